@@ -4,7 +4,7 @@
 #include "corvane/frame/preconditions.h"
 #include "corvane/roads/ui/road_manager.h"
 #include "corvane/roads/ui/road_offset_screens.h"
-#include "corvane/roads/ui/show_station_offset.h"
+#include "corvane/roads/ui/show_station_offset_gps.h"
 
 namespace corvane {
 namespace {
@@ -19,7 +19,7 @@ void RegisterRoadCommands(CommandTable& commands) {
   commands.AddScreen<CLnxManageRoads>(kManageRoads);
   // The GNSS flavour waits for GNSS measuring.
   commands.AddScreen<CRoadStationOffsetWizard>(kRoadStationOffset).ChecksMode().Needs(RequireConventionalMode);
-  commands.AddScreen<CShowStationOffsetWizard>(kShowStationOffset).ChecksMode().Needs(RequireConventionalMode);
+  commands.Add(kShowStationOffset, RunShowStationOffset).ChecksMode();
 }
 
 }  // namespace corvane

@@ -267,29 +267,34 @@ void CShowStationOffsetGun::ComputePositionFromShot() {
   UpdatePreviews();
 }
 
+void DrawStationOffsetPlan(CMiniPreviewMapCtrl& map, const CPolyRecord* line, const CLocation& position,
+                           const LineStationOffset& result, double& lastZoomDistance) {
+  if (line && !line->IsEmpty()) map.AddPreviewSet(*line, kBlue, 2);
+  if (position.HasPosition()) map.AddPreviewLocation(position, kPositionIcon);
+  if (!position.HasPosition() || !result.foot.HasPosition() || !line) {
+    map.ResetView();
+    lastZoomDistance = 0.0;
+    return;
+  }
+  const double start = line->GetStartStation();
+  const double end = line->GetEndStation();
+  const double station = result.station;
+  const bool increasing = start < end;
+  if ((increasing && station > end) || (!increasing && station < end)) {
+    map.AddPreviewLine(std::make_unique<CLineSegment>(line->GetEndLocation(), result.foot), kRed, 1);
+  }
+  if ((increasing && station < start) || (!increasing && station > start)) {
+    map.AddPreviewLine(std::make_unique<CLineSegment>(line->GetStartLocation(), result.foot), kRed, 1);
+  }
+  map.AddPreviewLine(std::make_unique<CLineSegment>(position, result.foot), kRed, 1);
+  ZoomPlanToFoot(map, position, result.foot, kZoomMargin, lastZoomDistance);
+}
+
 void CShowStationOffsetGun::UpdatePreviews() {
   if (!IsWindow()) return;
   m_map.ClearPreviewAndRedraw(true);
   DrawStationSetupOnMap(m_map, true);
-  if (m_pLine && !m_pLine->IsEmpty()) m_map.AddPreviewSet(*m_pLine, kBlue, 2);
-  if (m_position.HasPosition()) m_map.AddPreviewLocation(m_position, kPositionIcon);
-  if (!m_position.HasPosition() || !m_result.foot.HasPosition() || !m_pLine) {
-    m_map.ResetView();
-    m_lastZoomDistance = 0.0;
-    return;
-  }
-  const double start = m_pLine->GetStartStation();
-  const double end = m_pLine->GetEndStation();
-  const double station = m_result.station;
-  const bool increasing = start < end;
-  if ((increasing && station > end) || (!increasing && station < end)) {
-    m_map.AddPreviewLine(std::make_unique<CLineSegment>(m_pLine->GetEndLocation(), m_result.foot), kRed, 1);
-  }
-  if ((increasing && station < start) || (!increasing && station > start)) {
-    m_map.AddPreviewLine(std::make_unique<CLineSegment>(m_pLine->GetStartLocation(), m_result.foot), kRed, 1);
-  }
-  m_map.AddPreviewLine(std::make_unique<CLineSegment>(m_position, m_result.foot), kRed, 1);
-  ZoomPlanToFoot(m_map, m_position, m_result.foot, kZoomMargin, m_lastZoomDistance);
+  DrawStationOffsetPlan(m_map, m_pLine, m_position, m_result, m_lastZoomDistance);
 }
 
 void CShowStationOffsetGun::StoreResult() {
@@ -456,17 +461,10 @@ void CShowStationOffsetRemote::OpenRemoteControl() {
 
 // ---- The wizard ----
 
-CShowStationOffsetWizard::CShowStationOffsetWizard() {
+ShowStationOffsetWizardBase::ShowStationOffsetWizardBase() {
   if (const std::shared_ptr<CPolyRecord>& last = GetGlobals().m_lastLine) m_line.ShareData(*last);
-  if (iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) {
-    m_measure = std::make_unique<CShowStationOffsetRemote>();
-  } else {
-    m_measure = std::make_unique<CShowStationOffsetGun>();
-  }
   m_linePage.m_pLine = &m_line;
-  m_measure->m_pLine = &m_line;
   AddPage(m_linePage);
-  AddPage(*m_measure);
   SetTitle(Text(kTitle));
   ShowSettingsButton();
   OnClick(kIdSettings, [] {
@@ -474,10 +472,22 @@ CShowStationOffsetWizard::CShowStationOffsetWizard() {
   });
 }
 
-CShowStationOffsetWizard::~CShowStationOffsetWizard() {
+ShowStationOffsetWizardBase::~ShowStationOffsetWizardBase() {
   std::shared_ptr<CPolyRecord>& last = GetGlobals().m_lastLine;
   if (!last) last = std::make_shared<CPolyRecord>(PolyStorage::Temporary);
   last->ShareData(m_line);
 }
+
+CShowStationOffsetWizard::CShowStationOffsetWizard() {
+  if (iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) {
+    m_measure = std::make_unique<CShowStationOffsetRemote>();
+  } else {
+    m_measure = std::make_unique<CShowStationOffsetGun>();
+  }
+  m_measure->m_pLine = &m_line;
+  AddPage(*m_measure);
+}
+
+CShowStationOffsetWizard::~CShowStationOffsetWizard() = default;
 
 }  // namespace corvane

@@ -112,16 +112,30 @@ class CShowStationOffsetRemote : public CShowStationOffsetGun {
   TargetTypes m_lastTargetType{};
 };
 
+/// The line, the position with its own icon and the way from it to its foot on the line, zoomed to the foot. It adds
+/// to what the map shows.
+void DrawStationOffsetPlan(CMiniPreviewMapCtrl& map, const CPolyRecord* line, const CLocation& position,
+                           const LineStationOffset& result, double& lastZoomDistance);
+
+/// What the show-station-and-offset wizards share: the line page first, and the line, which the next run starts from.
+class ShowStationOffsetWizardBase : public CWizardCE {
+ public:
+  ShowStationOffsetWizardBase();
+  ~ShowStationOffsetWizardBase() override;
+
+ protected:
+  CPolyRecord m_line{PolyStorage::Temporary};
+  CShowStationOffsetPickupLine m_linePage;
+};
+
 /// The show-station-and-offset routine with a total station: the line, then the measurements, on the robotic page
 /// when the instrument is remote controlled.
-class CShowStationOffsetWizard : public CWizardCE {
+class CShowStationOffsetWizard : public ShowStationOffsetWizardBase {
  public:
   CShowStationOffsetWizard();
   ~CShowStationOffsetWizard() override;
 
  private:
-  CPolyRecord m_line{PolyStorage::Temporary};
-  CShowStationOffsetPickupLine m_linePage;
   std::unique_ptr<CShowStationOffsetGun> m_measure;
 };
 

@@ -24,6 +24,12 @@ constexpr ControlId kElevationLabel{1195};
 constexpr TextId kSearching{1821};
 constexpr TextId kElevationName{5842};
 constexpr TextId kElevationAxisName{5799};
+constexpr TextId kNorthEastView{5914};
+constexpr TextId kEastNorthView{5915};
+constexpr TextId kYXView{5916};
+constexpr TextId kXYView{5917};
+constexpr TextId kSouthWestView{6017};
+constexpr TextId kWestSouthView{6018};
 constexpr std::chrono::milliseconds kFastInterval = 250ms;
 constexpr std::chrono::milliseconds kUpdateInterval = 1000ms;
 
@@ -178,6 +184,21 @@ void CGpsStakingWizardPage::ShowPositionValues() {
   SetDlgItemText(kElevationValue, m_elevationText);
 }
 
+QString CGpsStakingWizardPage::PositionViewName() {
+  const bool reversed = IsGridReversed();
+  switch (GetCoordinateDisplayOrder()) {
+    case CoordinateDisplayOrder::EastNorth:
+      return LoadResourceString(reversed ? kWestSouthView : kEastNorthView);
+    case CoordinateDisplayOrder::EastNorthByAxis:
+      return LoadResourceString(reversed ? kXYView : kYXView);
+    case CoordinateDisplayOrder::NorthEastByAxis:
+      return LoadResourceString(reversed ? kYXView : kXYView);
+    case CoordinateDisplayOrder::NorthEast:
+      break;
+  }
+  return LoadResourceString(reversed ? kSouthWestView : kNorthEastView);
+}
+
 void CGpsStakingWizardPage::ShowPositionLabels() {
   QString first;
   QString second;
@@ -205,6 +226,28 @@ void CGpsStakingWizardPage::ShowPositionLabels() {
   SetDlgItemText(kFirstLabel, first);
   SetDlgItemText(kSecondLabel, second);
   SetDlgItemText(kElevationLabel, elevation);
+}
+
+bool CGpsStakingWizardPage::StartCollectionOrCancel(const CRtkInputData& input) {
+  while (true) {
+    const rtkReceiverError result = StartDataCollection(input);
+    if (result == rtkReceiverError::Ok) return true;
+    if (!PromptRetryOnRtkError(result)) {
+      AbortStaking();
+      return false;
+    }
+  }
+}
+
+bool CGpsStakingWizardPage::StopCollectionOrCancel() {
+  while (true) {
+    const rtkReceiverError result = StopDataCollection(m_rawOutput, m_position);
+    if (result == rtkReceiverError::Ok) return true;
+    if (!PromptRetryOnRtkError(result)) {
+      AbortStaking();
+      return false;
+    }
+  }
 }
 
 void CGpsStakingWizardPage::ResetPosition() {

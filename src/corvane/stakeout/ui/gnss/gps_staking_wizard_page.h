@@ -17,6 +17,9 @@ class CGpsStakingWizardPage : public CGpsMeasurementWizardBaseClass {
   PageChoice OnWizardNext() override;
   PageChoice OnWizardBack() override;
 
+  /// The name of a view of the rod's coordinates, in the surveyor's order and by the grid's orientation.
+  [[nodiscard]] static QString PositionViewName();
+
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   [[nodiscard]] bool ShowPosition() override;
@@ -44,6 +47,10 @@ class CGpsStakingWizardPage : public CGpsMeasurementWizardBaseClass {
   /// Switches the receiver's 5 Hz output and sets the update interval to match. False when the receiver refuses.
   [[nodiscard]] bool SetFiveHz(bool on);
   [[nodiscard]] static bool ReceiverSupportsFiveHz();
+  /// Start and stop the receiver's collection for an occupation, offering Retry after a refusal. Cancel there ends
+  /// the page's wizard, and the answer is false.
+  [[nodiscard]] bool StartCollectionOrCancel(const CRtkInputData& input);
+  [[nodiscard]] bool StopCollectionOrCancel();
 
   bool m_fiveHzOn = false;
   CLocation m_currentLocation = CLocation::InitNull();

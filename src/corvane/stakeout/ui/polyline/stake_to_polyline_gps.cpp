@@ -54,12 +54,6 @@ constexpr ControlId kSecondLabel{1194};
 constexpr ControlId kElevationLabel{1195};
 
 constexpr TextId kGuidanceView{1944};
-constexpr TextId kNorthEastView{5914};
-constexpr TextId kEastNorthView{5915};
-constexpr TextId kYXView{5916};
-constexpr TextId kXYView{5917};
-constexpr TextId kSouthWestView{6017};
-constexpr TextId kWestSouthView{6018};
 constexpr TextId kNavigate{1136};
 constexpr TextId kOccupy{2427};
 constexpr TextId kCut{2276};
@@ -78,22 +72,6 @@ const QString kNoValue = QStringLiteral("---");
 
 enum class View { Guidance = 0, Position = 1 };
 
-/// The position view's name, which follows the coordinate order and the grid's orientation.
-QString PositionViewName() {
-  const bool reversed = IsGridReversed();
-  switch (GetCoordinateDisplayOrder()) {
-    case CoordinateDisplayOrder::EastNorth:
-      return LoadResourceString(reversed ? kWestSouthView : kEastNorthView);
-    case CoordinateDisplayOrder::EastNorthByAxis:
-      return LoadResourceString(reversed ? kXYView : kYXView);
-    case CoordinateDisplayOrder::NorthEastByAxis:
-      return LoadResourceString(reversed ? kYXView : kXYView);
-    case CoordinateDisplayOrder::NorthEast:
-      break;
-  }
-  return LoadResourceString(reversed ? kSouthWestView : kNorthEastView);
-}
-
 bool IsUsable(SolutionType type) {
   return type != SolutionType::Other && type != SolutionType::NoPosition;
 }
@@ -111,7 +89,7 @@ GnssGuidanceMode WayToLineMode() {
 CStakeToPolylineGpsBaseClass::CStakeToPolylineGpsBaseClass(CStakeToPolylineGpsWizard& wizard)
     : m_stakeWizard(wizard), m_data(wizard, wizard.m_stakePoint), m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
   m_viewButton.AddItem(LoadResourceString(kGuidanceView), static_cast<int>(View::Guidance));
-  m_viewButton.AddItem(PositionViewName(), static_cast<int>(View::Position));
+  m_viewButton.AddItem(CGpsStakingWizardPage::PositionViewName(), static_cast<int>(View::Position));
   ResetViewTexts();
 }
 
@@ -340,17 +318,6 @@ QString CStakeToPolylineGps::StakeDescription() const {
          LoadResourceString(sideWord) + ' ' + FormatDistance(m_data.m_offsetFromLine);
 }
 
-bool CStakeToPolylineGps::StopCollectionOrCancel() {
-  while (true) {
-    const rtkReceiverError result = StopDataCollection(m_rawOutput, m_position);
-    if (result == rtkReceiverError::Ok) return true;
-    if (!PromptRetryOnRtkError(result)) {
-      AbortStaking();
-      return false;
-    }
-  }
-}
-
 bool CStakeToPolylineGps::StartOccupation() {
   CRtkInputData input;
   input.m_siteName = kOccupationName;
@@ -366,14 +333,7 @@ bool CStakeToPolylineGps::StartOccupation() {
     input.m_description = stake.m_description;
   }
   ShowVentrixReceiverNotice();
-  while (true) {
-    const rtkReceiverError result = StartDataCollection(input);
-    if (result == rtkReceiverError::Ok) return true;
-    if (!PromptRetryOnRtkError(result)) {
-      AbortStaking();
-      return false;
-    }
-  }
+  return StartCollectionOrCancel(input);
 }
 
 Param CStakeToPolylineGps::OnMeasureModeChanging(int item) {

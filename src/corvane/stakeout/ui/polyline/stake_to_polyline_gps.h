@@ -89,7 +89,6 @@ class CStakeToPolylineGps : public CGpsStakingWizardPage, public CStakeToPolylin
   void OnStore();
   [[nodiscard]] Param OnMeasureModeChanging(int item);
   [[nodiscard]] bool StartOccupation();
-  [[nodiscard]] bool StopCollectionOrCancel();
   /// Stores the staked point of an occupation or of the streamed position; true to go on measuring.
   [[nodiscard]] bool StoreOccupation();
   [[nodiscard]] bool FillAndStoreStakePoint();

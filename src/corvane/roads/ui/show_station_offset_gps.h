@@ -1,0 +1,62 @@
+#pragma once
+
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/roads/line_station_offset.h"
+#include "corvane/roads/ui/road_gps_base.h"
+#include "corvane/roads/ui/show_station_offset.h"
+#include "instruments/ui/bubble_controls.h"
+
+namespace corvane {
+
+/// Shows the station and offset of the rover against the line as it moves, or its coordinates, and stores the
+/// position as a staked point of the line.
+class CShowStationOffsetGps : public CRoadGpsBaseClass {
+ public:
+  static constexpr DialogId kPageId{234};
+  /// The page of a receiver with a tilt sensor, with its level bubble.
+  static constexpr DialogId kBubblePageId{223};
+
+  explicit CShowStationOffsetGps(DialogId layout);
+
+  bool IsPageAvailable(bool forward) override;
+
+  CPolyRecord* m_pLine = nullptr;  ///< The wizard's.
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void DrawLevelBubble() override;
+  void ComputeAndShow() override;
+  void UpdatePreviews() override;
+  void ShowTexts() override;
+  void ResetResults() override;
+  void FillStakePoint(CNewGpsStakeoutLinePoint& point) override;
+
+ private:
+  enum class View { StationOffset = 0, Coordinates = 1 };
+
+  void ShowView(View view);
+
+  CMiniPreviewMapCtrl m_map;
+  CSimpleScrollButton m_viewSelector;
+  instruments::C3dLevelBubbleCtrl m_levelBubble;
+  QString m_bubbleText;
+  LineStationOffset m_result;
+  double m_lastZoomDistance = 0.0;
+  View m_view = View::StationOffset;
+  bool m_controlsReady = false;
+};
+
+/// The show-station-and-offset routine with a GNSS receiver: the line, then the rover's station and offset.
+class CShowStationOffsetGpsWizard : public ShowStationOffsetWizardBase {
+ public:
+  CShowStationOffsetGpsWizard();
+  ~CShowStationOffsetGpsWizard() override;
+
+ private:
+  std::unique_ptr<CShowStationOffsetGps> m_measure;
+};
+
+/// The main frame's command, with the wizard of the operating mode.
+void RunShowStationOffset();
+
+}  // namespace corvane

@@ -1,0 +1,72 @@
+#include "corvane/roads/ui/show_station_offset_gps.h"
+
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/gnss/gnss_stake_fixture.h"
+#include "framework/text/resource_strings.h"
+#include "jobfile/records/stakeout_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLinePage{2070};
+constexpr DialogId kStakedPointPrompt{2030};
+constexpr ControlId kStartStation{555};
+constexpr ControlId kStation{511};
+constexpr ControlId kOffset{668};
+constexpr ControlId kSide{906};
+constexpr ControlId kStore{478};
+constexpr ControlId kView{1118};
+constexpr ControlId kFirstCoordinate{380};
+
+/// A fence due north, 2 m west of the rover, from 30 m south of it to 70 m north.
+class GnssShowStationOffset : public GnssStaking {
+ protected:
+  GnssShowStationOffset() {
+    const CLocation here = RoverGrid();
+    job.AddPoint("A", here.Add({-2, -30, 0}));
+    job.AddPoint("B", here.Add({-2, 70, 0}));
+    CPolyRecord fence(PolyKind::Polyline);
+    EXPECT_EQ(fence.BuildFromText("A,B"), PointListResult::Built);
+    fence.SetName("Fence");
+    EXPECT_TRUE(job.SavePolyline(fence));
+    GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(fence);
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
+    GetSettings().m_stake.promptStillPicture = false;
+  }
+  ~GnssShowStationOffset() override { GetGlobals().m_lastLine.reset(); }
+};
+
+TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstTheLine) {
+  CShowStationOffsetGpsWizard wizard;
+  surveyor.Run(wizard, [&] {
+    ASSERT_TRUE(surveyor.IsOpen(kLinePage));
+    surveyor.Type({kStartStation, kRowEdit}, "1000");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CShowStationOffsetGps::kPageId));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
+    EXPECT_EQ(surveyor.Text(kStation), FormatStation(1030));
+    EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(2));
+    EXPECT_EQ(surveyor.Text(kSide), LoadResourceString(TextId{3417}));
+    surveyor.Picture("show_station_offset_gps");
+    // The coordinates view shows where the rover stands.
+    surveyor.Click(kView);
+    EXPECT_TRUE(surveyor.IsVisible(kFirstCoordinate));
+    EXPECT_FALSE(surveyor.IsVisible(kStation));
+    surveyor.Click(kView);
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes.front()->m_DesignStation, 1030, 1e-3);
+  EXPECT_NEAR(stakes.front()->m_DesignOffset, 2, 1e-3) << "right of the line is positive";
+}
+
+}  // namespace
+}  // namespace corvane
