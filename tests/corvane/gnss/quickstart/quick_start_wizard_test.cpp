@@ -2,6 +2,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/survey/gnss_survey_fixture.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
@@ -245,6 +246,32 @@ TEST_F(QuickStartSurvey, TheRoverLogsRawDataAtAnIntervalItSupports) {
   RunGpsDataCollection();
   EXPECT_EQ(QuickStartReceiver::s_roverInput.m_loggingIntervalSeconds, 5);
   EXPECT_EQ(RawLoggingInterval::Get(), 5) << "the interval stays for the rest of the run";
+}
+
+TEST_F(QuickStartSurvey, ARoverThatHearsAKnownStationStartsOnItWithoutAsking) {
+  ReleaseGnssRefStationManager();
+  HearBase();
+  const LatLngHt heard = QuickStartReceiver::s_heardBase;
+  CGnssRefStnData station;
+  station.m_name = "PILLAR";
+  ASSERT_TRUE(station.SetPosition(heard.latitude, heard.longitude, heard.height - kBaseAntennaHeight));
+  ASSERT_TRUE(station.SetAntenna(QuickStartReceiver::HeardAntenna().m_name, kBaseAntennaHeight, 0));
+  GetGnssRefStationManager().AddStoredStation(station);
+  StartThroughTheQuestions();
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardFinish); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    EXPECT_TRUE(surveyor.Text(kProgressLine).contains("PILLAR")) << surveyor.Text(kProgressLine).toStdString();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+  const CPointRecord* base = Gnss().GetGnssBasePoint();
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->GetName(), "PILLAR") << "the new base point takes the station's name";
+  EXPECT_NEAR(base->GetGeodeticPosition().z, heard.height - kBaseAntennaHeight, 0.001);
+  EXPECT_TRUE(GetGnssRefStationManager().DeleteStation("PILLAR"));
+  ReleaseGnssRefStationManager();
 }
 
 TEST_F(QuickStartSurvey, AKnownBasePointFarFromTheBaseHeardIsQuestioned) {

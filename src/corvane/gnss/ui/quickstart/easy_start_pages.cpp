@@ -5,6 +5,7 @@
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/gnss/quickstart/base_point_search.h"
+#include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
@@ -61,6 +62,8 @@ constexpr TextId kBasePointDivider{4870};
 constexpr TextId kVirtualBaseNote{4871};
 constexpr TextId kVirtualBaseFound{7150};
 constexpr TextId kJobPointFound{7151};
+constexpr TextId kStationFound{7152};
+constexpr TextId kStationNameTaken{7153};
 constexpr TextId kThenPress{7154};
 constexpr TextId kBaseAntennaLine{7155};
 constexpr TextId kNoUsablePosition{3438};
@@ -283,9 +286,25 @@ bool CGpsEasyStartSurveySetRoverPage::IsPageAvailable(bool forward) {
   return CGpsEasyStartSurveySetReceiverPage::IsPageAvailable(forward);
 }
 
+// A station whose name a job point has already is stored as a new point beside it.
+void CGpsEasyStartSurveySetRoverPage::TakeStationNameFree() {
+  const QStringList& stations = m_wizard.m_matchingStations;
+  if (m_wizard.m_baseFoundInJob || stations.size() != 1) return;
+  if (!GetJobDocument()->GetPointDatabase().FindPointByName(stations.front())) return;
+  m_wizard.StopStatusTimer();
+  MessageBoxTextType(FormatResourceStringValue(kStationNameTaken, stations.front()), MessageStyle::Ok);
+  std::ignore = m_wizard.StartStatusTimer();
+  m_wizard.m_basePointKind = 0;
+  m_wizard.m_basePointName = GetNextFreePointName(stations.front());
+  m_wizard.m_networkBase = false;
+}
+
 QString CGpsEasyStartSurveySetRoverPage::DescribeFoundBase() const {
   if (m_wizard.m_baseSearchSkipped) return FormatResourceStringValue(kVirtualBaseFound, m_wizard.m_basePointName);
   if (m_wizard.m_baseFoundInJob) return FormatResourceStringValue(kJobPointFound, m_wizard.m_basePointName);
+  if (m_wizard.m_matchingStations.size() == 1) {
+    return FormatResourceStringValue(kStationFound, m_wizard.m_matchingStations.front());
+  }
   return {};
 }
 
@@ -316,6 +335,7 @@ bool CGpsEasyStartSurveySetRoverPage::PollReceiver() {
       if (!m_wizard.IdentifyBase()) return false;
       if (m_wizard.IsBaseAntennaConfirmed()) {
         m_wizard.AdoptIdentifiedBase();
+        TakeStationNameFree();
         m_finishPossible = m_wizard.IsGridAvailable();
         const QString found = DescribeFoundBase();
         if (!found.isEmpty()) line = found;
@@ -406,9 +426,13 @@ void CGpsEasyStartSurveySelectBasePointPage::UpdateLayout() {
 
 void CGpsEasyStartSurveySelectBasePointPage::FillFromSearch() {
   const QStringList& points = m_wizard.m_matchingPoints;
+  const QStringList& stations = m_wizard.m_matchingStations;
   if (!points.isEmpty()) {
     m_wizard.m_basePointKind = 1;
     m_name = points.front();
+  } else if (stations.size() == 1) {
+    m_wizard.m_basePointKind = 0;
+    m_name = GetNextFreePointName(stations.front());
   } else {
     m_wizard.m_basePointKind = 0;
     QString candidate = m_wizard.m_baseSearchSkipped ? QStringLiteral("VRS1") : rtkGetBaseId(ActiveReceiver());
@@ -432,11 +456,24 @@ bool CGpsEasyStartSurveySetBaseSelectBasePointPage::IsPageAvailable(bool forward
     m_wizard.m_matchingPoints =
         FindJobPointsNearPosition(GetJobDocument()->GetPointDatabase(), m_wizard.m_basePagePosition,
                                   kNearbyHorizontalMetres, kNearbyVerticalMetres);
-    // TODO(gnss): the reference stations within 30 m when no job point is near.
+    if (m_wizard.m_matchingPoints.isEmpty()) TakeStationsNearBase();
     FillFromSearch();
     UpdateNavigationButtons();
   }
   return CGpsEasyStartSurveyWizardPage::IsPageAvailable(forward);
+}
+
+// Known stations near the averaged position stand in for job points; one alone gives the base its position.
+void CGpsEasyStartSurveySetBaseSelectBasePointPage::TakeStationsNearBase() {
+  const LatLngHt& averaged = m_wizard.m_basePagePosition;
+  const CGnssRefStationManager& stations = GetGnssRefStationManager();
+  stations.FindStationsNear(CLocation(averaged.latitude, averaged.longitude, averaged.height),
+                            m_wizard.m_matchingStations);
+  if (m_wizard.m_matchingStations.size() != 1) return;
+  if (const CGnssRefStnData* station = stations.FindStationByName(m_wizard.m_matchingStations.front())) {
+    const CLocation at = station->GetPosition();
+    m_wizard.m_basePagePosition = {at.x, at.y, at.z};
+  }
 }
 
 void CGpsEasyStartSurveySetBaseSelectBasePointPage::UpdateNavigationButtons() {

@@ -95,6 +95,7 @@ class CGpsEasyStartSurveySetRoverPage : public CGpsEasyStartSurveySetReceiverPag
 
  private:
   [[nodiscard]] QString DescribeFoundBase() const;
+  void TakeStationNameFree();
 
   bool m_statusSeen = false;
   bool m_finishPossible = false;
@@ -130,6 +131,9 @@ class CGpsEasyStartSurveySetBaseSelectBasePointPage : public CGpsEasyStartSurvey
 
  protected:
   void UpdateNavigationButtons() override;
+
+ private:
+  void TakeStationsNearBase();
 };
 
 /// Names the base that the rover hears when the wizard could not, with the antenna that base stands with.

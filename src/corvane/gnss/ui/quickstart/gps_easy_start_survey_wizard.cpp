@@ -9,6 +9,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/gnss/quickstart/base_point_search.h"
+#include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/quickstart/easy_start_projection_prompt.h"
@@ -56,6 +57,10 @@ constexpr std::chrono::milliseconds kStatusRetry{50};
 constexpr double kSameBaseMetres = 0.01;
 /// A job point at the received base stands within this of it.
 constexpr double kBasePointMetres = 0.01;
+/// A base position and a point or station this close are one place.
+constexpr double kSamePlaceMetres = CGnssRefStationManager::kSamePlace;
+/// Two antenna heights to the broadcast phase centre this close are the same antenna.
+constexpr double kAntennaAgreementMetres = 0.001;
 /// A known base point farther than this from where the receiver is is questioned.
 constexpr double kBaseFromReceiverMetres = 30.0;
 /// A network rover need not wait longer than this for the name of its base.
@@ -95,6 +100,10 @@ bool HasProjection() {
 
 CPointRecord* FindPoint(const QString& name) {
   return name.isEmpty() ? nullptr : Document().GetPointDatabase().FindPointByName(name);
+}
+
+LatLngHt LatLngOf(const CLocation& position) {
+  return {position.x, position.y, position.z};
 }
 
 LatLngHt GeodeticOf(const CPointRecord& point) {
@@ -326,7 +335,7 @@ bool CGpsEasyStartSurveyWizard::IsGridAvailable() const {
   };
   if (!GetCurrentPage()) return CanTransform();
   if (IsSettingUpBase()) {
-    if (m_basePointKind == 0) return false;
+    if (m_basePointKind == 0) return HasSingleStationCandidate() && CanTransform();
     return m_basePointKind == 1 && withPoint(CanTransform());
   }
   if (page == kRoverPageId) return withPoint(HasProjection());
@@ -675,15 +684,59 @@ bool CGpsEasyStartSurveyWizard::IdentifyBase() {
   }
   m_networkBase = network == RoverNetworkMode::Vrs;
   const LatLngHt candidate = LoweredBy(m_receivedBasePosition, m_knownBaseAntenna);
-  m_matchingPoints = FindJobPointsNearPosition(Document().GetPointDatabase(), candidate, kBasePointMetres);
-  m_baseFoundInJob = !m_matchingPoints.isEmpty();
-  // TODO(gnss): the reference stations at the received base position.
+  const CPointDatabase& points = Document().GetPointDatabase();
+  if (m_networkBase) {
+    // A network's own station is known only where a job point stands exactly at it.
+    const QStringList atBase = FindJobPointsNearPosition(points, candidate, kSamePlaceMetres);
+    if (!atBase.isEmpty()) m_matchingPoints = {atBase.front()};
+  } else {
+    m_matchingPoints = FindJobPointsNearPosition(points, candidate, kBasePointMetres);
+  }
+  if (!m_matchingPoints.isEmpty()) {
+    const CPointRecord* first = FindPoint(m_matchingPoints.front());
+    const CLocation at(candidate.latitude, candidate.longitude, candidate.height);
+    m_baseFoundInJob = first && first->IsAt(at, kSamePlaceMetres);
+  }
+  if (!m_baseFoundInJob) {
+    const CLocation received(m_receivedBasePosition.latitude, m_receivedBasePosition.longitude,
+                             m_receivedBasePosition.height);
+    GetGnssRefStationManager().FindStationsAt(received, m_knownBaseAntenna, m_matchingStations);
+  }
   return true;
 }
 
+const CGnssRefStnData* CGpsEasyStartSurveyWizard::FindReferenceStationAt(const QString& pointName,
+                                                                         const LatLngHt& position) const {
+  const CGnssRefStationManager& stations = GetGnssRefStationManager();
+  if (const CGnssRefStnData* job = stations.FindStationByPointName(pointName)) return job;
+  if (m_matchingStations.size() != 1) return nullptr;
+  const CGnssRefStnData* stored = stations.FindStationByName(m_matchingStations.front());
+  if (!stored) return nullptr;
+  const LatLngHt at = LatLngOf(stored->GetPosition());
+  return HorizontalDistance(at, position) <= kSamePlaceMetres ? stored : nullptr;
+}
+
+bool CGpsEasyStartSurveyWizard::HasSingleStationCandidate() const {
+  return m_matchingPoints.isEmpty() && m_basePointKind == 0 && m_matchingStations.size() == 1;
+}
+
+// A base named by a known station is taken as it comes when the antenna it broadcasts agrees with the station's.
 bool CGpsEasyStartSurveyWizard::IsBaseAntennaConfirmed() const {
-  // Without the reference stations only a virtual base is taken as it comes.
-  return m_baseSearchSkipped;
+  if (m_baseSearchSkipped) return true;
+  const CGnssRefStnData* station = nullptr;
+  if (m_baseFoundInJob) {
+    station = FindReferenceStationAt(m_matchingPoints.front(), m_receivedBasePosition);
+  } else {
+    if (m_matchingStations.size() != 1 || FindPoint(m_matchingStations.front())) return false;
+    station = GetGnssRefStationManager().FindStationByName(m_matchingStations.front());
+  }
+  if (!station) return false;
+  const double stationAntenna = station->GetAntenna().AntennaHeightBroadcastPc();
+  if (m_knownBaseAntenna.IsSet()) {
+    return std::abs(stationAntenna - m_knownBaseAntenna.AntennaHeightBroadcastPc()) < kAntennaAgreementMetres;
+  }
+  const double offset = m_receivedBasePosition.height - station->GetPosition().z;
+  return std::abs(offset - stationAntenna) < kAntennaAgreementMetres;
 }
 
 void CGpsEasyStartSurveyWizard::AdoptIdentifiedBase() {
@@ -699,6 +752,16 @@ void CGpsEasyStartSurveyWizard::AdoptIdentifiedBase() {
   } else if (m_baseFoundInJob) {
     m_basePointKind = 1;
     m_basePointName = m_matchingPoints.front();
+    if (const CGnssRefStnData* station = FindReferenceStationAt(m_basePointName, m_receivedBasePosition)) {
+      m_baseAntenna = station->GetAntenna();
+    }
+  } else if (m_matchingStations.size() == 1) {
+    m_basePointKind = 0;
+    const QString& name = m_matchingStations.front();
+    m_basePointName = Document().m_alphanumericPointNames ? name : GetNextFreePointName(QStringLiteral("1"));
+    if (const CGnssRefStnData* station = GetGnssRefStationManager().FindStationByName(name)) {
+      m_baseAntenna = station->GetAntenna();
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 
 namespace corvane {
 
+class CGnssRefStnData;
 class CMorwickProjectionRecord;
 class CPointRecord;
 
@@ -75,6 +76,11 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   [[nodiscard]] bool CheckBaseLocation();
   [[nodiscard]] bool IdentifyBase();
   [[nodiscard]] bool IsBaseAntennaConfirmed() const;
+  /// The known station that the base at the position is: the job's base at the point, or the one station that the
+  /// identification found there.
+  [[nodiscard]] const CGnssRefStnData* FindReferenceStationAt(const QString& pointName, const LatLngHt& position) const;
+  /// Only one known station stands where the base is, and no job point.
+  [[nodiscard]] bool HasSingleStationCandidate() const;
   void AdoptIdentifiedBase();
   void CloseWithCancel();
 
