@@ -62,6 +62,8 @@ enum class rtkReceiverCaps : std::uint32_t {
   SvTrackingSettings = 55,
   /// The radio port of its data modem is set by the receiver itself, without a button to change it.
   ModemPortSetByReceiver = 56,
+  /// Talks in its own command language through the receiver terminal.
+  Terminal = 62,
   /// Shows its battery level.
   BatteryLevel = 9,
   /// Counts logged epochs, with a counter of its own wording.

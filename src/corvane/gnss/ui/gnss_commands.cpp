@@ -8,6 +8,7 @@
 #include "corvane/gnss/ui/receivers/reference_station_dialog.h"
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/status/level_bubble.h"
+#include "corvane/gnss/ui/status/receiver_terminal.h"
 #include "corvane/gnss/ui/survey/gps_control_collection.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 #include "corvane/gnss/ui/survey/gps_feature_collection.h"
@@ -30,6 +31,7 @@ constexpr ControlId kGnssOffset{32854};
 constexpr ControlId kGnssStatus{32850};
 constexpr ControlId kLevelBubble{32903};
 constexpr ControlId kEndGnssSurvey{33184};
+constexpr ControlId kReceiverTerminal{32902};
 constexpr ControlId kEndPostProcessing{33270};
 
 }  // namespace
@@ -47,6 +49,7 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kGnssStatus, [] { ShowGnssStatus(nullptr); }).Needs([] { return OpenReceiverPort(true); });
   commands.Add(kLevelBubble, RunLevelBubble).Needs([] { return OpenReceiverPort(true); });
   commands.Add(kEndGnssSurvey, RunEndGpsSurvey);
+  commands.Add(kReceiverTerminal, RunReceiverTerminal).Needs([] { return OpenReceiverPort(true); });
   commands.Add(kEndPostProcessing, RunEndPostProcessing).ChecksMode();
   SetLevelBubblePrompt([](const CRtkStatusOutputData& status, CRtkPositionOutputData& position) {
     return static_cast<int>(RunLevelBubbleForMeasurement(status, position));

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <deque>
+
+#include "corvane/namespace.h"
+#include "framework/ui/dialog.h"
+#include "framework/ui/precise_timer.h"
+#include "jobfile/db_id.h"
+
+namespace corvane {
+
+/// A terminal to the active receiver in its own command language. Typed commands, or the lines of a text file, are
+/// queued and sent one a tick; the replies are read and shown, the last 25 lines in a list, and every line sent or
+/// received is noted in the job under one heading for each opening. The receiver library is in its terminal mode while
+/// the dialog is open.
+class CTerminalDlg : public CDialogCE {
+ public:
+  static constexpr std::chrono::milliseconds kPollEvery{50};
+  static constexpr int kMostLinesShown = 25;
+  static constexpr int kMostLinesReadATick = 10;
+
+  CTerminalDlg();
+  ~CTerminalDlg() override;
+
+  void StartUpdates() override;
+  void StopUpdates() override;
+  [[nodiscard]] bool IsUpdating() const override { return m_timer.IsRunning(); }
+  bool PreTranslateMessage(const KeyEvent& key) override;
+
+  [[nodiscard]] const std::deque<QString>& GetPending() const { return m_pending; }
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  enum class Line { Sent = 0, Received = 1 };
+
+  void OnSend();
+  void OnLoadFile();
+  void OnTick();
+  void TrackSelection();
+  void TrimLines();
+  /// False when the receiver's port cannot be opened and the dialog has closed.
+  bool ReceiveLines();
+  void SendNextCommand();
+  void ShowLine(const QString& text, Line kind);
+  [[nodiscard]] bool FollowsNewLines() const;
+
+  QString m_command = QStringLiteral("$PVTXQ,RID");
+  std::deque<QString> m_pending;
+  CPreciseTimer m_timer;
+  CDbId m_headingNote;
+  int m_lineCounter = 0;
+  int m_widestLine = 0;
+  /// The line that the surveyor marked; -1 follows the newest line.
+  int m_markedLine = -1;
+  bool m_hadSelection = true;
+  bool m_portFailed = false;
+};
+
+/// The main frame's receiver terminal, on a receiver that has one.
+void RunReceiverTerminal();
+
+}  // namespace corvane
