@@ -1,12 +1,19 @@
+#include <QTemporaryDir>
+
 #include "fake_technology.h"
 #include "framework/comm/com_provider.h"
+#include "framework/system/main_window.h"
 #include "framework/system/tick_count.h"
+#include "platform/files/file.h"
+#include "platform/files/paths.h"
+#include "platform/system/messages.h"
 #include "rtk/earth_centred.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/technologies/morwick/morwick_models.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
 #include "support/fake_device.h"
 #include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
 
 namespace rtk::test {
 namespace {
@@ -92,12 +99,16 @@ class MorwickBoard {
   /// The battery percent of the receiver status, as three digits.
   QByteArray m_battery = "080";
   QByteArray m_companionProduct = "Markon700";
+  /// The one file that the receiver holds.
+  QByteArray m_file;
   /// The directory's replies, in order.
   std::vector<QByteArray> m_directory;
 
  private:
   QByteArray Respond(QByteArray& input);
   QByteArray Answer(std::uint8_t type, const QByteArray& data) const;
+  /// The file's blocks from the asked offset on, then a last reply without data.
+  QByteArray FileBlocks(const QByteArray& request) const;
 
   ::test::FakeDevice m_device;
   mutable std::mutex m_lock;
@@ -161,10 +172,17 @@ QByteArray MorwickBoard::Answer(std::uint8_t type, const QByteArray& data) const
       }
       return Ack();
     case 156: {
+      if (!data.startsWith(QByteArray::fromHex("025c00"))) {
+        QByteArray size(16, '\0');
+        for (int i = 0; i < 4; ++i) size.append(static_cast<char>(m_file.size() >> (24 - 8 * i)));
+        return Packet(157, size);
+      }
       QByteArray replies;
       for (const QByteArray& reply : m_directory) replies += Packet(157, reply);
       return replies;
     }
+    case 150:
+      return data.startsWith('\0') ? Ack() : FileBlocks(data);
     case 6:
       return Packet(7, m_serial);
     case 50:
@@ -177,6 +195,74 @@ QByteArray MorwickBoard::Answer(std::uint8_t type, const QByteArray& data) const
       return Ack();
   }
 }
+
+/// A file-data packet, whose length takes two bytes.
+QByteArray FilePacket(std::uint8_t flags, std::uint32_t offset, const QByteArray& data) {
+  platform::ByteWriter body(std::endian::big);
+  body.Write<std::uint8_t>(flags);
+  body.Write<std::uint32_t>(offset);
+  body.Write<std::uint16_t>(static_cast<std::uint16_t>(data.size()));
+  body.WriteBytes(data);
+  const QByteArray& bytes = body.Bytes();
+  QByteArray packet;
+  packet.append(char{0x02}).append(char{0}).append(static_cast<char>(149));
+  packet.append(static_cast<char>(bytes.size() >> 8)).append(static_cast<char>(bytes.size())).append(bytes);
+  unsigned sum = 149 + (bytes.size() >> 8) + (bytes.size() & 0xFF);
+  for (const char byte : bytes) sum += static_cast<std::uint8_t>(byte);
+  return packet.append(static_cast<char>(sum)).append(char{0x03});
+}
+
+QByteArray MorwickBoard::FileBlocks(const QByteArray& request) const {
+  const qsizetype nameEnd = request.indexOf('\0');
+  platform::ByteReader reader(QByteArrayView(request).sliced(nameEnd + 1), std::endian::big);
+  auto offset = reader.Read<std::uint32_t>();
+  QByteArray replies;
+  constexpr int kBlock = 1024;
+  for (; offset < static_cast<std::uint32_t>(m_file.size()); offset += kBlock) {
+    replies += FilePacket(1, offset, m_file.mid(offset, kBlock));
+  }
+  return replies + FilePacket(0, offset, {});
+}
+
+/// Answers the download's questions as a test says, and notes them.
+class TransferAnswers : public RxFileTransferHost {
+ public:
+  void ShowNoRoom(const QString& name) override { m_asked.push_back("no room " + name); }
+  ExistingFile AskAboutExisting(const QString& name) override {
+    m_asked.push_back("exists " + name);
+    return m_existing;
+  }
+  std::optional<QString> AskNewName(const QString& /*name*/) override { return m_newName; }
+  void BeginProgress(std::uint32_t size) override { m_asked.push_back(QString("copy %1").arg(size)); }
+  void ShowProgress(std::uint32_t copied, std::uint32_t /*size*/) override { m_progress.push_back(copied); }
+  bool IsCancelled() override { return m_cancelAfter && m_progress.size() >= *m_cancelAfter; }
+  void EndProgress() override { m_asked.push_back("end"); }
+
+  ExistingFile m_existing = ExistingFile::Overwrite;
+  std::optional<QString> m_newName;
+  std::optional<std::size_t> m_cancelAfter;
+  QStringList m_asked;
+  std::vector<std::uint32_t> m_progress;
+};
+
+/// The main window, as far as it names the job folder.
+class JobFolderWindow : public MessageTarget {
+ public:
+  explicit JobFolderWindow(QString folder) : m_folder(std::move(folder)) {
+    OpenHandle();
+    std::ignore = framework::SetMainWindow(GetHandle());
+  }
+  ~JobFolderWindow() override { std::ignore = framework::SetMainWindow({}); }
+
+ protected:
+  Param WindowProc(const Message& message) override {
+    if (message.id == framework::kMsgGetJobFolder) *message.wParam.As<QString*>() = m_folder;
+    return {};
+  }
+
+ private:
+  QString m_folder;
+};
 
 /// A receiver of the maker's brand on the board's port, with its real technology.
 class MorwickTest : public ReceiverLibraryTest {
@@ -520,6 +606,39 @@ TEST_F(MorwickTest, TheCorrectionServiceStartsFromTheAntennasPhaseCentre) {
   std::ignore = m_receiver.CloseCom();
 }
 
+TEST_F(MorwickTest, AReceiverFileIsCopiedIntoTheJobFolder) {
+  const QTemporaryDir job;
+  const QString folder = job.path();
+  JobFolderWindow window(folder);
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  auto& technology = dynamic_cast<CMorwickTechnology&>(*m_receiver.GetTechnology());
+  TransferAnswers answers;
+  technology.SetFileTransferHost(&answers);
+
+  m_board.m_file = QByteArray(2500, 'r');
+  ASSERT_EQ(m_receiver.DownloadFile("../A0010001.T01"), rtkReceiverError::Ok);
+  EXPECT_EQ(platform::ReadWholeFile(folder + "/A0010001.T01"), m_board.m_file) << "kept inside the job folder";
+  EXPECT_EQ(answers.m_progress, (std::vector<std::uint32_t>{1024, 2048, 2500}));
+
+  // The same file again: the surveyor chooses another name.
+  answers.m_existing = RxFileTransferHost::ExistingFile::ChooseName;
+  answers.m_newName = "copy.T01";
+  m_board.m_file.clear();
+  ASSERT_EQ(m_receiver.DownloadFile("A0010001.T01"), rtkReceiverError::Ok);
+  EXPECT_EQ(platform::ReadWholeFile(folder + "/copy.T01"), QByteArray()) << "an empty file is copied empty";
+
+  // A cancelled copy leaves nothing behind.
+  m_board.m_file = QByteArray(3000, 'c');
+  answers.m_existing = RxFileTransferHost::ExistingFile::Overwrite;
+  answers.m_progress.clear();
+  answers.m_cancelAfter = 1;
+  EXPECT_EQ(m_receiver.DownloadFile("B.T01"), rtkReceiverError::DialogCancelled);
+  EXPECT_FALSE(platform::FileExists(folder + "/B.T01"));
+  std::ignore = m_receiver.CloseCom();
+}
+
 // Without a board.
 
 TEST(MorwickTables, WithoutOptionsTheMeridia25EstimatesNoBattery) {
@@ -706,6 +825,25 @@ TEST(MorwickPrecision, TheHandheldWorksOutThePrecisionFromTheSigmas) {
   pdop.m_hdop = 50;
   ASSERT_EQ(calculator.Compute(pdop, sigma, "", SolutionType{5}, false), rtkReceiverError::Ok);
   EXPECT_NEAR(calculator.m_horizontalPrecision, ratio, 1e-12);
+}
+
+}  // namespace
+}  // namespace rtk::test
+
+namespace rtk::test {
+namespace {
+
+TEST(RxFileTransferScreens, TheSurveyorChoosesWhatBecomesOfAnExistingFile) {
+  const std::unique_ptr<RxFileTransferHost> screens = MakeRxFileTransferScreens();
+  ::test::Surveyor surveyor;
+  surveyor.ExpectMessage("A.T01 is already in the job folder", framework::DialogResult::Yes);
+  EXPECT_EQ(screens->AskAboutExisting("A.T01"), RxFileTransferHost::ExistingFile::ChooseName);
+  surveyor.ExpectMessage("already in the job folder", framework::DialogResult::No);
+  EXPECT_EQ(screens->AskAboutExisting("A.T01"), RxFileTransferHost::ExistingFile::Overwrite);
+  surveyor.ExpectMessage("already in the job folder", framework::DialogResult::Cancel);
+  EXPECT_EQ(screens->AskAboutExisting("A.T01"), RxFileTransferHost::ExistingFile::Cancel);
+  surveyor.ExpectMessage("no room in the job folder for B.T01");
+  screens->ShowNoRoom("B.T01");
 }
 
 }  // namespace

@@ -8,9 +8,13 @@
 #include <QDateTime>
 
 #include "framework/comm/com_provider.h"
+#include "framework/files/file_operations.h"
+#include "framework/system/main_window.h"
 #include "framework/system/tick_count.h"
 #include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
+#include "platform/files/file.h"
+#include "platform/files/paths.h"
 #include "platform/system/clock.h"
 #include "rtk/decoders/datum_decoding.h"
 #include "rtk/earth_centred.h"
@@ -52,6 +56,7 @@ constexpr std::uint8_t kDataLoggerReply = 100;
 constexpr std::uint8_t kDataLoggerQuery = 101;
 constexpr std::uint8_t kSurveyStatus = 122;
 constexpr std::uint8_t kDirectoryQuery = 156;
+constexpr std::uint8_t kFileBlock = 150;
 constexpr auto kLoggingRun = "DEFAULT";
 constexpr std::uint8_t kFileUndelete = 161;
 
@@ -1905,6 +1910,141 @@ rtkReceiverError CMorwickTechnology::GetListOfRxFiles(std::vector<CRxFileInfo>& 
       if (last && !restart()) return rtkReceiverError::Busy;
     }
   }
+}
+
+// Copying a receiver file: the board's transfer is closed first, then the file is asked for block by block.
+
+rtkReceiverError CMorwickTechnology::CloseReceiverFile(std::chrono::milliseconds wait) {
+  constexpr std::uint32_t kNoOffset = 0xFFFFFFFF;
+  CKpatPacket close(kFileBlock);
+  close.AppendByte(0);
+  close.AppendU32(kNoOffset);
+  close.AppendU32(0);
+  close.AppendU16(0);
+  return m_link.SendAndWaitForAck(close, wait);
+}
+
+rtkReceiverError CMorwickTechnology::QueryFileSize(const QString& name, std::uint32_t& size) {
+  constexpr qsizetype kSizeOffset = 16;
+  rtkReceiverError error = rtkReceiverError::NoFreshData;
+  for (int attempt = 0; attempt < 2 && error != rtkReceiverError::Ok; ++attempt) {
+    CKpatPacket request(kDirectoryQuery);
+    request.AppendByte(static_cast<std::uint8_t>(name.size()));
+    request.AppendText(name);
+    CKpatPacket reply;
+    error = Query(request, KpatLink::kDirectoryType, reply);
+    if (error != rtkReceiverError::Ok) continue;
+    platform::ByteReader reader = reply.DataReader();
+    reader.Skip(kSizeOffset);
+    size = reader.Read<std::uint32_t>();
+    if (!reader.Ok()) error = rtkReceiverError::BadReply;
+  }
+  return error;
+}
+
+rtkReceiverError CMorwickTechnology::ReadFileBlock(const QString& name, std::uint32_t offset, std::uint32_t length,
+                                                   platform::File& local, std::uint32_t& copied,
+                                                   RxFileTransferHost& host) {
+  constexpr std::uint16_t kBlockSize = 1024;
+  constexpr auto kBlockLimit = 5000ms;
+  constexpr std::uint8_t kMoreData = 0x1;
+  CKpatPacket request(kFileBlock);
+  request.AppendText(name);
+  request.AppendU32(offset);
+  request.AppendU32(length);
+  request.AppendU16(kBlockSize);
+  m_link.ResetFileReply();
+  if (const rtkReceiverError error = m_link.SendPacket(request); error != rtkReceiverError::Ok) return error;
+  std::uint32_t position = offset;
+  copied = 0;
+  while (position < offset + length) {
+    const platform::Deadline deadline(kBlockLimit);
+    std::optional<CKpatPacket> reply;
+    while (!(reply = m_link.WaitForFileReply(1ms))) {
+      if (host.IsCancelled()) return rtkReceiverError::DialogCancelled;
+      if (deadline.HasPassed()) return rtkReceiverError::NoFreshData;
+    }
+    platform::ByteReader reader = reply->DataReader();
+    const auto flags = reader.Read<std::uint8_t>();
+    const auto replyOffset = reader.Read<std::uint32_t>();
+    const auto count = reader.Read<std::uint16_t>();
+    if (!reader.Ok() || replyOffset != position) return rtkReceiverError::FileTransferFailed;
+    if ((flags & kMoreData) == 0) break;
+    const QByteArrayView data = reader.ReadBytes(count);
+    if (!reader.Ok() || !local.Write(data)) return rtkReceiverError::FileTransferFailed;
+    position += count;
+    copied += count;
+    host.ShowProgress(position, offset + length);
+    if (host.IsCancelled()) return rtkReceiverError::DialogCancelled;
+  }
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::DownloadFile(const QString& name) {
+  constexpr auto kCloseWait = 5000ms;
+  constexpr int kBlockRetries = 5;
+  const std::lock_guard lock(m_operationLock);
+  std::unique_ptr<RxFileTransferHost> screens;
+  RxFileTransferHost* host = m_transferHost;
+  if (!host) host = (screens = MakeRxFileTransferScreens()).get();
+  if (CloseReceiverFile(kCloseWait) != rtkReceiverError::Ok) return rtkReceiverError::FileTransferFailed;
+  if (const rtkReceiverError error = StopStreamingOutputs(); error != rtkReceiverError::Ok) return error;
+  // The receiver names the file; it is kept to a plain name inside the job folder.
+  const QString folder = framework::GetCurrentJobFolder();
+  QString localName = platform::PlainFileName(name);
+  if (folder.isEmpty() || localName.isEmpty()) return rtkReceiverError::FileTransferFailed;
+  QString path = platform::JoinPath(folder, localName);
+  std::uint32_t size = 0;
+  if (const rtkReceiverError error = QueryFileSize(name, size); error != rtkReceiverError::Ok) return error;
+  const std::optional<framework::DiskSpace> space = framework::GetFreeDiskSpace(folder);
+  if (space && space->freeBytes < size) {
+    host->ShowNoRoom(name);
+    return rtkReceiverError::DialogCancelled;
+  }
+  while (platform::FileExists(path)) {
+    const RxFileTransferHost::ExistingFile answer = host->AskAboutExisting(localName);
+    if (answer == RxFileTransferHost::ExistingFile::Cancel) return rtkReceiverError::DialogCancelled;
+    if (answer == RxFileTransferHost::ExistingFile::Overwrite) break;
+    const std::optional<QString> chosen = host->AskNewName(localName);
+    if (!chosen) return rtkReceiverError::DialogCancelled;
+    localName = platform::PlainFileName(*chosen);
+    if (localName.isEmpty()) return rtkReceiverError::DialogCancelled;
+    path = platform::JoinPath(folder, localName);
+  }
+  platform::File local;
+  if (!local.Open(path, platform::OpenMode::Create)) return rtkReceiverError::FileTransferFailed;
+  const auto giveUp = [&](rtkReceiverError error) {
+    std::ignore = local.Close();
+    std::ignore = platform::RemoveFile(path);
+    host->EndProgress();
+    return error;
+  };
+  host->BeginProgress(size);
+  const auto exchange = m_link.LockExchanges();
+  std::uint32_t offset = 0;
+  int retries = 0;
+  while (offset < size) {
+    if (host->IsCancelled()) {
+      std::ignore = CloseReceiverFile(kCloseWait);
+      return giveUp(rtkReceiverError::DialogCancelled);
+    }
+    std::uint32_t copied = 0;
+    const rtkReceiverError read = ReadFileBlock(name, offset, size - offset, local, copied, *host);
+    offset += copied;
+    if (read == rtkReceiverError::DialogCancelled) continue;
+    if (read == rtkReceiverError::Ok) {
+      retries = 0;
+      continue;
+    }
+    if (retries > kBlockRetries) return giveUp(rtkReceiverError::FileTransferFailed);
+    if (CloseReceiverFile(kCloseWait) != rtkReceiverError::Ok &&
+        CloseReceiverFile(kCloseWait) != rtkReceiverError::Ok) {
+      return giveUp(rtkReceiverError::FileTransferFailed);
+    }
+    ++retries;
+  }
+  host->EndProgress();
+  return local.Close() ? rtkReceiverError::Ok : giveUp(rtkReceiverError::FileTransferFailed);
 }
 
 rtkReceiverError CMorwickTechnology::DeleteFile(const QString& name) {

@@ -5,6 +5,11 @@
 #include "rtk/technologies/morwick/kpat_link.h"
 #include "rtk/technologies/morwick/morwick_records.h"
 #include "rtk/technologies/rtk_technology.h"
+#include "rtk/technologies/rx_file_transfer.h"
+
+namespace platform {
+class File;
+}
 
 namespace rtk {
 
@@ -104,8 +109,11 @@ class CMorwickTechnology : public CRtkTechnology {
   rtkReceiverError StopLogging() override;
   /// BadReply, Busy, after ten failed attempts.
   rtkReceiverError GetListOfRxFiles(std::vector<CRxFileInfo>& files) override;
-  // TODO(technologies): copying a receiver file to the job folder, with its progress and name prompts.
-  rtkReceiverError DownloadFile(const QString& /*name*/) override { return rtkReceiverError::NotSupported; }
+  /// Copies a receiver file into the job folder. DialogCancelled when the surveyor cancels or there is no room,
+  /// FileTransferFailed when the copy fails; a file copied in part is deleted.
+  rtkReceiverError DownloadFile(const QString& name) override;
+  /// Borrowed; the screens serve when none is set.
+  void SetFileTransferHost(RxFileTransferHost* host) { m_transferHost = host; }
   rtkReceiverError DeleteFile(const QString& name) override;
   rtkReceiverError UndeleteFile(const QString& name) override;
 
@@ -261,6 +269,11 @@ class CMorwickTechnology : public CRtkTechnology {
   rtkReceiverError RefreshBasePosition();
   [[nodiscard]] bool IsBaseWaitNeeded() const;
   void DecodeDatumMessage(const CKpatPacket& packet);
+  rtkReceiverError CloseReceiverFile(std::chrono::milliseconds wait);
+  rtkReceiverError QueryFileSize(const QString& name, std::uint32_t& size);
+  /// Copies the file's bytes from `offset` on into `local`; `copied` counts them.
+  rtkReceiverError ReadFileBlock(const QString& name, std::uint32_t offset, std::uint32_t length, platform::File& local,
+                                 std::uint32_t& copied, RxFileTransferHost& host);
   void CheckLowMemory();
   void DecodeOutput(QByteArrayView assembled);
 
@@ -295,6 +308,7 @@ class CMorwickTechnology : public CRtkTechnology {
   int m_roverCorrectionMode = 0;
   bool m_roverNetwork = false;
 
+  RxFileTransferHost* m_transferHost = nullptr;
   std::mutex m_datumLock;
   CDatumRTCMParameters m_datumParameters;
   CDatumRTCMResGrid m_datumResGrid;
