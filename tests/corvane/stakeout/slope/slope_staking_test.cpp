@@ -1,3 +1,5 @@
+#include <QAbstractItemView>
+
 #include "../stake_wizard_fixture.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/jobdata/record_database.h"
@@ -29,6 +31,19 @@ constexpr ControlId kSideCaption{1413};
 constexpr ControlId kStore{1373};
 constexpr TextId kNoStakedPosition{2505};
 constexpr TextId kNextAfterStore{2090};
+
+/// The rows of the results list, their label and value joined by "|".
+QStringList ResultRows(const test::Surveyor& surveyor) {
+  QStringList rows;
+  auto* widget = dynamic_cast<QWidget*>(surveyor.Find(ControlId{539}));
+  auto* view = widget ? qobject_cast<QAbstractItemView*>(widget) : nullptr;
+  if (!view && widget) view = widget->findChild<QAbstractItemView*>();
+  const QAbstractItemModel* model = view ? view->model() : nullptr;
+  for (int row = 0; model && row < model->rowCount(); ++row) {
+    rows += model->index(row, 0).data().toString() + '|' + model->index(row, 1).data().toString();
+  }
+  return rows;
+}
 
 /// A line due north from A at 1010, 1020, 10 to B at 1010, 1120, 10, seen from the station at 1000, 1000, 10.
 class SlopeStaking : public StakeWizardTest {
@@ -83,6 +98,17 @@ TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
       surveyor.Resize(size);
       surveyor.Picture(QString("slope_staking_gun_%1").arg(size.width()));
     }
+    // From the hinge 3 out and 0.59 below the rod; from the line 6 out and 0.5 below.
+    surveyor.Expect(DialogId{20573}, [&] {
+      EXPECT_EQ(surveyor.Title(), "Slope staking results");
+      const QStringList rows = ResultRows(surveyor);
+      for (const char* row : {"Slope|Right  Cut", "Design|2.000:1", "Staked elevation|10.500", "HD|3.000", "Cut|0.590",
+                              "HD|6.000", "Cut|0.500"}) {
+        EXPECT_TRUE(rows.contains(row)) << row << " in " << rows.join('\n').toStdString();
+      }
+      surveyor.CloseWindow();
+    });
+    surveyor.Click(ControlId{1187});
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kStorePage));
     surveyor.Click(kStore);

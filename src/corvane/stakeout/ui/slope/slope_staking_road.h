@@ -154,6 +154,10 @@ class CSlopeStakingRoadWizardBase : public CSlopeStakingWizardBaseClass {
   [[nodiscard]] const RoadSlopeSides* GetRoadSlopeSides() const override { return &m_roadSides; }
   void DrawSection(CMapCtrl& map, bool left) const override;
   [[nodiscard]] CRoadRecord* GetRoad() const { return m_pickRoadPage.m_pRoad; }
+  /// The template of a side in force at the station, as the road page holds it.
+  [[nodiscard]] const CRoadTemplate& GetTemplate(bool left) const {
+    return left ? m_roadPage.m_fillTab.m_left : m_roadPage.m_fillTab.m_right;
+  }
 
   RoadSlopeSides m_roadSides;
 

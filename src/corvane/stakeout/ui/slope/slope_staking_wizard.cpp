@@ -679,7 +679,7 @@ void SlopeStakingDisplay<Base>::OpenResults() {
     MessageBoxById(kNoStakedPosition);
     return;
   }
-  CStakingResultsDlg results(this);
+  CSlopeStakingResultsDlg results(this);
   results.m_pResultSource = &m_wizard;
   std::ignore = results.DoModal();
 }
@@ -787,7 +787,7 @@ CSlopeStakingStore::CSlopeStakingStore(CSlopeStakingWizardBaseClass& wizard)
     : CWizardCEPage(kPageId), m_offsetStakeDistance(GetGlobals().m_staking.catchPointOffset), m_wizard(wizard) {
   OnClick(kStore, [this] { Store(); });
   OnClick(kResults, [this] {
-    CStakingResultsDlg results(this);
+    CSlopeStakingResultsDlg results(this);
     results.m_pResultSource = &m_wizard;
     std::ignore = results.DoModal();
   });

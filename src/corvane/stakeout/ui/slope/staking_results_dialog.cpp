@@ -11,6 +11,8 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
+#include "corvane/stakeout/ui/slope/slope_staking_road.h"
+#include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "framework/text/resource_strings.h"
 #include "platform/text/format.h"
@@ -42,6 +44,17 @@ constexpr TextId kRightCurbEdge{1969};
 constexpr TextId kRightCurbBack{2412};
 constexpr TextId kRightDitchBack{1285};
 constexpr double kSmallest = 0.001;
+const QString kNone = QStringLiteral("---");
+constexpr TextId kSlopeTitle{3997};
+constexpr TextId kSlopeSide{3950};
+constexpr TextId kDesign{3966};
+constexpr TextId kMeasured{3967};
+constexpr TextId kStakedStation{3952};
+constexpr TextId kFromHinge{3953};
+constexpr TextId kFromEdge{3955};
+constexpr TextId kFromCurbBack{3956};
+constexpr TextId kHorizontal{3606};
+constexpr TextId kTemplate{5597};
 
 /// Below this an elevation or a difference counts as unset, as the stake pages keep it.
 constexpr double kUnsetBelow = -9.99e7;
@@ -237,6 +250,85 @@ void CStakingResultsDlg::AddTemplateCutFillLines() {
     m_resultList.AddDistanceLine2(kCentreline, kUnset);
   }
   for (int i = 0; i < section->right.GetSegmentCount(); ++i) addPoint(section->right, i, kRightWord);
+}
+
+// ---- Slope stakes ----
+
+CSlopeStakingResultsDlg::CSlopeStakingResultsDlg(Window* owner) : CStakingResultsDlg(owner) {
+  m_nTitleId = kSlopeTitle;
+}
+
+bool CSlopeStakingResultsDlg::IsRoadStake() const {
+  return m_pResultSource && m_pResultSource->UsesRoadStations();
+}
+
+void CSlopeStakingResultsDlg::AddReferenceLines(TextId heading, double distance, double height) {
+  m_resultList.AddLine(heading);
+  m_resultList.AddGridGroundDistanceLine(kHorizontal, distance, m_pResultSource->m_designLocation);
+  m_resultList.AddDistanceLine2(height <= 0 ? kFill : kCut, std::abs(height));
+}
+
+void CSlopeStakingResultsDlg::AddSummaryLines() {
+  const auto* wizard = dynamic_cast<const CSlopeStakingWizardBaseClass*>(m_pResultSource);
+  if (!wizard) return;
+  const StakeTargetRecord& values = wizard->m_stakeValues;
+  const QString side = values.m_side == 1 ? Text(kRightWord) : (values.m_side == 2 ? Text(kLeftWord) : QString());
+  m_resultList.AddLine(kSlopeSide, Format("%s  %s", side, Text(values.m_slopeFlag ? kCut : kFill)));
+  // Slopes are runs to one, and are shown so: as per cent they would read as grades.
+  const auto slopeText = [](double slope) { return IsSet(slope) ? FormatDistanceValue(slope) + ":1" : kNone; };
+  m_resultList.AddLine(kDesign, slopeText(values.m_designSlope));
+  m_resultList.AddLine(kMeasured, slopeText(values.m_observedSlope));
+  m_resultList.AddBlankLine();
+  m_resultList.AddLine(kStation);
+  const bool road = IsRoadStake();
+  const auto stationLine = [&](TextId label, double station) {
+    if (road) {
+      m_resultList.AddStationWithZoneLine(label, station);
+    } else {
+      m_resultList.AddStationLine(label, station);
+    }
+  };
+  stationLine(kDesign, values.m_station);
+  stationLine(kStakedStation, values.m_station + values.m_aheadOnStation);
+  m_resultList.AddBlankLine();
+  m_resultList.AddConvertedDistanceLine(kStakedElevation, values.m_secondElevation);
+  m_resultList.AddBlankLine();
+  AddReferenceLines(kFromHinge, values.m_horizontalToHinge, values.m_verticalToHinge);
+  m_resultList.AddBlankLine();
+  AddReferenceLines(kLineWord, values.m_horizontalToCenterline, values.m_verticalToCenterline);
+  m_resultList.AddBlankLine();
+}
+
+void CSlopeStakingResultsDlg::AddOffsetCutFillLines() {
+  const auto* wizard = dynamic_cast<const CSlopeStakingWizardBaseClass*>(m_pResultSource);
+  if (!wizard || !wizard->Section().CurbInForce()) return;
+  const OffsetSection section = wizard->Section();
+  const bool left = wizard->m_stakeValues.m_side == 2;
+  const CLocation& rod = wizard->m_measuredPair;
+  double edge = left ? -section.leftWidth : section.rightWidth;
+  double height = left ? section.leftSlope * section.leftWidth : section.rightSlope * section.rightWidth;
+  AddReferenceLines(kFromEdge, std::abs(rod.x - edge), rod.y - height);
+  edge += left ? -section.curbOffset : section.curbOffset;
+  height += section.curbHeight;
+  AddReferenceLines(kFromCurbBack, std::abs(rod.x - edge), rod.y - height);
+}
+
+void CSlopeStakingResultsDlg::AddTemplateCutFillLines() {
+  const auto* wizard = dynamic_cast<const CSlopeStakingRoadWizardBase*>(m_pResultSource);
+  if (!wizard) return;
+  const bool left = wizard->m_stakeValues.m_side == 2;
+  const CRoadTemplate& side = wizard->GetTemplate(left);
+  const CLocation& rod = wizard->m_measuredPair;
+  for (int i = 0; i < side.GetSegmentCount(); ++i) {
+    double width = 0;
+    double rise = 0;
+    std::ignore = side.GetCumulativeOffsetAndRise(i, width, rise);
+    m_resultList.AddLine(kTemplate, side.GetName());
+    m_resultList.AddLine(Format("%s %d", Text(kPointWord), i + 1), side.GetSegment(i)->GetName());
+    m_resultList.AddGridGroundDistanceLine(kHorizontal, std::abs(std::abs(rod.x) - width),
+                                           m_pResultSource->m_designLocation);
+    m_resultList.AddDistanceLine2(rod.y - rise <= 0 ? kFill : kCut, std::abs(rod.y - rise));
+  }
 }
 
 void ShowStakingResultsAfterStore(CStakeWizardBaseClass& wizard, Window* owner) {

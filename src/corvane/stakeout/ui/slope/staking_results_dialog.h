@@ -49,6 +49,24 @@ class CStakingResultsDlg : public CDialogCE {
 
 namespace corvane {
 
+/// The results of a slope stake: the side and the slopes, the design and staked stations and elevations, and the
+/// rod against the hinge, the line, and on a line's section the edge and the curb back, or on a road every point of
+/// the staked side's template.
+class CSlopeStakingResultsDlg : public CStakingResultsDlg {
+ public:
+  explicit CSlopeStakingResultsDlg(Window* owner = nullptr);
+
+ protected:
+  void AddSummaryLines() override;
+  void AddTemplateCutFillLines() override;
+  void AddOffsetCutFillLines() override;
+  [[nodiscard]] bool IsRoadStake() const override;
+
+ private:
+  /// A heading, the horizontal distance from a reference and the rod's cut or fill against it.
+  void AddReferenceLines(TextId heading, double distance, double height);
+};
+
 /// After a stored point: the results of an offset or road stake, when the wizard and the surveyor's setting want them.
 void ShowStakingResultsAfterStore(CStakeWizardBaseClass& wizard, Window* owner);
 
