@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "../survey/gnss_survey_fixture.h"
+#include "corvane/gnss/ui/offset/gps_offset_prompt.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/globals.h"
@@ -29,7 +30,10 @@ constexpr TextId kNoReference{7801};
 
 class GnssOffset : public GnssSurvey {
  protected:
-  GnssOffset() { GetGlobals().m_gnss = {}; }
+  GnssOffset() {
+    GetGlobals().m_gnss = {};
+    GetOffsetPromptMemory() = {};
+  }
 
   /// Where the simulated rover stands on the job's grid.
   CLocation Rover() {
@@ -48,10 +52,11 @@ TEST_F(GnssOffset, AnOffsetEastOfAMeasuredReferenceIsStoredWithTheReferenceBesid
     surveyor.Click(kMeasureReference);
     surveyor.Expect(kPrompt, [&] {
       surveyor.Type(kDirection, "90");  // grid east
-      surveyor.Type(kZenith, "90");
+      surveyor.Type(kZenith, "0");      // a level sight, as a vertical angle
       surveyor.Type(kSlopeDistance, "10");
       surveyor.Type(kInstrumentHeight, "1.5");
       surveyor.Type(kTargetHeight, "1");
+      surveyor.Picture("gnss_offset_prompt");
       surveyor.Ok();
     });
     surveyor.Click(kKeyIn);
@@ -121,7 +126,7 @@ TEST_F(GnssOffset, TwoDistancesFromJobPointsGiveTwoSolutionsOfWhichTheChosenOneI
   };
   const auto keyInSight = [&](ControlId button) {
     surveyor.Expect(kPrompt, [&] {
-      surveyor.Type(kZenith, "90");
+      surveyor.Type(kZenith, "0");  // a level sight, as a vertical angle
       surveyor.Type(kSlopeDistance, QString::number(10 * std::sqrt(0.5), 'f', 4));
       surveyor.Type(kInstrumentHeight, "0");
       surveyor.Type(kTargetHeight, "0");

@@ -29,6 +29,8 @@ constexpr ControlId kSlopeDistance{354};
 constexpr ControlId kInstrumentHeight{432};
 constexpr ControlId kTargetHeight{439};
 constexpr ControlId kMeasure{4118};
+constexpr ControlId kVerticalButton{561};
+constexpr ControlId kDistanceButton{563};
 constexpr TextId kPortMoves{4109};
 constexpr TextId kReceiverUnreadable{6201};
 constexpr int kStartTimer = 1;
@@ -54,9 +56,9 @@ bool IsLaserRangefinderActive() {
   return !RangefinderName().isEmpty();
 }
 
-OffsetHeights& GetRememberedOffsetHeights() {
-  static OffsetHeights heights;
-  return heights;
+OffsetPromptMemory& GetOffsetPromptMemory() {
+  static OffsetPromptMemory memory;
+  return memory;
 }
 
 CGpsOffsetAzimuthDistancePrompt::CGpsOffsetAzimuthDistancePrompt(Window* parent) : CDialogCE(kLayout, parent) {
@@ -67,12 +69,14 @@ CGpsOffsetAzimuthDistancePrompt::CGpsOffsetAzimuthDistancePrompt(Window* parent)
 CGpsOffsetAzimuthDistancePrompt::~CGpsOffsetAzimuthDistancePrompt() = default;
 
 void CGpsOffsetAzimuthDistancePrompt::OnInitDialog() {
-  const OffsetHeights& remembered = GetRememberedOffsetHeights();
-  if (!IsSet(m_instrumentHeight)) m_instrumentHeight = remembered.instrument;
-  if (!IsSet(m_targetHeight)) m_targetHeight = remembered.target;
+  const OffsetPromptMemory& remembered = GetOffsetPromptMemory();
+  if (!IsSet(m_instrumentHeight)) m_instrumentHeight = remembered.instrumentHeight;
+  if (!IsSet(m_targetHeight)) m_targetHeight = remembered.targetHeight;
   CDialogCE::OnInitDialog();
+  m_verticalButton.SelectItem(GetOffsetPromptMemory().verticalForm);
+  LoadControls();
   ShowDlgItem(kDirection, m_showDirection);
-  ShowDlgItems({kZenith, kSlopeDistance}, m_showDistance);
+  ShowDlgItems({kVerticalButton, kZenith, kDistanceButton, kSlopeDistance}, m_showDistance);
   const bool rangefinder = IsLaserRangefinderActive();
   ShowDlgItem(kMeasure, rangefinder);
   // With a rangefinder the sight is measured as soon as the prompt is there.
@@ -88,16 +92,20 @@ void CGpsOffsetAzimuthDistancePrompt::DoDataExchange(CDataExchange& dx) {
   CDialogCE::DoDataExchange(dx);
   DDX_InstrumentHeight(dx, kInstrumentHeight, m_instrumentHeight);
   DDX_TargetHeight(dx, kTargetHeight, m_targetHeight);
+  DDX_ScrollButton(dx, kDistanceButton, m_distanceButton, GetDlgItem(kSlopeDistance));
+  DDX_ScrollButton(dx, kVerticalButton, m_verticalButton, GetDlgItem(kZenith), &m_distanceButton);
   if (m_showDistance) {
-    DDX_Angle(dx, kZenith, m_zenithAngle);
-    DDX_SlopeDistance(dx, kSlopeDistance, m_slopeDistance);
+    DDX_ShotVertical(dx, kZenith, kSlopeDistance, m_verticalButton, m_zenithAngle, m_slopeDistance);
+    if (dx.IsSaving()) GetOffsetPromptMemory().verticalForm = m_verticalButton.GetCurrentItemId();
   }
   if (m_showDirection) DDX_CompoundDouble(dx, kDirection, m_directionRow, m_direction);
 }
 
 void CGpsOffsetAzimuthDistancePrompt::OnOK() {
   if (!UpdateData()) return;
-  GetRememberedOffsetHeights() = {.instrument = m_instrumentHeight, .target = m_targetHeight};
+  OffsetPromptMemory& memory = GetOffsetPromptMemory();
+  memory.instrumentHeight = m_instrumentHeight;
+  memory.targetHeight = m_targetHeight;
   SwitchPortToReceiver();
   EndDialog(DialogResult::Ok);
 }
@@ -125,9 +133,10 @@ void CGpsOffsetAzimuthDistancePrompt::MeasureWithRangefinder() {
   m_zenithAngle = shot.m_zenithAngle;
   m_slopeDistance = shot.m_slopeDistance;
   PlayFeedbackSound(FeedbackSound::Success);
+  // A measured sight shows as it was measured.
+  m_verticalButton.SelectItem(ScrollItemType::Zenith);
   CDataExchange dx(*this, false);
-  DDX_Angle(dx, kZenith, m_zenithAngle);
-  DDX_SlopeDistance(dx, kSlopeDistance, m_slopeDistance);
+  DDX_ShotVertical(dx, kZenith, kSlopeDistance, m_verticalButton, m_zenithAngle, m_slopeDistance);
   if (IsSet(shot.m_reducedHorizontalAngle) && m_showDirection)
     DDX_CompoundDouble(dx, kDirection, m_directionRow, m_direction);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/angle_rows.h"
+#include "corvane/routines/ui/shot_scroll_buttons.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
@@ -38,17 +39,22 @@ class CGpsOffsetAzimuthDistancePrompt : public CDialogCE {
   void SwitchPortToReceiver();
 
   CCompoundDirectionControl m_directionRow;
+  /// The sight is keyed in as a zenith angle, a vertical angle or a vertical distance, with its distance.
+  CShotHDVDScroll m_verticalButton{true};
+  CShotHDVDSlaveScroll m_distanceButton{true};
   bool m_portMoved = false;
 };
 
 /// Whether the active conventional instrument, or the one chosen last, is a laser rangefinder.
 [[nodiscard]] bool IsLaserRangefinderActive();
 
-/// The heights that the prompt offers next, as the surveyor confirmed them last in this run.
-struct OffsetHeights {
-  double instrument = 0;
-  double target = 0;
+/// What the prompt offers next, as the surveyor left it last in this run: the heights, and the form in which the sight
+/// is keyed in, a vertical angle at first.
+struct OffsetPromptMemory {
+  double instrumentHeight = 0;
+  double targetHeight = 0;
+  ScrollItemType verticalForm = ScrollItemType::ExtraShotOption;
 };
-[[nodiscard]] OffsetHeights& GetRememberedOffsetHeights();
+[[nodiscard]] OffsetPromptMemory& GetOffsetPromptMemory();
 
 }  // namespace corvane
