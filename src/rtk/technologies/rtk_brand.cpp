@@ -168,8 +168,12 @@ unsigned CRtkBrand::BoardCapabilities() {
   return static_cast<unsigned>(info.m_capabilities);
 }
 
+// A locked or password-protected board is identified once more after the surveyor has unlocked it.
 rtkReceiverError CRtkBrand::GetReceiverInfo(CRtkReceiverInfo& info) {
   const platform::CWaitCursor wait;
+  const rtkReceiverError error = IdentifyBoard(info);
+  if (error != rtkReceiverError::AntiTheftLocked && error != rtkReceiverError::PasswordProtected) return error;
+  if (!AskToUnlock(error)) return error;
   return IdentifyBoard(info);
 }
 

@@ -293,6 +293,8 @@ class CRtkBrand : public CRtkReceiver {
   void FillBrandOption(int index, framework::CCustomComboBox& box) const;
   [[nodiscard]] QString BrandOptionLabel(int index) const;
   [[nodiscard]] rtkReceiverError IdentifyBoard(CRtkReceiverInfo& info);
+  /// The anti-theft or the password dialog in its unlocking form; true when it ended with OK.
+  bool AskToUnlock(rtkReceiverError protection);
   /// The board says which model it is, and gets that model's technology.
   rtkReceiverError IdentifyAndSwitch();
   /// On the technology's reading thread.

@@ -139,6 +139,21 @@ TEST_F(BrandTest, IdentificationKeepsTheBoardsSerialNumberAndCapabilities) {
   EXPECT_EQ(brand.GetReceiverInfo(info), rtkReceiverError::NoFreshData);
 }
 
+TEST_F(BrandTest, AProtectedBoardIsIdentifiedOnlyOnceTheSurveyorUnlocksIt) {
+  constexpr ControlId kNo{1237};
+  for (const auto& [protection, layout] : {std::pair{rtkReceiverError::AntiTheftLocked, DialogId{1071}},
+                                           std::pair{rtkReceiverError::PasswordProtected, DialogId{21338}}}) {
+    Brand brand("Rover", kMeridia25);
+    brand.Fake().m_answers["Identify"] = protection;
+    ::test::Surveyor surveyor;
+    surveyor.Expect(layout, [&] { surveyor.Click(kNo); });
+    CRtkReceiverInfo info;
+    EXPECT_EQ(brand.GetReceiverInfo(info), protection);
+    EXPECT_EQ(std::ranges::count(brand.Fake().m_calls, "Identify"), 1);
+    EXPECT_FALSE(brand.IsIdentified());
+  }
+}
+
 TEST_F(BrandTest, BrandOptionsAndCacheTextsLiveInTheReceiversSection) {
   ASSERT_TRUE(Add("Rover"));
   Brand brand("Rover", kMeridia25);

@@ -1,6 +1,8 @@
 // What the brand-level receiver shows on screens: its lists of options and models, and the anti-theft offer.
 
 #include "framework/ui/controls/combo_box.h"
+#include "framework/ui/dialog_result.h"
+#include "platform/ui/wait_cursor.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
 #include "rtk/technologies/rtk_brand.h"
 #include "rtk/ui/anti_theft.h"
@@ -18,6 +20,16 @@ void CRtkBrand::FillBrandOption(int index, framework::CCustomComboBox& box) cons
 void COrvalisPrecisionBrand::FillModelCombo(framework::CCustomComboBox& box) const {
   box.ResetContent();
   for (const int model : kOfferedOrder) box.AddStringWithData(GetModelName(model), model);
+}
+
+bool CRtkBrand::AskToUnlock(rtkReceiverError protection) {
+  const platform::WaitCursorPause pause;
+  if (protection == rtkReceiverError::AntiTheftLocked) {
+    CAntiTheftDialog dialog(CAntiTheftDialog::Mode::ReleaseAlarm, false);
+    return dialog.DoModal() == framework::DialogResult::Ok;
+  }
+  CPasswordProtectionDialog dialog(*this);
+  return dialog.DoModal() == framework::DialogResult::Ok;
 }
 
 void CRtkBrand::OfferAntiTheft() {
