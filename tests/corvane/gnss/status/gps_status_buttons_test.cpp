@@ -32,5 +32,55 @@ TEST_F(GnssStatusButton, TheDataCollectionSumsUpTheReceiverAndOpensTheStatusScre
   RunGpsDataCollection();
 }
 
+/// The buttons as a screen builds them.
+template <class Button>
+struct Built : Button {
+  template <typename... Arguments>
+  explicit Built(Arguments... arguments) : Button(arguments...) {
+    this->BuildLayout();
+  }
+};
+
+TEST_F(GnssStatusButton, ThePostProcessingButtonShowsTheIntervalAsARateOrInSeconds) {
+  Built<CGpsPPStatusButton> button;
+  CRtkStatusOutputData status;
+  status.m_error = rtkReceiverError::Ok;
+  status.m_logging = true;
+  status.m_loggingIntervalSeconds = 0.2;
+  status.m_loggingText = "????";
+  button.Update(status, 0, false, 0, 0);
+  EXPECT_EQ(button.GetTexts().front(), "5 epochs per second");
+  EXPECT_EQ(button.GetTexts()[1], "---") << "no site and no timed occupation";
+  status.m_loggingIntervalSeconds = 1;
+  status.m_loggingText = "P1";
+  button.Update(status, 0, false, 0, 0);
+  EXPECT_EQ(button.GetTexts().front(), "Every 1 s");
+  EXPECT_EQ(button.GetTexts()[1], "???");
+
+  status.m_error = rtkReceiverError::Busy;
+  button.Update(status, 0, false, 0, 0);
+  EXPECT_TRUE(button.GetTexts().join("").isEmpty()) << "a record without data blanks the button";
+}
+
+TEST_F(GnssStatusButton, WithoutACoordinateSystemTheGridShowsNothingButThePrecisionsStand) {
+  job.GetCurrentSetup().GetProjectionEngine().Reset();
+  Built<CGpsStatusNEZButton> button(true);
+  CRtkStatusOutputData status;
+  status.m_error = rtkReceiverError::Ok;
+  status.m_position = {0.9, 0.15, 120};
+  status.m_solutionType = SolutionType::Fixed;
+  status.m_horizontalPrecision = 0.012;
+  button.Update(status, GnssCriteriaMode::Topo);
+  const QStringList texts = button.GetTexts();
+  EXPECT_EQ(texts[4], "---");
+  EXPECT_EQ(texts[6], "---");
+  EXPECT_EQ(texts[8], "---");
+  EXPECT_NE(texts[9], "---");
+  button.ShowWaiting(1);
+  EXPECT_TRUE(button.GetTexts().join("").isEmpty());
+  button.ShowWaiting(2);
+  EXPECT_FALSE(button.GetTexts().front().isEmpty());
+}
+
 }  // namespace
 }  // namespace corvane

@@ -8,10 +8,13 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/number_format.h"
+#include "corvane/gnss/status/gps_status_texts.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/system/tick_count.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/screen_metrics.h"
 #include "platform/ui/icons.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
@@ -25,6 +28,8 @@ constexpr IconId kIconLinkOff{21451};
 constexpr IconId kIconPrecision{21452};
 constexpr IconId kIconCriteriaMet{21453};
 constexpr IconId kIconCriteriaNotMet{21454};
+constexpr IconId kIconLoggingOn{21456};
+constexpr IconId kIconLoggingOff{21457};
 constexpr IconId kIconTimerOff{21458};
 constexpr IconId kIconTimerOn{21459};
 
@@ -35,6 +40,12 @@ constexpr TextId kZLabel{5799};
 constexpr TextId kXLabel{5772};
 constexpr TextId kYLabel{5773};
 constexpr TextId kPdopLabel{7042};
+constexpr TextId kDopLabel{2137};
+
+/// The site text of a receiver that logs no site.
+constexpr QStringView kNoSite = u"????";
+constexpr QStringView kUnknownSite = u"???";
+constexpr double kMillisecondsPerMinute = 60000;
 
 constexpr QStringView kNone = u"---";
 constexpr double kTenthsUpTo = 10;
@@ -74,7 +85,9 @@ CGpsButtonBaseClass::CGpsButtonBaseClass()
       m_iconVerticalPrecision(LoadIcon(kIconVerticalPrecision)),
       m_iconSatellites(LoadIcon(kIconSatellites)),
       m_iconTimerOn(LoadIcon(kIconTimerOn)),
-      m_iconTimerOff(LoadIcon(kIconTimerOff)) {
+      m_iconTimerOff(LoadIcon(kIconTimerOff)),
+      m_iconLoggingOn(LoadIcon(kIconLoggingOn)),
+      m_iconLoggingOff(LoadIcon(kIconLoggingOff)) {
   m_fontNormal = font();
   m_fontNormal.setPointSizeF(kPointSize);
   m_fontBold = m_fontNormal;
@@ -201,6 +214,56 @@ void CGpsPositionButton::Update(const CRtkPositionOutputData& position, const CG
   m_satellitesIcon->icon = m_iconSatellites;
   m_satellites->text = FormatSatelliteCount(m_position.m_satellitesUsed);
   Repaint();
+}
+
+CGpsPPStatusButton::CGpsPPStatusButton() = default;
+
+void CGpsPPStatusButton::BuildLayout() {
+  m_icons.clear();
+  m_texts.clear();
+  CLayoutItem& row = Root().Add(ItemOrientation::Horizontal);
+  row.SetWeight(1);
+  row.SetMargins(Margin(), 0, Margin(), 0);
+  m_logging = &AddIcon(row);
+  m_interval = &AddText(row, 40);
+  m_timer = &AddIcon(row);
+  m_counter = &AddText(row, 43);
+  m_satellitesIcon = &AddIcon(row);
+  m_satellites = &AddText(row, 18);
+  m_pdopLabel = &AddText(row, 0, LoadResourceString(kDopLabel));
+  m_pdop = &AddText(row, 25);
+  m_pdop->SetMargins(0);
+}
+
+void CGpsPPStatusButton::Update(const CRtkStatusOutputData& status, int count, bool waiting, std::uint32_t startTick,
+                                double plannedMinutes) {
+  m_status = status;
+  if (!m_interval) return;
+  if (m_status.m_error != rtkReceiverError::Ok) {
+    ClearFields();
+    return Repaint();
+  }
+  m_logging->icon = m_status.m_logging ? m_iconLoggingOn : m_iconLoggingOff;
+  m_interval->text = m_status.m_logging ? FormatLoggingInterval(m_status.m_loggingIntervalSeconds) : kNone.toString();
+  m_timer->icon = m_status.m_epochCountValid ? m_iconTimerOn : m_iconTimerOff;
+  m_counter->text = CounterText(count, waiting, startTick, plannedMinutes);
+  m_satellitesIcon->icon = m_iconSatellites;
+  m_satellites->text = FormatSatelliteCount(m_status.m_satellitesUsed);
+  m_pdopLabel->text = LoadResourceString(kDopLabel);
+  m_pdop->text = m_status.m_pdop > 0 ? FormatNumber(m_status.m_pdop, 1) : kNone.toString();
+  Repaint();
+}
+
+QString CGpsPPStatusButton::CounterText(int count, bool waiting, std::uint32_t startTick, double plannedMinutes) const {
+  const ReceiverHandle receiver = rtkGetInstrument({});
+  if (rtkGetCaps(receiver, rtkReceiverCaps::EpochCounter) != 0) {
+    if (!m_status.m_epochCountValid) return kNone.toString();
+    return rtkFormatEpochCounter(receiver, count, m_status.m_loggedEpochs, true);
+  }
+  if (waiting && startTick != 0) return QString(count % 4, u'.');
+  if (startTick == 0) return m_status.m_loggingText != kNoSite ? kUnknownSite.toString() : kNone.toString();
+  const double elapsedMinutes = (GetTickCountNoWrap() - startTick) / kMillisecondsPerMinute;
+  return FormatOccupationTime(std::max(0.0, plannedMinutes - elapsedMinutes) * 60);
 }
 
 CGpsStatusNEZButton::CGpsStatusNEZButton(bool showCriteriaIcon)

@@ -53,6 +53,8 @@ class CGpsButtonBaseClass : public CLayoutButton {
   QIcon m_iconSatellites;
   QIcon m_iconTimerOn;
   QIcon m_iconTimerOff;
+  QIcon m_iconLoggingOn;
+  QIcon m_iconLoggingOff;
 
   std::vector<CIconItem*> m_icons;
   std::vector<CTextItem*> m_texts;
@@ -108,6 +110,35 @@ class CGpsPositionButton : public CGpsButtonBaseClass {
   CTextItem* m_precision = nullptr;
   CIconItem* m_satellitesIcon = nullptr;
   CTextItem* m_satellites = nullptr;
+};
+
+/// The logging interval, the epoch counter or the time left of the occupation, satellites and the PDOP, on the
+/// post-processing screens.
+class CGpsPPStatusButton : public CGpsButtonBaseClass {
+ public:
+  CGpsPPStatusButton();
+
+  /// The counter `count` steps the waiting dots; `startTick` 0 means that no timed occupation runs, and
+  /// `plannedMinutes` is the length of one that does.
+  void Update(const CRtkStatusOutputData& status, int count, bool waiting, std::uint32_t startTick,
+              double plannedMinutes);
+
+ protected:
+  void BuildLayout() override;
+  [[nodiscard]] CTextItem* WaitingText() const override { return m_interval; }
+
+ private:
+  [[nodiscard]] QString CounterText(int count, bool waiting, std::uint32_t startTick, double plannedMinutes) const;
+
+  CRtkStatusOutputData m_status;
+  CIconItem* m_logging = nullptr;
+  CTextItem* m_interval = nullptr;
+  CIconItem* m_timer = nullptr;
+  CTextItem* m_counter = nullptr;
+  CIconItem* m_satellitesIcon = nullptr;
+  CTextItem* m_satellites = nullptr;
+  CTextItem* m_pdopLabel = nullptr;
+  CTextItem* m_pdop = nullptr;
 };
 
 /// The status row with the grid coordinates of the position, both precisions and the PDOP, on the data collection,
