@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
@@ -41,7 +42,7 @@ rtkReceiverError GuardedRead(ReceiverHandle receiver, Output& output, Read read,
     reset(output);
     rtkResetAfterDcob(rtkGetInstrument({}));
   }
-  // TODO(coordsys): hand the datum parameters that a correction stream broadcasts to the job's projection engine.
+  if (result == rtkReceiverError::Ok) std::ignore = ApplyRtcmDatumParameters(receiver);
   reading = false;
   return result;
 }
@@ -59,6 +60,24 @@ bool IsGeodeticWithinTolerance(const LatLngHt& first, const LatLngHt& second, do
   const double east = EastDistance(first.latitude, first.longitude - second.longitude, first.height);
   return std::abs(north) <= tolerance && std::abs(east) <= tolerance &&
          std::abs(first.height - second.height) <= tolerance;
+}
+
+rtkReceiverError ApplyRtcmDatumParameters(ReceiverHandle receiver) {
+  CCorvaneDoc* document = GetJobDocument();
+  if (!document || !document->HasJob()) return rtkReceiverError::Ok;
+  CHvnProjection& engine = document->GetCurrentSetup().GetProjectionEngine();
+  if (!engine.UsesRtdDatum() || !rtkNewRTCMDatumParameters(receiver)) return rtkReceiverError::Ok;
+  CDatumRTCMParameters parameters;
+  if (const rtkReceiverError result = rtkReturnRTCMDatumParameters(receiver, parameters);
+      result != rtkReceiverError::Ok) {
+    return result;
+  }
+  CDatumRTCMResGrid residuals;
+  if (rtkNewRTCMDatumResGrid(receiver)) {
+    if (const rtkReceiverError result = rtkReturnRTCMDatumResGrid(receiver, residuals); result != rtkReceiverError::Ok)
+      return result;
+  }
+  return engine.ApplyRtcmTransformation(parameters, residuals) ? rtkReceiverError::Ok : rtkReceiverError::Failed;
 }
 
 BaseChange CheckBaseChange(const LatLngHt& base, const CAntenna& antenna) {

@@ -27,6 +27,10 @@ rtkReceiverError ReadSatelliteInfo(ReceiverHandle receiver, CRtkSvOutputData& sa
 rtkReceiverError ReadReceiverStatusWithin(ReceiverHandle receiver, CRtkStatusOutputData& status,
                                           std::chrono::milliseconds time);
 
+/// Hands a datum transformation that the correction stream brought since the last call to the job's coordinate system,
+/// when that takes its datum from the stream. Ok also when there was nothing to hand on.
+rtkReceiverError ApplyRtcmDatumParameters(ReceiverHandle receiver);
+
 /// Whether the base reported with the data differs from the base of the job's setup, and what became of that.
 [[nodiscard]] BaseChange CheckBaseChange(const LatLngHt& base, const CAntenna& antenna);
 

@@ -1,0 +1,110 @@
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/gnss/survey/gnss_survey_fixture.h"
+#include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/setup/current_setup.h"
+#include "geodesy/positions.h"
+#include "jobfile/records/job_records.h"
+#include "rtk/drivers/demo/demo_receiver.h"
+#include "rtk/library/receiver_library.h"
+#include "rtk/records/datum_messages.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using geodesy::ToRadians;
+
+constexpr TextId kTransformationChanged{7297};
+constexpr TextId kSystemChanged{6541};
+
+/// A rover whose correction stream carries the network's datum transformation.
+class DatumRover : public rtk::CDemoReceiver {
+ public:
+  static constexpr int kBrand = 57;
+
+  explicit DatumRover(const QString& name) : CDemoReceiver(name) { SetInstBrand(kBrand); }
+
+  [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override {
+    return query == rtkReceiverCaps::RtcmDatumMessages ? 1 : CDemoReceiver::GetCaps(query);
+  }
+  rtkReceiverError ReturnRTCMDatumParameters(CDatumRTCMParameters& parameters) override {
+    parameters = s_parameters;
+    return rtkReceiverError::Ok;
+  }
+  void Broadcast() { SignalDatumParametersReceived(); }
+
+  static inline CDatumRTCMParameters s_parameters;
+};
+
+CDatumRTCMParameters NetworkTransformation() {
+  return {.m_messageNumber = 1021,
+          .m_sourceName = "ETRS89",
+          .m_targetName = "Potsdam",
+          .m_systemIdentification = 7,
+          .m_computationIndicator = 1,
+          .m_originLatitude = ToRadians(49),
+          .m_originLongitude = ToRadians(9),
+          .m_latitudeExtension = ToRadians(2),
+          .m_longitudeExtension = ToRadians(2),
+          .m_translation = {-590, -70, -415},
+          .m_scale = 1 - 7e-6,
+          .m_targetSemiMajorAxis = 6377397.155,
+          .m_targetSemiMinorAxis = 6356078.9628};
+}
+
+class BroadcastDatum : public GnssSurvey {
+ protected:
+  BroadcastDatum() {
+    JoinReceiverBrand(DatumRover::kBrand, [](int, const QString& name) { return std::make_unique<DatumRover>(name); });
+    Restart();
+    EXPECT_TRUE(rtkRegisterInstrument({.m_name = "Network",
+                                       .m_brand = DatumRover::kBrand,
+                                       .m_type = InstType::GnssReceiver,
+                                       .m_capabilities = 0x09,
+                                       .m_serialNumber = "N-1",
+                                       .m_port = 1,
+                                       .m_baudRate = 9600}));
+    receiver = rtkSetActiveInstrument("Network");
+    EXPECT_EQ(rtkOpenCom(receiver), rtkReceiverError::Ok);
+    DatumRover::s_parameters = NetworkTransformation();
+  }
+  ~BroadcastDatum() override { LeaveReceiverBrand(DatumRover::kBrand); }
+
+  /// The transformation arrives with the corrections, and the update thread takes it from the driver.
+  void Broadcast() {
+    dynamic_cast<DatumRover&>(*rtk::ReceiverLibrary().FindReceiver("Network")).Broadcast();
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return rtkNewRTCMDatumParameters(receiver); }));
+  }
+
+  std::size_t ProjectionRecords() { return job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>().size(); }
+
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+};
+
+TEST_F(BroadcastDatum, AChangedTransformationInTheStreamBecomesTheJobsDatumAtTheNextRead) {
+  surveyor.ExpectMessage(kSystemChanged, DialogResult::Yes);
+  ASSERT_TRUE(engine.ApplyRtcmTransformation(NetworkTransformation(), {}));
+  ASSERT_TRUE(engine.UsesRtdDatum());
+  const std::size_t before = ProjectionRecords();
+
+  DatumRover::s_parameters.m_translation = {-591, -70, -415};
+  Broadcast();
+  surveyor.ExpectMessage(kTransformationChanged);
+  CRtkPositionOutputData position;
+  EXPECT_EQ(ReadGpsPosition(receiver, position), rtkReceiverError::Ok);
+  EXPECT_GT(ProjectionRecords(), before) << "the job's coordinate system was written again";
+  EXPECT_FALSE(rtkNewRTCMDatumParameters(receiver)) << "taken";
+}
+
+TEST_F(BroadcastDatum, AJobWhoseDatumIsItsOwnIgnoresTheStream) {
+  ASSERT_FALSE(engine.UsesRtdDatum());
+  const std::size_t before = ProjectionRecords();
+  Broadcast();
+  CRtkPositionOutputData position;
+  EXPECT_EQ(ReadGpsPosition(receiver, position), rtkReceiverError::Ok);
+  EXPECT_EQ(ProjectionRecords(), before);
+  EXPECT_TRUE(rtkNewRTCMDatumParameters(receiver)) << "left for a job that wants it";
+}
+
+}  // namespace
+}  // namespace corvane
