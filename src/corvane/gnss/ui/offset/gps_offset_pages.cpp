@@ -25,6 +25,7 @@
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/controls/buttons.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/data_exchange.h"
 #include "framework/ui/message_box.h"
@@ -42,6 +43,7 @@ constexpr IconId kSecondReferenceIcon{21443};
 constexpr IconId kOffsetPointIcon{21444};
 constexpr IconId kSecondCircleReferenceIcon{21463};
 constexpr IconId kOtherSolutionIcon{21464};
+constexpr IconId kRangefinderIcon{20935};
 
 constexpr TextId kFirstMeasured{7798};
 constexpr TextId kSecondMeasured{7799};
@@ -134,6 +136,13 @@ void CGpsOffsetPage::DoDataExchange(CDataExchange& dx) {
 void CGpsOffsetPage::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
   m_map->SetDisplayFlags(true, true);
+  // The key-in buttons measure where a laser rangefinder is the instrument.
+  if (IsLaserRangefinderActive()) {
+    for (const ControlId id : {ControlId{505}, ControlId{485}, ControlId{4113}, ControlId{4114}}) {
+      if (auto* button = dynamic_cast<CCustomIconTextButton*>(GetDlgItem(id)))
+        button->SetIconIdAndSize(kRangefinderIcon, button->iconSize());
+    }
+  }
 }
 
 void CGpsOffsetPage::OnActivate(bool active) {
