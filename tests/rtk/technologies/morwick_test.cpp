@@ -397,6 +397,39 @@ TEST_F(MorwickTest, ABaseSetupSendsItsStationAndRtcmMessages) {
   std::ignore = m_receiver.CloseCom();
 }
 
+TEST_F(MorwickTest, LongStationIdsAndAntennaTypesTakeTheirWideFields) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  CMorwickTechnology& technology = Technology();
+  std::ignore = technology.SetModemPort(0);
+  CRtkInputData input;
+  input.m_stationIndex = 2000;
+  input.m_baseAntenna.m_typeIndex = 300;
+  ASSERT_EQ(technology.SetupBase(CorrectionFormat::Rtcm30, input), rtkReceiverError::Ok);
+  const QByteArray rtcm = m_board.RequestsOf(78).back();
+  EXPECT_EQ(rtcm.mid(2, 2).toHex(), "001d") << "beyond RTCM 2's ids";
+  EXPECT_EQ(static_cast<std::uint8_t>(rtcm[17]), 255);
+  EXPECT_EQ(rtcm.mid(19, 2).toHex(), "07d0");
+  EXPECT_EQ(rtcm.mid(21, 2).toHex(), "012c");
+  EXPECT_EQ(technology.SetupBase(CorrectionFormat::Rtcm2Fkp, input), rtkReceiverError::NotSupported);
+  std::ignore = m_receiver.CloseCom();
+}
+
+TEST_F(MorwickTest, AResetWaitsForTheBoardToAnswerAgain) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  ::test::FastClock fast(100);
+  ASSERT_EQ(m_receiver.ResetReceiver(), rtkReceiverError::Ok);
+  ASSERT_EQ(m_board.RequestsOf(88).size(), 1U);
+  EXPECT_EQ(m_board.RequestsOf(88)[0].toHex(), "ff00" + QByteArray("RESET").toHex());
+  EXPECT_TRUE(m_receiver.PortIsOpen());
+  ASSERT_EQ(m_receiver.FactoryResetReceiver(), rtkReceiverError::Ok);
+  EXPECT_EQ(m_board.RequestsOf(88)[1].left(2).toHex(), "ff02");
+  std::ignore = m_receiver.CloseCom();
+}
+
 TEST_F(MorwickTest, ForwardedRtcm31IsWrappedAndInverted) {
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   CCorrectionDataBlock block;
