@@ -14,6 +14,7 @@ MODULES = {
     "HvnRtkPortrait": ["rtk"],
     "HvnKermitPortrait": ["kermit"],
     "CVConvertQWF": ["converter"],
+    "VARNUxx": ["cscore", "csmanager"],
 }
 
 

@@ -6,7 +6,7 @@
 namespace platform {
 
 /// The framework's resources are part of the program's module.
-enum class ResourceModule : std::uint8_t { Program, Instruments, Receivers, Transfer, Converter };
+enum class ResourceModule : std::uint8_t { Program, Instruments, Receivers, Transfer, Converter, CsManager };
 
 enum class ResourceKind : std::uint8_t { Text, Dialog, Menu, Icon };
 

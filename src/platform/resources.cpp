@@ -14,8 +14,8 @@ namespace platform {
 namespace {
 
 // In the order of ResourceModule and ResourceKind. tools/resource_modules.py packs them under the same names.
-constexpr std::array kModuleNames{"CorvanePortrait", "HvnInstrumentsPortrait", "HvnRtkPortrait", "HvnKermitPortrait",
-                                  "CVConvertQWF"};
+constexpr std::array kModuleNames{"CorvanePortrait",   "HvnInstrumentsPortrait", "HvnRtkPortrait",
+                                  "HvnKermitPortrait", "CVConvertQWF",           "VARNUxx"};
 constexpr std::array kKindNames{"text", "dialog", "menu", "icon"};
 
 const char* NameOf(ResourceModule module) {

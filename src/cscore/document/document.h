@@ -1,0 +1,192 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include "components/result_code.h"
+#include "cscore/document/automation_result.h"
+#include "cscore/entries/record_array.h"
+#include "framework/ui/message_box.h"
+
+namespace components {
+class Database;
+class Record;
+class ZoneBasedSiteRecord;
+class ZoneRecord;
+class DatumRecord;
+class GeoidRecord;
+class RecordList;
+}  // namespace components
+
+namespace cscore {
+
+class CVARNUDatumGroupRecord;
+class CVARNUDatumMethodRecord;
+class CVARNUZoneGroupRecord;
+class tDatumConversionRecord;
+class tGeolibDatabase;
+class tGeolibDatabaseRecord;
+
+/// One coordinate-system database file, held open for the manager, the selection library and their automation
+/// clients. The outside component reads the file; the document copies every record into its own database model,
+/// which is from then on what lists, sheets, the selection wizard and clients read and change. The file changes only
+/// when the whole model is saved back. The document keeps an entry for each record in five lists (sites, groups of
+/// coordinate systems, datum groups, ellipsoids, geoid models) and a map from record to entry.
+/// User-interface thread only.
+class CVARNUDoc {
+ public:
+  enum class tEditingMode { None, RemoteEdit, RemoteEditAndWait };
+  enum class tOpenMode { ForReading = 0, Interactive = 1, ForWriting = 2 };
+
+  static constexpr std::uint16_t kDefaultUpgradeLevel = 38;
+  static constexpr double kDefaultCSIBVersion = 1.1;
+
+  CVARNUDoc();
+  CVARNUDoc(const CVARNUDoc&) = delete;
+  CVARNUDoc& operator=(const CVARNUDoc&) = delete;
+  virtual ~CVARNUDoc();
+
+  /// The file's records in a new model, or null. With `fetchFileTime` the document remembers when the file was
+  /// last written. Reports nothing.
+  std::unique_ptr<tGeolibDatabase> LoadDatabase(const QString& path, bool fetchFileTime);
+  /// The system database from which new databases and upgrades are made; says so when it cannot be read.
+  std::unique_ptr<tGeolibDatabase> LoadSystemDatabase();
+  /// "SystemDatabaseFile" of the shared settings, the user's first; else "template.cst".
+  static QString GetSystemDatabasePath();
+
+  virtual bool OnOpenDocument(const QString& path);
+  virtual bool OnSaveDocument(const QString& path);
+  virtual void DeleteContents();
+
+  /// Rebuilds the five lists and the map from the model.
+  void BuildRecordLists();
+  void AddZonesOfGroup(CVARNUZoneGroupRecord& group);
+
+  /// The list that holds the entry; null for none.
+  CVARNURecordArray* FindArrayOf(const CVARNURecord& entry);
+  /// The entry of the record with that key; null when there is none.
+  CVARNURecord* FindRecordByKey(QByteArrayView key) const;
+  /// The entries that a system description names, with its constant separation (unset when it names none). Null
+  /// when the description cannot be resolved.
+  struct tFoundSystem {
+    CVARNURecord* m_System = nullptr;
+    CVARNURecord* m_Datum = nullptr;
+    CVARNURecord* m_Geoid = nullptr;
+    double m_Separation = 1e308;
+  };
+  CVARNURecord* FindSystem(QByteArrayView description, tFoundSystem& found) const;
+  /// The program's own method without a datum transformation, from the first datum group that has it.
+  CVARNUDatumMethodRecord* FindDefaultDatum() const;
+  /// The entry of a record; null for one without.
+  CVARNURecord* EntryOf(const tGeolibDatabaseRecord* record) const;
+
+  /// What of `source` is shown: visible entries (hidden ones too in the manager while it shows them, never for
+  /// clients), of the document's block version. Returns the count.
+  int GetVisibleRecords(const CVARNURecordArray& source, CVARNURecordArray& visible, bool forClient) const;
+  int GetVisibleDatumGroups(CVARNURecordArray& visible, bool allGroups, bool forClient) const;
+  void AddIfVisible(const CVARNURecordPtr& entry, CVARNURecordArray& visible, bool forClient) const;
+
+  /// Zone-based sites on the coordinate system take `datum` as their own, before the system loses its datum.
+  void SetDatumOfDependentSites(const tGeolibDatabaseRecord& system, tDatumConversionRecord* datum);
+
+  /// Loads the file unless it is the one loaded and unchanged since.
+  [[nodiscard]] tAutomationResult OpenForReading(const QString& path);
+  /// Loads the file to change it.
+  [[nodiscard]] tAutomationResult OpenForWriting(const QString& path);
+  /// Another file than the document's, or written since the document read it.
+  bool IsFileChanged(const QString& path) const;
+
+  /// The entry's sheet; this document shows records only, whatever `readOnly` says.
+  virtual framework::DialogResult EditRecord(CVARNURecord& entry, bool readOnly);
+
+  // Copying the outside component's database into the model, site by site.
+  [[nodiscard]] virtual components::ResultCode ImportZoneBasedSite(components::ZoneBasedSiteRecord& site,
+                                                                   tGeolibDatabase& model);
+  [[nodiscard]] virtual components::ResultCode ImportZoneBasedSites(const components::RecordList& sites,
+                                                                    tGeolibDatabase& model);
+  /// Whether the file's zone equals the model's once the site takes over the geoid or datum that differ.
+  virtual bool MatchZoneToExisting(components::ZoneRecord& zone, components::ZoneRecord& existing,
+                                   components::ZoneBasedSiteRecord& site);
+  virtual void MoveGeoidToSite(const std::shared_ptr<components::GeoidRecord>& zoneGeoid,
+                               const std::shared_ptr<components::GeoidRecord>& existingGeoid,
+                               components::ZoneBasedSiteRecord& site, components::ZoneRecord& zone);
+  virtual void MoveDatumToSite(const std::shared_ptr<components::DatumRecord>& zoneDatum,
+                               const std::shared_ptr<components::DatumRecord>& existingDatum,
+                               components::ZoneBasedSiteRecord& site, components::ZoneRecord& zone);
+  [[nodiscard]] virtual components::ResultCode ImportSiteDependencies(components::ZoneBasedSiteRecord& site,
+                                                                      tGeolibDatabase& model);
+
+  const QString& GetPathName() const { return m_PathName; }
+  void SetPathName(const QString& path) { m_PathName = path; }
+  bool IsModified() const { return m_Modified; }
+  void SetModifiedFlag(bool modified = true) { m_Modified = modified; }
+  tGeolibDatabase* GetDatabase() const { return m_Database.get(); }
+  /// Takes a model that was made without a file, such as a new database from the system database.
+  void SetDatabase(std::unique_ptr<tGeolibDatabase> database);
+
+  const CVARNURecordArray& GetSites() const { return m_Sites; }
+  const CVARNURecordArray& GetZoneGroups() const { return m_ZoneGroups; }
+  const CVARNURecordArray& GetDatumGroups() const { return m_DatumGroups; }
+  const CVARNURecordArray& GetEllipsoids() const { return m_Ellipsoids; }
+  const CVARNURecordArray& GetGeoidModels() const { return m_GeoidModels; }
+
+  bool IsReadOnly() const { return m_ReadOnly; }
+  tOpenMode GetOpenMode() const { return m_OpenMode; }
+  void SetOpenMode(tOpenMode mode) { m_OpenMode = mode; }
+  tEditingMode GetEditingMode() const { return m_EditingMode; }
+  void SetEditingMode(tEditingMode mode) { m_EditingMode = mode; }
+  const QString& GetClientName() const { return m_ClientName; }
+  void SetClientName(const QString& name) { m_ClientName = name; }
+  bool GetShowHidden() const { return m_ShowHidden; }
+  void SetShowHidden(bool show) { m_ShowHidden = show; }
+  double GetCSIBVersion() const { return m_CSIBVersion; }
+  void SetCSIBVersion(double version) { m_CSIBVersion = version; }
+  std::uint16_t GetAvailableUpgradeLevel() const { return m_AvailableUpgradeLevel; }
+  const QDateTime& GetFileTime() const { return m_FileTime; }
+  /// Where the selection wizard keeps its recent choices; none until a selection method gives one.
+  const std::optional<QString>& GetProfileSection() const { return m_ProfileSection; }
+  void SetProfileSection(std::optional<QString> section) { m_ProfileSection = std::move(section); }
+
+ private:
+  void ClearRecordLists();
+  void AddDatumMethod(tGeolibDatabaseRecord& record);
+  template <class Entry>
+  std::shared_ptr<Entry> MapNew(std::shared_ptr<Entry> entry);
+  enum class tWriteWay { WholeFile, InPlace };
+  tWriteWay ChooseWriteWay(const QString& path) const;
+  [[nodiscard]] bool WriteFile(const QString& path, components::Database& outside);
+
+  std::unordered_map<const tGeolibDatabaseRecord*, CVARNURecordPtr> m_RecordMap;
+  QString m_ClientName;
+  tEditingMode m_EditingMode = tEditingMode::None;
+  CVARNURecordArray m_Sites;
+  CVARNURecordArray m_ZoneGroups;
+  CVARNURecordArray m_DatumGroups;
+  CVARNURecordArray m_Ellipsoids;
+  CVARNURecordArray m_GeoidModels;
+  std::unique_ptr<tGeolibDatabase> m_Database;
+  bool m_ReadOnly = false;
+  tOpenMode m_OpenMode = tOpenMode::ForReading;
+  bool m_ShowHidden = false;
+  double m_CSIBVersion = kDefaultCSIBVersion;
+  QDateTime m_FileTime;
+  std::optional<QString> m_ProfileSection;
+  std::uint16_t m_AvailableUpgradeLevel = kDefaultUpgradeLevel;
+  QString m_PathName;
+  bool m_Modified = false;
+};
+
+/// The copy of the outside component's database into the model, kind by kind; stops at the first failure.
+[[nodiscard]] components::ResultCode CopyDatabase(CVARNUDoc& document, tGeolibDatabase& model,
+                                                  components::Database& outside);
+/// The record added to the model, or, when the model has a different one of its key, under numbered names " (1)"
+/// to " (999)" unless one of those is equal to it.
+[[nodiscard]] components::ResultCode ImportRecordUnique(components::Record& record, tGeolibDatabase& model);
+/// Names that end in " (n)" and are at most 32 characters long.
+void MakeNumberedNames(int n, QString& name, QString& exportName);
+
+}  // namespace cscore
