@@ -142,6 +142,9 @@ TEST_F(GnssOffset, TwoDistancesFromJobPointsGiveTwoSolutionsOfWhichTheChosenOneI
     keyInSight(kFirstSight);
     keyInSight(kSecondSight);
     EXPECT_EQ(surveyor.Entries(kSolution).size(), 2);
+    const auto drawn = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    ::test::Surveyor::WaitUntil([&] { return std::chrono::steady_clock::now() >= drawn; });
+    surveyor.Picture("gnss_offset_two_distances");
     surveyor.Choose(kSolution, 1);
     surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
     surveyor.Click(kStore);
