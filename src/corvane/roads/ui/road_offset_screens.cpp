@@ -259,33 +259,11 @@ void CRoadStationOffsetDataPage::DoDataExchange(CDataExchange& dx) {
 
 // ---- The measuring page ----
 
-CRoadStationOffsetGun::CRoadStationOffsetGun() : CRoadStationOffsetGun(kGunLayout) {}
+// ---- The results of a measured position ----
 
-CRoadStationOffsetGun::CRoadStationOffsetGun(DialogId layout) : CWizardCEPage(layout) {
-  m_texts.horizontalAngleLabel = Text(kHorizontalAngleLabel);
-  m_texts.zenithLabel = Text(kZenithLabel);
-  m_texts.slopeDistanceLabel = Text(kSlopeDistanceLabel);
-  OnClick(kMeasure, [this] { Measure(); });
-  OnClick(kStore, [this] { StoreResult(); });
-  OnMessage(CEdmModeButton::kMsgEdmModeChanged, [this](Param, Param mode) {
-    OnEdmModeChosen(*mode.As<const CEdmMode*>());
-    return true;
-  });
-  ResetResults();
-}
-
-CRoadStationOffsetGun::~CRoadStationOffsetGun() = default;
-
-void CRoadStationOffsetGun::DoDataExchange(CDataExchange& dx) {
-  CWizardCEPage::DoDataExchange(dx);
-  DDX_EdmModeButton(dx, kEdmMode, m_edmButton, m_edmMode);
-  // While tracking, the instrument's own target reports keep the row up to date.
-  if (dx.IsSaving() || !m_measuring) DDX_CompoundControl(dx, kTarget, m_targetRow);
-  DDX_EasyTab(dx, kTabs, m_tabs);
-}
-
-void CRoadStationOffsetGun::OnInitDialog() {
-  CWizardCEPage::OnInitDialog();
+void RoadOffsetView::Init(std::function<const CRoadRecord*()> road, bool drawSetup) {
+  m_road = std::move(road);
+  m_drawSetup = drawSetup;
   for (RoadOffsetTexts** texts : {&m_planPage.m_texts, &m_sectionPage.m_texts, &m_dataPage.m_texts}) *texts = &m_texts;
   m_planPage.m_onShown = [this] { UpdatePlanPreview(); };
   m_sectionPage.m_onShown = [this] { UpdateSectionPreview(); };
@@ -318,15 +296,13 @@ void CRoadStationOffsetGun::OnInitDialog() {
   m_tabs.AddPage(Text(kDataTab), m_dataPage);
 }
 
-void CRoadStationOffsetGun::ResetResults() {
+void RoadOffsetView::Reset() {
   m_additionalPoints.clear();
   ResetStationOffsetTexts(m_texts.result);
   m_texts.result.elevation.clear();
-  m_texts.horizontalAngle = m_texts.zenith = m_texts.slopeDistance = kNoValue;
   m_texts.firstCoordinate.clear();
   m_texts.secondCoordinate.clear();
   m_texts.elevation.clear();
-  m_shot.Invalidate();
   m_measured = CLocation::InitNull();
   m_result.foot = CLocation::InitNull();
   m_lastZoomDistance = 0.0;
@@ -336,18 +312,150 @@ void CRoadStationOffsetGun::ResetResults() {
   m_result.side = PointSide::Centre;
 }
 
+void RoadOffsetView::SetMeasured(const CLocation& measured) {
+  m_measured = measured;
+  const bool eastFirst = GetCoordinateDisplayOrder() == CoordinateDisplayOrder::EastNorth ||
+                         GetCoordinateDisplayOrder() == CoordinateDisplayOrder::EastNorthByAxis;
+  m_texts.firstCoordinate = FormatCoordinate(eastFirst ? m_measured.x : m_measured.y);
+  m_texts.secondCoordinate = FormatCoordinate(eastFirst ? m_measured.y : m_measured.x);
+  m_texts.elevation = FormatElevation(m_measured.z);
+}
+
+bool RoadOffsetView::Compute(CRoadRecord& road, double onLine, std::optional<double> referenceDirection) {
+  if (!ComputeStationOffsetWithDitch(road, m_measured, onLine, m_result)) return false;
+  m_texts.result = m_result.texts;
+  if (referenceDirection) {
+    NearestPointSearch search{.referenceDirection = *referenceDirection};
+    if (m_tabs.GetCurSel() == 1) search.crossSectionStation = m_result.station;
+    m_texts.result.additionalPoint = DescribeNearestAdditionalPoint(road, m_measured, search, m_additionalPoints);
+  } else {
+    m_additionalPoints.clear();
+  }
+  return true;
+}
+
+QString RoadOffsetView::StakeCode() const {
+  if (m_result.side != PointSide::Centre) return Text(kStakeCode) + m_texts.result.element;
+  if (m_result.foot.HasPosition()) return Text(kStakeCode) + m_texts.result.alignmentElement;
+  return Text(kNoStakeCode);
+}
+
+void RoadOffsetView::UpdatePreviews() {
+  UpdatePlanPreview();
+  UpdateSectionPreview();
+}
+
+void RoadOffsetView::UpdatePlanPreview() {
+  CMiniPreviewMapCtrl& plan = m_planPage.m_map;
+  plan.ClearPreviewAndRedraw(true);
+  for (const AdditionalPoint& point : m_additionalPoints) {
+    plan.AddPreviewLocationWithText(point.location, point.code, {}, kAdditionalPointIcon);
+  }
+  if (m_drawSetup) DrawStationSetupOnMap(plan, true);
+  const CRoadRecord* road = m_road ? m_road() : nullptr;
+  if (road) plan.AddPreviewSet(road->GetAlignment(), kBlack, 3);
+  m_previewStarted = true;
+  if (m_measured.HasPosition()) plan.AddPreviewLocation(m_measured, kMeasuredIcon);
+  if (!m_measured.HasPosition() || !m_result.foot.HasPosition()) {
+    plan.ResetView();
+    m_lastZoomDistance = 0.0;
+    return;
+  }
+  AddRedLine(plan, m_measured, m_result.foot);
+  if (road && m_result.beyondEnds) {
+    const CPolyRecord& alignment = road->GetAlignment();
+    const bool afterEnd =
+        (m_result.station > alignment.GetEndStation()) == (alignment.GetEndStation() > alignment.GetStartStation());
+    AddRedLine(plan, afterEnd ? alignment.GetEndLocation() : alignment.GetStartLocation(), m_result.foot);
+  }
+  ZoomPlanToFoot(plan, m_measured, m_result.foot, kZoomMargin, m_lastZoomDistance);
+}
+
+void RoadOffsetView::UpdateSectionPreview() {
+  CMiniPreviewMapCtrl& section = m_sectionPage.m_map;
+  section.ClearPreviewAndRedraw(true);
+  for (const AdditionalPoint& point : m_additionalPoints) {
+    if (!IsSet(point.designOffset) || !IsSet(point.location.z) || !IsSet(m_result.foot.z)) continue;
+    const CLocation at(point.designOffset, point.location.z - m_result.foot.z + m_result.origin.z);
+    const QString label =
+        IsSet(point.sectionDistance)
+            ? QString("%1: %2").arg(Text(kSectionDistance), FormatDistance(std::abs(point.sectionDistance)))
+            : QString();
+    section.AddPreviewLocationWithText(at, point.code, label, kAdditionalPointIcon);
+  }
+  if (!m_measured.HasPosition() || !m_result.foot.HasPosition() || m_result.beyondEnds) return;
+  section.AddPreviewLocation(CLocation(m_result.origin.x, m_result.origin.z), kOriginIcon);
+  if (m_measured.HasPosition3D() && IsSet(m_result.sectionMeasured.y)) {
+    section.AddPreviewLocation(m_result.sectionMeasured, kMeasuredIcon);
+  }
+  for (const std::unique_ptr<CPolyRecord>* outline : {&m_result.leftSection, &m_result.rightSection}) {
+    // The cross section runs across the road in plan; its profile is what the preview shows.
+    if (*outline) section.AddPreviewSet(std::make_unique<CPolyRecord>(**outline), kBlack, 2);
+  }
+  if (m_result.side != PointSide::Centre && m_result.sectionDesign.HasPosition()) {
+    section.AddPreviewLocation(m_result.sectionDesign, kDesignIcon);
+    if (m_measured.HasPosition3D() && IsSet(m_result.sectionMeasured.y)) {
+      AddRedLine(section, m_result.sectionMeasured, m_result.sectionDesign);
+    }
+  }
+  if (!m_result.viewBox.IsEmpty()) {
+    section.ZoomToExtents({.west = m_result.viewBox.left,
+                           .east = m_result.viewBox.right,
+                           .north = m_result.viewBox.top,
+                           .south = m_result.viewBox.bottom});
+  }
+}
+
+// ---- The total-station page ----
+
+CRoadStationOffsetGun::CRoadStationOffsetGun() : CRoadStationOffsetGun(kGunLayout) {}
+
+CRoadStationOffsetGun::CRoadStationOffsetGun(DialogId layout) : CWizardCEPage(layout) {
+  m_view.m_texts.horizontalAngleLabel = Text(kHorizontalAngleLabel);
+  m_view.m_texts.zenithLabel = Text(kZenithLabel);
+  m_view.m_texts.slopeDistanceLabel = Text(kSlopeDistanceLabel);
+  OnClick(kMeasure, [this] { Measure(); });
+  OnClick(kStore, [this] { StoreResult(); });
+  OnMessage(CEdmModeButton::kMsgEdmModeChanged, [this](Param, Param mode) {
+    OnEdmModeChosen(*mode.As<const CEdmMode*>());
+    return true;
+  });
+  ResetResults();
+}
+
+CRoadStationOffsetGun::~CRoadStationOffsetGun() = default;
+
+void CRoadStationOffsetGun::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  DDX_EdmModeButton(dx, kEdmMode, m_edmButton, m_edmMode);
+  // While tracking, the instrument's own target reports keep the row up to date.
+  if (dx.IsSaving() || !m_measuring) DDX_CompoundControl(dx, kTarget, m_targetRow);
+  DDX_EasyTab(dx, kTabs, m_view.m_tabs);
+}
+
+void CRoadStationOffsetGun::OnInitDialog() {
+  CWizardCEPage::OnInitDialog();
+  m_view.Init([this] { return Road(); }, true);
+}
+
+void CRoadStationOffsetGun::ResetResults() {
+  m_view.Reset();
+  m_view.m_texts.horizontalAngle = m_view.m_texts.zenith = m_view.m_texts.slopeDistance = kNoValue;
+  m_shot.Invalidate();
+}
+
 bool CRoadStationOffsetGun::IsPageAvailable(bool /*forward*/) {
   const framework::CWaitCursor wait;
   ResetResults();
   CRoadRecord* road = Road();
-  if (road) m_additionalPoints = PlaceAdditionalPoints(*road);
+  if (road) m_view.m_additionalPoints = PlaceAdditionalPoints(*road);
   m_pendingNotes = {Text(kTitle), Format(Text(kRoutineNote), road ? road->GetName() : QString())};
   if (GetSettings().m_stake.startCoarse && !iGetCaps(iGetInstrument(), InstCaps::KeepsEdmModeForStaking)) {
     std::ignore = iSetToFastEdmMode(iGetInstrument());
   }
   ReadEdmMode();
   LoadControls();
-  UpdatePreviews();
+  m_view.UpdatePreviews();
   if (!m_measureKeyRegistered) GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First);
   m_measureKeyRegistered = true;
   return true;
@@ -413,20 +521,15 @@ void CRoadStationOffsetGun::Measure() {
 bool CRoadStationOffsetGun::ComputePositionFromShot() {
   const std::optional<StakeStation> station = GetStakeStation();
   if (!HasShotDistance() || !station) {
-    m_texts.horizontalAngle = m_texts.zenith = m_texts.slopeDistance = kNoValue;
-    m_texts.firstCoordinate = m_texts.secondCoordinate = m_texts.elevation = kNoValue;
+    m_view.m_texts.horizontalAngle = m_view.m_texts.zenith = m_view.m_texts.slopeDistance = kNoValue;
+    m_view.m_texts.firstCoordinate = m_view.m_texts.secondCoordinate = m_view.m_texts.elevation = kNoValue;
     LoadControls();
     return false;
   }
-  m_texts.horizontalAngle = FormatAngleDefault(m_shot.m_reducedHorizontalAngle);
-  m_texts.zenith = FormatAngleDefault(m_shot.m_reducedZenithAngle);
-  m_texts.slopeDistance = FormatOffsetDistance(m_shot.m_reducedSlopeDistance);
-  m_measured = LocateShotRod(*station, m_shot);
-  const bool eastFirst = GetCoordinateDisplayOrder() == CoordinateDisplayOrder::EastNorth ||
-                         GetCoordinateDisplayOrder() == CoordinateDisplayOrder::EastNorthByAxis;
-  m_texts.firstCoordinate = FormatCoordinate(eastFirst ? m_measured.x : m_measured.y);
-  m_texts.secondCoordinate = FormatCoordinate(eastFirst ? m_measured.y : m_measured.x);
-  m_texts.elevation = FormatElevation(m_measured.z);
+  m_view.m_texts.horizontalAngle = FormatAngleDefault(m_shot.m_reducedHorizontalAngle);
+  m_view.m_texts.zenith = FormatAngleDefault(m_shot.m_reducedZenithAngle);
+  m_view.m_texts.slopeDistance = FormatOffsetDistance(m_shot.m_reducedSlopeDistance);
+  m_view.SetMeasured(LocateShotRod(*station, m_shot));
   const bool shown = ComputeAndShow();
   m_shotTargetHeight = station->targetHeight;
   LoadControls();
@@ -436,99 +539,22 @@ bool CRoadStationOffsetGun::ComputePositionFromShot() {
 bool CRoadStationOffsetGun::ComputeAndShow() {
   CRoadRecord* road = Road();
   if (!road) return false;
-  const double onLine = GetSettings().m_stake.GetLineTolerance();
-  if (!ComputeStationOffsetWithDitch(*road, m_measured, onLine, m_result)) return false;
-  m_texts.result = m_result.texts;
-  const CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
-  const CPointRecord* occupied = setup.GetOccupiedPoint();
-  if (occupied && m_measured.HasPosition()) {
-    NearestPointSearch search{.referenceDirection = m_measured.InverseTo(occupied->GetGridLocation()).direction};
-    if (m_tabs.GetCurSel() == 1) search.crossSectionStation = m_result.station;
-    m_texts.result.additionalPoint = DescribeNearestAdditionalPoint(*road, m_measured, search, m_additionalPoints);
-  } else {
-    m_additionalPoints.clear();
+  std::optional<double> reference;
+  const CPointRecord* occupied = GetJobDocument()->GetCurrentSetup().GetOccupiedPoint();
+  if (occupied && m_view.m_measured.HasPosition()) {
+    reference = m_view.m_measured.InverseTo(occupied->GetGridLocation()).direction;
   }
+  if (!m_view.Compute(*road, GetSettings().m_stake.GetLineTolerance(), reference)) return false;
   LoadControls();
-  UpdatePreviews();
+  m_view.UpdatePreviews();
   return true;
-}
-
-void CRoadStationOffsetGun::UpdatePreviews() {
-  if (!IsWindow()) return;
-  UpdatePlanPreview();
-  UpdateSectionPreview();
-}
-
-void CRoadStationOffsetGun::UpdatePlanPreview() {
-  CMiniPreviewMapCtrl& plan = m_planPage.m_map;
-  plan.ClearPreviewAndRedraw(true);
-  for (const AdditionalPoint& point : m_additionalPoints) {
-    plan.AddPreviewLocationWithText(point.location, point.code, {}, kAdditionalPointIcon);
-  }
-  DrawStationSetupOnMap(plan, true);
-  if (const CRoadRecord* road = Road()) plan.AddPreviewSet(road->GetAlignment(), kBlack, 3);
-  m_previewStarted = true;
-  if (m_measured.HasPosition()) plan.AddPreviewLocation(m_measured, kMeasuredIcon);
-  if (!m_measured.HasPosition() || !m_result.foot.HasPosition()) {
-    plan.ResetView();
-    m_lastZoomDistance = 0.0;
-    return;
-  }
-  AddRedLine(plan, m_measured, m_result.foot);
-  if (const CRoadRecord* road = Road(); road && m_result.beyondEnds) {
-    const CPolyRecord& alignment = road->GetAlignment();
-    const bool afterEnd =
-        (m_result.station > alignment.GetEndStation()) == (alignment.GetEndStation() > alignment.GetStartStation());
-    AddRedLine(plan, afterEnd ? alignment.GetEndLocation() : alignment.GetStartLocation(), m_result.foot);
-  }
-  ZoomPlanToFoot(plan, m_measured, m_result.foot, kZoomMargin, m_lastZoomDistance);
-}
-
-void CRoadStationOffsetGun::UpdateSectionPreview() {
-  CMiniPreviewMapCtrl& section = m_sectionPage.m_map;
-  section.ClearPreviewAndRedraw(true);
-  for (const AdditionalPoint& point : m_additionalPoints) {
-    if (!IsSet(point.designOffset) || !IsSet(point.location.z) || !IsSet(m_result.foot.z)) continue;
-    const CLocation at(point.designOffset, point.location.z - m_result.foot.z + m_result.origin.z);
-    const QString label =
-        IsSet(point.sectionDistance)
-            ? QString("%1: %2").arg(Text(kSectionDistance), FormatDistance(std::abs(point.sectionDistance)))
-            : QString();
-    section.AddPreviewLocationWithText(at, point.code, label, kAdditionalPointIcon);
-  }
-  if (!m_measured.HasPosition() || !m_result.foot.HasPosition() || m_result.beyondEnds) return;
-  section.AddPreviewLocation(CLocation(m_result.origin.x, m_result.origin.z), kOriginIcon);
-  if (m_measured.HasPosition3D() && IsSet(m_result.sectionMeasured.y)) {
-    section.AddPreviewLocation(m_result.sectionMeasured, kMeasuredIcon);
-  }
-  for (const std::unique_ptr<CPolyRecord>* outline : {&m_result.leftSection, &m_result.rightSection}) {
-    // The cross section runs across the road in plan; its profile is what the preview shows.
-    if (*outline) section.AddPreviewSet(std::make_unique<CPolyRecord>(**outline), kBlack, 2);
-  }
-  if (m_result.side != PointSide::Centre && m_result.sectionDesign.HasPosition()) {
-    section.AddPreviewLocation(m_result.sectionDesign, kDesignIcon);
-    if (m_measured.HasPosition3D() && IsSet(m_result.sectionMeasured.y)) {
-      AddRedLine(section, m_result.sectionMeasured, m_result.sectionDesign);
-    }
-  }
-  if (!m_result.viewBox.IsEmpty()) {
-    section.ZoomToExtents({.west = m_result.viewBox.left,
-                           .east = m_result.viewBox.right,
-                           .north = m_result.viewBox.top,
-                           .south = m_result.viewBox.bottom});
-  }
 }
 
 void CRoadStationOffsetGun::StoreResult() {
   CRoadRecord* road = Road();
   if (!road) return;
   const QString name = GetNextFreePointName(GetJobDocument()->m_lastPointName);
-  QString code = Text(kNoStakeCode);
-  if (m_result.side != PointSide::Centre) {
-    code = Text(kStakeCode) + m_texts.result.element;
-  } else if (m_result.foot.HasPosition()) {
-    code = Text(kStakeCode) + m_texts.result.alignmentElement;
-  }
+  const QString code = m_view.StakeCode();
   if (!UpdateData()) return;
   if (!HasShotDistance()) {
     MessageBoxById(kNoShotToStore);
@@ -547,17 +573,17 @@ void CRoadStationOffsetGun::StoreResult() {
   CNewStakeoutLinePoint stake(name, code, m_shot);
   stake.m_target = setup.GetCurrentTarget();
   if (!stake.PromptForPointData()) return;
-  stake.m_designStation = m_result.station;
-  stake.m_designOffset = m_result.offset;
-  stake.m_asStakedStation = m_result.station;
-  stake.m_asStakedOffset = m_result.offset;
+  stake.m_designStation = m_view.m_result.station;
+  stake.m_designOffset = m_view.m_result.offset;
+  stake.m_asStakedStation = m_view.m_result.station;
+  stake.m_asStakedOffset = m_view.m_result.offset;
   stake.m_designLocation = CLocation::InitNull();
   stake.SetDesignRecord(road->GetRecordDbId());
-  stake.m_location = m_measured;
+  stake.m_location = m_view.m_measured;
   if (!stake.Store()) return;
   GetJobDocument()->m_lastPointName = stake.m_name;
   GetGlobals().m_currentPointName = stake.m_name;
-  m_previewStarted = false;
+  m_view.m_previewStarted = false;
 }
 
 void CRoadStationOffsetGun::OnEdmModeChosen(const CEdmMode& mode) {

@@ -98,6 +98,40 @@ class CRoadStationOffsetDataPage : public CEasyTabPage {
   void DoDataExchange(CDataExchange& dx) override;
 };
 
+/// The results of one measured position against a road, on the plan, cross-section and data pages, which the
+/// total-station and GNSS pages share.
+class RoadOffsetView {
+ public:
+  /// `road` gives the road that the page measures against; the total-station pages draw the setup on the plan.
+  void Init(std::function<const CRoadRecord*()> road, bool drawSetup);
+  void Reset();
+  /// The measured point, with its coordinates in the surveyor's order.
+  void SetMeasured(const CLocation& measured);
+  /// Station, offset, template and the nearest additional point, seen from `reference` when there is one. False when
+  /// the point lies off the road and off both its extensions.
+  [[nodiscard]] bool Compute(CRoadRecord& road, double onLine, std::optional<double> referenceDirection);
+  void UpdatePreviews();
+  void UpdatePlanPreview();
+  void UpdateSectionPreview();
+  /// The code of a point stored at the result: the element or the alignment element it lies on.
+  [[nodiscard]] QString StakeCode() const;
+
+  CEasyTab m_tabs;
+  CRoadStationOffsetHPage m_planPage;
+  CRoadStationOffsetVPage m_sectionPage;
+  CRoadStationOffsetDataPage m_dataPage;
+  RoadOffsetTexts m_texts;
+  StationOffsetResult m_result;
+  std::vector<AdditionalPoint> m_additionalPoints;
+  CLocation m_measured = CLocation::InitNull();
+  double m_lastZoomDistance = 0.0;
+  bool m_previewStarted = false;
+
+ private:
+  std::function<const CRoadRecord*()> m_road;
+  bool m_drawSetup = true;
+};
+
 /// Measures points near a road with a total station, and shows and stores each one's station and offset against the
 /// road's design.
 class CRoadStationOffsetGun : public CWizardCEPage {
@@ -132,31 +166,19 @@ class CRoadStationOffsetGun : public CWizardCEPage {
   CShotData m_shot;
   /// While set the page measures continuously and leaves the target row to the instrument.
   bool m_measuring = false;
+  RoadOffsetView m_view;
 
  private:
   [[nodiscard]] CRoadRecord* Road() const { return m_roadSlot ? *m_roadSlot : nullptr; }
   [[nodiscard]] bool ComputeAndShow();
-  void UpdatePreviews();
-  void UpdatePlanPreview();
-  void UpdateSectionPreview();
   void OnEdmModeChosen(const CEdmMode& mode);
   void ReleaseMeasureKey();
   [[nodiscard]] bool HasShotDistance() const;
 
   CCompoundSmartTargetsCtrl m_targetRow;
-  CEasyTab m_tabs;
-  CRoadStationOffsetHPage m_planPage;
-  CRoadStationOffsetVPage m_sectionPage;
-  CRoadStationOffsetDataPage m_dataPage;
   CEdmModeButton m_edmButton;
   CEdmMode m_edmMode;
-  RoadOffsetTexts m_texts;
-  StationOffsetResult m_result;
-  std::vector<AdditionalPoint> m_additionalPoints;
-  CLocation m_measured = CLocation::InitNull();
   double m_shotTargetHeight = kUnset;
-  double m_lastZoomDistance = 0.0;
-  bool m_previewStarted = false;
   bool m_measureKeyRegistered = false;
   QStringList m_pendingNotes;
 };

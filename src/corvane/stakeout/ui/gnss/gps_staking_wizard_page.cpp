@@ -55,6 +55,8 @@ CGpsStakingWizardPage::~CGpsStakingWizardPage() = default;
 void CGpsStakingWizardPage::DoDataExchange(CDataExchange& dx) {
   CGpsMeasurementWizardBaseClass::DoDataExchange(dx);
   DDX_Text(dx, kPosition, m_positionText);
+  // A page that shows the coordinates elsewhere, on a tab of its own, has no fields for them.
+  if (!GetDlgItem(kFirstValue)) return;
   DDX_Text(dx, kFirstValue, m_firstText);
   DDX_Text(dx, kSecondValue, m_secondText);
   DDX_Text(dx, kElevationValue, m_elevationText);
@@ -178,7 +180,7 @@ void CGpsStakingWizardPage::FormatPositionValues() {
 }
 
 void CGpsStakingWizardPage::ShowPositionValues() {
-  if (!IsWindow()) return;
+  if (!IsWindow() || !GetDlgItem(kFirstValue)) return;
   SetDlgItemText(kFirstValue, m_firstText);
   SetDlgItemText(kSecondValue, m_secondText);
   SetDlgItemText(kElevationValue, m_elevationText);

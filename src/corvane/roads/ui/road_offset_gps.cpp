@@ -1,0 +1,107 @@
+#include "corvane/roads/ui/road_offset_gps.h"
+
+#include "corvane/format/setup_helpers.h"
+#include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/roads/road_station_offset.h"
+#include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
+#include "framework/text/resource_strings.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kTabs{1427};
+constexpr ControlId kSetup{1179};
+constexpr TextId kTitle{3480};
+constexpr TextId kRoutineNote{6198};
+/// The argument of the survey start that a road routine gives.
+constexpr int kRoadSurveyStart = 1;
+
+}  // namespace
+
+CRoadStationOffsetGps::CRoadStationOffsetGps() : CRoadGpsBaseClass(kPageId) {
+  ResetResults();
+}
+
+CRoadStationOffsetGps::~CRoadStationOffsetGps() = default;
+
+void CRoadStationOffsetGps::DoDataExchange(CDataExchange& dx) {
+  CRoadGpsBaseClass::DoDataExchange(dx);
+  DDX_EasyTab(dx, kTabs, m_view.m_tabs);
+  DDX_Text(dx, kSetup, m_setupText);
+}
+
+void CRoadStationOffsetGps::OnInitDialog() {
+  CRoadGpsBaseClass::OnInitDialog();
+  m_view.Init([this] { return Road(); }, false);
+}
+
+bool CRoadStationOffsetGps::IsPageAvailable(bool forward) {
+  CRoadRecord* road = Road();
+  if (road) m_view.m_additionalPoints = PlaceAdditionalPoints(*road);
+  if (forward) {
+    m_pendingNotes = {LoadResourceString(kTitle),
+                      platform::Format(LoadResourceString(kRoutineNote), road ? road->GetName() : QString())};
+  }
+  m_view.m_previewStarted = false;
+  m_view.m_lastZoomDistance = 0.0;
+  m_setupText = GetCurrentSetupText(false);
+  SetDlgItemText(kSetup, m_setupText);
+  return CRoadGpsBaseClass::IsPageAvailable(forward);
+}
+
+void CRoadStationOffsetGps::ResetResults() {
+  m_view.Reset();
+}
+
+void CRoadStationOffsetGps::ComputeAndShow() {
+  CRoadRecord* road = Road();
+  if (!road) return;
+  m_view.SetMeasured(m_currentLocation);
+  std::ignore = m_view.Compute(*road, GetSettings().m_stake.GetLineTolerance(), std::nullopt);
+  m_description = m_view.StakeCode();
+}
+
+void CRoadStationOffsetGps::UpdatePreviews() {
+  if (IsWindow()) m_view.UpdatePreviews();
+}
+
+void CRoadStationOffsetGps::ShowTexts() {
+  // The result pages take their texts in the page's exchange.
+  if (IsWindow()) LoadControls();
+}
+
+void CRoadStationOffsetGps::FillStakePoint(CNewGpsStakeoutLinePoint& point) {
+  point.m_designLocation = CLocation::InitNull();
+  if (const CRoadRecord* road = Road()) point.SetDesignRecord(road->GetRecordDbId());
+  point.m_designStation = point.m_asStakedStation = m_view.m_result.station;
+  point.m_designOffset = point.m_asStakedOffset = m_view.m_result.offset;
+}
+
+CRoadStationOffsetGpsWizard::CRoadStationOffsetGpsWizard() {
+  AddPage(m_pickRoad);
+  m_pickRoad.SetNextPage(CRoadStationOffsetGps::kPageId);
+  AddPage(m_measure);
+  m_measure.m_roadSlot = &m_pickRoad.m_pRoad;
+  SetTitle(LoadResourceString(kTitle));
+  ShowSettingsButton();
+  OnClick(kIdSettings, [] {
+    OpenProgramSettings(settings_pages::kStakeout | settings_pages::kPointNaming | settings_pages::kCompass);
+  });
+}
+
+CRoadStationOffsetGpsWizard::~CRoadStationOffsetGpsWizard() = default;
+
+void RunRoadStationOffset() {
+  if (GetSettings().IsConventionalMode()) {
+    CRoadStationOffsetWizard wizard;
+    std::ignore = wizard.DoModal();
+  } else if (StartGnssSurvey(kRoadSurveyStart)) {
+    CRoadStationOffsetGpsWizard wizard;
+    std::ignore = wizard.DoModal();
+  }
+}
+
+}  // namespace corvane
