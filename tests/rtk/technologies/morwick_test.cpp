@@ -168,7 +168,12 @@ QByteArray MorwickBoard::Answer(std::uint8_t type, const QByteArray& data) const
     case 153:
       if (data.startsWith(QByteArray::fromHex("0aae"))) {
         return Packet(153, QByteArray::fromHex("0aaf") + m_companionProduct.leftJustified(15, '\0') +
-                               QByteArray("7000123").leftJustified(15, '\0') + QByteArray(14, '\0'));
+                               QByteArray("7000123").leftJustified(15, '\0') + QByteArray::fromHex("02050901") +
+                               QByteArray("EXTRA").leftJustified(10, '\0'));
+      }
+      if (data.startsWith(QByteArray::fromHex("0a01"))) {
+        return Packet(153, QByteArray::fromHex("0a01") + QByteArray("M50").leftJustified(16, '\0') +
+                               QByteArray("5012345").leftJustified(16, '\0') + QByteArray::fromHex("030104"));
       }
       return Ack();
     case 156: {
@@ -462,6 +467,10 @@ TEST_F(MorwickTest, ModelsLayTheirSatelliteSystemsOut) {
   unsigned tracked = 0;
   ASSERT_EQ(meridia50.GetSvTracking(tracked), rtkReceiverError::Ok);
   EXPECT_EQ(tracked, 0x1U | 0x2U | 0x20U) << "GLONASS channels and SBAS mode 4";
+  CRtkReceiverInfo info;
+  ASSERT_EQ(meridia50.GetTechnology()->GetReceiverInfo(info), rtkReceiverError::Ok);
+  EXPECT_EQ(info.m_firmware, "3.1.4") << "the companion processor's version";
+  EXPECT_EQ(info.m_serialNumber, "5012345");
   std::ignore = meridia50.CloseCom();
 }
 
@@ -577,6 +586,12 @@ TEST_F(MorwickTest, AMarkon700IsToldByItsCompanionProcessor) {
   ASSERT_EQ(markon.GetTechnology()->Identify(name, model, capabilities), rtkReceiverError::Ok);
   EXPECT_EQ(model, TechnologyModel::Markon700);
   EXPECT_EQ(name, "7000123");
+  CRtkReceiverInfo info;
+  ASSERT_EQ(markon.GetTechnology()->GetReceiverInfo(info), rtkReceiverError::Ok);
+  EXPECT_EQ(info.m_serialNumber, "7000123");
+  EXPECT_EQ(info.m_firmware, "2.5.9");
+  ASSERT_NE(info.GetOption(0), nullptr);
+  EXPECT_EQ(info.GetOption(0)->m_value, "EXTRA");
   m_board.m_companionProduct = "MK800";
   EXPECT_EQ(markon.GetTechnology()->Identify(name, model, capabilities), rtkReceiverError::Failed);
 

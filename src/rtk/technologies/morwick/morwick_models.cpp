@@ -4,9 +4,13 @@
 #include <array>
 #include <initializer_list>
 
+#include <QDateTime>
+
 #include "framework/comm/com_provider.h"
 #include "framework/system/tick_count.h"
+#include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
+#include "platform/system/clock.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
 
 namespace rtk {
@@ -234,6 +238,49 @@ std::uint32_t CMeridia50::GetCaps(rtkReceiverCaps capability) const {
   static constexpr CapsTable kTable{kDefaultBaudRate, {5,  6,  7,  9,  11, 13, 14, 16, 18, 19, 20, 21, 22, 30,
                                                        31, 32, 33, 34, 37, 38, 39, 40, 42, 44, 53, 54, 55, 61}};
   return AnswerCaps(kTable, capability);
+}
+
+// The companion processor's identity: two texts of 16 bytes, the second the unit's serial number, and the version.
+rtkReceiverError CMeridia50::GetReceiverInfo(CRtkReceiverInfo& info) {
+  using namespace std::chrono_literals;
+  constexpr std::uint8_t kIdentity = 1;
+  constexpr TextId kFirstVersion{1391};
+  constexpr TextId kThirdVersion{1594};
+  constexpr TextId kSecondVersion{1497};
+  const std::lock_guard lock(m_operationLock);
+  if (!PortIsOpen()) return rtkReceiverError::Failed;
+  if (const rtkReceiverError error = EnsureSerial(); error != rtkReceiverError::Ok) return error;
+  QByteArray identity;
+  if (const rtkReceiverError error = QueryCompanion(kIdentity, {}, kIdentity, identity, 1000ms);
+      error != rtkReceiverError::Ok) {
+    return error;
+  }
+  platform::ByteReader reader(identity, std::endian::big);
+  reader.Skip(16);
+  const QString unitSerial = ReadFixedText(reader, 16);
+  if (unitSerial != m_serial.SerialNumber()) {
+    std::ignore = StopStreamingOutputs();
+    platform::Clock::Sleep(500ms);
+    if (const rtkReceiverError error = QueryCompanion(kIdentity, {}, kIdentity, identity, 1000ms);
+        error != rtkReceiverError::Ok) {
+      return error;
+    }
+    reader = platform::ByteReader(identity, std::endian::big);
+    reader.Skip(32);
+  }
+  const auto major = reader.Read<std::uint8_t>();
+  const auto minor = reader.Read<std::uint8_t>();
+  const auto build = reader.Read<std::uint8_t>();
+  if (!reader.Ok()) return rtkReceiverError::BadReply;
+  info.m_serialNumber = m_serial.SerialNumber();
+  info.m_firmware = QString::asprintf("%u.%u.%u", major, minor, build);
+  info.AddOption(LoadResourceString(kFirstVersion), m_serial.m_versions[0]);
+  info.AddOption(LoadResourceString(kThirdVersion), m_serial.m_versions[2]);
+  info.AddOption(LoadResourceString(kSecondVersion), m_serial.m_versions[1]);
+  if (const rtkReceiverError error = EnsureOptions(); error != rtkReceiverError::Ok) return error;
+  info.m_capabilities = static_cast<int>(GetOptionsMask());
+  info.m_filled = true;
+  return RefreshIdentity();
 }
 
 rtkReceiverError CMeridia50::ReadBatteryPercent(int& percent) {
@@ -522,6 +569,52 @@ rtkReceiverError CMarkon700::Identify(QString& name, TechnologyModel& model, int
   capabilities = static_cast<int>(GetOptionsMask());
   if (product != u"MK700" && product != u"Markon700") return rtkReceiverError::Failed;
   model = TechnologyModel::Markon700;
+  return rtkReceiverError::Ok;
+}
+
+// The companion processor's identity: product, serial number, the version's four numbers and a further text.
+rtkReceiverError CMarkon700::GetReceiverInfo(CRtkReceiverInfo& info) {
+  using namespace std::chrono_literals;
+  constexpr std::uint8_t kIdentity = 174;
+  constexpr std::uint8_t kIdentityReply = 175;
+  constexpr TextId kFurtherText{1604};
+  constexpr TextId kFourthNumber{1605};
+  constexpr TextId kBoardSerial{1614};
+  constexpr TextId kFirstVersion{1391};
+  constexpr TextId kThirdVersion{1594};
+  constexpr TextId kSecondVersion{1497};
+  constexpr TextId kServiceExpires{1695};
+  const std::lock_guard lock(m_operationLock);
+  if (!PortIsOpen()) return rtkReceiverError::Failed;
+  QByteArray identity;
+  if (const rtkReceiverError error = QueryCompanion(kIdentity, {}, kIdentityReply, identity, 1000ms);
+      error != rtkReceiverError::Ok) {
+    return error;
+  }
+  if (const rtkReceiverError error = EnsureSerial(); error != rtkReceiverError::Ok) return error;
+  platform::ByteReader reader(identity, std::endian::big);
+  reader.Skip(15);
+  info.m_serialNumber = ReadFixedText(reader, 15);
+  std::array<unsigned, 4> version{};
+  for (unsigned& number : version) number = reader.Read<std::uint8_t>();
+  const QString further = ReadFixedText(reader, 10);
+  if (!reader.Ok()) return rtkReceiverError::BadReply;
+  info.m_firmware = QString::asprintf("%u.%u.%u", version[0], version[1], version[2]);
+  info.AddOption(LoadResourceString(kFurtherText), further);
+  info.AddOption(LoadResourceString(kFourthNumber), QString::number(version[3]));
+  info.AddOption(LoadResourceString(kBoardSerial), m_serial.SerialNumber());
+  info.AddOption(LoadResourceString(kFirstVersion), m_serial.m_versions[0]);
+  info.AddOption(LoadResourceString(kThirdVersion), m_serial.m_versions[2]);
+  info.AddOption(LoadResourceString(kSecondVersion), m_serial.m_versions[1]);
+  if (const rtkReceiverError error = EnsureOptions(); error != rtkReceiverError::Ok) return error;
+  info.m_capabilities = static_cast<int>(GetOptionsMask());
+  info.m_filled = true;
+  if (const rtkReceiverError error = RefreshIdentity(); error != rtkReceiverError::Ok) return error;
+  if (Options().HasNvq()) {
+    const CGpsTime expiry(0, Options().Word16(2, 60) * 86400U);
+    info.AddOption(LoadResourceString(kServiceExpires),
+                   framework::GetLocaleSettings().FormatDateTime(QDateTime::fromSecsSinceEpoch(expiry.GetMSTime())));
+  }
   return rtkReceiverError::Ok;
 }
 

@@ -58,6 +58,8 @@ class CMeridia50 : public CMorwickTechnology {
   [[nodiscard]] bool PPIntervalSupported(int seconds) const override;
   /// The board's model name in its serial record tells a Meridia 50.
   rtkReceiverError Identify(QString& name, TechnologyModel& model, int& capabilities) override;
+  /// The firmware is the companion processor's.
+  rtkReceiverError GetReceiverInfo(CRtkReceiverInfo& info) override;
   rtkReceiverError StartCommunication() override;
 
   [[nodiscard]] int GetLowBatteryPercent() const override { return 25; }
@@ -105,6 +107,8 @@ class CMarkon700 : public CMorwickTechnology {
   /// The companion processor's identity tells a Markon 700.
   rtkReceiverError Identify(QString& name, TechnologyModel& model, int& capabilities) override;
   rtkReceiverError ReadBatteryPercent(int& percent) override;
+  /// The firmware and serial number are the companion processor's.
+  rtkReceiverError GetReceiverInfo(CRtkReceiverInfo& info) override;
   /// The terminal: the board's own dialogue, which the reading thread then leaves unframed.
   rtkReceiverError SwitchTerminalMode(bool on, std::chrono::milliseconds wait);
   // The data modem is reached through the terminal, byte for byte.

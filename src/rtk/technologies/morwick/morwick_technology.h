@@ -229,6 +229,8 @@ class CMorwickTechnology : public CRtkTechnology {
     return m_link.SendAndWaitForReply(request, replyType, reply);
   }
   rtkReceiverError EnsureIdentity();
+  /// Reads what the receiver's status needs and switches the streaming outputs on; run after identification.
+  rtkReceiverError RefreshIdentity();
   rtkReceiverError EnsureOptions();
   rtkReceiverError EnsureSerial();
   rtkReceiverError QuerySerial(CRserial& record);
@@ -252,7 +254,6 @@ class CMorwickTechnology : public CRtkTechnology {
  private:
   [[nodiscard]] bool HasFeatureBits(std::uint32_t bits) const { return (m_featureMask & bits) != 0; }
   rtkReceiverError SwitchPassThrough(bool on);
-  rtkReceiverError RefreshIdentity();
   rtkReceiverError Reset(std::uint8_t option);
   rtkReceiverError ProbeUntilAnswer(std::chrono::milliseconds limit, std::chrono::milliseconds pause);
   rtkReceiverError SendElevationMask(int degrees);
