@@ -19,6 +19,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/wizard/auto_advance_dialog.h"
+#include "corvane/stakeout/ui/wizard/stake_offset_fields.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
@@ -115,7 +116,6 @@ constexpr TextId kIntervalTooSmall{2004};
 constexpr TextId kBeyondTheLine{2414};
 constexpr TextId kPatternDone{7209};
 constexpr TextId kAutoIntervalTooSmall{7210};
-constexpr TextId kOffsetCrossesLine{1780};
 
 constexpr IconId kLineIcon{15079};
 constexpr IconId kEdgeIcon{21445};
@@ -128,7 +128,6 @@ constexpr int kThick = 2;
 
 constexpr double kSame = 0.001;
 constexpr double kSameStep = 1e-12;
-constexpr double kLargestVerticalOffset = 100.0;
 constexpr double kLargestLimit = 1e10;
 constexpr double kDefaultInterval = 10.0;
 constexpr double kRightAngle = 1.5707963267948966;
@@ -147,6 +146,10 @@ bool IsConventional() {
 
 bool IsLimit(double value) {
   return IsSet(value) && std::abs(value) <= kLargestLimit;
+}
+
+StakeOffsets Offsets(OffsetChoice& choice) {
+  return {choice.horizontalOffsetOn, choice.horizontalOffset, choice.verticalOffsetOn, choice.verticalOffset};
 }
 
 QString CurbWord(const OffsetSection& section) {
@@ -432,39 +435,28 @@ void COffsetStakingPickStation::DoDataExchange(CDataExchange& dx) {
   DDX_SignedDistance(dx, kInterval, m_interval);
   DDX_Check(dx, kAutoAdvance, m_autoAdvance);
   DDX_Text(dx, kKindLabel, m_kindLabel);
-  DDX_Check(dx, kHorizontalOffsetOn, choice.horizontalOffsetOn);
-  DDX_Check(dx, kVerticalOffsetOn, choice.verticalOffsetOn);
-  if (dx.IsLoading() || choice.horizontalOffsetOn) {
-    DDX_CompoundDouble(dx, kHorizontalOffset, m_offsetRow, choice.horizontalOffset);
-  }
-  if (dx.IsLoading() || choice.verticalOffsetOn) DDX_VerticalDistance(dx, kVerticalOffset, choice.verticalOffset);
   DDX_Grade(dx, kSlope, m_slope);
   DDX_CompoundDouble(dx, kWidth, m_widthRow, m_width);
   if (dx.IsLoading()) {
     m_shownStation = m_wizard->m_station;
     m_builtInterval = m_interval;
-    EnableDlgItem(kHorizontalOffset, choice.horizontalOffsetOn);
-    EnableDlgItem(kVerticalOffset, choice.verticalOffsetOn);
+    DDX_StakeOffsets(dx, m_offsetRow, Offsets(choice), [] { return std::nullopt; });
     return;
   }
-  // The fields edit the chosen side; the line point has its side only under an offset out from the line.
+  if (m_autoAdvance && std::abs(m_interval) < kSame && !dx.IsQuiet()) FailDataExchange(dx, kAutoIntervalTooSmall);
   const PointKind kind = choice.kind;
+  // The limit follows the width as typed.
+  const auto limit = [&] {
+    OffsetSection typed = section;
+    if (!IsLinePoint(kind)) (IsOnLeft(kind) ? typed.leftWidth : typed.rightWidth) = m_width;
+    return std::optional(OffsetStakeLimit(typed, kind));
+  };
+  DDX_StakeOffsets(dx, m_offsetRow, Offsets(choice), limit);
+  // The fields edit the chosen side; the line point has its side only under an offset out from the line.
   const bool lineSide = IsLinePoint(kind) && choice.horizontalOffsetOn && choice.horizontalOffset > 0;
   if (!IsLinePoint(kind) || lineSide) {
     (IsOnLeft(kind) ? section.leftSlope : section.rightSlope) = m_slope;
     (IsOnLeft(kind) ? section.leftWidth : section.rightWidth) = m_width;
-  }
-  if (m_autoAdvance && std::abs(m_interval) < kSame && !dx.IsQuiet()) FailDataExchange(dx, kAutoIntervalTooSmall);
-  if (choice.verticalOffsetOn) {
-    const double largest = MetersToDisplayDistance(kLargestVerticalOffset);
-    DDV_MinMaxValue(dx, MetersToDisplayDistance(choice.verticalOffset), -largest, largest);
-  }
-  if (choice.horizontalOffsetOn) {
-    const double limit = OffsetStakeLimit(section, kind);
-    if (choice.horizontalOffset < limit) {
-      FocusDlgItem(kHorizontalOffset);
-      FailDataExchangeText(dx, FormatResourceStringValue(kOffsetCrossesLine, FormatDistance(limit)));
-    }
   }
 }
 

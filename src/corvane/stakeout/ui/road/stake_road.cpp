@@ -24,6 +24,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/road/road_section_drawing.h"
 #include "corvane/stakeout/ui/wizard/auto_advance_dialog.h"
+#include "corvane/stakeout/ui/wizard/stake_offset_fields.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
@@ -73,7 +74,6 @@ constexpr TextId kStepOffTheRoad{2660};
 constexpr TextId kPatternDone{7209};
 constexpr TextId kAutoIntervalTooSmall{7210};
 constexpr TextId kStationOffTheRoad{2081};
-constexpr TextId kOffsetCrossesCentreline{1780};
 constexpr TextId kNoTarget{1708};
 constexpr TextId kTargetOnStation{2972};
 constexpr TextId kIntervalTooSmallForRoad{7589};
@@ -97,7 +97,6 @@ constexpr unsigned kMeasureHelp = 2104;
 /// Stations, offsets and intervals closer than this are the same.
 constexpr double kSame = 0.001;
 constexpr double kSameStep = 1e-12;
-constexpr double kLargestVerticalOffset = 100.0;
 /// Auto-advance limits beyond this are no limits.
 constexpr double kLargestLimit = 1e10;
 /// Additional points nearer the target than this are shown on the solution page.
@@ -180,37 +179,19 @@ void CStakeRoad::DoDataExchange(CDataExchange& dx) {
   DDX_Check(dx, kAutoAdvance, m_autoAdvance);
   DDX_Text(dx, kPointLabel, m_pointLabel);
   DDX_Text(dx, kKinds, m_kindText);
-  DDX_Check(dx, kHorizontalOffsetOn, choice.horizontalOffsetOn);
-  DDX_Check(dx, kVerticalOffsetOn, choice.verticalOffsetOn);
-  if (dx.IsLoading() || choice.horizontalOffsetOn) {
-    DDX_CompoundDouble(dx, kHorizontalOffset, m_offsetRow, choice.horizontalOffset);
-  }
-  if (dx.IsLoading() || choice.verticalOffsetOn) DDX_VerticalDistance(dx, kVerticalOffset, choice.verticalOffset);
-  if (dx.IsLoading()) {
+  if (dx.IsSaving()) {
+    if (m_autoAdvance && std::abs(m_interval) < kSame && !dx.IsQuiet()) FailDataExchange(dx, kAutoIntervalTooSmall);
+    const double station = m_wizard->m_station;
+    if (m_road && (station < RoadStart(*m_road) - kSame || station > RoadEnd(*m_road) + kSame)) {
+      FailDataExchange(dx, kStationOffTheRoad);
+    }
+  } else {
     m_shownStation = m_wizard->m_station;
     m_builtInterval = m_interval;
-    EnableDlgItem(kHorizontalOffset, choice.horizontalOffsetOn);
-    EnableDlgItem(kVerticalOffset, choice.verticalOffsetOn);
-    return;
   }
-  if (m_autoAdvance && std::abs(m_interval) < kSame && !dx.IsQuiet()) {
-    FailDataExchange(dx, kAutoIntervalTooSmall);
-  }
-  const double station = m_wizard->m_station;
-  if (m_road && (station < RoadStart(*m_road) - kSame || station > RoadEnd(*m_road) + kSame)) {
-    FailDataExchange(dx, kStationOffTheRoad);
-  }
-  if (choice.verticalOffsetOn) {
-    const double largest = MetersToDisplayDistance(kLargestVerticalOffset);
-    DDV_MinMaxValue(dx, MetersToDisplayDistance(choice.verticalOffset), -largest, largest);
-  }
-  if (choice.horizontalOffsetOn) {
-    const std::optional<double> limit = GetOffsetLimit();
-    if (limit && choice.horizontalOffset < *limit) {
-      FocusDlgItem(kHorizontalOffset);
-      FailDataExchangeText(dx, FormatResourceStringValue(kOffsetCrossesCentreline, FormatDistance(*limit)));
-    }
-  }
+  DDX_StakeOffsets(dx, m_offsetRow,
+                   {choice.horizontalOffsetOn, choice.horizontalOffset, choice.verticalOffsetOn, choice.verticalOffset},
+                   [this] { return GetOffsetLimit(); });
 }
 
 void CStakeRoad::OnInitDialog() {
