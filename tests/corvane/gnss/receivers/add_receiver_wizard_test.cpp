@@ -1,6 +1,8 @@
 #include "corvane/gnss/ui/receivers/add_receiver_wizard.h"
 
 #include "corvane/settings/settings.h"
+#include "framework/text/resource_strings.h"
+#include "platform/ports/bluetooth_search.h"
 #include "rtk/library/receiver_library.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
@@ -18,6 +20,13 @@ constexpr TextId kNotIdentified{7120};
 constexpr TextId kNameTaken{6187};
 
 constexpr auto kTemporary = CAddReceiverWizard::kTemporaryReceiver;
+constexpr ControlId kScanReceivers{705};
+constexpr DialogId kScanPage1{21338};
+constexpr DialogId kScanPage2{21339};
+constexpr ControlId kDevices{3299};
+constexpr ControlId kProfiles{3918};
+constexpr TextId kRoverText{4749};
+constexpr ControlId kTickAll{848};
 
 /// A receiver that answers with its serial number and, when a test says so, sends positions alone.
 class AddedReceiver : public rtk::test::TestReceiver {
@@ -47,11 +56,14 @@ class AddedReceiver : public rtk::test::TestReceiver {
     const rtkReceiverError result = TestReceiver::GetReceiverInfo(info);
     info.m_serialNumber = "SN001234";
     info.m_capabilities = 0x01;
+    // Over Bluetooth there is no port here to open, and the receiver answers all the same.
+    if (s_overBluetooth) return rtkReceiverError::Ok;
     return s_answers ? result : rtkReceiverError::Failed;
   }
 
   static inline bool s_positionsOnly = false;
   static inline bool s_answers = true;
+  static inline bool s_overBluetooth = false;
 };
 
 class AddReceiverWizardTest : public rtk::test::ReceiverLibraryTest {
@@ -66,6 +78,7 @@ class AddReceiverWizardTest : public rtk::test::ReceiverLibraryTest {
   ~AddReceiverWizardTest() override {
     AddedReceiver::s_positionsOnly = false;
     AddedReceiver::s_answers = true;
+    AddedReceiver::s_overBluetooth = false;
     LeaveReceiverBrand(AddedReceiver::kBrand);
   }
 
@@ -139,6 +152,56 @@ TEST_F(AddReceiverWizardTest, CancellingTheReceiversSettingsCancelsTheWizard) {
   EXPECT_EQ(result, DialogResult::Cancel);
   EXPECT_EQ(rtkGetInstrument(kTemporary), nullptr);
   EXPECT_EQ(rtkGetActiveInstrumentName(), "Old rover");
+}
+
+/// Devices in range, as a Bluetooth search finds them.
+class ReceiversInRange : public platform::BluetoothSearch {
+ public:
+  ReceiversInRange() { platform::ReplaceBluetoothSearch(this); }
+  ~ReceiversInRange() override { platform::ReplaceBluetoothSearch(nullptr); }
+
+  bool Begin() override {
+    m_next = 0;
+    return true;
+  }
+  std::optional<platform::FoundBluetoothDevice> Next() override {
+    if (m_next >= m_devices.size()) return std::nullopt;
+    return m_devices[m_next++];
+  }
+  void End() override {}
+  bool Pair(platform::BluetoothAddress, const QString&) override { return true; }
+
+  std::vector<platform::FoundBluetoothDevice> m_devices{{"MERIDIA35 1234", 0x00A0F5B6C7D8},
+                                                        {"Headset", 0x00A0F5B6C7D9}};
+  std::size_t m_next = 0;
+};
+
+TEST_F(AddReceiverWizardTest, TheSearchFindsTheMakersReceiversAndRegistersOneForEveryTickedWayOfWorking) {
+  const ReceiversInRange inRange;
+  AddedReceiver::s_overBluetooth = true;
+  CAddReceiverWizard wizard;
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    surveyor.Click(kScanReceivers);
+    ASSERT_TRUE(surveyor.IsOpen(kScanPage1));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.Entries(kDevices).isEmpty(); }));
+    EXPECT_EQ(surveyor.Entries(kDevices), QStringList{"MERIDIA35 1234"}) << "another maker's device is not listed";
+    surveyor.Picture("receiver_scan_page1");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kScanPage2));
+    const QStringList profiles = surveyor.Entries(kProfiles);
+    ASSERT_EQ(profiles.size(), 1) << "the receiver works as a rover only";
+    EXPECT_TRUE(profiles.front().endsWith(LoadResourceString(kRoverText))) << profiles.front().toStdString();
+    surveyor.Click(kTickAll);
+    surveyor.Picture("receiver_scan_page2");
+    surveyor.Finish();
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_EQ(wizard.GetResultKind(), CAddReceiverWizard::kScanned);
+  EXPECT_EQ(rtkGetInstrument(kTemporary), nullptr);
+  EXPECT_EQ(rtkGetActiveInstrumentName(), "Old rover") << "a scanned receiver does not become the active one";
+  QList<ReceiverHandle> onDevice;
+  rtkGetInstrumentsUsingBluetoothAddress("MERIDIA35 1234 (00A0F5B6C7D8):1", onDevice);
+  EXPECT_EQ(onDevice.size(), 1);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kScanReceivers{705};
+constexpr DialogId kScanPage1{21338};
 constexpr DialogId kPage1{21324};
 constexpr DialogId kPage2{21326};
 constexpr DialogId kPage3{21325};
@@ -148,6 +150,15 @@ CAddReceiverWizardManualPage1::CAddReceiverWizardManualPage1(CAddReceiverWizard&
   OnSelect(kBrands, [this] { OnBrandChanged(); });
   OnSelect(kModels, [this] { OnModelChanged(); });
   OnSelect(kConnections, [this] { OnConnectionChanged(); });
+  OnClick(kScanReceivers, [this] { OnScanReceivers(); });
+}
+
+// The maker's own receivers are found by a search instead, and registered without the temporary receiver.
+void CAddReceiverWizardManualPage1::OnScanReceivers() {
+  m_wizard.DropTemporaryReceiver();
+  m_scan = true;
+  m_wizard.ChooseScanPath();
+  m_wizard.OnNext();
 }
 
 void CAddReceiverWizardManualPage1::DoDataExchange(CDataExchange& dx) {
@@ -228,6 +239,7 @@ void CAddReceiverWizardManualPage1::RefreshBluetoothDevices() {
 }
 
 PageChoice CAddReceiverWizardManualPage1::OnWizardNext() {
+  if (m_scan) return kScanPage1;
   if (!UpdateData() || (m_bluetoothTab.IsWindow() && !m_bluetoothTab.UpdateData()) ||
       (m_serialTab.IsWindow() && !m_bluetooth && !m_serialTab.UpdateData())) {
     Refuse();
@@ -339,11 +351,13 @@ bool CAddReceiverWizardManualPage3::OnWizardFinish() {
 // The wizard.
 
 CAddReceiverWizard::CAddReceiverWizard(Window* owner)
-    : CWizardCE(owner), m_page1(*this), m_page2(*this), m_page3(*this) {
+    : CWizardCE(owner), m_page1(*this), m_page2(*this), m_page3(*this), m_scanPage1(*this), m_scanPage2(*this) {
   ShowCancelButton();
   AddPage(m_page1);
   AddPage(m_page2);
   AddPage(m_page3);
+  AddPage(m_scanPage1);
+  AddPage(m_scanPage2);
   SetTitle(LoadResourceString(kTitle));
   m_previousReceiver = rtkGetActiveInstrumentName();
   m_block.m_name = kTemporaryReceiver;

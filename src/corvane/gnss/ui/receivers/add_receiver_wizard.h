@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/small_controls.h"
+#include "corvane/gnss/ui/receivers/receiver_scan_pages.h"
 #include "corvane/setup/ui/connection_pages.h"
 #include "framework/ui/easy_tab.h"
 #include "framework/ui/wizard.h"
@@ -50,6 +51,7 @@ class CAddReceiverWizardManualPage1 : public CWizardCEPage {
   void OnBrandChanged();
   void OnModelChanged();
   void OnConnectionChanged();
+  void OnScanReceivers();
   void ShowConnection();
   [[nodiscard]] int SelectedData(ControlId list) const;
 
@@ -58,6 +60,8 @@ class CAddReceiverWizardManualPage1 : public CWizardCEPage {
   int m_model = -1;
   bool m_bluetooth = false;
   bool m_tabsAdded = false;
+  /// Once the search was chosen, Next always leads to it.
+  bool m_scan = false;
   CEasyTab m_tabs{TabPresentation::Invisible};
   CCommsTabBluetooth m_bluetoothTab;
   CAddReceiverSerialTab m_serialTab;
@@ -120,6 +124,12 @@ class CAddReceiverWizard : public CWizardCE {
   [[nodiscard]] unsigned Caps(int query) const;
   /// Deletes the temporary registration and makes the receiver that was active before active again.
   void DropTemporaryReceiver();
+  /// The receivers are to be found by a Bluetooth search; the caller then lists the receivers again.
+  void ChooseScanPath() { m_resultKind = kScanned; }
+
+  static constexpr int kScanned = 1;
+  /// The devices that the search found and the surveyor chose.
+  CBluetoothDeviceList m_chosenDevices;
 
   CRxSettingsBlock m_block;
   CRtkReceiverInfo m_identity;
@@ -128,6 +138,8 @@ class CAddReceiverWizard : public CWizardCE {
   CAddReceiverWizardManualPage1 m_page1;
   CAddReceiverWizardManualPage2 m_page2;
   CAddReceiverWizardManualPage3 m_page3;
+  CAddReceiverWizardOrvalisScanPage1 m_scanPage1;
+  CAddReceiverWizardOrvalisScanPage2 m_scanPage2;
   ReceiverHandle m_handle = nullptr;
   QString m_previousReceiver;
   int m_resultKind = 0;
