@@ -58,10 +58,14 @@ enum class rtkReceiverCaps : std::uint32_t {
   WholeSystemsOnly = 46,
   /// Warns when it positions on its internal antenna.
   InternalAntennaWarning = 48,
+  /// Its files cannot be downloaded from the file list.
+  NoFileDownload = 49,
   /// Its tracked satellite systems can be chosen.
   SvTrackingSettings = 55,
   /// The radio port of its data modem is set by the receiver itself, without a button to change it.
   ModemPortSetByReceiver = 56,
+  /// Stores files in several places.
+  StoreLocations = 60,
   /// Talks in its own command language through the receiver terminal.
   Terminal = 62,
   /// Shows its battery level.
@@ -73,6 +77,8 @@ enum class rtkReceiverCaps : std::uint32_t {
   ExtendedCapabilities = 17,
   /// Reports the signal of each satellite.
   SatelliteSignals = 18,
+  /// Its stored files can be listed and managed.
+  FileManagement = 30,
   /// Its position filter can be reset.
   FilterReset = 20,
   /// Logs at an interval that it does not report.
@@ -113,6 +119,8 @@ enum class rtkReceiverCaps : std::uint32_t {
   /// A base on a network link can also work in the third network mode.
   ThirdBaseNetworkMode = 69,
   /// The surveyor is asked before the receiver becomes the job's rover.
+  /// Copies files from its internal store to its external one.
+  CopiesToExternalStore = 71,
   AsksBeforeRover = 72,
 };
 

@@ -69,6 +69,11 @@ struct CRxFileInfo {
   /// The name ends in the letter D.
   bool m_isDFile = false;
   std::uint32_t m_sizeBytes = 0;
+  /// Not 0 while the receiver logs to the file.
+  int m_state = 0;
+  QString m_folder;
+  /// Deleted, on a receiver that keeps deleted files.
+  bool m_deleted = false;
 };
 
 }  // namespace rtk

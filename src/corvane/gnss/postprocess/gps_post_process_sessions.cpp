@@ -8,7 +8,9 @@
 #include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
 #include "platform/system/clock.h"
+#include "rtk/records/input_data.h"
 #include "rtk/rtk.h"
 
 namespace corvane {
@@ -20,6 +22,7 @@ constexpr TextId kTitle{2560};
 constexpr TextId kReadingTheReceiver{3183};
 constexpr TextId kReceiverBusy{1146};
 constexpr TextId kNoReply{2290};
+constexpr TextId kLoggingEndedNote{7969};
 
 /// About 12 s of a busy receiver, and about 57 s of one that does not answer.
 constexpr int kMostBusyReads = 120;
@@ -173,6 +176,18 @@ std::optional<PostProcessState> SyncPostProcessSessions() {
   sessions.AddOrReplace(
       {.m_receiverId = id, .m_isStatic = state.isStatic, .m_siteName = site, .m_occupying = !site.isEmpty()});
   return state;
+}
+
+bool StopPostProcessLogging(bool asBase) {
+  const ReceiverHandle receiver = rtkGetInstrument({});
+  CRtkReceiverInfo info;
+  if (!CheckRtkResult(rtkGetReceiverInfo(receiver, info))) return false;
+  CRtkInputData stop;
+  stop.m_collectionMode = asBase ? CollectionMode::Static : CollectionMode::Kinematic;
+  if (!CheckRtkResult(rtkConfigurePostProcessReceiver(receiver, stop))) return false;
+  GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kLoggingEndedNote, info.m_serialNumber));
+  GetPostProcessSessions().Remove(info.m_serialNumber);
+  return true;
 }
 
 }  // namespace corvane

@@ -53,4 +53,8 @@ struct PostProcessState {
 /// receiver that stays busy or silent is reported.
 [[nodiscard]] std::optional<PostProcessState> SyncPostProcessSessions();
 
+/// Stops the active receiver's logging for post-processing, as the job's base when `asBase`, forgets its session and
+/// notes the end in the job. False, after the receiver's reason, when it refuses.
+[[nodiscard]] bool StopPostProcessLogging(bool asBase);
+
 }  // namespace corvane

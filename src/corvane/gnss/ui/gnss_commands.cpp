@@ -9,6 +9,7 @@
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/status/level_bubble.h"
 #include "corvane/gnss/ui/status/receiver_terminal.h"
+#include "corvane/gnss/ui/status/rx_file_management.h"
 #include "corvane/gnss/ui/survey/gps_control_collection.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 #include "corvane/gnss/ui/survey/gps_feature_collection.h"
@@ -32,6 +33,7 @@ constexpr ControlId kGnssStatus{32850};
 constexpr ControlId kLevelBubble{32903};
 constexpr ControlId kEndGnssSurvey{33184};
 constexpr ControlId kReceiverTerminal{32902};
+constexpr ControlId kReceiverFiles{33125};
 constexpr ControlId kEndPostProcessing{33270};
 
 }  // namespace
@@ -50,6 +52,7 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kLevelBubble, RunLevelBubble).Needs([] { return OpenReceiverPort(true); });
   commands.Add(kEndGnssSurvey, RunEndGpsSurvey);
   commands.Add(kReceiverTerminal, RunReceiverTerminal).Needs([] { return OpenReceiverPort(true); });
+  commands.Add(kReceiverFiles, RunReceiverFiles).ChecksMode().Needs([] { return OpenReceiverPort(true); });
   commands.Add(kEndPostProcessing, RunEndPostProcessing).ChecksMode();
   SetLevelBubblePrompt([](const CRtkStatusOutputData& status, CRtkPositionOutputData& position) {
     return static_cast<int>(RunLevelBubbleForMeasurement(status, position));

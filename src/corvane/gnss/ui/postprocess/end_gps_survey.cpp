@@ -5,6 +5,7 @@
 #include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
+#include "corvane/gnss/ui/status/rx_file_management.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/setup/current_setup.h"
@@ -42,6 +43,9 @@ constexpr TextId kNotLogging{3037};
 constexpr TextId kNoIdentity{6171};
 constexpr TextId kBaseWord{4748};
 constexpr TextId kRoverWord{4749};
+constexpr TextId kDownloadNow{5128};
+constexpr TextId kDownloadLabel{5130};
+constexpr TextId kLaterLabel{4722};
 
 /// The modem capability of a link that is hung up however it answers.
 constexpr unsigned kHangUpAlways = 0x20;
@@ -152,18 +156,32 @@ void CEndGpsSurvey::OnEnd() {
   if (m_disableAntiTheft) std::ignore = rtkDisableAntiTheft();
 
   CGpsPostProcessSessionList& sessions = GetPostProcessSessions();
-  if (const CGpsPostProcessSession* session = sessions.Find(m_info.m_serialNumber)) {
-    if (m_logging && !EndSession()) return;
+  if (sessions.Find(m_info.m_serialNumber)) {
+    if (m_logging) {
+      if (!EndSession()) return;
+      OfferDownload();
+    }
   } else if (m_logging) {
     CRtkInputData input;
     input.m_collectionMode = m_role == GnssEndRole::Base ? CollectionMode::Static : CollectionMode::Kinematic;
     if (CheckRtkResult(rtkConfigurePostProcessReceiver(receiver, input))) {
       NoteLoggingEnded();
       PlayFeedbackSound(FeedbackSound::Success);
+      OfferDownload();
     }
   }
-  // TODO(gnss): offer the download of the receiver's logged files, once the receiver file screens are built.
   CloseDialog(DialogResult::Ok);
+}
+
+void CEndGpsSurvey::OfferDownload() {
+  const ReceiverHandle receiver = ActiveReceiver();
+  if (rtkGetCaps(receiver, rtkReceiverCaps::FileManagement) == 0 ||
+      rtkGetCaps(receiver, rtkReceiverCaps::NoFileDownload) != 0 || rtkIsLogToDC(receiver)) {
+    return;
+  }
+  if (MessageBoxByIds(kDownloadNow, MessageStyle::YesNo, kDownloadLabel, kLaterLabel) != DialogResult::Yes) return;
+  CRxFileManagmentDlg files(RxFileLocation::Receiver, this);
+  (void)files.DoModal();
 }
 
 void CEndGpsSurvey::HangUpDataLinks() {

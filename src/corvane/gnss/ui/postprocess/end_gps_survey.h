@@ -30,6 +30,8 @@ class CEndGpsSurvey : public CDialogCE {
   /// Stops the logging of the receiver's session; false, with the receiver's reason, when it refuses.
   [[nodiscard]] bool EndSession();
   void NoteLoggingEnded();
+  /// The receiver's logged files, when it keeps them for download.
+  void OfferDownload();
 
   CRtkReceiverInfo m_info;
   GnssEndRole m_role;

@@ -1,0 +1,361 @@
+#include "corvane/gnss/ui/status/rx_file_management.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/gnss/postprocess/gps_post_process_sessions.h"
+#include "corvane/gnss/ui/survey/gnss_measuring_link.h"
+#include "corvane/settings/receiver_prompts.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/combo_box.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+#include "platform/ui/wait_cursor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{20694};
+constexpr ControlId kAction{2938};
+constexpr ControlId kDownload{2939};
+constexpr ControlId kDeleteAfter{2940};
+constexpr ControlId kTabs{2941};
+constexpr ControlId kLocation{3609};
+
+constexpr TextId kFilesTab{4624};
+constexpr TextId kDeletedTab{4625};
+constexpr TextId kDelete{4629};
+constexpr TextId kUndelete{4630};
+constexpr TextId kDownloadCaption{7785};
+constexpr TextId kDeleteCaption{7786};
+constexpr TextId kCopyCaption{7787};
+constexpr TextId kCopyAllCaption{7788};
+constexpr TextId kNoCollectorListing{6172};
+constexpr TextId kListingFailed{1411};
+constexpr TextId kTryAgain{3591};
+constexpr TextId kCloseLabel{3563};
+constexpr TextId kNoReceiver{6171};
+constexpr TextId kNoFileManagement{4025};
+constexpr TextId kDownloadedFirst{7457};
+constexpr TextId kDeleteFrom{7458};
+constexpr TextId kCannotUndo{6174};
+constexpr TextId kStopLoggingFirst{4217};
+constexpr TextId kLoggingStopped{4220};
+constexpr TextId kStillLogged{7970};
+constexpr TextId kTransferFailed{4628};
+constexpr TextId kDeleteFailed{4626};
+constexpr TextId kUndeleteFailed{4627};
+constexpr TextId kDeleteLoggedFile{7022};
+constexpr TextId kLoggingNotStopped{7021};
+constexpr TextId kLoggingText{7971};
+constexpr TextId kReceiverWord{3595};
+constexpr TextId kCollectorWord{7540};
+
+struct LocationEntry {
+  RxFileLocation location;
+  TextId text;
+};
+constexpr LocationEntry kStores[] = {{RxFileLocation::FirstStore, TextId{7479}},
+                                     {RxFileLocation::SecondStore, TextId{6169}},
+                                     {RxFileLocation::ThirdStore, TextId{2082}}};
+
+RtkFileStoreLocation StoreOf(RxFileLocation location) {
+  switch (location) {
+    case RxFileLocation::SecondStore:
+      return RtkFileStoreLocation{1};
+    case RxFileLocation::ThirdStore:
+      return RtkFileStoreLocation{2};
+    default:
+      return RtkFileStoreLocation{0};
+  }
+}
+
+bool Has(rtkReceiverCaps capability) {
+  return rtkGetCaps(ActiveReceiver(), capability) != 0;
+}
+
+}  // namespace
+
+CRxFileManagmentDlg::CRxFileManagmentDlg(RxFileLocation location, Window* parent)
+    : CDialogCE(kLayout, parent), m_location(location) {
+  ShowCloseButton();
+  OnSelect(kLocation, [this] { OnLocationChanged(); });
+  OnSelect(kTabs, [this] { OnTabChanged(); });
+  OnClick(kDownload, [this] { OnDownload(); });
+  OnClick(kAction, [this] { OnAction(); });
+}
+
+bool CRxFileManagmentDlg::CanUndelete() const {
+  return rtkReceiverSupportsFileUndelete(ActiveReceiver());
+}
+
+void CRxFileManagmentDlg::DoDataExchange(CDataExchange& dx) {
+  DDX_EasyTab(dx, kTabs, m_tabs);
+  DDX_Check(dx, kDeleteAfter, m_deleteAfter);
+  DDX_ComboItemData(dx, kLocation, m_location);
+}
+
+void CRxFileManagmentDlg::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  m_tabs.AddPage(LoadResourceString(kFilesTab), m_pageFiles);
+  if (CanUndelete()) m_tabs.AddPage(LoadResourceString(kDeletedTab), m_pageDeleted);
+  FillLocations();
+  while (!Refresh()) {
+    const TextId question = m_location == RxFileLocation::DataCollector ? kNoCollectorListing : kListingFailed;
+    if (MessageBoxByIds(question, MessageStyle::YesNo | MessageStyle::Warning, kTryAgain, kCloseLabel) !=
+        DialogResult::Yes) {
+      CloseDialog(DialogResult::Ok);
+      return;
+    }
+  }
+  const bool downloads = !Has(rtkReceiverCaps::NoFileDownload);
+  ShowDlgItems({kDownload, kDeleteAfter}, downloads);
+  SetDlgItemText(kDownload, kDownloadCaption);
+  SetDlgItemText(kAction, kDeleteCaption);
+  UpdateData(false);
+}
+
+void CRxFileManagmentDlg::FillLocations() {
+  auto& combo = Item<CCustomComboBox>(kLocation);
+  const ReceiverHandle receiver = ActiveReceiver();
+  if (Has(rtkReceiverCaps::StoreLocations)) {
+    std::vector<RtkFileStoreLocation> stores;
+    std::ignore = rtkGetListOfStoreLocations(receiver, stores);
+    for (const LocationEntry& entry : kStores) {
+      const bool listed = entry.location == RxFileLocation::FirstStore ||
+                          std::ranges::find(stores, StoreOf(entry.location)) != stores.end();
+      if (listed) combo.AddStringWithData(entry.text, entry.location);
+    }
+    RtkFileStoreLocation current{};
+    if (rtkGetFileStoreLocation(receiver, current) == rtkReceiverError::Ok && static_cast<int>(current) >= 0 &&
+        static_cast<int>(current) <= 2) {
+      m_originalStore = current;
+      m_location =
+          static_cast<RxFileLocation>(static_cast<int>(RxFileLocation::FirstStore) + static_cast<int>(current));
+    } else {
+      m_location = RxFileLocation::FirstStore;
+    }
+  } else {
+    combo.AddStringWithData(kReceiverWord, RxFileLocation::Receiver);
+  }
+  if (Has(rtkReceiverCaps::CopiesToExternalStore)) {
+    combo.AddStringWithData(TextId{7784}, RxFileLocation::InternalToExternal);
+  }
+  combo.AddStringWithData(kCollectorWord, RxFileLocation::DataCollector);
+}
+
+bool CRxFileManagmentDlg::ListFiles(std::vector<CRxFileInfo>& files) {
+  const ReceiverHandle receiver = ActiveReceiver();
+  // TODO(gnss): a listing of the data collector's own copies of receiver files.
+  if (m_location == RxFileLocation::DataCollector) return false;
+  if (m_location != RxFileLocation::Receiver &&
+      !CheckRtkResult(rtkSetFileStoreLocation(receiver, StoreOf(m_location)))) {
+    return false;
+  }
+  return CheckRtkResult(rtkGetListOfRxFiles(receiver, files));
+}
+
+bool CRxFileManagmentDlg::Refresh() {
+  m_pageFiles.Files().ClearFiles();
+  m_pageDeleted.Files().ClearFiles();
+  std::vector<CRxFileInfo> files;
+  const bool listed = ListFiles(files);
+  const bool undeletes = CanUndelete();
+  for (const CRxFileInfo& file : files) {
+    if (!file.m_deleted) {
+      m_pageFiles.Files().AddFile(file);
+    } else if (undeletes) {
+      m_pageDeleted.Files().AddFile(file);
+    }
+  }
+  m_pageFiles.Files().Fill();
+  if (undeletes) m_pageDeleted.Files().Fill();
+  return listed;
+}
+
+void CRxFileManagmentDlg::OnLocationChanged() {
+  const RxFileLocation old = m_location;
+  if (!UpdateData(true)) return;
+  if (m_location != RxFileLocation::DataCollector) {
+    CRtkReceiverInfo info;
+    const bool reached = rtkGetReceiverInfo(ActiveReceiver(), info) == rtkReceiverError::Ok;
+    if (!reached || !Has(rtkReceiverCaps::FileManagement)) {
+      MessageBoxByIdType(reached ? kNoFileManagement : kNoReceiver, MessageStyle::Error);
+      m_location = old;
+      UpdateData(false);
+      return;
+    }
+  }
+  const bool copying = m_location == RxFileLocation::InternalToExternal;
+  SetDlgItemText(kDownload, copying ? kCopyCaption : kDownloadCaption);
+  SetDlgItemText(kAction, copying ? kCopyAllCaption : kDeleteCaption);
+  ShowDlgItem(kDeleteAfter, !copying);
+  std::ignore = Refresh();
+}
+
+void CRxFileManagmentDlg::OnTabChanged() {
+  const bool files = m_tabs.GetActivePage() == &m_pageFiles;
+  SetDlgItemText(kAction, files ? kDelete : kUndelete);
+  ShowDlgItems({kDownload, kDeleteAfter}, files && !Has(rtkReceiverCaps::NoFileDownload));
+}
+
+bool CRxFileManagmentDlg::ConfirmDelete(bool afterDownload) const {
+  const QString place =
+      LoadResourceString(m_location == RxFileLocation::DataCollector ? kCollectorWord : kReceiverWord);
+  QString question = afterDownload ? LoadResourceString(kDownloadedFirst) : QString();
+  question += FormatResourceStringValue(kDeleteFrom, place);
+  if (!CanUndelete()) question += LoadResourceString(kCannotUndo);
+  return MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault) ==
+         DialogResult::Yes;
+}
+
+bool CRxFileManagmentDlg::StopLogging() {
+  const GnssReceiverRole role =
+      GetJobDocument()->GetCurrentSetup().GetGnssSetup().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName());
+  return StopPostProcessLogging(role == GnssReceiverRole::Base);
+}
+
+bool CRxFileManagmentDlg::ReleaseLoggedFile(const CRxReceiverFileInfo& file) {
+  const QString logging = FormatResourceStringValue(kLoggingText, file.m_name);
+  if (MessageBoxTextType(FormatResourceStringValue(kStopLoggingFirst, logging), MessageStyle::YesNo) ==
+      DialogResult::Yes) {
+    if (StopLogging()) {
+      MessageBoxById(kLoggingStopped);
+      std::ignore = Refresh();
+    }
+  } else {
+    MessageBoxText(FormatResourceStringValue(kStillLogged, file.m_name));
+  }
+  return false;
+}
+
+bool CRxFileManagmentDlg::Transfer(const CRxReceiverFileInfo& file) {
+  const ReceiverHandle receiver = ActiveReceiver();
+  rtkReceiverError result = rtkReceiverError::Ok;
+  if (m_location == RxFileLocation::InternalToExternal) {
+    result = rtkCopyFileFromInternalToExternal(receiver, file.m_name);
+  } else {
+    result = rtkDownloadFile(receiver, file.m_name);
+    if (result == rtkReceiverError::Ok) {
+      std::ignore = GetJobDocument()->AddExternalFileRecord(file.m_name, ExternalFileType{5});
+    }
+  }
+  if (result == rtkReceiverError::Ok) return true;
+  if (result == rtkReceiverError::Cancelled || result == rtkReceiverError::DialogCancelled) return false;
+  PlayFeedbackSound(FeedbackSound::Error);
+  if (result == rtkReceiverError::FileTransferFailed) {
+    MessageBoxText(FormatResourceStringValue(kTransferFailed, file.m_name));
+  } else {
+    MessageBoxTextType(rtkGetErrorString(result), MessageStyle::Error);
+  }
+  return false;
+}
+
+void CRxFileManagmentDlg::OnDownload() {
+  if (!UpdateData(true)) return;
+  const std::vector<const CRxReceiverFileInfo*> selected = m_pageFiles.Files().GetSelectedFiles();
+  for (const CRxReceiverFileInfo* file : selected) {
+    if (file->m_state != 0) {
+      std::ignore = ReleaseLoggedFile(*file);
+      return;
+    }
+  }
+  {
+    const CWaitCursor wait;
+    for (const CRxReceiverFileInfo* file : selected) {
+      if (!Transfer(*file)) return;
+    }
+  }
+  PlayFeedbackSound(FeedbackSound::Success);
+  if (m_deleteAfter && m_location != RxFileLocation::InternalToExternal) DeleteDownloaded(selected);
+}
+
+void CRxFileManagmentDlg::DeleteDownloaded(const std::vector<const CRxReceiverFileInfo*>& files) {
+  if (!files.empty() && !ConfirmDelete(true)) return;
+  // The list is refilled afterwards, so the names are taken first.
+  QStringList names;
+  for (const CRxReceiverFileInfo* file : files) names << file->m_name;
+  for (const QString& name : names) {
+    if (!CheckRtkResult(rtkDeleteFile(ActiveReceiver(), name), true)) {
+      PlayFeedbackSound(FeedbackSound::Error);
+      MessageBoxText(FormatResourceStringValue(kDeleteFailed, name));
+      break;
+    }
+  }
+  PlayFeedbackSound(FeedbackSound::Success);
+  std::ignore = Refresh();
+}
+
+void CRxFileManagmentDlg::OnAction() {
+  if (!UpdateData(true)) return;
+  const ReceiverHandle receiver = ActiveReceiver();
+  if (m_location == RxFileLocation::InternalToExternal) {
+    const std::vector<const CRxReceiverFileInfo*>& all = m_pageFiles.Files().GetShownFiles();
+    for (const CRxReceiverFileInfo* file : all) {
+      if (file->m_state != 0) {
+        std::ignore = ReleaseLoggedFile(*file);
+        return;
+      }
+    }
+    for (const CRxReceiverFileInfo* file : all) {
+      if (!Transfer(*file)) return;
+    }
+    PlayFeedbackSound(FeedbackSound::Success);
+    std::ignore = Refresh();
+    return;
+  }
+  int done = 0;
+  if (m_tabs.GetActivePage() == &m_pageFiles) {
+    const std::vector<const CRxReceiverFileInfo*> selected = m_pageFiles.Files().GetSelectedFiles();
+    if (!selected.empty() && !ConfirmDelete(false)) return;
+    QStringList names;
+    std::vector<bool> logged;
+    for (const CRxReceiverFileInfo* file : selected) {
+      names << file->m_name;
+      logged.push_back(file->m_state != 0);
+    }
+    for (qsizetype index = 0; index < names.size(); ++index) {
+      if (logged[index]) {
+        if (MessageBoxTextType(FormatResourceStringValue(kDeleteLoggedFile, names[index]), MessageStyle::YesNo) !=
+            DialogResult::Yes) {
+          continue;
+        }
+        if (!StopLogging()) {
+          MessageBoxById(kLoggingNotStopped);
+          std::ignore = Refresh();
+          return;
+        }
+      }
+      if (rtkDeleteFile(receiver, names[index]) != rtkReceiverError::Ok) {
+        PlayFeedbackSound(FeedbackSound::Error);
+        MessageBoxText(FormatResourceStringValue(kDeleteFailed, names[index]));
+        break;
+      }
+      ++done;
+    }
+  } else {
+    for (const CRxReceiverFileInfo* file : m_pageDeleted.Files().GetSelectedFiles()) {
+      if (rtkUndeleteFile(receiver, file->m_name) != rtkReceiverError::Ok) {
+        MessageBoxText(FormatResourceStringValue(kUndeleteFailed, file->m_name));
+        continue;
+      }
+      ++done;
+    }
+  }
+  std::ignore = Refresh();
+  if (done > 0) PlayFeedbackSound(FeedbackSound::Success);
+}
+
+void CRxFileManagmentDlg::OnCancel() {
+  if (m_originalStore) std::ignore = rtkSetFileStoreLocation(ActiveReceiver(), *m_originalStore);
+  CDialogCE::OnCancel();
+}
+
+void RunReceiverFiles() {
+  const bool stores = rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::StoreLocations) != 0;
+  CRxFileManagmentDlg files(stores ? RxFileLocation::FirstStore : RxFileLocation::Receiver);
+  (void)files.DoModal();
+}
+
+}  // namespace corvane

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <optional>
+
+#include "corvane/gnss/ui/status/rx_file_list.h"
+#include "framework/ui/dialog.h"
+#include "rtk/receiver/rtk_receiver.h"
+
+namespace corvane {
+
+/// Where the receiver file screen lists files from. The data collector's own copies have no listing here.
+enum class RxFileLocation {
+  Receiver = 0,
+  DataCollector = 1,
+  FirstStore = 2,
+  SecondStore = 3,
+  ThirdStore = 4,
+  InternalToExternal = 5,
+};
+
+/// The files that a GNSS receiver has logged: chosen by storage place, downloaded into the job, deleted (also right
+/// after a download), undeleted where the receiver keeps deleted files, and copied from its internal to its external
+/// store. A file that the receiver still logs to is touched only after the surveyor agrees to stop the logging.
+class CRxFileManagmentDlg : public CDialogCE {
+ public:
+  explicit CRxFileManagmentDlg(RxFileLocation location, Window* parent = nullptr);
+
+  [[nodiscard]] CRxFileListCtrl& Files() { return m_pageFiles.Files(); }
+  [[nodiscard]] RxFileLocation GetLocation() const { return m_location; }
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  void OnCancel() override;
+
+ private:
+  [[nodiscard]] bool CanUndelete() const;
+  void FillLocations();
+  [[nodiscard]] bool Refresh();
+  [[nodiscard]] bool ListFiles(std::vector<CRxFileInfo>& files);
+  void OnLocationChanged();
+  void OnTabChanged();
+  void OnDownload();
+  void OnAction();
+  /// Asks before a delete; the text says whether the files were downloaded first.
+  [[nodiscard]] bool ConfirmDelete(bool afterDownload) const;
+  /// A file still being logged: false, after saying so, unless the surveyor stops the logging.
+  [[nodiscard]] bool ReleaseLoggedFile(const CRxReceiverFileInfo& file);
+  [[nodiscard]] bool StopLogging();
+  /// Copies or downloads one file; false, having said why, ends the command.
+  [[nodiscard]] bool Transfer(const CRxReceiverFileInfo& file);
+  void DeleteDownloaded(const std::vector<const CRxReceiverFileInfo*>& files);
+
+  CEasyTab m_tabs;
+  CRxFileManagmentTab m_pageFiles;
+  CRxFileManagmentTab m_pageDeleted;
+  RxFileLocation m_location;
+  bool m_deleteAfter = false;
+  /// The receiver's store when the screen opened, put back on Cancel; none when it was not known.
+  std::optional<RtkFileStoreLocation> m_originalStore;
+};
+
+/// The main menu's receiver files.
+void RunReceiverFiles();
+
+}  // namespace corvane
