@@ -1,11 +1,16 @@
 #include "corvane/stakeout/ui/gnss/gps_staking_road_dialog.h"
 
+#include "corvane/controls/rows/compound_control.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/jobdata/record_database.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/road/stake_road.h"
+#include "corvane/stakeout/ui/slope/slope_staking_gps.h"
 #include "gnss_stake_fixture.h"
+#include "jobfile/records/stakeout_records.h"
 
 namespace corvane {
 namespace {
@@ -56,6 +61,53 @@ TEST_F(GpsRoadStaking, TheScreenShowsTheSectionWithTheTargetAndTheRover) {
     EXPECT_EQ(section->GetPreviewItems().anchorTexts.front().m_text, "Station " + FormatStation(50));
     ::test::Surveyor::WaitUntil([section] { return section->IsUpToDate(); });
     surveyor.Picture("gnss_road_staking");
+    surveyor.Cancel();
+  });
+}
+
+constexpr DialogId kPickRoadPage{2111};
+constexpr ControlId kRoadChoice{1432};
+constexpr ControlId kRoadList{4075};
+constexpr ControlId kStation{511};
+constexpr ControlId kPointRight{1369};
+constexpr ControlId kAccept{606};
+constexpr ControlId kVerticalResult{909};
+
+TEST_F(GpsRoadStaking, RoadStakingWithTheReceiverGoesFromTheRoadPageToTheGnssStakePage) {
+  CStakeRoadWizard wizard;
+  surveyor.Run(wizard, [&] {
+    ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CStakeRoad::kPageId));
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Click(kPointRight);
+    // The GNSS stake page guides on the screen with the road's section.
+    surveyor.Expect(CGpsStakingRoadDlg::kLayout, [&] {
+      EXPECT_TRUE(surveyor.IsVisible(kSectionView));
+      surveyor.Cancel();
+    });
+    surveyor.Next();
+    EXPECT_EQ(wizard.GetCurrentPageId(), CStakeGunGps::kPageId);
+    EXPECT_THAT(wizard.m_designLocation, IsAt({centreline.x + 3.5, centreline.y, centreline.z - 0.07}, 1e-6));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(GpsRoadStaking, RoadSlopeStakingWithTheReceiverSolvesTheRoverAgainstTheTemplatesSlopes) {
+  CSlopeStakingRoadGpsWizard wizard;
+  surveyor.Run(wizard, [&] {
+    ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Next();
+    ASSERT_EQ(wizard.GetCurrentPageId(), CSlopeStakingGps::kPageId);
+    // The rover 3 m right and 0.3 above the centreline stands inside the shoulder's edge, 4.5 out: nothing to stake.
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+    surveyor.Click(kAccept);
+    EXPECT_EQ(surveyor.Text(ControlId{1413}), "Right Cut slope:");
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "---");
     surveyor.Cancel();
   });
 }
