@@ -8,15 +8,18 @@
 #include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/units.h"
+#include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/stake_handover.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/routines/ui/define_location_gps.h"
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
+#include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
@@ -25,6 +28,9 @@
 
 namespace corvane {
 namespace {
+
+/// The argument of the survey start that a stake routine gives.
+constexpr int kStakeSurveyStart = 1;
 
 constexpr ControlId kSetupText{465};
 constexpr ControlId kTarget{2953};
@@ -99,7 +105,7 @@ void CDefLocationSetup::OnInitDialog() {
   if (!LastBasePoint().isEmpty()) m_definition.basePoint = LastBasePoint();
   CWizardCEPage::OnInitDialog();
   if (!IsConventional()) {
-    // TODO(gnss): check the receiver's antenna, as the GNSS wizard of the routine does.
+    if (!CheckStakeReceiverAntenna(*this)) return;
     SetDlgItemText(kSetup, LoadResourceString(kAntenna));
     ShowDlgItem(kTarget, false);
   }
@@ -124,9 +130,7 @@ bool CDefLocationSetup::IsPageAvailable(bool /*forward*/) {
 }
 
 void CDefLocationSetup::OnSetup() {
-  // TODO(gnss): the receiver's antenna height in the GNSS mode.
-  if (IsConventional()) RunStationSetupFromRoutine();
-  RefreshSetupText();
+  if (RunStakeSetupButton(*this)) RefreshSetupText();
 }
 
 PageChoice CDefLocationSetup::OnWizardNext() {
@@ -198,13 +202,26 @@ void CDefineLocationSolved::RefreshMap() {
 
 // ---- The wizard ----
 
+void SetUpDefinitionWizard(CStakeWizardBaseClass& wizard, LocationDefinition& definition) {
+  wizard.SetTitle(LoadResourceString(kTitle));
+  wizard.m_captionLine1 = LoadResourceString(kBaseCaption);
+  wizard.m_captionLine2 = LoadResourceString(kDescriptionCaption);
+  definition.azimuth = DisplayAzimuthToDirection(0);
+  definition.horizontalDistance = DisplayDistanceToMeters(kDefaultDistance);
+  definition.verticalDistance = DisplayDistanceToMeters(0);
+}
+
+void NoteDefinition(const LocationDefinition& d, const CDbId& storedPoint) {
+  const QString note =
+      Format("%s %s: %s, %s: %s, %s: %s, %s: %s", LoadResourceString(kTitle), LoadResourceString(kFromPoint),
+             d.basePoint, LoadResourceString(kHorizontalCaption), FormatDistance(d.horizontalDistance),
+             LoadResourceString(kVerticalCaption), FormatDistance(d.verticalDistance),
+             LoadResourceString(kAzimuthCaption), FormatAzimuth(d.Direction()));
+  GetJobDocument()->AddNote(NoteType::Program, note, storedPoint);
+}
+
 CDefineLocationWizard::CDefineLocationWizard() {
-  SetTitle(LoadResourceString(kTitle));
-  m_captionLine1 = LoadResourceString(kBaseCaption);
-  m_captionLine2 = LoadResourceString(kDescriptionCaption);
-  m_definition.azimuth = DisplayAzimuthToDirection(0);
-  m_definition.horizontalDistance = DisplayDistanceToMeters(kDefaultDistance);
-  m_definition.verticalDistance = DisplayDistanceToMeters(0);
+  SetUpDefinitionWizard(*this, m_definition);
   AddPage(m_setupPage);
   if (!SkipsSolutionPage()) AddPage(m_solvedPage);
   AddPage(m_gunPage);
@@ -230,22 +247,29 @@ void CDefineLocationWizard::StakeLocation(const CLocation& location) {
 }
 
 void CDefineLocationWizard::OnPointStored(CNewStakeoutPoint& measured) {
-  if (m_singleShot) return;
-  const LocationDefinition& d = m_definition;
-  const QString note =
-      Format("%s %s: %s, %s: %s, %s: %s, %s: %s", LoadResourceString(kTitle), LoadResourceString(kFromPoint),
-             d.basePoint, LoadResourceString(kHorizontalCaption), FormatDistance(d.horizontalDistance),
-             LoadResourceString(kVerticalCaption), FormatDistance(d.verticalDistance),
-             LoadResourceString(kAzimuthCaption), FormatAzimuth(d.Direction()));
-  GetJobDocument()->AddNote(NoteType::Program, note, measured.m_storedRecordId);
+  if (!m_singleShot) NoteDefinition(m_definition, measured.m_storedRecordId);
 }
 
-void RunDefineLocation() {
-  CDefineLocationWizard wizard;
+namespace {
+
+/// Runs the wizard, on the location that the map handed over when it did.
+template <class Wizard>
+void RunWithHandedLocation() {
+  Wizard wizard;
   CLocation& handed = GetStakeHandover().location;
   if (handed.HasPosition()) wizard.StakeLocation(handed);
   handed = CLocation::InitNull();
   std::ignore = wizard.DoModal();
+}
+
+}  // namespace
+
+void RunDefineLocation() {
+  if (IsConventional()) {
+    RunWithHandedLocation<CDefineLocationWizard>();
+  } else if (StartGnssSurvey(kStakeSurveyStart)) {
+    RunWithHandedLocation<CStakeGpsDefineLocationWizard>();
+  }
 }
 
 }  // namespace corvane

@@ -93,7 +93,12 @@ class CDefineLocationWizard : public CStakeWizardBaseClass {
   bool m_singleShot = false;
 };
 
-/// Command 32929 in the conventional modes, with the location the map handed over, when it did.
+/// The title, captions and first values that both wizards of the routine start with.
+void SetUpDefinitionWizard(CStakeWizardBaseClass& wizard, LocationDefinition& definition);
+/// The note of a point staked at a defined location, linked to the point.
+void NoteDefinition(const LocationDefinition& definition, const CDbId& storedPoint);
+
+/// Command 32929, with the wizard of the operating mode, on the location the map handed over when it did.
 void RunDefineLocation();
 
 }  // namespace corvane

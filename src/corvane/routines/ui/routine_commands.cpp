@@ -103,7 +103,7 @@ void RegisterRoutineCommands(CommandTable& commands) {
   commands.Add(kRecordMode, RunRecordMode).ChecksMode();
   commands.AddScreen<CAutoCollectWizard>(kAutomaticCollection).ChecksMode();
   // TODO(gnss): define location with a GNSS receiver, outside the conventional modes.
-  commands.Add(kDefineLocation, RunDefineLocation).ChecksMode().Needs(RequireConventionalMode);
+  commands.Add(kDefineLocation, RunDefineLocation).ChecksMode();
 }
 
 }  // namespace corvane

@@ -58,7 +58,7 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
  protected:
   static constexpr int kBrand = 53;
 
-  GnssStaking() {
+  GnssStaking() : m_modeBefore(GetSettings().m_general.operatingMode) {
     job.SetScreens(&screens);
     JoinReceiverBrand(kBrand, [](int, const QString& name) { return std::make_unique<PlacedRover>(name); });
     Restart();
@@ -83,6 +83,8 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
     Clock::SetSpeed(25);
   }
   ~GnssStaking() override {
+    // The tests that follow in the same run expect the total station's mode.
+    GetSettings().m_general.operatingMode = m_modeBefore;
     Clock::SetSpeed(1);
     LeaveReceiverBrand(kBrand);
     job.SetScreens(nullptr);
@@ -95,6 +97,7 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
     return ComputeGridOfPosition(position).value_or(CLocation::InitNull());
   }
 
+  OperatingMode m_modeBefore;
   JobBuilder job;
   GnssStakeScreens screens;
   PlacedRover* rover = nullptr;
