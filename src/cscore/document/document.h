@@ -27,7 +27,9 @@ namespace cscore {
 class CVARNUDatumGroupRecord;
 class CVARNUDatumMethodRecord;
 class CVARNUZoneGroupRecord;
+class tAziParameters;
 class tDatumConversionRecord;
+class tGeoidConversionRecord;
 class tGeolibDatabase;
 class tGeolibDatabaseRecord;
 
@@ -128,6 +130,41 @@ class CVARNUDoc {
   /// Takes a model that was made without a file, such as a new database from the system database.
   void SetDatabase(std::unique_ptr<tGeolibDatabase> database);
 
+  // What automation clients ask of the document. Every loading method names the file, which is read again only when
+  // it is another or has changed.
+
+  /// The application's resource directory.
+  QString ResourceDirectory() const;
+  [[nodiscard]] tAutomationResult LoadFile(const QString& file);
+  /// The block of the system that a system key names, or of the no-transformation datum for an empty key. A units
+  /// word that is not 0 gives the units (bit 0, units in bits 28 to 31 and 24 to 27) and the height reference
+  /// (bit 1, in bits 22 and 23) of the block.
+  [[nodiscard]] tAutomationResult LoadGeodeticSystem(const QString& file, const QString& systemKey,
+                                                     std::int32_t unitsWord, QByteArray& block);
+  /// Adds the records of the kinds (bit 0 ellipsoid to bit 5 site) that a block describes to the file, and gives
+  /// the key of the last. `strict` has the records that they depend on found by their export names.
+  [[nodiscard]] tAutomationResult CreateRecord(const QString& file, const QByteArray& block, std::int32_t kinds,
+                                               bool strict, QString& name);
+  /// The names of what clients are shown: no hidden records, only those of the document's block version. None when
+  /// there is nothing to name.
+  std::optional<QStringList> GetSiteNames();
+  std::optional<QStringList> GetZoneGroupNames();
+  std::optional<QStringList> GetDatumNames();
+  /// Geoid grids only when their file is in the resource directory.
+  std::optional<QStringList> GetGeoidNames();
+  /// The first entry of that exact name, hidden or not; null for none.
+  CVARNURecordPtr GetIDispatchForSite(const QString& name) const;
+  CVARNURecordPtr GetIDispatchForZoneGroup(const QString& name) const;
+  CVARNURecordPtr GetIDispatchForGeoid(const QString& name) const;
+  /// The default method of the datum of that name, for the document's block version.
+  CVARNURecordPtr GetIDispatchForDatum(const QString& name) const;
+  /// The method of a type: 1 Molodensky, 2 seven parameter, 3 multiple regression, 4 datum grid, else none.
+  CVARNURecordPtr GetIDispatchForDatumType(const QString& name, std::int32_t type) const;
+  /// Writes the systems that the keys name, with all they use, to an export file.
+  [[nodiscard]] tAutomationResult CreateZCXFile(const QString& file, const QStringList& names);
+  /// -1 asks for the newest version that the outside component writes; any other value is taken as it is.
+  [[nodiscard]] tAutomationResult SetCSIBVersion(double version);
+
   const CVARNURecordArray& GetSites() const { return m_Sites; }
   const CVARNURecordArray& GetZoneGroups() const { return m_ZoneGroups; }
   const CVARNURecordArray& GetDatumGroups() const { return m_DatumGroups; }
@@ -144,7 +181,6 @@ class CVARNUDoc {
   bool GetShowHidden() const { return m_ShowHidden; }
   void SetShowHidden(bool show) { m_ShowHidden = show; }
   double GetCSIBVersion() const { return m_CSIBVersion; }
-  void SetCSIBVersion(double version) { m_CSIBVersion = version; }
   std::uint16_t GetAvailableUpgradeLevel() const { return m_AvailableUpgradeLevel; }
   const QDateTime& GetFileTime() const { return m_FileTime; }
   /// Where the selection wizard keeps its recent choices; none until a selection method gives one.
@@ -153,6 +189,15 @@ class CVARNUDoc {
 
  private:
   void ClearRecordLists();
+  /// The block of a system, by the document's own writer at version 1.1 and otherwise by the outside component's.
+  std::optional<QByteArray> BuildBlock(const tGeolibDatabaseRecord& system, const tDatumConversionRecord* datum,
+                                       const tGeoidConversionRecord* geoid, double separation,
+                                       const tAziParameters* units, bool aboveEllipsoid) const;
+  [[nodiscard]] tAutomationResult CreateRecordThroughComponent(const QString& file, const QByteArray& block,
+                                                               QString& name);
+  [[nodiscard]] tAutomationResult CreateRecordInModel(const QString& file, const QByteArray& block, std::int32_t kinds,
+                                                      bool strict, QString& name);
+  static CVARNURecordPtr FindByDisplayName(const CVARNURecordArray& entries, const QString& name);
   void AddDatumMethod(tGeolibDatabaseRecord& record);
   template <class Entry>
   std::shared_ptr<Entry> MapNew(std::shared_ptr<Entry> entry);

@@ -1,0 +1,160 @@
+#include <QFile>
+
+#include "components/database/csib.h"
+#include "components/database/database.h"
+#include "cscore/document/app_manager.h"
+#include "cscore/document/document.h"
+#include "cscore/entries/database_entries.h"
+#include "cscore/records/csib_builder.h"
+#include "cscore/records/datum_records.h"
+#include "cscore/records/records_kit.h"
+#include "platform/system/registry.h"
+#include "support/test_kit.h"
+
+namespace cscore {
+namespace {
+
+/// A document that a client has loaded: the small database, whose zone has a constant separation, with a hidden
+/// site, and the program's WGS 84 method in memory.
+struct ClientDocument {
+  CVARNUDoc document;
+  SmallDatabase small;
+  QString path;
+
+  ClientDocument() {
+    small.zone->SetGeoidSeparation(5);
+    auto* site = small.Add(std::make_unique<tZoneBasedSiteRecord>());
+    site->SetName("Quarry");
+    site->SetExportName("Quarry");
+    site->SetZone(small.zone);
+    site->SetHidden(true);
+    auto outside = std::make_shared<components::Database>();
+    EXPECT_FALSE(Failed(small.database.ExportTo(*outside)));
+    path = test::WriteFile("client.zcf", {});
+    EXPECT_FALSE(Failed(components::WorkAreaDatabase().SaveFile(path, *outside)));
+    EXPECT_EQ(document.LoadFile(path), tAutomationResult::Ok);
+    document.GetDatabase()->AddRecord(
+        std::make_unique<tNoDatumConversionRecord>(tDatumIdentity{SystemIdentity("WGS 1984", 1)}));
+    document.BuildRecordLists();
+  }
+
+  QString ZoneKey() const { return QString::fromLatin1(small.zone->GetKey()); }
+};
+
+TEST(AutomationTest, LoadGeodeticSystemFindsTheSystemOrTheNoTransformationDatum) {
+  ClientDocument client;
+  QByteArray block;
+  EXPECT_EQ(client.document.LoadGeodeticSystem(client.path, client.ZoneKey(), 0, block), tAutomationResult::Ok);
+  EXPECT_FALSE(block.isEmpty());
+  EXPECT_EQ(client.document.LoadGeodeticSystem(client.path, "", 0, block), tAutomationResult::Ok);
+  EXPECT_FALSE(block.isEmpty());
+
+  EXPECT_EQ(client.document.LoadGeodeticSystem(client.path, "$1 0", 0, block), tAutomationResult::OutOfMemory);
+  EXPECT_EQ(client.document.LoadGeodeticSystem(client.path, "0061100000099", 0, block), tAutomationResult::NotFound);
+  EXPECT_TRUE(block.isEmpty());
+  EXPECT_EQ(client.document.LoadGeodeticSystem(QString(), "", 0, block), tAutomationResult::InvalidArgument);
+}
+
+TEST(AutomationTest, AUnitsWordWithReservedBitsOrUnitsAbove12IsRefused) {
+  ClientDocument client;
+  QByteArray block;
+  for (const std::uint32_t word : {0x4u, 0x200000u, 0xD0000001u, 0x0D000001u}) {
+    EXPECT_EQ(client.document.LoadGeodeticSystem(client.path, client.ZoneKey(), static_cast<std::int32_t>(word), block),
+              tAutomationResult::InvalidArgument)
+        << word;
+  }
+  const std::uint32_t feetAboveEllipsoid = 0x10000000u | 0x01000000u | (1u << 22) | 0x3u;
+  EXPECT_EQ(client.document.LoadGeodeticSystem(client.path, client.ZoneKey(),
+                                               static_cast<std::int32_t>(feetAboveEllipsoid), block),
+            tAutomationResult::Ok);
+}
+
+TEST(AutomationTest, ClientsAreNotToldOfHiddenRecordsButCanAskForThemByName) {
+  ClientDocument client;
+  EXPECT_FALSE(client.document.GetSiteNames());
+  ASSERT_TRUE(client.document.GetIDispatchForSite("Quarry"));
+  EXPECT_FALSE(client.document.GetIDispatchForSite("quarry"));
+  EXPECT_EQ(client.document.GetZoneGroupNames(), QStringList{"Group"});
+  EXPECT_EQ(client.document.GetDatumNames(), (QStringList{"Old datum", "WGS 1984"}));
+  EXPECT_EQ(client.document.GetIDispatchForZoneGroup("Group")->GetName(), "Group");
+}
+
+TEST(AutomationTest, GeoidGridsAreNamedOnlyWhenTheirFileIsInTheResourceDirectory) {
+  const QString directory = QFileInfo(test::WriteFile("geodata/readme.txt", "")).path();
+  ASSERT_TRUE(platform::Registry::User().Set(kShareSettingsKey, "CurrentGeoDataDirectory", directory));
+  ASSERT_TRUE(GetAppManager().Initialise());
+  ClientDocument client;
+  EXPECT_FALSE(client.document.GetGeoidNames());
+  test::WriteFile("geodata/geoid.ggf", "grid");
+  EXPECT_EQ(client.document.GetGeoidNames(), QStringList{"Geoid"});
+  EXPECT_EQ(client.document.ResourceDirectory(), directory);
+}
+
+TEST(AutomationTest, DatumsAreHandedOutAsCopiesOfTheMethodOfTheirType) {
+  ClientDocument client;
+  const auto datum = std::dynamic_pointer_cast<CVARNUDatumRecord>(client.document.GetIDispatchForDatum("Old datum"));
+  ASSERT_TRUE(datum);
+  EXPECT_EQ(datum->GetMethod(), tDatumMethodCode::Molodensky);
+  EXPECT_EQ(datum->GetName(), "Old datum");
+  EXPECT_EQ(datum->GetKey(), QString::fromLatin1(client.small.datum->GetKey()));
+  EXPECT_EQ(datum->GetLatitudeGridFileName(), "");
+
+  EXPECT_TRUE(client.document.GetIDispatchForDatumType("Old datum", 1));
+  EXPECT_FALSE(client.document.GetIDispatchForDatumType("Old datum", 4));
+  const auto none =
+      std::dynamic_pointer_cast<CVARNUDatumRecord>(client.document.GetIDispatchForDatumType("WGS 1984", 7));
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->GetMethod(), tDatumMethodCode::None);
+  EXPECT_FALSE(client.document.GetIDispatchForDatum("Nowhere"));
+}
+
+TEST(AutomationTest, TheBlockVersionIsTakenAsGivenOrAsTheComponentsNewest) {
+  CVARNUDoc document;
+  EXPECT_EQ(document.GetCSIBVersion(), 1.1);
+  ASSERT_EQ(document.SetCSIBVersion(1.2), tAutomationResult::Ok);
+  EXPECT_EQ(document.GetCSIBVersion(), 1.2);
+  ASSERT_EQ(document.SetCSIBVersion(-1.0), tAutomationResult::Ok);
+  components::CSIB newest;
+  newest.SetVersion(components::CSIB::kNewestVersion);
+  EXPECT_EQ(document.GetCSIBVersion(), newest.GetVersion());
+}
+
+TEST(AutomationTest, ExportFilesNeedSystemsThatTheDatabaseHas) {
+  ClientDocument client;
+  const QString file = test::WriteFile("export/out.zcx", {});
+  EXPECT_EQ(client.document.CreateZCXFile(file, {}), tAutomationResult::InvalidArgument);
+  EXPECT_EQ(client.document.CreateZCXFile(file, {"0061100000099"}), tAutomationResult::NotFound);
+  EXPECT_EQ(client.document.CreateZCXFile(file, {client.ZoneKey()}), tAutomationResult::Ok);
+  EXPECT_EQ(client.document.CreateZCXFile(QString(), {client.ZoneKey()}), tAutomationResult::InvalidArgument);
+}
+
+TEST(AutomationTest, TheDocumentsOwnReaderRefusesBlocksOfVersion14) {
+  ClientDocument client;
+  QByteArray block(64, '\0');
+  const double version = 1.4;
+  std::memcpy(block.data() + 8, &version, sizeof version);
+  QString name;
+  EXPECT_EQ(client.document.CreateRecord(client.path, block, 0x10, false, name), tAutomationResult::NoBlock);
+}
+
+TEST(AutomationTest, CreateRecordFindsOrAddsTheRecordsOfABlockAndSavesTheFile) {
+  SmallDatabase small;
+  small.zone->SetGeoidSeparation(5);
+  auto outside = std::make_shared<components::Database>();
+  ASSERT_FALSE(Failed(small.database.ExportTo(*outside)));
+  const QString path = test::WriteFile("target.zcf", {});
+  ASSERT_FALSE(Failed(components::WorkAreaDatabase().SaveFile(path, *outside)));
+  tCsibBuilder builder(small.zone, nullptr, nullptr, kUnset, "/tmp");
+  const auto block = builder.CreateSystemBlock();
+  ASSERT_TRUE(block);
+
+  CVARNUDoc document;
+  QString name;
+  ASSERT_EQ(document.CreateRecord(path, *block, 0x1 | 0x2, true, name), tAutomationResult::Ok);
+  EXPECT_EQ(name, QString::fromLatin1(small.datum->GetKey()));
+  EXPECT_FALSE(document.IsModified());
+  EXPECT_EQ(document.GetDatumGroups().GetSize(), 1);
+}
+
+}  // namespace
+}  // namespace cscore
