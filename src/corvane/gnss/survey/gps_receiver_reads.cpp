@@ -6,6 +6,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/system/clock.h"
 
@@ -13,6 +14,11 @@ namespace corvane {
 namespace {
 
 constexpr TextId kBaseChanged{4385};
+constexpr TextId kSetUpAgain{4393};
+constexpr TextId kTryAgain{3591};
+constexpr TextId kClearSetup{4451};
+
+NewBaseSurvey* g_newBaseSurvey = nullptr;
 
 bool& ReadInProgress() {
   static bool reading = false;
@@ -91,11 +97,24 @@ BaseChange CheckBaseChange(const LatLngHt& base, const CAntenna& antenna) {
   if (IsGeodeticWithinTolerance(base, recorded, kBaseChangeTolerance) && antenna == setup->m_startedBaseAntenna)
     return BaseChange::None;
 
-  // The rover now works against another base, so the observations that follow cannot be reduced with the setup's.
-  // TODO(gnss): store the new base where the receiver names it, or run the quick-start survey wizard for it.
+  // The rover now works against another base, so the observations that follow cannot be reduced with the setup's
+  // until the survey has been set up over the new one.
   MessageBoxByIdType(kBaseChanged, MessageStyle::Warning);
-  setup->ClearGnssSetup();
+  if (g_newBaseSurvey && g_newBaseSurvey->IsRunning()) {
+    setup->ClearGnssSetup();
+    return BaseChange::None;
+  }
+  while (g_newBaseSurvey) {
+    if (g_newBaseSurvey->Run(base, antenna)) return BaseChange::Taken;
+    if (!AskYesNo(LoadResourceString(kSetUpAgain), LoadResourceString(kTryAgain), LoadResourceString(kClearSetup)))
+      break;
+  }
+  if (GnssSetup* still = CurrentGnssSetup()) still->ClearGnssSetup();
   return BaseChange::Declined;
+}
+
+void SetNewBaseSurvey(NewBaseSurvey* survey) {
+  g_newBaseSurvey = survey;
 }
 
 rtkReceiverError ReadGpsPosition(ReceiverHandle receiver, CRtkPositionOutputData& position) {

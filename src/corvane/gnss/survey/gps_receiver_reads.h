@@ -31,6 +31,18 @@ rtkReceiverError ReadReceiverStatusWithin(ReceiverHandle receiver, CRtkStatusOut
 /// when that takes its datum from the stream. Ok also when there was nothing to hand on.
 rtkReceiverError ApplyRtcmDatumParameters(ReceiverHandle receiver);
 
+/// The quick-start survey for a base that the rover hears in place of the job's, which the GNSS screens provide.
+class NewBaseSurvey {
+ public:
+  virtual ~NewBaseSurvey() = default;
+  [[nodiscard]] virtual bool IsRunning() const = 0;
+  /// True when the survey may go on over the new base.
+  [[nodiscard]] virtual bool Run(const LatLngHt& base, const CAntenna& antenna) = 0;
+};
+
+/// Borrows the survey; null when none is offered, and a changed base then only clears the job's GNSS setup.
+void SetNewBaseSurvey(NewBaseSurvey* survey);
+
 /// Whether the base reported with the data differs from the base of the job's setup, and what became of that.
 [[nodiscard]] BaseChange CheckBaseChange(const LatLngHt& base, const CAntenna& antenna);
 

@@ -5,6 +5,7 @@
 #include "corvane/gnss/ui/controlimport/control_import_wizard.h"
 #include "corvane/gnss/ui/offset/gps_offset_shot.h"
 #include "corvane/gnss/ui/postprocess/end_gps_survey.h"
+#include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/receivers/reference_station_dialog.h"
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/status/level_bubble.h"
@@ -57,6 +58,7 @@ void RegisterGnssCommands(CommandTable& commands) {
   SetLevelBubblePrompt([](const CRtkStatusOutputData& status, CRtkPositionOutputData& position) {
     return static_cast<int>(RunLevelBubbleForMeasurement(status, position));
   });
+  InstallNewBaseSurvey();
 }
 
 }  // namespace corvane

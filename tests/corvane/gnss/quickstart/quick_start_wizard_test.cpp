@@ -5,6 +5,7 @@
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/survey/gnss_survey_fixture.h"
+#include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/quickstart/nvq_quick_start_dialog.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
@@ -40,6 +41,7 @@ constexpr ControlId kKnownPoint{3237};
 constexpr ControlId kLoggingInterval{429};
 constexpr TextId kBaseLogsToCollector{7346};
 constexpr DialogId kCorrectionServicePage{21431};
+constexpr TextId kBaseChangedText{4385};
 constexpr TextId kConverging{7593};
 constexpr ControlId kKnownPointRow{4089};
 constexpr ControlId kStartStop{4090};
@@ -272,6 +274,33 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAKnownStationStartsOnItWithoutAsking) {
   EXPECT_NEAR(base->GetGeodeticPosition().z, heard.height - kBaseAntennaHeight, 0.001);
   EXPECT_TRUE(GetGnssRefStationManager().DeleteStation("PILLAR"));
   ReleaseGnssRefStationManager();
+}
+
+TEST_F(QuickStartSurvey, ARoverThatHearsAnotherBaseIsSetUpOverItAgain) {
+  HearBase();
+  StartThroughTheQuestions();
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+  ASSERT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_1"));
+
+  constexpr double kHundredMetresEast = 100.0 / 6378000.0;
+  QuickStartReceiver::s_heardBase.longitude += kHundredMetresEast;
+  InstallNewBaseSurvey();
+  surveyor.ExpectMessage(kBaseChangedText);
+  surveyor.Expect(kRoverBasePointPage, [&] {
+    EXPECT_EQ(surveyor.Text(kNewPointName), "BASE_2");
+    surveyor.Finish();
+  });
+  CRtkStatusOutputData status;
+  EXPECT_EQ(ReadReceiverStatus(receiver, status), rtkReceiverError::Ok);
+  SetNewBaseSurvey(nullptr);
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_2")) << "the survey goes on over the new base";
+  EXPECT_TRUE(Gnss().IsGnssSetupComplete());
 }
 
 TEST_F(QuickStartSurvey, AKnownBasePointFarFromTheBaseHeardIsQuestioned) {

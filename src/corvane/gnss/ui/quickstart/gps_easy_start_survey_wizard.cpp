@@ -202,6 +202,29 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard()
   AddPage(m_resultsPage);
 }
 
+CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(const LatLngHt& basePosition, const CAntenna& baseAntenna)
+    : m_mode(EasyStartSetupMode::None),
+      m_kind(EasyStartKind::KnownBase),
+      m_basePage(*this),
+      m_roverPage(*this),
+      m_basePointPage(*this),
+      m_roverBasePointPage(*this),
+      m_nvqPage(*this),
+      m_statusPage(*this),
+      m_checkPage(*this),
+      m_resultsPage(*this, m_calibration) {
+  SetTitle(LoadResourceString(kTitle));
+  m_jobHadBasePoint = Gnss().GetGnssBasePoint() != nullptr;
+  g_wizardOpen = true;
+  OnMessage(kMsgPreciseTick, [this] { OnStatusTick(); });
+  m_baseChanged = true;
+  m_knownBaseAntenna = baseAntenna;
+  m_receivedBasePosition = basePosition;
+  std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), m_roverAntenna);
+  AddPage(m_roverBasePointPage);
+  AddProjectionPages();
+}
+
 void CGpsEasyStartSurveyWizard::AddProjectionPages() {
   AddPage(m_statusPage);
   AddPage(m_checkPage);
@@ -219,6 +242,7 @@ bool CGpsEasyStartSurveyWizard::IsOpen() {
 
 int CGpsEasyStartSurveyWizard::Run(int /*unused*/) {
   if (m_kind == EasyStartKind::ProjectionResults) return DoModal() == DialogResult::Ok ? kGoOn : kRefused;
+  if (m_kind == EasyStartKind::KnownBase) return RunForHeardBase();
   if (m_mode == EasyStartSetupMode::None) return kRefused;
   if (!HasProjection() && !Gnss().IsGnssSetupComplete() && !AskHowToSetUpCoordinates()) return kRefused;
   if (m_kind < EasyStartKind::Measure || m_kind > EasyStartKind::BaseSetup) return kRefused;
@@ -235,6 +259,12 @@ int CGpsEasyStartSurveyWizard::Run(int /*unused*/) {
   }
   const bool rover = m_mode == EasyStartSetupMode::Rover || m_mode == EasyStartSetupMode::CorrectionServiceRover;
   if (m_kind != EasyStartKind::ContinueSurvey && rover && !InitializeRover()) return kRefused;
+  return DoModal() == DialogResult::Ok ? kGoOn : kRefused;
+}
+
+// The base is named from the job's points and the known stations at it, and then on the base point page.
+int CGpsEasyStartSurveyWizard::RunForHeardBase() {
+  if (!IdentifyBase()) return kRefused;
   return DoModal() == DialogResult::Ok ? kGoOn : kRefused;
 }
 
@@ -877,6 +907,25 @@ bool CGpsEasyStartSurveyWizard::RecordBaseAtKnownPoint() {
   CSurveySettingsBlock settings;
   rtkGetSurveySettings(rtkGetInstrument(m_baseReceiverName), settings);
   return gnss.SetGnssBase(m_basePointName, GnssBaseLinkFromSettings(settings), false);
+}
+
+namespace {
+
+/// A base that the rover hears in place of the job's is set up through the quick-start survey.
+class NewBaseQuickStartSurvey : public NewBaseSurvey {
+ public:
+  [[nodiscard]] bool IsRunning() const override { return CGpsEasyStartSurveyWizard::IsOpen(); }
+  [[nodiscard]] bool Run(const LatLngHt& base, const CAntenna& antenna) override {
+    CGpsEasyStartSurveyWizard wizard(base, antenna);
+    return wizard.Run(0) == CGpsEasyStartSurveyWizard::kGoOn;
+  }
+};
+
+}  // namespace
+
+void InstallNewBaseSurvey() {
+  static NewBaseQuickStartSurvey survey;
+  SetNewBaseSurvey(&survey);
 }
 
 }  // namespace corvane

@@ -45,6 +45,8 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   CGpsEasyStartSurveyWizard(EasyStartSetupMode mode, EasyStartKind kind);
   /// Only the results of the job's calibration, from the coordinate-system screens.
   CGpsEasyStartSurveyWizard();
+  /// The rover now hears a base at this position with this antenna, in place of the job's.
+  CGpsEasyStartSurveyWizard(const LatLngHt& basePosition, const CAntenna& baseAntenna);
   ~CGpsEasyStartSurveyWizard() override;
 
   /// Whether a wizard is open; a second start is refused while one is.
@@ -158,6 +160,7 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
 
   // The job's coordinate system.
   [[nodiscard]] bool AskHowToSetUpCoordinates();
+  [[nodiscard]] int RunForHeardBase();
   [[nodiscard]] bool TakeKnownBasePosition(const LatLngHt& known, const LatLngHt& candidate);
   void AddProjectionPages();
 
@@ -187,5 +190,8 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   QString m_loggingName;
   std::uint32_t m_roverStartTime = 0;
 };
+
+/// Lets the receiver reads run the wizard over a base that the rover hears in place of the job's.
+void InstallNewBaseSurvey();
 
 }  // namespace corvane
