@@ -78,7 +78,7 @@ void ReportHangUp(rtkReceiverError result) {
 CEndGpsSurvey::CEndGpsSurvey(const CRtkReceiverInfo& info, GnssEndRole role, Window* parent)
     : CDialogCE(kLayout, parent), m_info(info), m_role(role) {
   ShowCancelButton();
-  OnClick(kEnd, [this] { OnEnd(); });
+  OnClick(kEnd, [this] { EndSurvey(); });
 }
 
 void CEndGpsSurvey::OnInitDialog() {
@@ -146,7 +146,7 @@ QString CEndGpsSurvey::DescribePostProcessing() {
   return known && m_logging ? LoadResourceString(kLoggingStopped) : QString();
 }
 
-void CEndGpsSurvey::OnEnd() {
+void CEndGpsSurvey::EndSurvey() {
   const ReceiverHandle receiver = ActiveReceiver();
   if (IsRtkEnd()) {
     HangUpDataLinks();

@@ -25,7 +25,7 @@ class CEndGpsSurvey : public CDialogCE {
   [[nodiscard]] bool IsRtkEnd() const { return m_role != GnssEndRole::PostProcessing; }
   [[nodiscard]] QString DescribeRtkEnd() const;
   [[nodiscard]] QString DescribePostProcessing();
-  void OnEnd();
+  void EndSurvey();
   void HangUpDataLinks();
   /// Stops the logging of the receiver's session; false, with the receiver's reason, when it refuses.
   [[nodiscard]] bool EndSession();

@@ -35,28 +35,28 @@ std::uint16_t EffectiveMask(std::uint16_t mask) {
 }  // namespace
 
 CGpsStatus::CGpsStatus(Window* parent, std::uint16_t tabMask, std::uint16_t requestedTab)
-    : CDialogCE(kLayout, parent), m_tabMask(EffectiveMask(tabMask)), m_requestedTab(requestedTab) {
+    : CDialogCE(kLayout, parent), m_wTabMask(EffectiveMask(tabMask)), m_wRequestedTab(requestedTab) {
   ShowCloseButton();
 }
 
 void CGpsStatus::DoDataExchange(CDataExchange& dx) {
-  DDX_EasyTab(dx, kTabControl, m_tabs);
+  DDX_EasyTab(dx, kTabControl, m_tabCtrl);
 }
 
 void CGpsStatus::OnInitDialog() {
   CDialogCE::OnInitDialog();
   AddTabs();
   int chosen = m_requestedIndex;
-  if (m_requestedTab == tabs::kLastShown || chosen < 0) {
+  if (m_wRequestedTab == tabs::kLastShown || chosen < 0) {
     chosen = GetGlobals().m_lastGnssStatusTab;
-    if (chosen < 0 || chosen >= m_tabs.GetItemCount()) chosen = 0;
+    if (chosen < 0 || chosen >= m_tabCtrl.GetItemCount()) chosen = 0;
   }
   // The receiver page ignored its activation while the screen was hidden; it starts now. Another tab is turned to once
   // the screen is shown, so that the tab bar is laid out with it.
   if (chosen == 0) {
     m_pageReceiver.OnActivate(true);
   } else {
-    Defer([this, chosen] { m_tabs.SetActivePage(chosen); });
+    Defer([this, chosen] { m_tabCtrl.SetActivePage(chosen); });
   }
 }
 
@@ -72,8 +72,8 @@ void CGpsStatus::AddTabs() {
     AddTab(kCellModemTab, m_pageCellModem, bit);
   };
 
-  if (m_tabMask & tabs::kReceiver) AddTab(kReceiverTab, m_pageReceiver, tabs::kReceiver);
-  if (m_tabMask & tabs::kDataLink) {
+  if (m_wTabMask & tabs::kReceiver) AddTab(kReceiverTab, m_pageReceiver, tabs::kReceiver);
+  if (m_wTabMask & tabs::kDataLink) {
     if (rtkIsACellModem(receiver, RTKMODEM_SELECTION::Primary) && mode != rtkReceiverMode::Base) {
       addCellModem(RTKMODEM_SELECTION::Primary, tabs::kDataLink);
     } else {
@@ -83,22 +83,22 @@ void CGpsStatus::AddTabs() {
       addCellModem(RTKMODEM_SELECTION::Backup, kNoBit);
     }
   }
-  if (m_tabMask & tabs::kStaticKinematic) {
+  if (m_wTabMask & tabs::kStaticKinematic) {
     AddTab(kStaticKinematicTab, m_pageStaticKinematic, tabs::kStaticKinematic);
   }
-  if (m_tabMask & tabs::kSatelliteView) AddTab(kSatelliteViewTab, m_pageSatView, tabs::kSatelliteView);
-  if (m_tabMask & tabs::kSatelliteInfo) AddTab(kSatelliteInfoTab, m_pageSatInfo, tabs::kSatelliteInfo);
-  if (m_tabMask & tabs::kPosition) AddTab(kPositionTab, m_pagePosition, tabs::kPosition);
-  if (m_tabMask & tabs::kCellModem) addCellModem(RTKMODEM_SELECTION::Primary, tabs::kCellModem);
+  if (m_wTabMask & tabs::kSatelliteView) AddTab(kSatelliteViewTab, m_pageSatView, tabs::kSatelliteView);
+  if (m_wTabMask & tabs::kSatelliteInfo) AddTab(kSatelliteInfoTab, m_pageSatInfo, tabs::kSatelliteInfo);
+  if (m_wTabMask & tabs::kPosition) AddTab(kPositionTab, m_pagePosition, tabs::kPosition);
+  if (m_wTabMask & tabs::kCellModem) addCellModem(RTKMODEM_SELECTION::Primary, tabs::kCellModem);
 }
 
 void CGpsStatus::AddTab(TextId title, CGpsStatusPage& page, std::uint16_t bit) {
-  const int index = m_tabs.AddPage(LoadResourceString(title), page);
-  if (bit != kNoBit && bit == m_requestedTab) m_requestedIndex = index;
+  const int index = m_tabCtrl.AddPage(LoadResourceString(title), page);
+  if (bit != kNoBit && bit == m_wRequestedTab) m_requestedIndex = index;
 }
 
 CGpsStatusPage* CGpsStatus::ActivePage() const {
-  return dynamic_cast<CGpsStatusPage*>(m_tabs.GetActivePage());
+  return dynamic_cast<CGpsStatusPage*>(m_tabCtrl.GetActivePage());
 }
 
 unsigned CGpsStatus::GetHelpId() const {
@@ -121,7 +121,7 @@ void CGpsStatus::OnDestroy() {
   if (rtkIsAsyncUpdateThreadRunning(receiver)) {
     rtkChangeAsyncUpdateDataToUpdate(receiver, static_cast<unsigned>(UpdateMask::None));
   }
-  if (m_requestedTab == tabs::kLastShown) GetGlobals().m_lastGnssStatusTab = m_tabs.GetCurSel();
+  if (m_wRequestedTab == tabs::kLastShown) GetGlobals().m_lastGnssStatusTab = m_tabCtrl.GetCurSel();
   CDialogCE::OnDestroy();
 }
 

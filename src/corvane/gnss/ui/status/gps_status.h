@@ -37,8 +37,8 @@ class CGpsStatus : public CDialogCE {
  public:
   CGpsStatus(Window* parent, std::uint16_t tabMask, std::uint16_t requestedTab);
 
-  [[nodiscard]] std::uint16_t GetTabMask() const { return m_tabMask; }
-  [[nodiscard]] CEasyTab& GetTabs() { return m_tabs; }
+  [[nodiscard]] std::uint16_t GetTabMask() const { return m_wTabMask; }
+  [[nodiscard]] CEasyTab& GetTabs() { return m_tabCtrl; }
 
   unsigned GetHelpId() const override;
   bool CanCloseAll(bool opening) override;
@@ -54,7 +54,7 @@ class CGpsStatus : public CDialogCE {
   void AddTab(TextId title, CGpsStatusPage& page, std::uint16_t bit);
   [[nodiscard]] CGpsStatusPage* ActivePage() const;
 
-  CEasyTab m_tabs;
+  CEasyTab m_tabCtrl;
   CGpsStatusReceiver m_pageReceiver;
   CGpsStatusDataLink m_pageDataLink;
   CGpsStatusSatView m_pageSatView;
@@ -62,8 +62,8 @@ class CGpsStatus : public CDialogCE {
   CGpsStatusStaticKinematic m_pageStaticKinematic;
   CGpsStatusSatInfo m_pageSatInfo;
   CGpsStatusCellModem m_pageCellModem;
-  std::uint16_t m_tabMask;
-  std::uint16_t m_requestedTab;
+  std::uint16_t m_wTabMask;
+  std::uint16_t m_wRequestedTab;
   int m_requestedIndex = -1;
 };
 

@@ -77,17 +77,17 @@ QString FormatOccupationTime(double seconds) {
 }
 
 CGpsButtonBaseClass::CGpsButtonBaseClass()
-    : m_iconCriteriaMet(LoadIcon(kIconCriteriaMet)),
-      m_iconCriteriaNotMet(LoadIcon(kIconCriteriaNotMet)),
-      m_iconLinkOn(LoadIcon(kIconLinkOn)),
-      m_iconLinkOff(LoadIcon(kIconLinkOff)),
-      m_iconPrecision(LoadIcon(kIconPrecision)),
-      m_iconVerticalPrecision(LoadIcon(kIconVerticalPrecision)),
-      m_iconSatellites(LoadIcon(kIconSatellites)),
-      m_iconTimerOn(LoadIcon(kIconTimerOn)),
-      m_iconTimerOff(LoadIcon(kIconTimerOff)),
-      m_iconLoggingOn(LoadIcon(kIconLoggingOn)),
-      m_iconLoggingOff(LoadIcon(kIconLoggingOff)) {
+    : m_hIconCriteriaMet(LoadIcon(kIconCriteriaMet)),
+      m_hIconCriteriaNotMet(LoadIcon(kIconCriteriaNotMet)),
+      m_hIconLinkOn(LoadIcon(kIconLinkOn)),
+      m_hIconLinkOff(LoadIcon(kIconLinkOff)),
+      m_hIconPrecision(LoadIcon(kIconPrecision)),
+      m_hIconVerticalPrecision(LoadIcon(kIconVerticalPrecision)),
+      m_hIconSatellites(LoadIcon(kIconSatellites)),
+      m_hIconTimerOn(LoadIcon(kIconTimerOn)),
+      m_hIconTimerOff(LoadIcon(kIconTimerOff)),
+      m_hIconLoggingOn(LoadIcon(kIconLoggingOn)),
+      m_hIconLoggingOff(LoadIcon(kIconLoggingOff)) {
   m_fontNormal = font();
   m_fontNormal.setPointSizeF(kPointSize);
   m_fontBold = m_fontNormal;
@@ -135,7 +135,7 @@ void CGpsButtonBaseClass::ShowWaiting(int count) {
 }
 
 CGpsStatusButton::CGpsStatusButton(bool showCriteriaIcon)
-    : m_showCriteriaIcon(showCriteriaIcon), m_monitor(m_status, m_measurementKind) {}
+    : m_bShowCriteriaIcon(showCriteriaIcon), m_monitor(m_status, m_measurementKind) {}
 
 void CGpsStatusButton::BuildLayout() {
   m_icons.clear();
@@ -143,7 +143,7 @@ void CGpsStatusButton::BuildLayout() {
   CLayoutItem& row = Root().Add(ItemOrientation::Horizontal);
   row.SetWeight(1);
   row.SetMargins(Margin(), 0, Margin(), 0);
-  if (m_showCriteriaIcon) m_criteria = &AddIcon(row);
+  if (m_bShowCriteriaIcon) m_criteria = &AddIcon(row);
   m_solution = &AddText(row, 57);
   m_link = &AddIcon(row);
   m_age = &AddText(row, 31);
@@ -162,13 +162,13 @@ void CGpsStatusButton::Update(const CRtkStatusOutputData& status, GnssCriteriaMo
     ClearFields();
     return Repaint();
   }
-  if (m_criteria) m_criteria->icon = m_monitor.MeetsCriteria(false) ? m_iconCriteriaMet : m_iconCriteriaNotMet;
+  if (m_criteria) m_criteria->icon = m_monitor.MeetsCriteria(false) ? m_hIconCriteriaMet : m_hIconCriteriaNotMet;
   m_solution->text = GetSolutionTypeShortText(m_status.m_solutionType);
-  m_link->icon = m_status.m_receivingCorrections ? m_iconLinkOn : m_iconLinkOff;
+  m_link->icon = m_status.m_receivingCorrections ? m_hIconLinkOn : m_hIconLinkOff;
   m_age->text = FormatCorrectionAge(m_status.m_correctionAgeSeconds);
-  m_precisionIcon->icon = m_iconPrecision;
+  m_precisionIcon->icon = m_hIconPrecision;
   m_precision->text = FormatButtonPrecision(m_status.m_horizontalPrecision);
-  m_satellitesIcon->icon = m_iconSatellites;
+  m_satellitesIcon->icon = m_hIconSatellites;
   m_satellites->text = FormatSatelliteCount(m_status.m_satellitesUsed);
   Repaint();
 }
@@ -200,18 +200,18 @@ void CGpsPositionButton::Update(const CRtkPositionOutputData& position, const CG
     ClearFields();
     return Repaint();
   }
-  m_criteria->icon = m_monitor.MeetsCriteria(false) ? m_iconCriteriaMet : m_iconCriteriaNotMet;
+  m_criteria->icon = m_monitor.MeetsCriteria(false) ? m_hIconCriteriaMet : m_hIconCriteriaNotMet;
   m_solution->text = GetSolutionTypeShortText(m_position.m_solutionType);
   if (screenMonitor.IsOccupying()) {
-    m_timer->icon = m_iconTimerOn;
+    m_timer->icon = m_hIconTimerOn;
     m_time->text = FormatOccupationTime(screenMonitor.GetElapsedSeconds());
   } else {
-    m_timer->icon = m_iconTimerOff;
+    m_timer->icon = m_hIconTimerOff;
     m_time->text = kNone.toString();
   }
-  m_precisionIcon->icon = m_iconPrecision;
+  m_precisionIcon->icon = m_hIconPrecision;
   m_precision->text = FormatButtonPrecision(m_position.m_horizontalPrecision);
-  m_satellitesIcon->icon = m_iconSatellites;
+  m_satellitesIcon->icon = m_hIconSatellites;
   m_satellites->text = FormatSatelliteCount(m_position.m_satellitesUsed);
   Repaint();
 }
@@ -243,11 +243,11 @@ void CGpsPPStatusButton::Update(const CRtkStatusOutputData& status, int count, b
     ClearFields();
     return Repaint();
   }
-  m_logging->icon = m_status.m_logging ? m_iconLoggingOn : m_iconLoggingOff;
+  m_logging->icon = m_status.m_logging ? m_hIconLoggingOn : m_hIconLoggingOff;
   m_interval->text = m_status.m_logging ? FormatLoggingInterval(m_status.m_loggingIntervalSeconds) : kNone.toString();
-  m_timer->icon = m_status.m_epochCountValid ? m_iconTimerOn : m_iconTimerOff;
+  m_timer->icon = m_status.m_epochCountValid ? m_hIconTimerOn : m_hIconTimerOff;
   m_counter->text = CounterText(count, waiting, startTick, plannedMinutes);
-  m_satellitesIcon->icon = m_iconSatellites;
+  m_satellitesIcon->icon = m_hIconSatellites;
   m_satellites->text = FormatSatelliteCount(m_status.m_satellitesUsed);
   m_pdopLabel->text = LoadResourceString(kDopLabel);
   m_pdop->text = m_status.m_pdop > 0 ? FormatNumber(m_status.m_pdop, 1) : kNone.toString();
@@ -267,7 +267,7 @@ QString CGpsPPStatusButton::CounterText(int count, bool waiting, std::uint32_t s
 }
 
 CGpsStatusNEZButton::CGpsStatusNEZButton(bool showCriteriaIcon)
-    : m_showCriteriaIcon(showCriteriaIcon), m_monitor(m_status, m_measurementKind) {}
+    : m_bShowCriteriaIcon(showCriteriaIcon), m_monitor(m_status, m_measurementKind) {}
 
 void CGpsStatusNEZButton::BuildLayout() {
   m_icons.clear();
@@ -278,7 +278,7 @@ void CGpsStatusNEZButton::BuildLayout() {
 
   CLayoutItem& status = root.Add(ItemOrientation::Horizontal);
   status.SetWeight(1);
-  if (m_showCriteriaIcon) m_criteria = &AddIcon(status);
+  if (m_bShowCriteriaIcon) m_criteria = &AddIcon(status);
   m_solution = &AddText(status, 58);
   m_solution->font = m_fontBold;
   m_link = &AddIcon(status);
@@ -322,17 +322,17 @@ void CGpsStatusNEZButton::Update(const CRtkStatusOutputData& status, GnssCriteri
     ClearFields();
     return Repaint();
   }
-  if (m_criteria) m_criteria->icon = m_monitor.MeetsCriteria(false) ? m_iconCriteriaMet : m_iconCriteriaNotMet;
+  if (m_criteria) m_criteria->icon = m_monitor.MeetsCriteria(false) ? m_hIconCriteriaMet : m_hIconCriteriaNotMet;
   m_solution->text = GetSolutionTypeText(m_status.m_solutionType);
-  m_link->icon = m_status.m_receivingCorrections ? m_iconLinkOn : m_iconLinkOff;
+  m_link->icon = m_status.m_receivingCorrections ? m_hIconLinkOn : m_hIconLinkOff;
   m_age->text = FormatCorrectionAge(m_status.m_correctionAgeSeconds);
-  m_satellitesIcon->icon = m_iconSatellites;
+  m_satellitesIcon->icon = m_hIconSatellites;
   m_satellites->text = FormatSatelliteCount(m_status.m_satellitesUsed);
   ShowCoordinateLabels();
   ShowCoordinates();
-  m_precisionIcon->icon = m_iconPrecision;
+  m_precisionIcon->icon = m_hIconPrecision;
   m_horizontalPrecision->text = FormatButtonPrecision(m_status.m_horizontalPrecision);
-  m_verticalPrecisionIcon->icon = m_iconVerticalPrecision;
+  m_verticalPrecisionIcon->icon = m_hIconVerticalPrecision;
   m_verticalPrecision->text = FormatButtonPrecision(m_status.m_verticalPrecision);
   m_pdopLabel->text = WithColon(LoadResourceString(kPdopLabel));
   m_pdop->text = m_status.m_pdop > 0 ? FormatNumber(m_status.m_pdop, 1) : kNone.toString();

@@ -44,17 +44,17 @@ class CGpsButtonBaseClass : public CLayoutButton {
 
   QFont m_fontNormal;
   QFont m_fontBold;
-  QIcon m_iconCriteriaMet;
-  QIcon m_iconCriteriaNotMet;
-  QIcon m_iconLinkOn;
-  QIcon m_iconLinkOff;
-  QIcon m_iconPrecision;
-  QIcon m_iconVerticalPrecision;
-  QIcon m_iconSatellites;
-  QIcon m_iconTimerOn;
-  QIcon m_iconTimerOff;
-  QIcon m_iconLoggingOn;
-  QIcon m_iconLoggingOff;
+  QIcon m_hIconCriteriaMet;
+  QIcon m_hIconCriteriaNotMet;
+  QIcon m_hIconLinkOn;
+  QIcon m_hIconLinkOff;
+  QIcon m_hIconPrecision;
+  QIcon m_hIconVerticalPrecision;
+  QIcon m_hIconSatellites;
+  QIcon m_hIconTimerOn;
+  QIcon m_hIconTimerOff;
+  QIcon m_hIconLoggingOn;
+  QIcon m_hIconLoggingOff;
 
   std::vector<CIconItem*> m_icons;
   std::vector<CTextItem*> m_texts;
@@ -72,7 +72,7 @@ class CGpsStatusButton : public CGpsButtonBaseClass {
   [[nodiscard]] CTextItem* WaitingText() const override { return m_solution; }
 
  private:
-  bool m_showCriteriaIcon;
+  bool m_bShowCriteriaIcon;
   CRtkStatusOutputData m_status;
   int m_measurementKind = 0;
   CGpsCriteriaMonitor m_monitor;
@@ -157,7 +157,7 @@ class CGpsStatusNEZButton : public CGpsButtonBaseClass {
   void ShowCoordinateLabels();
   void ShowCoordinates();
 
-  bool m_showCriteriaIcon;
+  bool m_bShowCriteriaIcon;
   CRtkStatusOutputData m_status;
   int m_measurementKind = 0;
   CGpsCriteriaMonitor m_monitor;

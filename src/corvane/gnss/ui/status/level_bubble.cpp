@@ -41,9 +41,9 @@ bool HasLevelBubble() {
 CCvLevelBubble::CCvLevelBubble(bool measureMode, CRtkStatusOutputData* callerStatus,
                                CRtkPositionOutputData* callerPosition, Window* parent)
     : CDialogCE(kLayout, parent),
-      m_measureMode(measureMode),
-      m_callerStatus(callerStatus),
-      m_callerPosition(callerPosition) {
+      m_bMeasureMode(measureMode),
+      m_pCallerStatus(callerStatus),
+      m_pCallerPosition(callerPosition) {
   SetCloseWithOthers(false);
   ShowCancelButton();
   if (callerStatus) m_status = *callerStatus;
@@ -59,15 +59,15 @@ CCvLevelBubble::~CCvLevelBubble() = default;
 void CCvLevelBubble::DoDataExchange(CDataExchange& dx) {
   DDX_Control(dx, kBubble, m_bubble);
   DDX_Control(dx, kStatusButton, m_btnStatus);
-  DDX_Text(dx, kText, m_text);
-  DDX_Text(dx, kSecondText, m_text);
+  DDX_Text(dx, kText, m_strText);
+  DDX_Text(dx, kSecondText, m_strText);
 }
 
 void CCvLevelBubble::OnInitDialog() {
   CDialogCE::OnInitDialog();
   ShowDlgItem(kText);
-  ShowDlgItem(kAccept, m_measureMode);
-  ShowDlgItem(kCalibrate, !m_measureMode);
+  ShowDlgItem(kAccept, m_bMeasureMode);
+  ShowDlgItem(kCalibrate, !m_bMeasureMode);
   ShowDlgItems({kSmallBubble, kSecondText}, false);
 }
 
@@ -88,11 +88,11 @@ void CCvLevelBubble::OnDialogShown() {
 
 void CCvLevelBubble::OnTimerTick() {
   const ReceiverHandle receiver = ActiveReceiver();
-  if (!m_bubbleOn) m_bubbleOn = rtkToggleElectronLevelBubble(receiver, true);
+  if (!m_bBubbleOn) m_bBubbleOn = rtkToggleElectronLevelBubble(receiver, true);
   const rtkReceiverError read = rtkReturnGpsPosition(receiver, m_position);
   if (read == rtkReceiverError::NoIdentity) {
     m_btnStatus.ShowWaiting(1);
-    m_tiltX = m_tiltY = kUnset;
+    m_dTiltX = m_dTiltY = kUnset;
   } else if (read == rtkReceiverError::Ok) {
     ShowTilt();
   }
@@ -108,12 +108,12 @@ void CCvLevelBubble::ShowTilt() {
   const bool known = IsSet(x) && IsSet(y);
   m_bubble.SetShowBubble(known);
   if (!known) return;
-  m_tiltX = x * kGonPerRadian;
-  m_tiltY = y * kGonPerRadian;
+  m_dTiltX = x * kGonPerRadian;
+  m_dTiltY = y * kGonPerRadian;
   m_bubble.SetTilts({.m_trunnion = x, .m_sighting = y});
-  m_text = m_bubble.IsFine()
-               ? FormatResourceStringValue(kLevelTilts, FormatNumber(m_tiltX, 4), FormatNumber(m_tiltY, 4))
-               : LoadResourceString(kNotLevel);
+  m_strText = m_bubble.IsFine()
+                  ? FormatResourceStringValue(kLevelTilts, FormatNumber(m_dTiltX, 4), FormatNumber(m_dTiltY, 4))
+                  : LoadResourceString(kNotLevel);
 }
 
 void CCvLevelBubble::OnGpsStatus() {
@@ -143,7 +143,7 @@ void CCvLevelBubble::OnCalibrate() {
     CLevelBubbleCalib calibration(ageLimit, age, method, fourth, this);
     (void)calibration.DoModal();
     const CWaitCursor wait;
-    m_bubbleOn = rtkToggleElectronLevelBubble(receiver, true);
+    m_bBubbleOn = rtkToggleElectronLevelBubble(receiver, true);
   }
   m_timer.Start(this, kRefreshEvery);
 }
@@ -166,8 +166,8 @@ void CCvLevelBubble::OnCancel() {
 
 void CCvLevelBubble::CloseWith(DialogResult result) {
   m_timer.Stop();
-  if (m_callerPosition) *m_callerPosition = m_position;
-  if (m_callerStatus) *m_callerStatus = m_status;
+  if (m_pCallerPosition) *m_pCallerPosition = m_position;
+  if (m_pCallerStatus) *m_pCallerStatus = m_status;
   const ReceiverHandle receiver = ActiveReceiver();
   if (rtkIsAsyncUpdateThreadRunning(receiver)) {
     rtkChangeAsyncUpdateDataToUpdate(receiver, static_cast<unsigned>(UpdateMask::None));

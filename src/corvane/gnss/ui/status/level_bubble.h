@@ -20,8 +20,8 @@ class CCvLevelBubble : public CDialogCE {
   ~CCvLevelBubble() override;
 
   /// The last tilts shown, in gon; unset while the receiver gives none.
-  [[nodiscard]] double GetTiltX() const { return m_tiltX; }
-  [[nodiscard]] double GetTiltY() const { return m_tiltY; }
+  [[nodiscard]] double GetTiltX() const { return m_dTiltX; }
+  [[nodiscard]] double GetTiltY() const { return m_dTiltY; }
 
   bool PreTranslateMessage(const KeyEvent& key) override;
 
@@ -41,16 +41,16 @@ class CCvLevelBubble : public CDialogCE {
 
   instruments::C3dLevelBubbleCtrl m_bubble;
   CGpsStatusNEZButton m_btnStatus{false};
-  QString m_text;
-  bool m_measureMode;
+  QString m_strText;
+  bool m_bMeasureMode;
   CRtkStatusOutputData m_status;
-  CRtkStatusOutputData* m_callerStatus;
+  CRtkStatusOutputData* m_pCallerStatus;
   CRtkPositionOutputData m_position;
-  CRtkPositionOutputData* m_callerPosition;
-  double m_tiltX = kUnset;
-  double m_tiltY = kUnset;
+  CRtkPositionOutputData* m_pCallerPosition;
+  double m_dTiltX = kUnset;
+  double m_dTiltY = kUnset;
   CPreciseTimer m_timer;
-  bool m_bubbleOn = true;
+  bool m_bBubbleOn = true;
 };
 
 /// The level bubble over a measurement, when the receiver has one; Ok when there is none.

@@ -61,37 +61,37 @@ void SetBold(Window& dialog, ControlId id, bool bold) {
 CLevelBubbleCalib::CLevelBubbleCalib(int ageLimitDays, int calibrationAgeMinutes, int calibrationMethod,
                                      int fourthReading, Window* parent)
     : CDialogCE(kLayout, parent),
-      m_ageLimitDays(ageLimitDays),
-      m_calibrationAgeMinutes(calibrationAgeMinutes),
-      m_calibrationMethod(calibrationMethod),
-      m_fourthReading(fourthReading),
-      m_ageLimitEdit(ageLimitDays) {
+      m_nAgeLimitDays(ageLimitDays),
+      m_nCalibAgeMinutes(calibrationAgeMinutes),
+      m_nCalibMethod(calibrationMethod),
+      m_nFourthReading(fourthReading),
+      m_nAgeLimitEdit(ageLimitDays) {
   SetCloseWithOthers(false);
   ShowCloseButton();
   OnMessage(kMsgPreciseTick, [this] {
     ReadBubbleInfo();
     ShowCalibrationAge(false);
   });
-  OnClick(kRotationCommand, [this] { m_rotation = true; });
-  OnClick(kAutoNullCommand, [this] { m_rotation = false; });
+  OnClick(kRotationCommand, [this] { m_bRotation = true; });
+  OnClick(kAutoNullCommand, [this] { m_bRotation = false; });
   OnClick(kSetAgeLimit, [this] { OnSetAgeLimit(); });
   OnClick(kCalibrate, [this] { OnCalibrate(); });
 }
 
 void CLevelBubbleCalib::DoDataExchange(CDataExchange& dx) {
-  DDX_Control(dx, kMethod, m_method);
-  DDX_Text(dx, kTimeLeft, m_timeLeft);
-  DDX_TextInt(dx, kAgeLimit, m_ageLimitEdit);
-  DDV_MinMaxInt(dx, m_ageLimitEdit, kLeastAgeLimit, kGreatestAgeLimit);
+  DDX_Control(dx, kMethod, m_btnMethod);
+  DDX_Text(dx, kTimeLeft, m_strTimeLeft);
+  DDX_TextInt(dx, kAgeLimit, m_nAgeLimitEdit);
+  DDV_MinMaxInt(dx, m_nAgeLimitEdit, kLeastAgeLimit, kGreatestAgeLimit);
 }
 
 void CLevelBubbleCalib::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  m_method.AddItem(kAutoNullCommand, LoadResourceString(kAutoNull), LoadResourceString(kAutoNullDescription));
-  m_method.AddItem(kRotationCommand, LoadResourceString(kRotation), LoadResourceString(kRotationDescription));
+  m_btnMethod.AddItem(kAutoNullCommand, LoadResourceString(kAutoNull), LoadResourceString(kAutoNullDescription));
+  m_btnMethod.AddItem(kRotationCommand, LoadResourceString(kRotation), LoadResourceString(kRotationDescription));
   ShowCalibrationAge(false);
-  m_rotation = m_calibrationMethod == kRotationMethod;
-  m_method.SelectItem(m_rotation ? kRotationCommand : kAutoNullCommand);
+  m_bRotation = m_nCalibMethod == kRotationMethod;
+  m_btnMethod.SelectItem(m_bRotation ? kRotationCommand : kAutoNullCommand);
   const bool calibrated = rtkGetElectronicLevelBubbleCalibStatus(ActiveReceiver()) == kCalibratedStatus;
   ShowDlgItem(kSetAgeLimit, calibrated);
   EnableDlgItem(kSetAgeLimit, calibrated);
@@ -108,17 +108,17 @@ void CLevelBubbleCalib::StopUpdates() {
 }
 
 void CLevelBubbleCalib::ReadBubbleInfo() {
-  std::ignore = rtkElectronicLevelBubbleGetInfo(ActiveReceiver(), m_ageLimitDays, m_calibrationAgeMinutes,
-                                                m_calibrationMethod, m_fourthReading);
+  std::ignore = rtkElectronicLevelBubbleGetInfo(ActiveReceiver(), m_nAgeLimitDays, m_nCalibAgeMinutes, m_nCalibMethod,
+                                                m_nFourthReading);
 }
 
 void CLevelBubbleCalib::ShowCalibrationAge(bool bold) {
-  const CalibrationAge age = DescribeCalibrationAge(m_ageLimitDays, m_calibrationAgeMinutes);
+  const CalibrationAge age = DescribeCalibrationAge(m_nAgeLimitDays, m_nCalibAgeMinutes);
   SetBold(*this, kAgeState, age.expired);
   SetBold(*this, kTimeLeft, age.expired || bold);
   SetDlgItemText(kAgeState, age.expired ? kExpired : kValid);
-  m_timeLeft = age.text;
-  const bool drifted = m_fourthReading >= kDriftWarningFrom;
+  m_strTimeLeft = age.text;
+  const bool drifted = m_nFourthReading >= kDriftWarningFrom;
   if (drifted) {
     RxLevelBubbleCalibStatus status{};
     std::ignore = rtkElectronicLevelBubbleCalibStatus(ActiveReceiver(), status);
@@ -126,7 +126,7 @@ void CLevelBubbleCalib::ShowCalibrationAge(bool bold) {
   }
   SetBold(*this, kWarning, drifted);
   ShowDlgItem(kWarning, drifted);
-  SetDlgItemText(kTimeLeft, m_timeLeft);
+  SetDlgItemText(kTimeLeft, m_strTimeLeft);
 }
 
 void CLevelBubbleCalib::OnSetAgeLimit() {
@@ -134,7 +134,7 @@ void CLevelBubbleCalib::OnSetAgeLimit() {
   {
     const CWaitCursor wait;
     StopUpdates();
-    std::ignore = rtkElectronicLevelBubbleSetAgeLimit(ActiveReceiver(), m_ageLimitEdit);
+    std::ignore = rtkElectronicLevelBubbleSetAgeLimit(ActiveReceiver(), m_nAgeLimitEdit);
     ReadBubbleInfo();
     ShowCalibrationAge(true);
   }
@@ -147,13 +147,13 @@ void CLevelBubbleCalib::OnCalibrate() {
   if (!UpdateData(true)) return;
   StopUpdates();
   PlayFeedbackSound(FeedbackSound::SecondError);
-  if (MessageBoxByIdType(m_rotation ? kRotationPrompt : kAutoNullPrompt,
+  if (MessageBoxByIdType(m_bRotation ? kRotationPrompt : kAutoNullPrompt,
                          MessageStyle::OkCancel | MessageStyle::Warning) == DialogResult::Cancel) {
     return StartUpdates();
   }
   PlayFeedbackSound(FeedbackSound::SecondError);
   bool calibrated = false;
-  if (m_rotation) {
+  if (m_bRotation) {
     const CalibrationOutcome outcome = RunRotationCalibration();
     if (outcome == CalibrationOutcome::Cancelled) return StartUpdates();
     calibrated = outcome == CalibrationOutcome::Succeeded;
@@ -194,7 +194,7 @@ CLevelBubbleCalib::CalibrationOutcome CLevelBubbleCalib::RunRotationCalibration(
 }
 
 void CLevelBubbleCalib::ConfirmCalibration() {
-  std::ignore = rtkElectronicLevelBubbleSetAgeLimit(ActiveReceiver(), m_ageLimitEdit);
+  std::ignore = rtkElectronicLevelBubbleSetAgeLimit(ActiveReceiver(), m_nAgeLimitEdit);
   ReadBubbleInfo();
   ShowCalibrationAge(true);
   PlayFeedbackSound(FeedbackSound::Success);

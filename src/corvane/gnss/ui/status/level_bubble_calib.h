@@ -21,7 +21,7 @@ class CLevelBubbleCalib : public CDialogCE {
   void StartUpdates() override;
   void StopUpdates() override;
   [[nodiscard]] bool IsUpdating() const override { return m_timer.IsRunning(); }
-  [[nodiscard]] bool IsRotation() const { return m_rotation; }
+  [[nodiscard]] bool IsRotation() const { return m_bRotation; }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -37,14 +37,14 @@ class CLevelBubbleCalib : public CDialogCE {
   [[nodiscard]] CalibrationOutcome RunRotationCalibration();
   void ConfirmCalibration();
 
-  int m_ageLimitDays;
-  int m_calibrationAgeMinutes;
-  int m_calibrationMethod;
-  int m_fourthReading;
-  CDescriptiveMenuButton m_method;
-  bool m_rotation = false;
-  QString m_timeLeft;
-  int m_ageLimitEdit;
+  int m_nAgeLimitDays;
+  int m_nCalibAgeMinutes;
+  int m_nCalibMethod;
+  int m_nFourthReading;
+  CDescriptiveMenuButton m_btnMethod;
+  bool m_bRotation = false;
+  QString m_strTimeLeft;
+  int m_nAgeLimitEdit;
   CPreciseTimer m_timer;
 };
 

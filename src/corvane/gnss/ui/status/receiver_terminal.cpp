@@ -60,7 +60,7 @@ CTerminalDlg::~CTerminalDlg() {
 }
 
 void CTerminalDlg::DoDataExchange(CDataExchange& dx) {
-  DDX_Text(dx, kCommand, m_command);
+  DDX_Text(dx, kCommand, m_strCommand);
 }
 
 void CTerminalDlg::OnInitDialog() {
@@ -93,7 +93,7 @@ bool CTerminalDlg::PreTranslateMessage(const KeyEvent& key) {
 void CTerminalDlg::OnSend() {
   if (!UpdateData(true)) return;
   // The text stays, so that Enter sends the same command again.
-  if (!m_command.isEmpty()) m_pending.push_back(m_command);
+  if (!m_strCommand.isEmpty()) m_listPending.push_back(m_strCommand);
   FocusDlgItem(kLines);
 }
 
@@ -111,9 +111,9 @@ void CTerminalDlg::OnLoadFile() {
   // Commands are plain 8-bit text; an empty line is sent as it stands.
   for (QByteArray line : file.readAll().split('\n')) {
     if (line.endsWith('\r')) line.chop(1);
-    m_pending.push_back(QString::fromLatin1(line));
+    m_listPending.push_back(QString::fromLatin1(line));
   }
-  if (!m_pending.empty() && m_pending.back().isEmpty() && file.size() > 0) m_pending.pop_back();
+  if (!m_listPending.empty() && m_listPending.back().isEmpty() && file.size() > 0) m_listPending.pop_back();
   FocusDlgItem(kLines);
 }
 
@@ -130,10 +130,10 @@ void CTerminalDlg::TrackSelection() {
   const int selected = lines.GetSelectedItem();
   if (selected >= 0) {
     const int line = lines.GetItemData(selected).As<int>();
-    m_markedLine = line == m_lineCounter - 1 ? -1 : line;
+    m_nMarkedLine = line == m_nLineCounter - 1 ? -1 : line;
     m_hadSelection = true;
   } else if (std::exchange(m_hadSelection, false)) {
-    m_markedLine = -1;
+    m_nMarkedLine = -1;
   }
 }
 
@@ -145,8 +145,8 @@ void CTerminalDlg::TrimLines() {
     trimmed = true;
   }
   // A mark on one of the two newest lines goes on following the newest.
-  if (trimmed && m_markedLine >= m_lineCounter - 2 && m_markedLine != m_lineCounter - 1) {
-    m_markedLine = m_lineCounter - 1;
+  if (trimmed && m_nMarkedLine >= m_nLineCounter - 2 && m_nMarkedLine != m_nLineCounter - 1) {
+    m_nMarkedLine = m_nLineCounter - 1;
   }
 }
 
@@ -172,39 +172,39 @@ bool CTerminalDlg::ReceiveLines() {
 }
 
 void CTerminalDlg::SendNextCommand() {
-  if (m_pending.empty()) return;
-  m_markedLine = -1;
-  const QString command = m_pending.front();
-  m_pending.pop_front();
+  if (m_listPending.empty()) return;
+  m_nMarkedLine = -1;
+  const QString command = m_listPending.front();
+  m_listPending.pop_front();
   rtkTerminalWindow_SendString(ActiveReceiver(), command);
   ShowLine(command, Line::Sent);
 }
 
 bool CTerminalDlg::FollowsNewLines() const {
-  return m_markedLine == -1 || m_markedLine >= m_lineCounter - 1;
+  return m_nMarkedLine == -1 || m_nMarkedLine >= m_nLineCounter - 1;
 }
 
 void CTerminalDlg::ShowLine(const QString& text, Line kind) {
   auto& lines = Item<CEasyListCtrl>(kLines);
   const bool follow = kind == Line::Sent || FollowsNewLines();
-  lines.AddRow({text}, m_lineCounter, static_cast<int>(kind));
+  lines.AddRow({text}, m_nLineCounter, static_cast<int>(kind));
 
   CCorvaneDoc& job = *GetJobDocument();
-  if (!m_headingNote) m_headingNote = job.AddNoteGetId(NoteType::User, LoadResourceString(kHeadingNote));
+  if (!m_idHeadingNote) m_idHeadingNote = job.AddNoteGetId(NoteType::User, LoadResourceString(kHeadingNote));
   const QString arrow = kind == Line::Received ? QStringLiteral("<--- [") : QStringLiteral("---> [");
-  job.AddNote(NoteType::Program, arrow + text + u']', m_headingNote);
+  job.AddNote(NoteType::Program, arrow + text + u']', m_idHeadingNote);
 
   if (follow) {
-    lines.SelectItemByData(m_lineCounter);
-  } else if (const std::optional<int> marked = lines.SelectItemByData(m_markedLine)) {
+    lines.SelectItemByData(m_nLineCounter);
+  } else if (const std::optional<int> marked = lines.SelectItemByData(m_nMarkedLine)) {
     // The line that the surveyor marked stays in view while new lines arrive.
     lines.EnsureVisible(*marked);
   }
-  if (text.size() > m_widestLine) {
+  if (text.size() > m_nWidestLine) {
     lines.AutoSizeColumns();
-    m_widestLine = static_cast<int>(text.size());
+    m_nWidestLine = static_cast<int>(text.size());
   }
-  ++m_lineCounter;
+  ++m_nLineCounter;
 }
 
 void RunReceiverTerminal() {

@@ -27,7 +27,7 @@ class CTerminalDlg : public CDialogCE {
   [[nodiscard]] bool IsUpdating() const override { return m_timer.IsRunning(); }
   bool PreTranslateMessage(const KeyEvent& key) override;
 
-  [[nodiscard]] const std::deque<QString>& GetPending() const { return m_pending; }
+  [[nodiscard]] const std::deque<QString>& GetPending() const { return m_listPending; }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -47,14 +47,14 @@ class CTerminalDlg : public CDialogCE {
   void ShowLine(const QString& text, Line kind);
   [[nodiscard]] bool FollowsNewLines() const;
 
-  QString m_command = QStringLiteral("$PVTXQ,RID");
-  std::deque<QString> m_pending;
+  QString m_strCommand = QStringLiteral("$PVTXQ,RID");
+  std::deque<QString> m_listPending;
   CPreciseTimer m_timer;
-  CDbId m_headingNote;
-  int m_lineCounter = 0;
-  int m_widestLine = 0;
+  CDbId m_idHeadingNote;
+  int m_nLineCounter = 0;
+  int m_nWidestLine = 0;
   /// The line that the surveyor marked; -1 follows the newest line.
-  int m_markedLine = -1;
+  int m_nMarkedLine = -1;
   bool m_hadSelection = true;
   bool m_portFailed = false;
 };

@@ -35,14 +35,14 @@ Order Compare(const CRxReceiverFileInfo& a, const CRxReceiverFileInfo& b, RxFile
       return a.m_name < b.m_name ? Order::Before : Order::After;
     case RxFileColumn::Date:
       if ((a.m_dateTime.isValid() && b.m_dateTime.isValid() && a.m_dateTime == b.m_dateTime) ||
-          (a.m_date.isEmpty() && b.m_date.isEmpty())) {
+          (a.m_strDate.isEmpty() && b.m_strDate.isEmpty())) {
         return Order::Same;
       }
       return a.m_dateTime.isValid() && b.m_dateTime.isValid() && a.m_dateTime < b.m_dateTime ? Order::Before
                                                                                              : Order::After;
     case RxFileColumn::Size:
-      if (a.m_size == b.m_size) return Order::Same;
-      return a.m_size < b.m_size ? Order::Before : Order::After;
+      if (a.m_dwSize == b.m_dwSize) return Order::Same;
+      return a.m_dwSize < b.m_dwSize ? Order::Before : Order::After;
     case RxFileColumn::None:
       break;
   }
@@ -52,12 +52,12 @@ Order Compare(const CRxReceiverFileInfo& a, const CRxReceiverFileInfo& b, RxFile
 }  // namespace
 
 CRxReceiverFileInfo::CRxReceiverFileInfo(const CRxFileInfo& file)
-    : m_state(file.m_state),
+    : m_nState(file.m_state),
       m_name(file.m_name),
-      m_folder(file.m_folder),
-      m_date(file.m_dateText),
+      m_strFolder(file.m_folder),
+      m_strDate(file.m_dateText),
       m_dateTime(ParseDate(file.m_dateText)),
-      m_size(file.m_sizeBytes) {}
+      m_dwSize(file.m_sizeBytes) {}
 
 std::vector<const CRxReceiverFileInfo*> SortRxFiles(const std::vector<CRxReceiverFileInfo>& files, RxFileColumn column,
                                                     bool ascending) {
@@ -78,29 +78,30 @@ void CRxFileListCtrl::ApplyLayout(const LayoutNode& node) {
 }
 
 void CRxFileListCtrl::ClearFiles() {
-  m_shown.clear();
-  m_files.clear();
+  m_listShown.clear();
+  m_listOwned.clear();
   DeleteAllItems();
 }
 
 void CRxFileListCtrl::Fill() {
-  m_shown = SortRxFiles(m_files, m_sortColumn, m_ascending);
+  m_listShown = SortRxFiles(m_listOwned, m_nSortColumn, m_bAscending);
   DeleteAllItems();
-  for (const CRxReceiverFileInfo* file : m_shown) AddRow({file->m_name, file->m_date, FormatFileSize(file->m_size)});
+  for (const CRxReceiverFileInfo* file : m_listShown)
+    AddRow({file->m_name, file->m_strDate, FormatFileSize(file->m_dwSize)});
   AutoSizeColumns();
 }
 
 void CRxFileListCtrl::SortBy(RxFileColumn column) {
-  if (column == m_sortColumn) {
-    m_ascending = !m_ascending;
+  if (column == m_nSortColumn) {
+    m_bAscending = !m_bAscending;
   } else {
-    m_sortColumn = column;
-    m_ascending = true;
+    m_nSortColumn = column;
+    m_bAscending = true;
   }
   const std::vector<const CRxReceiverFileInfo*> selected = GetSelectedFiles();
   Fill();
-  for (std::size_t row = 0; row < m_shown.size(); ++row) {
-    if (std::ranges::find(selected, m_shown[row]) != selected.end()) SetItemSelected(static_cast<int>(row), true);
+  for (std::size_t row = 0; row < m_listShown.size(); ++row) {
+    if (std::ranges::find(selected, m_listShown[row]) != selected.end()) SetItemSelected(static_cast<int>(row), true);
   }
 }
 
@@ -109,7 +110,7 @@ std::vector<const CRxReceiverFileInfo*> CRxFileListCtrl::GetSelectedFiles() cons
   std::vector<int> rows = GetSelectedItems();
   std::ranges::sort(rows);
   for (const int row : rows) {
-    if (row >= 0 && row < static_cast<int>(m_shown.size())) files.push_back(m_shown[row]);
+    if (row >= 0 && row < static_cast<int>(m_listShown.size())) files.push_back(m_listShown[row]);
   }
   return files;
 }

@@ -16,13 +16,13 @@ struct CRxReceiverFileInfo {
   explicit CRxReceiverFileInfo(const CRxFileInfo& file);
 
   /// Not 0 while the receiver logs to the file.
-  int m_state = 0;
+  int m_nState = 0;
   QString m_name;
-  QString m_folder;
-  QString m_date;
+  QString m_strFolder;
+  QString m_strDate;
   /// Invalid when the receiver's date text cannot be read.
   QDateTime m_dateTime;
-  std::uint32_t m_size = 0;
+  std::uint32_t m_dwSize = 0;
 };
 
 /// The columns by which the files can be sorted; none keeps the receiver's order.
@@ -36,7 +36,7 @@ enum class RxFileColumn { None = -1, Name = 0, Date = 1, Size = 2 };
 /// it, and again the other way, keeping the selection.
 class CRxFileListCtrl : public CEasyListCtrl {
  public:
-  void AddFile(const CRxFileInfo& file) { m_files.emplace_back(file); }
+  void AddFile(const CRxFileInfo& file) { m_listOwned.emplace_back(file); }
   void ClearFiles();
   /// Sorts and shows the files.
   void Fill();
@@ -44,7 +44,7 @@ class CRxFileListCtrl : public CEasyListCtrl {
 
   /// The files of the selected rows, in row order.
   [[nodiscard]] std::vector<const CRxReceiverFileInfo*> GetSelectedFiles() const;
-  [[nodiscard]] const std::vector<const CRxReceiverFileInfo*>& GetShownFiles() const { return m_shown; }
+  [[nodiscard]] const std::vector<const CRxReceiverFileInfo*>& GetShownFiles() const { return m_listShown; }
 
   [[nodiscard]] QColor GetItemBackColor(int row) const override;
 
@@ -52,10 +52,10 @@ class CRxFileListCtrl : public CEasyListCtrl {
   void ApplyLayout(const LayoutNode& node) override;
 
  private:
-  std::vector<CRxReceiverFileInfo> m_files;
-  std::vector<const CRxReceiverFileInfo*> m_shown;
-  RxFileColumn m_sortColumn = RxFileColumn::None;
-  bool m_ascending = true;
+  std::vector<CRxReceiverFileInfo> m_listOwned;
+  std::vector<const CRxReceiverFileInfo*> m_listShown;
+  RxFileColumn m_nSortColumn = RxFileColumn::None;
+  bool m_bAscending = true;
 };
 
 /// A tab of the receiver file screen, with one file list.

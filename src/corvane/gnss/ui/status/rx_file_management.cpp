@@ -78,7 +78,7 @@ bool Has(rtkReceiverCaps capability) {
 }  // namespace
 
 CRxFileManagmentDlg::CRxFileManagmentDlg(RxFileLocation location, Window* parent)
-    : CDialogCE(kLayout, parent), m_location(location) {
+    : CDialogCE(kLayout, parent), m_nLocation(location) {
   ShowCloseButton();
   OnSelect(kLocation, [this] { OnLocationChanged(); });
   OnSelect(kTabs, [this] { OnTabChanged(); });
@@ -91,18 +91,18 @@ bool CRxFileManagmentDlg::CanUndelete() const {
 }
 
 void CRxFileManagmentDlg::DoDataExchange(CDataExchange& dx) {
-  DDX_EasyTab(dx, kTabs, m_tabs);
-  DDX_Check(dx, kDeleteAfter, m_deleteAfter);
-  DDX_ComboItemData(dx, kLocation, m_location);
+  DDX_EasyTab(dx, kTabs, m_tabCtrl);
+  DDX_Check(dx, kDeleteAfter, m_bDeleteAfter);
+  DDX_ComboItemData(dx, kLocation, m_nLocation);
 }
 
 void CRxFileManagmentDlg::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  m_tabs.AddPage(LoadResourceString(kFilesTab), m_pageFiles);
-  if (CanUndelete()) m_tabs.AddPage(LoadResourceString(kDeletedTab), m_pageDeleted);
+  m_tabCtrl.AddPage(LoadResourceString(kFilesTab), m_pageFiles);
+  if (CanUndelete()) m_tabCtrl.AddPage(LoadResourceString(kDeletedTab), m_pageDeleted);
   FillLocations();
   while (!Refresh()) {
-    const TextId question = m_location == RxFileLocation::DataCollector ? kNoCollectorListing : kListingFailed;
+    const TextId question = m_nLocation == RxFileLocation::DataCollector ? kNoCollectorListing : kListingFailed;
     if (MessageBoxByIds(question, MessageStyle::YesNo | MessageStyle::Warning, kTryAgain, kCloseLabel) !=
         DialogResult::Yes) {
       CloseDialog(DialogResult::Ok);
@@ -130,11 +130,11 @@ void CRxFileManagmentDlg::FillLocations() {
     RtkFileStoreLocation current{};
     if (rtkGetFileStoreLocation(receiver, current) == rtkReceiverError::Ok && static_cast<int>(current) >= 0 &&
         static_cast<int>(current) <= 2) {
-      m_originalStore = current;
-      m_location =
+      m_nOriginalStore = current;
+      m_nLocation =
           static_cast<RxFileLocation>(static_cast<int>(RxFileLocation::FirstStore) + static_cast<int>(current));
     } else {
-      m_location = RxFileLocation::FirstStore;
+      m_nLocation = RxFileLocation::FirstStore;
     }
   } else {
     combo.AddStringWithData(kReceiverWord, RxFileLocation::Receiver);
@@ -148,9 +148,9 @@ void CRxFileManagmentDlg::FillLocations() {
 bool CRxFileManagmentDlg::ListFiles(std::vector<CRxFileInfo>& files) {
   const ReceiverHandle receiver = ActiveReceiver();
   // TODO(gnss): a listing of the data collector's own copies of receiver files.
-  if (m_location == RxFileLocation::DataCollector) return false;
-  if (m_location != RxFileLocation::Receiver &&
-      !CheckRtkResult(rtkSetFileStoreLocation(receiver, StoreOf(m_location)))) {
+  if (m_nLocation == RxFileLocation::DataCollector) return false;
+  if (m_nLocation != RxFileLocation::Receiver &&
+      !CheckRtkResult(rtkSetFileStoreLocation(receiver, StoreOf(m_nLocation)))) {
     return false;
   }
   return CheckRtkResult(rtkGetListOfRxFiles(receiver, files));
@@ -175,19 +175,19 @@ bool CRxFileManagmentDlg::Refresh() {
 }
 
 void CRxFileManagmentDlg::OnLocationChanged() {
-  const RxFileLocation old = m_location;
+  const RxFileLocation old = m_nLocation;
   if (!UpdateData(true)) return;
-  if (m_location != RxFileLocation::DataCollector) {
+  if (m_nLocation != RxFileLocation::DataCollector) {
     CRtkReceiverInfo info;
     const bool reached = rtkGetReceiverInfo(ActiveReceiver(), info) == rtkReceiverError::Ok;
     if (!reached || !Has(rtkReceiverCaps::FileManagement)) {
       MessageBoxByIdType(reached ? kNoFileManagement : kNoReceiver, MessageStyle::Error);
-      m_location = old;
+      m_nLocation = old;
       UpdateData(false);
       return;
     }
   }
-  const bool copying = m_location == RxFileLocation::InternalToExternal;
+  const bool copying = m_nLocation == RxFileLocation::InternalToExternal;
   SetDlgItemText(kDownload, copying ? kCopyCaption : kDownloadCaption);
   SetDlgItemText(kAction, copying ? kCopyAllCaption : kDeleteCaption);
   ShowDlgItem(kDeleteAfter, !copying);
@@ -195,14 +195,14 @@ void CRxFileManagmentDlg::OnLocationChanged() {
 }
 
 void CRxFileManagmentDlg::OnTabChanged() {
-  const bool files = m_tabs.GetActivePage() == &m_pageFiles;
+  const bool files = m_tabCtrl.GetActivePage() == &m_pageFiles;
   SetDlgItemText(kAction, files ? kDelete : kUndelete);
   ShowDlgItems({kDownload, kDeleteAfter}, files && !Has(rtkReceiverCaps::NoFileDownload));
 }
 
 bool CRxFileManagmentDlg::ConfirmDelete(bool afterDownload) const {
   const QString place =
-      LoadResourceString(m_location == RxFileLocation::DataCollector ? kCollectorWord : kReceiverWord);
+      LoadResourceString(m_nLocation == RxFileLocation::DataCollector ? kCollectorWord : kReceiverWord);
   QString question = afterDownload ? LoadResourceString(kDownloadedFirst) : QString();
   question += FormatResourceStringValue(kDeleteFrom, place);
   if (!CanUndelete()) question += LoadResourceString(kCannotUndo);
@@ -233,7 +233,7 @@ bool CRxFileManagmentDlg::ReleaseLoggedFile(const CRxReceiverFileInfo& file) {
 bool CRxFileManagmentDlg::Transfer(const CRxReceiverFileInfo& file) {
   const ReceiverHandle receiver = ActiveReceiver();
   rtkReceiverError result = rtkReceiverError::Ok;
-  if (m_location == RxFileLocation::InternalToExternal) {
+  if (m_nLocation == RxFileLocation::InternalToExternal) {
     result = rtkCopyFileFromInternalToExternal(receiver, file.m_name);
   } else {
     result = rtkDownloadFile(receiver, file.m_name);
@@ -256,7 +256,7 @@ void CRxFileManagmentDlg::OnDownload() {
   if (!UpdateData(true)) return;
   const std::vector<const CRxReceiverFileInfo*> selected = m_pageFiles.Files().GetSelectedFiles();
   for (const CRxReceiverFileInfo* file : selected) {
-    if (file->m_state != 0) {
+    if (file->m_nState != 0) {
       std::ignore = ReleaseLoggedFile(*file);
       return;
     }
@@ -268,7 +268,7 @@ void CRxFileManagmentDlg::OnDownload() {
     }
   }
   PlayFeedbackSound(FeedbackSound::Success);
-  if (m_deleteAfter && m_location != RxFileLocation::InternalToExternal) DeleteDownloaded(selected);
+  if (m_bDeleteAfter && m_nLocation != RxFileLocation::InternalToExternal) DeleteDownloaded(selected);
 }
 
 void CRxFileManagmentDlg::DeleteDownloaded(const std::vector<const CRxReceiverFileInfo*>& files) {
@@ -290,10 +290,10 @@ void CRxFileManagmentDlg::DeleteDownloaded(const std::vector<const CRxReceiverFi
 void CRxFileManagmentDlg::OnAction() {
   if (!UpdateData(true)) return;
   const ReceiverHandle receiver = ActiveReceiver();
-  if (m_location == RxFileLocation::InternalToExternal) {
+  if (m_nLocation == RxFileLocation::InternalToExternal) {
     const std::vector<const CRxReceiverFileInfo*>& all = m_pageFiles.Files().GetShownFiles();
     for (const CRxReceiverFileInfo* file : all) {
-      if (file->m_state != 0) {
+      if (file->m_nState != 0) {
         std::ignore = ReleaseLoggedFile(*file);
         return;
       }
@@ -306,14 +306,14 @@ void CRxFileManagmentDlg::OnAction() {
     return;
   }
   int done = 0;
-  if (m_tabs.GetActivePage() == &m_pageFiles) {
+  if (m_tabCtrl.GetActivePage() == &m_pageFiles) {
     const std::vector<const CRxReceiverFileInfo*> selected = m_pageFiles.Files().GetSelectedFiles();
     if (!selected.empty() && !ConfirmDelete(false)) return;
     QStringList names;
     std::vector<bool> logged;
     for (const CRxReceiverFileInfo* file : selected) {
       names << file->m_name;
-      logged.push_back(file->m_state != 0);
+      logged.push_back(file->m_nState != 0);
     }
     for (qsizetype index = 0; index < names.size(); ++index) {
       if (logged[index]) {
@@ -348,7 +348,7 @@ void CRxFileManagmentDlg::OnAction() {
 }
 
 void CRxFileManagmentDlg::OnCancel() {
-  if (m_originalStore) std::ignore = rtkSetFileStoreLocation(ActiveReceiver(), *m_originalStore);
+  if (m_nOriginalStore) std::ignore = rtkSetFileStoreLocation(ActiveReceiver(), *m_nOriginalStore);
   CDialogCE::OnCancel();
 }
 

@@ -26,7 +26,7 @@ class CRxFileManagmentDlg : public CDialogCE {
   explicit CRxFileManagmentDlg(RxFileLocation location, Window* parent = nullptr);
 
   [[nodiscard]] CRxFileListCtrl& Files() { return m_pageFiles.Files(); }
-  [[nodiscard]] RxFileLocation GetLocation() const { return m_location; }
+  [[nodiscard]] RxFileLocation GetLocation() const { return m_nLocation; }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -51,13 +51,13 @@ class CRxFileManagmentDlg : public CDialogCE {
   [[nodiscard]] bool Transfer(const CRxReceiverFileInfo& file);
   void DeleteDownloaded(const std::vector<const CRxReceiverFileInfo*>& files);
 
-  CEasyTab m_tabs;
+  CEasyTab m_tabCtrl;
   CRxFileManagmentTab m_pageFiles;
   CRxFileManagmentTab m_pageDeleted;
-  RxFileLocation m_location;
-  bool m_deleteAfter = false;
+  RxFileLocation m_nLocation;
+  bool m_bDeleteAfter = false;
   /// The receiver's store when the screen opened, put back on Cancel; none when it was not known.
-  std::optional<RtkFileStoreLocation> m_originalStore;
+  std::optional<RtkFileStoreLocation> m_nOriginalStore;
 };
 
 /// The main menu's receiver files.
