@@ -1,0 +1,93 @@
+#include "components/database/database.h"
+#include "cscore/document/document.h"
+#include "cscore/records/datum_records.h"
+#include "cscore/records/records_kit.h"
+#include "support/test_kit.h"
+
+namespace cscore {
+namespace {
+
+/// The small database in the outside component, with a second geoid grid.
+struct OutsideFile {
+  SmallDatabase small;
+  std::shared_ptr<components::Database> outside = std::make_shared<components::Database>();
+
+  OutsideFile() {
+    small.Add(std::make_unique<tGeoidGridRecord>(UserIdentity("Other geoid"), "other.ggf"));
+    EXPECT_FALSE(Failed(small.database.ExportTo(*outside)));
+  }
+
+  std::shared_ptr<components::ZoneRecord> StoredZone() const {
+    const auto group = components::RecordAs<components::ZoneGroupRecord>(outside->GetZoneGroupList().GetItem(1));
+    return components::RecordAs<components::ZoneRecord>(outside->GetZoneList(*group).GetItem(1));
+  }
+
+  /// A site on its own copy of the stored zone, which `change` may make differ.
+  void AddSite(const QString& name, const std::function<void(components::ZoneRecord&)>& change, bool ownDatum = false) {
+    auto zone = components::CloneOf(StoredZone());
+    change(*zone);
+    auto site = std::make_shared<components::ZoneBasedSiteRecord>();
+    site->SetName(name);
+    site->SetShortName(name);
+    site->SetZone(zone);
+    site->SetFollowsZoneGeoid(true);
+    if (ownDatum) site->SetDatum(components::RecordAs<components::DatumRecord>(outside->GetDatumList().GetItem(1)));
+    ASSERT_FALSE(Failed(outside->AddRecord(site)));
+  }
+
+  QString Save() const {
+    const QString path = test::WriteFile("copied.zcf", {});
+    EXPECT_FALSE(Failed(components::WorkAreaDatabase().SaveFile(path, *outside)));
+    return path;
+  }
+};
+
+QStringList NamesOf(const auto& records) {
+  QStringList names;
+  for (const auto* record : records) names.append(record->GetName());
+  return names;
+}
+
+TEST(DatabaseCopyTest, ASitesZoneThatDiffersOnlyInItsGeoidSharesTheZoneAndKeepsTheGeoidAsItsOwn) {
+  OutsideFile file;
+  const auto otherGeoid = components::RecordAs<components::GeoidRecord>(file.outside->GetGeoidList().GetItem(2));
+  file.AddSite("Quarry", [&otherGeoid](components::ZoneRecord& zone) { zone.SetGeoid(otherGeoid); });
+  CVARNUDoc document;
+  ASSERT_EQ(document.OpenForReading(file.Save()), tAutomationResult::Ok);
+
+  const tGeolibDatabase& model = *document.GetDatabase();
+  EXPECT_EQ(NamesOf(model.GetZones()), QStringList{"Zone"});
+  ASSERT_EQ(model.GetSites().size(), 1u);
+  const auto* site = dynamic_cast<const tZoneBasedSiteRecord*>(model.GetSites()[0]);
+  ASSERT_TRUE(site);
+  EXPECT_EQ(site->GetZone(), model.GetZones()[0]);
+  EXPECT_FALSE(site->GetGeoidFromZone());
+  ASSERT_TRUE(site->GetGeoid());
+  EXPECT_EQ(site->GetGeoid()->GetName(), "Other geoid");
+}
+
+TEST(DatabaseCopyTest, ASitesZoneOnADifferentDatumOfTheSameNameBringsItUnderNumberedNames) {
+  OutsideFile file;
+  file.AddSite(
+      "Quarry",
+      [](components::ZoneRecord& zone) {
+        auto datum = components::CloneOf(components::RecordAs<components::HelmertDatumRecord>(zone.GetDatum()));
+        datum->SetShifts({1, 2, 3});
+        zone.SetDatum(datum);
+      },
+      true);
+  CVARNUDoc document;
+  ASSERT_EQ(document.OpenForReading(file.Save()), tAutomationResult::Ok);
+
+  const tGeolibDatabase& model = *document.GetDatabase();
+  EXPECT_EQ(NamesOf(model.GetDatumConversions()), (QStringList{"Old datum", "Old datum (1)"}));
+  EXPECT_EQ(NamesOf(model.GetZones()), (QStringList{"Zone", "Zone (1)"}));
+  const auto* site = dynamic_cast<const tZoneBasedSiteRecord*>(model.GetSites()[0]);
+  ASSERT_TRUE(site && site->GetZone());
+  EXPECT_EQ(site->GetZone()->GetName(), "Zone (1)");
+  EXPECT_EQ(site->GetZone()->GetZoneGroup(), model.GetZoneGroups()[0]);
+  EXPECT_EQ(site->GetOwnDatum()->GetName(), "Old datum");
+}
+
+}  // namespace
+}  // namespace cscore
