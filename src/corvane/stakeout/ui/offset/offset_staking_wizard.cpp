@@ -18,6 +18,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/wizard/auto_advance_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_offset_fields.h"
 #include "framework/text/resource_strings.h"
@@ -210,8 +211,7 @@ void DrawLineMark(CMapCtrl& map) {
 COffsetStakingPickLine::COffsetStakingPickLine()
     : CWizardCEPage(kPageId), m_startStation(GetGlobals().m_offsetStake.startStation) {
   OnClick(kSetup, [this] {
-    if (IsConventional()) RunStationSetupFromRoutine();
-    RefreshSetupText();
+    if (RunStakeSetupButton(*this)) RefreshSetupText();
   });
   // The start station follows a line that the surveyor picks.
   OnMessage(kMsgRowLineChanged, [this](Param, Param line) {
@@ -236,7 +236,7 @@ void COffsetStakingPickLine::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   // The layout is shared with the station-and-offset routines, whose title it carries.
   SetWindowText(Text(kTitle));
-  // TODO(gnss): check the receiver's antenna in the GNSS mode, and read its height from the setup button.
+  if (!CheckStakeReceiverAntenna(*this)) return;
   if (!m_showSetup) {
     ShowDlgItems({kSetup, kSetupText}, false);
     EnableDlgItem(kSetup, false);
@@ -406,10 +406,7 @@ COffsetStakingPickStation::COffsetStakingPickStation()
     const double target = m_stepBase + m_interval;
     if (!StepStation(m_interval)) MessageBoxText(FormatResourceStringValue(kBeyondTheLine, FormatStation(target)));
   });
-  OnClick(kSetup, [] {
-    if (IsConventional()) RunStationSetupFromRoutine();
-    // TODO(gnss): the antenna height of the receiver in the GNSS mode.
-  });
+  OnClick(kSetup, [this] { std::ignore = RunStakeSetupButton(*this); });
   OnClick(kHorizontalOffsetOn, [this] { OnOffsetCheck(kHorizontalOffsetOn, kHorizontalOffset); });
   OnClick(kVerticalOffsetOn, [this] { OnOffsetCheck(kVerticalOffsetOn, kVerticalOffset); });
   OnClick(kAutoAdvanceSettings, [this] { OnAutoAdvanceSettings(); });

@@ -14,6 +14,7 @@
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 
@@ -67,7 +68,7 @@ void CStakeSpiralSetup::DoDataExchange(CDataExchange& dx) {
 
 void CStakeSpiralSetup::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
-  // TODO(gnss): check the receiver's antenna in the GNSS mode, and read its height from the setup button.
+  if (!CheckStakeReceiverAntenna(*this)) return;
   if (const double remembered = GetGlobals().m_stakeLine.spiralLength; IsSet(remembered)) m_length = remembered;
   // Straight after a spiral solution the spiral staked is the one solved.
   if (const CurveStakeHandover& solved = GetCurveStakeHandover(); solved.flags & CurveStakeHandover::kSpiral) {
@@ -89,8 +90,7 @@ void CStakeSpiralSetup::RefreshSetupText() {
 }
 
 void CStakeSpiralSetup::OnStationSetup() {
-  if (GetSettings().IsConventionalMode()) RunStationSetupFromRoutine();
-  RefreshSetupText();
+  if (RunStakeSetupButton(*this)) RefreshSetupText();
 }
 
 bool CStakeSpiralSetup::GetReferencePoint(CLocation& location, QString& name) const {

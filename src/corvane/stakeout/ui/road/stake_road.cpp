@@ -22,6 +22,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/road/road_section_drawing.h"
 #include "corvane/stakeout/ui/wizard/auto_advance_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_offset_fields.h"
@@ -488,21 +489,7 @@ void CStakeRoad::OnAutoAdvanceSettings() {
 }
 
 void CStakeRoad::OnSetup() {
-  if (IsConventional()) {
-    RunStationSetupFromRoutine();
-    return;
-  }
-  CAntenna antenna;
-  if (rtkGetReceiverAntenna(ActiveReceiver(), antenna) != rtkReceiverError::Ok) {
-    m_wizard->CloseDialog(DialogResult::Cancel);
-    return;
-  }
-  CGpsAntennaHtDlg dialog(AntennaHeightMode::Rover, this);
-  dialog.SetAntenna(antenna);
-  if (dialog.DoModal() != DialogResult::Ok) return;
-  if (rtkGetReceiverAntenna(ActiveReceiver(), antenna) != rtkReceiverError::Ok) {
-    m_wizard->CloseDialog(DialogResult::Cancel);
-  }
+  std::ignore = RunStakeSetupButton(*this);
 }
 
 void CStakeRoad::OnSettingsChanged() {

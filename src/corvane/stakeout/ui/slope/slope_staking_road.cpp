@@ -17,6 +17,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/road/road_section_drawing.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -291,10 +292,7 @@ CSlopeStakingRoadPage::CSlopeStakingRoadPage(CSlopeStakingRoadWizardBase& wizard
       m_interval(GetGlobals().m_roadInterval) {
   SetHelpId(kRoadPageHelp);
   OnClick(kNextStation, [this] { StepStation(); });
-  OnClick(kSetup, [] {
-    // TODO(gnss): the antenna height of the receiver in the GNSS mode.
-    if (IsConventional()) RunStationSetupFromRoutine();
-  });
+  OnClick(kSetup, [this] { std::ignore = RunStakeSetupButton(*this); });
   OnMessage(kMsgRowEdited, [this] {
     OnStationEdited();
     return true;

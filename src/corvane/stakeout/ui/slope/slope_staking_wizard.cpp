@@ -22,6 +22,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/gnss/gps_staking_wizard_page.h"
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
+#include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/slope/staking_results_dialog.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
@@ -258,10 +259,7 @@ CSlopeStakingPickStation::CSlopeStakingPickStation(CSlopeStakingWizardBaseClass&
   OnClick(kStepStation, [this] { StepStation(); });
   OnClick(kPreviousHinge, [this] { MoveHinge(-1); });
   OnClick(kNextHinge, [this] { MoveHinge(1); });
-  OnClick(kSetup, [] {
-    if (IsConventional()) RunStationSetupFromRoutine();
-    // TODO(gnss): the antenna height of the receiver in the GNSS mode.
-  });
+  OnClick(kSetup, [this] { std::ignore = RunStakeSetupButton(*this); });
   for (const ControlId edit : {kFillSlope, kCutSlope}) {
     OnChange(edit, [this] {
       if (!m_activating) Redraw();
