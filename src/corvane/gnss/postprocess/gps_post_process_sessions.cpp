@@ -112,24 +112,24 @@ bool IsStaticLogging(const CRtkStatusOutputData& status, bool stopGoSupported) {
 
 }  // namespace
 
-CGpsPostProcessSession* CGpsPostProcessSessionList::Find(const QString& receiverId) {
+CGpsPostProcessSession* FindPostProcessSession(CGpsPostProcessSessionList& list, const QString& receiverId) {
   const auto found =
-      std::ranges::find_if(m_sessions, [&](const CGpsPostProcessSession& s) { return s.m_receiverId == receiverId; });
-  return found == m_sessions.end() ? nullptr : &*found;
+      std::ranges::find_if(list, [&](const CGpsPostProcessSession& s) { return s.m_receiverId == receiverId; });
+  return found == list.end() ? nullptr : &*found;
 }
 
-void CGpsPostProcessSessionList::AddOrReplace(const CGpsPostProcessSession& session) {
-  if (CGpsPostProcessSession* existing = Find(session.m_receiverId)) {
+void AddOrReplacePostProcessSession(CGpsPostProcessSessionList& list, const CGpsPostProcessSession& session) {
+  if (CGpsPostProcessSession* existing = FindPostProcessSession(list, session.m_receiverId)) {
     *existing = session;
   } else {
-    m_sessions.push_back(session);
+    list.push_back(session);
   }
 }
 
-void CGpsPostProcessSessionList::Remove(const QString& receiverId) {
+void RemovePostProcessSession(CGpsPostProcessSessionList& list, const QString& receiverId) {
   const auto found =
-      std::ranges::find_if(m_sessions, [&](const CGpsPostProcessSession& s) { return s.m_receiverId == receiverId; });
-  if (found != m_sessions.end()) m_sessions.erase(found);
+      std::ranges::find_if(list, [&](const CGpsPostProcessSession& s) { return s.m_receiverId == receiverId; });
+  if (found != list.end()) list.erase(found);
 }
 
 CGpsPostProcessSessionList& GetPostProcessSessions() {
@@ -151,11 +151,11 @@ std::optional<PostProcessState> SyncPostProcessSessions() {
   CRtkReceiverInfo info;
   const bool identified = CheckRtkResult(rtkGetReceiverInfo(receiver, info));
   const QString id = identified ? info.m_serialNumber : QString();
-  CGpsPostProcessSession* session = identified ? sessions.Find(id) : nullptr;
+  CGpsPostProcessSession* session = identified ? FindPostProcessSession(sessions, id) : nullptr;
 
   PostProcessState state{.logging = status->m_logging};
   if (!state.logging) {
-    sessions.Remove(id);
+    RemovePostProcessSession(sessions, id);
     return state;
   }
   if (session) {
@@ -165,16 +165,17 @@ std::optional<PostProcessState> SyncPostProcessSessions() {
       // The receiver no longer logs a static site: the session goes on as stop-and-go on the site it reports.
       if (session->m_isStatic) {
         const QString site = status->m_loggingText;
-        sessions.Remove(id);
-        sessions.AddOrReplace({.m_receiverId = id, .m_siteName = site, .m_occupying = !site.isEmpty()});
+        RemovePostProcessSession(sessions, id);
+        AddOrReplacePostProcessSession(sessions,
+                                       {.m_receiverId = id, .m_siteName = site, .m_occupying = !site.isEmpty()});
       }
     }
     return state;
   }
   state.isStatic = IsStaticLogging(*status, stopGoSupported);
   const QString site = SiteNameOf(*status);
-  sessions.AddOrReplace(
-      {.m_receiverId = id, .m_isStatic = state.isStatic, .m_siteName = site, .m_occupying = !site.isEmpty()});
+  AddOrReplacePostProcessSession(
+      sessions, {.m_receiverId = id, .m_isStatic = state.isStatic, .m_siteName = site, .m_occupying = !site.isEmpty()});
   return state;
 }
 
@@ -186,7 +187,7 @@ bool StopPostProcessLogging(bool asBase) {
   stop.m_collectionMode = asBase ? CollectionMode::Static : CollectionMode::Kinematic;
   if (!CheckRtkResult(rtkConfigurePostProcessReceiver(receiver, stop))) return false;
   GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kLoggingEndedNote, info.m_serialNumber));
-  GetPostProcessSessions().Remove(info.m_serialNumber);
+  RemovePostProcessSession(GetPostProcessSessions(), info.m_serialNumber);
   return true;
 }
 

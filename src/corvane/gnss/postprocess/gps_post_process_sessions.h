@@ -27,18 +27,13 @@ struct CGpsPostProcessSession {
 
 /// The sessions of the run, at most one a receiver; identities compare exactly. Never saved: after a restart it is
 /// rebuilt from what the receivers report. UI thread only.
-class CGpsPostProcessSessionList {
- public:
-  [[nodiscard]] CGpsPostProcessSession* Find(const QString& receiverId);
-  /// Replaces every field of the session of the same receiver, which keeps its place; or appends the session.
-  void AddOrReplace(const CGpsPostProcessSession& session);
-  void Remove(const QString& receiverId);
-  [[nodiscard]] const std::vector<CGpsPostProcessSession>& Sessions() const { return m_sessions; }
-  void Clear() { m_sessions.clear(); }
+using CGpsPostProcessSessionList = std::vector<CGpsPostProcessSession>;
 
- private:
-  std::vector<CGpsPostProcessSession> m_sessions;
-};
+[[nodiscard]] CGpsPostProcessSession* FindPostProcessSession(CGpsPostProcessSessionList& list,
+                                                             const QString& receiverId);
+/// Replaces every field of the session of the same receiver, which keeps its place; or appends the session.
+void AddOrReplacePostProcessSession(CGpsPostProcessSessionList& list, const CGpsPostProcessSession& session);
+void RemovePostProcessSession(CGpsPostProcessSessionList& list, const QString& receiverId);
 
 [[nodiscard]] CGpsPostProcessSessionList& GetPostProcessSessions();
 

@@ -13,17 +13,17 @@ namespace {
 
 TEST(PostProcessSessions, AReceiverHasOneSessionThatKeepsItsPlace) {
   CGpsPostProcessSessionList list;
-  list.AddOrReplace({.m_receiverId = "A", .m_isStatic = true});
-  list.AddOrReplace({.m_receiverId = "B"});
-  list.AddOrReplace({.m_receiverId = "A", .m_siteName = "P1", .m_occupying = true});
-  ASSERT_EQ(list.Sessions().size(), 2u);
-  EXPECT_EQ(list.Sessions().front().m_siteName, "P1");
-  EXPECT_FALSE(list.Sessions().front().m_isStatic) << "every field is replaced";
-  EXPECT_EQ(list.Find("a"), nullptr) << "identities compare exactly";
-  list.Remove("A");
-  list.Remove("missing");
-  ASSERT_EQ(list.Sessions().size(), 1u);
-  EXPECT_EQ(list.Sessions().front().m_receiverId, "B");
+  AddOrReplacePostProcessSession(list, {.m_receiverId = "A", .m_isStatic = true});
+  AddOrReplacePostProcessSession(list, {.m_receiverId = "B"});
+  AddOrReplacePostProcessSession(list, {.m_receiverId = "A", .m_siteName = "P1", .m_occupying = true});
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list.front().m_siteName, "P1");
+  EXPECT_FALSE(list.front().m_isStatic) << "every field is replaced";
+  EXPECT_EQ(FindPostProcessSession(list, "a"), nullptr) << "identities compare exactly";
+  RemovePostProcessSession(list, "A");
+  RemovePostProcessSession(list, "missing");
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list.front().m_receiverId, "B");
 }
 
 /// A receiver whose post-processing status a test sets.
@@ -62,7 +62,7 @@ class LoggingReceiver : public rtk::test::TestReceiver {
 class PostProcessSync : public rtk::test::ActiveReceiverTest<LoggingReceiver> {
  protected:
   PostProcessSync() {
-    GetPostProcessSessions().Clear();
+    GetPostProcessSessions().clear();
     LoggingReceiver::s_logsSites = false;
     LoggingReceiver::s_configured.clear();
     LoggingReceiver::s_stoppedSite.clear();
@@ -75,7 +75,7 @@ class PostProcessSync : public rtk::test::ActiveReceiverTest<LoggingReceiver> {
   }
   ~PostProcessSync() override {
     Clock::SetSpeed(1);
-    GetPostProcessSessions().Clear();
+    GetPostProcessSessions().clear();
   }
 
   static void SetStatus(bool logging, const QString& site, bool isStatic) {
@@ -93,11 +93,11 @@ class PostProcessSync : public rtk::test::ActiveReceiverTest<LoggingReceiver> {
 };
 
 TEST_F(PostProcessSync, AReceiverThatNoLongerLogsLosesItsSession) {
-  GetPostProcessSessions().AddOrReplace({.m_receiverId = m_id, .m_isStatic = true});
+  AddOrReplacePostProcessSession(GetPostProcessSessions(), {.m_receiverId = m_id, .m_isStatic = true});
   const std::optional<PostProcessState> state = SyncPostProcessSessions();
   ASSERT_TRUE(state);
   EXPECT_FALSE(state->logging);
-  EXPECT_EQ(GetPostProcessSessions().Find(m_id), nullptr);
+  EXPECT_EQ(FindPostProcessSession(GetPostProcessSessions(), m_id), nullptr);
 }
 
 TEST_F(PostProcessSync, AReceiverFoundLoggingWithoutASiteIsTakenAsStopAndGo) {
@@ -106,7 +106,7 @@ TEST_F(PostProcessSync, AReceiverFoundLoggingWithoutASiteIsTakenAsStopAndGo) {
   ASSERT_TRUE(state);
   EXPECT_TRUE(state->logging);
   EXPECT_FALSE(state->isStatic);
-  const CGpsPostProcessSession* session = GetPostProcessSessions().Find(m_id);
+  const CGpsPostProcessSession* session = FindPostProcessSession(GetPostProcessSessions(), m_id);
   ASSERT_TRUE(session);
   EXPECT_TRUE(session->m_siteName.isEmpty());
   EXPECT_FALSE(session->m_occupying);
@@ -114,12 +114,12 @@ TEST_F(PostProcessSync, AReceiverFoundLoggingWithoutASiteIsTakenAsStopAndGo) {
 
 TEST_F(PostProcessSync, AStaticSessionFollowsAReceiverThatNowLogsStopAndGo) {
   LoggingReceiver::s_logsSites = true;
-  GetPostProcessSessions().AddOrReplace({.m_receiverId = m_id, .m_isStatic = true});
+  AddOrReplacePostProcessSession(GetPostProcessSessions(), {.m_receiverId = m_id, .m_isStatic = true});
   SetStatus(true, "P7", false);
   const std::optional<PostProcessState> state = SyncPostProcessSessions();
   ASSERT_TRUE(state);
   EXPECT_FALSE(state->isStatic);
-  const CGpsPostProcessSession* session = GetPostProcessSessions().Find(m_id);
+  const CGpsPostProcessSession* session = FindPostProcessSession(GetPostProcessSessions(), m_id);
   ASSERT_TRUE(session);
   EXPECT_FALSE(session->m_isStatic);
   EXPECT_EQ(session->m_siteName, "P7");
@@ -128,8 +128,8 @@ TEST_F(PostProcessSync, AStaticSessionFollowsAReceiverThatNowLogsStopAndGo) {
 
 TEST_F(PostProcessSync, EndingPostProcessingEndsTheOccupationStopsTheLoggingAndNotesIt) {
   SetStatus(true, "P7", true);
-  GetPostProcessSessions().AddOrReplace(
-      {.m_receiverId = m_id, .m_isStatic = true, .m_siteName = "P7", .m_occupying = true});
+  AddOrReplacePostProcessSession(GetPostProcessSessions(),
+                                 {.m_receiverId = m_id, .m_isStatic = true, .m_siteName = "P7", .m_occupying = true});
   CRtkReceiverInfo info;
   ASSERT_EQ(rtkGetReceiverInfo(m_handle, info), rtkReceiverError::Ok);
   CEndGpsSurvey end(info, GnssEndRole::PostProcessing);
@@ -142,7 +142,7 @@ TEST_F(PostProcessSync, EndingPostProcessingEndsTheOccupationStopsTheLoggingAndN
   EXPECT_EQ(result, DialogResult::Ok);
   EXPECT_EQ(LoggingReceiver::s_stoppedSite, "P7");
   EXPECT_EQ(LoggingReceiver::s_configured, std::vector{CollectionMode::Static});
-  EXPECT_EQ(GetPostProcessSessions().Find(m_id), nullptr);
+  EXPECT_EQ(FindPostProcessSession(GetPostProcessSessions(), m_id), nullptr);
   EXPECT_TRUE(job.Notes().contains(QString("Post-processing session %1 ended in the receiver.").arg(m_id)));
 }
 

@@ -127,7 +127,7 @@ QString CEndGpsSurvey::DescribeRtkEnd() const {
 
 QString CEndGpsSurvey::DescribePostProcessing() {
   bool known = false;
-  if (!GetPostProcessSessions().Find(m_info.m_serialNumber)) {
+  if (!FindPostProcessSession(GetPostProcessSessions(), m_info.m_serialNumber)) {
     CRtkStatusOutputData status;
     const rtkReceiverError result = ReadPostProcessStatus(ActiveReceiver(), status);
     if (CheckRtkResult(result, true) || result == rtkReceiverError::NotSupported) {
@@ -156,7 +156,7 @@ void CEndGpsSurvey::EndSurvey() {
   if (m_disableAntiTheft) std::ignore = rtkDisableAntiTheft();
 
   CGpsPostProcessSessionList& sessions = GetPostProcessSessions();
-  if (sessions.Find(m_info.m_serialNumber)) {
+  if (FindPostProcessSession(sessions, m_info.m_serialNumber)) {
     if (m_logging) {
       if (!EndSession()) return;
       OfferDownload();
@@ -201,7 +201,7 @@ void CEndGpsSurvey::HangUpDataLinks() {
 
 bool CEndGpsSurvey::EndSession() {
   const ReceiverHandle receiver = ActiveReceiver();
-  CGpsPostProcessSession& session = *GetPostProcessSessions().Find(m_info.m_serialNumber);
+  CGpsPostProcessSession& session = *FindPostProcessSession(GetPostProcessSessions(), m_info.m_serialNumber);
   if (session.m_isStatic && session.m_occupying) {
     if (rtkGetCaps(receiver, rtkReceiverCaps::PostProcessing) != 0 &&
         !CheckRtkResult(rtkSetReceiverAntenna(receiver, session.m_antenna))) {
@@ -222,7 +222,7 @@ bool CEndGpsSurvey::EndSession() {
   stop.m_collectionMode = m_static ? CollectionMode::Static : CollectionMode::Kinematic;
   if (!CheckRtkResult(rtkConfigurePostProcessReceiver(receiver, stop))) return false;
   NoteLoggingEnded();
-  GetPostProcessSessions().Remove(m_info.m_serialNumber);
+  RemovePostProcessSession(GetPostProcessSessions(), m_info.m_serialNumber);
   PlayFeedbackSound(FeedbackSound::Success);
   return true;
 }
