@@ -15,6 +15,7 @@
 #include "framework/text/resource_strings.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "rtk/library/receiver_library.h"
+#include "support/program/coordinate_systems.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -301,6 +302,22 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnotherBaseIsSetUpOverItAgain) {
   SetNewBaseSurvey(nullptr);
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_2")) << "the survey goes on over the new base";
   EXPECT_TRUE(Gnss().IsGnssSetupComplete());
+}
+
+TEST_F(QuickStartSurvey, AJobWaitingForItsDatumFromANetworkNeedsANetworkRover) {
+  CMorwickProjectionRecord broadcast = ::test::RecordsOf(::test::Utm32());
+  ASSERT_EQ(broadcast.SetRtdReference({}), ResultCode::Ok);
+  job.GetCurrentSetup().GetProjectionEngine().SetRecord(broadcast);
+  const struct {
+    EasyStartSetupMode mode;
+    TextId refusal;
+  } cases[] = {{EasyStartSetupMode::BaseAndRover, TextId{7314}}, {EasyStartSetupMode::Rover, TextId{7315}}};
+  for (const auto& test : cases) {
+    CGpsEasyStartSurveyWizard wizard(test.mode, EasyStartKind::StartSurvey);
+    surveyor.ExpectMessage(test.refusal);
+    EXPECT_EQ(wizard.Run(0), CGpsEasyStartSurveyWizard::kRefused);
+  }
+  EXPECT_EQ(QuickStartReceiver::s_mode, rtkReceiverMode::Unknown) << "the receiver was left as it was";
 }
 
 TEST_F(QuickStartSurvey, AKnownBasePointFarFromTheBaseHeardIsQuestioned) {

@@ -35,6 +35,9 @@ namespace {
 constexpr TextId kTitle{3969};
 constexpr TextId kCancelQuestion{3970};
 constexpr TextId kLeaveCoordinateSystem{4842};
+constexpr TextId kDatumNeedsNetworkRover{7314};
+constexpr TextId kDatumNeedsNetwork{7315};
+constexpr TextId kDatumNotDelivered{7316};
 constexpr TextId kBaseChangeWarning{4834};
 constexpr TextId kBaseMoved{4839};
 constexpr TextId kKeepMovedBase{4840};
@@ -246,6 +249,7 @@ int CGpsEasyStartSurveyWizard::Run(int /*unused*/) {
   if (m_mode == EasyStartSetupMode::None) return kRefused;
   if (!HasProjection() && !Gnss().IsGnssSetupComplete() && !AskHowToSetUpCoordinates()) return kRefused;
   if (m_kind < EasyStartKind::Measure || m_kind > EasyStartKind::BaseSetup) return kRefused;
+  if (!CanWaitForBroadcastDatum()) return kRefused;
 
   if (m_kind == EasyStartKind::StartSurvey && Gnss().IsGnssSetupComplete() && CanTransform()) {
     CRtkReceiverInfo info;
@@ -266,6 +270,29 @@ int CGpsEasyStartSurveyWizard::Run(int /*unused*/) {
 int CGpsEasyStartSurveyWizard::RunForHeardBase() {
   if (!IdentifyBase()) return kRefused;
   return DoModal() == DialogResult::Ok ? kGoOn : kRefused;
+}
+
+bool CGpsEasyStartSurveyWizard::IsProjectionComplete() const {
+  const CHvnProjection& engine = Document().GetCurrentSetup().GetProjectionEngine();
+  return !engine.UsesRtdDatum() || engine.HasRtdFileName();
+}
+
+// A job whose datum is still to come with the corrections needs a rover on a network that sends it.
+bool CGpsEasyStartSurveyWizard::CanWaitForBroadcastDatum() const {
+  if (IsProjectionComplete()) return true;
+  const ReceiverHandle receiver = ActiveReceiver();
+  TextId refusal;
+  if (m_mode == EasyStartSetupMode::BaseAndRover) {
+    refusal = kDatumNeedsNetworkRover;
+  } else if (rtkGetSetupType(receiver) != rtkSetupType::NetworkRover) {
+    refusal = kDatumNeedsNetwork;
+  } else if (rtkGetCaps(receiver, rtkReceiverCaps::RtcmDatumMessages) == 0) {
+    refusal = kDatumNotDelivered;
+  } else {
+    return true;
+  }
+  MessageBoxByIdType(refusal, MessageStyle::Error);
+  return false;
 }
 
 // A job without a coordinate system keeps its own, or takes one from the database, as the surveyor says or said.

@@ -103,6 +103,8 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   /// The job's coordinate system with the wizard's calibration in it.
   [[nodiscard]] bool BuildCalibrationRecord(CMorwickProjectionRecord& record) const;
   [[nodiscard]] bool StoreCalibration();
+  /// False while the job's datum is still to come with the correction stream.
+  [[nodiscard]] bool IsProjectionComplete() const;
   [[nodiscard]] CProjectionTransformer& GetCalibrationTransformer() { return m_calibration.GetTransformer(); }
 
   [[nodiscard]] int GetBaseLoggingInterval() const { return m_basePage.m_loggingInterval; }
@@ -161,6 +163,7 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   // The job's coordinate system.
   [[nodiscard]] bool AskHowToSetUpCoordinates();
   [[nodiscard]] int RunForHeardBase();
+  [[nodiscard]] bool CanWaitForBroadcastDatum() const;
   [[nodiscard]] bool TakeKnownBasePosition(const LatLngHt& known, const LatLngHt& candidate);
   void AddProjectionPages();
 
