@@ -1,0 +1,229 @@
+#include "valueconv/angle_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "engine_support.h"
+#include "valueconv/unit_constants.h"
+
+namespace valueconv {
+namespace {
+
+using test::Formatted;
+using test::Parsing;
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+const QString kDegree = QString::fromUtf16(u"\u00B0");
+
+/// An angle engine with the English regional texts, in degrees.
+CAngleEngine EnglishAngles(DegreesFormat format) {
+  CAngleEngine engine;
+  EXPECT_EQ(engine.SetDegreesSymbol(kDegree), Result::Ok);
+  EXPECT_EQ(engine.SetMinutesSymbol("'"), Result::Ok);
+  EXPECT_EQ(engine.SetSecondsSymbol("\""), Result::Ok);
+  EXPECT_EQ(engine.SetDegreesFormat(static_cast<int>(format)), Result::Ok);
+  return engine;
+}
+
+QString English(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+struct AngleCase {
+  DegreesFormat format;
+  double degrees;
+  const char* text;
+};
+
+TEST(AngleEngineTest, FormatsDegreesMinutesAndSeconds) {
+  const AngleCase cases[]{
+      {DegreesFormat::DecimalDegrees, 12.5, "12.5°"},
+      {DegreesFormat::DecimalMinutes, 12.5, "12°30'"},
+      {DegreesFormat::DecimalSeconds, 12.5, "12°30'00\""},
+      {DegreesFormat::DecimalSeconds, 0.5, "0°30'00\""},
+      {DegreesFormat::DecimalSeconds, 12.504166666666666, "12°30'15\""},
+      {DegreesFormat::DecimalSeconds, 12.999999999999998, "13°00'00\""},
+      {DegreesFormat::DecimalMinutes, -12.5, "-12°30'"},
+      {DegreesFormat::DecimalSeconds, -1e-16, "0°00'00\""},
+  };
+  for (const AngleCase& angle : cases) {
+    CAngleEngine engine = EnglishAngles(angle.format);
+    EXPECT_EQ(Formatted(engine, angle.degrees * kRadiansPerDegree), English(angle.text)) << angle.text;
+  }
+  CAngleEngine engine = EnglishAngles(DegreesFormat::DecimalMinutes);
+  engine.Number().SetNegativePrefix("(");
+  engine.Number().SetNegativeSuffix(")");
+  EXPECT_EQ(Formatted(engine, -12.5 * kRadiansPerDegree), English("(12°30')"));
+  engine.SetUnitShown(true);
+  engine.SetUnitSpaced(true);
+  EXPECT_EQ(Formatted(engine, 12.5 * kRadiansPerDegree), English("12°30' deg"));
+  ASSERT_EQ(engine.SetDegreesFormat(static_cast<int>(DegreesFormat::DecimalSeconds)), Result::Ok);
+  ASSERT_EQ(engine.Number().SetDecimalPlaces(2), Result::Ok);
+  ASSERT_EQ(engine.Number().SetTrailingZeros(-1), Result::Ok);
+  EXPECT_EQ(Formatted(engine, 12.504170 * kRadiansPerDegree), English("12°30'15.01\" deg"));
+  EXPECT_EQ(engine.Number().DecimalPlaces(), 2);  // the part settings are put back
+  EXPECT_EQ(engine.Number().LeadingZeros(), 1);
+}
+
+TEST(AngleEngineTest, FormatsQuadrantBearings) {
+  const AngleCase cases[]{
+      {DegreesFormat::DecimalDegrees, 45, "N45°E"},
+      {DegreesFormat::DecimalDegrees, 135, "S45°E"},
+      {DegreesFormat::DecimalDegrees, 225, "S45°W"},
+      {DegreesFormat::DecimalDegrees, 315, "N45°W"},
+      {DegreesFormat::DecimalDegrees, -30, "N30°W"},
+      {DegreesFormat::DecimalDegrees, 90, "S90°E"},
+      {DegreesFormat::DecimalDegrees, 270, "N90°W"},
+      {DegreesFormat::DecimalMinutes, 90.5, "S89°30'E"},
+      {DegreesFormat::DecimalMinutes, 90, "N90°00'E"},
+      {DegreesFormat::DecimalMinutes, 270.5, "N89°30'W"},
+      {DegreesFormat::DecimalSeconds, 135 + 30.0 / 60 + 15.0 / 3600, "S44°29'45\"E"},
+      {DegreesFormat::DecimalSeconds, 405, "N45°00'00\"E"},
+  };
+  for (const AngleCase& angle : cases) {
+    CAngleEngine engine = EnglishAngles(angle.format);
+    engine.SetQuadrantBearing(true);
+    EXPECT_EQ(Formatted(engine, angle.degrees * kRadiansPerDegree), English(angle.text)) << angle.text;
+  }
+}
+
+TEST(AngleEngineTest, FormatsTheOtherUnits) {
+  CAngleEngine engine = EnglishAngles(DegreesFormat::DecimalSeconds);
+  ASSERT_EQ(engine.SetUnit(static_cast<int>(AngleUnit::ArcMinutes)), Result::Ok);
+  EXPECT_EQ(Formatted(engine, 90.5 / units::kArcMinutesPerRadian), "90'30\"");
+  ASSERT_EQ(engine.SetDegreesFormat(0), Result::Ok);
+  EXPECT_EQ(Formatted(engine, 90.5 / units::kArcMinutesPerRadian), "90.5'");
+  ASSERT_EQ(engine.SetUnit(static_cast<int>(AngleUnit::ArcSeconds)), Result::Ok);
+  EXPECT_EQ(Formatted(engine, 12 / units::kArcSecondsPerRadian), "12\"");
+  ASSERT_EQ(engine.SetUnit(static_cast<int>(AngleUnit::Grads)), Result::Ok);
+  EXPECT_EQ(Formatted(engine, std::numbers::pi / 2), "100");
+  engine.SetUnitShown(true);
+  engine.SetUnitSpaced(true);
+  EXPECT_EQ(Formatted(engine, std::numbers::pi / 2), "100 gra");
+
+  EXPECT_EQ(engine.SetGroupingSize(3), Result::GroupingIgnored);
+  EXPECT_EQ(engine.Number().GroupingSize(), 0);
+  EXPECT_EQ(engine.SetDegreesFormat(3), Result::InvalidArgument);
+  EXPECT_EQ(engine.SetNorthSymbol(""), Result::InvalidArgument);
+  EXPECT_EQ(engine.SetDegreesSymbol(QString()), Result::InvalidArgument);
+  EXPECT_EQ(engine.NorthSymbol(), "N");
+}
+
+struct ParseCase {
+  DegreesFormat format;
+  bool lenient;
+  const char* text;
+  bool success;
+  double degrees = 0;
+};
+
+TEST(AngleEngineTest, ParsesDegreesInEveryForm) {
+  const ParseCase cases[]{
+      {DegreesFormat::DecimalSeconds, false, "12°30'15\"", true, 12.504166666666666},
+      {DegreesFormat::DecimalSeconds, false, "12°", true, 12},
+      {DegreesFormat::DecimalSeconds, false, "12°30.5'", false},
+      {DegreesFormat::DecimalSeconds, false, "12.5", false},
+      {DegreesFormat::DecimalSeconds, true, "12.3015", true, 12.504166666666666},
+      {DegreesFormat::DecimalSeconds, true, "12.6", false},
+      {DegreesFormat::DecimalMinutes, false, "12°30.5'", true, 12.508333333333333},
+      {DegreesFormat::DecimalMinutes, true, "12.3", true, 12.5},
+      {DegreesFormat::DecimalDegrees, false, "12.5°", true, 12.5},
+      {DegreesFormat::DecimalDegrees, false, "12°30'", false},
+      {DegreesFormat::DecimalDegrees, true, "12.5*", true, 12.5},
+      {DegreesFormat::DecimalDegrees, true, "12.5x", false},
+      {DegreesFormat::DecimalSeconds, false, "N45°E", true, 45},
+      {DegreesFormat::DecimalSeconds, false, "S45°E", true, 135},
+      {DegreesFormat::DecimalSeconds, false, "S45°W", true, 225},
+      {DegreesFormat::DecimalSeconds, false, "N45°W", true, 315},
+      {DegreesFormat::DecimalSeconds, false, "N90°E", false},
+      {DegreesFormat::DecimalSeconds, false, "N 45°E", true, 45},
+      {DegreesFormat::DecimalSeconds, false, "N45° E", false},
+      {DegreesFormat::DecimalSeconds, false, "N45°", true, 45},
+      {DegreesFormat::DecimalSeconds, false, "-12°30'00\"", true, -12.5},
+  };
+  for (const ParseCase& parse : cases) {
+    CAngleEngine engine = EnglishAngles(parse.format);
+    engine.SetLenientParsing(parse.lenient);
+    const Parsed<double> parsed = Parsing(engine, English(parse.text));
+    EXPECT_EQ(parsed.success, parse.success) << parse.text;
+    EXPECT_NEAR(parsed.value, parse.degrees * kRadiansPerDegree, 1e-14) << parse.text;
+  }
+}
+
+TEST(AngleEngineTest, ParsesSignsUnitsAndTheDefaultSymbols) {
+  CAngleEngine engine;
+  const Parsed<double> spaced = Parsing(engine, "12 30 15");
+  EXPECT_TRUE(spaced.success);
+  EXPECT_NEAR(spaced.value, 12.504166666666666 * kRadiansPerDegree, 1e-14);
+
+  CAngleEngine parenthesised = EnglishAngles(DegreesFormat::DecimalSeconds);
+  parenthesised.Number().SetNegativePrefix("(");
+  parenthesised.Number().SetNegativeSuffix(")");
+  EXPECT_NEAR(Parsing(parenthesised, English("(12°30'00\")")).value, -12.5 * kRadiansPerDegree, 1e-14);
+
+  ASSERT_EQ(engine.SetUnit(static_cast<int>(AngleUnit::Radians)), Result::Ok);
+  EXPECT_DOUBLE_EQ(Parsing(engine, "1.5").value, 1.5);
+
+  // Direction letters belong to degrees only.
+  ASSERT_EQ(engine.SetUnit(static_cast<int>(AngleUnit::ArcSeconds)), Result::Ok);
+  Parsed<double> parsed;
+  EXPECT_EQ(engine.Parse("N45 E", parsed), Result::Unexpected);
+  EXPECT_FALSE(parsed.success);
+  EXPECT_EQ(parsed.value, 0);
+
+  CAngleEngine lenient = EnglishAngles(DegreesFormat::DecimalDegrees);
+  lenient.SetLenientParsing(true);
+  EXPECT_NEAR(Parsing(lenient, "100 gra").value, std::numbers::pi / 2, 1e-15);
+}
+
+TEST(AngleEngineTest, EveryFormattedAngleReadsBack) {
+  for (const DegreesFormat format :
+       {DegreesFormat::DecimalDegrees, DegreesFormat::DecimalMinutes, DegreesFormat::DecimalSeconds}) {
+    for (const bool quadrant : {false, true}) {
+      CAngleEngine engine = EnglishAngles(format);
+      engine.SetQuadrantBearing(quadrant);
+      for (const double degrees : {0.0, 1.25, 89.999, 90.5, 179.0, 181.75, 269.5, 300.125, 359.5}) {
+        const QString text = Formatted(engine, degrees * kRadiansPerDegree);
+        const Parsed<double> parsed = Parsing(engine, text);
+        ASSERT_TRUE(parsed.success) << text.toStdString();
+        EXPECT_NEAR(parsed.value, degrees * kRadiansPerDegree, 1e-12) << text.toStdString();
+      }
+    }
+  }
+}
+
+TEST(AngleEngineTest, RegionalSettingsPutTheAngleBackToDegreesAndSpaces) {
+  const Lcid kLocale = 0x409;
+  const test::FakeLocale locale(kLocale, test::NumberValues("1"));
+  CAngleEngine engine = EnglishAngles(DegreesFormat::DecimalDegrees);
+  ASSERT_EQ(engine.SetUnit(2), Result::Ok);
+  ASSERT_EQ(engine.SetNorthSymbol("X"), Result::Ok);
+  ASSERT_EQ(engine.LoadRegionalSettings(kLocale), Result::Ok);
+  EXPECT_EQ(engine.Unit(), 1);
+  EXPECT_EQ(engine.DegreesFormatValue(), 2);
+  EXPECT_EQ(engine.DegreesSymbol(), " ");
+  EXPECT_EQ(engine.NorthSymbol(), "X");
+  EXPECT_EQ(engine.Number().GroupingSize(), 0);
+  EXPECT_EQ(engine.Number().GroupingSeparator(), "\t");
+}
+
+TEST(AzimuthEngineTest, CountsSouthAzimuthsFromSouth) {
+  CAzimuthEngine engine;
+  ASSERT_EQ(engine.SetDegreesSymbol(kDegree), Result::Ok);
+  ASSERT_EQ(engine.SetDegreesFormat(0), Result::Ok);
+  EXPECT_EQ(Formatted(engine, -30 * kRadiansPerDegree), English("330°"));
+  EXPECT_EQ(Formatted(engine, 360 * kRadiansPerDegree), English("360°"));
+  engine.SetIsSouthAzimuth(true);
+  EXPECT_EQ(Formatted(engine, 30 * kRadiansPerDegree), English("210°"));
+  EXPECT_EQ(Formatted(engine, -30 * kRadiansPerDegree), English("150°"));
+  EXPECT_NEAR(Parsing(engine, English("210°")).value, 30 * kRadiansPerDegree, 1e-14);
+  engine.SetQuadrantBearing(true);
+  EXPECT_EQ(Formatted(engine, 30 * kRadiansPerDegree), English("N30°E"));
+  EXPECT_EQ(CAzimuthEngine::NormalizeAzimuth(-std::numbers::pi), std::numbers::pi);
+  EXPECT_EQ(CAzimuthEngine::NormalizeAzimuth(2 * std::numbers::pi), 2 * std::numbers::pi);
+}
+
+}  // namespace
+}  // namespace valueconv
