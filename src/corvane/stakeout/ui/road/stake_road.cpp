@@ -357,7 +357,8 @@ void CStakeRoad::ShowStationKinds(double station) {
 }
 
 bool CStakeRoad::StepStation(double delta, bool tell) {
-  if (!UpdateDataWithMode(!tell)) return false;
+  // The step button tells what it cannot read; automatic advance reads quietly.
+  if (!(tell ? UpdateData() : UpdateDataWithMode(false))) return false;
   m_kindText.clear();
   SetDlgItemText(kKinds, m_kindText);
   if (std::abs(m_interval) < kSame) {
