@@ -50,6 +50,10 @@ class StatusReceiver : public rtk::test::TestReceiver {
     satellites = s_satellites;
     return rtkReceiverError::Ok;
   }
+  rtkReceiverError SetElevationCutoffAngleLive(int degrees) override {
+    s_mask = degrees;
+    return rtkReceiverError::Ok;
+  }
   rtkReceiverError GetSvTracking(unsigned& mask) override {
     mask = s_tracking;
     return rtkReceiverError::Ok;
@@ -62,6 +66,7 @@ class StatusReceiver : public rtk::test::TestReceiver {
 
   static inline std::set<rtkReceiverCaps> s_caps;
   static inline bool s_cellModem = false;
+  static inline int s_mask = -1;
   static inline unsigned s_tracking = 0x1;
   static inline std::mutex s_lock;
   static inline CRtkStatusOutputData s_status;
@@ -275,6 +280,48 @@ TEST_F(GnssStatusScreen, ThePositionTabShowsGridCoordinatesInTheDisplayOrder) {
         [&] { return PageText(status, ControlId{2597}) == FormatCoordinate(grid->second); }));
     EXPECT_TRUE(PageText(status, ControlId{927}).startsWith("7.2 "));
     surveyor.Picture("gnss_status_position");
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(GnssStatusScreen, TheLinkQualityReadsAsACellModemOrARadioShowsIt) {
+  CRtkStatusOutputData linked = GoodStatus();
+  linked.m_linkType = 2;
+  linked.m_receivingCorrections = true;
+  linked.m_linkQualityPercent = 7;
+  linked.m_correctionAgeSeconds = 1.25;
+  StatusReceiver::SetStatus(linked);
+  const auto qualityOn = [&](bool cellModem) {
+    StatusReceiver::s_cellModem = cellModem;
+    CGpsStatus status(nullptr, tabs::kDefault, tabs::kDataLink);
+    QString quality;
+    surveyor.Run(status, [&] {
+      ::test::Surveyor::WaitUntil([&] { return !PageText(status, ControlId{827}).isEmpty(); });
+      quality = PageText(status, ControlId{827});
+      EXPECT_EQ(PageText(status, ControlId{805}), "1.25 s");
+      // Without a complete GNSS setup a cell modem can hang up but not dial.
+      if (cellModem) EXPECT_FALSE(surveyor.IsVisible(ControlId{2985}));
+      surveyor.Picture(cellModem ? "gnss_status_cell_modem" : "gnss_status_data_link");
+      surveyor.Cancel();
+    });
+    return quality;
+  };
+  EXPECT_EQ(qualityOn(false), "7 %");
+  EXPECT_EQ(qualityOn(true), "07  %");
+}
+
+TEST_F(GnssStatusScreen, AnElevationMaskBeyondTheZenithIsRefusedBeforeTheReceiverHearsOfIt) {
+  StatusReceiver::s_caps = {rtkReceiverCaps::LiveElevationCutoff};
+  StatusReceiver::s_mask = -1;
+  CGpsStatus status(nullptr, tabs::kDefault, tabs::kSatelliteView);
+  surveyor.Run(status, [&] {
+    surveyor.Type(ControlId{3497}, "91");
+    surveyor.ExpectMessage(QString("Enter a whole number from 0 to 90."));
+    surveyor.Click(ControlId{3498});
+    EXPECT_EQ(StatusReceiver::s_mask, -1);
+    surveyor.Type(ControlId{3497}, "15");
+    surveyor.Click(ControlId{3498});
+    EXPECT_EQ(StatusReceiver::s_mask, 15);
     surveyor.Cancel();
   });
 }

@@ -44,7 +44,7 @@ constexpr TextId kNetworkWord{6178};
 constexpr int kRoverLink = 1;
 
 QString CorrectionAgeText(double seconds) {
-  return FormatNumber(seconds, 2) + LoadResourceString(kSeconds);
+  return FormatNumber(seconds, 2) + u' ' + LoadResourceString(kSeconds);
 }
 
 /// Stops the page's updates for a command that talks to the receiver, and starts them again afterwards.
