@@ -21,6 +21,9 @@
 namespace corvane {
 namespace {
 
+constexpr DialogId kAlignmentPrompt{1998};
+constexpr ControlId kAlignmentName{336};
+
 using testing::Contains;
 using testing::ElementsAre;
 
@@ -168,11 +171,18 @@ TEST_F(RoadScreens, ImportsALegacyRoadFileWithItsTemplatesAsARoadOfTheJob) {
                           .toLatin1());
   RunManager([&] {
     ChooseFile(folder.filePath("Bypass.RD5"));
+    // The road is named, and begins, as the surveyor says before it is stored.
+    surveyor.Expect(kAlignmentPrompt, [&] {
+      EXPECT_EQ(surveyor.Text(kAlignmentName), "Bypass");
+      surveyor.Type(kAlignmentName, "Bypass East");
+      surveyor.Picture("alignment_pob_prompt");
+      surveyor.Ok();
+    });
     surveyor.Click(kImport);
-    EXPECT_EQ(surveyor.Entries(kRoads), QStringList({"Bypass"}));
+    EXPECT_EQ(surveyor.Entries(kRoads), QStringList({"Bypass East"}));
     surveyor.Cancel();
   });
-  const CRoadRecord* road = job.FindRoadNamed("Bypass");
+  const CRoadRecord* road = job.FindRoadNamed("Bypass East");
   ASSERT_TRUE(road);
   ASSERT_TRUE(road->GetLnxRecord());
   EXPECT_FALSE(road->GetLnxRecord()->m_templates.empty());

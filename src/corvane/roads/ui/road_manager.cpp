@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include "corvane/curves/ui/alignment_pob_prompt.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/roads/road_record.h"
@@ -276,8 +277,7 @@ bool CLnxManageRoads::ImportRoadXml(const QString& path, QString& roadName) {
 
 bool CLnxManageRoads::ImportLegacyRoad(const QString& path, QString& roadName) {
   const QFileInfo file(path);
-  if (IsNameTaken(file.completeBaseName())) return false;
-  // The road is named after its file, which it reads from the file's folder.
+  // The road reads its file from the file's folder; the surveyor names it before it is stored.
   CRoadRecord road(file.fileName());
   road.SetFolder(framework::GetFolderFromPath(path));
   QStringList messages;
@@ -297,7 +297,11 @@ bool CLnxManageRoads::ImportLegacyRoad(const QString& path, QString& roadName) {
     ShowRoadMessages(messages);
     return false;
   }
-  std::unique_ptr<CSurveyFileRecordLnxRoad> record = ConvertLegacyRoad(road, road.GetName());
+  CEditAlignmentPromptPOB prompt(true, road.GetAlignment(), this);
+  if (prompt.DoModal() != DialogResult::Ok) return false;
+  const QString name = road.GetAlignment().GetName();
+  if (IsNameTaken(name)) return false;
+  std::unique_ptr<CSurveyFileRecordLnxRoad> record = ConvertLegacyRoad(road, name);
   if (!record) return false;
   roadName = record->m_Name;
   return StoreImportedRoad(std::move(record));

@@ -1,0 +1,50 @@
+#include "corvane/curves/ui/alignment_pob_prompt.h"
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/roads/sample_roads.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kStartNeedsElevation{1490};
+
+/// The sample road's alignment, which has a profile, and a job point without an elevation.
+class AlignmentPobPrompt : public testing::Test {
+ protected:
+  AlignmentPobPrompt() {
+    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), false));
+    flat = &job.AddPoint("FLAT", {1000, 5000});
+    alignment.ShareData(job.FindRoadNamed("Main")->GetAlignment());
+  }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+  CPointRecord* flat = nullptr;
+  CPolyRecord alignment{PolyKind::Alignment, PolyStorage::Temporary};
+};
+
+TEST_F(AlignmentPobPrompt, AnAlignmentWithAProfileNeedsAStartWithAnElevation) {
+  ASSERT_TRUE(alignment.HasVerticalSegments());
+  alignment.SetStartPoint(*flat);
+  CEditAlignmentPromptPOB withoutElevation(true, alignment);
+  EXPECT_EQ(surveyor.Run(withoutElevation,
+                         [&] {
+                           surveyor.ExpectMessage(kStartNeedsElevation);
+                           surveyor.Ok();
+                           surveyor.Cancel();
+                         }),
+            DialogResult::Cancel);
+
+  alignment.SetStartLocation({1000, 5000, 100});
+  CEditAlignmentPromptPOB withElevation(false, alignment);
+  EXPECT_EQ(surveyor.Run(withElevation, [&] { surveyor.Ok(); }), DialogResult::Ok);
+  EXPECT_EQ(alignment.GetName(), "Main");
+  EXPECT_FALSE(alignment.IsStartPointLinked());
+}
+
+}  // namespace
+}  // namespace corvane
