@@ -44,6 +44,8 @@ struct LibrarySettings {
   bool m_fastConnect = false;
   QString m_marlinBluetoothAddress;
   QString m_marlinBluetoothPin;
+  /// The Marlin radio bridge's PIN until the surveyor sets another.
+  QString m_defaultBridgePin = QStringLiteral("7308");
 };
 
 Guarded<LibrarySettings>& SharedLibrarySettings();

@@ -1,0 +1,166 @@
+#include "instruments/drivers/robotic/marlin.h"
+
+#include "framework/text/resource_strings.h"
+#include "instruments/drivers/aspect/aspect_common.h"
+#include "instruments/drivers/driver_settings.h"
+#include "instruments/library_settings.h"
+#include "instruments/logs.h"
+#include "instruments/messages.h"
+#include "platform/files/bytes.h"
+
+namespace instruments {
+namespace {
+
+constexpr TextId kStandardModeName{1155};
+constexpr TextId kPreciseModeName{1693};
+constexpr TextId kTrackingModeName{1354};
+
+/// The one model that the list of models offers. Its number is the family's, which chooses this driver.
+constexpr int kOfferedModel = aspect::kMarlinModel;
+
+/// Less than this is no distance at all.
+constexpr double kShortestDistance = 0.001;
+
+constexpr int kPrismTargetType = 0;
+constexpr int kReflectorlessTargetType = 1;
+
+std::optional<TargetTypes> TargetFromMode(int mode) {
+  if (mode == CCvMarlin::kPrismTargetMode) return TargetTypes::Prism;
+  if (mode == CCvMarlin::kReflectorlessTargetMode) return TargetTypes::Reflectorless;
+  return {};
+}
+
+std::optional<TargetTypes> TargetFromType(int type) {
+  if (type == kPrismTargetType) return TargetTypes::Prism;
+  if (type == kReflectorlessTargetType) return TargetTypes::Reflectorless;
+  return {};
+}
+
+}  // namespace
+
+CCvMarlin::CCvMarlin(int brand, const QString& name) : CInstrument(brand, name, AspectModelNames()) {
+  m_edmModes = {{LoadResourceString(kStandardModeName), false},
+                {LoadResourceString(kPreciseModeName), false},
+                {LoadResourceString(kTrackingModeName), true}};
+  MarlinSettings settings;
+  settings.m_link.m_bridgePin = GetLibrarySettings().m_defaultBridgePin;
+  m_settings.Set(settings);
+  SetConnectionState(MarlinConnectionState::CVM_CON_UNKNOWN);
+  SetLastError(InstError::PortNotOpen);
+}
+
+CCvMarlin::~CCvMarlin() = default;
+
+std::uint32_t CCvMarlin::GetCaps(InstCaps query) const {
+  switch (query) {
+    case InstCaps::Reflectorless:
+    case InstCaps::LaserPointer:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+std::vector<ModelChoice> CCvMarlin::GetModelChoices() const {
+  return {{GetModelName(kOfferedModel), kOfferedModel}};
+}
+
+void CCvMarlin::LoadSettings() {
+  m_settings.Set(MarlinSettings::Load(Section(), Settings(), GetLibrarySettings().m_defaultBridgePin));
+}
+
+void CCvMarlin::StoreSettings(const MarlinSettings& settings) {
+  m_settings.Set(settings);
+  settings.Save(Section());
+}
+
+void CCvMarlin::WriteProfile(ByteWriter& out) const {
+  WriteSettingsProfile(out, MarlinSettings::kProfileVersion, Settings());
+}
+
+bool CCvMarlin::ReadProfile(ByteReader& in) {
+  // The block replaces the settings in memory only; they reach the instrument's section when next saved.
+  return ReadSettingsProfile(in, MarlinSettings::kProfileVersion, Settings(),
+                             [this](const MarlinSettings& settings) { m_settings.Set(settings); });
+}
+
+void CCvMarlin::SetConnectionState(MarlinConnectionState state) {
+  WriteTrafficLog("CCvMarlin::SetConnectionState  %d -> %d", static_cast<int>(m_connectionState.load()),
+                  static_cast<int>(state));
+  m_connectionState = state;
+}
+
+bool CCvMarlin::CheckOpenCom() {
+  // The packet link is the connection; there is no port to open here.
+  ClearCancel();
+  return true;
+}
+
+bool CCvMarlin::SetEdmType(TargetTypes type) {
+  int targetType = 0;
+  int targetMode = 0;
+  switch (type) {
+    case TargetTypes::Prism:
+      targetType = kPrismTargetType;
+      targetMode = kPrismTargetMode;
+      break;
+    case TargetTypes::Reflectorless:
+      targetType = kReflectorlessTargetType;
+      targetMode = kReflectorlessTargetMode;
+      break;
+    default:
+      return false;
+  }
+
+  const std::optional<MarlinDataRecord> record = GetLatestDataRecord();
+  if (Settings().m_edm.m_targetType == targetType && record && record->m_targetMode == targetMode) return true;
+
+  m_settings.Update([&](MarlinSettings& settings) {
+    settings.m_edm.m_targetType = targetType;
+    if (type == TargetTypes::Prism) settings.m_edm.m_laserPointer = false;
+  });
+  if (IsConnected()) {
+    if (m_commands.IsMorwickModel() && !m_commands.qxStop()) return false;
+    if (!ApplyInstrumentModes()) return false;
+  }
+  PostInstrumentMessage(InstrumentEvent::EdmTypeChanged, Param(static_cast<int>(type)));
+  WriteTrafficLog("CCvMarlin::SetEdmType       new type=%d   message posted.", static_cast<int>(type));
+  return true;
+}
+
+std::optional<TargetTypes> CCvMarlin::GetEdmType() {
+  if (const std::optional<MarlinDataRecord> record = GetLatestDataRecord()) return TargetFromMode(record->m_targetMode);
+  return TargetFromType(Settings().m_edm.m_targetType);
+}
+
+bool CCvMarlin::CheckOnDRData(const CShotData& shot) {
+  if (!shot.Wants(kShotDistances)) return true;
+  if (GetEdmType() != TargetTypes::Reflectorless) return true;
+  const std::optional<ReflectorlessRange> range = GetDRMinMaxScanRange();
+  if (!range) return true;
+  const double distance = shot.m_slopeDistance;
+  return IsSet(distance) && distance >= kShortestDistance && distance >= range->m_minimum &&
+         distance <= range->m_maximum;
+}
+
+bool CCvMarlin::Shoot(CShotData& /*shot*/) {
+  // TODO(robotic): shots come with the robotic measurement; until then the instrument cannot measure.
+  SetLastError(InstError::PortNotOpen);
+  return false;
+}
+
+bool CCvMarlin::ApplyInstrumentModes() {
+  // TODO(robotic): send the working, measurement and target modes with the instrument-mode requests.
+  return false;
+}
+
+bool CCvMarlin::SendFIRequest(FIMessage& /*message*/) {
+  // TODO(robotic): requests go out over the packet link once the connection is made.
+  return false;
+}
+
+int CCvMarlin::WaitForLongCommandResult(std::optional<std::chrono::milliseconds> /*timeout*/, bool /*flag*/) {
+  return -1;
+}
+
+}  // namespace instruments
