@@ -8,15 +8,13 @@
 #include <QByteArray>
 #include <QString>
 
-#include "cscore/namespace.h"
+#include "cscore/records/record.h"
 #include "framework/ui/message_box.h"
 
 namespace cscore {
 
 class CVARNUDoc;
 class CVARNURecord;
-class tGeolibDatabaseRecord;
-class tOutputStream;
 
 /// What an entry stands for. The top four bits are the kind group, the rest the record class; lists, commands,
 /// clipboard formats and the selection wizard dispatch on it.

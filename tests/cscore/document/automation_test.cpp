@@ -138,6 +138,9 @@ TEST(AutomationTest, TheDocumentsOwnReaderRefusesBlocksOfVersion14) {
 }
 
 TEST(AutomationTest, CreateRecordFindsOrAddsTheRecordsOfABlockAndSavesTheFile) {
+  const QString directory = QFileInfo(test::WriteFile("geodata/readme.txt", "")).path();
+  ASSERT_TRUE(platform::Registry::User().Set(kShareSettingsKey, "CurrentGeoDataDirectory", directory));
+  ASSERT_TRUE(GetAppManager().Initialise());
   SmallDatabase small;
   small.zone->SetGeoidSeparation(5);
   auto outside = std::make_shared<components::Database>();
