@@ -65,13 +65,13 @@ Result CAngleEngine::ParseAngle(CTextCursor& cursor, double& value, bool& succes
   };
 
   const qsizetype start = cursor.Position();
-  std::vector<bool> signs = number.MatchSigns(cursor);
+  std::vector<bool> signs = MatchSigns(cursor, number.Signs());
   bool north = false;
   bool south = false;
   if (cursor.Position() == start) {
     north = cursor.MatchText(m_northSymbol);
     south = cursor.MatchText(m_southSymbol);
-    signs = number.MatchSigns(cursor);
+    signs = MatchSigns(cursor, number.Signs());
   }
   cursor.SkipSpaces();
 
@@ -165,7 +165,7 @@ Result CAngleEngine::ParseAngle(CTextCursor& cursor, double& value, bool& succes
     west = cursor.MatchText(m_westSymbol);
     east = cursor.MatchText(m_eastSymbol);
   }
-  std::optional<CRealEngine::Sign> sign = CRealEngine::DecideSign(signs, number.MatchEndings(cursor));
+  std::optional<Sign> sign = DecideSign(signs, MatchEndings(cursor, number.Signs()));
   if (!sign) {
     value = 0;
     return Result::Ok;
@@ -177,7 +177,7 @@ Result CAngleEngine::ParseAngle(CTextCursor& cursor, double& value, bool& succes
       value = 0;
       return Result::Ok;
     }
-    sign = CRealEngine::Sign::Positive;
+    sign = Sign::Positive;
     if (north && west) {
       value = (kQuarterCircle - value) + kThreeQuarters;
     } else if (north && east) {
@@ -188,7 +188,7 @@ Result CAngleEngine::ParseAngle(CTextCursor& cursor, double& value, bool& succes
       value = (kQuarterCircle - value) + kQuarterCircle;
     }
   }
-  if (*sign == CRealEngine::Sign::Negative) value = -value;
+  if (*sign == Sign::Negative) value = -value;
   success = true;
   return Result::Ok;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "valueconv/converter_engine.h"
+#include "valueconv/signs.h"
 
 namespace valueconv {
 
@@ -63,15 +64,10 @@ class CRealEngine : public CValueEngine<double> {
   Result SetGroupingSeparator(const QString& text);
   [[nodiscard]] const QString& ExponentSymbol() const { return m_exponentSymbol; }
 
-  // Shared with the readers of the other kinds, which use the same sign and ending lists.
-  enum class Sign { Positive, Negative };
-  /// The sign list at the cursor: which of PositivePrefix, NegativePrefix, PositiveSign, NegativeSign, none and
-  /// "-" matched.
-  [[nodiscard]] std::vector<bool> MatchSigns(CTextCursor& cursor) const;
-  /// The ending list: PositiveSuffix, NegativeSuffix, none.
-  [[nodiscard]] std::vector<bool> MatchEndings(CTextCursor& cursor) const;
-  /// The first of the six sign rules that holds; none when no rule holds.
-  [[nodiscard]] static std::optional<Sign> DecideSign(const std::vector<bool>& signs, const std::vector<bool>& endings);
+  /// The texts that tell the sign of a number read, also for the angle reader.
+  [[nodiscard]] SignTexts Signs() const {
+    return {m_positivePrefix, m_negativePrefix, m_positiveSuffix, m_negativeSuffix, m_positiveSign, m_negativeSign};
+  }
 
  private:
   struct Digits;

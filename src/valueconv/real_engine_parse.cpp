@@ -8,10 +8,6 @@
 namespace valueconv {
 namespace {
 
-enum SignEntry { kPositivePrefix, kNegativePrefix, kPositiveSign, kNegativeSign, kNoSign, kHyphen };
-enum EndingEntry { kPositiveSuffix, kNegativeSuffix, kNoEnding };
-
-const QString kHyphenMinus{"-"};
 constexpr double kDecimalBase = 10;
 
 bool IsDigit(QChar character) {
@@ -26,33 +22,6 @@ double ReadDecimal(const std::string& digits) {
 }
 
 }  // namespace
-
-std::vector<bool> CRealEngine::MatchSigns(CTextCursor& cursor) const {
-  const std::array<QString, 6> patterns{m_positivePrefix, m_negativePrefix, m_positiveSign,
-                                        m_negativeSign,   QString(),        kHyphenMinus};
-  std::vector<bool> flags;
-  cursor.MatchAny(patterns, flags);
-  return flags;
-}
-
-std::vector<bool> CRealEngine::MatchEndings(CTextCursor& cursor) const {
-  const std::array<QString, 3> patterns{m_positiveSuffix, m_negativeSuffix, QString()};
-  std::vector<bool> flags;
-  cursor.MatchAny(patterns, flags);
-  return flags;
-}
-
-std::optional<CRealEngine::Sign> CRealEngine::DecideSign(const std::vector<bool>& signs,
-                                                         const std::vector<bool>& endings) {
-  const bool noEnding = endings[kNoEnding];
-  if (signs[kNoSign] && noEnding) return Sign::Positive;
-  if (signs[kHyphen] && noEnding) return Sign::Negative;
-  if (signs[kPositiveSign] && noEnding) return Sign::Positive;
-  if (signs[kNegativeSign] && noEnding) return Sign::Negative;
-  if (signs[kPositivePrefix] && endings[kPositiveSuffix]) return Sign::Positive;
-  if (signs[kNegativePrefix] && endings[kNegativeSuffix]) return Sign::Negative;
-  return std::nullopt;
-}
 
 bool CRealEngine::ReadDigits(CTextCursor& cursor, std::string& buffer, bool& decimalSeen, bool exponent) const {
   // An exponent has no decimal separator; in a mantissa a grouping separator after the decimal one ends the number.
@@ -79,13 +48,13 @@ bool CRealEngine::ReadDigits(CTextCursor& cursor, std::string& buffer, bool& dec
 Result CRealEngine::ParseAt(CTextCursor& cursor, double& value, bool& success) {
   value = 0;
   success = false;
-  const std::vector<bool> signs = MatchSigns(cursor);
+  const std::vector<bool> signs = MatchSigns(cursor, Signs());
   std::string mantissa;
   bool decimalSeen = false;
   if (!ReadDigits(cursor, mantissa, decimalSeen, false)) return Result::Ok;
   const bool haveDigit = mantissa.find_first_of("0123456789") != std::string::npos;
   if (!haveDigit) return Result::Ok;
-  const std::optional<Sign> sign = DecideSign(signs, MatchEndings(cursor));
+  const std::optional<Sign> sign = DecideSign(signs, MatchEndings(cursor, Signs()));
   if (!sign) return Result::Ok;
   if (LenientParsing()) cursor.SkipSpaces();
 
@@ -93,11 +62,11 @@ Result CRealEngine::ParseAt(CTextCursor& cursor, double& value, bool& success) {
   if (m_parseScientific && cursor.AcceptString(m_exponentSymbol)) {
     // Once the exponent symbol has matched, a missing or bad exponent refuses the whole text.
     if (LenientParsing()) cursor.SkipSpaces();
-    const std::vector<bool> exponentSigns = MatchSigns(cursor);
+    const std::vector<bool> exponentSigns = MatchSigns(cursor, Signs());
     std::string exponent;
     bool unused = false;
     if (!ReadDigits(cursor, exponent, unused, true) || exponent.empty()) return Result::Ok;
-    const std::optional<Sign> exponentSign = DecideSign(exponentSigns, MatchEndings(cursor));
+    const std::optional<Sign> exponentSign = DecideSign(exponentSigns, MatchEndings(cursor, Signs()));
     if (!exponentSign) return Result::Ok;
     const double power = ReadDecimal(exponent);
     multiplier = std::pow(kDecimalBase, *exponentSign == Sign::Negative ? -power : power);

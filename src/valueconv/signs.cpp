@@ -1,0 +1,40 @@
+#include "valueconv/signs.h"
+
+#include <array>
+
+namespace valueconv {
+namespace {
+
+enum SignEntry { kPositivePrefix, kNegativePrefix, kPositiveSign, kNegativeSign, kNoSign, kHyphen };
+enum EndingEntry { kPositiveSuffix, kNegativeSuffix, kNoEnding };
+
+}  // namespace
+
+std::vector<bool> MatchSigns(CTextCursor& cursor, const SignTexts& texts) {
+  const std::array<QString, 6> patterns{
+      texts.positivePrefix, texts.negativePrefix, texts.positiveSign, texts.negativeSign, QString(),
+      QStringLiteral("-")};
+  std::vector<bool> flags;
+  cursor.MatchAny(patterns, flags);
+  return flags;
+}
+
+std::vector<bool> MatchEndings(CTextCursor& cursor, const SignTexts& texts) {
+  const std::array<QString, 3> patterns{texts.positiveSuffix, texts.negativeSuffix, QString()};
+  std::vector<bool> flags;
+  cursor.MatchAny(patterns, flags);
+  return flags;
+}
+
+std::optional<Sign> DecideSign(const std::vector<bool>& signs, const std::vector<bool>& endings) {
+  const bool noEnding = endings[kNoEnding];
+  if (signs[kNoSign] && noEnding) return Sign::Positive;
+  if (signs[kHyphen] && noEnding) return Sign::Negative;
+  if (signs[kPositiveSign] && noEnding) return Sign::Positive;
+  if (signs[kNegativeSign] && noEnding) return Sign::Negative;
+  if (signs[kPositivePrefix] && endings[kPositiveSuffix]) return Sign::Positive;
+  if (signs[kNegativePrefix] && endings[kNegativeSuffix]) return Sign::Negative;
+  return std::nullopt;
+}
+
+}  // namespace valueconv
