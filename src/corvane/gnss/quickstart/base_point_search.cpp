@@ -4,8 +4,13 @@
 #include <cmath>
 #include <vector>
 
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/setup/current_setup.h"
+#include "jobfile/records/projection_record.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 
@@ -36,6 +41,18 @@ QStringList FindJobPointsNearPosition(const CPointDatabase& points, const LatLng
   QStringList names;
   for (const Candidate& candidate : found) names.append(candidate.name);
   return names;
+}
+
+bool IsSingleGridPointJob(const CCorvaneDoc& document) {
+  RoverNetworkMode network = RoverNetworkMode::SingleBase;
+  std::ignore = rtkGetRoverNetworkMode(rtkGetInstrument({}), network);
+  if (network == RoverNetworkMode::Vrs) return false;
+  const CPointDatabase& points = document.GetPointDatabase();
+  if (points.GetCount() != 1) return false;
+  const CProjectionEngine& engine = document.GetCurrentSetup().GetProjectionEngine();
+  return (*points.Points().begin())->Has3DPosition() &&
+         engine.GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization) &&
+         !engine.HasProjection();
 }
 
 }  // namespace corvane

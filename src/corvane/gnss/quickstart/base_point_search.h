@@ -9,6 +9,7 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CPointDatabase;
 
 /// The job points whose geodetic positions lie within `horizontal` metres of the position, nearest first; with
@@ -16,6 +17,10 @@ class CPointDatabase;
 /// out.
 [[nodiscard]] QStringList FindJobPointsNearPosition(const CPointDatabase& points, const LatLngHt& position,
                                                     double horizontal, std::optional<double> vertical = {});
+
+/// The job can only mean its one grid point for the base: it holds that point alone, with full grid coordinates, in a
+/// local system without a projection yet, and the rover is not on a network.
+[[nodiscard]] bool IsSingleGridPointJob(const CCorvaneDoc& document);
 
 /// The horizontal distance in metres between two geodetic positions a few hundred metres apart at most.
 [[nodiscard]] double HorizontalDistance(const LatLngHt& first, const LatLngHt& second);

@@ -530,6 +530,7 @@ TEST_F(QuickStartSurvey, ABaseWithoutGridCoordinatesFinishesWithALocalSiteAtTheB
 TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStartsFrom) {
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.Reset();
+  ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
   job.AddPoint("KNOWN", {2000, 1000, 50});
   HearBase();
   surveyor.ExpectMessage(kNoCoordinateSystem, DialogResult::Yes);
@@ -542,8 +543,7 @@ TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStarts
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
-    surveyor.Click(kKnownPoint);
-    surveyor.Type(kKnownPointName, "KNOWN");
+    EXPECT_EQ(surveyor.Text(kKnownPointName), "KNOWN") << "the job's only point is offered as the base";
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
     surveyor.ExpectMessage(kConfirmSite, DialogResult::Ok);

@@ -433,6 +433,9 @@ void CGpsEasyStartSurveySelectBasePointPage::FillFromSearch() {
   } else if (stations.size() == 1) {
     m_wizard.m_basePointKind = 0;
     m_name = GetNextFreePointName(stations.front());
+  } else if (IsSingleGridPointJob(*GetJobDocument())) {
+    m_wizard.m_basePointKind = 1;
+    m_name = (*GetJobDocument()->GetPointDatabase().Points().begin())->GetName();
   } else {
     m_wizard.m_basePointKind = 0;
     QString candidate = m_wizard.m_baseSearchSkipped ? QStringLiteral("VRS1") : rtkGetBaseId(ActiveReceiver());
