@@ -486,6 +486,8 @@ TEST_F(QuickStartSurvey, CancellingAsksFirstAndLeavesTheJobWithoutASetup) {
 TEST_F(QuickStartSurvey, ABaseWithoutGridCoordinatesFinishesWithALocalSiteAtTheBase) {
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.Reset();
+  // A job of one grid point would offer that point as the base.
+  ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
   ASSERT_FALSE(engine.HasProjection());
   HearBase();
   surveyor.ExpectMessage(kNoCoordinateSystem, DialogResult::Yes);
@@ -567,6 +569,8 @@ TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStarts
 TEST_F(QuickStartSurvey, CancellingTheSiteAtTheBaseStoresNothing) {
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.Reset();
+  // A job of one grid point would offer that point as the base.
+  ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
   HearBase();
   surveyor.ExpectMessage(kNoCoordinateSystem, DialogResult::Yes);
   surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
