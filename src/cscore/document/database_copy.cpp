@@ -58,6 +58,14 @@ ResultCode CopyZoneGroups(tGeolibDatabase& model, components::Database& outside)
   return ResultCode::Ok;
 }
 
+ResultCode CopyEllipsoids(tGeolibDatabase& model, components::Database& outside) {
+  return CopyCollection(outside.GetEllipsoidList(), model);
+}
+
+ResultCode CopyDatumTransformations(tGeolibDatabase& model, components::Database& outside) {
+  return CopyCollection(outside.GetDatumList(), model);
+}
+
 ResultCode CopySites(CVARNUDoc& document, tGeolibDatabase& model, components::Database& outside) {
   const components::RecordList sites = outside.GetSiteList();
   if (const ResultCode imported = document.ImportZoneBasedSites(sites, model); Failed(imported)) return imported;
@@ -135,8 +143,8 @@ ResultCode ImportRecordUnique(components::Record& record, tGeolibDatabase& model
 
 ResultCode CopyDatabase(CVARNUDoc& document, tGeolibDatabase& model, components::Database& outside) {
   CopyGeoidModels(model, outside);
-  if (const ResultCode copied = CopyCollection(outside.GetEllipsoidList(), model); Failed(copied)) return copied;
-  if (const ResultCode copied = CopyCollection(outside.GetDatumList(), model); Failed(copied)) return copied;
+  if (const ResultCode copied = CopyEllipsoids(model, outside); Failed(copied)) return copied;
+  if (const ResultCode copied = CopyDatumTransformations(model, outside); Failed(copied)) return copied;
   if (const ResultCode copied = CopyZoneGroups(model, outside); Failed(copied)) return copied;
   if (const ResultCode copied = CopySites(document, model, outside); Failed(copied)) return copied;
   model.SetUpgradeLevel(outside.GetUpgradeLevel());

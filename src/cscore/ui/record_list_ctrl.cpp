@@ -98,13 +98,18 @@ bool CVARNUListCtrl::CanEdit() const {
   return entry && entry->IsEditable();
 }
 
-void CVARNUListCtrl::UpdateMenu(platform::Menu& menu) const {
-  menu.EnableItem(kPropertiesCommand, CanShowProperties());
-  menu.EnableItem(kEditCommand, CanEdit());
+void CVARNUListCtrl::UpdateCommand(platform::Menu& menu, ControlId command, bool enabled) {
+  menu.EnableItem(command, enabled);
   const std::vector<QAction*> items = menu.Items();
-  if (items.empty()) return;
-  const platform::ControlId first = platform::Menu::CommandOf(*items.front());
-  if (first == kPropertiesCommand || first == kEditCommand) menu.setDefaultAction(items.front());
+  if (!items.empty() && platform::Menu::CommandOf(*items.front()) == command) menu.setDefaultAction(items.front());
+}
+
+void CVARNUListCtrl::OnUpdateProperties(platform::Menu& menu) const {
+  UpdateCommand(menu, kPropertiesCommand, CanShowProperties());
+}
+
+void CVARNUListCtrl::OnUpdateEdit(platform::Menu& menu) const {
+  UpdateCommand(menu, kEditCommand, CanEdit());
 }
 
 void CVARNUListCtrl::OnProperties() {

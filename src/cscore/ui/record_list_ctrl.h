@@ -46,8 +46,9 @@ class CVARNUListCtrl : public CListCtrlEx {
   bool CanShowProperties() const;
   /// The one selected entry is the user's and can be edited.
   bool CanEdit() const;
-  /// Enables Properties and Edit in a menu, and makes the first of its items the default.
-  void UpdateMenu(platform::Menu& menu) const;
+  /// Enable the command in a menu, which makes it its default when it is the first item.
+  void OnUpdateProperties(platform::Menu& menu) const;
+  void OnUpdateEdit(platform::Menu& menu) const;
   /// Opens the selected entry's sheet, read-only unless it is editable; a renamed entry moves to the top.
   void EditSelectedRecord();
 
@@ -79,6 +80,7 @@ class CVARNUListCtrl : public CListCtrlEx {
   CVARNURecord* PropertiesEntry(int row) const;
   void OnDeleteItem(int row);
   void Fill(const CVARNURecordArray& entries, CVARNUDoc& owner, MenuId menu);
+  static void UpdateCommand(platform::Menu& menu, ControlId command, bool enabled);
 
   std::vector<std::unique_ptr<tItemData>> m_Items;
   bool m_MenuShownByPress = false;

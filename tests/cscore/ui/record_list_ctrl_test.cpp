@@ -75,6 +75,17 @@ TEST(RecordListCtrlTest, PropertiesNeedOneSelectedRecordAndEditingOneOfTheUsers)
   EXPECT_FALSE(fixture.list.CanEdit());
   fixture.list.SelectItem(1);
   EXPECT_TRUE(fixture.list.CanEdit());
+
+  platform::Menu menu;
+  menu.AppendItem(CVARNUListCtrl::kPropertiesCommand, "Properties");
+  menu.AppendItem(CVARNUListCtrl::kEditCommand, "Edit");
+  fixture.list.OnUpdateProperties(menu);
+  fixture.list.OnUpdateEdit(menu);
+  EXPECT_TRUE(menu.FindItem(CVARNUListCtrl::kEditCommand)->isEnabled());
+  EXPECT_EQ(menu.defaultAction(), menu.FindItem(CVARNUListCtrl::kPropertiesCommand));
+  fixture.list.SelectItem(0);
+  fixture.list.OnUpdateEdit(menu);
+  EXPECT_FALSE(menu.FindItem(CVARNUListCtrl::kEditCommand)->isEnabled());
 }
 
 TEST(RecordListCtrlTest, ARenamedRecordMovesToTheTop) {
