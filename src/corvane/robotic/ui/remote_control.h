@@ -134,6 +134,8 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   void OnGpsAssistStatus();
   void OnGpsAssistSettings();
   void OnGpsAssistReset();
+  /// The receiver's GNSS status, in the modes in which a total station works beside the receiver.
+  void OnReceiverStatus();
 
   // The joystick.
   /// A key of the step variant, held down: the first starts the turn, and the repeats keep it going.

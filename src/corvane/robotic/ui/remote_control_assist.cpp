@@ -6,8 +6,10 @@
 #include "corvane/document/job_document.h"
 #include "corvane/gnss/assist/gps_assist_engine.h"
 #include "corvane/gnss/ui/assist/gps_assist_dialogs.h"
+#include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/robotic/gnss_assist_feed.h"
 #include "corvane/robotic/ui/remote_control.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -30,6 +32,7 @@ constexpr ControlId kAssistSettings{33136};
 constexpr ControlId kAssistReset{33139};
 constexpr ControlId kAssistText{33138};
 constexpr ControlId kReceiverText{33137};
+constexpr ControlId kReceiverStatus{33128};
 constexpr MenuId kAssistMenu{20694};
 
 constexpr TextId kAssistOff{4646};
@@ -40,6 +43,7 @@ constexpr TextId kCannotTurn{5380};
 constexpr TextId kResetQuestion{5492};
 constexpr TextId kNoReceiverPosition{5295};
 constexpr TextId kReceiverSatellites{5296};
+constexpr TextId kReceiverNotConnected{1828};
 
 constexpr IconId kStateIcons[] = {IconId{21473}, IconId{21471}, IconId{21472}, IconId{21474}};
 /// While the state stands, the icon is drawn again no oftener than this.
@@ -68,6 +72,7 @@ void CRemoteControl::SetUpGpsAssist() {
   OnClick(kAssistStatus, [this] { OnGpsAssistStatus(); });
   OnClick(kAssistSettings, [this] { OnGpsAssistSettings(); });
   OnClick(kAssistReset, [this] { OnGpsAssistReset(); });
+  OnClick(kReceiverStatus, [this] { OnReceiverStatus(); });
   m_assistAvailable = IsGpsAssistAvailable(false);
   ShowDlgItem(kAssistLock, m_assistAvailable);
   if (!m_assistAvailable) return;
@@ -148,6 +153,7 @@ void CRemoteControl::OnGpsAssistMenu() {
   Menu menu(kAssistMenu);
   const bool solved = m_assistShownState == kCollecting || m_assistShownState == kReady;
   menu.EnableItem(kAssistReset, solved);
+  menu.EnableItem(kReceiverStatus, solved);
   menu.SetItemText(kAssistText, m_assistText);
   menu.EnableItem(kAssistText, false);
   const ReceiverHandle receiver = rtkGetInstrument({});
@@ -157,13 +163,28 @@ void CRemoteControl::OnGpsAssistMenu() {
   }
   menu.SetItemText(kReceiverText, receiverText);
   menu.EnableItem(kReceiverText, false);
-  // TODO(gnss): the receiver's status (33128) from this menu, once the GNSS status screen is built.
   const QPoint at = QCursor::pos();
   menu.TrackPopupMenu(at - QPoint(menu.sizeHint().width() / 2, menu.sizeHint().height()), *this);
 }
 
 void CRemoteControl::OnGpsAssistStatus() {
   CGPSAssistStatus status;
+  std::ignore = status.DoModal();
+}
+
+void CRemoteControl::OnReceiverStatus() {
+  const OperatingMode mode = GetSettings().m_general.operatingMode;
+  if (mode != OperatingMode::Conventional && mode != OperatingMode::ConventionalOnly) return;
+  if (!IsGpsAssistAvailable(true)) return;
+  const ReceiverHandle receiver = rtkGetInstrument({});
+  if (!rtkPortIsOpen(receiver)) {
+    MessageBoxById(kReceiverNotConnected);
+    return;
+  }
+  // A receiver that asks before it becomes the rover shows its sky and position only.
+  const std::uint16_t tabs =
+      rtkGetCaps(receiver, rtkReceiverCaps::AsksBeforeRover) != 0 ? std::uint16_t{44} : gnss_status_tabs::kDefault;
+  CGpsStatus status(this, tabs, gnss_status_tabs::kLastShown);
   std::ignore = status.DoModal();
 }
 
