@@ -313,6 +313,7 @@ TEST_F(GnssStatusScreen, TheLinkQualityReadsAsACellModemOrARadioShowsIt) {
 TEST_F(GnssStatusScreen, AnElevationMaskBeyondTheZenithIsRefusedBeforeTheReceiverHearsOfIt) {
   StatusReceiver::s_caps = {rtkReceiverCaps::LiveElevationCutoff};
   StatusReceiver::s_mask = -1;
+  StatusReceiver::s_satellites.m_error = rtkReceiverError::Ok;
   CGpsStatus status(nullptr, tabs::kDefault, tabs::kSatelliteView);
   surveyor.Run(status, [&] {
     surveyor.Type(ControlId{3497}, "91");

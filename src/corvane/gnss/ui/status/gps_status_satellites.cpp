@@ -5,11 +5,13 @@
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/receivers/gnss_sv_tracking_dialog.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
+#include "platform/ui/wait_cursor.h"
 
 namespace corvane {
 namespace {
@@ -119,6 +121,7 @@ void CGpsStatusSatView::OnApplyElevationMask() {
 CGpsStatusSatInfo::CGpsStatusSatInfo()
     : CGpsStatusRefreshPage(kSatInfoLayout, UpdateMask::Satellites, StatusPageKind::SatelliteInfo, kStatusLine) {
   OnSelect(kSystemFilter, [this] { OnSystemFilterChanged(); });
+  OnClick(kTrackingSettings, [this] { OnSvTracking(); });
 }
 
 void CGpsStatusSatInfo::DoDataExchange(CDataExchange& dx) {
@@ -129,8 +132,7 @@ void CGpsStatusSatInfo::OnInitDialog() {
   CGpsStatusRefreshPage::OnInitDialog();
   const ReceiverHandle receiver = ActiveReceiver();
   std::ignore = rtkGetSvTracking(receiver, m_trackingMask);
-  // TODO(gnss): the satellite tracking settings (3980), once the receiver setup's tracking dialog is built.
-  ShowDlgItem(kTrackingSettings, false);
+  ShowDlgItem(kTrackingSettings, rtkGetCaps(receiver, rtkReceiverCaps::SvTrackingSettings) != 0);
   if (rtkGetCaps(receiver, rtkReceiverCaps::WholeSystemsOnly) != 0) ShowDlgItems({kFilterIcon, kSystemFilter}, false);
   FillSystemFilter();
   EnableChoices(false);
@@ -161,6 +163,19 @@ void CGpsStatusSatInfo::OnSystemFilterChanged() {
   m_filter = filter;
   FillSystemFilter();
   UpdateSignalBars();
+}
+
+void CGpsStatusSatInfo::OnSvTracking() {
+  StopUpdates();
+  {
+    const CWaitCursor wait;
+    m_record.m_error = rtkReceiverError::Cancelled;
+  }
+  CGnssSvTrackingDialog tracking(this);
+  if (tracking.DoModal() == DialogResult::Ok) m_trackingMask = tracking.GetTrackedMask();
+  FillSystemFilter();
+  UpdateSignalBars();
+  StartUpdates();
 }
 
 void CGpsStatusSatInfo::UpdateSignalBars() {

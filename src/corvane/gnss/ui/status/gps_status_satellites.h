@@ -53,6 +53,8 @@ class CGpsStatusSatInfo : public CGpsStatusRefreshPage {
  private:
   void FillSystemFilter();
   void OnSystemFilterChanged();
+  /// The receiver's tracked systems, chosen in the receiver setup's screen; the filter follows them.
+  void OnSvTracking();
   void UpdateSignalBars();
   void EnableChoices(bool enable);
 
