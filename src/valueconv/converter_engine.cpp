@@ -1,6 +1,12 @@
 #include "valueconv/converter_engine.h"
 
+#include <cfenv>
+
 namespace valueconv {
+
+void ClearFloatingPointStatus() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
 
 Result CConverterEngine::LoadRegionalSettings(Lcid locale) {
   m_lenientParsing = true;

@@ -79,6 +79,9 @@ class CValueEngine : public CConverterEngine {
   CValueEngine& operator=(const CValueEngine&) = default;
 };
 
+/// Clears the floating-point status after a value that is not finite, which is refused.
+void ClearFloatingPointStatus();
+
 /// The tolerance of the number, angle and stationing formatting, added to the first operand.
 constexpr double kFormatTolerance = 1e-11;
 [[nodiscard]] constexpr bool GreaterWithTolerance(double a, double b) {

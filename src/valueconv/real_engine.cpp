@@ -1,7 +1,6 @@
 #include "valueconv/real_engine.h"
 
 #include <array>
-#include <cfenv>
 #include <charconv>
 #include <cmath>
 
@@ -36,10 +35,6 @@ int DigitOf(const QString& text) {
 }
 
 }  // namespace
-
-void ClearFloatingPointStatus() {
-  std::feclearexcept(FE_ALL_EXCEPT);
-}
 
 /// The decimal digits of a rounded value: the value is 0.D times 10 to the power P.
 struct CRealEngine::Digits {

@@ -92,7 +92,4 @@ class CRealEngine : public CValueEngine<double> {
   int m_trailingZeros = 0;
 };
 
-/// Clears the floating-point status after a value that is not finite, which is refused.
-void ClearFloatingPointStatus();
-
 }  // namespace valueconv
