@@ -1,0 +1,172 @@
+#include "cscore/ui/property_sheet.h"
+
+#include "cscore/document/app_manager.h"
+#include "framework/ui/dialog_messages.h"
+#include "framework/ui/message_box.h"
+#include "platform/resources.h"
+#include "platform/ui/controls.h"
+
+namespace cscore {
+namespace {
+
+constexpr DialogId kLayout{100};
+constexpr ControlId kTabs{101};
+constexpr TextId kReadOnlySuffix{224};
+constexpr TextId kBackLabel{290};
+constexpr TextId kNextLabel{291};
+constexpr TextId kFinishLabel{292};
+constexpr IconId kBackIcon{25};
+constexpr IconId kNextIcon{26};
+constexpr IconId kFinishIcon{27};
+
+}  // namespace
+
+CPropertySheetEx2::CPropertySheetEx2(TextId caption, bool readOnly, Window* parent)
+    : CDialogCEShared(kLayout, parent), m_Caption(caption), m_ReadOnly(readOnly) {
+  OnClick(framework::kIdWizardBack, [this] { OnBack(); });
+  OnClick(framework::kIdWizardNext, [this] { OnNext(); });
+  OnClick(framework::kIdWizardFinish, [this] { OnFinish(); });
+}
+
+CPropertySheetEx2::~CPropertySheetEx2() = default;
+
+void CPropertySheetEx2::AddPage(CPropertyPageEx2& page, const QString& title) {
+  m_Pages.push_back(&page);
+  m_Titles.push_back(title);
+}
+
+framework::DialogResult CPropertySheetEx2::DoModal() {
+  if (m_Wizard) {
+    ShowCancelButton();
+  } else {
+    ShowOkCancelButtons();
+  }
+  m_Tabs = std::make_unique<framework::CEasyTab>(m_Wizard ? framework::TabPresentation::Invisible
+                                                          : framework::TabPresentation::Tabs);
+  // The sheet checks a page itself as it is left, and lets Back leave one that holds a bad value.
+  m_Tabs->SetValidateOnPageChange(framework::TabValidation::SelectedPage);
+  m_Tabs->SetPageChangeGuard([this] { return LeaveActivePage(false); });
+  return CDialogCEShared::DoModal();
+}
+
+void CPropertySheetEx2::DoDataExchange(framework::CDataExchange& dx) {
+  framework::DDX_EasyTab(dx, kTabs, *m_Tabs);
+}
+
+void CPropertySheetEx2::OnInitDialog() {
+  CDialogCEShared::OnInitDialog();
+  if (m_Wizard) {
+    AddToolBarButton(framework::kIdWizardBack, kBackIcon, kBackLabel);
+    AddToolBarButton(framework::kIdWizardNext, kNextIcon, kNextLabel);
+    AddToolBarButton(framework::kIdWizardFinish, kFinishIcon, kFinishLabel);
+  }
+  QString caption = m_Caption ? platform::LoadResource(m_Caption) : QString();
+  if (m_ReadOnly) caption += platform::LoadResource(kReadOnlySuffix);
+  SetWindowText(caption);
+  for (std::size_t index = 0; index < m_Pages.size(); ++index) m_Tabs->AddPage(m_Titles[index], *m_Pages[index]);
+  m_Tabs->SetActivePage(0);
+  UpdateWizardButtons();
+}
+
+CPropertyPageEx2* CPropertySheetEx2::GetActivePage() const {
+  return m_Tabs ? dynamic_cast<CPropertyPageEx2*>(m_Tabs->GetActivePage()) : nullptr;
+}
+
+int CPropertySheetEx2::ActiveIndex() const {
+  return m_Tabs ? m_Tabs->GetCurSel() : -1;
+}
+
+void CPropertySheetEx2::ShowDisabledButton(ControlId id) {
+  Window* button = GetToolBarButton(id);
+  if (!button) button = GetDlgItem(id);
+  if (!button) return;
+  button->ShowWindow(true);
+  button->EnableWindow(false);
+}
+
+bool CPropertySheetEx2::LeaveActivePage(bool back) {
+  CPropertyPageEx2* page = GetActivePage();
+  return !page || page->OnKillActive(back);
+}
+
+void CPropertySheetEx2::ApplyPages() {
+  if (m_ReadOnly) return;
+  for (CPropertyPageEx2* page : m_Pages) {
+    if (page->IsInitialised() && page->IsVisited()) page->StorePage();
+  }
+}
+
+void CPropertySheetEx2::OnOK() {
+  if (!LeaveActivePage(false)) return;
+  ApplyPages();
+  EndDialog(framework::DialogResult::Ok);
+}
+
+void CPropertySheetEx2::OnBack() {
+  const int index = ActiveIndex();
+  if (index <= 0) return;
+  (void)LeaveActivePage(true);
+  m_Tabs->SetPageChangeGuard({});
+  m_Tabs->SetActivePage(index - 1);
+  m_Tabs->SetPageChangeGuard([this] { return LeaveActivePage(false); });
+  UpdateWizardButtons();
+}
+
+void CPropertySheetEx2::OnNext() {
+  const int index = ActiveIndex();
+  if (index + 1 >= static_cast<int>(m_Pages.size())) return;
+  if (m_Tabs->SetActivePage(index + 1)) UpdateWizardButtons();
+}
+
+void CPropertySheetEx2::OnFinish() {
+  OnOK();
+}
+
+void CPropertySheetEx2::UpdateWizardButtons() {
+  if (!m_Wizard) return;
+  const int index = ActiveIndex();
+  const int last = static_cast<int>(m_Pages.size()) - 1;
+  const auto enable = [this](ControlId id, bool enabled) {
+    if (Window* button = GetToolBarButton(id)) button->EnableWindow(enabled);
+  };
+  enable(framework::kIdWizardBack, index > 0);
+  enable(framework::kIdWizardNext, index < last);
+  enable(framework::kIdWizardFinish, index == last);
+}
+
+CPropertyPageEx2::CPropertyPageEx2(DialogId layout, CPropertySheetEx2& sheet) : CEasyTabPage(layout), m_Sheet(sheet) {}
+
+void CPropertyPageEx2::OnInitDialog() {
+  m_Initialised = true;
+  m_Visited = true;
+  CEasyTabPage::OnInitDialog();
+}
+
+void CPropertyPageEx2::OnActivate(bool active) {
+  if (active) m_Visited = true;
+  CEasyTabPage::OnActivate(active);
+}
+
+bool CPropertyPageEx2::OnKillActive(bool back) {
+  if (back) {
+    // Back leaves whatever the page holds, and the page is stored only if it is visited again.
+    m_Visited = false;
+    return true;
+  }
+  if (m_Sheet.IsReadOnly()) return true;
+  return UpdateData() && ValidatePage();
+}
+
+void CPropertyPageEx2::ReportFieldError(ControlId control, TextId message) {
+  FocusDlgItem(control);
+  if (message) framework::MessageBoxByIdType(message, framework::MessageStyle::Warning);
+}
+
+void CVARNUPropertyPage::OnInitDialog() {
+  CPropertyPageEx2::OnInitDialog();
+  if (const auto& font = GetAppManager().GetDisplayFont()) {
+    for (QWidget* child : Widget().findChildren<QWidget*>()) child->setFont(*font);
+  }
+}
+
+}  // namespace cscore
