@@ -3,6 +3,7 @@
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/aspect/aspect_common.h"
 #include "instruments/drivers/driver_settings.h"
+#include "instruments/drivers/packetlink/snp_comm.h"
 #include "instruments/library_settings.h"
 #include "instruments/logs.h"
 #include "instruments/messages.h"
@@ -38,7 +39,8 @@ std::optional<TargetTypes> TargetFromType(int type) {
 
 }  // namespace
 
-CCvMarlin::CCvMarlin(int brand, const QString& name) : CInstrument(brand, name, AspectModelNames()) {
+CCvMarlin::CCvMarlin(int brand, const QString& name)
+    : CInstrument(brand, name, AspectModelNames()), m_comm(std::make_unique<SNPComm>()) {
   m_edmModes = {{LoadResourceString(kStandardModeName), false},
                 {LoadResourceString(kPreciseModeName), false},
                 {LoadResourceString(kTrackingModeName), true}};
@@ -84,16 +86,20 @@ bool CCvMarlin::ReadProfile(ByteReader& in) {
                              [this](const MarlinSettings& settings) { m_settings.Set(settings); });
 }
 
-void CCvMarlin::SetConnectionState(MarlinConnectionState state) {
-  WriteTrafficLog("CCvMarlin::SetConnectionState  %d -> %d", static_cast<int>(m_connectionState.load()),
-                  static_cast<int>(state));
-  m_connectionState = state;
-}
-
 bool CCvMarlin::CheckOpenCom() {
   // The packet link is the connection; there is no port to open here.
-  ClearCancel();
+  ResetCancelWait();
   return true;
+}
+
+bool CCvMarlin::CancelWait() {
+  m_cancelEvent.set();
+  return CInstrument::CancelWait();
+}
+
+void CCvMarlin::ResetCancelWait() {
+  m_cancelEvent.reset();
+  ClearCancel();
 }
 
 bool CCvMarlin::SetEdmType(TargetTypes type) {
@@ -112,8 +118,10 @@ bool CCvMarlin::SetEdmType(TargetTypes type) {
       return false;
   }
 
-  const std::optional<MarlinDataRecord> record = GetLatestDataRecord();
-  if (Settings().m_edm.m_targetType == targetType && record && record->m_targetMode == targetMode) return true;
+  const MarlinDataRecord record = GetLatestDataRecord();
+  if (Settings().m_edm.m_targetType == targetType && !record.m_noData && record.m_targetMode == targetMode) {
+    return true;
+  }
 
   m_settings.Update([&](MarlinSettings& settings) {
     settings.m_edm.m_targetType = targetType;
@@ -129,7 +137,8 @@ bool CCvMarlin::SetEdmType(TargetTypes type) {
 }
 
 std::optional<TargetTypes> CCvMarlin::GetEdmType() {
-  if (const std::optional<MarlinDataRecord> record = GetLatestDataRecord()) return TargetFromMode(record->m_targetMode);
+  const MarlinDataRecord record = GetLatestDataRecord();
+  if (!record.m_noData) return TargetFromMode(record.m_targetMode);
   return TargetFromType(Settings().m_edm.m_targetType);
 }
 
@@ -152,15 +161,6 @@ bool CCvMarlin::Shoot(CShotData& /*shot*/) {
 bool CCvMarlin::ApplyInstrumentModes() {
   // TODO(robotic): send the working, measurement and target modes with the instrument-mode requests.
   return false;
-}
-
-bool CCvMarlin::SendFIRequest(FIMessage& /*message*/) {
-  // TODO(robotic): requests go out over the packet link once the connection is made.
-  return false;
-}
-
-int CCvMarlin::WaitForLongCommandResult(std::optional<std::chrono::milliseconds> /*timeout*/, bool /*flag*/) {
-  return -1;
 }
 
 }  // namespace instruments

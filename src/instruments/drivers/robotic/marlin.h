@@ -1,31 +1,48 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "instruments/drivers/packetlink/fi_commands.h"
+#include "instruments/drivers/packetlink/link_thread.h"
 #include "instruments/drivers/robotic/marlin_connection_state.h"
+#include "instruments/drivers/robotic/marlin_data_record.h"
 #include "instruments/drivers/robotic/marlin_settings.h"
 #include "instruments/instrument.h"
 
 namespace instruments {
 
-/// The newest picture of the instrument, from its data events. Only the fields that the driver reads so far.
-struct MarlinDataRecord {
-  int m_targetMode = 0;  ///< 1 reflectorless, 2 a prism.
-  int m_workingMode = 0;
-  bool m_laserPointerOn = false;
-};
+class SNPComm;
 
 /// The Marlin robotic total stations, worked with FI requests over the packet link. The driver keeps its settings,
-/// the state of its connection and the newest data record; the connection itself runs on threads of its own.
+/// the state of its connection and the newest data record.
 ///
-/// The settings are written by the user-interface thread and read by the connection threads.
-class CCvMarlin : public CInstrument, private FIRequestExchange {
+/// Requests go out one at a time from any thread and block it until their response; responses and events come in on
+/// the packet link's reader thread through OnFIResponse and OnFIEvent, which only copy records, set events and post
+/// instrument messages. The settings are written by the user-interface thread and read by the connection threads.
+class CCvMarlin : public CInstrument, public FIRequestExchange {
  public:
-  /// The values of the target type that SetEdmType stores and the data record's target mode.
+  /// The data record's target modes.
   static constexpr int kPrismTargetMode = 2;
   static constexpr int kReflectorlessTargetMode = 1;
+
+  /// What a collimation procedure that runs measures; the collimation events read their values by it.
+  enum class CollimationKind : std::uint16_t { None = 0, Optical = 1, Tracker = 2, Compensator = 3 };
+
+  /// The values of the collimation events, in radians, and the measure-correction distance in metres.
+  struct CollimationValues {
+    double m_beginCollErrorH = kUnset, m_beginCollErrorV = kUnset, m_beginTrunnionErr = kUnset;
+    double m_finalCollErrorH = kUnset, m_finalCollErrorV = kUnset, m_finalTrunnionErr = kUnset;
+    double m_beginTrackerPixelX = kUnset, m_beginTrackerPixelY = kUnset;
+    double m_endTrackerPixelX = kUnset, m_endTrackerPixelY = kUnset;
+    std::array<double, 4> m_beginCompensator{kUnset, kUnset, kUnset, kUnset};
+    std::array<double, 4> m_endCompensator{kUnset, kUnset, kUnset, kUnset};
+    double m_measureCorrectionDistance = 0;
+  };
 
   CCvMarlin(int brand, const QString& name);
   ~CCvMarlin() override;
@@ -40,7 +57,26 @@ class CCvMarlin : public CInstrument, private FIRequestExchange {
   void StoreSettings(const MarlinSettings& settings);
 
   bool CheckOpenCom() override;
+  bool CancelWait() override;
+  void ResetCancelWait();
+  bool SmartDetect() override { return IsConnected(); }
+  QString GetConnectionStatus() override;
+  bool RadioWait() override { return WaitForRadio(); }
+  /// Waits out a temporary loss of the link; true when the link came back.
+  bool WaitForRadio();
+  void OnPowerEventSuspend() override;
+  void OnPowerEventResume() override;
+
   [[nodiscard]] MarlinConnectionState ConnectionState() const { return m_connectionState; }
+  [[nodiscard]] bool IsConnected() const override { return IsConnectedState(m_connectionState); }
+  [[nodiscard]] bool IsConnecting() const { return IsConnectingState(m_connectionState); }
+  [[nodiscard]] bool IsWaiting() const { return IsWaitingState(m_connectionState); }
+  [[nodiscard]] bool IsTemporarilyDisconnected() const { return IsTemporarilyDisconnectedState(m_connectionState); }
+  [[nodiscard]] bool IsInstrumentNotSupported() const {
+    return m_connectionState == MarlinConnectionState::CVM_CON_INSTR_NOT_SUPPORTED;
+  }
+  /// Drops the link, if there is one, and starts watching for the instrument again in the given state.
+  void ResetConnection(MarlinConnectionState state);
 
   std::vector<CEdmMode> GetEdmModes() override { return m_edmModes; }
   bool SetEdmType(TargetTypes type) override;
@@ -48,8 +84,35 @@ class CCvMarlin : public CInstrument, private FIRequestExchange {
   bool CheckOnDRData(const CShotData& shot) override;
   bool SendSettingsToInstrument() override { return true; }
 
-  /// The current data record, if the instrument has sent one since the connection was made.
-  [[nodiscard]] std::optional<MarlinDataRecord> GetLatestDataRecord() const { return m_currentRecord.Get(); }
+  // Requests. Each answers whether the instrument accepted it; the reply is then in the message.
+
+  bool SendFIRequest(FIMessage& message) override;
+  bool SendFICommand(std::uint16_t function);
+  bool SendFICommand8(std::uint16_t function, std::uint8_t value);
+  bool SendFICommand16(std::uint16_t function, std::uint16_t value);
+  bool SendFICommand32(std::uint16_t function, std::uint32_t value);
+  /// The request status of the long command that runs; TS_TIMEOUT after `timeout`, TS_FAIL when cancelled.
+  int WaitForLongCommandResult(std::optional<std::chrono::milliseconds> timeout, bool cancellable) override;
+  [[nodiscard]] bool IsLongCommandPending() const override { return m_longCommandActive.isSet(); }
+
+  // What the packet link's reader thread hands over.
+
+  void OnFIResponse(const FIMessage& message);
+  void OnFIEvent(const FIMessage& message);
+
+  // The data record.
+
+  /// The current data record; while connected and still without one, waits for the first.
+  [[nodiscard]] MarlinDataRecord GetLatestDataRecord();
+  /// The next record to arrive, if one comes within the time and the wait is not cancelled.
+  [[nodiscard]] std::optional<MarlinDataRecord> WaitForNewData(std::optional<std::chrono::milliseconds> timeout);
+  [[nodiscard]] MarlinDataRecord GetLastMeasurementRecord() const;
+  void OnDataRecord(MarlinDataRecord record);
+
+  [[nodiscard]] CollimationValues GetCollimationValues() const { return m_collimation.Get(); }
+  void SetCollimationKind(CollimationKind kind) { m_collimationKind = kind; }
+  [[nodiscard]] QString GetServiceText() const { return m_serviceText.Get(); }
+  [[nodiscard]] bool IsWaitCancelled() const override { return m_cancelEvent.isSet(); }
 
  protected:
   bool Shoot(CShotData& shot) override;
@@ -58,18 +121,33 @@ class CCvMarlin : public CInstrument, private FIRequestExchange {
 
   /// Writes the trace line of each change.
   void SetConnectionState(MarlinConnectionState state);
+  /// Writes one request to the instrument's node; false when it could not be written.
+  virtual bool SendDataEx(const FIMessage& message);
 
  private:
-  // What the request senders need of the driver.
-  bool SendFIRequest(FIMessage& message) override;
-  int WaitForLongCommandResult(std::optional<std::chrono::milliseconds> timeout, bool flag) override;
-  [[nodiscard]] bool IsLongCommandPending() const override { return false; }
   [[nodiscard]] int GetInstrumentState() const override { return m_instrumentState; }
-  [[nodiscard]] int GetRecordRequestStatus() const override { return 0; }
-  [[nodiscard]] bool IsWaitCancelled() const override { return IsCancelled(); }
-  [[nodiscard]] bool IsConnected() const override { return IsConnectedState(m_connectionState); }
+  [[nodiscard]] int GetRecordRequestStatus() const override;
   [[nodiscard]] const FICapabilities& GetCapabilities() const override { return m_capabilities; }
   [[nodiscard]] double GetCircleAdjustment() const override { return Settings().m_link.m_circleAdjustment; }
+
+  [[nodiscard]] std::chrono::milliseconds RequestTimeout() const;
+  void OnFIRequestTimeout(const FIMessage& message);
+  void OnErrorEvent(FIMessage& event);
+  void OnLongErrorEvent(FIMessage& event);
+  void OnInstrumentErrorEvent();
+  void OnButtonEvent(FIMessage& event);
+  void OnFIOpticalCollimationEvent(FIMessage& event);
+  void ReadCollimationStart(FIMessage& event);
+  void ReadCollimationEnd(FIMessage& event, int reason);
+
+  /// A copy of the current data record, without waiting for one.
+  [[nodiscard]] MarlinDataRecord CurrentRecord() const;
+  void NoteInstrumentStateChange(int state);
+  void ShowOverTilt(const MarlinDataRecord& record);
+  void ShowStatusOfState(const MarlinDataRecord& record);
+  void ShowPower(const MarlinDataRecord& record);
+  void HandOverShot(const MarlinDataRecord& record);
+  void SetStatus(const QString& text, std::optional<LockState> lock = std::nullopt);
 
   /// Brings the instrument's modes in line with the settings; needs the mode requests of the instrument modes.
   bool ApplyInstrumentModes();
@@ -77,12 +155,41 @@ class CCvMarlin : public CInstrument, private FIRequestExchange {
   Guarded<MarlinSettings> m_settings;
   std::vector<CEdmMode> m_edmModes;
   std::atomic<MarlinConnectionState> m_connectionState = MarlinConnectionState::CVM_CON_UNKNOWN;
-  std::atomic<int> m_instrumentState = kStandbyState;
-  Guarded<std::optional<MarlinDataRecord>> m_currentRecord;
+  std::atomic<int> m_instrumentState = IMSTATE_STANDBY;
+  std::atomic<bool> m_resumePending = false;
+  std::mutex m_powerLock;
   FICapabilities m_capabilities;
+  Guarded<FIConfiguration> m_configuration;
+  Guarded<QString> m_notSupportedReason;
   FICommands m_commands{FIDriver::Marlin, *this};
+  std::unique_ptr<SNPComm> m_comm;
 
-  static constexpr int kStandbyState = 1;
+  // The request in flight.
+  std::mutex m_requestLock;
+  std::mutex m_pendingLock;
+  FIMessage* m_pendingRequest = nullptr;
+  ManualEvent m_responseEvent;
+  ManualEvent m_disconnectedEvent;
+  ManualEvent m_cancelEvent;
+  ManualEvent m_longCommandActive;
+  ManualEvent m_longCommandResult;
+  ManualEvent m_instrumentErrorEvent;
+  ManualEvent m_collimationEvent;
+  ManualEvent m_finishCollimationEvent;
+  std::atomic<CollimationKind> m_collimationKind = CollimationKind::None;
+  Guarded<CollimationValues> m_collimation;
+  Guarded<QString> m_serviceText;
+
+  // The data record.
+  mutable std::mutex m_dataLock;
+  MarlinDataRecord m_currentRecord;
+  MarlinDataRecord m_measurementRecord;
+  ManualEvent m_newDataEvent;
+  ManualEvent m_measurementCompleteEvent;
+  std::atomic<int> m_compensatorState = -1;
+  std::atomic<int> m_batteryWarningLevel = 0;
+  std::atomic<double> m_firstDistance = kUnset;
+  std::optional<std::chrono::milliseconds> m_overTiltMessageTick;
 };
 
 }  // namespace instruments

@@ -1,0 +1,255 @@
+#include "framework/text/resource_strings.h"
+#include "instruments/drivers/robotic/marlin.h"
+#include "instruments/library_settings.h"
+#include "instruments/logs.h"
+#include "instruments/messages.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr TextId kOverTilt{1561};
+constexpr TextId kMeasuring{1513};
+constexpr TextId kTurning{1578};
+constexpr TextId kLevelling{1550};
+constexpr TextId kSearching{1562};
+constexpr TextId kLockedOn{1521};
+constexpr TextId kIdle{1514};
+constexpr TextId kLockedCoarse{1577};
+constexpr TextId kTargetLost{1520};
+constexpr TextId kLocked{1132};
+constexpr TextId kExternalPower{1504};
+constexpr TextId kBatteryPercent{1543};
+
+constexpr auto kOverTiltMessageInterval = 30'000ms;
+constexpr int kOverTiltLevel = 3;
+constexpr int kOverTiltLevelWithCompensator = 2;
+constexpr int kCompensatorOn = 1;
+constexpr int kStandbyWorkingMode = 1;
+constexpr int kOnExternalPower = 1;
+constexpr int kFullBattery = 100;
+constexpr int kBatteryLow = 10;
+constexpr int kBatteryVeryLow = 6;
+constexpr auto kNewDataPulse = 1ms;
+
+constexpr LockState kLockLost = LockState::Predicting;
+
+/// Across the library, what was last announced of the power, so that each change is posted once.
+std::atomic<int> g_lastBattery = -1;
+std::atomic<int> g_lastExternalPower = 2;
+
+std::chrono::milliseconds Now() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+}
+
+}  // namespace
+
+void CCvMarlin::SetStatus(const QString& text, std::optional<LockState> lock) {
+  m_status.Update([&](CStatusData& status) {
+    status.SetStatusData_Status(text);
+    if (lock) status.m_lockState = *lock;
+  });
+}
+
+void CCvMarlin::NoteInstrumentStateChange(int state) {
+  const int previous = m_instrumentState;
+  if (state == previous) return;
+  WriteTrafficLog("Instrument state changed from %s to %s.", StateName(previous), StateName(state));
+}
+
+void CCvMarlin::ShowOverTilt(const MarlinDataRecord& record) {
+  const bool compensatorOn = m_compensatorState == kCompensatorOn;
+  const int threshold = compensatorOn ? kOverTiltLevelWithCompensator : kOverTiltLevel;
+  if (record.m_tiltLevel < threshold) {
+    m_status.Update([](CStatusData& status) { status.m_tiltState = TiltState::InRange; });
+    return;
+  }
+  SetStatus(LoadResourceString(kOverTilt));
+  m_status.Update([](CStatusData& status) { status.m_tiltState = TiltState::OutOfRange; });
+  if (!compensatorOn || IsLongCommandPending()) return;
+  const std::chrono::milliseconds now = Now();
+  if (m_overTiltMessageTick && now - *m_overTiltMessageTick <= kOverTiltMessageInterval) return;
+  m_overTiltMessageTick = now;
+  if (GetLibrarySettings().m_levelScreenOpen) {
+    WriteTrafficLog("Instrument is over-tilt & level bubble is already up and we're NOT posting the auto message.");
+  } else {
+    WriteTrafficLog("Instrument is over-tilt and we're posting the auto message.");
+    PostInstrumentMessage(InstrumentEvent::OverTilt, Param(0));
+  }
+}
+
+void CCvMarlin::ShowStatusOfState(const MarlinDataRecord& record) {
+  switch (record.m_instrumentState) {
+    case IMSTATE_MEASURE:
+      // TODO(robotic): the lock feedback of a following tracker, which needs the instrument's capabilities.
+      SetStatus(LoadResourceString(kMeasuring));
+      break;
+    case IMSTATE_POSITION:
+    case IMSTATE_JOYSTICK:
+      SetStatus(LoadResourceString(kTurning), LockState::NotLocked);
+      break;
+    case IMSTATE_BALANCING:
+      SetStatus(LoadResourceString(kLevelling));
+      break;
+    case IMSTATE_SEARCHING:
+      SetStatus(LoadResourceString(kSearching), LockState::NotLocked);
+      break;
+    case IMSTATE_LOCKED:
+      SetStatus(LoadResourceString(kLockedOn), LockState::Locked);
+      SetLastError(InstError::AnnouncedByDriver);
+      PostInstrumentMessage(InstrumentEvent::CriticalError, Param(0));
+      break;
+    default:
+      if (record.m_workingMode == kStandbyWorkingMode) {
+        if (record.m_instrumentState == IMSTATE_IDLE) SetStatus(LoadResourceString(kIdle));
+        m_status.Update([](CStatusData& status) { status.m_lockState = LockState::NotLocked; });
+      } else if (record.m_lockState == MarlinDataRecord::kLockedCoarse) {
+        SetStatus(LoadResourceString(kLockedCoarse), LockState::Locked);
+      } else if (record.m_lockState == MarlinDataRecord::kTargetLost) {
+        SetStatus(LoadResourceString(kTargetLost), kLockLost);
+      } else {
+        m_status.Update([&](CStatusData& status) {
+          status.m_lockState =
+              record.m_lockState == MarlinDataRecord::kLockedFine ? LockState::Locked : LockState::NotLocked;
+        });
+      }
+      break;
+  }
+  if (record.m_locked) SetStatus(LoadResourceString(kLocked), LockState::Locked);
+}
+
+void CCvMarlin::ShowPower(const MarlinDataRecord& record) {
+  const bool external = record.m_externalPower == kOnExternalPower;
+  if (external) {
+    m_status.Update([](CStatusData& status) {
+      status.m_batteryLevel = kFullBattery;
+      status.m_externalPowerLevel = kFullBattery;
+      status.SetStatusData_BatteryStatus(LoadResourceString(kExternalPower));
+    });
+    m_batteryWarningLevel = 0;
+  } else if (IsConnected()) {
+    const int level = record.m_batteryLevel;
+    m_status.Update([level](CStatusData& status) {
+      status.m_batteryLevel = level;
+      status.m_externalPowerLevel = 0;
+      status.SetStatusData_BatteryStatus(Format(LoadResourceString(kBatteryPercent), level));
+    });
+    if (level < kBatteryVeryLow && m_batteryWarningLevel < 2) {
+      m_batteryWarningLevel = 2;
+      PostInstrumentMessage(InstrumentEvent::BatteryLow, Param(level));
+    } else if (level < kBatteryLow && m_batteryWarningLevel < 1) {
+      m_batteryWarningLevel = 1;
+      PostInstrumentMessage(InstrumentEvent::BatteryLow, Param(level));
+    } else if (level >= kBatteryLow) {
+      m_batteryWarningLevel = 0;
+    }
+  }
+
+  const int battery = external ? kFullBattery : IsConnected() ? record.m_batteryLevel : -1;
+  const int lastBattery = g_lastBattery.exchange(battery);
+  const int lastExternal = g_lastExternalPower.exchange(record.m_externalPower);
+  if (battery != lastBattery || record.m_externalPower != lastExternal) {
+    PostInstrumentMessage(InstrumentEvent::StatusChanged, Param(0));
+  }
+}
+
+void CCvMarlin::HandOverShot(const MarlinDataRecord& record) {
+  if (!record.m_newDistance && !record.m_newIdleAngles) return;
+  CShotData shot(kShotEverything);
+  if (record.m_newDistance) {
+    shot.m_horizontalAngle = record.m_horizontalAngle;
+    shot.m_zenithAngle = record.m_zenithAngle;
+    shot.m_slopeDistance = record.m_slopeDistance;
+  } else {
+    shot.m_horizontalAngle = record.m_idleHorizontalAngle;
+    shot.m_zenithAngle = record.m_idleZenithAngle;
+  }
+  SetShotMsgData(shot);
+  PostInstrumentMessage(InstrumentEvent::ShotDelivered, Param(0));
+}
+
+void CCvMarlin::OnDataRecord(MarlinDataRecord record) {
+  NoteInstrumentStateChange(record.m_instrumentState);
+  ShowOverTilt(record);
+  ShowStatusOfState(record);
+  ShowPower(record);
+
+  int previousTargetMode = 0;
+  {
+    const std::scoped_lock lock(m_dataLock);
+    previousTargetMode = m_currentRecord.m_targetMode;
+  }
+  if (record.m_targetMode != previousTargetMode && !IsConnecting()) {
+    const TargetTypes target =
+        record.m_targetMode == kReflectorlessTargetMode ? TargetTypes::Reflectorless : TargetTypes::Prism;
+    PostInstrumentMessage(InstrumentEvent::EdmTypeChanged, Param(static_cast<int>(target)));
+  }
+
+  record.m_noData = false;
+  {
+    const std::scoped_lock lock(m_dataLock);
+    m_currentRecord = record;
+    if (record.m_measurementComplete) m_measurementRecord = record;
+  }
+  m_instrumentState = record.m_instrumentState;
+  if (record.m_instrumentState != IMSTATE_MEASURE) m_firstDistance = kUnset;
+  if (IsLongCommandPending() && record.m_requestStatus != TS_IN_PROGRESS) m_longCommandResult.set();
+
+  m_measurementCompleteEvent.reset();
+  m_newDataEvent.set();
+  if (record.m_measurementComplete) m_measurementCompleteEvent.set();
+  HandOverShot(record);
+  Clock::Sleep(kNewDataPulse);
+  m_newDataEvent.reset();
+}
+
+MarlinDataRecord CCvMarlin::GetLatestDataRecord() {
+  bool empty = false;
+  {
+    const std::scoped_lock lock(m_dataLock);
+    empty = m_currentRecord.m_noData;
+  }
+  if (IsConnected() && empty) {
+    WriteTrafficLog(
+        "**************** !!!!!!!!!!!!!!!!! Wait for a new data packet to arrive ( we should get these several times "
+        "a second ) !!!!!!!!!!!  **************************** %lu",
+        static_cast<unsigned long>(Now().count()));
+    if (!WaitForNewData(std::nullopt)) {
+      WriteTrafficLog("**************** The new data event did not come; no data record.");
+      return {};
+    }
+    WriteTrafficLog(
+        "**************** Wait for a new data packet to arrive ( we should get these several times a second ) "
+        "************ done wait ** %lu",
+        static_cast<unsigned long>(Now().count()));
+  }
+  const std::scoped_lock lock(m_dataLock);
+  return m_currentRecord;
+}
+
+std::optional<MarlinDataRecord> CCvMarlin::WaitForNewData(std::optional<std::chrono::milliseconds> timeout) {
+  const std::chrono::milliseconds limit =
+      timeout ? std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(*timeout))
+              : std::chrono::milliseconds(-1);
+  if (!timeout) WriteTrafficLog("CCvMarlin::WaitForNewData    WaitForMultipleObjects   %lx", -1L);
+  const auto first = WaitForFirstEvent({&m_newDataEvent, &m_cancelEvent}, limit);
+  if (!timeout) WriteTrafficLog("CCvMarlin::WaitForNewData    WaitForMultipleObjects      %lx done.", -1L);
+  if (first != 0u) return {};
+  const std::scoped_lock lock(m_dataLock);
+  return m_currentRecord;
+}
+
+MarlinDataRecord CCvMarlin::CurrentRecord() const {
+  const std::scoped_lock lock(m_dataLock);
+  return m_currentRecord;
+}
+
+MarlinDataRecord CCvMarlin::GetLastMeasurementRecord() const {
+  const std::scoped_lock lock(m_dataLock);
+  return m_measurementRecord;
+}
+
+}  // namespace instruments

@@ -1,0 +1,128 @@
+#include "instruments/drivers/robotic/marlin_data_record.h"
+
+#include <array>
+#include <numbers>
+
+#include "framework/angles.h"
+#include "instruments/drivers/packetlink/fi_message.h"
+#include "instruments/logs.h"
+
+namespace instruments {
+namespace {
+
+/// Angles on the wire are counts of centesimal seconds: 4,000,000 to the circle.
+constexpr double kRadiansPerCount = 2 * std::numbers::pi / 4'000'000;
+/// Distances are counts of 0.01 mm.
+constexpr double kMetresPerCount = 1e-5;
+/// Temperature and pressure come in tenths.
+constexpr double kTenths = 10;
+constexpr double kFullCircle = 2 * std::numbers::pi;
+
+constexpr std::uint8_t kPackedLockShift = 5;
+constexpr std::uint8_t kPackedLockMask = 0x3;
+constexpr std::uint8_t kPackedLaserPointer = 0x10;
+constexpr std::uint8_t kPackedTiltMask = 0x7;
+constexpr std::uint8_t kLaserPointerOn = 1;
+
+enum DataFlag : std::uint8_t {
+  kMeasurementComplete = 0x01,
+  kNewIdleAngles = 0x02,
+  kNewAngles = 0x04,
+  kNewDistance = 0x08,
+  kNewIdleTilt = 0x10,
+  kNewTilt = 0x20,
+  kNewPredictedDistance = 0x40,
+  kNewPredictedAngles = 0x80,
+};
+
+/// A count beyond the full circle is a fault of the instrument, read as 0.
+double Angle(std::uint32_t count, const char* warning) {
+  const double radians = count * kRadiansPerCount;
+  if (radians <= kFullCircle) return radians;
+  WriteTrafficLog(QString::fromLatin1(warning));
+  return 0;
+}
+
+void ReadStateBytes(FIMessage& in, MarlinDataRecord& record) {
+  record.m_instrumentState = in.ReadU8();
+  record.m_requestStatus = in.ReadU8();
+  record.m_measurementMode = in.ReadU8();
+  record.m_workingMode = in.ReadU8();
+  record.m_targetMode = in.ReadU8();
+  record.m_spareValue = in.ReadU8();
+  record.m_externalPower = in.ReadU8();
+  record.m_batteryLevel = in.ReadU8();
+  const std::uint8_t flags = in.ReadU8();
+  record.m_measurementComplete = (flags & kMeasurementComplete) != 0;
+  record.m_newIdleAngles = (flags & kNewIdleAngles) != 0;
+  record.m_newAngles = (flags & kNewAngles) != 0;
+  record.m_newDistance = (flags & kNewDistance) != 0;
+  record.m_newIdleTilt = (flags & kNewIdleTilt) != 0;
+  record.m_newTilt = (flags & kNewTilt) != 0;
+  record.m_newPredictedDistance = (flags & kNewPredictedDistance) != 0;
+  record.m_newPredictedAngles = (flags & kNewPredictedAngles) != 0;
+}
+
+void ReadAngles(FIMessage& in, MarlinDataRecord& record, double circleAdjustment) {
+  record.m_horizontalAngle = mod2PI(Angle(in.ReadU32(), "SNP IM: WARNING: Bad HA Angle") + circleAdjustment);
+  record.m_zenithAngle = Angle(in.ReadU32(), "SNP IM: WARNING: Bad ZA Angle");
+  record.m_idleHorizontalAngle = mod2PI(Angle(in.ReadU32(), "SNP IM: WARNING: Bad HA Idle Angle") + circleAdjustment);
+  record.m_idleZenithAngle = Angle(in.ReadU32(), "SNP IM: WARNING: Bad ZA Idle Angle");
+}
+
+FIMessage AtPayload(const FIMessage& message) {
+  FIMessage copy;
+  copy.SetBytes(message);
+  copy.Rewind();
+  return copy;
+}
+
+}  // namespace
+
+MarlinDataRecord ReadDataEvent(const FIMessage& message, double circleAdjustment) {
+  FIMessage in = AtPayload(message);
+  MarlinDataRecord record;
+  record.m_leadingByte = in.ReadU8();
+  record.m_lockState = in.ReadU8();
+  record.m_extraWord = in.ReadU16();
+  record.m_laserPointerOn = in.ReadU8() == kLaserPointerOn;
+  record.m_tiltLevel = in.ReadU8();
+  ReadStateBytes(in, record);
+  ReadAngles(in, record, circleAdjustment);
+  for (double& tilt : record.m_tilts) tilt = static_cast<std::int32_t>(in.ReadU32()) * kRadiansPerCount;
+  record.m_slopeDistance = in.ReadU32() * kMetresPerCount;
+  record.m_secondDistance = in.ReadU32() * kMetresPerCount;
+  record.m_temperature = in.ReadU16() / kTenths;
+  record.m_pressure = in.ReadU16() / kTenths;
+  record.m_locked = record.m_lockState == MarlinDataRecord::kLockedFine;
+  return record;
+}
+
+MarlinDataRecord ReadCompactDataEvent(const FIMessage& message, double circleAdjustment) {
+  FIMessage in = AtPayload(message);
+  MarlinDataRecord record;
+  const std::uint8_t packed = in.ReadU8();
+  record.m_lockState = (packed >> kPackedLockShift) & kPackedLockMask;
+  record.m_laserPointerOn = (packed & kPackedLaserPointer) != 0;
+  record.m_tiltLevel = packed & kPackedTiltMask;
+  ReadStateBytes(in, record);
+  ReadAngles(in, record, circleAdjustment);
+  for (double& tilt : record.m_tilts) tilt = static_cast<std::int16_t>(in.ReadU16()) * kRadiansPerCount;
+  record.m_slopeDistance = in.ReadU32() * kMetresPerCount;
+  record.m_secondDistance = in.ReadU16() * kMetresPerCount;
+  record.m_temperature = static_cast<std::int16_t>(in.ReadU16()) / kTenths;
+  record.m_locked = record.m_lockState == MarlinDataRecord::kLockedFine;
+  return record;
+}
+
+bool DiffersFrom(const MarlinDataRecord& record, const MarlinDataRecord& previous) {
+  const auto state = [](const MarlinDataRecord& r) {
+    return std::array{r.m_lockState,       r.m_tiltLevel,     static_cast<int>(r.m_laserPointerOn),
+                      r.m_instrumentState, r.m_requestStatus, r.m_measurementMode,
+                      r.m_workingMode,     r.m_targetMode,    r.m_batteryLevel};
+  };
+  return state(record) != state(previous) || record.m_measurementComplete || record.m_newAngles ||
+         record.m_newDistance || record.m_newTilt;
+}
+
+}  // namespace instruments

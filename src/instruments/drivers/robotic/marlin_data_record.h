@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/unset.h"
+
+namespace instruments {
+
+class FIMessage;
+
+/// The instrument's picture of itself, from one of its data events. Angles are radians with the circle adjustment
+/// applied to the horizontal ones, distances metres.
+struct MarlinDataRecord {
+  /// The lock states of the wire.
+  static constexpr int kNoLock = 0;
+  static constexpr int kLockedCoarse = 1;
+  static constexpr int kTargetLost = 2;
+  static constexpr int kLockedFine = 3;
+
+  std::uint8_t m_leadingByte = 0;
+  int m_lockState = kNoLock;
+  bool m_locked = false;  ///< The lock state is kLockedFine.
+  std::uint16_t m_extraWord = 0;
+  bool m_laserPointerOn = false;
+  int m_tiltLevel = 0;  ///< 0 to 7.
+  int m_instrumentState = 0;
+  int m_requestStatus = 0;  ///< Of the last long command; TS_IN_PROGRESS while it runs.
+  int m_measurementMode = 0;
+  int m_workingMode = 0;
+  int m_targetMode = 0;  ///< 1 reflectorless, 2 a prism.
+  int m_spareValue = 0;
+  int m_externalPower = 0;  ///< 1 on external power.
+  int m_batteryLevel = 0;   ///< Percent.
+
+  bool m_measurementComplete = false;
+  bool m_newIdleAngles = false;
+  bool m_newAngles = false;
+  bool m_newDistance = false;
+  bool m_newTilt = false;
+  bool m_newIdleTilt = false;
+  bool m_newPredictedDistance = false;
+  bool m_newPredictedAngles = false;
+
+  double m_horizontalAngle = 0;
+  double m_zenithAngle = 0;
+  double m_idleHorizontalAngle = 0;
+  double m_idleZenithAngle = 0;
+  double m_tilts[4] = {};
+  double m_slopeDistance = 0;
+  double m_secondDistance = 0;
+  double m_temperature = 0;
+  double m_pressure = 0;  ///< 0 from the compact event.
+
+  bool m_noData = true;  ///< Until the record is filled.
+};
+
+/// The full data event (EV_DATA) and the compact one. Each angle beyond a full circle is read as 0, with a warning
+/// in the trace; `circleAdjustment` (radians) is added to both horizontal angles.
+[[nodiscard]] MarlinDataRecord ReadDataEvent(const FIMessage& message, double circleAdjustment);
+[[nodiscard]] MarlinDataRecord ReadCompactDataEvent(const FIMessage& message, double circleAdjustment);
+
+/// Whether the record says something that the previous one did not, and so is worth a line in the trace.
+[[nodiscard]] bool DiffersFrom(const MarlinDataRecord& record, const MarlinDataRecord& previous);
+
+}  // namespace instruments

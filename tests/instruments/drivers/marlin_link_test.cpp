@@ -1,0 +1,305 @@
+#include <functional>
+#include <numbers>
+
+#include <QCoreApplication>
+
+#include "instruments/drivers/aspect/aspect_common.h"
+#include "instruments/drivers/robotic/marlin.h"
+#include "instruments/messages.h"
+#include "platform/files/bytes.h"
+#include "platform/system/clock.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/test_kit.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using State = MarlinConnectionState;
+
+constexpr double kPi = std::numbers::pi;
+constexpr std::uint16_t kResponseKind = 2 << 14;
+constexpr std::uint16_t kEventKind = 3 << 14;
+
+/// An FI message as the instrument sends it: the header, then the payload.
+FIMessage Incoming(std::uint16_t header, const QByteArray& payload) {
+  FIMessage message;
+  ByteWriter bytes;
+  bytes.Write<std::uint16_t>(header);
+  bytes.WriteBytes(payload);
+  message.SetBytes(bytes.Bytes());
+  return message;
+}
+
+FIMessage Response(std::uint16_t function, std::uint8_t status) {
+  return Incoming(function | kResponseKind, QByteArray(1, static_cast<char>(status)));
+}
+
+/// A Marlin whose requests go to the test instead of the packet link.
+class FakeMarlin : public CCvMarlin {
+ public:
+  using CCvMarlin::CCvMarlin;
+  using CCvMarlin::SetConnectionState;
+
+  /// Given each request as it is written; it may answer at once with OnFIResponse.
+  std::function<void(FakeMarlin&, const FIMessage&)> m_instrument;
+  std::vector<std::uint16_t> m_sent;
+
+ protected:
+  bool SendDataEx(const FIMessage& message) override {
+    m_sent.push_back(message.GetIdentifier());
+    if (m_instrument) m_instrument(*this, message);
+    return true;
+  }
+};
+
+struct Listener : MessageTarget {
+  Listener() { OpenHandle(); }
+  Param WindowProc(const Message& message) override {
+    if (message.id == RegisterWindowMessage("HvnInstrumentsAutoMessage")) {
+      codes.push_back(message.wParam.As<int>());
+      values.push_back(message.lParam.As<int>());
+    }
+    return {};
+  }
+
+  std::vector<int> codes;
+  std::vector<int> values;
+};
+
+/// The compact data event with the given state bytes; angles, tilts and distances as given.
+struct CompactEvent {
+  std::uint8_t m_packed = 0;
+  std::uint8_t m_state = IMSTATE_IDLE;
+  std::uint8_t m_requestStatus = TS_OK;
+  std::uint8_t m_workingMode = 2;
+  std::uint8_t m_targetMode = 2;
+  std::uint8_t m_externalPower = 0;
+  std::uint8_t m_battery = 80;
+  std::uint8_t m_flags = 0;
+  std::array<std::uint32_t, 4> m_angles{};
+  std::uint32_t m_slope = 0;
+
+  [[nodiscard]] FIMessage Message() const {
+    ByteWriter out;
+    for (const std::uint8_t byte : {m_packed, m_state, m_requestStatus, std::uint8_t{1}, m_workingMode, m_targetMode,
+                                    std::uint8_t{0}, m_externalPower, m_battery, m_flags}) {
+      out.Write<std::uint8_t>(byte);
+    }
+    for (const std::uint32_t angle : m_angles) out.Write<std::uint32_t>(angle);
+    for (int tilt = 0; tilt < 4; ++tilt) out.Write<std::int16_t>(static_cast<std::int16_t>(-tilt));
+    out.Write<std::uint32_t>(m_slope);
+    out.Write<std::uint16_t>(0);
+    out.Write<std::int16_t>(-55);
+    return Incoming(EV_SECOND_DATA | kEventKind, out.Bytes());
+  }
+};
+
+class MarlinLinkTest : public testing::Test {
+ protected:
+  MarlinLinkTest() : m_wire(brand::kMarlin, aspect::kMarlinModel) {}
+
+  FakeMarlin& Driver() const { return dynamic_cast<FakeMarlin&>(*iGetInstrument(test::WiredInstrument::kName)); }
+
+  std::vector<int> Messages() {
+    QCoreApplication::processEvents();
+    return std::exchange(m_listener.codes, {});
+  }
+
+  /// Answers every request with the given status.
+  void AnswerWith(std::uint8_t status) const {
+    Driver().m_instrument = [status](FakeMarlin& driver, const FIMessage& request) {
+      driver.OnFIResponse(Response(request.GetIdentifier(), status));
+    };
+  }
+
+  const test::FastClock m_clock{50};
+
+ private:
+  test::InstrumentLibrary m_library;
+  test::TestDriver m_driver{brand::kMarlin, MakeDriver<FakeMarlin>};
+  Listener m_listener;
+  InstrumentEventClaim m_claim{m_listener.GetHandle()};
+  test::WiredInstrument m_wire;
+};
+
+TEST_F(MarlinLinkTest, RequestsGoOutOnlyOnALinkAndTakeTheInstrumentsStatus) {
+  AnswerWith(TS_OK);
+  EXPECT_FALSE(Driver().SendFICommand(F_STOP));
+  EXPECT_TRUE(Driver().m_sent.empty());
+
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  EXPECT_TRUE(Driver().SendFICommand(F_STOP));
+  AnswerWith(210);  // some firmware's TS_OK
+  EXPECT_TRUE(Driver().SendFICommand8(F_STOP, 1));
+  AnswerWith(TS_IN_PROGRESS);
+  EXPECT_TRUE(Driver().SendFICommand16(F_STOP, 2));
+  AnswerWith(TS_NOT_ALLOWED);
+  EXPECT_FALSE(Driver().SendFICommand32(F_STOP, 3));
+  EXPECT_EQ(Driver().ConnectionState(), State::CVM_CON_USB_CONNECTED);
+  EXPECT_EQ(Driver().m_sent.size(), 4u);
+
+  // An instrument that denies access has lost track of the session: the connection starts over.
+  AnswerWith(TS_ACCESS_DENIED);
+  EXPECT_FALSE(Driver().SendFICommand(F_STOP));
+  EXPECT_EQ(Driver().ConnectionState(), State::CVM_CON_UNKNOWN);
+  EXPECT_EQ(iGetLastError(iGetInstrument(test::WiredInstrument::kName)), InstError::PortNotOpen);
+}
+
+/// A request whose only response is for another function times out after `wait`; when no disconnect follows within
+/// 3 s, the link is taken as gone.
+void ExpectTimeOut(FakeMarlin& driver, State state, std::chrono::milliseconds wait) {
+  driver.m_instrument = [](FakeMarlin& marlin, const FIMessage& request) {
+    marlin.OnFIResponse(Response(request.GetIdentifier() + 1, TS_OK));
+  };
+  driver.SetConnectionState(state);
+  const auto start = platform::Clock::now();
+  EXPECT_FALSE(driver.SendFICommand(F_STOP));
+  const auto waited = platform::Clock::now() - start;
+  EXPECT_GE(waited, wait + 3000ms);
+  EXPECT_LT(waited, wait + 3000ms + 3000ms);
+  EXPECT_EQ(driver.ConnectionState(), State::CVM_CON_UNKNOWN);
+}
+
+TEST_F(MarlinLinkTest, ARequestOverCableTimesOutAfterThreeSeconds) {
+  ExpectTimeOut(Driver(), State::CVM_CON_USB_CONNECTED, 3000ms);
+}
+
+TEST_F(MarlinLinkTest, ARequestOverRadioTimesOutAfterElevenSeconds) {
+  ExpectTimeOut(Driver(), State::CVM_CON_RADIO_CONNECTED, 11'000ms);
+}
+
+TEST_F(MarlinLinkTest, TheMeasureKeyIsTakenOnceInThreeSeconds) {
+  const FIMessage measureKey = Incoming(EV_BUTTON | kEventKind, QByteArray("\x04\x60", 2));
+  Driver().OnFIEvent(measureKey);
+  Driver().OnFIEvent(measureKey);
+  EXPECT_THAT(Messages(), ElementsAre(0));
+
+  platform::Clock::Sleep(3100ms);
+  const FIMessage firstKey = Incoming(EV_BUTTON | kEventKind, QByteArray("\x01\x20", 2));
+  Driver().OnFIEvent(firstKey);  // key 0 of an instrument outside the family asks for nothing
+  const FIMessage faceKey = Incoming(EV_BUTTON | kEventKind, QByteArray("\x10\x20", 2));
+  Driver().OnFIEvent(faceKey);
+  EXPECT_THAT(Messages(), ElementsAre(1));
+}
+
+TEST_F(MarlinLinkTest, TheCompactDataEventGivesTheRecordWithTheCircleAdjustment) {
+  MarlinSettings settings;
+  settings.m_link.m_circleAdjustment = kPi / 2;
+  Driver().StoreSettings(settings);
+
+  CompactEvent event;
+  event.m_packed = 0x75;
+  event.m_angles = {4'000'000, 4'100'000'000, 1'000'000, 1'000'000};
+  Driver().OnFIEvent(event.Message());
+  const MarlinDataRecord record = Driver().GetLatestDataRecord();
+  EXPECT_FALSE(record.m_noData);
+  EXPECT_EQ(record.m_lockState, MarlinDataRecord::kLockedFine);
+  EXPECT_TRUE(record.m_locked);
+  EXPECT_TRUE(record.m_laserPointerOn);
+  EXPECT_EQ(record.m_tiltLevel, 5);
+  EXPECT_NEAR(record.m_horizontalAngle, kPi / 2, 1e-12);
+  EXPECT_EQ(record.m_zenithAngle, 0);  // beyond the full circle
+  EXPECT_NEAR(record.m_idleHorizontalAngle, kPi, 1e-12);
+  EXPECT_NEAR(record.m_idleZenithAngle, kPi / 2, 1e-12);
+  EXPECT_NEAR(record.m_tilts[3], -3 * 2 * kPi / 4'000'000, 1e-15);
+  EXPECT_DOUBLE_EQ(record.m_temperature, -5.5);
+  EXPECT_EQ(Driver().GetEdmType(), TargetTypes::Prism);
+}
+
+TEST_F(MarlinLinkTest, TheFullDataEventAndANewDistanceMakeAShot) {
+  ByteWriter out;
+  for (const std::uint8_t byte : {std::uint8_t{9}, std::uint8_t{1}}) out.Write<std::uint8_t>(byte);
+  out.Write<std::uint16_t>(0xBEEF);
+  for (const int byte : {1, 2, int{IMSTATE_MEASURE}, int{TS_OK}, 1, 2, 1, 0, 0, 77, 0x08 | 0x01}) {
+    out.Write<std::uint8_t>(static_cast<std::uint8_t>(byte));
+  }
+  for (const std::uint32_t angle : {1'000'000u, 1'000'000u, 0u, 0u}) out.Write<std::uint32_t>(angle);
+  for (const std::int32_t tilt : {1, -1, 2, -2}) out.Write<std::int32_t>(tilt);
+  out.Write<std::uint32_t>(12'345'678);  // 123.45678 m
+  out.Write<std::uint32_t>(0);
+  out.Write<std::uint16_t>(215);
+  out.Write<std::uint16_t>(10'132);
+  Driver().OnFIEvent(Incoming(EV_DATA | kEventKind, out.Bytes()));
+
+  const MarlinDataRecord record = Driver().GetLastMeasurementRecord();
+  EXPECT_FALSE(record.m_noData);
+  EXPECT_EQ(record.m_lockState, MarlinDataRecord::kLockedCoarse);
+  EXPECT_EQ(record.m_extraWord, 0xBEEF);
+  EXPECT_TRUE(record.m_laserPointerOn);
+  EXPECT_EQ(record.m_instrumentState, IMSTATE_MEASURE);
+  EXPECT_EQ(record.m_batteryLevel, 77);
+  EXPECT_DOUBLE_EQ(record.m_slopeDistance, 123.45678);
+  EXPECT_DOUBLE_EQ(record.m_pressure, 1013.2);
+
+  const CShotData shot = iGetShotMsgData(iGetInstrument(test::WiredInstrument::kName));
+  EXPECT_NEAR(shot.m_horizontalAngle, kPi / 2, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, kPi / 2, 1e-12);
+  EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 123.45678);
+  EXPECT_THAT(Messages(), testing::Contains(22));
+}
+
+TEST_F(MarlinLinkTest, TheBatteryIsAnnouncedOnceAsItRunsLowAndAgainWhenNearlyEmpty) {
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  CompactEvent event;
+  std::vector<int> lowBattery;
+  for (const std::uint8_t level : {12, 9, 8, 5, 4, 10, 9}) {
+    event.m_battery = level;
+    Driver().OnFIEvent(event.Message());
+    for (const int code : Messages()) {
+      if (code == 3) lowBattery.push_back(level);
+    }
+  }
+  EXPECT_THAT(lowBattery, ElementsAre(9, 5, 9));
+
+  event.m_externalPower = 1;
+  Driver().OnFIEvent(event.Message());
+  Driver().OnFIEvent(event.Message());
+  EXPECT_EQ(std::ranges::count(Messages(), 23), 1);
+  EXPECT_EQ(Driver().GetStatusMsgData().m_batteryLevel, 100);
+}
+
+TEST_F(MarlinLinkTest, ALongCommandEndsWithTheFirstRecordThatIsNoLongerInProgressOrWhenCancelled) {
+  CompactEvent event;
+  std::atomic<int> result = -1;
+  std::thread waiter([&] { result = Driver().WaitForLongCommandResult(std::nullopt, true); });
+  ASSERT_TRUE(test::Eventually([&] { return Driver().IsLongCommandPending(); }));
+  event.m_requestStatus = TS_IN_PROGRESS;
+  Driver().OnFIEvent(event.Message());
+  platform::Clock::Sleep(200ms);
+  EXPECT_EQ(result, -1);
+  event.m_requestStatus = TS_OK;
+  Driver().OnFIEvent(event.Message());
+  waiter.join();
+  EXPECT_EQ(result, TS_OK);
+
+  std::thread cancelled([&] { result = Driver().WaitForLongCommandResult(std::nullopt, true); });
+  ASSERT_TRUE(test::Eventually([&] { return Driver().IsLongCommandPending(); }));
+  Driver().CancelWait();
+  cancelled.join();
+  EXPECT_EQ(result, TS_FAIL);
+  Driver().ResetCancelWait();
+  EXPECT_EQ(Driver().WaitForLongCommandResult(500ms, true), TS_TIMEOUT);
+}
+
+TEST_F(MarlinLinkTest, TheStatusTextSaysHowTheDriverWaits) {
+  MarlinSettings settings;
+  settings.m_link.m_linkType = static_cast<int>(MarlinLinkType::Radio);
+  settings.m_link.m_radioChannel = 7;
+  settings.m_link.m_radioNetworkId = 12;
+  Driver().StoreSettings(settings);
+  EXPECT_EQ(Driver().GetConnectionStatus(), "Not connected");
+  Driver().SetConnectionState(State::CVM_CON_WAITING);
+  EXPECT_EQ(Driver().GetConnectionStatus(), "Waiting for the instrument (radio channel 7, network 12)");
+  EXPECT_FALSE(Driver().SmartDetect());
+
+  Driver().OnPowerEventSuspend();
+  EXPECT_EQ(Driver().ConnectionState(), State::CVM_CON_SUSPENDED);
+  Driver().OnPowerEventResume();
+  EXPECT_EQ(Driver().ConnectionState(), State::CVM_CON_WAITING);
+  EXPECT_FALSE(Driver().WaitForRadio());
+}
+
+}  // namespace
+}  // namespace instruments
