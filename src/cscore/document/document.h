@@ -162,6 +162,13 @@ class CVARNUDoc {
   CVARNURecordPtr GetIDispatchForDatumType(const QString& name, std::int32_t type) const;
   /// Writes the systems that the keys name, with all they use, to an export file.
   [[nodiscard]] tAutomationResult CreateZCXFile(const QString& file, const QStringList& names);
+  /// What the selection calls check before anything else: bit 11 clear and the units in bits 28 to 31 and 24 to 27
+  /// at most 12, whenever the flags are not 0.
+  [[nodiscard]] static tAutomationResult CheckSelectionFlags(std::int32_t flags);
+  /// The units argument of the selection calls (flags bit 7): the distance unit in byte 0, the height unit in byte 1,
+  /// the angle unit in byte 2, the angle format and the latitude and longitude format in the halves of byte 3. They
+  /// hold for the rest of the run, without being stored.
+  [[nodiscard]] static tAutomationResult ApplyUnitsArgument(std::int32_t units);
   /// -1 asks for the newest version that the outside component writes; any other value is taken as it is.
   [[nodiscard]] tAutomationResult SetCSIBVersion(double version);
 

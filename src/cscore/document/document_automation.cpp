@@ -133,7 +133,35 @@ tEntryKind MethodKindOfType(std::int32_t type) {
   }
 }
 
+constexpr std::uint32_t kReservedSelectionFlag = 0x800;
+constexpr unsigned kByteBits = 8;
+constexpr std::uint32_t kByte = 0xFF;
+
 }  // namespace
+
+tAutomationResult CVARNUDoc::CheckSelectionFlags(std::int32_t flags) {
+  const auto word = static_cast<std::uint32_t>(flags);
+  if (word == 0) return tAutomationResult::Ok;
+  const bool unitsValid = ((word >> kHorizontalShift) & kUnitMask) <= kLargestUnit &&
+                          ((word >> kVerticalShift) & kUnitMask) <= kLargestUnit;
+  return (word & kReservedSelectionFlag) || !unitsValid ? tAutomationResult::InvalidArgument : tAutomationResult::Ok;
+}
+
+tAutomationResult CVARNUDoc::ApplyUnitsArgument(std::int32_t units) {
+  const auto word = static_cast<std::uint32_t>(units);
+  const auto distance = static_cast<std::int32_t>(word & kByte);
+  const auto height = static_cast<std::int32_t>((word >> kByteBits) & kByte);
+  if (distance > static_cast<std::int32_t>(kLargestUnit) || height > static_cast<std::int32_t>(kLargestUnit)) {
+    return tAutomationResult::InvalidArgument;
+  }
+  CVARNUAppManager& settings = GetAppManager();
+  settings.SetDistanceUnit(distance, false);
+  settings.SetHeightUnit(height, false);
+  settings.SetAngleUnit(static_cast<std::int32_t>((word >> (2 * kByteBits)) & kByte), false);
+  settings.SetAngleFormat(static_cast<std::int32_t>((word >> (3 * kByteBits)) & kUnitMask), false);
+  settings.SetLatLongFormat(static_cast<std::int32_t>((word >> (3 * kByteBits + 4)) & kUnitMask), false);
+  return tAutomationResult::Ok;
+}
 
 QString CVARNUDoc::ResourceDirectory() const {
   return GetAppManager().GetResourceDirectory();

@@ -108,6 +108,27 @@ TEST(AutomationTest, DatumsAreHandedOutAsCopiesOfTheMethodOfTheirType) {
   EXPECT_FALSE(client.document.GetIDispatchForDatum("Nowhere"));
 }
 
+TEST(AutomationTest, SelectionFlagsAndUnitsAreCheckedAndTheUnitsHoldWithoutBeingStored) {
+  EXPECT_EQ(CVARNUDoc::CheckSelectionFlags(0), tAutomationResult::Ok);
+  EXPECT_EQ(CVARNUDoc::CheckSelectionFlags(0x800), tAutomationResult::InvalidArgument);
+  EXPECT_EQ(CVARNUDoc::CheckSelectionFlags(static_cast<std::int32_t>(0xD0000000u)), tAutomationResult::InvalidArgument);
+  EXPECT_EQ(CVARNUDoc::CheckSelectionFlags(0x0D000000), tAutomationResult::InvalidArgument);
+  EXPECT_EQ(CVARNUDoc::CheckSelectionFlags(static_cast<std::int32_t>(0xC7000088u)), tAutomationResult::Ok);
+
+  ASSERT_TRUE(platform::Registry::User().CreateKey(kManagerSettingsKey));
+  ASSERT_TRUE(GetAppManager().Initialise());
+  EXPECT_EQ(CVARNUDoc::ApplyUnitsArgument(13), tAutomationResult::InvalidArgument);
+  // Feet, US survey feet, grads, decimal minutes and decimal degrees.
+  ASSERT_EQ(CVARNUDoc::ApplyUnitsArgument(0x21030701), tAutomationResult::Ok);
+  CVARNUAppManager& settings = GetAppManager();
+  EXPECT_EQ(settings.GetDistanceUnitLabel(), "(ft)");
+  EXPECT_EQ(settings.GetHeightUnitLabel(), "(US ft)");
+  EXPECT_EQ(settings.GetAngleUnitLabel(), "(grad)");
+  EXPECT_EQ(settings.GetAngleConverter().m_DmsStyle, 1);
+  EXPECT_EQ(settings.GetLatitudeConverter().m_DmsStyle, 2);
+  EXPECT_FALSE(platform::Registry::User().GetNumber(kManagerSettingsKey, "Distance Units"));
+}
+
 TEST(AutomationTest, TheBlockVersionIsTakenAsGivenOrAsTheComponentsNewest) {
   CVARNUDoc document;
   EXPECT_EQ(document.GetCSIBVersion(), 1.1);
