@@ -111,7 +111,7 @@ void SelectReceiver(int index) {
     if (!ReceiverLetsGo(rtkGetInstrument(active))) return;
   }
   if (!ActivateReceiver(name)) return;
-  // TODO(gnss): the survey type that the GNSS setup screens keep; until then that of a plain survey.
+  // The receiver checks its settings for a plain survey; no setup screen keeps another survey type.
   int surveyType = 0;
   std::ignore = rtkCheckAndCorrectRxSettings(rtkGetInstrument({}), surveyType);
 }

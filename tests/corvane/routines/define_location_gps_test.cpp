@@ -1,8 +1,10 @@
 #include "corvane/routines/ui/define_location_gps.h"
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/stake_handover.h"
+#include "corvane/routines/ui/routine_commands.h"
 #include "corvane/stakeout/gnss/gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
 
@@ -18,6 +20,7 @@ constexpr ControlId kAngle{527};
 constexpr ControlId kHorizontalRow{570};
 constexpr ControlId kVerticalRow{571};
 constexpr ControlId kStore{478};
+constexpr ControlId kDefineLocation{32929};
 
 /// A base point 10 m south of the rover.
 class GnssDefineLocation : public GnssStaking {
@@ -28,6 +31,14 @@ class GnssDefineLocation : public GnssStaking {
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;
+  }
+
+  void DefineTenMetresNorthOfA() {
+    surveyor.Type({kBasePoint, kRowEdit}, "A");
+    surveyor.Type({kAzimuth, kRowEdit}, "0");
+    surveyor.Type({kAngle, kRowEdit}, "0");
+    surveyor.Type({kHorizontalRow, kRowEdit}, "10");
+    surveyor.Type({kVerticalRow, kRowEdit}, "0");
   }
 
   void AcceptOnStakingScreen() {
@@ -42,11 +53,7 @@ TEST_F(GnssDefineLocation, TheDefinedLocationIsStakedWithTheRoverAndItsDefinitio
   CStakeGpsDefineLocationWizard wizard;
   surveyor.Run(wizard, [&] {
     ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
-    surveyor.Type({kBasePoint, kRowEdit}, "A");
-    surveyor.Type({kAzimuth, kRowEdit}, "0");
-    surveyor.Type({kAngle, kRowEdit}, "0");
-    surveyor.Type({kHorizontalRow, kRowEdit}, "10");
-    surveyor.Type({kVerticalRow, kRowEdit}, "0");
+    DefineTenMetresNorthOfA();
     AcceptOnStakingScreen();
     surveyor.Next();
     EXPECT_NEAR(wizard.m_designLocation.HorizontalDistanceTo(RoverGrid()), 0, 1e-6);
@@ -61,6 +68,23 @@ TEST_F(GnssDefineLocation, TheDefinedLocationIsStakedWithTheRoverAndItsDefinitio
                 notes, [](const QString& note) { return note.startsWith("Define a Location From point: A"); }),
             1)
       << notes.join('\n').toStdString();
+}
+
+TEST_F(GnssDefineLocation, TheCommandStakesWithTheReceiverInTheGnssMode) {
+  CommandTable commands;
+  RegisterRoutineCommands(commands);
+  bool staked = false;
+  surveyor.Expect(kSetupPage, [&] {
+    DefineTenMetresNorthOfA();
+    surveyor.Expect(kStakingScreen, [&] {
+      staked = true;
+      surveyor.Cancel();
+    });
+    surveyor.Next();
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kDefineLocation));
+  EXPECT_TRUE(staked);
 }
 
 }  // namespace

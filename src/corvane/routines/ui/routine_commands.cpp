@@ -102,7 +102,7 @@ void RegisterRoutineCommands(CommandTable& commands) {
   commands.Add(kSolarObservation, RunSolarObservation).ChecksMode();
   commands.Add(kRecordMode, RunRecordMode).ChecksMode();
   commands.AddScreen<CAutoCollectWizard>(kAutomaticCollection).ChecksMode();
-  // TODO(gnss): define location with a GNSS receiver, outside the conventional modes.
+  // Outside the conventional modes it stakes the location with the GNSS receiver.
   commands.Add(kDefineLocation, RunDefineLocation).ChecksMode();
 }
 
