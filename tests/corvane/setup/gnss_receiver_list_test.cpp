@@ -7,6 +7,7 @@
 #include "framework/ui/dialog.h"
 #include "platform/resources.h"
 #include "rtk/library/receiver_library.h"
+#include "support/fake_device.h"
 #include "support/rtk/test_receiver.h"
 #include "support/rtk/wired_receiver.h"
 #include "support/surveyor.h"
@@ -129,6 +130,8 @@ class GnssReceiverList : public rtk::test::ReceiverLibraryTest {
     });
   }
 
+  /// The receivers' port, so that opening it never reaches a port of the machine that another program holds.
+  ::test::FakeDevice line;
   ::test::Surveyor surveyor;
 };
 

@@ -121,6 +121,13 @@ PageChoice CGpsStakingWizardPage::OnWizardBack() {
   return choice;
 }
 
+void CGpsStakingWizardPage::StartUpdates() {
+  const bool wasUpdating = IsUpdating();
+  CGpsMeasurementWizardBaseClass::StartUpdates();
+  // Starting forgets the last position, so nothing can be accepted until the next one is shown.
+  if (!wasUpdating && IsUpdating() && IsWindow()) EnableAcceptButton(false);
+}
+
 bool CGpsStakingWizardPage::ShowPosition() {
   if (IsNoPosition(m_polledPosition.m_solutionType)) {
     m_positionText = m_monitor.GetStatusTexts(true).solution;

@@ -22,6 +22,7 @@ class CGpsStakingWizardPage : public CGpsMeasurementWizardBaseClass {
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  void StartUpdates() override;
   [[nodiscard]] bool ShowPosition() override;
   void ShowReceiverBusy() override;
   void ShowPositionFailure() override;
