@@ -74,6 +74,8 @@ class CHVNRTKApp {
   [[nodiscard]] bool ExportReceivers(const QString& path, const QStringList& names);
 
   [[nodiscard]] CAntennaIniFile& AntennaFile() { return m_antennaFile; }
+  /// The base types of "BaseTypeConfigFile.ini" and the commands that set a rover up for each.
+  [[nodiscard]] CMarkonBaseParametersFile& BaseTypeFile() { return m_baseTypeFile; }
   /// A setting of the library's own, in the "Options" section of the registration file.
   [[nodiscard]] QString GetOption(const QString& key, const QString& fallback) const;
   /// Serialises every exchange over the library's port.

@@ -6,6 +6,7 @@
 #include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
 #include "rtk/library/receiver_library.h"
+#include "rtk/technologies/markon/markon_models.h"
 #include "rtk/technologies/morwick/morwick_models.h"
 
 namespace rtk {
@@ -66,6 +67,7 @@ void LeaveTechnology(TechnologyModel model) {
 
 void JoinBoardFamilies() {
   JoinMorwickModels();
+  JoinMarkonModels();
 }
 
 COrvalisPrecisionBrand::COrvalisPrecisionBrand(const QString& name, int model) : CRtkBrand(name) {

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QScopeGuard>
 
 #include "fake_technology.h"
 #include "framework/settings/ini_file.h"
@@ -54,7 +55,9 @@ class BrandTest : public ReceiverLibraryTest {
 };
 
 TEST_F(BrandTest, AReceiverWithoutTechnologyAnswersNoReceiverAndNeutralValues) {
-  Brand brand("Lonely", 5);  // the Markon 800's family has not joined
+  LeaveTechnology(TechnologyModel::Markon800);
+  const auto rejoin = qScopeGuard([] { JoinBoardFamilies(); });
+  Brand brand("Lonely", 5);  // the Markon 800 now has no technology
   ASSERT_EQ(brand.GetTechnology(), nullptr);
   EXPECT_EQ(brand.GetCaps(rtkReceiverCaps{1}), 0U);
   EXPECT_EQ(brand.GetReceiverPortCount(), -1);

@@ -1,0 +1,301 @@
+#include "rtk/technologies/markon/markon_link.h"
+
+#include "framework/comm/com_provider.h"
+#include "framework/system/tick_count.h"
+#include "platform/system/clock.h"
+#include "rtk/wire_text.h"
+
+namespace rtk {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPollPeriod = 1ms;
+constexpr qsizetype kReadChunk = 512;
+/// The shortest beginning that tells what a sentence is.
+constexpr qsizetype kShortestStart = 8;
+constexpr QByteArrayView kReplyStart = "$PVTXR";
+constexpr QByteArrayView kPayloadStart = "$PVTXR,VST";
+constexpr QByteArrayView kSourceTableStart = "$PVTXR,NTR,TBL";
+constexpr QStringView kSourceTableEnd = u"ENDSOURCETABLE";
+/// "$PVTXR,VST," and the two length bytes.
+constexpr qsizetype kPayloadHeader = 13;
+constexpr qsizetype kPayloadLengthAt = 11;
+constexpr std::array<QByteArrayView, 3> kNmeaTalkers{"$GP", "$GL", "$GN"};
+/// "*hh" at the end of a text sentence.
+constexpr qsizetype kChecksumLength = 3;
+
+}  // namespace
+
+void MarkonFramer::Append(QByteArrayView bytes) {
+  m_ring.append(bytes.first(std::min(bytes.size(), FreeSpace())));
+}
+
+void MarkonFramer::Clear() {
+  m_ring.clear();
+  m_sourceTable.clear();
+  m_sourceTableStart = 0;
+}
+
+MarkonFramer::Result MarkonFramer::Extract(QString& sentence, QByteArray& payload, bool& again) {
+  again = false;
+  if (!m_sourceTable.isEmpty()) return CollectSourceTable(sentence);
+  const qsizetype start = m_ring.indexOf('$');
+  if (start < 0) {
+    m_ring.clear();
+    return Result::Incomplete;
+  }
+  m_ring.remove(0, start);
+  if (m_ring.size() < kShortestStart) return Result::Incomplete;
+  if (m_ring.startsWith(kReplyStart)) {
+    if (m_ring.startsWith(kSourceTableStart)) return CollectSourceTable(sentence);
+    if (m_ring.startsWith(kPayloadStart)) return ExtractPayload(payload, sentence, again);
+  } else if (std::ranges::none_of(kNmeaTalkers, [&](QByteArrayView talker) { return m_ring.startsWith(talker); })) {
+    m_ring.remove(0, 1);
+    again = true;
+    return Result::Incomplete;
+  }
+  return ExtractText(sentence, again);
+}
+
+MarkonFramer::Result MarkonFramer::CollectSourceTable(QString& sentence) {
+  if (m_sourceTable.isEmpty()) m_sourceTableStart = framework::GetTickCountNoWrap();
+  // The table is taken byte by byte, so its end shows first at the tail of the text.
+  qsizetype taken = 0;
+  bool ended = false;
+  while (taken < m_ring.size() && !ended) {
+    m_sourceTable.append(QChar::fromLatin1(m_ring[taken++]));
+    ended = m_sourceTable.size() > kSourceTableEnd.size() && m_sourceTable.endsWith(kSourceTableEnd);
+  }
+  m_ring.remove(0, taken);
+  if (ended) {
+    sentence = std::exchange(m_sourceTable, {});
+    m_sourceTableStart = 0;
+    return Result::Sentence;
+  }
+  if (framework::GetTickCountNoWrap() - m_sourceTableStart <= kSourceTableLimit.count()) return Result::Incomplete;
+  m_sourceTable.clear();
+  m_sourceTableStart = 0;
+  return Result::SourceTableGivenUp;
+}
+
+MarkonFramer::Result MarkonFramer::ExtractPayload(QByteArray& payload, QString& sentence, bool& again) {
+  if (m_ring.size() < kPayloadHeader) return Result::Incomplete;
+  const qsizetype length = (static_cast<std::uint8_t>(m_ring[kPayloadLengthAt]) << 8) |
+                           static_cast<std::uint8_t>(m_ring[kPayloadLengthAt + 1]);
+  if (length > kMaxPayload) {
+    // No datum message is that long: the frame is taken for noise and the scan goes on after its "$".
+    m_ring.remove(0, 1);
+    again = true;
+    return Result::Incomplete;
+  }
+  if (m_ring.size() < kPayloadHeader + length) return Result::Incomplete;
+  payload = m_ring.mid(kPayloadHeader, length);
+  m_ring.remove(0, kPayloadHeader + length);
+  sentence = QString::fromLatin1(kPayloadStart);
+  return Result::Payload;
+}
+
+MarkonFramer::Result MarkonFramer::ExtractText(QString& sentence, bool& again) {
+  const qsizetype end = m_ring.indexOf("\r\n");
+  if (end < 0) return Result::Incomplete;
+  const qsizetype length = end + 2;
+  QString text = QString::fromLatin1(m_ring.first(length));
+  while (text.endsWith(u'\r') || text.endsWith(u'\n')) text.chop(1);
+  if (text.size() >= kChecksumLength && text[text.size() - kChecksumLength] == u'*') {
+    if (!VerifyNmeaChecksum(text)) {
+      m_ring.remove(0, 1);
+      again = true;
+      return Result::Incomplete;
+    }
+    text.chop(kChecksumLength);
+  }
+  m_ring.remove(0, length);
+  sentence = std::move(text);
+  return Result::Sentence;
+}
+
+MarkonLink::MarkonLink(SentenceHandler sentences, PayloadHandler payloads)
+    : m_sentences(std::move(sentences)), m_payloads(std::move(payloads)) {}
+
+MarkonLink::~MarkonLink() {
+  Stop();
+}
+
+void MarkonLink::SetProvider(framework::CComProvider* provider) {
+  Stop();
+  m_provider = provider;
+}
+
+bool MarkonLink::IsPortOpen() const {
+  return m_provider && m_provider->IsPortOpen();
+}
+
+rtkReceiverError MarkonLink::Start() {
+  if (IsRunning()) return rtkReceiverError::Ok;
+  {
+    const std::lock_guard lock(m_framerLock);
+    m_framer.Clear();
+  }
+  ClearTerminalLines();
+  ResetReplyEvents();
+  m_reader = std::jthread([this](const std::stop_token& stop) { Run(stop); });
+  return rtkReceiverError::Ok;
+}
+
+void MarkonLink::Stop() {
+  if (!m_reader.joinable()) return;
+  m_reader.request_stop();
+  m_reader.join();
+}
+
+void MarkonLink::Run(const std::stop_token& stop) {
+  while (!stop.stop_requested()) {
+    ReaderStep();
+    platform::Clock::Sleep(kPollPeriod);
+  }
+}
+
+void MarkonLink::ReaderStep() {
+  if (!IsPortOpen()) return;
+  const std::lock_guard lock(m_framerLock);
+  if (m_framer.FreeSpace() == 0) m_framer.Clear();
+  {
+    const auto providerLock = m_provider->Lock();
+    while (m_framer.FreeSpace() > 0 && m_provider->GetBytesAvailable() > 0) {
+      QByteArray chunk(std::min(kReadChunk, m_framer.FreeSpace()), '\0');
+      if (m_provider->ReadAvailable(chunk) != ComResult::Ok || chunk.isEmpty()) break;
+      m_framer.Append(chunk);
+    }
+  }
+  for (;;) {
+    QString sentence;
+    QByteArray payload;
+    bool again = false;
+    const MarkonFramer::Result result = m_framer.Extract(sentence, payload, again);
+    if (result == MarkonFramer::Result::Payload) {
+      if (!m_terminalMode) m_payloads(payload);
+    } else if (result == MarkonFramer::Result::Sentence) {
+      Dispatch(sentence);
+    } else if (!again) {
+      break;
+    }
+  }
+}
+
+void MarkonLink::Dispatch(const QString& sentence) {
+  if (m_terminalMode) {
+    const std::lock_guard lock(m_replyLock);
+    m_terminalLines.append(sentence);
+    return;
+  }
+  if (sentence.startsWith(u"$PVTXR,ACK") || sentence.startsWith(u"$PVTXR,NAK")) {
+    const std::lock_guard lock(m_replyLock);
+    (sentence[8] == u'C' ? m_ack : m_nak) = true;
+    m_signalled.notify_all();
+    return;
+  }
+  if (m_sentences(sentence)) return;
+  const std::lock_guard lock(m_replyLock);
+  if (m_replies.size() == kMaxPendingReplies) m_replies.pop_front();
+  m_replies.push_back(sentence);
+  m_signalled.notify_all();
+}
+
+void MarkonLink::ResetReplyEvents() {
+  const std::lock_guard lock(m_replyLock);
+  m_ack = m_nak = false;
+  m_replies.clear();
+}
+
+rtkReceiverError MarkonLink::WriteRaw(QByteArrayView bytes) {
+  if (!IsPortOpen()) return rtkReceiverError::Failed;
+  const auto lock = m_provider->Lock();
+  return m_provider->Write(bytes) == ComResult::Ok ? rtkReceiverError::Ok : rtkReceiverError::SendFailed;
+}
+
+rtkReceiverError MarkonLink::Write(const QString& text) {
+  if (!IsPortOpen()) return rtkReceiverError::Failed;
+  const auto lock = m_provider->Lock();
+  ResetReplyEvents();
+  return m_provider->Write(text.toLatin1()) == ComResult::Ok ? rtkReceiverError::Ok : rtkReceiverError::SendFailed;
+}
+
+rtkReceiverError MarkonLink::WaitForAcknowledgement(std::chrono::milliseconds timeout) {
+  if (timeout <= 0ms) return rtkReceiverError::NoFreshData;
+  std::unique_lock lock(m_replyLock);
+  if (!m_signalled.wait_for(lock, platform::Clock::RealTime(timeout), [&] { return m_ack || m_nak; })) {
+    return rtkReceiverError::NoFreshData;
+  }
+  const bool refused = !m_ack;
+  m_ack = m_nak = false;
+  return refused ? rtkReceiverError::CommandRefused : rtkReceiverError::Ok;
+}
+
+rtkReceiverError MarkonLink::WaitForReply(const QString& expected, QString& reply, std::chrono::milliseconds timeout) {
+  if (timeout <= 0ms) return rtkReceiverError::NoFreshData;
+  std::unique_lock lock(m_replyLock);
+  const auto deadline = std::chrono::steady_clock::now() + platform::Clock::RealTime(timeout);
+  for (;;) {
+    if (!m_signalled.wait_until(lock, deadline, [&] { return m_nak || !m_replies.empty(); })) {
+      return rtkReceiverError::NoFreshData;
+    }
+    if (m_nak) {
+      m_nak = false;
+      return rtkReceiverError::CommandRefused;
+    }
+    QString next = std::move(m_replies.front());
+    m_replies.pop_front();
+    if (expected.isEmpty() || next.contains(expected)) {
+      reply = std::move(next);
+      return rtkReceiverError::Ok;
+    }
+  }
+}
+
+rtkReceiverError MarkonLink::SendSetCommand(const QString& body, std::chrono::milliseconds timeout) {
+  if (!IsPortOpen()) return rtkReceiverError::Failed;
+  const std::lock_guard lock(m_commandLock);
+  if (const rtkReceiverError error = Write("$PVTXS," + body + "\r\n"); error != rtkReceiverError::Ok) return error;
+  return WaitForAcknowledgement(timeout);
+}
+
+rtkReceiverError MarkonLink::SendQuery(const QString& body, const QString& expected, QString& reply,
+                                       std::chrono::milliseconds timeout) {
+  if (!IsPortOpen()) return rtkReceiverError::Failed;
+  const std::lock_guard lock(m_commandLock);
+  if (const rtkReceiverError error = Write("$PVTXQ," + body + "\r\n"); error != rtkReceiverError::Ok) return error;
+  return WaitForReply(expected, reply, timeout);
+}
+
+rtkReceiverError MarkonLink::SendListQuery(const QString& body, QStringList& lines, std::chrono::milliseconds timeout) {
+  if (!IsPortOpen()) return rtkReceiverError::Failed;
+  const std::lock_guard lock(m_commandLock);
+  std::ignore = m_provider->Purge();
+  if (const rtkReceiverError error = Write("$PVTXQ," + body + "\r\n"); error != rtkReceiverError::Ok) return error;
+  lines.clear();
+  rtkReceiverError result = rtkReceiverError::Ok;
+  for (std::chrono::milliseconds wait = timeout; result == rtkReceiverError::Ok; wait = kNextLineWait) {
+    QString line;
+    result = WaitForReply({}, line, wait);
+    if (result == rtkReceiverError::Ok) lines.append(line);
+  }
+  return result == rtkReceiverError::NoFreshData && !lines.isEmpty() ? rtkReceiverError::Ok : result;
+}
+
+void MarkonLink::ClearTerminalLines() {
+  const std::lock_guard lock(m_replyLock);
+  m_terminalLines.clear();
+}
+
+std::optional<QString> MarkonLink::TakeTerminalLine() {
+  const std::lock_guard lock(m_replyLock);
+  if (m_terminalLines.isEmpty()) return std::nullopt;
+  return m_terminalLines.takeFirst();
+}
+
+void MarkonLink::WriteLine(const QString& text) {
+  std::ignore = WriteRaw((text + "\r\n").toLatin1());
+}
+
+}  // namespace rtk

@@ -1,0 +1,545 @@
+#include <map>
+#include <numbers>
+#include <set>
+
+#include "framework/system/tick_count.h"
+#include "platform/system/clock.h"
+#include "rtk/library/receiver_library.h"
+#include "rtk/technologies/markon/markon_models.h"
+#include "rtk/technologies/orvalis_precision_brand.h"
+#include "support/fake_device.h"
+#include "support/rtk/test_receiver.h"
+
+namespace rtk::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kPort = 5;
+constexpr int kFlexon500Model = 6;
+constexpr int kMarkon200Model = 3;
+constexpr double kDegree = std::numbers::pi / 180;
+
+QString WithChecksum(const QString& sentence) {
+  std::uint8_t sum = 0;
+  for (const QChar character : sentence.mid(1)) sum ^= static_cast<std::uint8_t>(character.toLatin1());
+  return sentence + QString::asprintf("*%02X", sum);
+}
+
+// The framer.
+
+struct Framed {
+  MarkonFramer::Result result;
+  QString sentence;
+  QByteArray payload;
+};
+
+/// Everything that the bytes give, in order, until nothing more is complete.
+std::vector<Framed> FrameAll(MarkonFramer& framer) {
+  std::vector<Framed> framed;
+  for (;;) {
+    Framed one{};
+    bool again = false;
+    one.result = framer.Extract(one.sentence, one.payload, again);
+    if (one.result == MarkonFramer::Result::Incomplete) {
+      if (again) continue;
+      return framed;
+    }
+    framed.push_back(one);
+  }
+}
+
+TEST(MarkonFramerTest, CutsSentencesAndDropsWhatIsNoSentence) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QStringList sentences;
+  };
+  const QByteArray acknowledged = WithChecksum("$PVTXR,ACK").toLatin1();
+  const std::vector<Case> cases{
+      {"a checksum that holds is removed", "xx" + acknowledged + "\r\n", {"$PVTXR,ACK"}},
+      {"without a checksum the sentence stands", "$PVTXR,ACK,NME\r\n", {"$PVTXR,ACK,NME"}},
+      {"a wrong checksum drops the sentence", "$PVTXR,ACK*00\r\n$PVTXR,NAK\r\n", {"$PVTXR,NAK"}},
+      {"NMEA talkers", "$GPGGA,1,2\r\n$GLGSV,3\r\n$GNGST,4\r\n", {"$GPGGA,1,2", "$GLGSV,3", "$GNGST,4"}},
+      {"another start is skipped byte by byte", "$XXYYZZ,1\r\n$PVTXR,RID,A\r\n", {"$PVTXR,RID,A"}},
+      {"a sentence without its end waits", "$PVTXR,POS,1,2", {}},
+  };
+  for (const Case& test : cases) {
+    MarkonFramer framer;
+    framer.Append(test.bytes);
+    QStringList sentences;
+    for (const Framed& framed : FrameAll(framer)) sentences.append(framed.sentence);
+    EXPECT_EQ(sentences, test.sentences) << test.name;
+  }
+}
+
+TEST(MarkonFramerTest, APayloadWaitsForItsDeclaredLength) {
+  MarkonFramer framer;
+  const QByteArray body = QByteArray::fromHex("d300") + QByteArray(14, '\x5a');
+  framer.Append(QByteArray("$PVTXR,VST,") + QByteArray::fromHex("0010") + body.first(10));
+  EXPECT_TRUE(FrameAll(framer).empty());
+  framer.Append(body.sliced(10) + "$PVTXR,ACK\r\n");
+  const std::vector<Framed> framed = FrameAll(framer);
+  ASSERT_EQ(framed.size(), 2U);
+  EXPECT_EQ(framed[0].result, MarkonFramer::Result::Payload);
+  EXPECT_EQ(framed[0].payload, body);
+  EXPECT_EQ(framed[1].sentence, "$PVTXR,ACK");
+}
+
+TEST(MarkonFramerTest, ASourceTableOverSeveralReadsIsOneReply) {
+  MarkonFramer framer;
+  framer.Append("$PVTXR,NTR,TBL\r\nSTR;MOUNT1;");
+  EXPECT_TRUE(FrameAll(framer).empty());
+  framer.Append("RTCM 3\r\nENDSOURCE");
+  EXPECT_TRUE(FrameAll(framer).empty());
+  framer.Append("TABLE\r\n$PVTXR,ACK\r\n");
+  const std::vector<Framed> framed = FrameAll(framer);
+  ASSERT_EQ(framed.size(), 2U);
+  EXPECT_EQ(framed[0].sentence, "$PVTXR,NTR,TBL\r\nSTR;MOUNT1;RTCM 3\r\nENDSOURCETABLE");
+  EXPECT_EQ(framed[1].sentence, "$PVTXR,ACK");
+}
+
+TEST(MarkonFramerTest, ASourceTableThatStopsIsGivenUp) {
+  platform::Clock::Hold();
+  MarkonFramer framer;
+  framer.Append("$PVTXR,NTR,TBL\r\nSTR;");
+  EXPECT_TRUE(FrameAll(framer).empty());
+  platform::Clock::Advance(16001ms);
+  framer.Append("$");
+  const std::vector<Framed> framed = FrameAll(framer);
+  ASSERT_EQ(framed.size(), 1U);
+  EXPECT_EQ(framed[0].result, MarkonFramer::Result::SourceTableGivenUp);
+  platform::Clock::SetSpeed(1);
+}
+
+// The records.
+
+TEST(MarkonRecordsTest, PositionSentences) {
+  CMarkonPOS position;
+  ASSERT_EQ(
+      ParsePositionSentence("$PVTXR,POS,3,9,120000.00,4530.0000,S,01015.0000,W,101.5,2.0,90.0,1,2,3,4,5,6", position),
+      rtkReceiverError::Ok);
+  EXPECT_NEAR(position.m_latitude, -45.5 * kDegree, 1e-12);
+  EXPECT_NEAR(position.m_longitude, -10.25 * kDegree, 1e-12);
+  EXPECT_DOUBLE_EQ(position.m_height, 101.5);
+  EXPECT_NEAR(position.m_bearing, 0, 1e-12) << "east";
+  EXPECT_EQ(position.GetSolutionType(), 5);
+  EXPECT_DOUBLE_EQ(position.Extra(15), 3);
+
+  ASSERT_EQ(ParsePositionSentence("$PVTXR,POS,1,0,120001.00,,,,,", position), rtkReceiverError::Ok);
+  EXPECT_TRUE(position.IsValid());
+  EXPECT_FALSE(position.HasPositionValues());
+  EXPECT_EQ(position.GetSolutionType(), 1);
+
+  EXPECT_EQ(ParsePositionSentence("$PVTXR,POS,3,9,120000.00,4530.0,X,01015.0,W,1", position),
+            rtkReceiverError::BadReply);
+  EXPECT_FALSE(position.IsValid());
+}
+
+TEST(MarkonRecordsTest, SatelliteSentencesKeepFortyAndNumberBySystem) {
+  QString sentence = "$PVTXR,SAT,45";
+  const int numbers[] = {33, 70, 170, 100, 195};
+  for (int index = 0; index < 45; ++index) {
+    sentence += QStringLiteral(",%1,90,30,%2,%3").arg(numbers[index % 5]).arg(index == 0 ? 120 : -5).arg("U");
+  }
+  CMarkonSAT satellites;
+  ASSERT_EQ(ParseSatelliteSentence(sentence, satellites), rtkReceiverError::Ok);
+  ASSERT_EQ(satellites.m_satellites.size(), 40U);
+  const auto& list = satellites.m_satellites;
+  EXPECT_EQ(std::pair(list[0].m_number, list[0].m_system), std::pair(120, rtkSvSystem::Sbas));
+  EXPECT_EQ(std::pair(list[1].m_number, list[1].m_system), std::pair(6, rtkSvSystem::Glonass));
+  EXPECT_EQ(std::pair(list[2].m_number, list[2].m_system), std::pair(170, rtkSvSystem::Gps));
+  EXPECT_EQ(std::pair(list[3].m_number, list[3].m_system), std::pair(4, rtkSvSystem::Galileo));
+  EXPECT_EQ(std::pair(list[4].m_number, list[4].m_system), std::pair(3, rtkSvSystem::Qzss));
+  EXPECT_DOUBLE_EQ(list[0].m_signal, 100);
+  EXPECT_DOUBLE_EQ(list[1].m_signal, 0);
+  EXPECT_NEAR(list[0].m_zenithDistance, 60 * kDegree, 1e-12);
+  EXPECT_TRUE(list[0].m_used);
+
+  EXPECT_EQ(ParseSatelliteSentence("$PVTXR,SAT,0", satellites), rtkReceiverError::Ok);
+  EXPECT_FALSE(satellites.IsValid());
+}
+
+TEST(MarkonRecordsTest, TimeAndDifferentialSentences) {
+  CMarkonZDA time;
+  ASSERT_EQ(ParseTimeSentence("$GPZDA,120000.50,06,01,1980", time), rtkReceiverError::Ok);
+  EXPECT_TRUE(time.IsValid());
+  const CGpsTime gpsTime = time.GetGpsTime();
+  EXPECT_EQ(gpsTime.GetWeek(), 0);
+  EXPECT_EQ(gpsTime.GetSeconds(), 12U * 3600 + gpsTime.GetOffsetToUtc()) << "the first day of GPS time, at noon";
+  EXPECT_EQ(ParseTimeSentence("$GNZDA,120000.50,06,01,1980", time), rtkReceiverError::BadReply);
+  EXPECT_FALSE(time.IsValid());
+
+  CMarkonDDS differential;
+  ASSERT_EQ(ParseDifferentialSentence("$PVTXR,DDS,1,X,7,Y,RT3,2,3", differential), rtkReceiverError::Ok);
+  EXPECT_EQ(differential.m_differentialCount, 7);
+  EXPECT_EQ(differential.GetCorrectionFormat(), CorrectionFormat::Rtcm30);
+}
+
+TEST(MarkonRecordsTest, ModelNamesAndDatumsCompareExactly) {
+  EXPECT_EQ(MarkonModelNumberFromName("GPocket100"), TechnologyModel::GeoPocket100);
+  EXPECT_EQ(MarkonModelNumberFromName("Markon100"), TechnologyModel::Markon200);
+  EXPECT_EQ(MarkonModelNumberFromName("FLEXON500"), TechnologyModel::None);
+  EXPECT_EQ(NvqDatumToShortText(26), "CGCS2000");
+  EXPECT_EQ(NvqDatumToShortText(27), "");
+  EXPECT_EQ(NvqDatumFromShortText("ETRS89"), 16);
+  EXPECT_EQ(NvqDatumFromShortText("etrs89"), -1);
+}
+
+// A receiver on the wire.
+
+/// A "$ZUVI" receiver on a pseudo-terminal: it acknowledges every set command but those it is told to refuse, and
+/// answers the queries it has a reply for.
+class MarkonBoard {
+ public:
+  explicit MarkonBoard(int port) : m_device(port) {
+    m_device.SetResponder([this](QByteArray& input) { return Respond(input); });
+  }
+
+  [[nodiscard]] QStringList Commands() const {
+    const std::lock_guard lock(m_lock);
+    return m_commands;
+  }
+  void ClearCommands() {
+    const std::lock_guard lock(m_lock);
+    m_commands.clear();
+  }
+  void SetReply(const QString& query, const QString& reply) {
+    const std::lock_guard lock(m_lock);
+    m_replies[query] = reply;
+  }
+  void Refuse(const QString& command) {
+    const std::lock_guard lock(m_lock);
+    m_refused.insert(command);
+  }
+  void Send(const QString& sentence) { m_device.Send((sentence + "\r\n").toLatin1()); }
+  [[nodiscard]] QByteArray Received() const { return m_device.Received(); }
+  [[nodiscard]] bool WaitFor(const QByteArray& bytes) const { return m_device.WaitFor(bytes); }
+
+ private:
+  QByteArray Respond(QByteArray& input) {
+    const qsizetype end = input.indexOf("\r\n");
+    if (end < 0) return {};
+    const QString line = QString::fromLatin1(input.first(end));
+    input.remove(0, end + 2);
+    const std::lock_guard lock(m_lock);
+    m_commands.append(line);
+    if (line.startsWith("$PVTXS,")) {
+      return m_refused.contains(line.mid(7)) ? "$PVTXR,NAK\r\n" : WithChecksum("$PVTXR,ACK").toLatin1() + "\r\n";
+    }
+    const auto reply = m_replies.find(line.mid(7));
+    return reply == m_replies.end() ? QByteArray() : (reply->second + "\r\n").toLatin1();
+  }
+
+  ::test::FakeDevice m_device;
+  mutable std::mutex m_lock;
+  QStringList m_commands;
+  std::map<QString, QString> m_replies{
+      {"RID", "$PVTXR,RID,FLEXON500,0,S812,KSFO,0,FX0123456"},
+      {"PRT", "$PVTXR,PRT,B,7"},
+      {"CTS,B", "$PVTXR,CTS,B,ON"},
+      {"RCP,OWN", "$PVTXR,RCP,OWN,Flexon500"},
+      {"GPS", "$PVTXR,GPS,ON"},
+      {"GLO", "$PVTXR,GLO,ON"},
+      {"SBA", "$PVTXR,SBA,OFF"},
+      {"GAL", "$PVTXR,GAL,OFF"},
+      {"CPD,MOD", "$PVTXR,CPD,MOD,ROV"},
+  };
+  std::set<QString> m_refused;
+};
+
+class MarkonTest : public ReceiverLibraryTest {
+ protected:
+  explicit MarkonTest(int model = kFlexon500Model, int port = kPort) : m_board(port), m_receiver("Rover", model) {
+    JoinMarkonModels();
+    m_receiver.SetModel(model);
+    m_receiver.SetComPort(port);
+  }
+  ~MarkonTest() override { std::ignore = m_receiver.CloseCom(); }
+
+  [[nodiscard]] CMarkonTechnology& Technology() const {
+    return dynamic_cast<CMarkonTechnology&>(*m_receiver.GetTechnology());
+  }
+  /// The commands sent since the last look, without their "$PVTXS," or "$PVTXQ,".
+  QStringList TakeCommands() {
+    QStringList bodies;
+    for (const QString& command : m_board.Commands()) bodies.append(command.mid(7));
+    m_board.ClearCommands();
+    return bodies;
+  }
+  void Open() {
+    ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+    CRtkReceiverInfo info;
+    ASSERT_EQ(Technology().GetReceiverInfo(info), rtkReceiverError::Ok);
+    std::ignore = TakeCommands();
+  }
+
+  MarkonBoard m_board;
+  COrvalisPrecisionBrand m_receiver;
+};
+
+TEST_F(MarkonTest, AFlexonIsIdentifiedAndStartsItsOutputsOnce) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  ASSERT_EQ(Technology().GetModelNumber(), TechnologyModel::Flexon500);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(Technology().GetReceiverInfo(info), rtkReceiverError::Ok);
+  EXPECT_EQ(info.m_serialNumber, "FX0123456");
+  EXPECT_EQ(info.m_firmware, "S812");
+  EXPECT_EQ(Technology().FirmwareNumber(), 812);
+  EXPECT_EQ(info.m_capabilities, 0x4 | 0x1 | 0x8 | 0x2 | 0x40);
+  QStringList words;
+  for (int index = 1; const CRtkOptionPair* option = info.GetOption(index); ++index) words.append(option->m_value);
+  EXPECT_EQ(words, QStringList({"RTK", "GLONASS", "FASTOUTPUT", "GALILEO"}));
+  EXPECT_EQ(TakeCommands(), QStringList({"RID", "PRT", "CTS,B", "CTS,B,OFF", "BEEP,ON,5", "NPT,1,0", "GPS", "GLO",
+                                         "SBA", "GAL", "NME,ALL,B,OFF", "NME,POS,B,ON,0.2", "NME,VEC,B,ON,0.2",
+                                         "NME,GST,B,ON,0.2", "NME,ZDA,B,ON,0.2", "NME,SAT,B,ON,5"}))
+      << "fast output at baud code 7; the Flexon 500 has no differential status";
+
+  ASSERT_EQ(Technology().GetReceiverInfo(info), rtkReceiverError::Ok);
+  EXPECT_EQ(TakeCommands(), QStringList({"PRT"})) << "the identity is fresh and the outputs run";
+
+  QString name;
+  TechnologyModel model = TechnologyModel::None;
+  int capabilities = 0;
+  ASSERT_EQ(Technology().Identify(name, model, capabilities), rtkReceiverError::Ok);
+  EXPECT_EQ(name, "FX0123456");
+  EXPECT_EQ(model, TechnologyModel::Flexon500);
+}
+
+TEST_F(MarkonTest, AnIdentityWithoutOptionsCannotBeRead) {
+  m_board.SetReply("RID", "$PVTXR,RID,FLEXON500,0,S812,,0,FX0123456");
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  EXPECT_EQ(Technology().GetReceiverInfo(info), rtkReceiverError::BadReply);
+  EXPECT_FALSE(Technology().HasFeature(TechnologyFeature::FirstSwitch));
+  EXPECT_EQ(Technology().GetCapabilityMask(), 0U);
+}
+
+TEST_F(MarkonTest, CommandsAreAcknowledgedRefusedOrLeftUnanswered) {
+  Open();
+  m_board.Refuse("RDP,ON");
+  EXPECT_EQ(Technology().SetInternalRadioPower(true), rtkReceiverError::CommandRefused);
+  EXPECT_EQ(Technology().SetInternalRadioPower(false), rtkReceiverError::Ok);
+  EXPECT_EQ(Technology().SetGgaOutput(3, true), rtkReceiverError::Ok);
+  EXPECT_EQ(Technology().SetGgaOutput(0, true), rtkReceiverError::Ok);
+  EXPECT_EQ(TakeCommands(), QStringList({"RDP,ON", "RDP,OFF", "NME,GGA,A,ON,10"})) << "port D is left alone";
+
+  m_board.SetReply("PRT", "$PVTXR,XYZ");
+  int port = 0;
+  EXPECT_EQ(Technology().GetConnectedPort(port), rtkReceiverError::NoFreshData) << "another reply is passed over";
+  EXPECT_EQ(port, -1);
+
+  int baud = 4800;
+  int parity = 0;
+  EXPECT_EQ(Technology().SetPortBaudRate(0, baud, parity), rtkReceiverError::NotSupported);
+  EXPECT_EQ(Technology().SetPortBaudRate(2, baud, parity), rtkReceiverError::Ok);
+  baud = 38400;
+  EXPECT_EQ(Technology().SetPortBaudRate(0, baud, parity), rtkReceiverError::Ok);
+  EXPECT_EQ(TakeCommands().filter("PRT,"), QStringList({"PRT,A,7"}));
+
+  QString reply;
+  EXPECT_EQ(Technology().SendModemCommand("$PVTXS,NTR,MTP,OFF", reply), rtkReceiverError::Ok);
+  m_board.SetReply("NTR,STA", "$PVTXR,NTR,STA,1");
+  EXPECT_EQ(Technology().SendModemCommand("$PVTXQ,NTR,STA", reply), rtkReceiverError::Ok);
+  EXPECT_EQ(reply, "$PVTXR,NTR,STA,1");
+}
+
+/// Waits, for two real seconds at most, for the parameter to have a value or none.
+bool WaitForParameter(CMarkonTechnology& technology, RtkParameters key, bool present) {
+  const auto end = std::chrono::steady_clock::now() + 2s;
+  while (std::chrono::steady_clock::now() < end) {
+    CRtkParameterContainer value;
+    if ((technology.GetParameter(key, value) == rtkReceiverError::Ok) == present) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+TEST_F(MarkonTest, StreamedSentencesGiveTheReceiversValuesWhileTheyAreFresh) {
+  Open();
+  std::atomic<int> completed = 0;
+  Technology().SetNotifier([&](TechnologyNotice notice) {
+    if (notice == TechnologyNotice::SolutionComplete) ++completed;
+  });
+  m_board.Send("$PVTXR,POS,3,9,120000.00,4530.0000,N,01015.0000,E,101.5,12.0,0,1,2,3,4,5,6");
+  m_board.Send("$PVTXR,VEC,0,0,120000.00,1.0,2.0,3.0,0.1,0.2,0.3,0.5,0.5,0.5");
+  m_board.Send("$GPGST,120000.00,0.6,1,1,0,0.03,0.04,0.05");
+  m_board.Send(WithChecksum("$GPZDA,120000.00,06,01,2025"));
+  m_board.Send("$PVTXR,SAT,2,5,90,30,40,U,70,180,45,35,-");
+  ASSERT_TRUE(WaitForParameter(Technology(), RtkParameters::SatellitesTracked, true));
+  EXPECT_EQ(completed, 1);
+
+  CRtkParameterContainer value;
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::Position, value), rtkReceiverError::Ok);
+  EXPECT_NEAR(value.Get<CRtkPosition>()->GetLatLngHt().latitude, 45.5 * kDegree, 1e-12);
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::SolutionType, value), rtkReceiverError::Ok);
+  EXPECT_EQ(*value.Get<int>(), 5);
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::HorizontalPrecision, value), rtkReceiverError::Ok);
+  EXPECT_DOUBLE_EQ(*value.Get<double>(), 0.05);
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::Baseline, value), rtkReceiverError::Ok);
+  EXPECT_NEAR(value.Get<CBaseLineRecord>()->m_covariance[3], 0.5 * 0.1 * 0.2, 1e-12);
+  EXPECT_NEAR(value.Get<CBaseLineRecord>()->m_varianceFactor, 0.6 / 3, 1e-12);
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::Satellites, value), rtkReceiverError::Ok);
+  EXPECT_EQ(value.Get<CRtkSvOutputData>()->m_satellites.size(), 2U);
+  EXPECT_EQ(value.Get<CRtkSvOutputData>()->m_satellitesUsed, 9);
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::ReceivingCorrections, value), rtkReceiverError::Ok);
+  EXPECT_FALSE(*value.Get<bool>()) << "corrections 12 s old are not current";
+  EXPECT_NE(Technology().GetParameter(RtkParameters::CorrectionAge, value), rtkReceiverError::Ok);
+  for (const int absent : {4, 14, 20, 21, 33, 34, 39}) {
+    EXPECT_NE(Technology().GetParameter(static_cast<RtkParameters>(absent), value), rtkReceiverError::Ok) << absent;
+  }
+
+  m_board.Send("$GNGST,120001.00,0.6,1,1,0,0.03,0.04,0.05");
+  EXPECT_TRUE(WaitForParameter(Technology(), RtkParameters::Position, false)) << "gone a second after the last";
+  EXPECT_EQ(completed, 1) << "statistics of another epoch complete nothing";
+}
+
+TEST_F(MarkonTest, ARoverTakesCorrectionsAndABaseSendsItsMessages) {
+  Open();
+  CCorrectionDataBlock block;
+  block.m_count = 3;
+  block.m_data[0] = 0xD3;
+  EXPECT_EQ(Technology().SendCorrectionData(block), rtkReceiverError::Failed) << "not a rover yet";
+
+  CRtkInputData input;
+  input.m_elevationCutoffDegrees = 10;
+  EXPECT_EQ(Technology().SetupRover(CorrectionFormat::Rtcm30, input), rtkReceiverError::Failed)
+      << "an antenna without a measured height";
+  std::ignore = TakeCommands();
+  input.m_collectionAntenna.m_measuredHeight = 1.5;
+  EXPECT_EQ(Technology().SetupRover(CorrectionFormat::Rtcm30, input), rtkReceiverError::Ok);
+  EXPECT_EQ(TakeCommands(),
+            QStringList({"CPD,AFP,99.0", "CPD,RST", "DYN,8", "CPD,FST,ON", "PEM,10", "ELM,10", "GNS,CFG,4", "GPS,ON",
+                         "GLO,ON", "SBA,OFF", "GAL,OFF", "CPD,VRS,0", "ANP,OWN,Unknown Broadcast",
+                         "ANT,0.0000,0.0000,1.5000,0.0,0.0", "ANR,OFF", "CPD,MOD,ROV", "MEM,0", "RCP,REF,,0"}));
+  EXPECT_EQ(Technology().SendCorrectionData(block), rtkReceiverError::Ok);
+  EXPECT_TRUE(m_board.WaitFor(QByteArray("$PVTXR,VST,") + QByteArray::fromHex("0003d30000") + "\r\n"));
+
+  ASSERT_EQ(Technology().SetSvTracking(CMarkonTechnology::kGpsBit), rtkReceiverError::Ok);
+  std::ignore = TakeCommands();
+  Technology().SetModemPort(2);
+  input.m_stationIndex = -1;
+  input.m_baseAntenna.m_measuredHeight = 2;
+  input.m_basePosition = {-45.5 * kDegree, -10.25 * kDegree, 100};
+  EXPECT_EQ(Technology().SetupBase(CorrectionFormat::QtrX, input), rtkReceiverError::NotSupported);
+  QStringList commands = TakeCommands();
+  EXPECT_EQ(commands.filter("STI"), QStringList());
+  EXPECT_EQ(commands.last(), "POS,4530.0000000,S,1015.0000000,W,100.0000") << "the last step before the messages";
+
+  EXPECT_EQ(Technology().SetupBase(CorrectionFormat::Rtcm30, input), rtkReceiverError::Ok);
+  commands = TakeCommands();
+  const qsizetype messages = commands.indexOf("RTC,TYP,1000");
+  ASSERT_GT(messages, 0);
+  EXPECT_EQ(commands.mid(messages), QStringList({"RTC,TYP,1000", "RTC,TYP,1004,1", "RTC,TYP,1006,11", "RTC,TYP,1033,13",
+                                                 "STI,1", "CPD,MOD,BAS,1", "BAS,C,RT3", "MEM,0"}))
+      << "without GLONASS";
+  EXPECT_EQ(Technology().GetSetupState(), CMarkonTechnology::SetupState::Base);
+  EXPECT_EQ(Technology().SendCorrectionData(block), rtkReceiverError::Failed);
+}
+
+TEST_F(MarkonTest, SatelliteTrackingNeedsGpsOrGlonass) {
+  Open();
+  EXPECT_EQ(Technology().SetSvTracking(CMarkonTechnology::kGalileoBit), rtkReceiverError::NotSupported);
+  EXPECT_EQ(Technology().SetSvTracking(CMarkonTechnology::kGlonassBit), rtkReceiverError::NotSupported);
+  unsigned mask = 0;
+  ASSERT_EQ(Technology().GetDefaultSvTracking(mask), rtkReceiverError::Ok);
+  EXPECT_EQ(mask, 0x23U);
+  int first = 0;
+  int last = 0;
+  EXPECT_EQ(Technology().GetPrnRange(static_cast<CMarkonTechnology::System>(6), first, last),
+            rtkReceiverError::NotSupported);
+  EXPECT_EQ(std::pair(first, last), std::pair(0, -1));
+  ASSERT_EQ(Technology().GetPrnRange(CMarkonTechnology::System::Qzss, first, last), rtkReceiverError::Ok);
+  EXPECT_EQ(std::pair(first, last), std::pair(193, 202));
+}
+
+TEST_F(MarkonTest, BrandOptionsAndCacheData) {
+  CMarkonTechnology& technology = Technology();
+  EXPECT_EQ(technology.GetBrandOptionCount(), 4);
+  EXPECT_EQ(technology.GetBrandOptionDefault(2), 1);
+  technology.SetBrandOptionValue(0, 1);
+  EXPECT_EQ(technology.GetBrandOptionValue(0), 1) << "memory 2";
+  technology.SetBrandOptionValue(0, 2);
+  EXPECT_EQ(technology.GetBrandOptionValue(0), 0) << "an unknown choice falls back to memory 0";
+  QStringList choices;
+  technology.GetBrandOptionChoices(2, choices);
+  EXPECT_EQ(choices, QStringList({"95.0", "99.0", "99.9"}));
+  technology.SetCacheData(1, "Other");
+  technology.SetCacheData(0, "Network");
+  EXPECT_EQ(technology.GetCacheData(0), "Network");
+  EXPECT_EQ(technology.GetCacheData(1), "");
+}
+
+TEST_F(MarkonTest, TheFileListLeavesOutDeletedFilesAndFlagsTheCurrentOne) {
+  Open();
+  m_board.SetReply("FIL,CUR", "$PVTXR,FIL,CUR,/data/RUN2.DAT");
+  m_board.SetReply("FIL,LST,0",
+                   "$PVTXR,FIL,LST,0,1,RUN1.DAT,2048,06012025,120000,A\r\n"
+                   "$PVTXR,FIL,LST,0,1,OLD.DAT,10,06012025,120000,D\r\n"
+                   "$PVTXR,FIL,LST,0,1,RUN2.DAT,512,,,A");
+  std::vector<CRxFileInfo> files;
+  ASSERT_EQ(Technology().GetListOfRxFiles(files), rtkReceiverError::Ok);
+  ASSERT_EQ(files.size(), 2U);
+  EXPECT_EQ(files[0].m_name, "RUN1.DAT");
+  EXPECT_EQ(files[0].m_sizeBytes, 2048U);
+  EXPECT_FALSE(files[0].m_dateText.isEmpty());
+  EXPECT_FALSE(files[0].m_flagged);
+  EXPECT_EQ(files[1].m_name, "RUN2.DAT");
+  EXPECT_TRUE(files[1].m_dateText.isEmpty());
+  EXPECT_TRUE(files[1].m_flagged);
+}
+
+TEST_F(MarkonTest, TheTerminalTakesEverySentence) {
+  Open();
+  Technology().TerminalWindow_ToggleMode(true);
+  EXPECT_TRUE(Technology().TerminalWindow_IsInTerminalWindowMode());
+  EXPECT_EQ(TakeCommands(), QStringList({"NME,ALL,B,OFF"}));
+  m_board.Send("$PVTXR,ACK");
+  EXPECT_EQ(Technology().TerminalWindow_Receive(2000), "$PVTXR,ACK");
+  EXPECT_EQ(Technology().TerminalWindow_Receive(100), "");
+  Technology().TerminalWindow_ToggleMode(false);
+  EXPECT_TRUE(TakeCommands().contains("NME,POS,B,ON,0.2"));
+}
+
+class Markon200Test : public MarkonTest {
+ protected:
+  /// The Markon 200 is always on the controller's port 2.
+  Markon200Test() : MarkonTest(kMarkon200Model, 2) {}
+};
+
+TEST_F(Markon200Test, EarlyFirmwareTracksGpsAndSbasOnly) {
+  m_board.SetReply("RID", "$PVTXR,RID,MK200,0,V126,KSG,0,02001234");
+  m_board.SetReply("PRT", "$PVTXR,PRT,B,9");
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  ASSERT_EQ(Technology().GetModelNumber(), TechnologyModel::Markon200);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(Technology().GetReceiverInfo(info), rtkReceiverError::Ok);
+  EXPECT_EQ(info.m_capabilities, 13 + 2);
+  EXPECT_FALSE(Technology().SupportsGlonass()) << "a serial number beginning 0200";
+  unsigned mask = 0;
+  ASSERT_EQ(Technology().GetSupportedSvTracking(mask), rtkReceiverError::Ok);
+  EXPECT_EQ(mask, 0x21U);
+  EXPECT_EQ(Technology().SetSvTracking(CMarkonTechnology::kGlonassBit), rtkReceiverError::NotSupported);
+  std::ignore = TakeCommands();
+  EXPECT_EQ(Technology().SetConstellationMode(CMarkonTechnology::kGlonassBit), rtkReceiverError::Ok);
+  EXPECT_EQ(TakeCommands(), QStringList({"GNS,CFG,4"}));
+
+  m_board.SetReply("A2D", "$PVTXR,A2D,0,1");
+  CRtkInputData input;
+  EXPECT_EQ(Technology().SetupRover(CorrectionFormat::Rtcm30, input), rtkReceiverError::RoverNotReady);
+  EXPECT_EQ(Technology().GetFreeMemory(1), 0) << "no storage profile";
+}
+
+TEST_F(Markon200Test, LaterFirmwareChoosesItsDualFrequencyMode) {
+  m_board.SetReply("RID", "$PVTXR,RID,MK200,0,V210,KSG,0,02001234");
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(Technology().GetReceiverInfo(info), rtkReceiverError::Ok);
+  std::ignore = TakeCommands();
+  EXPECT_EQ(Technology().SetConstellationMode(CMarkonTechnology::kGlonassBit | 1), rtkReceiverError::Ok);
+  EXPECT_EQ(Technology().SetConstellationMode(1), rtkReceiverError::Ok);
+  EXPECT_EQ(TakeCommands(), QStringList({"CFG,DSL", "CFG,SSL"}));
+}
+
+}  // namespace
+}  // namespace rtk::test
