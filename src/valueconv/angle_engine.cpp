@@ -9,12 +9,6 @@
 namespace valueconv {
 namespace {
 
-constexpr int kDegrees = static_cast<int>(AngleUnit::Degrees);
-constexpr int kArcMinutes = static_cast<int>(AngleUnit::ArcMinutes);
-constexpr int kArcSeconds = static_cast<int>(AngleUnit::ArcSeconds);
-constexpr int kDecimalDegrees = static_cast<int>(DegreesFormat::DecimalDegrees);
-constexpr int kDecimalMinutes = static_cast<int>(DegreesFormat::DecimalMinutes);
-constexpr int kDecimalSeconds = static_cast<int>(DegreesFormat::DecimalSeconds);
 constexpr double kSixty = 60;
 constexpr double kFullCircle = 360;
 constexpr double kHalfCircle = 180;

@@ -4,8 +4,16 @@
 
 namespace valueconv {
 
-enum class AngleUnit : int { Custom = -1, Radians, Degrees, Grads, Mils, ArcMinutes, ArcSeconds };
-enum class DegreesFormat : int { DecimalDegrees, DecimalMinutes, DecimalSeconds };
+enum class rxfAngleUnits : int {
+  rxfCustomAngleUnit = -1,
+  rxfRadians,
+  rxfDegrees,
+  rxfGrads,
+  rxfMils,
+  rxfArcMinutes,
+  rxfArcSeconds
+};
+enum class rxfDegreesFormats : int { rxfDecimalDegrees, rxfDecimalMinutes, rxfDecimalSeconds };
 
 /// Angles, in radians across the interface. Degrees, arc minutes and arc seconds are written sexagesimally with
 /// their own symbols, degrees optionally as a quadrant bearing; the other units as a number with its unit symbol.
@@ -22,7 +30,7 @@ class CAngleEngine : public CUnitEngine {
   /// Angle numbers are never grouped: nothing changes, and the answer says so.
   Result SetGroupingSize(int size) override;
 
-  [[nodiscard]] int DegreesFormatValue() const { return m_degreesFormat; }
+  [[nodiscard]] int DegreesFormat() const { return m_degreesFormat; }
   Result SetDegreesFormat(int format);
   [[nodiscard]] bool QuadrantBearing() const { return m_quadrantBearing; }
   void SetQuadrantBearing(bool quadrant) { m_quadrantBearing = quadrant; }
@@ -45,6 +53,13 @@ class CAngleEngine : public CUnitEngine {
   virtual Result SetWestSymbol(const QString& symbol);
 
  private:
+  static constexpr int kDegrees = static_cast<int>(rxfAngleUnits::rxfDegrees);
+  static constexpr int kArcMinutes = static_cast<int>(rxfAngleUnits::rxfArcMinutes);
+  static constexpr int kArcSeconds = static_cast<int>(rxfAngleUnits::rxfArcSeconds);
+  static constexpr int kDecimalDegrees = static_cast<int>(rxfDegreesFormats::rxfDecimalDegrees);
+  static constexpr int kDecimalMinutes = static_cast<int>(rxfDegreesFormats::rxfDecimalMinutes);
+  static constexpr int kDecimalSeconds = static_cast<int>(rxfDegreesFormats::rxfDecimalSeconds);
+
   struct Parts;
   class PartWriter;
   Result FormatDegrees(double degrees, PartWriter& writer);
@@ -55,7 +70,7 @@ class CAngleEngine : public CUnitEngine {
   /// The symbol or a space after a number part; leniently, any character but a letter may stand for the symbol.
   bool AcceptMark(CTextCursor& cursor, const QString& symbol, bool anyCharacter) const;
 
-  int m_degreesFormat = static_cast<int>(DegreesFormat::DecimalSeconds);
+  int m_degreesFormat = static_cast<int>(rxfDegreesFormats::rxfDecimalSeconds);
   QString m_degreesSymbol{" "};
   QString m_minutesSymbol{" "};
   QString m_secondsSymbol{" "};

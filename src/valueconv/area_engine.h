@@ -4,7 +4,15 @@
 
 namespace valueconv {
 
-enum class AreaUnit : int { Custom = -1, SquareMeters, Acres, SquareFeet, Hectares, SquareKilometers, SquareMiles };
+enum class rxfAreaUnits : int {
+  rxfCustomAreaUnit = -1,
+  rxfSquareMeters,
+  rxfAcres,
+  rxfSquareFeet,
+  rxfHectares,
+  rxfSquareKilometers,
+  rxfSquareMiles
+};
 
 /// Areas, in square metres across the interface.
 class CAreaEngine : public CUnitEngine {

@@ -64,17 +64,17 @@ Result CDateTimeEngine::SetTimeSeparator(const QString& separator) {
 }
 
 Result CDateTimeEngine::SetMask(int mask) {
-  switch (static_cast<DateTimeMask>(mask)) {
-    case DateTimeMask::Custom:
+  switch (static_cast<rxfDateTimeMasks>(mask)) {
+    case rxfDateTimeMasks::rxfCustomDateTimeMask:
       m_activeMask = m_customMask;
       break;
-    case DateTimeMask::ShortDate:
+    case rxfDateTimeMasks::rxfShortDateMask:
       m_activeMask = m_shortDateMask;
       break;
-    case DateTimeMask::LongDate:
+    case rxfDateTimeMasks::rxfLongDateMask:
       m_activeMask = m_longDateMask;
       break;
-    case DateTimeMask::Time:
+    case rxfDateTimeMasks::rxfTimeMask:
       m_activeMask = m_timeMask;
       break;
     default:
@@ -86,7 +86,7 @@ Result CDateTimeEngine::SetMask(int mask) {
 
 void CDateTimeEngine::SetCustomMask(const QString& mask) {
   m_customMask = mask;
-  if (m_mask == static_cast<int>(DateTimeMask::Custom)) m_activeMask = mask;
+  if (m_mask == static_cast<int>(rxfDateTimeMasks::rxfCustomDateTimeMask)) m_activeMask = mask;
 }
 
 QString CDateTimeEngine::FullDayNames() const {
@@ -139,7 +139,7 @@ Result CDateTimeEngine::LoadRegionalSettings(Lcid locale) {
       !load(LocaleItem::LongDate, m_longDateMask)) {
     return Result::Ok;
   }
-  if (m_mask != static_cast<int>(DateTimeMask::Custom)) std::ignore = SetMask(m_mask);
+  if (m_mask != static_cast<int>(rxfDateTimeMasks::rxfCustomDateTimeMask)) std::ignore = SetMask(m_mask);
   if (!load(LocaleItem::DateSeparator, m_dateSeparator) || !load(LocaleItem::TimeSeparator, m_timeSeparator) ||
       !load(LocaleItem::MorningDesignator, m_amSymbol) || !load(LocaleItem::AfternoonDesignator, m_pmSymbol)) {
     return Result::Ok;

@@ -8,7 +8,12 @@
 
 namespace valueconv {
 
-enum class DateTimeMask : int { Custom = -1, ShortDate = 0, LongDate = 1, Time = 2 };
+enum class rxfDateTimeMasks : int {
+  rxfCustomDateTimeMask = -1,
+  rxfShortDateMask = 0,
+  rxfLongDateMask = 1,
+  rxfTimeMask = 2
+};
 
 /// One element of a date-time mask: a run of one field letter, or literal text.
 struct MaskElement {
@@ -96,7 +101,7 @@ class CDateTimeEngine : public CValueEngine<double> {
 
   QString m_dateSeparator{"/"};
   QString m_timeSeparator{":"};
-  int m_mask = static_cast<int>(DateTimeMask::Custom);
+  int m_mask = static_cast<int>(rxfDateTimeMasks::rxfCustomDateTimeMask);
   QString m_activeMask{"dd/MM/yy hh:mm:ss tt"};
   QString m_customMask{"dd/MM/yy hh:mm:ss tt"};
   QString m_shortDateMask{"dd/MM/yy"};

@@ -19,9 +19,6 @@ bool IsDigit(QChar character) {
 Result CIntegerEngine::SetGroupingSeparator(const QString& text) {
   return SetNonEmptyString(text, m_groupingSeparator);
 }
-Result CIntegerEngine::SetNegativeSign(const QString& text) {
-  return SetNonEmptyString(text, m_negativeSign);
-}
 
 Result CIntegerEngine::SetGroupingSize(int size) {
   if (size < 0 || size > kMaxGroupingSize) return Result::InvalidArgument;
@@ -55,8 +52,7 @@ Result CIntegerEngine::FormatTo(std::int32_t value, CTextBuilder& builder) {
 Result CIntegerEngine::ParseAt(CTextCursor& cursor, std::int32_t& value, bool& success) {
   value = 0;
   success = false;
-  const SignTexts texts{m_positivePrefix, m_negativePrefix, m_positiveSuffix,
-                        m_negativeSuffix, m_positiveSign,   m_negativeSign};
+  const SignTexts texts = Signs();
   const std::vector<bool> signs = MatchSigns(cursor, texts);
 
   // Any two digits may have a grouping separator between them; leniently a space separator needs no digit after it.
@@ -101,31 +97,7 @@ Result CIntegerEngine::LoadRegionalSettings(Lcid locale) {
   if (!read(LocaleItem::PositiveSign)) return Result::Ok;
   positiveSign = value;
   if (!read(LocaleItem::NegativeNumberMode)) return Result::Ok;
-  switch (value.isEmpty() ? QChar().unicode() : value[0].unicode()) {
-    case u'0':
-      m_negativePrefix = "(";
-      m_negativeSuffix = ")";
-      break;
-    case u'2':
-      m_negativePrefix = negativeSign + u' ';
-      m_negativeSuffix = "";
-      break;
-    case u'3':
-      m_negativePrefix = "";
-      m_negativeSuffix = negativeSign;
-      break;
-    case u'4':
-      m_negativePrefix = "";
-      m_negativeSuffix = u' ' + negativeSign;
-      break;
-    default:
-      m_negativePrefix = negativeSign;
-      m_negativeSuffix = "";
-  }
-  m_negativeSign = negativeSign;
-  m_positiveSign = positiveSign;
-  m_positivePrefix = QString();
-  m_positiveSuffix = QString();
+  ApplyLocaleSigns(value, negativeSign, positiveSign);
   return Result::Ok;
 }
 

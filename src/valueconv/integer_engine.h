@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "valueconv/converter_engine.h"
+#include "valueconv/signs.h"
 
 namespace valueconv {
 
@@ -14,7 +15,7 @@ class CIntegerValueEngine : public CValueEngine<std::int32_t> {
 
 /// Writes a 32-bit integer with sign prefixes and suffixes, digit grouping and a least number of digits, and reads
 /// it back. The date-time engine writes its fields with one at its defaults.
-class CIntegerEngine : public CIntegerValueEngine {
+class CIntegerEngine : public CIntegerValueEngine, public CSignSettings {
  public:
   static constexpr int kMaxGroupingSize = 9;
 
@@ -25,20 +26,8 @@ class CIntegerEngine : public CIntegerValueEngine {
   Result FormatTo(std::int32_t value, CTextBuilder& builder) override;
   Result ParseAt(CTextCursor& cursor, std::int32_t& value, bool& success) override;
 
-  [[nodiscard]] const QString& PositivePrefix() const { return m_positivePrefix; }
-  void SetPositivePrefix(const QString& text) { m_positivePrefix = text; }
-  [[nodiscard]] const QString& NegativePrefix() const { return m_negativePrefix; }
-  void SetNegativePrefix(const QString& text) { m_negativePrefix = text; }
-  [[nodiscard]] const QString& PositiveSuffix() const { return m_positiveSuffix; }
-  void SetPositiveSuffix(const QString& text) { m_positiveSuffix = text; }
-  [[nodiscard]] const QString& NegativeSuffix() const { return m_negativeSuffix; }
-  void SetNegativeSuffix(const QString& text) { m_negativeSuffix = text; }
   [[nodiscard]] const QString& GroupingSeparator() const { return m_groupingSeparator; }
   Result SetGroupingSeparator(const QString& text);
-  [[nodiscard]] const QString& NegativeSign() const { return m_negativeSign; }
-  Result SetNegativeSign(const QString& text);
-  [[nodiscard]] const QString& PositiveSign() const { return m_positiveSign; }
-  void SetPositiveSign(const QString& text) { m_positiveSign = text; }
   [[nodiscard]] int GroupingSize() const { return m_groupingSize; }
   Result SetGroupingSize(int size);
   /// The least number of digits written.
@@ -46,13 +35,7 @@ class CIntegerEngine : public CIntegerValueEngine {
   Result SetLeadingZeros(int zeros);
 
  private:
-  QString m_positivePrefix;
-  QString m_negativePrefix{"-"};
-  QString m_positiveSuffix;
-  QString m_negativeSuffix;
   QString m_groupingSeparator{","};
-  QString m_negativeSign{"-"};
-  QString m_positiveSign{"+"};
   int m_groupingSize = 0;
   int m_leadingZeros = 1;
 };

@@ -4,21 +4,21 @@
 
 namespace valueconv {
 
-enum class LengthUnit : int {
-  Custom = -1,
-  Meters,
-  Feet,
-  Inches,
-  Yards,
-  Kilometers,
-  Miles,
-  NauticalMiles,
-  UsSurveyFeet,
-  Millimeters,
-  NamibianMeters,
-  Chains,
-  Links,
-  Centimeters,
+enum class rxfLengthUnits : int {
+  rxfCustomLengthUnit = -1,
+  rxfMeters,
+  rxfFeet,
+  rxfInches,
+  rxfYards,
+  rxfKilometers,
+  rxfMiles,
+  rxfNauticalMiles,
+  rxfUSSurveyFeet,
+  rxfMillimeters,
+  rxfNamibianMeters,
+  rxfChains,
+  rxfLinks,
+  rxfCentimeters,
 };
 
 /// Lengths, in metres across the interface, in thirteen units.

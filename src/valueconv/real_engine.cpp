@@ -14,22 +14,6 @@ constexpr int kSignificantDigits = 15;
 constexpr int kExactDigits = 770;
 constexpr int kDecimalBase = 10;
 
-/// How the locale marks a negative number, by the first character of its negative-number mode.
-std::pair<QString, QString> NegativeTexts(QChar mode, const QString& sign) {
-  switch (mode.unicode()) {
-    case u'0':
-      return {"(", ")"};
-    case u'2':
-      return {sign + u' ', ""};
-    case u'3':
-      return {"", sign};
-    case u'4':
-      return {"", u' ' + sign};
-    default:
-      return {sign, ""};
-  }
-}
-
 int DigitOf(const QString& text) {
   return text.isEmpty() ? -1 : text[0].unicode() - u'0';
 }
@@ -67,9 +51,6 @@ Result CRealEngine::SetGroupingSize(int size) {
   return Result::Ok;
 }
 
-Result CRealEngine::SetNegativeSign(const QString& text) {
-  return SetNonEmptyString(text, m_negativeSign);
-}
 Result CRealEngine::SetDecimalSeparator(const QString& text) {
   return SetNonEmptyString(text, m_decimalSeparator);
 }
@@ -98,11 +79,7 @@ Result CRealEngine::LoadRegionalSettings(Lcid locale) {
   if (read(LocaleItem::NegativeSign)) negativeSign = value;
   if (read(LocaleItem::PositiveSign)) positiveSign = value;
   if (!read(LocaleItem::NegativeNumberMode)) return result;
-  std::tie(m_negativePrefix, m_negativeSuffix) = NegativeTexts(value.isEmpty() ? QChar() : value[0], negativeSign);
-  m_negativeSign = negativeSign;
-  m_positiveSign = positiveSign;
-  m_positivePrefix = QString();
-  m_positiveSuffix = QString();
+  ApplyLocaleSigns(value, negativeSign, positiveSign);
   return Result::Ok;
 }
 
@@ -157,7 +134,7 @@ Result CRealEngine::FormatTo(double value, CTextBuilder& builder) {
     ClearFloatingPointStatus();
     return Result::InvalidArgument;
   }
-  const bool scientific = m_realFormat == static_cast<std::int32_t>(RealFormat::Scientific);
+  const bool scientific = m_realFormat == static_cast<std::int32_t>(rxfRealFormats::rxfScientific);
   int exponent = 0;
   if (scientific && value != 0) {
     while (GreaterWithTolerance(std::fabs(value), kDecimalBase)) {

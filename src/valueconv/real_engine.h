@@ -9,12 +9,12 @@
 
 namespace valueconv {
 
-enum class RealFormat : std::int32_t { Normal = 0, Scientific = 1 };
+enum class rxfRealFormats : std::int32_t { rxfNormal = 0, rxfScientific = 1 };
 
 /// Formats a double as decimal text under its number properties and reads such text back. The unit and angle
 /// engines keep one as their number formatter. The sign is written only through the prefixes and suffixes; the
 /// signs are what the reader accepts besides them.
-class CRealEngine : public CValueEngine<double> {
+class CRealEngine : public CValueEngine<double>, public CSignSettings {
  public:
   /// As many fraction digits as fifteen significant digits allow.
   static constexpr int kAllDecimals = -1;
@@ -39,35 +39,17 @@ class CRealEngine : public CValueEngine<double> {
   Result SetLeadingZeros(int zeros);
   [[nodiscard]] int GroupingSize() const { return m_groupingSize; }
   Result SetGroupingSize(int size);
-  [[nodiscard]] std::int32_t RealFormatValue() const { return m_realFormat; }
+  [[nodiscard]] std::int32_t RealFormat() const { return m_realFormat; }
   /// Any value is kept; only Scientific changes the output.
   void SetRealFormat(std::int32_t format) { m_realFormat = format; }
   [[nodiscard]] bool ParseScientific() const { return m_parseScientific; }
   void SetParseScientific(bool scientific) { m_parseScientific = scientific; }
 
-  // Null is none, and reads back as an empty text.
-  [[nodiscard]] const QString& PositivePrefix() const { return m_positivePrefix; }
-  void SetPositivePrefix(const QString& text) { m_positivePrefix = text; }
-  [[nodiscard]] const QString& NegativePrefix() const { return m_negativePrefix; }
-  void SetNegativePrefix(const QString& text) { m_negativePrefix = text; }
-  [[nodiscard]] const QString& PositiveSuffix() const { return m_positiveSuffix; }
-  void SetPositiveSuffix(const QString& text) { m_positiveSuffix = text; }
-  [[nodiscard]] const QString& NegativeSuffix() const { return m_negativeSuffix; }
-  void SetNegativeSuffix(const QString& text) { m_negativeSuffix = text; }
-  [[nodiscard]] const QString& PositiveSign() const { return m_positiveSign; }
-  void SetPositiveSign(const QString& text) { m_positiveSign = text; }
-  [[nodiscard]] const QString& NegativeSign() const { return m_negativeSign; }
-  Result SetNegativeSign(const QString& text);
   [[nodiscard]] const QString& DecimalSeparator() const { return m_decimalSeparator; }
   Result SetDecimalSeparator(const QString& text);
   [[nodiscard]] const QString& GroupingSeparator() const { return m_groupingSeparator; }
   Result SetGroupingSeparator(const QString& text);
   [[nodiscard]] const QString& ExponentSymbol() const { return m_exponentSymbol; }
-
-  /// The texts that tell the sign of a number read, also for the angle reader.
-  [[nodiscard]] SignTexts Signs() const {
-    return {m_positivePrefix, m_negativePrefix, m_positiveSuffix, m_negativeSuffix, m_positiveSign, m_negativeSign};
-  }
 
  private:
   struct Digits;
@@ -76,16 +58,10 @@ class CRealEngine : public CValueEngine<double> {
   bool ReadDigits(CTextCursor& cursor, std::string& buffer, bool& decimalSeen, bool exponent) const;
 
   int m_decimalPlaces = kAllDecimals;
-  QString m_positivePrefix;
-  QString m_negativePrefix{"-"};
-  QString m_positiveSuffix;
-  QString m_negativeSuffix;
   QString m_decimalSeparator{"."};
   QString m_groupingSeparator{","};
-  QString m_negativeSign{"-"};
-  QString m_positiveSign{"+"};
   QString m_exponentSymbol{"e"};
-  std::int32_t m_realFormat = static_cast<std::int32_t>(RealFormat::Normal);
+  std::int32_t m_realFormat = static_cast<std::int32_t>(rxfRealFormats::rxfNormal);
   bool m_parseScientific = true;
   int m_groupingSize = 0;
   int m_leadingZeros = 1;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "valueconv/string_lists.h"
+
 namespace valueconv {
 namespace {
 
@@ -9,6 +11,39 @@ enum SignEntry { kPositivePrefix, kNegativePrefix, kPositiveSign, kNegativeSign,
 enum EndingEntry { kPositiveSuffix, kNegativeSuffix, kNoEnding };
 
 }  // namespace
+
+Result CSignSettings::SetNegativeSign(const QString& text) {
+  return SetNonEmptyString(text, m_negativeSign);
+}
+
+void CSignSettings::ApplyLocaleSigns(const QString& negativeMode, const QString& negativeSign,
+                                     const QString& positiveSign) {
+  switch (negativeMode.isEmpty() ? char16_t{0} : negativeMode[0].unicode()) {
+    case u'0':
+      m_negativePrefix = "(";
+      m_negativeSuffix = ")";
+      break;
+    case u'2':
+      m_negativePrefix = negativeSign + u' ';
+      m_negativeSuffix = "";
+      break;
+    case u'3':
+      m_negativePrefix = "";
+      m_negativeSuffix = negativeSign;
+      break;
+    case u'4':
+      m_negativePrefix = "";
+      m_negativeSuffix = u' ' + negativeSign;
+      break;
+    default:
+      m_negativePrefix = negativeSign;
+      m_negativeSuffix = "";
+  }
+  m_negativeSign = negativeSign;
+  m_positiveSign = positiveSign;
+  m_positivePrefix = QString();
+  m_positiveSuffix = QString();
+}
 
 std::vector<bool> MatchSigns(CTextCursor& cursor, const SignTexts& texts) {
   const std::array<QString, 6> patterns{

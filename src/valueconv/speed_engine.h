@@ -4,7 +4,14 @@
 
 namespace valueconv {
 
-enum class SpeedUnit : int { Custom = -1, MetersPerSecond, FeetPerSecond, KilometersPerHour, MilesPerHour, Knots };
+enum class rxfSpeedUnits : int {
+  rxfCustomSpeedUnit = -1,
+  rxfMetersPerSecond,
+  rxfFeetPerSecond,
+  rxfKilometersPerHour,
+  rxfMilesPerHour,
+  rxfKnots
+};
 
 /// Speeds, in metres per second across the interface. A unit per hour converts in two steps, by its length factor
 /// and by the seconds of an hour, each rounded.

@@ -27,8 +27,8 @@ void CStationingEngine::DisableGrouping() {
 }
 
 Result CStationingEngine::SetOutputFormat(int format) {
-  if (format < static_cast<int>(StationingFormat::Standard) ||
-      format > static_cast<int>(StationingFormat::ThousandsPlus)) {
+  if (format < static_cast<int>(rxfStationingFormat::rxfStandard) ||
+      format > static_cast<int>(rxfStationingFormat::rxfThousandsPlus)) {
     return Result::InvalidArgument;
   }
   m_outputFormat = format;
@@ -48,12 +48,13 @@ Result CStationingEngine::FormatNumberWithUnit(double value, CTextBuilder& build
 }
 
 Result CStationingEngine::FormatTo(double meters, CTextBuilder& builder) {
-  const auto format = static_cast<StationingFormat>(m_outputFormat);
-  if (format == StationingFormat::Standard) return CLengthEngine::FormatTo(meters, builder);
-  const bool thousands = format == StationingFormat::ThousandsSlash || format == StationingFormat::ThousandsPlus;
+  const auto format = static_cast<rxfStationingFormat>(m_outputFormat);
+  if (format == rxfStationingFormat::rxfStandard) return CLengthEngine::FormatTo(meters, builder);
+  const bool thousands =
+      format == rxfStationingFormat::rxfThousandsSlash || format == rxfStationingFormat::rxfThousandsPlus;
   const double divisor = thousands ? kThousand : kHundred;
   const QChar separator =
-      format == StationingFormat::HundredsPlus || format == StationingFormat::ThousandsPlus ? u'+' : u'/';
+      format == rxfStationingFormat::rxfHundredsPlus || format == rxfStationingFormat::rxfThousandsPlus ? u'+' : u'/';
 
   double value = 0;
   if (const Result result = Convert(kBaseUnit, meters, Unit(), value); Failed(result)) return result;

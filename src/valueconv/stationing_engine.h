@@ -4,7 +4,13 @@
 
 namespace valueconv {
 
-enum class StationingFormat : int { Standard = 1, HundredsSlash, ThousandsSlash, HundredsPlus, ThousandsPlus };
+enum class rxfStationingFormat : int {
+  rxfStandard = 1,
+  rxfHundredsSlash,
+  rxfThousandsSlash,
+  rxfHundredsPlus,
+  rxfThousandsPlus
+};
 
 /// A distance along a line, in metres, written as a station: whole hundreds or thousands of the length unit and the
 /// rest, joined by a plus sign or a slash (25+37.5), or as a plain length. Either separator is read in any format.
@@ -25,7 +31,7 @@ class CStationingEngine : public CLengthEngine {
   Result FormatNumberWithUnit(double value, CTextBuilder& builder);
   void DisableGrouping();
 
-  int m_outputFormat = static_cast<int>(StationingFormat::Standard);
+  int m_outputFormat = static_cast<int>(rxfStationingFormat::rxfStandard);
 };
 
 }  // namespace valueconv

@@ -18,7 +18,7 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 const QString kDegree = QString::fromUtf16(u"\u00B0");
 
 /// An angle engine with the English regional texts, in degrees.
-CAngleEngine EnglishAngles(DegreesFormat format) {
+CAngleEngine EnglishAngles(rxfDegreesFormats format) {
   CAngleEngine engine;
   EXPECT_EQ(engine.SetDegreesSymbol(kDegree), Result::Ok);
   EXPECT_EQ(engine.SetMinutesSymbol("'"), Result::Ok);
@@ -32,34 +32,34 @@ QString English(const char* text) {
 }
 
 struct AngleCase {
-  DegreesFormat format;
+  rxfDegreesFormats format;
   double degrees;
   const char* text;
 };
 
 TEST(AngleEngineTest, FormatsDegreesMinutesAndSeconds) {
   const AngleCase cases[]{
-      {DegreesFormat::DecimalDegrees, 12.5, "12.5°"},
-      {DegreesFormat::DecimalMinutes, 12.5, "12°30'"},
-      {DegreesFormat::DecimalSeconds, 12.5, "12°30'00\""},
-      {DegreesFormat::DecimalSeconds, 0.5, "0°30'00\""},
-      {DegreesFormat::DecimalSeconds, 12.504166666666666, "12°30'15\""},
-      {DegreesFormat::DecimalSeconds, 12.999999999999998, "13°00'00\""},
-      {DegreesFormat::DecimalMinutes, -12.5, "-12°30'"},
-      {DegreesFormat::DecimalSeconds, -1e-16, "0°00'00\""},
+      {rxfDegreesFormats::rxfDecimalDegrees, 12.5, "12.5°"},
+      {rxfDegreesFormats::rxfDecimalMinutes, 12.5, "12°30'"},
+      {rxfDegreesFormats::rxfDecimalSeconds, 12.5, "12°30'00\""},
+      {rxfDegreesFormats::rxfDecimalSeconds, 0.5, "0°30'00\""},
+      {rxfDegreesFormats::rxfDecimalSeconds, 12.504166666666666, "12°30'15\""},
+      {rxfDegreesFormats::rxfDecimalSeconds, 12.999999999999998, "13°00'00\""},
+      {rxfDegreesFormats::rxfDecimalMinutes, -12.5, "-12°30'"},
+      {rxfDegreesFormats::rxfDecimalSeconds, -1e-16, "0°00'00\""},
   };
   for (const AngleCase& angle : cases) {
     CAngleEngine engine = EnglishAngles(angle.format);
     EXPECT_EQ(Formatted(engine, angle.degrees * kRadiansPerDegree), English(angle.text)) << angle.text;
   }
-  CAngleEngine engine = EnglishAngles(DegreesFormat::DecimalMinutes);
+  CAngleEngine engine = EnglishAngles(rxfDegreesFormats::rxfDecimalMinutes);
   engine.Number().SetNegativePrefix("(");
   engine.Number().SetNegativeSuffix(")");
   EXPECT_EQ(Formatted(engine, -12.5 * kRadiansPerDegree), English("(12°30')"));
   engine.SetUnitShown(true);
   engine.SetUnitSpaced(true);
   EXPECT_EQ(Formatted(engine, 12.5 * kRadiansPerDegree), English("12°30' deg"));
-  ASSERT_EQ(engine.SetDegreesFormat(static_cast<int>(DegreesFormat::DecimalSeconds)), Result::Ok);
+  ASSERT_EQ(engine.SetDegreesFormat(static_cast<int>(rxfDegreesFormats::rxfDecimalSeconds)), Result::Ok);
   ASSERT_EQ(engine.Number().SetDecimalPlaces(2), Result::Ok);
   ASSERT_EQ(engine.Number().SetTrailingZeros(-1), Result::Ok);
   EXPECT_EQ(Formatted(engine, 12.504170 * kRadiansPerDegree), English("12°30'15.01\" deg"));
@@ -69,18 +69,18 @@ TEST(AngleEngineTest, FormatsDegreesMinutesAndSeconds) {
 
 TEST(AngleEngineTest, FormatsQuadrantBearings) {
   const AngleCase cases[]{
-      {DegreesFormat::DecimalDegrees, 45, "N45°E"},
-      {DegreesFormat::DecimalDegrees, 135, "S45°E"},
-      {DegreesFormat::DecimalDegrees, 225, "S45°W"},
-      {DegreesFormat::DecimalDegrees, 315, "N45°W"},
-      {DegreesFormat::DecimalDegrees, -30, "N30°W"},
-      {DegreesFormat::DecimalDegrees, 90, "S90°E"},
-      {DegreesFormat::DecimalDegrees, 270, "N90°W"},
-      {DegreesFormat::DecimalMinutes, 90.5, "S89°30'E"},
-      {DegreesFormat::DecimalMinutes, 90, "N90°00'E"},
-      {DegreesFormat::DecimalMinutes, 270.5, "N89°30'W"},
-      {DegreesFormat::DecimalSeconds, 135 + 30.0 / 60 + 15.0 / 3600, "S44°29'45\"E"},
-      {DegreesFormat::DecimalSeconds, 405, "N45°00'00\"E"},
+      {rxfDegreesFormats::rxfDecimalDegrees, 45, "N45°E"},
+      {rxfDegreesFormats::rxfDecimalDegrees, 135, "S45°E"},
+      {rxfDegreesFormats::rxfDecimalDegrees, 225, "S45°W"},
+      {rxfDegreesFormats::rxfDecimalDegrees, 315, "N45°W"},
+      {rxfDegreesFormats::rxfDecimalDegrees, -30, "N30°W"},
+      {rxfDegreesFormats::rxfDecimalDegrees, 90, "S90°E"},
+      {rxfDegreesFormats::rxfDecimalDegrees, 270, "N90°W"},
+      {rxfDegreesFormats::rxfDecimalMinutes, 90.5, "S89°30'E"},
+      {rxfDegreesFormats::rxfDecimalMinutes, 90, "N90°00'E"},
+      {rxfDegreesFormats::rxfDecimalMinutes, 270.5, "N89°30'W"},
+      {rxfDegreesFormats::rxfDecimalSeconds, 135 + 30.0 / 60 + 15.0 / 3600, "S44°29'45\"E"},
+      {rxfDegreesFormats::rxfDecimalSeconds, 405, "N45°00'00\"E"},
   };
   for (const AngleCase& angle : cases) {
     CAngleEngine engine = EnglishAngles(angle.format);
@@ -90,14 +90,14 @@ TEST(AngleEngineTest, FormatsQuadrantBearings) {
 }
 
 TEST(AngleEngineTest, FormatsTheOtherUnits) {
-  CAngleEngine engine = EnglishAngles(DegreesFormat::DecimalSeconds);
-  ASSERT_EQ(engine.SetUnit(static_cast<int>(AngleUnit::ArcMinutes)), Result::Ok);
+  CAngleEngine engine = EnglishAngles(rxfDegreesFormats::rxfDecimalSeconds);
+  ASSERT_EQ(engine.SetUnit(static_cast<int>(rxfAngleUnits::rxfArcMinutes)), Result::Ok);
   EXPECT_EQ(Formatted(engine, 90.5 / units::kArcMinutesPerRadian), "90'30\"");
   ASSERT_EQ(engine.SetDegreesFormat(0), Result::Ok);
   EXPECT_EQ(Formatted(engine, 90.5 / units::kArcMinutesPerRadian), "90.5'");
-  ASSERT_EQ(engine.SetUnit(static_cast<int>(AngleUnit::ArcSeconds)), Result::Ok);
+  ASSERT_EQ(engine.SetUnit(static_cast<int>(rxfAngleUnits::rxfArcSeconds)), Result::Ok);
   EXPECT_EQ(Formatted(engine, 12 / units::kArcSecondsPerRadian), "12\"");
-  ASSERT_EQ(engine.SetUnit(static_cast<int>(AngleUnit::Grads)), Result::Ok);
+  ASSERT_EQ(engine.SetUnit(static_cast<int>(rxfAngleUnits::rxfGrads)), Result::Ok);
   EXPECT_EQ(Formatted(engine, std::numbers::pi / 2), "100");
   engine.SetUnitShown(true);
   engine.SetUnitSpaced(true);
@@ -112,7 +112,7 @@ TEST(AngleEngineTest, FormatsTheOtherUnits) {
 }
 
 struct ParseCase {
-  DegreesFormat format;
+  rxfDegreesFormats format;
   bool lenient;
   const char* text;
   bool success;
@@ -121,27 +121,27 @@ struct ParseCase {
 
 TEST(AngleEngineTest, ParsesDegreesInEveryForm) {
   const ParseCase cases[]{
-      {DegreesFormat::DecimalSeconds, false, "12°30'15\"", true, 12.504166666666666},
-      {DegreesFormat::DecimalSeconds, false, "12°", true, 12},
-      {DegreesFormat::DecimalSeconds, false, "12°30.5'", false},
-      {DegreesFormat::DecimalSeconds, false, "12.5", false},
-      {DegreesFormat::DecimalSeconds, true, "12.3015", true, 12.504166666666666},
-      {DegreesFormat::DecimalSeconds, true, "12.6", false},
-      {DegreesFormat::DecimalMinutes, false, "12°30.5'", true, 12.508333333333333},
-      {DegreesFormat::DecimalMinutes, true, "12.3", true, 12.5},
-      {DegreesFormat::DecimalDegrees, false, "12.5°", true, 12.5},
-      {DegreesFormat::DecimalDegrees, false, "12°30'", false},
-      {DegreesFormat::DecimalDegrees, true, "12.5*", true, 12.5},
-      {DegreesFormat::DecimalDegrees, true, "12.5x", false},
-      {DegreesFormat::DecimalSeconds, false, "N45°E", true, 45},
-      {DegreesFormat::DecimalSeconds, false, "S45°E", true, 135},
-      {DegreesFormat::DecimalSeconds, false, "S45°W", true, 225},
-      {DegreesFormat::DecimalSeconds, false, "N45°W", true, 315},
-      {DegreesFormat::DecimalSeconds, false, "N90°E", false},
-      {DegreesFormat::DecimalSeconds, false, "N 45°E", true, 45},
-      {DegreesFormat::DecimalSeconds, false, "N45° E", false},
-      {DegreesFormat::DecimalSeconds, false, "N45°", true, 45},
-      {DegreesFormat::DecimalSeconds, false, "-12°30'00\"", true, -12.5},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "12°30'15\"", true, 12.504166666666666},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "12°", true, 12},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "12°30.5'", false},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "12.5", false},
+      {rxfDegreesFormats::rxfDecimalSeconds, true, "12.3015", true, 12.504166666666666},
+      {rxfDegreesFormats::rxfDecimalSeconds, true, "12.6", false},
+      {rxfDegreesFormats::rxfDecimalMinutes, false, "12°30.5'", true, 12.508333333333333},
+      {rxfDegreesFormats::rxfDecimalMinutes, true, "12.3", true, 12.5},
+      {rxfDegreesFormats::rxfDecimalDegrees, false, "12.5°", true, 12.5},
+      {rxfDegreesFormats::rxfDecimalDegrees, false, "12°30'", false},
+      {rxfDegreesFormats::rxfDecimalDegrees, true, "12.5*", true, 12.5},
+      {rxfDegreesFormats::rxfDecimalDegrees, true, "12.5x", false},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "N45°E", true, 45},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "S45°E", true, 135},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "S45°W", true, 225},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "N45°W", true, 315},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "N90°E", false},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "N 45°E", true, 45},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "N45° E", false},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "N45°", true, 45},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "-12°30'00\"", true, -12.5},
   };
   for (const ParseCase& parse : cases) {
     CAngleEngine engine = EnglishAngles(parse.format);
@@ -158,29 +158,29 @@ TEST(AngleEngineTest, ParsesSignsUnitsAndTheDefaultSymbols) {
   EXPECT_TRUE(spaced.success);
   EXPECT_NEAR(spaced.value, 12.504166666666666 * kRadiansPerDegree, 1e-14);
 
-  CAngleEngine parenthesised = EnglishAngles(DegreesFormat::DecimalSeconds);
+  CAngleEngine parenthesised = EnglishAngles(rxfDegreesFormats::rxfDecimalSeconds);
   parenthesised.Number().SetNegativePrefix("(");
   parenthesised.Number().SetNegativeSuffix(")");
   EXPECT_NEAR(Parsing(parenthesised, English("(12°30'00\")")).value, -12.5 * kRadiansPerDegree, 1e-14);
 
-  ASSERT_EQ(engine.SetUnit(static_cast<int>(AngleUnit::Radians)), Result::Ok);
+  ASSERT_EQ(engine.SetUnit(static_cast<int>(rxfAngleUnits::rxfRadians)), Result::Ok);
   EXPECT_DOUBLE_EQ(Parsing(engine, "1.5").value, 1.5);
 
   // Direction letters belong to degrees only.
-  ASSERT_EQ(engine.SetUnit(static_cast<int>(AngleUnit::ArcSeconds)), Result::Ok);
+  ASSERT_EQ(engine.SetUnit(static_cast<int>(rxfAngleUnits::rxfArcSeconds)), Result::Ok);
   Parsed<double> parsed;
   EXPECT_EQ(engine.Parse("N45 E", parsed), Result::Unexpected);
   EXPECT_FALSE(parsed.success);
   EXPECT_EQ(parsed.value, 0);
 
-  CAngleEngine lenient = EnglishAngles(DegreesFormat::DecimalDegrees);
+  CAngleEngine lenient = EnglishAngles(rxfDegreesFormats::rxfDecimalDegrees);
   lenient.SetLenientParsing(true);
   EXPECT_NEAR(Parsing(lenient, "100 gra").value, std::numbers::pi / 2, 1e-15);
 }
 
 TEST(AngleEngineTest, EveryFormattedAngleReadsBack) {
-  for (const DegreesFormat format :
-       {DegreesFormat::DecimalDegrees, DegreesFormat::DecimalMinutes, DegreesFormat::DecimalSeconds}) {
+  for (const rxfDegreesFormats format : {rxfDegreesFormats::rxfDecimalDegrees, rxfDegreesFormats::rxfDecimalMinutes,
+                                         rxfDegreesFormats::rxfDecimalSeconds}) {
     for (const bool quadrant : {false, true}) {
       CAngleEngine engine = EnglishAngles(format);
       engine.SetQuadrantBearing(quadrant);
@@ -197,12 +197,12 @@ TEST(AngleEngineTest, EveryFormattedAngleReadsBack) {
 TEST(AngleEngineTest, RegionalSettingsPutTheAngleBackToDegreesAndSpaces) {
   const Lcid kLocale = 0x409;
   const test::FakeLocale locale(kLocale, test::NumberValues("1"));
-  CAngleEngine engine = EnglishAngles(DegreesFormat::DecimalDegrees);
+  CAngleEngine engine = EnglishAngles(rxfDegreesFormats::rxfDecimalDegrees);
   ASSERT_EQ(engine.SetUnit(2), Result::Ok);
   ASSERT_EQ(engine.SetNorthSymbol("X"), Result::Ok);
   ASSERT_EQ(engine.LoadRegionalSettings(kLocale), Result::Ok);
   EXPECT_EQ(engine.Unit(), 1);
-  EXPECT_EQ(engine.DegreesFormatValue(), 2);
+  EXPECT_EQ(engine.DegreesFormat(), 2);
   EXPECT_EQ(engine.DegreesSymbol(), " ");
   EXPECT_EQ(engine.NorthSymbol(), "X");
   EXPECT_EQ(engine.Number().GroupingSize(), 0);

@@ -44,7 +44,7 @@ TEST(DateTimeEngineTest, FormatsUnderTheMaskLanguage) {
 
   // The names stay unset until regional settings or the name properties fill them.
   engine = CDateTimeEngine();
-  ASSERT_EQ(engine.SetMask(static_cast<int>(DateTimeMask::LongDate)), Result::Ok);
+  ASSERT_EQ(engine.SetMask(static_cast<int>(rxfDateTimeMasks::rxfLongDateMask)), Result::Ok);
   EXPECT_EQ(Formatted(engine, 36526.0), ",01  2000");
   engine.SetFullDayNames("Sunday\nMonday\nTuesday\nWednesday\nThursday\nFriday\nSaturday");
   engine.SetFullMonthNames("January\nFebruary");
@@ -74,10 +74,10 @@ TEST(DateTimeEngineTest, KeepsItsSettingsInTheirRules) {
   engine.SetFullDayNames("Sun\r\n\r\nMon");
   EXPECT_EQ(engine.FullDayNames(), "Sun\nMon\n\n\n\n\n");
 
-  ASSERT_EQ(engine.SetMask(static_cast<int>(DateTimeMask::ShortDate)), Result::Ok);
+  ASSERT_EQ(engine.SetMask(static_cast<int>(rxfDateTimeMasks::rxfShortDateMask)), Result::Ok);
   engine.SetCustomMask("yyyy");
   EXPECT_EQ(engine.ActiveMask(), "dd/MM/yy");
-  ASSERT_EQ(engine.SetMask(static_cast<int>(DateTimeMask::Custom)), Result::Ok);
+  ASSERT_EQ(engine.SetMask(static_cast<int>(rxfDateTimeMasks::rxfCustomDateTimeMask)), Result::Ok);
   EXPECT_EQ(engine.ActiveMask(), "yyyy");
 }
 
@@ -154,7 +154,7 @@ TEST(DateTimeEngineTest, EveryFormattedDateReadsBack) {
 
 TEST(DateTimeEngineTest, RegionalSettingsReadTheLocalesMasksAndNames) {
   CDateTimeEngine engine;
-  ASSERT_EQ(engine.SetMask(static_cast<int>(DateTimeMask::ShortDate)), Result::Ok);
+  ASSERT_EQ(engine.SetMask(static_cast<int>(rxfDateTimeMasks::rxfShortDateMask)), Result::Ok);
   ASSERT_EQ(engine.LoadRegionalSettings(0x407), Result::Ok);
   EXPECT_TRUE(engine.LenientParsing());
   EXPECT_EQ(engine.ActiveMask(), engine.ShortDateMask());

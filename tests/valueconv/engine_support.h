@@ -24,6 +24,23 @@ auto Parsing(Engine& engine, const QString& text) {
   return parsed;
 }
 
+struct ParseCase {
+  const char* text;
+  bool success;
+  /// In the unit of the case table; 0 is expected when the text is refused.
+  double value = 0;
+};
+
+/// Each text read by the engine, its value compared in the table's unit, which is `scale` of the engine's.
+template <typename Engine>
+void ExpectParses(Engine& engine, std::initializer_list<ParseCase> cases, double tolerance = 1e-9, double scale = 1) {
+  for (const ParseCase& parse : cases) {
+    const Parsed<double> parsed = Parsing(engine, QString::fromUtf8(parse.text));
+    EXPECT_EQ(parsed.success, parse.success) << parse.text;
+    EXPECT_NEAR(parsed.value, parse.success ? parse.value * scale : 0, tolerance) << parse.text;
+  }
+}
+
 /// A locale of the test's own: the values that it names, and no others.
 class FakeLocale {
  public:

@@ -9,6 +9,7 @@
 namespace valueconv {
 namespace {
 
+using test::ExpectParses;
 using test::Formatted;
 using test::Parsing;
 
@@ -18,45 +19,33 @@ template <typename Engine>
 Engine InDecimalDegrees(bool lenient) {
   Engine engine;
   EXPECT_EQ(engine.SetDegreesSymbol(QString::fromUtf8("°")), Result::Ok);
-  EXPECT_EQ(engine.SetDegreesFormat(static_cast<int>(DegreesFormat::DecimalDegrees)), Result::Ok);
+  EXPECT_EQ(engine.SetDegreesFormat(static_cast<int>(rxfDegreesFormats::rxfDecimalDegrees)), Result::Ok);
   engine.SetLenientParsing(lenient);
   return engine;
 }
 
-struct ParseCase {
-  const char* text;
-  bool success;
-  double degrees = 0;
-};
-
-template <typename Engine>
-void ExpectParses(Engine& engine, std::initializer_list<ParseCase> cases) {
-  for (const ParseCase& parse : cases) {
-    const Parsed<double> parsed = Parsing(engine, QString::fromUtf8(parse.text));
-    EXPECT_EQ(parsed.success, parse.success) << parse.text;
-    EXPECT_NEAR(parsed.value, parse.degrees * kRadiansPerDegree, 1e-14) << parse.text;
-  }
-}
-
 TEST(HemisphereEnginesTest, ReadTheHemisphereSymbolInPlaceOfTheSign) {
   auto strict = InDecimalDegrees<CLatitudeEngine>(false);
-  ExpectParses(strict, {{"10°", false},
-                        {"10°N", true, 10},
-                        {"S10°", true, -10},
-                        {"-10°S", true, 10},
-                        {"100°N", true, 80},
-                        {"10° N", false}});
+  ExpectParses(strict,
+               {{"10°", false},
+                {"10°N", true, 10},
+                {"S10°", true, -10},
+                {"-10°S", true, 10},
+                {"100°N", true, 80},
+                {"10° N", false}},
+               1e-14, kRadiansPerDegree);
   auto lenient = InDecimalDegrees<CLatitudeEngine>(true);
-  ExpectParses(lenient, {{"10°", true, 10}, {"100°", true, 100}, {"10° n", true, 10}, {" S 10", true, -10}});
+  ExpectParses(lenient, {{"10°", true, 10}, {"100°", true, 100}, {"10° n", true, 10}, {" S 10", true, -10}}, 1e-14,
+               kRadiansPerDegree);
   lenient.SetIsSouthLatitude(true);
-  ExpectParses(lenient, {{"10°", true, -10}, {"-10°", true, -10}, {"10°N", true, 10}});
+  ExpectParses(lenient, {{"10°", true, -10}, {"-10°", true, -10}, {"10°N", true, 10}}, 1e-14, kRadiansPerDegree);
 
   auto longitude = InDecimalDegrees<CLongitudeEngine>(false);
-  ExpectParses(longitude, {{"190°E", true, -170}, {"540°E", true, 180}, {"10°W", true, -10}});
+  ExpectParses(longitude, {{"190°E", true, -170}, {"540°E", true, 180}, {"10°W", true, -10}}, 1e-14, kRadiansPerDegree);
 
   // An emptied symbol is never found: the text must then carry the other one, or none under lenient reading.
   ASSERT_EQ(longitude.SetWestSymbol(""), Result::Ok);
-  ExpectParses(longitude, {{"10°", false}});
+  ExpectParses(longitude, {{"10°", false}}, 1e-14, kRadiansPerDegree);
 }
 
 TEST(HemisphereEnginesTest, WriteTheHemisphereSymbolAndFoldIntoTheRange) {
@@ -87,6 +76,20 @@ TEST(HemisphereEnginesTest, RegionalSettingsRestoreTheSymbolsButNotThePrefix) {
   EXPECT_FALSE(latitude.IsSouthLatitude());
   EXPECT_TRUE(latitude.UsePrefix());
   EXPECT_TRUE(latitude.LenientParsing());
+}
+
+TEST(HemisphereEnginesTest, ACopyKeepsEverySettingApartFromItsOriginal) {
+  auto original = InDecimalDegrees<CLongitudeEngine>(true);
+  ASSERT_EQ(original.SetWestSymbol("west"), Result::Ok);
+  ASSERT_EQ(original.Number().SetDecimalPlaces(1), Result::Ok);
+  original.SetIsWestLongitude(true);
+  CLongitudeEngine copy = original;
+  ASSERT_EQ(original.SetWestSymbol("W"), Result::Ok);
+  ASSERT_EQ(original.Number().SetDecimalPlaces(3), Result::Ok);
+  EXPECT_EQ(copy.WestSymbol(), "west");
+  EXPECT_TRUE(copy.IsWestLongitude());
+  EXPECT_TRUE(copy.LenientParsing());
+  EXPECT_EQ(Formatted(copy, -0.5), QString::fromUtf8("28.6°west"));
 }
 
 }  // namespace

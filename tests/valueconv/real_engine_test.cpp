@@ -10,6 +10,7 @@
 namespace valueconv {
 namespace {
 
+using test::ExpectParses;
 using test::Formatted;
 using test::Parsing;
 
@@ -27,7 +28,8 @@ CRealEngine EngineWith(const Settings& settings) {
   EXPECT_EQ(engine.SetTrailingZeros(settings.trailingZeros), Result::Ok);
   EXPECT_EQ(engine.SetLeadingZeros(settings.leadingZeros), Result::Ok);
   EXPECT_EQ(engine.SetGroupingSize(settings.groupingSize), Result::Ok);
-  engine.SetRealFormat(static_cast<std::int32_t>(settings.scientific ? RealFormat::Scientific : RealFormat::Normal));
+  engine.SetRealFormat(
+      static_cast<std::int32_t>(settings.scientific ? rxfRealFormats::rxfScientific : rxfRealFormats::rxfNormal));
   return engine;
 }
 
@@ -104,20 +106,6 @@ TEST(RealEngineTest, RefusesValuesAndSettingsOutsideTheirRules) {
   EXPECT_EQ(engine.DecimalPlaces(), -1);
   EXPECT_EQ(engine.DecimalSeparator(), ".");
   EXPECT_EQ(engine.NegativeSign(), "-");
-}
-
-struct ParseCase {
-  const char* text;
-  bool success;
-  double value = 0;
-};
-
-void ExpectParses(CRealEngine& engine, std::initializer_list<ParseCase> cases) {
-  for (const ParseCase& parse : cases) {
-    const Parsed<double> parsed = Parsing(engine, parse.text);
-    EXPECT_EQ(parsed.success, parse.success) << parse.text;
-    EXPECT_DOUBLE_EQ(parsed.value, parse.success ? parse.value : 0) << parse.text;
-  }
 }
 
 TEST(RealEngineTest, ParsesStrictlyWithTheConstructionDefaults) {

@@ -10,7 +10,7 @@ namespace {
 using test::Formatted;
 using test::Parsing;
 
-CStationingEngine InMeters(StationingFormat format) {
+CStationingEngine InMeters(rxfStationingFormat format) {
   CStationingEngine engine;
   engine.SetUnitShown(false);
   EXPECT_EQ(engine.Number().SetDecimalPlaces(0), Result::Ok);
@@ -19,37 +19,37 @@ CStationingEngine InMeters(StationingFormat format) {
 }
 
 struct StationCase {
-  StationingFormat format;
+  rxfStationingFormat format;
   double meters;
   const char* text;
 };
 
 TEST(StationingEngineTest, WritesStationsAndTheirRest) {
   const StationCase cases[]{
-      {StationingFormat::HundredsPlus, 2537, "25+37"},
-      {StationingFormat::HundredsPlus, 2505, "25+05"},
-      {StationingFormat::HundredsPlus, 100, "1+00"},
-      {StationingFormat::HundredsPlus, 0, "0+00"},
-      {StationingFormat::HundredsPlus, 99.999999999999, "1+00"},
-      {StationingFormat::HundredsPlus, -50, "-0+50"},
-      {StationingFormat::HundredsPlus, -150, "-1+50"},
-      {StationingFormat::HundredsPlus, -100, "-1+00"},
-      {StationingFormat::ThousandsSlash, 25370, "25/370"},
-      {StationingFormat::ThousandsSlash, 5, "0/005"},
-      {StationingFormat::HundredsPlus, 2599.6, "25+100"},
-      {StationingFormat::HundredsSlash, 1234, "12/34"},
-      {StationingFormat::ThousandsPlus, 1234, "1+234"},
+      {rxfStationingFormat::rxfHundredsPlus, 2537, "25+37"},
+      {rxfStationingFormat::rxfHundredsPlus, 2505, "25+05"},
+      {rxfStationingFormat::rxfHundredsPlus, 100, "1+00"},
+      {rxfStationingFormat::rxfHundredsPlus, 0, "0+00"},
+      {rxfStationingFormat::rxfHundredsPlus, 99.999999999999, "1+00"},
+      {rxfStationingFormat::rxfHundredsPlus, -50, "-0+50"},
+      {rxfStationingFormat::rxfHundredsPlus, -150, "-1+50"},
+      {rxfStationingFormat::rxfHundredsPlus, -100, "-1+00"},
+      {rxfStationingFormat::rxfThousandsSlash, 25370, "25/370"},
+      {rxfStationingFormat::rxfThousandsSlash, 5, "0/005"},
+      {rxfStationingFormat::rxfHundredsPlus, 2599.6, "25+100"},
+      {rxfStationingFormat::rxfHundredsSlash, 1234, "12/34"},
+      {rxfStationingFormat::rxfThousandsPlus, 1234, "1+234"},
   };
   for (const StationCase& station : cases) {
     CStationingEngine engine = InMeters(station.format);
     EXPECT_EQ(Formatted(engine, station.meters), station.text) << station.meters;
   }
 
-  CStationingEngine engine = InMeters(StationingFormat::HundredsPlus);
+  CStationingEngine engine = InMeters(rxfStationingFormat::rxfHundredsPlus);
   engine.SetUnitShown(true);
   engine.SetUnitSpaced(true);
   EXPECT_EQ(Formatted(engine, 2537), "25+37 m");
-  ASSERT_EQ(engine.SetUnit(static_cast<int>(LengthUnit::Feet)), Result::Ok);
+  ASSERT_EQ(engine.SetUnit(static_cast<int>(rxfLengthUnits::rxfFeet)), Result::Ok);
   EXPECT_EQ(Formatted(engine, 2537 * 0.3048), "25+37 ft");
   engine.Number().SetNegativePrefix("(");
   engine.Number().SetNegativeSuffix(")");
@@ -69,7 +69,7 @@ TEST(StationingEngineTest, ANewEngineWritesAPlainLengthWithItsSymbol) {
 }
 
 TEST(StationingEngineTest, ReadsEitherSeparatorInAnyFormat) {
-  CStationingEngine engine = InMeters(StationingFormat::Standard);
+  CStationingEngine engine = InMeters(rxfStationingFormat::rxfStandard);
   for (const auto& [text, success, meters] :
        {std::tuple{"25+37", true, 2537.0}, std::tuple{"25/37", true, 2537.0}, std::tuple{"+25+37", false, 0.0},
         std::tuple{"-0+50", true, -50.0}, std::tuple{" 1+00.5 ", true, 100.5}, std::tuple{"1,000", false, 0.0}}) {

@@ -13,6 +13,7 @@
 namespace valueconv {
 namespace {
 
+using test::ExpectParses;
 using test::Formatted;
 using test::Parsing;
 
@@ -97,20 +98,6 @@ TEST(UnitEngineTest, FormatsTheNumberInTheUnitWithItsSymbol) {
   EXPECT_EQ(area.SetCustomUnitConversionFactor(kNaN), Result::InvalidArgument);
   EXPECT_EQ(area.SetCustomUnitConversionFactor(-2), Result::Ok);
   EXPECT_EQ(area.CustomUnitConversionFactor(), -2);
-}
-
-struct ParseCase {
-  const char* text;
-  bool success;
-  double value = 0;
-};
-
-void ExpectParses(CUnitEngine& engine, std::initializer_list<ParseCase> cases) {
-  for (const ParseCase& parse : cases) {
-    const Parsed<double> parsed = Parsing(engine, parse.text);
-    EXPECT_EQ(parsed.success, parse.success) << parse.text;
-    EXPECT_NEAR(parsed.value, parse.success ? parse.value : 0, 1e-9) << parse.text;
-  }
 }
 
 TEST(UnitEngineTest, StrictParsingWantsExactlyTheShownSymbol) {
