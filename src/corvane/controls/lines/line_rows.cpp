@@ -5,6 +5,7 @@
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
+#include "corvane/curves/ui/alignment_list.h"
 #include "corvane/curves/ui/polyline_list.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/critical_points_dialog.h"
@@ -157,6 +158,7 @@ CCompoundLineControl::CCompoundLineControl(DialogId layout, MenuId menu) : CComp
   OnClick(kClear, &CCompoundLineControl::Clear);
   OnClick(kEditAsSet, &CCompoundLineControl::EditAsSet);
   OnClick(kChoosePolyline, &CCompoundLineControl::ChoosePolyline);
+  OnClick(kChooseAlignment, &CCompoundLineControl::ChooseAlignment);
 }
 
 CCompoundLineControl::~CCompoundLineControl() = default;
@@ -222,10 +224,10 @@ void CCompoundLineControl::PrepareMenu(Menu& menu) {
   menu.EnableItem(kReverse, hasLine);
   menu.EnableItem(kClear, hasLine);
   menu.EnableItem(kEditAsSet, m_line.GetKind() != PolyKind::Alignment);
-  // TODO(curves): the alignment editor and the alignment chooser of 32907 and 32911.
+  // TODO(curves): the alignment editor of 32907.
   menu.EnableItem(kEditAlignment, false);
   menu.EnableItem(kChoosePolyline, JobHasLine(PolyKind::Polyline));
-  menu.EnableItem(kChooseAlignment, false);
+  menu.EnableItem(kChooseAlignment, JobHasLine(PolyKind::Alignment));
 }
 
 void CCompoundLineControl::EditAsSet() {
@@ -243,6 +245,16 @@ void CCompoundLineControl::ChoosePolyline() {
   CPolylineChooser chooser;
   if (chooser.DoModal() == DialogResult::Ok && chooser.GetChosenPolyline()) {
     m_line.ShareData(*chooser.GetChosenPolyline());
+    if (IsStored() && m_line.IsEmpty()) DeleteStoredLine();
+    NotifyLineChanged();
+  }
+  RefreshLine();
+}
+
+void CCompoundLineControl::ChooseAlignment() {
+  CAlignmentChooser chooser;
+  if (chooser.DoModal() == DialogResult::Ok && chooser.GetChosenAlignment()) {
+    m_line.ShareData(*chooser.GetChosenAlignment());
     if (IsStored() && m_line.IsEmpty()) DeleteStoredLine();
     NotifyLineChanged();
   }

@@ -53,6 +53,7 @@ class CCompoundLineControl : public CCompoundControl {
  private:
   void EditAsSet();
   void ChoosePolyline();
+  void ChooseAlignment();
   void PickOnMap();
   void BuildFromList();
   void PickPoints();

@@ -1,5 +1,6 @@
 #include "corvane/curves/ui/curve_commands.h"
 
+#include "corvane/curves/ui/alignment_list.h"
 #include "corvane/curves/ui/compute_radius_point.h"
 #include "corvane/curves/ui/curve_layout_arc.h"
 #include "corvane/curves/ui/curve_layout_spiral.h"
@@ -28,6 +29,7 @@ constexpr ControlId kKnownPi{32802};
 constexpr ControlId kStraightGrade{32809};
 constexpr ControlId kTangentToCircles{32806};
 constexpr ControlId kPolylineList{32888};
+constexpr ControlId kAlignmentList{32777};
 constexpr ControlId kParabolicCurve{32808};
 constexpr ControlId kCurveTraverse{32807};
 constexpr ControlId kCurveLayout{32779};
@@ -40,6 +42,7 @@ constexpr ControlId kSpiralLayout{32891};
 void RegisterCurveCommands(CommandTable& commands) {
   commands.Add(kCurveSolution, [] { RunSolutionPage(new CCurveSolveArc); });
   commands.AddScreen<CEditPolylines>(kPolylineList);
+  commands.AddScreen<CEditAlignment>(kAlignmentList);
   commands.Add(kTangentToCircles, [] { RunSolutionPage(new CTangentToCircle); }).ChecksMode();
   commands.Add(kStraightGrade, [] { RunSolutionPage(new CStraightGrade); });
   commands.Add(kParabolicCurve, [] { RunSolutionPage(new CParabolicCurve); });

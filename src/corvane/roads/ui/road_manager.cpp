@@ -55,10 +55,6 @@ QString& RememberedExportFolder() {
   static QString folder;
   return folder;
 }
-QString& RememberedImportExtension() {
-  static QString extension;
-  return extension;
-}
 
 void ShowRoadMessages(const QStringList& messages) {
   QStringList shown = messages;
@@ -97,6 +93,11 @@ std::unique_ptr<CSurveyFileRecordLnxRoad> ConvertLegacyRoad(CRoadRecord& road, c
 }
 
 }  // namespace
+
+QString& RememberedRoadImportExtension() {
+  static QString extension;
+  return extension;
+}
 
 CLnxManageRoads::CLnxManageRoads(Window* owner) : CDialogCE(kLayout, owner) {
   m_list.SetExtendedStyle(ListStyle::MultipleSelection);
@@ -231,13 +232,13 @@ void CLnxManageRoads::OnExport() {
 void CLnxManageRoads::OnImport() {
   const QString filter =
       framework::LoadResourceString(kRoadXmlFilter) + framework::LoadResourceString(kLegacyRoadFilter) + "|";
-  CFileDialogCE dialog(/*open=*/true, RememberedImportExtension(), {},
+  CFileDialogCE dialog(/*open=*/true, RememberedRoadImportExtension(), {},
                        FileDialogFlags::FolderMustExist | FileDialogFlags::FileMustExist, filter);
   dialog.m_strTitle = framework::LoadResourceString(kImportTitle);
   if (dialog.DoModal() != DialogResult::Ok) return;
   const QString path = dialog.GetPathName();
   const QFileInfo file(path);
-  RememberedImportExtension() = file.suffix();
+  RememberedRoadImportExtension() = file.suffix();
   QString roadName;
   const bool roadXml = file.fileName().endsWith(".lnx", Qt::CaseInsensitive);
   if (!(roadXml ? ImportRoadXml(path, roadName) : ImportLegacyRoad(path, roadName))) return;

@@ -9,6 +9,9 @@ namespace corvane {
 
 class CRoadRecord;
 
+/// The extension of the last road file imported, for one program run; the imports of roads and of alignments share it.
+[[nodiscard]] QString& RememberedRoadImportExtension();
+
 /// The job's roads, newest first, with a plan and a profile of the one chosen: to view, delete and export them as
 /// road XML files, and to import road XML files and legacy road files. The road chosen becomes the current road.
 class CLnxManageRoads : public CDialogCE {

@@ -1,0 +1,166 @@
+#include "corvane/curves/ui/alignment_list.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/roads/sample_roads.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kListLayout{2050};
+constexpr DialogId kFileChooser{15000};
+constexpr DialogId kStartPrompt{1998};
+constexpr ControlId kList{1247};
+constexpr ControlId kEdit{1249};
+constexpr ControlId kDelete{1251};
+constexpr ControlId kCommands{473};
+constexpr ControlId kImportLegacyRoad{32899};
+constexpr ControlId kFileName{15003};
+constexpr ControlId kAlignmentName{336};
+constexpr TextId kAskDelete{2760};
+constexpr TextId kNameTaken{7783};
+constexpr TextId kImported{7782};
+
+struct ResultScreens : JobScreens {
+  void ShowResults(TextId, const QStringList& lines) override { shown += lines; }
+  QStringList shown;
+};
+
+/// Two alignments of the job, one starting at a job point and one at a location, and a road-XML road's alignment.
+class AlignmentList : public testing::Test {
+ protected:
+  AlignmentList() {
+    job.SetScreens(&screens);
+    AddAlignment("Kerb", &job.AddPoint("PB", {1000, 2000, 50}));
+    AddAlignment("Ditch", nullptr);
+    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), false));
+  }
+  ~AlignmentList() override { job.SetScreens(nullptr); }
+
+  void AddAlignment(const QString& name, CPointRecord* start) {
+    CPolyRecord alignment(PolyKind::Alignment);
+    const CLocation from{1000, 2000, 50};
+    alignment.SetStartLocation(from);
+    alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(from, CLocation{1100, 2000, 50}));
+    if (start) alignment.SetStartPoint(*start);
+    alignment.SetName(name);
+    EXPECT_TRUE(job.SavePolyline(alignment));
+  }
+
+  [[nodiscard]] QStringList AlignmentNames() const {
+    QStringList names;
+    for (const CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+      const auto* line = dynamic_cast<const CPolyRecord*>(record);
+      if (line && line->IsAlignmentRecord()) names << line->GetName();
+    }
+    return names;
+  }
+
+  [[nodiscard]] const CEasyListCtrl& List() const {
+    const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kList));
+    EXPECT_TRUE(list);
+    return *list;
+  }
+
+  JobBuilder job;
+  ResultScreens screens;
+  test::Surveyor surveyor;
+};
+
+TEST_F(AlignmentList, ListsTheJobsAlignmentsWithTheirStartsAndDeletesAllButThoseOfRoads) {
+  const bool roadAlignmentIsTemporary = job.FindRoadNamed("Main")->GetAlignment().IsTemporaryRecord();
+  surveyor.Expect(kListLayout, [&] {
+    const QStringList listed = surveyor.Entries(kList);
+    EXPECT_EQ(listed.mid(0, 2), QStringList({"Kerb", "Ditch"}));
+    EXPECT_EQ(listed.contains("Main"), !roadAlignmentIsTemporary) << "a temporary road alignment stays off this list";
+    EXPECT_EQ(List().GetItemText(0, 1), "Point PB");
+    EXPECT_EQ(List().GetItemText(1, 1), "N 2,000.000, E 1,000.000, Z 50.000");
+    EXPECT_FALSE(surveyor.IsEnabled(kEdit)) << "there is no editor to open yet";
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("alignment_list_%1").arg(size.width()));
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    }
+
+    auto& list = const_cast<CEasyListCtrl&>(List());
+    for (int row = 0; row < list.GetItemCount(); ++row) list.SetItemSelected(row, true);
+    surveyor.ExpectMessage(kAskDelete, DialogResult::No);
+    surveyor.Click(kDelete);
+    EXPECT_EQ(surveyor.Entries(kList), listed) << "No keeps them all";
+    for (int row = 0; row < list.GetItemCount(); ++row) list.SetItemSelected(row, true);
+    surveyor.ExpectMessage(kAskDelete, DialogResult::Yes);
+    surveyor.Click(kDelete);
+    EXPECT_EQ(surveyor.Entries(kList), roadAlignmentIsTemporary ? QStringList() : QStringList({"Main"}));
+    surveyor.Cancel();
+  });
+  CEditAlignment dialog;
+  std::ignore = dialog.DoModal();
+  EXPECT_EQ(AlignmentNames(), QStringList({"Main"})) << "the road keeps its alignment";
+  ASSERT_TRUE(job.FindRoadNamed("Main"));
+}
+
+TEST_F(AlignmentList, TheChooserOffersRoadAlignmentsTooAndGivesTheOneChosen) {
+  const CPolyRecord& road = job.FindRoadNamed("Main")->GetAlignment();
+  CAlignmentChooser chooser(&road);
+  surveyor.Expect(kListLayout, [&] {
+    EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Ditch", "Main"}));
+    for (const ControlId hidden : {kEdit, kDelete, kCommands}) EXPECT_FALSE(surveyor.IsVisible(hidden));
+    EXPECT_EQ(List().GetSelectedItem(), 2) << "the alignment given is chosen on opening";
+    surveyor.DoubleClick(kList, 1);
+  });
+  ASSERT_EQ(chooser.DoModal(), DialogResult::Ok);
+  ASSERT_TRUE(chooser.GetChosenAlignment());
+  EXPECT_EQ(chooser.GetChosenAlignment()->GetName(), "Ditch");
+}
+
+TEST_F(AlignmentList, ImportsTheAlignmentOfALegacyRoadFileUnderANameNoOtherAlignmentHas) {
+  const QDir folder = QFileInfo(job.GetJobFilePath()).dir();
+  QFile file(folder.filePath("Bypass.RD5"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const QString rule(50, u'+');
+  file.write(QStringList{"HR" + rule, "HL,0.0000,100", "HC,-1,200,100,R", "HL,-1,50", "VR" + rule, "VG,100,2", ""}
+                 .join("\r\n")
+                 .toLatin1());
+  file.close();
+
+  surveyor.Expect(kListLayout, [&] {
+    surveyor.Expect(kFileChooser, [&] {
+      surveyor.Type(kFileName, folder.filePath("Bypass.RD5"));
+      surveyor.Ok();
+    });
+    surveyor.Expect(kStartPrompt, [&] {
+      EXPECT_EQ(surveyor.Text(kAlignmentName), "Bypass");
+      surveyor.Type(kAlignmentName, "KERB");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMessage(kNameTaken);
+    surveyor.Expect(kStartPrompt, [&] {
+      surveyor.Type(kAlignmentName, "Bypass East");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMessage(kImported);
+    surveyor.ExpectMenu(kImportLegacyRoad);
+    surveyor.Click(kCommands);
+    EXPECT_THAT(surveyor.Entries(kList), testing::Contains("Bypass East"));
+    EXPECT_EQ(List().GetItemText(List().GetSelectedItem(), 0), "Bypass East") << "the new alignment is chosen";
+    surveyor.Cancel();
+  });
+  CEditAlignment dialog;
+  std::ignore = dialog.DoModal();
+  EXPECT_THAT(AlignmentNames(), testing::Contains("Bypass East"));
+  EXPECT_TRUE(screens.shown.isEmpty()) << screens.shown.join('\n').toStdString();
+  EXPECT_FALSE(job.FindRoadNamed("Bypass East")) << "only the alignment is taken, not the road";
+}
+
+}  // namespace
+}  // namespace corvane
