@@ -8,7 +8,7 @@ namespace valueconv {
 
 /// The result codes of the converters, which their callers test. Bad text is never an error: a parse reports it
 /// through its success flag.
-enum class Result : std::uint32_t {
+enum class [[nodiscard]] Result : std::uint32_t {
   Ok = 0,
   /// Success, but the property was not changed: angle numbers are never grouped.
   GroupingIgnored = 0x01130001,

@@ -4,15 +4,29 @@
 
 namespace valueconv {
 
-bool CharsEqualNoCase(QChar a, QChar b, Lcid locale) {
-  if (locale == 0) {
-    const auto fold = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c; };
-    return fold(a) == fold(b);
-  }
-  if (a == b) return true;
-  const QLocale rules = QLocaleOf(locale);
-  return rules.toLower(QString(a)) == rules.toLower(QString(b)) ||
+namespace {
+
+bool EqualAscii(QChar a, QChar b) {
+  const auto fold = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c; };
+  return fold(a) == fold(b);
+}
+
+bool EqualUnder(const QLocale& rules, QChar a, QChar b) {
+  return a == b || rules.toLower(QString(a)) == rules.toLower(QString(b)) ||
          rules.toUpper(QString(a)) == rules.toUpper(QString(b));
+}
+
+}  // namespace
+
+bool CharsEqualNoCase(QChar a, QChar b, Lcid locale) {
+  return locale == 0 ? EqualAscii(a, b) : EqualUnder(QLocaleOf(locale), a, b);
+}
+
+CTextCursor::CTextCursor(const QString& text, Lcid locale)
+    : m_text(text), m_locale(locale), m_rules(locale == 0 ? QLocale::c() : QLocaleOf(locale)) {}
+
+bool CTextCursor::Equal(QChar a, QChar b) const {
+  return m_locale == 0 ? EqualAscii(a, b) : EqualUnder(m_rules, a, b);
 }
 
 bool CTextCursor::AcceptChar(QChar character) {

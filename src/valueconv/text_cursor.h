@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include <QLocale>
 #include <QString>
 
 #include "valueconv/result.h"
@@ -16,7 +17,7 @@ namespace valueconv {
 /// A read position over its own copy of a text, matching without regard to case.
 class CTextCursor {
  public:
-  CTextCursor(const QString& text, Lcid locale) : m_text(text), m_locale(locale) {}
+  CTextCursor(const QString& text, Lcid locale);
 
   /// 0 at the end.
   [[nodiscard]] QChar Peek() const { return CharAt(m_position); }
@@ -25,7 +26,7 @@ class CTextCursor {
   [[nodiscard]] qsizetype Position() const { return m_position; }
   void Advance(qsizetype count) { m_position += count; }
   [[nodiscard]] Lcid Locale() const { return m_locale; }
-  [[nodiscard]] bool Equal(QChar a, QChar b) const { return CharsEqualNoCase(a, b, m_locale); }
+  [[nodiscard]] bool Equal(QChar a, QChar b) const;
 
   bool AcceptChar(QChar character);
   /// False for a null or empty text; a partial match consumes nothing.
@@ -47,6 +48,8 @@ class CTextCursor {
   QString m_text;
   qsizetype m_position = 0;
   Lcid m_locale = 0;
+  /// The case rules of the locale, looked up once.
+  QLocale m_rules;
 };
 
 }  // namespace valueconv

@@ -110,7 +110,7 @@ Result CUnitEngine::ParseUnit(CTextCursor& cursor, double& value, bool& success)
 }
 
 Result CUnitEngine::LoadRegionalSettings(Lcid locale) {
-  CValueEngine::LoadRegionalSettings(locale);
+  std::ignore = CValueEngine::LoadRegionalSettings(locale);  // it cannot fail
   m_unit = kBaseUnit;
   m_unitSpaced = false;
   m_unitShown = false;
