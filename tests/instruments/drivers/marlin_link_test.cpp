@@ -45,10 +45,12 @@ class FakeMarlin : public CCvMarlin {
   /// Given each request as it is written; it may answer at once with OnFIResponse.
   std::function<void(FakeMarlin&, const FIMessage&)> m_instrument;
   std::vector<std::uint16_t> m_sent;
+  std::vector<QByteArray> m_payloads;
 
  protected:
   bool SendDataEx(const FIMessage& message) override {
     m_sent.push_back(message.GetIdentifier());
+    m_payloads.push_back(message.GetPayload().toByteArray());
     if (m_instrument) m_instrument(*this, message);
     return true;
   }
@@ -299,6 +301,89 @@ TEST_F(MarlinLinkTest, TheStatusTextSaysHowTheDriverWaits) {
   Driver().OnPowerEventResume();
   EXPECT_EQ(Driver().ConnectionState(), State::CVM_CON_WAITING);
   EXPECT_FALSE(Driver().WaitForRadio());
+}
+
+/// The instrument modes that went out, as working, measurement and target mode.
+std::vector<std::array<int, 3>> InstrumentModes(const FakeMarlin& driver) {
+  std::vector<std::array<int, 3>> modes;
+  for (std::size_t i = 0; i < driver.m_sent.size(); ++i) {
+    if (driver.m_sent[i] != F_SET_INSTRUMENT_MODE) continue;
+    const QByteArray& payload = driver.m_payloads[i];
+    modes.push_back({payload[0], payload[1], payload[2]});
+  }
+  return modes;
+}
+
+TEST_F(MarlinLinkTest, TheTargetTypeSetsTheInstrumentModeWithItsLightsAndTargetSettings) {
+  AnswerWith(TS_OK);
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  CompactEvent event;
+  event.m_workingMode = WM_AUTOLOCK;
+  Driver().OnFIEvent(event.Message());
+  (void)Messages();
+
+  ASSERT_TRUE(Driver().SetEdmType(TargetTypes::Reflectorless));
+  EXPECT_THAT(Driver().m_sent, ElementsAre(F_TRACKLIGHT, F_RETICLE_LIGHT, F_SET_INSTRUMENT_MODE, F_SET_BACKLIGHT));
+  EXPECT_THAT(InstrumentModes(Driver()), ElementsAre(std::array{1, 1, 1}));
+  EXPECT_EQ(Driver().LastSentModes(), (MarlinInstrumentModes{1, 1, 1}));
+  EXPECT_THAT(Messages(), testing::Contains(17));
+
+  MarlinSettings settings = Driver().Settings();
+  settings.m_edm.m_smartAiming = false;
+  Driver().StoreSettings(settings);
+  Driver().m_sent.clear();
+  Driver().m_payloads.clear();
+  ASSERT_TRUE(Driver().SetEdmType(TargetTypes::Prism));
+  // A prism keeps the instrument's working mode, locks finely without smart aiming and has a target-lost scan time.
+  EXPECT_THAT(Driver().m_sent, ElementsAre(F_TRACKLIGHT, F_RETICLE_LIGHT, F_SET_INSTRUMENT_MODE,
+                                           F_SET_TARGET_LOST_SCAN_TIME, F_SET_BACKLIGHT));
+  EXPECT_THAT(InstrumentModes(Driver()), ElementsAre(std::array{2, 4, 2}));
+}
+
+TEST_F(MarlinLinkTest, TheEdmModeIsSentOnlyWhenTheInstrumentRunsAnother) {
+  AnswerWith(TS_OK);
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  CompactEvent event;
+  event.m_workingMode = WM_AUTOLOCK;
+  Driver().OnFIEvent(event.Message());
+  ASSERT_TRUE(Driver().SetEdmType(TargetTypes::Reflectorless));
+  ASSERT_TRUE(Driver().SetEdmType(TargetTypes::Prism));  // the last mode sent is now for a prism
+  Driver().m_sent.clear();
+  Driver().m_payloads.clear();
+
+  const std::vector<CEdmMode> modes = Driver().GetEdmModes();
+  const CEdmMode& tracking = modes[0];
+  const CEdmMode& standard = modes[1];
+  ASSERT_EQ(Driver().GetEdmMode(), standard);  // the record's MM_SINGLE
+  EXPECT_TRUE(Driver().SetEdmMode(standard));  // smart aiming is on: MM_SINGLE, as the instrument runs
+  EXPECT_TRUE(Driver().m_sent.empty());
+  EXPECT_TRUE(Driver().SetEdmMode(tracking));
+  MarlinSettings settings = Driver().Settings();
+  settings.m_edm.m_smartAiming = false;
+  Driver().StoreSettings(settings);
+  EXPECT_TRUE(Driver().SetEdmMode(standard));
+  EXPECT_THAT(InstrumentModes(Driver()), ElementsAre(std::array{2, 2, 2}, std::array{2, 4, 2}));
+  EXPECT_FALSE(Driver().SetEdmMode(CEdmMode{"Something else", false}));
+  EXPECT_EQ(Driver().GetMeasurementModeCode(), 100);
+}
+
+TEST_F(MarlinLinkTest, TheTrackLightFollowsItsSpeedAndTheLaserPointerNeedsTheInstrumentsOwn) {
+  AnswerWith(TS_OK);
+  EXPECT_FALSE(Driver().LaserPointer(ICLaserPointer::On));  // not connected
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  Driver().OnFIEvent(CompactEvent{}.Message());
+  ASSERT_TRUE(Driver().TrackLight(true));
+  EXPECT_TRUE(Driver().Settings().m_lights.m_trackLightOn);
+  ASSERT_TRUE(Driver().TrackLight(false));
+  EXPECT_FALSE(Driver().Settings().m_lights.m_trackLightOn);
+  ASSERT_EQ(Driver().m_payloads.size(), 2u);
+  EXPECT_EQ(Driver().m_payloads[0], QByteArray(1, 4));  // speed 2 is the fastest flashing
+  EXPECT_EQ(Driver().m_payloads[1], QByteArray(1, 1));
+
+  // This instrument has not said that it has a laser pointer.
+  EXPECT_FALSE(Driver().LaserPointer(ICLaserPointer::On));
+  EXPECT_EQ(Driver().m_sent.size(), 2u);
+  EXPECT_EQ(Driver().GetLaserPointerState(), ICLaserPointer::Off);
 }
 
 }  // namespace

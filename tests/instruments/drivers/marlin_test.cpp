@@ -66,11 +66,11 @@ TEST_F(MarlinTest, ANewInstrumentStartsWithTheDefaultsAndUnconnected) {
   EXPECT_EQ(models[0].m_name, "ASPECT 50/55");
   EXPECT_EQ(models[0].m_model, aspect::kMarlinModel);
 
+  // Tracking first, then standard; the precise mode is not offered.
   const std::vector<CEdmMode> modes = Driver().GetEdmModes();
-  ASSERT_EQ(modes.size(), 3u);
-  EXPECT_FALSE(modes[0].m_fast);
+  ASSERT_EQ(modes.size(), 2u);
+  EXPECT_TRUE(modes[0].m_fast);
   EXPECT_FALSE(modes[1].m_fast);
-  EXPECT_TRUE(modes[2].m_fast);
   EXPECT_NE(modes[0].m_name, modes[1].m_name);
 }
 

@@ -158,9 +158,4 @@ bool CCvMarlin::Shoot(CShotData& /*shot*/) {
   return false;
 }
 
-bool CCvMarlin::ApplyInstrumentModes() {
-  // TODO(robotic): send the working, measurement and target modes with the instrument-mode requests.
-  return false;
-}
-
 }  // namespace instruments

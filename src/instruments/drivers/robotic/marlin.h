@@ -11,6 +11,7 @@
 #include "instruments/drivers/packetlink/link_thread.h"
 #include "instruments/drivers/robotic/marlin_connection_state.h"
 #include "instruments/drivers/robotic/marlin_data_record.h"
+#include "instruments/drivers/robotic/marlin_instrument_modes.h"
 #include "instruments/drivers/robotic/marlin_settings.h"
 #include "instruments/instrument.h"
 
@@ -78,7 +79,17 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   /// Drops the link, if there is one, and starts watching for the instrument again in the given state.
   void ResetConnection(MarlinConnectionState state);
 
-  std::vector<CEdmMode> GetEdmModes() override { return m_edmModes; }
+  std::vector<CEdmMode> GetEdmModes() override;
+  std::optional<CEdmMode> GetEdmMode() override;
+  bool SetEdmMode(const CEdmMode& mode) override;
+  bool SetToFastEdmMode() override;
+  /// 100 single, 101 tracking, 103 continuous; nothing when not connected.
+  [[nodiscard]] std::optional<int> GetMeasurementModeCode();
+  [[nodiscard]] MarlinInstrumentModes LastSentModes() const { return m_lastSentModes.Get(); }
+  /// The track light and the laser pointer exclude each other: switching one on switches the other off.
+  bool TrackLight(bool on) override;
+  bool LaserPointer(ICLaserPointer mode) override;
+  std::optional<ICLaserPointer> GetLaserPointerState() override;
   bool SetEdmType(TargetTypes type) override;
   std::optional<TargetTypes> GetEdmType() override;
   bool CheckOnDRData(const CShotData& shot) override;
@@ -149,8 +160,23 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   void HandOverShot(const MarlinDataRecord& record);
   void SetStatus(const QString& text, std::optional<LockState> lock = std::nullopt);
 
-  /// Brings the instrument's modes in line with the settings; needs the mode requests of the instrument modes.
+  /// Sends the instrument mode that the settings make, with the lights and target settings. Failures are only
+  /// traced, and the rest is still sent.
   bool ApplyInstrumentModes();
+  /// The lights and the target settings alone.
+  bool ApplyLightSettings();
+  void SendLights();
+  void SendTargetSettings(int targetMode);
+  void SetTargetLostScanTime();
+  [[nodiscard]] bool FineLock(int targetMode) const;
+  bool qxSetInstrumentMode(int working, int measurement, int target);
+  bool qxSetLaserPointer(bool on);
+  bool qxSetTracklightMode(int mode);
+
+  /// The EDM modes, in the order in which they are made.
+  static constexpr std::size_t kStandardMode = 0;
+  static constexpr std::size_t kPreciseMode = 1;
+  static constexpr std::size_t kTrackingMode = 2;
 
   Guarded<MarlinSettings> m_settings;
   std::vector<CEdmMode> m_edmModes;
@@ -158,6 +184,7 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   std::atomic<int> m_instrumentState = IMSTATE_STANDBY;
   std::atomic<bool> m_resumePending = false;
   std::mutex m_powerLock;
+  Guarded<MarlinInstrumentModes> m_lastSentModes;
   FICapabilities m_capabilities;
   Guarded<FIConfiguration> m_configuration;
   Guarded<QString> m_notSupportedReason;
