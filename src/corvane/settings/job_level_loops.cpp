@@ -1,17 +1,35 @@
 #include "corvane/settings/job_level_loops.h"
 
+#include <algorithm>
+
 #include "corvane/document/job_document.h"
+#include "corvane/levelling/level_run.h"
+#include "corvane/setup/current_setup.h"
 #include "jobfile/records/level_records.h"
 
 namespace corvane {
 
-bool JobHasLevelLoops() {
+LevelLoopCounts CountJobLevelLoops() {
   const CCorvaneDoc* document = GetJobDocument();
-  if (!document) return false;
+  if (!document) return {};
+  const LevelRun& run = document->GetCurrentSetup().GetLevelLoops().GetLevelRun();
+  LevelLoopCounts counts;
+  run.GetLevelLoopCounts(counts.loops, counts.open);
+  // While the run's log holds an error its counts are unknown; the job's records still tell of the loops.
+  counts.loops = std::max(counts.loops, 0);
+  counts.open = std::max(counts.open, 0);
   for (const CSurveyFileRecord& record : document->GetRecordIndex()) {
-    if (RecordCast<jobfile::CSurveyFileRecordLeveling_LL_LevelOpenLoop>(&record)) return true;
+    const auto* opening = RecordCast<jobfile::CSurveyFileRecordLeveling_LL_LevelOpenLoop>(&record);
+    if (!opening || opening->IsDeleted() || run.FindLevelLoopById(opening->GetId())) continue;
+    ++counts.loops;
+    ++counts.open;
   }
-  return false;
+  return counts;
+}
+
+bool JobHasLevelLoops() {
+  const LevelLoopCounts counts = CountJobLevelLoops();
+  return counts.loops > 0 || counts.open > 0;
 }
 
 }  // namespace corvane
