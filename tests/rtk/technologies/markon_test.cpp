@@ -18,6 +18,7 @@ using namespace std::chrono_literals;
 constexpr int kPort = 5;
 constexpr int kFlexon500Model = 6;
 constexpr int kMarkon200Model = 3;
+constexpr int kMarkon800Model = 5;
 constexpr double kDegree = std::numbers::pi / 180;
 
 QString WithChecksum(const QString& sentence) {
@@ -539,6 +540,53 @@ TEST_F(Markon200Test, LaterFirmwareChoosesItsDualFrequencyMode) {
   EXPECT_EQ(Technology().SetConstellationMode(CMarkonTechnology::kGlonassBit | 1), rtkReceiverError::Ok);
   EXPECT_EQ(Technology().SetConstellationMode(1), rtkReceiverError::Ok);
   EXPECT_EQ(TakeCommands(), QStringList({"CFG,DSL", "CFG,SSL"}));
+}
+
+class Markon800Test : public MarkonTest {
+ protected:
+  Markon800Test() : MarkonTest(kMarkon800Model) {
+    m_board.SetReply("RID", "$PVTXR,RID,MK800,0,V830,KSFO,0,MK8001234");
+    m_board.SetReply("RCP,OWN", "$PVTXR,RCP,OWN,Markon800");
+    m_board.SetReply("DDS", "$PVTXR,DDS,1,X,5,Y,RT3,0,0");
+    m_board.SetReply("CPD,POS", "$PVTXR,CPD,POS,4530.0000,N,01015.0000,E,250.0");
+    m_board.SetReply("CPD,ANT", "$PVTXR,CPD,ANT,0,0,1.2000");
+    m_board.SetReply("ANP,RCV", "$PVTXR,ANP,RCV,REFANT,0,0,25,0,0,0");
+    m_board.SetReply("RCP,REF", "$PVTXR,RCP,REF,REF1");
+    m_board.SetReply("QZS", "$PVTXR,QZS,OFF");
+  }
+
+  [[nodiscard]] std::optional<CRtkParameterContainer> Parameter(RtkParameters key) {
+    CRtkParameterContainer value;
+    if (Technology().GetParameter(key, value) != rtkReceiverError::Ok) return std::nullopt;
+    return value;
+  }
+};
+
+TEST_F(Markon800Test, TheReferenceIsGivenOutOnceTheDifferentialCountPassesTheReset) {
+  Open();
+  CRtkInputData input;
+  input.m_collectionAntenna.m_measuredHeight = 1.5;
+  ASSERT_EQ(Technology().SetupRover(CorrectionFormat::Rtcm30, input), rtkReceiverError::Ok);
+  EXPECT_TRUE(TakeCommands().contains("DIF,RST")) << "the Markon 800 resets its differential count";
+
+  EXPECT_FALSE(Parameter(RtkParameters::BasePosition)) << "the count has not grown past the reset";
+  m_board.Send("$PVTXR,DDS,1,X,6,Y,RT3,0,0");
+  std::this_thread::sleep_for(1100ms);
+  const std::optional<CRtkParameterContainer> position = Parameter(RtkParameters::BasePosition);
+  ASSERT_TRUE(position);
+  EXPECT_NEAR(position->Get<CRtkPosition>()->GetLatLngHt().latitude, 45.5 * kDegree, 1e-12);
+  const std::optional<CRtkParameterContainer> antenna = Parameter(RtkParameters::BaseAntenna);
+  ASSERT_TRUE(antenna);
+  EXPECT_NEAR(antenna->Get<CAntenna>()->m_measuredHeight, 1.2 + 0.025, 1e-12) << "with the reference's offset";
+  ASSERT_TRUE(Parameter(RtkParameters::BaseName));
+  EXPECT_EQ(*Parameter(RtkParameters::BaseName)->Get<QString>(), "REF1");
+  std::ignore = TakeCommands();
+
+  m_board.SetReply("CPD,POS", "$PVTXR,CPD,POS,4531.0000,N,01015.0000,E,250.0");
+  std::this_thread::sleep_for(1600ms);
+  EXPECT_FALSE(Parameter(RtkParameters::BasePosition)) << "a moved reference is withheld";
+  EXPECT_FALSE(Parameter(RtkParameters::BaseName));
+  EXPECT_EQ(TakeCommands().filter("DIF,RST"), QStringList({"DIF,RST"}));
 }
 
 }  // namespace

@@ -120,6 +120,8 @@ class CMarkon200 : public CMarkonTechnology {
   rtkReceiverError GetDefaultSvTracking(unsigned& mask) override;
   [[nodiscard]] bool SupportsGlonass() const override;
   [[nodiscard]] unsigned GetCapabilityMask() override;
+  /// Its firmware reads the reference's antenna offsets from version 126 on.
+  rtkReceiverError RefreshReferenceOffset(bool& changed) override { return UpdateReferenceOffset(changed, 126); }
 
  protected:
   [[nodiscard]] bool HasBrandOptions() const override { return true; }

@@ -52,13 +52,6 @@ class SentenceFields {
   QStringList m_fields;
 };
 
-/// A ddmm.mmmm value in radians.
-double DegMinToRadians(double degreesMinutes) {
-  constexpr double kMinutesPerDegree = 60;
-  const double degrees = std::trunc(degreesMinutes / 100);
-  return (degrees + (degreesMinutes - degrees * 100) / kMinutesPerDegree) * kDegree;
-}
-
 /// A bearing clockwise from north, in degrees, as an angle counter-clockwise from east in [0, 2 pi).
 double BearingDegreesToAngle(double degrees) {
   constexpr double kFullCircle = 2 * std::numbers::pi;
@@ -108,6 +101,12 @@ constexpr std::array<const char*, 27> kNvqDatums{
     "SIRGAS-CON", "NAD83-2011",   "NAD83-MA11", "NAD83-PA11",   "RGF93v2",  "CGCS2000"};
 
 }  // namespace
+
+double DegMinToRadians(double degreesMinutes) {
+  constexpr double kMinutesPerDegree = 60;
+  const double degrees = std::trunc(degreesMinutes / 100);
+  return (degrees + (degreesMinutes - degrees * 100) / kMinutesPerDegree) * kDegree;
+}
 
 bool CMarkonData::IsFresh() const {
   return IsValid() && GetAge() <= m_maxAge;

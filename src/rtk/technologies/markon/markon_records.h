@@ -221,6 +221,9 @@ rtkReceiverError ParseTimeSentence(const QString& sentence, CMarkonZDA& record);
 rtkReceiverError ParseVectorSentence(const QString& sentence, CMarkonVEC& record);
 rtkReceiverError ParseDifferentialSentence(const QString& sentence, CMarkonDDS& record);
 
+/// A ddmm.mmmm value in radians.
+[[nodiscard]] double DegMinToRadians(double degreesMinutes);
+
 /// The model that a receiver's name in its "$PVTXR,RCP,OWN" reply stands for, compared exactly; None for another.
 [[nodiscard]] TechnologyModel MarkonModelNumberFromName(const QString& name);
 

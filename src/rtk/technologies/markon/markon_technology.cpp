@@ -846,8 +846,7 @@ rtkReceiverError CMarkonTechnology::SetupRover(CorrectionFormat format, CRtkInpu
       [&] { return ApplyConfidenceLevel(); },
       [&] {
         ResetCachedData();
-        // TODO(rtk): reset the differential count on receivers that support it, with the reference monitoring.
-        return Error::Ok;
+        return SupportsDifferentialReset() ? ResetDifferential() : Error::Ok;
       },
       [&] { return SendSetCommand("CPD,RST"); },
       [&] { return SendSetCommand("DYN,8"); },
@@ -896,8 +895,14 @@ void CMarkonTechnology::ResetCachedData() {
     const std::lock_guard lock(record->Lock());
     record->Reset();
   }
-  m_baseType = -1;
-  // TODO(rtk): forget the reference station's id, offset and acceptance, with the reference monitoring.
+  {
+    const std::lock_guard lock(m_referenceLock);
+    m_baseType = -1;
+    m_referenceStationId.clear();
+  }
+  m_referenceAccepted = false;
+  m_referenceOffset = kUnset;
+  m_referenceChangeTick = 0;
 }
 
 rtkReceiverError CMarkonTechnology::ResetToRover() {
@@ -1378,6 +1383,23 @@ std::optional<CRtkParameter> CMarkonTechnology::GetParameterValue(RtkParameters 
       satellites.m_error = m_satellites.IsValid() ? Error::Ok : Error::Failed;
       return satellites;
     }
+    case Key::BasePosition: {
+      if (CheckReference() != Error::Ok || !m_referenceAccepted) return std::nullopt;
+      const std::lock_guard lock(m_referencePosition.Lock());
+      return m_referencePosition.GetPosition();
+    }
+    case Key::BaseAntenna: {
+      if (CheckReference() != Error::Ok || !m_referenceAccepted) return std::nullopt;
+      const std::lock_guard lock(m_referenceAntenna.Lock());
+      CAntenna antenna = m_referenceAntenna.GetAntenna();
+      antenna.m_measuredHeight += m_referenceOffset;
+      return antenna;
+    }
+    case Key::BaseName: {
+      if (!m_referenceAccepted) return std::nullopt;
+      const std::lock_guard lock(m_referenceLock);
+      return m_referenceStationId;
+    }
     case Key::BaseType:
       return m_baseType.load();
     case Key::Baseline:
@@ -1428,7 +1450,6 @@ std::optional<CRtkParameter> CMarkonTechnology::GetParameterValue(RtkParameters 
       return m_datumResGrid;
     }
     default:
-      // TODO(rtk): the reference station's position, antenna and id, with the reference monitoring.
       return std::nullopt;
   }
 }

@@ -202,6 +202,16 @@ class CMarkonTechnology : public CRtkTechnology {
   rtkReceiverError EnableConstellation(System system, bool on);
   rtkReceiverError IsConstellationEnabled(System system, bool& on);
   [[nodiscard]] virtual bool SupportsDifferentialReset() const { return false; }
+  /// Re-reads the rover's reference station when its information is stale: Ok when it may be given out (while the
+  /// reference is accepted), Failed while it is not available.
+  rtkReceiverError CheckReference();
+  virtual rtkReceiverError RefreshReferenceOffset(bool& changed) {
+    return UpdateReferenceOffset(changed, kArpFirmware);
+  }
+  rtkReceiverError RefreshCorrectionFormat(bool& changed);
+  /// "DIF,RST", noting the differential count first; NotSupported where the model has none.
+  rtkReceiverError ResetDifferential();
+  [[nodiscard]] bool IsReferenceAccepted() const { return m_referenceAccepted; }
   [[nodiscard]] virtual bool SupportsGps() const { return true; }
   [[nodiscard]] virtual bool SupportsGlonass() const;
   [[nodiscard]] virtual bool SupportsSbas() const { return true; }
@@ -229,6 +239,8 @@ class CMarkonTechnology : public CRtkTechnology {
 
  protected:
   static constexpr int kGenericDevice = 55;
+  /// The firmware from which the reference's antenna offsets are read with "ANP,RCV".
+  static constexpr int kArpFirmware = 711;
   static constexpr int kPowerLimitTimeout = 5000;
 
   // Exchanges; a time-out left out is the model's.
@@ -248,6 +260,8 @@ class CMarkonTechnology : public CRtkTechnology {
   [[nodiscard]] int BaseTypeIndex() const;
   void SetBaseTypeIndex(int index);
   void ResetStatusRecord();
+  /// The reference offset, read the way the firmware allows.
+  rtkReceiverError UpdateReferenceOffset(bool& changed, int arpFirmware);
   // The brand options that the models define.
   [[nodiscard]] virtual bool HasBrandOptions() const { return false; }
   [[nodiscard]] virtual QStringList MemoryChoices() const { return {}; }
@@ -287,6 +301,20 @@ class CMarkonTechnology : public CRtkTechnology {
   /// The supported systems in the order they are switched.
   [[nodiscard]] std::vector<System> SupportedSystems() const;
   void SolutionCompleteCheck();
+  // The reference station.
+  rtkReceiverError CheckReferenceWithReset();
+  rtkReceiverError CheckReferenceWithHold();
+  /// Whether the reference changed, in its position, antenna, correction format or offset.
+  rtkReceiverError RefreshReference(bool& changed);
+  [[nodiscard]] std::chrono::milliseconds GetReferenceHoldTime() const;
+  rtkReceiverError RefreshReferencePosition(bool& changed);
+  rtkReceiverError RefreshReferenceAntenna(bool& changed);
+  rtkReceiverError ReadReferencePosition(double& latitude, double& longitude, double& height);
+  rtkReceiverError ReadAntennaOffsets();
+  rtkReceiverError RefreshDifferentialStatus();
+  [[nodiscard]] bool IsReferencePositionUsable() const;
+  [[nodiscard]] bool IsReferenceComplete() const;
+  [[nodiscard]] bool ReferenceOffsetApplies() const;
   void ResetRecords();
 
   MarkonLink m_link;
@@ -315,6 +343,14 @@ class CMarkonTechnology : public CRtkTechnology {
   CMarkonDDS m_differential;
   CMarkonANPRCV m_antenna;
   CMarkonStatus m_status;
+
+  std::recursive_mutex m_referenceLock;
+  QString m_referenceStationId;
+  std::atomic<bool> m_referenceAccepted = false;
+  /// Metres between the reference's antenna reference point and the point its position refers to.
+  double m_referenceOffset = kUnset;
+  int m_differentialResetMark = -1;
+  std::uint32_t m_referenceChangeTick = 0;
 
   std::mutex m_payloadLock;
   CDatumRTCMParameters m_datumParameters;
