@@ -23,6 +23,8 @@ using namespace std::chrono_literals;
 using Error = rtkReceiverError;
 
 constexpr std::uint32_t kNoRangeLimit = 9999999;
+/// The firmware of the 800 models from which they track GLONASS without GPS.
+constexpr int kGlonassOnlyFirmware = 800;
 constexpr int kModemBaudRate = 38400;
 constexpr int kSatelBaudRate = 9600;
 constexpr auto kSpeedChangeAnswerLimit = 5000ms;
@@ -172,10 +174,7 @@ std::uint32_t CFlexon500::GetCaps(rtkReceiverCaps capability) const {
 }
 
 bool CFlexon500::HasFeature(TechnologyFeature feature) const {
-  if (feature != TechnologyFeature::Glonass) return CMarkonTechnology::HasFeature(feature);
-  if (const_cast<CFlexon500*>(this)->ReadIdentity() != Error::Ok) return false;
-  const std::lock_guard lock(Identity().Lock());
-  return Identity().HasOption('S');
+  return feature == TechnologyFeature::Glonass ? HasGlonassOption() : CMarkonTechnology::HasFeature(feature);
 }
 
 void CFlexon500::GetPortNameList(QStringList& names) const {
@@ -183,7 +182,7 @@ void CFlexon500::GetPortNameList(QStringList& names) const {
 }
 
 rtkReceiverError CFlexon500::SetAntennaName(const CAntenna& antenna) {
-  return SendSetCommand("ANP,OWN," + (antenna.m_name == u"Manual" ? QStringLiteral("UNKNOWN") : antenna.m_name));
+  return SendOwnAntennaName(antenna);
 }
 
 int CFlexon500::GetDefaultModem(rtkSetupType setupType) const {
@@ -250,7 +249,7 @@ int CFlexon800::GetModemConnectionKind(int modemType) const {
 }
 
 bool CFlexon800::AllowsTrackingWithoutGps() const {
-  return !PortIsOpen() || (FirmwareNumber() > 800 && HasFeature(TechnologyFeature::Glonass));
+  return !PortIsOpen() || (FirmwareNumber() > kGlonassOnlyFirmware && HasFeature(TechnologyFeature::Glonass));
 }
 
 // The Markon 500 and 800.
@@ -263,10 +262,7 @@ std::uint32_t CMarkon500::GetCaps(rtkReceiverCaps capability) const {
 }
 
 bool CMarkon500::HasFeature(TechnologyFeature feature) const {
-  if (feature != TechnologyFeature::Glonass) return CMarkonTechnology::HasFeature(feature);
-  if (const_cast<CMarkon500*>(this)->ReadIdentity() != Error::Ok) return false;
-  const std::lock_guard lock(Identity().Lock());
-  return Identity().HasOption('S');
+  return feature == TechnologyFeature::Glonass ? HasGlonassOption() : CMarkonTechnology::HasFeature(feature);
 }
 
 rtkReceiverError CMarkon500::SendAntennaHeights(const CAntenna& antenna) {
@@ -301,7 +297,7 @@ rtkReceiverError CMarkon800::GetModemList(std::vector<int>& types) {
 }
 
 bool CMarkon800::AllowsTrackingWithoutGps() const {
-  return !PortIsOpen() || (FirmwareNumber() > 800 && HasFeature(TechnologyFeature::Glonass));
+  return !PortIsOpen() || (FirmwareNumber() > kGlonassOnlyFirmware && HasFeature(TechnologyFeature::Glonass));
 }
 
 // The Markon 200 and the GeoPocket 100.
@@ -328,7 +324,7 @@ std::optional<int> CMarkon200::MemoryOfChoice(int choice) const {
 }
 
 rtkReceiverError CMarkon200::SetAntennaName(const CAntenna& antenna) {
-  return SendSetCommand("ANP,OWN," + (antenna.m_name == u"Manual" ? QStringLiteral("UNKNOWN") : antenna.m_name));
+  return SendOwnAntennaName(antenna);
 }
 
 int CMarkon200::GetDefaultModem(rtkSetupType setupType) const {

@@ -13,6 +13,7 @@
 #include "platform/unset.h"
 #include "rtk/decoders/datum_decoding.h"
 #include "rtk/library/receiver_library.h"
+#include "rtk/library/receiver_messages.h"
 
 namespace rtk {
 namespace {
@@ -317,6 +318,12 @@ unsigned CMarkonTechnology::GetCapabilityMask() {
   return mask;
 }
 
+bool CMarkonTechnology::HasGlonassOption() const {
+  if (const_cast<CMarkonTechnology*>(this)->ReadIdentity() != Error::Ok) return false;
+  const std::lock_guard lock(m_identity.Lock());
+  return m_identity.HasOption('S');
+}
+
 bool CMarkonTechnology::SupportsGlonass() const {
   const std::lock_guard lock(m_identity.Lock());
   return m_identity.IsValid() && m_identity.HasOption('S');
@@ -466,7 +473,10 @@ bool CMarkonTechnology::TakeDataSentence(const QString& sentence) {
   };
   if (sentence.startsWith(u"$PVTXR,POS")) {
     parse(m_position, ParsePositionSentence, false);
-    // TODO(rtk): report the solution type to the receiver, which posts the events of entering and leaving a fix.
+    {
+      const std::lock_guard lock(m_position.Lock());
+      NotifySolutionState(m_position.GetSolutionType());
+    }
     SolutionCompleteCheck();
     return true;
   }
@@ -630,6 +640,10 @@ rtkReceiverError CMarkonTechnology::SendAntennaHeights(const CAntenna& antenna) 
     verticalOffset = antenna.m_measuredHeight;
   }
   return SendSetCommand(QString::asprintf("ANT,%.4f,%.4f,%.4f,0.0,0.0", slant, radius, verticalOffset));
+}
+
+rtkReceiverError CMarkonTechnology::SendOwnAntennaName(const CAntenna& antenna) {
+  return SendSetCommand("ANP,OWN," + (antenna.m_name == u"Manual" ? QStringLiteral("UNKNOWN") : antenna.m_name));
 }
 
 rtkReceiverError CMarkonTechnology::SetAntenna(CAntenna antenna) {

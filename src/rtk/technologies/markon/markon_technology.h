@@ -260,6 +260,10 @@ class CMarkonTechnology : public CRtkTechnology {
   [[nodiscard]] int BaseTypeIndex() const;
   void SetBaseTypeIndex(int index);
   void ResetStatusRecord();
+  /// "ANP,OWN" with the antenna's name, "UNKNOWN" for a manual antenna.
+  rtkReceiverError SendOwnAntennaName(const CAntenna& antenna);
+  /// The identity's GLONASS option, read unless fresh.
+  [[nodiscard]] bool HasGlonassOption() const;
   /// The reference offset, read the way the firmware allows.
   rtkReceiverError UpdateReferenceOffset(bool& changed, int arpFirmware);
   // The brand options that the models define.
