@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/stakeout/ui/gnss/gps_staking_wizard_page.h"
+#include "corvane/stakeout/ui/slope/gps_slope_staking_page.h"
 #include "corvane/stakeout/ui/slope/point_slope_display.h"
 
 namespace corvane {
@@ -10,7 +10,7 @@ class CPointSlopeStakingWizardBaseClass;
 /// The measuring page of point slope staking with GNSS. Streamed positions move the rod on the views; the surveyor
 /// accepts a position, or occupies the rod position with an averaged measurement, and that position is solved for
 /// the catch point.
-class CPointSlopeStakingGps : public CGpsStakingWizardPage, public CPointSlopeStakingBaseClass {
+class CPointSlopeStakingGps : public CGpsSlopeStakingPage, public CPointSlopeStakingBaseClass {
  public:
   static constexpr DialogId kPageId{20668};
 
@@ -27,17 +27,16 @@ class CPointSlopeStakingGps : public CGpsStakingWizardPage, public CPointSlopeSt
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
-  [[nodiscard]] bool ShowPosition() override;
-  void ClearPosition(bool reset) override;
-
   CLocation& GetCurrentLocation() override { return m_data.Values().m_currentPosition; }
-  void AbortStaking() override;
   void OnPosition(const CLocation& location, const CRtkPositionOutputData& position) override;
   void ComputeStaking() override { SolveCatchPoint(); }
   void OnPositionReset() override { RefreshView(); }
   [[nodiscard]] bool CanFinishPage() override;
-  void EnableAcceptButton(bool enable) override;
   void ResetPosition() override;
+  void TakeStakedPosition(const CRtkPositionOutputData& position, const std::optional<CLocation>& grid) override;
+  [[nodiscard]] CNewGpsStakeoutPoint& ProposeOccupiedPoint() override;
+  void KeepOccupiedPointName(const QString& name) override { m_data.PresetPointName() = name; }
+  void ForgetOccupiedPointName() override { m_data.PresetPointName().clear(); }
 
   void ResetDisplay() override;
   void UpdateMeasurementReadout() override { FormatPositionValues(); }
@@ -46,11 +45,6 @@ class CPointSlopeStakingGps : public CGpsStakingWizardPage, public CPointSlopeSt
   void ShowView(View view) override;
 
  private:
-  void OnAccept();
-  void OnOccupy();
-  /// The occupation of the rod position; false when it did not run.
-  [[nodiscard]] bool RunOccupation();
-  void OnQuickStore();
   void OnResults();
   [[nodiscard]] bool HasUsableSolution() const;
 

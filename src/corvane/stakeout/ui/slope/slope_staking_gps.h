@@ -1,7 +1,7 @@
 #pragma once
 
-#include "corvane/stakeout/ui/gnss/gps_staking_wizard_page.h"
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
+#include "corvane/stakeout/ui/slope/gps_slope_staking_page.h"
 #include "corvane/stakeout/ui/slope/slope_staking_road.h"
 #include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
 #include "rtk/records/output_data.h"
@@ -10,7 +10,7 @@ namespace corvane {
 
 /// The measuring page of slope staking with GNSS: streamed positions move the rod on the views, and the surveyor
 /// accepts one, or occupies the rod position, and that position is solved for the catch point.
-class CSlopeStakingGps : public SlopeStakingDisplay<CGpsStakingWizardPage> {
+class CSlopeStakingGps : public SlopeStakingDisplay<CGpsSlopeStakingPage> {
  public:
   static constexpr DialogId kPageId{2107};
 
@@ -23,26 +23,18 @@ class CSlopeStakingGps : public SlopeStakingDisplay<CGpsStakingWizardPage> {
   [[nodiscard]] const CRtkPositionOutputData& AcceptedPosition() const { return m_accepted; }
 
  protected:
-  [[nodiscard]] bool ShowPosition() override;
-  void ClearPosition(bool reset) override;
   [[nodiscard]] CLocation& GetCurrentLocation() override { return m_measured; }
-  void AbortStaking() override;
   void OnPosition(const CLocation& location, const CRtkPositionOutputData& position) override;
   void ComputeStaking() override { SolveSlope(); }
   [[nodiscard]] bool CanFinishPage() override;
-  void EnableAcceptButton(bool enable) override;
   void ResetPosition() override;
+  void TakeStakedPosition(const CRtkPositionOutputData& position, const std::optional<CLocation>& grid) override;
+  [[nodiscard]] CNewGpsStakeoutPoint& ProposeOccupiedPoint() override;
   [[nodiscard]] bool HasMeasurement() const override;
   void ShowMeasurementValues() override;
   [[nodiscard]] bool ShowsRodElevation() const override { return false; }
 
  private:
-  void OnAccept();
-  void OnOccupy();
-  /// The occupation of the rod position; true when it ended the wizard.
-  [[nodiscard]] bool RunOccupation();
-  void OnQuickStore();
-
   CRtkPositionOutputData m_accepted;
 };
 

@@ -20,9 +20,9 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
-#include "corvane/stakeout/ui/gnss/gps_staking_wizard_page.h"
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
+#include "corvane/stakeout/ui/slope/gps_slope_staking_page.h"
 #include "corvane/stakeout/ui/slope/staking_results_dialog.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
@@ -700,7 +700,7 @@ void SlopeStakingDisplay<Base>::TitlePage() {
 
 template class SlopeStakingDisplay<CGunStakingWizardPage>;
 template class SlopeStakingDisplay<CRemoteStakingWizardPage>;
-template class SlopeStakingDisplay<CGpsStakingWizardPage>;
+template class SlopeStakingDisplay<CGpsSlopeStakingPage>;
 
 // ---- The conventional and robotic measuring pages ----
 
