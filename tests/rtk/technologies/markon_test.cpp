@@ -502,6 +502,19 @@ TEST_F(MarkonTest, TheTerminalTakesEverySentence) {
   EXPECT_TRUE(TakeCommands().contains("NME,POS,B,ON,0.2"));
 }
 
+TEST_F(MarkonTest, PowerAndMemoryAreGivenOnlyWhenTheReceiverTells) {
+  Open();
+  EXPECT_FALSE(WaitForParameter(Technology(), RtkParameters::Battery, true)) << "no answer is no status";
+  m_board.SetReply("PWR", "$PVTXR,PWR,1,2,3,4,80");
+  m_board.SetReply("FLS,0", "$PVTXR,FLS,100");
+  ASSERT_TRUE(WaitForParameter(Technology(), RtkParameters::Battery, true));
+  CRtkParameterContainer value;
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::Battery, value), rtkReceiverError::Ok);
+  EXPECT_EQ(*value.Get<int>(), 80);
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::FreeMemory, value), rtkReceiverError::Ok);
+  EXPECT_EQ(*value.Get<std::int64_t>(), 100 * 1024);
+}
+
 class Markon200Test : public MarkonTest {
  protected:
   /// The Markon 200 is always on the controller's port 2.

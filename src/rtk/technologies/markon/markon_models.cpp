@@ -145,19 +145,21 @@ rtkReceiverError CMarkonOnBoardModel::DeleteFile(const QString& name) {
 }
 
 int CMarkonOnBoardModel::GetPowerStatus() {
+  // A failed query gives no status rather than its error code, which would read as a power status.
   QString reply;
-  if (const Error error = SendQuery("PWR", "$PVTXR,PWR", reply); error != Error::Ok) return static_cast<int>(error);
-  if (!RepliesWith(reply, u"$PVTXR", u"PWR")) return static_cast<int>(Error::BadReply);
+  if (SendQuery("PWR", "$PVTXR,PWR", reply) != Error::Ok || !RepliesWith(reply, u"$PVTXR", u"PWR")) {
+    return kUnknownStatus;
+  }
   return reply.section(u',', 6, 6).toInt();
 }
 
 int CMarkonOnBoardModel::GetFreeMemory(int memory) {
   constexpr int kBytesPerKilobyte = 1024;
   QString reply;
-  if (const Error error = SendQuery(QStringLiteral("FLS,%1").arg(memory), "$PVTXR,FLS", reply); error != Error::Ok) {
-    return static_cast<int>(error);
+  if (SendQuery(QStringLiteral("FLS,%1").arg(memory), "$PVTXR,FLS", reply) != Error::Ok ||
+      !RepliesWith(reply, u"$PVTXR", u"FLS")) {
+    return kUnknownStatus;
   }
-  if (!RepliesWith(reply, u"$PVTXR", u"FLS")) return static_cast<int>(Error::BadReply);
   return reply.section(u',', 2, 2).toInt() * kBytesPerKilobyte;
 }
 

@@ -1277,6 +1277,7 @@ rtkReceiverError CMarkonTechnology::RefreshStatus() {
   m_status.Reset();
   m_status.m_powerStatus = GetPowerStatus();
   m_status.m_freeMemory = GetFreeMemory(m_recordingMemory);
+  if (m_status.m_powerStatus == kUnknownStatus || m_status.m_freeMemory == kUnknownStatus) return Error::NoFreshData;
   m_status.MarkFilled();
   return Error::Ok;
 }

@@ -37,6 +37,7 @@ class CMarkonTechnology : public CRtkTechnology {
   /// The recording memories: the receiver's own, or (Markon 200) the handheld's card; the Flexon and Markon 500
   /// families record in memory 0 or 2.
   static constexpr int kInternalMemory = 0;
+  static constexpr int kUnknownStatus = -1;
 
   CMarkonTechnology();
   ~CMarkonTechnology() override;
@@ -188,9 +189,9 @@ class CMarkonTechnology : public CRtkTechnology {
   virtual rtkReceiverError SetAntennaName(const CAntenna& /*antenna*/) { return rtkReceiverError::Ok; }
   [[nodiscard]] virtual bool SupportsDds() const { return false; }
   [[nodiscard]] virtual bool SupportsLcsOutput() const { return false; }
-  /// A status code of the receiver's power; 0 here.
+  /// A status code of the receiver's power; 0 here; kUnknownStatus when the receiver does not tell.
   [[nodiscard]] virtual int GetPowerStatus() { return 0; }
-  /// Bytes free in a recording memory; 0 here.
+  /// Bytes free in a recording memory; 0 here; kUnknownStatus when the receiver does not tell.
   [[nodiscard]] virtual int GetFreeMemory(int /*memory*/) { return 0; }
   /// The memory the receiver records in, as it answers; 0 when it does not.
   [[nodiscard]] int GetMemoryLocation();
