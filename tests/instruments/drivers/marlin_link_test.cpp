@@ -47,13 +47,25 @@ class FakeMarlin : public CCvMarlin {
   std::vector<std::uint16_t> m_sent;
   std::vector<QByteArray> m_payloads;
 
+  /// What went out, for the tests in which the display thread sends too.
+  std::vector<std::pair<std::uint16_t, QByteArray>> Sent() {
+    const std::scoped_lock lock(m_mutex);
+    std::vector<std::pair<std::uint16_t, QByteArray>> sent;
+    for (std::size_t i = 0; i < m_sent.size(); ++i) sent.emplace_back(m_sent[i], m_payloads[i]);
+    return sent;
+  }
+
  protected:
   bool SendDataEx(const FIMessage& message) override {
+    const std::scoped_lock lock(m_mutex);
     m_sent.push_back(message.GetIdentifier());
     m_payloads.push_back(message.GetPayload().toByteArray());
     if (m_instrument) m_instrument(*this, message);
     return true;
   }
+
+ private:
+  std::mutex m_mutex;
 };
 
 struct Listener : MessageTarget {
@@ -243,7 +255,7 @@ TEST_F(MarlinLinkTest, TheFullDataEventAndANewDistanceMakeAShot) {
 }
 
 TEST_F(MarlinLinkTest, TheBatteryIsAnnouncedOnceAsItRunsLowAndAgainWhenNearlyEmpty) {
-  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
   CompactEvent event;
   std::vector<int> lowBattery;
   for (const std::uint8_t level : {12, 9, 8, 5, 4, 10, 9}) {
@@ -316,7 +328,7 @@ std::vector<std::array<int, 3>> InstrumentModes(const FakeMarlin& driver) {
 
 TEST_F(MarlinLinkTest, TheTargetTypeSetsTheInstrumentModeWithItsLightsAndTargetSettings) {
   AnswerWith(TS_OK);
-  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
   CompactEvent event;
   event.m_workingMode = WM_AUTOLOCK;
   Driver().OnFIEvent(event.Message());
@@ -342,7 +354,7 @@ TEST_F(MarlinLinkTest, TheTargetTypeSetsTheInstrumentModeWithItsLightsAndTargetS
 
 TEST_F(MarlinLinkTest, TheEdmModeIsSentOnlyWhenTheInstrumentRunsAnother) {
   AnswerWith(TS_OK);
-  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
   CompactEvent event;
   event.m_workingMode = WM_AUTOLOCK;
   Driver().OnFIEvent(event.Message());
@@ -370,7 +382,7 @@ TEST_F(MarlinLinkTest, TheEdmModeIsSentOnlyWhenTheInstrumentRunsAnother) {
 TEST_F(MarlinLinkTest, TheTrackLightFollowsItsSpeedAndTheLaserPointerNeedsTheInstrumentsOwn) {
   AnswerWith(TS_OK);
   EXPECT_FALSE(Driver().LaserPointer(ICLaserPointer::On));  // not connected
-  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
   Driver().OnFIEvent(CompactEvent{}.Message());
   ASSERT_TRUE(Driver().TrackLight(true));
   EXPECT_TRUE(Driver().Settings().m_lights.m_trackLightOn);
@@ -384,6 +396,92 @@ TEST_F(MarlinLinkTest, TheTrackLightFollowsItsSpeedAndTheLaserPointerNeedsTheIns
   EXPECT_FALSE(Driver().LaserPointer(ICLaserPointer::On));
   EXPECT_EQ(Driver().m_sent.size(), 2u);
   EXPECT_EQ(Driver().GetLaserPointerState(), ICLaserPointer::Off);
+}
+
+/// Where a bitmap of the display goes and how large it is: x, y, width and height.
+std::array<int, 4> BitmapPlace(const QByteArray& payload) {
+  return {static_cast<std::uint8_t>(payload[1]), static_cast<std::uint8_t>(payload[2]),
+          static_cast<std::uint8_t>(payload[3]), static_cast<std::uint8_t>(payload[4])};
+}
+
+std::vector<std::array<int, 4>> Bitmaps(FakeMarlin& driver) {
+  std::vector<std::array<int, 4>> places;
+  for (const auto& [function, payload] : driver.Sent()) {
+    if (function == F_DRAW_BITMAP) places.push_back(BitmapPlace(payload));
+  }
+  return places;
+}
+
+TEST_F(MarlinLinkTest, TheDisplayShowsTheProgramsAnglesOnlyWhenItHasThem) {
+  AnswerWith(TS_OK);
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  iSetDisplayMode(0);
+  iSetDisplayMode_Shotdata(kUnset, 90, kUnset, kUnset, kUnset);
+  Driver().DrawFace2Display(false, 2);
+  EXPECT_TRUE(Driver().Sent().empty());
+
+  iSetDisplayMode_Shotdata(123.4567, 90, 10, 0.5, 10.0125);
+  Driver().DrawFace2Display(false, 2);
+  const auto sent = Driver().Sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.front().first, F_CLEAR_DISPLAY);
+  EXPECT_EQ(sent.back().first, F_UPDATE_DISPLAY);
+  const std::vector<std::array<int, 4>> bitmaps = Bitmaps(Driver());
+  // Label and value on each of three lines, then the status and prism icons.
+  ASSERT_EQ(bitmaps.size(), 8u);
+  const auto& [angleX, angleY, angleWidth, angleHeight] = bitmaps[1];
+  EXPECT_EQ(angleX + angleWidth, 96);  // right-aligned
+  EXPECT_EQ(angleY, 0);
+  EXPECT_EQ(bitmaps[2][1], angleHeight - 1);  // the second line starts below the first
+  // No distance has been measured lately, so it stands at its own width from the left.
+  EXPECT_EQ(bitmaps[5][0], bitmaps[5][2]);
+  EXPECT_EQ(bitmaps[6], (std::array{3, 35, 10, 14}));
+  EXPECT_EQ(bitmaps[7], (std::array{78, 35, 14, 14}));
+  EXPECT_EQ(Driver().LastTargetDistance(), kUnset);
+
+  Driver().m_sent.clear();
+  Driver().m_payloads.clear();
+  Driver().DrawFace2Display(true, 1);
+  const std::vector<std::array<int, 4>> measured = Bitmaps(Driver());
+  ASSERT_EQ(measured.size(), 8u);
+  EXPECT_EQ(measured[5][0] + measured[5][2], 96);
+  EXPECT_EQ(measured[7], (std::array{78, 35, 13, 14}));  // the reflectorless target
+  EXPECT_DOUBLE_EQ(Driver().LastTargetDistance(), 10.0125);
+}
+
+TEST_F(MarlinLinkTest, TheProgramsOwnLinesStandOneBelowTheOtherAndSkipTheEmptyOnes) {
+  AnswerWith(TS_OK);
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  Driver().Face2Lines().Set(
+      {{4, 5, "", false}, {2, 9, "Back sight", false}, {0, 20, "Hidden", true}, {3, 40, "Point 12", false}});
+  Driver().DrawFace2Display(false, 2);
+  const std::vector<std::array<int, 4>> bitmaps = Bitmaps(Driver());
+  ASSERT_EQ(bitmaps.size(), 2u);
+  EXPECT_EQ(bitmaps[0][0], 2);
+  EXPECT_EQ(bitmaps[0][1], 9);
+  EXPECT_EQ(bitmaps[1][0], 3);
+  EXPECT_EQ(bitmaps[1][1], 9 + bitmaps[0][3]);
+}
+
+TEST_F(MarlinLinkTest, TheDisplayIsDrawnAfterNewDataOverACableButNeverOverRadio) {
+  AnswerWith(TS_OK);
+  iSetDisplayMode(0);
+  iSetDisplayMode_Shotdata(12, 90, 10, 0.5, 10);
+  ASSERT_TRUE(Driver().ApplyConnectionSettings());
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
+  for (int record = 0; record < 20; ++record) {
+    Driver().OnFIEvent(CompactEvent{}.Message());
+    platform::Clock::Sleep(100ms);
+  }
+  EXPECT_TRUE(Driver().Sent().empty());
+
+  Driver().SetConnectionState(State::CVM_CON_SERIAL_CONNECTED);
+  EXPECT_TRUE(test::Eventually([&] {
+    Driver().OnFIEvent(CompactEvent{}.Message());
+    const auto sent = Driver().Sent();
+    return std::ranges::count(sent, F_UPDATE_DISPLAY, &std::pair<std::uint16_t, QByteArray>::first) > 0;
+  }));
+  Driver().OnDeactivate();
 }
 
 }  // namespace

@@ -51,7 +51,21 @@ CCvMarlin::CCvMarlin(int brand, const QString& name)
   SetLastError(InstError::PortNotOpen);
 }
 
-CCvMarlin::~CCvMarlin() = default;
+CCvMarlin::~CCvMarlin() {
+  StopDisplayThread();
+}
+
+bool CCvMarlin::ApplyConnectionSettings() {
+  WriteTrafficLog("-----> Initializing the CV Marlin driver.");
+  // TODO(robotic): watch the link layers of the link type for the instrument.
+  StartDisplayThread();
+  return true;
+}
+
+void CCvMarlin::OnDeactivate() {
+  WriteTrafficLog("-----> Shutting down the CV Marlin driver.");
+  StopDisplayThread();
+}
 
 std::uint32_t CCvMarlin::GetCaps(InstCaps query) const {
   switch (query) {

@@ -6,11 +6,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
+#include <thread>
 
 #include "instruments/drivers/packetlink/fi_commands.h"
 #include "instruments/drivers/packetlink/link_thread.h"
 #include "instruments/drivers/robotic/marlin_connection_state.h"
 #include "instruments/drivers/robotic/marlin_data_record.h"
+#include "instruments/drivers/robotic/marlin_display_icons.h"
 #include "instruments/drivers/robotic/marlin_instrument_modes.h"
 #include "instruments/drivers/robotic/marlin_settings.h"
 #include "instruments/instrument.h"
@@ -57,6 +60,9 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   /// Takes the settings and keeps them in the instrument's section.
   void StoreSettings(const MarlinSettings& settings);
 
+  /// Starts the display thread; the connection is watched for from then on.
+  bool ApplyConnectionSettings() override;
+  void OnDeactivate() override;
   bool CheckOpenCom() override;
   bool CancelWait() override;
   void ResetCancelWait();
@@ -120,6 +126,15 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   [[nodiscard]] MarlinDataRecord GetLastMeasurementRecord() const;
   void OnDataRecord(MarlinDataRecord record);
 
+  // The face-two display. Each command waits its turn, and the drawing ends when the connection goes.
+
+  /// The angles and distances that the program shows, with the target and laser icons, or the program's own lines.
+  void DrawFace2Display(bool newDistance, int targetMode);
+  /// The prompt of a running collimation with its two marks.
+  void DrawCollimationDisplay(int firstMark, int secondMark);
+  /// The program's slope distance when the last new distance was shown; unset before.
+  [[nodiscard]] double LastTargetDistance() const { return m_lastTargetDistance; }
+
   [[nodiscard]] CollimationValues GetCollimationValues() const { return m_collimation.Get(); }
   void SetCollimationKind(CollimationKind kind) { m_collimationKind = kind; }
   [[nodiscard]] QString GetServiceText() const { return m_serviceText.Get(); }
@@ -159,6 +174,19 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   void ShowPower(const MarlinDataRecord& record);
   void HandOverShot(const MarlinDataRecord& record);
   void SetStatus(const QString& text, std::optional<LockState> lock = std::nullopt);
+
+  bool PaceDisplayCommand();
+  bool DrawBitmap(int x, int y, int width, int height, const QByteArray& packed);
+  /// Draws the text and answers its height.
+  int DrawDisplayText(const QString& text, int x, int y, int skippedRows);
+  bool DrawIcon(MarlinIcon icon, int x, int y, int width = 0);
+  void DrawCustomLayout(const std::vector<CFace2Text>& lines);
+  void UpdateDisplay2Thread(std::stop_token stop);
+  void StartDisplayThread();
+  void StopDisplayThread();
+
+  /// The display font's height in pixels.
+  static constexpr int kFontHeight = 11;
 
   /// Sends the instrument mode that the settings make, with the lights and target settings. Failures are only
   /// traced, and the rest is still sent.
@@ -217,6 +245,14 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   std::atomic<int> m_batteryWarningLevel = 0;
   std::atomic<double> m_firstDistance = kUnset;
   std::optional<std::chrono::milliseconds> m_overTiltMessageTick;
+  std::atomic<long long> m_lastDistanceTick = 0;
+
+  // The face-two display.
+  std::mutex m_face2Lock;
+  ManualEvent m_stopDisplayEvent;
+  std::atomic<double> m_lastTargetDistance = kUnset;
+  std::atomic<bool> m_levellingDisplay = false;
+  std::jthread m_displayThread;
 };
 
 }  // namespace instruments

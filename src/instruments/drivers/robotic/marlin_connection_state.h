@@ -29,6 +29,11 @@ enum class MarlinConnectionState {
          state == CVM_CON_BLUETOOTH_CONNECTED;
 }
 
+[[nodiscard]] constexpr bool IsCableConnectedState(MarlinConnectionState state) {
+  using enum MarlinConnectionState;
+  return state == CVM_CON_USB_CONNECTED || state == CVM_CON_SERIAL_CONNECTED;
+}
+
 [[nodiscard]] constexpr bool IsConnectingState(MarlinConnectionState state) {
   using enum MarlinConnectionState;
   return state == CVM_CON_USB_CONNECTING || state == CVM_CON_SERIAL_CONNECTING || state == CVM_CON_RADIO_CONNECTING ||

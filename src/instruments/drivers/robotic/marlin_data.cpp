@@ -158,6 +158,7 @@ void CCvMarlin::ShowPower(const MarlinDataRecord& record) {
 
 void CCvMarlin::HandOverShot(const MarlinDataRecord& record) {
   if (!record.m_newDistance && !record.m_newIdleAngles) return;
+  if (record.m_newDistance) m_lastDistanceTick = Now().count();
   CShotData shot(kShotEverything);
   if (record.m_newDistance) {
     shot.m_horizontalAngle = record.m_horizontalAngle;

@@ -1,0 +1,283 @@
+#include <QFont>
+
+#include "framework/text/resource_strings.h"
+#include "instruments/drivers/robotic/marlin.h"
+#include "instruments/drivers/robotic/marlin_display_icons.h"
+#include "instruments/library_settings.h"
+#include "instruments/logs.h"
+#include "instruments/text_bitmap.h"
+#include "instruments/value_format.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kDisplay = 0;
+/// The face-two display is this wide; the canvas behind it is wider.
+constexpr int kDisplayWidth = 96;
+constexpr int kSkippedRows = 2;
+constexpr std::uint8_t kBitmapMode = 0;
+
+constexpr auto kDisplayWake = 5000ms;
+constexpr auto kCableRefresh = 1000ms;
+constexpr auto kNotYet = 10ms;
+constexpr auto kPace = 50ms;
+constexpr auto kBluetoothPace = 250ms;
+constexpr auto kCustomLayoutShown = 3000ms;
+constexpr auto kDistanceShown = 5000ms;
+
+constexpr TextId kHorizontalLabel{1676};
+constexpr TextId kVerticalLabel{1677};
+constexpr TextId kSlopeLabel{1678};
+constexpr TextId kHorizontalDistanceLabel{1702};
+constexpr TextId kVerticalDistanceLabel{1703};
+constexpr TextId kFirstMarkLabel{1644};
+constexpr TextId kSecondMarkLabel{1645};
+constexpr TextId kCompensatorLabel{1674};
+constexpr TextId kKeepStillLabel{1204};
+
+constexpr int kIconRow = 35;
+constexpr int kStatusIconX = 3;
+constexpr int kMarkerRow = 36;
+constexpr int kMarkerStart = 16;
+constexpr int kMarkerStep = 5;
+constexpr int kLaserX = 76;
+constexpr int kLaserY = 33;
+constexpr int kMeasureKeyX = 78;
+constexpr int kMeasureKeyY = 40;
+constexpr int kMarkerTextX = 76;
+constexpr int kArrowX = 79;
+constexpr int kArrowY = 39;
+
+/// Where the icons go; the laser icon takes room when it is shown.
+struct IconLayout {
+  int m_lockBarWidth;
+  int m_targetX;
+  int m_markerLimit;
+};
+constexpr IconLayout kLayoutWithLaser{52, 60, 17};
+constexpr IconLayout kLayoutWithoutLaser{64, 78, 23};
+
+/// Across the library, where the measuring marker stands.
+std::atomic<int> g_markerCounter = 0;
+
+const QFont& DisplayFont() {
+  static const QFont font = [] {
+    QFont tahoma("Tahoma");
+    tahoma.setPixelSize(11);
+    tahoma.setWeight(QFont::Light);
+    return tahoma;
+  }();
+  return font;
+}
+
+/// The text as the display takes it, no wider than the display.
+TextBitmap DisplayText(const QString& text, int skippedRows) {
+  TextBitmap bitmap = RenderTextBitmap(text, DisplayFont(), skippedRows);
+  if (bitmap.m_width > kDisplayWidth) {
+    bitmap.m_width = kDisplayWidth;
+    bitmap.m_packed.clear();
+    for (int page = 0; page * TextBitmap::kRowsPerPage < bitmap.m_height; ++page) {
+      bitmap.m_packed.append(
+          QByteArrayView(reinterpret_cast<const char*>(&bitmap.m_pages[page * TextBitmap::kColumns]), kDisplayWidth));
+    }
+  }
+  return bitmap;
+}
+
+QString AngleText(double angle) {
+  const bool gons = GetLibrarySettings().m_angleUnit == AngleUnit::Gons;
+  return FormatAngleValue(angle, TextStyle::Display, gons ? 4 : 0, Localize::Yes);
+}
+
+std::chrono::milliseconds Now() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+}
+
+}  // namespace
+
+bool CCvMarlin::PaceDisplayCommand() {
+  if (!IsConnected()) return false;
+  Clock::Sleep(m_connectionState == MarlinConnectionState::CVM_CON_BLUETOOTH_CONNECTED ? kBluetoothPace : kPace);
+  return true;
+}
+
+bool CCvMarlin::DrawBitmap(int x, int y, int width, int height, const QByteArray& packed) {
+  const auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
+  return m_commands.qxDrawBitmap(kDisplay, {byte(x), byte(y), byte(width), byte(height), kBitmapMode}, packed);
+}
+
+int CCvMarlin::DrawDisplayText(const QString& text, int x, int y, int skippedRows) {
+  const TextBitmap bitmap = DisplayText(text, skippedRows);
+  (void)DrawBitmap(x, y, bitmap.m_width, bitmap.m_height, bitmap.m_packed);
+  return bitmap.m_height;
+}
+
+bool CCvMarlin::DrawIcon(MarlinIcon icon, int x, int y, int width) {
+  const DisplayIcon picture = MarlinDisplayIcon(icon, width);
+  return DrawBitmap(x, y, picture.m_width, picture.m_height, picture.m_packed);
+}
+
+void CCvMarlin::DrawCustomLayout(const std::vector<CFace2Text>& lines) {
+  (void)m_commands.qxClearDisplay(kDisplay);
+  std::optional<int> nextRow;
+  for (const CFace2Text& line : lines) {
+    if (line.m_hidden || line.m_text.isEmpty()) continue;
+    const int row = nextRow.value_or(line.m_row);
+    nextRow = row + DrawDisplayText(line.m_text, line.m_column, row, kSkippedRows);
+  }
+  if (m_showFace2MeasureKey) (void)DrawIcon(MarlinIcon::MeasureKey, kMeasureKeyX, kMeasureKeyY);
+  (void)m_commands.qxUpdateDisplay(kDisplay);
+  Clock::Sleep(kCustomLayoutShown);
+}
+
+void CCvMarlin::DrawFace2Display(bool newDistance, int targetMode) {
+  if (!PaceDisplayCommand()) return;
+  const std::scoped_lock face2(m_face2Lock);
+  const std::vector<CFace2Text> lines = Face2Lines().Get();
+  if (!lines.empty()) {
+    DrawCustomLayout(lines);
+    return;
+  }
+
+  const LibrarySettings library = GetLibrarySettings();
+  const DisplayedShot& shown = library.m_displayedShot;
+  bool distanceShown = false;
+  if (newDistance) {
+    m_lastTargetDistance = shown.m_slopeDistance;
+    distanceShown = true;
+  } else {
+    distanceShown = Now().count() - m_lastDistanceTick <= kDistanceShown.count();
+  }
+  if (!IsSet(shown.m_horizontalAngle) || !IsSet(shown.m_zenithAngle)) return;
+
+  const bool modeZero = library.m_displayMode == 0;
+  const bool laserOn = GetStatusMsgData().m_laserPointer == SwitchState::On;
+  const IconLayout layout = laserOn ? kLayoutWithLaser : kLayoutWithoutLaser;
+
+  if (!PaceDisplayCommand() || !m_commands.qxClearDisplay(kDisplay)) return;
+
+  const auto drawValue = [&](const QString& text, int y, bool rightAligned) {
+    const TextBitmap value = DisplayText(text, kSkippedRows);
+    const int x = rightAligned ? kDisplayWidth - value.m_width : value.m_width;
+    (void)DrawBitmap(x, y, value.m_width, value.m_height, value.m_packed);
+    return value.m_height;
+  };
+
+  if (!PaceDisplayCommand()) return;
+  (void)DrawDisplayText(LoadResourceString(kHorizontalLabel), 0, 0, kSkippedRows);
+  int y = drawValue(AngleText(shown.m_horizontalAngle), 0, true) - 1;
+
+  if (!PaceDisplayCommand()) return;
+  if (modeZero) {
+    (void)DrawDisplayText(LoadResourceString(kVerticalLabel), 0, y, kSkippedRows);
+    y += drawValue(AngleText(shown.m_zenithAngle), y, true) - 1;
+  } else {
+    (void)DrawDisplayText(LoadResourceString(kHorizontalDistanceLabel), 0, y, kSkippedRows);
+    y += drawValue(FormatFeetInches(shown.m_horizontalDistance), y, distanceShown) - 1;
+  }
+
+  if (!PaceDisplayCommand()) return;
+  (void)DrawDisplayText(LoadResourceString(modeZero ? kSlopeLabel : kVerticalDistanceLabel), 0, y, kSkippedRows);
+  (void)drawValue(FormatFeetInches(modeZero ? shown.m_slopeDistance : shown.m_verticalDistance), y, distanceShown);
+
+  // TODO(robotic): the filled prism and the lock bar follow the tracker's lock feedback, which has no state yet.
+  if (!PaceDisplayCommand() || !DrawIcon(MarlinIcon::Status, kStatusIconX, kIconRow)) return;
+  if (!PaceDisplayCommand()) return;
+  (void)DrawIcon(targetMode == kReflectorlessTargetMode ? MarlinIcon::Reflectorless : MarlinIcon::Prism,
+                 layout.m_targetX, kIconRow);
+
+  if (m_instrumentState == IMSTATE_MEASURE) {
+    int counter = g_markerCounter + 2;
+    if (counter > layout.m_markerLimit) counter = 1;
+    g_markerCounter = counter;
+    if (!PaceDisplayCommand()) return;
+    if (counter <= layout.m_markerLimit / 2) {
+      (void)DrawIcon(MarlinIcon::MarkerClose, kMarkerStart + kMarkerStep * counter, kMarkerRow);
+    } else {
+      (void)DrawIcon(MarlinIcon::MarkerOpen, kMarkerStart + kMarkerStep * (layout.m_markerLimit - counter), kMarkerRow);
+    }
+  }
+  if (laserOn) {
+    if (!PaceDisplayCommand()) return;
+    (void)DrawIcon(MarlinIcon::Laser, kLaserX, kLaserY);
+  }
+  if (PaceDisplayCommand()) (void)m_commands.qxUpdateDisplay(kDisplay);
+}
+
+void CCvMarlin::DrawCollimationDisplay(int firstMark, int secondMark) {
+  if (m_collimationKind == CollimationKind::None || !PaceDisplayCommand()) return;
+  const std::scoped_lock face2(m_face2Lock);
+  (void)m_commands.qxClearDisplay(kDisplay);
+  if (!PaceDisplayCommand()) return;
+  if (m_collimationKind == CollimationKind::Compensator) {
+    const int height = DrawDisplayText(LoadResourceString(kCompensatorLabel), 0, kFontHeight, 0);
+    if (!PaceDisplayCommand()) return;
+    (void)DrawDisplayText(LoadResourceString(kKeepStillLabel), 0, kFontHeight + height, 0);
+    (void)m_commands.qxUpdateDisplay(kDisplay);
+    return;
+  }
+  int y = kFontHeight + 1;
+  const int height = DrawDisplayText(LoadResourceString(kFirstMarkLabel), 0, y, 0);
+  if (!PaceDisplayCommand()) return;
+  (void)m_commands.qxDrawString(kDisplay, kMarkerTextX, static_cast<std::uint8_t>(y), Format("%2d", firstMark));
+  if (!PaceDisplayCommand()) return;
+  y += height;
+  (void)DrawDisplayText(LoadResourceString(kSecondMarkLabel), 0, y, 0);
+  if (!PaceDisplayCommand()) return;
+  (void)m_commands.qxDrawString(kDisplay, kMarkerTextX, static_cast<std::uint8_t>(y), Format("%2d", secondMark));
+  if (!PaceDisplayCommand()) return;
+  (void)DrawIcon(MarlinIcon::CollimationArrow, kArrowX, kArrowY);
+  if (!PaceDisplayCommand()) return;
+  (void)m_commands.qxUpdateDisplay(kDisplay);
+  (void)PaceDisplayCommand();
+}
+
+void CCvMarlin::UpdateDisplay2Thread(std::stop_token stop) {
+  WriteTrafficLog("UpdateDisplay2Thread starting.");
+  std::chrono::milliseconds lastUpdate = Now();
+  while (!stop.stop_requested()) {
+    const auto woken =
+        WaitForFirstEvent({&m_stopDisplayEvent, &m_newDataEvent},
+                          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(kDisplayWake)));
+    if (woken == 0u) break;
+    if (woken != 1u) continue;
+    // Only a cable is fast enough for the display to be drawn beside the data.
+    if (!IsCableConnectedState(m_connectionState) || Now() - lastUpdate < kCableRefresh) {
+      Clock::Sleep(kNotYet);
+      continue;
+    }
+    if (m_levellingDisplay) continue;
+    const MarlinDataRecord record = CurrentRecord();
+    if (record.m_noData) continue;
+    // TODO(robotic): the collimation procedures give the two display marks.
+    if (m_collimationKind != CollimationKind::None) {
+      DrawCollimationDisplay(0, 0);
+    } else {
+      DrawFace2Display(record.m_newDistance, record.m_targetMode);
+    }
+    lastUpdate = Now();
+  }
+  WriteTrafficLog("UpdateDisplay2Thread exiting.");
+}
+
+void CCvMarlin::StartDisplayThread() {
+  if (m_displayThread.joinable()) return;
+  m_stopDisplayEvent.reset();
+  m_displayThread = std::jthread([this](std::stop_token stop) { UpdateDisplay2Thread(stop); });
+}
+
+void CCvMarlin::StopDisplayThread() {
+  if (!m_displayThread.joinable()) return;
+  m_stopDisplayEvent.set();
+  WriteTrafficLog(" Stop the Display2Thread thread!!!! %ld", 0L);
+  m_displayThread.request_stop();
+  m_displayThread.join();
+  m_displayThread = {};
+  WriteTrafficLog(" Done Waiting for Display2Thread thread.");
+}
+
+}  // namespace instruments
