@@ -59,6 +59,8 @@ TEST_F(GpsRoadStaking, TheScreenShowsTheSectionWithTheTargetAndTheRover) {
     EXPECT_TRUE(drawn({3.5, -0.07})) << "the target";
     ASSERT_FALSE(section->GetPreviewItems().anchorTexts.empty());
     EXPECT_EQ(section->GetPreviewItems().anchorTexts.front().m_text, "Station " + FormatStation(50));
+    // Each position redraws the section afresh; at the quickened pace a loaded machine might never finish one.
+    Clock::SetSpeed(1);
     ::test::Surveyor::WaitUntil([section] { return section->IsUpToDate(); });
     surveyor.Picture("gnss_road_staking");
     surveyor.Cancel();
