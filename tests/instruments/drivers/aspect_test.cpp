@@ -199,8 +199,9 @@ TEST_F(AspectTest, ADamagedReplyIsRefusedAndFailsTheShot) {
   shot.m_slopeDistance = 7;
   EXPECT_FALSE(iTakeShot(wire, shot));
   EXPECT_EQ(shot.m_slopeDistance, 7) << "a failed shot leaves the record alone";
+  // What the driver sends last may still be on its way to the instrument when the refused shot returns.
+  EXPECT_TRUE(wire.WaitFor(NikonFrame("$DOF"))) << "the distance meter is switched off all the same";
   EXPECT_TRUE(wire.Received().contains(NikonFrame(QByteArray(1, kNak))));
-  EXPECT_TRUE(wire.Commands().contains("$DOF")) << "the distance meter is switched off all the same";
 }
 
 TEST_F(AspectTest, SettingTheCircleMarksTheConditionRecord) {
