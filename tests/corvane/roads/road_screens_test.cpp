@@ -190,6 +190,40 @@ TEST_F(RoadScreens, ImportsALegacyRoadFileWithItsTemplatesAsARoadOfTheJob) {
   EXPECT_TRUE(screens.shown.empty());
 }
 
+TEST_F(RoadScreens, ImportsTheRoadsOfALandXmlFileOnceOnly) {
+  // A straight road east over 100 m whose two cross sections make its template, and a point that stays out.
+  const QByteArray crowned = "-10 99.8 -3.5 99.93 0 100 3.5 99.93 10 99.8";
+  const auto section = [&](const QByteArray& station) {
+    return R"(<CrossSect sta=")" + station + R"("><CrossSectSurf name="Finished"><PntList2D>)" + crowned +
+           "</PntList2D></CrossSectSurf></CrossSect>";
+  };
+  const QByteArray contents =
+      R"(<?xml version="1.0"?><LandXML version="1.0"><Units><Metric linearUnit="meter" areaUnit="a" )"
+      R"(volumeUnit="v" temperatureUnit="t" pressureUnit="p"/></Units><CgPoints><CgPoint name="P1">5 5 1</CgPoint>)"
+      R"(</CgPoints><Alignments name="Roads"><Alignment name="Main" length="100" staStart="0">)"
+      R"(<CoordGeom><Line><Start>0 0</Start><End>0 100</End></Line></CoordGeom>)"
+      R"(<Profile><ProfAlign name="P"><PVI>0 100</PVI><PVI>100 100</PVI></ProfAlign></Profile><CrossSects>)" +
+      section("0") + section("100") + "</CrossSects></Alignment></Alignments></LandXML>";
+  const QString path = QFileInfo(job.GetJobFilePath()).dir().filePath("Main.xml");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(contents);
+  file.close();
+  RunManager([&] {
+    ChooseFile(path);
+    surveyor.Click(kImport);
+    EXPECT_EQ(surveyor.Entries(kRoads), QStringList({"Main"}));
+    // The same file again would give the job a second road of that name.
+    ChooseFile(path);
+    surveyor.ExpectMessage(kNameTaken);
+    surveyor.Click(kImport);
+    EXPECT_EQ(surveyor.Entries(kRoads), QStringList({"Main"}));
+    surveyor.Cancel();
+  });
+  ASSERT_TRUE(job.FindRoadNamed("Main"));
+  EXPECT_FALSE(job.GetPointDatabase().FindPointByName("P1")) << "the file's points stay out of the job";
+}
+
 TEST_F(RoadScreens, RefusesARoadXmlFileWithSuperelevationApartFromItsTemplates) {
   CSurveyFileRecordLnxRoad banked = sample::StraightRoad("Banked");
   banked.m_superelevations = {{.m_Station = 50,

@@ -7,6 +7,8 @@
 #include "corvane/curves/ui/alignment_pob_prompt.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/exchange/landxml/landxml_import.h"
+#include "corvane/exchange/landxml_options.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/road_to_lnx.h"
 #include "corvane/roads/road_xml_files.h"
@@ -41,10 +43,12 @@ constexpr TextId kNameTaken{2755};
 constexpr TextId kImportTitle{3210};
 constexpr TextId kLegacyRoadFilter{5859};
 constexpr TextId kRoadXmlFilter{7531};
+constexpr TextId kXmlDataFilter{3625};
 constexpr TextId kHasSuperelevation{7537};
 constexpr TextId kStoringRoad{5354};
 constexpr TextId kImportedRoadXml{7647};
 constexpr TextId kImportedLegacyRoad{7648};
+constexpr TextId kImportedXmlData{7649};
 
 constexpr ColorRef kPreviewColour = MakeColor(0, 0, 0);
 constexpr int kPreviewWidth = 3;
@@ -230,8 +234,9 @@ void CLnxManageRoads::OnExport() {
 }
 
 void CLnxManageRoads::OnImport() {
-  const QString filter =
-      framework::LoadResourceString(kRoadXmlFilter) + framework::LoadResourceString(kLegacyRoadFilter) + "|";
+  const QString filter = framework::LoadResourceString(kRoadXmlFilter) +
+                         framework::LoadResourceString(kLegacyRoadFilter) +
+                         framework::LoadResourceString(kXmlDataFilter) + "|";
   CFileDialogCE dialog(/*open=*/true, RememberedRoadImportExtension(), {},
                        FileDialogFlags::FolderMustExist | FileDialogFlags::FileMustExist, filter);
   dialog.m_strTitle = framework::LoadResourceString(kImportTitle);
@@ -239,6 +244,10 @@ void CLnxManageRoads::OnImport() {
   const QString path = dialog.GetPathName();
   const QFileInfo file(path);
   RememberedRoadImportExtension() = file.suffix();
+  if (file.fileName().endsWith(".xml", Qt::CaseInsensitive)) {
+    ImportXmlDataFile(path);
+    return;
+  }
   QString roadName;
   const bool roadXml = file.fileName().endsWith(".lnx", Qt::CaseInsensitive);
   if (!(roadXml ? ImportRoadXml(path, roadName) : ImportLegacyRoad(path, roadName))) return;
@@ -254,6 +263,25 @@ bool CLnxManageRoads::IsNameTaken(const QString& name) const {
   if (!namesake) return false;
   MessageBoxTextType(Format(framework::LoadResourceString(kNameTaken), namesake->GetName()), MessageStyle::Error);
   return true;
+}
+
+void CLnxManageRoads::ImportXmlDataFile(const QString& path) {
+  const QString title = QFileInfo(path).completeBaseName();
+  if (IsNameTaken(title) || !IsXmlDomAvailable()) return;
+  // The roads of the file only: its points, plain alignments, surfaces and other data stay out of the job.
+  LandXmlReaderOptions options;
+  options.skipSections = {true, true, false, true, true};
+  CVDataFileLoadXML importer(
+      [](const CPointRecord& existing, const ImportedPoint& imported, bool isReferenced, const QString& proposed) {
+        return GetJobDocument()->GetScreens().AskAboutExistingPoint(existing, imported, isReferenced, proposed);
+      },
+      [](const QString&, const QString&, const QString&) { return std::optional<ValidPointNameReply>(); });
+  importer.SetReaderOptions(options);
+  // The import shows its log, with what it stored or why it could not.
+  std::ignore = importer.Import(path, QFileInfo(path).fileName());
+  FillSelecting(title);
+  std::ignore =
+      GetJobDocument()->AddNote(NoteType::Program, Format(framework::LoadResourceString(kImportedXmlData), title));
 }
 
 bool CLnxManageRoads::ImportRoadXml(const QString& path, QString& roadName) {

@@ -34,6 +34,8 @@ class CLnxManageRoads : public CDialogCE {
   void OnDelete();
   void OnExport();
   void OnImport();
+  /// The roads of a LandXML file, each under the file's name or one made its own from it.
+  void ImportXmlDataFile(const QString& path);
   [[nodiscard]] bool ImportRoadXml(const QString& path, QString& roadName);
   [[nodiscard]] bool ImportLegacyRoad(const QString& path, QString& roadName);
   /// Message 2755 when the job has a road of that name.
