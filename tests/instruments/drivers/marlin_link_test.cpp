@@ -41,6 +41,8 @@ class FakeMarlin : public CCvMarlin {
  public:
   using CCvMarlin::CCvMarlin;
   using CCvMarlin::SetConnectionState;
+  // The display thread must not reach this object's requests once its members are gone.
+  ~FakeMarlin() override { (void)SafeShutdown(); }
 
   /// Given each request as it is written; it may answer at once with OnFIResponse.
   std::function<void(FakeMarlin&, const FIMessage&)> m_instrument;
@@ -151,13 +153,13 @@ TEST_F(MarlinLinkTest, RequestsGoOutOnlyOnALinkAndTakeTheInstrumentsStatus) {
   EXPECT_TRUE(Driver().SendFICommand16(F_STOP, 2));
   AnswerWith(TS_NOT_ALLOWED);
   EXPECT_FALSE(Driver().SendFICommand32(F_STOP, 3));
-  EXPECT_EQ(Driver().ConnectionState(), State::CVM_CON_USB_CONNECTED);
+  EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_USB_CONNECTED);
   EXPECT_EQ(Driver().m_sent.size(), 4u);
 
   // An instrument that denies access has lost track of the session: the connection starts over.
   AnswerWith(TS_ACCESS_DENIED);
   EXPECT_FALSE(Driver().SendFICommand(F_STOP));
-  EXPECT_EQ(Driver().ConnectionState(), State::CVM_CON_UNKNOWN);
+  EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_UNKNOWN);
   EXPECT_EQ(iGetLastError(iGetInstrument(test::WiredInstrument::kName)), InstError::PortNotOpen);
 }
 
@@ -173,7 +175,7 @@ void ExpectTimeOut(FakeMarlin& driver, State state, std::chrono::milliseconds wa
   const auto waited = platform::Clock::now() - start;
   EXPECT_GE(waited, wait + 3000ms);
   EXPECT_LT(waited, wait + 3000ms + 3000ms);
-  EXPECT_EQ(driver.ConnectionState(), State::CVM_CON_UNKNOWN);
+  EXPECT_EQ(driver.GetConnectionState(), State::CVM_CON_UNKNOWN);
 }
 
 TEST_F(MarlinLinkTest, ARequestOverCableTimesOutAfterThreeSeconds) {
@@ -278,7 +280,7 @@ TEST_F(MarlinLinkTest, ALongCommandEndsWithTheFirstRecordThatIsNoLongerInProgres
   CompactEvent event;
   std::atomic<int> result = -1;
   std::thread waiter([&] { result = Driver().WaitForLongCommandResult(std::nullopt, true); });
-  ASSERT_TRUE(test::Eventually([&] { return Driver().IsLongCommandPending(); }));
+  ASSERT_TRUE(test::Eventually([&] { return Driver().IsLongCommandActive(); }));
   event.m_requestStatus = TS_IN_PROGRESS;
   Driver().OnFIEvent(event.Message());
   platform::Clock::Sleep(200ms);
@@ -289,7 +291,7 @@ TEST_F(MarlinLinkTest, ALongCommandEndsWithTheFirstRecordThatIsNoLongerInProgres
   EXPECT_EQ(result, TS_OK);
 
   std::thread cancelled([&] { result = Driver().WaitForLongCommandResult(std::nullopt, true); });
-  ASSERT_TRUE(test::Eventually([&] { return Driver().IsLongCommandPending(); }));
+  ASSERT_TRUE(test::Eventually([&] { return Driver().IsLongCommandActive(); }));
   Driver().CancelWait();
   cancelled.join();
   EXPECT_EQ(result, TS_FAIL);
@@ -299,7 +301,7 @@ TEST_F(MarlinLinkTest, ALongCommandEndsWithTheFirstRecordThatIsNoLongerInProgres
 
 TEST_F(MarlinLinkTest, TheStatusTextSaysHowTheDriverWaits) {
   MarlinSettings settings;
-  settings.m_link.m_linkType = static_cast<int>(MarlinLinkType::Radio);
+  settings.m_link.m_iLinkType = static_cast<int>(MarlinLinkType::Radio);
   settings.m_link.m_radioChannel = 7;
   settings.m_link.m_radioNetworkId = 12;
   Driver().StoreSettings(settings);
@@ -309,9 +311,9 @@ TEST_F(MarlinLinkTest, TheStatusTextSaysHowTheDriverWaits) {
   EXPECT_FALSE(Driver().SmartDetect());
 
   Driver().OnPowerEventSuspend();
-  EXPECT_EQ(Driver().ConnectionState(), State::CVM_CON_SUSPENDED);
+  EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_SUSPENDED);
   Driver().OnPowerEventResume();
-  EXPECT_EQ(Driver().ConnectionState(), State::CVM_CON_WAITING);
+  EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_WAITING);
   EXPECT_FALSE(Driver().WaitForRadio());
 }
 

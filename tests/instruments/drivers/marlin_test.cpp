@@ -47,7 +47,7 @@ class MarlinTest : public testing::Test {
 
 TEST_F(MarlinTest, ANewInstrumentStartsWithTheDefaultsAndUnconnected) {
   const MarlinSettings settings = Driver().Settings();
-  EXPECT_EQ(settings.m_link.m_linkType, 0);
+  EXPECT_EQ(settings.m_link.m_iLinkType, 0);
   EXPECT_EQ(settings.m_link.m_radioType, 1);
   EXPECT_EQ(settings.m_link.m_radioChannel, 1);
   EXPECT_EQ(settings.m_link.m_radioNetworkId, 1);
@@ -58,7 +58,7 @@ TEST_F(MarlinTest, ANewInstrumentStartsWithTheDefaultsAndUnconnected) {
   EXPECT_EQ(settings.m_search.m_horizontalRange, 30);
   EXPECT_EQ(settings.m_search.m_verticalRange, 15);
 
-  EXPECT_EQ(Driver().ConnectionState(), MarlinConnectionState::CVM_CON_UNKNOWN);
+  EXPECT_EQ(Driver().GetConnectionState(), MarlinConnectionState::CVM_CON_UNKNOWN);
   EXPECT_EQ(iGetLastError(iGetInstrument(test::WiredInstrument::kName)), InstError::PortNotOpen);
 
   const std::vector<ModelChoice> models = Driver().GetModelChoices();
@@ -85,7 +85,7 @@ class MarlinSectionTest : public MarlinTest {
 
 TEST_F(MarlinSectionTest, TheSectionGivesTheSettingsAndThePinIsNeverWrittenInTheClear) {
   MarlinSettings settings = Driver().Settings();
-  EXPECT_EQ(settings.m_link.m_linkType, 1);
+  EXPECT_EQ(settings.m_link.m_iLinkType, 1);
   EXPECT_EQ(settings.m_link.m_radioType, 2);
   EXPECT_EQ(settings.m_link.m_radioPort, 3);
   EXPECT_EQ(settings.m_link.m_radioChannel, 7);
@@ -115,7 +115,7 @@ TEST_F(MarlinSectionTest, TheSectionGivesTheSettingsAndThePinIsNeverWrittenInThe
 
 TEST_F(MarlinTest, AProfileBlockWithAnEmptyBridgeAddressRestoresEveryField) {
   MarlinSettings settings;
-  settings.m_link = {.m_linkType = 2,
+  settings.m_link = {.m_iLinkType = 2,
                      .m_radioType = 3,
                      .m_radioPort = 4,
                      .m_radioChannel = 5,
@@ -152,7 +152,7 @@ TEST_F(MarlinTest, AProfileBlockWithAnEmptyBridgeAddressRestoresEveryField) {
   Driver().StoreSettings({});
   ASSERT_TRUE(iLoadInstrumentFromFile(test::WiredInstrument::kName, path, 0));
   const MarlinSettings loaded = Driver().Settings();
-  EXPECT_EQ(loaded.m_link.m_linkType, 2);
+  EXPECT_EQ(loaded.m_link.m_iLinkType, 2);
   EXPECT_EQ(loaded.m_link.m_radioNetworkId, 6);
   EXPECT_TRUE(loaded.m_link.m_useBridge);
   EXPECT_EQ(loaded.m_link.m_bridgeAddress, "");

@@ -52,7 +52,7 @@ CCvMarlin::CCvMarlin(int brand, const QString& name)
 }
 
 CCvMarlin::~CCvMarlin() {
-  StopDisplayThread();
+  (void)SafeShutdown();
 }
 
 bool CCvMarlin::ApplyConnectionSettings() {
@@ -63,8 +63,23 @@ bool CCvMarlin::ApplyConnectionSettings() {
 }
 
 void CCvMarlin::OnDeactivate() {
+  (void)SafeShutdown();
+}
+
+bool CCvMarlin::SafeShutdown() {
+  if (!m_displayThread.joinable()) return true;
   WriteTrafficLog("-----> Shutting down the CV Marlin driver.");
+  // TODO(robotic): stop the current operation and the watching for a connection, and let the packet link go.
+  SetConnectionState(MarlinConnectionState::CVM_CON_UNKNOWN);
+  m_disconnectedEvent.set();
   StopDisplayThread();
+  {
+    const std::scoped_lock lock(m_dataLock);
+    m_currentRecord.m_noData = true;
+  }
+  WriteTrafficLog(" Done CCvMarlin::SafeShutdown.....  m_ConnectionState = %d",
+                  static_cast<int>(m_ConnectionState.load()));
+  return true;
 }
 
 std::uint32_t CCvMarlin::GetCaps(InstCaps query) const {

@@ -39,10 +39,11 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
 
   /// The values of the collimation events, in radians, and the measure-correction distance in metres.
   struct CollimationValues {
-    double m_beginCollErrorH = kUnset, m_beginCollErrorV = kUnset, m_beginTrunnionErr = kUnset;
-    double m_finalCollErrorH = kUnset, m_finalCollErrorV = kUnset, m_finalTrunnionErr = kUnset;
-    double m_beginTrackerPixelX = kUnset, m_beginTrackerPixelY = kUnset;
-    double m_endTrackerPixelX = kUnset, m_endTrackerPixelY = kUnset;
+    double m_BeginCollErrorH = kUnset, m_BeginCollErrorV = kUnset, m_BeginTrunnionErr = kUnset;
+    double m_FinalCollErrorH = kUnset, m_FinalCollErrorV = kUnset, m_FinalTrunnionErr = kUnset;
+    double m_BeginTrackerMPixelX = kUnset, m_BeginTrackerMPixelY = kUnset;
+    double m_EndTrackerMPixelX = kUnset, m_EndTrackerMPixelY = kUnset;
+    /// The compensator's tilts: X0, Y0, coarse X0 and coarse Y0.
     std::array<double, 4> m_beginCompensator{kUnset, kUnset, kUnset, kUnset};
     std::array<double, 4> m_endCompensator{kUnset, kUnset, kUnset, kUnset};
     double m_measureCorrectionDistance = 0;
@@ -63,6 +64,8 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   /// Starts the display thread; the connection is watched for from then on.
   bool ApplyConnectionSettings() override;
   void OnDeactivate() override;
+  /// Stops the driver's threads and lets the link go; always true.
+  bool SafeShutdown();
   bool CheckOpenCom() override;
   bool CancelWait() override;
   void ResetCancelWait();
@@ -74,13 +77,18 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   void OnPowerEventSuspend() override;
   void OnPowerEventResume() override;
 
-  [[nodiscard]] MarlinConnectionState ConnectionState() const { return m_connectionState; }
-  [[nodiscard]] bool IsConnected() const override { return IsConnectedState(m_connectionState); }
-  [[nodiscard]] bool IsConnecting() const { return IsConnectingState(m_connectionState); }
-  [[nodiscard]] bool IsWaiting() const { return IsWaitingState(m_connectionState); }
-  [[nodiscard]] bool IsTemporarilyDisconnected() const { return IsTemporarilyDisconnectedState(m_connectionState); }
+  [[nodiscard]] MarlinConnectionState GetConnectionState() const { return m_ConnectionState; }
+  [[nodiscard]] bool IsCableConnected() const { return IsCableConnectedState(m_ConnectionState); }
+  [[nodiscard]] bool IsRadioConnected() const {
+    return m_ConnectionState == MarlinConnectionState::CVM_CON_RADIO_CONNECTED;
+  }
+  [[nodiscard]] bool IsReConnecting() const;
+  [[nodiscard]] bool IsConnected() const override { return IsConnectedState(m_ConnectionState); }
+  [[nodiscard]] bool IsConnecting() const { return IsConnectingState(m_ConnectionState); }
+  [[nodiscard]] bool IsWaiting() const { return IsWaitingState(m_ConnectionState); }
+  [[nodiscard]] bool IsTemporarilyDisconnected() const { return IsTemporarilyDisconnectedState(m_ConnectionState); }
   [[nodiscard]] bool IsInstrumentNotSupported() const {
-    return m_connectionState == MarlinConnectionState::CVM_CON_INSTR_NOT_SUPPORTED;
+    return m_ConnectionState == MarlinConnectionState::CVM_CON_INSTR_NOT_SUPPORTED;
   }
   /// Drops the link, if there is one, and starts watching for the instrument again in the given state.
   void ResetConnection(MarlinConnectionState state);
@@ -110,12 +118,16 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   bool SendFICommand32(std::uint16_t function, std::uint32_t value);
   /// The request status of the long command that runs; TS_TIMEOUT after `timeout`, TS_FAIL when cancelled.
   int WaitForLongCommandResult(std::optional<std::chrono::milliseconds> timeout, bool cancellable) override;
-  [[nodiscard]] bool IsLongCommandPending() const override { return m_longCommandActive.isSet(); }
+  /// While WaitForLongCommandResult waits.
+  [[nodiscard]] bool IsLongCommandActive() const { return m_longCommandActive.isSet(); }
+  [[nodiscard]] bool IsLongCommandPending() const override { return IsLongCommandActive(); }
 
   // What the packet link's reader thread hands over.
 
   void OnFIResponse(const FIMessage& message);
   void OnFIEvent(const FIMessage& message);
+  void OnDataEvent(const FIMessage& message);
+  void OnCompactDataEvent(const FIMessage& message);
 
   // The data record.
 
@@ -208,7 +220,7 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
 
   Guarded<MarlinSettings> m_settings;
   std::vector<CEdmMode> m_edmModes;
-  std::atomic<MarlinConnectionState> m_connectionState = MarlinConnectionState::CVM_CON_UNKNOWN;
+  std::atomic<MarlinConnectionState> m_ConnectionState = MarlinConnectionState::CVM_CON_UNKNOWN;
   std::atomic<int> m_instrumentState = IMSTATE_STANDBY;
   std::atomic<bool> m_resumePending = false;
   std::mutex m_powerLock;
@@ -229,8 +241,8 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   ManualEvent m_longCommandActive;
   ManualEvent m_longCommandResult;
   ManualEvent m_instrumentErrorEvent;
-  ManualEvent m_collimationEvent;
-  ManualEvent m_finishCollimationEvent;
+  ManualEvent m_CollimationEvent;
+  ManualEvent m_FinishCollimationEvent;
   std::atomic<CollimationKind> m_collimationKind = CollimationKind::None;
   Guarded<CollimationValues> m_collimation;
   Guarded<QString> m_serviceText;

@@ -79,12 +79,12 @@ const char* StateName(MarlinConnectionState state) {
 
 void CCvMarlin::SetConnectionState(MarlinConnectionState state) {
   WriteTrafficLog(QString("Changing connection state to: ") + StateName(state));
-  m_connectionState = state;
+  m_ConnectionState = state;
 }
 
 void CCvMarlin::ResetConnection(MarlinConnectionState state) {
   WriteTrafficLog("CCvMarlin::Resetting the connection...   newState=%d", static_cast<int>(state));
-  if (state == m_connectionState) {
+  if (state == m_ConnectionState) {
     WriteTrafficLog("Already waiting for a connection...");
     return;
   }
@@ -97,8 +97,15 @@ void CCvMarlin::ResetConnection(MarlinConnectionState state) {
   Clock::Sleep(kSettleAfterReset);
 }
 
+bool CCvMarlin::IsReConnecting() const {
+  const MarlinConnectionState state = m_ConnectionState;
+  if (IsReConnectingState(state)) return true;
+  WriteTrafficLog("IsReConnecting() m_ConnectionState=%d", static_cast<int>(state));
+  return false;
+}
+
 bool CCvMarlin::WaitForRadio() {
-  const auto lostForNow = [this] { return IsTemporarilyDisconnected() || IsReConnectingState(m_connectionState); };
+  const auto lostForNow = [this] { return IsTemporarilyDisconnected() || IsReConnectingState(m_ConnectionState); };
   if (!lostForNow()) {
     if (IsConnected()) {
       SetLastError(InstError::None);
@@ -123,7 +130,7 @@ void CCvMarlin::OnPowerEventSuspend() {
   using enum MarlinConnectionState;
   const std::scoped_lock lock(m_powerLock);
   WriteTrafficLog("-----> Received suspend event. Closing connection.");
-  const MarlinConnectionState state = m_connectionState;
+  const MarlinConnectionState state = m_ConnectionState;
   const bool hadLink = !(state == CVM_CON_UNKNOWN || state == CVM_CON_FAILED_TO_CONNECT || state == CVM_CON_WAITING ||
                          state == CVM_CON_SUSPENDED || state == CVM_CON_INSTR_NOT_SUPPORTED);
   SetConnectionState(CVM_CON_SUSPENDED);
@@ -145,7 +152,7 @@ void CCvMarlin::OnPowerEventResume() {
   WriteTrafficLog("-----> Received resume event. Restarting the connection.");
   WriteTrafficLog("CCvMarlin::OnPowerEventResume   InitialiseSeed to zero");
   SetLastError(InstError::PortNotOpen);
-  if (m_connectionState == CVM_CON_SUSPENDED) {
+  if (m_ConnectionState == CVM_CON_SUSPENDED) {
     SetConnectionState(CVM_CON_WAITING);
   } else {
     WriteTrafficLog("We didn't properly shut down during the suspend event?");
@@ -158,13 +165,13 @@ QString CCvMarlin::GetConnectionStatus() {
   using enum MarlinConnectionState;
   const QString name = m_configuration.Get().texts[kNameText];
   const auto named = [&name](TextId text) { return Format(LoadResourceString(text), name); };
-  switch (m_connectionState.load()) {
+  switch (m_ConnectionState.load()) {
     case CVM_CON_FAILED_TO_CONNECT:
       return LoadResourceString(kFailedToConnect);
     case CVM_CON_WAITING: {
       const MarlinLinkSettings link = Settings().m_link;
       QString detail;
-      switch (static_cast<MarlinLinkType>(link.m_linkType)) {
+      switch (static_cast<MarlinLinkType>(link.m_iLinkType)) {
         case MarlinLinkType::Cable:
           detail = LoadResourceString(kWaitingOnCable);
           break;

@@ -69,7 +69,7 @@ void CCvMarlin::ShowOverTilt(const MarlinDataRecord& record) {
   }
   SetStatus(LoadResourceString(kOverTilt));
   m_status.Update([](CStatusData& status) { status.m_tiltState = TiltState::OutOfRange; });
-  if (!compensatorOn || IsLongCommandPending()) return;
+  if (!compensatorOn || IsLongCommandActive()) return;
   const std::chrono::milliseconds now = Now();
   if (m_overTiltMessageTick && now - *m_overTiltMessageTick <= kOverTiltMessageInterval) return;
   m_overTiltMessageTick = now;
@@ -172,6 +172,14 @@ void CCvMarlin::HandOverShot(const MarlinDataRecord& record) {
   PostInstrumentMessage(InstrumentEvent::ShotDelivered, Param(0));
 }
 
+void CCvMarlin::OnDataEvent(const FIMessage& message) {
+  OnDataRecord(ReadDataEvent(message, GetCircleAdjustment()));
+}
+
+void CCvMarlin::OnCompactDataEvent(const FIMessage& message) {
+  OnDataRecord(ReadCompactDataEvent(message, GetCircleAdjustment()));
+}
+
 void CCvMarlin::OnDataRecord(MarlinDataRecord record) {
   NoteInstrumentStateChange(record.m_instrumentState);
   ShowOverTilt(record);
@@ -197,7 +205,7 @@ void CCvMarlin::OnDataRecord(MarlinDataRecord record) {
   }
   m_instrumentState = record.m_instrumentState;
   if (record.m_instrumentState != IMSTATE_MEASURE) m_firstDistance = kUnset;
-  if (IsLongCommandPending() && record.m_requestStatus != TS_IN_PROGRESS) m_longCommandResult.set();
+  if (IsLongCommandActive() && record.m_requestStatus != TS_IN_PROGRESS) m_longCommandResult.set();
 
   m_measurementCompleteEvent.reset();
   m_newDataEvent.set();

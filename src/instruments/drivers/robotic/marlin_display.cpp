@@ -101,7 +101,7 @@ std::chrono::milliseconds Now() {
 
 bool CCvMarlin::PaceDisplayCommand() {
   if (!IsConnected()) return false;
-  Clock::Sleep(m_connectionState == MarlinConnectionState::CVM_CON_BLUETOOTH_CONNECTED ? kBluetoothPace : kPace);
+  Clock::Sleep(m_ConnectionState == MarlinConnectionState::CVM_CON_BLUETOOTH_CONNECTED ? kBluetoothPace : kPace);
   return true;
 }
 
@@ -246,7 +246,7 @@ void CCvMarlin::UpdateDisplay2Thread(std::stop_token stop) {
     if (woken == 0u) break;
     if (woken != 1u) continue;
     // Only a cable is fast enough for the display to be drawn beside the data.
-    if (!IsCableConnectedState(m_connectionState) || Now() - lastUpdate < kCableRefresh) {
+    if (!IsCableConnectedState(m_ConnectionState) || Now() - lastUpdate < kCableRefresh) {
       Clock::Sleep(kNotYet);
       continue;
     }

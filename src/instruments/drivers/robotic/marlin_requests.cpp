@@ -91,7 +91,7 @@ double ReadCc(FIMessage& event) {
 
 std::chrono::milliseconds CCvMarlin::RequestTimeout() const {
   using enum MarlinConnectionState;
-  const MarlinConnectionState state = m_connectionState;
+  const MarlinConnectionState state = m_ConnectionState;
   return state == CVM_CON_RADIO_CONNECTED || state == CVM_CON_BLUETOOTH_CONNECTED ? kSlowLinkRequestTimeout
                                                                                   : kRequestTimeout;
 }
@@ -140,7 +140,7 @@ bool CCvMarlin::SendFIRequest(FIMessage& message) {
         }
       }
     } else {
-      if (m_connectionState == MarlinConnectionState::CVM_CON_BLUETOOTH_CONNECTED) {
+      if (m_ConnectionState == MarlinConnectionState::CVM_CON_BLUETOOTH_CONNECTED) {
         WriteTrafficLog("!!!!!!!!! BT problem  !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!! timeout = %ld       command=%s",
                         static_cast<long>(timeout.count()), Name(function));
       } else {
@@ -226,10 +226,10 @@ void CCvMarlin::OnFIEvent(const FIMessage& message) {
       OnErrorEvent(event);
       break;
     case EV_DATA:
-      OnDataRecord(ReadDataEvent(event, GetCircleAdjustment()));
+      OnDataEvent(event);
       break;
     case EV_SECOND_DATA:
-      OnDataRecord(ReadCompactDataEvent(event, GetCircleAdjustment()));
+      OnCompactDataEvent(event);
       break;
     case EV_INSTRUMENT_READY:
       // It asks for the connect step, which the packet link's message handler takes.
@@ -304,7 +304,7 @@ void CCvMarlin::OnButtonEvent(FIMessage& event) {
   const MarlinDataRecord record = CurrentRecord();
   const Clock::rep now = Clock::now().time_since_epoch().count();
   if (now - g_lastKeyTick <= kKeyRepeatGuard.count() || IsBusyState(record.m_instrumentState) ||
-      IsLongCommandPending()) {
+      IsLongCommandActive()) {
     PlayFeedbackSound(FeedbackSound::Error);
     return;
   }
@@ -326,7 +326,7 @@ void CCvMarlin::OnFIOpticalCollimationEvent(FIMessage& event) {
       WriteTrafficLog("EV_START_CORRECTION event arrived...");
       ReadCollimationStart(event);
       WriteTrafficLog("m_CollimationEvent start event set.");
-      m_collimationEvent.set();
+      m_CollimationEvent.set();
       break;
     case EV_MEASURE_CORRECTION: {
       WriteTrafficLog("EV_MEASURE_CORRECTION event arrived...");
@@ -334,7 +334,7 @@ void CCvMarlin::OnFIOpticalCollimationEvent(FIMessage& event) {
       const double distance = event.ReadU32() * kMetresPerCount;
       m_collimation.Update([distance](CollimationValues& values) { values.m_measureCorrectionDistance = distance; });
       WriteTrafficLog("m_CollimationEvent measure event set.");
-      m_collimationEvent.set();
+      m_CollimationEvent.set();
       break;
     }
     case EV_CORRECTION: {
@@ -356,7 +356,7 @@ void CCvMarlin::OnFIOpticalCollimationEvent(FIMessage& event) {
             static_cast<int>(status), reason);
       }
       WriteTrafficLog("m_FinishCollimationEvent event set.");
-      m_finishCollimationEvent.set();
+      m_FinishCollimationEvent.set();
       break;
     }
     default:
@@ -371,16 +371,16 @@ void CCvMarlin::ReadCollimationStart(FIMessage& event) {
       const double h = ReadCc(event), v = ReadCc(event), trunnion = ReadCc(event);
       WriteTrafficLog("m_BeginCollErrorH=%.3f cc, m_BeginCollErrorV=%.3f cc, m_BeginTrunnionErr=%.3f cc", h, v,
                       trunnion);
-      values.m_beginCollErrorH = h * kRadiansPerCc;
-      values.m_beginCollErrorV = v * kRadiansPerCc;
-      values.m_beginTrunnionErr = trunnion * kRadiansPerCc;
+      values.m_BeginCollErrorH = h * kRadiansPerCc;
+      values.m_BeginCollErrorV = v * kRadiansPerCc;
+      values.m_BeginTrunnionErr = trunnion * kRadiansPerCc;
       break;
     }
     case CollimationKind::Tracker: {
       const double x = ReadCc(event), y = ReadCc(event);
       WriteTrafficLog("m_BeginTrackerMPixelX=%.3f cc, m_BeginTrackerMPixelY=%.3f cc", x, y);
-      values.m_beginTrackerPixelX = x * kRadiansPerCc;
-      values.m_beginTrackerPixelY = y * kRadiansPerCc;
+      values.m_BeginTrackerMPixelX = x * kRadiansPerCc;
+      values.m_BeginTrackerMPixelY = y * kRadiansPerCc;
       break;
     }
     case CollimationKind::Compensator:
@@ -407,16 +407,16 @@ void CCvMarlin::ReadCollimationEnd(FIMessage& event, int reason) {
       const double h = ReadCc(event), v = ReadCc(event), trunnion = ReadCc(event);
       WriteTrafficLog("m_FinalCollErrorH=%.3f cc, m_FinalCollErrorV=%.3f cc, m_FinalTrunnionErr=%.3f cc", h, v,
                       trunnion);
-      values.m_finalCollErrorH = h * kRadiansPerCc;
-      values.m_finalCollErrorV = v * kRadiansPerCc;
-      values.m_finalTrunnionErr = trunnion * kRadiansPerCc;
+      values.m_FinalCollErrorH = h * kRadiansPerCc;
+      values.m_FinalCollErrorV = v * kRadiansPerCc;
+      values.m_FinalTrunnionErr = trunnion * kRadiansPerCc;
       break;
     }
     case CollimationKind::Tracker: {
       const double x = ReadCc(event), y = ReadCc(event);
       WriteTrafficLog("m_EndTrackerMPixelX=%.8f cc, m_EndTrackerMPixelY=%.8f cc", x, y);
-      values.m_endTrackerPixelX = x * kRadiansPerCc;
-      values.m_endTrackerPixelY = y * kRadiansPerCc;
+      values.m_EndTrackerMPixelX = x * kRadiansPerCc;
+      values.m_EndTrackerMPixelY = y * kRadiansPerCc;
       break;
     }
     case CollimationKind::Compensator:

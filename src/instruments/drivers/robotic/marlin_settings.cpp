@@ -91,7 +91,7 @@ MarlinSettings MarlinSettings::Load(const InstrumentSection& section, const Marl
   link.m_bluetoothAddress = BluetoothAddressFromText(section.GetString(kBluetoothAddressKey));
   const QString storedPin = section.GetString(kBridgePinKey);
   link.m_bridgePin = storedPin.isEmpty() ? defaultBridgePin : PinFromStore(storedPin, defaultBridgePin);
-  link.m_linkType = section.GetInt(kLinkTypeKey, 0);
+  link.m_iLinkType = section.GetInt(kLinkTypeKey, 0);
 
   MarlinEdmSettings& edm = settings.m_edm;
   edm.m_smartAiming = section.GetInt(kSmartAimingKey, edm.m_smartAiming) != 0;
@@ -120,7 +120,7 @@ void MarlinSettings::Save(const InstrumentSection& section) const {
   section.WriteInt(kUseBridgeKey, m_link.m_useBridge);
   section.WriteString(kBridgeAddressKey, m_link.m_bridgeAddress);
   section.WriteInt(kBluetoothComPortKey, m_link.m_bluetoothComPort);
-  section.WriteInt(kLinkTypeKey, m_link.m_linkType);
+  section.WriteInt(kLinkTypeKey, m_link.m_iLinkType);
   section.WriteString(kBluetoothAddressKey, BluetoothAddressText(m_link.m_bluetoothAddress));
   section.WriteString(kBridgePinKey, StoredPin(m_link.m_bridgePin));
 
@@ -155,7 +155,7 @@ void MarlinSettings::Write(ByteWriter& out) const {
   }
   WriteLine(out, m_link.m_bridgeAddress);
   out.Write<std::int32_t>(m_link.m_bluetoothComPort);
-  out.Write<std::int32_t>(m_link.m_linkType);
+  out.Write<std::int32_t>(m_link.m_iLinkType);
   WriteLine(out, BluetoothAddressText(m_link.m_bluetoothAddress));
   WriteLine(out, StoredPin(m_link.m_bridgePin));
 }
@@ -179,7 +179,7 @@ void MarlinSettings::Read(ByteReader& in) {
   m_link.m_useBridge = (in.Read<std::uint32_t>() & 0xFF) != 0;
   m_link.m_bridgeAddress = ReadLine(in);
   m_link.m_bluetoothComPort = in.Read<std::int32_t>();
-  m_link.m_linkType = in.Read<std::int32_t>();
+  m_link.m_iLinkType = in.Read<std::int32_t>();
   m_link.m_bluetoothAddress = BluetoothAddressFromText(ReadLine(in));
   const QString storedPin = ReadLine(in);
   m_link.m_bridgePin = PinFromStore(storedPin, m_link.m_bridgePin);

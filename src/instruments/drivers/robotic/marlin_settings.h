@@ -19,7 +19,7 @@ enum class MarlinLinkType { Cable = 0, Radio = 1, Bluetooth = 2 };
 
 /// The link and radio settings of a Marlin instrument.
 struct MarlinLinkSettings {
-  int m_linkType = static_cast<int>(MarlinLinkType::Cable);
+  int m_iLinkType = static_cast<int>(MarlinLinkType::Cable);
   int m_radioType = 1;
   int m_radioPort = 0;  ///< Zero-based: 0 is COM1.
   int m_radioChannel = 1;
