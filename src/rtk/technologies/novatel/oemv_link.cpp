@@ -1,0 +1,371 @@
+#include "rtk/technologies/novatel/oemv_link.h"
+
+#include <algorithm>
+
+#include <QtEndian>
+
+#include "framework/comm/com_provider.h"
+
+namespace rtk {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPollPeriod = 1ms;
+constexpr qsizetype kReadChunk = 1024;
+constexpr qsizetype kSyncLength = 3;
+constexpr qsizetype kCrcLength = 4;
+/// The header's length byte follows the sync bytes.
+constexpr qsizetype kHeaderLengthAt = 3;
+constexpr qsizetype kMessageLengthAt = 8;
+constexpr std::uint16_t kSatvisId = 48;
+constexpr std::uint16_t kTrackstatId = 83;
+constexpr QByteArrayView kLineEnd = "\r\n";
+/// Messages kept for an exchange between two writes; beyond this the oldest go.
+constexpr std::size_t kMaxArrived = 64;
+constexpr qsizetype kNmeaChecksumDigits = 2;
+
+bool NmeaChecksumHolds(QByteArrayView line) {
+  const qsizetype star = line.lastIndexOf('*');
+  if (star < 1) return false;
+  std::uint8_t sum = 0;
+  for (const char character : line.sliced(1, star - 1)) sum ^= static_cast<std::uint8_t>(character);
+  const QByteArrayView digits = line.sliced(star + 1).trimmed();
+  bool ok = false;
+  const unsigned stored = digits.toUInt(&ok, 16);
+  return ok && digits.size() == kNmeaChecksumDigits && stored == sum;
+}
+
+/// The first field of a line, ended by a comma, the ";" of an ASCII header or the line end, without the leading
+/// "$" or "#".
+QString FirstField(QByteArrayView line) {
+  if (line.startsWith('$') || line.startsWith('#')) line = line.sliced(1);
+  const auto end = std::ranges::find_if(line, [](char c) { return c == ',' || c == ';' || c == '\r' || c == '*'; });
+  return QString::fromLatin1(line.first(end - line.begin()));
+}
+
+}  // namespace
+
+OemvFramer::OemvFramer() {
+  m_patterns.emplace_back(QByteArray(kOemvBinarySync, kSyncLength), OemvMessageKind::Binary);
+  for (const char* talker : {"$GP", "$GL", "$GN"}) m_patterns.emplace_back(talker, OemvMessageKind::Nmea);
+  m_patterns.emplace_back("#", OemvMessageKind::AsciiLog);
+  m_patterns.emplace_back("<", OemvMessageKind::AbbreviatedReply);
+}
+
+void OemvFramer::Append(QByteArrayView bytes) {
+  m_buffer.append(bytes);
+  if (const qsizetype excess = m_buffer.size() - kCapacity; excess > 0) {
+    m_buffer.remove(0, excess);
+    m_scanned = 0;
+    m_kind = OemvMessageKind::None;
+    ResetPatterns();
+  }
+}
+
+void OemvFramer::Clear() {
+  m_buffer.clear();
+  m_scanned = 0;
+  m_kind = OemvMessageKind::None;
+  ResetPatterns();
+}
+
+void OemvFramer::ResetPatterns() {
+  for (CPatternMatch& pattern : m_patterns) pattern.Reset();
+}
+
+std::chrono::milliseconds OemvFramer::RestTimeout(OemvMessageKind kind, std::optional<std::uint16_t> id) {
+  if (kind != OemvMessageKind::Binary) return kTextTimeout;
+  if (id == kSatvisId) return kSatvisTimeout;
+  if (id == kTrackstatId) return kTrackstatTimeout;
+  return kBinaryTimeout;
+}
+
+OemvFramer::Result OemvFramer::Extract(OemvFrame& frame) {
+  while (m_kind == OemvMessageKind::None) {
+    if (m_scanned >= m_buffer.size()) {
+      m_buffer.clear();
+      m_scanned = 0;
+      return Result::Incomplete;
+    }
+    const auto byte = static_cast<std::uint8_t>(m_buffer[m_scanned++]);
+    for (CPatternMatch& pattern : m_patterns) {
+      if (!pattern.Feed(byte)) continue;
+      m_kind = pattern.GetKind();
+      pattern.Reset();
+      // The message begins with its pattern; what lay before it is no message.
+      m_buffer.remove(0, m_scanned - pattern.Pattern().size());
+      m_scanned = pattern.Pattern().size();
+      m_started = platform::Clock::now();
+      break;
+    }
+  }
+  return Finish(frame);
+}
+
+OemvFramer::Result OemvFramer::Finish(OemvFrame& frame) {
+  std::optional<std::uint16_t> id;
+  qsizetype length = -1;
+  if (m_kind == OemvMessageKind::Binary) {
+    if (m_buffer.size() >= COemvHeader::kLength) {
+      const auto headerLength = static_cast<std::uint8_t>(m_buffer[kHeaderLengthAt]);
+      id = DecodeOemvBinaryHeader(m_buffer)->messageId;
+      length = headerLength + qFromLittleEndian<std::uint16_t>(m_buffer.constData() + kMessageLengthAt) + kCrcLength;
+    }
+  } else if (const qsizetype end = m_buffer.indexOf(kLineEnd, m_scanned - 1); end >= 0) {
+    length = end + kLineEnd.size();
+  }
+  if (length < 0 || m_buffer.size() < length) {
+    if (platform::Clock::now() - m_started <= RestTimeout(m_kind, id)) return Result::Incomplete;
+    // The rest never came: search again behind the start.
+    m_buffer.remove(0, 1);
+    m_scanned = 0;
+    m_kind = OemvMessageKind::None;
+    ResetPatterns();
+    return Result::Dropped;
+  }
+
+  frame = OemvFrame{};
+  frame.kind = m_kind;
+  frame.bytes = m_buffer.first(length);
+  frame.received = platform::Clock::now();
+  m_buffer.remove(0, length);
+  m_scanned = 0;
+  m_kind = OemvMessageKind::None;
+  ResetPatterns();
+
+  bool sound = true;
+  switch (frame.kind) {
+    case OemvMessageKind::Binary:
+      sound = CheckOemvBinaryMessage(frame.bytes) == rtkReceiverError::Ok;
+      frame.header = DecodeOemvBinaryHeader(frame.bytes);
+      break;
+    case OemvMessageKind::Nmea:
+      sound = NmeaChecksumHolds(frame.bytes);
+      frame.name = FirstField(frame.bytes);
+      break;
+    case OemvMessageKind::AsciiLog:
+      sound = CheckOemvAsciiCrc(frame.bytes);
+      frame.name = FirstField(frame.bytes);
+      break;
+    case OemvMessageKind::CompanionText:
+      frame.name = FirstField(frame.bytes);
+      break;
+    case OemvMessageKind::AbbreviatedReply:
+      frame.name = u"<"_qs;
+      break;
+    case OemvMessageKind::None:
+      break;
+  }
+  return sound ? Result::Message : Result::Dropped;
+}
+
+OemvLink::OemvLink(MessageHandler handler, OemvFramer framer)
+    : m_handler(std::move(handler)), m_framer(std::move(framer)) {}
+
+OemvLink::~OemvLink() {
+  Stop();
+}
+
+void OemvLink::SetProvider(framework::CComProvider* provider) {
+  Stop();
+  m_provider = provider;
+}
+
+bool OemvLink::IsPortOpen() const {
+  return m_provider && m_provider->IsPortOpen();
+}
+
+rtkReceiverError OemvLink::Start() {
+  if (IsRunning()) return rtkReceiverError::Ok;
+  {
+    const std::lock_guard lock(m_framerLock);
+    m_framer.Clear();
+  }
+  {
+    const std::lock_guard lock(m_waitLock);
+    m_arrived.clear();
+    m_lastReceived = {};
+  }
+  m_reader = std::jthread([this](const std::stop_token& stop) { Run(stop); });
+  return rtkReceiverError::Ok;
+}
+
+void OemvLink::Stop() {
+  if (!m_reader.joinable()) return;
+  m_reader.request_stop();
+  m_reader.join();
+}
+
+void OemvLink::Run(const std::stop_token& stop) {
+  while (!stop.stop_requested()) {
+    ReaderStep();
+    platform::Clock::Sleep(kPollPeriod);
+  }
+}
+
+void OemvLink::ReaderStep() {
+  if (!IsPortOpen()) return;
+  const std::lock_guard lock(m_framerLock);
+  {
+    const auto providerLock = m_provider->Lock();
+    while (m_provider->GetBytesAvailable() > 0) {
+      QByteArray chunk(kReadChunk, '\0');
+      if (m_provider->ReadAvailable(chunk) != ComResult::Ok || chunk.isEmpty()) break;
+      m_framer.Append(chunk);
+    }
+  }
+  for (;;) {
+    OemvFrame frame;
+    const OemvFramer::Result result = m_framer.Extract(frame);
+    if (result == OemvFramer::Result::Incomplete) break;
+    if (result == OemvFramer::Result::Message) Dispatch(frame);
+  }
+}
+
+void OemvLink::Dispatch(const OemvFrame& frame) {
+  const bool binaryReply = frame.header && (frame.header->messageType & COemvHeader::kReplyBit) != 0;
+  if (frame.kind != OemvMessageKind::AbbreviatedReply && !binaryReply && m_handler) m_handler(frame);
+  const std::lock_guard lock(m_waitLock);
+  m_lastReceived = frame.received;
+  if (m_arrived.size() == kMaxArrived) m_arrived.erase(m_arrived.begin());
+  m_arrived.push_back(frame);
+  m_signalled.notify_all();
+}
+
+platform::Clock::time_point OemvLink::LastReceived() const {
+  const std::lock_guard lock(m_waitLock);
+  return m_lastReceived;
+}
+
+rtkReceiverError OemvLink::Write(QByteArrayView bytes) {
+  if (!IsPortOpen()) return rtkReceiverError::Failed;
+  const auto lock = m_provider->Lock();
+  {
+    // What came before this write answers an earlier command.
+    const std::lock_guard waitLock(m_waitLock);
+    m_arrived.clear();
+    m_lastSend = platform::Clock::now();
+  }
+  return m_provider->Write(bytes) == ComResult::Ok ? rtkReceiverError::Ok : rtkReceiverError::SendFailed;
+}
+
+rtkReceiverError OemvLink::Await(Awaited what, const std::function<bool(const OemvFrame&)>& wanted, OemvFrame& found,
+                                 std::chrono::milliseconds timeout) {
+  const auto matches = [&](const OemvFrame& frame) {
+    const bool reply = frame.header && (frame.header->messageType & COemvHeader::kReplyBit) != 0;
+    switch (what) {
+      case Awaited::AsciiReply:
+        return frame.kind == OemvMessageKind::AbbreviatedReply;
+      case Awaited::BinaryReply:
+        return reply && wanted(frame);
+      case Awaited::AsciiLog:
+        return frame.kind == OemvMessageKind::AsciiLog && wanted(frame);
+      case Awaited::BinaryLog:
+        return frame.kind == OemvMessageKind::Binary && !reply && wanted(frame);
+    }
+    return false;
+  };
+  std::unique_lock lock(m_waitLock);
+  const auto deadline = std::chrono::steady_clock::now() + platform::Clock::RealTime(timeout);
+  for (;;) {
+    const auto it = std::ranges::find_if(m_arrived, matches);
+    if (it != m_arrived.end()) {
+      found = *it;
+      m_arrived.erase(m_arrived.begin(), it + 1);
+      return rtkReceiverError::Ok;
+    }
+    if (m_signalled.wait_until(lock, deadline) == std::cv_status::timeout && std::ranges::none_of(m_arrived, matches)) {
+      return rtkReceiverError::NoFreshData;
+    }
+  }
+}
+
+rtkReceiverError OemvLink::AwaitReply(Awaited what, std::uint16_t messageId, COemvResponse& reply,
+                                      std::chrono::milliseconds timeout) {
+  OemvFrame frame;
+  const auto sameId = [messageId](const OemvFrame& candidate) {
+    return messageId == 0 || candidate.header->messageId == messageId;
+  };
+  const rtkReceiverError result = Await(what, sameId, frame, timeout);
+  if (result != rtkReceiverError::Ok) return result;
+  const auto tick = static_cast<std::uint32_t>(frame.received.time_since_epoch().count());
+  reply = what == Awaited::AsciiReply ? DecodeOemvAbbreviatedResponse(frame.bytes, tick)
+                                      : DecodeOemvBinaryResponse(frame.bytes, tick);
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError OemvLink::SendAsciiCommand(QByteArrayView line, int retries, std::chrono::milliseconds timeout) {
+  const std::lock_guard lock(m_commandLock);
+  rtkReceiverError result = rtkReceiverError::NoFreshData;
+  for (int attempt = 0; attempt <= retries; ++attempt) {
+    if (attempt > 0) platform::Clock::Sleep(kAsciiRetryPause);
+    if (const rtkReceiverError error = Write(line); error != rtkReceiverError::Ok) return error;
+    COemvResponse reply;
+    result = AwaitReply(Awaited::AsciiReply, 0, reply, timeout);
+    if (result != rtkReceiverError::Ok) continue;
+    const OemvReplyVerdict verdict = JudgeOemvReply(reply.m_text);
+    result = verdict.result;
+    if (!verdict.retry) return result;
+  }
+  return result;
+}
+
+rtkReceiverError OemvLink::SendAsciiLogRequest(QByteArrayView line, const QString& logName, OemvFrame& log, int retries,
+                                               std::chrono::milliseconds timeout) {
+  const std::lock_guard lock(m_commandLock);
+  rtkReceiverError result = rtkReceiverError::NoFreshData;
+  for (int attempt = 0; attempt <= retries; ++attempt) {
+    if (attempt > 0) platform::Clock::Sleep(kAsciiRetryPause);
+    platform::Clock::Sleep(kPollPeriod);
+    if (const rtkReceiverError error = Write(line); error != rtkReceiverError::Ok) return error;
+    COemvResponse reply;
+    result = AwaitReply(Awaited::AsciiReply, 0, reply, timeout);
+    if (result != rtkReceiverError::Ok) continue;
+    if (reply.m_status != COemvResponse::kOk) {
+      result = rtkReceiverError::CommandRefused;
+      continue;
+    }
+    OemvFrame found;
+    result = Await(
+        Awaited::AsciiLog, [&](const OemvFrame& frame) { return frame.name == logName; }, found, timeout);
+    if (result == rtkReceiverError::Ok) {
+      log = std::move(found);
+      return result;
+    }
+  }
+  return result;
+}
+
+rtkReceiverError OemvLink::SendBinaryCommand(QByteArrayView message, int retries, std::chrono::milliseconds timeout) {
+  OemvFrame unused;
+  return SendBinaryCommandForLog(message, 0, unused, retries, timeout);
+}
+
+rtkReceiverError OemvLink::SendBinaryCommandForLog(QByteArrayView message, std::uint16_t logId, OemvFrame& log,
+                                                   int retries, std::chrono::milliseconds timeout) {
+  const std::lock_guard lock(m_commandLock);
+  const auto command = DecodeOemvBinaryHeader(message);
+  if (!command) return rtkReceiverError::Failed;
+  rtkReceiverError result = rtkReceiverError::NoFreshData;
+  for (int attempt = 0; attempt <= retries; ++attempt) {
+    platform::Clock::Sleep(kPollPeriod);
+    if (const rtkReceiverError error = Write(message); error != rtkReceiverError::Ok) return error;
+    COemvResponse reply;
+    result = AwaitReply(Awaited::BinaryReply, command->messageId, reply, timeout);
+    if (result != rtkReceiverError::Ok) continue;
+    if (reply.m_status != COemvResponse::kOk) return rtkReceiverError::CommandRefused;
+    if (logId == 0) return rtkReceiverError::Ok;
+    OemvFrame found;
+    result = Await(
+        Awaited::BinaryLog, [logId](const OemvFrame& frame) { return frame.header->messageId == logId; }, found,
+        timeout);
+    if (result == rtkReceiverError::Ok) {
+      log = std::move(found);
+      return result;
+    }
+  }
+  return result;
+}
+
+}  // namespace rtk
