@@ -112,11 +112,11 @@ class IGlobeView2 : public IGlobeView {
   /// Stores 1 for any non-zero value.
   virtual Result SetShowRivers(std::int32_t show) = 0;
   /// Pointer when `show` is null.
-  virtual Result GetShowRivers(std::int32_t* show) const = 0;
+  virtual Result ShowRivers(std::int32_t* show) const = 0;
   virtual Result SetShowNationalBorders(std::int32_t show) = 0;
-  virtual Result GetShowNationalBorders(std::int32_t* show) const = 0;
+  virtual Result ShowNationalBorders(std::int32_t* show) const = 0;
   virtual Result SetShowStateBorders(std::int32_t show) = 0;
-  virtual Result GetShowStateBorders(std::int32_t* show) const = 0;
+  virtual Result ShowStateBorders(std::int32_t* show) const = 0;
   virtual Result SetNationalBorderColor(OleColor color) = 0;
   [[nodiscard]] virtual OleColor NationalBorderColor() const = 0;
   virtual Result SetStateBorderColor(OleColor color) = 0;

@@ -198,7 +198,7 @@ Result GlobeView::SetShowRivers(std::int32_t show) {
   return Result::Ok;
 }
 
-Result GlobeView::GetShowRivers(std::int32_t* show) const {
+Result GlobeView::ShowRivers(std::int32_t* show) const {
   return GetFlag(showRivers_, show);
 }
 
@@ -208,7 +208,7 @@ Result GlobeView::SetShowNationalBorders(std::int32_t show) {
   return Result::Ok;
 }
 
-Result GlobeView::GetShowNationalBorders(std::int32_t* show) const {
+Result GlobeView::ShowNationalBorders(std::int32_t* show) const {
   return GetFlag(showNationalBorders_, show);
 }
 
@@ -218,7 +218,7 @@ Result GlobeView::SetShowStateBorders(std::int32_t show) {
   return Result::Ok;
 }
 
-Result GlobeView::GetShowStateBorders(std::int32_t* show) const {
+Result GlobeView::ShowStateBorders(std::int32_t* show) const {
   return GetFlag(showStateBorders_, show);
 }
 

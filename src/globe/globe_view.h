@@ -93,11 +93,11 @@ class GlobeView : public IGlobeView2 {
 
   // IGlobeView2
   Result SetShowRivers(std::int32_t show) override;
-  Result GetShowRivers(std::int32_t* show) const override;
+  Result ShowRivers(std::int32_t* show) const override;
   Result SetShowNationalBorders(std::int32_t show) override;
-  Result GetShowNationalBorders(std::int32_t* show) const override;
+  Result ShowNationalBorders(std::int32_t* show) const override;
   Result SetShowStateBorders(std::int32_t show) override;
-  Result GetShowStateBorders(std::int32_t* show) const override;
+  Result ShowStateBorders(std::int32_t* show) const override;
   Result SetNationalBorderColor(OleColor color) override;
   [[nodiscard]] OleColor NationalBorderColor() const override { return nationalBorderColor_; }
   Result SetStateBorderColor(OleColor color) override;

@@ -107,6 +107,7 @@ void GlobeWindow::mousePressEvent(QMouseEvent* event) {
   if (control_.Enabled() == kFalse) return;
   if (second) {
     OnDoubleClick(button);
+    pendingDoubleClicks_ |= button;
   } else {
     OnButtonDown(*event, button);
   }
@@ -136,6 +137,17 @@ void GlobeWindow::OnButtonDown(const QMouseEvent& event, std::uint32_t button) {
     sink.MouseDown(static_cast<std::int16_t>(button), shift, position.latitude, position.longitude);
   });
   doubleClicks_ &= ~button;
+}
+
+void GlobeWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  const std::uint32_t button = ButtonBit(event->button());
+  if (button == 0) return;
+  // A double-click event whose press was not seen (the press went elsewhere) is the double-click itself.
+  if (pendingDoubleClicks_ & button) {
+    pendingDoubleClicks_ &= ~button;
+    return;
+  }
+  if (control_.Enabled() != kFalse) OnDoubleClick(button);
 }
 
 void GlobeWindow::OnDoubleClick(std::uint32_t button) {

@@ -23,6 +23,7 @@ class GlobeWindow : public QFrame {
   void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -41,6 +42,8 @@ class GlobeWindow : public QFrame {
   std::array<std::uint64_t, 3> lastPressTime_{};
   std::array<QPoint, 3> lastPressAt_{};
   std::uint32_t pairedPresses_ = 0;
+  // Presses already taken as the second of a double-click, whose double-click event is then passed over.
+  std::uint32_t pendingDoubleClicks_ = 0;
 };
 
 /// The virtual-key code of a Qt key: letters and digits as their capitals, the named keys as the system numbers

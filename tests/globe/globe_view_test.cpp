@@ -68,7 +68,7 @@ TEST(GlobeViewTest, ANewControlHasItsDefaults) {
   EXPECT_EQ(view.BackStyle(), 1);
   EXPECT_EQ(view.Alignment(), 0);
   std::int32_t show = 0;
-  EXPECT_EQ(view.GetShowRivers(&show), Result::Ok);
+  EXPECT_EQ(view.ShowRivers(&show), Result::Ok);
   EXPECT_EQ(show, 1);
   EXPECT_EQ(view.InitNew(), Result::Unexpected);
   EXPECT_EQ(view.Extent(), QSize(5080, 5080));
@@ -82,9 +82,9 @@ TEST(GlobeViewTest, SettersApplyTheirRules) {
   EXPECT_EQ(view.ZoomFactor(), 0.1);
   EXPECT_EQ(view.SetShowRivers(7), Result::Ok);
   std::int32_t show = 0;
-  EXPECT_EQ(view.GetShowRivers(&show), Result::Ok);
+  EXPECT_EQ(view.ShowRivers(&show), Result::Ok);
   EXPECT_EQ(show, 1);
-  EXPECT_EQ(view.GetShowStateBorders(nullptr), Result::Pointer);
+  EXPECT_EQ(view.ShowStateBorders(nullptr), Result::Pointer);
   EXPECT_EQ(view.SetEnabled(5), Result::Ok);
   EXPECT_EQ(view.Enabled(), -1);
   EXPECT_EQ(view.SetTabStop(0), Result::Ok);
@@ -143,7 +143,7 @@ TEST(GlobeViewTest, PropertiesSurviveTheStreamButNotTheLayerChoice) {
   EXPECT_DOUBLE_EQ(loaded.Font()->pointSizeF(), 9.5);
   EXPECT_TRUE(loaded.Font()->italic());
   std::int32_t rivers = 0;
-  ASSERT_EQ(loaded.GetShowRivers(&rivers), Result::Ok);
+  ASSERT_EQ(loaded.ShowRivers(&rivers), Result::Ok);
   EXPECT_EQ(rivers, 1);
   EXPECT_EQ(loaded.Load(stream), Result::Unexpected);
   EXPECT_EQ(loaded.InitNew(), Result::Unexpected);
