@@ -20,7 +20,7 @@ SectionOffsets SumFirstSegments(const CRoadTemplate& roadTemplate, int count) {
   return sums;
 }
 
-/// The target in section coordinates, before any vertical offset: steps 8 to 10 of the computation.
+/// The target in section coordinates, before any vertical offset.
 CLocation SectionPointOf(const RoadStakeSection& section, const RoadStakeChoice& choice, bool cutFillToOffsetNode) {
   const bool onLeft = choice.pointIndex < 0 || (choice.pointIndex == 0 && choice.offsetLeft);
   const CRoadTemplate& side = onLeft ? section.left : section.right;

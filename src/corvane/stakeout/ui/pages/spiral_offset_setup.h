@@ -42,7 +42,7 @@ class CStakeSpiralSetup : public CWizardCEPage {
   [[nodiscard]] CStakeWizardOffsetBaseClass* Wizard() const;
   void RefreshSetupText();
   void OnStationSetup();
-  /// Steps 2 and 3 of Next: a radius and a length of at least a millimetre.
+  /// Whether Next may go on: a radius and a length of at least a millimetre.
   [[nodiscard]] bool CheckFigures();
   void BuildSpiral(const CLocation& start);
 
