@@ -34,8 +34,8 @@ constexpr double kEarthRadius = 6378000.0;
 bool IsUsableNavigatorPosition(const CRtkPositionOutputData& position) {
   const LatLngHt& at = position.m_position;
   return position.m_error == rtkReceiverError::Ok && position.m_solutionType != SolutionType::Other &&
-         position.m_solutionType != SolutionType::NoPosition && IsSetAngle(at.latitude) &&
-         IsSetAngle(at.longitude) && !IsZeroPosition(at);
+         position.m_solutionType != SolutionType::NoPosition && IsSetAngle(at.latitude) && IsSetAngle(at.longitude) &&
+         !IsZeroPosition(at);
 }
 
 TargetGuidance TargetGuide::Update(const CLocation& current, const CLocation& target) {
@@ -93,8 +93,7 @@ bool ControlPositionAverage::Agrees(const LatLngHt& position) const {
 LatLngHt ControlPositionAverage::GetMean() const {
   if (m_count == 0) return {};
   const double count = m_count;
-  return {m_sum.latitude / count, m_sum.longitude / count,
-          m_heightCount > 0 ? m_sum.height / m_heightCount : kUnset};
+  return {m_sum.latitude / count, m_sum.longitude / count, m_heightCount > 0 ? m_sum.height / m_heightCount : kUnset};
 }
 
 }  // namespace corvane

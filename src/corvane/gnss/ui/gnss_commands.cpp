@@ -3,6 +3,7 @@
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/controlimport/control_import_wizard.h"
+#include "corvane/gnss/ui/navigator/nmea_navigator.h"
 #include "corvane/gnss/ui/offset/gps_offset_shot.h"
 #include "corvane/gnss/ui/postprocess/end_gps_survey.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
@@ -36,6 +37,7 @@ constexpr ControlId kEndGnssSurvey{33184};
 constexpr ControlId kReceiverTerminal{32902};
 constexpr ControlId kReceiverFiles{33125};
 constexpr ControlId kEndPostProcessing{33270};
+constexpr ControlId kNmeaNavigator{33186};
 
 }  // namespace
 
@@ -55,6 +57,7 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kReceiverTerminal, RunReceiverTerminal).Needs([] { return OpenReceiverPort(true); });
   commands.Add(kReceiverFiles, RunReceiverFiles).ChecksMode().Needs([] { return OpenReceiverPort(true); });
   commands.Add(kEndPostProcessing, RunEndPostProcessing).ChecksMode();
+  commands.Add(kNmeaNavigator, RunNmeaNavigator);
   SetLevelBubblePrompt([](const CRtkStatusOutputData& status, CRtkPositionOutputData& position) {
     return static_cast<int>(RunLevelBubbleForMeasurement(status, position));
   });

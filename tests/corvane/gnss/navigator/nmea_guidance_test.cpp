@@ -14,8 +14,7 @@ constexpr double kHeight = 400.0;
 constexpr double kMetre = 1.0 / (kHeight + 6378000.0);
 
 LatLngHt At(double metresNorth, double metresEast = 0, double metresUp = 0) {
-  return {kLatitude + metresNorth * kMetre, kLongitude + metresEast * kMetre / std::cos(kLatitude),
-          kHeight + metresUp};
+  return {kLatitude + metresNorth * kMetre, kLongitude + metresEast * kMetre / std::cos(kLatitude), kHeight + metresUp};
 }
 
 CRtkPositionOutputData Solution(LatLngHt at, SolutionType type = SolutionType::Autonomous) {

@@ -1,0 +1,125 @@
+#include "corvane/gnss/ui/navigator/nmea_navigator.h"
+
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/gnss/gnss_stake_fixture.h"
+#include "framework/system/profile.h"
+#include "framework/text/resource_strings.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kTargetPrompt{20871};
+constexpr DialogId kPointPrompt{2030};
+constexpr ControlId kTabs{489};
+constexpr ControlId kTarget{3459};
+constexpr ControlId kStore{3460};
+constexpr ControlId kTargetLine{3470};
+constexpr ControlId kFirstLabel{1102};
+constexpr ControlId kSecondLabel{1103};
+constexpr ControlId kFirstValue{1104};
+constexpr ControlId kSecondValue{1105};
+constexpr ControlId kShowDirection{3472};
+constexpr ControlId kShowGrid{3469};
+constexpr ControlId kPositionValue{3465};
+constexpr ControlId kPromptPoint{538};
+constexpr ControlId kClearTarget{393};
+constexpr ControlId kIndicator{583};
+constexpr TextId kUnusablePosition{2737};
+constexpr TextId kNoTarget{6100};
+
+const QString kSection = QStringLiteral("NmeaNavigator");
+
+/// The rover of a GNSS job, with a point 30 m north and 40 m west of where it stands.
+class NmeaNavigator : public GnssStaking {
+ protected:
+  NmeaNavigator() {
+    job.AddPoint("T", RoverGrid().Add({-40, 30, 0}));
+    GetSettings().m_surveying.promptDesc = false;
+    std::ignore = WriteProfileString(kSection, "TargetPoint", "T");
+    std::ignore = WriteProfileInt(kSection, "ShowDirection", 0);
+  }
+
+  void ShowTab(const QString& title) { surveyor.Choose(kTabs, title); }
+
+  bool WaitForText(ControlId control, const QString& text) {
+    return ::test::Surveyor::WaitUntil([&] { return surveyor.Text(control) == text; });
+  }
+};
+
+TEST_F(NmeaNavigator, TheTargetPageGuidesToTheRememberedTargetByOffsetsOrByDirectionAndDistance) {
+  auto navigator = std::make_unique<CNmeaNavigator>();
+  surveyor.Run(*navigator, [&] {
+    EXPECT_EQ(navigator->GetTargetName(), "T");
+    ShowTab("Target");
+    EXPECT_TRUE(WaitForText(kFirstValue, FormatDistance(30)));
+    EXPECT_EQ(surveyor.Text(kFirstLabel), GetNorthwardLabel());
+    EXPECT_EQ(surveyor.Text(kSecondValue), FormatDistance(40));
+    EXPECT_EQ(surveyor.Text(kSecondLabel), GetWestwardLabel());
+    surveyor.Picture("nmea_navigator_target");
+    surveyor.Click(kShowDirection);
+    EXPECT_TRUE(WaitForText(kSecondValue, FormatDistance(50)));
+    EXPECT_NE(surveyor.Text(kFirstValue), "---");
+    ShowTab("Position");
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kPositionValue) != "---"; }));
+    surveyor.Click(kShowGrid);
+    EXPECT_TRUE(WaitForText(kPositionValue, FormatCoordinate(RoverGrid().y)));
+    surveyor.Picture("nmea_navigator_position");
+    surveyor.Cancel();
+  });
+  navigator.reset();
+  EXPECT_EQ(GetProfileString(kSection, "TargetPoint"), "T");
+  EXPECT_EQ(GetProfileInt(kSection, "ShowDirection", 0), 1);
+}
+
+TEST_F(NmeaNavigator, ATargetThatIsNotInTheJobIsClearedAndAClearedTargetIsForgotten) {
+  std::ignore = WriteProfileString(kSection, "TargetPoint", "Gone");
+  auto owned = std::make_unique<CNmeaNavigator>();
+  CNmeaNavigator& navigator = *owned;
+  surveyor.Run(navigator, [&] {
+    EXPECT_TRUE(navigator.GetTargetName().isEmpty());
+    ShowTab("Target");
+    EXPECT_TRUE(WaitForText(kTargetLine, FormatResourceStringValue(kNoTarget, "Target")));
+    surveyor.Expect(kTargetPrompt, [&] {
+      surveyor.Type(kPromptPoint, "T");
+      surveyor.Ok();
+    });
+    surveyor.Click(kTarget);
+    EXPECT_EQ(navigator.GetTargetName(), "T");
+    EXPECT_TRUE(navigator.GetTargetLocation().HasPosition());
+    surveyor.Expect(kTargetPrompt, [&] {
+      EXPECT_EQ(surveyor.Text(kPromptPoint), "T");
+      surveyor.Click(kClearTarget);
+    });
+    surveyor.Click(kTarget);
+    EXPECT_TRUE(navigator.GetTargetName().isEmpty());
+    EXPECT_FALSE(navigator.GetTargetLocation().HasPosition());
+    EXPECT_FALSE(surveyor.IsVisible(kIndicator));
+    surveyor.Cancel();
+  });
+  owned.reset();
+  EXPECT_EQ(GetProfileString(kSection, "TargetPoint", "unwritten"), "");
+}
+
+TEST_F(NmeaNavigator, StoreKeepsTheRoversPositionAsAGnssPointAndRefusesTheZeroPosition) {
+  GetGlobals().m_lastGnssPointName = "10";
+  CNmeaNavigator navigator;
+  surveyor.Run(navigator, [&] {
+    const LatLngHt standing = rover->m_position;
+    rover->m_position = {0, 0, 0};
+    surveyor.ExpectMessage(kUnusablePosition);
+    surveyor.Click(kStore);
+    rover->m_position = standing;
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  const CPointRecord& point = job.Point("10");
+  EXPECT_NEAR(point.GetGridLocation().HorizontalDistanceTo(RoverGrid()), 0, 1e-3);
+  EXPECT_EQ(GetGlobals().m_lastGnssPointName, "10");
+}
+
+}  // namespace
+}  // namespace corvane
