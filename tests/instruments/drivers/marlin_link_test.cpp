@@ -381,6 +381,33 @@ TEST_F(MarlinLinkTest, TheEdmModeIsSentOnlyWhenTheInstrumentRunsAnother) {
   EXPECT_EQ(Driver().GetMeasurementModeCode(), 100);
 }
 
+TEST_F(MarlinLinkTest, UserSettingsWithTheModesAlreadySentSendOnlyTheLights) {
+  AnswerWith(TS_OK);
+  EXPECT_FALSE(Driver().ApplyUserSettings({}));
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
+  CompactEvent event;
+  event.m_workingMode = WM_AUTOLOCK;
+  Driver().OnFIEvent(event.Message());
+  ASSERT_TRUE(Driver().SetEdmType(TargetTypes::Reflectorless));
+  ASSERT_TRUE(Driver().SetEdmType(TargetTypes::Prism));
+  Driver().m_sent.clear();
+  Driver().m_payloads.clear();
+
+  ASSERT_TRUE(Driver().ApplyUserSettings({}));
+  EXPECT_THAT(Driver().m_sent,
+              ElementsAre(F_TRACKLIGHT, F_RETICLE_LIGHT, F_SET_TARGET_LOST_SCAN_TIME, F_SET_BACKLIGHT));
+
+  Driver().m_sent.clear();
+  Driver().m_payloads.clear();
+  MarlinSettings settings = Driver().Settings();
+  settings.m_edm.m_measurementMode = static_cast<int>(MarlinEdmChoice::Tracking);
+  Driver().StoreSettings(settings);
+  ASSERT_TRUE(Driver().ApplyUserSettings("Rover"));
+  ASSERT_FALSE(Driver().m_sent.empty());
+  EXPECT_EQ(Driver().m_sent.front(), F_SET_INSTR_NAME);
+  EXPECT_THAT(InstrumentModes(Driver()), testing::Contains(std::array{2, 2, 2}));
+}
+
 TEST_F(MarlinLinkTest, TheTrackLightFollowsItsSpeedAndTheLaserPointerNeedsTheInstrumentsOwn) {
   AnswerWith(TS_OK);
   EXPECT_FALSE(Driver().LaserPointer(ICLaserPointer::On));  // not connected

@@ -108,6 +108,10 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   std::optional<TargetTypes> GetEdmType() override;
   bool CheckOnDRData(const CShotData& shot) override;
   bool SendSettingsToInstrument() override { return true; }
+  /// Sends what the settings screen changed: the instrument's name when it differs, then the instrument modes, or
+  /// only the lights when the modes are those already sent; then keeps the settings. False when not connected or a
+  /// request fails.
+  bool ApplyUserSettings(const QString& instrumentName);
 
   // Requests. Each answers whether the instrument accepted it; the reply is then in the message.
 
@@ -209,6 +213,8 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   void SendTargetSettings(int targetMode);
   void SetTargetLostScanTime();
   [[nodiscard]] bool FineLock(int targetMode) const;
+  /// The measurement mode for the EDM page's choice with the target mode.
+  [[nodiscard]] int SettingsMeasurementMode(int targetMode) const;
   bool qxSetInstrumentMode(int working, int measurement, int target);
   bool qxSetLaserPointer(bool on);
   bool qxSetTracklightMode(int mode);

@@ -26,6 +26,9 @@ constexpr int kMorwickShortestScan = 1;
 constexpr int kMillisecondsPerChoice = 1000;
 constexpr int kOtherLostTrackTime = 1;
 
+/// The instrument's name is the third text of its configuration.
+constexpr std::size_t kConfigurationName = 2;
+
 constexpr int kSingleModeCode = 100;
 constexpr int kTrackingModeCode = 101;
 constexpr int kContinuousModeCode = 103;
@@ -142,23 +145,23 @@ void CCvMarlin::SendTargetSettings(int targetMode) {
   }
 }
 
+int CCvMarlin::SettingsMeasurementMode(int targetMode) const {
+  switch (static_cast<MarlinEdmChoice>(Settings().m_edm.m_measurementMode)) {
+    case MarlinEdmChoice::Precise:
+      return MM_SINGLE_PREC;
+    case MarlinEdmChoice::Tracking:
+      return MM_TRACKING;
+    case MarlinEdmChoice::Standard:
+      break;
+  }
+  return MeasurementModeFor(MarlinEdmChoice::Standard, FineLock(targetMode));
+}
+
 bool CCvMarlin::ApplyInstrumentModes() {
   SendLights();
   const MarlinDataRecord record = GetLatestDataRecord();
-  const MarlinEdmSettings edm = Settings().m_edm;
-  const int target = edm.m_targetType == 1 ? TM_IM_DR : TM_IM_PRISM;
-  int measurement = MM_SINGLE;
-  switch (static_cast<MarlinEdmChoice>(edm.m_measurementMode)) {
-    case MarlinEdmChoice::Precise:
-      measurement = MM_SINGLE_PREC;
-      break;
-    case MarlinEdmChoice::Tracking:
-      measurement = MM_TRACKING;
-      break;
-    case MarlinEdmChoice::Standard:
-      measurement = MeasurementModeFor(MarlinEdmChoice::Standard, FineLock(target));
-      break;
-  }
+  const int target = Settings().m_edm.m_targetType == 1 ? TM_IM_DR : TM_IM_PRISM;
+  const int measurement = SettingsMeasurementMode(target);
 
   if (target == TM_IM_PRISM && record.m_laserPointerOn) {
     (void)qxSetLaserPointer(false);
@@ -182,6 +185,28 @@ bool CCvMarlin::ApplyInstrumentModes() {
 bool CCvMarlin::ApplyLightSettings() {
   SendLights();
   SendTargetSettings(m_lastSentModes.Get().m_target);
+  return true;
+}
+
+bool CCvMarlin::ApplyUserSettings(const QString& instrumentName) {
+  if (!IsConnected()) return false;
+  if (instrumentName != m_configuration.Get().texts[kConfigurationName]) {
+    if (!m_commands.qxSetInstrumentName(instrumentName)) return false;
+    m_configuration.Update(
+        [&](FIConfiguration& configuration) { configuration.texts[kConfigurationName] = instrumentName; });
+  }
+  const MarlinDataRecord record = GetLatestDataRecord();
+  const int target = Settings().m_edm.m_targetType == 1 ? TM_IM_DR : TM_IM_PRISM;
+  const int measurement = SettingsMeasurementMode(target);
+  const int working = target == TM_IM_DR ? WM_MANUAL : record.m_workingMode;
+  if (MarlinInstrumentModes{working, measurement, target} == m_lastSentModes.Get()) {
+    (void)ApplyLightSettings();
+  } else {
+    if (m_commands.IsMorwickModel() && !m_commands.qxStop()) return false;
+    (void)ApplyInstrumentModes();
+  }
+  // TODO(robotic): the precision page applies its values here.
+  StoreSettings(Settings());
   return true;
 }
 
