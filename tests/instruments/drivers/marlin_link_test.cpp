@@ -156,7 +156,7 @@ TEST_F(MarlinLinkTest, RequestsGoOutOnlyOnALinkAndTakeTheInstrumentsStatus) {
   EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_USB_CONNECTED);
   EXPECT_EQ(Driver().m_sent.size(), 4u);
 
-  // An instrument that denies access has lost track of the session: the connection starts over.
+  // An instrument that denies access no longer knows the driver: the connection starts over.
   AnswerWith(TS_ACCESS_DENIED);
   EXPECT_FALSE(Driver().SendFICommand(F_STOP));
   EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_UNKNOWN);
