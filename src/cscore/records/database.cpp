@@ -335,6 +335,8 @@ tGeolibDatabaseRecord* tGeolibDatabase::FindByKey(QByteArrayView key) const {
       return FirstWithExportName(GetEllipsoids(), name);
     case '2':
       switch (subKind) {
+        case '0':
+          return FirstWithExportName(GetRecordsOf<tNoDatumConversionRecord>(), name);
         case '1':
           return FirstWithExportName(GetMolodenskyRecords(), name);
         case '2':
@@ -379,8 +381,16 @@ tGeolibDatabaseRecord* tGeolibDatabase::FindByKey(QByteArrayView key) const {
 
 ResultCode tGeolibDatabase::ExportTo(components::Database& outside) const {
   outside.SetUpgradeLevel(m_UpgradeLevel);
-  ResultCode result = ResultCode::Ok;
+  // Ellipsoids go first, so that the one a datum hands the component never takes the place of the database's own.
+  std::vector<const tGeolibDatabaseRecord*> ordered;
   for (const auto& record : m_Records) {
+    if (RecordAs<tEllipsoidRecord>(record.get())) ordered.push_back(record.get());
+  }
+  for (const auto& record : m_Records) {
+    if (!RecordAs<tEllipsoidRecord>(record.get())) ordered.push_back(record.get());
+  }
+  ResultCode result = ResultCode::Ok;
+  for (const tGeolibDatabaseRecord* record : ordered) {
     std::shared_ptr<components::Record> object;
     result = record->ExportToOutside(object);
     if (Succeeded(result) && object) result = outside.AddRecord(object);

@@ -1,5 +1,6 @@
 #include "cscore/records/datum_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -39,6 +40,21 @@ bool NearlyEqualAndSet(double first, double second) {
 template <class Outside>
 Outside* OutsideKind(const std::shared_ptr<components::Record>& object) {
   return dynamic_cast<Outside*>(object.get());
+}
+
+/// The database's record of the ellipsoid, or else the first of its ellipsoids of that name or with those axes.
+tEllipsoidRecord* FindWgs84Ellipsoid(const components::Record& outside, const tGeolibDatabase& database) {
+  tGeolibDatabaseRecord* found = nullptr;
+  if (Succeeded(database.FindRecordForOutsideObject(outside, found))) return RecordAs<tEllipsoidRecord>(found);
+  const auto* axes = dynamic_cast<const components::EllipsoidRecord*>(&outside);
+  const auto matches = [&](const tEllipsoidRecord* ellipsoid) {
+    if (ellipsoid->GetName() == outside.GetName()) return true;
+    return axes && ellipsoid->GetSemiMajorAxis() == axes->GetSemiMajorAxis() &&
+           ellipsoid->GetSemiMinorAxis() == axes->GetSemiMinorAxis();
+  };
+  const auto ellipsoids = database.GetEllipsoids();
+  const auto match = std::ranges::find_if(ellipsoids, matches);
+  return match != ellipsoids.end() ? *match : nullptr;
 }
 
 }  // namespace
@@ -322,15 +338,30 @@ bool tNoDatumConversionRecord::IsEqual(const tGeolibDatabaseRecord& other, bool 
 }
 
 ResultCode tNoDatumConversionRecord::ExportToOutside(std::shared_ptr<components::Record>& object) const {
-  auto datum = CreateOutside<components::WGS84DatumRecord>(GetProgId());
-  object = datum;
-  if (!datum) return ResultCode::Fail;
+  // The names and flags go too: the component lists no record without a name, and the field program finds this
+  // method by its name.
+  if (const ResultCode result = tGeolibDatabaseRecord::ExportToOutside(object); Failed(result)) return result;
+  auto* datum = OutsideKind<components::WGS84DatumRecord>(object);
+  if (!datum) return ResultCode::WrongRecordKind;
+  datum->SetSelectable(IsDefaultMethod());
   if (auto ellipsoid = CreateOutside<components::EllipsoidRecord>(OutsideProgId("EllipsoidRecord"))) {
     ellipsoid->SetName(kWgs84EllipsoidName);
     if (Succeeded(ellipsoid->SetDefinition(kWgs84SemiMajorAxis, components::EllipsoidDefinition::SemiMinorAxis,
                                            kWgs84SemiMinorAxis)))
       datum->SetEllipsoid(ellipsoid);
   }
+  return ResultCode::Ok;
+}
+
+ResultCode tNoDatumConversionRecord::ImportFromOutside(const components::Record& object,
+                                                       const tGeolibDatabase& database) {
+  if (const ResultCode result = tGeolibDatabaseRecord::ImportFromOutside(object, database); Failed(result))
+    return result;
+  const auto* datum = OutsideAs<components::DatumRecord>(object);
+  if (!datum) return ResultCode::WrongRecordKind;
+  SetDefaultMethod(datum->IsSelectable());
+  // The method's ellipsoid is WGS 84 whatever the file names, so one that the database lacks is no failure.
+  SetEllipsoid(datum->GetEllipsoid() ? FindWgs84Ellipsoid(*datum->GetEllipsoid(), database) : nullptr);
   return ResultCode::Ok;
 }
 

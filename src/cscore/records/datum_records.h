@@ -170,8 +170,11 @@ class tNoDatumConversionRecord : public tDatumConversionRecord {
   QByteArray GetKey() const override { return DatumKey('0'); }
   bool IsEqual(const tGeolibDatabaseRecord& other, bool ignoreDefaults, bool includeGeoid) const override;
   QString GetProgId() const override { return OutsideProgId("WGS84DatumRecord"); }
-  /// A WGS 84 datum on the WGS 84 ellipsoid, whatever this record's names and ellipsoid are.
+  /// A WGS 84 datum of this record's names and flags on the WGS 84 ellipsoid, whatever this record's ellipsoid is.
   [[nodiscard]] ResultCode ExportToOutside(std::shared_ptr<components::Record>& object) const override;
+  /// Takes the database's WGS 84 ellipsoid, or none when it has no such ellipsoid.
+  [[nodiscard]] ResultCode ImportFromOutside(const components::Record& object,
+                                             const tGeolibDatabase& database) override;
 };
 
 /// Each shift (indexes 0 to 2) within ±5000 m.

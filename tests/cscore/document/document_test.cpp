@@ -182,6 +182,52 @@ TEST(DocumentTest, SavingUnderANewNameClearsReadOnlyAndAReadOnlyFileIsRefused) {
   EXPECT_FALSE(document.IsReadOnly());
 }
 
+TEST(DocumentTest, TheWgs84MethodAndASystemOnItSurviveSavingAndLoadingWhateverEllipsoidsTheDatabaseHolds) {
+  // The database's own WGS 84 ellipsoid, when it has one, is defined by its flattening and so differs in the last
+  // digits from the one that the method hands the component; it comes after the method, as a surveyor's may.
+  for (const bool holdsWgs84Ellipsoid : {false, true}) {
+    SCOPED_TRACE(holdsWgs84Ellipsoid);
+    auto database = std::make_unique<tGeolibDatabase>();
+    const auto add = [&database](auto record) {
+      return static_cast<decltype(record.get())>(database->AddRecord(std::move(record)));
+    };
+    auto* bessel = add(std::make_unique<tEllipsoidRecord>(UserIdentity("Bessel"), 6377397.155, 6356078.963));
+    auto* wgs84 = add(std::make_unique<tNoDatumConversionRecord>(tDatumIdentity{UserIdentity("WGS 1984"), true}));
+    wgs84->SetExportName("WGS84");
+    wgs84->SetExtraText("Broadcast");
+    wgs84->SetEllipsoid(holdsWgs84Ellipsoid
+                            ? add(std::make_unique<tEllipsoidRecord>(UserIdentity("World Geodetic System 1984"),
+                                                                     6378137.0, 6356752.314245179))
+                            : bessel);
+    auto* group = add(std::make_unique<tZoneGroupRecord>(UserIdentity("Group"), tAziParameters()));
+    add(std::make_unique<tTransverseMercatorZoneRecord>(
+        tZoneIdentity{.m_Identity = UserIdentity("Global"), .m_ZoneGroup = group, .m_Datum = wgs84}, 0, 0, 0, 500000,
+        0.9996));
+    const QString path = test::WriteFile("global.zcf", {});
+    QFile::remove(path);
+    CVARNUDoc writer;
+    writer.SetDatabase(std::move(database));
+    ASSERT_TRUE(writer.OnSaveDocument(path));
+
+    CVARNUDoc reader;
+    ASSERT_EQ(reader.OpenForReading(path), tAutomationResult::Ok);
+    const auto methods = reader.GetDatabase()->GetRecordsOf<tNoDatumConversionRecord>();
+    ASSERT_EQ(methods.size(), 1u);
+    const tNoDatumConversionRecord& method = *methods.front();
+    EXPECT_EQ(method.GetName(), "WGS 1984");
+    EXPECT_EQ(method.GetExportName(), "WGS84");
+    EXPECT_EQ(method.GetExtraText(), "Broadcast");
+    EXPECT_TRUE(method.IsDefaultMethod());
+    ASSERT_NE(method.GetEllipsoid(), nullptr);
+    EXPECT_EQ(method.GetEllipsoid()->GetSemiMajorAxis(), 6378137.0);
+    EXPECT_EQ(NamesOf(reader.GetDatumGroups()), QStringList{"WGS 1984"});
+    const auto& zones = static_cast<const CVARNUZoneGroupRecord&>(*reader.GetZoneGroups().GetAt(0)).GetMembers();
+    ASSERT_EQ(NamesOf(zones), QStringList{"Global"});
+    EXPECT_EQ(static_cast<const tZoneRecord*>(zones.GetAt(0)->GetDatabaseRecord())->GetDatum(), &method);
+    EXPECT_EQ(NamesOf(reader.GetEllipsoids()), (QStringList{"Bessel", "World Geodetic System 1984"}));
+  }
+}
+
 TEST(DocumentTest, NumberedNamesKeepTo32Characters) {
   for (const auto& [n, name, expected] : std::vector<std::tuple<int, QString, QString>>{
            {1, "A", "A (1)"},

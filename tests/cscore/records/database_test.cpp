@@ -232,12 +232,21 @@ TEST(DatabaseTest, WhatCannotBeImported) {
   components::ConstantSeparationGeoidRecord separation;
   EXPECT_EQ(database.ImportRecord(separation, record, true), ResultCode::Fail);
   EXPECT_FALSE(record);
-  std::shared_ptr<components::Record> wgs84;
-  ASSERT_EQ(tNoDatumConversionRecord().ExportToOutside(wgs84), ResultCode::Ok);
-  // The WGS 84 datum's ellipsoid is not in the database, so its import fails, and the record is left with the caller.
-  EXPECT_EQ(database.ImportRecord(*wgs84, record, true), ResultCode::Fail);
+  auto bessel = std::make_shared<components::EllipsoidRecord>();
+  ASSERT_EQ(bessel->SetDefinition(6377397.155, components::EllipsoidDefinition::SemiMinorAxis, 6356078.963),
+            ResultCode::Ok);
+  auto molodensky = std::make_shared<components::MolodenskyDatumRecord>();
+  molodensky->SetEllipsoid(bessel);
+  // A datum's ellipsoid must be in the database, so its import fails, and the record is left with the caller.
+  EXPECT_EQ(database.ImportRecord(*molodensky, record, true), ResultCode::Fail);
   EXPECT_TRUE(record);
   EXPECT_EQ(database.GetRecordCount(), 0);
+
+  // The WGS 84 method is on WGS 84 whatever the file says, and comes in without an ellipsoid of the database.
+  std::shared_ptr<components::Record> wgs84;
+  ASSERT_EQ(tNoDatumConversionRecord().ExportToOutside(wgs84), ResultCode::Ok);
+  EXPECT_EQ(database.ImportRecord(*wgs84, record, true), ResultCode::Ok);
+  EXPECT_EQ(database.GetRecordCount(), 1);
 }
 
 TEST(DatabaseTest, TheUserCanHandBlocksToTheOutsideComponent) {

@@ -171,6 +171,7 @@ TEST(DatumRecordTest, TheWgs84DatumGoesOutOnItsOwnEllipsoid) {
   std::shared_ptr<components::Record> object;
   ASSERT_EQ(wgs84.ExportToOutside(object), ResultCode::Ok);
   const auto& datum = dynamic_cast<const components::WGS84DatumRecord&>(*object);
+  EXPECT_EQ(datum.GetName(), "Mine") << "the component lists no record without a name";
   ASSERT_TRUE(datum.GetEllipsoid());
   EXPECT_EQ(datum.GetEllipsoid()->GetName(), "World Geodetic System 1984");
   EXPECT_EQ(datum.GetEllipsoid()->GetSemiMinorAxis(), 6356752.3142);
