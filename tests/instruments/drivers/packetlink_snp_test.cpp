@@ -53,7 +53,11 @@ TEST(SNPMessage, ARouteIsSkipped) {
 class InstrumentLink : public SimpleStream, private PacketConsumer {
  public:
   InstrumentLink() { m_decoder.SetConsumer(this); }
-  ~InstrumentLink() override {
+  ~InstrumentLink() override { FinishReplying(); }
+
+  /// Returns once the replies to the last request have been delivered. Replies may still come after the link has
+  /// what it waited for, and the link must outlive them.
+  void FinishReplying() {
     if (m_replier.joinable()) m_replier.join();
   }
 
@@ -93,7 +97,7 @@ class InstrumentLink : public SimpleStream, private PacketConsumer {
     if (!request.ReadMessage(packet) || request.GetDataLength() == 0) return;
     requests << request.GetData();
     const QList<QByteArray> replies = LinkReplies(request.GetData(), registration, linkState, eventsForEnumeration);
-    if (m_replier.joinable()) m_replier.join();
+    FinishReplying();
     m_replier = std::thread([this, replies] {
       std::this_thread::sleep_for(10ms);
       for (const QByteArray& data : replies) Deliver(SlipEncoder().Encode(Message(0x0B, data).Write()));
@@ -153,6 +157,7 @@ class SNPTest : public testing::Test {
     link.SetConnectMessageConsumer(&screen);
     link.SetMessageConsumer(&screen);
   }
+  void TearDown() override { instrument.FinishReplying(); }
 };
 
 TEST_F(SNPTest, ConnectingRegistersInitialisesAndWaitsForTheFunctionInterface) {
