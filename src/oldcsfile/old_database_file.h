@@ -1,0 +1,146 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include "oldcsfile/namespace.h"
+
+namespace oldcsfile {
+
+/// What reading an old database file answers; the codes are those the file support reports.
+enum class Result : std::uint32_t {
+  Ok = 0,
+  NotADatabase = 0x81120001,
+  UnsupportedVersion = 0x81120002,
+  Damaged = 0x81120004,
+  PlaneProjectionSite = 0x81120005,
+  UnknownRecord = 0x81120007,
+};
+
+/// "None" for an inline geoid separation, and unset in general.
+inline constexpr double kNone = 1e308;
+
+/// Units of a zone, site or zone group: two length-unit codes (0 metres ... 12), three flags and two digits.
+struct UnitsBlock {
+  int unit1 = 0;
+  int unit2 = 0;
+  std::int32_t flag1 = 0;
+  std::int32_t flag2 = 0;
+  std::int32_t flag3 = 0;
+  int digit1 = 1;  // 1 to 4
+  int digit2 = 3;  // 1 to 3
+};
+
+/// The area of use: whether it is set and the four values in the area interface's own order.
+struct AreaBlock {
+  bool enabled = false;
+  std::array<double, 4> values{};  // stored as W1, W3, W2, W4
+};
+
+/// A geoid by record index, or a constant separation inline (index -1), or none (-1 and kNone).
+struct GeoidReference {
+  std::int32_t index = -1;
+  double separation = kNone;
+};
+
+struct Ellipsoid {
+  double p1 = 0.0;
+  double p2 = 0.0;
+};
+
+/// A datum of any kind; the values that a kind does not store are left as they are.
+struct Datum {
+  enum class Kind { NoTransformation, Molodensky, SevenParameter, MultipleRegression, Grid };
+  Kind kind = Kind::NoTransformation;
+  bool datumFlag = false;
+  std::int32_t ellipsoid = -1;
+  /// The direction flag of Molodensky and seven-parameter datums. Molodensky values are kept as the forward
+  /// transformation (the file stores them negated); seven-parameter values are kept as stored.
+  bool reversed = false;
+  std::array<double, 7> values{};
+  /// The regression file, or the grid datum's files.
+  std::array<QString, 3> files;
+};
+
+struct GeoidGrid {
+  QString fileName;
+};
+
+struct SiteCalibrationGeoid {
+  std::array<double, 7> values{};
+};
+
+struct ZoneGroup {};
+
+/// One projection value of a zone, under the parameter name that the database knows it by.
+struct ProjectionValue {
+  QString name;
+  std::variant<double, std::int32_t, QString> value;
+};
+
+/// A projection zone; `projection` is the record's class name without its prefix, e.g. "TransverseMercator".
+struct Zone {
+  QString projection;
+  UnitsBlock units;
+  AreaBlock area;
+  std::int32_t datum = -1;
+  GeoidReference geoid;
+  std::int32_t zoneGroup = -1;
+  std::vector<ProjectionValue> values;
+};
+
+struct ZoneBasedSite {
+  UnitsBlock units;
+  AreaBlock area;
+  GeoidReference geoid;
+  std::int32_t datum = -1;
+  std::optional<std::array<double, 7>> projectionAdjustment;
+  std::array<double, 6> horizontal{0, 0, 0, 0, 0, 1};
+  std::array<double, 5> vertical{};
+  bool geoidFromZone = false;
+  std::int32_t zone = -1;
+  /// E1 to E6 and the flags EF1, EF2.
+  std::optional<std::array<double, 6>> extension;
+  std::array<bool, 2> extensionFlags{};
+};
+
+struct DirectSiteCalibration {
+  UnitsBlock units;
+  AreaBlock area;
+  GeoidReference geoid;
+  std::array<double, 10> values{};
+};
+
+/// A record as the file holds it: the common header and the body of its kind.
+struct OldRecord {
+  QString name;
+  QByteArray exportName;  // in the system's 8-bit code page
+  bool system = false;
+  bool hidden = false;
+  std::int32_t systemNumber = 0;
+  std::variant<Ellipsoid, Datum, GeoidGrid, SiteCalibrationGeoid, ZoneGroup, Zone, ZoneBasedSite, DirectSiteCalibration>
+      body;
+};
+
+/// A whole old database: format version, upgrade level and the records in file order. Records that the reader skips
+/// (latitude/longitude zones) still take their record number, as an empty slot, so that indexes stay right.
+struct OldDatabase {
+  std::uint16_t version = 7;
+  std::uint16_t upgradeLevel = 0;
+  std::vector<std::optional<OldRecord>> records;
+};
+
+/// Reads a whole file; on failure `database` holds what was read before the fault.
+[[nodiscard]] Result ReadOldDatabase(const QByteArray& file, OldDatabase& database);
+
+/// Writes the records in their order, with the terminator; false when a value cannot be written (a unit or a digit
+/// outside what the format holds, or a projection it does not know).
+[[nodiscard]] bool WriteOldDatabase(const OldDatabase& database, QByteArray& file);
+
+}  // namespace oldcsfile
