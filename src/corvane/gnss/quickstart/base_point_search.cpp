@@ -9,6 +9,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
+#include "jobfile/records/point_records.h"
 #include "jobfile/records/projection_record.h"
 #include "rtk/rtk.h"
 
@@ -20,26 +21,75 @@ double HorizontalDistance(const LatLngHt& first, const LatLngHt& second) {
   return std::hypot(north, east);
 }
 
-QStringList FindJobPointsNearPosition(const CPointDatabase& points, const LatLngHt& position, double horizontal,
+namespace {
+
+/// Two entries this much apart in their distance from the position are one point measured twice.
+constexpr double kDuplicateMetres = 0.001;
+
+/// A point found near the position.
+struct NearbyPoint {
+  const CPointRecord* point;
+  /// In 3D, or horizontally when a height is missing.
+  double distance;
+  bool fromGnss;
+};
+
+/// A point whose geodetic position was measured rather than turned from its grid coordinates.
+[[nodiscard]] bool IsGnssDerived(const CPointRecord& point) {
+  return point.IsPositionGeodetic();
+}
+
+/// GNSS routines mark the points that they make for themselves, such as the partner of a calibration point.
+[[nodiscard]] bool IsSearchCandidate(const CPointRecord& point) {
+  if (!point.HasGeodeticPosition()) return false;
+  const CSurveyFileRecordPointReduction* reduction = point.GetReductionRecord();
+  return !(IsGnssDerived(point) && reduction && reduction->m_pointFlags.testFlag(PointFlag::GnssMark));
+}
+
+/// Drops a grid point where a GNSS point lies at the same distance: the two are one mark, and the GNSS one is meant.
+void RemoveGnssDuplicates(std::vector<NearbyPoint>& found) {
+  std::vector<NearbyPoint> kept;
+  for (const NearbyPoint& entry : found) {
+    const bool duplicated = !entry.fromGnss && std::ranges::any_of(found, [&](const NearbyPoint& other) {
+      return other.fromGnss && std::abs(other.distance - entry.distance) < kDuplicateMetres;
+    });
+    if (!duplicated) kept.push_back(entry);
+  }
+  found = std::move(kept);
+}
+
+}  // namespace
+
+QStringList FindJobPointsNearPosition(const CCorvaneDoc& document, const LatLngHt& position, double horizontal,
                                       std::optional<double> vertical) {
-  struct Candidate {
-    double distance;
-    QString name;
-  };
-  std::vector<Candidate> found;
-  if (!position.IsValid()) return {};
-  for (const CPointRecord* point : points.Points()) {
-    if (!point || !point->HasGeodeticPosition()) continue;
+  if (!IsSet(position.latitude) || !IsSet(position.longitude)) return {};
+  std::vector<NearbyPoint> found;
+  for (const CPointRecord* point : document.GetPointDatabase().Points()) {
+    if (!point || !IsSearchCandidate(*point)) continue;
     const CLocation geodetic = point->GetGeodeticPosition();
     const LatLngHt at{geodetic.x, geodetic.y, geodetic.z};
-    const double distance = HorizontalDistance(position, at);
-    if (distance > horizontal) continue;
-    if (vertical && !(std::abs(at.height - position.height) < *vertical)) continue;
-    found.push_back({distance, point->GetName()});
+    const bool heights = IsSet(at.height) && IsSet(position.height);
+    const double up = heights ? position.height - at.height : kUnset;
+    const double across = HorizontalDistance(position, at);
+    if (across > horizontal) continue;
+    if (vertical && !(heights && std::abs(up) < *vertical)) continue;
+    found.push_back({point, heights ? std::hypot(across, up) : across, IsGnssDerived(*point)});
   }
-  std::ranges::stable_sort(found, {}, &Candidate::distance);
+  std::ranges::stable_sort(found, {}, &NearbyPoint::distance);
+  RemoveGnssDuplicates(found);
+
   QStringList names;
-  for (const Candidate& candidate : found) names.append(candidate.name);
+  for (const NearbyPoint& entry : found) {
+    if (!entry.point->IsCalibrationPoint() || entry.fromGnss) names.append(entry.point->GetName());
+  }
+  // A point that the job has used as a base before is the likeliest base again.
+  if (names.size() > 1) {
+    const QString preferred = document.FindGnssBasePointName(names);
+    if (!preferred.isEmpty() && preferred.compare(names.front(), Qt::CaseInsensitive) != 0) {
+      names.removeOne(preferred);
+      names.prepend(preferred);
+    }
+  }
   return names;
 }
 

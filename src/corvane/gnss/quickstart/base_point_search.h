@@ -12,10 +12,11 @@ namespace corvane {
 class CCorvaneDoc;
 class CPointDatabase;
 
-/// The job points whose geodetic positions lie within `horizontal` metres of the position, nearest first; with
-/// `vertical`, only those less than that many metres above or below it. Points without a geodetic position are left
-/// out.
-[[nodiscard]] QStringList FindJobPointsNearPosition(const CPointDatabase& points, const LatLngHt& position,
+/// The job points whose geodetic positions lie within `horizontal` metres of the position, nearest first (in 3D where
+/// both have heights); with `vertical`, only those less than that many metres above or below it. Points without a
+/// geodetic position, the GNSS routines' own points and ordinary calibration points are left out, and so is a grid
+/// point where a GNSS point lies at the same distance. A point that a base of the job stood on comes first.
+[[nodiscard]] QStringList FindJobPointsNearPosition(const CCorvaneDoc& document, const LatLngHt& position,
                                                     double horizontal, std::optional<double> vertical = {});
 
 /// The job can only mean its one grid point for the base: it holds that point alone, with full grid coordinates, in a

@@ -456,9 +456,8 @@ bool CGpsEasyStartSurveySetBaseSelectBasePointPage::IsPageAvailable(bool forward
   if (forward && !m_confirmed) {
     m_wizard.m_networkBase = m_wizard.m_baseFoundInJob = m_wizard.m_baseSearchSkipped = false;
     m_wizard.m_matchingStations.clear();
-    m_wizard.m_matchingPoints =
-        FindJobPointsNearPosition(GetJobDocument()->GetPointDatabase(), m_wizard.m_basePagePosition,
-                                  kNearbyHorizontalMetres, kNearbyVerticalMetres);
+    m_wizard.m_matchingPoints = FindJobPointsNearPosition(*GetJobDocument(), m_wizard.m_basePagePosition,
+                                                          kNearbyHorizontalMetres, kNearbyVerticalMetres);
     if (m_wizard.m_matchingPoints.isEmpty()) TakeStationsNearBase();
     FillFromSearch();
     UpdateNavigationButtons();

@@ -742,13 +742,12 @@ bool CGpsEasyStartSurveyWizard::IdentifyBase() {
   }
   m_networkBase = network == RoverNetworkMode::Vrs;
   const LatLngHt candidate = LoweredBy(m_receivedBasePosition, m_knownBaseAntenna);
-  const CPointDatabase& points = Document().GetPointDatabase();
   if (m_networkBase) {
     // A network's own station is known only where a job point stands exactly at it.
-    const QStringList atBase = FindJobPointsNearPosition(points, candidate, kSamePlaceMetres);
+    const QStringList atBase = FindJobPointsNearPosition(Document(), candidate, kSamePlaceMetres);
     if (!atBase.isEmpty()) m_matchingPoints = {atBase.front()};
   } else {
-    m_matchingPoints = FindJobPointsNearPosition(points, candidate, kBasePointMetres);
+    m_matchingPoints = FindJobPointsNearPosition(Document(), candidate, kBasePointMetres);
   }
   if (!m_matchingPoints.isEmpty()) {
     const CPointRecord* first = FindPoint(m_matchingPoints.front());
