@@ -8,6 +8,7 @@
 #include "rtk/library/receiver_library.h"
 #include "rtk/technologies/markon/markon_models.h"
 #include "rtk/technologies/morwick/morwick_models.h"
+#include "rtk/technologies/novatel/novatel_oemv.h"
 
 namespace rtk {
 namespace {
@@ -68,6 +69,7 @@ void LeaveTechnology(TechnologyModel model) {
 void JoinBoardFamilies() {
   JoinMorwickModels();
   JoinMarkonModels();
+  JoinNovatelModels();
 }
 
 COrvalisPrecisionBrand::COrvalisPrecisionBrand(const QString& name, int model) : CRtkBrand(name) {

@@ -1,0 +1,558 @@
+#include "rtk/technologies/novatel/novatel_oemv.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include <QtEndian>
+
+#include "framework/text/resource_strings.h"
+#include "platform/unset.h"
+#include "rtk/library/receiver_library.h"
+#include "rtk/technologies/orvalis_precision_brand.h"
+
+namespace rtk {
+namespace {
+
+using namespace std::chrono_literals;
+using Error = rtkReceiverError;
+
+constexpr int kCom2 = 64;
+constexpr QStringView kAnyStation = u"\"ANY\"";
+constexpr std::array kSetupTypes{rtkSetupType::Base, rtkSetupType::NetworkRover, rtkSetupType::CorrectionServiceRover,
+                                 rtkSetupType{6}};
+constexpr std::array kSetupTypeNames{TextId{1268}, TextId{1269}, TextId{1270}, TextId{1418}};
+constexpr std::array<std::uint32_t, 13> kOneCaps{6, 7, 8, 10, 11, 16, 18, 19, 20, 31, 32, 33, 55};
+constexpr rtkReceiverCaps kPortMaskCap{15};
+constexpr std::uint32_t kDefaultBaud = 9600;
+constexpr std::uint32_t kAllPortsMask = 65535;
+/// The board's GLONASS satellites follow its 37 GPS numbers.
+constexpr int kGlonassOffset = 37;
+constexpr int kGgaPeriodSeconds = 10;
+/// Which receiver-network mode gives which of the board's RTK network modes.
+constexpr int kNetworkDisabled = 0;
+constexpr int kNetworkVrs = 5;
+constexpr int kNetworkImax = 6;
+constexpr int kNetworkMax = 10;
+constexpr std::uint16_t kRtkNetworkId = 951;
+constexpr double kSameAngle = 1e-12;
+constexpr int kFirmware3800[] = {3, 800};
+
+/// A base sequence: interface mode and transmitter id, then logs with their periods in seconds.
+struct BaseSequence {
+  QStringView interfaceMode;
+  QStringView correctionType;
+  bool stationId;
+  std::initializer_list<std::pair<QStringView, int>> logs;
+};
+
+const BaseSequence* BaseSequenceOf(CorrectionFormat format) {
+  static const BaseSequence kQtr{
+      u"QTR", u"QTR", true, {{u"QTROBS", 1}, {u"QTRGLOOBS", 1}, {u"QTRREF", 10}, {u"QTRDESC", 10}}};
+  static const BaseSequence kQtrPlus{u"QTR", u"QTR", true, {{u"QTROBS", 1}, {u"QTRGLOOBS", 1}, {u"QTRPLUS", 1}}};
+  static const BaseSequence kRtcm2{
+      u"RTCM",
+      u"RTCM",
+      false,
+      {{u"RTCM3", 10}, {u"RTCM22", 10}, {u"RTCM1819", 1}, {u"RTCM31", 2}, {u"RTCM32", 2}, {u"RTCM1", 5}}};
+  static const BaseSequence kRtcm3{
+      u"RTCMV3", u"RTCMV3", false, {{u"RTCM1004", 1}, {u"RTCM1012", 1}, {u"RTCM1006", 10}, {u"RTCM1007", 10}}};
+  static const BaseSequence kRtca{
+      u"RTCA",
+      u"RTCA",
+      false,
+      {{u"RTCAOBS", 1}, {u"RTCAOBS2", 1}, {u"RTCAREF", 10}, {u"RTCA1", 5}, {u"RTCAEPHEM", 10}}};
+  switch (format) {
+    case CorrectionFormat::Qtr:
+      return &kQtr;
+    case CorrectionFormat::QtrPlus:
+      return &kQtrPlus;
+    case CorrectionFormat::Rtcm21:
+    case CorrectionFormat::Rtcm22:
+    case CorrectionFormat::Rtcm23:
+      return &kRtcm2;
+    case CorrectionFormat::Rtcm30:
+      return &kRtcm3;
+    case CorrectionFormat::Rtca:
+      return &kRtca;
+    default:
+      return nullptr;
+  }
+}
+
+/// The correction type a rover receives for a format; empty for a format without a rover sequence.
+QString RoverCorrectionType(CorrectionFormat format) {
+  const int value = static_cast<int>(format);
+  if (value == 3 || value == 4) return u"QTR"_qs;
+  if (value >= 7 && value <= 10) return u"RTCM"_qs;
+  if (value >= 11 && value <= 13) return u"RTCMV3"_qs;
+  if (value == 14) return u"RTCA"_qs;
+  return {};
+}
+
+std::optional<int> BoardNetworkMode(RoverNetworkMode mode) {
+  switch (static_cast<int>(mode)) {
+    case 0:
+    case 2:
+      return kNetworkDisabled;
+    case 1:
+      return kNetworkVrs;
+    case 3:
+    case 5:
+      return kNetworkMax;
+    case 4:
+      return kNetworkImax;
+    default:
+      return std::nullopt;
+  }
+}
+
+/// The board's number of a satellite, or nothing for a system the board does not track.
+std::optional<int> BoardSatellite(rtkSvSystem system, int prn) {
+  switch (system) {
+    case rtkSvSystem::Gps:
+    case rtkSvSystem::Sbas:
+      return prn;
+    case rtkSvSystem::Glonass:
+      return prn + kGlonassOffset;
+    default:
+      return std::nullopt;
+  }
+}
+
+QString Decimals(double value) {
+  return QString::asprintf("%f", value);
+}
+
+QString Unquoted(QString field) {
+  if (field.size() >= 2 && field.startsWith(u'"') && field.endsWith(u'"')) return field.mid(1, field.size() - 2);
+  return field;
+}
+
+}  // namespace
+
+QStringList OemvLogFields(QByteArrayView log) {
+  const qsizetype semicolon = log.indexOf(';');
+  if (!log.startsWith('#') || semicolon < 0) return {};
+  QByteArrayView data = log.sliced(semicolon + 1);
+  if (const qsizetype star = data.lastIndexOf('*'); star >= 0) data = data.first(star);
+  QStringList fields = QString::fromLatin1(data).trimmed().split(u',');
+  for (QString& field : fields) field = Unquoted(field);
+  return fields;
+}
+
+std::vector<COemvVersion_Component> ParseOemvVersion(QByteArrayView log) {
+  static const COemvEnumList kComponentTypes = [] {
+    COemvEnumList types(u"UNKNOWN"_qs, 0);
+    for (const auto& [word, code] : std::initializer_list<std::pair<const char16_t*, int>>{
+             {u"UNKNOWN", 0}, {u"GPSCARD", 1}, {u"CONTROLLER", 2}, {u"ENCLOSURE", 3}, {u"IMUCARD", 7}})
+      types.Add(QString::fromUtf16(word), code);
+    return types;
+  }();
+  constexpr qsizetype kFieldsPerComponent = 8;
+  const QStringList fields = OemvLogFields(log);
+  std::vector<COemvVersion_Component> components;
+  if (fields.isEmpty()) return components;
+  const int count = fields.front().toInt();
+  for (int i = 0; i < count; ++i) {
+    const qsizetype at = 1 + i * kFieldsPerComponent;
+    if (at + kFieldsPerComponent > fields.size()) break;
+    components.push_back({kComponentTypes.FindValue(fields[at]), fields[at + 1], fields[at + 2], fields[at + 3],
+                          fields[at + 4], fields[at + 5], fields[at + 6], fields[at + 7]});
+  }
+  return components;
+}
+
+bool IsOemvFirmware3800OrLater(const QString& softwareVersion) {
+  const QStringList parts = softwareVersion.trimmed().split(u'.');
+  for (std::size_t i = 0; i < std::size(kFirmware3800); ++i) {
+    const int part = i < static_cast<std::size_t>(parts.size()) ? parts[static_cast<qsizetype>(i)].toInt() : 0;
+    if (part != kFirmware3800[i]) return part > kFirmware3800[i];
+  }
+  return true;
+}
+
+CNovatelOEMV::CNovatelOEMV() : m_link([](const OemvFrame& /*frame*/) {}), m_dataPort(kCom2) {}
+
+CNovatelOEMV::~CNovatelOEMV() {
+  std::ignore = StopCommunication();
+}
+
+std::uint32_t CNovatelOEMV::GetCaps(rtkReceiverCaps capability) const {
+  if (capability == technology_caps::kDefaultBaudRate) return kDefaultBaud;
+  if (capability == kPortMaskCap) return kAllPortsMask;
+  return std::ranges::find(kOneCaps, static_cast<std::uint32_t>(capability)) != kOneCaps.end() ? 1 : 0;
+}
+
+bool CNovatelOEMV::HasFeature(TechnologyFeature feature) const {
+  using enum TechnologyFeature;
+  return feature == FirstSwitch || feature == SecondSwitch || feature == Glonass || feature == ReceiverTimesOccupation;
+}
+
+void CNovatelOEMV::GetSetupTypeList(std::vector<rtkSetupType>& types) const {
+  types = {rtkSetupType::Base, rtkSetupType::NetworkRover, rtkSetupType::CorrectionServiceRover};
+}
+
+QString CNovatelOEMV::GetSetupTypeName(rtkSetupType type) const {
+  const auto* found = std::ranges::find(kSetupTypes, type);
+  return found == kSetupTypes.end() ? QString() : LoadResourceString(kSetupTypeNames[found - kSetupTypes.begin()]);
+}
+
+void CNovatelOEMV::GetCorrectionFormatList(std::vector<CorrectionFormat>& formats) const {
+  using enum CorrectionFormat;
+  formats = {Qtr, QtrPlus, Rtcm21, Rtcm22, Rtcm23, Rtcm30, Rtca};
+}
+
+CorrectionFormat CNovatelOEMV::GetCompatibleCorrectionFormat(CorrectionFormat wanted) const {
+  using enum CorrectionFormat;
+  const int value = static_cast<int>(wanted);
+  if (value < static_cast<int>(Qtr) || value > static_cast<int>(Rtca)) return Unset;
+  if (wanted == QtrX || wanted == SQtrX || wanted == Rtcm2Fkp) return Unset;
+  if (wanted == Rtcm31Network) return IsFirmware3800OrLater() ? wanted : Unset;
+  return wanted;
+}
+
+bool CNovatelOEMV::IsCorrectionFormatUsable(CorrectionFormat format, int linkKind) const {
+  constexpr int kLastLinkKind = 5;
+  if (GetCompatibleCorrectionFormat(format) == CorrectionFormat::Unset || linkKind > kLastLinkKind) return false;
+  if (linkKind == 3 || linkKind == kLastLinkKind) return IsFirmware3800OrLater();
+  return true;
+}
+
+void CNovatelOEMV::GetBaudRateList(std::vector<int>& baudRates, std::vector<int>& parities) const {
+  baudRates = {4800, 9600, 19200, 38400, 57600, 115200};
+  parities = {0, 1, 2};
+}
+
+void CNovatelOEMV::GetPortNameList(QStringList& names) const {
+  names = {u"COM1"_qs, u"COM2"_qs, u"COM3"_qs, u"AUX"_qs};
+}
+
+bool CNovatelOEMV::SupportsStationId(rtkSetupType /*setupType*/, CorrectionFormat format) const {
+  return format == CorrectionFormat::Qtr || format == CorrectionFormat::QtrPlus;
+}
+
+rtkReceiverError CNovatelOEMV::Send(const QString& command, std::chrono::milliseconds timeout) {
+  return m_link.SendAsciiCommand(command.toLatin1() + "\r\n", OemvLink::kAsciiRetries, timeout);
+}
+
+rtkReceiverError CNovatelOEMV::RequestLog(const QString& logName, QStringList& fields) {
+  OemvFrame log;
+  const QByteArray request = u"LOG COM1 %1 ONCE 0.00\r\n"_qs.arg(logName).toLatin1();
+  const Error error = m_link.SendAsciiLogRequest(request, logName, log);
+  if (error == Error::Ok) fields = OemvLogFields(log.bytes);
+  return error;
+}
+
+rtkReceiverError CNovatelOEMV::SendHex(QByteArrayView bytes) {
+  return m_link.SendBinaryCommand(OemvBinarySendHexCommand(m_dataPort, bytes), kSendHexRetries, kSendHexTimeout);
+}
+
+rtkReceiverError CNovatelOEMV::SendInterfaceMode(const QString& receive, const QString& transmit, bool responses) {
+  return Send(u"INTERFACEMODE %1 %2 %3 %4"_qs.arg(DataPortWord(), receive, transmit, responses ? u"ON" : u"OFF"));
+}
+
+rtkReceiverError CNovatelOEMV::SendRtkNetwork(int mode) {
+  QByteArray body(8, '\0');
+  qToLittleEndian(static_cast<std::uint32_t>(mode), body.data());
+  const Error error = m_link.SendBinaryCommand(BuildOemvBinaryCommand(kRtkNetworkId, body), OemvLink::kAsciiRetries,
+                                               kRtkNetworkTimeout);
+  if (error == Error::Ok) m_rtkNetworkMode = mode;
+  return error;
+}
+
+rtkReceiverError CNovatelOEMV::ResetToRover() {
+  m_roverConfigured = false;
+  if (const Error error = Send(u"UNLOGALL %1 TRUE"_qs.arg(DataPortWord()), kLongCommandTimeout); error != Error::Ok)
+    return error;
+  if (const Error error = Send(QString::fromLatin1(OemvFixNoneCommand()).trimmed()); error != Error::Ok) return error;
+  m_baseKind = BaseKind::None;
+  for (const QString& command : {u"RTKSOURCE NONE %1"_qs.arg(kAnyStation), u"INTERFACEMODE COM2 NOVATEL NOVATEL ON"_qs,
+                                 u"INTERFACEMODE COM3 NOVATEL NOVATEL ON"_qs}) {
+    if (const Error error = Send(command); error != Error::Ok) return error;
+  }
+  return SendSbasControl();
+}
+
+rtkReceiverError CNovatelOEMV::SetupBase(CorrectionFormat format, CRtkInputData& input) {
+  constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
+  m_roverConfigured = false;
+  if (const Error error = Send(u"UNDULATION USER %1"_qs.arg(Decimals(0))); error != Error::Ok) return error;
+  if (const Error error = SendSbasControl(); error != Error::Ok) return error;
+  const LatLngHt& mark = input.m_basePosition;
+  const QByteArray fix = OemvFixPositionCommand(mark.latitude * kDegreesPerRadian, mark.longitude * kDegreesPerRadian,
+                                                mark.height + input.m_baseAntenna.ReducedHeight());
+  if (const Error error = Send(QString::fromLatin1(fix).trimmed()); error != Error::Ok) return error;
+  m_basePosition = mark;
+  m_baseKind = BaseKind::ThisReceiver;
+  if (const Error error = Send(u"RTKDYNAMICS AUTO"_qs); error != Error::Ok) return error;
+
+  const BaseSequence* sequence = BaseSequenceOf(format);
+  if (!sequence) return Error::NotSupported;
+  if (const Error error = SendInterfaceMode(u"NONE"_qs, sequence->interfaceMode.toString(), false); error != Error::Ok)
+    return error;
+  const QString station = !sequence->stationId       ? kAnyStation.toString()
+                          : input.m_stationIndex < 0 ? QString::number(kDefaultStationId)
+                                                     : QString::number(input.m_stationIndex);
+  if (const Error error = Send(u"DGPSTXID %1 %2"_qs.arg(sequence->correctionType, station)); error != Error::Ok)
+    return error;
+  for (const auto& [log, period] : sequence->logs) {
+    const QString command = u"LOG %1 %2 ONTIME %3 0.00"_qs.arg(DataPortWord(), log, QString::number(period, 'f', 2));
+    if (const Error error = Send(command); error != Error::Ok) return error;
+  }
+  return Error::Ok;
+}
+
+rtkReceiverError CNovatelOEMV::SetupRover(CorrectionFormat format, CRtkInputData& input) {
+  for (const QString& command : {u"UNDULATION USER %1"_qs.arg(Decimals(0)),
+                                 QString::fromLatin1(OemvSbasControlCommand(m_sbasTracking)).trimmed(),
+                                 QString::fromLatin1(OemvRtkQualityLevelCommand(m_rtkQualityLevel)).trimmed(),
+                                 QString::fromLatin1(OemvFixNoneCommand()).trimmed()}) {
+    if (const Error error = Send(command); error != Error::Ok) return error;
+  }
+  m_baseKind = BaseKind::None;
+  if (const Error error = Send(u"RTKDYNAMICS AUTO"_qs); error != Error::Ok) return error;
+  const std::optional<int> network = BoardNetworkMode(input.m_networkMode);
+  if (!network) return Error::NotSupported;
+  if (const Error error = SendRtkNetwork(*network); error != Error::Ok) return error;
+  if (const Error error = Send(u"RTKTIMEOUT 10"_qs); error != Error::Ok) return error;
+
+  const QString type = RoverCorrectionType(format);
+  if (type.isEmpty() || format == CorrectionFormat::QtrX || format == CorrectionFormat::SQtrX)
+    return Error::NotSupported;
+  if (const Error error = SendInterfaceMode(type, u"GENERIC"_qs, false); error != Error::Ok) return error;
+  const bool carriesStation = type == u"QTR" && input.m_stationIndex >= 0;
+  const QString station = carriesStation ? QString::number(input.m_stationIndex) : kAnyStation.toString();
+  if (const Error error = Send(u"RTKSOURCE %1 %2"_qs.arg(type, station)); error != Error::Ok) return error;
+  m_roverConfigured = true;
+  return Error::Ok;
+}
+
+rtkReceiverError CNovatelOEMV::SetElevationCutoff(double degrees) {
+  const double glonass = m_glonassTracking ? degrees : kNoGlonassCutoff;
+  for (const QString& command : {u"ECUTOFF %1"_qs.arg(Decimals(degrees)), u"GLOECUTOFF %1"_qs.arg(Decimals(glonass)),
+                                 u"RTKELEVMASK USER %1"_qs.arg(Decimals(degrees))}) {
+    if (const Error error = Send(command); error != Error::Ok) return error;
+  }
+  return Error::Ok;
+}
+
+rtkReceiverError CNovatelOEMV::EnableSv(rtkSvSystem system, int prn) {
+  const std::optional<int> satellite = BoardSatellite(system, prn);
+  if (!satellite) return Error::NotSupported;
+  const Error error = Send(u"UNLOCKOUT %1"_qs.arg(*satellite));
+  return error == Error::SatelliteNotLockedOut ? Error::Ok : error;
+}
+
+rtkReceiverError CNovatelOEMV::DisableSv(rtkSvSystem system, int prn) {
+  const std::optional<int> satellite = BoardSatellite(system, prn);
+  if (!satellite) return Error::NotSupported;
+  const Error error = Send(u"LOCKOUT %1"_qs.arg(*satellite));
+  return error == Error::SatelliteAlreadyLockedOut ? Error::Ok : error;
+}
+
+rtkReceiverError CNovatelOEMV::GetSupportedSvTracking(unsigned& mask) {
+  mask = kGpsBit | kGlonassBit | kSbasBit;
+  return Error::Ok;
+}
+
+rtkReceiverError CNovatelOEMV::GetDefaultSvTracking(unsigned& mask) {
+  mask = kGpsBit | kGlonassBit;
+  return Error::Ok;
+}
+
+rtkReceiverError CNovatelOEMV::QueryCutoff(const QString& logName, double& degrees) {
+  QStringList fields;
+  if (const Error error = RequestLog(logName, fields); error != Error::Ok) return error;
+  bool ok = false;
+  const double value = fields.value(0).toDouble(&ok);
+  degrees = ok ? value : kUnset;
+  return Error::Ok;
+}
+
+rtkReceiverError CNovatelOEMV::GetSvTracking(unsigned& mask) {
+  double glonassCutoff = kUnset;
+  if (const Error error = QueryCutoff(u"GLOECUTOFFA"_qs, glonassCutoff); error != Error::Ok) return error;
+  QStringList sbas;
+  if (const Error error = RequestLog(u"SBASCONTROLA"_qs, sbas); error != Error::Ok) return error;
+  mask = kGpsBit;
+  if (std::abs(glonassCutoff - kNoGlonassCutoff) > kSameAngle) mask |= kGlonassBit;
+  if (sbas.value(0) == u"ENABLE") mask |= kSbasBit;
+  m_glonassTracking = (mask & kGlonassBit) != 0;
+  m_sbasTracking = (mask & kSbasBit) != 0;
+  return Error::Ok;
+}
+
+rtkReceiverError CNovatelOEMV::SetSvTracking(unsigned mask) {
+  if ((mask & kGpsBit) == 0) return Error::NotSupported;
+  m_glonassTracking = (mask & kGlonassBit) != 0;
+  m_sbasTracking = (mask & kSbasBit) != 0;
+  double gpsCutoff = kUnset;
+  if (const Error error = QueryCutoff(u"ECUTOFFA"_qs, gpsCutoff); error != Error::Ok) return error;
+  if (const Error error = SetElevationCutoff(gpsCutoff); error != Error::Ok) return error;
+  return SendSbasControl();
+}
+
+int CNovatelOEMV::SetModemPort(int receiverPort) {
+  m_dataPort = OemvPortOfIndex(receiverPort);
+  return m_dataPort;
+}
+
+rtkReceiverError CNovatelOEMV::WriteModemData(const std::uint8_t* bytes, int count) {
+  if (!bytes || count < 0) return Error::Failed;
+  return SendHex(QByteArrayView(bytes, count));
+}
+
+rtkReceiverError CNovatelOEMV::SetGgaOutput(int receiverPort, bool on) {
+  const QString port = OemvPorts().FindText(OemvPortOfIndex(receiverPort));
+  if (on) return Send(u"LOG %1 GPGGA ONTIME %2 0.00"_qs.arg(port, QString::number(kGgaPeriodSeconds, 'f', 2)));
+  const Error error = Send(u"UNLOG %1 GPGGA"_qs.arg(port));
+  // A GGA output that does not run is as good as stopped.
+  return error == Error::CommandRefused ? Error::Ok : error;
+}
+
+rtkReceiverError CNovatelOEMV::GetModemList(std::vector<int>& types) {
+  types.clear();
+  return Error::Ok;
+}
+
+rtkReceiverError CNovatelOEMV::GetReceiverInfo(CRtkReceiverInfo& info) {
+  OemvFrame log;
+  const Error error = m_link.SendAsciiLogRequest("LOG COM1 VERSIONA ONCE 0.00\r\n", u"VERSIONA"_qs, log);
+  if (error != Error::Ok) return error;
+  const std::vector<COemvVersion_Component> components = ParseOemvVersion(log.bytes);
+  if (components.empty()) return Error::Failed;
+  {
+    const std::lock_guard lock(m_versionLock);
+    m_softwareVersion = components.front().m_softwareVersion;
+  }
+  info.InitData();
+  info.m_serialNumber = components.front().m_serialNumber;
+  info.m_firmware = components.front().m_softwareVersion;
+  info.m_capabilities = 3;
+  info.m_filled = false;
+  return Error::Ok;
+}
+
+bool CNovatelOEMV::IsFirmware3800OrLater() const {
+  const std::lock_guard lock(m_versionLock);
+  return IsOemvFirmware3800OrLater(m_softwareVersion);
+}
+
+rtkReceiverError CNovatelOEMV::GetParameter(RtkParameters /*key*/, CRtkParameterContainer& value) {
+  value.SetParam(std::nullopt);
+  return Error::Failed;
+}
+
+rtkReceiverError CNovatelOEMV::GetParameters(const CRtkParameterList& /*keys*/, CRtkParameterBlock& /*block*/) {
+  return Error::Failed;
+}
+
+bool CNovatelOEMV::GetStatusFlag(TechnologyStatus which) {
+  constexpr auto kFreshData = 10000ms;
+  if (which != TechnologyStatus::DataArriving) return false;
+  return platform::Clock::now() - m_link.LastReceived() <= kFreshData;
+}
+
+rtkReceiverError CNovatelOEMV::SendCorrectionData(CCorrectionDataBlock block) {
+  if (!m_roverConfigured) return Error::Ok;
+  const auto count = std::clamp<qsizetype>(block.m_count, 0, CCorrectionDataBlock::kCapacity);
+  const QByteArrayView bytes(block.m_data.data(), count);
+  for (qsizetype at = 0; at < count; at += kCorrectionPiece) {
+    if (const Error error = SendHex(bytes.sliced(at, std::min(kCorrectionPiece, count - at))); error != Error::Ok)
+      return error;
+    platform::Clock::Sleep(kCorrectionPause);
+  }
+  return Error::Ok;
+}
+
+rtkReceiverError CNovatelOEMV::StartCommunication() {
+  m_roverConfigured = false;
+  m_baseKind = BaseKind::None;
+  m_rtkNetworkMode = kNetworkDisabled;
+  m_dataPort = kCom2;
+  {
+    const std::lock_guard lock(m_versionLock);
+    m_softwareVersion.clear();
+  }
+  return m_link.Start();
+}
+
+rtkReceiverError CNovatelOEMV::StopCommunication() {
+  m_link.Stop();
+  return Error::Ok;
+}
+
+int CNovatelOEMV::StopReaderThread() {
+  m_link.Stop();
+  return 0;
+}
+
+rtkReceiverError CNovatelOEMV::GetConnectedPort(int& port) {
+  OemvFrame log;
+  const Error error = m_link.SendAsciiLogRequest("LOG COM1 COMCONFIGA ONCE 0.00\r\n", u"COMCONFIGA"_qs, log);
+  if (error != Error::Ok) return error;
+  // The header's second field names the port that the log came out of.
+  const QStringList header =
+      QString::fromLatin1(log.bytes.first(std::max<qsizetype>(0, log.bytes.indexOf(';')))).split(u',');
+  const std::optional<int> index = OemvIndexOfPort(OemvPorts().FindValue(header.value(1)));
+  if (!index) return Error::NotSupported;
+  port = *index;
+  return Error::Ok;
+}
+
+rtkReceiverError CNovatelOEMV::Identify(QString& name, TechnologyModel& model, int& capabilities) {
+  CRtkReceiverInfo info;
+  if (const Error error = GetReceiverInfo(info); error != Error::Ok) return error;
+  name = info.m_serialNumber;
+  model = TechnologyModel::NovatelOemv;
+  capabilities = 3;
+  return Error::Ok;
+}
+
+rtkReceiverError CNovatelOEMV::SetPortBaudRate(int receiverPort, int& baudRate, int& parity) {
+  const QString letter = parity == 1 ? u"O"_qs : parity == 2 ? u"E"_qs : u"N"_qs;
+  const QString port = OemvPorts().FindText(OemvPortOfIndex(receiverPort));
+  return Send(u"COM %1 %2 %3 8 1 N OFF ON"_qs.arg(port).arg(baudRate).arg(letter), kLongCommandTimeout);
+}
+
+rtkReceiverError CNovatelOEMV::ResetWith(const QString& command) {
+  if (const Error error = Send(command); error != Error::Ok) return error;
+  platform::Clock::Sleep(kResetPause);
+  return Error::Ok;
+}
+
+double CNovatelOEMV::AntennaHeightApc(const CAntenna& /*antenna*/) const {
+  return kUnset;
+}
+
+double CNovatelOEMV::AntennaHeightBroadcastPc(const CAntenna& /*antenna*/) const {
+  return kUnset;
+}
+
+double CNovatelOEMV::AntennaHeightRoverUsedPc(const CAntenna& antenna) const {
+  return antenna.AntennaHeightBroadcastPc();
+}
+
+rtkReceiverError CNovatelOEMV::GetPrnRange(rtkSvSystem system, int& first, int& last) const {
+  switch (system) {
+    case rtkSvSystem::Gps:
+      first = 1, last = 37;
+      return Error::Ok;
+    case rtkSvSystem::Glonass:
+      first = 38, last = 61;
+      return Error::Ok;
+    case rtkSvSystem::Sbas:
+      first = 120, last = 138;
+      return Error::Ok;
+    default:
+      first = last = 0;
+      return Error::NotSupported;
+  }
+}
+
+void JoinNovatelModels() {
+  JoinTechnology(TechnologyModel::NovatelOemv, [] { return std::make_unique<CNovatelOEMV>(); });
+}
+
+}  // namespace rtk

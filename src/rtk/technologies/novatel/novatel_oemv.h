@@ -1,0 +1,234 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#include "rtk/technologies/novatel/oemv_link.h"
+#include "rtk/technologies/novatel/oemv_protocol.h"
+#include "rtk/technologies/rtk_technology.h"
+
+namespace rtk {
+
+/// One component of the board's VERSION log.
+struct COemvVersion_Component {
+  int m_type = -1;
+  QString m_model;
+  QString m_serialNumber;
+  QString m_hardwareVersion;
+  QString m_softwareVersion;
+  QString m_bootVersion;
+  QString m_compileDate;
+  QString m_compileTime;
+};
+
+/// The components of a VERSION log, in log order; empty when the log holds none or is not one.
+[[nodiscard]] std::vector<COemvVersion_Component> ParseOemvVersion(QByteArrayView log);
+/// The data fields of an ASCII log, behind the header's ";" and before the "*", with their quotes removed.
+[[nodiscard]] QStringList OemvLogFields(QByteArrayView log);
+/// Whether a software version such as "3.800" or "3.800.1" is at least "3.800", part by part.
+[[nodiscard]] bool IsOemvFirmware3800OrLater(const QString& softwareVersion);
+
+/// The technology of receivers built on an OEMV board, which speaks the board maker's ASCII commands and abbreviated
+/// replies, with a few binary commands. The board's port COM1 is where the controller is connected; corrections and
+/// the modem go through the data port, COM2 unless the receiver says otherwise.
+///
+/// Every command of a sequence is sent on its own; the first that fails ends the sequence, and what the board has
+/// already accepted stays, so a failed setup is repeated whole.
+class CNovatelOEMV : public CRtkTechnology {
+ public:
+  /// The part of a correction block that one SENDHEX carries, and the pause behind it.
+  static constexpr qsizetype kCorrectionPiece = 700;
+  static constexpr std::chrono::milliseconds kCorrectionPause{10};
+  /// A reset board restarts for this long.
+  static constexpr std::chrono::milliseconds kResetPause{15000};
+  static constexpr int kSendHexRetries = 1;
+  static constexpr std::chrono::milliseconds kSendHexTimeout{500};
+  static constexpr std::chrono::milliseconds kRtkNetworkTimeout{2000};
+  static constexpr std::chrono::milliseconds kLongCommandTimeout{2500};
+  /// The station id of a QTR base that the input leaves without one.
+  static constexpr int kDefaultStationId = 29;
+  /// The GLONASS cut-off that keeps GLONASS satellites out.
+  static constexpr double kNoGlonassCutoff = 90;
+  static constexpr unsigned kGpsBit = 0x1;
+  static constexpr unsigned kGlonassBit = 0x2;
+  static constexpr unsigned kSbasBit = 0x20;
+
+  /// What the receiver is to the corrections.
+  enum class BaseKind { None = -1, ThisReceiver = 0, StationHeard = 1, VrsStationHeard = 2 };
+
+  CNovatelOEMV();
+  ~CNovatelOEMV() override;
+
+  // Identity and capabilities.
+  [[nodiscard]] TechnologyModel GetModelNumber() const override { return TechnologyModel::NovatelOemv; }
+  [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps capability) const override;
+  [[nodiscard]] bool HasFeature(TechnologyFeature feature) const override;
+  void GetSetupTypeList(std::vector<rtkSetupType>& types) const override;
+  [[nodiscard]] QString GetSetupTypeName(rtkSetupType type) const override;
+
+  [[nodiscard]] CorrectionFormat GetDefaultCorrectionFormat() const override { return CorrectionFormat::QtrPlus; }
+  void GetCorrectionFormatList(std::vector<CorrectionFormat>& formats) const override;
+  /// RTCM 3.1 Network needs firmware 3.800; QTRx, sQTRx and RTCM 2.x FKP are not taken.
+  [[nodiscard]] CorrectionFormat GetCompatibleCorrectionFormat(CorrectionFormat wanted) const override;
+  [[nodiscard]] bool IsCorrectionFormatUsable(CorrectionFormat format, int linkKind) const override;
+
+  void GetBaudRateList(std::vector<int>& baudRates, std::vector<int>& parities) const override;
+  void GetPortNameList(QStringList& names) const override;
+  /// Only QTR and QTR +plus carry a station id.
+  [[nodiscard]] bool SupportsStationId(rtkSetupType setupType, CorrectionFormat format) const override;
+
+  // Surveying.
+  rtkReceiverError SetupBase(CorrectionFormat format, CRtkInputData& input) override;
+  rtkReceiverError SetupRover(CorrectionFormat format, CRtkInputData& input) override;
+  void ResetCachedData() override { m_baseKind = BaseKind::None; }
+  rtkReceiverError ResetToRover() override;
+  rtkReceiverError SaveConfiguration() override { return Send(u"SAVECONFIG"_qs); }
+
+  /// GPS, GLONASS (90 degrees while GLONASS is not tracked) and the RTK mask.
+  rtkReceiverError SetElevationCutoff(double degrees) override;
+  rtkReceiverError EnableSv(rtkSvSystem system, int prn) override;
+  rtkReceiverError DisableSv(rtkSvSystem system, int prn) override;
+  rtkReceiverError EnableAllSv() override { return Send(u"UNLOCKOUTALL"_qs); }
+  rtkReceiverError GetSupportedSvTracking(unsigned& mask) override;
+  rtkReceiverError GetSvTracking(unsigned& mask) override;
+  /// GPS cannot be left out.
+  rtkReceiverError SetSvTracking(unsigned mask) override;
+  rtkReceiverError GetDefaultSvTracking(unsigned& mask) override;
+
+  // The modem behind the data port. Its bytes are sent out of that port; the board's pass-through is not offered.
+  /// The new data port's code: COM1, COM2, COM3 or AUX for ports 0 to 3, none for any other.
+  int SetModemPort(int receiverPort) override;
+  void SetModemReadTimeout(std::uint32_t /*milliseconds*/) override {}
+  rtkReceiverError StartModemPassThrough() override { return rtkReceiverError::NotSupported; }
+  rtkReceiverError StopModemPassThrough() override { return rtkReceiverError::NotSupported; }
+  void FlushModemData() override {}
+  rtkReceiverError ReadModemData(std::uint8_t* /*buffer*/, std::uint32_t /*size*/, std::uint32_t& count) override {
+    count = 0;
+    return rtkReceiverError::NotSupported;
+  }
+  rtkReceiverError WriteModemData(const std::uint8_t* bytes, int count) override;
+  rtkReceiverError SetInternalRadioPower(bool /*on*/) override { return rtkReceiverError::Ok; }
+  /// GGA every 10 s on that port; stopping a GGA that does not run succeeds.
+  rtkReceiverError SetGgaOutput(int receiverPort, bool on) override;
+  rtkReceiverError GetModemList(std::vector<int>& types) override;
+  [[nodiscard]] QString GetModemName(int /*modemType*/) const override { return {}; }
+  [[nodiscard]] int GetModemConnectionKind(int /*modemType*/) const override { return kModemConnectionKind; }
+  rtkReceiverError GetDefaultModemPortSettings(int /*modemType*/, int& /*port*/, int& /*baudRate*/,
+                                               int& /*parity*/) override {
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError GetModemPortSettings(int /*modemType*/, int& /*port*/, int& /*baudRate*/, int& /*parity*/) override {
+    return rtkReceiverError::Ok;
+  }
+  [[nodiscard]] int GetDefaultModem(rtkSetupType /*setupType*/) const override { return 0; }
+  rtkReceiverError SendModemCommand(const QString& /*command*/, QString& /*reply*/) override {
+    return rtkReceiverError::NotSupported;
+  }
+
+  // Values and state.
+  /// The first VERSION component's serial number and software version.
+  rtkReceiverError GetReceiverInfo(CRtkReceiverInfo& info) override;
+  rtkReceiverError GetParameter(RtkParameters key, CRtkParameterContainer& value) override;
+  rtkReceiverError GetParameters(const CRtkParameterList& keys, CRtkParameterBlock& block) override;
+  [[nodiscard]] bool GetStatusFlag(TechnologyStatus which) override;
+  void ReadRawData(framework::CCircularBuffer& /*buffer*/) override {}
+  [[nodiscard]] int GetBatteryLevel(double /*volts*/, std::uint32_t /*tick*/) override { return 0; }
+
+  // Occupations and logging for post-processing are not offered.
+  rtkReceiverError StartDataCollection(CRtkInputData& /*input*/) override { return rtkReceiverError::NotSupported; }
+  rtkReceiverError StopDataCollection(CRtkInputData& /*input*/) override { return rtkReceiverError::NotSupported; }
+  rtkReceiverError ResetKalmanFilter() override { return Send(u"RTKCOMMAND RESET"_qs); }
+  [[nodiscard]] QString FormatEpochCounter(int /*first*/, int /*epochs*/, bool /*flag*/) override { return {}; }
+  [[nodiscard]] QString EpochCounterTag(bool /*flag*/) const override { return {}; }
+  rtkReceiverError StartLogging(CRtkInputData& /*input*/) override { return rtkReceiverError::NotSupported; }
+  rtkReceiverError StopLogging() override { return rtkReceiverError::NotSupported; }
+  [[nodiscard]] bool PPIntervalSupported(int /*seconds*/) const override { return false; }
+
+  // The board keeps no files.
+  rtkReceiverError GetListOfRxFiles(std::vector<CRxFileInfo>& /*files*/) override {
+    return rtkReceiverError::NotSupported;
+  }
+  rtkReceiverError DownloadFile(const QString& /*name*/) override { return rtkReceiverError::NotSupported; }
+  rtkReceiverError DeleteFile(const QString& /*name*/) override { return rtkReceiverError::NotSupported; }
+  rtkReceiverError UndeleteFile(const QString& /*name*/) override { return rtkReceiverError::NotSupported; }
+
+  /// Only a rover that has been set up takes corrections; they go out of the data port in pieces.
+  rtkReceiverError SendCorrectionData(CCorrectionDataBlock block) override;
+
+  // The port.
+  void SetComProvider(framework::CComProvider* provider) override { m_link.SetProvider(provider); }
+  rtkReceiverError StartCommunication() override;
+  rtkReceiverError StopCommunication() override;
+  int StopReaderThread() override;
+  /// The board's port that the controller is on, as an index 0 to 3.
+  rtkReceiverError GetConnectedPort(int& port) override;
+  rtkReceiverError Identify(QString& name, TechnologyModel& model, int& capabilities) override;
+  rtkReceiverError DetectComSettings(int& /*port*/, int& /*baud*/, int& /*parity*/) override {
+    return rtkReceiverError::NotSupported;
+  }
+  rtkReceiverError SetPortBaudRate(int receiverPort, int& baudRate, int& parity) override;
+  rtkReceiverError ResetReceiver() override { return ResetWith(u"RESET 0"_qs); }
+  rtkReceiverError FactoryResetReceiver() override { return ResetWith(u"FRESET STANDARD"_qs); }
+
+  [[nodiscard]] int GetBrandOptionCount() const override { return 0; }
+  [[nodiscard]] QString GetBrandOptionName(int /*index*/) const override { return {}; }
+  void GetBrandOptionChoices(int /*index*/, QStringList& /*choices*/) const override {}
+  [[nodiscard]] int GetBrandOptionValue(int /*index*/) const override { return 0; }
+  void SetBrandOptionValue(int /*index*/, int /*value*/) override {}
+
+  /// The board's own rules apply to the reference and broadcast heights.
+  [[nodiscard]] double AntennaHeightApc(const CAntenna& /*antenna*/) const override;
+  [[nodiscard]] double AntennaHeightBroadcastPc(const CAntenna& /*antenna*/) const override;
+  [[nodiscard]] double AntennaHeightRoverUsedPc(const CAntenna& antenna) const override;
+
+  // The family's own operations.
+  /// The board's numbers of a system's satellites; NotSupported, with an empty range, for another system.
+  rtkReceiverError GetPrnRange(rtkSvSystem system, int& first, int& last) const;
+  /// -1: the plain board does not know its power.
+  [[nodiscard]] virtual int GetPowerLevel() { return -1; }
+  [[nodiscard]] bool IsFirmware3800OrLater() const;
+  [[nodiscard]] bool IsRoverConfigured() const { return m_roverConfigured; }
+  [[nodiscard]] BaseKind GetBaseKind() const { return m_baseKind; }
+  [[nodiscard]] int GetDataPort() const { return m_dataPort; }
+  [[nodiscard]] int GetRtkNetworkMode() const { return m_rtkNetworkMode; }
+  /// 0 sends EXTRA_SAFE to a rover, 1 NORMAL.
+  void SetRtkQualityLevel(int level) { m_rtkQualityLevel = level; }
+
+ protected:
+  /// An ASCII command line, without its line end, with the board's retries.
+  rtkReceiverError Send(const QString& command, std::chrono::milliseconds timeout = OemvLink::kAsciiReplyTimeout);
+  /// A one-shot ASCII log from COM1: its data fields.
+  rtkReceiverError RequestLog(const QString& logName, QStringList& fields);
+  rtkReceiverError SendHex(QByteArrayView bytes);
+  OemvLink& Link() { return m_link; }
+
+ private:
+  static constexpr int kModemConnectionKind = 3;
+
+  rtkReceiverError SendInterfaceMode(const QString& receive, const QString& transmit, bool responses);
+  rtkReceiverError SendSbasControl() {
+    return Send(QString::fromLatin1(OemvSbasControlCommand(m_sbasTracking)).trimmed());
+  }
+  rtkReceiverError SendRtkNetwork(int mode);
+  rtkReceiverError ResetWith(const QString& command);
+  [[nodiscard]] QString DataPortWord() const { return OemvPorts().FindText(m_dataPort); }
+  rtkReceiverError QueryCutoff(const QString& logName, double& degrees);
+
+  OemvLink m_link;
+  std::atomic<bool> m_roverConfigured = false;
+  std::atomic<BaseKind> m_baseKind = BaseKind::None;
+  std::atomic<int> m_rtkNetworkMode = 0;
+  std::atomic<int> m_dataPort;
+  std::atomic<bool> m_sbasTracking = false;
+  std::atomic<bool> m_glonassTracking = false;
+  std::atomic<int> m_rtkQualityLevel = 0;
+  LatLngHt m_basePosition;
+  /// The software version of the board's first component, from the last VERSION log.
+  mutable std::mutex m_versionLock;
+  QString m_softwareVersion;
+};
+
+/// Registers the OEMV board with the maker's model table.
+void JoinNovatelModels();
+
+}  // namespace rtk

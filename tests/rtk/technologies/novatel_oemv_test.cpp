@@ -1,0 +1,269 @@
+#include "rtk/technologies/novatel/novatel_oemv.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <numbers>
+
+#include <QtEndian>
+
+#include "framework/comm/com_provider.h"
+#include "platform/system/clock.h"
+#include "rtk/records/correction_data_block.h"
+#include "rtk/records/input_data.h"
+#include "rtk/records/receiver_info.h"
+#include "support/fake_device.h"
+
+namespace rtk::test {
+namespace {
+
+using namespace std::chrono_literals;
+using framework::ComResult;
+using framework::Parity;
+using Error = rtkReceiverError;
+
+constexpr int kPort = 8;
+constexpr std::uint16_t kSendHexId = 178;
+constexpr std::uint16_t kRtkNetworkId = 951;
+
+QByteArray AsciiLog(const QByteArray& body) {
+  return "#" + body + "*" + QByteArray::number(OemvCrc32(body), 16).rightJustified(8, '0') + "\r\n";
+}
+
+QByteArray VersionLog(const QByteArray& software) {
+  return AsciiLog(
+      "VERSIONA,COM1,0,55.0,FINESTEERING,1500,100.000,00000000,3681,4000;1,GPSCARD,\"G2L\",\"DAB07170029\","
+      "\"HW\",\"" +
+      software + "\",\"B\",\"2010/01/01\",\"10:00:00\"");
+}
+
+QByteArray BinaryOk(std::uint16_t id) {
+  QByteArray message = BuildOemvBinaryCommand(id, QByteArray("\x01\0\0\0OK", 6));
+  message[6] = static_cast<char>(COemvHeader::kReplyBit);
+  message.chop(4);
+  std::array<char, 4> crc{};
+  qToLittleEndian(OemvCrc32(message), crc.data());
+  return message + QByteArray(crc.data(), 4);
+}
+
+/// A board that answers every command line "<OK" unless told otherwise, and every binary command with an OK reply.
+/// It keeps the lines it was sent, and the ids and bodies of the binary commands.
+class ScriptedBoard {
+ public:
+  explicit ScriptedBoard(::test::FakeDevice& device) {
+    device.SetResponder([this](QByteArray& input) { return Answer(input); });
+  }
+  void Reply(const QByteArray& line, const QByteArray& reply) {
+    const std::lock_guard lock(m_lock);
+    m_replies[line] = reply;
+  }
+  std::vector<QByteArray> Lines() const {
+    const std::lock_guard lock(m_lock);
+    return m_lines;
+  }
+  std::vector<std::pair<std::uint16_t, QByteArray>> BinaryCommands() const {
+    const std::lock_guard lock(m_lock);
+    return m_binary;
+  }
+  void Clear() {
+    const std::lock_guard lock(m_lock);
+    m_lines.clear();
+    m_binary.clear();
+  }
+
+ private:
+  QByteArray Answer(QByteArray& input) {
+    const std::lock_guard lock(m_lock);
+    if (input.startsWith(kOemvBinarySync)) {
+      if (input.size() < COemvHeader::kLength) return {};
+      const COemvHeader header = *DecodeOemvBinaryHeader(input);
+      const qsizetype length = header.headerLength + header.messageLength + 4;
+      if (input.size() < length) return {};
+      m_binary.emplace_back(header.messageId, input.mid(header.headerLength, header.messageLength));
+      input.remove(0, length);
+      return BinaryOk(header.messageId);
+    }
+    const qsizetype end = input.indexOf("\r\n");
+    if (end < 0) return {};
+    const QByteArray line = input.first(end);
+    input.remove(0, end + 2);
+    m_lines.push_back(line);
+    const auto found = m_replies.find(line);
+    return found == m_replies.end() ? QByteArray("<OK\r\n") : found->second;
+  }
+
+  mutable std::mutex m_lock;
+  std::map<QByteArray, QByteArray> m_replies;
+  std::vector<QByteArray> m_lines;
+  std::vector<std::pair<std::uint16_t, QByteArray>> m_binary;
+};
+
+class NovatelOemvTest : public testing::Test {
+ protected:
+  NovatelOemvTest() {
+    platform::Clock::SetSpeed(20);
+    EXPECT_EQ(m_port.ConfigureSerial(kPort, 9600, Parity::None), ComResult::Ok);
+    EXPECT_EQ(m_port.Open(), ComResult::Ok);
+    m_board.SetComProvider(&m_port);
+    EXPECT_EQ(m_board.StartCommunication(), Error::Ok);
+  }
+  ~NovatelOemvTest() override {
+    std::ignore = m_board.StopCommunication();
+    platform::Clock::SetSpeed(1);
+  }
+
+  static CRtkInputData Base(int stationIndex) {
+    CRtkInputData input;
+    input.m_basePosition = {std::numbers::pi / 4, -std::numbers::pi / 8, 100.0};
+    input.m_stationIndex = stationIndex;
+    return input;
+  }
+
+  ::test::FakeDevice m_device{kPort};
+  ScriptedBoard m_script{m_device};
+  framework::CComProvider m_port;
+  CNovatelOEMV m_board;
+};
+
+TEST_F(NovatelOemvTest, ABaseIsFixedAtItsMarkAndLogsItsFormatsCorrectionsOnTheDataPort) {
+  CRtkInputData input = Base(-1);
+  ASSERT_EQ(m_board.SetupBase(CorrectionFormat::Qtr, input), Error::Ok);
+  const std::vector<QByteArray> expected{
+      "UNDULATION USER 0.000000",
+      "SBASCONTROL DISABLE AUTO",
+      "FIX POSITION 45.00000000000 -22.50000000000 100.0000",
+      "RTKDYNAMICS AUTO",
+      "INTERFACEMODE COM2 NONE QTR OFF",
+      "DGPSTXID QTR 29",
+      "LOG COM2 QTROBS ONTIME 1.00 0.00",
+      "LOG COM2 QTRGLOOBS ONTIME 1.00 0.00",
+      "LOG COM2 QTRREF ONTIME 10.00 0.00",
+      "LOG COM2 QTRDESC ONTIME 10.00 0.00",
+  };
+  EXPECT_EQ(m_script.Lines(), expected);
+  EXPECT_EQ(m_board.GetBaseKind(), CNovatelOEMV::BaseKind::ThisReceiver);
+
+  m_script.Clear();
+  EXPECT_EQ(m_board.SetupBase(CorrectionFormat::Rtcm31Network, input), Error::NotSupported);
+  EXPECT_EQ(m_script.Lines().size(), 4U) << "the format has no sequence after the common commands";
+
+  m_script.Clear();
+  std::ignore = m_board.ResetToRover();
+  m_script.Reply("FIX POSITION 45.00000000000 -22.50000000000 100.0000", "<ERROR:Invalid position\r\n");
+  EXPECT_EQ(m_board.SetupBase(CorrectionFormat::Rtcm30, input), Error::CommandRefused);
+  EXPECT_EQ(m_board.GetBaseKind(), CNovatelOEMV::BaseKind::None) << "a refused fix leaves no base";
+  EXPECT_EQ(m_script.Lines().back(), "FIX POSITION 45.00000000000 -22.50000000000 100.0000");
+}
+
+TEST_F(NovatelOemvTest, ARoverTakesItsNetworkModeAndOnlyThenForwardsCorrections) {
+  CCorrectionDataBlock block;
+  block.m_count = 1000;
+  block.m_data.fill(0x5A);
+  EXPECT_EQ(m_board.SendCorrectionData(block), Error::Ok);
+  EXPECT_TRUE(m_script.BinaryCommands().empty()) << "no rover has been set up";
+
+  CRtkInputData input = Base(12);
+  input.m_networkMode = RoverNetworkMode::Vrs;
+  m_board.SetRtkQualityLevel(1);
+  ASSERT_EQ(m_board.SetupRover(CorrectionFormat::QtrPlus, input), Error::Ok);
+  const std::vector<QByteArray> expected{
+      "UNDULATION USER 0.000000",
+      "SBASCONTROL DISABLE AUTO",
+      "RTKQUALITYLEVEL NORMAL",
+      "FIX NONE 0.000000",
+      "RTKDYNAMICS AUTO",
+      "RTKTIMEOUT 10",
+      "INTERFACEMODE COM2 QTR GENERIC OFF",
+      "RTKSOURCE QTR 12",
+  };
+  EXPECT_EQ(m_script.Lines(), expected);
+  ASSERT_EQ(m_script.BinaryCommands().size(), 1U);
+  EXPECT_EQ(m_script.BinaryCommands()[0].first, kRtkNetworkId);
+  EXPECT_EQ(m_script.BinaryCommands()[0].second.first(4), QByteArray("\x05\0\0\0", 4));
+  EXPECT_EQ(m_board.GetRtkNetworkMode(), 5);
+  EXPECT_TRUE(m_board.IsRoverConfigured());
+
+  m_script.Clear();
+  EXPECT_EQ(m_board.SendCorrectionData(block), Error::Ok);
+  const auto pieces = m_script.BinaryCommands();
+  ASSERT_EQ(pieces.size(), 2U);
+  for (const auto& [id, body] : pieces) EXPECT_EQ(id, kSendHexId);
+  EXPECT_EQ(pieces[0].second.size(), 8 + 700);
+  EXPECT_EQ(pieces[1].second.size(), 8 + 300);
+  EXPECT_EQ(pieces[1].second.first(8), QByteArray("\x02\0\0\0\x2C\x01\0\0", 8)) << "COM2, 300 bytes";
+
+  m_script.Clear();
+  input.m_networkMode = RoverNetworkMode{7};
+  EXPECT_EQ(m_board.SetupRover(CorrectionFormat::Rtcm30, input), Error::NotSupported);
+  EXPECT_EQ(m_board.GetRtkNetworkMode(), 5);
+  EXPECT_TRUE(m_script.BinaryCommands().empty());
+}
+
+TEST_F(NovatelOemvTest, SatelliteSystemsAndMasksFollowTheTrackingFlags) {
+  EXPECT_EQ(m_board.SetSvTracking(CNovatelOEMV::kGlonassBit), Error::NotSupported);
+  EXPECT_TRUE(m_script.Lines().empty());
+
+  ASSERT_EQ(m_board.SetElevationCutoff(10), Error::Ok);
+  EXPECT_EQ(m_script.Lines(),
+            (std::vector<QByteArray>{"ECUTOFF 10.000000", "GLOECUTOFF 90.000000", "RTKELEVMASK USER 10.000000"}));
+
+  m_script.Clear();
+  m_script.Reply("LOG COM1 ECUTOFFA ONCE 0.00",
+                 "<OK\r\n" + AsciiLog("ECUTOFFA,COM1,0,70.0,FINESTEERING,1500,1.000,00000000,0,4000;15.0"));
+  ASSERT_EQ(m_board.SetSvTracking(CNovatelOEMV::kGpsBit | CNovatelOEMV::kGlonassBit | CNovatelOEMV::kSbasBit),
+            Error::Ok);
+  EXPECT_EQ(m_script.Lines(),
+            (std::vector<QByteArray>{"LOG COM1 ECUTOFFA ONCE 0.00", "ECUTOFF 15.000000", "GLOECUTOFF 15.000000",
+                                     "RTKELEVMASK USER 15.000000", "SBASCONTROL ENABLE AUTO"}));
+
+  m_script.Clear();
+  m_script.Reply("UNLOCKOUT 38", "<ERROR:PRN not locked out\r\n");
+  EXPECT_EQ(m_board.EnableSv(rtkSvSystem::Glonass, 1), Error::Ok);
+  EXPECT_EQ(m_board.DisableSv(rtkSvSystem::Sbas, 122), Error::Ok);
+  EXPECT_EQ(m_board.EnableSv(rtkSvSystem::Galileo, 3), Error::NotSupported);
+  EXPECT_EQ(m_script.Lines(), (std::vector<QByteArray>{"UNLOCKOUT 38", "LOCKOUT 122"}));
+}
+
+TEST_F(NovatelOemvTest, TheBoardIsIdentifiedByItsFirstComponentAndItsFirmwareDecidesTheNetworkFormat) {
+  EXPECT_EQ(m_board.GetCompatibleCorrectionFormat(CorrectionFormat::Rtcm31Network), CorrectionFormat::Unset);
+  m_script.Reply("LOG COM1 VERSIONA ONCE 0.00", "<OK\r\n" + VersionLog("3.800"));
+  QString name;
+  TechnologyModel model = TechnologyModel::None;
+  int capabilities = 0;
+  ASSERT_EQ(m_board.Identify(name, model, capabilities), Error::Ok);
+  EXPECT_EQ(name, u"DAB07170029");
+  EXPECT_EQ(model, TechnologyModel::NovatelOemv);
+
+  struct Case {
+    CorrectionFormat wanted;
+    CorrectionFormat compatible;
+  };
+  using enum CorrectionFormat;
+  for (const auto [wanted, compatible] : {Case{Rtcm31Network, Rtcm31Network}, Case{Rtcm31, Rtcm31}, Case{QtrX, Unset},
+                                          Case{Rtcm2Fkp, Unset}, Case{Velm, Unset}})
+    EXPECT_EQ(m_board.GetCompatibleCorrectionFormat(wanted), compatible) << static_cast<int>(wanted);
+  EXPECT_TRUE(m_board.IsCorrectionFormatUsable(Rtcm30, 3));
+  EXPECT_FALSE(m_board.IsCorrectionFormatUsable(Rtcm30, 6));
+
+  m_script.Reply("LOG COM1 VERSIONA ONCE 0.00", "<OK\r\n" + VersionLog("3.700.9"));
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_board.GetReceiverInfo(info), Error::Ok);
+  EXPECT_EQ(info.m_firmware, u"3.700.9");
+  EXPECT_EQ(m_board.GetCompatibleCorrectionFormat(Rtcm31Network), Unset);
+  EXPECT_FALSE(m_board.IsCorrectionFormatUsable(Rtcm30, 5));
+}
+
+TEST(NovatelOemvVersionTest, FirmwareVersionsAreComparedPartByPart) {
+  for (const auto& [version, later] : std::initializer_list<std::pair<const char*, bool>>{{"3.800", true},
+                                                                                          {"3.800.0", true},
+                                                                                          {"3.801", true},
+                                                                                          {"4", true},
+                                                                                          {"3.799.99", false},
+                                                                                          {"3", false},
+                                                                                          {"", false}})
+    EXPECT_EQ(IsOemvFirmware3800OrLater(QString::fromLatin1(version)), later) << version;
+}
+
+}  // namespace
+}  // namespace rtk::test
