@@ -1,5 +1,6 @@
 #include "corvane/gnss/ui/receivers/receiver_scan_pages.h"
 
+#include "corvane/frame/device_selection.h"
 #include "corvane/gnss/receivers/receiver_scan.h"
 #include "corvane/gnss/ui/receivers/add_receiver_wizard.h"
 #include "devices/inst_header.h"
@@ -9,6 +10,7 @@
 #include "framework/ui/cancel_dialog.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
 #include "platform/text/format.h"
 #include "rtk/rtk.h"
 
@@ -215,6 +217,8 @@ std::unique_ptr<ScannedReceiver> CAddReceiverWizardOrvalisScanPage2::IdentifySca
   if (!rtkRegisterInstrument(block)) return nullptr;
 
   const QString previous = rtkGetActiveInstrumentName();
+  if (DevicesShareLink(CAddReceiverWizard::kTemporaryReceiver, iGetActiveInstrumentName()))
+    iDeactivateInstrument(iGetActiveInstrumentName());
   const ReceiverHandle handle = rtkSetActiveInstrument(CAddReceiverWizard::kTemporaryReceiver);
   rtkSetDefaultSettings(handle);
   CRtkReceiverInfo identity;
