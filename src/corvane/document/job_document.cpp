@@ -181,6 +181,10 @@ CPolyRecord* CCorvaneDoc::SelectLineByDescription(int filter) const {
   return GetScreens().PickLine(filter);
 }
 
+CRoadRecord* CCorvaneDoc::SelectRoadByDescription(CSelection& roads) const {
+  return GetScreens().PickRoad(roads);
+}
+
 void CCorvaneDoc::OnRecordAdded(CRecord& record) {
   const CPointRecord* point = AsPoint(&record);
   if (!point) return;

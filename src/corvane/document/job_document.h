@@ -94,6 +94,7 @@ class CNewStakeoutPoint;
 class CNewTrssPoint;
 class CRepSetList;
 class CRoadRecord;
+class CSelection;
 class DerivationIndex;
 class RemoteElevationEngine;
 class CNewVerticalKeyinPoint;
@@ -179,8 +180,7 @@ class CCorvaneDoc : public CJobFileDoc {
   /// These let the surveyor pick; null when nothing was chosen. `filter` is handed to the picker.
   [[nodiscard]] CPointRecord* SelectPointByDescription(int filter) const;
   [[nodiscard]] CPolyRecord* SelectLineByDescription(int filter) const;
-  // TODO(roads): SelectRoadByDescription, the road chooser, once a screen asks the job for one; the map chooses among
-  // roads under a tap with its own candidate chooser.
+  [[nodiscard]] CRoadRecord* SelectRoadByDescription(CSelection& roads) const;
   void OnRecordAdded(CRecord& record) override;
   void OnRecordRemoved(CRecord& record) override;
   /// Which points were computed from which; see format/point_derivation.h.

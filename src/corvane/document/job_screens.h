@@ -24,6 +24,8 @@ class CNewLevelShotPoint;
 class CNewStakeoutPoint;
 class CNewTrssPoint;
 class CPolyRecord;
+class CRoadRecord;
+class CSelection;
 struct CKdlFeatureDefinition;
 
 /// The window that shows how far a long operation on the job has come, for as long as it lives. This base shows
@@ -52,6 +54,8 @@ class JobScreens {
   [[nodiscard]] virtual std::optional<QString> AskForJobPath(const QString& /*proposal*/) { return std::nullopt; }
   [[nodiscard]] virtual std::optional<QString> PickPointName(int /*filter*/) { return std::nullopt; }
   [[nodiscard]] virtual CPolyRecord* PickLine(int /*filter*/) { return nullptr; }
+  /// One of the roads of the selection; null when none was chosen.
+  [[nodiscard]] virtual CRoadRecord* PickRoad(CSelection& /*roads*/) { return nullptr; }
   /// Shows the rows that the builder's prompts name, and writes the answers into it. False when cancelled.
   [[nodiscard]] virtual bool AskForShotDetails(CNewTrssPoint& /*point*/, TextId /*title*/) { return false; }
   /// The same for a computed point; an empty title keeps the prompt's own.

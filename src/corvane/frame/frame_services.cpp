@@ -57,6 +57,11 @@ class FrameJobScreens : public JobScreens {
     return chooser.DoModal() == DialogResult::Ok ? chooser.m_chosen : nullptr;
   }
 
+  CRoadRecord* PickRoad(CSelection& roads) override {
+    CSelectRoadByDescription chooser(roads);
+    return chooser.DoModal() == DialogResult::Ok ? chooser.m_chosen : nullptr;
+  }
+
   bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
     return corvane::AskForShotDetails(point, title);
   }

@@ -1,8 +1,11 @@
+#include "corvane/controls/points/selection_dialogs.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/map/map_fixture.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
+#include "support/surveyor.h"
 
 namespace corvane {
 namespace {
@@ -43,6 +46,41 @@ TEST_F(RoadOnTheMap, ATapOnARoadPicksItOnlyWhenTheMapPicksRoads) {
   host.m_told.clear();
   host.Tap(350, 150);
   EXPECT_TRUE(host.m_told.empty() || host.m_told.back().code != CMapCtrl::PickCode::Road) << "far from the road";
+}
+
+/// The road chooser as the frame runs it, counting its runs.
+struct RoadChooserScreens : JobScreens {
+  CRoadRecord* PickRoad(CSelection& roads) override {
+    ++runs;
+    CSelectRoadByDescription chooser(roads);
+    return chooser.DoModal() == DialogResult::Ok ? chooser.m_chosen : nullptr;
+  }
+  int runs = 0;
+};
+
+TEST_F(RoadOnTheMap, RoadsUnderOneTapAreToldApartOnTheRoadChooser) {
+  ASSERT_TRUE(m_job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(RoadInView("Bypass")), false));
+  RoadChooserScreens screens;
+  m_job.SetScreens(&screens);
+  test::Surveyor surveyor;
+  MapHost host;
+  host.m_map.SetPickMask(map_pick::kRoads);
+  for (const bool choose : {false, true}) {
+    surveyor.Expect(DialogId{2110}, [&] {
+      EXPECT_EQ(surveyor.Entries(ControlId{1187}), QStringList({"Bypass", "Main"})) << "the last road found on top";
+      if (!choose) return surveyor.Cancel();
+      surveyor.Choose(ControlId{1187}, "Main");
+      surveyor.Picture("choose_road");
+      surveyor.Ok();
+    });
+    host.m_told.clear();
+    host.Tap(host.PixelOf(200, 150) + QPoint(3, 0));
+    const bool told = !host.m_told.empty() && host.m_told.back().code == CMapCtrl::PickCode::Road;
+    EXPECT_EQ(told, choose);
+    if (choose && told) EXPECT_EQ(host.m_told.back().record, m_job.FindRoadNamed("Main"));
+  }
+  EXPECT_EQ(screens.runs, 2);
+  m_job.SetScreens(nullptr);
 }
 
 TEST_F(RoadOnTheMap, APreviewRoadReachesOverItsEdgesInTheDefaultView) {

@@ -6,6 +6,7 @@
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/roads/road_record.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
@@ -41,6 +42,13 @@ constexpr IconId kLineIcon{1749};
 constexpr IconId kRoadIcon{224};
 constexpr ColorRef kPreviewColour = platform::MakeColor(255, 0, 0);
 constexpr int kPreviewWidth = 4;
+
+constexpr DialogId kRoadLayout{2110};
+constexpr ControlId kCentreLinePreview{1159};
+constexpr TextId kRoadHeading{2793};
+constexpr TextId kNoRoadChosen{2235};
+constexpr ColorRef kRoadPreviewColour = platform::MakeColor(0, 0, 0);
+constexpr int kRoadPreviewWidth = 3;
 
 bool IsMetreJob() {
   return GetSettings().GetSurveyUnits() == DistanceUnit::Metres;
@@ -193,6 +201,65 @@ void CSelectLineByDescription::OnOK() {
   m_chosen = SelectedLine();
   if (!m_chosen) {
     MessageBoxById(kNothingChosen);
+    return;
+  }
+  EndDialog(DialogResult::Ok);
+}
+
+CSelectRoadByDescription::CSelectRoadByDescription(CSelection& selection, Window* parent)
+    : CDialogCE(kRoadLayout, parent), m_selection(selection) {
+  ShowOkCancelButtons();
+  OnNotify(kPointList, Notification::Select, [this] { Preview(); });
+  OnNotify(kPointList, Notification::DoubleClick, [this] { OnOK(); });
+}
+
+void CSelectRoadByDescription::DoDataExchange(CDataExchange& dx) {
+  DDX_Control(dx, kLinePreview, m_outline);
+  DDX_Control(dx, kCentreLinePreview, m_centreLine);
+}
+
+void CSelectRoadByDescription::OnInitDialog() {
+  if (!m_title.isEmpty()) SetWindowText(m_title);
+  CDialogCE::OnInitDialog();
+  Fill();
+}
+
+void CSelectRoadByDescription::Fill() {
+  auto& list = Item<CEasyListCtrl>(kPointList);
+  const int icon = list.AddIcon(kRoadIcon);
+  list.AddColumn(LoadResourceString(kRoadHeading));
+  m_roads.clear();
+  // Each road goes on top, so that the last one found is the first row.
+  for (CRecord* record : m_selection.GetRecords(RecordKind::Road)) {
+    auto* road = static_cast<CRoadRecord*>(record);
+    m_roads.insert(m_roads.begin(), road);
+    list.InsertItem(0, road->GetName(), icon);
+  }
+  if (!m_roads.empty()) list.SelectItem(0);
+  list.FitColumnsToWidth();
+  Preview();
+}
+
+CRoadRecord* CSelectRoadByDescription::SelectedRoad() const {
+  const int row = Item<CEasyListCtrl>(kPointList).GetSelectedItem();
+  return row >= 0 && row < std::ssize(m_roads) ? m_roads[static_cast<std::size_t>(row)] : nullptr;
+}
+
+void CSelectRoadByDescription::Preview() {
+  m_outline.ClearPreviewAndRedraw(false);
+  m_centreLine.ClearPreviewAndRedraw(false);
+  if (const CRoadRecord* road = SelectedRoad()) {
+    m_outline.AddPreviewRoad(*road, /*buildEdges=*/true, kRoadPreviewColour, kRoadPreviewWidth);
+    m_centreLine.AddPreviewRoad(*road, /*buildEdges=*/false, kRoadPreviewColour, kRoadPreviewWidth);
+  }
+  m_outline.ZoomToPreviewExtents(false);
+  m_centreLine.ZoomToPreviewExtents(false);
+}
+
+void CSelectRoadByDescription::OnOK() {
+  m_chosen = SelectedRoad();
+  if (!m_chosen) {
+    MessageBoxById(kNoRoadChosen);
     return;
   }
   EndDialog(DialogResult::Ok);

@@ -14,6 +14,8 @@
 // Small dialogs that choose points. Run one, and read its members after OK.
 namespace corvane {
 
+class CRoadRecord;
+
 /// A centre point and a distance from it. The distance starts from the one given last in a job of the same unit.
 class CSelectByDistanceDlg : public CDialogCE {
  public:
@@ -114,6 +116,31 @@ class CSelectLineByDescription : public CDialogCE {
   CSelection* m_selection;
   std::vector<CPolyRecord*> m_lines;
   CMiniPreviewMapCtrl m_map;
+};
+
+/// The roads of a selection, with a plan of the chosen one with its template edges and one of its centre line, to
+/// choose one.
+class CSelectRoadByDescription : public CDialogCE {
+ public:
+  explicit CSelectRoadByDescription(CSelection& selection, Window* parent = nullptr);
+
+  QString m_title;
+  CRoadRecord* m_chosen = nullptr;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  void Fill();
+  void Preview();
+  [[nodiscard]] CRoadRecord* SelectedRoad() const;
+
+  CSelection& m_selection;
+  std::vector<CRoadRecord*> m_roads;
+  CMiniPreviewMapCtrl m_outline;
+  CMiniPreviewMapCtrl m_centreLine;
 };
 
 }  // namespace corvane

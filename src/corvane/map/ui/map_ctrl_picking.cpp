@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
@@ -218,9 +219,13 @@ CRoadRecord* CMapCtrl::PickRoad(QPoint pixel) {
   CSelection candidates(&job->GetRecordDatabase());
   const std::vector<CRecord*> found =
       CollectCandidates(*this, candidates, RecordKind::Road, [&](int pass) { return SearchSquareAt(pixel, pass); });
+  if (found.size() <= 1) return found.empty() ? nullptr : static_cast<CRoadRecord*>(found.front());
+  // Roads that lie over one another are told apart on the job's road chooser, which previews each.
+  CSelection pickable(&job->GetRecordDatabase());
+  for (CRecord* road : found) pickable.SetSelected(*road, true);
   const CLiveUpdatePauseGuard pause(OwnerDialog());
-  CRecord* chosen = ChooseCandidate(found);
-  return chosen ? static_cast<CRoadRecord*>(chosen) : nullptr;
+  const CCorvaneDoc* document = GetJobDocument();
+  return document ? document->SelectRoadByDescription(pickable) : nullptr;
 }
 
 bool CMapCtrl::OnTapRoad(QPoint pixel) {
