@@ -112,11 +112,15 @@ ResultCode tDatumConversionRecord::ImportFromOutside(const components::Record& o
   const auto* datum = OutsideAs<components::DatumRecord>(object);
   if (!datum) return ResultCode::WrongRecordKind;
   m_IsDefaultMethod = datum->IsSelectable();
-  if (!datum->GetEllipsoid()) return ResultCode::Fail;
-  tGeolibDatabaseRecord* ellipsoid = nullptr;
-  if (const ResultCode result = database.FindRecordForOutsideObject(*datum->GetEllipsoid(), ellipsoid); Failed(result))
-    return result;
-  SetEllipsoid(RecordAs<tEllipsoidRecord>(ellipsoid));
+  return ImportEllipsoid(datum->GetEllipsoid().get(), database);
+}
+
+ResultCode tDatumConversionRecord::ImportEllipsoid(const components::Record* ellipsoid,
+                                                   const tGeolibDatabase& database) {
+  if (!ellipsoid) return ResultCode::Fail;
+  tGeolibDatabaseRecord* found = nullptr;
+  if (const ResultCode result = database.FindRecordForOutsideObject(*ellipsoid, found); Failed(result)) return result;
+  SetEllipsoid(RecordAs<tEllipsoidRecord>(found));
   return ResultCode::Ok;
 }
 
@@ -353,15 +357,10 @@ ResultCode tNoDatumConversionRecord::ExportToOutside(std::shared_ptr<components:
   return ResultCode::Ok;
 }
 
-ResultCode tNoDatumConversionRecord::ImportFromOutside(const components::Record& object,
-                                                       const tGeolibDatabase& database) {
-  if (const ResultCode result = tGeolibDatabaseRecord::ImportFromOutside(object, database); Failed(result))
-    return result;
-  const auto* datum = OutsideAs<components::DatumRecord>(object);
-  if (!datum) return ResultCode::WrongRecordKind;
-  SetDefaultMethod(datum->IsSelectable());
+ResultCode tNoDatumConversionRecord::ImportEllipsoid(const components::Record* ellipsoid,
+                                                     const tGeolibDatabase& database) {
   // The method's ellipsoid is WGS 84 whatever the file names, so one that the database lacks is no failure.
-  SetEllipsoid(datum->GetEllipsoid() ? FindWgs84Ellipsoid(*datum->GetEllipsoid(), database) : nullptr);
+  SetEllipsoid(ellipsoid ? FindWgs84Ellipsoid(*ellipsoid, database) : nullptr);
   return ResultCode::Ok;
 }
 

@@ -39,6 +39,10 @@ class tDatumConversionRecord : public tGeolibDatabaseRecord {
   std::vector<tRecordReference*> References() override { return {&m_Ellipsoid}; }
 
  private:
+  /// The database's record of the outside datum's ellipsoid, which must have one and be there.
+  [[nodiscard]] virtual ResultCode ImportEllipsoid(const components::Record* ellipsoid,
+                                                   const tGeolibDatabase& database);
+
   bool m_IsDefaultMethod = false;
   tRecordReference m_Ellipsoid;
 };
@@ -172,9 +176,11 @@ class tNoDatumConversionRecord : public tDatumConversionRecord {
   QString GetProgId() const override { return OutsideProgId("WGS84DatumRecord"); }
   /// A WGS 84 datum of this record's names and flags on the WGS 84 ellipsoid, whatever this record's ellipsoid is.
   [[nodiscard]] ResultCode ExportToOutside(std::shared_ptr<components::Record>& object) const override;
-  /// Takes the database's WGS 84 ellipsoid, or none when it has no such ellipsoid.
-  [[nodiscard]] ResultCode ImportFromOutside(const components::Record& object,
-                                             const tGeolibDatabase& database) override;
+
+ private:
+  /// The database's WGS 84 ellipsoid, or none when the database or the outside datum has no such ellipsoid.
+  [[nodiscard]] ResultCode ImportEllipsoid(const components::Record* ellipsoid,
+                                           const tGeolibDatabase& database) override;
 };
 
 /// Each shift (indexes 0 to 2) within ±5000 m.

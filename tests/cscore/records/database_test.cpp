@@ -246,7 +246,9 @@ TEST(DatabaseTest, WhatCannotBeImported) {
   std::shared_ptr<components::Record> wgs84;
   ASSERT_EQ(tNoDatumConversionRecord().ExportToOutside(wgs84), ResultCode::Ok);
   EXPECT_EQ(database.ImportRecord(*wgs84, record, true), ResultCode::Ok);
-  EXPECT_EQ(database.GetRecordCount(), 1);
+  RecordAs<components::DatumRecord>(wgs84)->SetEllipsoid(nullptr);
+  EXPECT_EQ(database.ImportRecord(*wgs84, record, true), ResultCode::Ok);
+  EXPECT_EQ(database.GetRecordCount(), 2);
 }
 
 TEST(DatabaseTest, TheUserCanHandBlocksToTheOutsideComponent) {
