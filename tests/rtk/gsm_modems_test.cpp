@@ -25,7 +25,7 @@ TEST(GsmModems, ADefinitionIsKeptInItsOwnFileWithItsPinsSealed) {
   EXPECT_TRUE(file.contains("DialCommand=ATDT"));
   EXPECT_TRUE(file.contains("AutoAnswer=ATE0S0=1")) << "a value not given keeps its default";
   EXPECT_TRUE(file.contains("HangUp=ATH0"));
-  EXPECT_FALSE(file.contains("2468")) << "the base PIN is sealed";
+  EXPECT_FALSE(::test::WithoutSealedSecrets(file).contains("2468")) << "the base PIN is sealed";
   EXPECT_FALSE(file.contains("Name=")) << "the name is the file's";
 
   const CGsmManager reloaded;
@@ -58,7 +58,7 @@ TEST(GsmModems, OlderFilesAreReadAsTheyStandAndSealedWhenSavedAgain) {
   EXPECT_EQ(text, "ATH0") << "a file without the section has every default";
 
   ASSERT_EQ(store.Update("Old", {{CGsmModem::kHangUp, "ATH"}}), GsmModemResult::Ok);
-  EXPECT_FALSE(::test::ReadFile(platform::HomePath("Modems/Old.mdm")).contains("1357"));
+  EXPECT_FALSE(::test::WithoutSealedSecrets(::test::ReadFile(platform::HomePath("Modems/Old.mdm"))).contains("1357"));
 }
 
 TEST(GsmModems, NamesAreExactForTheStoreAndWithoutCaseForThePrompt) {

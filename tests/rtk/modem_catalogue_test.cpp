@@ -225,7 +225,7 @@ TEST_F(Catalogue, ALinksOptionsAreKeptWithTheReceiverAndItsSecretsSealed) {
   EXPECT_TRUE(file.contains("Data Modem19NTRIP User=surveyor"));
   EXPECT_TRUE(file.contains("Data Modem19NTRIP Password="));
   EXPECT_FALSE(file.contains("s3cret-word")) << "the caster's password is sealed";
-  EXPECT_FALSE(file.contains("4321")) << "so is the SIM PIN";
+  EXPECT_FALSE(::test::WithoutSealedSecrets(file).contains("4321")) << "so is the SIM PIN";
 
   CWindowsNetwork again(rover);
   ASSERT_TRUE(again.LoadOwnSettings());

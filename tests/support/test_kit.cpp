@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <csignal>
 #include <utility>
@@ -56,6 +57,16 @@ QByteArray ReadFile(const QString& path) {
   const auto contents = platform::ReadWholeFile(QDir(platform::HomeFolder()).filePath(path));
   EXPECT_TRUE(contents) << "cannot read " << path.toStdString();
   return contents.value_or(QByteArray());
+}
+
+QByteArray WithoutSealedSecrets(QByteArray bytes) {
+  static constexpr QByteArrayView kSealed("sealed:");
+  for (qsizetype at = bytes.indexOf(kSealed); at >= 0; at = bytes.indexOf(kSealed, at)) {
+    qsizetype end = at + kSealed.size();
+    while (end < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[end])) != 0) ++end;
+    bytes.remove(at, end - at);
+  }
+  return bytes;
 }
 
 FastClock::FastClock(double factor) {

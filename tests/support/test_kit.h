@@ -28,6 +28,10 @@ QString WriteFile(const QString& name, const QByteArray& contents);
 /// The contents of a file; a relative path is taken from the test's home. Fails the test if there is none.
 QByteArray ReadFile(const QString& path);
 
+/// The bytes with every sealed secret cut out, so that a secret looked for in the clear is never found by chance among
+/// the random digits of a sealed one.
+QByteArray WithoutSealedSecrets(QByteArray bytes);
+
 /// While it lives, the platform's clock runs faster, so that time-outs take a moment.
 class FastClock {
  public:

@@ -147,7 +147,7 @@ TEST_F(MarlinTest, AProfileBlockWithAnEmptyBridgeAddressRestoresEveryField) {
   ASSERT_TRUE(bytes.startsWith(head.Bytes()));
   const QByteArray pinLine = bytes.mid(head.Size());
   ASSERT_TRUE(pinLine.endsWith("\r\n"));
-  EXPECT_FALSE(pinLine.contains("4321"));
+  EXPECT_FALSE(test::WithoutSealedSecrets(pinLine).contains("4321"));
 
   Driver().StoreSettings({});
   ASSERT_TRUE(iLoadInstrumentFromFile(test::WiredInstrument::kName, path, 0));
