@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -252,6 +253,116 @@ TEST_F(NovatelOemvTest, TheBoardIsIdentifiedByItsFirstComponentAndItsFirmwareDec
   EXPECT_EQ(info.m_firmware, u"3.700.9");
   EXPECT_EQ(m_board.GetCompatibleCorrectionFormat(Rtcm31Network), Unset);
   EXPECT_FALSE(m_board.IsCorrectionFormatUsable(Rtcm30, 5));
+}
+
+/// The value of a parameter once the board's log has been read, or none after two seconds.
+template <typename Value>
+std::optional<Value> AwaitParameter(CNovatelOEMV& board, RtkParameters key,
+                                    const std::function<bool(const Value&)>& ready) {
+  const platform::Deadline deadline(2000ms * 20);
+  while (!deadline.HasPassed()) {
+    CRtkParameterContainer container;
+    if (board.GetParameter(key, container) == Error::Ok && container.Get<Value>() && ready(*container.Get<Value>()))
+      return *container.Get<Value>();
+    platform::Clock::Sleep(5ms);
+  }
+  return std::nullopt;
+}
+
+QByteArray Bestpos(const QByteArray& type, const QByteArray& position) {
+  return AsciiLog("BESTPOSA,COM1,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;SOL_COMPUTED," + type + "," + position +
+                  ",-17.0,WGS84,0.030,0.040,0.120,\"12\",1.500,0.000,14,12,12,12");
+}
+
+TEST_F(NovatelOemvTest, StreamedPositionsGiveTheSolutionAndItsPrecision) {
+  m_device.Send(Bestpos("NARROW_INT", "51.5,-0.125,45.25"));
+  ASSERT_TRUE(AwaitParameter<int>(m_board, RtkParameters::SolutionType, [](int kind) { return kind == 5; }));
+  CRtkParameterContainer value;
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::Position, value), Error::Ok);
+  ASSERT_TRUE(value.Get<CRtkPosition>());
+  EXPECT_NEAR(value.Get<CRtkPosition>()->GetLatLngHt().latitude, 51.5 * std::numbers::pi / 180, 1e-12);
+  EXPECT_DOUBLE_EQ(value.Get<CRtkPosition>()->GetLatLngHt().height, 45.25);
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::HorizontalPrecision, value), Error::Ok);
+  EXPECT_NEAR(*value.Get<double>(), 0.05, 1e-9);
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::SatellitesUsed, value), Error::Ok);
+  EXPECT_EQ(*value.Get<int>(), 12);
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::ReceiverMode, value), Error::Ok);
+  EXPECT_EQ(*value.Get<int>(), 2);
+  EXPECT_FALSE(m_board.IsPositionStale());
+  EXPECT_EQ(m_board.GetParameter(RtkParameters::BasePosition, value), Error::Failed) << "no reference station yet";
+
+  m_device.Send(Bestpos("SINGLE", "0.0,0.0,-1000000.0"));
+  ASSERT_TRUE(AwaitParameter<int>(m_board, RtkParameters::SolutionType, [](int kind) { return kind == 2; }));
+  EXPECT_EQ(m_board.GetParameter(RtkParameters::Position, value), Error::Failed) << "inside the earth";
+
+  CRtkInputData input = Base(-1);
+  input.m_networkMode = RoverNetworkMode::Vrs;
+  ASSERT_EQ(m_board.SetupRover(CorrectionFormat::Rtcm30, input), Error::Ok);
+  m_device.Send(
+      AsciiLog("REFSTATIONA,COM1,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;00000000,4069000.0,"
+               "-10000.0,4888000.0,0,RTCMV3,\"7\""));
+  ASSERT_TRUE(AwaitParameter<int>(m_board, RtkParameters::BaseType, [](int kind) { return kind == 2; }))
+      << "a station heard in VRS mode";
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::BasePosition, value), Error::Ok);
+  EXPECT_DOUBLE_EQ(value.Get<CRtkPosition>()->GetXYZ().x, 4069000.0);
+  m_device.Send(Bestpos("NARROW_INT", "51.5,-0.125,45.25"));
+  EXPECT_TRUE(AwaitParameter<int>(m_board, RtkParameters::SolutionType, [](int kind) { return kind == 9; }))
+      << "a fixed network solution";
+
+  m_board.ResetCachedData();
+  EXPECT_EQ(m_board.GetParameter(RtkParameters::BasePosition, value), Error::Failed);
+}
+
+TEST_F(NovatelOemvTest, TheStreamIsAskedForOnTheControllersPort) {
+  ASSERT_EQ(m_board.StartStreamingLogs(), Error::Ok);
+  const std::vector<QByteArray> expected{
+      "UNLOGALL COM1 TRUE",
+      "LOG COM1 GPGGARTK ONTIME 0.20 0.00",
+      "LOG COM1 PORTSTATSA ONTIME 1.00 0.00",
+      "LOG COM1 REFSTATIONA ONNEW 0.00 0.00",
+      "LOG COM1 GPGSV ONTIME 2.00 1.00",
+      "LOG COM1 PSRDOPA ONTIME 2.00 0.00",
+      "LOG COM1 RTKDOPA ONTIME 2.00 0.00",
+      "LOG COM1 BESTPOSB ONTIME 0.20 0.00",
+  };
+  EXPECT_EQ(m_script.Lines(), expected);
+}
+
+template <typename T>
+void Append(QByteArray& bytes, T value) {
+  std::array<char, sizeof(T)> raw{};
+  qToLittleEndian(value, raw.data());
+  bytes.append(raw.data(), sizeof(T));
+}
+
+TEST(OemvRecordsTest, BinaryLogsAreReadFieldByField) {
+  QByteArray body;
+  Append<std::uint32_t>(body, 0);
+  Append<std::uint32_t>(body, 50);
+  for (const double value : {51.5, -0.125, 45.25}) Append(body, value);
+  Append(body, -17.0F);
+  Append<std::uint32_t>(body, 61);
+  for (const float value : {0.03F, 0.04F, 0.12F}) Append(body, value);
+  body.append("AB\0\0", 4);
+  Append(body, 1.5F);
+  Append(body, 0.0F);
+  body.append("\x0E\x0C\x0B\x0A", 4);
+  COemvBestpos best;
+  ASSERT_TRUE(best.ReadBinary(body));
+  EXPECT_EQ(best.m_positionType, 50);
+  EXPECT_DOUBLE_EQ(best.m_longitude, -0.125);
+  EXPECT_FLOAT_EQ(static_cast<float>(best.m_heightSigma), 0.12F);
+  EXPECT_EQ(best.m_stationId, u"AB");
+  EXPECT_EQ(best.m_satellitesInSolution, 12);
+  EXPECT_EQ(best.m_l1L2InSolution, 10);
+  EXPECT_FALSE(best.ReadBinary(body.chopped(1)));
+  EXPECT_EQ(best.m_positionType, -1) << "a short log leaves the record reset";
+
+  COemvRefstation station;
+  ASSERT_TRUE(station.ReadAscii(u"00000001,4069000.0,-10000.0,4888000.0,0,RTCM,\"7\""_qs.split(u',')));
+  EXPECT_FALSE(station.IsValid()) << "bit 0 of the status marks the position unusable";
+  EXPECT_DOUBLE_EQ(station.m_z, 4888000.0);
+  EXPECT_EQ(station.m_stationType, 1);
 }
 
 TEST(NovatelOemvVersionTest, FirmwareVersionsAreComparedPartByPart) {

@@ -9,6 +9,7 @@
 #include "framework/text/resource_strings.h"
 #include "platform/unset.h"
 #include "rtk/library/receiver_library.h"
+#include "rtk/library/receiver_messages.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
 
 namespace rtk {
@@ -172,7 +173,7 @@ bool IsOemvFirmware3800OrLater(const QString& softwareVersion) {
   return true;
 }
 
-CNovatelOEMV::CNovatelOEMV() : m_link([](const OemvFrame& /*frame*/) {}), m_dataPort(kCom2) {}
+CNovatelOEMV::CNovatelOEMV() : m_link([this](const OemvFrame& frame) { HandleMessage(frame); }), m_dataPort(kCom2) {}
 
 CNovatelOEMV::~CNovatelOEMV() {
   std::ignore = StopCommunication();
@@ -439,13 +440,180 @@ bool CNovatelOEMV::IsFirmware3800OrLater() const {
   return IsOemvFirmware3800OrLater(m_softwareVersion);
 }
 
-rtkReceiverError CNovatelOEMV::GetParameter(RtkParameters /*key*/, CRtkParameterContainer& value) {
-  value.SetParam(std::nullopt);
-  return Error::Failed;
+void CNovatelOEMV::HandleMessage(const OemvFrame& frame) {
+  if (frame.kind == OemvMessageKind::Binary && frame.header) {
+    const QByteArrayView body = QByteArrayView(frame.bytes).sliced(frame.header->headerLength);
+    if (frame.header->messageId == COemvBestpos::kId) {
+      const std::lock_guard lock(m_dataLock);
+      TakeBestpos(m_bestpos.ReadBinary(body));
+    } else if (frame.header->messageId == COemvRefstation::kId) {
+      const std::lock_guard lock(m_dataLock);
+      TakeRefstation(m_refstation.ReadBinary(body));
+    }
+    return;
+  }
+  if (frame.kind != OemvMessageKind::AsciiLog) return;
+  if (frame.name == u"BESTPOSA") {
+    const std::lock_guard lock(m_dataLock);
+    TakeBestpos(m_bestpos.ReadAscii(OemvLogFields(frame.bytes)));
+  } else if (frame.name == u"REFSTATIONA") {
+    const std::lock_guard lock(m_dataLock);
+    TakeRefstation(m_refstation.ReadAscii(OemvLogFields(frame.bytes)));
+  }
 }
 
-rtkReceiverError CNovatelOEMV::GetParameters(const CRtkParameterList& /*keys*/, CRtkParameterBlock& /*block*/) {
-  return Error::Failed;
+void CNovatelOEMV::TakeBestpos(bool read) {
+  if (read) NotifySolutionState(SolutionKindOf(m_bestpos.m_positionType));
+}
+
+void CNovatelOEMV::TakeRefstation(bool read) {
+  if (!read || m_baseKind == BaseKind::ThisReceiver) return;
+  m_baseKind = m_rtkNetworkMode == kNetworkVrs ? BaseKind::VrsStationHeard : BaseKind::StationHeard;
+}
+
+int CNovatelOEMV::SolutionKindOf(int positionType) const {
+  using namespace oemv_position;
+  constexpr int kNoSolution = 0;
+  constexpr int kNoPosition = 1;
+  constexpr int kAutonomous = 2;
+  constexpr int kFloat = 4;
+  constexpr int kFixed = 5;
+  constexpr int kNetworkFloat = 8;
+  constexpr int kNetworkFixed = 9;
+  constexpr int kSbasSolution = 13;
+  const bool network = m_rtkNetworkMode != kNetworkDisabled;
+  switch (positionType) {
+    case -1:
+      return kNoSolution;
+    case kNone:
+      return kNoPosition;
+    case kSbas:
+      return kSbasSolution;
+    case kL1Float:
+    case kNarrowFloat:
+    case kRtkFloat:
+      return network ? kNetworkFloat : kFloat;
+    case kL1Integer:
+    case kNarrowInteger:
+    case kRtkFixed:
+      return network ? kNetworkFixed : kFixed;
+    default:
+      return kAutonomous;
+  }
+}
+
+int CNovatelOEMV::GetSolutionKind() const {
+  const std::lock_guard lock(m_dataLock);
+  return SolutionKindOf(m_bestpos.m_positionType);
+}
+
+bool CNovatelOEMV::IsPositionStale() const {
+  constexpr auto kStale = 2000ms;
+  const std::lock_guard lock(m_dataLock);
+  return platform::Clock::now() - m_bestpos.m_received > kStale;
+}
+
+bool CNovatelOEMV::IsReceivingData() const {
+  constexpr auto kRecent = 1000ms;
+  return platform::Clock::now() - m_link.LastReceived() < kRecent;
+}
+
+void CNovatelOEMV::ResetCachedData() {
+  m_baseKind = BaseKind::None;
+  const std::lock_guard lock(m_dataLock);
+  m_refstation = {};
+}
+
+rtkReceiverError CNovatelOEMV::StartStreamingLogs() {
+  struct StreamedLog {
+    QStringView name;
+    QStringView period;
+    QStringView offset;
+  };
+  constexpr std::array<StreamedLog, 7> kStream{{{u"GPGGARTK", u"0.20", u"0.00"},
+                                                {u"PORTSTATSA", u"1.00", u"0.00"},
+                                                {u"REFSTATIONA", u"0.00", u"0.00"},
+                                                {u"GPGSV", u"2.00", u"1.00"},
+                                                {u"PSRDOPA", u"2.00", u"0.00"},
+                                                {u"RTKDOPA", u"2.00", u"0.00"},
+                                                {u"BESTPOSB", u"0.20", u"0.00"}}};
+  if (const Error error = StopStreamingLogs(); error != Error::Ok) return error;
+  for (const StreamedLog& log : kStream) {
+    // The reference station is logged as it changes; everything else at its period.
+    const QStringView trigger = log.name == u"REFSTATIONA" ? u"ONNEW" : u"ONTIME";
+    const QString command = u"LOG COM1 %1 %2 %3 %4"_qs.arg(log.name, trigger, log.period, log.offset);
+    if (const Error error = Send(command); error != Error::Ok) return error;
+  }
+  return Error::Ok;
+}
+
+std::optional<CRtkParameter> CNovatelOEMV::MakeParameter(RtkParameters key) {
+  constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+  /// Closer to the earth's centre than this, a position is no position.
+  constexpr double kLeastRadius = 6'000'000;
+  using namespace oemv_position;
+  const COemvBestpos& best = m_bestpos;
+  switch (key) {
+    case RtkParameters::TimeStamp:
+      return static_cast<std::uint32_t>(best.m_received.time_since_epoch().count());
+    case RtkParameters::Position: {
+      CRtkPosition position;
+      if (!IsSet(best.m_latitude) || !IsSet(best.m_longitude) || !IsSet(best.m_height)) return position;
+      position.SetLatLngHt({best.m_latitude * kRadiansPerDegree, best.m_longitude * kRadiansPerDegree, best.m_height});
+      const Vector3& xyz = position.GetXYZ();
+      if (std::hypot(xyz.x, xyz.y, xyz.z) < kLeastRadius) return std::nullopt;
+      return position;
+    }
+    case RtkParameters::DriverValue:
+      return 0;
+    case RtkParameters::SolutionType:
+      return SolutionKindOf(best.m_positionType);
+    case RtkParameters::HorizontalPrecision:
+      if (!IsSet(best.m_latitudeSigma) || !IsSet(best.m_longitudeSigma)) return kUnset;
+      return std::hypot(best.m_latitudeSigma, best.m_longitudeSigma);
+    case RtkParameters::VerticalPrecision:
+      return best.m_heightSigma;
+    case RtkParameters::SatellitesUsed:
+      return best.m_satellitesInSolution;
+    case RtkParameters::BasePosition: {
+      if (!m_refstation.IsValid()) return std::nullopt;
+      CRtkPosition position;
+      position.SetXYZ({m_refstation.m_x, m_refstation.m_y, m_refstation.m_z});
+      return position;
+    }
+    case RtkParameters::BaseType:
+      return static_cast<int>(m_baseKind.load());
+    case RtkParameters::ReceiverMode: {
+      constexpr int kFixedMode = 1;
+      constexpr int kRtkMode = 2;
+      constexpr int kOtherMode = 3;
+      if (best.m_positionType == kFixedPosition) return kFixedMode;
+      constexpr std::array kRtkTypes{kL1Float, kNarrowFloat, kL1Integer, kNarrowInteger, kRtkFloat, kRtkFixed};
+      return std::ranges::find(kRtkTypes, best.m_positionType) != kRtkTypes.end() ? kRtkMode : kOtherMode;
+    }
+    case RtkParameters::Battery:
+      return GetPowerLevel();
+    case RtkParameters::CorrectionAge:
+      return best.m_differentialAge;
+    default:
+      return std::nullopt;
+  }
+}
+
+rtkReceiverError CNovatelOEMV::GetParameter(RtkParameters key, CRtkParameterContainer& value) {
+  const std::lock_guard lock(m_dataLock);
+  std::optional<CRtkParameter> parameter = MakeParameter(key);
+  const bool found = parameter.has_value();
+  value.SetParam(std::move(parameter));
+  return found ? Error::Ok : Error::Failed;
+}
+
+rtkReceiverError CNovatelOEMV::GetParameters(const CRtkParameterList& keys, CRtkParameterBlock& block) {
+  const std::lock_guard lock(m_dataLock);
+  block.InitData();
+  for (const RtkParameters key : keys)
+    if (std::optional<CRtkParameter> parameter = MakeParameter(key)) block.AddParameter(key, std::move(*parameter));
+  return Error::Ok;
 }
 
 bool CNovatelOEMV::GetStatusFlag(TechnologyStatus which) {
@@ -467,6 +635,11 @@ rtkReceiverError CNovatelOEMV::SendCorrectionData(CCorrectionDataBlock block) {
 }
 
 rtkReceiverError CNovatelOEMV::StartCommunication() {
+  {
+    const std::lock_guard lock(m_dataLock);
+    m_bestpos = {};
+    m_refstation = {};
+  }
   m_roverConfigured = false;
   m_baseKind = BaseKind::None;
   m_rtkNetworkMode = kNetworkDisabled;
@@ -479,6 +652,7 @@ rtkReceiverError CNovatelOEMV::StartCommunication() {
 }
 
 rtkReceiverError CNovatelOEMV::StopCommunication() {
+  if (m_link.IsRunning() && m_link.IsPortOpen() && IsReceivingData()) std::ignore = StopStreamingLogs();
   m_link.Stop();
   return Error::Ok;
 }

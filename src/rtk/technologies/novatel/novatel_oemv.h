@@ -5,6 +5,7 @@
 
 #include "rtk/technologies/novatel/oemv_link.h"
 #include "rtk/technologies/novatel/oemv_protocol.h"
+#include "rtk/technologies/novatel/oemv_records.h"
 #include "rtk/technologies/rtk_technology.h"
 
 namespace rtk {
@@ -80,7 +81,8 @@ class CNovatelOEMV : public CRtkTechnology {
   // Surveying.
   rtkReceiverError SetupBase(CorrectionFormat format, CRtkInputData& input) override;
   rtkReceiverError SetupRover(CorrectionFormat format, CRtkInputData& input) override;
-  void ResetCachedData() override { m_baseKind = BaseKind::None; }
+  /// Forgets the role and the reference station.
+  void ResetCachedData() override;
   rtkReceiverError ResetToRover() override;
   rtkReceiverError SaveConfiguration() override { return Send(u"SAVECONFIG"_qs); }
 
@@ -194,6 +196,17 @@ class CNovatelOEMV : public CRtkTechnology {
   /// 0 sends EXTRA_SAFE to a rover, 1 NORMAL.
   void SetRtkQualityLevel(int level) { m_rtkQualityLevel = level; }
 
+  // The stream of logs.
+  /// Clears COM1's logs and asks for the positions, port statistics, reference station, satellites and DOPs.
+  rtkReceiverError StartStreamingLogs();
+  rtkReceiverError StopStreamingLogs() { return Send(u"UNLOGALL COM1 TRUE"_qs, kLongCommandTimeout); }
+  /// No position for more than 2 s.
+  [[nodiscard]] bool IsPositionStale() const;
+  /// Something arrived within the last second.
+  [[nodiscard]] bool IsReceivingData() const;
+  /// The receiver interface's solution type of the last position.
+  [[nodiscard]] int GetSolutionKind() const;
+
  protected:
   /// An ASCII command line, without its line end, with the board's retries.
   rtkReceiverError Send(const QString& command, std::chrono::milliseconds timeout = OemvLink::kAsciiReplyTimeout);
@@ -213,6 +226,13 @@ class CNovatelOEMV : public CRtkTechnology {
   rtkReceiverError ResetWith(const QString& command);
   [[nodiscard]] QString DataPortWord() const { return OemvPorts().FindText(m_dataPort); }
   rtkReceiverError QueryCutoff(const QString& logName, double& degrees);
+  /// Runs on the link's reading thread.
+  void HandleMessage(const OemvFrame& frame);
+  void TakeBestpos(bool read);
+  void TakeRefstation(bool read);
+  /// Under the data lock.
+  [[nodiscard]] int SolutionKindOf(int positionType) const;
+  [[nodiscard]] std::optional<CRtkParameter> MakeParameter(RtkParameters key);
 
   OemvLink m_link;
   std::atomic<bool> m_roverConfigured = false;
@@ -223,6 +243,9 @@ class CNovatelOEMV : public CRtkTechnology {
   std::atomic<bool> m_glonassTracking = false;
   std::atomic<int> m_rtkQualityLevel = 0;
   LatLngHt m_basePosition;
+  mutable std::mutex m_dataLock;
+  COemvBestpos m_bestpos;
+  COemvRefstation m_refstation;
   /// The software version of the board's first component, from the last VERSION log.
   mutable std::mutex m_versionLock;
   QString m_softwareVersion;

@@ -1,0 +1,181 @@
+#include "rtk/technologies/novatel/oemv_records.h"
+
+#include <QtEndian>
+
+#include "rtk/technologies/novatel/oemv_protocol.h"
+
+namespace rtk {
+namespace {
+
+constexpr qsizetype kBestposFields = 17;
+/// The fields read; the board may send more behind them.
+constexpr qsizetype kBestposBodyLength = 68;
+constexpr qsizetype kRefstationFields = 7;
+constexpr qsizetype kRefstationBodyLength = 41;
+constexpr int kHexBase = 16;
+
+const COemvEnumList& PositionTypes() {
+  static const COemvEnumList types = [] {
+    COemvEnumList list(u"SINGLE"_qs, oemv_position::kSingle);
+    for (const auto& [word, code] : std::initializer_list<std::pair<const char16_t*, int>>{{u"NONE", 0},
+                                                                                           {u"FIXEDPOS", 1},
+                                                                                           {u"SINGLE", 16},
+                                                                                           {u"PSRDIFF", 17},
+                                                                                           {u"L1_FLOAT", 32},
+                                                                                           {u"NARROW_FLOAT", 34},
+                                                                                           {u"L1_INT", 48},
+                                                                                           {u"NARROW_INT", 50},
+                                                                                           {u"RTKFLOAT", 55},
+                                                                                           {u"RTKFIXED", 56}})
+      list.Add(QString::fromUtf16(word), code);
+    return list;
+  }();
+  return types;
+}
+
+const COemvEnumList& SolutionStatuses() {
+  static const COemvEnumList statuses = [] {
+    COemvEnumList list;
+    for (const auto& [word, code] : std::initializer_list<std::pair<const char16_t*, int>>{{u"SOL_COMPUTED", 0},
+                                                                                           {u"INSUFFICIENT_OBS", 1},
+                                                                                           {u"NO_CONVERGENCE", 2},
+                                                                                           {u"SINGULARITY", 3},
+                                                                                           {u"COV_TRACE", 4},
+                                                                                           {u"TEST_DIST", 5},
+                                                                                           {u"COLD_START", 6},
+                                                                                           {u"V_H_LIMIT", 7},
+                                                                                           {u"VARIANCE", 8},
+                                                                                           {u"RESIDUALS", 9},
+                                                                                           {u"DELTA_POS", 10},
+                                                                                           {u"NEGATIVE_VAR", 11},
+                                                                                           {u"INTEGRITY_WARNING", 13},
+                                                                                           {u"PENDING", 18},
+                                                                                           {u"INVALID_FIX", 19},
+                                                                                           {u"UNAUTHORIZED", 20}})
+      list.Add(QString::fromUtf16(word), code);
+    return list;
+  }();
+  return statuses;
+}
+
+const COemvEnumList& DifferentialTypes() {
+  static const COemvEnumList types = [] {
+    COemvEnumList list;
+    for (const auto& [word, code] : std::initializer_list<std::pair<const char16_t*, int>>{
+             {u"NONE", 0}, {u"RTCM", 1}, {u"RTCA", 2}, {u"QTR", 3}, {u"RTCMV3", 4}})
+      list.Add(QString::fromUtf16(word), code);
+    return list;
+  }();
+  return types;
+}
+
+/// Reads little-endian fields one after the other.
+class BodyReader {
+ public:
+  explicit BodyReader(QByteArrayView body) : m_body(body) {}
+  template <typename T>
+  T Next() {
+    const T value = qFromLittleEndian<T>(m_body.data() + m_at);
+    m_at += sizeof(T);
+    return value;
+  }
+  QString Text(qsizetype length) {
+    QByteArrayView text = m_body.sliced(m_at, length);
+    m_at += length;
+    if (const qsizetype end = text.indexOf('\0'); end >= 0) text = text.first(end);
+    return QString::fromLatin1(text);
+  }
+
+ private:
+  QByteArrayView m_body;
+  qsizetype m_at = 0;
+};
+
+double Number(const QString& field) {
+  bool ok = false;
+  const double value = field.toDouble(&ok);
+  return ok ? value : kUnset;
+}
+
+}  // namespace
+
+bool COemvBestpos::ReadAscii(const QStringList& fields) {
+  *this = {};
+  if (fields.size() < kBestposFields) return false;
+  m_received = platform::Clock::now();
+  m_solutionStatus = SolutionStatuses().FindValue(fields[0]);
+  m_positionType = PositionTypes().FindValue(fields[1]);
+  m_latitude = Number(fields[2]);
+  m_longitude = Number(fields[3]);
+  m_height = Number(fields[4]);
+  m_undulation = Number(fields[5]);
+  m_latitudeSigma = Number(fields[7]);
+  m_longitudeSigma = Number(fields[8]);
+  m_heightSigma = Number(fields[9]);
+  m_stationId = fields[10];
+  m_differentialAge = Number(fields[11]);
+  m_solutionAge = Number(fields[12]);
+  m_satellitesTracked = fields[13].toInt();
+  m_satellitesInSolution = fields[14].toInt();
+  m_l1InSolution = fields[15].toInt();
+  m_l1L2InSolution = fields[16].toInt();
+  return true;
+}
+
+bool COemvBestpos::ReadBinary(QByteArrayView body) {
+  *this = {};
+  if (body.size() < kBestposBodyLength) return false;
+  m_received = platform::Clock::now();
+  BodyReader reader(body);
+  m_solutionStatus = static_cast<int>(reader.Next<std::uint32_t>());
+  m_positionType = static_cast<int>(reader.Next<std::uint32_t>());
+  m_latitude = reader.Next<double>();
+  m_longitude = reader.Next<double>();
+  m_height = reader.Next<double>();
+  m_undulation = reader.Next<float>();
+  m_datum = static_cast<int>(reader.Next<std::uint32_t>());
+  m_latitudeSigma = reader.Next<float>();
+  m_longitudeSigma = reader.Next<float>();
+  m_heightSigma = reader.Next<float>();
+  m_stationId = reader.Text(4);
+  m_differentialAge = reader.Next<float>();
+  m_solutionAge = reader.Next<float>();
+  m_satellitesTracked = reader.Next<std::uint8_t>();
+  m_satellitesInSolution = reader.Next<std::uint8_t>();
+  m_l1InSolution = reader.Next<std::uint8_t>();
+  m_l1L2InSolution = reader.Next<std::uint8_t>();
+  return true;
+}
+
+bool COemvRefstation::ReadAscii(const QStringList& fields) {
+  *this = {};
+  if (fields.size() < kRefstationFields) return false;
+  m_received = platform::Clock::now();
+  bool ok = false;
+  m_status = fields[0].toUInt(&ok, kHexBase);
+  if (!ok) m_status = 1;
+  m_x = Number(fields[1]);
+  m_y = Number(fields[2]);
+  m_z = Number(fields[3]);
+  m_health = fields[4].toUInt();
+  m_stationType = DifferentialTypes().FindValue(fields[5]);
+  m_stationId = fields[6];
+  return true;
+}
+
+bool COemvRefstation::ReadBinary(QByteArrayView body) {
+  *this = {};
+  if (body.size() < kRefstationBodyLength) return false;
+  m_received = platform::Clock::now();
+  BodyReader reader(body);
+  m_status = reader.Next<std::uint32_t>();
+  m_x = reader.Next<double>();
+  m_y = reader.Next<double>();
+  m_z = reader.Next<double>();
+  m_health = reader.Next<std::uint32_t>();
+  m_stationType = static_cast<int>(reader.Next<std::uint32_t>());
+  m_stationId = reader.Text(5);
+  return true;
+}
+
+}  // namespace rtk

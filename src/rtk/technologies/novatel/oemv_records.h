@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include "platform/system/clock.h"
+#include "platform/unset.h"
+#include "rtk/namespace.h"
+
+namespace rtk {
+
+/// The board's position types that tell how a solution was found.
+namespace oemv_position {
+inline constexpr int kNone = 0;
+inline constexpr int kFixedPosition = 1;
+inline constexpr int kSingle = 16;
+inline constexpr int kSbas = 18;
+inline constexpr int kL1Float = 32;
+inline constexpr int kNarrowFloat = 34;
+inline constexpr int kL1Integer = 48;
+inline constexpr int kNarrowInteger = 50;
+inline constexpr int kRtkFloat = 55;
+inline constexpr int kRtkFixed = 56;
+}  // namespace oemv_position
+
+/// The board's best position (BESTPOS), in degrees and metres.
+struct COemvBestpos {
+  static constexpr std::uint16_t kId = 42;
+
+  platform::Clock::time_point m_received;
+  int m_solutionStatus = -1;
+  int m_positionType = -1;
+  double m_latitude = kUnset;
+  double m_longitude = kUnset;
+  double m_height = kUnset;
+  double m_undulation = kUnset;
+  int m_datum = -1;
+  double m_latitudeSigma = kUnset;
+  double m_longitudeSigma = kUnset;
+  double m_heightSigma = kUnset;
+  QString m_stationId;
+  double m_differentialAge = kUnset;
+  double m_solutionAge = kUnset;
+  int m_satellitesTracked = 0;
+  int m_satellitesInSolution = 0;
+  int m_l1InSolution = 0;
+  int m_l1L2InSolution = 0;
+
+  /// The data fields of "BESTPOSA"; false, with the record reset, when fields are missing.
+  bool ReadAscii(const QStringList& fields);
+  /// The body of the binary log.
+  bool ReadBinary(QByteArrayView body);
+  [[nodiscard]] bool HasReceived() const { return m_received != platform::Clock::time_point{}; }
+};
+
+/// The reference station that the rover's corrections come from (REFSTATION), earth-centred.
+struct COemvRefstation {
+  static constexpr std::uint16_t kId = 175;
+
+  platform::Clock::time_point m_received;
+  /// Bit 0 set: the position is not valid.
+  std::uint32_t m_status = 1;
+  double m_x = kUnset;
+  double m_y = kUnset;
+  double m_z = kUnset;
+  std::uint32_t m_health = 0;
+  int m_stationType = -1;
+  QString m_stationId;
+
+  bool ReadAscii(const QStringList& fields);
+  bool ReadBinary(QByteArrayView body);
+  [[nodiscard]] bool IsValid() const { return (m_status & 1U) == 0; }
+};
+
+}  // namespace rtk
