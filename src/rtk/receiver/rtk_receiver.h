@@ -91,6 +91,10 @@ enum class rtkReceiverCaps : std::uint32_t {
   FixedModemPort = 38,
   /// Logs raw observations for post-processing.
   PostProcessing = 24,
+  /// Sets up its static logging when the first occupation starts, not before.
+  ConfiguresLoggingAtOccupation = 36,
+  /// Starts a new static occupation while one runs.
+  StaticOccupationsInSeries = 37,
   /// The poll thread stops before the receiver changes its mode.
   StopsPollBeforeModeChange = 27,
   /// Decides the measuring mode that a new measurement starts in.

@@ -6,6 +6,7 @@
 #include "corvane/gnss/ui/navigator/nmea_navigator.h"
 #include "corvane/gnss/ui/offset/gps_offset_shot.h"
 #include "corvane/gnss/ui/postprocess/end_gps_survey.h"
+#include "corvane/gnss/ui/postprocess/gps_post_process_base_setup.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/receivers/reference_station_dialog.h"
 #include "corvane/gnss/ui/status/gps_status.h"
@@ -38,6 +39,8 @@ constexpr ControlId kReceiverTerminal{32902};
 constexpr ControlId kReceiverFiles{33125};
 constexpr ControlId kEndPostProcessing{33270};
 constexpr ControlId kNmeaNavigator{33186};
+constexpr ControlId kPostProcessBase{33379};
+constexpr ControlId kPostProcessRover{33189};
 
 }  // namespace
 
@@ -58,6 +61,8 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kReceiverFiles, RunReceiverFiles).ChecksMode().Needs([] { return OpenReceiverPort(true); });
   commands.Add(kEndPostProcessing, RunEndPostProcessing).ChecksMode();
   commands.Add(kNmeaNavigator, RunNmeaNavigator);
+  commands.Add(kPostProcessBase, RunPostProcessBase).ChecksMode();
+  commands.Add(kPostProcessRover, RunPostProcessRover).ChecksMode();
   SetLevelBubblePrompt([](const CRtkStatusOutputData& status, CRtkPositionOutputData& position) {
     return static_cast<int>(RunLevelBubbleForMeasurement(status, position));
   });

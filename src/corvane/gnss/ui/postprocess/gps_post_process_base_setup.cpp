@@ -1,0 +1,208 @@
+#include "corvane/gnss/ui/postprocess/gps_post_process_base_setup.h"
+
+#include <QDate>
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/file_naming.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/gnss/postprocess/gps_post_process_sessions.h"
+#include "corvane/gnss/receivers/raw_logging_interval.h"
+#include "corvane/gnss/ui/postprocess/gps_post_process_static.h"
+#include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
+#include "corvane/gnss/ui/status/gps_status.h"
+#include "corvane/gnss/ui/status/rx_file_management.h"
+#include "corvane/settings/receiver_prompts.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/combo_box.h"
+#include "framework/ui/data_exchange.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+#include "rtk/rtk.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{1971};
+constexpr ControlId kIntervals{429};
+constexpr ControlId kStaticLabel{3700};
+constexpr ControlId kStatic{3356};
+constexpr ControlId kStopGoLabel{3701};
+constexpr ControlId kStopGo{3357};
+
+constexpr TextId kConfiguredAtOccupation{4035};
+constexpr TextId kNotOccupying{2429};
+constexpr TextId kLoggingStarted{2729};
+constexpr TextId kRoleRefused{4240};
+constexpr TextId kBaseWord{4748};
+constexpr TextId kRoverWord{4749};
+constexpr TextId kStopGoUnavailable{4241};
+
+ReceiverHandle Receiver() {
+  return rtkGetInstrument({});
+}
+
+bool Has(rtkReceiverCaps capability) {
+  return rtkGetCaps(Receiver(), capability) != 0;
+}
+
+GnssSetup& JobGnssSetup() {
+  return GetJobDocument()->GetCurrentSetup().GetGnssSetup();
+}
+
+QString NextFreePointName() {
+  return GetNextFreePointName({});
+}
+
+/// Runs the static occupation screen; once it has started an occupation, the receiver's logging is shown.
+void RunStaticOccupationScreen(Window* parent, bool warnIfIdle, const QString& receiverId) {
+  CGpsPostProcessStatic occupation(NextFreePointName(), parent);
+  (void)occupation.DoModal();
+  if (warnIfIdle) {
+    const CGpsPostProcessSession* session = FindPostProcessSession(GetPostProcessSessions(), receiverId);
+    if (!session || !session->m_occupying) MessageBoxById(kNotOccupying);
+  }
+  if (occupation.IsStarted()) std::ignore = ShowGnssStatus(parent, gnss_status_tabs::kStaticKinematic);
+}
+
+/// A receiver that is the job's RTK base or rover does not log for post-processing from these commands.
+bool RefuseRole(GnssReceiverRole role) {
+  PlayFeedbackSound(FeedbackSound::Error);
+  MessageBoxTextType(
+      FormatResourceStringValue(kRoleRefused, rtkGetActiveInstrumentName(),
+                                LoadResourceString(role == GnssReceiverRole::Base ? kBaseWord : kRoverWord)),
+      MessageStyle::Error);
+  return false;
+}
+
+GnssReceiverRole ActiveRole() {
+  return JobGnssSetup().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName());
+}
+
+}  // namespace
+
+CGpsPostProcessBaseSetup::CGpsPostProcessBaseSetup(int mode, Window* parent)
+    : CDialogCE(kLayout, parent), m_mode(mode) {
+  ShowCancelButton();
+  const int current = RawLoggingInterval::Get();
+  for (const int interval : RawLoggingInterval::SupportedByActiveReceiver()) {
+    if (interval == RawLoggingInterval::kNoLogging) continue;
+    if (interval == current) m_selected = static_cast<int>(m_intervals.size());
+    m_intervals.push_back(interval);
+  }
+  OnSelect(kIntervals, [this] { OnIntervalChosen(); });
+  OnClick(kStatic, [this] { StartStaticLogging(); });
+}
+
+void CGpsPostProcessBaseSetup::OnInitDialog() {
+  CRtkReceiverInfo info;
+  if (CheckRtkResult(rtkGetReceiverInfo(Receiver(), info))) m_receiverId = info.m_serialNumber;
+  CDialogCE::OnInitDialog();
+  const bool offersStatic = (m_mode & kStaticChoice) != 0;
+  const bool offersStopGo = (m_mode & kStopGoChoice) != 0;
+  ShowDlgItems({kStaticLabel, kStatic}, offersStatic);
+  ShowDlgItems({kStopGoLabel, kStopGo}, offersStopGo);
+  // Stop-and-go occupations have no screen of their own in the program yet: the choice stays shut.
+  if (offersStopGo) EnableDlgItem(kStopGo, false);
+}
+
+void CGpsPostProcessBaseSetup::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  auto& combo = Item<CCustomComboBox>(kIntervals);
+  if (combo.GetCount() == 0) {
+    for (const int interval : m_intervals) combo.AddString(RawLoggingInterval::Describe(interval));
+  }
+  DDX_ComboIndex(dx, kIntervals, m_selected);
+  if (dx.IsSaving() && m_selected >= 0 && m_selected < static_cast<int>(m_intervals.size()))
+    RawLoggingInterval::Set(m_intervals[static_cast<std::size_t>(m_selected)]);
+}
+
+void CGpsPostProcessBaseSetup::OnIntervalChosen() {
+  const int chosen = Item<CCustomComboBox>(kIntervals).GetCurSel();
+  if (chosen < 0 || chosen >= static_cast<int>(m_intervals.size())) return;
+  m_selected = chosen;
+  RawLoggingInterval::Set(m_intervals[static_cast<std::size_t>(chosen)]);
+}
+
+bool CGpsPostProcessBaseSetup::ConfigureLogging(CollectionMode mode) {
+  const ReceiverHandle receiver = Receiver();
+  CRtkInputData input;
+  input.m_loggingIntervalSeconds = RawLoggingInterval::Get();
+  input.m_collectionMode = mode;
+  if (Has(rtkReceiverCaps::PostProcessing)) input.m_fileName = MakeSessionNameForDate(QDate::currentDate());
+  rtkGetDefaultAntennaParameters(receiver, input.m_baseAntenna);
+  input.m_collectionAntenna = input.m_baseAntenna;
+  const rtkReceiverError result = rtkConfigurePostProcessReceiver(receiver, input);
+  if (Has(rtkReceiverCaps::FileManagement) && result == rtkReceiverError::MemoryNotReady) {
+    // The receiver's memory is full: its files can be cleared out before the logging is started again.
+    CRxFileManagmentDlg(RxFileLocation::Receiver, this).DoModal();
+    return false;
+  }
+  if (!CheckRtkResult(result)) return false;
+  bool handHeld = false;
+  if (rtkIsLoggingSetToHandHeld(receiver, handHeld) == rtkReceiverError::Ok && handHeld)
+    std::ignore = GetJobDocument()->AddExternalFileRecord(input.m_fileName, ExternalFileType::PostProcessing);
+  return true;
+}
+
+bool CGpsPostProcessBaseSetup::RecordReceiver() {
+  CRtkReceiverInfo info;
+  if (!CheckRtkResult(rtkGetReceiverInfo(Receiver(), info))) return false;
+  if (const std::optional<GnssReceiverIdentity> identity = FindGnssReceiverIdentity(rtkGetActiveInstrumentName(), info))
+    std::ignore = JobGnssSetup().SetGnssStaticReceiver(*identity, {}, true);
+  return true;
+}
+
+void CGpsPostProcessBaseSetup::StartStaticLogging() {
+  if (!UpdateData()) return;
+  if (Has(rtkReceiverCaps::ConfiguresLoggingAtOccupation)) {
+    MessageBoxById(kConfiguredAtOccupation);
+    RunStaticOccupationScreen(this, true, m_receiverId);
+    return CloseDialog(DialogResult::Ok);
+  }
+  if (!ConfigureLogging(CollectionMode::Static)) return;
+  AddOrReplacePostProcessSession(GetPostProcessSessions(), {.m_receiverId = m_receiverId, .m_isStatic = true});
+  if (!RecordReceiver()) return;
+  MessageBoxById(kLoggingStarted);
+  RunStaticOccupationScreen(this, true, m_receiverId);
+  CloseDialog(DialogResult::Ok);
+}
+
+void RunPostProcessBase() {
+  if (!PromptGnssConnection(GnssConnectionKind::PostProcessed)) return;
+  if (const GnssReceiverRole role = ActiveRole(); role != GnssReceiverRole::None) {
+    std::ignore = RefuseRole(role);
+    return;
+  }
+  const std::optional<PostProcessState> state = SyncPostProcessSessions();
+  if (!state) return;
+  if (!state->logging) {
+    CGpsPostProcessBaseSetup setup(CGpsPostProcessBaseSetup::kStaticChoice | CGpsPostProcessBaseSetup::kStopGoChoice);
+    (void)setup.DoModal();
+  } else if (state->isStatic) {
+    RunStaticOccupationScreen(nullptr, false, {});
+  } else {
+    MessageBoxById(kStopGoUnavailable);
+  }
+}
+
+void RunPostProcessRover() {
+  if (!PromptGnssConnection(GnssConnectionKind::PostProcessed)) return;
+  if (ActiveRole() == GnssReceiverRole::Base) {
+    std::ignore = RefuseRole(GnssReceiverRole::Base);
+    return;
+  }
+  const std::optional<PostProcessState> state = SyncPostProcessSessions();
+  if (!state) return;
+  if (!state->logging) {
+    MessageBoxTextType(rtkGetErrorString(rtkReceiverError::NoFileOpen), MessageStyle::Error);
+  } else if (state->isStatic) {
+    RunStaticOccupationScreen(nullptr, false, {});
+  } else {
+    MessageBoxById(kStopGoUnavailable);
+  }
+}
+
+}  // namespace corvane

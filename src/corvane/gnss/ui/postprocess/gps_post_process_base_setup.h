@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include "corvane/namespace.h"
+#include "framework/ui/dialog.h"
+#include "rtk/records/input_data.h"
+
+namespace corvane {
+
+/// Starts the active receiver logging for post-processing: the surveyor picks the interval among those the receiver
+/// supports and starts static or stop-and-go logging. The receiver's setup and session are recorded, and the
+/// occupation screen of the logging runs before this one closes.
+class CGpsPostProcessBaseSetup : public CDialogCE {
+ public:
+  /// The choices that `mode` offers, as bits.
+  static constexpr int kStaticChoice = 1;
+  static constexpr int kStopGoChoice = 2;
+
+  explicit CGpsPostProcessBaseSetup(int mode, Window* parent = nullptr);
+
+  /// The intervals offered, in the order of the logging-interval table.
+  [[nodiscard]] const std::vector<int>& GetIntervals() const { return m_intervals; }
+  [[nodiscard]] int GetSelected() const { return m_selected; }
+
+ protected:
+  void OnInitDialog() override;
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  void OnIntervalChosen();
+  void StartStaticLogging();
+  /// Configures the receiver for the logging; false, with the reason shown, when it refuses.
+  [[nodiscard]] bool ConfigureLogging(CollectionMode mode);
+  [[nodiscard]] bool RecordReceiver();
+  void RunStaticOccupation();
+
+  int m_mode;
+  QString m_receiverId;
+  std::vector<int> m_intervals;
+  int m_selected = 0;
+};
+
+/// The main menu's post-processing at the base, and at the rover.
+void RunPostProcessBase();
+void RunPostProcessRover();
+
+}  // namespace corvane

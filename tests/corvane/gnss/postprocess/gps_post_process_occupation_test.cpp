@@ -1,0 +1,355 @@
+#include <map>
+#include <mutex>
+
+#include "corvane/gnss/postprocess/gps_post_process_sessions.h"
+#include "corvane/gnss/postprocess/post_process_occupation.h"
+#include "corvane/gnss/receivers/raw_logging_interval.h"
+#include "corvane/gnss/ui/postprocess/gps_post_process_base_setup.h"
+#include "corvane/gnss/ui/postprocess/gps_post_process_static.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/settings/settings.h"
+#include "rtk/records/input_data.h"
+#include "support/program/job_builder.h"
+#include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr ControlId kStart{705};
+constexpr ControlId kEnd{339};
+constexpr ControlId kPoint{538};
+constexpr ControlId kIntervals{429};
+constexpr ControlId kStaticButton{3356};
+constexpr ControlId kStopGoButton{3357};
+constexpr DialogId kStaticLayout{20843};
+
+TEST(PostProcessStatusReads, TheScreenEndsOnTheEleventhBusyTickAndTheFortySixthFailedTick) {
+  StatusReadWatch busy;
+  for (int tick = 0; tick < 10; ++tick) {
+    ASSERT_EQ(busy.Judge(false, rtkReceiverError::Busy), StatusReadVerdict::Waiting) << tick;
+    EXPECT_EQ(busy.WaitingCount(), tick);
+  }
+  EXPECT_EQ(busy.Judge(false, rtkReceiverError::Busy), StatusReadVerdict::TooBusy);
+
+  StatusReadWatch failing;
+  for (int tick = 0; tick < 45; ++tick) {
+    // A busy answer between failures does not start their count again.
+    if (tick == 20) ASSERT_EQ(failing.Judge(false, rtkReceiverError::Busy), StatusReadVerdict::Waiting);
+    ASSERT_EQ(failing.Judge(false, rtkReceiverError::Failed), StatusReadVerdict::Waiting) << tick;
+  }
+  EXPECT_EQ(failing.Judge(false, rtkReceiverError::Failed), StatusReadVerdict::NoReply);
+
+  StatusReadWatch recovering;
+  for (int tick = 0; tick < 10; ++tick) std::ignore = recovering.Judge(false, rtkReceiverError::Busy);
+  EXPECT_EQ(recovering.Judge(true, rtkReceiverError::Ok), StatusReadVerdict::Fresh);
+  EXPECT_EQ(recovering.Judge(false, rtkReceiverError::Busy), StatusReadVerdict::Waiting) << "a good read resets";
+  EXPECT_EQ(recovering.Judge(false, rtkReceiverError::Cancelled), StatusReadVerdict::Lost);
+}
+
+TEST(PostProcessThresholds, EachShortfallIsNamedAndAnUnknownMemoryNeverWarns) {
+  PostProcessSettings settings{
+      .useThresholds = true, .memoryThreshold = 100, .hdopThreshold = 4, .satelliteThreshold = 5};
+  CRtkStatusOutputData status;
+  status.m_satellitesUsed = 8;
+  status.m_hdop = 1.2;
+  status.m_freeMemoryBytes = -1;
+  EXPECT_EQ(DescribeThresholdShortfalls(status, settings), "") << "all bits set: the receiver does not say";
+  status.m_freeMemoryBytes = 99 * 1024 + 1023;
+  EXPECT_TRUE(DescribeThresholdShortfalls(status, settings).contains("memory"));
+  status.m_freeMemoryBytes = 100 * 1024;
+  status.m_satellitesUsed = 4;
+  status.m_hdop = 4.5;
+  const QString both = DescribeThresholdShortfalls(status, settings);
+  EXPECT_TRUE(both.contains("satellites") && both.contains("HDOP") && !both.contains("memory")) << both.toStdString();
+  settings.useThresholds = false;
+  EXPECT_EQ(DescribeThresholdShortfalls(status, settings), "");
+}
+
+TEST(PostProcessThresholds, AWarningComesAtMostEveryThirtySecondsAndNeverWhileOneIsOpen) {
+  ThresholdWarningPacer pacer;
+  const auto start = 1'000'000ms;
+  EXPECT_TRUE(pacer.IsDue(start, false, true));
+  EXPECT_FALSE(pacer.IsDue(start + 30s, false, true));
+  EXPECT_FALSE(pacer.IsDue(start + 40s, true, true)) << "the warning is still open";
+  EXPECT_FALSE(pacer.IsDue(start + 60s, false, true)) << "30 s from when it was last seen open";
+  EXPECT_FALSE(pacer.IsDue(start + 71s, false, false)) << "nothing to warn of";
+  EXPECT_TRUE(pacer.IsDue(start + 72s, false, true));
+}
+
+/// A receiver that logs for post-processing at the position a test places.
+class LoggingReceiver : public rtk::test::TestReceiver {
+ public:
+  static constexpr int kBrand = 59;
+  using TestReceiver::TestReceiver;
+
+  [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override {
+    const std::scoped_lock lock(s_lock);
+    const auto found = s_caps.find(query);
+    return found == s_caps.end() ? 0 : found->second;
+  }
+  rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override {
+    const rtkReceiverError result = TestReceiver::ReturnGpsPosition(position);
+    position.m_position = kHere;
+    position.m_solutionType = SolutionType::Autonomous;
+    position.m_satellitesUsed = 9;
+    position.m_hdop = 1.1;
+    return result;
+  }
+  rtkReceiverError ReturnPostProcessStatus(CRtkStatusOutputData& status) override {
+    std::ignore = ReturnGpsPosition(status);
+    const std::scoped_lock lock(s_lock);
+    status.m_error = s_statusAnswer;
+    status.m_logging = true;
+    status.m_loggingStatic = true;
+    status.m_loggingText = "????";
+    return s_statusAnswer;
+  }
+  rtkReceiverError ConfigurePostProcessReceiver(CRtkInputData& input) override {
+    const std::scoped_lock lock(s_lock);
+    s_configured.push_back(input);
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError StartPostProcessDataCollection(CRtkInputData& input, bool /*flag*/) override {
+    const std::scoped_lock lock(s_lock);
+    s_started.push_back(input);
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError StopPostProcessDataCollection(CRtkInputData input) override {
+    const std::scoped_lock lock(s_lock);
+    s_stopped.push_back(input);
+    return rtkReceiverError::Ok;
+  }
+  [[nodiscard]] bool PPIntervalSupported(int interval) override {
+    return interval == 5 || interval == 15 || interval == -5;
+  }
+  rtkReceiverError CheckValidSiteId(const QString& id) override {
+    return id.size() > kLongestSite ? rtkReceiverError::Failed : rtkReceiverError::Ok;
+  }
+  [[nodiscard]] QString MakeValidSiteId(const QString& id) override { return id.left(kLongestSite); }
+
+  static void Reset() {
+    const std::scoped_lock lock(s_lock);
+    s_caps.clear();
+    s_configured.clear();
+    s_started.clear();
+    s_stopped.clear();
+    s_statusAnswer = rtkReceiverError::Ok;
+  }
+
+  static constexpr LatLngHt kHere{0.8, 0.2, 120};
+  static constexpr qsizetype kLongestSite = 4;
+  static inline std::mutex s_lock;
+  static inline std::map<rtkReceiverCaps, std::uint32_t> s_caps;
+  static inline std::vector<CRtkInputData> s_configured;
+  static inline std::vector<CRtkInputData> s_started;
+  static inline std::vector<CRtkInputData> s_stopped;
+  static inline rtkReceiverError s_statusAnswer = rtkReceiverError::Ok;
+};
+
+class PostProcessOccupation : public rtk::test::ActiveReceiverTest<LoggingReceiver> {
+ protected:
+  PostProcessOccupation() {
+    LoggingReceiver::Reset();
+    GetPostProcessSessions().clear();
+    GetPostProcessOccupationDefaults() = {};
+    GetSettings().m_surveying.promptDesc = false;
+    EXPECT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok);
+    CRtkReceiverInfo info;
+    EXPECT_EQ(rtkGetReceiverInfo(m_handle, info), rtkReceiverError::Ok);
+    m_id = info.m_serialNumber;
+    Clock::SetSpeed(25);
+  }
+  ~PostProcessOccupation() override {
+    Clock::SetSpeed(1);
+    GetPostProcessSessions().clear();
+    RawLoggingInterval::Set(RawLoggingInterval::kNoLogging);
+  }
+
+  void LogStatically() {
+    AddOrReplacePostProcessSession(GetPostProcessSessions(), {.m_receiverId = m_id, .m_isStatic = true});
+  }
+  [[nodiscard]] const CGpsPostProcessSession* Session() const {
+    return FindPostProcessSession(GetPostProcessSessions(), m_id);
+  }
+  static void SetCap(rtkReceiverCaps cap) {
+    const std::scoped_lock lock(LoggingReceiver::s_lock);
+    LoggingReceiver::s_caps[cap] = 1;
+  }
+  static std::size_t Started() {
+    const std::scoped_lock lock(LoggingReceiver::s_lock);
+    return LoggingReceiver::s_started.size();
+  }
+
+  JobBuilder job;
+  ::test::Surveyor surveyor;
+  QString m_id;
+};
+
+TEST_F(PostProcessOccupation, StartStoresTheNewPointTellsTheReceiverTheSiteAndNotesTheOccupation) {
+  LogStatically();
+  RawLoggingInterval::Set(15);
+  CGpsPostProcessStatic occupation("7");
+  const DialogResult result = surveyor.Run(occupation, [&] {
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    surveyor.Picture("gnss_static_occupation");
+    surveyor.Type(kPoint, "BM4");
+    surveyor.Click(kStart);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_TRUE(occupation.IsStarted());
+  ASSERT_EQ(Started(), 1u);
+  EXPECT_EQ(LoggingReceiver::s_started.front().m_siteName, "BM4");
+  EXPECT_EQ(LoggingReceiver::s_started.front().m_loggingIntervalSeconds, 15);
+  const CGpsPostProcessSession* session = Session();
+  ASSERT_TRUE(session);
+  EXPECT_TRUE(session->m_occupying);
+  EXPECT_EQ(session->m_siteName, "BM4");
+  const CLocation stored = job.Point("BM4").GetGeodeticPosition();
+  EXPECT_NEAR(stored.x, LoggingReceiver::kHere.latitude, 1e-12);
+  EXPECT_NEAR(stored.y, LoggingReceiver::kHere.longitude, 1e-12);
+  EXPECT_TRUE(job.Notes().join('\n').contains("started on new point BM4")) << job.Notes().join(QChar(10)).toStdString();
+  EXPECT_EQ(GetPostProcessOccupationDefaults().lastPointName, "BM4");
+}
+
+TEST_F(PostProcessOccupation, AnExistingPointFarAwayIsOccupiedOnlyAfterAskingAndCancelChangesNothing) {
+  LogStatically();
+  // About 6 km north of the receiver.
+  job.AddGeodeticPoint("FAR", {LoggingReceiver::kHere.latitude + 0.001, LoggingReceiver::kHere.longitude, 120});
+  const QStringList notesBefore = job.Notes();
+  CGpsPostProcessStatic occupation("7");
+  const DialogResult result = surveyor.Run(occupation, [&] {
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    surveyor.Type(kPoint, "FAR");
+    surveyor.ExpectMessage("lies more than", DialogResult::Cancel);
+    surveyor.Click(kStart);
+    EXPECT_EQ(Started(), 0u);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_FALSE(occupation.IsStarted());
+  EXPECT_FALSE(Session()->m_occupying);
+  EXPECT_EQ(job.Notes(), notesBefore);
+}
+
+TEST_F(PostProcessOccupation, ANameTheReceiverRefusesIsCorrectedAndStartsOnlyWhenPressedAgain) {
+  LogStatically();
+  CGpsPostProcessStatic occupation("7");
+  const DialogResult result = surveyor.Run(occupation, [&] {
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    surveyor.Type(kPoint, "BM512");
+    surveyor.ExpectMessage(TextId{3401});
+    surveyor.Click(kStart);
+    EXPECT_EQ(surveyor.Text(kPoint), "BM51");
+    EXPECT_EQ(Started(), 0u);
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    surveyor.Click(kStart);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_EQ(Session()->m_siteName, "BM51");
+}
+
+TEST_F(PostProcessOccupation, AReceiverThatLogsSitesItselfGetsTheAntennaButNoStartOfDataCollection) {
+  SetCap(rtkReceiverCaps::PostProcessing);
+  LogStatically();
+  CGpsPostProcessStatic occupation("7");
+  const DialogResult result = surveyor.Run(occupation, [&] {
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    surveyor.Click(kStart);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_EQ(Started(), 0u);
+  CAntenna antenna;
+  ASSERT_EQ(rtkGetReceiverAntenna(m_handle, antenna), rtkReceiverError::Ok);
+  EXPECT_TRUE(antenna == occupation.GetAntenna());
+  EXPECT_TRUE(Session()->m_occupying);
+}
+
+TEST_F(PostProcessOccupation, AReceiverBusyForTenTicksEndsTheScreenOnTheEleventh) {
+  LogStatically();
+  CGpsPostProcessStatic occupation("7");
+  const DialogResult result = surveyor.Run(occupation, [&] {
+    occupation.StopUpdates();
+    {
+      const std::scoped_lock lock(LoggingReceiver::s_lock);
+      LoggingReceiver::s_statusAnswer = rtkReceiverError::Busy;
+    }
+    for (int tick = 0; tick < 10; ++tick) occupation.OnUpdateTick();
+    EXPECT_TRUE(surveyor.IsOpen(kStaticLayout));
+    surveyor.ExpectMessage(TextId{1146});
+    occupation.OnUpdateTick();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_FALSE(rtkPortIsOpen(m_handle));
+}
+
+TEST_F(PostProcessOccupation, EndStopsTheOccupationAndTheLoggingAndForgetsTheSession) {
+  AddOrReplacePostProcessSession(GetPostProcessSessions(), {.m_receiverId = m_id,
+                                                            .m_isStatic = true,
+                                                            .m_siteName = "BM4",
+                                                            .m_description = "brass cap",
+                                                            .m_occupying = true});
+  CGpsPostProcessStatic occupation("7");
+  const DialogResult result = surveyor.Run(occupation, [&] {
+    EXPECT_EQ(surveyor.Text(kPoint), "BM4") << "the running occupation is shown";
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kEnd); });
+    surveyor.Click(kEnd);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  ASSERT_EQ(LoggingReceiver::s_stopped.size(), 1u);
+  EXPECT_EQ(LoggingReceiver::s_stopped.front().m_siteName, "BM4");
+  ASSERT_EQ(LoggingReceiver::s_configured.size(), 1u) << "the logging is stopped too";
+  EXPECT_EQ(Session(), nullptr);
+}
+
+TEST_F(PostProcessOccupation, TheSetupOffersTheReceiversIntervalsAndStartsStaticLoggingWithItsOccupation) {
+  RawLoggingInterval::Set(60);
+  CGpsPostProcessBaseSetup setup(CGpsPostProcessBaseSetup::kStaticChoice | CGpsPostProcessBaseSetup::kStopGoChoice);
+  EXPECT_EQ(setup.GetIntervals(), (std::vector<int>{5, 15, -5}));
+  EXPECT_EQ(setup.GetSelected(), 0) << "60 s is not among them";
+  const DialogResult result = surveyor.Run(setup, [&] {
+    EXPECT_EQ(surveyor.Entries(kIntervals), (QStringList{"Every 5 s", "Every 15 s", "5 epochs per second"}));
+    EXPECT_FALSE(surveyor.IsEnabled(kStopGoButton));
+    surveyor.Picture("gnss_post_process_setup");
+    surveyor.Choose(kIntervals, 1);
+    surveyor.ExpectMessage(TextId{2729});
+    surveyor.Expect(kStaticLayout, [&] { surveyor.Cancel(); });
+    surveyor.ExpectMessage(TextId{2429});
+    surveyor.Click(kStaticButton);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_EQ(RawLoggingInterval::Get(), 15);
+  ASSERT_EQ(LoggingReceiver::s_configured.size(), 1u);
+  EXPECT_EQ(LoggingReceiver::s_configured.front().m_collectionMode, CollectionMode::Static);
+  EXPECT_EQ(LoggingReceiver::s_configured.front().m_loggingIntervalSeconds, 15);
+  ASSERT_TRUE(Session());
+  EXPECT_TRUE(Session()->m_isStatic);
+}
+
+TEST_F(PostProcessOccupation, AReceiverThatSetsUpItsLoggingAtTheOccupationIsConfiguredByTheOccupation) {
+  SetCap(rtkReceiverCaps::ConfiguresLoggingAtOccupation);
+  RawLoggingInterval::Set(5);
+  CGpsPostProcessBaseSetup setup(CGpsPostProcessBaseSetup::kStaticChoice);
+  const DialogResult result = surveyor.Run(setup, [&] {
+    surveyor.ExpectMessage(TextId{4035});
+    surveyor.Expect(kStaticLayout, [&] {
+      EXPECT_TRUE(LoggingReceiver::s_configured.empty()) << "the setup configures nothing itself";
+      surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+      surveyor.Type(kPoint, "B1");
+      surveyor.Click(kStart);
+    });
+    surveyor.Expect(DialogId{1941}, [&] { surveyor.Cancel(); });
+    surveyor.Click(kStaticButton);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  ASSERT_EQ(LoggingReceiver::s_configured.size(), 1u);
+  EXPECT_EQ(LoggingReceiver::s_configured.front().m_siteName, "B1");
+  EXPECT_EQ(Started(), 0u);
+  ASSERT_TRUE(Session());
+  EXPECT_TRUE(Session()->m_occupying);
+}
+
+}  // namespace
+}  // namespace corvane
