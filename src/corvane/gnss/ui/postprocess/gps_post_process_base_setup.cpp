@@ -147,7 +147,7 @@ bool CGpsPostProcessBaseSetup::ConfigureLogging(CollectionMode mode) {
   return true;
 }
 
-bool CGpsPostProcessBaseSetup::RecordReceiver() {
+bool CGpsPostProcessBaseSetup::RecordGnssReceiver() {
   CRtkReceiverInfo info;
   if (!CheckRtkResult(rtkGetReceiverInfo(Receiver(), info))) return false;
   if (const std::optional<GnssReceiverIdentity> identity = FindGnssReceiverIdentity(rtkGetActiveInstrumentName(), info))
@@ -164,7 +164,7 @@ void CGpsPostProcessBaseSetup::StartStaticLogging() {
   }
   if (!ConfigureLogging(CollectionMode::Static)) return;
   AddOrReplacePostProcessSession(GetPostProcessSessions(), {.m_receiverId = m_receiverId, .m_isStatic = true});
-  if (!RecordReceiver()) return;
+  if (!RecordGnssReceiver()) return;
   MessageBoxById(kLoggingStarted);
   RunStaticOccupationScreen(this, true, m_receiverId);
   CloseDialog(DialogResult::Ok);

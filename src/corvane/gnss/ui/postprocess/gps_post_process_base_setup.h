@@ -32,7 +32,7 @@ class CGpsPostProcessBaseSetup : public CDialogCE {
   void StartStaticLogging();
   /// Configures the receiver for the logging; false, with the reason shown, when it refuses.
   [[nodiscard]] bool ConfigureLogging(CollectionMode mode);
-  [[nodiscard]] bool RecordReceiver();
+  [[nodiscard]] bool RecordGnssReceiver();
   void RunStaticOccupation();
 
   int m_mode;

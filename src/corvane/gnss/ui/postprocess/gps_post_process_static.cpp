@@ -120,10 +120,10 @@ CGpsPostProcessStatic::CGpsPostProcessStatic(QString suggestedName, Window* pare
     : CDialogCE(kLayout, parent), m_pointRow(suggestedName), m_descriptionRow(suggestedName) {
   ShowCancelButton();
   OnClick(kStart, [this] { OnStart(); });
-  OnClick(kEnd, [this] { OnEnd(); });
-  OnClick(kChangeAntenna, [this] { OnChangeAntenna(); });
-  OnClick(kAntennaButton, [this] { OnChangeAntenna(); });
-  OnClick(kStatus, [this] { OnShowStatus(); });
+  OnClick(kEnd, [this] { EndStaticSurvey(); });
+  OnClick(kChangeAntenna, [this] { ChangeAntenna(); });
+  OnClick(kAntennaButton, [this] { ChangeAntenna(); });
+  OnClick(kStatus, [this] { ShowStatusDetails(); });
   OnMessage(kMsgPreciseTick, [this] {
     if (m_updating) OnUpdateTick();
   });
@@ -512,7 +512,7 @@ bool CGpsPostProcessStatic::TakeExistingPoint(CPointRecord& point, bool codeChan
   return true;
 }
 
-void CGpsPostProcessStatic::OnEnd() {
+void CGpsPostProcessStatic::EndStaticSurvey() {
   Suspend();
   const ReceiverHandle receiver = Receiver();
   const CAntenna before = m_antenna;
@@ -546,7 +546,7 @@ void CGpsPostProcessStatic::OnEnd() {
   CloseDialog(DialogResult::Ok);
 }
 
-void CGpsPostProcessStatic::OnChangeAntenna() {
+void CGpsPostProcessStatic::ChangeAntenna() {
   Suspend();
   UpdateDataWithMode(true);
   CGpsAntennaHtDlg dialog(AntennaHeightMode::ReceiverStored, this);
@@ -573,7 +573,7 @@ void CGpsPostProcessStatic::OnChangeAntenna() {
   StartUpdates();
 }
 
-void CGpsPostProcessStatic::OnShowStatus() {
+void CGpsPostProcessStatic::ShowStatusDetails() {
   Suspend();
   std::ignore = ShowGnssStatus(this);
   if (!rtkPortIsOpen(Receiver())) return CloseDialog(DialogResult::Cancel);

@@ -73,9 +73,9 @@ class CGpsPostProcessStatic : public CDialogCE {
   [[nodiscard]] bool IsCodeMode() const;
   [[nodiscard]] QString DescriptionFromControl() const;
 
-  void OnEnd();
-  void OnChangeAntenna();
-  void OnShowStatus();
+  void EndStaticSurvey();
+  void ChangeAntenna();
+  void ShowStatusDetails();
 
   QString m_receiverId;
   QString m_pointName;
