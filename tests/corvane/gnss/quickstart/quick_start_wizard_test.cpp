@@ -8,6 +8,7 @@
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/quickstart/nvq_quick_start_dialog.h"
+#include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/gnss_setup.h"
@@ -21,6 +22,8 @@
 namespace corvane {
 namespace {
 
+constexpr DialogId kGnssStatus{1941};
+constexpr ControlId kStatusButton{1114};
 constexpr DialogId kBaseOrRover{21343};
 constexpr ControlId kNewBase{3934};
 constexpr ControlId kRoverOnly{3936};
@@ -209,6 +212,14 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCo
   surveyor.Expect(kRoverPage, [&] {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }))
         << surveyor.Text(kProgressLine).toStdString();
+    // The status button opens the receiver's GNSS status over the page.
+    surveyor.Expect(kGnssStatus, [&] { surveyor.Cancel(); });
+    surveyor.Click(kStatusButton);
+    ASSERT_TRUE(surveyor.IsOpen(kRoverPage));
+    const auto* button = dynamic_cast<const CGpsButtonBaseClass*>(surveyor.Find(kStatusButton));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !button->GetTexts().join("").isEmpty(); }))
+        << "the button shows the receiver's state";
     surveyor.Picture("quick_start_rover_page");
     surveyor.Next();
     EXPECT_TRUE(surveyor.IsOpen(kRoverBasePointPage));

@@ -8,10 +8,13 @@
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
+#include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_names.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
@@ -27,6 +30,7 @@ constexpr DialogId kRoverPage{20787};
 constexpr DialogId kBasePointPage{20914};
 constexpr DialogId kRoverBasePointPage{20913};
 
+constexpr ControlId kStatusButton{1114};
 constexpr ControlId kReceiverHeading{3233};
 constexpr ControlId kProgressLine{3235};
 constexpr ControlId kAntennaHeading{3196};
@@ -92,7 +96,41 @@ QString DescribeAntenna(const CAntenna& antenna) {
 // --- The page base -----------------------------------------------------------------------------------------------
 
 CGpsEasyStartSurveyWizardPage::CGpsEasyStartSurveyWizardPage(CGpsEasyStartSurveyWizard& wizard, DialogId layout)
-    : CWizardCEPage(layout), m_wizard(wizard) {}
+    : CWizardCEPage(layout), m_wizard(wizard) {
+  OnClick(kStatusButton, [this] { OnStatusButton(); });
+}
+
+void CGpsEasyStartSurveyWizardPage::DoDataExchange(CDataExchange& dx) {
+  CWizardCEPage::DoDataExchange(dx);
+  DDX_Control(dx, kStatusButton, m_statusButton);
+}
+
+void CGpsEasyStartSurveyWizardPage::OnStatusButton() {
+  const auto hasBase = [] { return GetJobDocument()->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() != nullptr; };
+  const bool hadBase = hasBase();
+  m_wizard.StopStatusTimer();
+  m_statusButton.ShowWaiting(1);
+  if (m_wizard.m_baseChanged) {
+    PlayFeedbackSound(FeedbackSound::Error);
+  } else {
+    CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
+    std::ignore = status.DoModal();
+    if (!rtkPortIsOpen(ActiveReceiver())) {
+      m_wizard.CloseWithCancel();
+      return;
+    }
+  }
+  if (hadBase && !hasBase()) {
+    m_wizard.m_baseChanged = true;
+    if (m_wizard.IsPastFirstPage()) {
+      m_wizard.OnBack();
+    } else {
+      m_wizard.CloseWithCancel();
+      return;
+    }
+  }
+  std::ignore = m_wizard.StartStatusTimer();
+}
 
 bool CGpsEasyStartSurveyWizardPage::IsPageAvailable(bool /*forward*/) {
   std::ignore = PollReceiver();
@@ -122,6 +160,7 @@ bool CGpsEasyStartSurveyWizardPage::OnWizardFinish() {
 bool CGpsEasyStartSurveyWizardPage::CheckReceiverStatus(bool polled) {
   if (polled) {
     m_busyCount = m_errorCount = 0;
+    m_statusButton.Update(m_wizard.GetStatus(), GnssCriteriaMode::Topo);
     return true;
   }
   const rtkReceiverError code = m_wizard.GetStatus().m_error;
@@ -132,7 +171,10 @@ bool CGpsEasyStartSurveyWizardPage::CheckReceiverStatus(bool polled) {
   }
   const bool busy = code == rtkReceiverError::Busy;
   const int count = busy ? ++m_busyCount : ++m_errorCount;
-  if (count <= (busy ? kBusyPolls : kFailedPolls)) return true;
+  if (count <= (busy ? kBusyPolls : kFailedPolls)) {
+    m_statusButton.ShowWaiting(count);
+    return true;
+  }
   m_wizard.StopStatusTimer();
   MessageBoxByIdType(busy ? kReceiverBusy : kReceiverSilent, MessageStyle::Error);
   rtkCloseCom(ActiveReceiver());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/gnss/quickstart/base_position_average.h"
+#include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "framework/ui/wizard.h"
 #include "rtk/antennas/antenna.h"
 
@@ -8,8 +9,9 @@ namespace corvane {
 
 class CGpsEasyStartSurveyWizard;
 
-/// A page of the quick-start survey wizard: polls the active receiver once a second while it is shown, ends the wizard
-/// when the receiver stops answering, and hands Next, Back and Finish to the wizard.
+/// A page of the quick-start survey wizard: polls the active receiver once a second while it is shown and shows its
+/// state on the status button, which opens the GNSS status; ends the wizard when the receiver stops answering, and
+/// hands Next, Back and Finish to the wizard.
 class CGpsEasyStartSurveyWizardPage : public CWizardCEPage {
  public:
   /// Busy answers and other failed reads in a row that only show a waiting state; the next one ends the wizard.
@@ -27,12 +29,17 @@ class CGpsEasyStartSurveyWizardPage : public CWizardCEPage {
   bool OnWizardFinish() override;
 
  protected:
+  void DoDataExchange(CDataExchange& dx) override;
   /// Applies the error policy to the status the wizard just read; false when the wizard has been ended.
   [[nodiscard]] bool CheckReceiverStatus(bool polled);
+  /// Opens the GNSS status over the page. When the surveyor ended the job's base there, the wizard goes back to set
+  /// it up again, or ends when there is nowhere to go back to.
+  void OnStatusButton();
   /// A growing row of dots, restarted after five.
   [[nodiscard]] QString ProgressDots();
 
   CGpsEasyStartSurveyWizard& m_wizard;
+  CGpsStatusButton m_statusButton{false};
   bool m_busy = false;
   int m_busyCount = 0;
   int m_errorCount = 0;
