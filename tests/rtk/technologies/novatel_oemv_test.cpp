@@ -365,6 +365,38 @@ TEST(OemvRecordsTest, BinaryLogsAreReadFieldByField) {
   EXPECT_EQ(station.m_stationType, 1);
 }
 
+TEST_F(NovatelOemvTest, ThePassThroughCarriesTheModemsBytesAndRestoresTheDataPort) {
+  m_script.Reply(
+      "LOG COM1 COMCONFIGA ONCE 0.00",
+      "<OK\r\n" + AsciiLog("COMCONFIGA,COM1,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;1,COM1,9600,N,8,1,"
+                           "N,OFF,ON,NOVATEL,NOVATEL,ON"));
+  ASSERT_EQ(m_board.StartModemPassThrough(), Error::Ok);
+  EXPECT_TRUE(m_board.GetStatusFlag(TechnologyStatus::PassThroughOpen));
+  const std::vector<QByteArray> started{"LOG COM1 COMCONFIGA ONCE 0.00", "INTERFACEMODE COM2 GENERIC GENERIC OFF",
+                                        "LOG COM1 PASSCOM2A ONNEW 0.00 0.00"};
+  EXPECT_EQ(m_script.Lines(), started);
+
+  const QByteArray header = "PASSCOM2A,COM2,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;";
+  m_device.Send(AsciiLog(header + "81," + QByteArray(81, 'z')) + AsciiLog(header + "6,OK\\x0D\\\\,\\q"));
+  std::array<std::uint8_t, 6> bytes{};
+  std::uint32_t count = 0;
+  m_board.SetModemReadTimeout(20000);
+  ASSERT_EQ(m_board.ReadModemData(bytes.data(), bytes.size(), count), Error::Ok);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes.data()), 6), QByteArray("OK\r\\,", 5) + QByteArray(1, 0))
+      << "a log of more than 80 bytes is dropped; a lone backslash gives a zero byte";
+
+  m_board.SetModemReadTimeout(100);
+  EXPECT_EQ(m_board.ReadModemData(bytes.data(), 1, count), Error::NoFreshData);
+  EXPECT_EQ(count, 0U);
+
+  m_script.Clear();
+  ASSERT_EQ(m_board.StopModemPassThrough(), Error::Ok);
+  EXPECT_EQ(m_script.Lines(),
+            (std::vector<QByteArray>{"UNLOG COM1 PASSCOM2A", "INTERFACEMODE COM2 NOVATEL NOVATEL ON"}))
+      << "the settings log had no entry for the data port";
+  EXPECT_FALSE(m_board.GetStatusFlag(TechnologyStatus::PassThroughOpen));
+}
+
 TEST(NovatelOemvVersionTest, FirmwareVersionsAreComparedPartByPart) {
   for (const auto& [version, later] : std::initializer_list<std::pair<const char*, bool>>{{"3.800", true},
                                                                                           {"3.800.0", true},

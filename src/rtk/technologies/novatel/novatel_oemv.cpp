@@ -37,6 +37,11 @@ constexpr int kNetworkImax = 6;
 constexpr int kNetworkMax = 10;
 constexpr std::uint16_t kRtkNetworkId = 951;
 constexpr double kSameAngle = 1e-12;
+constexpr qsizetype kPassThroughCapacity = 2048;
+constexpr qsizetype kRawDataChunk = 80;
+constexpr std::array<std::uint16_t, 4> kPassThroughIds{233, 234, 235, 690};
+constexpr auto kPassThroughSettle = 500ms;
+constexpr auto kComConfigTimeout = 5000ms;
 constexpr int kFirmware3800[] = {3, 800};
 
 /// A base sequence: interface mode and transmitter id, then logs with their periods in seconds.
@@ -173,7 +178,10 @@ bool IsOemvFirmware3800OrLater(const QString& softwareVersion) {
   return true;
 }
 
-CNovatelOEMV::CNovatelOEMV() : m_link([this](const OemvFrame& frame) { HandleMessage(frame); }), m_dataPort(kCom2) {}
+CNovatelOEMV::CNovatelOEMV()
+    : m_link([this](const OemvFrame& frame) { HandleMessage(frame); }),
+      m_dataPort(kCom2),
+      m_passThrough(kPassThroughCapacity, framework::CCircularBuffer::WhenFull::OverwriteOldest) {}
 
 CNovatelOEMV::~CNovatelOEMV() {
   std::ignore = StopCommunication();
@@ -449,17 +457,105 @@ void CNovatelOEMV::HandleMessage(const OemvFrame& frame) {
     } else if (frame.header->messageId == COemvRefstation::kId) {
       const std::lock_guard lock(m_dataLock);
       TakeRefstation(m_refstation.ReadBinary(body));
+    } else if (std::ranges::find(kPassThroughIds, frame.header->messageId) != kPassThroughIds.end() &&
+               body.size() >= static_cast<qsizetype>(sizeof(std::uint32_t))) {
+      constexpr qsizetype kCountLength = 4;
+      const auto count = std::min<qsizetype>(qFromLittleEndian<std::uint32_t>(body.data()), body.size() - kCountLength);
+      AppendPassThrough(body.sliced(kCountLength, count));
     }
     return;
   }
   if (frame.kind != OemvMessageKind::AsciiLog) return;
-  if (frame.name == u"BESTPOSA") {
+  if (frame.name.contains(u"PASS")) {
+    if (const std::optional<QByteArray> bytes = DecodeOemvPassThrough(frame.bytes)) AppendPassThrough(*bytes);
+  } else if (frame.name == u"BESTPOSA") {
     const std::lock_guard lock(m_dataLock);
     TakeBestpos(m_bestpos.ReadAscii(OemvLogFields(frame.bytes)));
   } else if (frame.name == u"REFSTATIONA") {
     const std::lock_guard lock(m_dataLock);
     TakeRefstation(m_refstation.ReadAscii(OemvLogFields(frame.bytes)));
   }
+}
+
+void CNovatelOEMV::AppendPassThrough(QByteArrayView bytes) {
+  const std::lock_guard lock(m_dataLock);
+  std::ignore = m_passThrough.Write(bytes);
+}
+
+rtkReceiverError CNovatelOEMV::RefreshComConfig() {
+  OemvFrame log;
+  const Error error = m_link.SendAsciiLogRequest("LOG COM1 COMCONFIGA ONCE 0.00\r\n", u"COMCONFIGA"_qs, log,
+                                                 OemvLink::kAsciiRetries, kComConfigTimeout);
+  if (error != Error::Ok) return error;
+  const std::lock_guard lock(m_dataLock);
+  m_portInterfaces = ParseOemvComconfig(OemvLogFields(log.bytes));
+  return Error::Ok;
+}
+
+rtkReceiverError CNovatelOEMV::StartModemPassThrough() {
+  // Without the port's settings the stop restores the board's own protocol.
+  std::ignore = RefreshComConfig();
+  m_passThroughActive = true;
+  Error error = SendInterfaceMode(u"GENERIC"_qs, u"GENERIC"_qs, false);
+  if (error == Error::Ok) error = Send(u"LOG COM1 %1 ONNEW 0.00 0.00"_qs.arg(PassLogName()));
+  if (error != Error::Ok) {
+    m_passThroughActive = false;
+    return error;
+  }
+  platform::Clock::Sleep(kPassThroughSettle);
+  FlushModemData();
+  return Error::Ok;
+}
+
+rtkReceiverError CNovatelOEMV::StopModemPassThrough() {
+  if (const Error error = Send(u"UNLOG COM1 %1"_qs.arg(PassLogName())); error != Error::Ok) return error;
+  COemvPortInterface before{u"NOVATEL"_qs, u"NOVATEL"_qs, u"ON"_qs};
+  {
+    const std::lock_guard lock(m_dataLock);
+    if (const auto found = m_portInterfaces.find(DataPortWord()); found != m_portInterfaces.end())
+      before = found->second;
+  }
+  const Error error = Send(
+      u"INTERFACEMODE %1 %2 %3 %4"_qs.arg(DataPortWord(), before.m_receive, before.m_transmit, before.m_responses));
+  m_passThroughActive = false;
+  if (error == Error::Ok) FlushModemData();
+  return error;
+}
+
+void CNovatelOEMV::FlushModemData() {
+  const std::lock_guard lock(m_dataLock);
+  m_passThrough.Reset();
+}
+
+rtkReceiverError CNovatelOEMV::ReadModemData(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& count) {
+  count = 0;
+  const platform::Deadline deadline(m_passReadTimeout.load());
+  while (count < size) {
+    if (deadline.HasPassed()) return Error::NoFreshData;
+    std::optional<qsizetype> taken;
+    {
+      const std::lock_guard lock(m_dataLock);
+      const qsizetype wanted = std::min<qsizetype>(size - count, m_passThrough.GetCount());
+      if (wanted > 0) taken = m_passThrough.Read(std::span(reinterpret_cast<char*>(buffer) + count, wanted));
+    }
+    if (taken && *taken > 0) {
+      count += static_cast<std::uint32_t>(*taken);
+    } else {
+      platform::Clock::Sleep(1ms);
+    }
+  }
+  return Error::Ok;
+}
+
+void CNovatelOEMV::ReadRawData(framework::CCircularBuffer& buffer) {
+  std::array<char, kRawDataChunk> bytes{};
+  std::optional<qsizetype> taken;
+  {
+    const std::lock_guard lock(m_dataLock);
+    const qsizetype wanted = std::min(kRawDataChunk, m_passThrough.GetCount());
+    if (wanted > 0) taken = m_passThrough.Read(std::span(bytes.data(), wanted));
+  }
+  if (taken && *taken > 0) std::ignore = buffer.Write(QByteArrayView(bytes.data(), *taken));
 }
 
 void CNovatelOEMV::TakeBestpos(bool read) {
@@ -618,6 +714,7 @@ rtkReceiverError CNovatelOEMV::GetParameters(const CRtkParameterList& keys, CRtk
 
 bool CNovatelOEMV::GetStatusFlag(TechnologyStatus which) {
   constexpr auto kFreshData = 10000ms;
+  if (which == TechnologyStatus::PassThroughOpen) return m_passThroughActive;
   if (which != TechnologyStatus::DataArriving) return false;
   return platform::Clock::now() - m_link.LastReceived() <= kFreshData;
 }
@@ -644,6 +741,9 @@ rtkReceiverError CNovatelOEMV::StartCommunication() {
   m_baseKind = BaseKind::None;
   m_rtkNetworkMode = kNetworkDisabled;
   m_dataPort = kCom2;
+  m_passThroughActive = false;
+  m_passReadTimeout = 1000ms;
+  FlushModemData();
   {
     const std::lock_guard lock(m_versionLock);
     m_softwareVersion.clear();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <mutex>
 
+#include "framework/containers/circular_buffer.h"
 #include "rtk/technologies/novatel/oemv_link.h"
 #include "rtk/technologies/novatel/oemv_protocol.h"
 #include "rtk/technologies/novatel/oemv_records.h"
@@ -97,17 +99,19 @@ class CNovatelOEMV : public CRtkTechnology {
   rtkReceiverError SetSvTracking(unsigned mask) override;
   rtkReceiverError GetDefaultSvTracking(unsigned& mask) override;
 
-  // The modem behind the data port. Its bytes are sent out of that port; the board's pass-through is not offered.
+  // The modem behind the data port. Its bytes go out of that port with SENDHEX; while the pass-through runs, what
+  // it sends comes back in the board's pass-through logs.
   /// The new data port's code: COM1, COM2, COM3 or AUX for ports 0 to 3, none for any other.
   int SetModemPort(int receiverPort) override;
-  void SetModemReadTimeout(std::uint32_t /*milliseconds*/) override {}
-  rtkReceiverError StartModemPassThrough() override { return rtkReceiverError::NotSupported; }
-  rtkReceiverError StopModemPassThrough() override { return rtkReceiverError::NotSupported; }
-  void FlushModemData() override {}
-  rtkReceiverError ReadModemData(std::uint8_t* /*buffer*/, std::uint32_t /*size*/, std::uint32_t& count) override {
-    count = 0;
-    return rtkReceiverError::NotSupported;
+  void SetModemReadTimeout(std::uint32_t milliseconds) override {
+    m_passReadTimeout = std::chrono::milliseconds(milliseconds);
   }
+  /// The data port's interface becomes generic, and its bytes are logged to the controller.
+  rtkReceiverError StartModemPassThrough() override;
+  /// The data port's interface as the board had it before.
+  rtkReceiverError StopModemPassThrough() override;
+  void FlushModemData() override;
+  rtkReceiverError ReadModemData(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& count) override;
   rtkReceiverError WriteModemData(const std::uint8_t* bytes, int count) override;
   rtkReceiverError SetInternalRadioPower(bool /*on*/) override { return rtkReceiverError::Ok; }
   /// GGA every 10 s on that port; stopping a GGA that does not run succeeds.
@@ -133,7 +137,8 @@ class CNovatelOEMV : public CRtkTechnology {
   rtkReceiverError GetParameter(RtkParameters key, CRtkParameterContainer& value) override;
   rtkReceiverError GetParameters(const CRtkParameterList& keys, CRtkParameterBlock& block) override;
   [[nodiscard]] bool GetStatusFlag(TechnologyStatus which) override;
-  void ReadRawData(framework::CCircularBuffer& /*buffer*/) override {}
+  /// Up to 80 bytes that came through the pass-through.
+  void ReadRawData(framework::CCircularBuffer& buffer) override;
   [[nodiscard]] int GetBatteryLevel(double /*volts*/, std::uint32_t /*tick*/) override { return 0; }
 
   // Occupations and logging for post-processing are not offered.
@@ -226,6 +231,11 @@ class CNovatelOEMV : public CRtkTechnology {
   rtkReceiverError ResetWith(const QString& command);
   [[nodiscard]] QString DataPortWord() const { return OemvPorts().FindText(m_dataPort); }
   rtkReceiverError QueryCutoff(const QString& logName, double& degrees);
+  /// The pass-through log of the data port, such as "PASSCOM2A".
+  [[nodiscard]] QString PassLogName() const { return u"PASS%1A"_qs.arg(DataPortWord()); }
+  /// Reads how the board's ports are set up.
+  rtkReceiverError RefreshComConfig();
+  void AppendPassThrough(QByteArrayView bytes);
   /// Runs on the link's reading thread.
   void HandleMessage(const OemvFrame& frame);
   void TakeBestpos(bool read);
@@ -246,6 +256,10 @@ class CNovatelOEMV : public CRtkTechnology {
   mutable std::mutex m_dataLock;
   COemvBestpos m_bestpos;
   COemvRefstation m_refstation;
+  framework::CCircularBuffer m_passThrough;
+  std::map<QString, COemvPortInterface> m_portInterfaces;
+  std::atomic<bool> m_passThroughActive = false;
+  std::atomic<std::chrono::milliseconds> m_passReadTimeout{std::chrono::milliseconds(1000)};
   /// The software version of the board's first component, from the last VERSION log.
   mutable std::mutex m_versionLock;
   QString m_softwareVersion;

@@ -178,4 +178,47 @@ bool COemvRefstation::ReadBinary(QByteArrayView body) {
   return true;
 }
 
+std::map<QString, COemvPortInterface> ParseOemvComconfig(const QStringList& fields) {
+  constexpr qsizetype kFieldsPerPort = 11;
+  constexpr qsizetype kReceiveAt = 8;
+  std::map<QString, COemvPortInterface> ports;
+  const int count = fields.value(0).toInt();
+  for (int i = 0; i < count; ++i) {
+    const qsizetype at = 1 + i * kFieldsPerPort;
+    if (at + kFieldsPerPort > fields.size()) break;
+    ports[fields[at]] = {fields[at + kReceiveAt], fields[at + kReceiveAt + 1], fields[at + kReceiveAt + 2]};
+  }
+  return ports;
+}
+
+std::optional<QByteArray> DecodeOemvPassThrough(QByteArrayView log) {
+  constexpr qsizetype kMostBytes = 80;
+  const qsizetype semicolon = log.indexOf(';');
+  const qsizetype star = log.lastIndexOf('*');
+  if (semicolon < 0 || star < semicolon) return std::nullopt;
+  const QByteArrayView data = log.sliced(semicolon + 1, star - semicolon - 1);
+  const qsizetype comma = data.indexOf(',');
+  if (comma < 0) return std::nullopt;
+  bool ok = false;
+  const int count = data.first(comma).toInt(&ok);
+  if (!ok || count < 0 || count > kMostBytes) return std::nullopt;
+  QByteArray bytes;
+  const QByteArrayView text = data.sliced(comma + 1);
+  for (qsizetype i = 0; i < text.size() && bytes.size() < count; ++i) {
+    if (text[i] != '\\') {
+      bytes.append(text[i]);
+    } else if (i + 1 < text.size() && text[i + 1] == '\\') {
+      bytes.append('\\');
+      ++i;
+    } else if (i + 3 < text.size() && text[i + 1] == 'x') {
+      bytes.append(static_cast<char>(text.sliced(i + 2, 2).toUInt(&ok, kHexBase)));
+      i += 3;
+    } else {
+      bytes.append('\0');
+      ++i;
+    }
+  }
+  return bytes;
+}
+
 }  // namespace rtk

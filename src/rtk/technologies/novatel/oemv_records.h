@@ -1,5 +1,9 @@
 #pragma once
 
+#include <map>
+#include <optional>
+
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -72,5 +76,20 @@ struct COemvRefstation {
   bool ReadBinary(QByteArrayView body);
   [[nodiscard]] bool IsValid() const { return (m_status & 1U) == 0; }
 };
+
+/// How one of the board's ports talks (COMCONFIG): the words of its interface modes and its responses switch.
+struct COemvPortInterface {
+  QString m_receive;
+  QString m_transmit;
+  QString m_responses;
+};
+
+/// The interfaces of the ports in a "COMCONFIGA" log, by port word.
+[[nodiscard]] std::map<QString, COemvPortInterface> ParseOemvComconfig(const QStringList& fields);
+
+/// The bytes that a pass-through log carries: a count, then the data, in which "\x" and two hexadecimal digits
+/// stand for one byte and "\\" for a backslash; a backslash before anything else gives a zero byte. Nothing for a log
+/// that claims more than 80 bytes or is no pass-through log.
+[[nodiscard]] std::optional<QByteArray> DecodeOemvPassThrough(QByteArrayView log);
 
 }  // namespace rtk
