@@ -24,18 +24,6 @@ constexpr int kPartLeadingZeros = 2;
 const QString kTab{"\t"};
 const QString kSpace{" "};
 
-int IntegerDigits(double x) {
-  return x == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(x)))) + 1;
-}
-
-double RoundHalfUp(double x, int decimals) {
-  const double step = std::pow(10.0, -decimals);
-  const double rest = std::fmod(x, step);
-  x -= rest;
-  if (rest >= step / 2) x += step;
-  return x;
-}
-
 }  // namespace
 
 /// The parts of a sexagesimal angle, its sign and its quadrant.

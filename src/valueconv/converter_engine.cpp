@@ -1,6 +1,7 @@
 #include "valueconv/converter_engine.h"
 
 #include <cfenv>
+#include <cmath>
 
 namespace valueconv {
 
@@ -19,6 +20,18 @@ Result CConverterEngine::LoadLocaleString(Lcid locale, LocaleItem item, QString&
   const Result result = GetLocaleString(locale, item, value);
   if (Succeeded(result)) field = value;
   return result;
+}
+
+int IntegerDigits(double x) {
+  return x == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(x)))) + 1;
+}
+
+double RoundHalfUp(double x, int decimals) {
+  const double step = std::pow(10.0, -decimals);
+  const double rest = std::fmod(x, step);
+  x -= rest;
+  if (rest >= step / 2) x += step;
+  return x;
 }
 
 }  // namespace valueconv

@@ -91,4 +91,9 @@ constexpr double kFormatTolerance = 1e-11;
   return a + kFormatTolerance < b;
 }
 
+/// The digits before the point of a value; 0 for zero.
+[[nodiscard]] int IntegerDigits(double x);
+/// The value rounded to the decimals, a remainder of half a step or more going up; negative decimals round to tens.
+[[nodiscard]] double RoundHalfUp(double x, int decimals);
+
 }  // namespace valueconv
