@@ -63,6 +63,8 @@ class InstrumentLink : public SimpleStream, private PacketConsumer {
 
   int registration = 1;
   int linkState = 5;
+  /// Replies while the request is still being written, as a fast instrument does to a sender that is held up.
+  bool answersAtOnce = false;
   QList<QByteArray> eventsForEnumeration{Bytes({6, 2, 1})};
   QList<QByteArray> requests;
 
@@ -97,11 +99,18 @@ class InstrumentLink : public SimpleStream, private PacketConsumer {
     if (!request.ReadMessage(packet) || request.GetDataLength() == 0) return;
     requests << request.GetData();
     const QList<QByteArray> replies = LinkReplies(request.GetData(), registration, linkState, eventsForEnumeration);
+    if (answersAtOnce) {
+      Reply(replies);
+      return;
+    }
     FinishReplying();
     m_replier = std::thread([this, replies] {
       std::this_thread::sleep_for(10ms);
-      for (const QByteArray& data : replies) Deliver(SlipEncoder().Encode(Message(0x0B, data).Write()));
+      Reply(replies);
     });
+  }
+  void Reply(const QList<QByteArray>& replies) {
+    for (const QByteArray& data : replies) Deliver(SlipEncoder().Encode(Message(0x0B, data).Write()));
   }
   void OnPacketError(QByteArrayView) override {}
 
@@ -168,6 +177,12 @@ TEST_F(SNPTest, ConnectingRegistersInitialisesAndWaitsForTheFunctionInterface) {
   EXPECT_EQ(screen.shown.size(), 2);
   EXPECT_TRUE(screen.shown.front().startsWith("connecting "));
   EXPECT_EQ(screen.shown.back(), "hidden");
+}
+
+TEST_F(SNPTest, AReplyThatComesBeforeTheRequestIsAllSentIsKept) {
+  instrument.answersAtOnce = true;
+  ASSERT_TRUE(link.Connect(0, instrument));
+  EXPECT_EQ(Commands(instrument.requests), (QList<int>{1, 11, 7, 9}));
 }
 
 TEST_F(SNPTest, AnInstrumentInUseRefusesTheConnection) {

@@ -86,35 +86,35 @@ bool SNP::SendMessage(const SNPMsg& message) {
   return SendBytes(message.Write());
 }
 
+void SNP::Expect(const SNPMsg& response) {
+  const std::scoped_lock lock(m_dispatchLock);
+  m_pendingResponse = response;
+  m_responseEvent.reset();
+}
+
 bool SNP::Exchange(QByteArrayView request, SNPMsg& response, std::chrono::milliseconds timeout) {
   // The reply is awaited before the request goes, so that one that comes at once is not missed.
-  {
-    const std::scoped_lock lock(m_dispatchLock);
-    m_pendingResponse = response;
-    m_responseEvent.reset();
-  }
+  Expect(response);
   SNPMsg message;
   message.SetFlags(kInternalFlags);
   message.SetAddressee(kLinkAddressee);
   message.SetSender(kOurAddress);
   message.SetData(request);
   std::ignore = SendMessage(message);
-  return WaitForResponse(response, timeout);
+  return AwaitExpected(response, timeout);
 }
 
 bool SNP::WaitForResponse(SNPMsg& response, std::chrono::milliseconds timeout) {
+  Expect(response);
+  return AwaitExpected(response, timeout);
+}
+
+bool SNP::AwaitExpected(SNPMsg& response, std::chrono::milliseconds timeout) {
   int attempts = 2;
   auto interval = timeout / 2;
   if (timeout > 1999ms) {
     attempts = static_cast<int>(timeout / 1000ms);
     interval = 1000ms;
-  }
-  {
-    const std::scoped_lock lock(m_dispatchLock);
-    if (m_pendingResponse.GetData() != response.GetData()) {
-      m_pendingResponse = response;
-      m_responseEvent.reset();
-    }
   }
   while (attempts > 0) {
     Clock::Sleep(1ms);

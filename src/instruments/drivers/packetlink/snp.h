@@ -118,6 +118,10 @@ class SNP : public LyraCommsLayer, public PacketConsumer, public StreamEventSink
 
  private:
   bool Exchange(QByteArrayView request, SNPMsg& response, std::chrono::milliseconds timeout);
+  /// Makes `response` the reply that is awaited: a reply that matches it from now on is kept until it is taken.
+  void Expect(const SNPMsg& response);
+  /// Waits for the reply that was expected last, which `response` then holds.
+  bool AwaitExpected(SNPMsg& response, std::chrono::milliseconds timeout);
   int MatchingResponse(const SNPMsg& message);
   void WakeBluetoothSerial();
 
