@@ -58,7 +58,8 @@ struct MaskItem {
   QChar character;
 };
 
-/// The literal that opens at `start` (the quote), up to its closing quote or the end of the mask.
+/// The literal whose opening quote is at the position, up to its closing quote or the end of the mask; the position
+/// moves past it.
 MaskItem ReadLiteral(const QString& mask, qsizetype& position) {
   MaskItem item{.kind = MaskItem::Kind::Literal};
   const qsizetype start = ++position;
