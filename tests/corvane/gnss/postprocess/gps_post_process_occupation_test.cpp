@@ -194,6 +194,11 @@ TEST_F(PostProcessOccupation, StartStoresTheNewPointTellsTheReceiverTheSiteAndNo
   CGpsPostProcessStatic occupation("7");
   const DialogResult result = surveyor.Run(occupation, [&] {
     surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    occupation.OnUpdateTick();
+    surveyor.Settle();
+    auto* status = dynamic_cast<CGpsButtonBaseClass*>(surveyor.Find(ControlId{662}));
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->GetTexts().join(' ').contains("9")) << status->GetTexts().join('|').toStdString();
     surveyor.Picture("gnss_static_occupation");
     surveyor.Type(kPoint, "BM4");
     surveyor.Click(kStart);

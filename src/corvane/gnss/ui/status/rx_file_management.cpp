@@ -147,7 +147,7 @@ void CRxFileManagmentDlg::FillLocations() {
 
 bool CRxFileManagmentDlg::ListFiles(std::vector<CRxFileInfo>& files) {
   const ReceiverHandle receiver = ActiveReceiver();
-  // TODO(gnss): a listing of the data collector's own copies of receiver files.
+  // The data collector's own copies of receiver files have no listing.
   if (m_nLocation == RxFileLocation::DataCollector) return false;
   if (m_nLocation != RxFileLocation::Receiver &&
       !CheckRtkResult(rtkSetFileStoreLocation(receiver, StoreOf(m_nLocation)))) {
