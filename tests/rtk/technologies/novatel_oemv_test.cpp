@@ -78,7 +78,7 @@ class ScriptedBoard {
     const std::lock_guard lock(m_lock);
     if (input.startsWith(kOemvBinarySync)) {
       if (input.size() < COemvHeader::kLength) return {};
-      const COemvHeader header = *DecodeOemvBinaryHeader(input);
+      const COemvHeader header = *DecodeBinaryHeader(input);
       const qsizetype length = header.headerLength + header.messageLength + 4;
       if (input.size() < length) return {};
       m_binary.emplace_back(header.messageId, input.mid(header.headerLength, header.messageLength));
@@ -218,6 +218,13 @@ TEST_F(NovatelOemvTest, SatelliteSystemsAndMasksFollowTheTrackingFlags) {
             (std::vector<QByteArray>{"LOG COM1 ECUTOFFA ONCE 0.00", "ECUTOFF 15.000000", "GLOECUTOFF 15.000000",
                                      "RTKELEVMASK USER 15.000000", "SBASCONTROL ENABLE AUTO"}));
 
+  const QByteArray header = ",COM1,0,70.0,FINESTEERING,1500,1.000,00000000,0,4000;";
+  m_script.Reply("LOG COM1 GLOECUTOFFA ONCE 0.00", "<OK\r\n" + AsciiLog("GLOECUTOFFA" + header + "90.0"));
+  m_script.Reply("LOG COM1 SBASCONTROLA ONCE 0.00", "<OK\r\n" + AsciiLog("SBASCONTROLA" + header + "ENABLE,0,NONE,0"));
+  unsigned mask = 0;
+  ASSERT_EQ(m_board.GetSvTracking(mask), Error::Ok);
+  EXPECT_EQ(mask, CNovatelOEMV::kGpsBit | CNovatelOEMV::kSbasBit) << "a GLONASS cut-off of 90 degrees tracks none";
+
   m_script.Clear();
   m_script.Reply("UNLOCKOUT 38", "<ERROR:PRN not locked out\r\n");
   EXPECT_EQ(m_board.EnableSv(rtkSvSystem::Glonass, 1), Error::Ok);
@@ -246,6 +253,12 @@ TEST_F(NovatelOemvTest, TheBoardIsIdentifiedByItsFirstComponentAndItsFirmwareDec
     EXPECT_EQ(m_board.GetCompatibleCorrectionFormat(wanted), compatible) << static_cast<int>(wanted);
   EXPECT_TRUE(m_board.IsCorrectionFormatUsable(Rtcm30, 3));
   EXPECT_FALSE(m_board.IsCorrectionFormatUsable(Rtcm30, 6));
+
+  m_script.Reply("LOG COM1 COMCONFIGA ONCE 0.00",
+                 "<OK\r\n" + AsciiLog("COMCONFIGA,COM2,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;0"));
+  int port = -1;
+  ASSERT_EQ(m_board.GetConnectedPort(port), Error::Ok);
+  EXPECT_EQ(port, 1) << "the log came out of COM2";
 
   m_script.Reply("LOG COM1 VERSIONA ONCE 0.00", "<OK\r\n" + VersionLog("3.700.9"));
   CRtkReceiverInfo info;

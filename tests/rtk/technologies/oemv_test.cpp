@@ -83,7 +83,7 @@ TEST(OemvProtocolTest, PatternsFallBackToTheLongestTailThatStillBeginsThem) {
 
 TEST(OemvProtocolTest, BinaryCommandsCarryTheirHeaderAndACheckedCrc) {
   const QByteArray command = OemvBinarySendHexCommand(OemvPortOfIndex(1), "\x01\xFF");
-  const auto header = DecodeOemvBinaryHeader(command);
+  const auto header = DecodeBinaryHeader(command);
   ASSERT_TRUE(header);
   EXPECT_EQ(header->headerLength, 28);
   EXPECT_EQ(header->messageId, kOemvSendHexId);
@@ -96,9 +96,9 @@ TEST(OemvProtocolTest, BinaryCommandsCarryTheirHeaderAndACheckedCrc) {
   damaged[30] = '\x07';
   EXPECT_EQ(CheckOemvBinaryMessage(damaged), rtkReceiverError::BadChecksum);
   EXPECT_EQ(CheckOemvBinaryMessage(command.chopped(1)), rtkReceiverError::BadReply);
-  EXPECT_FALSE(DecodeOemvBinaryHeader(command.mid(1)));
+  EXPECT_FALSE(DecodeBinaryHeader(command.mid(1)));
 
-  const COemvResponse reply = DecodeOemvBinaryResponse(BinaryReply(951, 1, QByteArray("OK\0\0", 4)), 5);
+  const COemvResponse reply = DecodeBinaryResponse(BinaryReply(951, 1, QByteArray("OK\0\0", 4)), 5);
   EXPECT_EQ(reply.m_messageId, 951);
   EXPECT_EQ(reply.m_status, COemvResponse::kOk);
   EXPECT_EQ(reply.m_text, u"OK");
@@ -119,7 +119,7 @@ TEST(OemvProtocolTest, TextRepliesAreJudgedWord_for_word) {
       {"<ok\r\n", rtkReceiverError::CommandRefused, true},
   };
   for (const Case& test : cases) {
-    const COemvResponse reply = DecodeOemvAbbreviatedResponse(test.line, 0);
+    const COemvResponse reply = DecodeAbbreviatedResponse(test.line, 0);
     EXPECT_EQ(reply.m_status == COemvResponse::kOk, test.result == rtkReceiverError::Ok);
     const OemvReplyVerdict verdict = JudgeOemvReply(reply.m_text);
     EXPECT_EQ(verdict.result, test.result) << test.line.toStdString();

@@ -179,7 +179,7 @@ bool IsOemvFirmware3800OrLater(const QString& softwareVersion) {
 }
 
 CNovatelOEMV::CNovatelOEMV()
-    : m_link([this](const OemvFrame& frame) { HandleMessage(frame); }),
+    : m_link([this](const OemvFrame& frame) { DispatchMessage(frame); }),
       m_dataPort(kCom2),
       m_passThrough(kPassThroughCapacity, framework::CCircularBuffer::WhenFull::OverwriteOldest) {}
 
@@ -370,6 +370,21 @@ rtkReceiverError CNovatelOEMV::GetDefaultSvTracking(unsigned& mask) {
   return Error::Ok;
 }
 
+rtkReceiverError CNovatelOEMV::QueryElevationCutoff(double& degrees) {
+  return QueryCutoff(u"ECUTOFFA"_qs, degrees);
+}
+
+rtkReceiverError CNovatelOEMV::QueryGlonassElevationCutoff(double& degrees) {
+  return QueryCutoff(u"GLOECUTOFFA"_qs, degrees);
+}
+
+rtkReceiverError CNovatelOEMV::QuerySbasControl(bool& enabled) {
+  QStringList fields;
+  if (const Error error = RequestLog(u"SBASCONTROLA"_qs, fields); error != Error::Ok) return error;
+  enabled = fields.value(0) == u"ENABLE";
+  return Error::Ok;
+}
+
 rtkReceiverError CNovatelOEMV::QueryCutoff(const QString& logName, double& degrees) {
   QStringList fields;
   if (const Error error = RequestLog(logName, fields); error != Error::Ok) return error;
@@ -381,12 +396,12 @@ rtkReceiverError CNovatelOEMV::QueryCutoff(const QString& logName, double& degre
 
 rtkReceiverError CNovatelOEMV::GetSvTracking(unsigned& mask) {
   double glonassCutoff = kUnset;
-  if (const Error error = QueryCutoff(u"GLOECUTOFFA"_qs, glonassCutoff); error != Error::Ok) return error;
-  QStringList sbas;
-  if (const Error error = RequestLog(u"SBASCONTROLA"_qs, sbas); error != Error::Ok) return error;
+  if (const Error error = QueryGlonassElevationCutoff(glonassCutoff); error != Error::Ok) return error;
+  bool sbas = false;
+  if (const Error error = QuerySbasControl(sbas); error != Error::Ok) return error;
   mask = kGpsBit;
   if (std::abs(glonassCutoff - kNoGlonassCutoff) > kSameAngle) mask |= kGlonassBit;
-  if (sbas.value(0) == u"ENABLE") mask |= kSbasBit;
+  if (sbas) mask |= kSbasBit;
   m_glonassTracking = (mask & kGlonassBit) != 0;
   m_sbasTracking = (mask & kSbasBit) != 0;
   return Error::Ok;
@@ -397,7 +412,7 @@ rtkReceiverError CNovatelOEMV::SetSvTracking(unsigned mask) {
   m_glonassTracking = (mask & kGlonassBit) != 0;
   m_sbasTracking = (mask & kSbasBit) != 0;
   double gpsCutoff = kUnset;
-  if (const Error error = QueryCutoff(u"ECUTOFFA"_qs, gpsCutoff); error != Error::Ok) return error;
+  if (const Error error = QueryElevationCutoff(gpsCutoff); error != Error::Ok) return error;
   if (const Error error = SetElevationCutoff(gpsCutoff); error != Error::Ok) return error;
   return SendSbasControl();
 }
@@ -448,24 +463,29 @@ bool CNovatelOEMV::IsFirmware3800OrLater() const {
   return IsOemvFirmware3800OrLater(m_softwareVersion);
 }
 
-void CNovatelOEMV::HandleMessage(const OemvFrame& frame) {
-  if (frame.kind == OemvMessageKind::Binary && frame.header) {
-    const QByteArrayView body = QByteArrayView(frame.bytes).sliced(frame.header->headerLength);
-    if (frame.header->messageId == COemvBestpos::kId) {
-      const std::lock_guard lock(m_dataLock);
-      TakeBestpos(m_bestpos.ReadBinary(body));
-    } else if (frame.header->messageId == COemvRefstation::kId) {
-      const std::lock_guard lock(m_dataLock);
-      TakeRefstation(m_refstation.ReadBinary(body));
-    } else if (std::ranges::find(kPassThroughIds, frame.header->messageId) != kPassThroughIds.end() &&
-               body.size() >= static_cast<qsizetype>(sizeof(std::uint32_t))) {
-      constexpr qsizetype kCountLength = 4;
-      const auto count = std::min<qsizetype>(qFromLittleEndian<std::uint32_t>(body.data()), body.size() - kCountLength);
-      AppendPassThrough(body.sliced(kCountLength, count));
-    }
-    return;
+void CNovatelOEMV::DispatchMessage(const OemvFrame& frame) {
+  if (frame.kind == OemvMessageKind::Binary && frame.header) HandleBinaryMessage(frame);
+  if (frame.kind == OemvMessageKind::AsciiLog) HandleAsciiMessage(frame);
+}
+
+void CNovatelOEMV::HandleBinaryMessage(const OemvFrame& frame) {
+  const QByteArrayView body = QByteArrayView(frame.bytes).sliced(frame.header->headerLength);
+  const std::uint16_t id = frame.header->messageId;
+  if (id == COemvBestpos::kId) {
+    const std::lock_guard lock(m_dataLock);
+    TakeBestpos(m_bestpos.ReadBinary(body));
+  } else if (id == COemvRefstation::kId) {
+    const std::lock_guard lock(m_dataLock);
+    TakeRefstation(m_refstation.ReadBinary(body));
+  } else if (std::ranges::find(kPassThroughIds, id) != kPassThroughIds.end()) {
+    constexpr qsizetype kCountLength = 4;
+    if (body.size() < kCountLength) return;
+    const auto count = std::min<qsizetype>(qFromLittleEndian<std::uint32_t>(body.data()), body.size() - kCountLength);
+    AppendPassThrough(body.sliced(kCountLength, count));
   }
-  if (frame.kind != OemvMessageKind::AsciiLog) return;
+}
+
+void CNovatelOEMV::HandleAsciiMessage(const OemvFrame& frame) {
   if (frame.name.contains(u"PASS")) {
     if (const std::optional<QByteArray> bytes = DecodeOemvPassThrough(frame.bytes)) AppendPassThrough(*bytes);
   } else if (frame.name == u"BESTPOSA") {

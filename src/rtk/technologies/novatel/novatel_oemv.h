@@ -218,6 +218,10 @@ class CNovatelOEMV : public CRtkTechnology {
   /// A one-shot ASCII log from COM1: its data fields.
   rtkReceiverError RequestLog(const QString& logName, QStringList& fields);
   rtkReceiverError SendHex(QByteArrayView bytes);
+  /// The board's cut-off angles in degrees, unset when it gives none, and whether it uses SBAS.
+  rtkReceiverError QueryElevationCutoff(double& degrees);
+  rtkReceiverError QueryGlonassElevationCutoff(double& degrees);
+  rtkReceiverError QuerySbasControl(bool& enabled);
   OemvLink& Link() { return m_link; }
 
  private:
@@ -236,8 +240,10 @@ class CNovatelOEMV : public CRtkTechnology {
   /// Reads how the board's ports are set up.
   rtkReceiverError RefreshComConfig();
   void AppendPassThrough(QByteArrayView bytes);
-  /// Runs on the link's reading thread.
-  void HandleMessage(const OemvFrame& frame);
+  // Run on the link's reading thread.
+  void DispatchMessage(const OemvFrame& frame);
+  void HandleBinaryMessage(const OemvFrame& frame);
+  void HandleAsciiMessage(const OemvFrame& frame);
   void TakeBestpos(bool read);
   void TakeRefstation(bool read);
   /// Under the data lock.

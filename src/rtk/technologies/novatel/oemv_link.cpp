@@ -109,7 +109,7 @@ OemvFramer::Result OemvFramer::Finish(OemvFrame& frame) {
   if (m_kind == OemvMessageKind::Binary) {
     if (m_buffer.size() >= COemvHeader::kLength) {
       const auto headerLength = static_cast<std::uint8_t>(m_buffer[kHeaderLengthAt]);
-      id = DecodeOemvBinaryHeader(m_buffer)->messageId;
+      id = DecodeBinaryHeader(m_buffer)->messageId;
       length = headerLength + qFromLittleEndian<std::uint16_t>(m_buffer.constData() + kMessageLengthAt) + kCrcLength;
     }
   } else if (const qsizetype end = m_buffer.indexOf(kLineEnd, m_scanned - 1); end >= 0) {
@@ -138,7 +138,7 @@ OemvFramer::Result OemvFramer::Finish(OemvFrame& frame) {
   switch (frame.kind) {
     case OemvMessageKind::Binary:
       sound = CheckOemvBinaryMessage(frame.bytes) == rtkReceiverError::Ok;
-      frame.header = DecodeOemvBinaryHeader(frame.bytes);
+      frame.header = DecodeBinaryHeader(frame.bytes);
       break;
     case OemvMessageKind::Nmea:
       sound = NmeaChecksumHolds(frame.bytes);
@@ -290,8 +290,8 @@ rtkReceiverError OemvLink::AwaitReply(Awaited what, std::uint16_t messageId, COe
   const rtkReceiverError result = Await(what, sameId, frame, timeout);
   if (result != rtkReceiverError::Ok) return result;
   const auto tick = static_cast<std::uint32_t>(frame.received.time_since_epoch().count());
-  reply = what == Awaited::AsciiReply ? DecodeOemvAbbreviatedResponse(frame.bytes, tick)
-                                      : DecodeOemvBinaryResponse(frame.bytes, tick);
+  reply = what == Awaited::AsciiReply ? DecodeAbbreviatedResponse(frame.bytes, tick)
+                                      : DecodeBinaryResponse(frame.bytes, tick);
   return rtkReceiverError::Ok;
 }
 
@@ -345,7 +345,7 @@ rtkReceiverError OemvLink::SendBinaryCommand(QByteArrayView message, int retries
 rtkReceiverError OemvLink::SendBinaryCommandForLog(QByteArrayView message, std::uint16_t logId, OemvFrame& log,
                                                    int retries, std::chrono::milliseconds timeout) {
   const std::lock_guard lock(m_commandLock);
-  const auto command = DecodeOemvBinaryHeader(message);
+  const auto command = DecodeBinaryHeader(message);
   if (!command) return rtkReceiverError::Failed;
   rtkReceiverError result = rtkReceiverError::NoFreshData;
   for (int attempt = 0; attempt <= retries; ++attempt) {

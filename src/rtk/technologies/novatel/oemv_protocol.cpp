@@ -45,7 +45,7 @@ T Get(QByteArrayView bytes, qsizetype at) {
 }
 
 /// The port numbering of the binary SENDHEX command.
-std::uint32_t AllPortOf(int port) {
+std::uint32_t OemvPortToAllPort(int port) {
   switch (port) {
     case kCom1:
       return 1;
@@ -147,7 +147,7 @@ QByteArray BuildOemvBinaryCommand(std::uint16_t messageId, QByteArrayView body) 
   return message;
 }
 
-std::optional<COemvHeader> DecodeOemvBinaryHeader(QByteArrayView message) {
+std::optional<COemvHeader> DecodeBinaryHeader(QByteArrayView message) {
   if (message.size() < COemvHeader::kLength || !message.startsWith(QByteArrayView(kOemvBinarySync, 3)))
     return std::nullopt;
   COemvHeader header;
@@ -168,7 +168,7 @@ std::optional<COemvHeader> DecodeOemvBinaryHeader(QByteArrayView message) {
 }
 
 rtkReceiverError CheckOemvBinaryMessage(QByteArrayView message) {
-  const auto header = DecodeOemvBinaryHeader(message);
+  const auto header = DecodeBinaryHeader(message);
   if (!header || header->headerLength < COemvHeader::kLength) return rtkReceiverError::BadReply;
   const qsizetype covered = qsizetype{header->headerLength} + header->messageLength;
   if (message.size() < covered + kCrcLength) return rtkReceiverError::BadReply;
@@ -186,10 +186,10 @@ bool CheckOemvAsciiCrc(QByteArrayView line) {
   return ok && stored == OemvCrc32(line.sliced(1, star - 1));
 }
 
-COemvResponse DecodeOemvBinaryResponse(QByteArrayView message, std::uint32_t receivedTick) {
+COemvResponse DecodeBinaryResponse(QByteArrayView message, std::uint32_t receivedTick) {
   COemvResponse response;
   response.m_receivedTick = receivedTick;
-  const auto header = DecodeOemvBinaryHeader(message);
+  const auto header = DecodeBinaryHeader(message);
   if (!header) return response;
   response.m_messageId = header->messageId;
   const qsizetype bodyAt = header->headerLength;
@@ -201,7 +201,7 @@ COemvResponse DecodeOemvBinaryResponse(QByteArrayView message, std::uint32_t rec
   return response;
 }
 
-COemvResponse DecodeOemvAbbreviatedResponse(QByteArrayView line, std::uint32_t receivedTick) {
+COemvResponse DecodeAbbreviatedResponse(QByteArrayView line, std::uint32_t receivedTick) {
   COemvResponse response;
   response.m_receivedTick = receivedTick;
   QByteArrayView text = line.startsWith('<') ? line.sliced(1) : line;
@@ -243,7 +243,7 @@ QByteArray OemvSbasControlCommand(bool enable) {
 
 QByteArray OemvBinarySendHexCommand(int port, QByteArrayView bytes) {
   QByteArray body;
-  Put<std::uint32_t>(body, AllPortOf(port));
+  Put<std::uint32_t>(body, OemvPortToAllPort(port));
   Put<std::uint32_t>(body, static_cast<std::uint32_t>(bytes.size()));
   body.append(bytes);
   return BuildOemvBinaryCommand(kOemvSendHexId, body);

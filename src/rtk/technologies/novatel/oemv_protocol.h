@@ -91,7 +91,7 @@ inline constexpr char kOemvBinarySync[] = "\xAA\x44\x12";
 /// CRC over both.
 [[nodiscard]] QByteArray BuildOemvBinaryCommand(std::uint16_t messageId, QByteArrayView body);
 /// The header of a whole binary message; nothing when it is shorter than a header or lacks the sync bytes.
-[[nodiscard]] std::optional<COemvHeader> DecodeOemvBinaryHeader(QByteArrayView message);
+[[nodiscard]] std::optional<COemvHeader> DecodeBinaryHeader(QByteArrayView message);
 /// Ok when the message holds its header, its body and a CRC that matches; BadReply when it is cut short,
 /// BadChecksum when the CRC differs.
 [[nodiscard]] rtkReceiverError CheckOemvBinaryMessage(QByteArrayView message);
@@ -111,9 +111,9 @@ struct COemvResponse {
 };
 
 /// The reply of a binary message that has been checked: its response id, then the text.
-[[nodiscard]] COemvResponse DecodeOemvBinaryResponse(QByteArrayView message, std::uint32_t receivedTick);
+[[nodiscard]] COemvResponse DecodeBinaryResponse(QByteArrayView message, std::uint32_t receivedTick);
 /// "<OK" or "<ERROR:..." with its line end.
-[[nodiscard]] COemvResponse DecodeOemvAbbreviatedResponse(QByteArrayView line, std::uint32_t receivedTick);
+[[nodiscard]] COemvResponse DecodeAbbreviatedResponse(QByteArrayView line, std::uint32_t receivedTick);
 
 /// What a text reply makes of an ASCII command's attempt.
 struct OemvReplyVerdict {
