@@ -494,6 +494,19 @@ TEST_F(QuickStartSurvey, CancellingAsksFirstAndLeavesTheJobWithoutASetup) {
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("BASE_1"), nullptr);
 }
 
+TEST_F(QuickStartSurvey, ANewBaseIsCalibratedOnlyOverTheOneKnownStationItIsSetUpOn) {
+  CGpsEasyStartSurveyWizard baseAndRover(EasyStartSetupMode::BaseAndRover, EasyStartKind::StartSurvey);
+  baseAndRover.m_basePointKind = 0;
+  EXPECT_TRUE(baseAndRover.IsBaseNotCalibrated()) << "no station stands where the base is";
+  baseAndRover.m_matchingStations = {"PILLAR"};
+  EXPECT_FALSE(baseAndRover.IsBaseNotCalibrated()) << "the base is set up over the station PILLAR";
+  baseAndRover.m_matchingStations = {"PILLAR", "MAST"};
+  EXPECT_TRUE(baseAndRover.IsBaseNotCalibrated()) << "two stations leave the base unknown";
+  baseAndRover.m_matchingStations = {"PILLAR"};
+  baseAndRover.m_baseChanged = true;
+  EXPECT_TRUE(baseAndRover.IsBaseNotCalibrated()) << "the rover hears another base than the one set up";
+}
+
 TEST_F(QuickStartSurvey, ABaseWithoutGridCoordinatesFinishesWithALocalSiteAtTheBase) {
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.Reset();

@@ -94,7 +94,8 @@ int CGpsEasyStartSurveyWizard::RequiredVerticalPoints() const {
 }
 
 bool CGpsEasyStartSurveyWizard::IsBaseNotCalibrated() const {
-  if (m_basePointKind == 0) return true;
+  // A new base is on the grid only when it is being set up over the one known station found where it stands.
+  if (m_basePointKind == 0) return !(IsSettingUpBase() && HasSingleStationCandidate());
   const CPointRecord* point = FindPoint(m_basePointName);
   if (!point) return true;
   if (point->IsAutonomousGnss()) return !point->IsCalibrationPoint();
