@@ -10,6 +10,7 @@
 #include "instruments/instruments.h"
 #include "jobfile/records/level_records.h"
 #include "platform/resources.h"
+#include "support/fake_device.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -60,6 +61,9 @@ class InstrumentList : public testing::Test {
     test::Surveyor::Settle();
   }
 
+  /// The cable port of a new instrument, so that opening it never reaches a port of the machine that another program
+  /// holds.
+  test::FakeDevice line;
   test::ScriptedInstrument instrument;
   test::Surveyor surveyor;
   JobBuilder job;
