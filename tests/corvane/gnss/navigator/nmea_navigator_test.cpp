@@ -13,6 +13,8 @@ namespace {
 
 constexpr DialogId kTargetPrompt{20871};
 constexpr DialogId kPointPrompt{2030};
+constexpr DialogId kGnssStatus{1941};
+constexpr ControlId kStatus{1188};
 constexpr ControlId kTabs{489};
 constexpr ControlId kTarget{3459};
 constexpr ControlId kStore{3460};
@@ -67,6 +69,9 @@ TEST_F(NmeaNavigator, TheTargetPageGuidesToTheRememberedTargetByOffsetsOrByDirec
     surveyor.Click(kShowGrid);
     EXPECT_TRUE(WaitForText(kPositionValue, FormatCoordinate(RoverGrid().y)));
     surveyor.Picture("nmea_navigator_position");
+    surveyor.Expect(kGnssStatus, [&] { surveyor.Cancel(); });
+    surveyor.Click(kStatus);
+    EXPECT_TRUE(navigator->IsUpdating()) << "the navigator reads on once the status is closed";
     surveyor.Cancel();
   });
   navigator.reset();

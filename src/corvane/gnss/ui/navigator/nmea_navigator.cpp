@@ -166,8 +166,10 @@ CNmeaNavigatorTabPageMap::CNmeaNavigatorTabPageMap(CNmeaNavigator& navigator)
                     map_pick::kPolylines | map_pick::kAlignments);
   m_map.SetContextMenu(true);
   m_map.SetMapCommands(true);
-  OnMessage(CMapCtrl::kMsgMapNotify, [this](Param notify, Param) {
-    OnMapNotify(*notify.As<const CMapCtrl::MapNotify*>());
+  OnMessage(CMapCtrl::kMsgMapNotify, [this](Param parameter, Param) {
+    const auto& notify = *parameter.As<const CMapCtrl::MapNotify*>();
+    if (notify.code == CMapCtrl::PickCode::Point) OnMapPick(notify.record);
+    if (notify.code == CMapCtrl::PickCode::Line) OnMapEdit(notify.record);
     return 0;
   });
 }
@@ -184,14 +186,14 @@ void CNmeaNavigatorTabPageMap::OnActivate(bool active) {
   }
 }
 
-void CNmeaNavigatorTabPageMap::OnMapNotify(const CMapCtrl::MapNotify& notify) {
-  if (notify.code == CMapCtrl::PickCode::Point) {
-    CPointDetails details(AsPoint(notify.record), this);
-    std::ignore = details.DoModal();
-  } else if (notify.code == CMapCtrl::PickCode::Line) {
-    // TODO(curves): a line opens the polyline or the alignment editor.
-    std::ignore = ViewPolylinePoints(notify.record, this);
-  }
+void CNmeaNavigatorTabPageMap::OnMapPick(CRecord* record) {
+  CPointDetails details(AsPoint(record), this);
+  std::ignore = details.DoModal();
+}
+
+void CNmeaNavigatorTabPageMap::OnMapEdit(CRecord* record) {
+  // TODO(curves): a line opens the polyline or the alignment editor.
+  std::ignore = ViewPolylinePoints(record, this);
 }
 
 CNmeaNavigatorTabPageTarget::CNmeaNavigatorTabPageTarget(CNmeaNavigator& navigator)
@@ -199,14 +201,18 @@ CNmeaNavigatorTabPageTarget::CNmeaNavigatorTabPageTarget(CNmeaNavigator& navigat
       m_display(static_cast<Display>(GetProfileInt(kProfileSection, kDisplayKey, 0) == 1 ? 1 : 0)) {
   m_indicator.SetReferenceIcons(kTargetIcon, kTargetIcon);
   m_indicator.SetHeadingView(true);
-  OnClick(kShowNorthEast, [this] {
-    m_display = Display::NorthEast;
-    UpdatePage();
-  });
-  OnClick(kShowDirection, [this] {
-    m_display = Display::DirectionDistance;
-    UpdatePage();
-  });
+  OnClick(kShowNorthEast, [this] { OnShowNorthEast(); });
+  OnClick(kShowDirection, [this] { OnShowDirection(); });
+}
+
+void CNmeaNavigatorTabPageTarget::OnShowNorthEast() {
+  m_display = Display::NorthEast;
+  UpdatePage();
+}
+
+void CNmeaNavigatorTabPageTarget::OnShowDirection() {
+  m_display = Display::DirectionDistance;
+  UpdatePage();
 }
 
 CNmeaNavigatorTabPageTarget::~CNmeaNavigatorTabPageTarget() {
@@ -279,7 +285,11 @@ CNmeaNavigatorTabPagePosition::CNmeaNavigatorTabPagePosition(CNmeaNavigator& nav
     : CNmeaNavigatorTabPage(navigator, kPositionLayout) {
   OnClick(kShowGeodetic, [this] { OnShowGeodetic(); });
   OnClick(kShowGrid, [this] { OnShowGrid(); });
-  OnClick(kStatus, [this] { std::ignore = m_navigator.ShowReceiverStatus(); });
+  OnClick(kStatus, [this] { OnShowStatus(); });
+}
+
+void CNmeaNavigatorTabPagePosition::OnShowStatus() {
+  std::ignore = m_navigator.ShowReceiverStatus();
 }
 
 void CNmeaNavigatorTabPagePosition::DoDataExchange(CDataExchange& dx) {
@@ -369,10 +379,12 @@ void CNmeaNavigatorTabPagePosition::OnShowGrid() {
 CNmeaGpsPointPrompt::CNmeaGpsPointPrompt(Window* parent) : CDialogCE(kPromptLayout, parent) {
   ShowOkButton();
   ShowCancelButton();
-  OnClick(kClearTarget, [this] {
-    m_name.clear();
-    EndDialog(DialogResult::Ok);
-  });
+  OnClick(kClearTarget, [this] { OnClearTarget(); });
+}
+
+void CNmeaGpsPointPrompt::OnClearTarget() {
+  m_name.clear();
+  EndDialog(DialogResult::Ok);
 }
 
 void CNmeaGpsPointPrompt::DoDataExchange(CDataExchange& dx) {

@@ -36,7 +36,10 @@ class CNmeaNavigatorTabPageMap : public CNmeaNavigatorTabPage {
   void DoDataExchange(CDataExchange& dx) override;
 
  private:
-  void OnMapNotify(const CMapCtrl::MapNotify& notify);
+  /// A point tapped on the map shows its details.
+  void OnMapPick(CRecord* record);
+  /// A line tapped on the map opens for viewing.
+  void OnMapEdit(CRecord* record);
 
   CTrackMapCtrl m_map;
 };
@@ -58,6 +61,8 @@ class CNmeaNavigatorTabPageTarget : public CNmeaNavigatorTabPage {
   void OnInitDialog() override;
 
  private:
+  void OnShowNorthEast();
+  void OnShowDirection();
   void ShowTargetLine();
   void ShowOffsets(const TargetGuidance& guidance);
   void ShowDirectionAndDistance(const TargetGuidance& guidance);
@@ -85,6 +90,7 @@ class CNmeaNavigatorTabPagePosition : public CNmeaNavigatorTabPage {
  private:
   void OnShowGeodetic();
   void OnShowGrid();
+  void OnShowStatus();
   void ShowValues(const QString& first, const QString& second, const QString& third);
 
   Kind m_kind = Kind::Geodetic;
@@ -102,6 +108,8 @@ class CNmeaGpsPointPrompt : public CDialogCE {
   void OnInitDialog() override;
 
  private:
+  void OnClearTarget();
+
   CCompoundExistingPointControl m_pointRow;
 };
 
