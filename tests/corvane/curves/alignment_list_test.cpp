@@ -85,7 +85,7 @@ TEST_F(AlignmentList, ListsTheJobsAlignmentsWithTheirStartsAndDeletesAllButThose
     EXPECT_EQ(listed.contains("Main"), !roadAlignmentIsTemporary) << "a temporary road alignment stays off this list";
     EXPECT_EQ(List().GetItemText(0, 1), "Point PB");
     EXPECT_EQ(List().GetItemText(1, 1), "N 2,000.000, E 1,000.000, Z 50.000");
-    EXPECT_FALSE(surveyor.IsEnabled(kEdit)) << "there is no editor to open yet";
+    EXPECT_TRUE(surveyor.IsEnabled(kEdit)) << "one alignment chosen opens in the editor";
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
       surveyor.Picture(QString("alignment_list_%1").arg(size.width()));

@@ -6,6 +6,7 @@
 
 #include "corvane/controls/lines/alignment_elements.h"
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/curves/ui/alignment_editor.h"
 #include "corvane/curves/ui/alignment_pob_prompt.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
@@ -197,7 +198,7 @@ void CEditAlignment::OnInitDialog() {
   m_list.AddColumn(framework::LoadResourceString(kNameHeading));
   m_list.AddColumn(framework::LoadResourceString(kStartHeading));
   m_profile->LinkToDocumentScale(true);
-  // TODO(curves): New and Edit open the alignment editor, and the menu creates points along the alignment.
+  // New waits for the segment dialog, without which a new alignment could get no segment.
   ShowDlgItem(kNew, false);
   FillAndSelectIndex(0);
 }
@@ -253,7 +254,7 @@ void CEditAlignment::RefreshSelection() {
   m_profile->ClearPreviewAndRedraw(true);
   const std::size_t chosen = m_list.GetSelectedItems().size();
   EnableDlgItem(kDelete, chosen >= 1);
-  EnableDlgItem(kEdit, false);
+  EnableDlgItem(kEdit, chosen == 1);
   if (chosen == 0) return;
   CPolyRecord* alignment = GetSelectedAlignment(true);
   alignment->SetHighlightedSegment(-1);
@@ -290,7 +291,16 @@ bool CEditAlignment::CanCloseAll(bool opening) {
 }
 
 void CEditAlignment::OnEdit() {
-  // TODO(curves): the alignment editor, which writes again every road that shares the alignment.
+  CPolyRecord* alignment = GetSelectedAlignment(false);
+  if (!alignment) return;
+  const int row = m_list.GetSelectedItem();
+  CEditAlignmentEditor editor(IsViewOnlyAlignment(*alignment), *alignment, this);
+  if (editor.DoModal() == DialogResult::Ok && editor.CanEdit()) {
+    editor.CopyInto(*alignment);
+    CCorvaneDoc* job = GetJobDocument();
+    std::ignore = alignment->IsEmpty() ? job->DeletePolyline(*alignment) : job->SavePolyline(*alignment);
+  }
+  FillAndSelectIndex(row);
 }
 
 void CEditAlignment::OnDelete() {

@@ -1,0 +1,189 @@
+#include "corvane/curves/ui/alignment_editor.h"
+
+#include "corvane/controls/rows/location_row.h"
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/arc_segment.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/core/segments/vertical_segments.h"
+#include "corvane/curves/ui/alignment_list.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
+#include "corvane/jobdata/record_database.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kEditorLayout{2044};
+constexpr DialogId kListLayout{2050};
+constexpr ControlId kTabs{601};
+constexpr ControlId kList{1247};
+constexpr ControlId kFirstLine{1246};
+constexpr ControlId kSecondLine{1250};
+constexpr ControlId kDelete{325};
+constexpr ControlId kStartStation{511};
+constexpr ControlId kStart{646};
+constexpr ControlId kName{336};
+constexpr ControlId kLayer{1467};
+constexpr ControlId kListEdit{1249};
+constexpr TextId kAskDelete{2303};
+constexpr TextId kDiscardChanges{2042};
+constexpr TextId kStartNeedsElevation{2302};
+constexpr int kHorizontalTab = 0;
+constexpr int kVerticalTab = 1;
+constexpr int kStartTab = 2;
+constexpr int kGeneralTab = 3;
+
+/// An alignment of a line and a left-turning arc, with a profile of one grade.
+class AlignmentEditor : public testing::Test {
+ protected:
+  AlignmentEditor() {
+    const CLocation start{1000, 2000, 50};
+    alignment.SetStartLocation(start);
+    alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(start, CLocation{1100, 2000, 50}));
+    alignment.AppendAlignmentSegment(std::make_unique<CArcSegment>(CLocation{1100, 2000}, CLocation{1100, 2100},
+                                                                   CLocation{1200, 2100}, Turn::Left, true));
+    alignment.AppendAlignmentSegment(
+        std::make_unique<CVerticalLineSegment>(CLocation{0, 0, 50}, CLocation{100, 0, 52}));
+    alignment.SetName("Kerb");
+  }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+  CPolyRecord alignment{PolyKind::Alignment};
+};
+
+TEST_F(AlignmentEditor, ListsEachChainWithItsEndLineAndDeletesSegmentsOnTheCopyOnly) {
+  CEditAlignmentEditor editor(false, alignment);
+  surveyor.Expect(kEditorLayout, [&] {
+    QStringList lines = surveyor.Entries(kList);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("Line")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("Arc, tangent")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("left")) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], "End");
+    EXPECT_FALSE(surveyor.IsEnabled(kDelete)) << "the end line is chosen on opening";
+    EXPECT_TRUE(surveyor.Text(kFirstLine).startsWith("Station")) << "the end line shows where the alignment ends";
+
+    surveyor.Choose(kList, 1);
+    EXPECT_TRUE(surveyor.IsEnabled(kDelete));
+    EXPECT_EQ(surveyor.Text(kFirstLine), "Station " + FormatStation(100));
+    surveyor.Picture("alignment_editor_horizontal");
+    EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+
+    surveyor.ExpectMessage(kAskDelete, DialogResult::No);
+    surveyor.Click(kDelete);
+    EXPECT_EQ(surveyor.Entries(kList).size(), 3) << "No keeps the segment";
+    surveyor.ExpectMessage(kAskDelete, DialogResult::Yes);
+    surveyor.Click(kDelete);
+    lines = surveyor.Entries(kList);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_FALSE(surveyor.IsEnabled(kDelete)) << "deleting the last segment leaves the end line chosen";
+
+    surveyor.Choose(kTabs, kVerticalTab);
+    lines = surveyor.Entries(kList);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "Grade, length " + FormatDistance(100) + ", " + FormatPercent(0.02));
+    surveyor.Choose(kList, 0);
+    EXPECT_EQ(surveyor.Text(kSecondLine), "Elevation " + FormatElevation(50));
+    surveyor.Picture("alignment_editor_vertical");
+
+    surveyor.ExpectMessage(kDiscardChanges, DialogResult::No);
+    surveyor.Cancel();
+    EXPECT_TRUE(surveyor.IsOpen(kEditorLayout)) << "No keeps the changed editor open";
+    surveyor.Ok();
+  });
+  ASSERT_EQ(editor.DoModal(), DialogResult::Ok);
+  EXPECT_EQ(alignment.GetHorizontalSegmentCount(), 2) << "the caller's alignment waits for the copy";
+  CPolyRecord result{PolyKind::Alignment};
+  editor.CopyInto(result);
+  EXPECT_EQ(result.GetHorizontalSegmentCount(), 1);
+  EXPECT_EQ(result.GetName(), "Kerb");
+}
+
+TEST_F(AlignmentEditor, AnUnchangedEditorCancelsWithoutAQuestion) {
+  CEditAlignmentEditor editor(false, alignment);
+  surveyor.Expect(kEditorLayout, [&] {
+    for (const int tab : {kVerticalTab, kStartTab, kGeneralTab, kHorizontalTab}) surveyor.Choose(kTabs, tab);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(editor.DoModal(), DialogResult::Cancel);
+  EXPECT_THAT(surveyor.Messages(), testing::IsEmpty());
+}
+
+TEST_F(AlignmentEditor, AViewOnlyEditorShowsAVerticalCircularCurveAndOffersNoChange) {
+  ASSERT_TRUE(alignment.RemoveAlignmentSegment(0, Chain::Vertical));
+  alignment.AppendAlignmentSegment(
+      std::make_unique<CVerticalCircCurveSegment>(CLocation{0, 0, 50}, CLocation{100, 0, 51}, 0.02, -0.01, 3000.0));
+  CEditAlignmentEditor editor(true, alignment);
+  surveyor.Expect(kEditorLayout, [&] {
+    surveyor.Choose(kList, 0);
+    EXPECT_FALSE(surveyor.IsEnabled(kDelete));
+    surveyor.Choose(kTabs, kVerticalTab);
+    surveyor.Choose(kList, 0);
+    EXPECT_EQ(surveyor.Entries(kList).front(), "Circular curve, radius " + FormatDistance(3000) + ", " +
+                                                   FormatPercent(0.02) + " to " + FormatPercent(-0.01));
+    EXPECT_FALSE(surveyor.IsEnabled(kDelete));
+    surveyor.Choose(kTabs, kStartTab);
+    EXPECT_FALSE(surveyor.IsEnabled(kStart));
+    EXPECT_FALSE(surveyor.IsEnabled(kStartStation));
+    surveyor.Choose(kTabs, kGeneralTab);
+    EXPECT_FALSE(surveyor.IsEnabled(kName));
+    EXPECT_FALSE(surveyor.IsEnabled(kLayer));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(editor.DoModal(), DialogResult::Cancel);
+  EXPECT_THAT(surveyor.Messages(), testing::IsEmpty());
+}
+
+TEST_F(AlignmentEditor, AKeyedInStartNeedsAnElevationAndTheStartAndNameReachTheCopy) {
+  const test::ControlPath elevation{kStart, CCompoundLocationControl::kElevation};
+  const test::ControlPath easting{kStart, CCompoundLocationControl::kEasting};
+  CEditAlignmentEditor editor(false, alignment);
+  surveyor.Expect(kEditorLayout, [&] {
+    surveyor.Choose(kTabs, kStartTab);
+    surveyor.Type(elevation, "");
+    surveyor.ExpectMessage(kStartNeedsElevation);
+    surveyor.Choose(kTabs, kGeneralTab);
+    EXPECT_TRUE(surveyor.IsVisible(kStart)) << "a start without elevation keeps the page";
+    surveyor.Type(elevation, "55");
+    surveyor.Type(easting, "1010");
+    surveyor.Type(kStartStation, "500");
+    surveyor.Choose(kTabs, kGeneralTab);
+    surveyor.Picture("alignment_editor_general");
+    surveyor.Type(kName, "Kerb 2");
+    surveyor.Ok();
+  });
+  ASSERT_EQ(editor.DoModal(), DialogResult::Ok);
+  const CPolyRecord& copy = editor.GetWorkingCopy();
+  EXPECT_EQ(copy.GetName(), "Kerb 2");
+  EXPECT_DOUBLE_EQ(copy.GetStartStation(), 500);
+  EXPECT_DOUBLE_EQ(copy.GetStartPointLocation().z, 55);
+  EXPECT_DOUBLE_EQ(copy.GetFirstSegment()->GetStartLocation().x, 1010) << "the alignment moves to its new start";
+}
+
+TEST_F(AlignmentEditor, TheListsEditWritesTheChangedAlignmentBack) {
+  ASSERT_TRUE(job.SavePolyline(alignment));
+  surveyor.Expect(kListLayout, [&] {
+    EXPECT_TRUE(surveyor.IsEnabled(kListEdit));
+    surveyor.Expect(kEditorLayout, [&] {
+      surveyor.Choose(kTabs, kGeneralTab);
+      surveyor.Type(kName, "Ditch");
+      surveyor.Ok();
+    });
+    surveyor.Click(kListEdit);
+    EXPECT_EQ(surveyor.Entries(kList), QStringList({"Ditch"}));
+    surveyor.Cancel();
+  });
+  CEditAlignment list;
+  std::ignore = list.DoModal();
+  QStringList names;
+  for (const CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+    if (const auto* stored = dynamic_cast<const CPolyRecord*>(record)) names << stored->GetName();
+  }
+  EXPECT_EQ(names, QStringList({"Ditch"}));
+}
+
+}  // namespace
+}  // namespace corvane
