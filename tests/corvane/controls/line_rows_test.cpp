@@ -68,6 +68,31 @@ TEST_F(LineRows, TheSetEditorChangesTheRowsLineOnlyOnOk) {
   EXPECT_EQ(line.GetPointCount(), 3) << "the screen's line is a copy until the screen reads its rows";
 }
 
+TEST_F(LineRows, TheAlignmentEditorChangesTheRowsAlignmentOnlyOnOk) {
+  CCompoundLineControl row;
+  CPolyRecord line = HalfCircle();
+  line.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{10, 0, 0}, CLocation{10, -10, 0}));
+  RowScreen screen({"Line"}, [&](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, row, line); });
+  surveyor.Run(screen, [&] {
+    for (const bool keep : {false, true}) {
+      surveyor.Expect(DialogId{2044}, [&] {
+        surveyor.Choose(ControlId{1247}, 0);
+        surveyor.ExpectMessage(TextId{2303}, DialogResult::Yes);
+        surveyor.Click(ControlId{325});
+        if (keep) {
+          surveyor.Ok();
+        } else {
+          surveyor.ExpectMessage(TextId{2042}, DialogResult::Yes);
+          surveyor.Cancel();
+        }
+      });
+      Choose(ControlId{32907});
+      EXPECT_EQ(row.GetLine().GetHorizontalSegmentCount(), keep ? 1 : 2);
+    }
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(LineRows, ReversingTurnsTheLineRoundAndTwiceGivesItBack) {
   CCompoundLineControl row;
   CPolyRecord through(PolyKind::Polyline);

@@ -5,6 +5,7 @@
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
+#include "corvane/curves/ui/alignment_editor.h"
 #include "corvane/curves/ui/alignment_list.h"
 #include "corvane/curves/ui/polyline_list.h"
 #include "corvane/document/job_document.h"
@@ -157,6 +158,7 @@ CCompoundLineControl::CCompoundLineControl(DialogId layout, MenuId menu) : CComp
   OnClick(kReverse, [this] { std::ignore = Reverse(); });
   OnClick(kClear, &CCompoundLineControl::Clear);
   OnClick(kEditAsSet, &CCompoundLineControl::EditAsSet);
+  OnClick(kEditAlignment, &CCompoundLineControl::EditAlignment);
   OnClick(kChoosePolyline, &CCompoundLineControl::ChoosePolyline);
   OnClick(kChooseAlignment, &CCompoundLineControl::ChooseAlignment);
 }
@@ -224,8 +226,8 @@ void CCompoundLineControl::PrepareMenu(Menu& menu) {
   menu.EnableItem(kReverse, hasLine);
   menu.EnableItem(kClear, hasLine);
   menu.EnableItem(kEditAsSet, m_line.GetKind() != PolyKind::Alignment);
-  // TODO(curves): the alignment editor of 32907.
-  menu.EnableItem(kEditAlignment, false);
+  // Without the segment dialog the editor cannot make an alignment, so it opens on one only.
+  menu.EnableItem(kEditAlignment, hasLine && m_line.GetKind() == PolyKind::Alignment);
   menu.EnableItem(kChoosePolyline, JobHasLine(PolyKind::Polyline));
   menu.EnableItem(kChooseAlignment, JobHasLine(PolyKind::Alignment));
 }
@@ -236,6 +238,20 @@ void CCompoundLineControl::EditAsSet() {
   if (editor.DoModal() == DialogResult::Ok) {
     m_line.ShareData(editor.m_polyline);
     if (IsStored() && m_line.IsEmpty()) DeleteStoredLine();
+    NotifyLineChanged();
+  }
+  RefreshLine();
+}
+
+void CCompoundLineControl::EditAlignment() {
+  CEditAlignmentEditor editor(IsViewOnlyAlignment(m_line), m_line);
+  if (editor.DoModal() == DialogResult::Ok && editor.CanEdit()) {
+    editor.CopyInto(m_line);
+    if (IsStored() && m_line.IsEmpty()) {
+      DeleteStoredLine();
+    } else if (IsStored()) {
+      m_line.MarkChanged();
+    }
     NotifyLineChanged();
   }
   RefreshLine();

@@ -52,6 +52,7 @@ class CCompoundLineControl : public CCompoundControl {
 
  private:
   void EditAsSet();
+  void EditAlignment();
   void ChoosePolyline();
   void ChooseAlignment();
   void PickOnMap();

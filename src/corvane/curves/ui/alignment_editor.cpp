@@ -6,6 +6,7 @@
 #include "corvane/core/segments/segment.h"
 #include "corvane/core/segments/spiral_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
+#include "corvane/curves/ui/alignment_list.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -424,6 +425,14 @@ void CEditAlignmentEditor::OnInitDialog() {
 bool CEditAlignmentEditor::QueryCancel() {
   if (!CanEdit() || !IsModified()) return true;
   return MessageBoxByIdType(kDiscardChanges, MessageStyle::YesNo | MessageStyle::Warning) == DialogResult::Yes;
+}
+
+bool EditJobAlignment(CPolyRecord& alignment, Window* parent) {
+  CEditAlignmentEditor editor(IsViewOnlyAlignment(alignment), alignment, parent);
+  if (editor.DoModal() != DialogResult::Ok || !editor.CanEdit()) return false;
+  editor.CopyInto(alignment);
+  CCorvaneDoc* job = GetJobDocument();
+  return alignment.IsEmpty() ? job->DeletePolyline(alignment) : job->SavePolyline(alignment);
 }
 
 }  // namespace corvane

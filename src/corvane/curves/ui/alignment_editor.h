@@ -138,4 +138,8 @@ class CEditAlignmentEditor : public CDialogCE {
   std::unique_ptr<CEditAlignmentGeneral> m_generalPage;
 };
 
+/// Runs the editor on an alignment of the job, view-only when it cannot be edited, and on OK writes the change into it
+/// and the job; an alignment left without segments is deleted. True when the alignment was written or deleted.
+bool EditJobAlignment(CPolyRecord& alignment, Window* parent = nullptr);
+
 }  // namespace corvane

@@ -294,12 +294,7 @@ void CEditAlignment::OnEdit() {
   CPolyRecord* alignment = GetSelectedAlignment(false);
   if (!alignment) return;
   const int row = m_list.GetSelectedItem();
-  CEditAlignmentEditor editor(IsViewOnlyAlignment(*alignment), *alignment, this);
-  if (editor.DoModal() == DialogResult::Ok && editor.CanEdit()) {
-    editor.CopyInto(*alignment);
-    CCorvaneDoc* job = GetJobDocument();
-    std::ignore = alignment->IsEmpty() ? job->DeletePolyline(*alignment) : job->SavePolyline(*alignment);
-  }
+  std::ignore = EditJobAlignment(*alignment, this);
   FillAndSelectIndex(row);
 }
 

@@ -6,6 +6,8 @@
 #include <QScopedValueRollback>
 
 #include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/curves/ui/alignment_editor.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/features/ui/set_editor.h"
@@ -366,8 +368,12 @@ void CViewMap::OnMapNotify(const CMapCtrl::MapNotify& notify) {
     std::ignore = details.DoModal();
   } else if (notify.code == CMapCtrl::PickCode::Line) {
     const TrackingPause pause(*this);
-    // TODO(curves): an alignment opens the alignment editor.
-    std::ignore = ViewPolylinePoints(notify.record, this);
+    auto* alignment = dynamic_cast<CPolyRecord*>(notify.record);
+    if (alignment && alignment->IsAlignmentRecord()) {
+      std::ignore = EditJobAlignment(*alignment, this);
+    } else {
+      std::ignore = ViewPolylinePoints(notify.record, this);
+    }
   }
 }
 
