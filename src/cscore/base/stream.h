@@ -73,6 +73,8 @@ class tOutputStream : public tStream {
 class tMemoryInputStream : public tInputStream {
  public:
   explicit tMemoryInputStream(QByteArrayView block) : m_block(block) {}
+  /// The stream reads the block where it lies, so a temporary would be gone before the first read.
+  explicit tMemoryInputStream(QByteArray&&) = delete;
 
   qsizetype GetPosition() const { return m_position; }
 

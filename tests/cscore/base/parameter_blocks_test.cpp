@@ -35,7 +35,8 @@ TEST(AziParametersTest, RoundTripsAndCountsEqualWhateverVersionItWasReadWith) {
   EXPECT_TRUE(tAziParameters(input).IsEqual(parameters));
   EXPECT_FALSE(input.Failed());
 
-  tMemoryInputStream old(OldSettings(1, 5));
+  const QByteArray oldBytes = OldSettings(1, 5);
+  tMemoryInputStream old(oldBytes);
   const tAziParameters read(old);
   EXPECT_EQ(read.GetStreamVersion(), 1);
   EXPECT_EQ(read.GetHorizontalUnit(), 5);
@@ -52,7 +53,8 @@ TEST(AziParametersTest, RoundTripsAndCountsEqualWhateverVersionItWasReadWith) {
 }
 
 TEST(AziParametersTest, TheOldestStreamTakesTheDefaultCodesAndANewerOneFails) {
-  tMemoryInputStream oldest(OldSettings(0, 0));
+  const QByteArray oldestBytes = OldSettings(0, 0);
+  tMemoryInputStream oldest(oldestBytes);
   const tAziParameters read(oldest);
   EXPECT_FALSE(oldest.Failed());
   EXPECT_EQ(read.GetDisplayCode(), 1);

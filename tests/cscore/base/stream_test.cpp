@@ -51,7 +51,7 @@ TEST(StreamTest, TheFirstFailureKeepsItsAddress) {
   EXPECT_EQ(input.ReadByte(), 0);
   EXPECT_EQ(input.GetErrorCode(), kStreamError);
   EXPECT_EQ(input.GetErrorText(), "Stream error at address 11");
-  EXPECT_TRUE(tMemoryInputStream(QByteArray()).GetErrorText().isEmpty());
+  EXPECT_TRUE(tMemoryInputStream(QByteArrayView()).GetErrorText().isEmpty());
 }
 
 TEST(StreamTest, AVectorOfAnotherVersionFailsAndStaysAsItWas) {
