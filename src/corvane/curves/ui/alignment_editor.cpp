@@ -295,6 +295,12 @@ void CEditAlignmentViewPage::OnActivate(bool active) {
   }
 }
 
+CEditAlignmentHAL::CEditAlignmentHAL(CEditAlignmentEditor& editor)
+    : CEditAlignmentViewPage(kHorizontalLayout, editor, Chain::Horizontal) {}
+
+CEditAlignmentVAL::CEditAlignmentVAL(CEditAlignmentEditor& editor)
+    : CEditAlignmentViewPage(kVerticalLayout, editor, Chain::Vertical) {}
+
 // The point of beginning.
 
 CEditAlignmentPOB::CEditAlignmentPOB(CEditAlignmentEditor& editor) : CEditAlignmentPage(kStartLayout, editor) {}
@@ -394,8 +400,8 @@ CEditAlignmentEditor::CEditAlignmentEditor(bool viewOnly, const CPolyRecord& ali
     : CDialogCE(kLayout, parent), m_viewOnly(viewOnly) {
   m_alignment.CopySegmentsFrom(alignment, /*copyIdentity=*/true);
   m_alignment.SetIdentityKey(alignment.GetIdentityKey());
-  m_horizontalPage = std::make_unique<CEditAlignmentViewPage>(kHorizontalLayout, *this, Chain::Horizontal);
-  m_verticalPage = std::make_unique<CEditAlignmentViewPage>(kVerticalLayout, *this, Chain::Vertical);
+  m_horizontalPage = std::make_unique<CEditAlignmentHAL>(*this);
+  m_verticalPage = std::make_unique<CEditAlignmentVAL>(*this);
   m_startPage = std::make_unique<CEditAlignmentPOB>(*this);
   m_generalPage = std::make_unique<CEditAlignmentGeneral>(*this);
   if (CanEdit()) ShowOkCancelButtons();

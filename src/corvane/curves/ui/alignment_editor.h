@@ -68,6 +68,18 @@ class CEditAlignmentViewPage : public CEditAlignmentPage {
   int m_previousLine = -1;
 };
 
+/// The horizontal segments: lines, arcs and spirals.
+class CEditAlignmentHAL final : public CEditAlignmentViewPage {
+ public:
+  explicit CEditAlignmentHAL(CEditAlignmentEditor& editor);
+};
+
+/// The vertical segments: grades and vertical curves.
+class CEditAlignmentVAL final : public CEditAlignmentViewPage {
+ public:
+  explicit CEditAlignmentVAL(CEditAlignmentEditor& editor);
+};
+
 /// The point of beginning and the start station.
 class CEditAlignmentPOB : public CEditAlignmentPage {
  public:
@@ -132,8 +144,8 @@ class CEditAlignmentEditor : public CDialogCE {
   CPolyRecord m_alignment{PolyKind::Alignment};
   bool m_viewOnly;
   CEasyTab m_tabs;
-  std::unique_ptr<CEditAlignmentViewPage> m_horizontalPage;
-  std::unique_ptr<CEditAlignmentViewPage> m_verticalPage;
+  std::unique_ptr<CEditAlignmentHAL> m_horizontalPage;
+  std::unique_ptr<CEditAlignmentVAL> m_verticalPage;
   std::unique_ptr<CEditAlignmentPOB> m_startPage;
   std::unique_ptr<CEditAlignmentGeneral> m_generalPage;
 };
