@@ -69,8 +69,11 @@ TEST_F(AlignmentEditor, ListsEachChainWithItsEndLineAndDeletesSegmentsOnTheCopyO
     surveyor.Choose(kList, 1);
     EXPECT_TRUE(surveyor.IsEnabled(kDelete));
     EXPECT_EQ(surveyor.Text(kFirstLine), "Station " + FormatStation(100));
-    surveyor.Picture("alignment_editor_horizontal");
-    EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("alignment_editor_horizontal_%1").arg(size.width()));
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    }
 
     surveyor.ExpectMessage(kAskDelete, DialogResult::No);
     surveyor.Click(kDelete);

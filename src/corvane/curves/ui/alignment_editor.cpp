@@ -137,6 +137,8 @@ void CEditAlignmentViewPage::OnInitDialog() {
   for (const IconId icon : kKindIcons) m_list.AddIcon(icon);
   // The one column needs a heading, which the list does not show.
   m_list.SetExtendedStyle(ListStyle::NoHeadings);
+  // An arc's or a spiral's line takes two in a narrow window.
+  m_list.SetRowsWrap(true);
   m_list.AddColumn(Text(m_chain == Chain::Horizontal ? kHorizontalTitle : kVerticalTitle));
   if (m_chain == Chain::Vertical) m_map->LinkToDocumentScale(true);
 }
