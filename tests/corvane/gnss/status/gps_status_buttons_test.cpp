@@ -41,6 +41,36 @@ struct Built : Button {
   }
 };
 
+/// The face as the screen paints it, at the size of a status row.
+QImage Face(QWidget& button) {
+  constexpr QSize kRow{400, 48};
+  button.resize(kRow);
+  return button.grab().toImage();
+}
+
+TEST_F(GnssStatusButton, TheTextsThatTheButtonsHoldAreDrawnOnTheirFaces) {
+  CRtkStatusOutputData status;
+  status.m_error = rtkReceiverError::Ok;
+  status.m_solutionType = SolutionType::Fixed;
+  status.m_horizontalPrecision = 0.012;
+  status.m_satellitesUsed = 11;
+  status.m_logging = true;
+  status.m_loggingIntervalSeconds = 1;
+  status.m_pdop = 1.6;
+
+  Built<CGpsStatusButton> rtk(false);
+  const QImage blankRtk = Face(rtk);
+  rtk.Update(status, GnssCriteriaMode::Topo);
+  ASSERT_FALSE(rtk.GetTexts().join("").isEmpty());
+  EXPECT_NE(Face(rtk), blankRtk) << "the solution, age, precision and satellites are painted";
+
+  Built<CGpsPPStatusButton> postProcessing;
+  const QImage blankPostProcessing = Face(postProcessing);
+  postProcessing.Update(status, 0, false, 0, 0);
+  ASSERT_FALSE(postProcessing.GetTexts().join("").isEmpty());
+  EXPECT_NE(Face(postProcessing), blankPostProcessing) << "the interval, counter, satellites and PDOP are painted";
+}
+
 TEST_F(GnssStatusButton, ThePostProcessingButtonShowsTheIntervalAsARateOrInSeconds) {
   Built<CGpsPPStatusButton> button;
   CRtkStatusOutputData status;
@@ -56,6 +86,9 @@ TEST_F(GnssStatusButton, ThePostProcessingButtonShowsTheIntervalAsARateOrInSecon
   button.Update(status, 0, false, 0, 0);
   EXPECT_EQ(button.GetTexts().front(), "Every 1 s");
   EXPECT_EQ(button.GetTexts()[1], "???");
+  status.m_loggingIntervalSeconds = 0;
+  button.Update(status, 0, false, 0, 0);
+  EXPECT_EQ(button.GetTexts().front(), "---") << "a receiver that logs without telling its interval";
 
   status.m_error = rtkReceiverError::Busy;
   button.Update(status, 0, false, 0, 0);

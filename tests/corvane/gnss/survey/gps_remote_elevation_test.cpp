@@ -14,6 +14,7 @@ constexpr ControlId kTypedElevation{969};
 constexpr ControlId kMeasure{427};
 constexpr ControlId kAccept{807};
 constexpr ControlId kStore{807};
+constexpr ControlId kStatus{1114};
 constexpr TextId kNothingMeasured{3908};
 constexpr TextId kMeasureControl{6602};
 
@@ -63,6 +64,10 @@ TEST_F(RemoteElevation, TheBenchmarkGivesTheBaseItsElevationAndAcceptKeepsTheShi
     MeasureBenchmark();
     EXPECT_NEAR(screen.GetComputedBaseElevation(), 55, 0.01) << "the base stands 10 m above the benchmark";
     EXPECT_FALSE(job.Point("OLD").IsCalibrationVertical()) << "the benchmark is the only vertical control";
+    const auto* status = dynamic_cast<const CGpsStatusButton*>(surveyor.Find(kStatus));
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !status->GetTexts().front().isEmpty(); }))
+        << "the receiver's status comes back once the benchmark is measured";
     surveyor.Picture("gnss_remote_elevation");
     surveyor.Click(kAccept);
   });

@@ -92,6 +92,8 @@ CGpsButtonBaseClass::CGpsButtonBaseClass()
   m_fontNormal.setPointSizeF(kPointSize);
   m_fontBold = m_fontNormal;
   m_fontBold.setBold(true);
+  // The rows stack in the root; a root left a leaf would place none of them, and the face would stay blank.
+  Root().SetOrientation(ItemOrientation::Vertical);
 }
 
 int CGpsButtonBaseClass::Margin() {
@@ -244,7 +246,8 @@ void CGpsPPStatusButton::Update(const CRtkStatusOutputData& status, int count, b
     return Repaint();
   }
   m_logging->icon = m_status.m_logging ? m_hIconLoggingOn : m_hIconLoggingOff;
-  m_interval->text = m_status.m_logging ? FormatLoggingInterval(m_status.m_loggingIntervalSeconds) : kNone.toString();
+  const bool intervalKnown = m_status.m_logging && m_status.m_loggingIntervalSeconds > 0;
+  m_interval->text = intervalKnown ? FormatLoggingInterval(m_status.m_loggingIntervalSeconds) : kNone.toString();
   m_timer->icon = m_status.m_epochCountValid ? m_hIconTimerOn : m_hIconTimerOff;
   m_counter->text = CounterText(count, waiting, startTick, plannedMinutes);
   m_satellitesIcon->icon = m_hIconSatellites;
