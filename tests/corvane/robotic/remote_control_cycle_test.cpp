@@ -2,6 +2,8 @@
 
 #include "corvane/frame/application.h"
 #include "framework/text/resource_strings.h"
+#include "instruments/instrument.h"
+#include "instruments/instruments.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/sound_recorder.h"
@@ -52,11 +54,17 @@ class RemoteControlCycleTest : public testing::Test {
   }
   /// One tick, once the instrument has taken its next continuous shot.
   void Tick() {
+    WaitWhileShooting();
     // Counted first: the shot that the clock makes due may come before the next line.
     const int shots = instrument.Count("Shoot");
     clock.Advance(RemoteControlCycle::kPeriod + 1ms);
     test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") > shots; });
+    WaitWhileShooting();
     cycle.UpdateStatus();
+  }
+  /// The worker hands a shot over and times the next one from its end, which the held clock must not pass first.
+  static void WaitWhileShooting() {
+    test::Surveyor::WaitUntil([] { return !instruments::iGetInstrument()->IsLockHeld(); });
   }
 
   test::HeldClock clock;
