@@ -76,6 +76,7 @@ QString GetLinkTypeText(int linkType) {
 }
 
 QString FormatLoggingInterval(double seconds) {
+  if (!(seconds > 0)) return QStringLiteral("---");
   if (seconds < 1) return FormatResourceStringValue(kEpochsPerSecond, static_cast<int>(1 / seconds));
   return FormatResourceStringValue(kEverySeconds, static_cast<int>(seconds + 0.5));
 }

@@ -12,7 +12,8 @@ namespace corvane {
 /// How the receiver gets its corrections, from the status record's link type.
 [[nodiscard]] QString GetLinkTypeText(int linkType);
 
-/// A logging interval in seconds: "n epochs per second" below one second, else "every n s" in whole seconds.
+/// A logging interval in seconds: "n epochs per second" below one second, else "every n s" in whole seconds; "---" for
+/// an interval the receiver does not give.
 [[nodiscard]] QString FormatLoggingInterval(double seconds);
 
 /// A battery level in percent, or the word for none when the receiver gives none.

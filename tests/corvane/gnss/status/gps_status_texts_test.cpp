@@ -14,6 +14,8 @@ TEST(GnssStatusTexts, ALoggingIntervalIsARateBelowOneSecondAndWholeSecondsAbove)
   EXPECT_EQ(FormatLoggingInterval(0.2), "5 epochs per second");
   EXPECT_EQ(FormatLoggingInterval(1.5), "Every 2 s");
   EXPECT_EQ(FormatLoggingInterval(1), "Every 1 s");
+  EXPECT_EQ(FormatLoggingInterval(0), "---") << "an interval the receiver does not give";
+  EXPECT_EQ(FormatLoggingInterval(-1), "---");
 }
 
 TEST(GnssStatusTexts, AFloatOrFixedBaselineAddsOnePartPerMillionForEachWholeKilometre) {
