@@ -470,7 +470,7 @@ Result GlobeView::ZoomToAreaRectangle(double latitude1, double longitude1, doubl
 Result GlobeView::DrawText(const QString& text, double latitude, double longitude) {
   const ViewVector v = view_.ToView(Geographic{latitude, longitude});
   if (v.z < 0.0) return Result::Ok;  // on the horizon is drawn
-  // TODO(globe): text outside a paint pass would need a painter on the window, which Qt gives only while painting.
+  // Text is drawn only inside a paint pass: Qt gives a painter on the window only while it paints.
   if (!font_ || !paintPainter_) return Result::Ok;
 
   SelectPen();
