@@ -21,7 +21,23 @@ enum class Result : std::uint32_t {
   Damaged = 0x81120004,
   PlaneProjectionSite = 0x81120005,
   UnknownRecord = 0x81120007,
+
+  // What importing a file adds.
+  /// The file cannot be opened or read.
+  FileUnreadable = 0x81110003,
+  /// The file's last-write time cannot be read.
+  Fail = 0x80004005,
+  /// Success; latitude/longitude zones were left out.
+  LatLongZonesSkipped = 0x01120006,
+  /// Success; characters of export names that the code page lacks became "?".
+  ExportNamesReplaced = 0x01120008,
+  /// Success; records that the database refused, or whose references were missing, were left out.
+  RecordsDropped = 0x01120009,
 };
+
+constexpr bool Failed(Result result) {
+  return static_cast<std::int32_t>(result) < 0;
+}
 
 /// "None" for an inline geoid separation, and unset in general.
 inline constexpr double kNone = 1e308;
