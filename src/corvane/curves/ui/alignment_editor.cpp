@@ -7,6 +7,7 @@
 #include "corvane/core/segments/spiral_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
 #include "corvane/curves/ui/alignment_list.h"
+#include "corvane/curves/ui/alignment_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -41,6 +42,8 @@ constexpr ControlId kSecondLine{1250};
 constexpr ControlId kList{1247};
 constexpr ControlId kMap{578};
 constexpr ControlId kDelete{325};
+constexpr ControlId kInsert{1248};
+constexpr ControlId kChange{1249};
 
 /// Indexed by the segment kind: line and grade share an icon, and so do the arc and the vertical circular curve.
 constexpr IconId kKindIcons[] = {IconId{15079}, IconId{1792}, IconId{1793}, IconId{1794},
@@ -121,6 +124,11 @@ bool CEditAlignmentPage::CanEdit() const {
 CEditAlignmentViewPage::CEditAlignmentViewPage(DialogId layout, CEditAlignmentEditor& editor, Chain chain)
     : CEditAlignmentPage(layout, editor), m_chain(chain), m_map(std::make_unique<CPreviewMapCtrl>()) {
   OnClick(kDelete, [this] { OnDelete(); });
+  OnClick(kInsert, [this] { OnInsert(); });
+  OnClick(kChange, [this] { OnChange(); });
+  OnNotify(kList, Notification::DoubleClick, [this] {
+    if (CanEdit() && IsSegmentLine(SelectedLine())) OnChange();
+  });
   OnNotify(kList, Notification::Select, [this] { RefreshSelection(); });
 }
 
@@ -267,6 +275,36 @@ void CEditAlignmentViewPage::RefreshInformation(int line) {
 
 void CEditAlignmentViewPage::RefreshButtons(int line) {
   EnableDlgItem(kDelete, CanEdit() && IsSegmentLine(line));
+  EnableDlgItem(kChange, CanEdit() && IsSegmentLine(line));
+  EnableDlgItem(kInsert, CanEdit() && line >= 0);
+}
+
+void CEditAlignmentViewPage::OnInsert() {
+  const int line = SelectedLine();
+  if (!CanEdit() || line < 0) return;
+  const bool atEnd = !IsSegmentLine(line);
+  CEditAlignmentSegment dialog(Alignment(), m_chain, line > 0 ? Segment(line - 1) : nullptr, this);
+  if (dialog.DoModal() != DialogResult::Ok || !dialog.GetResult()) return;
+  std::unique_ptr<CSegment> segment = dialog.GetResult()->Clone();
+  if (atEnd) {
+    Alignment().AppendAlignmentSegment(std::move(segment));
+  } else if (!Alignment().InsertAlignmentSegment(line, std::move(segment))) {
+    return;
+  }
+  Fill();
+  Select(atEnd ? SegmentCount() : line);
+  SetModified();
+}
+
+void CEditAlignmentViewPage::OnChange() {
+  const int line = SelectedLine();
+  if (!CanEdit() || !IsSegmentLine(line)) return;
+  CEditAlignmentSegment dialog(Alignment(), *Segment(line), line > 0 ? Segment(line - 1) : nullptr, this);
+  if (dialog.DoModal() != DialogResult::Ok || !dialog.GetResult()) return;
+  if (!Alignment().ReplaceAlignmentSegment(line, dialog.GetResult()->Clone())) return;
+  Fill();
+  Select(line);
+  SetModified();
 }
 
 bool CEditAlignmentViewPage::PreTranslateMessage(const KeyEvent& key) {

@@ -61,6 +61,8 @@ class CEditAlignmentViewPage : public CEditAlignmentPage {
   void RefreshInformation(int line);
   void RefreshButtons(int line);
   void OnDelete();
+  void OnInsert();
+  void OnChange();
 
   Chain m_chain;
   CEasyListCtrl m_list;

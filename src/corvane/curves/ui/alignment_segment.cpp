@@ -1,0 +1,395 @@
+#include "corvane/curves/ui/alignment_segment.h"
+
+#include <cmath>
+
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/core/segments/vertical_segments.h"
+#include "corvane/format/units.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "platform/color.h"
+#include "platform/unset.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{2045};
+constexpr DialogId kLineLayout{2054};
+constexpr DialogId kGradeLayout{2060};
+constexpr DialogId kParabolaLayout{2061};
+constexpr ControlId kTabs{601};
+constexpr ControlId kHorizontalMap{1158};
+constexpr ControlId kVerticalMap{1159};
+constexpr ControlId kLength{645};
+constexpr ControlId kTangent{502};
+constexpr ControlId kDirection{523};
+constexpr ControlId kGrade{608};
+constexpr ControlId kStartGrade{1253};
+constexpr ControlId kEndGrade{679};
+constexpr ControlId kMatchGrade{1293};
+
+constexpr TextId kChangeTitle{1654};
+constexpr TextId kNewTitle{3269};
+constexpr TextId kLineTitle{2267};
+constexpr TextId kGradeTitle{1653};
+constexpr TextId kParabolaTitle{3211};
+constexpr TextId kTooSmall{2004};
+constexpr TextId kEqualGrades{4157};
+
+// Keys of the remembered values.
+constexpr int kHorizontalTabKey = 0;
+constexpr int kVerticalTabKey = 1;
+constexpr int kLineLengthKey = 2;
+constexpr int kLineDirectionKey = 3;
+constexpr int kGradeLengthKey = 14;
+constexpr int kGradeKey = 15;
+constexpr int kParabolaLengthKey = 16;
+constexpr int kParabolaStartGradeKey = 17;
+constexpr int kParabolaEndGradeKey = 18;
+constexpr int kTangentKey = 19;
+
+constexpr double kDefaultLengthUnits = 100.0;
+constexpr double kShortest = 0.001;
+/// Percent.
+constexpr double kLeastGradeChange = 0.001;
+constexpr int kParabolaPreviewSteps = 32;
+
+constexpr ColorRef kPreviewColour = MakeColor(255, 0, 0);
+constexpr int kPreviewWidth = 2;
+
+[[nodiscard]] QString Text(TextId id) {
+  return framework::LoadResourceString(id);
+}
+
+[[nodiscard]] bool IsHorizontalKind(SegmentKind kind) {
+  return kind == SegmentKind::Line || kind == SegmentKind::Arc || kind == SegmentKind::Spiral;
+}
+
+/// The tab that shows a kind: lines and grades first, arcs and parabolic curves second.
+[[nodiscard]] int TabOfKind(SegmentKind kind) {
+  switch (kind) {
+    case SegmentKind::Arc:
+    case SegmentKind::VerticalParabola:
+      return 1;
+    case SegmentKind::Spiral:
+    case SegmentKind::VerticalCircle:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+/// A refused value: says why and keeps the focus on its row.
+[[noreturn]] void Refuse(CDataExchange& dx, ControlId row, TextId message) {
+  dx.PrepareCtrl(row);
+  MessageBoxById(message);
+  dx.Fail();
+}
+
+[[nodiscard]] double GradeOf(const CSegment& segment) {
+  const double run = segment.GetEndLocation().x - segment.GetStartLocation().x;
+  return run == 0 ? kUnset : (segment.GetEndLocation().z - segment.GetStartLocation().z) / run;
+}
+
+}  // namespace
+
+std::map<int, double>& CEditAlignmentSegment::Remembered() {
+  static std::map<int, double> values;
+  return values;
+}
+
+void RememberSegmentValue(int key, double value) {
+  CEditAlignmentSegment::Remembered()[key] = value;
+}
+
+void RecallSegmentValue(int key, double& value) {
+  const auto& values = CEditAlignmentSegment::Remembered();
+  if (const auto found = values.find(key); found != values.end()) value = found->second;
+}
+
+void RecallSegmentValue(int key, bool& value) {
+  double stored = value ? 1 : 0;
+  RecallSegmentValue(key, stored);
+  value = stored != 0;
+}
+
+// A page.
+
+CEditAlignmentSegmentPage::CEditAlignmentSegmentPage(DialogId layout, CEditAlignmentSegment& dialog, int tab)
+    : CEasyTabPage(layout), m_dialog(dialog), m_tab(tab), m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
+  OnMessage(kMsgRowEdited, [this] { Rebuild(); });
+}
+
+CEditAlignmentSegmentPage::~CEditAlignmentSegmentPage() = default;
+
+void CEditAlignmentSegmentPage::DoDataExchange(CDataExchange& dx) {
+  CEasyTabPage::DoDataExchange(dx);
+  DDX_Control(dx, IsHorizontal() ? kHorizontalMap : kVerticalMap, *m_map);
+}
+
+void CEditAlignmentSegmentPage::OnInitDialog() {
+  CEasyTabPage::OnInitDialog();
+  m_map->SetDisplayFlags(false, false);
+  if (!IsHorizontal()) m_map->LinkToDocumentScale(true);
+  m_ready = true;
+  if (m_dialog.SelectedTab() == m_tab) Rebuild();
+}
+
+void CEditAlignmentSegmentPage::OnActivate(bool active) {
+  CEasyTabPage::OnActivate(active);
+  if (active && m_ready) Rebuild();
+}
+
+void CEditAlignmentSegmentPage::Rebuild() {
+  if (!m_map->IsWindow()) return;
+  m_map->ClearPreviewItems();
+  if (!UpdateDataWithMode(false)) return;
+  const std::unique_ptr<CSegment> segment = Build();
+  if (!segment) return m_map->RedrawPreviewLayer();
+  if (segment->GetKind() == SegmentKind::VerticalParabola) {
+    // The profile drawn as a plan: distance along as easting, elevation as northing.
+    const auto& curve = static_cast<const CVerticalArcSegment&>(*segment);
+    const double length = curve.GetEndLocation().x;
+    CLocation from{0, 0};
+    for (int step = 1; step <= kParabolaPreviewSteps; ++step) {
+      const double x = length * step / kParabolaPreviewSteps;
+      const double y = curve.GetStartGrade() * x + (curve.GetEndGrade() - curve.GetStartGrade()) * x * x / (2 * length);
+      const CLocation to{x, y};
+      m_map->AddPreviewLine(std::make_unique<CLineSegment>(from, to), kPreviewColour, kPreviewWidth);
+      from = to;
+    }
+  } else if (segment->GetKind() == SegmentKind::VerticalLine) {
+    const CLocation end{segment->GetEndLocation().x, segment->GetEndLocation().z};
+    m_map->AddPreviewLine(std::make_unique<CLineSegment>(CLocation{0, 0}, end), kPreviewColour, kPreviewWidth, true);
+  } else {
+    m_map->AddPreviewLine(segment->Clone(), kPreviewColour, kPreviewWidth, true);
+  }
+  m_map->ZoomToPreviewExtents(true);
+  m_map->RedrawPreviewLayer();
+  m_dialog.SetResult(*segment);
+}
+
+// The line page.
+
+CEditAlignmentSegmentLine::CEditAlignmentSegmentLine(CEditAlignmentSegment& dialog)
+    : CEditAlignmentSegmentPage(kLineLayout, dialog, 0),
+      m_length(DisplayDistanceToMeters(kDefaultLengthUnits)),
+      m_direction(DisplayAzimuthToDirection(0)) {
+  RecallSegmentValue(kLineLengthKey, m_length);
+  RecallSegmentValue(kTangentKey, m_tangent);
+  RecallSegmentValue(kLineDirectionKey, m_direction);
+  if (dialog.IsChanging() && dialog.GetResult() && dialog.GetResult()->GetKind() == SegmentKind::Line) {
+    const CSegment& line = *dialog.GetResult();
+    m_length = line.GetLength();
+    m_tangent = line.IsTangent();
+    m_direction = line.GetStartDirection();
+  }
+  OnClick(kTangent, [this] {
+    RefreshDirection();
+    Rebuild();
+  });
+}
+
+void CEditAlignmentSegmentLine::OnInitDialog() {
+  if (m_dialog.PrecedingEndDirection() == kUnset) m_tangent = false;
+  CEditAlignmentSegmentPage::OnInitDialog();
+  EnableDlgItem(kTangent, m_dialog.PrecedingEndDirection() != kUnset);
+  RefreshDirection();
+}
+
+void CEditAlignmentSegmentLine::RefreshDirection() {
+  const bool tangent = IsDlgButtonChecked(kTangent);
+  if (tangent) m_directionRow.SetDirection(m_dialog.PrecedingEndDirection());
+  EnableDlgItem(kDirection, !tangent);
+}
+
+void CEditAlignmentSegmentLine::DoDataExchange(CDataExchange& dx) {
+  CEditAlignmentSegmentPage::DoDataExchange(dx);
+  DDX_CompoundDouble(dx, kLength, m_lengthRow, m_length);
+  DDX_Check(dx, kTangent, m_tangent);
+  DDX_CompoundDouble(dx, kDirection, m_directionRow, m_direction);
+  if (!dx.IsSaving()) return;
+  RememberSegmentValue(kLineLengthKey, m_length);
+  RememberSegmentValue(kTangentKey, m_tangent ? 1 : 0);
+  RememberSegmentValue(kLineDirectionKey, m_direction);
+  if (!dx.IsQuiet() && std::abs(m_length) < kShortest) Refuse(dx, kLength, kTooSmall);
+}
+
+std::unique_ptr<CSegment> CEditAlignmentSegmentLine::Build() const {
+  if (std::abs(m_length) < kShortest) return nullptr;
+  return std::make_unique<CLineSegment>(CLocation{0, 0}, m_direction, m_length, m_tangent);
+}
+
+// The grade page.
+
+CEditAlignmentSegmentVLine::CEditAlignmentSegmentVLine(CEditAlignmentSegment& dialog)
+    : CEditAlignmentSegmentPage(kGradeLayout, dialog, 0), m_length(DisplayDistanceToMeters(kDefaultLengthUnits)) {
+  RecallSegmentValue(kGradeLengthKey, m_length);
+  RecallSegmentValue(kGradeKey, m_grade);
+  if (dialog.IsChanging() && dialog.GetResult() && dialog.GetResult()->GetKind() == SegmentKind::VerticalLine) {
+    const CSegment& grade = *dialog.GetResult();
+    m_length = grade.GetEndLocation().x - grade.GetStartLocation().x;
+    if (const double ratio = GradeOf(grade); ratio != kUnset) m_grade = ratio;
+  }
+  OnClick(kMatchGrade, [this] {
+    m_gradeRow.SetGrade(m_dialog.PrecedingEndGrade());
+    FocusDlgItem(kGrade);
+    Rebuild();
+  });
+}
+
+void CEditAlignmentSegmentVLine::OnInitDialog() {
+  CEditAlignmentSegmentPage::OnInitDialog();
+  EnableDlgItem(kMatchGrade, m_dialog.PrecedingEndGrade() != kUnset);
+}
+
+void CEditAlignmentSegmentVLine::DoDataExchange(CDataExchange& dx) {
+  CEditAlignmentSegmentPage::DoDataExchange(dx);
+  DDX_CompoundDouble(dx, kLength, m_lengthRow, m_length);
+  DDX_CompoundDouble(dx, kGrade, m_gradeRow, m_grade);
+  if (!dx.IsSaving()) return;
+  RememberSegmentValue(kGradeLengthKey, m_length);
+  RememberSegmentValue(kGradeKey, m_grade);
+  if (!dx.IsQuiet() && std::abs(m_length) < kShortest) Refuse(dx, kLength, kTooSmall);
+}
+
+std::unique_ptr<CSegment> CEditAlignmentSegmentVLine::Build() const {
+  if (std::abs(m_length) < kShortest) return nullptr;
+  return std::make_unique<CVerticalLineSegment>(CLocation{0, 0, 0}, CLocation{m_length, 0, m_grade * m_length});
+}
+
+// The parabolic curve page.
+
+CEditAlignmentSegmentVCurve::CEditAlignmentSegmentVCurve(CEditAlignmentSegment& dialog)
+    : CEditAlignmentSegmentPage(kParabolaLayout, dialog, 1), m_length(DisplayDistanceToMeters(kDefaultLengthUnits)) {
+  RecallSegmentValue(kParabolaLengthKey, m_length);
+  RecallSegmentValue(kParabolaStartGradeKey, m_startGrade);
+  RecallSegmentValue(kParabolaEndGradeKey, m_endGrade);
+  if (dialog.IsChanging() && dialog.GetResult() && dialog.GetResult()->GetKind() == SegmentKind::VerticalParabola) {
+    const auto& curve = static_cast<const CVerticalArcSegment&>(*dialog.GetResult());
+    m_length = curve.GetEndLocation().x - curve.GetStartLocation().x;
+    m_startGrade = curve.GetStartGrade();
+    m_endGrade = curve.GetEndGrade();
+  }
+  OnClick(kMatchGrade, [this] {
+    m_startGradeRow.SetGrade(m_dialog.PrecedingEndGrade());
+    FocusDlgItem(kStartGrade);
+    Rebuild();
+  });
+}
+
+void CEditAlignmentSegmentVCurve::OnInitDialog() {
+  CEditAlignmentSegmentPage::OnInitDialog();
+  EnableDlgItem(kMatchGrade, m_dialog.PrecedingEndGrade() != kUnset);
+}
+
+void CEditAlignmentSegmentVCurve::DoDataExchange(CDataExchange& dx) {
+  CEditAlignmentSegmentPage::DoDataExchange(dx);
+  DDX_CompoundDouble(dx, kLength, m_lengthRow, m_length);
+  DDX_CompoundDouble(dx, kStartGrade, m_startGradeRow, m_startGrade);
+  DDX_CompoundDouble(dx, kEndGrade, m_endGradeRow, m_endGrade);
+  if (!dx.IsSaving()) return;
+  RememberSegmentValue(kParabolaLengthKey, m_length);
+  RememberSegmentValue(kParabolaStartGradeKey, m_startGrade);
+  RememberSegmentValue(kParabolaEndGradeKey, m_endGrade);
+  if (dx.IsQuiet()) return;
+  if (std::abs(m_length) < kShortest) Refuse(dx, kLength, kTooSmall);
+  if (std::abs((m_endGrade - m_startGrade) * 100) < kLeastGradeChange) Refuse(dx, kStartGrade, kEqualGrades);
+}
+
+std::unique_ptr<CSegment> CEditAlignmentSegmentVCurve::Build() const {
+  if (std::abs(m_length) < kShortest || std::abs((m_endGrade - m_startGrade) * 100) < kLeastGradeChange) return nullptr;
+  const CLocation end{m_length, 0, (m_startGrade + m_endGrade) * m_length / 2};
+  return std::make_unique<CVerticalArcSegment>(CLocation{0, 0, 0}, end, m_startGrade, m_endGrade);
+}
+
+// The dialog.
+
+CEditAlignmentSegment::CEditAlignmentSegment(const CPolyRecord& /*alignment*/, Chain chain, const CSegment* preceding,
+                                             Window* parent)
+    : CDialogCE(kLayout, parent), m_chain(chain), m_changing(false), m_preceding(preceding) {
+  double tab = 0;
+  RecallSegmentValue(chain == Chain::Horizontal ? kHorizontalTabKey : kVerticalTabKey, tab);
+  m_tab = static_cast<int>(tab);
+  MakePages();
+}
+
+CEditAlignmentSegment::CEditAlignmentSegment(const CPolyRecord& /*alignment*/, const CSegment& segment,
+                                             const CSegment* preceding, Window* parent)
+    : CDialogCE(kLayout, parent),
+      m_chain(IsHorizontalKind(segment.GetKind()) ? Chain::Horizontal : Chain::Vertical),
+      m_changing(true),
+      m_preceding(preceding),
+      m_result(segment.Clone()),
+      m_tab(TabOfKind(segment.GetKind())) {
+  MakePages();
+}
+
+CEditAlignmentSegment::~CEditAlignmentSegment() = default;
+
+void CEditAlignmentSegment::MakePages() {
+  if (m_chain == Chain::Horizontal) {
+    m_pages.push_back(std::make_unique<CEditAlignmentSegmentLine>(*this));
+  } else {
+    m_pages.push_back(std::make_unique<CEditAlignmentSegmentVLine>(*this));
+    m_pages.push_back(std::make_unique<CEditAlignmentSegmentVCurve>(*this));
+  }
+  if (m_tab < 0 || m_tab >= static_cast<int>(m_pages.size())) m_tab = 0;
+  ShowOkCancelButtons();
+}
+
+double CEditAlignmentSegment::PrecedingEndDirection() const {
+  return m_preceding ? m_preceding->GetEndDirection() : kUnset;
+}
+
+double CEditAlignmentSegment::PrecedingEndGrade() const {
+  if (!m_preceding) return kUnset;
+  switch (m_preceding->GetKind()) {
+    case SegmentKind::VerticalLine:
+      return GradeOf(*m_preceding);
+    case SegmentKind::VerticalParabola:
+      return static_cast<const CVerticalArcSegment&>(*m_preceding).GetEndGrade();
+    case SegmentKind::VerticalCircle:
+      return static_cast<const CVerticalCircCurveSegment&>(*m_preceding).GetEndInclination();
+    default:
+      return kUnset;
+  }
+}
+
+void CEditAlignmentSegment::SetResult(const CSegment& segment) {
+  m_result = segment.Clone();
+}
+
+void CEditAlignmentSegment::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  DDX_EasyTab(dx, kTabs, m_tabs);
+}
+
+void CEditAlignmentSegment::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  SetWindowText(Text(m_changing ? kChangeTitle : kNewTitle));
+  const bool horizontal = m_chain == Chain::Horizontal;
+  const TextId titles[] = {horizontal ? kLineTitle : kGradeTitle, kParabolaTitle};
+  for (std::size_t index = 0; index < m_pages.size(); ++index) m_tabs.AddPage(Text(titles[index]), *m_pages[index]);
+  m_tabs.SetActivePage(m_tab);
+  LoadControls();
+}
+
+void CEditAlignmentSegment::OnDialogShown() {
+  CDialogCE::OnDialogShown();
+  // The map is laid out only now, so the shown segment is zoomed to again.
+  if (auto* page = dynamic_cast<CEditAlignmentSegmentPage*>(m_tabs.GetActivePage())) page->Rebuild();
+}
+
+void CEditAlignmentSegment::OnOK() {
+  m_tab = m_tabs.GetCurSel();
+  RememberSegmentValue(m_chain == Chain::Horizontal ? kHorizontalTabKey : kVerticalTabKey, m_tab);
+  CEasyTabPage* page = m_tabs.GetActivePage();
+  if (page && !page->UpdateData()) return;
+  if (!m_result) return;
+  CDialogCE::OnOK();
+}
+
+}  // namespace corvane

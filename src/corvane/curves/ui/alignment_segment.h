@@ -1,0 +1,150 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "corvane/controls/rows/angle_rows.h"
+#include "corvane/controls/rows/distance_rows.h"
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/segment.h"
+#include "corvane/namespace.h"
+#include "framework/ui/dialog.h"
+#include "framework/ui/easy_tab.h"
+
+namespace corvane {
+
+class CEditAlignmentSegment;
+class CMiniPreviewMapCtrl;
+
+/// A page of the segment dialog: it builds its kind of segment at the origin, shows it, and makes it the result.
+class CEditAlignmentSegmentPage : public CEasyTabPage {
+ public:
+  CEditAlignmentSegmentPage(DialogId layout, CEditAlignmentSegment& dialog, int tab);
+  ~CEditAlignmentSegmentPage() override;
+
+  void OnActivate(bool active) override;
+  /// Builds the segment again from the values, shows it and makes it the dialog's result.
+  void Rebuild();
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  /// The segment that the values make, or null when they make none.
+  [[nodiscard]] virtual std::unique_ptr<CSegment> Build() const = 0;
+  [[nodiscard]] virtual bool IsHorizontal() const = 0;
+
+  CEditAlignmentSegment& m_dialog;
+
+ private:
+  int m_tab;
+  std::unique_ptr<CMiniPreviewMapCtrl> m_map;
+  bool m_ready = false;
+};
+
+/// A straight line.
+class CEditAlignmentSegmentLine final : public CEditAlignmentSegmentPage {
+ public:
+  explicit CEditAlignmentSegmentLine(CEditAlignmentSegment& dialog);
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  [[nodiscard]] std::unique_ptr<CSegment> Build() const override;
+  [[nodiscard]] bool IsHorizontal() const override { return true; }
+
+ private:
+  void RefreshDirection();
+
+  CCompoundHorizontalDistanceControl m_lengthRow;
+  CCompoundDirectionControl m_directionRow;
+  double m_length;
+  bool m_tangent = true;
+  double m_direction;
+};
+
+/// A constant grade of the profile.
+class CEditAlignmentSegmentVLine final : public CEditAlignmentSegmentPage {
+ public:
+  explicit CEditAlignmentSegmentVLine(CEditAlignmentSegment& dialog);
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  [[nodiscard]] std::unique_ptr<CSegment> Build() const override;
+  [[nodiscard]] bool IsHorizontal() const override { return false; }
+
+ private:
+  CCompoundHorizontalDistanceControl m_lengthRow;
+  CCompoundGradeControl m_gradeRow;
+  double m_length;
+  double m_grade = 0;
+};
+
+/// A symmetric parabolic vertical curve.
+class CEditAlignmentSegmentVCurve final : public CEditAlignmentSegmentPage {
+ public:
+  explicit CEditAlignmentSegmentVCurve(CEditAlignmentSegment& dialog);
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  [[nodiscard]] std::unique_ptr<CSegment> Build() const override;
+  [[nodiscard]] bool IsHorizontal() const override { return false; }
+
+ private:
+  CCompoundHorizontalDistanceControl m_lengthRow;
+  CCompoundGradeControl m_startGradeRow;
+  CCompoundGradeControl m_endGradeRow;
+  double m_length;
+  double m_startGrade = 0;
+  double m_endGrade = 0;
+};
+
+/// Defines one new segment of an alignment, or changes one, in a local frame; the caller fits the result into the
+/// alignment. Lines are made on the horizontal pages, grades and parabolic curves on the vertical ones.
+class CEditAlignmentSegment : public CDialogCE {
+ public:
+  /// A new segment of the chain, after the given one.
+  CEditAlignmentSegment(const CPolyRecord& alignment, Chain chain, const CSegment* preceding, Window* parent = nullptr);
+  /// A change of the segment.
+  CEditAlignmentSegment(const CPolyRecord& alignment, const CSegment& segment, const CSegment* preceding,
+                        Window* parent = nullptr);
+  ~CEditAlignmentSegment() override;
+
+  [[nodiscard]] const CSegment* GetResult() const { return m_result.get(); }
+  [[nodiscard]] bool IsChanging() const { return m_changing; }
+  [[nodiscard]] Chain GetChain() const { return m_chain; }
+  /// Unset without a preceding segment.
+  [[nodiscard]] double PrecedingEndDirection() const;
+  /// Unset without a preceding grade or vertical curve.
+  [[nodiscard]] double PrecedingEndGrade() const;
+  [[nodiscard]] int SelectedTab() const { return m_tab; }
+  void SetResult(const CSegment& segment);
+
+  /// The values keyed in, kept for the program's run.
+  [[nodiscard]] static std::map<int, double>& Remembered();
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  void OnDialogShown() override;
+  void OnOK() override;
+
+ private:
+  void MakePages();
+
+  Chain m_chain;
+  bool m_changing;
+  const CSegment* m_preceding;
+  std::unique_ptr<CSegment> m_result;
+  int m_tab = 0;
+  CEasyTab m_tabs;
+  std::vector<std::unique_ptr<CEditAlignmentSegmentPage>> m_pages;
+};
+
+/// Remembers a value of the segment pages, and reads it back over a default.
+void RememberSegmentValue(int key, double value);
+void RecallSegmentValue(int key, double& value);
+void RecallSegmentValue(int key, bool& value);
+
+}  // namespace corvane

@@ -1,0 +1,164 @@
+#include "corvane/curves/ui/alignment_segment.h"
+
+#include <cmath>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/core/segments/vertical_segments.h"
+#include "corvane/curves/ui/alignment_editor.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kSegmentLayout{2045};
+constexpr DialogId kEditorLayout{2044};
+constexpr ControlId kTabs{601};
+constexpr ControlId kList{1247};
+constexpr ControlId kInsert{1248};
+constexpr ControlId kChange{1249};
+constexpr ControlId kLength{645};
+constexpr ControlId kTangent{502};
+constexpr ControlId kDirection{523};
+constexpr ControlId kGrade{608};
+constexpr ControlId kStartGrade{1253};
+constexpr ControlId kEndGrade{679};
+constexpr ControlId kMatchGrade{1293};
+constexpr TextId kTooSmall{2004};
+constexpr TextId kEqualGrades{4157};
+constexpr int kVerticalTab = 1;
+
+class SegmentDialog : public testing::Test {
+ protected:
+  SegmentDialog() { CEditAlignmentSegment::Remembered().clear(); }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+  CPolyRecord alignment{PolyKind::Alignment};
+};
+
+TEST_F(SegmentDialog, TheFirstLineIsNotTangentAndAShortLineIsRefused) {
+  CEditAlignmentSegment dialog(alignment, Chain::Horizontal, nullptr);
+  surveyor.Expect(kSegmentLayout, [&] {
+    EXPECT_FALSE(surveyor.IsEnabled(kTangent));
+    EXPECT_FALSE(surveyor.IsChecked(kTangent));
+    EXPECT_TRUE(surveyor.IsEnabled(kDirection));
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("alignment_segment_line_%1").arg(size.width()));
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    }
+    surveyor.Type(kLength, "0.0005");
+    surveyor.ExpectMessage(kTooSmall);
+    surveyor.Ok();
+    EXPECT_TRUE(surveyor.IsOpen(kSegmentLayout));
+    surveyor.Type(kLength, "25");
+    surveyor.Type(kDirection, "90");
+    surveyor.Ok();
+  });
+  ASSERT_EQ(dialog.DoModal(), DialogResult::Ok);
+  const CSegment* line = dialog.GetResult();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->GetKind(), SegmentKind::Line);
+  EXPECT_NEAR(line->GetEndLocation().x, 25, 1e-9) << "a line due east from the origin";
+  EXPECT_NEAR(line->GetEndLocation().y, 0, 1e-9);
+  EXPECT_FALSE(line->IsTangent());
+}
+
+TEST_F(SegmentDialog, ATangentLineTakesThePrecedingDirectionAndTheValuesAreRememberedForTheNext) {
+  const CLineSegment before(CLocation{0, 0}, CLocation{0, -10});  // heading south
+  {
+    CEditAlignmentSegment dialog(alignment, Chain::Horizontal, &before);
+    surveyor.Expect(kSegmentLayout, [&] {
+      EXPECT_TRUE(surveyor.IsChecked(kTangent));
+      EXPECT_FALSE(surveyor.IsEnabled(kDirection));
+      surveyor.Type(kLength, "40");
+      surveyor.Ok();
+    });
+    ASSERT_EQ(dialog.DoModal(), DialogResult::Ok);
+    EXPECT_NEAR(dialog.GetResult()->GetEndLocation().y, -40, 1e-9);
+    EXPECT_TRUE(dialog.GetResult()->IsTangent());
+  }
+  CEditAlignmentSegment again(alignment, Chain::Horizontal, &before);
+  surveyor.Expect(kSegmentLayout, [&] { surveyor.Ok(); });
+  ASSERT_EQ(again.DoModal(), DialogResult::Ok);
+  EXPECT_NEAR(again.GetResult()->GetLength(), 40, 1e-9) << "the length keyed in before comes back";
+}
+
+TEST_F(SegmentDialog, VerticalPagesMatchThePrecedingGradeAndRefuseACurveWithoutChange) {
+  const CVerticalLineSegment before(CLocation{0, 0, 10}, CLocation{100, 0, 12});
+  CEditAlignmentSegment dialog(alignment, Chain::Vertical, &before);
+  surveyor.Expect(kSegmentLayout, [&] {
+    surveyor.Click(kMatchGrade);
+    EXPECT_TRUE(surveyor.Text(kGrade).startsWith("2")) << surveyor.Text(kGrade).toStdString();
+    surveyor.Choose(kTabs, kVerticalTab);
+    surveyor.Picture("alignment_segment_parabola");
+    surveyor.Click(kMatchGrade);
+    surveyor.Type(kEndGrade, "2");
+    surveyor.ExpectMessage(kEqualGrades);
+    surveyor.Ok();
+    EXPECT_TRUE(surveyor.IsOpen(kSegmentLayout)) << "2% to 2% is no curve";
+    surveyor.Type(kEndGrade, "-1");
+    surveyor.Type(kLength, "80");
+    surveyor.Ok();
+  });
+  ASSERT_EQ(dialog.DoModal(), DialogResult::Ok);
+  const auto* curve = dynamic_cast<const CVerticalArcSegment*>(dialog.GetResult());
+  ASSERT_NE(curve, nullptr);
+  EXPECT_NEAR(curve->GetStartGrade(), 0.02, 1e-12);
+  EXPECT_NEAR(curve->GetEndGrade(), -0.01, 1e-12);
+  EXPECT_NEAR(curve->GetEndLocation().z, (0.02 - 0.01) * 80 / 2, 1e-9);
+
+  CEditAlignmentSegment next(alignment, Chain::Vertical, &before);
+  surveyor.Expect(kSegmentLayout, [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kStartGrade)) << "the tab used last opens";
+    EXPECT_TRUE(surveyor.Text(kEndGrade).startsWith("-1")) << "the grade keyed in last comes back";
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(next.DoModal(), DialogResult::Cancel);
+}
+
+TEST_F(SegmentDialog, ChangingAGradeOpensOnItsValues) {
+  const CVerticalLineSegment grade(CLocation{0, 0, 10}, CLocation{50, 0, 11});
+  CEditAlignmentSegment dialog(alignment, grade, nullptr);
+  surveyor.Expect(kSegmentLayout, [&] {
+    EXPECT_FALSE(surveyor.IsEnabled(kMatchGrade)) << "nothing comes before the first grade";
+    surveyor.Ok();
+  });
+  ASSERT_EQ(dialog.DoModal(), DialogResult::Ok);
+  const CSegment& result = *dialog.GetResult();
+  EXPECT_EQ(result.GetKind(), SegmentKind::VerticalLine);
+  EXPECT_NEAR(result.GetEndLocation().x, 50, 1e-9);
+  EXPECT_NEAR(result.GetEndLocation().z - result.GetStartLocation().z, 1, 1e-9);
+}
+
+TEST_F(SegmentDialog, TheEditorInsertsAndChangesSegmentsThroughIt) {
+  alignment.SetStartLocation(CLocation{1000, 2000, 50});
+  CEditAlignmentEditor editor(false, alignment);
+  surveyor.Expect(kEditorLayout, [&] {
+    EXPECT_FALSE(surveyor.IsEnabled(kChange)) << "the end line has nothing to change";
+    surveyor.Expect(kSegmentLayout, [&] {
+      surveyor.Type(kLength, "30");
+      surveyor.Type(kDirection, "90");
+      surveyor.Ok();
+    });
+    surveyor.Click(kInsert);
+    ASSERT_EQ(surveyor.Entries(kList).size(), 2);
+    surveyor.Choose(kList, 0);
+    surveyor.Expect(kSegmentLayout, [&] {
+      surveyor.Type(kLength, "45");
+      surveyor.Ok();
+    });
+    surveyor.Click(kChange);
+    surveyor.Ok();
+  });
+  ASSERT_EQ(editor.DoModal(), DialogResult::Ok);
+  const CPolyRecord& copy = editor.GetWorkingCopy();
+  ASSERT_EQ(copy.GetHorizontalSegmentCount(), 1);
+  EXPECT_NEAR(copy.GetHorizontalSegment(0)->GetStartLocation().x, 1000, 1e-9) << "moved to the point of beginning";
+  EXPECT_NEAR(copy.GetHorizontalSegment(0)->GetEndLocation().x, 1045, 1e-9);
+}
+
+}  // namespace
+}  // namespace corvane
