@@ -140,11 +140,13 @@ class Import {
   Database& m_database;
   std::vector<Entry> m_entries;
   int m_separationCounter = 0;
-  bool m_namesReplaced = false;
+  /// Whether the record being read had characters of its export name replaced.
+  bool m_nameReplaced = false;
 };
 
 Result Import::ReadDatabaseFile(const OldDatabase& file) {
   m_database.SetUpgradeLevel(file.upgradeLevel);
+  // The last of the records that skip or replace something says which.
   Result status = Result::Ok;
   for (const auto& old : file.records) {
     Entry& entry = m_entries.emplace_back();
@@ -152,10 +154,11 @@ Result Import::ReadDatabaseFile(const OldDatabase& file) {
       status = Result::LatLongZonesSkipped;
       continue;
     }
+    m_nameReplaced = false;
     if (const Result result = ReadRecord(*old, entry); Failed(result)) return result;
+    if (m_nameReplaced) status = Result::ExportNamesReplaced;
   }
   if (const Result result = ResolveReferences(); Failed(result)) return result;
-  if (status == Result::Ok && m_namesReplaced) status = Result::ExportNamesReplaced;
   if (status == Result::Ok && std::ranges::any_of(m_entries, [](const Entry& entry) { return !entry.record; }))
     status = Result::RecordsDropped;
   return status;
@@ -203,7 +206,7 @@ ResultCode Import::ReadRecordHeader(const OldRecord& old, Record& record) {
       if (static_cast<unsigned char>(byte) >= 0x80) byte = '?';
     }
     exportName = QString::fromLatin1(replaced);
-    m_namesReplaced = true;
+    m_nameReplaced = true;
   }
   record.SetShortName(exportName);
   record.SetHidden(old.hidden);
