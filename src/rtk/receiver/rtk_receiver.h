@@ -72,6 +72,12 @@ enum class rtkReceiverCaps : std::uint32_t {
   BatteryLevel = 9,
   /// Counts logged epochs, with a counter of its own wording.
   EpochCounter = 13,
+  /// With the epoch counter: a timed occupation ends once its logged epochs cover its length.
+  CountsTimedOccupation = 14,
+  /// The most epochs that a timed occupation may log.
+  MostTimedEpochs = 15,
+  /// Confirms a started or stopped occupation only in a later status.
+  ConfirmsOccupationLater = 25,
   /// Adds 4 to the capabilities that the receiver reports of itself; it also logs statically and kinematically for
   /// post-processing and tells its free memory.
   ExtendedCapabilities = 17,

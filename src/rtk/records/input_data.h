@@ -26,6 +26,10 @@ struct CRtkInputData {
   int m_loggingIntervalSeconds = 0;
   /// Without its extension.
   QString m_fileName;
+  /// How long an occupation lasts; 0 runs it until it is stopped.
+  double m_occupationMinutes = 0.0;
+  /// How an occupation stops: 3 when the surveyor abandons it.
+  int m_stopKind = 0;
 
   // The receiver fills these three in from its own settings.
   int m_elevationCutoffDegrees = -1;

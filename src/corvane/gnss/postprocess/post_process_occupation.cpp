@@ -21,11 +21,31 @@ bool IsMemoryKnown(std::int64_t freeBytes) {
   return freeBytes != -1;
 }
 
+StopGoOccupationDefaults& StopGoDefaults() {
+  static StopGoOccupationDefaults defaults;
+  return defaults;
+}
+
 }  // namespace
 
 PostProcessOccupationDefaults& GetPostProcessOccupationDefaults() {
   static PostProcessOccupationDefaults defaults;
   return defaults;
+}
+
+const StopGoOccupationDefaults& GetStopGoOccupationDefaults() {
+  return StopGoDefaults();
+}
+
+void SetStopGoOccupationDefaults(const StopGoOccupationDefaults& defaults) {
+  StopGoDefaults() = defaults;
+}
+
+int TimedOccupationEpochs(double minutes, int interval) {
+  const double seconds = minutes * 60.0;
+  if (interval > 0) return static_cast<int>(seconds / interval);
+  if (interval < 0) return static_cast<int>(seconds * -interval);
+  return 0;
 }
 
 bool IsNameFreeOrNearby(const QString& name, const LatLngHt& position) {

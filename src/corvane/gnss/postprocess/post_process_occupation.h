@@ -19,6 +19,23 @@ struct PostProcessOccupationDefaults {
 
 [[nodiscard]] PostProcessOccupationDefaults& GetPostProcessOccupationDefaults();
 
+/// How the stop-and-go occupations of the run last: until Stop, or the minutes and seconds given.
+struct StopGoOccupationDefaults {
+  bool manual = true;
+  int minutes = 0;
+  int seconds = 0;
+};
+
+[[nodiscard]] const StopGoOccupationDefaults& GetStopGoOccupationDefaults();
+void SetStopGoOccupationDefaults(const StopGoOccupationDefaults& defaults);
+
+/// Below this many minutes a timed occupation has no length, and runs until stopped instead.
+inline constexpr double kShortestTimedOccupation = 0.00001;
+
+/// The epochs that a timed occupation of `minutes` logs at `interval` seconds, or at r a second for an interval -r;
+/// 0 for an interval of 0.
+[[nodiscard]] int TimedOccupationEpochs(double minutes, int interval);
+
 /// The occupation may go ahead on this name: no point has it, or the point lies within 30 m of the position. A point of
 /// the name that has no position of its own on the globe is refused.
 [[nodiscard]] bool IsNameFreeOrNearby(const QString& name, const LatLngHt& position);

@@ -6,6 +6,7 @@
 #include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/ui/postprocess/gps_post_process_base_setup.h"
 #include "corvane/gnss/ui/postprocess/gps_post_process_static.h"
+#include "corvane/gnss/ui/postprocess/gps_post_process_stop_go.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
 #include "rtk/records/input_data.h"
@@ -25,6 +26,20 @@ constexpr ControlId kIntervals{429};
 constexpr ControlId kStaticButton{3356};
 constexpr ControlId kStopGoButton{3357};
 constexpr DialogId kStaticLayout{20843};
+constexpr DialogId kStopGoLayout{20844};
+constexpr ControlId kStop{337};
+constexpr ControlId kManual{948};
+constexpr ControlId kMinutes{929};
+
+TEST(StopGoOccupationLength, EpochsFollowTheIntervalOrTheRateAndNoIntervalGivesNone) {
+  struct Case {
+    double minutes;
+    int interval;
+    int epochs;
+  };
+  for (const Case& c : {Case{2.5, 1, 150}, Case{2.5, -5, 750}, Case{2.5, 0, 0}, Case{1.0, 15, 4}, Case{0.25, 60, 0}})
+    EXPECT_EQ(TimedOccupationEpochs(c.minutes, c.interval), c.epochs) << c.minutes << " min at " << c.interval;
+}
 
 TEST(PostProcessStatusReads, TheScreenEndsOnTheEleventhBusyTickAndTheFortySixthFailedTick) {
   StatusReadWatch busy;
@@ -168,6 +183,19 @@ class PostProcessOccupation : public rtk::test::ActiveReceiverTest<LoggingReceiv
     RawLoggingInterval::Set(RawLoggingInterval::kNoLogging);
   }
 
+  void LogStopAndGo(bool occupying = false) {
+    AddOrReplacePostProcessSession(
+        GetPostProcessSessions(),
+        {.m_receiverId = m_id, .m_isStatic = false, .m_siteName = occupying ? "S1" : "", .m_occupying = occupying});
+  }
+  static void SetCapValue(rtkReceiverCaps cap, std::uint32_t value) {
+    const std::scoped_lock lock(LoggingReceiver::s_lock);
+    LoggingReceiver::s_caps[cap] = value;
+  }
+  static std::size_t Stopped() {
+    const std::scoped_lock lock(LoggingReceiver::s_lock);
+    return LoggingReceiver::s_stopped.size();
+  }
   void LogStatically() {
     AddOrReplacePostProcessSession(GetPostProcessSessions(), {.m_receiverId = m_id, .m_isStatic = true});
   }
@@ -316,7 +344,7 @@ TEST_F(PostProcessOccupation, TheSetupOffersTheReceiversIntervalsAndStartsStatic
   EXPECT_EQ(setup.GetSelected(), 0) << "60 s is not among them";
   const DialogResult result = surveyor.Run(setup, [&] {
     EXPECT_EQ(surveyor.Entries(kIntervals), (QStringList{"Every 5 s", "Every 15 s", "5 epochs per second"}));
-    EXPECT_FALSE(surveyor.IsEnabled(kStopGoButton));
+    EXPECT_TRUE(surveyor.IsEnabled(kStopGoButton)) << "the receiver supports stop-and-go";
     surveyor.Picture("gnss_post_process_setup");
     surveyor.Choose(kIntervals, 1);
     surveyor.ExpectMessage(TextId{2729});
@@ -354,6 +382,164 @@ TEST_F(PostProcessOccupation, AReceiverThatSetsUpItsLoggingAtTheOccupationIsConf
   EXPECT_EQ(Started(), 0u);
   ASSERT_TRUE(Session());
   EXPECT_TRUE(Session()->m_occupying);
+}
+
+TEST_F(PostProcessOccupation, StopAndGoRunsOneOccupationAfterAnotherUntilStopped) {
+  LogStopAndGo();
+  RawLoggingInterval::Set(5);
+  SetStopGoOccupationDefaults({.manual = true});
+  CGpsPostProcessStopGo occupation("7");
+  const DialogResult result = surveyor.Run(occupation, [&] {
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    EXPECT_FALSE(surveyor.IsEnabled(kStop));
+    EXPECT_FALSE(surveyor.IsEnabled(kMinutes)) << "until stopped: no length";
+    surveyor.Picture("gnss_stop_go_occupation");
+    surveyor.Type(kPoint, "P1");
+    surveyor.Click(kStart);
+    ASSERT_EQ(Started(), 1u);
+    EXPECT_TRUE(Session()->m_occupying);
+    occupation.OnUpdateTick();
+    EXPECT_TRUE(surveyor.IsEnabled(kStop));
+    EXPECT_FALSE(surveyor.IsEnabled(kStart)) << "this receiver takes no second start";
+    EXPECT_FALSE(surveyor.IsEnabled(kManual));
+    surveyor.Click(kStop);
+    EXPECT_EQ(surveyor.Text(kPoint), "P2");
+    EXPECT_FALSE(Session()->m_occupying);
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    surveyor.Click(kStart);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+  ASSERT_EQ(Started(), 2u);
+  const CRtkInputData& first = LoggingReceiver::s_started.front();
+  EXPECT_EQ(first.m_siteName, "P1");
+  EXPECT_EQ(first.m_collectionMode, CollectionMode::Kinematic);
+  EXPECT_EQ(first.m_occupationMinutes, 0.0);
+  EXPECT_EQ(LoggingReceiver::s_started.back().m_siteName, "P2");
+  EXPECT_EQ(Stopped(), 1u);
+  EXPECT_TRUE(Session()->m_occupying) << "closing leaves the second occupation running";
+  EXPECT_EQ(Session()->m_siteName, "P2");
+  const QString notes = job.Notes().join('\n');
+  EXPECT_TRUE(notes.contains("started on new point P1") && notes.contains("stopped")) << notes.toStdString();
+  EXPECT_TRUE(job.Point("P1").HasGeodeticPosition());
+}
+
+TEST_F(PostProcessOccupation, AStopAndGoStartWhileTheSessionOccupiesAPointIsRefused) {
+  LogStopAndGo();
+  CGpsPostProcessStopGo occupation("7");
+  const DialogResult result = surveyor.Run(occupation, [&] {
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    occupation.StopUpdates();
+    // Another screen started an occupation on this receiver since the last tick.
+    LogStopAndGo(true);
+    surveyor.ExpectMessage(TextId{1626});
+    surveyor.Click(kStart);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_EQ(Started(), 0u);
+  EXPECT_EQ(Session()->m_siteName, "S1");
+  EXPECT_TRUE(job.Notes().filter("Stop-and-go").isEmpty());
+}
+
+TEST_F(PostProcessOccupation, ATimedStopAndGoOccupationEndsByItselfOnceItsTimeHasRunOut) {
+  LogStopAndGo();
+  RawLoggingInterval::Set(5);
+  SetCapValue(rtkReceiverCaps::MostTimedEpochs, 100);
+  SetStopGoOccupationDefaults({.manual = false, .minutes = 1, .seconds = 0});
+  CGpsPostProcessStopGo occupation("7");
+  const DialogResult result = surveyor.Run(occupation, [&] {
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    EXPECT_TRUE(surveyor.IsEnabled(kMinutes));
+    surveyor.Type(kPoint, "T1");
+    Clock::Hold();
+    surveyor.Click(kStart);
+    ASSERT_TRUE(occupation.IsTimedOccupationActive());
+    occupation.StopUpdates();
+    Clock::Advance(60s);
+    occupation.OnUpdateTick();
+    EXPECT_EQ(Stopped(), 0u) << "exactly at the end it runs one more tick";
+    Clock::Advance(1s);
+    occupation.OnUpdateTick();
+    EXPECT_EQ(Stopped(), 1u);
+    EXPECT_EQ(surveyor.Text(kPoint), "T2");
+    Clock::SetSpeed(25);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+  ASSERT_EQ(Started(), 1u);
+  EXPECT_DOUBLE_EQ(LoggingReceiver::s_started.front().m_occupationMinutes, 1.0);
+  EXPECT_FALSE(Session()->m_occupying);
+}
+
+TEST_F(PostProcessOccupation, ATimedOccupationTooLongOrOfNoLengthRunsUntilStopped) {
+  struct Case {
+    int minutes;
+    TextId why;
+  };
+  RawLoggingInterval::Set(5);
+  SetCapValue(rtkReceiverCaps::MostTimedEpochs, 100);
+  for (const Case& c : {Case{10, TextId{1805}}, Case{0, TextId{5954}}}) {
+    LoggingReceiver::Reset();
+    SetCapValue(rtkReceiverCaps::MostTimedEpochs, 100);
+    LogStopAndGo();
+    SetStopGoOccupationDefaults({.manual = false, .minutes = c.minutes, .seconds = 0});
+    CGpsPostProcessStopGo occupation("7");
+    const DialogResult result = surveyor.Run(occupation, [&] {
+      surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+      surveyor.ExpectMessage(c.why);
+      surveyor.Click(kStart);
+      EXPECT_TRUE(surveyor.IsChecked(kManual));
+      EXPECT_FALSE(occupation.IsTimedOccupationActive());
+      surveyor.Cancel();
+    });
+    EXPECT_EQ(result, DialogResult::Cancel);
+    ASSERT_EQ(Started(), 1u) << c.minutes;
+    EXPECT_EQ(LoggingReceiver::s_started.front().m_occupationMinutes, 0.0);
+  }
+  EXPECT_TRUE(GetStopGoOccupationDefaults().manual)
+      << "the box that the fallback checked is kept for the next occupation";
+}
+
+TEST_F(PostProcessOccupation, CancelDuringATimedOccupationAsksOnTheNextTick) {
+  LogStopAndGo();
+  RawLoggingInterval::Set(5);
+  SetCapValue(rtkReceiverCaps::MostTimedEpochs, 1000);
+  SetStopGoOccupationDefaults({.manual = false, .minutes = 5, .seconds = 0});
+  CGpsPostProcessStopGo occupation("7");
+  const DialogResult result = surveyor.Run(occupation, [&] {
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    surveyor.Click(kStart);
+    occupation.StopUpdates();
+    surveyor.Cancel();
+    occupation.StopUpdates();
+    EXPECT_TRUE(surveyor.IsOpen(kStopGoLayout));
+    surveyor.ExpectMessage(TextId{7521}, DialogResult::Cancel);
+    occupation.OnUpdateTick();
+    EXPECT_TRUE(surveyor.IsOpen(kStopGoLayout)) << "Cancel keeps the screen";
+    surveyor.Cancel();
+    occupation.StopUpdates();
+    surveyor.ExpectMessage(TextId{7521});
+    occupation.OnUpdateTick();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_EQ(Stopped(), 0u) << "the occupation ends in the receiver";
+  EXPECT_TRUE(Session()->m_occupying);
+}
+
+TEST_F(PostProcessOccupation, TheSetupStartsStopAndGoLoggingAndItsOccupationScreen) {
+  RawLoggingInterval::Set(5);
+  CGpsPostProcessBaseSetup setup(CGpsPostProcessBaseSetup::kStaticChoice | CGpsPostProcessBaseSetup::kStopGoChoice);
+  const DialogResult result = surveyor.Run(setup, [&] {
+    surveyor.ExpectMessage(TextId{2428});
+    surveyor.Expect(kStopGoLayout, [&] { surveyor.Cancel(); });
+    surveyor.Click(kStopGoButton);
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  ASSERT_EQ(LoggingReceiver::s_configured.size(), 1u);
+  EXPECT_EQ(LoggingReceiver::s_configured.front().m_collectionMode, CollectionMode::Kinematic);
+  ASSERT_TRUE(Session());
+  EXPECT_FALSE(Session()->m_isStatic);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
 #include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/ui/postprocess/gps_post_process_static.h"
+#include "corvane/gnss/ui/postprocess/gps_post_process_stop_go.h"
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/status/rx_file_management.h"
@@ -38,6 +39,7 @@ constexpr TextId kLoggingStarted{2729};
 constexpr TextId kRoleRefused{4240};
 constexpr TextId kBaseWord{4748};
 constexpr TextId kRoverWord{4749};
+constexpr TextId kStopGoLoggingStarted{2428};
 constexpr TextId kStopGoUnavailable{4241};
 
 ReceiverHandle Receiver() {
@@ -67,6 +69,11 @@ void RunStaticOccupationScreen(Window* parent, bool warnIfIdle, const QString& r
   if (occupation.IsStarted()) std::ignore = ShowGnssStatus(parent, gnss_status_tabs::kStaticKinematic);
 }
 
+void RunStopGoOccupationScreen(Window* parent) {
+  CGpsPostProcessStopGo occupation(NextFreePointName(), parent);
+  (void)occupation.DoModal();
+}
+
 /// A receiver that is the job's RTK base or rover does not log for post-processing from these commands.
 bool RefuseRole(GnssReceiverRole role) {
   PlayFeedbackSound(FeedbackSound::Error);
@@ -94,6 +101,7 @@ CGpsPostProcessBaseSetup::CGpsPostProcessBaseSetup(int mode, Window* parent)
   }
   OnSelect(kIntervals, [this] { OnIntervalChosen(); });
   OnClick(kStatic, [this] { StartStaticLogging(); });
+  OnClick(kStopGo, [this] { StartStopGoLogging(); });
 }
 
 void CGpsPostProcessBaseSetup::OnInitDialog() {
@@ -104,8 +112,7 @@ void CGpsPostProcessBaseSetup::OnInitDialog() {
   const bool offersStopGo = (m_mode & kStopGoChoice) != 0;
   ShowDlgItems({kStaticLabel, kStatic}, offersStatic);
   ShowDlgItems({kStopGoLabel, kStopGo}, offersStopGo);
-  // Stop-and-go occupations have no screen of their own in the program yet: the choice stays shut.
-  if (offersStopGo) EnableDlgItem(kStopGo, false);
+  if (offersStopGo) EnableDlgItem(kStopGo, CheckRtkResult(rtkSupportsStopGo(Receiver()), true));
 }
 
 void CGpsPostProcessBaseSetup::DoDataExchange(CDataExchange& dx) {
@@ -170,6 +177,14 @@ void CGpsPostProcessBaseSetup::StartStaticLogging() {
   CloseDialog(DialogResult::Ok);
 }
 
+void CGpsPostProcessBaseSetup::StartStopGoLogging() {
+  if (!UpdateData() || !ConfigureLogging(CollectionMode::Kinematic) || !RecordGnssReceiver()) return;
+  MessageBoxById(kStopGoLoggingStarted);
+  AddOrReplacePostProcessSession(GetPostProcessSessions(), {.m_receiverId = m_receiverId, .m_isStatic = false});
+  RunStopGoOccupationScreen(this);
+  CloseDialog(DialogResult::Ok);
+}
+
 void RunPostProcessBase() {
   if (!PromptGnssConnection(GnssConnectionKind::PostProcessed)) return;
   if (const GnssReceiverRole role = ActiveRole(); role != GnssReceiverRole::None) {
@@ -184,7 +199,7 @@ void RunPostProcessBase() {
   } else if (state->isStatic) {
     RunStaticOccupationScreen(nullptr, false, {});
   } else {
-    MessageBoxById(kStopGoUnavailable);
+    RunStopGoOccupationScreen(nullptr);
   }
 }
 
@@ -200,6 +215,8 @@ void RunPostProcessRover() {
     MessageBoxTextType(rtkGetErrorString(rtkReceiverError::NoFileOpen), MessageStyle::Error);
   } else if (state->isStatic) {
     RunStaticOccupationScreen(nullptr, false, {});
+  } else if (ActiveRole() != GnssReceiverRole::Rover) {
+    RunStopGoOccupationScreen(nullptr);
   } else {
     MessageBoxById(kStopGoUnavailable);
   }

@@ -30,6 +30,7 @@ class CGpsPostProcessBaseSetup : public CDialogCE {
  private:
   void OnIntervalChosen();
   void StartStaticLogging();
+  void StartStopGoLogging();
   /// Configures the receiver for the logging; false, with the reason shown, when it refuses.
   [[nodiscard]] bool ConfigureLogging(CollectionMode mode);
   [[nodiscard]] bool RecordGnssReceiver();

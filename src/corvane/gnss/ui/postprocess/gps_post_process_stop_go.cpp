@@ -1,0 +1,610 @@
+#include "corvane/gnss/ui/postprocess/gps_post_process_stop_go.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/ui/distance_fields.h"
+#include "corvane/format/ui/field_checks.h"
+#include "corvane/format/ui/gnss_position_wait.h"
+#include "corvane/format/ui/plain_fields.h"
+#include "corvane/gnss/postprocess/gps_post_process_sessions.h"
+#include "corvane/gnss/receivers/raw_logging_interval.h"
+#include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/status/gps_status.h"
+#include "corvane/gnss/ui/survey/gnss_measuring_link.h"
+#include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
+#include "corvane/jobdata/builders/new_gps_point.h"
+#include "corvane/jobdata/description_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/settings/receiver_prompts.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/system/tick_count.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/cancel_dialog.h"
+#include "framework/ui/data_exchange.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+#include "platform/system/clock.h"
+#include "rtk/records/input_data.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr DialogId kLayout{20844};
+constexpr ControlId kStart{705};
+constexpr ControlId kStop{337};
+constexpr ControlId kChangeAntenna{1473};
+constexpr ControlId kAntennaButton{1471};
+constexpr ControlId kAntennaHeight{294};
+constexpr ControlId kModelName{1468};
+constexpr ControlId kStatus{662};
+constexpr ControlId kPoint{538};
+constexpr ControlId kDescription{456};
+constexpr ControlId kManual{948};
+constexpr ControlId kMinutes{929};
+constexpr ControlId kSeconds{931};
+
+constexpr TextId kTitle{2883};
+constexpr TextId kStartOccupation{1808};
+constexpr TextId kStartLogging{1473};
+constexpr TextId kAntennaName{1820};
+constexpr TextId kAntennaLabel{2284};
+constexpr TextId kNoAntenna{1809};
+constexpr TextId kWarningTitle{1806};
+constexpr TextId kWarningClose{15039};
+constexpr TextId kReceiverBusy{1146};
+constexpr TextId kNoReply{2290};
+constexpr TextId kNoPosition{2467};
+constexpr TextId kPointFarAway{6828};
+constexpr TextId kSiteNameChanged{3401};
+constexpr TextId kBadDescription{7431};
+constexpr TextId kBadCode{7432};
+constexpr TextId kAntennaNotSet{2741};
+constexpr TextId kNoLength{5954};
+constexpr TextId kAlreadyOccupying{1626};
+constexpr TextId kTooManyEpochs{1805};
+constexpr TextId kEndTimedOccupation{7521};
+constexpr TextId kOccupationNotEnded{1633};
+constexpr TextId kNewPointNote{6829};
+constexpr TextId kNewPointCodeNote{7436};
+constexpr TextId kExistingPointNote{7050};
+constexpr TextId kExistingPointCodeNote{7433};
+constexpr TextId kStoppedNote{5115};
+constexpr TextId kAntennaChangedNote{5118};
+constexpr TextId kAntennaChangedCodeNote{7439};
+
+constexpr int kWarningRange = 100;
+/// The site name of a receiver's status when it occupies none.
+constexpr QStringView kNoSiteName = u"????";
+constexpr int kMostMinutes = 360;
+constexpr int kMostSeconds = 59;
+constexpr double kMillisecondsPerMinute = 60000.0;
+constexpr auto kReadWait = 50ms;
+constexpr auto kReadLimit = 1000ms;
+
+ReceiverHandle Receiver() {
+  return rtkGetInstrument({});
+}
+
+bool Has(rtkReceiverCaps capability) {
+  return rtkGetCaps(Receiver(), capability) != 0;
+}
+
+/// A receiver that does not check site names or descriptions takes any.
+bool IsTaken(rtkReceiverError check) {
+  return check == rtkReceiverError::Ok || check == rtkReceiverError::NotSupported;
+}
+
+CCorvaneDoc& Document() {
+  return *GetJobDocument();
+}
+
+std::chrono::milliseconds Now() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+}
+
+/// The input of a stop-and-go occupation of `site`; an empty one stops the occupation.
+CRtkInputData KinematicInput(const QString& site = {}, const QString& description = {}, const CAntenna& antenna = {},
+                             double minutes = 0.0) {
+  CRtkInputData input;
+  input.m_siteName = site;
+  input.m_description = description;
+  input.m_collectionAntenna = antenna;
+  input.m_loggingIntervalSeconds = RawLoggingInterval::Get();
+  input.m_occupationMinutes = minutes;
+  input.m_collectionMode = CollectionMode::Kinematic;
+  return input;
+}
+
+}  // namespace
+
+CGpsPostProcessStopGo::CGpsPostProcessStopGo(QString suggestedName, Window* parent)
+    : CDialogCE(kLayout, parent),
+      m_pointName(suggestedName),
+      m_pointRow(suggestedName),
+      m_descriptionRow(suggestedName) {
+  ShowCancelButton();
+  OnClick(kStart, [this] { OnStart(); });
+  OnClick(kStop, [this] { OnStop(); });
+  OnClick(kManual, [this] { EnableLength(); });
+  OnClick(kChangeAntenna, [this] { ChangeAntenna(); });
+  OnClick(kAntennaButton, [this] { ChangeAntenna(); });
+  OnClick(kStatus, [this] { ShowStatusDetails(); });
+  OnMessage(kMsgPreciseTick, [this] {
+    if (m_updating) OnUpdateTick();
+  });
+  OnMessage(kMsgRowPointChosen, [this](Param, Param record) {
+    const auto* picked = record.As<const CPointRecord*>();
+    if (!picked) return false;
+    m_description = picked->GetDescription();
+    CDataExchange dx(*this, false);
+    DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
+    return true;
+  });
+}
+
+CGpsPostProcessStopGo::~CGpsPostProcessStopGo() = default;
+
+CGpsPostProcessSession* CGpsPostProcessStopGo::Session() const {
+  return FindPostProcessSession(GetPostProcessSessions(), m_receiverId);
+}
+
+void CGpsPostProcessStopGo::StartUpdates() {
+  if (m_timer.IsRunning()) return;
+  const ReceiverHandle receiver = Receiver();
+  if (!rtkIsAsyncUpdateThreadRunning(receiver)) return CloseDialog(DialogResult::Cancel);
+  rtkChangeAsyncUpdateDataToUpdate(receiver, static_cast<unsigned>(UpdateMask::PostProcessingStatus));
+  m_updating = true;
+  std::ignore = m_timer.Start(this, kStatusEvery);
+}
+
+void CGpsPostProcessStopGo::StopUpdates() {
+  if (!m_timer.IsRunning()) return;
+  const ReceiverHandle receiver = Receiver();
+  if (!rtkIsAsyncUpdateThreadRunning(receiver)) return CloseDialog(DialogResult::Cancel);
+  rtkChangeAsyncUpdateDataToUpdate(receiver, static_cast<unsigned>(UpdateMask::None));
+  m_updating = false;
+  m_timer.Stop();
+}
+
+bool CGpsPostProcessStopGo::CanCloseAll(bool opening) {
+  opening ? StopUpdates() : StartUpdates();
+  return CDialogCE::CanCloseAll(opening);
+}
+
+void CGpsPostProcessStopGo::Suspend() {
+  StopUpdates();
+  m_statusButton.ShowWaiting(1);
+}
+
+void CGpsPostProcessStopGo::CloseLost() {
+  rtkCloseCom(Receiver());
+  CloseDialog(DialogResult::Cancel);
+}
+
+void CGpsPostProcessStopGo::OnDestroy() {
+  m_timer.Stop();
+  m_warning.reset();
+  CDialogCE::OnDestroy();
+  const ReceiverHandle receiver = Receiver();
+  if (rtkIsAsyncUpdateThreadRunning(receiver)) {
+    rtkChangeAsyncUpdateDataToUpdate(receiver, static_cast<unsigned>(UpdateMask::None));
+  }
+}
+
+void CGpsPostProcessStopGo::OnCancel() {
+  Suspend();
+  if (m_timedActive) {
+    // The tick asks whether the timed occupation is to be left running.
+    m_closePending = true;
+    return StartUpdates();
+  }
+  CDialogCE::OnCancel();
+}
+
+bool CGpsPostProcessStopGo::IsCodeMode() const {
+  return m_descriptionRow.IsFeatureCodeMode();
+}
+
+QString CGpsPostProcessStopGo::DescriptionFromControl() const {
+  ScrollItemType mode{};
+  return m_descriptionRow.GetDescriptionText(mode);
+}
+
+double CGpsPostProcessStopGo::OccupationMinutes() const {
+  return m_minutes + m_seconds / 60.0;
+}
+
+void CGpsPostProcessStopGo::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  DDX_Control(dx, kStatus, m_statusButton);
+  std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
+  DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
+  DDX_Check(dx, kManual, m_manual);
+  DDX_TextInt(dx, kMinutes, m_minutes);
+  DDV_MinMaxInt(dx, m_minutes, 0, kMostMinutes);
+  DDX_TextInt(dx, kSeconds, m_seconds);
+  DDV_MinMaxInt(dx, m_seconds, 0, kMostSeconds);
+  if (dx.IsSaving()) {
+    if (!m_manual && OccupationMinutes() < kShortestTimedOccupation) {
+      MessageBoxById(kNoLength);
+      m_manual = true;
+      CheckDlgButton(kManual, true);
+      EnableLength();
+    }
+    SetStopGoOccupationDefaults({.manual = m_manual, .minutes = m_minutes, .seconds = m_seconds});
+    m_position = m_status.m_position;
+    const QString typed = m_pointRow.IsWindow() ? m_pointRow.GetPointName() : m_pointName;
+    const CPointRecord* named = Document().GetPointDatabase().FindPointByName(typed, true);
+    const bool askedAtStart = named && named->HasGeodeticPosition();
+    m_pointRow.m_takenName =
+        IsNameFreeOrNearby(typed, m_position) || askedAtStart ? TakenName::Accept : TakenName::OfferOverwrite;
+  }
+  DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
+}
+
+void CGpsPostProcessStopGo::OnInitDialog() {
+  CDialogCE::OnInitDialog();
+  EnableDlgItems({kStart, kStop, kAntennaHeight, kAntennaButton, kChangeAntenna}, false);
+  CRtkReceiverInfo info;
+  if (!CheckRtkResult(rtkGetReceiverInfo(Receiver(), info))) return CloseDialog(DialogResult::Cancel);
+  m_receiverId = info.m_serialNumber;
+  SetWindowText(LoadResourceString(kTitle));
+  const StopGoOccupationDefaults& lengths = GetStopGoOccupationDefaults();
+  m_manual = lengths.manual;
+  m_minutes = lengths.minutes;
+  m_seconds = lengths.seconds;
+  const CGpsPostProcessSession* session = Session();
+  if (session && session->m_occupying) {
+    m_antenna = session->m_antenna;
+    if (const CPointRecord* point = Document().GetPointDatabase().FindPointByName(session->m_siteName, true))
+      m_storedPoint = point->GetMetaDataId();
+  }
+  if (m_pointName.isEmpty()) {
+    const PostProcessOccupationDefaults& defaults = GetPostProcessOccupationDefaults();
+    m_pointName = GetNextFreePointName(defaults.lastPointName);
+    m_description = defaults.lastDescription;
+  }
+  if (!m_antenna.IsSet()) LoadReceiverAntenna();
+  if (!m_antenna.IsSet()) m_antenna.SetUnknownAntenna(0.0);
+  ShowAntenna();
+  LoadControls();
+  EnableLength();
+  StartUpdates();
+}
+
+void CGpsPostProcessStopGo::ShowModelName() {
+  SetDlgItemText(kModelName, LoadResourceString(kAntennaLabel) + QStringLiteral(": ") + m_antenna.m_name);
+}
+
+void CGpsPostProcessStopGo::ShowAntenna() {
+  SetDlgItemText(kAntennaButton, FormatResourceStringValue(kAntennaName, m_antenna.m_name));
+  if (m_antenna.IsSet()) ShowModelName();
+  CDataExchange dx(*this, false);
+  std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
+}
+
+void CGpsPostProcessStopGo::LoadReceiverAntenna() {
+  if (rtkGetReceiverAntenna(Receiver(), m_antenna) == rtkReceiverError::Ok && m_antenna.IsSet()) {
+    ShowModelName();
+  } else {
+    m_antenna.InitData();
+    SetDlgItemText(kModelName, kNoAntenna);
+  }
+}
+
+void CGpsPostProcessStopGo::EnableLength() {
+  EnableDlgItems({kMinutes, kSeconds}, !IsDlgButtonChecked(kManual));
+}
+
+void CGpsPostProcessStopGo::EnableStartAndAntenna(bool enable) {
+  EnableDlgItems({kStart, kAntennaHeight, kAntennaButton, kChangeAntenna}, enable);
+}
+
+void CGpsPostProcessStopGo::EnableActions() {
+  const CGpsPostProcessSession* session = Session();
+  if (session && session->m_occupying) {
+    const bool restarts = rtkIsMorwick(Receiver());
+    EnableDlgItem(kStop);
+    EnableDlgItems({kManual, kMinutes, kSeconds}, false);
+    SetDlgItemText(kStart, restarts ? kStartOccupation : kStartLogging);
+    EnableStartAndAntenna(restarts);
+    return;
+  }
+  SetDlgItemText(kStart, kStartLogging);
+  EnableStartAndAntenna(true);
+  EnableDlgItem(kStop, false);
+  EnableDlgItem(kManual);
+  EnableLength();
+}
+
+void CGpsPostProcessStopGo::OnUpdateTick() {
+  ++m_ticks;
+  const ReceiverHandle receiver = Receiver();
+  const Deadline limit(kReadLimit);
+  rtkReceiverError result = rtkReceiverError::Failed;
+  while (true) {
+    result = ReadPostProcessStatus(receiver, m_status);
+    if (result != rtkReceiverError::Ok) Clock::Sleep(kReadWait);
+    if (m_status.m_error == rtkReceiverError::Ok || limit.HasPassed()) break;
+  }
+  const bool accepted = CheckRtkResult(result, true) && m_status.m_error == rtkReceiverError::Ok;
+  const rtkReceiverError code = result != rtkReceiverError::Ok ? result : m_status.m_error;
+  switch (m_readWatch.Judge(accepted, code)) {
+    case StatusReadVerdict::Fresh:
+      break;
+    case StatusReadVerdict::Waiting:
+      m_statusButton.ShowWaiting(m_readWatch.WaitingCount());
+      return;
+    case StatusReadVerdict::Lost:
+      return CloseLost();
+    case StatusReadVerdict::TooBusy:
+      StopUpdates();
+      MessageBoxById(kReceiverBusy);
+      return CloseLost();
+    case StatusReadVerdict::NoReply:
+      StopUpdates();
+      MessageBoxById(kNoReply);
+      return CloseLost();
+  }
+  WarnOfShortfalls();
+  if (m_status.m_logging) {
+    m_statusButton.Update(m_status, m_ticks, m_runningManual, m_startTick, m_requiredMinutes);
+    EndTimedOccupation();
+    if (HasEnded()) return;
+  }
+  EnableActions();
+  if (m_closePending) CloseIfPending();
+}
+
+void CGpsPostProcessStopGo::EndTimedOccupation() {
+  if (!m_timedActive) return;
+  bool due = false;
+  if (Has(rtkReceiverCaps::EpochCounter)) {
+    if (Has(rtkReceiverCaps::CountsTimedOccupation)) {
+      const double logged = m_status.m_loggedEpochs * m_status.m_loggingIntervalSeconds / 60.0;
+      due = m_status.m_loggingStatic && !m_runningManual && m_requiredMinutes <= logged;
+    } else {
+      due = m_status.m_loggingText == kNoSiteName;
+    }
+  } else if (!m_runningManual && m_startTick != 0) {
+    const double elapsed = (GetTickCountNoWrap() - m_startTick) / kMillisecondsPerMinute;
+    // Exactly at the end the occupation is given one more tick.
+    due = m_requiredMinutes - elapsed < 0.0;
+  }
+  if (!due || !StopOccupation()) return;
+  MoveToNextPoint();
+  PlayFeedbackSound(FeedbackSound::Success);
+}
+
+void CGpsPostProcessStopGo::CloseIfPending() {
+  const CGpsPostProcessSession* session = Session();
+  if (m_timedActive && session && session->m_occupying) {
+    m_closePending = false;
+    if (MessageBoxByIdType(kEndTimedOccupation, MessageStyle::OkCancel | MessageStyle::Question) != DialogResult::Ok)
+      return;
+  }
+  // The occupation goes on in the receiver; the next opening finds it.
+  Suspend();
+  CloseDialog(DialogResult::Cancel);
+}
+
+void CGpsPostProcessStopGo::WarnOfShortfalls() {
+  const QString shortfalls = DescribeThresholdShortfalls(m_status, GetSettings().m_postProcess);
+  const bool open = m_warning && !m_warning->HasEnded();
+  if (!m_warningPacer.IsDue(Now(), open, !shortfalls.isEmpty())) return;
+  m_warning = std::make_unique<framework::CCancelDialog>(this);
+  m_warning->SetCancelText(LoadResourceString(kWarningClose));
+  PlayFeedbackSound(FeedbackSound::Warning);
+  m_warning->Create(LoadResourceString(kWarningTitle), shortfalls, true, 0, kWarningRange);
+}
+
+void CGpsPostProcessStopGo::OnStart() {
+  Suspend();
+  std::ignore = StartOccupation();
+  if (!HasEnded()) StartUpdates();
+}
+
+bool CGpsPostProcessStopGo::ConfirmFarPoint(const CRtkStatusOutputData& status) {
+  const CPointRecord* point = Document().GetPointDatabase().FindPointByName(m_pointName, true);
+  if (!point || !point->HasGeodeticPosition()) return true;
+  const LatLngHt& here = status.m_position;
+  if (point->GetGeodeticPosition().IsWithinTolerance({here.latitude, here.longitude, here.height}, kOccupationNearby))
+    return true;
+  const QString question =
+      FormatResourceStringValue(kPointFarAway, FormatDistance(kOccupationNearby, {.withUnit = true}), m_pointName);
+  return MessageBoxTextType(question, MessageStyle::OkCancel | MessageStyle::Question |
+                                          MessageStyle::SecondIsDefault) == DialogResult::Ok;
+}
+
+bool CGpsPostProcessStopGo::CheckSiteName() {
+  const ReceiverHandle receiver = Receiver();
+  if (IsTaken(rtkCheckValidSiteId(receiver, m_pointName))) return true;
+  const QString valid = rtkMakeValidSiteId(receiver, m_pointName);
+  if (valid.isEmpty() || valid == m_pointName) return true;
+  m_pointName = valid;
+  MessageBoxById(kSiteNameChanged);
+  LoadControls();
+  FocusDlgItem(kPoint);
+  return false;
+}
+
+bool CGpsPostProcessStopGo::CheckOccupationDescription() {
+  const QString text = DescriptionFromControl();
+  if (IsTaken(rtkCheckValidDescription(Receiver(), text))) return true;
+  MessageBoxText(FormatResourceStringValue(IsCodeMode() ? kBadCode : kBadDescription, text));
+  LoadControls();
+  FocusDlgItem(kDescription);
+  return false;
+}
+
+double CGpsPostProcessStopGo::ChooseDuration() {
+  if (m_manual) return 0.0;
+  const double minutes = OccupationMinutes();
+  const auto fallBack = [this](TextId why) {
+    MessageBoxById(why);
+    m_manual = true;
+    CheckDlgButton(kManual, true);
+    EnableLength();
+    return 0.0;
+  };
+  if (minutes < kShortestTimedOccupation) return fallBack(kNoLength);
+  const auto most = static_cast<std::int64_t>(rtkGetCaps(Receiver(), rtkReceiverCaps::MostTimedEpochs));
+  if (TimedOccupationEpochs(minutes, RawLoggingInterval::Get()) > most) return fallBack(kTooManyEpochs);
+  m_timedActive = true;
+  return minutes;
+}
+
+bool CGpsPostProcessStopGo::StartOccupation() {
+  CRtkPositionOutputData waited;
+  if (!WaitForGnssPosition(waited)) return false;
+  CRtkStatusOutputData status;
+  if (ReadPostProcessStatus(Receiver(), status) != rtkReceiverError::Ok || !status.HasValidPosition()) {
+    MessageBoxByIdType(kNoPosition, MessageStyle::Error);
+    return false;
+  }
+  m_status = status;
+  const CAntenna before = m_antenna;
+  CGpsPostProcessSession* session = Session();
+  if (!session) return false;
+  const bool occupying = session->m_occupying;
+  if (occupying && !rtkIsMorwick(Receiver())) {
+    MessageBoxById(kAlreadyOccupying);
+    return false;
+  }
+  if (!UpdateData()) return false;
+  const bool existing = Document().GetPointDatabase().FindPointByName(m_pointName, true) != nullptr;
+  if (!ConfirmFarPoint(status)) return false;
+  if (!CheckSiteName() || !CheckOccupationDescription()) return false;
+  if (!m_antenna.IsSet()) {
+    MessageBoxById(kAntennaNotSet);
+    return false;
+  }
+  if (!existing && IsCodeMode() && !m_descriptionRow.ApplyCodeToLinework()) return false;
+  const ReceiverHandle receiver = Receiver();
+  if ((!(m_antenna == before) || !occupying) && !CheckRtkResult(rtkSetReceiverAntenna(receiver, m_antenna)))
+    return false;
+
+  const double duration = ChooseDuration();
+  CRtkInputData input = KinematicInput(m_pointName, DescriptionFromControl(), m_antenna, duration);
+  Document().GetCurrentSetup().GetGnssSetup().m_staticAntenna = m_antenna;
+  if (!CheckRtkResult(rtkStartPostProcessDataCollection(receiver, input, occupying))) {
+    m_timedActive = false;
+    return false;
+  }
+  session->m_antenna = m_antenna;
+  session->m_occupying = true;
+  session->m_siteName = m_pointName;
+  session->m_description = DescriptionFromControl();
+  session->m_descriptionIsCode = IsCodeMode();
+
+  m_storedPoint = StorePoint(status);
+  GetPostProcessOccupationDefaults() = {.lastPointName = m_pointName, .lastDescription = m_description};
+  if (IsCodeMode()) m_lastCode = DescriptionFromControl();
+  if (!occupying) {
+    m_startTick = GetTickCountNoWrap();
+    m_requiredMinutes = duration;
+    m_runningManual = m_manual;
+  }
+  return true;
+}
+
+CDbId CGpsPostProcessStopGo::StorePoint(const CRtkStatusOutputData& status) {
+  CPointRecord* point = Document().GetPointDatabase().FindPointByName(m_pointName, true);
+  const bool isNew = point == nullptr;
+  if (isNew) {
+    CNewGpsPoint builder(m_pointName, DescriptionFromControl(), GnssPointKind::Autonomous);
+    builder.m_isPostProcessed = true;
+    builder.m_prompts = PointPrompts::ForMeasuredPoints();
+    builder.m_geodeticPosition = {status.m_position.latitude, status.m_position.longitude, status.m_position.height};
+    if (builder.SetGnssPosition(status, false, &m_descriptionRow))
+      point = Document().GetPointDatabase().FindPointByName(m_pointName, true);
+    if (point && GetSettings().m_descriptions.addNewDescription && !m_description.isEmpty())
+      std::ignore = Document().GetDescriptionDatabase().AddDescription(m_description);
+  }
+  const TextId note = isNew ? (IsCodeMode() ? kNewPointCodeNote : kNewPointNote)
+                            : (IsCodeMode() ? kExistingPointCodeNote : kExistingPointNote);
+  const CDbId id = point ? point->GetMetaDataId() : CDbId{};
+  Document().AddNote(NoteType::Program, NoteArguments(note), id);
+  return id;
+}
+
+QString CGpsPostProcessStopGo::NoteArguments(TextId text) const {
+  return FormatResourceStringValue(text, m_receiverId, m_pointName, m_description, m_antenna.m_name,
+                                   FormatVerticalDistance(m_antenna.m_measuredHeight), m_antenna.m_measureToName,
+                                   RawLoggingInterval::Describe(RawLoggingInterval::Get()));
+}
+
+void CGpsPostProcessStopGo::OnStop() {
+  Suspend();
+  EnableDlgItems({kStart, kStop}, false);
+  if (StopOccupation()) {
+    MoveToNextPoint();
+    m_descriptionRow.m_featureCodeInfos.clear();
+    m_descriptionRow.SetDescriptionText({});
+    m_lastCode.clear();
+    PlayFeedbackSound(FeedbackSound::Success);
+  }
+  StartUpdates();
+}
+
+bool CGpsPostProcessStopGo::StopOccupation() {
+  m_timedActive = false;
+  m_startTick = 0;
+  if (!CheckRtkResultWithDetail(rtkStopPostProcessDataCollection(Receiver(), KinematicInput()),
+                                LoadResourceString(kOccupationNotEnded))) {
+    return false;
+  }
+  if (CGpsPostProcessSession* session = Session()) session->m_occupying = false;
+  Document().AddNote(NoteType::Program, FormatResourceStringValue(kStoppedNote, m_receiverId), m_storedPoint);
+  m_storedPoint = {};
+  FocusDlgItem(kPoint);
+  return true;
+}
+
+void CGpsPostProcessStopGo::MoveToNextPoint() {
+  m_pointName = GetNextFreePointName(m_pointName);
+  CDataExchange dx(*this, false);
+  DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
+}
+
+void CGpsPostProcessStopGo::ChangeAntenna() {
+  Suspend();
+  UpdateDataWithMode(true);
+  CGpsAntennaHtDlg dialog(AntennaHeightMode::ReceiverStored, this);
+  dialog.SetAntenna(m_antenna);
+  CAntenna chosen;
+  if (dialog.DoModal() == DialogResult::Ok) dialog.GetAntenna(chosen);
+  if (!chosen.IsSet() || chosen == m_antenna) return StartUpdates();
+  m_antenna = chosen;
+  ShowAntenna();
+  CGpsPostProcessSession* session = Session();
+  if (session && session->m_occupying && !(session->m_antenna == m_antenna)) {
+    const ReceiverHandle receiver = Receiver();
+    if (!CheckRtkResult(rtkSetReceiverAntenna(receiver, m_antenna))) return StartUpdates();
+    CRtkInputData input =
+        KinematicInput(m_pointName, DescriptionFromControl(), m_antenna, m_manual ? 0.0 : OccupationMinutes());
+    if (!CheckRtkResult(rtkStartPostProcessDataCollection(receiver, input, true))) return StartUpdates();
+    Document().AddNote(NoteType::Program,
+                       FormatResourceStringValue(IsCodeMode() ? kAntennaChangedCodeNote : kAntennaChangedNote,
+                                                 m_receiverId, m_pointName, m_description));
+    PlayFeedbackSound(FeedbackSound::Success);
+    session->m_antenna = m_antenna;
+  }
+  StartUpdates();
+}
+
+void CGpsPostProcessStopGo::ShowStatusDetails() {
+  Suspend();
+  std::ignore = ShowGnssStatus(this);
+  if (!rtkPortIsOpen(Receiver())) return CloseDialog(DialogResult::Cancel);
+  StartUpdates();
+}
+
+}  // namespace corvane
