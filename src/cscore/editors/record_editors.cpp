@@ -1,0 +1,21 @@
+#include "cscore/editors/record_editors.h"
+
+#include "cscore/document/document.h"
+#include "cscore/editors/edit_ellipsoid.h"
+#include "cscore/editors/edit_zone_group.h"
+#include "cscore/entries/record_entry.h"
+
+namespace cscore {
+
+void InstallRecordEditors() {
+  SetRecordEditor(tKindGroup::Ellipsoid, [](const tEditRequest& request) {
+    CEditEllipsoid dialog(request.document.GetEllipsoids(), request.entry, request.readOnly);
+    return dialog.DoModal();
+  });
+  SetRecordEditor(tKindGroup::ZoneGroup, [](const tEditRequest& request) {
+    CEditZoneGroup dialog(request.document, request.entry, request.readOnly);
+    return dialog.DoModal();
+  });
+}
+
+}  // namespace cscore
