@@ -1,8 +1,8 @@
-#include "cscore/editors/record_editors.h"
+#include "cscore/editors/ui/record_editors.h"
 
 #include "cscore/document/document.h"
-#include "cscore/editors/edit_ellipsoid.h"
-#include "cscore/editors/edit_zone_group.h"
+#include "cscore/editors/ui/edit_ellipsoid.h"
+#include "cscore/editors/ui/edit_zone_group.h"
 #include "cscore/entries/record_entry.h"
 
 namespace cscore {

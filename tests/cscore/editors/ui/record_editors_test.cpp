@@ -1,10 +1,11 @@
+#include "cscore/editors/ui/record_editors.h"
+
 #include <QApplication>
 
 #include "cscore/document/app_manager.h"
 #include "cscore/document/document.h"
-#include "cscore/editors/edit_ellipsoid.h"
-#include "cscore/editors/edit_zone_group.h"
-#include "cscore/editors/record_editors.h"
+#include "cscore/editors/ui/edit_ellipsoid.h"
+#include "cscore/editors/ui/edit_zone_group.h"
 #include "cscore/entries/record_array.h"
 #include "cscore/records/records_kit.h"
 #include "support/surveyor.h"

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "cscore/base/unset.h"
+#include "cscore/editors/ellipsoid_shape.h"
 #include "cscore/ui/name_edits.h"
 #include "framework/ui/dialog_shared.h"
 
@@ -11,18 +12,6 @@ namespace cscore {
 
 class CVARNURecord;
 class CVARNURecordArray;
-
-/// The derived shape of an ellipsoid from its axes in metres: the inverse flattening and the first eccentricity,
-/// both unset when an axis is, and both 0 for a sphere.
-struct tEllipsoidShape {
-  double m_InverseFlattening = kUnset;
-  double m_Eccentricity = kUnset;
-};
-tEllipsoidShape ShapeOfAxes(double semiMajorAxis, double semiMinorAxis);
-/// The semi-minor axis that an inverse flattening gives; 0 stands for a sphere.
-double SemiMinorAxisOfFlattening(double semiMajorAxis, double inverseFlattening);
-/// The semi-minor axis that an eccentricity gives; 0 stands for a sphere.
-double SemiMinorAxisOfEccentricity(double semiMajorAxis, double eccentricity);
 
 /// Shows and edits one ellipsoid: its names and its two axes, with the flattening and the eccentricity as other
 /// ways of entering the semi-minor axis. Nothing reaches the record before OK. The ellipsoid list, for the test of

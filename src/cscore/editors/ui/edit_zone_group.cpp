@@ -1,4 +1,4 @@
-#include "cscore/editors/edit_zone_group.h"
+#include "cscore/editors/ui/edit_zone_group.h"
 
 #include <array>
 

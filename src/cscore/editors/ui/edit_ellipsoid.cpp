@@ -1,4 +1,4 @@
-#include "cscore/editors/edit_ellipsoid.h"
+#include "cscore/editors/ui/edit_ellipsoid.h"
 
 #include <array>
 #include <cmath>
@@ -52,24 +52,6 @@ void Warn(TextId text) {
 }
 
 }  // namespace
-
-tEllipsoidShape ShapeOfAxes(double semiMajorAxis, double semiMinorAxis) {
-  if (!IsSet(semiMajorAxis) || !IsSet(semiMinorAxis)) return {};
-  if (semiMajorAxis == semiMinorAxis) return {0.0, 0.0};
-  const double ratio = semiMinorAxis / semiMajorAxis;
-  return {semiMajorAxis / (semiMajorAxis - semiMinorAxis), std::sqrt(1.0 - ratio * ratio)};
-}
-
-double SemiMinorAxisOfFlattening(double semiMajorAxis, double inverseFlattening) {
-  if (inverseFlattening == 0.0) return semiMajorAxis;
-  return (1.0 - 1.0 / inverseFlattening) * semiMajorAxis;
-}
-
-double SemiMinorAxisOfEccentricity(double semiMajorAxis, double eccentricity) {
-  if (eccentricity == 0.0) return semiMajorAxis;
-  const double inverseFlattening = 1.0 / (1.0 - std::sqrt(1.0 - eccentricity * eccentricity));
-  return SemiMinorAxisOfFlattening(semiMajorAxis, inverseFlattening);
-}
 
 CEditEllipsoid::CEditEllipsoid(const CVARNURecordArray& ellipsoids, CVARNURecord& entry, bool readOnly, Window* parent)
     : CDialogCEShared(kLayout, parent), m_Ellipsoids(ellipsoids), m_Entry(entry), m_ReadOnly(readOnly) {
