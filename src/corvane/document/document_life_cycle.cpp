@@ -250,8 +250,14 @@ bool CCorvaneDoc::OpenJob(const QString& path) {
 bool CCorvaneDoc::RebuildSiteCalibration() {
   CHvnProjection& engine = GetCurrentSetup().GetProjectionEngine();
   if (!engine.HasNoProjection()) return false;
+  // The NMEA navigator's pairs calibrate the job; a job without them keeps the best fit of its other pairs.
   CHvnLocalizer calibration;
+  calibration.SetPairSource(true);
   FillCalibrationPairs(*this, calibration);
+  if (calibration.GetPairs().empty()) {
+    calibration.SetPairSource(false);
+    FillCalibrationPairs(*this, calibration);
+  }
   return !calibration.GetPairs().empty() && engine.SetBestFitLocalization(calibration);
 }
 

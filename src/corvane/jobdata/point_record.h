@@ -92,6 +92,8 @@ class CPointRecord : public CRecord {
   [[nodiscard]] bool IsKeyinNonClass1() const { return IsKeyedIn() && !IsKeyinClass1(); }
   [[nodiscard]] bool IsFromObservationWithoutDistance() const;
   [[nodiscard]] bool IsAutonomousGnss() const;
+  /// The position is reduced from a GNSS observation.
+  [[nodiscard]] bool HasReduction() const;
   /// A GNSS position corrected by the satellite correction service.
   [[nodiscard]] bool IsFromGnssMethod8Observation() const;
   [[nodiscard]] QString GetHorizontalMethodText() const;

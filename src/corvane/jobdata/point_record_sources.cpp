@@ -105,6 +105,10 @@ bool CPointRecord::IsAutonomousGnss() const {
   return observation && observation->m_SurveyMethod == GnssSurveyMethod::Autonomous;
 }
 
+bool CPointRecord::HasReduction() const {
+  return HorizontalSourceAs<GnssObservationRecord>(*this) != nullptr;
+}
+
 bool CPointRecord::IsFromGnssMethod8Observation() const {
   const auto* observation = HorizontalSourceAs<CSurveyFileRecordGpsObservationCoordinate>(*this);
   return observation && observation->m_SurveyMethod == GnssSurveyMethod::Nvq;

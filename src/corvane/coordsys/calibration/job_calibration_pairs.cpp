@@ -37,8 +37,10 @@ void FillCalibrationPairs(const CCorvaneDoc& document, CHvnLocalizer& calibratio
   // Heights taken on the ellipsoid are never adjusted, so no pair serves a vertical calibration then.
   const bool verticalApplies = document.GetCurrentSetup().GetProjectionEngine().GetVerticalMode() ==
                                static_cast<int>(VerticalProjectionMode::GeoidOrCalibration);
+  // The navigator's pairs form a calibration of their own, which the pair source asks for.
+  const bool navigatorPairs = calibration.GetPairSource();
   for (const auto* control : document.GetRecordIndex().FindAll<CSurveyFileRecordGpsControl>()) {
-    if (control->IsDeleted() || control->m_ControlFlags.testFlag(GpsControlFlag::NotUsed)) continue;
+    if (control->IsDeleted() || control->m_ControlFlags.testFlag(GpsControlFlag::NotUsed) != navigatorPairs) continue;
     auto pair = PairOf(document, *control);
     if (!pair) continue;
     pair->useVertical = pair->useVertical && verticalApplies;

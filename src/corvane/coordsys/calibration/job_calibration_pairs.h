@@ -10,7 +10,8 @@ class CPointRecord;
 
 /// Replaces the calibration's pairs by the job's active calibration pairs: the GNSS point's WGS 1984 position with the
 /// grid point's coordinates and use, though none is used vertically while the job keeps
-/// ellipsoidal heights. The job's origin pair comes first and names the calibration's origin point.
+/// ellipsoidal heights. The job's origin pair comes first and names the calibration's origin point. With the
+/// calibration's pair source on, the NMEA navigator's pairs are taken in place of the others.
 void FillCalibrationPairs(const CCorvaneDoc& document, CHvnLocalizer& calibration);
 
 /// Replaces the calibration's pairs by the one pair that the point makes with its partner, when both are in the job.

@@ -74,6 +74,7 @@ class CHvnLocalizer {
   /// Kept for the job's pair builder, which alone gives them a meaning.
   [[nodiscard]] bool GetBuilderMark() const { return m_bBuilderMark; }
   void SetBuilderMark(bool mark) { m_bBuilderMark = mark; }
+  /// On: the job's pair builder takes the NMEA navigator's pairs alone; off: the others alone.
   [[nodiscard]] bool GetPairSource() const { return m_bPairSource; }
   void SetPairSource(bool source) { m_bPairSource = source; }
 

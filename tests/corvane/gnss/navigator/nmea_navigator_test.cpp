@@ -1,9 +1,11 @@
 #include "corvane/gnss/ui/navigator/nmea_navigator.h"
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/gnss/gnss_stake_fixture.h"
 #include "framework/system/profile.h"
 #include "framework/text/resource_strings.h"
@@ -124,6 +126,73 @@ TEST_F(NmeaNavigator, StoreKeepsTheRoversPositionAsAGnssPointAndRefusesTheZeroPo
   const CPointRecord& point = job.Point("10");
   EXPECT_NEAR(point.GetGridLocation().HorizontalDistanceTo(RoverGrid()), 0, 1e-3);
   EXPECT_EQ(GetGlobals().m_lastGnssPointName, "10");
+}
+
+constexpr DialogId kControlPrompt{20872};
+constexpr ControlId kMeasureControl{3462};
+constexpr ControlId kControlPairs{695};
+constexpr TextId kSolvedAgain{2858};
+constexpr TextId kNoGridPosition{6116};
+
+/// A job without a projection, with a control point and a point that has an elevation only.
+class NmeaNavigatorControl : public GnssStaking {
+ protected:
+  NmeaNavigatorControl() : GnssStaking(false) {
+    job.AddPoint("CP1", {5000, 1000, 50});
+    job.AddPoint("H", {kUnset, kUnset, 20});
+  }
+
+  /// Measures the point through the control prompt, which the script checks first, and expects the message that
+  /// follows.
+  void MeasureControl(
+      const QString& name, TextId message, const std::function<void()>& check = [] {}) {
+    surveyor.Expect(kControlPrompt, [&] {
+      check();
+      surveyor.Type(kPromptPoint, name);
+      surveyor.ExpectMessage(message);
+      surveyor.Ok();
+    });
+    surveyor.Click(kMeasureControl);
+  }
+
+  [[nodiscard]] CHvnProjection& Engine() { return job.GetCurrentSetup().GetProjectionEngine(); }
+};
+
+TEST_F(NmeaNavigatorControl, ControlPointsMeasuredWithTheNavigatorCalibrateAJobWithoutAProjection) {
+  CNmeaNavigator navigator;
+  surveyor.Run(navigator, [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kMeasureControl));
+    MeasureControl("H", kNoGridPosition);
+    EXPECT_EQ(job.GetPointDatabase().FindPointByName("H_GPS"), nullptr);
+
+    // The first pair is the origin of the best fit that the job converts through.
+    MeasureControl("CP1", kSolvedAgain, [&] { EXPECT_FALSE(surveyor.IsVisible(kControlPairs)); });
+    const CPointRecord& first = job.Point("CP1_GPS");
+    EXPECT_EQ(first.GetDescription(), "CP1");
+    EXPECT_TRUE(first.IsNavigatorCalibrationPoint());
+    EXPECT_FALSE(first.IsCalibrationPoint());
+    EXPECT_TRUE(first.HasControlMark8());
+    EXPECT_TRUE(job.Point("CP1").IsCalibrationHorizontal());
+    EXPECT_FALSE(job.Point("CP1").IsCalibrationVertical());
+    ASSERT_TRUE(Engine().HasActiveTransformer());
+    const CLocation known = job.Point("CP1").GetGridLocation();
+    EXPECT_NEAR(first.GetGridLocation().HorizontalDistanceTo(known), 0, 1e-3);
+
+    // Measured again 2 m away, the point's old partner makes way for the new one.
+    rover->m_position.longitude += 2 / 6378000.0 / std::cos(rover->m_position.latitude);
+    MeasureControl("CP1", kSolvedAgain, [&] {
+      EXPECT_TRUE(surveyor.IsVisible(kControlPairs));
+      surveyor.Picture("nmea_control_prompt");
+    });
+    const CPointRecord* again = job.GetPointDatabase().FindPointByName(job.Point("CP1").GetCalibrationPartnerText());
+    ASSERT_NE(again, nullptr);
+    const CPointRecord* old = job.GetPointDatabase().FindPointByName("CP1_GPS");
+    EXPECT_TRUE(old == nullptr || old == again) << "the old partner is deleted";
+    EXPECT_TRUE(again->IsNavigatorCalibrationPoint());
+    EXPECT_NEAR(again->GetGridLocation().HorizontalDistanceTo(known), 0, 1e-3);
+    surveyor.Picture("nmea_navigator_control");
+    surveyor.Cancel();
+  });
 }
 
 }  // namespace

@@ -53,12 +53,13 @@ struct GnssStakeScreens : JobScreens {
   }
 };
 
-/// A job on UTM zone 32 in the GNSS mode, with the placed rover connected as the active receiver and its antenna set.
+/// A job on UTM zone 32, or without a projection when asked, in the GNSS mode, with the placed rover connected as the
+/// active receiver and its antenna set.
 class GnssStaking : public rtk::test::ReceiverLibraryTest {
  protected:
   static constexpr int kBrand = 53;
 
-  GnssStaking() : m_modeBefore(GetSettings().m_general.operatingMode) {
+  explicit GnssStaking(bool withProjection = true) : m_modeBefore(GetSettings().m_general.operatingMode) {
     job.SetScreens(&screens);
     JoinReceiverBrand(kBrand, [](int, const QString& name) { return std::make_unique<PlacedRover>(name); });
     Restart();
@@ -74,9 +75,11 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
     GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
     EXPECT_TRUE(gnss.SetGnssRoverReceiver({.name = "Rover"}, {}));
     gnss.m_roverAntenna = antenna;
-    job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
-        static_cast<int>(HorizontalProjectionMode::MapProjection));
-    EXPECT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
+    if (withProjection) {
+      job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+          static_cast<int>(HorizontalProjectionMode::MapProjection));
+      EXPECT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
+    }
     GetSettings().m_general.operatingMode = OperatingMode::Gnss;
     GetSettings().m_gnssCriteria = {};
     GetSettings().m_stake.gpsDirection = 0;

@@ -44,6 +44,7 @@ constexpr DialogId kPromptLayout{20871};
 constexpr ControlId kTabControl{489};
 constexpr ControlId kTarget{3459};
 constexpr ControlId kStore{3460};
+constexpr ControlId kMeasureControl{3462};
 
 constexpr ControlId kMap{536};
 
@@ -411,6 +412,7 @@ CNmeaNavigator::CNmeaNavigator(Window* parent)
   ShowCloseButton();
   OnClick(kTarget, [this] { OnSelectTarget(); });
   OnClick(kStore, [this] { OnStorePoint(); });
+  OnClick(kMeasureControl, [this] { OnMeasureControl(); });
   OnMessage(kMsgPreciseTick, [this](Param timer, Param) {
     if (timer.As<int>() == m_timer.GetId()) OnTimerTick();
   });
@@ -428,6 +430,8 @@ void CNmeaNavigator::OnInitDialog() {
   m_tabs.AddPage(LoadResourceString(kTargetCaption), m_targetPage);
   m_tabs.AddPage(LoadResourceString(kPositionCaption), m_positionPage);
   TakeTarget(m_targetName);
+  // The navigator calibrates only a job that has no projection of its own.
+  ShowDlgItem(kMeasureControl, JobProjection() && JobProjection()->HasNoProjection());
   // The first page was added while the screen was hidden, so it is told now.
   m_mapPage.OnActivate(true);
   StartUpdates();
@@ -503,13 +507,17 @@ void CNmeaNavigator::OnSelectTarget() {
   m_targetPage.UpdatePage();
 }
 
+bool CNmeaNavigator::WatchesBase() {
+  CCorvaneDoc* document = GetJobDocument();
+  return document && !SendsPositionsOnly() && document->GetCurrentSetup().GetGnssSetup().IsGnssSetupComplete() &&
+         document->GetCurrentSetup().GetProjectionEngine().IsTransformerReady();
+}
+
 bool CNmeaNavigator::ReadPositionToStore(CRtkPositionOutputData& position) {
   // The read watches the base of a complete GNSS setup; when the surveyor lets that base go, the job has none, and
   // the navigator ends.
   CCorvaneDoc* document = GetJobDocument();
-  const bool watchesBase = document && !SendsPositionsOnly() &&
-                           document->GetCurrentSetup().GetGnssSetup().IsGnssSetupComplete() &&
-                           document->GetCurrentSetup().GetProjectionEngine().IsTransformerReady();
+  const bool watchesBase = WatchesBase();
   if (!CheckRtkResult(ReadGpsPosition(ActiveReceiver(), position))) return false;
   if (watchesBase && !document->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint()) {
     EndDialog(DialogResult::Cancel);

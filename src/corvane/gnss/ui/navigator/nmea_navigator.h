@@ -11,7 +11,10 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+class CHvnLocalizer;
 class CNmeaNavigator;
+class CPointRecord;
 
 /// A page of the navigator; the navigator refreshes the page that is shown once a second.
 class CNmeaNavigatorTabPage : public CEasyTabPage {
@@ -114,8 +117,9 @@ class CNmeaGpsPointPrompt : public CDialogCE {
 };
 
 /// The working screen of a receiver that gives positions only: a map that follows it, the way to a target point and
-/// the position itself, read once a second; it stores the current position as a GNSS point. The target's name is
-/// remembered in the program profile. UI thread only.
+/// the position itself, read once a second; it stores the current position as a GNSS point. In a job without a
+/// projection it measures control points, averaged over ten positions, and calibrates the job on them. The target's
+/// name is remembered in the program profile. UI thread only.
 class CNmeaNavigator : public CDialogCE {
  public:
   static constexpr std::chrono::milliseconds kUpdateEvery{1000};
@@ -147,6 +151,23 @@ class CNmeaNavigator : public CDialogCE {
   /// Takes the point of the name as the target; clears the target when there is none with a grid position.
   void TakeTarget(const QString& name);
   [[nodiscard]] bool ReadPositionToStore(CRtkPositionOutputData& position);
+  /// Whether a read checks the job's GNSS base, which the surveyor may let go meanwhile.
+  [[nodiscard]] static bool WatchesBase();
+
+  // The control measurement (nmea_control_point.cpp).
+  enum class ControlMeasurement { Complete, Cancelled, NavigatorClosed };
+  void OnMeasureControl();
+  /// Averages ten positions that agree into the record; the navigator closes when the job loses its GNSS base.
+  [[nodiscard]] ControlMeasurement MeasureControlPosition(CRtkPositionOutputData& position);
+  /// Pairs the control point of the name, when there is one, with a GNSS point of the position, and solves the
+  /// navigator's calibration again with the localizer.
+  void StoreControlPoint(CHvnLocalizer& localizer, const QString& controlName, const CRtkPositionOutputData& position);
+  /// Stores the GNSS point of the position in place of the control point's old partner; the new point's name is set
+  /// when one was stored. False when there is nothing more to do.
+  [[nodiscard]] bool PairWithControl(const QString& controlName, const CRtkPositionOutputData& position,
+                                     QString& gnssName);
+  [[nodiscard]] CPointRecord* StoreControlGnssPoint(CPointRecord& control, CRtkPositionOutputData position);
+  void ReportCalibration(CCorvaneDoc& document);
 
   CEasyTab m_tabs;
   CNmeaNavigatorTabPageMap m_mapPage;
