@@ -6,6 +6,8 @@
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
 #include "corvane/curves/ui/alignment_editor.h"
+#include "corvane/curves/ui/alignment_list.h"
+#include "corvane/jobdata/record_database.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -25,6 +27,10 @@ constexpr ControlId kGrade{608};
 constexpr ControlId kStartGrade{1253};
 constexpr ControlId kEndGrade{679};
 constexpr ControlId kMatchGrade{1293};
+constexpr DialogId kListLayout{2050};
+constexpr DialogId kLinePromptLayout{2135};
+constexpr ControlId kNew{1252};
+constexpr TextId kNeedsHorizontalSegment{7069};
 constexpr TextId kTooSmall{2004};
 constexpr TextId kEqualGrades{4157};
 constexpr int kVerticalTab = 1;
@@ -158,6 +164,40 @@ TEST_F(SegmentDialog, TheEditorInsertsAndChangesSegmentsThroughIt) {
   ASSERT_EQ(copy.GetHorizontalSegmentCount(), 1);
   EXPECT_NEAR(copy.GetHorizontalSegment(0)->GetStartLocation().x, 1000, 1e-9) << "moved to the point of beginning";
   EXPECT_NEAR(copy.GetHorizontalSegment(0)->GetEndLocation().x, 1045, 1e-9);
+}
+
+TEST_F(SegmentDialog, NewOnTheListMakesAnAlignmentThroughTheEditorAndAsksAgainWithoutAHorizontalSegment) {
+  surveyor.Expect(kListLayout, [&] {
+    ASSERT_TRUE(surveyor.IsVisible(kNew));
+    surveyor.Expect(kEditorLayout, [&] {
+      surveyor.Choose(kTabs, kVerticalTab);
+      surveyor.Expect(kSegmentLayout, [&] { surveyor.Ok(); });
+      surveyor.Click(kInsert);
+      surveyor.Ok();
+    });
+    surveyor.ExpectMessage(kNeedsHorizontalSegment);
+    surveyor.Expect(kEditorLayout, [&] {
+      EXPECT_TRUE(surveyor.Entries(kList).size() == 1) << "the editor opens again on the alignment kept so far";
+      surveyor.Expect(kSegmentLayout, [&] { surveyor.Ok(); });
+      surveyor.Click(kInsert);
+      surveyor.Ok();
+    });
+    surveyor.Expect(kLinePromptLayout, [&] { surveyor.CloseWindow(); });
+    surveyor.Click(kNew);
+    EXPECT_EQ(surveyor.Entries(kList).size(), 1);
+    surveyor.Cancel();
+  });
+  CEditAlignment list;
+  std::ignore = list.DoModal();
+  std::vector<const CPolyRecord*> alignments;
+  for (const CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+    if (const auto* polyline = dynamic_cast<const CPolyRecord*>(record)) alignments.push_back(polyline);
+  }
+  ASSERT_EQ(alignments.size(), 1U);
+  const CPolyRecord* stored = alignments.front();
+  EXPECT_EQ(stored->GetName(), "Alignment");
+  EXPECT_EQ(stored->GetHorizontalSegmentCount(), 1);
+  EXPECT_EQ(stored->GetVerticalSegmentCount(), 1);
 }
 
 }  // namespace

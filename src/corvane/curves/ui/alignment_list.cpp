@@ -13,11 +13,13 @@
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/ui/road_manager.h"
+#include "corvane/routines/ui/line_prompt.h"
 #include "framework/files/path_names.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -38,6 +40,8 @@ constexpr ControlId kProfile{1159};
 constexpr ControlId kCommands{473};
 constexpr ControlId kNew{1252};
 constexpr ControlId kEdit{1249};
+constexpr TextId kNewAlignmentName{1655};
+constexpr TextId kNeedsHorizontalSegment{7069};
 constexpr ControlId kDelete{1251};
 constexpr ControlId kImportLegacyRoad{32899};
 constexpr ControlId kCreatePoints{32904};
@@ -171,6 +175,7 @@ CEditAlignment::CEditAlignment(Window* owner)
   m_list.SetRowsWrap(true);
   OnNotify(kList, Notification::Select, [this] { RefreshSelection(); });
   OnNotify(kList, Notification::DoubleClick, [this] { OnRowActivated(); });
+  OnClick(kNew, [this] { OnNew(); });
   OnClick(kEdit, [this] { OnEdit(); });
   OnClick(kDelete, [this] { OnDelete(); });
   OnClick(kImportLegacyRoad, [this] { OnImportLegacyRoad(); });
@@ -198,8 +203,6 @@ void CEditAlignment::OnInitDialog() {
   m_list.AddColumn(framework::LoadResourceString(kNameHeading));
   m_list.AddColumn(framework::LoadResourceString(kStartHeading));
   m_profile->LinkToDocumentScale(true);
-  // New waits for the segment dialog, without which a new alignment could get no segment.
-  ShowDlgItem(kNew, false);
   FillAndSelectIndex(0);
 }
 
@@ -288,6 +291,28 @@ bool CEditAlignment::CanCloseAll(bool opening) {
   // Settings changed on a screen opened over this one show in the start column.
   if (!opening) FillAndSelectIndex(m_list.GetSelectedItem());
   return CDialogCE::CanCloseAll(opening);
+}
+
+void CEditAlignment::OnNew() {
+  const CCorvaneDoc* job = GetJobDocument();
+  if (!job) return;
+  CPolyRecord alignment(PolyKind::Alignment);
+  for (;;) {
+    alignment.SetName(framework::LoadResourceString(kNewAlignmentName));
+    alignment.SetLayerId(job->GetLayerDatabase().GetDefaultLayerId());
+    CEditAlignmentEditor editor(false, alignment, this);
+    if (editor.DoModal() != DialogResult::Ok) return;
+    editor.CopyInto(alignment);
+    if (alignment.IsEmpty()) return;
+    if (alignment.GetHorizontalSegmentCount() > 0) break;
+    MessageBoxById(kNeedsHorizontalSegment);
+  }
+  CNewLine line(&alignment);
+  line.m_promptName = line.m_promptLayer = line.m_promptAttributes = true;
+  line.m_acceptOnClose = true;
+  std::ignore = line.PromptForLineData();
+  const int rowsBefore = m_list.GetItemCount();
+  FillAndSelectIndex(line.StoreLine(alignment) ? rowsBefore : 0);
 }
 
 void CEditAlignment::OnEdit() {

@@ -43,6 +43,7 @@ class CEditAlignment : public CDialogCE {
  private:
   void Fill();
   void RefreshSelection();
+  void OnNew();
   void OnEdit();
   void OnDelete();
   void OnImportLegacyRoad();
