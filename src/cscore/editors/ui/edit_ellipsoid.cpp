@@ -1,7 +1,7 @@
 #include "cscore/editors/ui/edit_ellipsoid.h"
 
 #include <array>
-#include <cmath>
+#include <utility>
 
 #include "cscore/document/app_manager.h"
 #include "cscore/entries/record_array.h"
@@ -140,15 +140,11 @@ void CEditEllipsoid::OnAxisLeft(ControlId axis) {
 }
 
 bool CEditEllipsoid::ApplyPendingEntry() {
-  if (m_Pending == kFlattening) {
-    ApplyFlatteningEntry();
-    return true;
-  }
-  if (m_Pending == kEccentricity) {
-    ApplyEccentricityEntry();
-    return true;
-  }
-  return false;
+  // Taken first: a refusal's message box takes the focus, and that must not apply the entry a second time.
+  const ControlId pending = std::exchange(m_Pending, kNone);
+  if (pending == kFlattening) ApplyFlatteningEntry();
+  if (pending == kEccentricity) ApplyEccentricityEntry();
+  return pending == kFlattening || pending == kEccentricity;
 }
 
 void CEditEllipsoid::ApplyFlatteningEntry() {
@@ -172,8 +168,8 @@ void CEditEllipsoid::ApplyEccentricityEntry() {
 }
 
 void CEditEllipsoid::RefuseEntry(ControlId field, TextId message) {
-  Warn(message);
   Refresh();  // The value before stands again.
+  Warn(message);
   FocusDlgItem(field);
 }
 

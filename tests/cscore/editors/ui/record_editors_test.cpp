@@ -114,7 +114,7 @@ TEST_F(RecordEditorsTest, DerivedValuesOutOfRangeAreRefusedAndZeroMakesASphere) 
     refuse(kEccentricity, "1.5", kEccentricityOutOfRange);
 
     surveyor.Type(kEccentricity, "0");
-    surveyor.Press(Qt::Key_Return);
+    surveyor.Press(Qt::Key_Tab);
     EXPECT_EQ(surveyor.Text(kSemiMinorAxis), surveyor.Text(kSemiMajorAxis));
     EXPECT_EQ(surveyor.Text(kFlattening), "0");
     EXPECT_EQ(surveyor.Text(kEccentricity), "0.0");
