@@ -212,7 +212,7 @@ void CEditEllipsoid::OnOK() {
     return;
   }
   // OK while a flattening or an eccentricity is typed applies it first, so that the surveyor sees the axis it gives.
-  if ((m_Pending == kFlattening || m_Pending == kEccentricity) && ApplyPendingEntry()) return;
+  if (ApplyPendingEntry()) return;
   if (!UpdateData(true) || !NamesAreValid() || !AxesAreValid()) return;
   auto* record = dynamic_cast<tEllipsoidRecord*>(m_Entry.GetDatabaseRecord());
   if (!record) return;
