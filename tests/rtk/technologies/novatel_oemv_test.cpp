@@ -7,14 +7,19 @@
 #include <mutex>
 #include <numbers>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include "framework/comm/com_provider.h"
 #include "platform/system/clock.h"
+#include "platform/system/computer_clock.h"
 #include "rtk/records/correction_data_block.h"
 #include "rtk/records/input_data.h"
 #include "rtk/records/receiver_info.h"
 #include "support/fake_device.h"
+#include "support/surveyor.h"
 
 namespace rtk::test {
 namespace {
@@ -72,6 +77,11 @@ class ScriptedBoard {
     m_lines.clear();
     m_binary.clear();
   }
+  /// A binary LOG command for that log is answered with these bytes behind its OK.
+  void AnswerLog(std::uint16_t logId, const QByteArray& log) {
+    const std::lock_guard lock(m_lock);
+    m_logs[logId] = log;
+  }
 
  private:
   QByteArray Answer(QByteArray& input) {
@@ -81,9 +91,13 @@ class ScriptedBoard {
       const COemvHeader header = *DecodeBinaryHeader(input);
       const qsizetype length = header.headerLength + header.messageLength + 4;
       if (input.size() < length) return {};
-      m_binary.emplace_back(header.messageId, input.mid(header.headerLength, header.messageLength));
+      const QByteArray body = input.mid(header.headerLength, header.messageLength);
+      m_binary.emplace_back(header.messageId, body);
       input.remove(0, length);
-      return BinaryOk(header.messageId);
+      constexpr std::uint16_t kLogCommand = 1;
+      const auto log = header.messageId == kLogCommand ? m_logs.find(qFromLittleEndian<std::uint16_t>(body.data() + 4))
+                                                       : m_logs.end();
+      return BinaryOk(header.messageId) + (log == m_logs.end() ? QByteArray() : log->second);
     }
     const qsizetype end = input.indexOf("\r\n");
     if (end < 0) return {};
@@ -98,6 +112,19 @@ class ScriptedBoard {
   std::map<QByteArray, QByteArray> m_replies;
   std::vector<QByteArray> m_lines;
   std::vector<std::pair<std::uint16_t, QByteArray>> m_binary;
+  std::map<std::uint16_t, QByteArray> m_logs;
+};
+
+/// An OEMV board whose post-processing files go to a folder of the test's own.
+class FolderedOemv : public CNovatelOEMV {
+ public:
+  explicit FolderedOemv(QString folder) : m_folder(std::move(folder)) {}
+
+ protected:
+  QString PdcFolder() const override { return m_folder; }
+
+ private:
+  QString m_folder;
 };
 
 class NovatelOemvTest : public testing::Test {
@@ -121,10 +148,11 @@ class NovatelOemvTest : public testing::Test {
     return input;
   }
 
+  QTemporaryDir m_folder;
   ::test::FakeDevice m_device{kPort};
   ScriptedBoard m_script{m_device};
   framework::CComProvider m_port;
-  CNovatelOEMV m_board;
+  FolderedOemv m_board{m_folder.path()};
 };
 
 TEST_F(NovatelOemvTest, ABaseIsFixedAtItsMarkAndLogsItsFormatsCorrectionsOnTheDataPort) {
@@ -419,6 +447,184 @@ TEST(NovatelOemvVersionTest, FirmwareVersionsAreComparedPartByPart) {
                                                                                           {"3", false},
                                                                                           {"", false}})
     EXPECT_EQ(IsOemvFirmware3800OrLater(QString::fromLatin1(version)), later) << version;
+}
+
+}  // namespace
+}  // namespace rtk::test
+
+namespace rtk::test {
+namespace {
+
+/// A binary log as the board sends it, stamped with a GPS time.
+QByteArray BinaryLog(std::uint16_t id, std::uint16_t week, std::uint32_t secondsOfWeek,
+                     const QByteArray& body = QByteArray(12, '\x5a')) {
+  constexpr qsizetype kWeekAt = 14;
+  constexpr qsizetype kMillisecondsAt = 16;
+  QByteArray message = BuildOemvBinaryCommand(id, body);
+  message.chop(4);
+  qToLittleEndian(week, message.data() + kWeekAt);
+  qToLittleEndian(secondsOfWeek * 1000, message.data() + kMillisecondsAt);
+  std::array<char, 4> crc{};
+  qToLittleEndian(OemvCrc32(message), crc.data());
+  return message + QByteArray(crc.data(), 4);
+}
+
+using ::test::Surveyor;
+
+constexpr std::uint16_t kLogId = 1;
+constexpr std::uint16_t kUnlogId = 36;
+constexpr std::uint16_t kRangeCmp = 140;
+constexpr std::uint16_t kWeek = 1500;
+constexpr std::uint32_t kFirstSecond = 200'000;
+
+class OemvLoggingTest : public NovatelOemvTest {
+ protected:
+  OemvLoggingTest() {
+    m_script.Reply("LOG COM1 VERSIONA ONCE 0.00", "<OK\r\n" + VersionLog("3.800"));
+    CRtkReceiverInfo info;
+    EXPECT_EQ(m_board.GetReceiverInfo(info), Error::Ok);
+    m_script.AnswerLog(37, BinaryLog(37, kWeek, kFirstSecond));
+    m_script.AnswerLog(101, BinaryLog(101, kWeek, kFirstSecond));
+    m_script.AnswerLog(kRangeCmp, BinaryLog(kRangeCmp, kWeek, kFirstSecond));
+  }
+  ~OemvLoggingTest() override { std::ignore = m_board.StopLogging(); }
+
+  static CRtkInputData Logging(CollectionMode mode, int interval) {
+    CRtkInputData input;
+    input.m_collectionMode = mode;
+    input.m_loggingIntervalSeconds = interval;
+    input.m_elevationCutoffDegrees = 10;
+    input.m_siteName = u"MARK1"_qs;
+    input.m_collectionAntenna.SetUnknownAntenna(1.5);
+    return input;
+  }
+
+  /// The logs asked for with binary LOG commands, and those ended with UNLOG, in order.
+  std::vector<std::uint16_t> LoggedIds(std::uint16_t command) const {
+    std::vector<std::uint16_t> ids;
+    for (const auto& [id, body] : m_script.BinaryCommands())
+      if (id == command) ids.push_back(qFromLittleEndian<std::uint16_t>(body.data() + 4));
+    return ids;
+  }
+
+  bool AwaitEpochCounter(int count) {
+    return Surveyor::WaitUntil([&] { return m_board.GetEpochCounter() == count; });
+  }
+
+  static QString TodaysName(char sequence) {
+    return u"0029%1%2.PDC"_qs.arg(platform::GetComputerClock().Now().date().dayOfYear(), 3, 10, QChar(u'0'))
+        .arg(QChar::fromLatin1(sequence));
+  }
+};
+
+TEST(PdcFileNameTest, TheFirstFreeSequenceCharacterIsTakenAndThenTheNextDay) {
+  QTemporaryDir folder;
+  const auto touch = [&](const QString& name) {
+    QFile file(QDir(folder.path()).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  };
+  EXPECT_TRUE(NextPdcFileName(folder.path(), u"DAB07170029"_qs, 45)
+                  .endsWith(u"/0029045"
+                            "0.PDC"));
+  for (const char c : QByteArray("0123")) touch(u"0029045%1.PDC"_qs.arg(QChar::fromLatin1(c)));
+  EXPECT_TRUE(NextPdcFileName(folder.path(), u"DAB07170029"_qs, 45).endsWith(u"/00290454.PDC"));
+  for (const char c : QByteArray("456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+    touch(u"0029045%1.PDC"_qs.arg(QChar::fromLatin1(c)));
+  EXPECT_TRUE(NextPdcFileName(folder.path(), u"DAB07170029"_qs, 45).endsWith(u"/00290460.PDC"))
+      << "all 36 of the day are taken";
+}
+
+TEST_F(OemvLoggingTest, ContinuousLoggingWritesTheStreamIntoOneOccupationUntilItStops) {
+  CRtkInputData input = Logging(CollectionMode::Static, 5);
+  ASSERT_EQ(m_board.StartLogging(input), Error::Ok);
+  EXPECT_EQ(input.m_fileName, TodaysName('0'));
+  EXPECT_EQ(LoggedIds(kLogId), (std::vector<std::uint16_t>{37, 101, 8, 719, 41, 723, kRangeCmp}));
+  const auto commands = m_script.BinaryCommands();
+  const QByteArray rangeLog = commands.back().second;
+  EXPECT_EQ(qFromLittleEndian<std::uint32_t>(rangeLog.data() + 8), 2u) << "ONTIME";
+  EXPECT_EQ(qFromLittleEndian<double>(rangeLog.data() + 12), 5.0) << "every logging interval";
+  EXPECT_TRUE(m_board.GetStatusFlag(TechnologyStatus::Logging));
+  EXPECT_TRUE(m_board.GetStatusFlag(TechnologyStatus::Occupying));
+
+  // Epochs are counted from the first one by the board's own time.
+  m_device.Send(BinaryLog(kRangeCmp, kWeek, kFirstSecond + 125));
+  EXPECT_TRUE(AwaitEpochCounter(25));
+  EXPECT_EQ(m_board.FormatEpochCounter(0, 25, false), u"2:05");
+
+  CRtkInputData none;
+  EXPECT_EQ(m_board.StopDataCollection(none), Error::Ok);
+  EXPECT_TRUE(m_board.GetStatusFlag(TechnologyStatus::Occupying)) << "continuous logging keeps its occupation";
+
+  m_script.Clear();
+  CRtkInputData again = Logging(CollectionMode::Static, 5);
+  EXPECT_EQ(m_board.StartLogging(again), Error::Failed) << "a file is open";
+  EXPECT_TRUE(m_script.BinaryCommands().empty());
+  EXPECT_TRUE(m_script.Lines().empty());
+
+  ASSERT_EQ(m_board.StopLogging(), Error::Ok);
+  EXPECT_EQ(LoggedIds(kUnlogId), (std::vector<std::uint16_t>{8, 719, 41, 723, kRangeCmp}));
+  EXPECT_FALSE(m_board.GetStatusFlag(TechnologyStatus::Logging));
+  EXPECT_FALSE(m_board.GetStatusFlag(TechnologyStatus::Occupying));
+
+  QFile file(QDir(m_folder.path()).filePath(TodaysName('0')));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.startsWith(CPdcFile::kMagic.toByteArray()));
+  const qsizetype group = bytes.indexOf("G");
+  ASSERT_GT(group, 0);
+  EXPECT_EQ(bytes.mid(group + 5 + 12 + 8 + 16, 4), "NONE") << "the group definition names the antenna type";
+  EXPECT_TRUE(bytes.contains(TodaysName('0').toLatin1())) << "and the file";
+  EXPECT_TRUE(bytes.contains("MARK1")) << "the occupation is the site";
+  EXPECT_TRUE(bytes.contains(BinaryLog(kRangeCmp, kWeek, kFirstSecond + 125))) << "the epochs are written as sent";
+  EXPECT_EQ(bytes.back(), '\0') << "the file ends with the site's end";
+  EXPECT_EQ(bytes.at(bytes.size() - 5), 'E');
+}
+
+TEST_F(OemvLoggingTest, OccupationsNeedAnAntennaAndOpenOnTheFirstEpoch) {
+  CRtkInputData input = Logging(CollectionMode::Kinematic, 1);
+  ASSERT_EQ(m_board.StartLogging(input), Error::Ok);
+  EXPECT_FALSE(m_board.GetStatusFlag(TechnologyStatus::Occupying));
+
+  CRtkInputData bare;
+  bare.m_baseAntenna.m_name.clear();
+  bare.m_collectionAntenna.m_name.clear();
+  EXPECT_EQ(m_board.StartDataCollection(bare), Error::AntennaNotInFile);
+
+  CRtkInputData occupation = Logging(CollectionMode::Kinematic, 1);
+  EXPECT_EQ(m_board.StartDataCollection(occupation), Error::NoFirstEpoch) << "the board sends no more epochs";
+  EXPECT_FALSE(m_board.GetStatusFlag(TechnologyStatus::Occupying));
+
+  m_device.Stream(BinaryLog(kRangeCmp, kWeek, kFirstSecond + 1));
+  EXPECT_EQ(m_board.StartDataCollection(occupation), Error::Ok);
+  EXPECT_TRUE(m_board.GetStatusFlag(TechnologyStatus::Occupying));
+  EXPECT_EQ(m_board.StopDataCollection(occupation), Error::Ok);
+  EXPECT_FALSE(m_board.GetStatusFlag(TechnologyStatus::Occupying));
+  EXPECT_EQ(m_board.GetEpochCounter(), 0);
+  m_device.Stream({});
+}
+
+TEST_F(OemvLoggingTest, WithoutAFirstEpochLoggingDoesNotStartAndLeavesNoFileOpen) {
+  m_script.AnswerLog(kRangeCmp, {});
+  CRtkInputData input = Logging(CollectionMode::Static, 1);
+  EXPECT_EQ(m_board.StartLogging(input), Error::NoFirstEpoch);
+  EXPECT_FALSE(m_board.GetStatusFlag(TechnologyStatus::Logging));
+  EXPECT_TRUE(m_board.GetPdcFileName().isEmpty());
+  m_script.AnswerLog(kRangeCmp, BinaryLog(kRangeCmp, kWeek, kFirstSecond));
+  CRtkInputData next = Logging(CollectionMode::Static, 1);
+  EXPECT_EQ(m_board.StartLogging(next), Error::Ok) << "it can be started again";
+  EXPECT_EQ(next.m_fileName, TodaysName('1'));
+}
+
+TEST_F(OemvLoggingTest, AStalledStreamEndsLoggingAndTellsTheSurveyorWhen) {
+  Surveyor surveyor;
+  CRtkInputData input = Logging(CollectionMode::Static, 5);
+  surveyor.ExpectMessage("connection to the receiver was lost");
+  ASSERT_EQ(m_board.StartLogging(input), Error::Ok);
+  platform::Clock::Sleep(16s);
+  EXPECT_FALSE(m_board.IsPdcLoggingStalled()) << "three intervals are not yet 26 seconds";
+  EXPECT_TRUE(m_board.GetStatusFlag(TechnologyStatus::Logging));
+  ASSERT_TRUE(Surveyor::WaitUntil([&] { return !m_board.GetStatusFlag(TechnologyStatus::Logging); }, 60s));
+  EXPECT_FALSE(m_board.GetStatusFlag(TechnologyStatus::Occupying));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 #include "platform/unset.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/library/receiver_messages.h"
@@ -449,6 +450,7 @@ rtkReceiverError CNovatelOEMV::GetReceiverInfo(CRtkReceiverInfo& info) {
   {
     const std::lock_guard lock(m_versionLock);
     m_softwareVersion = components.front().m_softwareVersion;
+    m_serialNumber = components.front().m_serialNumber;
   }
   info.InitData();
   info.m_serialNumber = components.front().m_serialNumber;
@@ -471,6 +473,7 @@ void CNovatelOEMV::DispatchMessage(const OemvFrame& frame) {
 void CNovatelOEMV::HandleBinaryMessage(const OemvFrame& frame) {
   const QByteArrayView body = QByteArrayView(frame.bytes).sliced(frame.header->headerLength);
   const std::uint16_t id = frame.header->messageId;
+  QueuePdcMessage(frame);
   if (id == COemvBestpos::kId) {
     const std::lock_guard lock(m_dataLock);
     TakeBestpos(m_bestpos.ReadBinary(body));
@@ -734,6 +737,8 @@ rtkReceiverError CNovatelOEMV::GetParameters(const CRtkParameterList& keys, CRtk
 
 bool CNovatelOEMV::GetStatusFlag(TechnologyStatus which) {
   constexpr auto kFreshData = 10000ms;
+  if (which == TechnologyStatus::Logging || which == TechnologyStatus::LoggingToStop) return IsPdcLoggingConfigured();
+  if (which == TechnologyStatus::Occupying) return m_loggingActive;
   if (which == TechnologyStatus::PassThroughOpen) return m_passThroughActive;
   if (which != TechnologyStatus::DataArriving) return false;
   return platform::Clock::now() - m_link.LastReceived() <= kFreshData;
@@ -767,11 +772,28 @@ rtkReceiverError CNovatelOEMV::StartCommunication() {
   {
     const std::lock_guard lock(m_versionLock);
     m_softwareVersion.clear();
+    m_serialNumber.clear();
   }
+  {
+    const std::lock_guard lock(m_pdcLock);
+    m_pdcMessages.clear();
+    m_lastBestpos.clear();
+    m_firstEpochSeen = false;
+  }
+  m_loggingInterval = 0;
+  m_loggingStartMode = -1;
+  m_siteName.clear();
+  m_loggingActive = false;
+  ResetEpochs();
   return m_link.Start();
 }
 
 rtkReceiverError CNovatelOEMV::StopCommunication() {
+  constexpr TextId kLoggingEndedByDisconnect{1103};
+  if (m_pdcWorkerRunning) {
+    std::ignore = StopLogging();
+    std::ignore = framework::MessageBoxById(kLoggingEndedByDisconnect);
+  }
   if (m_link.IsRunning() && m_link.IsPortOpen() && IsReceivingData()) std::ignore = StopStreamingLogs();
   m_link.Stop();
   return Error::Ok;

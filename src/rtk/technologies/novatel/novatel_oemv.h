@@ -1,13 +1,19 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include "framework/containers/circular_buffer.h"
+#include "rtk/records/gps_time.h"
 #include "rtk/technologies/novatel/oemv_link.h"
 #include "rtk/technologies/novatel/oemv_protocol.h"
 #include "rtk/technologies/novatel/oemv_records.h"
+#include "rtk/technologies/novatel/pdc_file.h"
 #include "rtk/technologies/rtk_technology.h"
 
 namespace rtk {
@@ -30,6 +36,11 @@ struct COemvVersion_Component {
 [[nodiscard]] QStringList OemvLogFields(QByteArrayView log);
 /// Whether a software version such as "3.800" or "3.800.1" is at least "3.800", part by part.
 [[nodiscard]] bool IsOemvFirmware3800OrLater(const QString& softwareVersion);
+
+/// The first name "<serial><day><character>.PDC" in the folder that names no file: the last four characters of the
+/// serial number, the day of the year in three digits and "0" to "9", then "A" to "Z"; when all 36 are taken, the
+/// next day's names. Empty when even day 999 has none free.
+[[nodiscard]] QString NextPdcFileName(const QString& folder, const QString& serialNumber, int dayOfYear);
 
 /// The technology of receivers built on an OEMV board, which speaks the board maker's ASCII commands and abbreviated
 /// replies, with a few binary commands. The board's port COM1 is where the controller is connected; corrections and
@@ -141,15 +152,20 @@ class CNovatelOEMV : public CRtkTechnology {
   void ReadRawData(framework::CCircularBuffer& buffer) override;
   [[nodiscard]] int GetBatteryLevel(double /*volts*/, std::uint32_t /*tick*/) override { return 0; }
 
-  // Occupations and logging for post-processing are not offered.
-  rtkReceiverError StartDataCollection(CRtkInputData& /*input*/) override { return rtkReceiverError::NotSupported; }
-  rtkReceiverError StopDataCollection(CRtkInputData& /*input*/) override { return rtkReceiverError::NotSupported; }
+  // Logging for post-processing: the board streams raw observations and ephemerides in binary form, and a worker
+  // writes them into a post-processing data file in the job folder as they come.
+  /// Opens an occupation: at once in continuous logging, else after the first epoch.
+  rtkReceiverError StartDataCollection(CRtkInputData& input) override;
+  /// Closes the occupation; continuous logging keeps its occupation until logging stops.
+  rtkReceiverError StopDataCollection(CRtkInputData& input) override;
   rtkReceiverError ResetKalmanFilter() override { return Send(u"RTKCOMMAND RESET"_qs); }
-  [[nodiscard]] QString FormatEpochCounter(int /*first*/, int /*epochs*/, bool /*flag*/) override { return {}; }
-  [[nodiscard]] QString EpochCounterTag(bool /*flag*/) const override { return {}; }
-  rtkReceiverError StartLogging(CRtkInputData& /*input*/) override { return rtkReceiverError::NotSupported; }
-  rtkReceiverError StopLogging() override { return rtkReceiverError::NotSupported; }
-  [[nodiscard]] bool PPIntervalSupported(int /*seconds*/) const override { return false; }
+  /// The time that the epochs span, as minutes and seconds.
+  [[nodiscard]] QString FormatEpochCounter(int first, int epochs, bool flag) override;
+  [[nodiscard]] QString EpochCounterTag(bool flag) const override;
+  /// Opens the file, writes its header records and starts the stream; NoFirstEpoch when no epoch comes in time.
+  rtkReceiverError StartLogging(CRtkInputData& input) override;
+  rtkReceiverError StopLogging() override;
+  [[nodiscard]] bool PPIntervalSupported(int seconds) const override { return seconds >= 0; }
 
   // The board keeps no files.
   rtkReceiverError GetListOfRxFiles(std::vector<CRxFileInfo>& /*files*/) override {
@@ -212,6 +228,30 @@ class CNovatelOEMV : public CRtkTechnology {
   /// The receiver interface's solution type of the last position.
   [[nodiscard]] int GetSolutionKind() const;
 
+  // The post-processing file.
+  /// How logging was started: continuous logging opens its occupation itself.
+  static constexpr int kContinuousLogging = 0;
+  static constexpr std::uint16_t kRangeId = 43;
+  static constexpr std::uint16_t kRangeCmpId = 140;
+  /// An epoch is awaited for this long per second of the interval.
+  static constexpr std::chrono::milliseconds kFirstEpochWaitPerSecond{2000};
+  /// A stream without an epoch for longer than both of these has stalled.
+  static constexpr std::chrono::milliseconds kStallPerSecond{3000};
+  static constexpr std::chrono::milliseconds kStallAtLeast{26000};
+  /// The interval is above 0 and the file is open.
+  [[nodiscard]] bool IsPdcLoggingConfigured() const;
+  [[nodiscard]] bool IsPdcLoggingStalled() const;
+  rtkReceiverError StartPdcLogs();
+  rtkReceiverError StopPdcLogs();
+  /// The job folder, the last four characters of the board's serial number, the day of the year and the first
+  /// sequence character that names no file yet.
+  [[nodiscard]] QString MakePdcFileName();
+  /// Failed when the antenna is not set; the type is "NONE" and the height is reduced to the
+  /// antenna's reference point.
+  rtkReceiverError GetAntennaTypeAndHeight(const CAntenna& antenna, float& height, QString& type) const;
+  [[nodiscard]] int GetEpochCounter() const { return m_epochCounter; }
+  [[nodiscard]] QString GetPdcFileName() const { return m_pdcFile.GetFileName(); }
+
  protected:
   /// An ASCII command line, without its line end, with the board's retries.
   rtkReceiverError Send(const QString& command, std::chrono::milliseconds timeout = OemvLink::kAsciiReplyTimeout);
@@ -223,6 +263,8 @@ class CNovatelOEMV : public CRtkTechnology {
   rtkReceiverError QueryGlonassElevationCutoff(double& degrees);
   rtkReceiverError QuerySbasControl(bool& enabled);
   OemvLink& Link() { return m_link; }
+  /// Where the post-processing files go.
+  [[nodiscard]] virtual QString PdcFolder() const;
 
  private:
   static constexpr int kModemConnectionKind = 3;
@@ -250,6 +292,32 @@ class CNovatelOEMV : public CRtkTechnology {
   [[nodiscard]] int SolutionKindOf(int positionType) const;
   [[nodiscard]] std::optional<CRtkParameter> MakeParameter(RtkParameters key);
 
+  /// One of the post-processing logs that the board streams.
+  struct PdcLog {
+    std::uint16_t id;
+    OemvTrigger trigger;
+  };
+  [[nodiscard]] std::vector<PdcLog> PdcLogs() const;
+  /// Asks for a log once and writes it to the file.
+  rtkReceiverError LogPdcRecordOnce(std::uint16_t id);
+  /// Ends the worker too when it fails.
+  rtkReceiverError StartPdcWorker();
+  void StopPdcWorker();
+  void RunPdcWorker(const std::stop_token& stop);
+  /// Writes what the stream brought; false once the worker is to end.
+  bool PdcThreadStep(const std::stop_token& stop);
+  void WritePdcMessage(const QByteArray& message);
+  /// After a stall: the file is closed and the surveyor told when the stream stopped.
+  void EndStalledLogging();
+  /// Waits for an epoch, then counts epochs from the last one that came.
+  rtkReceiverError AwaitFirstEpoch(bool countFromIt);
+  void ResetEpochs();
+  /// Closes an open occupation and the file, and forgets the epochs.
+  void CloseLogging();
+  /// Run on the link's reading thread.
+  void QueuePdcMessage(const OemvFrame& frame);
+  [[nodiscard]] std::chrono::milliseconds Interval() const { return std::chrono::seconds(m_loggingInterval.load()); }
+
   OemvLink m_link;
   std::atomic<bool> m_roverConfigured = false;
   std::atomic<BaseKind> m_baseKind = BaseKind::None;
@@ -269,6 +337,26 @@ class CNovatelOEMV : public CRtkTechnology {
   /// The software version of the board's first component, from the last VERSION log.
   mutable std::mutex m_versionLock;
   QString m_softwareVersion;
+  QString m_serialNumber;
+
+  // Logging for post-processing. The lock guards the messages waiting to be written, the epochs and the events.
+  mutable std::mutex m_pdcLock;
+  std::condition_variable_any m_pdcSignal;
+  std::deque<QByteArray> m_pdcMessages;
+  QByteArray m_lastBestpos;
+  bool m_firstEpochSeen = false;
+  CGpsTime m_firstEpochTime;
+  CGpsTime m_lastEpochTime;
+  std::optional<platform::Clock::time_point> m_lastEpoch;
+  std::atomic<int> m_epochCounter = 0;
+  CPdcFile m_pdcFile;
+  std::vector<PdcLog> m_pdcLogs;
+  std::atomic<int> m_loggingInterval = 0;
+  std::atomic<int> m_loggingStartMode = -1;
+  std::atomic<bool> m_loggingActive = false;
+  QString m_siteName;
+  std::atomic<bool> m_pdcWorkerRunning = false;
+  std::jthread m_pdcWorker;
 };
 
 /// Registers the OEMV board with the maker's model table.

@@ -249,4 +249,34 @@ QByteArray OemvBinarySendHexCommand(int port, QByteArrayView bytes) {
   return BuildOemvBinaryCommand(kOemvSendHexId, body);
 }
 
+namespace {
+
+/// The port, the message id and its binary form with the reserved byte, which LOG and UNLOG begin with.
+QByteArray LogTarget(int port, std::uint16_t messageId) {
+  constexpr std::uint8_t kBinaryForm = 0;
+  QByteArray body;
+  Put<std::uint32_t>(body, static_cast<std::uint32_t>(port));
+  Put<std::uint16_t>(body, messageId);
+  Put<std::uint8_t>(body, kBinaryForm);
+  Put<std::uint8_t>(body, 0);
+  return body;
+}
+
+}  // namespace
+
+QByteArray OemvBinaryLogCommand(int port, std::uint16_t messageId, OemvTrigger trigger, double periodSeconds) {
+  constexpr double kNoOffset = 0.0;
+  constexpr std::uint32_t kNoHold = 0;
+  QByteArray body = LogTarget(port, messageId);
+  Put<std::uint32_t>(body, static_cast<std::uint32_t>(trigger));
+  Put<double>(body, periodSeconds);
+  Put<double>(body, kNoOffset);
+  Put<std::uint32_t>(body, kNoHold);
+  return BuildOemvBinaryCommand(kOemvLogId, body);
+}
+
+QByteArray OemvBinaryUnlogCommand(int port, std::uint16_t messageId) {
+  return BuildOemvBinaryCommand(kOemvUnlogId, LogTarget(port, messageId));
+}
+
 }  // namespace rtk

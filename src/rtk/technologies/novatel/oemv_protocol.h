@@ -139,4 +139,17 @@ struct OemvReplyVerdict {
 inline constexpr std::uint16_t kOemvSendHexId = 178;
 [[nodiscard]] QByteArray OemvBinarySendHexCommand(int port, QByteArrayView bytes);
 
+/// When the board sends a log that it was asked for.
+enum class OemvTrigger : std::uint32_t { OnNew = 0, OnChanged = 1, OnTime = 2, OnNext = 3, Once = 4, OnMark = 5 };
+inline constexpr std::uint16_t kOemvLogId = 1;
+inline constexpr std::uint16_t kOemvUnlogId = 36;
+/// The port code of COM1, where the controller is connected.
+inline constexpr int kOemvCom1 = 32;
+/// The binary LOG command: that message id in binary form on the port, with its trigger and period, no offset and
+/// no hold.
+[[nodiscard]] QByteArray OemvBinaryLogCommand(int port, std::uint16_t messageId, OemvTrigger trigger,
+                                              double periodSeconds);
+/// The binary UNLOG command for that message id on the port.
+[[nodiscard]] QByteArray OemvBinaryUnlogCommand(int port, std::uint16_t messageId);
+
 }  // namespace rtk
