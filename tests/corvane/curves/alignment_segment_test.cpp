@@ -4,6 +4,7 @@
 
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/line_segment.h"
+#include "corvane/core/segments/spiral_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
 #include "corvane/curves/ui/alignment_editor.h"
 #include "corvane/curves/ui/alignment_list.h"
@@ -31,9 +32,12 @@ constexpr DialogId kListLayout{2050};
 constexpr DialogId kLinePromptLayout{2135};
 constexpr ControlId kNew{1252};
 constexpr TextId kNeedsHorizontalSegment{7069};
+constexpr ControlId kRadius{484};
+constexpr TextId kSpiralTooLong{3270};
 constexpr TextId kTooSmall{2004};
 constexpr TextId kEqualGrades{4157};
 constexpr int kVerticalTab = 1;
+constexpr int kSpiralTab = 1;
 
 class SegmentDialog : public testing::Test {
  protected:
@@ -90,6 +94,41 @@ TEST_F(SegmentDialog, ATangentLineTakesThePrecedingDirectionAndTheValuesAreRemem
   surveyor.Expect(kSegmentLayout, [&] { surveyor.Ok(); });
   ASSERT_EQ(again.DoModal(), DialogResult::Ok);
   EXPECT_NEAR(again.GetResult()->GetLength(), 40, 1e-9) << "the length keyed in before comes back";
+}
+
+TEST_F(SegmentDialog, ASpiralTurningAQuarterCircleIsRefusedAndOneJustShorterIsMade) {
+  const CLineSegment before(CLocation{0, 0}, CLocation{0, 10});
+  CEditAlignmentSegment dialog(alignment, Chain::Horizontal, &before);
+  surveyor.Expect(kSegmentLayout, [&] {
+    surveyor.Choose(kTabs, kSpiralTab);
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("alignment_segment_spiral_%1").arg(size.width()));
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    }
+    surveyor.Type(kRadius, "100");
+    surveyor.Type(kLength, "314.1593");  // just over a half circle of the radius
+    surveyor.ExpectMessage(kSpiralTooLong);
+    surveyor.Ok();
+    ASSERT_TRUE(surveyor.IsOpen(kSegmentLayout));
+    surveyor.Type(kLength, "314.15");
+    surveyor.Ok();
+  });
+  ASSERT_EQ(dialog.DoModal(), DialogResult::Ok);
+  const auto* spiral = dynamic_cast<const CCvSpiralSegment*>(dialog.GetResult());
+  ASSERT_NE(spiral, nullptr) << "OK gives the kind of the shown tab";
+  EXPECT_NEAR(spiral->GetLength(), 314.15, 1e-6);
+  EXPECT_NEAR(spiral->GetEndRadius(), 100, 1e-9) << "a spiral into its curve ends on the radius";
+  EXPECT_TRUE(spiral->IsTangent());
+
+  CEditAlignmentSegment change(alignment, *spiral, &before);
+  surveyor.Expect(kSegmentLayout, [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kRadius)) << "a spiral is changed on its own tab";
+    surveyor.Ok();
+  });
+  ASSERT_EQ(change.DoModal(), DialogResult::Ok);
+  EXPECT_EQ(change.GetResult()->GetKind(), SegmentKind::Spiral);
+  EXPECT_NEAR(change.GetResult()->GetLength(), 314.15, 1e-6);
 }
 
 TEST_F(SegmentDialog, VerticalPagesMatchThePrecedingGradeAndRefuseACurveWithoutChange) {

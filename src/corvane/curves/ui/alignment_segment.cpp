@@ -1,9 +1,11 @@
 #include "corvane/curves/ui/alignment_segment.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/core/segments/line_segment.h"
+#include "corvane/core/segments/spiral_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
 #include "corvane/format/units.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr DialogId kLayout{2045};
 constexpr DialogId kLineLayout{2054};
+constexpr DialogId kSpiralLayout{2058};
 constexpr DialogId kGradeLayout{2060};
 constexpr DialogId kParabolaLayout{2061};
 constexpr ControlId kTabs{601};
@@ -25,6 +28,9 @@ constexpr ControlId kVerticalMap{1159};
 constexpr ControlId kLength{645};
 constexpr ControlId kTangent{502};
 constexpr ControlId kDirection{523};
+constexpr ControlId kRadius{484};
+constexpr ControlId kTurn{633};
+constexpr ControlId kSpiralInOut{972};
 constexpr ControlId kGrade{608};
 constexpr ControlId kStartGrade{1253};
 constexpr ControlId kEndGrade{679};
@@ -33,6 +39,8 @@ constexpr ControlId kMatchGrade{1293};
 constexpr TextId kChangeTitle{1654};
 constexpr TextId kNewTitle{3269};
 constexpr TextId kLineTitle{2267};
+constexpr TextId kSpiralTitle{2710};
+constexpr TextId kSpiralTooLong{3270};
 constexpr TextId kGradeTitle{1653};
 constexpr TextId kParabolaTitle{3211};
 constexpr TextId kTooSmall{2004};
@@ -43,6 +51,11 @@ constexpr int kHorizontalTabKey = 0;
 constexpr int kVerticalTabKey = 1;
 constexpr int kLineLengthKey = 2;
 constexpr int kLineDirectionKey = 3;
+constexpr int kSpiralRadiusKey = 9;
+constexpr int kSpiralLengthKey = 10;
+constexpr int kSpiralTurnKey = 11;
+constexpr int kSpiralInOutKey = 12;
+constexpr int kSpiralDirectionKey = 13;
 constexpr int kGradeLengthKey = 14;
 constexpr int kGradeKey = 15;
 constexpr int kParabolaLengthKey = 16;
@@ -51,6 +64,7 @@ constexpr int kParabolaEndGradeKey = 18;
 constexpr int kTangentKey = 19;
 
 constexpr double kDefaultLengthUnits = 100.0;
+constexpr double kDefaultSpiralLengthUnits = 200.0;
 constexpr double kShortest = 0.001;
 /// Percent.
 constexpr double kLeastGradeChange = 0.001;
@@ -65,20 +79,6 @@ constexpr int kPreviewWidth = 2;
 
 [[nodiscard]] bool IsHorizontalKind(SegmentKind kind) {
   return kind == SegmentKind::Line || kind == SegmentKind::Arc || kind == SegmentKind::Spiral;
-}
-
-/// The tab that shows a kind: lines and grades first, arcs and parabolic curves second.
-[[nodiscard]] int TabOfKind(SegmentKind kind) {
-  switch (kind) {
-    case SegmentKind::Arc:
-    case SegmentKind::VerticalParabola:
-      return 1;
-    case SegmentKind::Spiral:
-    case SegmentKind::VerticalCircle:
-      return 2;
-    default:
-      return 0;
-  }
 }
 
 /// A refused value: says why and keeps the focus on its row.
@@ -117,8 +117,8 @@ void RecallSegmentValue(int key, bool& value) {
 
 // A page.
 
-CEditAlignmentSegmentPage::CEditAlignmentSegmentPage(DialogId layout, CEditAlignmentSegment& dialog, int tab)
-    : CEasyTabPage(layout), m_dialog(dialog), m_tab(tab), m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
+CEditAlignmentSegmentPage::CEditAlignmentSegmentPage(DialogId layout, CEditAlignmentSegment& dialog, SegmentKind kind)
+    : CEasyTabPage(layout), m_dialog(dialog), m_kind(kind), m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
   OnMessage(kMsgRowEdited, [this] { Rebuild(); });
 }
 
@@ -135,6 +135,18 @@ void CEditAlignmentSegmentPage::OnInitDialog() {
   if (!IsHorizontal()) m_map->LinkToDocumentScale(true);
   m_ready = true;
   if (m_dialog.SelectedTab() == m_tab) Rebuild();
+}
+
+void CEditAlignmentSegmentPage::PrepareTangent(bool& tangent) const {
+  if (m_dialog.PrecedingEndDirection() == kUnset) tangent = false;
+}
+
+void CEditAlignmentSegmentPage::RefreshDirection(CCompoundControl& directionRow) {
+  const bool continues = m_dialog.PrecedingEndDirection() != kUnset;
+  EnableDlgItem(kTangent, continues);
+  const bool tangent = continues && IsDlgButtonChecked(kTangent);
+  if (tangent) directionRow.SetDirection(m_dialog.PrecedingEndDirection());
+  EnableDlgItem(kDirection, !tangent);
 }
 
 void CEditAlignmentSegmentPage::OnActivate(bool active) {
@@ -174,7 +186,7 @@ void CEditAlignmentSegmentPage::Rebuild() {
 // The line page.
 
 CEditAlignmentSegmentLine::CEditAlignmentSegmentLine(CEditAlignmentSegment& dialog)
-    : CEditAlignmentSegmentPage(kLineLayout, dialog, 0),
+    : CEditAlignmentSegmentPage(kLineLayout, dialog, SegmentKind::Line),
       m_length(DisplayDistanceToMeters(kDefaultLengthUnits)),
       m_direction(DisplayAzimuthToDirection(0)) {
   RecallSegmentValue(kLineLengthKey, m_length);
@@ -187,22 +199,15 @@ CEditAlignmentSegmentLine::CEditAlignmentSegmentLine(CEditAlignmentSegment& dial
     m_direction = line.GetStartDirection();
   }
   OnClick(kTangent, [this] {
-    RefreshDirection();
+    RefreshDirection(m_directionRow);
     Rebuild();
   });
 }
 
 void CEditAlignmentSegmentLine::OnInitDialog() {
-  if (m_dialog.PrecedingEndDirection() == kUnset) m_tangent = false;
+  PrepareTangent(m_tangent);
   CEditAlignmentSegmentPage::OnInitDialog();
-  EnableDlgItem(kTangent, m_dialog.PrecedingEndDirection() != kUnset);
-  RefreshDirection();
-}
-
-void CEditAlignmentSegmentLine::RefreshDirection() {
-  const bool tangent = IsDlgButtonChecked(kTangent);
-  if (tangent) m_directionRow.SetDirection(m_dialog.PrecedingEndDirection());
-  EnableDlgItem(kDirection, !tangent);
+  RefreshDirection(m_directionRow);
 }
 
 void CEditAlignmentSegmentLine::DoDataExchange(CDataExchange& dx) {
@@ -222,10 +227,75 @@ std::unique_ptr<CSegment> CEditAlignmentSegmentLine::Build() const {
   return std::make_unique<CLineSegment>(CLocation{0, 0}, m_direction, m_length, m_tangent);
 }
 
+// The spiral page.
+
+CEditAlignmentSegmentSpiral::CEditAlignmentSegmentSpiral(CEditAlignmentSegment& dialog)
+    : CEditAlignmentSegmentPage(kSpiralLayout, dialog, SegmentKind::Spiral),
+      m_radius(DisplayDistanceToMeters(kDefaultLengthUnits)),
+      m_length(DisplayDistanceToMeters(kDefaultSpiralLengthUnits)),
+      m_direction(DisplayAzimuthToDirection(0)) {
+  RecallSegmentValue(kSpiralRadiusKey, m_radius);
+  RecallSegmentValue(kSpiralLengthKey, m_length);
+  RecallSegmentValue(kSpiralTurnKey, m_turnsLeft);
+  RecallSegmentValue(kSpiralInOutKey, m_into);
+  RecallSegmentValue(kTangentKey, m_tangent);
+  RecallSegmentValue(kSpiralDirectionKey, m_direction);
+  if (dialog.IsChanging() && dialog.GetResult() && dialog.GetResult()->GetKind() == SegmentKind::Spiral) {
+    const auto& spiral = static_cast<const CCvSpiralSegment&>(*dialog.GetResult());
+    m_radius = std::max(spiral.GetStartRadius(), spiral.GetEndRadius());
+    m_length = spiral.GetLength();
+    m_turnsLeft = spiral.TurnsLeft();
+    m_into = spiral.IsCurvatureIncreasing();
+    m_tangent = spiral.IsTangent();
+    m_direction = spiral.GetStartDirection();
+    m_kind = spiral.GetSpiralKind();
+  }
+  OnClick(kTangent, [this] {
+    RefreshDirection(m_directionRow);
+    Rebuild();
+  });
+}
+
+void CEditAlignmentSegmentSpiral::OnInitDialog() {
+  PrepareTangent(m_tangent);
+  CEditAlignmentSegmentPage::OnInitDialog();
+  RefreshDirection(m_directionRow);
+}
+
+void CEditAlignmentSegmentSpiral::DoDataExchange(CDataExchange& dx) {
+  CEditAlignmentSegmentPage::DoDataExchange(dx);
+  DDX_CompoundDouble(dx, kRadius, m_radiusRow, m_radius);
+  DDX_CompoundDouble(dx, kLength, m_lengthRow, m_length);
+  DDX_CompoundFlag(dx, kTurn, m_turnRow, m_turnsLeft);
+  DDX_CompoundFlag(dx, kSpiralInOut, m_inOutRow, m_into);
+  DDX_Check(dx, kTangent, m_tangent);
+  DDX_CompoundDouble(dx, kDirection, m_directionRow, m_direction);
+  if (!dx.IsSaving()) return;
+  RememberSegmentValue(kSpiralRadiusKey, m_radius);
+  RememberSegmentValue(kSpiralLengthKey, m_length);
+  RememberSegmentValue(kSpiralTurnKey, m_turnsLeft ? 1 : 0);
+  RememberSegmentValue(kSpiralInOutKey, m_into ? 1 : 0);
+  RememberSegmentValue(kTangentKey, m_tangent ? 1 : 0);
+  RememberSegmentValue(kSpiralDirectionKey, m_direction);
+  if (dx.IsQuiet()) return;
+  if (std::abs(m_radius) < kShortest) Refuse(dx, kRadius, kTooSmall);
+  if (std::abs(m_length) < kShortest) Refuse(dx, kLength, kTooSmall);
+  if (m_length / (2 * m_radius) >= kHalfPi) Refuse(dx, kRadius, kSpiralTooLong);
+}
+
+std::unique_ptr<CSegment> CEditAlignmentSegmentSpiral::Build() const {
+  if (std::abs(m_radius) < kShortest || std::abs(m_length) < kShortest || m_length / (2 * m_radius) >= kHalfPi)
+    return nullptr;
+  return std::make_unique<CCvSpiralSegment>(m_kind, CLocation{0, 0}, m_direction, m_length, m_radius,
+                                            m_into ? SpiralSense::Entry : SpiralSense::Exit,
+                                            m_turnsLeft ? Turn::Left : Turn::Right, m_tangent);
+}
+
 // The grade page.
 
 CEditAlignmentSegmentVLine::CEditAlignmentSegmentVLine(CEditAlignmentSegment& dialog)
-    : CEditAlignmentSegmentPage(kGradeLayout, dialog, 0), m_length(DisplayDistanceToMeters(kDefaultLengthUnits)) {
+    : CEditAlignmentSegmentPage(kGradeLayout, dialog, SegmentKind::VerticalLine),
+      m_length(DisplayDistanceToMeters(kDefaultLengthUnits)) {
   RecallSegmentValue(kGradeLengthKey, m_length);
   RecallSegmentValue(kGradeKey, m_grade);
   if (dialog.IsChanging() && dialog.GetResult() && dialog.GetResult()->GetKind() == SegmentKind::VerticalLine) {
@@ -263,7 +333,8 @@ std::unique_ptr<CSegment> CEditAlignmentSegmentVLine::Build() const {
 // The parabolic curve page.
 
 CEditAlignmentSegmentVCurve::CEditAlignmentSegmentVCurve(CEditAlignmentSegment& dialog)
-    : CEditAlignmentSegmentPage(kParabolaLayout, dialog, 1), m_length(DisplayDistanceToMeters(kDefaultLengthUnits)) {
+    : CEditAlignmentSegmentPage(kParabolaLayout, dialog, SegmentKind::VerticalParabola),
+      m_length(DisplayDistanceToMeters(kDefaultLengthUnits)) {
   RecallSegmentValue(kParabolaLengthKey, m_length);
   RecallSegmentValue(kParabolaStartGradeKey, m_startGrade);
   RecallSegmentValue(kParabolaEndGradeKey, m_endGrade);
@@ -322,9 +393,9 @@ CEditAlignmentSegment::CEditAlignmentSegment(const CPolyRecord& /*alignment*/, c
       m_chain(IsHorizontalKind(segment.GetKind()) ? Chain::Horizontal : Chain::Vertical),
       m_changing(true),
       m_preceding(preceding),
-      m_result(segment.Clone()),
-      m_tab(TabOfKind(segment.GetKind())) {
+      m_result(segment.Clone()) {
   MakePages();
+  m_tab = TabOfKind(segment.GetKind());
 }
 
 CEditAlignmentSegment::~CEditAlignmentSegment() = default;
@@ -332,12 +403,19 @@ CEditAlignmentSegment::~CEditAlignmentSegment() = default;
 void CEditAlignmentSegment::MakePages() {
   if (m_chain == Chain::Horizontal) {
     m_pages.push_back(std::make_unique<CEditAlignmentSegmentLine>(*this));
+    m_pages.push_back(std::make_unique<CEditAlignmentSegmentSpiral>(*this));
   } else {
     m_pages.push_back(std::make_unique<CEditAlignmentSegmentVLine>(*this));
     m_pages.push_back(std::make_unique<CEditAlignmentSegmentVCurve>(*this));
   }
+  for (std::size_t index = 0; index < m_pages.size(); ++index) m_pages[index]->SetTab(static_cast<int>(index));
   if (m_tab < 0 || m_tab >= static_cast<int>(m_pages.size())) m_tab = 0;
   ShowOkCancelButtons();
+}
+
+int CEditAlignmentSegment::TabOfKind(SegmentKind kind) const {
+  const auto page = std::ranges::find(m_pages, kind, &CEditAlignmentSegmentPage::Kind);
+  return page == m_pages.end() ? 0 : static_cast<int>(page - m_pages.begin());
 }
 
 double CEditAlignmentSegment::PrecedingEndDirection() const {
@@ -371,7 +449,8 @@ void CEditAlignmentSegment::OnInitDialog() {
   CDialogCE::OnInitDialog();
   SetWindowText(Text(m_changing ? kChangeTitle : kNewTitle));
   const bool horizontal = m_chain == Chain::Horizontal;
-  const TextId titles[] = {horizontal ? kLineTitle : kGradeTitle, kParabolaTitle};
+  const std::vector<TextId> titles =
+      horizontal ? std::vector{kLineTitle, kSpiralTitle} : std::vector{kGradeTitle, kParabolaTitle};
   for (std::size_t index = 0; index < m_pages.size(); ++index) m_tabs.AddPage(Text(titles[index]), *m_pages[index]);
   m_tabs.SetActivePage(m_tab);
   LoadControls();

@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "corvane/controls/rows/angle_rows.h"
+#include "corvane/controls/rows/curve_rows.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/segment.h"
+#include "corvane/core/transition_curves.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/easy_tab.h"
@@ -19,16 +21,23 @@ class CMiniPreviewMapCtrl;
 /// A page of the segment dialog: it builds its kind of segment at the origin, shows it, and makes it the result.
 class CEditAlignmentSegmentPage : public CEasyTabPage {
  public:
-  CEditAlignmentSegmentPage(DialogId layout, CEditAlignmentSegment& dialog, int tab);
+  CEditAlignmentSegmentPage(DialogId layout, CEditAlignmentSegment& dialog, SegmentKind kind);
   ~CEditAlignmentSegmentPage() override;
 
   void OnActivate(bool active) override;
   /// Builds the segment again from the values, shows it and makes it the dialog's result.
   void Rebuild();
+  /// The kind that the page makes.
+  [[nodiscard]] SegmentKind Kind() const { return m_kind; }
+  void SetTab(int tab) { m_tab = tab; }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  /// The first segment of a chain continues none: its tangent box is cleared and disabled.
+  void PrepareTangent(bool& tangent) const;
+  /// A tangent segment takes the preceding one's direction into the row, which it disables.
+  void RefreshDirection(CCompoundControl& directionRow);
   /// The segment that the values make, or null when they make none.
   [[nodiscard]] virtual std::unique_ptr<CSegment> Build() const = 0;
   [[nodiscard]] virtual bool IsHorizontal() const = 0;
@@ -36,7 +45,8 @@ class CEditAlignmentSegmentPage : public CEasyTabPage {
   CEditAlignmentSegment& m_dialog;
 
  private:
-  int m_tab;
+  SegmentKind m_kind;
+  int m_tab = 0;
   std::unique_ptr<CMiniPreviewMapCtrl> m_map;
   bool m_ready = false;
 };
@@ -53,13 +63,37 @@ class CEditAlignmentSegmentLine final : public CEditAlignmentSegmentPage {
   [[nodiscard]] bool IsHorizontal() const override { return true; }
 
  private:
-  void RefreshDirection();
-
   CCompoundHorizontalDistanceControl m_lengthRow;
   CCompoundDirectionControl m_directionRow;
   double m_length;
   bool m_tangent = true;
   double m_direction;
+};
+
+/// A transition curve between a straight and a radius.
+class CEditAlignmentSegmentSpiral final : public CEditAlignmentSegmentPage {
+ public:
+  explicit CEditAlignmentSegmentSpiral(CEditAlignmentSegment& dialog);
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  [[nodiscard]] std::unique_ptr<CSegment> Build() const override;
+  [[nodiscard]] bool IsHorizontal() const override { return true; }
+
+ private:
+  CCompoundHorizontalDistanceControl m_radiusRow;
+  CCompoundHorizontalDistanceControl m_lengthRow;
+  CCompoundTurnControl m_turnRow;
+  CCompoundSpiralDirectionControl m_inOutRow;
+  CCompoundDirectionControl m_directionRow;
+  double m_radius;
+  double m_length;
+  bool m_turnsLeft = false;
+  bool m_into = true;
+  bool m_tangent = true;
+  double m_direction;
+  SpiralKind m_kind = SpiralKind::Clothoid;
 };
 
 /// A constant grade of the profile.
@@ -132,6 +166,8 @@ class CEditAlignmentSegment : public CDialogCE {
 
  private:
   void MakePages();
+  /// The tab of the page that makes the kind, or the first.
+  [[nodiscard]] int TabOfKind(SegmentKind kind) const;
 
   Chain m_chain;
   bool m_changing;
