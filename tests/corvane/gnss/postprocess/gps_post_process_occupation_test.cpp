@@ -117,9 +117,9 @@ class LoggingReceiver : public rtk::test::TestReceiver {
     std::ignore = ReturnGpsPosition(status);
     const std::scoped_lock lock(s_lock);
     status.m_error = s_statusAnswer;
-    status.m_logging = true;
+    status.m_logging = s_logging;
     status.m_loggingStatic = true;
-    status.m_loggingText = "????";
+    status.m_loggingText = s_site;
     return s_statusAnswer;
   }
   rtkReceiverError ConfigurePostProcessReceiver(CRtkInputData& input) override {
@@ -130,11 +130,13 @@ class LoggingReceiver : public rtk::test::TestReceiver {
   rtkReceiverError StartPostProcessDataCollection(CRtkInputData& input, bool /*flag*/) override {
     const std::scoped_lock lock(s_lock);
     s_started.push_back(input);
+    s_site = input.m_siteName;
     return rtkReceiverError::Ok;
   }
   rtkReceiverError StopPostProcessDataCollection(CRtkInputData input) override {
     const std::scoped_lock lock(s_lock);
     s_stopped.push_back(input);
+    s_site = "????";
     return rtkReceiverError::Ok;
   }
   [[nodiscard]] bool PPIntervalSupported(int interval) override {
@@ -152,6 +154,8 @@ class LoggingReceiver : public rtk::test::TestReceiver {
     s_started.clear();
     s_stopped.clear();
     s_statusAnswer = rtkReceiverError::Ok;
+    s_site = "????";
+    s_logging = true;
   }
 
   static constexpr LatLngHt kHere{0.8, 0.2, 120};
@@ -162,6 +166,9 @@ class LoggingReceiver : public rtk::test::TestReceiver {
   static inline std::vector<CRtkInputData> s_started;
   static inline std::vector<CRtkInputData> s_stopped;
   static inline rtkReceiverError s_statusAnswer = rtkReceiverError::Ok;
+  /// The site that the status reports.
+  static inline QString s_site = "????";
+  static inline bool s_logging = true;
 };
 
 class PostProcessOccupation : public rtk::test::ActiveReceiverTest<LoggingReceiver> {
@@ -540,6 +547,64 @@ TEST_F(PostProcessOccupation, TheSetupStartsStopAndGoLoggingAndItsOccupationScre
   EXPECT_EQ(LoggingReceiver::s_configured.front().m_collectionMode, CollectionMode::Kinematic);
   ASSERT_TRUE(Session());
   EXPECT_FALSE(Session()->m_isStatic);
+}
+
+TEST_F(PostProcessOccupation, TheRoverGoesByTheSiteItsReceiverReportsAndNotesEachOccupation) {
+  RawLoggingInterval::Set(5);
+  SetStopGoOccupationDefaults({.manual = true});
+  CGpsPostProcessRover occupation({});
+  const DialogResult result = surveyor.Run(occupation, [&] {
+    EXPECT_EQ(surveyor.Text(kPoint), "site") << "the first occupation of the run";
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    EXPECT_FALSE(surveyor.IsEnabled(kStop));
+    surveyor.Type(kPoint, "R1");
+    surveyor.Click(kStart);
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStop); });
+    EXPECT_FALSE(surveyor.IsEnabled(kStart)) << "the receiver reports the site running";
+    surveyor.Click(kStop);
+    EXPECT_EQ(surveyor.Text(kPoint), "R1") << "the rover stays on its name";
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    surveyor.Click(kStart);
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStop); });
+    occupation.StopUpdates();
+    surveyor.ExpectMessage(TextId{1803}, DialogResult::No);
+    surveyor.Cancel();
+    EXPECT_EQ(Stopped(), 1u) << "No keeps the screen and the occupation";
+    occupation.StopUpdates();
+    surveyor.ExpectMessage(TextId{1803}, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+  ASSERT_EQ(Started(), 2u);
+  EXPECT_EQ(LoggingReceiver::s_started.front().m_collectionMode, CollectionMode::Kinematic);
+  ASSERT_EQ(Stopped(), 2u);
+  EXPECT_EQ(LoggingReceiver::s_stopped.front().m_stopKind, 0);
+  EXPECT_EQ(LoggingReceiver::s_stopped.back().m_stopKind, 3) << "Cancel abandons the occupation";
+  const QStringList& notes = occupation.GetOccupationNotes();
+  ASSERT_EQ(notes.size(), 3) << notes.join('|').toStdString();
+  EXPECT_TRUE(notes[0].contains("new point R1"));
+  EXPECT_TRUE(notes[1].contains("stopped"));
+  EXPECT_TRUE(notes[2].contains("on point R1")) << "the second occupation is of the stored point";
+  EXPECT_TRUE(GetPostProcessSessions().empty()) << "the rover keeps no session";
+}
+
+TEST_F(PostProcessOccupation, ARoverWhoseReceiverStopsLoggingOffersNothing) {
+  CGpsPostProcessRover occupation("R1");
+  const DialogResult result = surveyor.Run(occupation, [&] {
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    occupation.StopUpdates();
+    {
+      const std::scoped_lock lock(LoggingReceiver::s_lock);
+      LoggingReceiver::s_logging = false;
+    }
+    occupation.OnUpdateTick();
+    EXPECT_FALSE(surveyor.IsEnabled(kStart));
+    EXPECT_FALSE(surveyor.IsEnabled(kStop));
+    EXPECT_FALSE(surveyor.IsEnabled(kManual));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_EQ(Started(), 0u);
 }
 
 }  // namespace

@@ -40,7 +40,6 @@ constexpr TextId kRoleRefused{4240};
 constexpr TextId kBaseWord{4748};
 constexpr TextId kRoverWord{4749};
 constexpr TextId kStopGoLoggingStarted{2428};
-constexpr TextId kStopGoUnavailable{4241};
 
 ReceiverHandle Receiver() {
   return rtkGetInstrument({});
@@ -215,10 +214,11 @@ void RunPostProcessRover() {
     MessageBoxTextType(rtkGetErrorString(rtkReceiverError::NoFileOpen), MessageStyle::Error);
   } else if (state->isStatic) {
     RunStaticOccupationScreen(nullptr, false, {});
-  } else if (ActiveRole() != GnssReceiverRole::Rover) {
-    RunStopGoOccupationScreen(nullptr);
+  } else if (ActiveRole() == GnssReceiverRole::Rover) {
+    CGpsPostProcessRover occupation({});
+    (void)occupation.DoModal();
   } else {
-    MessageBoxById(kStopGoUnavailable);
+    RunStopGoOccupationScreen(nullptr);
   }
 }
 

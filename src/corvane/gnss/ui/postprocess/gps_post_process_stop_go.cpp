@@ -51,6 +51,10 @@ constexpr ControlId kMinutes{929};
 constexpr ControlId kSeconds{931};
 
 constexpr TextId kTitle{2883};
+constexpr TextId kRoverTitle{1987};
+constexpr TextId kNotLogging{2279};
+constexpr TextId kAbandonRunning{3398};
+constexpr TextId kAbandonSite{1803};
 constexpr TextId kStartOccupation{1808};
 constexpr TextId kStartLogging{1473};
 constexpr TextId kAntennaName{1820};
@@ -85,6 +89,10 @@ constexpr QStringView kNoSiteName = u"????";
 constexpr int kMostMinutes = 360;
 constexpr int kMostSeconds = 59;
 constexpr double kMillisecondsPerMinute = 60000.0;
+/// A timed rover occupation this close to its end is let end rather than asked about.
+constexpr double kEndingMinutes = 1.0 / 60.0;
+constexpr int kAbandonStop = 3;
+constexpr auto kRoverSite = "site";
 constexpr auto kReadWait = 50ms;
 constexpr auto kReadLimit = 1000ms;
 
@@ -198,6 +206,18 @@ void CGpsPostProcessStopGo::OnDestroy() {
   }
 }
 
+TextId CGpsPostProcessStopGo::Title() const {
+  return kTitle;
+}
+
+bool CGpsPostProcessStopGo::IsRunningOccupation(const CRtkStatusOutputData& status) {
+  return status.m_loggingStatic;
+}
+
+double CGpsPostProcessStopGo::RemainingMinutes() const {
+  return m_requiredMinutes - (GetTickCountNoWrap() - m_startTick) / kMillisecondsPerMinute;
+}
+
 void CGpsPostProcessStopGo::OnCancel() {
   Suspend();
   if (m_timedActive) {
@@ -255,11 +275,19 @@ void CGpsPostProcessStopGo::OnInitDialog() {
   CRtkReceiverInfo info;
   if (!CheckRtkResult(rtkGetReceiverInfo(Receiver(), info))) return CloseDialog(DialogResult::Cancel);
   m_receiverId = info.m_serialNumber;
-  SetWindowText(LoadResourceString(kTitle));
+  SetWindowText(LoadResourceString(Title()));
   const StopGoOccupationDefaults& lengths = GetStopGoOccupationDefaults();
   m_manual = lengths.manual;
   m_minutes = lengths.minutes;
   m_seconds = lengths.seconds;
+  if (!OpenOccupation()) return CloseDialog(DialogResult::Cancel);
+  ShowAntenna();
+  LoadControls();
+  EnableLength();
+  StartUpdates();
+}
+
+bool CGpsPostProcessStopGo::OpenOccupation() {
   const CGpsPostProcessSession* session = Session();
   if (session && session->m_occupying) {
     m_antenna = session->m_antenna;
@@ -273,10 +301,7 @@ void CGpsPostProcessStopGo::OnInitDialog() {
   }
   if (!m_antenna.IsSet()) LoadReceiverAntenna();
   if (!m_antenna.IsSet()) m_antenna.SetUnknownAntenna(0.0);
-  ShowAntenna();
-  LoadControls();
-  EnableLength();
-  StartUpdates();
+  return true;
 }
 
 void CGpsPostProcessStopGo::ShowModelName() {
@@ -369,17 +394,15 @@ void CGpsPostProcessStopGo::EndTimedOccupation() {
   if (Has(rtkReceiverCaps::EpochCounter)) {
     if (Has(rtkReceiverCaps::CountsTimedOccupation)) {
       const double logged = m_status.m_loggedEpochs * m_status.m_loggingIntervalSeconds / 60.0;
-      due = m_status.m_loggingStatic && !m_runningManual && m_requiredMinutes <= logged;
+      due = IsRunningOccupation(m_status) && !m_runningManual && m_requiredMinutes <= logged;
     } else {
       due = m_status.m_loggingText == kNoSiteName;
     }
   } else if (!m_runningManual && m_startTick != 0) {
-    const double elapsed = (GetTickCountNoWrap() - m_startTick) / kMillisecondsPerMinute;
-    // Exactly at the end the occupation is given one more tick.
-    due = m_requiredMinutes - elapsed < 0.0;
+    due = IsTimeUp(RemainingMinutes());
   }
   if (!due || !StopOccupation()) return;
-  MoveToNextPoint();
+  if (MovesOnAfterStop()) MoveToNextPoint();
   PlayFeedbackSound(FeedbackSound::Success);
 }
 
@@ -471,14 +494,8 @@ bool CGpsPostProcessStopGo::StartOccupation() {
   }
   m_status = status;
   const CAntenna before = m_antenna;
-  CGpsPostProcessSession* session = Session();
-  if (!session) return false;
-  const bool occupying = session->m_occupying;
-  if (occupying && !rtkIsMorwick(Receiver())) {
-    MessageBoxById(kAlreadyOccupying);
-    return false;
-  }
-  if (!UpdateData()) return false;
+  bool isNew = true;
+  if (!MayStart(isNew) || !UpdateData()) return false;
   const bool existing = Document().GetPointDatabase().FindPointByName(m_pointName, true) != nullptr;
   if (!ConfirmFarPoint(status)) return false;
   if (!CheckSiteName() || !CheckOccupationDescription()) return false;
@@ -487,32 +504,60 @@ bool CGpsPostProcessStopGo::StartOccupation() {
     return false;
   }
   if (!existing && IsCodeMode() && !m_descriptionRow.ApplyCodeToLinework()) return false;
-  const ReceiverHandle receiver = Receiver();
-  if ((!(m_antenna == before) || !occupying) && !CheckRtkResult(rtkSetReceiverAntenna(receiver, m_antenna)))
-    return false;
+  if (!SetStartAntenna(before, isNew)) return false;
 
   const double duration = ChooseDuration();
   CRtkInputData input = KinematicInput(m_pointName, DescriptionFromControl(), m_antenna, duration);
   Document().GetCurrentSetup().GetGnssSetup().m_staticAntenna = m_antenna;
-  if (!CheckRtkResult(rtkStartPostProcessDataCollection(receiver, input, occupying))) {
+  if (!CheckRtkResult(rtkStartPostProcessDataCollection(Receiver(), input, !isNew))) {
     m_timedActive = false;
     return false;
   }
+
+  m_storedPoint = StorePoint(status);
+  GetPostProcessOccupationDefaults() = {.lastPointName = m_pointName, .lastDescription = m_description};
+  if (IsCodeMode()) m_lastCode = DescriptionFromControl();
+  if (isNew) {
+    m_startTick = GetTickCountNoWrap();
+    m_requiredMinutes = duration;
+    m_runningManual = m_manual;
+  }
+  Started(isNew);
+  return true;
+}
+
+bool CGpsPostProcessStopGo::MayStart(bool& isNew) {
+  const CGpsPostProcessSession* session = Session();
+  if (!session) return false;
+  isNew = !session->m_occupying;
+  if (session->m_occupying && !rtkIsMorwick(Receiver())) {
+    MessageBoxById(kAlreadyOccupying);
+    return false;
+  }
+  return true;
+}
+
+bool CGpsPostProcessStopGo::SetStartAntenna(const CAntenna& before, bool isNew) {
+  return (m_antenna == before && !isNew) || CheckRtkResult(rtkSetReceiverAntenna(Receiver(), m_antenna));
+}
+
+void CGpsPostProcessStopGo::Started(bool /*isNew*/) {
+  CGpsPostProcessSession* session = Session();
+  if (!session) return;
+  // The stored point is stored first: the session names what the receiver occupies.
   session->m_antenna = m_antenna;
   session->m_occupying = true;
   session->m_siteName = m_pointName;
   session->m_description = DescriptionFromControl();
   session->m_descriptionIsCode = IsCodeMode();
+}
 
-  m_storedPoint = StorePoint(status);
-  GetPostProcessOccupationDefaults() = {.lastPointName = m_pointName, .lastDescription = m_description};
-  if (IsCodeMode()) m_lastCode = DescriptionFromControl();
-  if (!occupying) {
-    m_startTick = GetTickCountNoWrap();
-    m_requiredMinutes = duration;
-    m_runningManual = m_manual;
-  }
-  return true;
+void CGpsPostProcessStopGo::Stopped() {
+  if (CGpsPostProcessSession* session = Session()) session->m_occupying = false;
+}
+
+void CGpsPostProcessStopGo::AddOccupationNote(const QString& note, const CDbId& point) {
+  Document().AddNote(NoteType::Program, note, point);
 }
 
 CDbId CGpsPostProcessStopGo::StorePoint(const CRtkStatusOutputData& status) {
@@ -531,7 +576,7 @@ CDbId CGpsPostProcessStopGo::StorePoint(const CRtkStatusOutputData& status) {
   const TextId note = isNew ? (IsCodeMode() ? kNewPointCodeNote : kNewPointNote)
                             : (IsCodeMode() ? kExistingPointCodeNote : kExistingPointNote);
   const CDbId id = point ? point->GetMetaDataId() : CDbId{};
-  Document().AddNote(NoteType::Program, NoteArguments(note), id);
+  AddOccupationNote(NoteArguments(note), id);
   return id;
 }
 
@@ -545,10 +590,12 @@ void CGpsPostProcessStopGo::OnStop() {
   Suspend();
   EnableDlgItems({kStart, kStop}, false);
   if (StopOccupation()) {
-    MoveToNextPoint();
-    m_descriptionRow.m_featureCodeInfos.clear();
-    m_descriptionRow.SetDescriptionText({});
-    m_lastCode.clear();
+    if (MovesOnAfterStop()) {
+      MoveToNextPoint();
+      m_descriptionRow.m_featureCodeInfos.clear();
+      m_descriptionRow.SetDescriptionText({});
+      m_lastCode.clear();
+    }
     PlayFeedbackSound(FeedbackSound::Success);
   }
   StartUpdates();
@@ -561,8 +608,8 @@ bool CGpsPostProcessStopGo::StopOccupation() {
                                 LoadResourceString(kOccupationNotEnded))) {
     return false;
   }
-  if (CGpsPostProcessSession* session = Session()) session->m_occupying = false;
-  Document().AddNote(NoteType::Program, FormatResourceStringValue(kStoppedNote, m_receiverId), m_storedPoint);
+  Stopped();
+  AddOccupationNote(FormatResourceStringValue(kStoppedNote, m_receiverId), m_storedPoint);
   m_storedPoint = {};
   FocusDlgItem(kPoint);
   return true;
@@ -584,20 +631,26 @@ void CGpsPostProcessStopGo::ChangeAntenna() {
   if (!chosen.IsSet() || chosen == m_antenna) return StartUpdates();
   m_antenna = chosen;
   ShowAntenna();
-  CGpsPostProcessSession* session = Session();
-  if (session && session->m_occupying && !(session->m_antenna == m_antenna)) {
-    const ReceiverHandle receiver = Receiver();
-    if (!CheckRtkResult(rtkSetReceiverAntenna(receiver, m_antenna))) return StartUpdates();
-    CRtkInputData input =
-        KinematicInput(m_pointName, DescriptionFromControl(), m_antenna, m_manual ? 0.0 : OccupationMinutes());
-    if (!CheckRtkResult(rtkStartPostProcessDataCollection(receiver, input, true))) return StartUpdates();
-    Document().AddNote(NoteType::Program,
-                       FormatResourceStringValue(IsCodeMode() ? kAntennaChangedCodeNote : kAntennaChangedNote,
-                                                 m_receiverId, m_pointName, m_description));
-    PlayFeedbackSound(FeedbackSound::Success);
-    session->m_antenna = m_antenna;
-  }
+  RestartWithAntenna();
   StartUpdates();
+}
+
+void CGpsPostProcessStopGo::RestartWithAntenna() {
+  CGpsPostProcessSession* session = Session();
+  if (!session || !session->m_occupying || session->m_antenna == m_antenna) return;
+  if (!CheckRtkResult(rtkSetReceiverAntenna(Receiver(), m_antenna))) return;
+  session->m_antenna = m_antenna;
+  RestartOccupation();
+}
+
+void CGpsPostProcessStopGo::RestartOccupation() {
+  CRtkInputData input =
+      KinematicInput(m_pointName, DescriptionFromControl(), m_antenna, m_manual ? 0.0 : OccupationMinutes());
+  if (!CheckRtkResult(rtkStartPostProcessDataCollection(Receiver(), input, true))) return;
+  AddOccupationNote(FormatResourceStringValue(IsCodeMode() ? kAntennaChangedCodeNote : kAntennaChangedNote,
+                                              m_receiverId, m_pointName, m_description),
+                    {});
+  PlayFeedbackSound(FeedbackSound::Success);
 }
 
 void CGpsPostProcessStopGo::ShowStatusDetails() {
@@ -605,6 +658,153 @@ void CGpsPostProcessStopGo::ShowStatusDetails() {
   std::ignore = ShowGnssStatus(this);
   if (!rtkPortIsOpen(Receiver())) return CloseDialog(DialogResult::Cancel);
   StartUpdates();
+}
+
+bool SyncReceiverAntenna(const CAntenna& antenna) {
+  const ReceiverHandle receiver = Receiver();
+  CAntenna current;
+  if (!CheckRtkResult(rtkGetReceiverAntenna(receiver, current))) return false;
+  return current == antenna || CheckRtkResult(rtkSetReceiverAntenna(receiver, antenna));
+}
+
+CGpsPostProcessRover::CGpsPostProcessRover(QString suggestedName, Window* parent)
+    : CGpsPostProcessStopGo(std::move(suggestedName), parent) {}
+
+TextId CGpsPostProcessRover::Title() const {
+  return kRoverTitle;
+}
+
+bool CGpsPostProcessRover::ConfirmsLater() {
+  return Has(rtkReceiverCaps::EpochCounter) || Has(rtkReceiverCaps::PostProcessing) ||
+         Has(rtkReceiverCaps::ConfirmsOccupationLater);
+}
+
+bool CGpsPostProcessRover::OpenOccupation() {
+  if (m_pointName.isEmpty()) {
+    const PostProcessOccupationDefaults& defaults = GetPostProcessOccupationDefaults();
+    m_pointName = defaults.lastPointName.isEmpty() ? QString(kRoverSite) : defaults.lastPointName;
+    m_description = defaults.lastDescription;
+  }
+  if (rtkGetReceiverAntenna(Receiver(), m_antenna) != rtkReceiverError::Ok) return false;
+  LoadReceiverAntenna();
+  return true;
+}
+
+bool CGpsPostProcessRover::MayStart(bool& isNew) {
+  if (!m_status.m_logging) {
+    MessageBoxById(kNotLogging);
+    return false;
+  }
+  const bool running = Has(rtkReceiverCaps::EpochCounter) && IsRunningOccupation(m_status);
+  if (running && !rtkIsMorwick(Receiver())) {
+    MessageBoxById(kAlreadyOccupying);
+    return false;
+  }
+  isNew = !running;
+  EnableDlgItems({kStart, kStop, kManual, kMinutes, kSeconds}, false);
+  EnableStartAndAntenna(false);
+  return true;
+}
+
+bool CGpsPostProcessRover::SetStartAntenna(const CAntenna& /*before*/, bool /*isNew*/) {
+  return SyncReceiverAntenna(m_antenna);
+}
+
+void CGpsPostProcessRover::Started(bool /*isNew*/) {
+  if (!ConfirmsLater()) return;
+  m_startPending = true;
+  m_stopPending = false;
+}
+
+void CGpsPostProcessRover::Stopped() {
+  if (!ConfirmsLater()) return;
+  m_stopPending = true;
+  m_startPending = false;
+}
+
+void CGpsPostProcessRover::AddOccupationNote(const QString& note, const CDbId& point) {
+  CGpsPostProcessStopGo::AddOccupationNote(note, point);
+  m_occupationNotes.append(note);
+}
+
+void CGpsPostProcessRover::EnableActions() {
+  if (!m_status.m_logging) {
+    EnableDlgItems({kStart, kStop, kManual, kMinutes, kSeconds}, false);
+    EnableStartAndAntenna(false);
+    return;
+  }
+  bool running = false;
+  bool restarts = false;
+  if (ConfirmsLater()) {
+    running = IsRunningOccupation(m_status);
+    if (running) m_startPending = false;
+    if (!running) m_stopPending = false;
+    restarts = rtkIsMorwick(Receiver());
+    SetDlgItemText(kStart, running && restarts ? kStartOccupation : kStartLogging);
+  } else {
+    running = m_status.m_loggingText != kNoSiteName;
+  }
+  EnableDlgItem(kStop, running);
+  EnableDlgItem(kManual, !running);
+  EnableStartAndAntenna(!running || restarts);
+  if (running) {
+    EnableDlgItems({kMinutes, kSeconds}, false);
+  } else {
+    EnableLength();
+  }
+}
+
+bool CGpsPostProcessRover::AbandonOccupation() {
+  CRtkInputData input = KinematicInput();
+  input.m_stopKind = kAbandonStop;
+  return CheckRtkResultWithDetail(rtkStopPostProcessDataCollection(Receiver(), input),
+                                  LoadResourceString(kOccupationNotEnded));
+}
+
+void CGpsPostProcessRover::CloseIfPending() {
+  if (!m_timedActive) {
+    Suspend();
+    return CloseDialog(DialogResult::Cancel);
+  }
+  // An occupation about to end is let end, and the screen closes on a later tick.
+  if (!m_runningManual && m_startTick != 0 && RemainingMinutes() <= kEndingMinutes) return;
+  m_closePending = false;
+  Suspend();
+  if (MessageBoxByIdType(kEndTimedOccupation, MessageStyle::OkCancel | MessageStyle::Question) != DialogResult::Ok)
+    return StartUpdates();
+  if (!AbandonOccupation()) return StartUpdates();
+  m_timedActive = false;
+  CloseDialog(DialogResult::Cancel);
+}
+
+void CGpsPostProcessRover::OnCancel() {
+  Suspend();
+  if (m_timedActive) {
+    m_closePending = true;
+    return StartUpdates();
+  }
+  bool running = false;
+  TextId question = kAbandonSite;
+  if (ConfirmsLater()) {
+    running = (m_startPending || IsRunningOccupation(m_status)) && !m_stopPending;
+    question = kAbandonRunning;
+  } else {
+    running = m_status.m_loggingText != kNoSiteName;
+  }
+  if (running) {
+    if (MessageBoxByIdType(question, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes)
+      return StartUpdates();
+    if (!AbandonOccupation()) return StartUpdates();
+    Stopped();
+  }
+  CDialogCE::OnCancel();
+}
+
+void CGpsPostProcessRover::RestartWithAntenna() {
+  CAntenna current;
+  if (!CheckRtkResult(rtkGetReceiverAntenna(Receiver(), current)) || current == m_antenna) return;
+  if (!CheckRtkResult(rtkSetReceiverAntenna(Receiver(), m_antenna))) return;
+  if (rtkIsMorwick(Receiver()) && IsRunningOccupation(m_status) && !m_pointName.isEmpty()) RestartOccupation();
 }
 
 }  // namespace corvane

@@ -46,20 +46,42 @@ class CGpsPostProcessStopGo : public CDialogCE {
   void OnDestroy() override;
   bool CanCloseAll(bool opening) override;
 
- private:
+  // Where the rover's occupations differ: it keeps no session and goes by what the receiver reports.
+  [[nodiscard]] virtual TextId Title() const;
+  /// Takes up the running occupation and the antenna; false closes the screen.
+  [[nodiscard]] virtual bool OpenOccupation();
+  /// Whether the occupation may start, and whether it is new rather than a running one started again.
+  [[nodiscard]] virtual bool MayStart(bool& isNew);
+  [[nodiscard]] virtual bool SetStartAntenna(const CAntenna& before, bool isNew);
+  virtual void Started(bool isNew);
+  virtual void Stopped();
+  virtual void EnableActions();
+  [[nodiscard]] virtual bool IsTimeUp(double remainingMinutes) const { return remainingMinutes < 0.0; }
+  virtual void CloseIfPending();
+  virtual void AddOccupationNote(const QString& note, const CDbId& point);
+  /// Restarts the running occupation with the new antenna, when it has to be.
+  virtual void RestartWithAntenna();
+  [[nodiscard]] virtual bool MovesOnAfterStop() const { return true; }
+
   [[nodiscard]] CGpsPostProcessSession* Session() const;
+  [[nodiscard]] double RemainingMinutes() const;
+  [[nodiscard]] bool StopOccupation();
+  void RestartOccupation();
   void Suspend();
-  void CloseLost();
-  void LoadReceiverAntenna();
-  void ShowAntenna();
-  void ShowModelName();
-  void WarnOfShortfalls();
-  void EnableActions();
   void EnableLength();
   void EnableStartAndAntenna(bool enable);
+  void ShowAntenna();
+  void ShowModelName();
+  void LoadReceiverAntenna();
   [[nodiscard]] bool IsCodeMode() const;
   [[nodiscard]] QString DescriptionFromControl() const;
   [[nodiscard]] double OccupationMinutes() const;
+  [[nodiscard]] QString NoteArguments(TextId text) const;
+  [[nodiscard]] static bool IsRunningOccupation(const CRtkStatusOutputData& status);
+
+ private:
+  void CloseLost();
+  void WarnOfShortfalls();
 
   void OnStart();
   [[nodiscard]] bool StartOccupation();
@@ -69,17 +91,15 @@ class CGpsPostProcessStopGo : public CDialogCE {
   /// The length that the receiver is given: 0 until stopped, falling back to that when the time cannot be run.
   [[nodiscard]] double ChooseDuration();
   [[nodiscard]] CDbId StorePoint(const CRtkStatusOutputData& status);
-  [[nodiscard]] QString NoteArguments(TextId text) const;
 
   void OnStop();
-  [[nodiscard]] bool StopOccupation();
   void MoveToNextPoint();
   void EndTimedOccupation();
-  void CloseIfPending();
 
   void ChangeAntenna();
   void ShowStatusDetails();
 
+ protected:
   QString m_receiverId;
   QString m_pointName;
   QString m_description;
@@ -108,5 +128,45 @@ class CGpsPostProcessStopGo : public CDialogCE {
   CCompoundSmartDescCtrl_Long m_descriptionRow;
   CGpsPPStatusButton m_statusButton;
 };
+
+/// The stop-and-go occupations of the job's RTK rover, which logs for post-processing beside its RTK work. It keeps no
+/// session: the receiver's status says whether an occupation runs. On receivers that confirm a start or stop only in a
+/// later status, the screen waits for that before it offers the next step.
+class CGpsPostProcessRover : public CGpsPostProcessStopGo {
+ public:
+  explicit CGpsPostProcessRover(QString suggestedName, Window* parent = nullptr);
+
+  /// The description that the screen opens with.
+  void SetDescription(QString text) { m_description = std::move(text); }
+  /// The notes of the occupations started and stopped here.
+  [[nodiscard]] const QStringList& GetOccupationNotes() const { return m_occupationNotes; }
+
+ protected:
+  void OnCancel() override;
+  [[nodiscard]] TextId Title() const override;
+  [[nodiscard]] bool OpenOccupation() override;
+  [[nodiscard]] bool MayStart(bool& isNew) override;
+  [[nodiscard]] bool SetStartAntenna(const CAntenna& before, bool isNew) override;
+  void Started(bool isNew) override;
+  void Stopped() override;
+  void EnableActions() override;
+  [[nodiscard]] bool IsTimeUp(double remainingMinutes) const override { return remainingMinutes <= 0.0; }
+  void CloseIfPending() override;
+  void AddOccupationNote(const QString& note, const CDbId& point) override;
+  void RestartWithAntenna() override;
+  [[nodiscard]] bool MovesOnAfterStop() const override { return false; }
+
+ private:
+  /// Abandons the running occupation in the receiver; false, with the reason, when it refuses.
+  [[nodiscard]] bool AbandonOccupation();
+  [[nodiscard]] static bool ConfirmsLater();
+
+  bool m_startPending = false;
+  bool m_stopPending = false;
+  QStringList m_occupationNotes;
+};
+
+/// Makes the receiver's antenna the one given, setting it only when it differs; false when it cannot be read or set.
+[[nodiscard]] bool SyncReceiverAntenna(const CAntenna& antenna);
 
 }  // namespace corvane

@@ -8,8 +8,11 @@
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/gnss_point_name.h"
 #include "corvane/format/gnss_receiver_state.h"
+#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/distance_fields.h"
+#include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
+#include "corvane/gnss/ui/postprocess/gps_post_process_stop_go.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
@@ -43,6 +46,7 @@ constexpr ControlId kStatus{1114};
 constexpr ControlId kAntennaHeight{295};
 constexpr ControlId kAntennaText{1457};
 constexpr ControlId kAntennaButton{363};
+constexpr ControlId kPostProcess{1503};
 
 constexpr TextId kTitle{1872};
 constexpr TextId kNoAntenna{3411};
@@ -50,6 +54,9 @@ constexpr TextId kAntennaName{1820};
 constexpr TextId kNoBase{7002};
 constexpr TextId kCannotConvert{2747};
 constexpr TextId kNoCoordinates{2742};
+constexpr TextId kCannotLog{5499};
+constexpr TextId kNoLoggingInterval{5454};
+constexpr TextId kAntennaUnreadable{2289};
 
 constexpr IconId kGnssBaseSymbol{15065};
 constexpr IconId kUsedBothWaysSymbol{1769};
@@ -92,7 +99,7 @@ CGpsControlCollection::CGpsControlCollection(Window* owner)
   OnClick(kCoordinateSystem, [this] { OnCoordinateSystem(); });
   OnClick(kCoordinateFiles, [this] { OnCoordinateFiles(); });
   OnClick(kIdSettings, [this] { OnProgramSettings(); });
-  // TODO(gnss): the post-processed rover occupation on the point (1503).
+  OnClick(kPostProcess, [this] { OnPostProcessOccupation(); });
 }
 
 CGpsControlCollection::~CGpsControlCollection() = default;
@@ -279,6 +286,42 @@ void CGpsControlCollection::OnCheck() {
   }
   if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
   SaveLastControlPoint();
+  StartUpdates();
+}
+
+void CGpsControlCollection::OnPostProcessOccupation() {
+  if (rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::ExtendedCapabilities) == 0) {
+    MessageBoxByIdType(kCannotLog, MessageStyle::Error);
+    return;
+  }
+  PauseForCommand();
+  UpdateDataWithMode(true);
+  const CPointRecord* control = nullptr;
+  if (Document().GetPointDatabase().FindPointByName(m_controlPointName)) {
+    control = ResolveControlPoint();
+    if (!control) return StartUpdates();
+  }
+  if (!CheckAntennaIsSet() || !ApplyAntenna()) return StartUpdates();
+  CRtkReceiverInfo info;
+  if (!CheckRtkResult(rtkGetReceiverInfo(ActiveReceiver(), info))) return StartUpdates();
+  if (RawLoggingInterval::Get() == RawLoggingInterval::kNoLogging) {
+    MessageBoxById(kNoLoggingInterval);
+    return StartUpdates();
+  }
+  CGpsPostProcessRover occupation(control ? control->GetName() : GetNextFreePointName({}), this);
+  if (control) occupation.SetDescription(control->GetDescription());
+  (void)occupation.DoModal();
+  if (CResultListControl* results = GetResultList()) {
+    results->DeleteAllLines();
+    for (const QString& note : occupation.GetOccupationNotes()) results->AddLine(note);
+    results->AutoSizeColumns();
+  }
+  if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
+  if (!ReadReceiverAntenna()) {
+    MessageBoxById(kAntennaUnreadable);
+    return CloseRoutine(DialogResult::Cancel);
+  }
+  RefreshAntenna();
   StartUpdates();
 }
 

@@ -33,6 +33,7 @@ class CGpsControlCollection : public CGpsRoutinePage {
  private:
   void OnMeasure();
   void OnCheck();
+  void OnPostProcessOccupation();
   void OnAntennaHeight();
   void OnCoordinateSystem();
   void OnCoordinateFiles();
