@@ -625,6 +625,18 @@ TEST_F(OemvLoggingTest, AStalledStreamEndsLoggingAndTellsTheSurveyorWhen) {
   EXPECT_TRUE(m_board.GetStatusFlag(TechnologyStatus::Logging));
   ASSERT_TRUE(Surveyor::WaitUntil([&] { return !m_board.GetStatusFlag(TechnologyStatus::Logging); }, 60s));
   EXPECT_FALSE(m_board.GetStatusFlag(TechnologyStatus::Occupying));
+  ASSERT_TRUE(Surveyor::WaitUntil([&] { return !surveyor.Messages().isEmpty(); }, 60s));
+}
+
+TEST_F(OemvLoggingTest, DisconnectingWhileLoggingEndsTheFileAndSaysSo) {
+  Surveyor surveyor;
+  CRtkInputData input = Logging(CollectionMode::Static, 1);
+  ASSERT_EQ(m_board.StartLogging(input), Error::Ok);
+  surveyor.ExpectMessage(TextId{1103});
+  EXPECT_EQ(m_board.StopCommunication(), Error::Ok);
+  EXPECT_FALSE(m_board.GetStatusFlag(TechnologyStatus::Logging));
+  EXPECT_TRUE(m_board.GetPdcFileName().isEmpty());
+  EXPECT_EQ(LoggedIds(kUnlogId).size(), 5u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <thread>
 
 #include <QDateTime>
 
@@ -374,7 +375,11 @@ void CNovatelOEMV::EndStalledLogging() {
       platform::Format(kStalledTimeLayout, static_cast<unsigned>(now.hour()), static_cast<unsigned>(now.minute()),
                        static_cast<unsigned>(now.second())),
       false, true, false);
-  std::ignore = framework::MessageBoxText(platform::Format(LoadResourceString(kLoggingStalled), time));
+  // The message waits for the surveyor on a thread of its own, so that a caller stopping logging on the user
+  // interface thread, which waits for this worker, is never also waited for by it.
+  std::thread([text = platform::Format(LoadResourceString(kLoggingStalled), time)] {
+    std::ignore = framework::MessageBoxText(text);
+  }).detach();
 }
 
 }  // namespace rtk
