@@ -1,6 +1,7 @@
 #include "corvane/gnss/ui/navigator/nmea_navigator.h"
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/calibration_point_list.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_record.h"
@@ -133,6 +134,7 @@ constexpr ControlId kMeasureControl{3462};
 constexpr ControlId kControlPairs{695};
 constexpr TextId kSolvedAgain{2858};
 constexpr TextId kNoGridPosition{6116};
+constexpr TextId kUseChanged{6112};
 
 /// A job without a projection, with a control point and a point that has an elevation only.
 class NmeaNavigatorControl : public GnssStaking {
@@ -193,6 +195,34 @@ TEST_F(NmeaNavigatorControl, ControlPointsMeasuredWithTheNavigatorCalibrateAJobW
     surveyor.Picture("nmea_navigator_control");
     surveyor.Cancel();
   });
+}
+
+TEST_F(NmeaNavigatorControl, UntickingANavigatorPairInThePromptSolvesWithoutItAndNotesTheChangeOnce) {
+  CNmeaNavigator navigator;
+  surveyor.Run(navigator, [&] {
+    MeasureControl("CP1", kSolvedAgain);
+    job.AddPoint("CP2", job.Point("CP1").GetGridLocation().Add({0, 100, 0}));
+    rover->m_position.latitude += 100 / 6378100.0;
+    MeasureControl("CP2", kSolvedAgain);
+    ASSERT_TRUE(job.Point("CP2").IsCalibrationHorizontal());
+
+    surveyor.Expect(kControlPrompt, [&] {
+      auto* list = dynamic_cast<CLocalizationListCtrl*>(surveyor.Find(kControlPairs));
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->GetItemCount(), 2);
+      // The reference pair comes first.
+      list->SelectItem(1);
+      list->setFocus();
+      surveyor.Press(Qt::Key_H);
+      surveyor.ExpectMessage(kSolvedAgain);
+      surveyor.Ok();
+    });
+    surveyor.Click(kMeasureControl);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(job.Point("CP1").IsCalibrationHorizontal());
+  EXPECT_FALSE(job.Point("CP2").IsCalibrationHorizontal());
+  EXPECT_EQ(job.Notes().count(LoadResourceString(kUseChanged)), 1);
 }
 
 }  // namespace

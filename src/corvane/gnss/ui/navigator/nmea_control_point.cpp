@@ -104,7 +104,12 @@ bool CNmeaGpsControlPrompt::ShowsList() const {
 }
 
 void CNmeaGpsControlPrompt::DoDataExchange(CDataExchange& dx) {
-  DDX_CompoundText(dx, kPointRow, m_pointRow, m_name);
+  // With the navigator's pairs listed, the surveyor may change their use and measure nothing.
+  if (!dx.IsLoading() && ShowsList() && m_pointRow.GetPointName().trimmed().isEmpty()) {
+    m_name.clear();
+  } else {
+    DDX_CompoundText(dx, kPointRow, m_pointRow, m_name);
+  }
   DDX_LocalizationList(dx, kPairList, m_list);
 }
 
@@ -131,8 +136,7 @@ bool CNmeaGpsControlPrompt::ConfirmPoint(const CPointRecord& point) const {
 
 void CNmeaGpsControlPrompt::OnOK() {
   if (!UpdateData()) return;
-  // With the navigator's pairs listed, an empty name changes their use only.
-  if (!m_name.isEmpty() || !ShowsList()) {
+  if (!m_name.isEmpty()) {
     CCorvaneDoc* document = GetJobDocument();
     const CPointRecord* point = FindJobPoint(m_name);
     if (!document || !point) return;
