@@ -1,8 +1,11 @@
 #include "corvane/curves/ui/alignment_segment.h"
 
 #include <cmath>
+#include <numbers>
 
+#include "corvane/controls/rows/compound_control.h"
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/core/segments/spiral_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
@@ -33,11 +36,15 @@ constexpr DialogId kLinePromptLayout{2135};
 constexpr ControlId kNew{1252};
 constexpr TextId kNeedsHorizontalSegment{7069};
 constexpr ControlId kRadius{484};
+constexpr ControlId kFirstPart{378};
+constexpr ControlId kSecondPart{379};
+constexpr TextId kNoArc{2579};
 constexpr TextId kSpiralTooLong{3270};
 constexpr TextId kTooSmall{2004};
 constexpr TextId kEqualGrades{4157};
 constexpr int kVerticalTab = 1;
-constexpr int kSpiralTab = 1;
+constexpr int kArcTab = 1;
+constexpr int kSpiralTab = 2;
 
 class SegmentDialog : public testing::Test {
  protected:
@@ -94,6 +101,57 @@ TEST_F(SegmentDialog, ATangentLineTakesThePrecedingDirectionAndTheValuesAreRemem
   surveyor.Expect(kSegmentLayout, [&] { surveyor.Ok(); });
   ASSERT_EQ(again.DoModal(), DialogResult::Ok);
   EXPECT_NEAR(again.GetResult()->GetLength(), 40, 1e-9) << "the length keyed in before comes back";
+}
+
+TEST_F(SegmentDialog, AnArcIsSolvedFromItsTwoPartsAndAChordLongerThanTheDiameterMakesNone) {
+  const CLineSegment before(CLocation{0, 0}, CLocation{0, 10});
+  CEditAlignmentSegment dialog(alignment, Chain::Horizontal, &before);
+  surveyor.Expect(kSegmentLayout, [&] {
+    surveyor.Choose(kTabs, kArcTab);
+    surveyor.Picture("alignment_segment_arc");
+    for (int click = 0; click < 6 && !surveyor.Text({kSecondPart, kRowOptionButton}).contains("Chord"); ++click)
+      surveyor.Click({kSecondPart, kRowOptionButton});
+    ASSERT_TRUE(surveyor.Text({kSecondPart, kRowOptionButton}).contains("Chord"));
+    surveyor.Type({kFirstPart, kRowEdit}, "10");
+    surveyor.Type({kSecondPart, kRowEdit}, "30");
+    surveyor.ExpectMessage(kNoArc);
+    surveyor.Ok();
+    ASSERT_TRUE(surveyor.IsOpen(kSegmentLayout));
+    surveyor.Type({kSecondPart, kRowEdit}, "20");
+    surveyor.Ok();
+  });
+  ASSERT_EQ(dialog.DoModal(), DialogResult::Ok);
+  const auto* arc = dynamic_cast<const CArcSegment*>(dialog.GetResult());
+  ASSERT_NE(arc, nullptr);
+  EXPECT_NEAR(arc->GetRadius(), 10, 1e-9);
+  EXPECT_NEAR(arc->GetDelta(), std::numbers::pi, 1e-9) << "a chord of the diameter is a half circle";
+  EXPECT_EQ(arc->GetDefinition().extentPart, ArcExtentPart::Chord);
+  EXPECT_NEAR(arc->GetDefinition().extentValue, 20, 1e-9);
+}
+
+TEST_F(SegmentDialog, ChangingAnArcDefinedByDegreeOfCurveAndTangentKeepsThoseParts) {
+  CArcSegment arc(CLocation{0, 0}, 0.0, 200.0, 0.4, Turn::Left);
+  CurveSolver curve;
+  curve.SetRadius(200);
+  curve.SetDelta(0.4);
+  ASSERT_TRUE(curve.Solve());
+  arc.SetDefinition({.curvaturePart = ArcCurvaturePart::DegreeArc,
+                     .extentPart = ArcExtentPart::Tangent,
+                     .curvatureValue = curve.degreeArc,
+                     .extentValue = curve.tangent});
+  CEditAlignmentSegment dialog(alignment, arc, nullptr);
+  surveyor.Expect(kSegmentLayout, [&] {
+    EXPECT_TRUE(surveyor.Text({kSecondPart, kRowOptionButton}).contains("Tangent"))
+        << surveyor.Text({kSecondPart, kRowOptionButton}).toStdString();
+    surveyor.Ok();
+  });
+  ASSERT_EQ(dialog.DoModal(), DialogResult::Ok);
+  const auto& result = dynamic_cast<const CArcSegment&>(*dialog.GetResult());
+  EXPECT_EQ(result.GetDefinition().curvaturePart, ArcCurvaturePart::DegreeArc);
+  EXPECT_EQ(result.GetDefinition().extentPart, ArcExtentPart::Tangent);
+  EXPECT_NEAR(result.GetRadius(), 200, 1e-6);
+  EXPECT_NEAR(result.GetDelta(), 0.4, 1e-9);
+  EXPECT_EQ(result.GetTurn(), Turn::Left);
 }
 
 TEST_F(SegmentDialog, ASpiralTurningAQuarterCircleIsRefusedAndOneJustShorterIsMade) {

@@ -7,6 +7,9 @@
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/core/segments/spiral_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
+#include "corvane/core/tolerances.h"
+#include "corvane/curves/curve_figures.h"
+#include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/format/units.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "framework/text/resource_strings.h"
@@ -19,6 +22,7 @@ namespace {
 
 constexpr DialogId kLayout{2045};
 constexpr DialogId kLineLayout{2054};
+constexpr DialogId kArcLayout{2056};
 constexpr DialogId kSpiralLayout{2058};
 constexpr DialogId kGradeLayout{2060};
 constexpr DialogId kParabolaLayout{2061};
@@ -28,6 +32,8 @@ constexpr ControlId kVerticalMap{1159};
 constexpr ControlId kLength{645};
 constexpr ControlId kTangent{502};
 constexpr ControlId kDirection{523};
+constexpr ControlId kFirstPart{378};
+constexpr ControlId kSecondPart{379};
 constexpr ControlId kRadius{484};
 constexpr ControlId kTurn{633};
 constexpr ControlId kSpiralInOut{972};
@@ -39,6 +45,9 @@ constexpr ControlId kMatchGrade{1293};
 constexpr TextId kChangeTitle{1654};
 constexpr TextId kNewTitle{3269};
 constexpr TextId kLineTitle{2267};
+constexpr TextId kArcTitle{2578};
+constexpr TextId kAngleTooSmall{3271};
+constexpr TextId kNoArc{2579};
 constexpr TextId kSpiralTitle{2710};
 constexpr TextId kSpiralTooLong{3270};
 constexpr TextId kGradeTitle{1653};
@@ -51,6 +60,10 @@ constexpr int kHorizontalTabKey = 0;
 constexpr int kVerticalTabKey = 1;
 constexpr int kLineLengthKey = 2;
 constexpr int kLineDirectionKey = 3;
+constexpr int kArcFirstKey = 4;
+constexpr int kArcSecondKey = 5;
+constexpr int kArcTurnKey = 6;
+constexpr int kArcDirectionKey = 8;
 constexpr int kSpiralRadiusKey = 9;
 constexpr int kSpiralLengthKey = 10;
 constexpr int kSpiralTurnKey = 11;
@@ -65,6 +78,7 @@ constexpr int kTangentKey = 19;
 
 constexpr double kDefaultLengthUnits = 100.0;
 constexpr double kDefaultSpiralLengthUnits = 200.0;
+constexpr double kDefaultArcAngleUnits = 90.0;
 constexpr double kShortest = 0.001;
 /// Percent.
 constexpr double kLeastGradeChange = 0.001;
@@ -133,6 +147,7 @@ void CEditAlignmentSegmentPage::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
   m_map->SetDisplayFlags(false, false);
   if (!IsHorizontal()) m_map->LinkToDocumentScale(true);
+  PrepareRows();
   m_ready = true;
   if (m_dialog.SelectedTab() == m_tab) Rebuild();
 }
@@ -175,8 +190,13 @@ void CEditAlignmentSegmentPage::Rebuild() {
   } else if (segment->GetKind() == SegmentKind::VerticalLine) {
     const CLocation end{segment->GetEndLocation().x, segment->GetEndLocation().z};
     m_map->AddPreviewLine(std::make_unique<CLineSegment>(CLocation{0, 0}, end), kPreviewColour, kPreviewWidth, true);
-  } else {
+  } else if (segment->GetKind() == SegmentKind::Line) {
     m_map->AddPreviewLine(segment->Clone(), kPreviewColour, kPreviewWidth, true);
+  } else {
+    // A curve is drawn as a polyline of its own, which the map draws along the curve.
+    auto curve = std::make_unique<CPolyRecord>(PolyKind::Polyline);
+    curve->AppendSegment(segment->Clone());
+    m_map->AddPreviewSet(std::move(curve), kPreviewColour, kPreviewWidth);
   }
   m_map->ZoomToPreviewExtents(true);
   m_map->RedrawPreviewLayer();
@@ -225,6 +245,112 @@ void CEditAlignmentSegmentLine::DoDataExchange(CDataExchange& dx) {
 std::unique_ptr<CSegment> CEditAlignmentSegmentLine::Build() const {
   if (std::abs(m_length) < kShortest) return nullptr;
   return std::make_unique<CLineSegment>(CLocation{0, 0}, m_direction, m_length, m_tangent);
+}
+
+// The arc page.
+
+CEditAlignmentSegmentArc::CEditAlignmentSegmentArc(CEditAlignmentSegment& dialog)
+    : CEditAlignmentSegmentPage(kArcLayout, dialog, SegmentKind::Arc),
+      m_first(DisplayDistanceToMeters(kDefaultLengthUnits)),
+      m_second(DisplayAngleToRadians(kDefaultArcAngleUnits)),
+      m_direction(DisplayAzimuthToDirection(0)) {
+  RecallSegmentValue(kArcFirstKey, m_first);
+  RecallSegmentValue(kArcSecondKey, m_second);
+  RecallSegmentValue(kArcTurnKey, m_turnsLeft);
+  RecallSegmentValue(kTangentKey, m_tangent);
+  RecallSegmentValue(kArcDirectionKey, m_direction);
+  if (dialog.IsChanging() && dialog.GetResult() && dialog.GetResult()->GetKind() == SegmentKind::Arc) {
+    const auto& arc = static_cast<const CArcSegment&>(*dialog.GetResult());
+    m_turnsLeft = arc.GetTurn() == Turn::Left;
+    m_tangent = arc.IsTangent();
+    m_direction = arc.GetStartDirection();
+    const ArcDefinition& definition = arc.GetDefinition();
+    CurveSolver curve;
+    GiveCurvature(curve, definition.curvaturePart, definition.curvatureValue);
+    GiveExtent(curve, definition.extentPart, definition.extentValue);
+    if (definition.extentPart != ArcExtentPart::None && curve.Solve()) {
+      m_changedDefinition = definition;
+      m_first = definition.curvatureValue;
+      m_second = definition.extentValue;
+    } else {
+      m_first = arc.GetRadius();
+      m_second = arc.GetDelta();
+    }
+  }
+  OnClick(kTangent, [this] {
+    RefreshDirection(m_directionRow);
+    Rebuild();
+  });
+}
+
+void CEditAlignmentSegmentArc::OnInitDialog() {
+  PrepareTangent(m_tangent);
+  CEditAlignmentSegmentPage::OnInitDialog();
+}
+
+void CEditAlignmentSegmentArc::PrepareRows() {
+  if (m_changedDefinition) {
+    CurveSolver curve;
+    GiveCurvature(curve, m_changedDefinition->curvaturePart, m_changedDefinition->curvatureValue);
+    GiveExtent(curve, m_changedDefinition->extentPart, m_changedDefinition->extentValue);
+    std::ignore = curve.Solve();
+    m_firstRow.SetFromCurve(curve, m_changedDefinition->curvaturePart);
+    m_secondRow.SetFromCurve(curve, m_changedDefinition->extentPart);
+    m_directionRow.SetTurnData(curve.delta, m_turnsLeft);
+    m_directionRow.SetDirection(m_direction);
+  }
+  RefreshDirection(m_directionRow);
+}
+
+void CEditAlignmentSegmentArc::DoDataExchange(CDataExchange& dx) {
+  CEditAlignmentSegmentPage::DoDataExchange(dx);
+  DDX_CompoundDouble(dx, kFirstPart, m_firstRow, m_first);
+  DDX_CompoundDouble(dx, kSecondPart, m_secondRow, m_second);
+  DDX_CompoundFlag(dx, kTurn, m_turnRow, m_turnsLeft);
+  DDX_Check(dx, kTangent, m_tangent);
+  DDX_CompoundDouble(dx, kDirection, m_directionRow, m_direction);
+  if (!dx.IsSaving()) return;
+  RememberSegmentValue(kArcFirstKey, m_first);
+  RememberSegmentValue(kArcSecondKey, m_second);
+  RememberSegmentValue(kArcTurnKey, m_turnsLeft ? 1 : 0);
+  RememberSegmentValue(kTangentKey, m_tangent ? 1 : 0);
+  RememberSegmentValue(kArcDirectionKey, m_direction);
+  if (dx.IsQuiet()) return;
+  const auto checkPart = [&](const CurvePartRow& row, ControlId id, double value) {
+    if (row.IsAngle() && std::abs(value) < kOneArcSecond) Refuse(dx, id, kAngleTooSmall);
+    if (!row.IsAngle() && std::abs(value) < kShortest) Refuse(dx, id, kTooSmall);
+  };
+  checkPart(m_firstRow, kFirstPart, m_first);
+  checkPart(m_secondRow, kSecondPart, m_second);
+  if (!Solve()) Refuse(dx, kFirstPart, kNoArc);
+}
+
+std::optional<CurveSolver> CEditAlignmentSegmentArc::Solve() const {
+  const std::optional<ArcCurvaturePart> curvature = CurvaturePartOfKind(m_firstRow.GetValueKind());
+  if (!curvature) return std::nullopt;
+  CurveSolver curve;
+  GiveCurvature(curve, *curvature, m_first);
+  GiveExtent(curve, ExtentPartOfKind(m_secondRow.GetValueKind()), m_second);
+  if (!curve.Solve()) return std::nullopt;
+  return curve;
+}
+
+double CEditAlignmentSegmentArc::StartDirection(const CurveSolver& curve) const {
+  if (!m_directionRow.IsChord()) return m_direction;
+  return m_direction + (m_turnsLeft ? -curve.delta : curve.delta) / 2;
+}
+
+std::unique_ptr<CSegment> CEditAlignmentSegmentArc::Build() const {
+  const std::optional<CurveSolver> curve = Solve();
+  if (!curve) return nullptr;
+  auto arc = std::make_unique<CArcSegment>(CLocation{0, 0}, StartDirection(*curve), curve->radius, curve->delta,
+                                           m_turnsLeft ? Turn::Left : Turn::Right, m_tangent);
+  arc->SetDefinition(
+      {.curvaturePart = CurvaturePartOfKind(m_firstRow.GetValueKind()).value_or(ArcCurvaturePart::Radius),
+       .extentPart = ExtentPartOfKind(m_secondRow.GetValueKind()),
+       .curvatureValue = m_first,
+       .extentValue = m_second});
+  return arc;
 }
 
 // The spiral page.
@@ -403,6 +529,7 @@ CEditAlignmentSegment::~CEditAlignmentSegment() = default;
 void CEditAlignmentSegment::MakePages() {
   if (m_chain == Chain::Horizontal) {
     m_pages.push_back(std::make_unique<CEditAlignmentSegmentLine>(*this));
+    m_pages.push_back(std::make_unique<CEditAlignmentSegmentArc>(*this));
     m_pages.push_back(std::make_unique<CEditAlignmentSegmentSpiral>(*this));
   } else {
     m_pages.push_back(std::make_unique<CEditAlignmentSegmentVLine>(*this));
@@ -450,7 +577,7 @@ void CEditAlignmentSegment::OnInitDialog() {
   SetWindowText(Text(m_changing ? kChangeTitle : kNewTitle));
   const bool horizontal = m_chain == Chain::Horizontal;
   const std::vector<TextId> titles =
-      horizontal ? std::vector{kLineTitle, kSpiralTitle} : std::vector{kGradeTitle, kParabolaTitle};
+      horizontal ? std::vector{kLineTitle, kArcTitle, kSpiralTitle} : std::vector{kGradeTitle, kParabolaTitle};
   for (std::size_t index = 0; index < m_pages.size(); ++index) m_tabs.AddPage(Text(titles[index]), *m_pages[index]);
   m_tabs.SetActivePage(m_tab);
   LoadControls();

@@ -2,11 +2,14 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/controls/rows/distance_rows.h"
+#include "corvane/core/curve_solver.h"
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/segments/segment.h"
 #include "corvane/core/transition_curves.h"
 #include "corvane/namespace.h"
@@ -41,6 +44,8 @@ class CEditAlignmentSegmentPage : public CEasyTabPage {
   /// The segment that the values make, or null when they make none.
   [[nodiscard]] virtual std::unique_ptr<CSegment> Build() const = 0;
   [[nodiscard]] virtual bool IsHorizontal() const = 0;
+  /// After the rows are loaded and before the first segment is built.
+  virtual void PrepareRows() {}
 
   CEditAlignmentSegment& m_dialog;
 
@@ -68,6 +73,36 @@ class CEditAlignmentSegmentLine final : public CEditAlignmentSegmentPage {
   double m_length;
   bool m_tangent = true;
   double m_direction;
+};
+
+/// A circular curve, given by two of its parts.
+class CEditAlignmentSegmentArc final : public CEditAlignmentSegmentPage {
+ public:
+  explicit CEditAlignmentSegmentArc(CEditAlignmentSegment& dialog);
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+  void PrepareRows() override;
+  [[nodiscard]] std::unique_ptr<CSegment> Build() const override;
+  [[nodiscard]] bool IsHorizontal() const override { return true; }
+
+ private:
+  /// The curve from the two rows' parts, or nothing when they make none.
+  [[nodiscard]] std::optional<CurveSolver> Solve() const;
+  [[nodiscard]] double StartDirection(const CurveSolver& curve) const;
+
+  CCompoundArc1Control m_firstRow;
+  CCompoundArc2Control m_secondRow;
+  CCompoundTurnControl m_turnRow;
+  CCompoundTangentOrChordDirectionControl m_directionRow;
+  double m_first;
+  double m_second;
+  bool m_turnsLeft = false;
+  bool m_tangent = true;
+  double m_direction;
+  /// The arc being changed, as it was defined, when its definition still solves.
+  std::optional<ArcDefinition> m_changedDefinition;
 };
 
 /// A transition curve between a straight and a radius.
