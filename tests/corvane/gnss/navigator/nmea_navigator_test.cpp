@@ -135,6 +135,7 @@ constexpr ControlId kControlPairs{695};
 constexpr TextId kSolvedAgain{2858};
 constexpr TextId kNoGridPosition{6116};
 constexpr TextId kUseChanged{6112};
+constexpr TextId kIsJobControl{6115};
 
 /// A job without a projection, with a control point and a point that has an elevation only.
 class NmeaNavigatorControl : public GnssStaking {
@@ -147,11 +148,12 @@ class NmeaNavigatorControl : public GnssStaking {
   /// Measures the point through the control prompt, which the script checks first, and expects the message that
   /// follows.
   void MeasureControl(
-      const QString& name, TextId message, const std::function<void()>& check = [] {}) {
+      const QString& name, TextId message, const std::function<void()>& check = [] {},
+      DialogResult answer = DialogResult::Ok) {
     surveyor.Expect(kControlPrompt, [&] {
       check();
       surveyor.Type(kPromptPoint, name);
-      surveyor.ExpectMessage(message);
+      surveyor.ExpectMessage(message, answer);
       surveyor.Ok();
     });
     surveyor.Click(kMeasureControl);
@@ -166,6 +168,13 @@ TEST_F(NmeaNavigatorControl, ControlPointsMeasuredWithTheNavigatorCalibrateAJobW
     EXPECT_TRUE(surveyor.IsVisible(kMeasureControl));
     MeasureControl("H", kNoGridPosition);
     EXPECT_EQ(job.GetPointDatabase().FindPointByName("H_GPS"), nullptr);
+    // A control point of the job's own calibration is measured only when the surveyor agrees.
+    job.AddPoint("OC", {4000, 900, 40});
+    job.AddPoint("OG", {4000, 900, 40});
+    ASSERT_TRUE(job.AddCalibrationPair("OC", "OG", false));
+    MeasureControl(
+        "OC", kIsJobControl, [] {}, DialogResult::No);
+    EXPECT_EQ(job.GetPointDatabase().FindPointByName("OC_GPS"), nullptr);
 
     // The first pair is the origin of the best fit that the job converts through.
     MeasureControl("CP1", kSolvedAgain, [&] { EXPECT_FALSE(surveyor.IsVisible(kControlPairs)); });
