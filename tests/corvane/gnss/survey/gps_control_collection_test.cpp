@@ -38,6 +38,18 @@ TEST_F(GnssControlCollection, MeasuringNeedsABase) {
   EXPECT_FALSE(job.Point("CP1").IsCalibrationPoint());
 }
 
+TEST_F(GnssControlCollection, APostProcessedOccupationNeedsALoggingInterval) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    ChoosePoint("CP1");
+    surveyor.ExpectMessage(TextId{5454});
+    surveyor.Click(ControlId{1503});
+    EXPECT_TRUE(surveyor.IsOpen(kSolutionDialog));
+    surveyor.Cancel();
+  });
+  RunGpsControlCollection();
+  EXPECT_TRUE(job.Notes().filter("occupation").isEmpty());
+}
+
 TEST_F(GnssControlCollection, ACheckIsStoredBesideThePointWhichThePageOffersNextTime) {
   surveyor.Expect(kSolutionDialog, [&] {
     EXPECT_EQ(surveyor.Text(kControlPoint), "") << "no control point was used yet";
