@@ -252,7 +252,7 @@ void CGpsPostProcessStopGo::DoDataExchange(CDataExchange& dx) {
   DDX_TextInt(dx, kSeconds, m_seconds);
   DDV_MinMaxInt(dx, m_seconds, 0, kMostSeconds);
   if (dx.IsSaving()) {
-    if (!m_manual && OccupationMinutes() < kShortestTimedOccupation) {
+    if (!m_manual && OccupationMinutes() < kShortestTimedOccupation && WarnsOfNoLength(dx)) {
       MessageBoxById(kNoLength);
       m_manual = true;
       CheckDlgButton(kManual, true);

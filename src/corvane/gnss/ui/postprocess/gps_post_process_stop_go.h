@@ -62,6 +62,8 @@ class CGpsPostProcessStopGo : public CDialogCE {
   /// Restarts the running occupation with the new antenna, when it has to be.
   virtual void RestartWithAntenna();
   [[nodiscard]] virtual bool MovesOnAfterStop() const { return true; }
+  /// Whether an exchange that reads a timed occupation of no length says so and checks the box.
+  [[nodiscard]] virtual bool WarnsOfNoLength(const CDataExchange& /*dx*/) const { return true; }
 
   [[nodiscard]] CGpsPostProcessSession* Session() const;
   [[nodiscard]] double RemainingMinutes() const;
@@ -155,6 +157,7 @@ class CGpsPostProcessRover : public CGpsPostProcessStopGo {
   void AddOccupationNote(const QString& note, const CDbId& point) override;
   void RestartWithAntenna() override;
   [[nodiscard]] bool MovesOnAfterStop() const override { return false; }
+  [[nodiscard]] bool WarnsOfNoLength(const CDataExchange& dx) const override { return !dx.IsQuiet(); }
 
  private:
   /// Abandons the running occupation in the receiver; false, with the reason, when it refuses.
