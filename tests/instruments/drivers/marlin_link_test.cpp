@@ -1,4 +1,5 @@
 #include <functional>
+#include <map>
 #include <numbers>
 
 #include <QCoreApplication>
@@ -40,6 +41,7 @@ FIMessage Response(std::uint16_t function, std::uint8_t status) {
 class FakeMarlin : public CCvMarlin {
  public:
   using CCvMarlin::CCvMarlin;
+  using CCvMarlin::SetCapabilities;
   using CCvMarlin::SetConnectionState;
   // The display thread must not reach this object's requests once its members are gone.
   ~FakeMarlin() override { (void)SafeShutdown(); }
@@ -511,6 +513,202 @@ TEST_F(MarlinLinkTest, TheDisplayIsDrawnAfterNewDataOverACableButNeverOverRadio)
     return std::ranges::count(sent, F_UPDATE_DISPLAY, &std::pair<std::uint16_t, QByteArray>::first) > 0;
   }));
   Driver().OnDeactivate();
+}
+
+/// A capability record with every capability that the answers below read.
+FICapabilities FullCapabilities() {
+  FICapabilities caps;
+  caps.flags.fill(true);
+  caps.first = 27960;         // a refraction constant of 279.6
+  caps.singleBytes[12] = 2;   // mm
+  caps.singleBytes[13] = 3;   // ppm
+  caps.singleBytes[14] = 10;  // 0.0001 gon
+  caps.wordA = 0x4;
+  caps.wordB = 0x8;
+  caps.bytes = {0, 0, 0x3};
+  return caps;
+}
+
+TEST_F(MarlinLinkTest, TheCapabilitiesAreThoseOfARoboticInstrumentUntilTheInstrumentSaysOtherwise) {
+  struct Case {
+    InstCaps m_query;
+    std::uint32_t m_unconnected;
+    std::uint32_t m_full;
+    std::uint32_t m_none;
+  };
+  const std::array cases{
+      Case{InstCaps::DefaultBaudRate, 9600, 9600, 9600},
+      Case{InstCaps::CanTurn, 1, 3, 0},
+      Case{InstCaps::Tracks, 1, 1, 0},
+      Case{InstCaps::AutoLock, 1, 1, 0},
+      Case{InstCaps::ContinuousShotIntervalMs, 50, 50, 50},
+      Case{InstCaps::OperatedFromRod, 0, 0, 0},
+      Case{InstCaps::Reflectorless, 1, 1, 0},
+      Case{InstCaps::LongRangePrism, 1, 1, 0},
+      Case{InstCaps::TargetIds, 0, 0, 0},
+      Case{InstCaps::SearchesFirst, 1, 1, 0},
+      Case{InstCaps::TracksBySearching, 0, 0, 0},
+      Case{InstCaps::Face2LineWidth, 18, 18, 18},
+      Case{InstCaps::Face2Sexagesimal, 0, 1, 0},
+      Case{InstCaps::ReportsTemperature, 1, 1, 0},
+      Case{InstCaps::LaserPointer, 1, 1, 1},
+      Case{InstCaps::LongRangeReflectorless, 0, 0, 0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(static_cast<int>(test.m_query));
+    Driver().SetConnectionState(State::CVM_CON_WAITING);
+    Driver().SetCapabilities(FullCapabilities());
+    EXPECT_EQ(Driver().GetCaps(test.m_query), test.m_unconnected);
+    Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+    EXPECT_EQ(Driver().GetCaps(test.m_query), test.m_full);
+    Driver().SetCapabilities({});
+    EXPECT_EQ(Driver().GetCaps(test.m_query), test.m_none);
+  }
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
+  EXPECT_EQ(Driver().GetCaps(InstCaps::OperatedFromRod), 1u);
+}
+
+TEST_F(MarlinLinkTest, TheAtmosphericCorrectionAndPrecisionsComeFromTheCapabilityRecord) {
+  Driver().SetCapabilities(FullCapabilities());
+  EXPECT_EQ(Driver().CalculatePpm(30, 900), 0);
+  EXPECT_FALSE(IsSet(Driver().GetInstrumentPrecisionValues().m_distance));
+
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  EXPECT_DOUBLE_EQ(Driver().CalculatePpm(20, 1013.25), 0);
+  EXPECT_DOUBLE_EQ(Driver().CalculatePpm(30, 900), 36.752);
+  const CInstrumentPrecisions precisions = Driver().GetInstrumentPrecisionValues();
+  EXPECT_DOUBLE_EQ(precisions.m_horizontalAngle, 10 * kPi / 2'000'000);
+  EXPECT_DOUBLE_EQ(precisions.m_verticalAngle, precisions.m_horizontalAngle);
+  EXPECT_DOUBLE_EQ(precisions.m_distance, 0.002);
+  EXPECT_DOUBLE_EQ(precisions.m_distancePpm, 3);
+  EXPECT_DOUBLE_EQ(precisions.m_centeringError, 0);
+}
+
+TEST_F(MarlinLinkTest, TheTemperatureIsTheRecordsOnlyWhenTheInstrumentMeasuresIt) {
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  MarlinDataRecord record;
+  record.m_noData = false;
+  record.m_temperature = 17.5;
+  Driver().OnDataRecord(record);
+  EXPECT_FALSE(IsSet(Driver().GetInstrumentsTemperature()));
+  Driver().SetCapabilities(FullCapabilities());
+  EXPECT_DOUBLE_EQ(Driver().GetInstrumentsTemperature(), 17.5);
+  Driver().SetConnectionState(State::CVM_CON_WAITING);
+  EXPECT_FALSE(IsSet(Driver().GetInstrumentsTemperature()));
+}
+
+TEST_F(MarlinLinkTest, TheLinkStatusAndBatteryFollowTheConnection) {
+  std::map<QString, std::vector<State>> byText;
+  for (const State state :
+       {State::CVM_CON_UNKNOWN, State::CVM_CON_WAITING, State::CVM_CON_SUSPENDED, State::CVM_CON_USB_CONNECTING,
+        State::CVM_CON_RADIO_RECONNECTING, State::CVM_CON_RADIO_CONNECTED, State::CVM_CON_BLUETOOTH_CONNECTED,
+        State::CVM_CON_RADIO_DISCONNECTED, State::CVM_CON_BLUETOOTH_DISCONNECTED, State::CVM_CON_USB_CONNECTED}) {
+    Driver().SetConnectionState(state);
+    const QString text = Driver().GetLinkStatus();
+    EXPECT_FALSE(text.isEmpty());
+    byText[text].push_back(state);
+  }
+  EXPECT_EQ(byText.size(), 5u);
+  const auto sameAs = [&](State state) {
+    return byText[(Driver().SetConnectionState(state), Driver().GetLinkStatus())];
+  };
+  EXPECT_THAT(sameAs(State::CVM_CON_WAITING), ElementsAre(State::CVM_CON_WAITING, State::CVM_CON_SUSPENDED));
+  EXPECT_THAT(sameAs(State::CVM_CON_RADIO_CONNECTED),
+              ElementsAre(State::CVM_CON_RADIO_CONNECTED, State::CVM_CON_BLUETOOTH_CONNECTED));
+  EXPECT_THAT(sameAs(State::CVM_CON_UNKNOWN), ElementsAre(State::CVM_CON_UNKNOWN, State::CVM_CON_USB_CONNECTED));
+
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  Driver().OnFIEvent(CompactEvent{}.Message());
+  EXPECT_FALSE(Driver().GetBatteryStatus().isEmpty());
+  Driver().SetConnectionState(State::CVM_CON_WAITING);
+  EXPECT_TRUE(Driver().GetBatteryStatus().isEmpty());
+  EXPECT_EQ(Driver().GetStatusMsgData().m_batteryLevel, CStatusData::kNoLevel);
+  EXPECT_EQ(Driver().GetStatusMsgData().m_externalPowerLevel, CStatusData::kNoLevel);
+}
+
+TEST_F(MarlinLinkTest, TheFirmwareIsRestartedOnlyOverRadioAndAnEmptyDisplayIsCleared) {
+  AnswerWith(TS_OK);
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  EXPECT_FALSE(Driver().HandleInstrumentCriticalErrorForRemote());
+  EXPECT_TRUE(Driver().DisplayFace2TextMultiLines(2));
+  EXPECT_TRUE(Driver().m_sent.empty());
+  EXPECT_TRUE(Driver().DisplayFace2TextMultiLines(0));
+  EXPECT_THAT(Driver().m_sent, ElementsAre(F_CLEAR_DISPLAY, F_UPDATE_DISPLAY));
+
+  Driver().m_sent.clear();
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
+  EXPECT_TRUE(Driver().HandleInstrumentCriticalErrorForRemote());
+  AnswerWith(TS_NOT_ALLOWED);
+  EXPECT_FALSE(Driver().HandleInstrumentCriticalErrorForRemote());
+  EXPECT_THAT(Driver().m_sent, ElementsAre(F_FLASH_RESTART, F_FLASH_RESTART));
+}
+
+TEST_F(MarlinLinkTest, ANewLinkTypeStartsTheConnectionOverAndAnUnknownOneIsRefused) {
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  EXPECT_FALSE(Driver().SetQxLinkType(3));
+  EXPECT_FALSE(Driver().SetQxLinkType(-1));
+  EXPECT_TRUE(Driver().SetQxLinkType(0));
+  EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_USB_CONNECTED);
+  EXPECT_TRUE(Driver().SetQxLinkType(2));
+  EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_UNKNOWN);
+  EXPECT_EQ(Driver().GetQxLinkType(), 2);
+  EXPECT_EQ(Driver().Section().GetInt("LinkType", -1), 2);
+
+  Driver().SetConnectionState(State::CVM_CON_BLUETOOTH_CONNECTED);
+  EXPECT_TRUE(Driver().SetLinkTypeQuietly(1));
+  EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_BLUETOOTH_CONNECTED);
+  EXPECT_EQ(Driver().GetQxLinkType(), 1);
+}
+
+TEST_F(MarlinLinkTest, TheBridgeIsUsedOnlyWithItsAddressAndTheFirstRadioType) {
+  MarlinSettings settings;
+  settings.m_link.m_useBridge = true;
+  settings.m_link.m_radioType = 1;
+  Driver().StoreSettings(settings);
+  EXPECT_FALSE(Driver().IsUsingWithMorwickBridge());
+  settings.m_link.m_bridgeAddress = "Bridge (00:11:22:33:44:55)";
+  Driver().StoreSettings(settings);
+  EXPECT_TRUE(Driver().IsUsingWithMorwickBridge());
+  settings.m_link.m_radioType = 2;
+  Driver().StoreSettings(settings);
+  EXPECT_FALSE(Driver().IsUsingWithMorwickBridge());
+}
+
+/// Answers the radio requests as an instrument on channel 4, network 9; `setStatus` for F_SET_RADIO_PARAM.
+void AnswerRadio(FakeMarlin& driver, std::uint8_t setStatus) {
+  driver.m_instrument = [setStatus](FakeMarlin& marlin, const FIMessage& request) {
+    if (request.GetIdentifier() == F_GET_RADIO_PARAM) {
+      marlin.OnFIResponse(Incoming(F_GET_RADIO_PARAM | kResponseKind, QByteArray("\x00\x04\x09", 3)));
+    } else {
+      marlin.OnFIResponse(Response(request.GetIdentifier(), setStatus));
+    }
+  };
+}
+
+TEST_F(MarlinLinkTest, TheRadioIsReadFromTheInstrumentAndNotChangedUnderItsOwnLink) {
+  AnswerRadio(Driver(), TS_OK);
+  MarlinLinkSettings link;
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  EXPECT_FALSE(Driver().GetRadioParameters(link));
+  EXPECT_TRUE(Driver().m_sent.empty());
+  Driver().SetCapabilities(FullCapabilities());
+  ASSERT_TRUE(Driver().GetRadioParameters(link));
+  EXPECT_EQ(link.m_radioChannel, 4);
+  EXPECT_EQ(link.m_radioNetworkId, 9);
+
+  Driver().m_sent.clear();
+  Driver().m_payloads.clear();
+  link.m_radioChannel = 20;
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
+  EXPECT_FALSE(Driver().ApplyRadioSettings(link));
+  EXPECT_TRUE(Driver().m_sent.empty());
+  EXPECT_EQ(Driver().Settings().m_link.m_radioChannel, 4);
+
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  EXPECT_TRUE(Driver().ApplyRadioSettings(link));
+  EXPECT_THAT(Driver().m_sent, ElementsAre(F_GET_RADIO_PARAM, F_SET_RADIO_PARAM));
+  EXPECT_EQ(Driver().m_payloads[1], QByteArray("\x14\x09", 2));
+  EXPECT_EQ(Driver().Section().GetInt("RadioChannel", -1), 20);
 }
 
 }  // namespace

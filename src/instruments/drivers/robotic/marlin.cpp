@@ -82,16 +82,6 @@ bool CCvMarlin::SafeShutdown() {
   return true;
 }
 
-std::uint32_t CCvMarlin::GetCaps(InstCaps query) const {
-  switch (query) {
-    case InstCaps::Reflectorless:
-    case InstCaps::LaserPointer:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
 std::vector<ModelChoice> CCvMarlin::GetModelChoices() const {
   return {{GetModelName(kOfferedModel), kOfferedModel}};
 }

@@ -154,6 +154,41 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   [[nodiscard]] CollimationValues GetCollimationValues() const { return m_collimation.Get(); }
   void SetCollimationKind(CollimationKind kind) { m_collimationKind = kind; }
   [[nodiscard]] QString GetServiceText() const { return m_serviceText.Get(); }
+  // What the instrument is and can do; while not connected, the answers that a robotic instrument gives.
+
+  /// The capabilities and precisions come from the capability record of the connection.
+  [[nodiscard]] CInstrumentPrecisions GetInstrumentPrecisionValues() const override;
+  /// Degrees Celsius, when the instrument measures it.
+  double GetInstrumentsTemperature() override;
+  /// The atmospheric correction by the instrument's refraction constant; 0 while not connected.
+  double CalculatePpm(double celsius, double millibars) override;
+  QString GetLinkStatus() override;
+  QString GetBatteryStatus() override;
+  std::optional<QString> GetReflectorlessName() override;
+  bool CheckPowerOn() override { return IsConnected(); }
+  void StopConnectionThread() override { (void)SafeShutdown(); }
+  /// Restarts the instrument's firmware, which only a radio link survives.
+  bool HandleInstrumentCriticalErrorForRemote() override;
+  /// Clears the face-two display when there are no lines; the display thread draws the others.
+  bool DisplayFace2TextMultiLines(int newLines) override;
+
+  // The link and the radio.
+
+  /// The radio is reached through the Bluetooth radio bridge.
+  bool IsUsingWithMorwickBridge() override;
+  std::optional<int> GetQxLinkType() override;
+  /// Keeps a new link type and starts the connection over on it; false for a type that does not exist.
+  bool SetQxLinkType(int type) override;
+  bool ResetQxConnectionAndLinkType() override;
+  /// Keeps the link type without touching the connection.
+  bool SetLinkTypeQuietly(int type);
+  /// The link settings, with the channel and network read from the instrument while connected. False when the
+  /// instrument has no radio to read or does not answer; `link` then holds the kept values.
+  bool GetRadioParameters(MarlinLinkSettings& link);
+  /// Keeps the settings and sends the channel and network to an instrument connected by cable. Refused while the
+  /// link itself runs over radio; an instrument that reports an error after the change gets its old values back.
+  bool ApplyRadioSettings(const MarlinLinkSettings& link);
+
   [[nodiscard]] bool IsWaitCancelled() const override { return m_cancelEvent.isSet(); }
 
  protected:
@@ -163,6 +198,8 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
 
   /// Writes the trace line of each change.
   void SetConnectionState(MarlinConnectionState state);
+  /// Takes the capability record of a new connection.
+  void SetCapabilities(const FICapabilities& capabilities);
   /// Writes one request to the instrument's node; false when it could not be written.
   virtual bool SendDataEx(const FIMessage& message);
 
