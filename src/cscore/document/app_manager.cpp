@@ -230,7 +230,7 @@ std::int32_t CVARNUAppManager::AngleIndexToUnit(int index) {
 }
 
 QString CVARNUAppManager::AppendUnitLabel(const QString& label, const QString& unitLabel) {
-  if (label.endsWith(u':')) return label.chopped(1) + u' ' + unitLabel + QStringLiteral(" :");
+  if (label.endsWith(u':')) return label.chopped(1).trimmed() + u' ' + unitLabel + QStringLiteral(" :");
   return label + u' ' + unitLabel;
 }
 

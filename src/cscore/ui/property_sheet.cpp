@@ -63,7 +63,11 @@ void CPropertySheetEx2::OnInitDialog() {
   QString caption = m_Caption ? platform::LoadResource(m_Caption) : QString();
   if (m_ReadOnly) caption += platform::LoadResource(kReadOnlySuffix);
   SetWindowText(caption);
-  for (std::size_t index = 0; index < m_Pages.size(); ++index) m_Tabs->AddPage(m_Titles[index], *m_Pages[index]);
+  for (std::size_t index = 0; index < m_Pages.size(); ++index) {
+    // A page without a title of its own is named by its layout's.
+    const int tab = m_Tabs->AddPage(m_Titles[index], *m_Pages[index]);
+    if (m_Titles[index].isEmpty()) m_Tabs->SetTitle(tab, m_Pages[index]->GetWindowText());
+  }
   m_Tabs->SetActivePage(0);
   UpdateWizardButtons();
 }

@@ -61,6 +61,7 @@ TEST(AppManagerTest, AUserKeyWithoutTheValueTurnsFlatToolBarsOnAndFontsAreMadeBy
 
 TEST(AppManagerTest, LabelsAndUnitIndexes) {
   EXPECT_EQ(CVARNUAppManager::AppendUnitLabel("Height:", "(m)"), "Height (m) :");
+  EXPECT_EQ(CVARNUAppManager::AppendUnitLabel("Translation X :", "(m)"), "Translation X (m) :");
   EXPECT_EQ(CVARNUAppManager::AppendUnitLabel("Height", "(m)"), "Height (m)");
   EXPECT_EQ(CVARNUAppManager::LoadLabel(TextId{273}, 12), "(cm)");
   EXPECT_EQ(CVARNUAppManager::LoadLabel(TextId{273}, 13), "");

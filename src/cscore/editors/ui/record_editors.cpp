@@ -1,9 +1,10 @@
 #include "cscore/editors/ui/record_editors.h"
 
 #include "cscore/document/document.h"
+#include "cscore/editors/ui/datum/edit_datum_sheet.h"
 #include "cscore/editors/ui/edit_ellipsoid.h"
 #include "cscore/editors/ui/edit_zone_group.h"
-#include "cscore/entries/record_entry.h"
+#include "cscore/entries/database_entries.h"
 
 namespace cscore {
 
@@ -15,6 +16,10 @@ void InstallRecordEditors() {
   SetRecordEditor(tKindGroup::ZoneGroup, [](const tEditRequest& request) {
     CEditZoneGroup dialog(request.document, request.entry, request.readOnly);
     return dialog.DoModal();
+  });
+  SetRecordEditor(tKindGroup::DatumMethod, [](const tEditRequest& request) {
+    CEditDatumSheet sheet(request.document, static_cast<CVARNUDatumMethodRecord&>(request.entry), request.readOnly);
+    return sheet.DoModal();
   });
 }
 

@@ -1,0 +1,114 @@
+#include "cscore/editors/ui/sheet_support.h"
+
+#include "cscore/document/app_manager.h"
+#include "cscore/document/document.h"
+#include "cscore/entries/record_entry.h"
+#include "cscore/ui/property_sheet.h"
+#include "framework/ui/controls/combo_box.h"
+#include "framework/ui/message_box.h"
+#include "platform/resources.h"
+
+namespace cscore {
+
+void Warn(TextId text) {
+  WarnText(platform::LoadResource(text));
+}
+
+void WarnText(const QString& text) {
+  framework::MessageBoxTextType(text, framework::MessageStyle::Warning);
+}
+
+void ShowError(TextId text) {
+  framework::MessageBoxTextType(platform::LoadResource(text), framework::MessageStyle::Error);
+}
+
+bool AskYesNo(TextId text) {
+  return framework::MessageBoxTextType(platform::LoadResource(text),
+                                       framework::MessageStyle::YesNo | framework::MessageStyle::Question) ==
+         framework::DialogResult::Yes;
+}
+
+void CancelSheet(CPropertySheetEx2& sheet) {
+  sheet.ShowWindow(false);
+  sheet.Defer([&sheet] { sheet.EndDialog(framework::DialogResult::Cancel); });
+}
+
+void AppendUnitToLabel(Window& page, ControlId label, const QString& unitLabel) {
+  page.SetDlgItemText(label, CVARNUAppManager::AppendUnitLabel(page.GetDlgItemText(label), unitLabel));
+}
+
+void ViewRecord(CVARNUDoc& document, CVARNURecord& entry, Window& page) {
+  (void)document.EditRecord(entry, true);
+  page.SetFocus();
+}
+
+void tEntryList::Clear() {
+  m_List.ResetContent();
+}
+
+int tEntryList::Add(const QString& text, CVARNURecord& entry) {
+  return m_List.AddStringWithData(text, Param(&entry));
+}
+
+int tEntryList::AddSorted(const QString& text, CVARNURecord& entry) {
+  int index = 0;
+  while (index < m_List.GetCount() && m_List.GetLBText(index).compare(text, Qt::CaseInsensitive) <= 0) ++index;
+  m_List.InsertString(index, text);
+  m_List.SetItemData(index, Param(&entry));
+  return index;
+}
+
+int tEntryList::GetCount() const {
+  return m_List.GetCount();
+}
+
+CVARNURecord* tEntryList::GetAt(int index) const {
+  if (index < 0 || index >= m_List.GetCount() || !m_List.HasItemData(index)) return nullptr;
+  return m_List.GetItemData(index).As<CVARNURecord*>();
+}
+
+CVARNURecord* tEntryList::GetSelected() const {
+  return GetAt(m_List.GetCurSel());
+}
+
+int tEntryList::GetSelection() const {
+  return m_List.GetCurSel();
+}
+
+void tEntryList::Select(int index) {
+  m_List.SetCurSel(index);
+}
+
+int tEntryList::SelectRecord(const void* record) {
+  for (int index = 0; index < m_List.GetCount(); ++index) {
+    const CVARNURecord* entry = GetAt(index);
+    if (record && entry && entry->GetDatabaseRecord() == record) {
+      m_List.SetCurSel(index);
+      return index;
+    }
+  }
+  m_List.SetCurSel(-1);
+  return -1;
+}
+
+int tEntryList::SelectPrefix(const QString& text) {
+  for (int index = 0; index < m_List.GetCount(); ++index) {
+    if (m_List.GetLBText(index).startsWith(text, Qt::CaseInsensitive)) {
+      m_List.SetCurSel(index);
+      return index;
+    }
+  }
+  return -1;
+}
+
+int tEntryList::SelectExact(const QString& text) {
+  for (int index = 0; index < m_List.GetCount(); ++index) {
+    if (m_List.GetLBText(index) == text) {
+      m_List.SetCurSel(index);
+      return index;
+    }
+  }
+  return -1;
+}
+
+}  // namespace cscore

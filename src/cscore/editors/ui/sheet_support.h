@@ -1,0 +1,63 @@
+#pragma once
+
+// What the record sheets' pages share: their messages, the lists of record entries they offer, the read-only view of
+// a chosen record, and the way a page that has nothing to offer closes its sheet.
+
+#include <QString>
+
+#include "cscore/namespace.h"
+#include "platform/ui/window.h"
+
+namespace framework {
+class CCustomComboBox;
+}
+
+namespace cscore {
+
+class CPropertySheetEx2;
+class CVARNUDoc;
+class CVARNURecord;
+
+void Warn(TextId text);
+void WarnText(const QString& text);
+/// An error, in front of every other window.
+void ShowError(TextId text);
+/// A warning question; whether the surveyor answered Yes.
+[[nodiscard]] bool AskYesNo(TextId text);
+
+/// The sheet ends as if Cancel had been pressed, once the page's opening is over, and disappears at once.
+void CancelSheet(CPropertySheetEx2& sheet);
+
+/// "Height :" becomes "Height (m) :" with the unit's label.
+void AppendUnitToLabel(Window& page, ControlId label, const QString& unitLabel);
+
+/// The entry's own sheet, read-only; the focus then returns to the page.
+void ViewRecord(CVARNUDoc& document, CVARNURecord& entry, Window& page);
+
+/// A drop-down list of record entries, each shown by a text. Borrows the combo box and the entries.
+class tEntryList {
+ public:
+  explicit tEntryList(framework::CCustomComboBox& list) : m_List(list) {}
+
+  void Clear();
+  /// At the end; the index.
+  int Add(const QString& text, CVARNURecord& entry);
+  /// At the place that keeps the texts sorted without regard to case; the index.
+  int AddSorted(const QString& text, CVARNURecord& entry);
+  int GetCount() const;
+  CVARNURecord* GetAt(int index) const;
+  CVARNURecord* GetSelected() const;
+  int GetSelection() const;
+  void Select(int index);
+  /// The entry of that record; -1, selecting none, when no entry has it.
+  int SelectRecord(const void* record);
+  /// The first entry whose text begins with `text`, ignoring case; -1, leaving the selection, when there is none.
+  int SelectPrefix(const QString& text);
+  /// The first entry whose text is exactly `text`; -1, leaving the selection, when there is none.
+  int SelectExact(const QString& text);
+
+ private:
+  framework::CCustomComboBox& m_List;
+};
+
+}  // namespace cscore
