@@ -4,6 +4,7 @@
 #include "cscore/editors/ui/datum/edit_datum_sheet.h"
 #include "cscore/editors/ui/edit_ellipsoid.h"
 #include "cscore/editors/ui/edit_zone_group.h"
+#include "cscore/editors/ui/geoid/edit_geoid_sheet.h"
 #include "cscore/entries/database_entries.h"
 
 namespace cscore {
@@ -19,6 +20,10 @@ void InstallRecordEditors() {
   });
   SetRecordEditor(tKindGroup::DatumMethod, [](const tEditRequest& request) {
     CEditDatumSheet sheet(request.document, static_cast<CVARNUDatumMethodRecord&>(request.entry), request.readOnly);
+    return sheet.DoModal();
+  });
+  SetRecordEditor(tKindGroup::Geoid, [](const tEditRequest& request) {
+    CEditGeoidSheet sheet(request.document, request.entry, request.readOnly);
     return sheet.DoModal();
   });
 }
