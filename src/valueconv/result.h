@@ -15,6 +15,7 @@ enum class [[nodiscard]] Result : std::uint32_t {
   InvalidArgument = 0x80070057,
   OutOfMemory = 0x8007000E,
   Unexpected = 0x8000FFFF,
+  Fail = 0x80004005,
   ResourceNameNotFound = 0x80070716,
   ResourceLanguageNotFound = 0x80070717,
   /// The component lacks the string table of the requested language.
