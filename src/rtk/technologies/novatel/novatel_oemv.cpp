@@ -11,6 +11,7 @@
 #include "platform/unset.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/library/receiver_messages.h"
+#include "rtk/technologies/novatel/meridia35.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
 
 namespace rtk {
@@ -179,8 +180,10 @@ bool IsOemvFirmware3800OrLater(const QString& softwareVersion) {
   return true;
 }
 
-CNovatelOEMV::CNovatelOEMV()
-    : m_link([this](const OemvFrame& frame) { DispatchMessage(frame); }),
+CNovatelOEMV::CNovatelOEMV() : CNovatelOEMV(OemvFramer()) {}
+
+CNovatelOEMV::CNovatelOEMV(OemvFramer framer)
+    : m_link([this](const OemvFrame& frame) { DispatchMessage(frame); }, std::move(framer)),
       m_dataPort(kCom2),
       m_passThrough(kPassThroughCapacity, framework::CCircularBuffer::WhenFull::OverwriteOldest) {}
 
@@ -441,17 +444,21 @@ rtkReceiverError CNovatelOEMV::GetModemList(std::vector<int>& types) {
   return Error::Ok;
 }
 
-rtkReceiverError CNovatelOEMV::GetReceiverInfo(CRtkReceiverInfo& info) {
+rtkReceiverError CNovatelOEMV::RequestVersion(std::vector<COemvVersion_Component>& components) {
   OemvFrame log;
   const Error error = m_link.SendAsciiLogRequest("LOG COM1 VERSIONA ONCE 0.00\r\n", u"VERSIONA"_qs, log);
   if (error != Error::Ok) return error;
-  const std::vector<COemvVersion_Component> components = ParseOemvVersion(log.bytes);
+  components = ParseOemvVersion(log.bytes);
   if (components.empty()) return Error::Failed;
-  {
-    const std::lock_guard lock(m_versionLock);
-    m_softwareVersion = components.front().m_softwareVersion;
-    m_serialNumber = components.front().m_serialNumber;
-  }
+  const std::lock_guard lock(m_versionLock);
+  m_softwareVersion = components.front().m_softwareVersion;
+  m_serialNumber = components.front().m_serialNumber;
+  return Error::Ok;
+}
+
+rtkReceiverError CNovatelOEMV::GetReceiverInfo(CRtkReceiverInfo& info) {
+  std::vector<COemvVersion_Component> components;
+  if (const Error error = RequestVersion(components); error != Error::Ok) return error;
   info.InitData();
   info.m_serialNumber = components.front().m_serialNumber;
   info.m_firmware = components.front().m_softwareVersion;
@@ -644,6 +651,11 @@ void CNovatelOEMV::ResetCachedData() {
 }
 
 rtkReceiverError CNovatelOEMV::StartStreamingLogs() {
+  if (const Error error = StopStreamingLogs(); error != Error::Ok) return error;
+  return RequestStreamedLogs(0ms);
+}
+
+rtkReceiverError CNovatelOEMV::RequestStreamedLogs(std::chrono::milliseconds pause) {
   struct StreamedLog {
     QStringView name;
     QStringView period;
@@ -656,12 +668,12 @@ rtkReceiverError CNovatelOEMV::StartStreamingLogs() {
                                                 {u"PSRDOPA", u"2.00", u"0.00"},
                                                 {u"RTKDOPA", u"2.00", u"0.00"},
                                                 {u"BESTPOSB", u"0.20", u"0.00"}}};
-  if (const Error error = StopStreamingLogs(); error != Error::Ok) return error;
   for (const StreamedLog& log : kStream) {
     // The reference station is logged as it changes; everything else at its period.
     const QStringView trigger = log.name == u"REFSTATIONA" ? u"ONNEW" : u"ONTIME";
     const QString command = u"LOG COM1 %1 %2 %3 %4"_qs.arg(log.name, trigger, log.period, log.offset);
     if (const Error error = Send(command); error != Error::Ok) return error;
+    if (pause > 0ms) platform::Clock::Sleep(pause);
   }
   return Error::Ok;
 }
@@ -794,7 +806,7 @@ rtkReceiverError CNovatelOEMV::StopCommunication() {
     std::ignore = StopLogging();
     std::ignore = framework::MessageBoxById(kLoggingEndedByDisconnect);
   }
-  if (m_link.IsRunning() && m_link.IsPortOpen() && IsReceivingData()) std::ignore = StopStreamingLogs();
+  if (m_link.IsRunning() && m_link.IsPortOpen() && IsReceivingData()) EndStreamOnDisconnect();
   m_link.Stop();
   return Error::Ok;
 }
@@ -869,6 +881,7 @@ rtkReceiverError CNovatelOEMV::GetPrnRange(rtkSvSystem system, int& first, int& 
 
 void JoinNovatelModels() {
   JoinTechnology(TechnologyModel::NovatelOemv, [] { return std::make_unique<CNovatelOEMV>(); });
+  JoinTechnology(TechnologyModel::Meridia35, [] { return std::make_unique<CMeridia35>(); });
 }
 
 }  // namespace rtk

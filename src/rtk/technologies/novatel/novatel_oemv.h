@@ -37,10 +37,11 @@ struct COemvVersion_Component {
 /// Whether a software version such as "3.800" or "3.800.1" is at least "3.800", part by part.
 [[nodiscard]] bool IsOemvFirmware3800OrLater(const QString& softwareVersion);
 
-/// The first name "<serial><day><character>.PDC" in the folder that names no file: the last four characters of the
-/// serial number, the day of the year in three digits and "0" to "9", then "A" to "Z"; when all 36 are taken, the
-/// next day's names. Empty when even day 999 has none free.
-[[nodiscard]] QString NextPdcFileName(const QString& folder, const QString& serialNumber, int dayOfYear);
+/// The first name "<serial><day><character><extension>" in the folder that names no file: the last four characters
+/// of the serial number, the day of the year in three digits and "0" to "9", then "A" to "Z"; when all 36 are taken,
+/// the next day's names. Empty when even day 999 has none free.
+[[nodiscard]] QString NextPdcFileName(const QString& folder, const QString& serialNumber, int dayOfYear,
+                                      QStringView extension = u".PDC");
 
 /// The technology of receivers built on an OEMV board, which speaks the board maker's ASCII commands and abbreviated
 /// replies, with a few binary commands. The board's port COM1 is where the controller is connected; corrections and
@@ -72,6 +73,8 @@ class CNovatelOEMV : public CRtkTechnology {
 
   CNovatelOEMV();
   ~CNovatelOEMV() override;
+  CNovatelOEMV(const CNovatelOEMV&) = delete;
+  CNovatelOEMV& operator=(const CNovatelOEMV&) = delete;
 
   // Identity and capabilities.
   [[nodiscard]] TechnologyModel GetModelNumber() const override { return TechnologyModel::NovatelOemv; }
@@ -216,15 +219,16 @@ class CNovatelOEMV : public CRtkTechnology {
   [[nodiscard]] int GetRtkNetworkMode() const { return m_rtkNetworkMode; }
   /// 0 sends EXTRA_SAFE to a rover, 1 NORMAL.
   void SetRtkQualityLevel(int level) { m_rtkQualityLevel = level; }
+  [[nodiscard]] int GetRtkQualityLevel() const { return m_rtkQualityLevel; }
 
   // The stream of logs.
   /// Clears COM1's logs and asks for the positions, port statistics, reference station, satellites and DOPs.
-  rtkReceiverError StartStreamingLogs();
-  rtkReceiverError StopStreamingLogs() { return Send(u"UNLOGALL COM1 TRUE"_qs, kLongCommandTimeout); }
+  virtual rtkReceiverError StartStreamingLogs();
+  virtual rtkReceiverError StopStreamingLogs() { return Send(u"UNLOGALL COM1 TRUE"_qs, kLongCommandTimeout); }
   /// No position for more than 2 s.
   [[nodiscard]] bool IsPositionStale() const;
   /// Something arrived within the last second.
-  [[nodiscard]] bool IsReceivingData() const;
+  [[nodiscard]] virtual bool IsReceivingData() const;
   /// The receiver interface's solution type of the last position.
   [[nodiscard]] int GetSolutionKind() const;
 
@@ -245,14 +249,17 @@ class CNovatelOEMV : public CRtkTechnology {
   rtkReceiverError StopPdcLogs();
   /// The job folder, the last four characters of the board's serial number, the day of the year and the first
   /// sequence character that names no file yet.
-  [[nodiscard]] QString MakePdcFileName();
+  [[nodiscard]] virtual QString MakePdcFileName();
   /// Failed when the antenna is not set; the type is "NONE" and the height is reduced to the
   /// antenna's reference point.
-  rtkReceiverError GetAntennaTypeAndHeight(const CAntenna& antenna, float& height, QString& type) const;
+  virtual rtkReceiverError GetAntennaTypeAndHeight(const CAntenna& antenna, float& height, QString& type) const;
   [[nodiscard]] int GetEpochCounter() const { return m_epochCounter; }
   [[nodiscard]] QString GetPdcFileName() const { return m_pdcFile.GetFileName(); }
 
  protected:
+  /// A board behind a device that frames the line with patterns of its own.
+  explicit CNovatelOEMV(OemvFramer framer);
+
   /// An ASCII command line, without its line end, with the board's retries.
   rtkReceiverError Send(const QString& command, std::chrono::milliseconds timeout = OemvLink::kAsciiReplyTimeout);
   /// A one-shot ASCII log from COM1: its data fields.
@@ -263,8 +270,23 @@ class CNovatelOEMV : public CRtkTechnology {
   rtkReceiverError QueryGlonassElevationCutoff(double& degrees);
   rtkReceiverError QuerySbasControl(bool& enabled);
   OemvLink& Link() { return m_link; }
+  [[nodiscard]] const OemvLink& Link() const { return m_link; }
   /// Where the post-processing files go.
   [[nodiscard]] virtual QString PdcFolder() const;
+  /// Asks for the board's VERSION log once and remembers its first component's serial number and software version;
+  /// Failed when the log lists no component.
+  rtkReceiverError RequestVersion(std::vector<COemvVersion_Component>& components);
+  /// The LOG commands of the stream on COM1, each followed by the pause.
+  rtkReceiverError RequestStreamedLogs(std::chrono::milliseconds pause);
+  /// Sets whether corrections are forwarded; returns what it was.
+  bool ExchangeRoverConfigured(bool configured) { return m_roverConfigured.exchange(configured); }
+  /// What the disconnect sends when the board still streams.
+  virtual void EndStreamOnDisconnect() { std::ignore = StopStreamingLogs(); }
+
+  // Run on the link's reading thread.
+  virtual void DispatchMessage(const OemvFrame& frame);
+  void HandleBinaryMessage(const OemvFrame& frame);
+  void HandleAsciiMessage(const OemvFrame& frame);
 
  private:
   static constexpr int kModemConnectionKind = 3;
@@ -282,10 +304,6 @@ class CNovatelOEMV : public CRtkTechnology {
   /// Reads how the board's ports are set up.
   rtkReceiverError RefreshComConfig();
   void AppendPassThrough(QByteArrayView bytes);
-  // Run on the link's reading thread.
-  void DispatchMessage(const OemvFrame& frame);
-  void HandleBinaryMessage(const OemvFrame& frame);
-  void HandleAsciiMessage(const OemvFrame& frame);
   void TakeBestpos(bool read);
   void TakeRefstation(bool read);
   /// Under the data lock.

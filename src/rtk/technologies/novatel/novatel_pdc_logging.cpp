@@ -52,12 +52,12 @@ CGpsTime GpsTimeOf(const COemvHeader& header) {
 
 }  // namespace
 
-QString NextPdcFileName(const QString& folder, const QString& serialNumber, int dayOfYear) {
+QString NextPdcFileName(const QString& folder, const QString& serialNumber, int dayOfYear, QStringView extension) {
   const QString serialTail = serialNumber.right(4);
   for (int day = dayOfYear; day <= kLastDayNumber; ++day) {
     for (int index = 0; index < kSequenceCharacters; ++index) {
-      const QString name =
-          platform::Format("%s%03u%c.PDC", serialTail, static_cast<unsigned>(day), SequenceCharacter(index));
+      const QString name = platform::Format("%s%03u%c%s", serialTail, static_cast<unsigned>(day),
+                                            SequenceCharacter(index), extension.toString());
       const QString path = platform::JoinPath(folder, name);
       if (!platform::FileExists(path)) return path;
     }

@@ -44,6 +44,30 @@ QString FirstField(QByteArrayView line) {
   return QString::fromLatin1(line.first(end - line.begin()));
 }
 
+/// Names a framed message and checks its CRC or checksum.
+bool NameAndCheck(OemvFrame& frame) {
+  switch (frame.kind) {
+    case OemvMessageKind::Binary:
+      frame.header = DecodeBinaryHeader(frame.bytes);
+      return CheckOemvBinaryMessage(frame.bytes) == rtkReceiverError::Ok;
+    case OemvMessageKind::Nmea:
+      frame.name = FirstField(frame.bytes);
+      return NmeaChecksumHolds(frame.bytes);
+    case OemvMessageKind::AsciiLog:
+      frame.name = FirstField(frame.bytes);
+      return CheckOemvAsciiCrc(frame.bytes);
+    case OemvMessageKind::CompanionText:
+      frame.name = FirstField(frame.bytes);
+      return true;
+    case OemvMessageKind::AbbreviatedReply:
+      frame.name = u"<"_qs;
+      return true;
+    case OemvMessageKind::None:
+      break;
+  }
+  return true;
+}
+
 }  // namespace
 
 OemvFramer::OemvFramer() {
@@ -58,16 +82,14 @@ void OemvFramer::Append(QByteArrayView bytes) {
   if (const qsizetype excess = m_buffer.size() - kCapacity; excess > 0) {
     m_buffer.remove(0, excess);
     m_scanned = 0;
-    m_kind = OemvMessageKind::None;
-    ResetPatterns();
+    ForgetMessage();
   }
 }
 
 void OemvFramer::Clear() {
   m_buffer.clear();
   m_scanned = 0;
-  m_kind = OemvMessageKind::None;
-  ResetPatterns();
+  ForgetMessage();
 }
 
 void OemvFramer::ResetPatterns() {
@@ -115,14 +137,23 @@ OemvFramer::Result OemvFramer::Finish(OemvFrame& frame) {
   } else if (const qsizetype end = m_buffer.indexOf(kLineEnd, m_scanned - 1); end >= 0) {
     length = end + kLineEnd.size();
   }
-  if (length < 0 || m_buffer.size() < length) {
-    if (platform::Clock::now() - m_started <= RestTimeout(m_kind, id)) return Result::Incomplete;
-    // The rest never came: search again behind the start.
-    m_buffer.remove(0, 1);
-    m_scanned = 0;
-    m_kind = OemvMessageKind::None;
-    ResetPatterns();
-    return Result::Dropped;
+  // A repaired message waits for its missing bytes as long as a text line would.
+  const std::chrono::milliseconds timeout =
+      m_repairsDone > 0 ? std::max(kTextTimeout, RestTimeout(m_kind, id)) : RestTimeout(m_kind, id);
+  if (length < 0 || m_buffer.size() < length) return WaitOrDrop(timeout);
+
+  if (m_kind == OemvMessageKind::Binary &&
+      CheckOemvBinaryMessage(m_buffer.first(length)) == rtkReceiverError::BadChecksum) {
+    switch (CutInterruptingLine(length, frame)) {
+      case Cut::Line:
+        // The line goes on its way now; the binary message waits for the bytes that it lacks.
+        m_started = platform::Clock::now();
+        return Result::Message;
+      case Cut::LineUnfinished:
+        return WaitOrDrop(std::max(kTextTimeout, timeout));
+      case Cut::None:
+        break;
+    }
   }
 
   frame = OemvFrame{};
@@ -131,33 +162,52 @@ OemvFramer::Result OemvFramer::Finish(OemvFrame& frame) {
   frame.received = platform::Clock::now();
   m_buffer.remove(0, length);
   m_scanned = 0;
-  m_kind = OemvMessageKind::None;
-  ResetPatterns();
+  ForgetMessage();
+  return NameAndCheck(frame) ? Result::Message : Result::Dropped;
+}
 
-  bool sound = true;
-  switch (frame.kind) {
-    case OemvMessageKind::Binary:
-      sound = CheckOemvBinaryMessage(frame.bytes) == rtkReceiverError::Ok;
-      frame.header = DecodeBinaryHeader(frame.bytes);
-      break;
-    case OemvMessageKind::Nmea:
-      sound = NmeaChecksumHolds(frame.bytes);
-      frame.name = FirstField(frame.bytes);
-      break;
-    case OemvMessageKind::AsciiLog:
-      sound = CheckOemvAsciiCrc(frame.bytes);
-      frame.name = FirstField(frame.bytes);
-      break;
-    case OemvMessageKind::CompanionText:
-      frame.name = FirstField(frame.bytes);
-      break;
-    case OemvMessageKind::AbbreviatedReply:
-      frame.name = u"<"_qs;
-      break;
-    case OemvMessageKind::None:
-      break;
+OemvFramer::Result OemvFramer::WaitOrDrop(std::chrono::milliseconds timeout) {
+  if (platform::Clock::now() - m_started <= timeout) return Result::Incomplete;
+  // The rest never came: search again behind the start.
+  m_buffer.remove(0, 1);
+  m_scanned = 0;
+  ForgetMessage();
+  return Result::Dropped;
+}
+
+OemvFramer::Cut OemvFramer::CutInterruptingLine(qsizetype length, OemvFrame& line) {
+  while (m_repairsDone < m_repairPatterns.size()) {
+    CPatternMatch& pattern = m_repairPatterns[m_repairsDone];
+    pattern.Reset();
+    // Only a line that began behind a line feed is taken for one.
+    std::optional<qsizetype> start;
+    for (qsizetype at = 0; at < length && !start; ++at) {
+      if (!pattern.Feed(static_cast<std::uint8_t>(m_buffer[at]))) continue;
+      const qsizetype begin = at + 1 - pattern.Pattern().size();
+      if (begin > 0 && m_buffer[begin - 1] == '\n') start = begin;
+    }
+    if (!start) {
+      ++m_repairsDone;
+      continue;
+    }
+    const qsizetype end = m_buffer.indexOf(kLineEnd, *start);
+    if (end < 0) return Cut::LineUnfinished;
+    const qsizetype lineLength = end + kLineEnd.size() - *start;
+    line = OemvFrame{};
+    line.kind = pattern.GetKind();
+    line.bytes = m_buffer.mid(*start, lineLength);
+    line.received = platform::Clock::now();
+    m_buffer.remove(*start, lineLength);
+    ++m_repairsDone;
+    if (NameAndCheck(line)) return Cut::Line;
   }
-  return sound ? Result::Message : Result::Dropped;
+  return Cut::None;
+}
+
+void OemvFramer::ForgetMessage() {
+  m_kind = OemvMessageKind::None;
+  m_repairsDone = 0;
+  ResetPatterns();
 }
 
 OemvLink::OemvLink(MessageHandler handler, OemvFramer framer)
@@ -238,6 +288,10 @@ platform::Clock::time_point OemvLink::LastReceived() const {
   return m_lastReceived;
 }
 
+void OemvLink::ClosePort() {
+  if (m_provider) m_provider->Close();
+}
+
 rtkReceiverError OemvLink::Write(QByteArrayView bytes) {
   if (!IsPortOpen()) return rtkReceiverError::Failed;
   const auto lock = m_provider->Lock();
@@ -260,7 +314,8 @@ rtkReceiverError OemvLink::Await(Awaited what, const std::function<bool(const Oe
       case Awaited::BinaryReply:
         return reply && wanted(frame);
       case Awaited::AsciiLog:
-        return frame.kind == OemvMessageKind::AsciiLog && wanted(frame);
+        return (frame.kind == OemvMessageKind::AsciiLog || frame.kind == OemvMessageKind::CompanionText) &&
+               wanted(frame);
       case Awaited::BinaryLog:
         return frame.kind == OemvMessageKind::Binary && !reply && wanted(frame);
     }
@@ -347,10 +402,15 @@ rtkReceiverError OemvLink::SendBinaryCommandForLog(QByteArrayView message, std::
   const std::lock_guard lock(m_commandLock);
   const auto command = DecodeBinaryHeader(message);
   if (!command) return rtkReceiverError::Failed;
+  QByteArray written = message.toByteArray();
+  if (m_doubledByte) {
+    const char doubled = static_cast<char>(*m_doubledByte);
+    written.replace(QByteArray(1, doubled), QByteArray(2, doubled));
+  }
   rtkReceiverError result = rtkReceiverError::NoFreshData;
   for (int attempt = 0; attempt <= retries; ++attempt) {
     platform::Clock::Sleep(kPollPeriod);
-    if (const rtkReceiverError error = Write(message); error != rtkReceiverError::Ok) return error;
+    if (const rtkReceiverError error = Write(written); error != rtkReceiverError::Ok) return error;
     COemvResponse reply;
     result = AwaitReply(Awaited::BinaryReply, command->messageId, reply, timeout);
     if (result != rtkReceiverError::Ok) continue;

@@ -51,7 +51,11 @@ class OemvFramer {
 
   /// The patterns of the plain board: binary sync, NMEA talkers, "#" and "<".
   OemvFramer();
-  explicit OemvFramer(std::vector<CPatternMatch> patterns) : m_patterns(std::move(patterns)) {}
+  /// A binary message whose CRC fails is searched for text lines that began, after a line feed, with one of the
+  /// repair patterns: each such line is cut out and framed on its own, and the binary message waits for the bytes
+  /// that it then lacks.
+  explicit OemvFramer(std::vector<CPatternMatch> patterns, std::vector<CPatternMatch> repairPatterns = {})
+      : m_patterns(std::move(patterns)), m_repairPatterns(std::move(repairPatterns)) {}
 
   /// Takes what fits; on a full buffer the oldest bytes go.
   void Append(QByteArrayView bytes);
@@ -62,10 +66,20 @@ class OemvFramer {
   [[nodiscard]] static std::chrono::milliseconds RestTimeout(OemvMessageKind kind, std::optional<std::uint16_t> id);
 
  private:
+  enum class Cut { None, Line, LineUnfinished };
+
   Result Finish(OemvFrame& frame);
+  /// Incomplete while the rest of the message may still come in time, else the message is dropped.
+  Result WaitOrDrop(std::chrono::milliseconds timeout);
+  /// Cuts the first text line that the next unused repair pattern finds inside the binary message of that length.
+  Cut CutInterruptingLine(qsizetype length, OemvFrame& line);
+  void ForgetMessage();
   void ResetPatterns();
 
   std::vector<CPatternMatch> m_patterns;
+  std::vector<CPatternMatch> m_repairPatterns;
+  /// The repair patterns already used on the binary message under way.
+  std::size_t m_repairsDone = 0;
   QByteArray m_buffer;
   /// Bytes of the buffer already fed to the patterns.
   qsizetype m_scanned = 0;
@@ -105,11 +119,17 @@ class OemvLink {
 
   /// Writes the bytes unchanged: Failed without an open port, SendFailed when the write fails.
   rtkReceiverError Write(QByteArrayView bytes);
+  /// Every binary command goes out with this byte doubled, for a device on the line that would take the byte as
+  /// the start of a command of its own. The message itself keeps its bytes, so each attempt writes the same.
+  void DoubleInBinaryCommands(std::optional<std::uint8_t> byte) { m_doubledByte = byte; }
+  /// Closes the port; the reader then waits for it to be opened again.
+  void ClosePort();
 
   /// An ASCII command line, tried up to retries + 1 times, 500 ms apart. Refusals that no retry mends end at once.
   rtkReceiverError SendAsciiCommand(QByteArrayView line, int retries = kAsciiRetries,
                                     std::chrono::milliseconds timeout = kAsciiReplyTimeout);
-  /// A one-shot log request: "<OK", then the ASCII log of that name, each awaited for the time-out.
+  /// A one-shot log request: "<OK", then the ASCII log or companion line of that name, each awaited for the
+  /// time-out.
   rtkReceiverError SendAsciiLogRequest(QByteArrayView line, const QString& logName, OemvFrame& log,
                                        int retries = kAsciiRetries,
                                        std::chrono::milliseconds timeout = kLogRequestTimeout);
@@ -136,6 +156,7 @@ class OemvLink {
 
   MessageHandler m_handler;
   framework::CComProvider* m_provider = nullptr;
+  std::optional<std::uint8_t> m_doubledByte;
   std::jthread m_reader;
   std::recursive_mutex m_commandLock;
   std::mutex m_framerLock;

@@ -1,0 +1,402 @@
+#include "rtk/technologies/novatel/meridia35.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include "framework/comm/com_provider.h"
+#include "framework/text/resource_strings.h"
+#include "platform/system/clock.h"
+#include "platform/system/computer_clock.h"
+#include "rtk/records/receiver_info.h"
+#include "support/fake_device.h"
+#include "support/surveyor.h"
+
+namespace rtk::test {
+namespace {
+
+using namespace std::chrono_literals;
+using framework::ComResult;
+using framework::Parity;
+using ::test::Surveyor;
+using Error = rtkReceiverError;
+
+constexpr int kPort = 8;
+constexpr std::uint16_t kSendHexId = 178;
+
+QByteArray AsciiLog(const QByteArray& body) {
+  return "#" + body + "*" + QByteArray::number(OemvCrc32(body), 16).rightJustified(8, '0') + "\r\n";
+}
+
+QByteArray WithCrc(QByteArray message) {
+  std::array<char, 4> crc{};
+  qToLittleEndian(OemvCrc32(message), crc.data());
+  return message + QByteArray(crc.data(), 4);
+}
+
+QByteArray BinaryOk(std::uint16_t id) {
+  QByteArray message = BuildOemvBinaryCommand(id, QByteArray("\x01\0\0\0OK", 6));
+  message[6] = static_cast<char>(COemvHeader::kReplyBit);
+  message.chop(4);
+  return WithCrc(message);
+}
+
+template <typename T>
+void Append(QByteArray& bytes, T value) {
+  std::array<char, sizeof(T)> raw{};
+  qToLittleEndian(value, raw.data());
+  bytes.append(raw.data(), sizeof(T));
+}
+
+/// A binary narrow-integer BESTPOS whose datum field, 10, puts a line feed into the body.
+QByteArray BinaryBestpos() {
+  QByteArray body;
+  Append<std::uint32_t>(body, 0);
+  Append<std::uint32_t>(body, 50);
+  for (const double value : {51.5, -0.125, 45.25}) Append(body, value);
+  Append(body, -17.0F);
+  Append<std::uint32_t>(body, 10);
+  for (const float value : {0.03F, 0.04F, 0.12F}) Append(body, value);
+  body.append("AB\0\0", 4);
+  Append(body, 1.5F);
+  Append(body, 0.0F);
+  body.append("\x0E\x0C\x0B\x0B", 4);
+  return BuildOemvBinaryCommand(COemvBestpos::kId, body);
+}
+
+/// A Meridia 35 at the far end of the line: its companion device answers the "$" commands and passes every other
+/// line and binary command to the board, which answers "<OK" unless told otherwise. The binary commands arrive with
+/// their "$" bytes doubled; the board keeps what was written and reads the commands undoubled.
+class MeridiaLine {
+ public:
+  explicit MeridiaLine(::test::FakeDevice& device) {
+    device.SetResponder([this](QByteArray& input) { return Answer(input); });
+  }
+  void Reply(const QByteArray& line, const QByteArray& reply) {
+    const std::lock_guard lock(m_lock);
+    m_replies[line] = reply;
+  }
+  void SetDevice(const QByteArray& fields) { Reply("$GET_DEVICE", "<OK\r\nGET_DEVICE," + fields + "\r\n"); }
+  void SetStatus(const QByteArray& fields) { Reply("$STATUS,ONCE", "<OK\r\nSTATUS," + fields + "\r\n"); }
+  /// The network module on COM3 echoes what it is sent.
+  void SetEcho(bool echo) {
+    const std::lock_guard lock(m_lock);
+    m_echo = echo;
+  }
+  /// The next binary commands go unanswered.
+  void IgnoreBinary(int count) {
+    const std::lock_guard lock(m_lock);
+    m_ignoreBinary = count;
+  }
+  std::vector<QByteArray> Lines() const {
+    const std::lock_guard lock(m_lock);
+    return m_lines;
+  }
+  std::vector<QByteArray> BinaryWrites() const {
+    const std::lock_guard lock(m_lock);
+    return m_binaryWrites;
+  }
+  void Clear() {
+    const std::lock_guard lock(m_lock);
+    m_lines.clear();
+    m_binaryWrites.clear();
+  }
+
+ private:
+  QByteArray Answer(QByteArray& input) {
+    const std::lock_guard lock(m_lock);
+    if (input.startsWith(kOemvBinarySync)) return AnswerBinary(input);
+    const qsizetype end = input.indexOf("\r\n");
+    if (end < 0) return {};
+    const QByteArray line = input.first(end);
+    input.remove(0, end + 2);
+    m_lines.push_back(line);
+    const auto found = m_replies.find(line);
+    return found == m_replies.end() ? QByteArray("<OK\r\n") : found->second;
+  }
+
+  QByteArray AnswerBinary(QByteArray& input) {
+    QByteArray message;
+    qsizetype at = 0;
+    qsizetype wanted = COemvHeader::kLength;
+    while (message.size() < wanted) {
+      if (at >= input.size()) return {};
+      if (input[at] == '$') {
+        if (at + 1 >= input.size()) return {};
+        if (input[at + 1] != '$') ADD_FAILURE() << "a lone $ reached the companion device";
+        ++at;
+      }
+      message.append(input[at++]);
+      if (message.size() == COemvHeader::kLength) {
+        const COemvHeader header = *DecodeBinaryHeader(message);
+        wanted = header.headerLength + header.messageLength + 4;
+      }
+    }
+    m_binaryWrites.push_back(input.first(at));
+    input.remove(0, at);
+    if (m_ignoreBinary > 0) {
+      --m_ignoreBinary;
+      return {};
+    }
+    const COemvHeader header = *DecodeBinaryHeader(message);
+    QByteArray reply = BinaryOk(header.messageId);
+    if (header.messageId == kSendHexId && m_echo) {
+      const QByteArray body = message.mid(header.headerLength, header.messageLength);
+      const auto count = qFromLittleEndian<std::uint32_t>(body.constData() + 4);
+      reply += AsciiLog("PASSCOM3A,COM3,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;" + QByteArray::number(count) +
+                        "," + body.mid(8, count));
+    }
+    return reply;
+  }
+
+  mutable std::mutex m_lock;
+  std::map<QByteArray, QByteArray> m_replies;
+  std::vector<QByteArray> m_lines;
+  std::vector<QByteArray> m_binaryWrites;
+  bool m_echo = false;
+  int m_ignoreBinary = 0;
+};
+
+/// A Meridia 35 whose files go to a folder of the test's own, with its command link open to the test.
+class TestMeridia35 : public CMeridia35 {
+ public:
+  explicit TestMeridia35(QString folder) : m_folder(std::move(folder)) {}
+  using CNovatelOEMV::Link;
+
+ protected:
+  QString PdcFolder() const override { return m_folder; }
+
+ private:
+  QString m_folder;
+};
+
+class Meridia35Test : public testing::Test {
+ protected:
+  Meridia35Test() {
+    platform::Clock::SetSpeed(20);
+    m_line.SetDevice("\"SN1235678\",1.2.0,A,B,C, D");
+    m_line.SetStatus("12.0,7.0,0,0,1,2,0,0,3,4,0");
+    m_line.Reply("LOG COM1 VERSIONA ONCE 0.00",
+                 "<OK\r\n" + AsciiLog("VERSIONA,COM1,0,55.0,FINESTEERING,1500,100.000,00000000,3681,4000;2,"
+                                      "ENCLOSURE,\"M35\",\"E1\",\"HW\",\"9.9\",\"B\",\"2010/01/01\",\"10:00:00\","
+                                      "GPSCARD,\"G2L\",\"DAB07170029\",\"HW\",\"3.800\",\"B\",\"2010/01/01\","
+                                      "\"10:00:00\""));
+    const QByteArray header = ",COM1,0,70.0,FINESTEERING,1500,1.000,00000000,0,4000;";
+    m_line.Reply("LOG COM1 GLOECUTOFFA ONCE 0.00", "<OK\r\n" + AsciiLog("GLOECUTOFFA" + header + "10.0"));
+    m_line.Reply("LOG COM1 SBASCONTROLA ONCE 0.00", "<OK\r\n" + AsciiLog("SBASCONTROLA" + header + "DISABLE,0,NONE,0"));
+    m_line.Reply("LOG COM1 COMCONFIGA ONCE 0.00", "<OK\r\n" + AsciiLog("COMCONFIGA" + header + "0"));
+    EXPECT_EQ(m_port.ConfigureSerial(kPort, 57600, Parity::None), ComResult::Ok);
+    EXPECT_EQ(m_port.Open(), ComResult::Ok);
+    m_board.SetComProvider(&m_port);
+    EXPECT_EQ(m_board.StartCommunication(), Error::Ok);
+  }
+  ~Meridia35Test() override {
+    std::ignore = m_board.StopCommunication();
+    platform::Clock::SetSpeed(1);
+  }
+
+  QTemporaryDir m_folder;
+  ::test::FakeDevice m_device{kPort};
+  MeridiaLine m_line{m_device};
+  framework::CComProvider m_port;
+  TestMeridia35 m_board{m_folder.path()};
+};
+
+TEST_F(Meridia35Test, BinaryCommandsReachTheBoardWithEveryDollarByteDoubled) {
+  // The UNLOG command's own id and the id of the log it ends, 36 both, are "$" bytes.
+  const QByteArray unlog = OemvBinaryUnlogCommand(kOemvCom1, kOemvUnlogId);
+  ASSERT_EQ(unlog.count('$'), 2);
+  m_line.IgnoreBinary(1);
+  ASSERT_EQ(m_board.Link().SendBinaryCommand(unlog, 1, 200ms), Error::Ok);
+  const std::vector<QByteArray> writes = m_line.BinaryWrites();
+  ASSERT_EQ(writes.size(), 2U) << "the first attempt went unanswered";
+  QByteArray doubled = unlog;
+  doubled.replace("$", "$$");
+  EXPECT_EQ(writes[0], doubled);
+  EXPECT_EQ(writes[0].size(), unlog.size() + 2);
+  EXPECT_EQ(writes[1], writes[0]) << "every attempt writes the same bytes";
+
+  m_line.Clear();
+  const QByteArray plain = BuildOemvBinaryCommand(kOemvLogId, QByteArray(8, '\x01'));
+  ASSERT_EQ(plain.count('$'), 0);
+  ASSERT_EQ(m_board.Link().SendBinaryCommand(plain, 0, 200ms), Error::Ok);
+  EXPECT_EQ(m_line.BinaryWrites(), std::vector<QByteArray>{plain});
+  EXPECT_TRUE(m_line.Lines().empty()) << "text commands are written as they are";
+}
+
+TEST_F(Meridia35Test, ALineThatBrokeIntoABinaryMessageIsCutOutAndTheMessageMended) {
+  const QByteArray bestpos = BinaryBestpos();
+  const qsizetype lineFeed = bestpos.indexOf('\n', COemvHeader::kLength);
+  ASSERT_GT(lineFeed, 0);
+
+  // The reply to a command arrives inside a position, behind one of its line feeds.
+  QByteArray broken = bestpos;
+  broken.insert(lineFeed + 1, "<OK\r\n");
+  m_line.Reply("SAVECONFIG", broken);
+  EXPECT_EQ(m_board.SaveConfiguration(), Error::Ok);
+  EXPECT_EQ(m_line.Lines(), std::vector<QByteArray>{"SAVECONFIG"}) << "the OK was seen at the first attempt";
+  EXPECT_TRUE(Surveyor::WaitUntil([&] { return m_board.GetSolutionKind() == 5; })) << "the position was mended";
+
+  // A status line that did not begin behind a line feed is no line: the message stays broken and is dropped.
+  std::ignore = m_board.StartCommunication();
+  QByteArray unmendable = bestpos;
+  unmendable.insert(COemvHeader::kLength + 1, "STATUS,1,1,0,0,1,1,0,0,1,1,0\r\n");
+  m_device.Send(unmendable);
+  platform::Clock::Sleep(1000ms);
+  EXPECT_EQ(m_board.GetSolutionKind(), 0);
+  EXPECT_EQ(m_board.GetPowerLevel(), -1) << "the status inside the message was not taken";
+}
+
+TEST_F(Meridia35Test, TheDeviceFirmwareTellsTheTwoLinesApartAndARefusingDeviceIsNoReceiver) {
+  struct Case {
+    const char* firmware;
+    TechnologyModel model;
+  };
+  for (const auto [firmware, expected] :
+       {Case{"1.0.5", TechnologyModel::Meridia35Version10}, Case{"1.1", TechnologyModel::Meridia35},
+        Case{"1.10", TechnologyModel::Meridia35}}) {
+    m_line.SetDevice(QByteArray("\"SN1235678\",") + firmware + ",A,B,C,D");
+    QString name;
+    TechnologyModel model = TechnologyModel::None;
+    int capabilities = 0;
+    ASSERT_EQ(m_board.Identify(name, model, capabilities), Error::Ok) << firmware;
+    EXPECT_EQ(model, expected) << firmware;
+    EXPECT_EQ(name, u"SN1235678");
+    EXPECT_EQ(capabilities, 79);
+  }
+  m_line.Clear();
+  m_line.SetStatus("12.0,7.0,0,0,1,2,0,0,3,4,");
+  QString name;
+  TechnologyModel model = TechnologyModel::None;
+  int capabilities = 0;
+  EXPECT_EQ(m_board.Identify(name, model, capabilities), Error::NoIdentity) << "an empty last flag counts as set";
+  EXPECT_EQ(m_line.Lines(), std::vector<QByteArray>{"$STATUS,ONCE"});
+}
+
+TEST_F(Meridia35Test, ThePowerLevelComesFromTheFirstSupplyElseTheSecond) {
+  struct Case {
+    const char* voltages;
+    int level;
+  };
+  for (const auto [voltages, level] :
+       {Case{"10.75,7.0", 50}, Case{"15.0,", 100}, Case{"5.0,8.0", 0}, Case{",7.25", 50}, Case{",", -1}}) {
+    m_line.SetStatus(QByteArray(voltages) + ",0,0,1,2,0,0,3,4,0");
+    CKv318Status status;
+    ASSERT_EQ(m_board.GetDeviceStatus(status, true), Error::Ok) << voltages;
+    EXPECT_EQ(m_board.GetPowerLevel(), level) << voltages;
+  }
+  m_line.Clear();
+  CKv318Status status;
+  ASSERT_EQ(m_board.GetDeviceStatus(status, false), Error::Ok);
+  EXPECT_TRUE(m_line.Lines().empty()) << "a recent report is served without asking";
+
+  m_line.Reply("$STATUS,ONCE", "<OK\r\n");
+  EXPECT_EQ(m_board.QueryStatus(status), Error::NoFreshData) << "no report came";
+  EXPECT_EQ(m_line.Lines().size(), 4U);
+}
+
+TEST_F(Meridia35Test, TheReceiverInfoComesFromTheDeviceAndTheNetworkModuleIsFoundByItsEcho) {
+  EXPECT_FALSE(m_board.IsReceivingData());
+  m_line.SetEcho(true);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_board.GetReceiverInfo(info), Error::Ok);
+  EXPECT_EQ(info.m_serialNumber, u"SN1235678");
+  EXPECT_EQ(info.m_firmware, u"1.2.0");
+  EXPECT_EQ(info.m_capabilities, 79);
+  EXPECT_FALSE(info.m_filled);
+  ASSERT_NE(info.GetOption(1), nullptr);
+  EXPECT_EQ(info.GetOption(0)->m_name, u"Bluetooth NRTK:");
+  EXPECT_EQ(info.GetOption(0)->m_value, LoadResourceString(TextId{1537}));
+  EXPECT_EQ(info.GetOption(1)->m_value, u"3.800") << "the board card's firmware, not the first component's";
+  EXPECT_TRUE(m_board.HasNrtkModule());
+  std::vector<int> modems;
+  ASSERT_EQ(m_board.GetModemList(modems), Error::Ok);
+  EXPECT_EQ(modems, (std::vector<int>{0, 19, 36, 38, 40, 37}));
+  EXPECT_EQ(m_board.GetDataPort(), 64) << "the data port is COM2 again after the test on COM3";
+
+  const std::vector<QByteArray> lines = m_line.Lines();
+  const std::vector<QByteArray> stream{"UNLOGALL COM1 TRUE", "$STATUS,ON,10", "NMEATALKER AUTO",
+                                       "LOG COM1 GPGGARTK ONTIME 0.20 0.00"};
+  ASSERT_GE(lines.size(), 8U);
+  EXPECT_EQ(lines.front(), "$GET_DEVICE");
+  EXPECT_EQ(std::vector<QByteArray>(lines.begin() + 3, lines.begin() + 7), stream)
+      << "no position yet, so the stream is asked for behind the tracking queries";
+  EXPECT_NE(std::ranges::find(lines, "INTERFACEMODE COM3 GENERIC GENERIC OFF"), lines.end());
+  EXPECT_EQ(lines.back(), "LOG COM1 VERSIONA ONCE 0.00");
+
+  // The same device again: its module is not looked for again.
+  m_line.Clear();
+  m_line.SetEcho(false);
+  m_device.Send(
+      AsciiLog("BESTPOSA,COM1,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;SOL_COMPUTED,SINGLE,"
+               "51.5,-0.125,45.25,-17.0,WGS84,0.030,0.040,0.120,\"12\",1.500,0.000,14,12,12,12"));
+  ASSERT_TRUE(Surveyor::WaitUntil([&] { return !m_board.IsPositionStale(); }));
+  ASSERT_EQ(m_board.GetReceiverInfo(info), Error::Ok);
+  EXPECT_EQ(m_line.Lines(), (std::vector<QByteArray>{"$GET_DEVICE", "LOG COM1 VERSIONA ONCE 0.00"}));
+  EXPECT_TRUE(m_board.HasNrtkModule());
+  EXPECT_TRUE(m_board.IsReceivingData());
+
+  const QString day = u"%1"_qs.arg(platform::GetComputerClock().Now().date().dayOfYear(), 3, 10, QChar(u'0'));
+  const QString name = m_board.MakePdcFileName();
+  EXPECT_TRUE(name.endsWith(u"/5678"_qs + day + u"0.CV2"_qs)) << name.toStdString();
+}
+
+TEST_F(Meridia35Test, ResetsRestartTheStreamAndAFactoryResetSwitchesTheBoardOff) {
+  m_line.Reply("FRESET STANDARD", "<ERROR:Invalid message\r\n");
+  EXPECT_EQ(m_board.FactoryResetReceiver(), Error::ReceiverRestarted) << "even though the board refused";
+  EXPECT_EQ(m_line.Lines().back(), "$GPS_OFF");
+  EXPECT_FALSE(m_port.IsPortOpen());
+
+  ASSERT_EQ(m_port.Open(), ComResult::Ok);
+  m_line.Clear();
+  ASSERT_EQ(m_board.ResetReceiver(), Error::Ok);
+  const std::vector<QByteArray> lines = m_line.Lines();
+  ASSERT_GE(lines.size(), 3U);
+  EXPECT_EQ(std::vector<QByteArray>(lines.begin(), lines.begin() + 3),
+            (std::vector<QByteArray>{"RESET 0", "UNLOGALL COM1 TRUE", "$STATUS,ON,10"}));
+
+  m_line.Clear();
+  int baud = 57600;
+  int parity = 0;
+  EXPECT_EQ(m_board.SetPortBaudRate(0, baud, parity), Error::Ok);
+  EXPECT_TRUE(m_line.Lines().empty()) << "the controller's port keeps the device's speed";
+  EXPECT_EQ(m_board.SetPortBaudRate(1, baud, parity), Error::Ok);
+  EXPECT_EQ(m_line.Lines(), std::vector<QByteArray>{"COM COM2 57600 N 8 1 N OFF ON"});
+
+  CAntenna antenna;
+  float height = 0;
+  QString type;
+  antenna.SetUnknownAntenna(1.5);
+  ASSERT_EQ(m_board.GetAntennaTypeAndHeight(antenna, height, type), Error::Ok);
+  EXPECT_EQ(type, u"MERIDIA35_VERT");
+  EXPECT_FLOAT_EQ(height, 1.5F) << "the height as measured";
+}
+
+TEST(CompanionLinesTest, FieldsAreReadWithTheirQuotesAndTheLastLosesItsLeadingBlanks) {
+  CKv318GetDevice device;
+  ReadGetDeviceLine("$GET_DEVICE,\"SN,1\",1.0.5,x,,y,   last\r\n", device);
+  EXPECT_TRUE(device.HasReceived());
+  EXPECT_EQ(device.m_serialNumber, u"SN,1");
+  EXPECT_EQ(device.m_firmwareVersion, u"1.0.5");
+  EXPECT_EQ(device.m_deviceText4, u"");
+  EXPECT_EQ(device.m_deviceText6, u"last");
+
+  CKv318Status status;
+  ReadStatusLine("STATUS,12.5,,0,,7,,0,3,,9,1\r\n", status);
+  EXPECT_DOUBLE_EQ(status.m_voltage1, 12.5);
+  EXPECT_FALSE(platform::IsSet(status.m_voltage2));
+  EXPECT_FALSE(status.m_flag1);
+  EXPECT_TRUE(status.m_flag2) << "an empty flag reads as -1";
+  EXPECT_EQ(status.m_count1, 7);
+  EXPECT_EQ(status.m_count2, -1);
+  EXPECT_TRUE(status.m_flag4);
+  EXPECT_EQ(status.m_count4, 9);
+  EXPECT_TRUE(status.m_flag5);
+}
+
+}  // namespace
+}  // namespace rtk::test
