@@ -9,6 +9,7 @@
 
 #include "globe/globe_view.h"
 #include "platform/files/bytes.h"
+#include "platform/files/font_stream.h"
 
 namespace globe {
 namespace {
@@ -19,82 +20,33 @@ constexpr auto kContentsStream = "Contents";
 // Variant types of the stream.
 enum class VariantType : std::uint16_t { Int16 = 2, Int32 = 3, Double = 5, Dispatch = 9, Bool = 11, UInt32 = 19 };
 
-using ClassId = std::array<std::uint8_t, 16>;
-// The standard font and picture objects, in the byte order of a stream.
-constexpr ClassId kNullClass{};
-constexpr ClassId kStandardFont{0x03, 0x52, 0xE3, 0x0B, 0x91, 0x8F, 0xCE, 0x11,
-                                0x9D, 0xE3, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51};
+using ClassId = StreamClassId;
+// The standard picture object, in the byte order of a stream.
 constexpr ClassId kStandardPicture{0x04, 0x52, 0xE3, 0x0B, 0x91, 0x8F, 0xCE, 0x11,
                                    0x9D, 0xE3, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51};
 
-// The standard font's own data: version, character set, style flags, weight, size in 1/10,000 point, name.
-constexpr std::uint8_t kFontDataVersion = 1;
-constexpr std::uint8_t kItalic = 0x02;
-constexpr std::uint8_t kUnderline = 0x04;
-constexpr std::uint8_t kStrikeOut = 0x08;
-constexpr double kFontSizeUnits = 10000.0;
-constexpr int kMaxFontName = 255;
 // The standard picture's own data: a marker, the size of the image file that follows, and the file.
 constexpr std::uint32_t kPictureMarker = 0x0000746C;
 
 void WriteFont(ByteWriter& out, const std::shared_ptr<QFont>& font) {
   out.Write<std::uint16_t>(static_cast<std::uint16_t>(VariantType::Dispatch));
-  if (!font) {
-    out.WriteBytes(QByteArrayView(reinterpret_cast<const char*>(kNullClass.data()), kNullClass.size()));
-    return;
-  }
-  out.WriteBytes(QByteArrayView(reinterpret_cast<const char*>(kStandardFont.data()), kStandardFont.size()));
-  out.Write<std::uint8_t>(kFontDataVersion);
-  out.Write<std::uint16_t>(0);  // the default character set
-  const std::uint8_t flags =
-      (font->italic() ? kItalic : 0) | (font->underline() ? kUnderline : 0) | (font->strikeOut() ? kStrikeOut : 0);
-  out.Write<std::uint8_t>(flags);
-  out.Write<std::uint16_t>(static_cast<std::uint16_t>(font->weight()));  // Qt's weights are the stream's 100 to 900
-  out.Write<std::uint32_t>(static_cast<std::uint32_t>(std::lround(std::max(font->pointSizeF(), 0.0) * kFontSizeUnits)));
-  const QByteArray name = font->family().toLatin1().left(kMaxFontName);
-  out.Write<std::uint8_t>(static_cast<std::uint8_t>(name.size()));
-  out.WriteBytes(name);
+  WriteFontObject(out, font);
 }
 
 void WritePicture(ByteWriter& out, const std::shared_ptr<QPixmap>& picture) {
   out.Write<std::uint16_t>(static_cast<std::uint16_t>(VariantType::Dispatch));
   if (!picture || picture->isNull()) {
-    out.WriteBytes(QByteArrayView(reinterpret_cast<const char*>(kNullClass.data()), kNullClass.size()));
+    WriteClassId(out, kNoObjectClass);
     return;
   }
   QByteArray file;
   QBuffer buffer(&file);
   buffer.open(QIODevice::WriteOnly);
   picture->save(&buffer, "BMP");
-  out.WriteBytes(QByteArrayView(reinterpret_cast<const char*>(kStandardPicture.data()), kStandardPicture.size()));
+  WriteClassId(out, kStandardPicture);
   out.Write<std::uint32_t>(kPictureMarker);
   out.Write<std::uint32_t>(static_cast<std::uint32_t>(file.size()));
   out.WriteBytes(file);
-}
-
-ClassId ReadClass(ByteReader& in) {
-  ClassId id{};
-  const QByteArrayView bytes = in.ReadBytes(id.size());
-  std::copy(bytes.begin(), bytes.end(), id.begin());
-  return id;
-}
-
-std::shared_ptr<QFont> ReadFontData(ByteReader& in) {
-  if (in.Read<std::uint8_t>() != kFontDataVersion) in.Fail();
-  in.Skip(sizeof(std::uint16_t));  // character set
-  const auto flags = in.Read<std::uint8_t>();
-  const auto weight = in.Read<std::uint16_t>();
-  const auto size = in.Read<std::uint32_t>();
-  const auto length = in.Read<std::uint8_t>();
-  const QString family = QString::fromLatin1(in.ReadBytes(length));
-  if (!in.Ok()) return nullptr;
-  auto font = std::make_shared<QFont>(family);
-  if (size > 0) font->setPointSizeF(size / kFontSizeUnits);
-  font->setWeight(static_cast<QFont::Weight>(std::clamp<int>(weight, QFont::Thin, QFont::Black)));
-  font->setItalic(flags & kItalic);
-  font->setUnderline(flags & kUnderline);
-  font->setStrikeOut(flags & kStrikeOut);
-  return font;
 }
 
 std::shared_ptr<QPixmap> ReadPictureData(ByteReader& in) {
@@ -129,14 +81,14 @@ bool ReadValue(ByteReader& in, StreamValue& value) {
       value.number = in.Read<double>();
       break;
     case VariantType::Dispatch: {
-      const ClassId id = ReadClass(in);
-      if (id == kStandardFont) {
+      const ClassId id = ReadClassId(in);
+      if (id == kStandardFontClass) {
         value.font = ReadFontData(in);
         if (!value.font) in.Fail();
       } else if (id == kStandardPicture) {
         value.picture = ReadPictureData(in);
         if (!value.picture) in.Fail();
-      } else if (id != kNullClass) {
+      } else if (id != kNoObjectClass) {
         in.Fail();
       }
       break;

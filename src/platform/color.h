@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <QColor>
 
@@ -20,5 +21,14 @@ inline QColor ToQColor(ColorRef color) {
 inline ColorRef ToColorRef(const QColor& color) {
   return MakeColor(color.red(), color.green(), color.blue());
 }
+
+/// An OLE colour: 0x00BBGGRR, or a reference to a system colour (high byte 0x80, the index in the low byte).
+using OleColor = std::uint32_t;
+
+/// The colour that a system colour index stands for, as far as the application's palette has it.
+[[nodiscard]] std::optional<QColor> SystemColor(unsigned index);
+[[nodiscard]] bool IsSystemColor(OleColor color);
+/// An RGB value or a known system colour; nothing for other kinds or system colours the palette lacks.
+[[nodiscard]] std::optional<QColor> TranslateOleColor(OleColor color);
 
 }  // namespace platform
