@@ -17,6 +17,7 @@
 #include "platform/system/computer_clock.h"
 #include "rtk/records/correction_data_block.h"
 #include "rtk/records/input_data.h"
+#include "rtk/records/output_data.h"
 #include "rtk/records/receiver_info.h"
 #include "support/fake_device.h"
 #include "support/surveyor.h"
@@ -354,6 +355,123 @@ TEST_F(NovatelOemvTest, StreamedPositionsGiveTheSolutionAndItsPrecision) {
   EXPECT_EQ(m_board.GetParameter(RtkParameters::BasePosition, value), Error::Failed);
 }
 
+template <typename T>
+void Append(QByteArray& bytes, T value) {
+  std::array<char, sizeof(T)> raw{};
+  qToLittleEndian(value, raw.data());
+  bytes.append(raw.data(), sizeof(T));
+}
+
+QByteArray Nmea(const QByteArray& body) {
+  std::uint8_t sum = 0;
+  for (const char character : body) sum ^= static_cast<std::uint8_t>(character);
+  return "$" + body + "*" + QByteArray::number(sum, 16).toUpper().rightJustified(2, '0') + "\r\n";
+}
+
+TEST_F(NovatelOemvTest, DopsSatellitesAndTheDataLinkComeFromTheirOwnLogs) {
+  const QByteArray header = ",COM1,0,60.0,FINESTEERING,1500,2.500,00000000,0,4000;";
+  m_device.Send(AsciiLog("PSRDOPA" + header + "2.5,2.0,1.2,1.9,1.0,10.0,2,3,40"));
+  m_device.Send(Nmea("GPGSV,2,1,03,03,45,090,40,07,10,180,"));
+  m_device.Send(Nmea("GLGSV,2,2,03,67,80,270,35"));
+  ASSERT_TRUE(AwaitParameter<int>(m_board, RtkParameters::SatellitesTracked, [](int count) { return count > 0; }));
+  CRtkParameterContainer value;
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::SatellitesTracked, value), Error::Ok);
+  EXPECT_EQ(*value.Get<int>(), 2) << "GLONASS is not tracked";
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::Satellites, value), Error::Ok);
+  const CRtkSvOutputData& list = *value.Get<CRtkSvOutputData>();
+  EXPECT_EQ(list.m_error, Error::Ok);
+  ASSERT_EQ(list.m_satellites.size(), 2U);
+  EXPECT_EQ(list.m_satellites[0].m_number, 3);
+  EXPECT_TRUE(list.m_satellites[0].m_used);
+  EXPECT_NEAR(list.m_satellites[0].m_direction, 0, 1e-12) << "an azimuth of 90 degrees points east";
+  EXPECT_NEAR(list.m_satellites[0].m_zenithDistance, std::numbers::pi / 4, 1e-12);
+  EXPECT_FALSE(list.m_satellites[1].m_used);
+  EXPECT_EQ(list.m_satellites[1].m_signal, 0) << "a satellite without a signal";
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::Vdop, value), Error::Ok);
+  EXPECT_NEAR(*value.Get<double>(), 1.6, 1e-9);
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::GpsTime, value), Error::Ok);
+  EXPECT_EQ(value.Get<CGpsTime>()->GetWeek(), 1500);
+  EXPECT_EQ(value.Get<CGpsTime>()->GetSeconds(), 2U);
+
+  // The data port's characters received grow by 1000, its parity errors by 10.
+  const QByteArray ports = AsciiLog("PORTSTATSA" + header + "2,COM1,5,5,5,0,0,0,0,0,0,COM2,1000,0,0,0,0,0,20,0,0");
+  m_device.Send(ports);
+  m_device.Send(AsciiLog("PORTSTATSA" + header + "1,COM2,2000,0,0,0,0,0,30,0,0"));
+  ASSERT_TRUE(AwaitParameter<int>(m_board, RtkParameters::LinkQuality, [](int quality) { return quality == 99; }));
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::ReceivingCorrections, value), Error::Ok);
+  EXPECT_TRUE(*value.Get<bool>());
+  m_device.Send(AsciiLog("PORTSTATSA" + header + "1,COM1,9,9,9,0,0,0,0,0,0"));
+  EXPECT_TRUE(AwaitParameter<int>(m_board, RtkParameters::LinkQuality, [](int quality) { return quality == 0; }))
+      << "the data port is missing";
+}
+
+TEST(NmeaRecordsTest, SatellitesInViewAreOrderedAndTheGroupClosesAfterAPause) {
+  CNmeaGSV group;
+  ASSERT_TRUE(group.Read("$GPGSV,2,1,05,12,10,100,30,05,20,200,31,30,30,300,32*00"));
+  ASSERT_TRUE(group.Read("$GPGSV,2,2,05,07,40,010,33,05,50,020,*00"));
+  std::vector<int> numbers;
+  for (const CNmeaGSV_Satellite& satellite : group.m_satellites) numbers.push_back(satellite.m_number);
+  EXPECT_EQ(numbers, (std::vector<int>{5, 5, 7, 12, 30}));
+  EXPECT_EQ(group.m_satellites[0].m_elevation, 20) << "the first 5 first";
+  EXPECT_FALSE(platform::IsSet(group.m_satellites[1].m_snr));
+
+  for (const auto& [nmea, number] : std::initializer_list<std::pair<int, int>>{
+           {1, 1}, {32, 32}, {33, 120}, {64, 151}, {65, 38}, {96, 69}, {97, -1}, {0, -1}})
+    EXPECT_EQ(NmeaSatelliteNumber(nmea), number) << nmea;
+
+  platform::Clock::Hold();
+  CNmeaGSV inProgress;
+  CNmeaGSV complete;
+  ASSERT_TRUE(inProgress.Read("$GPGSV,1,1,01,03,45,090,40*00"));
+  platform::Clock::Advance(200ms);
+  CompleteNmeaGroup(inProgress, complete);
+  EXPECT_FALSE(complete.HasReceived());
+  platform::Clock::Advance(60ms);
+  CompleteNmeaGroup(inProgress, complete);
+  platform::Clock::SetSpeed(1);
+  EXPECT_EQ(complete.m_satellites.size(), 1U);
+  EXPECT_FALSE(inProgress.HasReceived()) << "the next group starts empty";
+
+  CNmeaGGA fix;
+  ASSERT_TRUE(fix.Read("$GPGGA,123519.25,4807.038,N,01131.000,W,4,08,0.9,545.4,M,46.9,M,1.5,0012*47"));
+  EXPECT_EQ(fix.m_hours, 12);
+  EXPECT_EQ(fix.m_minutes, 35);
+  EXPECT_DOUBLE_EQ(fix.m_seconds, 19.25);
+  EXPECT_DOUBLE_EQ(fix.m_latitude, 4807.038);
+  EXPECT_EQ(fix.m_longitudeHemisphere, u'W');
+  EXPECT_EQ(fix.m_fixQuality, 4);
+  EXPECT_DOUBLE_EQ(fix.m_differentialAge, 1.5);
+  EXPECT_EQ(fix.m_stationId, 12);
+  EXPECT_FALSE(fix.Read("$GPGSV,1,1,01*00"));
+}
+
+TEST(OemvRecordsTest, DopsAndPortCountersAreReadInBothForms) {
+  COemvPsrdop dop;
+  ASSERT_TRUE(dop.ReadAscii(u"2.0,1.5,1.5,1.4,1.0,5.0,3,1,2,40"_qs.split(u',')));
+  EXPECT_EQ(dop.m_vdop, 0) << "PDOP equals HDOP";
+  EXPECT_TRUE(dop.Uses(40));
+  EXPECT_FALSE(dop.Uses(4));
+  QByteArray body;
+  for (const float value : {2.5F, 2.0F, 1.2F, 1.9F, 1.0F, 10.0F}) Append(body, value);
+  Append<std::uint32_t>(body, 2);
+  Append<std::uint32_t>(body, 7);
+  ASSERT_TRUE(dop.ReadBinary(body));
+  EXPECT_EQ(dop.m_satellites, std::vector<std::uint32_t>{7}) << "the count is held to the bytes there are";
+  EXPECT_NEAR(dop.m_vdop, 1.6, 1e-6);
+
+  COemvPortstats before;
+  QByteArray ports;
+  Append<std::uint32_t>(ports, 1);
+  Append<std::uint32_t>(ports, 96);
+  for (std::uint32_t counter = 0; counter < 9; ++counter) Append<std::uint32_t>(ports, counter * 100);
+  ASSERT_TRUE(before.ReadBinary(ports));
+  COemvPortstats after;
+  ASSERT_TRUE(after.ReadAscii(u"1,COM3,1000,0,0,0,0,0,700,0,0"_qs.split(u',')));
+  EXPECT_DOUBLE_EQ(OemvDataLinkQuality(before, after, 96), 0.9) << "1000 more received, 100 more parity errors";
+  EXPECT_EQ(OemvDataLinkQuality(before, after, 64), 0);
+  EXPECT_EQ(OemvDataLinkQuality(after, after, 96), 0) << "nothing received";
+}
+
 TEST_F(NovatelOemvTest, TheStreamIsAskedForOnTheControllersPort) {
   ASSERT_EQ(m_board.StartStreamingLogs(), Error::Ok);
   const std::vector<QByteArray> expected{
@@ -367,13 +485,6 @@ TEST_F(NovatelOemvTest, TheStreamIsAskedForOnTheControllersPort) {
       "LOG COM1 BESTPOSB ONTIME 0.20 0.00",
   };
   EXPECT_EQ(m_script.Lines(), expected);
-}
-
-template <typename T>
-void Append(QByteArray& bytes, T value) {
-  std::array<char, sizeof(T)> raw{};
-  qToLittleEndian(value, raw.data());
-  bytes.append(raw.data(), sizeof(T));
 }
 
 TEST(OemvRecordsTest, BinaryLogsAreReadFieldByField) {

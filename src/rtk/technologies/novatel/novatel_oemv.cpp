@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QtEndian>
 
 #include "framework/text/resource_strings.h"
@@ -475,13 +477,27 @@ bool CNovatelOEMV::IsFirmware3800OrLater() const {
 void CNovatelOEMV::DispatchMessage(const OemvFrame& frame) {
   if (frame.kind == OemvMessageKind::Binary && frame.header) HandleBinaryMessage(frame);
   if (frame.kind == OemvMessageKind::AsciiLog) HandleAsciiMessage(frame);
+  if (frame.kind == OemvMessageKind::Nmea) HandleNmeaSentence(frame);
 }
 
 void CNovatelOEMV::HandleBinaryMessage(const OemvFrame& frame) {
   const QByteArrayView body = QByteArrayView(frame.bytes).sliced(frame.header->headerLength);
   const std::uint16_t id = frame.header->messageId;
   QueuePdcMessage(frame);
-  if (id == COemvBestpos::kId) {
+  {
+    const std::lock_guard lock(m_dataLock);
+    m_logWeek = frame.header->week;
+    m_logMilliseconds = frame.header->milliseconds;
+  }
+  if (id == COemvPortstats::kId) {
+    COemvPortstats portstats;
+    if (!portstats.ReadBinary(body)) return;
+    const std::lock_guard lock(m_dataLock);
+    TakePortstats(portstats);
+  } else if (id == COemvPsrdop::kPsrdopId || id == COemvPsrdop::kRtkdopId) {
+    const std::lock_guard lock(m_dataLock);
+    std::ignore = (id == COemvPsrdop::kPsrdopId ? m_psrdop : m_rtkdop).ReadBinary(body);
+  } else if (id == COemvBestpos::kId) {
     const std::lock_guard lock(m_dataLock);
     TakeBestpos(m_bestpos.ReadBinary(body));
   } else if (id == COemvRefstation::kId) {
@@ -496,7 +512,26 @@ void CNovatelOEMV::HandleBinaryMessage(const OemvFrame& frame) {
 }
 
 void CNovatelOEMV::HandleAsciiMessage(const OemvFrame& frame) {
-  if (frame.name.contains(u"PASS")) {
+  {
+    constexpr qsizetype kWeekField = 5;
+    constexpr qsizetype kSecondsField = 6;
+    constexpr double kMillisecondsPerSecond = 1000;
+    const qsizetype semicolon = frame.bytes.indexOf(';');
+    const QStringList header = QString::fromLatin1(frame.bytes.first(std::max<qsizetype>(0, semicolon))).split(u',');
+    const std::lock_guard lock(m_dataLock);
+    m_logWeek = static_cast<std::uint16_t>(header.value(kWeekField).toUInt());
+    m_logMilliseconds =
+        static_cast<std::uint32_t>(std::lround(header.value(kSecondsField).toDouble() * kMillisecondsPerSecond));
+  }
+  if (frame.name == u"PORTSTATSA") {
+    COemvPortstats portstats;
+    if (!portstats.ReadAscii(OemvLogFields(frame.bytes))) return;
+    const std::lock_guard lock(m_dataLock);
+    TakePortstats(portstats);
+  } else if (frame.name == u"PSRDOPA" || frame.name == u"RTKDOPA") {
+    const std::lock_guard lock(m_dataLock);
+    std::ignore = (frame.name == u"PSRDOPA" ? m_psrdop : m_rtkdop).ReadAscii(OemvLogFields(frame.bytes));
+  } else if (frame.name.contains(u"PASS")) {
     if (const std::optional<QByteArray> bytes = DecodeOemvPassThrough(frame.bytes)) AppendPassThrough(*bytes);
   } else if (frame.name == u"BESTPOSA") {
     const std::lock_guard lock(m_dataLock);
@@ -505,6 +540,38 @@ void CNovatelOEMV::HandleAsciiMessage(const OemvFrame& frame) {
     const std::lock_guard lock(m_dataLock);
     TakeRefstation(m_refstation.ReadAscii(OemvLogFields(frame.bytes)));
   }
+}
+
+void CNovatelOEMV::HandleNmeaSentence(const OemvFrame& frame) {
+  const QStringView kind = QStringView(frame.name).mid(2);
+  const std::lock_guard lock(m_dataLock);
+  if (kind == u"GGA") {
+    std::ignore = m_gga.Read(frame.bytes);
+  } else if (kind == u"GSV") {
+    // A sentence after a pause belongs to the next epoch's group.
+    CompleteNmeaGroups();
+    std::ignore = m_gsvInProgress.Read(frame.bytes);
+  }
+}
+
+void CNovatelOEMV::CompleteNmeaGroups() {
+  CompleteNmeaGroup(m_gsvInProgress, m_gsvComplete);
+}
+
+void CNovatelOEMV::TakePortstats(const COemvPortstats& portstats) {
+  m_dataLinkQuality = OemvDataLinkQuality(m_portstats, portstats, m_dataPort);
+  m_portstats = portstats;
+}
+
+const COemvPsrdop& CNovatelOEMV::DopRecord() const {
+  constexpr int kFloat = 4;
+  constexpr int kFixed = 5;
+  const int kind = SolutionKindOf(m_bestpos.m_positionType);
+  return kind == kFloat || kind == kFixed ? m_rtkdop : m_psrdop;
+}
+
+OemvSatelliteFilter CNovatelOEMV::SatelliteFilter() const {
+  return {m_glonassTracking, m_sbasTracking, m_bestpos.m_positionType == oemv_position::kSbas};
 }
 
 void CNovatelOEMV::AppendPassThrough(QByteArrayView bytes) {
@@ -678,30 +745,79 @@ rtkReceiverError CNovatelOEMV::RequestStreamedLogs(std::chrono::milliseconds pau
   return Error::Ok;
 }
 
-std::optional<CRtkParameter> CNovatelOEMV::MakeParameter(RtkParameters key) {
+std::optional<CRtkPosition> CNovatelOEMV::BestPosition() const {
   constexpr double kRadiansPerDegree = std::numbers::pi / 180;
-  /// Closer to the earth's centre than this, a position is no position.
-  constexpr double kLeastRadius = 6'000'000;
+  const COemvBestpos& best = m_bestpos;
+  if (!IsSet(best.m_latitude) || !IsSet(best.m_longitude)) return OemvPosition(kUnset, kUnset, kUnset);
+  return OemvPosition(best.m_latitude * kRadiansPerDegree, best.m_longitude * kRadiansPerDegree, best.m_height);
+}
+
+double CNovatelOEMV::HorizontalPrecision() const {
+  const COemvBestpos& best = m_bestpos;
+  if (!IsSet(best.m_latitudeSigma) || !IsSet(best.m_longitudeSigma)) return kUnset;
+  return std::hypot(best.m_latitudeSigma, best.m_longitudeSigma);
+}
+
+std::optional<CRtkParameter> CNovatelOEMV::MakeParameter(RtkParameters key) {
   using namespace oemv_position;
+  constexpr std::int64_t kMostFreeBytes = 4294967295;
+  constexpr std::uint32_t kMillisecondsPerSecond = 1000;
   const COemvBestpos& best = m_bestpos;
   switch (key) {
+    case RtkParameters::GpsTime:
+      return CGpsTime(m_logWeek, m_logMilliseconds / kMillisecondsPerSecond);
     case RtkParameters::TimeStamp:
       return static_cast<std::uint32_t>(best.m_received.time_since_epoch().count());
     case RtkParameters::Position: {
-      CRtkPosition position;
-      if (!IsSet(best.m_latitude) || !IsSet(best.m_longitude) || !IsSet(best.m_height)) return position;
-      position.SetLatLngHt({best.m_latitude * kRadiansPerDegree, best.m_longitude * kRadiansPerDegree, best.m_height});
-      const Vector3& xyz = position.GetXYZ();
-      if (std::hypot(xyz.x, xyz.y, xyz.z) < kLeastRadius) return std::nullopt;
-      return position;
+      std::optional<CRtkPosition> position = BestPosition();
+      if (!position) return std::nullopt;
+      return *position;
     }
+    case RtkParameters::Hdop:
+      return DopRecord().m_hdop;
+    case RtkParameters::Vdop:
+      return DopRecord().m_vdop;
+    case RtkParameters::Pdop:
+      return DopRecord().m_pdop;
+    case RtkParameters::SatellitesTracked:
+      return std::max(0, OemvSatellitesInView(m_gsvComplete, SatelliteFilter()));
+    case RtkParameters::Satellites:
+      return OemvSatelliteList(m_gsvComplete, DopRecord(), SatelliteFilter());
+    case RtkParameters::BaseName:
+      return m_siteName;
+    case RtkParameters::Baseline: {
+      const double hdop = DopRecord().m_hdop;
+      const double ratio =
+          IsSet(HorizontalPrecision()) && IsSet(hdop) && hdop != 0 ? HorizontalPrecision() / hdop : kUnset;
+      std::optional<CBaseLineRecord> baseline = OemvBaseline(BestPosition(), m_refstation, ratio);
+      if (!baseline) return std::nullopt;
+      return *baseline;
+    }
+    case RtkParameters::FreeMemory: {
+      if (!IsPdcLoggingConfigured()) return std::int64_t{0};
+      const QStorageInfo disk(QFileInfo(m_pdcFile.GetFileName()).absolutePath());
+      return std::min<std::int64_t>(disk.bytesAvailable(), kMostFreeBytes);
+    }
+    case RtkParameters::LinkQuality:
+      return static_cast<int>(m_dataLinkQuality * 100);
+    case RtkParameters::ReceivingCorrections:
+      return m_dataLinkQuality > 0;
+    case RtkParameters::Logging:
+      return IsPdcLoggingConfigured();
+    case RtkParameters::EpochCountValid:
+      return m_loggingActive.load();
+    case RtkParameters::LoggingInterval:
+      return static_cast<double>(m_loggingInterval);
+    case RtkParameters::LoggedEpochs:
+      return m_loggingActive && m_loggingInterval > 0 && IsPdcLoggingConfigured() ? m_epochCounter.load() : 0;
+    case RtkParameters::LoggingFile:
+      return m_loggingActive ? m_siteName : QString();
     case RtkParameters::DriverValue:
       return 0;
     case RtkParameters::SolutionType:
       return SolutionKindOf(best.m_positionType);
     case RtkParameters::HorizontalPrecision:
-      if (!IsSet(best.m_latitudeSigma) || !IsSet(best.m_longitudeSigma)) return kUnset;
-      return std::hypot(best.m_latitudeSigma, best.m_longitudeSigma);
+      return HorizontalPrecision();
     case RtkParameters::VerticalPrecision:
       return best.m_heightSigma;
     case RtkParameters::SatellitesUsed:
@@ -733,6 +849,7 @@ std::optional<CRtkParameter> CNovatelOEMV::MakeParameter(RtkParameters key) {
 
 rtkReceiverError CNovatelOEMV::GetParameter(RtkParameters key, CRtkParameterContainer& value) {
   const std::lock_guard lock(m_dataLock);
+  CompleteNmeaGroups();
   std::optional<CRtkParameter> parameter = MakeParameter(key);
   const bool found = parameter.has_value();
   value.SetParam(std::move(parameter));
@@ -741,6 +858,7 @@ rtkReceiverError CNovatelOEMV::GetParameter(RtkParameters key, CRtkParameterCont
 
 rtkReceiverError CNovatelOEMV::GetParameters(const CRtkParameterList& keys, CRtkParameterBlock& block) {
   const std::lock_guard lock(m_dataLock);
+  CompleteNmeaGroups();
   block.InitData();
   for (const RtkParameters key : keys)
     if (std::optional<CRtkParameter> parameter = MakeParameter(key)) block.AddParameter(key, std::move(*parameter));
@@ -773,6 +891,15 @@ rtkReceiverError CNovatelOEMV::StartCommunication() {
     const std::lock_guard lock(m_dataLock);
     m_bestpos = {};
     m_refstation = {};
+    m_psrdop = {};
+    m_rtkdop = {};
+    m_portstats = {};
+    m_dataLinkQuality = 0;
+    m_gga = {};
+    m_gsvInProgress = {};
+    m_gsvComplete = {};
+    m_logWeek = 0;
+    m_logMilliseconds = 0;
   }
   m_roverConfigured = false;
   m_baseKind = BaseKind::None;

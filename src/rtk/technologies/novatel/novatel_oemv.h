@@ -10,7 +10,9 @@
 
 #include "framework/containers/circular_buffer.h"
 #include "rtk/records/gps_time.h"
+#include "rtk/technologies/novatel/nmea_records.h"
 #include "rtk/technologies/novatel/oemv_link.h"
+#include "rtk/technologies/novatel/oemv_parameters.h"
 #include "rtk/technologies/novatel/oemv_protocol.h"
 #include "rtk/technologies/novatel/oemv_records.h"
 #include "rtk/technologies/novatel/pdc_file.h"
@@ -287,6 +289,7 @@ class CNovatelOEMV : public CRtkTechnology {
   virtual void DispatchMessage(const OemvFrame& frame);
   void HandleBinaryMessage(const OemvFrame& frame);
   void HandleAsciiMessage(const OemvFrame& frame);
+  void HandleNmeaSentence(const OemvFrame& frame);
 
  private:
   static constexpr int kModemConnectionKind = 3;
@@ -306,9 +309,18 @@ class CNovatelOEMV : public CRtkTechnology {
   void AppendPassThrough(QByteArrayView bytes);
   void TakeBestpos(bool read);
   void TakeRefstation(bool read);
+  /// Under the data lock, as the two below.
+  void TakePortstats(const COemvPortstats& portstats);
+  /// The GSV group in progress becomes the complete one once its sentences have stopped.
+  void CompleteNmeaGroups();
+  [[nodiscard]] const COemvPsrdop& DopRecord() const;
+  [[nodiscard]] OemvSatelliteFilter SatelliteFilter() const;
   /// Under the data lock.
   [[nodiscard]] int SolutionKindOf(int positionType) const;
   [[nodiscard]] std::optional<CRtkParameter> MakeParameter(RtkParameters key);
+  /// Under the data lock: the BESTPOS position, and its horizontal precision.
+  [[nodiscard]] std::optional<CRtkPosition> BestPosition() const;
+  [[nodiscard]] double HorizontalPrecision() const;
 
   /// One of the post-processing logs that the board streams.
   struct PdcLog {
@@ -348,6 +360,17 @@ class CNovatelOEMV : public CRtkTechnology {
   mutable std::mutex m_dataLock;
   COemvBestpos m_bestpos;
   COemvRefstation m_refstation;
+  COemvPsrdop m_psrdop;
+  COemvPsrdop m_rtkdop;
+  COemvPortstats m_portstats;
+  /// 0 to 1, from the last two port statistics.
+  double m_dataLinkQuality = 0;
+  CNmeaGGA m_gga;
+  CNmeaGSV m_gsvInProgress;
+  CNmeaGSV m_gsvComplete;
+  /// The GPS time in the header of the last log.
+  std::uint16_t m_logWeek = 0;
+  std::uint32_t m_logMilliseconds = 0;
   framework::CCircularBuffer m_passThrough;
   std::map<QString, COemvPortInterface> m_portInterfaces;
   std::atomic<bool> m_passThroughActive = false;

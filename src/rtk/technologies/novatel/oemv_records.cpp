@@ -1,5 +1,9 @@
 #include "rtk/technologies/novatel/oemv_records.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include <QtEndian>
 
 #include "rtk/technologies/novatel/oemv_protocol.h"
@@ -13,6 +17,11 @@ constexpr qsizetype kBestposBodyLength = 68;
 constexpr qsizetype kRefstationFields = 7;
 constexpr qsizetype kRefstationBodyLength = 41;
 constexpr int kHexBase = 16;
+constexpr qsizetype kPsrdopFields = 7;
+constexpr qsizetype kPsrdopFixedLength = 28;
+constexpr qsizetype kPortstatsFieldsPerPort = 10;
+constexpr qsizetype kPortstatsBytesPerPort = 40;
+constexpr qsizetype kCountLength = 4;
 
 const COemvEnumList& PositionTypes() {
   static const COemvEnumList types = [] {
@@ -79,6 +88,7 @@ class BodyReader {
     m_at += sizeof(T);
     return value;
   }
+  [[nodiscard]] qsizetype Left() const { return m_body.size() - m_at; }
   QString Text(qsizetype length) {
     QByteArrayView text = m_body.sliced(m_at, length);
     m_at += length;
@@ -90,6 +100,12 @@ class BodyReader {
   QByteArrayView m_body;
   qsizetype m_at = 0;
 };
+
+/// A port's counters in the order of the log.
+std::array<std::uint32_t*, 9> Counters(COemvPortstats_Port& port) {
+  return {&port.m_received, &port.m_transmitted,  &port.m_acceptedReceived, &port.m_dropped, &port.m_interrupts,
+          &port.m_breaks,   &port.m_parityErrors, &port.m_framingErrors,    &port.m_overruns};
+}
 
 double Number(const QString& field) {
   bool ok = false;
@@ -176,6 +192,85 @@ bool COemvRefstation::ReadBinary(QByteArrayView body) {
   m_stationType = static_cast<int>(reader.Next<std::uint32_t>());
   m_stationId = reader.Text(5);
   return true;
+}
+
+bool COemvPsrdop::ReadAscii(const QStringList& fields) {
+  *this = {};
+  if (fields.size() < kPsrdopFields) return false;
+  m_received = platform::Clock::now();
+  m_gdop = Number(fields[0]);
+  m_pdop = Number(fields[1]);
+  m_hdop = Number(fields[2]);
+  m_htdop = Number(fields[3]);
+  m_tdop = Number(fields[4]);
+  m_elevationCutoff = Number(fields[5]);
+  m_satelliteCount = fields[6].toInt();
+  for (qsizetype i = 0; i < m_satelliteCount && kPsrdopFields + i < fields.size(); ++i)
+    m_satellites.push_back(fields[kPsrdopFields + i].toUInt());
+  ComputeVdop();
+  return true;
+}
+
+bool COemvPsrdop::ReadBinary(QByteArrayView body) {
+  *this = {};
+  if (body.size() < kPsrdopFixedLength) return false;
+  m_received = platform::Clock::now();
+  BodyReader reader(body);
+  for (double* value : {&m_gdop, &m_pdop, &m_hdop, &m_htdop, &m_tdop, &m_elevationCutoff})
+    *value = reader.Next<float>();
+  m_satelliteCount = static_cast<int>(reader.Next<std::uint32_t>());
+  for (int i = 0; i < m_satelliteCount && reader.Left() >= kCountLength; ++i)
+    m_satellites.push_back(reader.Next<std::uint32_t>());
+  ComputeVdop();
+  return true;
+}
+
+void COemvPsrdop::ComputeVdop() {
+  if (IsSet(m_pdop) && IsSet(m_hdop)) m_vdop = std::sqrt(std::max(0.0, m_pdop * m_pdop - m_hdop * m_hdop));
+}
+
+bool COemvPsrdop::Uses(int satellite) const {
+  return satellite >= 0 && std::ranges::find(m_satellites, static_cast<std::uint32_t>(satellite)) != m_satellites.end();
+}
+
+bool COemvPortstats::ReadAscii(const QStringList& fields) {
+  *this = {};
+  if (fields.isEmpty()) return false;
+  m_received = platform::Clock::now();
+  m_portCount = fields[0].toInt();
+  for (qsizetype at = 1; at + kPortstatsFieldsPerPort <= fields.size() && std::ssize(m_ports) < m_portCount;
+       at += kPortstatsFieldsPerPort) {
+    COemvPortstats_Port port;
+    port.m_port = OemvPorts().FindValue(fields[at]);
+    qsizetype field = at + 1;
+    for (std::uint32_t* counter : Counters(port)) *counter = fields[field++].toUInt();
+    m_ports[port.m_port] = port;
+  }
+  return true;
+}
+
+bool COemvPortstats::ReadBinary(QByteArrayView body) {
+  *this = {};
+  if (body.size() < kCountLength) return false;
+  m_received = platform::Clock::now();
+  BodyReader reader(body);
+  m_portCount = static_cast<int>(reader.Next<std::uint32_t>());
+  for (int i = 0; i < m_portCount && reader.Left() >= kPortstatsBytesPerPort; ++i) {
+    COemvPortstats_Port port;
+    port.m_port = static_cast<int>(reader.Next<std::uint32_t>());
+    for (std::uint32_t* counter : Counters(port)) *counter = reader.Next<std::uint32_t>();
+    m_ports[port.m_port] = port;
+  }
+  return true;
+}
+
+double OemvDataLinkQuality(const COemvPortstats& before, const COemvPortstats& after, int port) {
+  const auto old = before.m_ports.find(port);
+  const auto now = after.m_ports.find(port);
+  if (old == before.m_ports.end() || now == after.m_ports.end()) return 0;
+  const double received = static_cast<double>(now->second.m_received - old->second.m_received);
+  const double parityErrors = static_cast<double>(now->second.m_parityErrors - old->second.m_parityErrors);
+  return received == 0 ? 0 : (received - parityErrors) / received;
 }
 
 std::map<QString, COemvPortInterface> ParseOemvComconfig(const QStringList& fields) {

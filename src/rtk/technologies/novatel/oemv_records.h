@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -76,6 +77,61 @@ struct COemvRefstation {
   bool ReadBinary(QByteArrayView body);
   [[nodiscard]] bool IsValid() const { return (m_status & 1U) == 0; }
 };
+
+/// The dilutions of precision of a solution and the satellites it used (PSRDOP for the pseudorange solution, RTKDOP
+/// for the RTK solution). VDOP is worked out from PDOP and HDOP.
+struct COemvPsrdop {
+  static constexpr std::uint16_t kPsrdopId = 174;
+  static constexpr std::uint16_t kRtkdopId = 952;
+
+  platform::Clock::time_point m_received;
+  double m_gdop = kUnset;
+  double m_pdop = kUnset;
+  double m_hdop = kUnset;
+  double m_htdop = kUnset;
+  double m_tdop = kUnset;
+  double m_elevationCutoff = kUnset;
+  int m_satelliteCount = 0;
+  std::vector<std::uint32_t> m_satellites;
+  double m_vdop = kUnset;
+
+  bool ReadAscii(const QStringList& fields);
+  bool ReadBinary(QByteArrayView body);
+  [[nodiscard]] bool Uses(int satellite) const;
+
+ private:
+  void ComputeVdop();
+};
+
+/// The counters of one of the board's ports, in the order the log gives them.
+struct COemvPortstats_Port {
+  int m_port = -1;
+  std::uint32_t m_received = 0;
+  std::uint32_t m_transmitted = 0;
+  std::uint32_t m_acceptedReceived = 0;
+  std::uint32_t m_dropped = 0;
+  std::uint32_t m_interrupts = 0;
+  std::uint32_t m_breaks = 0;
+  std::uint32_t m_parityErrors = 0;
+  std::uint32_t m_framingErrors = 0;
+  std::uint32_t m_overruns = 0;
+};
+
+/// The traffic of the board's ports (PORTSTATS), by port code.
+struct COemvPortstats {
+  static constexpr std::uint16_t kId = 72;
+
+  platform::Clock::time_point m_received;
+  int m_portCount = -1;
+  std::map<int, COemvPortstats_Port> m_ports;
+
+  bool ReadAscii(const QStringList& fields);
+  bool ReadBinary(QByteArrayView body);
+};
+
+/// The share of characters that a port received without a parity error between two port statistics, 0 to 1; 0 when
+/// either lacks the port or nothing came.
+[[nodiscard]] double OemvDataLinkQuality(const COemvPortstats& before, const COemvPortstats& after, int port);
 
 /// How one of the board's ports talks (COMCONFIG): the words of its interface modes and its responses switch.
 struct COemvPortInterface {
