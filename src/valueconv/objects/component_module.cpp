@@ -7,6 +7,7 @@
 #include "platform/files/paths.h"
 #include "platform/system/components.h"
 #include "platform/system/registry.h"
+#include "valueconv/objects/converter_edit_control.h"
 #include "valueconv/objects/converters.h"
 #include "valueconv/objects/time_converters.h"
 
@@ -27,6 +28,7 @@ void Publish(const QString& programId, bool available) {
 }
 
 constexpr auto kBoth = ThreadingModel::Both;
+constexpr auto kApartment = ThreadingModel::Apartment;
 
 constexpr std::array kClasses{
     ComponentClass{u"RealConverter", u"{8E8975D9-F6C3-11d2-8811-00104B1571AA}", u"Morwick.Core.Converter.Real",
@@ -60,6 +62,28 @@ constexpr std::array kClasses{
                    u"SpeedConverter Class", kBoth, 0, &Publish<ISpeedConverter, SpeedConverter>},
     ComponentClass{u"DurationConverter", u"{8E8975C4-F6C3-11d2-8811-00104B1571AA}", u"Morwick.Core.Converter.Duration",
                    u"DurationConverter Class", kBoth, 0, &Publish<IDurationConverter, DurationConverter>},
+    ComponentClass{u"AngleEdit", u"{CEAD7381-D62C-4CB5-BEB9-3DD00FF5227E}", u"Morwick.Converter.AngleEdit",
+                   u"Angle Edit Control", kApartment, 124, &Publish<IAngleEdit, AngleEdit>},
+    ComponentClass{u"AreaEdit", u"{CEAD7382-D62C-4CB5-BEB9-3DD00FF5227E}", u"Morwick.Converter.AreaEdit",
+                   u"Area Edit Control", kApartment, 129, &Publish<IAreaEdit, AreaEdit>},
+    ComponentClass{u"AzimuthEdit", u"{CEAD7383-D62C-4CB5-BEB9-3DD00FF5227E}", u"Morwick.Converter.AzimuthEdit",
+                   u"Azimuth Edit Control", kApartment, 127, &Publish<IAzimuthEdit, AzimuthEdit>},
+    ComponentClass{u"DateTimeEdit", u"{CEAD7384-D62C-4CB5-BEB9-3DD00FF5227E}", u"Morwick.Converter.DateTimeEdit",
+                   u"DateTime Edit Control", kApartment, 148, &Publish<IDateTimeEdit, DateTimeEdit>},
+    ComponentClass{u"DurationEdit", u"{CEAD7385-D62C-4CB5-BEB9-3DD00FF5227E}", u"Morwick.Converter.DurationEdit",
+                   u"Duration Edit Control", kApartment, 140, &Publish<IDurationEdit, DurationEdit>},
+    ComponentClass{u"LatitudeEdit", u"{CEAD7380-D62C-4CB5-BEB9-3DD00FF5227E}", u"Morwick.Converter.LatitudeEdit",
+                   u"Latitude Edit Control", kApartment, 122, &Publish<ILatitudeEdit, LatitudeEdit>},
+    ComponentClass{u"LengthEdit", u"{CEAD7389-D62C-4CB5-BEB9-3DD00FF5227E}", u"Morwick.Converter.LengthEdit",
+                   u"Length Edit Control", kApartment, 138, &Publish<ILengthEdit, LengthEdit>},
+    ComponentClass{u"LongitudeEdit", u"{68094AC9-15AF-4904-B472-422BF207122F}", u"Morwick.Converter.LongitudeEdit",
+                   u"Longitude Edit Control", kApartment, 123, &Publish<ILongitudeEdit, LongitudeEdit>},
+    ComponentClass{u"RealEdit", u"{CEAD738A-D62C-4CB5-BEB9-3DD00FF5227E}", u"Morwick.Converter.RealEdit",
+                   u"Real Edit Control", kApartment, 142, &Publish<IRealEdit, RealEdit>},
+    ComponentClass{u"SpeedEdit", u"{CEAD738B-D62C-4CB5-BEB9-3DD00FF5227E}", u"Morwick.Converter.SpeedEdit",
+                   u"Speed Edit Control", kApartment, 144, &Publish<ISpeedEdit, SpeedEdit>},
+    ComponentClass{u"StationingEdit", u"{CEAD738C-D62C-4CB5-BEB9-3DD00FF5227E}", u"Morwick.Converter.StationingEdit",
+                   u"Stationing Edit Control", kApartment, 146, &Publish<IStationingEdit, StationingEdit>},
 };
 
 /// The path of the library, which the class key names as its server.
