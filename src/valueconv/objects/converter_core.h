@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <new>
 #include <type_traits>
 
 #include "valueconv/integer_engine.h"
@@ -33,15 +34,20 @@ class ConverterCore : public Facets... {
     return get(std::as_const(m_engine));
   }
 
-  /// Runs `change` on the engine under the lock; a change that gives no result succeeds.
+  /// Runs `change` on the engine under the lock; a change that gives no result succeeds. Running out of memory is
+  /// answered, never thrown to the caller.
   template <typename Change>
   Result Apply(Change&& change) {
     const std::lock_guard lock(m_lock);
-    if constexpr (std::is_void_v<decltype(change(m_engine))>) {
-      change(m_engine);
-      return Result::Ok;
-    } else {
-      return change(m_engine);
+    try {
+      if constexpr (std::is_void_v<decltype(change(m_engine))>) {
+        change(m_engine);
+        return Result::Ok;
+      } else {
+        return change(m_engine);
+      }
+    } catch (const std::bad_alloc&) {
+      return Result::OutOfMemory;
     }
   }
 
@@ -50,7 +56,11 @@ class ConverterCore : public Facets... {
   template <typename Standalone, typename Interface>
   Result CloneInto(std::shared_ptr<Interface>& clone) const {
     const std::lock_guard lock(m_lock);
-    clone = std::make_shared<Standalone>(m_engine);
+    try {
+      clone = std::make_shared<Standalone>(m_engine);
+    } catch (const std::bad_alloc&) {
+      return Result::OutOfMemory;
+    }
     return Result::Ok;
   }
 

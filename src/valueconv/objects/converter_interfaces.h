@@ -87,47 +87,35 @@ class IAngleConverterBase : public IDoubleConverter,
                             public IUnitSettings<rxfAngleUnits>,
                             public IAngleSymbols {};
 
-/// Angles in radians, in degrees optionally as quadrant bearings.
-class IAngleConverter : public ITextValue<double>,
-                        public ISignTexts,
-                        public IDecimalSettings,
-                        public IGroupingSettings,
-                        public IUnitSettings<rxfAngleUnits>,
-                        public IUnitConversion<rxfAngleUnits>,
-                        public IAngleSymbols,
-                        public IQuadrantBearings {
+/// What the own interfaces of the four angle classes share: angles in radians.
+class IAngleClassMembers : public ITextValue<double>,
+                           public ISignTexts,
+                           public IDecimalSettings,
+                           public IGroupingSettings,
+                           public IUnitSettings<rxfAngleUnits>,
+                           public IUnitConversion<rxfAngleUnits>,
+                           public IAngleSymbols {
  public:
   virtual Result LoadRegionalSettings(Lcid locale = kUserDefaultLocale) = 0;
+};
+
+/// Angles in radians, in degrees optionally as quadrant bearings.
+class IAngleConverter : public IAngleClassMembers, public IQuadrantBearings {
+ public:
   virtual Result Clone(std::shared_ptr<IAngleConverter>& clone) const = 0;
 };
 
 /// Azimuths in radians, from 0 to 2π, optionally counted from south.
-class IAzimuthConverter : public ITextValue<double>,
-                          public ISignTexts,
-                          public IDecimalSettings,
-                          public IGroupingSettings,
-                          public IUnitSettings<rxfAngleUnits>,
-                          public IUnitConversion<rxfAngleUnits>,
-                          public IAngleSymbols,
-                          public IQuadrantBearings {
+class IAzimuthConverter : public IAngleClassMembers, public IQuadrantBearings {
  public:
-  virtual Result LoadRegionalSettings(Lcid locale = kUserDefaultLocale) = 0;
   [[nodiscard]] virtual VariantBool IsSouthAzimuth() const = 0;
   virtual Result SetIsSouthAzimuth(VariantBool south) = 0;
   virtual Result Clone(std::shared_ptr<IAzimuthConverter>& clone) const = 0;
 };
 
 /// Latitudes in radians, north positive, written with a hemisphere symbol.
-class ILatitudeConverter : public ITextValue<double>,
-                           public ISignTexts,
-                           public IDecimalSettings,
-                           public IGroupingSettings,
-                           public IUnitSettings<rxfAngleUnits>,
-                           public IUnitConversion<rxfAngleUnits>,
-                           public IAngleSymbols,
-                           public IHemispherePlacement {
+class ILatitudeConverter : public IAngleClassMembers, public IHemispherePlacement {
  public:
-  virtual Result LoadRegionalSettings(Lcid locale = kUserDefaultLocale) = 0;
   /// A latitude read without a hemisphere symbol is south.
   [[nodiscard]] virtual VariantBool IsSouthLatitude() const = 0;
   virtual Result SetIsSouthLatitude(VariantBool south) = 0;
@@ -139,16 +127,8 @@ class ILatitudeConverter : public ITextValue<double>,
 };
 
 /// Longitudes in radians, east positive, written with a hemisphere symbol.
-class ILongitudeConverter : public ITextValue<double>,
-                            public ISignTexts,
-                            public IDecimalSettings,
-                            public IGroupingSettings,
-                            public IUnitSettings<rxfAngleUnits>,
-                            public IUnitConversion<rxfAngleUnits>,
-                            public IAngleSymbols,
-                            public IHemispherePlacement {
+class ILongitudeConverter : public IAngleClassMembers, public IHemispherePlacement {
  public:
-  virtual Result LoadRegionalSettings(Lcid locale = kUserDefaultLocale) = 0;
   /// A longitude read without a hemisphere symbol is west.
   [[nodiscard]] virtual VariantBool IsWestLongitude() const = 0;
   virtual Result SetIsWestLongitude(VariantBool west) = 0;

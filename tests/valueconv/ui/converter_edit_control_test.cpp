@@ -176,15 +176,20 @@ TEST_F(EditControlTest, ChangesWhileTheWindowExistsShowWhenItIsMadeAgain) {
 
   ASSERT_EQ(control.SetCaption("30"), Result::Ok);
   ASSERT_EQ(control.SetBorderVisible(kFalse), Result::Ok);
+  ASSERT_EQ(control.SetEnabled(kFalse), Result::Ok);
+  ASSERT_EQ(control.SetFont(std::make_shared<QFont>("Inter", 17)), Result::Ok);
   EXPECT_EQ(editBox->text(), "1250");
   EXPECT_EQ(control.Caption(), "30");
   EXPECT_TRUE(editBox->hasFrame());
+  EXPECT_TRUE(editBox->isEnabled());
 
   control.Deactivate();
   editBox = Activate(control);
   ASSERT_NE(editBox, nullptr);
   EXPECT_EQ(editBox->text(), "30");
   EXPECT_FALSE(editBox->hasFrame());
+  EXPECT_FALSE(editBox->isEnabled());
+  EXPECT_EQ(editBox->font().pointSize(), 17);
 }
 
 TEST_F(EditControlTest, NoWindowIsMadeWhenTheRegionalSettingsCannotBeLoaded) {
