@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <numbers>
 
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -12,7 +13,10 @@
 #include "framework/text/resource_strings.h"
 #include "platform/system/clock.h"
 #include "platform/system/computer_clock.h"
+#include "rtk/records/correction_data_block.h"
+#include "rtk/records/input_data.h"
 #include "rtk/records/receiver_info.h"
+#include "rtk/technologies/novatel/meridia35_1_0.h"
 #include "support/fake_device.h"
 #include "support/surveyor.h"
 
@@ -162,9 +166,10 @@ class MeridiaLine {
 };
 
 /// A Meridia 35 whose files go to a folder of the test's own, with its command link open to the test.
-class TestMeridia35 : public CMeridia35 {
+template <class Technology>
+class TestMeridia : public Technology {
  public:
-  explicit TestMeridia35(QString folder) : m_folder(std::move(folder)) {}
+  explicit TestMeridia(QString folder) : m_folder(std::move(folder)) {}
   using CNovatelOEMV::Link;
 
  protected:
@@ -174,9 +179,10 @@ class TestMeridia35 : public CMeridia35 {
   QString m_folder;
 };
 
-class Meridia35Test : public testing::Test {
+template <class Technology>
+class MeridiaTest : public testing::Test {
  protected:
-  Meridia35Test() {
+  MeridiaTest() {
     platform::Clock::SetSpeed(20);
     m_line.SetDevice("\"SN1235678\",1.2.0,A,B,C, D");
     m_line.SetStatus("12.0,7.0,0,0,1,2,0,0,3,4,0");
@@ -194,7 +200,7 @@ class Meridia35Test : public testing::Test {
     m_board.SetComProvider(&m_port);
     EXPECT_EQ(m_board.StartCommunication(), Error::Ok);
   }
-  ~Meridia35Test() override {
+  ~MeridiaTest() override {
     std::ignore = m_board.StopCommunication();
     platform::Clock::SetSpeed(1);
   }
@@ -203,8 +209,10 @@ class Meridia35Test : public testing::Test {
   ::test::FakeDevice m_device{kPort};
   MeridiaLine m_line{m_device};
   framework::CComProvider m_port;
-  TestMeridia35 m_board{m_folder.path()};
+  TestMeridia<Technology> m_board{m_folder.path()};
 };
+
+using Meridia35Test = MeridiaTest<CMeridia35>;
 
 TEST_F(Meridia35Test, BinaryCommandsReachTheBoardWithEveryDollarByteDoubled) {
   // The UNLOG command's own id and the id of the log it ends, 36 both, are "$" bytes.
@@ -396,6 +404,160 @@ TEST(CompanionLinesTest, FieldsAreReadWithTheirQuotesAndTheLastLosesItsLeadingBl
   EXPECT_TRUE(status.m_flag4);
   EXPECT_EQ(status.m_count4, 9);
   EXPECT_TRUE(status.m_flag5);
+}
+
+using Meridia35Version10Test = MeridiaTest<CMeridia35_1_0>;
+
+QByteArray Nmea(const QByteArray& body) {
+  std::uint8_t sum = 0;
+  for (const char character : body) sum ^= static_cast<std::uint8_t>(character);
+  return "$" + body + "*" + QByteArray::number(sum, 16).toUpper().rightJustified(2, '0') + "\r\n";
+}
+
+template <typename Value>
+std::optional<Value> Parameter(CRtkTechnology& board, RtkParameters key) {
+  CRtkParameterContainer container;
+  if (board.GetParameter(key, container) != Error::Ok || !container.Get<Value>()) return std::nullopt;
+  return *container.Get<Value>();
+}
+
+TEST_F(Meridia35Version10Test, TheDeviceAloneIdentifiesTheReceiverAndTheStreamIsAskedForInText) {
+  m_line.SetDevice("\"SN1235678\",1.0.5,A,B,C,D");
+  QString name;
+  TechnologyModel model = TechnologyModel::None;
+  int capabilities = 0;
+  ASSERT_EQ(m_board.Identify(name, model, capabilities), Error::Ok);
+  EXPECT_EQ(model, TechnologyModel::Meridia35Version10);
+  EXPECT_EQ(capabilities, 11);
+  EXPECT_EQ(m_line.Lines(), std::vector<QByteArray>{"$GET_DEVICE"}) << "no status is asked for";
+
+  m_line.Clear();
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_board.GetReceiverInfo(info), Error::Ok);
+  const std::vector<QByteArray> expected{"$GET_DEVICE",
+                                         "UNLOGALL COM1 TRUE",
+                                         "$STATUS,ON,10",
+                                         "NMEATALKER AUTO",
+                                         "LOG COM1 GPGGARTK ONTIME 0.20 0.00",
+                                         "LOG COM1 PORTSTATSA ONTIME 1.00 0.00",
+                                         "LOG COM1 REFSTATIONA ONNEW 0.00 0.00",
+                                         "LOG COM1 GPGSV ONTIME 4.00 0.00",
+                                         "LOG COM1 BESTPOSA ONTIME 1.00 0.00",
+                                         "LOG COM1 PSRDOPA ONTIME 4.00 2.00",
+                                         "LOG COM1 RTKDOPA ONTIME 4.00 2.00",
+                                         "LOG COM1 VERSIONA ONCE 0.00"};
+  EXPECT_EQ(m_line.Lines(), expected);
+  EXPECT_TRUE(m_line.BinaryWrites().empty());
+  EXPECT_EQ(info.m_capabilities, 11);
+  ASSERT_NE(info.GetOption(1), nullptr);
+  EXPECT_EQ(info.GetOption(0)->m_value, LoadResourceString(TextId{1538}));
+  EXPECT_EQ(info.GetOption(1)->m_value, u"9.9") << "the first component, whatever its type";
+
+  m_line.Reply("LOG COM1 VERSIONA ONCE 0.00",
+               "<OK\r\n" + AsciiLog("VERSIONA,COM1,0,55.0,FINESTEERING,1500,1.000,0,0,0;"));
+  ASSERT_EQ(m_board.GetReceiverInfo(info), Error::Ok) << "a log that cannot be read";
+  EXPECT_EQ(info.GetOption(1), nullptr);
+  EXPECT_EQ(info.GetOption(0)->m_name, u"Bluetooth NRTK:");
+}
+
+TEST_F(Meridia35Version10Test, SetupsSkipWhatTheBoardLacks) {
+  CRtkInputData input;
+  input.m_basePosition = {0.5, 0.25, 10.0};
+  input.m_stationIndex = -1;
+  ASSERT_EQ(m_board.SetupBase(CorrectionFormat::Qtr, input), Error::Ok);
+  const std::vector<QByteArray> lines = m_line.Lines();
+  EXPECT_EQ(std::ranges::count_if(lines, [](const QByteArray& line) { return line.startsWith("SBASCONTROL"); }), 0);
+  EXPECT_NE(std::ranges::find(lines, "DGPSTXID QTR 29"), lines.end());
+
+  struct Case {
+    CorrectionFormat format;
+    int networkMode;
+    Error result;
+    std::size_t lines;
+  };
+  for (const auto [format, networkMode, result, count] : {Case{CorrectionFormat::Rtcm31, 0, Error::NotSupported, 3},
+                                                          Case{CorrectionFormat::Rtcm31, 3, Error::NotSupported, 3}}) {
+    m_line.Clear();
+    input.m_networkMode = RoverNetworkMode{networkMode};
+    if (networkMode == 0) {
+      EXPECT_EQ(m_board.SetupBase(format, input), result) << "RTCM 3.1 has no base sequence";
+    } else {
+      EXPECT_EQ(m_board.SetupRover(format, input), result) << "network mode 3 has no board mode";
+    }
+    EXPECT_EQ(m_line.Lines().size(), count);
+  }
+  m_line.Clear();
+  input.m_networkMode = RoverNetworkMode::Vrs;
+  ASSERT_EQ(m_board.SetupRover(CorrectionFormat::Rtcm31, input), Error::Ok);
+  EXPECT_EQ(m_line.Lines(), (std::vector<QByteArray>{
+                                "UNDULATION USER 0.000000", "FIX NONE 0.000000", "RTKDYNAMICS AUTO", "RTKNETWORK VRS",
+                                "RTKTIMEOUT 10", "INTERFACEMODE COM2 RTCMV3 GENERIC OFF", "RTKSOURCE RTCMV3 \"ANY\""}));
+
+  m_line.Clear();
+  CCorrectionDataBlock block;
+  block.m_count = 10;
+  EXPECT_EQ(m_board.SendCorrectionData(block), Error::NotSupported);
+  EXPECT_EQ(m_board.SetSvTracking(35), Error::NotSupported);
+  EXPECT_EQ(m_board.SetSvTracking(3), Error::Ok);
+  int baud = 9600;
+  int parity = 0;
+  EXPECT_EQ(m_board.SetPortBaudRate(1, baud, parity), Error::Ok);
+  EXPECT_TRUE(m_line.Lines().empty());
+  EXPECT_TRUE(m_line.BinaryWrites().empty());
+  ASSERT_EQ(m_board.SetElevationCutoff(10), Error::Ok);
+  EXPECT_EQ(m_line.Lines()[1], "GLOECUTOFF 10.000000") << "GLONASS is always tracked";
+}
+
+TEST_F(Meridia35Version10Test, ThePositionAndSolutionComeFromGga) {
+  struct Case {
+    const char* quality;
+    int kind;
+  };
+  for (const auto [quality, kind] : {Case{"4", 5}, Case{"5", 4}, Case{"9", 2}, Case{"6", 0}, Case{"0", 1}}) {
+    m_device.Send(
+        Nmea(QByteArray("GPGGA,123519,4807.038,N,01131.000,W,") + quality + ",08,0.9,545.4,M,46.9,M,1.5,0012"));
+    EXPECT_TRUE(Surveyor::WaitUntil([&] { return Parameter<int>(m_board, RtkParameters::SolutionType) == kind; }))
+        << quality;
+  }
+  const std::optional<CRtkPosition> position = Parameter<CRtkPosition>(m_board, RtkParameters::Position);
+  ASSERT_TRUE(position);
+  EXPECT_NEAR(position->GetLatLngHt().latitude, (48 + 7.038 / 60) * std::numbers::pi / 180, 1e-12);
+  EXPECT_NEAR(position->GetLatLngHt().longitude, -(11 + 31.0 / 60) * std::numbers::pi / 180, 1e-12);
+  EXPECT_EQ(Parameter<double>(m_board, RtkParameters::CorrectionAge), 1.5);
+  EXPECT_FALSE(platform::IsSet(Parameter<CRtkPosition>(m_board, RtkParameters::BasePosition)->GetXYZ().x))
+      << "no reference station yet";
+  EXPECT_FALSE(Parameter<CBaseLineRecord>(m_board, RtkParameters::Baseline));
+
+  CRtkInputData input;
+  input.m_networkMode = RoverNetworkMode::Vrs;
+  ASSERT_EQ(m_board.SetupRover(CorrectionFormat::Rtcm30, input), Error::Ok);
+  m_device.Send(Nmea("GPGGA,123520,4807.038,N,01131.000,W,4,08,0.9,545.4,M,46.9,M,1.5,0012"));
+  EXPECT_TRUE(Surveyor::WaitUntil([&] { return Parameter<int>(m_board, RtkParameters::SolutionType) == 9; }))
+      << "a fixed network solution";
+
+  m_device.Send(Nmea("GPGGA,123521,0000.000,N,00000.000,E,1,08,0.9,-1000000.0,M,0.0,M,,"));
+  EXPECT_TRUE(Surveyor::WaitUntil([&] { return Parameter<int>(m_board, RtkParameters::SolutionType) == 2; }));
+  EXPECT_FALSE(Parameter<CRtkPosition>(m_board, RtkParameters::Position)) << "inside the earth";
+}
+
+TEST_F(Meridia35Version10Test, EveryCommandIsTriedSixTimesAQuarterSecondApart) {
+  m_line.Reply("SAVECONFIG", "<ERROR:Invalid message\r\n");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(m_board.SaveConfiguration(), Error::CommandRefused);
+  const auto took = platform::Clock::duration(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count() * 20);
+  EXPECT_EQ(m_line.Lines().size(), 6U);
+  EXPECT_GE(took, 5 * 250ms);
+  EXPECT_LT(took, 5 * 500ms);
+
+  m_line.Clear();
+  std::ignore = m_board.StopCommunication();
+  EXPECT_EQ(m_line.Lines(),
+            (std::vector<QByteArray>{"UNLOGALL COM1 TRUE", "$STATUS,OFF", "LOG COM1 GPGGALONG ONTIME 1.00 0.00"}))
+      << "sent although nothing arrives";
+  m_line.Clear();
+  std::ignore = m_board.StopCommunication();
+  EXPECT_TRUE(m_line.Lines().empty()) << "the reader has stopped";
 }
 
 }  // namespace

@@ -82,7 +82,9 @@ OemvFramer CompanionFramer() {
 
 }  // namespace
 
-CMeridia35::CMeridia35() : CNovatelOEMV(CompanionFramer()) {
+CMeridia35::CMeridia35() : CMeridia35(CompanionFramer()) {}
+
+CMeridia35::CMeridia35(OemvFramer framer) : CNovatelOEMV(std::move(framer)) {
   Link().DoubleInBinaryCommands(kDollar);
 }
 
@@ -206,10 +208,7 @@ rtkReceiverError CMeridia35::GetReceiverInfo(CRtkReceiverInfo& info) {
   const QString previousSerial = GetCompanionDevice().m_serialNumber;
   CKv318GetDevice device;
   if (const Error error = QueryDevice(device); error != Error::Ok) return error;
-  {
-    const std::lock_guard lock(m_companionLock);
-    m_device = device;
-  }
+  RememberCompanionDevice(device);
   if (IsPositionStale()) {
     unsigned systems = 0;
     if (const Error error = GetSvTracking(systems); error != Error::Ok) return error;
@@ -341,6 +340,11 @@ rtkReceiverError CMeridia35::GetAntennaTypeAndHeight(const CAntenna& antenna, fl
 CKv318GetDevice CMeridia35::GetCompanionDevice() const {
   const std::lock_guard lock(m_companionLock);
   return m_device;
+}
+
+void CMeridia35::RememberCompanionDevice(const CKv318GetDevice& device) {
+  const std::lock_guard lock(m_companionLock);
+  m_device = device;
 }
 
 rtkReceiverError CMeridia35::GetDeviceStatus(CKv318Status& status, bool refresh) {

@@ -96,8 +96,12 @@ class CMeridia35 : public CNovatelOEMV {
   rtkReceiverError DetectNrtkModule();
   [[nodiscard]] bool HasNrtkModule() const { return m_nrtkModule; }
   [[nodiscard]] CKv318GetDevice GetCompanionDevice() const;
+  void RememberCompanionDevice(const CKv318GetDevice& device);
 
  protected:
+  /// A Meridia 35 whose line is framed with other patterns.
+  explicit CMeridia35(OemvFramer framer);
+
   void DispatchMessage(const OemvFrame& frame) override;
   /// Leaves the board sending GGA on COM1 once a second.
   void EndStreamOnDisconnect() override;

@@ -14,6 +14,7 @@
 #include "rtk/library/receiver_library.h"
 #include "rtk/library/receiver_messages.h"
 #include "rtk/technologies/novatel/meridia35.h"
+#include "rtk/technologies/novatel/meridia35_1_0.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
 
 namespace rtk {
@@ -100,7 +101,7 @@ QString RoverCorrectionType(CorrectionFormat format) {
   return {};
 }
 
-std::optional<int> BoardNetworkMode(RoverNetworkMode mode) {
+std::optional<int> OemvNetworkMode(RoverNetworkMode mode) {
   switch (static_cast<int>(mode)) {
     case 0:
     case 2:
@@ -267,6 +268,10 @@ rtkReceiverError CNovatelOEMV::SendInterfaceMode(const QString& receive, const Q
   return Send(u"INTERFACEMODE %1 %2 %3 %4"_qs.arg(DataPortWord(), receive, transmit, responses ? u"ON" : u"OFF"));
 }
 
+std::optional<int> CNovatelOEMV::RtkNetworkModeFor(RoverNetworkMode mode) const {
+  return OemvNetworkMode(mode);
+}
+
 rtkReceiverError CNovatelOEMV::SendRtkNetwork(int mode) {
   QByteArray body(8, '\0');
   qToLittleEndian(static_cast<std::uint32_t>(mode), body.data());
@@ -286,14 +291,16 @@ rtkReceiverError CNovatelOEMV::ResetToRover() {
                                  u"INTERFACEMODE COM3 NOVATEL NOVATEL ON"_qs}) {
     if (const Error error = Send(command); error != Error::Ok) return error;
   }
-  return SendSbasControl();
+  return SetsSbasAndQualityLevel() ? SendSbasControl() : Error::Ok;
 }
 
 rtkReceiverError CNovatelOEMV::SetupBase(CorrectionFormat format, CRtkInputData& input) {
   constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
   m_roverConfigured = false;
   if (const Error error = Send(u"UNDULATION USER %1"_qs.arg(Decimals(0))); error != Error::Ok) return error;
-  if (const Error error = SendSbasControl(); error != Error::Ok) return error;
+  if (SetsSbasAndQualityLevel()) {
+    if (const Error error = SendSbasControl(); error != Error::Ok) return error;
+  }
   const LatLngHt& mark = input.m_basePosition;
   const QByteArray fix = OemvFixPositionCommand(mark.latitude * kDegreesPerRadian, mark.longitude * kDegreesPerRadian,
                                                 mark.height + input.m_baseAntenna.ReducedHeight());
@@ -319,15 +326,18 @@ rtkReceiverError CNovatelOEMV::SetupBase(CorrectionFormat format, CRtkInputData&
 }
 
 rtkReceiverError CNovatelOEMV::SetupRover(CorrectionFormat format, CRtkInputData& input) {
-  for (const QString& command : {u"UNDULATION USER %1"_qs.arg(Decimals(0)),
-                                 QString::fromLatin1(OemvSbasControlCommand(m_sbasTracking)).trimmed(),
-                                 QString::fromLatin1(OemvRtkQualityLevelCommand(m_rtkQualityLevel)).trimmed(),
-                                 QString::fromLatin1(OemvFixNoneCommand()).trimmed()}) {
+  QStringList commands{u"UNDULATION USER %1"_qs.arg(Decimals(0))};
+  if (SetsSbasAndQualityLevel()) {
+    commands << QString::fromLatin1(OemvSbasControlCommand(m_sbasTracking)).trimmed()
+             << QString::fromLatin1(OemvRtkQualityLevelCommand(m_rtkQualityLevel)).trimmed();
+  }
+  commands << QString::fromLatin1(OemvFixNoneCommand()).trimmed();
+  for (const QString& command : commands) {
     if (const Error error = Send(command); error != Error::Ok) return error;
   }
   m_baseKind = BaseKind::None;
   if (const Error error = Send(u"RTKDYNAMICS AUTO"_qs); error != Error::Ok) return error;
-  const std::optional<int> network = BoardNetworkMode(input.m_networkMode);
+  const std::optional<int> network = RtkNetworkModeFor(input.m_networkMode);
   if (!network) return Error::NotSupported;
   if (const Error error = SendRtkNetwork(*network); error != Error::Ok) return error;
   if (const Error error = Send(u"RTKTIMEOUT 10"_qs); error != Error::Ok) return error;
@@ -546,7 +556,7 @@ void CNovatelOEMV::HandleNmeaSentence(const OemvFrame& frame) {
   const QStringView kind = QStringView(frame.name).mid(2);
   const std::lock_guard lock(m_dataLock);
   if (kind == u"GGA") {
-    std::ignore = m_gga.Read(frame.bytes);
+    if (m_gga.Read(frame.bytes) && ReportsSolutionOnGga()) NotifySolutionState(CurrentSolutionKind());
   } else if (kind == u"GSV") {
     // A sentence after a pause belongs to the next epoch's group.
     CompleteNmeaGroups();
@@ -566,7 +576,7 @@ void CNovatelOEMV::TakePortstats(const COemvPortstats& portstats) {
 const COemvPsrdop& CNovatelOEMV::DopRecord() const {
   constexpr int kFloat = 4;
   constexpr int kFixed = 5;
-  const int kind = SolutionKindOf(m_bestpos.m_positionType);
+  const int kind = CurrentSolutionKind();
   return kind == kFloat || kind == kFixed ? m_rtkdop : m_psrdop;
 }
 
@@ -656,7 +666,7 @@ void CNovatelOEMV::ReadRawData(framework::CCircularBuffer& buffer) {
 }
 
 void CNovatelOEMV::TakeBestpos(bool read) {
-  if (read) NotifySolutionState(SolutionKindOf(m_bestpos.m_positionType));
+  if (read && !ReportsSolutionOnGga()) NotifySolutionState(CurrentSolutionKind());
 }
 
 void CNovatelOEMV::TakeRefstation(bool read) {
@@ -697,7 +707,7 @@ int CNovatelOEMV::SolutionKindOf(int positionType) const {
 
 int CNovatelOEMV::GetSolutionKind() const {
   const std::lock_guard lock(m_dataLock);
-  return SolutionKindOf(m_bestpos.m_positionType);
+  return CurrentSolutionKind();
 }
 
 bool CNovatelOEMV::IsPositionStale() const {
@@ -722,23 +732,17 @@ rtkReceiverError CNovatelOEMV::StartStreamingLogs() {
   return RequestStreamedLogs(0ms);
 }
 
+std::vector<CNovatelOEMV::StreamedLog> CNovatelOEMV::StreamedLogs() const {
+  // The reference station is logged as it changes; everything else at its period.
+  return {{u"GPGGARTK", u"ONTIME", u"0.20", u"0.00"},   {u"PORTSTATSA", u"ONTIME", u"1.00", u"0.00"},
+          {u"REFSTATIONA", u"ONNEW", u"0.00", u"0.00"}, {u"GPGSV", u"ONTIME", u"2.00", u"1.00"},
+          {u"PSRDOPA", u"ONTIME", u"2.00", u"0.00"},    {u"RTKDOPA", u"ONTIME", u"2.00", u"0.00"},
+          {u"BESTPOSB", u"ONTIME", u"0.20", u"0.00"}};
+}
+
 rtkReceiverError CNovatelOEMV::RequestStreamedLogs(std::chrono::milliseconds pause) {
-  struct StreamedLog {
-    QStringView name;
-    QStringView period;
-    QStringView offset;
-  };
-  constexpr std::array<StreamedLog, 7> kStream{{{u"GPGGARTK", u"0.20", u"0.00"},
-                                                {u"PORTSTATSA", u"1.00", u"0.00"},
-                                                {u"REFSTATIONA", u"0.00", u"0.00"},
-                                                {u"GPGSV", u"2.00", u"1.00"},
-                                                {u"PSRDOPA", u"2.00", u"0.00"},
-                                                {u"RTKDOPA", u"2.00", u"0.00"},
-                                                {u"BESTPOSB", u"0.20", u"0.00"}}};
-  for (const StreamedLog& log : kStream) {
-    // The reference station is logged as it changes; everything else at its period.
-    const QStringView trigger = log.name == u"REFSTATIONA" ? u"ONNEW" : u"ONTIME";
-    const QString command = u"LOG COM1 %1 %2 %3 %4"_qs.arg(log.name, trigger, log.period, log.offset);
+  for (const StreamedLog& log : StreamedLogs()) {
+    const QString command = u"LOG COM1 %1 %2 %3 %4"_qs.arg(log.name, log.trigger, log.period, log.offset);
     if (const Error error = Send(command); error != Error::Ok) return error;
     if (pause > 0ms) platform::Clock::Sleep(pause);
   }
@@ -815,7 +819,7 @@ std::optional<CRtkParameter> CNovatelOEMV::MakeParameter(RtkParameters key) {
     case RtkParameters::DriverValue:
       return 0;
     case RtkParameters::SolutionType:
-      return SolutionKindOf(best.m_positionType);
+      return CurrentSolutionKind();
     case RtkParameters::HorizontalPrecision:
       return HorizontalPrecision();
     case RtkParameters::VerticalPrecision:
@@ -933,7 +937,7 @@ rtkReceiverError CNovatelOEMV::StopCommunication() {
     std::ignore = StopLogging();
     std::ignore = framework::MessageBoxById(kLoggingEndedByDisconnect);
   }
-  if (m_link.IsRunning() && m_link.IsPortOpen() && IsReceivingData()) EndStreamOnDisconnect();
+  if (m_link.IsRunning() && m_link.IsPortOpen() && EndsStreamOnDisconnect()) EndStreamOnDisconnect();
   m_link.Stop();
   return Error::Ok;
 }
@@ -1009,6 +1013,7 @@ rtkReceiverError CNovatelOEMV::GetPrnRange(rtkSvSystem system, int& first, int& 
 void JoinNovatelModels() {
   JoinTechnology(TechnologyModel::NovatelOemv, [] { return std::make_unique<CNovatelOEMV>(); });
   JoinTechnology(TechnologyModel::Meridia35, [] { return std::make_unique<CMeridia35>(); });
+  JoinTechnology(TechnologyModel::Meridia35Version10, [] { return std::make_unique<CMeridia35_1_0>(); });
 }
 
 }  // namespace rtk

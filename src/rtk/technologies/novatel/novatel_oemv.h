@@ -280,10 +280,44 @@ class CNovatelOEMV : public CRtkTechnology {
   rtkReceiverError RequestVersion(std::vector<COemvVersion_Component>& components);
   /// The LOG commands of the stream on COM1, each followed by the pause.
   rtkReceiverError RequestStreamedLogs(std::chrono::milliseconds pause);
+  [[nodiscard]] QString DataPortWord() const { return OemvPorts().FindText(m_dataPort); }
+  /// Reads how the board's ports are set up.
+  rtkReceiverError RefreshComConfig();
+  rtkReceiverError SendInterfaceMode(const QString& receive, const QString& transmit, bool responses);
+  /// The solution type of a BESTPOS position type, by the RTK network mode.
+  [[nodiscard]] int SolutionKindOf(int positionType) const;
   /// Sets whether corrections are forwarded; returns what it was.
   bool ExchangeRoverConfigured(bool configured) { return m_roverConfigured.exchange(configured); }
   /// What the disconnect sends when the board still streams.
   virtual void EndStreamOnDisconnect() { std::ignore = StopStreamingLogs(); }
+  /// Whether the disconnect ends the stream: only while the board sends.
+  [[nodiscard]] virtual bool EndsStreamOnDisconnect() const { return IsReceivingData(); }
+
+  /// One log of the stream on COM1: its name and when the board sends it.
+  struct StreamedLog {
+    QStringView name;
+    QStringView trigger;
+    QStringView period;
+    QStringView offset;
+  };
+  [[nodiscard]] virtual std::vector<StreamedLog> StreamedLogs() const;
+  /// Whether the setups also set the board's SBAS use and RTK quality level.
+  [[nodiscard]] virtual bool SetsSbasAndQualityLevel() const { return true; }
+  /// The board's RTK network mode for a rover's network mode; none for a mode the board lacks.
+  [[nodiscard]] virtual std::optional<int> RtkNetworkModeFor(RoverNetworkMode mode) const;
+  /// Sends the RTK network mode and, once the board takes it, keeps it.
+  virtual rtkReceiverError SendRtkNetwork(int mode);
+  void SetRtkNetworkMode(int mode) { m_rtkNetworkMode = mode; }
+
+  // Under the data lock.
+  /// The receiver interface's solution type now.
+  [[nodiscard]] virtual int CurrentSolutionKind() const { return SolutionKindOf(m_bestpos.m_positionType); }
+  /// Whether the solution type is reported with every GGA rather than with every BESTPOS.
+  [[nodiscard]] virtual bool ReportsSolutionOnGga() const { return false; }
+  [[nodiscard]] virtual OemvSatelliteFilter SatelliteFilter() const;
+  [[nodiscard]] virtual std::optional<CRtkParameter> MakeParameter(RtkParameters key);
+  [[nodiscard]] const COemvPsrdop& DopRecord() const;
+  [[nodiscard]] double HorizontalPrecision() const;
 
   // Run on the link's reading thread.
   virtual void DispatchMessage(const OemvFrame& frame);
@@ -294,18 +328,15 @@ class CNovatelOEMV : public CRtkTechnology {
  private:
   static constexpr int kModemConnectionKind = 3;
 
-  rtkReceiverError SendInterfaceMode(const QString& receive, const QString& transmit, bool responses);
   rtkReceiverError SendSbasControl() {
     return Send(QString::fromLatin1(OemvSbasControlCommand(m_sbasTracking)).trimmed());
   }
-  rtkReceiverError SendRtkNetwork(int mode);
   rtkReceiverError ResetWith(const QString& command);
-  [[nodiscard]] QString DataPortWord() const { return OemvPorts().FindText(m_dataPort); }
+
   rtkReceiverError QueryCutoff(const QString& logName, double& degrees);
   /// The pass-through log of the data port, such as "PASSCOM2A".
   [[nodiscard]] QString PassLogName() const { return u"PASS%1A"_qs.arg(DataPortWord()); }
-  /// Reads how the board's ports are set up.
-  rtkReceiverError RefreshComConfig();
+
   void AppendPassThrough(QByteArrayView bytes);
   void TakeBestpos(bool read);
   void TakeRefstation(bool read);
@@ -313,14 +344,8 @@ class CNovatelOEMV : public CRtkTechnology {
   void TakePortstats(const COemvPortstats& portstats);
   /// The GSV group in progress becomes the complete one once its sentences have stopped.
   void CompleteNmeaGroups();
-  [[nodiscard]] const COemvPsrdop& DopRecord() const;
-  [[nodiscard]] OemvSatelliteFilter SatelliteFilter() const;
-  /// Under the data lock.
-  [[nodiscard]] int SolutionKindOf(int positionType) const;
-  [[nodiscard]] std::optional<CRtkParameter> MakeParameter(RtkParameters key);
-  /// Under the data lock: the BESTPOS position, and its horizontal precision.
+  /// Under the data lock: the BESTPOS position.
   [[nodiscard]] std::optional<CRtkPosition> BestPosition() const;
-  [[nodiscard]] double HorizontalPrecision() const;
 
   /// One of the post-processing logs that the board streams.
   struct PdcLog {
@@ -349,6 +374,15 @@ class CNovatelOEMV : public CRtkTechnology {
   [[nodiscard]] std::chrono::milliseconds Interval() const { return std::chrono::seconds(m_loggingInterval.load()); }
 
   OemvLink m_link;
+
+ protected:
+  mutable std::mutex m_dataLock;
+  COemvBestpos m_bestpos;
+  COemvRefstation m_refstation;
+  CNmeaGGA m_gga;
+  CNmeaGSV m_gsvComplete;
+
+ private:
   std::atomic<bool> m_roverConfigured = false;
   std::atomic<BaseKind> m_baseKind = BaseKind::None;
   std::atomic<int> m_rtkNetworkMode = 0;
@@ -357,17 +391,12 @@ class CNovatelOEMV : public CRtkTechnology {
   std::atomic<bool> m_glonassTracking = false;
   std::atomic<int> m_rtkQualityLevel = 0;
   LatLngHt m_basePosition;
-  mutable std::mutex m_dataLock;
-  COemvBestpos m_bestpos;
-  COemvRefstation m_refstation;
   COemvPsrdop m_psrdop;
   COemvPsrdop m_rtkdop;
   COemvPortstats m_portstats;
   /// 0 to 1, from the last two port statistics.
   double m_dataLinkQuality = 0;
-  CNmeaGGA m_gga;
   CNmeaGSV m_gsvInProgress;
-  CNmeaGSV m_gsvComplete;
   /// The GPS time in the header of the last log.
   std::uint16_t m_logWeek = 0;
   std::uint32_t m_logMilliseconds = 0;

@@ -354,7 +354,7 @@ rtkReceiverError OemvLink::SendAsciiCommand(QByteArrayView line, int retries, st
   const std::lock_guard lock(m_commandLock);
   rtkReceiverError result = rtkReceiverError::NoFreshData;
   for (int attempt = 0; attempt <= retries; ++attempt) {
-    if (attempt > 0) platform::Clock::Sleep(kAsciiRetryPause);
+    if (attempt > 0) platform::Clock::Sleep(m_retryPause);
     if (const rtkReceiverError error = Write(line); error != rtkReceiverError::Ok) return error;
     COemvResponse reply;
     result = AwaitReply(Awaited::AsciiReply, 0, reply, timeout);
@@ -371,7 +371,7 @@ rtkReceiverError OemvLink::SendAsciiLogRequest(QByteArrayView line, const QStrin
   const std::lock_guard lock(m_commandLock);
   rtkReceiverError result = rtkReceiverError::NoFreshData;
   for (int attempt = 0; attempt <= retries; ++attempt) {
-    if (attempt > 0) platform::Clock::Sleep(kAsciiRetryPause);
+    if (attempt > 0) platform::Clock::Sleep(m_retryPause);
     platform::Clock::Sleep(kPollPeriod);
     if (const rtkReceiverError error = Write(line); error != rtkReceiverError::Ok) return error;
     COemvResponse reply;

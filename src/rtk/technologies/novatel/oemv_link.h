@@ -122,6 +122,8 @@ class OemvLink {
   /// Every binary command goes out with this byte doubled, for a device on the line that would take the byte as
   /// the start of a command of its own. The message itself keeps its bytes, so each attempt writes the same.
   void DoubleInBinaryCommands(std::optional<std::uint8_t> byte) { m_doubledByte = byte; }
+  /// The pause between two attempts of a text command.
+  void SetRetryPause(std::chrono::milliseconds pause) { m_retryPause = pause; }
   /// Closes the port; the reader then waits for it to be opened again.
   void ClosePort();
 
@@ -157,6 +159,7 @@ class OemvLink {
   MessageHandler m_handler;
   framework::CComProvider* m_provider = nullptr;
   std::optional<std::uint8_t> m_doubledByte;
+  std::chrono::milliseconds m_retryPause = kAsciiRetryPause;
   std::jthread m_reader;
   std::recursive_mutex m_commandLock;
   std::mutex m_framerLock;
