@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <QString>
+#include <QStringList>
 
 #include "instruments/codes.h"
 #include "instruments/guarded.h"
@@ -46,6 +47,8 @@ struct LibrarySettings {
   QString m_marlinBluetoothPin;
   /// The Marlin radio bridge's PIN until the surveyor sets another.
   QString m_defaultBridgePin = QStringLiteral("7308");
+  /// Model-name prefixes of instruments that answer as Q-Series instruments but are not worked by its driver.
+  QStringList m_excludedQSeriesModels;
 };
 
 Guarded<LibrarySettings>& SharedLibrarySettings();

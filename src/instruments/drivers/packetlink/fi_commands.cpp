@@ -408,4 +408,24 @@ bool FICommands::qxGetTargetLostScanTime(int& milliseconds) {
   return true;
 }
 
+bool FICommands::qxGetServiceTime(int year, int month, int day, FIServiceTime& serviceTime) {
+  constexpr auto kFailure = "SERIOUS ERROR: Failed to get service time!";
+  FIMessage request(F_GET_SERVICE_TIME);
+  request.AppendU16(static_cast<std::uint16_t>(year));
+  request.AppendU8(static_cast<std::uint8_t>(month));
+  request.AppendU8(static_cast<std::uint8_t>(day));
+  if (!Send(request, kFailure)) return false;
+  FIServiceTime read;
+  read.year = request.ReadU16();
+  read.month = request.ReadU8();
+  read.day = request.ReadU8();
+  read.runTimeHoursLeft = static_cast<std::int32_t>(request.ReadU32());
+  if (request.IsOverrun()) {
+    WriteTrafficLog(kFailure);
+    return false;
+  }
+  serviceTime = read;
+  return true;
+}
+
 }  // namespace instruments

@@ -84,6 +84,8 @@ class FICommands {
   bool qxScanTrackerChannel();
   bool qxSetKnobMode(int mode, int first, int second);
   bool qxGetTargetLostScanTime(int& milliseconds);
+  /// Gives the instrument today's date and takes when it is next due for service.
+  bool qxGetServiceTime(int year, int month, int day, FIServiceTime& serviceTime);
 
   /// Set from the configuration reply when the instrument's maker text names the Morwick family.
   [[nodiscard]] bool IsMorwickModel() const { return m_morwickModel; }

@@ -65,6 +65,14 @@ struct FIConfiguration {
   std::array<std::uint32_t, kTrailingValueCount> trailing{};
 };
 
+/// When the instrument is next due for service, and the hours of running left until then (negative once overdue).
+struct FIServiceTime {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int runTimeHoursLeft = 0;
+};
+
 /// From the first result byte of a capability reply; the extension is read only for the Q-Series driver.
 /// False when the reply is shorter than its fields.
 bool ReadCapabilities(FIMessage& reply, FIDriver driver, FICapabilities& capabilities);

@@ -1,0 +1,133 @@
+#include "instruments/drivers/robotic/qseries.h"
+
+#include "framework/text/resource_strings.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/drivers/driver_settings.h"
+#include "instruments/logs.h"
+#include "platform/files/bytes.h"
+#include "platform/system/clock.h"
+
+namespace instruments {
+namespace {
+
+constexpr TextId kStandardModeName{1155};
+constexpr TextId kPreciseModeName{1345};
+constexpr TextId kTrackingModeName{1156};
+constexpr TextId kApplyingSettings{1281};
+
+/// The one model of the list, with its number.
+constexpr auto kModelName = "Q-Series";
+constexpr int kModelNumber = 0;
+
+/// Less than this is no distance at all.
+constexpr double kShortestDistance = 0.001;
+constexpr int kLastTargetType = 2;
+
+}  // namespace
+
+CMorwickQx::CMorwickQx(int brand, const QString& name) : CInstrument(brand, name, {kModelName}) {
+  SetType(InstType::TotalStation);
+  m_edmModes = {{LoadResourceString(kStandardModeName), false},
+                {LoadResourceString(kPreciseModeName), true},
+                {LoadResourceString(kTrackingModeName), true}};
+  SetConnectionState(QSeriesConnectionState::MQX_CON_UNKNOWN);
+  m_lock.m_lastShotTime = Clock::now().time_since_epoch().count();
+  SetLastError(InstError::PortNotOpen);
+}
+
+CMorwickQx::~CMorwickQx() {
+  (void)SafeShutdown();
+  StopThreads();
+}
+
+std::vector<ModelChoice> CMorwickQx::GetModelChoices() const {
+  return {{kModelName, kModelNumber}};
+}
+
+void CMorwickQx::LoadSettings() {
+  m_settings.Set(QSeriesSettings::Load(Section(), Settings()));
+}
+
+void CMorwickQx::StoreSettings(const QSeriesSettings& settings) {
+  m_settings.Set(settings);
+  settings.Save(Section());
+}
+
+void CMorwickQx::WriteProfile(ByteWriter& out) const {
+  WriteSettingsProfile(out, QSeriesSettings::kProfileVersion, Settings());
+}
+
+bool CMorwickQx::ReadProfile(ByteReader& in) {
+  // The block replaces the settings in memory only; they reach the instrument's section when next saved.
+  return ReadSettingsProfile(in, QSeriesSettings::kProfileVersion, Settings(),
+                             [this](const QSeriesSettings& settings) { m_settings.Set(settings); });
+}
+
+bool CMorwickQx::CheckOpenCom() {
+  // The packet-link server is the connection; there is no port to open here.
+  ResetCancelWait();
+  return true;
+}
+
+bool CMorwickQx::CancelWait() {
+  m_cancelEvent.set();
+  return CInstrument::CancelWait();
+}
+
+void CMorwickQx::ResetCancelWait() {
+  m_cancelEvent.reset();
+  ClearCancel();
+}
+
+bool CMorwickQx::SetEdmType(TargetTypes type) {
+  const int targetType = static_cast<int>(type);
+  if (targetType < 0 || targetType > kLastTargetType) return false;
+  if (Settings().m_edm.m_targetType == targetType) return true;
+
+  m_settings.Update([targetType](QSeriesSettings& settings) { settings.m_edm.m_targetType = targetType; });
+  if (!IsConnected()) return true;
+  return m_commands.qxStop() && ApplyInstrumentModes();
+}
+
+std::optional<TargetTypes> CMorwickQx::GetEdmType() {
+  const int targetType = Settings().m_edm.m_targetType;
+  if (targetType < 0 || targetType > kLastTargetType) return {};
+  return static_cast<TargetTypes>(targetType);
+}
+
+bool CMorwickQx::CheckOnDRData(const CShotData& shot) {
+  if (!shot.Wants(kShotDistances)) return true;
+  const int targetType = Settings().m_edm.m_targetType;
+  if (targetType != 1 && targetType != 2) return true;
+  const std::optional<ReflectorlessRange> range = GetDRMinMaxScanRange();
+  if (!range) return true;
+  const double distance = shot.m_slopeDistance;
+  return IsSet(distance) && distance >= kShortestDistance && distance >= range->m_minimum &&
+         distance <= range->m_maximum;
+}
+
+bool CMorwickQx::ApplyUserSettings(const QString& instrumentName) {
+  if (!IsConnected()) return false;
+  const CWaitDialog wait(kApplyingSettings);
+  if (!m_commands.qxStop()) return false;
+  if (instrumentName != InstrumentName()) {
+    if (!m_commands.qxSetInstrumentName(instrumentName)) return false;
+    m_instrumentName.Set(instrumentName);
+  }
+  if (!ApplyInstrumentModes()) return false;
+  Settings().Save(Section());
+  return true;
+}
+
+bool CMorwickQx::ApplyInstrumentModes() {
+  // TODO(robotic): the instrument mode, lights and target settings that the settings make.
+  return false;
+}
+
+bool CMorwickQx::Shoot(CShotData& /*shot*/) {
+  // TODO(robotic): shots come with the robotic measurement; until then the instrument cannot measure.
+  SetLastError(InstError::PortNotOpen);
+  return false;
+}
+
+}  // namespace instruments

@@ -1,0 +1,369 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+
+#include "instruments/drivers/packetlink/fi_commands.h"
+#include "instruments/drivers/packetlink/link_thread.h"
+#include "instruments/drivers/robotic/marlin.h"
+#include "instruments/drivers/robotic/marlin_data_record.h"
+#include "instruments/drivers/robotic/qseries_server.h"
+#include "instruments/drivers/robotic/qseries_settings.h"
+#include "instruments/instrument.h"
+
+namespace instruments {
+
+/// Where the Q-Series driver's connection stands. The numbers go into the trace log.
+enum class QSeriesConnectionState {
+  MQX_CON_UNKNOWN = 0,  ///< At the start, and after a reset or a shutdown.
+  MQX_CON_FAILED_TO_CONNECT = 1,
+  MQX_CON_WAITING = 2,  ///< Link layers of the link type are tried in turn.
+  MQX_CON_SUSPENDED = 3,
+  MQX_CON_USB_CONNECTING = 4,
+  MQX_CON_USB_CONNECTED = 5,
+  MQX_CON_SERIAL_CONNECTING = 6,
+  MQX_CON_SERIAL_CONNECTED = 7,
+  MQX_CON_RADIO_CONNECTING = 8,
+  MQX_CON_RADIO_RECONNECTING = 9,
+  MQX_CON_RADIO_CONNECTED = 10,
+  MQX_CON_RADIO_DISCONNECTED = 11,  ///< The radio node is lost for the time being.
+  MQX_CON_BLUETOOTH_CONNECTING = 12,
+  MQX_CON_BLUETOOTH_RECONNECTING = 13,
+  MQX_CON_BLUETOOTH_CONNECTED = 14,
+  MQX_CON_BLUETOOTH_DISCONNECTED = 15,
+  MQX_CON_INSTR_NOT_SUPPORTED = 16,  ///< The instrument answered, but this driver cannot work it.
+};
+
+[[nodiscard]] QString ConnectionStateName(QSeriesConnectionState state);
+
+/// The Q-Series robotic total stations, reached through the outside packet-link server (qseries_server.h). The driver
+/// enables the server's link layers until it reports the instrument's node, registers the program's function
+/// interface on it and then exchanges FI requests, responses and events with the instrument.
+///
+/// Requests go out one at a time from any thread and block it until their response. The server's notices and
+/// messages come on its own threads and only copy records, set events, change the connection state and start the
+/// node connection thread. The driver's own threads watch for a node, register on it and draw the face-two display.
+/// The settings are written by the user-interface thread and read by the others.
+class CMorwickQx : public CInstrument, public FIRequestExchange {
+ public:
+  using CollimationValues = CCvMarlin::CollimationValues;
+
+  CMorwickQx(int brand, const QString& name);
+  ~CMorwickQx() override;
+
+  [[nodiscard]] QString GetInstBrandName() const override { return "Morwick Q-Series"; }
+  [[nodiscard]] std::uint32_t GetCaps(InstCaps query) const override;
+  [[nodiscard]] std::vector<ModelChoice> GetModelChoices() const override;
+
+  // Settings.
+
+  void LoadSettings() override;
+  [[nodiscard]] QSeriesSettings Settings() const { return m_settings.Get(); }
+  /// Takes the settings and keeps them in the instrument's section.
+  void StoreSettings(const QSeriesSettings& settings);
+  bool SendSettingsToInstrument() override { return true; }
+  /// Sends the instrument's new name when it differs from the one it gave, then the instrument settings, and keeps
+  /// the settings. False when not connected or a request fails.
+  bool ApplyUserSettings(const QString& instrumentName);
+  bool SetEdmType(TargetTypes type) override;
+  std::optional<TargetTypes> GetEdmType() override;
+  bool CheckOnDRData(const CShotData& shot) override;
+
+  // The connection.
+
+  /// Creates the packet-link server and starts watching for the instrument; false when the server cannot be had or
+  /// a connection is already under way.
+  bool Initialize();
+  /// Starts the connection. The instrument stays in use without the server, and says that it is not connected.
+  bool ApplyConnectionSettings() override;
+  void OnDeactivate() override { (void)SafeShutdown(); }
+  /// Stops the threads and releases the server; always true.
+  bool SafeShutdown();
+  bool CheckOpenCom() override;
+  bool SmartConnect() override;
+  bool SmartDetect() override { return IsConnected(); }
+  QString GetConnectionStatus() override;
+  bool RadioWait() override { return WaitForRadio(); }
+  /// Waits out a temporary loss of the node; true when it came back.
+  bool WaitForRadio();
+  void OnPowerEventSuspend() override;
+  void OnPowerEventResume() override;
+  bool CancelWait() override;
+  void ResetCancelWait();
+  [[nodiscard]] bool IsWaitCancelled() const override { return m_cancelEvent.isSet(); }
+  void StopConnectionThread() override { (void)SafeShutdown(); }
+
+  [[nodiscard]] QSeriesConnectionState GetConnectionState() const { return m_ConnectionState; }
+  [[nodiscard]] bool IsConnected() const override;
+  [[nodiscard]] bool IsRadioConnected() const;
+  [[nodiscard]] bool IsTemporarilyDisconnected() const;
+  [[nodiscard]] bool IsReConnecting() const;
+  [[nodiscard]] bool IsConnecting() const;
+  [[nodiscard]] bool IsWaiting() const;
+  [[nodiscard]] bool IsInstrumentNotSupported() const;
+  [[nodiscard]] NodeDescriptor ActiveNode() const { return m_activeNode.Get(); }
+
+  // Requests through the server. Each answers whether the instrument accepted it; the reply is then in the message.
+
+  bool SendFIRequest(FIMessage& message) override { return SendFIRequest(message, kInstrumentFI); }
+  /// To the instrument's interface, or to its camera's with kCameraFI.
+  bool SendFIRequest(FIMessage& message, int fi);
+  bool SendFICommand(std::uint16_t function, int fi = kInstrumentFI);
+  bool SendFICommand8(std::uint16_t function, std::uint8_t value, int fi = kInstrumentFI);
+  bool SendFICommand16(std::uint16_t function, std::uint16_t value, int fi = kInstrumentFI);
+  bool SendFICommand32(std::uint16_t function, std::uint32_t value, int fi = kInstrumentFI);
+  [[nodiscard]] FICommands& Commands() { return m_commands; }
+  /// The request status of the long command that runs; TS_TIMEOUT after `timeout`, TS_FAIL when cancelled.
+  int WaitForLongCommandResult(std::optional<std::chrono::milliseconds> timeout, bool cancellable) override;
+  [[nodiscard]] bool IsLongCommandActive() const { return m_longCommandActive.isSet(); }
+  [[nodiscard]] bool IsLongCommandPending() const override { return IsLongCommandActive(); }
+
+  // What the server hands over, on its own threads.
+
+  void OnSNPNotification(int code, const QString& text);
+  void OnInternalComponentError(int code, const QString& text);
+  void OnFIData(QByteArrayView bytes, std::uint8_t sourceFI);
+
+  // The data record.
+
+  [[nodiscard]] MarlinDataRecord GetLatestDataRecord() const;
+  /// The next record to arrive, if one comes within the time and the wait is not cancelled.
+  [[nodiscard]] std::optional<MarlinDataRecord> WaitForNewData(std::optional<std::chrono::milliseconds> timeout);
+  [[nodiscard]] MarlinDataRecord GetLastMeasurementRecord() const;
+  /// The lock sound and target-lost notice of a lost target; also called while a shot waits.
+  void OnTargetLost(int lockState, int measurementMode);
+  void OnTargetLocked(int lockState);
+  void PromptRelock();
+  /// The time that a shot last started, for the target-lost notice.
+  void NoteShotStarted();
+
+  // What the instrument is.
+
+  [[nodiscard]] FIConfiguration GetConfiguration() const { return m_configuration.Get(); }
+  [[nodiscard]] FICapabilities CapabilityRecord() const { return m_capabilityRecord.Get(); }
+  /// The instrument's name as it last gave it.
+  [[nodiscard]] QString InstrumentName() const { return m_instrumentName.Get(); }
+  /// The next service, as the General page shows it.
+  [[nodiscard]] QString GetServiceText() const { return m_serviceText.Get(); }
+  [[nodiscard]] CollimationValues GetCollimationValues() const { return m_collimation.Get(); }
+  [[nodiscard]] CInstrumentPrecisions GetInstrumentPrecisionValues() const override;
+  double GetInstrumentsAirPressure() override;
+  double CalculatePpm(double celsius, double millibars) override;
+  QString GetLinkStatus() override;
+  QString GetBatteryStatus() override;
+  std::optional<QString> GetReflectorlessName() override;
+  bool CheckPowerOn() override { return IsConnected(); }
+  bool HandleInstrumentCriticalErrorForRemote() override;
+  /// Clears the face-two display when there are no lines; the display thread draws the others.
+  bool DisplayFace2TextMultiLines(int newLines) override;
+
+  // Target identity; used by the lock bookkeeping of the data events.
+
+  [[nodiscard]] bool HasTargetId() const;
+
+ protected:
+  bool Shoot(CShotData& shot) override;
+  void WriteProfile(ByteWriter& out) const override;
+  bool ReadProfile(ByteReader& in) override;
+
+  /// Writes the trace line of each change.
+  void SetConnectionState(QSeriesConnectionState state);
+  /// Makes the server; tests give one of their own.
+  [[nodiscard]] virtual std::shared_ptr<ISNPSlave> CreateServer();
+
+  // The binding to the server.
+
+  bool InitializeSNP();
+  bool CleanUpSNP();
+  bool ResetSNP();
+  void CloseLinkLayers();
+  bool RegisterFIOnNode();
+  bool UnregisterFIOnNode();
+  void OnNodeFound(const NodeDescriptor& node);
+  void OnNodeRemoved(const NodeDescriptor& node);
+  void OnNodeTemporarilyRemoved(const NodeDescriptor& node);
+  void OnNodeRestored(const NodeDescriptor& node);
+  void OnFIResponse(const FIMessage& message);
+  void OnFIEvent(const FIMessage& message);
+
+  // The connection.
+
+  bool StartWaitingForConnection();
+  void ResetConnection(QSeriesConnectionState state);
+  bool FinalInitialization(bool skipUnlock);
+
+  // The data events.
+
+  void DecodeDataEvent(const FIMessage& message);
+  [[nodiscard]] bool IsDataRecordChanged(const MarlinDataRecord& record) const;
+  void ProcessDataRecord(MarlinDataRecord record);
+
+  /// The default screen with the program's shot values, or the program's own lines.
+  void DrawFace2Display(bool newDistance, int measuringWord);
+
+ private:
+  class CSNPCallback;
+  class CMqxSNPCallback;
+  class CFICallback;
+  class CMqxNonCameraFICallback;
+
+  [[nodiscard]] int GetInstrumentState() const override { return m_instrumentState; }
+  [[nodiscard]] int GetRecordRequestStatus() const override;
+  [[nodiscard]] const FICapabilities& GetCapabilities() const override { return m_capabilities; }
+  [[nodiscard]] double GetCircleAdjustment() const override { return Settings().m_link.m_circleAdjustment; }
+
+  /// Sends the instrument mode that the settings make, with the lights and target settings.
+  bool ApplyInstrumentModes();
+  void QueryServiceTime();
+  void TakeCapabilities(const FICapabilities& capabilities);
+
+  /// The server, or nothing; every call takes it afresh.
+  [[nodiscard]] std::shared_ptr<ISNPSlave> Server() const { return m_SNPSlavePtr.Get(); }
+  [[nodiscard]] bool EnableLayer(int layer, const char* enabling, const char* failure);
+  void DisableLayer(int layer, std::atomic<bool>& flag, const char* text);
+  [[nodiscard]] bool AnyLayerEnabled() const;
+  void OnFIRequestTimeout(const FIMessage& message);
+  [[nodiscard]] bool ConnectionLost() const { return m_connectionLostEvent.isSet(); }
+  void StartNodeConnectionThread();
+  void WaitForConnectionThread(std::stop_token stop);
+  /// One pass over the four link layers; false when the watching is to end.
+  void WatchPass(const std::stop_token& stop);
+  void ConnectToNodeThread();
+  [[nodiscard]] bool ConnectToNode();
+  void UpdateDisplay2Thread(std::stop_token stop);
+  void StopThreads();
+
+  void OnButtonEvent(FIMessage& event);
+  void OnLongErrorEvent(FIMessage& event);
+  void OnTraceStringEvent(const FIMessage& event);
+  void OnTiltOffsetEvent(const FIMessage& event);
+  void OnCorrectionEvent(FIMessage& event);
+  void OnInstrumentErrorEvent();
+  void SetStatus(const QString& text, std::optional<LockState> lock = std::nullopt);
+  void ShowLevel(const MarlinDataRecord& record);
+  void ShowStateAndLock(const MarlinDataRecord& record);
+  void ShowLockField(const MarlinDataRecord& record);
+  void ShowPower(const MarlinDataRecord& record, const MarlinDataRecord& previous);
+  void HandOverShot(const MarlinDataRecord& record);
+  [[nodiscard]] QString LockStatusText(int lockState, bool measuring, bool tracking, bool locked) const;
+  [[nodiscard]] bool ShowsTargetId() const;
+  /// With the bookkeeping mutex held.
+  void MarkLockedSound();
+
+  bool DrawBitmap(int x, int y, int width, int height, const QByteArray& packed);
+  int DrawDisplayText(const QString& text, int x, int y);
+  void DrawTextLines(const std::vector<CFace2Text>& lines);
+
+  Guarded<QSeriesSettings> m_settings;
+  std::vector<CEdmMode> m_edmModes;
+  FICommands m_commands{FIDriver::QSeries, *this};
+
+  // The binding.
+  Guarded<std::shared_ptr<ISNPSlave>> m_SNPSlavePtr;
+  std::shared_ptr<CMqxSNPCallback> m_notificationSink;
+  std::shared_ptr<CMqxNonCameraFICallback> m_dataSink;
+  std::mutex m_sinkLock;
+  Guarded<NodeDescriptor> m_activeNode;
+  std::atomic<bool> m_usbEnabled = false;
+  std::atomic<bool> m_radioEnabled = false;
+  std::atomic<bool> m_serialEnabled = false;
+  std::atomic<bool> m_bluetoothEnabled = false;
+  ManualEvent m_FIRegisteredEvent;
+  ManualEvent m_FIAlreadyRegisteredEvent;
+  ManualEvent m_localFIInitializedEvent;
+  ManualEvent m_cameraFIInitializedEvent;
+  ManualEvent m_driverFIInitializedEvent;
+  ManualEvent m_instrumentFIInitializedEvent;
+  ManualEvent m_FIUnregisteredEvent;
+
+  // The request in flight.
+  std::mutex m_requestLock;
+  std::mutex m_pendingLock;
+  FIMessage* m_pendingRequest = nullptr;
+  ManualEvent m_responseEvent;
+
+  // The connection.
+  std::atomic<QSeriesConnectionState> m_ConnectionState = QSeriesConnectionState::MQX_CON_UNKNOWN;
+  std::atomic<bool> m_shutdown = false;
+  std::mutex m_suspendLock;
+  std::mutex m_threadLock;
+  std::jthread m_waitingThread;
+  std::thread m_nodeThread;
+  std::atomic<bool> m_nodeThreadRunning = false;
+  std::jthread m_displayThread;
+  ManualEvent m_startWatchingEvent;
+  ManualEvent m_stopWatchingEvent;
+  ManualEvent m_stopDisplayEvent;
+  ManualEvent m_resetRequestEvent;
+  ManualEvent m_connectionLostEvent;
+  ManualEvent m_cancelEvent;
+  Guarded<QString> m_notSupportedText;
+
+  // What the instrument is.
+  FICapabilities m_capabilities;
+  Guarded<FICapabilities> m_capabilityRecord;
+  Guarded<FIConfiguration> m_configuration;
+  Guarded<QString> m_instrumentName;
+  Guarded<QString> m_serviceText;
+  mutable std::atomic<bool> m_serviceWarning = false;
+
+  // The data record and the events that come with it.
+  mutable std::mutex m_dataLock;
+  MarlinDataRecord m_currentRecord;
+  MarlinDataRecord m_measurementRecord;
+  bool m_hasRecord = false;
+  std::atomic<int> m_instrumentState = IMSTATE_STANDBY;
+  ManualEvent m_newDataEvent;
+  ManualEvent m_measurementCompleteEvent;
+  ManualEvent m_longCommandActive;
+  ManualEvent m_longCommandResult;
+  ManualEvent m_CollimationEvent;
+  ManualEvent m_FinishCollimationEvent;
+  ManualEvent m_instrumentBalancedEvent;
+  ManualEvent m_tiltOffsetEvent;
+  ManualEvent m_trackerChannelEvent;
+  ManualEvent m_instrumentErrorEvent;
+  Guarded<CollimationValues> m_collimation;
+  std::atomic<int> m_balancedResult = 0;
+  std::atomic<int> m_trackerChannel = 0;
+  std::atomic<int> m_batteryWarningLevel = 0;
+  std::atomic<int> m_compensatorState = -1;
+  std::atomic<bool> m_trackingExpected = false;
+  std::atomic<double> m_movementReferenceDistance = kUnset;
+  std::atomic<double> m_lastSearchDistance = kUnset;
+  std::atomic<long long> m_lastOverTiltSound = 0;
+  std::optional<long long> m_lastOverTiltMessage;
+
+  // Target identity and prism, as the search operations set them.
+  std::atomic<int> m_targetId = 0;
+  std::atomic<bool> m_splitVision = false;
+  std::atomic<int> m_prismType = 1;
+
+  /// The lock phases and the times of the lock sounds, in ticks of the library's clock; 0 is none.
+  struct LockBookkeeping {
+    int m_phase = 0;  ///< 0 none, 1 lost, 2 locked.
+    int m_previousPhase = 0;
+    long long m_lostTime = 0;
+    long long m_acquiredTime = 0;
+    long long m_lockedSoundTime = 0;
+    long long m_lostSoundTime = 1;
+    long long m_instrumentStateTime = 1;
+    long long m_noticeTime = 0;
+    long long m_lastShotTime = 0;
+    bool m_suppressNextLockedSound = false;
+    bool m_lostSoundGiven = false;
+    bool m_noteLockOnLockedNotice = false;
+    bool m_noteLockOnSearch = false;
+    bool m_noticeGiven = false;
+  };
+  std::mutex m_lockBookkeepingMutex;
+  LockBookkeeping m_lock;
+  std::atomic<long long> m_lastDistanceTick = 0;
+};
+
+}  // namespace instruments
