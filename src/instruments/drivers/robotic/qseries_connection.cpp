@@ -114,10 +114,6 @@ std::optional<QSeriesConnectionState> ConnectedStateAfter(QSeriesConnectionState
   }
 }
 
-std::chrono::milliseconds RealWait(std::chrono::milliseconds wait) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(wait));
-}
-
 /// The families of the maker's construction instruments, which answer as Q-Series instruments but are not worked.
 bool IsExcludedModel(const QString& model) {
   const QStringList prefixes = GetLibrarySettings().m_excludedQSeriesModels;
@@ -311,9 +307,9 @@ void CMorwickQx::WaitForConnectionThread(std::stop_token stop) {
   if (m_shutdown) return;
   WriteTrafficLog("WaitForConnectionThread starting.");
   while (!stop.stop_requested()) {
-    const auto woken =
-        WaitForFirstEvent({&m_stopWatchingEvent, &m_resetRequestEvent, &m_startWatchingEvent}, RealWait(-1ms));
+    const auto woken = WaitForFirstEvent({&m_stopWatchingEvent, &m_resetRequestEvent, &m_startWatchingEvent}, -1ms);
     if (woken == 0u) break;
+    if (woken != 1u && woken != 2u) continue;
     if (woken == 1u) {
       m_resetRequestEvent.reset();
       ResetConnection(MQX_CON_UNKNOWN);
