@@ -91,6 +91,7 @@ void FIMessage::SetIdentifier(std::uint16_t identifier) {
 }
 
 void FIMessage::Append(QByteArrayView bytes) {
+  if (bytes.isEmpty()) return;  // an empty view may carry no data pointer at all
   EnsureCapacity(m_length + static_cast<int>(bytes.size()) + kGrowthMargin);
   std::memcpy(m_bytes.data() + m_length, bytes.data(), static_cast<std::size_t>(bytes.size()));
   m_length += static_cast<int>(bytes.size());
