@@ -14,7 +14,7 @@ MODULES = {
     "HvnRtkPortrait": ["rtk"],
     "HvnKermitPortrait": ["kermit"],
     "CVConvertQWF": ["converter"],
-    "VARNUxx": ["cscore", "csmanager"],
+    "VARNUxx": ["cscore", "csmanager", "csselect"],
 }
 
 

@@ -12,6 +12,7 @@ enum class tAutomationResult : std::uint32_t {
   Ok = 0,
   InvalidArgument = 0x80070057,
   Unexpected = 0x8000FFFF,
+  NotImplemented = 0x80004001,
   OutOfMemory = 0x8007000E,
   /// A remote edit of the file is going on.
   InUse = 0x80030020,

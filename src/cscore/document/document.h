@@ -11,6 +11,7 @@
 #include "cscore/document/automation_result.h"
 #include "cscore/entries/record_array.h"
 #include "framework/ui/message_box.h"
+#include "platform/system/messages.h"
 
 namespace components {
 class Database;
@@ -160,6 +161,23 @@ class CVARNUDoc {
   CVARNURecordPtr GetIDispatchForDatum(const QString& name) const;
   /// The method of a type: 1 Molodensky, 2 seven parameter, 3 multiple regression, 4 datum grid, else none.
   CVARNURecordPtr GetIDispatchForDatumType(const QString& name, std::int32_t type) const;
+  // The selection methods run the selection wizard over the caller's window, after the flags are checked (bit 7
+  // applies `units`) and the file is loaded; `section` is where the wizard keeps its recent choices. Cancel
+  // answers Ok and leaves the results empty.
+
+  /// The chosen system's key; `unitsWord`, when given, gets the chosen units (flags bit 3) and altitude reference
+  /// (bit 1) in the form that LoadGeodeticSystem takes. It must be given when the flags are not 0.
+  [[nodiscard]] tAutomationResult SelectGeodeticSystem(const QString& file, const std::optional<QString>& section,
+                                                       WindowHandle window, const QString& initialKey,
+                                                       std::int32_t flags, std::int32_t units, QString& key,
+                                                       std::int32_t* unitsWord);
+  /// The block of the chosen system, starting from the system that a key or a block names.
+  [[nodiscard]] tAutomationResult SelectLoadGeodeticSystem(const QString& file, const std::optional<QString>& section,
+                                                           WindowHandle window, const QString& initialKey,
+                                                           std::int32_t flags, std::int32_t units, QByteArray& block);
+  [[nodiscard]] tAutomationResult SelectLoadGeodeticSystemEx(const QString& file, const std::optional<QString>& section,
+                                                             WindowHandle window, const QByteArray& initialBlock,
+                                                             std::int32_t flags, std::int32_t units, QByteArray& block);
   /// Writes the systems that the keys name, with all they use, to an export file.
   [[nodiscard]] tAutomationResult CreateZCXFile(const QString& file, const QStringList& names);
   /// What the selection calls check before anything else: bit 11 clear and the units in bits 28 to 31 and 24 to 27
@@ -200,6 +218,13 @@ class CVARNUDoc {
   std::optional<QByteArray> BuildBlock(const tGeolibDatabaseRecord& system, const tDatumConversionRecord* datum,
                                        const tGeoidConversionRecord* geoid, double separation,
                                        const tAziParameters* units, bool aboveEllipsoid) const;
+  /// The checks and loading that every selection method does first.
+  [[nodiscard]] tAutomationResult PrepareSelection(const QString& file, const std::optional<QString>& section,
+                                                   WindowHandle window, std::int32_t flags, std::int32_t units);
+  [[nodiscard]] tAutomationResult SelectBlock(const QString& file, const std::optional<QString>& section,
+                                              WindowHandle window, const QString& initialKey,
+                                              const QByteArray& initialBlock, std::int32_t flags, std::int32_t units,
+                                              QByteArray& block);
   [[nodiscard]] tAutomationResult CreateRecordThroughComponent(const QString& file, const QByteArray& block,
                                                                QString& name);
   [[nodiscard]] tAutomationResult CreateRecordInModel(const QString& file, const QByteArray& block, std::int32_t kinds,

@@ -18,11 +18,18 @@ class CVARNURecord;
 /// for a new record, it shows one page at a time with Back, Next and Finish, and Finish counts as OK.
 class CPropertySheetEx2 : public framework::CDialogCEShared {
  public:
-  CPropertySheetEx2(TextId caption, bool readOnly, Window* parent = nullptr);
+  CPropertySheetEx2(platform::TextId caption, bool readOnly, Window* parent = nullptr);
   ~CPropertySheetEx2() override;
 
-  /// Before the sheet is shown. The page is borrowed.
+  /// The page is borrowed. A page that joins a wizard while it is shown is created when it is first shown.
   void AddPage(CPropertyPageEx2& page, const QString& title = {});
+  /// Takes the page out of the sheet, also while the sheet is shown, but never the page that is shown; it is no
+  /// longer stored at the end.
+  void RemovePage(CPropertyPageEx2& page);
+  int GetPageCount() const { return static_cast<int>(m_Pages.size()); }
+  CPropertyPageEx2* GetPage(int index) const;
+  /// -1 for a page that is not in the sheet.
+  int GetPageIndex(const CPropertyPageEx2& page) const;
   /// Before the sheet is shown.
   void SetWizardMode(bool wizard) { m_Wizard = wizard; }
   bool IsWizard() const { return m_Wizard; }
@@ -30,8 +37,12 @@ class CPropertySheetEx2 : public framework::CDialogCEShared {
   CPropertyPageEx2* GetFirstPage() const { return m_Pages.empty() ? nullptr : m_Pages.front(); }
   CPropertyPageEx2* GetLastPage() const { return m_Pages.empty() ? nullptr : m_Pages.back(); }
   CPropertyPageEx2* GetActivePage() const;
+  /// The index of the page shown, or of the one being made to be shown; -1 before any.
+  int GetActiveIndex() const { return ActiveIndex(); }
   /// Shows and disables the button, when the sheet has it.
   void ShowDisabledButton(ControlId id);
+  /// Which of a wizard's Back, Next and Finish may be pressed, for sheets whose pages decide it themselves.
+  void SetWizardButtons(bool back, bool next, bool finish);
 
   /// Stores every page that has been shown and not left backwards, unless the sheet is read-only.
   virtual void ApplyPages();
@@ -42,6 +53,8 @@ class CPropertySheetEx2 : public framework::CDialogCEShared {
   void DoDataExchange(framework::CDataExchange& dx) override;
   void OnInitDialog() override;
   void OnOK() override;
+  /// After each turn of a wizard's page: Back but on the first, Next but on the last, Finish on the last.
+  virtual void UpdateWizardButtons();
 
  private:
   int ActiveIndex() const;
@@ -50,11 +63,11 @@ class CPropertySheetEx2 : public framework::CDialogCEShared {
   void OnBack();
   void OnNext();
   void OnFinish();
-  void UpdateWizardButtons();
 
-  TextId m_Caption;
+  platform::TextId m_Caption;
   bool m_ReadOnly;
   bool m_Wizard = false;
+  int m_Entering = -1;
   std::vector<CPropertyPageEx2*> m_Pages;
   std::vector<QString> m_Titles;
   std::unique_ptr<framework::CEasyTab> m_Tabs;
@@ -63,7 +76,7 @@ class CPropertySheetEx2 : public framework::CDialogCEShared {
 /// A page of a record sheet.
 class CPropertyPageEx2 : public framework::CEasyTabPage {
  public:
-  CPropertyPageEx2(DialogId layout, CPropertySheetEx2& sheet);
+  CPropertyPageEx2(platform::DialogId layout, CPropertySheetEx2& sheet);
 
   /// Writes the page's values into the record; the same when repeated.
   virtual void StorePage() = 0;
@@ -77,7 +90,7 @@ class CPropertyPageEx2 : public framework::CEasyTabPage {
   /// Saves and checks the page; false keeps it.
   bool OnKillActive(bool back);
   /// Puts the focus on the control and tells the surveyor, unless the text is none.
-  void ReportFieldError(ControlId control, TextId message);
+  void ReportFieldError(ControlId control, platform::TextId message);
 
  protected:
   void OnInitDialog() override;
@@ -91,7 +104,8 @@ class CPropertyPageEx2 : public framework::CEasyTabPage {
 /// A sheet that edits one record entry of a document.
 class CVARNUPropertySheet : public CPropertySheetEx2 {
  public:
-  CVARNUPropertySheet(TextId caption, CVARNUDoc& document, CVARNURecord* entry, bool readOnly, Window* parent = nullptr)
+  CVARNUPropertySheet(platform::TextId caption, CVARNUDoc& document, CVARNURecord* entry, bool readOnly,
+                      Window* parent = nullptr)
       : CPropertySheetEx2(caption, readOnly, parent), m_Entry(entry), m_Document(document) {}
 
   CVARNURecord* GetEntry() const { return m_Entry; }
