@@ -5,7 +5,9 @@
 #include "cscore/editors/ui/edit_ellipsoid.h"
 #include "cscore/editors/ui/edit_zone_group.h"
 #include "cscore/editors/ui/geoid/edit_geoid_sheet.h"
+#include "cscore/editors/ui/zone/edit_zone_sheet.h"
 #include "cscore/entries/database_entries.h"
+#include "cscore/entries/system_entries.h"
 
 namespace cscore {
 
@@ -24,6 +26,11 @@ void InstallRecordEditors() {
   });
   SetRecordEditor(tKindGroup::Geoid, [](const tEditRequest& request) {
     CEditGeoidSheet sheet(request.document, request.entry, request.readOnly);
+    return sheet.DoModal();
+  });
+  SetRecordEditor(tKindGroup::Zone, [](const tEditRequest& request) {
+    CEditZoneSheet sheet(request.document, static_cast<CVARNUZoneRecord&>(request.entry), request.readOnly);
+    sheet.SetWizardMode(request.asWizard);
     return sheet.DoModal();
   });
 }

@@ -2,7 +2,8 @@
 
 #include "cscore/document/app_manager.h"
 #include "cscore/document/document.h"
-#include "cscore/entries/record_entry.h"
+#include "cscore/entries/group_entries.h"
+#include "cscore/records/datum_records.h"
 #include "cscore/ui/property_sheet.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
@@ -79,6 +80,13 @@ void tEntryList::Select(int index) {
   m_List.SetCurSel(index);
 }
 
+int tEntryList::IndexOf(const CVARNURecord* entry) const {
+  for (int index = 0; index < m_List.GetCount(); ++index) {
+    if (entry && GetAt(index) == entry) return index;
+  }
+  return -1;
+}
+
 int tEntryList::SelectRecord(const void* record) {
   for (int index = 0; index < m_List.GetCount(); ++index) {
     const CVARNURecord* entry = GetAt(index);
@@ -109,6 +117,46 @@ int tEntryList::SelectExact(const QString& text) {
     }
   }
   return -1;
+}
+
+int FillDatumGroups(tEntryList& groups, CVARNUDoc& document, const CVARNURecord& edited, bool sorted) {
+  for (const auto& group : document.GetDatumGroups()) {
+    (void)static_cast<CVARNUDatumGroupRecord&>(*group).SetCSIBVersion(document.GetCSIBVersion());
+  }
+  CVARNURecordArray visible;
+  (void)document.GetVisibleRecords(document.GetDatumGroups(), visible, !edited.IsHidden());
+  for (const auto& group : visible) {
+    if (sorted) {
+      groups.AddSorted(group->GetDisplayName(), *group);
+    } else {
+      groups.Add(group->GetDisplayName(), *group);
+    }
+  }
+  return visible.GetSize();
+}
+
+int FillDatumMethods(tEntryList& methods, const CVARNURecord& group, const tGeolibDatabaseRecord* current,
+                     bool sorted) {
+  const auto& members = static_cast<const CVARNUDatumGroupRecord&>(group).GetMembers();
+  for (const auto& member : members) {
+    if (sorted) {
+      methods.AddSorted(member->GetDisplayName(), *member);
+    } else {
+      methods.Add(member->GetDisplayName(), *member);
+    }
+  }
+  // The method that is in use wins; until it is met, each method marked as the group's default is taken.
+  const CVARNURecord* chosen = nullptr;
+  for (const auto& member : members) {
+    const auto* datum = static_cast<const CVARNUDatumMethodRecord&>(*member).GetDatumRecord();
+    const bool isCurrent = current && datum == current;
+    if (isCurrent || (datum && datum->IsDefaultMethod())) chosen = member.get();
+    if (isCurrent) break;
+  }
+  if (members.GetSize() == 1) chosen = members.GetAt(0);
+  const int index = methods.IndexOf(chosen);
+  methods.Select(index);
+  return index;
 }
 
 }  // namespace cscore

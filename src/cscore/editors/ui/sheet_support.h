@@ -15,6 +15,7 @@ class CCustomComboBox;
 namespace cscore {
 
 class CPropertySheetEx2;
+class tGeolibDatabaseRecord;
 class CVARNUDoc;
 class CVARNURecord;
 
@@ -48,6 +49,8 @@ class tEntryList {
   CVARNURecord* GetAt(int index) const;
   CVARNURecord* GetSelected() const;
   int GetSelection() const;
+  /// -1 when the entry is not listed.
+  int IndexOf(const CVARNURecord* entry) const;
   void Select(int index);
   /// The entry of that record; -1, selecting none, when no entry has it.
   int SelectRecord(const void* record);
@@ -59,5 +62,13 @@ class tEntryList {
  private:
   framework::CCustomComboBox& m_List;
 };
+
+/// Lists the datum-transformation groups that a sheet offers, at the document's block version: hidden ones only for a
+/// hidden record while the document shows hidden records. The count.
+int FillDatumGroups(tEntryList& groups, CVARNUDoc& document, const CVARNURecord& edited, bool sorted);
+
+/// Lists the methods of a datum group and selects the one that is `current`, or else the last that is marked as the
+/// group's default, or the only one; the selection, -1 for none.
+int FillDatumMethods(tEntryList& methods, const CVARNURecord& group, const tGeolibDatabaseRecord* current, bool sorted);
 
 }  // namespace cscore
