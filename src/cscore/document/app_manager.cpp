@@ -194,6 +194,11 @@ void CVARNUAppManager::SetHeightUnit(std::int32_t unit, bool persist) {
   m_HeightUnitLabel = LoadLabel(kLengthUnitLabels, unit);
 }
 
+void CVARNUAppManager::SetResourceDirectory(const QString& directory) {
+  WriteShareString(platform::Registry::User(), kResourceDirectoryValue, directory);
+  m_ResourceDirectory = directory;
+}
+
 QString CVARNUAppManager::GetResourceFilePath(const QString& fileName) const {
   return QDir(m_ResourceDirectory).filePath(fileName);
 }

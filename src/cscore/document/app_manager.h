@@ -49,6 +49,8 @@ class CVARNUAppManager {
   void SetHeightUnit(std::int32_t unit, bool persist);
 
   const QString& GetResourceDirectory() const { return m_ResourceDirectory; }
+  /// Also stores it for the user, as the field software's shared setting.
+  void SetResourceDirectory(const QString& directory);
   /// A file of the resource directory.
   QString GetResourceFilePath(const QString& fileName) const;
   const std::optional<QFont>& GetDisplayFont() const { return m_DisplayFont; }

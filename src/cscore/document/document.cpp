@@ -269,6 +269,36 @@ CVARNURecord* CVARNUDoc::EntryOf(const tGeolibDatabaseRecord* record) const {
   return found == m_RecordMap.end() ? nullptr : found->second.get();
 }
 
+CVARNURecordPtr CVARNUDoc::ShareOf(const tGeolibDatabaseRecord* record) const {
+  const auto found = m_RecordMap.find(record);
+  return found == m_RecordMap.end() ? nullptr : found->second;
+}
+
+void CVARNUDoc::MapRecord(const CVARNURecordPtr& entry) {
+  if (entry && entry->GetDatabaseRecord()) m_RecordMap[entry->GetDatabaseRecord()] = entry;
+}
+
+void CVARNUDoc::UnmapRecord(const tGeolibDatabaseRecord* record) {
+  m_RecordMap.erase(record);
+}
+
+CVARNURecordArray* CVARNUDoc::GetListOf(tKindGroup group) {
+  switch (group) {
+    case tKindGroup::Site:
+      return &m_Sites;
+    case tKindGroup::ZoneGroup:
+      return &m_ZoneGroups;
+    case tKindGroup::DatumGroup:
+      return &m_DatumGroups;
+    case tKindGroup::Ellipsoid:
+      return &m_Ellipsoids;
+    case tKindGroup::Geoid:
+      return &m_GeoidModels;
+    default:
+      return nullptr;
+  }
+}
+
 CVARNURecord* CVARNUDoc::FindRecordByKey(QByteArrayView key) const {
   return m_Database ? EntryOf(m_Database->FindByKey(key)) : nullptr;
 }

@@ -86,6 +86,12 @@ class CVARNUDoc {
   CVARNUDatumMethodRecord* FindDefaultDatum() const;
   /// The entry of a record; null for one without.
   CVARNURecord* EntryOf(const tGeolibDatabaseRecord* record) const;
+  /// The entry's share, for lists that keep it.
+  CVARNURecordPtr ShareOf(const tGeolibDatabaseRecord* record) const;
+  /// The entry stands for its record from now on, as when a new or pasted record joins the database.
+  void MapRecord(const CVARNURecordPtr& entry);
+  /// The record no longer has an entry, as when it leaves the database.
+  void UnmapRecord(const tGeolibDatabaseRecord* record);
 
   /// What of `source` is shown: visible entries (hidden ones too in the manager while it shows them, never for
   /// clients), of the document's block version. Returns the count.
@@ -195,6 +201,9 @@ class CVARNUDoc {
   const CVARNURecordArray& GetDatumGroups() const { return m_DatumGroups; }
   const CVARNURecordArray& GetEllipsoids() const { return m_Ellipsoids; }
   const CVARNURecordArray& GetGeoidModels() const { return m_GeoidModels; }
+  /// The list that holds the entries of a kind group (sites, coordinate-system groups, datum groups, ellipsoids,
+  /// geoid models); null for the kinds that live inside groups.
+  CVARNURecordArray* GetListOf(tKindGroup group);
 
   bool IsReadOnly() const { return m_ReadOnly; }
   tOpenMode GetOpenMode() const { return m_OpenMode; }
@@ -207,6 +216,9 @@ class CVARNUDoc {
   void SetShowHidden(bool show) { m_ShowHidden = show; }
   double GetCSIBVersion() const { return m_CSIBVersion; }
   std::uint16_t GetAvailableUpgradeLevel() const { return m_AvailableUpgradeLevel; }
+  /// The upgrade level of the system database, which an editor learns when it makes a new database from it.
+  void SetAvailableUpgradeLevel(std::uint16_t level) { m_AvailableUpgradeLevel = level; }
+  void SetReadOnly(bool readOnly) { m_ReadOnly = readOnly; }
   const QDateTime& GetFileTime() const { return m_FileTime; }
   /// Where the selection wizard keeps its recent choices; none until a selection method gives one.
   const std::optional<QString>& GetProfileSection() const { return m_ProfileSection; }

@@ -117,6 +117,8 @@ class CVARNURecord : public std::enable_shared_from_this<CVARNURecord> {
   bool OwnsRecord() const { return m_Owned != nullptr; }
   /// Hands an owned record over, to be added to a database; the entry keeps pointing at it.
   std::unique_ptr<tGeolibDatabaseRecord> TakeRecord() { return std::move(m_Owned); }
+  /// The entry owns its record from now on, as a new or pasted record does until it joins a database.
+  void OwnRecord(std::unique_ptr<tGeolibDatabaseRecord> record) { SetOwnedRecord(std::move(record)); }
 
   virtual bool HasDatabaseRecord() const { return m_Record != nullptr; }
   virtual bool IsEditable() const { return IsUserDefined() && HasDatabaseRecord(); }

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "cscore/document/document.h"
+#include "cscore/records/database.h"
+#include "csmanager/list_modes.h"
+#include "platform/ui/command.h"
+
+namespace cscore {
+class tZoneRecord;
+}
+
+namespace csmanager {
+
+class CVARNUDoc2;
+
+/// What the editor document asks of the program's window: its panes, its status line and its caption. The main
+/// frame implements it; without one the document works alone, as in a setup or upgrade run.
+class tEditorWindow {
+ public:
+  virtual ~tEditorWindow() = default;
+  /// Every pane but `sender` handles the hint.
+  virtual void UpdateAllViews(const void* sender, tViewHint hint, CVARNURecord* entry) = 0;
+  /// An empty text shows the idle message.
+  virtual void SetStatusText(const QString& text) = 0;
+  virtual void UpdateCaption() = 0;
+  virtual int GetSelectedTab() const = 0;
+  /// With `refill` the pane lists again in that mode; without, only the mode changes.
+  virtual void SetLeftPaneMode(tListMode mode, bool refill) = 0;
+  virtual void SendToLeftPane(platform::ControlId command) = 0;
+  /// A database has been loaded: the panes list it from the selected tab on.
+  virtual void OnDocumentLoaded() = 0;
+  virtual void PostCommand(platform::ControlId command) = 0;
+  /// For a remote edit: the window comes to the front, or goes out of sight without closing.
+  virtual void ShowAndActivate() = 0;
+  virtual void HideWindow() = 0;
+};
+
+/// The dialogs in which the surveyor decides for the document. The program's screens implement them.
+class tEditorPrompts {
+ public:
+  virtual ~tEditorPrompts() = default;
+  /// The records concerned with what depends on them; true to go on. A caption or warning of none keeps the
+  /// dialog's own; the help id is that of the command.
+  virtual bool ConfirmDependants(const tDependents& pairs, TextId caption, TextId warning, int helpId) = 0;
+  /// A copy under new names, already in `list` and in the database; null when cancelled or when nothing is copied.
+  virtual CVARNURecordPtr DuplicateRecord(CVARNUDoc2& document, CVARNURecord& entry, CVARNURecordArray& list) = 0;
+  /// True when the entry took new names, unique in `list`.
+  virtual bool RenameRecord(CVARNUDoc2& document, CVARNURecord& entry, CVARNURecordArray& list) = 0;
+  /// Gives the pasted entry names that `list` does not have; false cancels the paste.
+  virtual bool ResolveNameConflict(CVARNUDoc2& document, CVARNURecord& pasted, CVARNURecord& existing,
+                                   CVARNURecordArray& list) = 0;
+  /// The datum transformation chosen for a new site; null when cancelled or when there is none to choose.
+  virtual CVARNURecordPtr ChooseSiteDatum(CVARNUDoc2& document, const QString& siteName) = 0;
+};
+
+/// The document of the manager program: the coordinate-system database that the surveyor edits, with what an
+/// interactive editor adds to the automation document: a new database from the system database, the upgrade, the
+/// confirmation of edits that reach dependent records, and the record operations of the lists (create, duplicate,
+/// rename, hide, unhide, delete) and of the clipboard. User-interface thread only.
+class CVARNUDoc2 : public CVARNUDoc {
+ public:
+  static constexpr double kEditorCSIBVersion = 10.3;
+
+  /// `editor` is the application's started-as-editor flag.
+  explicit CVARNUDoc2(bool editor);
+  ~CVARNUDoc2() override;
+
+  void SetWindow(tEditorWindow* window) { m_Window = window; }
+  tEditorWindow* GetWindow() const { return m_Window; }
+  void SetPrompts(tEditorPrompts* prompts) { m_Prompts = prompts; }
+  tEditorPrompts* GetPrompts() const { return m_Prompts; }
+  bool IsEditor() const { return m_Editor; }
+  /// The application runs an upgrade of a file without asking; the document then offers none itself.
+  void SetUpgradeRun(bool upgradeRun) { m_UpgradeRun = upgradeRun; }
+
+  /// Empties the document and loads a new database from the system database.
+  bool OnNewDocument();
+  bool OnOpenDocument(const QString& path) override;
+  bool OnSaveDocument(const QString& path) override;
+  void DeleteContents() override;
+  void SetModifiedFlag(bool modified = true);
+  /// The name shown in the caption: the file's name, or "Untitled".
+  QString GetTitle() const;
+
+  // The menu states of the File menu.
+  bool CanSave() const { return !IsReadOnly(); }
+  bool CanUpgrade() const;
+  /// "E&xit && Return to <client>" during a remote edit that a client waits for, else "E&xit".
+  QString GetExitText() const;
+
+  /// Whether the main window may close: during a remote edit it is hidden instead, once the surveyor has saved or
+  /// declined to.
+  bool CanCloseFrame();
+
+  // A remote edit, which another program starts through automation; it ends when the surveyor closes the window.
+  /// 0, or STG_E_INUSE during another remote edit, or the document's failure codes.
+  std::int32_t EditFile(const QString* path);
+
+  framework::DialogResult EditRecord(CVARNURecord& entry, bool readOnly) override;
+
+  // Records made by the lists' add commands: each new record is edited first and joins the database only on OK.
+  CVARNURecordPtr NewEllipsoid();
+  CVARNURecordPtr NewGeoidModel();
+  CVARNURecordPtr NewZoneGroup();
+  CVARNURecordPtr NewSite(platform::ControlId command);
+  /// A transformation of the command's method; with a group it joins the group, which must not have one of that
+  /// method yet.
+  CVARNURecordPtr NewDatumMethod(CVARNUDatumGroupRecord* group, platform::ControlId command);
+  /// A new datum group around a new transformation, which becomes its default method.
+  CVARNURecordPtr NewDatumGroup(platform::ControlId command);
+  /// A coordinate system of the command's projection in the group, with the group's units and orientation.
+  CVARNURecordPtr NewZone(CVARNUZoneGroupRecord& group, platform::ControlId command);
+
+  CVARNURecordPtr DuplicateRecord(CVARNURecord& entry);
+  bool RenameRecord(CVARNURecord& entry);
+
+  enum class tHideResult { Cancelled = 0, Hidden = 1, HiddenWithDependants = 2 };
+  tHideResult HideRecords(const std::vector<tGeolibDatabaseRecord*>& records);
+  /// Shows the entry again, and the records that it uses, so that no shown record refers to a hidden one.
+  void UnhideRecord(CVARNURecord& entry);
+
+  /// The records go with what depends on them, once the surveyor agrees; true when they went.
+  bool DeleteRecord(CVARNURecord& entry);
+  bool DeleteRecords(const std::vector<CVARNURecord*>& entries);
+  bool DeleteDatabaseRecords(const std::vector<tGeolibDatabaseRecord*>& records);
+
+  /// Moves the user's records into a fresh copy of the system database, which then replaces the database; true when
+  /// it did. Each callback sees the records concerned with their dependants and may decline.
+  bool Upgrade(const tDependentsConfirmation& confirmObsolete, const tDependentsConfirmation& confirmUpgrade);
+  /// The Upgrade command, which asks in dialogs.
+  void OnFileUpgrade();
+  /// The left pane lists what the selected tab stands for.
+  void SyncListMode();
+
+  /// The record becomes the user's, joins the database and is known by its entry; an entry that owns its record
+  /// hands it over.
+  void AddToDatabase(CVARNURecord& entry);
+  /// The datum group of that display name; null for none.
+  CVARNUDatumGroupRecord* FindDatumGroupByName(const QString& name) const;
+
+ private:
+  template <class Entry, class Record>
+  CVARNURecordPtr CreateRecord(std::unique_ptr<Record> record, CVARNURecordArray* list);
+  bool ConfirmDependants(const tDependents& pairs, TextId caption, TextId warning, int helpId) const;
+  void ShowStatus(TextId text, const QString& argument = {}) const;
+  void ShowIdleStatus() const;
+  void RemoveDeletedEntries(const std::vector<CVARNURecordPtr>& deleted);
+
+  tEditorWindow* m_Window = nullptr;
+  tEditorPrompts* m_Prompts = nullptr;
+  bool m_Editor = false;
+  bool m_UpgradeRun = false;
+};
+
+/// Which transformation method a datum command makes, by the kind of its record; none for other commands.
+tEntryKind DatumMethodKindOfCommand(platform::ControlId command);
+/// A new coordinate-system record of the projection that an add command names; null for other commands.
+std::unique_ptr<tZoneRecord> MakeZoneRecordForCommand(platform::ControlId command);
+
+}  // namespace csmanager

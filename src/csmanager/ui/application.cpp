@@ -1,0 +1,134 @@
+#include "csmanager/ui/application.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include "cscore/document/app_manager.h"
+#include "cscore/editors/ui/record_editors.h"
+#include "csmanager/editor_document.h"
+#include "csmanager/run_manager.h"
+#include "csmanager/server_registration.h"
+#include "csmanager/ui/main_frame.h"
+#include "csmanager/ui/manager_prompts.h"
+#include "framework/ui/message_box.h"
+#include "platform/resources.h"
+#include "platform/system/registry.h"
+
+namespace csmanager {
+namespace {
+
+constexpr TextId kNotADirectoryText{158};
+constexpr TextId kNoSuchDirectoryText{159};
+
+}  // namespace
+
+CVARNUApp::CVARNUApp(QStringList arguments)
+    : CWinAppCE("Varnu Manager"), m_Arguments(std::move(arguments)), m_Prompts(std::make_unique<CManagerPrompts>()) {}
+
+CVARNUApp::~CVARNUApp() {
+  // The panes hold entries of the document.
+  m_Frame.reset();
+  m_Document.reset();
+}
+
+bool CVARNUApp::InitInstance() {
+  if (!CWinAppCE::InitInstance()) return false;
+  (void)GetAppManager().Initialise();
+  InstallRecordEditors();
+
+  CVarnuCommandLineInfo info;
+  info.ParseCommandLine(m_Arguments);
+  if (info.m_RunEmbedded || info.m_RunAutomated) {
+    // No client of another process can reach this program's objects here, so a start by the automation system
+    // has nothing to wait for and ends at once.
+    m_StartedAsEditor = false;
+    return false;
+  }
+  (void)RegisterEditorServer(platform::Registry::User(), QCoreApplication::applicationFilePath());
+  m_StartedAsEditor = true;
+  if (!ProcessShellCommand(info)) return false;
+  FinishStartup();
+  return true;
+}
+
+int CVARNUApp::ExitInstance() {
+  return m_ExitCode;
+}
+
+bool CVARNUApp::ApplyDataDirectory(const QString& directory) {
+  const QFileInfo status(directory);
+  if (!status.exists()) {
+    framework::MessageBoxTextType(platform::LoadResource(kNoSuchDirectoryText), framework::MessageStyle::Warning);
+    m_ExitCode = kNoSuchDirectory;
+    return false;
+  }
+  if (!status.isDir()) {
+    framework::MessageBoxTextType(platform::LoadResource(kNotADirectoryText), framework::MessageStyle::Warning);
+    m_ExitCode = kNotADirectory;
+    return false;
+  }
+  GetAppManager().SetResourceDirectory(directory);
+  return true;
+}
+
+bool CVARNUApp::ProcessShellCommand(const CVarnuCommandLineInfo& info) {
+  if (!info.m_DataDirectory.isEmpty() && !ApplyDataDirectory(info.m_DataDirectory)) return false;
+  if (info.m_Setup) return RunSetup(info);
+  if (info.m_Upgrade) return RunUpgrade(info);
+  return OpenOrCreate(info);
+}
+
+bool CVARNUApp::RunSetup(const CVarnuCommandLineInfo& info) {
+  if (info.m_FileName.isEmpty()) return false;
+  CVARNUDoc2 document(m_StartedAsEditor);
+  if (document.OnNewDocument()) (void)document.OnSaveDocument(info.m_FileName);
+  // The run ends here, whatever the save said.
+  return false;
+}
+
+bool CVARNUApp::RunUpgrade(const CVarnuCommandLineInfo& info) {
+  m_UpgradeMode = true;
+  if (info.m_FileName.isEmpty()) return false;
+  CVARNUDoc2 document(m_StartedAsEditor);
+  document.SetUpgradeRun(true);
+  if (!document.OnOpenDocument(info.m_FileName)) return false;
+  const auto agree = [](const tDependents&) { return true; };
+  if (document.Upgrade(agree, agree)) (void)document.OnSaveDocument(info.m_FileName);
+  return false;
+}
+
+void CVARNUApp::CreateEditor() {
+  if (m_Document) return;
+  m_Document = std::make_unique<CVARNUDoc2>(m_StartedAsEditor);
+  m_Document->SetPrompts(m_Prompts.get());
+  m_Frame = std::make_unique<CMainFrame>(*this, *m_Document);
+  m_Document->SetWindow(m_Frame.get());
+}
+
+bool CVARNUApp::OpenOrCreate(const CVarnuCommandLineInfo& info) {
+  CreateEditor();
+  const bool loaded = info.m_ShellCommand == CVarnuCommandLineInfo::tShellCommand::FileOpen
+                          ? m_Document->OnOpenDocument(info.m_FileName)
+                          : m_Document->OnNewDocument();
+  if (!loaded) return false;
+  m_Frame->show();
+  return true;
+}
+
+void CVARNUApp::FinishStartup() {
+  if (!m_Frame) return;
+  if (const auto& font = GetAppManager().GetDisplayFont()) {
+    for (QWidget* child : m_Frame->findChildren<QWidget*>()) child->setFont(*font);
+  }
+  m_Frame->setAcceptDrops(true);
+  m_Frame->RestoreLayout();
+}
+
+int RunManager(int argc, char** argv) {
+  const QApplication qt(argc, argv);
+  CVARNUApp manager(QApplication::arguments().mid(1));
+  if (manager.InitInstance()) QApplication::exec();
+  return manager.ExitInstance();
+}
+
+}  // namespace csmanager

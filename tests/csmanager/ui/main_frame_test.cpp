@@ -1,0 +1,196 @@
+#include "csmanager/ui/main_frame.h"
+
+#include <QApplication>
+#include <QMenuBar>
+
+#include "cscore/document/app_manager.h"
+#include "cscore/entries/group_entries.h"
+#include "csmanager/manager_kit.h"
+#include "csmanager/ui/application.h"
+#include "csmanager/ui/list_view.h"
+#include "support/surveyor.h"
+
+namespace csmanager {
+namespace {
+
+constexpr DialogId kDependantRecordsLayout{218};
+constexpr ControlId kSelectedRecords{2172};
+constexpr ControlId kDependentRecords{2173};
+constexpr ControlId kHide{32779};
+constexpr ControlId kDelete{32778};
+constexpr ControlId kHiddenRecords{32774};
+constexpr char kSettingsKey[] = "Software\\Morwick\\VARNU\\Settings";
+
+QStringList RowsOf(const CVARNUListView& view) {
+  QStringList rows;
+  for (int row = 0; row < view.GetItemCount(); ++row) rows.append(view.GetItemText(row, 0));
+  return rows;
+}
+
+/// The manager started without a file, on a new database made from the system database.
+class MainFrameTest : public testing::Test {
+ protected:
+  MainFrameTest() {
+    InstallSystemDatabase(system.database);
+    GetAppManager().SetResourceDirectory(QCoreApplication::applicationDirPath());
+    EXPECT_TRUE(app.InitInstance());
+    frame = app.GetMainFrame();
+    document = app.GetDocument();
+  }
+
+  void ChooseTab(int tab) {
+    frame->GetTabCtrl().setCurrentIndex(tab);
+    test::Surveyor::Settle();
+  }
+  CVARNUListView& Left() { return frame->GetLeftPane(); }
+  CVARNUListView& Right() { return frame->GetRightPane(); }
+  void Select(CVARNUListView& view, const QString& name) {
+    ASSERT_TRUE(view.SelectItemByName(name, true)) << name.toStdString();
+    frame->SetActiveView(&view);
+  }
+
+  ManagerDatabase system;
+  test::Surveyor surveyor;
+  CVARNUApp app{{}};
+  CMainFrame* frame = nullptr;
+  CVARNUDoc2* document = nullptr;
+};
+
+TEST_F(MainFrameTest, EachTabListsItsKindAndTheMemberPaneFollowsTheChosenGroup) {
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->windowTitle(), "Varnu Manager - Untitled");
+  surveyor.Picture("csmanager-frame");
+
+  EXPECT_EQ(RowsOf(Left()), QStringList{"Group"});
+  EXPECT_EQ(RowsOf(Right()), QStringList{"Zone"});
+  EXPECT_TRUE(frame->GetSplitter().IsRightColumnShown());
+
+  ChooseTab(1);
+  EXPECT_EQ(RowsOf(Left()), QStringList{"Quarry"});
+  EXPECT_FALSE(frame->GetSplitter().IsRightColumnShown());
+  ChooseTab(3);
+  EXPECT_EQ(RowsOf(Left()), (QStringList{"Bessel", "Clarke"}));
+  ChooseTab(4);
+  EXPECT_EQ(RowsOf(Left()), QStringList{"Geoid"});
+
+  ChooseTab(2);
+  EXPECT_EQ(RowsOf(Left()), (QStringList{"Helmert datum", "Old datum"}));
+  EXPECT_TRUE(frame->GetSplitter().IsRightColumnShown());
+  Select(Left(), "Old datum");
+  EXPECT_EQ(RowsOf(Right()), QStringList{"Molodensky"});
+  Select(Left(), "Helmert datum");
+  EXPECT_EQ(RowsOf(Right()), QStringList{"Seven Parameter"});
+  // Several groups name no members.
+  Left().SetItemSelected(0, true);
+  Left().SetItemSelected(1, true);
+  EXPECT_TRUE(RowsOf(Right()).isEmpty());
+}
+
+TEST_F(MainFrameTest, TheStartRegistersTheEditorsClassWithTheProgramsPath) {
+  const QString program = QCoreApplication::applicationFilePath();
+  auto& registry = platform::Registry::User();
+  const QString classKey = "Software\\Classes\\CLSID\\{19FC5C60-0C29-11D0-9BAB-0000C0BFB2D1}";
+  EXPECT_EQ(registry.GetText(classKey + "\\LocalServer32", ""), program);
+  EXPECT_EQ(registry.GetText(classKey + "\\DefaultIcon", ""), program + ",0");
+  EXPECT_EQ(registry.GetText("Software\\Classes\\Morwick.VARNUEditor\\CurVer", ""), "Morwick.VARNUEditor.2");
+  EXPECT_EQ(registry.SubKeys("Software\\Classes\\CLSID\\{19FC5C60-0C29-11D0-9BAB-0000C0BFB2D1}").size(), 6);
+}
+
+TEST_F(MainFrameTest, HidingARecordThatOthersUseAsksAndHidesThemTooAndShowingOneShowsWhatItUses) {
+  ChooseTab(3);
+  Select(Left(), "Bessel");
+  surveyor.Expect(kDependantRecordsLayout, [&] {
+    EXPECT_EQ(surveyor.Title(), "Confirm Hide");
+    EXPECT_EQ(surveyor.Entries(kSelectedRecords), QStringList{"Ellipsoid Bessel"});
+    EXPECT_EQ(surveyor.Entries(kDependentRecords),
+              (QStringList{"Datum Transformation Old datum (Molodensky)  - depends on Ellipsoid Bessel",
+                           "Coordinate System Zone (Group)  - depends on Datum Transformation Old datum (Molodensky)",
+                           "Site Quarry  - depends on Coordinate System Zone (Group)"}));
+    surveyor.Picture("csmanager-dependants");
+    surveyor.Ok();
+  });
+  frame->SendCommand(kHide);
+  EXPECT_EQ(RowsOf(Left()), QStringList{"Clarke"});
+  EXPECT_TRUE(system.database.GetRecordCount() > 0);
+  for (const tGeolibDatabaseRecord* record :
+       {static_cast<tGeolibDatabaseRecord*>(document->GetDatabase()->GetSites()[0]),
+        static_cast<tGeolibDatabaseRecord*>(document->GetDatabase()->GetZones()[0])}) {
+    EXPECT_TRUE(record->IsHidden()) << record->GetName().toStdString();
+  }
+  EXPECT_TRUE(document->IsModified());
+  EXPECT_TRUE(frame->windowTitle().endsWith(" * "));
+
+  // With hidden records shown, showing the site again shows all that it uses.
+  ChooseTab(1);
+  frame->SendCommand(kHiddenRecords);
+  EXPECT_EQ(RowsOf(Left()), QStringList{"Quarry"});
+  Select(Left(), "Quarry");
+  frame->SendCommand(kHide);
+  EXPECT_FALSE(document->GetDatabase()->GetSites()[0]->IsHidden());
+  EXPECT_FALSE(document->GetDatabase()->GetZones()[0]->IsHidden());
+  EXPECT_FALSE(document->GetDatabase()->GetEllipsoids()[0]->IsHidden());
+  EXPECT_TRUE(document->GetDatabase()->GetDatumConversions()[0]->GetName() == "Old datum" &&
+              !document->GetDatabase()->GetDatumConversions()[0]->IsHidden());
+}
+
+TEST_F(MainFrameTest, DeletingADatumGroupDeletesItsTransformationsAndWhatDependsOnThem) {
+  ChooseTab(2);
+  Select(Left(), "Old datum");
+  surveyor.Expect(kDependantRecordsLayout, [&] {
+    EXPECT_EQ(surveyor.Title(), "Confirm Delete");
+    surveyor.Cancel();
+  });
+  frame->SendCommand(kDelete);
+  EXPECT_EQ(RowsOf(Left()), (QStringList{"Helmert datum", "Old datum"}));
+
+  surveyor.Expect(kDependantRecordsLayout, [&] { surveyor.Ok(); });
+  frame->SendCommand(kDelete);
+  EXPECT_EQ(RowsOf(Left()), QStringList{"Helmert datum"});
+  EXPECT_EQ(NamesOf(document->GetDatumGroups()), QStringList{"Helmert datum"});
+  EXPECT_TRUE(document->GetDatabase()->GetZones().empty());
+  EXPECT_TRUE(document->GetDatabase()->GetSites().empty());
+  EXPECT_TRUE(document->GetSites().IsEmpty());
+  EXPECT_EQ(document->GetDatabase()->GetEllipsoids().size(), 2U);
+  ChooseTab(0);
+  EXPECT_EQ(RowsOf(Left()), QStringList{"Group"});
+  EXPECT_TRUE(RowsOf(Right()).isEmpty());
+}
+
+TEST_F(MainFrameTest, DeletingEveryTransformationOfAGroupTakesTheGroupOffTheList) {
+  ChooseTab(2);
+  Select(Left(), "Helmert datum");
+  Select(Right(), "Seven Parameter");
+  surveyor.Expect(kDependantRecordsLayout, [&] {
+    EXPECT_EQ(surveyor.Entries(kSelectedRecords), QStringList{"Datum Transformation Helmert datum (Seven Parameter)"});
+    EXPECT_TRUE(surveyor.Entries(kDependentRecords).isEmpty());
+    surveyor.Ok();
+  });
+  frame->SendCommand(kDelete);
+  EXPECT_EQ(RowsOf(Left()), QStringList{"Old datum"});
+  EXPECT_EQ(NamesOf(document->GetDatumGroups()), QStringList{"Old datum"});
+}
+
+TEST_F(MainFrameTest, TheLayoutIsStoredOnClosingAndAPlacementOfTenNumbersIsIgnored) {
+  ChooseTab(1);
+  frame->close();
+  auto& registry = platform::Registry::User();
+  const QStringList widths = registry.GetText(kSettingsKey, "Column Widths").value_or("").split(',');
+  ASSERT_EQ(widths.size(), 5);
+  EXPECT_EQ(widths[0], "1");
+  EXPECT_GT(widths[1].toInt(), 10);
+  EXPECT_GT(widths[3].toInt(), 10);
+  EXPECT_EQ(registry.GetText(kSettingsKey, "Window Pos").value_or("").split(',').size(), 11);
+
+  ASSERT_TRUE(registry.Set(kSettingsKey, "Window Pos", QString("44,0,1,-1,-1,-1,-1,10,10,300")));
+  const QRect before = frame->geometry();
+  frame->RestoreLayout();
+  EXPECT_EQ(frame->geometry(), before);
+  EXPECT_EQ(frame->GetSelectedTab(), 0);
+
+  ASSERT_TRUE(registry.Set(kSettingsKey, "Window Pos", QString("44,0,1,-1,-1,-1,-1,20,30,820,630")));
+  frame->RestoreLayout();
+  EXPECT_EQ(frame->geometry().size(), QSize(800, 600));
+}
+
+}  // namespace
+}  // namespace csmanager
