@@ -41,8 +41,8 @@ constexpr TextId kHideWarning{392};
 constexpr TextId kExitAndReturn{61580};
 constexpr TextId kUntitled{393};
 
-constexpr platform::ControlId kUpgradeCommand{32823};
-constexpr platform::ControlId kRefreshCommand{32777};
+constexpr int kUpgradeCommand = 32823;
+constexpr int kRefreshCommand = 32777;
 
 // The help of a confirmation is that of its command, as a signed 16-bit number.
 constexpr int kEditItemHelp = 32857 - 65536;
@@ -106,8 +106,8 @@ std::unique_ptr<tDatumConversionRecord> MakeDatumRecord(tEntryKind kind) {
 
 }  // namespace
 
-tEntryKind DatumMethodKindOfCommand(platform::ControlId command) {
-  switch (static_cast<int>(command)) {
+tEntryKind DatumMethodKindOfCommand(int commandId) {
+  switch (commandId) {
     case 32782:
     case 32863:
       return tEntryKind::Molodensky;
@@ -125,9 +125,9 @@ tEntryKind DatumMethodKindOfCommand(platform::ControlId command) {
   }
 }
 
-std::unique_ptr<tZoneRecord> MakeZoneRecordForCommand(platform::ControlId command) {
+std::unique_ptr<tZoneRecord> MakeZoneRecordForCommand(int commandId) {
   const auto& factories = ZoneFactories();
-  const auto found = factories.find(static_cast<int>(command));
+  const auto found = factories.find(commandId);
   return found == factories.end() ? nullptr : found->second();
 }
 
@@ -191,7 +191,7 @@ bool CVARNUDoc2::OnOpenDocument(const QString& path) {
             framework::DialogResult::Yes &&
         m_Window) {
       // After the open has finished.
-      m_Window->PostCommand(kUpgradeCommand);
+      m_Window->PostFrameCommand(kUpgradeCommand);
     }
   }
   ShowIdleStatus();
@@ -299,7 +299,7 @@ CVARNURecordPtr CVARNUDoc2::NewGeoidModel() {
   return CreateRecord<CVARNUGeoidRecord>(std::make_unique<tGeoidGridRecord>(), GetListOf(tKindGroup::Geoid));
 }
 
-CVARNURecordPtr CVARNUDoc2::NewSite(platform::ControlId /*command*/) {
+CVARNURecordPtr CVARNUDoc2::NewSite(int /*commandId*/) {
   return CreateRecord<CVARNUSiteRecord>(std::make_unique<tZoneBasedSiteRecord>(), GetListOf(tKindGroup::Site));
 }
 
@@ -314,8 +314,8 @@ CVARNURecordPtr CVARNUDoc2::NewZoneGroup() {
   return entry;
 }
 
-CVARNURecordPtr CVARNUDoc2::NewDatumMethod(CVARNUDatumGroupRecord* group, platform::ControlId command) {
-  auto record = MakeDatumRecord(DatumMethodKindOfCommand(command));
+CVARNURecordPtr CVARNUDoc2::NewDatumMethod(CVARNUDatumGroupRecord* group, int commandId) {
+  auto record = MakeDatumRecord(DatumMethodKindOfCommand(commandId));
   if (!record) return nullptr;
   auto entry = std::make_shared<CVARNUDatumMethodRecord>(record.get());
   entry->OwnRecord(std::move(record));
@@ -338,8 +338,8 @@ CVARNURecordPtr CVARNUDoc2::NewDatumMethod(CVARNUDatumGroupRecord* group, platfo
   return entry;
 }
 
-CVARNURecordPtr CVARNUDoc2::NewDatumGroup(platform::ControlId command) {
-  auto method = std::static_pointer_cast<CVARNUDatumMethodRecord>(NewDatumMethod(nullptr, command));
+CVARNURecordPtr CVARNUDoc2::NewDatumGroup(int commandId) {
+  auto method = std::static_pointer_cast<CVARNUDatumMethodRecord>(NewDatumMethod(nullptr, commandId));
   if (!method) return nullptr;
   auto group = std::make_shared<CVARNUDatumGroupRecord>(method, GetCSIBVersion());
   GetListOf(tKindGroup::DatumGroup)->Add(group);
@@ -347,8 +347,8 @@ CVARNURecordPtr CVARNUDoc2::NewDatumGroup(platform::ControlId command) {
   return group;
 }
 
-CVARNURecordPtr CVARNUDoc2::NewZone(CVARNUZoneGroupRecord& group, platform::ControlId command) {
-  auto record = MakeZoneRecordForCommand(command);
+CVARNURecordPtr CVARNUDoc2::NewZone(CVARNUZoneGroupRecord& group, int commandId) {
+  auto record = MakeZoneRecordForCommand(commandId);
   if (!record) return nullptr;
   if (const auto* groupRecord = dynamic_cast<const tZoneGroupRecord*>(group.GetDatabaseRecord())) {
     const tAziParameters& defaults = groupRecord->GetDefaultParameters();

@@ -6,7 +6,6 @@
 #include "cscore/document/document.h"
 #include "cscore/records/database.h"
 #include "csmanager/list_modes.h"
-#include "platform/ui/command.h"
 
 namespace cscore {
 class tZoneRecord;
@@ -29,10 +28,10 @@ class tEditorWindow {
   virtual int GetSelectedTab() const = 0;
   /// With `refill` the pane lists again in that mode; without, only the mode changes.
   virtual void SetLeftPaneMode(tListMode mode, bool refill) = 0;
-  virtual void SendToLeftPane(platform::ControlId command) = 0;
+  virtual void SendToLeftPane(int commandId) = 0;
   /// A database has been loaded: the panes list it from the selected tab on.
   virtual void OnDocumentLoaded() = 0;
-  virtual void PostCommand(platform::ControlId command) = 0;
+  virtual void PostFrameCommand(int commandId) = 0;
   /// For a remote edit: the window comes to the front, or goes out of sight without closing.
   virtual void ShowAndActivate() = 0;
   virtual void HideWindow() = 0;
@@ -101,18 +100,19 @@ class CVARNUDoc2 : public CVARNUDoc {
 
   framework::DialogResult EditRecord(CVARNURecord& entry, bool readOnly) override;
 
-  // Records made by the lists' add commands: each new record is edited first and joins the database only on OK.
+  // Records made by the lists' add commands, by the commands' ids: each new record is edited first and joins the
+  // database only on OK.
   CVARNURecordPtr NewEllipsoid();
   CVARNURecordPtr NewGeoidModel();
   CVARNURecordPtr NewZoneGroup();
-  CVARNURecordPtr NewSite(platform::ControlId command);
+  CVARNURecordPtr NewSite(int commandId);
   /// A transformation of the command's method; with a group it joins the group, which must not have one of that
   /// method yet.
-  CVARNURecordPtr NewDatumMethod(CVARNUDatumGroupRecord* group, platform::ControlId command);
+  CVARNURecordPtr NewDatumMethod(CVARNUDatumGroupRecord* group, int commandId);
   /// A new datum group around a new transformation, which becomes its default method.
-  CVARNURecordPtr NewDatumGroup(platform::ControlId command);
+  CVARNURecordPtr NewDatumGroup(int commandId);
   /// A coordinate system of the command's projection in the group, with the group's units and orientation.
-  CVARNURecordPtr NewZone(CVARNUZoneGroupRecord& group, platform::ControlId command);
+  CVARNURecordPtr NewZone(CVARNUZoneGroupRecord& group, int commandId);
 
   CVARNURecordPtr DuplicateRecord(CVARNURecord& entry);
   bool RenameRecord(CVARNURecord& entry);
@@ -156,8 +156,8 @@ class CVARNUDoc2 : public CVARNUDoc {
 };
 
 /// Which transformation method a datum command makes, by the kind of its record; none for other commands.
-tEntryKind DatumMethodKindOfCommand(platform::ControlId command);
+tEntryKind DatumMethodKindOfCommand(int commandId);
 /// A new coordinate-system record of the projection that an add command names; null for other commands.
-std::unique_ptr<tZoneRecord> MakeZoneRecordForCommand(platform::ControlId command);
+std::unique_ptr<tZoneRecord> MakeZoneRecordForCommand(int commandId);
 
 }  // namespace csmanager

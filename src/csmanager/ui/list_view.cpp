@@ -513,15 +513,15 @@ void CVARNUListView::OnAddRecord(ControlId command) {
       break;
     case tListMode::DatumGroups:
       if (IsBetween(command, kFirstNewDatumGroup, kLastNewDatumGroup)) {
-        added = m_Document.NewDatumGroup(command);
+        added = m_Document.NewDatumGroup(static_cast<int>(command));
         menu = kDatumGroupMenu;
       } else if (auto* group = dynamic_cast<CVARNUDatumGroupRecord*>(SingleSelectedEntry());
-                 group && m_Document.NewDatumMethod(group, command) && m_Frame) {
+                 group && m_Document.NewDatumMethod(group, static_cast<int>(command)) && m_Frame) {
         m_Frame->UpdateAllViews(this, tViewHint::DatumGroupSelected, group);
       }
       break;
     case tListMode::DatumMethods:
-      added = m_Document.NewDatumMethod(ShownDatumGroup(), command);
+      added = m_Document.NewDatumMethod(ShownDatumGroup(), static_cast<int>(command));
       menu = kDatumMethodMenu;
       break;
     case tListMode::GeoidModels:
@@ -532,15 +532,16 @@ void CVARNUListView::OnAddRecord(ControlId command) {
         added = m_Document.NewZoneGroup();
         menu = kZoneGroupMenu;
       } else if (auto* group = dynamic_cast<CVARNUZoneGroupRecord*>(SingleSelectedEntry());
-                 group && m_Document.NewZone(*group, command) && m_Frame) {
+                 group && m_Document.NewZone(*group, static_cast<int>(command)) && m_Frame) {
         m_Frame->UpdateAllViews(this, tViewHint::ZoneGroupSelected, group);
       }
       break;
     case tListMode::Zones:
-      if (auto* group = dynamic_cast<CVARNUZoneGroupRecord*>(m_Group)) added = m_Document.NewZone(*group, command);
+      if (auto* group = dynamic_cast<CVARNUZoneGroupRecord*>(m_Group))
+        added = m_Document.NewZone(*group, static_cast<int>(command));
       break;
     case tListMode::Sites:
-      added = m_Document.NewSite(command);
+      added = m_Document.NewSite(static_cast<int>(command));
       break;
     case tListMode::Nothing:
       break;
@@ -556,7 +557,7 @@ void CVARNUListView::OnAddRecord(ControlId command) {
 
 bool CVARNUListView::CanAddDatumMethod(const CVARNURecord* group, ControlId command) const {
   const auto* datumGroup = dynamic_cast<const CVARNUDatumGroupRecord*>(group);
-  const tEntryKind kind = DatumMethodKindOfCommand(command);
+  const tEntryKind kind = DatumMethodKindOfCommand(static_cast<int>(command));
   return datumGroup && kind != tEntryKind::None && !datumGroup->FindMethodOfKind(kind);
 }
 

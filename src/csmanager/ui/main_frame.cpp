@@ -456,8 +456,8 @@ void CMainFrame::SetLeftPaneMode(tListMode mode, bool refill) {
   if (refill || mode != m_Left->GetListMode()) m_Left->SetListMode(mode, nullptr);
 }
 
-void CMainFrame::SendToLeftPane(ControlId command) {
-  (void)m_Left->HandleCommand(Command{command});
+void CMainFrame::SendToLeftPane(int commandId) {
+  (void)m_Left->HandleCommand(Command{ControlId{commandId}});
 }
 
 void CMainFrame::OnDocumentLoaded() {

@@ -80,9 +80,9 @@ class CMainFrame : public QMainWindow, public Window, public tEditorWindow {
   void UpdateCaption() override;
   int GetSelectedTab() const override;
   void SetLeftPaneMode(tListMode mode, bool refill) override;
-  void SendToLeftPane(ControlId command) override;
+  void SendToLeftPane(int commandId) override;
   void OnDocumentLoaded() override;
-  void PostCommand(ControlId command) override { Window::PostCommand(command); }
+  void PostFrameCommand(int commandId) override { Window::PostCommand(ControlId{commandId}); }
   void ShowAndActivate() override;
   void HideWindow() override;
 
