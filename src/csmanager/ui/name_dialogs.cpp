@@ -196,7 +196,7 @@ void CPasteNameConflictDialog::OnInitDialog() {
   SetWindowText(Format(platform::LoadResource(kConflictCaption), kind ? platform::LoadResource(kind) : QString()));
   Widget().raise();
   Widget().activateWindow();
-  if (m_NewExportName.isEmpty() && !m_NewName.isEmpty()) FocusDlgItem(kNewExportName);
+  if (m_NewExportName.isEmpty() && !m_NewName.isEmpty()) SetStartControl(kNewExportName);
 }
 
 bool CPasteNameConflictDialog::ValidateNames() {

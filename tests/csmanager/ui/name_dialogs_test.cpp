@@ -125,8 +125,9 @@ TEST_F(NameDialogsTest, RenamingStartsFromTheOwnNamesKeepsThemIfWantedAndRefuses
 }
 
 TEST_F(NameDialogsTest, ANameConflictEmptiesOnlyTheNamesThatClash) {
-  CVARNUEllipsoidRecord pasted;
-  pasted.OwnRecord(std::make_unique<tEllipsoidRecord>(UserIdentity("Bessel"), 6378137.0, 6356752.3));
+  auto record = std::make_unique<tEllipsoidRecord>(UserIdentity("Bessel"), 6378137.0, 6356752.3);
+  CVARNUEllipsoidRecord pasted(record.get());
+  pasted.OwnRecord(std::move(record));
   pasted.SetNames("Bessel", "Pasted");
   CVARNURecordArray& list = *document.GetListOf(tKindGroup::Ellipsoid);
   surveyor.Expect(kNamesLayout, [&] {
