@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 #include "cscore/document/app_manager.h"
 #include "cscore/entries/group_entries.h"
@@ -74,6 +75,16 @@ CVARNUListView::CVARNUListView(CVARNUDoc2& document, CMainFrame* frame) : m_Docu
 }
 
 CVARNUListView::~CVARNUListView() {
+  DeleteAllRows();
+}
+
+void CVARNUListView::DeleteRow(int row) {
+  const QScopedValueRollback deleting(m_Deleting, true);
+  DeleteRecordItem(row);
+}
+
+void CVARNUListView::DeleteAllRows() {
+  const QScopedValueRollback deleting(m_Deleting, true);
   DeleteAllRecordItems();
 }
 
@@ -165,7 +176,7 @@ void CVARNUListView::SetListMode(tListMode mode, CVARNURecord* group) {
   if (mode == m_ListMode && mode != tListMode::Nothing) {
     for (const int row : GetSelectedItems()) selectedNames.append(GetItemText(row, 0));
   }
-  DeleteAllRecordItems();
+  DeleteAllRows();
   m_Group = nullptr;
   const bool known = static_cast<int>(mode) >= 0 && static_cast<int>(mode) <= static_cast<int>(tListMode::Sites);
   m_ListMode = known ? mode : tListMode::Nothing;
@@ -244,7 +255,7 @@ void CVARNUListView::OnUpdate(tViewHint hint, CVARNURecord* entry) {
   const bool memberMode = m_ListMode == tListMode::DatumMethods || m_ListMode == tListMode::Zones;
   switch (hint) {
     case tViewHint::DeleteContents:
-      DeleteAllRecordItems();
+      DeleteAllRows();
       m_Group = nullptr;
       break;
     case tViewHint::DatumGroupSelected:
@@ -269,7 +280,8 @@ void CVARNUListView::OnUpdate(tViewHint hint, CVARNURecord* entry) {
       break;
     case tViewHint::DatumGroupEmptied:
       if (entry && IsDatumGroup(*entry)) {
-        if (const std::vector<int> selected = GetSelectedItems(); !selected.empty()) DeleteRecordItem(selected.front());
+        if (const std::vector<int> selected = GetSelectedItems(); !selected.empty()) DeleteRow(selected.front());
+        OnSelectionFocus();
       }
       break;
   }
@@ -278,7 +290,7 @@ void CVARNUListView::OnUpdate(tViewHint hint, CVARNURecord* entry) {
 
 void CVARNUListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
   CVARNUListCtrl::selectionChanged(selected, deselected);
-  OnSelectionFocus();
+  if (!m_Deleting) OnSelectionFocus();
 }
 
 void CVARNUListView::OnSelectionFocus() {
@@ -349,7 +361,7 @@ void CVARNUListView::OnEdit() {
   const CVARNURecordPtr share = entry->shared_from_this();
   const MenuId menu = GetItemMenu(row);
   ClearSelection();
-  DeleteRecordItem(row);
+  DeleteRow(row);
   SelectItem(AppendEntry(share, menu));
 }
 
@@ -430,7 +442,7 @@ void CVARNUListView::OnHide() {
       SetItemImage(*row, entry->GetListImage());
     } else {
       SetItemSelected(*row, false);
-      DeleteRecordItem(*row);
+      DeleteRow(*row);
     }
   }
   if (m_Frame) {
@@ -446,6 +458,7 @@ void CVARNUListView::OnHide() {
     SelectItem(0);
     EnsureVisible(0);
   }
+  OnSelectionFocus();
   m_Document.SetModifiedFlag(true);
 }
 
@@ -471,13 +484,14 @@ void CVARNUListView::OnDelete() {
   const std::vector<int> rows = GetSelectedItems();
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
     SetItemSelected(*row, false);
-    DeleteRecordItem(*row);
+    DeleteRow(*row);
   }
   if (wholeGroup && m_Frame) m_Frame->UpdateAllViews(this, tViewHint::DatumGroupEmptied, group);
   if (GetItemCount() > 0) {
     SelectItem(0);
     EnsureVisible(0);
   }
+  OnSelectionFocus();
 }
 
 void CVARNUListView::OnRename() {
@@ -488,7 +502,7 @@ void CVARNUListView::OnRename() {
   if (!m_Document.RenameRecord(*entry)) return;
   const CVARNURecordPtr share = entry->shared_from_this();
   ClearSelection();
-  DeleteRecordItem(row);
+  DeleteRow(row);
   SelectItem(AppendEntry(share, menu));
 }
 

@@ -62,6 +62,9 @@ class CVARNUListView : public CVARNUListCtrl {
   CVARNURecord* SingleSelectedEntry() const;
   void ShowMenuAt(const QPoint& point);
   void OnSelectionFocus();
+  /// Takes rows away without the selection's notices, which would see rows whose entries are gone.
+  void DeleteRow(int row);
+  void DeleteAllRows();
   CVARNUDatumGroupRecord* ShownDatumGroup() const;
 
   void OnProperties();
@@ -89,6 +92,7 @@ class CVARNUListView : public CVARNUListCtrl {
   CVARNURecord* m_Group = nullptr;
   MenuId m_BackgroundMenu;
   bool m_MenuShownByPress = false;
+  bool m_Deleting = false;
 };
 
 }  // namespace csmanager
