@@ -33,6 +33,14 @@ enum class Result : std::uint32_t {
   ExportNamesReplaced = 0x01120008,
   /// Success; records that the database refused, or whose references were missing, were left out.
   RecordsDropped = 0x01120009,
+
+  // What exporting a database adds.
+  /// No file name was given.
+  InvalidPointer = 0x80004003,
+  /// A record refers to one that was not written before it, or a projection value has the wrong type.
+  Unexpected = 0x8000FFFF,
+  /// The file cannot be created or written.
+  CannotWriteFile = 0x8007001D,
 };
 
 constexpr bool Failed(Result result) {
@@ -140,8 +148,9 @@ struct OldRecord {
   bool system = false;
   bool hidden = false;
   std::int32_t systemNumber = 0;
-  std::variant<Ellipsoid, Datum, GeoidGrid, SiteCalibrationGeoid, ZoneGroup, Zone, ZoneBasedSite, DirectSiteCalibration>
-      body;
+  using Body = std::variant<Ellipsoid, Datum, GeoidGrid, SiteCalibrationGeoid, ZoneGroup, Zone, ZoneBasedSite,
+                            DirectSiteCalibration>;
+  Body body;
 };
 
 /// A whole old database: format version, upgrade level and the records in file order. Records that the reader skips

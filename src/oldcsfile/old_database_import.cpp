@@ -1,10 +1,9 @@
 #include "oldcsfile/old_database_import.h"
 
-#include <map>
-
 #include <QFile>
 #include <QFileInfo>
 
+#include "oldcsfile/zone_projections.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/format.h"
 
@@ -15,32 +14,6 @@ using namespace components;
 
 /// The name of a geoid made for a zone or site that gives a constant separation, followed by its number.
 constexpr char kSeparationGeoidName[] = "Constant Separation";
-
-RecordKind ZoneKindOf(const QString& projection) {
-  static const std::map<QString, RecordKind> kKinds = {
-      {"Albers", RecordKind::AlbersZone},
-      {"Cassini", RecordKind::CassiniZone},
-      {"Krovak", RecordKind::KrovakZone},
-      {"LambertOneParallel", RecordKind::LambertOneParallelZone},
-      {"LambertTwoParallel", RecordKind::LambertTwoParallelZone},
-      {"Mercator", RecordKind::MercatorZone},
-      {"NZMapGrid", RecordKind::NewZealandMapGridZone},
-      {"ObliqueConformalCylindrical", RecordKind::ObliqueConformalZone},
-      {"ObliqueMercatorAngle", RecordKind::ObliqueMercatorAzimuthZone},
-      {"ObliqueMercatorTwoPoints", RecordKind::ObliqueMercatorTwoPointsZone},
-      {"ObliqueStereographic", RecordKind::ObliqueStereographicZone},
-      {"Plane", RecordKind::PlaneZone},
-      {"PolarStereographic", RecordKind::PolarStereographicZone},
-      {"RDStereographic", RecordKind::RdStereographicZone},
-      {"TransverseMercator", RecordKind::TransverseMercatorZone},
-      {"UKNationalGrid", RecordKind::UnitedKingdomNationalGridZone},
-      {"Denmark", RecordKind::DenmarkZone},
-      {"Hungarian", RecordKind::HungarianEovZone},
-      {"DoubleStereographic", RecordKind::DoubleStereographicZone},
-  };
-  const auto found = kKinds.find(projection);
-  return found != kKinds.end() ? found->second : RecordKind::None;
-}
 
 bool SameText(const QString& first, const QString& second) {
   return first.compare(second, Qt::CaseInsensitive) == 0;
