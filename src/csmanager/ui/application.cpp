@@ -8,8 +8,10 @@
 #include "csmanager/editor_document.h"
 #include "csmanager/run_manager.h"
 #include "csmanager/server_registration.h"
+#include "csmanager/ui/about_dialog.h"
 #include "csmanager/ui/main_frame.h"
 #include "csmanager/ui/manager_prompts.h"
+#include "csmanager/ui/options_sheet.h"
 #include "framework/ui/message_box.h"
 #include "platform/resources.h"
 #include "platform/system/registry.h"
@@ -19,6 +21,7 @@ namespace {
 
 constexpr TextId kNotADirectoryText{158};
 constexpr TextId kNoSuchDirectoryText{159};
+constexpr ControlId kOptionsCommand{32786};
 
 }  // namespace
 
@@ -122,6 +125,17 @@ void CVARNUApp::FinishStartup() {
   }
   m_Frame->setAcceptDrops(true);
   m_Frame->RestoreLayout();
+  if (GetAppManager().GetResourceDirectory().isEmpty()) m_Frame->PostCommand(kOptionsCommand);
+}
+
+void CVARNUApp::OnAppAbout() {
+  CAboutDlg about(m_Document.get(), m_Frame.get());
+  (void)about.DoModal();
+}
+
+void CVARNUApp::OnToolsOptions() {
+  CToolsOptionsSheet options(m_Frame.get());
+  (void)options.DoModal();
 }
 
 int RunManager(int argc, char** argv) {

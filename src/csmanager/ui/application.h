@@ -39,6 +39,10 @@ class CVARNUApp : public framework::CWinAppCE {
   CMainFrame* GetMainFrame() const { return m_Frame.get(); }
   CManagerPrompts& GetPrompts() const { return *m_Prompts; }
 
+  /// The About box and the Options sheet, over the main window.
+  void OnAppAbout();
+  void OnToolsOptions();
+
  protected:
   [[nodiscard]] std::optional<ResourceModule> GetResourceModuleName() const override {
     return ResourceModule::CsManager;

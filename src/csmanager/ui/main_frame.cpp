@@ -37,8 +37,10 @@ constexpr ControlId kFileOpen{57601};
 constexpr ControlId kFileSave{57603};
 constexpr ControlId kFileSaveAs{57604};
 constexpr ControlId kAddNewItem{32787};
+constexpr ControlId kOptions{32786};
 constexpr ControlId kUpgrade{32823};
 constexpr ControlId kExit{57665};
+constexpr ControlId kAbout{57664};
 constexpr ControlId kAddEllipsoid{32829};
 constexpr ControlId kAddSite{32856};
 constexpr ControlId kAddGeoidModel{32835};
@@ -214,9 +216,9 @@ void CMainFrame::SetActiveView(CVARNUListView* view) {
 bool CMainFrame::IsFrameCommand(ControlId command) const {
   const int id = static_cast<int>(command);
   return command == kFileNew || command == kFileOpen || command == kFileSave || command == kFileSaveAs ||
-         command == kExit || command == kUpgrade || command == kAddEllipsoid || command == kAddSite ||
-         command == kAddGeoidModel || command == kAddZoneGroup || (id >= 32831 && id <= 32834) ||
-         (id >= 32838 && id <= 32855) || (id >= 32867 && id <= 32869) || id == 32873;
+         command == kOptions || command == kAbout || command == kExit || command == kUpgrade ||
+         command == kAddEllipsoid || command == kAddSite || command == kAddGeoidModel || command == kAddZoneGroup ||
+         (id >= 32831 && id <= 32834) || (id >= 32838 && id <= 32855) || (id >= 32867 && id <= 32869) || id == 32873;
 }
 
 void CMainFrame::UpdateFrameCommands(platform::Menu& menu) const {
@@ -257,6 +259,10 @@ bool CMainFrame::OnCommand(const Command& command) {
     (void)SaveDocument(true);
   } else if (id == kExit) {
     close();
+  } else if (id == kOptions) {
+    m_App.OnToolsOptions();
+  } else if (id == kAbout) {
+    m_App.OnAppAbout();
   } else if (id == kUpgrade) {
     if (m_Document.CanUpgrade()) m_Document.OnFileUpgrade();
   } else if (id == kAddEllipsoid) {
