@@ -5,6 +5,7 @@
 #include "cscore/editors/ui/edit_ellipsoid.h"
 #include "cscore/editors/ui/edit_zone_group.h"
 #include "cscore/editors/ui/geoid/edit_geoid_sheet.h"
+#include "cscore/editors/ui/site/edit_site_sheet.h"
 #include "cscore/editors/ui/zone/edit_zone_sheet.h"
 #include "cscore/entries/database_entries.h"
 #include "cscore/entries/system_entries.h"
@@ -30,6 +31,11 @@ void InstallRecordEditors() {
   });
   SetRecordEditor(tKindGroup::Zone, [](const tEditRequest& request) {
     CEditZoneSheet sheet(request.document, static_cast<CVARNUZoneRecord&>(request.entry), request.readOnly);
+    sheet.SetWizardMode(request.asWizard);
+    return sheet.DoModal();
+  });
+  SetRecordEditor(tKindGroup::Site, [](const tEditRequest& request) {
+    CEditSiteSheet sheet(request.document, static_cast<CVARNUSiteRecord&>(request.entry), request.readOnly);
     sheet.SetWizardMode(request.asWizard);
     return sheet.DoModal();
   });
