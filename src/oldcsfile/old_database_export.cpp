@@ -85,7 +85,22 @@ class Export {
   PrivateGroup& PrivateGroupFor(const ZoneGroupRecord& group);
   Records SourceZones(const QString& groupName);
 
+  /// The names, flags and system number of a record; the body follows.
+  static OldRecord WriteRecordHeader(const Record& record);
+  /// Adds the record; all but sites are entered under the index they are written at.
   Result WriteRecord(const Record& record, OldRecord::Body body, bool entered = true);
+  /// The units, area, datum and geoid of a zone; false for a reference to a record that was not written.
+  bool WriteZoneCommon(const ZoneRecord& record, Zone& zone) const;
+  /// The units, area and geoid of a site.
+  template <class Site>
+  bool WriteSiteCommon(const SiteRecord& record, Site& site) const;
+  /// The database's groups, each with its zones, then the groups that only the copies have. Copies of zones in a
+  /// group of the database's name stay apart, in `namesakes`.
+  struct MergedGroup {
+    std::shared_ptr<ZoneGroupRecord> group;
+    std::vector<std::shared_ptr<ZoneRecord>> zones;
+  };
+  std::vector<MergedGroup> MergeZoneGroups(std::vector<const PrivateGroup*>& namesakes);
   Result WriteEllipsoid(const EllipsoidRecord& ellipsoid);
   Result WriteDatum(const DatumRecord& datum);
   Result WriteGeoid(const GeoidRecord& geoid);
@@ -101,7 +116,8 @@ class Export {
   Records m_geoids;
   std::vector<PrivateGroup> m_groups;
   std::vector<std::shared_ptr<SiteRecord>> m_sites;
-  std::unordered_map<const Record*, std::int32_t> m_writtenIndexes;
+  /// Where each record but a site was written.
+  std::unordered_map<const Record*, std::int32_t> writtenIndexes;
   OldDatabase* m_file = nullptr;
 };
 
@@ -217,19 +233,25 @@ std::shared_ptr<ZoneRecord> Export::ResolveZoneDependency(const ZoneRecord& zone
 // --- Writing ---
 
 std::optional<std::int32_t> Export::IndexOf(const Record* record) const {
-  const auto found = m_writtenIndexes.find(record);
-  return found == m_writtenIndexes.end() ? std::nullopt : std::optional(found->second);
+  const auto found = writtenIndexes.find(record);
+  return found == writtenIndexes.end() ? std::nullopt : std::optional(found->second);
 }
 
-Result Export::WriteRecord(const Record& record, OldRecord::Body body, bool entered) {
+OldRecord Export::WriteRecordHeader(const Record& record) {
   OldRecord old;
   old.name = record.GetName();
   old.exportName = platform::EncodeText(record.GetShortName());
   old.system = record.IsSystem();
   old.hidden = record.IsHidden();
   old.systemNumber = static_cast<std::int16_t>(record.GetSystemId());
+  return old;
+}
+
+Result Export::WriteRecord(const Record& record, OldRecord::Body body, bool entered) {
+  OldRecord old = WriteRecordHeader(record);
   old.body = std::move(body);
-  if (entered) m_writtenIndexes[&record] = static_cast<std::int32_t>(m_file->records.size());
+  const auto recordCounter = static_cast<std::int32_t>(m_file->records.size());
+  if (entered) writtenIndexes[&record] = recordCounter;
   m_file->records.emplace_back(std::move(old));
   return Result::Ok;
 }
@@ -293,20 +315,33 @@ std::optional<GeoidReference> Export::GeoidReferenceOf(const CoordinateSystemRec
   return GeoidReference{*index, kNone};
 }
 
-Result Export::WriteZone(const ZoneRecord& record, std::int32_t groupIndex) {
-  Zone zone;
-  zone.projection = ProjectionOf(record.GetType());
-  if (zone.projection.isEmpty()) return Result::Damaged;
+bool Export::WriteZoneCommon(const ZoneRecord& record, Zone& zone) const {
   zone.units = WriteUnitsBlock(record.GetDisplaySettings());
   zone.area = WriteAreaBlock(record.GetExtent());
   if (const auto& datum = record.GetOwnDatum()) {
     const auto index = IndexOf(datum.get());
-    if (!index) return Result::Unexpected;
+    if (!index) return false;
     zone.datum = *index;
   }
   const auto geoid = GeoidReferenceOf(record);
-  if (!geoid) return Result::Unexpected;
-  zone.geoid = *geoid;
+  if (geoid) zone.geoid = *geoid;
+  return geoid.has_value();
+}
+
+template <class Site>
+bool Export::WriteSiteCommon(const SiteRecord& record, Site& site) const {
+  site.units = WriteUnitsBlock(record.GetDisplaySettings());
+  site.area = WriteAreaBlock(record.GetExtent());
+  const auto geoid = GeoidReferenceOf(record);
+  if (geoid) site.geoid = *geoid;
+  return geoid.has_value();
+}
+
+Result Export::WriteZone(const ZoneRecord& record, std::int32_t groupIndex) {
+  Zone zone;
+  zone.projection = ProjectionOf(record.GetType());
+  if (zone.projection.isEmpty()) return Result::Damaged;
+  if (!WriteZoneCommon(record, zone)) return Result::Unexpected;
   zone.zoneGroup = groupIndex;
   for (const ZoneParameter& parameter : record.GetParameters().GetAll()) {
     ProjectionValue value{QString(parameter.GetName()), 0.0};
@@ -325,13 +360,9 @@ Result Export::WriteZone(const ZoneRecord& record, std::int32_t groupIndex) {
 }
 
 Result Export::WriteSite(const SiteRecord& record) {
-  const auto geoid = GeoidReferenceOf(record);
-  if (!geoid) return Result::Unexpected;
   if (const auto* direct = dynamic_cast<const DirectCalibratedSiteRecord*>(&record)) {
     DirectSiteCalibration site;
-    site.units = WriteUnitsBlock(record.GetDisplaySettings());
-    site.area = WriteAreaBlock(record.GetExtent());
-    site.geoid = *geoid;
+    if (!WriteSiteCommon(record, site)) return Result::Unexpected;
     const geodesy::SiteTransformation& t = direct->GetTransformation();
     const auto seven = SevenValuesOf(t.helmert);
     site.values = {t.origin.x, t.origin.y, t.origin.z, seven[0], seven[1],
@@ -341,9 +372,7 @@ Result Export::WriteSite(const SiteRecord& record) {
   const auto* zoneSite = dynamic_cast<const ZoneBasedSiteRecord*>(&record);
   if (!zoneSite) return Result::Damaged;
   ZoneBasedSite site;
-  site.units = WriteUnitsBlock(record.GetDisplaySettings());
-  site.area = WriteAreaBlock(record.GetExtent());
-  site.geoid = *geoid;
+  if (!WriteSiteCommon(record, site)) return Result::Unexpected;
   if (const auto& datum = zoneSite->GetOwnDatum()) {
     const auto index = IndexOf(datum.get());
     if (!index) return Result::Unexpected;
@@ -372,6 +401,24 @@ Result Export::WriteSite(const SiteRecord& record) {
   return WriteRecord(record, site, false);
 }
 
+std::vector<Export::MergedGroup> Export::MergeZoneGroups(std::vector<const PrivateGroup*>& namesakes) {
+  std::vector<MergedGroup> merged;
+  for (const auto& group : m_source.GetZoneGroupList().GetItems()) {
+    auto zoneGroup = RecordAs<ZoneGroupRecord>(group);
+    std::vector<std::shared_ptr<ZoneRecord>> zones;
+    for (const auto& zone : m_source.GetZoneList(*zoneGroup).GetItems()) zones.push_back(RecordAs<ZoneRecord>(zone));
+    merged.push_back({std::move(zoneGroup), std::move(zones)});
+  }
+  for (const PrivateGroup& copies : m_groups) {
+    if (m_source.GetZoneGroupList().GetItem(copies.group->GetName())) {
+      namesakes.push_back(&copies);
+    } else {
+      merged.push_back({copies.group, copies.zones});
+    }
+  }
+  return merged;
+}
+
 Result Export::Build(OldDatabase& file) {
   m_file = &file;
   file = {};
@@ -393,23 +440,8 @@ Result Export::Build(OldDatabase& file) {
     if (Failed(result)) return result;
   }
 
-  // The database's groups with their zones, then groups that only the copies have; copies of zones in a group that
-  // the database has follow all groups, under that group's index.
-  std::vector<std::pair<std::shared_ptr<ZoneGroupRecord>, std::vector<std::shared_ptr<ZoneRecord>>>> merged;
-  for (const auto& group : m_source.GetZoneGroupList().GetItems()) {
-    auto zoneGroup = RecordAs<ZoneGroupRecord>(group);
-    std::vector<std::shared_ptr<ZoneRecord>> zones;
-    for (const auto& zone : m_source.GetZoneList(*zoneGroup).GetItems()) zones.push_back(RecordAs<ZoneRecord>(zone));
-    merged.emplace_back(std::move(zoneGroup), std::move(zones));
-  }
   std::vector<const PrivateGroup*> namesakes;
-  for (const PrivateGroup& copies : m_groups) {
-    if (m_source.GetZoneGroupList().GetItem(copies.group->GetName())) {
-      namesakes.push_back(&copies);
-    } else {
-      merged.emplace_back(copies.group, copies.zones);
-    }
-  }
+  const std::vector<MergedGroup> merged = MergeZoneGroups(namesakes);
   std::unordered_map<QString, std::int32_t> groupIndexes;
   for (const auto& [group, zones] : merged) {
     if (const Result result = WriteRecord(*group, ZoneGroup{}); Failed(result)) return result;

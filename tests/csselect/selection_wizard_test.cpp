@@ -159,6 +159,7 @@ TEST_F(SelectionWizardTest, AGeographicSystemAsksForTheAltitudeAndTheGeoidOnlyAb
     surveyor.Next();
     ASSERT_TRUE(Shows<CSelectDatumPage>(wizard));
     ASSERT_TRUE(wizard.GetChosenDatum());
+    EXPECT_FALSE(surveyor.IsEnabled(ControlId{2242}));  // the datum has a single method
     LookAt("csselect-datum-page");
     surveyor.Next();
     ASSERT_TRUE(Shows<CSelectAltitudeReference>(wizard));
@@ -206,6 +207,64 @@ TEST_F(SelectionWizardTest, AKeyedInTransverseMercatorSystemIsCheckedAsItIsLeftA
   EXPECT_DOUBLE_EQ(site->GetGeoidSeparation(), 25);
   EXPECT_TRUE(sheet->BuildSystemKey().startsWith("$1"));
   EXPECT_TRUE(sheet->BuildSystemKey().endsWith("\n" + QString::fromLatin1(SeparationKey(25))));
+  EXPECT_EQ(Stored("Geoid"), "#25.000000000000000");
+}
+
+TEST_F(SelectionWizardTest, AKeyedInPlaneSystemWithComputedParametersStoresNoCentreAndSaysSo) {
+  EXPECT_TRUE(Run(0, [&](CLoadGeodeticSystemSheet& wizard) {
+    surveyor.Click(kPlaneType);
+    surveyor.Next();
+    ASSERT_TRUE(Shows<CSelectPlaneProjection>(wizard));
+    LookAt("csselect-plane-page");
+    surveyor.Type(ControlId{1009}, "30000000");
+    surveyor.ExpectMessage(kTooHigh);
+    surveyor.Next();
+    surveyor.Type(ControlId{1009}, "1000");
+    surveyor.Click(ControlId{1106});  // northings count south
+    surveyor.Next();
+    ASSERT_TRUE(Shows<CSelectPlaneProjectionAdvanced>(wizard));
+    EXPECT_TRUE(surveyor.IsChecked(ControlId{2242}));
+    EXPECT_FALSE(surveyor.IsEnabled(ControlId{1070}));
+    LookAt("csselect-plane-advanced-page");
+    surveyor.Next();
+    ASSERT_TRUE(Shows<CSelectGeoidModel>(wizard));
+    surveyor.Finish();
+  }));
+  const auto* site = dynamic_cast<const tPlaneSiteRecord*>(sheet->GetChosenSystem()->GetDatabaseRecord());
+  ASSERT_TRUE(site);
+  EXPECT_EQ(site->m_FalseNorthing, 1000);
+  EXPECT_EQ(site->m_CentralLatitude, 0);
+  EXPECT_EQ(site->m_Rotation, 0);
+  EXPECT_EQ(site->GetAziParameters().GetNorthingSouth(), 1);
+  EXPECT_EQ(site->GetDatum(), client.document.FindDefaultDatum()->GetDatumRecord());
+  EXPECT_EQ(tLibraryProfile::GetInt(tLibraryProfile::kSettingsSection, "Advanced Plane", -1), 1);
+  EXPECT_TRUE(sheet->BuildSystemKey().startsWith("$0"));
+}
+
+TEST_F(SelectionWizardTest, PageKeysStepThroughTheRecentSystemsAndStopAtEitherEnd) {
+  const QString zoneKey = client.Key(*client.small.zone);
+  const QString datumKey = QString::fromLatin1(client.document.FindDefaultDatum()->BuildKey());
+  ASSERT_TRUE(tLibraryProfile::WriteString("Client", "Last Record 1", zoneKey + "\n" + NoGeoidKey() + "\f0\f0\f3"));
+  ASSERT_TRUE(
+      tLibraryProfile::WriteString("Client", "Last Record 2", "\n" + datumKey + "\n" + NoGeoidKey() + "\f0\f0\f3"));
+  EXPECT_TRUE(Run(0, [&](CLoadGeodeticSystemSheet& wizard) {
+    auto& page = dynamic_cast<CSelectMRUPage&>(*wizard.GetActivePage());
+    ASSERT_EQ(wizard.GetRecentCount(), 2);
+    surveyor.Click(kRecentDetails);
+    surveyor.Press(Qt::Key_PageUp);
+    EXPECT_EQ(page.GetPosition(), 1);
+    surveyor.Press(Qt::Key_Down);  // arrows page only in the arrows' own control
+    EXPECT_EQ(page.GetPosition(), 1);
+    surveyor.Press(Qt::Key_PageDown);
+    EXPECT_EQ(page.GetPosition(), 2);
+    // A geographic system comes back as its datum transformation.
+    ASSERT_TRUE(wizard.GetChosenSystem());
+    EXPECT_EQ(wizard.GetChosenSystem()->GetKindGroup(), tKindGroup::DatumMethod);
+    surveyor.Press(Qt::Key_PageDown);
+    EXPECT_EQ(page.GetPosition(), 2);
+    surveyor.Finish();
+  }));
+  EXPECT_EQ(sheet->BuildSystemKey(), datumKey + "\n\n" + NoGeoidKey());
 }
 
 TEST_F(SelectionWizardTest, TheUnitsPageGivesTheCallersUnitsWhenAsked) {

@@ -155,6 +155,26 @@ TEST(OldDatabaseExportTest, ASiteUsesTheDatabasesRecordWhenEqualAndElseACopyUnde
   EXPECT_EQ(BodyOf<ZoneBasedSite>(exported, "Quarry").zone, 6);
 }
 
+TEST(OldDatabaseExportTest, ASiteOnAChangedZoneTakesACopyOfTheZoneIntoTheGroupOfThatName) {
+  const auto database = Imported(Sample());
+  auto site = RecordAs<ZoneBasedSiteRecord>(database->GetSiteList().GetItem("Quarry"));
+  ASSERT_TRUE(site && site->GetZone());
+  auto changed = RecordAs<ZoneRecord>(site->GetZone()->Clone());
+  ASSERT_FALSE(Failed(changed->GetParameters().GetParameter("False Easting")->SetNumber(400000.0)));
+  site->SetZone(changed);
+
+  OldDatabase exported;
+  ASSERT_EQ(ExportOldDatabase(*database, exported), Result::Ok);
+  EXPECT_EQ(NamesOf(exported), (QStringList{"WGS 1984", "Local", "Seven", "Geoid", "Group", "Zone", "Flat", "Zone (1)",
+                                            "Quarry", "Direct"}));
+  const auto& copy = BodyOf<Zone>(exported, "Zone (1)");
+  EXPECT_EQ(copy.zoneGroup, 4);
+  EXPECT_EQ(copy.datum, 1);
+  EXPECT_EQ(copy.geoid.index, 3);
+  EXPECT_EQ(BodyOf<ZoneBasedSite>(exported, "Quarry").zone, 7);
+  EXPECT_EQ(BodyOf<ZoneBasedSite>(exported, "Quarry").datum, 2);
+}
+
 TEST(OldFileSupportTest, TheClassIsFoundByItsIdentifiersAndDoesBothDirections) {
   std::shared_ptr<ZCFFileClassFactory> factory;
   EXPECT_EQ(DllGetClassObject("{22000001-0000-0000-0000-000000000000}", factory), tModuleResult::ClassNotAvailable);
