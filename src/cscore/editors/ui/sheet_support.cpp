@@ -4,6 +4,7 @@
 #include "cscore/document/document.h"
 #include "cscore/entries/group_entries.h"
 #include "cscore/records/datum_records.h"
+#include "cscore/records/geoid_records.h"
 #include "cscore/ui/property_sheet.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
@@ -157,6 +158,73 @@ int FillDatumMethods(tEntryList& methods, const CVARNURecord& group, const tGeol
   const int index = methods.IndexOf(chosen);
   methods.Select(index);
   return index;
+}
+
+bool NamesAreUnique(CPropertyPageEx2& page, const CVARNURecordArray& entries, const CVARNURecord* edited,
+                    const QString& name, const QByteArray& exportName, ControlId nameControl,
+                    ControlId exportNameControl, TextId taken) {
+  const auto has = [&](auto same) {
+    return std::ranges::any_of(entries,
+                               [&](const CVARNURecordPtr& entry) { return entry.get() != edited && same(*entry); });
+  };
+  if (has([&name](const CVARNURecord& entry) { return entry.GetDisplayName() == name; })) {
+    page.ReportFieldError(nameControl, taken);
+    return false;
+  }
+  if (has([&exportName](const CVARNURecord& entry) { return entry.GetExportName() == exportName; })) {
+    page.ReportFieldError(exportNameControl, taken);
+    return false;
+  }
+  return true;
+}
+
+void FillLengthUnits(framework::CCustomComboBox& list) {
+  constexpr TextId kLengthUnitNames{65534};
+  for (int unit = 0; unit < CVARNUAppManager::kLengthUnitCount; ++unit) {
+    list.AddString(CVARNUAppManager::LoadLabel(kLengthUnitNames, unit));
+  }
+}
+
+void ViewDatumMethod(CVARNUDoc& document, bool datumChosen, const tEntryList& methods, Window& page) {
+  constexpr TextId kDatumNotChosen{167};
+  constexpr TextId kMethodNotChosen{294};
+  if (!datumChosen) {
+    Warn(kDatumNotChosen);
+    return;
+  }
+  CVARNURecord* method = methods.GetSelected();
+  if (!method) {
+    Warn(kMethodNotChosen);
+    return;
+  }
+  ViewRecord(document, *method, page);
+}
+
+bool IsOfGeoidMethod(const tGeolibDatabaseRecord* record, int method) {
+  if (!record) return false;
+  if (method == kGridGeoidMethod) return typeid(*record) == typeid(tGeoidGridRecord);
+  if (method == kSiteCalibratedMethod) return typeid(*record) == typeid(tSiteCalibrationGeoidRecord);
+  return false;
+}
+
+void FillGeoidMethods(framework::CCustomComboBox& list, TextId noGeoid) {
+  constexpr TextId kMethodNames[] = {TextId{196}, TextId{197}, TextId{198}, TextId{199}};
+  for (const TextId name : kMethodNames) {
+    list.AddStringWithData(platform::LoadResource(name == kMethodNames[kNoGeoidMethod] ? noGeoid : name), name.number);
+  }
+}
+
+void ListGeoidModels(tEntryList& models, const CVARNUDoc& document, const CVARNURecord& edited, int method) {
+  CVARNURecordArray visible;
+  (void)document.GetVisibleRecords(document.GetGeoidModels(), visible, !edited.IsHidden());
+  for (const auto& model : visible) {
+    if (IsOfGeoidMethod(model->GetDatabaseRecord(), method)) models.Add(model->GetDisplayName(), *model);
+  }
+}
+
+QString GeoidFileName(const CVARNURecord* model) {
+  const auto* grid = model ? dynamic_cast<const tGeoidGridRecord*>(model->GetDatabaseRecord()) : nullptr;
+  return grid ? grid->GetFileName() : QString();
 }
 
 }  // namespace cscore

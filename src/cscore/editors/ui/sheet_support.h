@@ -14,7 +14,9 @@ class CCustomComboBox;
 
 namespace cscore {
 
+class CPropertyPageEx2;
 class CPropertySheetEx2;
+class CVARNURecordArray;
 class tGeolibDatabaseRecord;
 class CVARNUDoc;
 class CVARNURecord;
@@ -70,5 +72,33 @@ int FillDatumGroups(tEntryList& groups, CVARNUDoc& document, const CVARNURecord&
 /// Lists the methods of a datum group and selects the one that is `current`, or else the last that is marked as the
 /// group's default, or the only one; the selection, -1 for none.
 int FillDatumMethods(tEntryList& methods, const CVARNURecord& group, const tGeolibDatabaseRecord* current, bool sorted);
+
+/// Whether no entry of `entries` but `edited` has the name, and then none the export name; the first that one has
+/// is told of on its control with `taken`.
+[[nodiscard]] bool NamesAreUnique(CPropertyPageEx2& page, const CVARNURecordArray& entries, const CVARNURecord* edited,
+                                  const QString& name, const QByteArray& exportName, ControlId nameControl,
+                                  ControlId exportNameControl, TextId taken);
+
+/// The thirteen length units, in the order of their codes.
+void FillLengthUnits(framework::CCustomComboBox& list);
+
+/// The chosen method of a datum, read-only; without a datum or a method chosen, says so.
+void ViewDatumMethod(CVARNUDoc& document, bool datumChosen, const tEntryList& methods, Window& page);
+
+/// The ways a height above the ellipsoid becomes one above the geoid, by their place in the method lists.
+enum tGeoidMethod : int {
+  kNoGeoidMethod = 0,
+  kGridGeoidMethod = 1,
+  kConstantSeparationMethod = 2,
+  kSiteCalibratedMethod = 3
+};
+/// Whether the record is a geoid of exactly the kind that the grid or site-calibrated method lists.
+bool IsOfGeoidMethod(const tGeolibDatabaseRecord* record, int method);
+/// The four methods, the first named `noGeoid`.
+void FillGeoidMethods(framework::CCustomComboBox& list, TextId noGeoid);
+/// The geoid models that a sheet offers for the grid or site-calibrated method.
+void ListGeoidModels(tEntryList& models, const CVARNUDoc& document, const CVARNURecord& edited, int method);
+/// The grid file of the chosen model, empty for other kinds.
+QString GeoidFileName(const CVARNURecord* model);
 
 }  // namespace cscore

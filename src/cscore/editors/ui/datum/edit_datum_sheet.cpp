@@ -131,17 +131,9 @@ bool CEditDatumPage::ValidatePage() {
     ReportFieldError(m_Name.isEmpty() ? kName : kExportName, kNameMissing);
     return false;
   }
-  if (m_NewDatum) {
-    const auto& groups = Sheet().GetDocument().GetDatumGroups();
-    const auto has = [&groups](auto same) { return std::ranges::any_of(groups, same); };
-    if (has([this](const CVARNURecordPtr& group) { return group->GetDisplayName() == m_Name; })) {
-      ReportFieldError(kName, kDatumNameTaken);
-      return false;
-    }
-    if (has([this](const CVARNURecordPtr& group) { return group->GetExportName() == m_ExportName; })) {
-      ReportFieldError(kExportName, kDatumNameTaken);
-      return false;
-    }
+  if (m_NewDatum && !NamesAreUnique(*this, Sheet().GetDocument().GetDatumGroups(), nullptr, m_Name, m_ExportName, kName,
+                                    kExportName, kDatumNameTaken)) {
+    return false;
   }
   if (!m_Ellipsoids->GetSelected()) {
     ReportFieldError(kEllipsoid, kEllipsoidMissing);

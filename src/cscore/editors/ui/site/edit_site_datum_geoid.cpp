@@ -29,7 +29,6 @@ constexpr ControlId kSeparationLabel{2194};
 
 constexpr TextId kDatumChangeWarning{139};
 constexpr TextId kGeoidChangeWarning{136};
-constexpr TextId kDatumNotChosen{167};
 constexpr TextId kDatumMissing{200};
 constexpr TextId kMethodMissing{201};
 constexpr TextId kGeoidMethodMissing{203};
@@ -38,25 +37,17 @@ constexpr TextId kNoModelsOfKind{205};
 constexpr TextId kCalculateGeoid{222};
 constexpr TextId kNullEntry{228};
 constexpr TextId kUsingProjectionParameters{263};
-constexpr TextId kMethodNotChosen{294};
 constexpr TextId kModelNotChosen{295};
 constexpr TextId kViewDatumTip{303};
 constexpr TextId kViewModelTip{304};
 constexpr TextId kNoDatums{313};
-constexpr TextId kMethodNames[] = {TextId{196}, TextId{197}, TextId{198}, TextId{199}};
+constexpr TextId kNoGeoidName{196};
 
-constexpr int kNoGeoid = 0;
-constexpr int kGridModel = 1;
-constexpr int kConstantSeparation = 2;
-constexpr int kSiteCalibrated = 3;
+constexpr int kNoGeoid = kNoGeoidMethod;
+constexpr int kGridModel = kGridGeoidMethod;
+constexpr int kConstantSeparation = kConstantSeparationMethod;
+constexpr int kSiteCalibrated = kSiteCalibratedMethod;
 constexpr char kPreferredModel[] = "EGM96 (Global)";
-
-bool IsOfMethod(const tGeolibDatabaseRecord* record, int method) {
-  if (!record) return false;
-  if (method == kGridModel) return typeid(*record) == typeid(tGeoidGridRecord);
-  if (method == kSiteCalibrated) return typeid(*record) == typeid(tSiteCalibrationGeoidRecord);
-  return false;
-}
 
 tDatumConversionRecord* DatumOf(const CVARNURecord* method) {
   const auto* entry = dynamic_cast<const CVARNUDatumMethodRecord*>(method);
@@ -168,16 +159,7 @@ void CEditSiteDatum::OnUseDefaults() {
 }
 
 void CEditSiteDatum::OnViewDatum() {
-  if (!m_Groups->GetSelected()) {
-    Warn(kDatumNotChosen);
-    return;
-  }
-  CVARNURecord* method = m_Methods->GetSelected();
-  if (!method) {
-    Warn(kMethodNotChosen);
-    return;
-  }
-  ViewRecord(Sheet().GetDocument(), *method, *this);
+  ViewDatumMethod(Sheet().GetDocument(), m_Groups->GetSelected() != nullptr, *m_Methods, *this);
 }
 
 bool CEditSiteDatum::ValidatePage() {
@@ -266,10 +248,7 @@ void CEditSiteGeoid::OnInitDialog() {
     EnableDlgItem(kUseDefaults, false);
   }
   auto& methods = Item<framework::CCustomComboBox>(kGeoidMethod);
-  for (const TextId name : kMethodNames) {
-    const TextId shown = IsDirectCalibration() && name == kMethodNames[kNoGeoid] ? kUsingProjectionParameters : name;
-    methods.AddStringWithData(platform::LoadResource(shown), name.number);
-  }
+  FillGeoidMethods(methods, IsDirectCalibration() ? kUsingProjectionParameters : kNoGeoidName);
   if (IsWizard() && !m_UseDefaults) {
     m_Method = kGridModel;
     methods.SetCurSel(m_Method);
@@ -323,8 +302,8 @@ void CEditSiteGeoid::ShowMethodOf(const tGeolibDatabaseRecord* geoid) {
   auto& methods = Item<framework::CCustomComboBox>(kGeoidMethod);
   if (IsSet(m_Separation)) {
     m_Method = kConstantSeparation;
-  } else if (!geoid || IsOfMethod(geoid, kGridModel) || IsOfMethod(geoid, kSiteCalibrated)) {
-    m_Method = !geoid ? kNoGeoid : IsOfMethod(geoid, kGridModel) ? kGridModel : kSiteCalibrated;
+  } else if (!geoid || IsOfGeoidMethod(geoid, kGridModel) || IsOfGeoidMethod(geoid, kSiteCalibrated)) {
+    m_Method = !geoid ? kNoGeoid : IsOfGeoidMethod(geoid, kGridModel) ? kGridModel : kSiteCalibrated;
     EnableDlgItem(kSeparation, false);
   } else {
     // A geoid of another kind cannot be shown here.
@@ -347,12 +326,7 @@ void CEditSiteGeoid::FillModels(const tGeolibDatabaseRecord* current) {
     if (method == kConstantSeparation && !IsReadOnly()) EnableDlgItem(kSeparation, !m_UseDefaults);
     return;
   }
-  CVARNURecordArray visible;
-  const CVARNUDoc& document = Sheet().GetDocument();
-  (void)document.GetVisibleRecords(document.GetGeoidModels(), visible, !SiteEntry().IsHidden());
-  for (const auto& model : visible) {
-    if (IsOfMethod(model->GetDatabaseRecord(), method)) m_Models->Add(model->GetDisplayName(), *model);
-  }
+  ListGeoidModels(*m_Models, Sheet().GetDocument(), SiteEntry(), method);
   if (!current || m_Models->SelectRecord(current) < 0) m_Models->Select(m_Models->GetCount() > 0 ? 0 : -1);
   OnModelChosen();
   if (!IsReadOnly()) EnableDlgItem(kModel, !m_UseDefaults);
@@ -360,9 +334,7 @@ void CEditSiteGeoid::FillModels(const tGeolibDatabaseRecord* current) {
 
 void CEditSiteGeoid::OnModelChosen() {
   m_Model = m_Models->GetSelection();
-  const auto* model = dynamic_cast<const CVARNUGeoidRecord*>(m_Models->GetSelected());
-  const auto* grid = model ? dynamic_cast<const tGeoidGridRecord*>(model->GetDatabaseRecord()) : nullptr;
-  SetDlgItemText(kFile, grid ? grid->GetFileName() : QString());
+  SetDlgItemText(kFile, GeoidFileName(m_Models->GetSelected()));
 }
 
 void CEditSiteGeoid::OnMethodChosen() {

@@ -30,7 +30,6 @@ constexpr TextId kZoneNotChosen{296};
 constexpr TextId kExportNameTip{301};
 constexpr TextId kNameTip{302};
 constexpr TextId kViewZoneTip{305};
-constexpr TextId kLengthUnitNames{65534};
 
 constexpr DialogId kSiteLayout{2168};
 constexpr DialogId kZoneBasedLayout{1089};
@@ -141,12 +140,8 @@ void CEditSite::OnInitDialog() {
   m_Name = SiteEntry().GetDisplayName();
   m_ExportName = SiteEntry().GetExportName();
   if (const auto& font = GetAppManager().GetAsciiFont()) m_ExportNameEdit.setFont(*font);
-  for (const ControlId list : {kHorizontalUnits, kVerticalUnits}) {
-    auto& units = Item<framework::CCustomComboBox>(list);
-    for (int unit = 0; unit < CVARNUAppManager::kLengthUnitCount; ++unit) {
-      units.AddString(CVARNUAppManager::LoadLabel(kLengthUnitNames, unit));
-    }
-  }
+  for (const ControlId list : {kHorizontalUnits, kVerticalUnits})
+    FillLengthUnits(Item<framework::CCustomComboBox>(list));
   if (tSiteRecord* site = Site()) {
     tAziParameters units = site->GetAziParameters();
     if (Sheet().IsNewSite()) {

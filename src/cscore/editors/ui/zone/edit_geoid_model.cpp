@@ -28,20 +28,13 @@ constexpr TextId kNoModelsOfKind{205};
 constexpr TextId kNullEntry{228};
 constexpr TextId kModelNotChosen{295};
 constexpr TextId kViewModelTip{304};
-constexpr TextId kMethodNames[] = {TextId{196}, TextId{197}, TextId{198}, TextId{199}};
+constexpr TextId kNoGeoidName{196};
 
-constexpr int kNoGeoid = 0;
-constexpr int kGridModel = 1;
-constexpr int kConstantSeparation = 2;
-constexpr int kSiteCalibrated = 3;
+constexpr int kNoGeoid = kNoGeoidMethod;
+constexpr int kGridModel = kGridGeoidMethod;
+constexpr int kConstantSeparation = kConstantSeparationMethod;
+constexpr int kSiteCalibrated = kSiteCalibratedMethod;
 constexpr char kPreferredModel[] = "EGM96 (Global)";
-
-bool IsOfMethod(const tGeolibDatabaseRecord* record, int method) {
-  if (!record) return false;
-  if (method == kGridModel) return typeid(*record) == typeid(tGeoidGridRecord);
-  if (method == kSiteCalibrated) return typeid(*record) == typeid(tSiteCalibrationGeoidRecord);
-  return false;
-}
 
 }  // namespace
 
@@ -66,7 +59,7 @@ void CEditGeoidModel::OnInitDialog() {
   EnableDlgItem(kUseDefaults, false);
   if (IsReadOnly()) EnableDlgItems({kMethod, kModel, kSeparation}, false);
   auto& methods = Item<framework::CCustomComboBox>(kMethod);
-  for (const TextId name : kMethodNames) methods.AddStringWithData(platform::LoadResource(name), name.number);
+  FillGeoidMethods(methods, kNoGeoidName);
   const tZoneRecord* zone = Zone();
   if (IsWizard()) {
     m_Separation = kUnset;
@@ -87,10 +80,10 @@ void CEditGeoidModel::OnInitDialog() {
       m_Method = kConstantSeparation;
     } else {
       EnableDlgItem(kSeparation, false);
-      m_Method = !geoid                               ? kNoGeoid
-                 : IsOfMethod(geoid, kGridModel)      ? kGridModel
-                 : IsOfMethod(geoid, kSiteCalibrated) ? kSiteCalibrated
-                                                      : -1;
+      m_Method = !geoid                                    ? kNoGeoid
+                 : IsOfGeoidMethod(geoid, kGridModel)      ? kGridModel
+                 : IsOfGeoidMethod(geoid, kSiteCalibrated) ? kSiteCalibrated
+                                                           : -1;
       if (m_Method < 0) EnableDlgItems({kMethod, kModel, kSeparation}, false);
     }
     methods.SetCurSel(m_Method);
@@ -111,21 +104,14 @@ void CEditGeoidModel::FillModels(const void* currentGeoid) {
     EnableDlgItem(kModel, false);
     return;
   }
-  CVARNURecordArray visible;
-  const CVARNUDoc& document = Sheet().GetDocument();
-  (void)document.GetVisibleRecords(document.GetGeoidModels(), visible, !ZoneEntry().IsHidden());
-  for (const auto& model : visible) {
-    if (IsOfMethod(model->GetDatabaseRecord(), method)) m_Models->Add(model->GetDisplayName(), *model);
-  }
+  ListGeoidModels(*m_Models, Sheet().GetDocument(), ZoneEntry(), method);
   if (!currentGeoid || m_Models->SelectRecord(currentGeoid) < 0) (void)m_Models->SelectExact(kPreferredModel);
   ShowFileName();
   EnableDlgItem(kModel, !IsReadOnly());
 }
 
 void CEditGeoidModel::ShowFileName() {
-  const auto* model = dynamic_cast<const CVARNUGeoidRecord*>(m_Models ? m_Models->GetSelected() : nullptr);
-  const auto* grid = model ? dynamic_cast<const tGeoidGridRecord*>(model->GetDatabaseRecord()) : nullptr;
-  SetDlgItemText(kFile, grid ? grid->GetFileName() : QString());
+  SetDlgItemText(kFile, GeoidFileName(m_Models ? m_Models->GetSelected() : nullptr));
 }
 
 void CEditGeoidModel::OnMethodChosen() {

@@ -19,18 +19,15 @@ namespace {
 constexpr TextId kCaption{142};
 constexpr TextId kNameMissing{143};
 constexpr TextId kNameTaken{168};
-constexpr TextId kDatumNotChosen{167};
 constexpr TextId kDatumMissing{200};
 constexpr TextId kMethodMissing{201};
 constexpr TextId kCoordinateUnitsMissing{206};
 constexpr TextId kAltitudeUnitsMissing{207};
 constexpr TextId kNone{240};
-constexpr TextId kMethodNotChosen{294};
 constexpr TextId kExportNameTip{301};
 constexpr TextId kNameTip{302};
 constexpr TextId kViewDatumTip{303};
 constexpr TextId kNoDatums{313};
-constexpr TextId kLengthUnitNames{65534};
 
 constexpr DialogId kZoneLayout{1064};
 constexpr ControlId kName{1001};
@@ -103,12 +100,8 @@ void CEditZone::OnInitDialog() {
     m_HorizontalUnit = zone->GetDefaultParameters().GetHorizontalUnit();
     m_VerticalUnit = zone->GetDefaultParameters().GetVerticalUnit();
   }
-  for (const ControlId list : {kHorizontalUnits, kVerticalUnits}) {
-    auto& units = Item<framework::CCustomComboBox>(list);
-    for (int unit = 0; unit < CVARNUAppManager::kLengthUnitCount; ++unit) {
-      units.AddString(CVARNUAppManager::LoadLabel(kLengthUnitNames, unit));
-    }
-  }
+  for (const ControlId list : {kHorizontalUnits, kVerticalUnits})
+    FillLengthUnits(Item<framework::CCustomComboBox>(list));
   if (!FillDatums()) {
     ShowError(kNoDatums);
     CancelSheet(Sheet());
@@ -171,35 +164,13 @@ void CEditZone::FillMethods() {
 }
 
 void CEditZone::OnViewDatum() {
-  if (!IsGroupChosen()) {
-    Warn(kDatumNotChosen);
-    return;
-  }
-  CVARNURecord* method = m_Methods->GetSelected();
-  if (!method) {
-    Warn(kMethodNotChosen);
-    return;
-  }
-  ViewRecord(Sheet().GetDocument(), *method, *this);
+  ViewDatumMethod(Sheet().GetDocument(), IsGroupChosen(), *m_Methods, *this);
 }
 
 bool CEditZone::NamesAreUnique() {
   const CVARNUZoneGroupRecord* group = ZoneEntry().GetGroup();
-  if (!group) return true;
-  const auto taken = [&](auto same) {
-    return std::ranges::any_of(group->GetMembers(), [&](const CVARNURecordPtr& member) {
-      return member.get() != &ZoneEntry() && same(*member);
-    });
-  };
-  if (taken([this](const CVARNURecord& member) { return member.GetDisplayName() == m_Name; })) {
-    ReportFieldError(kName, kNameTaken);
-    return false;
-  }
-  if (taken([this](const CVARNURecord& member) { return member.GetExportName() == m_ExportName; })) {
-    ReportFieldError(kExportName, kNameTaken);
-    return false;
-  }
-  return true;
+  return !group || cscore::NamesAreUnique(*this, group->GetMembers(), &ZoneEntry(), m_Name, m_ExportName, kName,
+                                          kExportName, kNameTaken);
 }
 
 bool CEditZone::ValidatePage() {
