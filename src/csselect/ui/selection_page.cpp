@@ -29,7 +29,10 @@ constexpr TextId kGeoidLabel{243};
 }  // namespace
 
 CLoadGeodeticSystemBasePage::CLoadGeodeticSystemBasePage(DialogId layout, CLoadGeodeticSystemSheet& sheet)
-    : CVARNUPropertyPage(layout, sheet), m_SelectionSheet(sheet) {}
+    : CVARNUPropertyPage(layout, sheet), m_SelectionSheet(sheet) {
+  // The lists' context menus send their one command to the page.
+  OnClick(CVARNUListCtrl::kPropertiesCommand, [this](const Command&) { ShowProperties(); });
+}
 
 void CLoadGeodeticSystemBasePage::OnActivate(bool active) {
   CVARNUPropertyPage::OnActivate(active);
