@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "corvane/controls/rows/location_row.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
@@ -30,6 +32,14 @@ constexpr ControlId kAlignmentName{336};
 constexpr TextId kAskDelete{2760};
 constexpr TextId kNameTaken{7783};
 constexpr TextId kImported{7782};
+constexpr DialogId kCreatePointsPrompt{2064};
+constexpr ControlId kCreatePoints{32904};
+constexpr ControlId kBreakPoints{1254};
+constexpr ControlId kInterval{520};
+constexpr ControlId kFirstPoint{490};
+constexpr ControlId kDescription{336};
+constexpr ControlId kNewStart{646};
+constexpr TextId kNothingChosen{2758};
 
 struct ResultScreens : JobScreens {
   void ShowResults(TextId, const QStringList& lines) override { shown += lines; }
@@ -160,6 +170,46 @@ TEST_F(AlignmentList, ImportsTheAlignmentOfALegacyRoadFileUnderANameNoOtherAlign
   EXPECT_THAT(AlignmentNames(), testing::Contains("Bypass East"));
   EXPECT_TRUE(screens.shown.isEmpty()) << screens.shown.join('\n').toStdString();
   EXPECT_FALSE(job.FindRoadNamed("Bypass East")) << "only the alignment is taken, not the road";
+}
+
+TEST_F(AlignmentList, CreatesPointsAlongTheChosenAlignmentMovedToANewPointOfBeginning) {
+  job.AddPoint("7", {0, 0, 0});
+  surveyor.Expect(kListLayout, [&] {
+    surveyor.Choose(kList, "Ditch");
+    surveyor.Expect(kCreatePointsPrompt, [&] {
+      EXPECT_EQ(surveyor.Text({kFirstPoint, kRowEdit}), "1") << "the job's next free name";
+      EXPECT_EQ(surveyor.Text({kNewStart, CCompoundLocationControl::kEasting}), "1000.000 m");
+      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+        surveyor.Resize(size);
+        surveyor.Picture(QString("alignment_create_points_%1").arg(size.width()));
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      }
+      surveyor.ExpectMessage(kNothingChosen);
+      surveyor.Ok();
+      EXPECT_TRUE(surveyor.HasFocus(kBreakPoints));
+      surveyor.Check({kInterval, kRowCheckBox}, true);
+      surveyor.Type({kInterval, kRowEdit}, "40");
+      surveyor.Check(kBreakPoints);
+      surveyor.Type({kFirstPoint, kRowEdit}, "6");
+      surveyor.Type({kDescription, kRowEdit}, "Kerb");
+      surveyor.Type({kNewStart, CCompoundLocationControl::kEasting}, "1010");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMenu(kCreatePoints);
+    surveyor.Click(kCommands);
+    surveyor.Cancel();
+  });
+  CEditAlignment dialog;
+  std::ignore = dialog.DoModal();
+  job.Reopen();
+  // Ditch runs 100 m east from 1000, 2000: the start, stations 40 and 80 and the end, all 10 m further east.
+  EXPECT_EQ(job.PointNames(), "6 7 8 9 10 PB");
+  const std::pair<QString, double> expected[] = {{"6", 1010}, {"8", 1050}, {"9", 1090}, {"10", 1110}};
+  for (const auto& [name, easting] : expected) {
+    EXPECT_NEAR(job.Point(name).GetGridLocation().x, easting, 0.001) << name.toStdString();
+    EXPECT_NEAR(job.Point(name).GetGridLocation().y, 2000, 0.001) << name.toStdString();
+    EXPECT_EQ(job.Point(name).GetDescription(), "Kerb");
+  }
 }
 
 }  // namespace

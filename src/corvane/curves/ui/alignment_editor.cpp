@@ -9,6 +9,7 @@
 #include "corvane/curves/ui/alignment_list.h"
 #include "corvane/curves/ui/alignment_segment.h"
 #include "corvane/document/job_document.h"
+#include "corvane/features/ui/set_editor.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
@@ -479,6 +480,15 @@ bool EditJobAlignment(CPolyRecord& alignment, Window* parent) {
   editor.CopyInto(alignment);
   CCorvaneDoc* job = GetJobDocument();
   return alignment.IsEmpty() ? job->DeletePolyline(alignment) : job->SavePolyline(alignment);
+}
+
+bool OpenTappedLine(CRecord* record, Window* parent) {
+  auto* alignment = dynamic_cast<CPolyRecord*>(record);
+  if (alignment && alignment->IsAlignmentRecord()) {
+    std::ignore = EditJobAlignment(*alignment, parent);
+    return true;
+  }
+  return ViewPolylinePoints(record, parent);
 }
 
 }  // namespace corvane

@@ -156,4 +156,8 @@ class CEditAlignmentEditor : public CDialogCE {
 /// and the job; an alignment left without segments is deleted. True when the alignment was written or deleted.
 bool EditJobAlignment(CPolyRecord& alignment, Window* parent = nullptr);
 
+/// What a line tapped on a map opens: the alignment editor for an alignment, the polyline's points and legs for a
+/// polyline. False for a record of another kind.
+bool OpenTappedLine(CRecord* record, Window* parent = nullptr);
+
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/curves/ui/alignment_editor.h"
 #include "corvane/curves/ui/alignment_pob_prompt.h"
+#include "corvane/curves/ui/alignment_points_prompt.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/axis_labels.h"
@@ -179,10 +180,7 @@ CEditAlignment::CEditAlignment(Window* owner)
   OnClick(kEdit, [this] { OnEdit(); });
   OnClick(kDelete, [this] { OnDelete(); });
   OnClick(kImportLegacyRoad, [this] { OnImportLegacyRoad(); });
-  OnMessage(framework::kMsgMenuItemEnabled, [this](Param command, Param answer) {
-    *answer.As<bool*>() = IsMenuItemEnabled(command.As<ControlId>());
-    return true;
-  });
+  OnClick(kCreatePoints, [this] { OnCreatePoints(); });
 }
 
 CEditAlignment::~CEditAlignment() = default;
@@ -269,11 +267,6 @@ void CEditAlignment::RefreshSelection() {
   }
 }
 
-bool CEditAlignment::IsMenuItemEnabled(ControlId command) const {
-  if (command == kCreatePoints) return false;
-  return true;
-}
-
 bool CEditAlignment::PreTranslateMessage(const KeyEvent& key) {
   const Window* remove = GetDlgItem(kDelete);
   if (key.down && key.key == VirtualKey::Delete && remove && remove->IsWindowVisible() && remove->IsWindowEnabled()) {
@@ -339,6 +332,10 @@ void CEditAlignment::OnDelete() {
     if (alignment->GetOwnerKind() != PolyOwnerKind::Road) std::ignore = GetJobDocument()->DeletePolyline(*alignment);
   }
   FillAndSelectIndex(rows.front());
+}
+
+void CEditAlignment::OnCreatePoints() {
+  if (const CPolyRecord* alignment = GetSelectedAlignment(false)) std::ignore = CreateAlignmentPoints(*alignment, this);
 }
 
 void CEditAlignment::OnImportLegacyRoad() {

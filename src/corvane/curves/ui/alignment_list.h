@@ -47,7 +47,7 @@ class CEditAlignment : public CDialogCE {
   void OnEdit();
   void OnDelete();
   void OnImportLegacyRoad();
-  [[nodiscard]] bool IsMenuItemEnabled(ControlId command) const;
+  void OnCreatePoints();
 
   CEasyListCtrl m_list;
   std::unique_ptr<CPreviewMapCtrl> m_plan;

@@ -6,11 +6,9 @@
 #include <QScopedValueRollback>
 
 #include "corvane/controls/rows/compound_exchange.h"
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/curves/ui/alignment_editor.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/point_details_dialog.h"
-#include "corvane/features/ui/set_editor.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
@@ -368,12 +366,7 @@ void CViewMap::OnMapNotify(const CMapCtrl::MapNotify& notify) {
     std::ignore = details.DoModal();
   } else if (notify.code == CMapCtrl::PickCode::Line) {
     const TrackingPause pause(*this);
-    auto* alignment = dynamic_cast<CPolyRecord*>(notify.record);
-    if (alignment && alignment->IsAlignmentRecord()) {
-      std::ignore = EditJobAlignment(*alignment, this);
-    } else {
-      std::ignore = ViewPolylinePoints(notify.record, this);
-    }
+    std::ignore = OpenTappedLine(notify.record, this);
   }
 }
 

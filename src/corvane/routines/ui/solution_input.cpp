@@ -1,9 +1,7 @@
 #include "corvane/routines/ui/solution_input.h"
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/curves/ui/alignment_editor.h"
 #include "corvane/editors/ui/point_details_dialog.h"
-#include "corvane/features/ui/set_editor.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
@@ -110,12 +108,7 @@ CSolutionView::CSolutionView() : CSolutionTabPage(kMapLayout), m_map(std::make_u
   OnMessage(CMapCtrl::kMsgMapNotify, [](Param notify, Param) {
     const auto* picked = notify.As<const CMapCtrl::MapNotify*>();
     if (!picked) return false;
-    if (picked->code == CMapCtrl::PickCode::Line) {
-      auto* alignment = dynamic_cast<CPolyRecord*>(picked->record);
-      if (!alignment || !alignment->IsAlignmentRecord()) return ViewPolylinePoints(picked->record);
-      std::ignore = EditJobAlignment(*alignment);
-      return true;
-    }
+    if (picked->code == CMapCtrl::PickCode::Line) return OpenTappedLine(picked->record);
     if (picked->code != CMapCtrl::PickCode::Point) return false;
     CPointDetails details(static_cast<CPointRecord*>(picked->record));
     details.DoModal();

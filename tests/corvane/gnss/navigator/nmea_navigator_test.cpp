@@ -2,9 +2,12 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/calibration_point_list.h"
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/line_segment.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/gnss/gnss_stake_fixture.h"
@@ -80,6 +83,26 @@ TEST_F(NmeaNavigator, TheTargetPageGuidesToTheRememberedTargetByOffsetsOrByDirec
   navigator.reset();
   EXPECT_EQ(GetProfileString(kSection, "TargetPoint"), "T");
   EXPECT_EQ(GetProfileInt(kSection, "ShowDirection", 0), 1);
+}
+
+TEST_F(NmeaNavigator, ATappedAlignmentOpensTheAlignmentEditorAndATappedPolylineItsPoints) {
+  CPolyRecord alignment(PolyKind::Alignment);
+  alignment.SetStartLocation({1000, 2000, 50});
+  alignment.AppendAlignmentSegment(
+      std::make_unique<CLineSegment>(CLocation{1000, 2000, 50}, CLocation{1100, 2000, 50}));
+  alignment.SetName("Kerb");
+  CPolyRecord polyline(PolyKind::Polyline);
+  ASSERT_TRUE(polyline.AppendPoint(job.AddPoint("P1", {0, 0, 0})));
+  ASSERT_TRUE(polyline.AppendPoint(job.AddPoint("P2", {10, 0, 0})));
+  auto navigator = std::make_unique<CNmeaNavigator>();
+  surveyor.Run(*navigator, [&] {
+    for (const auto& [line, editor] : {std::pair{&alignment, DialogId{2044}}, std::pair{&polyline, DialogId{21890}}}) {
+      CMapCtrl::MapNotify tapped{.code = CMapCtrl::PickCode::Line, .record = line};
+      surveyor.Expect(editor, [&] { surveyor.Cancel(); });
+      navigator->GetMapPage().SendMessage(CMapCtrl::kMsgMapNotify, &tapped);
+    }
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(NmeaNavigator, ATargetThatIsNotInTheJobIsClearedAndAClearedTargetIsForgotten) {

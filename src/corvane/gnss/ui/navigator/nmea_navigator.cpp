@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/curves/ui/alignment_editor.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/point_details_dialog.h"
-#include "corvane/features/ui/set_editor.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
@@ -193,8 +193,7 @@ void CNmeaNavigatorTabPageMap::OnMapPick(CRecord* record) {
 }
 
 void CNmeaNavigatorTabPageMap::OnMapEdit(CRecord* record) {
-  // TODO(curves): a line opens the polyline or the alignment editor.
-  std::ignore = ViewPolylinePoints(record, this);
+  std::ignore = OpenTappedLine(record, this);
 }
 
 CNmeaNavigatorTabPageTarget::CNmeaNavigatorTabPageTarget(CNmeaNavigator& navigator)
