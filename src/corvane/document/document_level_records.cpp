@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <cmath>
+#include <unordered_set>
+#include <utility>
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
@@ -7,6 +10,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/level_replay.h"
+#include "corvane/levelling/sight_recompute.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
@@ -24,6 +28,22 @@ void MarkLevelPointChanged(CCorvaneDoc& job, const CDbId& pointId) {
   if (const CPointRecord* point = job.GetPointDatabase().FindPointById(pointId)) {
     job.GetCurrentSetup().GetLevelLoops().GetLevelRun().MarkLevelPointChanged(point->GetName());
   }
+}
+
+/// A copy of the record to be stored as its next version.
+std::unique_ptr<Reduced> NextVersionOf(const Reduced& sight) {
+  auto copy = std::make_unique<Reduced>(sight);
+  copy->SetTimeStamp(0);
+  copy->SetPreviousVersion(nullptr);
+  return copy;
+}
+
+/// Whether the heights that the sight passes on are the same, within a micrometre.
+bool PassesOnTheSame(const Reduced& sight, const Reduced& other) {
+  constexpr double kSame = 1e-6;  // metres
+  const auto same = [](double a, double b) { return IsSet(a) == IsSet(b) && (!IsSet(a) || std::abs(a - b) < kSame); };
+  return same(sight.m_ComputedHeightOfInstrument, other.m_ComputedHeightOfInstrument) &&
+         same(sight.m_FSEL, other.m_FSEL) && same(sight.m_BSEL, other.m_BSEL);
 }
 
 /// The metadata record of the point that a levelled observation is stored for: a new point's, written without a
@@ -164,6 +184,53 @@ bool CCorvaneDoc::StoreStakeoutLevelPoint(CNewStakeoutLevelPoint& data) {
   if (data.m_playFeedbackSound) PlayFeedbackSound(FeedbackSound::PointStored);
   GetGlobals().m_currentPointName = data.m_name;
   return true;
+}
+
+bool CCorvaneDoc::RecomputeReducedLevel(const Reduced& record) {
+  // The record may be the index's, which its new version replaces.
+  const Reduced sight = record;
+  std::vector<const CSurveyFileRecordLevelingObservation*> readings;
+  for (const CDbId& id : sight.m_ObservationList)
+    readings.push_back(FindRecord<CSurveyFileRecordLevelingObservation>(id));
+  const std::optional<SightFigures> figures = ReduceSightReadings(sight.m_eBacksightOrForesight, readings);
+  if (!figures) return false;
+  // The loops' order of observations says which sights build on which.
+  RebuildLevelLoops();
+  LevelLoopBook& loops = GetCurrentSetup().GetLevelLoops();
+
+  CSurveyFileDelayWriteHelper writes;
+  std::unique_ptr<Reduced> recomputed = NextVersionOf(sight);
+  ApplySightFigures(*recomputed, *figures);
+  if (!StoreRecord(std::move(recomputed))) return false;
+
+  // Each sight that builds on a changed one takes its new height, as far as the heights passed on change.
+  std::vector<std::pair<CDbId, CDbId>> pending;  // a sight, and the changed one it builds on
+  std::unordered_set<CDbId> visited{sight.GetId()};
+  const auto followersOf = [&](const CDbId& id) {
+    for (const CDbId& next : loops.GetFollowingLevelObservations(id)) pending.emplace_back(next, id);
+  };
+  followersOf(sight.GetId());
+  bool written = true;
+  while (!pending.empty()) {
+    const auto [id, previousId] = pending.back();
+    pending.pop_back();
+    const auto* next = FindRecord<Reduced>(id);
+    const auto* previous = FindRecord<Reduced>(previousId);
+    if (!next || !previous || next->IsDeleted() || !visited.insert(id).second) continue;
+    std::unique_ptr<Reduced> carried = NextVersionOf(*next);
+    if (!TakePreviousSight(*carried, *previous) || PassesOnTheSame(*carried, *next)) continue;
+    // `next` goes with the version that replaces it.
+    if (!StoreRecord(std::move(carried))) {
+      written = false;
+      break;
+    }
+    followersOf(id);
+  }
+  written = writes.Finish() && written;
+  // The loops in memory hold the old heights until they are built again.
+  loops.m_rebuildRequested = true;
+  RecalculateFrom(sight.GetId());
+  return written;
 }
 
 bool CCorvaneDoc::ReduceLevelingReduced(const CSurveyFileRecord& record, CSurveyFileRecordPointReduction& result) {

@@ -459,7 +459,10 @@ class CCorvaneDoc : public CJobFileDoc {
   /// opening if asked. True also when there is nothing to delete; false for a record of another kind or a loop that
   /// cannot be deleted.
   [[nodiscard]] bool DeleteLevelLoopOfReduced(const CDbId& reducedId, bool recalculate);
-  // TODO(levelling): recomputing reduced sights from their readings, for the raw-data editors.
+  /// Works the sight out again from its readings, and carries the change on through the sights of its loop that build
+  /// on it, each stored as a new version; the job is then worked out again from the sight. False when its readings
+  /// cannot give it figures (trigonometric ones, or none left), or a version could not be stored.
+  [[nodiscard]] bool RecomputeReducedLevel(const CSurveyFileRecordLevelingReduced& sight);
   /// True when the record is a levelling foresight that gives its point an elevation, and `result` holds it.
   [[nodiscard]] bool ReduceLevelingReduced(const CSurveyFileRecord& record, CSurveyFileRecordPointReduction& result);
 

@@ -125,6 +125,13 @@ LevelReadingValues RawValues(const LEV_Residual_Raw_Observation_Node& reading) {
 
 }  // namespace
 
+double WorstResidualOfSide(LEV_Residual_Set& set, bool foresight) {
+  const int count = foresight ? set.m_foresightReadingCount : set.m_backsightReadingCount;
+  const bool fromList = foresight ? !set.m_foresights.empty() : true;
+  if (count < 1 || (fromList && count < kReadingsForResidual)) return kUnset;
+  return FindWorst(set, foresight).Deviation();
+}
+
 struct LevelResult::StoredSides {
   DbIdList firstBacksights;
   DbIdList firstForesights;

@@ -60,6 +60,15 @@ const LevelLoopBook::Observation* LevelLoopBook::FindPrevious(const Observation&
   return previous && previous->m_eBacksightOrForesight == sight ? previous : nullptr;
 }
 
+std::vector<CDbId> LevelLoopBook::GetFollowingLevelObservations(const CDbId& id) const {
+  std::vector<CDbId> following;
+  if (!id) return following;
+  for (const auto& [observation, previous] : m_previous) {
+    if (previous == id) following.push_back(observation);
+  }
+  return following;
+}
+
 double LevelLoopBook::GetPreviousHeightOfInstrument(const Observation& foresight) const {
   if (foresight.m_eBacksightOrForesight != LevelSight::Foresight) return kUnset;
   const Observation* backsight = FindPrevious(foresight, LevelSight::Backsight);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <unordered_map>
+#include <vector>
 
 #include "corvane/levelling/level_run.h"
 #include "corvane/namespace.h"
@@ -27,6 +28,9 @@ class LevelLoopBook {
   void SetLatestLevelObservation(const Observation& observation);
   /// None for a loop without observations.
   [[nodiscard]] CDbId GetLatestLevelObservation(const CDbId& loopId) const;
+
+  /// The observations that build directly on this one: a backsight's foresights, a turning foresight's next backsight.
+  [[nodiscard]] std::vector<CDbId> GetFollowingLevelObservations(const CDbId& id) const;
 
   /// For a foresight: the height of instrument that the backsight before it gave.
   [[nodiscard]] double GetPreviousHeightOfInstrument(const Observation& foresight) const;

@@ -491,3 +491,138 @@ TEST_F(RawDataViewer, CorrectsAKeyedInObservationAndWorksThePointOutAgain) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "corvane/document/job_document.h"
+#include "corvane/editors/raw_data/level_reading_edit.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/setup/current_setup.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLevelReadingEntry{20666};
+constexpr DialogId kLevelBook{20632};
+constexpr ControlId kUpperWire{2840};
+constexpr ControlId kMiddleWire{2841};
+constexpr ControlId kLowerWire{2842};
+constexpr ControlId kLevelBookCommand{109};
+constexpr ControlId kCorrectMiddleWire{114};
+constexpr ControlId kCorrectThreeWires{115};
+
+using Reduced = CSurveyFileRecordLevelingReduced;
+using Reading = CSurveyFileRecordLevelingObservation;
+
+/// A level run from benchmark BM1 at 100.000: a three-wire backsight of 1.500 (HI 101.500), a sideshot S1 of 2.000,
+/// a turn on TP1 of 1.200 (100.300), the backsight 1.400 from there (HI 101.700) and benchmark B2 read 0.900 (100.800).
+class LevelReadingCorrection : public RawDataViewer {
+ protected:
+  LevelReadingCorrection() {
+    job.AddPoint("BM1", {5000, 2000, 100});
+    for (const char* name : {"S1", "TP1", "B2"}) job.AddPoint(name, {5100, 2000, kUnset});
+    loopId = job.StoreLevelOpenLoop("North", job.Point("BM1").GetMetaDataId(), {});
+    backsight = Store(LevelSight::Backsight, "BM1", LevelShotType::ControlBenchMark, ThreeWires(1.6, 1.5, 1.4), 1.5,
+                      100, 101.5, kUnset);
+    sideshot = Store(LevelSight::Foresight, "S1", LevelShotType::SideShot, MiddleWire(2.0), 2.0, kUnset, 101.5, 99.5);
+    turn = Store(LevelSight::Foresight, "TP1", LevelShotType::TurningPoint, MiddleWire(1.2), 1.2, kUnset, 101.5, 100.3);
+    nextBacksight =
+        Store(LevelSight::Backsight, "TP1", LevelShotType::TurningPoint, MiddleWire(1.4), 1.4, 100.3, 101.7, kUnset);
+    benchmark =
+        Store(LevelSight::Foresight, "B2", LevelShotType::BenchMark, MiddleWire(0.9), 0.9, kUnset, 101.7, 100.8);
+    job.ReduceAllRecords();
+  }
+
+  static Reading ThreeWires(double upper, double middle, double lower) {
+    Reading reading;
+    reading.m_eMethod = LevelMethod::ThreeWire;
+    reading.SetThreeWireReading(upper, middle, lower, 100);
+    return reading;
+  }
+
+  static Reading MiddleWire(double middle) {
+    Reading reading;
+    reading.m_eMethod = LevelMethod::SingleWire;
+    reading.SetSingleWireReading(middle);
+    return reading;
+  }
+
+  CDbId Store(LevelSight sight, const QString& point, LevelShotType type, const Reading& reading, double mean,
+              double backsightElevation, double heightOfInstrument, double foresightElevation) {
+    Reduced reduced;
+    reduced.m_LoopIdObserved = loopId;
+    reduced.m_eBacksightOrForesight = sight;
+    reduced.m_PointObserved = job.Point(point).GetMetaDataId();
+    reduced.m_eShotType = type;
+    reduced.m_ObservationList = {job.StoreLevelingObservation(reading, nullptr, false)};
+    reduced.m_VD = mean;
+    reduced.m_BSEL = backsightElevation;
+    reduced.m_ComputedHeightOfInstrument = heightOfInstrument;
+    reduced.m_FSEL = foresightElevation;
+    return job.StoreLevelingReduced(reduced);
+  }
+
+  [[nodiscard]] const Reduced& Sight(const CDbId& id) const { return *job.FindRecord<Reduced>(id); }
+  [[nodiscard]] CDbId ReadingOf(const CDbId& sight) const { return Sight(sight).m_ObservationList.front(); }
+
+  CDbId loopId, backsight, sideshot, turn, nextBacksight, benchmark;
+};
+
+TEST_F(LevelReadingCorrection, ACorrectedBacksightMovesEveryHeightOfTheLoopThatBuildsOnIt) {
+  ASSERT_NEAR(job.Point("B2").GetElevation(), 100.8, 1e-9) << "the run as stored";
+  Reading electronic;
+  electronic.m_eMethod = LevelMethod::ElectronicLevel;
+  electronic.SetElectronicReading(1.3, 25);
+  const CDbId electronicId = job.StoreLevelingObservation(electronic, nullptr, false);
+
+  const auto entry = [](CDbId id) { return RawDataNode{.kind = RawDataNodeKind::Record, .record = id}; };
+  CRawDataViewer viewer;
+  surveyor.Run(viewer, [&] {
+    CRawDataTreeCtrl& tree = viewer.GetTree();
+    EXPECT_THAT(tree.CommandsOf(entry(ReadingOf(backsight))), testing::Contains(kCorrectThreeWires));
+    EXPECT_THAT(tree.CommandsOf(entry(ReadingOf(turn))), testing::Contains(kCorrectMiddleWire));
+    EXPECT_THAT(
+        tree.CommandsOf(entry(electronicId)),
+        testing::Not(testing::AnyOf(testing::Contains(kCorrectMiddleWire), testing::Contains(kCorrectThreeWires))))
+        << "an electronic level's reading is not keyed in";
+    EXPECT_THAT(tree.CommandsOf(entry(turn)), testing::Contains(kLevelBookCommand));
+    surveyor.Expect(kLevelBook, [&] { surveyor.Cancel(); });
+    tree.RunCommand(*tree.GetModel().TopNodes()[*tree.GetModel().FindTopNode(loopId)], kLevelBookCommand);
+
+    surveyor.Expect(kLevelReadingEntry, [&] {
+      EXPECT_EQ(surveyor.Text(kMiddleWire), "1.500 m");
+      surveyor.Type(kUpperWire, "1.620");
+      surveyor.Type(kMiddleWire, "1.520");
+      surveyor.Type(kLowerWire, "1.420");
+      surveyor.Ok();
+    });
+    RawDataNode reading = entry(ReadingOf(backsight));
+    tree.RunCommand(reading, kCorrectThreeWires);
+    surveyor.Cancel();
+  });
+
+  job.Reopen();
+  EXPECT_NEAR(Sight(backsight).m_VD, 1.52, 1e-9);
+  EXPECT_NEAR(Sight(backsight).m_ComputedHeightOfInstrument, 101.52, 1e-9);
+  EXPECT_NEAR(Sight(backsight).m_HD_BS, 20, 1e-9) << "the stadia distance of the wires";
+  EXPECT_NEAR(Sight(sideshot).m_FSEL, 99.52, 1e-9);
+  EXPECT_NEAR(Sight(turn).m_FSEL, 100.32, 1e-9);
+  EXPECT_NEAR(Sight(nextBacksight).m_BSEL, 100.32, 1e-9);
+  EXPECT_NEAR(Sight(nextBacksight).m_ComputedHeightOfInstrument, 101.72, 1e-9);
+  EXPECT_NEAR(Sight(benchmark).m_FSEL, 100.82, 1e-9);
+  EXPECT_NEAR(job.Point("B2").GetElevation(), 100.82, 1e-9);
+  EXPECT_NEAR(job.Point("S1").GetElevation(), 99.52, 1e-9);
+  EXPECT_NEAR(job.Point("BM1").GetElevation(), 100, 1e-9) << "the benchmark the run starts from stays";
+}
+
+TEST_F(LevelReadingCorrection, ACorrectedForesightMovesOnlyWhatComesAfterIt) {
+  Reading corrected = *job.FindRecord<Reading>(ReadingOf(turn));
+  corrected.SetSingleWireReading(1.25);
+  ASSERT_TRUE(CorrectLevelReading(job, corrected));
+  EXPECT_NEAR(Sight(turn).m_FSEL, 100.25, 1e-9);
+  EXPECT_NEAR(Sight(nextBacksight).m_ComputedHeightOfInstrument, 101.65, 1e-9);
+  EXPECT_NEAR(job.Point("B2").GetElevation(), 100.75, 1e-9);
+  EXPECT_NEAR(Sight(sideshot).m_FSEL, 99.5, 1e-9) << "read before the turn, from the same height of instrument";
+  EXPECT_NEAR(Sight(backsight).m_ComputedHeightOfInstrument, 101.5, 1e-9);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -11,6 +11,7 @@
 
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/document/job_document.h"
+#include "corvane/editors/raw_data/level_reading_edit.h"
 #include "corvane/editors/raw_data/results_file.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/gnss_antenna_record_dialog.h"
@@ -23,6 +24,9 @@
 #include "corvane/exchange/text_file_reader.h"
 #include "corvane/exchange/ui/text_file_view_dialog.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/levelling/last_level_reading.h"
+#include "corvane/levelling/ui/level_manual_shot.h"
+#include "corvane/levelling/ui/level_notes_dialogs.h"
 #include "corvane/routines/past_results.h"
 #include "corvane/routines/ui/generic_results_dialog.h"
 #include "corvane/routines/ui/manual_shot.h"
@@ -66,8 +70,11 @@ constexpr ControlId kEditSetup{105};
 constexpr ControlId kEditAntenna{106};
 constexpr ControlId kEditBase{107};
 constexpr ControlId kViewResults{108};
+constexpr ControlId kLevelNotes{109};
 constexpr ControlId kEditLevelNote{110};
 constexpr ControlId kEditObservation{113};
+constexpr ControlId kEditMiddleWire{114};
+constexpr ControlId kEditThreeWires{115};
 constexpr ControlId kEditRepetition{116};
 
 constexpr TextId kAddNoteText{6827};
@@ -81,6 +88,9 @@ constexpr TextId kEditAntennaText{6981};
 constexpr TextId kViewResultsText{4835};
 constexpr TextId kEditNoteText{4977};
 constexpr TextId kEditObservationText{7463};
+constexpr TextId kEditMiddleWireText{7464};
+constexpr TextId kEditThreeWiresText{7465};
+constexpr TextId kLevelNotesText{7277};
 constexpr TextId kIncompleteShot{1321};
 constexpr TextId kNotStored{8984};
 constexpr TextId kLevelNoteTitle{2065};
@@ -90,8 +100,9 @@ constexpr TextId kTextNotFound{7468};
 constexpr TextId kPointNotFound{6824};
 constexpr TextId kSearchStartsOver{6821};
 
-const ControlId kEditingCommands[] = {kEditPoint, kEditTarget,    kEditSetup,       kEditAntenna,
-                                      kEditBase,  kEditLevelNote, kEditObservation, kEditRepetition};
+const ControlId kEditingCommands[] = {kEditPoint,      kEditTarget,    kEditSetup,       kEditAntenna,
+                                      kEditBase,       kEditLevelNote, kEditObservation, kEditRepetition,
+                                      kEditMiddleWire, kEditThreeWires};
 
 CCorvaneDoc& Document() {
   return *GetJobDocument();
@@ -112,6 +123,27 @@ const QString* LevelDescriptionOf(const CSurveyFileRecord* record) {
   if (const auto* close = RecordCast<CSurveyFileRecordLeveling_LC_LevelCloseLoop>(record)) return &close->m_Description;
   if (const auto* reduced = RecordCast<CSurveyFileRecordLevelingReduced>(record)) return &reduced->m_Description;
   return nullptr;
+}
+
+/// The name of the level loop that a loop's opening, closing or reduced level belongs to; empty for other records.
+QString LevelLoopNameOf(const CSurveyFileRecord* record) {
+  if (!record || record->IsDeleted()) return {};
+  CDbId loopId;
+  if (const auto* open = RecordCast<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(record)) return open->m_NA_LoopName;
+  if (const auto* close = RecordCast<CSurveyFileRecordLeveling_LC_LevelCloseLoop>(record))
+    loopId = close->m_LoopIdClosed;
+  if (const auto* reduced = RecordCast<CSurveyFileRecordLevelingReduced>(record)) loopId = reduced->m_LoopIdObserved;
+  const auto* open = loopId ? Document().FindRecord<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(loopId) : nullptr;
+  return open ? open->m_NA_LoopName : QString();
+}
+
+/// The command that corrects a level reading keyed in by hand: a middle wire alone or three wires. None for readings
+/// of an electronic level or trigonometric ones.
+std::optional<ControlId> LevelReadingCommand(const CSurveyFileRecordLevelingObservation& reading) {
+  if (reading.IsDeleted()) return std::nullopt;
+  if (reading.m_eMethod == LevelMethod::SingleWire) return kEditMiddleWire;
+  if (reading.m_eMethod == LevelMethod::ThreeWire) return kEditThreeWires;
+  return std::nullopt;
 }
 
 /// A new version of the record with another description.
@@ -354,7 +386,12 @@ std::vector<ControlId> CRawDataTreeCtrl::CommandsOf(const RawDataNode& node) con
   if (setup && !setup->IsDeleted()) commands.push_back(kEditSetup);
   const auto* target = isRecord ? Document().FindRecord<CSurveyFileRecordConventionalTarget>(node.record) : nullptr;
   if (target && !target->IsDeleted()) commands.push_back(kEditTarget);
+  if (isRecord && !LevelLoopNameOf(Document().FindRecord(node.record)).isEmpty()) commands.push_back(kLevelNotes);
   if (isRecord && LevelDescriptionOf(Document().FindRecord(node.record))) commands.push_back(kEditLevelNote);
+  const auto* reading = isRecord ? Document().FindRecord<CSurveyFileRecordLevelingObservation>(node.record) : nullptr;
+  if (const std::optional<ControlId> correct = reading ? LevelReadingCommand(*reading) : std::nullopt) {
+    commands.push_back(*correct);
+  }
   const auto* observation =
       isRecord ? Document().FindRecord<CSurveyFileRecordConventionalObservation>(node.record) : nullptr;
   if (observation && !observation->IsDeleted() && IsKeyedInObservation(Document(), *observation)) {
@@ -394,6 +431,10 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
     if (const auto* file = Document().FindRecord<CSurveyFileRecordExternalFile>(node.record)) ShowResultsFile(*file);
   } else if (command == kEditLevelNote) {
     EditLevelNote(node);
+  } else if (command == kLevelNotes) {
+    EditLevelNotes(node);
+  } else if (command == kEditMiddleWire || command == kEditThreeWires) {
+    EditLevelObservation(node);
   } else if (command == kEditAntenna) {
     EditAntenna(node);
   } else if (command == kEditBase) {
@@ -460,6 +501,41 @@ void CRawDataTreeCtrl::EditConventionalObservation(const RawDataNode& node) {
 void CRawDataTreeCtrl::EditRepetitionObservation(const RawDataNode& node) {
   const auto* repetition = Document().FindRecord<CSurveyFileRecordRepetitionObservation>(node.record);
   if (repetition && !repetition->IsDeleted() && CorrectKeyedInShot(Document(), *repetition)) AppendAndRefresh();
+}
+
+void CRawDataTreeCtrl::EditLevelObservation(const RawDataNode& node) {
+  const auto* reading = Document().FindRecord<CSurveyFileRecordLevelingObservation>(node.record);
+  if (!reading || !LevelReadingCommand(*reading)) return;
+  const bool threeWires = reading->m_eMethod == LevelMethod::ThreeWire;
+  // The entry dialog keeps its reading as the level run's last one, which an old reading corrected here is not.
+  const LevelShotRecord lastReading = LastLevelReading();
+  CLevelManualShot dialog(reading->m_eMethod, this);
+  dialog.m_upper = reading->m_SourceA;
+  dialog.m_middle = reading->m_SourceB;
+  dialog.m_lowerOrDistance = reading->m_SourceC;
+  const bool corrected = dialog.DoModal() == DialogResult::Ok;
+  LastLevelReading() = lastReading;
+  if (!corrected) return;
+
+  CSurveyFileRecordLevelingObservation changed = *reading;
+  if (threeWires) {
+    changed.SetThreeWireReading(dialog.m_upper, dialog.m_middle, dialog.m_lowerOrDistance,
+                                reading->GetStadiaConstant());
+  } else {
+    changed.SetSingleWireReading(dialog.m_middle);
+  }
+  if (!CorrectLevelReading(Document(), changed)) {
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
+    return;
+  }
+  AppendAndRefresh();
+}
+
+void CRawDataTreeCtrl::EditLevelNotes(const RawDataNode& node) {
+  const QString loopName = LevelLoopNameOf(Document().FindRecord(node.record));
+  if (loopName.isEmpty()) return;
+  CEditLevelNotesDlg notes(node.record, loopName, this);
+  std::ignore = notes.DoModal();
 }
 
 void CRawDataTreeCtrl::EditTarget(const RawDataNode& node) {
@@ -546,6 +622,9 @@ void CRawDataTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
     if (command == kEditLevelNote) text = LoadResourceString(kEditNoteText) + "...";
     if (command == kEditObservation || command == kEditRepetition)
       text = LoadResourceString(kEditObservationText) + "...";
+    if (command == kEditMiddleWire) text = LoadResourceString(kEditMiddleWireText) + "...";
+    if (command == kEditThreeWires) text = LoadResourceString(kEditThreeWiresText) + "...";
+    if (command == kLevelNotes) text = LoadResourceString(kLevelNotesText) + "...";
     menu.AppendItem(command, text);
   }
   if (const auto chosen = menu.Choose(event->globalPos())) RunCommand(*node, *chosen);

@@ -69,6 +69,8 @@ class CRawDataTreeCtrl : public QTreeView, public Window {
   /// A conventional observation keyed in by hand, or a repeated one: its shot is typed again.
   void EditConventionalObservation(const RawDataNode& node);
   void EditRepetitionObservation(const RawDataNode& node);
+  void EditLevelObservation(const RawDataNode& node);
+  void EditLevelNotes(const RawDataNode& node);
   void ShowResultsFile(const CSurveyFileRecordExternalFile& record);
   /// A text file in the text viewer; a map or web page by the desktop.
   void ShowTextResultsFile(const QString& path);

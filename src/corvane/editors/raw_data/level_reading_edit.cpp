@@ -1,0 +1,20 @@
+#include "corvane/editors/raw_data/level_reading_edit.h"
+
+#include <memory>
+
+#include "corvane/document/job_document.h"
+
+namespace corvane {
+
+bool CorrectLevelReading(CCorvaneDoc& job, const CSurveyFileRecordLevelingObservation& corrected) {
+  // The sight is found before the new version goes in, while the reading is still the one it lists.
+  const CSurveyFileRecordLevelingReduced* sight = job.FindLevelingReducedForObservation(corrected.GetId());
+  auto version = std::make_unique<CSurveyFileRecordLevelingObservation>(corrected);
+  version->SetTimeStamp(0);
+  version->SetPreviousVersion(nullptr);
+  if (!job.StoreRecord(std::move(version))) return false;
+  if (sight && !sight->IsDeleted()) std::ignore = job.RecomputeReducedLevel(*sight);
+  return true;
+}
+
+}  // namespace corvane
