@@ -1,146 +1,16 @@
-#include <functional>
 #include <map>
 #include <numbers>
 
-#include <QCoreApplication>
-
-#include "instruments/drivers/aspect/aspect_common.h"
-#include "instruments/drivers/robotic/marlin.h"
-#include "instruments/messages.h"
-#include "platform/files/bytes.h"
-#include "platform/system/clock.h"
-#include "support/instruments/instrument_kit.h"
-#include "support/test_kit.h"
+#include "instruments/drivers/marlin_fakes.h"
+#include "support/surveyor.h"
 
 namespace instruments {
 namespace {
 
-using namespace std::chrono_literals;
+using namespace marlin_fakes;
 using testing::ElementsAre;
-using State = MarlinConnectionState;
 
 constexpr double kPi = std::numbers::pi;
-constexpr std::uint16_t kResponseKind = 2 << 14;
-constexpr std::uint16_t kEventKind = 3 << 14;
-
-/// An FI message as the instrument sends it: the header, then the payload.
-FIMessage Incoming(std::uint16_t header, const QByteArray& payload) {
-  FIMessage message;
-  ByteWriter bytes;
-  bytes.Write<std::uint16_t>(header);
-  bytes.WriteBytes(payload);
-  message.SetBytes(bytes.Bytes());
-  return message;
-}
-
-FIMessage Response(std::uint16_t function, std::uint8_t status) {
-  return Incoming(function | kResponseKind, QByteArray(1, static_cast<char>(status)));
-}
-
-/// A Marlin whose requests go to the test instead of the packet link.
-class FakeMarlin : public CCvMarlin {
- public:
-  using CCvMarlin::CCvMarlin;
-  using CCvMarlin::SetCapabilities;
-  using CCvMarlin::SetConnectionState;
-  // The display thread must not reach this object's requests once its members are gone.
-  ~FakeMarlin() override { (void)SafeShutdown(); }
-
-  /// Given each request as it is written; it may answer at once with OnFIResponse.
-  std::function<void(FakeMarlin&, const FIMessage&)> m_instrument;
-  std::vector<std::uint16_t> m_sent;
-  std::vector<QByteArray> m_payloads;
-
-  /// What went out, for the tests in which the display thread sends too.
-  std::vector<std::pair<std::uint16_t, QByteArray>> Sent() {
-    const std::scoped_lock lock(m_mutex);
-    std::vector<std::pair<std::uint16_t, QByteArray>> sent;
-    for (std::size_t i = 0; i < m_sent.size(); ++i) sent.emplace_back(m_sent[i], m_payloads[i]);
-    return sent;
-  }
-
- protected:
-  bool SendDataEx(const FIMessage& message) override {
-    const std::scoped_lock lock(m_mutex);
-    m_sent.push_back(message.GetIdentifier());
-    m_payloads.push_back(message.GetPayload().toByteArray());
-    if (m_instrument) m_instrument(*this, message);
-    return true;
-  }
-
- private:
-  std::mutex m_mutex;
-};
-
-struct Listener : MessageTarget {
-  Listener() { OpenHandle(); }
-  Param WindowProc(const Message& message) override {
-    if (message.id == RegisterWindowMessage("HvnInstrumentsAutoMessage")) {
-      codes.push_back(message.wParam.As<int>());
-      values.push_back(message.lParam.As<int>());
-    }
-    return {};
-  }
-
-  std::vector<int> codes;
-  std::vector<int> values;
-};
-
-/// The compact data event with the given state bytes; angles, tilts and distances as given.
-struct CompactEvent {
-  std::uint8_t m_packed = 0;
-  std::uint8_t m_state = IMSTATE_IDLE;
-  std::uint8_t m_requestStatus = TS_OK;
-  std::uint8_t m_workingMode = 2;
-  std::uint8_t m_targetMode = 2;
-  std::uint8_t m_externalPower = 0;
-  std::uint8_t m_battery = 80;
-  std::uint8_t m_flags = 0;
-  std::array<std::uint32_t, 4> m_angles{};
-  std::uint32_t m_slope = 0;
-
-  [[nodiscard]] FIMessage Message() const {
-    ByteWriter out;
-    for (const std::uint8_t byte : {m_packed, m_state, m_requestStatus, std::uint8_t{1}, m_workingMode, m_targetMode,
-                                    std::uint8_t{0}, m_externalPower, m_battery, m_flags}) {
-      out.Write<std::uint8_t>(byte);
-    }
-    for (const std::uint32_t angle : m_angles) out.Write<std::uint32_t>(angle);
-    for (int tilt = 0; tilt < 4; ++tilt) out.Write<std::int16_t>(static_cast<std::int16_t>(-tilt));
-    out.Write<std::uint32_t>(m_slope);
-    out.Write<std::uint16_t>(0);
-    out.Write<std::int16_t>(-55);
-    return Incoming(EV_SECOND_DATA | kEventKind, out.Bytes());
-  }
-};
-
-class MarlinLinkTest : public testing::Test {
- protected:
-  MarlinLinkTest() : m_wire(brand::kMarlin, aspect::kMarlinModel) {}
-
-  FakeMarlin& Driver() const { return dynamic_cast<FakeMarlin&>(*iGetInstrument(test::WiredInstrument::kName)); }
-
-  std::vector<int> Messages() {
-    QCoreApplication::processEvents();
-    return std::exchange(m_listener.codes, {});
-  }
-
-  /// Answers every request with the given status.
-  void AnswerWith(std::uint8_t status) const {
-    Driver().m_instrument = [status](FakeMarlin& driver, const FIMessage& request) {
-      driver.OnFIResponse(Response(request.GetIdentifier(), status));
-    };
-  }
-
-  const test::FastClock m_clock{50};
-
- private:
-  test::InstrumentLibrary m_library;
-  test::TestDriver m_driver{brand::kMarlin, MakeDriver<FakeMarlin>};
-  Listener m_listener;
-  InstrumentEventClaim m_claim{m_listener.GetHandle()};
-  test::WiredInstrument m_wire;
-};
 
 TEST_F(MarlinLinkTest, RequestsGoOutOnlyOnALinkAndTakeTheInstrumentsStatus) {
   AnswerWith(TS_OK);
@@ -211,9 +81,9 @@ TEST_F(MarlinLinkTest, TheCompactDataEventGivesTheRecordWithTheCircleAdjustment)
   event.m_packed = 0x75;
   event.m_angles = {4'000'000, 4'100'000'000, 1'000'000, 1'000'000};
   Driver().OnFIEvent(event.Message());
-  const MarlinDataRecord record = Driver().GetLatestDataRecord();
+  const RoboticDataRecord record = Driver().GetLatestDataRecord();
   EXPECT_FALSE(record.m_noData);
-  EXPECT_EQ(record.m_lockState, MarlinDataRecord::kLockedFine);
+  EXPECT_EQ(record.m_lockState, RoboticDataRecord::kLockedFine);
   EXPECT_TRUE(record.m_locked);
   EXPECT_TRUE(record.m_laserPointerOn);
   EXPECT_EQ(record.m_tiltLevel, 5);
@@ -241,9 +111,9 @@ TEST_F(MarlinLinkTest, TheFullDataEventAndANewDistanceMakeAShot) {
   out.Write<std::uint16_t>(10'132);
   Driver().OnFIEvent(Incoming(EV_DATA | kEventKind, out.Bytes()));
 
-  const MarlinDataRecord record = Driver().GetLastMeasurementRecord();
+  const RoboticDataRecord record = Driver().GetLastMeasurementRecord();
   EXPECT_FALSE(record.m_noData);
-  EXPECT_EQ(record.m_lockState, MarlinDataRecord::kLockedCoarse);
+  EXPECT_EQ(record.m_lockState, RoboticDataRecord::kLockedCoarse);
   EXPECT_EQ(record.m_extraWord, 0xBEEF);
   EXPECT_TRUE(record.m_laserPointerOn);
   EXPECT_EQ(record.m_instrumentState, IMSTATE_MEASURE);
@@ -498,8 +368,9 @@ TEST_F(MarlinLinkTest, TheDisplayIsDrawnAfterNewDataOverACableButNeverOverRadio)
   AnswerWith(TS_OK);
   iSetDisplayMode(0);
   iSetDisplayMode_Shotdata(12, 90, 10, 0.5, 10);
-  ASSERT_TRUE(Driver().ApplyConnectionSettings());
+  ConnectByCable(Driver());
   Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
+  Driver().ClearSent();
   for (int record = 0; record < 20; ++record) {
     Driver().OnFIEvent(CompactEvent{}.Message());
     platform::Clock::Sleep(100ms);
@@ -586,7 +457,7 @@ TEST_F(MarlinLinkTest, TheAtmosphericCorrectionAndPrecisionsComeFromTheCapabilit
 
 TEST_F(MarlinLinkTest, TheTemperatureIsTheRecordsOnlyWhenTheInstrumentMeasuresIt) {
   Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
-  MarlinDataRecord record;
+  RoboticDataRecord record;
   record.m_noData = false;
   record.m_temperature = 17.5;
   Driver().OnDataRecord(record);
@@ -709,6 +580,34 @@ TEST_F(MarlinLinkTest, TheRadioIsReadFromTheInstrumentAndNotChangedUnderItsOwnLi
   EXPECT_THAT(Driver().m_sent, ElementsAre(F_GET_RADIO_PARAM, F_SET_RADIO_PARAM));
   EXPECT_EQ(Driver().m_payloads[1], QByteArray("\x14\x09", 2));
   EXPECT_EQ(Driver().Section().GetInt("RadioChannel", -1), 20);
+}
+
+TEST_F(MarlinLinkTest, AnInstrumentThatFailsOnNewRadioValuesGetsItsOldOnesBack) {
+  std::thread instrumentError;
+  Driver().m_instrument = [&instrumentError](FakeMarlin& marlin, const FIMessage& request) {
+    if (request.GetIdentifier() == F_GET_RADIO_PARAM) {
+      marlin.OnFIResponse(Incoming(F_GET_RADIO_PARAM | kResponseKind, QByteArray("\x00\x04\x09", 3)));
+      return;
+    }
+    marlin.OnFIResponse(Response(request.GetIdentifier(), TS_OK));
+    // The new values are too much for it, and it says so as the link delivers events: on a thread of their own.
+    if (request.GetIdentifier() == F_SET_RADIO_PARAM && !instrumentError.joinable()) {
+      instrumentError = std::thread([&marlin] { marlin.OnFIEvent(Incoming(202 | kEventKind, {})); });
+    }
+  };
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{1549});
+  MarlinLinkSettings link = Driver().Settings().m_link;
+  link.m_radioChannel = 20;
+  link.m_radioNetworkId = 30;
+  EXPECT_FALSE(Driver().ApplyRadioSettings(link));
+  instrumentError.join();
+  QCoreApplication::processEvents();
+  EXPECT_THAT(Driver().m_sent, ElementsAre(F_GET_RADIO_PARAM, F_SET_RADIO_PARAM, F_SET_RADIO_PARAM));
+  ASSERT_EQ(Driver().m_payloads.size(), 3u);
+  EXPECT_EQ(Driver().m_payloads[1], QByteArray("\x14\x1E", 2));
+  EXPECT_EQ(Driver().m_payloads[2], QByteArray("\x04\x09", 2));
 }
 
 }  // namespace

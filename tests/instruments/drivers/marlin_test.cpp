@@ -25,6 +25,16 @@ struct Listener : MessageTarget {
   std::vector<int> codes;
 };
 
+/// A Marlin that watches for its instrument without opening a port.
+class UnwiredMarlin : public CCvMarlin {
+ public:
+  using CCvMarlin::CCvMarlin;
+  ~UnwiredMarlin() override { (void)SafeShutdown(); }
+
+ protected:
+  bool ConnectLinkLayer(LinkLayer /*layer*/) override { return false; }
+};
+
 /// The active instrument is a Marlin with the given lines in its section.
 class MarlinTest : public testing::Test {
  protected:
@@ -39,13 +49,13 @@ class MarlinTest : public testing::Test {
 
  private:
   test::InstrumentLibrary m_library;
-  test::TestDriver m_driver{brand::kMarlin, MakeDriver<CCvMarlin>};
+  test::TestDriver m_driver{brand::kMarlin, MakeDriver<UnwiredMarlin>};
   Listener m_listener;
   InstrumentEventClaim m_claim{m_listener.GetHandle()};
   test::WiredInstrument m_wire;
 };
 
-TEST_F(MarlinTest, ANewInstrumentStartsWithTheDefaultsAndUnconnected) {
+TEST_F(MarlinTest, ANewInstrumentStartsWithTheDefaultsAndWatchesForItsInstrument) {
   const MarlinSettings settings = Driver().Settings();
   EXPECT_EQ(settings.m_link.m_iLinkType, 0);
   EXPECT_EQ(settings.m_link.m_radioType, 1);
@@ -58,7 +68,10 @@ TEST_F(MarlinTest, ANewInstrumentStartsWithTheDefaultsAndUnconnected) {
   EXPECT_EQ(settings.m_search.m_horizontalRange, 30);
   EXPECT_EQ(settings.m_search.m_verticalRange, 15);
 
-  EXPECT_EQ(Driver().GetConnectionState(), MarlinConnectionState::CVM_CON_UNKNOWN);
+  // Made active, it watches for its instrument on the cable.
+  EXPECT_TRUE(
+      test::Eventually([&] { return Driver().GetConnectionState() == MarlinConnectionState::CVM_CON_WAITING; }));
+  EXPECT_EQ(Driver().GetConnectionStatus(), "Waiting for the instrument (by cable)");
   EXPECT_EQ(iGetLastError(iGetInstrument(test::WiredInstrument::kName)), InstError::PortNotOpen);
 
   const std::vector<ModelChoice> models = Driver().GetModelChoices();

@@ -22,6 +22,9 @@ constexpr int kOfferedModel = aspect::kMarlinModel;
 /// Less than this is no distance at all.
 constexpr double kShortestDistance = 0.001;
 
+/// Metres, whatever the instrument measures.
+constexpr double kDistanceStandardDeviation = 0.003;
+
 constexpr int kPrismTargetType = 0;
 constexpr int kReflectorlessTargetType = 1;
 
@@ -40,13 +43,14 @@ std::optional<TargetTypes> TargetFromType(int type) {
 }  // namespace
 
 CCvMarlin::CCvMarlin(int brand, const QString& name)
-    : CInstrument(brand, name, AspectModelNames()), m_comm(std::make_unique<SNPComm>()) {
+    : CRoboticInstrument(brand, name, AspectModelNames(), FIDriver::Marlin), m_comm(std::make_unique<SNPComm>()) {
   m_edmModes = {{LoadResourceString(kStandardModeName), false},
                 {LoadResourceString(kPreciseModeName), false},
                 {LoadResourceString(kTrackingModeName), true}};
   MarlinSettings settings;
   settings.m_link.m_bridgePin = GetLibrarySettings().m_defaultBridgePin;
   m_settings.Set(settings);
+  m_comm->SetConsumers(this, this, this, this);
   SetConnectionState(MarlinConnectionState::CVM_CON_UNKNOWN);
   SetLastError(InstError::PortNotOpen);
 }
@@ -55,31 +59,8 @@ CCvMarlin::~CCvMarlin() {
   (void)SafeShutdown();
 }
 
-bool CCvMarlin::ApplyConnectionSettings() {
-  WriteTrafficLog("-----> Initializing the CV Marlin driver.");
-  // TODO(robotic): watch the link layers of the link type for the instrument.
-  StartDisplayThread();
-  return true;
-}
-
 void CCvMarlin::OnDeactivate() {
   (void)SafeShutdown();
-}
-
-bool CCvMarlin::SafeShutdown() {
-  if (!m_displayThread.joinable()) return true;
-  WriteTrafficLog("-----> Shutting down the CV Marlin driver.");
-  // TODO(robotic): stop the current operation and the watching for a connection, and let the packet link go.
-  SetConnectionState(MarlinConnectionState::CVM_CON_UNKNOWN);
-  m_disconnectedEvent.set();
-  StopDisplayThread();
-  {
-    const std::scoped_lock lock(m_dataLock);
-    m_currentRecord.m_noData = true;
-  }
-  WriteTrafficLog(" Done CCvMarlin::SafeShutdown.....  m_ConnectionState = %d",
-                  static_cast<int>(m_ConnectionState.load()));
-  return true;
 }
 
 std::vector<ModelChoice> CCvMarlin::GetModelChoices() const {
@@ -137,7 +118,7 @@ bool CCvMarlin::SetEdmType(TargetTypes type) {
       return false;
   }
 
-  const MarlinDataRecord record = GetLatestDataRecord();
+  const RoboticDataRecord record = GetLatestDataRecord();
   if (Settings().m_edm.m_targetType == targetType && !record.m_noData && record.m_targetMode == targetMode) {
     return true;
   }
@@ -156,7 +137,7 @@ bool CCvMarlin::SetEdmType(TargetTypes type) {
 }
 
 std::optional<TargetTypes> CCvMarlin::GetEdmType() {
-  const MarlinDataRecord record = GetLatestDataRecord();
+  const RoboticDataRecord record = GetLatestDataRecord();
   if (!record.m_noData) return TargetFromMode(record.m_targetMode);
   return TargetFromType(Settings().m_edm.m_targetType);
 }
@@ -171,10 +152,23 @@ bool CCvMarlin::CheckOnDRData(const CShotData& shot) {
          distance <= range->m_maximum;
 }
 
-bool CCvMarlin::Shoot(CShotData& /*shot*/) {
-  // TODO(robotic): shots come with the robotic measurement; until then the instrument cannot measure.
-  SetLastError(InstError::PortNotOpen);
-  return false;
+std::optional<double> CCvMarlin::GetDRStandardDeviation() {
+  return kDistanceStandardDeviation;
+}
+
+RoboticSearchSettings CCvMarlin::SearchSettings() const {
+  const MarlinSearchSettings search = Settings().m_search;
+  return {.m_horizontalRange = static_cast<double>(search.m_horizontalRange),
+          .m_verticalRange = static_cast<double>(search.m_verticalRange),
+          .m_snapToTarget = search.m_snapToTarget,
+          .m_autoSearch = search.m_autoSearch,
+          .m_joystickSpeed = search.m_joystickSpeed};
+}
+
+void CCvMarlin::StoreCircleAdjustment(double adjustment) {
+  MarlinSettings settings = Settings();
+  settings.m_link.m_circleAdjustment = adjustment;
+  StoreSettings(settings);
 }
 
 }  // namespace instruments

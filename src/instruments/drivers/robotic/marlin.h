@@ -9,14 +9,12 @@
 #include <stop_token>
 #include <thread>
 
-#include "instruments/drivers/packetlink/fi_commands.h"
-#include "instruments/drivers/packetlink/link_thread.h"
+#include "instruments/drivers/packetlink/snp.h"
 #include "instruments/drivers/robotic/marlin_connection_state.h"
-#include "instruments/drivers/robotic/marlin_data_record.h"
 #include "instruments/drivers/robotic/marlin_display_icons.h"
 #include "instruments/drivers/robotic/marlin_instrument_modes.h"
 #include "instruments/drivers/robotic/marlin_settings.h"
-#include "instruments/instrument.h"
+#include "instruments/drivers/robotic/robotic_instrument.h"
 
 namespace instruments {
 
@@ -28,7 +26,10 @@ class SNPComm;
 /// Requests go out one at a time from any thread and block it until their response; responses and events come in on
 /// the packet link's reader thread through OnFIResponse and OnFIEvent, which only copy records, set events and post
 /// instrument messages. The settings are written by the user-interface thread and read by the connection threads.
-class CCvMarlin : public CInstrument, public FIRequestExchange {
+class CCvMarlin : public CRoboticInstrument,
+                  public SNPMessageConsumer,
+                  public ConnectMessageConsumer,
+                  public SNPHousekeepingEventConsumer {
  public:
   /// The data record's target modes.
   static constexpr int kPrismTargetMode = 2;
@@ -61,8 +62,14 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   /// Takes the settings and keeps them in the instrument's section.
   void StoreSettings(const MarlinSettings& settings);
 
-  /// Starts the display thread; the connection is watched for from then on.
-  bool ApplyConnectionSettings() override;
+  /// Starts watching the link layers of the link type for the instrument, and the display thread; false while the
+  /// driver is connected, connecting or suspended.
+  bool ApplyConnectionSettings() override { return Initialize(); }
+  bool Initialize();
+  /// The layers of the packet link that the driver watches for the instrument.
+  enum class LinkLayer { Usb = 2, Bluetooth = 3, Radio = 4, Serial = 5 };
+  /// Waits, with a box that the surveyor may cancel, until the instrument is connected.
+  bool SmartConnect() override;
   void OnDeactivate() override;
   /// Stops the driver's threads and lets the link go; always true.
   bool SafeShutdown();
@@ -135,12 +142,13 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
 
   // The data record.
 
-  /// The current data record; while connected and still without one, waits for the first.
-  [[nodiscard]] MarlinDataRecord GetLatestDataRecord();
-  /// The next record to arrive, if one comes within the time and the wait is not cancelled.
-  [[nodiscard]] std::optional<MarlinDataRecord> WaitForNewData(std::optional<std::chrono::milliseconds> timeout);
-  [[nodiscard]] MarlinDataRecord GetLastMeasurementRecord() const;
-  void OnDataRecord(MarlinDataRecord record);
+  [[nodiscard]] RoboticDataRecord GetLatestDataRecord() override;
+  [[nodiscard]] std::optional<RoboticDataRecord> WaitForNewData(
+      std::optional<std::chrono::milliseconds> timeout) override;
+  [[nodiscard]] RoboticDataRecord GetLastMeasurementRecord() const override;
+  /// The distance meter's standard deviation in metres.
+  std::optional<double> GetDRStandardDeviation() override;
+  void OnDataRecord(RoboticDataRecord record);
 
   // The face-two display. Each command waits its turn, and the drawing ends when the connection goes.
 
@@ -191,8 +199,27 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
 
   [[nodiscard]] bool IsWaitCancelled() const override { return m_cancelEvent.isSet(); }
 
+  // What the packet link reports, on its reader threads.
+
+  void OnSNPMessage(const SNPMsg& message) override;
+  // The driver shows nothing of the link's own connecting.
+  void ShowConnectingMessage(const QString&) override {}
+  void HideConnectingMessage() override {}
+  void ShowConnectionError(const QString&) override {}
+  void OnLyraDisconnected() override;
+  void OnLyraTempDisconnected() override;
+  void OnLyraReconnected(int code) override;
+
+  /// The next service that the instrument asked for when it connected.
+  struct ServiceTime {
+    int m_year = 0;
+    int m_month = 0;
+    int m_day = 0;
+    int m_hoursLeft = 0;
+  };
+  [[nodiscard]] std::optional<ServiceTime> GetServiceTime() const { return m_serviceTime.Get(); }
+
  protected:
-  bool Shoot(CShotData& shot) override;
   void WriteProfile(ByteWriter& out) const override;
   bool ReadProfile(ByteReader& in) override;
 
@@ -200,8 +227,18 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   void SetConnectionState(MarlinConnectionState state);
   /// Takes the capability record of a new connection.
   void SetCapabilities(const FICapabilities& capabilities);
-  /// Writes one request to the instrument's node; false when it could not be written.
-  virtual bool SendDataEx(const FIMessage& message);
+  /// Writes one message to the instrument's node with the given priority (1 to 3, else 3); false when it could not
+  /// be written.
+  virtual bool SendDataEx(std::uint8_t destination, std::uint8_t source, FIMessage& message, bool replyExpected,
+                          int priority);
+
+  /// Starts the transport of the layer; false when it could not be started.
+  virtual bool ConnectLinkLayer(LinkLayer layer);
+  /// Done once a link came up: the data rate, the instrument's records and whether it is supported, its modes.
+  bool FinalInitialization();
+  bool StartWaitingForConnection();
+  /// Lets the packet link go.
+  bool CleanupSNP();
 
  private:
   [[nodiscard]] int GetInstrumentState() const override { return m_instrumentState; }
@@ -220,12 +257,23 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   void ReadCollimationEnd(FIMessage& event, int reason);
 
   /// A copy of the current data record, without waiting for one.
-  [[nodiscard]] MarlinDataRecord CurrentRecord() const;
+  [[nodiscard]] RoboticDataRecord CurrentRecord() const;
   void NoteInstrumentStateChange(int state);
-  void ShowOverTilt(const MarlinDataRecord& record);
-  void ShowStatusOfState(const MarlinDataRecord& record);
-  void ShowPower(const MarlinDataRecord& record);
-  void HandOverShot(const MarlinDataRecord& record);
+  void ShowOverTilt(const RoboticDataRecord& record);
+  void ShowStatusOfState(const RoboticDataRecord& record);
+  void ShowStatusOfLock(const RoboticDataRecord& record, bool following);
+  void NoteLockLost();
+
+  // The lock feedback of a tracking instrument.
+  [[nodiscard]] bool HasTracker() const;
+  void OnTargetLocked();
+  void ShowMeasuringLockStatus(const RoboticDataRecord& record);
+  void ShowLockStatus(const RoboticDataRecord& record);
+  void ShowTargetLostStatus();
+  /// "Prism not found", or nothing while a search has only just ended.
+  [[nodiscard]] QString PrismNotFoundText() const;
+  void ShowPower(const RoboticDataRecord& record);
+  void HandOverShot(const RoboticDataRecord& record);
   void SetStatus(const QString& text, std::optional<LockState> lock = std::nullopt);
 
   bool PaceDisplayCommand();
@@ -252,8 +300,18 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   [[nodiscard]] bool FineLock(int targetMode) const;
   /// The measurement mode for the EDM page's choice with the target mode.
   [[nodiscard]] int SettingsMeasurementMode(int targetMode) const;
-  bool qxSetInstrumentMode(int working, int measurement, int target);
-  bool qxSetLaserPointer(bool on);
+  bool qxSetInstrumentMode(int working, int measurement, int target) override;
+  bool qxSetLaserPointer(bool on) override;
+  [[nodiscard]] int LastSentTargetMode() const override { return m_lastSentModes.Get().m_target; }
+  [[nodiscard]] RoboticSearchSettings SearchSettings() const override;
+  void StoreCircleAdjustment(double adjustment) override;
+  [[nodiscard]] std::chrono::milliseconds DataTimeout() const override;
+  [[nodiscard]] bool IsOnWirelessLink() const override;
+  void DropSilentLink() override;
+  [[nodiscard]] double LastKnownTargetDistance() const override { return m_lastTargetDistance; }
+  void HoldLostSoundUntil(std::uint32_t tick) override;
+  void OnTargetLost(int lockState, int measurementMode) override;
+  void PromptRelock() override;
   bool qxSetTracklightMode(int mode);
 
   /// The EDM modes, in the order in which they are made.
@@ -271,7 +329,6 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   FICapabilities m_capabilities;
   Guarded<FIConfiguration> m_configuration;
   Guarded<QString> m_notSupportedReason;
-  FICommands m_commands{FIDriver::Marlin, *this};
   std::unique_ptr<SNPComm> m_comm;
 
   // The request in flight.
@@ -292,14 +349,21 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
 
   // The data record.
   mutable std::mutex m_dataLock;
-  MarlinDataRecord m_currentRecord;
-  MarlinDataRecord m_measurementRecord;
+  RoboticDataRecord m_currentRecord;
+  RoboticDataRecord m_measurementRecord;
   ManualEvent m_newDataEvent;
-  ManualEvent m_measurementCompleteEvent;
   std::atomic<int> m_compensatorState = -1;
   std::atomic<int> m_batteryWarningLevel = 0;
-  std::atomic<double> m_firstDistance = kUnset;
   std::optional<std::chrono::milliseconds> m_overTiltMessageTick;
+  // The lock feedback: its state and when its sounds were played, in ticks.
+  enum class LockFeedback { None = 0, Lost = 1, Locked = 2 };
+  std::atomic<LockFeedback> m_lockFeedback = LockFeedback::None;
+  std::atomic<LockFeedback> m_previousLockFeedback = LockFeedback::None;
+  std::atomic<std::uint32_t> m_lockedSoundTick = 0;
+  std::atomic<std::uint32_t> m_lostSoundTick = 1;
+  std::atomic<std::uint32_t> m_positioningTick = 1;
+  std::atomic<std::uint32_t> m_relockPromptTick = 0;
+  std::atomic<bool> m_lostSoundPlayed = false;
   std::atomic<long long> m_lastDistanceTick = 0;
 
   // The face-two display.
@@ -308,6 +372,45 @@ class CCvMarlin : public CInstrument, public FIRequestExchange {
   std::atomic<double> m_lastTargetDistance = kUnset;
   std::atomic<bool> m_levellingDisplay = false;
   std::jthread m_displayThread;
+
+  // The connection threads: the waiting thread watches the link layers, the connect-to-node thread finishes one
+  // connection.
+  /// Sleeps on a connection thread, which a shutdown wakes at once.
+  void SleepUnlessStopped(std::chrono::milliseconds time);
+  void WaitForConnectionThread();
+  /// One pass over the link layers of the link type; false ends the passes.
+  bool WatchLinkLayers(int& watchedType);
+  bool EnableLinkLayerAndWatch(LinkLayer layer);
+  /// Starts the layer's transport and moves to its connecting state; false, waiting, when it did not start.
+  bool ConnectStep(LinkLayer layer);
+  void ConnectToNodeThread();
+  /// The connected state for the connecting one, with its messages; false for a state that is not connecting.
+  bool CompleteConnection();
+  bool StartConnectThread();
+  void CloseLinkLayers();
+  [[nodiscard]] bool IsAnyLinkLayerEnabled() const;
+  std::atomic<bool>& LayerFlag(LinkLayer layer);
+  /// The reason, as a text, why the instrument of this capability record cannot be worked; nothing when it can.
+  [[nodiscard]] std::optional<QString> UnsupportedReason(const FICapabilities& capabilities) const;
+  void QueryServiceTime();
+
+  std::atomic<bool> m_shuttingDown = false;
+  /// From the start of a connect step until the connect-to-node thread has been made.
+  std::atomic<bool> m_connectThreadFlag = false;
+  std::array<std::atomic<bool>, 4> m_linkLayers{};
+  ManualEvent m_startWatchingEvent;
+  ManualEvent m_stopWatchingEvent;
+  ManualEvent m_ResetConnectionEvent;
+  ManualEvent m_connectRequestEvent;
+  ManualEvent m_connectPendingEvent;
+  ManualEvent m_connectStartedEvent;
+  ManualEvent m_linkTypeChangedEvent;
+  std::mutex m_threadLock;
+  std::jthread m_waitingThread;
+  std::jthread m_connectThread;
+  std::atomic<bool> m_waitingThreadRunning = false;
+  std::atomic<bool> m_connectThreadRunning = false;
+  Guarded<std::optional<ServiceTime>> m_serviceTime;
 };
 
 }  // namespace instruments

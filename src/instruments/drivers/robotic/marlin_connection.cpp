@@ -1,7 +1,13 @@
+#include <QDate>
+
 #include "framework/system/main_window.h"
+#include "framework/system/tick_count.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/drivers/packetlink/snp_comm.h"
 #include "instruments/drivers/robotic/marlin.h"
 #include "instruments/logs.h"
+#include "instruments/messages.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 
@@ -11,8 +17,29 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kSettleAfterReset = 1500ms;
+constexpr auto kBetweenLayers = 1000ms;
+constexpr auto kAfterRadioEnabled = 2000ms;
+/// The radio connect that a changed link type aborts is given this long to give up.
+constexpr auto kLinkTypeChangeHold = 5000ms;
+constexpr auto kConnectThreadStartWait = 30'000ms;
+constexpr auto kBeforeFinalInitialization = 1000ms;
+
+/// Data events come this often a second; over Bluetooth less often.
+constexpr int kDataEventRate = 5;
+constexpr int kBluetoothDataEventRate = 4;
+
+// What the instrument must have for this driver to work it.
+constexpr std::uint32_t kNeededCapabilityFlags = 0x4 | 0x8;
+constexpr std::uint32_t kNeededWordABit = 0x1;
+constexpr int kSupportedInterfaceVersion = 1;
+constexpr TextId kInstrumentTooOld{1636};
+constexpr TextId kInstrumentOfOtherKind{1635};
+constexpr TextId kInstrumentTooNew{1637};
 constexpr auto kRadioPoll = 100ms;
 constexpr auto kLongestRadioWait = 300'000ms;
+/// How long a shot waits for each data record; Bluetooth brings them more slowly.
+constexpr auto kDataTimeout = 1000ms;
+constexpr auto kBluetoothDataTimeout = 3000ms;
 
 constexpr TextId kFailedToConnect{1546};
 constexpr TextId kWaiting{1631};
@@ -77,6 +104,382 @@ const char* StateName(MarlinConnectionState state) {
 
 }  // namespace
 
+void CCvMarlin::SleepUnlessStopped(std::chrono::milliseconds time) {
+  (void)WaitForFirstEvent({&m_stopWatchingEvent},
+                          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(time)));
+}
+
+bool CCvMarlin::Initialize() {
+  using enum MarlinConnectionState;
+  WriteTrafficLog("-----> Initializing the CV Marlin driver.");
+  m_shuttingDown = false;
+  SetComPort(0);
+  if (m_ConnectionState == CVM_CON_BLUETOOTH_CONNECTING) m_ConnectionState = CVM_CON_UNKNOWN;
+  if (m_ConnectionState != CVM_CON_UNKNOWN && m_ConnectionState != CVM_CON_WAITING) return false;
+
+  m_stopWatchingEvent.reset();
+  {
+    const std::scoped_lock lock(m_threadLock);
+    if (!m_waitingThreadRunning) {
+      if (m_waitingThread.joinable()) m_waitingThread.join();
+      m_waitingThreadRunning = true;
+      m_waitingThread = std::jthread([this] { WaitForConnectionThread(); });
+    }
+  }
+  if (!StartWaitingForConnection()) return false;
+  StartDisplayThread();
+  return true;
+}
+
+bool CCvMarlin::StartWaitingForConnection() {
+  if (m_shuttingDown) return false;
+  if (m_ConnectionState == MarlinConnectionState::CVM_CON_SUSPENDED) {
+    WriteTrafficLog("Trying to start waiting for a connection while suspended.");
+    return false;
+  }
+  m_startWatchingEvent.set();
+  return true;
+}
+
+bool CCvMarlin::SafeShutdown() {
+  if (!m_waitingThread.joinable()) return true;
+  const CWaitCursor waitCursor;
+  WriteTrafficLog("-----> Shutting down the CV Marlin driver.");
+  m_shuttingDown = true;
+  const MarlinConnectionState state = m_ConnectionState;
+  if (IsConnectedState(state)) (void)m_commands.qxStop();
+
+  SetConnectionState(MarlinConnectionState::CVM_CON_UNKNOWN);
+  m_disconnectedEvent.set();
+  m_stopWatchingEvent.set();
+  WriteTrafficLog(" Stop the connection thread!!!! %ld", 0L);
+  // The threads' waits are all bounded or end on the events just set, so they are joined, never left running. The
+  // waiting thread may start the connect-to-node thread until it ends, so that one is taken after it.
+  const auto take = [this](std::jthread& thread) {
+    const std::scoped_lock lock(m_threadLock);
+    return std::exchange(thread, {});
+  };
+  take(m_waitingThread).join();
+  if (std::jthread connect = take(m_connectThread); connect.joinable()) connect.join();
+  WriteTrafficLog(" Done Waiting for connectiong thread!!!! ");
+  StopDisplayThread();
+  (void)CleanupSNP();
+  WriteTrafficLog(" Done CCvMarlin::SafeShutdown.....  m_ConnectionState = %d",
+                  static_cast<int>(m_ConnectionState.load()));
+  {
+    const std::scoped_lock lock(m_dataLock);
+    m_currentRecord.m_noData = true;
+  }
+  return true;
+}
+
+void CCvMarlin::WaitForConnectionThread() {
+  if (m_shuttingDown) {
+    m_waitingThreadRunning = false;
+    return;
+  }
+  WriteTrafficLog("WaitForConnectionThread starting.");
+  enum Wake : std::size_t { StartWatching, StopWatching, Reset, ConnectRequest, ConnectPending };
+  int watchedType = -1;
+  for (;;) {
+    const std::optional<std::size_t> woken =
+        WaitForFirstEvent({&m_startWatchingEvent, &m_stopWatchingEvent, &m_ResetConnectionEvent, &m_connectRequestEvent,
+                           &m_connectPendingEvent},
+                          std::chrono::milliseconds(-1));
+    if (!woken || *woken == StopWatching) break;
+    if (*woken == StartWatching) m_startWatchingEvent.reset();
+    if (*woken == Reset) {
+      m_ResetConnectionEvent.reset();
+      WriteTrafficLog("CCvMarlin::WaitForConnectionThread    Found Event ResetConnection..");
+      ResetConnection(MarlinConnectionState::CVM_CON_UNKNOWN);
+      continue;
+    }
+    if (*woken == ConnectRequest) {
+      m_connectRequestEvent.reset();
+      if (m_connectThreadFlag && StartConnectThread()) m_connectPendingEvent.set();
+    }
+    if (*woken == ConnectPending) {
+      m_connectPendingEvent.reset();
+      const std::optional<std::size_t> started = WaitForFirstEvent(
+          {&m_connectStartedEvent, &m_stopWatchingEvent},
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(kConnectThreadStartWait)));
+      if (!started) {
+        WriteTrafficLog(
+            "CCvMarlin::WaitForConnectionThread        wait for the StartConnectToNodeThread() to start failed.  "
+            "Calling it by force...");
+        m_connectThreadFlag = true;
+        (void)StartConnectThread();
+        break;
+      }
+      if (*started == 1u) break;
+      WriteTrafficLog("CCvMarlin::WaitForConnectionThread      ConnectToNodeThread started.");
+      m_connectStartedEvent.reset();
+    }
+    if (IsConnecting()) continue;
+    WriteTrafficLog("Starting to watch for a connection.");
+    SetConnectionState(MarlinConnectionState::CVM_CON_WAITING);
+    while (m_ConnectionState == MarlinConnectionState::CVM_CON_WAITING) {
+      if (!WatchLinkLayers(watchedType)) break;
+    }
+  }
+  WriteTrafficLog("CCvMarlin::WaitForConnectionThread()         WaitForConnectionThread exiting.");
+  m_waitingThreadRunning = false;
+}
+
+bool CCvMarlin::WatchLinkLayers(int& watchedType) {
+  const int type = Settings().m_link.m_iLinkType;
+  if (watchedType != -1 && watchedType != type) {
+    // A radio connect in progress gives up.
+    m_linkTypeChangedEvent.set();
+    SleepUnlessStopped(kLinkTypeChangeHold);
+    m_linkTypeChangedEvent.reset();
+  }
+  watchedType = type;
+  switch (static_cast<MarlinLinkType>(type)) {
+    case MarlinLinkType::Cable:
+      WriteTrafficLog("Watching for a USB connection...");
+      if (!EnableLinkLayerAndWatch(LinkLayer::Usb)) return false;
+      WriteTrafficLog("Watching for a RS232 connection...");
+      return EnableLinkLayerAndWatch(LinkLayer::Serial);
+    case MarlinLinkType::Radio:
+      WriteTrafficLog("Watching for a Radio connection...");
+      return EnableLinkLayerAndWatch(LinkLayer::Radio);
+    case MarlinLinkType::Bluetooth:
+      WriteTrafficLog("Watching for a BT connection...");
+      return EnableLinkLayerAndWatch(LinkLayer::Bluetooth);
+  }
+  // A link type that does not exist watches nothing, but still gives way to a stop.
+  SleepUnlessStopped(kBetweenLayers);
+  return !m_stopWatchingEvent.isSet();
+}
+
+namespace {
+
+struct LayerTexts {
+  MarlinLinkType m_servedType;
+  const char* m_enabling;
+  const char* m_failure;
+};
+
+}  // namespace
+
+bool CCvMarlin::EnableLinkLayerAndWatch(LinkLayer layer) {
+  static constexpr LayerTexts kUsb{MarlinLinkType::Cable, "Enabling USB link layer.",
+                                   "Failed to enable the USB link layer: 0x%04x"};
+  static constexpr LayerTexts kSerial{MarlinLinkType::Cable, "Enabling serial link layer.",
+                                      "Failed to enable the serial link layer: 0x%04x"};
+  static constexpr LayerTexts kRadio{MarlinLinkType::Radio, "Enabling radio link layer.",
+                                     "Failed to enable the radio link layer: 0x%04x"};
+  static constexpr LayerTexts kBluetooth{MarlinLinkType::Bluetooth, "Enabling bluetooth link layer.",
+                                         "Failed to enable the bluetooth link layer: 0x%04x"};
+  const LayerTexts& texts = layer == LinkLayer::Usb      ? kUsb
+                            : layer == LinkLayer::Serial ? kSerial
+                            : layer == LinkLayer::Radio  ? kRadio
+                                                         : kBluetooth;
+  const MarlinLinkSettings link = Settings().m_link;
+  if (link.m_iLinkType == static_cast<int>(texts.m_servedType) && !IsAnyLinkLayerEnabled()) {
+    WriteTrafficLog(texts.m_enabling);
+    if (!ConnectStep(layer)) {
+      constexpr int kFailed = -1;
+      WriteTrafficLog(texts.m_failure, kFailed & 0xFFFF);
+      LayerFlag(layer) = false;
+      SetConnectionState(MarlinConnectionState::CVM_CON_WAITING);
+    } else {
+      LayerFlag(layer) = true;
+      if (layer == LinkLayer::Radio) {
+        WriteTrafficLog("Radio type %d on COM%d, channel %d, network %d, bridge %d %s, Bluetooth COM%d %llu",
+                        link.m_radioType, link.m_radioPort + 1, link.m_radioChannel, link.m_radioNetworkId,
+                        link.m_useBridge ? 1 : 0, link.m_bridgeAddress, link.m_bluetoothComPort,
+                        static_cast<unsigned long long>(link.m_bluetoothAddress));
+        SleepUnlessStopped(kAfterRadioEnabled);
+      }
+    }
+  }
+  SleepUnlessStopped(kBetweenLayers);
+  if (m_stopWatchingEvent.isSet()) {
+    WriteTrafficLog("Time to leave now!");
+    if (layer == LinkLayer::Radio) (void)CleanupSNP();
+    return false;
+  }
+  if (m_ConnectionState == MarlinConnectionState::CVM_CON_SUSPENDED) {
+    WriteTrafficLog("WaitForConnectionThread: system suspended; stop waiting for connection");
+    CloseLinkLayers();
+    return false;
+  }
+  return IsWaiting();
+}
+
+std::atomic<bool>& CCvMarlin::LayerFlag(LinkLayer layer) {
+  return m_linkLayers[static_cast<std::size_t>(layer) - static_cast<std::size_t>(LinkLayer::Usb)];
+}
+
+bool CCvMarlin::IsAnyLinkLayerEnabled() const {
+  return std::ranges::any_of(m_linkLayers, [](const std::atomic<bool>& enabled) { return enabled.load(); });
+}
+
+void CCvMarlin::CloseLinkLayers() {
+  WriteTrafficLog("Close link layers...");
+  for (std::atomic<bool>& enabled : m_linkLayers) enabled = false;
+  (void)CleanupSNP();
+}
+
+bool CCvMarlin::StartConnectThread() {
+  if (!m_connectThreadFlag) return false;
+  SleepUnlessStopped(kBeforeFinalInitialization);
+  const std::scoped_lock lock(m_threadLock);
+  if (m_connectThreadRunning || m_shuttingDown) return false;
+  if (m_connectThread.joinable()) m_connectThread.join();
+  m_connectThreadRunning = true;
+  m_connectThread = std::jthread([this] { ConnectToNodeThread(); });
+  m_connectThreadFlag = false;
+  return true;
+}
+
+void CCvMarlin::ConnectToNodeThread() {
+  if (m_shuttingDown) {
+    m_connectThreadRunning = false;
+    return;
+  }
+  m_disconnectedEvent.reset();
+  WriteTrafficLog("ConnectToNodeThread starting.");
+  m_connectStartedEvent.set();
+  // A link that drops meanwhile ends the wait.
+  (void)WaitForFirstEvent({&m_disconnectedEvent}, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                      Clock::RealTime(kBeforeFinalInitialization)));
+
+  bool connected = false;
+  if (m_disconnectedEvent.isSet() && IsTemporarilyDisconnected()) {
+    WriteTrafficLog("ConnectToNodeThread exiting due to temporary disconnect.");
+    m_connectThreadRunning = false;
+    return;
+  }
+  if (!m_disconnectedEvent.isSet()) {
+    PlayFeedbackSound(FeedbackSound::SecondError);
+    WriteTrafficLog("Starting FI registration...");
+    WriteTrafficLog("Starting final initialization...");
+    if (FinalInitialization()) {
+      WriteTrafficLog("Final initialization successful.");
+      connected = CompleteConnection();
+    } else {
+      WriteTrafficLog("Final initialization failed.");
+    }
+  }
+  if (!connected) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    if (IsTemporarilyDisconnected()) {
+      WriteTrafficLog("Temporarily lost the connection...");
+    } else {
+      SetLastError(InstError::PortNotOpen);
+      if (!IsInstrumentNotSupported()) {
+        WriteTrafficLog("Failed to connect!");
+        ResetConnection(MarlinConnectionState::CVM_CON_FAILED_TO_CONNECT);
+      }
+    }
+  }
+  WriteTrafficLog("ConnectToNodeThread exiting.");
+  m_connectThreadRunning = false;
+}
+
+bool CCvMarlin::CompleteConnection() {
+  using enum MarlinConnectionState;
+  SetLastError(InstError::None);
+  const MarlinConnectionState state = m_ConnectionState;
+  bool reconnected = false;
+  switch (state) {
+    case CVM_CON_USB_CONNECTING:
+      SetConnectionState(CVM_CON_USB_CONNECTED);
+      break;
+    case CVM_CON_SERIAL_CONNECTING:
+      SetConnectionState(CVM_CON_SERIAL_CONNECTED);
+      break;
+    case CVM_CON_RADIO_CONNECTING:
+      SetConnectionState(CVM_CON_RADIO_CONNECTED);
+      break;
+    case CVM_CON_RADIO_RECONNECTING:
+      SetConnectionState(CVM_CON_RADIO_CONNECTED);
+      reconnected = true;
+      break;
+    case CVM_CON_BLUETOOTH_CONNECTING:
+      SetConnectionState(CVM_CON_BLUETOOTH_CONNECTED);
+      break;
+    case CVM_CON_BLUETOOTH_RECONNECTING:
+      SetConnectionState(CVM_CON_BLUETOOTH_CONNECTED);
+      reconnected = true;
+      break;
+    default:
+      WriteTrafficLog("SERIOUS ERROR: Unexpected connection state (%d), dumping connection.", static_cast<int>(state));
+      return false;
+  }
+  if (m_resumePending.exchange(false)) {
+    m_resumeTick = GetTickCountNoWrap();
+    WriteTrafficLog("Posting message: iResumeFromSuspendSucceeded   clock:%ld...", static_cast<long>(m_resumeTick));
+    PostInstrumentMessage(InstrumentEvent::Resumed, Param(0));
+  }
+  if (!reconnected) PostInstrumentMessage(InstrumentEvent::Connected, Param(0));
+  return true;
+}
+
+bool CCvMarlin::FinalInitialization() {
+  using enum MarlinConnectionState;
+  // The unlock handshake turns the instrument's lock value into a key by the instrument's own function, which is
+  // not known here; the instrument is worked without it.
+  if (!IsReConnecting()) WriteTrafficLog("Skip the Unlock instrument...");
+  const MarlinConnectionState state = m_ConnectionState;
+  const bool bluetooth = state == CVM_CON_BLUETOOTH_CONNECTING || state == CVM_CON_BLUETOOTH_RECONNECTING ||
+                         state == CVM_CON_BLUETOOTH_CONNECTED;
+  const int rate = bluetooth ? kBluetoothDataEventRate : kDataEventRate;
+  if (!m_commands.qxSetDataEventRate(rate) || !m_commands.qxStop()) return false;
+  if (IsReConnecting()) return IsConnecting();
+
+  FICapabilities capabilities;
+  FIConfiguration configuration;
+  if (!m_commands.qxGetCapabilities(capabilities) || !m_commands.qxGetConfiguration(configuration)) return false;
+  SetCapabilities(capabilities);
+  m_configuration.Set(configuration);
+  if (const std::optional<QString> reason = UnsupportedReason(capabilities)) {
+    m_notSupportedReason.Set(*reason);
+    SetConnectionState(CVM_CON_INSTR_NOT_SUPPORTED);
+    return false;
+  }
+  if (!ApplyInstrumentModes()) WriteTrafficLog("Error setting the instrument settings during final initialization.");
+  QueryServiceTime();
+  if (!m_commands.qxSetDataEventRate(rate)) return false;
+  return IsConnecting();
+}
+
+std::optional<QString> CCvMarlin::UnsupportedReason(const FICapabilities& capabilities) const {
+  // The instrument's interface version is the 16-bit value that ends the version numbers.
+  const auto version = static_cast<int>(capabilities.third);
+  if ((capabilities.capabilityFlags & kNeededCapabilityFlags) != kNeededCapabilityFlags || version == 0) {
+    return LoadResourceString(kInstrumentTooOld);
+  }
+  if ((capabilities.wordA & kNeededWordABit) == 0) return LoadResourceString(kInstrumentOfOtherKind);
+  if (version > kSupportedInterfaceVersion) return LoadResourceString(kInstrumentTooNew);
+  return {};
+}
+
+void CCvMarlin::QueryServiceTime() {
+  const QDate today = QDate::currentDate();
+  FIMessage request(F_GET_SERVICE_TIME);
+  request.AppendU16(static_cast<std::uint16_t>(today.year()));
+  request.AppendU8(static_cast<std::uint8_t>(today.month()));
+  request.AppendU8(static_cast<std::uint8_t>(today.day()));
+  if (!SendFIRequest(request)) {
+    WriteTrafficLog("SERIOUS ERROR: Failed to get service time!");
+    return;
+  }
+  ServiceTime service;
+  service.m_year = request.ReadU16();
+  service.m_month = request.ReadU8();
+  service.m_day = request.ReadU8();
+  service.m_hoursLeft = static_cast<std::int32_t>(request.ReadU32());
+  if (request.IsOverrun()) {
+    WriteTrafficLog("SERIOUS ERROR: Failed to get service time!");
+    return;
+  }
+  m_serviceTime.Set(service);
+}
+
 void CCvMarlin::SetConnectionState(MarlinConnectionState state) {
   WriteTrafficLog(QString("Changing connection state to: ") + StateName(state));
   m_ConnectionState = state;
@@ -91,10 +494,35 @@ void CCvMarlin::ResetConnection(MarlinConnectionState state) {
   SetConnectionState(state);
   SetLastError(InstError::PortNotOpen);
   m_disconnectedEvent.set();
-  WriteTrafficLog("Close link layers...");
-  // TODO(robotic): close the packet link's layers and watch for the instrument again.
+  CloseLinkLayers();
   PlayFeedbackSound(FeedbackSound::KeyClick);
   Clock::Sleep(kSettleAfterReset);
+  (void)StartWaitingForConnection();
+}
+
+std::chrono::milliseconds CCvMarlin::DataTimeout() const {
+  return m_ConnectionState == MarlinConnectionState::CVM_CON_BLUETOOTH_CONNECTED ? kBluetoothDataTimeout : kDataTimeout;
+}
+
+bool CCvMarlin::IsOnWirelessLink() const {
+  using enum MarlinConnectionState;
+  switch (m_ConnectionState.load()) {
+    case CVM_CON_RADIO_CONNECTING:
+    case CVM_CON_RADIO_RECONNECTING:
+    case CVM_CON_RADIO_CONNECTED:
+    case CVM_CON_RADIO_DISCONNECTED:
+    case CVM_CON_BLUETOOTH_CONNECTING:
+    case CVM_CON_BLUETOOTH_RECONNECTING:
+    case CVM_CON_BLUETOOTH_CONNECTED:
+    case CVM_CON_BLUETOOTH_DISCONNECTED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CCvMarlin::DropSilentLink() {
+  OnLyraDisconnected();
 }
 
 bool CCvMarlin::IsReConnecting() const {
@@ -136,7 +564,7 @@ void CCvMarlin::OnPowerEventSuspend() {
   SetConnectionState(CVM_CON_SUSPENDED);
   if (hadLink) {
     m_disconnectedEvent.set();
-    // TODO(robotic): release the packet link.
+    (void)CleanupSNP();
   }
   m_settings.Update([](MarlinSettings& settings) {
     settings.m_edm.m_measurementMode = 0;
@@ -154,6 +582,7 @@ void CCvMarlin::OnPowerEventResume() {
   SetLastError(InstError::PortNotOpen);
   if (m_ConnectionState == CVM_CON_SUSPENDED) {
     SetConnectionState(CVM_CON_WAITING);
+    (void)StartWaitingForConnection();
   } else {
     WriteTrafficLog("We didn't properly shut down during the suspend event?");
     ResetConnection(CVM_CON_UNKNOWN);

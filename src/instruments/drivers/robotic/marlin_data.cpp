@@ -1,3 +1,4 @@
+#include "framework/system/tick_count.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/robotic/marlin.h"
 #include "instruments/library_settings.h"
@@ -34,6 +35,8 @@ constexpr int kFullBattery = 100;
 constexpr int kBatteryLow = 10;
 constexpr int kBatteryVeryLow = 6;
 constexpr auto kNewDataPulse = 1ms;
+/// After a search the instrument is given this long to lock on before a lost prism sounds.
+constexpr std::uint32_t kQuietAfterSearchMs = 3000;
 
 constexpr LockState kLockLost = LockState::Predicting;
 
@@ -58,9 +61,13 @@ void CCvMarlin::NoteInstrumentStateChange(int state) {
   const int previous = m_instrumentState;
   if (state == previous) return;
   WriteTrafficLog("Instrument state changed from %s to %s.", StateName(previous), StateName(state));
+  const std::uint32_t now = GetTickCountNoWrap();
+  // The instrument comes to rest after a search or a turn: the lost prism does not sound at once.
+  if (previous == IMSTATE_SEARCHING && state == IMSTATE_IDLE) m_lostSoundTick = now + kQuietAfterSearchMs;
+  if ((previous == IMSTATE_POSITION && state == IMSTATE_IDLE) || state == IMSTATE_POSITION) m_positioningTick = now;
 }
 
-void CCvMarlin::ShowOverTilt(const MarlinDataRecord& record) {
+void CCvMarlin::ShowOverTilt(const RoboticDataRecord& record) {
   const bool compensatorOn = m_compensatorState == kCompensatorOn;
   const int threshold = compensatorOn ? kOverTiltLevelWithCompensator : kOverTiltLevel;
   if (record.m_tiltLevel < threshold) {
@@ -81,11 +88,15 @@ void CCvMarlin::ShowOverTilt(const MarlinDataRecord& record) {
   }
 }
 
-void CCvMarlin::ShowStatusOfState(const MarlinDataRecord& record) {
+void CCvMarlin::ShowStatusOfState(const RoboticDataRecord& record) {
+  const bool following = m_autolockExpected;
   switch (record.m_instrumentState) {
     case IMSTATE_MEASURE:
-      // TODO(robotic): the lock feedback of a following tracker, which needs the instrument's capabilities.
-      SetStatus(LoadResourceString(kMeasuring));
+      if (following) {
+        ShowMeasuringLockStatus(record);
+      } else {
+        SetStatus(LoadResourceString(kMeasuring));
+      }
       break;
     case IMSTATE_POSITION:
     case IMSTATE_JOYSTICK:
@@ -103,25 +114,57 @@ void CCvMarlin::ShowStatusOfState(const MarlinDataRecord& record) {
       PostInstrumentMessage(InstrumentEvent::CriticalError, Param(0));
       break;
     default:
-      if (record.m_workingMode == kStandbyWorkingMode) {
-        if (record.m_instrumentState == IMSTATE_IDLE) SetStatus(LoadResourceString(kIdle));
-        m_status.Update([](CStatusData& status) { status.m_lockState = LockState::NotLocked; });
-      } else if (record.m_lockState == MarlinDataRecord::kLockedCoarse) {
-        SetStatus(LoadResourceString(kLockedCoarse), LockState::Locked);
-      } else if (record.m_lockState == MarlinDataRecord::kTargetLost) {
-        SetStatus(LoadResourceString(kTargetLost), kLockLost);
-      } else {
-        m_status.Update([&](CStatusData& status) {
-          status.m_lockState =
-              record.m_lockState == MarlinDataRecord::kLockedFine ? LockState::Locked : LockState::NotLocked;
-        });
+      ShowStatusOfLock(record, following);
+      break;
+  }
+  if (record.m_locked) {
+    SetStatus(LoadResourceString(kLocked), LockState::Locked);
+    OnTargetLocked();
+  } else if (following) {
+    ShowTargetLostStatus();
+    OnTargetLost(record.m_lockState, record.m_measurementMode);
+  }
+}
+
+void CCvMarlin::ShowStatusOfLock(const RoboticDataRecord& record, bool following) {
+  if (record.m_workingMode == kStandbyWorkingMode) {
+    if (record.m_instrumentState == IMSTATE_IDLE) SetStatus(LoadResourceString(kIdle));
+    m_status.Update([](CStatusData& status) { status.m_lockState = LockState::NotLocked; });
+    m_previousLockFeedback = m_lockFeedback.load();
+    m_lockFeedback = LockFeedback::None;
+    return;
+  }
+  switch (record.m_lockState) {
+    case RoboticDataRecord::kLockedCoarse:
+      SetStatus(LoadResourceString(kLockedCoarse), LockState::Locked);
+      m_lockFeedback = LockFeedback::Locked;
+      m_lockLostStamp = 0;
+      break;
+    case RoboticDataRecord::kTargetLost:
+      NoteLockLost();
+      SetStatus(LoadResourceString(kTargetLost), kLockLost);
+      OnTargetLost(record.m_lockState, record.m_measurementMode);
+      break;
+    default:
+      ShowLockStatus(record);
+      if (record.m_lockState == RoboticDataRecord::kLockedFine) {
+        m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Locked; });
+        OnTargetLocked();
+      } else if (record.m_lockState == RoboticDataRecord::kNoLock) {
+        m_status.Update(
+            [following](CStatusData& status) { status.m_lockState = following ? kLockLost : LockState::NotLocked; });
+        if (following) OnTargetLost(record.m_lockState, record.m_measurementMode);
       }
       break;
   }
-  if (record.m_locked) SetStatus(LoadResourceString(kLocked), LockState::Locked);
 }
 
-void CCvMarlin::ShowPower(const MarlinDataRecord& record) {
+void CCvMarlin::NoteLockLost() {
+  std::uint32_t none = 0;
+  m_lockLostStamp.compare_exchange_strong(none, GetTickCountNoWrap());
+}
+
+void CCvMarlin::ShowPower(const RoboticDataRecord& record) {
   const bool external = record.m_externalPower == kOnExternalPower;
   if (external) {
     m_status.Update([](CStatusData& status) {
@@ -156,7 +199,7 @@ void CCvMarlin::ShowPower(const MarlinDataRecord& record) {
   }
 }
 
-void CCvMarlin::HandOverShot(const MarlinDataRecord& record) {
+void CCvMarlin::HandOverShot(const RoboticDataRecord& record) {
   if (!record.m_newDistance && !record.m_newIdleAngles) return;
   if (record.m_newDistance) m_lastDistanceTick = Now().count();
   CShotData shot(kShotEverything);
@@ -173,14 +216,18 @@ void CCvMarlin::HandOverShot(const MarlinDataRecord& record) {
 }
 
 void CCvMarlin::OnDataEvent(const FIMessage& message) {
-  OnDataRecord(ReadDataEvent(message, GetCircleAdjustment()));
+  RoboticDataRecord record = ReadDataEvent(message, GetCircleAdjustment());
+  if (record.m_lockState == RoboticDataRecord::kNoLock) NoteLockLost();
+  OnDataRecord(record);
 }
 
 void CCvMarlin::OnCompactDataEvent(const FIMessage& message) {
-  OnDataRecord(ReadCompactDataEvent(message, GetCircleAdjustment()));
+  RoboticDataRecord record = ReadCompactDataEvent(message, GetCircleAdjustment());
+  if (record.m_lockState != RoboticDataRecord::kLockedFine) NoteLockLost();
+  OnDataRecord(record);
 }
 
-void CCvMarlin::OnDataRecord(MarlinDataRecord record) {
+void CCvMarlin::OnDataRecord(RoboticDataRecord record) {
   NoteInstrumentStateChange(record.m_instrumentState);
   ShowOverTilt(record);
   ShowStatusOfState(record);
@@ -204,18 +251,23 @@ void CCvMarlin::OnDataRecord(MarlinDataRecord record) {
     if (record.m_measurementComplete) m_measurementRecord = record;
   }
   m_instrumentState = record.m_instrumentState;
-  if (record.m_instrumentState != IMSTATE_MEASURE) m_firstDistance = kUnset;
+  if (record.m_instrumentState != IMSTATE_MEASURE) m_referenceDistance = kUnset;
   if (IsLongCommandActive() && record.m_requestStatus != TS_IN_PROGRESS) m_longCommandResult.set();
 
-  m_measurementCompleteEvent.reset();
+  // A shot that wakes with the new record looks at once whether it completed a measurement, so that is settled
+  // first.
+  if (record.m_measurementComplete) {
+    m_measurementCompleteEvent.set();
+  } else {
+    m_measurementCompleteEvent.reset();
+  }
   m_newDataEvent.set();
-  if (record.m_measurementComplete) m_measurementCompleteEvent.set();
   HandOverShot(record);
   Clock::Sleep(kNewDataPulse);
   m_newDataEvent.reset();
 }
 
-MarlinDataRecord CCvMarlin::GetLatestDataRecord() {
+RoboticDataRecord CCvMarlin::GetLatestDataRecord() {
   bool empty = false;
   {
     const std::scoped_lock lock(m_dataLock);
@@ -239,7 +291,7 @@ MarlinDataRecord CCvMarlin::GetLatestDataRecord() {
   return m_currentRecord;
 }
 
-std::optional<MarlinDataRecord> CCvMarlin::WaitForNewData(std::optional<std::chrono::milliseconds> timeout) {
+std::optional<RoboticDataRecord> CCvMarlin::WaitForNewData(std::optional<std::chrono::milliseconds> timeout) {
   const std::chrono::milliseconds limit =
       timeout ? std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(*timeout))
               : std::chrono::milliseconds(-1);
@@ -251,12 +303,12 @@ std::optional<MarlinDataRecord> CCvMarlin::WaitForNewData(std::optional<std::chr
   return m_currentRecord;
 }
 
-MarlinDataRecord CCvMarlin::CurrentRecord() const {
+RoboticDataRecord CCvMarlin::CurrentRecord() const {
   const std::scoped_lock lock(m_dataLock);
   return m_currentRecord;
 }
 
-MarlinDataRecord CCvMarlin::GetLastMeasurementRecord() const {
+RoboticDataRecord CCvMarlin::GetLastMeasurementRecord() const {
   const std::scoped_lock lock(m_dataLock);
   return m_measurementRecord;
 }

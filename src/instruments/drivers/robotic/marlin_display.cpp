@@ -53,6 +53,8 @@ constexpr int kArrowX = 79;
 constexpr int kArrowY = 39;
 
 /// Where the icons go; the laser icon takes room when it is shown.
+constexpr int kLockBarX = 13;
+
 struct IconLayout {
   int m_lockBarWidth;
   int m_targetX;
@@ -184,11 +186,18 @@ void CCvMarlin::DrawFace2Display(bool newDistance, int targetMode) {
   (void)DrawDisplayText(LoadResourceString(modeZero ? kSlopeLabel : kVerticalDistanceLabel), 0, y, kSkippedRows);
   (void)drawValue(FormatFeetInches(modeZero ? shown.m_slopeDistance : shown.m_verticalDistance), y, distanceShown);
 
-  // TODO(robotic): the filled prism and the lock bar follow the tracker's lock feedback, which has no state yet.
+  // The prism is filled, and the lock bar solid, while the instrument holds the prism; the bar is dotted once lost.
+  const LockFeedback lock = m_lockFeedback;
   if (!PaceDisplayCommand() || !DrawIcon(MarlinIcon::Status, kStatusIconX, kIconRow)) return;
   if (!PaceDisplayCommand()) return;
-  (void)DrawIcon(targetMode == kReflectorlessTargetMode ? MarlinIcon::Reflectorless : MarlinIcon::Prism,
-                 layout.m_targetX, kIconRow);
+  const MarlinIcon prism = lock == LockFeedback::Locked ? MarlinIcon::LockedPrism : MarlinIcon::Prism;
+  (void)DrawIcon(targetMode == kReflectorlessTargetMode ? MarlinIcon::Reflectorless : prism, layout.m_targetX,
+                 kIconRow);
+  if (lock != LockFeedback::None) {
+    if (!PaceDisplayCommand()) return;
+    (void)DrawIcon(lock == LockFeedback::Locked ? MarlinIcon::LockBar : MarlinIcon::LostLockBar, kLockBarX, kIconRow,
+                   layout.m_lockBarWidth);
+  }
 
   if (m_instrumentState == IMSTATE_MEASURE) {
     int counter = g_markerCounter + 2;
@@ -251,7 +260,7 @@ void CCvMarlin::UpdateDisplay2Thread(std::stop_token stop) {
       continue;
     }
     if (m_levellingDisplay) continue;
-    const MarlinDataRecord record = CurrentRecord();
+    const RoboticDataRecord record = CurrentRecord();
     if (record.m_noData) continue;
     // TODO(robotic): the collimation procedures give the two display marks.
     if (m_collimationKind != CollimationKind::None) {

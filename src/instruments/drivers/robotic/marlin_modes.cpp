@@ -67,7 +67,7 @@ bool CCvMarlin::qxSetInstrumentMode(int working, int measurement, int target) {
 }
 
 bool CCvMarlin::qxSetLaserPointer(bool on) {
-  const MarlinDataRecord record = GetLatestDataRecord();
+  const RoboticDataRecord record = GetLatestDataRecord();
   if (!record.m_noData && record.m_laserPointerOn == on) {
     WriteTrafficLog(
         "CCvMarlin::qxSetLaserPointer...  just return true because the laser ptr is already in the state to be set to "
@@ -159,7 +159,7 @@ int CCvMarlin::SettingsMeasurementMode(int targetMode) const {
 
 bool CCvMarlin::ApplyInstrumentModes() {
   SendLights();
-  const MarlinDataRecord record = GetLatestDataRecord();
+  const RoboticDataRecord record = GetLatestDataRecord();
   const int target = Settings().m_edm.m_targetType == 1 ? TM_IM_DR : TM_IM_PRISM;
   const int measurement = SettingsMeasurementMode(target);
 
@@ -171,8 +171,12 @@ bool CCvMarlin::ApplyInstrumentModes() {
     });
   }
 
-  // TODO(robotic): a direct-reflex target also clears the autolock that tracking expects.
-  int working = target == TM_IM_DR ? WM_MANUAL : record.m_workingMode;
+  // A direct-reflex target is measured without tracking.
+  int working = record.m_workingMode;
+  if (target == TM_IM_DR) {
+    working = WM_MANUAL;
+    m_autolockExpected = false;
+  }
   if (working < WM_MANUAL || working > WM_SEARCHLOCK) working = WM_MANUAL;
   if (!qxSetInstrumentMode(working, measurement, target)) {
     WriteTrafficLog("Failed to qxSetInstrumentMode     data.workingMode=%d, measurementMode=%d, targetMode=%d", working,
@@ -195,7 +199,7 @@ bool CCvMarlin::ApplyUserSettings(const QString& instrumentName) {
     m_configuration.Update(
         [&](FIConfiguration& configuration) { configuration.texts[kConfigurationName] = instrumentName; });
   }
-  const MarlinDataRecord record = GetLatestDataRecord();
+  const RoboticDataRecord record = GetLatestDataRecord();
   const int target = Settings().m_edm.m_targetType == 1 ? TM_IM_DR : TM_IM_PRISM;
   const int measurement = SettingsMeasurementMode(target);
   const int working = target == TM_IM_DR ? WM_MANUAL : record.m_workingMode;
@@ -205,7 +209,7 @@ bool CCvMarlin::ApplyUserSettings(const QString& instrumentName) {
     if (m_commands.IsMorwickModel() && !m_commands.qxStop()) return false;
     (void)ApplyInstrumentModes();
   }
-  // TODO(robotic): the precision page applies its values here.
+  // The precision page keeps its own values when the settings screen takes them.
   StoreSettings(Settings());
   return true;
 }
@@ -246,7 +250,7 @@ bool CCvMarlin::SetEdmMode(const CEdmMode& mode) {
   } else {
     return false;
   }
-  const MarlinDataRecord record = GetLatestDataRecord();
+  const RoboticDataRecord record = GetLatestDataRecord();
   if (record.m_measurementMode == measurement) return true;
   if (record.m_instrumentState == IMSTATE_MEASURE && !m_commands.qxStop()) {
     WriteTrafficLog("CCvMarlin::SetEdmMode()...    failed to stop IMSTATE_MEASURE!!!!!");

@@ -96,7 +96,8 @@ bool CCvMarlin::ApplyRadioSettings(const MarlinLinkSettings& link) {
 
   // An instrument that cannot work on the new values says so with an error event; it then gets its old ones back.
   Clock::Sleep(kSettleAfterRadioChange);
-  if (!WaitForFirstEvent({&m_instrumentErrorEvent}, kRadioChangeErrorWait)) return true;
+  const auto errorWait = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(kRadioChangeErrorWait));
+  if (!WaitForFirstEvent({&m_instrumentErrorEvent}, errorWait)) return true;
   m_instrumentErrorEvent.reset();
   (void)m_commands.qxSetRadioParameters(oldChannel, oldNetwork);
   return false;

@@ -87,6 +87,15 @@ double ReadCc(FIMessage& event) {
   return static_cast<std::int32_t>(event.ReadU32());
 }
 
+/// Shows the message on the user-interface thread without waiting for the surveyor's answer. The events come on the
+/// packet link's reader thread, which must go on delivering the replies that the user-interface thread may be
+/// waiting for meanwhile.
+void ShowMessageLater(TextId text, MessageStyle style) {
+  if (!QCoreApplication::instance()) return;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [text, style] { (void)MessageBoxByIdType(text, style); }, Qt::QueuedConnection);
+}
+
 }  // namespace
 
 std::chrono::milliseconds CCvMarlin::RequestTimeout() const {
@@ -96,17 +105,12 @@ std::chrono::milliseconds CCvMarlin::RequestTimeout() const {
                                                                                   : kRequestTimeout;
 }
 
-bool CCvMarlin::SendDataEx(const FIMessage& message) {
-  return m_comm->SendData(kRequestPriority, kNodeAddress, kDriverAddress, message.GetData().toByteArray());
-}
-
 bool CCvMarlin::SendFIRequest(FIMessage& message) {
   if (!IsConnected() && !IsConnecting()) return false;
 
   const std::scoped_lock request(m_requestLock);
   message.SetKind(FIKind::Request);
   message.SetSubField(0);
-  message.SetReplyExpected(true);
   {
     const std::scoped_lock pending(m_pendingLock);
     m_pendingRequest = &message;
@@ -117,7 +121,7 @@ bool CCvMarlin::SendFIRequest(FIMessage& message) {
 
   bool accepted = false;
   const std::uint16_t function = message.GetIdentifier();
-  if (!SendDataEx(message)) {
+  if (!SendDataEx(kNodeAddress, kDriverAddress, message, true, kRequestPriority)) {
     WriteTrafficLog("COM Error sending msg: %d", -1);
   } else {
     const std::chrono::milliseconds timeout = RequestTimeout();
@@ -272,7 +276,7 @@ void CCvMarlin::OnInstrumentErrorEvent() {
   if (IsConnecting()) return;
   m_instrumentErrorEvent.set();
   PlayFeedbackSound(FeedbackSound::Error);
-  MessageBoxByIdType(kInstrumentError, MessageStyle::Error);
+  ShowMessageLater(kInstrumentError, MessageStyle::Error);
 }
 
 void CCvMarlin::OnButtonEvent(FIMessage& event) {
@@ -301,7 +305,7 @@ void CCvMarlin::OnButtonEvent(FIMessage& event) {
   if (!message) return;
 
   // The current record as it stands: this runs on the reader thread, which alone could bring a first one.
-  const MarlinDataRecord record = CurrentRecord();
+  const RoboticDataRecord record = CurrentRecord();
   const Clock::rep now = Clock::now().time_since_epoch().count();
   if (now - g_lastKeyTick <= kKeyRepeatGuard.count() || IsBusyState(record.m_instrumentState) ||
       IsLongCommandActive()) {
@@ -422,10 +426,10 @@ void CCvMarlin::ReadCollimationEnd(FIMessage& event, int reason) {
     case CollimationKind::Compensator:
       if (reason == 1) {
         SetLastError(InstError{44});
-        MessageBoxById(kCompensatorOutOfRange);
+        ShowMessageLater(kCompensatorOutOfRange, MessageStyle::Ok);
       } else if (reason == 2) {
         SetLastError(InstError{45});
-        MessageBoxById(kCompensatorFailed);
+        ShowMessageLater(kCompensatorFailed, MessageStyle::Ok);
       }
       for (double& value : values.m_endCompensator) value = ReadCc(event);
       WriteTrafficLog(
@@ -454,7 +458,7 @@ int CCvMarlin::WaitForLongCommandResult(std::optional<std::chrono::milliseconds>
   WriteTrafficLog("CCvMarlin::WaitForLongCommandResult    WaitForMultipleObjects      %lx done.",
                   static_cast<long>(timeout ? timeout->count() : -1));
 
-  const MarlinDataRecord record = GetLatestDataRecord();
+  const RoboticDataRecord record = GetLatestDataRecord();
   int result = TS_TIMEOUT;
   if (first == 0u) result = record.m_requestStatus;
   if (first == 1u) result = TS_FAIL;

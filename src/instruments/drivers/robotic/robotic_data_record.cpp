@@ -1,4 +1,4 @@
-#include "instruments/drivers/robotic/marlin_data_record.h"
+#include "instruments/drivers/robotic/robotic_data_record.h"
 
 #include <array>
 #include <numbers>
@@ -43,7 +43,7 @@ double Angle(std::uint32_t count, const char* warning) {
   return 0;
 }
 
-void ReadStateBytes(FIMessage& in, MarlinDataRecord& record) {
+void ReadStateBytes(FIMessage& in, RoboticDataRecord& record) {
   record.m_instrumentState = in.ReadU8();
   record.m_requestStatus = in.ReadU8();
   record.m_measurementMode = in.ReadU8();
@@ -63,7 +63,7 @@ void ReadStateBytes(FIMessage& in, MarlinDataRecord& record) {
   record.m_newPredictedAngles = (flags & kNewPredictedAngles) != 0;
 }
 
-void ReadAngles(FIMessage& in, MarlinDataRecord& record, double circleAdjustment) {
+void ReadAngles(FIMessage& in, RoboticDataRecord& record, double circleAdjustment) {
   record.m_horizontalAngle = mod2PI(Angle(in.ReadU32(), "SNP IM: WARNING: Bad HA Angle") + circleAdjustment);
   record.m_zenithAngle = Angle(in.ReadU32(), "SNP IM: WARNING: Bad ZA Angle");
   record.m_idleHorizontalAngle = mod2PI(Angle(in.ReadU32(), "SNP IM: WARNING: Bad HA Idle Angle") + circleAdjustment);
@@ -79,9 +79,9 @@ FIMessage AtPayload(const FIMessage& message) {
 
 }  // namespace
 
-MarlinDataRecord ReadDataEvent(const FIMessage& message, double circleAdjustment) {
+RoboticDataRecord ReadDataEvent(const FIMessage& message, double circleAdjustment) {
   FIMessage in = AtPayload(message);
-  MarlinDataRecord record;
+  RoboticDataRecord record;
   record.m_leadingByte = in.ReadU8();
   record.m_lockState = in.ReadU8();
   record.m_extraWord = in.ReadU16();
@@ -94,13 +94,13 @@ MarlinDataRecord ReadDataEvent(const FIMessage& message, double circleAdjustment
   record.m_secondDistance = in.ReadU32() * kMetresPerCount;
   record.m_temperature = in.ReadU16() / kTenths;
   record.m_pressure = in.ReadU16() / kTenths;
-  record.m_locked = record.m_lockState == MarlinDataRecord::kLockedFine;
+  record.m_locked = record.m_lockState == RoboticDataRecord::kLockedFine;
   return record;
 }
 
-MarlinDataRecord ReadCompactDataEvent(const FIMessage& message, double circleAdjustment) {
+RoboticDataRecord ReadCompactDataEvent(const FIMessage& message, double circleAdjustment) {
   FIMessage in = AtPayload(message);
-  MarlinDataRecord record;
+  RoboticDataRecord record;
   const std::uint8_t packed = in.ReadU8();
   record.m_lockState = (packed >> kPackedLockShift) & kPackedLockMask;
   record.m_laserPointerOn = (packed & kPackedLaserPointer) != 0;
@@ -111,12 +111,12 @@ MarlinDataRecord ReadCompactDataEvent(const FIMessage& message, double circleAdj
   record.m_slopeDistance = in.ReadU32() * kMetresPerCount;
   record.m_secondDistance = in.ReadU16() * kMetresPerCount;
   record.m_temperature = static_cast<std::int16_t>(in.ReadU16()) / kTenths;
-  record.m_locked = record.m_lockState == MarlinDataRecord::kLockedFine;
+  record.m_locked = record.m_lockState == RoboticDataRecord::kLockedFine;
   return record;
 }
 
-bool DiffersFrom(const MarlinDataRecord& record, const MarlinDataRecord& previous) {
-  const auto state = [](const MarlinDataRecord& r) {
+bool DiffersFrom(const RoboticDataRecord& record, const RoboticDataRecord& previous) {
+  const auto state = [](const RoboticDataRecord& r) {
     return std::array{r.m_lockState,       r.m_tiltLevel,     static_cast<int>(r.m_laserPointerOn),
                       r.m_instrumentState, r.m_requestStatus, r.m_measurementMode,
                       r.m_workingMode,     r.m_targetMode,    r.m_batteryLevel};

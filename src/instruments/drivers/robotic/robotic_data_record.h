@@ -10,7 +10,7 @@ class FIMessage;
 
 /// The instrument's picture of itself, from one of its data events. Angles are radians with the circle adjustment
 /// applied to the horizontal ones, distances metres.
-struct MarlinDataRecord {
+struct RoboticDataRecord {
   /// The lock states of the wire.
   static constexpr int kNoLock = 0;
   static constexpr int kLockedCoarse = 1;
@@ -56,10 +56,10 @@ struct MarlinDataRecord {
 
 /// The full data event (EV_DATA) and the compact one. Each angle beyond a full circle is read as 0, with a warning
 /// in the trace; `circleAdjustment` (radians) is added to both horizontal angles.
-[[nodiscard]] MarlinDataRecord ReadDataEvent(const FIMessage& message, double circleAdjustment);
-[[nodiscard]] MarlinDataRecord ReadCompactDataEvent(const FIMessage& message, double circleAdjustment);
+[[nodiscard]] RoboticDataRecord ReadDataEvent(const FIMessage& message, double circleAdjustment);
+[[nodiscard]] RoboticDataRecord ReadCompactDataEvent(const FIMessage& message, double circleAdjustment);
 
 /// Whether the record says something that the previous one did not, and so is worth a line in the trace.
-[[nodiscard]] bool DiffersFrom(const MarlinDataRecord& record, const MarlinDataRecord& previous);
+[[nodiscard]] bool DiffersFrom(const RoboticDataRecord& record, const RoboticDataRecord& previous);
 
 }  // namespace instruments

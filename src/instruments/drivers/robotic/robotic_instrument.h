@@ -1,0 +1,160 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "instruments/drivers/packetlink/fi_commands.h"
+#include "instruments/drivers/packetlink/link_thread.h"
+#include "instruments/drivers/robotic/robotic_data_record.h"
+#include "instruments/instrument.h"
+
+namespace instruments {
+
+/// What the search, tracking and joystick operations read of a driver's settings.
+struct RoboticSearchSettings {
+  /// The search window, in the program's angle unit: packed degrees, or gons.
+  double m_horizontalRange = 30;
+  double m_verticalRange = 15;
+  /// Tracking locks on to the prism at once; without it, a search comes first.
+  bool m_snapToTarget = true;
+  /// A prism lost while tracking asks the program for a search.
+  bool m_autoSearch = false;
+  /// 0 (slowest) to 3.
+  int m_joystickSpeed = 2;
+};
+
+/// The operations that the two robotic drivers share: measuring, turning, searching and tracking. They read the
+/// instrument through the driver's data records and command it through the request senders; where the two drivers
+/// differ, the driver given at construction decides, and what each keeps of its own it gives through the hooks below.
+///
+/// The operations run on the framework's worker thread or the caller's; the data handlers, on the link's reader
+/// thread, share only the events and atomic members here with them.
+class CRoboticInstrument : public CInstrument, public FIRequestExchange {
+ public:
+  bool StartDistanceMeter() override;
+  bool StopDistanceMeter() override;
+  /// While the instrument measures.
+  bool IsDistanceMeterOn() override;
+  /// Makes the instrument's present horizontal angle read `horizontalAngle` (radians).
+  bool SetCircle(double horizontalAngle) override;
+  /// Stops what the instrument does and takes it back to manual working.
+  bool Stop() override;
+  bool ForeStopBeforeJoystickTurn() override;
+  /// One step of a joystick turn: the longer it is held, the faster the instrument turns. With the Marlin driver a
+  /// `speed` of 0 switches the laser pointer off for the turn.
+  bool Turn(InstTurn direction, int speed, InstTurnStep step) override;
+  /// Radians; `laserMode` 0 switches the laser pointer off for the turn, 1 leaves it, 2 switches it on.
+  bool TurnTo(double horizontalAngle, double zenithAngle, int laserMode) override;
+  bool FlipScope() override;
+  /// Searches the window of the search settings around the present pointing.
+  bool Search(int option) override;
+  bool Track() override;
+  /// Waits until the instrument is locked on to the prism; false only when cancelled.
+  bool StartAutoLocAndWait() override;
+  bool GetAutoLockStateSupposedToBe() override { return IsConnected() && m_autolockExpected; }
+
+  // The driver's data records.
+
+  /// The current record; while connected and still without one, waits for the first.
+  [[nodiscard]] virtual RoboticDataRecord GetLatestDataRecord() = 0;
+  /// The next record to arrive, if one comes within the time and the wait is not cancelled.
+  [[nodiscard]] virtual std::optional<RoboticDataRecord> WaitForNewData(
+      std::optional<std::chrono::milliseconds> timeout) = 0;
+  /// The last record that completed a measurement.
+  [[nodiscard]] virtual RoboticDataRecord GetLastMeasurementRecord() const = 0;
+
+ protected:
+  CRoboticInstrument(int brand, const QString& name, QStringList modelNames, FIDriver driver);
+
+  /// Fills the angles and the slope distance that the flags of `shot` ask for from the instrument's data records.
+  bool Shoot(CShotData& shot) override;
+
+  // What each driver gives of its own.
+
+  /// Sends the instrument mode; true when the instrument took it.
+  virtual bool qxSetInstrumentMode(int working, int measurement, int target) = 0;
+  virtual bool qxSetLaserPointer(bool on) = 0;
+  /// The target mode of the last instrument mode that the instrument took.
+  [[nodiscard]] virtual int LastSentTargetMode() const = 0;
+  [[nodiscard]] virtual RoboticSearchSettings SearchSettings() const = 0;
+  /// Keeps a new circle adjustment, in radians, with the settings.
+  virtual void StoreCircleAdjustment(double adjustment) = 0;
+  /// The target mode for a search or tracking.
+  [[nodiscard]] virtual int SearchTargetMode() const;
+  /// How long a shot waits for each data record.
+  [[nodiscard]] virtual std::chrono::milliseconds DataTimeout() const;
+  /// Whether the link runs over radio or Bluetooth, on which a long silence means a lost link.
+  [[nodiscard]] virtual bool IsOnWirelessLink() const { return false; }
+  /// Drops a link from which no data came for long; SmartConnect then connects again.
+  virtual void DropSilentLink() {}
+  /// Whether a distance arrived so lately that a shot of angles may still take it.
+  [[nodiscard]] virtual bool HasRecentDistance() const { return false; }
+  /// The slope distance to the target that was measured last, in metres; unset before the first.
+  [[nodiscard]] virtual double LastKnownTargetDistance() const = 0;
+  /// The lock feedback while a shot waits: the prism was lost for a moment, or is lost.
+  virtual void HoldLostSoundUntil(std::uint32_t tick) = 0;
+  virtual void OnTargetLost(int lockState, int measurementMode) = 0;
+  /// Asks the program to search for a prism that stays lost.
+  virtual void PromptRelock() = 0;
+
+  [[nodiscard]] bool IsMarlinDriver() const { return m_driver == FIDriver::Marlin; }
+  /// Whether the program's angle unit is the gon.
+  [[nodiscard]] virtual bool SearchRangesInGons() const;
+
+  FICommands m_commands;
+  /// Set by the data handler for every record that completes a measurement, reset by the next record.
+  ManualEvent m_measurementCompleteEvent;
+  /// The instrument should be locked on to the prism: a search or tracking started it, a stop ends it.
+  std::atomic<bool> m_autolockExpected = false;
+  /// A joystick turn asked to stop the shot that waits.
+  std::atomic<bool> m_joystickStopRequested = false;
+  /// The slope distance against which a running measurement checks that the target stands still; the data handler
+  /// unsets it whenever the instrument does not measure.
+  std::atomic<double> m_referenceDistance = kUnset;
+
+  // The bookkeeping of searches, in ticks (0 none).
+  std::atomic<bool> m_firstSearchStarted = false;
+  std::atomic<bool> m_secondSearchStarted = false;
+  std::atomic<std::uint32_t> m_searchTime = 0;
+  /// When the lock on the prism was lost.
+  std::atomic<std::uint32_t> m_lockLostStamp = 0;
+  /// When the connection came back after the computer resumed.
+  std::atomic<std::uint32_t> m_resumeTick = 0;
+  /// When the last shot began.
+  std::atomic<std::uint32_t> m_lastShotTick;
+  /// When the shots, and the levelling data, first waited in vain for a record.
+  std::atomic<std::uint32_t> m_shootFirstFailure = 0;
+  std::atomic<std::uint32_t> m_levellingFirstFailure = 0;
+
+ private:
+  void CheckMeasurementProgress();
+  /// Waits for the next record; a Marlin driver drops and rebuilds a wireless link that stays silent for 10 s.
+  std::optional<RoboticDataRecord> WaitForShotData(std::atomic<std::uint32_t>& firstFailure, const char* caller);
+  /// After a shot's record: the search is over, or a prism lost while tracking asks for a search.
+  void KeepSearchBookkeeping(const RoboticDataRecord& record);
+  bool RestartMeasurement(const RoboticDataRecord& record, bool wantsDistance, bool& waitForCompletion);
+  bool TurnMarlin(InstTurn direction, bool keepLaser);
+  bool TurnQSeries(InstTurn direction);
+  bool TurnToMarlin(double horizontalAngle, double zenithAngle, int laserMode);
+  bool TurnToQSeries(double horizontalAngle, double zenithAngle, int laserMode);
+  bool SetSearchWindowAround(const RoboticDataRecord& record);
+
+  /// The ramp of the Marlin joystick within one sequence.
+  struct JoystickRamp {
+    int m_limit = 0;
+    int m_horizontal = 0;
+    int m_vertical = 0;
+    int m_speed = 0;
+    /// When a command of a sequence's later steps went out; kept across sequences.
+    std::uint32_t m_lastSend = 0;
+    bool m_faceOne = true;
+    bool m_limitInitialised = false;
+  };
+
+  FIDriver m_driver;
+  JoystickRamp m_ramp;
+};
+
+}  // namespace instruments

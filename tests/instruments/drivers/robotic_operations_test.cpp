@@ -1,0 +1,245 @@
+#include <deque>
+#include <numbers>
+#include <thread>
+
+#include "instruments/drivers/marlin_fakes.h"
+
+namespace instruments {
+namespace {
+
+using namespace marlin_fakes;
+using testing::ElementsAre;
+
+constexpr double kPi = std::numbers::pi;
+constexpr std::uint32_t kQuarterCircle = 1'000'000;
+constexpr std::uint8_t kComplete = 0x01;
+constexpr std::uint8_t kNewAngles = 0x04;
+constexpr std::uint8_t kNewDistance = 0x08;
+
+/// Sends the instrument's data events as it does, several times a second: the next of those queued, or else the
+/// standing one.
+class DataFeeder {
+ public:
+  explicit DataFeeder(FakeMarlin& driver)
+      : m_thread([this, &driver](std::stop_token stop) {
+          while (!stop.stop_requested()) {
+            driver.OnFIEvent(Next().Message());
+            platform::Clock::Sleep(100ms);
+          }
+        }) {}
+
+  void Stand(const CompactEvent& event) {
+    const std::scoped_lock lock(m_mutex);
+    m_standing = event;
+  }
+  void Queue(const CompactEvent& event) {
+    const std::scoped_lock lock(m_mutex);
+    m_queued.push_back(event);
+  }
+
+ private:
+  CompactEvent Next() {
+    const std::scoped_lock lock(m_mutex);
+    if (m_queued.empty()) return m_standing;
+    const CompactEvent next = m_queued.front();
+    m_queued.pop_front();
+    return next;
+  }
+
+  std::mutex m_mutex;
+  CompactEvent m_standing;
+  std::deque<CompactEvent> m_queued;
+  std::jthread m_thread;
+};
+
+CompactEvent Idle() {
+  CompactEvent event;
+  event.m_state = IMSTATE_IDLE;
+  event.m_angles = {kQuarterCircle, kQuarterCircle, kQuarterCircle, kQuarterCircle};
+  return event;
+}
+
+CompactEvent Measuring(std::uint8_t flags, std::uint32_t slope = 0) {
+  CompactEvent event = Idle();
+  event.m_state = IMSTATE_MEASURE;
+  event.m_flags = flags;
+  event.m_slope = slope;
+  return event;
+}
+
+/// The requests of one function that went out, each as its payload's 32-bit values.
+std::vector<std::vector<std::int32_t>> Words(FakeMarlin& driver, std::uint16_t function) {
+  std::vector<std::vector<std::int32_t>> words;
+  for (const auto& [sent, payload] : driver.Sent()) {
+    if (sent != function) continue;
+    ByteReader in(payload);
+    std::vector<std::int32_t> values;
+    while (in.Remaining() >= 4) values.push_back(in.Read<std::int32_t>());
+    words.push_back(values);
+  }
+  return words;
+}
+
+/// A Marlin connected by cable that sends its data events, with a prism as the last target mode sent.
+class RoboticOperationsTest : public MarlinLinkTest {
+ protected:
+  RoboticOperationsTest() {
+    AnswerWith(TS_OK);
+    Driver().SetConnectionState(State::CVM_CON_SERIAL_CONNECTED);
+    m_feeder.Stand(Idle());
+    EXPECT_TRUE(Driver().ApplyUserSettings({}));
+    Driver().ClearSent();
+  }
+
+  /// Takes a shot on a thread of its own, as the framework's worker does.
+  std::thread ShootOnWorker(std::uint32_t flags, std::atomic<int>& result, CShotData& shot) {
+    shot = CShotData(flags);
+    return std::thread([this, &result, &shot] { result = Driver().TakeShot(shot) ? 1 : 0; });
+  }
+
+  /// Until the record that was made to stand is the current one.
+  void AwaitStandingRecord() {
+    for (int record = 0; record < 2; ++record) ASSERT_TRUE(Driver().WaitForNewData(10'000ms));
+  }
+
+  DataFeeder m_feeder{Driver()};
+};
+
+TEST_F(RoboticOperationsTest, AShotOfAnglesTakesTheNextRecordsAnglesWithoutADistance) {
+  m_feeder.Stand(Measuring(kNewAngles, 1'000'000));
+  AwaitStandingRecord();
+  CShotData shot(kShotAngles);
+  ASSERT_TRUE(Driver().TakeShot(shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, kPi / 2, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, kPi / 2, 1e-12);
+  EXPECT_FALSE(IsSet(shot.m_slopeDistance));
+  EXPECT_TRUE(Words(Driver(), F_START_MEASURE).empty());
+}
+
+TEST_F(RoboticOperationsTest, AShotWithADistanceStartsTheMeasurementAndSkipsACompletionWithoutADistance) {
+  CompactEvent withoutDistance = Measuring(kComplete | kNewAngles);
+  withoutDistance.m_angles[0] = 3 * kQuarterCircle;
+  CompactEvent withDistance = Measuring(kComplete | kNewAngles | kNewDistance, 12'345'678);
+  withDistance.m_angles[0] = 2 * kQuarterCircle;
+  Driver().m_instrument = [&](FakeMarlin& marlin, const FIMessage& request) {
+    if (request.GetIdentifier() == F_START_MEASURE) {
+      // The measurement takes a while, as the shot sleeps after starting it.
+      for (int record = 0; record < 30; ++record) m_feeder.Queue(Measuring(0));
+      m_feeder.Queue(withoutDistance);
+      m_feeder.Queue(Measuring(0));
+      m_feeder.Stand(withDistance);
+    }
+    marlin.OnFIResponse(Response(request.GetIdentifier(), TS_OK));
+  };
+  CShotData shot(kShotEverything);
+  ASSERT_TRUE(Driver().TakeShot(shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, kPi, 1e-12);
+  EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 123.45678);
+  const auto sent = Driver().Sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.front(), (std::pair<std::uint16_t, QByteArray>{F_START_MEASURE, QByteArray(1, 2)}));
+}
+
+TEST_F(RoboticOperationsTest, ATargetThatMovesDuringTheMeasurementStopsIt) {
+  m_feeder.Stand(Measuring(kNewDistance, 1'000'000));
+  std::atomic<int> result = -1;
+  CShotData shot;
+  std::thread worker = ShootOnWorker(kShotEverything, result, shot);
+  platform::Clock::Sleep(500ms);
+  EXPECT_TRUE(Words(Driver(), F_STOP).empty());  // 10 m, and it stays there
+  m_feeder.Stand(Measuring(kNewDistance, 1'020'000));
+  EXPECT_TRUE(test::Eventually([&] { return !Words(Driver(), F_STOP).empty(); }));
+  Driver().CancelWait();
+  worker.join();
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(RoboticOperationsTest, AReflectorlessMeasurementThatFailedEndsTheShot) {
+  ASSERT_TRUE(Driver().SetEdmType(TargetTypes::Reflectorless));
+  CompactEvent failed = Idle();
+  failed.m_targetMode = 1;
+  failed.m_requestStatus = TS_FAIL;
+  m_feeder.Stand(failed);
+  Driver().ClearSent();
+  CShotData shot(kShotEverything);
+  EXPECT_FALSE(Driver().TakeShot(shot));
+  EXPECT_TRUE(Words(Driver(), F_START_MEASURE).empty());
+}
+
+TEST_F(RoboticOperationsTest, TheCircleIsSetToReadTheGivenAngle) {
+  ASSERT_TRUE(Driver().SetCircle(0.5));
+  EXPECT_NEAR(Driver().Settings().m_link.m_circleAdjustment, 0.5 - kPi / 2, 1e-12);
+  AwaitStandingRecord();
+  EXPECT_NEAR(Driver().GetLatestDataRecord().m_idleHorizontalAngle, 0.5, 1e-12);
+}
+
+TEST_F(RoboticOperationsTest, TheJoystickSpeedsUpEveryTenthCallAndSendsNoMoreThanOnceIn750Milliseconds) {
+  MarlinSettings settings = Driver().Settings();
+  settings.m_search.m_joystickSpeed = 0;
+  Driver().StoreSettings(settings);
+  for (int call = 0; call < 25; ++call) ASSERT_TRUE(Driver().Turn(InstTurn::IncreaseHorizontal, 1, {}));
+  // The first call and the tenth; the calls after it come too soon and are not counted.
+  EXPECT_EQ(Words(Driver(), F_JOYSTICK_TURN).size(), 2u);
+  platform::Clock::Sleep(800ms);
+  for (int call = 11; call <= 20; ++call) ASSERT_TRUE(Driver().Turn(InstTurn::IncreaseHorizontal, 1, {}));
+  const auto turns = Words(Driver(), F_JOYSTICK_TURN);
+  ASSERT_EQ(turns.size(), 3u);
+  // Limits of 10, 12 and 15 on the joystick's scale of 1000.
+  EXPECT_THAT(turns, ElementsAre(ElementsAre(12'000, 0, 0), ElementsAre(14'400, 0, 0), ElementsAre(18'000, 0, 0)));
+
+  // On face two, turning the zenith angle down is a positive vertical rate.
+  Driver().ResetTurnSpeed();
+  Driver().ClearSent();
+  CompactEvent faceTwo = Idle();
+  faceTwo.m_angles[3] = 3 * kQuarterCircle;
+  m_feeder.Stand(faceTwo);
+  AwaitStandingRecord();
+  ASSERT_TRUE(Driver().Turn(InstTurn::DecreaseZenith, 1, {}));
+  const auto vertical = Words(Driver(), F_JOYSTICK_TURN);
+  ASSERT_EQ(vertical.size(), 1u);
+  EXPECT_GT(vertical[0][1], 0);
+}
+
+TEST_F(RoboticOperationsTest, ATurnToAnAngleBeyondTheCircleSendsNothing) {
+  EXPECT_FALSE(Driver().TurnTo(7.0, kPi / 2, 1));
+  EXPECT_TRUE(Words(Driver(), F_POSITION_H_V).empty());
+  EXPECT_TRUE(Driver().TurnTo(1.0, kPi / 2, 1));
+  EXPECT_EQ(Words(Driver(), F_POSITION_H_V).size(), 1u);
+}
+
+TEST_F(RoboticOperationsTest, TheSearchKindFollowsTheWindowsShapeAndItsRangeTheLastDistance) {
+  struct Case {
+    int m_horizontal;
+    int m_vertical;
+    double m_lastDistance;
+    QByteArray m_search;
+  };
+  const std::array cases{
+      Case{30, 10, kUnset, QByteArray("\x02\x02", 2)}, Case{15, 10, kUnset, QByteArray("\x01\x02", 2)},
+      Case{30, 10, 300, QByteArray("\x02\x02\x03", 3)}, Case{30, 10, 12, QByteArray("\x02\x02\x01", 3)}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.m_search.toHex().toStdString());
+    MarlinSettings settings = Driver().Settings();
+    settings.m_search.m_horizontalRange = test.m_horizontal;
+    settings.m_search.m_verticalRange = test.m_vertical;
+    Driver().StoreSettings(settings);
+    if (IsSet(test.m_lastDistance)) {
+      // The last distance is the one that the face-two display showed as new.
+      iSetDisplayMode_Shotdata(12, 90, 10, 0.5, test.m_lastDistance);
+      Driver().DrawFace2Display(true, 2);
+    }
+    Driver().ClearSent();
+    ASSERT_TRUE(Driver().Search(0));
+    std::vector<QByteArray> searches;
+    for (const auto& [function, payload] : Driver().Sent()) {
+      if (function == F_SEARCH) searches.push_back(payload);
+    }
+    EXPECT_THAT(searches, ElementsAre(test.m_search));
+    EXPECT_TRUE(Driver().GetAutoLockStateSupposedToBe());
+  }
+  EXPECT_TRUE(Driver().Stop());
+  EXPECT_FALSE(Driver().GetAutoLockStateSupposedToBe());
+}
+
+}  // namespace
+}  // namespace instruments
