@@ -270,8 +270,8 @@ class CCvMarlin : public CRoboticInstrument,
   void ShowMeasuringLockStatus(const RoboticDataRecord& record);
   void ShowLockStatus(const RoboticDataRecord& record);
   void ShowTargetLostStatus();
-  /// "Prism not found", or nothing while a search has only just ended.
-  [[nodiscard]] QString PrismNotFoundText() const;
+  /// The tracking status, or nothing while a search has only just ended.
+  [[nodiscard]] QString TrackingStatusText() const;
   void ShowPower(const RoboticDataRecord& record);
   void HandOverShot(const RoboticDataRecord& record);
   void SetStatus(const QString& text, std::optional<LockState> lock = std::nullopt);

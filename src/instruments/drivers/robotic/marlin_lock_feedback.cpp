@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 constexpr TextId kMeasuring{1513};
 constexpr TextId kLocked{1132};
-constexpr TextId kPrismNotFound{1527};
+constexpr TextId kTracking{1527};
 
 /// The sounds keep this far apart.
 constexpr std::uint32_t kLockedSoundSpacingMs = 3000;
@@ -114,10 +114,10 @@ void CCvMarlin::PromptRelock() {
   Clock::Sleep(kAfterPrompt);
 }
 
-QString CCvMarlin::PrismNotFoundText() const {
+QString CCvMarlin::TrackingStatusText() const {
   const std::uint32_t searched = m_searchTime;
   const bool searchingStill = searched != 0 && GetTickCountNoWrap() - searched < kQuietAfterSearchMs;
-  return searchingStill ? QString() : LoadResourceString(kPrismNotFound);
+  return searchingStill ? QString() : LoadResourceString(kTracking);
 }
 
 void CCvMarlin::ShowMeasuringLockStatus(const RoboticDataRecord& record) {
@@ -125,7 +125,7 @@ void CCvMarlin::ShowMeasuringLockStatus(const RoboticDataRecord& record) {
     SetStatus(LoadResourceString(kMeasuring), HasTracker() ? std::optional(LockState::Locked) : std::nullopt);
     return;
   }
-  SetStatus(PrismNotFoundText(), LockState::Predicting);
+  SetStatus(TrackingStatusText(), LockState::Predicting);
 }
 
 void CCvMarlin::ShowLockStatus(const RoboticDataRecord& record) {
@@ -133,13 +133,13 @@ void CCvMarlin::ShowLockStatus(const RoboticDataRecord& record) {
   if (record.m_locked) {
     SetStatus(LoadResourceString(kLocked), LockState::Locked);
   } else {
-    SetStatus(PrismNotFoundText(), LockState::Predicting);
+    SetStatus(TrackingStatusText(), LockState::Predicting);
   }
 }
 
 void CCvMarlin::ShowTargetLostStatus() {
   if (!HasTracker()) return;
-  SetStatus(PrismNotFoundText(), LockState::Predicting);
+  SetStatus(TrackingStatusText(), LockState::Predicting);
 }
 
 }  // namespace instruments
