@@ -11,9 +11,9 @@
 #include "instruments/drivers/packetlink/fi_commands.h"
 #include "instruments/drivers/packetlink/link_thread.h"
 #include "instruments/drivers/robotic/marlin.h"
-#include "instruments/drivers/robotic/marlin_data_record.h"
 #include "instruments/drivers/robotic/qseries_server.h"
 #include "instruments/drivers/robotic/qseries_settings.h"
+#include "instruments/drivers/robotic/robotic_data_record.h"
 #include "instruments/instrument.h"
 
 namespace instruments {
@@ -131,10 +131,10 @@ class CMorwickQx : public CInstrument, public FIRequestExchange {
 
   // The data record.
 
-  [[nodiscard]] MarlinDataRecord GetLatestDataRecord() const;
+  [[nodiscard]] RoboticDataRecord GetLatestDataRecord() const;
   /// The next record to arrive, if one comes within the time and the wait is not cancelled.
-  [[nodiscard]] std::optional<MarlinDataRecord> WaitForNewData(std::optional<std::chrono::milliseconds> timeout);
-  [[nodiscard]] MarlinDataRecord GetLastMeasurementRecord() const;
+  [[nodiscard]] std::optional<RoboticDataRecord> WaitForNewData(std::optional<std::chrono::milliseconds> timeout);
+  [[nodiscard]] RoboticDataRecord GetLastMeasurementRecord() const;
   /// The lock sound and target-lost notice of a lost target; also called while a shot waits.
   void OnTargetLost(int lockState, int measurementMode);
   void OnTargetLocked(int lockState);
@@ -200,8 +200,8 @@ class CMorwickQx : public CInstrument, public FIRequestExchange {
   // The data events.
 
   void DecodeDataEvent(const FIMessage& message);
-  [[nodiscard]] bool IsDataRecordChanged(const MarlinDataRecord& record) const;
-  void ProcessDataRecord(MarlinDataRecord record);
+  [[nodiscard]] bool IsDataRecordChanged(const RoboticDataRecord& record) const;
+  void ProcessDataRecord(RoboticDataRecord record);
 
   /// The default screen with the program's shot values, or the program's own lines.
   void DrawFace2Display(bool newDistance, int measuringWord);
@@ -245,11 +245,11 @@ class CMorwickQx : public CInstrument, public FIRequestExchange {
   void OnCorrectionEvent(FIMessage& event);
   void OnInstrumentErrorEvent();
   void SetStatus(const QString& text, std::optional<LockState> lock = std::nullopt);
-  void ShowLevel(const MarlinDataRecord& record);
-  void ShowStateAndLock(const MarlinDataRecord& record);
-  void ShowLockField(const MarlinDataRecord& record);
-  void ShowPower(const MarlinDataRecord& record, const MarlinDataRecord& previous);
-  void HandOverShot(const MarlinDataRecord& record);
+  void ShowLevel(const RoboticDataRecord& record);
+  void ShowStateAndLock(const RoboticDataRecord& record);
+  void ShowLockField(const RoboticDataRecord& record);
+  void ShowPower(const RoboticDataRecord& record, const RoboticDataRecord& previous);
+  void HandOverShot(const RoboticDataRecord& record);
   [[nodiscard]] QString LockStatusText(int lockState, bool measuring, bool tracking, bool locked) const;
   [[nodiscard]] bool ShowsTargetId() const;
   /// With the bookkeeping mutex held.
@@ -314,8 +314,8 @@ class CMorwickQx : public CInstrument, public FIRequestExchange {
 
   // The data record and the events that come with it.
   mutable std::mutex m_dataLock;
-  MarlinDataRecord m_currentRecord;
-  MarlinDataRecord m_measurementRecord;
+  RoboticDataRecord m_currentRecord;
+  RoboticDataRecord m_measurementRecord;
   bool m_hasRecord = false;
   std::atomic<int> m_instrumentState = IMSTATE_STANDBY;
   ManualEvent m_newDataEvent;

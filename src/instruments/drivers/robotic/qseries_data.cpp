@@ -284,7 +284,7 @@ void CMorwickQx::OnInstrumentErrorEvent() {
 }
 
 void CMorwickQx::DecodeDataEvent(const FIMessage& message) {
-  MarlinDataRecord record = ReadDataEvent(message, GetCircleAdjustment());
+  RoboticDataRecord record = ReadDataEvent(message, GetCircleAdjustment());
   // Bit 6 of the flags marks angles of high resolution here, which nothing reads; these instruments predict nothing.
   record.m_newPredictedDistance = false;
   record.m_newPredictedAngles = false;
@@ -311,8 +311,8 @@ void CMorwickQx::DecodeDataEvent(const FIMessage& message) {
   ProcessDataRecord(record);
 }
 
-bool CMorwickQx::IsDataRecordChanged(const MarlinDataRecord& record) const {
-  MarlinDataRecord latest;
+bool CMorwickQx::IsDataRecordChanged(const RoboticDataRecord& record) const {
+  RoboticDataRecord latest;
   {
     const std::scoped_lock lock(m_dataLock);
     latest = m_currentRecord;
@@ -369,7 +369,7 @@ void CMorwickQx::SetStatus(const QString& text, std::optional<LockState> lock) {
   });
 }
 
-void CMorwickQx::ShowLevel(const MarlinDataRecord& record) {
+void CMorwickQx::ShowLevel(const RoboticDataRecord& record) {
   const bool compensatorOn = m_compensatorState == kCompensatorOn;
   const int threshold = compensatorOn ? kOverTiltLevelWithCompensator : kOverTiltLevel;
   if (record.m_tiltLevel < threshold) {
@@ -394,7 +394,7 @@ void CMorwickQx::ShowLevel(const MarlinDataRecord& record) {
   }
 }
 
-void CMorwickQx::ShowStateAndLock(const MarlinDataRecord& record) {
+void CMorwickQx::ShowStateAndLock(const RoboticDataRecord& record) {
   const bool tracking = m_trackingExpected;
   switch (record.m_instrumentState) {
     case IMSTATE_MEASURE:
@@ -447,7 +447,7 @@ void CMorwickQx::ShowStateAndLock(const MarlinDataRecord& record) {
   }
 }
 
-void CMorwickQx::ShowLockField(const MarlinDataRecord& record) {
+void CMorwickQx::ShowLockField(const RoboticDataRecord& record) {
   const bool tracking = m_trackingExpected;
   const LockState field = record.m_locked ? LockState::Locked : tracking ? LockState::Predicting : LockState::NotLocked;
   SetStatus({}, field);
@@ -460,7 +460,7 @@ void CMorwickQx::ShowLockField(const MarlinDataRecord& record) {
   }
 }
 
-void CMorwickQx::ShowPower(const MarlinDataRecord& record, const MarlinDataRecord& previous) {
+void CMorwickQx::ShowPower(const RoboticDataRecord& record, const RoboticDataRecord& previous) {
   if (record.m_externalPower == kOnExternalPower) {
     m_status.Update([](CStatusData& status) {
       status.m_batteryLevel = kFullBattery;
@@ -488,7 +488,7 @@ void CMorwickQx::ShowPower(const MarlinDataRecord& record, const MarlinDataRecor
   }
 }
 
-void CMorwickQx::HandOverShot(const MarlinDataRecord& record) {
+void CMorwickQx::HandOverShot(const RoboticDataRecord& record) {
   CShotData shot(kShotValues);
   if (record.m_newDistance) {
     m_lastDistanceTick = Now();
@@ -505,7 +505,7 @@ void CMorwickQx::HandOverShot(const MarlinDataRecord& record) {
   PostInstrumentMessage(InstrumentEvent::ShotDelivered, Param(0));
 }
 
-void CMorwickQx::ProcessDataRecord(MarlinDataRecord record) {
+void CMorwickQx::ProcessDataRecord(RoboticDataRecord record) {
   const int previousState = m_instrumentState;
   if (record.m_instrumentState != previousState) {
     const std::scoped_lock lock(m_lockBookkeepingMutex);
@@ -528,7 +528,7 @@ void CMorwickQx::ProcessDataRecord(MarlinDataRecord record) {
       m_status.Get().m_tiltState == TiltState::OutOfRange && m_compensatorState == kCompensatorOn;
   if (overTiltWithCompensator) SetStatus(LoadResourceString(kOverTilt));
 
-  MarlinDataRecord previous;
+  RoboticDataRecord previous;
   {
     const std::scoped_lock lock(m_dataLock);
     previous = m_currentRecord;
@@ -665,17 +665,17 @@ void CMorwickQx::NoteShotStarted() {
   m_lock.m_lastShotTime = Now();
 }
 
-MarlinDataRecord CMorwickQx::GetLatestDataRecord() const {
+RoboticDataRecord CMorwickQx::GetLatestDataRecord() const {
   const std::scoped_lock lock(m_dataLock);
   return m_currentRecord;
 }
 
-MarlinDataRecord CMorwickQx::GetLastMeasurementRecord() const {
+RoboticDataRecord CMorwickQx::GetLastMeasurementRecord() const {
   const std::scoped_lock lock(m_dataLock);
   return m_measurementRecord;
 }
 
-std::optional<MarlinDataRecord> CMorwickQx::WaitForNewData(std::optional<std::chrono::milliseconds> timeout) {
+std::optional<RoboticDataRecord> CMorwickQx::WaitForNewData(std::optional<std::chrono::milliseconds> timeout) {
   const std::chrono::milliseconds limit =
       timeout ? std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(*timeout))
               : std::chrono::milliseconds(-1);
@@ -692,7 +692,7 @@ int CMorwickQx::WaitForLongCommandResult(std::optional<std::chrono::milliseconds
               : std::chrono::milliseconds(-1);
   const ManualEvent never;
   const auto first = WaitForFirstEvent({&m_longCommandResult, cancellable ? &m_cancelEvent : &never}, limit);
-  const MarlinDataRecord record = GetLatestDataRecord();
+  const RoboticDataRecord record = GetLatestDataRecord();
   int result = TS_TIMEOUT;
   if (first == 0u) result = record.m_requestStatus;
   if (first == 1u) result = TS_FAIL;

@@ -231,7 +231,7 @@ void CMorwickQx::UpdateDisplay2Thread(std::stop_token stop) {
       continue;
     }
     if (!IsConnected()) continue;
-    const MarlinDataRecord record = GetLatestDataRecord();
+    const RoboticDataRecord record = GetLatestDataRecord();
     // The 16-bit word of the measurement and working modes: not both zero while the instrument is in use.
     DrawFace2Display(record.m_newDistance, record.m_measurementMode | (record.m_workingMode << 8));
     lastDrawing = Now();
