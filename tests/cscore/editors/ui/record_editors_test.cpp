@@ -46,8 +46,10 @@ class RecordEditorsTest : public testing::Test {
     InstallRecordEditors();
   }
   ~RecordEditorsTest() override {
-    SetRecordEditor(tKindGroup::Ellipsoid, nullptr);
-    SetRecordEditor(tKindGroup::ZoneGroup, nullptr);
+    for (const tKindGroup kind : {tKindGroup::Ellipsoid, tKindGroup::Geoid, tKindGroup::DatumMethod,
+                                  tKindGroup::ZoneGroup, tKindGroup::Zone, tKindGroup::Site}) {
+      SetRecordEditor(kind, nullptr);
+    }
   }
 
   template <class Kind>
