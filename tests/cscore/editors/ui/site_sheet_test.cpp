@@ -32,6 +32,8 @@ constexpr ControlId kCompute{1028};
 constexpr TextId kNameTaken{168};
 constexpr TextId kNoModelsOfKind{205};
 constexpr TextId kZoneChangeWarning{227};
+constexpr TextId kDatumChangeWarning{139};
+constexpr TextId kGeoidChangeWarning{136};
 constexpr TextId kNullEntry{228};
 constexpr TextId kComputedScaleInvalid{344};
 
@@ -247,6 +249,33 @@ TEST_F(SiteSheetTest, TheGroundScaleIsWorkedOutAtTheLocationAndTheTypedOneComesB
     surveyor.Cancel();
   });
   EXPECT_EQ(EntryOf(site).Edit(false, document), framework::DialogResult::Cancel);
+}
+
+TEST_F(SiteSheetTest, ADatumOrGeoidOfItsOwnIsAskedForAndNoBringsBackTheSystems) {
+  auto* site = AddSite("Quarry", gauss);
+  Open();
+  surveyor.Expect(kSheetLayout, [&] {
+    surveyor.Choose(kTabs, "Datum");
+    surveyor.Check(kUseDefaults, false);
+    surveyor.Choose(kDatumName, "WGS 1984");
+    surveyor.ExpectMessage(kDatumChangeWarning, framework::DialogResult::No);
+    surveyor.Ok();
+    EXPECT_TRUE(surveyor.IsChecked(kUseDefaults));
+    EXPECT_EQ(surveyor.Text(kDatumName), "Old datum");
+    surveyor.Check(kUseDefaults, false);
+    surveyor.Choose(kDatumName, "WGS 1984");
+    surveyor.ExpectMessage(kDatumChangeWarning, framework::DialogResult::Yes);
+    surveyor.Choose(kTabs, "Geoid Model");
+    surveyor.Check(kUseDefaults, false);
+    surveyor.Choose(kGeoidMethod, "Constant Separation");
+    surveyor.Type(kSeparation, "12");
+    surveyor.ExpectMessage(kGeoidChangeWarning, framework::DialogResult::Yes);
+    surveyor.Ok();
+  });
+  EXPECT_EQ(EntryOf(site).Edit(false, document), framework::DialogResult::Ok);
+  EXPECT_EQ(site->GetOwnDatum()->GetName(), "WGS 1984");
+  EXPECT_FALSE(site->GetGeoidFromZone());
+  EXPECT_EQ(site->GetGeoidSeparation(), 12);
 }
 
 }  // namespace
