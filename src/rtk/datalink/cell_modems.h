@@ -135,10 +135,49 @@ struct CWiFiNetwork {
   bool m_stored = false;
 };
 
-/// The modems of the Markon and OV4 receivers, driven by the receiver's own sentences.
+/// The modems of the Markon and OV4 receivers, driven by the receiver's own sentences. The OV4 receivers' Wi-Fi and
+/// the CV receivers' long-range Bluetooth are set up in the receiver with the commands below; each answers Ok once
+/// the receiver has taken it, and Failed for a name or key that a sentence cannot carry (a comma, "*", "$" or a line
+/// end would end or split the sentence).
 class CMarkonDataModem : public CRtkDataModem {
  public:
   using CRtkDataModem::CRtkDataModem;
+
+  // The receiver's Wi-Fi.
+  /// The receiver powers its Wi-Fi itself.
+  rtkReceiverError EnableWifi();
+  rtkReceiverError DisableWifi();
+  rtkReceiverError StartWifiScan();
+  /// The networks the receiver has found, then those it has stored and did not find.
+  rtkReceiverError ReadWifiNetworks(std::vector<CWiFiNetwork>& networks);
+  /// A stored network, by its place in the receiver's list.
+  rtkReceiverError DeleteWifiNetwork(const QString& ssid);
+  rtkReceiverError SelectWifiNetwork(const QString& ssid);
+  rtkReceiverError AddOpenWifiNetwork(const QString& ssid, bool automatic);
+  rtkReceiverError AddKeyedWifiNetwork(const QString& ssid, bool automatic, const QString& key);
+  rtkReceiverError AddLoginWifiNetwork(const QString& ssid, bool automatic, const QString& login,
+                                       const QString& password);
+  rtkReceiverError DisconnectWifiNetwork();
+  rtkReceiverError GetWifiStatus(bool& on, bool& connected);
+
+  // The receiver's long-range Bluetooth. Devices are written "name (address):number".
+  rtkReceiverError ReadReceiverBluetoothList(QStringList& devices);
+  /// The receiver searches, then lists what it found.
+  rtkReceiverError ScanReceiverBluetooth(QStringList& devices);
+  /// With a PIN when it is not empty.
+  rtkReceiverError ConnectReceiverBluetoothDevice(const QString& device, const QString& pin);
+  rtkReceiverError DeleteReceiverBluetoothDevice(const QString& device);
+
+ private:
+  /// NoReceiver without a receiver.
+  rtkReceiverError SendSentence(const QString& sentence, QString& reply);
+  rtkReceiverError SendSetting(const QString& sentence);
+  /// The fields of the reply to a query behind "$PVTXR" and its two words; BadReply for another reply.
+  rtkReceiverError Query(const QString& words, QStringList& fields);
+  /// The receiver's numbers of its stored entries, in the order of its list.
+  rtkReceiverError StoredIndex(const QString& words, qsizetype fieldsPerEntry, const QString& name, int& index);
+  rtkReceiverError AddWifiNetwork(const QString& ssid, bool automatic, const QString& tail,
+                                  std::initializer_list<QString> texts);
 };
 
 /// A Markon network modem, with a caster service of its own.

@@ -898,6 +898,10 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
     return rtkReceiverError::NotSupported;
   }
   virtual rtkReceiverError SendModemText(const QString& /*text*/) { return rtkReceiverError::NotSupported; }
+  /// A sentence of the receiver's own for a modem inside it (its Wi-Fi or long-range Bluetooth), and the reply.
+  virtual rtkReceiverError SendBoardModemCommand(const QString& /*command*/, QString& /*reply*/) {
+    return rtkReceiverError::NotSupported;
+  }
   virtual rtkReceiverError SendModemCommandPair(const QString& /*first*/, int /*value*/, const QString& /*second*/) {
     return rtkReceiverError::NotSupported;
   }

@@ -98,7 +98,7 @@ class CRtkBrand : public CRtkReceiver {
   rtkReceiverError PowerOnInternalModem() override;
   rtkReceiverError StartModemPassThrough();
   rtkReceiverError StopModemPassThrough();
-  rtkReceiverError SendBoardModemCommand(const QString& command, QString& reply);
+  rtkReceiverError SendBoardModemCommand(const QString& command, QString& reply) override;
   rtkReceiverError WriteCorrectionData(const CCorrectionDataBlock& block);
 
   // Satellites.

@@ -15,6 +15,7 @@ constexpr DialogId kLayout{1000};
 constexpr DialogId kHostLayout{20150};
 constexpr ControlId kTabs{1001};
 constexpr TextId kGprsTab{15244};
+constexpr TextId kWiFiTab{15245};
 
 }  // namespace
 
@@ -34,7 +35,8 @@ CAntiTheftModemSettingsDlg::CAntiTheftModemSettingsDlg(CRtkReceiver& receiver, W
     : CDialogCEShared(kLayout, parent),
       m_receiver(receiver),
       m_host(receiver),
-      m_gprs(receiver.GetUserAssignedName(), CAntiTheftModemHost::kModemType, m_host) {
+      m_gprs(receiver.GetUserAssignedName(), CAntiTheftModemHost::kModemType, m_host),
+      m_wifi(receiver, m_host) {
   ShowOkCancelButtons();
   m_tabs.SetValidateOnPageChange(TabValidation::AllPages);
 }
@@ -67,7 +69,8 @@ void CAntiTheftModemSettingsDlg::OnInitDialog() {
   // A receiver that does not offer the modem as a correction link gives it no name.
   const QString name = m_receiver.GetModemName(CAntiTheftModemHost::kModemType);
   m_tabs.AddPage(name.isEmpty() ? LoadResourceString(kGprsTab) : name, m_gprs);
-  // TODO(technologies): the OV4 receiver's Wi-Fi tab, which needs the receiver's Wi-Fi commands.
+  const QString wifiName = m_receiver.GetModemName(COV4WiFiModem::kType);
+  m_tabs.AddPage(wifiName.isEmpty() ? LoadResourceString(kWiFiTab) : wifiName, m_wifi);
   std::ignore = m_tabs.SetActivePage(0);
 }
 

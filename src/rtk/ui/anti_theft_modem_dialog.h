@@ -7,6 +7,7 @@
 #include "rtk/namespace.h"
 #include "rtk/ui/modem_page.h"
 #include "rtk/ui/tabs/network_tabs.h"
+#include "rtk/ui/tabs/wifi_tabs.h"
 
 namespace rtk {
 
@@ -58,6 +59,7 @@ class CAntiTheftModemSettingsDlg : public CDialogCEShared {
   CAntiTheftModemHost m_host;
   CEasyTab m_tabs;
   CGpsModemTabOV4InternalGprs m_gprs;
+  CAntiTheftTabOV4WiFi m_wifi;
 };
 
 }  // namespace rtk

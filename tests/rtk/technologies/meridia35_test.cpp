@@ -386,7 +386,7 @@ TEST_F(Meridia35Test, ResetsRestartTheStreamAndAFactoryResetSwitchesTheBoardOff)
 
 TEST(CompanionLinesTest, FieldsAreReadWithTheirQuotesAndTheLastLosesItsLeadingBlanks) {
   CKv318GetDevice device;
-  ReadGetDeviceLine("$GET_DEVICE,\"SN,1\",1.0.5,x,,y,   last\r\n", device);
+  ReadGetDeviceReply("$GET_DEVICE,\"SN,1\",1.0.5,x,,y,   last\r\n", device);
   EXPECT_TRUE(device.HasReceived());
   EXPECT_EQ(device.m_serialNumber, u"SN,1");
   EXPECT_EQ(device.m_firmwareVersion, u"1.0.5");
@@ -394,7 +394,7 @@ TEST(CompanionLinesTest, FieldsAreReadWithTheirQuotesAndTheLastLosesItsLeadingBl
   EXPECT_EQ(device.m_deviceText6, u"last");
 
   CKv318Status status;
-  ReadStatusLine("STATUS,12.5,,0,,7,,0,3,,9,1\r\n", status);
+  ReadStatusReply("STATUS,12.5,,0,,7,,0,3,,9,1\r\n", status);
   EXPECT_DOUBLE_EQ(status.m_voltage1, 12.5);
   EXPECT_FALSE(platform::IsSet(status.m_voltage2));
   EXPECT_FALSE(status.m_flag1);

@@ -364,7 +364,7 @@ rtkReceiverError CMeridia35::QueryDevice(CKv318GetDevice& device) {
   const Error error =
       Link().SendAsciiLogRequest(kGetDevice, u"GET_DEVICE"_qs, line, kCompanionRetries, kDeviceReplyTimeout);
   if (error != Error::Ok) return error;
-  ReadGetDeviceLine(line.bytes, device);
+  ReadGetDeviceReply(line.bytes, device);
   return Error::Ok;
 }
 
@@ -444,7 +444,7 @@ void CMeridia35::HandleCompanionMessage(const OemvFrame& frame) {
   if (frame.name != u"STATUS") return;
   {
     const std::lock_guard lock(m_companionLock);
-    ReadStatusLine(frame.bytes, m_status);
+    ReadStatusReply(frame.bytes, m_status);
     ++m_statusReports;
   }
   m_statusArrived.notify_all();

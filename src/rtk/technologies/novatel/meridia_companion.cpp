@@ -75,7 +75,7 @@ QStringList CompanionFields(QByteArrayView line) {
   return fields;
 }
 
-void ReadGetDeviceLine(QByteArrayView line, CKv318GetDevice& device) {
+void ReadGetDeviceReply(QByteArrayView line, CKv318GetDevice& device) {
   const QStringList fields = CompanionFields(line);
   device = {};
   device.m_received = platform::Clock::now();
@@ -87,7 +87,7 @@ void ReadGetDeviceLine(QByteArrayView line, CKv318GetDevice& device) {
   device.m_deviceText6 = fields.value(5);
 }
 
-void ReadStatusLine(QByteArrayView line, CKv318Status& status) {
+void ReadStatusReply(QByteArrayView line, CKv318Status& status) {
   const QStringList fields = CompanionFields(line);
   status = {};
   status.m_received = platform::Clock::now();

@@ -48,9 +48,9 @@ struct CKv318Status {
 /// double quote runs to the closing quote, which is removed; the last field loses its leading blanks.
 [[nodiscard]] QStringList CompanionFields(QByteArrayView line);
 /// Reads a "GET_DEVICE" line; the record is stamped now.
-void ReadGetDeviceLine(QByteArrayView line, CKv318GetDevice& device);
+void ReadGetDeviceReply(QByteArrayView line, CKv318GetDevice& device);
 /// Reads a "STATUS" line; the record is stamped now.
-void ReadStatusLine(QByteArrayView line, CKv318Status& status);
+void ReadStatusReply(QByteArrayView line, CKv318Status& status);
 
 /// The receiver's power from the device's first voltage, else its second, in per cent; -1 when neither is given.
 [[nodiscard]] int CompanionPowerLevel(const CKv318Status& status);

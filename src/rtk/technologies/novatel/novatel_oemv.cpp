@@ -573,6 +573,12 @@ void CNovatelOEMV::TakePortstats(const COemvPortstats& portstats) {
   m_portstats = portstats;
 }
 
+double CNovatelOEMV::GetPrecisionToDopRatio() const {
+  const double precision = HorizontalPrecision();
+  const double hdop = DopRecord().m_hdop;
+  return IsSet(precision) && IsSet(hdop) && hdop != 0 ? precision / hdop : kUnset;
+}
+
 const COemvPsrdop& CNovatelOEMV::DopRecord() const {
   constexpr int kFloat = 4;
   constexpr int kFixed = 5;
@@ -790,10 +796,7 @@ std::optional<CRtkParameter> CNovatelOEMV::MakeParameter(RtkParameters key) {
     case RtkParameters::BaseName:
       return m_siteName;
     case RtkParameters::Baseline: {
-      const double hdop = DopRecord().m_hdop;
-      const double ratio =
-          IsSet(HorizontalPrecision()) && IsSet(hdop) && hdop != 0 ? HorizontalPrecision() / hdop : kUnset;
-      std::optional<CBaseLineRecord> baseline = OemvBaseline(BestPosition(), m_refstation, ratio);
+      std::optional<CBaseLineRecord> baseline = OemvBaseline(BestPosition(), m_refstation, GetPrecisionToDopRatio());
       if (!baseline) return std::nullopt;
       return *baseline;
     }

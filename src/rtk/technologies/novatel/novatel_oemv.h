@@ -318,6 +318,8 @@ class CNovatelOEMV : public CRtkTechnology {
   [[nodiscard]] virtual std::optional<CRtkParameter> MakeParameter(RtkParameters key);
   [[nodiscard]] const COemvPsrdop& DopRecord() const;
   [[nodiscard]] double HorizontalPrecision() const;
+  /// The horizontal precision over the HDOP, the baseline's variance factor.
+  [[nodiscard]] double GetPrecisionToDopRatio() const;
 
   // Run on the link's reading thread.
   virtual void DispatchMessage(const OemvFrame& frame);

@@ -402,11 +402,8 @@ rtkReceiverError OemvLink::SendBinaryCommandForLog(QByteArrayView message, std::
   const std::lock_guard lock(m_commandLock);
   const auto command = DecodeBinaryHeader(message);
   if (!command) return rtkReceiverError::Failed;
-  QByteArray written = message.toByteArray();
-  if (m_doubledByte) {
-    const char doubled = static_cast<char>(*m_doubledByte);
-    written.replace(QByteArray(1, doubled), QByteArray(2, doubled));
-  }
+  const QByteArray written =
+      m_doubledByte ? EscapeBinaryMessage(message, *m_doubledByte, *m_doubledByte) : message.toByteArray();
   rtkReceiverError result = rtkReceiverError::NoFreshData;
   for (int attempt = 0; attempt <= retries; ++attempt) {
     platform::Clock::Sleep(kPollPeriod);

@@ -128,6 +128,16 @@ bool CPatternMatch::Feed(std::uint8_t byte) {
   return m_matched == m_pattern.size();
 }
 
+QByteArray EscapeBinaryMessage(QByteArrayView message, std::uint8_t byte, std::uint8_t inserted) {
+  QByteArray escaped;
+  escaped.reserve(message.size());
+  for (const char c : message) {
+    if (static_cast<std::uint8_t>(c) == byte) escaped.append(static_cast<char>(inserted));
+    escaped.append(c);
+  }
+  return escaped;
+}
+
 std::uint32_t OemvCrc32(QByteArrayView bytes) {
   std::uint32_t crc = 0;
   for (const char byte : bytes) crc = kCrcTable[(crc ^ static_cast<std::uint8_t>(byte)) & 0xFFU] ^ (crc >> 8);

@@ -84,6 +84,10 @@ struct COemvHeader {
   std::uint16_t softwareVersion = 0;
 };
 
+/// The message with `inserted` put in before every `byte`, for a device on the line that takes that byte for the start
+/// of a command of its own.
+[[nodiscard]] QByteArray EscapeBinaryMessage(QByteArrayView message, std::uint8_t byte, std::uint8_t inserted);
+
 /// The three sync bytes of every binary message.
 inline constexpr char kOemvBinarySync[] = "\xAA\x44\x12";
 

@@ -1,9 +1,11 @@
 #include "rtk/ui/tabs/modem_tab_set.h"
 
+#include "rtk/ui/tabs/cv_bluetooth_tabs.h"
 #include "rtk/ui/tabs/definition_tabs.h"
 #include "rtk/ui/tabs/network_tabs.h"
 #include "rtk/ui/tabs/plain_tabs.h"
 #include "rtk/ui/tabs/radio_tabs.h"
+#include "rtk/ui/tabs/wifi_tabs.h"
 
 namespace rtk {
 namespace {
@@ -50,8 +52,8 @@ std::vector<HostedModemTab> MakeModemPageTabs(const QString& name, CSettingsMode
   tabs.push_back(Hosted<CGpsModemTabGenericSerial>(name, 57, host, {57}));
   tabs.push_back(Hosted<CGpsModemTabInternalUHF>(name, 59, host, {59}));
   tabs.push_back(Hosted<CGpsModemTabMarkonGsmInt>(name, 0, host, {60}));
-  // TODO(technologies): the OV4 receivers' Wi-Fi tab (type 64) and the CV receivers' long-range Bluetooth tab
-  // (type 70), which need the Markon technology's modem sentences.
+  tabs.push_back(Hosted<CGpsModemTabOV4WiFi>(name, 0, host, {64}));
+  tabs.push_back(Hosted<CGpsModemTabCVBluetooth>(name, 0, host, {70}));
   tabs.push_back(Hosted<CGpsModemTabOV4InternalGprs>(name, 0, host, {63}));
   tabs.push_back(Hosted<CGpsModemTabMarkonGprs>(name, 0, host, {48}));
   tabs.push_back(Hosted<CGpsModemTabSeacliffBluetooth>(name, 0, host, {68}));
@@ -63,6 +65,7 @@ std::vector<HostedModemTab> MakeBackupPageTabs(const QString& name, CSettingsMod
   tabs.push_back(Hosted<CGpsModemTabBlank>(name, 0, host, {-1}));
   tabs.push_back(Hosted<CGpsModemTabDcIp>(name, 19, host, {19}));
   tabs.push_back(Hosted<CGpsModemTabOV4InternalGprs>(name, 0, host, {63}));
+  tabs.push_back(Hosted<CGpsModemTabOV4WiFi>(name, 0, host, {64}));
   return tabs;
 }
 
