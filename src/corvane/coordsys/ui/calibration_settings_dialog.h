@@ -145,6 +145,8 @@ class CProjectionCalibrationSettings : public CDialogCE {
   CProjectionCalibrationSettings(CHvnLocalizer& calibration, bool onProjection, Window* owner = nullptr);
 
   [[nodiscard]] CHvnLocalizer& GetCalibration() const { return m_calibration; }
+  /// After OK: the method that was applied.
+  [[nodiscard]] Method GetMethod() const { return m_method; }
   [[nodiscard]] bool UsesHorizontal() const { return m_useHorizontal; }
   [[nodiscard]] bool UsesVertical() const { return m_useVertical; }
   /// Whether a page's values are read: always when loading, else only for the part in use.

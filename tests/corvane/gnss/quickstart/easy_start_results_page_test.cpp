@@ -21,6 +21,11 @@ constexpr ControlId kVerdictText{2655};
 constexpr TextId kRemoveBlunder{4912};
 constexpr TextId kHorizontalGood{4902};
 constexpr TextId kLeaveUnchanged{4842};
+constexpr DialogId kCalibrationSettings{20960};
+constexpr ControlId kMethod{3550};
+constexpr ControlId kSettings{0xDFFF};
+constexpr TextId kHorizontalKeyedIn{3651};
+constexpr TextId kVerticalNotCalibrated{4911};
 
 constexpr double kEarthRadius = 6371000;
 /// The local grid lies this far north of the projection's.
@@ -111,6 +116,25 @@ TEST_F(ProjectionResults, CancellingLeavesTheCoordinateSystemAsItWas) {
   });
   EXPECT_EQ(RunWizard(), CGpsEasyStartSurveyWizard::kRefused);
   EXPECT_FALSE(engine.HasHorizontalAdjustment());
+}
+
+TEST_F(ProjectionResults, TheSettingsTurnTheResultsToAKeyedInCalibrationThatIsAcceptedAsItStands) {
+  AddFourControls();
+  surveyor.Expect(kResultsPage, [&] {
+    surveyor.Expect(kCalibrationSettings, [&] {
+      surveyor.Choose(kMethod, 1);
+      surveyor.Check(ControlId{788}, false);
+      surveyor.Ok();
+    });
+    surveyor.Click(kSettings);
+    EXPECT_EQ(surveyor.Text(kVerdictText),
+              LoadResourceString(kHorizontalKeyedIn) + '\n' + LoadResourceString(kVerticalNotCalibrated));
+    EXPECT_FALSE(surveyor.IsVisible(ControlId{695})) << "no pairs to judge";
+    EXPECT_TRUE(surveyor.IsVisible(kIdWizardFinish));
+    surveyor.Picture("quick_start_projection_results_keyed_in");
+    surveyor.Finish();
+  });
+  EXPECT_EQ(RunWizard(), CGpsEasyStartSurveyWizard::kGoOn);
 }
 
 }  // namespace

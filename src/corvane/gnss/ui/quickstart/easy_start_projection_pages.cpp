@@ -99,6 +99,9 @@ constexpr TextId kAcceptCalibration{4162};
 constexpr TextId kNoPairs{4837};
 constexpr TextId kRecompute{4897};
 constexpr TextId kHorizontalNotUsed{4905};
+constexpr TextId kHorizontalKeyedIn{3651};
+constexpr TextId kHorizontalFromOnePoint{6132};
+constexpr TextId kVerticalKeyedIn{3655};
 constexpr TextId kVerticalNotUsed{4911};
 constexpr TextId kRemoveBlunder{4912};
 constexpr TextId kBeyondBlunderCheck{4913};
@@ -526,6 +529,27 @@ bool CGpsEasyStartSurveyProjectionResultsPage::OnWizardFinish() {
   std::ignore = CheckSolution();
   EvaluateCalibration();
   return false;
+}
+
+void CGpsEasyStartSurveyProjectionResultsPage::OnCalibrationSettingsChanged(
+    CProjectionCalibrationSettings::Method method) {
+  using Method = CProjectionCalibrationSettings::Method;
+  if (method == Method::ControlPoints) {
+    std::ignore = CheckSolution();
+    EvaluateCalibration();
+    return;
+  }
+  ShowFinish(true, kAcceptCalibration);
+  ShowKeyedCalibration(method);
+}
+
+void CGpsEasyStartSurveyProjectionResultsPage::ShowKeyedCalibration(CProjectionCalibrationSettings::Method method) {
+  ShowDlgItem(kPairList, false);
+  const TextId keyed =
+      method == CProjectionCalibrationSettings::Method::Calculator ? kHorizontalFromOnePoint : kHorizontalKeyedIn;
+  const QString horizontal = LoadResourceString(m_calibration.IsHorizontalEnabled() ? keyed : kHorizontalNotUsed);
+  const QString vertical = LoadResourceString(m_calibration.IsVerticalEnabled() ? kVerticalKeyedIn : kVerticalNotUsed);
+  ShowVerdict(horizontal + u'\n' + vertical, VerdictIcon::Good);
 }
 
 void CGpsEasyStartSurveyProjectionResultsPage::OnPairUseChanged() {

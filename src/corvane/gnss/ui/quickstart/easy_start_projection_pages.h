@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/coordsys/ui/calibration_point_list.h"
+#include "corvane/coordsys/ui/calibration_settings_dialog.h"
 #include "corvane/gnss/quickstart/calibration_verdict.h"
 #include "corvane/gnss/ui/quickstart/easy_start_pages.h"
 
@@ -73,6 +74,9 @@ class CGpsEasyStartSurveyProjectionResultsPage : public CGpsEasyStartSurveyProje
   bool IsPageAvailable(bool forward) override;
   bool OnWizardFinish() override;
   void EvaluateCalibration();
+  /// After the wizard's settings applied a method to the calibration: one solved from the control points is
+  /// evaluated again; one keyed in or worked out from one point is described, and may be accepted as it is.
+  void OnCalibrationSettingsChanged(CProjectionCalibrationSettings::Method method);
   [[nodiscard]] CalibrationFit GetHorizontalFit() const { return m_horizontal; }
   [[nodiscard]] CalibrationFit GetVerticalFit() const { return m_vertical; }
 
@@ -90,6 +94,7 @@ class CGpsEasyStartSurveyProjectionResultsPage : public CGpsEasyStartSurveyProje
   void OnPairUseChanged();
   void OnMeasureCheckPoint();
   void OnShowDetails();
+  void ShowKeyedCalibration(CProjectionCalibrationSettings::Method method);
 
   CHvnLocalizer& m_calibration;
   CLocalizationListCtrl m_pairs;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/calibration_settings_dialog.h"
 #include "corvane/coordsys/ui/projection_prompts.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
@@ -13,12 +14,14 @@
 #include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/quickstart/easy_start_projection_prompt.h"
+#include "corvane/gnss/ui/quickstart/easy_start_scopes.h"
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/settings/settings.h"
+#include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/system/main_window.h"
@@ -160,6 +163,8 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(EasyStartSetupMode mode, Ea
   m_jobHadBasePoint = Gnss().GetGnssBasePoint() != nullptr;
   g_wizardOpen = true;
   OnMessage(kMsgPreciseTick, [this] { OnStatusTick(); });
+  ShowSettingsButton();
+  OnClick(kIdSettings, [this] { OnSettingsCommand(); });
 
   const ReceiverHandle receiver = ActiveReceiver();
   if (m_mode == EasyStartSetupMode::BaseAndRover) {
@@ -202,6 +207,8 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard()
   m_jobHadBasePoint = Gnss().GetGnssBasePoint() != nullptr;
   g_wizardOpen = true;
   OnMessage(kMsgPreciseTick, [this] { OnStatusTick(); });
+  ShowSettingsButton();
+  OnClick(kIdSettings, [this] { OnSettingsCommand(); });
   AddPage(m_resultsPage);
 }
 
@@ -220,6 +227,8 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(const LatLngHt& basePositio
   m_jobHadBasePoint = Gnss().GetGnssBasePoint() != nullptr;
   g_wizardOpen = true;
   OnMessage(kMsgPreciseTick, [this] { OnStatusTick(); });
+  ShowSettingsButton();
+  OnClick(kIdSettings, [this] { OnSettingsCommand(); });
   m_baseChanged = true;
   m_knownBaseAntenna = baseAntenna;
   m_receivedBasePosition = basePosition;
@@ -331,6 +340,39 @@ void CGpsEasyStartSurveyWizard::StopStatusTimer() {
 
 void CGpsEasyStartSurveyWizard::OnStatusTick() {
   if (CGpsEasyStartSurveyWizardPage* page = CurrentPage()) std::ignore = page->PollReceiver();
+}
+
+void CGpsEasyStartSurveyWizard::OnSettingsCommand() {
+  if (ApplySettingsOfPage()) {
+    // The job's coordinate system is settled: nothing is left to do in the wizard.
+    StopStatusTimer();
+    CloseDialog(DialogResult::Ok);
+  }
+}
+
+bool CGpsEasyStartSurveyWizard::ApplySettingsOfPage() {
+  CGpsEasyStartSurveyWizardPage* page = CurrentPage();
+  if (!page || (page == &m_resultsPage && !m_resultsPage.UpdateData())) return false;
+  const CLeaveEasySetup_HandleDetectChangeOfBase baseWatch(*this);
+  const CSuspendWizTimer paused(*this);
+  if (page == &m_nvqPage) {
+    CProgramSettings(settings_pages::kGpsMode).DoModal();
+    return false;
+  }
+  CProjectionCalibrationSettings settings(m_calibration, m_kind == EasyStartKind::ProjectionResults, this);
+  if (settings.DoModal() != DialogResult::Ok || baseWatch.BaseLost()) return false;
+  using Method = CProjectionCalibrationSettings::Method;
+  const Method method = settings.GetMethod();
+  // A calibration keyed in, or worked out from one point, needs no more control points.
+  const bool keyed = method == Method::ManualEntry || method == Method::Calculator;
+  if (page == &m_resultsPage) {
+    m_resultsPage.OnCalibrationSettingsChanged(method);
+    return false;
+  }
+  if (page != &m_statusPage && page != &m_checkPage) return false;
+  if (keyed) return StoreCalibration();
+  if (page == &m_checkPage && SolveCalibration()) m_checkPage.RefreshCheck();
+  return false;
 }
 
 CGpsEasyStartSurveyWizardPage* CGpsEasyStartSurveyWizard::CurrentPage() const {

@@ -134,6 +134,10 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
 
  private:
   void OnStatusTick();
+  /// The settings of the page shown: the calibration's, or the GNSS settings on the correction-service page.
+  void OnSettingsCommand();
+  /// True when the settings stored a calibration that settles the job's coordinate system.
+  [[nodiscard]] bool ApplySettingsOfPage();
   [[nodiscard]] CGpsEasyStartSurveyWizardPage* CurrentPage() const;
 
   // Receiver set-up steps.

@@ -1,0 +1,43 @@
+#include "corvane/gnss/ui/quickstart/easy_start_scopes.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+
+namespace corvane {
+namespace {
+
+bool JobHasGnssBasePoint() {
+  const CCorvaneDoc* job = GetJobDocument();
+  return job && job->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() != nullptr;
+}
+
+}  // namespace
+
+CSuspendWizTimer::CSuspendWizTimer(CGpsEasyStartSurveyWizard& wizard) : m_wizard(wizard) {
+  m_wizard.StopStatusTimer();
+}
+
+CSuspendWizTimer::~CSuspendWizTimer() {
+  if (!m_wizard.IsUpdating()) std::ignore = m_wizard.StartStatusTimer();
+}
+
+CLeaveEasySetup_HandleDetectChangeOfBase::CLeaveEasySetup_HandleDetectChangeOfBase(CGpsEasyStartSurveyWizard& wizard)
+    : m_wizard(wizard), m_hadBase(JobHasGnssBasePoint()) {}
+
+CLeaveEasySetup_HandleDetectChangeOfBase::~CLeaveEasySetup_HandleDetectChangeOfBase() {
+  if (!BaseLost()) return;
+  m_wizard.m_baseChanged = true;
+  if (m_wizard.IsPastFirstPage()) {
+    m_wizard.OnBack();
+  } else {
+    m_wizard.CloseWithCancel();
+  }
+}
+
+bool CLeaveEasySetup_HandleDetectChangeOfBase::BaseLost() const {
+  return m_hadBase && !JobHasGnssBasePoint();
+}
+
+}  // namespace corvane
