@@ -10,13 +10,17 @@
 namespace csselect {
 
 /// A client's document over the small database (a zone on a datum with a geoid grid whose file is not there), with a
-/// site on the zone and the program's WGS 84 method, remembering its choices in the section "Client".
+/// second zone "Bare" without datum or geoid, a site on the first zone and the program's WGS 84 method, remembering
+/// its choices in the section "Client".
 struct SelectionDocument {
   CVARNUDoc document;
   SmallDatabase small;
+  tTransverseMercatorZoneRecord* bare = nullptr;
   QString path;
 
   explicit SelectionDocument(bool withSite = true) {
+    bare = small.Add(std::make_unique<tTransverseMercatorZoneRecord>(
+        tZoneIdentity{.m_Identity = UserIdentity("Bare"), .m_ZoneGroup = small.group}, 0, 0.2, 0, 500000, 0.9996));
     if (withSite) {
       auto* site = small.Add(std::make_unique<tZoneBasedSiteRecord>());
       site->SetName("Quarry");

@@ -104,6 +104,34 @@ TEST_F(SelectionWizardTest, AZoneWhoseGeoidFileIsMissingAsksForAGeoidAndIsRememb
   EXPECT_EQ(Stored("Geoid"), "$" + NoGeoidKey());
 }
 
+TEST_F(SelectionWizardTest, AZoneWithoutDatumAsksForOneNextAndAGeoidIsDroppedWhenTheCallerIgnoresThem) {
+  const QString bareKey = client.Key(*client.bare);
+  EXPECT_TRUE(Run(0, [&](CLoadGeodeticSystemSheet& wizard) {
+    surveyor.Next();
+    surveyor.Choose(ControlId{2240}, "Bare");
+    EXPECT_TRUE(surveyor.IsEnabled(kIdWizardNext));
+    surveyor.Next();
+    ASSERT_TRUE(Shows<CSelectDatumPage>(wizard));
+    EXPECT_TRUE(surveyor.IsEnabled(kIdWizardFinish));
+    surveyor.Finish();
+  }));
+  EXPECT_EQ(sheet->BuildSystemKey(),
+            bareKey + "\n" + QString::fromLatin1(sheet->GetChosenDatum()->BuildKey()) + "\n" + NoGeoidKey());
+
+  // The zone's geoid grid cannot be read, but the caller takes no geoid for a zone.
+  EXPECT_TRUE(Run(kIgnoresGeoid, [&](CLoadGeodeticSystemSheet& wizard) {
+    surveyor.Click(ControlId{2254});
+    surveyor.Next();
+    surveyor.Next();
+    ASSERT_TRUE(Shows<CSelectCoordinateSystemPage>(wizard));
+    surveyor.Choose(ControlId{2240}, "Zone");
+    EXPECT_TRUE(surveyor.IsEnabled(kIdWizardFinish));
+    surveyor.Finish();
+  }));
+  EXPECT_EQ(sheet->GetChosenGeoid(), nullptr);
+  EXPECT_EQ(sheet->BuildSystemKey(), client.Key(*client.small.zone) + "\n" + NoGeoidKey());
+}
+
 TEST_F(SelectionWizardTest, ARecentSystemFinishesOnTheFirstPageAndNewSystemGoesOnToTheSystemType) {
   const QString zoneKey = client.Key(*client.small.zone);
   ASSERT_TRUE(tLibraryProfile::WriteString("Client", "Last Record 1", zoneKey + "\n" + NoGeoidKey() + "\f7\f1\f3"));

@@ -175,6 +175,27 @@ TEST(OldDatabaseExportTest, ASiteOnAChangedZoneTakesACopyOfTheZoneIntoTheGroupOf
   EXPECT_EQ(BodyOf<ZoneBasedSite>(exported, "Quarry").datum, 2);
 }
 
+TEST(OldDatabaseExportTest, ASiteThatFollowsItsZonesGeoidKeepsThatGeoidWhenTheDatabasesZoneHasAnother) {
+  const auto database = Imported(Sample());
+  auto site = RecordAs<ZoneBasedSiteRecord>(database->GetSiteList().GetItem("Quarry"));
+  ASSERT_TRUE(site && site->GetFollowsZoneGeoid());
+  auto zone = RecordAs<ZoneRecord>(site->GetZone()->Clone());
+  auto other = std::make_shared<GridGeoidRecord>();
+  other->SetName("Other");
+  other->SetGridFile("other.ggf");
+  zone->SetGeoid(other);
+  site->SetZone(zone);
+
+  OldDatabase exported;
+  ASSERT_EQ(ExportOldDatabase(*database, exported), Result::Ok);
+  EXPECT_EQ(NamesOf(exported),
+            (QStringList{"WGS 1984", "Local", "Seven", "Geoid", "Other", "Group", "Zone", "Flat", "Quarry", "Direct"}));
+  const auto& written = BodyOf<ZoneBasedSite>(exported, "Quarry");
+  EXPECT_EQ(written.zone, 6);  // the database's zone, with its own geoid
+  EXPECT_FALSE(written.geoidFromZone);
+  EXPECT_EQ(written.geoid.index, 4);
+}
+
 TEST(OldFileSupportTest, TheClassIsFoundByItsIdentifiersAndDoesBothDirections) {
   std::shared_ptr<ZCFFileClassFactory> factory;
   EXPECT_EQ(DllGetClassObject("{22000001-0000-0000-0000-000000000000}", factory), tModuleResult::ClassNotAvailable);
