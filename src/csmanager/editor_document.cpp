@@ -149,8 +149,11 @@ void CVARNUDoc2::ShowIdleStatus() const {
 }
 
 void CVARNUDoc2::DeleteContents() {
-  // The panes let go of their entries before the entries let go of their records.
-  if (m_Window) m_Window->UpdateAllViews(nullptr, tViewHint::DeleteContents, nullptr);
+  // The clipboard and the panes let go of their entries before the entries let go of their records.
+  if (m_Window) {
+    m_Window->FlushClipboard();
+    m_Window->UpdateAllViews(nullptr, tViewHint::DeleteContents, nullptr);
+  }
   CVARNUDoc::DeleteContents();
 }
 

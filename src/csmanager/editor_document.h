@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "cscore/document/document.h"
@@ -13,6 +15,8 @@ class tZoneRecord;
 
 namespace csmanager {
 
+class CDependantRecordSet;
+class CVARNURecordSet;
 class CVARNUDoc2;
 
 /// What the editor document asks of the program's window: its panes, its status line and its caption. The main
@@ -32,6 +36,8 @@ class tEditorWindow {
   /// A database has been loaded: the panes list it from the selected tab on.
   virtual void OnDocumentLoaded() = 0;
   virtual void PostFrameCommand(int commandId) = 0;
+  /// Renders what the program put on the clipboard, before the records that it names go.
+  virtual void FlushClipboard() = 0;
   /// For a remote edit: the window comes to the front, or goes out of sight without closing.
   virtual void ShowAndActivate() = 0;
   virtual void HideWindow() = 0;
@@ -141,6 +147,28 @@ class CVARNUDoc2 : public CVARNUDoc {
   /// The datum group of that display name; null for none.
   CVARNUDatumGroupRecord* FindDatumGroupByName(const QString& name) const;
 
+  // Records that come from the clipboard or a drop, as blocks of record sets. Each paste settles, record by record,
+  // what exists already (an equal record is used again, a name that clashes is changed by the surveyor) and inserts
+  // the rest; a cancelled name conflict, or a block that cannot be read, inserts nothing.
+  /// The database's format version and upgrade level, which a block must match to be pasted.
+  QByteArray BuildVersionBlock() const;
+  bool AcceptsVersionBlock(QByteArrayView block) const;
+  /// Ellipsoids or geoid models into their list.
+  bool PasteRecords(CVARNURecordArray& list, QByteArrayView block);
+  /// Sites into the site list, or coordinate-system groups into theirs, with all they use.
+  bool PasteDependantRecords(CVARNURecordArray& list, QByteArrayView block);
+  /// Transformations into a group, each only when the group has none of its method; without a group into the
+  /// groups of their names.
+  bool PasteDatumMethods(QByteArrayView block, CVARNUDatumGroupRecord* group);
+  /// Coordinate systems into a group; without one into the groups they came with.
+  bool PasteZones(QByteArrayView block, CVARNUZoneGroupRecord* group);
+  /// A new site on each pasted coordinate system, named like it.
+  bool PasteZonesAsSites(QByteArrayView block);
+  /// The coordinate-system information blocks of a set's sites, or else of its coordinate systems, each after its
+  /// 16-bit length, after their 32-bit count. A system without a datum transformation is told of and left out; none
+  /// when nothing is left or a block cannot be made.
+  std::optional<QByteArray> BuildCsibBlock(const CDependantRecordSet& set) const;
+
  private:
   template <class Entry, class Record>
   CVARNURecordPtr CreateRecord(std::unique_ptr<Record> record, CVARNURecordArray* list);
@@ -148,6 +176,33 @@ class CVARNUDoc2 : public CVARNUDoc {
   void ShowStatus(TextId text, const QString& argument = {}) const;
   void ShowIdleStatus() const;
   void RemoveDeletedEntries(const std::vector<CVARNURecordPtr>& deleted);
+
+  /// Where each pasted record goes: its group, and whether that group is the document's already.
+  struct tPasteTargets {
+    std::vector<CVARNURecordPtr> m_Groups;
+    std::vector<bool> m_Existing;
+    void Accept(CVARNURecordPtr group, bool existing) {
+      m_Groups.push_back(std::move(group));
+      m_Existing.push_back(existing);
+    }
+  };
+  CVARNURecord* ResolvePasteConflict(CVARNURecord& pasted, CVARNURecordArray& list, bool& identical);
+  static CVARNURecord* FindSameNamedRecord(const CVARNURecord& entry, const CVARNURecordArray& list);
+  void ReplacePasted(CVARNURecordSet& set, int index, CVARNURecord& pasted, CVARNURecord& existing);
+  bool ResolvePastedRecords(CVARNURecordSet& set, CVARNURecordArray& list);
+  int InsertPastedRecords(CVARNURecordSet& set, CVARNURecordArray& list);
+  bool PasteDatumMethodsByGroup(CDependantRecordSet& set, tPasteTargets& targets);
+  bool PasteDatumMethodsIntoGroup(CDependantRecordSet& set, CVARNUDatumGroupRecord& group, tPasteTargets& targets);
+  bool PasteZonesByGroup(CDependantRecordSet& set, tPasteTargets& targets);
+  bool ResolveSharedRecords(CDependantRecordSet& set, tPasteTargets& datumTargets);
+  bool ResolveDependantRecords(CDependantRecordSet& set, tPasteTargets& datumTargets, tPasteTargets& zoneTargets,
+                               CVARNURecordArray* list);
+  void InsertDependantRecords(CDependantRecordSet& set, const tPasteTargets& datumTargets,
+                              const tPasteTargets& zoneTargets, CVARNURecordArray* list);
+  CVARNURecordPtr MakeSiteOnZone(const CVARNURecordPtr& zone);
+
+  /// The existing entry that each pasted one was found equal to, during one paste.
+  std::unordered_map<const CVARNURecord*, CVARNURecord*> m_Replaced;
 
   tEditorWindow* m_Window = nullptr;
   tEditorPrompts* m_Prompts = nullptr;

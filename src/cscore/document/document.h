@@ -47,6 +47,7 @@ class CVARNUDoc {
 
   static constexpr std::uint16_t kDefaultUpgradeLevel = 38;
   static constexpr double kDefaultCSIBVersion = 1.1;
+  static constexpr double kNoSeparation = 1e308;
 
   CVARNUDoc();
   CVARNUDoc(const CVARNUDoc&) = delete;
@@ -108,6 +109,12 @@ class CVARNUDoc {
   [[nodiscard]] tAutomationResult OpenForWriting(const QString& path);
   /// Another file than the document's, or written since the document read it.
   bool IsFileChanged(const QString& path) const;
+
+  /// The block of a zone or site with its own datum and geoid, at the document's block version; none when the
+  /// records do not describe a whole system.
+  std::optional<QByteArray> BuildSystemBlock(const tGeolibDatabaseRecord& system) const {
+    return BuildBlock(system, nullptr, nullptr, kNoSeparation, nullptr, false);
+  }
 
   /// The entry's sheet; this document shows records only, whatever `readOnly` says.
   virtual framework::DialogResult EditRecord(CVARNURecord& entry, bool readOnly);

@@ -1,5 +1,9 @@
 #include "csmanager/ui/list_view.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -9,6 +13,7 @@
 #include "cscore/entries/system_entries.h"
 #include "csmanager/editor_document.h"
 #include "csmanager/ui/main_frame.h"
+#include "csmanager/ui/record_data_source.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -24,6 +29,8 @@ constexpr ControlId kRename{32789};
 constexpr ControlId kHiddenRecords{32774};
 constexpr ControlId kRefresh{32777};
 constexpr ControlId kAddNewItem{32787};
+constexpr ControlId kCopy{57634};
+constexpr ControlId kPaste{57637};
 constexpr ControlId kAddSite{32826};
 constexpr ControlId kFirstDefaultMethod{32859};
 constexpr ControlId kLastDefaultMethod{32862};
@@ -71,6 +78,11 @@ CVARNUListView::CVARNUListView(CVARNUDoc2& document, CMainFrame* frame) : m_Docu
   SetExtendedStyle(framework::ListStyle::NoHeadings);
   InsertColumn(0, "Name");
   setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDropIndicatorShown(false);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDefaultDropAction(Qt::CopyAction);
   if (const auto& font = GetAppManager().GetDisplayFont()) setFont(*font);
 }
 
@@ -311,9 +323,9 @@ void CVARNUListView::focusInEvent(QFocusEvent* event) {
 }
 
 bool CVARNUListView::CarriesCommand(ControlId command) const {
-  return command == kProperties || command == kEdit || command == kDuplicate || command == kHide ||
-         command == kDelete || command == kRename || command == kHiddenRecords || command == kRefresh ||
-         IsAddCommand(command) || IsBetween(command, kFirstDefaultMethod, kLastDefaultMethod);
+  return command == kProperties || command == kEdit || command == kDuplicate || command == kHide || command == kCopy ||
+         command == kPaste || command == kDelete || command == kRename || command == kHiddenRecords ||
+         command == kRefresh || IsAddCommand(command) || IsBetween(command, kFirstDefaultMethod, kLastDefaultMethod);
 }
 
 bool CVARNUListView::HandleCommand(const Command& command) {
@@ -334,6 +346,10 @@ bool CVARNUListView::HandleCommand(const Command& command) {
     OnHiddenRecords();
   } else if (id == kRefresh) {
     OnRefresh();
+  } else if (id == kCopy) {
+    OnCopy();
+  } else if (id == kPaste) {
+    OnPaste();
   } else if (IsAddCommand(id)) {
     if (!CanAddRecord(id)) return true;
     OnAddRecord(id);
@@ -622,6 +638,8 @@ void CVARNUListView::UpdateMenu(platform::Menu& menu) const {
     item->setChecked(m_Document.GetShowHidden());
   }
   menu.EnableItem(kRefresh, true);
+  menu.EnableItem(kCopy, CanCopy());
+  menu.EnableItem(kPaste, CanPasteData(QApplication::clipboard()->mimeData()));
   UpdateAddCommands(menu);
   UpdateDefaultMethod(menu);
 }
@@ -711,6 +729,159 @@ void CVARNUListView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   CVARNUListCtrl::keyPressEvent(event);
+}
+
+bool CVARNUListView::CanCopy() const {
+  const std::vector<CVARNURecord*> entries = GetSelectedEntries();
+  return !entries.empty() && std::ranges::none_of(entries, [](const CVARNURecord* entry) {
+    return entry->GetKindCode() == tEntryKind::NoDatumTransformation;
+  });
+}
+
+void CVARNUListView::OnCopy() {
+  if (CanCopy()) CopyRecords(m_Document, GetSelectedEntries());
+}
+
+QStringList CVARNUListView::AcceptedFormats() const {
+  switch (m_ListMode) {
+    case tListMode::Ellipsoids:
+      return {"VARNUEllipsoid"};
+    case tListMode::DatumGroups:
+      return {"VARNUDatumMethod", "VARNUDatumGroup"};
+    case tListMode::DatumMethods:
+      return {"VARNUDatumMethod"};
+    case tListMode::GeoidModels:
+      return {"VARNUGeoid"};
+    case tListMode::ZoneGroups:
+      return {"VARNUZoneGroup", "VARNUZone"};
+    case tListMode::Zones:
+      return {"VARNUZone"};
+    case tListMode::Sites:
+      return {"VARNUSite", "VARNUZone"};
+    case tListMode::Nothing:
+      break;
+  }
+  return {};
+}
+
+bool CVARNUListView::CanPasteData(const QMimeData* data) const {
+  if (!data || !data->hasFormat(MimeTypeOf(kVersionFormat))) return false;
+  if (!m_Document.AcceptsVersionBlock(data->data(MimeTypeOf(kVersionFormat)))) return false;
+  const QStringList formats = AcceptedFormats();
+  return std::ranges::any_of(formats, [data](const QString& format) { return data->hasFormat(MimeTypeOf(format)); });
+}
+
+CVARNURecord* CVARNUListView::DropTargetEntry() const {
+  return m_DropTargetItem >= 0 ? GetItemRecord(m_DropTargetItem) : nullptr;
+}
+
+bool CVARNUListView::PasteData(const QMimeData& data) {
+  const CWaitCursor wait;
+  const auto has = [&data](const char* format) { return data.hasFormat(MimeTypeOf(format)); };
+  const auto block = [&data](const char* format) { return data.data(MimeTypeOf(format)); };
+  bool pasted = false;
+  bool refreshAll = false;
+  switch (m_ListMode) {
+    case tListMode::Ellipsoids:
+      pasted = m_Document.PasteRecords(*m_Document.GetListOf(tKindGroup::Ellipsoid), block("VARNUEllipsoid"));
+      break;
+    case tListMode::DatumGroups:
+      if (has("VARNUDatumMethod")) {
+        pasted = m_Document.PasteDatumMethods(block("VARNUDatumMethod"),
+                                              dynamic_cast<CVARNUDatumGroupRecord*>(DropTargetEntry()));
+      } else if (has("VARNUDatumGroup")) {
+        pasted = m_Document.PasteDatumMethods(block("VARNUDatumGroup"), nullptr);
+      }
+      refreshAll = true;
+      break;
+    case tListMode::DatumMethods:
+      pasted = m_Document.PasteDatumMethods(block("VARNUDatumMethod"), ShownDatumGroup());
+      break;
+    case tListMode::GeoidModels:
+      pasted = m_Document.PasteRecords(*m_Document.GetListOf(tKindGroup::Geoid), block("VARNUGeoid"));
+      break;
+    case tListMode::ZoneGroups:
+      if (has("VARNUZoneGroup")) {
+        pasted =
+            m_Document.PasteDependantRecords(*m_Document.GetListOf(tKindGroup::ZoneGroup), block("VARNUZoneGroup"));
+        refreshAll = true;
+      } else if (has("VARNUZone")) {
+        pasted = m_Document.PasteZones(block("VARNUZone"), dynamic_cast<CVARNUZoneGroupRecord*>(DropTargetEntry()));
+      }
+      break;
+    case tListMode::Zones:
+      pasted = m_Document.PasteZones(block("VARNUZone"), dynamic_cast<CVARNUZoneGroupRecord*>(m_Group));
+      break;
+    case tListMode::Sites:
+      if (has("VARNUSite")) {
+        pasted = m_Document.PasteDependantRecords(*m_Document.GetListOf(tKindGroup::Site), block("VARNUSite"));
+      } else if (has("VARNUZone")) {
+        pasted = m_Document.PasteZonesAsSites(block("VARNUZone"));
+      }
+      break;
+    case tListMode::Nothing:
+      break;
+  }
+  if (!pasted) return false;
+  if (refreshAll) {
+    OnRefresh();
+  } else {
+    RefreshList();
+  }
+  return true;
+}
+
+void CVARNUListView::OnPaste() {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  m_DropTargetItem = -1;
+  if (CanPasteData(data)) (void)PasteData(*data);
+}
+
+void CVARNUListView::startDrag(Qt::DropActions /*actions*/) {
+  const std::vector<CVARNURecord*> entries = GetSelectedEntries();
+  if (entries.empty() || !CanCopy()) return;
+  const QModelIndex current = currentIndex();
+  const QPixmap picture =
+      current.isValid() ? model()->data(current, Qt::DecorationRole).value<QIcon>().pixmap(iconSize()) : QPixmap();
+  DragRecords(*this, m_Document, entries, picture);
+}
+
+void CVARNUListView::dragEnterEvent(QDragEnterEvent* event) {
+  if (CanPasteData(event->mimeData())) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void CVARNUListView::dragMoveEvent(QDragMoveEvent* event) {
+  m_DropTargetItem = -1;
+  if (m_ListMode == tListMode::DatumGroups || m_ListMode == tListMode::ZoneGroups) {
+    m_DropTargetItem = indexAt(event->position().toPoint()).row();
+  }
+  if (CanPasteData(event->mimeData())) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void CVARNUListView::dragLeaveEvent(QDragLeaveEvent* event) {
+  m_DropTargetItem = -1;
+  event->accept();
+}
+
+void CVARNUListView::dropEvent(QDropEvent* event) {
+  if (CanPasteData(event->mimeData())) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    (void)PasteData(*event->mimeData());
+  } else {
+    event->ignore();
+  }
+  m_DropTargetItem = -1;
 }
 
 }  // namespace csmanager

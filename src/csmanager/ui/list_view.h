@@ -5,6 +5,8 @@
 #include "cscore/ui/record_list_ctrl.h"
 #include "csmanager/list_modes.h"
 
+class QMimeData;
+
 namespace platform {
 class Menu;
 }
@@ -46,6 +48,12 @@ class CVARNUListView : public CVARNUListCtrl {
   /// Enables, disables and checks the pane's commands in a menu.
   void UpdateMenu(platform::Menu& menu) const;
 
+  /// Whether the data can be pasted here: its version block must be the database's, and it must carry records of a
+  /// kind that the list takes.
+  bool CanPasteData(const QMimeData* data) const;
+  /// Pastes into the list; a group list pastes into the group under a drop, when there is one.
+  bool PasteData(const QMimeData& data);
+
  protected:
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -53,6 +61,11 @@ class CVARNUListView : public CVARNUListCtrl {
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void startDrag(Qt::DropActions actions) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   MenuId ItemMenuOfMode() const;
@@ -77,6 +90,12 @@ class CVARNUListView : public CVARNUListCtrl {
   void OnRefresh();
   void OnAddRecord(ControlId command);
   void OnDefaultMethod(ControlId command);
+  void OnCopy();
+  void OnPaste();
+  bool CanCopy() const;
+  /// The formats that the list takes, in the order in which it looks for them.
+  QStringList AcceptedFormats() const;
+  CVARNURecord* DropTargetEntry() const;
 
   enum class tHideState { Empty, AllHidden, AllVisible, Mixed };
   tHideState GetHideState() const;
@@ -93,6 +112,8 @@ class CVARNUListView : public CVARNUListCtrl {
   MenuId m_BackgroundMenu;
   bool m_MenuShownByPress = false;
   bool m_Deleting = false;
+  /// The row of a group list that a drag is over; -1 for none.
+  int m_DropTargetItem = -1;
 };
 
 }  // namespace csmanager

@@ -10,6 +10,7 @@
 #include "csmanager/ui/application.h"
 #include "csmanager/ui/group_selection.h"
 #include "csmanager/ui/list_view.h"
+#include "csmanager/ui/record_data_source.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
 #include "platform/resources.h"
@@ -156,6 +157,7 @@ CMainFrame::CMainFrame(CVARNUApp& app, CVARNUDoc2& document) : Window(this), m_A
 }
 
 CMainFrame::~CMainFrame() {
+  csmanager::FlushClipboard(m_Document);
   framework::SetMainWindow(WindowHandle::None);
   m_Document.SetWindow(nullptr);
 }
@@ -470,6 +472,10 @@ void CMainFrame::OnDocumentLoaded() {
   SelectTab(std::max(0, GetSelectedTab()));
   m_Left->UpdateItemMenu();
   UpdateToolBar();
+}
+
+void CMainFrame::FlushClipboard() {
+  csmanager::FlushClipboard(m_Document);
 }
 
 void CMainFrame::ShowAndActivate() {

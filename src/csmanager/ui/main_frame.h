@@ -82,6 +82,7 @@ class CMainFrame : public QMainWindow, public Window, public tEditorWindow {
   void SetLeftPaneMode(tListMode mode, bool refill) override;
   void SendToLeftPane(int commandId) override;
   void OnDocumentLoaded() override;
+  void FlushClipboard() override;
   void PostFrameCommand(int commandId) override { Window::PostCommand(ControlId{commandId}); }
   void ShowAndActivate() override;
   void HideWindow() override;

@@ -1,13 +1,19 @@
 #include "csmanager/ui/main_frame.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QtEndian>
 
 #include "cscore/document/app_manager.h"
 #include "cscore/entries/group_entries.h"
+#include "cscore/entries/system_entries.h"
+#include "cscore/records/zone_record.h"
 #include "csmanager/manager_kit.h"
 #include "csmanager/ui/application.h"
 #include "csmanager/ui/list_view.h"
+#include "csmanager/ui/record_data_source.h"
 #include "support/surveyor.h"
 
 namespace csmanager {
@@ -19,7 +25,17 @@ constexpr ControlId kDependentRecords{2173};
 constexpr ControlId kHide{32779};
 constexpr ControlId kDelete{32778};
 constexpr ControlId kHiddenRecords{32774};
+constexpr ControlId kCopy{57634};
+constexpr ControlId kPaste{57637};
+constexpr TextId kNoCsibWithoutDatum{162};
 constexpr char kSettingsKey[] = "Software\\Morwick\\VARNU\\Settings";
+
+CVARNURecord* RowsEntry(const CVARNUListView& view, const QString& name) {
+  for (int row = 0; row < view.GetItemCount(); ++row) {
+    if (view.GetItemText(row, 0) == name) return view.GetItemRecord(row);
+  }
+  return nullptr;
+}
 
 QStringList RowsOf(const CVARNUListView& view) {
   QStringList rows;
@@ -190,6 +206,53 @@ TEST_F(MainFrameTest, TheLayoutIsStoredOnClosingAndAPlacementOfTenNumbersIsIgnor
   ASSERT_TRUE(registry.Set(kSettingsKey, "Window Pos", QString("44,0,1,-1,-1,-1,-1,20,30,820,630")));
   frame->RestoreLayout();
   EXPECT_EQ(frame->geometry().size(), QSize(800, 600));
+}
+
+TEST_F(MainFrameTest, CopiedRecordsCarryTheirKeysAndPasteOnlyIntoADatabaseOfTheSameVersion) {
+  ChooseTab(3);
+  Select(Left(), "Bessel");
+  frame->SendCommand(kCopy);
+  const QMimeData* copied = QApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->text(), QString::fromLatin1(document->GetEllipsoids().GetAt(0)->BuildKey() + '\n'));
+  EXPECT_TRUE(Left().CanPasteData(copied));
+  const int records = document->GetDatabase()->GetRecordCount();
+  frame->SendCommand(kPaste);
+  EXPECT_EQ(document->GetDatabase()->GetRecordCount(), records);
+  ChooseTab(4);
+  EXPECT_FALSE(Left().CanPasteData(copied));
+
+  ChooseTab(3);
+  document->GetDatabase()->SetUpgradeLevel(document->GetDatabase()->GetUpgradeLevel() + 1);
+  EXPECT_FALSE(Left().CanPasteData(QApplication::clipboard()->mimeData()));
+}
+
+TEST_F(MainFrameTest, ACoordinateSystemWithoutADatumIsLeftOutOfTheCopiedBlocksWithAMessage) {
+  auto& zone = static_cast<CVARNUZoneRecord&>(*RowsEntry(Right(), "Zone"));
+  zone.GetZoneRecord()->SetDatum(nullptr);
+  Select(Right(), "Zone");
+  frame->SendCommand(kCopy);
+  const QMimeData* copied = QApplication::clipboard()->mimeData();
+  const QString csib = MimeTypeOf(kCsibFormat);
+  ASSERT_TRUE(copied->hasFormat(csib));
+  surveyor.ExpectMessage(kNoCsibWithoutDatum);
+  EXPECT_TRUE(copied->data(csib).isEmpty());
+  EXPECT_FALSE(copied->data(MimeTypeOf("VARNUZone")).isEmpty());
+}
+
+TEST_F(MainFrameTest, TheCopiedBlocksOfASiteHoldOneInformationBlock) {
+  ChooseTab(1);
+  Select(Left(), "Quarry");
+  // Blocks of version 1.1 are the document's own; later versions are the outside component's.
+  ASSERT_EQ(document->SetCSIBVersion(1.1), tAutomationResult::Ok);
+  frame->SendCommand(kCopy);
+  const QByteArray blocks = QApplication::clipboard()->mimeData()->data(MimeTypeOf(kCsibFormat));
+  ASSERT_GE(blocks.size(), 6);
+  EXPECT_EQ(qFromLittleEndian<std::uint32_t>(blocks.constData()), 1U);
+  EXPECT_EQ(qFromLittleEndian<std::uint16_t>(blocks.constData() + 4), blocks.size() - 6);
+  // Opening another database renders the clipboard first; its records are still there to paste.
+  ASSERT_TRUE(document->OnNewDocument());
+  EXPECT_FALSE(QApplication::clipboard()->mimeData()->data(MimeTypeOf("VARNUSite")).isEmpty());
 }
 
 }  // namespace
