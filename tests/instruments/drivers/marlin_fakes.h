@@ -41,6 +41,7 @@ class FakeMarlin : public CCvMarlin {
   using CCvMarlin::CCvMarlin;
   using CCvMarlin::SetCapabilities;
   using CCvMarlin::SetConnectionState;
+  using CCvMarlin::StartWaitingForConnection;
   // The display thread must not reach this object's requests once its members are gone.
   ~FakeMarlin() override { (void)SafeShutdown(); }
   // Most tests set the connection state by hand, which the watching for the instrument would change: it starts only
@@ -77,13 +78,23 @@ class FakeMarlin : public CCvMarlin {
   }
   /// No port is opened: a layer starts when the test says so.
   bool ConnectLinkLayer(LinkLayer layer) override {
+    const std::scoped_lock lock(m_mutex);
     m_layers.push_back(layer);
     return layer == m_startingLayer;
   }
 
  public:
   std::atomic<LinkLayer> m_startingLayer = static_cast<LinkLayer>(0);
+  /// The layers whose transport the driver started, in order.
+  std::vector<LinkLayer> Layers() {
+    const std::scoped_lock lock(m_mutex);
+    return m_layers;
+  }
+
+ private:
   std::vector<LinkLayer> m_layers;
+
+ public:
 
  private:
   std::mutex m_mutex;

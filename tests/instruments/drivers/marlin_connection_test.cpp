@@ -1,0 +1,125 @@
+#include "instruments/drivers/marlin_fakes.h"
+
+namespace instruments {
+namespace {
+
+using namespace marlin_fakes;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::Not;
+
+/// The functions that went out, in order.
+std::vector<std::uint16_t> Functions(FakeMarlin& driver) {
+  std::vector<std::uint16_t> functions;
+  for (const auto& [function, payload] : driver.Sent()) functions.push_back(function);
+  return functions;
+}
+
+InstError LastError() {
+  return iGetLastError(iGetInstrument(test::WiredInstrument::kName));
+}
+
+TEST_F(MarlinLinkTest, ACableInstrumentIsFoundInitialisedAndAnnounced) {
+  ConnectByCable(Driver());
+  // The cable is tried after USB, and the instrument is initialised once it speaks.
+  EXPECT_THAT(Driver().Layers(), ElementsAre(FakeMarlin::LinkLayer::Usb, FakeMarlin::LinkLayer::Serial));
+  EXPECT_THAT(Functions(Driver()), ElementsAre(F_SET_DATA_EVENT_RATE, F_STOP, F_GET_CAPABILITIES, F_GET_CONFIGURATION,
+                                               F_TRACKLIGHT, F_RETICLE_LIGHT, F_SET_INSTRUMENT_MODE,
+                                               F_SET_TARGET_LOST_SCAN_TIME, F_SET_BACKLIGHT, F_GET_SERVICE_TIME,
+                                               F_SET_DATA_EVENT_RATE));
+  EXPECT_EQ(Driver().Sent().front().second, QByteArray(1, static_cast<char>(0x80 + 5)));
+  EXPECT_THAT(Messages(), Contains(15));
+  EXPECT_EQ(LastError(), InstError::None);
+  EXPECT_EQ(Driver().GetConnectionStatus(), "Connected to Rover by cable");
+  ASSERT_TRUE(Driver().GetServiceTime());
+  EXPECT_EQ(Driver().GetServiceTime()->m_year, 2027);
+  EXPECT_EQ(Driver().GetServiceTime()->m_hoursLeft, 16);
+  EXPECT_TRUE(Driver().SmartConnect());
+
+  // Connected, it is not started again; a lost link is looked for afresh by the next SmartConnect.
+  EXPECT_FALSE(Driver().Initialize());
+  Driver().OnLyraDisconnected();
+  EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_UNKNOWN);
+  EXPECT_EQ(LastError(), InstError::PortNotOpen);
+}
+
+TEST_F(MarlinLinkTest, AnInstrumentThatThisDriverCannotWorkSaysWhyAndStays) {
+  struct Case {
+    InstrumentRecords m_records;
+    const char* m_reason;
+  };
+  const std::array cases{
+      Case{{.m_interfaceVersion = 2}, "newer than this program"},
+      Case{{.m_interfaceVersion = 0}, "does not offer what this driver needs"},
+      Case{{.m_capabilityFlags = 0x4}, "does not offer what this driver needs"},
+      Case{{.m_wordA = 0}, "does not work with"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.m_reason);
+    ConnectByCable(Driver(), test.m_records, State::CVM_CON_INSTR_NOT_SUPPORTED);
+    platform::Clock::Sleep(3000ms);
+    EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_INSTR_NOT_SUPPORTED);
+    EXPECT_THAT(Driver().GetConnectionStatus().toStdString(), testing::HasSubstr(test.m_reason));
+    EXPECT_THAT(Messages(), Not(Contains(15)));
+    EXPECT_EQ(LastError(), InstError::PortNotOpen);
+    (void)Driver().SafeShutdown();
+    Driver().ClearSent();
+  }
+}
+
+TEST_F(MarlinLinkTest, AfterASuspendTheNextConnectionIsAnnouncedAsResumed) {
+  ConnectByCable(Driver());
+  (void)Messages();
+  Driver().OnPowerEventSuspend();
+  EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_SUSPENDED);
+  EXPECT_FALSE(Driver().StartWaitingForConnection());
+
+  Driver().OnPowerEventResume();
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_SERIAL_CONNECTING; }));
+  Driver().OnSNPMessage(LinkMessage(CompactEvent{}.Message()));
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_SERIAL_CONNECTED; }));
+  // Only these two of the connection, in this order; the power may be announced too.
+  std::vector<int> connection = Messages();
+  std::erase_if(connection, [](int code) { return code != 20 && code != 15; });
+  EXPECT_THAT(connection, ElementsAre(20, 15));
+}
+
+TEST_F(MarlinLinkTest, ARadioLinkLostForAWhileIsWaitedForAndLostTwiceIsGone) {
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
+  Driver().SetLastError(InstError::None);  // as a completed connection leaves it
+  Driver().OnLyraTempDisconnected();
+  EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_RADIO_DISCONNECTED);
+  EXPECT_EQ(LastError(), InstError::LinkLost);
+  std::thread back([&] {
+    platform::Clock::Sleep(2000ms);
+    Driver().OnLyraReconnected(0);
+  });
+  EXPECT_TRUE(Driver().WaitForRadio());
+  back.join();
+  EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_RADIO_CONNECTED);
+  EXPECT_EQ(LastError(), InstError::None);
+
+  Driver().OnLyraTempDisconnected();
+  Driver().OnLyraTempDisconnected();
+  EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_UNKNOWN);
+  EXPECT_EQ(LastError(), InstError::PortNotOpen);
+  EXPECT_FALSE(Driver().WaitForRadio());
+}
+
+TEST_F(MarlinLinkTest, ANewLinkTypeWhileWatchingIsWatchedForAfterAPause) {
+  MarlinSettings settings = Driver().Settings();
+  settings.m_link.m_iLinkType = static_cast<int>(MarlinLinkType::Radio);
+  Driver().StoreSettings(settings);
+  ASSERT_TRUE(Driver().Initialize());
+  ASSERT_TRUE(test::Eventually([&] { return !Driver().Layers().empty(); }));
+  iSetMarlinBluetoothAddress("Marlin (00A1B2C3D4E5)", "1234");
+  Driver().m_startingLayer = FakeMarlin::LinkLayer::Bluetooth;
+  ASSERT_TRUE(Driver().SetLinkTypeQuietly(static_cast<int>(MarlinLinkType::Bluetooth)));
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_BLUETOOTH_CONNECTING; }));
+  EXPECT_EQ(Driver().Layers().front(), FakeMarlin::LinkLayer::Radio);
+  EXPECT_EQ(Driver().Layers().back(), FakeMarlin::LinkLayer::Bluetooth);
+  iSetMarlinBluetoothAddress({}, {});
+}
+
+}  // namespace
+}  // namespace instruments
