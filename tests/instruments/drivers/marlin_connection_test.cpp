@@ -23,10 +23,10 @@ TEST_F(MarlinLinkTest, ACableInstrumentIsFoundInitialisedAndAnnounced) {
   ConnectByCable(Driver());
   // The cable is tried after USB, and the instrument is initialised once it speaks.
   EXPECT_THAT(Driver().Layers(), ElementsAre(FakeMarlin::LinkLayer::Usb, FakeMarlin::LinkLayer::Serial));
-  EXPECT_THAT(Functions(Driver()), ElementsAre(F_SET_DATA_EVENT_RATE, F_STOP, F_GET_CAPABILITIES, F_GET_CONFIGURATION,
-                                               F_TRACKLIGHT, F_RETICLE_LIGHT, F_SET_INSTRUMENT_MODE,
-                                               F_SET_TARGET_LOST_SCAN_TIME, F_SET_BACKLIGHT, F_GET_SERVICE_TIME,
-                                               F_SET_DATA_EVENT_RATE));
+  EXPECT_THAT(Functions(Driver()),
+              ElementsAre(F_SET_DATA_EVENT_RATE, F_STOP, F_GET_CAPABILITIES, F_GET_CONFIGURATION, F_TRACKLIGHT,
+                          F_RETICLE_LIGHT, F_SET_INSTRUMENT_MODE, F_SET_TARGET_LOST_SCAN_TIME, F_SET_BACKLIGHT,
+                          F_GET_SERVICE_TIME, F_SET_DATA_EVENT_RATE));
   EXPECT_EQ(Driver().Sent().front().second, QByteArray(1, static_cast<char>(0x80 + 5)));
   EXPECT_THAT(Messages(), Contains(15));
   EXPECT_EQ(LastError(), InstError::None);

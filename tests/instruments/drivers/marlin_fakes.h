@@ -95,7 +95,6 @@ class FakeMarlin : public CCvMarlin {
   std::vector<LinkLayer> m_layers;
 
  public:
-
  private:
   std::mutex m_mutex;
 };

@@ -97,9 +97,13 @@ class RoboticOperationsTest : public MarlinLinkTest {
     return std::thread([this, &result, &shot] { result = Driver().TakeShot(shot) ? 1 : 0; });
   }
 
-  /// Until the record that was made to stand is the current one.
+  /// Until the record that was made to stand is the current one: the one on its way may be older, and a wait that
+  /// starts while a record's news is still out returns for that record again.
   void AwaitStandingRecord() {
-    for (int record = 0; record < 2; ++record) ASSERT_TRUE(Driver().WaitForNewData(10'000ms));
+    for (int record = 0; record < 3; ++record) {
+      ASSERT_TRUE(Driver().WaitForNewData(10'000ms));
+      platform::Clock::Sleep(20ms);
+    }
   }
 
   DataFeeder m_feeder{Driver()};
@@ -160,6 +164,7 @@ TEST_F(RoboticOperationsTest, AReflectorlessMeasurementThatFailedEndsTheShot) {
   failed.m_targetMode = 1;
   failed.m_requestStatus = TS_FAIL;
   m_feeder.Stand(failed);
+  AwaitStandingRecord();
   Driver().ClearSent();
   CShotData shot(kShotEverything);
   EXPECT_FALSE(Driver().TakeShot(shot));

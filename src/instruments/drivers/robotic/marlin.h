@@ -309,7 +309,7 @@ class CCvMarlin : public CRoboticInstrument,
   [[nodiscard]] bool IsOnWirelessLink() const override;
   void DropSilentLink() override;
   [[nodiscard]] double LastKnownTargetDistance() const override { return m_lastTargetDistance; }
-  void HoldLostSoundUntil(std::uint32_t tick) override;
+  void HoldLostSoundFor(std::chrono::milliseconds time) override;
   void OnTargetLost(int lockState, int measurementMode) override;
   void PromptRelock() override;
   bool qxSetTracklightMode(int mode);

@@ -47,8 +47,8 @@ bool CCvMarlin::HasTracker() const {
   return Has(InstCaps::AutoLock);
 }
 
-void CCvMarlin::HoldLostSoundUntil(std::uint32_t tick) {
-  m_lostSoundTick = tick;
+void CCvMarlin::HoldLostSoundFor(std::chrono::milliseconds time) {
+  m_lostSoundTick = GetTickCountNoWrap() + static_cast<std::uint32_t>(time.count());
 }
 
 void CCvMarlin::OnTargetLocked() {

@@ -25,7 +25,8 @@ constexpr int kLastTargetType = 2;
 
 }  // namespace
 
-CMorwickQx::CMorwickQx(int brand, const QString& name) : CInstrument(brand, name, {kModelName}) {
+CMorwickQx::CMorwickQx(int brand, const QString& name)
+    : CRoboticInstrument(brand, name, {kModelName}, FIDriver::QSeries) {
   SetType(InstType::TotalStation);
   m_edmModes = {{LoadResourceString(kStandardModeName), false},
                 {LoadResourceString(kPreciseModeName), true},
@@ -117,17 +118,6 @@ bool CMorwickQx::ApplyUserSettings(const QString& instrumentName) {
   if (!ApplyInstrumentModes()) return false;
   Settings().Save(Section());
   return true;
-}
-
-bool CMorwickQx::ApplyInstrumentModes() {
-  // TODO(robotic): the instrument mode, lights and target settings that the settings make.
-  return false;
-}
-
-bool CMorwickQx::Shoot(CShotData& /*shot*/) {
-  // TODO(robotic): shots come with the robotic measurement; until then the instrument cannot measure.
-  SetLastError(InstError::PortNotOpen);
-  return false;
 }
 
 }  // namespace instruments

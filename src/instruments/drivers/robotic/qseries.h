@@ -14,6 +14,7 @@
 #include "instruments/drivers/robotic/qseries_server.h"
 #include "instruments/drivers/robotic/qseries_settings.h"
 #include "instruments/drivers/robotic/robotic_data_record.h"
+#include "instruments/drivers/robotic/robotic_instrument.h"
 #include "instruments/instrument.h"
 
 namespace instruments {
@@ -49,7 +50,7 @@ enum class QSeriesConnectionState {
 /// messages come on its own threads and only copy records, set events, change the connection state and start the
 /// node connection thread. The driver's own threads watch for a node, register on it and draw the face-two display.
 /// The settings are written by the user-interface thread and read by the others.
-class CMorwickQx : public CInstrument, public FIRequestExchange {
+class CMorwickQx : public CRoboticInstrument {
  public:
   using CollimationValues = CCvMarlin::CollimationValues;
 
@@ -132,15 +133,37 @@ class CMorwickQx : public CInstrument, public FIRequestExchange {
   // The data record.
 
   [[nodiscard]] RoboticDataRecord GetLatestDataRecord() const;
-  /// The next record to arrive, if one comes within the time and the wait is not cancelled.
-  [[nodiscard]] std::optional<RoboticDataRecord> WaitForNewData(std::optional<std::chrono::milliseconds> timeout);
-  [[nodiscard]] RoboticDataRecord GetLastMeasurementRecord() const;
+  [[nodiscard]] RoboticDataRecord GetLatestDataRecord() override { return std::as_const(*this).GetLatestDataRecord(); }
+  [[nodiscard]] std::optional<RoboticDataRecord> WaitForNewData(
+      std::optional<std::chrono::milliseconds> timeout) override;
+  [[nodiscard]] RoboticDataRecord GetLastMeasurementRecord() const override;
   /// The lock sound and target-lost notice of a lost target; also called while a shot waits.
-  void OnTargetLost(int lockState, int measurementMode);
+  void OnTargetLost(int lockState, int measurementMode) override;
   void OnTargetLocked(int lockState);
-  void PromptRelock();
+  void PromptRelock() override;
   /// The time that a shot last started, for the target-lost notice.
-  void NoteShotStarted();
+  void NoteShotStarted() override;
+
+  // The instrument modes and the distance meter.
+
+  std::vector<CEdmMode> GetEdmModes() override;
+  std::optional<CEdmMode> GetEdmMode() override;
+  bool SetEdmMode(const CEdmMode& mode) override;
+  bool SetToFastEdmMode() override;
+  /// 100 standard, 101 tracking, 103 precise; nothing when not connected.
+  [[nodiscard]] std::optional<int> GetMeasurementModeCode();
+  std::optional<double> GetDRStandardDeviation() override;
+  std::optional<ReflectorlessRange> GetDRMinMaxScanRange() override;
+
+  // Active targets with identities 1 to 8, and split vision.
+
+  std::optional<int> GetTargetID() override { return m_targetId.load(); }
+  /// Keeps the identity, which the search, tracking and instrument modes then use.
+  bool SetTargetID(int id) override;
+  std::optional<int> GetCurrentLockedTargetID() override;
+  bool SetSplitVision(bool on, PrismTypes kind) override;
+  std::optional<bool> GetSplitVision() override;
+  bool SetPrismType(PrismTypes type) override;
 
   // What the instrument is.
 
@@ -167,7 +190,6 @@ class CMorwickQx : public CInstrument, public FIRequestExchange {
   [[nodiscard]] bool HasTargetId() const;
 
  protected:
-  bool Shoot(CShotData& shot) override;
   void WriteProfile(ByteWriter& out) const override;
   bool ReadProfile(ByteReader& in) override;
 
@@ -219,6 +241,21 @@ class CMorwickQx : public CInstrument, public FIRequestExchange {
 
   /// Sends the instrument mode that the settings make, with the lights and target settings.
   bool ApplyInstrumentModes();
+
+  // What the shared robotic operations take of this driver.
+
+  bool qxSetInstrumentMode(int working, int measurement, int target) override;
+  bool qxSetLaserPointer(bool on) override;
+  [[nodiscard]] int LastSentTargetMode() const override { return GetLatestDataRecord().m_targetMode; }
+  [[nodiscard]] RoboticSearchSettings SearchSettings() const override;
+  void StoreCircleAdjustment(double adjustment) override;
+  [[nodiscard]] int SearchTargetMode() const override;
+  [[nodiscard]] bool HasRecentDistance() const override;
+  [[nodiscard]] double LastKnownTargetDistance() const override { return m_lastSearchDistance; }
+  void HoldLostSoundFor(std::chrono::milliseconds time) override;
+  /// The target mode that the target type, the identity and split vision make.
+  [[nodiscard]] int TargetModeOfSettings() const;
+  [[nodiscard]] int TrackLightMode() const;
   void QueryServiceTime();
   void TakeCapabilities(const FICapabilities& capabilities);
 
@@ -261,7 +298,6 @@ class CMorwickQx : public CInstrument, public FIRequestExchange {
 
   Guarded<QSeriesSettings> m_settings;
   std::vector<CEdmMode> m_edmModes;
-  FICommands m_commands{FIDriver::QSeries, *this};
 
   // The binding.
   Guarded<std::shared_ptr<ISNPSlave>> m_SNPSlavePtr;
@@ -319,7 +355,6 @@ class CMorwickQx : public CInstrument, public FIRequestExchange {
   bool m_hasRecord = false;
   std::atomic<int> m_instrumentState = IMSTATE_STANDBY;
   ManualEvent m_newDataEvent;
-  ManualEvent m_measurementCompleteEvent;
   ManualEvent m_longCommandActive;
   ManualEvent m_longCommandResult;
   ManualEvent m_CollimationEvent;
@@ -333,8 +368,6 @@ class CMorwickQx : public CInstrument, public FIRequestExchange {
   std::atomic<int> m_trackerChannel = 0;
   std::atomic<int> m_batteryWarningLevel = 0;
   std::atomic<int> m_compensatorState = -1;
-  std::atomic<bool> m_trackingExpected = false;
-  std::atomic<double> m_movementReferenceDistance = kUnset;
   std::atomic<double> m_lastSearchDistance = kUnset;
   std::atomic<long long> m_lastOverTiltSound = 0;
   std::optional<long long> m_lastOverTiltMessage;

@@ -395,7 +395,7 @@ void CMorwickQx::ShowLevel(const RoboticDataRecord& record) {
 }
 
 void CMorwickQx::ShowStateAndLock(const RoboticDataRecord& record) {
-  const bool tracking = m_trackingExpected;
+  const bool tracking = m_autolockExpected;
   switch (record.m_instrumentState) {
     case IMSTATE_MEASURE:
       SetStatus(tracking ? LockStatusText(record.m_lockState, true, false, record.m_locked)
@@ -448,7 +448,7 @@ void CMorwickQx::ShowStateAndLock(const RoboticDataRecord& record) {
 }
 
 void CMorwickQx::ShowLockField(const RoboticDataRecord& record) {
-  const bool tracking = m_trackingExpected;
+  const bool tracking = m_autolockExpected;
   const LockState field = record.m_locked ? LockState::Locked : tracking ? LockState::Predicting : LockState::NotLocked;
   SetStatus({}, field);
   if (record.m_locked) {
@@ -546,7 +546,7 @@ void CMorwickQx::ProcessDataRecord(RoboticDataRecord record) {
     if (record.m_measurementComplete) m_measurementRecord = record;
   }
   m_instrumentState = record.m_instrumentState;
-  if (record.m_instrumentState != IMSTATE_MEASURE) m_movementReferenceDistance = kUnset;
+  if (record.m_instrumentState != IMSTATE_MEASURE) m_referenceDistance = kUnset;
   if (IsLongCommandActive() && record.m_requestStatus != TS_IN_PROGRESS) m_longCommandResult.set();
 
   m_measurementCompleteEvent.reset();
@@ -558,7 +558,7 @@ void CMorwickQx::ProcessDataRecord(RoboticDataRecord record) {
 }
 
 void CMorwickQx::OnTargetLocked(int lockState) {
-  if (!Has(InstCaps::AutoLock) || !m_trackingExpected) return;
+  if (!Has(InstCaps::AutoLock) || !m_autolockExpected) return;
   bool sound = false;
   bool marked = false;
   bool note = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "framework/system/tick_count.h"
 #include "instruments/drivers/packetlink/fi_commands.h"
 #include "instruments/drivers/packetlink/link_thread.h"
 #include "instruments/drivers/robotic/robotic_data_record.h"
@@ -94,10 +95,12 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   /// The slope distance to the target that was measured last, in metres; unset before the first.
   [[nodiscard]] virtual double LastKnownTargetDistance() const = 0;
   /// The lock feedback while a shot waits: the prism was lost for a moment, or is lost.
-  virtual void HoldLostSoundUntil(std::uint32_t tick) = 0;
+  virtual void HoldLostSoundFor(std::chrono::milliseconds time) = 0;
   virtual void OnTargetLost(int lockState, int measurementMode) = 0;
   /// Asks the program to search for a prism that stays lost.
   virtual void PromptRelock() = 0;
+  /// Notes when a shot began, which keeps a search from being asked for at once.
+  virtual void NoteShotStarted() { m_lastShotTick = GetTickCountNoWrap(); }
 
   [[nodiscard]] bool IsMarlinDriver() const { return m_driver == FIDriver::Marlin; }
   /// Whether the program's angle unit is the gon.

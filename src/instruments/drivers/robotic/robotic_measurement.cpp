@@ -20,7 +20,7 @@ constexpr auto kBetweenLockPasses = 10ms;
 constexpr auto kAfterDistanceRestart = 1000ms;
 constexpr auto kCompletionPoll = 1ms;
 /// How long the lost-prism sound keeps quiet while the instrument locks on again.
-constexpr std::uint32_t kLockSettleMs = 3000;
+constexpr auto kLockSettle = 3000ms;
 /// How long after a search its bookkeeping is kept.
 constexpr std::uint32_t kSearchKeptMs = 3000;
 /// For this long after the computer resumed, a reflectorless instrument measures angles only, so that its laser
@@ -85,7 +85,7 @@ bool CRoboticInstrument::Shoot(CShotData& shot) {
   shot.m_zenithAngle = kUnset;
   shot.m_slopeDistance = kUnset;
   if (!IsConnected()) return false;
-  m_lastShotTick = GetTickCountNoWrap();
+  NoteShotStarted();
 
   const std::optional<RoboticDataRecord> first = WaitForShotData(m_shootFirstFailure, "Shoot");
   if (!first) return false;
@@ -104,7 +104,7 @@ bool CRoboticInstrument::Shoot(CShotData& shot) {
     if (!record) return false;
 
     if (record->m_lockState == kLockingOn) {
-      HoldLostSoundUntil(GetTickCountNoWrap() + kLockSettleMs);
+      HoldLostSoundFor(kLockSettle);
       Clock::Sleep(kBetweenLockPasses);
       continue;
     }
