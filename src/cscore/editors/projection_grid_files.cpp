@@ -1,5 +1,6 @@
 #include "cscore/editors/projection_grid_files.h"
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -61,7 +62,7 @@ std::optional<std::vector<double>> ReadNumbers(QFile& file) {
     for (const QString& word : line.split(u' ', Qt::SkipEmptyParts)) {
       bool ok = false;
       const double number = word.toDouble(&ok);
-      if (!ok) return std::nullopt;
+      if (!ok || !std::isfinite(number)) return std::nullopt;
       numbers.push_back(number);
     }
   }

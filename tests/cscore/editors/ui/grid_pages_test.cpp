@@ -5,6 +5,7 @@
 #include "cscore/editors/ui/zone/edit_create_grid_file.h"
 #include "cscore/editors/ui/zone/edit_grid_pages.h"
 #include "geodesy/grid_file.h"
+#include "platform/system/components.h"
 
 namespace cscore {
 namespace {
@@ -172,6 +173,25 @@ TEST_F(GridPagesTest, AShiftGridOfAnotherOrientationIsTakenAfterAWarningAndNoneS
   });
   EXPECT_EQ(EntryOf(zone).Edit(false, document), framework::DialogResult::Ok);
   EXPECT_EQ(zone->GetShiftGridFile(), "");
+}
+
+TEST_F(GridPagesTest, AnAsciiGridWithBadNumbersOrTheWrongCountOfNodesIsRefused) {
+  const auto component = platform::CreateComponent<IProjectionGridFile>(kCombinedProjectionGridId);
+  ASSERT_TRUE(component);
+  EXPECT_EQ(component->ImportAsciiFile(directory + "/missing.txt"), tGridResult::AsciiFileNotFound);
+  EXPECT_EQ(component->ImportAsciiFile(directory), tGridResult::AsciiFileNotFound);
+  const std::pair<const char*, const char*> refused[] = {
+      {"nan.txt", "48 nan 10 11 2 2\n0 0\n0 0 0 0 0 0 0 0\n"},
+      {"short.txt", "48 49 10 11 2 2\n0 0\n0 0 0 0 0 0\n"},
+      {"flat.txt", "49 49 10 11 2 2\n0 0\n0 0 0 0 0 0 0 0\n"},
+      {"words.txt", "48 49 ten 11 2 2\n0 0\n0 0 0 0 0 0 0 0\n"},
+      {"half.txt", "48 49 10 11 2.5 2\n0 0\n0 0 0 0 0 0 0 0\n"},
+  };
+  for (const auto& [name, text] : refused) {
+    EXPECT_EQ(component->ImportAsciiFile(test::WriteFile(name, text)), tGridResult::InvalidAsciiFormat) << name;
+  }
+  EXPECT_EQ(component->WriteGrid("none", false), tGridResult::NoGrid);
+  EXPECT_EQ(component->ImportAsciiFile(asciiFile), tGridResult::Ok);
 }
 
 TEST_F(GridPagesTest, TheImportDialogWantsAnExistingFileAndAShortPlainGridName) {
