@@ -22,8 +22,18 @@ function(corvane_add_library target kind)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${arg_OUTPUT_NAME})
   endif()
   if(kind MATCHES "SHARED|MODULE")
+    corvane_add_version_block(${target})
     install(TARGETS ${target} LIBRARY DESTINATION lib)
   endif()
+endfunction()
+
+# corvane_add_version_block(<target>)
+# Gives a program or shared library the project's version in a section of its file, where the diagnostics report finds
+# it.
+set(CORVANE_BUILD_NUMBER 0 CACHE STRING "The fourth number of the version that programs and libraries carry")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/version_block.cpp.in" "${PROJECT_BINARY_DIR}/version_block.cpp" @ONLY)
+function(corvane_add_version_block target)
+  target_sources(${target} PRIVATE "${PROJECT_BINARY_DIR}/version_block.cpp")
 endfunction()
 
 # corvane_add_tests(<area> [FOLDER <sources>] LINKS <libraries>...)

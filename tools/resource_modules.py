@@ -9,7 +9,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 
 # Each module and the folders of src/ that it serves. platform/resources.cpp knows the same names.
 MODULES = {
-    "CorvanePortrait": ["platform", "framework", "devices", "corvane"],
+    "CorvanePortrait": ["platform", "framework", "devices", "corvane", "diagreport"],
     "HvnInstrumentsPortrait": ["instruments"],
     "HvnRtkPortrait": ["rtk"],
     "HvnKermitPortrait": ["kermit"],

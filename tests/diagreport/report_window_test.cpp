@@ -1,0 +1,113 @@
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+#include "diagreport/report_output.h"
+#include "diagreport/ui/about_dialog.h"
+#include "diagreport/ui/report_frame.h"
+#include "diagreport/ui/scan_progress_dialog.h"
+#include "platform/files/home.h"
+#include "platform/ui/controls.h"
+#include "support/surveyor.h"
+
+namespace diagreport {
+namespace {
+
+constexpr ControlId kStandard{32774};
+constexpr ControlId kDetailed{32775};
+constexpr ControlId kSend{32776};
+
+QAction* MenuItem(const CReportFrame& frame, ControlId command) {
+  for (QAction* menu : frame.menuBar()->actions()) {
+    for (QAction* item : menu->menu()->actions()) {
+      if (item->data().isValid() && platform::Menu::CommandOf(*item) == command) return item;
+    }
+  }
+  return nullptr;
+}
+
+bool ReportShown(const CReportFrame& frame) {
+  return frame.View().toPlainText().endsWith("[End of Report]\n");
+}
+
+TEST(ReportWindowTest, TheWindowCollectsADetailedReportAtOnceAndAStandardOneWhenAskedFor) {
+  const ::test::FastClock fast;
+  CReportFrame frame;
+  frame.show();
+  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return ReportShown(frame); }));
+  EXPECT_EQ(frame.Mode(), ReportMode::Detailed);
+  EXPECT_TRUE(frame.ReportText().contains("\r\nRegistry Dump\r\n"));
+  EXPECT_TRUE(frame.isEnabled());
+  ::test::Surveyor surveyor;
+  surveyor.Picture("diagnostic_report_window");
+
+  // The mode of the start is chosen already; the other one collects again.
+  const QString detailed = frame.ReportText();
+  frame.SendCommand(kDetailed);
+  EXPECT_EQ(frame.ReportText(), detailed);
+  frame.SendCommand(kStandard);
+  EXPECT_EQ(frame.Mode(), ReportMode::Standard);
+  EXPECT_FALSE(frame.ReportText().contains("\r\nRegistry Dump\r\n"));
+  EXPECT_TRUE(frame.ReportText().endsWith("[End of Report]\r\n"));
+  emit MenuItem(frame, kStandard)->menu();
+  EXPECT_EQ(MenuItem(frame, kSend)->isEnabled(), frame.CanSendMail());
+}
+
+TEST(ReportWindowTest, TheProgressDialogShowsItsRowsAndCancelAsksTheWorkerToStop) {
+  CScanProgressDlg dialog(ReportMode::Standard);
+  ASSERT_TRUE(dialog.CreateModeless(DialogId{131}));
+  dialog.SetRowIcon(ProgressRow::SystemInformation, RowIcon::Done);
+  dialog.SetRowIcon(ProgressRow::SystemFiles, RowIcon::Busy);
+  dialog.SetStatusText(StatusText::SystemFiles, "libQt6Core.so.6.4.2");
+  ::test::Surveyor surveyor;
+  EXPECT_FALSE(surveyor.IsEnabled(ControlId{1012}));
+  EXPECT_FALSE(surveyor.IsEnabled(ControlId{1014}));
+  EXPECT_EQ(surveyor.Text(ControlId{1000}), "libQt6Core.so.6.4.2");
+  EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+  surveyor.Picture("diagnostic_progress");
+  surveyor.Cancel();
+  EXPECT_TRUE(dialog.IsCancelRequested());
+  EXPECT_FALSE(surveyor.IsEnabled(kIdCancel));
+  dialog.Close();
+}
+
+TEST(ReportWindowTest, TheAboutBoxShowsTheProgramsVersion) {
+  CAboutDialog about;
+  ::test::Surveyor surveyor;
+  surveyor.Run(about, [&] {
+    // The tests' own program carries no version.
+    EXPECT_EQ(surveyor.Text(ControlId{1015}), "?");
+    surveyor.Picture("diagnostic_about");
+    surveyor.Ok();
+  });
+}
+
+TEST(ReportOutputTest, TheReportIsWrittenAsLittleEndianTextAndTemporaryNamesDifferByTheirSerial) {
+  const QString path = HomePath("report.txt");
+  ASSERT_EQ(WriteReportFile(path, QString::fromUtf16(u"A\u00e9\r\n")), kOk);
+  EXPECT_EQ(::test::ReadFile(path), QByteArray("A\0\xe9\0\r\0\n\0", 8));
+  EXPECT_EQ(WriteReportFile(HomePath("nowhere/report.txt"), "x"), kPathNotFound);
+
+  qputenv("TEMP", HomeFolder().toUtf8());
+  // 100-ns units since 1601 of this moment, worked out apart: 0x01c22c7b606ab280.
+  const QDateTime moment(QDate(2002, 7, 16), QTime(3, 46, 33), Qt::UTC);
+  const QString first = TemporaryReportFileName(0x12a03e2c, moment, 1);
+  EXPECT_EQ(first, HomeFolder() + "/12a03e2c01c22c7b606ab28001.TXT");
+  EXPECT_NE(TemporaryReportFileName(0x12a03e2c, moment, 2), first);
+  qunsetenv("TEMP");
+  qunsetenv("TMPDIR");
+  EXPECT_EQ(TemporaryReportFileName(1, moment, 0), "0000000101c22c7b606ab28000.TXT");
+
+  TemporaryFileSerial serial;
+  EXPECT_EQ(serial.Next(), 1);
+  for (int use = 2; use < 100; ++use) std::ignore = serial.Next();
+  EXPECT_EQ(serial.Next(), 0);
+  EXPECT_EQ(serial.Next(), 1);
+
+  qputenv("TEMP", HomeFolder().toUtf8());
+  const auto made = MakeTemporaryReportFile(QString(), 5);
+  ASSERT_TRUE(std::holds_alternative<QString>(made));
+  EXPECT_EQ(::test::ReadFile(std::get<QString>(made)), QByteArray());  // an empty report still makes its file
+}
+
+}  // namespace
+}  // namespace diagreport
