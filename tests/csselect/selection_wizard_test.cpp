@@ -132,6 +132,32 @@ TEST_F(SelectionWizardTest, AZoneWithoutDatumAsksForOneNextAndAGeoidIsDroppedWhe
   EXPECT_EQ(sheet->BuildSystemKey(), client.Key(*client.small.zone) + "\n" + NoGeoidKey());
 }
 
+TEST_F(SelectionWizardTest, TheCallersBlockStartsTheWizardOnItsZoneAndGivesAKeyedInSystemItsValues) {
+  QByteArray block;
+  ASSERT_EQ(client.document.LoadGeodeticSystem(client.path, client.Key(*client.bare), 0, block), tAutomationResult::Ok);
+  sheet = std::make_unique<CLoadGeodeticSystemSheet>(client.document, QString(), block, kAllowsDefaultProjection);
+  EXPECT_EQ(sheet->GetInitialSystem(), &client.Entry(*client.bare));
+  EXPECT_EQ(surveyor.Run(*sheet,
+                         [&] {
+                           EXPECT_TRUE(surveyor.IsChecked(ControlId{2232}));
+                           surveyor.Next();
+                           ASSERT_TRUE(Shows<CSelectCoordinateSystemPage>(*sheet));
+                           EXPECT_EQ(sheet->GetChosenSystem().get(), &client.Entry(*client.bare));
+                           surveyor.Back();
+                           surveyor.Click(kDefaultProjectionType);
+                           surveyor.Next();
+                           ASSERT_TRUE(Shows<CSelectTMProjection>(*sheet));
+                           surveyor.Next();
+                           surveyor.Finish();
+                         }),
+            framework::DialogResult::Ok);
+  const auto* site = dynamic_cast<const tTMSiteRecord*>(sheet->GetChosenSystem()->GetDatabaseRecord());
+  ASSERT_TRUE(site);
+  EXPECT_DOUBLE_EQ(site->m_FalseEasting, 500000);
+  EXPECT_DOUBLE_EQ(site->m_Scale, 0.9996);
+  EXPECT_NEAR(site->m_CentralLongitude, 0.2, 1e-12);
+}
+
 TEST_F(SelectionWizardTest, ARecentSystemFinishesOnTheFirstPageAndNewSystemGoesOnToTheSystemType) {
   const QString zoneKey = client.Key(*client.small.zone);
   ASSERT_TRUE(tLibraryProfile::WriteString("Client", "Last Record 1", zoneKey + "\n" + NoGeoidKey() + "\f7\f1\f3"));

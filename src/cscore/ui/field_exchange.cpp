@@ -44,6 +44,12 @@ void ExchangeConverted(framework::CDataExchange& dx, ControlId id, double& value
     return;
   }
   const double held = converter.GetValue();
+  // A field left as it showed the value keeps the value exactly, not as rounded for the display.
+  // SetValue answers true when it refuses the value.
+  if (IsSet(value) && !converter.SetValue(value) && converter.ToWideText() == text) {
+    (void)converter.SetValue(held);
+    return;
+  }
   const tConverterStatus status = converter.FromWideText(text);
   const double read = converter.GetValue();
   (void)converter.SetValue(held);

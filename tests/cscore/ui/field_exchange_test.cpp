@@ -103,5 +103,25 @@ TEST_F(FieldExchangeTest, ARangeErrorFocusesTheFailingField) {
   });
 }
 
+TEST_F(FieldExchangeTest, AFieldLeftAsItShowedItsValueKeepsItExactlyAndATypedOneTakesWhatWasTyped) {
+  RecordFields fields;
+  fields.m_Latitude = 0.123456789012345;  // more digits than the field shows
+  fields.m_Height = 1.23456789;
+  surveyor.Run(fields, [&] {
+    surveyor.Type(kHeight, surveyor.Text(kHeight));  // typed again as shown: still the same text
+    surveyor.Type(kName, "Other");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(fields.m_Latitude, 0.123456789012345);
+  EXPECT_EQ(fields.m_Height, 1.23456789);
+
+  RecordFields typed;
+  surveyor.Run(typed, [&] {
+    surveyor.Type(kHeight, "2.5");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(typed.m_Height, 2.5);
+}
+
 }  // namespace
 }  // namespace cscore
