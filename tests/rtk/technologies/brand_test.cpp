@@ -51,8 +51,25 @@ class BrandTest : public ReceiverLibraryTest {
                                         TechnologyModel::Meridia35Version10, TechnologyModel::GeoPocket100}) {
       LeaveTechnology(model);
     }
+    // The boards' own technologies again, for the tests that follow in this process.
+    JoinBoardFamilies();
   }
 };
+
+using MakersModelsTest = ReceiverLibraryTest;
+
+TEST_F(MakersModelsTest, TheMeridia35OfEitherLineGetsItsOwnBoardTechnology) {
+  JoinBoardFamilies();
+  COrvalisPrecisionBrand brand("Rover", kMeridia35);
+  ASSERT_NE(brand.GetTechnology(), nullptr);
+  EXPECT_EQ(brand.GetTechnology()->GetModelNumber(), TechnologyModel::Meridia35);
+  EXPECT_EQ(brand.GetTechnology()->GetCaps(technology_caps::kDefaultBaudRate), 57600U);
+  bool changed = false;
+  ASSERT_EQ(brand.SwitchTechnology(TechnologyModel::Meridia35Version10, changed), rtkReceiverError::Ok);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(brand.GetTechnology()->GetModelNumber(), TechnologyModel::Meridia35Version10);
+  EXPECT_EQ(brand.GetInstModel(), kMeridia35) << "both lines are the one model of the list";
+}
 
 TEST_F(BrandTest, AReceiverWithoutTechnologyAnswersNoReceiverAndNeutralValues) {
   LeaveTechnology(TechnologyModel::Markon800);

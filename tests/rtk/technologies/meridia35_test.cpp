@@ -11,6 +11,7 @@
 
 #include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
+#include "oemv_messages.h"
 #include "platform/system/clock.h"
 #include "platform/system/computer_clock.h"
 #include "rtk/records/correction_data_block.h"
@@ -31,30 +32,6 @@ using Error = rtkReceiverError;
 
 constexpr int kPort = 8;
 constexpr std::uint16_t kSendHexId = 178;
-
-QByteArray AsciiLog(const QByteArray& body) {
-  return "#" + body + "*" + QByteArray::number(OemvCrc32(body), 16).rightJustified(8, '0') + "\r\n";
-}
-
-QByteArray WithCrc(QByteArray message) {
-  std::array<char, 4> crc{};
-  qToLittleEndian(OemvCrc32(message), crc.data());
-  return message + QByteArray(crc.data(), 4);
-}
-
-QByteArray BinaryOk(std::uint16_t id) {
-  QByteArray message = BuildOemvBinaryCommand(id, QByteArray("\x01\0\0\0OK", 6));
-  message[6] = static_cast<char>(COemvHeader::kReplyBit);
-  message.chop(4);
-  return WithCrc(message);
-}
-
-template <typename T>
-void Append(QByteArray& bytes, T value) {
-  std::array<char, sizeof(T)> raw{};
-  qToLittleEndian(value, raw.data());
-  bytes.append(raw.data(), sizeof(T));
-}
 
 /// A binary narrow-integer BESTPOS whose datum field, 10, puts a line feed into the body.
 QByteArray BinaryBestpos() {
@@ -407,12 +384,6 @@ TEST(CompanionLinesTest, FieldsAreReadWithTheirQuotesAndTheLastLosesItsLeadingBl
 }
 
 using Meridia35Version10Test = MeridiaTest<CMeridia35_1_0>;
-
-QByteArray Nmea(const QByteArray& body) {
-  std::uint8_t sum = 0;
-  for (const char character : body) sum ^= static_cast<std::uint8_t>(character);
-  return "$" + body + "*" + QByteArray::number(sum, 16).toUpper().rightJustified(2, '0') + "\r\n";
-}
 
 template <typename Value>
 std::optional<Value> Parameter(CRtkTechnology& board, RtkParameters key) {

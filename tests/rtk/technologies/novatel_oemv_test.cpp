@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include "framework/comm/com_provider.h"
+#include "oemv_messages.h"
 #include "platform/system/clock.h"
 #include "platform/system/computer_clock.h"
 #include "rtk/records/correction_data_block.h"
@@ -34,24 +35,11 @@ constexpr int kPort = 8;
 constexpr std::uint16_t kSendHexId = 178;
 constexpr std::uint16_t kRtkNetworkId = 951;
 
-QByteArray AsciiLog(const QByteArray& body) {
-  return "#" + body + "*" + QByteArray::number(OemvCrc32(body), 16).rightJustified(8, '0') + "\r\n";
-}
-
 QByteArray VersionLog(const QByteArray& software) {
   return AsciiLog(
       "VERSIONA,COM1,0,55.0,FINESTEERING,1500,100.000,00000000,3681,4000;1,GPSCARD,\"G2L\",\"DAB07170029\","
       "\"HW\",\"" +
       software + "\",\"B\",\"2010/01/01\",\"10:00:00\"");
-}
-
-QByteArray BinaryOk(std::uint16_t id) {
-  QByteArray message = BuildOemvBinaryCommand(id, QByteArray("\x01\0\0\0OK", 6));
-  message[6] = static_cast<char>(COemvHeader::kReplyBit);
-  message.chop(4);
-  std::array<char, 4> crc{};
-  qToLittleEndian(OemvCrc32(message), crc.data());
-  return message + QByteArray(crc.data(), 4);
 }
 
 /// A board that answers every command line "<OK" unless told otherwise, and every binary command with an OK reply.
@@ -353,19 +341,6 @@ TEST_F(NovatelOemvTest, StreamedPositionsGiveTheSolutionAndItsPrecision) {
 
   m_board.ResetCachedData();
   EXPECT_EQ(m_board.GetParameter(RtkParameters::BasePosition, value), Error::Failed);
-}
-
-template <typename T>
-void Append(QByteArray& bytes, T value) {
-  std::array<char, sizeof(T)> raw{};
-  qToLittleEndian(value, raw.data());
-  bytes.append(raw.data(), sizeof(T));
-}
-
-QByteArray Nmea(const QByteArray& body) {
-  std::uint8_t sum = 0;
-  for (const char character : body) sum ^= static_cast<std::uint8_t>(character);
-  return "$" + body + "*" + QByteArray::number(sum, 16).toUpper().rightJustified(2, '0') + "\r\n";
 }
 
 TEST_F(NovatelOemvTest, DopsSatellitesAndTheDataLinkComeFromTheirOwnLogs) {

@@ -17,8 +17,6 @@ using namespace std::chrono_literals;
 using Error = rtkReceiverError;
 
 constexpr std::uint32_t kDeviceBaudRate = 57600;
-constexpr rtkReceiverCaps kPortMaskCap{15};
-constexpr std::uint32_t kAllPortsMask = 65535;
 constexpr std::array<std::uint32_t, 24> kOneCaps{5,  6,  8,  9,  10, 11, 13, 14, 16, 17, 18, 19,
                                                  20, 31, 32, 33, 34, 36, 38, 39, 41, 42, 43, 55};
 /// The capability that adds the fourth bit to the identity's capabilities.
@@ -93,9 +91,7 @@ CMeridia35::~CMeridia35() {
 }
 
 std::uint32_t CMeridia35::GetCaps(rtkReceiverCaps capability) const {
-  if (capability == technology_caps::kDefaultBaudRate) return kDeviceBaudRate;
-  if (capability == kPortMaskCap) return kAllPortsMask;
-  return std::ranges::find(kOneCaps, static_cast<std::uint32_t>(capability)) != kOneCaps.end() ? 1 : 0;
+  return OemvCaps(capability, kDeviceBaudRate, kOneCaps);
 }
 
 bool CMeridia35::HasFeature(TechnologyFeature feature) const {

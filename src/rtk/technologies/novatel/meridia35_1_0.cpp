@@ -12,8 +12,6 @@ using namespace std::chrono_literals;
 using Error = rtkReceiverError;
 
 constexpr std::uint32_t kDeviceBaudRate = 57600;
-constexpr rtkReceiverCaps kPortMaskCap{15};
-constexpr std::uint32_t kAllPortsMask = 65535;
 constexpr std::array<std::uint32_t, 19> kOneCaps{5,  6,  8,  9,  10, 11, 16, 18, 19, 20,
                                                  31, 32, 33, 34, 38, 39, 41, 42, 43};
 /// Serial number, firmware and options.
@@ -66,9 +64,7 @@ CMeridia35_1_0::~CMeridia35_1_0() {
 }
 
 std::uint32_t CMeridia35_1_0::GetCaps(rtkReceiverCaps capability) const {
-  if (capability == technology_caps::kDefaultBaudRate) return kDeviceBaudRate;
-  if (capability == kPortMaskCap) return kAllPortsMask;
-  return std::ranges::find(kOneCaps, static_cast<std::uint32_t>(capability)) != kOneCaps.end() ? 1 : 0;
+  return OemvCaps(capability, kDeviceBaudRate, kOneCaps);
 }
 
 bool CMeridia35_1_0::HasFeature(TechnologyFeature feature) const {

@@ -29,9 +29,7 @@ constexpr std::array kSetupTypes{rtkSetupType::Base, rtkSetupType::NetworkRover,
                                  rtkSetupType{6}};
 constexpr std::array kSetupTypeNames{TextId{1268}, TextId{1269}, TextId{1270}, TextId{1418}};
 constexpr std::array<std::uint32_t, 13> kOneCaps{6, 7, 8, 10, 11, 16, 18, 19, 20, 31, 32, 33, 55};
-constexpr rtkReceiverCaps kPortMaskCap{15};
 constexpr std::uint32_t kDefaultBaud = 9600;
-constexpr std::uint32_t kAllPortsMask = 65535;
 /// The board's GLONASS satellites follow its 37 GPS numbers.
 constexpr int kGlonassOffset = 37;
 constexpr int kGgaPeriodSeconds = 10;
@@ -194,10 +192,16 @@ CNovatelOEMV::~CNovatelOEMV() {
   std::ignore = StopCommunication();
 }
 
-std::uint32_t CNovatelOEMV::GetCaps(rtkReceiverCaps capability) const {
-  if (capability == technology_caps::kDefaultBaudRate) return kDefaultBaud;
+std::uint32_t OemvCaps(rtkReceiverCaps capability, std::uint32_t defaultBaud, std::span<const std::uint32_t> oneCaps) {
+  constexpr rtkReceiverCaps kPortMaskCap{15};
+  constexpr std::uint32_t kAllPortsMask = 65535;
+  if (capability == technology_caps::kDefaultBaudRate) return defaultBaud;
   if (capability == kPortMaskCap) return kAllPortsMask;
-  return std::ranges::find(kOneCaps, static_cast<std::uint32_t>(capability)) != kOneCaps.end() ? 1 : 0;
+  return std::ranges::find(oneCaps, static_cast<std::uint32_t>(capability)) != oneCaps.end() ? 1 : 0;
+}
+
+std::uint32_t CNovatelOEMV::GetCaps(rtkReceiverCaps capability) const {
+  return OemvCaps(capability, kDefaultBaud, kOneCaps);
 }
 
 bool CNovatelOEMV::HasFeature(TechnologyFeature feature) const {

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 
 #include "framework/containers/circular_buffer.h"
@@ -44,6 +45,10 @@ struct COemvVersion_Component {
 /// the next day's names. Empty when even day 999 has none free.
 [[nodiscard]] QString NextPdcFileName(const QString& folder, const QString& serialNumber, int dayOfYear,
                                       QStringView extension = u".PDC");
+
+/// A capability of an OEMV model with this default baud rate and these capabilities: the port mask names every port.
+[[nodiscard]] std::uint32_t OemvCaps(rtkReceiverCaps capability, std::uint32_t defaultBaud,
+                                     std::span<const std::uint32_t> oneCaps);
 
 /// The technology of receivers built on an OEMV board, which speaks the board maker's ASCII commands and abbreviated
 /// replies, with a few binary commands. The board's port COM1 is where the controller is connected; corrections and
