@@ -196,6 +196,21 @@ TEST(OldDatabaseExportTest, ASiteThatFollowsItsZonesGeoidKeepsThatGeoidWhenTheDa
   EXPECT_EQ(written.geoid.index, 4);
 }
 
+TEST(OldDatabaseExportTest, AKindTheOldFormatCannotHoldFailsTheExportAndLeavesAnEarlierFileAsItWas) {
+  const auto database = Imported(Sample());
+  auto grid = RecordAs<ZoneRecord>(CreateRecord(RecordKind::GridProjectionZone));
+  ASSERT_TRUE(grid);
+  grid->SetName("Gridded");
+  const auto group = RecordAs<ZoneGroupRecord>(database->GetZoneGroupList().GetItem("Group"));
+  grid->SetZoneGroup(group);
+  grid->SetDatum(RecordAs<DatumRecord>(database->GetDatumList().GetItem("Local")));
+  ASSERT_FALSE(Failed(database->GetZoneList(*group).Add(grid)));
+
+  const QString path = test::WriteFile("kept.zcf", "earlier contents");
+  EXPECT_EQ(ExportOldDatabase(path, *database), Result::Damaged);
+  EXPECT_EQ(test::ReadFile(path), "earlier contents");
+}
+
 TEST(OldFileSupportTest, TheClassIsFoundByItsIdentifiersAndDoesBothDirections) {
   std::shared_ptr<ZCFFileClassFactory> factory;
   EXPECT_EQ(DllGetClassObject("{22000001-0000-0000-0000-000000000000}", factory), tModuleResult::ClassNotAvailable);

@@ -18,6 +18,7 @@
 namespace csselect {
 namespace {
 
+constexpr TextId kWizardCaption{103};
 constexpr TextId kValuePrefix{318};
 constexpr TextId kNone{240};
 constexpr TextId kConstant{150};
@@ -36,7 +37,11 @@ CLoadGeodeticSystemBasePage::CLoadGeodeticSystemBasePage(DialogId layout, CLoadG
 
 void CLoadGeodeticSystemBasePage::OnActivate(bool active) {
   CVARNUPropertyPage::OnActivate(active);
-  if (active) OnSetActive();
+  if (!active) return;
+  // As a wizard does, the window is named by the page shown, and by the wizard's caption for a page without a title.
+  const QString title = GetWindowText();
+  GetSelectionSheet().SetWindowText(title.isEmpty() ? platform::LoadResource(kWizardCaption) : title);
+  OnSetActive();
 }
 
 void CLoadGeodeticSystemBasePage::ShowProperties() {
