@@ -1,5 +1,7 @@
 #include <functional>
 #include <mutex>
+#include <numbers>
+#include <thread>
 
 #include <QCoreApplication>
 
@@ -80,7 +82,12 @@ class FakeServer : public ISNPSlave {
   bool m_confirmsRegistration = true;
   std::atomic<bool> m_registered = false;
   CapabilityReply m_capabilities;
-  std::function<bool(FakeServer&, const FIMessage&)> m_instrument;
+  /// Answers a request itself when it returns true; otherwise the request is accepted with its usual reply.
+  using Instrument = std::function<bool(FakeServer&, const FIMessage&)>;
+  void SetInstrument(Instrument instrument) {
+    const std::scoped_lock lock(m_mutex);
+    m_instrument = std::move(instrument);
+  }
 
   SNPResult RegisterApplication(std::shared_ptr<ISNPCallback> callback, std::uint32_t serial) override {
     Note("RegisterApplication %1", serial);
@@ -146,7 +153,12 @@ class FakeServer : public ISNPSlave {
       m_payloads.push_back(request.GetPayload().toByteArray());
       m_addresses = {destination, source, flag, priority};
     }
-    if (m_instrument && m_instrument(*this, request)) return 0;
+    Instrument instrument;
+    {
+      const std::scoped_lock lock(m_mutex);
+      instrument = m_instrument;
+    }
+    if (instrument && instrument(*this, request)) return 0;
     Answer(request, TS_OK, AnswerOf(request.GetIdentifier()));
     return 0;
   }
@@ -230,6 +242,7 @@ class FakeServer : public ISNPSlave {
   }
 
   std::mutex m_mutex;
+  Instrument m_instrument;
   std::shared_ptr<ISNPCallback> m_notices;
   std::shared_ptr<IFICallback> m_data;
   QStringList m_calls;
@@ -414,10 +427,10 @@ TEST_F(QSeriesLinkTest, ANodeOfAnUnknownLinkLayerOnlyStartsTheWatchingOver) {
 TEST_F(QSeriesLinkTest, ResponsesAreTakenByTheirRequestAndAStatusOfDeniedAccessStartsOver) {
   ASSERT_TRUE(BecomesConnected());
   const auto answerWith = [this](std::uint8_t status) {
-    Server().m_instrument = [status](FakeServer& server, const FIMessage& request) {
+    Server().SetInstrument([status](FakeServer& server, const FIMessage& request) {
       server.Answer(request, status);
       return true;
-    };
+    });
   };
   answerWith(210);  // some firmware's TS_OK
   EXPECT_TRUE(Driver().SendFICommand8(F_STOP, 1));
@@ -442,11 +455,11 @@ TEST_F(QSeriesLinkTest, ResponsesAreTakenByTheirRequestAndAStatusOfDeniedAccessS
 
 TEST_F(QSeriesLinkTest, ARequestAnsweredForAnotherFunctionTimesOutAfterThreeSeconds) {
   ASSERT_TRUE(BecomesConnected());
-  Server().m_instrument = [](FakeServer& server, const FIMessage& request) {
+  Server().SetInstrument([](FakeServer& server, const FIMessage& request) {
     FIMessage other(static_cast<std::uint16_t>(request.GetIdentifier() + 1));
     server.Answer(other, TS_OK);
     return true;
-  };
+  });
   const auto start = platform::Clock::now();
   EXPECT_FALSE(Driver().SendFICommand(F_STOP));
   const auto waited = platform::Clock::now() - start;
@@ -468,6 +481,194 @@ TEST_F(QSeriesLinkTest, SuspendReleasesTheServerAndResumeWatchesAgain) {
   ASSERT_TRUE(BecomesConnected());
   EXPECT_TRUE(Driver().WaitForRadio() == false);
   EXPECT_EQ(iGetLastError(iGetInstrument(test::WiredInstrument::kName)), InstError::None);
+}
+
+/// The data event with the given state bytes; angles in counts of 1/4,000,000 of a circle, distances in 0.01 mm.
+struct DataEvent {
+  std::uint8_t m_lockState = 0;
+  std::uint8_t m_tiltLevel = 0;
+  std::uint8_t m_state = IMSTATE_IDLE;
+  std::uint8_t m_requestStatus = TS_OK;
+  std::uint8_t m_workingMode = 2;
+  std::uint8_t m_targetMode = 2;
+  std::uint8_t m_externalPower = 0;
+  std::uint8_t m_battery = 80;
+  std::uint8_t m_flags = 0;
+  std::array<std::uint32_t, 4> m_angles{};
+  std::uint32_t m_slope = 0;
+
+  [[nodiscard]] QByteArray Payload() const {
+    ByteWriter out;
+    out.Write<std::uint8_t>(0);
+    out.Write<std::uint8_t>(m_lockState);
+    out.Write<std::uint16_t>(0);
+    out.Write<std::uint8_t>(0);
+    out.Write<std::uint8_t>(m_tiltLevel);
+    for (const std::uint8_t byte : {m_state, m_requestStatus, std::uint8_t{1}, m_workingMode, m_targetMode,
+                                    std::uint8_t{0}, m_externalPower, m_battery, m_flags}) {
+      out.Write<std::uint8_t>(byte);
+    }
+    for (const std::uint32_t angle : m_angles) out.Write<std::uint32_t>(angle);
+    for (int tilt = 0; tilt < 4; ++tilt) out.Write<std::int32_t>(-tilt);
+    out.Write<std::uint32_t>(m_slope);
+    out.Write<std::uint32_t>(0);
+    out.Write<std::uint16_t>(215);
+    out.Write<std::uint16_t>(10'132);
+    return out.Bytes();
+  }
+};
+
+constexpr std::uint8_t kNewIdleAngles = 0x02;
+constexpr std::uint8_t kNewDistance = 0x08;
+
+class QSeriesCircleTest : public QSeriesLinkTest {
+ protected:
+  QSeriesCircleTest() : QSeriesLinkTest({"CircleAdjustment=1.5707963267948966"}) {}
+};
+
+TEST_F(QSeriesCircleTest, ADataRecordWithANewDistanceHandsOverTheMeasuredValuesTurnedByTheCircleAdjustment) {
+  ASSERT_TRUE(BecomesConnected());
+  Messages();
+  DataEvent event{
+      .m_flags = kNewDistance | kNewIdleAngles, .m_angles = {3'500'000, 1'000'000, 10, 20}, .m_slope = 12'345'678};
+  Server().Event(EV_DATA, event.Payload());
+  const CShotData shot = Driver().GetShotMsgData();
+  EXPECT_NEAR(shot.m_horizontalAngle, 2 * std::numbers::pi * 0.125, 1e-9);  // 315 degrees and a quarter circle
+  EXPECT_NEAR(shot.m_zenithAngle, std::numbers::pi / 2, 1e-9);
+  EXPECT_NEAR(shot.m_slopeDistance, 123.45678, 1e-9);
+  EXPECT_NEAR(Driver().GetLatestDataRecord().m_pressure, 1013.2, 1e-9);
+  EXPECT_THAT(Messages(), testing::Contains(static_cast<int>(InstrumentEvent::ShotDelivered)));
+
+  // Idle angles alone give angles without a distance.
+  event = {.m_flags = kNewIdleAngles, .m_angles = {0, 0, 1'000'000, 2'000'000}, .m_slope = 5};
+  Server().Event(EV_DATA, event.Payload());
+  EXPECT_NEAR(Driver().GetShotMsgData().m_horizontalAngle, std::numbers::pi, 1e-9);
+  EXPECT_FALSE(IsSet(Driver().GetShotMsgData().m_slopeDistance));
+}
+
+TEST_F(QSeriesLinkTest, TheBatteryIsAnnouncedAsItRunsLowAndTheKeysAsTheirButtonsGoUp) {
+  ASSERT_TRUE(BecomesConnected());
+  Messages();
+  const auto battery = [this](std::uint8_t percent) {
+    Server().Event(EV_DATA, DataEvent{.m_battery = percent}.Payload());
+    std::vector<int> low;
+    for (const int code : Messages()) {
+      if (code == static_cast<int>(InstrumentEvent::BatteryLow)) low.push_back(code);
+    }
+    return low.size();
+  };
+  EXPECT_EQ(battery(5), 1u);
+  EXPECT_EQ(battery(7), 0u);
+  EXPECT_EQ(battery(4), 0u);
+  EXPECT_EQ(battery(10), 0u);
+  EXPECT_EQ(battery(8), 1u);
+  EXPECT_EQ(Driver().GetBatteryStatus(), "Battery 8%");
+
+  const struct {
+    const char* word;
+    std::vector<int> messages;
+  } keys[] = {
+      {"0420", {static_cast<int>(InstrumentEvent::MeasureKey)}},     // the third button released
+      {"0160", {static_cast<int>(InstrumentEvent::ChangeFaceKey)}},  // the first, held and released
+      {"0410", {}},                                                  // pressed only
+      {"0400", {}},                                                  // no action
+      {"0000", {}},                                                  // no button
+  };
+  for (const auto& [word, messages] : keys) {
+    Server().Event(EV_BUTTON, QByteArray::fromHex(word));
+    EXPECT_EQ(Messages(), messages) << word;
+  }
+}
+
+TEST_F(QSeriesLinkTest, AnInstrumentTiltedTooFarIsToldOnceAndALongCommandEndsWithItsRecord) {
+  ASSERT_TRUE(BecomesConnected());
+  Messages();
+  Server().Event(EV_DATA, DataEvent{.m_tiltLevel = 2}.Payload());
+  EXPECT_EQ(Driver().GetStatusMsgData().m_tiltState, TiltState::InRange);  // with the compensator off
+  Server().Event(EV_DATA, DataEvent{.m_tiltLevel = 3}.Payload());
+  Server().Event(EV_DATA, DataEvent{.m_tiltLevel = 3}.Payload());
+  EXPECT_EQ(Driver().GetStatusMsgData().m_tiltState, TiltState::OutOfRange);
+  EXPECT_EQ(std::ranges::count(Messages(), static_cast<int>(InstrumentEvent::OverTilt)), 1);
+
+  std::jthread instrument([this] {
+    while (!Driver().IsLongCommandActive()) std::this_thread::sleep_for(1ms);
+    Server().Event(EV_DATA, DataEvent{.m_requestStatus = TS_IN_PROGRESS}.Payload());
+    Server().Event(EV_DATA, DataEvent{.m_requestStatus = TS_NO_TARGET}.Payload());
+  });
+  EXPECT_EQ(Driver().WaitForLongCommandResult(10'000ms, true), TS_NO_TARGET);
+  instrument.join();
+  Driver().CancelWait();
+  EXPECT_EQ(Driver().WaitForLongCommandResult(10'000ms, true), TS_FAIL);
+  Driver().ResetCancelWait();
+  EXPECT_EQ(Driver().WaitForLongCommandResult(100ms, true), TS_TIMEOUT);
+}
+
+TEST_F(QSeriesLinkTest, TheFaceTwoDisplayShowsTheProgramsLinesOrItsShotWithTheMeasuringMarker) {
+  ASSERT_TRUE(BecomesConnected());
+  // What the display thread sends, kept apart from the test's frame, which ends before the driver stops.
+  struct Seen {
+    std::mutex mutex;
+    std::vector<std::array<int, 4>> bitmaps;
+    std::vector<std::uint16_t> commands;
+  };
+  const auto seen = std::make_shared<Seen>();
+  Server().SetInstrument([seen](FakeServer& server, const FIMessage& request) {
+    {
+      const std::scoped_lock lock(seen->mutex);
+      seen->commands.push_back(request.GetIdentifier());
+      if (request.GetIdentifier() == F_DRAW_BITMAP) {
+        const QByteArrayView payload = request.GetPayload();
+        seen->bitmaps.push_back({payload[1] & 0xFF, payload[2] & 0xFF, payload[3] & 0xFF, payload[4] & 0xFF});
+      }
+    }
+    server.Answer(request, TS_OK);
+    return true;
+  });
+  const auto drawn = [seen] {
+    const std::scoped_lock lock(seen->mutex);
+    return std::ranges::count(seen->commands, F_UPDATE_DISPLAY) > 0;
+  };
+  const auto take = [seen] {
+    const std::scoped_lock lock(seen->mutex);
+    seen->commands.clear();
+    return std::exchange(seen->bitmaps, {});
+  };
+  const auto feedUntilDrawn = [&](DataEvent event) {
+    take();
+    return test::Eventually([&] {
+      Server().Event(EV_DATA, event.Payload());
+      return drawn();
+    });
+  };
+
+  // Without the program's angles nothing is drawn.
+  iSetDisplayMode_Shotdata(kUnset, 1.0, 2, 3, 4);
+  Server().Event(EV_DATA, DataEvent{}.Payload());
+  platform::Clock::Sleep(3000ms);
+  Server().Event(EV_DATA, DataEvent{}.Payload());
+  EXPECT_FALSE(drawn());
+
+  // While measuring, the marker moves on by two places each drawing, to and fro.
+  iSetDisplayMode_Shotdata(1.0, 1.5, 2, 3, 4);
+  std::vector<int> markers;
+  for (int drawing = 0; drawing < 8; ++drawing) {
+    ASSERT_TRUE(feedUntilDrawn(DataEvent{.m_state = IMSTATE_MEASURE}));
+    for (const auto& [x, y, width, height] : take()) {
+      if (width == 3 && height == 11) markers.push_back(x);
+    }
+  }
+  // From the first drawing of the process (no other test measures with the display on): 2, 4, 6, 1, 3, 5, 7, then
+  // 1, 3, 5, 7 again.
+  EXPECT_THAT(markers, ElementsAre(46, 51, 41, 41, 51, 46, 36, 41));
+
+  // The program's own lines stand one below the other; an empty one takes no room.
+  Driver().Face2Lines().Set({{4, 2, "First"}, {4, 30, ""}, {4, 40, "Second"}});
+  ASSERT_TRUE(feedUntilDrawn(DataEvent{}));
+  const std::vector<std::array<int, 4>> lines = take();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0][0], 4);
+  EXPECT_EQ(lines[0][1], 2);
+  EXPECT_EQ(lines[1][1], 2 + lines[0][3]);
 }
 
 }  // namespace
