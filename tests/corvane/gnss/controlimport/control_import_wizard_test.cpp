@@ -34,6 +34,12 @@ constexpr ControlId kAction{2595};
 constexpr ControlId kAllPoints{32840};
 constexpr ControlId kResults{3117};
 constexpr ControlId kRedo{15024};
+constexpr ControlId kShowDetails{15025};
+constexpr ControlId kMarkDetails{3112};
+constexpr DialogId kSinglePage{20759};
+constexpr DialogId kMarkDialog{20803};
+constexpr ControlId kDetails{3117};
+constexpr ControlId kMarkLines{1187};
 
 constexpr TextId kAskCancel{3740};
 constexpr TextId kNothingChosen{2402};
@@ -108,7 +114,7 @@ TEST_F(ControlImportWizard, KeyedInGridControlOfTwoPointsIsStoredAsTheirPairs) {
 
     ASSERT_EQ(wizard->GetCurrentPageId(), kResultPage);
     surveyor.Picture("control-import-result");
-    surveyor.Choose(kAction, 1);  // import only
+    surveyor.Choose(kAction, 2);  // import only
     surveyor.Finish();
   });
   wizard.reset();  // which remembers the choices
@@ -223,12 +229,62 @@ TEST_F(ControlImportWizard, TheNearestMarkOfADatasheetFolderIsOfferedAndAFarOneA
     surveyor.ExpectMessage(kMarkFarAway, DialogResult::Yes);
     surveyor.Next();
     ASSERT_EQ(wizard.GetCurrentPageId(), kResultPage);
-    surveyor.Choose(kAction, 1);
+    // A row's details are those of its import point, in a wizard that only shows them.
+    surveyor.Choose(kResults, 1);
+    surveyor.Expect(kSinglePage, [&] {
+      EXPECT_EQ(surveyor.Text(kIdWizardFinish), "Close");
+      EXPECT_FALSE(surveyor.IsVisible(kAction));
+      EXPECT_THAT(surveyor.Entries(kDetails), testing::Contains("Mark name"));
+      surveyor.Finish();
+    });
+    surveyor.Click(kShowDetails);
+    surveyor.Choose(kAction, 2);
     surveyor.Finish();
   });
   EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_AA0001");
   EXPECT_EQ(job.Point("CP2").GetCalibrationPartnerText(), "CP2_BB0002");
   EXPECT_NEAR(job.Point("CP1_AA0001").GetGridLocation().x, 500010, 2) << "the mark lies beside its job point";
+}
+
+TEST_F(ControlImportWizard, ASinglePointShowsItsMarkAndItsControlBeforeItIsStored) {
+  const QString folder = QFileInfo(test::WriteFile("one/marks.txt", QByteArray(kHeader) + kMarks2)).path() + "/";
+  std::ignore = framework::WriteProfileString("GpsImport", "NGS", folder);
+  ASSERT_TRUE(job.DeletePoint(&job.Point("CP2")));
+  CGpsImportControlWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Choose(kSource, "NGS datasheets");
+    ChooseAllPoints();
+    surveyor.Next();
+    ASSERT_EQ(wizard.GetCurrentPageId(), kPickPage);
+    surveyor.Expect(kMarkDialog, [&] {
+      EXPECT_EQ(surveyor.Text(ControlId{3297}), "marks.txt");
+      EXPECT_EQ(surveyor.Text(ControlId{3298}), "AA0001");
+      const QStringList lines = surveyor.Entries(kMarkLines);
+      EXPECT_EQ(lines.value(0), "Preferred position");
+      EXPECT_THAT(lines, testing::Contains("About the mark"));
+      surveyor.Picture("control-import-mark");
+      surveyor.Cancel();
+    });
+    surveyor.Click(kMarkDetails);
+    surveyor.Next();
+    ASSERT_EQ(wizard.GetCurrentPageId(), kSinglePage) << "one point ends on the page of one point";
+    EXPECT_EQ(surveyor.Text(kIdWizardFinish), "Accept");
+    const QStringList lines = surveyor.Entries(kDetails);
+    for (const char* line : {"Point name", "Control coordinates", "Job point", "Mark name"})
+      EXPECT_THAT(lines, testing::Contains(line));
+    surveyor.Picture("control-import-single");
+    // Back offers other control: No keeps it, and the choice of points comes again.
+    surveyor.ExpectMessage(kReassign, DialogResult::No);
+    surveyor.Back();
+    ASSERT_EQ(wizard.GetCurrentPageId(), kSelectPage);
+    surveyor.ExpectMessage(kReassign, DialogResult::No);
+    surveyor.Next();
+    ASSERT_EQ(wizard.GetCurrentPageId(), kSinglePage);
+    surveyor.Choose(kAction, 2);
+    surveyor.Finish();
+  });
+  EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_AA0001");
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("CP2_AA0001"), nullptr);
 }
 
 TEST_F(ControlImportWizard, AnEmptyFolderSaysSo) {

@@ -29,6 +29,7 @@ namespace {
 constexpr DialogId kSelectPage{20756};
 constexpr DialogId kPickPage{20757};
 constexpr DialogId kKeyinPage{20764};
+constexpr DialogId kSingleResultPage{20759};
 constexpr DialogId kResultPage{20760};
 constexpr unsigned kHelpId = 33376;
 
@@ -51,6 +52,9 @@ constexpr ControlId kLabel3{1693};
 constexpr ControlId kResults{3117};
 constexpr ControlId kAction{2595};
 constexpr ControlId kRedo{15024};
+// The Part's 15023 is the wizard frame's page area here.
+constexpr ControlId kShowDetails{15025};
+constexpr ControlId kMarkDetails{3112};
 
 constexpr TextId kTitle{2917};
 constexpr TextId kDropAssigned{3428};
@@ -70,7 +74,6 @@ constexpr TextId kOpusInstruction{3913};
 constexpr TextId kOpusHint{3925};
 constexpr TextId kNgsInstruction{3934};
 constexpr TextId kNgsHint{3957};
-constexpr TextId kCalibrationTerm{1681};
 constexpr TextId kLatitude{2199};
 constexpr TextId kLongitude{2476};
 constexpr TextId kHeight{1533};
@@ -78,13 +81,6 @@ constexpr TextId kElevation{5794};
 constexpr TextId kName{3561};
 constexpr TextId kMarkName{4339};
 constexpr TextId kMarkFile{4346};
-struct ActionEntry {
-  ControlImportAction action;
-  TextId text;
-};
-// The start of a GNSS survey after the import waits for the quick-start survey, which is not in the program yet.
-constexpr ActionEntry kActions[] = {{ControlImportAction::RecomputeCalibration, TextId{3859}},
-                                    {ControlImportAction::Nothing, TextId{3872}}};
 
 constexpr char kWizardSection[] = "ImportGPSControl";
 constexpr char kFolderSection[] = "GpsImport";
@@ -206,6 +202,14 @@ CWPageGpsImportControlPickDataSheet::CWPageGpsImportControlPickDataSheet(CGpsImp
   m_OpusFolder = GetProfileString(kFolderSection, "OpusDir", GetCurrentJobFolder());
   m_NgsFolder = GetProfileString(kFolderSection, "NGS", GetCurrentJobFolder());
   OnClick(kBrowse, [this] { OnBrowse(); });
+  OnClick(kMarkDetails, [this] { OnDetails(); });
+}
+
+void CWPageGpsImportControlPickDataSheet::OnDetails() {
+  if (!UpdateData()) return;
+  const auto& marks = m_wizard.Import().DataSheetPoints();
+  if (m_SelectedIndex < 0 || m_SelectedIndex >= static_cast<int>(marks.size())) return;
+  CGpsDataSheetPointShowDetails(*marks[m_SelectedIndex], this).DoModal();
 }
 
 CWPageGpsImportControlPickDataSheet::~CWPageGpsImportControlPickDataSheet() {
@@ -436,28 +440,36 @@ PageChoice CWPageGpsImportControlKeyin::OnWizardNext() {
 CWPageGpsImportControlResultMultiPoint::CWPageGpsImportControlResultMultiPoint(CGpsImportControlWizard& wizard)
     : CWizardCEPage(kResultPage), m_wizard(wizard) {
   OnClick(kRedo, [this] { OnRedo(); });
+  OnClick(kShowDetails, [this] { OnShowDetails(); });
 }
 
-void CWPageGpsImportControlResultMultiPoint::OnRedo() {
+CGpsImportControlPointContainer* CWPageGpsImportControlResultMultiPoint::ChosenImportPoint() {
   const auto& list = Item<CEasyListCtrl>(kResults);
   const int row = list.GetSelectedItem();
   if (row < 0) {
     MessageBoxByIdType(kNothingChosen, MessageStyle::Error);
-    return;
+    return nullptr;
   }
   // The row names its import point, so that rows left out for a vanished job point cannot shift the choice.
-  auto* importPoint = list.GetItemData(row).As<CGpsImportControlPointContainer*>();
+  return list.GetItemData(row).As<CGpsImportControlPointContainer*>();
+}
+
+void CWPageGpsImportControlResultMultiPoint::OnRedo() {
+  CGpsImportControlPointContainer* importPoint = ChosenImportPoint();
   if (!importPoint) return;
   importPoint->Clear();
   m_wizard.OnBack();
 }
 
+void CWPageGpsImportControlResultMultiPoint::OnShowDetails() {
+  if (const CGpsImportControlPointContainer* importPoint = ChosenImportPoint()) {
+    std::ignore = CGpsImportControlShowImportPointDetailsWizard(*importPoint, this).DoModal();
+  }
+}
+
 void CWPageGpsImportControlResultMultiPoint::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
-  auto& actions = Item<CCustomComboBox>(kAction);
-  const QString term = LoadResourceString(kCalibrationTerm);
-  for (const ActionEntry& entry : kActions)
-    actions.AddStringWithData(FormatResourceStringValue(entry.text, term), static_cast<int>(entry.action));
+  AddControlImportActions(Item<CCustomComboBox>(kAction));
 }
 
 void CWPageGpsImportControlResultMultiPoint::DoDataExchange(CDataExchange& dx) {
@@ -521,8 +533,8 @@ CGpsImportControlWizard::CGpsImportControlWizard()
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButton();
   if (CCorvaneDoc* job = Job()) m_Selection.Attach(job->GetRecordDatabase());
-  for (CWizardCEPage* page :
-       std::initializer_list<CWizardCEPage*>{&m_selectPage, &m_keyinPage, &m_pickPage, &m_resultPage})
+  for (CWizardCEPage* page : std::initializer_list<CWizardCEPage*>{&m_selectPage, &m_keyinPage, &m_pickPage,
+                                                                   &m_singleResultPage, &m_resultPage})
     AddPage(*page);
 }
 
@@ -566,7 +578,7 @@ bool CGpsImportControlWizard::DropDeselectedPoints() {
 
 PageChoice CGpsImportControlWizard::NextAfterAssignment() const {
   if (m_import.CountUnassigned() > 0) return Source() == ControlSource::KeyedIn ? kKeyinPage : kPickPage;
-  return kResultPage;
+  return m_import.ImportPoints().size() == 1 ? kSingleResultPage : kResultPage;
 }
 
 bool CGpsImportControlWizard::Apply() {

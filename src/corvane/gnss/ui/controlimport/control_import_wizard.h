@@ -4,6 +4,7 @@
 
 #include "corvane/controls/points/select_points_row.h"
 #include "corvane/gnss/gps_control_import.h"
+#include "corvane/gnss/ui/controlimport/control_import_details.h"
 #include "corvane/jobdata/selection.h"
 #include "framework/ui/wizard.h"
 
@@ -50,6 +51,8 @@ class CWPageGpsImportControlPickDataSheet : public CWizardCEPage {
  private:
   void Refresh();
   void OnBrowse();
+  /// Shows the chosen mark.
+  void OnDetails();
   [[nodiscard]] QString& Folder();
 
   CGpsImportControlWizard& m_wizard;
@@ -105,6 +108,9 @@ class CWPageGpsImportControlResultMultiPoint : public CWizardCEPage {
   void FillList();
   /// The chosen row's point is given its control anew.
   void OnRedo();
+  void OnShowDetails();
+  /// The import point of the chosen row; none, after saying so, when no row is chosen.
+  [[nodiscard]] CGpsImportControlPointContainer* ChosenImportPoint();
 
   CGpsImportControlWizard& m_wizard;
 };
@@ -141,6 +147,7 @@ class CGpsImportControlWizard : public CWizardCE {
   CWPageGpsImportControlSelect m_selectPage{*this};
   CWPageGpsImportControlKeyin m_keyinPage{*this};
   CWPageGpsImportControlPickDataSheet m_pickPage{*this};
+  CWPageGpsImportControlResultSinglePoint m_singleResultPage{*this};
   CWPageGpsImportControlResultMultiPoint m_resultPage{*this};
 };
 
