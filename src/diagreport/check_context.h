@@ -82,6 +82,10 @@ class CCheckContext {
   std::vector<ExpectedServer> m_expectedServers;
 };
 
+/// The desktop's property pages of the data collector's files and its menu for raw data files.
+[[nodiscard]] QString CheckDataCollectorShellExtension(CCheckContext& check);
+[[nodiscard]] QString CheckRawDataShellExtension(CCheckContext& check);
+
 /// The maker's device manager, its components and its device drivers, in a context of their own.
 [[nodiscard]] QString CheckDeviceManager(CCheckContext& check);
 

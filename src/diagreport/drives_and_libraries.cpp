@@ -1,6 +1,3 @@
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <array>
 
 #include <QDirIterator>
@@ -21,13 +18,6 @@ constexpr std::array kStandardLibraries{"libc.so.*",          "libm.so.*",      
                                         "libQt6Network.so.*", "libsodium.so.*"};
 /// Every library of the system folder, in a detailed report.
 constexpr char kEveryLibrary[] = "*.so*";
-
-/// The folder of the system's own libraries: the one that the C library was loaded from.
-QString SystemLibraryFolder() {
-  Dl_info library{};
-  if (::dladdr(reinterpret_cast<const void*>(&::getpid), &library) == 0 || !library.dli_fname) return {};
-  return QFileInfo(QFile::decodeName(library.dli_fname)).canonicalPath();
-}
 
 }  // namespace
 

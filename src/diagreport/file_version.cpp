@@ -1,6 +1,8 @@
 #include "diagreport/file_version.h"
 
+#include <dlfcn.h>
 #include <elf.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -106,6 +108,12 @@ QString FileVersionOrQuestionMark(const QString& path) {
   QString productVersion;
   if (path.isEmpty() || Failed(GetFileVersionText(path, version, productVersion))) return QStringLiteral("?");
   return version;
+}
+
+QString SystemLibraryFolder() {
+  Dl_info library{};
+  if (::dladdr(reinterpret_cast<const void*>(&::getpid), &library) == 0 || !library.dli_fname) return {};
+  return QFileInfo(QFile::decodeName(library.dli_fname)).canonicalPath();
 }
 
 QString ProgramFilePath() {

@@ -27,6 +27,9 @@ inline constexpr int kVersionTextCapacity = 16;
 /// The version of a file, or "?" when it has none, as the report's header and the About box show it.
 [[nodiscard]] QString FileVersionOrQuestionMark(const QString& path);
 
+/// The folder of the system's own libraries: the one that the C library was loaded from.
+[[nodiscard]] QString SystemLibraryFolder();
+
 /// The running program's own file.
 [[nodiscard]] QString ProgramFilePath();
 

@@ -1,7 +1,7 @@
 #include "diagreport/language_names.h"
 
 #include <array>
-#include <initializer_list>
+#include <vector>
 
 #include "platform/text/format.h"
 
@@ -13,9 +13,9 @@ namespace {
 struct Language {
   std::uint32_t primary;
   const char* name;
-  std::initializer_list<const char*> regions;
+  std::vector<const char*> regions;
   QLocale::Language locale = QLocale::AnyLanguage;
-  std::initializer_list<QLocale::Territory> territories = {};
+  std::vector<QLocale::Territory> territories = {};
 };
 
 using T = QLocale::Territory;
@@ -154,7 +154,7 @@ QString NameOf(const Language& language, std::uint32_t sub) {
   if (sub == 0) return name + " (Neutral)";
   if (language.regions.size() == 0 && sub == 1) return name + " (Default)";
   if (sub > language.regions.size()) return name + " (Unknown sub-language)";
-  const QString region = QString::fromLatin1(language.regions.begin()[sub - 1]);
+  const QString region = QString::fromLatin1(language.regions[sub - 1]);
   if (region.startsWith('=')) return region.mid(1);
   return name + " (" + region + ')';
 }

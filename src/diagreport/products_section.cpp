@@ -1,4 +1,5 @@
 #include <functional>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -94,7 +95,17 @@ class ProductsSection {
       : m_report(report), m_programFolder(std::move(programFolder)) {}
 
   QString Check(const Product& product) {
-    return std::visit([this](const auto& entry) { return CheckEntry(entry); }, product);
+    return std::visit(
+        [this](const auto& entry) {
+          using Kind = std::decay_t<decltype(entry)>;
+          if constexpr (std::is_same_v<Kind, Application>)
+            return CheckApplication(entry.executable, ProgramPath(entry), entry.title);
+          if constexpr (std::is_same_v<Kind, InstalledFolderProduct>) return CheckInstalledFolderProduct(entry);
+          if constexpr (std::is_same_v<Kind, HostPlugIn>) return CheckHostPlugIn(entry);
+          if constexpr (std::is_same_v<Kind, ApplicationWithLibrary>) return CheckApplicationWithLibrary(entry);
+          if constexpr (std::is_same_v<Kind, VersionedApplication>) return CheckVersionedApplication(entry);
+        },
+        product);
   }
 
   /// The files of the program folder and of the folders that products were found in.
@@ -132,11 +143,9 @@ class ProductsSection {
     return text + kLineEnd;
   }
 
-  QString CheckEntry(const Application& entry) {
-    return CheckApplication(entry.executable, QDir::cleanPath(m_programFolder + entry.relativePath), entry.title);
-  }
+  QString ProgramPath(const Application& entry) const { return QDir::cleanPath(m_programFolder + entry.relativePath); }
 
-  QString CheckEntry(const InstalledFolderProduct& entry) {
+  QString CheckInstalledFolderProduct(const InstalledFolderProduct& entry) {
     QString text = entry.title;
     QString folder;
     if (OpenKey(RegistryRoot::LocalMachine, entry.installationKey) != 0) return text + " is not installed\r\n\r\n";
@@ -164,7 +173,7 @@ class ProductsSection {
     return text;
   }
 
-  QString CheckEntry(const HostPlugIn& entry) {
+  QString CheckHostPlugIn(const HostPlugIn& entry) {
     QString text = entry.title;
     const QString folder = FolderOfPath(GetAppPath(entry.hostExecutable));
     if (folder.isEmpty()) return text + " is not installed\r\n\r\n";
@@ -172,7 +181,7 @@ class ProductsSection {
     return text + VersionLines(file) + kLineEnd;
   }
 
-  QString CheckEntry(const ApplicationWithLibrary& entry) {
+  QString CheckApplicationWithLibrary(const ApplicationWithLibrary& entry) {
     QString text = entry.title;
     const QString appPath = GetAppPath(entry.executable);
     if (appPath.isEmpty()) return text + " is not installed\r\n\r\n";
@@ -186,7 +195,7 @@ class ProductsSection {
     return text + kLineEnd;
   }
 
-  QString CheckEntry(const VersionedApplication& entry) {
+  QString CheckVersionedApplication(const VersionedApplication& entry) {
     QString text = entry.title;
     QString currentVersion;
     if (ReadValueText(RegistryRoot::LocalMachine, entry.versionKey, kCurrentVersionValue, currentVersion, 16) != 0) {

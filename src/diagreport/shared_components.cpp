@@ -143,8 +143,8 @@ class SharedComponentsSection {
         [this] { ZcfFileSupport(); },
         [this] { List("ZCX File Support", {QString(kCoordinateSystemDatabase) + "ZCXFile"}); },
         [this] { List("Coordinate System Report Component", {"Morwick.CoordinateSystemReport.Report"}); },
-        [this] { Fresh([](CCheckContext& check) { return check.CheckShellExtension(kDataCollectorExtension); }); },
-        [this] { Fresh([](CCheckContext& check) { return check.CheckShellExtension(kRawDataExtension); }); },
+        [this] { Fresh(CheckDataCollectorShellExtension); },
+        [this] { Fresh(CheckRawDataShellExtension); },
         [this] { Single("Globe (v1.0)", "Morwick.Core.Globe"); },
         [this] { Fresh([](CCheckContext& check) { return check.CheckCoordinateSystemComponents(); }); },
         [this] { Single("Coordinate System Add Wizard", "Morwick.CSSel.AddWizard"); },
@@ -224,6 +224,14 @@ QString CCheckContext::CheckShellExtension(const ShellExtension& extension) {
     text += CheckClassesRootKey(extension.handlerKeys.back(), m_verbose);
   }
   return text + kLineEnd;
+}
+
+QString CheckDataCollectorShellExtension(CCheckContext& check) {
+  return check.CheckShellExtension(kDataCollectorExtension);
+}
+
+QString CheckRawDataShellExtension(CCheckContext& check) {
+  return check.CheckShellExtension(kRawDataExtension);
 }
 
 QString AppendSharedComponents(const CReportBuilder& report, bool& cancelled) {

@@ -1,4 +1,8 @@
 #include <dlfcn.h>
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#endif
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/sysinfo.h>
@@ -7,6 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +25,9 @@
 #include "diagreport/language_names.h"
 #include "diagreport/report_text.h"
 #include "diagreport/sections.h"
+#include "diagreport/system_information.h"
 #include "platform/ports/port_table.h"
+#include "platform/system/clock.h"
 #include "platform/text/format.h"
 
 namespace diagreport {
@@ -53,32 +61,37 @@ QString ArchitectureName(Architecture architecture) {
   return QStringLiteral("Unknown");
 }
 
-/// The fields of the first processor in the system's processor list.
-struct CpuInfo {
-  QString vendor;
-  int family = 0;
-  int model = 0;
-  int stepping = 0;
-  QString name;
+/// The processor's name as the system lists it.
+QString ProcessorName() {
+  QFile file(QStringLiteral("/proc/cpuinfo"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    if (line.startsWith("model name")) return QString::fromUtf8(line.mid(line.indexOf(':') + 1).trimmed());
+  }
+  return {};
+}
+
+#if defined(__i386__) || defined(__x86_64__)
+struct CpuidResult {
+  unsigned eax = 0;
+  unsigned ebx = 0;
+  unsigned ecx = 0;
+  unsigned edx = 0;
 };
 
-CpuInfo ReadCpuInfo() {
-  CpuInfo info;
-  QFile file(QStringLiteral("/proc/cpuinfo"));
-  if (!file.open(QIODevice::ReadOnly)) return info;
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    if (line.trimmed().isEmpty()) break;  // the end of the first processor
-    const qsizetype colon = line.indexOf(':');
-    if (colon < 0) continue;
-    const QByteArray key = line.left(colon).trimmed();
-    const QString value = QString::fromUtf8(line.mid(colon + 1).trimmed());
-    if (key == "vendor_id") info.vendor = value;
-    if (key == "cpu family") info.family = value.toInt();
-    if (key == "model") info.model = value.toInt();
-    if (key == "stepping") info.stepping = value.toInt();
-    if (key == "model name") info.name = value;
-  }
-  return info;
+CpuidResult Cpuid(unsigned leaf) {
+  CpuidResult result;
+  if (__get_cpuid(leaf, &result.eax, &result.ebx, &result.ecx, &result.edx) == 0) return {};
+  return result;
+}
+#endif
+
+unsigned Signature() {
+#if defined(__i386__) || defined(__x86_64__)
+  return Cpuid(1).eax;
+#else
+  return 0;
+#endif
 }
 
 QString ProcessorType(Architecture architecture, int level) {
@@ -97,13 +110,6 @@ QString ProcessorType(Architecture architecture, int level) {
   }
 }
 
-/// Each 4-bit digit as '0' plus its value, most significant first, so 10 to 15 follow '9'.
-QString RevisionText(unsigned revision) {
-  QString text;
-  for (int shift = 12; shift >= 0; shift -= 4) text += QChar(u'0' + ((revision >> shift) & 0xFu));
-  return text;
-}
-
 QString OperatingSystem() {
   utsname names{};
   if (::uname(&names) != 0) return QStringLiteral("UNKNOWN");
@@ -111,27 +117,6 @@ QString OperatingSystem() {
   const auto number = [&release](int index) { return index < release.size() ? release[index].toInt() : 0; };
   return Format("%s %d.%02d  Build %04d  %s", QString::fromLatin1(names.sysname), number(0) % 10, number(1),
                 number(2) % 10000, QSysInfo::prettyProductName());
-}
-
-QString CpuStatistics(const CpuInfo& cpu, int speedMhz) {
-  return Format("Type %s, Family %d, Model %d, Stepping %d, Speed ~%d MHz", cpu.vendor, cpu.family, cpu.model,
-                cpu.stepping, speedMhz);
-}
-
-/// The clock rate as the system measures it.
-int CpuSpeedMhz() {
-  QFile file(QStringLiteral("/proc/cpuinfo"));
-  if (!file.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    if (line.startsWith("cpu MHz")) return static_cast<int>(line.mid(line.indexOf(':') + 1).trimmed().toDouble());
-  }
-  return 0;
-}
-
-QString SystemLibraryFolder() {
-  Dl_info library{};
-  if (::dladdr(reinterpret_cast<const void*>(&::getpid), &library) == 0 || !library.dli_fname) return {};
-  return QFileInfo(QFile::decodeName(library.dli_fname)).canonicalPath();
 }
 
 QString TemporaryFolder() {
@@ -190,10 +175,82 @@ bool IsSerialPortPresent(const QString& device) {
 
 QString SerialPortLines() {
   QString text = QStringLiteral("\r\nAvailable Serial Ports = ");
-  for (const auto& [number, device] : SerialPortTable()) {
-    if (IsSerialPortPresent(device)) text += Format("\"COM%d\" ", number);
-  }
+  SerialPortList ports;
+  std::ignore = ports.Enumerate();
+  for (QString name = ports.Next(); !name.isEmpty(); name = ports.Next()) text += '"' + name + "\" ";
   return text + kLineEnd;
+}
+
+}  // namespace
+
+QString GetCpuVendor() {
+#if defined(__i386__) || defined(__x86_64__)
+  const CpuidResult leaf = Cpuid(0);
+  char vendor[13]{};
+  std::memcpy(vendor, &leaf.ebx, 4);
+  std::memcpy(vendor + 4, &leaf.edx, 4);
+  std::memcpy(vendor + 8, &leaf.ecx, 4);
+  return QString::fromLatin1(vendor);
+#else
+  return {};
+#endif
+}
+
+int GetCpuFamily() {
+  return static_cast<int>((Signature() >> 8) & 0xFu);
+}
+
+int GetCpuModel() {
+  return static_cast<int>((Signature() >> 4) & 0xFu);
+}
+
+int GetCpuStepping() {
+  return static_cast<int>(Signature() & 0xFu);
+}
+
+int MeasureCpuSpeedMhz() {
+#if defined(__i386__) || defined(__x86_64__)
+  constexpr Clock::duration kMeasuringTime{1000};
+  const auto start = std::chrono::steady_clock::now();
+  const unsigned long long firstCount = __rdtsc();
+  Clock::Sleep(kMeasuringTime);
+  const unsigned long long counted = __rdtsc() - firstCount;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  return elapsed.count() > 0 ? static_cast<int>(counted / static_cast<unsigned long long>(elapsed.count())) : 0;
+#else
+  return 0;
+#endif
+}
+
+QString FormatCpuStatistics() {
+  return Format("Type %s, Family %d, Model %d, Stepping %d, Speed ~%d MHz", GetCpuVendor(), GetCpuFamily(),
+                GetCpuModel(), GetCpuStepping(), MeasureCpuSpeedMhz());
+}
+
+QString ProcessorRevisionText(unsigned revision) {
+  QString text;
+  for (int shift = 12; shift >= 0; shift -= 4) text += QChar(u'0' + ((revision >> shift) & 0xFu));
+  return text;
+}
+
+HResult SerialPortList::Enumerate() {
+  m_position = 0;
+  if (m_enumerated) return kOk;
+  m_enumerated = true;
+  for (const auto& [number, device] : SerialPortTable()) {
+    if (IsSerialPortPresent(device)) m_names << Format("COM%d", number);
+  }
+  return kOk;
+}
+
+QString SerialPortList::Next() {
+  return m_position < m_names.size() ? m_names[m_position++] : QString();
+}
+
+void SerialPortList::Reset() {
+  m_names.clear();
+  m_position = 0;
+  m_enumerated = false;
 }
 
 QString DescribeAdministrator() {
@@ -206,8 +263,6 @@ QString DescribeAdministrator() {
       user);
 }
 
-}  // namespace
-
 QString FormatTimeZoneLine(const QString& name, int biasMinutes) {
   const int bias = biasMinutes < 0 ? -biasMinutes : biasMinutes;
   return Format("Time Zone     = \"%s\"  -  UTC %s %02d:%02d\r\n", name, biasMinutes > 0 ? "-" : "+", bias / 60,
@@ -216,14 +271,13 @@ QString FormatTimeZoneLine(const QString& name, int biasMinutes) {
 
 QString AppendSystemInformation(const CReportBuilder& /*report*/) {
   const Architecture architecture = ThisArchitecture();
-  const CpuInfo cpu = ReadCpuInfo();
   QString text =
       "System Information\r\n==================\r\n\r\nProcessor Architecture = " + ArchitectureName(architecture) +
-      "\r\nProcessor Type         = " + ProcessorType(architecture, cpu.family) +
-      "\r\nProcessor Revision     = " + RevisionText(static_cast<unsigned>((cpu.model << 8) | cpu.stepping)) +
+      "\r\nProcessor Type         = " + ProcessorType(architecture, GetCpuFamily()) + "\r\nProcessor Revision     = " +
+      ProcessorRevisionText(static_cast<unsigned>((GetCpuModel() << 8) | GetCpuStepping())) +
       "\r\nOperating System       = " + OperatingSystem();
-  if (!cpu.name.isEmpty()) text += "\r\nProcessor              = " + cpu.name;
-  text += "\r\nCPU Statistics         = " + CpuStatistics(cpu, CpuSpeedMhz());
+  if (const QString name = ProcessorName(); !name.isEmpty()) text += "\r\nProcessor              = " + name;
+  text += "\r\nCPU Statistics         = " + FormatCpuStatistics();
   if (const QString computer = QSysInfo::machineHostName(); !computer.isEmpty()) {
     text += "\r\nComputer Name          = " + computer;
   }

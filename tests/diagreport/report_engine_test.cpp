@@ -9,6 +9,12 @@
 namespace diagreport {
 namespace {
 
+/// The processor's clock is measured over a second of the platform's clock, which runs fast here.
+class ReportEngineTest : public testing::Test {
+ private:
+  const ::test::FastClock m_fast{50};
+};
+
 /// The section headings of a report, in order.
 QStringList Headings(const QString& report) {
   QStringList headings;
@@ -19,7 +25,7 @@ QStringList Headings(const QString& report) {
   return headings;
 }
 
-TEST(ReportEngineTest, AStandardReportHasItsHeaderItsFiveSectionsAndTheEndLine) {
+TEST_F(ReportEngineTest, AStandardReportHasItsHeaderItsFiveSectionsAndTheEndLine) {
   test::RecordingRows rows;
   CReportBuilder builder(&rows, ReportMode::Standard);
   const QString report = builder.BuildReport();
@@ -43,7 +49,7 @@ TEST(ReportEngineTest, AStandardReportHasItsHeaderItsFiveSectionsAndTheEndLine) 
   EXPECT_TRUE(rows.Shown(StatusText::SystemFiles).endsWith('|'));
 }
 
-TEST(ReportEngineTest, ACancelDuringTheSharedComponentsEndsTheReportThereAndRunsNoLaterSection) {
+TEST_F(ReportEngineTest, ACancelDuringTheSharedComponentsEndsTheReportThereAndRunsNoLaterSection) {
   test::RegisterClass("Morwick.Core.Converter.Angle", "{8E8975BB-F6C3-11D2-8811-00104B1571AA}",
                       LibraryFolder() + "/libHvnBranding.so");
   test::RecordingRows rows("Morwick.Core.Converter.Angle");
@@ -56,7 +62,7 @@ TEST(ReportEngineTest, ACancelDuringTheSharedComponentsEndsTheReportThereAndRuns
   EXPECT_EQ(rows.IconOf(ProgressRow::SharedComponents), RowIcon::Busy);
 }
 
-TEST(ReportEngineTest, ADetailedReportListsTheCommonFilesBeforeTheProductsAndDumpsTheRegistryLast) {
+TEST_F(ReportEngineTest, ADetailedReportListsTheCommonFilesBeforeTheProductsAndDumpsTheRegistryLast) {
   ASSERT_TRUE(Registry::Machine().Set("Software\\Morwick\\Share", "CurrentGeoDataDirectory", HomeFolder()));
   test::RecordingRows rows;
   CReportBuilder builder(&rows, ReportMode::Detailed);
@@ -72,7 +78,7 @@ TEST(ReportEngineTest, ADetailedReportListsTheCommonFilesBeforeTheProductsAndDum
   EXPECT_EQ(rows.IconOf(ProgressRow::Registry), RowIcon::Done);
 }
 
-TEST(ReportEngineTest, ACancelAfterTheLastCheckStillAbortsTheReport) {
+TEST_F(ReportEngineTest, ACancelAfterTheLastCheckStillAbortsTheReport) {
   test::RecordingRows rows("Software\\Morwick");
   ASSERT_TRUE(Registry::User().Set("Software\\Morwick", "Last", QString("x")));
   CReportBuilder builder(&rows, ReportMode::Detailed);

@@ -26,6 +26,12 @@ void PauseServingEvents(Clock::duration time) {
   pause.exec();
 }
 
+/// The worker's part of a collection. The report text is the worker's until it returns.
+HResult ReportThreadProc(CReportBuilder& builder) {
+  builder.BuildReport();
+  return kOk;
+}
+
 }  // namespace
 
 QString CReportBuilder::Collect(Window* owner, ReportMode mode) {
@@ -39,7 +45,7 @@ QString CReportBuilder::Collect(Window* owner, ReportMode mode) {
   std::thread worker;
   try {
     worker = std::thread([&] {
-      builder.BuildReport();
+      std::ignore = ReportThreadProc(builder);
       done = true;
       QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
     });

@@ -68,9 +68,9 @@ CReportFrame::CReportFrame() : Window(this), m_view(new QPlainTextEdit) {
   OnClick(kSaveAs, [this] { OnSaveAs(); });
   OnClick(kPrint, [this] { OnPrint(); });
   OnClick(kSend, [this] { OnSend(); });
-  OnClick(kExit, [this] { close(); });
-  OnClick(kStandard, [this] { SetMode(ReportMode::Standard); });
-  OnClick(kDetailed, [this] { SetMode(ReportMode::Detailed); });
+  OnClick(kExit, [this] { OnExit(); });
+  OnClick(kStandard, [this] { OnStandard(); });
+  OnClick(kDetailed, [this] { OnDetailed(); });
   OnClick(kAbout, [this] { OnAbout(); });
   BuildMenus();
   resize(kStartSize);

@@ -25,6 +25,10 @@ class CReportFrame : public QMainWindow, public Window {
   [[nodiscard]] bool CanSendMail() const { return !m_mailProgram.isEmpty(); }
 
   void OnRefresh();
+  void OnStandard() { SetMode(ReportMode::Standard); }
+  void OnDetailed() { SetMode(ReportMode::Detailed); }
+  void OnExit() { close(); }
+  void OnAbout();
   void SetMode(ReportMode mode);
   void OnSaveAs();
   void OnPrint();
@@ -37,7 +41,6 @@ class CReportFrame : public QMainWindow, public Window {
  private:
   void BuildMenus();
   void UpdateMenu(platform::Menu& menu) const;
-  void OnAbout();
   /// The temporary file of a print or mail, or nothing after its failure was shown.
   std::optional<QString> MakeTemporaryFile();
 
