@@ -158,6 +158,33 @@ TEST_F(SelectionWizardTest, TheCallersBlockStartsTheWizardOnItsZoneAndGivesAKeye
   EXPECT_NEAR(site->m_CentralLongitude, 0.2, 1e-12);
 }
 
+TEST_F(SelectionWizardTest, AnotherMethodOfTheDatumIsChosenInADialogOfItsOwn) {
+  auto* ellipsoid = static_cast<tEllipsoidRecord*>(client.Entry(*client.small.ellipsoid).GetDatabaseRecord());
+  client.document.GetDatabase()->AddRecord(
+      std::make_unique<tSevenParameterRecord>(tDatumIdentity{UserIdentity("Old datum"), false, ellipsoid},
+                                              tMolodenskyRecord::kLocalToWgs84, tVector3{1, 2, 3}, tVector3{}, 1.0));
+  client.document.BuildRecordLists();
+  EXPECT_TRUE(Run(0, [&](CLoadGeodeticSystemSheet& wizard) {
+    surveyor.Click(kGeographicType);
+    surveyor.Next();
+    surveyor.Choose(ControlId{2178}, "Old datum");
+    ASSERT_TRUE(surveyor.IsEnabled(ControlId{2242}));
+    surveyor.Expect(cscore::DialogId{224}, [&] {
+      EXPECT_EQ(surveyor.Entries(ControlId{2178}).size(), 2);
+      surveyor.Choose(ControlId{2178}, "Seven Parameter");
+      surveyor.Ok();
+    });
+    surveyor.Click(ControlId{2242});
+    EXPECT_EQ(surveyor.Text(ControlId{2243}), "Seven Parameter");
+    ASSERT_TRUE(wizard.GetChosenDatum());
+    EXPECT_EQ(wizard.GetChosenDatum()->GetKindCode(), tEntryKind::SevenParameter);
+    surveyor.Next();
+    surveyor.Finish();
+  }));
+  EXPECT_EQ(sheet->GetChosenDatum()->GetKindCode(), tEntryKind::SevenParameter);
+  EXPECT_EQ(Stored("Datum"), QString::fromLatin1(sheet->GetChosenDatum()->BuildKey()));
+}
+
 TEST_F(SelectionWizardTest, ARecentSystemFinishesOnTheFirstPageAndNewSystemGoesOnToTheSystemType) {
   const QString zoneKey = client.Key(*client.small.zone);
   ASSERT_TRUE(tLibraryProfile::WriteString("Client", "Last Record 1", zoneKey + "\n" + NoGeoidKey() + "\f7\f1\f3"));
