@@ -11,6 +11,7 @@
 #include "cscore/records/datum_records.h"
 #include "cscore/records/ellipsoid_record.h"
 #include "cscore/records/geoid_records.h"
+#include "cscore/records/record_export.h"
 #include "cscore/records/zone_based_site_record.h"
 #include "cscore/records/zone_group_record.h"
 #include "cscore/records/zone_kinds.h"
@@ -40,6 +41,7 @@ constexpr TextId kConfirmHide{391};
 constexpr TextId kHideWarning{392};
 constexpr TextId kExitAndReturn{61580};
 constexpr TextId kUntitled{393};
+constexpr char kExportExtension[] = "ZCW";
 
 constexpr int kUpgradeCommand = 32823;
 constexpr int kRefreshCommand = 32777;
@@ -509,6 +511,32 @@ void CVARNUDoc2::OnFileUpgrade() {
 
 void CVARNUDoc2::SyncListMode() {
   if (m_Window) m_Window->SetLeftPaneMode(LeftModeOfTab(m_Window->GetSelectedTab()), false);
+}
+
+QString CVARNUDoc2::ExportPathFor(const QString& chosen) {
+  const QFileInfo file(chosen);
+  QString path = chosen;
+  // A chooser that adds the extension to a name typed with another gives both: the typed one goes too.
+  if (file.suffix().compare(kExportExtension, Qt::CaseInsensitive) == 0) path.chop(file.suffix().size() + 1);
+  const QString typed = QFileInfo(path).suffix();
+  if (!typed.isEmpty()) path.chop(typed.size() + 1);
+  return path + '.' + kExportExtension;
+}
+
+bool CVARNUDoc2::ExportRecords(const QString& path, const std::vector<tGeolibDatabaseRecord*>& records,
+                               QStringList& supportFiles) const {
+  if (!GetDatabase()) return false;
+  tRecordExportJob job;
+  (void)job.SetJob(path, ResourceDirectory());
+  return job.ExportRecordsToFile(records, supportFiles, GetDatabase()->GetUpgradeLevel(), false);
+}
+
+bool CVARNUDoc2::ExportDatabase(const QString& path, bool predefined, bool userDefined,
+                                QStringList& supportFiles) const {
+  if (!GetDatabase()) return false;
+  tRecordExportJob job;
+  (void)job.SetJob(path, ResourceDirectory());
+  return job.ExportDatabaseRecords(*GetDatabase(), supportFiles, predefined, userDefined);
 }
 
 CVARNUDatumGroupRecord* CVARNUDoc2::FindDatumGroupByName(const QString& name) const {

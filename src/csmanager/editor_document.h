@@ -169,6 +169,16 @@ class CVARNUDoc2 : public CVARNUDoc {
   /// when nothing is left or a block cannot be made.
   std::optional<QByteArray> BuildCsibBlock(const CDependantRecordSet& set) const;
 
+  // The export file (".ZCW"), which the outside component writes; the grid, geoid and parameter files that the
+  // written records name are added to `supportFiles`.
+  /// The records given, with what they depend on.
+  bool ExportRecords(const QString& path, const std::vector<tGeolibDatabaseRecord*>& records,
+                     QStringList& supportFiles) const;
+  /// The visible records of the program, of the user, or both, with what they depend on.
+  bool ExportDatabase(const QString& path, bool predefined, bool userDefined, QStringList& supportFiles) const;
+  /// The chosen path with its extension, whatever it was, made ".ZCW".
+  static QString ExportPathFor(const QString& chosen);
+
  private:
   template <class Entry, class Record>
   CVARNURecordPtr CreateRecord(std::unique_ptr<Record> record, CVARNURecordArray* list);

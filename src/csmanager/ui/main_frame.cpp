@@ -1,17 +1,19 @@
 #include "csmanager/ui/main_frame.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include "cscore/entries/group_entries.h"
 #include "csmanager/ui/application.h"
+#include "csmanager/ui/export_dialogs.h"
 #include "csmanager/ui/group_selection.h"
 #include "csmanager/ui/list_view.h"
 #include "csmanager/ui/record_data_source.h"
 #include "framework/system/main_window.h"
+#include "framework/ui/choosers/file_dialog.h"
 #include "framework/ui/message_box.h"
 #include "platform/resources.h"
 #include "platform/system/registry.h"
@@ -31,7 +33,8 @@ constexpr TextId kGeoidModelsTab{141};
 constexpr TextId kReadOnlySuffix{224};
 constexpr TextId kIdleMessage{57345};
 constexpr TextId kSaveChanges{394};
-constexpr TextId kOpenFilter{395};
+constexpr TextId kDatabaseFilter{395};
+constexpr char kDatabaseExtension[] = "ZCF";
 
 constexpr ControlId kFileNew{57600};
 constexpr ControlId kFileOpen{57601};
@@ -39,6 +42,7 @@ constexpr ControlId kFileSave{57603};
 constexpr ControlId kFileSaveAs{57604};
 constexpr ControlId kAddNewItem{32787};
 constexpr ControlId kOptions{32786};
+constexpr ControlId kExport{32828};
 constexpr ControlId kUpgrade{32823};
 constexpr ControlId kExit{57665};
 constexpr ControlId kAbout{57664};
@@ -173,12 +177,17 @@ void CMainFrame::BuildMenus() {
     }
     menuBar()->addMenu(submenu);
     QObject::connect(submenu, &QMenu::aboutToShow, submenu, [this, submenu] { UpdateMenu(*submenu); });
-    QObject::connect(submenu, &QMenu::triggered, submenu, [this](QAction* item) {
-      if (item->data().isValid()) SendCommand(platform::Menu::CommandOf(*item));
-    });
     ++position;
   }
+  ConnectItems(m_MenuBarItems);
   SetItemMenu(MenuId{});
+}
+
+void CMainFrame::ConnectItems(const platform::Menu& menu) {
+  for (QAction* item : menu.Items()) {
+    QObject::connect(item, &QAction::triggered, item,
+                     [this, command = platform::Menu::CommandOf(*item)] { SendCommand(command); });
+  }
 }
 
 void CMainFrame::BuildToolBar() {
@@ -207,6 +216,7 @@ void CMainFrame::SetItemMenu(MenuId menu) {
     return;
   }
   m_ItemMenuContents = std::make_unique<platform::Menu>(menu);
+  ConnectItems(*m_ItemMenuContents);
   for (QAction* item : m_ItemMenuContents->actions()) m_ItemMenu->addAction(item);
   m_ItemMenu->menuAction()->setEnabled(true);
 }
@@ -218,7 +228,7 @@ void CMainFrame::SetActiveView(CVARNUListView* view) {
 bool CMainFrame::IsFrameCommand(ControlId command) const {
   const int id = static_cast<int>(command);
   return command == kFileNew || command == kFileOpen || command == kFileSave || command == kFileSaveAs ||
-         command == kOptions || command == kAbout || command == kExit || command == kUpgrade ||
+         command == kOptions || command == kAbout || command == kExit || command == kUpgrade || command == kExport ||
          command == kAddEllipsoid || command == kAddSite || command == kAddGeoidModel || command == kAddZoneGroup ||
          (id >= 32831 && id <= 32834) || (id >= 32838 && id <= 32855) || (id >= 32867 && id <= 32869) || id == 32873;
 }
@@ -261,6 +271,8 @@ bool CMainFrame::OnCommand(const Command& command) {
     (void)SaveDocument(true);
   } else if (id == kExit) {
     close();
+  } else if (id == kExport) {
+    RunDatabaseExport(*this);
   } else if (id == kOptions) {
     m_App.OnToolsOptions();
   } else if (id == kAbout) {
@@ -357,9 +369,11 @@ bool CMainFrame::QueryClose() {
 bool CMainFrame::SaveDocument(bool askForName) {
   QString path = m_Document.GetPathName();
   if (askForName || path.isEmpty() || m_Document.IsReadOnly()) {
-    path = QFileDialog::getSaveFileName(this, QString(), path, platform::LoadResource(kOpenFilter));
-    if (path.isEmpty()) return false;
-    if (QFileInfo(path).suffix().isEmpty()) path += ".ZCF";
+    framework::CFileDialogCE chooser(false, kDatabaseExtension, QFileInfo(path).fileName(),
+                                     framework::FileDialogFlags::AskBeforeOverwriting,
+                                     platform::LoadResource(kDatabaseFilter));
+    if (chooser.DoModal() != framework::DialogResult::Ok) return false;
+    path = chooser.GetPathName();
   }
   return m_Document.OnSaveDocument(path);
 }
@@ -370,8 +384,9 @@ void CMainFrame::OnFileNew() {
 
 void CMainFrame::OnFileOpen() {
   if (!QueryClose()) return;
-  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), platform::LoadResource(kOpenFilter));
-  if (!path.isEmpty()) (void)m_Document.OnOpenDocument(path);
+  framework::CFileDialogCE chooser(true, kDatabaseExtension, {}, framework::FileDialogFlags::FileMustExist,
+                                   platform::LoadResource(kDatabaseFilter));
+  if (chooser.DoModal() == framework::DialogResult::Ok) (void)m_Document.OnOpenDocument(chooser.GetPathName());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -97,6 +97,8 @@ class CMainFrame : public QMainWindow, public Window, public tEditorWindow {
  private:
   void BuildMenus();
   void BuildToolBar();
+  /// Each entry of the menu sends its command to the window.
+  void ConnectItems(const platform::Menu& menu);
   void UpdateMenu(platform::Menu& menu) const;
   void SelectTab(int tab);
   void OnTabChanged(int tab);

@@ -1,9 +1,10 @@
 #include "csmanager/ui/options_sheet.h"
 
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 
 #include "cscore/document/app_manager.h"
+#include "framework/ui/choosers/file_dialog.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
 #include "platform/resources.h"
@@ -15,8 +16,6 @@ constexpr TextId kCaption{157};
 constexpr TextId kNotADirectory{158};
 constexpr TextId kNoSuchDirectory{159};
 constexpr TextId kBrowseTitle{161};
-constexpr TextId kDirectoryLabel{175};
-constexpr TextId kChooseLabel{176};
 constexpr TextId kAngleUnitNames{271};
 constexpr TextId kLengthUnitNames{65534};
 
@@ -52,12 +51,12 @@ void CEditDirectoryOptions::DoDataExchange(framework::CDataExchange& dx) {
 }
 
 void CEditDirectoryOptions::OnBrowse() {
-  QFileDialog chooser(&Widget(), platform::LoadResource(kBrowseTitle), m_Directory);
-  chooser.setFileMode(QFileDialog::Directory);
-  chooser.setLabelText(QFileDialog::FileName, platform::LoadResource(kDirectoryLabel));
-  chooser.setLabelText(QFileDialog::Accept, platform::LoadResource(kChooseLabel));
-  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
-  m_Directory = chooser.selectedFiles().front();
+  UpdateData(true);
+  framework::CFolderDialogCE chooser(m_Directory);
+  chooser.m_strTitle = platform::LoadResource(kBrowseTitle);
+  if (chooser.DoModal() != framework::DialogResult::Ok) return;
+  // The folder without its trailing separator, as the setting holds it.
+  m_Directory = QDir::cleanPath(chooser.GetFolderPath());
   SetDlgItemText(kDirectory, m_Directory);
 }
 

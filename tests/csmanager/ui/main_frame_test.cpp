@@ -102,6 +102,26 @@ TEST_F(MainFrameTest, EachTabListsItsKindAndTheMemberPaneFollowsTheChosenGroup) 
   EXPECT_TRUE(RowsOf(Right()).isEmpty());
 }
 
+TEST_F(MainFrameTest, TheItemMenuCarriesTheRowsMenuAndItsEntriesReachThePane) {
+  ChooseTab(3);
+  Select(Left(), "Bessel");
+  Left().UpdateItemMenu();
+  QMenu* item = frame->menuBar()->actions().at(3)->menu();
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->menuAction()->isEnabled());
+  QAction* hide = nullptr;
+  for (QAction* action : item->actions()) {
+    if (action->data().toInt() == static_cast<int>(kHide)) hide = action;
+  }
+  ASSERT_NE(hide, nullptr);
+  surveyor.Expect(kDependantRecordsLayout, [&] { surveyor.Cancel(); });
+  hide->trigger();
+  EXPECT_FALSE(document->GetDatabase()->GetEllipsoids()[0]->IsHidden());
+
+  frame->SetItemMenu(MenuId{});
+  EXPECT_FALSE(item->menuAction()->isEnabled());
+}
+
 TEST_F(MainFrameTest, TheStartRegistersTheEditorsClassWithTheProgramsPath) {
   const QString program = QCoreApplication::applicationFilePath();
   auto& registry = platform::Registry::User();
