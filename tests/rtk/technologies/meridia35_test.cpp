@@ -330,6 +330,18 @@ TEST_F(Meridia35Test, TheReceiverInfoComesFromTheDeviceAndTheNetworkModuleIsFoun
   EXPECT_TRUE(name.endsWith(u"/5678"_qs + day + u"0.CV2"_qs)) << name.toStdString();
 }
 
+TEST_F(Meridia35Test, ALoopbackTestThatCannotBeSentStillGivesThePortBackToTheBoard) {
+  m_line.IgnoreBinary(2);
+  EXPECT_EQ(m_board.DetectNrtkModule(), Error::NoFreshData);
+  EXPECT_FALSE(m_board.HasNrtkModule());
+  const std::vector<QByteArray> lines = m_line.Lines();
+  ASSERT_GE(lines.size(), 2U);
+  EXPECT_EQ(std::vector<QByteArray>(lines.end() - 2, lines.end()),
+            (std::vector<QByteArray>{"UNLOG COM1 PASSCOM3A", "INTERFACEMODE COM3 NOVATEL NOVATEL ON"}));
+  EXPECT_EQ(m_board.GetDataPort(), 64);
+  EXPECT_FALSE(m_board.GetStatusFlag(TechnologyStatus::PassThroughOpen));
+}
+
 TEST_F(Meridia35Test, ResetsRestartTheStreamAndAFactoryResetSwitchesTheBoardOff) {
   m_line.Reply("FRESET STANDARD", "<ERROR:Invalid message\r\n");
   EXPECT_EQ(m_board.FactoryResetReceiver(), Error::ReceiverRestarted) << "even though the board refused";

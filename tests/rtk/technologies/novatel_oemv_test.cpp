@@ -683,9 +683,21 @@ TEST_F(OemvLoggingTest, OccupationsNeedAnAntennaAndOpenOnTheFirstEpoch) {
   m_device.Stream(BinaryLog(kRangeCmp, kWeek, kFirstSecond + 1));
   EXPECT_EQ(m_board.StartDataCollection(occupation), Error::Ok);
   EXPECT_TRUE(m_board.GetStatusFlag(TechnologyStatus::Occupying));
+  CRtkParameterContainer value;
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::Logging, value), Error::Ok);
+  EXPECT_TRUE(*value.Get<bool>());
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::LoggingInterval, value), Error::Ok);
+  EXPECT_EQ(*value.Get<double>(), 1);
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::LoggingFile, value), Error::Ok);
+  EXPECT_EQ(*value.Get<QString>(), u"MARK1") << "the occupation's site";
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::FreeMemory, value), Error::Ok);
+  EXPECT_GT(*value.Get<std::int64_t>(), 0) << "the free bytes of the file's disk";
+  EXPECT_LE(*value.Get<std::int64_t>(), 4294967295);
   EXPECT_EQ(m_board.StopDataCollection(occupation), Error::Ok);
   EXPECT_FALSE(m_board.GetStatusFlag(TechnologyStatus::Occupying));
   EXPECT_EQ(m_board.GetEpochCounter(), 0);
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::LoggingFile, value), Error::Ok);
+  EXPECT_EQ(*value.Get<QString>(), u"") << "no occupation";
   m_device.Stream({});
 }
 
