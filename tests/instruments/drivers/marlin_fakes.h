@@ -124,6 +124,8 @@ struct CompactEvent {
   std::uint8_t m_battery = 80;
   std::uint8_t m_flags = 0;
   std::array<std::uint32_t, 4> m_angles{};
+  /// In centesimal seconds.
+  std::array<std::int16_t, 4> m_tilts{0, -1, -2, -3};
   std::uint32_t m_slope = 0;
 
   [[nodiscard]] FIMessage Message() const {
@@ -133,7 +135,7 @@ struct CompactEvent {
       out.Write<std::uint8_t>(byte);
     }
     for (const std::uint32_t angle : m_angles) out.Write<std::uint32_t>(angle);
-    for (int tilt = 0; tilt < 4; ++tilt) out.Write<std::int16_t>(static_cast<std::int16_t>(-tilt));
+    for (const std::int16_t tilt : m_tilts) out.Write<std::int16_t>(tilt);
     out.Write<std::uint32_t>(m_slope);
     out.Write<std::uint16_t>(0);
     out.Write<std::int16_t>(-55);

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "instruments/drivers/marlin_fakes.h"
+#include "support/surveyor.h"
 
 namespace instruments {
 namespace {
@@ -244,6 +245,140 @@ TEST_F(RoboticOperationsTest, TheSearchKindFollowsTheWindowsShapeAndItsRangeTheL
   }
   EXPECT_TRUE(Driver().Stop());
   EXPECT_FALSE(Driver().GetAutoLockStateSupposedToBe());
+}
+
+TEST_F(RoboticOperationsTest, TheLevellingDataAreInGonsAndHeldAtTheEdgeOfTheBubble) {
+  struct Case {
+    int m_tiltLevel;
+    std::int16_t m_trunnionCc;
+    std::int16_t m_sightingCc;
+    double m_trunnion;
+    double m_sighting;
+    bool m_overTilt;
+  };
+  // 0.0001 gon to a centesimal second.
+  const std::array cases{Case{0, 2000, -1000, 0.2, -0.1, false}, Case{1, 6000, 1000, 0.5, 0.5, true},
+                         Case{1, -1000, -5500, -0.5, -0.5, true}, Case{3, 0, 0, 0, 0, true},
+                         Case{4, 0, 0, kUnset, kUnset, true}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.m_trunnion);
+    CompactEvent event = Idle();
+    event.m_packed = static_cast<std::uint8_t>(test.m_tiltLevel);
+    event.m_tilts = {0, 0, test.m_sightingCc, test.m_trunnionCc};
+    m_feeder.Stand(event);
+    AwaitStandingRecord();
+    const std::optional<Tilts> tilts = Driver().GetLevelingData();
+    ASSERT_TRUE(tilts);
+    EXPECT_NEAR(tilts->m_trunnion, test.m_trunnion, 1e-9);
+    EXPECT_NEAR(tilts->m_sighting, test.m_sighting, 1e-9);
+    EXPECT_EQ(Driver().GetStatusMsgData().m_tiltState == TiltState::OutOfRange, test.m_overTilt);
+  }
+}
+
+TEST_F(RoboticOperationsTest, TheCompensatorIsReadAndSwitchedAfterAStop) {
+  Driver().m_instrument = [](FakeMarlin& marlin, const FIMessage& request) {
+    if (request.GetIdentifier() == F_GET_COMPENSATOR_ON_OFF) {
+      marlin.OnFIResponse(Incoming(F_GET_COMPENSATOR_ON_OFF | kResponseKind, QByteArray("\x00\x01", 2)));
+    } else {
+      marlin.OnFIResponse(Response(request.GetIdentifier(), TS_OK));
+    }
+  };
+  EXPECT_EQ(Driver().IsCompensatorEnabled(), true);
+  EXPECT_TRUE(Driver().DisableCompensator());
+  const auto sent = Driver().Sent();
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[0].first, F_STOP);
+  EXPECT_EQ(sent[2].first, F_STOP);
+  EXPECT_EQ(sent[3], (std::pair<std::uint16_t, QByteArray>{F_SET_COMPENSATOR_ON_OFF, QByteArray(1, 0)}));
+}
+
+/// The instrument's side of the horizontal and vertical collimation: it starts with its old errors, measures each
+/// pointing, and after the second gives the new errors.
+void AnswerCollimation(FakeMarlin& driver, int& pointings) {
+  driver.m_instrument = [&pointings](FakeMarlin& marlin, const FIMessage& request) {
+    const std::uint16_t function = request.GetIdentifier();
+    marlin.OnFIResponse(Response(function, TS_OK));
+    const auto event = [&marlin](std::uint16_t identifier, const QByteArray& payload) {
+      marlin.OnFIEvent(Incoming(identifier | kEventKind, payload));
+    };
+    ByteWriter values;
+    values.Write<std::uint8_t>(TS_OK);
+    if (function == F_START_CORRECTION) {
+      for (const std::int32_t cc : {100, -200, 300}) values.Write<std::int32_t>(cc);
+      event(EV_START_CORRECTION, values.Bytes());
+    } else if (function == F_MEASURE_CORRECTION) {
+      values.Write<std::uint8_t>(0);
+      values.Write<std::uint32_t>(5'000'000);
+      event(EV_MEASURE_CORRECTION, values.Bytes());
+      if (++pointings == 2) {
+        ByteWriter result;
+        result.Write<std::uint8_t>(TS_OK);
+        result.Write<std::uint8_t>(0);
+        for (const std::int32_t cc : {10, -20, 30}) result.Write<std::int32_t>(cc);
+        event(EV_CORRECTION, result.Bytes());
+      }
+    }
+  };
+}
+
+TEST_F(RoboticOperationsTest, TheCollimationAsksOnceOfANearTargetAndStoresTheInstrumentsResult) {
+  CompactEvent near = Idle();
+  near.m_slope = 5'000'000;  // 50 m
+  m_feeder.Stand(near);
+  AwaitStandingRecord();
+  int pointings = 0;
+  AnswerCollimation(Driver(), pointings);
+
+  ASSERT_TRUE(Driver().BeginCollimation());
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{1641}, DialogResult::Yes);
+  EXPECT_EQ(Driver().MeasureCollimationPoint(), Face::One);
+  EXPECT_EQ(Driver().MeasureCollimationPoint(), Face::One);  // asked only for the first pointing
+  ASSERT_TRUE(Driver().FinishCollimation());
+
+  const CRoboticInstrument::CollimationValues values = Driver().GetCollimationValues();
+  constexpr double kRadiansPerCc = kPi / 2'000'000;
+  EXPECT_NEAR(values.m_BeginCollErrorV, -200 * kRadiansPerCc, 1e-15);
+  EXPECT_NEAR(values.m_FinalTrunnionErr, 30 * kRadiansPerCc, 1e-15);
+  EXPECT_DOUBLE_EQ(values.m_measureCorrectionDistance, 50);
+  std::vector<std::uint16_t> functions;
+  for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
+  EXPECT_THAT(functions,
+              ElementsAre(F_STOP, F_START_CORRECTION, F_MEASURE_CORRECTION, F_MEASURE_CORRECTION, F_STORE_CORRECTION));
+}
+
+TEST_F(RoboticOperationsTest, ACollimationPointingOnANearTargetIsNotMeasuredWhenTheSurveyorSaysNo) {
+  CompactEvent near = Idle();
+  near.m_slope = 5'000'000;
+  m_feeder.Stand(near);
+  AwaitStandingRecord();
+  int pointings = 0;
+  AnswerCollimation(Driver(), pointings);
+  ASSERT_TRUE(Driver().BeginCollimation());
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{1641}, DialogResult::No);
+  EXPECT_FALSE(Driver().MeasureCollimationPoint());
+  surveyor.ExpectMessage(TextId{1641}, DialogResult::Yes);
+  EXPECT_EQ(Driver().MeasureCollimationPoint(), Face::One);
+}
+
+TEST_F(RoboticOperationsTest, TheCompensatorCalibrationsVerdictIsToldAndDecidesWhetherItGoesOn) {
+  struct Case {
+    int m_error;
+    std::optional<int> m_message;
+    bool m_goesOn;
+  };
+  const std::array cases{Case{41, 1669, true}, Case{44, 1672, false}, Case{39, 1667, false}, Case{0, {}, true},
+                         Case{12, {}, true}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.m_error);
+    Driver().SetLastError(InstError::None);
+    Driver().SetLastError(InstError{test.m_error});
+    test::Surveyor surveyor;
+    if (test.m_message) surveyor.ExpectMessage(TextId{static_cast<std::uint32_t>(*test.m_message)});
+    EXPECT_EQ(Driver().CompensatorCollimationHelper(), test.m_goesOn);
+    EXPECT_EQ(Driver().GetLastErrorCode(), InstError::None);
+  }
 }
 
 }  // namespace

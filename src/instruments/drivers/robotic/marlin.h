@@ -35,21 +35,6 @@ class CCvMarlin : public CRoboticInstrument,
   static constexpr int kPrismTargetMode = 2;
   static constexpr int kReflectorlessTargetMode = 1;
 
-  /// What a collimation procedure that runs measures; the collimation events read their values by it.
-  enum class CollimationKind : std::uint16_t { None = 0, Optical = 1, Tracker = 2, Compensator = 3 };
-
-  /// The values of the collimation events, in radians, and the measure-correction distance in metres.
-  struct CollimationValues {
-    double m_BeginCollErrorH = kUnset, m_BeginCollErrorV = kUnset, m_BeginTrunnionErr = kUnset;
-    double m_FinalCollErrorH = kUnset, m_FinalCollErrorV = kUnset, m_FinalTrunnionErr = kUnset;
-    double m_BeginTrackerMPixelX = kUnset, m_BeginTrackerMPixelY = kUnset;
-    double m_EndTrackerMPixelX = kUnset, m_EndTrackerMPixelY = kUnset;
-    /// The compensator's tilts: X0, Y0, coarse X0 and coarse Y0.
-    std::array<double, 4> m_beginCompensator{kUnset, kUnset, kUnset, kUnset};
-    std::array<double, 4> m_endCompensator{kUnset, kUnset, kUnset, kUnset};
-    double m_measureCorrectionDistance = 0;
-  };
-
   CCvMarlin(int brand, const QString& name);
   ~CCvMarlin() override;
 
@@ -159,8 +144,6 @@ class CCvMarlin : public CRoboticInstrument,
   /// The program's slope distance when the last new distance was shown; unset before.
   [[nodiscard]] double LastTargetDistance() const { return m_lastTargetDistance; }
 
-  [[nodiscard]] CollimationValues GetCollimationValues() const { return m_collimation.Get(); }
-  void SetCollimationKind(CollimationKind kind) { m_collimationKind = kind; }
   [[nodiscard]] QString GetServiceText() const { return m_serviceText.Get(); }
   // What the instrument is and can do; while not connected, the answers that a robotic instrument gives.
 
@@ -177,6 +160,14 @@ class CCvMarlin : public CRoboticInstrument,
   void StopConnectionThread() override { (void)SafeShutdown(); }
   /// Restarts the instrument's firmware, which only a radio link survives.
   bool HandleInstrumentCriticalErrorForRemote() override;
+  /// While the level screen is open, the face-two display is left alone and the instrument reports its tilts.
+  bool StartLevelingData() override;
+  bool StopLevelingData() override;
+  /// Calibrates the compensator with the surveyor; true when the new calibration was stored.
+  bool RunCompensatorCollimation();
+  /// Tells the surveyor what the last error of a compensator calibration means, and clears it; false when the
+  /// calibration cannot go on.
+  bool CompensatorCollimationHelper();
   /// Clears the face-two display when there are no lines; the display thread draws the others.
   bool DisplayFace2TextMultiLines(int newLines) override;
 
@@ -341,10 +332,6 @@ class CCvMarlin : public CRoboticInstrument,
   ManualEvent m_longCommandActive;
   ManualEvent m_longCommandResult;
   ManualEvent m_instrumentErrorEvent;
-  ManualEvent m_CollimationEvent;
-  ManualEvent m_FinishCollimationEvent;
-  std::atomic<CollimationKind> m_collimationKind = CollimationKind::None;
-  Guarded<CollimationValues> m_collimation;
   Guarded<QString> m_serviceText;
 
   // The data record.
@@ -352,7 +339,6 @@ class CCvMarlin : public CRoboticInstrument,
   RoboticDataRecord m_currentRecord;
   RoboticDataRecord m_measurementRecord;
   ManualEvent m_newDataEvent;
-  std::atomic<int> m_compensatorState = -1;
   std::atomic<int> m_batteryWarningLevel = 0;
   std::optional<std::chrono::milliseconds> m_overTiltMessageTick;
   // The lock feedback: its state and when its sounds were played, in ticks.

@@ -52,8 +52,6 @@ enum class QSeriesConnectionState {
 /// The settings are written by the user-interface thread and read by the others.
 class CMorwickQx : public CRoboticInstrument {
  public:
-  using CollimationValues = CCvMarlin::CollimationValues;
-
   CMorwickQx(int brand, const QString& name);
   ~CMorwickQx() override;
 
@@ -173,7 +171,6 @@ class CMorwickQx : public CRoboticInstrument {
   [[nodiscard]] QString InstrumentName() const { return m_instrumentName.Get(); }
   /// The next service, as the General page shows it.
   [[nodiscard]] QString GetServiceText() const { return m_serviceText.Get(); }
-  [[nodiscard]] CollimationValues GetCollimationValues() const { return m_collimation.Get(); }
   [[nodiscard]] CInstrumentPrecisions GetInstrumentPrecisionValues() const override;
   double GetInstrumentsAirPressure() override;
   double CalculatePpm(double celsius, double millibars) override;
@@ -357,17 +354,13 @@ class CMorwickQx : public CRoboticInstrument {
   ManualEvent m_newDataEvent;
   ManualEvent m_longCommandActive;
   ManualEvent m_longCommandResult;
-  ManualEvent m_CollimationEvent;
-  ManualEvent m_FinishCollimationEvent;
   ManualEvent m_instrumentBalancedEvent;
   ManualEvent m_tiltOffsetEvent;
   ManualEvent m_trackerChannelEvent;
   ManualEvent m_instrumentErrorEvent;
-  Guarded<CollimationValues> m_collimation;
   std::atomic<int> m_balancedResult = 0;
   std::atomic<int> m_trackerChannel = 0;
   std::atomic<int> m_batteryWarningLevel = 0;
-  std::atomic<int> m_compensatorState = -1;
   std::atomic<double> m_lastSearchDistance = kUnset;
   std::atomic<long long> m_lastOverTiltSound = 0;
   std::optional<long long> m_lastOverTiltMessage;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 
 #include "framework/system/tick_count.h"
+#include "framework/text/resource_strings.h"
 #include "instruments/drivers/packetlink/fi_commands.h"
 #include "instruments/drivers/packetlink/link_thread.h"
 #include "instruments/drivers/robotic/robotic_data_record.h"
@@ -56,6 +58,47 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   bool StartAutoLocAndWait() override;
   bool GetAutoLockStateSupposedToBe() override { return IsConnected() && m_autolockExpected; }
 
+  // The compensator, the levelling data and the collimation procedures.
+
+  std::optional<bool> IsCompensatorEnabled() override;
+  bool EnableCompensator() override;
+  bool DisableCompensator() override;
+  /// The tilts in gons, limited to the bubble's range; unset, and over-tilt, when the instrument is far off level.
+  std::optional<Tilts> GetLevelingData() override;
+  /// The framework's collimation screen runs the horizontal and vertical collimation.
+  bool BeginCollimation() override { return StartHVCollimation(); }
+  std::optional<Face> MeasureCollimationPoint() override { return MeasureHVCollimation(); }
+  /// Waits for the instrument's result and stores it.
+  bool FinishCollimation() override { return WaitHVCollimationResult() && StoreCollimation(); }
+
+  bool StartHVCollimation();
+  /// The face on which the pointing was measured; nothing when it was not.
+  std::optional<Face> MeasureHVCollimation();
+  bool WaitHVCollimationResult();
+  bool StartTrunnionCollimation();
+  std::optional<Face> MeasureTrunnionCollimation();
+  bool WaitTrunnionCollimationResult() { return WaitHVCollimationResult(); }
+  bool StoreCollimation();
+  /// Ends a collimation that runs, without the guard that keeps a stop from interrupting one.
+  bool CancelCollimation();
+
+  /// What a collimation procedure that runs measures; the collimation events read their values by it.
+  enum class CollimationKind : std::uint16_t { None = 0, Optical = 1, Tracker = 2, Compensator = 3 };
+
+  /// The values of the collimation events, in radians, and the measure-correction distance in metres.
+  struct CollimationValues {
+    double m_BeginCollErrorH = kUnset, m_BeginCollErrorV = kUnset, m_BeginTrunnionErr = kUnset;
+    double m_FinalCollErrorH = kUnset, m_FinalCollErrorV = kUnset, m_FinalTrunnionErr = kUnset;
+    double m_BeginTrackerMPixelX = kUnset, m_BeginTrackerMPixelY = kUnset;
+    double m_EndTrackerMPixelX = kUnset, m_EndTrackerMPixelY = kUnset;
+    /// The compensator's tilts: X0, Y0, coarse X0 and coarse Y0.
+    std::array<double, 4> m_beginCompensator{kUnset, kUnset, kUnset, kUnset};
+    std::array<double, 4> m_endCompensator{kUnset, kUnset, kUnset, kUnset};
+    double m_measureCorrectionDistance = 0;
+  };
+  [[nodiscard]] CollimationValues GetCollimationValues() const { return m_collimation.Get(); }
+  void SetCollimationKind(CollimationKind kind) { m_collimationKind = kind; }
+
   // The driver's data records.
 
   /// The current record; while connected and still without one, waits for the first.
@@ -103,6 +146,8 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   virtual void NoteShotStarted() { m_lastShotTick = GetTickCountNoWrap(); }
 
   [[nodiscard]] bool IsMarlinDriver() const { return m_driver == FIDriver::Marlin; }
+  /// F_START_CORRECTION, and the instrument's start event.
+  bool StartCorrection(std::uint8_t type);
   /// Whether the program's angle unit is the gon.
   [[nodiscard]] virtual bool SearchRangesInGons() const;
 
@@ -116,6 +161,16 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   /// The slope distance against which a running measurement checks that the target stands still; the data handler
   /// unsets it whenever the instrument does not measure.
   std::atomic<double> m_referenceDistance = kUnset;
+
+  /// 1 while the compensator is on, 0 off; -1 until it is known.
+  std::atomic<int> m_compensatorState = -1;
+  /// Set by the start and measure events of a collimation, and by its result.
+  ManualEvent m_CollimationEvent;
+  ManualEvent m_FinishCollimationEvent;
+  std::atomic<CollimationKind> m_collimationKind = CollimationKind::None;
+  Guarded<CollimationValues> m_collimation;
+  /// The first collimation pointing asks before it measures a target that is near.
+  std::atomic<bool> m_distanceWarningPending = false;
 
   // The bookkeeping of searches, in ticks (0 none).
   std::atomic<bool> m_firstSearchStarted = false;
@@ -142,7 +197,10 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   bool TurnQSeries(InstTurn direction);
   bool TurnToMarlin(double horizontalAngle, double zenithAngle, int laserMode);
   bool TurnToQSeries(double horizontalAngle, double zenithAngle, int laserMode);
-  bool SetSearchWindowAround(const RoboticDataRecord& record);
+  /// F_MEASURE_CORRECTION, and the instrument's event that it measured.
+  bool MeasureCorrection(std::chrono::milliseconds wait);
+  /// One pointing of a collimation; `failure` is the message when it could not be measured.
+  std::optional<Face> MeasurePointing(bool warnOfNearTarget, TextId failure);
 
   /// The ramp of the Marlin joystick within one sequence.
   struct JoystickRamp {

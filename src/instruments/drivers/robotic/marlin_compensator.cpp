@@ -1,0 +1,140 @@
+// The Marlin instrument's levelling data and the calibration of its compensator.
+
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/drivers/robotic/marlin.h"
+#include "instruments/logs.h"
+#include "instruments/units.h"
+#include "instruments/value_format.h"
+#include "platform/text/format.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint8_t kCompensatorCorrection = 4;
+constexpr auto kResultWait = 60'000ms;
+/// The instrument is too far off level to calibrate its compensator.
+constexpr int kTooFarOffLevel = 3;
+constexpr int kAngleDecimals = 5;
+
+constexpr TextId kLevelThenCalibrate{1666};
+constexpr TextId kInstrumentBusy{1419};
+constexpr TextId kCalibrationNotStarted{1435};
+constexpr TextId kCompensatorNotMeasured{1675};
+constexpr TextId kCalibrating{1664};
+constexpr TextId kCalibrationResult{1679};
+constexpr TextId kCalibrationStored{1719};
+
+/// What the instrument's verdict on a compensator calibration means for the surveyor: the message, whether it is
+/// an error, and whether the calibration can go on.
+struct Verdict {
+  int m_error;
+  TextId m_text;
+  bool m_isError;
+  bool m_goesOn;
+};
+constexpr std::array kVerdicts{Verdict{39, TextId{1667}, true, false}, Verdict{40, TextId{1668}, true, false},
+                               Verdict{41, TextId{1669}, false, true}, Verdict{42, TextId{1670}, false, true},
+                               Verdict{43, TextId{1671}, false, true}, Verdict{44, TextId{1672}, true, false},
+                               Verdict{45, TextId{1673}, true, false}};
+
+QString AngleText(double radians) {
+  return FormatAngleValue(RadiansToSignedAngleUnit(radians), TextStyle::Display, kAngleDecimals, Localize::Yes);
+}
+
+}  // namespace
+
+bool CCvMarlin::StartLevelingData() {
+  m_levellingDisplay = true;
+  if (!m_commands.IsMorwickModel()) (void)m_commands.qxSetLevellingMode(1);
+  return true;
+}
+
+bool CCvMarlin::StopLevelingData() {
+  m_levellingDisplay = false;
+  if (!m_commands.IsMorwickModel()) (void)m_commands.qxSetLevellingMode(0);
+  return true;
+}
+
+bool CCvMarlin::CompensatorCollimationHelper() {
+  if (!IsConnected()) return false;
+  const int error = static_cast<int>(GetLastErrorCode());
+  bool goesOn = true;
+  if (const auto verdict = std::ranges::find(kVerdicts, error, &Verdict::m_error); verdict != kVerdicts.end()) {
+    PlayFeedbackSound(verdict->m_isError ? FeedbackSound::Error : FeedbackSound::Warning);
+    MessageBoxByIdType(verdict->m_text, verdict->m_isError ? MessageStyle::Error : MessageStyle::Information);
+    goesOn = verdict->m_goesOn;
+  } else if (error != 0) {
+    WriteTrafficLog("CCvMarlin::CompensatorCollimationHelper   error=%d", error);
+  }
+  SetLastError(InstError::None);
+  return goesOn;
+}
+
+bool CCvMarlin::RunCompensatorCollimation() {
+  if (!IsConnected()) return false;
+  SetLastError(InstError::None);
+  (void)CancelCollimation();
+  if (MessageBoxByIdType(kLevelThenCalibrate, MessageStyle::OkCancel) != DialogResult::Ok) return false;
+  if (GetLatestDataRecord().m_tiltLevel >= kTooFarOffLevel) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxById(kInstrumentBusy);
+    return false;
+  }
+  m_collimation.Update([](CollimationValues& values) {
+    values.m_beginCompensator.fill(kUnset);
+    values.m_endCompensator.fill(kUnset);
+  });
+  m_collimationKind = CollimationKind::Compensator;
+  const auto failed = [](TextId text) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxById(text);
+    return false;
+  };
+  if (!StartCorrection(kCompensatorCorrection)) return failed(kCalibrationNotStarted);
+
+  (void)CompensatorCollimationHelper();
+  FIMessage measure(F_MEASURE_CORRECTION);
+  if (!SendFIRequest(measure)) {
+    (void)failed(kCompensatorNotMeasured);
+    (void)CompensatorCollimationHelper();
+    return false;
+  }
+  bool finished = false;
+  {
+    const CWaitCursor waitCursor;
+    const CWaitDialog wait(kCalibrating);
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(kResultWait));
+    finished = WaitForFirstEvent({&m_FinishCollimationEvent}, limit).has_value();
+    if (finished) {
+      m_FinishCollimationEvent.reset();
+      WriteTrafficLog("m_FinishCompensatorCollimationEvent event set.");
+    } else {
+      WriteTrafficLog("Failed to get the collimation errors by event.");
+    }
+  }
+  if (finished) {
+    (void)CompensatorCollimationHelper();
+    PlayFeedbackSound(FeedbackSound::SecondError);
+    const CollimationValues values = m_collimation.Get();
+    const QString result = Format(LoadResourceString(kCalibrationResult), AngleText(values.m_beginCompensator[0]),
+                                  AngleText(values.m_beginCompensator[2]), AngleText(values.m_beginCompensator[1]),
+                                  AngleText(values.m_beginCompensator[3]), AngleText(values.m_endCompensator[0]),
+                                  AngleText(values.m_endCompensator[1]));
+    if (MessageBoxTextType(result, MessageStyle::OkCancel | MessageStyle::SecondIsDefault) == DialogResult::Ok &&
+        StoreCollimation()) {
+      MessageBoxById(kCalibrationStored);
+      m_collimationKind = CollimationKind::None;
+      return true;
+    }
+  }
+  (void)CompensatorCollimationHelper();
+  m_collimationKind = CollimationKind::None;
+  return false;
+}
+
+}  // namespace instruments

@@ -1,0 +1,301 @@
+#include <algorithm>
+#include <numbers>
+
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/drivers/robotic/robotic_instrument.h"
+#include "instruments/library_settings.h"
+#include "instruments/logs.h"
+#include "instruments/units.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double kPi = std::numbers::pi;
+
+// The correction procedures that F_START_CORRECTION starts.
+constexpr std::uint8_t kMarlinOpticalCorrection = 1;
+constexpr std::uint8_t kMarlinTrunnionCorrection = 2;
+constexpr std::uint8_t kQSeriesOpticalCorrection = 1;
+
+/// How long the instrument is given for each step of a collimation: the start, a pointing and the result.
+struct CollimationWaits {
+  std::chrono::milliseconds m_start;
+  std::chrono::milliseconds m_measure;
+  std::chrono::milliseconds m_result;
+};
+constexpr CollimationWaits kMarlinWaits{30'000ms, 60'000ms, 60'000ms};
+constexpr CollimationWaits kQSeriesWaits{20'000ms, 30'000ms, 30'000ms};
+constexpr auto kBeforePointing = 2000ms;
+
+/// The first pointing of a collimation on a target nearer than this asks whether to go on.
+constexpr double kNearestSureTarget = 100;
+constexpr double kShortestDistance = 0.01;
+
+constexpr TextId kInstrumentBusy{1419};
+constexpr TextId kCompensatorOff{1418};
+constexpr TextId kNearTarget{1641};
+constexpr TextId kPointingFailed{1450};
+constexpr TextId kTrunnionPointingFailed{1421};
+constexpr TextId kHorizonLimitDegrees{1713};
+constexpr TextId kHorizonLimitGons{1714};
+constexpr TextId kMetresUnit{1047};
+constexpr TextId kFeetUnit{1049};
+
+// The levelling data.
+constexpr int kFarOffLevel = 4;
+constexpr int kOverTiltLevel = 3;
+constexpr int kOverTiltLevelWithCompensator = 2;
+constexpr double kGonsPerRadian = 200 / kPi;
+constexpr double kMarlinBubbleRange = 0.5;
+constexpr double kQSeriesBubbleRange = 0.4;
+// The record's tilts, by their place.
+constexpr std::size_t kTrunnionTilt = 3;
+constexpr std::size_t kSightingTilt = 2;
+
+/// Waits for an event that stands for one happening, and takes it.
+bool TakeEvent(ManualEvent& event, std::chrono::milliseconds limit) {
+  const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(limit));
+  if (!WaitForFirstEvent({&event}, real)) return false;
+  event.reset();
+  return true;
+}
+
+bool UsesFeet() {
+  return GetLibrarySettings().m_distanceUnit != DistanceUnit::Metres;
+}
+
+/// "100 m", or "330 ft" where the program works in feet.
+QString NearTargetText() {
+  return UsesFeet() ? QStringLiteral("330 ") + LoadResourceString(kFeetUnit)
+                    : QStringLiteral("100 ") + LoadResourceString(kMetresUnit);
+}
+
+}  // namespace
+
+std::optional<bool> CRoboticInstrument::IsCompensatorEnabled() {
+  if (!IsConnected() || !m_commands.qxStop()) return {};
+  FIMessage request(F_GET_COMPENSATOR_ON_OFF);
+  if (!SendFIRequest(request)) {
+    WriteTrafficLog("Failed to get the compensator status!");
+    return {};
+  }
+  const int state = request.ReadU8();
+  if (request.IsOverrun()) {
+    WriteTrafficLog("Failed to get the compensator status!");
+    return {};
+  }
+  m_compensatorState = state;
+  return state != 0;
+}
+
+bool CRoboticInstrument::EnableCompensator() {
+  if (IsMarlinDriver()) {
+    WriteTrafficLog("CCvMarlin::InitializeCompensator()...");
+    WriteTrafficLog("CCvMarlin::InitializeCompensator()  stop anything in progress");
+  }
+  if (!IsConnected() || !m_commands.qxStop()) return false;
+  FIMessage request(F_SET_COMPENSATOR_ON_OFF);
+  request.AppendU8(1);
+  if (!SendFIRequest(request)) {
+    WriteTrafficLog("Failed to init the compensator!");
+    return false;
+  }
+  m_compensatorState = 1;
+  if (IsMarlinDriver()) WriteTrafficLog("CCvMarlin::InitializeCompensator()  returns true.");
+  return true;
+}
+
+bool CRoboticInstrument::DisableCompensator() {
+  if (!IsConnected() || !m_commands.qxStop()) return false;
+  FIMessage request(F_SET_COMPENSATOR_ON_OFF);
+  request.AppendU8(0);
+  if (!SendFIRequest(request)) {
+    WriteTrafficLog("Failed to disable the compensator!");
+    return false;
+  }
+  m_compensatorState = 0;
+  return true;
+}
+
+std::optional<Tilts> CRoboticInstrument::GetLevelingData() {
+  if (!IsConnected()) {
+    if (IsMarlinDriver()) WriteTrafficLog("CCvMarlin::GetLevelingData()...  not connected, return false...");
+    return {};
+  }
+  std::optional<RoboticDataRecord> record;
+  if (IsMarlinDriver()) {
+    record = WaitForShotData(m_levellingFirstFailure, "GetLevelingData");
+    if (!record) return {};
+  } else {
+    record = GetLatestDataRecord();
+  }
+  const auto setOverTilt = [this](bool overTilt) {
+    m_status.Update([overTilt](CStatusData& status) {
+      status.m_tiltState = overTilt ? TiltState::OutOfRange : TiltState::InRange;
+    });
+  };
+  if (record->m_tiltLevel >= kFarOffLevel) {
+    setOverTilt(true);
+    return Tilts{};
+  }
+  const int threshold = m_compensatorState == 1 ? kOverTiltLevelWithCompensator : kOverTiltLevel;
+  bool overTilt = record->m_tiltLevel >= threshold;
+  Tilts tilts{.m_trunnion = record->m_tilts[kTrunnionTilt] * kGonsPerRadian,
+              .m_sighting = record->m_tilts[kSightingTilt] * kGonsPerRadian};
+  if (!IsMarlinDriver()) {
+    // Beyond the bubble's range the Q-Series instruments' tilts are not given.
+    setOverTilt(overTilt);
+    const auto within = [](double tilt) { return std::abs(tilt) <= kQSeriesBubbleRange; };
+    if (within(tilts.m_trunnion) && within(tilts.m_sighting)) return tilts;
+    return Tilts{};
+  }
+  // A tilt beyond the bubble's range puts both at its edge.
+  const double largest = std::max(tilts.m_trunnion, tilts.m_sighting);
+  const double smallest = std::min(tilts.m_trunnion, tilts.m_sighting);
+  if (largest > kMarlinBubbleRange) {
+    tilts = {kMarlinBubbleRange, kMarlinBubbleRange};
+    overTilt = true;
+  } else if (smallest < -kMarlinBubbleRange) {
+    tilts = {-kMarlinBubbleRange, -kMarlinBubbleRange};
+    overTilt = true;
+  }
+  setOverTilt(overTilt);
+  return tilts;
+}
+
+bool CRoboticInstrument::CancelCollimation() {
+  WriteTrafficLog("CCvMarlin::qxCancelCollimationProcess       reset all collimation events first.");
+  m_CollimationEvent.reset();
+  m_FinishCollimationEvent.reset();
+  WriteTrafficLog(IsMarlinDriver() ? "CCvMarlin::qxCancelCollimationProcess  Stop()..."
+                                   : "CMorwickQx::CancelCollimationProcess  Stop()...");
+  FIMessage request(F_STOP);
+  const bool stopped = SendFIRequest(request);
+  if (!stopped) {
+    WriteTrafficLog("Failed to stop the current operation.");
+    WriteTrafficLog("Failed to cancel collimation.");
+  }
+  if (IsMarlinDriver()) m_collimationKind = CollimationKind::None;
+  return stopped;
+}
+
+bool CRoboticInstrument::StartCorrection(std::uint8_t type) {
+  FIMessage request(F_START_CORRECTION);
+  request.AppendU8(type);
+  if (!SendFIRequest(request)) return false;
+  return TakeEvent(m_CollimationEvent, (IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_start);
+}
+
+bool CRoboticInstrument::MeasureCorrection(std::chrono::milliseconds wait) {
+  FIMessage request(F_MEASURE_CORRECTION);
+  if (!SendFIRequest(request)) {
+    if (!IsMarlinDriver()) {
+      WriteTrafficLog("Your gun's vertical angle is greater than 5 degrees from the horizon in optical collimation!");
+    }
+    return false;
+  }
+  return TakeEvent(m_CollimationEvent, wait);
+}
+
+bool CRoboticInstrument::StartHVCollimation() {
+  if (!IsConnected()) return false;
+  if (!IsMarlinDriver()) {
+    const std::optional<bool> compensator = IsCompensatorEnabled();
+    if (!compensator) return false;
+    if (!*compensator) {
+      PlayFeedbackSound(FeedbackSound::Warning);
+      MessageBoxById(kCompensatorOff);
+    }
+  }
+  m_distanceWarningPending = IsMarlinDriver();
+  m_collimation.Update([](CollimationValues& values) {
+    values.m_FinalCollErrorH = kUnset;
+    values.m_FinalCollErrorV = kUnset;
+  });
+  const RoboticDataRecord record = GetLatestDataRecord();
+  (void)CancelCollimation();
+  m_collimationKind = CollimationKind::Optical;
+  if (record.m_instrumentState > IMSTATE_IDLE) {
+    PlayFeedbackSound(FeedbackSound::Warning);
+    MessageBoxById(kInstrumentBusy);
+  }
+  SetLastError(InstError::None);
+  (void)StartCorrection(IsMarlinDriver() ? kMarlinOpticalCorrection : kQSeriesOpticalCorrection);
+  return true;
+}
+
+std::optional<Face> CRoboticInstrument::MeasurePointing(bool warnOfNearTarget, TextId failure) {
+  if (!IsConnected()) return {};
+  Clock::Sleep(kBeforePointing);
+  bool measured = false;
+  {
+    const CWaitCursor waitCursor;
+    measured = MeasureCorrection((IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_measure);
+  }
+  if (!measured) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxText(
+        Format(LoadResourceString(failure), LoadResourceString(UsesGons() ? kHorizonLimitGons : kHorizonLimitDegrees)));
+    return {};
+  }
+  const RoboticDataRecord record = GetLatestDataRecord();
+  if (warnOfNearTarget && m_distanceWarningPending) {
+    const double distance = record.m_slopeDistance;
+    if (distance > kShortestDistance && distance < kNearestSureTarget &&
+        MessageBoxTextType(Format(LoadResourceString(kNearTarget), NearTargetText()),
+                           MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault) !=
+            DialogResult::Yes) {
+      return {};
+    }
+    m_distanceWarningPending = false;
+  }
+  return record.m_idleZenithAngle < kPi ? Face::One : Face::Two;
+}
+
+std::optional<Face> CRoboticInstrument::MeasureHVCollimation() {
+  return MeasurePointing(IsMarlinDriver(), kPointingFailed);
+}
+
+bool CRoboticInstrument::WaitHVCollimationResult() {
+  if (TakeEvent(m_FinishCollimationEvent, (IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_result)) return true;
+  WriteTrafficLog("Failed to get the collimation errors by event.");
+  return false;
+}
+
+bool CRoboticInstrument::StartTrunnionCollimation() {
+  if (!IsConnected()) return false;
+  m_collimation.Update([](CollimationValues& values) { values.m_FinalTrunnionErr = kUnset; });
+  m_collimationKind = CollimationKind::Optical;
+  SetLastError(InstError::None);
+  (void)StartCorrection(IsMarlinDriver() ? kMarlinTrunnionCorrection : kQSeriesOpticalCorrection);
+  return true;
+}
+
+std::optional<Face> CRoboticInstrument::MeasureTrunnionCollimation() {
+  return MeasurePointing(false, kTrunnionPointingFailed);
+}
+
+bool CRoboticInstrument::StoreCollimation() {
+  FIMessage request(F_STORE_CORRECTION);
+  bool stored = false;
+  {
+    const CWaitCursor waitCursor;
+    stored = SendFIRequest(request);
+  }
+  if (stored) {
+    PlayFeedbackSound(FeedbackSound::Success);
+  } else {
+    WriteTrafficLog("Failed to store collimation correction!");
+    PlayFeedbackSound(FeedbackSound::Error);
+  }
+  return stored;
+}
+
+}  // namespace instruments
