@@ -657,9 +657,21 @@ TEST_F(QSeriesLinkTest, TheFaceTwoDisplayShowsTheProgramsLinesOrItsShotWithTheMe
       if (width == 3 && height == 11) markers.push_back(x);
     }
   }
-  // From the first drawing of the process (no other test measures with the display on): 2, 4, 6, 1, 3, 5, 7, then
-  // 1, 3, 5, 7 again.
-  EXPECT_THAT(markers, ElementsAre(46, 51, 41, 41, 51, 46, 36, 41));
+  // The counter goes up by two and starts again at 1 past 7; the marker stands at 36 + 5 × counter up to 3 and at
+  // 36 + 5 × (7 − counter) beyond. From a fresh start the places are 46, 51, 41, 41, 51, 46, 36, then 41, 51, 46, 36.
+  // The counter is the process's, so the run may start anywhere in it.
+  const auto placesFrom = [](int counter) {
+    std::vector<int> places;
+    for (int drawing = 0; drawing < 8; ++drawing) {
+      counter = counter + 2 > 7 ? 1 : counter + 2;
+      places.push_back(counter > 3 ? 36 + 5 * (7 - counter) : 36 + 5 * counter);
+    }
+    return places;
+  };
+  EXPECT_EQ(placesFrom(0), (std::vector{46, 51, 41, 41, 51, 46, 36, 41}));
+  bool follows = false;
+  for (int counter = 0; counter <= 7; ++counter) follows |= placesFrom(counter) == markers;
+  EXPECT_TRUE(follows) << testing::PrintToString(markers);
 
   // The program's own lines stand one below the other; an empty one takes no room.
   Driver().Face2Lines().Set({{4, 2, "First"}, {4, 30, ""}, {4, 40, "Second"}});

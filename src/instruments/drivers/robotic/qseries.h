@@ -268,6 +268,7 @@ class CMorwickQx : public CRoboticInstrument {
   /// One pass over the four link layers; false when the watching is to end.
   void WatchPass(const std::stop_token& stop);
   void ConnectToNodeThread();
+  void ConnectOnce();
   [[nodiscard]] bool ConnectToNode();
   void UpdateDisplay2Thread(std::stop_token stop);
   void StopThreads();
@@ -328,6 +329,7 @@ class CMorwickQx : public CRoboticInstrument {
   std::jthread m_waitingThread;
   std::thread m_nodeThread;
   std::atomic<bool> m_nodeThreadRunning = false;
+  bool m_nodeThreadWanted = false;  ///< Under m_threadLock.
   std::jthread m_displayThread;
   ManualEvent m_startWatchingEvent;
   ManualEvent m_stopWatchingEvent;

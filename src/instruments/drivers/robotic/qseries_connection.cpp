@@ -375,24 +375,36 @@ void CMorwickQx::OnNodeRestored(const NodeDescriptor& node) {
 
 void CMorwickQx::StartNodeConnectionThread() {
   const std::scoped_lock lock(m_threadLock);
-  if (m_nodeThreadRunning) return;
+  if (m_nodeThreadRunning) {
+    // The thread that runs may be past its look at the node; it goes round once more for this one.
+    m_nodeThreadWanted = true;
+    return;
+  }
   // A thread that has ended has only its handle left to reap.
   if (m_nodeThread.joinable()) m_nodeThread.join();
   m_nodeThreadRunning = true;
+  m_nodeThreadWanted = false;
   m_nodeThread = std::thread([this] { ConnectToNodeThread(); });
 }
 
 void CMorwickQx::ConnectToNodeThread() {
-  if (m_shutdown) {
-    m_nodeThreadRunning = false;
-    return;
+  while (true) {
+    if (!m_shutdown) ConnectOnce();
+    const std::scoped_lock lock(m_threadLock);
+    if (!m_nodeThreadWanted || m_shutdown) {
+      m_nodeThreadRunning = false;
+      return;
+    }
+    m_nodeThreadWanted = false;
   }
+}
+
+void CMorwickQx::ConnectOnce() {
   m_connectionLostEvent.reset();
   WriteTrafficLog("ConnectToNodeThread starting.");
   Clock::Sleep(kNodeThreadStart);
   if (m_connectionLostEvent.isSet() && IsTemporarilyDisconnected()) {
     WriteTrafficLog("ConnectToNodeThread exiting due to temporary disconnect.");
-    m_nodeThreadRunning = false;
     return;
   }
   if (!ConnectToNode()) {
@@ -409,7 +421,6 @@ void CMorwickQx::ConnectToNodeThread() {
     }
   }
   WriteTrafficLog("ConnectToNodeThread exiting.");
-  m_nodeThreadRunning = false;
 }
 
 bool CMorwickQx::ConnectToNode() {
