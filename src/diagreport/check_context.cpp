@@ -95,6 +95,14 @@ bool CCheckContext::ReadServerPath(const QString& classLine, const QString& key,
   return true;
 }
 
+QString CCheckContext::ReadServerVersion(const QString& classLine, const QString& value, const QString& serverPath,
+                                         const QString& trailer, QString& version) {
+  QString productVersion;
+  m_lastResult = GetFileVersionText(value, version, productVersion);
+  if (Failed(m_lastResult)) return FormatVersionReadError(classLine, serverPath, m_lastResult);
+  return FormatFileVersion(serverPath, version, productVersion, trailer);
+}
+
 QString CCheckContext::CheckComClass(const QString& classIdText, const QString& progId, bool& redirected) {
   ShowItem(progId);
   if (CopyCancel()) return {};
@@ -125,14 +133,8 @@ QString CCheckContext::CheckComClass(const QString& classIdText, const QString& 
     }
   } else {
     QString version;
-    QString productVersion;
-    m_lastResult = GetFileVersionText(value, version, productVersion);
-    if (Failed(m_lastResult)) {
-      text += FormatVersionReadError(classLine, serverPath, m_lastResult);
-    } else {
-      text += FormatFileVersion(serverPath, version, productVersion);
-      m_componentVersion = LeadingVersion(version);
-    }
+    text += ReadServerVersion(classLine, value, serverPath, {}, version);
+    if (!Failed(m_lastResult)) m_componentVersion = LeadingVersion(version);
     m_expectedServerPath = serverPath;
   }
   if (Failed(m_lastResult)) return text;
@@ -206,14 +208,8 @@ QString CCheckContext::CheckLocalServerProgId(const QString& title, const QStrin
   if (!ReadServerPath(classLine, ClassKey(classIdText, kLocalServerKey), value, serverPath, text)) return text;
 
   QString version;
-  QString productVersion;
-  m_lastResult = GetFileVersionText(value, version, productVersion);
-  if (Failed(m_lastResult)) {
-    text += FormatVersionReadError(classLine, serverPath, m_lastResult);
-  } else {
-    text += FormatFileVersion(serverPath, version, productVersion, m_verbose ? classLine : QString());
-    m_expectedServerPath = serverPath;
-  }
+  text += ReadServerVersion(classLine, value, serverPath, m_verbose ? classLine : QString(), version);
+  if (!Failed(m_lastResult)) m_expectedServerPath = serverPath;
   if (!Failed(m_lastResult)) {
     m_lastResult = CheckServerProgram(serverPath);
     if (Failed(m_lastResult)) text += FormatClassNotCreated(classLine, m_lastResult);

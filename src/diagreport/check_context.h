@@ -71,6 +71,9 @@ class CCheckContext {
   QString ListDataFolder(const QString& folder);
   /// Reads the server file of a class registration key; appends the failure and answers false when it cannot.
   bool ReadServerPath(const QString& classLine, const QString& key, QString& value, QString& serverPath, QString& text);
+  /// The version lines of a server file read through its registered value, or the failure; sets lastResult.
+  QString ReadServerVersion(const QString& classLine, const QString& value, const QString& serverPath,
+                            const QString& trailer, QString& version);
   void ShowItem(const QString& progId) const { m_builder.ShowStatus(StatusText::SharedComponents, progId); }
 
   const CReportBuilder& m_builder;

@@ -52,6 +52,18 @@ TEST(ReportWindowTest, TheWindowCollectsADetailedReportAtOnceAndAStandardOneWhen
   EXPECT_EQ(MenuItem(frame, kSend)->isEnabled(), frame.CanSendMail());
 }
 
+TEST(ReportWindowTest, AFailedPrintSaysWhichStepFailedWithTheSystemsReason) {
+  const ::test::FastClock fast;
+  CReportFrame frame;
+  frame.show();
+  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return ReportShown(frame); }));
+  qputenv("TEMP", HomePath("no such folder").toUtf8());
+  ::test::Surveyor surveyor;
+  surveyor.ExpectMessage("Failed to create file\n0x80070003 ");
+  frame.OnPrint();
+  qunsetenv("TEMP");
+}
+
 TEST(ReportWindowTest, TheProgressDialogShowsItsRowsAndCancelAsksTheWorkerToStop) {
   CScanProgressDlg dialog(ReportMode::Standard);
   ASSERT_TRUE(dialog.CreateModeless(DialogId{131}));

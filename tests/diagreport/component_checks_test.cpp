@@ -1,0 +1,85 @@
+#include <QDir>
+
+#include "diagreport/check_context.h"
+#include "diagreport/sections.h"
+#include "platform/files/home.h"
+#include "platform/system/registry.h"
+#include "report_kit.h"
+#include "support/test_kit.h"
+
+namespace diagreport {
+namespace {
+
+constexpr char kManagerClass[] = "{19FC5C60-0C29-11D0-9BAB-0000C0BFB2D1}";
+
+/// The coordinate-system manager program, served by a runnable file with a version.
+void RegisterManager() {
+  auto& machine = Registry::Machine();
+  ASSERT_TRUE(machine.Set("Software\\Classes\\Morwick.VARNUEditor.2\\CLSID", QString(), QString(kManagerClass)));
+  ASSERT_TRUE(machine.Set(QString("Software\\Classes\\CLSID\\") + kManagerClass + "\\LocalServer32", QString(),
+                          LibraryFolder() + "/libHvnBranding.so"));
+}
+
+TEST(ComponentChecksTest, WithoutTheSharedSettingsTheDatabaseAndTheDataFolderAreSaidToBeUndefined) {
+  RegisterManager();
+  const CReportBuilder report(nullptr, ReportMode::Standard);
+  CCheckContext check(report);
+  EXPECT_THAT(check.CheckCoordinateSystemComponents().toStdString(),
+              testing::EndsWith(" Current Coordinate System Database is not defined\r\n GeoData file location is not "
+                                "defined\r\n\r\n"));
+}
+
+TEST(ComponentChecksTest, AMachinesDataFolderAloneGivesTheDefaultDatabaseInIt) {
+  RegisterManager();
+  const QString folder = HomePath("GeoData");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ::test::WriteFile("GeoData/current.zcf", "records");
+  ASSERT_TRUE(Registry::Machine().Set("Software\\Morwick\\Share", "CurrentGeoDataDirectory", folder));
+  const CReportBuilder report(nullptr, ReportMode::Detailed);
+  CCheckContext check(report);
+  const QString text = check.CheckCoordinateSystemComponents();
+  EXPECT_TRUE(text.contains(" Current Coordinate System Database = " + folder +
+                            "/current.zcf\r\n  Permission = READ/WRITE/APPEND,  Attributes = READ/WRITE\r\n"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(" GeoData file location = " + folder + "\r\n"));
+  // In detail the data folder's files follow.
+  EXPECT_THAT(text.toStdString(), testing::ContainsRegex("  current.zcf +[0-9/]+ [0-9:]+  7 +  READ/WRITE/APPEND"));
+
+  // The user's own setting comes first.
+  ASSERT_TRUE(Registry::User().Set("Software\\Morwick\\Share", "CurrentVarnuFile", HomePath("mine.zcf")));
+  CCheckContext again(report);
+  EXPECT_TRUE(again.CheckCoordinateSystemComponents().contains(
+      " Current Coordinate System Database = " + HomePath("mine.zcf") + "\r\n"));
+}
+
+TEST(ComponentChecksTest, AShellExtensionWhoseClassIsNotRegisteredGetsNoKeyChecks) {
+  const CReportBuilder report(nullptr, ReportMode::Detailed);
+  CCheckContext check(report);
+  EXPECT_EQ(CheckDataCollectorShellExtension(check), "DC File Shell Extension\r\n is not installed\r\n\r\n");
+  ASSERT_TRUE(Registry::Machine().CreateKey("Software\\Classes\\Morwick.DataCollectorFile.1"));
+  EXPECT_EQ(
+      CheckDataCollectorShellExtension(check),
+      "DC File Shell Extension\r\n Morwick.DataCollectorFile.1 = {27416B75-879E-11D1-B0ED-00E0290E444B}\r\n is not "
+      "installed correctly\r\n  Failed to open registry key "
+      "\"CLSID\\{27416B75-879E-11D1-B0ED-00E0290E444B}\\InProcServer32\"\r\n  - Win32 Error = \"0x80070002 No "
+      "such file or directory.\"\r\n\r\n");
+}
+
+TEST(ComponentChecksTest, TheDataTransferApplicationIsNotInstalledWithoutItsProgramAndSelections) {
+  const CReportBuilder report(nullptr, ReportMode::Standard);
+  CCheckContext check(report);
+  EXPECT_EQ(check.CheckDataTransferApplication(), "Morwick Data Transfer\r\n is not installed\r\n\r\n");
+}
+
+TEST(ComponentChecksTest, TheProductsSectionShowsTheVersionOfEachProgramThatIsThereAndSaysWhichAreNot) {
+  const CReportBuilder report(nullptr, ReportMode::Standard);
+  bool cancelled = false;
+  const QString text = AppendProductsSection(report, cancelled);
+  EXPECT_TRUE(text.startsWith("\r\nMorwick Products\r\n================\r\n"));
+  EXPECT_TRUE(text.contains("Morwick Office\r\n is not installed\r\n\r\n"));
+  EXPECT_TRUE(text.contains("Morwick Office Tools\r\n is not installed\r\n"));
+  EXPECT_FALSE(cancelled);
+}
+
+}  // namespace
+}  // namespace diagreport
