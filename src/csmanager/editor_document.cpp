@@ -222,12 +222,12 @@ QString CVARNUDoc2::GetTitle() const {
   return GetPathName().isEmpty() ? platform::LoadResource(kUntitled) : QFileInfo(GetPathName()).fileName();
 }
 
-bool CVARNUDoc2::CanUpgrade() const {
+bool CVARNUDoc2::OnUpdateFileUpgrade() const {
   const tGeolibDatabase* database = GetDatabase();
   return database && database->GetUpgradeLevel() < GetAvailableUpgradeLevel();
 }
 
-QString CVARNUDoc2::GetExitText() const {
+QString CVARNUDoc2::OnUpdateAppExit() const {
   if (GetEditingMode() == tEditingMode::RemoteEditAndWait) {
     return Format(platform::LoadResource(kExitAndReturn), GetClientName());
   }
@@ -246,6 +246,10 @@ bool CVARNUDoc2::CanCloseFrame() {
 std::int32_t CVARNUDoc2::EditFile(const QString* path) {
   if (GetEditingMode() != tEditingMode::None) return kInUse;
   SetEditingMode(tEditingMode::RemoteEdit);
+  return BeginEditing(path);
+}
+
+std::int32_t CVARNUDoc2::BeginEditing(const QString* path) {
   (void)SetCSIBVersion(kEditorCSIBVersion);
   SetClientName({});
   if (!m_Editor) SetPathName({});
@@ -489,17 +493,21 @@ bool CVARNUDoc2::Upgrade(const tDependentsConfirmation& confirmObsolete,
   return true;
 }
 
+bool CVARNUDoc2::ConfirmObsoleteConversion(const tDependents& pairs) const {
+  return pairs.empty() || ConfirmDependants(pairs, kConfirmObsolete, kObsoleteWarning, kUpgradeHelp);
+}
+
+bool CVARNUDoc2::ConfirmUpgrade(const tDependents& pairs) const {
+  return pairs.empty() || ConfirmDependants(pairs, kConfirmUpgrade, kUpgradeWarning, kUpgradeHelp);
+}
+
 void CVARNUDoc2::OnFileUpgrade() {
-  const auto confirmWith = [this](TextId caption, TextId warning) {
-    return [this, caption, warning](const tDependents& pairs) {
-      return pairs.empty() || ConfirmDependants(pairs, caption, warning, kUpgradeHelp);
-    };
-  };
   bool upgraded = false;
   {
     const CWaitCursor wait;
     ShowStatus(kUpgradingDatabase);
-    upgraded = Upgrade(confirmWith(kConfirmObsolete, kObsoleteWarning), confirmWith(kConfirmUpgrade, kUpgradeWarning));
+    upgraded = Upgrade([this](const tDependents& pairs) { return ConfirmObsoleteConversion(pairs); },
+                       [this](const tDependents& pairs) { return ConfirmUpgrade(pairs); });
     if (upgraded) {
       SyncListMode();
       if (m_Window) m_Window->SendToLeftPane(kRefreshCommand);

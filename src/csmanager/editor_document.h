@@ -91,10 +91,10 @@ class CVARNUDoc2 : public CVARNUDoc {
   QString GetTitle() const;
 
   // The menu states of the File menu.
-  bool CanSave() const { return !IsReadOnly(); }
-  bool CanUpgrade() const;
+  bool OnUpdateFileSave() const { return !IsReadOnly(); }
+  bool OnUpdateFileUpgrade() const;
   /// "E&xit && Return to <client>" during a remote edit that a client waits for, else "E&xit".
-  QString GetExitText() const;
+  QString OnUpdateAppExit() const;
 
   /// Whether the main window may close: during a remote edit it is hidden instead, once the surveyor has saved or
   /// declined to.
@@ -103,6 +103,8 @@ class CVARNUDoc2 : public CVARNUDoc {
   // A remote edit, which another program starts through automation; it ends when the surveyor closes the window.
   /// 0, or STG_E_INUSE during another remote edit, or the document's failure codes.
   std::int32_t EditFile(const QString* path);
+  /// The editor's state for a remote edit, the window in front, and the file or a new database loaded.
+  std::int32_t BeginEditing(const QString* path);
 
   framework::DialogResult EditRecord(CVARNURecord& entry, bool readOnly) override;
 
@@ -136,8 +138,10 @@ class CVARNUDoc2 : public CVARNUDoc {
   /// Moves the user's records into a fresh copy of the system database, which then replaces the database; true when
   /// it did. Each callback sees the records concerned with their dependants and may decline.
   bool Upgrade(const tDependentsConfirmation& confirmObsolete, const tDependentsConfirmation& confirmUpgrade);
-  /// The Upgrade command, which asks in dialogs.
+  /// The Upgrade command, which asks in dialogs; the two callbacks pass a list of nothing without asking.
   void OnFileUpgrade();
+  bool ConfirmObsoleteConversion(const tDependents& pairs) const;
+  bool ConfirmUpgrade(const tDependents& pairs) const;
   /// The left pane lists what the selected tab stands for.
   void SyncListMode();
 

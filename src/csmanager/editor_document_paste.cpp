@@ -38,13 +38,6 @@ void AppendUInt16(QByteArray& bytes, std::uint16_t value) {
   bytes.append(little, sizeof little);
 }
 
-CVARNURecord* FindMemberByName(const CVARNURecordArray& members, const QString& name) {
-  for (const auto& member : members) {
-    if (member->GetDisplayName() == name) return member.get();
-  }
-  return nullptr;
-}
-
 bool AreEqualRecords(const CVARNURecord& first, const CVARNURecord& second) {
   return first.GetKindCode() == second.GetKindCode() && first.GetDatabaseRecord() && second.GetDatabaseRecord() &&
          first.GetDatabaseRecord()->IsEqual(*second.GetDatabaseRecord(), false, false);
@@ -166,7 +159,7 @@ bool CVARNUDoc2::PasteDatumMethodsByGroup(CDependantRecordSet& set, tPasteTarget
       ++index;
       continue;
     }
-    CVARNURecord* sameMethod = FindMemberByName(group->GetMembers(), method->GetDisplayName());
+    CVARNURecord* sameMethod = group->GetMembers().FindByName(method->GetDisplayName());
     if (!sameMethod) {
       targets.Accept(group, true);
       ++index;
@@ -204,10 +197,7 @@ bool CVARNUDoc2::PasteZonesByGroup(CDependantRecordSet& set, tPasteTargets& targ
     }
     bool existing = documentGroups.Contains(group);
     if (!existing) {
-      CVARNURecord* same = nullptr;
-      for (const auto& candidate : documentGroups) {
-        if (candidate->GetDisplayName() == group->GetDisplayName()) same = candidate.get();
-      }
+      CVARNURecord* same = documentGroups.FindByName(group->GetDisplayName());
       if (!same) {
         targets.Accept(group->shared_from_this(), false);
         ++index;
@@ -318,7 +308,7 @@ bool CVARNUDoc2::PasteDatumMethodsIntoGroup(CDependantRecordSet& set, CVARNUDatu
   for (int index = 0; index < set.GetCount();) {
     auto& method = static_cast<CVARNUDatumMethodRecord&>(*set.GetRecord(index));
     if (ellipsoid) (void)method.SetEllipsoid(*ellipsoid);
-    if (CVARNURecord* same = FindMemberByName(group.GetMembers(), method.GetDisplayName())) {
+    if (CVARNURecord* same = group.GetMembers().FindByName(method.GetDisplayName())) {
       if (!AreEqualRecords(*same, method)) {
         Warn(Format(platform::LoadResource(kMethodExists), method.GetDisplayName(),
                     QString::fromLatin1(method.GetExportName())));

@@ -296,7 +296,7 @@ void CDependantRecordSet::AddRecord(const tGeolibDatabaseRecord* record) {
   // The shared record of no geoid is no record of the database and travels as no reference.
   if (!entry || entry->GetKindCode() == tEntryKind::NoGeoid) return;
   CVARNURecordArray* list = ListOf(entry->GetKindGroup());
-  if (list && !list->Contains(entry.get())) list->Add(std::move(entry));
+  if (list) list->AddUnique(std::move(entry));
 }
 
 namespace {

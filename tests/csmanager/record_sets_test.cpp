@@ -22,13 +22,6 @@ QByteArray UInt32(std::uint32_t value) {
   return {bytes, 4};
 }
 
-CVARNURecord* Named(const CVARNURecordArray& list, const QString& name) {
-  for (const auto& entry : list) {
-    if (entry->GetDisplayName() == name) return entry.get();
-  }
-  return nullptr;
-}
-
 /// Two editors' documents: the manager's database to copy from, and one to paste into.
 class RecordSetsTest : public testing::Test {
  protected:
@@ -127,7 +120,7 @@ TEST_F(RecordSetsTest, ABlockThatIsCutShortOrHoldsAStrangeKindIsRefused) {
 }
 
 TEST_F(RecordSetsTest, AnEllipsoidPastedBackIsFoundEqualAndShownAgainAndOneWithOtherValuesIsRenamed) {
-  CVARNURecord& bessel = *Named(source.GetEllipsoids(), "Bessel");
+  CVARNURecord& bessel = *source.GetEllipsoids().FindByName("Bessel");
   bessel.SetHidden(true);
   const QByteArray block = CSimpleRecordSet(source, {&bessel}).WriteBlock();
   const int records = source.GetDatabase()->GetRecordCount();
@@ -147,7 +140,7 @@ TEST_F(RecordSetsTest, AnEllipsoidPastedBackIsFoundEqualAndShownAgainAndOneWithO
   });
   EXPECT_TRUE(target.PasteRecords(*target.GetListOf(tKindGroup::Ellipsoid), block));
   EXPECT_EQ(NamesOf(target.GetEllipsoids()), (QStringList{"Bessel", "Bessel old"}));
-  CVARNURecord& pasted = *Named(target.GetEllipsoids(), "Bessel old");
+  CVARNURecord& pasted = *target.GetEllipsoids().FindByName("Bessel old");
   EXPECT_FALSE(pasted.OwnsRecord());
   EXPECT_TRUE(pasted.IsUserDefined());
   EXPECT_EQ(target.EntryOf(pasted.GetDatabaseRecord()), &pasted);
@@ -189,7 +182,8 @@ TEST_F(RecordSetsTest, SystemsPastedOnTheSiteListBecomeSitesAndOneWithoutADatumA
   const QByteArray withoutDatum = CDependantRecordSet(source, {&zone}).WriteBlock();
   surveyor.Expect(kSiteDatumLayout, [&] { surveyor.Ok(); });
   EXPECT_TRUE(target.PasteZonesAsSites(withoutDatum));
-  const auto* bare = dynamic_cast<const tZoneBasedSiteRecord*>(Named(target.GetSites(), "Bare")->GetDatabaseRecord());
+  const auto* bare =
+      dynamic_cast<const tZoneBasedSiteRecord*>(target.GetSites().FindByName("Bare")->GetDatabaseRecord());
   ASSERT_NE(bare, nullptr);
   EXPECT_NE(bare->GetOwnDatum(), nullptr);
 }

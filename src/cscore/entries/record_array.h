@@ -21,6 +21,13 @@ class CVARNURecordArray {
   /// Takes the entry out; false when it is not here.
   bool Remove(const CVARNURecord* entry);
   bool Contains(const CVARNURecord* entry) const;
+  /// Appends the entry unless the list holds it already.
+  void AddUnique(CVARNURecordPtr entry) {
+    if (!Contains(entry.get())) Add(std::move(entry));
+  }
+  /// The first entry of exactly that display name, or export name; null for none.
+  CVARNURecord* FindByName(const QString& name) const;
+  CVARNURecord* FindByExportName(const QByteArray& exportName) const;
   void ReleaseAll() { m_Entries.clear(); }
 
   auto begin() const { return m_Entries.begin(); }
@@ -32,6 +39,18 @@ class CVARNURecordArray {
 
 inline bool CVARNURecordArray::Contains(const CVARNURecord* entry) const {
   return std::ranges::any_of(m_Entries, [entry](const CVARNURecordPtr& held) { return held.get() == entry; });
+}
+
+inline CVARNURecord* CVARNURecordArray::FindByName(const QString& name) const {
+  const auto found =
+      std::ranges::find_if(m_Entries, [&name](const CVARNURecordPtr& held) { return held->GetDisplayName() == name; });
+  return found == m_Entries.end() ? nullptr : found->get();
+}
+
+inline CVARNURecord* CVARNURecordArray::FindByExportName(const QByteArray& exportName) const {
+  const auto found = std::ranges::find_if(
+      m_Entries, [&exportName](const CVARNURecordPtr& held) { return held->GetExportName() == exportName; });
+  return found == m_Entries.end() ? nullptr : found->get();
 }
 
 inline bool CVARNURecordArray::Remove(const CVARNURecord* entry) {

@@ -82,7 +82,7 @@ void CExportSupportFiles::OnSaveToFile() {
   Warn(Format(platform::LoadResource(saved ? kListSaved : kListNotSaved), path));
 }
 
-void RunDatabaseExport(CMainFrame& frame) {
+void OnFileExport(CMainFrame& frame) {
   CVARNUDoc2& document = frame.GetDocument();
   const CVARNUListView* pane = &frame.GetLeftPane();
   const tListMode mode = pane->GetListMode();

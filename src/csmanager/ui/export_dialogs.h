@@ -41,6 +41,6 @@ class CExportSupportFiles : public framework::CDialogCEShared {
 };
 
 /// The File menu's Export: asks what to export and where, writes the export file and shows the support files.
-void RunDatabaseExport(CMainFrame& frame);
+void OnFileExport(CMainFrame& frame);
 
 }  // namespace csmanager

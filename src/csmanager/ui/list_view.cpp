@@ -640,11 +640,11 @@ void CVARNUListView::UpdateMenu(platform::Menu& menu) const {
   menu.EnableItem(kRefresh, true);
   menu.EnableItem(kCopy, CanCopy());
   menu.EnableItem(kPaste, CanPasteData(QApplication::clipboard()->mimeData()));
-  UpdateAddCommands(menu);
-  UpdateDefaultMethod(menu);
+  OnUpdateAddRecord(menu);
+  OnUpdateDefaultMethod(menu);
 }
 
-void CVARNUListView::UpdateAddCommands(platform::Menu& menu) const {
+void CVARNUListView::OnUpdateAddRecord(platform::Menu& menu) const {
   for (QAction* item : menu.Items()) {
     const ControlId command = platform::Menu::CommandOf(*item);
     if (IsAddCommand(command)) item->setEnabled(CanAddRecord(command));
@@ -657,7 +657,7 @@ void CVARNUListView::UpdateAddCommands(platform::Menu& menu) const {
   }
 }
 
-void CVARNUListView::UpdateDefaultMethod(platform::Menu& menu) const {
+void CVARNUListView::OnUpdateDefaultMethod(platform::Menu& menu) const {
   const auto* group = dynamic_cast<const CVARNUDatumGroupRecord*>(SingleSelectedEntry());
   const bool choosable = group && group->GetMembers().GetSize() >= 2;
   for (int id = static_cast<int>(kFirstDefaultMethod); id <= static_cast<int>(kLastDefaultMethod); ++id) {

@@ -101,8 +101,8 @@ class CVARNUListView : public CVARNUListCtrl {
   tHideState GetHideState() const;
   bool CanAddRecord(ControlId command) const;
   bool CanAddDatumMethod(const CVARNURecord* group, ControlId command) const;
-  void UpdateAddCommands(platform::Menu& menu) const;
-  void UpdateDefaultMethod(platform::Menu& menu) const;
+  void OnUpdateAddRecord(platform::Menu& menu) const;
+  void OnUpdateDefaultMethod(platform::Menu& menu) const;
   bool CanDelete() const;
 
   CVARNUDoc2& m_Document;

@@ -1,8 +1,11 @@
 #include "csmanager/ui/main_frame.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -155,6 +158,7 @@ CMainFrame::CMainFrame(CVARNUApp& app, CVARNUDoc2& document) : Window(this), m_A
   m_ActiveView = m_Left;
   BuildMenus();
   BuildToolBar();
+  BuildAccelerators();
   statusBar()->showMessage(platform::LoadResource(kIdleMessage));
   resize(900, 700);
   UpdateCaption();
@@ -188,6 +192,39 @@ void CMainFrame::ConnectItems(const platform::Menu& menu) {
     QObject::connect(item, &QAction::triggered, item,
                      [this, command = platform::Menu::CommandOf(*item)] { SendCommand(command); });
   }
+}
+
+void CMainFrame::BuildAccelerators() {
+  struct tAccelerator {
+    QKeySequence m_Keys;
+    int m_Command;
+  };
+  const tAccelerator accelerators[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_N), 57600},
+      {QKeySequence(Qt::CTRL | Qt::Key_O), 57601},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), 57603},
+      {QKeySequence(Qt::CTRL | Qt::Key_C), 57634},
+      {QKeySequence(Qt::CTRL | Qt::Key_Insert), 57634},
+      {QKeySequence(Qt::CTRL | Qt::Key_V), 57637},
+      {QKeySequence(Qt::SHIFT | Qt::Key_Insert), 57637},
+      {QKeySequence(Qt::Key_Delete), 32778},
+      {QKeySequence(Qt::Key_F5), 32777},
+  };
+  for (const tAccelerator& accelerator : accelerators) {
+    auto* shortcut = new QShortcut(accelerator.m_Keys, this);
+    QObject::connect(shortcut, &QShortcut::activated, this, [this, command = ControlId{accelerator.m_Command}] {
+      // Keys typed into a dialog are the dialog's.
+      if (!framework::CDialogCEShared::GetDialogStack().empty()) return;
+      if (IsCommandEnabled(command)) SendCommand(command);
+    });
+  }
+}
+
+bool CMainFrame::IsCommandEnabled(ControlId command) const {
+  platform::Menu probe;
+  QAction& item = probe.AppendItem(command, QString());
+  UpdateMenu(probe);
+  return item.isEnabled();
 }
 
 void CMainFrame::BuildToolBar() {
@@ -239,9 +276,9 @@ void CMainFrame::UpdateFrameCommands(platform::Menu& menu) const {
     if (!IsFrameCommand(command)) continue;
     item->setEnabled(true);
   }
-  menu.EnableItem(kFileSave, m_Document.CanSave());
-  menu.EnableItem(kUpgrade, m_Document.CanUpgrade());
-  if (const QString exit = m_Document.GetExitText(); !exit.isEmpty()) menu.SetItemText(kExit, exit);
+  menu.EnableItem(kFileSave, m_Document.OnUpdateFileSave());
+  menu.EnableItem(kUpgrade, m_Document.OnUpdateFileUpgrade());
+  if (const QString exit = m_Document.OnUpdateAppExit(); !exit.isEmpty()) menu.SetItemText(kExit, exit);
 }
 
 void CMainFrame::UpdateMenu(platform::Menu& menu) const {
@@ -266,19 +303,19 @@ bool CMainFrame::OnCommand(const Command& command) {
   } else if (id == kFileOpen) {
     OnFileOpen();
   } else if (id == kFileSave) {
-    if (m_Document.CanSave()) (void)SaveDocument(false);
+    if (m_Document.OnUpdateFileSave()) (void)SaveDocument(false);
   } else if (id == kFileSaveAs) {
     (void)SaveDocument(true);
   } else if (id == kExit) {
     close();
   } else if (id == kExport) {
-    RunDatabaseExport(*this);
+    csmanager::OnFileExport(*this);
   } else if (id == kOptions) {
     m_App.OnToolsOptions();
   } else if (id == kAbout) {
     m_App.OnAppAbout();
   } else if (id == kUpgrade) {
-    if (m_Document.CanUpgrade()) m_Document.OnFileUpgrade();
+    if (m_Document.OnUpdateFileUpgrade()) m_Document.OnFileUpgrade();
   } else if (id == kAddEllipsoid) {
     OnAddToTab(kEllipsoidsTabIndex);
   } else if (id == kAddSite) {
@@ -389,6 +426,18 @@ void CMainFrame::OnFileOpen() {
   if (chooser.DoModal() == framework::DialogResult::Ok) (void)m_Document.OnOpenDocument(chooser.GetPathName());
 }
 
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  // A file dropped on the window opens as File Open would open it.
+  const QList<QUrl> files = event->mimeData()->urls();
+  if (files.isEmpty() || !files.front().isLocalFile()) return;
+  event->acceptProposedAction();
+  if (QueryClose()) (void)m_Document.OnOpenDocument(files.front().toLocalFile());
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
   if (!QueryClose()) {
     event->ignore();
@@ -449,7 +498,7 @@ void CMainFrame::RestoreLayout() {
   SelectTab(0);
 }
 
-QString CMainFrame::BuildCaption() const {
+QString CMainFrame::UpdateFrameTitleForDocument() const {
   QString caption = ApplicationTitle() + " - " + m_Document.GetTitle();
   if (m_Document.IsModified()) caption += " * ";
   if (m_Document.IsReadOnly()) caption += platform::LoadResource(kReadOnlySuffix);
@@ -457,7 +506,7 @@ QString CMainFrame::BuildCaption() const {
 }
 
 void CMainFrame::UpdateCaption() {
-  const QString caption = BuildCaption();
+  const QString caption = UpdateFrameTitleForDocument();
   if (windowTitle() != caption) setWindowTitle(caption);
 }
 

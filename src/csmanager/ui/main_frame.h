@@ -68,7 +68,7 @@ class CMainFrame : public QMainWindow, public Window, public tEditorWindow {
   /// Enables and disables the frame's, the document's and the application's commands in a menu.
   void UpdateFrameCommands(platform::Menu& menu) const;
   /// The caption: program, document title, " * " when changed, "[Read Only]".
-  QString BuildCaption() const;
+  QString UpdateFrameTitleForDocument() const;
   /// Whether the window may close, after asking to save changes.
   bool QueryClose();
   /// Saves to the document's file, or to one the surveyor chooses; false when not saved.
@@ -93,10 +93,14 @@ class CMainFrame : public QMainWindow, public Window, public tEditorWindow {
  protected:
   bool OnCommand(const Command& command) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenus();
   void BuildToolBar();
+  void BuildAccelerators();
+  bool IsCommandEnabled(ControlId command) const;
   /// Each entry of the menu sends its command to the window.
   void ConnectItems(const platform::Menu& menu);
   void UpdateMenu(platform::Menu& menu) const;

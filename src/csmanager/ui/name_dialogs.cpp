@@ -60,20 +60,6 @@ void Warn(TextId text) {
 
 }  // namespace
 
-CVARNURecord* FindByName(const CVARNURecordArray& list, const QString& name) {
-  for (const auto& entry : list) {
-    if (entry->GetDisplayName() == name) return entry.get();
-  }
-  return nullptr;
-}
-
-CVARNURecord* FindByExportName(const CVARNURecordArray& list, const QByteArray& exportName) {
-  for (const auto& entry : list) {
-    if (entry->GetExportName() == exportName) return entry.get();
-  }
-  return nullptr;
-}
-
 CCopyItemDialog::CCopyItemDialog(CVARNURecord& entry, CVARNURecordArray& list, CVARNUDoc2& document, Window* parent)
     : CDialogCEShared(kLayout, parent),
       m_Entry(entry),
@@ -121,13 +107,13 @@ void CCopyItemDialog::OnOK() {
 }
 
 bool CCopyItemDialog::IsNameTaken(const CVARNURecord* self) {
-  const CVARNURecord* sameName = FindByName(m_List, m_NewName);
+  const CVARNURecord* sameName = m_List.FindByName(m_NewName);
   if (sameName && sameName != self) {
     Warn(kNameTaken);
     FocusDlgItem(kNewName);
     return true;
   }
-  const CVARNURecord* sameExportName = FindByExportName(m_List, m_NewExportName);
+  const CVARNURecord* sameExportName = m_List.FindByExportName(m_NewExportName);
   if (sameExportName && sameExportName != self) {
     Warn(kNameTaken);
     FocusDlgItem(kNewExportName);

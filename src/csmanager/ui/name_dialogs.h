@@ -69,9 +69,4 @@ class CPasteNameConflictDialog : public CRenameItemDialog {
   bool ValidateNames() override;
 };
 
-/// The first entry of exactly that display name; null for none.
-CVARNURecord* FindByName(const CVARNURecordArray& list, const QString& name);
-/// The first entry of exactly that export name; null for none.
-CVARNURecord* FindByExportName(const CVARNURecordArray& list, const QByteArray& exportName);
-
 }  // namespace csmanager

@@ -17,6 +17,10 @@ QString MimeTypeOf(const QString& formatName) {
 
 CVARNUDataSource::CVARNUDataSource(CVARNUDoc2& document, std::shared_ptr<CVARNURecordSet> set)
     : m_Document(&document), m_Set(std::move(set)) {
+  FillDataSource(document);
+}
+
+void CVARNUDataSource::FillDataSource(CVARNUDoc2& document) {
   setText(QString::fromLatin1(m_Set->WriteText()));
   setData(MimeTypeOf(kVersionFormat), document.BuildVersionBlock());
   if (const CVARNURecord* primary = m_Set->GetPrimaryEntry()) {
@@ -40,7 +44,7 @@ bool CVARNUDataSource::hasFormat(const QString& mimeType) const {
   return m_OnDemand.contains(mimeType) || QMimeData::hasFormat(mimeType);
 }
 
-std::optional<QByteArray> CVARNUDataSource::Render(const QString& mimeType) const {
+std::optional<QByteArray> CVARNUDataSource::RenderFormat(const QString& mimeType) const {
   if (const auto rendered = m_Rendered.find(mimeType); rendered != m_Rendered.end()) return rendered->second;
   if (!m_Set || !m_OnDemand.contains(mimeType)) return std::nullopt;
   std::optional<QByteArray> bytes;
@@ -57,12 +61,12 @@ std::optional<QByteArray> CVARNUDataSource::Render(const QString& mimeType) cons
 }
 
 QVariant CVARNUDataSource::retrieveData(const QString& mimeType, QMetaType type) const {
-  if (const std::optional<QByteArray> bytes = Render(mimeType)) return *bytes;
+  if (const std::optional<QByteArray> bytes = RenderFormat(mimeType)) return *bytes;
   return QMimeData::retrieveData(mimeType, type);
 }
 
 void CVARNUDataSource::Flush() {
-  for (const QString& format : m_OnDemand) (void)Render(format);
+  for (const QString& format : m_OnDemand) (void)RenderFormat(format);
   m_Set.reset();
 }
 

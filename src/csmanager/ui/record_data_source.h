@@ -38,7 +38,8 @@ class CVARNUDataSource : public QMimeData {
   QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
  private:
-  std::optional<QByteArray> Render(const QString& mimeType) const;
+  std::optional<QByteArray> RenderFormat(const QString& mimeType) const;
+  void FillDataSource(CVARNUDoc2& document);
 
   CVARNUDoc2* m_Document;
   std::shared_ptr<CVARNURecordSet> m_Set;

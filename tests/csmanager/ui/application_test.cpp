@@ -95,7 +95,7 @@ TEST_F(ApplicationTest, OpeningAnOlderDatabaseOffersTheUpgradeAndNoLeavesItAsItI
   ASSERT_TRUE(app.InitInstance());
   test::Surveyor::Settle();
   EXPECT_EQ(app.GetDocument()->GetDatabase()->GetUpgradeLevel(), kOldLevel);
-  EXPECT_TRUE(app.GetDocument()->CanUpgrade());
+  EXPECT_TRUE(app.GetDocument()->OnUpdateFileUpgrade());
   EXPECT_EQ(app.GetMainFrame()->windowTitle(), "Varnu Manager - old.zcf");
 }
 

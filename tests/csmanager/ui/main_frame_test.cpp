@@ -25,6 +25,14 @@ constexpr ControlId kDependentRecords{2173};
 constexpr ControlId kHide{32779};
 constexpr ControlId kDelete{32778};
 constexpr ControlId kHiddenRecords{32774};
+constexpr ControlId kAddEllipsoid{32829};
+constexpr ControlId kAddZoneGroup{32836};
+constexpr DialogId kEllipsoidLayout{1067};
+constexpr DialogId kZoneGroupLayout{1087};
+constexpr ControlId kEllipsoidName{1041};
+constexpr ControlId kEllipsoidExportName{1043};
+constexpr ControlId kSemiMajorAxis{1045};
+constexpr ControlId kSemiMinorAxis{1047};
 constexpr ControlId kCopy{57634};
 constexpr ControlId kPaste{57637};
 constexpr TextId kNoCsibWithoutDatum{162};
@@ -120,6 +128,37 @@ TEST_F(MainFrameTest, TheItemMenuCarriesTheRowsMenuAndItsEntriesReachThePane) {
 
   frame->SetItemMenu(MenuId{});
   EXPECT_FALSE(item->menuAction()->isEnabled());
+}
+
+TEST_F(MainFrameTest, TheEditMenuAddsARecordOnItsTabAndTheKeysReachTheirCommands) {
+  surveyor.Expect(kEllipsoidLayout, [&] {
+    surveyor.Type(kEllipsoidName, "Airy");
+    surveyor.Type(kEllipsoidExportName, "AIRY");
+    surveyor.Type(kSemiMajorAxis, "6377563.396");
+    surveyor.Type(kSemiMinorAxis, "6356256.909");
+    surveyor.Ok();
+  });
+  frame->SendCommand(kAddEllipsoid);
+  EXPECT_EQ(frame->GetSelectedTab(), 3);
+  EXPECT_EQ(RowsOf(Left()), (QStringList{"Airy", "Bessel", "Clarke"}));
+  EXPECT_EQ(Left().GetSelectedEntries().front()->GetDisplayName(), "Airy");
+  EXPECT_EQ(document->GetDatabase()->GetEllipsoids().size(), 3U);
+
+  // A new record that is cancelled leaves nothing behind.
+  surveyor.Expect(kZoneGroupLayout, [&] { surveyor.Cancel(); });
+  frame->SendCommand(kAddZoneGroup);
+  EXPECT_EQ(frame->GetSelectedTab(), 0);
+  EXPECT_EQ(RowsOf(Left()), QStringList{"Group"});
+  EXPECT_EQ(document->GetDatabase()->GetZoneGroups().size(), 1U);
+
+  ChooseTab(3);
+  Select(Left(), "Bessel");
+  Left().setFocus();
+  surveyor.Expect(kDependantRecordsLayout, [&] {
+    EXPECT_EQ(surveyor.Title(), "Confirm Delete");
+    surveyor.Cancel();
+  });
+  surveyor.Press(Qt::Key_Delete);
 }
 
 TEST_F(MainFrameTest, TheStartRegistersTheEditorsClassWithTheProgramsPath) {

@@ -32,7 +32,7 @@ class NameDialogsTest : public testing::Test {
   ~NameDialogsTest() override {
     for (const tKindGroup group : {tKindGroup::Ellipsoid, tKindGroup::ZoneGroup}) SetRecordEditor(group, nullptr);
   }
-  CVARNURecord& Ellipsoid(const QString& name) { return *FindByName(document.GetEllipsoids(), name); }
+  CVARNURecord& Ellipsoid(const QString& name) { return *document.GetEllipsoids().FindByName(name); }
 
   test::Surveyor surveyor;
   CManagerPrompts prompts;
@@ -76,7 +76,7 @@ TEST_F(NameDialogsTest, ADuplicateNeedsNamesOfItsOwnAndJoinsTheListAndTheDatabas
 }
 
 TEST_F(NameDialogsTest, ADuplicatedCoordinateSystemGroupTakesItsCoordinateSystemsIntoTheDatabase) {
-  CVARNURecord& group = *FindByName(document.GetZoneGroups(), "Group");
+  CVARNURecord& group = *document.GetZoneGroups().FindByName("Group");
   surveyor.Expect(kNamesLayout, [&] {
     surveyor.Type(kNewName, "Group copy");
     surveyor.Type(kNewExportName, "Group copy");
