@@ -179,6 +179,11 @@ class MeridiaTest : public testing::Test {
   }
   ~MeridiaTest() override {
     std::ignore = m_board.StopCommunication();
+    // The device's thread answers no more once the script that it calls goes.
+    m_device.SetResponder([](QByteArray& input) {
+      input.clear();
+      return QByteArray();
+    });
     platform::Clock::SetSpeed(1);
   }
 

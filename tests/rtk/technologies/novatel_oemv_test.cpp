@@ -127,6 +127,11 @@ class NovatelOemvTest : public testing::Test {
   }
   ~NovatelOemvTest() override {
     std::ignore = m_board.StopCommunication();
+    // The device's thread answers no more once the script that it calls goes.
+    m_device.SetResponder([](QByteArray& input) {
+      input.clear();
+      return QByteArray();
+    });
     platform::Clock::SetSpeed(1);
   }
 
