@@ -4,15 +4,19 @@
 #include <x86intrin.h>
 #endif
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -181,6 +185,19 @@ QString SerialPortLines() {
   return text + kLineEnd;
 }
 
+/// The system's administrators: the superuser and the members of the groups that may act as it.
+bool IsAdministrator() {
+  if (::geteuid() == 0) return true;
+  constexpr std::array kAdministratorGroups{"sudo", "wheel", "admin"};
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  for (const char* name : kAdministratorGroups) {
+    const group* administrators = ::getgrnam(name);
+    if (administrators && std::ranges::find(groups, administrators->gr_gid) != groups.end()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 QString GetCpuVendor() {
@@ -255,11 +272,10 @@ void SerialPortList::Reset() {
 
 QString DescribeAdministrator() {
   const passwd* account = ::getpwuid(::geteuid());
-  if (!account)
-    return QStringLiteral("\r\nGetUserName() failed, error = ") + FormatErrorText(ResultFromErrno(errno)) + '\n';
+  if (!account) return "\r\nGetUserName() failed, error = " + FormatErrorText(ResultFromErrno(errno)) + '\n';
   const QString user = QString::fromLocal8Bit(account->pw_name);
   return Format(
-      ::geteuid() == 0 ? "\r\nUser \"%s\" is an administrator\r\n" : "\r\nUser \"%s\" is NOT an administrator\r\n",
+      IsAdministrator() ? "\r\nUser \"%s\" is an administrator\r\n" : "\r\nUser \"%s\" is NOT an administrator\r\n",
       user);
 }
 

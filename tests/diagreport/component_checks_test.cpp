@@ -83,3 +83,35 @@ TEST(ComponentChecksTest, TheProductsSectionShowsTheVersionOfEachProgramThatIsTh
 
 }  // namespace
 }  // namespace diagreport
+
+namespace diagreport {
+namespace {
+
+/// The site calibration block of a shared-components section whose database component has this version.
+QString SiteCalibrationWithDatabaseVersion(const QString& version) {
+  test::RegisterClass("Morwick.CoordinateSystemDatabase.Database", "{11111111-2222-3333-4444-555555555555}",
+                      ::test::WriteFile("libdatabase.so." + version, "x"));
+  test::RegisterClass("Morwick.CoordinateSystemDatabase.CalibrationPointPair", "{11111111-2222-3333-4444-666666666666}",
+                      LibraryFolder() + "/libHvnBranding.so");
+  const CReportBuilder report(nullptr, ReportMode::Detailed);
+  bool cancelled = false;
+  const QString text = AppendSharedComponents(report, cancelled);
+  const qsizetype start = text.indexOf("Site Calibration Component\r\n");
+  return text.mid(start, text.indexOf("Projection Grid Component") - start);
+}
+
+TEST(ComponentChecksTest, FromVersion24TheCalibrationPairMustComeFromTheDatabaseComponentsOwnFile) {
+  const QString pair =
+      " Morwick.CoordinateSystemDatabase.CalibrationPointPair = {11111111-2222-3333-4444-666666666666}\r\n";
+  const QString older = SiteCalibrationWithDatabaseVersion("2.3");
+  EXPECT_TRUE(older.contains(" File: " + LibraryFolder() + "/libHvnBranding.so\r\n")) << older.toStdString();
+  EXPECT_FALSE(older.contains("Unexpected File Name"));
+
+  const QString newer = SiteCalibrationWithDatabaseVersion("2.4");
+  EXPECT_TRUE(newer.startsWith("Site Calibration Component\r\n" + pair + " Unexpected File Name\r\n  Expected: \"" +
+                               HomePath("libdatabase.so.2.4") + "\"\r\n"))
+      << newer.toStdString();
+}
+
+}  // namespace
+}  // namespace diagreport

@@ -61,6 +61,7 @@ CReportFrame::CReportFrame() : Window(this), m_view(new QPlainTextEdit) {
   font.setPointSize(kViewPoints);
   m_view->setFont(font);
   setCentralWidget(m_view);
+  setFocusProxy(m_view);
   statusBar()->setSizeGripEnabled(true);
   m_mailProgram = QStandardPaths::findExecutable(kMailProgram);
 
