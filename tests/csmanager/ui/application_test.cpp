@@ -5,6 +5,7 @@
 
 #include "cscore/document/app_manager.h"
 #include "csmanager/manager_kit.h"
+#include "csmanager/ui/list_view.h"
 #include "csmanager/ui/main_frame.h"
 #include "support/surveyor.h"
 
@@ -97,6 +98,22 @@ TEST_F(ApplicationTest, OpeningAnOlderDatabaseOffersTheUpgradeAndNoLeavesItAsItI
   EXPECT_EQ(app.GetDocument()->GetDatabase()->GetUpgradeLevel(), kOldLevel);
   EXPECT_TRUE(app.GetDocument()->OnUpdateFileUpgrade());
   EXPECT_EQ(app.GetMainFrame()->windowTitle(), "Varnu Manager - old.zcf");
+}
+
+TEST_F(ApplicationTest, YesToTheOfferedUpgradeUpgradesOnceTheFileIsOpen) {
+  constexpr std::uint16_t kOldLevel = CVARNUDoc::kDefaultUpgradeLevel - 2;
+  ManagerDatabase old;
+  old.database.SetUpgradeLevel(kOldLevel);
+  CVARNUApp app({SaveDatabaseFile(old.database, "old.zcf")});
+  surveyor.ExpectMessage(kUpgradeAvailable, framework::DialogResult::Yes);
+  ASSERT_TRUE(app.InitInstance());
+  test::Surveyor::Settle();
+  CVARNUDoc2& document = *app.GetDocument();
+  EXPECT_EQ(document.GetDatabase()->GetUpgradeLevel(), kNewLevel);
+  EXPECT_TRUE(document.IsModified());
+  EXPECT_TRUE(NamesOf(document.GetSites()).contains("Quarry"));
+  // The panes list the upgraded database.
+  EXPECT_EQ(app.GetMainFrame()->GetLeftPane().GetItemCount(), document.GetZoneGroups().GetSize());
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ constexpr ControlId kSemiMinorAxis{1047};
 constexpr ControlId kCopy{57634};
 constexpr ControlId kPaste{57637};
 constexpr TextId kNoCsibWithoutDatum{162};
+constexpr TextId kSaveChanges{394};
 constexpr char kSettingsKey[] = "Software\\Morwick\\VARNU\\Settings";
 
 CVARNURecord* RowsEntry(const CVARNUListView& view, const QString& name) {
@@ -108,6 +109,10 @@ TEST_F(MainFrameTest, EachTabListsItsKindAndTheMemberPaneFollowsTheChosenGroup) 
   Left().SetItemSelected(0, true);
   Left().SetItemSelected(1, true);
   EXPECT_TRUE(RowsOf(Right()).isEmpty());
+
+  surveyor.Resize(QSize(480, 560));
+  surveyor.Picture("csmanager-frame-small");
+  EXPECT_TRUE(surveyor.CutTexts().isEmpty()) << surveyor.CutTexts().join(", ").toStdString();
 }
 
 TEST_F(MainFrameTest, TheItemMenuCarriesTheRowsMenuAndItsEntriesReachThePane) {
@@ -159,6 +164,26 @@ TEST_F(MainFrameTest, TheEditMenuAddsARecordOnItsTabAndTheKeysReachTheirCommands
     surveyor.Cancel();
   });
   surveyor.Press(Qt::Key_Delete);
+}
+
+TEST_F(MainFrameTest, ARemoteEditEndsWithTheWindowOutOfSightAndASecondOneIsRefusedMeanwhile) {
+  constexpr std::int32_t kInUse = static_cast<std::int32_t>(0x80030100);
+  EXPECT_EQ(document->EditFile(nullptr), 0);
+  EXPECT_EQ(document->GetEditingMode(), CVARNUDoc::tEditingMode::RemoteEdit);
+  EXPECT_EQ(document->EditFile(nullptr), kInUse);
+  EXPECT_TRUE(frame->isVisible());
+
+  document->SetModifiedFlag(true);
+  surveyor.ExpectMessage(kSaveChanges, framework::DialogResult::Cancel);
+  frame->close();
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_EQ(document->GetEditingMode(), CVARNUDoc::tEditingMode::RemoteEdit);
+
+  surveyor.ExpectMessage(kSaveChanges, framework::DialogResult::No);
+  frame->close();
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_EQ(document->GetEditingMode(), CVARNUDoc::tEditingMode::None);
+  EXPECT_NE(app.GetMainFrame(), nullptr);
 }
 
 TEST_F(MainFrameTest, TheStartRegistersTheEditorsClassWithTheProgramsPath) {
