@@ -381,5 +381,54 @@ TEST_F(RoboticOperationsTest, TheCompensatorCalibrationsVerdictIsToldAndDecidesW
   }
 }
 
+TEST_F(RoboticOperationsTest, TheTrackerCollimationRefusesANearPrismAndStoresTheNewOffsetsOnFaceOne) {
+  std::atomic<std::uint32_t> distanceCounts = 1'500'000;  // 15 m
+  int pointings = 0;
+  Driver().m_instrument = [&](FakeMarlin& marlin, const FIMessage& request) {
+    const std::uint16_t function = request.GetIdentifier();
+    marlin.OnFIResponse(Response(function, TS_OK));
+    ByteWriter event;
+    event.Write<std::uint8_t>(TS_OK);
+    if (function == F_START_CORRECTION) {
+      for (const std::int32_t cc : {5, -5}) event.Write<std::int32_t>(cc);
+      marlin.OnFIEvent(Incoming(EV_START_CORRECTION | kEventKind, event.Bytes()));
+    } else if (function == F_MEASURE_CORRECTION) {
+      event.Write<std::uint8_t>(0);
+      event.Write<std::uint32_t>(distanceCounts);
+      marlin.OnFIEvent(Incoming(EV_MEASURE_CORRECTION | kEventKind, event.Bytes()));
+      if (++pointings == 3) {
+        ByteWriter result;
+        result.Write<std::uint8_t>(TS_OK);
+        result.Write<std::uint8_t>(0);
+        for (const std::int32_t cc : {7, -7}) result.Write<std::int32_t>(cc);
+        marlin.OnFIEvent(Incoming(EV_CORRECTION | kEventKind, result.Bytes()));
+      }
+    }
+  };
+  ASSERT_TRUE(Driver().BeginTrackerCollimation());
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{1705});
+  EXPECT_FALSE(Driver().MeasureTrackerCollimationPoint());
+
+  distanceCounts = 5'000'000;  // 50 m: near, but the surveyor may go on
+  surveyor.ExpectMessage(TextId{1455}, DialogResult::Yes);
+  EXPECT_EQ(Driver().MeasureTrackerCollimationPoint(), Face::One);
+  CompactEvent faceTwo = Idle();
+  faceTwo.m_angles[3] = 3 * kQuarterCircle;
+  m_feeder.Stand(faceTwo);
+  AwaitStandingRecord();
+  EXPECT_EQ(Driver().MeasureTrackerCollimationPoint(), Face::Two);
+
+  Driver().ClearSent();
+  surveyor.ExpectMessage(TextId{1437});
+  ASSERT_TRUE(Driver().FinishTrackerCollimation());
+  std::vector<std::uint16_t> functions;
+  for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
+  EXPECT_THAT(functions, ElementsAre(F_SWITCH_FACE, F_STORE_CORRECTION));
+  const CRoboticInstrument::CollimationValues values = Driver().GetCollimationValues();
+  EXPECT_NEAR(values.m_BeginTrackerMPixelX, 5 * kPi / 2'000'000, 1e-15);
+  EXPECT_NEAR(values.m_EndTrackerMPixelY, -7 * kPi / 2'000'000, 1e-15);
+}
+
 }  // namespace
 }  // namespace instruments

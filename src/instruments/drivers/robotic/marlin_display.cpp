@@ -262,9 +262,8 @@ void CCvMarlin::UpdateDisplay2Thread(std::stop_token stop) {
     if (m_levellingDisplay) continue;
     const RoboticDataRecord record = CurrentRecord();
     if (record.m_noData) continue;
-    // TODO(robotic): the collimation procedures give the two display marks.
     if (m_collimationKind != CollimationKind::None) {
-      DrawCollimationDisplay(0, 0);
+      DrawCollimationDisplay(m_collimationMarks[0], m_collimationMarks[1]);
     } else {
       DrawFace2Display(record.m_newDistance, record.m_targetMode);
     }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <numbers>
+#include <span>
 
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -296,6 +297,171 @@ bool CRoboticInstrument::StoreCollimation() {
     PlayFeedbackSound(FeedbackSound::Error);
   }
   return stored;
+}
+
+std::array<double, 3> CRoboticInstrument::GetCollimationStartValues() const {
+  const CollimationValues values = m_collimation.Get();
+  return {values.m_BeginCollErrorH, values.m_BeginCollErrorV, values.m_BeginTrunnionErr};
+}
+
+std::array<double, 3> CRoboticInstrument::GetCollimationEndValues() const {
+  const CollimationValues values = m_collimation.Get();
+  return {values.m_FinalCollErrorH, values.m_FinalCollErrorV, values.m_FinalTrunnionErr};
+}
+
+namespace {
+
+constexpr std::uint8_t kMarlinTrackerCorrection = 3;
+constexpr std::uint8_t kQSeriesTrackerCorrection = 2;
+/// The tracker is collimated on a target at least this far; nearer ones are refused, or asked about.
+constexpr double kNearestTrackerTarget = 20;
+constexpr double kNearestSureTrackerTarget = 90;
+constexpr double kFeetPerMetre = 3.280839895013123;
+
+constexpr TextId kTrackerNotStarted{1435};
+constexpr TextId kTrackerNoResult{1436};
+constexpr TextId kTrackerStored{1437};
+constexpr TextId kTrackerNotStored{1446};
+constexpr TextId kTrackerPointingFailed{1439};
+constexpr TextId kTrackerNearTarget{1455};
+constexpr TextId kGoOn{1442};
+constexpr TextId kTrackerTooNear{1705};
+constexpr TextId kTrackerNoDistance{1706};
+constexpr TextId kTrackerTooNearForResult{1704};
+
+/// The instrument's warnings on a tracker collimation, by its last error: shown, and whether to go on asked.
+struct TrackerWarning {
+  int m_error;
+  TextId m_text;
+};
+constexpr std::array kMarlinTrackerWarnings{TrackerWarning{14, TextId{1125}}, TrackerWarning{18, TextId{1444}},
+                                            TrackerWarning{37, TextId{1661}}, TrackerWarning{38, TextId{1662}}};
+constexpr std::array kQSeriesTrackerWarnings{TrackerWarning{18, TextId{1444}}, TrackerWarning{19, TextId{1443}},
+                                             TrackerWarning{20, TextId{1445}}};
+/// Errors after which the result is only told of, and the collimation goes on.
+constexpr std::array kTrackerNotices{std::pair{46, TextId{1699}}, std::pair{47, TextId{1700}}};
+constexpr int kTooNearError = 18;
+
+QString DistanceText(double metres) {
+  return UsesFeet() ? Format("%.1f ", metres * kFeetPerMetre) + LoadResourceString(kFeetUnit)
+                    : Format("%.1f ", metres) + LoadResourceString(kMetresUnit);
+}
+
+QString NearestTrackerTargetText() {
+  return UsesFeet() ? QStringLiteral("66 ") + LoadResourceString(kFeetUnit)
+                    : QStringLiteral("20 ") + LoadResourceString(kMetresUnit);
+}
+
+bool AskToGoOn(const QString& text) {
+  PlayFeedbackSound(FeedbackSound::Warning);
+  return MessageBoxTextType(text + "\n\n" + LoadResourceString(kGoOn), MessageStyle::YesNo | MessageStyle::Warning) ==
+         DialogResult::Yes;
+}
+
+bool Refuse(const QString& text) {
+  PlayFeedbackSound(FeedbackSound::Error);
+  MessageBoxTextType(text, MessageStyle::Error);
+  return false;
+}
+
+}  // namespace
+
+bool CRoboticInstrument::BeginTrackerCollimation() {
+  if (!IsConnected()) return false;
+  if (IsMarlinDriver()) {
+    m_collimation.Update([](CollimationValues& values) {
+      values.m_BeginTrackerMPixelX = values.m_BeginTrackerMPixelY = kUnset;
+      values.m_EndTrackerMPixelX = values.m_EndTrackerMPixelY = kUnset;
+    });
+  }
+  for (std::atomic<int>& mark : m_collimationMarks) mark = 0;
+  SetLastError(InstError::None);
+  (void)CancelCollimation();
+  m_collimationKind = CollimationKind::Tracker;
+  if (!Stop() || !StartCorrection(IsMarlinDriver() ? kMarlinTrackerCorrection : kQSeriesTrackerCorrection)) {
+    m_collimationKind = CollimationKind::None;
+    return Refuse(LoadResourceString(kTrackerNotStarted));
+  }
+  return true;
+}
+
+std::optional<Face> CRoboticInstrument::MeasureTrackerCollimationPoint() {
+  if (!IsConnected()) return {};
+  bool measured = false;
+  {
+    const CWaitCursor waitCursor;
+    measured = MeasureCorrection((IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_measure);
+  }
+  if (!measured) {
+    (void)Refuse(Format(LoadResourceString(kTrackerPointingFailed),
+                        LoadResourceString(UsesGons() ? kHorizonLimitGons : kHorizonLimitDegrees), NearTargetText()));
+    return {};
+  }
+  PlayFeedbackSound(FeedbackSound::SecondError);
+  const Face face = GetLatestDataRecord().m_idleZenithAngle < kPi ? Face::One : Face::Two;
+  std::atomic<int>& mark = m_collimationMarks[face == Face::One ? 0 : 1];
+  // The target's distance is judged once, at the first pointing.
+  if (m_collimationMarks[0] + m_collimationMarks[1] == 0 &&
+      !AcceptTrackerTarget(m_collimation.Get().m_measureCorrectionDistance)) {
+    return {};
+  }
+  ++mark;
+  return face;
+}
+
+bool CRoboticInstrument::AcceptTrackerTarget(double distance) {
+  if (IsMarlinDriver()) {
+    if (distance <= kShortestDistance) return Refuse(LoadResourceString(kTrackerNoDistance));
+    if (distance < kNearestTrackerTarget) {
+      return Refuse(Format(LoadResourceString(kTrackerTooNear), DistanceText(distance), NearestTrackerTargetText()));
+    }
+  }
+  if (distance < kNearestSureTrackerTarget) {
+    return AskToGoOn(Format(LoadResourceString(kTrackerNearTarget), DistanceText(distance)));
+  }
+  return true;
+}
+
+bool CRoboticInstrument::ConfirmTrackerVerdict(double distance) {
+  const int error = static_cast<int>(GetLastErrorCode());
+  if (IsMarlinDriver()) {
+    for (const auto& [notice, text] : kTrackerNotices) {
+      if (error != notice) continue;
+      PlayFeedbackSound(FeedbackSound::Error);
+      MessageBoxByIdType(text, MessageStyle::Information);
+      return true;
+    }
+  }
+  const std::span<const TrackerWarning> warnings =
+      IsMarlinDriver() ? std::span<const TrackerWarning>(kMarlinTrackerWarnings) : kQSeriesTrackerWarnings;
+  for (const TrackerWarning& warning : warnings) {
+    if (error != warning.m_error) continue;
+    if (IsMarlinDriver() && error == kTooNearError && distance >= kShortestDistance &&
+        distance < kNearestTrackerTarget) {
+      return Refuse(Format(LoadResourceString(kTrackerTooNearForResult), NearestTrackerTargetText()));
+    }
+    return AskToGoOn(LoadResourceString(warning.m_text));
+  }
+  return true;
+}
+
+bool CRoboticInstrument::FinishTrackerCollimation() {
+  const auto end = [this](bool result) {
+    m_collimationKind = CollimationKind::None;
+    return result;
+  };
+  if (!TakeEvent(m_FinishCollimationEvent, (IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_result)) {
+    return end(Refuse(LoadResourceString(kTrackerNoResult)));
+  }
+  if (!ConfirmTrackerVerdict(m_collimation.Get().m_measureCorrectionDistance)) return end(false);
+  if (GetLastErrorCode() == InstError::None && GetLatestDataRecord().m_idleZenithAngle >= kPi) {
+    // The instrument goes back to face one, where the surveyor began.
+    PlayFeedbackSound(FeedbackSound::SecondError);
+    (void)ChangeFaceForCorrection(true);
+  }
+  if (!StoreCollimation()) return end(Refuse(LoadResourceString(kTrackerNotStored)));
+  MessageBoxById(kTrackerStored);
+  return end(true);
 }
 
 }  // namespace instruments

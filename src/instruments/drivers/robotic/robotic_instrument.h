@@ -57,6 +57,10 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   /// Waits until the instrument is locked on to the prism; false only when cancelled.
   bool StartAutoLocAndWait() override;
   bool GetAutoLockStateSupposedToBe() override { return IsConnected() && m_autolockExpected; }
+  /// Communication logging also writes the trace of the robotic link.
+  bool StartCommLogging() override;
+  bool EndCommLogging() override;
+  void Log(const QString& text) override;
 
   // The compensator, the levelling data and the collimation procedures.
 
@@ -70,6 +74,12 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   std::optional<Face> MeasureCollimationPoint() override { return MeasureHVCollimation(); }
   /// Waits for the instrument's result and stores it.
   bool FinishCollimation() override { return WaitHVCollimationResult() && StoreCollimation(); }
+
+  /// The framework's collimation screen runs the tracker collimation: a pointing on each face, then the
+  /// instrument's new tracker offsets, which are stored.
+  bool BeginTrackerCollimation() override;
+  std::optional<Face> MeasureTrackerCollimationPoint() override;
+  bool FinishTrackerCollimation() override;
 
   bool StartHVCollimation();
   /// The face on which the pointing was measured; nothing when it was not.
@@ -97,6 +107,10 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
     double m_measureCorrectionDistance = 0;
   };
   [[nodiscard]] CollimationValues GetCollimationValues() const { return m_collimation.Get(); }
+  /// The horizontal, vertical and trunnion-axis errors, in radians, that the instrument held when the collimation
+  /// started, and those that it found.
+  [[nodiscard]] std::array<double, 3> GetCollimationStartValues() const;
+  [[nodiscard]] std::array<double, 3> GetCollimationEndValues() const;
   void SetCollimationKind(CollimationKind kind) { m_collimationKind = kind; }
 
   // The driver's data records.
@@ -146,6 +160,8 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   virtual void NoteShotStarted() { m_lastShotTick = GetTickCountNoWrap(); }
 
   [[nodiscard]] bool IsMarlinDriver() const { return m_driver == FIDriver::Marlin; }
+  /// Turns the telescope to the other face for a collimation; with `onlyIfFaceTwo`, only from face two.
+  bool ChangeFaceForCorrection(bool onlyIfFaceTwo);
   /// F_START_CORRECTION, and the instrument's start event.
   bool StartCorrection(std::uint8_t type);
   /// Whether the program's angle unit is the gon.
@@ -171,6 +187,9 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   Guarded<CollimationValues> m_collimation;
   /// The first collimation pointing asks before it measures a target that is near.
   std::atomic<bool> m_distanceWarningPending = false;
+  /// The pointings of a tracker collimation that were measured, on face one and face two, as the face-two display
+  /// shows them.
+  std::array<std::atomic<int>, 2> m_collimationMarks{};
 
   // The bookkeeping of searches, in ticks (0 none).
   std::atomic<bool> m_firstSearchStarted = false;
@@ -199,6 +218,10 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   bool TurnToQSeries(double horizontalAngle, double zenithAngle, int laserMode);
   /// F_MEASURE_CORRECTION, and the instrument's event that it measured.
   bool MeasureCorrection(std::chrono::milliseconds wait);
+  /// Whether the tracker collimation may go on with a target at this distance, in metres.
+  bool AcceptTrackerTarget(double distance);
+  /// What the instrument's verdict on a tracker collimation means; false when the surveyor stops it.
+  bool ConfirmTrackerVerdict(double distance);
   /// One pointing of a collimation; `failure` is the message when it could not be measured.
   std::optional<Face> MeasurePointing(bool warnOfNearTarget, TextId failure);
 

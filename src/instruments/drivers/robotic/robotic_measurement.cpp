@@ -42,6 +42,20 @@ CRoboticInstrument::CRoboticInstrument(int brand, const QString& name, QStringLi
       m_lastShotTick(GetTickCountNoWrap()),
       m_driver(driver) {}
 
+bool CRoboticInstrument::StartCommLogging() {
+  SetTrafficLogging(true);
+  return CInstrument::StartCommLogging();
+}
+
+bool CRoboticInstrument::EndCommLogging() {
+  SetTrafficLogging(false);
+  return CInstrument::EndCommLogging();
+}
+
+void CRoboticInstrument::Log(const QString& text) {
+  WriteTrafficLog(text);
+}
+
 int CRoboticInstrument::SearchTargetMode() const {
   return TM_IM_PRISM;
 }

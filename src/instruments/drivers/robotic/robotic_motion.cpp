@@ -278,6 +278,19 @@ bool CRoboticInstrument::FlipScope() {
   return true;
 }
 
+bool CRoboticInstrument::ChangeFaceForCorrection(bool onlyIfFaceTwo) {
+  constexpr auto kFaceChange = 6000ms;
+  if (onlyIfFaceTwo && GetLatestDataRecord().m_idleZenithAngle < kPi) return true;
+  // The collimation's own face change reports no result of its own; the instrument is given the time it takes.
+  FIMessage request(F_SWITCH_FACE);
+  if (!SendFIRequest(request)) {
+    WriteTrafficLog("Failed to change face for Correction.");
+    return false;
+  }
+  Clock::Sleep(kFaceChange);
+  return true;
+}
+
 bool CRoboticInstrument::Search(int /*option*/) {
   if (!IsConnected()) return false;
   if (IsMarlinDriver()) WriteTrafficLog("CCvMarlin::Search");
