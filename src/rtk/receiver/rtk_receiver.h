@@ -109,6 +109,8 @@ enum class rtkReceiverCaps : std::uint32_t {
   LogsWithCollection = 34,
   /// Resetting to defaults lets a rover detect the correction format.
   DetectsCorrectionFormat = 50,
+  /// Reports a new base's antenna together with its position, so that nothing need be waited for.
+  ReportsBaseAntennaAtOnce = 51,
   /// The setup type of a receiver whose settings section names none.
   DefaultSetupType = 52,
   /// Delivers the datum transformation that a network sends in RTCM 3.

@@ -4,6 +4,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/gnss/survey/gps_new_base.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
@@ -97,15 +98,24 @@ BaseChange CheckBaseChange(const LatLngHt& base, const CAntenna& antenna) {
   if (IsGeodeticWithinTolerance(base, recorded, kBaseChangeTolerance) && antenna == setup->m_startedBaseAntenna)
     return BaseChange::None;
 
+  LatLngHt newBase = base;
+  CAntenna newAntenna = antenna;
+  if (rtkGetCaps(rtkGetInstrument({}), rtkReceiverCaps::ReportsBaseAntennaAtOnce) == 0 &&
+      !WaitForBaseAntenna(newBase, newAntenna)) {
+    return BaseChange::WaitFailed;
+  }
+  const bool surveyRunning = g_newBaseSurvey && g_newBaseSurvey->IsRunning();
+  if (!surveyRunning && StoreNewBase(newBase, newAntenna)) return BaseChange::Taken;
+
   // The rover now works against another base, so the observations that follow cannot be reduced with the setup's
   // until the survey has been set up over the new one.
   MessageBoxByIdType(kBaseChanged, MessageStyle::Warning);
-  if (g_newBaseSurvey && g_newBaseSurvey->IsRunning()) {
+  if (surveyRunning) {
     setup->ClearGnssSetup();
     return BaseChange::None;
   }
   while (g_newBaseSurvey) {
-    if (g_newBaseSurvey->Run(base, antenna)) return BaseChange::Taken;
+    if (g_newBaseSurvey->Run(newBase, newAntenna)) return BaseChange::Taken;
     if (!AskYesNo(LoadResourceString(kSetUpAgain), LoadResourceString(kTryAgain), LoadResourceString(kClearSetup)))
       break;
   }

@@ -121,7 +121,7 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   bool PPIntervalSupported(int interval) override { return interval == 1 || interval == 5; }
   bool IsLoggingSetToHandHeld() override { return s_logsToCollector; }
   rtkReceiverError GetBaseType(rtkBaseType& type) const override {
-    type = rtkBaseType::SingleBase;
+    type = s_baseType;
     return rtkReceiverError::Ok;
   }
 
@@ -136,6 +136,7 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   static inline CRtkInputData s_roverInput;
   static inline CRtkInputData s_baseInput;
   static inline bool s_logsToCollector = false;
+  static inline rtkBaseType s_baseType = rtkBaseType::SingleBase;
   static inline bool s_correctionService = false;
   static inline double s_precision = -1;
   static constexpr int kQuickStartRunning = 2;
@@ -154,6 +155,7 @@ class QuickStartSurvey : public GnssSurvey {
     QuickStartReceiver::s_mode = rtkReceiverMode::Unknown;
     QuickStartReceiver::s_heardBase = {};
     QuickStartReceiver::s_logsToCollector = false;
+    QuickStartReceiver::s_baseType = rtkBaseType::SingleBase;
     QuickStartReceiver::s_correctionService = false;
     QuickStartReceiver::s_nvqState = 0;
     QuickStartReceiver::s_quickStartStopped = false;
@@ -313,6 +315,42 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnotherBaseIsSetUpOverItAgain) {
   SetNewBaseSurvey(nullptr);
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_2")) << "the survey goes on over the new base";
   EXPECT_TRUE(Gnss().IsGnssSetupComplete());
+}
+
+TEST_F(QuickStartSurvey, ANetworksNewVirtualBaseIsTakenIntoTheJobWithoutTheWizard) {
+  HearBase();
+  StartThroughTheQuestions();
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+  ASSERT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_1"));
+
+  // The network now serves a virtual base 100 m east; no message and no wizard come, as the job takes it on its own.
+  constexpr double kHundredMetresEast = 100.0 / 6378000.0;
+  QuickStartReceiver::s_heardBase.longitude += kHundredMetresEast;
+  QuickStartReceiver::s_baseType = rtkBaseType::VirtualReference;
+  InstallNewBaseSurvey();
+  CRtkStatusOutputData status;
+  EXPECT_EQ(ReadReceiverStatus(receiver, status), rtkReceiverError::Ok);
+  SetNewBaseSurvey(nullptr);
+  EXPECT_FALSE(status.m_basePosition.IsValid()) << "the status that carried the change is not used";
+  const CPointRecord* base = Gnss().GetGnssBasePoint();
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->GetName(), "VRS1");
+  EXPECT_TRUE(Gnss().IsGnssSetupComplete());
+  const CLocation mark = base->GetGeodeticPosition();
+  EXPECT_NEAR(mark.y, QuickStartReceiver::s_heardBase.longitude, 1e-11);
+  EXPECT_NEAR(mark.z, QuickStartReceiver::s_heardBase.height - kBaseAntennaHeight, 0.001)
+      << "the mark lies under the antenna";
+  EXPECT_NEAR(QuickStartReceiver::s_roverInput.m_basePosition.height, mark.z, 0.001) << "the rover was set up over it";
+
+  // Heard again, the same base is no change.
+  EXPECT_EQ(ReadReceiverStatus(receiver, status), rtkReceiverError::Ok);
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), base);
 }
 
 TEST_F(QuickStartSurvey, AJobWaitingForItsDatumFromANetworkNeedsANetworkRover) {

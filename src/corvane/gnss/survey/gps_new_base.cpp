@@ -1,0 +1,234 @@
+#include "corvane/gnss/survey/gps_new_base.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/progress_scope.h"
+#include "corvane/gnss/receivers/gnss_ref_stations.h"
+#include "corvane/gnss/receivers/raw_logging_interval.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/settings/receiver_prompts.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+#include "platform/system/clock.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kWaitTitle{4777};
+constexpr TextId kWaitText{4772};
+constexpr TextId kStationTaken{3191};
+constexpr TextId kBasePointDescription{2791};
+constexpr TextId kVirtualBaseLayer{4869};
+constexpr TextId kNameTaken{6605};
+constexpr TextId kBasePositionNote{6589};
+constexpr TextId kSameBaseNote{7212};
+constexpr TextId kBaseNotSetUpHere{4390};
+
+constexpr auto kVirtualBaseName = "VRS1";
+constexpr auto kUnknownAntennaMaker = "Unknown";
+constexpr auto kUnknownAntennaName = "Unknown Broadcast";
+constexpr std::chrono::milliseconds kFirstWait{100};
+constexpr std::chrono::milliseconds kWaitStep{250};
+
+ReceiverHandle ActiveReceiver() {
+  return rtkGetInstrument({});
+}
+
+CCorvaneDoc& Document() {
+  return *GetJobDocument();
+}
+
+GnssSetup& Gnss() {
+  return Document().GetCurrentSetup().GetGnssSetup();
+}
+
+CLocation AsLocation(const LatLngHt& position) {
+  return {position.latitude, position.longitude, position.height};
+}
+
+/// The job's rover is the active receiver, the coordinate system can take GNSS positions, and the receiver answers.
+bool CanTakeNewBase(rtkBaseType& type) {
+  GnssSetup& gnss = Gnss();
+  if (!gnss.IsGnssSetupComplete()) return false;
+  if (gnss.CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) != GnssReceiverRole::Rover) return false;
+  if (!Document().GetCurrentSetup().GetProjectionEngine().HasActiveTransformer()) return false;
+  const ReceiverHandle receiver = ActiveReceiver();
+  if (!CheckRtkResult(rtkGetBaseType(receiver, type))) return false;
+  CRtkStatusOutputData status;
+  return CheckRtkResult(rtkReturnReceiverStatus(receiver, status));
+}
+
+std::optional<GnssReceiverIdentity> RoverIdentity() {
+  CRtkReceiverInfo info;
+  if (!CheckRtkResult(rtkGetReceiverInfo(ActiveReceiver(), info))) return std::nullopt;
+  return FindGnssReceiverIdentity(rtkGetActiveInstrumentName(), info);
+}
+
+bool RecordRover(const std::optional<GnssReceiverIdentity>& rover, const CAntenna& antenna) {
+  GnssSetup& gnss = Gnss();
+  if (!rover || !gnss.SetGnssRoverReceiver(*rover, {})) return false;
+  gnss.m_roverAntenna = antenna;
+  return true;
+}
+
+GnssBaseLink ActiveLink() {
+  CSurveySettingsBlock settings;
+  rtkGetSurveySettings(ActiveReceiver(), settings);
+  return GnssBaseLinkFromSettings(settings);
+}
+
+/// The first known station at the base, with the antenna that it stands with there.
+bool TakeReferenceStation(const LatLngHt& base, const CAntenna& antenna) {
+  CGnssRefStationManager& stations = GetGnssRefStationManager();
+  QStringList names;
+  stations.FindStationsAt(AsLocation(base), antenna, names);
+  const CGnssRefStnData* station = names.isEmpty() ? nullptr : stations.FindStationByName(names.front());
+  if (!station) return false;
+  const CPointRecord* point = Document().GetPointDatabase().FindPointByName(station->m_name);
+  if (!point) return false;
+
+  GnssSetup& gnss = Gnss();
+  gnss.ClearGnssBaseSetup(true);
+  gnss.m_startedBasePosition = AsLocation(base);
+  gnss.m_startedBaseAntenna = antenna;
+  const CAntenna stationAntenna = station->GetAntenna();
+  if (!gnss.SetGnssBaseAntenna(stationAntenna, AntennaMeasureType::Raw)) return false;
+  if (!gnss.SetGnssBase(point->GetName(), ActiveLink(), false)) return false;
+  const CSurveyFileRecordGpsBase* record = gnss.GetBaseRecord();
+  Document().AddNote(NoteType::Program, LoadResourceString(kStationTaken), record ? record->GetId() : CDbId());
+
+  const std::optional<GnssReceiverIdentity> rover = RoverIdentity();
+  CAntenna roverAntenna;
+  std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), roverAntenna);
+  if (!RecordRover(rover, roverAntenna)) return false;
+  CRtkInputData input;
+  const CLocation mark = station->GetPosition();
+  input.m_basePosition = {mark.x, mark.y, mark.z};
+  input.m_baseAntenna = stationAntenna;
+  rtkRoverReceiverSetVariables(ActiveReceiver(), input);
+  return true;
+}
+
+/// The name that a network's virtual base is stored under.
+QString VirtualBaseName() {
+  const QString seed = kVirtualBaseName;
+  const bool numericOnly = !Document().m_alphanumericPointNames;
+  const bool allDigits = std::ranges::all_of(seed, [](QChar c) { return c.isDigit(); });
+  return GetNextFreePointName(numericOnly && !allDigits ? QString() : seed);
+}
+
+/// The base point of a network's virtual base, at the mark under the reported antenna. None when the surveyor
+/// declines it, or it cannot be stored.
+CPointRecord* StoreVirtualBasePoint(const LatLngHt& mark) {
+  CCorvaneDoc& document = Document();
+  QString name = VirtualBaseName();
+  const bool taken = document.GetPointDatabase().FindPointByName(name) != nullptr;
+  if (taken) {
+    name = GetNextFreePointName(name);
+    MessageBoxOptional(kNameTaken);
+  }
+  const CLocation position = AsLocation(mark);
+  CNewCogoPointPromptAll point(name, LoadResourceString(kBasePointDescription), position);
+  point.m_coordinateKind = CoordinateKind::Geodetic;
+  point.m_geodeticPosition = position;
+  point.m_layerId = document.FindOrCreateLayer(LoadResourceString(kVirtualBaseLayer), true, false);
+  if (taken && !point.PromptForPointData()) return nullptr;
+  CPointRecord* stored = point.StoreWithMethod(PointClassification::FromBase);
+  if (!stored) return nullptr;
+  document.AddNote(NoteType::Program, LoadResourceString(kBasePositionNote), stored->GetMetaDataId());
+  return stored;
+}
+
+/// A network's virtual base: the rover is set up over it, and it is stored as a new point and made the job's base.
+bool TakeVirtualBase(const LatLngHt& base, const CAntenna& reported) {
+  const ReceiverHandle receiver = ActiveReceiver();
+  CAntenna antenna = reported;
+  antenna.m_manufacturer = kUnknownAntennaMaker;
+  antenna.m_name = kUnknownAntennaName;
+  if (!antenna.IsSet()) return false;
+  const LatLngHt mark{base.latitude, base.longitude, base.height - antenna.AntennaHeightBroadcastPc()};
+
+  const std::optional<GnssReceiverIdentity> rover = RoverIdentity();
+  if (!rover) return false;
+  CAntenna roverAntenna;
+  std::ignore = rtkGetReceiverAntenna(receiver, roverAntenna);
+  CRtkInputData input;
+  input.m_baseAntenna = antenna;
+  input.m_collectionAntenna = roverAntenna;
+  input.m_baseAntenna.m_serialNumber = input.m_collectionAntenna.m_serialNumber = rtkGetSerialNumber(receiver);
+  input.m_basePosition = mark;
+  const rtkReceiverError configured = rtkRoverReceiverSet(receiver, input);
+  if (configured == rtkReceiverError::MemoryNotReady || !CheckRtkResult(configured)) return false;
+  rtkBaseType type = rtkBaseType::Unknown;
+  if (!CheckRtkResult(rtkGetBaseType(receiver, type)) || type == rtkBaseType::Unknown) return false;
+
+  CPointRecord* point = StoreVirtualBasePoint(mark);
+  if (!point) return false;
+  CCorvaneDoc& document = Document();
+  GnssSetup& gnss = Gnss();
+  if (gnss.IsGnssBaseSameAs(point->GetName(), antenna)) {
+    document.AddNote(NoteType::Program, FormatResourceStringValue(kSameBaseNote, point->GetName()));
+  } else {
+    gnss.ClearGnssBaseSetup(true);
+  }
+  gnss.m_startedBasePosition = AsLocation(base);
+  gnss.m_startedBaseAntenna = reported;
+  bool handHeld = false;
+  if (rtkIsLoggingSetToHandHeld(receiver, handHeld) == rtkReceiverError::Ok && handHeld &&
+      RawLoggingInterval::IsLogging() && !input.m_fileName.isEmpty()) {
+    std::ignore = document.AddExternalFileRecord(input.m_fileName, ExternalFileType::PostProcessing);
+  }
+  if (!gnss.HasGnssBase()) {
+    if (!gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw)) return false;
+    if (!gnss.SetGnssBase(point->GetName(), ActiveLink(), true)) return false;
+    const CSurveyFileRecordGpsBase* record = gnss.GetBaseRecord();
+    document.AddNote(NoteType::Program, LoadResourceString(kBaseNotSetUpHere), record ? record->GetId() : CDbId());
+  }
+  return RecordRover(rover, roverAntenna);
+}
+
+}  // namespace
+
+bool WaitForBaseAntenna(LatLngHt& base, CAntenna& antenna) {
+  const ReceiverHandle receiver = ActiveReceiver();
+  const std::chrono::milliseconds delay{rtkGetBaseAntennaDelay(receiver)};
+  if (delay.count() == 0) return true;
+  {
+    ProgressScope progress;
+    progress.SetNoCancel();
+    progress.SetTitle(LoadResourceString(kWaitTitle));
+    progress.ShowById(kWaitText);
+    Clock::Sleep(kFirstWait);
+    for (std::chrono::milliseconds waited = kFirstWait; waited < delay; waited += kWaitStep) {
+      progress.SetPosition(ScaleToPercent(100, static_cast<int>(waited.count()), static_cast<int>(delay.count())));
+      Clock::Sleep(kWaitStep);
+    }
+  }
+  CRtkStatusOutputData status;
+  if (const rtkReceiverError result = rtkReturnReceiverStatus(receiver, status); result != rtkReceiverError::Ok) {
+    MessageBoxTextType(rtkGetErrorString(result), MessageStyle::Error);
+    Gnss().ClearGnssSetup();
+    return false;
+  }
+  base = status.m_basePosition;
+  antenna = status.m_baseAntenna;
+  return true;
+}
+
+bool StoreNewBase(const LatLngHt& base, const CAntenna& antenna) {
+  rtkBaseType type = rtkBaseType::Unknown;
+  if (!CanTakeNewBase(type)) return false;
+  if (rtkBackupRtkEnabled(ActiveReceiver())) return TakeReferenceStation(base, antenna);
+  return type == rtkBaseType::VirtualReference && TakeVirtualBase(base, antenna);
+}
+
+}  // namespace corvane
