@@ -15,6 +15,7 @@
 #include "cscore/records/zone_based_site_record.h"
 #include "cscore/records/zone_group_record.h"
 #include "cscore/records/zone_kinds.h"
+#include "csmanager/warnings.h"
 #include "framework/ui/message_box.h"
 #include "platform/resources.h"
 #include "platform/text/format.h"
@@ -54,10 +55,6 @@ constexpr int kUpgradeHelp = 219;
 constexpr std::int32_t kInUse = static_cast<std::int32_t>(0x80030100);
 constexpr std::int32_t kCannotOpenForEditing = static_cast<std::int32_t>(0x81000001);
 constexpr std::int32_t kCannotMakeNewDatabase = static_cast<std::int32_t>(0x81000002);
-
-void Warn(TextId text) {
-  framework::MessageBoxTextType(platform::LoadResource(text), framework::MessageStyle::Warning);
-}
 
 template <class Record>
 std::unique_ptr<tZoneRecord> MakeZone() {
@@ -331,7 +328,7 @@ CVARNURecordPtr CVARNUDoc2::NewDatumMethod(CVARNUDatumGroupRecord* group, int co
   if (group) {
     for (const auto& member : group->GetMembers()) {
       if (member->GetDisplayName() == entry->GetDisplayName()) {
-        Warn(kMethodExists);
+        ShowWarning(kMethodExists);
         return nullptr;
       }
     }
@@ -513,7 +510,7 @@ void CVARNUDoc2::OnFileUpgrade() {
       if (m_Window) m_Window->SendToLeftPane(kRefreshCommand);
     }
   }
-  if (!upgraded) Warn(kUpgradeNotDone);
+  if (!upgraded) ShowWarning(kUpgradeNotDone);
   ShowIdleStatus();
 }
 

@@ -214,6 +214,8 @@ class CVARNUDoc2 : public CVARNUDoc {
   void InsertDependantRecords(CDependantRecordSet& set, const tPasteTargets& datumTargets,
                               const tPasteTargets& zoneTargets, CVARNURecordArray* list);
   CVARNURecordPtr MakeSiteOnZone(const CVARNURecordPtr& zone);
+  /// The dependant set of a block, for a paste that starts afresh; null when the block cannot be read.
+  std::unique_ptr<CDependantRecordSet> ReadPastedSet(QByteArrayView block);
 
   /// The existing entry that each pasted one was found equal to, during one paste.
   std::unordered_map<const CVARNURecord*, CVARNURecord*> m_Replaced;

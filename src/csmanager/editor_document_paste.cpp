@@ -7,6 +7,7 @@
 #include "cscore/records/zone_record.h"
 #include "csmanager/editor_document.h"
 #include "csmanager/record_sets.h"
+#include "csmanager/warnings.h"
 #include "framework/ui/message_box.h"
 #include "platform/resources.h"
 #include "platform/text/format.h"
@@ -21,10 +22,6 @@ constexpr TextId kMethodExists{286};
 
 constexpr qsizetype kVersionBlockSize = 8;
 constexpr qsizetype kLargestCsib = 0xFFFF;
-
-void Warn(const QString& text) {
-  framework::MessageBoxTextType(text, framework::MessageStyle::Warning);
-}
 
 void AppendUInt32(QByteArray& bytes, std::uint32_t value) {
   char little[sizeof value];
@@ -116,7 +113,7 @@ bool CVARNUDoc2::PasteRecords(CVARNURecordArray& list, QByteArrayView block) {
   tSetReadFailure failure = tSetReadFailure::None;
   const std::unique_ptr<CSimpleRecordSet> set = CSimpleRecordSet::Read(*this, block, failure);
   if (!set) {
-    Warn(platform::LoadResource(kPasteFailed));
+    ShowWarning(kPasteFailed);
     return false;
   }
   if (!ResolvePastedRecords(*set, list)) return false;
@@ -284,18 +281,22 @@ void CVARNUDoc2::InsertDependantRecords(CDependantRecordSet& set, const tPasteTa
   SetModifiedFlag(true);
 }
 
-bool CVARNUDoc2::PasteDependantRecords(CVARNURecordArray& list, QByteArrayView block) {
-  const CWaitCursor wait;
+std::unique_ptr<CDependantRecordSet> CVARNUDoc2::ReadPastedSet(QByteArrayView block) {
   m_Replaced.clear();
   tSetReadFailure failure = tSetReadFailure::None;
-  const std::unique_ptr<CDependantRecordSet> set = CDependantRecordSet::Read(*this, block, failure);
+  return CDependantRecordSet::Read(*this, block, failure);
+}
+
+bool CVARNUDoc2::PasteDependantRecords(CVARNURecordArray& list, QByteArrayView block) {
+  const CWaitCursor wait;
+  const std::unique_ptr<CDependantRecordSet> set = ReadPastedSet(block);
   tPasteTargets datumTargets;
   tPasteTargets zoneTargets;
   if (set && ResolveDependantRecords(*set, datumTargets, zoneTargets, &list)) {
     InsertDependantRecords(*set, datumTargets, zoneTargets, &list);
     return true;
   }
-  Warn(platform::LoadResource(kPasteFailed));
+  ShowWarning(kPasteFailed);
   return false;
 }
 
@@ -310,8 +311,8 @@ bool CVARNUDoc2::PasteDatumMethodsIntoGroup(CDependantRecordSet& set, CVARNUDatu
     if (ellipsoid) (void)method.SetEllipsoid(*ellipsoid);
     if (CVARNURecord* same = group.GetMembers().FindByName(method.GetDisplayName())) {
       if (!AreEqualRecords(*same, method)) {
-        Warn(Format(platform::LoadResource(kMethodExists), method.GetDisplayName(),
-                    QString::fromLatin1(method.GetExportName())));
+        ShowWarning(Format(platform::LoadResource(kMethodExists), method.GetDisplayName(),
+                           QString::fromLatin1(method.GetExportName())));
       }
       ReplacePasted(set, index, method, *same);
       continue;
@@ -325,9 +326,7 @@ bool CVARNUDoc2::PasteDatumMethodsIntoGroup(CDependantRecordSet& set, CVARNUDatu
 
 bool CVARNUDoc2::PasteDatumMethods(QByteArrayView block, CVARNUDatumGroupRecord* group) {
   const CWaitCursor wait;
-  m_Replaced.clear();
-  tSetReadFailure failure = tSetReadFailure::None;
-  const std::unique_ptr<CDependantRecordSet> set = CDependantRecordSet::Read(*this, block, failure);
+  const std::unique_ptr<CDependantRecordSet> set = ReadPastedSet(block);
   if (!set) return false;
   set->SelectKind(tKindGroup::Ellipsoid);
   if (!ResolvePastedRecords(*set, *GetListOf(tKindGroup::Ellipsoid))) return false;
@@ -341,9 +340,7 @@ bool CVARNUDoc2::PasteDatumMethods(QByteArrayView block, CVARNUDatumGroupRecord*
 
 bool CVARNUDoc2::PasteZones(QByteArrayView block, CVARNUZoneGroupRecord* group) {
   const CWaitCursor wait;
-  m_Replaced.clear();
-  tSetReadFailure failure = tSetReadFailure::None;
-  const std::unique_ptr<CDependantRecordSet> set = CDependantRecordSet::Read(*this, block, failure);
+  const std::unique_ptr<CDependantRecordSet> set = ReadPastedSet(block);
   tPasteTargets datumTargets;
   tPasteTargets zoneTargets;
   bool settled = set && ResolveSharedRecords(*set, datumTargets);
@@ -370,7 +367,7 @@ bool CVARNUDoc2::PasteZones(QByteArrayView block, CVARNUZoneGroupRecord* group) 
     settled = PasteZonesByGroup(*set, zoneTargets);
   }
   if (!settled) {
-    Warn(platform::LoadResource(kPasteFailed));
+    ShowWarning(kPasteFailed);
     return false;
   }
   InsertDependantRecords(*set, datumTargets, zoneTargets, nullptr);
@@ -401,9 +398,7 @@ CVARNURecordPtr CVARNUDoc2::MakeSiteOnZone(const CVARNURecordPtr& pastedZone) {
 
 bool CVARNUDoc2::PasteZonesAsSites(QByteArrayView block) {
   const CWaitCursor wait;
-  m_Replaced.clear();
-  tSetReadFailure failure = tSetReadFailure::None;
-  const std::unique_ptr<CDependantRecordSet> set = CDependantRecordSet::Read(*this, block, failure);
+  const std::unique_ptr<CDependantRecordSet> set = ReadPastedSet(block);
   std::vector<CVARNURecordPtr> zones;
   if (set) zones.assign(set->GetZones().begin(), set->GetZones().end());
   tPasteTargets datumTargets;
@@ -420,7 +415,7 @@ bool CVARNUDoc2::PasteZonesAsSites(QByteArrayView block) {
     if (settled && !identical) sites.push_back(std::move(site));
   }
   if (!settled) {
-    Warn(platform::LoadResource(kPasteFailed));
+    ShowWarning(kPasteFailed);
     return false;
   }
   InsertDependantRecords(*set, datumTargets, zoneTargets, nullptr);

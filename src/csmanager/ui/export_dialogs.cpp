@@ -6,6 +6,7 @@
 #include "csmanager/support_file_list.h"
 #include "csmanager/ui/list_view.h"
 #include "csmanager/ui/main_frame.h"
+#include "csmanager/warnings.h"
 #include "framework/ui/choosers/file_dialog.h"
 #include "framework/ui/controls/list_box.h"
 #include "framework/ui/message_box.h"
@@ -32,10 +33,6 @@ constexpr TextId kNoEllipsoidExport{316};
 
 constexpr char kExportExtension[] = "ZCW";
 constexpr char kListExtension[] = "LOG";
-
-void Warn(const QString& text) {
-  framework::MessageBoxTextType(text, framework::MessageStyle::Warning);
-}
 
 /// A name to save under; empty when the surveyor cancels.
 QString ChooseFileToSave(const char* extension, TextId filter) {
@@ -79,7 +76,7 @@ void CExportSupportFiles::OnSaveToFile() {
     for (int index = 0; index < list.GetCount(); ++index) lines.append(list.GetText(index));
     saved = SaveFileNameList(path, lines);
   }
-  Warn(Format(platform::LoadResource(saved ? kListSaved : kListNotSaved), path));
+  ShowWarning(Format(platform::LoadResource(saved ? kListSaved : kListNotSaved), path));
 }
 
 void OnFileExport(CMainFrame& frame) {
@@ -94,11 +91,11 @@ void OnFileExport(CMainFrame& frame) {
       pane = &frame.GetRightPane();
     }
     if (mode == tListMode::Ellipsoids) {
-      Warn(platform::LoadResource(kNoEllipsoidExport));
+      ShowWarning(kNoEllipsoidExport);
       return;
     }
     if (pane->GetSelectedCount() == 0) {
-      Warn(platform::LoadResource(kNothingSelected));
+      ShowWarning(kNothingSelected);
       return;
     }
   }
@@ -118,7 +115,7 @@ void OnFileExport(CMainFrame& frame) {
     }
   }
   if (!written) {
-    Warn(Format(platform::LoadResource(kExportFailed), path));
+    ShowWarning(Format(platform::LoadResource(kExportFailed), path));
   } else if (!supportFiles.isEmpty()) {
     CExportSupportFiles files(supportFiles, &frame);
     (void)files.DoModal();

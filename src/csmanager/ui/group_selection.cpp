@@ -2,6 +2,7 @@
 
 #include "cscore/entries/group_entries.h"
 #include "csmanager/editor_document.h"
+#include "csmanager/warnings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/controls/list_box.h"
 #include "framework/ui/message_box.h"
@@ -28,10 +29,6 @@ constexpr TextId kNoMethodChosen{294};
 constexpr TextId kViewMethodTip{303};
 constexpr TextId kNoGroupChosen{307};
 constexpr TextId kNoDatumToChoose{313};
-
-void Warn(TextId text) {
-  framework::MessageBoxTextType(platform::LoadResource(text), framework::MessageStyle::Warning);
-}
 
 /// Where a name goes in a list sorted without regard to case.
 template <class List>
@@ -95,14 +92,14 @@ void CSelectDatumGroup::OnOK() {
   }
   const auto& list = Item<framework::CEasyListBox>(kDatumGroups);
   if (list.GetCurSel() < 0) {
-    Warn(kNoGroupChosen);
+    ShowWarning(kNoGroupChosen);
     FocusDlgItem(kDatumGroups);
     return;
   }
   m_GroupName = list.GetText(list.GetCurSel());
   if (const CVARNUDatumGroupRecord* group = m_Document.FindDatumGroupByName(m_GroupName);
       group && group->FindMethodOfKind(m_MethodKind)) {
-    Warn(kMethodInGroup);
+    ShowWarning(kMethodInGroup);
     FocusDlgItem(kDatumGroups);
     return;
   }
@@ -122,7 +119,7 @@ void CSelectZoneGroup::OnInitDialog() {
 void CSelectZoneGroup::OnOK() {
   const auto& list = Item<framework::CEasyListBox>(kZoneGroups);
   if (list.GetCurSel() < 0) {
-    Warn(kNoZoneGroupChosen);
+    ShowWarning(kNoZoneGroupChosen);
     FocusDlgItem(kZoneGroups);
     return;
   }
@@ -190,12 +187,12 @@ void CSiteDatumDialog::OnMethodChosen() {
 
 void CSiteDatumDialog::OnViewMethod() {
   if (Item<framework::CCustomComboBox>(kDatums).GetCurSel() < 0) {
-    Warn(kNoDatumNameChosen);
+    ShowWarning(kNoDatumNameChosen);
     return;
   }
   const auto& methods = Item<framework::CCustomComboBox>(kMethods);
   if (methods.GetCurSel() < 0) {
-    Warn(kNoMethodChosen);
+    ShowWarning(kNoMethodChosen);
     return;
   }
   (void)m_Document.EditRecord(*methods.GetItemData(methods.GetCurSel()).As<CVARNURecord*>(), true);

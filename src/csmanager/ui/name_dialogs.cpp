@@ -5,6 +5,7 @@
 #include "cscore/entries/group_entries.h"
 #include "cscore/ui/field_exchange.h"
 #include "csmanager/editor_document.h"
+#include "csmanager/warnings.h"
 #include "framework/ui/message_box.h"
 #include "platform/resources.h"
 #include "platform/text/format.h"
@@ -54,10 +55,6 @@ QString NameOf(const CVARNURecord& entry) {
   return entry.GetDisplayName();
 }
 
-void Warn(TextId text) {
-  framework::MessageBoxTextType(platform::LoadResource(text), framework::MessageStyle::Warning);
-}
-
 }  // namespace
 
 CCopyItemDialog::CCopyItemDialog(CVARNURecord& entry, CVARNURecordArray& list, CVARNUDoc2& document, Window* parent)
@@ -97,7 +94,7 @@ void CCopyItemDialog::OnInitDialog() {
 void CCopyItemDialog::OnOK() {
   if (!UpdateData(true)) return;
   if (m_NewName.isEmpty() || m_NewExportName.isEmpty()) {
-    Warn(kNameMissing);
+    ShowWarning(kNameMissing);
     FocusDlgItem(m_NewName.isEmpty() ? kNewName : kNewExportName);
     return;
   }
@@ -109,13 +106,13 @@ void CCopyItemDialog::OnOK() {
 bool CCopyItemDialog::IsNameTaken(const CVARNURecord* self) {
   const CVARNURecord* sameName = m_List.FindByName(m_NewName);
   if (sameName && sameName != self) {
-    Warn(kNameTaken);
+    ShowWarning(kNameTaken);
     FocusDlgItem(kNewName);
     return true;
   }
   const CVARNURecord* sameExportName = m_List.FindByExportName(m_NewExportName);
   if (sameExportName && sameExportName != self) {
-    Warn(kNameTaken);
+    ShowWarning(kNameTaken);
     FocusDlgItem(kNewExportName);
     return true;
   }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "cscore/document/app_manager.h"
+#include "csmanager/warnings.h"
 #include "framework/ui/choosers/file_dialog.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
@@ -35,10 +36,6 @@ constexpr int kDegreesIndex = 0;
 /// The radio buttons run from decimal degrees to seconds, the formats the other way.
 constexpr int kLastFormat = 2;
 
-void Warn(TextId text) {
-  framework::MessageBoxTextType(platform::LoadResource(text), framework::MessageStyle::Warning);
-}
-
 }  // namespace
 
 CEditDirectoryOptions::CEditDirectoryOptions(CPropertySheetEx2& sheet)
@@ -63,9 +60,9 @@ void CEditDirectoryOptions::OnBrowse() {
 bool CEditDirectoryOptions::ValidatePage() {
   const QFileInfo status(m_Directory);
   if (m_Directory.isEmpty() || !status.exists()) {
-    Warn(kNoSuchDirectory);
+    ShowWarning(kNoSuchDirectory);
   } else if (!status.isDir()) {
-    Warn(kNotADirectory);
+    ShowWarning(kNotADirectory);
   } else {
     return true;
   }
