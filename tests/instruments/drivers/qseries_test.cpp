@@ -1,7 +1,9 @@
 #include "instruments/drivers/robotic/qseries.h"
 
+#include "framework/text/resource_strings.h"
 #include "platform/files/bytes.h"
 #include "support/instruments/instrument_kit.h"
+#include "support/surveyor.h"
 #include "support/test_kit.h"
 
 namespace instruments {
@@ -123,6 +125,75 @@ TEST_F(QSeriesTest, TheTargetTypeIsKeptUnconnectedAndOnlyReflectorlessShotsAreCh
   EXPECT_TRUE(Driver().CheckOnDRData(shot));
   CShotData angles(kShotHorizontalAngle);
   EXPECT_TRUE(Driver().CheckOnDRData(angles));
+}
+
+class QSeriesPagesTest : public QSeriesTest {
+ protected:
+  QSeriesPagesTest() : QSeriesTest({"TrackLightSpeed=2", "MaximumDistance=1000"}) {}
+};
+
+TEST_F(QSeriesPagesTest, TheSettingsPagesOfAnUnconnectedInstrumentKeepWhatTheSurveyorSets) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kVersion{5161};
+  constexpr ControlId kChangeName{5159};
+  constexpr ControlId kTrackLight{1073};
+  constexpr ControlId kTrackLightSpeed{5155};
+  constexpr ControlId kTracking{5164};
+  constexpr ControlId kDirectReflex{1056};
+  constexpr ControlId kMinimumDistance{5165};
+  constexpr ControlId kMaximumDistance{5166};
+  constexpr ControlId kSnapToTargetOff{5167};
+  constexpr ControlId kHorizontalRange{5147};
+  constexpr TextId kFarthestNotBeyondNearest{1517};
+  constexpr TextId kEnterWholeNumber{9002};
+
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_EQ(surveyor.Text(kVersion), "No instrument detected");
+    EXPECT_FALSE(surveyor.IsEnabled(kChangeName));
+    surveyor.Picture("qseries_general");
+
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1539}));
+    // Without the third speed, which only the instrument can offer, a stored third speed is the first.
+    EXPECT_EQ(surveyor.Entries(kTrackLightSpeed).size(), 2);
+    EXPECT_FALSE(surveyor.IsVisible(kTrackLightSpeed));
+    surveyor.Check(kTrackLight);
+    EXPECT_TRUE(surveyor.IsVisible(kTrackLightSpeed));
+    surveyor.Check(kTracking);
+    surveyor.Check(kDirectReflex);
+    surveyor.Picture("qseries_edm");
+
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1529}));
+    surveyor.Type(kMinimumDistance, "200");
+    surveyor.Type(kMaximumDistance, "200");
+    surveyor.Picture("qseries_direct_reflex");
+    surveyor.ExpectMessage(kFarthestNotBeyondNearest);
+    surveyor.Ok();
+    surveyor.Type(kMaximumDistance, "1000");
+
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1579}));
+    surveyor.Check(kSnapToTargetOff);
+    surveyor.Type(kHorizontalRange, "91");
+    surveyor.Picture("qseries_search");
+    surveyor.ExpectMessage(kEnterWholeNumber);
+    surveyor.Ok();
+    surveyor.Type(kHorizontalRange, "45");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(iGetInstrument(test::WiredInstrument::kName), true, true));
+
+  const QSeriesSettings settings = Driver().Settings();
+  EXPECT_TRUE(settings.m_edm.m_trackLightOn);
+  EXPECT_EQ(settings.m_edm.m_trackLightSpeed, 0);
+  EXPECT_EQ(settings.m_edm.m_edmMode, 2);
+  EXPECT_EQ(settings.m_edm.m_targetType, 1);
+  EXPECT_EQ(settings.m_directReflex.m_minimumDistance, 200);
+  EXPECT_EQ(settings.m_directReflex.m_maximumDistance, 1000);
+  EXPECT_TRUE(settings.m_search.m_snapToTargetOff);
+  EXPECT_EQ(settings.m_search.m_horizontalRange, 45);
+  EXPECT_EQ(Driver().Section().GetInt("SnapToTargetOff", 0), 1);
+  EXPECT_EQ(Driver().Section().GetDouble("MinimumDistance", 0), 200);
 }
 
 TEST(QSeriesNodeDescriptor, TheNameAndLinkLayerComeFromTheirTags) {

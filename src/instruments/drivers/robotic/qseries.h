@@ -69,6 +69,12 @@ class CMorwickQx : public CRoboticInstrument {
   /// Sends the instrument's new name when it differs from the one it gave, then the instrument settings, and keeps
   /// the settings. False when not connected or a request fails.
   bool ApplyUserSettings(const QString& instrumentName);
+  bool AddSettingsPages(CSettings& screen) override;
+  /// Sends the pages' values to a connected instrument when the settings screen closes with OK.
+  bool SaveSettingsPages() override;
+  /// The name that the General page gives the instrument, once the surveyor changed it there.
+  void SetNameToApply(const QString& name) { m_nameToApply.Set(name); }
+  [[nodiscard]] std::optional<QString> NameToApply() const { return m_nameToApply.Get(); }
   bool SetEdmType(TargetTypes type) override;
   std::optional<TargetTypes> GetEdmType() override;
   bool CheckOnDRData(const CShotData& shot) override;
@@ -344,6 +350,7 @@ class CMorwickQx : public CRoboticInstrument {
   Guarded<FICapabilities> m_capabilityRecord;
   Guarded<FIConfiguration> m_configuration;
   Guarded<QString> m_instrumentName;
+  Guarded<std::optional<QString>> m_nameToApply;
   Guarded<QString> m_serviceText;
   mutable std::atomic<bool> m_serviceWarning = false;
 
