@@ -14,6 +14,7 @@
 #include "csmanager/ui/application.h"
 #include "csmanager/ui/list_view.h"
 #include "csmanager/ui/record_data_source.h"
+#include "platform/ui/menu.h"
 #include "support/surveyor.h"
 
 namespace csmanager {
@@ -184,6 +185,32 @@ TEST_F(MainFrameTest, ARemoteEditEndsWithTheWindowOutOfSightAndASecondOneIsRefus
   EXPECT_FALSE(frame->isVisible());
   EXPECT_EQ(document->GetEditingMode(), CVARNUDoc::tEditingMode::None);
   EXPECT_NE(app.GetMainFrame(), nullptr);
+}
+
+TEST_F(MainFrameTest, TheRecordCommandsFollowWhatIsSelected) {
+  const auto stateOf = [&](ControlId command) {
+    platform::Menu menu(MenuId{171});
+    frame->UpdateFrameCommands(menu);
+    Left().UpdateMenu(menu);
+    const QAction* item = menu.FindItem(command);
+    return std::pair{item->isEnabled(), item->isChecked()};
+  };
+  ChooseTab(3);
+  document->GetDatabase()->GetEllipsoids()[1]->SetSystem(true);
+  Select(Left(), "Clarke");
+  EXPECT_FALSE(stateOf(kDelete).first);
+  EXPECT_FALSE(stateOf(ControlId{32789}).first);
+  EXPECT_TRUE(stateOf(kHide).first);
+
+  // A hidden and a visible record together cannot be hidden or shown at once.
+  frame->SendCommand(kHiddenRecords);
+  document->GetDatabase()->GetEllipsoids()[0]->SetHidden(true);
+  Left().RefreshList();
+  Left().SetItemSelected(0, true);
+  Left().SetItemSelected(1, true);
+  EXPECT_FALSE(stateOf(kHide).first);
+  Select(Left(), "Bessel");
+  EXPECT_EQ(stateOf(kHide), std::pair(true, true));
 }
 
 TEST_F(MainFrameTest, TheStartRegistersTheEditorsClassWithTheProgramsPath) {
