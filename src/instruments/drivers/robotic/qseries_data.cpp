@@ -549,9 +549,14 @@ void CMorwickQx::ProcessDataRecord(RoboticDataRecord record) {
   if (record.m_instrumentState != IMSTATE_MEASURE) m_referenceDistance = kUnset;
   if (IsLongCommandActive() && record.m_requestStatus != TS_IN_PROGRESS) m_longCommandResult.set();
 
-  m_measurementCompleteEvent.reset();
+  // A shot that wakes with the new record looks at once whether it completed a measurement, so that is settled
+  // first.
+  if (record.m_measurementComplete) {
+    m_measurementCompleteEvent.set();
+  } else {
+    m_measurementCompleteEvent.reset();
+  }
   m_newDataEvent.set();
-  if (record.m_measurementComplete) m_measurementCompleteEvent.set();
   HandOverShot(record);
   Clock::Sleep(kNewDataPulse);
   m_newDataEvent.reset();
