@@ -183,6 +183,19 @@ TEST(OemvFramerTest, CutsEveryKindOfMessageAndDropsWhatFailsItsCheck) {
   EXPECT_TRUE(FrameAll(framer).empty()) << "a sentence waits for its line end";
 }
 
+TEST(OemvFramerTest, AStartThatArrivesByteByByteStillBeginsItsMessage) {
+  OemvFramer framer;
+  const QByteArray message = Binary(kVersionId, "abcd");
+  std::vector<OemvFrame> frames;
+  for (const char byte : "xy" + message + "<OK\r\n") {
+    framer.Append(QByteArray(1, byte));
+    for (OemvFrame& frame : FrameAll(framer)) frames.push_back(std::move(frame));
+  }
+  ASSERT_EQ(frames.size(), 2U);
+  EXPECT_EQ(frames[0].bytes, message) << "the sync bytes came in three reads";
+  EXPECT_EQ(frames[1].kind, OemvMessageKind::AbbreviatedReply);
+}
+
 TEST(OemvFramerTest, AStalledMessageIsGivenUpAfterItsKindsTimeOut) {
   platform::Clock::Hold();
   OemvFramer framer;

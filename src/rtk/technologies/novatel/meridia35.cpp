@@ -62,9 +62,11 @@ constexpr QByteArrayView kStatusOn = "$STATUS,ON,10\r\n";
 constexpr QByteArrayView kStatusOff = "$STATUS,OFF\r\n";
 constexpr QByteArrayView kGpsOff = "$GPS_OFF\r\n";
 
+}  // namespace
+
 /// The device's lines and the board's messages share COM1: the patterns tell them apart, and a binary message that
 /// one of the device's lines broke into is mended.
-OemvFramer CompanionFramer() {
+OemvFramer MeridiaCompanionFramer() {
   std::vector<CPatternMatch> patterns;
   patterns.emplace_back(QByteArray(kOemvBinarySync, 3), OemvMessageKind::Binary);
   for (const char* talker : {"$GP", "$GL", "$GN"}) patterns.emplace_back(talker, OemvMessageKind::Nmea);
@@ -78,9 +80,7 @@ OemvFramer CompanionFramer() {
   return OemvFramer(std::move(patterns), std::move(repairs));
 }
 
-}  // namespace
-
-CMeridia35::CMeridia35() : CMeridia35(CompanionFramer()) {}
+CMeridia35::CMeridia35() : CMeridia35(MeridiaCompanionFramer()) {}
 
 CMeridia35::CMeridia35(OemvFramer framer) : CNovatelOEMV(std::move(framer)) {
   Link().DoubleInBinaryCommands(kDollar);

@@ -8,6 +8,10 @@
 
 namespace rtk {
 
+/// The patterns that tell the companion device's lines from the board's messages on the line, and those that find
+/// a device line inside a binary message.
+[[nodiscard]] OemvFramer MeridiaCompanionFramer();
+
 /// The Meridia 35: an OEMV board behind a companion device on the controller's line, the board's COM1. The device
 /// answers text commands of its own that begin with "$", reports its identity and a status with the receiver's
 /// supply voltages, and can switch the board off. Its lines share the line with the board's messages and may arrive

@@ -106,8 +106,11 @@ std::chrono::milliseconds OemvFramer::RestTimeout(OemvMessageKind kind, std::opt
 OemvFramer::Result OemvFramer::Extract(OemvFrame& frame) {
   while (m_kind == OemvMessageKind::None) {
     if (m_scanned >= m_buffer.size()) {
-      m_buffer.clear();
-      m_scanned = 0;
+      // No message has begun; only the bytes that may begin one, with what comes next, are kept.
+      const qsizetype kept =
+          m_patterns.empty() ? 0 : std::ranges::max(m_patterns, {}, &CPatternMatch::Matched).Matched();
+      m_buffer.remove(0, m_buffer.size() - std::min(kept, m_buffer.size()));
+      m_scanned = m_buffer.size();
       return Result::Incomplete;
     }
     const auto byte = static_cast<std::uint8_t>(m_buffer[m_scanned++]);
@@ -131,7 +134,9 @@ OemvFramer::Result OemvFramer::Finish(OemvFrame& frame) {
   if (m_kind == OemvMessageKind::Binary) {
     if (m_buffer.size() >= COemvHeader::kLength) {
       const auto headerLength = static_cast<std::uint8_t>(m_buffer[kHeaderLengthAt]);
-      id = DecodeBinaryHeader(m_buffer)->messageId;
+      const std::optional<COemvHeader> header = DecodeBinaryHeader(m_buffer);
+      if (!header) return WaitOrDrop(std::chrono::milliseconds(-1));
+      id = header->messageId;
       length = headerLength + qFromLittleEndian<std::uint16_t>(m_buffer.constData() + kMessageLengthAt) + kCrcLength;
     }
   } else if (const qsizetype end = m_buffer.indexOf(kLineEnd, m_scanned - 1); end >= 0) {

@@ -50,6 +50,8 @@ class CPatternMatch {
   /// True when this byte completes the pattern.
   bool Feed(std::uint8_t byte);
   void Reset() { m_matched = 0; }
+  /// How many of the last bytes fed begin the pattern.
+  [[nodiscard]] qsizetype Matched() const { return m_matched; }
   [[nodiscard]] OemvMessageKind GetKind() const { return m_kind; }
   [[nodiscard]] const QByteArray& Pattern() const { return m_pattern; }
 
