@@ -4,6 +4,8 @@
 #include <array>
 
 #include "framework/ui/controls/combo_box.h"
+#include "instruments/brands.h"
+#include "instruments/instrument.h"
 #include "instruments/instruments.h"
 #include "instruments/library.h"
 
@@ -15,6 +17,27 @@ constexpr std::array kOfferedBrands{
     brand::kMorwickLegacy, brand::kMorwickMSeries, brand::kRangemark, brand::kZeiss,     brand::kTopcon,
     brand::kLeica,         brand::kSokkiaRobotic,  brand::kSokkia,    brand::kPentax,    brand::kLaserAtlanta,
     brand::kLaserCraft,    brand::kLaserTech,      brand::kRiegl};
+
+/// The models of the brand that have a driver. The family's models come from its drivers together: a surveyor picks
+/// the family, then the model, which chooses the driver.
+std::vector<ModelChoice> OfferedModels(int brand) {
+  BrandCatalogue& catalogue = Library().Catalogue();
+  if (!IsFamilyBrand(brand) || catalogue.Prototype(brand)) {
+    const CInstrument* prototype = catalogue.Prototype(brand);
+    return prototype ? prototype->GetModelChoices() : std::vector<ModelChoice>{};
+  }
+  std::vector<ModelChoice> models;
+  for (int model = 0; const std::optional<int> member = DriverBrand(brand, model); ++model) {
+    const CInstrument* prototype = catalogue.Prototype(*member);
+    if (!prototype) continue;
+    for (const ModelChoice& choice : prototype->GetModelChoices()) {
+      const std::optional<int> driver = DriverBrand(brand, choice.m_model);
+      const bool known = std::ranges::any_of(models, [&](const ModelChoice& m) { return m.m_model == choice.m_model; });
+      if (!known && driver && catalogue.Prototype(*driver)) models.push_back(choice);
+    }
+  }
+  return models;
+}
 
 void FillComboWithInstruments(CCustomComboBox& combo, std::initializer_list<InstType> types) {
   combo.ResetContent();
@@ -28,17 +51,17 @@ void FillComboWithInstruments(CCustomComboBox& combo, std::initializer_list<Inst
 void iLoadComboBoxWithBrand(CCustomComboBox& combo, bool includeManual) {
   combo.ResetContent();
   for (const int id : kOfferedBrands) {
-    const bool offered = Library().Catalogue().Prototype(id) && (includeManual || id != brand::kManual);
+    const bool offered = !OfferedModels(id).empty() && (includeManual || id != brand::kManual);
     if (offered) combo.AddStringWithData(iGetBrandName(id), id);
   }
 }
 
 void iFillModelCombo(CCustomComboBox& combo, int brand) {
-  const CInstrument* prototype = Library().Catalogue().Prototype(brand);
-  if (!prototype) return;
+  const std::vector<ModelChoice> models = OfferedModels(brand);
+  if (models.empty()) return;
 
   combo.ResetContent();
-  for (const ModelChoice& choice : prototype->GetModelChoices()) combo.AddStringWithData(choice.m_name, choice.m_model);
+  for (const ModelChoice& choice : models) combo.AddStringWithData(choice.m_name, choice.m_model);
 }
 
 void iLoadCBWithTotalStationInstruments(CCustomComboBox& combo) {

@@ -1,6 +1,9 @@
 #include "instruments/drivers/robotic/qseries.h"
 
 #include "framework/text/resource_strings.h"
+#include "framework/ui/controls/combo_box.h"
+#include "instruments/drivers/aspect/aspect_common.h"
+#include "instruments/drivers/robotic/marlin.h"
 #include "platform/files/bytes.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/surveyor.h"
@@ -194,6 +197,73 @@ TEST_F(QSeriesPagesTest, TheSettingsPagesOfAnUnconnectedInstrumentKeepWhatTheSur
   EXPECT_EQ(settings.m_search.m_horizontalRange, 45);
   EXPECT_EQ(Driver().Section().GetInt("SnapToTargetOff", 0), 1);
   EXPECT_EQ(Driver().Section().GetDouble("MinimumDistance", 0), 200);
+}
+
+TEST(RoboticDrivers, BothArePickedFromTheListsOfBrandsAndModels) {
+  const test::InstrumentLibrary library;
+  CCustomComboBox brands;
+  iLoadComboBoxWithBrand(brands, false);
+  EXPECT_GE(brands.FindItemData(brand::kMorwickQx), 0);
+  // The Marlin is a model of the family, which is one brand to the surveyor.
+  ASSERT_GE(brands.FindItemData(brand::kOrvalis), 0);
+  EXPECT_EQ(brands.GetLBText(brands.FindItemData(brand::kOrvalis)), "Orvalis Precision");
+
+  CCustomComboBox models;
+  iFillModelCombo(models, brand::kOrvalis);
+  EXPECT_GE(models.FindItemData(aspect::kMarlinModel), 0);
+  EXPECT_EQ(models.FindItemData(aspect::kOrvalisModel), -1) << "a model without a driver is not offered";
+  iFillModelCombo(models, brand::kMorwickQx);
+  ASSERT_EQ(models.GetCount(), 1);
+  EXPECT_EQ(models.GetLBText(0), "Q-Series");
+
+  ASSERT_TRUE(iRegisterInstrument("Robot", brand::kOrvalis, aspect::kMarlinModel, {}));
+  EXPECT_NE(dynamic_cast<CCvMarlin*>(iGetInstrument("Robot")), nullptr);
+  ASSERT_TRUE(iRegisterInstrument("Quick", brand::kMorwickQx, 0, {}));
+  EXPECT_NE(dynamic_cast<CMorwickQx*>(iGetInstrument("Quick")), nullptr);
+}
+
+TEST(MarlinPages, TheLaserPointerAndTheTrackLightGiveWayToEachOtherWithADirectReflexTarget) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kVersion{5161};
+  constexpr ControlId kDirectReflex{1056};
+  constexpr ControlId kLaserPointer{5260};
+  constexpr ControlId kTrackLight{1073};
+  constexpr ControlId kHorizontalRange{5147};
+  const auto tab = [](unsigned text) { return LoadResourceString(TextId{text}); };
+
+  const test::WiredInstrument wire(brand::kMarlin, aspect::kMarlinModel);
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_EQ(surveyor.Text(kVersion), "No instrument detected");
+    surveyor.Picture("marlin_general");
+    surveyor.Choose(kTabs, tab(1639));
+    surveyor.Check(kTrackLight);
+    surveyor.Picture("marlin_lights");
+    surveyor.Choose(kTabs, tab(1539));
+    surveyor.Check(kDirectReflex);
+    EXPECT_FALSE(surveyor.IsEnabled(kLaserPointer)) << "the track light is on";
+    surveyor.Choose(kTabs, tab(1639));
+    surveyor.Check(kTrackLight, false);
+    surveyor.Choose(kTabs, tab(1539));
+    EXPECT_TRUE(surveyor.IsEnabled(kLaserPointer));
+    surveyor.Check(kLaserPointer);
+    surveyor.Picture("marlin_edm");
+    surveyor.Choose(kTabs, tab(1639));
+    EXPECT_FALSE(surveyor.IsEnabled(kTrackLight)) << "the laser pointer is on";
+    surveyor.Choose(kTabs, tab(1579));
+    surveyor.Type(kHorizontalRange, "120");
+    surveyor.Picture("marlin_search");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  const auto& marlin = dynamic_cast<CCvMarlin&>(*iGetInstrument(test::WiredInstrument::kName));
+  const MarlinSettings settings = marlin.Settings();
+  EXPECT_EQ(settings.m_edm.m_targetType, 1);
+  EXPECT_TRUE(settings.m_edm.m_laserPointer);
+  EXPECT_FALSE(settings.m_lights.m_trackLightOn);
+  EXPECT_EQ(settings.m_search.m_horizontalRange, 120);
+  EXPECT_EQ(marlin.Section().GetInt("HorizontalSearchRange", 0), 120);
 }
 
 TEST(QSeriesNodeDescriptor, TheNameAndLinkLayerComeFromTheirTags) {

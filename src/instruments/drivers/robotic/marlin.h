@@ -104,6 +104,14 @@ class CCvMarlin : public CRoboticInstrument,
   /// only the lights when the modes are those already sent; then keeps the settings. False when not connected or a
   /// request fails.
   bool ApplyUserSettings(const QString& instrumentName);
+  bool AddSettingsPages(CSettings& screen) override;
+  /// Sends the pages' values to a connected instrument when the settings screen closes with OK.
+  bool SaveSettingsPages() override;
+  /// The name that the General page gives the instrument, once the surveyor changed it there.
+  void SetNameToApply(const QString& name) { m_nameToApply.Set(name); }
+  [[nodiscard]] std::optional<QString> NameToApply() const { return m_nameToApply.Get(); }
+  /// What the instrument said it is when it was connected.
+  [[nodiscard]] FIConfiguration GetConfiguration() const { return m_configuration.Get(); }
 
   // Requests. Each answers whether the instrument accepted it; the reply is then in the message.
 
@@ -319,6 +327,7 @@ class CCvMarlin : public CRoboticInstrument,
   Guarded<MarlinInstrumentModes> m_lastSentModes;
   FICapabilities m_capabilities;
   Guarded<FIConfiguration> m_configuration;
+  Guarded<std::optional<QString>> m_nameToApply;
   Guarded<QString> m_notSupportedReason;
   std::unique_ptr<SNPComm> m_comm;
 

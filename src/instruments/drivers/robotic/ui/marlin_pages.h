@@ -1,0 +1,107 @@
+#pragma once
+
+#include "framework/ui/dialog_shared.h"
+#include "instruments/drivers/robotic/marlin_settings.h"
+#include "instruments/ui/driver_settings_page.h"
+
+namespace instruments {
+
+class CCvMarlin;
+class CCvMarlinSettingsLights;
+
+/// What the instrument says it is, with its name, which the surveyor may change.
+class CCvMarlinSettingsGeneral : public DriverSettingsPage<CCvMarlin, MarlinSettings> {
+ public:
+  explicit CCvMarlinSettingsGeneral(CCvMarlin& instrument);
+
+  void Save() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  void OnChangeName();
+
+  bool m_connected = false;
+  QString m_name;
+};
+
+/// The instrument's new name, of at most 29 characters.
+class CCvMarlinSettingsChangeName : public CDialogCEShared {
+ public:
+  CCvMarlinSettingsChangeName(const QString& name, Window* parent = nullptr);
+
+  [[nodiscard]] const QString& Name() const { return m_name; }
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+
+ private:
+  QString m_name;
+};
+
+/// The measurement mode, the target, smart aiming and the laser pointer, which excludes the track light of the
+/// Lights page with a direct-reflex target.
+class CCvMarlinSettingsEdm : public DriverSettingsPage<CCvMarlin, MarlinSettings> {
+ public:
+  explicit CCvMarlinSettingsEdm(CCvMarlin& instrument);
+
+  void Save() override;
+  void SetLightsPage(CCvMarlinSettingsLights& lights) { m_lights = &lights; }
+  [[nodiscard]] bool IsDirectReflex() const { return m_settings.m_edm.m_targetType == 1; }
+  [[nodiscard]] bool IsLaserPointerTicked() const { return m_settings.m_edm.m_laserPointer; }
+  /// The track light was switched on or off on the Lights page.
+  void OnTrackLightChanged(bool on);
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  void OnPrism();
+  void OnDirectReflex();
+  void OnMeasurementMode(int index);
+  void OnLaserPointer();
+  void ShowSmartAiming();
+  [[nodiscard]] bool HasSmartAiming() const;
+
+  CCvMarlinSettingsLights* m_lights = nullptr;
+  bool m_ready = false;
+};
+
+/// The track light, the reticle and the face-two backlight.
+class CCvMarlinSettingsLights : public DriverSettingsPage<CCvMarlin, MarlinSettings> {
+ public:
+  explicit CCvMarlinSettingsLights(CCvMarlin& instrument);
+
+  void Save() override;
+  void SetEdmPage(CCvMarlinSettingsEdm& edm) { m_edm = &edm; }
+  [[nodiscard]] bool IsTrackLightTicked() const { return m_settings.m_lights.m_trackLightOn; }
+  /// The laser pointer of the EDM page was ticked or unticked: the track light gives way to it.
+  void AllowTrackLight(bool allowed);
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  void OnTrackLight();
+
+  CCvMarlinSettingsEdm* m_edm = nullptr;
+  bool m_ready = false;
+};
+
+/// The search window, tracking, the scan after a lost prism and the joystick's speed.
+class CCvMarlinSettingsSearch : public DriverSettingsPage<CCvMarlin, MarlinSettings> {
+ public:
+  explicit CCvMarlinSettingsSearch(CCvMarlin& instrument);
+
+  void Save() override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+};
+
+}  // namespace instruments
