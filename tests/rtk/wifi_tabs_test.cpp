@@ -138,7 +138,7 @@ TEST(MarkonModemSentencesTest, NetworksAndDevicesAreReadAndAddressedByTheReceive
   EXPECT_EQ(receiver.Sent().back(), "$PVTXS,BTH,NET,ADD,Base (00:11:22:33:44:55):1,H");
   ASSERT_EQ(bluetooth.ConnectReceiverBluetoothDevice("Base (00:11:22:33:44:55):1", "1234"), Error::Ok);
   EXPECT_EQ(receiver.Sent().back(), "$PVTXS,BTH,NET,ADD,Base (00:11:22:33:44:55):1,H,1234");
-  EXPECT_EQ(BluetoothDeviceName("Base (00:11:22:33:44:55):1"), "Base");
+  EXPECT_EQ(GetBluetoothDeviceName("Base (00:11:22:33:44:55):1"), "Base");
 }
 
 class ReceiverModemTabs : public ActiveReceiverTest<ModemSentenceReceiver> {

@@ -40,13 +40,13 @@ constexpr TextId kNotSearched{15069};
 
 void TellFailure(TextId text, const QString& device) {
   PlayFeedbackSound(FeedbackSound::Error);
-  std::ignore =
-      MessageBoxTextType(platform::Format(LoadResourceString(text), BluetoothDeviceName(device)), MessageStyle::Error);
+  std::ignore = MessageBoxTextType(platform::Format(LoadResourceString(text), GetBluetoothDeviceName(device)),
+                                   MessageStyle::Error);
 }
 
 }  // namespace
 
-QString BluetoothDeviceName(const QString& device) {
+QString GetBluetoothDeviceName(const QString& device) {
   const qsizetype open = device.lastIndexOf(u" (");
   return open < 0 ? device : device.first(open);
 }
@@ -141,7 +141,7 @@ void CGpsModemTabCVBluetooth::DeleteDevice() {
     std::ignore = MessageBoxByIdType(kNoDevice, MessageStyle::Error);
     return;
   }
-  if (!AskYesNo(platform::Format(LoadResourceString(kAskDelete), BluetoothDeviceName(m_device)))) return;
+  if (!AskYesNo(platform::Format(LoadResourceString(kAskDelete), GetBluetoothDeviceName(m_device)))) return;
   if (m_modem->DeleteReceiverBluetoothDevice(m_device) != Error::Ok) return TellFailure(kNotDeleted, m_device);
   PlayFeedbackSound(FeedbackSound::Success);
   m_device.clear();

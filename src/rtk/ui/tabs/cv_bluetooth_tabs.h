@@ -56,6 +56,6 @@ class CCVBluetoothScanDialog : public CDialogCEShared {
 };
 
 /// The name part of a device written "name (address):number".
-[[nodiscard]] QString BluetoothDeviceName(const QString& device);
+[[nodiscard]] QString GetBluetoothDeviceName(const QString& device);
 
 }  // namespace rtk
