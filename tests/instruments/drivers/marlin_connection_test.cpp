@@ -28,7 +28,8 @@ TEST_F(MarlinLinkTest, ACableInstrumentIsFoundInitialisedAndAnnounced) {
                           F_RETICLE_LIGHT, F_SET_INSTRUMENT_MODE, F_SET_TARGET_LOST_SCAN_TIME, F_SET_BACKLIGHT,
                           F_GET_SERVICE_TIME, F_SET_DATA_EVENT_RATE));
   EXPECT_EQ(Driver().Sent().front().second, QByteArray(1, static_cast<char>(0x80 + 5)));
-  EXPECT_THAT(Messages(), Contains(15));
+  // Announced just after the state completes.
+  EXPECT_TRUE(test::Eventually([&] { return std::ranges::count(Messages(), 15) > 0; }));
   EXPECT_EQ(LastError(), InstError::None);
   EXPECT_EQ(Driver().GetConnectionStatus(), "Connected to Rover by cable");
   ASSERT_TRUE(Driver().GetServiceTime());
@@ -78,9 +79,15 @@ TEST_F(MarlinLinkTest, AfterASuspendTheNextConnectionIsAnnouncedAsResumed) {
   ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_SERIAL_CONNECTING; }));
   Driver().OnSNPMessage(LinkMessage(CompactEvent{}.Message()));
   ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_SERIAL_CONNECTED; }));
-  // Only these two of the connection, in this order; the power may be announced too.
-  std::vector<int> connection = Messages();
-  std::erase_if(connection, [](int code) { return code != 20 && code != 15; });
+  // Only these two of the connection, in this order, posted as the connection completes; the power may be announced
+  // too.
+  std::vector<int> connection;
+  EXPECT_TRUE(test::Eventually([&] {
+    for (const int code : Messages()) {
+      if (code == 20 || code == 15) connection.push_back(code);
+    }
+    return connection.size() >= 2;
+  }));
   EXPECT_THAT(connection, ElementsAre(20, 15));
 }
 
