@@ -176,16 +176,17 @@ tSetReadFailure CVARNURecordSet::ReadLists(QByteArrayView block,
       ++identity;
     }
   }
-  // The references name positions among the records read; the entries then check that each points at a record of
-  // the kind it must have, and drop it otherwise.
-  tReferenceMap map;
+  return ResolveAllReferences(read, positions);
+}
+
+tSetReadFailure CVARNURecordSet::ResolveAllReferences(const std::vector<CVARNURecord*>& read,
+                                                      const tGeolibDatabase& positions) {
+  // The references name positions among the records read, and must point at records of their kinds.
   for (CVARNURecord* entry : read) {
-    entry->GetDatabaseRecord()->IndicesToReferences(positions);
-    map.emplace(entry->GetDatabaseRecord(), entry->GetDatabaseRecord());
-  }
-  for (CVARNURecord* entry : read) {
-    entry->ResolveReferences(map);
-    entry->GetDatabaseRecord()->SetHidden(false);
+    tGeolibDatabaseRecord* record = entry->GetDatabaseRecord();
+    record->IndicesToReferences(positions);
+    if (!record->HasReferencesOfTheirKinds()) return tSetReadFailure::Damaged;
+    record->SetHidden(false);
   }
   return tSetReadFailure::None;
 }

@@ -9,6 +9,10 @@
 #include "cscore/entries/record_array.h"
 #include "csmanager/namespace.h"
 
+namespace cscore {
+class tGeolibDatabase;
+}
+
 namespace csmanager {
 
 class CVARNUDoc2;
@@ -54,6 +58,9 @@ class CVARNURecordSet {
   static QByteArray WriteLists(const std::vector<const CVARNURecordArray*>& lists);
   /// Reads the lists, each from the records of its kind group; the references are resolved among the records read.
   tSetReadFailure ReadLists(QByteArrayView block, const std::vector<std::pair<CVARNURecordArray*, tKindGroup>>& lists);
+  /// Each record's references become the records read at their positions; a block whose references point at records
+  /// of other kinds is damaged.
+  static tSetReadFailure ResolveAllReferences(const std::vector<CVARNURecord*>& read, const tGeolibDatabase& positions);
   static void AppendKeys(const CVARNURecordArray& list, QByteArray& text);
 
   CVARNUDoc2& m_Document;

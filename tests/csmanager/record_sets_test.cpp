@@ -117,6 +117,13 @@ TEST_F(RecordSetsTest, ABlockThatIsCutShortOrHoldsAStrangeKindIsRefused) {
   EXPECT_EQ(CDependantRecordSet::Read(target, misplaced, failure), nullptr);
   EXPECT_EQ(failure, tSetReadFailure::Damaged);
   EXPECT_NE(CSimpleRecordSet::Read(target, whole, failure), nullptr);
+
+  // A datum grid whose ellipsoid reference names itself, as a fuzzer once wrote it.
+  const QByteArray selfReference = QByteArray::fromBase64(
+      "AQAAAAAAAAAFAABAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+      "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAEAAAAABQAA3wAAAAAAAEAA3wAAAAAAAICA");
+  EXPECT_EQ(CSimpleRecordSet::Read(target, selfReference, failure), nullptr);
+  EXPECT_EQ(failure, tSetReadFailure::Damaged);
 }
 
 TEST_F(RecordSetsTest, AnEllipsoidPastedBackIsFoundEqualAndShownAgainAndOneWithOtherValuesIsRenamed) {

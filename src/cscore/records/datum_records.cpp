@@ -6,6 +6,7 @@
 
 #include "components/database/datum_records.h"
 #include "cscore/records/database.h"
+#include "cscore/records/ellipsoid_record.h"
 
 namespace cscore {
 namespace {
@@ -81,6 +82,10 @@ void tDatumConversionRecord::WriteDatumPart(tOutputStream& stream) const {
 bool tDatumConversionRecord::IsDatumPartEqual(const tDatumConversionRecord& other, bool ignoreDefaults) const {
   if (!ignoreDefaults && m_IsDefaultMethod != other.m_IsDefaultMethod) return false;
   return IsSameRecord(m_Ellipsoid.m_Record, other.m_Ellipsoid.m_Record);
+}
+
+bool tDatumConversionRecord::HasReferencesOfTheirKinds() const {
+  return PointsAtKind<tEllipsoidRecord>(m_Ellipsoid);
 }
 
 void tDatumConversionRecord::CollectReferences(std::vector<const tGeolibDatabaseRecord*>& records) const {

@@ -23,6 +23,7 @@ class tDatumConversionRecord : public tGeolibDatabaseRecord {
   void SetEllipsoid(tEllipsoidRecord* ellipsoid) { m_Ellipsoid = {tRecordReference::kNone, ellipsoid}; }
 
   void CollectReferences(std::vector<const tGeolibDatabaseRecord*>& records) const override;
+  bool HasReferencesOfTheirKinds() const override;
   bool IsAvailableInVersion(double version) const override;
   [[nodiscard]] ResultCode ExportToOutside(std::shared_ptr<components::Record>& object) const override;
   [[nodiscard]] ResultCode ImportFromOutside(const components::Record& object,

@@ -66,6 +66,9 @@ class tGeolibDatabaseRecord {
   void HandlesToReferences();
   /// Appends every record that this one refers to.
   virtual void CollectReferences(std::vector<const tGeolibDatabaseRecord*>& records) const;
+  /// Whether each reference is none or points at a record of the kind that it stands for, as it must before the
+  /// references are read: records read from another program may say otherwise.
+  virtual bool HasReferencesOfTheirKinds() const { return true; }
   /// Whether a block of that version can carry the record and all that it refers to.
   virtual bool IsAvailableInVersion(double version) const;
 
@@ -127,6 +130,12 @@ class tGeolibDatabaseRecord {
   double m_MinimumVersion = 1.0;
   std::int32_t m_Handle = 0;
 };
+
+/// Whether the reference is none or points at a record of that kind.
+template <class Kind>
+bool PointsAtKind(const tRecordReference& reference) {
+  return !reference.m_Record || dynamic_cast<const Kind*>(reference.m_Record);
+}
 
 /// The record as one of its kinds; null when it is of another.
 template <class Kind>

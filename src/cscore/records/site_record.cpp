@@ -3,6 +3,8 @@
 #include <numbers>
 
 #include "cscore/records/database.h"
+#include "cscore/records/datum_records.h"
+#include "cscore/records/geoid_records.h"
 
 namespace cscore {
 namespace {
@@ -141,6 +143,10 @@ bool tSiteRecord::IsEqual(const tGeolibDatabaseRecord& other, bool ignoreDefault
   return SitePartIsEqual(site, ignoreDefaults) && IsKindPartEqual(site, ignoreDefaults);
 }
 
+bool tSiteRecord::HasReferencesOfTheirKinds() const {
+  return PointsAtKind<tGeoidConversionRecord>(m_Geoid);
+}
+
 void tSiteRecord::CollectReferences(std::vector<const tGeolibDatabaseRecord*>& records) const {
   if (OwnGeoid()) records.push_back(OwnGeoid());
 }
@@ -235,6 +241,10 @@ std::vector<tRecordReference*> tLatLongSiteRecord::References() {
 
 tDatumConversionRecord* tLatLongSiteRecord::GetOwnDatum() const {
   return static_cast<tDatumConversionRecord*>(m_Datum.m_Record);
+}
+
+bool tLatLongSiteRecord::HasReferencesOfTheirKinds() const {
+  return PointsAtKind<tDatumConversionRecord>(m_Datum) && tSiteRecord::HasReferencesOfTheirKinds();
 }
 
 void tLatLongSiteRecord::CollectReferences(std::vector<const tGeolibDatabaseRecord*>& records) const {

@@ -45,6 +45,7 @@ class tSiteRecord : public tGeolibDatabaseRecord {
   /// Exactly the same kind, the same site part and the same values of the kind.
   bool IsEqual(const tGeolibDatabaseRecord& other, bool ignoreDefaults, bool includeGeoid) const final;
   void CollectReferences(std::vector<const tGeolibDatabaseRecord*>& records) const override;
+  bool HasReferencesOfTheirKinds() const override;
   [[nodiscard]] ResultCode ExportToOutside(std::shared_ptr<components::Record>& object) const override;
   [[nodiscard]] ResultCode ImportFromOutside(const components::Record& object,
                                              const tGeolibDatabase& database) override;
@@ -120,6 +121,7 @@ class tLatLongSiteRecord : public tSiteKind<tLatLongSiteRecord, tSiteRecord> {
 
   /// The datum with what it refers to, then the geoid.
   void CollectReferences(std::vector<const tGeolibDatabaseRecord*>& records) const override;
+  bool HasReferencesOfTheirKinds() const override;
 
   virtual tDatumConversionRecord* GetDatum() const { return GetOwnDatum(); }
   /// Without what a zone-based site takes from its zone.

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "cscore/records/database.h"
+#include "cscore/records/zone_record.h"
 
 namespace cscore {
 namespace {
@@ -99,6 +100,10 @@ std::vector<tRecordReference*> tZoneBasedSiteRecord::References() {
   std::vector<tRecordReference*> references{&m_Zone};
   for (tRecordReference* reference : tLatLongSiteRecord::References()) references.push_back(reference);
   return references;
+}
+
+bool tZoneBasedSiteRecord::HasReferencesOfTheirKinds() const {
+  return PointsAtKind<tZoneRecord>(m_Zone) && tLatLongSiteRecord::HasReferencesOfTheirKinds();
 }
 
 void tZoneBasedSiteRecord::CollectReferences(std::vector<const tGeolibDatabaseRecord*>& records) const {

@@ -17,6 +17,7 @@ class tZoneBasedSiteRecord : public tSiteKind<tZoneBasedSiteRecord, tLatLongSite
 
   /// The zone with what it refers to, then the own datum with its references, then the own geoid.
   void CollectReferences(std::vector<const tGeolibDatabaseRecord*>& records) const override;
+  bool HasReferencesOfTheirKinds() const override;
   /// False without a zone.
   bool IsAvailableInVersion(double version) const override;
   QString GetProgId() const override { return OutsideProgId("ZoneBasedSiteRecord"); }

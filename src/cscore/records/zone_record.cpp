@@ -4,6 +4,9 @@
 
 #include "components/database/zone_records.h"
 #include "cscore/records/database.h"
+#include "cscore/records/datum_records.h"
+#include "cscore/records/geoid_records.h"
+#include "cscore/records/zone_group_record.h"
 
 namespace cscore {
 namespace {
@@ -140,6 +143,11 @@ bool tZoneRecord::IsEqual(const tGeolibDatabaseRecord& other, bool ignoreDefault
   if (typeid(*this) != typeid(other)) return false;
   const auto& zone = static_cast<const tZoneRecord&>(other);
   return IsZonePartEqual(zone, ignoreDefaults, includeGeoid) && IsKindPartEqual(zone);
+}
+
+bool tZoneRecord::HasReferencesOfTheirKinds() const {
+  return PointsAtKind<tZoneGroupRecord>(m_ZoneGroup) && PointsAtKind<tDatumConversionRecord>(m_Datum) &&
+         PointsAtKind<tGeoidConversionRecord>(m_Geoid);
 }
 
 void tZoneRecord::CollectReferences(std::vector<const tGeolibDatabaseRecord*>& records) const {

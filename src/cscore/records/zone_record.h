@@ -49,6 +49,7 @@ class tZoneRecord : public tGeolibDatabaseRecord {
   bool IsEqual(const tGeolibDatabaseRecord& other, bool ignoreDefaults, bool includeGeoid) const final;
   /// The geoid, then the datum with what it refers to, then the zone group.
   void CollectReferences(std::vector<const tGeolibDatabaseRecord*>& records) const override;
+  bool HasReferencesOfTheirKinds() const override;
   bool IsAvailableInVersion(double version) const override;
   [[nodiscard]] ResultCode ExportToOutside(std::shared_ptr<components::Record>& object) const override;
   /// Leaves the zone group: its reader takes it from the outside zone afterwards.
