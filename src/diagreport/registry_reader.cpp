@@ -32,8 +32,12 @@ QString RootLabel(RegistryRoot root) {
 
 RegistryKey Locate(RegistryRoot root, const QString& subKey) {
   switch (root) {
-    case RegistryRoot::ClassesRoot:
-      return {&Registry::Machine(), subKey.isEmpty() ? QString(kClassesKey) : QString(kClassesKey) + '\\' + subKey};
+    case RegistryRoot::ClassesRoot: {
+      // The user's own class registrations stand over the machine's.
+      const QString path = subKey.isEmpty() ? QString(kClassesKey) : QString(kClassesKey) + '\\' + subKey;
+      Registry& user = Registry::User();
+      return {user.HasKey(path) ? &user : &Registry::Machine(), path};
+    }
     case RegistryRoot::CurrentUser:
       return {&Registry::User(), subKey};
     case RegistryRoot::LocalMachine:

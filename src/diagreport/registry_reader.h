@@ -8,7 +8,7 @@
 #include "platform/system/registry.h"
 
 // The report reads the system registry through three roots: the classes root, which is "Software\Classes" of the
-// machine's registry, the current user's and the machine's.
+// user's registry where it has the key and of the machine's otherwise, the current user's and the machine's.
 namespace diagreport {
 
 enum class RegistryRoot { ClassesRoot, CurrentUser, LocalMachine };

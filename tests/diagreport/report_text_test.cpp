@@ -137,3 +137,20 @@ TEST(ReportTextTest, TheCommonFilesFolderCanBeMovedByTheMachinesSetting) {
 
 }  // namespace
 }  // namespace diagreport
+
+namespace diagreport {
+namespace {
+
+TEST(ReportTextTest, TheUsersClassRegistrationsStandOverTheMachines) {
+  ASSERT_TRUE(Registry::Machine().Set("Software\\Classes\\Maker.Editor\\CLSID", QString(), QString("machine")));
+  QString value;
+  ASSERT_EQ(ReadValueText(RegistryRoot::ClassesRoot, "Maker.Editor\\CLSID", {}, value), 0u);
+  EXPECT_EQ(value, "machine");
+  ASSERT_TRUE(Registry::User().Set("Software\\Classes\\Maker.Editor\\CLSID", QString(), QString("user")));
+  ASSERT_EQ(ReadValueText(RegistryRoot::ClassesRoot, "Maker.Editor\\CLSID", {}, value), 0u);
+  EXPECT_EQ(value, "user");
+  EXPECT_EQ(ReadValueText(RegistryRoot::ClassesRoot, "Maker.Other", {}, value), 2u);
+}
+
+}  // namespace
+}  // namespace diagreport

@@ -117,6 +117,7 @@ TEST(ReportOutputTest, TheReportIsWrittenAsLittleEndianTextAndTemporaryNamesDiff
 
   qputenv("TEMP", HomeFolder().toUtf8());
   const auto made = MakeTemporaryReportFile(QString(), 5);
+  qunsetenv("TEMP");
   ASSERT_TRUE(std::holds_alternative<QString>(made));
   EXPECT_EQ(::test::ReadFile(std::get<QString>(made)), QByteArray());  // an empty report still makes its file
 }
