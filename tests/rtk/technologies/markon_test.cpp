@@ -196,6 +196,8 @@ class MarkonBoard {
   explicit MarkonBoard(int port) : m_device(port) {
     m_device.SetResponder([this](QByteArray& input) { return Respond(input); });
   }
+  // The device's thread answers until the device goes, after the replies below: it must let go of them first.
+  ~MarkonBoard() { m_device.SetResponder({}); }
 
   [[nodiscard]] QStringList Commands() const {
     const std::lock_guard lock(m_lock);

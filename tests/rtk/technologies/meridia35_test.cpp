@@ -54,9 +54,11 @@ QByteArray BinaryBestpos() {
 /// their "$" bytes doubled; the board keeps what was written and reads the commands undoubled.
 class MeridiaLine {
  public:
-  explicit MeridiaLine(::test::FakeDevice& device) {
-    device.SetResponder([this](QByteArray& input) { return Answer(input); });
+  explicit MeridiaLine(::test::FakeDevice& device) : m_device(device) {
+    m_device.SetResponder([this](QByteArray& input) { return Answer(input); });
   }
+  // The device's thread answers until the device goes, after this line: the line takes its answers back first.
+  ~MeridiaLine() { m_device.SetResponder({}); }
   void Reply(const QByteArray& line, const QByteArray& reply) {
     const std::lock_guard lock(m_lock);
     m_replies[line] = reply;
@@ -134,6 +136,7 @@ class MeridiaLine {
     return reply;
   }
 
+  ::test::FakeDevice& m_device;
   mutable std::mutex m_lock;
   std::map<QByteArray, QByteArray> m_replies;
   std::vector<QByteArray> m_lines;

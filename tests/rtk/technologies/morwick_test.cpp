@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QTemporaryDir>
 
 #include "fake_technology.h"
@@ -82,6 +84,8 @@ class MorwickBoard {
   explicit MorwickBoard(int port) : m_device(port) {
     m_device.SetResponder([this](QByteArray& input) { return Respond(input); });
   }
+  // The device's thread answers until the device goes, after the answers below: it must let go of them first.
+  ~MorwickBoard() { m_device.SetResponder({}); }
 
   [[nodiscard]] std::vector<QByteArray> Requests() const {
     const std::lock_guard lock(m_lock);
@@ -90,6 +94,11 @@ class MorwickBoard {
   /// The data of the requests of that type.
   [[nodiscard]] std::vector<QByteArray> RequestsOf(std::uint8_t type) const;
   void Send(const QByteArray& bytes) { m_device.Send(bytes); }
+  /// Changes the answers below, which the device's thread reads, under the board's lock.
+  void Change(const std::function<void(MorwickBoard&)>& change) {
+    const std::lock_guard lock(m_lock);
+    change(*this);
+  }
 
   QByteArray m_identity = "PRODUCT,Meridia 25;PORT,1,38400,0,0,0,N,F;VERSION,1.2,3,4,5;SERIAL,5012345;NAME,Rover25;";
   QByteArray m_serial = SerialReply("5012345");
@@ -133,10 +142,8 @@ QByteArray MorwickBoard::Respond(QByteArray& input) {
   if (input.size() < 6 || input.size() < static_cast<std::uint8_t>(input[3]) + 6) return {};
   const QByteArray request = input.left(static_cast<std::uint8_t>(input[3]) + 6);
   input.remove(0, request.size());
-  {
-    const std::lock_guard lock(m_lock);
-    m_requests.push_back(request);
-  }
+  const std::lock_guard lock(m_lock);
+  m_requests.push_back(request);
   return Answer(static_cast<std::uint8_t>(request[2]), request.mid(4, request.size() - 6));
 }
 
@@ -485,15 +492,19 @@ TEST_F(MorwickTest, TheReceiverLogsOnlyWithMemoryAndSaysWhichFile) {
   EXPECT_EQ(technology.StartLogging(input), rtkReceiverError{12}) << "the options name no memory size";
 
   // 1000 KB, 75 % used: 250 KB free, below what logging needs.
-  m_board.m_options[29] = 0x03;
-  m_board.m_options[30] = static_cast<char>(0xE8);
-  m_board.m_options[31] = 75;
+  m_board.Change([](MorwickBoard& board) {
+    board.m_options[29] = 0x03;
+    board.m_options[30] = static_cast<char>(0xE8);
+    board.m_options[31] = 75;
+  });
   platform::Clock::Sleep(1100ms);
   EXPECT_EQ(technology.StartLogging(input), rtkReceiverError::MemoryNotReady);
   EXPECT_TRUE(m_board.RequestsOf(76).empty());
 
-  m_board.m_options[31] = 10;
-  m_board.m_surveyStatus = SurveyStatus(true, "LOG0042", 1);
+  m_board.Change([](MorwickBoard& board) {
+    board.m_options[31] = 10;
+    board.m_surveyStatus = SurveyStatus(true, "LOG0042", 1);
+  });
   platform::Clock::Sleep(1100ms);
   ASSERT_EQ(technology.StartLogging(input), rtkReceiverError::Ok);
   EXPECT_EQ(input.m_fileName, "LOG0042");
@@ -509,9 +520,11 @@ TEST_F(MorwickTest, TheDirectoryIsReadAgainWhenARepliesComeOutOfTurn) {
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   CRtkReceiverInfo info;
   ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
-  m_board.m_directory = {QByteArray(1, static_cast<char>(0x80)) + DirectoryEntry("A0010001.T01", 2048) +
+  m_board.Change([](MorwickBoard& board) {
+    board.m_directory = {QByteArray(1, static_cast<char>(0x80)) + DirectoryEntry("A0010001.T01", 2048) +
                              DirectoryEntry("A0010002.T0D", 77),
                          QByteArray(1, char{0x01}) + QByteArray(30, 'x')};
+  });
   std::vector<CRxFileInfo> files;
   ASSERT_EQ(m_receiver.GetListOfRxFiles(files), rtkReceiverError::Ok);
   ASSERT_EQ(files.size(), 2U) << "30 bytes are no entry";
@@ -521,7 +534,8 @@ TEST_F(MorwickTest, TheDirectoryIsReadAgainWhenARepliesComeOutOfTurn) {
   EXPECT_FALSE(files[1].m_isDFile) << "this board restores deleted files";
 
   ::test::FastClock fast;
-  m_board.m_directory = {QByteArray(1, char{0x01}) + DirectoryEntry("B.T01", 1)};
+  m_board.Change(
+      [](MorwickBoard& board) { board.m_directory = {QByteArray(1, char{0x01}) + DirectoryEntry("B.T01", 1)}; });
   EXPECT_EQ(m_receiver.GetListOfRxFiles(files), rtkReceiverError::Busy) << "never in turn";
   EXPECT_EQ(m_board.RequestsOf(156).size(), 11U);
   std::ignore = m_receiver.CloseCom();
@@ -557,7 +571,7 @@ TEST_F(MorwickTest, ALowBatteryIsReportedOnceUntilItIsCharged) {
   int warnings = 0;
   Technology().SetNotifier([&](TechnologyNotice notice) { warnings += notice == TechnologyNotice::LowBattery; });
   const auto battery = [&](const QByteArray& percent) {
-    m_board.m_battery = percent;
+    m_board.Change([&](MorwickBoard& board) { board.m_battery = percent; });
     // The receiver status stays current up to 1.4 s after it came.
     platform::Clock::Sleep(1500ms);
     CRtkParameterContainer value;
@@ -592,7 +606,7 @@ TEST_F(MorwickTest, AMarkon700IsToldByItsCompanionProcessor) {
   EXPECT_EQ(info.m_firmware, "2.5.9");
   ASSERT_NE(info.GetOption(0), nullptr);
   EXPECT_EQ(info.GetOption(0)->m_value, "EXTRA");
-  m_board.m_companionProduct = "MK800";
+  m_board.Change([](MorwickBoard& board) { board.m_companionProduct = "MK800"; });
   EXPECT_EQ(markon.GetTechnology()->Identify(name, model, capabilities), rtkReceiverError::Failed);
 
   // Through the terminal the modem's bytes pass as they are.
@@ -665,20 +679,21 @@ TEST_F(MorwickTest, AReceiverFileIsCopiedIntoTheJobFolder) {
   TransferAnswers answers;
   technology.SetFileTransferHost(&answers);
 
-  m_board.m_file = QByteArray(2500, 'r');
+  const QByteArray file(2500, 'r');
+  m_board.Change([&](MorwickBoard& board) { board.m_file = file; });
   ASSERT_EQ(m_receiver.DownloadFile("../A0010001.T01"), rtkReceiverError::Ok);
-  EXPECT_EQ(platform::ReadWholeFile(folder + "/A0010001.T01"), m_board.m_file) << "kept inside the job folder";
+  EXPECT_EQ(platform::ReadWholeFile(folder + "/A0010001.T01"), file) << "kept inside the job folder";
   EXPECT_EQ(answers.m_progress, (std::vector<std::uint32_t>{1024, 2048, 2500}));
 
   // The same file again: the surveyor chooses another name.
   answers.m_existing = RxFileTransferHost::ExistingFile::ChooseName;
   answers.m_newName = "copy.T01";
-  m_board.m_file.clear();
+  m_board.Change([](MorwickBoard& board) { board.m_file.clear(); });
   ASSERT_EQ(m_receiver.DownloadFile("A0010001.T01"), rtkReceiverError::Ok);
   EXPECT_EQ(platform::ReadWholeFile(folder + "/copy.T01"), QByteArray()) << "an empty file is copied empty";
 
   // A cancelled copy leaves nothing behind.
-  m_board.m_file = QByteArray(3000, 'c');
+  m_board.Change([](MorwickBoard& board) { board.m_file = QByteArray(3000, 'c'); });
   answers.m_existing = RxFileTransferHost::ExistingFile::Overwrite;
   answers.m_progress.clear();
   answers.m_cancelAfter = 1;

@@ -46,9 +46,11 @@ QByteArray VersionLog(const QByteArray& software) {
 /// It keeps the lines it was sent, and the ids and bodies of the binary commands.
 class ScriptedBoard {
  public:
-  explicit ScriptedBoard(::test::FakeDevice& device) {
-    device.SetResponder([this](QByteArray& input) { return Answer(input); });
+  explicit ScriptedBoard(::test::FakeDevice& device) : m_device(device) {
+    m_device.SetResponder([this](QByteArray& input) { return Answer(input); });
   }
+  // The device's thread answers until the device goes, after this board: the board takes its answers back first.
+  ~ScriptedBoard() { m_device.SetResponder({}); }
   void Reply(const QByteArray& line, const QByteArray& reply) {
     const std::lock_guard lock(m_lock);
     m_replies[line] = reply;
@@ -97,6 +99,7 @@ class ScriptedBoard {
     return found == m_replies.end() ? QByteArray("<OK\r\n") : found->second;
   }
 
+  ::test::FakeDevice& m_device;
   mutable std::mutex m_lock;
   std::map<QByteArray, QByteArray> m_replies;
   std::vector<QByteArray> m_lines;
