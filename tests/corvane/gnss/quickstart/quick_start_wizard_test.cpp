@@ -206,6 +206,22 @@ class QuickStartSurvey : public GnssSurvey {
   }
 
   GnssSetup& Gnss() { return job.GetCurrentSetup().GetGnssSetup(); }
+
+  /// A survey started over the base that the rover hears, stored as BASE_1; then the base moves 100 m east.
+  void SurveyOverAHeardBaseThatThenMoves() {
+    HearBase();
+    StartThroughTheQuestions();
+    surveyor.Expect(kRoverPage, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+      surveyor.Next();
+      surveyor.Finish();
+    });
+    surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+    RunGpsDataCollection();
+    ASSERT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_1"));
+    constexpr double kHundredMetresEast = 100.0 / 6378000.0;
+    QuickStartReceiver::s_heardBase.longitude += kHundredMetresEast;
+  }
 };
 
 TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCollection) {
@@ -291,19 +307,7 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAKnownStationStartsOnItWithoutAsking) {
 }
 
 TEST_F(QuickStartSurvey, ARoverThatHearsAnotherBaseIsSetUpOverItAgain) {
-  HearBase();
-  StartThroughTheQuestions();
-  surveyor.Expect(kRoverPage, [&] {
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
-    surveyor.Next();
-    surveyor.Finish();
-  });
-  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
-  ASSERT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_1"));
-
-  constexpr double kHundredMetresEast = 100.0 / 6378000.0;
-  QuickStartReceiver::s_heardBase.longitude += kHundredMetresEast;
+  SurveyOverAHeardBaseThatThenMoves();
   InstallNewBaseSurvey();
   surveyor.ExpectMessage(kBaseChangedText);
   surveyor.Expect(kRoverBasePointPage, [&] {
@@ -318,20 +322,8 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnotherBaseIsSetUpOverItAgain) {
 }
 
 TEST_F(QuickStartSurvey, ANetworksNewVirtualBaseIsTakenIntoTheJobWithoutTheWizard) {
-  HearBase();
-  StartThroughTheQuestions();
-  surveyor.Expect(kRoverPage, [&] {
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
-    surveyor.Next();
-    surveyor.Finish();
-  });
-  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
-  ASSERT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_1"));
-
   // The network now serves a virtual base 100 m east; no message and no wizard come, as the job takes it on its own.
-  constexpr double kHundredMetresEast = 100.0 / 6378000.0;
-  QuickStartReceiver::s_heardBase.longitude += kHundredMetresEast;
+  SurveyOverAHeardBaseThatThenMoves();
   QuickStartReceiver::s_baseType = rtkBaseType::VirtualReference;
   InstallNewBaseSurvey();
   CRtkStatusOutputData status;

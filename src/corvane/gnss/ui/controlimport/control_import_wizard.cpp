@@ -52,7 +52,7 @@ constexpr ControlId kLabel3{1693};
 constexpr ControlId kResults{3117};
 constexpr ControlId kAction{2595};
 constexpr ControlId kRedo{15024};
-// The Part's 15023 is the wizard frame's page area here.
+// 15023 names the wizard frame's page area, so Details takes a free id.
 constexpr ControlId kShowDetails{15025};
 constexpr ControlId kMarkDetails{3112};
 
