@@ -128,5 +128,29 @@ TEST_F(MarlinLinkTest, ANewLinkTypeWhileWatchingIsWatchedForAfterAPause) {
   iSetMarlinBluetoothAddress({}, {});
 }
 
+TEST_F(MarlinLinkTest, SmartConnectWaitsUntilTheInstrumentIsSwitchedOnOrTheWaitIsCancelled) {
+  AnswerAsInstrument(Driver());
+  ASSERT_TRUE(Driver().Initialize());
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_WAITING; }));
+
+  // Off the user-interface thread there is no box: only a cancel ends the wait.
+  std::atomic<int> result = -1;
+  std::thread cancelled([&] { result = Driver().SmartConnect() ? 1 : 0; });
+  platform::Clock::Sleep(25'000ms);  // longer than it waits before it drops the link and looks afresh
+  EXPECT_EQ(result, -1);
+  Driver().CancelWait();
+  cancelled.join();
+  EXPECT_EQ(result, 0);
+  Driver().ResetCancelWait();
+
+  std::thread connecting([&] { result = Driver().SmartConnect() ? 1 : 0; });
+  Driver().m_startingLayer = FakeMarlin::LinkLayer::Serial;
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_SERIAL_CONNECTING; }));
+  Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
+  connecting.join();
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(Driver().IsConnected());
+}
+
 }  // namespace
 }  // namespace instruments
