@@ -124,6 +124,10 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
     type = s_baseType;
     return rtkReceiverError::Ok;
   }
+  std::uint32_t GetCaps(rtkReceiverCaps query) const override {
+    if (query == rtkReceiverCaps::HasBackupLink) return s_backupLink ? 1 : 0;
+    return CDemoReceiver::GetCaps(query);
+  }
 
   static CAntenna HeardAntenna() {
     CAntenna antenna;
@@ -137,6 +141,7 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   static inline CRtkInputData s_baseInput;
   static inline bool s_logsToCollector = false;
   static inline rtkBaseType s_baseType = rtkBaseType::SingleBase;
+  static inline bool s_backupLink = false;
   static inline bool s_correctionService = false;
   static inline double s_precision = -1;
   static constexpr int kQuickStartRunning = 2;
@@ -156,6 +161,7 @@ class QuickStartSurvey : public GnssSurvey {
     QuickStartReceiver::s_heardBase = {};
     QuickStartReceiver::s_logsToCollector = false;
     QuickStartReceiver::s_baseType = rtkBaseType::SingleBase;
+    QuickStartReceiver::s_backupLink = false;
     QuickStartReceiver::s_correctionService = false;
     QuickStartReceiver::s_nvqState = 0;
     QuickStartReceiver::s_quickStartStopped = false;
@@ -343,6 +349,34 @@ TEST_F(QuickStartSurvey, ANetworksNewVirtualBaseIsTakenIntoTheJobWithoutTheWizar
   // Heard again, the same base is no change.
   EXPECT_EQ(ReadReceiverStatus(receiver, status), rtkReceiverError::Ok);
   EXPECT_EQ(Gnss().GetGnssBasePoint(), base);
+}
+
+TEST_F(QuickStartSurvey, AKnownStationThatTheBackupLinkServesBecomesTheJobsBase) {
+  // A pillar of the job, known as a reference station, 100 m east of where the first base stood.
+  ReleaseGnssRefStationManager();
+  SurveyOverAHeardBaseThatThenMoves();
+  const LatLngHt heard = QuickStartReceiver::s_heardBase;
+  const double markHeight = heard.height - kBaseAntennaHeight;
+  job.AddGeodeticPoint("PILLAR", {heard.latitude, heard.longitude, markHeight});
+  CGnssRefStnData station;
+  station.m_name = "PILLAR";
+  ASSERT_TRUE(station.SetPosition(heard.latitude, heard.longitude, markHeight));
+  ASSERT_TRUE(station.SetAntenna(QuickStartReceiver::HeardAntenna().m_name, kBaseAntennaHeight, 0));
+  GetGnssRefStationManager().AddStoredStation(station);
+  QuickStartReceiver::s_backupLink = true;
+  CSurveySettingsBlock backup;
+  backup.m_setupType = rtkSetupType::NetworkRover;
+  ASSERT_EQ(rtkSetBackupRtkSettings(receiver, backup), rtkReceiverError::Ok);
+
+  CRtkStatusOutputData status;
+  EXPECT_EQ(ReadReceiverStatus(receiver, status), rtkReceiverError::Ok);
+  EXPECT_FALSE(status.m_basePosition.IsValid()) << "the status that carried the change is not used";
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("PILLAR"));
+  EXPECT_TRUE(Gnss().IsGnssSetupComplete());
+  EXPECT_NEAR(QuickStartReceiver::s_roverInput.m_basePosition.height, markHeight, 0.001)
+      << "the rover was told where the station stands";
+  EXPECT_TRUE(GetGnssRefStationManager().DeleteStation("PILLAR"));
+  ReleaseGnssRefStationManager();
 }
 
 TEST_F(QuickStartSurvey, AJobWaitingForItsDatumFromANetworkNeedsANetworkRover) {
