@@ -266,6 +266,29 @@ TEST(MarlinPages, TheLaserPointerAndTheTrackLightGiveWayToEachOtherWithADirectRe
   EXPECT_EQ(marlin.Section().GetInt("HorizontalSearchRange", 0), 120);
 }
 
+TEST_F(QSeriesTest, TheCollimationPageWorksOnlyOnTheScreenOpenedForTheCollimation) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kOptical{5172};
+  constexpr ControlId kTracker{5173};
+  constexpr ControlId kCompensator{5169};
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1531}));
+    for (const ControlId button : {kOptical, kTracker, kCompensator}) EXPECT_FALSE(surveyor.IsEnabled(button));
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(iGetInstrument(test::WiredInstrument::kName), true, true));
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_TRUE(surveyor.IsEnabled(kOptical));
+    EXPECT_TRUE(surveyor.IsEnabled(kTracker)) << "an instrument not yet connected is taken for one that tracks";
+    surveyor.Picture("qseries_collimation");
+    surveyor.Cancel();
+  });
+  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  EXPECT_FALSE(surveyor.IsOpen(kSettingsScreen));
+}
+
 TEST(QSeriesNodeDescriptor, TheNameAndLinkLayerComeFromTheirTags) {
   const struct {
     const char* text;

@@ -105,6 +105,8 @@ class CCvMarlin : public CRoboticInstrument,
   /// request fails.
   bool ApplyUserSettings(const QString& instrumentName);
   bool AddSettingsPages(CSettings& screen) override;
+  /// The collimation page, its buttons at work.
+  bool InsertCollimationPages(CSettings& screen) override;
   /// Sends the pages' values to a connected instrument when the settings screen closes with OK.
   bool SaveSettingsPages() override;
   /// The name that the General page gives the instrument, once the surveyor changed it there.

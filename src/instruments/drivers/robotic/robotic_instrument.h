@@ -91,6 +91,8 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   bool StoreCollimation();
   /// Ends a collimation that runs, without the guard that keeps a stop from interrupting one.
   bool CancelCollimation();
+  /// Turns the telescope to the other face for a collimation; with `onlyIfFaceTwo`, only from face two.
+  bool ChangeFaceForCorrection(bool onlyIfFaceTwo);
 
   /// What a collimation procedure that runs measures; the collimation events read their values by it.
   enum class CollimationKind : std::uint16_t { None = 0, Optical = 1, Tracker = 2, Compensator = 3 };
@@ -112,6 +114,11 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   [[nodiscard]] std::array<double, 3> GetCollimationStartValues() const;
   [[nodiscard]] std::array<double, 3> GetCollimationEndValues() const;
   void SetCollimationKind(CollimationKind kind) { m_collimationKind = kind; }
+  /// The pointings of each face that the face-two display shows during a collimation.
+  void SetCollimationMarks(int faceOne, int faceTwo) {
+    m_collimationMarks[0] = faceOne;
+    m_collimationMarks[1] = faceTwo;
+  }
 
   // The driver's data records.
 
@@ -160,8 +167,6 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   virtual void NoteShotStarted() { m_lastShotTick = GetTickCountNoWrap(); }
 
   [[nodiscard]] bool IsMarlinDriver() const { return m_driver == FIDriver::Marlin; }
-  /// Turns the telescope to the other face for a collimation; with `onlyIfFaceTwo`, only from face two.
-  bool ChangeFaceForCorrection(bool onlyIfFaceTwo);
   /// F_START_CORRECTION, and the instrument's start event.
   bool StartCorrection(std::uint8_t type);
   /// Whether the program's angle unit is the gon.

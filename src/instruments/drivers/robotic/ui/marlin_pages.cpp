@@ -5,6 +5,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "instruments/drivers/robotic/marlin.h"
+#include "instruments/drivers/robotic/ui/robotic_collimation_pages.h"
 #include "instruments/library_settings.h"
 #include "instruments/ui/field_exchange.h"
 #include "instruments/ui/settings_screen.h"
@@ -18,6 +19,7 @@ constexpr TextId kGeneralTab{1551};
 constexpr TextId kEdmTab{1539};
 constexpr TextId kLightsTab{1639};
 constexpr TextId kSearchTab{1579};
+constexpr TextId kCollimationTab{1531};
 
 constexpr DialogId kGeneralLayout{20230};
 constexpr ControlId kName{5158};
@@ -379,6 +381,7 @@ bool CCvMarlin::AddSettingsPages(CSettings& screen) {
   edm.SetLightsPage(lights);
   lights.SetEdmPage(edm);
   screen.AddPage<CCvMarlinSettingsSearch>(kSearchTab, *this);
+  screen.AddPage<CCvMarlinSettingsCollimation>(kCollimationTab, *this, false);
   if (IsConnected()) {
     const CInstrumentPrecisions reported = GetInstrumentPrecisionValues();
     PrecisionSettings precisions = PrecisionSettings::Load(Section());
@@ -388,6 +391,11 @@ bool CCvMarlin::AddSettingsPages(CSettings& screen) {
     precisions.m_distancePpm = static_cast<int>(reported.m_distancePpm);
     screen.AddPrecisionPage(precisions);
   }
+  return true;
+}
+
+bool CCvMarlin::InsertCollimationPages(CSettings& screen) {
+  screen.AddPage<CCvMarlinSettingsCollimation>(kCollimationTab, *this, true);
   return true;
 }
 

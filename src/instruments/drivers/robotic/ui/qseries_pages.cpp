@@ -6,6 +6,7 @@
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
 #include "instruments/drivers/robotic/qseries.h"
+#include "instruments/drivers/robotic/ui/robotic_collimation_pages.h"
 #include "instruments/ui/field_exchange.h"
 #include "instruments/ui/settings_screen.h"
 #include "platform/ui/controls.h"
@@ -17,6 +18,7 @@ constexpr TextId kGeneralTab{1551};
 constexpr TextId kEdmTab{1539};
 constexpr TextId kDirectReflexTab{1529};
 constexpr TextId kSearchTab{1579};
+constexpr TextId kCollimationTab{1531};
 
 constexpr DialogId kGeneralLayout{20190};
 constexpr ControlId kName{5158};
@@ -309,6 +311,7 @@ bool CMorwickQx::AddSettingsPages(CSettings& screen) {
   screen.AddPage<CMorwickQxSettingsEdm>(kEdmTab, *this);
   screen.AddPage<CMorwickQxSettingsDirectReflex>(kDirectReflexTab, *this);
   screen.AddPage<CMorwickQxSettingsSearch>(kSearchTab, *this);
+  screen.AddPage<CMorwickQxSettingsCollimation>(kCollimationTab, *this, false);
   if (IsConnected()) {
     const CInstrumentPrecisions reported = GetInstrumentPrecisionValues();
     PrecisionSettings precisions = PrecisionSettings::Load(Section());
@@ -318,6 +321,11 @@ bool CMorwickQx::AddSettingsPages(CSettings& screen) {
     precisions.m_distancePpm = static_cast<int>(reported.m_distancePpm);
     screen.AddPrecisionPage(precisions);
   }
+  return true;
+}
+
+bool CMorwickQx::InsertCollimationPages(CSettings& screen) {
+  screen.AddPage<CMorwickQxSettingsCollimation>(kCollimationTab, *this, true);
   return true;
 }
 
