@@ -233,5 +233,17 @@ TEST_F(MarlinTest, OpeningTheConnectionClearsACancelAndOpensNoPort) {
   EXPECT_EQ(Driver().Port(), nullptr);
 }
 
+TEST_F(MarlinTest, ConnectingAgainWhileTheDriverCannotStartWatchingKeepsTheInstrumentInUse) {
+  ASSERT_TRUE(
+      test::Eventually([&] { return Driver().GetConnectionState() == MarlinConnectionState::CVM_CON_WAITING; }));
+  Driver().OnPowerEventSuspend();
+  EXPECT_FALSE(Driver().Initialize());
+  // The program's connect is not refused: the driver goes on once the computer resumes.
+  EXPECT_TRUE(iSmartConnect(iGetInstrument(test::WiredInstrument::kName), false));
+  Driver().OnPowerEventResume();
+  EXPECT_TRUE(
+      test::Eventually([&] { return Driver().GetConnectionState() == MarlinConnectionState::CVM_CON_WAITING; }));
+}
+
 }  // namespace
 }  // namespace instruments

@@ -47,9 +47,14 @@ class CCvMarlin : public CRoboticInstrument,
   /// Takes the settings and keeps them in the instrument's section.
   void StoreSettings(const MarlinSettings& settings);
 
+  /// Starts the connection. The instrument stays in use when it is already connected, connecting or suspended, or
+  /// when a failed attempt is still being reset.
+  bool ApplyConnectionSettings() override {
+    (void)Initialize();
+    return true;
+  }
   /// Starts watching the link layers of the link type for the instrument, and the display thread; false while the
   /// driver is connected, connecting or suspended.
-  bool ApplyConnectionSettings() override { return Initialize(); }
   bool Initialize();
   /// The layers of the packet link that the driver watches for the instrument.
   enum class LinkLayer { Usb = 2, Bluetooth = 3, Radio = 4, Serial = 5 };
