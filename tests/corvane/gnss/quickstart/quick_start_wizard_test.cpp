@@ -571,6 +571,44 @@ TEST_F(QuickStartSurvey, ANewBaseIsCalibratedOnlyOverTheOneKnownStationItIsSetUp
   EXPECT_TRUE(baseAndRover.IsBaseNotCalibrated()) << "the rover hears another base than the one set up";
 }
 
+TEST_F(QuickStartSurvey, AKeyedInCalibrationFromTheSettingsSettlesTheCoordinateSystemAtOnce) {
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.Reset();
+  ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
+  HearBase();
+  surveyor.ExpectMessage(kNoCoordinateSystem, DialogResult::Yes);
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kProjectionPrompt, [&] {
+    surveyor.Expect(kHeightsPage, [&] { surveyor.Finish(); });
+    surveyor.Click(kLocalSystem);
+  });
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
+    surveyor.Expect(DialogId{20960}, [&] {
+      surveyor.Choose(ControlId{3550}, 1);
+      surveyor.Check(ControlId{788}, false);
+      surveyor.Type(ControlId{1669}, "0");
+      surveyor.Type(ControlId{1671}, "0");
+      surveyor.Type(ControlId{1673}, "1000");
+      surveyor.Type(ControlId{1674}, "2000");
+      surveyor.Type(ControlId{693}, "1");
+      surveyor.Type(ControlId{780}, "0");
+      surveyor.Ok();
+    });
+    surveyor.Click(ControlId{0xDFFF});
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+  EXPECT_TRUE(engine.HasHorizontalAdjustment()) << "the keyed-in calibration is the job's";
+  EXPECT_TRUE(Gnss().IsGnssSetupComplete());
+  // The site stands at the base, which the keyed-in shift moves to 1000 N, 2000 E.
+  EXPECT_NEAR(job.Point("BASE_1").GetNorthing(), 1000, 0.001);
+  EXPECT_NEAR(job.Point("BASE_1").GetEasting(), 2000, 0.001);
+}
+
 TEST_F(QuickStartSurvey, ABaseWithoutGridCoordinatesFinishesWithALocalSiteAtTheBase) {
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.Reset();
