@@ -95,6 +95,8 @@ TEST_F(InstrumentList, ABluetoothPortTakesOneOfTheRememberedDevices) {
   surveyor.Run(screen, [&] {
     surveyor.Expect(kInstrumentSetup, [&] {
       surveyor.Type(kName, "Radio");
+      // A brand on a cable of its own: the first one listed may connect through its own link page.
+      surveyor.Choose(kBrand, iGetBrandName(brand::kNikon));
       EXPECT_FALSE(surveyor.IsVisible(kDevice));
       surveyor.Choose(kPort, surveyor.Entries(kPort).indexOf("Bluetooth"));
       EXPECT_TRUE(surveyor.IsVisible(kDevice));
