@@ -15,6 +15,7 @@ namespace {
 constexpr TextId kNotADirectory{158};
 constexpr TextId kNoSuchDirectory{159};
 constexpr TextId kUpgradeAvailable{264};
+constexpr DialogId kSheetLayout{100};
 
 /// A run of the program over a command line, and what it leaves.
 class ApplicationTest : public testing::Test {
@@ -71,6 +72,17 @@ TEST_F(ApplicationTest, SetupWritesANewDatabaseFromTheSystemDatabaseAndEnds) {
   CVARNUApp nameless({"/SETUP"});
   EXPECT_FALSE(nameless.InitInstance());
   EXPECT_EQ(nameless.ExitInstance(), 0);
+}
+
+TEST_F(ApplicationTest, AStartWithoutAResourceDirectoryOpensTheOptionsOnceTheWindowIsThere) {
+  GetAppManager().SetResourceDirectory({});
+  CVARNUApp app({});
+  ASSERT_TRUE(app.InitInstance());
+  surveyor.Expect(kSheetLayout, [&] {
+    EXPECT_EQ(surveyor.Title(), "Options");
+    surveyor.Cancel();
+  });
+  test::Surveyor::Settle();
 }
 
 TEST_F(ApplicationTest, AnUpgradeRunAsksNothingAndWritesTheUpgradedFile) {
