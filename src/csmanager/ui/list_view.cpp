@@ -457,8 +457,9 @@ void CVARNUListView::OnHide() {
     if (m_Document.GetShowHidden()) {
       SetItemImage(*row, entry->GetListImage());
     } else {
+      const QScopedValueRollback deleting(m_Deleting, true);
       SetItemSelected(*row, false);
-      DeleteRow(*row);
+      DeleteRecordItem(*row);
     }
   }
   if (m_Frame) {
@@ -497,10 +498,14 @@ void CVARNUListView::OnDelete() {
   const bool deleted =
       entries.size() == 1 ? m_Document.DeleteRecord(*entries.front()) : m_Document.DeleteRecords(entries);
   if (!deleted) return;
-  const std::vector<int> rows = GetSelectedItems();
-  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-    SetItemSelected(*row, false);
-    DeleteRow(*row);
+  {
+    // The rows' entries no longer have records: nothing may look at them on the way out.
+    const QScopedValueRollback deleting(m_Deleting, true);
+    const std::vector<int> rows = GetSelectedItems();
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+      SetItemSelected(*row, false);
+      DeleteRecordItem(*row);
+    }
   }
   if (wholeGroup && m_Frame) m_Frame->UpdateAllViews(this, tViewHint::DatumGroupEmptied, group);
   if (GetItemCount() > 0) {

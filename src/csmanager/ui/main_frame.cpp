@@ -168,6 +168,9 @@ CMainFrame::~CMainFrame() {
   csmanager::FlushClipboard(m_Document);
   framework::SetMainWindow(WindowHandle::None);
   m_Document.SetWindow(nullptr);
+  // The panes go with their widgets while they are still the frame's children; a window that lets go of its
+  // children would leave them without a parent.
+  delete takeCentralWidget();
 }
 
 void CMainFrame::BuildMenus() {
