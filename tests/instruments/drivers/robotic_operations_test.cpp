@@ -430,5 +430,29 @@ TEST_F(RoboticOperationsTest, TheTrackerCollimationRefusesANearPrismAndStoresThe
   EXPECT_NEAR(values.m_EndTrackerMPixelY, -7 * kPi / 2'000'000, 1e-15);
 }
 
+TEST_F(RoboticOperationsTest, TrackingLocksOnAtOnceOrSearchesFirstWithoutSnapToTarget) {
+  // The instrument already follows the prism: nothing to send.
+  EXPECT_TRUE(Driver().Track());
+  EXPECT_TRUE(Driver().Sent().empty());
+  EXPECT_TRUE(Driver().GetAutoLockStateSupposedToBe());
+
+  CompactEvent manual = Idle();
+  manual.m_workingMode = WM_MANUAL;
+  m_feeder.Stand(manual);
+  AwaitStandingRecord();
+  EXPECT_TRUE(Driver().Track());
+  EXPECT_THAT(Words(Driver(), F_SEARCH), testing::IsEmpty());
+  const auto modes = Driver().Sent();
+  ASSERT_FALSE(modes.empty());
+  EXPECT_EQ(modes.back(), (std::pair<std::uint16_t, QByteArray>{F_SET_INSTRUMENT_MODE, QByteArray("\x02\x01\x02", 3)}));
+
+  MarlinSettings settings = Driver().Settings();
+  settings.m_search.m_snapToTarget = false;
+  Driver().StoreSettings(settings);
+  Driver().ClearSent();
+  EXPECT_TRUE(Driver().Track());
+  EXPECT_EQ(Words(Driver(), F_SEARCH).size(), 1u);
+}
+
 }  // namespace
 }  // namespace instruments
