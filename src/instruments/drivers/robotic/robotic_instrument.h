@@ -28,9 +28,10 @@ struct RoboticSearchSettings {
   int m_joystickSpeed = 2;
 };
 
-/// The operations that the two robotic drivers share: measuring, turning, searching and tracking. They read the
-/// instrument through the driver's data records and command it through the request senders; where the two drivers
-/// differ, the driver given at construction decides, and what each keeps of its own it gives through the hooks below.
+/// The operations that the two robotic drivers share: measuring, turning, searching and tracking, the compensator,
+/// the levelling data and the collimations. They read the instrument through the driver's data records and command it
+/// through the request senders; where the two drivers differ, the driver given at construction decides, and what each
+/// keeps of its own it gives through the hooks below.
 ///
 /// The operations run on the framework's worker thread or the caller's; the data handlers, on the link's reader
 /// thread, share only the events and atomic members here with them.
