@@ -5,12 +5,14 @@
 
 #include <QCoreApplication>
 
+#include "framework/text/resource_strings.h"
 #include "instruments/drivers/robotic/qseries.h"
 #include "instruments/messages.h"
 #include "platform/files/bytes.h"
 #include "platform/system/clock.h"
 #include "platform/system/components.h"
 #include "support/instruments/instrument_kit.h"
+#include "support/surveyor.h"
 #include "support/test_kit.h"
 
 namespace instruments {
@@ -681,6 +683,74 @@ TEST_F(QSeriesLinkTest, TheFaceTwoDisplayShowsTheProgramsLinesOrItsShotWithTheMe
   EXPECT_EQ(lines[0][0], 4);
   EXPECT_EQ(lines[0][1], 2);
   EXPECT_EQ(lines[1][1], 2 + lines[0][3]);
+}
+
+TEST_F(QSeriesLinkTest, TheTelescopeIsCollimatedInBothFacesAndItsNewErrorsStoredWhenTheSurveyorAgrees) {
+  ASSERT_TRUE(BecomesConnected());
+  constexpr DialogId kSettingsScreen{148};
+  constexpr DialogId kCollimations{20193};
+  constexpr ControlId kOptical{5172};
+  constexpr ControlId kMeasure{5095};
+  constexpr ControlId kFaceOneCount{5093};
+  constexpr ControlId kFaceTwoCount{5094};
+  constexpr std::uint32_t kFaceOneZenith = 1'000'000;  // a quarter circle
+  constexpr std::uint32_t kFaceTwoZenith = 3'000'000;
+
+  // The instrument reports the errors when a collimation starts, a pointing after each measurement, and the new errors
+  // once both faces were measured; the test says in which face the telescope points.
+  const auto zenith = std::make_shared<std::atomic<std::uint32_t>>(kFaceOneZenith);
+  const auto pointings = std::make_shared<std::atomic<int>>(0);
+  Server().SetInstrument([zenith, pointings](FakeServer& server, const FIMessage& request) {
+    const auto cc = [](std::int32_t value) {
+      ByteWriter out;
+      out.Write<std::int32_t>(value);
+      return out.Bytes();
+    };
+    switch (request.GetIdentifier()) {
+      case F_GET_COMPENSATOR_ON_OFF:
+        server.Answer(request, TS_OK, QByteArray(1, 1));
+        return true;
+      case F_START_CORRECTION:
+        server.Answer(request, TS_OK);
+        server.Event(EV_START_CORRECTION, QByteArray(1, 0) + cc(100) + cc(-200) + cc(300));
+        return true;
+      case F_MEASURE_CORRECTION:
+        server.Answer(request, TS_OK);
+        server.Event(EV_DATA, DataEvent{.m_flags = kNewIdleAngles, .m_angles = {0, 0, 0, zenith->load()}}.Payload());
+        server.Event(EV_MEASURE_CORRECTION, QByteArray::fromHex("0000a0860100"));
+        if (++*pointings == 2) {
+          server.Event(EV_CORRECTION, QByteArray::fromHex("0001") + cc(10) + cc(-20) + cc(30));
+        }
+        return true;
+      default:
+        return false;
+    }
+  });
+
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Expect(kCollimations, [&] {
+      surveyor.Click(kMeasure);
+      EXPECT_EQ(surveyor.Text(kFaceOneCount), "1");
+      EXPECT_EQ(surveyor.Text(kFaceTwoCount), "0");
+      // 100 centesimal seconds are 32.4 seconds of arc.
+      EXPECT_EQ(surveyor.Text(ControlId{5097}), QString::fromUtf8("0°00'32\""));
+      surveyor.Picture("qseries_collimations");
+      *zenith = kFaceTwoZenith;
+      // Both faces measured: the old and new errors are shown, and this time kept without the trunnion axis.
+      surveyor.ExpectMessage("Go on with the trunnion axis", DialogResult::No);
+      surveyor.ExpectMessage(TextId{1437});
+      surveyor.Click(kMeasure);
+    });
+    surveyor.Click(kOptical);
+    surveyor.Cancel();
+  });
+  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  EXPECT_FALSE(surveyor.IsOpen(kCollimations));
+  const std::vector<std::uint16_t> requests = Server().Requests();
+  EXPECT_EQ(std::ranges::count(requests, F_MEASURE_CORRECTION), 2);
+  EXPECT_EQ(std::ranges::count(requests, F_STORE_CORRECTION), 1);
+  Server().SetInstrument(nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "instruments/library_settings.h"
 #include "instruments/logs.h"
 #include "instruments/messages.h"
+#include "instruments/units.h"
 #include "instruments/value_format.h"
 #include "platform/system/clock.h"
 #include "platform/text/code_pages.h"
@@ -123,7 +124,7 @@ std::optional<int> ActionOf(std::uint16_t word) {
 }
 
 QString AngleText(double radians) {
-  return FormatAngleValue(radians, TextStyle::Plain, 4, Localize::No);
+  return FormatAngleValue(RadiansToSignedAngleUnit(radians), TextStyle::Plain, 4, Localize::No);
 }
 
 }  // namespace

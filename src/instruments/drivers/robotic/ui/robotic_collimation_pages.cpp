@@ -10,6 +10,7 @@
 #include "instruments/instruments.h"
 #include "instruments/library_settings.h"
 #include "instruments/ui/collimation_screen.h"
+#include "instruments/units.h"
 #include "instruments/value_format.h"
 #include "instruments/worker.h"
 #include "platform/system/clock.h"
@@ -188,7 +189,8 @@ bool RoboticCollimationsDlg::IsMarlin() const {
 QString RoboticCollimationsDlg::AngleText(double radians) const {
   constexpr int kQSeriesDecimals = 4;
   constexpr int kMarlinDecimals = 5;
-  return FormatAngleValue(radians, TextStyle::Display, IsMarlin() ? kMarlinDecimals : kQSeriesDecimals, Localize::Yes);
+  return FormatAngleValue(RadiansToSignedAngleUnit(radians), TextStyle::Display,
+                          IsMarlin() ? kMarlinDecimals : kQSeriesDecimals, Localize::Yes);
 }
 
 void RoboticCollimationsDlg::OnInitDialog() {
