@@ -83,6 +83,7 @@ CVARNUListView::CVARNUListView(CVARNUDoc2& document, CMainFrame* frame) : m_Docu
   setDropIndicatorShown(false);
   setDragDropMode(QAbstractItemView::DragDrop);
   setDefaultDropAction(Qt::CopyAction);
+  viewport()->setAcceptDrops(true);
   if (const auto& font = GetAppManager().GetDisplayFont()) setFont(*font);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QtEndian>
@@ -211,6 +212,34 @@ TEST_F(MainFrameTest, TheRecordCommandsFollowWhatIsSelected) {
   EXPECT_FALSE(stateOf(kHide).first);
   Select(Left(), "Bessel");
   EXPECT_EQ(stateOf(kHide), std::pair(true, true));
+}
+
+TEST_F(MainFrameTest, ATransformationDroppedOnAGroupJoinsItWhenTheGroupHasNoneOfItsMethod) {
+  ChooseTab(2);
+  Select(Left(), "Helmert datum");
+  Select(Right(), "Seven Parameter");
+  frame->SendCommand(kCopy);
+  const QMimeData* dragged = QApplication::clipboard()->mimeData();
+  ASSERT_TRUE(Left().CanPasteData(dragged));
+
+  // Dropped on "Old datum", which has only a Molodensky transformation.
+  const int row = Left().GetItemText(0, 0) == "Old datum" ? 0 : 1;
+  const QPoint onGroup = Left().visualRect(Left().model()->index(row, 0)).center();
+  QDragEnterEvent enter(onGroup, Qt::CopyAction, dragged, Qt::LeftButton, {});
+  QApplication::sendEvent(Left().viewport(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDragMoveEvent over(onGroup, Qt::CopyAction, dragged, Qt::LeftButton, {});
+  QApplication::sendEvent(Left().viewport(), &over);
+  EXPECT_TRUE(over.isAccepted());
+  QDropEvent drop(QPointF(onGroup), Qt::CopyAction, dragged, Qt::LeftButton, {});
+  QApplication::sendEvent(Left().viewport(), &drop);
+
+  CVARNUDatumGroupRecord* old = document->FindDatumGroupByName("Old datum");
+  ASSERT_EQ(old->GetMembers().GetSize(), 2);
+  EXPECT_EQ(old->GetMember(1)->GetDisplayName(), "Seven Parameter");
+  EXPECT_EQ(old->GetMember(1)->GetRecordName(), "Old datum");
+  EXPECT_EQ(old->GetMember(1)->GetEllipsoid(), old->GetMember(0)->GetEllipsoid());
+  EXPECT_EQ(document->FindDatumGroupByName("Helmert datum")->GetMembers().GetSize(), 1);
 }
 
 TEST_F(MainFrameTest, TheStartRegistersTheEditorsClassWithTheProgramsPath) {
