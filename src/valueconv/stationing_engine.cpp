@@ -58,7 +58,8 @@ Result CStationingEngine::FormatTo(double meters, CTextBuilder& builder) {
 
   double value = 0;
   if (const Result result = Convert(kBaseUnit, meters, Unit(), value); Failed(result)) return result;
-  auto station = static_cast<std::int32_t>(std::trunc(value / divisor));
+  // Whole stations as a double: a long length has more of them than an integer holds.
+  double station = std::trunc(value / divisor);
   double rest = value - divisor * station;
   // A rest within the tolerance of a whole station carries into it.
   if (GreaterWithTolerance(rest, divisor)) {

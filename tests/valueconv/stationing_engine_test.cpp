@@ -39,6 +39,8 @@ TEST(StationingEngineTest, WritesStationsAndTheirRest) {
       {rxfStationingFormat::rxfHundredsPlus, 2599.6, "25+100"},
       {rxfStationingFormat::rxfHundredsSlash, 1234, "12/34"},
       {rxfStationingFormat::rxfThousandsPlus, 1234, "1+234"},
+      {rxfStationingFormat::rxfHundredsPlus, 1e13, "100000000000+00"},
+      {rxfStationingFormat::rxfThousandsPlus, -3e13, "-30000000000+000"},
   };
   for (const StationCase& station : cases) {
     CStationingEngine engine = InMeters(station.format);
