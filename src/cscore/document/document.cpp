@@ -14,6 +14,7 @@
 #include "cscore/records/zone_based_site_record.h"
 #include "cscore/records/zone_group_record.h"
 #include "framework/ui/message_box.h"
+#include "platform/files/home.h"
 #include "platform/files/paths.h"
 #include "platform/resources.h"
 #include "platform/system/registry.h"
@@ -71,7 +72,8 @@ std::unique_ptr<tGeolibDatabase> CVARNUDoc::LoadDatabase(const QString& path, bo
 QString CVARNUDoc::GetSystemDatabasePath() {
   if (auto path = platform::Registry::User().GetText(kShareKey, kSystemDatabaseValue)) return *path;
   if (auto path = platform::Registry::Machine().GetText(kShareKey, kSystemDatabaseValue)) return *path;
-  return kDefaultSystemDatabase;
+  // The program's own database is shipped into the home under that name.
+  return platform::HomePath(kDefaultSystemDatabase);
 }
 
 std::unique_ptr<tGeolibDatabase> CVARNUDoc::LoadSystemDatabase() {

@@ -59,7 +59,7 @@ class CVARNUDoc {
   std::unique_ptr<tGeolibDatabase> LoadDatabase(const QString& path, bool fetchFileTime);
   /// The system database from which new databases and upgrades are made; says so when it cannot be read.
   std::unique_ptr<tGeolibDatabase> LoadSystemDatabase();
-  /// "SystemDatabaseFile" of the shared settings, the user's first; else "template.cst".
+  /// "SystemDatabaseFile" of the shared settings, the user's first; else "template.cst" of the home.
   static QString GetSystemDatabasePath();
 
   virtual bool OnOpenDocument(const QString& path);
