@@ -121,7 +121,7 @@ void CVARNURecordSet::SelectKind(tKindGroup group) {
   if (group == tKindGroup::None) m_Current = &m_Main;
 }
 
-QByteArray CVARNURecordSet::WriteLists(const std::vector<const CVARNURecordArray*>& lists) {
+QByteArray CVARNURecordSet::WriteRecords(const std::vector<const CVARNURecordArray*>& lists) {
   // A record's identity is its position in the block, and its references name those positions. The copies are
   // written, so that references to records outside the block are dropped there and not in the document.
   tTemporaryGeolibDatabase positions;
@@ -143,8 +143,8 @@ QByteArray CVARNURecordSet::WriteLists(const std::vector<const CVARNURecordArray
   return stream.GetBuffer();
 }
 
-tSetReadFailure CVARNURecordSet::ReadLists(QByteArrayView block,
-                                           const std::vector<std::pair<CVARNURecordArray*, tKindGroup>>& lists) {
+tSetReadFailure CVARNURecordSet::ReadRecords(QByteArrayView block,
+                                             const std::vector<std::pair<CVARNURecordArray*, tKindGroup>>& lists) {
   tMemoryInputStream stream(block);
   tTemporaryGeolibDatabase positions;
   std::vector<CVARNURecord*> read;
@@ -206,7 +206,7 @@ CSimpleRecordSet::CSimpleRecordSet(CVARNUDoc2& document, const std::vector<CVARN
 std::unique_ptr<CSimpleRecordSet> CSimpleRecordSet::Read(CVARNUDoc2& document, QByteArrayView block,
                                                          tSetReadFailure& failure) {
   std::unique_ptr<CSimpleRecordSet> set(new CSimpleRecordSet(document));
-  failure = set->ReadLists(block, {{&set->m_Main, tKindGroup::None}});
+  failure = set->ReadRecords(block, {{&set->m_Main, tKindGroup::None}});
   if (failure == tSetReadFailure::None && !set->m_Main.IsEmpty()) {
     const tKindGroup group = set->m_Main.GetAt(0)->GetKindGroup();
     if (group != tKindGroup::Ellipsoid && group != tKindGroup::Geoid) failure = tSetReadFailure::Damaged;
@@ -215,7 +215,7 @@ std::unique_ptr<CSimpleRecordSet> CSimpleRecordSet::Read(CVARNUDoc2& document, Q
 }
 
 QByteArray CSimpleRecordSet::WriteBlock() const {
-  return WriteLists({&m_Main});
+  return WriteRecords({&m_Main});
 }
 
 QByteArray CSimpleRecordSet::WriteText() const {
@@ -235,12 +235,12 @@ CDependantRecordSet::CDependantRecordSet(CVARNUDoc2& document, const std::vector
 std::unique_ptr<CDependantRecordSet> CDependantRecordSet::Read(CVARNUDoc2& document, QByteArrayView block,
                                                                tSetReadFailure& failure) {
   std::unique_ptr<CDependantRecordSet> set(new CDependantRecordSet(document));
-  failure = set->ReadLists(block, {{&set->m_Ellipsoids, tKindGroup::Ellipsoid},
-                                   {&set->m_Geoids, tKindGroup::Geoid},
-                                   {&set->m_Datums, tKindGroup::DatumMethod},
-                                   {&set->m_Zones, tKindGroup::Zone},
-                                   {&set->m_ZoneGroups, tKindGroup::ZoneGroup},
-                                   {&set->m_Main, tKindGroup::Site}});
+  failure = set->ReadRecords(block, {{&set->m_Ellipsoids, tKindGroup::Ellipsoid},
+                                     {&set->m_Geoids, tKindGroup::Geoid},
+                                     {&set->m_Datums, tKindGroup::DatumMethod},
+                                     {&set->m_Zones, tKindGroup::Zone},
+                                     {&set->m_ZoneGroups, tKindGroup::ZoneGroup},
+                                     {&set->m_Main, tKindGroup::Site}});
   if (failure != tSetReadFailure::None) return nullptr;
   set->AttachZonesToGroups();
   return set;
@@ -337,7 +337,7 @@ void CDependantRecordSet::AddWithDependencies(CVARNURecord& entry) {
 }
 
 QByteArray CDependantRecordSet::WriteBlock() const {
-  return WriteLists({&m_Ellipsoids, &m_Geoids, &m_Datums, &m_Zones, &m_ZoneGroups, &m_Main});
+  return WriteRecords({&m_Ellipsoids, &m_Geoids, &m_Datums, &m_Zones, &m_ZoneGroups, &m_Main});
 }
 
 QByteArray CDependantRecordSet::WriteText() const {

@@ -55,9 +55,10 @@ class CVARNURecordSet {
   explicit CVARNURecordSet(CVARNUDoc2& document);
 
   /// Writes the lists, one after another, with identities running on through them.
-  static QByteArray WriteLists(const std::vector<const CVARNURecordArray*>& lists);
+  static QByteArray WriteRecords(const std::vector<const CVARNURecordArray*>& lists);
   /// Reads the lists, each from the records of its kind group; the references are resolved among the records read.
-  tSetReadFailure ReadLists(QByteArrayView block, const std::vector<std::pair<CVARNURecordArray*, tKindGroup>>& lists);
+  tSetReadFailure ReadRecords(QByteArrayView block,
+                              const std::vector<std::pair<CVARNURecordArray*, tKindGroup>>& lists);
   /// Each record's references become the records read at their positions; a block whose references point at records
   /// of other kinds is damaged.
   static tSetReadFailure ResolveAllReferences(const std::vector<CVARNURecord*>& read, const tGeolibDatabase& positions);

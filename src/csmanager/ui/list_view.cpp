@@ -50,6 +50,7 @@ constexpr MenuId kZoneGroupBackground{192};
 constexpr MenuId kZoneBackground{193};
 
 constexpr QLatin1StringView kWgs84EllipsoidName{"World Geodetic System 1984"};
+constexpr int kDropHighlightLightness = 160;
 
 bool IsBetween(ControlId command, ControlId first, ControlId last) {
   return static_cast<int>(command) >= static_cast<int>(first) && static_cast<int>(command) <= static_cast<int>(last);
@@ -861,11 +862,17 @@ void CVARNUListView::dragEnterEvent(QDragEnterEvent* event) {
   }
 }
 
+QColor CVARNUListView::GetItemBackColor(int row) const {
+  return row >= 0 && row == m_DropTargetItem ? palette().color(QPalette::Highlight).lighter(kDropHighlightLightness)
+                                             : QColor();
+}
+
 void CVARNUListView::dragMoveEvent(QDragMoveEvent* event) {
-  m_DropTargetItem = -1;
+  const int before = std::exchange(m_DropTargetItem, -1);
   if (m_ListMode == tListMode::DatumGroups || m_ListMode == tListMode::ZoneGroups) {
     m_DropTargetItem = indexAt(event->position().toPoint()).row();
   }
+  if (before != m_DropTargetItem) viewport()->update();
   if (CanPasteData(event->mimeData())) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
@@ -876,6 +883,7 @@ void CVARNUListView::dragMoveEvent(QDragMoveEvent* event) {
 
 void CVARNUListView::dragLeaveEvent(QDragLeaveEvent* event) {
   m_DropTargetItem = -1;
+  viewport()->update();
   event->accept();
 }
 
@@ -888,6 +896,7 @@ void CVARNUListView::dropEvent(QDropEvent* event) {
     event->ignore();
   }
   m_DropTargetItem = -1;
+  viewport()->update();
 }
 
 }  // namespace csmanager

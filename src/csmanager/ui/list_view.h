@@ -53,6 +53,8 @@ class CVARNUListView : public CVARNUListCtrl {
   bool CanPasteData(const QMimeData* data) const;
   /// Pastes into the list; a group list pastes into the group under a drop, when there is one.
   bool PasteData(const QMimeData& data);
+  /// The group under a drag shows that the records would go into it.
+  QColor GetItemBackColor(int row) const override;
 
  protected:
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;

@@ -70,21 +70,29 @@ void CVARNUDataSource::Flush() {
   m_Set.reset();
 }
 
-void CopyRecords(CVARNUDoc2& document, const std::vector<CVARNURecord*>& entries) {
-  if (auto set = MakeRecordSet(document, entries)) {
-    QApplication::clipboard()->setMimeData(new CVARNUDataSource(document, std::move(set)));
-  }
+namespace {
+
+void CopyToClipboard(CVARNUDoc2& document, std::shared_ptr<CVARNURecordSet> set) {
+  QApplication::clipboard()->setMimeData(new CVARNUDataSource(document, std::move(set)));
 }
 
-void DragRecords(QWidget& source, CVARNUDoc2& document, const std::vector<CVARNURecord*>& entries,
-                 const QPixmap& picture) {
-  auto set = MakeRecordSet(document, entries);
-  if (!set) return;
+void DoDragDrop(QWidget& source, CVARNUDoc2& document, std::shared_ptr<CVARNURecordSet> set, const QPixmap& picture) {
   auto* drag = new QDrag(&source);
   drag->setMimeData(new CVARNUDataSource(document, std::move(set)));
   if (!picture.isNull()) drag->setPixmap(picture);
   // The records stay where they were, whichever the surveyor chose.
   (void)drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+}  // namespace
+
+void CopyRecords(CVARNUDoc2& document, const std::vector<CVARNURecord*>& entries) {
+  if (auto set = MakeRecordSet(document, entries)) CopyToClipboard(document, std::move(set));
+}
+
+void DragRecords(QWidget& source, CVARNUDoc2& document, const std::vector<CVARNURecord*>& entries,
+                 const QPixmap& picture) {
+  if (auto set = MakeRecordSet(document, entries)) DoDragDrop(source, document, std::move(set), picture);
 }
 
 void FlushClipboard(const CVARNUDoc2& document) {

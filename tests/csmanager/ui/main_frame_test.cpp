@@ -231,6 +231,8 @@ TEST_F(MainFrameTest, ATransformationDroppedOnAGroupJoinsItWhenTheGroupHasNoneOf
   QDragMoveEvent over(onGroup, Qt::CopyAction, dragged, Qt::LeftButton, {});
   QApplication::sendEvent(Left().viewport(), &over);
   EXPECT_TRUE(over.isAccepted());
+  EXPECT_TRUE(Left().GetItemBackColor(row).isValid());
+  surveyor.Picture("csmanager-drop");
   QDropEvent drop(QPointF(onGroup), Qt::CopyAction, dragged, Qt::LeftButton, {});
   QApplication::sendEvent(Left().viewport(), &drop);
 
