@@ -354,14 +354,14 @@ TEST_F(QSeriesAbsentTest, WithoutAnInstrumentACableTriesUsbAndSerialInTurn) {
 
 class QSeriesRadioTest : public QSeriesLinkTest {
  protected:
-  QSeriesRadioTest() : QSeriesLinkTest({"LinkType=1", "RadioChannel=7", "RadioNetworkId=300"}, LL_RADIO) {}
+  QSeriesRadioTest() : QSeriesLinkTest({"LinkType=1", "RadioChannel=7", "RadioNetworkId=200"}, LL_RADIO) {}
 };
 
 TEST_F(QSeriesRadioTest, ARadioNodeLostForAWhileIsReconnectedWithoutANewRegistration) {
   ASSERT_TRUE(BecomesConnected());
   EXPECT_EQ(Driver().GetConnectionState(), State::MQX_CON_RADIO_CONNECTED);
   // The channel and network go to the radio layer, 16 bits each.
-  EXPECT_THAT(Server().Calls().mid(1, 2), ElementsAre("Enable 4", "Parameter 4 07002c010000"));
+  EXPECT_THAT(Server().Calls().mid(1, 2), ElementsAre("Enable 4", "Parameter 4 0700c8000000"));
   Messages();
 
   Server().Notify(19, Server().NodeText());
@@ -751,6 +751,84 @@ TEST_F(QSeriesLinkTest, TheTelescopeIsCollimatedInBothFacesAndItsNewErrorsStored
   EXPECT_EQ(std::ranges::count(requests, F_MEASURE_CORRECTION), 2);
   EXPECT_EQ(std::ranges::count(requests, F_STORE_CORRECTION), 1);
   Server().SetInstrument(nullptr);
+}
+
+constexpr DialogId kRadioDialog{20194};
+constexpr ControlId kRadioChannel{5177};
+constexpr ControlId kRadioNetwork{5178};
+constexpr ControlId kSendNow{5179};
+
+TEST_F(QSeriesLinkTest, NewRadioValuesAreSentOverTheCableAndTheInstrumentIsThenReachedByRadio) {
+  ASSERT_TRUE(BecomesConnected());
+  Server().SetInstrument([](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() != F_GET_RADIO_PARAM) return false;
+    server.Answer(request, TS_OK, QByteArray::fromHex("0309"));
+    return true;
+  });
+  // The instrument ends the long command of the new values with its next record.
+  std::jthread records([this](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      Server().Event(EV_DATA, DataEvent{}.Payload());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  test::Surveyor surveyor;
+  surveyor.Expect(kRadioDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kRadioChannel), "3");
+    EXPECT_EQ(surveyor.Text(kRadioNetwork), "9");
+    EXPECT_TRUE(surveyor.IsEnabled(kSendNow));
+    surveyor.Type(kRadioChannel, "31");
+    surveyor.ExpectMessage(TextId{9002});
+    surveyor.Ok();
+    surveyor.Type(kRadioChannel, "12");
+    surveyor.Picture("qseries_radio");
+    surveyor.Ok();
+  });
+  Server().Forget();
+  ASSERT_TRUE(iShowRadioSettings(iGetInstrument(test::WiredInstrument::kName)));
+  EXPECT_EQ(Server().PayloadOf(F_SET_RADIO_PARAM), QByteArray::fromHex("0c09"));
+  EXPECT_EQ(Driver().Settings().m_link.m_radioChannel, 12);
+  EXPECT_EQ(Driver().Settings().m_link.m_iLinkType, static_cast<int>(QSeriesLinkType::Radio));
+  EXPECT_EQ(Driver().Section().GetInt("RadioChannel", 0), 12);
+  // The connection starts afresh, now watching the radio.
+  ASSERT_TRUE(test::Eventually([this] { return Server().Calls().contains("Enable 4"); }));
+  records.request_stop();
+  records.join();
+  Server().SetInstrument(nullptr);
+}
+
+TEST_F(QSeriesRadioTest, OverTheRadioNewValuesAreKeptForTheNextConnectionAndUnchangedOnesChangeNothing) {
+  ASSERT_TRUE(BecomesConnected());
+  test::Surveyor surveyor;
+  surveyor.Expect(kRadioDialog, [&] {
+    EXPECT_FALSE(surveyor.IsEnabled(kSendNow)) << "the radio cannot change its own channel";
+    surveyor.Ok();
+  });
+  Server().Forget();
+  ASSERT_TRUE(iShowRadioSettings(iGetInstrument(test::WiredInstrument::kName)));
+  EXPECT_TRUE(Server().Calls().isEmpty()) << "unchanged values restart nothing";
+
+  surveyor.Expect(kRadioDialog, [&] {
+    surveyor.Type(kRadioNetwork, "44");
+    surveyor.ExpectMessage(TextId{1532});
+    surveyor.Ok();
+  });
+  std::jthread records([this](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      Server().Event(EV_DATA, DataEvent{}.Payload());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  ASSERT_TRUE(iShowRadioSettings(iGetInstrument(test::WiredInstrument::kName)));
+  records.request_stop();
+  records.join();
+  EXPECT_EQ(Driver().Settings().m_link.m_radioNetworkId, 44);
+  // The instrument was told before the connection was made again through a new server.
+  EXPECT_EQ(Server().PayloadOf(F_SET_RADIO_PARAM), QByteArray::fromHex("072c"));
+  EXPECT_TRUE(
+      Server().Calls().contains(QStringLiteral("RegisterApplication %1").arg(Driver().Settings().m_link.m_unlockCode)));
+  ASSERT_TRUE(BecomesConnected());
+  EXPECT_TRUE(Server().Calls().contains("Parameter 4 07002c000000"));
 }
 
 }  // namespace

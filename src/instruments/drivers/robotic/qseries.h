@@ -108,6 +108,29 @@ class CMorwickQx : public CRoboticInstrument {
   [[nodiscard]] QSeriesConnectionState GetConnectionState() const { return m_ConnectionState; }
   [[nodiscard]] bool IsConnected() const override;
   [[nodiscard]] bool IsRadioConnected() const;
+  [[nodiscard]] bool IsBluetoothConnected() const;
+
+  // The link type and the radio.
+
+  std::optional<int> GetQxLinkType() override;
+  /// Keeps a new link type and starts the connection over on it; false for a type that does not exist.
+  bool SetQxLinkType(int type) override;
+  bool ResetQxConnectionAndLinkType() override;
+  /// Keeps the link type without touching the connection.
+  bool SetLinkTypeQuietly(int type);
+  /// The channel and network, read from the instrument while it is connected. False when the instrument has no radio
+  /// to read or does not answer; the values are then the kept ones.
+  bool GetRadioParameters(int& channel, int& networkId);
+  void SaveRadioSettings(int channel, int networkId);
+  /// Keeps the values and sends them to an instrument that is connected; refused while the link itself is the radio.
+  /// An instrument that reports an error after the change gets its old values back.
+  bool ApplyRadioSettings(int channel, int networkId);
+  bool SendRadioParameters(int channel, int networkId);
+  /// Whether the instrument reported an error within the time since the event was last reset.
+  [[nodiscard]] bool InstrumentReportedError(std::chrono::milliseconds wait) const;
+  bool ShowRadioSettings() override;
+  /// Drops the connection so that it is made again, now over the radio.
+  void ResetConnectionForRadio() { ResetConnection(QSeriesConnectionState::MQX_CON_UNKNOWN); }
   [[nodiscard]] bool IsTemporarilyDisconnected() const;
   [[nodiscard]] bool IsReConnecting() const;
   [[nodiscard]] bool IsConnecting() const;
