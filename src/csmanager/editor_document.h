@@ -170,8 +170,9 @@ class CVARNUDoc2 : public CVARNUDoc {
   bool PasteZonesAsSites(QByteArrayView block);
   /// The coordinate-system information blocks of a set's sites, or else of its coordinate systems, each after its
   /// 16-bit length, after their 32-bit count. A system without a datum transformation is told of and left out; none
-  /// when nothing is left or a block cannot be made.
-  std::optional<QByteArray> BuildCsibBlock(const CDependantRecordSet& set) const;
+  /// when nothing is left or a block cannot be made. A version that the outside component cannot write gives way to
+  /// the newest that it writes.
+  std::optional<QByteArray> BuildCsibBlock(const CDependantRecordSet& set);
 
   // The export file (".ZCW"), which the outside component writes; the grid, geoid and parameter files that the
   // written records name are added to `supportFiles`.
@@ -216,6 +217,8 @@ class CVARNUDoc2 : public CVARNUDoc {
   CVARNURecordPtr MakeSiteOnZone(const CVARNURecordPtr& zone);
   /// The dependant set of a block, for a paste that starts afresh; null when the block cannot be read.
   std::unique_ptr<CDependantRecordSet> ReadPastedSet(QByteArrayView block);
+  /// The block of a system for other programs, at the document's version or else at the newest.
+  std::optional<QByteArray> BuildBlockForOthers(const tGeolibDatabaseRecord& system);
 
   /// The existing entry that each pasted one was found equal to, during one paste.
   std::unordered_map<const CVARNURecord*, CVARNURecord*> m_Replaced;

@@ -1,5 +1,6 @@
 #include <QtEndian>
 
+#include "components/database/csib.h"
 #include "cscore/entries/database_entries.h"
 #include "cscore/entries/group_entries.h"
 #include "cscore/entries/system_entries.h"
@@ -426,7 +427,18 @@ bool CVARNUDoc2::PasteZonesAsSites(QByteArrayView block) {
   return true;
 }
 
-std::optional<QByteArray> CVARNUDoc2::BuildCsibBlock(const CDependantRecordSet& set) const {
+std::optional<QByteArray> CVARNUDoc2::BuildBlockForOthers(const tGeolibDatabaseRecord& system) {
+  if (std::optional<QByteArray> block = BuildSystemBlock(system)) return block;
+  const double own = GetCSIBVersion();
+  if (own == components::CSIB::kNewestVersion || Failed(SetCSIBVersion(components::CSIB::kNewestVersion))) {
+    return std::nullopt;
+  }
+  std::optional<QByteArray> block = GetCSIBVersion() == own ? std::nullopt : BuildSystemBlock(system);
+  (void)SetCSIBVersion(own);
+  return block;
+}
+
+std::optional<QByteArray> CVARNUDoc2::BuildCsibBlock(const CDependantRecordSet& set) {
   const bool fromSites = !set.GetSites().IsEmpty();
   const CVARNURecordArray& records = fromSites ? set.GetSites() : set.GetZones();
   std::vector<QByteArray> blocks;
@@ -439,7 +451,7 @@ std::optional<QByteArray> CVARNUDoc2::BuildCsibBlock(const CDependantRecordSet& 
         continue;
       }
     }
-    std::optional<QByteArray> block = BuildSystemBlock(*entry->GetDatabaseRecord());
+    std::optional<QByteArray> block = BuildBlockForOthers(*entry->GetDatabaseRecord());
     if (!block || block->size() > kLargestCsib) return std::nullopt;
     blocks.push_back(std::move(*block));
   }

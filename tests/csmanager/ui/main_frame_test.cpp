@@ -385,8 +385,6 @@ TEST_F(MainFrameTest, ACoordinateSystemWithoutADatumIsLeftOutOfTheCopiedBlocksWi
 TEST_F(MainFrameTest, TheCopiedBlocksOfASiteHoldOneInformationBlock) {
   ChooseTab(1);
   Select(Left(), "Quarry");
-  // Blocks of version 1.1 are the document's own; later versions are the outside component's.
-  ASSERT_EQ(document->SetCSIBVersion(1.1), tAutomationResult::Ok);
   frame->SendCommand(kCopy);
   const QByteArray blocks = QApplication::clipboard()->mimeData()->data(MimeTypeOf(kCsibFormat));
   ASSERT_GE(blocks.size(), 6);
