@@ -4,6 +4,7 @@
 
 #include "cscore/base/stream.h"
 #include "cscore/document/document.h"
+#include "cscore/records/database.h"
 #include "cscore/records/datum_records.h"
 #include "cscore/records/ellipsoid_record.h"
 #include "cscore/records/geoid_records.h"
@@ -26,9 +27,13 @@ void AnswerEveryBox(framework::CDialogCEShared& box) {
   box.EndDialog(framework::DialogResult::Ok);
 }
 
+/// A file that loads is opened as the manager opens it, into the lists of its screens. One that does not is only
+/// loaded: opening would tell the surveyor so in a message box, whose making takes most of a run.
 void Open(const char* name, QByteArrayView file) {
+  const QString path = corvane::fuzzing::PlaceInTemporaryFile(name, file);
   CVARNUDoc document;
-  std::ignore = document.OpenForReading(corvane::fuzzing::PlaceInTemporaryFile(name, file));
+  if (!document.LoadDatabase(path, false)) return;
+  if (document.OpenForReading(path) != tAutomationResult::Ok) std::abort();
 }
 
 /// Reads a record of that kind from the bytes; one that reads is copied and written.
