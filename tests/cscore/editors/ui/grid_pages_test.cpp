@@ -173,6 +173,18 @@ TEST_F(GridPagesTest, AShiftGridOfAnotherOrientationIsTakenAfterAWarningAndNoneS
   });
   EXPECT_EQ(EntryOf(zone).Edit(false, document), framework::DialogResult::Ok);
   EXPECT_EQ(zone->GetShiftGridFile(), "");
+
+  // A grid read on a page and then cancelled leaves the coverage of the system as it was.
+  zone->SetArea(true, {1, 2, 3, 4});
+  surveyor.Expect(kSheetLayout, [&] {
+    surveyor.Choose(kTabs, "Shift grid");
+    surveyor.ExpectMessage(kOtherOrientation);
+    surveyor.Choose(kShiftList, "valley.sgf");
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(EntryOf(zone).Edit(false, document), framework::DialogResult::Cancel);
+  EXPECT_TRUE(zone->HasArea());
+  EXPECT_EQ(zone->GetArea(), (tArea{1, 2, 3, 4}));
 }
 
 TEST_F(GridPagesTest, AnAsciiGridWithBadNumbersOrTheWrongCountOfNodesIsRefused) {

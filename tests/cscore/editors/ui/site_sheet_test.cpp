@@ -278,5 +278,35 @@ TEST_F(SiteSheetTest, ADatumOrGeoidOfItsOwnIsAskedForAndNoBringsBackTheSystems) 
   EXPECT_EQ(site->GetGeoidSeparation(), 12);
 }
 
+TEST_F(SiteSheetTest, GoingBackToTheSystemsGeoidIsAskedForAsAnyOtherGeoid) {
+  auto* site = AddSite("Quarry", gauss);
+  site->SetGeoidSeparation(12);
+  Open();
+  surveyor.Expect(kSheetLayout, [&] {
+    surveyor.Choose(kTabs, "Geoid Model");
+    EXPECT_FALSE(surveyor.IsChecked(kUseDefaults));
+    EXPECT_EQ(surveyor.Text(kGeoidMethod), "Constant Separation");
+    surveyor.Check(kUseDefaults);
+    surveyor.ExpectMessage(kGeoidChangeWarning, framework::DialogResult::No);
+    surveyor.Ok();
+    EXPECT_FALSE(surveyor.IsChecked(kUseDefaults));
+    EXPECT_EQ(surveyor.Text(kGeoidMethod), "Constant Separation");
+    EXPECT_EQ(surveyor.Text(kSeparation).toDouble(), 12);
+    surveyor.Check(kUseDefaults);
+    surveyor.ExpectMessage(kGeoidChangeWarning, framework::DialogResult::Yes);
+    surveyor.Ok();
+  });
+  EXPECT_EQ(EntryOf(site).Edit(false, document), framework::DialogResult::Ok);
+  EXPECT_TRUE(site->GetGeoidFromZone());
+  EXPECT_FALSE(IsSet(site->GetGeoidSeparation()));
+
+  // A site that already follows its system is not asked again.
+  surveyor.Expect(kSheetLayout, [&] {
+    surveyor.Choose(kTabs, "Geoid Model");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(EntryOf(site).Edit(false, document), framework::DialogResult::Ok);
+}
+
 }  // namespace
 }  // namespace cscore

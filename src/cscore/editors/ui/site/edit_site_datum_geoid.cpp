@@ -400,6 +400,8 @@ void CEditSiteGeoid::OnViewModel() {
 bool CEditSiteGeoid::ChangesCalibration() const {
   const tSiteRecord* site = Site();
   if (!site) return false;
+  // A site that already follows its system's geoid keeps following it; a new system was asked for on its own page.
+  if (m_UseDefaults && static_cast<const tZoneBasedSiteRecord*>(site)->GetGeoidFromZone()) return false;
   const double separation = site->GetGeoidSeparation();
   switch (m_Method) {
     case kNoGeoid:
@@ -419,7 +421,21 @@ bool CEditSiteGeoid::ChangesCalibration() const {
 bool CEditSiteGeoid::ValidatePage() {
   m_ChosenModel = nullptr;
   m_Model = m_Models->GetSelection();
-  if (m_UseDefaults) return true;
+  if (!m_UseDefaults && !ChoiceIsComplete()) return false;
+  // Turning to the system's geoid changes the heights as much as choosing another one.
+  if (IsZoneBased() && !IsWizard() && ChangesCalibration() && !AskYesNo(kGeoidChangeWarning)) {
+    m_UseDefaults = static_cast<const tZoneBasedSiteRecord*>(Site())->GetGeoidFromZone();
+    ShowCurrentState();
+    LoadControls();
+    FocusDlgItem(kGeoidMethod);
+    return false;
+  }
+  if (!m_UseDefaults && (m_Method == kGridModel || m_Method == kSiteCalibrated))
+    m_ChosenModel = m_Models->GetSelected();
+  return true;
+}
+
+bool CEditSiteGeoid::ChoiceIsComplete() {
   if (m_Method < 0) {
     ReportFieldError(kGeoidMethod, kGeoidMethodMissing);
     return false;
@@ -432,14 +448,6 @@ bool CEditSiteGeoid::ValidatePage() {
     ReportFieldError(m_Models->GetCount() > 0 ? kModel : kGeoidMethod, kModelMissing);
     return false;
   }
-  if (IsZoneBased() && !IsWizard() && ChangesCalibration() && !AskYesNo(kGeoidChangeWarning)) {
-    m_UseDefaults = static_cast<const tZoneBasedSiteRecord*>(Site())->GetGeoidFromZone();
-    ShowCurrentState();
-    LoadControls();
-    FocusDlgItem(kGeoidMethod);
-    return false;
-  }
-  if (m_Method == kGridModel || m_Method == kSiteCalibrated) m_ChosenModel = m_Models->GetSelected();
   return true;
 }
 

@@ -80,6 +80,8 @@ class CEditSiteGeoid : public CSitePropertyPage {
   void OnUseDefaults();
   void OnViewModel();
   [[nodiscard]] bool ChangesCalibration() const;
+  /// Tells of a method or model missing from the surveyor's own choice.
+  [[nodiscard]] bool ChoiceIsComplete();
 
   bool m_UseDefaults = true;
   double m_Separation;

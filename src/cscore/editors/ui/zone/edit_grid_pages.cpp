@@ -182,10 +182,9 @@ void CEditGridProjection::OnGridChosen() {
 }
 
 void CEditGridProjection::ReadCombinedGrid() {
-  tZoneRecord* zone = Zone();
   const auto* grid = dynamic_cast<const ICombinedProjectionGrid*>(m_Component.get());
-  if (!zone || !grid) return;
-  // The orientation is shown at once and reaches the record with the page; the coverage goes to the record now.
+  if (!grid) return;
+  // The orientation is shown at once; it and the coverage reach the record when the pages are stored.
   bool south = false;
   bool west = false;
   tArea area;
@@ -196,10 +195,10 @@ void CEditGridProjection::ReadCombinedGrid() {
   read = read && !Failed(grid->GetNorth(area.north)) && !Failed(grid->GetEast(area.east)) &&
          !Failed(grid->GetSouth(area.south)) && !Failed(grid->GetWest(area.west));
   if (read) {
-    zone->SetArea(true, area);
+    Sheet().SetCoverage(area);
   } else {
     Warn(kUnreadableGrid);
-    zone->SetArea(false, zone->GetArea());
+    Sheet().ClearCoverage();
   }
 }
 
@@ -242,6 +241,7 @@ bool CEditGridProjection::ValidatePage() {
 
 void CEditGridProjection::StorePage() {
   CEditProjection::StorePage();
+  Sheet().StoreCoverage();
   auto* grid = dynamic_cast<tGridProjectionZoneRecord*>(Zone());
   if (!grid) return;
   if (grid->m_UsesCombinedGridFile) {
@@ -309,7 +309,7 @@ void CEditShiftGrid::CheckOrientation() {
       (south != projection->IsNorthingSouth() || west != projection->IsEastingWest())) {
     Warn(kOtherOrientation);
   }
-  if (tZoneRecord* zone = Zone()) zone->SetArea(false, zone->GetArea());
+  Sheet().ClearCoverage();
 }
 
 void CEditShiftGrid::OnImport() {
@@ -335,6 +335,7 @@ bool CEditShiftGrid::ValidatePage() {
 }
 
 void CEditShiftGrid::StorePage() {
+  Sheet().StoreCoverage();
   if (tZoneRecord* zone = Zone()) zone->SetShiftGridFile(IsNoneChosen() ? QString() : m_ChosenGrid);
 }
 

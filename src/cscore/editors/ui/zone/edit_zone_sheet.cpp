@@ -56,6 +56,21 @@ CEditZoneSheet::CEditZoneSheet(CVARNUDoc& document, CVARNUZoneRecord& entry, boo
 
 CEditZoneSheet::~CEditZoneSheet() = default;
 
+void CEditZoneSheet::SetCoverage(const tArea& area) {
+  m_CoverageDefined = true;
+  m_CoverageArea = std::make_unique<tArea>(area);
+}
+
+void CEditZoneSheet::ClearCoverage() {
+  m_CoverageDefined = false;
+}
+
+void CEditZoneSheet::StoreCoverage() const {
+  tZoneRecord* zone = GetZone();
+  if (!zone || !m_CoverageDefined) return;
+  zone->SetArea(*m_CoverageDefined, *m_CoverageDefined && m_CoverageArea ? *m_CoverageArea : zone->GetArea());
+}
+
 CVARNUZoneRecord& CEditZoneSheet::GetZoneEntry() const {
   return static_cast<CVARNUZoneRecord&>(*GetEntry());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QString>
@@ -17,6 +18,7 @@ class CEditShiftGrid;
 class CEditZone;
 class CVARNUZoneRecord;
 class tZoneRecord;
+struct tArea;
 
 /// Edits one coordinate system: its names, datum and units, its geoid, its projection and its shift grid, in four
 /// pages that share the one record. A new system (without a name) runs as a wizard. A system whose projection has
@@ -30,8 +32,16 @@ class CEditZoneSheet : public CVARNUPropertySheet {
   tZoneRecord* GetZone() const;
   /// The projection page, for the shift grid's test of the orientation; null when there is none.
   CEditProjection* GetProjectionPage() const { return m_Projection.get(); }
+  /// The coverage that a grid read on a page gives the system: its area, or none. It is held until the pages are
+  /// stored, so that Cancel leaves the system's coverage as it was.
+  void SetCoverage(const tArea& area);
+  void ClearCoverage();
+  /// Gives the record the coverage last read from a grid, when a grid was read.
+  void StoreCoverage() const;
 
  private:
+  std::optional<bool> m_CoverageDefined;
+  std::unique_ptr<tArea> m_CoverageArea;
   std::unique_ptr<CEditZone> m_Zone;
   std::unique_ptr<CEditGeoidModel> m_Geoid;
   std::unique_ptr<CEditProjection> m_Projection;
