@@ -624,5 +624,17 @@ TEST_F(LevelReadingCorrection, ACorrectedForesightMovesOnlyWhatComesAfterIt) {
   EXPECT_NEAR(Sight(backsight).m_ComputedHeightOfInstrument, 101.5, 1e-9);
 }
 
+TEST_F(LevelReadingCorrection, HeightsThatCannotBeStoredAreReportedAsAFailure) {
+  Reading corrected = *job.FindRecord<Reading>(ReadingOf(turn));
+  corrected.SetSingleWireReading(1.25);
+  {
+    // Room for the reading's new version, and none for the sights that it moves.
+    const test::FullDisk full(test::ReadFile(job.GetJobFilePath()).size() + corrected.GetSizeOnDisk());
+    EXPECT_FALSE(CorrectLevelReading(job, corrected));
+  }
+  job.Reopen();
+  EXPECT_NEAR(job.FindRecord<Reading>(ReadingOf(turn))->GetCentreWire(), 1.25, 1e-9) << "the reading is stored";
+}
+
 }  // namespace
 }  // namespace corvane

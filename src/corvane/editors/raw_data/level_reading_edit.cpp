@@ -13,8 +13,9 @@ bool CorrectLevelReading(CCorvaneDoc& job, const CSurveyFileRecordLevelingObserv
   version->SetTimeStamp(0);
   version->SetPreviousVersion(nullptr);
   if (!job.StoreRecord(std::move(version))) return false;
-  if (sight && !sight->IsDeleted()) std::ignore = job.RecomputeReducedLevel(*sight);
-  return true;
+  // Readings keyed in by hand always give their sight figures, so a sight that cannot be worked out again is one
+  // whose new heights were not stored.
+  return !sight || sight->IsDeleted() || job.RecomputeReducedLevel(*sight);
 }
 
 }  // namespace corvane

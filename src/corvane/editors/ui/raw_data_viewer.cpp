@@ -524,10 +524,8 @@ void CRawDataTreeCtrl::EditLevelObservation(const RawDataNode& node) {
   } else {
     changed.SetSingleWireReading(dialog.m_middle);
   }
-  if (!CorrectLevelReading(Document(), changed)) {
-    MessageBoxByIdType(kNotStored, MessageStyle::Error);
-    return;
-  }
+  // What was stored before a failure stays in the job, so the tree shows it either way.
+  if (!CorrectLevelReading(Document(), changed)) MessageBoxByIdType(kNotStored, MessageStyle::Error);
   AppendAndRefresh();
 }
 

@@ -118,24 +118,23 @@ bool TakeReferenceStation(const LatLngHt& base, const CAntenna& antenna) {
   return true;
 }
 
-/// The name that a network's virtual base is stored under.
+/// The name that a network's virtual base is offered under; none where the job's point names are numbers only.
 QString VirtualBaseName() {
   const QString seed = kVirtualBaseName;
   const bool numericOnly = !Document().m_alphanumericPointNames;
   const bool allDigits = std::ranges::all_of(seed, [](QChar c) { return c.isDigit(); });
-  return GetNextFreePointName(numericOnly && !allDigits ? QString() : seed);
+  return numericOnly && !allDigits ? QString() : seed;
 }
 
 /// The base point of a network's virtual base, at the mark under the reported antenna. None when the surveyor
 /// declines it, or it cannot be stored.
 CPointRecord* StoreVirtualBasePoint(const LatLngHt& mark) {
   CCorvaneDoc& document = Document();
-  QString name = VirtualBaseName();
-  const bool taken = document.GetPointDatabase().FindPointByName(name) != nullptr;
-  if (taken) {
-    name = GetNextFreePointName(name);
-    MessageBoxOptional(kNameTaken);
-  }
+  const QString offered = VirtualBaseName();
+  // A point of the job already has the base's name: the base takes the next free one, which the surveyor confirms.
+  const bool taken = !offered.isEmpty() && document.GetPointDatabase().FindPointByName(offered) != nullptr;
+  const QString name = GetNextFreePointName(offered);
+  if (taken) MessageBoxOptional(kNameTaken);
   const CLocation position = AsLocation(mark);
   CNewCogoPointPromptAll point(name, LoadResourceString(kBasePointDescription), position);
   point.m_coordinateKind = CoordinateKind::Geodetic;

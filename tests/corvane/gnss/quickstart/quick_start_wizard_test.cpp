@@ -57,6 +57,8 @@ constexpr DialogId kProjectionStatusPage{20781};
 constexpr ControlId kProjectionFinish{3222};
 constexpr TextId kConfirmSite{2176};
 constexpr TextId kNoCoordinateSystem{7002};
+constexpr TextId kBaseNameTaken{6605};
+constexpr DialogId kPointPrompt{2030};
 
 constexpr double kBaseAntennaHeight = 1.5;
 // The identity's bits of the rover and base set-ups.
@@ -349,6 +351,32 @@ TEST_F(QuickStartSurvey, ANetworksNewVirtualBaseIsTakenIntoTheJobWithoutTheWizar
   // Heard again, the same base is no change.
   EXPECT_EQ(ReadReceiverStatus(receiver, status), rtkReceiverError::Ok);
   EXPECT_EQ(Gnss().GetGnssBasePoint(), base);
+}
+
+TEST_F(QuickStartSurvey, ANewVirtualBaseWhoseNameIsTakenIsStoredUnderTheNextOnceTheSurveyorConfirms) {
+  /// The program's point prompt too, as the frame hands it to the document, for as long as the test runs.
+  struct PointPromptScreens : GnssPromptScreens {
+    PointPromptScreens(CCorvaneDoc& job, GnssPromptScreens& before) : job(job), before(before) { job.SetScreens(this); }
+    ~PointPromptScreens() override { job.SetScreens(&before); }
+    bool AskForPointDetails(CNewCogoPoint& point, const QString& title) override {
+      return corvane::AskForPointDetails(point, title);
+    }
+    CCorvaneDoc& job;
+    GnssPromptScreens& before;
+  } prompts(job, screens);
+  SurveyOverAHeardBaseThatThenMoves();
+  job.AddPoint("VRS1", {5000, 5000, 100});
+  QuickStartReceiver::s_baseType = rtkBaseType::VirtualReference;
+  InstallNewBaseSurvey();
+  surveyor.ExpectMessage(kBaseNameTaken);
+  surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+  CRtkStatusOutputData status;
+  EXPECT_EQ(ReadReceiverStatus(receiver, status), rtkReceiverError::Ok);
+  SetNewBaseSurvey(nullptr);
+  const CPointRecord* base = Gnss().GetGnssBasePoint();
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->GetName(), "VRS2");
+  EXPECT_EQ(job.Point("VRS1").GetNorthing(), 5000) << "the point that had the name stays as it was";
 }
 
 TEST_F(QuickStartSurvey, AKnownStationThatTheBackupLinkServesBecomesTheJobsBase) {
