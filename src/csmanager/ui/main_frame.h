@@ -67,6 +67,8 @@ class CMainFrame : public QMainWindow, public Window, public tEditorWindow {
   void UpdateToolBar();
   /// Enables and disables the frame's, the document's and the application's commands in a menu.
   void UpdateFrameCommands(platform::Menu& menu) const;
+  /// Whether a menu entry of the command would be enabled now.
+  bool IsCommandEnabled(ControlId command) const;
   /// The caption: program, document title, " * " when changed, "[Read Only]".
   QString UpdateFrameTitleForDocument() const;
   /// Whether the window may close, after asking to save changes.
@@ -100,7 +102,6 @@ class CMainFrame : public QMainWindow, public Window, public tEditorWindow {
   void BuildMenus();
   void BuildToolBar();
   void BuildAccelerators();
-  bool IsCommandEnabled(ControlId command) const;
   /// Each entry of the menu sends its command to the window.
   void ConnectItems(const platform::Menu& menu);
   void UpdateMenu(platform::Menu& menu) const;
