@@ -71,7 +71,8 @@ QByteArray ConfigurationReply(const QString& model, const QString& name) {
     field.resize(30, '\0');
     out.WriteBytes(field);
   }
-  for (int i = 0; i < 2 + 15 * 2 + 11; ++i) out.Write<std::uint32_t>(0);
+  out.Write<std::uint32_t>(0x52'01'02'03);  // firmware R1.2.3
+  for (int i = 0; i < 1 + 15 * 2 + 11; ++i) out.Write<std::uint32_t>(0);
   return out.Bytes();
 }
 
@@ -829,6 +830,43 @@ TEST_F(QSeriesRadioTest, OverTheRadioNewValuesAreKeptForTheNextConnectionAndUnch
       Server().Calls().contains(QStringLiteral("RegisterApplication %1").arg(Driver().Settings().m_link.m_unlockCode)));
   ASSERT_TRUE(BecomesConnected());
   EXPECT_TRUE(Server().Calls().contains("Parameter 4 07002c000000"));
+}
+
+TEST_F(QSeriesLinkTest, TheGeneralPageRenamesTheConnectedInstrumentWhenTheScreenClosesWithOk) {
+  ASSERT_TRUE(BecomesConnected());
+  constexpr DialogId kSettingsScreen{148};
+  constexpr DialogId kChangeNameDialog{20191};
+  constexpr ControlId kName{5158};
+  constexpr ControlId kChangeName{5159};
+  constexpr ControlId kModel{5160};
+  std::jthread records([this](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      Server().Event(EV_DATA, DataEvent{}.Payload());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_EQ(surveyor.Text(kName), "Site 7");
+    EXPECT_EQ(surveyor.Text(kModel), "QX5 robotic");
+    EXPECT_EQ(surveyor.Text(ControlId{5161}), "R1.2.3");
+    surveyor.Expect(kChangeNameDialog, [&] {
+      surveyor.Type(kName, QString(30, QLatin1Char('N')));
+      EXPECT_EQ(surveyor.Text(kName).size(), 29) << "a name has 29 characters at most";
+      surveyor.Type(kName, "North pillar");
+      surveyor.Ok();
+    });
+    surveyor.Click(kChangeName);
+    EXPECT_EQ(surveyor.Text(kName), "North pillar");
+    surveyor.Picture("qseries_general_connected");
+    surveyor.Ok();
+  });
+  Server().Forget();
+  EXPECT_TRUE(iShowUserSettings(iGetInstrument(test::WiredInstrument::kName), true, true));
+  records.request_stop();
+  records.join();
+  EXPECT_TRUE(Server().PayloadOf(F_SET_INSTR_NAME).contains("North pillar"));
+  EXPECT_EQ(Driver().InstrumentName(), "North pillar");
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "instruments/drivers/robotic/ui/marlin_pages.h"
 
-#include <cmath>
-
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "instruments/drivers/robotic/marlin.h"
@@ -22,19 +20,13 @@ constexpr TextId kSearchTab{1579};
 constexpr TextId kCollimationTab{1531};
 
 constexpr DialogId kGeneralLayout{20230};
-constexpr ControlId kName{5158};
-constexpr ControlId kChangeName{5159};
-constexpr ControlId kModel{5160};
-constexpr ControlId kVersion{5161};
 constexpr ControlId kServiceDate{5300};
 constexpr ControlId kServiceNote{5175};
 constexpr TextId kNoInstrument{1642};
-/// The configuration record's texts: the model, then the instrument's name.
-constexpr std::size_t kModelText = 1;
+/// The configuration record's text of the instrument's name.
 constexpr std::size_t kNameText = 2;
 
 constexpr DialogId kChangeNameLayout{20238};
-constexpr int kLongestName = 29;
 
 constexpr DialogId kEdmLayout{20232};
 constexpr ControlId kStandard{5162};
@@ -71,10 +63,6 @@ constexpr TextId kDegrees{1151};
 constexpr TextId kGons{1152};
 constexpr int kFastestJoystick = 3;
 
-/// The arc-second of the precision page, in radians.
-constexpr double kArcSecond = 4.84813681109536e-6;
-constexpr double kMillimetresPerMetre = 1000;
-
 bool IsGons() {
   return GetLibrarySettings().m_angleUnit == AngleUnit::Gons;
 }
@@ -103,58 +91,39 @@ std::optional<int> MeasurementIndexOf(int mode) {
 // The general page.
 
 CCvMarlinSettingsGeneral::CCvMarlinSettingsGeneral(CCvMarlin& instrument)
-    : DriverSettingsPage(kGeneralLayout, instrument) {
-  OnClick(kChangeName, [this] { OnChangeName(); });
+    : RoboticGeneralPage(kGeneralLayout, instrument), m_driver(instrument) {}
+
+FIConfiguration CCvMarlinSettingsGeneral::Configuration() const {
+  return m_driver.GetConfiguration();
 }
 
-void CCvMarlinSettingsGeneral::DoDataExchange(CDataExchange& dx) {
-  DDX_Text(dx, kName, m_name);
+std::optional<QString> CCvMarlinSettingsGeneral::NameToApply() const {
+  return m_driver.NameToApply();
 }
 
-void CCvMarlinSettingsGeneral::OnInitDialog() {
-  InstrumentSettingsPage::OnInitDialog();
-  m_connected = m_instrument.IsConnected();
-  EnableDlgItem(kChangeName, m_connected);
+void CCvMarlinSettingsGeneral::SetNameToApply(const QString& name) {
+  m_driver.SetNameToApply(name);
+}
+
+void CCvMarlinSettingsGeneral::ShowService() {
   SetDlgItemText(kServiceNote, QString());
-  if (!m_connected) {
-    m_name.clear();
-    SetDlgItemText(kVersion, kNoInstrument);
-    LoadControls();
-    return;
-  }
-  const FIConfiguration configuration = m_instrument.GetConfiguration();
-  m_name = m_instrument.NameToApply().value_or(configuration.texts[kNameText]);
-  SetDlgItemText(kModel, configuration.texts[kModelText]);
-  SetDlgItemText(kVersion, VersionText(configuration.versions[0], {}));
-  if (const std::optional<CCvMarlin::ServiceTime> service = m_instrument.GetServiceTime()) {
+  if (const std::optional<CCvMarlin::ServiceTime> service = m_driver.GetServiceTime()) {
     SetDlgItemText(kServiceDate, Format("%d-%02d-%d", service->m_month, service->m_day, service->m_year));
   }
-  LoadControls();
 }
 
-void CCvMarlinSettingsGeneral::OnChangeName() {
-  if (!m_connected) return;
-  CCvMarlinSettingsChangeName dialog(m_name, this);
-  if (dialog.DoModal() != DialogResult::Ok) return;
-  m_name = dialog.Name();
-  LoadControls();
+QString CCvMarlinSettingsGeneral::NoInstrumentText() const {
+  return LoadResourceString(kNoInstrument);
 }
 
-void CCvMarlinSettingsGeneral::Save() {
-  if (m_connected) m_instrument.SetNameToApply(m_name);
+std::optional<QString> CCvMarlinSettingsGeneral::AskName(const QString& name) {
+  CCvMarlinSettingsChangeName dialog(name, this);
+  if (dialog.DoModal() != DialogResult::Ok) return {};
+  return dialog.Name();
 }
 
 CCvMarlinSettingsChangeName::CCvMarlinSettingsChangeName(const QString& name, Window* parent)
-    : CDialogCEShared(kChangeNameLayout, parent), m_name(name) {
-  ShowOkCancelButtons();
-}
-
-void CCvMarlinSettingsChangeName::DoDataExchange(CDataExchange& dx) {
-  CDialogCEShared::DoDataExchange(dx);
-  dx.PrepareEditCtrl(kName);
-  dx.LimitText(kLongestName);
-  DDX_Text(dx, kName, m_name);
-}
+    : RoboticChangeNameDialog(kChangeNameLayout, name, parent) {}
 
 // The EDM page.
 
@@ -382,15 +351,7 @@ bool CCvMarlin::AddSettingsPages(CSettings& screen) {
   lights.SetEdmPage(edm);
   screen.AddPage<CCvMarlinSettingsSearch>(kSearchTab, *this);
   screen.AddPage<CCvMarlinSettingsCollimation>(kCollimationTab, *this, false);
-  if (IsConnected()) {
-    const CInstrumentPrecisions reported = GetInstrumentPrecisionValues();
-    PrecisionSettings precisions = PrecisionSettings::Load(Section());
-    precisions.m_horizontalAngleSeconds = static_cast<int>(std::lround(reported.m_horizontalAngle / kArcSecond));
-    precisions.m_verticalAngleSeconds = static_cast<int>(std::lround(reported.m_verticalAngle / kArcSecond));
-    precisions.m_distanceMillimetres = static_cast<int>(reported.m_distance * kMillimetresPerMetre);
-    precisions.m_distancePpm = static_cast<int>(reported.m_distancePpm);
-    screen.AddPrecisionPage(precisions);
-  }
+  if (IsConnected()) screen.AddPrecisionPage(ReportedPrecisionSettings(*this));
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/ui/dialog_shared.h"
 #include "instruments/drivers/robotic/marlin_settings.h"
+#include "instruments/drivers/robotic/ui/robotic_general_page.h"
 #include "instruments/ui/driver_settings_page.h"
 
 namespace instruments {
@@ -10,35 +11,26 @@ class CCvMarlin;
 class CCvMarlinSettingsLights;
 
 /// What the instrument says it is, with its name, which the surveyor may change.
-class CCvMarlinSettingsGeneral : public DriverSettingsPage<CCvMarlin, MarlinSettings> {
+class CCvMarlinSettingsGeneral : public RoboticGeneralPage {
  public:
   explicit CCvMarlinSettingsGeneral(CCvMarlin& instrument);
 
-  void Save() override;
-
  protected:
-  void DoDataExchange(CDataExchange& dx) override;
-  void OnInitDialog() override;
+  [[nodiscard]] FIConfiguration Configuration() const override;
+  [[nodiscard]] std::optional<QString> NameToApply() const override;
+  void SetNameToApply(const QString& name) override;
+  void ShowService() override;
+  [[nodiscard]] QString NoInstrumentText() const override;
+  [[nodiscard]] std::optional<QString> AskName(const QString& name) override;
 
  private:
-  void OnChangeName();
-
-  bool m_connected = false;
-  QString m_name;
+  CCvMarlin& m_driver;
 };
 
 /// The instrument's new name, of at most 29 characters.
-class CCvMarlinSettingsChangeName : public CDialogCEShared {
+class CCvMarlinSettingsChangeName : public RoboticChangeNameDialog {
  public:
   CCvMarlinSettingsChangeName(const QString& name, Window* parent = nullptr);
-
-  [[nodiscard]] const QString& Name() const { return m_name; }
-
- protected:
-  void DoDataExchange(CDataExchange& dx) override;
-
- private:
-  QString m_name;
 };
 
 /// The measurement mode, the target, smart aiming and the laser pointer, which excludes the track light of the

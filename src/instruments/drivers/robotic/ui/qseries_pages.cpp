@@ -1,7 +1,5 @@
 #include "instruments/drivers/robotic/ui/qseries_pages.h"
 
-#include <cmath>
-
 #include "framework/system/main_window.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
@@ -21,15 +19,10 @@ constexpr TextId kSearchTab{1579};
 constexpr TextId kCollimationTab{1531};
 
 constexpr DialogId kGeneralLayout{20190};
-constexpr ControlId kName{5158};
-constexpr ControlId kChangeName{5159};
-constexpr ControlId kModel{5160};
-constexpr ControlId kVersion{5161};
 constexpr ControlId kService{5176};
 constexpr auto kNoInstrument = "No instrument detected";
 
 constexpr DialogId kChangeNameLayout{20191};
-constexpr int kLongestName = 29;
 
 constexpr DialogId kEdmLayout{20187};
 constexpr ControlId kEdmMode{5162};
@@ -76,10 +69,6 @@ constexpr int kLaserPointerByte = 8;
 constexpr int kScanRangeByte = 9;
 constexpr int kWeakSignalByte = 10;
 
-/// The angle precision's unit on the precision page, in radians.
-constexpr double kArcSecond = 4.84813681109536e-6;
-constexpr double kMillimetresPerMetre = 1000;
-
 bool Connected(const CMorwickQx& instrument) {
   return instrument.IsConnected();
 }
@@ -89,55 +78,36 @@ bool Connected(const CMorwickQx& instrument) {
 // The general page.
 
 CMorwickQxSettingsGeneral::CMorwickQxSettingsGeneral(CMorwickQx& instrument)
-    : DriverSettingsPage(kGeneralLayout, instrument) {
-  OnClick(kChangeName, [this] { OnChangeName(); });
+    : RoboticGeneralPage(kGeneralLayout, instrument), m_driver(instrument) {}
+
+FIConfiguration CMorwickQxSettingsGeneral::Configuration() const {
+  return m_driver.GetConfiguration();
 }
 
-void CMorwickQxSettingsGeneral::DoDataExchange(CDataExchange& dx) {
-  DDX_Text(dx, kName, m_name);
+std::optional<QString> CMorwickQxSettingsGeneral::NameToApply() const {
+  return m_driver.NameToApply();
 }
 
-void CMorwickQxSettingsGeneral::OnInitDialog() {
-  InstrumentSettingsPage::OnInitDialog();
-  m_connected = Connected(m_instrument);
-  EnableDlgItem(kChangeName, m_connected);
-  if (!m_connected) {
-    m_name.clear();
-    SetDlgItemText(kVersion, QString::fromLatin1(kNoInstrument));
-    LoadControls();
-    return;
-  }
-  const FIConfiguration configuration = m_instrument.GetConfiguration();
-  m_name = m_instrument.NameToApply().value_or(configuration.texts[2]);
-  SetDlgItemText(kModel, configuration.texts[1]);
-  SetDlgItemText(kVersion, VersionText(configuration.versions[0], {}));
-  SetDlgItemText(kService, m_instrument.GetServiceText());
-  LoadControls();
+void CMorwickQxSettingsGeneral::SetNameToApply(const QString& name) {
+  m_driver.SetNameToApply(name);
 }
 
-void CMorwickQxSettingsGeneral::OnChangeName() {
-  if (!m_connected) return;
-  CMorwickQxSettingsChangeName dialog(m_name, this);
-  if (dialog.DoModal() != DialogResult::Ok) return;
-  m_name = dialog.Name();
-  LoadControls();
+void CMorwickQxSettingsGeneral::ShowService() {
+  SetDlgItemText(kService, m_driver.GetServiceText());
 }
 
-void CMorwickQxSettingsGeneral::Save() {
-  if (m_connected) m_instrument.SetNameToApply(m_name);
+QString CMorwickQxSettingsGeneral::NoInstrumentText() const {
+  return QString::fromLatin1(kNoInstrument);
+}
+
+std::optional<QString> CMorwickQxSettingsGeneral::AskName(const QString& name) {
+  CMorwickQxSettingsChangeName dialog(name, this);
+  if (dialog.DoModal() != DialogResult::Ok) return {};
+  return dialog.Name();
 }
 
 CMorwickQxSettingsChangeName::CMorwickQxSettingsChangeName(const QString& name, Window* parent)
-    : CDialogCEShared(kChangeNameLayout, parent), m_name(name) {
-  ShowOkCancelButtons();
-}
-
-void CMorwickQxSettingsChangeName::DoDataExchange(CDataExchange& dx) {
-  CDialogCEShared::DoDataExchange(dx);
-  dx.PrepareEditCtrl(kName);
-  dx.LimitText(kLongestName);
-  DDX_Text(dx, kName, m_name);
-}
+    : RoboticChangeNameDialog(kChangeNameLayout, name, parent) {}
 
 // The EDM page.
 
@@ -312,15 +282,7 @@ bool CMorwickQx::AddSettingsPages(CSettings& screen) {
   screen.AddPage<CMorwickQxSettingsDirectReflex>(kDirectReflexTab, *this);
   screen.AddPage<CMorwickQxSettingsSearch>(kSearchTab, *this);
   screen.AddPage<CMorwickQxSettingsCollimation>(kCollimationTab, *this, false);
-  if (IsConnected()) {
-    const CInstrumentPrecisions reported = GetInstrumentPrecisionValues();
-    PrecisionSettings precisions = PrecisionSettings::Load(Section());
-    precisions.m_horizontalAngleSeconds = static_cast<int>(std::lround(reported.m_horizontalAngle / kArcSecond));
-    precisions.m_verticalAngleSeconds = static_cast<int>(std::lround(reported.m_verticalAngle / kArcSecond));
-    precisions.m_distanceMillimetres = static_cast<int>(reported.m_distance * kMillimetresPerMetre);
-    precisions.m_distancePpm = static_cast<int>(reported.m_distancePpm);
-    screen.AddPrecisionPage(precisions);
-  }
+  if (IsConnected()) screen.AddPrecisionPage(ReportedPrecisionSettings(*this));
   return true;
 }
 

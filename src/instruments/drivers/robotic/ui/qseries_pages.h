@@ -2,6 +2,7 @@
 
 #include "framework/ui/dialog_shared.h"
 #include "instruments/drivers/robotic/qseries_settings.h"
+#include "instruments/drivers/robotic/ui/robotic_general_page.h"
 #include "instruments/ui/driver_settings_page.h"
 
 namespace instruments {
@@ -9,35 +10,26 @@ namespace instruments {
 class CMorwickQx;
 
 /// What the instrument says it is, with its name, which the surveyor may change.
-class CMorwickQxSettingsGeneral : public DriverSettingsPage<CMorwickQx, QSeriesSettings> {
+class CMorwickQxSettingsGeneral : public RoboticGeneralPage {
  public:
   explicit CMorwickQxSettingsGeneral(CMorwickQx& instrument);
 
-  void Save() override;
-
  protected:
-  void DoDataExchange(CDataExchange& dx) override;
-  void OnInitDialog() override;
+  [[nodiscard]] FIConfiguration Configuration() const override;
+  [[nodiscard]] std::optional<QString> NameToApply() const override;
+  void SetNameToApply(const QString& name) override;
+  void ShowService() override;
+  [[nodiscard]] QString NoInstrumentText() const override;
+  [[nodiscard]] std::optional<QString> AskName(const QString& name) override;
 
  private:
-  void OnChangeName();
-
-  bool m_connected = false;
-  QString m_name;
+  CMorwickQx& m_driver;
 };
 
 /// The instrument's new name, of at most 29 characters.
-class CMorwickQxSettingsChangeName : public CDialogCEShared {
+class CMorwickQxSettingsChangeName : public RoboticChangeNameDialog {
  public:
   CMorwickQxSettingsChangeName(const QString& name, Window* parent = nullptr);
-
-  [[nodiscard]] const QString& Name() const { return m_name; }
-
- protected:
-  void DoDataExchange(CDataExchange& dx) override;
-
- private:
-  QString m_name;
 };
 
 /// The distance meter, the target and the lights.
