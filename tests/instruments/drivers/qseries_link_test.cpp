@@ -847,6 +847,8 @@ TEST_F(QSeriesLinkTest, TheGeneralPageRenamesTheConnectedInstrumentWhenTheScreen
   });
   test::Surveyor surveyor;
   surveyor.Expect(kSettingsScreen, [&] {
+    // The screen opens on the tab that was last accepted.
+    surveyor.Choose(ControlId{1066}, LoadResourceString(TextId{1551}));
     EXPECT_EQ(surveyor.Text(kName), "Site 7");
     EXPECT_EQ(surveyor.Text(kModel), "QX5 robotic");
     EXPECT_EQ(surveyor.Text(ControlId{5161}), "R1.2.3");

@@ -153,6 +153,8 @@ TEST_F(QSeriesPagesTest, TheSettingsPagesOfAnUnconnectedInstrumentKeepWhatTheSur
 
   test::Surveyor surveyor;
   surveyor.Expect(kSettingsScreen, [&] {
+    // The screen opens on the tab that was last accepted.
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1551}));
     EXPECT_EQ(surveyor.Text(kVersion), "No instrument detected");
     EXPECT_FALSE(surveyor.IsEnabled(kChangeName));
     surveyor.Picture("qseries_general");
@@ -235,6 +237,7 @@ TEST(MarlinPages, TheLaserPointerAndTheTrackLightGiveWayToEachOtherWithADirectRe
   const test::WiredInstrument wire(brand::kMarlin, aspect::kMarlinModel);
   test::Surveyor surveyor;
   surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTabs, tab(1551));
     EXPECT_EQ(surveyor.Text(kVersion), "No instrument detected");
     surveyor.Picture("marlin_general");
     surveyor.Choose(kTabs, tab(1639));
