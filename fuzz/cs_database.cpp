@@ -1,7 +1,6 @@
 // Coordinate-system databases as the manager opens them from a file, and the records of one as the manager's stream
 // reads them from a block that it passes on, such as the clipboard's.
-#include <QApplication>
-
+#include "answered_boxes.h"
 #include "cscore/base/stream.h"
 #include "cscore/document/document.h"
 #include "cscore/records/database.h"
@@ -12,7 +11,6 @@
 #include "cscore/records/zone_based_site_record.h"
 #include "cscore/records/zone_group_record.h"
 #include "cscore/records/zone_kinds.h"
-#include "framework/ui/dialog_shared.h"
 #include "placed_file.h"
 
 namespace {
@@ -21,11 +19,6 @@ using namespace cscore;
 
 /// The start of a database file: its signature, the format and the upgrade level. The records follow, compressed.
 constexpr QByteArrayView kFileStart("Coordinate System Database\x1A\x01\x00\x00\x00", 31);
-
-/// Every message box is answered at once, as no one is there to read it.
-void AnswerEveryBox(framework::CDialogCEShared& box) {
-  box.EndDialog(framework::DialogResult::Ok);
-}
 
 /// A file that loads is opened as the manager opens it, into the lists of its screens. One that does not is only
 /// loaded: opening would tell the surveyor so in a message box, whose making takes most of a run.
@@ -54,9 +47,7 @@ void ReadRecords(QByteArrayView bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  static QApplication* const application = new QApplication(*argc, *argv);
-  std::ignore = application;
-  framework::CDialogCEShared::SetModalDriver(AnswerEveryBox);
+  corvane::fuzzing::AnswerEveryBox<framework::DialogResult::Ok>(argc, argv);
   return 0;
 }
 

@@ -1,15 +1,13 @@
 // Legacy coordinate files of older data collectors, imported into a new job.
 #include "corvane/exchange/legacy_coordinate_file.h"
 
-#include <QApplication>
-
+#include "answered_boxes.h"
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
-#include "framework/ui/dialog_shared.h"
 #include "platform/files/file.h"
 #include "platform/files/home.h"
 
@@ -18,19 +16,11 @@ namespace {
 constexpr int kUnits = 3;
 constexpr int kAnswers = 4;
 
-/// Every message box is answered at once, as no one is there to read it.
-void AnswerEveryBox(framework::CDialogCEShared& box) {
-  box.EndDialog(framework::DialogResult::Cancel);
-}
-
 }  // namespace
 
-// The import shows its progress and its messages, which need the application. It is kept to the end of the
-// process: destroyed among the exit handlers, after Qt's own, it would crash.
+// The import shows its progress and its messages, which need the application.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  static QApplication* const application = new QApplication(*argc, *argv);
-  std::ignore = application;
-  framework::CDialogCEShared::SetModalDriver(AnswerEveryBox);
+  corvane::fuzzing::AnswerEveryBox<framework::DialogResult::Cancel>(argc, argv);
   return 0;
 }
 

@@ -1,17 +1,10 @@
 // OPUS solution reports in XML, as mailed back by the processing service and kept in a folder of the field computer.
-#include <QApplication>
-
+#include "answered_boxes.h"
 #include "corvane/gnss/gps_data_sheet.h"
-#include "framework/ui/dialog_shared.h"
 #include "platform/files/file.h"
 #include "platform/files/home.h"
 
 namespace {
-
-/// Every message box is answered at once, as no one is there to read it.
-void AnswerEveryBox(framework::CDialogCEShared& box) {
-  box.EndDialog(framework::DialogResult::Ok);
-}
 
 /// Asks every mark for what the control import asks of it.
 void WalkMarks(corvane::CGpsDataSheet& sheet) {
@@ -29,12 +22,9 @@ void WalkMarks(corvane::CGpsDataSheet& sheet) {
 
 }  // namespace
 
-// A report that cannot be parsed is told with a message, which needs the application. It is kept to the end of the
-// process: destroyed among the exit handlers, after Qt's own, it would crash.
+// A report that cannot be parsed is told with a message.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  static QApplication* const application = new QApplication(*argc, *argv);
-  std::ignore = application;
-  framework::CDialogCEShared::SetModalDriver(AnswerEveryBox);
+  corvane::fuzzing::AnswerEveryBox<framework::DialogResult::Ok>(argc, argv);
   return 0;
 }
 
