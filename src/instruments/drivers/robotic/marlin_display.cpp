@@ -1,4 +1,3 @@
-#include <QFont>
 
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/robotic/marlin.h"
@@ -66,35 +65,6 @@ constexpr IconLayout kLayoutWithoutLaser{64, 78, 23};
 /// Across the library, where the measuring marker stands.
 std::atomic<int> g_markerCounter = 0;
 
-const QFont& DisplayFont() {
-  static const QFont font = [] {
-    QFont tahoma("Tahoma");
-    tahoma.setPixelSize(11);
-    tahoma.setWeight(QFont::Light);
-    return tahoma;
-  }();
-  return font;
-}
-
-/// The text as the display takes it, no wider than the display.
-TextBitmap DisplayText(const QString& text, int skippedRows) {
-  TextBitmap bitmap = RenderTextBitmap(text, DisplayFont(), skippedRows);
-  if (bitmap.m_width > kDisplayWidth) {
-    bitmap.m_width = kDisplayWidth;
-    bitmap.m_packed.clear();
-    for (int page = 0; page * TextBitmap::kRowsPerPage < bitmap.m_height; ++page) {
-      bitmap.m_packed.append(
-          QByteArrayView(reinterpret_cast<const char*>(&bitmap.m_pages[page * TextBitmap::kColumns]), kDisplayWidth));
-    }
-  }
-  return bitmap;
-}
-
-QString AngleText(double angle) {
-  const bool gons = GetLibrarySettings().m_angleUnit == AngleUnit::Gons;
-  return FormatAngleValue(angle, TextStyle::Display, gons ? 4 : 0, Localize::Yes);
-}
-
 std::chrono::milliseconds Now() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
 }
@@ -113,7 +83,7 @@ bool CCvMarlin::DrawBitmap(int x, int y, int width, int height, const QByteArray
 }
 
 int CCvMarlin::DrawDisplayText(const QString& text, int x, int y, int skippedRows) {
-  const TextBitmap bitmap = DisplayText(text, skippedRows);
+  const TextBitmap bitmap = FaceTwoText(text, skippedRows);
   (void)DrawBitmap(x, y, bitmap.m_width, bitmap.m_height, bitmap.m_packed);
   return bitmap.m_height;
 }
@@ -163,7 +133,7 @@ void CCvMarlin::DrawFace2Display(bool newDistance, int targetMode) {
   if (!PaceDisplayCommand() || !m_commands.qxClearDisplay(kDisplay)) return;
 
   const auto drawValue = [&](const QString& text, int y, bool rightAligned) {
-    const TextBitmap value = DisplayText(text, kSkippedRows);
+    const TextBitmap value = FaceTwoText(text, kSkippedRows);
     const int x = rightAligned ? kDisplayWidth - value.m_width : value.m_width;
     (void)DrawBitmap(x, y, value.m_width, value.m_height, value.m_packed);
     return value.m_height;
@@ -171,12 +141,12 @@ void CCvMarlin::DrawFace2Display(bool newDistance, int targetMode) {
 
   if (!PaceDisplayCommand()) return;
   (void)DrawDisplayText(LoadResourceString(kHorizontalLabel), 0, 0, kSkippedRows);
-  int y = drawValue(AngleText(shown.m_horizontalAngle), 0, true) - 1;
+  int y = drawValue(FaceTwoAngleText(shown.m_horizontalAngle), 0, true) - 1;
 
   if (!PaceDisplayCommand()) return;
   if (modeZero) {
     (void)DrawDisplayText(LoadResourceString(kVerticalLabel), 0, y, kSkippedRows);
-    y += drawValue(AngleText(shown.m_zenithAngle), y, true) - 1;
+    y += drawValue(FaceTwoAngleText(shown.m_zenithAngle), y, true) - 1;
   } else {
     (void)DrawDisplayText(LoadResourceString(kHorizontalDistanceLabel), 0, y, kSkippedRows);
     y += drawValue(FormatFeetInches(shown.m_horizontalDistance), y, distanceShown) - 1;

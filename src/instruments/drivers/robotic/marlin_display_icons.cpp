@@ -1,12 +1,18 @@
 #include "instruments/drivers/robotic/marlin_display_icons.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPainter>
+
+#include "instruments/library_settings.h"
+#include "instruments/value_format.h"
 
 namespace instruments {
 namespace {
 
 constexpr int kMidGrey = 128;
+/// The face-two display is this wide; the canvas behind it is wider.
+constexpr int kDisplayWidth = 96;
 /// The lock bar is a line in this row of its eight.
 constexpr int kLockBarRow = 6;
 
@@ -93,7 +99,35 @@ void Paint(QPainter& painter, MarlinIcon icon, IconSize size) {
   }
 }
 
+const QFont& DisplayFont() {
+  static const QFont font = [] {
+    QFont tahoma("Tahoma");
+    tahoma.setPixelSize(11);
+    tahoma.setWeight(QFont::Light);
+    return tahoma;
+  }();
+  return font;
+}
+
 }  // namespace
+
+TextBitmap FaceTwoText(const QString& text, int skippedRows) {
+  TextBitmap bitmap = RenderTextBitmap(text, DisplayFont(), skippedRows);
+  if (bitmap.m_width > kDisplayWidth) {
+    bitmap.m_width = kDisplayWidth;
+    bitmap.m_packed.clear();
+    for (int page = 0; page * TextBitmap::kRowsPerPage < bitmap.m_height; ++page) {
+      bitmap.m_packed.append(
+          QByteArrayView(reinterpret_cast<const char*>(&bitmap.m_pages[page * TextBitmap::kColumns]), kDisplayWidth));
+    }
+  }
+  return bitmap;
+}
+
+QString FaceTwoAngleText(double angle) {
+  const bool gons = GetLibrarySettings().m_angleUnit == AngleUnit::Gons;
+  return FormatAngleValue(angle, TextStyle::Display, gons ? 4 : 0, Localize::Yes);
+}
 
 DisplayIcon MarlinDisplayIcon(MarlinIcon icon, int width) {
   const IconSize size = SizeOf(icon, width);

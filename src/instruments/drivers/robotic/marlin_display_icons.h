@@ -3,6 +3,9 @@
 #include <cstdint>
 
 #include <QByteArray>
+#include <QString>
+
+#include "instruments/text_bitmap.h"
 
 namespace instruments {
 
@@ -30,6 +33,12 @@ enum class MarlinIcon {
 
 /// The icon; the lock bars are drawn `width` wide, the others at their own size.
 [[nodiscard]] DisplayIcon MarlinDisplayIcon(MarlinIcon icon, int width = 0);
+
+/// A text as the face-two display takes it, in the display's font and no wider than the display; the first
+/// `skippedRows` rows of pixels are left out.
+[[nodiscard]] TextBitmap FaceTwoText(const QString& text, int skippedRows);
+/// An angle of the program (in its angle unit) as the face-two display shows it.
+[[nodiscard]] QString FaceTwoAngleText(double angle);
 
 /// Packs the dark pixels of a picture held as rows of booleans.
 [[nodiscard]] QByteArray PackDisplayRows(int width, int height, const auto& dark) {

@@ -1,6 +1,5 @@
 // The Q-Series instrument's face-two display: the program's own lines, or the shot values with the state pictures.
 
-#include <QFont>
 #include <QImage>
 #include <QPainter>
 
@@ -60,35 +59,6 @@ constexpr int kLostPhase = 1;
 /// Across the library, where the measuring marker stands.
 std::atomic<int> g_markerCounter = 0;
 
-const QFont& DisplayFont() {
-  static const QFont font = [] {
-    QFont tahoma("Tahoma");
-    tahoma.setPixelSize(11);
-    tahoma.setWeight(QFont::Light);
-    return tahoma;
-  }();
-  return font;
-}
-
-/// The text as the display takes it, no wider than the display.
-TextBitmap DisplayText(const QString& text) {
-  TextBitmap bitmap = RenderTextBitmap(text, DisplayFont(), 0);
-  if (bitmap.m_width > kDisplayWidth) {
-    bitmap.m_width = kDisplayWidth;
-    bitmap.m_packed.clear();
-    for (int page = 0; page * TextBitmap::kRowsPerPage < bitmap.m_height; ++page) {
-      bitmap.m_packed.append(
-          QByteArrayView(reinterpret_cast<const char*>(&bitmap.m_pages[page * TextBitmap::kColumns]), kDisplayWidth));
-    }
-  }
-  return bitmap;
-}
-
-QString AngleText(double angle) {
-  const bool gons = GetLibrarySettings().m_angleUnit == AngleUnit::Gons;
-  return FormatAngleValue(angle, TextStyle::Display, gons ? 4 : 0, Localize::Yes);
-}
-
 /// The two soft-key pictures at the foot of the display: the face change on the left, the shot on the right.
 DisplayIcon KeyPicture(bool right) {
   constexpr int kWidth = 16;
@@ -123,7 +93,7 @@ bool CMorwickQx::DrawBitmap(int x, int y, int width, int height, const QByteArra
 }
 
 int CMorwickQx::DrawDisplayText(const QString& text, int x, int y) {
-  const TextBitmap bitmap = DisplayText(text);
+  const TextBitmap bitmap = FaceTwoText(text, 0);
   (void)DrawBitmap(x, y, bitmap.m_width, bitmap.m_height, bitmap.m_packed);
   return bitmap.m_height;
 }
@@ -158,7 +128,7 @@ void CMorwickQx::DrawFace2Display(bool newDistance, int measuringWord) {
 
   const bool modeZero = library.m_displayMode == 0;
   const auto drawValue = [&](const QString& text, int y, bool rightAligned) {
-    const TextBitmap value = DisplayText(text);
+    const TextBitmap value = FaceTwoText(text, 0);
     const int x = rightAligned ? kDisplayWidth - value.m_width : value.m_width;
     (void)DrawBitmap(x, y, value.m_width, value.m_height, value.m_packed);
     return value.m_height;
@@ -166,10 +136,10 @@ void CMorwickQx::DrawFace2Display(bool newDistance, int measuringWord) {
 
   (void)m_commands.qxClearDisplay(kDisplay);
   (void)DrawDisplayText(LoadResourceString(kHorizontalLabel), 0, 0);
-  int y = drawValue(AngleText(shown.m_horizontalAngle), 0, true);
+  int y = drawValue(FaceTwoAngleText(shown.m_horizontalAngle), 0, true);
   if (modeZero) {
     (void)DrawDisplayText(LoadResourceString(kVerticalLabel), 0, y);
-    y += drawValue(AngleText(shown.m_zenithAngle), y, true);
+    y += drawValue(FaceTwoAngleText(shown.m_zenithAngle), y, true);
   } else {
     (void)DrawDisplayText(LoadResourceString(kHorizontalDistanceLabel), 0, y);
     y += drawValue(FormatFeetInches(shown.m_horizontalDistance), y, distanceShown);
