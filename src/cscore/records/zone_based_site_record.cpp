@@ -171,7 +171,7 @@ ResultCode tZoneBasedSiteRecord::ExportToOutside(std::shared_ptr<components::Rec
                                         .constant = adjustment.m_ConstantAdjustment,
                                         .slopeNorth = adjustment.m_SlopeNorth,
                                         .slopeEast = adjustment.m_SlopeEast}));
-  // TODO(csmanager): the component's sites have no datum adjustment, so an LLH adjustment does not reach it.
+  // The component's sites take no datum adjustment: an LLH adjustment stays in this record and its stream alone.
   geodesy::GroundSetup ground{.scale = m_GroundScale,
                               .offset = {m_FalseNorthingOffset, m_FalseEastingOffset},
                               .scaleIsComputed = m_HasSiteLocation && m_ComputeScaleFromLocation};
