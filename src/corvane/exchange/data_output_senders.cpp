@@ -12,6 +12,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/shot_data.h"
+#include "rtk/antennas/antenna.h"
 #include "rtk/records/output_data.h"
 
 namespace corvane {
@@ -100,6 +101,13 @@ void SendGnssPointToDataOutput(DataOutputShot kind, const CRtkPositionOutputData
   const LatLngHt& mark = position.m_position;
   std::ignore = Report(
       output.SendGnssPoint(now, point->GetName(), point->GetDescription(), mark.latitude, mark.longitude, mark.height));
+}
+
+bool SendGnssBaseToDataOutput(const CPointRecord& base, const CAntenna& antenna) {
+  if (!IsOn() || !Settings().sendObservations) return true;
+  return Report(CExternalDataOut::GetInstance().SendBasePoint(QDateTime::currentDateTime(), base.GetName(),
+                                                              antenna.AntennaHeightReferencePc(), base.GetLatitude(),
+                                                              base.GetLongitude(), base.GetGeodeticHeight()));
 }
 
 void SendNoteToDataOutput(const QString& text) {

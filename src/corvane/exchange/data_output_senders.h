@@ -8,8 +8,9 @@ namespace instruments {
 struct CShotData;
 }
 namespace rtk {
+class CAntenna;
 struct CRtkPositionOutputData;
-}
+}  // namespace rtk
 
 // What the routines hand to the external data output as they store it. Each does nothing while the output is off or
 // does not want that kind of record, and tells the surveyor (text 6446) when a record cannot be written.
@@ -29,6 +30,9 @@ void SendShotToDataOutput(DataOutputShot kind, const CShotData& shot, const CPoi
 /// A GNSS observation: its baseline, with the rover antenna's height to its phase centre, and for a sideshot or a stake
 /// the point that it gave, on the grid and as the receiver measured it.
 void SendGnssPointToDataOutput(DataOutputShot kind, const CRtkPositionOutputData& position, const CPointRecord* point);
+/// A GNSS base that the job took on its own, under the antenna that stands over it, so that the baselines that follow
+/// refer to it. False when it could not be sent.
+[[nodiscard]] bool SendGnssBaseToDataOutput(const CPointRecord& base, const CAntenna& antenna);
 void SendNoteToDataOutput(const QString& text);
 /// A job was opened or created: its settings go before the next records.
 void NotifyDataOutputOfJob();

@@ -5,6 +5,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/exchange/data_output_senders.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/progress_scope.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
@@ -186,6 +187,8 @@ bool TakeVirtualBase(const LatLngHt& base, const CAntenna& reported) {
       RawLoggingInterval::IsLogging() && !input.m_fileName.isEmpty()) {
     std::ignore = document.AddExternalFileRecord(input.m_fileName, ExternalFileType::PostProcessing);
   }
+  // The baselines that the output is sent from now on refer to the last base that it was sent.
+  if (!SendGnssBaseToDataOutput(*point, antenna)) return false;
   if (!gnss.HasGnssBase()) {
     if (!gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw)) return false;
     if (!gnss.SetGnssBase(point->GetName(), ActiveLink(), true)) return false;

@@ -2,6 +2,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/exchange/external_data_out.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/survey/gnss_survey_fixture.h"
@@ -334,6 +335,24 @@ TEST_F(QuickStartSurvey, ANetworksNewVirtualBaseIsTakenIntoTheJobWithoutTheWizar
   SurveyOverAHeardBaseThatThenMoves();
   QuickStartReceiver::s_baseType = rtkBaseType::VirtualReference;
   InstallNewBaseSurvey();
+  // The external data output follows the survey into a file.
+  struct OutputFile {
+    OutputFile() {
+      GetSettings().m_dataOut = {.enabled = true, .destination = DataOutDestination::File, .sendObservations = true};
+      GetSettings().m_dataOut.fileName = path = ::test::WriteFile("new_base.xml", {});
+      QFile::remove(path);
+    }
+    ~OutputFile() {
+      CExternalDataOut::DestroyInstance();
+      GetSettings().m_dataOut = {};
+    }
+    QString Text() {
+      CExternalDataOut::DestroyInstance();
+      return QString::fromUtf8(::test::ReadFile(path));
+    }
+    QString path;
+  } output;
+  ASSERT_TRUE(CExternalDataOut::GetInstance().Open());
   CRtkStatusOutputData status;
   EXPECT_EQ(ReadReceiverStatus(receiver, status), rtkReceiverError::Ok);
   SetNewBaseSurvey(nullptr);
@@ -341,6 +360,8 @@ TEST_F(QuickStartSurvey, ANetworksNewVirtualBaseIsTakenIntoTheJobWithoutTheWizar
   const CPointRecord* base = Gnss().GetGnssBasePoint();
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(base->GetName(), "VRS1");
+  const QString sent = output.Text();
+  EXPECT_TRUE(sent.contains("<PN>VRS1</PN>\r\n<HI>")) << "the output is told of the new base\n" << sent.toStdString();
   EXPECT_TRUE(Gnss().IsGnssSetupComplete());
   const CLocation mark = base->GetGeodeticPosition();
   EXPECT_NEAR(mark.y, QuickStartReceiver::s_heardBase.longitude, 1e-11);
