@@ -34,6 +34,13 @@ using namespace framework;
 
 // A posted message may post another, and a layout may ask its parent for room.
 constexpr int kSettlingRounds = 6;
+/// How long a picture waits for a window that is still drawing, which a screen that never ends drawing costs.
+constexpr int kDrawingWait = 2000;
+
+std::function<bool(const QWidget&)>& DrawnCheck() {
+  static std::function<bool(const QWidget&)> check;
+  return check;
+}
 
 std::string Describe(const ControlPath& control) {
   std::string text = "control";
@@ -423,9 +430,18 @@ void Surveyor::Resize(QSize size) {
   Settle();
 }
 
+void Surveyor::SetDrawnCheck(std::function<bool(const QWidget& window)> drawn) {
+  DrawnCheck() = std::move(drawn);
+}
+
 QImage Surveyor::Picture(const QString& name) const {
   Settle();
-  const QImage picture = Front().Widget().window()->grab().toImage();
+  QWidget& window = *Front().Widget().window();
+  if (const auto& drawn = DrawnCheck()) {
+    std::ignore = QTest::qWaitFor([&] { return drawn(window); }, kDrawingWait);
+    Settle();
+  }
+  const QImage picture = window.grab().toImage();
   if (const QString folder = qEnvironmentVariable("CORVANE_PICTURES"); !folder.isEmpty()) {
     EXPECT_TRUE(QDir().mkpath(folder) && picture.save(folder + '/' + name + ".png"));
   }

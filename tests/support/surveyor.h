@@ -12,6 +12,8 @@
 #include "framework/ui/message_box.h"
 #include "support/test_kit.h"
 
+class QWidget;
+
 namespace test {
 
 /// A control of the dialog in front, by id. Where ids repeat, as in compound rows, name the way to it: `{kRow,
@@ -118,7 +120,11 @@ class Surveyor {
                         std::chrono::milliseconds limit = std::chrono::seconds(10));
   void Resize(QSize size);
   /// The program's window as it looks now. With $CORVANE_PICTURES set to a folder, it is saved there as `name`.png.
+  /// It waits a while for what the window is still drawing, as the drawn check tells.
   QImage Picture(const QString& name) const;
+  /// Tells pictures whether the window has drawn all it draws on threads of its own, such as maps; the kits of the
+  /// libraries that draw so set it.
+  static void SetDrawnCheck(std::function<bool(const QWidget& window)> drawn);
 
  private:
   struct Expectation {

@@ -27,6 +27,7 @@ constexpr ControlId kStart{646};
 constexpr ControlId kName{336};
 constexpr ControlId kLayer{1467};
 constexpr ControlId kListEdit{1249};
+constexpr ControlId kMap{578};
 constexpr TextId kAskDelete{2303};
 constexpr TextId kDiscardChanges{2042};
 constexpr TextId kStartNeedsElevation{2302};
@@ -73,6 +74,8 @@ TEST_F(AlignmentEditor, ListsEachChainWithItsEndLineAndDeletesSegmentsOnTheCopyO
       surveyor.Resize(size);
       surveyor.Picture(QString("alignment_editor_horizontal_%1").arg(size.width()));
       EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      const QWidget& map = surveyor.Find(kMap)->Widget();
+      EXPECT_EQ(map.visibleRegion().boundingRect(), map.rect()) << "the whole map is in view at " << size.width();
     }
 
     surveyor.ExpectMessage(kAskDelete, DialogResult::No);

@@ -92,6 +92,37 @@ TEST_F(MapRendering, KeepsALayerDirtyWhenItsRenderWasCancelled) {
   EXPECT_TRUE(HasInk(map.grab().toImage(), QRect(map.GetView().WorldToDevice(199, 24) - QPoint(1, 1), QSize(3, 3))));
 }
 
+TEST_F(MapRendering, DrawsPreviewsThatChangedWhileARenderRanOnceItEnds) {
+  for (int number = 1; number <= 2000; ++number) {
+    m_job.AddPoint(QString::number(number), {1.0 * (number % 200), 1.0 * (number / 200), 0});
+  }
+  CMapCtrl map;
+  Show(map);
+  map.ZoomToExtents({-10, 210, 110, -110});
+  test_map::WaitUntilDrawn(map);
+  const QColor red(255, 0, 0);
+  // As a guidance screen does with each new position: the previews change while the records are still being drawn.
+  constexpr int kTries = 20;
+  int changedWhileRendering = 0;
+  for (int attempt = 0; attempt < kTries && changedWhileRendering == 0; ++attempt) {
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] {
+      map.RedrawAll();
+      map.repaint();
+      return map.IsRendering();
+    }));
+    const double north = 40.0 + 2 * attempt;
+    map.ClearPreviewItems();
+    map.AddPreviewLine(std::make_unique<CLineSegment>(CLocation(0, north), CLocation(200, north)), MakeColor(255, 0, 0),
+                       3);
+    if (map.IsRendering()) ++changedWhileRendering;
+    map.RedrawPreviewLayer();
+    test_map::WaitUntilDrawn(map);
+    EXPECT_EQ(QColor(map.grab().toImage().pixel(map.GetView().WorldToDevice(100, north))), red)
+        << "the line of try " << attempt;
+  }
+  EXPECT_GT(changedWhileRendering, 0);
+}
+
 TEST_F(MapRendering, DrawsPolylinesInTheirOwnColourAndTheSelectionOnTop) {
   CPointRecord& a = m_job.AddPoint("1", {0, 0, 0});
   CPointRecord& b = m_job.AddPoint("2", {100, 0, 0});

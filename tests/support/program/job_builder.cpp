@@ -7,10 +7,12 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "framework/files/path_names.h"
 #include "jobfile/records/job_records.h"
+#include "support/program/map_pictures.h"
 
 namespace corvane {
 
 JobBuilder::JobBuilder(const QString& name) {
+  test::WaitForMapsInPictures();
   StartJob(name);
 }
 

@@ -1,6 +1,7 @@
 #include "support/program/running_program.h"
 
 #include "framework/system/profile.h"
+#include "support/program/map_pictures.h"
 #include "support/test_kit.h"
 
 namespace test {
@@ -22,6 +23,7 @@ int FirstItemInView(const CGridMenu& grid) {
 
 bool RunningProgram::Start(const QStringList& parameters) {
   EXPECT_TRUE(WriteProfileInt(kOptionalMessagesSection, "6997", static_cast<int>(DialogResult::Ok)));
+  WaitForMapsInPictures();
   m_app = std::make_unique<CCorvaneApp>(parameters);
   const bool isRunning = m_app->InitInstance();
   Settle();

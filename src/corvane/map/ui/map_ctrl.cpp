@@ -102,8 +102,12 @@ void CMapCtrl::RedrawRecordsAndPreview() {
 }
 
 void CMapCtrl::RedrawPreviewLayer() {
-  if (IsRendering()) return;
   m_bRedrawPreview = true;
+  // The running render draws the previews as they were when it started; the layer is drawn again after it.
+  if (IsRendering()) {
+    m_bPreviewChangedInRender = true;
+    return;
+  }
   update();
 }
 
@@ -129,6 +133,7 @@ void CMapCtrl::StartRenderIfDirty() {
     m_lastRenderedView = m_view;
   }
   m_bRenderCancelled = false;
+  m_bPreviewChangedInRender = false;
   const WindowHandle handle = GetHandle();
   m_renderSerial = m_worker->Start(MakeScene(), [handle] { platform::PostMessage(handle, kMsgRenderTick); });
   if (IsWindow()) {
@@ -202,7 +207,7 @@ void CMapCtrl::OnRenderFinished() {
   m_previewLayer = layers.preview;
   // A layer stays dirty until its pass has run to its end.
   if (layers.recordsDone) m_bRedrawRecords = false;
-  if (layers.previewDone) m_bRedrawPreview = false;
+  if (layers.previewDone && !m_bPreviewChangedInRender) m_bRedrawPreview = false;
   if (!m_bShowJobData) m_bRedrawRecords = false;
   update();
 }

@@ -72,7 +72,7 @@ class CMapCtrl : public QWidget, public Window {
   void StopRender();
   void RedrawAll();
   void RedrawRecordsAndPreview();
-  /// Does nothing while a render runs, which draws the previews as they were when it started.
+  /// While a render runs, which draws the previews as they were when it started, the layer is drawn again after it.
   void RedrawPreviewLayer();
   /// Hold mode: dirty layers wait for a change of view.
   void SetRenderOnViewChange();
@@ -487,6 +487,7 @@ class CMapCtrl : public QWidget, public Window {
   bool m_bRedrawRecords = true;
   bool m_bRedrawBasemaps = true;
   bool m_bRedrawPreview = false;
+  bool m_bPreviewChangedInRender = false;  ///< the previews changed after the running render took its copy
   bool m_bRenderCancelled = false;
   bool m_bHoldRender = false;
   bool m_bHoldRelease = false;
