@@ -42,6 +42,11 @@ std::function<bool(const QWidget&)>& DrawnCheck() {
   return check;
 }
 
+void Activate(Window& dialog) {
+  QWidget* window = dialog.Widget().window();
+  if (window->isVisible() && !window->isActiveWindow()) QApplication::setActiveWindow(window);
+}
+
 std::string Describe(const ControlPath& control) {
   std::string text = "control";
   for (const ControlId id : control.ids) text += ' ' + std::to_string(static_cast<int>(id));
@@ -173,6 +178,7 @@ void Surveyor::Drive(CDialogCEShared& dialog) {
 
   m_expected.emplace_back();
   Settle();
+  if (m_activateDialogs) Activate(dialog);
   script();
   Settle();
   // What is still expected may open once this dialog has closed.

@@ -66,6 +66,10 @@ class Surveyor {
   void ExpectMenu(ControlId command);
   /// The texts of all messages so far.
   const QStringList& Messages() const { return m_messages; }
+  /// Makes each expected dialog's window the active one before its script runs, as it is for a surveyor. Qt's
+  /// offscreen platform activates a window only when it is first shown, so without a main window the host that is
+  /// shown again for each later dialog would stay inactive, and its fields would get no focus events.
+  void ActivateEachDialog() { m_activateDialogs = true; }
 
   // Doing
 
@@ -142,6 +146,7 @@ class Surveyor {
   std::deque<std::deque<Expectation>> m_expected{1};
   std::deque<ControlId> m_menuChoices;
   QStringList m_messages;
+  bool m_activateDialogs = false;
 };
 
 /// Makes any dialog or menu that opens while there is no Surveyor fail the test and close.

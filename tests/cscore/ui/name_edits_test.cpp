@@ -36,6 +36,8 @@ class NameEditsTest : public testing::Test {
     platform::DefineResource(kLayout, R"(<dialog id="60901" title="Names"><form>
         <edit id="100" label="Name"/><edit id="101" label="Export name"/><edit id="102" label="Code"/>
         </form></dialog>)");
+    // The export name follows only what is typed after the name field takes the focus.
+    surveyor.ActivateEachDialog();
   }
 
   test::Surveyor surveyor;

@@ -22,6 +22,8 @@ class EditorsTest : public testing::Test {
     EXPECT_TRUE(platform::Registry::User().Set(kShareSettingsKey, "CurrentGeoDataDirectory", directory));
     EXPECT_TRUE(GetAppManager().Initialise());
     InstallRecordEditors();
+    // The sheets' name fields and the ellipsoid's derived values act on focus changes.
+    surveyor.ActivateEachDialog();
   }
   ~EditorsTest() override {
     for (const tKindGroup group : {tKindGroup::Ellipsoid, tKindGroup::Geoid, tKindGroup::DatumMethod,

@@ -44,6 +44,7 @@ class RecordEditorsTest : public testing::Test {
     document.SetDatabase(std::move(database));
     document.BuildRecordLists();
     InstallRecordEditors();
+    surveyor.ActivateEachDialog();
   }
   ~RecordEditorsTest() override {
     for (const tKindGroup kind : {tKindGroup::Ellipsoid, tKindGroup::Geoid, tKindGroup::DatumMethod,
