@@ -38,6 +38,7 @@ constexpr ControlId kShowDetails{15025};
 constexpr ControlId kMarkDetails{3112};
 constexpr DialogId kSinglePage{20759};
 constexpr DialogId kMarkDialog{20803};
+constexpr DialogId kQuickStartResults{20784};
 constexpr ControlId kDetails{3117};
 constexpr ControlId kMarkLines{1187};
 
@@ -48,6 +49,7 @@ constexpr TextId kMarkFarAway{3911};
 constexpr TextId kReassign{3879};
 constexpr TextId kNoMarks{3987};
 constexpr TextId kNoMarkNearby{4360};
+constexpr TextId kLeaveAsItWas{4842};
 
 constexpr double kMillimetre = 0.001;
 
@@ -285,6 +287,34 @@ TEST_F(ControlImportWizard, ASinglePointShowsItsMarkAndItsControlBeforeItIsStore
   });
   EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_AA0001");
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("CP2_AA0001"), nullptr);
+}
+
+TEST_F(ControlImportWizard, StartingAGnssSurveyAfterTheImportLeavesTheCalibrationAlone) {
+  ASSERT_TRUE(job.DeletePoint(&job.Point("CP2")));
+  const CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  ASSERT_FALSE(engine.HasHorizontalAdjustment());
+  CGpsImportControlWizard wizard;
+  bool surveyOpened = false;
+  surveyor.Run(wizard, [&] {
+    surveyor.Choose(kSource, "Keyed-in coordinates");
+    ChooseAllPoints();
+    surveyor.Next();
+    surveyor.Type(kValue1, "25");
+    surveyor.Type(kValue2, "500020");
+    surveyor.Type(kValue3, "100.25");
+    surveyor.Next();
+    ASSERT_EQ(wizard.GetCurrentPageId(), kSinglePage);
+    surveyor.Choose(kAction, 1);
+    surveyor.Expect(kQuickStartResults, [&] {
+      surveyOpened = true;
+      surveyor.ExpectMessage(kLeaveAsItWas, DialogResult::Ok);
+      surveyor.Cancel();
+    });
+    surveyor.Finish();
+  });
+  EXPECT_TRUE(surveyOpened) << "the quick-start GNSS survey follows the import";
+  EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_");
+  EXPECT_FALSE(engine.HasHorizontalAdjustment()) << "the calibration is not worked out again";
 }
 
 TEST_F(ControlImportWizard, AnEmptyFolderSaysSo) {
