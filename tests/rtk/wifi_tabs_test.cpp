@@ -7,7 +7,10 @@
 #include <set>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -227,6 +230,16 @@ TEST_F(ReceiverModemTabs, TheBluetoothTabChoosesAndDeletesTheRoversPartner) {
     surveyor.Choose(kModemType, "Long-range Bluetooth");
     EXPECT_EQ(surveyor.Text(kDevices), "Base (00:11:22:33:44:55):1") << "the first device of the receiver's list";
     Look("receiver_settings_long_range_bluetooth");
+    for (const QSize size : {QSize(480, 560), QSize(900, 700)}) {
+      surveyor.Resize(size);
+      const auto& devices = dynamic_cast<const QComboBox&>(surveyor.Find(kDevices)->Widget());
+      QStyleOptionComboBox option;
+      option.initFrom(&devices);
+      const QRect field =
+          devices.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &devices);
+      EXPECT_LE(devices.fontMetrics().horizontalAdvance(devices.currentText()), field.width())
+          << "the partner's whole name and address at " << size.width();
+    }
 
     surveyor.ExpectMessage(platform::Format(LoadResourceString(kAskDelete), QString("Base")), DialogResult::Yes);
     surveyor.Click(kDelete);
