@@ -871,5 +871,50 @@ TEST_F(QSeriesLinkTest, TheGeneralPageRenamesTheConnectedInstrumentWhenTheScreen
   EXPECT_EQ(Driver().InstrumentName(), "North pillar");
 }
 
+TEST_F(QSeriesLinkTest, TheCompensatorIsCalibratedOrTheInstrumentsReasonForRefusingIsTold) {
+  ASSERT_TRUE(BecomesConnected());
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kCalibrate{5169};
+  const auto reason = std::make_shared<std::atomic<int>>(0);
+  Server().SetInstrument([reason](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() != F_BALANCE_INSTRUMENT) return false;
+    server.Answer(request, TS_OK);
+    const std::uint8_t status = *reason == 0 ? TS_OK : TS_FAIL;
+    server.Event(EV_INSTRUMENT_BALANCED,
+                 QByteArray{1, static_cast<char>(status)} + QByteArray(1, static_cast<char>(*reason)));
+    return true;
+  });
+  std::jthread records([this](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      Server().Event(EV_DATA, DataEvent{.m_flags = kNewIdleAngles, .m_angles = {0, 0, 500'000, 1'000'000}}.Payload());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  test::Surveyor surveyor;
+  const auto calibrate = [&](TextId outcome) {
+    surveyor.Expect(kSettingsScreen, [&] {
+      surveyor.ExpectMessage(TextId{1682});
+      surveyor.ExpectMessage(outcome);
+      surveyor.Click(kCalibrate);
+      surveyor.Cancel();
+    });
+    (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  };
+  Server().Forget();
+  calibrate(TextId{1680});
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_FIND_TILT_OFFSET), 1);
+  EXPECT_EQ(Server().PayloadOf(F_FIND_TILT_OFFSET), QByteArray(1, 8));
+  // The telescope is pointed where it pointed before.
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_POSITION_H_V), 1);
+
+  Server().Forget();
+  *reason = 3;
+  calibrate(TextId{1684});
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_FIND_TILT_OFFSET), 0);
+  records.request_stop();
+  records.join();
+  Server().SetInstrument(nullptr);
+}
+
 }  // namespace
 }  // namespace instruments

@@ -129,6 +129,14 @@ class CMorwickQx : public CRoboticInstrument {
   /// Whether the instrument reported an error within the time since the event was last reset.
   [[nodiscard]] bool InstrumentReportedError(std::chrono::milliseconds wait) const;
   bool ShowRadioSettings() override;
+
+  // The compensator calibration.
+
+  /// Has the instrument level its compensator: 1 when it did; -1 to -4 for the reasons that it gives, 0 when it gives
+  /// none or does not answer, -10 when not connected and -11 when over-tilt.
+  int BalanceInstrument();
+  /// Has the instrument find the tilt offset of the given kind; true when it reports the result.
+  bool FindTiltOffset(std::uint8_t type);
   /// Drops the connection so that it is made again, now over the radio.
   void ResetConnectionForRadio() { ResetConnection(QSeriesConnectionState::MQX_CON_UNKNOWN); }
   [[nodiscard]] bool IsTemporarilyDisconnected() const;
@@ -393,6 +401,7 @@ class CMorwickQx : public CRoboticInstrument {
   ManualEvent m_trackerChannelEvent;
   ManualEvent m_instrumentErrorEvent;
   std::atomic<int> m_balancedResult = 0;
+  std::atomic<int> m_balancedStatus = TS_FAIL;
   std::atomic<int> m_trackerChannel = 0;
   std::atomic<int> m_batteryWarningLevel = 0;
   std::atomic<double> m_lastSearchDistance = kUnset;

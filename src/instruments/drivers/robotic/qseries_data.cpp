@@ -156,7 +156,7 @@ void CMorwickQx::OnFIEvent(const FIMessage& message) {
       DecodeDataEvent(event);
       break;
     case EV_INSTRUMENT_BALANCED:
-      (void)event.ReadStatus(FIDriver::QSeries);
+      m_balancedStatus = event.ReadStatus(FIDriver::QSeries);
       m_balancedResult = event.ReadU8();
       m_instrumentBalancedEvent.set();
       break;

@@ -69,6 +69,29 @@ constexpr InstError kTrunnionError{20};
 constexpr InstError kOutOfRangeError{36};
 
 constexpr FeedbackSound kStepSound{5};
+
+constexpr TextId kCalibrationQuestion{1682};
+constexpr TextId kCalibrating{1681};
+constexpr TextId kCalibrated{1680};
+/// The tilt offset that the calibration finds.
+constexpr std::uint8_t kTiltOffsetKind = 8;
+
+/// What the instrument's failure of the compensator calibration means to the surveyor.
+TextId CalibrationFailureText(int result) {
+  switch (result) {
+    case -1:
+      return TextId{1672};
+    case -2:
+    case -11:
+      return TextId{1673};
+    case -3:
+      return TextId{1684};
+    case -4:
+      return TextId{1683};
+    default:
+      return TextId{1667};
+  }
+}
 constexpr auto kSettleTime = 1s;
 
 bool InGons() {
@@ -100,8 +123,6 @@ void RoboticCollimationPage::OnInitDialog() {
   // The buttons serve only a screen opened for the collimation.
   EnableDlgItems({kOptical, kTrunnionOnly, kCompensator}, m_collimating);
   EnableDlgItem(kTracker, m_collimating && m_robotic.Has(InstCaps::AutoLock));
-  // TODO(robotic): the Q-Series compensator calibration, with the instrument's balancing and tilt offset.
-  EnableDlgItem(kCompensatorCalibration, false);
 }
 
 void RoboticCollimationPage::RunTrackerCollimation() {
@@ -123,6 +144,13 @@ void RoboticCollimationPage::RunOpticalCollimation(bool bothSteps) {
   EndProcedure();
 }
 
+void RoboticCollimationPage::EndProcedureWithoutTurning() {
+  (void)RunRobotic(m_robotic, [](CRoboticInstrument& instrument) {
+    instrument.SetCollimationKind(CRoboticInstrument::CollimationKind::None);
+    return instrument.CancelCollimation();
+  });
+}
+
 void RoboticCollimationPage::EndProcedure() {
   (void)RunRobotic(m_robotic, [](CRoboticInstrument& instrument) {
     (void)instrument.CancelCollimation();
@@ -132,7 +160,49 @@ void RoboticCollimationPage::EndProcedure() {
 }
 
 CMorwickQxSettingsCollimation::CMorwickQxSettingsCollimation(CMorwickQx& instrument, bool collimating)
-    : RoboticCollimationPage(kQSeriesPage, instrument, collimating) {}
+    : RoboticCollimationPage(kQSeriesPage, instrument, collimating), m_qseries(instrument) {
+  OnClick(kCompensatorCalibration, [this] { OnCompensatorCalibration(); });
+}
+
+void CMorwickQxSettingsCollimation::OnInitDialog() {
+  RoboticCollimationPage::OnInitDialog();
+  EnableDlgItem(kCompensatorCalibration, m_collimating);
+}
+
+void CMorwickQxSettingsCollimation::OnCompensatorCalibration() {
+  if (!m_collimating) return;
+  if (!Run(&m_qseries, &CInstrument::Stop)) return;
+  if (MessageBoxByIdType(kCalibrationQuestion, MessageStyle::OkCancel | MessageStyle::SecondIsDefault) !=
+      DialogResult::Ok) {
+    return;
+  }
+  // Where the telescope points, to point it there again afterwards.
+  const RoboticDataRecord record = m_qseries.GetLatestDataRecord();
+  std::optional<std::pair<double, double>> pointing;
+  if (record.m_newAngles) pointing.emplace(record.m_horizontalAngle, record.m_zenithAngle);
+  if (!pointing && record.m_newIdleAngles) pointing.emplace(record.m_idleHorizontalAngle, record.m_idleZenithAngle);
+  const auto pointBack = [&] {
+    if (pointing) (void)Run(&m_qseries, &CInstrument::TurnTo, pointing->first, pointing->second, 0);
+  };
+
+  std::optional<CWaitDialog> wait(std::in_place, kCalibrating);
+  const int result =
+      Run(&m_qseries, [](CInstrument& qseries) { return static_cast<CMorwickQx&>(qseries).BalanceInstrument(); });
+  if (result < 1) {
+    EndProcedureWithoutTurning();
+    pointBack();
+    wait.reset();
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(CalibrationFailureText(result), MessageStyle::Error);
+    return;
+  }
+  (void)Run(&m_qseries,
+            [](CInstrument& qseries) { return static_cast<CMorwickQx&>(qseries).FindTiltOffset(kTiltOffsetKind); });
+  EndProcedureWithoutTurning();
+  wait.reset();
+  pointBack();
+  MessageBoxById(kCalibrated);
+}
 
 CCvMarlinSettingsCollimation::CCvMarlinSettingsCollimation(CCvMarlin& instrument, bool collimating)
     : RoboticCollimationPage(kMarlinPage, instrument, collimating), m_marlin(instrument) {

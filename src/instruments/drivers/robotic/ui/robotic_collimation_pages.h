@@ -30,6 +30,7 @@ class RoboticCollimationPage : public InstrumentSettingsPage {
   virtual void PrepareTrackerCollimation() {}
   /// Cancels what is left of the procedure and turns the telescope back to face 1.
   void EndProcedure();
+  void EndProcedureWithoutTurning();
 
   CRoboticInstrument& m_robotic;
   bool m_collimating;
@@ -38,6 +39,15 @@ class RoboticCollimationPage : public InstrumentSettingsPage {
 class CMorwickQxSettingsCollimation : public RoboticCollimationPage {
  public:
   CMorwickQxSettingsCollimation(CMorwickQx& instrument, bool collimating);
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  /// Levels the compensator and finds its tilt offset, then points the telescope where it pointed before.
+  void OnCompensatorCalibration();
+
+  CMorwickQx& m_qseries;
 };
 
 class CCvMarlinSettingsCollimation : public RoboticCollimationPage {
