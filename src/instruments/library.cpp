@@ -81,6 +81,7 @@ void CHvnInstrumentsApp::Shutdown() {
   if (!m_settingsFile.Close()) qWarning("%s could not be saved", kSettingsFileName);
   CloseCommLog();
   SetTrafficLogging(false);
+  m_lastSettingsTab = 0;
 }
 
 bool CHvnInstrumentsApp::SaveInstrumentSettings() {

@@ -69,6 +69,10 @@ class CHvnInstrumentsApp {
   bool ConvertRegistryToIni();
   void AfterInstrumentFileLoaded(const QString& name);
 
+  /// The tab that a settings dialog was last closed on with OK; the first tab after each start of the library.
+  [[nodiscard]] int LastSettingsTab() const { return m_lastSettingsTab; }
+  void SetLastSettingsTab(int tab) { m_lastSettingsTab = tab; }
+
  private:
   void Configure(CInstrument& instrument, int model, const Connection& connection);
   void InsertRegisteredInstrument(std::unique_ptr<CInstrument> instrument);
@@ -86,6 +90,7 @@ class CHvnInstrumentsApp {
   InstrumentList m_registered;
   std::vector<CInstrument*> m_attached;
   CInstrument* m_active = nullptr;
+  int m_lastSettingsTab = 0;
 };
 
 CHvnInstrumentsApp& Library();

@@ -85,6 +85,26 @@ TEST_F(Screens, ARefusedValueKeepsTheSettingsOpenAndCancelThenChangesNothing) {
   EXPECT_EQ(iGetInstrument()->GetCollimationCorrections().m_horizontal, 0);
 }
 
+TEST_F(Screens, TheSettingsOpenOnTheTabLastAcceptedUntilTheLibraryStartsAgain) {
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTabs, "Precision");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(station, true, true));
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kHorizontalPrecision)) << "the tab accepted last";
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(station, true, true));
+
+  station.Library().Restart();
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kHorizontalCorrection)) << "a new start opens the first tab";
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(iGetInstrument(station.kName), true, true));
+}
+
 TEST_F(Screens, AcceptedSettingsAreSentAndReportedPrecisionsAreOnlyShown) {
   station.SetCaps(InstCaps::ExchangesSettings);
   station.Change([](ScriptedState& state) { state.m_reportedPrecisions = PrecisionSettings{1, 1, 2, 2}; });

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "framework/run_memory.h"
 #include "framework/text/locale_settings.h"
 #include "platform/resources.h"
 #include "support/surveyor.h"
@@ -13,7 +14,7 @@
 namespace {
 
 /// A home is kept until the next test or the end of the program, for whatever is still being shut down. Each test
-/// also starts with the regional settings of a fresh start, so that the coordinate order a test chose stays with it.
+/// also starts with the regional settings and the memories of a fresh start, so that what a test chose stays with it.
 class FreshHome : public testing::EmptyTestEventListener {
  public:
   FreshHome() { Renew(); }
@@ -26,6 +27,7 @@ class FreshHome : public testing::EmptyTestEventListener {
     qputenv("CORVANE_HOME", m_home->path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", m_home->path().toUtf8());
     framework::ReleaseLocaleSettings();
+    framework::ForgetRunMemory();
   }
 
   std::optional<QTemporaryDir> m_home;

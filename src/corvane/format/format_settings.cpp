@@ -1,6 +1,7 @@
 #include "corvane/format/format_settings.h"
 
 #include "corvane/settings/profile_exchange.h"
+#include "framework/run_memory.h"
 #include "framework/text/locale_settings.h"
 
 namespace corvane {
@@ -20,8 +21,8 @@ void CFormatSettings::LoadSave(bool save) {
 }
 
 CFormatSettings& GetFormatSettings() {
-  static CFormatSettings settings;
-  return settings;
+  static framework::RunMemory<CFormatSettings> settings;
+  return *settings;
 }
 
 CoordinateDisplayOrder GetCoordinateDisplayOrder() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {
@@ -151,8 +152,8 @@ struct RunningSetup {
 
 /// One for the program, as the level start page runs one result screen at a time.
 std::optional<RunningSetup>& SavedSetup() {
-  static std::optional<RunningSetup> saved;
-  return saved;
+  static framework::RunMemory<std::optional<RunningSetup>> saved;
+  return *saved;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "corvane/routines/past_results.h"
 
+#include "framework/run_memory.h"
+
 namespace corvane {
 namespace {
 
@@ -28,8 +30,8 @@ void CPastResults::DropOldest() {
 }
 
 CPastResults& GetPastResults() {
-  static CPastResults results;
-  return results;
+  static framework::RunMemory<CPastResults> results;
+  return *results;
 }
 
 }  // namespace corvane

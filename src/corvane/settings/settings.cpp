@@ -2,6 +2,7 @@
 
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/job_file_doc.h"
+#include "framework/run_memory.h"
 #include "instruments/instruments.h"
 #include "rtk/rtk.h"
 
@@ -97,8 +98,8 @@ bool CSettings::IsRealReceiverActive() const {
 }
 
 CSettings& GetSettings() {
-  static CSettings settings;
-  return settings;
+  static framework::RunMemory<CSettings> settings;
+  return *settings;
 }
 
 }  // namespace corvane

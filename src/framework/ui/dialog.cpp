@@ -4,6 +4,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "framework/run_memory.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/dialog_hooks.h"
 #include "platform/ui/controls.h"
@@ -180,8 +181,8 @@ void CDialogCE::RestoreControlStates() {
 
 PersistentValueList& CDialogCE::GetPersistentValueList() {
   // One list for each kind of screen: the rows of one screen are not to take the values left by another's.
-  static std::unordered_map<std::type_index, PersistentValueList> lists;
-  return lists[std::type_index(typeid(*this))];
+  static RunMemory<std::unordered_map<std::type_index, PersistentValueList>> lists;
+  return (*lists)[std::type_index(typeid(*this))];
 }
 
 bool CDialogCE::IsTabStop(Window& window) const {

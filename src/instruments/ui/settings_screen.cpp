@@ -3,6 +3,7 @@
 #include "framework/text/resource_strings.h"
 #include "instruments/instrument.h"
 #include "instruments/instruments.h"
+#include "instruments/library.h"
 #include "instruments/ui/common_pages.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -14,8 +15,6 @@ constexpr ControlId kTabs{1066};
 constexpr TextId kTitlePrefix{1002};
 constexpr TextId kPrecisionTab{1088};
 constexpr TextId kCorrectionTab{1164};
-
-int g_lastAcceptedTab = 0;
 
 }  // namespace
 
@@ -65,7 +64,7 @@ void CSettings::OnDialogShown() {
   const bool hasPages =
       m_form == Form::Collimation ? m_instrument.InsertCollimationPages(*this) : m_instrument.AddSettingsPages(*this);
   if (!hasPages) return EndDialog(DialogResult::Cancel);
-  m_tabs.SetActivePage(g_lastAcceptedTab);
+  m_tabs.SetActivePage(Library().LastSettingsTab());
 }
 
 void CSettings::OnActivateDialog(bool active) {
@@ -79,7 +78,7 @@ void CSettings::OnOK() {
 
   for (const auto& page : m_pages) page->Save();
   if (!m_instrument.SaveSettingsPages()) return;
-  g_lastAcceptedTab = m_tabs.GetCurSel();
+  Library().SetLastSettingsTab(m_tabs.GetCurSel());
   EndDialog(DialogResult::Ok);
 }
 

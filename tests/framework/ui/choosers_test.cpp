@@ -66,6 +66,29 @@ TEST_F(Chooser, AFullPathTypedAsTheNameOpensFromItsOwnFolder) {
   EXPECT_EQ(dialog.GetPathName(), folder + "Zone/inner.txt");
 }
 
+TEST_F(Chooser, TheNextDialogStartsInTheFolderLastChosenWhileThatIsThere) {
+  constexpr ControlId kFolderLabel{15008};
+  const auto startFolder = [&] {
+    CFileDialogCE dialog(true, "txt", {}, FileDialogFlags::FileMustExist, kFilters);
+    QString shown;
+    surveyor.Run(dialog, [&] {
+      shown = surveyor.Text(kFolderLabel);
+      surveyor.Cancel();
+    });
+    return shown;
+  };
+  const QString jobFolder = startFolder();
+  CFileDialogCE dialog(true, "txt", {}, FileDialogFlags::FileMustExist, kFilters);
+  surveyor.Run(dialog, [&] {
+    surveyor.Type(kFileName, folder + "Zone/inner");
+    surveyor.Ok();
+  });
+  EXPECT_TRUE(startFolder().endsWith("Zone/")) << startFolder().toStdString();
+
+  ASSERT_TRUE(QDir(folder + "Zone").removeRecursively());
+  EXPECT_EQ(startFolder(), jobFolder) << "the card was taken out";
+}
+
 TEST_F(Chooser, SavingAddsTheExtensionAndAsksBeforeOverwriting) {
   CFileDialogCE dialog(false, ".txt", "a", FileDialogFlags::AskBeforeOverwriting, kFilters, /*stayInFolder=*/true);
   const DialogResult result = Run(dialog, [&] {

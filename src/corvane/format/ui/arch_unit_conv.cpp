@@ -10,6 +10,7 @@
 #include "corvane/format/units.h"
 #include "corvane/routines/past_results.h"
 #include "corvane/settings/settings.h"
+#include "framework/run_memory.h"
 #include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/control_logger.h"
@@ -48,8 +49,8 @@ struct ConverterMemory {
 };
 
 ConverterMemory& Memory() {
-  static ConverterMemory memory;
-  return memory;
+  static framework::RunMemory<ConverterMemory> memory;
+  return *memory;
 }
 
 DistanceUnit JobDistanceUnit() {

@@ -5,6 +5,7 @@
 #include <QMimeDatabase>
 
 #include "framework/files/file_operations.h"
+#include "framework/run_memory.h"
 #include "framework/system/main_window.h"
 #include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
@@ -52,8 +53,16 @@ constexpr TextId kFolderTitle{15023};
 enum Column { kNameColumn, kSizeColumn, kDateColumn, kTypeColumn };
 enum Image { kFolderImage, kFileImage };
 
-bool g_detailsView = false;
-QString g_lastFolder;
+/// Shared by every file and folder dialog for the rest of the run.
+struct ChooserMemory {
+  bool detailsView = false;
+  QString lastFolder;
+};
+
+ChooserMemory& Memory() {
+  static RunMemory<ChooserMemory> memory;
+  return *memory;
+}
 
 QString AsFolder(const QString& path) {
   const QString clean = QDir::cleanPath(QDir(ResolvePath(path)).absolutePath());
@@ -61,7 +70,10 @@ QString AsFolder(const QString& path) {
 }
 
 QString StartFolder(const QString& wanted) {
-  for (const QString& folder : {wanted, g_lastFolder, GetCurrentJobFolder()}) {
+  // The folder last chosen may have gone with its card or been deleted since.
+  const QString& last = Memory().lastFolder;
+  const QString remembered = !last.isEmpty() && QDir(ResolvePath(last)).exists() ? last : QString();
+  for (const QString& folder : {wanted, remembered, GetCurrentJobFolder()}) {
     if (!folder.isEmpty()) return folder;
   }
   return GetProgramFolder();
@@ -78,7 +90,7 @@ bool HasWildcard(const QString& text) {
 
 }  // namespace
 
-CFileDialogCE::CFileDialogCE(DialogId layout) : CDialogCEShared(layout), m_details(g_detailsView) {
+CFileDialogCE::CFileDialogCE(DialogId layout) : CDialogCEShared(layout), m_details(Memory().detailsView) {
   ShowOkCancelButtons();
   OnClick(kUp, &CFileDialogCE::GoUp);
   OnClick(kNewFolder, &CFileDialogCE::OnNewFolder);
@@ -104,7 +116,7 @@ CFileDialogCE::CFileDialogCE(bool open, QString defaultExtension, QString fileNa
 }
 
 CFileDialogCE::~CFileDialogCE() {
-  g_detailsView = m_details;
+  Memory().detailsView = m_details;
 }
 
 QString CFileDialogCE::GetPathName() const {
@@ -296,7 +308,7 @@ void CFileDialogCE::OnFolderNamed(const Command& edit) {
 void CFileDialogCE::OnOK() {
   if (List().IsEditingLabel()) return;
   if (ValidateChoice()) {
-    if (m_strInitialFolder.isEmpty()) g_lastFolder = m_folder;
+    if (m_strInitialFolder.isEmpty()) Memory().lastFolder = m_folder;
     EndDialog(DialogResult::Ok);
   } else if (auto* name = dynamic_cast<EditControl*>(GetDlgItem(kName))) {
     name->SetFocus();
