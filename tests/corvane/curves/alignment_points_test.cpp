@@ -85,6 +85,10 @@ TEST(AlignmentPoints, PointsFallOnTheBreaksAndOnIntervalStationsCarriedAcrossSeg
        Alignment(5, Line(0, 90)),
        {false, true, -20},
        {{90, 0}, {70, 0}, {50, 0}, {30, 0}, {10, 0}}},
+      {"backwards with breaks: from the end station 70 by 50, the corner, 10 and the start",
+       Corner(),
+       {true, true, -20},
+       {{30, 40}, {30, 20}, {30, 0}, {10, 0}, {0, 0}}},
       {"an interval shorter than a millimetre", Corner(), {true, true, 0.0005}, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(Offsets(PlanAlignmentPoints(c.alignment, c.choice)), c.places) << c.what;
