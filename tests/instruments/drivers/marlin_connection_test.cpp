@@ -68,6 +68,27 @@ TEST_F(MarlinLinkTest, AnInstrumentThatThisDriverCannotWorkSaysWhyAndStays) {
   }
 }
 
+TEST_F(MarlinLinkTest, AShutdownWhileTheInstrumentIsBeingInitialisedLeavesTheDriverReadyToStartAgain) {
+  // The instrument takes the link but answers nothing, so the shutdown comes while the connection is initialised.
+  Driver().m_instrument = [](FakeMarlin&, const FIMessage&) {};
+  Driver().m_startingLayer = FakeMarlin::LinkLayer::Serial;
+  ASSERT_TRUE(Driver().Initialize());
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_SERIAL_CONNECTING; }));
+  Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
+  ASSERT_TRUE(test::Eventually([&] { return !Driver().Sent().empty(); }));
+
+  EXPECT_TRUE(Driver().SafeShutdown());
+  EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_UNKNOWN);
+  EXPECT_FALSE(Driver().IsConnected());
+  // Nothing is left running that changes the state afterwards.
+  platform::Clock::Sleep(5000ms);
+  EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_UNKNOWN);
+
+  Driver().ClearSent();
+  ConnectByCable(Driver());
+  EXPECT_TRUE(Driver().IsConnected());
+}
+
 TEST_F(MarlinLinkTest, AfterASuspendTheNextConnectionIsAnnouncedAsResumed) {
   ConnectByCable(Driver());
   (void)Messages();

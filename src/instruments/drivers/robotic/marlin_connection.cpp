@@ -164,6 +164,10 @@ bool CCvMarlin::SafeShutdown() {
   WriteTrafficLog(" Done Waiting for connectiong thread!!!! ");
   StopDisplayThread();
   (void)CleanupSNP();
+  // A thread or the link may have changed the state while they ended; a driver shut down starts again from unknown.
+  if (m_ConnectionState != MarlinConnectionState::CVM_CON_UNKNOWN) {
+    SetConnectionState(MarlinConnectionState::CVM_CON_UNKNOWN);
+  }
   WriteTrafficLog(" Done CCvMarlin::SafeShutdown.....  m_ConnectionState = %d",
                   static_cast<int>(m_ConnectionState.load()));
   {
@@ -364,7 +368,8 @@ void CCvMarlin::ConnectToNodeThread() {
       WriteTrafficLog("Final initialization failed.");
     }
   }
-  if (!connected) {
+  // A connection that the shutdown broke off is not a failure to connect: the shutdown releases the link itself.
+  if (!connected && !m_shuttingDown) {
     PlayFeedbackSound(FeedbackSound::Error);
     if (IsTemporarilyDisconnected()) {
       WriteTrafficLog("Temporarily lost the connection...");
