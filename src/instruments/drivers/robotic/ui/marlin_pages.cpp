@@ -1,7 +1,10 @@
 #include "instruments/drivers/robotic/ui/marlin_pages.h"
 
+#include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
 #include "instruments/drivers/robotic/marlin.h"
 #include "instruments/drivers/robotic/ui/robotic_collimation_pages.h"
 #include "instruments/library_settings.h"
@@ -17,6 +20,7 @@ constexpr TextId kGeneralTab{1551};
 constexpr TextId kEdmTab{1539};
 constexpr TextId kLightsTab{1639};
 constexpr TextId kSearchTab{1579};
+constexpr TextId kSettingsNotSent{1139};
 constexpr TextId kCollimationTab{1531};
 
 constexpr DialogId kGeneralLayout{20230};
@@ -363,7 +367,17 @@ bool CCvMarlin::InsertCollimationPages(CSettings& screen) {
 bool CCvMarlin::SaveSettingsPages() {
   // The pages have stored their values; a connected instrument is given them now.
   if (!IsConnected()) return true;
-  return ApplyUserSettings(m_nameToApply.Get().value_or(GetConfiguration().texts[kNameText]));
+  const CWaitCursor wait;
+  bool applied = false;
+  {
+    const CInstrumentLock lock(*this);
+    ClearCancel();
+    applied = ApplyUserSettings(m_nameToApply.Get().value_or(GetConfiguration().texts[kNameText]));
+  }
+  if (applied) return true;
+  PlayFeedbackSound(FeedbackSound::Error);
+  MessageBoxById(kSettingsNotSent);
+  return false;
 }
 
 }  // namespace instruments

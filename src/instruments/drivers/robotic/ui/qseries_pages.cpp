@@ -3,6 +3,7 @@
 #include "framework/system/main_window.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
 #include "instruments/drivers/robotic/qseries.h"
 #include "instruments/drivers/robotic/ui/robotic_collimation_pages.h"
 #include "instruments/ui/field_exchange.h"
@@ -16,6 +17,7 @@ constexpr TextId kGeneralTab{1551};
 constexpr TextId kEdmTab{1539};
 constexpr TextId kDirectReflexTab{1529};
 constexpr TextId kSearchTab{1579};
+constexpr TextId kSettingsNotSent{1139};
 constexpr TextId kCollimationTab{1531};
 
 constexpr DialogId kGeneralLayout{20190};
@@ -294,7 +296,17 @@ bool CMorwickQx::InsertCollimationPages(CSettings& screen) {
 bool CMorwickQx::SaveSettingsPages() {
   // The pages have stored their values; a connected instrument is given them now.
   if (!IsConnected()) return true;
-  return ApplyUserSettings(m_nameToApply.Get().value_or(InstrumentName()));
+  const CWaitCursor wait;
+  bool applied = false;
+  {
+    const CInstrumentLock lock(*this);
+    ClearCancel();
+    applied = ApplyUserSettings(m_nameToApply.Get().value_or(InstrumentName()));
+  }
+  if (applied) return true;
+  PlayFeedbackSound(FeedbackSound::Error);
+  MessageBoxById(kSettingsNotSent);
+  return false;
 }
 
 }  // namespace instruments
