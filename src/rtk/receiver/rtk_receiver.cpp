@@ -522,7 +522,7 @@ rtkReceiverError CRtkReceiver::StartAsyncUpdate(UpdateMask mask) {
   m_updateThreadEnded = false;
   m_updateMask = static_cast<std::uint32_t>(mask);
   try {
-    m_updateThread = std::thread([this] { RunUpdates(); });
+    m_updateThread = std::thread([this, pace = CurrentUpdatePace()] { RunUpdates(pace); });
   } catch (const std::system_error&) {
     return rtkReceiverError::ThreadNotStarted;
   }
@@ -598,25 +598,28 @@ bool CRtkReceiver::IsAsyncDataFresh() const {
   return last != 0 && GetTickCountNoWrap() - last < limit;
 }
 
-void CRtkReceiver::RunUpdates() {
+CRtkReceiver::UpdatePace CRtkReceiver::CurrentUpdatePace() const {
   // Such a receiver is asked only when it says that it has something; its cache has no data in between.
   const bool onlyWhenReady =
       !IsDemoReceiver() && GetCaps(kSlowUpdates) == 0 && GetCaps(rtkReceiverCaps::UpdatesOnDataReady) != 0;
-  const std::chrono::milliseconds period = UpdatePeriod();
+  return {.period = UpdatePeriod(), .onlyWhenReady = onlyWhenReady};
+}
+
+void CRtkReceiver::RunUpdates(UpdatePace pace) {
   bool timedOut = false;
   std::unique_lock stop(m_stopLock);
   while (!m_stopRequested) {
     m_dataReady = false;
     stop.unlock();
     UpdateDatum();
-    if (timedOut && onlyWhenReady) {
+    if (timedOut && pace.onlyWhenReady) {
       MarkCache(rtkReceiverError::NoFreshData);
     } else if (!UpdateOnce()) {
       m_updateThreadEnded = true;
       return;
     }
     stop.lock();
-    timedOut = !m_stopSignal.wait_for(stop, Clock::RealTime(period), [this] {
+    timedOut = !m_stopSignal.wait_for(stop, Clock::RealTime(pace.period), [this] {
       return m_stopRequested || m_dataReady || m_datumParametersPending || m_residualGridPending;
     });
   }

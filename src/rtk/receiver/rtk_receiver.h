@@ -996,7 +996,15 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   /// The receiver antenna's height to its phase centre; nothing when it is not set.
   [[nodiscard]] std::optional<double> ReceiverAntennaHeight() const;
   void AddAverageSample(const CRtkPositionOutputData& sample);
-  void RunUpdates();
+  /// How often the update thread asks, and whether only when the receiver says that it has something.
+  struct UpdatePace {
+    std::chrono::milliseconds period;
+    bool onlyWhenReady;
+  };
+  /// Read on the thread that starts the updates: an identification there may give the receiver another
+  /// technology, whose capabilities the update thread would otherwise read while it is replaced.
+  [[nodiscard]] UpdatePace CurrentUpdatePace() const;
+  void RunUpdates(UpdatePace pace);
   /// Asks the update thread to end and waits until it has.
   void EndUpdateThread();
   /// False when the link is lost and the thread is to end.

@@ -68,13 +68,13 @@ class GnssReceiverState : public rtk::test::ReceiverLibraryTest {
   }
   ~GnssReceiverState() override { LeaveReceiverBrand(kCapableBrand); }
 
-  /// Registers the receiver and makes it the active one, with an antenna 2 m high. The capabilities are given
-  /// before it becomes active, since its update thread reads them from then on.
+  /// Registers the receiver and makes it the active one, with an antenna 2 m high. Its capabilities change once it
+  /// is active, as a receiver's do when identifying it gives it another technology.
   CapableReceiver& Activate(const QString& name, std::map<rtkReceiverCaps, std::uint32_t> caps = {}) {
     EXPECT_TRUE(Add(name, kCapableBrand));
+    EXPECT_NE(rtkSetActiveInstrument(name), nullptr);
     auto* receiver = dynamic_cast<CapableReceiver*>(ReceiverLibrary().FindRegisteredReceiver(name));
     receiver->m_caps = std::move(caps);
-    EXPECT_NE(rtkSetActiveInstrument(name), nullptr);
     CAntenna antenna;
     antenna.SetUnknownAntenna(2);
     EXPECT_EQ(rtkSetReceiverAntenna(rtkGetInstrument(name), antenna), rtkReceiverError::Ok);
