@@ -26,12 +26,14 @@ constexpr TextId kFile{2722};
 constexpr TextId kMarkName{4087};
 
 void AddPositionLines(ResultLines& lines, const CGpsDataSheetPoint& mark, TextId label, const QString& key) {
-  lines.AddLine(label, key);
+  // A data sheet pads the name of a position, which is shown without the padding.
+  const QString name = key.trimmed();
+  lines.AddLine(label, name);
   DataSheetPosition position;
   if (mark.GetPosition(key, position)) {
     lines.AddGeodeticPositionLines({}, CLocation(position.latitude, position.longitude, position.height));
   } else {
-    lines.AddLine(framework::FormatResourceStringValue(kNoPosition, key));
+    lines.AddLine(framework::FormatResourceStringValue(kNoPosition, name));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "corvane/gnss/ui/controlimport/control_import_wizard.h"
 
+#include <QAbstractItemView>
 #include <QFileInfo>
 
 #include "corvane/controls/rows/compound_control.h"
@@ -263,6 +264,8 @@ TEST_F(ControlImportWizard, ASinglePointShowsItsMarkAndItsControlBeforeItIsStore
       EXPECT_EQ(surveyor.Text(ControlId{3298}), "AA0001");
       const QStringList lines = surveyor.Entries(kMarkLines);
       EXPECT_EQ(lines.value(0), "Preferred position");
+      const auto& table = dynamic_cast<const QAbstractItemView&>(surveyor.Find(kMarkLines)->Widget());
+      EXPECT_EQ(table.model()->index(0, 1).data().toString(), "NAD 83(1986)") << "without the sheet's padding";
       EXPECT_THAT(lines, testing::Contains("About the mark"));
       surveyor.Picture("control-import-mark");
       surveyor.Cancel();
