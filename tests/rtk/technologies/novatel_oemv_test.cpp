@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -351,6 +352,63 @@ TEST_F(NovatelOemvTest, StreamedPositionsGiveTheSolutionAndItsPrecision) {
   EXPECT_EQ(m_board.GetParameter(RtkParameters::BasePosition, value), Error::Failed);
 }
 
+/// A binary BESTPOS of that position type at a mark on the earth.
+QByteArray BinaryBestpos(std::uint32_t positionType) {
+  QByteArray body;
+  Append<std::uint32_t>(body, 0);
+  Append(body, positionType);
+  for (const double value : {51.5, -0.125, 45.25}) Append(body, value);
+  Append(body, -17.0F);
+  Append<std::uint32_t>(body, 61);
+  for (const float value : {0.03F, 0.04F, 0.12F}) Append(body, value);
+  body.append("12\0\0", 4);
+  Append(body, 1.5F);
+  Append(body, 0.0F);
+  body.append("\x0E\x0C\x0B\x0B", 4);
+  return BuildOemvBinaryCommand(COemvBestpos::kId, body);
+}
+
+TEST_F(NovatelOemvTest, EveryPositionTypeGivesItsSolutionKindAndReceiverMode) {
+  struct Case {
+    std::uint32_t positionType;
+    int kind;
+    int networkKind;
+    int mode;
+  };
+  // Kinds: 1 no position, 2 autonomous, 4 float, 5 fixed, 8 and 9 the same from a network, 13 SBAS.
+  // Modes: 1 a fixed position, 2 RTK, 3 anything else.
+  constexpr std::array kCases{Case{0, 1, 1, 3},    Case{1, 2, 2, 1},  Case{16, 2, 2, 3}, Case{17, 2, 2, 3},
+                              Case{18, 13, 13, 3}, Case{32, 4, 8, 2}, Case{34, 4, 8, 2}, Case{55, 4, 8, 2},
+                              Case{48, 5, 9, 2},   Case{50, 5, 9, 2}, Case{56, 5, 9, 2}, Case{33, 2, 2, 3}};
+  for (const bool network : {false, true}) {
+    if (network) {
+      CRtkInputData input = Base(-1);
+      input.m_networkMode = RoverNetworkMode::Vrs;
+      ASSERT_EQ(m_board.SetupRover(CorrectionFormat::Rtcm30, input), Error::Ok);
+    }
+    for (const auto [positionType, kind, networkKind, mode] : kCases) {
+      CRtkParameterContainer before;
+      std::ignore = m_board.GetParameter(RtkParameters::TimeStamp, before);
+      const std::uint32_t lastTick = before.Get<std::uint32_t>() ? *before.Get<std::uint32_t>() : 0;
+      m_device.Send(BinaryBestpos(positionType));
+      // The receive tick tells this position from the one before it.
+      ASSERT_TRUE(AwaitParameter<std::uint32_t>(m_board, RtkParameters::TimeStamp, [&](std::uint32_t tick) {
+        return tick != lastTick;
+      })) << positionType;
+      CRtkParameterContainer value;
+      ASSERT_EQ(m_board.GetParameter(RtkParameters::SolutionType, value), Error::Ok);
+      EXPECT_EQ(*value.Get<int>(), network ? networkKind : kind) << positionType << (network ? " from a network" : "");
+      ASSERT_EQ(m_board.GetParameter(RtkParameters::ReceiverMode, value), Error::Ok);
+      EXPECT_EQ(*value.Get<int>(), mode) << positionType;
+    }
+  }
+  CRtkParameterContainer value;
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::VerticalPrecision, value), Error::Ok);
+  EXPECT_NEAR(*value.Get<double>(), 0.12, 1e-6) << "the binary log's precisions";
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::CorrectionAge, value), Error::Ok);
+  EXPECT_DOUBLE_EQ(*value.Get<double>(), 1.5);
+}
+
 TEST_F(NovatelOemvTest, DopsSatellitesAndTheDataLinkComeFromTheirOwnLogs) {
   const QByteArray header = ",COM1,0,60.0,FINESTEERING,1500,2.500,00000000,0,4000;";
   m_device.Send(AsciiLog("PSRDOPA" + header + "2.5,2.0,1.2,1.9,1.0,10.0,2,3,40"));
@@ -386,6 +444,17 @@ TEST_F(NovatelOemvTest, DopsSatellitesAndTheDataLinkComeFromTheirOwnLogs) {
   m_device.Send(AsciiLog("PORTSTATSA" + header + "1,COM1,9,9,9,0,0,0,0,0,0"));
   EXPECT_TRUE(AwaitParameter<int>(m_board, RtkParameters::LinkQuality, [](int quality) { return quality == 0; }))
       << "the data port is missing";
+
+  // Whole percents stay whole, although their quotients fall just short of them in binary.
+  for (const auto& [parityErrors, percent] :
+       std::initializer_list<std::pair<int, int>>{{430, 57}, {420, 58}, {710, 29}}) {
+    m_device.Send(AsciiLog("PORTSTATSA" + header + "1,COM2,0,0,0,0,0,0,0,0,0"));
+    m_device.Send(
+        AsciiLog("PORTSTATSA" + header + "1,COM2,1000,0,0,0,0,0," + QByteArray::number(parityErrors) + ",0,0"));
+    EXPECT_TRUE(
+        AwaitParameter<int>(m_board, RtkParameters::LinkQuality, [&](int quality) { return quality == percent; }))
+        << parityErrors << " parity errors in 1000 characters";
+  }
 }
 
 TEST(NmeaRecordsTest, SatellitesInViewAreOrderedAndTheGroupClosesAfterAPause) {

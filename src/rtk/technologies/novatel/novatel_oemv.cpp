@@ -810,7 +810,7 @@ std::optional<CRtkParameter> CNovatelOEMV::MakeParameter(RtkParameters key) {
       return std::min<std::int64_t>(disk.bytesAvailable(), kMostFreeBytes);
     }
     case RtkParameters::LinkQuality:
-      return static_cast<int>(m_dataLinkQuality * 100);
+      return OemvDataLinkPercent(m_dataLinkQuality);
     case RtkParameters::ReceivingCorrections:
       return m_dataLinkQuality > 0;
     case RtkParameters::Logging:

@@ -273,6 +273,13 @@ double OemvDataLinkQuality(const COemvPortstats& before, const COemvPortstats& a
   return received == 0 ? 0 : (received - parityErrors) / received;
 }
 
+int OemvDataLinkPercent(double quality) {
+  constexpr double kPercent = 100;
+  // Above the rounding of the quotient and the product, below the step of any real count of characters.
+  constexpr double kRoundingAllowance = 1e-9;
+  return static_cast<int>(std::floor(quality * kPercent + kRoundingAllowance));
+}
+
 std::map<QString, COemvPortInterface> ParseOemvComconfig(const QStringList& fields) {
   constexpr qsizetype kFieldsPerPort = 11;
   constexpr qsizetype kReceiveAt = 8;

@@ -132,6 +132,8 @@ struct COemvPortstats {
 /// The share of characters that a port received without a parity error between two port statistics, 0 to 1; 0 when
 /// either lacks the port or nothing came.
 [[nodiscard]] double OemvDataLinkQuality(const COemvPortstats& before, const COemvPortstats& after, int port);
+/// The quality in whole percent, truncated: 0.57 gives 57, although 0.57 × 100 falls just short of it in binary.
+[[nodiscard]] int OemvDataLinkPercent(double quality);
 
 /// How one of the board's ports talks (COMCONFIG): the words of its interface modes and its responses switch.
 struct COemvPortInterface {
