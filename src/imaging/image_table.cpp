@@ -3,6 +3,7 @@
 #include <atomic>
 #include <vector>
 
+#include "framework/run_memory.h"
 #include "imaging/image_errors.h"
 
 namespace imaging {
@@ -13,14 +14,22 @@ struct Entry {
   std::shared_ptr<const ImageFacts> facts;
 };
 
+/// The handles given out in this run of the program.
 struct Table {
+  Table() = default;
+  Table& operator=(Table&& fresh) noexcept {
+    const std::lock_guard lock(mutex);
+    entries = std::move(fresh.entries);
+    return *this;
+  }
+
   std::mutex mutex;
   std::vector<Entry> entries;
 };
 
 Table& TheTable() {
-  static Table table;
-  return table;
+  static framework::RunMemory<Table> table;
+  return *table;
 }
 
 std::atomic<int> g_lastError{int(FFImageError::None)};

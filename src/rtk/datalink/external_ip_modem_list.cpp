@@ -19,6 +19,8 @@ std::unique_ptr<CExternalIpModem> MakeDefinition(int type) {
 rtkReceiverError CExternalIpModemList::LoadExternalIpModems() {
   if (m_loaded) return rtkReceiverError::Ok;
   m_loaded = true;
+  // Found in the home as it is now, as on the library's first start.
+  m_file.SetFileNextToProgram(kFileName);
   if (!m_file.Open()) return rtkReceiverError::ModemFileNotOpened;
   for (const QString& section : m_file.GetSectionNames()) {
     auto modem = MakeDefinition(m_file.GetInt(section, kTypeKey, kNoType));

@@ -1,8 +1,11 @@
 #include "corvane/setup/results/result_files.h"
 
+#include <optional>
+
 #include <QDateTime>
 
 #include "corvane/document/job_document.h"
+#include "framework/run_memory.h"
 #include "framework/settings/ini_file.h"
 #include "framework/system/host_device.h"
 #include "framework/text/locale_settings.h"
@@ -21,9 +24,11 @@ bool ReadLogSwitch() {
   return FileExists(path) && settings.Open(path) && settings.GetInt("Results", "OutputLists") == 1;
 }
 
+/// Read once in a run, at the first result list.
 bool IsLogOn() {
-  static const bool on = ReadLogSwitch();
-  return on;
+  static framework::RunMemory<std::optional<bool>> on;
+  if (!*on) *on = ReadLogSwitch();
+  return **on;
 }
 
 bool WriteExport(const QString& path, ExportMode mode, const QString& caption, const std::vector<QStringList>& lines) {
