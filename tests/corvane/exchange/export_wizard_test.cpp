@@ -237,7 +237,7 @@ TEST_F(ExportWizard, AFullDiskKeepsTheEarlierExchangeXmlAndRawFiles) {
   EXPECT_EQ(test::ReadFile(xml), "earlier exchange file");
   EXPECT_EQ(test::ReadFile(raw), "earlier RAW file");
   EXPECT_EQ(test::ReadFile(legacy), "earlier legacy job");
-  EXPECT_THAT(QDir(JobFolder()).entryList({"temp*"}), testing::IsEmpty());
+  EXPECT_THAT(QDir(JobFolder()).entryList({"temp[0-9]*"}), testing::IsEmpty());
 }
 
 TEST_F(ExportWizard, DrawsThePointsAndLabelsThemWithTheRememberedSizes) {

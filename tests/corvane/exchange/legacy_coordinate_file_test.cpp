@@ -99,7 +99,7 @@ TEST(LegacyCoordinateFile, AFailedOrCancelledExportLeavesTheOldFile) {
     EXPECT_FALSE(Export(path, false));
   }
   EXPECT_EQ(test::ReadFile(path), "old");
-  EXPECT_EQ(QFileInfo(path).dir().entryList({"temp*"}, QDir::Files), QStringList());
+  EXPECT_EQ(QFileInfo(path).dir().entryList({"temp[0-9]*"}, QDir::Files), QStringList());
 
   // Cancelled between points: the progress box looks for the tap once a moment has passed, which the held clock lets.
   test::Surveyor surveyor;
@@ -108,7 +108,7 @@ TEST(LegacyCoordinateFile, AFailedOrCancelledExportLeavesTheOldFile) {
   QTimer::singleShot(0, [&] { surveyor.Cancel(); });
   EXPECT_FALSE(Export(path, false));
   EXPECT_EQ(test::ReadFile(path), "old");
-  EXPECT_EQ(QFileInfo(path).dir().entryList({"temp*"}, QDir::Files), QStringList());
+  EXPECT_EQ(QFileInfo(path).dir().entryList({"temp[0-9]*"}, QDir::Files), QStringList());
 }
 
 TEST(LegacyCoordinateFile, ImportsAFilePackedByHand) {

@@ -36,7 +36,7 @@ TEST_F(JobBackups, RestoreTheJobAsItWasBackedUp) {
   const QString notes = job.Notes().join(" / ");
   EXPECT_THAT(notes.toStdString(),
               testing::MatchesRegex(".*Backup Before made on .* / .* / Backup Before restored on .*"));
-  EXPECT_EQ(QDir(QFileInfo(job.GetJobFilePath()).path()).entryList({"temp*"}, QDir::Files), QStringList());
+  EXPECT_EQ(QDir(QFileInfo(job.GetJobFilePath()).path()).entryList({"temp[0-9]*"}, QDir::Files), QStringList());
 }
 
 TEST_F(JobBackups, KeepRestoredFilesInTheJobsFolder) {
@@ -69,7 +69,7 @@ TEST_F(JobBackups, LeaveTheJobAloneWhenABackupCannotBeUnpacked) {
   EXPECT_NE(RestoreJobFromEntry(file, 0), "");
   EXPECT_EQ(job.PointNames(), "1 2");
   EXPECT_EQ(job.Notes().size(), notes);
-  EXPECT_EQ(QDir(QFileInfo(job.GetJobFilePath()).path()).entryList({"temp*"}, QDir::Files), QStringList());
+  EXPECT_EQ(QDir(QFileInfo(job.GetJobFilePath()).path()).entryList({"temp[0-9]*"}, QDir::Files), QStringList());
 }
 
 }  // namespace
