@@ -531,6 +531,30 @@ TEST_F(Meridia35Version10Test, ThePositionAndSolutionComeFromGga) {
   EXPECT_FALSE(Parameter<CRtkPosition>(m_board, RtkParameters::Position)) << "inside the earth";
 }
 
+TEST_F(Meridia35Version10Test, EverySatelliteInViewIsListedAndTheSolutionCountsItsOwn) {
+  // The solution used GPS 3 and 9 and GLONASS 40; only 3 and 40 are in view, with SBAS 122.
+  m_device.Send(
+      AsciiLog("PSRDOPA,COM1,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;2.5,2.0,1.2,1.9,1.0,10.0,3,3,40,9"));
+  m_device.Send(Nmea("GPGSV,2,1,03,03,45,090,40,35,10,180,30"));
+  m_device.Send(Nmea("GLGSV,2,2,03,67,80,270,35"));
+  std::optional<CRtkSvOutputData> list;
+  ASSERT_TRUE(Surveyor::WaitUntil([&] {
+    list = Parameter<CRtkSvOutputData>(m_board, RtkParameters::Satellites);
+    return list && list->m_satellites.size() == 3;
+  }));
+  EXPECT_EQ(list->m_error, Error::Ok);
+  EXPECT_EQ(list->m_satelliteCount, 3);
+  EXPECT_EQ(list->m_satellitesUsed, 3) << "the satellites of the solution, in view or not";
+  EXPECT_EQ(list->m_satellites[0].m_number, 3);
+  EXPECT_TRUE(list->m_satellites[0].m_used);
+  EXPECT_EQ(list->m_satellites[1].m_system, rtkSvSystem::Glonass) << "GLONASS is always listed";
+  EXPECT_EQ(list->m_satellites[1].m_number, 3);
+  EXPECT_TRUE(list->m_satellites[1].m_used);
+  EXPECT_EQ(list->m_satellites[2].m_system, rtkSvSystem::Sbas) << "and SBAS";
+  EXPECT_FALSE(list->m_satellites[2].m_used);
+  EXPECT_EQ(Parameter<int>(m_board, RtkParameters::SatellitesTracked), 3);
+}
+
 TEST_F(Meridia35Version10Test, EveryCommandIsTriedSixTimesAQuarterSecondApart) {
   m_line.Reply("SAVECONFIG", "<ERROR:Invalid message\r\n");
   const auto start = std::chrono::steady_clock::now();

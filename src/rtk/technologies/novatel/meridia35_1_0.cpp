@@ -292,6 +292,12 @@ std::optional<CRtkParameter> CMeridia35_1_0::MakeParameter(RtkParameters key) {
     }
     case RtkParameters::CorrectionAge:
       return m_gga.m_differentialAge;
+    case RtkParameters::Satellites: {
+      // The solution's count is the board's own, also when it used a satellite that the satellites in view lack.
+      CRtkSvOutputData satellites = OemvSatelliteList(m_gsvComplete, DopRecord(), SatelliteFilter());
+      satellites.m_satellitesUsed = static_cast<int>(DopRecord().m_satellites.size());
+      return satellites;
+    }
     case RtkParameters::FreeMemory:
     case RtkParameters::Logging:
     case RtkParameters::EpochCountValid:
