@@ -201,9 +201,11 @@ class FakeServer : public ISNPSlave {
   }
   [[nodiscard]] QString NodeText() const { return QStringLiteral("<N>QX-1</N><LL>%1</LL>").arg(m_nodeLayer); }
 
+  /// A list of its own, not a shared copy: Qt reads the count of a list's copies without ordering before it appends
+  /// in place, so the test's reads of a copy would not be ordered before the driver's thread's next call.
   [[nodiscard]] QStringList Calls() {
     const std::scoped_lock lock(m_mutex);
-    return m_calls;
+    return {m_calls.cbegin(), m_calls.cend()};
   }
   [[nodiscard]] std::vector<std::uint16_t> Requests() {
     const std::scoped_lock lock(m_mutex);
