@@ -75,6 +75,13 @@ TEST_F(NmeaNavigator, TheTargetPageGuidesToTheRememberedTargetByOffsetsOrByDirec
     surveyor.Click(kShowGrid);
     EXPECT_TRUE(WaitForText(kPositionValue, FormatCoordinate(RoverGrid().y)));
     surveyor.Picture("nmea_navigator_position");
+    ShowTab("Map");
+    for (const auto& [size, suffix] : {std::pair{QSize(480, 560), "_small"}, std::pair{QSize(900, 700), ""}}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("nmea_navigator_map") + suffix);
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << suffix;
+    }
+    ShowTab("Position");
     surveyor.Expect(kGnssStatus, [&] { surveyor.Cancel(); });
     surveyor.Click(kStatus);
     EXPECT_TRUE(navigator->IsUpdating()) << "the navigator reads on once the status is closed";
