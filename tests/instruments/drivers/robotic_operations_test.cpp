@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "instruments/drivers/marlin_fakes.h"
+#include "support/sound_recorder.h"
 #include "support/surveyor.h"
 
 namespace instruments {
@@ -452,6 +453,49 @@ TEST_F(RoboticOperationsTest, TrackingLocksOnAtOnceOrSearchesFirstWithoutSnapToT
   Driver().ClearSent();
   EXPECT_TRUE(Driver().Track());
   EXPECT_EQ(Words(Driver(), F_SEARCH).size(), 1u);
+}
+
+TEST_F(RoboticOperationsTest, APrismThatWasLockedOnDuringAShotIsNotReportedLostAtOnceWhenItIsLostAgain) {
+  FICapabilities tracker;
+  tracker.flags.fill(true);
+  tracker.bytes = {0, 0, 0x2};
+  Driver().SetCapabilities(tracker);
+  const test::SoundRecorder sounds;
+  const auto heard = [&](framework::FeedbackSound sound) {
+    QCoreApplication::processEvents();
+    return sounds.Count(sound);
+  };
+  constexpr std::uint8_t kLockedOn = 1 << 5;
+  constexpr std::uint8_t kLockedFine = 3 << 5;
+  constexpr std::uint8_t kLost = 2 << 5;
+  const auto withLock = [](std::uint8_t packed) {
+    CompactEvent event = Idle();
+    event.m_packed = packed;
+    return event;
+  };
+  ASSERT_TRUE(Driver().Track());
+  m_feeder.Stand(withLock(kLockedFine));
+  ASSERT_TRUE(test::Eventually([&] { return heard(framework::FeedbackSound::Success) == 1; }));
+  platform::Clock::Sleep(9000ms);  // long enough for the sound of a lost prism
+
+  // A shot waits while the instrument locks on again, and then loses the prism.
+  m_feeder.Stand(withLock(kLockedOn));
+  std::atomic<int> result = -1;
+  CShotData shot;
+  std::thread worker = ShootOnWorker(kShotAngles, result, shot);
+  platform::Clock::Sleep(1000ms);
+  m_feeder.Stand(withLock(kLost));
+  platform::Clock::Sleep(6000ms);
+  EXPECT_EQ(heard(framework::FeedbackSound::Warning), 0) << "the lost sound keeps quiet after the lock";
+  EXPECT_TRUE(test::Eventually([&] { return heard(framework::FeedbackSound::Warning) == 1; }));
+  Driver().CancelWait();
+  worker.join();
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(RoboticOperationsTest, WaitingForTheLockNeedsAConnection) {
+  Driver().SetConnectionState(State::CVM_CON_WAITING);
+  EXPECT_FALSE(Driver().StartAutoLocAndWait());
 }
 
 }  // namespace

@@ -41,6 +41,12 @@ bool After(std::uint32_t later, std::uint32_t earlier) {
   return static_cast<std::int32_t>(later - earlier) > 0;
 }
 
+/// Whether more than `time` has passed since tick `since`; never for a tick still to come, as a sound that is held
+/// keeps its time ahead of now.
+bool MoreThanAgo(std::uint32_t since, std::uint32_t now, std::uint32_t time) {
+  return static_cast<std::int32_t>(now - since) > static_cast<std::int32_t>(time);
+}
+
 }  // namespace
 
 bool CCvMarlin::HasTracker() const {
@@ -85,8 +91,8 @@ void CCvMarlin::OnTargetLost(int /*lockState*/, int measurementMode) {
     const std::uint32_t lostSound = m_lostSoundTick;
     const std::uint32_t positioned = m_positioningTick;
     const bool lostLongEnough = lost != 0 && now - lost > kLostBeforeSoundMs && After(lost, locked);
-    const bool soundDue = now - lostSound > kLostSoundSpacingMs && After(lostSound, locked);
-    const bool settled = now - positioned > kAfterPositioningMs && After(positioned, locked);
+    const bool soundDue = MoreThanAgo(lostSound, now, kLostSoundSpacingMs) && After(lostSound, locked);
+    const bool settled = MoreThanAgo(positioned, now, kAfterPositioningMs) && After(positioned, locked);
     if (!IsLongCommandActive() && lostLongEnough && soundDue && settled) {
       if (measurementMode != kSingleMeasurement || !m_lostSoundPlayed) PlayFeedbackSound(FeedbackSound::Warning);
       m_lostSoundTick = now;

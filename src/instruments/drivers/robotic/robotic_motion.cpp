@@ -383,6 +383,7 @@ bool CRoboticInstrument::Track() {
 
 bool CRoboticInstrument::StartAutoLocAndWait() {
   constexpr auto kLockPoll = 100ms;
+  if (!IsConnected()) return false;
   for (;;) {
     if (IsMarlinDriver()) WriteTrafficLog("---------Waiting for LockNGo...");
     if (GetLatestDataRecord().m_locked) return true;
