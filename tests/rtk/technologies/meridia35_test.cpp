@@ -35,18 +35,8 @@ constexpr std::uint16_t kSendHexId = 178;
 
 /// A binary narrow-integer BESTPOS whose datum field, 10, puts a line feed into the body.
 QByteArray BinaryBestpos() {
-  QByteArray body;
-  Append<std::uint32_t>(body, 0);
-  Append<std::uint32_t>(body, 50);
-  for (const double value : {51.5, -0.125, 45.25}) Append(body, value);
-  Append(body, -17.0F);
-  Append<std::uint32_t>(body, 10);
-  for (const float value : {0.03F, 0.04F, 0.12F}) Append(body, value);
-  body.append("AB\0\0", 4);
-  Append(body, 1.5F);
-  Append(body, 0.0F);
-  body.append("\x0E\x0C\x0B\x0B", 4);
-  return BuildOemvBinaryCommand(COemvBestpos::kId, body);
+  constexpr std::uint32_t kLineFeedDatum = 10;
+  return BuildOemvBinaryCommand(COemvBestpos::kId, BestposBody(50, kLineFeedDatum));
 }
 
 /// A Meridia 35 at the far end of the line: its companion device answers the "$" commands and passes every other

@@ -352,22 +352,6 @@ TEST_F(NovatelOemvTest, StreamedPositionsGiveTheSolutionAndItsPrecision) {
   EXPECT_EQ(m_board.GetParameter(RtkParameters::BasePosition, value), Error::Failed);
 }
 
-/// A binary BESTPOS of that position type at a mark on the earth.
-QByteArray BinaryBestpos(std::uint32_t positionType) {
-  QByteArray body;
-  Append<std::uint32_t>(body, 0);
-  Append(body, positionType);
-  for (const double value : {51.5, -0.125, 45.25}) Append(body, value);
-  Append(body, -17.0F);
-  Append<std::uint32_t>(body, 61);
-  for (const float value : {0.03F, 0.04F, 0.12F}) Append(body, value);
-  body.append("12\0\0", 4);
-  Append(body, 1.5F);
-  Append(body, 0.0F);
-  body.append("\x0E\x0C\x0B\x0B", 4);
-  return BuildOemvBinaryCommand(COemvBestpos::kId, body);
-}
-
 TEST_F(NovatelOemvTest, EveryPositionTypeGivesItsSolutionKindAndReceiverMode) {
   struct Case {
     std::uint32_t positionType;
@@ -390,7 +374,7 @@ TEST_F(NovatelOemvTest, EveryPositionTypeGivesItsSolutionKindAndReceiverMode) {
       CRtkParameterContainer before;
       std::ignore = m_board.GetParameter(RtkParameters::TimeStamp, before);
       const std::uint32_t lastTick = before.Get<std::uint32_t>() ? *before.Get<std::uint32_t>() : 0;
-      m_device.Send(BinaryBestpos(positionType));
+      m_device.Send(BuildOemvBinaryCommand(COemvBestpos::kId, BestposBody(positionType)));
       // The receive tick tells this position from the one before it.
       ASSERT_TRUE(AwaitParameter<std::uint32_t>(m_board, RtkParameters::TimeStamp, [&](std::uint32_t tick) {
         return tick != lastTick;
@@ -540,17 +524,7 @@ TEST_F(NovatelOemvTest, TheStreamIsAskedForOnTheControllersPort) {
 }
 
 TEST(OemvRecordsTest, BinaryLogsAreReadFieldByField) {
-  QByteArray body;
-  Append<std::uint32_t>(body, 0);
-  Append<std::uint32_t>(body, 50);
-  for (const double value : {51.5, -0.125, 45.25}) Append(body, value);
-  Append(body, -17.0F);
-  Append<std::uint32_t>(body, 61);
-  for (const float value : {0.03F, 0.04F, 0.12F}) Append(body, value);
-  body.append("AB\0\0", 4);
-  Append(body, 1.5F);
-  Append(body, 0.0F);
-  body.append("\x0E\x0C\x0B\x0A", 4);
+  const QByteArray body = BestposBody(50, 61, 10);
   COemvBestpos best;
   ASSERT_TRUE(best.ReadBinary(body));
   EXPECT_EQ(best.m_positionType, 50);

@@ -45,4 +45,23 @@ void Append(QByteArray& bytes, T value) {
   bytes.append(raw.data(), sizeof(T));
 }
 
+/// The body of a binary BESTPOS at 51.5°, -0.125° and 45.25 m, with precisions of 0.03, 0.04 and 0.12 m, station
+/// "AB", corrections 1.5 s old, and 14 satellites tracked, 12 in the solution, 11 with L1 and the given number with
+/// L1 and L2.
+inline QByteArray BestposBody(std::uint32_t positionType, std::uint32_t datum = 61, std::uint8_t withL1L2 = 11) {
+  QByteArray body;
+  Append<std::uint32_t>(body, 0);
+  Append(body, positionType);
+  for (const double value : {51.5, -0.125, 45.25}) Append(body, value);
+  Append(body, -17.0F);
+  Append(body, datum);
+  for (const float value : {0.03F, 0.04F, 0.12F}) Append(body, value);
+  body.append("AB\0\0", 4);
+  Append(body, 1.5F);
+  Append(body, 0.0F);
+  body.append("\x0E\x0C\x0B", 3);
+  body.append(static_cast<char>(withL1L2));
+  return body;
+}
+
 }  // namespace rtk::test
