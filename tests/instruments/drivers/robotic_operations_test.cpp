@@ -146,6 +146,24 @@ TEST_F(RoboticOperationsTest, AShotWithADistanceStartsTheMeasurementAndSkipsACom
   EXPECT_EQ(sent.front(), (std::pair<std::uint16_t, QByteArray>{F_START_MEASURE, QByteArray(1, 2)}));
 }
 
+TEST_F(RoboticOperationsTest, ACompletedMeasurementWithoutANewDistanceGivesAShotThatMayLackOneNoDistance) {
+  // The record still carries the distance of an earlier measurement.
+  CompactEvent anglesOnly = Measuring(kComplete | kNewAngles, 12'345'678);
+  anglesOnly.m_angles[0] = 2 * kQuarterCircle;
+  m_feeder.Stand(anglesOnly);
+  AwaitStandingRecord();
+  CShotData shot(kShotEverything | kShotDistanceOptional | kShotNewMeasurement);
+  ASSERT_TRUE(Driver().TakeShot(shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, kPi, 1e-12);
+  EXPECT_FALSE(IsSet(shot.m_slopeDistance));
+
+  m_feeder.Stand(Measuring(kComplete | kNewAngles | kNewDistance, 12'345'678));
+  AwaitStandingRecord();
+  shot = CShotData(kShotEverything | kShotDistanceOptional | kShotNewMeasurement);
+  ASSERT_TRUE(Driver().TakeShot(shot));
+  EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 123.45678);
+}
+
 TEST_F(RoboticOperationsTest, ATargetThatMovesDuringTheMeasurementStopsIt) {
   m_feeder.Stand(Measuring(kNewDistance, 1'000'000));
   std::atomic<int> result = -1;

@@ -155,7 +155,9 @@ bool CRoboticInstrument::Shoot(CShotData& shot) {
         // Angles alone do not make this shot; the next measurement may bring the distance.
         m_measurementCompleteEvent.reset();
       } else {
-        if (!wantsDistance) shot.m_slopeDistance = kUnset;
+        // A measurement of angles alone leaves the record with the distance of an earlier one, which is not this
+        // shot's.
+        if (!wantsDistance || !completed.m_newDistance) shot.m_slopeDistance = kUnset;
         return true;
       }
     }
