@@ -30,8 +30,8 @@ void SendShotToDataOutput(DataOutputShot kind, const CShotData& shot, const CPoi
 /// A GNSS observation: its baseline, with the rover antenna's height to its phase centre, and for a sideshot or a stake
 /// the point that it gave, on the grid and as the receiver measured it.
 void SendGnssPointToDataOutput(DataOutputShot kind, const CRtkPositionOutputData& position, const CPointRecord* point);
-/// A GNSS base that the job took on its own, under the antenna that stands over it, so that the baselines that follow
-/// refer to it. False when it could not be sent.
+/// A new GNSS base of the job, under the antenna that stands over it, so that the baselines that follow refer to it.
+/// False when it could not be sent.
 [[nodiscard]] bool SendGnssBaseToDataOutput(const CPointRecord& base, const CAntenna& antenna);
 void SendNoteToDataOutput(const QString& text);
 /// A job was opened or created: its settings go before the next records.

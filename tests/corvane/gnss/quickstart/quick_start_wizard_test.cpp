@@ -233,6 +233,27 @@ class QuickStartSurvey : public GnssSurvey {
   }
 };
 
+/// The external data output follows the survey into a file, for as long as the test runs.
+struct DataOutputFile {
+  DataOutputFile() {
+    GetSettings().m_dataOut = {.enabled = true, .destination = DataOutDestination::File, .sendObservations = true};
+    GetSettings().m_dataOut.fileName = path = ::test::WriteFile("new_base.xml", {});
+    QFile::remove(path);
+  }
+  DataOutputFile(const DataOutputFile&) = delete;
+  DataOutputFile& operator=(const DataOutputFile&) = delete;
+  ~DataOutputFile() {
+    CExternalDataOut::DestroyInstance();
+    GetSettings().m_dataOut = {};
+  }
+  /// What the output wrote, once it is closed.
+  QString Text() const {
+    CExternalDataOut::DestroyInstance();
+    return QString::fromUtf8(::test::ReadFile(path));
+  }
+  QString path;
+};
+
 TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCollection) {
   HearBase();
   StartThroughTheQuestions();
@@ -318,6 +339,8 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAKnownStationStartsOnItWithoutAsking) {
 TEST_F(QuickStartSurvey, ARoverThatHearsAnotherBaseIsSetUpOverItAgain) {
   SurveyOverAHeardBaseThatThenMoves();
   InstallNewBaseSurvey();
+  const DataOutputFile output;
+  ASSERT_TRUE(CExternalDataOut::GetInstance().Open());
   surveyor.ExpectMessage(kBaseChangedText);
   surveyor.Expect(kRoverBasePointPage, [&] {
     EXPECT_EQ(surveyor.Text(kNewPointName), "BASE_2");
@@ -328,6 +351,12 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnotherBaseIsSetUpOverItAgain) {
   SetNewBaseSurvey(nullptr);
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_2")) << "the survey goes on over the new base";
   EXPECT_TRUE(Gnss().IsGnssSetupComplete());
+  // The baselines measured from now on refer to the base that the wizard stored.
+  const QString sent = output.Text();
+  const QString record = QStringLiteral("<PN>BASE_2</PN>\r\n<HI>%1</HI>\r\n<LA>%2</LA>")
+                             .arg(Gnss().GetBaseAntenna().AntennaHeightReferencePc(), 0, 'f', 4)
+                             .arg(job.Point("BASE_2").GetLatitude(), 0, 'f', 11);
+  EXPECT_TRUE(sent.contains(record)) << record.toStdString() << "\n" << sent.toStdString();
 }
 
 TEST_F(QuickStartSurvey, ANetworksNewVirtualBaseIsTakenIntoTheJobWithoutTheWizard) {
@@ -335,23 +364,7 @@ TEST_F(QuickStartSurvey, ANetworksNewVirtualBaseIsTakenIntoTheJobWithoutTheWizar
   SurveyOverAHeardBaseThatThenMoves();
   QuickStartReceiver::s_baseType = rtkBaseType::VirtualReference;
   InstallNewBaseSurvey();
-  // The external data output follows the survey into a file.
-  struct OutputFile {
-    OutputFile() {
-      GetSettings().m_dataOut = {.enabled = true, .destination = DataOutDestination::File, .sendObservations = true};
-      GetSettings().m_dataOut.fileName = path = ::test::WriteFile("new_base.xml", {});
-      QFile::remove(path);
-    }
-    ~OutputFile() {
-      CExternalDataOut::DestroyInstance();
-      GetSettings().m_dataOut = {};
-    }
-    QString Text() {
-      CExternalDataOut::DestroyInstance();
-      return QString::fromUtf8(::test::ReadFile(path));
-    }
-    QString path;
-  } output;
+  DataOutputFile output;
   ASSERT_TRUE(CExternalDataOut::GetInstance().Open());
   CRtkStatusOutputData status;
   EXPECT_EQ(ReadReceiverStatus(receiver, status), rtkReceiverError::Ok);

@@ -7,6 +7,7 @@
 #include "corvane/coordsys/ui/calibration_settings_dialog.h"
 #include "corvane/coordsys/ui/projection_prompts.h"
 #include "corvane/document/job_document.h"
+#include "corvane/exchange/data_output_senders.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/gnss/quickstart/base_point_search.h"
@@ -899,6 +900,15 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
   const LatLngHt started = m_receivedBasePosition.IsValid() ? m_receivedBasePosition : m_baseSetupPosition;
   Gnss().m_startedBasePosition = CLocation(started.latitude, started.longitude, started.height);
   Gnss().m_startedBaseAntenna = m_knownBaseAntenna.IsSet() ? m_knownBaseAntenna : m_baseAntenna;
+  // The baselines that the output is sent from now on refer to the last base that it was sent.
+  const CPointRecord* base = FindPoint(m_basePointName);
+  if (!base) return false;
+  // A refusal is told with the status timer paused, which runs on afterwards only when it ran before.
+  const bool updating = IsUpdating();
+  StopStatusTimer();
+  const bool sent = SendGnssBaseToDataOutput(*base, m_baseAntenna);
+  if (updating) std::ignore = StartStatusTimer();
+  if (!sent) return false;
   document.m_lastPointName = lastStored;
   return true;
 }
