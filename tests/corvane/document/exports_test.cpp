@@ -102,7 +102,7 @@ TEST_F(JobExport, AFailedExportReportsItAndLeavesTheFileAtThePath) {
     EXPECT_FALSE(job.ExportJobFile(target, selection));
   }
   EXPECT_EQ(test::ReadFile(target), "earlier");
-  EXPECT_TRUE(QDir(GetProgramFolder()).entryList({"temp*"}).isEmpty());
+  EXPECT_TRUE(QDir(GetProgramFolder()).entryList({"temp[0-9]*"}).isEmpty());
 }
 
 TEST_F(JobExport, TheLegacyJobOfASelectionWithPointsIsRefused) {

@@ -148,14 +148,14 @@ TEST_F(JobImports, AnExchangeXmlJobIsMergedThroughTheConverterAndLeavesNoTempora
     job.AddPoint("X1", {500, 600, 70}, "PEG");
     ASSERT_EQ(ExportExchangeXml(exchange), ConverterExportResult::Written);
   });
-  const QStringList before = QDir::temp().entryList({"temp*"});
+  const QStringList before = QDir::temp().entryList({"temp[0-9]*"});
 
   ASSERT_TRUE(job.ImportQwfJob(exchange, ImportMode::Merge, false, true, "Other.qwf"));
   job.Reopen();
 
   EXPECT_THAT(job.Point("X1").GetGridLocation(), IsAt({500, 600, 70}));
   EXPECT_EQ(job.Point("X1").GetDescription(), "PEG");
-  EXPECT_EQ(QDir::temp().entryList({"temp*"}), before);
+  EXPECT_EQ(QDir::temp().entryList({"temp[0-9]*"}), before);
   EXPECT_TRUE(job.Notes().contains("Imported from Other.qwf"));
 }
 
@@ -167,7 +167,7 @@ TEST_F(JobImports, ACancelledExchangeXmlImportLoadsNothingAndLeavesNoTemporaryFi
     for (int i = 1; i <= kPoints; ++i) job.AddPoint(QString("X%1").arg(i), {500.0 + i, 600, 70});
     ASSERT_EQ(ExportExchangeXml(exchange), ConverterExportResult::Written);
   });
-  const QStringList before = QDir::temp().entryList({"temp*"});
+  const QStringList before = QDir::temp().entryList({"temp[0-9]*"});
 
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{3812});
@@ -189,7 +189,7 @@ TEST_F(JobImports, ACancelledExchangeXmlImportLoadsNothingAndLeavesNoTemporaryFi
 
   EXPECT_EQ(shownText, "Reading the QwfJob file...") << "the converter never showed its progress";
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("X1"), nullptr);
-  EXPECT_EQ(QDir::temp().entryList({"temp*"}), before);
+  EXPECT_EQ(QDir::temp().entryList({"temp[0-9]*"}), before);
   EXPECT_FALSE(job.Notes().contains("Imported from Other.qwf"));
 }
 

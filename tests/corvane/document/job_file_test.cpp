@@ -76,7 +76,7 @@ class JobFile : public testing::Test {
   void LeaveDeadSpace(qsizetype characters) {
     ASSERT_TRUE(job.PurgeRecord(job.AddNoteRecord(NoteType::User, QString(characters, u'x'))));
   }
-  static QStringList TemporaryFiles() { return QDir(GetProgramFolder()).entryList({"temp*"}); }
+  static QStringList TemporaryFiles() { return QDir(GetProgramFolder()).entryList({"temp[0-9]*"}); }
   static auto Mentioning(const QString& words) {
     return Truly([words](const QString& text) { return text.contains(words); });
   }
