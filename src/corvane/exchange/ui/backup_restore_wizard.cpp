@@ -11,6 +11,7 @@
 #include "corvane/format/job_backup.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "framework/files/file_operations.h"
+#include "framework/run_memory.h"
 #include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -75,9 +76,16 @@ constexpr QStringView kUnsetTime = u"---";
 
 enum EntryColumn { kNameColumn, kTimeColumn, kFileCountColumn, kLengthColumn, kSnapshotColumn };
 
-// Kept for the next wizard of this run.
-BackupMode g_lastMode = BackupMode::Backup;
-bool g_lastWithSnapshot = false;
+/// Kept for the next wizard of this run.
+struct BackupMemory {
+  BackupMode mode = BackupMode::Backup;
+  bool withSnapshot = false;
+};
+
+BackupMemory& Memory() {
+  static framework::RunMemory<BackupMemory> memory;
+  return *memory;
+}
 
 QString FormatEntryTime(const CBackupFile::Entry& entry) {
   return CBackupFile::IsEntryUsed(entry) ? GetLocaleSettings().FormatDateTime(entry.time) : kUnsetTime.toString();
@@ -353,7 +361,7 @@ bool CBackupRestorePage2::Restore() {
 // The wizard.
 
 CBackupRestore::CBackupRestore()
-    : m_mode(g_lastMode), m_withSnapshot(g_lastWithSnapshot), m_backupPath(GetJobBackupPath()) {
+    : m_mode(Memory().mode), m_withSnapshot(Memory().withSnapshot), m_backupPath(GetJobBackupPath()) {
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButtonOnly();
   ShowSettingsButton();
@@ -363,8 +371,8 @@ CBackupRestore::CBackupRestore()
 }
 
 CBackupRestore::~CBackupRestore() {
-  g_lastMode = m_mode;
-  g_lastWithSnapshot = m_withSnapshot;
+  Memory().mode = m_mode;
+  Memory().withSnapshot = m_withSnapshot;
   if (!m_file.IsOpen()) return;
   const bool isEmpty = m_file.Entries().empty();
   std::ignore = m_file.Close();

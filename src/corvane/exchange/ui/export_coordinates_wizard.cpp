@@ -21,6 +21,7 @@
 #include "corvane/jobdata/selection.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "framework/run_memory.h"
 #include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/choosers/file_dialog.h"
@@ -122,9 +123,16 @@ constexpr FormatTexts kFormats[] = {
 constexpr TextId kPointsLabelText{6663};
 constexpr TextId kPointsAndLinesLabel{6662};
 
-// Kept for the next export of this run.
-ExportFormat g_lastFormat = ExportFormat::AsciiText;
-DrawingExportOptions g_lastDrawing;
+/// Kept for the next export of this run.
+struct ExportMemory {
+  ExportFormat format = ExportFormat::AsciiText;
+  DrawingExportOptions drawing;
+};
+
+ExportMemory& Memory() {
+  static framework::RunMemory<ExportMemory> memory;
+  return *memory;
+}
 
 bool IsTurkish() {
   return GetCurrentLanguage().compare(kTurkish, Qt::CaseInsensitive) == 0;
@@ -533,7 +541,7 @@ bool CXMLExportSetting::OnWizardFinish() {
 // The DXF drawing.
 
 CExportCoordinatesDxf::CExportCoordinatesDxf(CExportCoordinatesWizard& wizard)
-    : CWizardCEPage(kDxfPage), m_wizard(wizard), m_options(g_lastDrawing) {
+    : CWizardCEPage(kDxfPage), m_wizard(wizard), m_options(Memory().drawing) {
   OnClick(kNameBlocks, [this] {
     // Only the option: the sizes are checked at Finish, once they can be typed.
     m_options.nameBlocks = IsDlgButtonChecked(kNameBlocks);
@@ -563,7 +571,7 @@ void CExportCoordinatesDxf::EnableLabelControls() {
 
 bool CExportCoordinatesDxf::OnWizardFinish() {
   if (!UpdateData()) return false;
-  g_lastDrawing = m_options;
+  Memory().drawing = m_options;
   const QString path = ChooseExportFile(LoadResourceString(kDxfFilter), "dxf", /*withJobName=*/true);
   if (path.isEmpty()) return false;
   switch (WriteDrawingFile(path, m_wizard.GetSelection(), m_options)) {
@@ -585,7 +593,7 @@ bool CExportCoordinatesDxf::OnWizardFinish() {
 // The wizard.
 
 CExportCoordinatesWizard::CExportCoordinatesWizard()
-    : m_format(FindFormat(g_lastFormat) ? g_lastFormat : kFormats[0].format),
+    : m_format(FindFormat(Memory().format) ? Memory().format : kFormats[0].format),
       m_selection(&GetJobDocument()->GetRecordDatabase()) {
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButtonOnly();
@@ -599,7 +607,7 @@ CExportCoordinatesWizard::CExportCoordinatesWizard()
 }
 
 CExportCoordinatesWizard::~CExportCoordinatesWizard() {
-  g_lastFormat = m_format;
+  Memory().format = m_format;
 }
 
 }  // namespace corvane

@@ -16,6 +16,7 @@
 #include "corvane/routines/ui/generic_results_dialog.h"
 #include "corvane/settings/settings.h"
 #include "framework/files/path_names.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/choosers/file_dialog.h"
 #include "framework/ui/controls/combo_box.h"
@@ -60,8 +61,16 @@ constexpr ImportMethod kMethods[] = {
 };
 
 // Kept for the next import of this run.
-QString g_lastMethod;
-QString g_lastDefinition;
+/// The names chosen last, for the next import of this run.
+struct ImportMemory {
+  QString method;
+  QString definition;
+};
+
+ImportMemory& Memory() {
+  static framework::RunMemory<ImportMemory> memory;
+  return *memory;
+}
 
 QString DescribeDefinition(const CIXLCustomImporter& definition) {
   return Format("%s (%s)", QFileInfo(definition.GetDefinitionPath()).completeBaseName(),
@@ -167,9 +176,9 @@ void CImportMethodChooser::OnInitDialog() {
 }
 
 void CImportMethodChooser::RestoreChoices() {
-  const int method = Item<CCustomComboBox>(kMethodList).FindStringExact(-1, g_lastMethod);
+  const int method = Item<CCustomComboBox>(kMethodList).FindStringExact(-1, Memory().method);
   if (method >= 0) m_method = method;
-  const int definition = Item<CCustomComboBox>(kDefinitionList).FindStringExact(-1, g_lastDefinition);
+  const int definition = Item<CCustomComboBox>(kDefinitionList).FindStringExact(-1, Memory().definition);
   if (definition >= 0) m_definition = definition;
 }
 
@@ -185,7 +194,7 @@ void CImportMethodChooser::OnCustomImport() {
     MessageBoxTextType(LoadResourceString(kNoDefinition), MessageStyle::Error);
     return;
   }
-  g_lastDefinition = DescribeDefinition(*definition);
+  Memory().definition = DescribeDefinition(*definition);
   const std::optional<QString> path = ChooseImportFile(DefinitionFilter(*definition));
   if (!path) return;
   CImportChooseLayer layer;
@@ -200,7 +209,7 @@ void CImportMethodChooser::OnCustomImport() {
 
 void CImportMethodChooser::OnImportByMethod() {
   if (!UpdateData() || m_method < 0 || m_method >= static_cast<int>(std::size(kMethods))) return;
-  g_lastMethod = LoadResourceString(kMethods[m_method].name);
+  Memory().method = LoadResourceString(kMethods[m_method].name);
   const std::optional<QString> path = ChooseImportFile(LoadResourceString(kMethods[m_method].filter));
   if (!path) return;
 
