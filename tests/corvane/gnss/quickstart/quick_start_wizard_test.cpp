@@ -15,6 +15,7 @@
 #include "corvane/setup/gnss_setup.h"
 #include "corvane/setup/ui/gnss_receiver_list.h"
 #include "framework/text/resource_strings.h"
+#include "jobfile/records/job_records.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "rtk/library/receiver_library.h"
 #include "support/program/coordinate_systems.h"
@@ -73,6 +74,8 @@ constexpr double kBaseNorth = 40.0 / 6378000.0;
 class QuickStartReceiver : public rtk::CDemoReceiver {
  public:
   static constexpr int kBrand = 56;
+  static constexpr auto kRoverLogFile = "ROVER001.T02";
+  static constexpr auto kBaseLogFile = "BASE0001.T02";
 
   explicit QuickStartReceiver(const QString& name) : CDemoReceiver(name) { SetInstBrand(kBrand); }
 
@@ -100,11 +103,13 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
     return rtkReceiverError::Ok;
   }
   rtkReceiverError RoverReceiverSet(CRtkInputData& input) override {
+    input.m_fileName = kRoverLogFile;
     s_roverInput = input;
     return rtkReceiverError::Ok;
   }
   rtkReceiverError ReceiverSet(rtkReceiverMode mode, CRtkInputData& input, CRtkPositionOutputData&) override {
     s_mode = mode;
+    input.m_fileName = kBaseLogFile;
     s_baseInput = input;
     // The rover that follows hears the base where it was set up, at its antenna.
     s_heardBase = {input.m_basePosition.latitude, input.m_basePosition.longitude,
@@ -216,6 +221,15 @@ class QuickStartSurvey : public GnssSurvey {
 
   GnssSetup& Gnss() { return job.GetCurrentSetup().GetGnssSetup(); }
 
+  /// The names of the raw-data files that the job says lie on the data collector.
+  QStringList LogFilesOnCollector() {
+    QStringList names;
+    for (const auto* file : job.GetRecordIndex().FindAll<CSurveyFileRecordExternalFile>()) {
+      if (file->m_type == ExternalFileType::PostProcessing) names << file->m_fileName;
+    }
+    return names;
+  }
+
   /// A survey started over the base that the rover hears, stored as BASE_1; then the base moves 100 m east.
   void SurveyOverAHeardBaseThatThenMoves() {
     HearBase();
@@ -293,6 +307,7 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCo
 }
 
 TEST_F(QuickStartSurvey, TheRoverLogsRawDataAtAnIntervalItSupports) {
+  QuickStartReceiver::s_logsToCollector = true;
   HearBase();
   StartThroughTheQuestions();
   surveyor.Expect(kRoverPage, [&] {
@@ -308,6 +323,24 @@ TEST_F(QuickStartSurvey, TheRoverLogsRawDataAtAnIntervalItSupports) {
   RunGpsDataCollection();
   EXPECT_EQ(QuickStartReceiver::s_roverInput.m_loggingIntervalSeconds, 5);
   EXPECT_EQ(RawLoggingInterval::Get(), 5) << "the interval stays for the rest of the run";
+  EXPECT_EQ(LogFilesOnCollector(), QStringList{QuickStartReceiver::kRoverLogFile})
+      << "the job names the file that the rover logs to the data collector";
+}
+
+TEST_F(QuickStartSurvey, ARoverThatLogsNothingNamesNoFileOnTheCollector) {
+  QuickStartReceiver::s_logsToCollector = true;
+  HearBase();
+  StartThroughTheQuestions();
+  surveyor.Expect(kRoverPage, [&] {
+    surveyor.Choose(kLoggingInterval, RawLoggingInterval::Describe(0));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+  EXPECT_TRUE(Gnss().IsGnssSetupComplete());
+  EXPECT_EQ(LogFilesOnCollector(), QStringList());
 }
 
 TEST_F(QuickStartSurvey, ARoverThatHearsAKnownStationStartsOnItWithoutAsking) {
@@ -538,6 +571,25 @@ TEST_F(QuickStartSurvey, ABaseThatWouldLogToTheDataCollectorIsRefused) {
     surveyor.Cancel();
   });
   RunGpsDataCollection();
+}
+
+TEST_F(QuickStartSurvey, ABaseFinishedAloneThatLogsToTheDataCollectorIsNamedInTheJob) {
+  const ::test::FastClock fast;
+  QuickStartReceiver::s_logsToCollector = true;
+  rtkSetSetupType(receiver, rtkSetupType::Base);
+  surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kBasePage, [&] {
+    surveyor.Choose(kLoggingInterval, RawLoggingInterval::Describe(1));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kBasePointPage));
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+  EXPECT_EQ(QuickStartReceiver::s_mode, rtkReceiverMode::Base);
+  EXPECT_EQ(LogFilesOnCollector(), QStringList{QuickStartReceiver::kBaseLogFile});
 }
 
 TEST_F(QuickStartSurvey, ACorrectionServiceRoverStartsOnceItsPositionHasConverged) {

@@ -607,6 +607,7 @@ bool CGpsEasyStartSurveyWizard::TakeKnownBasePosition(const LatLngHt& known, con
 bool CGpsEasyStartSurveyWizard::SetUpBaseReceiver() {
   const ReceiverHandle receiver = ActiveReceiver();
   m_baseLoggingName.clear();
+  m_baseLogsToCollector = false;
   m_baseReceiverInfo = {};
   CRtkInputData input;
   input.m_baseAntenna = m_baseAntenna;
@@ -630,6 +631,9 @@ bool CGpsEasyStartSurveyWizard::SetUpBaseReceiver() {
   }
   if (!CheckRtkResult(rtkGetReceiverInfo(receiver, m_baseReceiverInfo))) return false;
   m_baseLoggingName = input.m_fileName;
+  if (m_basePage.m_loggingInterval != RawLoggingInterval::kNoLogging) {
+    std::ignore = rtkIsLoggingSetToHandHeld(receiver, m_baseLogsToCollector);
+  }
   PlayFeedbackSound(FeedbackSound::Success);
   m_baseReceiverName = rtkGetActiveInstrumentName();
   return RecordBaseReceiver();
@@ -900,6 +904,7 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
   const LatLngHt started = m_receivedBasePosition.IsValid() ? m_receivedBasePosition : m_baseSetupPosition;
   Gnss().m_startedBasePosition = CLocation(started.latitude, started.longitude, started.height);
   Gnss().m_startedBaseAntenna = m_knownBaseAntenna.IsSet() ? m_knownBaseAntenna : m_baseAntenna;
+  RecordLogFilesOnCollector(withReceiver);
   // The baselines that the output is sent from now on refer to the last base that it was sent.
   const CPointRecord* base = FindPoint(m_basePointName);
   if (!base) return false;
@@ -911,6 +916,19 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
   if (!sent) return false;
   document.m_lastPointName = lastStored;
   return true;
+}
+
+// Raw data logged to the data collector is processed later with the job, which names the files it needs.
+void CGpsEasyStartSurveyWizard::RecordLogFilesOnCollector(bool withReceiver) {
+  CCorvaneDoc& document = Document();
+  if (IsSettingUpBase() && m_baseLogsToCollector) {
+    std::ignore = document.AddExternalFileRecord(m_baseLoggingName, ExternalFileType::PostProcessing);
+  }
+  if (!withReceiver || m_roverPage.m_loggingInterval == RawLoggingInterval::kNoLogging) return;
+  bool toCollector = false;
+  if (rtkIsLoggingSetToHandHeld(ActiveReceiver(), toCollector) == rtkReceiverError::Ok && toCollector) {
+    std::ignore = document.AddExternalFileRecord(m_loggingName, ExternalFileType::PostProcessing);
+  }
 }
 
 // The GNSS base must stand on a point with a position from GNSS: a known point without one gets a companion beside it.

@@ -159,6 +159,7 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   [[nodiscard]] bool StoreBasePoint(bool withReceiver);
   [[nodiscard]] CPointRecord* StoreBaseAsKeyedPoint(const QString& name);
   [[nodiscard]] bool NeedsGnssCompanion(const CPointRecord& point) const;
+  void RecordLogFilesOnCollector(bool withReceiver);
   [[nodiscard]] CPointRecord* StoreGnssCompanion(const CPointRecord& known);
   [[nodiscard]] bool RecordBaseSetup();
   [[nodiscard]] bool RecordBaseAtKnownPoint();
@@ -192,6 +193,7 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   QString m_baseReceiverName;
   CRtkReceiverInfo m_baseReceiverInfo;
   QString m_baseLoggingName;
+  bool m_baseLogsToCollector = false;
   QString m_roverReceiverName;
   CRtkReceiverInfo m_roverReceiverInfo;
   QString m_loggingName;
