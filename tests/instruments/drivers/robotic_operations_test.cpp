@@ -400,10 +400,11 @@ TEST_F(RoboticOperationsTest, TheCompensatorCalibrationsVerdictIsToldAndDecidesW
   }
 }
 
-TEST_F(RoboticOperationsTest, TheTrackerCollimationRefusesANearPrismAndStoresTheNewOffsetsOnFaceOne) {
-  std::atomic<std::uint32_t> distanceCounts = 1'500'000;  // 15 m
-  int pointings = 0;
-  Driver().m_instrument = [&](FakeMarlin& marlin, const FIMessage& request) {
+/// An instrument that runs a tracker collimation on a prism `distanceCounts` away (in 0.01 mm): its offsets are 5 and
+/// -5 cc before, 7 and -7 cc after, which it reports with the pointing numbered `resultAt`.
+std::function<void(FakeMarlin&, const FIMessage&)> TrackerCollimator(std::atomic<std::uint32_t>& distanceCounts,
+                                                                     int resultAt) {
+  return [&distanceCounts, resultAt, pointings = 0](FakeMarlin& marlin, const FIMessage& request) mutable {
     const std::uint16_t function = request.GetIdentifier();
     marlin.OnFIResponse(Response(function, TS_OK));
     ByteWriter event;
@@ -415,7 +416,7 @@ TEST_F(RoboticOperationsTest, TheTrackerCollimationRefusesANearPrismAndStoresThe
       event.Write<std::uint8_t>(0);
       event.Write<std::uint32_t>(distanceCounts);
       marlin.OnFIEvent(Incoming(EV_MEASURE_CORRECTION | kEventKind, event.Bytes()));
-      if (++pointings == 3) {
+      if (++pointings == resultAt) {
         ByteWriter result;
         result.Write<std::uint8_t>(TS_OK);
         result.Write<std::uint8_t>(0);
@@ -424,6 +425,11 @@ TEST_F(RoboticOperationsTest, TheTrackerCollimationRefusesANearPrismAndStoresThe
       }
     }
   };
+}
+
+TEST_F(RoboticOperationsTest, TheTrackerCollimationRefusesANearPrismAndStoresTheNewOffsetsOnFaceOne) {
+  std::atomic<std::uint32_t> distanceCounts = 1'500'000;  // 15 m
+  Driver().m_instrument = TrackerCollimator(distanceCounts, 3);
   ASSERT_TRUE(Driver().BeginTrackerCollimation());
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{1705});
@@ -447,6 +453,49 @@ TEST_F(RoboticOperationsTest, TheTrackerCollimationRefusesANearPrismAndStoresThe
   const CRoboticInstrument::CollimationValues values = Driver().GetCollimationValues();
   EXPECT_NEAR(values.m_BeginTrackerMPixelX, 5 * kPi / 2'000'000, 1e-15);
   EXPECT_NEAR(values.m_EndTrackerMPixelY, -7 * kPi / 2'000'000, 1e-15);
+}
+
+TEST_F(RoboticOperationsTest, TheTrackerCollimationPromptsForEachFaceAndStoresTheOffsetsTheSurveyorAccepts) {
+  constexpr DialogId kPointingPrompt{5077};
+  constexpr DialogId kResult{20195};
+  constexpr ControlId kPrompt{5187};
+  constexpr ControlId kMeasure{5095};
+  constexpr ControlId kCancel{5138};
+  constexpr ControlId kStore{5139};
+  std::atomic<std::uint32_t> distanceCounts = 12'000'000;  // 120 m: far enough not to ask
+  Driver().m_instrument = TrackerCollimator(distanceCounts, 2);
+  test::Surveyor surveyor;
+  surveyor.Expect(kPointingPrompt, [&] {
+    EXPECT_TRUE(surveyor.Text(kPrompt).contains("330 ft")) << surveyor.Text(kPrompt).toStdString();
+    surveyor.Picture("tracker_collimation_prompt");
+    // The instrument's own measure key does what the button does.
+    PostInstrumentMessage(InstrumentEvent::MeasureKey);
+  });
+  surveyor.Expect(kPointingPrompt, [&] {
+    EXPECT_EQ(surveyor.Text(kPrompt), LoadResourceString(TextId{1663}));
+    surveyor.Click(kMeasure);
+  });
+  surveyor.Expect(kResult, [&] {
+    EXPECT_NE(surveyor.Text(ControlId{5140}), surveyor.Text(ControlId{5142}));
+    surveyor.Picture("tracker_collimation_result");
+    surveyor.ExpectMessage(TextId{1432}, DialogResult::No);
+    surveyor.Click(kCancel);
+    EXPECT_TRUE(surveyor.IsVisible(kStore)) << "the offsets are still there to store";
+    surveyor.Click(kStore);
+  });
+  surveyor.ExpectMessage(TextId{1437});
+  ASSERT_TRUE(Driver().RunTrackerCollimation());
+  std::vector<std::uint16_t> functions;
+  for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
+  EXPECT_EQ(std::ranges::count(functions, F_MEASURE_CORRECTION), 2);
+  EXPECT_EQ(functions.back(), F_STORE_CORRECTION);
+  EXPECT_NEAR(Driver().GetCollimationValues().m_EndTrackerMPixelX, 7 * kPi / 2'000'000, 1e-15);
+
+  // Cancelling the first prompt starts nothing.
+  Driver().ClearSent();
+  surveyor.Expect(kPointingPrompt, [&] { surveyor.Click(kCancel); });
+  EXPECT_FALSE(Driver().RunTrackerCollimation());
+  for (const auto& [function, payload] : Driver().Sent()) EXPECT_NE(function, F_START_CORRECTION);
 }
 
 TEST_F(RoboticOperationsTest, TrackingLocksOnAtOnceOrSearchesFirstWithoutSnapToTarget) {

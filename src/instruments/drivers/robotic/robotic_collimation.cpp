@@ -323,6 +323,7 @@ constexpr TextId kTrackerNoResult{1436};
 constexpr TextId kTrackerStored{1437};
 constexpr TextId kTrackerNotStored{1446};
 constexpr TextId kTrackerPointingFailed{1439};
+constexpr TextId kTrackerAim{1433};
 constexpr TextId kTrackerNearTarget{1455};
 constexpr TextId kGoOn{1442};
 constexpr TextId kTrackerTooNear{1705};
@@ -345,6 +346,10 @@ constexpr int kTooNearError = 18;
 QString DistanceText(double metres) {
   return UsesFeet() ? Format("%.1f ", metres * kFeetPerMetre) + LoadResourceString(kFeetUnit)
                     : Format("%.1f ", metres) + LoadResourceString(kMetresUnit);
+}
+
+QString HorizonLimitText() {
+  return LoadResourceString(UsesGons() ? kHorizonLimitGons : kHorizonLimitDegrees);
 }
 
 QString NearestTrackerTargetText() {
@@ -385,6 +390,14 @@ bool CRoboticInstrument::BeginTrackerCollimation() {
   return true;
 }
 
+QString CRoboticInstrument::TrackerAimText() {
+  return Format(LoadResourceString(kTrackerAim), NearTargetText(), HorizonLimitText());
+}
+
+QString CRoboticInstrument::TrackerPointingFailedText() {
+  return Format(LoadResourceString(kTrackerPointingFailed), HorizonLimitText(), NearTargetText());
+}
+
 std::optional<Face> CRoboticInstrument::MeasureTrackerCollimationPoint() {
   if (!IsConnected()) return {};
   bool measured = false;
@@ -393,8 +406,7 @@ std::optional<Face> CRoboticInstrument::MeasureTrackerCollimationPoint() {
     measured = MeasureCorrection((IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_measure);
   }
   if (!measured) {
-    (void)Refuse(Format(LoadResourceString(kTrackerPointingFailed),
-                        LoadResourceString(UsesGons() ? kHorizonLimitGons : kHorizonLimitDegrees), NearTargetText()));
+    (void)Refuse(TrackerPointingFailedText());
     return {};
   }
   PlayFeedbackSound(FeedbackSound::SecondError);
@@ -445,20 +457,25 @@ bool CRoboticInstrument::ConfirmTrackerVerdict(double distance) {
   return true;
 }
 
-bool CRoboticInstrument::FinishTrackerCollimation() {
-  const auto end = [this](bool result) {
-    m_collimationKind = CollimationKind::None;
-    return result;
-  };
+bool CRoboticInstrument::AwaitTrackerVerdict() {
   if (!TakeEvent(m_FinishCollimationEvent, (IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_result)) {
-    return end(Refuse(LoadResourceString(kTrackerNoResult)));
+    return Refuse(LoadResourceString(kTrackerNoResult));
   }
-  if (!ConfirmTrackerVerdict(m_collimation.Get().m_measureCorrectionDistance)) return end(false);
+  if (!ConfirmTrackerVerdict(m_collimation.Get().m_measureCorrectionDistance)) return false;
   if (GetLastErrorCode() == InstError::None && GetLatestDataRecord().m_idleZenithAngle >= kPi) {
     // The instrument goes back to face one, where the surveyor began.
     PlayFeedbackSound(FeedbackSound::SecondError);
     (void)ChangeFaceForCorrection(true);
   }
+  return true;
+}
+
+bool CRoboticInstrument::FinishTrackerCollimation() {
+  const auto end = [this](bool result) {
+    m_collimationKind = CollimationKind::None;
+    return result;
+  };
+  if (!AwaitTrackerVerdict()) return end(false);
   if (!StoreCollimation()) return end(Refuse(LoadResourceString(kTrackerNotStored)));
   MessageBoxById(kTrackerStored);
   return end(true);

@@ -81,6 +81,9 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   bool BeginTrackerCollimation() override;
   std::optional<Face> MeasureTrackerCollimationPoint() override;
   bool FinishTrackerCollimation() override;
+  /// The whole tracker collimation with the surveyor: a pointing on each face, then the old and new offsets, which
+  /// are stored when the surveyor agrees. True when the new offsets were shown.
+  bool RunTrackerCollimation();
 
   bool StartHVCollimation();
   /// The face on which the pointing was measured; nothing when it was not.
@@ -224,6 +227,13 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   bool TurnToQSeries(double horizontalAngle, double zenithAngle, int laserMode);
   /// F_MEASURE_CORRECTION, and the instrument's event that it measured.
   bool MeasureCorrection(std::chrono::milliseconds wait);
+  /// Waits for the tracker collimation's result and asks the surveyor about the instrument's warnings; false to stop.
+  bool AwaitTrackerVerdict();
+  /// Measures a tracker-collimation pointing, asking the surveyor to aim again after each failure.
+  bool MeasureTrackerPointing(bool faceTwo);
+  /// What the surveyor is told to aim at before a tracker collimation, and after a pointing that failed.
+  [[nodiscard]] static QString TrackerAimText();
+  [[nodiscard]] static QString TrackerPointingFailedText();
   /// Whether the tracker collimation may go on with a target at this distance, in metres.
   bool AcceptTrackerTarget(double distance);
   /// What the instrument's verdict on a tracker collimation means; false when the surveyor stops it.

@@ -9,7 +9,6 @@
 #include "instruments/exports/commands.h"
 #include "instruments/instruments.h"
 #include "instruments/library_settings.h"
-#include "instruments/ui/collimation_screen.h"
 #include "instruments/units.h"
 #include "instruments/value_format.h"
 #include "instruments/worker.h"
@@ -128,7 +127,7 @@ void RoboticCollimationPage::OnInitDialog() {
 void RoboticCollimationPage::RunTrackerCollimation() {
   if (!m_collimating) return;
   PrepareTrackerCollimation();
-  CCollimationDlg(m_robotic, CCollimationDlg::Mode::Tracker).DoModal();
+  (void)m_robotic.RunTrackerCollimation();
   EndProcedure();
 }
 

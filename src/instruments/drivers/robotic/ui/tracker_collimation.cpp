@@ -1,0 +1,95 @@
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/wait_cursor.h"
+#include "instruments/drivers/robotic/marlin.h"
+#include "instruments/drivers/robotic/ui/tracker_collimation_dialogs.h"
+#include "platform/system/clock.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kMarlinMeasureWait = 60'000ms;
+constexpr auto kQSeriesMeasureWait = 30'000ms;
+/// The instrument settles on the target before the first pointing is measured.
+constexpr auto kBeforeFirstPointing = 3000ms;
+
+constexpr TextId kTrackerStored{1437};
+constexpr TextId kTrackerNotStored{1446};
+constexpr TextId kMeasuringPointing{1438};
+constexpr TextId kPointInFaceTwo{1663};
+
+/// Shows the pointing prompt of the driver; true when the surveyor measured.
+bool Aimed(CRoboticInstrument& instrument, const QString& prompt) {
+  if (auto* marlin = dynamic_cast<CCvMarlin*>(&instrument)) {
+    return CCvMarlinTrackerCollimationMeasureDlg(*marlin, prompt).DoModal() == DialogResult::Ok;
+  }
+  return CMorwickQxTrackerCollimationMeasureDlg(prompt).DoModal() == DialogResult::Ok;
+}
+
+bool StoreWanted(bool marlin, const std::array<double, 4>& offsets) {
+  if (marlin) return CCvMarlinTrackerCollimationDlg(offsets).DoModal() == DialogResult::Ok;
+  return CMorwickQxTrackerCollimationDlg(offsets).DoModal() == DialogResult::Ok;
+}
+
+}  // namespace
+
+bool CRoboticInstrument::MeasureTrackerPointing(bool faceTwo) {
+  if (faceTwo && IsMarlinDriver()) {
+    PlayFeedbackSound(FeedbackSound::SecondError);
+    if (!Aimed(*this, LoadResourceString(kPointInFaceTwo))) return false;
+  }
+  for (;;) {
+    bool measured = false;
+    {
+      const CWaitDialog wait(kMeasuringPointing);
+      measured = MeasureCorrection(IsMarlinDriver() ? kMarlinMeasureWait : kQSeriesMeasureWait);
+    }
+    if (measured) {
+      PlayFeedbackSound(FeedbackSound::SecondError);
+      return true;
+    }
+    PlayFeedbackSound(FeedbackSound::Error);
+    if (!Aimed(*this, TrackerPointingFailedText())) return false;
+  }
+}
+
+bool CRoboticInstrument::RunTrackerCollimation() {
+  if (!IsConnected()) return false;
+  if (!Aimed(*this, TrackerAimText())) return false;
+  // This clears what an earlier collimation left, and refuses with its message when the instrument does not start.
+  if (!BeginTrackerCollimation()) return false;
+  const bool marlin = IsMarlinDriver();
+  const auto end = [this](bool result) {
+    m_collimationKind = CollimationKind::None;
+    return result;
+  };
+  {
+    const CWaitCursor wait;
+    Clock::Sleep(kBeforeFirstPointing);
+  }
+  if (!MeasureTrackerPointing(false)) return end(false);
+  if (marlin) m_collimationMarks[0] = 1;
+  if (!AcceptTrackerTarget(m_collimation.Get().m_measureCorrectionDistance)) return end(false);
+
+  PlayFeedbackSound(FeedbackSound::SecondError);
+  (void)ChangeFaceForCorrection(false);
+  if (!MeasureTrackerPointing(true)) return end(false);
+  if (marlin) m_collimationMarks[1] = 1;
+  if (!AwaitTrackerVerdict()) return end(false);
+
+  const CollimationValues values = m_collimation.Get();
+  if (StoreWanted(marlin, {values.m_BeginTrackerMPixelX, values.m_BeginTrackerMPixelY, values.m_EndTrackerMPixelX,
+                           values.m_EndTrackerMPixelY})) {
+    if (StoreCollimation()) {
+      MessageBoxById(kTrackerStored);
+    } else {
+      MessageBoxByIdType(kTrackerNotStored, MessageStyle::Error);
+    }
+  }
+  return end(true);
+}
+
+}  // namespace instruments
