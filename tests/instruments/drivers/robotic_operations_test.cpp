@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "instruments/drivers/marlin_fakes.h"
+#include "instruments/drivers/robotic/ui/tracker_collimation_dialogs.h"
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
 
@@ -496,6 +497,37 @@ TEST_F(RoboticOperationsTest, TheTrackerCollimationPromptsForEachFaceAndStoresTh
   surveyor.Expect(kPointingPrompt, [&] { surveyor.Click(kCancel); });
   EXPECT_FALSE(Driver().RunTrackerCollimation());
   for (const auto& [function, payload] : Driver().Sent()) EXPECT_NE(function, F_START_CORRECTION);
+}
+
+TEST_F(RoboticOperationsTest, TheSecondKeyInThePointingPromptTurnsOnlyAMotorisedInstrument) {
+  constexpr ControlId kMeasure{5095};
+  const test::SoundRecorder sounds;
+  const auto pressSecondKey = [&] {
+    PostInstrumentMessage(InstrumentEvent::ChangeFaceKey);
+    QCoreApplication::processEvents();
+  };
+  test::Surveyor surveyor;
+  struct Case {
+    std::uint8_t m_turning;
+    framework::FeedbackSound m_heard;
+    bool m_turns;
+  };
+  for (const Case test :
+       {Case{0, framework::FeedbackSound::Error, false}, Case{0x2, framework::FeedbackSound::SecondError, true}}) {
+    FICapabilities caps;
+    caps.bytes = {0, 0, test.m_turning};
+    Driver().SetCapabilities(caps);
+    Driver().ClearSent();
+    CCvMarlinTrackerCollimationMeasureDlg prompt(Driver(), "Aim");
+    const DialogResult result = surveyor.Run(prompt, [&] {
+      pressSecondKey();
+      EXPECT_EQ(sounds.Count(test.m_heard), 1) << "the prompt stays open";
+      surveyor.Click(kMeasure);
+    });
+    EXPECT_EQ(result, DialogResult::Ok);
+    const auto sent = Driver().Sent();
+    EXPECT_EQ(std::ranges::count(sent, F_SWITCH_FACE, &std::pair<std::uint16_t, QByteArray>::first) > 0, test.m_turns);
+  }
 }
 
 TEST_F(RoboticOperationsTest, TrackingLocksOnAtOnceOrSearchesFirstWithoutSnapToTarget) {
