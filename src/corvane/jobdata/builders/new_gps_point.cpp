@@ -85,7 +85,7 @@ bool CNewGpsPoint::SetGnssPosition(const CRtkPositionOutputData& position, bool 
   if (promptName || m_prompts.NeedsPrompt()) {
     PointPrompts rows = m_prompts;
     rows.name = promptName || rows.name;
-    if (!PromptWith(rows, kConfirmPointTitle)) return false;
+    if (!PromptWith(rows, m_promptTitle.value_or(kConfirmPointTitle))) return false;
   }
   return Store() != nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "corvane/core/location.h"
 #include "corvane/jobdata/builders/new_record_data.h"
@@ -43,6 +44,8 @@ class CNewGpsPoint : public CNewRecordData {
   CLocation m_geodeticPosition = CLocation::InitNull();
   CLocation m_location = CLocation::InitNull();
   QString m_referencePointName;  ///< the control point that this one was measured on, if any
+  /// The title of the point prompt where it is not the usual one.
+  std::optional<TextId> m_promptTitle;
 
  protected:
   /// Runs the point prompt with these rows under the title, and takes the answers. The prompt's name row offers the

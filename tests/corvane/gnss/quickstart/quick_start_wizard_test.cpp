@@ -60,6 +60,7 @@ constexpr ControlId kProjectionFinish{3222};
 constexpr TextId kConfirmSite{2176};
 constexpr TextId kNoCoordinateSystem{7002};
 constexpr TextId kBaseNameTaken{6605};
+constexpr TextId kGnssBaseDescription{6590};
 constexpr DialogId kPointPrompt{2030};
 
 constexpr double kBaseAntennaHeight = 1.5;
@@ -294,6 +295,7 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCo
   RunGpsDataCollection();
 
   const CPointRecord& base = job.Point("BASE_1");
+  EXPECT_TRUE(base.IsKeyedIn()) << "a base heard, not set up here, is keyed in where the rover hears it";
   const CLocation geodetic = base.GetGeodeticPosition();
   const LatLngHt rover = rtk::CDemoReceiver::SimulatedPosition();
   EXPECT_NEAR(geodetic.x, rover.latitude + kBaseNorth, 1e-10);
@@ -590,6 +592,14 @@ TEST_F(QuickStartSurvey, ABaseFinishedAloneThatLogsToTheDataCollectorIsNamedInTh
   RunGpsDataCollection();
   EXPECT_EQ(QuickStartReceiver::s_mode, rtkReceiverMode::Base);
   EXPECT_EQ(LogFilesOnCollector(), QStringList{QuickStartReceiver::kBaseLogFile});
+
+  // The base set up here is a GNSS position of its point, not a keyed-in one.
+  const CPointRecord* base = Gnss().GetGnssBasePoint();
+  ASSERT_NE(base, nullptr);
+  EXPECT_FALSE(base->IsKeyedIn());
+  EXPECT_EQ(base->GetDescription(), LoadResourceString(kGnssBaseDescription));
+  EXPECT_NEAR(base->GetGeodeticPosition().x, QuickStartReceiver::s_baseInput.m_basePosition.latitude, 1e-12);
+  EXPECT_NEAR(base->GetGeodeticPosition().z, QuickStartReceiver::s_baseInput.m_basePosition.height, 0.001);
 }
 
 TEST_F(QuickStartSurvey, ACorrectionServiceRoverStartsOnceItsPositionHasConverged) {

@@ -17,6 +17,7 @@
 #include "corvane/gnss/ui/quickstart/easy_start_projection_prompt.h"
 #include "corvane/gnss/ui/quickstart/easy_start_scopes.h"
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
+#include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -51,6 +52,10 @@ constexpr TextId kBaseNoteChanged{4390};
 constexpr TextId kBasePointDescription{2791};
 constexpr TextId kBaseNoteFound{6589};
 constexpr TextId kBaseNoteSetUp{7163};
+constexpr TextId kGnssBaseDescription{6590};
+constexpr TextId kGnssBaseNameTakenTitle{6603};
+constexpr TextId kGnssBaseTitle{6604};
+constexpr TextId kGnssBaseNote{1422};
 constexpr TextId kBaseAntennaMissing{7164};
 constexpr TextId kSameBaseNote{7212};
 constexpr TextId kBaseFarFromReceiver{4927};
@@ -565,6 +570,7 @@ bool CGpsEasyStartSurveyWizard::WarnBaseChange() {
 }
 
 bool CGpsEasyStartSurveyWizard::ResolveBaseLocation() {
+  m_storeAsGnssPoint = false;
   LatLngHt candidate;
   const DialogId page = GetCurrentPageId();
   if (page == kBasePointPageId) {
@@ -576,6 +582,7 @@ bool CGpsEasyStartSurveyWizard::ResolveBaseLocation() {
   }
   if (m_basePointKind == 0) {
     m_baseSetupPosition = candidate;
+    m_storeAsGnssPoint = IsSettingUpBase() && !HasSingleStationCandidate();
     return true;
   }
   const CPointRecord* point = FindPoint(m_basePointName);
@@ -588,6 +595,7 @@ bool CGpsEasyStartSurveyWizard::ResolveBaseLocation() {
   }
   // Without a coordinate system the base stands where the receiver is, and the calibration places it on the grid.
   m_baseSetupPosition = candidate;
+  m_storeAsGnssPoint = IsSettingUpBase();
   return true;
 }
 
@@ -880,7 +888,7 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
   }
   const QString lastStored = document.m_lastPointName;
   if (m_basePointKind == 0) {
-    const CPointRecord* point = StoreBaseAsKeyedPoint(m_basePointName);
+    const CPointRecord* point = StoreBaseAsNewPoint(m_basePointName, true);
     if (!point) return false;
     m_basePointName = point->GetName();
   } else if (m_basePointKind == 1) {
@@ -947,7 +955,7 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreGnssCompanion(const CPointRecord& 
   const bool horizontal = known.HasHorizontal();
   const bool vertical = known.HasElevation();
   const geodesy::GridPoint grid{known.GetNorthing(), known.GetEasting()};
-  CPointRecord* companion = StoreBaseAsKeyedPoint(knownName + kGnssCompanionSuffix);
+  CPointRecord* companion = StoreBaseAsNewPoint(knownName + kGnssCompanionSuffix, false);
   if (!companion) return nullptr;
   CHvnProjection& engine = Document().GetCurrentSetup().GetProjectionEngine();
   if (engine.GetHorizontalMode() != static_cast<int>(HorizontalProjectionMode::Localization)) return companion;
@@ -963,6 +971,30 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreGnssCompanion(const CPointRecord& 
     if (!engine.CreateSiteFromPosition(at, grid, name, true)) return nullptr;
   }
   return FindPoint(name);
+}
+
+CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsNewPoint(const QString& name, bool quiet) {
+  return m_storeAsGnssPoint ? StoreBaseAsGnssPoint(name, quiet) : StoreBaseAsKeyedPoint(name);
+}
+
+// The base set up here is stored as a GNSS position of the base receiver, with the quality of the last status. The
+// surveyor confirms a name other than the one chosen, and every name where the caller is not quiet.
+CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsGnssPoint(const QString& name, bool quiet) {
+  const bool taken = FindPoint(name) != nullptr;
+  CNewGpsPoint builder(taken ? GetNextFreePointName(name) : name, LoadResourceString(kGnssBaseDescription));
+  builder.m_prompts = {};
+  if (taken || !quiet) builder.m_promptTitle = taken ? kGnssBaseNameTakenTitle : kGnssBaseTitle;
+  CRtkPositionOutputData position;
+  {
+    const std::lock_guard lock(m_statusLock);
+    position.m_qualityControl = m_status.m_qualityControl;
+  }
+  position.m_error = rtkReceiverError::Ok;
+  position.m_position = m_baseSetupPosition;
+  if (!builder.SetGnssPosition(position, taken || !quiet, nullptr)) return nullptr;
+  CPointRecord* stored = builder.FindNamedPoint();
+  if (stored) Document().AddNote(NoteType::Program, LoadResourceString(kGnssBaseNote), stored->GetMetaDataId());
+  return stored;
 }
 
 CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& name) {

@@ -158,6 +158,8 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   // Base point and records.
   [[nodiscard]] bool StoreBasePoint(bool withReceiver);
   [[nodiscard]] CPointRecord* StoreBaseAsKeyedPoint(const QString& name);
+  [[nodiscard]] CPointRecord* StoreBaseAsGnssPoint(const QString& name, bool quiet);
+  [[nodiscard]] CPointRecord* StoreBaseAsNewPoint(const QString& name, bool quiet);
   [[nodiscard]] bool NeedsGnssCompanion(const CPointRecord& point) const;
   void RecordLogFilesOnCollector(bool withReceiver);
   [[nodiscard]] CPointRecord* StoreGnssCompanion(const CPointRecord& known);
@@ -194,6 +196,8 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   CRtkReceiverInfo m_baseReceiverInfo;
   QString m_baseLoggingName;
   bool m_baseLogsToCollector = false;
+  /// The base stands where this wizard set it up, so its point gets the position as a GNSS measurement.
+  bool m_storeAsGnssPoint = false;
   QString m_roverReceiverName;
   CRtkReceiverInfo m_roverReceiverInfo;
   QString m_loggingName;
