@@ -60,8 +60,11 @@ constexpr ControlId kProjectionFinish{3222};
 constexpr TextId kConfirmSite{2176};
 constexpr TextId kNoCoordinateSystem{7002};
 constexpr TextId kBaseNameTaken{6605};
+constexpr TextId kGnssCompanionStored{1676};
+constexpr TextId kNameTakenTitle{6603};
 constexpr TextId kGnssBaseDescription{6590};
 constexpr DialogId kPointPrompt{2030};
+constexpr ControlId kPromptedName{538};
 
 constexpr double kBaseAntennaHeight = 1.5;
 // The identity's bits of the rover and base set-ups.
@@ -248,6 +251,19 @@ class QuickStartSurvey : public GnssSurvey {
   }
 };
 
+/// The program's point prompt too, as the frame hands it to the document, for as long as the test runs.
+struct PointPromptScreens : GnssPromptScreens {
+  PointPromptScreens(CCorvaneDoc& job, GnssPromptScreens& before) : job(job), before(before) { job.SetScreens(this); }
+  PointPromptScreens(const PointPromptScreens&) = delete;
+  PointPromptScreens& operator=(const PointPromptScreens&) = delete;
+  ~PointPromptScreens() override { job.SetScreens(&before); }
+  bool AskForPointDetails(CNewCogoPoint& point, const QString& title) override {
+    return corvane::AskForPointDetails(point, title);
+  }
+  CCorvaneDoc& job;
+  GnssPromptScreens& before;
+};
+
 /// The external data output follows the survey into a file, for as long as the test runs.
 struct DataOutputFile {
   DataOutputFile() {
@@ -423,16 +439,7 @@ TEST_F(QuickStartSurvey, ANetworksNewVirtualBaseIsTakenIntoTheJobWithoutTheWizar
 }
 
 TEST_F(QuickStartSurvey, ANewVirtualBaseWhoseNameIsTakenIsStoredUnderTheNextOnceTheSurveyorConfirms) {
-  /// The program's point prompt too, as the frame hands it to the document, for as long as the test runs.
-  struct PointPromptScreens : GnssPromptScreens {
-    PointPromptScreens(CCorvaneDoc& job, GnssPromptScreens& before) : job(job), before(before) { job.SetScreens(this); }
-    ~PointPromptScreens() override { job.SetScreens(&before); }
-    bool AskForPointDetails(CNewCogoPoint& point, const QString& title) override {
-      return corvane::AskForPointDetails(point, title);
-    }
-    CCorvaneDoc& job;
-    GnssPromptScreens& before;
-  } prompts(job, screens);
+  const PointPromptScreens prompts(job, screens);
   SurveyOverAHeardBaseThatThenMoves();
   job.AddPoint("VRS1", {5000, 5000, 100});
   QuickStartReceiver::s_baseType = rtkBaseType::VirtualReference;
@@ -814,6 +821,56 @@ TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStarts
   ASSERT_TRUE(grid);
   EXPECT_NEAR(grid->first, 1000 - 40, 0.2) << "the rover 40 m south of the known point";
   EXPECT_NEAR(grid->second, 2000, 0.01);
+}
+
+TEST_F(QuickStartSurvey, ABaseOnAKeyedInGridPointGetsACompanionThatTheSurveyorNames) {
+  const PointPromptScreens prompts(job, screens);
+  HearBase();
+  // The known point is keyed in on the job's grid under the base, and the companion's first name is taken.
+  const LatLngHt heard = QuickStartReceiver::s_heardBase;
+  const double markHeight = heard.height - kBaseAntennaHeight;
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  const auto grid = engine.Convert(components::CoordinateKind::Wgs84, {heard.latitude, heard.longitude, markHeight},
+                                   components::CoordinateKind::Grid);
+  ASSERT_TRUE(grid);
+  ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
+  job.AddPoint("KNOWN", {grid->second, grid->first, grid->third});
+  job.AddPoint("KNOWN_GNSS", {100, 100, 10});
+  StartThroughTheQuestions();
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+    EXPECT_EQ(surveyor.Text(kKnownPointName), "KNOWN");
+    // The surveyor is told why a point is stored, and may still refuse it: the wizard stays where it was.
+    surveyor.ExpectMessage(kGnssCompanionStored);
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Cancel(); });
+    surveyor.Finish();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+    EXPECT_FALSE(Gnss().HasGnssBase());
+    surveyor.ExpectMessage(kGnssCompanionStored);
+    surveyor.Expect(kPointPrompt, [&] {
+      EXPECT_EQ(surveyor.Title(), LoadResourceString(kNameTakenTitle));
+      EXPECT_EQ(surveyor.Text(kPromptedName), "KNOWN_GNSS1") << "the next free name";
+      surveyor.Picture("quick_start_base_companion_prompt");
+      surveyor.Ok();
+    });
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+
+  const CPointRecord& companion = job.Point("KNOWN_GNSS1");
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &companion) << "the base stands on a point with a geodetic position";
+  EXPECT_TRUE(companion.IsKeyedInGeodetic());
+  EXPECT_NEAR(companion.GetGeodeticPosition().x, heard.latitude, 1e-10);
+  EXPECT_NEAR(companion.GetGeodeticPosition().z, markHeight, 0.001);
+  EXPECT_TRUE(companion.GetCalibrationPartnerText().isEmpty()) << "a job on a projection needs no calibration pair";
+  EXPECT_EQ(job.Point("KNOWN_GNSS").GetNorthing(), 100) << "the point that had the name stays as it was";
+  const auto notes = job.GetRecordIndex().FindAll<CSurveyFileRecordNote>();
+  EXPECT_EQ(std::ranges::count_if(
+                notes, [](const auto* note) { return note->m_text == LoadResourceString(kGnssCompanionStored); }),
+            1);
 }
 
 TEST_F(QuickStartSurvey, CancellingTheSiteAtTheBaseStoresNothing) {

@@ -17,6 +17,7 @@
 #include "corvane/gnss/ui/quickstart/easy_start_projection_prompt.h"
 #include "corvane/gnss/ui/quickstart/easy_start_scopes.h"
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -56,6 +57,8 @@ constexpr TextId kGnssBaseDescription{6590};
 constexpr TextId kGnssBaseNameTakenTitle{6603};
 constexpr TextId kGnssBaseTitle{6604};
 constexpr TextId kGnssBaseNote{1422};
+constexpr TextId kGnssCompanionStored{1676};
+constexpr TextId kBaseCompanionTitle{6606};
 constexpr TextId kBaseAntennaMissing{7164};
 constexpr TextId kSameBaseNote{7212};
 constexpr TextId kBaseFarFromReceiver{4927};
@@ -894,8 +897,14 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
   } else if (m_basePointKind == 1) {
     const CPointRecord* point = FindPoint(m_basePointName);
     if (!point) return false;
-    if (NeedsGnssCompanion(*point)) {
-      const CPointRecord* companion = StoreGnssCompanion(*point);
+    if (IsCalibrationBase()) {
+      if (!point->HasGeodeticPosition()) {
+        const CPointRecord* companion = StoreGnssCompanion(*point);
+        if (!companion) return false;
+        m_basePointName = companion->GetName();
+      }
+    } else if (NeedsGnssCompanion(*point)) {
+      const CPointRecord* companion = StoreBaseWithPrompt(point->GetName() + kGnssCompanionSuffix);
       if (!companion) return false;
       m_basePointName = companion->GetName();
     }
@@ -939,11 +948,17 @@ void CGpsEasyStartSurveyWizard::RecordLogFilesOnCollector(bool withReceiver) {
   }
 }
 
-// The GNSS base must stand on a point with a position from GNSS: a known point without one gets a companion beside it.
-bool CGpsEasyStartSurveyWizard::NeedsGnssCompanion(const CPointRecord& point) const {
+// A base in a local system that the job cannot yet put on the grid, or that is a site, starts or extends the
+// calibration: its point pairs with a GNSS companion.
+bool CGpsEasyStartSurveyWizard::IsCalibrationBase() const {
   const CHvnProjection& engine = Document().GetCurrentSetup().GetProjectionEngine();
   const bool localisation = engine.GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization);
-  if (localisation && (!IsGridAvailable() || engine.IsSiteRecord())) return !point.HasGeodeticPosition();
+  return localisation && (!IsGridAvailable() || engine.IsSiteRecord());
+}
+
+// Elsewhere the GNSS base must stand on a point with a position from GNSS: a grid point keyed in, or one held only in
+// memory without a GNSS position, gets a companion beside it.
+bool CGpsEasyStartSurveyWizard::NeedsGnssCompanion(const CPointRecord& point) const {
   if (point.IsTemporary()) return !point.HasGeodeticPosition();
   return point.IsKeyedIn() && !point.IsKeyedInGeodetic();
 }
@@ -1008,6 +1023,25 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& na
     Document().AddNote(NoteType::Program, LoadResourceString(IsSettingUpBase() ? kBaseNoteSetUp : kBaseNoteFound),
                        stored->GetMetaDataId());
   }
+  return stored;
+}
+
+// The companion of a known point is always named by the surveyor, after being told why it is stored.
+CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseWithPrompt(const QString& name) {
+  const bool taken = FindPoint(name) != nullptr;
+  const CLocation position(m_baseSetupPosition.latitude, m_baseSetupPosition.longitude, m_baseSetupPosition.height);
+  CNewCogoPointPromptAll point(GetNextFreePointName(name), LoadResourceString(kBasePointDescription), position);
+  point.m_coordinateKind = CoordinateKind::Geodetic;
+  point.m_geodeticPosition = position;
+  point.m_promptTitle = LoadResourceString(taken ? kGnssBaseNameTakenTitle : kBaseCompanionTitle);
+  const bool updating = IsUpdating();
+  StopStatusTimer();
+  MessageBoxOptional(kGnssCompanionStored);
+  const bool confirmed = point.PromptForPointData();
+  if (updating) std::ignore = StartStatusTimer();
+  if (!confirmed) return nullptr;
+  CPointRecord* stored = point.StoreWithMethod(PointClassification::FromBase);
+  if (stored) Document().AddNote(NoteType::Program, LoadResourceString(kGnssCompanionStored), stored->GetMetaDataId());
   return stored;
 }
 

@@ -160,6 +160,8 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   [[nodiscard]] CPointRecord* StoreBaseAsKeyedPoint(const QString& name);
   [[nodiscard]] CPointRecord* StoreBaseAsGnssPoint(const QString& name, bool quiet);
   [[nodiscard]] CPointRecord* StoreBaseAsNewPoint(const QString& name, bool quiet);
+  [[nodiscard]] CPointRecord* StoreBaseWithPrompt(const QString& name);
+  [[nodiscard]] bool IsCalibrationBase() const;
   [[nodiscard]] bool NeedsGnssCompanion(const CPointRecord& point) const;
   void RecordLogFilesOnCollector(bool withReceiver);
   [[nodiscard]] CPointRecord* StoreGnssCompanion(const CPointRecord& known);
