@@ -50,17 +50,6 @@ constexpr std::array kAlwaysTrue{5,  8,  9,  10, 26, 27, 38, 40, 41, 42, 49, 50,
 
 /// The refraction constant of a Marlin instrument is in hundredths; a Morwick model gives it whole.
 constexpr double kRefractionScale = 100;
-constexpr double kZeroCelsius = 273.15;
-constexpr double kReferenceKelvin = 293.15;
-constexpr double kStandardPressure = 1013.25;
-constexpr double kPpmStep = 1000;
-
-/// Rounds half up to thousandths.
-double RoundPpm(double value) {
-  const double scaled = value * kPpmStep;
-  const double whole = std::floor(scaled);
-  return (scaled - whole >= 0.5 ? whole + 1 : whole) / kPpmStep;
-}
 
 }  // namespace
 
@@ -119,9 +108,7 @@ double CCvMarlin::CalculatePpm(double celsius, double millibars) {
     refraction = m_capabilities.first;
     if (!m_commands.IsMorwickModel()) refraction /= kRefractionScale;
   }
-  const double atSea = refraction * kZeroCelsius / kReferenceKelvin;
-  const double atSite = refraction * kZeroCelsius / kStandardPressure * millibars / (kZeroCelsius + celsius);
-  return RoundPpm(atSea - atSite);
+  return AtmosphericPpm(refraction, celsius, millibars);
 }
 
 CInstrumentPrecisions CCvMarlin::GetInstrumentPrecisionValues() const {

@@ -59,20 +59,8 @@ constexpr std::uint32_t kFace2LineWidth = 18;
 /// The numbers that the Q-Series instruments always answer with 1.
 constexpr std::array kAlwaysTrue{5, 9, 10, 26, 27, 38, 40, 41, 42, 49, 50, 51, 59, 67, 74, 75, 77, 87, 95, 97};
 
-constexpr double kZeroCelsius = 273.15;
-constexpr double kReferenceKelvin = 293.15;
-constexpr double kStandardPressure = 1013.25;
-constexpr double kPpmStep = 1000;
-
 /// A service year beyond this means that the instrument keeps no service date.
 constexpr int kLastServiceYear = 2100;
-
-/// Rounds half up to thousandths.
-double RoundPpm(double value) {
-  const double scaled = value * kPpmStep;
-  const double whole = std::floor(scaled);
-  return (scaled - whole >= 0.5 ? whole + 1 : whole) / kPpmStep;
-}
 
 }  // namespace
 
@@ -136,9 +124,7 @@ double CMorwickQx::CalculatePpm(double celsius, double millibars) {
   const FICapabilities caps = CapabilityRecord();
   const bool extension = IsSet(caps.extensionValue) && (caps.extendedFlags & FICapabilities::kHasExtension) != 0;
   const double refraction = extension ? caps.extensionValue : caps.first;
-  const double atSea = refraction * kZeroCelsius / kReferenceKelvin;
-  const double atSite = refraction * kZeroCelsius / kStandardPressure * millibars / (kZeroCelsius + celsius);
-  return RoundPpm(atSea - atSite);
+  return AtmosphericPpm(refraction, celsius, millibars);
 }
 
 CInstrumentPrecisions CMorwickQx::GetInstrumentPrecisionValues() const {

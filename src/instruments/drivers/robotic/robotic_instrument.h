@@ -140,6 +140,10 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   /// Fills the angles and the slope distance that the flags of `shot` ask for from the instrument's data records.
   bool Shoot(CShotData& shot) override;
 
+  /// The atmospheric correction in ppm, rounded half up to thousandths, of an instrument whose refraction constant is
+  /// `refraction`, at `celsius` and `millibars`.
+  [[nodiscard]] static double AtmosphericPpm(double refraction, double celsius, double millibars);
+
   // What each driver gives of its own.
 
   /// Sends the instrument mode; true when the instrument took it.

@@ -34,7 +34,26 @@ constexpr double kLargestMovement = 0.1;
 constexpr int kLockingOn = 1;
 constexpr int kPrismLost = 2;
 
+// The atmospheric correction's reference state, and its step.
+constexpr double kZeroCelsius = 273.15;
+constexpr double kReferenceKelvin = 293.15;
+constexpr double kStandardPressure = 1013.25;
+constexpr double kPpmStep = 1000;
+
+/// Rounds half up to thousandths.
+double RoundPpm(double value) {
+  const double scaled = value * kPpmStep;
+  const double whole = std::floor(scaled);
+  return (scaled - whole >= 0.5 ? whole + 1 : whole) / kPpmStep;
+}
+
 }  // namespace
+
+double CRoboticInstrument::AtmosphericPpm(double refraction, double celsius, double millibars) {
+  const double atSea = refraction * kZeroCelsius / kReferenceKelvin;
+  const double atSite = refraction * kZeroCelsius / kStandardPressure * millibars / (kZeroCelsius + celsius);
+  return RoundPpm(atSea - atSite);
+}
 
 CRoboticInstrument::CRoboticInstrument(int brand, const QString& name, QStringList modelNames, FIDriver driver)
     : CInstrument(brand, name, std::move(modelNames)),
