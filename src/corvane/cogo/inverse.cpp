@@ -1,0 +1,66 @@
+#include "corvane/cogo/inverse.h"
+
+#include <cmath>
+
+#include "corvane/core/plane_geometry.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/setup/results/ground_values.h"
+#include "corvane/setup/results/result_lines.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kZenithAngle{1214};
+constexpr TextId kScaleFactor{3685};
+
+constexpr double kShortestLine = 0.001;
+
+}  // namespace
+
+void ReportPointToPoint(ResultLines& lines, const CPointRecord& from, const CPointRecord& to) {
+  const CLocation start = from.GetGridLocation();
+  const CLocation end = to.GetGridLocation();
+  const Inverse3D inverse = start.InverseTo3D(end);
+  lines.AddInverseLines(from, to, inverse);
+  if (const double zenith = ZenithAngleTo(start, end); IsSet(zenith)) {
+    lines.AddBlankLine();
+    lines.AddAngleLine(kZenithAngle, zenith);
+  }
+  // The factor is that of this line, from its ground length: the job's combined factor where it is fixed, or the one
+  // worked out at the line's place and height otherwise.
+  const GroundValues& ground = GetJobGroundValues();
+  if (ground.GetScaleMode() == ScaleMode::None || inverse.distance < kShortestLine) return;
+  if (const auto groundDistance = ground.GridToGroundDistance(inverse.distance, start, inverse.dElevation)) {
+    lines.AddLine(kScaleFactor, QString::number(inverse.distance / *groundDistance, 'f', 8));
+  }
+}
+
+std::optional<PointOnLine> LocatePointOnLine(const CLocation& point, const CLocation& start, const CLocation& end) {
+  const double length = start.HorizontalDistanceTo(end);
+  if (length < kShortestLine) return std::nullopt;
+  const double along = Dot(point, start, end) / length;
+  PointOnLine located;
+  located.station = along;
+  located.fromEnd = length - along;
+  // The cross product is positive for a point left of the line, which is the negative side.
+  located.offset = -Cross(end, start, point) / length;
+  located.foot = Interpolate(start, end, along / length);
+  if (located.foot.HasElevation() && point.HasElevation()) located.elevationDifference = point.z - located.foot.z;
+  return located;
+}
+
+std::vector<InverseLeg> WalkLocations(const std::vector<CLocation>& locations) {
+  std::vector<InverseLeg> legs;
+  double walked = 0.0;
+  for (std::size_t index = 1; index < locations.size(); ++index) {
+    const CLocation& from = locations[index - 1];
+    const CLocation& to = locations[index];
+    InverseLeg leg{.inverse = from.InverseTo3D(to), .slopeDistance = from.SlopeDistanceTo(to)};
+    walked += leg.inverse.distance;
+    leg.runningTotal = walked;
+    legs.push_back(leg);
+  }
+  return legs;
+}
+
+}  // namespace corvane

@@ -1,0 +1,43 @@
+#pragma once
+
+// Inverses: what lies between points of the job, and between a point and a line. Distances are metres on the grid,
+// directions radians counter-clockwise from grid east, as everywhere inside.
+
+#include <optional>
+#include <vector>
+
+#include "corvane/core/location.h"
+
+namespace corvane {
+
+class CPointRecord;
+class ResultLines;
+
+/// The whole report from one point to another: direction, horizontal, vertical and slope distances, coordinate
+/// differences, grade, zenith angle and, where the job has a scale, the ground distance with the factor used.
+void ReportPointToPoint(ResultLines& lines, const CPointRecord& from, const CPointRecord& to);
+
+/// Where a point lies against the line from `start` to `end`, in plan.
+struct PointOnLine {
+  double station = 0.0;  ///< Along the line from its start; negative behind it.
+  double offset = 0.0;   ///< Square off the line; positive to the right of the direction from start to end.
+  double fromEnd = 0.0;  ///< Along the line back from its end; negative beyond it.
+  CLocation foot;        ///< With an elevation interpolated between the ends' where both have one.
+  double elevationDifference = kUnset;  ///< Of the point above the foot; unset without both elevations.
+};
+
+/// Nothing when the line is shorter than a millimetre.
+[[nodiscard]] std::optional<PointOnLine> LocatePointOnLine(const CLocation& point, const CLocation& start,
+                                                           const CLocation& end);
+
+/// One course of a walk along points, and the distance walked to its end.
+struct InverseLeg {
+  Inverse3D inverse;
+  double slopeDistance = kUnset;
+  double runningTotal = 0.0;  ///< Horizontal, from the first point.
+};
+
+/// The courses between successive locations; the figure is closed when the last comes back onto the first.
+[[nodiscard]] std::vector<InverseLeg> WalkLocations(const std::vector<CLocation>& locations);
+
+}  // namespace corvane

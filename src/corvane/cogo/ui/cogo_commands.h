@@ -1,0 +1,9 @@
+#pragma once
+
+namespace corvane {
+
+class CommandTable;
+
+void RegisterCogoCommands(CommandTable& commands);
+
+}  // namespace corvane

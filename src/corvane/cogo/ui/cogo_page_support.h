@@ -1,0 +1,21 @@
+#pragma once
+
+// What the coordinate geometry pages share in drawing their maps.
+
+#include <initializer_list>
+#include <vector>
+
+#include "corvane/core/location.h"
+
+namespace corvane {
+
+class CPointRecord;
+class CPreviewMapCtrl;
+
+/// The points, each course between successive ones drawn with its arrow.
+void DrawLegs(CPreviewMapCtrl& map, const std::vector<const CPointRecord*>& points);
+void DrawLegs(CPreviewMapCtrl& map, std::initializer_list<const CPointRecord*> points);
+/// A line in the colour of what was worked out.
+void DrawResultLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to);
+
+}  // namespace corvane

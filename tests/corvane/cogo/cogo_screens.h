@@ -1,0 +1,66 @@
+#pragma once
+
+// What the tests of the coordinate geometry pages share: their commands, run as their tiles run them, and what they
+// read off the solution dialog.
+
+#include <QStringList>
+
+#include "corvane/cogo/ui/cogo_commands.h"
+#include "corvane/frame/command_table.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "support/program/job_builder.h"
+#include "support/surveyor.h"
+
+namespace corvane::test_cogo {
+
+inline constexpr DialogId kSolutionDialog{1898};
+inline constexpr ControlId kTabs{597};
+inline constexpr ControlId kMap{578};
+inline constexpr ControlId kResults{1187};
+inline constexpr ControlId kSolve{475};
+
+/// A job, a surveyor, and the area's commands.
+class CogoTest : public testing::Test {
+ protected:
+  CogoTest() { RegisterCogoCommands(commands); }
+
+  /// Runs the command while the script works its screen.
+  void Run(ControlId command, test::Surveyor::Script script) {
+    surveyor.Expect(kSolutionDialog, std::move(script));
+    EXPECT_TRUE(commands.Run(command));
+  }
+
+  /// Each line of the solution's results, its label, value and unit, one to a line.
+  [[nodiscard]] std::string Results() const {
+    const auto* results = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kResults));
+    QStringList lines;
+    for (int row = 0; results && row < results->GetItemCount(); ++row) {
+      QStringList cells;
+      for (int column = 0; column < results->GetColumnCount(); ++column) cells << results->GetItemText(row, column);
+      lines << cells.join(' ').simplified();
+    }
+    return lines.join('\n').toStdString();
+  }
+
+  /// Pictures of the input page, the results and the map at both window sizes; no text may be cut.
+  void TakePictures(const QString& name) {
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      for (const char* tab : {"Input", "Report", "Map"}) {
+        surveyor.Choose(kTabs, QString(tab));
+        if (auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(kMap)); map && QString(tab) == "Map")
+          EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return map->IsUpToDate(); }));
+        surveyor.Picture(QString("%1_%2_%3").arg(name, tab).arg(size.width()));
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << tab;
+      }
+    }
+    surveyor.Choose(kTabs, "Input");
+  }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+  CommandTable commands;
+};
+
+}  // namespace corvane::test_cogo
