@@ -1,0 +1,109 @@
+#include "corvane/cogo/predetermined_area.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "corvane/core/plane_geometry.h"
+
+namespace corvane {
+namespace {
+
+/// Bisection halves the interval this often: from a kilometre to far below a micrometre.
+constexpr int kBisections = 80;
+
+bool CanBeCut(std::span<const CLocation> corners, int corner, double area) {
+  const int count = static_cast<int>(corners.size());
+  if (count < 3 || corner < 0 || corner >= count || !(area > 0)) return false;
+  return area < std::abs(SignedFigureArea(corners));
+}
+
+const CLocation& CornerAfter(std::span<const CLocation> corners, int index) {
+  return corners[(index + 1) % corners.size()];
+}
+
+/// The part of the figure that lies within `depth` of the line through `from` and `to`, on the figure's inner side of
+/// it: the figure clipped by a half plane (Sutherland and Hodgman). Corners made by the clip are collected apart.
+AreaCut ClipToStrip(std::span<const CLocation> corners, const CLocation& from, const CLocation& to, double inward,
+                    double depth) {
+  const double length = from.HorizontalDistanceTo(to);
+  // Positive inside the strip, zero on its far edge.
+  const auto inside = [&](const CLocation& point) { return depth - inward * Cross(to, from, point) / length; };
+  AreaCut cut;
+  for (std::size_t index = 0; index < corners.size(); ++index) {
+    const CLocation& here = corners[index];
+    const CLocation& next = corners[(index + 1) % corners.size()];
+    const double hereInside = inside(here);
+    const double nextInside = inside(next);
+    if (hereInside >= 0) cut.piece.push_back(here.WithElevation(kUnset));
+    if ((hereInside >= 0) != (nextInside >= 0)) {
+      const CLocation crossing = Interpolate(here, next, hereInside / (hereInside - nextInside)).WithElevation(kUnset);
+      cut.piece.push_back(crossing);
+      cut.newCorners.push_back(crossing);
+    }
+  }
+  cut.area = std::abs(SignedFigureArea(cut.piece));
+  return cut;
+}
+
+}  // namespace
+
+double SignedFigureArea(std::span<const CLocation> corners) {
+  if (corners.size() < 3) return 0.0;
+  // Fanned from the first corner, so that large grid coordinates keep their last digits.
+  double twiceArea = 0.0;
+  for (std::size_t index = 1; index + 1 < corners.size(); ++index)
+    twiceArea += Cross(corners[index], corners.front(), corners[index + 1]);
+  return twiceArea / 2;
+}
+
+std::optional<AreaCut> CutParallelToSide(std::span<const CLocation> corners, int side, double area) {
+  if (!CanBeCut(corners, side, area)) return std::nullopt;
+  const CLocation& from = corners[side];
+  const CLocation& to = CornerAfter(corners, side);
+  if (from.HorizontalDistanceTo(to) < kLengthTolerance) return std::nullopt;
+
+  // Inside lies to the left of every side of a counter-clockwise figure.
+  const double inward = SignedFigureArea(corners) > 0 ? 1.0 : -1.0;
+  double deepest = 0.0;
+  for (const CLocation& corner : corners)
+    deepest = std::max(deepest, inward * Cross(to, from, corner) / from.HorizontalDistanceTo(to));
+
+  // The area of the strip grows with its depth, from nothing to the whole figure.
+  double shallow = 0.0;
+  double deep = deepest;
+  for (int step = 0; step < kBisections; ++step) {
+    const double depth = (shallow + deep) / 2;
+    (ClipToStrip(corners, from, to, inward, depth).area < area ? shallow : deep) = depth;
+  }
+  return ClipToStrip(corners, from, to, inward, (shallow + deep) / 2);
+}
+
+std::optional<AreaCut> CutHingedAtCorner(std::span<const CLocation> corners, int hinge, double area) {
+  if (!CanBeCut(corners, hinge, area)) return std::nullopt;
+  const int count = static_cast<int>(corners.size());
+  const auto corner = [&](int step) { return corners[(hinge + step) % count].WithElevation(kUnset); };
+  const double sense = SignedFigureArea(corners) > 0 ? 1.0 : -1.0;
+
+  // Triangles fanned from the hinge, side by side, until the one that holds the rest of the area.
+  AreaCut cut;
+  cut.piece.push_back(corner(0));
+  double swept = 0.0;
+  for (int step = 1; step + 1 < count; ++step) {
+    const CLocation near = corner(step);
+    const CLocation far = corner(step + 1);
+    cut.piece.push_back(near);
+    const double triangle = sense * Cross(near, corner(0), far) / 2;
+    if (triangle > 0 && swept + triangle >= area) {
+      // A triangle's area grows in proportion to how far along the side its third corner lies.
+      const CLocation cutPoint = Interpolate(near, far, (area - swept) / triangle);
+      cut.piece.push_back(cutPoint);
+      cut.newCorners.push_back(cutPoint);
+      cut.area = std::abs(SignedFigureArea(cut.piece));
+      return cut;
+    }
+    swept += triangle;
+  }
+  return std::nullopt;
+}
+
+}  // namespace corvane
