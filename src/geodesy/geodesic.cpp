@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "geodesy/geodesic_inverse.h"
+
 namespace geodesy {
 namespace {
 
@@ -158,32 +160,9 @@ ArcToVertex csibGeodesicToVertex(const Ellipsoid& ellipsoid, double sinPoint, do
   return {series.Distance(arc), series.SphereLongitude(arc) - series.LongitudeLag(arc)};
 }
 
-Geodesic csibGeodesicInverse(const Ellipsoid& ellipsoid, const DegreePosition& from, const DegreePosition& to,
-                             int order) {
+Geodesic csibGeodesicInverse(const Ellipsoid& ellipsoid, const DegreePosition& from, const DegreePosition& to) {
   if (Coincide(from, to)) return {};
-  const double start = ReducedLatitude(ellipsoid, ToRadians(from.latitude));
-  const double end = ReducedLatitude(ellipsoid, ToRadians(to.latitude));
-  const double longitude = ToRadians(std::remainder(to.longitude - from.longitude, 360));
-
-  Geodesic geodesic;
-  double lag = 0;
-  for (int round = 0; round < kMaxRounds; ++round) {
-    const Matrix3 startFrame = LocalFrame({start, 0});
-    const Matrix3 endFrame = LocalFrame({end, longitude + lag});
-    const Vector3 sight = startFrame * endFrame.rows[2];
-    const Vector3 backSight = endFrame * startFrame.rows[2];
-    const double azimuth = csibAtan2Positive(sight.x, sight.y);
-
-    const auto series = VertexSeries::Through(ellipsoid, start, azimuth, order);
-    const double startArc = VertexSeries::ArcAt(start, azimuth);
-    const double endArc = startArc - std::atan2(std::hypot(sight.x, sight.y), sight.z);
-    geodesic = {series.Distance(startArc) - series.Distance(endArc), ToDegrees(azimuth),
-                ToDegrees(csibAtan2Positive(backSight.x, backSight.y))};
-
-    const double previous = std::exchange(lag, series.LongitudeLag(startArc) - series.LongitudeLag(endArc));
-    if (std::abs(lag - previous) <= kArcToleranceRadians) break;
-  }
-  return geodesic;
+  return SolveGeodesicInverse(ellipsoid, from, to);
 }
 
 DegreePosition csibGeodesicDirect(const Ellipsoid& ellipsoid, const DegreePosition& from, double azimuthDegrees,

@@ -3,6 +3,8 @@
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/Geodesic.hpp>
 
+#include <random>
+
 #include "support/geodesy/geodesy_kit.h"
 
 namespace geodesy {
@@ -45,6 +47,61 @@ TEST(Geodesic, InverseAndDirectAgreeWithGeographicLib) {
     }
   }
   EXPECT_EQ(csibGeodesicInverse(kWgs84, {90, 10}, {90, 70}).distance, 0);
+}
+
+// The lines that an inverse by the vertex method alone gets wrong: nearly antipodal, and along the equator past the
+// point where the shortest line leaves it.
+TEST(Geodesic, InverseConvergesNearTheAntipodeAndOnTheEquator) {
+  const Line lines[] = {
+      {{0, 0}, {-0.1, 179.8}},     {{0, 0}, {0, 180}},        {{0, 0}, {0, 179.5}},           {{0, 0}, {0, -179.5}},
+      {{0, 0}, {0, 179.3}},        {{0, 170}, {0, -170}},     {{0, 0}, {0.5, 179.5}},         {{30, 0}, {-30, 180}},
+      {{-30, 12}, {29.9, -168.1}}, {{89.9, 0}, {-89.9, 180}}, {{45, 45}, {-45.000001, -135}}, {{0, 0}, {1e-9, 180}}};
+  for (const Line& line : lines) {
+    SCOPED_TRACE(testing::Message() << line.from.latitude << "," << line.from.longitude << " to " << line.to.latitude
+                                    << "," << line.to.longitude);
+    ExpectAsReference(line, csibGeodesicInverse(kWgs84, line.from, line.to), 1e-6, 1e-8);
+  }
+  // Along the equator while it is the shortest line, the other way round the date line.
+  const Geodesic acrossTheDateLine = csibGeodesicInverse(kWgs84, {0, 170}, {0, -170});
+  EXPECT_DOUBLE_EQ(acrossTheDateLine.distance, kWgs84.a * ToRadians(20));
+  EXPECT_EQ(acrossTheDateLine.azimuthDegrees, 90);
+  EXPECT_EQ(acrossTheDateLine.backAzimuthDegrees, 270);
+  // Exactly antipodal on the equator: over a pole, as every meridian is as short.
+  const Geodesic halfWay = csibGeodesicInverse(kWgs84, {0, 0}, {0, 180});
+  EXPECT_NEAR(halfWay.distance, 20003931.4586, 1e-4);
+  EXPECT_EQ(halfWay.azimuthDegrees, 0);
+}
+
+TEST(Geodesic, InverseAgreesWithGeographicLibOverRandomPairsNearAndFarFromTheAntipode) {
+  std::mt19937_64 random(20130101);
+  std::uniform_real_distribution<double> sine(-1, 1);
+  std::uniform_real_distribution<double> longitude(-180, 180);
+  std::uniform_real_distribution<double> nearby(-0.5, 0.5);
+  constexpr int kPairs = 20000;
+  double worstDistance = 0;
+  double worstAzimuth = 0;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    Line line;
+    line.from = {ToDegrees(std::asin(sine(random))), longitude(random)};
+    if (pair % 2 == 0) {
+      line.to = {ToDegrees(std::asin(sine(random))), longitude(random)};
+    } else {
+      // Within half a degree of the antipode of the first point.
+      line.to = {std::clamp(-line.from.latitude + nearby(random), -90.0, 90.0),
+                 std::remainder(line.from.longitude + 180 + nearby(random), 360)};
+    }
+    Geodesic expected;
+    kReference.Inverse(line.from.latitude, line.from.longitude, line.to.latitude, line.to.longitude, expected.distance,
+                       expected.azimuthDegrees, expected.backAzimuthDegrees);
+    const Geodesic found = csibGeodesicInverse(kWgs84, line.from, line.to);
+    worstDistance = std::max(worstDistance, std::abs(found.distance - expected.distance));
+    // Near the antipode the azimuth is ill-conditioned; what counts there is a line as short as the reference's.
+    if (pair % 2 == 0) {
+      worstAzimuth = std::max(worstAzimuth, std::abs(AngleApart(found.azimuthDegrees, expected.azimuthDegrees)));
+    }
+  }
+  EXPECT_LT(worstDistance, 1e-3);
+  EXPECT_LT(worstAzimuth, 1e-9);
 }
 
 TEST(Geodesic, DirectPassesVerticesAndTheEquator) {
