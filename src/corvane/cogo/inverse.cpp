@@ -6,12 +6,18 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/results/ground_values.h"
 #include "corvane/setup/results/result_lines.h"
+#include "framework/text/resource_strings.h"
 
 namespace corvane {
 namespace {
 
 constexpr TextId kZenithAngle{1214};
 constexpr TextId kScaleFactor{3685};
+
+constexpr TextId kFoot{22110};
+constexpr TextId kFromStart{22111};
+constexpr TextId kFromEnd{22112};
+constexpr TextId kCornerOnPoint{22113};
 
 constexpr double kShortestLine = 0.001;
 
@@ -47,6 +53,31 @@ std::optional<PointOnLine> LocatePointOnLine(const CLocation& point, const CLoca
   located.foot = Interpolate(start, end, along / length);
   if (located.foot.HasElevation() && point.HasElevation()) located.elevationDifference = point.z - located.foot.z;
   return located;
+}
+
+void ReportPointToLine(ResultLines& lines, const CLocation& point, const PointOnLine& located) {
+  const Inverse3D toFoot = point.InverseTo3D(located.foot);
+  lines.AddInverseToLineLines(point, located.station, located.offset, toFoot, point.SlopeDistanceTo(located.foot));
+  lines.AddBlankLine();
+  lines.AddCoordinatesLines(LoadResourceString(kFoot), located.foot);
+  lines.AddBlankLine();
+  lines.AddDistanceLine(kFromStart, located.station);
+  lines.AddDistanceLine(kFromEnd, located.fromEnd);
+}
+
+bool ReportCornerAngle(ResultLines& lines, const CLocation& back, const CLocation& corner, const CLocation& ahead) {
+  const auto angles = ComputeAnglesBetweenLines(back, corner, ahead);
+  if (!angles) {
+    lines.AddLine(kCornerOnPoint);
+    return false;
+  }
+  lines.AddAngleBetweenLinesReport({.back = back,
+                                    .corner = corner,
+                                    .ahead = ahead,
+                                    .angleRight = angles->clockwise,
+                                    .backLeg = corner.InverseTo(back),
+                                    .aheadLeg = corner.InverseTo(ahead)});
+  return true;
 }
 
 std::vector<InverseLeg> WalkLocations(const std::vector<CLocation>& locations) {

@@ -30,6 +30,14 @@ struct PointOnLine {
 [[nodiscard]] std::optional<PointOnLine> LocatePointOnLine(const CLocation& point, const CLocation& start,
                                                            const CLocation& end);
 
+/// Where the point lies against the line between two others: station and offset, the direction, distances and
+/// coordinate differences to the foot, the foot's coordinates and the distances along from each end.
+void ReportPointToLine(ResultLines& lines, const CLocation& point, const PointOnLine& located);
+
+/// The angle at `corner` from the line to `back` round to the line to `ahead`, clockwise and counter-clockwise, the
+/// deflection, and each leg; false when a point lies on the corner, which the report says.
+bool ReportCornerAngle(ResultLines& lines, const CLocation& back, const CLocation& corner, const CLocation& ahead);
+
 /// One course of a walk along points, and the distance walked to its end.
 struct InverseLeg {
   Inverse3D inverse;

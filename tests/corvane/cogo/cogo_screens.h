@@ -3,6 +3,8 @@
 // What the tests of the coordinate geometry pages share: their commands, run as their tiles run them, and what they
 // read off the solution dialog.
 
+#include <optional>
+
 #include <QStringList>
 
 #include "corvane/cogo/ui/cogo_commands.h"

@@ -67,3 +67,73 @@ TEST_F(Inverse, BetweenPointsGivesTheGroundDistanceOfAFixedScale) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+using namespace test_cogo;
+using testing::HasSubstr;
+
+constexpr ControlId kByLine{32787};
+constexpr ControlId kCornerAngle{32792};
+constexpr ControlId kFirst{631};
+constexpr ControlId kSecond{632};
+constexpr ControlId kThird{633};
+
+class ThreePoints : public CogoTest {
+ protected:
+  /// The report, after a message with the text of `refusal` where one is given.
+  std::string Solve(ControlId command, const char* first, const char* second, const char* third,
+                    std::optional<TextId> refusal = {}) {
+    std::string report;
+    Run(command, [&] {
+      surveyor.Type({kFirst, kRowEdit}, first);
+      surveyor.Type({kSecond, kRowEdit}, second);
+      surveyor.Type({kThird, kRowEdit}, third);
+      if (refusal) surveyor.ExpectMessage(*refusal);
+      surveyor.Click(kSolve);
+      report = Results();
+      if (HasFailure()) std::cerr << report;
+      surveyor.Cancel();
+    });
+    return report;
+  }
+};
+
+TEST_F(ThreePoints, APointLiesAgainstTheLineThroughTwoOthers) {
+  // The line runs due east from S and rises 1 m in 10; P stands 10 m north of it, 40 m along, 16 m above its foot.
+  job.AddPoint("S", {1000, 1000, 100});
+  job.AddPoint("E", {1100, 1000, 110});
+  job.AddPoint("P", {1040, 1010, 120});
+  job.AddPoint("Q", {1120, 990, 120});
+  const std::string left = Solve(kByLine, "P", "S", "E");
+  for (const char* line : {"Station 0+40.000", "Offset 10.000 m", "Side Left", "Azimuth 180°00'00\"",
+                           "Vertical distance -16.000 m", "Foot Northing 1,000.000 m", "Foot Easting 1,040.000 m",
+                           "Foot Elevation 104.000 m", "Along from the start 40.000 m", "Back from the end 60.000 m"}) {
+    EXPECT_THAT(left, HasSubstr(line));
+  }
+  // Beyond the end and to the right.
+  const std::string beyond = Solve(kByLine, "Q", "S", "E");
+  for (const char* line :
+       {"Offset 10.000 m", "Side Right", "Along from the start 120.000 m", "Back from the end -20.000 m"}) {
+    EXPECT_THAT(beyond, HasSubstr(line));
+  }
+  // A line of no length.
+  EXPECT_EQ(Solve(kByLine, "P", "S", "S", TextId{22114}), "");
+}
+
+TEST_F(ThreePoints, TheCornerAngleIsTurnedClockwiseFromTheBackPoint) {
+  // From due north round to north-east is 45° right, 315° left, and a walk through the corner turns by 135°.
+  job.AddPoint("B", {1000, 1100});
+  job.AddPoint("C", {1000, 1000});
+  job.AddPoint("A", {1100, 1100});
+  const std::string report = Solve(kCornerAngle, "B", "C", "A");
+  for (const char* line : {"Angle right 45°00'00\"", "Angle left 315°00'00\"", "180° - angle right 135°00'00\"",
+                           "Distance back 100.000 m", "Distance ahead 141.421 m", "Azimuth 45°00'00\""}) {
+    EXPECT_THAT(report, HasSubstr(line));
+  }
+  EXPECT_THAT(Solve(kCornerAngle, "B", "C", "C"), HasSubstr("A point lies on the corner"));
+}
+
+}  // namespace
+}  // namespace corvane

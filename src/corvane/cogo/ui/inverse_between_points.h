@@ -1,24 +1,21 @@
 #pragma once
 
+#include "corvane/cogo/ui/cogo_page.h"
 #include "corvane/controls/rows/point_rows.h"
-#include "corvane/routines/ui/solution_input.h"
 
 namespace corvane {
 
 /// The inverse from one point of the job to another.
-class CInverseBetweenPoints : public CSolutionInput {
+class CInverseBetweenPoints : public CogoPage {
  public:
   CInverseBetweenPoints();
   ~CInverseBetweenPoints() override;
 
-  [[nodiscard]] QString GetTitle() const override;
-
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  bool Solve(ResultLines& report, CPreviewMapCtrl* map) override;
 
  private:
-  void Solve();
-
   CCompoundExistingPointControl m_fromRow;
   CCompoundExistingPointControl m_toRow;
   QString m_fromName;

@@ -1,0 +1,34 @@
+#include "corvane/cogo/ui/cogo_page.h"
+
+#include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/wait_cursor.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kSolve{475};
+
+}  // namespace
+
+CogoPage::CogoPage(DialogId layout, TextId title) : CSolutionInput(layout), m_title(title) {
+  OnClick(kSolve, [this] { OnSolve(); });
+}
+
+QString CogoPage::GetTitle() const {
+  return LoadResourceString(m_title);
+}
+
+void CogoPage::OnSolve() {
+  ClearSolution(*this);
+  if (!UpdateData()) return;
+  const CWaitCursor wait;
+  ResultLines unseen;
+  CResultListControl* results = GetResultList();
+  if (!Solve(results ? static_cast<ResultLines&>(*results) : unseen, GetMapCtrl())) return;
+  SaveControlStates();
+  ShowSolution(*this, true);
+}
+
+}  // namespace corvane
