@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "corvane/core/plane_geometry.h"
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/segment.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/results/ground_values.h"
 #include "corvane/setup/results/result_lines.h"
@@ -19,7 +21,22 @@ constexpr TextId kFromStart{22111};
 constexpr TextId kFromEnd{22112};
 constexpr TextId kCornerOnPoint{22113};
 
+constexpr TextId kRunningTotal{22116};
+constexpr TextId kTotal{22117};
+constexpr TextId kClosed{22118};
+constexpr TextId kOpen{22119};
+constexpr TextId kNoCourse{22123};
+constexpr TextId kFromPointTo{2134};
+constexpr TextId kHorizontalDistance{3434};
+constexpr TextId kVerticalDistance{2031};
+constexpr TextId kSlopeDistance{2933};
+
 constexpr double kShortestLine = 0.001;
+
+/// The vertex's name where the line runs through a point there, and its number along the line otherwise.
+QString VertexName(const CPointRecord* point, int index) {
+  return point ? point->GetName() : QString::number(index + 1);
+}
 
 }  // namespace
 
@@ -92,6 +109,37 @@ std::vector<InverseLeg> WalkLocations(const std::vector<CLocation>& locations) {
     legs.push_back(leg);
   }
   return legs;
+}
+
+bool ReportWalk(ResultLines& lines, const CPolyRecord& line) {
+  std::vector<CLocation> vertices;
+  for (int index = 0; index < line.GetPointCount(); ++index) vertices.push_back(line.GetVertexLocation(index));
+  const std::vector<InverseLeg> legs = WalkLocations(vertices);
+  if (legs.empty()) {
+    lines.AddLine(kNoCourse);
+    return false;
+  }
+  const auto segments = line.HorizontalSegments();
+  for (std::size_t index = 0; index < legs.size(); ++index) {
+    const InverseLeg& leg = legs[index];
+    const CLocation& start = vertices[index];
+    const CSegment* segment = index < segments.size() ? segments[index].get() : nullptr;
+    const int number = static_cast<int>(index);
+    lines.AddLine(
+        FormatResourceToString(kFromPointTo, VertexName(segment ? segment->GetStartPoint() : nullptr, number)),
+        VertexName(segment ? segment->GetEndPoint() : nullptr, number + 1));
+    lines.AddAzimuthBearingLines(leg.inverse.direction);
+    lines.AddGridGroundDistanceLine(kHorizontalDistance, leg.inverse.distance, start, leg.inverse.dElevation);
+    if (IsSet(leg.inverse.dElevation)) {
+      lines.AddDistanceLine(kVerticalDistance, leg.inverse.dElevation);
+      lines.AddDistanceLine(kSlopeDistance, leg.slopeDistance);
+    }
+    lines.AddDistanceLine(kRunningTotal, leg.runningTotal);
+    lines.AddBlankLine();
+  }
+  lines.AddGridGroundDistanceLine(kTotal, legs.back().runningTotal, vertices.front());
+  lines.AddLine(line.IsClosed() ? kClosed : kOpen);
+  return true;
 }
 
 }  // namespace corvane

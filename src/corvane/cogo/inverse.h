@@ -11,6 +11,7 @@
 namespace corvane {
 
 class CPointRecord;
+class CPolyRecord;
 class ResultLines;
 
 /// The whole report from one point to another: direction, horizontal, vertical and slope distances, coordinate
@@ -47,5 +48,9 @@ struct InverseLeg {
 
 /// The courses between successive locations; the figure is closed when the last comes back onto the first.
 [[nodiscard]] std::vector<InverseLeg> WalkLocations(const std::vector<CLocation>& locations);
+
+/// Each course along the line's vertices, an arc by its chord, with the distance walked so far; then the total, and
+/// whether the walk came back to where it began. False for a line of no course.
+bool ReportWalk(ResultLines& lines, const CPolyRecord& line);
 
 }  // namespace corvane

@@ -1,8 +1,10 @@
 #include "corvane/cogo/ui/cogo_commands.h"
 
+#include "corvane/cogo/ui/area.h"
 #include "corvane/cogo/ui/corner_angle.h"
 #include "corvane/cogo/ui/inverse_between_points.h"
 #include "corvane/cogo/ui/inverse_by_line.h"
+#include "corvane/cogo/ui/inverse_by_set.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/solution_dialog.h"
 
@@ -12,6 +14,8 @@ namespace {
 constexpr ControlId kInverseBetweenPoints{32781};
 constexpr ControlId kInverseByLine{32787};
 constexpr ControlId kCornerAngle{32792};
+constexpr ControlId kInverseBySet{32788};
+constexpr ControlId kArea{32782};
 
 }  // namespace
 
@@ -19,6 +23,8 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.Add(kInverseBetweenPoints, [] { RunSolutionPage(new CInverseBetweenPoints); });
   commands.Add(kInverseByLine, [] { RunSolutionPage(new CInverseByLine); });
   commands.Add(kCornerAngle, [] { RunSolutionPage(new CCornerAngle); });
+  commands.Add(kInverseBySet, [] { RunSolutionPage(new CInverseBySet); });
+  commands.Add(kArea, [] { RunSolutionPage(new CArea); });
 }
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
@@ -29,6 +30,15 @@ void DrawLegs(CPreviewMapCtrl& map, const std::vector<const CPointRecord*>& poin
 
 void DrawLegs(CPreviewMapCtrl& map, std::initializer_list<const CPointRecord*> points) {
   DrawLegs(map, std::vector<const CPointRecord*>(points));
+}
+
+void DrawFigure(CPreviewMapCtrl& map, const CPolyRecord& figure) {
+  map.AddPreviewSet(figure, kLegColour, kLegWidth);
+  for (const auto& segment : figure.HorizontalSegments()) {
+    for (CPointRecord* point : {segment->GetStartPoint(), segment->GetEndPoint()}) {
+      if (point) map.AddPreviewPoint(*point);
+    }
+  }
 }
 
 void DrawResultLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to) {

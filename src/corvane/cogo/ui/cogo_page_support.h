@@ -10,11 +10,14 @@
 namespace corvane {
 
 class CPointRecord;
+class CPolyRecord;
 class CPreviewMapCtrl;
 
 /// The points, each course between successive ones drawn with its arrow.
 void DrawLegs(CPreviewMapCtrl& map, const std::vector<const CPointRecord*>& points);
 void DrawLegs(CPreviewMapCtrl& map, std::initializer_list<const CPointRecord*> points);
+/// The line or figure, with the points it runs through.
+void DrawFigure(CPreviewMapCtrl& map, const CPolyRecord& figure);
 /// A line in the colour of what was worked out.
 void DrawResultLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to);
 

@@ -1,0 +1,146 @@
+#include "corvane/cogo/figure_area.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "corvane/core/plane_geometry.h"
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/segments/segment.h"
+#include "corvane/setup/results/result_lines.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kArea{22120};
+constexpr TextId kPerimeter{3102};
+constexpr TextId kTooFewCorners{22121};
+constexpr TextId kSidesCross{22122};
+
+constexpr int kLeastCorners = 3;
+constexpr double kLongestChord = 1.0;  // metres
+constexpr int kMostChords = 360;
+constexpr double kSmallestArea = 1e-6;
+
+/// Twice the signed plan area: positive counter-clockwise.
+double TwiceSignedArea(const std::vector<CLocation>& polygon) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const CLocation& from = polygon[i];
+    const CLocation& to = polygon[(i + 1) % polygon.size()];
+    // Relative to the first vertex, so that large grid coordinates keep their digits.
+    sum += (from.x - polygon[0].x) * (to.y - polygon[0].y) - (to.x - polygon[0].x) * (from.y - polygon[0].y);
+  }
+  return sum;
+}
+
+double TriangleArea3D(const CLocation& a, const CLocation& b, const CLocation& c) {
+  const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+  const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+  return std::hypot(uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx) / 2;
+}
+
+bool IsInsideTriangle(const CLocation& point, const CLocation& a, const CLocation& b, const CLocation& c) {
+  return Cross(b, a, point) >= 0 && Cross(c, b, point) >= 0 && Cross(a, c, point) >= 0;
+}
+
+/// The part of the polygon on the left of the directed line, or on it.
+std::vector<CLocation> ClipLeftOf(const std::vector<CLocation>& polygon, const CLocation& from, const CLocation& to) {
+  std::vector<CLocation> kept;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const CLocation& current = polygon[i];
+    const CLocation& next = polygon[(i + 1) % polygon.size()];
+    const double here = Cross(to, from, current);
+    const double there = Cross(to, from, next);
+    if (here >= 0) kept.push_back(current);
+    if ((here >= 0) != (there >= 0)) kept.push_back(Interpolate(current, next, here / (here - there)));
+  }
+  return kept;
+}
+
+}  // namespace
+
+bool ReportFigureArea(ResultLines& lines, const CPolyRecord& figure) {
+  const double area = figure.GetArea();
+  if (figure.GetPointCount() < kLeastCorners || area < kSmallestArea) {
+    lines.AddLine(kTooFewCorners);
+    return false;
+  }
+  const CLocation start = figure.GetStartLocation();
+  lines.AddAreaWithGroundLines(kArea, area, start);
+  lines.AddBlankLine();
+  lines.AddGridGroundDistanceLine(kPerimeter, figure.GetPerimeter().perimeter, start);
+  if (figure.SelfIntersects()) {
+    lines.AddBlankLine();
+    lines.AddLine(kSidesCross);
+  }
+  return true;
+}
+
+std::vector<CLocation> FigureOutline(const CPolyRecord& figure) {
+  std::vector<CLocation> outline;
+  for (const auto& segment : figure.HorizontalSegments()) {
+    const CLocation start = segment->GetStartLocation();
+    const CLocation end = segment->GetEndLocation();
+    outline.push_back(start);
+    if (!segment->IsHorizontalCurve()) continue;
+    const double length = segment->GetLength();
+    const int chords = std::clamp(static_cast<int>(std::ceil(length / kLongestChord)), kLeastCorners, kMostChords);
+    for (int step = 1; step < chords; ++step) {
+      const double fraction = static_cast<double>(step) / chords;
+      const auto along = segment->LocationAtStation(segment->GetStartStation() + fraction * length);
+      if (!along) continue;
+      CLocation location = along->location;
+      location.z = Interpolate(start, end, fraction).z;
+      outline.push_back(location);
+    }
+  }
+  // A closed figure repeats its first corner at the end, which is a side of no length.
+  if (outline.size() > 1 && figure.IsClosed()) return outline;
+  if (!figure.HasNoHorizontalSegments()) outline.push_back(figure.GetEndLocation());
+  return outline;
+}
+
+std::optional<double> SlopedPolygonArea(const std::vector<CLocation>& vertices) {
+  if (vertices.size() < kLeastCorners) return std::nullopt;
+  for (const CLocation& vertex : vertices) {
+    if (!vertex.HasPosition3D()) return std::nullopt;
+  }
+  std::vector<CLocation> remaining = vertices;
+  if (TwiceSignedArea(remaining) < 0) std::ranges::reverse(remaining);
+  double area = 0.0;
+  while (remaining.size() > kLeastCorners) {
+    const std::size_t count = remaining.size();
+    std::optional<std::size_t> ear;
+    for (std::size_t i = 0; i < count && !ear; ++i) {
+      const CLocation& previous = remaining[(i + count - 1) % count];
+      const CLocation& corner = remaining[i];
+      const CLocation& next = remaining[(i + 1) % count];
+      if (Cross(corner, previous, next) <= 0) continue;  // a reflex or straight corner
+      bool empty = true;
+      for (std::size_t j = 0; j < count && empty; ++j) {
+        if (j == i || j == (i + 1) % count || j == (i + count - 1) % count) continue;
+        empty = !IsInsideTriangle(remaining[j], previous, corner, next);
+      }
+      if (empty) ear = i;
+    }
+    // A figure whose sides cross has no ear at some stage; what is left is taken as a fan.
+    const std::size_t cut = ear.value_or(1);
+    area += TriangleArea3D(remaining[(cut + count - 1) % count], remaining[cut], remaining[(cut + 1) % count]);
+    remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(cut));
+  }
+  return area + TriangleArea3D(remaining[0], remaining[1], remaining[2]);
+}
+
+double PlanAreaInsideTriangle(const std::vector<CLocation>& figure, const CLocation& a, const CLocation& b,
+                              const CLocation& c) {
+  const bool counterClockwise = Cross(b, a, c) > 0;
+  const CLocation corners[] = {a, counterClockwise ? b : c, counterClockwise ? c : b};
+  std::vector<CLocation> clipped = figure;
+  for (int side = 0; side < 3 && !clipped.empty(); ++side) {
+    clipped = ClipLeftOf(clipped, corners[side], corners[(side + 1) % 3]);
+  }
+  return clipped.size() < kLeastCorners ? 0.0 : std::abs(TwiceSignedArea(clipped)) / 2;
+}
+
+}  // namespace corvane

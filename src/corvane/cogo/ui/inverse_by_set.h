@@ -1,0 +1,17 @@
+#pragma once
+
+#include "corvane/cogo/ui/line_page.h"
+
+namespace corvane {
+
+/// The courses along a set of points in order, with the distance walked.
+class CInverseBySet : public LinePage {
+ public:
+  CInverseBySet();
+  ~CInverseBySet() override;
+
+ protected:
+  bool Solve(ResultLines& report, CPreviewMapCtrl* map) override;
+};
+
+}  // namespace corvane

@@ -1,0 +1,106 @@
+#include <numbers>
+
+#include "cogo_screens.h"
+#include "corvane/cogo/figure_area.h"
+#include "corvane/core/segments/arc_segment.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/jobdata/remembered_line.h"
+
+namespace corvane {
+namespace {
+
+using namespace test_cogo;
+using std::numbers::pi;
+using testing::HasSubstr;
+
+constexpr ControlId kArea{32782};
+constexpr ControlId kAlongPoints{32788};
+
+/// A square of 100 m from (1000, 1000) whose north side bows out as a half circle about (1050, 1100).
+CPolyRecord SquareWithArc() {
+  CPolyRecord figure(PolyKind::Alignment);
+  figure.SetStartLocation({1000, 1000, 100});
+  figure.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{1000, 1000, 100}, CLocation{1100, 1000, 100}));
+  figure.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{1100, 1000, 100}, CLocation{1100, 1100, 100}));
+  figure.AppendAlignmentSegment(std::make_unique<CArcSegment>(CLocation{1100, 1100, 100}, CLocation{1050, 1100},
+                                                              CLocation{1000, 1100, 100}, Turn::Left));
+  figure.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{1000, 1100, 100}, CLocation{1000, 1000, 100}));
+  return figure;
+}
+
+class Figures : public CogoTest {
+ protected:
+  std::string Solve(ControlId command, const CPolyRecord& line, bool pictures = false) {
+    RememberedLine().ShareData(line);
+    std::string report;
+    Run(command, [&] {
+      surveyor.Click(kSolve);
+      report = Results();
+      if (pictures) TakePictures(QString("cogo_%1").arg(static_cast<int>(command)));
+      surveyor.Cancel();
+    });
+    return report;
+  }
+
+  CPolyRecord ThroughPoints(const QString& names) {
+    CPolyRecord line(PolyKind::Polyline, PolyStorage::Temporary);
+    EXPECT_EQ(line.BuildFromText(names), PointListResult::Built);
+    return line;
+  }
+};
+
+TEST_F(Figures, TheAreaOfAFigureWithAnArcCountsTheHalfCircle) {
+  // 100 x 100 and half of pi x 50²: 13,926.991 m² over 1.393 ha; the perimeter is 300 + 50 pi = 457.080 m.
+  const std::string report = Solve(kArea, SquareWithArc(), /*pictures=*/true);
+  EXPECT_THAT(report, HasSubstr("Area 13,926.991 m²"));
+  EXPECT_THAT(report, HasSubstr("1.393 ha"));
+  EXPECT_THAT(report, HasSubstr("Perimeter 457.080 m"));
+  EXPECT_THAT(report, testing::Not(HasSubstr("cross")));
+}
+
+TEST_F(Figures, AFigureWhoseSidesCrossIsReportedWithAWarning) {
+  for (const auto& [name, x, y] :
+       {std::tuple("1", 1000, 1000), {"2", 1100, 1000}, {"3", 1000, 1100}, {"4", 1050, 1100}}) {
+    job.AddPoint(name, {double(x), double(y)});
+  }
+  EXPECT_THAT(Solve(kArea, ThroughPoints("1,2,3,4,1")), HasSubstr("The sides of the figure cross"));
+  EXPECT_THAT(Solve(kArea, ThroughPoints("1,2")), HasSubstr("at least three corners"));
+}
+
+TEST_F(Figures, AWalkAlongPointsGivesEachCourseAndTheRunningTotal) {
+  job.AddPoint("1", {1000, 1000, 100});
+  job.AddPoint("2", {1000, 1100, 101});
+  job.AddPoint("3", {1100, 1100, 102});
+  const std::string closed = Solve(kAlongPoints, ThroughPoints("1,2,3,1"), /*pictures=*/true);
+  // North 100 m, east 100 m, and back south-west 100 √2 m, falling 2 m.
+  for (const char* line :
+       {"From 1 to 2\nAzimuth 0°00'00\"", "Running total 100.000 m", "From 2 to 3\nAzimuth 90°00'00\"",
+        "Running total 200.000 m", "From 3 to 1\nAzimuth 225°00'00\"", "Horizontal distance 141.421 m",
+        "Vertical distance -2.000 m", "Slope distance 141.435 m", "Total distance 341.421 m",
+        "The walk closes on its first point."}) {
+    EXPECT_THAT(closed, HasSubstr(line));
+  }
+  EXPECT_THAT(Solve(kAlongPoints, ThroughPoints("1,2,3")), HasSubstr("The walk ends away from its first point."));
+}
+
+TEST(SlopedArea, AnInclinedPlaneIsItsPlanAreaOverTheCosineOfItsSlope) {
+  // An L of 3 m² in plan, not convex, on a plane rising 1 in 1 to the east: sqrt(2) times the plan area.
+  const auto rise = [](double x, double y) { return CLocation{x, y, x}; };
+  const std::vector<CLocation> ell{rise(0, 0), rise(2, 0), rise(2, 1), rise(1, 1), rise(1, 2), rise(0, 2)};
+  EXPECT_NEAR(SlopedPolygonArea(ell).value_or(0), 3 * std::numbers::sqrt2, 1e-9);
+  std::vector<CLocation> clockwise(ell.rbegin(), ell.rend());
+  EXPECT_NEAR(SlopedPolygonArea(clockwise).value_or(0), 3 * std::numbers::sqrt2, 1e-9);
+  EXPECT_FALSE(SlopedPolygonArea({{0, 0, 1}, {1, 0}, {0, 1, 1}}));
+}
+
+TEST(SlopedArea, ATriangleClipsTheFigureToItsInside) {
+  // The triangle (1,-1), (3,1), (1,3) holds x >= 1, x - y <= 2 and x + y <= 4, so of the square (0,0)-(2,2) it holds
+  // the eastern half, in either order of its corners; a triangle away from the square holds nothing.
+  const std::vector<CLocation> square{{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+  EXPECT_NEAR(PlanAreaInsideTriangle(square, {1, -1}, {3, 1}, {1, 3}), 2.0, 1e-9);
+  EXPECT_NEAR(PlanAreaInsideTriangle(square, {1, 3}, {3, 1}, {1, -1}), 2.0, 1e-9);
+  EXPECT_NEAR(PlanAreaInsideTriangle(square, {5, 5}, {6, 5}, {5, 6}), 0.0, 1e-12);
+}
+
+}  // namespace
+}  // namespace corvane
