@@ -2,6 +2,7 @@
 
 #include "cogo_screens.h"
 #include "corvane/cogo/figure_area.h"
+#include "corvane/controls/rows/compound_control.h"
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/jobdata/remembered_line.h"
@@ -100,6 +101,51 @@ TEST(SlopedArea, ATriangleClipsTheFigureToItsInside) {
   EXPECT_NEAR(PlanAreaInsideTriangle(square, {1, -1}, {3, 1}, {1, 3}), 2.0, 1e-9);
   EXPECT_NEAR(PlanAreaInsideTriangle(square, {1, 3}, {3, 1}, {1, -1}), 2.0, 1e-9);
   EXPECT_NEAR(PlanAreaInsideTriangle(square, {5, 5}, {6, 5}, {5, 6}), 0.0, 1e-12);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+using namespace test_cogo;
+using testing::HasSubstr;
+
+constexpr ControlId kStationOffset{33109};
+constexpr ControlId kPoint{631};
+
+class StationOffsetTest : public Figures {};
+
+TEST_F(StationOffsetTest, APointIsPlacedAlongThePolylineAndAboveItsProfile) {
+  // The polyline runs east 100 m and then north 100 m, rising 10 m on each leg; P lies 10 m east of the second leg,
+  // 30 m up it, and Q before the start, 5 m south of the first leg drawn on.
+  job.AddPoint("1", {1000, 1000, 100});
+  job.AddPoint("2", {1100, 1000, 110});
+  job.AddPoint("3", {1100, 1100, 120});
+  job.AddPoint("P", {1110, 1030, 120});
+  job.AddPoint("Q", {990, 995, 95});
+  CPolyRecord line = ThroughPoints("1,2,3");
+  line.SetStartStation(1000);
+  RememberedLine().ShareData(line);
+  const auto solve = [&](const char* point) {
+    std::string report;
+    Run(kStationOffset, [&] {
+      surveyor.Type({kPoint, kRowEdit}, point);
+      surveyor.Click(kSolve);
+      report = Results();
+      surveyor.Cancel();
+    });
+    return report;
+  };
+  const std::string beside = solve("P");
+  for (const char* expected : {"Station 11+30.000", "Offset 10.000 m", "Side Right", "Elevation of the line 113.000 m",
+                               "Height above the line 7.000 m"}) {
+    EXPECT_THAT(beside, HasSubstr(expected));
+  }
+  const std::string before = solve("Q");
+  EXPECT_THAT(before, HasSubstr("Station 9+90.000"));
+  EXPECT_THAT(before, HasSubstr("Offset 5.000 m\nSide Right"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "corvane/cogo/ui/inverse_between_points.h"
 #include "corvane/cogo/ui/inverse_by_line.h"
 #include "corvane/cogo/ui/inverse_by_set.h"
+#include "corvane/cogo/ui/station_offset_page.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/solution_dialog.h"
 
@@ -16,6 +17,7 @@ constexpr ControlId kInverseByLine{32787};
 constexpr ControlId kCornerAngle{32792};
 constexpr ControlId kInverseBySet{32788};
 constexpr ControlId kArea{32782};
+constexpr ControlId kStationOffset{33109};
 
 }  // namespace
 
@@ -25,6 +27,7 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.Add(kCornerAngle, [] { RunSolutionPage(new CCornerAngle); });
   commands.Add(kInverseBySet, [] { RunSolutionPage(new CInverseBySet); });
   commands.Add(kArea, [] { RunSolutionPage(new CArea); });
+  commands.Add(kStationOffset, [] { RunSolutionPage(new CStationOffset); });
 }
 
 }  // namespace corvane
