@@ -1,5 +1,6 @@
 #include "cogo_screens.h"
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/controls/rows/location_row.h"
 #include "corvane/setup/current_setup.h"
 
 namespace corvane {
@@ -133,6 +134,59 @@ TEST_F(ThreePoints, TheCornerAngleIsTurnedClockwiseFromTheBackPoint) {
     EXPECT_THAT(report, HasSubstr(line));
   }
   EXPECT_THAT(Solve(kCornerAngle, "B", "C", "C"), HasSubstr("A point lies on the corner"));
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+using namespace test_cogo;
+using testing::HasSubstr;
+
+constexpr ControlId kByCoordinates{32795};
+constexpr ControlId kFromLocation{646};
+constexpr ControlId kToLocation{647};
+constexpr ControlId kKeyInTo{702};
+constexpr DialogId kCoordinateKeyIn{1915};
+constexpr ControlId kKeyInLocation{646};
+constexpr ControlId kKeyInName{728};
+constexpr ControlId kKeyInDescription{336};
+
+void TypeLocation(test::Surveyor& surveyor, ControlId row, const CLocation& location) {
+  surveyor.Type({row, CCompoundLocationControl::kNorthing}, QString::number(location.y));
+  surveyor.Type({row, CCompoundLocationControl::kEasting}, QString::number(location.x));
+  surveyor.Type({row, CCompoundLocationControl::kElevation}, QString::number(location.z));
+}
+
+TEST_F(CogoTest, AnInverseByCoordinatesNamesWhatWasKeyedInOnItsOwnScreenAndStoresNothing) {
+  job.AddPoint("A", {1000, 2000, 50});
+  const int points = job.GetPointDatabase().GetCount();
+  Run(kByCoordinates, [&] {
+    TypeLocation(surveyor, kFromLocation, {1000, 2000, 50});
+    surveyor.Expect(kCoordinateKeyIn, [&] {
+      TypeLocation(surveyor, kKeyInLocation, {1030, 2040, 60});
+      surveyor.Type({kKeyInName, kRowEdit}, "Gate");
+      surveyor.Type(kKeyInDescription, "Gate post");
+      surveyor.Ok();
+    });
+    surveyor.Click(kKeyInTo);
+    EXPECT_EQ(surveyor.Text({kToLocation, CCompoundLocationControl::kNorthing}), "2040.000 m");
+    surveyor.Click(kSolve);
+    const std::string report = Results();
+    for (const char* line : {"From Start to Gate", "Azimuth 36°52'12\"", "Horizontal distance 50.000 m",
+                             "Slope distance 50.990 m", "Zenith angle 78°41'24\""}) {
+      EXPECT_THAT(report, HasSubstr(line));
+    }
+    TakePictures("inverse_coordinates");
+    // Without a position there is nothing to inverse.
+    surveyor.Type({kFromLocation, CCompoundLocationControl::kNorthing}, "");
+    surveyor.ExpectMessage(QString("Enter a number."));
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), points);
 }
 
 }  // namespace

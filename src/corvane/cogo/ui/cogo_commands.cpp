@@ -3,6 +3,7 @@
 #include "corvane/cogo/ui/area.h"
 #include "corvane/cogo/ui/corner_angle.h"
 #include "corvane/cogo/ui/inverse_between_points.h"
+#include "corvane/cogo/ui/inverse_by_coordinates.h"
 #include "corvane/cogo/ui/inverse_by_line.h"
 #include "corvane/cogo/ui/inverse_by_set.h"
 #include "corvane/cogo/ui/station_offset_page.h"
@@ -18,6 +19,7 @@ constexpr ControlId kCornerAngle{32792};
 constexpr ControlId kInverseBySet{32788};
 constexpr ControlId kArea{32782};
 constexpr ControlId kStationOffset{33109};
+constexpr ControlId kInverseByCoordinates{32795};
 
 }  // namespace
 
@@ -28,6 +30,7 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.Add(kInverseBySet, [] { RunSolutionPage(new CInverseBySet); });
   commands.Add(kArea, [] { RunSolutionPage(new CArea); });
   commands.Add(kStationOffset, [] { RunSolutionPage(new CStationOffset); });
+  commands.Add(kInverseByCoordinates, [] { RunSolutionPage(new CInverseByCoordinates); });
 }
 
 }  // namespace corvane
