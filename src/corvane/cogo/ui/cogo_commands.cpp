@@ -2,6 +2,7 @@
 
 #include "corvane/cogo/ui/area.h"
 #include "corvane/cogo/ui/corner_angle.h"
+#include "corvane/cogo/ui/intersection_page.h"
 #include "corvane/cogo/ui/inverse_between_points.h"
 #include "corvane/cogo/ui/inverse_by_coordinates.h"
 #include "corvane/cogo/ui/inverse_by_line.h"
@@ -20,6 +21,7 @@ constexpr ControlId kInverseBySet{32788};
 constexpr ControlId kArea{32782};
 constexpr ControlId kStationOffset{33109};
 constexpr ControlId kInverseByCoordinates{32795};
+constexpr ControlId kIntersection{32785};
 
 }  // namespace
 
@@ -31,6 +33,7 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.Add(kArea, [] { RunSolutionPage(new CArea); });
   commands.Add(kStationOffset, [] { RunSolutionPage(new CStationOffset); });
   commands.Add(kInverseByCoordinates, [] { RunSolutionPage(new CInverseByCoordinates); });
+  commands.Add(kIntersection, [] { RunSolutionPage(new CIntersection); });
 }
 
 }  // namespace corvane

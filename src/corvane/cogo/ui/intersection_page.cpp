@@ -1,0 +1,147 @@
+#include "corvane/cogo/ui/intersection_page.h"
+
+#include "corvane/cogo/intersection.h"
+#include "corvane/curves/curve_point_storing.h"
+#include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "platform/text/format.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{22300};
+constexpr DialogId kSolutionChoiceLayout{22390};
+constexpr ControlId kFirstPoint{631};
+constexpr ControlId kFirstSide{401};
+constexpr ControlId kFirstOffset{402};
+constexpr ControlId kSecondPoint{686};
+constexpr ControlId kSecondSide{403};
+constexpr ControlId kSecondOffset{404};
+constexpr ControlId kSolution{405};
+constexpr ControlId kStore{551};
+constexpr ControlId kSolve{475};
+
+constexpr TextId kTitle{22300};
+constexpr TextId kNoIntersection{22301};
+constexpr TextId kSolutionLabels[] = {TextId{22302}, TextId{22303}};
+constexpr TextId kAzimuthFrom{22304};
+constexpr TextId kBearingFrom{22305};
+constexpr TextId kDistanceFrom{22306};
+constexpr TextId kDescription{22307};
+
+IntersectionSide SideFrom(const CLocation& point, double value, bool isDistance, double offset) {
+  using Kind = IntersectionSide::Kind;
+  if (isDistance) return {.point = point, .kind = Kind::Distance, .distance = value};
+  return {.point = point, .kind = Kind::Direction, .direction = value, .offset = offset};
+}
+
+}  // namespace
+
+void CIntersectionSideRow::OnOptionChanged(ScrollItemType option) {
+  CCompoundDistanceDirectionControl::OnOptionChanged(option);
+  PostToScreen(kMsgRowEdited);
+}
+
+CSolutionChoiceRow::CSolutionChoiceRow() : ChoiceRow(kSolutionChoiceLayout) {}
+
+CIntersection::CIntersection() : CSolutionInput(kLayout) {
+  m_second.isDistance = true;
+  QString* names[] = {&m_storeName};
+  ProposeStoreNames(names);
+  OnClick(kSolve, [this] { Solve(); });
+  OnMessage(kMsgRowEdited, [this] { EnableOffsets(); });
+}
+
+CIntersection::~CIntersection() = default;
+
+QString CIntersection::GetTitle() const {
+  return LoadResourceString(kTitle);
+}
+
+void CIntersection::DoDataExchange(CDataExchange& dx) {
+  CSolutionInput::DoDataExchange(dx);
+  DDX_CompoundText(dx, kFirstPoint, m_firstRow, m_first.pointName);
+  DDX_CompoundDistanceDirection(dx, kFirstSide, m_firstSideRow, m_first.value, m_first.isDistance);
+  DDX_CompoundDouble(dx, kFirstOffset, m_firstOffsetRow, m_first.offset);
+  DDX_CompoundText(dx, kSecondPoint, m_secondRow, m_second.pointName);
+  DDX_CompoundDistanceDirection(dx, kSecondSide, m_secondSideRow, m_second.value, m_second.isDistance);
+  DDX_CompoundDouble(dx, kSecondOffset, m_secondOffsetRow, m_second.offset);
+  DDX_CompoundFlag(dx, kSolution, m_solutionRow, m_firstSolution);
+  DDX_CompoundStorePoint(dx, kStore, m_storeRow, m_storeName, m_store);
+}
+
+void CIntersection::OnInitDialog() {
+  CSolutionInput::OnInitDialog();
+  EnableOffsets();
+  EnableDlgItem(kSolution, false);
+}
+
+void CIntersection::EnableOffsets() {
+  // An offset moves the line of a direction; a circle has none.
+  EnableDlgItem(kFirstOffset, !m_firstSideRow.IsDistance());
+  EnableDlgItem(kSecondOffset, !m_secondSideRow.IsDistance());
+}
+
+void CIntersection::Solve() {
+  ClearSolution(*this);
+  if (!UpdateData()) return;
+  const CPointRecord* firstPoint = JobPointWithPosition(m_first.pointName);
+  const CPointRecord* secondPoint = firstPoint ? JobPointWithPosition(m_second.pointName) : nullptr;
+  if (!secondPoint) return;
+  SaveControlStates();
+
+  const std::vector<CLocation> solutions =
+      Intersect(SideFrom(firstPoint->GetGridLocation(), m_first.value, m_first.isDistance, m_first.offset),
+                SideFrom(secondPoint->GetGridLocation(), m_second.value, m_second.isDistance, m_second.offset));
+  EnableDlgItem(kSolution, solutions.size() > 1);
+  if (solutions.empty()) {
+    MessageBoxById(kNoIntersection);
+    return;
+  }
+  const std::size_t chosen = solutions.size() > 1 && !m_firstSolution ? 1 : 0;
+  CurvePointToStore point[] = {{m_storeName, solutions[chosen], kDescription, m_store}};
+  if (!StoreCurvePoints(point)) return;
+
+  if (CResultListControl* results = GetResultList()) Report(solutions, *firstPoint, *secondPoint);
+  if (CPreviewMapCtrl* map = GetMapCtrl()) {
+    map->AddPreviewPoint(const_cast<CPointRecord&>(*firstPoint));
+    map->AddPreviewPoint(const_cast<CPointRecord&>(*secondPoint));
+    for (std::size_t index = 0; index < solutions.size(); ++index) {
+      if (index == chosen && point[0].stored) {
+        map->AddPreviewPoint(*point[0].stored);
+      } else {
+        DrawLabelledLocation(*map, solutions[index], kSolutionLabels[index]);
+      }
+    }
+    DrawConstructionLine(*map, firstPoint->GetGridLocation(), solutions[chosen]);
+    DrawConstructionLine(*map, secondPoint->GetGridLocation(), solutions[chosen]);
+  }
+  RenewStoreNames(point);
+  m_storeName = point[0].name;
+  m_store = point[0].store;
+  LoadControls();
+  ShowSolution(*this, true);
+}
+
+void CIntersection::Report(const std::vector<CLocation>& solutions, const CPointRecord& first,
+                           const CPointRecord& second) {
+  CResultListControl& lines = *GetResultList();
+  for (std::size_t index = 0; index < solutions.size(); ++index) {
+    if (index > 0) lines.AddBlankLine();
+    if (solutions.size() > 1) lines.AddLine(kSolutionLabels[index]);
+    lines.AddCoordinatesLines({}, solutions[index]);
+    for (const CPointRecord* known : {&first, &second}) {
+      const QString name = known->GetName();
+      const Inverse inverse = known->GetGridLocation().InverseTo(solutions[index]);
+      lines.AddDirectionLine(FormatResourceStringValue(kAzimuthFrom, name),
+                             FormatResourceStringValue(kBearingFrom, name), inverse.direction);
+      lines.AddDistanceLine(FormatResourceStringValue(kDistanceFrom, name), inverse.distance);
+    }
+  }
+}
+
+}  // namespace corvane
