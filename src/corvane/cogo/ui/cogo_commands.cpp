@@ -8,6 +8,7 @@
 #include "corvane/cogo/ui/inverse_by_line.h"
 #include "corvane/cogo/ui/inverse_by_set.h"
 #include "corvane/cogo/ui/station_offset_page.h"
+#include "corvane/cogo/ui/point_in_direction_page.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/solution_dialog.h"
 
@@ -22,6 +23,7 @@ constexpr ControlId kArea{32782};
 constexpr ControlId kStationOffset{33109};
 constexpr ControlId kInverseByCoordinates{32795};
 constexpr ControlId kIntersection{32785};
+constexpr ControlId kPointInDirection{32790};
 
 }  // namespace
 
@@ -34,6 +36,7 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.Add(kStationOffset, [] { RunSolutionPage(new CStationOffset); });
   commands.Add(kInverseByCoordinates, [] { RunSolutionPage(new CInverseByCoordinates); });
   commands.Add(kIntersection, [] { RunSolutionPage(new CIntersection); });
+  commands.Add(kPointInDirection, [] { RunSolutionPage(new CPointInDirection); });
 }
 
 }  // namespace corvane

@@ -1,0 +1,107 @@
+#include <QFile>
+
+#include "cogo_screens.h"
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/controls/rows/point_or_direction_row.h"
+#include "corvane/exchange/exchange_xml_export.h"
+#include "corvane/jobdata/point_record.h"
+#include "framework/files/path_names.h"
+
+namespace corvane {
+namespace {
+
+using namespace test_cogo;
+using testing::HasSubstr;
+
+constexpr ControlId kPointInDirection{32790};
+constexpr ControlId kFrom{631};
+constexpr ControlId kFromBacksight{1254};
+constexpr ControlId kBacksight{538};
+constexpr ControlId kAngleRight{395};
+constexpr ControlId kDirection{523};
+constexpr ControlId kDistance{401};
+constexpr ControlId kHeight{402};
+constexpr ControlId kStore{551};
+
+class PointInDirectionPage : public CogoTest {
+ protected:
+  void SetUp() override {
+    job.AddPoint("A", {1000, 1000, 50});
+    job.AddPoint("B", {1000, 1100, 51});
+  }
+
+  void Store(const QString& name) {
+    surveyor.Check({kStore, kRowCheckBox});
+    surveyor.Type({kStore, kRowEdit}, name);
+  }
+
+  /// Turns the height row to an elevation.
+  void GiveElevation() {
+    for (int click = 0; click < 2 && !surveyor.Text({kHeight, kRowOptionButton}).contains("Elevation"); ++click)
+      surveyor.Click({kHeight, kRowOptionButton});
+  }
+};
+
+TEST_F(PointInDirectionPage, StoresThePointWithItsRecordAtTheAzimuthAndVerticalDistance) {
+  Run(kPointInDirection, [&] {
+    surveyor.Type({kFrom, kRowEdit}, "A");
+    EXPECT_FALSE(surveyor.IsVisible({kBacksight, kRowEdit}));
+    // 100 at azimuth 30: 100 sin 30 = 50 east, 100 cos 30 = 86.603 north; 5 up.
+    surveyor.Type({kDirection, kRowEdit}, "30");
+    surveyor.Type({kDistance, kRowEdit}, "100");
+    surveyor.Type({kHeight, kRowEdit}, "5");
+    surveyor.Click(kSolve);
+    EXPECT_THAT(Results(), HasSubstr("Northing 1,086.603 m"));
+    EXPECT_THAT(job.GetPointDatabase().FindPointByName("P1"), nullptr) << "nothing is stored unasked";
+    surveyor.Choose(kTabs, "Input");
+    Store("P1");
+    surveyor.Click(kSolve);
+    TakePictures("point_in_direction");
+    surveyor.Cancel();
+  });
+  const CPointRecord& point = job.Point("P1");
+  EXPECT_THAT(point.GetGridLocation(), IsAt({1050, 1086.6025, 55}));
+  EXPECT_EQ(point.GetHorizontalSourceType(), RecordType::PointInDirection);
+  EXPECT_EQ(point.GetDescription(), "Point in direction");
+
+  // The converter writes it as the point line of its record, and an exchange file brings it back where it was.
+  const QString raw = GetProgramFolder() + "Direction.RAW";
+  ASSERT_TRUE(ConvertJobToRawFile(raw, false).converted);
+  QFile file(raw);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_THAT(file.readAll().toStdString(), HasSubstr("SP,PNP1,N 1086.602540,E 1050.000000,EL55.000"));
+  const QString exchange = GetProgramFolder() + "Direction.qwf";
+  ASSERT_EQ(ExportExchangeXml(exchange), ConverterExportResult::Written);
+  QFile xml(exchange);
+  ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+  EXPECT_THAT(xml.readAll().toStdString(), HasSubstr("<Polar>"));
+  job.StartJob("Again");
+  ASSERT_TRUE(job.ImportQwfJob(exchange, ImportMode::Merge, false, true, "Direction.qwf"));
+  job.Reopen();
+  EXPECT_THAT(job.Point("P1").GetGridLocation(), IsAt({1050, 1086.6025, 55}));
+}
+
+TEST_F(PointInDirectionPage, TurnsAnAngleRightFromABacksightToAnElevation) {
+  Run(kPointInDirection, [&] {
+    surveyor.Type({kFrom, kRowEdit}, "A");
+    surveyor.Check(kFromBacksight);
+    EXPECT_FALSE(surveyor.IsVisible({kDirection, kRowEdit}));
+    // B lies due north of A: 90 right of it is due east.
+    surveyor.Type({kBacksight, PointOrDirectionRow::kPointEdit}, "B");
+    surveyor.Type({kAngleRight, kRowEdit}, "90");
+    surveyor.Type({kDistance, kRowEdit}, "20");
+    GiveElevation();
+    surveyor.Type({kHeight, kRowEdit}, "70");
+    Store("P2");
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  EXPECT_THAT(job.Point("P2").GetGridLocation(), IsAt({1020, 1000, 70}));
+  // The point follows its source.
+  job.AddPoint("A", {2000, 3000, 10});
+  job.Reopen();
+  EXPECT_THAT(job.Point("P2").GetGridLocation(), IsAt({2020, 3000, 70}));
+}
+
+}  // namespace
+}  // namespace corvane
