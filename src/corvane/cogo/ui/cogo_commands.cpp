@@ -7,8 +7,8 @@
 #include "corvane/cogo/ui/inverse_by_coordinates.h"
 #include "corvane/cogo/ui/inverse_by_line.h"
 #include "corvane/cogo/ui/inverse_by_set.h"
-#include "corvane/cogo/ui/station_offset_page.h"
 #include "corvane/cogo/ui/point_in_direction_page.h"
+#include "corvane/cogo/ui/station_offset_page.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/solution_dialog.h"
 
