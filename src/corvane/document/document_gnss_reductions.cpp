@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/gps_offset_geometry.h"
 #include "corvane/document/job_document.h"
-#include "corvane/gnss/survey/gps_offset_geometry.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/observation_reduction.h"
 #include "corvane/setup/setup_values.h"

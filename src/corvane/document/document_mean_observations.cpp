@@ -2,8 +2,8 @@
 
 #include "corvane/core/directions.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/remote_elevation_engine.h"
 #include "corvane/document/shot_reductions.h"
-#include "corvane/routines/remote_elevation_engine.h"
 
 namespace corvane {
 namespace {

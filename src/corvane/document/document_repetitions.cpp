@@ -3,8 +3,8 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/document/remote_elevation_engine.h"
 #include "corvane/jobdata/point_database.h"
-#include "corvane/routines/remote_elevation_engine.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/point_records.h"
 

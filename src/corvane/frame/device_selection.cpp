@@ -1,10 +1,10 @@
 #include "corvane/frame/device_selection.h"
 
 #include "corvane/document/job_document.h"
-#include "corvane/robotic/smart_target_store.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/smart_target_store.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"

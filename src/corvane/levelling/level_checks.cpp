@@ -4,9 +4,9 @@
 
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
-#include "corvane/levelling/level_loop.h"
 #include "corvane/levelling/reading_set.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/level_loop.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"

@@ -3,17 +3,17 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/level_replay.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/last_level_reading.h"
-#include "corvane/levelling/level_replay.h"
-#include "corvane/levelling/level_run.h"
 #include "corvane/levelling/reading_reduction.h"
 #include "corvane/levelling/reading_set.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_loop_book.h"
+#include "corvane/setup/level_run.h"
 #include "framework/text/resource_strings.h"
 #include "platform/text/format.h"
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "corvane/levelling/level_loop.h"
+#include "corvane/setup/level_loop.h"
 #include "platform/unset.h"
 
 namespace corvane {

@@ -10,7 +10,7 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/levelling/level_run.h"
+#include "corvane/setup/level_run.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 

@@ -7,9 +7,9 @@
 #include <QString>
 
 #include "corvane/levelling/last_level_reading.h"
-#include "corvane/levelling/level_loop.h"
 #include "corvane/levelling/level_messages.h"
 #include "corvane/levelling/reading_set.h"
+#include "corvane/setup/level_loop.h"
 #include "platform/unset.h"
 
 namespace corvane {

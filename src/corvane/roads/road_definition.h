@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "corvane/core/station_equations.h"
 #include "corvane/namespace.h"
 #include "platform/unset.h"
 
@@ -16,8 +17,6 @@ class CRoadTemplate;
 
 /// Two road stations closer than this are the same station.
 inline constexpr double kRoadStationTolerance = 0.001;
-/// A template or station equation lies exactly at a station when it is closer than this.
-inline constexpr double kRoadExactStation = 0.0001;
 
 enum class RoadDefinitionKind { Template = 0, Widening = 1, Superelevation = 2 };
 

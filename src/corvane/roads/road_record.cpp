@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "jobfile/records/road_records.h"
 
 namespace corvane {
 namespace {
@@ -162,6 +163,19 @@ void CRoadRecord::LoadFromWithTemplates(const CRoadRecord& source, bool copyAlig
     item.left = own(RoadSide::Left, item.left);
     item.right = own(RoadSide::Right, item.right);
   }
+}
+
+const std::vector<CSurveyFileLnxStationEquation>& CRoadRecord::Equations() const {
+  static const std::vector<CSurveyFileLnxStationEquation> kNone;
+  return GetLnxRecord() ? GetLnxRecord()->m_stationEquations : kNone;
+}
+
+DisplayStation CRoadRecord::ToDisplayStation(double internalStation) const {
+  return corvane::ToDisplayStation(Equations(), internalStation);
+}
+
+double CRoadRecord::ToInternalStation(double displayedStation, int zone) const {
+  return corvane::ToInternalStation(Equations(), displayedStation, zone);
 }
 
 }  // namespace corvane

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/station_equations.h"
 #include "corvane/roads/legacy_road_files.h"
 #include "corvane/roads/road_station_list.h"
 #include "corvane/roads/road_template.h"
@@ -179,12 +180,6 @@ struct CStationListItem {
   StationKinds kinds = 0;
 };
 
-/// A displayed station and the station-equation zone it lies in; zone 1 lies before the first equation.
-struct DisplayStation {
-  double station = platform::kUnset;
-  int zone = 1;
-};
-
 /// A road of the job, with its list of key stations. A road from road XML is built from its record, which it reads
 /// for its key stations and station equations and does not own.
 class CRoadRecord final : public CLegacyRoadRecord {
@@ -251,11 +246,6 @@ class CRoadRecord final : public CLegacyRoadRecord {
 
   std::vector<CStationListItem> m_keyStations;
 };
-
-[[nodiscard]] DisplayStation ToDisplayStation(const std::vector<CSurveyFileLnxStationEquation>& equations,
-                                              double internalStation);
-[[nodiscard]] double ToInternalStation(const std::vector<CSurveyFileLnxStationEquation>& equations,
-                                       double displayedStation, int zone);
 
 /// The kind that a road file's extension names, compared without regard to case.
 [[nodiscard]] RoadFileKind RoadFileKindOf(const QString& extension);

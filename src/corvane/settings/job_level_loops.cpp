@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "corvane/document/job_document.h"
-#include "corvane/levelling/level_run.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/level_run.h"
 #include "jobfile/records/level_records.h"
 
 namespace corvane {

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "corvane/jobdata/point_names.h"
-#include "corvane/robotic/smart_target_store.h"
 #include "corvane/setup/level_loop_book.h"
 #include "corvane/setup/observation_reduction.h"
+#include "corvane/setup/smart_target_store.h"
 #include "corvane/setup/station_setup_parameters.h"
 #include "jobfile/records/projection_record.h"
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "corvane/robotic/smart_target.h"
 #include "corvane/setup/observation_reduction.h"
 #include "corvane/setup/rep_set.h"
+#include "corvane/setup/smart_target.h"
 #include "corvane/setup/station_setup_parameters.h"
 
 namespace instruments {

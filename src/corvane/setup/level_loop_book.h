@@ -3,8 +3,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "corvane/levelling/level_run.h"
 #include "corvane/namespace.h"
+#include "corvane/setup/level_run.h"
 #include "jobfile/records/level_records.h"
 
 namespace corvane {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "corvane/robotic/smart_target.h"
 #include "corvane/setup/grid_scaling.h"
+#include "corvane/setup/smart_target.h"
 #include "corvane/setup/station_setup_parameters.h"
 #include "framework/angles.h"
 

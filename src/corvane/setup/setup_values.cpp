@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "corvane/robotic/smart_target.h"
+#include "corvane/setup/smart_target.h"
 
 namespace corvane {
 namespace {

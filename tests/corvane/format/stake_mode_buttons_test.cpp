@@ -5,9 +5,9 @@
 #include <initializer_list>
 #include <set>
 
-#include "corvane/robotic/smart_target.h"
-#include "corvane/robotic/smart_target_store.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/smart_target.h"
+#include "corvane/setup/smart_target_store.h"
 #include "instruments/instruments.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"

@@ -1,6 +1,6 @@
 #include "corvane/document/job_document.h"
-#include "corvane/robotic/smart_target_store.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/smart_target_store.h"
 #include "instruments/messages.h"
 #include "rtk/library/receiver_messages.h"
 #include "support/instruments/scripted_instrument.h"

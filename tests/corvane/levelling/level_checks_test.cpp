@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "corvane/levelling/level_loop.h"
 #include "corvane/levelling/reading_set.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/level_loop.h"
 #include "support/surveyor.h"
 
 namespace corvane {

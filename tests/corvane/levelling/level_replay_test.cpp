@@ -1,14 +1,14 @@
-#include "corvane/levelling/level_replay.h"
+#include "corvane/document/level_replay.h"
 
 #include <gtest/gtest.h>
 
 #include "corvane/editors/point_uses.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/levelling/level_run.h"
 #include "corvane/levelling/loop_totals.h"
 #include "corvane/levelling/reading_reduction.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_loop_book.h"
+#include "corvane/setup/level_run.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 

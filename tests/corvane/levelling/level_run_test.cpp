@@ -1,4 +1,4 @@
-#include "corvane/levelling/level_run.h"
+#include "corvane/setup/level_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "corvane/levelling/sight_recompute.h"
+#include "corvane/document/sight_recompute.h"
 
 #include <gtest/gtest.h>
 

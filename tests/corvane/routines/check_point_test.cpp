@@ -1,9 +1,9 @@
 #include "corvane/routines/ui/check_point.h"
 
-#include "corvane/robotic/smart_target.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/smart_target.h"
 #include "framework/system/main_window.h"
 #include "routine_fixture.h"
 #include "support/instruments/scripted_instrument.h"

@@ -1,8 +1,8 @@
 #include <QTest>
 
-#include "corvane/robotic/smart_target.h"
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/smart_target.h"
 #include "platform/resources.h"
 #include "platform/text/format.h"
 #include "platform/ui/wait_cursor.h"

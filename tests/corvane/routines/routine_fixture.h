@@ -1,10 +1,10 @@
 #pragma once
 
 #include "corvane/document/job_screens.h"
-#include "corvane/robotic/smart_target.h"
-#include "corvane/routines/traverse.h"
+#include "corvane/document/traverse.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/smart_target.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"

@@ -3,13 +3,13 @@
 #include <QRegularExpression>
 
 #include "corvane/document/job_screens.h"
+#include "corvane/document/traverse.h"
 #include "corvane/features/kdl_attribute_buffer.h"
-#include "corvane/robotic/smart_target.h"
-#include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/traverse_now.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/smart_target.h"
 #include "framework/angles.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "routine_fixture.h"

@@ -1,4 +1,4 @@
-#include "corvane/routines/traverse.h"
+#include "corvane/document/traverse.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "corvane/levelling/level_run.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/level_run.h"
 #include "jobfile/records/level_records.h"
 #include "support/program/job_builder.h"
 

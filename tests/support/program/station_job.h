@@ -1,8 +1,8 @@
 #pragma once
 
 #include "corvane/jobdata/builders/new_trss_point.h"
-#include "corvane/robotic/smart_target.h"
 #include "corvane/setup/rep_set.h"
+#include "corvane/setup/smart_target.h"
 #include "support/program/job_builder.h"
 
 namespace corvane {

@@ -1,7 +1,7 @@
 #include "corvane/levelling/ui/level_backsight_information.h"
 
 #include "corvane/format/distance_format.h"
-#include "corvane/levelling/level_loop.h"
+#include "corvane/setup/level_loop.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {

@@ -6,8 +6,8 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/level_checks.h"
-#include "corvane/levelling/level_run.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/level_run.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {

@@ -1,10 +1,10 @@
 #include "corvane/levelling/ui/level_notes_dialogs.h"
 
 #include "corvane/document/job_document.h"
-#include "corvane/levelling/level_run.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_loop_book.h"
+#include "corvane/setup/level_run.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
 

@@ -8,10 +8,10 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/levelling/level_checks.h"
 #include "corvane/levelling/level_list_columns.h"
-#include "corvane/levelling/level_run.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_loop_book.h"
+#include "corvane/setup/level_run.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/wait_cursor.h"
 

@@ -2,7 +2,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/frame/command_table.h"
-#include "corvane/levelling/level_run.h"
 #include "corvane/levelling/ui/level_adjust_wizard.h"
 #include "corvane/levelling/ui/level_open_new.h"
 #include "corvane/levelling/ui/level_solution_dialog.h"
@@ -10,6 +9,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_loop_book.h"
+#include "corvane/setup/level_run.h"
 
 namespace corvane {
 namespace {

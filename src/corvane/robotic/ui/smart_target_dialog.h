@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/robotic/smart_target.h"
+#include "corvane/setup/smart_target.h"
 #include "framework/ui/controls/menu_button.h"
 #include "framework/ui/dialog.h"
 

@@ -8,8 +8,8 @@
 
 #include "corvane/core/location.h"
 #include "corvane/features/feature_code_info.h"
-#include "corvane/robotic/smart_target.h"
 #include "corvane/setup/rep_set.h"
+#include "corvane/setup/smart_target.h"
 
 namespace corvane {
 

@@ -1,6 +1,7 @@
 #include "corvane/routines/ui/record_mode.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/traverse.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
@@ -8,7 +9,6 @@
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
-#include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/routines/ui/station_setup_command.h"

@@ -6,8 +6,8 @@
 
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/remote_elevation_engine.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
-#include "corvane/routines/remote_elevation_engine.h"
 #include "corvane/routines/ui/solution_input.h"
 #include "framework/ui/dialog.h"
 

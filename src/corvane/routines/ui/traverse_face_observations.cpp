@@ -5,6 +5,7 @@
 
 #include "corvane/core/tolerances.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/traverse.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/ensure_station_setup.h"
@@ -12,7 +13,6 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/routines/face2_text_cleanup.h"
-#include "corvane/routines/traverse.h"
 #include "corvane/routines/ui/live_update_pause_guard.h"
 #include "corvane/routines/ui/tape_offset.h"
 #include "corvane/routines/ui/traverse_sideshot.h"

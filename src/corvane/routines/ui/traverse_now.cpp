@@ -1,7 +1,7 @@
 #include "corvane/routines/ui/traverse_now.h"
 
+#include "corvane/document/traverse.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/routines/traverse.h"
 #include "framework/ui/controls/list_ctrl.h"
 
 namespace corvane {

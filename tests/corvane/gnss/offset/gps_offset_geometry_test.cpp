@@ -1,4 +1,4 @@
-#include "corvane/gnss/survey/gps_offset_geometry.h"
+#include "corvane/document/gps_offset_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "corvane/document/traverse.h"
 #include "corvane/routines/routine_fixture.h"
-#include "corvane/routines/traverse.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"

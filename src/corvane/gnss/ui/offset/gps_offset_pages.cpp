@@ -4,11 +4,11 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/core/segments/line_segment.h"
+#include "corvane/document/gps_offset_geometry.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/gnss/survey/gps_offset_geometry.h"
 #include "corvane/gnss/ui/offset/gps_offset_prompt.h"
 #include "corvane/gnss/ui/offset/gps_offset_shot.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/traverse.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
@@ -13,7 +14,6 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
-#include "corvane/routines/traverse.h"
 #include "corvane/routines/traverse_report.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/routines/ui/station_setup_command.h"

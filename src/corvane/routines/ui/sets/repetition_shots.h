@@ -5,10 +5,10 @@
 #include <QString>
 
 #include "corvane/controls/rows/point_rows.h"
-#include "corvane/robotic/smart_target.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/routines/ui/solution_input.h"
 #include "corvane/setup/rep_set.h"
+#include "corvane/setup/smart_target.h"
 
 namespace corvane {
 

@@ -1,16 +1,16 @@
-#include "corvane/levelling/level_replay.h"
+#include "corvane/document/level_replay.h"
 
 #include <deque>
 
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/levelling/level_run.h"
 #include "corvane/levelling/loop_totals.h"
 #include "corvane/levelling/peg_test.h"
 #include "corvane/levelling/reading_reduction.h"
-#include "corvane/robotic/smart_target.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/level_run.h"
+#include "corvane/setup/smart_target.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 

@@ -1,4 +1,4 @@
-#include "corvane/robotic/smart_target.h"
+#include "corvane/setup/smart_target.h"
 
 #include <cmath>
 

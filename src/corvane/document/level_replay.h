@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/levelling/level_loop.h"
+#include "corvane/setup/level_loop.h"
 
 namespace corvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "corvane/robotic/smart_target.h"
 #include "corvane/setup/rep_set.h"
+#include "corvane/setup/smart_target.h"
 #include "corvane/setup/station_setup_parameters.h"
 
 namespace corvane {

@@ -1,6 +1,6 @@
 // How CSmartTargetStore and the active instrument are kept in step.
 
-#include "corvane/robotic/smart_target_store.h"
+#include "corvane/setup/smart_target_store.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/instruments.h"
 

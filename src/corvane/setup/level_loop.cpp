@@ -1,4 +1,4 @@
-#include "corvane/levelling/level_loop.h"
+#include "corvane/setup/level_loop.h"
 
 #include <algorithm>
 

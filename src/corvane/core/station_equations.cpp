@@ -1,9 +1,9 @@
 // Displayed stations with station-equation zones, and the road's internal (continuous) stations.
 
+#include "corvane/core/station_equations.h"
+
 #include <cmath>
 
-#include "corvane/core/tolerances.h"
-#include "corvane/roads/road_record.h"
 #include "jobfile/records/road_records.h"
 
 namespace corvane {
@@ -71,19 +71,6 @@ double ToInternalStation(const std::vector<CSurveyFileLnxStationEquation>& equat
   if (!IsOnOrPast(d, equation.m_AheadStation, increasing)) return kUnset;
   if (opening + 1 < count && !IsOnOrPast(equations[opening + 1].m_BackStation, d, increasing)) return kUnset;
   return FromAhead(equation, d);
-}
-
-const std::vector<CSurveyFileLnxStationEquation>& CRoadRecord::Equations() const {
-  static const std::vector<CSurveyFileLnxStationEquation> kNone;
-  return GetLnxRecord() ? GetLnxRecord()->m_stationEquations : kNone;
-}
-
-DisplayStation CRoadRecord::ToDisplayStation(double internalStation) const {
-  return corvane::ToDisplayStation(Equations(), internalStation);
-}
-
-double CRoadRecord::ToInternalStation(double displayedStation, int zone) const {
-  return corvane::ToInternalStation(Equations(), displayedStation, zone);
 }
 
 }  // namespace corvane

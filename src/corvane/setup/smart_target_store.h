@@ -6,7 +6,7 @@
 #include <ranges>
 #include <vector>
 
-#include "corvane/robotic/smart_target.h"
+#include "corvane/setup/smart_target.h"
 
 namespace framework {
 class CIniFile;

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "corvane/robotic/smart_target_store.h"
+#include "corvane/setup/smart_target_store.h"
 #include "framework/settings/ini_file.h"
 
 namespace corvane {

@@ -1,4 +1,4 @@
-#include "corvane/robotic/smart_target_store.h"
+#include "corvane/setup/smart_target_store.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "corvane/routines/remote_elevation_engine.h"
+#include "corvane/document/remote_elevation_engine.h"
 
 #include "corvane/setup/observation_reduction.h"
 
