@@ -7,6 +7,7 @@
 #include "corvane/cogo/ui/inverse_by_coordinates.h"
 #include "corvane/cogo/ui/inverse_by_line.h"
 #include "corvane/cogo/ui/inverse_by_set.h"
+#include "corvane/cogo/ui/map_check_page.h"
 #include "corvane/cogo/ui/point_in_direction_page.h"
 #include "corvane/cogo/ui/station_offset_page.h"
 #include "corvane/frame/command_table.h"
@@ -24,6 +25,7 @@ constexpr ControlId kStationOffset{33109};
 constexpr ControlId kInverseByCoordinates{32795};
 constexpr ControlId kIntersection{32785};
 constexpr ControlId kPointInDirection{32790};
+constexpr ControlId kMapCheck{32794};
 
 }  // namespace
 
@@ -37,6 +39,7 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.Add(kInverseByCoordinates, [] { RunSolutionPage(new CInverseByCoordinates); });
   commands.Add(kIntersection, [] { RunSolutionPage(new CIntersection); });
   commands.Add(kPointInDirection, [] { RunSolutionPage(new CPointInDirection); });
+  commands.Add(kMapCheck, [] { RunSolutionPage(new CMapCheck); });
 }
 
 }  // namespace corvane

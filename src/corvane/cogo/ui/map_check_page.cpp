@@ -1,0 +1,228 @@
+#include "corvane/cogo/ui/map_check_page.h"
+
+#include <cmath>
+
+#include "corvane/cogo/ui/cogo_page_support.h"
+#include "corvane/curves/curve_figures.h"
+#include "corvane/curves/curve_point_storing.h"
+#include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{22320};
+constexpr DialogId kCourseKindLayout{22391};
+constexpr ControlId kStart{631};
+constexpr ControlId kKind{405};
+constexpr ControlId kDirection{523};
+constexpr ControlId kDistance{401};
+constexpr ControlId kCurvature{595};
+constexpr ControlId kExtent{596};
+constexpr ControlId kTurn{633};
+constexpr ControlId kAdd{476};
+constexpr ControlId kRemoveLast{477};
+constexpr ControlId kCourseCount{478};
+constexpr ControlId kStore{551};
+constexpr ControlId kSolve{475};
+
+constexpr TextId kTitle{22320};
+constexpr TextId kCourseLabel{22321};
+constexpr TextId kMisclosure{22322};
+constexpr TextId kMisclosureAzimuth{22323};
+constexpr TextId kMisclosureBearing{22324};
+constexpr TextId kPrecision{22325};
+constexpr TextId kPerimeter{22326};
+constexpr TextId kArea{22327};
+constexpr TextId kNoCourses{22328};
+constexpr TextId kNoArc{22329};
+constexpr TextId kCornerDescription{22330};
+constexpr TextId kClosesExactly{22331};
+constexpr TextId kLength{22332};
+constexpr TextId kCourseAzimuth{22333};
+constexpr TextId kCourseBearing{22334};
+constexpr TextId kRadius{22335};
+constexpr TextId kCentralAngle{22336};
+constexpr TextId kEndOfCourse{22337};
+constexpr TextId kCoursesSoFar{22338};
+
+/// The next course is a line unless the surveyor says otherwise.
+constexpr double kDefaultLineDistance = 0.0;
+
+}  // namespace
+
+CCourseKindRow::CCourseKindRow() : ChoiceRow(kCourseKindLayout) {}
+
+CMapCheck::CMapCheck() : CSolutionInput(kLayout) {
+  QString* names[] = {&m_firstCornerName};
+  ProposeStoreNames(names);
+  OnClick(kSolve, [this] { Solve(); });
+  OnClick(kAdd, [this] { AddCourse(); });
+  OnClick(kRemoveLast, [this] { RemoveLastCourse(); });
+  OnMessage(kMsgRowEdited, [this] { ShowCourseRows(); });
+}
+
+CMapCheck::~CMapCheck() = default;
+
+QString CMapCheck::GetTitle() const {
+  return LoadResourceString(kTitle);
+}
+
+void CMapCheck::DoDataExchange(CDataExchange& dx) {
+  CSolutionInput::DoDataExchange(dx);
+  DDX_CompoundText(dx, kStart, m_startRow, m_startName);
+  DDX_CompoundFlag(dx, kKind, m_kindRow, m_isLine);
+  DDX_CompoundDouble(dx, kDirection, m_directionRow, m_direction);
+  DDX_CompoundDouble(dx, kDistance, m_distanceRow, m_distance);
+  DDX_CompoundDouble(dx, kCurvature, m_curvatureRow, m_curvature);
+  DDX_CompoundDouble(dx, kExtent, m_extentRow, m_extent);
+  DDX_CompoundFlag(dx, kTurn, m_turnRow, m_turnsLeft);
+  DDX_CompoundStorePoint(dx, kStore, m_storeRow, m_firstCornerName, m_storeCorners);
+}
+
+void CMapCheck::OnInitDialog() {
+  CSolutionInput::OnInitDialog();
+  ShowCourseRows();
+}
+
+void CMapCheck::ShowCourseRows() {
+  const bool isLine = m_kindRow.IsDlgButtonChecked(ChoiceRow::kFirstChoice);
+  for (const auto& [row, used] :
+       {std::pair{kDistance, isLine}, {kCurvature, !isLine}, {kExtent, !isLine}, {kTurn, !isLine}}) {
+    ShowDlgItem(row, used);
+    EnableDlgItem(row, used);
+  }
+  EnableDlgItem(kRemoveLast, !m_courses.empty());
+  SetDlgItemText(kCourseCount, FormatResourceStringValue(kCoursesSoFar, static_cast<int>(m_courses.size())));
+}
+
+std::optional<MapCheckCourse> CMapCheck::ReadCourse() {
+  if (!UpdateData()) return std::nullopt;
+  if (m_isLine) return MapCheckCourse::Line(m_direction, m_distance);
+
+  CurveSolver curve;
+  if (const auto curvature = CurvaturePartOfKind(m_curvatureRow.GetValueKind()))
+    GiveCurvature(curve, *curvature, m_curvature);
+  GiveExtent(curve, ExtentPartOfKind(m_extentRow.GetValueKind()), m_extent);
+  if (!curve.Solve()) {
+    MessageBoxById(kNoArc);
+    return std::nullopt;
+  }
+  const Turn turn = LeftIf(m_turnsLeft);
+  // The chord leaves half the central angle off the tangent, towards the turn.
+  const double tangent = m_directionRow.IsChord() ? m_direction - TurnSign(turn) * curve.delta / 2 : m_direction;
+  return MapCheckCourse::Arc(tangent, curve.radius, curve.delta, turn);
+}
+
+void CMapCheck::AddCourse() {
+  const std::optional<MapCheckCourse> course = ReadCourse();
+  if (!course) return;
+  m_courses.push_back(*course);
+  // The next course of a figure usually runs on from a new direction and distance.
+  m_distance = kDefaultLineDistance;
+  LoadControls();
+  ShowCourseRows();
+  if (CResultListControl* results = GetResultList()) {
+    ClearSolution(*this);
+    const CPointRecord* start = JobPointWithPosition(m_startName);
+    ListCourses(CheckMap(start ? start->GetGridLocation() : CLocation(), m_courses));
+  }
+}
+
+void CMapCheck::RemoveLastCourse() {
+  if (!m_courses.empty()) m_courses.pop_back();
+  ShowCourseRows();
+}
+
+void CMapCheck::Solve() {
+  ClearSolution(*this);
+  if (!UpdateData()) return;
+  if (m_courses.empty()) {
+    MessageBoxById(kNoCourses);
+    return;
+  }
+  const CPointRecord* start = JobPointWithPosition(m_startName);
+  if (!start) return;
+  SaveControlStates();
+  // The courses are in plan, so the corners have no elevation of their own.
+  const MapCheckClosure closure = CheckMap(start->GetGridLocation().WithElevation(kUnset), m_courses);
+  if (m_storeCorners) StoreCorners(closure);
+  ListCourses(closure);
+  ReportClosure(closure);
+  DrawFigure(closure, *start);
+  ShowSolution(*this, true);
+}
+
+void CMapCheck::ListCourses(const MapCheckClosure& closure) {
+  CResultListControl* lines = GetResultList();
+  if (!lines) return;
+  for (std::size_t index = 0; index < m_courses.size(); ++index) {
+    const MapCheckCourse& course = m_courses[index];
+    lines->AddLine(FormatResourceStringValue(kCourseLabel, static_cast<int>(index + 1)));
+    lines->AddDirectionLine(kCourseAzimuth, kCourseBearing, course.direction);
+    if (course.kind == MapCheckCourse::Kind::Arc) {
+      lines->AddDistanceLine(kRadius, course.radius);
+      lines->AddAngleLine(kCentralAngle, course.delta);
+    }
+    lines->AddDistanceLine(kLength, course.Length());
+    lines->AddCoordinatesLines(LoadResourceString(kEndOfCourse), closure.corners[index + 1]);
+    lines->AddBlankLine();
+  }
+}
+
+void CMapCheck::ReportClosure(const MapCheckClosure& closure) {
+  CResultListControl* lines = GetResultList();
+  if (!lines) return;
+  lines->AddDistanceLine(kMisclosure, closure.misclosure);
+  if (IsSet(closure.misclosureDirection)) {
+    lines->AddDirectionLine(kMisclosureAzimuth, kMisclosureBearing, closure.misclosureDirection);
+    lines->AddLine(kPrecision, QString("1 : %1").arg(std::round(closure.precision), 0, 'f', 0));
+  } else {
+    lines->AddLine(kPrecision, LoadResourceString(kClosesExactly));
+  }
+  lines->AddDistanceLine(kPerimeter, closure.perimeter);
+  lines->AddAreaLines(kArea, closure.area);
+}
+
+void CMapCheck::DrawFigure(const MapCheckClosure& closure, const CPointRecord& start) {
+  CPreviewMapCtrl* map = GetMapCtrl();
+  if (!map) return;
+  map->AddPreviewPoint(const_cast<CPointRecord&>(start));
+  for (std::size_t index = 0; index < m_courses.size(); ++index) {
+    const MapCheckCourse& course = m_courses[index];
+    const CLocation& from = closure.corners[index];
+    if (course.kind == MapCheckCourse::Kind::Line) {
+      DrawResultLine(*map, from, closure.corners[index + 1]);
+    } else {
+      DrawCurvePreview(*map,
+                       std::make_unique<CArcSegment>(from, course.direction, course.radius, course.delta, course.turn));
+    }
+  }
+  // The misclosure runs back to the start.
+  if (closure.misclosure >= kLengthTolerance) DrawConstructionLine(*map, closure.corners.back(), closure.corners[0]);
+}
+
+void CMapCheck::StoreCorners(const MapCheckClosure& closure) {
+  // A figure that closes within a millimetre comes back onto its start, which is stored already.
+  std::size_t last = closure.corners.size();
+  if (closure.misclosure < kLengthTolerance) --last;
+  std::vector<CurvePointToStore> corners;
+  QString name = m_firstCornerName;
+  for (std::size_t index = 1; index < last; ++index) {
+    corners.push_back({name, closure.corners[index], kCornerDescription, true});
+    name = IncrementPointNameInJob(name, true);
+  }
+  if (!StoreCurvePoints(corners)) return;
+  QString* names[] = {&m_firstCornerName};
+  ProposeStoreNames(names);
+  m_storeCorners = false;
+  LoadControls();
+}
+
+}  // namespace corvane

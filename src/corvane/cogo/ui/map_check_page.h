@@ -1,0 +1,65 @@
+#pragma once
+
+#include <vector>
+
+#include "corvane/cogo/map_check.h"
+#include "corvane/controls/rows/angle_rows.h"
+#include "corvane/controls/rows/curve_rows.h"
+#include "corvane/controls/rows/distance_rows.h"
+#include "corvane/controls/rows/point_rows.h"
+#include "corvane/routines/ui/solution_input.h"
+
+namespace corvane {
+
+/// Whether the next course is a line (true) or an arc; tells its screen when the surveyor switches.
+class CCourseKindRow : public ChoiceRow {
+ public:
+  CCourseKindRow();
+};
+
+/// The closure of a figure keyed course by course from a start point, as a plan or a deed gives it: lines by
+/// direction and distance, arcs by their tangent or chord direction, two parts and their turn. Reports the
+/// misclosure, the precision, the perimeter and the area, and stores the corners when asked.
+class CMapCheck : public CSolutionInput {
+ public:
+  CMapCheck();
+  ~CMapCheck() override;
+
+  [[nodiscard]] QString GetTitle() const override;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
+
+ private:
+  void ShowCourseRows();
+  void AddCourse();
+  void RemoveLastCourse();
+  [[nodiscard]] std::optional<MapCheckCourse> ReadCourse();
+  void Solve();
+  void ListCourses(const MapCheckClosure& closure);
+  void ReportClosure(const MapCheckClosure& closure);
+  void DrawFigure(const MapCheckClosure& closure, const CPointRecord& start);
+  void StoreCorners(const MapCheckClosure& closure);
+
+  CCompoundExistingPointControl m_startRow;
+  CCourseKindRow m_kindRow;
+  CCompoundTangentOrChordDirectionControl m_directionRow;
+  CCompoundHorizontalDistanceControl m_distanceRow;
+  CCompoundArc1Control m_curvatureRow;
+  CCompoundArc2Control m_extentRow;
+  CCompoundTurnControl m_turnRow;
+  CCompoundStorePointControl m_storeRow;
+  QString m_startName;
+  bool m_isLine = true;
+  double m_direction = 0.0;
+  double m_distance = 0.0;
+  double m_curvature = 0.0;
+  double m_extent = 0.0;
+  bool m_turnsLeft = false;
+  QString m_firstCornerName;
+  bool m_storeCorners = false;
+  std::vector<MapCheckCourse> m_courses;
+};
+
+}  // namespace corvane
