@@ -378,18 +378,20 @@ Result Export::WriteSite(const SiteRecord& record) {
     if (!index) return Result::Unexpected;
     site.datum = *index;
   }
-  const geodesy::GroundSetup& ground = zoneSite->GetGroundSetup();
-  const geodesy::GroundSetup none;
-  if (ground.scale != none.scale || ground.offset.northing != 0 || ground.offset.easting != 0 ||
-      ground.scaleIsComputed || ground.projectPoint) {
-    const geodesy::LatLon point = ground.projectPoint.value_or(geodesy::LatLon{});
-    site.projectionAdjustment = std::array<double, 7>{
-        ground.scale,   ground.offset.northing, ground.offset.easting, ground.scaleIsComputed ? 1.0 : 0.0,
-        point.latitude, point.longitude,        ground.projectHeight};
+  if (const auto& llh = zoneSite->GetLlhAdjustment()) {
+    site.projectionAdjustment =
+        std::array<double, 7>{llh->translation.x, llh->translation.y, llh->translation.z, llh->rotation.x,
+                              llh->rotation.y,    llh->rotation.z,    llh->scale};
   }
+  const geodesy::GroundSetup& ground = zoneSite->GetGroundSetup();
+  const geodesy::LatLon location = ground.projectPoint.value_or(geodesy::LatLon{});
+  const double locationHeight = ground.projectPoint ? ground.projectHeight : 0;
+  site.extension = std::array<double, 6>{ground.scale,      ground.offset.northing, ground.offset.easting,
+                                         location.latitude, location.longitude,     locationHeight};
+  site.extensionFlags = {ground.projectPoint.has_value(), ground.projectPoint && ground.scaleIsComputed};
   if (const auto& h = zoneSite->GetHorizontalAdjustment()) {
-    site.horizontal = {h->origin.northing,     h->origin.easting, h->translation.northing,
-                       h->translation.easting, h->rotation,       h->scale};
+    site.horizontal = {h->origin.northing,      h->origin.easting,      h->rotation,
+                       h->translation.northing, h->translation.easting, h->scale};
   }
   if (const auto& v = zoneSite->GetVerticalAdjustment()) {
     site.vertical = {v->origin.northing, v->origin.easting, v->constant, v->slopeNorth, v->slopeEast};

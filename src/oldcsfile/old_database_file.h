@@ -124,12 +124,16 @@ struct ZoneBasedSite {
   AreaBlock area;
   GeoidReference geoid;
   std::int32_t datum = -1;
+  /// The LLH adjustment: translations X, Y, Z, rotations X, Y, Z and the scale.
   std::optional<std::array<double, 7>> projectionAdjustment;
+  /// Origin north and east, rotation, translation north and east, scale.
   std::array<double, 6> horizontal{0, 0, 0, 0, 0, 1};
+  /// Origin north and east, constant, slopes north and east.
   std::array<double, 5> vertical{};
   bool geoidFromZone = false;
   std::int32_t zone = -1;
-  /// E1 to E6 and the flags EF1, EF2.
+  /// The ground settings: scale, false northing and easting offsets, then the site location's latitude, longitude and
+  /// height. The flags say whether the location is defined, and whether the scale is computed from it.
   std::optional<std::array<double, 6>> extension;
   std::array<bool, 2> extensionFlags{};
 };

@@ -67,6 +67,17 @@ bool AnyNonZero(const Values& values, std::size_t count) {
                      [](double value) { return value != 0; });
 }
 
+/// The extension of a zone-based site.
+geodesy::GroundSetup GroundSetupOf(const std::array<double, 6>& values, const std::array<bool, 2>& flags) {
+  const auto [locationDefined, scaleComputed] = flags;
+  geodesy::GroundSetup ground{.scale = values[0], .offset = {values[1], values[2]}};
+  if (!locationDefined) return ground;
+  ground.projectPoint = geodesy::LatLon{values[3], values[4]};
+  ground.projectHeight = values[5];
+  ground.scaleIsComputed = scaleComputed;
+  return ground;
+}
+
 /// Turns the records of an old file into database records, in two passes: each record alone, then the references
 /// between them, which may point either way in the file.
 class Import {
@@ -311,18 +322,14 @@ ResultCode Import::ApplySite(const ZoneBasedSite& old, Entry& entry) {
   if (const ResultCode geoid = ReadGeoidReference(old.geoid, site, entry.refers); Failed(geoid)) return geoid;
 
   if (const auto& a = old.projectionAdjustment) {
-    geodesy::GroundSetup ground;
-    ground.scale = (*a)[0];
-    ground.offset = {(*a)[1], (*a)[2]};
-    ground.scaleIsComputed = (*a)[3] != 0;
-    ground.projectPoint = geodesy::LatLon{(*a)[4], (*a)[5]};
-    ground.projectHeight = (*a)[6];
-    site.SetGroundSetup(ground);
+    site.SetLlhAdjustment(geodesy::SevenParameters{{(*a)[0], (*a)[1], (*a)[2]}, {(*a)[3], (*a)[4], (*a)[5]}, (*a)[6]});
   }
+  if (const auto& e = old.extension) site.SetGroundSetup(GroundSetupOf(*e, old.extensionFlags));
   const auto& h = old.horizontal;
   constexpr std::size_t kShiftsAndRotation = 5;
   if (AnyNonZero(h, kShiftsAndRotation) || h[5] != 1) {
-    site.SetHorizontalAdjustment(geodesy::HorizontalAdjustment{{h[0], h[1]}, {h[2], h[3]}, h[4], h[5]});
+    site.SetHorizontalAdjustment(geodesy::HorizontalAdjustment{
+        .origin = {h[0], h[1]}, .translation = {h[3], h[4]}, .rotation = h[2], .scale = h[5]});
   }
   const auto& z = old.vertical;
   if (AnyNonZero(z, z.size())) site.SetVerticalAdjustment(geodesy::VerticalAdjustment{{z[0], z[1]}, z[2], z[3], z[4]});

@@ -117,6 +117,58 @@ TEST_F(DatabaseTest, SurvivesSavingWithItsSharing) {
   EXPECT_EQ(WorkAreaDatabase().UpdateSourceFile(*loaded), ResultCode::FileChanged);
 }
 
+TEST_F(DatabaseTest, ASitesLlhAdjustmentIsSavedAndGoesIntoItsBlock) {
+  const geodesy::SevenParameters llh{{1.5, -2.5, 3.5}, {1e-6, 2e-6, 3e-6}, 1.000004};
+  auto site = MakeSite("Quarry");
+  site->SetLlhAdjustment(llh);
+  ASSERT_EQ(m_database->AddRecord(site), ResultCode::Ok);
+  ASSERT_EQ(m_database->AddRecord(MakeSite("Plain")), ResultCode::Ok);
+  ASSERT_EQ(WorkAreaDatabase().SaveFile(m_path, *m_database), ResultCode::Ok);
+
+  std::shared_ptr<Database> loaded;
+  ASSERT_EQ(WorkAreaDatabase().LoadFile(m_path, loaded), ResultCode::Ok);
+  const auto again = RecordAs<ZoneBasedSiteRecord>(loaded->GetSiteList().GetItem("Quarry"));
+  EXPECT_EQ(again->GetLlhAdjustment(), llh);
+  EXPECT_FALSE(RecordAs<ZoneBasedSiteRecord>(loaded->GetSiteList().GetItem("Plain"))->GetLlhAdjustment());
+  EXPECT_FALSE(again->IsEqual(*loaded->GetSiteList().GetItem("Plain")));
+
+  // The adjustment moves the elevation as it moves the height.
+  const auto system = DescribeSystem(*again);
+  ASSERT_TRUE(system && system->localHelmert);
+  EXPECT_EQ(system->localHelmert->position, llh);
+  EXPECT_EQ(system->localHelmert->elevation, llh);
+  std::shared_ptr<Record> fromBlock;
+  ASSERT_EQ(CSIB().CreateRecordFromCsib(BlockOf(*again), fromBlock), ResultCode::Ok);
+  EXPECT_EQ(RecordAs<ZoneBasedSiteRecord>(fromBlock)->GetLlhAdjustment(), llh);
+}
+
+TEST_F(DatabaseTest, AFileOfTheFirstFormatHasNoLlhAdjustmentsAndStillLoads) {
+  ASSERT_EQ(m_database->AddRecord(MakeSite("Site")), ResultCode::Ok);
+  ASSERT_EQ(WorkAreaDatabase().SaveFile(m_path, *m_database), ResultCode::Ok);
+  // The site is the last record, and the presence of its adjustment its last byte.
+  const QByteArray file = test::ReadFile(m_path);
+  constexpr qsizetype kHeaderBytes = 31;
+  constexpr qsizetype kFormatAt = 27;
+  QByteArray records = qUncompress(file.mid(kHeaderBytes));
+  ASSERT_EQ(records.back(), '\0');
+  records.chop(1);
+  QByteArray firstFormat = file.left(kHeaderBytes) + qCompress(records);
+  ASSERT_EQ(firstFormat[kFormatAt], '\2');
+  firstFormat[kFormatAt] = '\1';
+  test::WriteFile("first.zcf", firstFormat);
+
+  std::shared_ptr<Database> loaded;
+  ASSERT_EQ(WorkAreaDatabase().LoadFile(platform::HomePath("first.zcf"), loaded), ResultCode::Ok);
+  const auto site = RecordAs<ZoneBasedSiteRecord>(loaded->GetSiteList().GetItem("Site"));
+  ASSERT_TRUE(site);
+  EXPECT_FALSE(site->GetLlhAdjustment());
+  EXPECT_EQ(BlockOf(*site), BlockOf(*m_database->GetSiteList().GetItem("Site")));
+
+  firstFormat[kFormatAt] = '\2';  // the same values claimed for the newer format lack a byte
+  test::WriteFile("first.zcf", firstFormat);
+  EXPECT_EQ(WorkAreaDatabase().LoadFile(platform::HomePath("first.zcf"), loaded), ResultCode::FileDamaged);
+}
+
 TEST_F(DatabaseTest, RefusesADamagedFileAndKeepsTheOldOneOnAFullDisk) {
   ASSERT_EQ(m_database->AddRecord(MakeSite("Site")), ResultCode::Ok);
   ASSERT_EQ(WorkAreaDatabase().SaveFile(m_path, *m_database), ResultCode::Ok);

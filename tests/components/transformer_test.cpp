@@ -132,6 +132,31 @@ TEST_F(Transformer, AppliesGroundCoordinatesAndACalibrationOnAMirroredGrid) {
             writer.Bytes());
 }
 
+// The adjustment is a Helmert transformation on the local datum, between the datum and the projection.
+TEST_F(Transformer, AppliesASitesLlhAdjustmentAfterTheDatum) {
+  const geodesy::SevenParameters llh{{10, -20, 30}, {1e-6, -2e-6, 3e-6}, 1.000005};
+  tCsibDefinition system = Zone();
+  system.localHelmert = geodesy::LocalHelmert{llh, llh};
+  const auto arcSeconds = [](double radians) {
+    return QString::number(radians / kRadiansPerArcSecond, 'g', 17).toStdString();
+  };
+  const ProjReference adjusted(
+      "+proj=pipeline +step +proj=cart" + kWgs84Axes +
+      " +step +proj=helmert +exact +convention=coordinate_frame +x=10 +y=-20 +z=30 +rx=" + arcSeconds(1e-6) +
+      " +ry=" + arcSeconds(-2e-6) + " +rz=" + arcSeconds(3e-6) + " +s=5 +step +inv +proj=cart" + kWgs84Axes +
+      " +step +proj=tmerc +lat_0=47 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=100000" + kWgs84Axes);
+  const geodesy::Vector3 expected = adjusted.Forward({kPlace.longitude, kPlace.latitude, kPosition.third});
+
+  // Without a geoid the elevation is the adjusted height.
+  const Coordinates grid = ThereAndBack(system);
+  EXPECT_LT(Apart(PointOf(grid), {expected.y, expected.x}), 1e-6);
+  EXPECT_NEAR(grid.third, expected.z, 1e-3);
+  const Coordinates local = ThereAndBack(system, kPosition, LocalGeodetic);
+  EXPECT_NEAR(local.third, expected.z, 1e-6);
+  // It moves the point by tens of metres, from where the site without it puts it.
+  EXPECT_GT(Apart(PointOf(grid), PointOf(ThereAndBack(Zone()))), 10);
+}
+
 TEST_F(Transformer, MakesUpForWhatTheEnginesKindsLeaveOut) {
   const auto projected = [](ProjectionKind kind, double ferro = geodesy::kFerroOffset) {
     tCsibDefinition system = Zone();

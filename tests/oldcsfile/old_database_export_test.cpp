@@ -57,7 +57,10 @@ OldDatabase Sample() {
   site.datum = 2;
   site.zone = 5;
   site.geoidFromZone = true;
-  site.horizontal = {10, 20, 1, 2, 0.001, 1.0001};
+  site.horizontal = {10, 20, 0.001, 1, 2, 1.0001};
+  site.projectionAdjustment = std::array<double, 7>{1.5, -2.5, 3.5, 1e-6, 2e-6, 3e-6, 1.000004};
+  site.extension = std::array<double, 6>{1.00002, 300, 400, 0.8, 0.1, 55};
+  site.extensionFlags = {true, true};
   file.records.emplace_back(Named("Quarry", site));
   DirectSiteCalibration direct;
   direct.geoid = {3, kNone};
@@ -122,7 +125,12 @@ TEST(OldDatabaseExportTest, AFileReadAndWrittenBackKeepsItsRecordsAndReferences)
   const auto& site = BodyOf<ZoneBasedSite>(exported, "Quarry");
   EXPECT_EQ(site.zone, 5);
   EXPECT_EQ(site.datum, 2);
-  EXPECT_EQ(site.horizontal, (std::array<double, 6>{10, 20, 1, 2, 0.001, 1.0001}));
+  // The adjustments and the ground settings go back where the file had them.
+  const auto& sampleSite = BodyOf<ZoneBasedSite>(sample, "Quarry");
+  EXPECT_EQ(site.horizontal, sampleSite.horizontal);
+  EXPECT_EQ(site.projectionAdjustment, sampleSite.projectionAdjustment);
+  EXPECT_EQ(site.extension, sampleSite.extension);
+  EXPECT_EQ(site.extensionFlags, sampleSite.extensionFlags);
   EXPECT_EQ(BodyOf<DirectSiteCalibration>(exported, "Direct").values,
             BodyOf<DirectSiteCalibration>(sample, "Direct").values);
 

@@ -117,6 +117,47 @@ TEST(OldDatabaseImportTest, EveryReferenceIsRestored) {
   EXPECT_FALSE(stored_site->GetVerticalAdjustment());
 }
 
+TEST(OldDatabaseImportTest, AZoneBasedSiteKeepsItsLlhAdjustmentHorizontalAdjustmentAndGroundSettings) {
+  OldDatabase file = Base();
+  file.records.emplace_back(Named("Zone", "ZONE", TransverseMercator(1, 2)));  // 3
+  ZoneBasedSite site;
+  site.zone = 3;
+  site.projectionAdjustment = std::array<double, 7>{1.5, -2.5, 3.5, 1e-6, 2e-6, 3e-6, 1.000004};
+  site.horizontal = {10, 20, 0.001, 1, 2, 1.0001};
+  site.extension = std::array<double, 6>{1.00002, 300, 400, 0.8, 0.1, 55};
+  site.extensionFlags = {true, true};
+  file.records.emplace_back(Named("Site", "SITE", site));  // 4
+  ZoneBasedSite withoutLocation = site;
+  withoutLocation.projectionAdjustment.reset();
+  withoutLocation.extensionFlags = {false, true};
+  file.records.emplace_back(Named("Plain", "PLAIN", withoutLocation));  // 5
+
+  const auto [result, database] = Import(file);
+  ASSERT_EQ(result, Result::Ok);
+  const auto stored = RecordAs<ZoneBasedSiteRecord>(database->GetSiteList().GetItem("Site"));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->GetLlhAdjustment(), (geodesy::SevenParameters{{1.5, -2.5, 3.5}, {1e-6, 2e-6, 3e-6}, 1.000004}));
+  ASSERT_TRUE(stored->GetHorizontalAdjustment());
+  const geodesy::HorizontalAdjustment& horizontal = *stored->GetHorizontalAdjustment();
+  EXPECT_EQ(horizontal.origin, (geodesy::GridPoint{10, 20}));
+  EXPECT_EQ(horizontal.rotation, 0.001);
+  EXPECT_EQ(horizontal.translation, (geodesy::GridPoint{1, 2}));
+  EXPECT_EQ(horizontal.scale, 1.0001);
+  const geodesy::GroundSetup& ground = stored->GetGroundSetup();
+  EXPECT_EQ(ground.scale, 1.00002);
+  EXPECT_EQ(ground.offset, (geodesy::GridPoint{300, 400}));
+  EXPECT_EQ(ground.projectPoint, (geodesy::LatLon{0.8, 0.1}));
+  EXPECT_EQ(ground.projectHeight, 55);
+  EXPECT_TRUE(ground.scaleIsComputed);
+
+  const auto plain = RecordAs<ZoneBasedSiteRecord>(database->GetSiteList().GetItem("Plain"));
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->GetLlhAdjustment());
+  EXPECT_EQ(plain->GetGroundSetup().scale, 1.00002);
+  EXPECT_FALSE(plain->GetGroundSetup().projectPoint);
+  EXPECT_FALSE(plain->GetGroundSetup().scaleIsComputed);  // without a location there is nothing to compute it from
+}
+
 TEST(OldDatabaseImportTest, NamesThatAreTakenGetANumber) {
   OldDatabase file = Base();
   file.records.emplace_back(Named("WGS 1984", "WGS84", Ellipsoid{6378137.0, 6356752.314245}));

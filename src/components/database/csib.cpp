@@ -101,6 +101,8 @@ void DescribeSite(const ZoneBasedSiteRecord& site, tCsibDefinition& system) {
   system.ground = site.GetGroundSetup();
   system.horizontalAdjustment = site.GetHorizontalAdjustment();
   system.verticalAdjustment = site.GetVerticalAdjustment();
+  // The adjustment moves the elevation as it moves the height.
+  if (const auto& llh = site.GetLlhAdjustment()) system.localHelmert = geodesy::LocalHelmert{*llh, *llh};
 }
 
 /// False for a record that is no coordinate system.
@@ -210,8 +212,9 @@ void FillCoordinateSystem(const tCsibDefinition& system, std::shared_ptr<DatumRe
 bool IsSite(const tCsibDefinition& system) {
   const geodesy::GroundSetup& ground = system.ground;
   const QString name = NameOf(system[Item::Site]);
-  return system.horizontalAdjustment || system.verticalAdjustment || ground.projectPoint || ground.scale != 1 ||
-         ground.offset != geodesy::GridPoint{} || (!name.isEmpty() && name != NameOf(system[Item::Zone]));
+  return system.horizontalAdjustment || system.verticalAdjustment || system.localHelmert || ground.projectPoint ||
+         ground.scale != 1 || ground.offset != geodesy::GridPoint{} ||
+         (!name.isEmpty() && name != NameOf(system[Item::Zone]));
 }
 
 std::shared_ptr<Record> MakeGrid(const tCsibDefinition& system, std::shared_ptr<DatumRecord> datum) {
@@ -234,6 +237,7 @@ std::shared_ptr<Record> MakeGrid(const tCsibDefinition& system, std::shared_ptr<
   site->SetGroundSetup(system.ground);
   site->SetHorizontalAdjustment(system.horizontalAdjustment);
   site->SetVerticalAdjustment(system.verticalAdjustment);
+  if (system.localHelmert) site->SetLlhAdjustment(system.localHelmert->position);
   return site;
 }
 

@@ -23,10 +23,18 @@ class RecordArchive {
     ValuesOnly,
   };
 
-  /// For writing.
+  // The layouts of the values. Zone-based sites have had their LLH adjustment since the second.
+  static constexpr std::uint16_t kFirstFormat = 1;
+  static constexpr std::uint16_t kFormatWithLlhAdjustment = 2;
+  static constexpr std::uint16_t kCurrentFormat = kFormatWithLlhAdjustment;
+
+  /// For writing, always in the current format.
   explicit RecordArchive(Content content) : m_content(content) {}
-  /// For reading. The bytes are borrowed.
-  explicit RecordArchive(QByteArrayView bytes) : m_reader(std::in_place, bytes) {}
+  /// For reading bytes of that format. The bytes are borrowed.
+  explicit RecordArchive(QByteArrayView bytes, std::uint16_t format = kCurrentFormat)
+      : m_format(format), m_reader(std::in_place, bytes) {}
+
+  std::uint16_t GetFormat() const { return m_format; }
 
   bool IsValuesOnly() const { return m_content == Content::ValuesOnly; }
   bool Ok() const { return !m_reader || m_reader->Ok(); }
@@ -94,6 +102,7 @@ class RecordArchive {
   void Field(CalibrationPointPair& pair);
 
   Content m_content = Content::Everything;
+  std::uint16_t m_format = kCurrentFormat;
   std::optional<platform::ByteReader> m_reader;
   platform::ByteWriter m_writer;
   /// Numbers count from 1.

@@ -23,6 +23,7 @@ void ZoneBasedSiteRecord::Transfer(RecordArchive& archive) {
   SiteRecord::Transfer(archive);
   archive.Link(m_zone, RecordFamily::Zone);
   archive(m_followsZoneGeoid, m_ground, m_horizontal, m_vertical);
+  if (archive.GetFormat() >= RecordArchive::kFormatWithLlhAdjustment) archive(m_llh);
 }
 
 void DirectCalibratedSiteRecord::Transfer(RecordArchive& archive) {

@@ -53,6 +53,10 @@ class ZoneBasedSiteRecord : public SiteRecord {
   void SetHorizontalAdjustment(const std::optional<geodesy::HorizontalAdjustment>& values) { m_horizontal = values; }
   const std::optional<geodesy::VerticalAdjustment>& GetVerticalAdjustment() const { return m_vertical; }
   void SetVerticalAdjustment(const std::optional<geodesy::VerticalAdjustment>& values) { m_vertical = values; }
+  /// A seven-parameter adjustment of latitude, longitude and height on the local datum, after the datum
+  /// transformation and before the projection.
+  const std::optional<geodesy::SevenParameters>& GetLlhAdjustment() const { return m_llh; }
+  void SetLlhAdjustment(const std::optional<geodesy::SevenParameters>& values) { m_llh = values; }
 
  private:
   void Transfer(RecordArchive& archive) override;
@@ -62,6 +66,7 @@ class ZoneBasedSiteRecord : public SiteRecord {
   geodesy::GroundSetup m_ground;
   std::optional<geodesy::HorizontalAdjustment> m_horizontal;
   std::optional<geodesy::VerticalAdjustment> m_vertical;
+  std::optional<geodesy::SevenParameters> m_llh;
 };
 
 /// A grid that is fitted straight to earth-centred WGS 84 coordinates, without a map projection.

@@ -1,5 +1,6 @@
 // A database file is its signature, the format's number and the upgrade level, and then a compressed archive of the
-// listed records. The compression also gives it a checksum.
+// listed records. The compression also gives it a checksum. Files of every earlier format are read; a file is written
+// in the newest.
 #include <QFileInfo>
 
 #include "components/database/database.h"
@@ -11,7 +12,6 @@ namespace components {
 namespace {
 
 constexpr QByteArrayView kSignature = "Coordinate System Database\x1A";
-constexpr std::uint16_t kFormat = 1;
 constexpr std::uint32_t kMaxArchiveBytes = 64 << 20;
 
 QDateTime FileTime(const QString& path) {
@@ -33,14 +33,14 @@ ResultCode WorkAreaDatabase::LoadFile(const QString& path, std::shared_ptr<Datab
   if (!contents) return ResultCode::FileUnreadable;
 
   platform::ByteReader reader(*contents);
-  if (reader.ReadBytes(kSignature.size()) != kSignature || reader.Read<std::uint16_t>() != kFormat) {
-    return ResultCode::FileDamaged;
-  }
+  if (reader.ReadBytes(kSignature.size()) != kSignature) return ResultCode::FileDamaged;
+  const auto format = reader.Read<std::uint16_t>();
+  if (format < RecordArchive::kFirstFormat || format > RecordArchive::kCurrentFormat) return ResultCode::FileDamaged;
   auto loaded = std::make_shared<Database>();
   loaded->SetUpgradeLevel(reader.Read<std::uint16_t>());
 
   const QByteArray records = Uncompressed(reader.ReadBytes(reader.Remaining()));
-  RecordArchive archive(records);
+  RecordArchive archive(records, format);
   for (std::size_t remaining = archive.Count(0); remaining > 0; --remaining) {
     const auto record = archive.Read();
     if (!record) return ResultCode::FileDamaged;
@@ -61,7 +61,7 @@ ResultCode WorkAreaDatabase::SaveFile(const QString& path, Database& database) c
 
   platform::ByteWriter writer;
   writer.WriteBytes(kSignature);
-  writer.Write<std::uint16_t>(kFormat);
+  writer.Write<std::uint16_t>(RecordArchive::kCurrentFormat);
   writer.Write<std::uint16_t>(database.GetUpgradeLevel());
   writer.WriteBytes(qCompress(archive.Bytes()));
   if (!platform::ReplaceFile(path, writer.Bytes())) return ResultCode::FileNotWritten;

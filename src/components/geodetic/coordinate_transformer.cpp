@@ -60,7 +60,7 @@ Result<tGeodeticPosition> ToLocal(const SiteSystem& system, CoordinateKind from,
   const double third = IsSet(input.third) ? input.third : 0;
   switch (from) {
     case CoordinateKind::Wgs84:
-      return system.GetDatum().ToLocal(PositionAt(input.first, input.second, third));
+      return system.FromWgs84(PositionAt(input.first, input.second, third));
     case CoordinateKind::LocalGeodetic:
       return PositionAt(input.first, input.second, third);
     case CoordinateKind::GridHorizontal:
@@ -72,7 +72,7 @@ Result<tGeodeticPosition> ToLocal(const SiteSystem& system, CoordinateKind from,
 
 Result<Coordinates> FromLocal(const SiteSystem& system, const tGeodeticPosition& local, CoordinateKind to) {
   if (!IsGrid(to)) {
-    const Result<tGeodeticPosition> position = to == CoordinateKind::Wgs84 ? system.GetDatum().ToWgs84(local) : local;
+    const Result<tGeodeticPosition> position = to == CoordinateKind::Wgs84 ? system.ToWgs84(local) : local;
     if (!position) return position.GetStatus();
     return Coordinates{position->latitude, geodesy::FoldLongitude(position->longitude), *position->height};
   }

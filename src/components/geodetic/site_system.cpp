@@ -74,8 +74,7 @@ bool HasPossibleValues(const tCsibDefinition& system) {
 
 std::unique_ptr<SiteSystem> SiteSystem::Create(const tCsibDefinition& system) {
   std::unique_ptr<SiteSystem> site(new SiteSystem);
-  // Only the coordinate-system manager's engine applies a local Helmert section.
-  if (system.localHelmert || !HasPossibleValues(system) || !site->OpenMethods(system)) return nullptr;
+  if (!HasPossibleValues(system) || !site->OpenMethods(system)) return nullptr;
   if (site->m_projection && !site->SetUpGrid(system)) return nullptr;
   site->SetUpCalibration(system);
   return site;
@@ -85,6 +84,7 @@ bool SiteSystem::OpenMethods(const tCsibDefinition& system) {
   m_ellipsoid = system.ellipsoid;
   m_datum = OpenDatum(system.datum, system.ellipsoid);
   if (!m_datum) return false;
+  m_llhAdjustment = system.localHelmert;
   if (system.geoid.method != geodesy::GeoidMethod::None) {
     m_geoid = OrNull(geodesy::Geoid::Create(system.geoid, LocateInGeodata));
     if (!m_geoid) return false;
@@ -154,6 +154,18 @@ Result<GridPoint> SiteSystem::ToZoneGrid(const tGeodeticPosition& local) const {
   return shifted ? Mirrored(*shifted) : shifted;
 }
 
+Result<tGeodeticPosition> SiteSystem::FromWgs84(const tGeodeticPosition& wgs84) const {
+  auto local = m_datum->ToLocal(wgs84);
+  if (!local || !m_llhAdjustment) return local;
+  return m_llhAdjustment->Apply(m_ellipsoid, {local->latitude, local->longitude, local->height});
+}
+
+Result<tGeodeticPosition> SiteSystem::ToWgs84(const tGeodeticPosition& local) const {
+  if (!m_llhAdjustment) return m_datum->ToWgs84(local);
+  const auto unadjusted = m_llhAdjustment->Remove(m_ellipsoid, {local.latitude, local.longitude, local.height});
+  return unadjusted ? m_datum->ToWgs84(*unadjusted) : unadjusted;
+}
+
 Result<GridPoint> SiteSystem::ToGrid(const tGeodeticPosition& local) const {
   const auto point = ToZoneGrid(local);
   return point ? m_horizontal.Apply(m_ground.Apply(*point)) : point;
@@ -172,16 +184,30 @@ Result<tGeodeticPosition> SiteSystem::FromGrid(const GridPoint& point, double he
   return tGeodeticPosition{place->latitude, place->longitude, height};
 }
 
-/// Without a geoid, elevations count from the local ellipsoid.
 Result<double> SiteSystem::ElevationOf(const tGeodeticPosition& local, const GridPoint& point) const {
-  const double correction = m_vertical.CorrectionAt(point);
-  if (!m_geoid) return *local.height + correction;
+  const Result<double> elevation = m_llhAdjustment ? AdjustedElevation(local) : UnadjustedElevation(local);
+  return elevation ? *elevation + m_vertical.CorrectionAt(point) : elevation;
+}
 
-  const Result<tGeodeticPosition> onGeoidDatum = m_geoid->IsOnLocalDatum() ? local : m_datum->ToWgs84(local);
+/// Without a geoid, elevations count from the local ellipsoid.
+Result<double> SiteSystem::UnadjustedElevation(const tGeodeticPosition& unadjusted) const {
+  if (!m_geoid) return *unadjusted.height;
+  const Result<tGeodeticPosition> onGeoidDatum = m_geoid->IsOnLocalDatum() ? unadjusted : m_datum->ToWgs84(unadjusted);
   if (!onGeoidDatum) return onGeoidDatum.GetStatus();
   const auto separation = m_geoid->Separation(onGeoidDatum->Place());
   if (!separation) return separation;
-  return *onGeoidDatum->height - *separation + correction;
+  return *onGeoidDatum->height - *separation;
+}
+
+Result<double> SiteSystem::AdjustedElevation(const tGeodeticPosition& local) const {
+  auto unadjusted = m_llhAdjustment->Remove(m_ellipsoid, {local.latitude, local.longitude, local.height});
+  if (!unadjusted) return unadjusted.GetStatus();
+  const Result<double> elevation = UnadjustedElevation(*unadjusted);
+  if (!elevation) return elevation;
+  unadjusted->elevation = *elevation;
+  const auto adjusted = m_llhAdjustment->Apply(m_ellipsoid, *unadjusted);
+  if (!adjusted) return adjusted.GetStatus();
+  return *adjusted->elevation;
 }
 
 /// The elevation follows the height almost one for one, so the second round is within a hundredth of a millimetre.

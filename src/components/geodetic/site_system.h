@@ -7,17 +7,19 @@
 
 namespace components {
 
-/// The whole way from WGS 84 to the coordinates that a surveyor works in: datum, projection, false origin, shift grid,
-/// orientation, ground coordinates and site calibration, with the geoid beside them. The area of use is not enforced.
+/// The whole way from WGS 84 to the coordinates that a surveyor works in: datum, LLH adjustment, projection, false
+/// origin, shift grid, orientation, ground coordinates and site calibration, with the geoid beside them. The area of
+/// use is not enforced.
 class SiteSystem {
  public:
   /// Null when the values are impossible, or a file that they name is not in the geodata folder.
   static std::unique_ptr<SiteSystem> Create(const geodesy::tCsibDefinition& system);
 
   const geodesy::Ellipsoid& LocalEllipsoid() const { return m_ellipsoid; }
-  const geodesy::Datum& GetDatum() const { return *m_datum; }
 
-  // Positions are on the local datum, and have a height.
+  // Positions are on the local datum, after its LLH adjustment, and have a height.
+  geodesy::Result<geodesy::tGeodeticPosition> FromWgs84(const geodesy::tGeodeticPosition& wgs84) const;
+  geodesy::Result<geodesy::tGeodeticPosition> ToWgs84(const geodesy::tGeodeticPosition& local) const;
   geodesy::Result<geodesy::GridPoint> ToGrid(const geodesy::tGeodeticPosition& local) const;
   geodesy::Result<geodesy::tGeodeticPosition> FromGrid(const geodesy::GridPoint& point, double height) const;
 
@@ -40,12 +42,17 @@ class SiteSystem {
   geodesy::GridPoint Mirrored(const geodesy::GridPoint& point) const;
   /// Before ground coordinates and the calibration.
   geodesy::Result<geodesy::GridPoint> ToZoneGrid(const geodesy::tGeodeticPosition& local) const;
+  /// Above the geoid, or else the local ellipsoid, before the LLH adjustment and the vertical adjustment.
+  geodesy::Result<double> UnadjustedElevation(const geodesy::tGeodeticPosition& unadjusted) const;
+  /// The same after the LLH adjustment, which moves the elevation as it moves the height.
+  geodesy::Result<double> AdjustedElevation(const geodesy::tGeodeticPosition& local) const;
 
   geodesy::Ellipsoid m_ellipsoid;
   std::unique_ptr<geodesy::Datum> m_datum;
   /// Null in a system without one.
   std::unique_ptr<geodesy::Projection> m_projection;
   std::unique_ptr<geodesy::Geoid> m_geoid;
+  std::optional<geodesy::LocalHelmert> m_llhAdjustment;
   std::optional<geodesy::GridPair> m_shiftGrids;
 
   /// What two kinds of projection leave to their caller.

@@ -171,7 +171,14 @@ ResultCode tZoneBasedSiteRecord::ExportToOutside(std::shared_ptr<components::Rec
                                         .constant = adjustment.m_ConstantAdjustment,
                                         .slopeNorth = adjustment.m_SlopeNorth,
                                         .slopeEast = adjustment.m_SlopeEast}));
-  // The component's sites take no datum adjustment: an LLH adjustment stays in this record and its stream alone.
+  if (const auto& llh = GetLlhAdjustment()) {
+    site->SetLlhAdjustment(
+        geodesy::SevenParameters{.translation = {llh->m_Translation.x, llh->m_Translation.y, llh->m_Translation.z},
+                                 .rotation = {llh->m_Rotation.x, llh->m_Rotation.y, llh->m_Rotation.z},
+                                 .scale = llh->m_Scale});
+  } else {
+    site->SetLlhAdjustment(std::nullopt);
+  }
   geodesy::GroundSetup ground{.scale = m_GroundScale,
                               .offset = {m_FalseNorthingOffset, m_FalseEastingOffset},
                               .scaleIsComputed = m_HasSiteLocation && m_ComputeScaleFromLocation};
@@ -207,6 +214,7 @@ ResultCode tZoneBasedSiteRecord::ImportFromOutside(const components::Record& obj
   if (Succeeded(result)) result = ImportDatum(*site, database);
   if (Succeeded(result)) result = ImportGeoid(*site, database);
   if (Failed(result)) return result;
+  ImportLlhAdjustment(*site);
   ImportHorizontalAdjustment(*site);
   ImportVerticalAdjustment(*site);
   ImportGroundSettings(*site);
@@ -262,6 +270,14 @@ ResultCode tZoneBasedSiteRecord::ImportGeoid(const components::ZoneBasedSiteReco
     m_GeoidFromZone = false;
   }
   return ResultCode::Ok;
+}
+
+void tZoneBasedSiteRecord::ImportLlhAdjustment(const components::ZoneBasedSiteRecord& site) {
+  const auto& llh = site.GetLlhAdjustment();
+  if (!llh) return;
+  SetLlhAdjustment(tLlhAdjustment{.m_Translation = {llh->translation.x, llh->translation.y, llh->translation.z},
+                                  .m_Rotation = {llh->rotation.x, llh->rotation.y, llh->rotation.z},
+                                  .m_Scale = llh->scale});
 }
 
 void tZoneBasedSiteRecord::ImportHorizontalAdjustment(const components::ZoneBasedSiteRecord& site) {

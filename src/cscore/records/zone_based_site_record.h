@@ -58,6 +58,7 @@ class tZoneBasedSiteRecord : public tSiteKind<tZoneBasedSiteRecord, tLatLongSite
   [[nodiscard]] ResultCode ImportZone(const components::ZoneBasedSiteRecord& site, const tGeolibDatabase& database);
   [[nodiscard]] ResultCode ImportDatum(const components::ZoneBasedSiteRecord& site, const tGeolibDatabase& database);
   [[nodiscard]] ResultCode ImportGeoid(const components::ZoneBasedSiteRecord& site, const tGeolibDatabase& database);
+  void ImportLlhAdjustment(const components::ZoneBasedSiteRecord& site);
   void ImportHorizontalAdjustment(const components::ZoneBasedSiteRecord& site);
   void ImportVerticalAdjustment(const components::ZoneBasedSiteRecord& site);
   void ImportGroundSettings(const components::ZoneBasedSiteRecord& site);

@@ -8,6 +8,8 @@
 #include "cscore/entries/system_entries.h"
 #include "cscore/records/datum_records.h"
 #include "cscore/records/records_kit.h"
+#include "oldcsfile/old_database_export.h"
+#include "oldcsfile/old_database_import.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
 
@@ -180,6 +182,48 @@ TEST(DocumentTest, SavingUnderANewNameClearsReadOnlyAndAReadOnlyFileIsRefused) {
   QFile::remove(copy);
   EXPECT_TRUE(document.OnSaveDocument(copy));
   EXPECT_FALSE(document.IsReadOnly());
+}
+
+TEST(DocumentTest, AZoneBasedSitesLlhAdjustmentIsSavedReopenedAndCarriedToTheOldFile) {
+  auto database = std::make_unique<tGeolibDatabase>();
+  const auto add = [&database](auto record) {
+    return static_cast<decltype(record.get())>(database->AddRecord(std::move(record)));
+  };
+  auto* bessel = add(std::make_unique<tEllipsoidRecord>(UserIdentity("Bessel"), 6377397.155, 6356078.963));
+  auto* datum = add(std::make_unique<tMolodenskyRecord>(tDatumIdentity{UserIdentity("Old datum"), true, bessel},
+                                                        tMolodenskyRecord::kLocalToWgs84, tVector3{582, 105, 414}));
+  auto* group = add(std::make_unique<tZoneGroupRecord>(UserIdentity("Group"), tAziParameters()));
+  auto* zone = add(std::make_unique<tTransverseMercatorZoneRecord>(
+      tZoneIdentity{.m_Identity = UserIdentity("Zone"), .m_ZoneGroup = group, .m_Datum = datum}, 0, 0.157, 0, 500000,
+      0.9996));
+  const tLlhAdjustment llh{.m_Translation = {1.5, -2.5, 3.5}, .m_Rotation = {1e-6, 2e-6, 3e-6}, .m_Scale = 1.000004};
+  auto site = std::make_unique<tZoneBasedSiteRecord>(tSiteRecordData{.m_Identity = UserIdentity("Quarry")}, zone, true,
+                                                     tSiteAdjustmentParameters{});
+  site->SetLlhAdjustment(llh);
+  add(std::move(site));
+  const QString path = test::WriteFile("work.zcf", {});
+  QFile::remove(path);
+  CVARNUDoc writer;
+  writer.SetDatabase(std::move(database));
+  ASSERT_TRUE(writer.OnSaveDocument(path));
+
+  CVARNUDoc reader;
+  ASSERT_EQ(reader.OpenForReading(path), tAutomationResult::Ok);
+  const auto sites = reader.GetDatabase()->GetRecordsOf<tZoneBasedSiteRecord>();
+  ASSERT_EQ(sites.size(), 1u);
+  EXPECT_EQ(sites.front()->GetLlhAdjustment(), llh);
+  EXPECT_EQ(sites.front()->GetMinimumVersion(), 1.1);
+
+  // Through the old file and back.
+  std::shared_ptr<components::Database> saved;
+  ASSERT_EQ(components::WorkAreaDatabase().LoadFile(path, saved), components::ResultCode::Ok);
+  const QString oldPath = test::WriteFile("work.csd", {});
+  ASSERT_EQ(oldcsfile::ExportOldDatabase(oldPath, *saved), oldcsfile::Result::Ok);
+  std::shared_ptr<components::Database> imported;
+  ASSERT_EQ(oldcsfile::ImportOldDatabase(oldPath, imported), oldcsfile::Result::Ok);
+  const auto back = components::RecordAs<components::ZoneBasedSiteRecord>(imported->GetSiteList().GetItem("Quarry"));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetLlhAdjustment(), (geodesy::SevenParameters{{1.5, -2.5, 3.5}, {1e-6, 2e-6, 3e-6}, 1.000004}));
 }
 
 TEST(DocumentTest, TheWgs84MethodAndASystemOnItSurviveSavingAndLoadingWhateverEllipsoidsTheDatabaseHolds) {
