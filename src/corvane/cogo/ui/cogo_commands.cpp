@@ -10,6 +10,7 @@
 #include "corvane/cogo/ui/map_check_page.h"
 #include "corvane/cogo/ui/point_in_direction_page.h"
 #include "corvane/cogo/ui/station_offset_page.h"
+#include "corvane/cogo/ui/triangle_solutions_page.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/solution_dialog.h"
 
@@ -26,6 +27,7 @@ constexpr ControlId kInverseByCoordinates{32795};
 constexpr ControlId kIntersection{32785};
 constexpr ControlId kPointInDirection{32790};
 constexpr ControlId kMapCheck{32794};
+constexpr ControlId kTriangleSolutions{32852};
 
 }  // namespace
 
@@ -40,6 +42,7 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.Add(kIntersection, [] { RunSolutionPage(new CIntersection); });
   commands.Add(kPointInDirection, [] { RunSolutionPage(new CPointInDirection); });
   commands.Add(kMapCheck, [] { RunSolutionPage(new CMapCheck); });
+  commands.Add(kTriangleSolutions, [] { RunSolutionPage(new CTriangleSolutions); });
 }
 
 }  // namespace corvane
