@@ -50,6 +50,7 @@ class CogoTest : public testing::Test {
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
       for (const char* tab : {"Input", "Report", "Map"}) {
+        if (QString(tab) == "Map" && !surveyor.Find(kMap)) continue;
         surveyor.Choose(kTabs, QString(tab));
         if (auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(kMap)); map && QString(tab) == "Map")
           EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return map->IsUpToDate(); }));

@@ -1,6 +1,7 @@
 #include "corvane/cogo/ui/cogo_commands.h"
 
 #include "corvane/cogo/ui/area.h"
+#include "corvane/cogo/ui/conversion_pages.h"
 #include "corvane/cogo/ui/corner_angle.h"
 #include "corvane/cogo/ui/intersection_page.h"
 #include "corvane/cogo/ui/inverse_between_points.h"
@@ -28,6 +29,8 @@ constexpr ControlId kIntersection{32785};
 constexpr ControlId kPointInDirection{32790};
 constexpr ControlId kMapCheck{32794};
 constexpr ControlId kTriangleSolutions{32852};
+constexpr ControlId kAngleConversion{32812};
+constexpr ControlId kDistanceConversion{32810};
 
 }  // namespace
 
@@ -43,6 +46,8 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.Add(kPointInDirection, [] { RunSolutionPage(new CPointInDirection); });
   commands.Add(kMapCheck, [] { RunSolutionPage(new CMapCheck); });
   commands.Add(kTriangleSolutions, [] { RunSolutionPage(new CTriangleSolutions); });
+  commands.Add(kAngleConversion, [] { RunSolutionPage(new CConversionAtoD); });
+  commands.Add(kDistanceConversion, [] { RunSolutionPage(new CConversionDtoA); });
 }
 
 }  // namespace corvane
