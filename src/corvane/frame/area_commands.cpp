@@ -1,3 +1,4 @@
+#include "corvane/cogo/ui/cogo_commands.h"
 #include "corvane/controls/controls_commands.h"
 #include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/curves/ui/curve_commands.h"
@@ -22,6 +23,8 @@ namespace corvane {
 
 void RegisterAreaCommands(CommandTable& commands) {
   // Each area replaces its line by the call of its function.
+
+  RegisterCogoCommands(commands);
 
   RegisterControlCommands(commands);
 
