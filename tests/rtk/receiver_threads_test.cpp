@@ -218,6 +218,42 @@ TEST_F(ServiceThreads, ThePollThreadTellsTheSurveyorWhenTheConnectionIsLost) {
   EXPECT_FALSE(receiver.IsPollThreadRunning());
 }
 
+TEST_F(ServiceThreads, StoppingThePollThreadWhileItTellsOfALostConnectionLetsTheSurveyorAnswer) {
+  struct ReportingReceiver : ServicedReceiver {
+    void ResetConnectionState() override { m_reporting = true; }
+    std::atomic<bool> m_reporting = false;
+  } receiver;
+  Surveyor surveyor;
+  receiver.m_pollsUntilLost = 1;
+  ASSERT_EQ(receiver.StartPollThread(), rtkReceiverError::Ok);
+  // Waited for without serving the thread's question, as the program stops its threads.
+  const platform::Deadline deadline(5s);
+  while (!receiver.m_reporting && !deadline.HasPassed()) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(receiver.m_reporting);
+
+  surveyor.ExpectMessage("connection to the receiver was lost");
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(receiver.StopPollThread(), rtkReceiverError::Ok);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, kThreadStopLimit);
+  EXPECT_FALSE(receiver.IsPollThreadRunning());
+}
+
+TEST_F(ServiceThreads, AThreadThatDoesNotEndIsGivenUpAtTheStopLimit) {
+  ::test::FastClock fast(100);
+  std::atomic<bool> release = false;
+  ServiceThread stuck;
+  ASSERT_TRUE(stuck.Start([&release] {
+    while (!release) std::this_thread::sleep_for(1ms);
+  }));
+  const platform::Stopwatch watch;
+  EXPECT_FALSE(stuck.Stop());
+  EXPECT_GE(watch.Elapsed(), kThreadStopLimit);
+  EXPECT_FALSE(stuck.IsSet());
+  release = true;
+  // Let the given-up thread finish before the test's variables go.
+  std::this_thread::sleep_for(50ms);
+}
+
 TEST_F(ServiceThreads, WhileTheWorkerRunsTheUpdateThreadLeavesTheReceiverAlone) {
   ::test::FastClock fast;
   ServicedReceiver receiver;

@@ -521,8 +521,12 @@ rtkReceiverError CRtkReceiver::StartAsyncUpdate(UpdateMask mask) {
   m_stopRequested = false;
   m_updateThreadEnded = false;
   m_updateMask = static_cast<std::uint32_t>(mask);
+  m_updateThreadFinished = false;
   try {
-    m_updateThread = std::thread([this, pace = CurrentUpdatePace()] { RunUpdates(pace); });
+    m_updateThread = std::thread([this, pace = CurrentUpdatePace()] {
+      RunUpdates(pace);
+      m_updateThreadFinished = true;
+    });
   } catch (const std::system_error&) {
     return rtkReceiverError::ThreadNotStarted;
   }
@@ -545,8 +549,7 @@ void CRtkReceiver::EndUpdateThread() {
     m_stopRequested = true;
   }
   m_stopSignal.notify_all();
-  // Joined, never abandoned: the receiver may be destroyed right after.
-  m_updateThread.join();
+  std::ignore = EndThreadWithin(m_updateThread, m_updateThreadFinished, kThreadStopLimit);
 }
 
 UpdateMask CRtkReceiver::GetUpdateMask() const {

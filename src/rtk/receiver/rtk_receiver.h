@@ -1064,6 +1064,7 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   bool m_dataReady = false;
   std::atomic<std::uint32_t> m_updateMask = 0;
   std::atomic<bool> m_updateThreadEnded = false;
+  std::atomic<bool> m_updateThreadFinished = false;
 
   ServiceThread m_pollThread;
   ServiceThread m_waitThread;
