@@ -459,6 +459,54 @@ TEST_F(MorwickTest, ForwardedRtcm31IsWrappedAndInverted) {
   std::ignore = m_receiver.CloseCom();
 }
 
+TEST_F(MorwickTest, AFullBlockOfCorrectionsReachesTheBoardWholeInPacketsThatItCanFrame) {
+  struct Case {
+    CorrectionFormat format;
+    QByteArray lead;
+    bool inverted;
+    std::size_t packets;
+  };
+  // 1,024 bytes in packets of 255 data bytes at most, each with its lead bytes.
+  const Case cases[] = {{CorrectionFormat::Rtcm31, QByteArray::fromHex("0b"), true, 5},
+                        {CorrectionFormat::Rtcm23, QByteArray::fromHex("0603"), false, 5}};
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CCorrectionDataBlock block;
+  block.m_count = CCorrectionDataBlock::kCapacity;
+  QByteArray sent;
+  for (int i = 0; i < block.m_count; ++i) {
+    block.m_data[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    sent.append(static_cast<char>(block.m_data[i]));
+  }
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.lead.toHex().toStdString());
+    const std::size_t before = m_board.RequestsOf(153).size();
+    block.m_format = test.format;
+    ASSERT_EQ(m_receiver.WriteCorrectionData(block), rtkReceiverError::Ok);
+    for (int i = 0; i < 200 && m_board.RequestsOf(153).size() < before + test.packets; ++i)
+      platform::Clock::Sleep(10ms);
+    std::vector<QByteArray> requests;
+    for (const QByteArray& request : m_board.Requests()) {
+      if (static_cast<std::uint8_t>(request[2]) == 153) requests.push_back(request);
+    }
+    ASSERT_EQ(requests.size(), before + test.packets);
+    QByteArray arrived;
+    for (std::size_t i = before; i < requests.size(); ++i) {
+      const QByteArray& packet = requests[i];
+      const auto length = static_cast<std::uint8_t>(packet[3]);
+      ASSERT_EQ(packet.size(), length + 6);
+      unsigned sum = 0;
+      for (qsizetype b = 1; b < 4 + length; ++b) sum += static_cast<std::uint8_t>(packet[b]);
+      EXPECT_EQ(static_cast<std::uint8_t>(packet[4 + length]), static_cast<std::uint8_t>(sum)) << "checksum";
+      EXPECT_EQ(static_cast<std::uint8_t>(packet.back()), 0x03);
+      const QByteArray data = packet.mid(4, length);
+      ASSERT_TRUE(data.startsWith(test.lead));
+      for (const char byte : data.mid(test.lead.size())) arrived.append(test.inverted ? static_cast<char>(~byte) : byte);
+    }
+    EXPECT_EQ(arrived, sent);
+  }
+  std::ignore = m_receiver.CloseCom();
+}
+
 TEST_F(MorwickTest, ModelsLayTheirSatelliteSystemsOut) {
   COrvalisPrecisionBrand meridia50("Fifty", 2);
   meridia50.SetComPort(kPort);

@@ -161,6 +161,8 @@ rtkReceiverError KpatLink::WriteRaw(QByteArrayView bytes) {
 }
 
 rtkReceiverError KpatLink::SendPacket(CKpatPacket& packet) {
+  // Its length would not fit its byte, and the board would take what follows for another packet.
+  if (!packet.CanCarry()) return rtkReceiverError::SendFailed;
   packet.Finish();
   return WriteRaw(packet.Bytes());
 }

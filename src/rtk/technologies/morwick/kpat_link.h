@@ -54,6 +54,7 @@ class KpatLink {
 
   /// Failed without an open port, SendFailed when the write fails.
   rtkReceiverError WriteRaw(QByteArrayView bytes);
+  /// SendFailed, too, for a request with more data than it can carry.
   rtkReceiverError SendPacket(CKpatPacket& packet);
   /// CommandRefused on a NAK, NoFreshData when nothing comes in time.
   rtkReceiverError SendAndWaitForAck(CKpatPacket& packet, std::chrono::milliseconds timeout = kReplyTimeout);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include <QtGlobal>
+
 #include "platform/system/clock.h"
 
 namespace rtk {
@@ -99,6 +101,7 @@ void CKpatPacket::AppendText(const QString& text) {
 
 void CKpatPacket::Finish() {
   if (m_finished) return;
+  Q_ASSERT(CanCarry());
   m_bytes[0] = static_cast<char>(kStart);
   m_bytes[1] = 0;
   m_bytes[kLengthOffset] = static_cast<char>(m_bytes.size() - kHeaderSize);

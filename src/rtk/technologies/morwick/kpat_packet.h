@@ -26,6 +26,8 @@ class CKpatPacket {
   /// A packet's header and trailer, and those of the type with the 16-bit length.
   static constexpr int kFrameBytes = 6;
   static constexpr int kLongFrameBytes = 7;
+  /// The most data that a request can carry: its length is one byte.
+  static constexpr int kMaxDataLength = 255;
 
   CKpatPacket() = default;
   /// A request of that type, to which data is then appended.
@@ -59,7 +61,10 @@ class CKpatPacket {
   void AppendFixedText(const QString& text, int width, std::uint8_t pad = 0);
   /// The text and a terminating zero byte.
   void AppendText(const QString& text);
-  /// Writes the header, the checksum and the end byte; a finished packet is left as it is.
+  /// Whether the data appended so far fit one request.
+  [[nodiscard]] bool CanCarry() const { return m_finished || m_bytes.size() - HeaderSize() <= kMaxDataLength; }
+  /// Writes the header, the checksum and the end byte; a finished packet is left as it is. Only for a request that
+  /// can carry its data.
   void Finish();
   [[nodiscard]] bool IsFinished() const { return m_finished; }
   [[nodiscard]] const QByteArray& Bytes() const { return m_bytes; }

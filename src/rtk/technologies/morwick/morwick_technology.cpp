@@ -2060,7 +2060,8 @@ rtkReceiverError CMorwickTechnology::UndeleteFile(const QString& name) {
 }
 
 // Corrections that the handheld's own link received go to the board: RTCM 2 and RTCM 3.1 wrapped in companion
-// packets (RTCM 3.1 inverted bit by bit), everything else as it came.
+// packets (RTCM 3.1 inverted bit by bit), everything else as it came. A companion packet carries at most 255 bytes, so
+// a longer block goes out in as many packets as it needs, each with its lead bytes: the board reads them as one stream.
 rtkReceiverError CMorwickTechnology::SendCorrectionData(CCorrectionDataBlock block) {
   if (!PortIsOpen()) return rtkReceiverError::Failed;
   const auto lock = m_link.LockExchanges();
@@ -2072,25 +2073,29 @@ rtkReceiverError CMorwickTechnology::SendCorrectionData(CCorrectionDataBlock blo
   switch (block.m_format) {
     case CorrectionFormat::Rtcm21:
     case CorrectionFormat::Rtcm22:
-    case CorrectionFormat::Rtcm23: {
-      CKpatPacket packet(KpatLink::kCompanionType);
-      packet.AppendByte(6);
-      packet.AppendByte(3);
-      packet.AppendBytes(data);
-      return m_link.SendPacket(packet);
-    }
+    case CorrectionFormat::Rtcm23:
+      return SendWrappedCorrections(data, QByteArray::fromHex("0603"), false);
     case CorrectionFormat::Rtcm2Fkp:
       return rtkReceiverError::NotSupported;
-    case CorrectionFormat::Rtcm31: {
-      constexpr std::uint8_t kInvertedRtcm3 = 11;
-      CKpatPacket packet(KpatLink::kCompanionType);
-      packet.AppendByte(kInvertedRtcm3);
-      for (const char byte : data) packet.AppendByte(static_cast<std::uint8_t>(~static_cast<std::uint8_t>(byte)));
-      return m_link.SendPacket(packet);
-    }
+    case CorrectionFormat::Rtcm31:
+      return SendWrappedCorrections(data, QByteArray::fromHex("0b"), true);
     default:
       return m_link.WriteRaw(data);
   }
+}
+
+rtkReceiverError CMorwickTechnology::SendWrappedCorrections(QByteArrayView data, QByteArrayView lead, bool inverted) {
+  const qsizetype room = CKpatPacket::kMaxDataLength - lead.size();
+  for (qsizetype offset = 0; offset < data.size(); offset += room) {
+    CKpatPacket packet(KpatLink::kCompanionType);
+    packet.AppendBytes(lead);
+    for (const char byte : data.sliced(offset, std::min(room, data.size() - offset))) {
+      const auto value = static_cast<std::uint8_t>(byte);
+      packet.AppendByte(inverted ? static_cast<std::uint8_t>(~value) : value);
+    }
+    if (const rtkReceiverError sent = m_link.SendPacket(packet); sent != rtkReceiverError::Ok) return sent;
+  }
+  return rtkReceiverError::Ok;
 }
 
 }  // namespace rtk
