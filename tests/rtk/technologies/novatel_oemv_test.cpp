@@ -772,7 +772,17 @@ TEST_F(OemvLoggingTest, AStalledStreamEndsLoggingAndTellsTheSurveyorWhen) {
   platform::Clock::Sleep(16s);
   EXPECT_FALSE(m_board.IsPdcLoggingStalled()) << "three intervals are not yet 26 seconds";
   EXPECT_TRUE(m_board.GetStatusFlag(TechnologyStatus::Logging));
-  ASSERT_TRUE(Surveyor::WaitUntil([&] { return !m_board.GetStatusFlag(TechnologyStatus::Logging); }, 60s));
+  // An occupation never outlasts its logging, whenever the two are asked.
+  bool occupiedWithoutLogging = false;
+  ASSERT_TRUE(Surveyor::WaitUntil(
+      [&] {
+        const bool occupying = m_board.GetStatusFlag(TechnologyStatus::Occupying);
+        const bool logging = m_board.GetStatusFlag(TechnologyStatus::Logging);
+        occupiedWithoutLogging = occupiedWithoutLogging || (occupying && !logging);
+        return !logging;
+      },
+      60s));
+  EXPECT_FALSE(occupiedWithoutLogging);
   EXPECT_FALSE(m_board.GetStatusFlag(TechnologyStatus::Occupying));
   ASSERT_TRUE(Surveyor::WaitUntil([&] { return !surveyor.Messages().isEmpty(); }, 60s));
 }

@@ -364,12 +364,13 @@ void CNovatelOEMV::WritePdcMessage(const QByteArray& message) {
 }
 
 void CNovatelOEMV::EndStalledLogging() {
+  // The occupation ends before the logging does, so that nobody sees an occupation without logging.
+  CloseLogging();
   m_loggingInterval = 0;
   {
     const std::lock_guard lock(m_pdcLock);
     m_lastEpoch.reset();
   }
-  CloseLogging();
   const QTime now = platform::GetComputerClock().Now().time();
   const QString time = framework::GetLocaleSettings().LocalizeTime(
       platform::Format(kStalledTimeLayout, static_cast<unsigned>(now.hour()), static_cast<unsigned>(now.minute()),
