@@ -1,5 +1,6 @@
 #include <functional>
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "fake_technology.h"
@@ -679,7 +680,14 @@ TEST_F(MorwickTest, TheCorrectionServiceStartsFromTheAntennasPhaseCentre) {
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   CRtkReceiverInfo info;
   ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  // The antenna's heights are those of this receiver, as of the active one.
+  SetActiveAntennaHeightRules(&m_receiver);
+  const auto restore = qScopeGuard([] { SetActiveAntennaHeightRules(nullptr); });
   CAntenna antenna;
+  EXPECT_EQ(Technology().StartNvqQuickStart(0.8, 0.1, 100, antenna), rtkReceiverError::AntennaNotSet);
+  EXPECT_TRUE(m_board.RequestsOf(1).empty()) << "nothing is sent without the antenna's height";
+  antenna.SetUnknownAntenna(1.8);
+  ASSERT_TRUE(platform::IsSet(antenna.AntennaHeightApc()));
   EXPECT_EQ(Technology().StartNvqQuickStart(0.8, 0.1, 100, antenna), rtkReceiverError::Failed)
       << "no tectonic plate yet";
   EXPECT_TRUE(m_board.RequestsOf(54).empty());
@@ -711,7 +719,7 @@ TEST_F(MorwickTest, TheCorrectionServiceStartsFromTheAntennasPhaseCentre) {
   EXPECT_EQ(positions[0].back(), 3);
   platform::ByteReader reader(positions[0], std::endian::big);
   reader.Skip(10);
-  const Vector3 expected = GeodeticToEcef({0.8, 0.1, 100 + antenna.AntennaHeightApc()});
+  const Vector3 expected = GeodeticToEcef({0.8, 0.1, 101.8});
   EXPECT_DOUBLE_EQ(reader.Read<double>(), expected.x);
   std::ignore = m_receiver.CloseCom();
 }

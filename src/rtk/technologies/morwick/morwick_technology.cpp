@@ -16,6 +16,7 @@
 #include "platform/files/file.h"
 #include "platform/files/paths.h"
 #include "platform/system/clock.h"
+#include "platform/unset.h"
 #include "rtk/decoders/datum_decoding.h"
 #include "rtk/earth_centred.h"
 #include "rtk/library/receiver_messages.h"
@@ -1446,6 +1447,9 @@ rtkReceiverError CMorwickTechnology::SetupRover(CorrectionFormat format, CRtkInp
 rtkReceiverError CMorwickTechnology::StartNvqQuickStart(double latitude, double longitude, double height,
                                                         CAntenna antenna) {
   constexpr std::uint8_t kNvqPosition = 54;
+  // Without the antenna's height the service would start from a point that lies far underground.
+  const double antennaHeight = antenna.AntennaHeightApc();
+  if (!platform::IsSet(antennaHeight)) return rtkReceiverError::AntennaNotSet;
   if (const rtkReceiverError error = StartOrStopSurvey(false); error != rtkReceiverError::Ok) return error;
   std::uint8_t plate = 0;
   {
@@ -1453,7 +1457,6 @@ rtkReceiverError CMorwickTechnology::StartNvqQuickStart(double latitude, double 
     plate = m_positionType.m_plate;
   }
   if (plate == 0) return rtkReceiverError::Failed;
-  const double antennaHeight = antenna.AntennaHeightApc();
   const Vector3 centre = GeodeticToEcef({latitude, longitude, height + antennaHeight});
   CKpatPacket packet(kNvqPosition);
   packet.AppendByte(5);
