@@ -205,7 +205,9 @@ rtkReceiverError CRtkBrand::FillPositionOutput(const CRtkParameterBlock& block, 
 
 void CRtkBrand::FillStatusOutput(const CRtkParameterBlock& block, CRtkStatusOutputData& status, bool postProcessing) {
   if (m_technology->HasFeature(TechnologyFeature::RadioBattery)) {
-    status.m_batteryPercent = m_technology->GetBatteryLevel(m_radioBatteryVolts, m_radioBatteryTick);
+    // The level is estimated from a voltage that the internal radio measured; until one is read it is unknown.
+    status.m_batteryPercent =
+        m_radioBatteryTick != 0 ? m_technology->GetBatteryLevel(m_radioBatteryVolts, m_radioBatteryTick) : -1;
   } else {
     Read(block, Key::Battery, status.m_batteryPercent);
   }

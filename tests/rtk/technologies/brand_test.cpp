@@ -362,6 +362,22 @@ TEST_F(BrandTest, StaleBoardDataGivesNoPosition) {
   EXPECT_EQ(brand.ReturnSatInfo(satellites), rtkReceiverError::Failed);
 }
 
+TEST_F(BrandTest, ABatteryThatOnlyTheRadioCanMeasureIsUnknownUntilItIsRead) {
+  Brand brand("Rover", kMeridia25);
+  FakeTechnology& fake = brand.Fake();
+  fake.m_values = {{RtkParameters::Position, At(0.8, 0.1, 100)}, {RtkParameters::SolutionType, 4},
+                   {RtkParameters::GpsTime, CGpsTime{}},         {RtkParameters::SatellitesUsed, 9},
+                   {RtkParameters::Hdop, 0.9},                   {RtkParameters::Vdop, 1.1},
+                   {RtkParameters::Pdop, 1.4},                   {RtkParameters::Battery, 70}};
+  CRtkStatusOutputData status;
+  ASSERT_EQ(brand.ReturnReceiverStatus(status), rtkReceiverError::Ok);
+  EXPECT_EQ(status.m_batteryPercent, 70) << "the board's own level";
+
+  fake.m_features = {TechnologyFeature::RadioBattery};
+  ASSERT_EQ(brand.ReturnReceiverStatus(status), rtkReceiverError::Ok);
+  EXPECT_EQ(status.m_batteryPercent, -1) << "no voltage has been measured";
+}
+
 TEST_F(BrandTest, AnRtcm23BasePositionIsHeldUntilItIsSteady) {
   constexpr double kLatitude = 0.9;
   constexpr double kCentimetre = 0.01 / 6378137;

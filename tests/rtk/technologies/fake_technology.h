@@ -73,7 +73,8 @@ class FakeTechnology : public CRtkTechnology {
   rtkReceiverError GetParameters(const CRtkParameterList& keys, CRtkParameterBlock& block) override;
   [[nodiscard]] bool GetStatusFlag(TechnologyStatus which) override { return m_flags.contains(which); }
   void ReadRawData(framework::CCircularBuffer& /*buffer*/) override {}
-  [[nodiscard]] int GetBatteryLevel(double /*volts*/, std::uint32_t /*tick*/) override { return 0; }
+  /// 1, the least level there is, as a board answers for a voltage of 0.
+  [[nodiscard]] int GetBatteryLevel(double /*volts*/, std::uint32_t /*tick*/) override { return 1; }
   rtkReceiverError StartDataCollection(CRtkInputData& /*input*/) override { return Answer("StartDataCollection"); }
   rtkReceiverError StopDataCollection(CRtkInputData& /*input*/) override { return Answer("StopDataCollection"); }
   rtkReceiverError ResetKalmanFilter() override { return Answer("ResetKalmanFilter"); }
