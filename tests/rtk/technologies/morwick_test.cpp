@@ -944,6 +944,20 @@ TEST(MorwickPrecision, TheHandheldWorksOutThePrecisionFromTheSigmas) {
   pdop.m_hdop = 50;
   ASSERT_EQ(calculator.Compute(pdop, sigma, "", SolutionType{5}, false), rtkReceiverError::Ok);
   EXPECT_NEAR(calculator.m_horizontalPrecision, ratio, 1e-12);
+
+  // Sigmas of zero scale the variances of the older firmware by nothing: no precision, rather than one that is not
+  // a number, fixed or float.
+  CZwokPositionSigmaInfo zero;
+  zero.m_positionRms = 0.01;
+  zero.m_unitVariance = 0.5;
+  zero.m_sigmaEast = zero.m_sigmaNorth = zero.m_sigmaUp = 0;
+  zero.MarkReceived();
+  for (const SolutionType solution : {SolutionType{5}, SolutionType{4}}) {
+    CHandRmsCalculator older;
+    EXPECT_EQ(older.Compute(pdop, zero, "00200", solution, false), rtkReceiverError::Failed);
+    EXPECT_FALSE(older.IsValid());
+    EXPECT_FALSE(std::isnan(older.m_horizontalPrecision));
+  }
 }
 
 }  // namespace

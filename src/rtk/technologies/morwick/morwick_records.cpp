@@ -554,6 +554,12 @@ rtkReceiverError CHandRmsCalculator::Compute(const CZwokPdopInfo& pdop, const CZ
     horizontal = hd * ratio;
     vertical = vd * ratio;
   }
+  // Sigmas of zero leave the scale without a value, and a precision that is not a number would pass every
+  // tolerance: there is then no precision at all.
+  if (!std::isfinite(horizontal) || !std::isfinite(vertical) || !std::isfinite(scale) || !std::isfinite(ratio)) {
+    m_horizontalPrecision = m_verticalPrecision = m_varianceScale = m_errorScale = kUnset;
+    return rtkReceiverError::Failed;
+  }
   constexpr double kLargestPrecision = 99;
   m_horizontalPrecision = std::clamp(horizontal, 0.0, kLargestPrecision);
   m_verticalPrecision = std::clamp(vertical, 0.0, kLargestPrecision);
