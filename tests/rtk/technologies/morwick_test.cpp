@@ -109,8 +109,9 @@ class MorwickBoard {
   /// The battery percent of the receiver status, as three digits.
   QByteArray m_battery = "080";
   QByteArray m_companionProduct = "Markon700";
-  /// The one file that the receiver holds.
+  /// The one file that the receiver holds, and the size it states for it when that is another.
   QByteArray m_file;
+  std::optional<int> m_statedSize;
   /// The directory's replies, in order.
   std::vector<QByteArray> m_directory;
 
@@ -187,7 +188,8 @@ QByteArray MorwickBoard::Answer(std::uint8_t type, const QByteArray& data) const
     case 156: {
       if (!data.startsWith(QByteArray::fromHex("025c00"))) {
         QByteArray size(16, '\0');
-        for (int i = 0; i < 4; ++i) size.append(static_cast<char>(m_file.size() >> (24 - 8 * i)));
+        const auto stated = static_cast<std::uint32_t>(m_statedSize.value_or(m_file.size()));
+        for (int i = 0; i < 4; ++i) size.append(static_cast<char>(stated >> (24 - 8 * i)));
         return Packet(157, size);
       }
       QByteArray replies;
@@ -755,6 +757,15 @@ TEST_F(MorwickTest, AReceiverFileIsCopiedIntoTheJobFolder) {
   answers.m_cancelAfter = 1;
   EXPECT_EQ(m_receiver.DownloadFile("B.T01"), rtkReceiverError::DialogCancelled);
   EXPECT_FALSE(platform::FileExists(folder + "/B.T01"));
+
+  // A receiver that ends the file before the size it stated: the copy is not whole, and is not kept.
+  m_board.Change([](MorwickBoard& board) {
+    board.m_file = QByteArray(2500, 's');
+    board.m_statedSize = 4000;
+  });
+  answers.m_cancelAfter.reset();
+  EXPECT_EQ(m_receiver.DownloadFile("C.T01"), rtkReceiverError::FileTransferFailed);
+  EXPECT_FALSE(platform::FileExists(folder + "/C.T01"));
   std::ignore = m_receiver.CloseCom();
 }
 

@@ -1980,7 +1980,8 @@ rtkReceiverError CMorwickTechnology::ReadFileBlock(const QString& name, std::uin
     host.ShowProgress(position, offset + length);
     if (host.IsCancelled()) return rtkReceiverError::DialogCancelled;
   }
-  return rtkReceiverError::Ok;
+  // A file that ends before the size the receiver stated is not whole; asking on would get the same end again.
+  return position < offset + length ? rtkReceiverError::FileTransferFailed : rtkReceiverError::Ok;
 }
 
 rtkReceiverError CMorwickTechnology::DownloadFile(const QString& name) {
