@@ -155,6 +155,21 @@ TEST_F(SettingsScreens, TheSurveyPageSetsUpTheReceiverAtOk) {
   EXPECT_EQ(Stored("SetupType"), "1") << "the settings file is written";
 }
 
+TEST_F(SettingsScreens, SettingsThatCannotBeSavedKeepTheDialogOpenAndSaySo) {
+  surveyor.Expect(kSettings, [&] {
+    surveyor.Choose(kSetupType, "Base");
+    {
+      const ::test::FullDisk full(0);
+      surveyor.ExpectMessage("receiver settings could not be saved");
+      surveyor.Ok();
+      EXPECT_TRUE(surveyor.IsOpen(kSettings));
+    }
+    surveyor.Ok();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Ok);
+  EXPECT_EQ(Stored("SetupType"), "1") << "saved at the second OK";
+}
+
 TEST_F(SettingsScreens, AStationIndexOutsideTheFormatsRangeKeepsTheDialogOpen) {
   surveyor.Expect(kSettings, [&] {
     surveyor.Choose(kFormat, "RTCM 2.3");

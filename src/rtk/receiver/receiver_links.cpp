@@ -115,7 +115,7 @@ void CRtkReceiver::ResetModemToDefault(int type) {
   SetModemPort(port);
   m_modem.m_baudRate = baudRate;
   m_modem.m_parity = parity;
-  SaveModemCommSettings(type);
+  std::ignore = SaveModemCommSettings(type);
   std::ignore = ChangeCurrentModem(type);
 }
 

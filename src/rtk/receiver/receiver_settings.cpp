@@ -121,13 +121,14 @@ bool CRtkReceiver::LoadModemCommSettings(int type) {
   return true;
 }
 
-void CRtkReceiver::SaveModemCommSettings(int type) {
+bool CRtkReceiver::SaveModemCommSettings(int type) {
   CIniFile* file = GetHeaderIni();
-  if (!file) return;
+  if (!file) return false;
   const QString key = GetModemKey(type);
-  file->WriteInt(Section(), key + kPortSuffix, GetModemPort());
-  file->WriteInt(Section(), key + kBaudSuffix, GetModemBaudRate());
-  file->WriteInt(Section(), key + kParitySuffix, GetModemParity());
+  const bool port = file->WriteInt(Section(), key + kPortSuffix, GetModemPort());
+  const bool baud = file->WriteInt(Section(), key + kBaudSuffix, GetModemBaudRate());
+  const bool parity = file->WriteInt(Section(), key + kParitySuffix, GetModemParity());
+  return port && baud && parity;
 }
 
 }  // namespace rtk

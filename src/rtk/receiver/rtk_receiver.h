@@ -494,7 +494,8 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   void ResetModemToSetupDefault();
   /// The current link's receiver port, line and parity from the keys of a type, or the defaults where they lack.
   bool LoadModemCommSettings(int type);
-  void SaveModemCommSettings(int type);
+  /// False when the receiver has no settings section to keep them in.
+  [[nodiscard]] bool SaveModemCommSettings(int type);
   [[nodiscard]] virtual int GetModemBaudRate() const { return m_modem.m_baudRate; }
   [[nodiscard]] virtual int GetModemParity() const { return m_modem.m_parity; }
   /// The receiver port, A to F as 0 to 5, on which the link hangs.

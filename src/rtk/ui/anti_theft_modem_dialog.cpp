@@ -79,7 +79,7 @@ void CAntiTheftModemSettingsDlg::OnOK() {
   if (!UpdateData()) return;
   const CWaitCursor wait;
   if (m_gprs.Apply() != 0) return;
-  std::ignore = SaveReceiverSettingsFile();
+  if (!StoreReceiverSettings()) return;
   PlayFeedbackSound(FeedbackSound::Success);
   EndDialog(DialogResult::Ok);
 }

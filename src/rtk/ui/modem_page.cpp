@@ -259,8 +259,7 @@ bool CSettingsModem::Apply() {
   if (tab && !tab->Validate()) return false;
   std::ignore = receiver->ChangeCurrentModem(m_selectedType);
   if (tab && tab->Apply() != 0) return false;
-  receiver->SaveModemCommSettings(m_selectedType);
-  return true;
+  return receiver->SaveModemCommSettings(m_selectedType);
 }
 
 bool CSettingsModem::CanCancel() {

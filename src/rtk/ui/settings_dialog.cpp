@@ -25,6 +25,7 @@ constexpr TextId kBackupTab{1710};
 constexpr TextId kWizardTitle{1603};
 constexpr TextId kContinueOffline{1325};
 constexpr TextId kNotReachable{1180};
+constexpr TextId kSettingsNotSaved{6163};
 
 constexpr int kBluetoothPort = 99;
 /// A receiver that asks for it is given this long to settle after telling who it is.
@@ -33,6 +34,13 @@ constexpr auto kSettleDelay = std::chrono::milliseconds(1000);
 constexpr int kComparedGeneralRows = 4;
 
 }  // namespace
+
+bool StoreReceiverSettings() {
+  if (SaveReceiverSettingsFile()) return true;
+  PlayFeedbackSound(FeedbackSound::Error);
+  std::ignore = MessageBoxById(kSettingsNotSaved);
+  return false;
+}
 
 ConnectionCheck CheckReceiverConnection(CRtkReceiver* receiver) {
   bool connected = false;
@@ -227,7 +235,7 @@ void CSettingsDlg::OnOK() {
   } else if (!ApplyPages()) {
     return;
   }
-  std::ignore = SaveReceiverSettingsFile();
+  if (!StoreReceiverSettings()) return;
   PlayFeedbackSound(FeedbackSound::Success);
   EndDialog(DialogResult::Ok);
 }

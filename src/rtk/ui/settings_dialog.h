@@ -25,6 +25,9 @@ enum class ConnectionCheck { Connected, Offline, Leave };
 /// Opens the receiver's port and reads its identity. When that fails, the surveyor chooses between going on
 /// without the receiver and leaving; the choice to leave is told why first, unless the receiver says nothing then.
 [[nodiscard]] ConnectionCheck CheckReceiverConnection(CRtkReceiver* receiver);
+/// Writes the receivers' settings file at a dialog's OK; when it cannot be written, tells the surveyor and is false,
+/// so that the dialog stays open.
+[[nodiscard]] bool StoreReceiverSettings();
 
 /// The settings of one registered receiver, a page for each kind: its survey set-up, its data link, its own
 /// options, its reset commands and, where the receiver has them, its alerts, its protection and its backup link.

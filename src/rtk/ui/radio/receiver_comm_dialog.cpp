@@ -103,7 +103,7 @@ void CReceiverCommDlg::Store() {
   settings.m_baudRate = m_baudRate;
   settings.m_parity = m_parity;
   m_receiver.SetModemSettings(settings);
-  m_receiver.SaveModemCommSettings(m_modemType);
+  std::ignore = m_receiver.SaveModemCommSettings(m_modemType);
 }
 
 void CReceiverCommDlg::OnOK() {

@@ -171,13 +171,13 @@ void CGpsModemTabSeacliff::FollowRadioPortSettings() {
   settings.m_parity = settings.m_radioParity;
   receiver->SetModemSettings(settings);
   const int type = Host().GetModemType();
-  receiver->SaveModemCommSettings(type);
+  std::ignore = receiver->SaveModemCommSettings(type);
   if (receiver->SetPortBaudRate(settings.m_port, settings.m_baudRate, settings.m_parity) != rtkReceiverError::Ok) {
     std::ignore = MessageBoxText(rtkGetErrorString(rtkReceiverError::BaudRateNotChanged));
   } else {
     std::ignore =
         MessageBoxText(Format(LoadResourceString(kPortNowAt), settings.m_baudRate, ParityName(settings.m_parity)));
-    receiver->SaveModemCommSettings(type);
+    std::ignore = receiver->SaveModemCommSettings(type);
   }
   ShowPortSettings(true);
 }
