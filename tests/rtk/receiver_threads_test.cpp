@@ -160,6 +160,26 @@ TEST_F(UpdateThread, TheCachedPositionCarriesTheAverageOnceFourSolutionsAreAvera
   EXPECT_FALSE(receiver.IsAveraging());
 }
 
+TEST_F(UpdateThread, AveragingAsksTheReceiverOnlyWhileNoOtherCallerTalksToIt) {
+  ::test::FastClock fast;
+  BusyReceiver receiver;
+  receiver.StartAveraging();
+  // Nothing but the averaging asks the receiver.
+  ASSERT_EQ(receiver.StartAsyncUpdate(UpdateMask::None), rtkReceiverError::Ok);
+  ASSERT_TRUE(Surveyor::WaitUntil([&] { return receiver.m_positionsRead > 0; }));
+  {
+    // An export that holds the library lock has the receiver's port to itself.
+    const std::scoped_lock exchange(ReceiverLibrary().LibraryLock());
+    const int reads = receiver.m_positionsRead;
+    std::this_thread::sleep_for(platform::Clock::RealTime(3000ms));
+    EXPECT_EQ(receiver.m_positionsRead, reads);
+  }
+  const int reads = receiver.m_positionsRead;
+  ASSERT_TRUE(Surveyor::WaitUntil([&] { return receiver.m_positionsRead > reads; }));
+  ASSERT_EQ(receiver.StopAsyncUpdate(), rtkReceiverError::Ok);
+  receiver.StopAveraging();
+}
+
 /// A receiver whose service steps a test scripts.
 struct ServicedReceiver : TestReceiver {
   ServicedReceiver() : TestReceiver("Serviced") {}

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "framework/system/tick_count.h"
+#include "rtk/library/receiver_library.h"
 #include "rtk/receiver/rtk_receiver.h"
 
 namespace rtk {
@@ -208,9 +209,15 @@ rtkReceiverError CRtkReceiver::UpdatePositionAverage() {
     const std::uint32_t last = m_positionAverage.sampleTick;
     if (last != 0 && framework::GetTickCountNoWrap() - last < kSampleIntervalMs) return rtkReceiverError::Ok;
   }
-  // The receiver is asked outside the averaging lock, so that starting or stopping never waits for it.
+  // The receiver is asked outside the averaging lock, so that starting or stopping never waits for it, and under the
+  // library's, as every exchange with a receiver is, so that no other caller talks on the port meanwhile.
   CRtkPositionOutputData sample;
-  if (ReturnGpsPosition(sample) != rtkReceiverError::Ok) return rtkReceiverError::Ok;
+  rtkReceiverError read = rtkReceiverError::Failed;
+  {
+    const std::scoped_lock library(ReceiverLibrary().LibraryLock());
+    read = ReturnGpsPosition(sample);
+  }
+  if (read != rtkReceiverError::Ok) return rtkReceiverError::Ok;
   AddAverageSample(sample);
   return rtkReceiverError::Ok;
 }
