@@ -365,10 +365,14 @@ TEST_F(BrandTest, StaleBoardDataGivesNoPosition) {
 TEST_F(BrandTest, ABatteryThatOnlyTheRadioCanMeasureIsUnknownUntilItIsRead) {
   Brand brand("Rover", kMeridia25);
   FakeTechnology& fake = brand.Fake();
-  fake.m_values = {{RtkParameters::Position, At(0.8, 0.1, 100)}, {RtkParameters::SolutionType, 4},
-                   {RtkParameters::GpsTime, CGpsTime{}},         {RtkParameters::SatellitesUsed, 9},
-                   {RtkParameters::Hdop, 0.9},                   {RtkParameters::Vdop, 1.1},
-                   {RtkParameters::Pdop, 1.4},                   {RtkParameters::Battery, 70}};
+  fake.m_values = {{RtkParameters::Position, At(0.8, 0.1, 100)},
+                   {RtkParameters::SolutionType, 4},
+                   {RtkParameters::GpsTime, CGpsTime{}},
+                   {RtkParameters::SatellitesUsed, 9},
+                   {RtkParameters::Hdop, 0.9},
+                   {RtkParameters::Vdop, 1.1},
+                   {RtkParameters::Pdop, 1.4},
+                   {RtkParameters::Battery, 70}};
   CRtkStatusOutputData status;
   ASSERT_EQ(brand.ReturnReceiverStatus(status), rtkReceiverError::Ok);
   EXPECT_EQ(status.m_batteryPercent, 70) << "the board's own level";

@@ -503,7 +503,8 @@ TEST_F(MorwickTest, AFullBlockOfCorrectionsReachesTheBoardWholeInPacketsThatItCa
       EXPECT_EQ(static_cast<std::uint8_t>(packet.back()), 0x03);
       const QByteArray data = packet.mid(4, length);
       ASSERT_TRUE(data.startsWith(test.lead));
-      for (const char byte : data.mid(test.lead.size())) arrived.append(test.inverted ? static_cast<char>(~byte) : byte);
+      for (const char byte : data.mid(test.lead.size()))
+        arrived.append(test.inverted ? static_cast<char>(~byte) : byte);
     }
     EXPECT_EQ(arrived, sent);
   }
