@@ -16,6 +16,10 @@ TEST(OffsetLine, StationsRunAtTheIntervalAndAlwaysReachBothEnds) {
   EXPECT_THAT(OffsetLineStations(0, 25, kUnset), ElementsAre(0, 25));
   EXPECT_THAT(OffsetLineStations(0, 25, 0), ElementsAre(0, 25));
   EXPECT_THAT(OffsetLineStations(0, 0, 10), ElementsAre(0));
+  // Corners come in order, once, even where an interval station falls within a millimetre of one.
+  const double corners[] = {0, 15, 20.0004};
+  EXPECT_THAT(OffsetLineStations(0, 25, 10, corners), ElementsAre(0, 10, 15, 20, 25));
+  EXPECT_THAT(OffsetLineStations(0, 25, kUnset, corners), ElementsAre(0, 15, 20.0004, 25));
 }
 
 TEST(OffsetLine, PointsLieSquareToTheLineAndMeetAtItsCorners) {
@@ -25,6 +29,7 @@ TEST(OffsetLine, PointsLieSquareToTheLineAndMeetAtItsCorners) {
   job.AddPoint("C", {1100, 1100, 54});
   CPolyRecord line(PolyKind::Polyline, PolyStorage::Temporary);
   ASSERT_EQ(line.BuildFromText("A-C"), PointListResult::Built);
+  EXPECT_THAT(CornerStations(line), ElementsAre(0, 100));
   // Heading east, the right is south; the elevation follows the grade of the side, 2 in 100.
   EXPECT_THAT(OffsetFromLine(line, 50, 5, 0.5).value(), IsAt({1050, 995, 51.5}));
   EXPECT_THAT(OffsetFromLine(line, 0, -5, 0).value(), IsAt({1000, 1005, 50}));

@@ -9,9 +9,11 @@
 #include "corvane/cogo/ui/inverse_by_line.h"
 #include "corvane/cogo/ui/inverse_by_set.h"
 #include "corvane/cogo/ui/map_check_page.h"
+#include "corvane/cogo/ui/offset_line_page.h"
 #include "corvane/cogo/ui/point_in_direction_page.h"
 #include "corvane/cogo/ui/station_offset_page.h"
 #include "corvane/cogo/ui/triangle_solutions_page.h"
+#include "corvane/format/point_naming.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/ui/solution_dialog.h"
 
@@ -31,6 +33,8 @@ constexpr ControlId kMapCheck{32794};
 constexpr ControlId kTriangleSolutions{32852};
 constexpr ControlId kAngleConversion{32812};
 constexpr ControlId kDistanceConversion{32810};
+constexpr ControlId kOffsetLine{32789};
+constexpr ControlId kOffsetPoints{32913};
 
 }  // namespace
 
@@ -48,6 +52,8 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.Add(kTriangleSolutions, [] { RunSolutionPage(new CTriangleSolutions); });
   commands.Add(kAngleConversion, [] { RunSolutionPage(new CConversionAtoD); });
   commands.Add(kDistanceConversion, [] { RunSolutionPage(new CConversionDtoA); });
+  commands.Add(kOffsetLine, [] { RunSolutionPage(new COffsetLine(GetNextFreePointName({}))); });
+  commands.Add(kOffsetPoints, [] { RunSolutionPage(new COffsetPoints(GetNextFreePointName({}))); });
 }
 
 }  // namespace corvane

@@ -1,0 +1,81 @@
+#include "cogo_screens.h"
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/remembered_line.h"
+
+namespace corvane {
+namespace {
+
+using namespace test_cogo;
+using testing::HasSubstr;
+
+constexpr ControlId kOffsetLine{32789};
+constexpr ControlId kOffsetPoints{32913};
+constexpr ControlId kOffset{401};
+constexpr ControlId kRise{402};
+constexpr ControlId kInterval{403};
+constexpr ControlId kStation{404};
+constexpr ControlId kStore{551};
+constexpr ControlId kLeftSide{640};
+constexpr TextId kStationNotOnLine{22343};
+
+class OffsetPages : public CogoTest {
+ protected:
+  void SetUp() override {
+    // East 100 rising 2, then north 100 rising 2.
+    job.AddPoint("A", {1000, 1000, 50});
+    job.AddPoint("B", {1100, 1000, 52});
+    job.AddPoint("C", {1100, 1100, 54});
+    CPolyRecord line(PolyKind::Polyline, PolyStorage::Temporary);
+    ASSERT_EQ(line.BuildFromText("A-C"), PointListResult::Built);
+    RememberedLine().ShareData(line);
+  }
+
+  [[nodiscard]] CLocation At(const QString& name) const { return job.Point(name).GetGridLocation(); }
+};
+
+TEST_F(OffsetPages, AnOffsetLineStoresItsPointsAtTheIntervalItsCornerAndItsEnds) {
+  Run(kOffsetLine, [&] {
+    // The page opens on the job's next free name.
+    EXPECT_EQ(surveyor.Text({kStore, kRowEdit}), "1");
+    surveyor.Type({kOffset, kRowEdit}, "5");
+    surveyor.Type({kRise, kRowEdit}, "0.5");
+    surveyor.Check({kInterval, kRowCheckBox});
+    surveyor.Type({kInterval, kRowEdit}, "40");
+    surveyor.Type({kStore, kRowEdit}, "10");
+    surveyor.Click(kSolve);
+    EXPECT_THAT(Results(), HasSubstr("Station 1+20.000"));
+    TakePictures("offset_line");
+    surveyor.Cancel();
+  });
+  // Right of the first side is south, of the second east; the corner takes both offsets; each 0.5 above the grade.
+  EXPECT_EQ(job.PointNames(), "10 11 12 13 14 15 16 A B C");
+  EXPECT_THAT(At("10"), IsAt({1000, 995, 50.5}));
+  EXPECT_THAT(At("11"), IsAt({1040, 995, 51.3}));
+  EXPECT_THAT(At("12"), IsAt({1080, 995, 52.1}));
+  EXPECT_THAT(At("13"), IsAt({1105, 995, 52.5}));
+  EXPECT_THAT(At("14"), IsAt({1105, 1020, 52.9}));
+  EXPECT_THAT(At("16"), IsAt({1105, 1100, 54.5}));
+  EXPECT_EQ(job.Point("16").GetDescription(), "Offset point");
+}
+
+TEST_F(OffsetPages, AnOffsetPointLiesAtItsStationAndOffsetOrIsRefusedOffTheLine) {
+  Run(kOffsetPoints, [&] {
+    // 3 to the left of station 150 on the second side, which runs north: west of it.
+    surveyor.Type({kStation, kRowEdit}, "150");
+    surveyor.Type({kOffset, kRowEdit}, "3");
+    surveyor.Check({kOffset, kLeftSide});
+    surveyor.Type({kStore, kRowEdit}, "OP");
+    surveyor.Click(kSolve);
+    TakePictures("offset_point");
+    surveyor.Check({kStore, kRowCheckBox}, false);
+    surveyor.Type({kStation, kRowEdit}, "250");
+    surveyor.ExpectMessage(kStationNotOnLine);
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  EXPECT_THAT(At("OP"), IsAt({1097, 1050, 53}));
+}
+
+}  // namespace
+}  // namespace corvane
