@@ -11,6 +11,7 @@
 #include "corvane/cogo/ui/map_check_page.h"
 #include "corvane/cogo/ui/offset_line_page.h"
 #include "corvane/cogo/ui/point_in_direction_page.h"
+#include "corvane/cogo/ui/predetermined_area_page.h"
 #include "corvane/cogo/ui/station_offset_page.h"
 #include "corvane/cogo/ui/triangle_solutions_page.h"
 #include "corvane/format/point_naming.h"
@@ -35,6 +36,7 @@ constexpr ControlId kAngleConversion{32812};
 constexpr ControlId kDistanceConversion{32810};
 constexpr ControlId kOffsetLine{32789};
 constexpr ControlId kOffsetPoints{32913};
+constexpr ControlId kPreDeterminedArea{32811};
 
 }  // namespace
 
@@ -54,6 +56,7 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.Add(kDistanceConversion, [] { RunSolutionPage(new CConversionDtoA); });
   commands.Add(kOffsetLine, [] { RunSolutionPage(new COffsetLine(GetNextFreePointName({}))); });
   commands.Add(kOffsetPoints, [] { RunSolutionPage(new COffsetPoints(GetNextFreePointName({}))); });
+  commands.Add(kPreDeterminedArea, [] { RunSolutionPage(new CPreDeterminedArea); });
 }
 
 }  // namespace corvane

@@ -1,0 +1,144 @@
+#include "corvane/cogo/ui/predetermined_area_page.h"
+
+#include <cmath>
+#include <vector>
+
+#include "corvane/cogo/predetermined_area.h"
+#include "corvane/cogo/ui/cogo_page_support.h"
+#include "corvane/curves/curve_point_storing.h"
+#include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/unit_names.h"
+#include "corvane/format/units.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/setup/results/result_lines.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{22350};
+constexpr DialogId kMethodLayout{22392};
+constexpr ControlId kFigure{1255};
+constexpr ControlId kMethod{405};
+constexpr ControlId kCorner{631};
+constexpr ControlId kArea{401};
+constexpr ControlId kStore{551};
+
+constexpr TextId kTitle{22350};
+constexpr TextId kAreaLabel{22351};
+constexpr TextId kFigureHasCurves{22352};
+constexpr TextId kNotACorner{22353};
+constexpr TextId kAreaOutOfReach{22354};
+constexpr TextId kNewCorner{22355};
+constexpr TextId kAreaCut{22356};
+constexpr TextId kAreaLeft{22357};
+constexpr TextId kCornerDescription{22358};
+constexpr TextId kTooFewCorners{22359};
+
+/// The figure's corners once round, without the closing corner where it returns onto its start.
+std::vector<CLocation> CornersOf(const CPolyRecord& figure) {
+  std::vector<CLocation> corners;
+  for (int index = 0; index < figure.GetPointCount(); ++index) corners.push_back(figure.GetVertexLocation(index));
+  if (corners.size() > 1 && corners.front().HorizontalEquals(corners.back())) corners.pop_back();
+  return corners;
+}
+
+std::optional<int> CornerIndex(const std::vector<CLocation>& corners, const CLocation& point) {
+  for (std::size_t index = 0; index < corners.size(); ++index) {
+    if (corners[index].HorizontalEquals(point)) return static_cast<int>(index);
+  }
+  return std::nullopt;
+}
+
+/// A typed area in square metres: the job's distance unit, squared.
+double SquareMetres(double displayArea) {
+  return DisplayDistanceToMeters(DisplayDistanceToMeters(displayArea));
+}
+
+}  // namespace
+
+CAreaCutRow::CAreaCutRow() : ChoiceRow(kMethodLayout) {}
+
+CPreDeterminedArea::CPreDeterminedArea() : LinePage(kLayout, kTitle, kFigure), m_areaRow(3) {
+  QString* names[] = {&m_firstName};
+  ProposeStoreNames(names);
+}
+
+CPreDeterminedArea::~CPreDeterminedArea() = default;
+
+void CPreDeterminedArea::DoDataExchange(CDataExchange& dx) {
+  LinePage::DoDataExchange(dx);
+  DDX_CompoundFlag(dx, kMethod, m_methodRow, m_parallel);
+  DDX_CompoundText(dx, kCorner, m_cornerRow, m_cornerName);
+  DDX_CompoundDouble(dx, kArea, m_areaRow, m_area);
+  DDX_CompoundStorePoint(dx, kStore, m_storeRow, m_firstName, m_store);
+}
+
+void CPreDeterminedArea::OnInitDialog() {
+  LinePage::OnInitDialog();
+  m_areaRow.SetLabel(FormatResourceStringValue(kAreaLabel, GetSmallAreaUnitName()));
+}
+
+bool CPreDeterminedArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
+  if (m_line.HasCurves()) {
+    MessageBoxById(kFigureHasCurves);
+    return false;
+  }
+  const std::vector<CLocation> corners = CornersOf(m_line);
+  if (corners.size() < 3) {
+    MessageBoxById(kTooFewCorners);
+    return false;
+  }
+  const CPointRecord* cornerPoint = JobPointWithPosition(m_cornerName);
+  if (!cornerPoint) return false;
+  const std::optional<int> corner = CornerIndex(corners, cornerPoint->GetGridLocation());
+  if (!corner) {
+    MessageBoxById(kNotACorner);
+    return false;
+  }
+  const double wanted = SquareMetres(m_area);
+  const std::optional<AreaCut> cut =
+      m_parallel ? CutParallelToSide(corners, *corner, wanted) : CutHingedAtCorner(corners, *corner, wanted);
+  const double whole = std::abs(SignedFigureArea(corners));
+  if (!cut) {
+    MessageBoxText(FormatResourceStringValue(kAreaOutOfReach, FormatSmallArea(whole) + u' ' + GetSmallAreaUnitName()));
+    return false;
+  }
+  RememberLine();
+
+  std::vector<CurvePointToStore> points;
+  QString name = m_firstName;
+  for (const CLocation& location : cut->newCorners) {
+    points.push_back({name, location, kCornerDescription, m_store});
+    name = IncrementPointNameInJob(name, true);
+  }
+  if (!StoreCurvePoints(points)) return false;
+
+  for (const CurvePointToStore& point : points) {
+    report.AddLine(kNewCorner, m_store ? point.name : QString());
+    report.AddCoordinatesLines({}, point.location);
+    report.AddBlankLine();
+  }
+  report.AddAreaLines(kAreaCut, cut->area);
+  report.AddAreaLines(kAreaLeft, whole - cut->area);
+
+  if (map) {
+    DrawFigure(*map, m_line);
+    const CLocation& from = m_parallel ? points.front().location : corners[*corner];
+    DrawResultLine(*map, from, points.back().location);
+    for (const CurvePointToStore& point : points)
+      point.stored ? map->AddPreviewPoint(*point.stored) : DrawLabelledLocation(*map, point.location, kNewCorner);
+  }
+  if (m_store) {
+    m_firstName = GetNextFreePointName(points.back().name);
+    m_store = false;
+    LoadControls();
+  }
+  return true;
+}
+
+}  // namespace corvane

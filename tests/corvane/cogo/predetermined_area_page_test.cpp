@@ -1,0 +1,95 @@
+#include "cogo_screens.h"
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/controls/rows/curve_rows.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/remembered_line.h"
+
+namespace corvane {
+namespace {
+
+using namespace test_cogo;
+using testing::HasSubstr;
+
+constexpr ControlId kPreDeterminedArea{32811};
+constexpr ControlId kAreaCommand{32782};
+constexpr ControlId kMethod{405};
+constexpr ControlId kCorner{631};
+constexpr ControlId kArea{401};
+constexpr ControlId kStore{551};
+constexpr TextId kNotACorner{22353};
+
+class PredeterminedAreaPage : public CogoTest {
+ protected:
+  void SetUp() override {
+    // 100 by 50: 5000 m².
+    job.AddPoint("A", {1000, 1000, 10});
+    job.AddPoint("B", {1100, 1000, 10});
+    job.AddPoint("C", {1100, 1050, 10});
+    job.AddPoint("D", {1000, 1050, 10});
+    job.AddPoint("E", {900, 900, 10});
+    UseFigure("A,B,C,D,A");
+  }
+
+  void UseFigure(const QString& names) {
+    CPolyRecord figure(PolyKind::Polyline, PolyStorage::Temporary);
+    ASSERT_EQ(figure.BuildFromText(names), PointListResult::Built);
+    RememberedLine().ShareData(figure);
+  }
+
+  void Cut(bool parallel, const QString& corner, const QString& area) {
+    surveyor.Click({kMethod, parallel ? ChoiceRow::kFirstChoice : ChoiceRow::kSecondChoice});
+    surveyor.Type({kCorner, kRowEdit}, corner);
+    surveyor.Type({kArea, kRowEdit}, area);
+  }
+
+  void StoreFrom(const QString& name) {
+    surveyor.Check({kStore, kRowCheckBox});
+    surveyor.Type({kStore, kRowEdit}, name);
+  }
+};
+
+TEST_F(PredeterminedAreaPage, AParallelCutStoresCornersThatEncloseTheAreaAgain) {
+  Run(kPreDeterminedArea, [&] {
+    // 1000 m² off side AB, 100 long, is a strip 10 deep.
+    Cut(true, "A", "1000");
+    StoreFrom("N1");
+    surveyor.Click(kSolve);
+    EXPECT_THAT(Results(), HasSubstr("Area cut off 1,000.000 m²"));
+    EXPECT_THAT(Results(), HasSubstr("Area left 4,000.000 m²"));
+    TakePictures("predetermined_area");
+    surveyor.Choose(kTabs, "Input");
+    // More than the figure holds is refused, with what it holds.
+    surveyor.Type({kArea, kRowEdit}, "6000");
+    surveyor.ExpectMessage(QString("5,000.000 m²"));
+    surveyor.Click(kSolve);
+    surveyor.Type({kCorner, kRowEdit}, "E");
+    surveyor.ExpectMessage(kNotACorner);
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  EXPECT_THAT(job.Point("N1").GetGridLocation(), IsAt({1100, 1010, kUnset}));
+  EXPECT_THAT(job.Point("N2").GetGridLocation(), IsAt({1000, 1010, kUnset}));
+  EXPECT_EQ(job.Point("N2").GetDescription(), "Area corner");
+
+  // The area routine finds the piece of the stored corners to hold what was asked for.
+  UseFigure("A,B,N1,N2");
+  Run(kAreaCommand, [&] {
+    surveyor.Click(kSolve);
+    EXPECT_THAT(Results(), HasSubstr("Area 1,000.000 m²"));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(PredeterminedAreaPage, AHingedCutEndsWhereItsTriangleHoldsTheArea) {
+  Run(kPreDeterminedArea, [&] {
+    // From A, the triangle A, B, (1100, y) holds 100 y / 2: 1000 m² ends 20 up side BC.
+    Cut(false, "A", "1000");
+    StoreFrom("H1");
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  EXPECT_THAT(job.Point("H1").GetGridLocation(), IsAt({1100, 1020, kUnset}));
+}
+
+}  // namespace
+}  // namespace corvane
