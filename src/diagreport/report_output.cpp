@@ -23,7 +23,9 @@ constexpr std::uint64_t kUnitsPerMillisecond = 10000;
 QString TemporaryFolder() {
   QString folder = qEnvironmentVariable("TEMP");
   if (folder.isEmpty()) folder = qEnvironmentVariable("TMPDIR");
-  if (!folder.isEmpty() && !folder.endsWith('/')) folder += '/';
+  // Not the current folder, where nothing would ever clear the files away.
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  if (!folder.endsWith('/')) folder += '/';
   return folder;
 }
 
@@ -35,6 +37,10 @@ QByteArray LittleEndianText(const QString& text) {
     bytes.append(static_cast<char>(character.unicode() >> 8));
   }
   return bytes;
+}
+
+QByteArray Encoded(const QString& text, ReportEncoding encoding) {
+  return encoding == ReportEncoding::Utf8 ? text.toUtf8() : LittleEndianText(text);
 }
 
 HResult ResultOfFile(const QFile& file) {
@@ -68,14 +74,15 @@ QString TemporaryReportFileName(std::uint32_t processId, const QDateTime& utc, i
                 static_cast<std::uint32_t>(units & 0xFFFFFFFF), serial, ".TXT");
 }
 
-std::variant<QString, TemporaryFileFailure> MakeTemporaryReportFile(const QString& report, int serial) {
+std::variant<QString, TemporaryFileFailure> MakeTemporaryReportFile(const QString& report, int serial,
+                                                                    ReportEncoding encoding) {
   const QString name =
       TemporaryReportFileName(static_cast<std::uint32_t>(::getpid()), QDateTime::currentDateTimeUtc(), serial);
   QFile file(name);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     return TemporaryFileFailure{TemporaryFileStep::Create, ResultOfFile(file)};
   }
-  const QByteArray bytes = LittleEndianText(report);
+  const QByteArray bytes = Encoded(report, encoding);
   if (file.write(bytes) != bytes.size() || !file.flush()) {
     return TemporaryFileFailure{TemporaryFileStep::Write, ResultOf(SystemError::DiskFull)};
   }

@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
@@ -64,6 +66,26 @@ TEST(ReportWindowTest, AFailedPrintSaysWhichStepFailedWithTheSystemsReason) {
   qunsetenv("TEMP");
 }
 
+// The print program of the test's own keeps a copy of the file that it is given.
+TEST(ReportWindowTest, PrintingHandsThePrintProgramTheReportAsUtf8Text) {
+  const ::test::FastClock fast;
+  const QString printed = HomePath("printed.txt");
+  ::test::WriteFile("bin/lp", "#!/bin/sh\ncp \"$1\" '" + printed.toUtf8() + "'\n");
+  ASSERT_TRUE(QFile::setPermissions(HomePath("bin/lp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", HomePath("bin").toUtf8() + ":" + path);
+  qputenv("TEMP", HomeFolder().toUtf8());
+
+  CReportFrame frame;
+  frame.show();
+  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return ReportShown(frame); }));
+  frame.OnPrint();
+  EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return QFileInfo(printed).size() > 0; }));
+  EXPECT_EQ(::test::ReadFile(printed), frame.ReportText().toUtf8());
+  qputenv("PATH", path);
+  qunsetenv("TEMP");
+}
+
 TEST(ReportWindowTest, TheProgressDialogShowsItsRowsAndCancelAsksTheWorkerToStop) {
   CScanProgressDlg dialog(ReportMode::Standard);
   ASSERT_TRUE(dialog.CreateModeless(DialogId{131}));
@@ -107,7 +129,8 @@ TEST(ReportOutputTest, TheReportIsWrittenAsLittleEndianTextAndTemporaryNamesDiff
   EXPECT_NE(TemporaryReportFileName(0x12a03e2c, moment, 2), first);
   qunsetenv("TEMP");
   qunsetenv("TMPDIR");
-  EXPECT_EQ(TemporaryReportFileName(1, moment, 0), "0000000101c22c7b606ab28000.TXT");
+  // Without either, the system's temporary folder, and never the current one.
+  EXPECT_EQ(TemporaryReportFileName(1, moment, 0), QDir::tempPath() + "/0000000101c22c7b606ab28000.TXT");
 
   TemporaryFileSerial serial;
   EXPECT_EQ(serial.Next(), 1);

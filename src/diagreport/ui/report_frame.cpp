@@ -150,8 +150,8 @@ void CReportFrame::OnSaveAs() {
   }
 }
 
-std::optional<QString> CReportFrame::MakeTemporaryFile() {
-  const auto made = MakeTemporaryReportFile(m_reportText, m_serial.Next());
+std::optional<QString> CReportFrame::MakeTemporaryFile(ReportEncoding encoding) {
+  const auto made = MakeTemporaryReportFile(m_reportText, m_serial.Next(), encoding);
   if (const auto* failure = std::get_if<TemporaryFileFailure>(&made)) {
     ShowErrorBox(failure->step == TemporaryFileStep::Create ? kCreateFailed : kWriteFailed, failure->code);
     return std::nullopt;
@@ -160,14 +160,14 @@ std::optional<QString> CReportFrame::MakeTemporaryFile() {
 }
 
 void CReportFrame::OnPrint() {
-  const auto file = MakeTemporaryFile();
+  const auto file = MakeTemporaryFile(ReportEncoding::Utf8);
   if (!file) return;
   const QString printer = QStandardPaths::findExecutable(kPrintProgram);
   if (printer.isEmpty() || !QProcess::startDetached(printer, {*file})) ShowErrorBox(kPrintFailed, kFileNotFound);
 }
 
 void CReportFrame::OnSend() {
-  const auto file = MakeTemporaryFile();
+  const auto file = MakeTemporaryFile(ReportEncoding::Utf16LittleEndian);
   if (!file) return;
   if (!CanSendMail()) {
     ShowErrorBox(kNoMailProgram, kFileNotFound);

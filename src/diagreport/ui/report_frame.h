@@ -42,7 +42,7 @@ class CReportFrame : public QMainWindow, public Window {
   void BuildMenus();
   void UpdateMenu(platform::Menu& menu) const;
   /// The temporary file of a print or mail, or nothing after its failure was shown.
-  std::optional<QString> MakeTemporaryFile();
+  std::optional<QString> MakeTemporaryFile(ReportEncoding encoding);
 
   platform::Menu m_menuItems;
   QPlainTextEdit* m_view;
