@@ -165,7 +165,6 @@ bool CVARNUDoc2::OnNewDocument() {
   {
     const CWaitCursor wait;
     if (auto database = LoadSystemDatabase()) {
-      SetAvailableUpgradeLevel(database->GetUpgradeLevel());
       SetDatabase(std::move(database));
       SetReadOnly(false);
       SyncListMode();

@@ -101,6 +101,8 @@ class WorkAreaDatabase {
   [[nodiscard]] ResultCode LoadFile(const QString& path, std::shared_ptr<Database>& database) const;
   /// The file is never seen half written.
   [[nodiscard]] ResultCode SaveFile(const QString& path, Database& database) const;
+  /// The upgrade level of a file, read from its head alone.
+  [[nodiscard]] ResultCode ReadUpgradeLevel(const QString& path, std::uint16_t& level) const;
   /// Saves to the source file, unless that has been written since the database's file time.
   [[nodiscard]] ResultCode UpdateSourceFile(Database& database) const;
 };

@@ -1,6 +1,7 @@
 // A database file is its signature, the format's number and the upgrade level, and then a compressed archive of the
 // listed records. The compression also gives it a checksum. Files of every earlier format are read; a file is written
 // in the newest.
+#include <QFile>
 #include <QFileInfo>
 
 #include "components/database/database.h"
@@ -18,6 +19,15 @@ QDateTime FileTime(const QString& path) {
   return QFileInfo(platform::ResolvePath(path)).lastModified();
 }
 
+constexpr qsizetype kHeadBytes = kSignature.size() + 2 * sizeof(std::uint16_t);
+
+/// Reads the signature and the format; false when they are not those of a database file.
+bool ReadHead(platform::ByteReader& reader, std::uint16_t& format) {
+  if (reader.ReadBytes(kSignature.size()) != kSignature) return false;
+  format = reader.Read<std::uint16_t>();
+  return format >= RecordArchive::kFirstFormat && format <= RecordArchive::kCurrentFormat;
+}
+
 /// Empty for damaged bytes.
 QByteArray Uncompressed(QByteArrayView compressed) {
   platform::ByteReader reader(compressed, std::endian::big);
@@ -33,9 +43,8 @@ ResultCode WorkAreaDatabase::LoadFile(const QString& path, std::shared_ptr<Datab
   if (!contents) return ResultCode::FileUnreadable;
 
   platform::ByteReader reader(*contents);
-  if (reader.ReadBytes(kSignature.size()) != kSignature) return ResultCode::FileDamaged;
-  const auto format = reader.Read<std::uint16_t>();
-  if (format < RecordArchive::kFirstFormat || format > RecordArchive::kCurrentFormat) return ResultCode::FileDamaged;
+  std::uint16_t format = 0;
+  if (!ReadHead(reader, format)) return ResultCode::FileDamaged;
   auto loaded = std::make_shared<Database>();
   loaded->SetUpgradeLevel(reader.Read<std::uint16_t>());
 
@@ -67,6 +76,17 @@ ResultCode WorkAreaDatabase::SaveFile(const QString& path, Database& database) c
   if (!platform::ReplaceFile(path, writer.Bytes())) return ResultCode::FileNotWritten;
 
   if (path == database.GetSourceFile()) database.SetFileTime(FileTime(path));
+  return ResultCode::Ok;
+}
+
+ResultCode WorkAreaDatabase::ReadUpgradeLevel(const QString& path, std::uint16_t& level) const {
+  QFile file(platform::ResolvePath(path));
+  if (!file.open(QIODevice::ReadOnly)) return ResultCode::FileUnreadable;
+  const QByteArray head = file.read(kHeadBytes);
+  platform::ByteReader reader(head);
+  std::uint16_t format = 0;
+  if (head.size() != kHeadBytes || !ReadHead(reader, format)) return ResultCode::FileDamaged;
+  level = reader.Read<std::uint16_t>();
   return ResultCode::Ok;
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "components/database/database.h"
+#include "components/database/zcf_registry.h"
 #include "cscore/entries/database_entries.h"
 #include "cscore/entries/group_entries.h"
 #include "cscore/entries/system_entries.h"
@@ -32,10 +33,6 @@ constexpr TextId kNoSystemDatabase{364};
 constexpr TextId kFailedToOpen{61697};
 constexpr TextId kFailedToSave{61698};
 
-const QString kShareKey = "Software\\Morwick\\Share";
-const QString kSystemDatabaseValue = "SystemDatabaseFile";
-const QString kDefaultSystemDatabase = "template.cst";
-
 void Report(TextId text) {
   framework::MessageBoxByIdType(text, framework::MessageStyle::Warning);
 }
@@ -54,7 +51,12 @@ QDateTime LastWritten(const QString& path) {
 
 }  // namespace
 
-CVARNUDoc::CVARNUDoc() = default;
+CVARNUDoc::CVARNUDoc() {
+  // The newest release of the system records, against which a database is offered its upgrade; a component that
+  // cannot tell leaves the level of the first release.
+  std::uint16_t newest = 0;
+  if (Succeeded(components::ZcfRegistry().GetNewestUpgradeLevel(newest))) m_AvailableUpgradeLevel = newest;
+}
 
 CVARNUDoc::~CVARNUDoc() {
   ClearRecordLists();
@@ -70,10 +72,7 @@ std::unique_ptr<tGeolibDatabase> CVARNUDoc::LoadDatabase(const QString& path, bo
 }
 
 QString CVARNUDoc::GetSystemDatabasePath() {
-  if (auto path = platform::Registry::User().GetText(kShareKey, kSystemDatabaseValue)) return *path;
-  if (auto path = platform::Registry::Machine().GetText(kShareKey, kSystemDatabaseValue)) return *path;
-  // The program's own database is shipped into the home under that name.
-  return platform::HomePath(kDefaultSystemDatabase);
+  return components::ZcfRegistry::SystemDatabaseFile();
 }
 
 std::unique_ptr<tGeolibDatabase> CVARNUDoc::LoadSystemDatabase() {

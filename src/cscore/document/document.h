@@ -222,9 +222,8 @@ class CVARNUDoc {
   bool GetShowHidden() const { return m_ShowHidden; }
   void SetShowHidden(bool show) { m_ShowHidden = show; }
   double GetCSIBVersion() const { return m_CSIBVersion; }
+  /// The upgrade level of the system database, as the component gives it when the document is made.
   std::uint16_t GetAvailableUpgradeLevel() const { return m_AvailableUpgradeLevel; }
-  /// The upgrade level of the system database, which an editor learns when it makes a new database from it.
-  void SetAvailableUpgradeLevel(std::uint16_t level) { m_AvailableUpgradeLevel = level; }
   void SetReadOnly(bool readOnly) { m_ReadOnly = readOnly; }
   const QDateTime& GetFileTime() const { return m_FileTime; }
   /// Where the selection wizard keeps its recent choices; none until a selection method gives one.

@@ -98,8 +98,9 @@ TEST_F(ApplicationTest, AnUpgradeRunAsksNothingAndWritesTheUpgradedFile) {
 }
 
 TEST_F(ApplicationTest, OpeningAnOlderDatabaseOffersTheUpgradeAndNoLeavesItAsItIs) {
-  // Below the newest level that the component knows of.
-  constexpr std::uint16_t kOldLevel = CVARNUDoc::kDefaultUpgradeLevel - 2;
+  // Below the level of the system database, though above the first release, and before any new database was made.
+  constexpr std::uint16_t kOldLevel = kNewLevel - 1;
+  static_assert(kOldLevel > CVARNUDoc::kDefaultUpgradeLevel);
   ManagerDatabase old;
   old.database.SetUpgradeLevel(kOldLevel);
   const QString path = SaveDatabaseFile(old.database, "old.zcf");
@@ -113,7 +114,7 @@ TEST_F(ApplicationTest, OpeningAnOlderDatabaseOffersTheUpgradeAndNoLeavesItAsItI
 }
 
 TEST_F(ApplicationTest, YesToTheOfferedUpgradeUpgradesOnceTheFileIsOpen) {
-  constexpr std::uint16_t kOldLevel = CVARNUDoc::kDefaultUpgradeLevel - 2;
+  constexpr std::uint16_t kOldLevel = kNewLevel - 1;
   ManagerDatabase old;
   old.database.SetUpgradeLevel(kOldLevel);
   CVARNUApp app({SaveDatabaseFile(old.database, "old.zcf")});
@@ -126,6 +127,15 @@ TEST_F(ApplicationTest, YesToTheOfferedUpgradeUpgradesOnceTheFileIsOpen) {
   EXPECT_TRUE(NamesOf(document.GetSites()).contains("Quarry"));
   // The panes list the upgraded database.
   EXPECT_EQ(app.GetMainFrame()->GetLeftPane().GetItemCount(), document.GetZoneGroups().GetSize());
+}
+
+TEST_F(ApplicationTest, ADatabaseAsNewAsTheSystemDatabaseIsOfferedNoUpgrade) {
+  ManagerDatabase current;
+  current.database.SetUpgradeLevel(kNewLevel);
+  CVARNUApp app({SaveDatabaseFile(current.database, "current.zcf")});
+  ASSERT_TRUE(app.InitInstance());  // the surveyor fails on a message that nobody expects
+  test::Surveyor::Settle();
+  EXPECT_FALSE(app.GetDocument()->OnUpdateFileUpgrade());
 }
 
 }  // namespace
