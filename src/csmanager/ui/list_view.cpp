@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include "cscore/entries/group_entries.h"
 #include "cscore/entries/system_entries.h"
 #include "csmanager/editor_document.h"
+#include "csmanager/ui/drag_images.h"
 #include "csmanager/ui/main_frame.h"
 #include "csmanager/ui/record_data_source.h"
 #include "platform/ui/menu.h"
@@ -844,13 +846,24 @@ void CVARNUListView::OnPaste() {
   if (CanPasteData(data)) (void)PasteData(*data);
 }
 
+QPixmap CVARNUListView::DragPicture(const QPoint& dragPoint, QPoint& hotSpot) const {
+  if (GetSelectedCount() > 1) {
+    CDragImages outlines;
+    outlines.BuildFromSelection(*this, dragPoint);
+    return outlines.Picture(hotSpot);
+  }
+  const QModelIndex current = currentIndex();
+  if (!current.isValid()) return {};
+  hotSpot = {};
+  return model()->data(current, Qt::DecorationRole).value<QIcon>().pixmap(iconSize());
+}
+
 void CVARNUListView::startDrag(Qt::DropActions /*actions*/) {
   const std::vector<CVARNURecord*> entries = GetSelectedEntries();
   if (entries.empty() || !CanCopy()) return;
-  const QModelIndex current = currentIndex();
-  const QPixmap picture =
-      current.isValid() ? model()->data(current, Qt::DecorationRole).value<QIcon>().pixmap(iconSize()) : QPixmap();
-  DragRecords(*this, m_Document, entries, picture);
+  QPoint hotSpot;
+  const QPixmap picture = DragPicture(viewport()->mapFromGlobal(QCursor::pos()), hotSpot);
+  DragRecords(*this, m_Document, entries, picture, hotSpot);
 }
 
 void CVARNUListView::dragEnterEvent(QDragEnterEvent* event) {

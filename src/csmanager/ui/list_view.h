@@ -55,6 +55,9 @@ class CVARNUListView : public CVARNUListCtrl {
   bool PasteData(const QMimeData& data);
   /// The group under a drag shows that the records would go into it.
   QColor GetItemBackColor(int row) const override;
+  /// What follows the pointer in a drag that began at `dragPoint` of the viewport: the icon of one record, or the
+  /// outlines of several; `hotSpot` is the pointer's place in it.
+  QPixmap DragPicture(const QPoint& dragPoint, QPoint& hotSpot) const;
 
  protected:
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;

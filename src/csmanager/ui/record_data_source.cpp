@@ -76,10 +76,14 @@ void CopyToClipboard(CVARNUDoc2& document, std::shared_ptr<CVARNURecordSet> set)
   QApplication::clipboard()->setMimeData(new CVARNUDataSource(document, std::move(set)));
 }
 
-void DoDragDrop(QWidget& source, CVARNUDoc2& document, std::shared_ptr<CVARNURecordSet> set, const QPixmap& picture) {
+void DoDragDrop(QWidget& source, CVARNUDoc2& document, std::shared_ptr<CVARNURecordSet> set, const QPixmap& picture,
+                const QPoint& hotSpot) {
   auto* drag = new QDrag(&source);
   drag->setMimeData(new CVARNUDataSource(document, std::move(set)));
-  if (!picture.isNull()) drag->setPixmap(picture);
+  if (!picture.isNull()) {
+    drag->setPixmap(picture);
+    drag->setHotSpot(hotSpot);
+  }
   // The records stay where they were, whichever the surveyor chose.
   (void)drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
 }
@@ -91,8 +95,8 @@ void CopyRecords(CVARNUDoc2& document, const std::vector<CVARNURecord*>& entries
 }
 
 void DragRecords(QWidget& source, CVARNUDoc2& document, const std::vector<CVARNURecord*>& entries,
-                 const QPixmap& picture) {
-  if (auto set = MakeRecordSet(document, entries)) DoDragDrop(source, document, std::move(set), picture);
+                 const QPixmap& picture, const QPoint& hotSpot) {
+  if (auto set = MakeRecordSet(document, entries)) DoDragDrop(source, document, std::move(set), picture, hotSpot);
 }
 
 void FlushClipboard(const CVARNUDoc2& document) {

@@ -49,9 +49,10 @@ class CVARNUDataSource : public QMimeData {
 
 /// Puts the records with all they depend on onto the clipboard.
 void CopyRecords(CVARNUDoc2& document, const std::vector<CVARNURecord*>& entries);
-/// Runs a drag of the records from the widget; a move only copies.
+/// Runs a drag of the records from the widget, showing the picture with the pointer at its hot spot; a move only
+/// copies.
 void DragRecords(QWidget& source, CVARNUDoc2& document, const std::vector<CVARNURecord*>& entries,
-                 const QPixmap& picture);
+                 const QPixmap& picture, const QPoint& hotSpot);
 /// Renders the clipboard's records of the document before they go.
 void FlushClipboard(const CVARNUDoc2& document);
 

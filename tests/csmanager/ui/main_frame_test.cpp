@@ -117,6 +117,34 @@ TEST_F(MainFrameTest, EachTabListsItsKindAndTheMemberPaneFollowsTheChosenGroup) 
   EXPECT_TRUE(surveyor.CutTexts().isEmpty()) << surveyor.CutTexts().join(", ").toStdString();
 }
 
+TEST_F(MainFrameTest, ADragOfSeveralRecordsShowsTheOutlineOfEachAndADragOfOneItsIcon) {
+  ChooseTab(3);
+  CVARNUListView& list = Left();
+  ASSERT_EQ(RowsOf(list), (QStringList{"Bessel", "Clarke"}));
+  list.SetItemSelected(0, true);
+  list.SetItemSelected(1, true);
+  const QRect first = list.visualRect(list.model()->index(0, 0));
+  const QRect second = list.visualRect(list.model()->index(1, 0));
+  const QPoint dragPoint = second.center();
+  QPoint hotSpot;
+  const QImage outlines = list.DragPicture(dragPoint, hotSpot).toImage();
+  ASSERT_FALSE(outlines.isNull());
+  // Each icon's outline crosses the middle of its row at the row's left edge, as seen from the pointer.
+  const auto opaque = [&](const QPoint& inView) {
+    const QPoint at = inView - dragPoint + hotSpot;
+    return outlines.rect().contains(at) && qAlpha(outlines.pixel(at)) > 0;
+  };
+  for (const QRect& row : {first, second}) {
+    EXPECT_TRUE(opaque({row.left(), row.center().y()}));
+    EXPECT_FALSE(opaque({row.left() + 3, row.center().y()}));  // an outline, not a picture
+  }
+  EXPECT_GE(outlines.height(), second.bottom() - first.top() - list.iconSize().height());
+
+  list.SetItemSelected(0, false);
+  const QPixmap icon = list.DragPicture(dragPoint, hotSpot);
+  EXPECT_EQ(icon.size(), list.iconSize());
+}
+
 TEST_F(MainFrameTest, TheItemMenuCarriesTheRowsMenuAndItsEntriesReachThePane) {
   ChooseTab(3);
   Select(Left(), "Bessel");
