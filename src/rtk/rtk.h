@@ -276,6 +276,9 @@ rtkReceiverError rtkGetBluetoothModemState(ReceiverHandle receiver, RTKMODEM_SEL
                                            QString& device);
 rtkReceiverError rtkGetNTRIPServices(ReceiverHandle receiver, CNTRIPServiceList& services, RTKMODEM_SELECTION link);
 rtkReceiverError rtkSetNTRIPService(ReceiverHandle receiver, const CNTRIPServiceData* service, RTKMODEM_SELECTION link);
+/// The text of an error of one of the receiver's links: the link's own words where it has some, such as a caster's
+/// refusal, else the library's text of the error.
+[[nodiscard]] QString rtkGetLinkErrorString(ReceiverHandle receiver, rtkReceiverError error, RTKMODEM_SELECTION link);
 /// The page that the receiver settings open on.
 enum class UserSettingsPage { Modem = 0, General = 1, Reset = 2, Survey = 3 };
 /// Runs the receiver's settings dialog; Ok when it ended with OK, Failed otherwise. `changed` tells whether anything

@@ -1,4 +1,3 @@
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/rtk.h"
+#include "support/rtk/loopback.h"
 #include "support/test_kit.h"
 
 namespace rtk::test {
@@ -19,15 +19,9 @@ namespace {
 class LocalServer {
  public:
   explicit LocalServer(QByteArray reply) : m_reply(std::move(reply)) {
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-    EXPECT_EQ(::listen(m_listener, 2), 0);
-    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
+    const LoopbackListener listener = ListenOnLoopback(2);
+    m_listener = listener.descriptor;
+    m_port = listener.port;
     m_thread = std::thread([this] { Serve(); });
   }
   ~LocalServer() {

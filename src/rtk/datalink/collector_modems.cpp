@@ -4,6 +4,8 @@
 #include <array>
 
 #include "framework/text/resource_strings.h"
+#include "rtk/library/receiver_messages.h"
+#include "rtk/receiver/rtk_receiver.h"
 
 namespace rtk {
 namespace {
@@ -20,11 +22,73 @@ constexpr int kDefaultServerPort = 80;
 constexpr RadioFirmware kHarrierFirmware{1, 0, 0};
 constexpr std::uint8_t kHarrierTypeCode = 'A';
 
+using namespace std::chrono_literals;
+
+/// Each read of the stream waits this long at most, so that a request to stop is seen soon.
+constexpr auto kStreamReadSlice = 250ms;
+
 bool Contains(std::span<const Feature> features, Feature feature) {
   return std::ranges::find(features, feature) != features.end();
 }
 
 }  // namespace
+
+CDataCollectorModem::~CDataCollectorModem() {
+  StopDataStream();
+}
+
+rtkReceiverError CDataCollectorModem::StartDataStream() {
+  if (IsReading()) return rtkReceiverError::ThreadNotStarted;
+  StopDataStream();
+  m_readerDone = false;
+  m_lastData = Clock::now();
+  m_reader = std::jthread([this](const std::stop_token& stop) { RunReader(stop); });
+  return rtkReceiverError::Ok;
+}
+
+void CDataCollectorModem::StopDataStream() {
+  if (!m_reader.joinable()) return;
+  m_reader.request_stop();
+  // Each of the reader's waits is short, so it ends within a read.
+  m_reader.join();
+  m_reader = {};
+}
+
+bool CDataCollectorModem::IsDataFlowing() const {
+  return IsReading() && Clock::now() - m_lastData.load() < kFlowingWithin;
+}
+
+void CDataCollectorModem::RunReader(const std::stop_token& stop) {
+  while (!stop.stop_requested()) {
+    ServeStream();
+    const std::optional<QByteArray> bytes = ReadStream(kStreamReadSlice);
+    if (!bytes || Clock::now() - m_lastData.load() > kSilenceLimit) break;
+    if (bytes->isEmpty()) continue;
+    m_lastData = Clock::now();
+    Deliver(*bytes);
+  }
+  const bool dropped = !stop.stop_requested();
+  m_readerDone = true;
+  if (!dropped) return;
+  OnStreamEnded();
+  SetOnline(false);
+  PostAutoMessage(ReceiverEvent::LinkStateNotice);
+}
+
+void CDataCollectorModem::Deliver(QByteArrayView bytes) {
+  CRtkReceiver* receiver = GetReceiver();
+  if (!receiver) return;
+  while (!bytes.empty()) {
+    CCorrectionDataBlock block;
+    block.m_count = static_cast<int>(std::min<qsizetype>(bytes.size(), CCorrectionDataBlock::kCapacity));
+    std::copy_n(bytes.begin(), block.m_count, block.m_data.begin());
+    block.m_format = StreamFormat();
+    block.m_tick = static_cast<std::uint32_t>(Clock::now().time_since_epoch().count());
+    // A board that refuses a block gets the next one all the same: the stream goes on.
+    std::ignore = receiver->WriteCorrectionData(block);
+    bytes = bytes.sliced(block.m_count);
+  }
+}
 
 bool CSeacliffHarrierRover2_BT::SupportsFeature(Feature feature) const {
   return Contains(kHarrierBluetoothOptions, feature);
@@ -44,6 +108,10 @@ CWindowsNetwork::CWindowsNetwork(CRtkReceiver* receiver) : CatalogueModem(receiv
   m_params.SetText(Feature::DialUpConnection, {});
 }
 
+CWindowsNetwork::~CWindowsNetwork() {
+  StopDataStream();
+}
+
 bool CWindowsNetwork::SupportsFeature(Feature feature) const {
   return Contains(kNetworkOptions, feature);
 }
@@ -52,9 +120,16 @@ std::span<const Feature> CWindowsNetwork::StoredFeatures() const {
   return kNetworkOptions;
 }
 
+bool CWindowsNetwork::NeedsNetwork(const QString& host) const {
+  constexpr std::uint32_t kLoopbackNetwork = 0x7F000000;
+  constexpr std::uint32_t kLoopbackMask = 0xFF000000;
+  return (CSocketPort::ResolveAddress(host) & kLoopbackMask) != kLoopbackNetwork;
+}
+
 rtkReceiverError CWindowsNetwork::Dial() {
   const QString entry = GetFeatureText(Feature::DialUpConnection);
   if (entry.isEmpty() || entry == CRasManager::ExistingConnectionEntry()) {
+    if (!NeedsNetwork(GetFeatureText(Feature::ServerAddress))) return rtkReceiverError::Ok;
     return IsInternetConnected() ? rtkReceiverError::Ok : rtkReceiverError::NotOnline;
   }
   std::ignore = m_ras.ConfigureEntry(entry, GetFeatureText(Feature::AccessPointName));
@@ -70,6 +145,11 @@ void CWindowsNetwork::HangUp() {
 }
 
 rtkReceiverError CWindowsNetwork::Connect() {
+  // Once a mount point is chosen, the link is its stream; dialling again after it dropped takes it up again.
+  if (!m_service.GetServiceName().isEmpty()) {
+    if (m_caster.IsOpen() && IsReading()) return rtkReceiverError::Ok;
+    return SetNTRIPService(CNTRIPServiceData(m_service));
+  }
   if (const rtkReceiverError dialled = Dial(); dialled != rtkReceiverError::Ok) return dialled;
   if (!m_socket.Connect(GetFeatureText(Feature::ServerAddress), GetFeatureChoice(Feature::ServerPort))) {
     HangUp();
@@ -80,10 +160,81 @@ rtkReceiverError CWindowsNetwork::Connect() {
 }
 
 rtkReceiverError CWindowsNetwork::Disconnect() {
+  StopDataStream();
+  m_caster.Close();
   m_socket.Close();
   HangUp();
   SetOnline(false);
   return rtkReceiverError::Ok;
+}
+
+CasterAddress CWindowsNetwork::CasterOf(const CNTRIPServiceData& service) const {
+  CasterAddress caster{.host = service.GetIPAddress(),
+                       .port = service.GetPort(),
+                       .user = service.GetUserNameW(),
+                       .password = service.GetPassword()};
+  if (caster.host.isEmpty()) {
+    caster.host = GetFeatureText(Feature::ServerAddress);
+    caster.port = GetFeatureChoice(Feature::ServerPort);
+  }
+  if (caster.user.isEmpty() && caster.password.isEmpty()) {
+    caster.user = GetFeatureText(Feature::CasterUser);
+    caster.password = GetFeatureText(Feature::CasterPassword);
+  }
+  return caster;
+}
+
+rtkReceiverError CWindowsNetwork::GetNTRIPServices(CNTRIPServiceList& services) {
+  StopDataStream();
+  if (const rtkReceiverError dialled = Dial(); dialled != rtkReceiverError::Ok) return dialled;
+  return m_caster.FetchSourceTable(CasterOf({}), services);
+}
+
+rtkReceiverError CWindowsNetwork::SetNTRIPService(const CNTRIPServiceData& service) {
+  StopDataStream();
+  m_caster.Close();
+  m_lastPositionSent.reset();
+  if (const rtkReceiverError dialled = Dial(); dialled != rtkReceiverError::Ok) return dialled;
+  const rtkReceiverError opened = m_caster.Open(CasterOf(service), service.GetServiceName());
+  if (opened != rtkReceiverError::Ok) return opened;
+  m_service = service;
+  // The caster streams from now on, and a network that computes a station near the rover waits for its position.
+  return StartDataStream();
+}
+
+QString CWindowsNetwork::GetErrorText(rtkReceiverError error) const {
+  const bool fromCaster = error != rtkReceiverError::Ok && error == m_caster.LastError();
+  return fromCaster ? m_caster.LastProblemText() : CatalogueModem::GetErrorText(error);
+}
+
+std::optional<QByteArray> CWindowsNetwork::ReadStream(std::chrono::milliseconds timeout) {
+  if (m_caster.IsOpen()) return m_caster.Read(timeout);
+  if (!m_socket.IsOpen()) return {};
+  QByteArray bytes(CCorrectionDataBlock::kCapacity, Qt::Uninitialized);
+  qsizetype got = 0;
+  std::ignore = m_socket.Read(std::span(bytes.data(), static_cast<std::size_t>(bytes.size())), got);
+  if (!m_socket.IsOpen()) return {};
+  bytes.truncate(got);
+  return bytes;
+}
+
+void CWindowsNetwork::ServeStream() {
+  if (!m_caster.IsOpen() || !m_service.GetGGARequired()) return;
+  if (m_lastPositionSent && Clock::now() - *m_lastPositionSent < kGgaInterval) return;
+  SendPosition();
+}
+
+void CWindowsNetwork::SendPosition() {
+  CRtkReceiver* receiver = GetReceiver();
+  QString sentence;
+  // Without a usable position there is nothing to tell; the caster is asked again at the next interval.
+  m_lastPositionSent = Clock::now();
+  if (!receiver || receiver->BuildGgaSentence(sentence) != rtkReceiverError::Ok) return;
+  std::ignore = m_caster.SendSentence(sentence);
+}
+
+void CWindowsNetwork::OnStreamEnded() {
+  m_caster.Drop();
 }
 
 rtkReceiverError CLBandDummyModem::ReadPortSettings(int& baudRate, int& parity) {

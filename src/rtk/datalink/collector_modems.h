@@ -1,17 +1,57 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "platform/system/clock.h"
 #include "rtk/datalink/cell_modems.h"
 #include "rtk/datalink/dial_up.h"
+#include "rtk/datalink/ntrip_client.h"
 #include "rtk/datalink/socket_port.h"
 
 // The links that the data collector runs itself rather than the receiver: a radio on one of its ports, a radio it
 // reaches by Bluetooth, its network connection, and corrections that come by satellite.
 namespace rtk {
 
-/// A link of the data collector's own.
+/// A link of the data collector's own. Its reader thread, which StartDataStream starts, hands what the link receives
+/// on to the receiver's board, and tells the program when the link goes quiet or is gone.
 class CDataCollectorModem : public CRtkDataModem {
  public:
+  /// A link from which nothing has come for this long is taken to be gone.
+  static constexpr auto kSilenceLimit = std::chrono::milliseconds(30000);
+  /// Data has been flowing when something came within this time.
+  static constexpr auto kFlowingWithin = std::chrono::milliseconds(10000);
+
   using CRtkDataModem::CRtkDataModem;
+  /// A derived link stops the reader in its own destructor, before what the reader uses goes.
+  ~CDataCollectorModem() override;
+
+  /// ThreadNotStarted while the reader runs already.
+  rtkReceiverError StartDataStream() override;
+  void StopDataStream();
+  [[nodiscard]] bool IsReading() const { return m_reader.joinable() && !m_readerDone; }
+  /// Whether the link has received anything within the last ten seconds.
+  [[nodiscard]] bool IsDataFlowing() const;
+
+ protected:
+  /// What the link received within the time, possibly nothing; none when the link has gone.
+  [[nodiscard]] virtual std::optional<QByteArray> ReadStream(std::chrono::milliseconds /*timeout*/) { return {}; }
+  /// Called by the reader between reads.
+  virtual void ServeStream() {}
+  /// The format of what the link carries, as the receiver is told with each block.
+  [[nodiscard]] virtual CorrectionFormat StreamFormat() const { return CorrectionFormat::Unset; }
+  /// Called by the reader when the link has gone, before it ends.
+  virtual void OnStreamEnded() {}
+
+ private:
+  void RunReader(const std::stop_token& stop);
+  void Deliver(QByteArrayView bytes);
+
+  std::jthread m_reader;
+  std::atomic<bool> m_readerDone = false;
+  std::atomic<Clock::time_point> m_lastData{};
 };
 
 /// The Quokka radio on a port of the data collector.
@@ -37,16 +77,29 @@ class CSeacliffHarrierRover2_BT : public CatalogueModem<CDataCollectorModem, 68>
 /// connection to the correction server.
 class CWindowsNetwork : public CatalogueModem<CDataCollectorModem, 19> {
  public:
+  /// How often a caster that asks for the rover's position is sent it: as often as the receivers send their GGA to
+  /// a modem.
+  static constexpr auto kGgaInterval = std::chrono::milliseconds(10000);
+
   explicit CWindowsNetwork(CRtkReceiver* receiver = nullptr);
+  ~CWindowsNetwork() override;
 
   [[nodiscard]] bool SupportsFeature(enumRtkDataModemFeature feature) const override;
   [[nodiscard]] bool IsNetworkLink() const override { return true; }
-  /// Dials, or finds the system online, and connects to the server.
+  /// Dials, or finds the system online, and connects to the server; once a mount point has been chosen, to its
+  /// stream again.
   rtkReceiverError Connect() override;
   rtkReceiverError Disconnect() override;
-  [[nodiscard]] bool IsConnected() const override { return m_socket.IsOpen(); }
+  [[nodiscard]] bool IsConnected() const override { return m_socket.IsOpen() || m_caster.IsOpen(); }
   [[nodiscard]] const CNTRIPServiceData* GetNTRIPServiceData() const override { return &m_service; }
   [[nodiscard]] CSocketPort& GetSocket() { return m_socket; }
+
+  /// The caster's source table, from the server address and port of the link.
+  rtkReceiverError GetNTRIPServices(CNTRIPServiceList& services) override;
+  /// Connects to the mount point with the service's login, or the link's where the service has none.
+  rtkReceiverError SetNTRIPService(const CNTRIPServiceData& service) override;
+  /// The caster's words for what it refused, or for the stream that stopped.
+  [[nodiscard]] QString GetErrorText(rtkReceiverError error) const override;
 
   /// NotOnline when the system is offline or dialling fails, NoDialParameters for an entry without them.
   rtkReceiverError Dial();
@@ -54,8 +107,20 @@ class CWindowsNetwork : public CatalogueModem<CDataCollectorModem, 19> {
 
  protected:
   [[nodiscard]] std::span<const enumRtkDataModemFeature> StoredFeatures() const override;
+  [[nodiscard]] std::optional<QByteArray> ReadStream(std::chrono::milliseconds timeout) override;
+  void ServeStream() override;
+  [[nodiscard]] CorrectionFormat StreamFormat() const override { return m_service.GetCorrectionType(); }
+  void OnStreamEnded() override;
 
  private:
+  /// The caster of the service, or of the link where the service names none, with the login to give it.
+  [[nodiscard]] CasterAddress CasterOf(const CNTRIPServiceData& service) const;
+  /// A caster on the data collector itself is reached without a network connection.
+  [[nodiscard]] bool NeedsNetwork(const QString& host) const;
+  void SendPosition();
+
+  CNtripClient m_caster;
+  std::optional<Clock::time_point> m_lastPositionSent;
   CNTRIPServiceData m_service;
   CRasManager m_ras;
   CRasConnection m_connection;

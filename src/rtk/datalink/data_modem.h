@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <span>
@@ -216,7 +217,8 @@ class CRtkDataModem {
  private:
   CRtkReceiver* m_receiver;
   QString m_name;
-  bool m_online = false;
+  // A link's reader thread marks it offline when its stream drops.
+  std::atomic<bool> m_online = false;
   RTKMODEM_SELECTION m_link = RTKMODEM_SELECTION::Primary;
 };
 

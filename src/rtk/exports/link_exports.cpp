@@ -109,6 +109,11 @@ rtkReceiverError rtkSetNTRIPService(ReceiverHandle handle, const CNTRIPServiceDa
   return handle ? Receiver(handle)->SetNTRIPService(service, link) : rtkReceiverError::NoReceiver;
 }
 
+QString rtkGetLinkErrorString(ReceiverHandle handle, rtkReceiverError error, RTKMODEM_SELECTION link) {
+  const CRtkDataModem* modem = handle ? Receiver(handle)->GetLinkModem(link) : nullptr;
+  return modem ? modem->GetErrorText(error) : rtkGetErrorString(error);
+}
+
 rtkReceiverError rtkGetLastNTRIPService(const QString& address, int port, CNTRIPServiceData& service) {
   return GetNtripManager().GetLastService(address, port, service);
 }

@@ -840,6 +840,10 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   virtual int HandlePacketKind0(CCorrectionDataBlock /*packet*/) { return 1; }
   virtual int HandlePacketKind1(CCorrectionDataBlock /*packet*/) { return 1; }
   virtual int HandlePacketKind2(CCorrectionDataBlock /*packet*/) { return 1; }
+  /// Sends a block of corrections that the data collector's own link received to the receiver's board. Any thread.
+  virtual rtkReceiverError WriteCorrectionData(const CCorrectionDataBlock& /*block*/) {
+    return rtkReceiverError::NotSupported;
+  }
   /// Whether a driver flag is set: true, and Ok, in the base. Drivers use it as they need.
   virtual rtkReceiverError ReservedFlagQuery(bool& flag) {
     flag = true;

@@ -99,7 +99,7 @@ class CRtkBrand : public CRtkReceiver {
   rtkReceiverError StartModemPassThrough();
   rtkReceiverError StopModemPassThrough();
   rtkReceiverError SendBoardModemCommand(const QString& command, QString& reply) override;
-  rtkReceiverError WriteCorrectionData(const CCorrectionDataBlock& block);
+  rtkReceiverError WriteCorrectionData(const CCorrectionDataBlock& block) override;
 
   // Satellites.
   rtkReceiverError EnableSv(rtkSvSystem system, int number) override;

@@ -1,0 +1,184 @@
+#include "rtk/datalink/ntrip_client.h"
+
+#include <array>
+
+#include "framework/text/resource_strings.h"
+#include "platform/system/clock.h"
+
+namespace rtk {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr TextId kUnreachable{15300};
+constexpr TextId kNoAnswer{15301};
+constexpr TextId kNotACaster{15302};
+constexpr TextId kLoginRefused{15303};
+constexpr TextId kUnknownMountPoint{15304};
+constexpr TextId kDropped{15305};
+
+/// Each wait for the caster is this long, so that a closing thread or a passed deadline is seen soon.
+constexpr auto kReadSlice = 200ms;
+/// Bytes that follow one another this closely are read as one piece.
+constexpr auto kReadGap = 20ms;
+constexpr qsizetype kReadSize = 4096;
+/// The head of an answer is a few lines.
+constexpr qsizetype kLongestHead = 16 * 1024;
+
+rtkReceiverError ErrorOf(CasterProblem problem) {
+  switch (problem) {
+    case CasterProblem::None:
+      return rtkReceiverError::Ok;
+    case CasterProblem::Unreachable:
+    case CasterProblem::NoAnswer:
+      return rtkReceiverError::NoResponseCheckConnection;
+    default:
+      return rtkReceiverError::CasterCommandFailed;
+  }
+}
+
+CasterProblem ProblemOf(CasterAnswer answer) {
+  switch (answer) {
+    case CasterAnswer::LoginRefused:
+      return CasterProblem::LoginRefused;
+    case CasterAnswer::UnknownMountPoint:
+      return CasterProblem::UnknownMountPoint;
+    case CasterAnswer::Incomplete:
+      return CasterProblem::NoAnswer;
+    default:
+      return CasterProblem::NotACaster;
+  }
+}
+
+}  // namespace
+
+rtkReceiverError CNtripClient::Fail(CasterProblem problem) {
+  Close();
+  m_problem = problem;
+  return ErrorOf(problem);
+}
+
+void CNtripClient::Close() {
+  std::ignore = m_socket.Disconnect();
+}
+
+void CNtripClient::Drop() {
+  Close();
+  m_problem = CasterProblem::Dropped;
+}
+
+rtkReceiverError CNtripClient::Ask(const CasterAddress& caster, const QByteArray& request, CasterReply& reply) {
+  Close();
+  m_received.clear();
+  m_chunks.reset();
+  m_problem = CasterProblem::None;
+  m_host = caster.host;
+  m_port = caster.port;
+  if (!m_socket.Connect(caster.host, caster.port)) return Fail(CasterProblem::Unreachable);
+  if (m_socket.Write(request) != request.size()) return Fail(CasterProblem::Unreachable);
+  const Deadline deadline(kAnswerTimeout);
+  std::array<char, kReadSize> buffer{};
+  while (!deadline.HasPassed() && m_received.size() <= kLongestHead) {
+    const std::optional<qsizetype> got = m_socket.Read(buffer, kReadSlice, kReadGap);
+    if (got) m_received.append(buffer.data(), *got);
+    reply = ReadCasterReply(m_received);
+    if (reply.answer != CasterAnswer::Incomplete) return rtkReceiverError::Ok;
+    // A caster that closes before its head is complete has said all it will.
+    if (!got) return Fail(m_received.isEmpty() ? CasterProblem::NoAnswer : CasterProblem::NotACaster);
+  }
+  return Fail(m_received.size() > kLongestHead ? CasterProblem::NotACaster : CasterProblem::NoAnswer);
+}
+
+rtkReceiverError CNtripClient::FetchSourceTable(const CasterAddress& caster, CNTRIPServiceList& services) {
+  services.RemoveAllServices();
+  CasterReply reply;
+  if (const rtkReceiverError asked = Ask(caster, SourceTableRequest(caster), reply); asked != rtkReceiverError::Ok)
+    return asked;
+  if (reply.answer != CasterAnswer::SourceTable) return Fail(ProblemOf(reply.answer));
+  if (reply.chunked) m_chunks.emplace();
+  QByteArray table;
+  const auto take = [&](QByteArrayView bytes) {
+    return m_chunks ? m_chunks->Feed(bytes, table) : (table += bytes, true);
+  };
+  if (!take(QByteArrayView(m_received).sliced(reply.headLength))) return Fail(CasterProblem::NotACaster);
+  const Deadline deadline(kAnswerTimeout);
+  std::array<char, kReadSize> buffer{};
+  // The caster closes the connection after the table; the end line is not waited for beyond it.
+  while (!IsSourceTableComplete(table) && !deadline.HasPassed() && table.size() <= kLargestSourceTable) {
+    const std::optional<qsizetype> got = m_socket.Read(buffer, kReadSlice, kReadGap);
+    if (!got) break;
+    if (!take(QByteArrayView(buffer.data(), *got))) return Fail(CasterProblem::NotACaster);
+  }
+  Close();
+  if (table.size() > kLargestSourceTable) return Fail(CasterProblem::NotACaster);
+  ParseSourceTable(table, caster, services);
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CNtripClient::Open(const CasterAddress& caster, const QString& mountPoint) {
+  m_mountPoint = mountPoint;
+  const std::optional<QByteArray> request = StreamRequest(caster, mountPoint);
+  if (!request) return Fail(CasterProblem::UnknownMountPoint);
+  CasterReply reply;
+  if (const rtkReceiverError asked = Ask(caster, *request, reply); asked != rtkReceiverError::Ok) return asked;
+  // A version 1 caster answers a mount point it does not have with its source table.
+  if (reply.answer == CasterAnswer::SourceTable) return Fail(CasterProblem::UnknownMountPoint);
+  if (reply.answer != CasterAnswer::Stream) return Fail(ProblemOf(reply.answer));
+  if (reply.chunked) m_chunks.emplace();
+  m_received.remove(0, reply.headLength);
+  return rtkReceiverError::Ok;
+}
+
+std::optional<QByteArray> CNtripClient::Read(std::chrono::milliseconds timeout) {
+  QByteArray bytes;
+  if (!m_received.isEmpty()) {
+    bytes.swap(m_received);
+  } else {
+    std::array<char, kReadSize> buffer{};
+    const std::optional<qsizetype> got = m_socket.Read(buffer, timeout, kReadGap);
+    if (!got) {
+      if (m_problem == CasterProblem::None) m_problem = CasterProblem::Dropped;
+      return {};
+    }
+    bytes = QByteArray(buffer.data(), *got);
+  }
+  if (!m_chunks) return bytes;
+  QByteArray data;
+  if (!m_chunks->Feed(bytes, data)) {
+    std::ignore = Fail(CasterProblem::Dropped);
+    return {};
+  }
+  return data;
+}
+
+bool CNtripClient::SendSentence(const QString& sentence) {
+  const QByteArray line = sentence.toLatin1() + "\r\n";
+  const std::scoped_lock lock(m_sending);
+  return m_socket.Write(line) == line.size();
+}
+
+rtkReceiverError CNtripClient::LastError() const {
+  return ErrorOf(m_problem);
+}
+
+QString CNtripClient::LastProblemText() const {
+  switch (m_problem) {
+    case CasterProblem::None:
+      return {};
+    case CasterProblem::Unreachable:
+      return FormatResourceStringValue(kUnreachable, m_host, m_port);
+    case CasterProblem::NoAnswer:
+      return FormatResourceStringValue(kNoAnswer, m_host, m_port);
+    case CasterProblem::NotACaster:
+      return FormatResourceStringValue(kNotACaster, m_host, m_port);
+    case CasterProblem::LoginRefused:
+      return FormatResourceStringValue(kLoginRefused, m_host);
+    case CasterProblem::UnknownMountPoint:
+      return FormatResourceStringValue(kUnknownMountPoint, m_mountPoint, m_host);
+    case CasterProblem::Dropped:
+      return FormatResourceStringValue(kDropped, m_mountPoint, m_host);
+  }
+  return {};
+}
+
+}  // namespace rtk

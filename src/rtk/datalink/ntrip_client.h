@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+
+#include "platform/ports/tcp_socket.h"
+#include "rtk/datalink/ntrip_protocol.h"
+#include "rtk/receiver_error.h"
+
+namespace rtk {
+
+/// Why the last request to a caster failed, in the words the surveyor is told.
+enum class CasterProblem { None, Unreachable, NoAnswer, NotACaster, LoginRefused, UnknownMountPoint, Dropped };
+
+/// The client of one NTRIP caster over TCP: it fetches the source table, opens a mount point's stream, reads the
+/// corrections and sends the rover's position. One thread reads the stream while another may send positions or
+/// close it; the requests themselves are for one thread at a time.
+class CNtripClient {
+ public:
+  /// How long a caster has to answer a request.
+  static constexpr auto kAnswerTimeout = std::chrono::milliseconds(10000);
+  /// A source table larger than this is no source table.
+  static constexpr qsizetype kLargestSourceTable = 4 * 1024 * 1024;
+
+  /// Connects, reads the caster's source table into the list and closes again.
+  rtkReceiverError FetchSourceTable(const CasterAddress& caster, CNTRIPServiceList& services);
+  /// Connects and asks for the mount point's stream; Ok once the caster has begun it.
+  rtkReceiverError Open(const CasterAddress& caster, const QString& mountPoint);
+  void Close();
+  /// Closes a stream that has stopped, as one that dropped.
+  void Drop();
+  [[nodiscard]] bool IsOpen() const { return m_socket.IsOpen(); }
+
+  /// The corrections that come within the time, without the caster's chunk coding: possibly none. Nothing when the
+  /// caster has closed the stream, or sent what cannot be read.
+  [[nodiscard]] std::optional<QByteArray> Read(std::chrono::milliseconds timeout);
+  /// Sends an NMEA sentence, such as the rover's GGA, with its line end.
+  [[nodiscard]] bool SendSentence(const QString& sentence);
+
+  [[nodiscard]] CasterProblem LastProblem() const { return m_problem; }
+  /// The error that the last problem gave.
+  [[nodiscard]] rtkReceiverError LastError() const;
+  /// The surveyor's words for the last problem; empty when there was none.
+  [[nodiscard]] QString LastProblemText() const;
+
+ private:
+  /// Connects and sends the request; the answer's head is left in m_received.
+  rtkReceiverError Ask(const CasterAddress& caster, const QByteArray& request, CasterReply& reply);
+  rtkReceiverError Fail(CasterProblem problem);
+
+  platform::TcpSocket m_socket;
+  std::mutex m_sending;
+  QByteArray m_received;
+  std::optional<ChunkDecoder> m_chunks;
+  std::atomic<CasterProblem> m_problem = CasterProblem::None;
+  QString m_host;
+  int m_port = 0;
+  QString m_mountPoint;
+};
+
+}  // namespace rtk

@@ -1,0 +1,251 @@
+#include "rtk/datalink/ntrip_protocol.h"
+
+#include <QList>
+
+#include "branding/branding_info.h"
+
+// The requests and answers follow the NTRIP standard, version 1.0 (2004) and version 2.0 (2011): a version 1 caster
+// answers "ICY 200 OK" or "SOURCETABLE 200 OK", a version 2 caster answers in HTTP/1.1 with its content type.
+namespace rtk {
+namespace {
+
+constexpr auto kLineEnd = "\r\n";
+constexpr auto kHeadEnd = "\r\n\r\n";
+constexpr auto kEndOfTable = "ENDSOURCETABLE";
+constexpr auto kStreamRecord = "STR";
+constexpr auto kVersion1Stream = "ICY 200 OK";
+constexpr auto kVersion1Table = "SOURCETABLE 200 OK";
+constexpr auto kHttp = "HTTP/1.";
+constexpr auto kTableContent = "gnss/sourcetable";
+/// Version 1 casters that refuse say so in a line of their own.
+constexpr auto kBadPassword = "ERROR - Bad Password";
+constexpr auto kBadMountPoint = "ERROR - Bad Mountpoint";
+
+constexpr int kHttpOk = 200;
+constexpr int kHttpUnauthorised = 401;
+constexpr int kHttpNotFound = 404;
+
+/// The fields of an STR record, by position in the standard's table.
+enum StreamField {
+  kMountPoint = 1,
+  kFormat = 3,
+  kNavigationSystems = 6,
+  kNetwork = 7,
+  kNmea = 11,
+  kSolution = 12,
+  kGenerator = 13,
+  kAuthentication = 15,
+  kFee = 16,
+};
+constexpr qsizetype kShortestRecord = kFormat + 1;
+
+/// A hexadecimal chunk size has at most this many digits, with room for an extension.
+constexpr qsizetype kLongestSizeLine = 64;
+
+QByteArray UserAgent() {
+  return "NTRIP " + branding::CHvnBrandingInfo::Instance()->GetAppNameInt().toLatin1() + "/1.0";
+}
+
+/// A host, a mount point or a login may carry no byte that would end a request line or a header.
+bool IsPlainRequestText(const QString& text) {
+  return std::ranges::none_of(text, [](QChar c) { return c.unicode() <= u' ' || c.unicode() >= 0x7F; });
+}
+
+QByteArray Request(const QByteArray& path, const CasterAddress& caster) {
+  QByteArray request = "GET " + path + " HTTP/1.1" + kLineEnd;
+  request += "Host: " + caster.host.toLatin1() + ':' + QByteArray::number(caster.port) + kLineEnd;
+  request += QByteArray("Ntrip-Version: Ntrip/2.0") + kLineEnd;
+  request += "User-Agent: " + UserAgent() + kLineEnd;
+  if (!caster.user.isEmpty() || !caster.password.isEmpty()) {
+    const QByteArray login = (caster.user + u':' + caster.password).toUtf8();
+    request += "Authorization: Basic " + login.toBase64() + kLineEnd;
+  }
+  request += QByteArray("Connection: close") + kLineEnd;
+  return request + kLineEnd;
+}
+
+/// The header's value, without regard to the name's case; empty when the head has no such header.
+QByteArray HeaderValue(QByteArrayView head, QByteArrayView name) {
+  for (QByteArrayView line : head.toByteArray().split('\n')) {
+    line = line.trimmed();
+    const qsizetype colon = line.indexOf(':');
+    if (colon > 0 && line.first(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+      return line.sliced(colon + 1).trimmed().toByteArray();
+  }
+  return {};
+}
+
+/// The status of an HTTP answer's first line; 0 when it has none.
+int HttpStatus(QByteArrayView statusLine) {
+  const QList<QByteArray> words = statusLine.toByteArray().split(' ');
+  return words.size() > 1 ? words[1].toInt() : 0;
+}
+
+CasterAnswer AnswerOfRefusal(int status) {
+  switch (status) {
+    case kHttpUnauthorised:
+      return CasterAnswer::LoginRefused;
+    case kHttpNotFound:
+      return CasterAnswer::UnknownMountPoint;
+    default:
+      return CasterAnswer::NotACaster;
+  }
+}
+
+bool StartsWith(QByteArrayView received, QByteArrayView word) {
+  return received.size() >= word.size() ? received.startsWith(word) : word.startsWith(received);
+}
+
+}  // namespace
+
+QByteArray SourceTableRequest(const CasterAddress& caster) {
+  return Request("/", caster);
+}
+
+std::optional<QByteArray> StreamRequest(const CasterAddress& caster, const QString& mountPoint) {
+  if (mountPoint.isEmpty() || !IsPlainRequestText(mountPoint) || !IsPlainRequestText(caster.host)) return {};
+  // The login travels encoded, so any character may be in it.
+  return Request('/' + mountPoint.toLatin1(), caster);
+}
+
+CasterReply ReadCasterReply(QByteArrayView received) {
+  const qsizetype firstLineEnd = received.indexOf(kLineEnd);
+  if (received.startsWith(kVersion1Stream)) {
+    if (firstLineEnd < 0) return {};
+    // A version 1 stream follows its status line at once.
+    return {CasterAnswer::Stream, firstLineEnd + 2};
+  }
+  if (received.startsWith(kBadPassword)) return {CasterAnswer::LoginRefused, received.size()};
+  if (received.startsWith(kBadMountPoint)) return {CasterAnswer::UnknownMountPoint, received.size()};
+  const bool table = received.startsWith(kVersion1Table);
+  const bool http = received.startsWith(kHttp);
+  if (!table && !http) {
+    const bool mayStillBe = StartsWith(received, kVersion1Stream) || StartsWith(received, kVersion1Table) ||
+                            StartsWith(received, kHttp) || StartsWith(received, kBadPassword) ||
+                            StartsWith(received, kBadMountPoint);
+    return {mayStillBe ? CasterAnswer::Incomplete : CasterAnswer::NotACaster, 0};
+  }
+  if (firstLineEnd < 0) return {};
+  // A refusal needs no more than its status line: some casters send nothing after it.
+  if (const int status = HttpStatus(received.first(firstLineEnd)); http && status != kHttpOk)
+    return {AnswerOfRefusal(status), received.size()};
+  const qsizetype headEnd = received.indexOf(kHeadEnd);
+  if (headEnd < 0) return {};
+  const QByteArrayView head = received.first(headEnd + 2);
+  const bool chunked = HeaderValue(head, "Transfer-Encoding").compare("chunked", Qt::CaseInsensitive) == 0;
+  const bool tableContent = table || HeaderValue(head, "Content-Type").startsWith(kTableContent);
+  return {tableContent ? CasterAnswer::SourceTable : CasterAnswer::Stream, headEnd + 4, chunked};
+}
+
+bool IsSourceTableComplete(QByteArrayView table) {
+  return table.contains(kEndOfTable);
+}
+
+CorrectionFormat SourceTableFormat(const QString& format, bool networkSolution) {
+  QString name = format.toUpper();
+  name.remove(u' ').remove(u'_');
+  if (name.startsWith("RTCM3")) {
+    const QStringView version = QStringView(name).sliced(5);
+    if (version.startsWith(u".2") || version.startsWith(u".3")) return CorrectionFormat::Rtcm32;
+    if (version.startsWith(u".1")) return networkSolution ? CorrectionFormat::Rtcm31Network : CorrectionFormat::Rtcm31;
+    return CorrectionFormat::Rtcm30;
+  }
+  if (name.startsWith("RTCM2")) {
+    const QStringView version = QStringView(name).sliced(5);
+    if (version.startsWith(u".3")) return CorrectionFormat::Rtcm23;
+    if (version.startsWith(u".2")) return CorrectionFormat::Rtcm22;
+    return CorrectionFormat::Rtcm21;
+  }
+  if (name.startsWith("RTCA")) return CorrectionFormat::Rtca;
+  return CorrectionFormat::Unset;
+}
+
+void ParseSourceTable(QByteArrayView table, const CasterAddress& caster, CNTRIPServiceList& services) {
+  for (const QByteArray& line : table.toByteArray().split('\n')) {
+    const QStringList fields = QString::fromUtf8(line.trimmed()).split(u';');
+    if (fields.size() < kShortestRecord || fields[0] != kStreamRecord || fields[kMountPoint].isEmpty()) continue;
+    const auto field = [&fields](int index) { return index < fields.size() ? fields[index].trimmed() : QString(); };
+    const bool network = field(kSolution) == "1";
+    const QString authentication = field(kAuthentication).toUpper();
+    CNTRIPServiceData service;
+    service.SetServiceName(field(kMountPoint));
+    service.SetIPAddress(caster.host);
+    service.SetPort(caster.port);
+    service.SetCorrectionType(SourceTableFormat(field(kFormat), network));
+    if (!field(kNavigationSystems).isEmpty()) service.SetSystemType(field(kNavigationSystems));
+    service.SetNetworkDescription(field(kNetwork));
+    service.SetGenerator(field(kGenerator));
+    service.SetGGARequired(field(kNmea) == "1");
+    service.SetSolutionType(network ? rtkNTRIPSolutionTypes::Network : rtkNTRIPSolutionTypes::SingleBase);
+    // A network that wants the rover's position computes a station near it; one that does not broadcasts.
+    service.SetNetworkMode(network && service.GetGGARequired() ? RoverNetworkMode::Vrs : RoverNetworkMode::SingleBase);
+    if (authentication == "N") {
+      service.SetAuthType(rtkNTRIPAuthTypes::None);
+    } else {
+      service.SetAuthType(authentication == "D" ? rtkNTRIPAuthTypes::Digest : rtkNTRIPAuthTypes::Basic);
+    }
+    // A caster that does not say is taken to want a login, as most do.
+    service.SetPasswordRequired(service.GetAuthType() != rtkNTRIPAuthTypes::None);
+    service.SetPayService(field(kFee).toUpper() == "Y");
+    services.AddTailService(std::move(service));
+  }
+}
+
+bool ChunkDecoder::Feed(QByteArrayView bytes, QByteArray& data) {
+  while (!bytes.empty() && m_state != State::Failed && m_state != State::Trailer) {
+    switch (m_state) {
+      case State::Size: {
+        const char c = bytes.front();
+        bytes = bytes.sliced(1);
+        if (c == '\r') {
+          m_state = State::SizeLineEnd;
+        } else if (m_sizeLine.size() < kLongestSizeLine) {
+          m_sizeLine += c;
+        } else {
+          m_state = State::Failed;
+        }
+        break;
+      }
+      case State::SizeLineEnd: {
+        const bool lineFeed = bytes.front() == '\n';
+        bytes = bytes.sliced(1);
+        bool number = false;
+        m_left = m_sizeLine.split(';').front().trimmed().toLongLong(&number, 16);
+        m_sizeLine.clear();
+        if (!lineFeed || !number || m_left < 0) {
+          m_state = State::Failed;
+        } else {
+          m_state = m_left == 0 ? State::Trailer : State::Data;
+        }
+        break;
+      }
+      case State::Data: {
+        const qsizetype taken = std::min<qint64>(m_left, bytes.size());
+        data.append(bytes.first(taken));
+        bytes = bytes.sliced(taken);
+        m_left -= taken;
+        if (m_left == 0) {
+          m_state = State::DataEnd;
+          m_left = 2;
+        }
+        break;
+      }
+      case State::DataEnd: {
+        const char expected = m_left == 2 ? '\r' : '\n';
+        if (bytes.front() != expected) {
+          m_state = State::Failed;
+          break;
+        }
+        bytes = bytes.sliced(1);
+        if (--m_left == 0) m_state = State::Size;
+        break;
+      }
+      case State::Trailer:
+      case State::Failed:
+        break;
+    }
+  }
+  return m_state != State::Failed;
+}
+
+}  // namespace rtk

@@ -1,0 +1,458 @@
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include <QFile>
+#include <QProcess>
+
+#include "rtk/datalink/collector_modems.h"
+#include "rtk/datalink/ntrip_protocol.h"
+#include "support/rtk/correction_frames.h"
+#include "support/rtk/loopback.h"
+#include "support/rtk/test_receiver.h"
+#include "support/rtk/wired_receiver.h"
+
+// The data collector's caster link against casters on the loopback address: str2str of RTKLIB, a real NTRIP 1
+// caster, and a stand-in of the test's own for version 2 and for what str2str cannot do.
+namespace rtk::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Feature = enumRtkDataModemFeature;
+
+constexpr auto kLoopback = "127.0.0.1";
+/// How long a test waits for anything to come over the loopback, in real time.
+constexpr auto kPatience = 10s;
+constexpr auto kPollStep = 20ms;
+
+/// Waits until the condition holds, or the patience runs out.
+template <class Condition>
+bool WaitFor(Condition condition) {
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(kPollStep);
+  }
+  return true;
+}
+
+/// RTCM 3 frames of several lengths, one longer than a correction block.
+QByteArray Frames() {
+  QByteArray frames;
+  constexpr int kFrames = 60;
+  for (int i = 0; i < kFrames; ++i) {
+    QByteArray message(8 + (i * 37) % 200, static_cast<char>(i));
+    message[0] = static_cast<char>(0x3E);  // message 1005, as far as its number goes
+    frames += Rtcm3Frame(message);
+  }
+  frames += Rtcm3Frame(QByteArray(1020, '\x5A'));
+  return frames;
+}
+
+/// A receiver that keeps the corrections its link hands on.
+class CollectingReceiver : public WiredReceiver {
+ public:
+  CollectingReceiver() : WiredReceiver("Wired") {
+    m_position.m_error = rtkReceiverError::Ok;
+    m_position.m_position = {0.8, 0.2, 512.25};
+    m_position.m_solutionType = SolutionType::Fixed;
+    m_position.m_satellitesUsed = 9;
+    m_position.m_hdop = 0.8;
+  }
+
+  rtkReceiverError WriteCorrectionData(const CCorrectionDataBlock& block) override {
+    const std::scoped_lock lock(m_lock);
+    EXPECT_LE(block.m_count, CCorrectionDataBlock::kCapacity);
+    m_received.append(reinterpret_cast<const char*>(block.m_data.data()), block.m_count);
+    m_formats.push_back(block.m_format);
+    return rtkReceiverError::Ok;
+  }
+  [[nodiscard]] QByteArray Received() const {
+    const std::scoped_lock lock(m_lock);
+    return m_received;
+  }
+  [[nodiscard]] std::vector<CorrectionFormat> Formats() const {
+    const std::scoped_lock lock(m_lock);
+    return m_formats;
+  }
+
+ private:
+  mutable std::mutex m_lock;
+  QByteArray m_received;
+  std::vector<CorrectionFormat> m_formats;
+};
+
+/// The data collector's network link to a caster on this machine, with a login, as a link of its own.
+std::unique_ptr<CWindowsNetwork> LinkTo(CRtkReceiver& receiver, int port, const QString& user,
+                                        const QString& password) {
+  auto link = std::make_unique<CWindowsNetwork>(&receiver);
+  std::ignore = link->SetFeatureText(Feature::ServerAddress, kLoopback);
+  std::ignore = link->SetFeatureChoice(Feature::ServerPort, port);
+  std::ignore = link->SetFeatureText(Feature::CasterUser, user);
+  std::ignore = link->SetFeatureText(Feature::CasterPassword, password);
+  return link;
+}
+
+/// The same link as the receiver's primary one, set up as the program sets up a network rover.
+CWindowsNetwork& UseCaster(CollectingReceiver& receiver, int port, const QString& user, const QString& password) {
+  receiver.m_testLinkTypes.clear();
+  EXPECT_EQ(receiver.ChangeCurrentModem(CWindowsNetwork::kType), rtkReceiverError::Ok);
+  CSurveySettingsBlock block;
+  block.m_setupType = rtkSetupType::NetworkRover;
+  block.m_gpsMode = 6;
+  block.m_correctionFormat = CorrectionFormat::Automatic;
+  block.m_linkText = kLoopback;
+  block.m_linkValue = port;
+  block.m_casterUser = user;
+  block.m_casterPassword = password;
+  EXPECT_EQ(receiver.SetSurveySettings(block), rtkReceiverError::Ok);
+  return dynamic_cast<CWindowsNetwork&>(*receiver.GetDataModem());
+}
+
+/// str2str as an NTRIP caster of one mount point with a login, fed on its standard input.
+class Str2StrCaster {
+ public:
+  static constexpr auto kMountPoint = "MOUNT";
+  /// The fields of the mount point's STR record after its name.
+  static constexpr auto kRecord =
+      "Munich;RTCM 3.2;1004(1),1005(10);2;GPS+GLO;SNIP;DEU;48.13;11.53;0;0;str2str;none;B;N;5000;";
+
+  Str2StrCaster() : m_port(FreeLoopbackPort()) {
+    const QString out = QString("ntripc://user:password@:%1/%2:%3").arg(m_port).arg(kMountPoint).arg(kRecord);
+    m_process.start("str2str", {"-out", out});
+    EXPECT_TRUE(m_process.waitForStarted()) << "str2str, of the rtklib package, is needed";
+    platform::TcpSocket probe;
+    EXPECT_TRUE(WaitFor([&] { return probe.Connect(kLoopback, m_port); })) << "str2str does not listen";
+  }
+  ~Str2StrCaster() { Stop(); }
+
+  [[nodiscard]] int Port() const { return m_port; }
+  void Feed(const QByteArray& bytes) {
+    m_process.write(bytes);
+    EXPECT_TRUE(m_process.waitForBytesWritten());
+  }
+  void Stop() {
+    if (m_process.state() == QProcess::NotRunning) return;
+    m_process.kill();
+    m_process.waitForFinished();
+  }
+
+ private:
+  int m_port;
+  QProcess m_process;
+};
+
+/// A caster of the test's own for one connection: it answers the request with its script, then reads what the
+/// client sends. When it hears a GGA sentence it sends what follows it, and closes.
+class StandInCaster {
+ public:
+  explicit StandInCaster(QByteArray answer, QByteArray afterPosition = {})
+      : m_answer(std::move(answer)), m_afterPosition(std::move(afterPosition)) {
+    const LoopbackListener listener = ListenOnLoopback(1);
+    m_listener = listener.descriptor;
+    m_port = listener.port;
+    m_thread = std::thread([this] { Serve(); });
+  }
+  ~StandInCaster() {
+    m_stop = true;
+    m_thread.join();
+    ::close(m_listener);
+  }
+
+  [[nodiscard]] int Port() const { return m_port; }
+  [[nodiscard]] QByteArray Heard() const {
+    const std::scoped_lock lock(m_lock);
+    return m_heard;
+  }
+
+ private:
+  /// Some bytes, or none within a poll step; false once the peer has gone or the test is over.
+  bool ReadSome(int client) {
+    pollfd ready{client, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(kPollStep.count())) <= 0) return !m_stop;
+    char buffer[512];
+    const ssize_t got = ::read(client, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    const std::scoped_lock lock(m_lock);
+    m_heard.append(buffer, got);
+    return true;
+  }
+
+  void Serve() {
+    pollfd waiting{m_listener, POLLIN, 0};
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (!m_stop && std::chrono::steady_clock::now() < end && ::poll(&waiting, 1, 20) == 0) {
+    }
+    if (m_stop || (waiting.revents & POLLIN) == 0) return;
+    const int client = ::accept(m_listener, nullptr, nullptr);
+    while (!Heard().contains("\r\n\r\n") && std::chrono::steady_clock::now() < end && ReadSome(client)) {
+    }
+    std::ignore = ::write(client, m_answer.constData(), m_answer.size());
+    while (!m_stop && std::chrono::steady_clock::now() < end && ReadSome(client)) {
+      if (!m_afterPosition.isEmpty() && Heard().contains("$GPGGA")) {
+        std::ignore = ::write(client, m_afterPosition.constData(), m_afterPosition.size());
+        break;
+      }
+    }
+    ::close(client);
+  }
+
+  QByteArray m_answer;
+  QByteArray m_afterPosition;
+  int m_listener = -1;
+  int m_port = 0;
+  std::atomic<bool> m_stop = false;
+  mutable std::mutex m_lock;
+  QByteArray m_heard;
+  std::thread m_thread;
+};
+
+/// The bytes in chunks of a version 2 caster, `size` bytes each, and the last chunk.
+QByteArray Chunked(const QByteArray& bytes, qsizetype size) {
+  QByteArray chunked;
+  for (qsizetype at = 0; at < bytes.size(); at += size) {
+    const QByteArray piece = bytes.mid(at, size);
+    chunked += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+  }
+  return chunked + "0\r\n\r\n";
+}
+
+TEST(NtripAnswers, AreToldApartByTheirHeads) {
+  const std::tuple<const char*, CasterAnswer, bool> answers[] = {
+      {"ICY 200 OK\r\n\xD3", CasterAnswer::Stream, false},
+      {"SOURCETABLE 200 OK\r\nContent-Length: 20\r\n\r\nSTR;", CasterAnswer::SourceTable, false},
+      {"HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\n\r\n", CasterAnswer::SourceTable, false},
+      {"HTTP/1.1 200 OK\r\ncontent-type: gnss/data\r\ntransfer-encoding: Chunked\r\n\r\n", CasterAnswer::Stream, true},
+      {"HTTP/1.0 401 Unauthorized\r\n", CasterAnswer::LoginRefused, false},
+      {"ERROR - Bad Password\r\n", CasterAnswer::LoginRefused, false},
+      {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n", CasterAnswer::UnknownMountPoint, false},
+      {"HTTP/1.1 500 Internal Server Error\r\n", CasterAnswer::NotACaster, false},
+      {"SSH-2.0-OpenSSH_9.2\r\n", CasterAnswer::NotACaster, false},
+      {"ICY 20", CasterAnswer::Incomplete, false},
+      {"HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\n", CasterAnswer::Incomplete, false},
+  };
+  for (const auto& [text, answer, chunked] : answers) {
+    const CasterReply reply = ReadCasterReply(text);
+    EXPECT_EQ(reply.answer, answer) << text;
+    EXPECT_EQ(reply.chunked, chunked) << text;
+  }
+  EXPECT_EQ(ReadCasterReply("ICY 200 OK\r\n\xD3\x00").headLength, 12) << "the stream follows the status line";
+}
+
+TEST(NtripSourceTable, GivesEachMountPointWithWhatItsRecordSays) {
+  const QByteArray table =
+      "CAS;caster.example;2101;Example;Agency;0;DEU;48.1;11.6;0.0.0.0;0;http://example\r\n"
+      "NET;NET1;Agency;B;N;none;none;none;\r\n"
+      "STR;VRS32;Munich;RTCM 3.2;1004(1),1012(1);2;GPS+GLO+GAL;NET1;DEU;48.13;11.53;1;1;sNTRIP;none;B;Y;9600;\r\n"
+      "STR;OPEN;Pullach;RTCM 2.3;1(1),3(10);0;GPS;NET1;DEU;48.06;11.52;0;0;Trimble;none;N;N;2400;\r\n"
+      "STR;MAC31;Bavaria;RTCM 3.1;1004(1);2;GPS;NET1;DEU;48.5;11.5;0;1;x;none;D;N;0;\r\n"
+      "STR;CMR1;Munich;CMR+;;2;GPS;NET1;DEU;48.1;11.5;0;0;x;none;B;N;0;\r\n"
+      "STR;SHORT\r\n"
+      "ENDSOURCETABLE\r\n";
+  CNTRIPServiceList services;
+  ParseSourceTable(table, {.host = "caster.example", .port = 2101}, services);
+  std::vector<CNTRIPServiceData> list(services.begin(), services.end());
+  ASSERT_EQ(list.size(), 4U);
+
+  EXPECT_EQ(list[0].GetServiceName(), "VRS32");
+  EXPECT_EQ(list[0].GetIPAddress(), "caster.example");
+  EXPECT_EQ(list[0].GetPort(), 2101);
+  EXPECT_EQ(list[0].GetCorrectionType(), CorrectionFormat::Rtcm32);
+  EXPECT_EQ(list[0].GetSystemType(), "GPS+GLO+GAL");
+  EXPECT_EQ(list[0].GetNetworkDescription(), "NET1");
+  EXPECT_TRUE(list[0].GetGGARequired());
+  EXPECT_EQ(list[0].GetSolutionType(), rtkNTRIPSolutionTypes::Network);
+  EXPECT_EQ(list[0].GetNetworkMode(), RoverNetworkMode::Vrs);
+  EXPECT_EQ(list[0].GetAuthType(), rtkNTRIPAuthTypes::Basic);
+  EXPECT_TRUE(list[0].GetPasswordRequired());
+  EXPECT_TRUE(list[0].GetPayService());
+  EXPECT_TRUE(list[0].IsValid());
+
+  EXPECT_EQ(list[1].GetCorrectionType(), CorrectionFormat::Rtcm23);
+  EXPECT_EQ(list[1].GetSolutionType(), rtkNTRIPSolutionTypes::SingleBase);
+  EXPECT_EQ(list[1].GetNetworkMode(), RoverNetworkMode::SingleBase);
+  EXPECT_FALSE(list[1].GetGGARequired());
+  EXPECT_EQ(list[1].GetAuthType(), rtkNTRIPAuthTypes::None);
+  EXPECT_FALSE(list[1].GetPasswordRequired());
+  EXPECT_TRUE(list[1].IsValid()) << "valid without a login";
+
+  EXPECT_EQ(list[2].GetCorrectionType(), CorrectionFormat::Rtcm31Network);
+  EXPECT_EQ(list[2].GetNetworkMode(), RoverNetworkMode::SingleBase) << "a network that broadcasts";
+  EXPECT_EQ(list[2].GetAuthType(), rtkNTRIPAuthTypes::Digest);
+  EXPECT_EQ(list[3].GetCorrectionType(), CorrectionFormat::Unset) << "a format the library does not know";
+  EXPECT_FALSE(list[3].IsValid());
+}
+
+TEST(NtripSourceTable, NamesTheFormatsInTheirUsualSpellings) {
+  const std::tuple<const char*, bool, CorrectionFormat> formats[] = {
+      {"RTCM 3.3", false, CorrectionFormat::Rtcm32}, {"RTCM3.2", false, CorrectionFormat::Rtcm32},
+      {"rtcm 3", false, CorrectionFormat::Rtcm30},   {"RTCM 3.0", true, CorrectionFormat::Rtcm30},
+      {"RTCM 3.1", false, CorrectionFormat::Rtcm31}, {"RTCM_2.2", false, CorrectionFormat::Rtcm22},
+      {"RTCM 2", false, CorrectionFormat::Rtcm21},   {"RTCA", false, CorrectionFormat::Rtca},
+      {"RAW", false, CorrectionFormat::Unset},       {"", false, CorrectionFormat::Unset},
+  };
+  for (const auto& [name, network, format] : formats) EXPECT_EQ(SourceTableFormat(name, network), format) << name;
+}
+
+TEST(NtripRequests, CarryTheLoginEncodedAndRefuseNamesThatWouldChangeThem) {
+  const CasterAddress caster{.host = "caster.example", .port = 2101, .user = "user", .password = "password"};
+  const std::optional<QByteArray> request = StreamRequest(caster, "MOUNT");
+  ASSERT_TRUE(request);
+  EXPECT_TRUE(request->startsWith("GET /MOUNT HTTP/1.1\r\n"));
+  EXPECT_TRUE(request->contains("\r\nHost: caster.example:2101\r\n"));
+  EXPECT_TRUE(request->contains("\r\nNtrip-Version: Ntrip/2.0\r\n"));
+  EXPECT_TRUE(request->contains("\r\nUser-Agent: NTRIP "));
+  // "user:password" in Base64, worked by hand.
+  EXPECT_TRUE(request->contains("\r\nAuthorization: Basic dXNlcjpwYXNzd29yZA==\r\n"));
+  EXPECT_TRUE(request->endsWith("\r\n\r\n"));
+  EXPECT_FALSE(request->contains("password"));
+
+  EXPECT_TRUE(SourceTableRequest({.host = "caster.example", .port = 2101}).startsWith("GET / HTTP/1.1\r\n"));
+  EXPECT_FALSE(SourceTableRequest({.host = "caster.example", .port = 2101}).contains("Authorization"));
+  for (const char* name : {"", "MO UNT", "MOUNT\r\nX-Injected: 1", "M\x7FOUNT"})
+    EXPECT_FALSE(StreamRequest(caster, name)) << name;
+  EXPECT_FALSE(StreamRequest({.host = "caster.example\r\nX: 1", .port = 2101}, "MOUNT"));
+}
+
+TEST(NtripChunks, AreJoinedWhateverTheirPiecesAndABadSizeStopsThem) {
+  const QByteArray stream = "4\r\nabcd\r\n3;name=value\r\nefg\r\nA\r\n0123456789\r\n0\r\n\r\n";
+  for (const qsizetype piece : {qsizetype{1}, qsizetype{5}, stream.size()}) {
+    ChunkDecoder decoder;
+    QByteArray data;
+    for (qsizetype at = 0; at < stream.size(); at += piece) ASSERT_TRUE(decoder.Feed(stream.mid(at, piece), data));
+    EXPECT_EQ(data, "abcdefg0123456789") << piece;
+  }
+  for (const char* bad : {"zz\r\nabc", "3\r\nabcX\r\n", "3\nabc\r\n"}) {
+    ChunkDecoder decoder;
+    QByteArray data;
+    EXPECT_FALSE(decoder.Feed(bad, data)) << bad;
+    EXPECT_FALSE(decoder.Feed("1\r\na\r\n", data)) << "takes no more";
+  }
+}
+
+using RealCaster = ReceiverLibraryTest;
+using CasterLink = ReceiverLibraryTest;
+
+TEST_F(RealCaster, ListsItsMountPointAndDeliversItsFramesByteForByteUntilItStops) {
+  Str2StrCaster caster;
+  CollectingReceiver receiver;
+  const ReceiverHandle handle = &receiver;
+  CWindowsNetwork& link = UseCaster(receiver, caster.Port(), "user", "password");
+
+  CNTRIPServiceList services;
+  ASSERT_EQ(rtkGetNTRIPServices(handle, services, RTKMODEM_SELECTION::Primary), rtkReceiverError::Ok);
+  ASSERT_EQ(services.GetServiceCount(), 1);
+  const CNTRIPServiceData service = *services.begin();
+  EXPECT_EQ(service.GetServiceName(), Str2StrCaster::kMountPoint);
+  EXPECT_EQ(service.GetCorrectionType(), CorrectionFormat::Rtcm32);
+  EXPECT_EQ(service.GetSystemType(), "GPS+GLO");
+  EXPECT_TRUE(service.GetPasswordRequired());
+
+  ASSERT_EQ(rtkSetNTRIPService(handle, &service, RTKMODEM_SELECTION::Primary), rtkReceiverError::Ok);
+  EXPECT_TRUE(link.IsConnected());
+  EXPECT_TRUE(link.IsReading());
+  EXPECT_TRUE(rtkIsCellModemOnline(handle, RTKMODEM_SELECTION::Primary));
+  const QString file = ::test::WriteFile("frames.rtcm3", Frames());
+  QFile frames(file);
+  ASSERT_TRUE(frames.open(QIODevice::ReadOnly));
+  caster.Feed(frames.readAll());
+  ASSERT_TRUE(WaitFor([&] { return receiver.Received().size() >= Frames().size(); }))
+      << receiver.Received().size() << " of " << Frames().size();
+  EXPECT_EQ(receiver.Received(), Frames());
+  EXPECT_EQ(receiver.Formats().front(), CorrectionFormat::Rtcm32);
+  EXPECT_TRUE(link.IsDataFlowing());
+
+  caster.Stop();
+  ASSERT_TRUE(WaitFor([&] { return !link.IsReading(); })) << "the dropped stream is seen";
+  EXPECT_FALSE(rtkIsCellModemOnline(handle, RTKMODEM_SELECTION::Primary));
+  EXPECT_EQ(rtkGetLinkErrorString(handle, rtkReceiverError::CasterCommandFailed, RTKMODEM_SELECTION::Primary),
+            "The NTRIP caster at 127.0.0.1 stopped sending the corrections of mount point MOUNT.");
+}
+
+TEST_F(RealCaster, RefusesAWrongPasswordAndAMountPointItDoesNotHaveInWords) {
+  Str2StrCaster caster;
+  CollectingReceiver receiver;
+  const ReceiverHandle handle = &receiver;
+  CNTRIPServiceData service;
+  service.SetServiceName(Str2StrCaster::kMountPoint);
+  service.SetCorrectionType(CorrectionFormat::Rtcm32);
+  const auto words = [&](rtkReceiverError error) {
+    return rtkGetLinkErrorString(handle, error, RTKMODEM_SELECTION::Primary);
+  };
+
+  const CWindowsNetwork& link = UseCaster(receiver, caster.Port(), "user", "guessed");
+  const rtkReceiverError refused = rtkSetNTRIPService(handle, &service, RTKMODEM_SELECTION::Primary);
+  EXPECT_EQ(refused, rtkReceiverError::CasterCommandFailed);
+  EXPECT_EQ(words(refused),
+            "The NTRIP caster at 127.0.0.1 refused the user name or password. Check the login of the network and try "
+            "again.");
+  EXPECT_FALSE(link.IsConnected());
+
+  std::ignore = UseCaster(receiver, caster.Port(), "user", "password");
+  service.SetServiceName("ELSEWHERE");
+  const rtkReceiverError unknown = rtkSetNTRIPService(handle, &service, RTKMODEM_SELECTION::Primary);
+  EXPECT_EQ(unknown, rtkReceiverError::CasterCommandFailed);
+  EXPECT_EQ(words(unknown),
+            "The NTRIP caster at 127.0.0.1 has no mount point ELSEWHERE. Choose one from its list again.");
+  EXPECT_FALSE(rtkIsCellModemOnline(handle, RTKMODEM_SELECTION::Primary));
+  EXPECT_EQ(words(rtkReceiverError::NoModemSelected), rtkGetErrorString(rtkReceiverError::NoModemSelected))
+      << "an error of another kind keeps the library's text";
+}
+
+TEST_F(CasterLink, AVersion2CasterHearsTheRoversPositionAndThenStreamsInChunks) {
+  const QByteArray frames = Frames();
+  StandInCaster caster(
+      "HTTP/1.1 200 OK\r\nNtrip-Version: Ntrip/2.0\r\nContent-Type: gnss/data\r\nTransfer-Encoding: chunked\r\n\r\n",
+      Chunked(frames, 300));
+  CollectingReceiver receiver;
+  const auto link = LinkTo(receiver, caster.Port(), "surveyor", "s3cret:x");
+  CNTRIPServiceData service;
+  service.SetServiceName("VRS32");
+  service.SetGGARequired(true);
+  service.SetCorrectionType(CorrectionFormat::Rtcm32);
+
+  ASSERT_EQ(link->SetNTRIPService(service), rtkReceiverError::Ok);
+  ASSERT_TRUE(WaitFor([&] { return receiver.Received().size() >= frames.size(); }))
+      << receiver.Received().size() << " bytes; the caster heard " << caster.Heard().toStdString();
+  EXPECT_EQ(receiver.Received(), frames) << "without the chunks' sizes";
+  const QByteArray heard = caster.Heard();
+  EXPECT_TRUE(heard.startsWith("GET /VRS32 HTTP/1.1\r\n"));
+  // "surveyor:s3cret:x" in Base64, worked by hand.
+  EXPECT_TRUE(heard.contains("Authorization: Basic c3VydmV5b3I6czNjcmV0Ong=\r\n"));
+  const qsizetype gga = heard.indexOf("$GPGGA,");
+  ASSERT_GE(gga, 0);
+  EXPECT_TRUE(heard.indexOf("\r\n", gga) > gga) << "the sentence ends its line";
+  // 0.8 rad is 45 degrees 50.19741663 minutes north, 0.2 rad 11 degrees 27.54935416 minutes east.
+  EXPECT_TRUE(heard.mid(gga).contains(",4550.19741663,N,01127.54935416,E,4,9,")) << heard.mid(gga).toStdString();
+  ASSERT_TRUE(WaitFor([&] { return !link->IsReading(); })) << "the caster closes after the last chunk";
+}
+
+TEST_F(CasterLink, EachRefusalOfAVersion2CasterOrOfNoCasterIsToldInItsOwnWords) {
+  const std::pair<const char*, const char*> refusals[] = {
+      {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"/VRS32\"\r\n\r\n", "refused the user name"},
+      {"HTTP/1.1 404 Not Found\r\n\r\n", "has no mount point VRS32"},
+      {"HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\n\r\nSTR;OTHER;\r\nENDSOURCETABLE\r\n",
+       "has no mount point VRS32"},
+      {"SSH-2.0-OpenSSH_9.2\r\n", "did not answer as an NTRIP caster does"},
+  };
+  CollectingReceiver receiver;
+  CNTRIPServiceData service;
+  service.SetServiceName("VRS32");
+  for (const auto& [answer, words] : refusals) {
+    StandInCaster caster(answer);
+    const auto link = LinkTo(receiver, caster.Port(), "user", "password");
+    EXPECT_EQ(link->SetNTRIPService(service), rtkReceiverError::CasterCommandFailed) << answer;
+    EXPECT_TRUE(link->GetErrorText(rtkReceiverError::CasterCommandFailed).contains(words))
+        << link->GetErrorText(rtkReceiverError::CasterCommandFailed).toStdString();
+  }
+  const auto nobody = LinkTo(receiver, FreeLoopbackPort(), "user", "password");
+  EXPECT_EQ(nobody->SetNTRIPService(service), rtkReceiverError::NoResponseCheckConnection);
+  EXPECT_TRUE(nobody->GetErrorText(rtkReceiverError::NoResponseCheckConnection).contains("could not be reached"));
+  CNTRIPServiceList services;
+  EXPECT_EQ(nobody->GetNTRIPServices(services), rtkReceiverError::NoResponseCheckConnection);
+}
+
+}  // namespace
+}  // namespace rtk::test
