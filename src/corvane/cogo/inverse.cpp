@@ -97,6 +97,17 @@ bool ReportCornerAngle(ResultLines& lines, const CLocation& back, const CLocatio
   return true;
 }
 
+std::vector<InverseToTarget> InverseToEach(const CPointRecord& from, const std::vector<const CPointRecord*>& targets) {
+  const CLocation start = from.GetGridLocation();
+  std::vector<InverseToTarget> rows;
+  for (const CPointRecord* target : targets) {
+    if (target == &from || !target->GetGridLocation().HasPosition()) continue;
+    const CLocation end = target->GetGridLocation();
+    rows.push_back({.target = target, .inverse = start.InverseTo3D(end), .slopeDistance = start.SlopeDistanceTo(end)});
+  }
+  return rows;
+}
+
 std::vector<InverseLeg> WalkLocations(const std::vector<CLocation>& locations) {
   std::vector<InverseLeg> legs;
   double walked = 0.0;

@@ -39,6 +39,17 @@ void ReportPointToLine(ResultLines& lines, const CLocation& point, const PointOn
 /// deflection, and each leg; false when a point lies on the corner, which the report says.
 bool ReportCornerAngle(ResultLines& lines, const CLocation& back, const CLocation& corner, const CLocation& ahead);
 
+/// The inverse from one point to another of a set.
+struct InverseToTarget {
+  const CPointRecord* target = nullptr;
+  Inverse3D inverse;
+  double slopeDistance = kUnset;
+};
+
+/// From the point to each target that has a position, other than the point itself, in the order given.
+[[nodiscard]] std::vector<InverseToTarget> InverseToEach(const CPointRecord& from,
+                                                         const std::vector<const CPointRecord*>& targets);
+
 /// One course of a walk along points, and the distance walked to its end.
 struct InverseLeg {
   Inverse3D inverse;

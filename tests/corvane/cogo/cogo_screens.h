@@ -46,16 +46,16 @@ class CogoTest : public testing::Test {
   }
 
   /// Pictures of the input page, the results and the map at both window sizes; no text may be cut.
-  void TakePictures(const QString& name) {
+  void TakePictures(const QString& name, const QStringList& tabs = {"Input", "Report", "Map"}) {
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
-      for (const char* tab : {"Input", "Report", "Map"}) {
-        if (QString(tab) == "Map" && !surveyor.Find(kMap)) continue;
-        surveyor.Choose(kTabs, QString(tab));
-        if (auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(kMap)); map && QString(tab) == "Map")
+      for (const QString& tab : tabs) {
+        if (tab == "Map" && !surveyor.Find(kMap)) continue;
+        surveyor.Choose(kTabs, tab);
+        if (auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(kMap)); map && tab == "Map")
           EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return map->IsUpToDate(); }));
         surveyor.Picture(QString("%1_%2_%3").arg(name, tab).arg(size.width()));
-        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << tab;
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << tab.toStdString();
       }
     }
     surveyor.Choose(kTabs, "Input");

@@ -1,3 +1,6 @@
+#include <QHeaderView>
+#include <QTest>
+
 #include "cogo_screens.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/location_row.h"
@@ -108,9 +111,10 @@ TEST_F(ThreePoints, APointLiesAgainstTheLineThroughTwoOthers) {
   job.AddPoint("P", {1040, 1010, 120});
   job.AddPoint("Q", {1120, 990, 120});
   const std::string left = Solve(kByLine, "P", "S", "E");
-  for (const char* line : {"Station 0+40.000", "Offset 10.000 m", "Side Left", "Azimuth 180°00'00\"",
-                           "Vertical distance -16.000 m", "Foot Northing 1,000.000 m", "Foot Easting 1,040.000 m",
-                           "Foot Elevation 104.000 m", "Along from the start 40.000 m", "Back from the end 60.000 m"}) {
+  for (const char* line :
+       {"Station 0+40.000", "Offset 10.000 m", "Side Left", "Azimuth 180°00'00\"", "Horizontal distance 10.000 m",
+        "Vertical distance -16.000 m", "Foot Northing 1,000.000 m", "Foot Easting 1,040.000 m",
+        "Foot Elevation 104.000 m", "Along from the start 40.000 m", "Back from the end 60.000 m"}) {
     EXPECT_THAT(left, HasSubstr(line));
   }
   // Beyond the end and to the right.
@@ -187,6 +191,63 @@ TEST_F(CogoTest, AnInverseByCoordinatesNamesWhatWasKeyedInOnItsOwnScreenAndStore
     surveyor.Cancel();
   });
   EXPECT_EQ(job.GetPointDatabase().GetCount(), points);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+using namespace test_cogo;
+
+constexpr ControlId kToManyPoints{32813};
+constexpr ControlId kTargets{1401};
+constexpr ControlId kAllPoints{32840};
+constexpr ControlId kTargetList{1500};
+constexpr ControlId kExport{703};
+
+TEST_F(CogoTest, TheInverseToManyPointsListsEachTargetAndSortsByAColumn) {
+  job.AddPoint("O", {1000, 1000, 100});
+  job.AddPoint("N", {1000, 1030, 103});  // 30 m north, 3 m up
+  job.AddPoint("E", {1010, 1000, 99});   // 10 m east, 1 m down
+  job.AddPoint("SW", {980, 980, 100});   // 20 √2 = 28.284 m south-west
+  const auto column = [&](int index) {
+    const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kTargetList));
+    QStringList cells;
+    for (int row = 0; list && row < list->GetItemCount(); ++row) cells << list->GetItemText(row, index);
+    return cells.join(' ');
+  };
+  Run(kToManyPoints, [&] {
+    surveyor.Type({kFirst, kRowEdit}, "O");
+    surveyor.ExpectMenu(kAllPoints);
+    surveyor.Click({kTargets, kRowMenuButton});
+    EXPECT_FALSE(surveyor.IsEnabled(kExport));
+    surveyor.Click(kSolve);
+    // The point itself is left out, and the others come in the job's order.
+    EXPECT_EQ(column(0), "N E SW");
+    EXPECT_EQ(column(1), "0°00'00\" 90°00'00\" 225°00'00\"");
+    EXPECT_EQ(column(2), "30.000 10.000 28.284");
+    EXPECT_EQ(column(3), "3.000 -1.000 0.000");
+    EXPECT_EQ(column(4), "30.150 10.050 28.284");
+    TakePictures("inverse_many", {"Input", "Map"});
+    auto* list = dynamic_cast<CEasyListCtrl*>(surveyor.Find(kTargetList));
+    ASSERT_TRUE(list);
+    const auto tapHeading = [&](int section) {
+      QHeaderView* header = list->horizontalHeader();
+      const QPoint middle(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                          header->height() / 2);
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+      test::Surveyor::Settle();
+    };
+    tapHeading(2);
+    EXPECT_EQ(column(0), "E SW N");
+    tapHeading(2);
+    EXPECT_EQ(column(0), "N SW E");
+    tapHeading(0);
+    EXPECT_EQ(column(0), "E N SW");
+    surveyor.Cancel();
+  });
 }
 
 }  // namespace

@@ -22,7 +22,6 @@ constexpr char kNoIssue[] = "no open issue builds it yet";
 const std::map<int, const char*> kStillToBuild{
     {32789, kCogo},     // offset line
     {32811, kCogo},     // predetermined area
-    {32813, kCogo},     // inverse to many points
     {32818, kCogo},     // scale
     {32819, kCogo},     // translate
     {32820, kCogo},     // rotate

@@ -8,6 +8,7 @@
 #include "corvane/cogo/ui/inverse_by_coordinates.h"
 #include "corvane/cogo/ui/inverse_by_line.h"
 #include "corvane/cogo/ui/inverse_by_set.h"
+#include "corvane/cogo/ui/inverse_multiple.h"
 #include "corvane/cogo/ui/map_check_page.h"
 #include "corvane/cogo/ui/offset_line_page.h"
 #include "corvane/cogo/ui/point_in_direction_page.h"
@@ -25,6 +26,7 @@ constexpr ControlId kInverseBetweenPoints{32781};
 constexpr ControlId kInverseByLine{32787};
 constexpr ControlId kCornerAngle{32792};
 constexpr ControlId kInverseBySet{32788};
+constexpr ControlId kInverseMultiple{32813};
 constexpr ControlId kArea{32782};
 constexpr ControlId kStationOffset{33109};
 constexpr ControlId kInverseByCoordinates{32795};
@@ -45,6 +47,7 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.Add(kInverseByLine, [] { RunSolutionPage(new CInverseByLine); });
   commands.Add(kCornerAngle, [] { RunSolutionPage(new CCornerAngle); });
   commands.Add(kInverseBySet, [] { RunSolutionPage(new CInverseBySet); });
+  commands.Add(kInverseMultiple, [] { RunSolutionPage(new CInverseMultiple); });
   commands.Add(kArea, [] { RunSolutionPage(new CArea); });
   commands.Add(kStationOffset, [] { RunSolutionPage(new CStationOffset); });
   commands.Add(kInverseByCoordinates, [] { RunSolutionPage(new CInverseByCoordinates); });

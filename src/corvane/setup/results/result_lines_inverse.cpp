@@ -1,4 +1,6 @@
 // Reports on the geometry between points.
+#include <cmath>
+
 #include "corvane/core/segments/segment.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
@@ -91,7 +93,8 @@ void ResultLines::AddInverseToLineLines(const CLocation& point, double station, 
   AddLine(kPointToLine);
   AddAzimuthBearingLines(toFoot.direction);
   AddBlankLine();
-  AddGridGroundDistanceLine(kHorizontalDistance, offset, point, toFoot.dElevation);
+  // The offset carries the side; the distance to the line has none.
+  AddGridGroundDistanceLine(kHorizontalDistance, IsSet(offset) ? std::abs(offset) : kUnset, point, toFoot.dElevation);
   AddDistanceLine(kVerticalDistance, toFoot.dElevation);
   AddSlopeDistanceWithGroundLines(kSlopeDistance, slopeDistance, point, toFoot.dElevation);
   AddCoordinateDifferences(point, toFoot);

@@ -130,10 +130,14 @@ std::vector<QStringList> CResultListControl::ShownLines() const {
 }
 
 void CResultListControl::OnExportToText() {
-  const auto path = AskExportPath(Caption());
+  ExportLinesToText(Caption(), ShownLines());
+}
+
+void ExportLinesToText(const QString& caption, const std::vector<QStringList>& lines) {
+  const auto path = AskExportPath(caption);
   const auto mode = path ? AskExportMode(*path) : std::nullopt;
   if (!mode) return;
-  if (ExportResults(*path, *mode, Caption(), ShownLines())) {
+  if (ExportResults(*path, *mode, caption, lines)) {
     PlayFeedbackSound(FeedbackSound::Success);
   } else {
     MessageBoxText(FormatResourceToString(kCannotOpenFile, *path));

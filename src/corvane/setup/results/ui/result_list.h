@@ -52,4 +52,7 @@ class CResultListControl : public CEasyListCtrl, public ResultLines {
 
 void DDX_ResultList(CDataExchange& dx, ControlId id, CResultListControl& list);
 
+/// Asks for a text file beside the job, and whether to add to one that exists, and writes the lines below the caption.
+void ExportLinesToText(const QString& caption, const std::vector<QStringList>& lines);
+
 }  // namespace corvane
