@@ -44,20 +44,6 @@ bool IsInsideTriangle(const CLocation& point, const CLocation& a, const CLocatio
   return Cross(b, a, point) >= 0 && Cross(c, b, point) >= 0 && Cross(a, c, point) >= 0;
 }
 
-/// The part of the polygon on the left of the directed line, or on it.
-std::vector<CLocation> ClipLeftOf(const std::vector<CLocation>& polygon, const CLocation& from, const CLocation& to) {
-  std::vector<CLocation> kept;
-  for (std::size_t i = 0; i < polygon.size(); ++i) {
-    const CLocation& current = polygon[i];
-    const CLocation& next = polygon[(i + 1) % polygon.size()];
-    const double here = Cross(to, from, current);
-    const double there = Cross(to, from, next);
-    if (here >= 0) kept.push_back(current);
-    if ((here >= 0) != (there >= 0)) kept.push_back(Interpolate(current, next, here / (here - there)));
-  }
-  return kept;
-}
-
 }  // namespace
 
 bool ReportFigureArea(ResultLines& lines, const CPolyRecord& figure) {
@@ -138,7 +124,7 @@ double PlanAreaInsideTriangle(const std::vector<CLocation>& figure, const CLocat
   const CLocation corners[] = {a, counterClockwise ? b : c, counterClockwise ? c : b};
   std::vector<CLocation> clipped = figure;
   for (int side = 0; side < 3 && !clipped.empty(); ++side) {
-    clipped = ClipLeftOf(clipped, corners[side], corners[(side + 1) % 3]);
+    clipped = ClipPolygonLeftOf(clipped, corners[side], corners[(side + 1) % 3]);
   }
   return clipped.size() < kLeastCorners ? 0.0 : std::abs(TwiceSignedArea(clipped)) / 2;
 }

@@ -21,25 +21,23 @@ const CLocation& CornerAfter(std::span<const CLocation> corners, int index) {
   return corners[(index + 1) % corners.size()];
 }
 
+/// Corners of a piece closer than this to the cutting line lie on it.
+constexpr double kOnTheCut = 1e-6;  // metres
+
 /// The part of the figure that lies within `depth` of the line through `from` and `to`, on the figure's inner side of
-/// it: the figure clipped by a half plane (Sutherland and Hodgman). Corners made by the clip are collected apart.
+/// it, with the corners that lie on its far edge.
 AreaCut ClipToStrip(std::span<const CLocation> corners, const CLocation& from, const CLocation& to, double inward,
                     double depth) {
-  const double length = from.HorizontalDistanceTo(to);
-  // Positive inside the strip, zero on its far edge.
-  const auto inside = [&](const CLocation& point) { return depth - inward * Cross(to, from, point) / length; };
+  // The far edge: the side moved inwards. The strip lies on its left when it is run the way that keeps the side there.
+  const double direction = from.InverseTo(to).direction + inward * kHalfPi;
+  const CLocation edgeFrom = from.PointAtDirectionDistance(direction, depth);
+  const CLocation edgeTo = to.PointAtDirectionDistance(direction, depth);
   AreaCut cut;
-  for (std::size_t index = 0; index < corners.size(); ++index) {
-    const CLocation& here = corners[index];
-    const CLocation& next = corners[(index + 1) % corners.size()];
-    const double hereInside = inside(here);
-    const double nextInside = inside(next);
-    if (hereInside >= 0) cut.piece.push_back(here.WithElevation(kUnset));
-    if ((hereInside >= 0) != (nextInside >= 0)) {
-      const CLocation crossing = Interpolate(here, next, hereInside / (hereInside - nextInside)).WithElevation(kUnset);
-      cut.piece.push_back(crossing);
-      cut.newCorners.push_back(crossing);
-    }
+  cut.piece = inward > 0 ? ClipPolygonLeftOf(corners, edgeTo, edgeFrom) : ClipPolygonLeftOf(corners, edgeFrom, edgeTo);
+  const double length = edgeFrom.HorizontalDistanceTo(edgeTo);
+  for (CLocation& corner : cut.piece) {
+    corner.z = kUnset;
+    if (std::abs(Cross(edgeTo, edgeFrom, corner)) / length < kOnTheCut) cut.newCorners.push_back(corner);
   }
   cut.area = std::abs(SignedFigureArea(cut.piece));
   return cut;

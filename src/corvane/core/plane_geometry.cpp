@@ -103,6 +103,20 @@ std::vector<CLocation> IntersectCircles(const CLocation& firstCentre, double fir
   return {foot.PointAtDirectionDistance(across, halfChord), foot.PointAtDirectionDistance(across, -halfChord)};
 }
 
+std::vector<CLocation> ClipPolygonLeftOf(std::span<const CLocation> polygon, const CLocation& from,
+                                         const CLocation& to) {
+  std::vector<CLocation> kept;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const CLocation& current = polygon[i];
+    const CLocation& next = polygon[(i + 1) % polygon.size()];
+    const double here = Cross(to, from, current);
+    const double there = Cross(to, from, next);
+    if (here >= 0) kept.push_back(current);
+    if ((here >= 0) != (there >= 0)) kept.push_back(Interpolate(current, next, here / (here - there)));
+  }
+  return kept;
+}
+
 std::optional<CornerAngles> ComputeAnglesBetweenLines(const CLocation& first, const CLocation& vertex,
                                                       const CLocation& third) {
   const double toFirst = vertex.InverseTo(first).direction;

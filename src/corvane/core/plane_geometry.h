@@ -3,6 +3,7 @@
 // Lines, circles and triangles in the grid plane. Computed locations have no elevation unless stated.
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "corvane/core/directions.h"
@@ -45,6 +46,11 @@ struct LineCrossing {
 /// behind the first centre, where it lies to the right.
 [[nodiscard]] std::vector<CLocation> IntersectCircles(const CLocation& firstCentre, double firstRadius,
                                                       const CLocation& secondCentre, double secondRadius);
+
+/// The part of a polygon that lies left of the directed line from `from` through `to`, or on it: one step of Sutherland
+/// and Hodgman's clipping (1974). A polygon that the line cuts more than twice keeps its pieces joined along the line.
+[[nodiscard]] std::vector<CLocation> ClipPolygonLeftOf(std::span<const CLocation> polygon, const CLocation& from,
+                                                       const CLocation& to);
 
 /// The angles at a vertex, from the line to the first point to the line to the third.
 struct CornerAngles {

@@ -42,6 +42,17 @@ bool StoreCurvePoints(std::span<CurvePointToStore> points) {
   return true;
 }
 
+std::vector<CurvePointToStore> NamedInTurn(std::span<const CLocation> locations, const QString& firstName,
+                                           TextId description, bool store) {
+  std::vector<CurvePointToStore> points;
+  QString name = firstName;
+  for (const CLocation& location : locations) {
+    points.push_back({name, location, description, store});
+    name = IncrementPointNameInJob(name, true);
+  }
+  return points;
+}
+
 bool HasRepeatedName(std::span<const CurvePointToStore> points) {
   for (std::size_t first = 0; first < points.size(); ++first) {
     for (std::size_t second = first + 1; second < points.size(); ++second) {

@@ -4,6 +4,7 @@
 // name that its row gives.
 
 #include <span>
+#include <vector>
 
 #include <QString>
 
@@ -26,6 +27,10 @@ struct CurvePointToStore {
 /// for an elevation when one of them has none and the settings ask for it. False when the surveyor cancels, and then
 /// nothing is stored.
 [[nodiscard]] bool StoreCurvePoints(std::span<CurvePointToStore> points);
+
+/// The locations as points to store, named in turn from `firstName` with names that are free in the job.
+[[nodiscard]] std::vector<CurvePointToStore> NamedInTurn(std::span<const CLocation> locations, const QString& firstName,
+                                                         TextId description, bool store);
 
 /// Whether two of the points to be stored have one name, whatever its case.
 [[nodiscard]] bool HasRepeatedName(std::span<const CurvePointToStore> points);

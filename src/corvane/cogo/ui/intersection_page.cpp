@@ -5,7 +5,7 @@
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
-#include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/results/result_lines.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/text/format.h"
@@ -23,7 +23,6 @@ constexpr ControlId kSecondSide{403};
 constexpr ControlId kSecondOffset{404};
 constexpr ControlId kSolution{405};
 constexpr ControlId kStore{551};
-constexpr ControlId kSolve{475};
 
 constexpr TextId kTitle{22300};
 constexpr TextId kNoIntersection{22301};
@@ -48,22 +47,17 @@ void CIntersectionSideRow::OnOptionChanged(ScrollItemType option) {
 
 CSolutionChoiceRow::CSolutionChoiceRow() : ChoiceRow(kSolutionChoiceLayout) {}
 
-CIntersection::CIntersection() : CSolutionInput(kLayout) {
+CIntersection::CIntersection() : CogoPage(kLayout, kTitle) {
   m_second.isDistance = true;
   QString* names[] = {&m_storeName};
   ProposeStoreNames(names);
-  OnClick(kSolve, [this] { Solve(); });
   OnMessage(kMsgRowEdited, [this] { EnableOffsets(); });
 }
 
 CIntersection::~CIntersection() = default;
 
-QString CIntersection::GetTitle() const {
-  return LoadResourceString(kTitle);
-}
-
 void CIntersection::DoDataExchange(CDataExchange& dx) {
-  CSolutionInput::DoDataExchange(dx);
+  CogoPage::DoDataExchange(dx);
   DDX_CompoundText(dx, kFirstPoint, m_firstRow, m_first.pointName);
   DDX_CompoundDistanceDirection(dx, kFirstSide, m_firstSideRow, m_first.value, m_first.isDistance);
   DDX_CompoundDouble(dx, kFirstOffset, m_firstOffsetRow, m_first.offset);
@@ -75,7 +69,7 @@ void CIntersection::DoDataExchange(CDataExchange& dx) {
 }
 
 void CIntersection::OnInitDialog() {
-  CSolutionInput::OnInitDialog();
+  CogoPage::OnInitDialog();
   EnableOffsets();
   EnableDlgItem(kSolution, false);
 }
@@ -86,28 +80,35 @@ void CIntersection::EnableOffsets() {
   EnableDlgItem(kSecondOffset, !m_secondSideRow.IsDistance());
 }
 
-void CIntersection::Solve() {
-  ClearSolution(*this);
-  if (!UpdateData()) return;
+bool CIntersection::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   const CPointRecord* firstPoint = JobPointWithPosition(m_first.pointName);
   const CPointRecord* secondPoint = firstPoint ? JobPointWithPosition(m_second.pointName) : nullptr;
-  if (!secondPoint) return;
-  SaveControlStates();
-
+  if (!secondPoint) return false;
   const std::vector<CLocation> solutions =
       Intersect(SideFrom(firstPoint->GetGridLocation(), m_first.value, m_first.isDistance, m_first.offset),
                 SideFrom(secondPoint->GetGridLocation(), m_second.value, m_second.isDistance, m_second.offset));
   EnableDlgItem(kSolution, solutions.size() > 1);
   if (solutions.empty()) {
     MessageBoxById(kNoIntersection);
-    return;
+    return false;
   }
   const std::size_t chosen = solutions.size() > 1 && !m_firstSolution ? 1 : 0;
   CurvePointToStore point[] = {{m_storeName, solutions[chosen], kDescription, m_store}};
-  if (!StoreCurvePoints(point)) return;
+  if (!StoreCurvePoints(point)) return false;
 
-  if (CResultListControl* results = GetResultList()) Report(solutions, *firstPoint, *secondPoint);
-  if (CPreviewMapCtrl* map = GetMapCtrl()) {
+  for (std::size_t index = 0; index < solutions.size(); ++index) {
+    if (index > 0) report.AddBlankLine();
+    if (solutions.size() > 1) report.AddLine(kSolutionLabels[index]);
+    report.AddCoordinatesLines({}, solutions[index]);
+    for (const CPointRecord* known : {firstPoint, secondPoint}) {
+      const QString name = known->GetName();
+      const Inverse inverse = known->GetGridLocation().InverseTo(solutions[index]);
+      report.AddDirectionLine(FormatResourceStringValue(kAzimuthFrom, name),
+                              FormatResourceStringValue(kBearingFrom, name), inverse.direction);
+      report.AddDistanceLine(FormatResourceStringValue(kDistanceFrom, name), inverse.distance);
+    }
+  }
+  if (map) {
     map->AddPreviewPoint(const_cast<CPointRecord&>(*firstPoint));
     map->AddPreviewPoint(const_cast<CPointRecord&>(*secondPoint));
     for (std::size_t index = 0; index < solutions.size(); ++index) {
@@ -124,24 +125,7 @@ void CIntersection::Solve() {
   m_storeName = point[0].name;
   m_store = point[0].store;
   LoadControls();
-  ShowSolution(*this, true);
-}
-
-void CIntersection::Report(const std::vector<CLocation>& solutions, const CPointRecord& first,
-                           const CPointRecord& second) {
-  CResultListControl& lines = *GetResultList();
-  for (std::size_t index = 0; index < solutions.size(); ++index) {
-    if (index > 0) lines.AddBlankLine();
-    if (solutions.size() > 1) lines.AddLine(kSolutionLabels[index]);
-    lines.AddCoordinatesLines({}, solutions[index]);
-    for (const CPointRecord* known : {&first, &second}) {
-      const QString name = known->GetName();
-      const Inverse inverse = known->GetGridLocation().InverseTo(solutions[index]);
-      lines.AddDirectionLine(FormatResourceStringValue(kAzimuthFrom, name),
-                             FormatResourceStringValue(kBearingFrom, name), inverse.direction);
-      lines.AddDistanceLine(FormatResourceStringValue(kDistanceFrom, name), inverse.distance);
-    }
-  }
+  return true;
 }
 
 }  // namespace corvane

@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "corvane/cogo/ui/cogo_page.h"
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/controls/rows/offset_rows.h"
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/controls/rows/station_rows.h"
 #include "corvane/core/location.h"
-#include "corvane/routines/ui/solution_input.h"
 
 namespace corvane {
 
@@ -25,16 +25,15 @@ class CSolutionChoiceRow : public ChoiceRow {
 
 /// Where a direction or a distance from one known point meets one from another. Both solutions of a circle are shown;
 /// the surveyor picks which one is stored.
-class CIntersection : public CSolutionInput {
+class CIntersection : public CogoPage {
  public:
   CIntersection();
   ~CIntersection() override;
 
-  [[nodiscard]] QString GetTitle() const override;
-
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  bool Solve(ResultLines& report, CPreviewMapCtrl* map) override;
 
  private:
   struct Side {
@@ -44,9 +43,7 @@ class CIntersection : public CSolutionInput {
     double offset = 0.0;
   };
 
-  void Solve();
   void EnableOffsets();
-  void Report(const std::vector<CLocation>& solutions, const CPointRecord& first, const CPointRecord& second);
 
   CCompoundExistingPointControl m_firstRow;
   CIntersectionSideRow m_firstSideRow;

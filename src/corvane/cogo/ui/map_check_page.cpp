@@ -6,8 +6,9 @@
 #include "corvane/curves/curve_figures.h"
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/ui/curve_page_support.h"
-#include "corvane/format/point_naming.h"
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/ui/result_list.h"
@@ -30,7 +31,6 @@ constexpr ControlId kAdd{476};
 constexpr ControlId kRemoveLast{477};
 constexpr ControlId kCourseCount{478};
 constexpr ControlId kStore{551};
-constexpr ControlId kSolve{475};
 
 constexpr TextId kTitle{22320};
 constexpr TextId kCourseLabel{22321};
@@ -59,10 +59,9 @@ constexpr double kDefaultLineDistance = 0.0;
 
 CCourseKindRow::CCourseKindRow() : ChoiceRow(kCourseKindLayout) {}
 
-CMapCheck::CMapCheck() : CSolutionInput(kLayout) {
+CMapCheck::CMapCheck() : CogoPage(kLayout, kTitle) {
   QString* names[] = {&m_firstCornerName};
   ProposeStoreNames(names);
-  OnClick(kSolve, [this] { Solve(); });
   OnClick(kAdd, [this] { AddCourse(); });
   OnClick(kRemoveLast, [this] { RemoveLastCourse(); });
   OnMessage(kMsgRowEdited, [this] { ShowCourseRows(); });
@@ -70,12 +69,8 @@ CMapCheck::CMapCheck() : CSolutionInput(kLayout) {
 
 CMapCheck::~CMapCheck() = default;
 
-QString CMapCheck::GetTitle() const {
-  return LoadResourceString(kTitle);
-}
-
 void CMapCheck::DoDataExchange(CDataExchange& dx) {
-  CSolutionInput::DoDataExchange(dx);
+  CogoPage::DoDataExchange(dx);
   DDX_CompoundText(dx, kStart, m_startRow, m_startName);
   DDX_CompoundFlag(dx, kKind, m_kindRow, m_isLine);
   DDX_CompoundDouble(dx, kDirection, m_directionRow, m_direction);
@@ -87,7 +82,7 @@ void CMapCheck::DoDataExchange(CDataExchange& dx) {
 }
 
 void CMapCheck::OnInitDialog() {
-  CSolutionInput::OnInitDialog();
+  CogoPage::OnInitDialog();
   ShowCourseRows();
 }
 
@@ -128,10 +123,11 @@ void CMapCheck::AddCourse() {
   m_distance = kDefaultLineDistance;
   LoadControls();
   ShowCourseRows();
+  // The report lists the courses so far, from the grid origin until the start is known.
   if (CResultListControl* results = GetResultList()) {
     ClearSolution(*this);
-    const CPointRecord* start = JobPointWithPosition(m_startName);
-    ListCourses(CheckMap(start ? start->GetGridLocation() : CLocation(), m_courses));
+    const CPointRecord* start = GetJobDocument()->GetPointDatabase().FindPointByName(m_startName);
+    ListCourses(*results, CheckMap(start ? start->GetGridLocation() : CLocation(), m_courses));
   }
 }
 
@@ -140,84 +136,71 @@ void CMapCheck::RemoveLastCourse() {
   ShowCourseRows();
 }
 
-void CMapCheck::Solve() {
-  ClearSolution(*this);
-  if (!UpdateData()) return;
+bool CMapCheck::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   if (m_courses.empty()) {
     MessageBoxById(kNoCourses);
-    return;
+    return false;
   }
   const CPointRecord* start = JobPointWithPosition(m_startName);
-  if (!start) return;
-  SaveControlStates();
+  if (!start) return false;
   // The courses are in plan, so the corners have no elevation of their own.
   const MapCheckClosure closure = CheckMap(start->GetGridLocation().WithElevation(kUnset), m_courses);
   if (m_storeCorners) StoreCorners(closure);
-  ListCourses(closure);
-  ReportClosure(closure);
-  DrawFigure(closure, *start);
-  ShowSolution(*this, true);
+  ListCourses(report, closure);
+  ReportClosure(report, closure);
+  if (map) DrawCourses(*map, closure, *start);
+  return true;
 }
 
-void CMapCheck::ListCourses(const MapCheckClosure& closure) {
-  CResultListControl* lines = GetResultList();
-  if (!lines) return;
+void CMapCheck::ListCourses(ResultLines& report, const MapCheckClosure& closure) const {
   for (std::size_t index = 0; index < m_courses.size(); ++index) {
     const MapCheckCourse& course = m_courses[index];
-    lines->AddLine(FormatResourceStringValue(kCourseLabel, static_cast<int>(index + 1)));
-    lines->AddDirectionLine(kCourseAzimuth, kCourseBearing, course.direction);
+    report.AddLine(FormatResourceStringValue(kCourseLabel, static_cast<int>(index + 1)));
+    report.AddDirectionLine(kCourseAzimuth, kCourseBearing, course.direction);
     if (course.kind == MapCheckCourse::Kind::Arc) {
-      lines->AddDistanceLine(kRadius, course.radius);
-      lines->AddAngleLine(kCentralAngle, course.delta);
+      report.AddDistanceLine(kRadius, course.radius);
+      report.AddAngleLine(kCentralAngle, course.delta);
     }
-    lines->AddDistanceLine(kLength, course.Length());
-    lines->AddCoordinatesLines(LoadResourceString(kEndOfCourse), closure.corners[index + 1]);
-    lines->AddBlankLine();
+    report.AddDistanceLine(kLength, course.Length());
+    report.AddCoordinatesLines(LoadResourceString(kEndOfCourse), closure.corners[index + 1]);
+    report.AddBlankLine();
   }
 }
 
-void CMapCheck::ReportClosure(const MapCheckClosure& closure) {
-  CResultListControl* lines = GetResultList();
-  if (!lines) return;
-  lines->AddDistanceLine(kMisclosure, closure.misclosure);
+void CMapCheck::ReportClosure(ResultLines& report, const MapCheckClosure& closure) {
+  report.AddDistanceLine(kMisclosure, closure.misclosure);
   if (IsSet(closure.misclosureDirection)) {
-    lines->AddDirectionLine(kMisclosureAzimuth, kMisclosureBearing, closure.misclosureDirection);
-    lines->AddLine(kPrecision, QString("1 : %1").arg(std::round(closure.precision), 0, 'f', 0));
+    report.AddDirectionLine(kMisclosureAzimuth, kMisclosureBearing, closure.misclosureDirection);
+    report.AddLine(kPrecision, QString("1 : %1").arg(std::round(closure.precision), 0, 'f', 0));
   } else {
-    lines->AddLine(kPrecision, LoadResourceString(kClosesExactly));
+    report.AddLine(kPrecision, LoadResourceString(kClosesExactly));
   }
-  lines->AddDistanceLine(kPerimeter, closure.perimeter);
-  lines->AddAreaLines(kArea, closure.area);
+  report.AddDistanceLine(kPerimeter, closure.perimeter);
+  report.AddAreaLines(kArea, closure.area);
 }
 
-void CMapCheck::DrawFigure(const MapCheckClosure& closure, const CPointRecord& start) {
-  CPreviewMapCtrl* map = GetMapCtrl();
-  if (!map) return;
-  map->AddPreviewPoint(const_cast<CPointRecord&>(start));
+void CMapCheck::DrawCourses(CPreviewMapCtrl& map, const MapCheckClosure& closure, const CPointRecord& start) const {
+  map.AddPreviewPoint(const_cast<CPointRecord&>(start));
   for (std::size_t index = 0; index < m_courses.size(); ++index) {
     const MapCheckCourse& course = m_courses[index];
     const CLocation& from = closure.corners[index];
     if (course.kind == MapCheckCourse::Kind::Line) {
-      DrawResultLine(*map, from, closure.corners[index + 1]);
+      DrawResultLine(map, from, closure.corners[index + 1]);
     } else {
-      DrawCurvePreview(*map,
+      DrawCurvePreview(map,
                        std::make_unique<CArcSegment>(from, course.direction, course.radius, course.delta, course.turn));
     }
   }
   // The misclosure runs back to the start.
-  if (closure.misclosure >= kLengthTolerance) DrawConstructionLine(*map, closure.corners.back(), closure.corners[0]);
+  if (closure.misclosure >= kLengthTolerance) DrawConstructionLine(map, closure.corners.back(), closure.corners[0]);
 }
 
 void CMapCheck::StoreCorners(const MapCheckClosure& closure) {
   // A figure that closes within a millimetre comes back onto its start, which is stored already.
   std::size_t last = closure.corners.size();
   if (closure.misclosure < kLengthTolerance) --last;
-  std::vector<CurvePointToStore> corners;
-  QString name = m_firstCornerName;
-  for (std::size_t index = 1; index < last; ++index) {
-    corners.push_back({name, closure.corners[index], kCornerDescription, true});
-    name = IncrementPointNameInJob(name, true);
-  }
+  const std::span<const CLocation> after{closure.corners.begin() + 1, closure.corners.begin() + last};
+  std::vector<CurvePointToStore> corners = NamedInTurn(after, m_firstCornerName, kCornerDescription, true);
   if (!StoreCurvePoints(corners)) return;
   QString* names[] = {&m_firstCornerName};
   ProposeStoreNames(names);

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "corvane/cogo/map_check.h"
+#include "corvane/cogo/ui/cogo_page.h"
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/point_rows.h"
-#include "corvane/routines/ui/solution_input.h"
 
 namespace corvane {
 
@@ -20,26 +20,24 @@ class CCourseKindRow : public ChoiceRow {
 /// The closure of a figure keyed course by course from a start point, as a plan or a deed gives it: lines by
 /// direction and distance, arcs by their tangent or chord direction, two parts and their turn. Reports the
 /// misclosure, the precision, the perimeter and the area, and stores the corners when asked.
-class CMapCheck : public CSolutionInput {
+class CMapCheck : public CogoPage {
  public:
   CMapCheck();
   ~CMapCheck() override;
 
-  [[nodiscard]] QString GetTitle() const override;
-
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  bool Solve(ResultLines& report, CPreviewMapCtrl* map) override;
 
  private:
   void ShowCourseRows();
   void AddCourse();
   void RemoveLastCourse();
   [[nodiscard]] std::optional<MapCheckCourse> ReadCourse();
-  void Solve();
-  void ListCourses(const MapCheckClosure& closure);
-  void ReportClosure(const MapCheckClosure& closure);
-  void DrawFigure(const MapCheckClosure& closure, const CPointRecord& start);
+  void ListCourses(ResultLines& report, const MapCheckClosure& closure) const;
+  static void ReportClosure(ResultLines& report, const MapCheckClosure& closure);
+  void DrawCourses(CPreviewMapCtrl& map, const MapCheckClosure& closure, const CPointRecord& start) const;
   void StoreCorners(const MapCheckClosure& closure);
 
   CCompoundExistingPointControl m_startRow;

@@ -79,16 +79,15 @@ void COffsetLine::DoDataExchange(CDataExchange& dx) {
 bool COffsetLine::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   const std::vector<double> stations = OffsetLineStations(m_line.GetStartStation(), m_line.GetEndStation(),
                                                           m_useInterval ? m_interval : kUnset, CornerStations(m_line));
-  std::vector<CurvePointToStore> points;
+  std::vector<CLocation> locations;
   std::vector<double> placed;
-  QString name = m_firstName;
   for (const double station : stations) {
     const std::optional<CLocation> location = OffsetFromLine(m_line, station, m_offset, m_rise);
     if (!location) continue;
-    points.push_back({name, *location, kOffsetPointDescription, m_store});
+    locations.push_back(*location);
     placed.push_back(station);
-    name = IncrementPointNameInJob(name, true);
   }
+  std::vector<CurvePointToStore> points = NamedInTurn(locations, m_firstName, kOffsetPointDescription, m_store);
   return StoreAndShow(points, placed, report, map);
 }
 

@@ -6,7 +6,7 @@
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
-#include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/results/result_lines.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 
@@ -22,7 +22,6 @@ constexpr ControlId kDirection{523};
 constexpr ControlId kDistance{401};
 constexpr ControlId kHeight{402};
 constexpr ControlId kStore{551};
-constexpr ControlId kSolve{475};
 
 constexpr TextId kTitle{22310};
 constexpr TextId kDescription{22311};
@@ -37,21 +36,16 @@ constexpr TextId kFromLabel{22319};
 
 }  // namespace
 
-CPointInDirection::CPointInDirection() : CSolutionInput(kLayout) {
+CPointInDirection::CPointInDirection() : CogoPage(kLayout, kTitle) {
   QString* names[] = {&m_storeName};
   ProposeStoreNames(names);
-  OnClick(kSolve, [this] { Solve(); });
   OnClick(kFromBacksight, [this] { ShowDirectionRows(); });
 }
 
 CPointInDirection::~CPointInDirection() = default;
 
-QString CPointInDirection::GetTitle() const {
-  return LoadResourceString(kTitle);
-}
-
 void CPointInDirection::DoDataExchange(CDataExchange& dx) {
-  CSolutionInput::DoDataExchange(dx);
+  CogoPage::DoDataExchange(dx);
   DDX_CompoundText(dx, kFrom, m_fromRow, m_fromName);
   DDX_Check(dx, kFromBacksight, m_fromBacksight);
   DDX_CompoundTextValue(dx, kBacksight, m_backsightRow, m_backsightName, m_backsightDirection, m_backsightIsPoint);
@@ -63,7 +57,7 @@ void CPointInDirection::DoDataExchange(CDataExchange& dx) {
 }
 
 void CPointInDirection::OnInitDialog() {
-  CSolutionInput::OnInitDialog();
+  CogoPage::OnInitDialog();
   ShowDirectionRows();
 }
 
@@ -103,14 +97,11 @@ bool CPointInDirection::AskForPointDetails(CNewPointInDirection& builder) const 
   return true;
 }
 
-void CPointInDirection::Solve() {
-  ClearSolution(*this);
-  if (!UpdateData()) return;
+bool CPointInDirection::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   const CPointRecord* from = JobPointWithPosition(m_fromName);
-  if (!from) return;
+  if (!from) return false;
   const double direction = Direction(*from);
-  if (!IsSet(direction)) return;
-  SaveControlStates();
+  if (!IsSet(direction)) return false;
 
   CNewPointInDirection builder(m_storeName, LoadResourceString(kDescription));
   builder.m_storePoint = m_store;
@@ -119,18 +110,20 @@ void CPointInDirection::Solve() {
   builder.m_horizontalDistance = m_distance;
   builder.m_vdElevation = m_height;
   builder.m_isElevation = m_isElevation;
-  if (m_store && !AskForPointDetails(builder)) return;
+  if (m_store && !AskForPointDetails(builder)) return false;
   if (!builder.Store()) {
     if (!m_store) MessageBoxById(kNotComputed);
-    return;
+    return false;
   }
 
-  Report(*from, builder);
-  if (CPreviewMapCtrl* map = GetMapCtrl()) {
+  Report(report, *from, builder);
+  if (map) {
     const CPointRecord* stored = m_store ? builder.FindNamedPoint() : nullptr;
-    stored ? DrawLegs(*map, {from, stored}) : DrawLabelledLocation(*map, builder.m_location, kNewPoint);
-    if (!stored) {
+    if (stored) {
+      DrawLegs(*map, {from, stored});
+    } else {
       map->AddPreviewPoint(const_cast<CPointRecord&>(*from));
+      DrawLabelledLocation(*map, builder.m_location, kNewPoint);
       DrawResultLine(*map, from->GetGridLocation(), builder.m_location);
     }
   }
@@ -140,19 +133,18 @@ void CPointInDirection::Solve() {
     m_store = false;
     LoadControls();
   }
-  ShowSolution(*this, true);
+  return true;
 }
 
-void CPointInDirection::Report(const CPointRecord& from, const CNewPointInDirection& builder) {
-  CResultListControl* lines = GetResultList();
-  if (!lines) return;
-  if (m_store) lines->AddLine(kNewPoint, builder.m_name);
-  lines->AddCoordinatesLines({}, builder.m_location);
-  lines->AddBlankLine();
-  lines->AddLine(kFromLabel, from.GetName());
-  lines->AddDirectionLine(kDirectionLabel, kBearingLabel, builder.m_azimuth);
-  lines->AddDistanceLine(kDistanceLabel, builder.m_horizontalDistance);
-  if (!m_isElevation) lines->AddDistanceLine(kVerticalDistanceLabel, builder.m_vdElevation);
+void CPointInDirection::Report(ResultLines& report, const CPointRecord& from,
+                               const CNewPointInDirection& builder) const {
+  if (m_store) report.AddLine(kNewPoint, builder.m_name);
+  report.AddCoordinatesLines({}, builder.m_location);
+  report.AddBlankLine();
+  report.AddLine(kFromLabel, from.GetName());
+  report.AddDirectionLine(kDirectionLabel, kBearingLabel, builder.m_azimuth);
+  report.AddDistanceLine(kDistanceLabel, builder.m_horizontalDistance);
+  if (!m_isElevation) report.AddDistanceLine(kVerticalDistanceLabel, builder.m_vdElevation);
 }
 
 }  // namespace corvane

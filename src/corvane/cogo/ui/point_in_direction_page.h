@@ -1,10 +1,10 @@
 #pragma once
 
+#include "corvane/cogo/ui/cogo_page.h"
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/controls/rows/point_rows.h"
-#include "corvane/routines/ui/solution_input.h"
 
 namespace corvane {
 
@@ -13,24 +13,22 @@ class CNewPointInDirection;
 /// A point at a horizontal distance from another, in a direction given as an azimuth or as an angle turned right from
 /// a backsight, and at a vertical distance from it or at an elevation. It is stored with its record of how it was
 /// worked out, so that it follows its source point.
-class CPointInDirection : public CSolutionInput {
+class CPointInDirection : public CogoPage {
  public:
   CPointInDirection();
   ~CPointInDirection() override;
 
-  [[nodiscard]] QString GetTitle() const override;
-
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  bool Solve(ResultLines& report, CPreviewMapCtrl* map) override;
 
  private:
-  void Solve();
   void ShowDirectionRows();
   /// Radians counter-clockwise from east; unset, after telling the surveyor, when the backsight cannot be used.
   [[nodiscard]] double Direction(const CPointRecord& from) const;
   [[nodiscard]] bool AskForPointDetails(CNewPointInDirection& builder) const;
-  void Report(const CPointRecord& from, const CNewPointInDirection& builder);
+  void Report(ResultLines& report, const CPointRecord& from, const CNewPointInDirection& builder) const;
 
   CCompoundExistingPointControl m_fromRow;
   CCompoundPointOrDirectionControl m_backsightRow;

@@ -110,12 +110,7 @@ bool CPreDeterminedArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   }
   RememberLine();
 
-  std::vector<CurvePointToStore> points;
-  QString name = m_firstName;
-  for (const CLocation& location : cut->newCorners) {
-    points.push_back({name, location, kCornerDescription, m_store});
-    name = IncrementPointNameInJob(name, true);
-  }
+  std::vector<CurvePointToStore> points = NamedInTurn(cut->newCorners, m_firstName, kCornerDescription, m_store);
   if (!StoreCurvePoints(points)) return false;
 
   for (const CurvePointToStore& point : points) {
