@@ -39,11 +39,10 @@ std::uint32_t ReadSettingValue(const QString& valueName, QString& value, QString
     if (result != static_cast<std::uint32_t>(SystemError::FileNotFound)) break;
   }
   if (result == 0) return 0;
-  const QString error = FormatErrorText(ResultFromSystemError(result));
-  errorText = keyMissing
-                  ? Format(" ERROR: Cannot find registry key: \"%s\"\r\n  - Win32 Error = \"%s\"\r\n", kShareKey, error)
-                  : Format(" ERROR: Cannot read registry value: \"%s\" for key \"%s\"\r\n  - Win32 Error = \"%s\"\r\n",
-                           valueName, kShareKey, error);
+  const HResult code = ResultFromSystemError(result);
+  errorText = keyMissing ? Format(" ERROR: Cannot find registry key: \"%s\"\r\n  - Win32 Error = \"%s\"\r\n", kShareKey,
+                                  FormatErrorText(code))
+                         : FormatRegistryValueNotRead(valueName, kShareKey, code);
   return result;
 }
 

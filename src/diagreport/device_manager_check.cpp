@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "diagreport/check_context.h"
+#include "diagreport/driver_files.h"
 #include "diagreport/report_text.h"
 #include "platform/text/format.h"
 
@@ -17,6 +18,8 @@ struct DeviceDriver {
   std::vector<QString> propertyPages;
   /// The newer driver of a v1.x driver is not checked when that one is installed.
   QString olderProgId;
+  /// The libraries that the driver works with.
+  DriverFiles files = DriverFiles::None;
 };
 
 struct DeviceManagerProduct {
@@ -33,20 +36,31 @@ struct DeviceManagerProduct {
        {QStringLiteral("Morwick.Device.TotalStation.2")},
        {QStringLiteral("Total Station")},
        {QStringLiteral("Morwick.Device.TotalStation.PropertyPage")},
-       QStringLiteral("Morwick.Device.TotalStation.1")},
+       QStringLiteral("Morwick.Device.TotalStation.1"),
+       DriverFiles::Communications},
       {QStringLiteral("   GNSS Receiver Driver"),
        {QStringLiteral("Morwick.Device.GnssReceiver")},
        {QStringLiteral("GNSS Receiver")},
-       {QStringLiteral("Morwick.Device.GnssReceiver.PropertyPage")}},
+       {QStringLiteral("Morwick.Device.GnssReceiver.PropertyPage")},
+       {},
+       DriverFiles::Support},
       {QStringLiteral("   Data Collector Driver"),
        {QStringLiteral("Morwick.Device.DataCollector")},
-       {QStringLiteral("Data Collector")}},
+       {QStringLiteral("Data Collector")},
+       {},
+       {},
+       DriverFiles::Converter},
   };
   std::vector<DeviceDriver> gisDrivers{
       {QStringLiteral("   GIS Data Logger Driver"),
        {QStringLiteral("Morwick.Device.GisLogger")},
-       {QStringLiteral("GIS Data Logger")}},
+       {QStringLiteral("GIS Data Logger")},
+       {},
+       {},
+       DriverFiles::FileTransfer},
   };
+  /// The device manager's settings of the user, a key for each device.
+  QString userKey = QStringLiteral("Software\\Morwick\\Device Manager");
   /// The GIS office product's settings, which name the driver of each of its device numbers.
   QString gisOfficeKey = QStringLiteral("Software\\Morwick\\GIS Office\\Devices");
   std::vector<std::pair<QString, QString>> gisDeviceNumbers{
@@ -106,10 +120,15 @@ namespace {
 QString CheckDriver(CCheckContext& check, const DeviceDriver& driver) {
   QString text = check.CheckProgIdList(driver.title, driver.progIds, true);
   if (Failed(check.LastResult())) return text;
+  // The driver's own file, before its property pages name theirs.
+  const QString driverFile = check.ExpectedServerPath();
   for (const QString& deviceType : driver.deviceTypes) {
     text += CheckDeviceTypeRegistration(check, driver.progIds.front(), deviceType);
   }
   if (!driver.propertyPages.empty()) text += check.CheckProgIdList({}, driver.propertyPages, false);
+  if (driver.files != DriverFiles::None && !driverFile.isEmpty()) {
+    text += CheckDriverFiles(driver.files, driverFile, Product().userKey + '\\' + driver.progIds.front());
+  }
   return text;
 }
 

@@ -153,8 +153,7 @@ class ProductsSection {
             ReadValueText(RegistryRoot::LocalMachine, entry.installationKey, kInstalledFolderValue, folder);
         error != 0) {
       return text +
-             Format(" ERROR: Cannot read registry value: \"%s\" for key \"%s\"\r\n  - Win32 Error = \"%s\"\r\n",
-                    kInstalledFolderValue, entry.installationKey, FormatErrorText(ResultFromSystemError(error))) +
+             FormatRegistryValueNotRead(kInstalledFolderValue, entry.installationKey, ResultFromSystemError(error)) +
              " is not installed\r\n\r\n";
     }
     if (!folder.endsWith('/')) folder += '/';

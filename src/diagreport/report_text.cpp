@@ -141,6 +141,16 @@ QString FormatUnexpectedFileName(const QString& name, const QString& expected, c
   return Format("%s Unexpected File Name\r\n  Expected: \"%s\"\r\n  Found: \"%s\"\r\n", name, expected, found);
 }
 
+QString FormatRegistryKeyNotRead(const QString& subKey, HResult code) {
+  return Format(" ERROR: Cannot read registry key \"%s\"\r\n  - Win32 Error = \"%s\"\r\n", subKey,
+                FormatErrorText(code));
+}
+
+QString FormatRegistryValueNotRead(const QString& valueName, const QString& subKey, HResult code) {
+  return Format(" ERROR: Cannot read registry value: \"%s\" for key \"%s\"\r\n  - Win32 Error = \"%s\"\r\n", valueName,
+                subKey, FormatErrorText(code));
+}
+
 QString FormatVersionReadError(const QString& name, const QString& file, HResult code) {
   return name + " File: " + file + kLineEnd + " Failed to extract version info from file\r\n  - Win32 Error = \"" +
          FormatErrorText(code) + "\"\r\n";

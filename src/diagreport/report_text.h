@@ -24,6 +24,10 @@ inline constexpr char kLineEnd[] = "\r\n";
                                             bool verbose);
 /// The error lines of a key that cannot be opened.
 [[nodiscard]] QString FormatKeyNotFound(const QString& subKey, HResult code);
+/// " ERROR: Cannot read registry key" and the system's reason.
+[[nodiscard]] QString FormatRegistryKeyNotRead(const QString& subKey, HResult code);
+/// " ERROR: Cannot read registry value" of the key, and the system's reason.
+[[nodiscard]] QString FormatRegistryValueNotRead(const QString& valueName, const QString& subKey, HResult code);
 
 [[nodiscard]] QString FormatNotInstalledCorrectly(const QString& name, const QString& what, HResult code);
 [[nodiscard]] QString FormatClsidNotFound(const QString& name, HResult code);

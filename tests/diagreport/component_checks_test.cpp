@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 
 #include "diagreport/check_context.h"
 #include "diagreport/sections.h"
@@ -111,6 +112,64 @@ TEST(ComponentChecksTest, FromVersion24TheCalibrationPairMustComeFromTheDatabase
   EXPECT_TRUE(newer.startsWith("Site Calibration Component\r\n" + pair + " Unexpected File Name\r\n  Expected: \"" +
                                HomePath("libdatabase.so.2.4") + "\"\r\n"))
       << newer.toStdString();
+}
+
+}  // namespace
+}  // namespace diagreport
+
+namespace diagreport {
+namespace {
+
+/// The device manager with a driver of each kind of library check, all served by one of this system's libraries.
+void RegisterDeviceManager() {
+  auto& machine = Registry::Machine();
+  ASSERT_TRUE(machine.Set("Software\\Classes\\Morwick.DeviceManager\\CLSID", QString(),
+                          QString("{22222222-0000-0000-0000-000000000001}")));
+  ASSERT_TRUE(machine.Set("Software\\Classes\\CLSID\\{22222222-0000-0000-0000-000000000001}\\LocalServer32", QString(),
+                          LibraryFolder() + "/libHvnBranding.so"));
+  int number = 2;
+  for (const char* driver : {"Morwick.Device.TotalStation.2", "Morwick.Device.GnssReceiver",
+                             "Morwick.Device.DataCollector", "Morwick.Device.GisLogger"}) {
+    test::RegisterClass(driver, QString("{22222222-0000-0000-0000-00000000000%1}").arg(number++),
+                        LibraryFolder() + "/libHvnBranding.so");
+  }
+}
+
+TEST(DeviceManagerCheckTest, EachDriverChecksTheLibrariesOfThisSystemThatItWorksWith) {
+  RegisterDeviceManager();
+  // A data-transfer program whose library folder lacks the communications library.
+  const QString program = ::test::WriteFile("xfer/bin/MorwXfer", "#!/bin/sh\n");
+  ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+  QDir().mkpath(HomePath("xfer/lib"));
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", HomePath("xfer/bin").toUtf8() + ":" + path);
+  const CReportBuilder report(nullptr, ReportMode::Detailed);
+
+  const auto checked = [&report] {
+    CCheckContext check(report);
+    return CheckDeviceManager(check);
+  };
+  const QString withoutConverterSetting = checked();
+  // The drivers are of version 6, so the newer communications library is wanted.
+  EXPECT_TRUE(
+      withoutConverterSetting.contains(" Cannot find file: \"" + HomePath("xfer/lib/libHvnInstruments.so") + "\"\r\n"))
+      << withoutConverterSetting.toStdString();
+  EXPECT_TRUE(withoutConverterSetting.contains(" File: " + LibraryFolder() + "/libHvnPlatform.so\r\n"));
+  EXPECT_TRUE(withoutConverterSetting.contains(" File: " + LibraryFolder() + "/libHvnKermit.so\r\n"));
+  EXPECT_TRUE(
+      withoutConverterSetting.contains(" ERROR: Cannot read registry key \"Software\\Morwick\\Device "
+                                       "Manager\\Converter\"\r\n  - Win32 Error = \"0x80070002"));
+
+  // From version 2.3 a driver's converter is in the folder of the device manager's setting; the user's settings may
+  // name another file-transfer library.
+  ASSERT_TRUE(Registry::Machine().Set("Software\\Morwick\\Device Manager\\Converter", "Directory", LibraryFolder()));
+  ASSERT_TRUE(Registry::User().Set("Software\\Morwick\\Device Manager\\Morwick.Device.GisLogger", "DllPath",
+                                   HomePath("gone/libHvnKermit.so")));
+  const QString withSettings = checked();
+  EXPECT_TRUE(withSettings.contains(" File: " + LibraryFolder() + "/libCVConvertQWF.so\r\n"));
+  EXPECT_TRUE(withSettings.contains(" Cannot find libHvnKermit.so: \"" + HomePath("gone/libHvnKermit.so") + "\"\r\n"))
+      << withSettings.toStdString();
+  qputenv("PATH", path);
 }
 
 }  // namespace
