@@ -1,6 +1,7 @@
 #include "corvane/curves/curve_point_storing.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
@@ -14,32 +15,42 @@ bool NameIsHeld(std::span<const CurvePointToStore> points, const QString& name) 
       points, [&](const CurvePointToStore& point) { return point.name.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
-}  // namespace
-
-bool StoreCurvePoints(std::span<CurvePointToStore> points) {
+bool StorePoints(std::span<CurvePointToStore> points, bool askDescription) {
   const auto toStore = [](const CurvePointToStore& point) { return point.store; };
   const auto first = std::ranges::find_if(points, toStore);
   if (first == points.end()) return true;
 
-  CNewCogoPoint builder(first->name);
+  CNewCogoPoint builder(first->name, LoadResourceString(first->description));
   builder.m_prompts.name = false;
-  builder.m_prompts.description = false;  // each point has its own
+  builder.m_prompts.description = askDescription && builder.m_prompts.description;
   const bool elevationMissing = std::ranges::any_of(
       points, [](const CurvePointToStore& point) { return point.store && !point.location.HasElevation(); });
   builder.m_prompts.elevation = builder.m_prompts.elevation && elevationMissing;
   if (!builder.PromptForPointData()) return false;
   const bool elevationAnswered = builder.m_prompts.elevation && builder.m_location.HasElevation();
   const double answeredElevation = builder.m_location.z;
+  const std::optional<QString> answeredDescription =
+      builder.m_prompts.description ? std::optional(builder.m_description) : std::nullopt;
 
   for (CurvePointToStore& point : points) {
     if (!point.store) continue;
     builder.m_name = point.name;
-    builder.m_description = LoadResourceString(point.description);
+    builder.m_description = answeredDescription.value_or(LoadResourceString(point.description));
     builder.m_location = point.location;
     if (elevationAnswered && !point.location.HasElevation()) builder.m_location.z = answeredElevation;
     point.stored = builder.Store();
   }
   return true;
+}
+
+}  // namespace
+
+bool StoreCurvePoints(std::span<CurvePointToStore> points) {
+  return StorePoints(points, /*askDescription=*/false);
+}
+
+bool StoreComputedPoints(std::span<CurvePointToStore> points) {
+  return StorePoints(points, /*askDescription=*/true);
 }
 
 std::vector<CurvePointToStore> NamedInTurn(std::span<const CLocation> locations, const QString& firstName,

@@ -28,6 +28,10 @@ struct CurvePointToStore {
 /// nothing is stored.
 [[nodiscard]] bool StoreCurvePoints(std::span<CurvePointToStore> points);
 
+/// The same, but where the settings ask for the description of computed points, that is asked too, starting from the
+/// first point's, and the answer goes with every point.
+[[nodiscard]] bool StoreComputedPoints(std::span<CurvePointToStore> points);
+
 /// The locations as points to store, named in turn from `firstName` with names that are free in the job.
 [[nodiscard]] std::vector<CurvePointToStore> NamedInTurn(std::span<const CLocation> locations, const QString& firstName,
                                                          TextId description, bool store);

@@ -1,7 +1,10 @@
 #include "cogo_screens.h"
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/remembered_line.h"
+#include "corvane/jobdata/ui/cogo_prompt_all.h"
+#include "corvane/settings/settings.h"
 
 namespace corvane {
 namespace {
@@ -18,6 +21,16 @@ constexpr ControlId kStation{404};
 constexpr ControlId kStore{551};
 constexpr ControlId kLeftSide{640};
 constexpr TextId kStationNotOnLine{22343};
+constexpr DialogId kPointPrompt{2030};
+constexpr ControlId kDescription{456};
+
+/// The frame's part: the builder's prompt opens the real screen.
+class PromptingScreens : public JobScreens {
+ public:
+  bool AskForPointDetails(CNewCogoPoint& point, const QString& title) override {
+    return corvane::AskForPointDetails(point, title);
+  }
+};
 
 class OffsetPages : public CogoTest {
  protected:
@@ -75,6 +88,26 @@ TEST_F(OffsetPages, AnOffsetPointLiesAtItsStationAndOffsetOrIsRefusedOffTheLine)
     surveyor.Cancel();
   });
   EXPECT_THAT(At("OP"), IsAt({1097, 1050, 53}));
+}
+
+TEST_F(OffsetPages, TheDescriptionAskedForGoesWithEveryPoint) {
+  GetSettings().m_general.promptDesc = true;
+  PromptingScreens screens;
+  job.SetScreens(&screens);
+  Run(kOffsetLine, [&] {
+    surveyor.Type({kOffset, kRowEdit}, "2");
+    surveyor.Type({kStore, kRowEdit}, "F1");
+    surveyor.Expect(kPointPrompt, [&] {
+      EXPECT_EQ(surveyor.Text(kDescription), "Offset point");
+      surveyor.Type(kDescription, "FENCE");
+      surveyor.Ok();
+    });
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  // Without an interval: the two ends and the corner.
+  EXPECT_EQ(job.PointNames(), "A B C F1 F2 F3");
+  for (const char* name : {"F1", "F2", "F3"}) EXPECT_EQ(job.Point(name).GetDescription(), "FENCE") << name;
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ bool CIntersection::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   }
   const std::size_t chosen = solutions.size() > 1 && !m_firstSolution ? 1 : 0;
   CurvePointToStore point[] = {{m_storeName, solutions[chosen], kDescription, m_store}};
-  if (!StoreCurvePoints(point)) return false;
+  if (!StoreComputedPoints(point)) return false;
 
   for (std::size_t index = 0; index < solutions.size(); ++index) {
     if (index > 0) report.AddBlankLine();

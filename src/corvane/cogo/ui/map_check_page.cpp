@@ -201,7 +201,7 @@ void CMapCheck::StoreCorners(const MapCheckClosure& closure) {
   if (closure.misclosure < kLengthTolerance) --last;
   const std::span<const CLocation> after{closure.corners.begin() + 1, closure.corners.begin() + last};
   std::vector<CurvePointToStore> corners = NamedInTurn(after, m_firstCornerName, kCornerDescription, true);
-  if (!StoreCurvePoints(corners)) return;
+  if (!StoreComputedPoints(corners)) return;
   QString* names[] = {&m_firstCornerName};
   ProposeStoreNames(names);
   m_storeCorners = false;

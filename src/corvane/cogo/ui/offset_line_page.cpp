@@ -42,7 +42,7 @@ void OffsetFromLinePage::DoDataExchange(CDataExchange& dx) {
 
 bool OffsetFromLinePage::StoreAndShow(std::span<CurvePointToStore> points, std::span<const double> stations,
                                       ResultLines& report, CPreviewMapCtrl* map) {
-  if (!StoreCurvePoints(points)) return false;
+  if (!StoreComputedPoints(points)) return false;
   RememberLine();
   for (std::size_t index = 0; index < points.size(); ++index) {
     if (index > 0) report.AddBlankLine();

@@ -111,7 +111,7 @@ bool CPreDeterminedArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   RememberLine();
 
   std::vector<CurvePointToStore> points = NamedInTurn(cut->newCorners, m_firstName, kCornerDescription, m_store);
-  if (!StoreCurvePoints(points)) return false;
+  if (!StoreComputedPoints(points)) return false;
 
   for (const CurvePointToStore& point : points) {
     report.AddLine(kNewCorner, m_store ? point.name : QString());
