@@ -17,7 +17,16 @@ constexpr TextId kPerimeter{3102};
 constexpr TextId kTooFewCorners{22121};
 constexpr TextId kSidesCross{22122};
 
+constexpr TextId kPlanArea{22124};
+constexpr TextId kSlopedArea{22125};
+constexpr TextId kCornerWithoutElevation{22126};
+constexpr TextId kOffSurface{22127};
+constexpr TextId kPlanAreaCovered{22128};
+constexpr TextId kPartlyCovered{22129};
+
 constexpr int kLeastCorners = 3;
+/// A surface that misses less than this share of the figure covers it.
+constexpr double kUncoveredTolerance = 1e-6;
 constexpr double kLongestChord = 1.0;  // metres
 constexpr int kMostChords = 360;
 constexpr double kSmallestArea = 1e-6;
@@ -42,6 +51,15 @@ double TriangleArea3D(const CLocation& a, const CLocation& b, const CLocation& c
 
 bool IsInsideTriangle(const CLocation& point, const CLocation& a, const CLocation& b, const CLocation& c) {
   return Cross(b, a, point) >= 0 && Cross(c, b, point) >= 0 && Cross(a, c, point) >= 0;
+}
+
+/// The factor from plan to sloped area of the triangle's plane: |n| / |n_z| of its normal; nothing for one on edge.
+std::optional<double> SlopeFactor(const std::array<CLocation, 3>& t) {
+  const double ux = t[1].x - t[0].x, uy = t[1].y - t[0].y, uz = t[1].z - t[0].z;
+  const double vx = t[2].x - t[0].x, vy = t[2].y - t[0].y, vz = t[2].z - t[0].z;
+  const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+  if (std::abs(nz) < kSmallestArea) return std::nullopt;
+  return std::hypot(nx, ny, nz) / std::abs(nz);
 }
 
 }  // namespace
@@ -127,6 +145,55 @@ double PlanAreaInsideTriangle(const std::vector<CLocation>& figure, const CLocat
     clipped = ClipPolygonLeftOf(clipped, corners[side], corners[(side + 1) % 3]);
   }
   return clipped.size() < kLeastCorners ? 0.0 : std::abs(TwiceSignedArea(clipped)) / 2;
+}
+
+DrapedArea DrapeOnTriangles(const std::vector<CLocation>& figure, std::span<const std::array<CLocation, 3>> triangles) {
+  DrapedArea draped;
+  for (const auto& triangle : triangles) {
+    const auto factor = SlopeFactor(triangle);
+    if (!factor) continue;
+    const double plan = PlanAreaInsideTriangle(figure, triangle[0], triangle[1], triangle[2]);
+    draped.plan += plan;
+    draped.sloped += plan * *factor;
+  }
+  return draped;
+}
+
+bool ReportSurfaceArea(ResultLines& lines, const CPolyRecord& figure,
+                       std::optional<std::span<const std::array<CLocation, 3>>> surface) {
+  const std::vector<CLocation> outline = FigureOutline(figure);
+  const double plan = figure.GetArea();
+  const double outlinePlan = outline.size() < kLeastCorners ? 0.0 : std::abs(TwiceSignedArea(outline)) / 2;
+  if (plan < kSmallestArea || outlinePlan < kSmallestArea) {
+    lines.AddLine(kTooFewCorners);
+    return false;
+  }
+  // The chords of an arc cut slivers off the figure; each area found on the chords is scaled up by what they cut,
+  // which is exact for a figure in one plane.
+  const double arcs = plan / outlinePlan;
+  lines.AddAreaLines(kPlanArea, plan);
+  if (!surface) {
+    const auto sloped = SlopedPolygonArea(outline);
+    if (!sloped) {
+      lines.AddLine(kCornerWithoutElevation);
+      return false;
+    }
+    lines.AddAreaLines(kSlopedArea, *sloped * arcs);
+    return true;
+  }
+  const DrapedArea draped = DrapeOnTriangles(outline, *surface);
+  if (draped.plan < kSmallestArea) {
+    lines.AddLine(kOffSurface);
+    return false;
+  }
+  lines.AddAreaLines(kSlopedArea, draped.sloped * arcs);
+  // The sloped area counts only what the surface covers.
+  if (outlinePlan - draped.plan > kUncoveredTolerance * outlinePlan) {
+    lines.AddBlankLine();
+    lines.AddAreaLines(kPlanAreaCovered, draped.plan * arcs);
+    lines.AddLine(kPartlyCovered);
+  }
+  return true;
 }
 
 }  // namespace corvane

@@ -2,7 +2,9 @@
 
 // The area of a closed figure: a polyline, which may hold arcs, whose last vertex is joined back to its first.
 
+#include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "corvane/core/location.h"
@@ -29,5 +31,21 @@ bool ReportFigureArea(ResultLines& lines, const CPolyRecord& figure);
 /// turn (Sutherland and Hodgman, 1974), which holds for any figure against a convex triangle.
 [[nodiscard]] double PlanAreaInsideTriangle(const std::vector<CLocation>& figure, const CLocation& a,
                                             const CLocation& b, const CLocation& c);
+
+/// A figure's area laid on a surface: the plan area that the surface covers, and the sloped area of the surface there.
+struct DrapedArea {
+  double plan = 0.0;
+  double sloped = 0.0;
+};
+
+/// Each triangle's share of the figure, its plan area divided by the cosine of the triangle's slope. A triangle on
+/// edge, with no plan area, adds nothing.
+[[nodiscard]] DrapedArea DrapeOnTriangles(const std::vector<CLocation>& figure,
+                                          std::span<const std::array<CLocation, 3>> triangles);
+
+/// The plan area of the figure and its sloped area over its corners' elevations, or over the surface's triangles
+/// where they are given; false when there is no sloped area to give, which the report says.
+bool ReportSurfaceArea(ResultLines& lines, const CPolyRecord& figure,
+                       std::optional<std::span<const std::array<CLocation, 3>>> surface);
 
 }  // namespace corvane

@@ -3,9 +3,13 @@
 #include "cogo_screens.h"
 #include "corvane/cogo/figure_area.h"
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/controls/rows/surface_row.h"
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/segments/line_segment.h"
+#include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/remembered_line.h"
+#include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/dtm_database.h"
 
 namespace corvane {
 namespace {
@@ -146,6 +150,90 @@ TEST_F(StationOffsetTest, APointIsPlacedAlongThePolylineAndAboveItsProfile) {
   const std::string before = solve("Q");
   EXPECT_THAT(before, HasSubstr("Station 9+90.000"));
   EXPECT_THAT(before, HasSubstr("Offset 5.000 m\nSide Right"));
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+using namespace test_cogo;
+using testing::HasSubstr;
+
+constexpr ControlId kSurfaceArea{33185};
+constexpr ControlId kOnSurface{3700};
+constexpr ControlId kSurfaceRow{1256};
+
+/// The plane that the surface follows: it rises 1 in 10 to the east and falls 1 in 20 to the north, so its area is
+/// sqrt(1 + 0.1² + 0.05²) = 1.0062306 times its plan area.
+double Plane(double easting, double northing) {
+  return 100 + 0.1 * (easting - 5000) - 0.05 * (northing - 2000);
+}
+
+/// A square figure on locations of that plane.
+CPolyRecord Square(double west, double south, double side) {
+  CPolyRecord figure(PolyKind::Alignment);
+  const CLocation corners[] = {{west, south}, {west + side, south}, {west + side, south + side}, {west, south + side}};
+  const auto on = [](CLocation at) { return CLocation{at.x, at.y, Plane(at.x, at.y)}; };
+  figure.SetStartLocation(on(corners[0]));
+  for (int i = 0; i < 4; ++i)
+    figure.AppendAlignmentSegment(std::make_unique<CLineSegment>(on(corners[i]), on(corners[(i + 1) % 4])));
+  return figure;
+}
+
+class SurfaceAreaTest : public Figures {
+ protected:
+  void AddSurface() {
+    for (int row = 0; row < 4; ++row) {
+      for (int column = 0; column < 4; ++column) {
+        const double e = 5000 + column * 10.0;
+        const double n = 2000 + row * 10.0;
+        job.AddPoint(QString("G%1%2").arg(row).arg(column), {e, n, Plane(e, n)});
+      }
+    }
+    auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+    surface->SetName("Ground");
+    QString error;
+    ASSERT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error)) << error.toStdString();
+    ASSERT_TRUE(job.AddSurface(std::move(surface)));
+  }
+
+  std::string Drape(const CPolyRecord& figure) {
+    RememberedLine().ShareData(figure);
+    std::string report;
+    Run(kSurfaceArea, [&] {
+      surveyor.Check(kOnSurface);
+      surveyor.Choose({kSurfaceRow, CCompoundDtmControl::kSurfaceCombo}, "Ground");
+      surveyor.Click(kSolve);
+      report = Results();
+      surveyor.Cancel();
+    });
+    return report;
+  }
+};
+
+TEST_F(SurfaceAreaTest, TheSlopedAreaOverTheCornersIsThatOfTheirPlane) {
+  // 20 m square: 400 m² in plan, 402.492 m² on the plane.
+  const std::string report = Solve(kSurfaceArea, Square(5005, 2005, 20), /*pictures=*/true);
+  EXPECT_THAT(report, HasSubstr("Plan area 400.000 m²"));
+  EXPECT_THAT(report, HasSubstr("Sloped area 402.492 m²"));
+  // A flat figure's sloped area is its plan area, arcs and all.
+  EXPECT_THAT(Solve(kSurfaceArea, SquareWithArc()), HasSubstr("Sloped area 13,926.991 m²"));
+}
+
+TEST_F(SurfaceAreaTest, AFigureLaidOnASurfaceTakesTheSurfacesSlopeAndSaysWhatItMisses) {
+  AddSurface();
+  const std::string inside = Drape(Square(5005, 2005, 20));
+  EXPECT_THAT(inside, HasSubstr("Sloped area 402.492 m²"));
+  EXPECT_THAT(inside, testing::Not(HasSubstr("covers only part")));
+  // The surface ends at 5030 east and 2030 north: of a 40 m square from (5010, 2010) it holds 20 x 20 m.
+  const std::string over = Drape(Square(5010, 2010, 40));
+  EXPECT_THAT(over, HasSubstr("Plan area 1,600.000 m²"));
+  EXPECT_THAT(over, HasSubstr("Sloped area 402.492 m²"));
+  EXPECT_THAT(over, HasSubstr("Plan area on the surface 400.000 m²"));
+  EXPECT_THAT(over, HasSubstr("covers only part"));
+  EXPECT_THAT(Drape(Square(6000, 3000, 10)), HasSubstr("does not reach under the figure"));
 }
 
 }  // namespace

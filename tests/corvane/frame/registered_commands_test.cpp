@@ -31,7 +31,6 @@ const std::map<int, const char*> kStillToBuild{
     {33108, kNoIssue},  // load control file
     {33172, kGnss},     // start GNSS survey
     {33175, kCogo},     // average points
-    {33185, kCogo},     // surface area
     {33265, kGnss},     // quick-start GNSS survey
     {33418, kGnss},     // receiver anti-theft
 };

@@ -14,6 +14,7 @@
 #include "corvane/cogo/ui/point_in_direction_page.h"
 #include "corvane/cogo/ui/predetermined_area_page.h"
 #include "corvane/cogo/ui/station_offset_page.h"
+#include "corvane/cogo/ui/surface_area.h"
 #include "corvane/cogo/ui/triangle_solutions_page.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/frame/command_table.h"
@@ -28,6 +29,7 @@ constexpr ControlId kCornerAngle{32792};
 constexpr ControlId kInverseBySet{32788};
 constexpr ControlId kInverseMultiple{32813};
 constexpr ControlId kArea{32782};
+constexpr ControlId kSurfaceArea{33185};
 constexpr ControlId kStationOffset{33109};
 constexpr ControlId kInverseByCoordinates{32795};
 constexpr ControlId kIntersection{32785};
@@ -49,6 +51,7 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.Add(kInverseBySet, [] { RunSolutionPage(new CInverseBySet); });
   commands.Add(kInverseMultiple, [] { RunSolutionPage(new CInverseMultiple); });
   commands.Add(kArea, [] { RunSolutionPage(new CArea); });
+  commands.Add(kSurfaceArea, [] { RunSolutionPage(new CSurfaceArea); });
   commands.Add(kStationOffset, [] { RunSolutionPage(new CStationOffset); });
   commands.Add(kInverseByCoordinates, [] { RunSolutionPage(new CInverseByCoordinates); });
   commands.Add(kIntersection, [] { RunSolutionPage(new CIntersection); });
