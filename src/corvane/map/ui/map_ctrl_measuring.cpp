@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "corvane/cogo/inverse.h"
 #include "corvane/core/plane_geometry.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/line_segment.h"
@@ -55,7 +56,6 @@ constexpr TextId kAlignmentText{1655};
 constexpr ColorRef kCommandLineColour = 0xC0C0C0;
 constexpr IconId kMarkIcon{15079};
 constexpr double kOnLine = 0.001;
-constexpr double kCoincident = 0.001;
 
 QString Text(TextId id) {
   return framework::LoadResourceString(id);
@@ -129,29 +129,17 @@ void CMapCtrl::ShowInverse(const CPointRecord& first, const CPointRecord& second
 
 void CMapCtrl::ShowPointToLineOffset(const CPointRecord& point, const CPointRecord& a, const CPointRecord& b) {
   const CLocation p = point.GetGridLocation();
-  const CLocation start = a.GetGridLocation();
-  const CLocation end = b.GetGridLocation();
-  const double dx = end.x - start.x;
-  const double dy = end.y - start.y;
-  const double length2 = dx * dx + dy * dy;
-  if (length2 < kCoincident) {
+  const auto located = LocatePointOnLine(p, a.GetGridLocation(), b.GetGridLocation());
+  if (!located) {
     MessageBoxById(kLinePointsCoincide);
     return;
   }
-  const double along = ((p.x - start.x) * dx + (p.y - start.y) * dy) / length2;
-  CLocation foot(start.x + along * dx, start.y + along * dy);
-  if (start.HasElevation() && end.HasElevation()) foot.z = start.z + along * (end.z - start.z);
-  const double station = std::copysign(start.HorizontalDistanceTo(foot), along);
-  double offset = p.HorizontalDistanceTo(foot);
-  // Left of the direction from A to B is negative.
-  if (dx * (p.y - foot.y) - dy * (p.x - foot.x) > 0.0) offset = -offset;
-  const Inverse3D toFoot = p.InverseTo3D(foot);
-  const double slope = IsSet(toFoot.dElevation) ? std::hypot(toFoot.distance, toFoot.dElevation) : kUnset;
-  m_messageLines.append(OffsetLines(station, offset, toFoot.direction));
-  m_results.AddInverseToLineLines(p, station, offset, toFoot, slope);
+  const Inverse3D toFoot = p.InverseTo3D(located->foot);
+  m_messageLines.append(OffsetLines(located->station, located->offset, toFoot.direction));
+  m_results.AddInverseToLineLines(p, located->station, located->offset, toFoot, p.SlopeDistanceTo(located->foot));
   m_results.AddBlankLine();
   m_results.AddBlankLine();
-  AddCommandLine(p, foot);
+  AddCommandLine(p, located->foot);
 }
 
 void CMapCtrl::ShowPointToPolylineOffset(const CPointRecord& point, const CPolyRecord& line) {
