@@ -22,6 +22,9 @@ constexpr ControlId kDirection{523};
 constexpr ControlId kDistance{401};
 constexpr ControlId kHeight{402};
 constexpr ControlId kStore{551};
+constexpr TextId kReplacesSource{22309};
+constexpr DialogId kPointExists{1863};
+constexpr ControlId kOverwrite{574};
 
 class PointInDirectionPage : public CogoTest {
  protected:
@@ -54,6 +57,11 @@ TEST_F(PointInDirectionPage, StoresThePointWithItsRecordAtTheAzimuthAndVerticalD
     EXPECT_THAT(Results(), HasSubstr("Northing 1,086.603 m"));
     EXPECT_THAT(job.GetPointDatabase().FindPointByName("P1"), nullptr) << "nothing is stored unasked";
     surveyor.Choose(kTabs, "Input");
+    // The source cannot be replaced by what is worked out from it.
+    Store("a");
+    surveyor.Expect(kPointExists, [&] { surveyor.Click(kOverwrite); });
+    surveyor.ExpectMessage(kReplacesSource);
+    surveyor.Click(kSolve);
     Store("P1");
     surveyor.Click(kSolve);
     TakePictures("point_in_direction");

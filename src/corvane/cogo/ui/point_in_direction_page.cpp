@@ -33,6 +33,7 @@ constexpr TextId kDistanceLabel{22316};
 constexpr TextId kVerticalDistanceLabel{22317};
 constexpr TextId kNewPoint{22318};
 constexpr TextId kFromLabel{22319};
+constexpr TextId kReplacesSource{22309};
 
 }  // namespace
 
@@ -100,6 +101,11 @@ bool CPointInDirection::AskForPointDetails(CNewPointInDirection& builder) const 
 bool CPointInDirection::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   const CPointRecord* from = JobPointWithPosition(m_fromName);
   if (!from) return false;
+  // The new point is worked out from the other, so it cannot take that one's place.
+  if (m_store && m_storeName.compare(from->GetName(), Qt::CaseInsensitive) == 0) {
+    MessageBoxById(kReplacesSource);
+    return false;
+  }
   const double direction = Direction(*from);
   if (!IsSet(direction)) return false;
 
