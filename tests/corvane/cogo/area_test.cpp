@@ -138,6 +138,7 @@ TEST_F(StationOffsetTest, APointIsPlacedAlongThePolylineAndAboveItsProfile) {
       surveyor.Type({kPoint, kRowEdit}, point);
       surveyor.Click(kSolve);
       report = Results();
+      if (QString(point) == "P") TakePictures("station_offset");
       surveyor.Cancel();
     });
     return report;

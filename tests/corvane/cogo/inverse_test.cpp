@@ -88,7 +88,7 @@ class ThreePoints : public CogoTest {
  protected:
   /// The report, after a message with the text of `refusal` where one is given.
   std::string Solve(ControlId command, const char* first, const char* second, const char* third,
-                    std::optional<TextId> refusal = {}) {
+                    std::optional<TextId> refusal = {}, bool pictures = false) {
     std::string report;
     Run(command, [&] {
       surveyor.Type({kFirst, kRowEdit}, first);
@@ -97,7 +97,7 @@ class ThreePoints : public CogoTest {
       if (refusal) surveyor.ExpectMessage(*refusal);
       surveyor.Click(kSolve);
       report = Results();
-      if (HasFailure()) std::cerr << report;
+      if (pictures) TakePictures(QString("cogo_%1").arg(static_cast<int>(command)));
       surveyor.Cancel();
     });
     return report;
@@ -110,7 +110,7 @@ TEST_F(ThreePoints, APointLiesAgainstTheLineThroughTwoOthers) {
   job.AddPoint("E", {1100, 1000, 110});
   job.AddPoint("P", {1040, 1010, 120});
   job.AddPoint("Q", {1120, 990, 120});
-  const std::string left = Solve(kByLine, "P", "S", "E");
+  const std::string left = Solve(kByLine, "P", "S", "E", {}, /*pictures=*/true);
   for (const char* line :
        {"Station 0+40.000", "Offset 10.000 m", "Side Left", "Azimuth 180°00'00\"", "Horizontal distance 10.000 m",
         "Vertical distance -16.000 m", "Foot Northing 1,000.000 m", "Foot Easting 1,040.000 m",
@@ -132,7 +132,7 @@ TEST_F(ThreePoints, TheCornerAngleIsTurnedClockwiseFromTheBackPoint) {
   job.AddPoint("B", {1000, 1100});
   job.AddPoint("C", {1000, 1000});
   job.AddPoint("A", {1100, 1100});
-  const std::string report = Solve(kCornerAngle, "B", "C", "A");
+  const std::string report = Solve(kCornerAngle, "B", "C", "A", {}, /*pictures=*/true);
   for (const char* line : {"Angle right 45°00'00\"", "Angle left 315°00'00\"", "180° - angle right 135°00'00\"",
                            "Distance back 100.000 m", "Distance ahead 141.421 m", "Azimuth 45°00'00\""}) {
     EXPECT_THAT(report, HasSubstr(line));
