@@ -5,10 +5,10 @@
 #include <thread>
 
 #include <QFile>
-#include <QProcess>
 
 #include "rtk/datalink/collector_modems.h"
 #include "rtk/datalink/ntrip_protocol.h"
+#include "support/rtk/casters.h"
 #include "support/rtk/correction_frames.h"
 #include "support/rtk/loopback.h"
 #include "support/rtk/test_receiver.h"
@@ -23,32 +23,12 @@ using namespace std::chrono_literals;
 using Feature = enumRtkDataModemFeature;
 
 constexpr auto kLoopback = "127.0.0.1";
-/// How long a test waits for anything to come over the loopback, in real time.
+/// How long the stand-in waits for its client, in real time.
 constexpr auto kPatience = 10s;
 constexpr auto kPollStep = 20ms;
 
-/// Waits until the condition holds, or the patience runs out.
-template <class Condition>
-bool WaitFor(Condition condition) {
-  const auto end = std::chrono::steady_clock::now() + kPatience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(kPollStep);
-  }
-  return true;
-}
-
-/// RTCM 3 frames of several lengths, one longer than a correction block.
-QByteArray Frames() {
-  QByteArray frames;
-  constexpr int kFrames = 60;
-  for (int i = 0; i < kFrames; ++i) {
-    QByteArray message(8 + (i * 37) % 200, static_cast<char>(i));
-    message[0] = static_cast<char>(0x3E);  // message 1005, as far as its number goes
-    frames += Rtcm3Frame(message);
-  }
-  frames += Rtcm3Frame(QByteArray(1020, '\x5A'));
-  return frames;
+bool WaitFor(const std::function<bool()>& condition) {
+  return WaitForLoopback(condition);
 }
 
 /// A receiver that keeps the corrections its link hands on.
@@ -63,25 +43,14 @@ class CollectingReceiver : public WiredReceiver {
   }
 
   rtkReceiverError WriteCorrectionData(const CCorrectionDataBlock& block) override {
-    const std::scoped_lock lock(m_lock);
-    EXPECT_LE(block.m_count, CCorrectionDataBlock::kCapacity);
-    m_received.append(reinterpret_cast<const char*>(block.m_data.data()), block.m_count);
-    m_formats.push_back(block.m_format);
+    m_corrections.Append(block);
     return rtkReceiverError::Ok;
   }
-  [[nodiscard]] QByteArray Received() const {
-    const std::scoped_lock lock(m_lock);
-    return m_received;
-  }
-  [[nodiscard]] std::vector<CorrectionFormat> Formats() const {
-    const std::scoped_lock lock(m_lock);
-    return m_formats;
-  }
+  [[nodiscard]] QByteArray Received() const { return m_corrections.Bytes(); }
+  [[nodiscard]] std::vector<CorrectionFormat> Formats() const { return m_corrections.Formats(); }
 
  private:
-  mutable std::mutex m_lock;
-  QByteArray m_received;
-  std::vector<CorrectionFormat> m_formats;
+  CollectedCorrections m_corrections;
 };
 
 /// The data collector's network link to a caster on this machine, with a login, as a link of its own.
@@ -110,39 +79,6 @@ CWindowsNetwork& UseCaster(CollectingReceiver& receiver, int port, const QString
   EXPECT_EQ(receiver.SetSurveySettings(block), rtkReceiverError::Ok);
   return dynamic_cast<CWindowsNetwork&>(*receiver.GetDataModem());
 }
-
-/// str2str as an NTRIP caster of one mount point with a login, fed on its standard input.
-class Str2StrCaster {
- public:
-  static constexpr auto kMountPoint = "MOUNT";
-  /// The fields of the mount point's STR record after its name.
-  static constexpr auto kRecord =
-      "Munich;RTCM 3.2;1004(1),1005(10);2;GPS+GLO;SNIP;DEU;48.13;11.53;0;0;str2str;none;B;N;5000;";
-
-  Str2StrCaster() : m_port(FreeLoopbackPort()) {
-    const QString out = QString("ntripc://user:password@:%1/%2:%3").arg(m_port).arg(kMountPoint).arg(kRecord);
-    m_process.start("str2str", {"-out", out});
-    EXPECT_TRUE(m_process.waitForStarted()) << "str2str, of the rtklib package, is needed";
-    platform::TcpSocket probe;
-    EXPECT_TRUE(WaitFor([&] { return probe.Connect(kLoopback, m_port); })) << "str2str does not listen";
-  }
-  ~Str2StrCaster() { Stop(); }
-
-  [[nodiscard]] int Port() const { return m_port; }
-  void Feed(const QByteArray& bytes) {
-    m_process.write(bytes);
-    EXPECT_TRUE(m_process.waitForBytesWritten());
-  }
-  void Stop() {
-    if (m_process.state() == QProcess::NotRunning) return;
-    m_process.kill();
-    m_process.waitForFinished();
-  }
-
- private:
-  int m_port;
-  QProcess m_process;
-};
 
 /// A caster of the test's own for one connection: it answers the request with its script, then reads what the
 /// client sends. When it hears a GGA sentence it sends what follows it, and closes.
@@ -354,13 +290,13 @@ TEST_F(RealCaster, ListsItsMountPointAndDeliversItsFramesByteForByteUntilItStops
   EXPECT_TRUE(link.IsConnected());
   EXPECT_TRUE(link.IsReading());
   EXPECT_TRUE(rtkIsCellModemOnline(handle, RTKMODEM_SELECTION::Primary));
-  const QString file = ::test::WriteFile("frames.rtcm3", Frames());
+  const QString file = ::test::WriteFile("frames.rtcm3", SampleRtcm3Stream());
   QFile frames(file);
   ASSERT_TRUE(frames.open(QIODevice::ReadOnly));
   caster.Feed(frames.readAll());
-  ASSERT_TRUE(WaitFor([&] { return receiver.Received().size() >= Frames().size(); }))
-      << receiver.Received().size() << " of " << Frames().size();
-  EXPECT_EQ(receiver.Received(), Frames());
+  ASSERT_TRUE(WaitFor([&] { return receiver.Received().size() >= SampleRtcm3Stream().size(); }))
+      << receiver.Received().size() << " of " << SampleRtcm3Stream().size();
+  EXPECT_EQ(receiver.Received(), SampleRtcm3Stream());
   EXPECT_EQ(receiver.Formats().front(), CorrectionFormat::Rtcm32);
   EXPECT_TRUE(link.IsDataFlowing());
 
@@ -402,7 +338,7 @@ TEST_F(RealCaster, RefusesAWrongPasswordAndAMountPointItDoesNotHaveInWords) {
 }
 
 TEST_F(CasterLink, AVersion2CasterHearsTheRoversPositionAndThenStreamsInChunks) {
-  const QByteArray frames = Frames();
+  const QByteArray frames = SampleRtcm3Stream();
   StandInCaster caster(
       "HTTP/1.1 200 OK\r\nNtrip-Version: Ntrip/2.0\r\nContent-Type: gnss/data\r\nTransfer-Encoding: chunked\r\n\r\n",
       Chunked(frames, 300));

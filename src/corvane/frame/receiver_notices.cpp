@@ -23,7 +23,8 @@ void Warn(TextId text) {
 void OfferToDialAgain() {
   if (MessageBoxByIdType(kDialAgain, MessageStyle::YesNo | MessageStyle::Warning) != DialogResult::Yes) return;
   const rtk::rtkReceiverError result = rtk::rtkDialCurrentModem(rtk::rtkGetInstrument({}), RTKMODEM_SELECTION::Primary);
-  PlayFeedbackSound(CheckRtkResult(result) ? FeedbackSound::Success : FeedbackSound::Error);
+  PlayFeedbackSound(CheckRtkLinkResult(result, RTKMODEM_SELECTION::Primary) ? FeedbackSound::Success
+                                                                            : FeedbackSound::Error);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
@@ -11,10 +12,14 @@ bool Succeeded(rtkReceiverError result) {
 }
 
 /// The surveyor's answer; none when there was nothing to report.
-DialogResult ReportFailure(rtkReceiverError result, MessageStyle style, const QString& suffix = {}) {
+DialogResult ReportFailureInWords(rtkReceiverError result, MessageStyle style, const QString& words) {
   if (Succeeded(result) || result == rtkReceiverError::Cancelled) return DialogResult::None;
   PlayFeedbackSound(FeedbackSound::Warning);
-  return MessageBoxTextType(rtkGetErrorString(result) + suffix, style);
+  return MessageBoxTextType(words, style);
+}
+
+DialogResult ReportFailure(rtkReceiverError result, MessageStyle style, const QString& suffix = {}) {
+  return ReportFailureInWords(result, style, rtkGetErrorString(result) + suffix);
 }
 
 }  // namespace
@@ -27,6 +32,12 @@ bool CheckRtkResult(rtkReceiverError result, bool quiet) {
 bool CheckRtkResultWithDetail(rtkReceiverError result, const QString& detail) {
   ReportFailure(result, MessageStyle::Ok, u' ' + detail);
   return Succeeded(result);
+}
+
+bool CheckRtkLinkResult(rtkReceiverError result, RTKMODEM_SELECTION link) {
+  if (Succeeded(result)) return true;
+  ReportFailureInWords(result, MessageStyle::Ok, rtkGetLinkErrorString(rtkGetInstrument({}), result, link));
+  return false;
 }
 
 bool PromptRetryOnRtkError(rtkReceiverError result) {

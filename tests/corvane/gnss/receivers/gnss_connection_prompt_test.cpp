@@ -6,7 +6,9 @@
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
+#include "rtk/datalink/collector_modems.h"
 #include "rtk/library/receiver_library.h"
+#include "support/rtk/casters.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
 
@@ -18,6 +20,11 @@ constexpr ControlId kTabs{3006};
 constexpr ControlId kConnect{3583};
 constexpr ControlId kNetworks{3587};
 constexpr ControlId kModemName{3882};
+constexpr DialogId kServicesLayout{20765};
+constexpr ControlId kServices{1128};
+constexpr ControlId kUserName{3123};
+constexpr ControlId kPassword{3008};
+constexpr ControlId kSavePassword{3124};
 
 constexpr TextId kSetupTypeNotSupported{6195};
 constexpr TextId kNoCompatibleFormat{7188};
@@ -39,8 +46,22 @@ class ConnectingReceiver : public rtk::test::TestReceiver {
   [[nodiscard]] CorrectionFormat GetCompatibleCorrectionFormat(CorrectionFormat format) const override {
     return m_takesEveryFormat ? format : CorrectionFormat::Unset;
   }
+  [[nodiscard]] bool SupportsCorrectionFormat(CorrectionFormat /*format*/, int /*networkMode*/) const override {
+    return m_takesEveryFormat;
+  }
+  rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override {
+    const rtkReceiverError result = TestReceiver::ReturnGpsPosition(position);
+    position.m_satellitesUsed = 8;
+    position.m_hdop = 0.9;
+    return result;
+  }
+  rtkReceiverError WriteCorrectionData(const CCorrectionDataBlock& block) override {
+    m_corrections.Append(block);
+    return rtkReceiverError::Ok;
+  }
 
   bool m_takesEveryFormat = true;
+  rtk::test::CollectedCorrections m_corrections;
 };
 
 // The identity's bits of the setup types.
@@ -74,12 +95,13 @@ class GnssConnectionPromptTest : public rtk::test::ReceiverLibraryTest {
     return dynamic_cast<ConnectingReceiver*>(ReceiverLibrary().FindRegisteredReceiver(name));
   }
 
-  static void AddNetwork(const QString& name, rtkSetupType setupType, GnssNetworkMode mode) {
+  static void AddNetwork(const QString& name, rtkSetupType setupType, GnssNetworkMode mode,
+                         const QString& address = "caster.example", int port = 2101) {
     CGnssNetworkData network;
     network.m_setupType = setupType;
     network.m_mode = mode;
-    network.m_address = "caster.example";
-    network.m_port = 2101;
+    network.m_address = address;
+    network.m_port = port;
     ASSERT_TRUE(GetGnssNetworksManager().WriteNetwork(name, network));
   }
 
@@ -198,6 +220,50 @@ TEST_F(GnssConnectionPromptTest, APostProcessedSurveyConnectsWithoutChecks) {
   });
   EXPECT_EQ(result, DialogResult::Ok);
   EXPECT_EQ(GetSettings().GetActiveReceiverName(), "Logger G");
+}
+
+TEST_F(GnssConnectionPromptTest, ANetworkRoverLogsInToAMountPointOfTheCasterAndItsCorrectionsReachTheBoard) {
+  rtk::test::Str2StrCaster caster;
+  ConnectingReceiver* rover = Register("Network K", rtkSetupType::NetworkRover, kCanBeNetworkRover);
+  ASSERT_NE(rtkSetActiveInstrument("Network K"), nullptr);
+  ASSERT_EQ(rover->ChangeCurrentModem(rtk::CWindowsNetwork::kType), rtkReceiverError::Ok);
+  AddNetwork("Caster", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster, "127.0.0.1", caster.Port());
+
+  CGnssConnectionPrompt prompt(GnssConnectionKind::RtkSurvey);
+  const DialogResult result = surveyor.Run(prompt, [&] {
+    surveyor.Choose(kNetworks, "Caster");
+    surveyor.Expect(kServicesLayout, [&] {
+      ASSERT_EQ(surveyor.Entries(kServices), QStringList{rtk::test::Str2StrCaster::kMountPoint});
+      EXPECT_FALSE(surveyor.IsVisible(kUserName)) << "until a service that needs a login is chosen";
+      surveyor.Choose(kServices, rtk::test::Str2StrCaster::kMountPoint);
+      ASSERT_TRUE(surveyor.IsVisible(kUserName));
+      surveyor.Picture("ntrip-services");
+      surveyor.Resize({480, 560});
+      surveyor.Picture("ntrip-services-small");
+      surveyor.Type(kUserName, rtk::test::Str2StrCaster::kUser);
+      surveyor.Type(kPassword, "guessed");
+      surveyor.ExpectMessage(
+          QString("The NTRIP caster at 127.0.0.1 refused the user name or password. Check the login "
+                  "of the network and try again."));
+      surveyor.Ok();
+      EXPECT_TRUE(surveyor.IsOpen(kServicesLayout)) << "a refused login keeps the choice open";
+      surveyor.Type(kPassword, rtk::test::Str2StrCaster::kPassword);
+      surveyor.Check(kSavePassword, false);
+      surveyor.Ok();
+    });
+    surveyor.Click(kConnect);
+  });
+  ASSERT_EQ(result, DialogResult::Ok);
+
+  const QByteArray frames = rtk::test::SampleRtcm3Stream();
+  caster.Feed(frames);
+  ASSERT_TRUE(rtk::test::WaitForLoopback([&] { return rover->m_corrections.Bytes().size() >= frames.size(); }));
+  EXPECT_EQ(rover->m_corrections.Bytes(), frames);
+  EXPECT_EQ(rover->m_corrections.Formats().front(), CorrectionFormat::Rtcm32);
+  QString user;
+  QString password;
+  ASSERT_TRUE(GetGnssNetworksManager().GetNetworkLogin("Caster", user, password));
+  EXPECT_TRUE(user.isEmpty() && password.isEmpty()) << "a password the surveyor did not keep is not stored";
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ bool ConnectNetworkRover(bool useLastService, RTKMODEM_SELECTION link) {
   if (useLastService) {
     CNTRIPServiceData service;
     if (!CheckRtkResult(rtkGetLastNTRIPService(network.m_address, network.m_port, service))) return false;
-    if (!CheckRtkResult(rtkSetNTRIPService(receiver, &service, link))) return false;
+    if (!CheckRtkLinkResult(rtkSetNTRIPService(receiver, &service, link), link)) return false;
     KeepService(service);
     kind = DetectedNetworkType::Caster;
   } else if (kind == DetectedNetworkType::Stream) {

@@ -85,7 +85,7 @@ bool CGpsNtripServicesPrompt::FillList() {
   CNTRIPServiceList services;
   {
     const CWaitCursor wait;
-    if (!CheckRtkResult(rtkGetNTRIPServices(rtkGetInstrument({}), services, m_link))) return false;
+    if (!CheckRtkLinkResult(rtkGetNTRIPServices(rtkGetInstrument({}), services, m_link), m_link)) return false;
   }
   const QString last = GetProfileString(kProfileSection, kLastServiceKey);
   const CGnssNetworkData network = CurrentNetwork();
@@ -152,7 +152,7 @@ void CGpsNtripServicesPrompt::OnOK() {
     service->SetPassword(m_password);
     service->SetSavePassword(m_savePassword);
   }
-  if (!CheckRtkResult(rtkSetNTRIPService(rtkGetInstrument({}), service, m_link))) return;
+  if (!CheckRtkLinkResult(rtkSetNTRIPService(rtkGetInstrument({}), service, m_link), m_link)) return;
   CGnssNetworksManager& manager = GetGnssNetworksManager();
   const bool keep = m_savePassword && service->GetPasswordRequired();
   manager.SetNetworkLogin(manager.GetCurrentNetwork(), keep ? m_userName : QString(), keep ? m_password : QString());
