@@ -13,14 +13,14 @@ const QString kDefaultSystemDatabase = "template.cst";
 
 }  // namespace
 
-QString ZcfRegistry::SystemDatabaseFile() {
+QString ZCFRegistry::SystemDatabaseFile() {
   if (auto path = platform::Registry::User().GetText(kShareKey, kSystemDatabaseValue)) return *path;
   if (auto path = platform::Registry::Machine().GetText(kShareKey, kSystemDatabaseValue)) return *path;
   // The program's own database is shipped into the home under that name.
   return platform::HomePath(kDefaultSystemDatabase);
 }
 
-ResultCode ZcfRegistry::GetNewestUpgradeLevel(std::uint16_t& level) const {
+ResultCode ZCFRegistry::GetNewestUpgradeLevel(std::uint16_t& level) const {
   return WorkAreaDatabase().ReadUpgradeLevel(SystemDatabaseFile(), level);
 }
 

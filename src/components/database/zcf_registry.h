@@ -10,7 +10,7 @@ namespace components {
 
 /// What the database component knows of its installation: the system database that it ships, and so the newest
 /// release of the system records.
-class ZcfRegistry {
+class ZCFRegistry {
  public:
   /// The user's or else the machine's shared setting "SystemDatabaseFile", and by default "template.cst" in the home.
   static QString SystemDatabaseFile();

@@ -55,7 +55,7 @@ CVARNUDoc::CVARNUDoc() {
   // The newest release of the system records, against which a database is offered its upgrade; a component that
   // cannot tell leaves the level of the first release.
   std::uint16_t newest = 0;
-  if (Succeeded(components::ZcfRegistry().GetNewestUpgradeLevel(newest))) m_AvailableUpgradeLevel = newest;
+  if (Succeeded(components::ZCFRegistry().GetNewestUpgradeLevel(newest))) m_AvailableUpgradeLevel = newest;
 }
 
 CVARNUDoc::~CVARNUDoc() {
@@ -72,7 +72,7 @@ std::unique_ptr<tGeolibDatabase> CVARNUDoc::LoadDatabase(const QString& path, bo
 }
 
 QString CVARNUDoc::GetSystemDatabasePath() {
-  return components::ZcfRegistry::SystemDatabaseFile();
+  return components::ZCFRegistry::SystemDatabaseFile();
 }
 
 std::unique_ptr<tGeolibDatabase> CVARNUDoc::LoadSystemDatabase() {
