@@ -56,6 +56,7 @@ TEST_F(MapCheckPage, ATraverseThatRunsLongMissesByItsOverrunAndStoresItsCorners)
     AddLine("270", "100");
     // A slip of the pen: the last course is 100.02, not 100.
     surveyor.Click(kRemoveLast);
+    EXPECT_THAT(Results(), testing::Not(HasSubstr("Course 4")));
     AddLine("270", "100.02");
     surveyor.Check({kStore, kRowCheckBox});
     surveyor.Type({kStore, kRowEdit}, "C1");
@@ -81,9 +82,13 @@ TEST_F(MapCheckPage, ATraverseThatRunsLongMissesByItsOverrunAndStoresItsCorners)
 TEST_F(MapCheckPage, AnArcCourseAddsItsBulgeAndTheFigureCloses) {
   Run(kMapCheck, [&] {
     surveyor.Type({kStart, kRowEdit}, "A");
-    // North 100, a half circle of radius 50 to the right, south 100, west 100: the square and half a disc.
+    // North 100, a half circle of radius 50 to the right, south 100, west 100: the square and half a disc. The arc
+    // is given by its chord, due east, half its central angle to the right of its tangent, due north.
     AddLine("0", "100");
-    AddArc("0", "50", "180", true);
+    surveyor.Click({kKind, ChoiceRow::kSecondChoice});
+    for (int click = 0; click < 4 && surveyor.Text({kDirection, kRowOptionButton}) != "Chord azimuth"; ++click)
+      surveyor.Click({kDirection, kRowOptionButton});
+    AddArc("90", "50", "180", true);
     AddLine("180", "100");
     AddLine("270", "100");
     surveyor.Click(kSolve);

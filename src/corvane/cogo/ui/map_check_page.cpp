@@ -122,6 +122,15 @@ void CMapCheck::AddCourse() {
   // The next course of a figure usually runs on from a new direction and distance.
   m_distance = kDefaultLineDistance;
   LoadControls();
+  ShowCoursesSoFar();
+}
+
+void CMapCheck::RemoveLastCourse() {
+  if (!m_courses.empty()) m_courses.pop_back();
+  ShowCoursesSoFar();
+}
+
+void CMapCheck::ShowCoursesSoFar() {
   ShowCourseRows();
   // The report lists the courses so far, from the grid origin until the start is known.
   if (CResultListControl* results = GetResultList()) {
@@ -129,11 +138,6 @@ void CMapCheck::AddCourse() {
     const CPointRecord* start = GetJobDocument()->GetPointDatabase().FindPointByName(m_startName);
     ListCourses(*results, CheckMap(start ? start->GetGridLocation() : CLocation(), m_courses));
   }
-}
-
-void CMapCheck::RemoveLastCourse() {
-  if (!m_courses.empty()) m_courses.pop_back();
-  ShowCourseRows();
 }
 
 bool CMapCheck::Solve(ResultLines& report, CPreviewMapCtrl* map) {

@@ -34,6 +34,8 @@ class CMapCheck : public CogoPage {
   void ShowCourseRows();
   void AddCourse();
   void RemoveLastCourse();
+  /// The number of courses, and their list in the report.
+  void ShowCoursesSoFar();
   [[nodiscard]] std::optional<MapCheckCourse> ReadCourse();
   void ListCourses(ResultLines& report, const MapCheckClosure& closure) const;
   static void ReportClosure(ResultLines& report, const MapCheckClosure& closure);
