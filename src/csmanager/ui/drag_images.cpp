@@ -8,9 +8,10 @@
 namespace csmanager {
 namespace {
 
-/// The label shrinks to a bar two pixels high, six below its top.
-constexpr int kLabelBarTop = 6;
+/// The label shrinks to a bar two pixels high across its middle.
 constexpr int kLabelBarHeight = 2;
+/// Between the icon and the text, and after the text.
+constexpr int kLabelMargin = 4;
 
 }  // namespace
 
@@ -23,12 +24,13 @@ void CDragImages::BuildFromSelection(const QAbstractItemView& list, const QPoint
   for (const QModelIndex& index : selected) {
     const QRect item = list.visualRect(index);
     if (item.isEmpty()) continue;
-    // The icon stands at the left of its row, centred in its height; the label takes the rest.
+    // The icon stands at the left of its row, centred in its height, and the label follows it as wide as its text.
     const QRect icon(QPoint(item.left(), item.center().y() - iconSize.height() / 2), iconSize);
-    QRect label(QPoint(icon.right() + 1, item.top()), item.bottomRight());
-    label.setTop(label.top() + kLabelBarTop);
-    label.setHeight(kLabelBarHeight);
-    m_images.push_back({icon.translated(-dragPoint), label.translated(-dragPoint)});
+    const int textWidth = list.fontMetrics().horizontalAdvance(index.data(Qt::DisplayRole).toString());
+    const int labelRight = std::min(item.right(), icon.right() + textWidth + 2 * kLabelMargin);
+    const QRect labelBar(QPoint(icon.right() + 1, item.center().y() - kLabelBarHeight / 2),
+                         QPoint(labelRight, item.center().y() - kLabelBarHeight / 2 + kLabelBarHeight - 1));
+    m_images.push_back({icon.translated(-dragPoint), labelBar.translated(-dragPoint)});
   }
 }
 

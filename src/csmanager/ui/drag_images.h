@@ -12,7 +12,7 @@ class QAbstractItemView;
 namespace csmanager {
 
 /// The outlines that follow the pointer while several records are dragged: for each selected item the rectangle of
-/// its icon and a thin bar under the top of its label, placed about the point where the drag began.
+/// its icon and a thin bar across its label, placed about the point where the drag began.
 class CDragImages {
  public:
   /// `dragPoint` is in the coordinates of the list's viewport.
