@@ -155,6 +155,9 @@ TEST_F(Transformer, AppliesASitesLlhAdjustmentAfterTheDatum) {
   EXPECT_NEAR(local.third, expected.z, 1e-6);
   // It moves the point by tens of metres, from where the site without it puts it.
   EXPECT_GT(Apart(PointOf(grid), PointOf(ThereAndBack(Zone()))), 10);
+  // A block whose adjustment has no scale cannot be undone.
+  system.localHelmert->elevation.scale = 0;
+  EXPECT_EQ(CoordinateTransformer().SetCoordinateSystemBlock(BlockOf(system)), BlockStatus::Refused);
 }
 
 TEST_F(Transformer, MakesUpForWhatTheEnginesKindsLeaveOut) {

@@ -67,7 +67,9 @@ bool HasPossibleValues(const tCsibDefinition& system) {
          isPoint(head.falseOrigin) && isScale(head.scaleFactor) && isLatitude(parallels.first) &&
          isLatitude(parallels.second) && isDirection(projection.centralLine.azimuth) &&
          isDirection(projection.ferroOffset) && isScale(system.ground.scale) && isPoint(system.ground.offset) &&
-         (!system.horizontalAdjustment || isScale(system.horizontalAdjustment->scale));
+         (!system.horizontalAdjustment || isScale(system.horizontalAdjustment->scale)) &&
+         (!system.localHelmert ||
+          (isScale(system.localHelmert->position.scale) && isScale(system.localHelmert->elevation.scale)));
 }
 
 }  // namespace
