@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "corvane/cogo/station_offset.h"
 #include "corvane/core/plane_geometry.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/segment.h"
@@ -64,10 +65,25 @@ std::optional<PointOnLine> LocatePointOnLine(const CLocation& point, const CLoca
   const double along = Dot(point, start, end) / length;
   PointOnLine located;
   located.station = along;
+  located.fromStart = along;
   located.fromEnd = length - along;
   // The cross product is positive for a point left of the line, which is the negative side.
   located.offset = -Cross(end, start, point) / length;
   located.foot = Interpolate(start, end, along / length);
+  if (located.foot.HasElevation() && point.HasElevation()) located.elevationDifference = point.z - located.foot.z;
+  return located;
+}
+
+std::optional<PointOnLine> LocatePointOnPolyline(const CLocation& point, const CPolyRecord& line) {
+  const auto along = LocateOnLine(point, line);
+  if (!along) return std::nullopt;
+  const Projection& projection = along->projection;
+  PointOnLine located{.station = projection.station,
+                      .offset = projection.offset,
+                      .fromStart = projection.station - line.GetStartStation(),
+                      .fromEnd = line.GetEndStation() - projection.station,
+                      .foot = projection.foot};
+  located.foot.z = along->lineElevation;
   if (located.foot.HasElevation() && point.HasElevation()) located.elevationDifference = point.z - located.foot.z;
   return located;
 }
@@ -78,7 +94,7 @@ void ReportPointToLine(ResultLines& lines, const CLocation& point, const PointOn
   lines.AddBlankLine();
   lines.AddCoordinatesLines(LoadResourceString(kFoot), located.foot);
   lines.AddBlankLine();
-  lines.AddDistanceLine(kFromStart, located.station);
+  lines.AddDistanceLine(kFromStart, located.fromStart);
   lines.AddDistanceLine(kFromEnd, located.fromEnd);
 }
 

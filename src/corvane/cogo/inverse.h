@@ -20,16 +20,20 @@ void ReportPointToPoint(ResultLines& lines, const CPointRecord& from, const CPoi
 
 /// Where a point lies against the line from `start` to `end`, in plan.
 struct PointOnLine {
-  double station = 0.0;  ///< Along the line from its start; negative behind it.
-  double offset = 0.0;   ///< Square off the line; positive to the right of the direction from start to end.
-  double fromEnd = 0.0;  ///< Along the line back from its end; negative beyond it.
-  CLocation foot;        ///< With an elevation interpolated between the ends' where both have one.
+  double station = 0.0;    ///< The line's station there; between two points, the distance along from the first.
+  double offset = 0.0;     ///< Square off the line; positive to the right of the direction from start to end.
+  double fromStart = 0.0;  ///< Along the line from its start; negative behind it.
+  double fromEnd = 0.0;    ///< Along the line back from its end; negative beyond it.
+  CLocation foot;          ///< With an elevation interpolated between the ends' where both have one.
   double elevationDifference = kUnset;  ///< Of the point above the foot; unset without both elevations.
 };
 
 /// Nothing when the line is shorter than a millimetre.
 [[nodiscard]] std::optional<PointOnLine> LocatePointOnLine(const CLocation& point, const CLocation& start,
                                                            const CLocation& end);
+
+/// The same against a polyline or alignment, on its nearest segment or past its ends; nothing for an empty line.
+[[nodiscard]] std::optional<PointOnLine> LocatePointOnPolyline(const CLocation& point, const CPolyRecord& line);
 
 /// Where the point lies against the line between two others: station and offset, the direction, distances and
 /// coordinate differences to the foot, the foot's coordinates and the distances along from each end.

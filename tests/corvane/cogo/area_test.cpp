@@ -151,6 +151,22 @@ TEST_F(StationOffsetTest, APointIsPlacedAlongThePolylineAndAboveItsProfile) {
   const std::string before = solve("Q");
   EXPECT_THAT(before, HasSubstr("Station 9+90.000"));
   EXPECT_THAT(before, HasSubstr("Offset 5.000 m\nSide Right"));
+
+  // The point-to-line inverse takes the same line from its line row, and measures along it from both ends.
+  std::string along;
+  Run(ControlId{32787}, [&] {
+    surveyor.Type({kPoint, kRowEdit}, "P");
+    surveyor.Choose(ControlId{1001}, "Line or polyline");
+    EXPECT_FALSE(surveyor.IsVisible(ControlId{632}));
+    surveyor.Click(kSolve);
+    along = Results();
+    surveyor.Cancel();
+  });
+  for (const char* expected : {"Station 11+30.000", "Offset 10.000 m", "Side Right", "Azimuth 270°00'00\"",
+                               "Vertical distance -7.000 m", "Foot Easting 1,100.000 m", "Foot Elevation 113.000 m",
+                               "Along from the start 130.000 m", "Back from the end 70.000 m"}) {
+    EXPECT_THAT(along, HasSubstr(expected));
+  }
 }
 
 }  // namespace
