@@ -8,6 +8,7 @@
 
 #include "rtk/datalink/collector_modems.h"
 #include "rtk/datalink/ntrip_protocol.h"
+#include "support/fake_device.h"
 #include "support/rtk/casters.h"
 #include "support/rtk/correction_frames.h"
 #include "support/rtk/loopback.h"
@@ -54,9 +55,9 @@ class CollectingReceiver : public WiredReceiver {
 };
 
 /// The data collector's network link to a caster on this machine, with a login, as a link of its own.
-std::unique_ptr<CWindowsNetwork> LinkTo(CRtkReceiver& receiver, int port, const QString& user,
-                                        const QString& password) {
-  auto link = std::make_unique<CWindowsNetwork>(&receiver);
+template <class Link = CWindowsNetwork>
+std::unique_ptr<Link> LinkTo(CRtkReceiver& receiver, int port, const QString& user, const QString& password) {
+  auto link = std::make_unique<Link>(&receiver);
   std::ignore = link->SetFeatureText(Feature::ServerAddress, kLoopback);
   std::ignore = link->SetFeatureChoice(Feature::ServerPort, port);
   std::ignore = link->SetFeatureText(Feature::CasterUser, user);
@@ -365,6 +366,49 @@ TEST_F(CasterLink, AVersion2CasterHearsTheRoversPositionAndThenStreamsInChunks) 
   ASSERT_TRUE(WaitFor([&] { return !link->IsReading(); })) << "the caster closes after the last chunk";
 }
 
+TEST_F(CasterLink, TheRoversPositionGoesToTheCasterEveryTenSeconds) {
+  const ::test::FastClock fast;
+  StandInCaster caster("ICY 200 OK\r\n");
+  CollectingReceiver receiver;
+  const auto link = LinkTo(receiver, caster.Port(), "user", "password");
+  CNTRIPServiceData service;
+  service.SetServiceName("VRS32");
+  service.SetGGARequired(true);
+  ASSERT_EQ(link->SetNTRIPService(service), rtkReceiverError::Ok);
+  const auto sentences = [&] { return caster.Heard().count("$GPGGA,"); };
+  ASSERT_TRUE(WaitFor([&] { return sentences() == 1; })) << "at once";
+  const Clock::time_point first = Clock::now();
+  ASSERT_TRUE(WaitFor([&] { return sentences() == 2; }));
+  // The test looks every 20 ms of real time, a little under half a second on the fast clock.
+  const auto between = Clock::now() - first;
+  EXPECT_GE(between, CWindowsNetwork::kGgaInterval - 1s);
+  EXPECT_LE(between, 2 * CWindowsNetwork::kGgaInterval);
+  link->StopDataStream();
+}
+
+TEST_F(CasterLink, ACasterThatFallsSilentIsTakenAsGoneAndIsDialledAgain) {
+  const ::test::FastClock fast;
+  StandInCaster caster("ICY 200 OK\r\n");
+  CollectingReceiver receiver;
+  const auto link = LinkTo(receiver, caster.Port(), "user", "password");
+  CNTRIPServiceData service;
+  service.SetServiceName("QUIET");
+  ASSERT_EQ(link->SetNTRIPService(service), rtkReceiverError::Ok);
+  const Clock::time_point opened = Clock::now();
+  ASSERT_TRUE(WaitFor([&] { return !link->IsReading(); }));
+  EXPECT_GE(Clock::now() - opened, CDataCollectorModem::kSilenceLimit);
+  EXPECT_FALSE(link->IsConnected());
+  EXPECT_TRUE(link->GetErrorText(rtkReceiverError::CasterCommandFailed).contains("stopped sending"));
+
+  // Dialling again takes the mount point up again, at the caster where the link now points.
+  StandInCaster again("ICY 200 OK\r\n");
+  std::ignore = link->SetFeatureChoice(Feature::ServerPort, again.Port());
+  ASSERT_EQ(link->Connect(), rtkReceiverError::Ok);
+  EXPECT_TRUE(link->IsReading());
+  EXPECT_TRUE(again.Heard().startsWith("GET /QUIET HTTP/1.1\r\n"));
+  link->StopDataStream();
+}
+
 TEST_F(CasterLink, EachRefusalOfAVersion2CasterOrOfNoCasterIsToldInItsOwnWords) {
   const std::pair<const char*, const char*> refusals[] = {
       {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"/VRS32\"\r\n\r\n", "refused the user name"},
@@ -388,6 +432,29 @@ TEST_F(CasterLink, EachRefusalOfAVersion2CasterOrOfNoCasterIsToldInItsOwnWords) 
   EXPECT_TRUE(nobody->GetErrorText(rtkReceiverError::NoResponseCheckConnection).contains("could not be reached"));
   CNTRIPServiceList services;
   EXPECT_EQ(nobody->GetNTRIPServices(services), rtkReceiverError::NoResponseCheckConnection);
+}
+
+TEST_F(CasterLink, ADirectNetworkSendsTheCorrectionsOutOnTheDataCollectorsSerialPort) {
+  const QByteArray frames = SampleRtcm3Stream();
+  StandInCaster caster("ICY 200 OK\r\n" + frames);
+  CollectingReceiver receiver;
+  CNTRIPServiceData service;
+  service.SetServiceName("DIRECT");
+  {
+    ::test::FakeDevice unplugged(CDirectWindowNetwork::kOutputPort);
+    unplugged.Unplug();
+    const auto link = LinkTo<CDirectWindowNetwork>(receiver, caster.Port(), "user", "password");
+    EXPECT_EQ(link->SetNTRIPService(service), rtkReceiverError::PortNotOpened);
+    EXPECT_FALSE(link->IsConnected()) << "a stream with nowhere to go is not kept open";
+  }
+  StandInCaster again("ICY 200 OK\r\n" + frames);
+  ::test::FakeDevice cable(CDirectWindowNetwork::kOutputPort);
+  const auto link = LinkTo<CDirectWindowNetwork>(receiver, again.Port(), "user", "password");
+  ASSERT_EQ(link->SetNTRIPService(service), rtkReceiverError::Ok);
+  EXPECT_TRUE(cable.WaitFor(frames)) << "the bytes that came with the caster's answer lead the stream";
+  EXPECT_EQ(cable.Received(), frames);
+  EXPECT_EQ(cable.BaudRate(), CDirectWindowNetwork::kOutputBaudRate);
+  EXPECT_TRUE(receiver.Received().isEmpty()) << "nothing through the receiver's own link";
 }
 
 }  // namespace

@@ -199,7 +199,9 @@ rtkReceiverError CWindowsNetwork::SetNTRIPService(const CNTRIPServiceData& servi
   if (opened != rtkReceiverError::Ok) return opened;
   m_service = service;
   // The caster streams from now on, and a network that computes a station near the rover waits for its position.
-  return StartDataStream();
+  const rtkReceiverError started = StartDataStream();
+  if (started != rtkReceiverError::Ok) m_caster.Close();
+  return started;
 }
 
 QString CWindowsNetwork::GetErrorText(rtkReceiverError error) const {
@@ -235,6 +237,32 @@ void CWindowsNetwork::SendPosition() {
 
 void CWindowsNetwork::OnStreamEnded() {
   m_caster.Drop();
+}
+
+CDirectWindowNetwork::CDirectWindowNetwork(CRtkReceiver* receiver) : CatalogueModem(receiver) {
+  m_output.SetPortNumber(kOutputPort);
+  m_output.SetBaudRate(kOutputBaudRate);
+}
+
+CDirectWindowNetwork::~CDirectWindowNetwork() {
+  StopDataStream();
+}
+
+rtkReceiverError CDirectWindowNetwork::StartDataStream() {
+  if (IsReading()) return rtkReceiverError::ThreadNotStarted;
+  if (!m_output.IsOpen() && !m_output.Open()) return rtkReceiverError::PortNotOpened;
+  return CatalogueModem::StartDataStream();
+}
+
+rtkReceiverError CDirectWindowNetwork::Disconnect() {
+  const rtkReceiverError result = CatalogueModem::Disconnect();
+  m_output.Close();
+  return result;
+}
+
+void CDirectWindowNetwork::Deliver(QByteArrayView bytes) {
+  // A port that takes nothing loses these bytes; the next ones are tried again, as a radio would send them.
+  std::ignore = m_output.Write(bytes);
 }
 
 rtkReceiverError CLBandDummyModem::ReadPortSettings(int& baudRate, int& parity) {

@@ -44,10 +44,11 @@ class CDataCollectorModem : public CRtkDataModem {
   [[nodiscard]] virtual CorrectionFormat StreamFormat() const { return CorrectionFormat::Unset; }
   /// Called by the reader when the link has gone, before it ends.
   virtual void OnStreamEnded() {}
+  /// Hands what came on: to the receiver's board, in blocks.
+  virtual void Deliver(QByteArrayView bytes);
 
  private:
   void RunReader(const std::stop_token& stop);
-  void Deliver(QByteArrayView bytes);
 
   std::jthread m_reader;
   std::atomic<bool> m_readerDone = false;
@@ -128,10 +129,25 @@ class CWindowsNetwork : public CatalogueModem<CDataCollectorModem, 19> {
   CWindowsMobileInternet m_mobileInternet;
 };
 
-/// A network connection whose corrections go out on a serial port of the data collector.
+/// A network connection whose corrections go out on a serial port of the data collector, which is cabled to the
+/// receiver, rather than through the receiver's own link.
 class CDirectWindowNetwork : public CatalogueModem<CWindowsNetwork, 34> {
  public:
-  using CatalogueModem::CatalogueModem;
+  static constexpr int kOutputPort = 1;
+  static constexpr int kOutputBaudRate = 9600;
+
+  explicit CDirectWindowNetwork(CRtkReceiver* receiver = nullptr);
+  ~CDirectWindowNetwork() override;
+
+  /// PortNotOpened when the serial port for the corrections cannot be opened.
+  rtkReceiverError StartDataStream() override;
+  rtkReceiverError Disconnect() override;
+
+ protected:
+  void Deliver(QByteArrayView bytes) override;
+
+ private:
+  framework::CSerialPort m_output;
 };
 
 /// The parent maker's GPRS connection of the data collector.
