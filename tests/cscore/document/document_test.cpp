@@ -33,6 +33,26 @@ QStringList NamesOf(const CVARNURecordArray& entries) {
   return names;
 }
 
+/// A model to hand to a document, with a way to add records to it and keep their addresses.
+struct NewModel {
+  std::unique_ptr<tGeolibDatabase> database = std::make_unique<tGeolibDatabase>();
+
+  template <class Kind>
+  Kind* Add(std::unique_ptr<Kind> record) {
+    return static_cast<Kind*>(database->AddRecord(std::move(record)));
+  }
+};
+
+/// Saves the model through a document into a new file of that name, whose path it gives.
+QString SaveThroughDocument(NewModel& model, const QString& name) {
+  const QString path = test::WriteFile(name, {});
+  QFile::remove(path);
+  CVARNUDoc writer;
+  writer.SetDatabase(std::move(model.database));
+  EXPECT_TRUE(writer.OnSaveDocument(path));
+  return path;
+}
+
 /// The small database with a hidden site on its zone.
 struct FileDatabase : SmallDatabase {
   FileDatabase() {
@@ -185,27 +205,21 @@ TEST(DocumentTest, SavingUnderANewNameClearsReadOnlyAndAReadOnlyFileIsRefused) {
 }
 
 TEST(DocumentTest, AZoneBasedSitesLlhAdjustmentIsSavedReopenedAndCarriedToTheOldFile) {
-  auto database = std::make_unique<tGeolibDatabase>();
-  const auto add = [&database](auto record) {
-    return static_cast<decltype(record.get())>(database->AddRecord(std::move(record)));
-  };
-  auto* bessel = add(std::make_unique<tEllipsoidRecord>(UserIdentity("Bessel"), 6377397.155, 6356078.963));
-  auto* datum = add(std::make_unique<tMolodenskyRecord>(tDatumIdentity{UserIdentity("Old datum"), true, bessel},
-                                                        tMolodenskyRecord::kLocalToWgs84, tVector3{582, 105, 414}));
-  auto* group = add(std::make_unique<tZoneGroupRecord>(UserIdentity("Group"), tAziParameters()));
-  auto* zone = add(std::make_unique<tTransverseMercatorZoneRecord>(
+  NewModel model;
+  auto* bessel = model.Add(std::make_unique<tEllipsoidRecord>(UserIdentity("Bessel"), 6377397.155, 6356078.963));
+  auto* datum =
+      model.Add(std::make_unique<tMolodenskyRecord>(tDatumIdentity{UserIdentity("Old datum"), true, bessel},
+                                                    tMolodenskyRecord::kLocalToWgs84, tVector3{582, 105, 414}));
+  auto* group = model.Add(std::make_unique<tZoneGroupRecord>(UserIdentity("Group"), tAziParameters()));
+  auto* zone = model.Add(std::make_unique<tTransverseMercatorZoneRecord>(
       tZoneIdentity{.m_Identity = UserIdentity("Zone"), .m_ZoneGroup = group, .m_Datum = datum}, 0, 0.157, 0, 500000,
       0.9996));
   const tLlhAdjustment llh{.m_Translation = {1.5, -2.5, 3.5}, .m_Rotation = {1e-6, 2e-6, 3e-6}, .m_Scale = 1.000004};
   auto site = std::make_unique<tZoneBasedSiteRecord>(tSiteRecordData{.m_Identity = UserIdentity("Quarry")}, zone, true,
                                                      tSiteAdjustmentParameters{});
   site->SetLlhAdjustment(llh);
-  add(std::move(site));
-  const QString path = test::WriteFile("work.zcf", {});
-  QFile::remove(path);
-  CVARNUDoc writer;
-  writer.SetDatabase(std::move(database));
-  ASSERT_TRUE(writer.OnSaveDocument(path));
+  model.Add(std::move(site));
+  const QString path = SaveThroughDocument(model, "work.zcf");
 
   CVARNUDoc reader;
   ASSERT_EQ(reader.OpenForReading(path), tAutomationResult::Ok);
@@ -231,27 +245,20 @@ TEST(DocumentTest, TheWgs84MethodAndASystemOnItSurviveSavingAndLoadingWhateverEl
   // digits from the one that the method hands the component; it comes after the method, as a surveyor's may.
   for (const bool holdsWgs84Ellipsoid : {false, true}) {
     SCOPED_TRACE(holdsWgs84Ellipsoid);
-    auto database = std::make_unique<tGeolibDatabase>();
-    const auto add = [&database](auto record) {
-      return static_cast<decltype(record.get())>(database->AddRecord(std::move(record)));
-    };
-    auto* bessel = add(std::make_unique<tEllipsoidRecord>(UserIdentity("Bessel"), 6377397.155, 6356078.963));
-    auto* wgs84 = add(std::make_unique<tNoDatumConversionRecord>(tDatumIdentity{UserIdentity("WGS 1984"), true}));
+    NewModel model;
+    auto* bessel = model.Add(std::make_unique<tEllipsoidRecord>(UserIdentity("Bessel"), 6377397.155, 6356078.963));
+    auto* wgs84 = model.Add(std::make_unique<tNoDatumConversionRecord>(tDatumIdentity{UserIdentity("WGS 1984"), true}));
     wgs84->SetExportName("WGS84");
     wgs84->SetExtraText("Broadcast");
     wgs84->SetEllipsoid(holdsWgs84Ellipsoid
-                            ? add(std::make_unique<tEllipsoidRecord>(UserIdentity("World Geodetic System 1984"),
-                                                                     6378137.0, 6356752.314245179))
+                            ? model.Add(std::make_unique<tEllipsoidRecord>(UserIdentity("World Geodetic System 1984"),
+                                                                           6378137.0, 6356752.314245179))
                             : bessel);
-    auto* group = add(std::make_unique<tZoneGroupRecord>(UserIdentity("Group"), tAziParameters()));
-    add(std::make_unique<tTransverseMercatorZoneRecord>(
+    auto* group = model.Add(std::make_unique<tZoneGroupRecord>(UserIdentity("Group"), tAziParameters()));
+    model.Add(std::make_unique<tTransverseMercatorZoneRecord>(
         tZoneIdentity{.m_Identity = UserIdentity("Global"), .m_ZoneGroup = group, .m_Datum = wgs84}, 0, 0, 0, 500000,
         0.9996));
-    const QString path = test::WriteFile("global.zcf", {});
-    QFile::remove(path);
-    CVARNUDoc writer;
-    writer.SetDatabase(std::move(database));
-    ASSERT_TRUE(writer.OnSaveDocument(path));
+    const QString path = SaveThroughDocument(model, "global.zcf");
 
     CVARNUDoc reader;
     ASSERT_EQ(reader.OpenForReading(path), tAutomationResult::Ok);
