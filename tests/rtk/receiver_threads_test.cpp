@@ -260,9 +260,10 @@ TEST_F(ServiceThreads, StoppingThePollThreadWhileItTellsOfALostConnectionLetsThe
 
 TEST_F(ServiceThreads, AThreadThatDoesNotEndIsGivenUpAtTheStopLimit) {
   ::test::FastClock fast(100);
-  std::atomic<bool> release = false;
-  ServiceThread stuck;
-  ASSERT_TRUE(stuck.Start([&release] {
+  // Static, as the thread that is given up still ends into them.
+  static std::atomic<bool> release = false;
+  static ServiceThread stuck;
+  ASSERT_TRUE(stuck.Start([] {
     while (!release) std::this_thread::sleep_for(1ms);
   }));
   const platform::Stopwatch watch;
@@ -270,8 +271,6 @@ TEST_F(ServiceThreads, AThreadThatDoesNotEndIsGivenUpAtTheStopLimit) {
   EXPECT_GE(watch.Elapsed(), kThreadStopLimit);
   EXPECT_FALSE(stuck.IsSet());
   release = true;
-  // Let the given-up thread finish before the test's variables go.
-  std::this_thread::sleep_for(50ms);
 }
 
 TEST_F(ServiceThreads, WhileTheWorkerRunsTheUpdateThreadLeavesTheReceiverAlone) {

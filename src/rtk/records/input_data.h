@@ -38,6 +38,8 @@ struct CRtkInputData {
 
   bool m_outputLocalCoordinates = false;
   bool m_useRtcmTransformation = false;
+  /// The corrections come over a link of the data collector's own, which passes them on to the receiver.
+  bool m_correctionsThroughCollector = false;
 };
 
 /// What a receiver hands back when a data collection stops, mirroring what it was given to start it.

@@ -6,6 +6,7 @@
 #include "framework/ui/message_box.h"
 #include "platform/system/clock.h"
 #include "platform/ui/wait_cursor.h"
+#include "rtk/datalink/collector_modems.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/technologies/rtk_brand.h"
 
@@ -74,6 +75,10 @@ void CRtkBrand::PrepareCurrentModemPort() {
   }
 }
 
+bool CRtkBrand::CorrectionsComeThroughCollector() const {
+  return dynamic_cast<const CDataCollectorModem*>(GetDataModem()) != nullptr;
+}
+
 rtkReceiverError CRtkBrand::StartRoverLink(CRtkDataModem& modem, bool sendGga, int ggaPort) {
   if (const rtkReceiverError error = modem.Connect(); error != rtkReceiverError::Ok) return error;
   if (IsMarkedModemType(modem.GetModemType())) modem.SetOnline(true);
@@ -131,6 +136,7 @@ rtkReceiverError CRtkBrand::ReceiverSet(rtkReceiverMode mode, CRtkInputData& inp
     if (modem) error = StartRoverLink(*modem, GetSettings().m_sendRoverGga, GetModemPort());
     if (error == rtkReceiverError::Ok) {
       ResetRtcmDatumData();
+      input.m_correctionsThroughCollector = CorrectionsComeThroughCollector();
       error = m_technology->SetupRover(format, input);
     }
     if (error == rtkReceiverError::Ok) error = m_technology->SaveConfiguration();
@@ -181,6 +187,7 @@ rtkReceiverError CRtkBrand::PresetRover() {
   input.m_collectionAntenna = GetReceiverAntenna();
   if (!input.m_collectionAntenna.IsSet()) input.m_collectionAntenna = GetDefaultAntennaParameters();
   input.m_stationIndex = SetupStationId();
+  input.m_correctionsThroughCollector = CorrectionsComeThroughCollector();
   if (const rtkReceiverError error = m_technology->SetElevationCutoff(input.m_elevationCutoffDegrees);
       error != rtkReceiverError::Ok) {
     return error;

@@ -309,6 +309,9 @@ class CRtkBrand : public CRtkReceiver {
   rtkReceiverError HandleLogging(CRtkInputData& input);
   void OfferAntiTheft();
   void FillSetupInput(CRtkInputData& input) const;
+  /// Whether the current link is one that the data collector runs itself, so that the board hears its corrections
+  /// from the data collector.
+  [[nodiscard]] bool CorrectionsComeThroughCollector() const;
   rtkReceiverError TryAutoDetectAt(int controllerPort, int baudRate, int parity, int& receiverPort);
 
   // Steps of the results.

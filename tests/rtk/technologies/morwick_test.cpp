@@ -412,6 +412,26 @@ TEST_F(MorwickTest, ABaseSetupSendsItsStationAndRtcmMessages) {
   std::ignore = m_receiver.CloseCom();
 }
 
+TEST_F(MorwickTest, ARoverThatHearsItsCorrectionsFromTheDataCollectorTakesThemOnItsDataPort) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkInputData input;
+  input.m_elevationCutoffDegrees = 10;
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  // The radio hangs on the receiver's port B.
+  std::ignore = Technology().SetModemPort(1);
+  ASSERT_EQ(Technology().SetupRover(CorrectionFormat::Rtcm30, input), rtkReceiverError::Ok);
+  EXPECT_TRUE(m_board.RequestsOf(132).empty()) << "a link of the receiver's own needs no port link";
+
+  input.m_correctionsThroughCollector = true;
+  ASSERT_EQ(Technology().SetupRover(CorrectionFormat::Rtcm30, input), rtkReceiverError::Ok);
+  const std::vector<QByteArray> links = m_board.RequestsOf(132);
+  ASSERT_EQ(links.size(), 1U);
+  // The board numbers from 1: the data collector's port A is its port 2, port B its port 3.
+  EXPECT_EQ(links[0].toHex(), "8283");
+  std::ignore = m_receiver.CloseCom();
+}
+
 TEST_F(MorwickTest, LongStationIdsAndAntennaTypesTakeTheirWideFields) {
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   CRtkReceiverInfo info;

@@ -1367,12 +1367,25 @@ rtkReceiverError CMorwickTechnology::SetupBase(CorrectionFormat format, CRtkInpu
   return SetPortFunction(m_dataPort, true, kBaseRtcmPort, 1);
 }
 
+// The board takes what arrives on the data collector's port as if it came on its data port.
+rtkReceiverError CMorwickTechnology::LinkCollectorPortToDataPort() {
+  constexpr std::uint8_t kPortLink = 132;
+  constexpr std::uint8_t kLinked = 0x80;
+  CKpatPacket packet(kPortLink);
+  packet.AppendByte(static_cast<std::uint8_t>(GetIdentityPort()) | kLinked);
+  packet.AppendByte(m_dataPort | kLinked);
+  return Command(packet);
+}
+
 rtkReceiverError CMorwickTechnology::SetupRover(CorrectionFormat format, CRtkInputData& input) {
   const std::lock_guard lock(m_operationLock);
   if (const rtkReceiverError error = SendElevationMask(input.m_elevationCutoffDegrees); error != rtkReceiverError::Ok) {
     return error;
   }
   if (const rtkReceiverError error = SetSatelliteSystems(m_svSystemMask); error != rtkReceiverError::Ok) return error;
+  if (input.m_correctionsThroughCollector) {
+    if (const rtkReceiverError error = LinkCollectorPortToDataPort(); error != rtkReceiverError::Ok) return error;
+  }
   const CAntenna& antenna = input.m_collectionAntenna;
   const int stationId = input.m_stationIndex;
   const int mode = static_cast<int>(input.m_networkMode);
