@@ -44,6 +44,8 @@ class COrvalisPrecisionBrand : public CRtkBrand {
   /// Makes the row's technology unless the receiver already has the model and a technology.
   void SetModel(int model) override;
 
+  /// NotSupported for a model whose board this library cannot talk to, which the surveyor is told unless quiet.
+  rtkReceiverError OpenPort(bool quiet) override;
   rtkReceiverError OpenDataCollectorPort(bool quiet) override;
 
  protected:

@@ -71,6 +71,41 @@ TEST_F(MakersModelsTest, TheMeridia35OfEitherLineGetsItsOwnBoardTechnology) {
   EXPECT_EQ(brand.GetInstModel(), kMeridia35) << "both lines are the one model of the list";
 }
 
+TEST_F(MakersModelsTest, AnOv4ReceiverOffersItsOwnLinksAndProtectionButSaysWhyItCannotConnect) {
+  JoinBoardFamilies();
+  struct Model {
+    int index;
+    TechnologyModel number;
+    const char* name;
+  };
+  for (const Model model : {Model{9, TechnologyModel::OV80, "OV80"}, Model{10, TechnologyModel::OV60, "OV60"}}) {
+    SCOPED_TRACE(model.name);
+    COrvalisPrecisionBrand brand("Rover", model.index);
+    ASSERT_NE(brand.GetTechnology(), nullptr);
+    EXPECT_EQ(brand.GetTechnology()->GetModelNumber(), model.number);
+    for (const rtkReceiverCaps offered : {rtkReceiverCaps::Alerts, rtkReceiverCaps::AntiTheft,
+                                          rtkReceiverCaps::PasswordProtection, rtkReceiverCaps::HasBackupLink}) {
+      EXPECT_NE(brand.GetCaps(offered), 0U) << static_cast<int>(offered);
+    }
+    std::vector<int> links;
+    ASSERT_EQ(brand.GetTechnology()->GetModemList(links), rtkReceiverError::Ok);
+    EXPECT_EQ(links, (std::vector<int>{63, 64}));
+
+    ::test::Surveyor surveyor;
+    surveyor.ExpectMessage(QString(model.name) + " cannot be connected");
+    EXPECT_EQ(brand.OpenPort(false), rtkReceiverError::NotSupported);
+    EXPECT_EQ(brand.OpenPort(true), rtkReceiverError::NotSupported) << "and quietly when asked";
+    EXPECT_FALSE(brand.PortIsOpen());
+  }
+
+  // A board that says it is an OV4 gets that model's technology, and the model's row.
+  COrvalisPrecisionBrand brand("Rover", kMeridia25);
+  bool changed = false;
+  ASSERT_EQ(brand.SwitchTechnology(TechnologyModel::OV60, changed), rtkReceiverError::Ok);
+  EXPECT_EQ(brand.GetTechnology()->GetModelNumber(), TechnologyModel::OV60);
+  EXPECT_EQ(brand.GetInstModel(), 10);
+}
+
 TEST_F(BrandTest, AReceiverWithoutTechnologyAnswersNoReceiverAndNeutralValues) {
   LeaveTechnology(TechnologyModel::Markon800);
   const auto rejoin = qScopeGuard([] { JoinBoardFamilies(); });
