@@ -1367,13 +1367,11 @@ rtkReceiverError CMorwickTechnology::SetupBase(CorrectionFormat format, CRtkInpu
   return SetPortFunction(m_dataPort, true, kBaseRtcmPort, 1);
 }
 
-// The board takes what arrives on the data collector's port as if it came on its data port.
-rtkReceiverError CMorwickTechnology::LinkCollectorPortToDataPort() {
+rtkReceiverError CMorwickTechnology::SetPortLink(std::uint8_t first, std::uint8_t second) {
   constexpr std::uint8_t kPortLink = 132;
-  constexpr std::uint8_t kLinked = 0x80;
   CKpatPacket packet(kPortLink);
-  packet.AppendByte(static_cast<std::uint8_t>(GetIdentityPort()) | kLinked);
-  packet.AppendByte(m_dataPort | kLinked);
+  packet.AppendByte(first);
+  packet.AppendByte(second);
   return Command(packet);
 }
 
@@ -1383,8 +1381,14 @@ rtkReceiverError CMorwickTechnology::SetupRover(CorrectionFormat format, CRtkInp
     return error;
   }
   if (const rtkReceiverError error = SetSatelliteSystems(m_svSystemMask); error != rtkReceiverError::Ok) return error;
+  // The board takes what arrives on the data collector's port as if it came on its data port.
   if (input.m_correctionsThroughCollector) {
-    if (const rtkReceiverError error = LinkCollectorPortToDataPort(); error != rtkReceiverError::Ok) return error;
+    constexpr std::uint8_t kLinked = 0x80;
+    if (const rtkReceiverError error =
+            SetPortLink(static_cast<std::uint8_t>(GetIdentityPort()) | kLinked, m_dataPort | kLinked);
+        error != rtkReceiverError::Ok) {
+      return error;
+    }
   }
   const CAntenna& antenna = input.m_collectionAntenna;
   const int stationId = input.m_stationIndex;

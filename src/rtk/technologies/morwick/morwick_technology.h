@@ -273,7 +273,7 @@ class CMorwickTechnology : public CRtkTechnology {
   rtkReceiverError CloseReceiverFile(std::chrono::milliseconds wait);
   rtkReceiverError QueryFileSize(const QString& name, std::uint32_t& size);
   /// Copies the file's bytes from `offset` on into `local`; `copied` counts them.
-  rtkReceiverError LinkCollectorPortToDataPort();
+  rtkReceiverError SetPortLink(std::uint8_t first, std::uint8_t second);
   /// Companion packets of the lead bytes and as much of the data as each can carry, inverted bit by bit if asked.
   rtkReceiverError SendWrappedCorrections(QByteArrayView data, QByteArrayView lead, bool inverted);
   rtkReceiverError ReadFileBlock(const QString& name, std::uint32_t offset, std::uint32_t length, platform::File& local,
