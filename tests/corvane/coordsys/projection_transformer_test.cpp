@@ -69,6 +69,28 @@ TEST(ProjectionTransformer, TheJobsSiteMeansWhatItSaysOnEitherOrientation) {
   }
 }
 
+// The adjustment moves the position on the local datum before the projection: a shift of 10 m along the earth's axis
+// is, at 50 degrees north, 10·cos 50° along the meridian, which the site's grid scales by its factor there, and
+// 10·sin 50° up.
+TEST(ProjectionTransformer, ASitesLlhAdjustmentMovesWhatItConverts) {
+  CProjectionTransformer transformer;
+  const auto converted = [&transformer](const std::optional<geodesy::SevenParameters>& llh) {
+    CMorwickProjectionRecord record = RecordsOf(test::WithSite(Utm32()));
+    const auto site = components::RecordAs<components::ZoneBasedSiteRecord>(record.GetRecord());
+    EXPECT_TRUE(site);
+    if (site) site->SetLlhAdjustment(llh);
+    EXPECT_EQ(transformer.Initialize(record), ResultCode::Ok);
+    return transformer.Convert(Wgs84, kPlace, Grid).value_or(Coordinates{});
+  };
+  const Coordinates plain = converted(std::nullopt);
+  const double scale = transformer.GetGridScaleAndConvergence(kPlace.first, kPlace.second).value().scale;
+  const Coordinates adjusted = converted(geodesy::SevenParameters{.translation = {0, 0, 10}});
+  EXPECT_NEAR(std::hypot(adjusted.first - plain.first, adjusted.second - plain.second),
+              10 * std::cos(ToRadians(50)) * scale, kMillimetre);
+  EXPECT_GT(adjusted.first, plain.first);
+  EXPECT_NEAR(adjusted.third - plain.third, 10 * std::sin(ToRadians(50)), kMillimetre);
+}
+
 TEST(ProjectionTransformer, MovesToTheGeoidFileThatCoversThePoint) {
   test::WriteGeoidFile("east.ggf", "Valley east", {49, 9, 51, 11}, 47);
   test::WriteGeoidFile("west.ggf", "Valley west", {49, 6, 51, 9}, 45);
