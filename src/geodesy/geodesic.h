@@ -49,7 +49,7 @@ struct Geodesic {
 /// The shortest line between two points, by Karney's method ("Algorithms for geodesics", J. Geodesy 87, 2013), which
 /// converges for every pair of points, nearly antipodal ones and those on the equator included. Over random pairs on
 /// WGS 84, half of them within half a degree of antipodal, it agrees with GeographicLib to 15 nm in distance, and away
-/// from the antipode to 3e-13 degrees in azimuth. Coincident points, and two on one pole, give 0 and azimuths of 0.
+/// from the antipode to 4e-13 degrees in azimuth. Coincident points, and two on one pole, give 0 and azimuths of 0.
 Geodesic csibGeodesicInverse(const Ellipsoid& ellipsoid, const DegreePosition& from, const DegreePosition& to);
 
 /// The longitude of the end point lies in (-180, 180].

@@ -78,15 +78,12 @@ class LineIntegral {
   /// `integrand` is given sin²σ.
   template <class Integrand>
   explicit LineIntegral(Integrand integrand) {
+    const Transform& transform = TheTransform();
     std::array<double, kSamples> values{};
-    std::array<double, kSamples> angles{};
-    for (int j = 0; j < kSamples; ++j) {
-      angles[j] = kPi * (j + 0.5) / kSamples;  // 2σ at the nodes of the transform
-      values[j] = integrand((1 - std::cos(angles[j])) / 2);
-    }
+    for (int j = 0; j < kSamples; ++j) values[j] = integrand(transform.sineSquared[j]);
     for (int term = 0; term <= kTerms; ++term) {
       double sum = 0;
-      for (int j = 0; j < kSamples; ++j) sum += values[j] * std::cos(term * angles[j]);
+      for (int j = 0; j < kSamples; ++j) sum += values[j] * transform.cosines[term][j];
       const double coefficient = (term == 0 ? 1.0 : 2.0) * sum / kSamples;
       if (term == 0) {
         m_mean = coefficient;
@@ -116,6 +113,25 @@ class LineIntegral {
       next = current;
     }
     return next * sin2;
+  }
+
+  /// The nodes of the discrete cosine transform, 2σ = π(j + ½)/n, which are the same on every line.
+  struct Transform {
+    std::array<double, kSamples> sineSquared{};
+    std::array<std::array<double, kSamples>, kTerms + 1> cosines{};
+  };
+
+  static const Transform& TheTransform() {
+    static const Transform transform = [] {
+      Transform made;
+      for (int j = 0; j < kSamples; ++j) {
+        const double angle = kPi * (j + 0.5) / kSamples;
+        made.sineSquared[j] = (1 - std::cos(angle)) / 2;
+        for (int term = 0; term <= kTerms; ++term) made.cosines[term][j] = std::cos(term * angle);
+      }
+      return made;
+    }();
+    return transform;
   }
 
   double m_mean = 0;
