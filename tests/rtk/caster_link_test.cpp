@@ -246,8 +246,11 @@ TEST(NtripRequests, CarryTheLoginEncodedAndRefuseNamesThatWouldChangeThem) {
   EXPECT_TRUE(request->endsWith("\r\n\r\n"));
   EXPECT_FALSE(request->contains("password"));
 
-  EXPECT_TRUE(SourceTableRequest({.host = "caster.example", .port = 2101}).startsWith("GET / HTTP/1.1\r\n"));
-  EXPECT_FALSE(SourceTableRequest({.host = "caster.example", .port = 2101}).contains("Authorization"));
+  const std::optional<QByteArray> table = SourceTableRequest({.host = "caster.example", .port = 2101});
+  ASSERT_TRUE(table);
+  EXPECT_TRUE(table->startsWith("GET / HTTP/1.1\r\n"));
+  EXPECT_FALSE(table->contains("Authorization"));
+  EXPECT_FALSE(SourceTableRequest({.host = "caster.example\r\nX: 1", .port = 2101}));
   for (const char* name : {"", "MO UNT", "MOUNT\r\nX-Injected: 1", "M\x7FOUNT"})
     EXPECT_FALSE(StreamRequest(caster, name)) << name;
   EXPECT_FALSE(StreamRequest({.host = "caster.example\r\nX: 1", .port = 2101}, "MOUNT"));
@@ -387,7 +390,8 @@ TEST_F(CasterLink, TheRoversPositionGoesToTheCasterEveryTenSeconds) {
 }
 
 TEST_F(CasterLink, ACasterThatFallsSilentIsTakenAsGoneAndIsDialledAgain) {
-  const ::test::FastClock fast;
+  constexpr double kHalfMinuteInHalfASecond = 60;
+  const ::test::FastClock fast(kHalfMinuteInHalfASecond);
   StandInCaster caster("ICY 200 OK\r\n");
   CollectingReceiver receiver;
   const auto link = LinkTo(receiver, caster.Port(), "user", "password");

@@ -67,11 +67,13 @@ void CDataCollectorModem::RunReader(const std::stop_token& stop) {
     m_lastData = Clock::now();
     Deliver(*bytes);
   }
-  const bool dropped = !stop.stop_requested();
-  m_readerDone = true;
-  if (!dropped) return;
+  if (stop.stop_requested()) {
+    m_readerDone = true;
+    return;
+  }
   OnStreamEnded();
   SetOnline(false);
+  m_readerDone = true;
   PostAutoMessage(ReceiverEvent::LinkStateNotice);
 }
 
@@ -228,10 +230,15 @@ void CWindowsNetwork::ServeStream() {
 
 void CWindowsNetwork::SendPosition() {
   CRtkReceiver* receiver = GetReceiver();
-  QString sentence;
-  // Without a usable position there is nothing to tell; the caster is asked again at the next interval.
+  if (!receiver) return;
+  // The position may have to be asked of the receiver, which the program's thread may be talking to: then it is
+  // asked again after the next read, rather than waited for.
+  const std::unique_lock talking(receiver->ReceiverLock(), std::try_to_lock);
+  if (!talking) return;
+  // Without a usable position there is nothing to tell; it is tried again at the next interval.
   m_lastPositionSent = Clock::now();
-  if (!receiver || receiver->BuildGgaSentence(sentence) != rtkReceiverError::Ok) return;
+  QString sentence;
+  if (receiver->BuildGgaSentence(sentence) != rtkReceiverError::Ok) return;
   std::ignore = m_caster.SendSentence(sentence);
 }
 

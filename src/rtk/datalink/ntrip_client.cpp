@@ -91,9 +91,10 @@ rtkReceiverError CNtripClient::Ask(const CasterAddress& caster, const QByteArray
 
 rtkReceiverError CNtripClient::FetchSourceTable(const CasterAddress& caster, CNTRIPServiceList& services) {
   services.RemoveAllServices();
+  const std::optional<QByteArray> request = SourceTableRequest(caster);
+  if (!request) return Fail(CasterProblem::Unreachable);
   CasterReply reply;
-  if (const rtkReceiverError asked = Ask(caster, SourceTableRequest(caster), reply); asked != rtkReceiverError::Ok)
-    return asked;
+  if (const rtkReceiverError asked = Ask(caster, *request, reply); asked != rtkReceiverError::Ok) return asked;
   if (reply.answer != CasterAnswer::SourceTable) return Fail(ProblemOf(reply.answer));
   if (reply.chunked) m_chunks.emplace();
   QByteArray table;

@@ -98,7 +98,8 @@ bool StartsWith(QByteArrayView received, QByteArrayView word) {
 
 }  // namespace
 
-QByteArray SourceTableRequest(const CasterAddress& caster) {
+std::optional<QByteArray> SourceTableRequest(const CasterAddress& caster) {
+  if (!IsPlainRequestText(caster.host)) return {};
   return Request("/", caster);
 }
 

@@ -40,8 +40,9 @@ struct CasterReply {
   bool chunked = false;
 };
 
-/// The request for a caster's source table. It is written in version 2, which version 1 casters also understand.
-[[nodiscard]] QByteArray SourceTableRequest(const CasterAddress& caster);
+/// The request for a caster's source table, written in version 2, which version 1 casters also understand; none when
+/// the host could change the request.
+[[nodiscard]] std::optional<QByteArray> SourceTableRequest(const CasterAddress& caster);
 /// The request for a mount point's stream; none when the host or the mount point could change the request, such as
 /// a name with a blank or a line break.
 [[nodiscard]] std::optional<QByteArray> StreamRequest(const CasterAddress& caster, const QString& mountPoint);
