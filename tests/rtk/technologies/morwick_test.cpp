@@ -521,6 +521,14 @@ TEST_F(MorwickTest, AFullBlockOfCorrectionsReachesTheBoardWholeInPacketsThatItCa
       for (qsizetype b = 1; b < 4 + length; ++b) sum += static_cast<std::uint8_t>(packet[b]);
       EXPECT_EQ(static_cast<std::uint8_t>(packet[4 + length]), static_cast<std::uint8_t>(sum)) << "checksum";
       EXPECT_EQ(static_cast<std::uint8_t>(packet.back()), 0x03);
+      // The library's own framer, as the board's, takes it for one whole packet.
+      KpatFramer framer;
+      framer.Append(packet);
+      bool resynchronised = false;
+      const std::optional<CKpatPacket> framed = framer.Extract(resynchronised);
+      ASSERT_TRUE(framed.has_value());
+      EXPECT_FALSE(resynchronised);
+      EXPECT_EQ(framed->Bytes(), packet);
       const QByteArray data = packet.mid(4, length);
       ASSERT_TRUE(data.startsWith(test.lead));
       for (const char byte : data.mid(test.lead.size()))
