@@ -8,6 +8,7 @@
 #include "rtk/datalink/external_ip_modem.h"
 #include "rtk/datalink/gsm_modems.h"
 #include "rtk/library/receiver_messages.h"
+#include "rtk/technologies/orvalis_precision_brand.h"
 #include "rtk/ui/radio/baud_control.h"
 #include "rtk/ui/radio/ip_modem_settings_dialog.h"
 #include "rtk/ui/settings_dialog.h"
@@ -532,6 +533,37 @@ TEST_F(SimulatedReceiverSettings, TheSimulatedReceiverIsSetUpAsABaseOnItsLinkAnd
   EXPECT_EQ(rtkGetSetupType(again), rtkSetupType::Base);
   EXPECT_EQ(rtkGetElevationCutoffAngle(again), 12);
   EXPECT_EQ(Stored(rtkGetDefaultInstrumentName(), "Current Data Modem"), "0");
+}
+
+}  // namespace
+}  // namespace rtk::test
+
+namespace rtk::test {
+namespace {
+
+using Ov4ReceiverSettings = ReceiverLibraryTest;
+
+TEST_F(Ov4ReceiverSettings, AnOv80IsSetUpWithoutTheReceiverOnThePagesOfItsFeatures) {
+  ASSERT_TRUE(Add("Office", COrvalisPrecisionBrand::kBrand, /*model=*/9));
+  const ReceiverHandle ov80 = rtkSetActiveInstrument("Office");
+  ASSERT_NE(ov80, nullptr);
+  ::test::Surveyor surveyor;
+  surveyor.ExpectMessage(kContinueOffline, DialogResult::Yes);
+  surveyor.Expect(kSettings, [&] {
+    // Without the receiver its own options and resets are not offered.
+    EXPECT_THAT(surveyor.Entries(kPages), ElementsAre("Survey", "Data link", "Alerts", "Anti-theft", "Backup link"));
+    for (const QString page : {"Alerts", "Anti-theft"}) {
+      surveyor.Choose(kPages, page);
+      for (const auto& [size, suffix] : {std::pair{QSize(480, 560), "_small"}, std::pair{QSize(900, 700), ""}}) {
+        surveyor.Resize(size);
+        EXPECT_THAT(surveyor.MissingTexts(), IsEmpty());
+        surveyor.Picture("ov80_settings_" + page.toLower() + suffix);
+      }
+    }
+    surveyor.Cancel();
+  });
+  bool changed = false;
+  EXPECT_EQ(rtkShowUserSettings(ov80, false, UserSettingsPage::Survey, changed), rtkReceiverError::Failed);
 }
 
 }  // namespace
