@@ -128,6 +128,15 @@ std::optional<double> ReadDistanceForm(const QString& text, DistanceForm form) {
   return value ? std::optional(*value * MetresPerDistanceForm(form)) : std::nullopt;
 }
 
+std::optional<double> JobCombinedFactor() {
+  // Grid = ground x combined factor. A factor that changes from place to place needs a line to work on.
+  const GroundValues& ground = GetJobGroundValues();
+  if (ground.GetScaleMode() != ScaleMode::Fixed) return std::nullopt;
+  const auto groundOfOneMetre = ground.GridToGroundDistance(1.0, CLocation::InitNull(), kUnset);
+  if (!groundOfOneMetre || *groundOfOneMetre <= 0) return std::nullopt;
+  return 1 / *groundOfOneMetre;
+}
+
 void ReportDistanceForms(ResultLines& lines, double metres) {
   const std::pair<TextId, DistanceForm> units[] = {{kMetres, DistanceForm::Metres},
                                                    {kInternationalFeet, DistanceForm::InternationalFeet},
@@ -138,12 +147,9 @@ void ReportDistanceForms(ResultLines& lines, double metres) {
   for (const auto& [label, form] : units)
     lines.AddLine(label, Number(metres / MetresPerDistanceForm(form), kDistanceDecimals));
   lines.AddLine(kFeetInches, FormatFeetInches(metres / MetresPerFeetInchesFoot()));
-  // Grid = ground x combined factor. A factor that changes from place to place needs a line to work on.
-  const GroundValues& ground = GetJobGroundValues();
-  if (ground.GetScaleMode() != ScaleMode::Fixed) return;
-  const auto groundOfOneMetre = ground.GridToGroundDistance(1.0, CLocation::InitNull(), kUnset);
-  if (!groundOfOneMetre || *groundOfOneMetre <= 0) return;
-  const double factor = 1 / *groundOfOneMetre;
+  const std::optional<double> combined = JobCombinedFactor();
+  if (!combined) return;
+  const double factor = *combined;
   lines.AddBlankLine();
   lines.AddLine(kCombinedFactor, Number(factor, 8));
   lines.AddDistanceLine(kGroundToGrid, metres * factor);

@@ -35,4 +35,7 @@ enum class DistanceForm {
 /// distance on the ground.
 void ReportDistanceForms(ResultLines& lines, double metres);
 
+/// The job's combined factor, grid over ground, where the job keeps one factor for every place; else nothing.
+[[nodiscard]] std::optional<double> JobCombinedFactor();
+
 }  // namespace corvane

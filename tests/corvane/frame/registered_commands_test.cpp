@@ -20,9 +20,6 @@ constexpr char kGnss[] =
     "GNSS: the survey can be started from its menu, and the quick-start wizard does all that its Parts say";
 constexpr char kNoIssue[] = "no open issue builds it yet";
 const std::map<int, const char*> kStillToBuild{
-    {32818, kCogo},     // scale
-    {32819, kCogo},     // translate
-    {32820, kCogo},     // rotate
     {32865, kNoIssue},  // store offset points
     {32930, kCogo},     // corner and two lines
     {32931, kCogo},     // corner and angle

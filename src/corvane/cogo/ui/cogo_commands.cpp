@@ -1,5 +1,6 @@
 #include "corvane/cogo/ui/cogo_commands.h"
 
+#include "corvane/cogo/ui/adjust_points_dialogs.h"
 #include "corvane/cogo/ui/area.h"
 #include "corvane/cogo/ui/conversion_pages.h"
 #include "corvane/cogo/ui/corner_angle.h"
@@ -41,6 +42,9 @@ constexpr ControlId kDistanceConversion{32810};
 constexpr ControlId kOffsetLine{32789};
 constexpr ControlId kOffsetPoints{32913};
 constexpr ControlId kPreDeterminedArea{32811};
+constexpr ControlId kScale{32818};
+constexpr ControlId kTranslate{32819};
+constexpr ControlId kRotatePoints{32820};
 
 }  // namespace
 
@@ -63,6 +67,9 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.Add(kOffsetLine, [] { RunSolutionPage(new COffsetLine(GetNextFreePointName({}))); });
   commands.Add(kOffsetPoints, [] { RunSolutionPage(new COffsetPoints(GetNextFreePointName({}))); });
   commands.Add(kPreDeterminedArea, [] { RunSolutionPage(new CPreDeterminedArea); });
+  commands.AddScreen<CScale>(kScale);
+  commands.AddScreen<CTranslate>(kTranslate);
+  commands.AddScreen<CRotatePoints>(kRotatePoints);
 }
 
 }  // namespace corvane
