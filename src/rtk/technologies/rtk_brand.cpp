@@ -33,6 +33,8 @@ CRtkBrand::~CRtkBrand() {
 }
 
 void CRtkBrand::ReplaceTechnology(std::unique_ptr<CRtkTechnology> technology) {
+  // No correction may be on its way to the technology while its port is taken from it.
+  const std::unique_lock swap(m_technologySwap);
   if (m_technology) {
     std::ignore = m_technology->StopReaderThread();
     m_technology->SetComProvider(nullptr);
@@ -73,7 +75,10 @@ rtkReceiverError CRtkBrand::SwitchTechnology(TechnologyModel model, bool& change
   if (!technology) return rtkReceiverError::NotSupported;
   SetInstModel(index);
   ReplaceTechnology(std::move(technology));
-  m_technology->SetComProvider(&Port());
+  {
+    const std::unique_lock swap(m_technologySwap);
+    m_technology->SetComProvider(&Port());
+  }
   std::ignore = m_technology->StartCommunication();
   return rtkReceiverError::Ok;
 }
@@ -94,7 +99,10 @@ rtkReceiverError CRtkBrand::OpenPort(bool quiet) {
 
 rtkReceiverError CRtkBrand::PrepareOpenedPort() {
   if (!m_technology) return rtkReceiverError::NoReceiver;
-  m_technology->SetComProvider(&Port());
+  {
+    const std::unique_lock swap(m_technologySwap);
+    m_technology->SetComProvider(&Port());
+  }
   if (const rtkReceiverError started = m_technology->StartCommunication(); started != rtkReceiverError::Ok) {
     return started;
   }
@@ -109,6 +117,7 @@ rtkReceiverError CRtkBrand::PrepareClosePort() {
     std::ignore = backup->Disconnect();
   }
   if (m_technology) {
+    const std::unique_lock swap(m_technologySwap);
     std::ignore = m_technology->StopCommunication();
     m_technology->SetComProvider(nullptr);
   }
@@ -410,6 +419,7 @@ rtkReceiverError CRtkBrand::SendBoardModemCommand(const QString& command, QStrin
 }
 
 rtkReceiverError CRtkBrand::WriteCorrectionData(const CCorrectionDataBlock& block) {
+  const std::shared_lock swap(m_technologySwap);
   return m_technology ? m_technology->SendCorrectionData(block) : rtkReceiverError::NoReceiver;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 
 #include "rtk/receiver/rtk_receiver.h"
 #include "rtk/technologies/rtk_technology.h"
@@ -329,6 +330,10 @@ class CRtkBrand : public CRtkReceiver {
   LatLngHt m_otherBasePosition;
   std::uint32_t m_heldBaseTick = 0;
   std::unique_ptr<CRtkTechnology> m_technology;
+  /// Held shared by a link's reader thread while it hands corrections to the technology, which is replaced only
+  /// while it is held alone; the reader takes no other lock of the receiver, so that corrections go out between the
+  /// steps of a setup.
+  std::shared_mutex m_technologySwap;
   rtkReceiverMode m_receiverMode = rtkReceiverMode::Off;
   mutable std::mutex m_qualityLock;
   CQualityControl m_qualityControl;

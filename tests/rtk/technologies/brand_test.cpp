@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+
 #include <QDir>
 #include <QScopeGuard>
 
@@ -415,6 +418,28 @@ TEST_F(BrandTest, ABatteryThatOnlyTheRadioCanMeasureIsUnknownUntilItIsRead) {
   fake.m_features = {TechnologyFeature::RadioBattery};
   ASSERT_EQ(brand.ReturnReceiverStatus(status), rtkReceiverError::Ok);
   EXPECT_EQ(status.m_batteryPercent, -1) << "no voltage has been measured";
+}
+
+TEST_F(BrandTest, CorrectionsThatALinkForwardsOnItsOwnThreadOutliveAChangeOfModel) {
+  Brand brand("Rover", kMeridia25);
+  std::atomic<bool> done = false;
+  std::atomic<int> forwarded = 0;
+  std::thread link([&] {
+    CCorrectionDataBlock block;
+    block.m_format = CorrectionFormat::Rtcm30;
+    block.m_count = 16;
+    while (!done) {
+      if (brand.WriteCorrectionData(block) == rtkReceiverError::Ok) ++forwarded;
+    }
+  });
+  // Each change of model puts another technology in place of the one that the link may be writing to.
+  for (int change = 0; change < 200; ++change) {
+    brand.SetModel(change % 2 == 0 ? kMeridia35 : kMeridia25);
+    while (forwarded < change) std::this_thread::yield();
+  }
+  done = true;
+  link.join();
+  EXPECT_GE(forwarded, 200);
 }
 
 TEST_F(BrandTest, AnRtcm23BasePositionIsHeldUntilItIsSteady) {
