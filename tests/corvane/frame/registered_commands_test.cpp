@@ -16,8 +16,6 @@ namespace {
 /// walk through every command visits only registered commands, so it cannot see that these tiles are greyed; this
 /// list can. An entry leaves it when its command lands.
 constexpr char kCogo[] = "Coordinate geometry: the 26 COGO commands that are greyed today";
-constexpr char kGnss[] =
-    "GNSS: the survey can be started from its menu, and the quick-start wizard does all that its Parts say";
 constexpr char kNoIssue[] = "no open issue builds it yet";
 const std::map<int, const char*> kStillToBuild{
     {32865, kNoIssue},  // store offset points
@@ -26,10 +24,7 @@ const std::map<int, const char*> kStillToBuild{
     {32932, kCogo},     // corner and distance
     {32936, kCogo},     // corner and plane
     {33108, kNoIssue},  // load control file
-    {33172, kGnss},     // start GNSS survey
     {33175, kCogo},     // average points
-    {33265, kGnss},     // quick-start GNSS survey
-    {33418, kGnss},     // receiver anti-theft
 };
 
 /// Every command that a menu, a default home page or the default quick picks of any operating mode shows.

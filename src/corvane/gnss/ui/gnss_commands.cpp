@@ -8,6 +8,7 @@
 #include "corvane/gnss/ui/postprocess/end_gps_survey.h"
 #include "corvane/gnss/ui/postprocess/gps_post_process_base_setup.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
+#include "corvane/gnss/ui/quickstart/start_survey_commands.h"
 #include "corvane/gnss/ui/receivers/reference_station_dialog.h"
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/status/level_bubble.h"
@@ -41,6 +42,9 @@ constexpr ControlId kEndPostProcessing{33270};
 constexpr ControlId kNmeaNavigator{33186};
 constexpr ControlId kPostProcessBase{33379};
 constexpr ControlId kPostProcessRover{33189};
+constexpr ControlId kQuickStartSurvey{33265};
+constexpr ControlId kStartGnssSurvey{33172};
+constexpr ControlId kAntiTheft{33418};
 
 }  // namespace
 
@@ -63,6 +67,9 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kNmeaNavigator, RunNmeaNavigator);
   commands.Add(kPostProcessBase, RunPostProcessBase).ChecksMode();
   commands.Add(kPostProcessRover, RunPostProcessRover).ChecksMode();
+  commands.Add(kQuickStartSurvey, RunQuickStartGnssSurvey).ChecksMode();
+  commands.Add(kStartGnssSurvey, RunStartGnssSurvey).ChecksMode();
+  commands.Add(kAntiTheft, RunAntiTheftSwitch).ChecksMode();
   SetLevelBubblePrompt([](const CRtkStatusOutputData& status, CRtkPositionOutputData& position) {
     return static_cast<int>(RunLevelBubbleForMeasurement(status, position));
   });

@@ -1,0 +1,24 @@
+#include "corvane/gnss/survey/gnss_start_point_name.h"
+
+#include "corvane/format/point_naming.h"
+
+namespace corvane {
+namespace {
+
+constexpr QStringView kBasePrefix = u"BASE_";
+constexpr QStringView kCorrectionStationPrefix = u"RTCM";
+constexpr QStringView kRestartName = u"1";
+
+}  // namespace
+
+bool IsReservedGnssStartName(const QString& name) {
+  return name.startsWith(kBasePrefix, Qt::CaseInsensitive) ||
+         name.startsWith(kCorrectionStationPrefix, Qt::CaseInsensitive);
+}
+
+QString GetGnssCollectionStartName() {
+  const QString next = GetNextFreePointName({});
+  return IsReservedGnssStartName(next) ? GetNextFreePointName(kRestartName.toString()) : next;
+}
+
+}  // namespace corvane

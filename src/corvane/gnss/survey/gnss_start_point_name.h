@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include "corvane/namespace.h"
+
+namespace corvane {
+
+/// The name that GNSS collection proposes first: the job's next free point name, unless that is a name of the kind
+/// that bases and correction stations are stored under, when numbering starts again at the next free name after "1".
+[[nodiscard]] QString GetGnssCollectionStartName();
+/// Whether the name begins as the names of bases and correction stations do, in either case.
+[[nodiscard]] bool IsReservedGnssStartName(const QString& name);
+
+}  // namespace corvane

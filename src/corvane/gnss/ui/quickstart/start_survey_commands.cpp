@@ -1,0 +1,140 @@
+#include "corvane/gnss/ui/quickstart/start_survey_commands.h"
+
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/projection_prompts.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/gnss_receiver_state.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/frame/application.h"
+#include "corvane/frame/device_selection.h"
+#include "corvane/frame/main_frame.h"
+#include "corvane/frame/main_view.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
+#include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
+#include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
+#include "corvane/gnss/ui/survey/gps_data_collection.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/receiver_prompts.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/system/main_window.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/projection_record.h"
+#include "rtk/rtk.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kNetworkRoverCannotStart{4920};
+constexpr TextId kNoAntiTheft{7539};
+/// The receiver finds the format of the corrections it hears by itself, so that it may be set to the automatic one.
+constexpr rtkReceiverCaps kDetectsIncomingFormat{39};
+
+ReceiverHandle ActiveReceiver() {
+  return rtkGetInstrument({});
+}
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+GnssSetup& Gnss() {
+  return Setup().GetGnssSetup();
+}
+
+/// How the wizard sets the receiver up, by the set-up type that the connection prompt gave it.
+EasyStartSetupMode SetupModeOf(rtkSetupType type) {
+  switch (type) {
+    case rtkSetupType::Base:
+    case rtkSetupType::NetworkBase:
+      return EasyStartSetupMode::BaseAndRover;
+    case rtkSetupType::CorrectionServiceRover:
+      return EasyStartSetupMode::CorrectionServiceRover;
+    default:
+      return EasyStartSetupMode::Rover;
+  }
+}
+
+/// The job's base is complete and its positions reach the grid.
+bool IsGnssBaseReady() {
+  return Gnss().IsGnssSetupComplete() && Setup().GetProjectionEngine().HasUsableCoordinateSystem();
+}
+
+/// The active receiver is the job's rover, with its antenna.
+bool IsGnssRoverReady() {
+  const GnssSetup& gnss = Gnss();
+  return gnss.IsGnssRoverSetupComplete() && gnss.GetRoverReceiverName() == rtkGetActiveInstrumentName();
+}
+
+/// A job on a map projection whose base is recorded needs the projection itself before the wizard can place it.
+bool HasProjectionForBase() {
+  CHvnProjection& engine = Setup().GetProjectionEngine();
+  const bool onProjection = engine.GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::MapProjection);
+  return !onProjection || !Gnss().HasGnssBase() || EnsureProjectionDefined();
+}
+
+void UpdateViewForMode() {
+  if (CCorvaneApp* app = GetApp()) app->GetMainFrame().GetView().UpdateForOperatingMode();
+}
+
+void CollectFrom(const QString& startName) {
+  std::ignore = RunSolutionPage(new CGpsDataCollection(startName));
+}
+
+}  // namespace
+
+void RunQuickStartGnssSurvey() {
+  if (!PromptGnssConnection(GnssConnectionKind::RtkSurvey)) return;
+  const EasyStartKind kind = Gnss().IsGnssSetupComplete() ? EasyStartKind::ContinueSurvey : EasyStartKind::Measure;
+  GetSettings().SetActiveReceiverName(rtkGetActiveInstrumentName());
+  if (!HasProjectionForBase()) return;
+  {
+    CGpsEasyStartSurveyWizard wizard(SetupModeOf(rtkGetSetupType(ActiveReceiver())), kind);
+    if (wizard.Run(0) != CGpsEasyStartSurveyWizard::kGoOn) {
+      UpdateViewForMode();
+      return;
+    }
+  }
+  if (IsGnssBaseReady() || IsGnssRoverReady()) CollectFrom(GetGnssCollectionStartName());
+}
+
+void RunStartGnssSurvey() {
+  if (rtkIsNetworkRover(ActiveReceiver())) {
+    MessageBoxByIdType(kNetworkRoverCannotStart, MessageStyle::Error);
+    return;
+  }
+  if (!PromptGnssConnection(GnssConnectionKind::Base)) {
+    std::ignore = ActivateReceiver(GetSettings().GetActiveReceiverName());
+    return;
+  }
+  const ReceiverHandle receiver = ActiveReceiver();
+  GetSettings().SetActiveReceiverName(rtkGetActiveInstrumentName());
+  if (rtkGetCorrectionFormat(receiver) == CorrectionFormat::Automatic &&
+      rtkGetCaps(receiver, kDetectsIncomingFormat) == 0) {
+    MessageBoxTextType(rtkGetErrorString(rtkReceiverError::NotSupported), MessageStyle::Error);
+    return;
+  }
+  {
+    CGpsEasyStartSurveyWizard wizard(EasyStartSetupMode::BaseAndRover, EasyStartKind::BaseSetup);
+    std::ignore = wizard.Run(0);
+  }
+  if (IsGnssBaseReady()) CollectFrom(GetNextFreePointName({}));
+}
+
+void RunAntiTheftSwitch() {
+  const ReceiverHandle receiver = ActiveReceiver();
+  if (rtkGetCaps(receiver, rtkReceiverCaps::AntiTheft) == 0) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kNoAntiTheft, MessageStyle::Error);
+    return;
+  }
+  CRtkReceiverInfo info;
+  if (!CheckRtkResult(rtkGetReceiverInfo(receiver, info))) return;
+  bool on = false;
+  if (!CheckRtkResult(rtkGetAntiTheftStatus(receiver, on))) return;
+  // The switch's own dialog tells the surveyor how it went.
+  std::ignore = on ? rtkDisableAntiTheft() : rtkEnableAntiTheft();
+}
+
+}  // namespace corvane
