@@ -3,10 +3,13 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/external_data_out.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/gnss/receivers/raw_logging_interval.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gnss_survey_fixture.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/quickstart/nvq_quick_start_dialog.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
@@ -65,6 +68,19 @@ constexpr TextId kNameTakenTitle{6603};
 constexpr TextId kGnssBaseDescription{6590};
 constexpr DialogId kPointPrompt{2030};
 constexpr ControlId kPromptedName{538};
+constexpr ControlId kCollectionPoint{538};
+constexpr DialogId kMountPointDialog{21447};
+constexpr ControlId kMountPoint{3595};
+constexpr TextId kNoMountPoint{7817};
+constexpr TextId kLeaveRoverPage{3978};
+// The receiver library's own switch.
+constexpr DialogId kAntiTheftSwitch{1071, platform::ResourceModule::Receivers};
+constexpr ControlId kAntiTheftYes{1236};
+constexpr ControlId kAntiTheftPassword{1209};
+constexpr TextId kNoAntiTheft{7539};
+constexpr ControlId kQuickStartCommand{33265};
+constexpr ControlId kStartGnssSurveyCommand{33172};
+constexpr ControlId kAntiTheftCommand{33418};
 
 constexpr double kBaseAntennaHeight = 1.5;
 // The identity's bits of the rover and base set-ups.
@@ -113,6 +129,7 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   }
   rtkReceiverError ReceiverSet(rtkReceiverMode mode, CRtkInputData& input, CRtkPositionOutputData&) override {
     s_mode = mode;
+    s_baseMountPoint = GetSettings().m_casterBaseMountPoint;
     input.m_fileName = kBaseLogFile;
     s_baseInput = input;
     // The rover that follows hears the base where it was set up, at its antenna.
@@ -138,7 +155,27 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   }
   std::uint32_t GetCaps(rtkReceiverCaps query) const override {
     if (query == rtkReceiverCaps::HasBackupLink) return s_backupLink ? 1 : 0;
+    if (query == rtkReceiverCaps::AntiTheft) return s_hasAntiTheft ? 1 : 0;
     return CDemoReceiver::GetCaps(query);
+  }
+
+  rtkReceiverError GetAntiTheftStatus(bool& on) override {
+    on = s_antiTheftOn;
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError EnableAntiTheft(const QString& /*password*/) override {
+    s_antiTheftOn = true;
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError DisableAntiTheft(const QString& password) override {
+    if (password != kAntiTheftPassword) return rtkReceiverError::CommandRefused;
+    s_antiTheftOn = false;
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError GetAntiTheftPassword(QString& password) override {
+    if (s_antiTheftOn) return rtkReceiverError::PasswordNotAvailable;
+    password = kAntiTheftPassword;
+    return rtkReceiverError::Ok;
   }
 
   static CAntenna HeardAntenna() {
@@ -160,6 +197,10 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   static inline int s_nvqState = 0;
   static inline LatLngHt s_quickStartAt;
   static inline bool s_quickStartStopped = false;
+  static inline QString s_baseMountPoint;
+  static constexpr auto kAntiTheftPassword = "Guard42";
+  static inline bool s_hasAntiTheft = false;
+  static inline bool s_antiTheftOn = false;
 };
 
 /// The job of the GNSS routines, with a receiver of the quick-start kind connected and no GNSS setup yet.
@@ -177,6 +218,9 @@ class QuickStartSurvey : public GnssSurvey {
     QuickStartReceiver::s_correctionService = false;
     QuickStartReceiver::s_nvqState = 0;
     QuickStartReceiver::s_quickStartStopped = false;
+    QuickStartReceiver::s_baseMountPoint.clear();
+    QuickStartReceiver::s_hasAntiTheft = false;
+    QuickStartReceiver::s_antiTheftOn = false;
     RawLoggingInterval::Set(RawLoggingInterval::kNoLogging);
     Register("Field");
     receiver = rtkSetActiveInstrument("Field");
@@ -224,6 +268,29 @@ class QuickStartSurvey : public GnssSurvey {
   }
 
   GnssSetup& Gnss() { return job.GetCurrentSetup().GetGnssSetup(); }
+
+  /// Runs the command as its tile, menu item or quick pick does.
+  static void RunCommand(ControlId command) {
+    CommandTable commands;
+    RegisterGnssCommands(commands);
+    EXPECT_TRUE(commands.Run(command));
+  }
+
+  /// Sets the receiver up to send its corrections to the correction service under a mount point.
+  void SendToTheCorrectionService() {
+    CSurveySettingsBlock settings;
+    rtkGetSurveySettings(receiver, settings);
+    settings.m_baseNetworkMode = 3;
+    ASSERT_EQ(rtkSetSurveySettings(receiver, settings), rtkReceiverError::Ok);
+  }
+
+  /// Averages the base over the job's point and goes on to the base point page.
+  void AverageTheBase() {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kBasePointPage));
+  }
 
   /// The names of the raw-data files that the job says lie on the data collector.
   QStringList LogFilesOnCollector() {
@@ -902,6 +969,132 @@ TEST_F(QuickStartSurvey, CancellingTheSiteAtTheBaseStoresNothing) {
   });
   RunGpsDataCollection();
   EXPECT_FALSE(engine.HasHorizontalAdjustment());
+}
+
+TEST_F(QuickStartSurvey, TheQuickStartSetsTheRoverUpAndCollectsPastTheNamesOfBases) {
+  job.m_lastPointName = "base_7";
+  HearBase();
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kCollectionPoint), "1") << "a base's name is not where collection starts";
+    surveyor.Cancel();
+  });
+  RunCommand(kQuickStartCommand);
+  EXPECT_TRUE(Gnss().IsGnssSetupComplete());
+  EXPECT_EQ(Gnss().GetRoverReceiverName(), "Field");
+}
+
+TEST_F(QuickStartSurvey, AQuickStartGivenUpInTheWizardCollectsNothing) {
+  HearBase();
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kRoverPage, [&] {
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunCommand(kQuickStartCommand);
+  EXPECT_FALSE(Gnss().IsGnssSetupComplete());
+}
+
+TEST(GnssCollectionStartName, NamesOfBasesAndCorrectionStationsStartAgainAtOne) {
+  struct Case {
+    QString last;
+    QString start;
+  };
+  const std::vector<Case> cases{
+      {"base_7", "1"}, {"BASE_2", "1"}, {"Rtcm12", "1"}, {"a100", "a100"}, {"BASELINE4", "BASELINE4"},
+  };
+  JobBuilder job;
+  for (const Case& c : cases) {
+    job.m_lastPointName = c.last;
+    EXPECT_EQ(GetGnssCollectionStartName(), c.start) << c.last.toStdString();
+  }
+}
+
+TEST_F(QuickStartSurvey, ABaseOfTheCorrectionServiceIsSetUpUnderTheMountPointNamed) {
+  const ::test::FastClock fast;
+  const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
+  job.AddGeodeticPoint("CP1", {simulated.latitude, simulated.longitude, simulated.height - 1});
+  Register("Rover");
+  rtkSetSetupType(receiver, rtkSetupType::Base);
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kBasePage, [&] {
+    SendToTheCorrectionService();
+    AverageTheBase();
+    // Without a mount point the base is not set up.
+    surveyor.Expect(kMountPointDialog, [&] {
+      EXPECT_EQ(surveyor.Text(kMountPoint), "CP1") << "the base point's name is offered";
+      surveyor.Cancel();
+    });
+    surveyor.ExpectMessage(kNoMountPoint);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kBasePointPage));
+    EXPECT_NE(QuickStartReceiver::s_mode, rtkReceiverMode::Base);
+
+    surveyor.Expect(kMountPointDialog, [&] {
+      surveyor.Type(kMountPoint, "NORTHFIELD");
+      surveyor.Ok();
+    });
+    surveyor.Expect(kConnectionPrompt, [&] { Connect("Rover"); });
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverPage));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardFinish); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunCommand(kStartGnssSurveyCommand);
+  EXPECT_EQ(QuickStartReceiver::s_baseMountPoint, "NORTHFIELD") << "the receiver had the mount point when set up";
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("CP1"));
+  EXPECT_EQ(Gnss().GetRoverReceiverName(), "Rover");
+}
+
+TEST_F(QuickStartSurvey, BackFromTheRoverGoesBackToTheBaseReceiver) {
+  const ::test::FastClock fast;
+  const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
+  job.AddGeodeticPoint("CP1", {simulated.latitude, simulated.longitude, simulated.height - 1});
+  Register("Rover");
+  rtkSetSetupType(receiver, rtkSetupType::Base);
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kBasePage, [&] {
+    AverageTheBase();
+    surveyor.Expect(kConnectionPrompt, [&] { Connect("Rover"); });
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverPage));
+    ASSERT_EQ(rtkGetActiveInstrumentName(), "Rover");
+
+    surveyor.ExpectMessage(kLeaveRoverPage, DialogResult::Cancel);
+    surveyor.Back();
+    EXPECT_TRUE(surveyor.IsOpen(kRoverPage)) << "the rover goes on";
+    surveyor.ExpectMessage(kLeaveRoverPage, DialogResult::Ok);
+    surveyor.Back();
+    EXPECT_TRUE(surveyor.IsOpen(kBasePointPage));
+    EXPECT_EQ(rtkGetActiveInstrumentName(), "Field") << "the base receiver is connected again";
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunCommand(kStartGnssSurveyCommand);
+}
+
+TEST_F(QuickStartSurvey, TheAntiTheftCommandSwitchesTheProtectionOverAndRefusesAReceiverWithoutIt) {
+  surveyor.ExpectMessage(kNoAntiTheft);
+  RunCommand(kAntiTheftCommand);
+
+  QuickStartReceiver::s_hasAntiTheft = true;
+  surveyor.Expect(kAntiTheftSwitch, [&] { surveyor.Click(kAntiTheftYes); });
+  RunCommand(kAntiTheftCommand);
+  EXPECT_TRUE(QuickStartReceiver::s_antiTheftOn);
+
+  surveyor.Expect(kAntiTheftSwitch, [&] {
+    surveyor.Type(kAntiTheftPassword, QuickStartReceiver::kAntiTheftPassword);
+    surveyor.Click(kAntiTheftYes);
+  });
+  RunCommand(kAntiTheftCommand);
+  EXPECT_FALSE(QuickStartReceiver::s_antiTheftOn);
 }
 
 }  // namespace

@@ -313,11 +313,12 @@ CGpsEasyStartSurveySetRoverPage::CGpsEasyStartSurveySetRoverPage(CGpsEasyStartSu
 void CGpsEasyStartSurveySetRoverPage::OnInitDialog() {
   CGpsEasyStartSurveySetReceiverPage::OnInitDialog();
   SetHeadings(kRoverHeading, kRoverAntennaHeading);
-  ShowDlgItem(kIdWizardBack, false);
 }
 
 bool CGpsEasyStartSurveySetRoverPage::IsPageAvailable(bool forward) {
   m_antenna = m_wizard.m_roverAntenna;
+  // Only a rover that follows a base set up here can go back to it.
+  ShowDlgItem(kIdWizardBack, m_wizard.IsSettingUpBase());
   if (forward) {
     m_finishPossible = false;
     ShowNavigation(false, false);

@@ -9,7 +9,9 @@
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/data_output_senders.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/point_naming.h"
+#include "corvane/frame/device_selection.h"
 #include "corvane/gnss/quickstart/base_point_search.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/gnss/receivers/raw_logging_interval.h"
@@ -17,6 +19,7 @@
 #include "corvane/gnss/ui/quickstart/easy_start_projection_prompt.h"
 #include "corvane/gnss/ui/quickstart/easy_start_scopes.h"
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
+#include "corvane/gnss/ui/receivers/gnss_qbsn_mount_point.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -62,6 +65,11 @@ constexpr TextId kBaseCompanionTitle{6606};
 constexpr TextId kBaseAntennaMissing{7164};
 constexpr TextId kSameBaseNote{7212};
 constexpr TextId kBaseFarFromReceiver{4927};
+constexpr TextId kNotTheJobsRover{4238};
+constexpr TextId kLeaveRoverPage{3978};
+constexpr TextId kNoMountPoint{7817};
+/// The base network mode of a base that sends its corrections to the correction service under a mount point.
+constexpr int kCorrectionServiceBaseMode = 3;
 /// Names the GNSS companion of a grid point.
 constexpr auto kGnssCompanionSuffix = "_GNSS";
 
@@ -107,6 +115,11 @@ GnssSetup& Gnss() {
 
 bool CanTransform() {
   return Document().GetCurrentSetup().GetProjectionEngine().HasUsableCoordinateSystem();
+}
+
+/// The job's datum comes with the corrections, so the rover applies the transformation that they carry.
+bool UsesRealTimeDatum() {
+  return Document().GetCurrentSetup().GetProjectionEngine().UsesRtdDatum();
 }
 
 bool HasProjection() {
@@ -273,6 +286,7 @@ int CGpsEasyStartSurveyWizard::Run(int /*unused*/) {
     CRtkReceiverInfo info;
     if (rtkGetReceiverInfo(ActiveReceiver(), info) == rtkReceiverError::Ok) {
       if (Gnss().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) == GnssReceiverRole::Rover) return kGoOn;
+      MessageBoxByIdType(kNotTheJobsRover, MessageStyle::Error);
     }
   }
   if (m_mode == EasyStartSetupMode::Rover &&
@@ -504,7 +518,8 @@ bool CGpsEasyStartSurveyWizard::TakeRoverBaseAntenna() {
 
 PageChoice CGpsEasyStartSurveyWizard::GetBackPageId() {
   const DialogId page = GetCurrentPageId();
-  if (page == kBasePageId || page == kRoverPageId || page == kNvqPageId) return kStayOnPage;
+  if (page == kRoverPageId) return IsSettingUpBase() ? LeaveRoverPage() : kStayOnPage;
+  if (page == kBasePageId || page == kNvqPageId) return kStayOnPage;
   if (page == kRoverBasePointPageId && m_baseChanged) return kStayOnPage;
   const CWizardCEPage* current = GetCurrentPage();
   return current && current->GetBackPageId() != DialogId{} ? PageChoice(current->GetBackPageId()) : kStayOnPage;
@@ -556,8 +571,25 @@ bool CGpsEasyStartSurveyWizard::TakeBasePointName(CGpsEasyStartSurveySelectBaseP
 // --- Receiver set-up ---------------------------------------------------------------------------------------------
 
 bool CGpsEasyStartSurveyWizard::SetUpBase() {
-  if (WarnBaseChange()) return false;
-  return ResolveBaseLocation() && SetUpBaseReceiver();
+  if (!HasSingleStationCandidate() && WarnBaseChange()) return false;
+  return ResolveBaseLocation() && ChooseQbsnMountPoint() && SetUpBaseReceiver();
+}
+
+// A base that sends to the correction service does so under the mount point that the surveyor names here.
+bool CGpsEasyStartSurveyWizard::ChooseQbsnMountPoint() {
+  const ReceiverHandle receiver = ActiveReceiver();
+  CSurveySettingsBlock settings;
+  rtkGetSurveySettings(receiver, settings);
+  if (settings.m_baseNetworkMode != kCorrectionServiceBaseMode) return true;
+  const CSuspendWizTimer paused(*this);
+  CGnssQbsnMountPoint dialog(this);
+  dialog.m_mountPoint = m_basePointName;
+  if (dialog.DoModal() != DialogResult::Ok) {
+    MessageBoxByIdType(kNoMountPoint, MessageStyle::Error);
+    return false;
+  }
+  settings.m_casterBaseMountPoint = dialog.m_mountPoint;
+  return CheckRtkResult(rtkSetSurveySettings(receiver, settings));
 }
 
 bool CGpsEasyStartSurveyWizard::WarnBaseChange() {
@@ -682,10 +714,39 @@ bool CGpsEasyStartSurveyWizard::InitializeRover() {
   m_receivedBasePosition = {};
   m_knownBaseAntenna = {};
   m_status.InitBase();
-  rtkSetUseRTCM3Transform(receiver, false);
+  rtkSetUseRTCM3Transform(receiver, UsesRealTimeDatum());
   if (!CheckRtkResult(rtkTurnReceiverToOffMode(receiver))) return false;
   if (!CheckRtkResult(rtkInitializeRover(receiver))) return false;
   m_roverStartTime = 0;
+  return true;
+}
+
+PageChoice CGpsEasyStartSurveyWizard::LeaveRoverPage() {
+  StopStatusTimer();
+  if (MessageBoxByIdType(kLeaveRoverPage, MessageStyle::OkCancel | MessageStyle::Question) != DialogResult::Ok) {
+    std::ignore = StartStatusTimer();
+    return kStayOnPage;
+  }
+  std::ignore = rtkAbortRoverInitialization(ActiveReceiver());
+  if (!ReturnToBaseReceiver()) return kStayOnPage;
+  const CWizardCEPage* current = GetCurrentPage();
+  return current && current->GetBackPageId() != DialogId{} ? PageChoice(current->GetBackPageId()) : kStayOnPage;
+}
+
+// The base receiver is connected again, so that the surveyor can set the base up otherwise.
+bool CGpsEasyStartSurveyWizard::ReturnToBaseReceiver() {
+  StopStatusTimer();
+  const QString base = Gnss().GetBaseReceiverName();
+  if (base.isEmpty()) return false;
+  const QString rover = rtkGetActiveInstrumentName();
+  if (!ActivateReceiver(base) || !OpenReceiverPort(true)) {
+    if (!ActivateReceiver(rover) || !OpenReceiverPort(true)) {
+      CloseDialog(DialogResult::Cancel);
+      return false;
+    }
+  }
+  std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), m_baseAntenna);
+  std::ignore = StartStatusTimer();
   return true;
 }
 
@@ -704,6 +765,7 @@ bool CGpsEasyStartSurveyWizard::SetUpRoverReceiver() {
   input.m_baseAntenna.m_brand = serial;
   input.m_basePosition = m_baseSetupPosition;
   input.m_loggingIntervalSeconds = m_roverPage.m_loggingInterval;
+  input.m_useRtcmTransformation = UsesRealTimeDatum();
   RawLoggingInterval::Set(m_roverPage.m_loggingInterval);
   StopStatusTimer();
   const rtkReceiverError result = rtkRoverReceiverSet(receiver, input);
@@ -722,7 +784,7 @@ bool CGpsEasyStartSurveyWizard::SetUpCorrectionServiceRover() {
   input.m_collectionAntenna = m_roverAntenna;
   input.m_collectionAntenna.m_brand = rtkGetSerialNumber(receiver);
   input.m_loggingIntervalSeconds = m_nvqPage.m_loggingInterval;
-  input.m_useRtcmTransformation = Document().GetCurrentSetup().GetProjectionEngine().UsesRtdDatum();
+  input.m_useRtcmTransformation = UsesRealTimeDatum();
   RawLoggingInterval::Set(m_nvqPage.m_loggingInterval);
   StopStatusTimer();
   const rtkReceiverError result = rtkRoverReceiverSet(receiver, input);

@@ -144,9 +144,14 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   [[nodiscard]] bool SetUpBase();
   [[nodiscard]] bool WarnBaseChange();
   [[nodiscard]] bool ResolveBaseLocation();
+  /// Asks for the mount point of a base that sends to the correction service, and gives it to the receiver.
+  [[nodiscard]] bool ChooseQbsnMountPoint();
   [[nodiscard]] bool SetUpBaseReceiver();
   [[nodiscard]] bool ConnectRoverAfterBase();
   [[nodiscard]] bool InitializeRover();
+  /// Back from the rover page: stops the rover, after asking, and goes back to the base receiver.
+  [[nodiscard]] PageChoice LeaveRoverPage();
+  [[nodiscard]] bool ReturnToBaseReceiver();
   [[nodiscard]] bool SetUpRover();
   [[nodiscard]] bool SetUpRoverReceiver();
   /// Sets the receiver up as a rover of the correction service and records it in the job.
