@@ -35,6 +35,10 @@ bool WaitFor(const std::function<bool()>& condition) {
 /// A receiver that keeps the corrections its link hands on.
 class CollectingReceiver : public WiredReceiver {
  public:
+  ~CollectingReceiver() override { HangUpLinks(); }
+  CollectingReceiver(const CollectingReceiver&) = delete;
+  CollectingReceiver& operator=(const CollectingReceiver&) = delete;
+
   CollectingReceiver() : WiredReceiver("Wired") {
     m_position.m_error = rtkReceiverError::Ok;
     m_position.m_position = {0.8, 0.2, 512.25};

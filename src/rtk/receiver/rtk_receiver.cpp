@@ -101,6 +101,10 @@ CRtkReceiver::~CRtkReceiver() {
   m_workerThread.Stop();
   m_pollThread.Stop();
   m_waitThread.Stop();
+  HangUpLinks();
+}
+
+void CRtkReceiver::HangUpLinks() {
   for (CRtkDataModem* modem : {m_dataModem.get(), m_backupModem.get()}) {
     if (!modem) continue;
     if (modem->IsConnected()) std::ignore = modem->Disconnect();

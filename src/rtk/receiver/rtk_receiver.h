@@ -981,6 +981,9 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   static constexpr auto kTemporaryName = "__TEMP_RECEIVER";
 
  protected:
+  /// Hangs both links up, which ends the threads of the data collector's own links that hand corrections to the
+  /// receiver. A receiver whose overrides those threads reach calls it first in its destructor.
+  void HangUpLinks();
   /// For drivers whose receiver streams on its own: opening the port starts the wait thread, closing it stops it.
   void SetStreamingLink(bool streaming) { m_streamingLink = streaming; }
   /// For drivers whose failed read means a lost link: the update thread then closes the port and ends.

@@ -29,6 +29,8 @@ CRtkBrand::CRtkBrand(const QString& name) : CRtkReceiver(name) {
 }
 
 CRtkBrand::~CRtkBrand() {
+  // The data collector's links hand their corrections to the technology, so they stop before it goes.
+  HangUpLinks();
   ReplaceTechnology(nullptr);
 }
 

@@ -37,6 +37,9 @@ class ConnectingReceiver : public rtk::test::TestReceiver {
   static constexpr int kBrand = 54;
 
   explicit ConnectingReceiver(const QString& name) : TestReceiver(name) { SetInstBrand(kBrand); }
+  ~ConnectingReceiver() override { HangUpLinks(); }
+  ConnectingReceiver(const ConnectingReceiver&) = delete;
+  ConnectingReceiver& operator=(const ConnectingReceiver&) = delete;
 
   rtkReceiverError GetReceiverInfo(CRtkReceiverInfo& info) override {
     const rtkReceiverError result = TestReceiver::GetReceiverInfo(info);
