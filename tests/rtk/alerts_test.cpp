@@ -19,6 +19,7 @@ constexpr ControlId kPages{1001};
 constexpr ControlId kLevel{1217};
 constexpr ControlId kProtectionOn{1242};
 constexpr ControlId kMailButton{1215};
+constexpr ControlId kReceiverModemButton{1250};
 constexpr ControlId kAddress{1126};
 constexpr ControlId kPort{1127};
 constexpr ControlId kTypeChoice{1222};
@@ -48,6 +49,11 @@ class AlertingReceiver : public TestReceiver {
     CAlertsContact stored = contact;
     if (stored.IsNew()) stored.m_slot = static_cast<int>(m_contacts.size()) + 10;
     m_contacts.push_back(stored);
+    return rtkReceiverError::Ok;
+  }
+  /// The receiver's own modem takes every setting it is sent.
+  rtkReceiverError SendBoardModemCommand(const QString& /*command*/, QString& reply) override {
+    reply = "$PVTXR,OK*00";
     return rtkReceiverError::Ok;
   }
   rtkReceiverError SetEmailSettings(CEmailSettings settings) override {
@@ -81,6 +87,24 @@ class Alerts : public ActiveReceiverTest<AlertingReceiver> {
 
   ::test::Surveyor surveyor;
 };
+
+TEST_F(Alerts, TheAlertLinksStayOpenAndSaySoWhenTheirSettingsCannotBeSaved) {
+  surveyor.Expect(kSettings, [&] {
+    surveyor.Choose(kPages, "Alerts");
+    surveyor.Expect(kSettings, [&] {
+      {
+        const ::test::FullDisk full(0);
+        surveyor.ExpectMessage("receiver settings could not be saved");
+        surveyor.Ok();
+        EXPECT_TRUE(surveyor.IsOpen(kSettings));
+      }
+      surveyor.Ok();
+    });
+    surveyor.Click(kReceiverModemButton);
+    surveyor.Cancel();
+  });
+  std::ignore = Show();
+}
 
 TEST_F(Alerts, TheContactsAreListedAndANewOneGoesToTheReceiverAtOnce) {
   surveyor.Expect(kSettings, [&] {
