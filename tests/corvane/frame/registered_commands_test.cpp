@@ -19,10 +19,6 @@ constexpr char kCogo[] = "Coordinate geometry: the 26 COGO commands that are gre
 constexpr char kNoIssue[] = "no open issue builds it yet";
 const std::map<int, const char*> kStillToBuild{
     {32865, kNoIssue},  // store offset points
-    {32930, kCogo},     // corner and two lines
-    {32931, kCogo},     // corner and angle
-    {32932, kCogo},     // corner and distance
-    {32936, kCogo},     // corner and plane
     {33108, kNoIssue},  // load control file
     {33175, kCogo},     // average points
 };

@@ -4,6 +4,7 @@
 #include "corvane/cogo/ui/area.h"
 #include "corvane/cogo/ui/conversion_pages.h"
 #include "corvane/cogo/ui/corner_angle.h"
+#include "corvane/cogo/ui/corner_routines.h"
 #include "corvane/cogo/ui/intersection_page.h"
 #include "corvane/cogo/ui/inverse_between_points.h"
 #include "corvane/cogo/ui/inverse_by_coordinates.h"
@@ -19,7 +20,9 @@
 #include "corvane/cogo/ui/triangle_solutions_page.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/frame/preconditions.h"
 #include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/globals.h"
 
 namespace corvane {
 namespace {
@@ -45,6 +48,16 @@ constexpr ControlId kPreDeterminedArea{32811};
 constexpr ControlId kScale{32818};
 constexpr ControlId kTranslate{32819};
 constexpr ControlId kRotatePoints{32820};
+constexpr ControlId kCornerAnd2Lines{32930};
+constexpr ControlId kCornerAndAngle{32931};
+constexpr ControlId kCornerAndDistance{32932};
+constexpr ControlId kCornerAndPlane{32936};
+
+/// A measuring routine on the next free name after the point last stored, as the survey menu's routines start.
+template <class Routine>
+void RunCornerRoutine() {
+  RunSolutionPage(new Routine(GetNextFreePointName(GetGlobals().m_currentPointName)));
+}
 
 }  // namespace
 
@@ -70,6 +83,13 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.AddScreen<CScale>(kScale);
   commands.AddScreen<CTranslate>(kTranslate);
   commands.AddScreen<CRotatePoints>(kRotatePoints);
+  // The corners are measured without a prism.
+  commands.Add(kCornerAnd2Lines, RunCornerRoutine<CCornerAnd2Lines>).ChecksMode().Needs(CheckReflectorlessSupported);
+  commands.Add(kCornerAndAngle, RunCornerRoutine<CCornerAndAngle>).ChecksMode().Needs(CheckReflectorlessSupported);
+  commands.Add(kCornerAndDistance, RunCornerRoutine<CCornerAndDistance>)
+      .ChecksMode()
+      .Needs(CheckReflectorlessSupported);
+  commands.Add(kCornerAndPlane, RunCornerRoutine<CCornerAndPlane>).ChecksMode().Needs(CheckReflectorlessSupported);
 }
 
 }  // namespace corvane

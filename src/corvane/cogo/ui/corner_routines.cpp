@@ -1,0 +1,336 @@
+#include "corvane/cogo/ui/corner_routines.h"
+
+#include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/core/segments/line_segment.h"
+#include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/frame/application.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/routines/offsets/plane_intersection.h"
+#include "corvane/routines/ui/routine_page_support.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/routines/ui/station_setup_command.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+#include "platform/color.h"
+
+namespace corvane {
+namespace {
+
+using namespace shot_labels;
+
+constexpr DialogId kLayout{22510};
+constexpr ControlId kSetupText{465};
+constexpr ControlId kPoint{446};
+constexpr ControlId kDescription{456};
+constexpr ControlId kAngle{395};
+constexpr ControlId kDistance{401};
+constexpr ControlId kStartAgain{1525};
+constexpr ControlId kStationSetup{351};
+constexpr ControlId kSteps{695};
+constexpr ControlId kMeasureFirst{1523};
+constexpr ControlId kMeasureSecond{1524};
+constexpr ControlId kStore{3977};
+
+constexpr TextId kTwoLinesTitle{22510};
+constexpr TextId kAngleTitle{22511};
+constexpr TextId kDistanceTitle{22512};
+constexpr TextId kPlaneTitle{22513};
+constexpr TextId kFirstFace{22514};
+constexpr TextId kSecondFace{22515};
+constexpr TextId kFace{22516};
+constexpr TextId kOtherFace{22517};
+constexpr TextId kPlane{22518};
+constexpr TextId kLine{22519};
+constexpr TextId kShotOf{22520};
+constexpr TextId kNoCorner{22521};
+constexpr TextId kResidual{22522};
+constexpr TextId kRmsResidual{22523};
+constexpr TextId kCornerNote{22524};
+constexpr TextId kNeedsElevations{1516};
+constexpr TextId kSetUpWithElevation{6766};
+constexpr TextId kDescriptionLabel{2065};
+
+constexpr ColorRef kFaceColour = 12632256;
+constexpr int kLineWidth = 2;
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+QString Text(TextId id) {
+  return LoadResourceString(id);
+}
+
+TextId AngleLabel() {
+  return GetSettings().m_surveying.trueAz ? kAzimuth : kHorizontalAngle;
+}
+
+}  // namespace
+
+CCornerRoutine::CCornerRoutine(const QString& pointName, TextId title, ShotGroup first, ShotGroup second)
+    : CSolutionInput(kLayout),
+      m_title(title),
+      m_groups{std::move(first), std::move(second)},
+      m_pointName(pointName),
+      m_description(GetGlobals().m_lastDescription),
+      m_pointRow(pointName),
+      m_descriptionRow(pointName),
+      m_steps(std::make_unique<CResultListControl>()) {
+  OnClick(kMeasureFirst, [this] { OnMeasure(0); });
+  OnClick(kMeasureSecond, [this] { OnMeasure(1); });
+  OnClick(kStore, [this] { OnStore(); });
+  OnClick(kStartAgain, [this] { OnStartAgain(); });
+  OnClick(kStationSetup, [this] { OnStationSetup(); });
+}
+
+CCornerRoutine::~CCornerRoutine() = default;
+
+QString CCornerRoutine::GetTitle() const {
+  return Text(m_title);
+}
+
+void CCornerRoutine::DoDataExchange(CDataExchange& dx) {
+  CSolutionInput::DoDataExchange(dx);
+  DDX_ResultList(dx, kSteps, *m_steps);
+  DDX_Text(dx, kSetupText, m_setupText);
+  DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
+  DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
+}
+
+void CCornerRoutine::OnInitDialog() {
+  SetAppWindow();
+  CSolutionInput::OnInitDialog();
+  SetDlgItemText(kMeasureFirst, Text(m_groups[0].name));
+  // A routine of one group of shots has no second button.
+  if (m_groups[1].fewest > 0) SetDlgItemText(kMeasureSecond, Text(m_groups[1].name));
+  ShowDlgItem(kMeasureSecond, m_groups[1].fewest > 0);
+  if (const std::optional<ControlId> row = OwnRow()) ShowDlgItem(*row, true);
+  RefreshSetupText();
+  RedrawCurrentTraverse(GetMapCtrl());
+  m_steps->DeleteAllLines();
+  OfferMapSnapping();
+  EnableButtons();
+}
+
+bool CCornerRoutine::CanCloseAll(bool opening) {
+  if (!opening) {
+    const QString next = GetNextFreePointName(m_pointName);
+    if (next != m_pointName) {
+      m_pointName = next;
+      m_pointRow.SetPointName(next);
+    }
+  }
+  return true;
+}
+
+void CCornerRoutine::RefreshSetupText() {
+  m_setupText = GetCurrentSetupText(false);
+  SetDlgItemText(kSetupText, m_setupText);
+}
+
+void CCornerRoutine::EnableButtons() {
+  const auto isFull = [](const ShotGroup& group) { return group.most != 0 && group.shots.size() >= group.most; };
+  const auto isReady = [](const ShotGroup& group) { return group.shots.size() >= group.fewest; };
+  EnableDlgItem(kMeasureFirst, !isFull(m_groups[0]));
+  EnableDlgItem(kMeasureSecond, !isFull(m_groups[1]));
+  EnableDlgItem(kStore, isReady(m_groups[0]) && isReady(m_groups[1]));
+  EnableDlgItem(kStartAgain, !m_groups[0].shots.empty() || !m_groups[1].shots.empty());
+}
+
+bool CCornerRoutine::IsReady() {
+  if (!EnsureStationSetup(true)) {
+    RefreshSetupText();
+    return false;
+  }
+  if (NeedsElevations() && Setup().IsHorizontalOnlySetup()) {
+    MessageBoxTextType(Text(kNeedsElevations) + u' ' + Text(kSetUpWithElevation), MessageStyle::Error);
+    return false;
+  }
+  return UpdateData();
+}
+
+CLocation CCornerRoutine::LocationOf(const CShotData& shot) const {
+  const CurrentSetup& setup = Setup();
+  const CPointRecord* station = setup.GetOccupiedPoint();
+  if (!station) return CLocation::InitNull();
+  return ShotLocation(shot, station->GetGridLocation(), setup.GetInstrumentHeight(), setup.GetTargetHeight(),
+                      setup.GetDirectionOfCircle(shot.m_reducedHorizontalAngle), setup.IsHorizontalOnlySetup());
+}
+
+QString CCornerRoutine::ShotNote(std::size_t group, const CShotData& shot) const {
+  const QString heading =
+      FormatResourceStringValue(kShotOf, Text(m_groups[group].name), static_cast<int>(m_groups[group].shots.size()));
+  return QStringLiteral("%1: %2 %3, %4 %5, %6 %7")
+      .arg(heading, Text(kHorizontalAngle), FormatAngleDefault(shot.m_horizontalAngle), Text(kZenithAngle),
+           FormatAngleDefault(shot.m_zenithAngle), Text(kSlopeDistance), FormatDistance(shot.m_slopeDistance));
+}
+
+void CCornerRoutine::OnMeasure(std::size_t group) {
+  if (!IsReady()) return;
+  CShotData shot(kShotEverything);
+  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, m_pointName)) return;
+  const CLocation location = LocationOf(shot);
+  if (!location.HasPosition()) return;
+  m_groups[group].shots.push_back(location);
+  m_notes << ShotNote(group, shot);
+
+  m_steps->AddLine(
+      FormatResourceStringValue(kShotOf, Text(m_groups[group].name), static_cast<int>(m_groups[group].shots.size())));
+  m_steps->AddAngleLine(AngleLabel(), shot.m_reducedHorizontalAngle);
+  m_steps->AddAngleLine(kZenithAngle, shot.m_reducedZenithAngle);
+  m_steps->AddDistanceLine(kSlopeDistance, shot.m_reducedSlopeDistance);
+  m_steps->AddBlankLine();
+  LoadControls();
+  m_steps->AutoSizeColumns();
+  ShowMap(nullptr);
+  EnableButtons();
+}
+
+void CCornerRoutine::OnStore() {
+  if (!UpdateData()) return;
+  const std::optional<CornerSolution> solution = Solve(m_groups[0].shots, m_groups[1].shots);
+  if (!solution) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kNoCorner, MessageStyle::Error);
+    return;
+  }
+  if (!StoreCorner(*solution)) return;
+  OnStartAgain();
+}
+
+bool CCornerRoutine::StoreCorner(const CornerSolution& solution) {
+  CNewCogoPoint point(m_pointName, m_description, solution.corner);
+  TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
+  point.m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Cogo);
+  if (!point.PromptForPointData()) return false;
+  CPointRecord* stored = point.Store();
+  if (!stored) return false;
+
+  CCorvaneDoc& document = *GetJobDocument();
+  const QString fit = FormatResourceStringValue(kCornerNote, FormatDistance(solution.rms));
+  for (const QString& note : m_notes) document.AddNote(NoteType::Program, note, stored->GetMetaDataId());
+  if (!solution.residuals.empty()) document.AddNote(NoteType::Program, fit, stored->GetMetaDataId());
+  m_description = point.m_description;
+  ShowCorner(*stored, solution);
+  m_pointName = GetNextFreePointName(stored->GetName());
+  m_pointRow.SetPointName(m_pointName);
+  LoadControls();
+  return true;
+}
+
+void CCornerRoutine::ShowCorner(const CPointRecord& point, const CornerSolution& solution) {
+  if (CResultListControl* results = GetResultList()) {
+    results->DeleteAllLines();
+    AddStoredPointLines(*results, point, kDescriptionLabel);
+    if (!solution.residuals.empty()) {
+      results->AddBlankLine();
+      results->AddDistanceLine(kRmsResidual, solution.rms);
+      std::size_t shot = 0;
+      for (const ShotGroup& group : m_groups) {
+        for (std::size_t index = 0; index < group.shots.size() && shot < solution.residuals.size(); ++index) {
+          const QString label = FormatResourceStringValue(kShotOf, Text(group.name), static_cast<int>(index + 1));
+          results->AddDistanceLine(label + QStringLiteral(" ") + Text(kResidual), solution.residuals[shot++]);
+        }
+      }
+    }
+    results->AutoSizeColumns();
+  }
+  const CLocation corner = point.GetGridLocation();
+  ShowMap(&corner);
+  if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
+}
+
+void CCornerRoutine::ShowMap(const CLocation* corner) {
+  CPreviewMapCtrl* map = GetMapCtrl();
+  if (!map) return;
+  map->ClearPreviewAndRedraw(true);
+  for (const ShotGroup& group : m_groups) {
+    for (const CLocation& shot : group.shots) map->AddPreviewLocation(shot, {});
+    if (corner && !group.shots.empty()) {
+      map->AddPreviewLine(std::make_unique<CLineSegment>(group.shots.front(), *corner), kFaceColour, kLineWidth);
+    }
+  }
+  if (corner) map->AddPreviewLocation(*corner, {});
+  map->ZoomToPreviewExtents(false);
+}
+
+void CCornerRoutine::OnStartAgain() {
+  for (ShotGroup& group : m_groups) group.shots.clear();
+  m_notes.clear();
+  m_steps->DeleteAllLines();
+  EnableButtons();
+}
+
+void CCornerRoutine::OnStationSetup() {
+  if (!UpdateData()) return;
+  const CDbId before = Setup().GetStationSetupRecordId();
+  RunStationSetupFromRoutine();
+  // Shots from another setup do not mix with those of this one.
+  if (Setup().GetStationSetupRecordId() != before) OnStartAgain();
+  RefreshSetupText();
+  RedrawCurrentTraverse(GetMapCtrl());
+}
+
+CCornerAnd2Lines::CCornerAnd2Lines(const QString& pointName)
+    : CCornerRoutine(pointName, kTwoLinesTitle, {kFirstFace}, {kSecondFace}) {}
+
+std::optional<CornerSolution> CCornerAnd2Lines::Solve(const std::vector<CLocation>& first,
+                                                      const std::vector<CLocation>& second) const {
+  return CornerOfTwoFaces(first, second);
+}
+
+CCornerAndAngle::CCornerAndAngle(const QString& pointName)
+    : CCornerRoutine(pointName, kAngleTitle, {kFace}, {kOtherFace, 1, 1}) {}
+
+void CCornerAndAngle::DoDataExchange(CDataExchange& dx) {
+  CCornerRoutine::DoDataExchange(dx);
+  DDX_CompoundDouble(dx, kAngle, m_angleRow, m_angle);
+}
+
+std::optional<ControlId> CCornerAndAngle::OwnRow() const {
+  return kAngle;
+}
+
+std::optional<CornerSolution> CCornerAndAngle::Solve(const std::vector<CLocation>& first,
+                                                     const std::vector<CLocation>& second) const {
+  return second.empty() ? std::nullopt : CornerOfFaceAndAngle(first, second.front(), m_angle);
+}
+
+CCornerAndDistance::CCornerAndDistance(const QString& pointName)
+    : CCornerRoutine(pointName, kDistanceTitle, {kFace}, {TextId{}, 0, 0}), m_distanceRow(false) {}
+
+void CCornerAndDistance::DoDataExchange(CDataExchange& dx) {
+  CCornerRoutine::DoDataExchange(dx);
+  DDX_CompoundDouble(dx, kDistance, m_distanceRow, m_distance);
+}
+
+std::optional<ControlId> CCornerAndDistance::OwnRow() const {
+  return kDistance;
+}
+
+std::optional<CornerSolution> CCornerAndDistance::Solve(const std::vector<CLocation>& first,
+                                                        const std::vector<CLocation>& /*second*/) const {
+  return CornerAlongFace(first, m_distance);
+}
+
+CCornerAndPlane::CCornerAndPlane(const QString& pointName)
+    : CCornerRoutine(pointName, kPlaneTitle, {kPlane, 3, 3}, {kLine, 2, 2}) {}
+
+std::optional<CornerSolution> CCornerAndPlane::Solve(const std::vector<CLocation>& first,
+                                                     const std::vector<CLocation>& second) const {
+  return CornerOfPlaneAndLine(first, second);
+}
+
+}  // namespace corvane
