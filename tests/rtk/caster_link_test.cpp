@@ -298,6 +298,8 @@ TEST_F(RealCaster, ListsItsMountPointAndDeliversItsFramesByteForByteUntilItStops
   EXPECT_TRUE(link.IsConnected());
   EXPECT_TRUE(link.IsReading());
   EXPECT_TRUE(rtkIsCellModemOnline(handle, RTKMODEM_SELECTION::Primary));
+  ASSERT_EQ(rtkGetNTRIPServices(handle, services, RTKMODEM_SELECTION::Primary), rtkReceiverError::Ok);
+  EXPECT_TRUE(link.IsReading()) << "the stream goes on while the table is read again";
   const QString file = ::test::WriteFile("frames.rtcm3", SampleRtcm3Stream());
   QFile frames(file);
   ASSERT_TRUE(frames.open(QIODevice::ReadOnly));

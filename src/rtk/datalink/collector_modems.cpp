@@ -187,14 +187,16 @@ CasterAddress CWindowsNetwork::CasterOf(const CNTRIPServiceData& service) const 
 }
 
 rtkReceiverError CWindowsNetwork::GetNTRIPServices(CNTRIPServiceList& services) {
-  StopDataStream();
+  // A stream that is running goes on while the table is read, over a connection of its own.
+  m_lastAsked = &m_sourceTable;
   if (const rtkReceiverError dialled = Dial(); dialled != rtkReceiverError::Ok) return dialled;
-  return m_caster.FetchSourceTable(CasterOf({}), services);
+  return m_sourceTable.FetchSourceTable(CasterOf({}), services);
 }
 
 rtkReceiverError CWindowsNetwork::SetNTRIPService(const CNTRIPServiceData& service) {
   StopDataStream();
   m_caster.Close();
+  m_lastAsked = &m_caster;
   m_lastPositionSent.reset();
   if (const rtkReceiverError dialled = Dial(); dialled != rtkReceiverError::Ok) return dialled;
   const rtkReceiverError opened = m_caster.Open(CasterOf(service), service.GetServiceName());
@@ -207,8 +209,9 @@ rtkReceiverError CWindowsNetwork::SetNTRIPService(const CNTRIPServiceData& servi
 }
 
 QString CWindowsNetwork::GetErrorText(rtkReceiverError error) const {
-  const bool fromCaster = error != rtkReceiverError::Ok && error == m_caster.LastError();
-  return fromCaster ? m_caster.LastProblemText() : CatalogueModem::GetErrorText(error);
+  const CNtripClient& asked = *m_lastAsked;
+  const bool fromCaster = error != rtkReceiverError::Ok && error == asked.LastError();
+  return fromCaster ? asked.LastProblemText() : CatalogueModem::GetErrorText(error);
 }
 
 std::optional<QByteArray> CWindowsNetwork::ReadStream(std::chrono::milliseconds timeout) {
@@ -244,6 +247,7 @@ void CWindowsNetwork::SendPosition() {
 
 void CWindowsNetwork::OnStreamEnded() {
   m_caster.Drop();
+  m_lastAsked = &m_caster;
 }
 
 CDirectWindowNetwork::CDirectWindowNetwork(CRtkReceiver* receiver) : CatalogueModem(receiver) {

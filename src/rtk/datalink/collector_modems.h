@@ -120,7 +120,11 @@ class CWindowsNetwork : public CatalogueModem<CDataCollectorModem, 19> {
   [[nodiscard]] bool NeedsNetwork(const QString& host) const;
   void SendPosition();
 
+  /// The mount point's stream, and the connections that read source tables.
   CNtripClient m_caster;
+  CNtripClient m_sourceTable;
+  /// Whose problem the surveyor is told of.
+  std::atomic<const CNtripClient*> m_lastAsked = &m_caster;
   std::optional<Clock::time_point> m_lastPositionSent;
   CNTRIPServiceData m_service;
   CRasManager m_ras;
