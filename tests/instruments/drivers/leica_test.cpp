@@ -156,7 +156,6 @@ TEST_F(LeicaTest, BadRepliesDeliverNoShot) {
   const Case cases[] = {
       {"truncated", "21.324+24528100 22.324+0901\r\n"},
       {"an error code", "@E144\r\n"},
-      {"an unknown distance unit", "21.324+24528100 22.324+09015300 31..09+00123457 \r\n"},
       {"no distance word", "21.324+24528100 22.324+09015300 81..00+00123457 \r\n"},
   };
   LeicaWire wire;
@@ -172,6 +171,17 @@ TEST_F(LeicaTest, BadRepliesDeliverNoShot) {
     EXPECT_FALSE(IsSet(shot.m_slopeDistance));
     EXPECT_EQ(iGetLastError(wire), InstError::NoValues);
   }
+}
+
+TEST_F(LeicaTest, AWordInAnUnknownUnitKeepsItsNumber) {
+  LeicaWire wire;
+  PlayGsi(wire);
+  const QByteArray reply = "21.324+24528100 22.324+09015300 31..09+00123457 \r\n";
+  wire.On("GET/M/WI21/WI22/WI31\r\n", reply);
+  wire.On("GET/I/WI21/WI22/WI31\r\n", reply);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot)) << "the shot is not refused for the distance word's unit";
+  EXPECT_EQ(shot.m_slopeDistance, 123457);
 }
 
 TEST_F(LeicaTest, ASilentInstrumentFailsTheShot) {
@@ -400,13 +410,15 @@ TEST(LeicaReplies, GsiWordsCarryTheirUnits) {
   EXPECT_NEAR(*DecodeGsiDistance("31..01+00000527 ", "31."), 0.527 * 0.3048, 1e-12);
   iSetSurveyUnits(DistanceUnit::UsSurveyFeet);
   EXPECT_NEAR(*DecodeGsiDistance("31..01+00000527 ", "31."), 0.527 * 1200 / 3937, 1e-12);
-  EXPECT_FALSE(DecodeGsiDistance("31..05+00000527 ", "31."));
+  iSetSurveyUnits(DistanceUnit::Metres);
+  EXPECT_EQ(DecodeGsiDistance("31..05+00000527 ", "31."), 527) << "an unknown unit: the number as it came";
+  EXPECT_EQ(DecodeGsiDistance("31..09-00000527 ", "31."), -527);
   EXPECT_FALSE(DecodeGsiDistance("31..0", "31."));
 
   EXPECT_NEAR(*DecodeGsiAngle("21.322+00187639 ", "21."), 1.87639 * std::numbers::pi / 200, 1e-12);
   EXPECT_NEAR(*DecodeGsiAngle("21.324+00187639 ", "21."), (1 + 87.0 / 60 + 63.9 / 3600) * std::numbers::pi / 180,
               1e-12);
-  EXPECT_FALSE(DecodeGsiAngle("21.329+00187639 ", "21."));
+  EXPECT_EQ(DecodeGsiAngle("21.329+00187639 ", "21."), 187639) << "an unknown unit: the number as it came";
   EXPECT_FALSE(DecodeGsiAngle("21.324+ ", "21."));
 }
 

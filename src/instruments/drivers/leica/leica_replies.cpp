@@ -131,7 +131,8 @@ std::optional<double> DecodeGsiAngle(const QString& reply, const QString& word) 
     case '5':
       return mod2PI(MilsToRadians(read->m_number / 10'000));
     default:
-      return {};
+      // A unit that this program does not know: the instrument's number is passed on as it came.
+      return read->m_number;
   }
 }
 
@@ -158,7 +159,8 @@ std::optional<double> DecodeGsiDistance(const QString& reply, const QString& wor
       divisor = 100'000;
       break;
     default:
-      return {};
+      // A unit that this program does not know: the instrument's number is passed on as it came.
+      return read->m_number;
   }
   const double distance = read->m_number / divisor;
   if (!feet) return distance;
