@@ -10,6 +10,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -20,6 +21,22 @@ namespace {
 
 constexpr int kPollMilliseconds = 5;
 constexpr std::chrono::seconds kWaitLimit{5};
+
+/// The lines of the fake devices that have been given some, by the path of the program's end.
+std::mutex g_linesLock;
+std::map<QString, platform::ModemLines> g_lines;
+
+std::optional<platform::ModemLines> LinesOf(const QString& path) {
+  const std::scoped_lock lock(g_linesLock);
+  const auto found = g_lines.find(path);
+  if (found == g_lines.end()) return {};
+  return found->second;
+}
+
+void ForgetLines(const QString& path) {
+  const std::scoped_lock lock(g_linesLock);
+  g_lines.erase(path);
+}
 
 struct Rule {
   QByteArray command;
@@ -35,6 +52,7 @@ class FakeDevice::Line {
     m_deviceEnd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     EXPECT_EQ(::unlockpt(m_deviceEnd), 0) << "no pseudo-terminal";
     const char* path = ::ptsname(m_deviceEnd);
+    m_path = QString::fromLocal8Bit(path);
     // Holding the program's end open keeps the line up while the program has it closed.
     m_programEnd = ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
 
@@ -55,6 +73,7 @@ class FakeDevice::Line {
   void Unplug() {
     if (!m_thread.joinable()) return;
     m_thread = {};
+    ForgetLines(m_path);
     // The system hands the terminal's name out again, perhaps to another test.
     if (platform::DeviceOfPort(m_portNumber) == ::ptsname(m_deviceEnd)) {
       std::ignore = platform::AssignPort(m_portNumber, "unplugged");
@@ -76,6 +95,8 @@ class FakeDevice::Line {
     const ssize_t sent = ::write(m_deviceEnd, m_outgoing.constData(), m_outgoing.size());
     if (sent > 0) m_outgoing.remove(0, sent);
   }
+
+  [[nodiscard]] const QString& Path() const { return m_path; }
 
   /// Recursive, so that a responder may call the device.
   std::recursive_mutex mutex;
@@ -127,6 +148,7 @@ class FakeDevice::Line {
   }
 
   int m_portNumber;
+  QString m_path;
   int m_deviceEnd = -1;
   int m_programEnd = -1;
   QByteArray m_unanswered;
@@ -180,6 +202,14 @@ bool FakeDevice::WaitFor(const QByteArray& bytes) const {
 
 int FakeDevice::BaudRate() const {
   return static_cast<int>(m_line->Settings().c_ospeed);
+}
+
+void FakeDevice::SetModemLines(const platform::ModemLines& lines) {
+  {
+    const std::scoped_lock lock(g_linesLock);
+    g_lines[m_line->Path()] = lines;
+  }
+  platform::ReplaceModemLines(LinesOf);
 }
 
 void FakeDevice::Unplug() {

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include "platform/ports/serial_device.h"
+
 namespace test {
 
 /// An instrument or receiver at the far end of a pseudo-terminal, entered in the home's port table under a COM number.
@@ -37,6 +39,10 @@ class FakeDevice {
 
   /// The speed to which the program has set the line.
   int BaudRate() const;
+
+  /// The lines that the device drives, which a pseudo-terminal lacks: from now on the program reads these. The program
+  /// notices a change within a few milliseconds, as it looks at the lines between reads.
+  void SetModemLines(const platform::ModemLines& lines);
 
   /// Pulls the cable: the open port fails, and cannot be opened again.
   void Unplug();

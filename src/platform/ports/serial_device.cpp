@@ -7,6 +7,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <mutex>
+
 #include <QFile>
 
 #include "platform/ports/port_table.h"
@@ -66,7 +68,15 @@ void SetRawLine(termios2& line, const LineSettings& settings) {
   line.c_ospeed = line.c_ispeed;
 }
 
+std::mutex g_modemLineLock;
+ModemLineSource g_modemLines;
+
 }  // namespace
+
+void ReplaceModemLines(ModemLineSource source) {
+  const std::scoped_lock lock(g_modemLineLock);
+  g_modemLines = std::move(source);
+}
 
 bool SerialDevice::Open(int portNumber, const LineSettings& settings) {
   const QByteArray path = QFile::encodeName(DeviceOfPort(portNumber));
@@ -77,6 +87,7 @@ bool SerialDevice::Open(int portNumber, const LineSettings& settings) {
     return false;
   }
   Adopt(descriptor, Kind::Terminal);
+  m_path = QFile::decodeName(path);
   if (Configure(settings)) return true;
   Close();
   return false;
@@ -110,6 +121,21 @@ bool SerialDevice::SetDataTerminalReady(bool on) {
   const int line = TIOCM_DTR;
   Control(on ? TIOCMBIS : TIOCMBIC, &line);
   return true;
+}
+
+std::optional<ModemLines> SerialDevice::ReadModemLines() const {
+  if (!IsOpen()) return {};
+  {
+    const std::scoped_lock lock(g_modemLineLock);
+    if (g_modemLines) {
+      if (std::optional<ModemLines> lines = g_modemLines(m_path)) return lines;
+    }
+  }
+  int status = 0;
+  if (!Control(TIOCMGET, &status)) return {};
+  return ModemLines{.carrierDetect = (status & TIOCM_CAR) != 0,
+                    .clearToSend = (status & TIOCM_CTS) != 0,
+                    .dataSetReady = (status & TIOCM_DSR) != 0};
 }
 
 }  // namespace platform

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+
+#include <QString>
 
 #include "platform/ports/channel.h"
 
@@ -30,6 +34,20 @@ struct LineSettings {
   [[nodiscard]] int EffectiveDataBits() const { return dataBits > kAutomaticDataBits ? dataBits : HasParity() ? 7 : 8; }
 };
 
+/// The lines that the device at the far end drives.
+struct ModemLines {
+  bool carrierDetect = false;
+  bool clearToSend = false;
+  bool dataSetReady = false;
+
+  bool operator==(const ModemLines&) const = default;
+};
+
+/// Gives the lines of a device by its path, or nothing to read the device itself.
+using ModemLineSource = std::function<std::optional<ModemLines>(const QString& devicePath)>;
+/// Stands in for the lines of devices that have none, as the pseudo-terminals of tests; empty ends it.
+void ReplaceModemLines(ModemLineSource source);
+
 /// A serial port in raw mode, held exclusively. A pseudo-terminal will do as well.
 class SerialDevice : public Channel {
  public:
@@ -43,6 +61,11 @@ class SerialDevice : public Channel {
   /// Raises or lowers the data-terminal-ready line. A pseudo-terminal has none and refuses, which does no harm; false
   /// only for a closed port.
   bool SetDataTerminalReady(bool on);
+  /// The lines as they stand now; nothing for a closed port or a device without them, as a pseudo-terminal.
+  [[nodiscard]] std::optional<ModemLines> ReadModemLines() const;
+
+ private:
+  QString m_path;
 };
 
 }  // namespace platform

@@ -338,5 +338,35 @@ TEST(SNPRadioLink, TheRadioBridgeIsReachedOverBluetooth) {
   EXPECT_TRUE(test::Eventually([&] { return bridge.driverMessages == 1; }));
 }
 
+struct LinkNews : SNPHousekeepingEventConsumer {
+  void OnLyraDisconnected() override { ++disconnected; }
+  void OnLyraTempDisconnected() override { ++temporarilyDisconnected; }
+  void OnLyraReconnected(int) override {}
+  std::atomic<int> disconnected = 0;
+  std::atomic<int> temporarilyDisconnected = 0;
+};
+
+TEST(SNPRadioLink, ALostCarrierIsATemporaryLossAndAClearToSendLineThatStaysLowEndsTheLink) {
+  const test::InstrumentLibrary library;
+  RadioInstrument instrument;
+  instrument.SetModemLines({.carrierDetect = true, .clearToSend = true});
+  SNPRadio link;
+  LinkNews news;
+  link.SetHousekeepingConsumer(&news);
+  RadioLinkConfig config;
+  config.UseMorwickBridge = true;
+  link.setRadioConfig(config);
+  ManualEvent cancelA;
+  ManualEvent cancelB;
+  ASSERT_TRUE(link.Connect(&cancelA, &cancelB));
+
+  instrument.SetModemLines({.carrierDetect = false, .clearToSend = true});
+  EXPECT_TRUE(test::Eventually([&] { return news.temporarilyDisconnected == 1; }));
+  EXPECT_EQ(news.disconnected, 0) << "the carrier may come back";
+
+  instrument.SetModemLines({.carrierDetect = false, .clearToSend = false});
+  EXPECT_TRUE(test::Eventually([&] { return news.disconnected == 1; }));
+}
+
 }  // namespace
 }  // namespace instruments

@@ -274,6 +274,30 @@ TEST(SNPSerialLink, ConnectsOverACablePortAndHearsItGo) {
   EXPECT_FALSE(link.WaitForResponse(awaited, 3000ms)) << "every wait of a dropped link fails";
 }
 
+TEST(SNPSerialLink, ACarrierThatDropsIsALostConnectionAtOnce) {
+  const test::InstrumentLibrary library;
+  test::FakeDevice device(1);
+  device.SetResponder(AnswerLinkCommands);
+  device.SetModemLines({.carrierDetect = false});
+  SNPSerial link;
+  Housekeeping housekeeping;
+  link.SetHousekeepingConsumer(&housekeeping);
+  ASSERT_TRUE(link.Connect("COM1"));
+
+  device.SetModemLines({.carrierDetect = true, .dataSetReady = true});
+  device.SetModemLines({.carrierDetect = true});
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(housekeeping.disconnected, 0) << "a carrier that comes, and lines other than the carrier";
+
+  const auto dropped = std::chrono::steady_clock::now();
+  device.SetModemLines({.carrierDetect = false});
+  ASSERT_TRUE(test::Eventually([&] { return housekeeping.disconnected == 1; }));
+  EXPECT_LT(std::chrono::steady_clock::now() - dropped, 1s) << "seen from the line, not from a time-out";
+  SNPMsg awaited;
+  awaited.SetData(Bytes({10}));
+  EXPECT_FALSE(link.WaitForResponse(awaited, 3000ms)) << "every wait of a dropped link fails";
+}
+
 TEST(SNPConnectionManager, SendsOnTheLinkItConnected) {
   const test::InstrumentLibrary library;
   test::FakeDevice device(1);

@@ -84,6 +84,23 @@ void CirronetRadio::TurnOff() {
   std::ignore = Device().SetBreak(false);
 }
 
+void CirronetModule::ReportModemLines(std::uint32_t eventMask, const std::optional<platform::ModemLines>& lines) {
+  // In the configuration mode the module's lines answer the mode switch, not the far end.
+  if (m_configMode) return;
+  if (!lines) {
+    WriteTrafficLog("CirronetRadio: the modem lines cannot be read\n");
+    return;
+  }
+  IRadioPacketConsumer* consumer = m_consumer;
+  if (!consumer) return;
+  if ((eventMask & line_event::kCarrierDetect) != 0) consumer->OnRadioCarrierChange(lines->carrierDetect);
+  if ((eventMask & line_event::kClearToSend) != 0) consumer->OnRadioCtsChange(lines->clearToSend);
+}
+
+void CirronetRadio::onEvent(std::uint32_t eventMask) {
+  ReportModemLines(eventMask, GetModemStatus());
+}
+
 bool CirronetRadio::SetDtrLine(bool on) {
   if (Device().SetDataTerminalReady(on)) return true;
   WriteTrafficLog("CirronetRadio: the port is closed\n");

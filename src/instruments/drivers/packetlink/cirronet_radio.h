@@ -79,6 +79,8 @@ class CirronetModule : public StreamEventSink {
   virtual bool SetRate(int baudRate) = 0;
   /// Starts afresh: numbering, reassembly and the bridge.
   void Restart(bool useBridge);
+  /// Outside the configuration mode, tells the consumer of a carrier or clear-to-send line that changed.
+  void ReportModemLines(std::uint32_t eventMask, const std::optional<platform::ModemLines>& lines);
   /// Tries the rates in turn until the module is configured.
   bool ConfigureAtRates(const RadioLinkConfig& config, bool autoBaud);
   void EndStartUp() { m_quitEvent.reset(); }
@@ -111,6 +113,7 @@ class CirronetRadio : public OverlappedComStream, public CirronetModule {
   /// Turns the module off and closes its port.
   void Close() override;
   [[nodiscard]] bool IsStreamAlive() const override { return !isDead(); }
+  void onEvent(std::uint32_t eventMask) override;
   void TurnOn();
   void TurnOff();
 

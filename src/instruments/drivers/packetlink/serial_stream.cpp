@@ -22,6 +22,18 @@ std::optional<int> PortNumber(const QString& portName) {
 
 }  // namespace
 
+bool CarrierDropped(std::uint32_t eventMask, const SimpleSerialStream& stream) {
+  if ((eventMask & line_event::kCarrierDetect) == 0) return false;
+  const std::optional<platform::ModemLines> lines = stream.GetModemStatus();
+  if (!lines) return false;
+  if (lines->carrierDetect) {
+    WriteTrafficLog("SNP Internal: CARRIER up\n");
+    return false;
+  }
+  WriteTrafficLog("SNP Internal: CARRIER dropped!\n");
+  return true;
+}
+
 OverlappedSerialStream::OverlappedSerialStream() {
   WriteTrafficLog("OverlappedSerialStream created\n");
 }
@@ -46,6 +58,7 @@ bool OverlappedSerialStream::Open(const QString& portName) {
     m_output = std::make_unique<OutBuffer>();
   }
   WriteTrafficLog("OverlappedSerialStream: %s opened\n", portName);
+  m_lines = m_device.ReadModemLines();
   return startThisThread();
 }
 
@@ -59,6 +72,10 @@ void OverlappedSerialStream::Close() {
 
 int OverlappedSerialStream::getHandle() const {
   return m_device.IsOpen() ? m_device.Handle() : platform::Channel::kNoHandle;
+}
+
+std::optional<platform::ModemLines> OverlappedSerialStream::GetModemStatus() const {
+  return m_device.ReadModemLines();
 }
 
 std::optional<QByteArray> OverlappedSerialStream::read(std::uint32_t n) {
@@ -104,9 +121,24 @@ bool OverlappedSerialStream::startWrite() {
   return true;
 }
 
+void OverlappedSerialStream::watchModemLines() {
+  const std::optional<platform::ModemLines> lines = m_device.ReadModemLines();
+  if (!lines) return;
+  const platform::ModemLines before = m_lines.value_or(*lines);
+  m_lines = lines;
+  std::uint32_t changed = 0;
+  if (lines->carrierDetect != before.carrierDetect) changed |= line_event::kCarrierDetect;
+  if (lines->clearToSend != before.clearToSend) changed |= line_event::kClearToSend;
+  if (lines->dataSetReady != before.dataSetReady) changed |= line_event::kDataSetReady;
+  if (changed == 0) return;
+  if (StreamEventSink* sink = m_sink) sink->onEvent(changed);
+}
+
 void OverlappedSerialStream::threadMain() {
   if (StreamEventSink* sink = m_sink) sink->onConnection(*this);
   while (!isClosing() && m_device.IsOpen()) {
+    // The lines are looked at between reads, each of which waits a few milliseconds at most.
+    watchModemLines();
     if (!startWrite() || !startRead()) {
       WriteTrafficLog("OverlappedSerialStream: the port failed\n");
       // A port that has gone, as a cable pulled or an adapter removed, is a dropped connection.

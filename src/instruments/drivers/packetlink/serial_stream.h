@@ -11,11 +11,19 @@
 
 namespace instruments {
 
+class SimpleSerialStream;
+
+/// The carrier check of the serial links: true when the carrier-detect line changed and is now down. A line whose
+/// state cannot be read counts as up.
+[[nodiscard]] bool CarrierDropped(std::uint32_t eventMask, const SimpleSerialStream& stream);
+
 /// A stream that has a port of its own.
 class SimpleSerialStream : public SimpleStream {
  public:
   /// The open port's descriptor, or Channel::kNoHandle.
   [[nodiscard]] virtual int getHandle() const = 0;
+  /// The lines that the device drives; nothing for a closed port or one without them, as a pseudo-terminal.
+  [[nodiscard]] virtual std::optional<platform::ModemLines> GetModemStatus() const = 0;
 };
 
 /// A byte stream over a serial port, with a thread of its own that fills the input buffer from the port and empties
@@ -31,6 +39,7 @@ class OverlappedSerialStream : public SimpleSerialStream, public Thread {
   void Close() override;
   void setEventSink(StreamEventSink* sink) override { m_sink = sink; }
   [[nodiscard]] int getHandle() const override;
+  [[nodiscard]] std::optional<platform::ModemLines> GetModemStatus() const override;
 
   std::optional<QByteArray> read(std::uint32_t n) override;
   [[nodiscard]] std::uint32_t GetLengthInReadBuffer() const override;
@@ -47,11 +56,14 @@ class OverlappedSerialStream : public SimpleSerialStream, public Thread {
  private:
   bool startRead();
   bool startWrite();
+  /// Tells the sink which lines changed since the last look.
+  void watchModemLines();
 
   platform::SerialDevice m_device;
   std::unique_ptr<InBuffer> m_input;
   std::unique_ptr<OutBuffer> m_output;
   std::atomic<StreamEventSink*> m_sink = nullptr;
+  std::optional<platform::ModemLines> m_lines;
 };
 
 /// A cable serial port at 115200 baud, 8 data bits, no parity, one stop bit and no handshake.

@@ -55,6 +55,10 @@ void SNP_BtSerial::onConnDrop(AbstractStream& /*stream*/) {
   WriteTrafficLog("SNP Internal: Disconnect [SNP_BtSerial | Drop]\n");
 }
 
+void SNP_BtSerial::onEvent(std::uint32_t eventMask) {
+  if (CarrierDropped(eventMask, m_stream)) onConnDrop(m_stream);
+}
+
 void SNP_BtSerial::KeepAliveTimeout() {
   m_keepAlive.stop();
   WriteTrafficLog("SNP Internal: KeepAliveTimeout\n");

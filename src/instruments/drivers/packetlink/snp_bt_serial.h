@@ -21,6 +21,8 @@ class SNP_BtSerial : public SNPSlip, public KeepAliveHandler {
   bool Connect(const QString& portName);
   void ResetActiveConnection() override;
   void onConnDrop(AbstractStream& stream) override;
+  /// A carrier that drops is a dropped connection.
+  void onEvent(std::uint32_t eventMask) override;
   void noteSent() override { m_keepAlive.noteSent(); }
   void noteReceived() override { m_keepAlive.noteReceived(); }
 

@@ -20,6 +20,8 @@ constexpr int kConnectPasses = 12;
 constexpr int kRegistrationAttempts = 3;
 constexpr int kReconnectedCode = 8;
 constexpr auto kCarrierWait = 2000ms;
+/// A module that holds its clear-to-send line low for this long cannot take the link's packets any more.
+constexpr auto kClearToSendTimeout = 2ms;
 constexpr SNPTimeouts kRadioTimeouts{4000ms, 500ms, 2000ms, 20'000ms};
 constexpr int kBridgeRadioLink = 6;
 constexpr SNPTimeouts kBridgeRadioTimeouts{3000ms, 500ms, 2000ms, 20'000ms};
@@ -132,9 +134,14 @@ void RadioTransport<LinkBase>::OnRadioCarrierChange(bool present) {
 }
 
 template <class LinkBase>
-void RadioTransport<LinkBase>::OnRadioCtsChange(bool /*high*/) {
-  // The port's lines reach no thread that could time a clear-to-send drop, so a drop is left to the carrier and to
-  // the requests' time-outs.
+void RadioTransport<LinkBase>::OnRadioCtsChange(bool high) {
+  if (high) {
+    m_ctsTimerArmed = false;
+    return;
+  }
+  if (m_ctsTimerArmed.exchange(true)) return;
+  WriteTrafficLog("%s: clear-to-send went low, the timer is armed\n", QString(m_kind.m_name));
+  m_ctsLowEvent.set();
 }
 
 template <class LinkBase>
@@ -166,6 +173,8 @@ bool RadioTransport<LinkBase>::Connect(ManualEvent* cancelA, ManualEvent* cancel
   if (!m_radio) m_radio = MakeRadio();
   m_radio->setRadioPacketConsumer(this);
   m_CarrierDetectWorks = false;
+  m_ctsTimerArmed = false;
+  m_ctsLowEvent.reset();
   if (!m_radio->Initialize(m_radioConfig, g_autoBaud)) {
     WriteTrafficLog("TheCirronetRadio.Init Failed\n");
     if (g_firstInitFailure.exchange(false)) {
@@ -207,8 +216,16 @@ bool RadioTransport<LinkBase>::Connect(ManualEvent* cancelA, ManualEvent* cancel
 template <class LinkBase>
 void RadioTransport<LinkBase>::threadMain() {
   while (!isClosing()) {
-    const int event = doWait(kNoLimit, &m_carrierChangeEvent, &m_ctsDisconnectEvent);
-    if (event == kFirstEvent) {
+    const int event = doWait(kNoLimit, &m_carrierChangeEvent, &m_ctsDisconnectEvent, &m_ctsLowEvent);
+    if (event == kFirstEvent + 2) {
+      // The timer runs out on this thread, which then finds its own expiry.
+      m_ctsLowEvent.reset();
+      if (doWait(std::chrono::duration<double>(kClearToSendTimeout).count()) == kTimedOut &&
+          m_ctsTimerArmed.exchange(false)) {
+        WriteTrafficLog("%s: clear-to-send time-out\n", QString(m_kind.m_name));
+        m_ctsDisconnectEvent.set();
+      }
+    } else if (event == kFirstEvent) {
       m_carrierChangeEvent.reset();
       if (!isClosing()) DoRadioCarrierChange(m_carrierUp);
     } else if (event == kFirstEvent + 1) {

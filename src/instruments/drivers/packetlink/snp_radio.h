@@ -83,6 +83,9 @@ class RadioTransport : public LinkBase, public IRadioPacketConsumer, public Thre
   std::atomic<bool> m_carrierUp = false;
   ManualEvent m_carrierChangeEvent;
   ManualEvent m_ctsDisconnectEvent;
+  /// The clear-to-send timer: armed when the line goes low, and cancelled when it comes back first.
+  std::atomic<bool> m_ctsTimerArmed = false;
+  ManualEvent m_ctsLowEvent;
   ManualEvent m_onDisconnectEvent;
   std::atomic<std::uint8_t> m_nextId = 0;
   std::atomic<std::uint8_t> m_lastRxId = 0;

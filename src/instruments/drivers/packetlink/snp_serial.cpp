@@ -54,6 +54,13 @@ void SNPSerial::onConnDrop(AbstractStream& /*stream*/) {
   DropConnection();
 }
 
+void SNPSerial::onEvent(std::uint32_t eventMask) {
+  if ((eventMask & line_event::kCarrierDetect) == 0) return;
+  WriteTrafficLog("SNPSerial::onEvent... EV_RLSD\n");
+  const std::scoped_lock lock(m_lock);
+  if (m_stream && CarrierDropped(eventMask, *m_stream)) onConnDrop(*m_stream);
+}
+
 void SNPSerial::DropConnection() {
   {
     const std::scoped_lock lock(m_lock);

@@ -20,6 +20,8 @@ class SNPSerial : public SNPSlip, public KeepAliveHandler {
   bool Connect(const QString& portName);
   void ResetActiveConnection() override;
   void onConnDrop(AbstractStream& stream) override;
+  /// A carrier that drops is a dropped connection.
+  void onEvent(std::uint32_t eventMask) override;
 
   void SendKeepAlive() override {}
   void KeepAliveTimeout() override;

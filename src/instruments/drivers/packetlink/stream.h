@@ -11,6 +11,13 @@ namespace instruments {
 
 class AbstractStream;
 
+/// The serial lines whose change `StreamEventSink::onEvent` reports, as bits of its mask.
+namespace line_event {
+inline constexpr std::uint32_t kClearToSend = 0x0008;
+inline constexpr std::uint32_t kDataSetReady = 0x0010;
+inline constexpr std::uint32_t kCarrierDetect = 0x0020;
+}  // namespace line_event
+
 /// Who is told what happens on a stream. The stream calls it on its own thread.
 class StreamEventSink {
  public:
@@ -21,7 +28,7 @@ class StreamEventSink {
   virtual void onData(AbstractStream& stream) = 0;
   /// The peer or the device went away.
   virtual void onConnDrop(AbstractStream& stream) = 0;
-  /// The serial lines changed.
+  /// The serial lines of `line_event` in the mask changed.
   virtual void onEvent(std::uint32_t /*eventMask*/) {}
 };
 
