@@ -12,6 +12,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/components.h"
 #include "support/instruments/instrument_kit.h"
+#include "support/instruments/qseries_instrument.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
 
@@ -21,60 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using State = QSeriesConnectionState;
 using testing::ElementsAre;
-
-constexpr std::uint16_t kResponseKind = 2 << 14;
-constexpr std::uint16_t kEventKind = 3 << 14;
-
-/// The capability reply of a Q-Series instrument, field by field.
-struct CapabilityReply {
-  std::array<std::uint8_t, 11> m_flags{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-  std::uint32_t m_wordA = 0x1;
-  std::uint32_t m_wordB = 0x4;
-  std::array<std::uint8_t, 3> m_bytes{0x2, 1, 0x2};
-  std::uint32_t m_capabilityFlags = 0x8 | 0x4;
-  std::uint32_t m_extendedFlags = 0;
-  std::uint16_t m_majorVersion = 1;
-  std::uint32_t m_familyWord = 0;
-
-  [[nodiscard]] QByteArray Bytes() const {
-    ByteWriter out;
-    for (const std::uint8_t flag : m_flags) out.Write<std::uint8_t>(flag);
-    out.Write<std::uint16_t>(0);
-    out.Write<std::uint32_t>(270);
-    for (int i = 0; i < 24; ++i) out.Write<std::uint8_t>(static_cast<std::uint8_t>(i == 12 ? 2 : i == 13 ? 2 : 0));
-    out.Write<std::uint32_t>(0);
-    out.Write<std::uint16_t>(0);
-    out.Write<std::uint32_t>(m_wordA);
-    out.Write<std::uint32_t>(m_wordB);
-    for (const std::uint8_t byte : m_bytes) out.Write<std::uint8_t>(byte);
-    out.Write<std::uint32_t>(m_capabilityFlags);
-    out.Write<std::uint32_t>(m_extendedFlags);
-    out.Write<std::uint32_t>(0);
-    out.Write<std::uint32_t>(0);
-    out.Write<std::uint16_t>(m_majorVersion);
-    out.Write<std::uint16_t>(0);
-    out.Write<std::uint32_t>(m_familyWord);
-    out.Write<std::uint8_t>(0);
-    out.Write<std::uint32_t>(0);
-    out.Write<std::uint32_t>(0);
-    return out.Bytes();
-  }
-};
-
-QByteArray ConfigurationReply(const QString& model, const QString& name) {
-  ByteWriter out;
-  out.Write<std::uint16_t>(0);
-  out.Write<std::uint32_t>(0);
-  out.Write<std::uint32_t>(0);
-  for (const QString& text : {QStringLiteral("Morwick"), model, name, QString()}) {
-    QByteArray field = text.toLatin1();
-    field.resize(30, '\0');
-    out.WriteBytes(field);
-  }
-  out.Write<std::uint32_t>(0x52'01'02'03);  // firmware R1.2.3
-  for (int i = 0; i < 1 + 15 * 2 + 11; ++i) out.Write<std::uint32_t>(0);
-  return out.Bytes();
-}
+using namespace test::qseries;
 
 /// The outside packet-link server as the test plays it. The instrument's node appears on its link layer once that
 /// layer is enabled; requests are answered at once by `m_instrument`, on the calling thread.
@@ -187,18 +135,9 @@ class FakeServer : public ISNPSlave {
     if (data) data->OnData(bytes, source);
   }
   void Answer(const FIMessage& request, std::uint8_t status, const QByteArray& payload = {}) {
-    ByteWriter out;
-    out.Write<std::uint16_t>(request.GetIdentifier() | kResponseKind);
-    out.Write<std::uint8_t>(status);
-    out.WriteBytes(payload);
-    Deliver(out.Bytes());
+    Deliver(ResponseMessage(request.GetIdentifier(), status, payload));
   }
-  void Event(std::uint16_t event, const QByteArray& payload) {
-    ByteWriter out;
-    out.Write<std::uint16_t>(event | kEventKind);
-    out.WriteBytes(payload);
-    Deliver(out.Bytes());
-  }
+  void Event(std::uint16_t event, const QByteArray& payload) { Deliver(EventMessage(event, payload)); }
   [[nodiscard]] QString NodeText() const { return QStringLiteral("<N>QX-1</N><LL>%1</LL>").arg(m_nodeLayer); }
 
   /// A list of its own, not a shared copy: Qt reads the count of a list's copies without ordering before it appends
@@ -237,12 +176,7 @@ class FakeServer : public ISNPSlave {
   [[nodiscard]] QByteArray AnswerOf(std::uint16_t function) const {
     if (function == F_GET_CAPABILITIES) return m_capabilities.Bytes();
     if (function == F_GET_CONFIGURATION) return ConfigurationReply("QX5 robotic", "Site 7");
-    if (function == F_GET_SERVICE_TIME)
-      return QByteArray::fromHex(
-          "2108"
-          "05"
-          "0b"
-          "f4ffffff");
+    if (function == F_GET_SERVICE_TIME) return ServiceTimeReply();
     return {};
   }
 
@@ -488,44 +422,6 @@ TEST_F(QSeriesLinkTest, SuspendReleasesTheServerAndResumeWatchesAgain) {
   EXPECT_EQ(iGetLastError(iGetInstrument(test::WiredInstrument::kName)), InstError::None);
 }
 
-/// The data event with the given state bytes; angles in counts of 1/4,000,000 of a circle, distances in 0.01 mm.
-struct DataEvent {
-  std::uint8_t m_lockState = 0;
-  std::uint8_t m_tiltLevel = 0;
-  std::uint8_t m_state = IMSTATE_IDLE;
-  std::uint8_t m_requestStatus = TS_OK;
-  std::uint8_t m_workingMode = 2;
-  std::uint8_t m_targetMode = 2;
-  std::uint8_t m_externalPower = 0;
-  std::uint8_t m_battery = 80;
-  std::uint8_t m_flags = 0;
-  std::array<std::uint32_t, 4> m_angles{};
-  std::uint32_t m_slope = 0;
-
-  [[nodiscard]] QByteArray Payload() const {
-    ByteWriter out;
-    out.Write<std::uint8_t>(0);
-    out.Write<std::uint8_t>(m_lockState);
-    out.Write<std::uint16_t>(0);
-    out.Write<std::uint8_t>(0);
-    out.Write<std::uint8_t>(m_tiltLevel);
-    for (const std::uint8_t byte : {m_state, m_requestStatus, std::uint8_t{1}, m_workingMode, m_targetMode,
-                                    std::uint8_t{0}, m_externalPower, m_battery, m_flags}) {
-      out.Write<std::uint8_t>(byte);
-    }
-    for (const std::uint32_t angle : m_angles) out.Write<std::uint32_t>(angle);
-    for (int tilt = 0; tilt < 4; ++tilt) out.Write<std::int32_t>(-tilt);
-    out.Write<std::uint32_t>(m_slope);
-    out.Write<std::uint32_t>(0);
-    out.Write<std::uint16_t>(215);
-    out.Write<std::uint16_t>(10'132);
-    return out.Bytes();
-  }
-};
-
-constexpr std::uint8_t kNewIdleAngles = 0x02;
-constexpr std::uint8_t kNewDistance = 0x08;
-
 class QSeriesCircleTest : public QSeriesLinkTest {
  protected:
   QSeriesCircleTest() : QSeriesLinkTest({"CircleAdjustment=1.5707963267948966"}) {}
@@ -696,8 +592,6 @@ TEST_F(QSeriesLinkTest, TheTelescopeIsCollimatedInBothFacesAndItsNewErrorsStored
   constexpr ControlId kMeasure{5095};
   constexpr ControlId kFaceOneCount{5093};
   constexpr ControlId kFaceTwoCount{5094};
-  constexpr std::uint32_t kFaceOneZenith = 1'000'000;  // a quarter circle
-  constexpr std::uint32_t kFaceTwoZenith = 3'000'000;
 
   // The instrument reports the errors when a collimation starts, a pointing after each measurement, and the new errors
   // once both faces were measured; the test says in which face the telescope points.

@@ -12,7 +12,7 @@
 namespace instruments {
 namespace {
 
-/// The active instrument is a Q-Series with the given lines in its section, and no packet-link server installed.
+/// The active instrument is a Q-Series with the given lines in its section, on a cable where nothing answers.
 class QSeriesTest : public testing::Test {
  protected:
   explicit QSeriesTest(const QStringList& settings = {}) : m_wire(brand::kMorwickQx, 0, settings) {}
@@ -25,7 +25,7 @@ class QSeriesTest : public testing::Test {
   test::WiredInstrument m_wire;
 };
 
-TEST_F(QSeriesTest, ANewInstrumentHasTheDefaultsAndWaitsUnconnectedWithoutAServer) {
+TEST_F(QSeriesTest, ANewInstrumentHasTheDefaultsAndWaitsUnconnectedForTheInstrument) {
   const QSeriesSettings settings = Driver().Settings();
   EXPECT_EQ(settings.m_link.m_radioChannel, 1);
   EXPECT_EQ(settings.m_link.m_radioNetworkId, 1);
@@ -37,11 +37,11 @@ TEST_F(QSeriesTest, ANewInstrumentHasTheDefaultsAndWaitsUnconnectedWithoutAServe
   EXPECT_EQ(settings.m_directReflex.m_maximumDistance, 300);
   EXPECT_EQ(settings.m_search.m_horizontalRange, 20);
 
-  // Without the outside server there is nothing to connect through; the instrument stays unconnected.
-  EXPECT_EQ(Driver().GetConnectionState(), QSeriesConnectionState::MQX_CON_UNKNOWN);
+  // Nothing answers on the cable: the link layers are tried in turn, and the instrument stays unconnected.
+  EXPECT_TRUE(
+      test::Eventually([this] { return Driver().GetConnectionState() == QSeriesConnectionState::MQX_CON_WAITING; }));
   EXPECT_EQ(iGetLastError(iGetInstrument(test::WiredInstrument::kName)), InstError::PortNotOpen);
-  EXPECT_FALSE(Driver().Initialize());
-  EXPECT_FALSE(Driver().SmartConnect());
+  EXPECT_FALSE(Driver().Initialize()) << "the watching runs already";
   EXPECT_TRUE(Driver().SafeShutdown());
 
   const std::vector<ModelChoice> models = Driver().GetModelChoices();

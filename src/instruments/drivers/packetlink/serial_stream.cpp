@@ -15,6 +15,8 @@ constexpr auto kReadGap = 2ms;
 std::optional<int> PortNumber(const QString& portName) {
   QString number = portName.trimmed();
   if (number.startsWith("COM", Qt::CaseInsensitive)) number.remove(0, 3);
+  // A device's name may end in a colon, as "COM1:".
+  if (number.endsWith(':')) number.chop(1);
   const std::optional<std::int64_t> value = platform::ReadWholeInteger(number);
   if (!value || *value <= 0) return {};
   return static_cast<int>(*value);

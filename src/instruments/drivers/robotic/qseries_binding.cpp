@@ -183,6 +183,7 @@ bool CMorwickQx::InitializeSNP() {
     if (m_notificationSink) m_notificationSink->Detach();
     m_notificationSink = sink;
   }
+  server->SetOwningInstrument(this);
   m_SNPSlavePtr.Set(server);
   const SNPResult result = server->RegisterApplication(sink, Settings().m_link.m_unlockCode);
   if (SNPFailed(result)) {

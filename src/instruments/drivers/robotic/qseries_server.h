@@ -11,6 +11,8 @@
 // It is another program's component, created by program identifier; it calls back on threads of its own.
 namespace instruments {
 
+class CInstrument;
+
 /// A result of the server: negative is a failure, whose low 16 bits the trace gives.
 using SNPResult = std::int32_t;
 
@@ -65,6 +67,8 @@ class ISNPSlave {
   virtual SNPResult InitializeFI(int localFI, std::uint32_t serial) = 0;
   virtual SNPResult SendData(int destinationFI, int sourceFI, QByteArrayView message, int flag, int priority) = 0;
   virtual SNPResult SetLinkLayerParameter(int linkLayer, QByteArrayView parameter) = 0;
+  /// The driver for which a server in this process opens Bluetooth links; an outside server needs none.
+  virtual void SetOwningInstrument(CInstrument* /*instrument*/) {}
 };
 
 /// The program identifier under which the server is installed.

@@ -1,0 +1,78 @@
+#include <numbers>
+
+#include "instruments/drivers/robotic/packet_link_server.h"
+#include "instruments/drivers/robotic/qseries.h"
+#include "platform/system/clock.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/instruments/qseries_instrument.h"
+#include "support/test_kit.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+using State = QSeriesConnectionState;
+
+/// A Q-Series on the first serial port, reached through the program's own packet-link server.
+class QSeriesCableTest : public testing::Test {
+ protected:
+  QSeriesCableTest() {
+    // A cable that carries the instrument's carrier-detect line.
+    m_wire.SetModemLines({.carrierDetect = true, .clearToSend = true});
+  }
+  ~QSeriesCableTest() override { (void)Driver().SafeShutdown(); }
+
+  CMorwickQx& Driver() const { return dynamic_cast<CMorwickQx&>(*iGetInstrument(test::WiredInstrument::kName)); }
+  [[nodiscard]] bool BecomesConnected() const {
+    return test::Eventually([this] { return Driver().IsConnected(); });
+  }
+  /// How long, on the program's clock, until the instrument reports its connection lost.
+  [[nodiscard]] std::optional<Clock::duration> TimeUntilLost() const {
+    const Clock::time_point start = Clock::now();
+    const auto lost = [this] { return !Driver().IsConnected() && iGetLastError(m_wire) == InstError::PortNotOpen; };
+    if (!test::Eventually(lost)) return {};
+    return Clock::now() - start;
+  }
+
+  const test::FastClock m_clock{20};
+  test::WiredInstrument m_wire{brand::kMorwickQx};
+  test::qseries::QSeriesInstrument m_instrument{m_wire};
+};
+
+TEST_F(QSeriesCableTest, TheInstrumentIsFoundOnTheCableRegisteredAndMeasures) {
+  ASSERT_TRUE(BecomesConnected());
+  EXPECT_EQ(Driver().GetConnectionState(), State::MQX_CON_SERIAL_CONNECTED);
+  EXPECT_EQ(iGetLastError(m_wire), InstError::None);
+  const std::vector<std::uint16_t> requests = m_instrument.Requests();
+  ASSERT_GE(requests.size(), 4u);
+  EXPECT_EQ(std::vector(requests.begin(), requests.begin() + 4),
+            (std::vector<std::uint16_t>{F_STOP, F_GET_CAPABILITIES, F_GET_CONFIGURATION, F_SET_DATA_EVENT_RATE}));
+
+  m_instrument.horizontal = 1'500'000;  // 135 degrees
+  m_instrument.slope = 12'345'678;
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(m_wire, shot));
+  EXPECT_EQ(m_instrument.CountOf(F_START_MEASURE), 1);
+  EXPECT_NEAR(shot.m_horizontalAngle, 0.75 * std::numbers::pi, 1e-9);
+  EXPECT_NEAR(shot.m_zenithAngle, std::numbers::pi / 2, 1e-9);
+  EXPECT_NEAR(shot.m_slopeDistance, 123.45678, 1e-9);
+}
+
+TEST_F(QSeriesCableTest, ACarrierThatDropsIsALostLinkAtOnce) {
+  ASSERT_TRUE(BecomesConnected());
+  m_wire.SetModemLines({.carrierDetect = false, .clearToSend = true});
+  const std::optional<Clock::duration> lost = TimeUntilLost();
+  ASSERT_TRUE(lost) << "still connected";
+  EXPECT_LT(*lost, 1s) << "seen from the line, long before the instrument's silence would tell";
+}
+
+TEST_F(QSeriesCableTest, AnInstrumentThatFallsSilentIsALostLinkOnceItHasSaidNothingForTenSeconds) {
+  ASSERT_TRUE(BecomesConnected());
+  m_instrument.FallSilent();
+  const std::optional<Clock::duration> lost = TimeUntilLost();
+  ASSERT_TRUE(lost) << "still connected";
+  EXPECT_LE(*lost, PacketLinkServer::kSilenceLimit + 1s);
+}
+
+}  // namespace
+}  // namespace instruments
