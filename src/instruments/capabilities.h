@@ -86,6 +86,7 @@ enum class InstCaps {
   ReportsAirPressure = 98,
   NeedsBluetoothPin = 99,
   ManagesRemoteStaking = 100,
+  Collimates = 101,  ///< Is collimated from the controller: on pages of its own, or else on the library's screen.
 };
 
 }  // namespace instruments

@@ -71,7 +71,9 @@ class CInstrument : public CInstHeader {
   virtual void LoadSettings() {}
   /// Adds the driver's pages to the settings screen; false closes the screen.
   virtual bool AddSettingsPages(CSettings&) { return false; }
-  virtual bool InsertCollimationPages(CSettings&) { return false; }
+  /// The pages of the collimation screen: those of the driver, or else the library's own for an instrument that
+  /// collimates (`InstCaps::Collimates`). False closes the screen.
+  virtual bool InsertCollimationPages(CSettings& screen);
   /// Called on OK, after each page has stored its values; false keeps the screen open.
   virtual bool SaveSettingsPages() { return true; }
   virtual bool CancelSettingsPages() { return false; }

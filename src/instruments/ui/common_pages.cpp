@@ -1,6 +1,7 @@
 #include "instruments/ui/common_pages.h"
 
 #include "instruments/instrument.h"
+#include "instruments/ui/collimation_screen.h"
 #include "instruments/ui/field_exchange.h"
 
 namespace instruments {
@@ -9,6 +10,10 @@ namespace {
 constexpr DialogId kCorrectionLayout{20143};
 constexpr ControlId kHorizontalCorrection{1193};
 constexpr ControlId kVerticalCorrection{1078};
+
+constexpr DialogId kCollimationLayout{5080};
+constexpr ControlId kCollimateTelescope{5172};
+constexpr ControlId kCollimateTracker{5173};
 
 constexpr DialogId kPrecisionLayout{5089};
 constexpr ControlId kCenteringError{5318};
@@ -51,6 +56,22 @@ void CSettingsCorrection::OnInitDialog() {
 void CSettingsCorrection::Save() {
   m_corrections.Save(m_instrument.Section());
   m_instrument.InitCollimationCorrections();
+}
+
+CSettingsCollimation::CSettingsCollimation(CInstrument& instrument, bool editable)
+    : InstrumentSettingsPage(kCollimationLayout), m_instrument(instrument), m_editable(editable) {
+  OnClick(kCollimateTelescope, [this] { Collimate(false); });
+  OnClick(kCollimateTracker, [this] { Collimate(true); });
+}
+
+void CSettingsCollimation::OnInitDialog() {
+  InstrumentSettingsPage::OnInitDialog();
+  EnableDlgItem(kCollimateTelescope, m_editable);
+  EnableDlgItem(kCollimateTracker, m_editable && m_instrument.Has(InstCaps::AutoLock));
+}
+
+void CSettingsCollimation::Collimate(bool tracker) {
+  CCollimationDlg(m_instrument, tracker ? CCollimationDlg::Mode::Tracker : CCollimationDlg::Mode::Telescope).DoModal();
 }
 
 CSettingsPrecision::CSettingsPrecision(CInstrument& instrument)

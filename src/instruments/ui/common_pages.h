@@ -21,6 +21,24 @@ class CSettingsCorrection : public InstrumentSettingsPage {
   bool m_editable;
 };
 
+/// For an instrument that is collimated on the library's own screen: the collimation of the telescope, and of the
+/// tracker where it has one.
+class CSettingsCollimation : public InstrumentSettingsPage {
+ public:
+  CSettingsCollimation(CInstrument& instrument, bool editable);
+
+  void Save() override {}
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  void Collimate(bool tracker);
+
+  CInstrument& m_instrument;
+  bool m_editable;
+};
+
 /// The precisions that go into the job with the instrument's observations.
 class CSettingsPrecision : public InstrumentSettingsPage {
  public:

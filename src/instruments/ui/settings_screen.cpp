@@ -15,8 +15,15 @@ constexpr ControlId kTabs{1066};
 constexpr TextId kTitlePrefix{1002};
 constexpr TextId kPrecisionTab{1088};
 constexpr TextId kCorrectionTab{1164};
+constexpr TextId kCollimationTab{1531};
 
 }  // namespace
+
+bool CInstrument::InsertCollimationPages(CSettings& screen) {
+  if (!Has(InstCaps::Collimates)) return false;
+  screen.AddCollimationPage();
+  return true;
+}
 
 CSettings::CSettings(CInstrument& instrument, Form form, bool correctionsEditable, bool editable)
     : CDialogCEShared(kLayout),
@@ -30,6 +37,10 @@ CSettings::CSettings(CInstrument& instrument, Form form, bool correctionsEditabl
 
 void CSettings::AddCorrectionPage() {
   AddPage<CSettingsCorrection>(kCorrectionTab, m_instrument, m_correctionsEditable);
+}
+
+void CSettings::AddCollimationPage() {
+  AddPage<CSettingsCollimation>(kCollimationTab, m_instrument, m_editable);
 }
 
 void CSettings::AddPrecisionPage() {

@@ -40,6 +40,8 @@ class CSettings : public CDialogCEShared {
     return static_cast<Page&>(Adopt(title, std::move(page)));
   }
   void AddCorrectionPage();
+  /// The library's own collimation page, for an instrument that has none of its own.
+  void AddCollimationPage();
   void AddPrecisionPage();
   /// For an instrument that reports its precisions itself; only the centering error can be changed.
   void AddPrecisionPage(const PrecisionSettings& reported);

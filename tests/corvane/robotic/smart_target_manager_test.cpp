@@ -27,6 +27,7 @@ constexpr ControlId kHeightMenu{473};
 constexpr ControlId kSlantHeight{778};
 constexpr TextId kSlantQuestion{5375};
 constexpr TextId kSlantTooShort{4732};
+constexpr ControlId kPrismKind{2964};
 
 class TargetManager : public testing::Test {
  protected:
@@ -145,6 +146,36 @@ TEST_F(TargetManager, TheBacksightsOwnTargetIsEditedOnlyFromTheBacksight) {
       surveyor.Cancel();
     });
   }
+}
+
+/// The name of the 360° prism that the new-target dialog offers for an instrument of that brand.
+QString Name360Kind(int brand) {
+  const test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic, brand);
+  JobBuilder job;
+  job.InitCurrentSetup();
+  test::Surveyor surveyor;
+  QString name;
+  CSmartTargetManagerDialog manager;
+  surveyor.Run(manager, [&] {
+    surveyor.Expect(kTargetDialog, [&] {
+      const QStringList kinds = surveyor.Entries(kPrismKind);
+      if (kinds.size() > 1) name = kinds[1];
+      surveyor.Cancel();
+    });
+    surveyor.Click(kNew);
+    surveyor.Cancel();
+  });
+  return name;
+}
+
+TEST(TargetKinds, The360DegreePrismIsNamedForWhatItIs) {
+  EXPECT_EQ(Name360Kind(test::ScriptedInstrument::kOwnBrand), QString::fromUtf8("360° prism"));
+}
+
+TEST(TargetKinds, TheMakersOwnRoboticInstrumentsNameTheirOwn360DegreePrism) {
+  // Brand 22 is the second of the two robotic brands that take slant heights; the first is a family's model.
+  constexpr int kOtherRoboticBrand = 22;
+  EXPECT_EQ(Name360Kind(kOtherRoboticBrand), QString::fromUtf8("360° prism of the instrument's own make"));
 }
 
 }  // namespace

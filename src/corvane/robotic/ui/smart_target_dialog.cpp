@@ -48,6 +48,7 @@ constexpr TextId kIdFor360Prism{5225};
 constexpr TextId kIdForTrackingPrism{5517};
 constexpr TextId kCustomKind{4735};
 constexpr TextId k360Kind{4733};
+constexpr TextId kOwn360Kind{7238};
 constexpr TextId kTrackingKind{4734};
 constexpr TextId kSlantCommand{1948};
 constexpr TextId kSlantNote{5377};
@@ -130,8 +131,10 @@ void CSmartTargetDialog::OnInitDialog() {
   }
   auto& kinds = Item<CCustomComboBox>(kPrismKind);
   kinds.AddStringWithData(kCustomKind, static_cast<int>(PrismTypes::Custom));
-  kinds.AddStringWithData(FormatResourceStringValue(k360Kind, QStringLiteral("°")),
-                          static_cast<int>(PrismTypes::Prism360));
+  // The instruments that take slant heights are the maker's own, whose 360° prism has a name of its own.
+  kinds.AddStringWithData(
+      FormatResourceStringValue(InstrumentTakesSlantHeights() ? kOwn360Kind : k360Kind, QStringLiteral("°")),
+      static_cast<int>(PrismTypes::Prism360));
   if (Can(InstCaps::SecondPrismKind))
     kinds.AddStringWithData(kTrackingKind, static_cast<int>(PrismTypes::Tracking));
   else if (m_values.m_nPrismType == PrismTypes::Tracking)

@@ -66,6 +66,8 @@ std::uint32_t CCvMarlin::GetCaps(InstCaps query) const {
       return whenConnected(caps.Has(kTracksByte));
     case InstCaps::AutoLock:
       return whenConnected(caps.Has(kAutoLockByte) && (caps.bytes[kAutoLockByteAfterWordB] & kAutoLockBit) != 0);
+    case InstCaps::Collimates:
+      return 1;
     case InstCaps::ContinuousShotIntervalMs:
       return kContinuousShotIntervalMs;
     case InstCaps::KeepAliveIntervalMs:

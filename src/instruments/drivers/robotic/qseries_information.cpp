@@ -77,6 +77,8 @@ std::uint32_t CMorwickQx::GetCaps(InstCaps query) const {
       return whenConnected(caps.Has(kTracksByte));
     case InstCaps::AutoLock:
       return whenConnected(caps.Has(kAutoLockByte) && (caps.bytes[kThirdByteAfterWordB] & kAutoLockBit) != 0);
+    case InstCaps::Collimates:
+      return 1;
     case InstCaps::ContinuousShotIntervalMs:
       return kContinuousShotIntervalMs;
     case InstCaps::KeepAliveIntervalMs:

@@ -1,0 +1,69 @@
+#include "instruments/instruments.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/running_program.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kCollimation{33459};
+// The instrument library's screens.
+constexpr instruments::DialogId kCollimationScreen{148};
+constexpr instruments::DialogId kCollimationSteps{5076};
+constexpr ControlId kTelescope{5172};
+constexpr ControlId kTracker{5173};
+constexpr ControlId kMeasure{5095};
+constexpr ControlId kChangeFace{5096};
+constexpr ControlId kFaceOneCount{5093};
+constexpr ControlId kFaceTwoCount{5094};
+constexpr TextId kCannotCollimate{7236};
+
+/// The program runs with a motorised instrument of no maker's own, which the library's screen collimates.
+class CollimationCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    program.StartWithNewJob("Adjustment");
+    instrument = std::make_unique<test::ScriptedInstrument>(test::ScriptedInstrument::Kind::Servo);
+  }
+
+  test::RunningProgram program;
+  std::unique_ptr<test::ScriptedInstrument> instrument;
+};
+
+TEST_F(CollimationCommand, RefusesAnInstrumentThatIsNotCollimatedFromTheController) {
+  program.ExpectMessage(kCannotCollimate);
+  program.RunCommand(kCollimation);
+  EXPECT_FALSE(program.IsOpen(kCollimationScreen));
+}
+
+TEST_F(CollimationCommand, CollimatesTheTelescopeOnBothFacesOnTheLibrarysScreen) {
+  const test::FastClock clock(50);
+  instrument->SetCaps(InstCaps::Collimates);
+  instrument->AimAt({1, 1.5, 100});
+  program.Expect(kCollimationScreen, [&] {
+    EXPECT_FALSE(program.IsEnabled(kTracker)) << "an instrument without a tracker";
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      program.Resize(size);
+      program.Picture(QString("collimation_page_%1").arg(size.width()));
+      EXPECT_THAT(program.CutTexts(), testing::IsEmpty());
+    }
+    program.Expect(kCollimationSteps, [&] {
+      program.Click(kMeasure);
+      program.Click(kChangeFace);
+      EXPECT_EQ(program.Text(kFaceOneCount) + '/' + program.Text(kFaceTwoCount), "1/0");
+      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+        program.Resize(size);
+        program.Picture(QString("collimation_steps_%1").arg(size.width()));
+        EXPECT_THAT(program.CutTexts(), testing::IsEmpty());
+      }
+      program.Click(kMeasure);
+    });
+    program.Click(kTelescope);
+    EXPECT_EQ(instrument->Count("FinishCollimation"), 1) << "both faces measured once";
+    program.Cancel();
+  });
+  program.RunCommand(kCollimation);
+}
+
+}  // namespace
+}  // namespace corvane
