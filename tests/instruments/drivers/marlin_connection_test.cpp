@@ -91,7 +91,8 @@ TEST_F(MarlinLinkTest, AShutdownWhileTheInstrumentIsBeingInitialisedLeavesTheDri
 
 TEST_F(MarlinLinkTest, AfterASuspendTheNextConnectionIsAnnouncedAsResumed) {
   ConnectByCable(Driver());
-  (void)Messages();
+  // The first connection is announced just after its state completes, so it may not have been posted yet.
+  ASSERT_TRUE(test::Eventually([&] { return std::ranges::count(Messages(), 15) > 0; }));
   Driver().OnPowerEventSuspend();
   EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_SUSPENDED);
   EXPECT_FALSE(Driver().StartWaitingForConnection());

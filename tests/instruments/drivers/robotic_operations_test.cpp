@@ -26,7 +26,9 @@ class DataFeeder {
   explicit DataFeeder(FakeMarlin& driver)
       : m_thread([this, &driver](std::stop_token stop) {
           while (!stop.stop_requested()) {
-            driver.OnFIEvent(Next().Message());
+            const auto [event, generation] = Next();
+            driver.OnFIEvent(event.Message());
+            if (generation) m_delivered = *generation;
             platform::Clock::Sleep(100ms);
           }
         }) {}
@@ -34,23 +36,33 @@ class DataFeeder {
   void Stand(const CompactEvent& event) {
     const std::scoped_lock lock(m_mutex);
     m_standing = event;
+    ++m_generation;
   }
   void Queue(const CompactEvent& event) {
     const std::scoped_lock lock(m_mutex);
     m_queued.push_back(event);
   }
+  /// Whether the driver has been handed a record of the standing event whole, news and all: any news from now on is
+  /// of the standing event, not of one that was on its way when it was made to stand.
+  [[nodiscard]] bool HasDeliveredStanding() {
+    const std::scoped_lock lock(m_mutex);
+    return m_delivered == m_generation;
+  }
 
  private:
-  CompactEvent Next() {
+  /// The event, and the generation of the standing event when it is that one.
+  std::pair<CompactEvent, std::optional<int>> Next() {
     const std::scoped_lock lock(m_mutex);
-    if (m_queued.empty()) return m_standing;
+    if (m_queued.empty()) return {m_standing, m_generation};
     const CompactEvent next = m_queued.front();
     m_queued.pop_front();
-    return next;
+    return {next, std::nullopt};
   }
 
   std::mutex m_mutex;
   CompactEvent m_standing;
+  int m_generation = 0;
+  std::atomic<int> m_delivered = -1;
   std::deque<CompactEvent> m_queued;
   std::jthread m_thread;
 };
@@ -100,13 +112,10 @@ class RoboticOperationsTest : public MarlinLinkTest {
     return std::thread([this, &result, &shot] { result = Driver().TakeShot(shot) ? 1 : 0; });
   }
 
-  /// Until the record that was made to stand is the current one: the one on its way may be older, and a wait that
-  /// starts while a record's news is still out returns for that record again.
+  /// Until the record that was made to stand is the current one. The one on its way may be older, and the news of it
+  /// may last, on a busy machine, through several waits for new data.
   void AwaitStandingRecord() {
-    for (int record = 0; record < 3; ++record) {
-      ASSERT_TRUE(Driver().WaitForNewData(10'000ms));
-      platform::Clock::Sleep(20ms);
-    }
+    ASSERT_TRUE(test::Eventually([this] { return m_feeder.HasDeliveredStanding(); }));
   }
 
   DataFeeder m_feeder{Driver()};
