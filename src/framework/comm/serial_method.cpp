@@ -1,5 +1,7 @@
 #include "framework/comm/serial_method.h"
 
+#include <array>
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScopeGuard>
@@ -19,6 +21,7 @@ constexpr auto kWriteRetryPause = 100ms;
 constexpr auto kReconnectPause = 500ms;
 constexpr int kWriteAttempts = 5;
 constexpr int kBluetoothOpenAttempts = 4;
+constexpr std::size_t kDrainChunk = 512;
 
 bool MayChangeCursor() {
   const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -106,8 +109,17 @@ ComResult CBluetoothComPortMethod::Open() {
   return portNumber && OpenDevice(*portNumber, GetOpenRetries()) ? ComResult::Ok : ComResult::CannotOpen;
 }
 
+void CSerialMethod::Drain() {
+  std::array<char, kDrainChunk> chunk{};
+  while (m_device.Read(chunk, 0ms).value_or(0) > 0) {
+  }
+}
+
 ComResult CBluetoothComPortMethod::Purge() {
-  return CSerialMethod::Purge() == ComResult::NotOpen ? ComResult::NotOpen : ComResult::BreakUnchanged;
+  if (!IsOpen()) return ComResult::NotOpen;
+  // A virtual port of the Bluetooth stack may not honour a purge of its queue; reading it empty works on every one.
+  Drain();
+  return ComResult::BreakUnchanged;
 }
 
 bool CBluetoothComPortMethod::Reopen() {

@@ -36,6 +36,8 @@ class CSerialMethod : public CComMethod {
   /// Write asks before its last attempt; true when the link has been made anew.
   [[nodiscard]] virtual bool Reopen() { return false; }
   [[nodiscard]] bool OpenDevice(int portNumber, int attempts);
+  /// Reads and drops what has come, until nothing more is waiting.
+  void Drain();
 
  private:
   ComResult ChangeBreak(bool on);
