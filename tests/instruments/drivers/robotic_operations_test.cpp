@@ -28,7 +28,7 @@ class DataFeeder {
           while (!stop.stop_requested()) {
             const auto [event, generation] = Next();
             driver.OnFIEvent(event.Message());
-            if (generation) m_delivered = *generation;
+            Delivered(generation);
             platform::Clock::Sleep(100ms);
           }
         }) {}
@@ -37,20 +37,25 @@ class DataFeeder {
     const std::scoped_lock lock(m_mutex);
     m_standing = event;
     ++m_generation;
+    m_standingDeliveries = 0;
   }
   void Queue(const CompactEvent& event) {
     const std::scoped_lock lock(m_mutex);
     m_queued.push_back(event);
   }
-  /// Whether the driver has been handed a record of the standing event whole, news and all: any news from now on is
-  /// of the standing event, not of one that was on its way when it was made to stand.
-  [[nodiscard]] bool HasDeliveredStanding() {
+  /// How many records of the standing event the driver has been handed whole, news and all. Once one has, any news is
+  /// of it, not of one that was on its way when it was made to stand.
+  [[nodiscard]] int StandingDeliveries() {
     const std::scoped_lock lock(m_mutex);
-    return m_delivered == m_generation;
+    return m_standingDeliveries;
   }
 
  private:
   /// The event, and the generation of the standing event when it is that one.
+  void Delivered(std::optional<int> generation) {
+    const std::scoped_lock lock(m_mutex);
+    if (generation == m_generation) ++m_standingDeliveries;
+  }
   std::pair<CompactEvent, std::optional<int>> Next() {
     const std::scoped_lock lock(m_mutex);
     if (m_queued.empty()) return {m_standing, m_generation};
@@ -62,7 +67,7 @@ class DataFeeder {
   std::mutex m_mutex;
   CompactEvent m_standing;
   int m_generation = 0;
-  std::atomic<int> m_delivered = -1;
+  int m_standingDeliveries = 0;
   std::deque<CompactEvent> m_queued;
   std::jthread m_thread;
 };
@@ -114,8 +119,10 @@ class RoboticOperationsTest : public MarlinLinkTest {
 
   /// Until the record that was made to stand is the current one. The one on its way may be older, and the news of it
   /// may last, on a busy machine, through several waits for new data.
+  /// The second record handed over whole from now on began after this call, so it is made with what holds now.
   void AwaitStandingRecord() {
-    ASSERT_TRUE(test::Eventually([this] { return m_feeder.HasDeliveredStanding(); }));
+    const int before = m_feeder.StandingDeliveries();
+    ASSERT_TRUE(test::Eventually([&] { return m_feeder.StandingDeliveries() >= before + 2; }));
   }
 
   DataFeeder m_feeder{Driver()};
