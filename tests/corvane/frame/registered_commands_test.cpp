@@ -15,12 +15,10 @@ namespace {
 /// Commands that the menus name and that open issues are still to build, each with the issue that builds it. The
 /// walk through every command visits only registered commands, so it cannot see that these tiles are greyed; this
 /// list can. An entry leaves it when its command lands.
-constexpr char kCogo[] = "Coordinate geometry: the 26 COGO commands that are greyed today";
 constexpr char kNoIssue[] = "no open issue builds it yet";
 const std::map<int, const char*> kStillToBuild{
     {32865, kNoIssue},  // store offset points
     {33108, kNoIssue},  // load control file
-    {33175, kCogo},     // average points
 };
 
 /// Every command that a menu, a default home page or the default quick picks of any operating mode shows.

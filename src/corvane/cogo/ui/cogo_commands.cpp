@@ -2,6 +2,7 @@
 
 #include "corvane/cogo/ui/adjust_points_dialogs.h"
 #include "corvane/cogo/ui/area.h"
+#include "corvane/cogo/ui/average_points_wizard.h"
 #include "corvane/cogo/ui/conversion_pages.h"
 #include "corvane/cogo/ui/corner_angle.h"
 #include "corvane/cogo/ui/corner_routines.h"
@@ -48,6 +49,7 @@ constexpr ControlId kPreDeterminedArea{32811};
 constexpr ControlId kScale{32818};
 constexpr ControlId kTranslate{32819};
 constexpr ControlId kRotatePoints{32820};
+constexpr ControlId kAveragePoints{33175};
 constexpr ControlId kCornerAnd2Lines{32930};
 constexpr ControlId kCornerAndAngle{32931};
 constexpr ControlId kCornerAndDistance{32932};
@@ -83,6 +85,7 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.AddScreen<CScale>(kScale);
   commands.AddScreen<CTranslate>(kTranslate);
   commands.AddScreen<CRotatePoints>(kRotatePoints);
+  commands.AddScreen<CAveragePointsWizard>(kAveragePoints);
   // The corners are measured without a prism.
   commands.Add(kCornerAnd2Lines, RunCornerRoutine<CCornerAnd2Lines>).ChecksMode().Needs(CheckReflectorlessSupported);
   commands.Add(kCornerAndAngle, RunCornerRoutine<CCornerAndAngle>).ChecksMode().Needs(CheckReflectorlessSupported);
