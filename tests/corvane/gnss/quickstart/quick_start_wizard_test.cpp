@@ -9,6 +9,7 @@
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gnss_survey_fixture.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/survey/network_transformation.h"
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/quickstart/nvq_quick_start_dialog.h"
@@ -21,6 +22,7 @@
 #include "jobfile/records/job_records.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "rtk/library/receiver_library.h"
+#include "rtk/records/datum_messages.h"
 #include "support/program/coordinate_systems.h"
 #include "support/surveyor.h"
 
@@ -81,6 +83,11 @@ constexpr TextId kNoAntiTheft{7539};
 constexpr ControlId kQuickStartCommand{33265};
 constexpr ControlId kStartGnssSurveyCommand{33172};
 constexpr ControlId kAntiTheftCommand{33418};
+constexpr TextId kWaitingForDatum{4480};
+// Where the simulated receiver stands, in degrees.
+constexpr double kSimulatedLatitude = 52;
+constexpr double kSimulatedLongitude = 5;
+constexpr TextId kKeepWaitingForDatum{7342};
 
 constexpr double kBaseAntennaHeight = 1.5;
 // The identity's bits of the rover and base set-ups.
@@ -156,6 +163,7 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   std::uint32_t GetCaps(rtkReceiverCaps query) const override {
     if (query == rtkReceiverCaps::HasBackupLink) return s_backupLink ? 1 : 0;
     if (query == rtkReceiverCaps::AntiTheft) return s_hasAntiTheft ? 1 : 0;
+    if (query == rtkReceiverCaps::RtcmDatumMessages) return s_sendsDatum ? 1 : 0;
     return CDemoReceiver::GetCaps(query);
   }
 
@@ -177,6 +185,13 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
     password = kAntiTheftPassword;
     return rtkReceiverError::Ok;
   }
+
+  rtkReceiverError ReturnRTCMDatumParameters(CDatumRTCMParameters& parameters) override {
+    parameters = NetworkTransformation(kSimulatedLatitude, kSimulatedLongitude);
+    return rtkReceiverError::Ok;
+  }
+  /// The network's datum transformation comes in with the corrections.
+  void BroadcastDatum() { SignalDatumParametersReceived(); }
 
   static CAntenna HeardAntenna() {
     CAntenna antenna;
@@ -201,6 +216,7 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   static constexpr auto kAntiTheftPassword = "Guard42";
   static inline bool s_hasAntiTheft = false;
   static inline bool s_antiTheftOn = false;
+  static inline bool s_sendsDatum = false;
 };
 
 /// The job of the GNSS routines, with a receiver of the quick-start kind connected and no GNSS setup yet.
@@ -221,6 +237,7 @@ class QuickStartSurvey : public GnssSurvey {
     QuickStartReceiver::s_baseMountPoint.clear();
     QuickStartReceiver::s_hasAntiTheft = false;
     QuickStartReceiver::s_antiTheftOn = false;
+    QuickStartReceiver::s_sendsDatum = false;
     RawLoggingInterval::Set(RawLoggingInterval::kNoLogging);
     Register("Field");
     receiver = rtkSetActiveInstrument("Field");
@@ -1095,6 +1112,65 @@ TEST_F(QuickStartSurvey, TheAntiTheftCommandSwitchesTheProtectionOverAndRefusesA
   });
   RunCommand(kAntiTheftCommand);
   EXPECT_FALSE(QuickStartReceiver::s_antiTheftOn);
+}
+
+TEST_F(QuickStartSurvey, ARoverWaitsForTheDatumThatComesWithTheCorrections) {
+  const ::test::FastClock fast;  // the surveyor is asked every 30 s whether to wait on
+  CMorwickProjectionRecord broadcast = ::test::RecordsOf(::test::Utm32());
+  ASSERT_EQ(broadcast.SetRtdReference({}), ResultCode::Ok);
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.SetRecord(broadcast);
+  QuickStartReceiver::s_sendsDatum = true;
+  HearBase();
+  surveyor.Expect(kConnectionPrompt, [&] {
+    surveyor.Click(kConnect);
+    rtkSetSetupType(receiver, rtkSetupType::NetworkRover);
+  });
+  surveyor.Expect(kRoverPage, [&] {
+    const QString waiting = LoadResourceString(kWaitingForDatum);
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kProgressLine).startsWith(waiting); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    surveyor.Picture("quick_start_rover_waiting_for_datum");
+    int asked = 0;
+    for (int question = 0; question < 2; ++question) {
+      surveyor.ExpectMessage(LoadResourceString(kKeepWaitingForDatum), [&] {
+        ++asked;
+        surveyor.Answer(DialogResult::Yes);
+      });
+    }
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return asked == 2; })) << "asked again after another 30 s";
+    EXPECT_FALSE(surveyor.IsVisible(kIdWizardNext)) << "the base is heard, but the datum has not come";
+
+    dynamic_cast<QuickStartReceiver&>(*rtk::ReceiverLibrary().FindReceiver("Field")).BroadcastDatum();
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    EXPECT_TRUE(engine.HasRtdFileName()) << "the job took the datum from the stream";
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunCommand(kQuickStartCommand);
+  EXPECT_TRUE(QuickStartReceiver::s_roverInput.m_useRtcmTransformation) << "the rover applies the stream's datum";
+  EXPECT_TRUE(Gnss().IsGnssSetupComplete());
+}
+
+TEST_F(QuickStartSurvey, ARoverThatWouldRatherNotWaitForTheDatumEndsTheWizard) {
+  const ::test::FastClock fast;
+  CMorwickProjectionRecord broadcast = ::test::RecordsOf(::test::Utm32());
+  ASSERT_EQ(broadcast.SetRtdReference({}), ResultCode::Ok);
+  job.GetCurrentSetup().GetProjectionEngine().SetRecord(broadcast);
+  QuickStartReceiver::s_sendsDatum = true;
+  HearBase();
+  surveyor.Expect(kConnectionPrompt, [&] {
+    surveyor.Click(kConnect);
+    rtkSetSetupType(receiver, rtkSetupType::NetworkRover);
+  });
+  surveyor.Expect(kRoverPage, [&] {
+    surveyor.ExpectMessage(kKeepWaitingForDatum, DialogResult::No);
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kRoverPage); }));
+  });
+  RunCommand(kQuickStartCommand);
+  EXPECT_FALSE(Gnss().IsGnssSetupComplete());
 }
 
 }  // namespace

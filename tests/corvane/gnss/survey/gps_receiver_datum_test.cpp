@@ -1,6 +1,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/gnss/survey/gnss_survey_fixture.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/survey/network_transformation.h"
 #include "corvane/setup/current_setup.h"
 #include "geodesy/positions.h"
 #include "jobfile/records/job_records.h"
@@ -11,8 +12,6 @@
 
 namespace corvane {
 namespace {
-
-using geodesy::ToRadians;
 
 constexpr TextId kTransformationChanged{7297};
 constexpr TextId kSystemChanged{6541};
@@ -35,22 +34,6 @@ class DatumRover : public rtk::CDemoReceiver {
 
   static inline CDatumRTCMParameters s_parameters;
 };
-
-CDatumRTCMParameters NetworkTransformation() {
-  return {.m_messageNumber = 1021,
-          .m_sourceName = "ETRS89",
-          .m_targetName = "Potsdam",
-          .m_systemIdentification = 7,
-          .m_computationIndicator = 1,
-          .m_originLatitude = ToRadians(49),
-          .m_originLongitude = ToRadians(9),
-          .m_latitudeExtension = ToRadians(2),
-          .m_longitudeExtension = ToRadians(2),
-          .m_translation = {-590, -70, -415},
-          .m_scale = 1 - 7e-6,
-          .m_targetSemiMajorAxis = 6377397.155,
-          .m_targetSemiMinorAxis = 6356078.9628};
-}
 
 class BroadcastDatum : public GnssSurvey {
  protected:

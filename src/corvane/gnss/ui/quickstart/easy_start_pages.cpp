@@ -16,6 +16,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/system/main_window.h"
+#include "framework/system/tick_count.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/data_exchange.h"
@@ -74,6 +75,12 @@ constexpr TextId kNoUsablePosition{3438};
 constexpr TextId kUseFinish{5286};
 constexpr TextId kUseNext{5571};
 constexpr TextId kBaseLogsToCollector{7346};
+constexpr TextId kWaitingForDatum{4480};
+constexpr TextId kKeepWaitingForDatum{7342};
+constexpr TextId kKeepWaitingLabel{7343};
+constexpr TextId kStopWaitingLabel{7344};
+/// How long the rover waits for the job's datum before the surveyor is asked again whether to wait on.
+constexpr std::uint32_t kDatumPatienceMs = 30000;
 
 /// The base page searches this far round the averaged position for the point the base stands on.
 constexpr double kNearbyHorizontalMetres = 15.0;
@@ -321,6 +328,7 @@ bool CGpsEasyStartSurveySetRoverPage::IsPageAvailable(bool forward) {
   ShowDlgItem(kIdWizardBack, m_wizard.IsSettingUpBase());
   if (forward) {
     m_finishPossible = false;
+    m_lastPromptTime = GetTickCountNoWrap();
     ShowNavigation(false, false);
     ChooseLoggingInterval();
     LoadControls();
@@ -364,7 +372,7 @@ bool CGpsEasyStartSurveySetRoverPage::PollReceiver() {
   QString line;
   if (status.m_error != rtkReceiverError::Ok) {
     line = LoadResourceString(kStatusFailed) + (m_statusSeen ? ProgressDots() : QString());
-  } else if (m_statusSeen = true; m_wizard.IsBaseReady()) {
+  } else if (m_statusSeen = true; m_wizard.IsBaseReady() && m_wizard.IsProjectionComplete()) {
     PlayFeedbackSound(FeedbackSound::Success);
     if (m_wizard.IsSettingUpBase() && !m_wizard.CheckBaseLocation()) return false;
     if (m_wizard.m_baseChanged) ShowDlgItem(kIdWizardBack, false);
@@ -388,15 +396,33 @@ bool CGpsEasyStartSurveySetRoverPage::PollReceiver() {
     ShowNavigation(!m_finishPossible, m_finishPossible);
     line += ' ' +
             FormatResourceStringValue(kThenPress, LoadResourceString(m_finishPossible ? kFinishToStart : kNextToGoOn));
-  } else if (status.m_receivingCorrections) {
-    line = LoadResourceString(kWaitingForBase) + ProgressDots();
   } else {
+    const bool waitingForDatum = !m_wizard.IsProjectionComplete();
+    if (waitingForDatum && !KeepWaitingForDatum()) return false;
+    const QString waiting = LoadResourceString(waitingForDatum ? kWaitingForDatum : kWaitingForBase);
     // Without corrections the warning blinks once a second.
-    line = LoadResourceString(kWaitingForBase) + ' ' +
-           ((++m_dots % 2) ? QStringLiteral("! ") : LoadResourceString(kNoCorrections));
+    line = status.m_receivingCorrections
+               ? waiting + ProgressDots()
+               : waiting + ' ' + ((++m_dots % 2) ? QStringLiteral("! ") : LoadResourceString(kNoCorrections));
   }
   SetProgressLine(line);
   m_busy = false;
+  return true;
+}
+
+// The job's datum comes with the corrections; every so often the surveyor says whether to wait for it any longer.
+bool CGpsEasyStartSurveySetRoverPage::KeepWaitingForDatum() {
+  if (GetTickCountNoWrap() - m_lastPromptTime <= kDatumPatienceMs) return true;
+  m_wizard.StopStatusTimer();
+  const DialogResult answer =
+      MessageBoxTextWithLabels(LoadResourceString(kKeepWaitingForDatum), MessageStyle::YesNo | MessageStyle::Question,
+                               LoadResourceString(kKeepWaitingLabel), LoadResourceString(kStopWaitingLabel));
+  if (answer != DialogResult::Yes) {
+    m_wizard.CloseWithCancel();
+    return false;
+  }
+  m_lastPromptTime = GetTickCountNoWrap();
+  std::ignore = m_wizard.StartStatusTimer();
   return true;
 }
 

@@ -103,9 +103,13 @@ class CGpsEasyStartSurveySetRoverPage : public CGpsEasyStartSurveySetReceiverPag
  private:
   [[nodiscard]] QString DescribeFoundBase() const;
   void TakeStationNameFree();
+  /// False when the surveyor would rather not wait any longer for the job's datum.
+  [[nodiscard]] bool KeepWaitingForDatum();
 
   bool m_statusSeen = false;
   bool m_finishPossible = false;
+  /// When the page was entered, or the surveyor last said to wait for the datum; ticks in milliseconds.
+  std::uint32_t m_lastPromptTime = 0;
 };
 
 /// The point the base stands on: a new point with a name, or a known job point.
