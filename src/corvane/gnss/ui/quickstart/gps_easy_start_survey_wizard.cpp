@@ -170,6 +170,18 @@ std::optional<GnssReceiverIdentity> IdentityOf(const QString& name, const CRtkRe
 
 }  // namespace
 
+EasyStartSetupMode SetupModeForReceiver(rtkSetupType type) {
+  switch (type) {
+    case rtkSetupType::Base:
+    case rtkSetupType::NetworkBase:
+      return EasyStartSetupMode::BaseAndRover;
+    case rtkSetupType::CorrectionServiceRover:
+      return EasyStartSetupMode::CorrectionServiceRover;
+    default:
+      return EasyStartSetupMode::Rover;
+  }
+}
+
 CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(EasyStartSetupMode mode, EasyStartKind kind)
     : m_mode(mode),
       m_kind(kind),

@@ -12,6 +12,7 @@
 #include "rtk/antennas/antenna.h"
 #include "rtk/records/output_data.h"
 #include "rtk/records/receiver_info.h"
+#include "rtk/records/survey_settings.h"
 
 namespace corvane {
 
@@ -22,6 +23,9 @@ class CPointRecord;
 /// How the active receiver is set up: as a base and then as a rover, as a rover only, or as a rover of the
 /// correction service.
 enum class EasyStartSetupMode { None = 0, BaseAndRover = 1, Rover = 2, CorrectionServiceRover = 7 };
+
+/// How the wizard sets up a receiver of that set-up type: a base is followed by its rover.
+[[nodiscard]] EasyStartSetupMode SetupModeForReceiver(rtkSetupType type);
 
 /// Who starts the wizard, and so where it begins.
 enum class EasyStartKind {

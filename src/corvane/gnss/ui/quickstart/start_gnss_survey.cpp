@@ -96,18 +96,6 @@ StartChoice AskToSettleCoordinateSystem() {
   return answer == DialogResult::Yes ? StartChoice::Wizard : StartChoice::Stop;
 }
 
-EasyStartSetupMode SetupModeOf(rtkSetupType type) {
-  switch (type) {
-    case rtkSetupType::Base:
-    case rtkSetupType::NetworkBase:
-      return EasyStartSetupMode::BaseAndRover;
-    case rtkSetupType::CorrectionServiceRover:
-      return EasyStartSetupMode::CorrectionServiceRover;
-    default:
-      return EasyStartSetupMode::Rover;
-  }
-}
-
 }  // namespace
 
 bool StartGnssSurvey(int flag) {
@@ -141,7 +129,7 @@ bool StartGnssSurvey(int flag) {
   if (matches && CanTransform()) return OpenActiveReceiverPort(true);
   if (Setup().GetGnssSetup().IsGnssSetupComplete()) kind = EasyStartKind::ContinueSurvey;
 
-  CGpsEasyStartSurveyWizard wizard(SetupModeOf(rtkGetSetupType(ActiveReceiver())), kind);
+  CGpsEasyStartSurveyWizard wizard(SetupModeForReceiver(rtkGetSetupType(ActiveReceiver())), kind);
   return wizard.Run(flag) == CGpsEasyStartSurveyWizard::kGoOn;
 }
 

@@ -43,19 +43,6 @@ GnssSetup& Gnss() {
   return Setup().GetGnssSetup();
 }
 
-/// How the wizard sets the receiver up, by the set-up type that the connection prompt gave it.
-EasyStartSetupMode SetupModeOf(rtkSetupType type) {
-  switch (type) {
-    case rtkSetupType::Base:
-    case rtkSetupType::NetworkBase:
-      return EasyStartSetupMode::BaseAndRover;
-    case rtkSetupType::CorrectionServiceRover:
-      return EasyStartSetupMode::CorrectionServiceRover;
-    default:
-      return EasyStartSetupMode::Rover;
-  }
-}
-
 /// The job's base is complete and its positions reach the grid.
 bool IsGnssBaseReady() {
   return Gnss().IsGnssSetupComplete() && Setup().GetProjectionEngine().HasUsableCoordinateSystem();
@@ -90,7 +77,7 @@ void RunQuickStartGnssSurvey() {
   GetSettings().SetActiveReceiverName(rtkGetActiveInstrumentName());
   if (!HasProjectionForBase()) return;
   {
-    CGpsEasyStartSurveyWizard wizard(SetupModeOf(rtkGetSetupType(ActiveReceiver())), kind);
+    CGpsEasyStartSurveyWizard wizard(SetupModeForReceiver(rtkGetSetupType(ActiveReceiver())), kind);
     if (wizard.Run(0) != CGpsEasyStartSurveyWizard::kGoOn) {
       UpdateViewForMode();
       return;
