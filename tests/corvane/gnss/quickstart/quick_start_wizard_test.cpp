@@ -301,6 +301,19 @@ class QuickStartSurvey : public GnssSurvey {
     ASSERT_EQ(rtkSetSurveySettings(receiver, settings), rtkReceiverError::Ok);
   }
 
+  /// The job's datum is to come with the corrections, which a network rover that hears a base passes on.
+  void StartANetworkRoverThatWaitsForTheDatum() {
+    CMorwickProjectionRecord broadcast = ::test::RecordsOf(::test::Utm32());
+    ASSERT_EQ(broadcast.SetRtdReference({}), ResultCode::Ok);
+    job.GetCurrentSetup().GetProjectionEngine().SetRecord(broadcast);
+    QuickStartReceiver::s_sendsDatum = true;
+    HearBase();
+    surveyor.Expect(kConnectionPrompt, [&] {
+      surveyor.Click(kConnect);
+      rtkSetSetupType(receiver, rtkSetupType::NetworkRover);
+    });
+  }
+
   /// Averages the base over the job's point and goes on to the base point page.
   void AverageTheBase() {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }))
@@ -1116,16 +1129,8 @@ TEST_F(QuickStartSurvey, TheAntiTheftCommandSwitchesTheProtectionOverAndRefusesA
 
 TEST_F(QuickStartSurvey, ARoverWaitsForTheDatumThatComesWithTheCorrections) {
   const ::test::FastClock fast;  // the surveyor is asked every 30 s whether to wait on
-  CMorwickProjectionRecord broadcast = ::test::RecordsOf(::test::Utm32());
-  ASSERT_EQ(broadcast.SetRtdReference({}), ResultCode::Ok);
-  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
-  engine.SetRecord(broadcast);
-  QuickStartReceiver::s_sendsDatum = true;
-  HearBase();
-  surveyor.Expect(kConnectionPrompt, [&] {
-    surveyor.Click(kConnect);
-    rtkSetSetupType(receiver, rtkSetupType::NetworkRover);
-  });
+  StartANetworkRoverThatWaitsForTheDatum();
+  const CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   surveyor.Expect(kRoverPage, [&] {
     const QString waiting = LoadResourceString(kWaitingForDatum);
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kProgressLine).startsWith(waiting); }))
@@ -1156,15 +1161,7 @@ TEST_F(QuickStartSurvey, ARoverWaitsForTheDatumThatComesWithTheCorrections) {
 
 TEST_F(QuickStartSurvey, ARoverThatWouldRatherNotWaitForTheDatumEndsTheWizard) {
   const ::test::FastClock fast;
-  CMorwickProjectionRecord broadcast = ::test::RecordsOf(::test::Utm32());
-  ASSERT_EQ(broadcast.SetRtdReference({}), ResultCode::Ok);
-  job.GetCurrentSetup().GetProjectionEngine().SetRecord(broadcast);
-  QuickStartReceiver::s_sendsDatum = true;
-  HearBase();
-  surveyor.Expect(kConnectionPrompt, [&] {
-    surveyor.Click(kConnect);
-    rtkSetSetupType(receiver, rtkSetupType::NetworkRover);
-  });
+  StartANetworkRoverThatWaitsForTheDatum();
   surveyor.Expect(kRoverPage, [&] {
     surveyor.ExpectMessage(kKeepWaitingForDatum, DialogResult::No);
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kRoverPage); }));
