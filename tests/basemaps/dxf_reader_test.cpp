@@ -178,6 +178,77 @@ TEST_F(DxfReader, RefusesAMissingOrDamagedFile) {
   }
 }
 
+/// Blocks B1 to B`levels`: B1 holds `copies` points, and each further block inserts the one before it `copies` times.
+/// The drawing inserts the last block once, and so places `copies` to the power of `levels` points.
+QByteArray NestedInserts(int levels, int copies) {
+  QByteArray text = Dxf({{0, "SECTION"}, {2, "BLOCKS"}});
+  for (int level = 1; level <= levels; ++level) {
+    const QByteArray name = "B" + QByteArray::number(level);
+    const QByteArray inner = "B" + QByteArray::number(level - 1);
+    text += Dxf({{0, "BLOCK"}, {8, "0"}, {2, name.constData()}, {70, "0"}, {10, "0"}, {20, "0"}});
+    for (int copy = 0; copy < copies; ++copy) {
+      const QByteArray east = QByteArray::number(copy);
+      text += level == 1 ? Dxf({{0, "POINT"}, {8, "0"}, {10, east.constData()}, {20, "0"}})
+                         : Dxf({{0, "INSERT"}, {8, "0"}, {2, inner.constData()}, {10, east.constData()}, {20, "0"}});
+    }
+    text += Dxf({{0, "ENDBLK"}, {8, "0"}});
+  }
+  const QByteArray last = "B" + QByteArray::number(levels);
+  return text + Dxf({{0, "ENDSEC"},
+                     {0, "SECTION"},
+                     {2, "ENTITIES"},
+                     {0, "INSERT"},
+                     {8, "TREES"},
+                     {2, last.constData()},
+                     {10, "0"},
+                     {20, "0"},
+                     {0, "ENDSEC"},
+                     {0, "EOF"}});
+}
+
+std::size_t CountPoints(const CCADElement& element) {
+  const auto* block = dynamic_cast<const geometry::CCADBlock*>(&element);
+  if (!block) return 1;
+  std::size_t count = 0;
+  for (int i = 0; i < block->GetNumElements(); ++i) count += CountPoints(*block->GetElement(i));
+  return count;
+}
+
+TEST_F(DxfReader, InsertsThatMultiplyPastAnyRealDrawingAreRefusedBeforeTheyAreMade) {
+  // A block of a point that inserts itself twice, a few hundred bytes, is expanded eight levels deep.
+  const QByteArray selfInserting = Dxf({
+      {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"},      {2, "A"},       {70, "0"},       {10, "0"},
+      {20, "0"},      {0, "POINT"},  {8, "0"},     {10, "0"},     {20, "0"},      {0, "INSERT"},   {8, "0"},
+      {2, "A"},       {10, "1"},     {20, "0"},    {0, "INSERT"}, {8, "0"},       {2, "A"},        {10, "0"},
+      {20, "1"},      {0, "ENDBLK"}, {8, "0"},     {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"},
+      {8, "0"},       {2, "A"},      {10, "0"},    {20, "0"},     {0, "ENDSEC"},  {0, "EOF"},
+  });
+  // As it stands it places 255 points in eight levels of blocks.
+  const test::PluginModule::Read small = m_plugin.ReadAll(test::WriteFile("small.dxf", selfInserting));
+  ASSERT_EQ(small.elements.size(), 1u);
+  EXPECT_EQ(CountPoints(*small.elements[0]), 255u);
+
+  QByteArray tenfold = selfInserting;
+  for (int copy = 0; copy < 12; ++copy) {
+    tenfold.replace("0\r\nENDBLK", "0\r\nINSERT\r\n8\r\n0\r\n2\r\nA\r\n10\r\n2\r\n20\r\n2\r\n0\r\nENDBLK");
+  }
+  const std::map<const char*, QByteArray> multiplying{
+      {"nine levels of ten", NestedInserts(9, 10)},
+      {"a block that inserts itself fourteen times", tenfold},
+  };
+  for (const auto& [what, bytes] : multiplying) {
+    SCOPED_TRACE(what);
+    const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("multiplied.dxf", bytes));
+    EXPECT_EQ(read.handle, imaging::kNoFile);
+    EXPECT_EQ(read.error, kNotUnderstood);
+  }
+
+  // A site plan with a thousand trees of a thousand points each is read whole.
+  const test::PluginModule::Read plan = m_plugin.ReadAll(test::WriteFile("plan.dxf", NestedInserts(2, 1000)));
+  ASSERT_EQ(plan.elements.size(), 1u);
+  EXPECT_EQ(CountPoints(*plan.elements[0]), 1'000'000u);
+}
+
 TEST_F(DxfReader, ADrawingCutOffAnywhereIsRefused) {
   // Only the final line break may go.
   for (qsizetype length = 0; length < kDrawing.size() - 2; length += 7) {

@@ -1,6 +1,8 @@
 #include "basemaps/dxf/dxf_reader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -24,6 +26,9 @@ using geometry::CPoint3D;
 using platform::ColorRef;
 
 constexpr int kMostNestedInserts = 8;
+// Inserts multiply: a block that inserts itself, or a few nested ones, make copies by the hundred million from a file
+// of a few hundred bytes. A large survey drawing places a few hundred thousand; past this the file is refused unread.
+constexpr std::uint64_t kMostInsertedElements = 2'000'000;
 constexpr double kFullCircle = 360;
 // Made on the heap, not kept in the module, since elements outlive what the plug-in holds.
 const QString kDefaultLayer = QString::fromLatin1("0");
@@ -170,6 +175,11 @@ class DxfParser {
   void ReadEntities(Drawing& drawing) {
     ForEachEntityUntil("ENDSEC", [&](const Entity& entity) {
       const Compound compound = ReadWithFollowers(entity);
+      m_insertedElements += CountInserted(compound, 0);
+      if (m_insertedElements > kMostInsertedElements) {
+        m_damaged = true;
+        return;
+      }
       if (std::unique_ptr<CCADElement> element = MakeElement(compound, {}, 0)) drawing.push_back(std::move(element));
     });
   }
@@ -202,6 +212,26 @@ class DxfParser {
       m_damaged = true;  // cut off inside the vertices or attributes
     }
     return compound;
+  }
+
+  /// At most how many elements placing this entity makes inside its inserts, as MakeInsert would make them: counted
+  /// before any is made, and no further than just past the bound.
+  std::uint64_t CountInserted(const Compound& compound, int depth) {
+    if (compound.entity.type != "INSERT" || depth >= kMostNestedInserts) return 0;
+    return std::min(CountBlock(Text(compound.entity, kName).trimmed(), depth) + compound.followers.size(),
+                    kMostInsertedElements + 1);
+  }
+  std::uint64_t CountBlock(const QString& name, int depth) {
+    const auto block = m_blocks.constFind(name);
+    if (block == m_blocks.cend()) return 0;
+    const QString key = name + u'\n' + QString::number(depth);
+    if (const auto known = m_blockCounts.constFind(key); known != m_blockCounts.cend()) return *known;
+    std::uint64_t count = 0;
+    for (const Compound& inner : block->entities) {
+      count = std::min(count + 1 + CountInserted(inner, depth + 1), kMostInsertedElements + 1);
+    }
+    m_blockCounts.insert(key, count);
+    return count;
   }
 
   // Elements.
@@ -366,6 +396,9 @@ class DxfParser {
   bool m_sawEntities = false;
   QHash<QString, int> m_layerColors;
   QHash<QString, Block> m_blocks;
+  /// By block name and depth.
+  QHash<QString, std::uint64_t> m_blockCounts;
+  std::uint64_t m_insertedElements = 0;
 };
 
 }  // namespace

@@ -8,7 +8,8 @@ namespace basemaps {
 
 /// Reads a text drawing exchange file: points, lines, polylines with their bulges, circles, arcs, texts and block
 /// inserts, each on its layer and in its own colour. Other entities are passed over. A file that is cut off, holds a
-/// pair that is not a group code and a value, or a number that is no number, is damaged and gives nothing.
+/// pair that is not a group code and a value, or a number that is no number, is damaged and gives nothing; so is one
+/// whose inserts would place more copies than any real drawing does.
 [[nodiscard]] bool ReadDxfDrawing(const QByteArray& text, Drawing& drawing, VectorError& error);
 /// The same for the file at the path.
 [[nodiscard]] bool ReadDxfFile(const QString& path, Drawing& drawing, VectorError& error);
