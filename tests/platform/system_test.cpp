@@ -1,6 +1,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <map>
 #include <thread>
 
 #include <QFileInfo>
@@ -63,6 +64,70 @@ TEST(Secrets, AreUnreadableWithoutTheOwnersKey) {
 
   test::WriteFile("Secrets.key", QByteArray(32, 'x'));
   EXPECT_FALSE(OpenSecret(sealed));
+}
+
+/// A desktop's secret service, which holds what it is given until the test ends.
+class FakeSecretService : public SecretKeyStore {
+ public:
+  bool IsAvailable() override { return m_answers; }
+  std::optional<QByteArray> Find(const QString& homeId) override {
+    const auto key = m_keys.find(homeId);
+    return key == m_keys.end() ? std::nullopt : std::optional(key->second);
+  }
+  bool Keep(const QString& homeId, const QByteArray& key) override {
+    if (!m_keeps) return false;
+    m_keys[homeId] = key;
+    return true;
+  }
+
+  bool m_answers = true;
+  bool m_keeps = true;
+  std::map<QString, QByteArray> m_keys;
+};
+
+TEST(Secrets, WithASecretServiceACopyOfTheHomeOpensNone) {
+  const auto service = std::make_shared<FakeSecretService>();
+  UseSecretKeyStore(service);
+  const QString sealed = SealSecret("4711").value();
+  EXPECT_EQ(OpenSecret(sealed), "4711");
+  EXPECT_FALSE(QFileInfo::exists(HomePath("Secrets.key")));
+  EXPECT_EQ(service->m_keys.size(), 1u);
+
+  // The same home on another desktop, with a secret service of its own or with none.
+  UseSecretKeyStore(std::make_shared<FakeSecretService>());
+  EXPECT_FALSE(OpenSecret(sealed));
+  const auto none = std::make_shared<FakeSecretService>();
+  none->m_answers = false;
+  UseSecretKeyStore(none);
+  EXPECT_FALSE(OpenSecret(sealed));
+
+  UseSecretKeyStore(service);
+  EXPECT_EQ(OpenSecret(sealed), "4711");
+}
+
+TEST(Secrets, AKeyInTheHomeMovesIntoTheSecretServiceOnceItKeepsIt) {
+  const QString sealed = SealSecret("pin 0000").value();
+  ASSERT_TRUE(QFileInfo::exists(HomePath("Secrets.key")));
+
+  const auto service = std::make_shared<FakeSecretService>();
+  service->m_keeps = false;
+  UseSecretKeyStore(service);
+  EXPECT_EQ(OpenSecret(sealed), "pin 0000");
+  EXPECT_TRUE(QFileInfo::exists(HomePath("Secrets.key")));
+
+  service->m_keeps = true;
+  UseSecretKeyStore(service);
+  EXPECT_EQ(OpenSecret(sealed), "pin 0000");
+  EXPECT_FALSE(QFileInfo::exists(HomePath("Secrets.key")));
+  UseSecretKeyStore(std::make_shared<FakeSecretService>());
+  EXPECT_FALSE(OpenSecret(sealed));
+}
+
+TEST(Secrets, TheDesktopsServiceIsNotLookedForWithoutASessionBus) {
+  const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  EXPECT_FALSE(MakeDesktopKeyStore()->IsAvailable());
+  if (!bus.isEmpty()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
 }
 
 TEST(Clock, RunsFastForATestAndNeverBackwards) {

@@ -9,9 +9,18 @@
 #include "framework/run_memory.h"
 #include "framework/text/locale_settings.h"
 #include "platform/resources.h"
+#include "platform/system/secrets.h"
 #include "support/surveyor.h"
 
 namespace {
+
+/// A desktop without a secret service, so that no test reaches the keyring of the desktop it runs on.
+class NoSecretService : public platform::SecretKeyStore {
+ public:
+  bool IsAvailable() override { return false; }
+  std::optional<QByteArray> Find(const QString&) override { return std::nullopt; }
+  bool Keep(const QString&, const QByteArray&) override { return false; }
+};
 
 /// A home is kept until the next test or the end of the program, for whatever is still being shut down. Each test
 /// also starts with the regional settings and the memories of a fresh start, so that what a test chose stays with it.
@@ -28,6 +37,7 @@ class FreshHome : public testing::EmptyTestEventListener {
     qputenv("XDG_RUNTIME_DIR", m_home->path().toUtf8());
     framework::ReleaseLocaleSettings();
     framework::ForgetRunMemory();
+    platform::UseSecretKeyStore(std::make_shared<NoSecretService>());
   }
 
   std::optional<QTemporaryDir> m_home;

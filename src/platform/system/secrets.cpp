@@ -12,6 +12,9 @@ namespace platform {
 namespace {
 
 constexpr QStringView kSealedPrefix = u"sealed:";
+constexpr QLatin1StringView kKeyFileName{"Secrets.key"};
+constexpr QLatin1StringView kHomeIdFileName{"Secrets.id"};
+constexpr qsizetype kHomeIdSize = 16;
 constexpr qsizetype kKeySize = crypto_secretbox_KEYBYTES;
 constexpr qsizetype kNonceSize = crypto_secretbox_NONCEBYTES;
 constexpr qsizetype kMacSize = crypto_secretbox_MACBYTES;
@@ -26,15 +29,76 @@ QByteArray RandomBytes(qsizetype size) {
   return bytes;
 }
 
-std::optional<QByteArray> LoadKey() {
-  static std::mutex mutex;
-  const std::scoped_lock lock(mutex);
-  if (sodium_init() < 0) return std::nullopt;
+struct Keys {
+  std::mutex mutex;
+  std::shared_ptr<SecretKeyStore> store;
+  bool storeChosen = false;
+  /// The store's key for the home it was asked for, so that the service is asked once.
+  QString cachedHome;
+  std::optional<QByteArray> cachedKey;
+};
 
-  const QString path = HomePath("Secrets.key");
-  if (!FileExists(path) && !ReplaceFile(path, RandomBytes(kKeySize), FileAccess::OwnerOnly)) return std::nullopt;
+Keys& TheKeys() {
+  static Keys keys;
+  return keys;
+}
+
+std::optional<QByteArray> ReadKeyFile(const QString& path) {
+  if (!FileExists(path)) return std::nullopt;
   auto key = ReadWholeFile(path);
   return key && key->size() == kKeySize ? key : std::nullopt;
+}
+
+/// What the store knows the home by: no secret, but made afresh for each home, so that it follows the home when it is
+/// moved and a copy that leaves the user's desktop takes no key along.
+std::optional<QString> HomeId() {
+  const QString path = HomePath(kHomeIdFileName);
+  if (!FileExists(path) && !ReplaceFile(path, RandomBytes(kHomeIdSize).toHex())) return std::nullopt;
+  const std::optional<QByteArray> id = ReadWholeFile(path);
+  if (!id || id->trimmed().isEmpty()) return std::nullopt;
+  return QString::fromLatin1(id->trimmed());
+}
+
+/// Where no store answers: the key file in the home, made on first use.
+std::optional<QByteArray> KeyFromFile(const QString& path) {
+  if (!FileExists(path) && !ReplaceFile(path, RandomBytes(kKeySize), FileAccess::OwnerOnly)) return std::nullopt;
+  return ReadKeyFile(path);
+}
+
+/// The store's key, or nothing when it has none and cannot take one. A key file left from a home without a store
+/// moves into it, so that what it sealed still opens.
+std::optional<QByteArray> KeyFromStore(SecretKeyStore& store, const QString& homeId, const QString& keyFile) {
+  if (auto key = store.Find(homeId); key && key->size() == kKeySize) return key;
+  const std::optional<QByteArray> fromFile = ReadKeyFile(keyFile);
+  const QByteArray key = fromFile.value_or(RandomBytes(kKeySize));
+  if (!store.Keep(homeId, key)) return std::nullopt;
+  // Read back, so that a store that only seems to keep it does not lose the secrets along with the file.
+  if (store.Find(homeId) != key) return std::nullopt;
+  if (fromFile) (void)RemoveFile(keyFile);
+  return key;
+}
+
+std::optional<QByteArray> LoadKey() {
+  Keys& keys = TheKeys();
+  const std::scoped_lock lock(keys.mutex);
+  if (sodium_init() < 0) return std::nullopt;
+  if (!keys.storeChosen) {
+    keys.store = MakeDesktopKeyStore();
+    keys.storeChosen = true;
+  }
+
+  const QString home = HomeFolder();
+  if (keys.cachedKey && keys.cachedHome == home) return keys.cachedKey;
+  const QString keyFile = HomePath(kKeyFileName);
+  if (keys.store && keys.store->IsAvailable()) {
+    const std::optional<QString> id = HomeId();
+    if (auto key = id ? KeyFromStore(*keys.store, *id, keyFile) : std::nullopt) {
+      keys.cachedHome = home;
+      keys.cachedKey = key;
+      return key;
+    }
+  }
+  return KeyFromFile(keyFile);
 }
 
 }  // namespace
@@ -61,6 +125,15 @@ std::optional<QString> OpenSecret(const QString& stored) {
   QByteArray plain(box.size() - kMacSize, Qt::Uninitialized);
   if (crypto_secretbox_open_easy(Raw(plain), Raw(box), box.size(), Raw(sealed), Raw(*key)) != 0) return std::nullopt;
   return QString::fromUtf8(plain);
+}
+
+void UseSecretKeyStore(std::shared_ptr<SecretKeyStore> store) {
+  Keys& keys = TheKeys();
+  const std::scoped_lock lock(keys.mutex);
+  keys.store = store ? std::move(store) : std::shared_ptr<SecretKeyStore>(MakeDesktopKeyStore());
+  keys.storeChosen = true;
+  keys.cachedKey.reset();
+  keys.cachedHome.clear();
 }
 
 }  // namespace platform
