@@ -64,6 +64,30 @@ TEST(Paths, AreFoundWithEitherSeparatorAndInAnyCase) {
   EXPECT_EQ(ResolvePath(HomePath("jobs/New.survey")), HomePath("Jobs/New.survey"));
 }
 
+TEST(Paths, AFileThatIsWrittenIsTheOneNamedNotOneThatDiffersInCase) {
+  const QString other = test::WriteFile("Jobs/Job.survey", "another job");
+  const QString named = HomePath("Jobs/job.survey");
+  EXPECT_EQ(ResolveOutputPath(HomeFolder() + "\\JOBS\\job.survey"), named);
+
+  for (const OpenMode mode : {OpenMode::Create, OpenMode::CreateNew, OpenMode::OpenOrCreate}) {
+    File file;
+    ASSERT_TRUE(file.Open(HomePath("JOBS/job.survey"), mode) && file.Write("new") && file.Close());
+    EXPECT_EQ(test::ReadFile(other), "another job");
+    EXPECT_EQ(test::ReadFile(named), "new");
+    ASSERT_TRUE(RemoveFile(named));
+  }
+  EXPECT_TRUE(ReplaceFile(named, "replaced"));
+  const QString finished = test::WriteFile("Jobs/finished.tmp", "moved");
+  EXPECT_TRUE(MoveFileOver(finished, HomePath("jobs/JOB.SURVEY")));
+  EXPECT_EQ(test::ReadFile(other), "another job");
+  EXPECT_EQ(test::ReadFile(named), "replaced");
+  EXPECT_EQ(test::ReadFile(HomePath("Jobs/JOB.SURVEY")), "moved");
+
+  // Reading still finds a file in any case.
+  File read;
+  EXPECT_TRUE(read.Open(HomePath("jobs/JOB.survey"), OpenMode::Read));
+}
+
 TEST(Paths, AnOutsideNameStaysInItsFolder) {
   const std::pair<QString, QString> cases[] = {
       {"../../etc/passwd", "passwd"}, {"..\\..\\a.txt", "a.txt"}, {"C:a.txt", "a.txt"}, {"a/..", ""}, {".\x01.", ""},

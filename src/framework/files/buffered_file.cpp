@@ -23,7 +23,8 @@ CFileCE::~CFileCE() {
 bool CFileCE::Open(const QString& path, OpenMode mode, FileSharing sharing) {
   if (IsOpen()) return false;
   if (m_codePage == 0) m_codePage = GetCodePage();
-  m_path = QFileInfo(ResolvePath(path)).absoluteFilePath();
+  const bool creates = mode == OpenMode::OpenOrCreate || mode == OpenMode::Create || mode == OpenMode::CreateNew;
+  m_path = QFileInfo(creates ? ResolveOutputPath(path) : ResolvePath(path)).absoluteFilePath();
   m_writable = mode != OpenMode::Read;
   m_position = 0;
   if (OpenAndLock(mode, sharing)) return true;

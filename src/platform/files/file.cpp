@@ -26,6 +26,14 @@ QByteArray NativePath(const QString& path) {
   return QFile::encodeName(ResolvePath(path));
 }
 
+QByteArray NativeOutputPath(const QString& path) {
+  return QFile::encodeName(ResolveOutputPath(path));
+}
+
+bool CreatesFile(OpenMode mode) {
+  return mode == OpenMode::OpenOrCreate || mode == OpenMode::Create || mode == OpenMode::CreateNew;
+}
+
 int OpenFlags(OpenMode mode) {
   switch (mode) {
     case OpenMode::Read:
@@ -51,16 +59,16 @@ auto RetryInterrupted(Call call) {
 
 /// Renaming is only for regular files: a link is followed, and a device is written as it is.
 QString ReplacementTarget(const QString& path) {
-  const QFileInfo file(ResolvePath(path));
+  const QFileInfo file(ResolveOutputPath(path));
   return file.exists() ? file.canonicalFilePath() : file.filePath();
 }
+
+}  // namespace
 
 QString UniqueNameBeside(const QString& path) {
   static std::atomic<unsigned> serial;
   return Format("%1.%2-%3.tmp", path, ::getpid(), ++serial);
 }
-
-}  // namespace
 
 File::File(File&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
 
@@ -78,7 +86,7 @@ File::~File() {
 
 bool File::Open(const QString& path, OpenMode mode, FileAccess access) {
   if (!Close()) return false;
-  const QByteArray native = NativePath(path);
+  const QByteArray native = CreatesFile(mode) ? NativeOutputPath(path) : NativePath(path);
   const mode_t permissions = access == FileAccess::OwnerOnly ? 0600 : 0666;
   m_descriptor = RetryInterrupted([&] { return ::open(native.constData(), OpenFlags(mode) | O_CLOEXEC, permissions); });
 
@@ -199,7 +207,8 @@ bool ReplaceFile(const QString& path, QByteArrayView contents, FileAccess access
 }
 
 bool MoveFileOver(const QString& source, const QString& target) {
-  return std::rename(NativePath(source).constData(), NativePath(target).constData()) == 0 && SyncParentFolder(target);
+  return std::rename(NativePath(source).constData(), NativeOutputPath(target).constData()) == 0 &&
+         SyncParentFolder(target);
 }
 
 bool SyncParentFolder(const QString& path) {

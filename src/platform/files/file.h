@@ -20,7 +20,8 @@ enum class OpenMode {
 enum class FileAccess { Everyone, OwnerOnly };
 
 /// An unbuffered file whose every failure reaches the caller; LastSystemError() then says why. Paths go through
-/// ResolvePath(). The destructor closes the file, but only Close() can say whether that worked.
+/// ResolvePath(), or through ResolveOutputPath() for a mode that may create the file. The destructor closes the file,
+/// but only Close() can say whether that worked.
 class File {
  public:
   File() = default;
@@ -64,7 +65,10 @@ class File {
 /// Gives the file these contents by writing beside it, syncing and renaming: it is never seen half written.
 [[nodiscard]] bool ReplaceFile(const QString& path, QByteArrayView contents, FileAccess access = FileAccess::Everyone);
 
-/// Renames a finished, synced file over `target` in one durable step. Both must be on the same volume.
+/// A name beside the path, for a file that is to take its place, that no other file of this or another process has.
+[[nodiscard]] QString UniqueNameBeside(const QString& path);
+
+/// Renames a finished, synced file over `target`, spelt as given, in one durable step. Both must be on the same volume.
 [[nodiscard]] bool MoveFileOver(const QString& source, const QString& target);
 
 /// Makes the name of a newly created file survive a power cut.

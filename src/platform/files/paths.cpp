@@ -39,6 +39,13 @@ QString ResolvePath(const QString& path) {
   return resolved;
 }
 
+QString ResolveOutputPath(const QString& path) {
+  const QString normalized = NormalizeSeparators(path);
+  const qsizetype separator = normalized.lastIndexOf(u'/');
+  if (separator <= 0) return normalized;
+  return ResolvePath(normalized.left(separator)) + normalized.mid(separator);
+}
+
 bool FileExists(const QString& path) {
   return QFileInfo(ResolvePath(path)).isFile();
 }

@@ -9,9 +9,12 @@ QString NormalizeSeparators(QString path);
 
 QString JoinPath(const QString& folder, const QString& name);
 
-/// The path as the file system spells it. Each name that is not found is looked for again without regard to case; one
-/// that is still not found stays as given, so the result also serves for creating a file.
+/// The path of a file to be read, as the file system spells it. Each name that is not found is looked for again without
+/// regard to case; one that is still not found stays as given.
 QString ResolvePath(const QString& path);
+/// The path of a file to be written: its folders are found as by ResolvePath(), but its own name stays as given, so
+/// that writing "job.survey" never touches the different file "Job.survey".
+QString ResolveOutputPath(const QString& path);
 
 bool FileExists(const QString& path);
 bool FolderExists(const QString& path);
