@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "converter/document/survey_file_document.h"
+#include "converter/library/conversion_output.h"
 #include "converter/library/converter_paths.h"
 #include "converter/library/converter_texts.h"
 #include "converter/library/file_types.h"
@@ -61,13 +62,19 @@ bool ConvertSurveyToQwf(const QString& inputPath, const QString& outputPath, boo
     return false;
   }
 
+  ConversionOutput output(outputPath);
   CQwfJobWriter writer(document, lists.messages, progress);
   writer.SetLinework(linework);
-  if (!writer.Open(outputPath, OpenMode::Create)) {
+  writer.SetTarget(outputPath);
+  if (!writer.Open(output.GetPath(), OpenMode::CreateNew)) {
     Say(lists.messages, kCannotOpenOutput, GetFileName(outputPath));
     return false;
   }
   if (!writer.Write()) return false;
+  if (!output.TakeTargetsPlace()) {
+    Say(lists.messages, kCannotOpenOutput, GetFileName(outputPath));
+    return false;
+  }
   writer.KeepOutput();
   lists.writtenFiles.append(outputPath);
   writer.AddAssociatedFiles(lists.writtenFiles);
@@ -91,12 +98,17 @@ bool ConvertSurveyToRaw(const QString& inputPath, const QString& outputPath, boo
     return false;
   }
 
+  ConversionOutput output(outputPath);
   CRawWriter writer(document, featureRecords, lists.messages, progress);
-  if (!writer.Open(outputPath, OpenMode::Create)) {
+  if (!writer.Open(output.GetPath(), OpenMode::CreateNew)) {
     Say(lists.messages, kCannotOpenOutput, GetFileName(outputPath));
     return false;
   }
   if (!writer.Convert()) return false;
+  if (!output.TakeTargetsPlace()) {
+    Say(lists.messages, kCannotOpenOutput, GetFileName(outputPath));
+    return false;
+  }
   writer.KeepOutput();
   lists.writtenFiles.append(outputPath);
   return true;

@@ -113,7 +113,7 @@ bool CSurveyFileWriter::ReadReductionPoint(const Element& point) {
   reduction.m_horizontalSource = keyin.GetId();
   metadata.m_reduction = reduction.GetId();
   keyin.m_metaData = metadata.GetId();
-  if (!Write(reduction) || !Write(metadata) || !Write(keyin)) return false;
+  if (!WriteOrSay(reduction) || !WriteOrSay(metadata) || !WriteOrSay(keyin)) return false;
   if (m_keepsPointNames) m_pointNames.insert(metadata.m_pointName, metadata.GetId());
   return true;
 }
@@ -168,7 +168,7 @@ bool CSurveyFileWriter::ReadCalibrationPointPair(const Element& pair) {
   control.m_GridPoint = *grid;
   control.m_GpsPoint = *gnss;
   control.m_ControlFlags = ControlFlagsOf(*dimension);
-  return Write(control);
+  return WriteOrSay(control);
 }
 
 }  // namespace converter

@@ -60,7 +60,7 @@ bool CSurveyFileWriter::ReadAssociatedFileList(const Element& jobLineFiles, cons
       return false;
     }
     record->SetId(CDbId());
-    if (!Write(*record)) return false;
+    if (!WriteOrSay(*record)) return false;
   }
   return true;
 }

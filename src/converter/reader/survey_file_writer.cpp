@@ -1,7 +1,5 @@
 #include "converter/reader/survey_file_writer.h"
 
-#include <QFile>
-
 #include "converter/library/converter_paths.h"
 #include "converter/library/converter_texts.h"
 #include "converter/vocabulary/exchange_values.h"
@@ -22,6 +20,8 @@ constexpr QLatin1StringView kTemporaryFileMark{"Temporary"};
 constexpr QLatin1StringView kTemporaryLayerName{"QWF"};
 constexpr QLatin1StringView kControlLayerName{"Control"};
 constexpr int kFullPercent = 100;
+constexpr const char* kCannotCreate = "Failed to create survey file";
+constexpr const char* kFailedToWrite = "Failed to write to the survey file: the disk may be full or the file locked!";
 
 /// The job's own layer is named after the exchange file, as a layer name can hold it.
 QString JobLayerName(const QString& inputPath) {
@@ -40,7 +40,6 @@ CSurveyFileWriter::CSurveyFileWriter(QStringList& messages, ConvertProgressCallb
 
 CSurveyFileWriter::~CSurveyFileWriter() {
   if (m_file.IsOpen()) (void)m_file.Close();
-  if (m_deleteOnFailure && FileExists(m_outputPath)) QFile::remove(m_outputPath);
 }
 
 bool CSurveyFileWriter::Fail(const QString& message) {
@@ -53,12 +52,16 @@ bool CSurveyFileWriter::Write(CSurveyFileRecord& record) {
   return m_file.WriteRecord(record);
 }
 
+bool CSurveyFileWriter::WriteOrSay(CSurveyFileRecord& record) {
+  return Write(record) || Fail(kFailedToWrite);
+}
+
 bool CSurveyFileWriter::Convert(const QString& inputPath, const QString& outputPath) {
   // Each new job is numbered from the start, whatever the library converted before.
   CDbId::ResetHighestNumber();
-  if (!m_file.Create(outputPath)) return Fail("Failed to create survey file");
   m_outputPath = outputPath;
-  m_deleteOnFailure = true;
+  m_output.emplace(outputPath);
+  if (!m_file.Create(m_output->GetPath())) return Fail(kCannotCreate);
 
   roadfmt::XmlFile document;
   if (!document.Load(inputPath)) {
@@ -78,9 +81,8 @@ bool CSurveyFileWriter::Convert(const QString& inputPath, const QString& outputP
       !ReadCalibrationPointPairs(root))
     return false;
 
-  if (!m_file.Close()) return Fail("Failed to create survey file");
-  m_deleteOnFailure = false;
-  return true;
+  if (!m_file.Close()) return Fail(kFailedToWrite);
+  return m_output->TakeTargetsPlace() || Fail(kCannotCreate);
 }
 
 bool CSurveyFileWriter::WriteVersionNote() {
@@ -93,7 +95,7 @@ bool CSurveyFileWriter::WriteVersionNote() {
 bool CSurveyFileWriter::WriteJobLayer(const QString& inputPath) {
   CSurveyFileRecordLayer layer;
   layer.m_layerName = JobLayerName(inputPath);
-  if (!Write(layer)) return false;
+  if (!WriteOrSay(layer)) return false;
   m_jobLayer = layer.GetId();
   return true;
 }
@@ -102,7 +104,7 @@ bool CSurveyFileWriter::WriteControlLayer() {
   CSurveyFileRecordLayer layer;
   layer.m_layerName = kControlLayerName;
   layer.m_layerFlags |= LayerFlag::Control;
-  if (!Write(layer)) return false;
+  if (!WriteOrSay(layer)) return false;
   m_controlLayer = layer.GetId();
   return true;
 }

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include "converter/cvqwf.h"
+#include "converter/library/conversion_output.h"
 #include "converter/library/progress_report.h"
 #include "converter/namespace.h"
 #include "converter/reader/new_job_file.h"
@@ -34,7 +36,7 @@ class CSurveyFileWriter {
   CSurveyFileWriter(QStringList& messages, ConvertProgressCallback progress);
   CSurveyFileWriter(const CSurveyFileWriter&) = delete;
   CSurveyFileWriter& operator=(const CSurveyFileWriter&) = delete;
-  /// Deletes the job file of a conversion that did not succeed.
+  /// Deletes the job file of a conversion that did not succeed, which leaves what was at the output path as it was.
   virtual ~CSurveyFileWriter();
 
   /// Once per reader.
@@ -47,6 +49,8 @@ class CSurveyFileWriter {
   [[nodiscard]] bool WriteJobLayer(const QString& inputPath);
   [[nodiscard]] bool WriteControlLayer();
   [[nodiscard]] bool Write(CSurveyFileRecord& record);
+  /// As Write, and says so when the record cannot be written.
+  [[nodiscard]] bool WriteOrSay(CSurveyFileRecord& record);
   [[nodiscard]] bool Fail(const QString& message);
 
   // The display settings, the time zone and the coordinate system.
@@ -80,7 +84,8 @@ class CSurveyFileWriter {
   ProgressReport m_progress;
   NewJobFile m_file;
   QString m_outputPath;
-  bool m_deleteOnFailure = false;
+  /// Removes the job file, once the destructor has closed it, unless it took the output path's place.
+  std::optional<ConversionOutput> m_output;
   CDbId m_jobLayer;
   CDbId m_controlLayer;
   CSurveyFileRecordProjection m_projection;

@@ -79,16 +79,18 @@ bool CQwfJobWriter::Write() {
 // A full disk shows itself only when the buffered lines are handed over, so the end tag and the close are checked too.
 bool CQwfJobWriter::Finish() {
   m_root.reset();
-  if (Close()) return true;
-  m_messages.append(kFailedToWriteFile);
+  if (Close() && !m_writeFailed) return true;
+  return FailWriting();
+}
+
+bool CQwfJobWriter::FailWriting() {
+  if (!m_writeFailed) m_messages.append(kFailedToWriteFile);
+  m_writeFailed = true;
   return false;
 }
 
 bool CQwfJobWriter::WriteRoot() {
-  if (!WriteString(QString::fromUtf8(kDeclaration))) {
-    m_messages.append(kFailedToWriteFile);
-    return false;
-  }
+  if (!WriteString(QString::fromUtf8(kDeclaration))) return FailWriting();
   const SurveyFileDatabase& records = m_document.GetRecords();
   const QString firstTime = records.begin() == records.end() ? QString() : TimeText(*records.begin());
   const QString schemaHost = "http://" + QString::fromUtf8(kSchemaHost);
@@ -254,6 +256,8 @@ bool CQwfJobWriter::WriteReductionPoint(const Element& reductions, const CSurvey
 }
 
 bool CQwfJobWriter::ReportProgress(int stage, bool step) {
+  // A full disk refuses every line that follows the first it refused: stopping there saves writing the rest in vain.
+  if (HasLostLines()) return FailWriting();
   if (step) ++m_processedCount;
   if (m_processingText.isEmpty())
     m_processingText = Format(LoadResourceText(kProcessingFileText), m_document.GetFileName());

@@ -87,6 +87,8 @@ class CQwfJobWriter : public CFileCE {
   ~CQwfJobWriter() override;
 
   void SetLinework(bool linework) { m_linework = linework; }
+  /// The file that the output will take the place of, after which the road files beside it are named.
+  void SetTarget(const QString& path) { m_target = path; }
   void KeepOutput() { m_deleteOnDestroy = false; }
 
   /// The whole file, which the caller has opened. False after the first failure; the messages are in the list then.
@@ -116,6 +118,8 @@ class CQwfJobWriter : public CFileCE {
                                          const jobfile::CSurveyFileRecordPointMetaData& point);
   [[nodiscard]] bool ReportProgress(int stage, bool step);
   [[nodiscard]] bool Finish();
+  /// Says once that the file could not be written. Always false.
+  [[nodiscard]] bool FailWriting();
   void RemoveOutput();
 
   // Exchange ids, names and messages.
@@ -552,6 +556,8 @@ class CQwfJobWriter : public CFileCE {
   int m_recordCount = 0;
   int m_processedCount = 0;
   bool m_deleteOnDestroy = true;
+  QString m_target;
+  bool m_writeFailed = false;
   bool m_linework = true;
   std::uint32_t m_nextId = 1;
   WriterTables m_tables;

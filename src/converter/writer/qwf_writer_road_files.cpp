@@ -39,7 +39,7 @@ CLocation LocationOf(double east, double north, double elevation) {
 
 bool CQwfJobWriter::MakeAssociatedFileName(const QString& name, QString& path) const {
   const QString cleaned = CleanedName(name);
-  QString base = GetFilePath();
+  QString base = m_target.isEmpty() ? GetFilePath() : m_target;
   if (base.endsWith(".qwf", Qt::CaseInsensitive)) base.chop(4);
   path = base + u'-' + cleaned + kRoadExtension;
   if (path.size() > kLongestPath) {

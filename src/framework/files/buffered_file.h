@@ -60,6 +60,8 @@ class CFileCE {
   bool WriteString(QStringView text);
   /// As WriteString, for long files: lines gather until the buffer is full.
   bool BufferString(QStringView text);
+  /// Whether a line written since Open has not reached the file, so that a long writer can stop at once.
+  [[nodiscard]] bool HasLostLines() const { return m_lostLines; }
 
   /// Hands buffered bytes to the system. Bytes that it refuses stay, and are tried again next time.
   [[nodiscard]] bool WriteOut();

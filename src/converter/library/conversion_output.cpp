@@ -1,0 +1,19 @@
+#include "converter/library/conversion_output.h"
+
+#include "platform/files/file.h"
+
+namespace converter {
+
+ConversionOutput::ConversionOutput(QString target) : m_target(std::move(target)), m_path(UniqueNameBeside(m_target)) {}
+
+ConversionOutput::~ConversionOutput() {
+  if (!m_inPlace) (void)RemoveFile(m_path);
+}
+
+bool ConversionOutput::TakeTargetsPlace() {
+  File file;
+  m_inPlace = file.Open(m_path, OpenMode::Read) && file.Sync() && file.Close() && MoveFileOver(m_path, m_target);
+  return m_inPlace;
+}
+
+}  // namespace converter

@@ -1,0 +1,136 @@
+// What a conversion does to the files at and beside its target, in each of its three directions.
+#include <functional>
+
+#include <QDir>
+
+#include "converter/cvqwf.h"
+#include "converter/library/converter_paths.h"
+#include "support/converter/exchange_job.h"
+#include "support/test_kit.h"
+
+namespace converter {
+namespace {
+
+struct Outcome {
+  bool converted = false;
+  QStringList messages;
+};
+
+QStringList ListOf(wchar_t** array) {
+  QStringList list;
+  for (wchar_t** line = array; line && *line; ++line) list.append(QString::fromWCharArray(*line));
+  return list;
+}
+
+using Export = std::function<bool(const wchar_t*, const wchar_t*, wchar_t***, wchar_t***, ConvertProgressCallback)>;
+
+Outcome Convert(const Export& convert, const QString& input, const QString& output,
+                ConvertProgressCallback progress = nullptr) {
+  Outcome outcome;
+  wchar_t** written = nullptr;
+  wchar_t** messages = nullptr;
+  outcome.converted =
+      convert(input.toStdWString().c_str(), output.toStdWString().c_str(), &written, &messages, progress);
+  outcome.messages = ListOf(messages);
+  cvqwfFreeAfterFileConvert(written, messages);
+  return outcome;
+}
+
+bool ToRaw(const wchar_t* input, const wchar_t* output, wchar_t*** written, wchar_t*** messages,
+           ConvertProgressCallback progress) {
+  return cvqwfConvertSurveyToRawFile(input, output, false, written, messages, progress);
+}
+
+/// A job of `points` keyed-in points with its units and coordinate system, saved as "Lot 7.survey" in the home.
+void SaveJob(test::ExchangeJob& job, int points) {
+  job.AddUnits();
+  job.AddProjection();
+  for (int point = 1; point <= points; ++point) job.AddKeyinPoint(QString::number(point), 5000 + point, 1000, 100);
+  job.Save();
+}
+
+/// The three directions, from a saved job: each one's input, the export that converts it, and its target in the home.
+struct Direction {
+  const char* name;
+  QString input;
+  Export convert;
+  QString target;
+};
+
+std::vector<Direction> Directions(const test::ExchangeJob& job) {
+  const QString exchange = ::test::WriteFile("exchange/Lot 7.qwf", {});
+  EXPECT_TRUE(Convert(cvqwfConvertFiles, job.Path(), exchange).converted);
+  return {
+      {"job to exchange XML", job.Path(), cvqwfConvertFiles, "out/Lot 7.qwf"},
+      {"job to RAW", job.Path(), ToRaw, "out/Lot 7.raw"},
+      {"exchange XML to job", exchange, cvqwfConvertFilesWithoutLinework, "out/Lot 7.survey"},
+  };
+}
+
+QStringList FilesBeside(const QString& path) {
+  return QDir(GetFolder(path)).entryList(QDir::Files, QDir::Name);
+}
+
+TEST(ConversionTargets, AConversionThatFailsOnAFullDiskSaysSoAndLeavesTheTargetAsItWas) {
+  test::ExchangeJob job;
+  SaveJob(job, 400);
+  for (const Direction& direction : Directions(job)) {
+    SCOPED_TRACE(direction.name);
+    const QString target = ::test::WriteFile(direction.target, "yesterday's");
+    Outcome outcome;
+    {
+      const ::test::FullDisk disk(4000);
+      outcome = Convert(direction.convert, direction.input, target);
+    }
+    EXPECT_FALSE(outcome.converted);
+    ASSERT_EQ(outcome.messages.size(), 1) << outcome.messages.join('\n').toStdString();
+    EXPECT_TRUE(outcome.messages[0].contains("write", Qt::CaseInsensitive)) << outcome.messages[0].toStdString();
+    EXPECT_EQ(::test::ReadFile(target), "yesterday's");
+    EXPECT_EQ(FilesBeside(target), QStringList{GetFileName(target)});
+    EXPECT_TRUE(QFile::remove(target));
+  }
+}
+
+TEST(ConversionTargets, ATargetIsTheFileNamedAndNeverOneThatDiffersInCase) {
+  test::ExchangeJob job;
+  SaveJob(job, 3);
+  for (const Direction& direction : Directions(job)) {
+    SCOPED_TRACE(direction.name);
+    const QString other = ::test::WriteFile(direction.target, "another job");
+    const QString target = GetFolder(other) + GetFileName(other).toLower();
+    const Outcome outcome = Convert(direction.convert, direction.input, target);
+    EXPECT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
+    EXPECT_EQ(::test::ReadFile(other), "another job");
+    EXPECT_GT(::test::ReadFile(target).size(), 100);
+    EXPECT_THAT(FilesBeside(target), testing::UnorderedElementsAre(GetFileName(other), GetFileName(target)));
+    EXPECT_TRUE(QFile::remove(target) && QFile::remove(other));
+  }
+}
+
+int g_highestPercent = 0;
+
+bool NoteThePercent(int, int percent, wchar_t**) {
+  g_highestPercent = std::max(g_highestPercent, percent);
+  return true;
+}
+
+TEST(ConversionTargets, AnExportStopsAtTheFirstWriteThatTheDiskRefuses) {
+  test::ExchangeJob job;
+  SaveJob(job, 3000);
+  const QString target = ::test::WriteFile("out/Lot 7.qwf", {});
+  // Every ask for progress is a report, so that the last one shows how far the writer went.
+  const ::test::FastClock fast(1e6);
+  Outcome outcome;
+  {
+    const ::test::FullDisk disk(20000);
+    outcome = Convert(cvqwfConvertFiles, job.Path(), target, NoteThePercent);
+  }
+  EXPECT_FALSE(outcome.converted);
+  EXPECT_THAT(outcome.messages, testing::ElementsAre("Failed to write to the QWF file!"));
+  // Reading is the first third; the disk was full after a few of the three thousand points.
+  EXPECT_GE(g_highestPercent, 33);
+  EXPECT_LT(g_highestPercent, 50);
+}
+
+}  // namespace
+}  // namespace converter
