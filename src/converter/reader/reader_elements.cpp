@@ -3,7 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "roadfmt/exchange_numbers.h"
+#include "platform/text/numbers.h"
+#include "platform/unset.h"
 
 namespace converter {
 namespace {
@@ -12,18 +13,24 @@ constexpr std::size_t kShortNumber = 64;
 
 }  // namespace
 
-std::optional<double> ChildNumber(const pugi::xml_node& parent, const char* name) {
+ChildNumber ReadChildNumber(const pugi::xml_node& parent, const char* name) {
   const pugi::xml_node child = parent.child(name);
-  if (!child) return std::nullopt;
+  if (!child) return {};
+  const auto read = [](QStringView text) -> ChildNumber {
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return {true, kUnset, {}};
+    const std::optional<double> number = platform::ReadWholeDouble(trimmed);
+    return {true, number, number ? QString() : trimmed.toString()};
+  };
   const char* text = child.text().get();
   const std::size_t length = std::strlen(text);
   std::array<char16_t, kShortNumber> wide{};
-  if (length > wide.size()) return ParseDouble(roadfmt::TextOf(child));
+  if (length > wide.size()) return read(roadfmt::TextOf(child));
   for (std::size_t at = 0; at < length; ++at) {
-    if (static_cast<unsigned char>(text[at]) >= 0x80) return ParseDouble(roadfmt::TextOf(child));
+    if (static_cast<unsigned char>(text[at]) >= 0x80) return read(roadfmt::TextOf(child));
     wide[at] = static_cast<char16_t>(text[at]);
   }
-  return ParseDouble(QStringView(wide.data(), static_cast<qsizetype>(length)));
+  return read(QStringView(wide.data(), static_cast<qsizetype>(length)));
 }
 
 }  // namespace converter

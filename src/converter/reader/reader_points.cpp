@@ -2,6 +2,7 @@
 #include "converter/reader/survey_file_writer.h"
 #include "converter/vocabulary/exchange_values.h"
 #include "converter/vocabulary/point_vocabulary.h"
+#include "framework/angles.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/point_records.h"
 #include "platform/text/format.h"
@@ -38,6 +39,7 @@ bool NeedsPointNames(const pugi::xml_node& root) {
 
 bool CSurveyFileWriter::ReadReductions(const Element& root) {
   m_pointNames.clear();
+  m_convertedNames.clear();
   const Element reductions = root.child("Reductions");
   if (!reductions) return Fail("No Reductions element in QWF file!");
 
@@ -83,14 +85,14 @@ bool CSurveyFileWriter::ReadReductionPoint(const Element& point) {
 
   if (const Element wgs84 = point.child("WGS84")) {
     keyin.m_sourceType = KeyinSourceType::Wgs84;
-    if (!ReadGeodeticCoordinates(wgs84, keyin)) return false;
+    if (!ReadGeodeticCoordinates(wgs84, *name, keyin)) return false;
     reduction.m_pointFlags |= PointFlag::GeodeticSource;
   } else if (const Element grid = point.child("Grid")) {
     keyin.m_sourceType = KeyinSourceType::Grid;
-    if (!ReadGridCoordinates(grid, keyin)) return false;
+    if (!ReadGridCoordinates(grid, *name, keyin)) return false;
   } else if (const Element local = point.child("Local")) {
     keyin.m_sourceType = KeyinSourceType::LocalGeodetic;
-    if (!ReadGeodeticCoordinates(local, keyin)) return false;
+    if (!ReadGeodeticCoordinates(local, *name, keyin)) return false;
     reduction.m_pointFlags |= PointFlag::HasGeodetic;
   } else {
     // Nothing to place it by: no records, and no name that a calibration pair could link to.
@@ -114,29 +116,45 @@ bool CSurveyFileWriter::ReadReductionPoint(const Element& point) {
   metadata.m_reduction = reduction.GetId();
   keyin.m_metaData = metadata.GetId();
   if (!WriteOrSay(reduction) || !WriteOrSay(metadata) || !WriteOrSay(keyin)) return false;
+  // Both are stored, as a job may hold two points of one name, but the surveyor is told.
+  if (!m_convertedNames.insert(*name).second)
+    m_messages.append(Format("Point %s is in the QWF file more than once: each one is converted.", *name));
   if (m_keepsPointNames) m_pointNames.insert(metadata.m_pointName, metadata.GetId());
   return true;
 }
 
-bool CSurveyFileWriter::ReadGridCoordinates(const Element& grid, CSurveyFileRecordKeyinPoint& keyin) {
-  const auto north = ChildNumber(grid, "North");
-  if (!north) return Fail("No North in the QWF Reductions Point!");
-  const auto east = ChildNumber(grid, "East");
-  if (!east) return Fail("No East in the QWF Reductions Point!");
-  const auto elevation = ChildNumber(grid, "Elevation");
-  if (!elevation) return Fail("No Elevation in the QWF Reductions Point!");
-  keyin.SetGridPosition(*north, *east, *elevation);
+bool CSurveyFileWriter::ReadCoordinates(const Element& parent, const CoordinateElements& elements, const QString& point,
+                                        Coordinates& values) {
+  for (std::size_t at = 0; at < elements.size(); ++at) {
+    const ChildNumber number = ReadChildNumber(parent, elements[at].name);
+    if (!number.present) return Fail(elements[at].missing);
+    if (!number.value)
+      return Fail(Format("The %s of point %s is not a number: %s!", elements[at].name, point, number.refused));
+    values[at] = *number.value;
+  }
   return true;
 }
 
-bool CSurveyFileWriter::ReadGeodeticCoordinates(const Element& geodetic, CSurveyFileRecordKeyinPoint& keyin) {
-  const auto latitude = ChildText(geodetic, "Latitude");
-  if (!latitude) return Fail("No Latitude in the QWF Reductions Point WGS84!");
-  const auto longitude = ChildText(geodetic, "Longitude");
-  if (!longitude) return Fail("No Longitude in the QWF Reductions Point WGS84!");
-  const auto height = ChildText(geodetic, "Height");
-  if (!height) return Fail("No Height in the QWF Reductions Point WGS84!");
-  keyin.SetGeodeticPosition(DegreesTextToRadians(*latitude), DegreesTextToRadians(*longitude), ParseDouble(*height));
+bool CSurveyFileWriter::ReadGridCoordinates(const Element& grid, const QString& point,
+                                            CSurveyFileRecordKeyinPoint& keyin) {
+  static constexpr CoordinateElements kElements{{{"North", "No North in the QWF Reductions Point!"},
+                                                 {"East", "No East in the QWF Reductions Point!"},
+                                                 {"Elevation", "No Elevation in the QWF Reductions Point!"}}};
+  Coordinates values{};
+  if (!ReadCoordinates(grid, kElements, point, values)) return false;
+  keyin.SetGridPosition(values[0], values[1], values[2]);
+  return true;
+}
+
+bool CSurveyFileWriter::ReadGeodeticCoordinates(const Element& geodetic, const QString& point,
+                                                CSurveyFileRecordKeyinPoint& keyin) {
+  static constexpr CoordinateElements kElements{{{"Latitude", "No Latitude in the QWF Reductions Point WGS84!"},
+                                                 {"Longitude", "No Longitude in the QWF Reductions Point WGS84!"},
+                                                 {"Height", "No Height in the QWF Reductions Point WGS84!"}}};
+  Coordinates values{};
+  if (!ReadCoordinates(geodetic, kElements, point, values)) return false;
+  const auto radians = [](double degrees) { return IsSet(degrees) ? degrees * kPi / 180 : kUnset; };
+  keyin.SetGeodeticPosition(radians(values[0]), radians(values[1]), values[2]);
   return true;
 }
 

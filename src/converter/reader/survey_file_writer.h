@@ -2,9 +2,11 @@
 
 #include <pugixml.hpp>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <QHash>
 #include <QString>
@@ -67,8 +69,19 @@ class CSurveyFileWriter {
   // The points.
   [[nodiscard]] bool ReadReductions(const Element& root);
   [[nodiscard]] bool ReadReductionPoint(const Element& point);
-  [[nodiscard]] bool ReadGridCoordinates(const Element& grid, CSurveyFileRecordKeyinPoint& keyin);
-  [[nodiscard]] bool ReadGeodeticCoordinates(const Element& geodetic, CSurveyFileRecordKeyinPoint& keyin);
+  struct CoordinateElement {
+    const char* name;
+    const char* missing;  ///< The message when there is no such element.
+  };
+  using CoordinateElements = std::array<CoordinateElement, 3>;
+  using Coordinates = std::array<double, 3>;
+  /// The three coordinates of the point: each element must be there, and be empty or a number.
+  [[nodiscard]] bool ReadCoordinates(const Element& parent, const CoordinateElements& elements, const QString& point,
+                                     Coordinates& values);
+  [[nodiscard]] bool ReadGridCoordinates(const Element& grid, const QString& point, CSurveyFileRecordKeyinPoint& keyin);
+  /// In degrees in the file.
+  [[nodiscard]] bool ReadGeodeticCoordinates(const Element& geodetic, const QString& point,
+                                             CSurveyFileRecordKeyinPoint& keyin);
   [[nodiscard]] bool ReadCalibrationPointPairs(const Element& root);
   [[nodiscard]] bool ReadCalibrationPointPair(const Element& pair);
 
@@ -90,6 +103,8 @@ class CSurveyFileWriter {
   CDbId m_controlLayer;
   CSurveyFileRecordProjection m_projection;
   PointNameTable m_pointNames;
+  /// Every name converted, also where no table is kept, to tell of one that comes twice.
+  std::unordered_set<QString> m_convertedNames;
   bool m_keepsPointNames = true;
   int m_pointsTotal = 0;
   int m_pointsDone = 0;

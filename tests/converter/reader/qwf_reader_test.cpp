@@ -242,6 +242,42 @@ QByteArray WithPoints(const QByteArray& points, const QByteArray& pairs = {}) {
   return contents;
 }
 
+TEST(QwfReader, ACoordinateThatIsNoNumberStopsWithItsPointAndLeavesNoJob) {
+  const QString nines(5000, u'9');
+  const std::pair<const char*, QString> refused[] = {
+      {"North", "nan"}, {"North", "inf"},   {"North", "1e400"},       {"North", "0x1p3"},
+      {"North", nines}, {"East", "5000,5"}, {"Elevation", "5000abc"}, {"North", "- 5000"},
+  };
+  for (const auto& [element, text] : refused) {
+    SCOPED_TRACE(text.left(20).toStdString());
+    QByteArray contents = Sample();
+    const QByteArray tag = element;
+    const qsizetype start = contents.indexOf("<" + tag + ">", contents.indexOf("<Name>2</Name>"));
+    const qsizetype end = contents.indexOf("</" + tag + ">", start);
+    contents.replace(start, end - start, "<" + tag + ">" + text.toUtf8());
+    const Conversion result = ConvertText(contents);
+    EXPECT_FALSE(result.converted);
+    EXPECT_EQ(result.messages, QStringList{"The " + QString(element) + " of point 2 is not a number: " + text + "!"});
+    EXPECT_FALSE(FileExists(test::WriteFile("probe", {}).replace("probe", "out/job.survey")));
+  }
+
+  const QByteArray latitude =
+      "<Point><Name>G1</Name><Code/><WGS84><Latitude>47.5N</Latitude><Longitude>8</Longitude><Height>4</Height>"
+      "</WGS84></Point>";
+  EXPECT_EQ(ConvertText(WithPoints(latitude)).messages,
+            QStringList{"The Latitude of point G1 is not a number: 47.5N!"});
+
+  // White space around a number is no fault, and an empty elevation is unset.
+  const QByteArray spaced =
+      "<Point><Name>7</Name><Code/><Grid><North> 5000.25\n</North><East>-1.5e3</East><Elevation> </Elevation></Grid>"
+      "</Point>";
+  const Conversion result = ConvertText(WithPoints(spaced));
+  ASSERT_TRUE(result.converted) << result.messages.join('\n').toStdString();
+  EXPECT_EQ(result.Reduction("7")->m_currentNorth, 5000.25);
+  EXPECT_EQ(result.Reduction("7")->m_currentEast, -1500);
+  EXPECT_EQ(result.Reduction("7")->m_currentElevation, kUnset);
+}
+
 TEST(QwfReader, ReadsGeodeticPointsAndCalibrationPairs) {
   const QByteArray points =
       "<Point><Name>G1</Name><Code/><WGS84><Latitude>47.5</Latitude><Longitude>-8.25</Longitude><Height>410.5</Height>"
@@ -259,6 +295,7 @@ TEST(QwfReader, ReadsGeodeticPointsAndCalibrationPairs) {
       "<Dimension>3d</Dimension></CalibrationPointPair>";
   const Conversion result = ConvertText(WithPoints(points, pairs));
   ASSERT_TRUE(result.converted) << result.messages.join('\n').toStdString();
+  EXPECT_EQ(result.messages, QStringList{"Point C1 is in the QWF file more than once: each one is converted."});
 
   const auto* g1 = result.Reduction("G1");
   ASSERT_NE(g1, nullptr);
