@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 #include <QFileInfo>
 #include <QVarLengthArray>
@@ -26,10 +27,13 @@ namespace {
 constexpr TextId kCannotOpenFile{3447};
 constexpr TextId kImportTitle{2198};
 constexpr TextId kImporting{1359};
+constexpr TextId kLineWithText{5604};
+constexpr TextId kMoreLinesWithText{5624};
 
 constexpr int kScannedLines = 10;
 constexpr qsizetype kFieldsOfATypicalLine = 16;
 constexpr int kPointsPerBlock = 15;
+constexpr qsizetype kMostLinesNamed = 5;
 constexpr double kLargestCoordinate = 1e10;
 constexpr double kLowestSetValue = -9.99e7;
 constexpr double kLargestLatitude = 90;
@@ -64,30 +68,44 @@ std::optional<QStringView> NextLine(const QString& text, qsizetype& position, qs
   return line;
 }
 
-std::optional<double> ReadNumber(QStringView field) {
-  const auto number = ReadLeadingDouble(field);
-  if (!number) return std::nullopt;
-  return number->value < kLowestSetValue ? kUnset : number->value;
+/// The values of one line as they are read.
+struct PointFields {
+  QString name;
+  QString description;
+  CLocation grid = CLocation::InitNull();
+  CLocation geodetic = CLocation::InitNull();
+  /// The first field of a number that held something else.
+  QString notANumber;
+};
+
+/// The whole field as a number, white space aside: a number followed by text is none.
+std::optional<double> ReadNumber(QStringView field, PointFields& point) {
+  const std::optional<double> number = ReadWholeDouble(field);
+  if (!number) {
+    if (point.notANumber.isEmpty()) point.notANumber = field.trimmed().toString();
+    return std::nullopt;
+  }
+  return *number < kLowestSetValue ? kUnset : *number;
 }
 
-std::optional<double> ReadLength(QStringView field, int unit) {
-  const std::optional<double> value = ReadNumber(field);
+std::optional<double> ReadLength(QStringView field, int unit, PointFields& point) {
+  const std::optional<double> value = ReadNumber(field, point);
   if (!value || std::abs(*value) > kLargestCoordinate) return std::nullopt;
   return *value == kUnset ? kUnset : AsciiUnitToMetres(*value, unit);
 }
 
 /// An elevation or a height: empty is unset, and so is one below the threshold.
-std::optional<double> ReadElevation(QStringView field, const AsciiImportOptions& options) {
+std::optional<double> ReadElevation(QStringView field, const AsciiImportOptions& options, PointFields& point) {
   const QStringView trimmed = field.trimmed();
   if (trimmed.isEmpty()) return kUnset;
-  const std::optional<double> value = ReadNumber(trimmed);
+  const std::optional<double> value = ReadNumber(trimmed, point);
   if (!value || *value > kLargestCoordinate) return std::nullopt;
   if (*value == kUnset || (options.missingElevation && *value < *options.missingElevation)) return kUnset;
   return AsciiUnitToMetres(*value, options.fileUnit);
 }
 
-std::optional<double> ReadAngle(QStringView field, double largest, AsciiCoordinates coordinates) {
-  const std::optional<double> value = ReadNumber(field);
+std::optional<double> ReadAngle(QStringView field, double largest, AsciiCoordinates coordinates, PointFields& point) {
+  const std::optional<double> value = ReadNumber(field, point);
   if (!value || std::abs(*value) > largest) return std::nullopt;
   const double degrees = coordinates == AsciiCoordinates::GeodeticDegrees ? *value : SignedDmsToDegrees(*value);
   // Signed, as southern latitudes and western longitudes are.
@@ -116,14 +134,6 @@ QVarLengthArray<QStringView, kFieldsOfATypicalLine> SplitAsciiFields(QStringView
   return fields;
 }
 
-/// The values of one line as they are read.
-struct PointFields {
-  QString name;
-  QString description;
-  CLocation grid = CLocation::InitNull();
-  CLocation geodetic = CLocation::InitNull();
-};
-
 bool ReadField(AsciiField field, QStringView text, const AsciiImportOptions& options, PointFields& point) {
   const auto take = [](std::optional<double> value, double& into) {
     if (value) into = *value;
@@ -138,19 +148,32 @@ bool ReadField(AsciiField field, QStringView text, const AsciiImportOptions& opt
       point.description = text.toString();
       return true;
     case AsciiField::Northing:
-      return take(ReadLength(text, options.fileUnit), point.grid.y);
+      return take(ReadLength(text, options.fileUnit, point), point.grid.y);
     case AsciiField::Easting:
-      return take(ReadLength(text, options.fileUnit), point.grid.x);
+      return take(ReadLength(text, options.fileUnit, point), point.grid.x);
     case AsciiField::Elevation:
-      return take(ReadElevation(text, options), point.grid.z);
+      return take(ReadElevation(text, options, point), point.grid.z);
     case AsciiField::Latitude:
-      return take(ReadAngle(text, kLargestLatitude, options.coordinates), point.geodetic.x);
+      return take(ReadAngle(text, kLargestLatitude, options.coordinates, point), point.geodetic.x);
     case AsciiField::Longitude:
-      return take(ReadAngle(text, kLargestLongitude, options.coordinates), point.geodetic.y);
+      return take(ReadAngle(text, kLargestLongitude, options.coordinates, point), point.geodetic.y);
     case AsciiField::Height:
-      return take(ReadElevation(text, options), point.geodetic.z);
+      return take(ReadElevation(text, options, point), point.geodetic.z);
   }
   return false;
+}
+
+/// The summary names the first few of them, so that the surveyor can mend the file.
+QStringList DescribeLinesWithText(const std::vector<AsciiLineWithText>& lines) {
+  QStringList described;
+  for (const AsciiLineWithText& line : lines | std::views::take(kMostLinesNamed)) {
+    described.append(FormatResourceStringValue(kLineWithText, line.line, line.field));
+  }
+  if (std::ssize(lines) > kMostLinesNamed) {
+    described.append(
+        FormatResourceStringValue(kMoreLinesWithText, static_cast<int>(std::ssize(lines) - kMostLinesNamed)));
+  }
+  return described;
 }
 
 bool MayBeMissing(std::optional<AsciiField> field) {
@@ -187,7 +210,8 @@ std::optional<AsciiColumnScan> ScanAsciiColumns(const QString& path, QChar separ
   return scan;
 }
 
-std::unique_ptr<CTemporaryPointRecord> ReadAsciiPoint(QStringView line, const AsciiImportOptions& options) {
+std::unique_ptr<CTemporaryPointRecord> ReadAsciiPoint(QStringView line, const AsciiImportOptions& options,
+                                                      QString* notANumber) {
   const auto wanted = std::ranges::count_if(options.columns, [](int column) { return column > 0; });
   const auto fields = SplitAsciiFields(line, options.separator);
   PointFields point;
@@ -200,7 +224,10 @@ std::unique_ptr<CTemporaryPointRecord> ReadAsciiPoint(QStringView line, const As
   // A line may end before a last column of the description, the elevation or the height, which then stays empty.
   const bool endsEarly =
       found + 1 == wanted && MayBeMissing(FieldInColumn(options.columns, static_cast<int>(fields.size()) + 1));
-  if (found != wanted && !endsEarly) return nullptr;
+  if (found != wanted && !endsEarly) {
+    if (notANumber) *notANumber = point.notANumber;
+    return nullptr;
+  }
   auto record = std::make_unique<CTemporaryPointRecord>(point.name, point.description, point.grid, point.geodetic);
   record->SetPositionGeodetic(IsGeodetic(options.coordinates));
   return record;
@@ -217,19 +244,22 @@ std::vector<std::unique_ptr<CTemporaryPointRecord>> AsciiPointReader::ReadPoints
   std::vector<std::unique_ptr<CTemporaryPointRecord>> points;
   qsizetype length = 0;
   if (m_options.skipFirstLine && !m_firstLineSkipped) {
-    std::ignore = NextLine(m_text, m_position, length);
+    if (NextLine(m_text, m_position, length)) ++m_lineNumber;
     m_charactersRead += length;
     m_firstLineSkipped = true;
   }
   while (limit < 0 || std::cmp_less(points.size(), limit)) {
     const std::optional<QStringView> line = NextLine(m_text, m_position, length);
     if (!line) break;
+    ++m_lineNumber;
     m_charactersRead += length;
     if (line->isEmpty()) continue;
-    if (auto point = ReadAsciiPoint(*line, m_options)) {
+    QString notANumber;
+    if (auto point = ReadAsciiPoint(*line, m_options, &notANumber)) {
       points.push_back(std::move(point));
     } else {
       ++m_badLines;
+      if (!notANumber.isEmpty()) m_linesWithText.push_back({m_lineNumber, notANumber});
     }
   }
   return points;
@@ -286,6 +316,7 @@ bool ImportAsciiPoints(const QString& path, const AsciiImportOptions& options, c
   const bool isWritten = store.Finish();
   counts = store.counts;
   counts.skipped += reader.BadLines();
+  counts.problems = DescribeLinesWithText(reader.LinesWithText());
   return isWritten;
 }
 

@@ -42,9 +42,17 @@ inline constexpr int kMostAsciiColumns = 255;
 /// The fields of one line, as the file's separator divides them; a blank separator takes runs of blanks as one.
 [[nodiscard]] QStringList SplitAsciiLine(const QString& line, QChar separator);
 
-/// The point that a line gives, or nothing for a line that counts as bad. Its fields not in the file stay unset.
-[[nodiscard]] std::unique_ptr<CTemporaryPointRecord> ReadAsciiPoint(QStringView line,
-                                                                    const AsciiImportOptions& options);
+/// The point that a line gives, or nothing for a line that counts as bad. Its fields not in the file stay unset. A
+/// field of a number must be one whole: "5000abc" and "5000,5" are not cut short to 5000 but spoil the line, and the
+/// first such field is handed back through `notANumber`.
+[[nodiscard]] std::unique_ptr<CTemporaryPointRecord> ReadAsciiPoint(QStringView line, const AsciiImportOptions& options,
+                                                                    QString* notANumber = nullptr);
+
+/// A line that was skipped because a field of a number held something else.
+struct AsciiLineWithText {
+  int line;  ///< From 1, counting every line of the file.
+  QString field;
+};
 
 /// Reads the lines of a file one after the other, for a preview or an import.
 class AsciiPointReader {
@@ -56,6 +64,8 @@ class AsciiPointReader {
   [[nodiscard]] std::vector<std::unique_ptr<CTemporaryPointRecord>> ReadPoints(int limit);
 
   [[nodiscard]] int BadLines() const { return m_badLines; }
+  /// Those of the bad lines that were bad for a number that was none, in file order.
+  [[nodiscard]] const std::vector<AsciiLineWithText>& LinesWithText() const { return m_linesWithText; }
   /// Of the lines read so far, for progress.
   [[nodiscard]] qsizetype CharactersRead() const { return m_charactersRead; }
   [[nodiscard]] qsizetype FileLength() const { return m_text.size(); }
@@ -66,6 +76,8 @@ class AsciiPointReader {
   qsizetype m_position = 0;
   bool m_firstLineSkipped = false;
   int m_badLines = 0;
+  int m_lineNumber = 0;
+  std::vector<AsciiLineWithText> m_linesWithText;
   qsizetype m_charactersRead = 0;
 };
 

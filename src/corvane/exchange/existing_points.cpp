@@ -71,7 +71,7 @@ QStringList ImportCounts::Describe(const QString& fileName, bool isReference) co
   for (const auto& [text, count] : kLines) {
     if (count != 0) lines.append(FormatResourceStringValue(text, count));
   }
-  return lines;
+  return lines + problems;
 }
 
 ImportedPointStore::ImportedPointStore(AskAboutExistingPoint ask, CDbId layer, QString startName)

@@ -73,6 +73,8 @@ struct ImportCounts {
   int renamed = 0;
   int overwritten = 0;
   int skipped = 0;  ///< Points the surveyor skipped, and records that made no point.
+  /// Lines that say what made a record unreadable, after the counts.
+  QStringList problems;
 
   /// The lines of the summary: the file's first, then each count that is not 0. Points of a reference file are
   /// counted as linked.

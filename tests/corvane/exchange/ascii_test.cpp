@@ -101,7 +101,9 @@ TEST(AsciiImport, ReadsTheFieldsOfALine) {
       {"1,5000,2000", false, {}, ""},
       {"1,5000", false, {}, ""},
       {"1,North,2000,100", false, {}, ""},
-      {"1,12.5m,2000,,x", true, {2000, 12.5}, "1"},
+      {"1, 12.5 ,2000,,x", true, {2000, 12.5}, "1"},
+      {"1,12.5m,2000,,x", false, {}, ""},  // a number followed by text is not cut short
+      {"1,5000,2000,1e400", false, {}, ""},
       {"A B,1,2,3", true, {2, 1, 3}, "A_B"},
       {"A$B,1,2,3", false, {}, ""},
       {"1,2e10,2000,100", false, {}, ""},
@@ -260,6 +262,28 @@ TEST(AsciiImport, PointsWrittenTogetherReachTheJobAllOrNone) {
   EXPECT_EQ(job.GetPointDatabase().GetCount(), 100);
   ASSERT_TRUE(ImportAsciiPoints(more, GridColumns(), layer, {}, counts));
   EXPECT_EQ(job.PointNames().split(' ').size(), 130);
+}
+
+TEST(AsciiImport, ALineWithTextWhereANumberBelongsIsSkippedAndNamedInTheSummary) {
+  JobBuilder job;
+  QByteArray text = "1,5000,2000,100\n2,5000abc,2000,100\n\n3,5000,2000,100.5.1\n4,5001,2001,101\n";
+  for (int line = 0; line < 6; ++line) text += "9,nan,1,1\n";
+  const QString path = test::WriteFile("text.csv", text);
+  ImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  EXPECT_EQ(job.PointNames(), "1 4");
+  EXPECT_EQ(counts.skipped, 8);
+  EXPECT_EQ(counts.Describe("text.csv"), (QStringList{
+                                             "File: text.csv",
+                                             "Points stored: 2",
+                                             "Points skipped: 8",
+                                             "Line 2 is skipped: \"5000abc\" is not a number.",
+                                             "Line 4 is skipped: \"100.5.1\" is not a number.",
+                                             "Line 6 is skipped: \"nan\" is not a number.",
+                                             "Line 7 is skipped: \"nan\" is not a number.",
+                                             "Line 8 is skipped: \"nan\" is not a number.",
+                                             "3 more lines are skipped for a text where a number belongs.",
+                                         }));
 }
 
 TEST(AsciiImport, NamesPointsFromTheStartName) {
