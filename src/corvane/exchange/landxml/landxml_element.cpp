@@ -14,6 +14,7 @@ namespace {
 constexpr TextId kElementRefused{5417};
 constexpr TextId kNoSuchPoint{9400};
 constexpr TextId kNestedTooDeeply{9402};
+constexpr TextId kUnreadableCoordinates{9403};
 
 thread_local int g_nesting = 0;
 
@@ -33,6 +34,14 @@ bool AgreeWith(const CLocation& own, const CLocation& referenced) {
 }
 
 }  // namespace
+
+QString PointLabel(const CXMLElement& node) {
+  for (const char* attribute : {"name", "id"}) {
+    const QString label = node.GetAttributeText(attribute).value_or(QString()).trimmed();
+    if (!label.isEmpty()) return label;
+  }
+  return QuotedName(node.GetTagName());
+}
 
 void CLandXMLElement::Clear() {
   Release();
@@ -94,11 +103,10 @@ LandXmlNesting::~LandXmlNesting() {
 
 std::optional<CLocation> ParseCoordinateText(const QString& text) {
   std::vector<double> numbers;
-  for (const QString& token : text.split(u' ')) {
-    const auto number = platform::ReadLeadingDouble(token);
-    if (!number) break;
-    numbers.push_back(number->value);
-    if (numbers.size() > kMostCoordinates) return std::nullopt;
+  for (const QString& token : text.trimmed().split(u' ')) {
+    const std::optional<double> number = platform::ReadWholeDouble(token);
+    if (!number || numbers.size() == kMostCoordinates) return std::nullopt;
+    numbers.push_back(*number);
   }
   if (numbers.size() < 2) return std::nullopt;
   return CLocation(numbers[1], numbers[0], numbers.size() == kMostCoordinates ? numbers[2] : kUnset);
@@ -115,7 +123,11 @@ bool CLandXMLPointType::IsAcceptable(const CXMLElement& element) const {
 
 bool CLandXMLPointType::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
-  const std::optional<CLocation> own = ParseCoordinateText(GetText());
+  const QString text = GetText();
+  const std::optional<CLocation> own = ParseCoordinateText(text);
+  // A file that is refused for one point says which.
+  if (!own && !text.trimmed().isEmpty())
+    Fail(FormatResourceStringValue(kUnreadableCoordinates, PointLabel(node), text.simplified()));
   const QString pntRef = GetPntRef().trimmed();
   if (pntRef.isEmpty()) return own.has_value();
 

@@ -100,8 +100,12 @@ class LandXmlNesting {
 
 class CLandXMLCgPoint;
 
+/// A point by its name or its id, or by its element when it has neither, for a message.
+[[nodiscard]] QString PointLabel(const CXMLElement& node);
+
 /// Northing, easting and, when there is one, elevation from the text of a point element: two or three numbers split at
-/// each blank. Nothing for fewer than two numbers or a fourth.
+/// each blank, white space around them aside. Nothing for fewer than two numbers, a fourth, or a word that is not
+/// wholly a number ("5000abc", "nan", "1e999").
 [[nodiscard]] std::optional<CLocation> ParseCoordinateText(const QString& text);
 
 /// A point element: its coordinates are its text, in the order northing, easting, elevation, or those of the CgPoint

@@ -11,6 +11,7 @@ namespace {
 
 constexpr TextId kNameTaken{5154};
 constexpr TextId kSecondPointOfName{5590};
+constexpr TextId kNoCoordinates{9404};
 
 std::optional<PointSurveyState> ReadSurveyState(const std::optional<QString>& text) {
   if (!text) return PointSurveyState::None;
@@ -37,7 +38,8 @@ bool CLandXMLCgPoint::Read(const CXMLElement& node, CLandXML* document) {
   if (!name.isEmpty() && document && document->FindCgPoint(name, false))
     Fail(FormatResourceStringValue(kNameTaken, name), node);
   const CLandXML::PointBeingRead reading(document, node);
-  if (!CLandXMLPointType::Read(node, document)) return false;
+  // Other point elements may be left empty, but a point of the file is refused with its name.
+  if (!CLandXMLPointType::Read(node, document)) Fail(FormatResourceStringValue(kNoCoordinates, PointLabel(node)), node);
   m_name = name;
   m_pntSurv = *ReadSurveyState(GetAttributeText("pntSurv"));
   return true;

@@ -58,7 +58,8 @@ void ExpectLocation(const std::optional<CLocation>& location, double easting, do
 TEST(LandXmlCoordinateText, ReadsNorthingEastingAndElevationFromTwoOrThreeNumbers) {
   ExpectLocation(ParseCoordinateText("1000.0 2000.0"), 2000.0, 1000.0, kUnset);
   ExpectLocation(ParseCoordinateText("5000.25 4000.5 101.75"), 4000.5, 5000.25, 101.75);
-  for (const char* text : {"1 2 3 4", "1  2", "1000", "", "1e999 2", "nan 2", "north 2"}) {
+  ExpectLocation(ParseCoordinateText("\n 5000.25 4000.5\n"), 4000.5, 5000.25, kUnset);
+  for (const char* text : {"1 2 3 4", "1  2", "1000", "", "1e999 2", "nan 2", "north 2", "1 2abc", "1 2 x"}) {
     EXPECT_FALSE(ParseCoordinateText(text)) << text;
   }
 }
@@ -167,12 +168,26 @@ TEST(LandXmlDocument, RefusesBadFilesWithAMessageForTheSurveyor) {
                                           "</Monuments><CgPoints><CgPoint name=\"1\">1 2</CgPoint></CgPoints>"));
   EXPECT_TRUE(deepUnknown.read);
   EXPECT_EQ(deepUnknown.document->GetCgPointCount(), 1);
+}
 
-  // A point without coordinates or a reference refuses the file without a message.
-  const Loaded bare = Load(LandXml(R"(<CgPoints><CgPoint name="1"/></CgPoints>)"));
-  EXPECT_FALSE(bare.read);
-  EXPECT_TRUE(bare.message.isEmpty());
-  EXPECT_EQ(bare.document->GetCgPointGroups().size(), 0U);
+TEST(LandXmlDocument, AFileRefusedForOnePointSaysWhichPoint) {
+  const std::pair<QByteArray, QString> refused[] = {
+      {"5000abc 4000", FormatResourceStringValue(TextId{9403}, "7", "5000abc 4000")},
+      {"nan 4000 100", FormatResourceStringValue(TextId{9403}, "7", "nan 4000 100")},
+      {"5000 4000 1e400", FormatResourceStringValue(TextId{9403}, "7", "5000 4000 1e400")},
+      {"5000,5 4000", FormatResourceStringValue(TextId{9403}, "7", "5000,5 4000")},
+      {"", FormatResourceStringValue(TextId{9404}, "7")},
+  };
+  for (const auto& [coordinates, message] : refused) {
+    SCOPED_TRACE(coordinates.toStdString());
+    const Loaded loaded = Load(LandXml(R"(<CgPoints><CgPoint name="1">1 2</CgPoint><CgPoint name="7">)" + coordinates +
+                                       "</CgPoint></CgPoints>"));
+    EXPECT_FALSE(loaded.read);
+    EXPECT_EQ(loaded.message, message);
+  }
+  // White space around the numbers is no fault.
+  const Loaded spaced = Load(LandXml("<CgPoints><CgPoint name=\"7\">\n  5000 4000\n</CgPoint></CgPoints>"));
+  ASSERT_TRUE(spaced.read) << spaced.message.toStdString();
 }
 
 TEST(LandXmlDocument, NamesWhatItPassesOverAndLeavesOutWhatTheOptionsExclude) {
