@@ -4,13 +4,11 @@
 #include <QFileInfo>
 
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/record_database.h"
-#include "corvane/map/basemaps/basemap_database.h"
-#include "corvane/surfaces/dtm.h"
-#include "corvane/surfaces/dtm_database.h"
 #include "framework/files/path_names.h"
 
 namespace corvane {
@@ -38,8 +36,10 @@ bool CCorvaneDoc::CopyJobToFile(const QString& path, TimeStamp headerTime) {
   if (!copy.Create() || !copy.GetFile().SetHeaderTime(headerTime)) return false;
 
   m_progressDone = {};
+  int companionRecords = 0;
+  TellCompanions([&](const JobCompanion& companion) { companionRecords += companion.CountRecordsToCopy(); });
   m_progressTotal = {static_cast<int>(m_RecordIndex.GetCount()) +
-                     GetRecordDatabase().GetRecordCount(RecordKind::Polyline | RecordKind::Basemap)};
+                     GetRecordDatabase().GetRecordCount(RecordKind::Polyline) + companionRecords};
   BeginProgress(GetFileNameFromPath(path), ProgressMode::Open, true);
   const bool isComplete = WriteJobInto(copy);
   EndProgress();
@@ -71,19 +71,9 @@ bool CCorvaneDoc::WriteJobInto(JobFileCopy& copy) {
     copy.OnAdoption([&line, position = *written] { const_cast<CPolyRecord&>(line).SetFilePosition(position); });
     ++m_progressDone.polylines;
   }
-  for (CBasemapRecord* basemap : GetBasemapDatabase().Records()) {
-    if (!StepProgress()) return false;
-    const std::optional<FilePosition> written = WriteBasemapRecord(copy.GetFile(), *basemap);
-    if (!written) return false;
-    copy.OnAdoption([basemap, position = *written] { basemap->SetStoredPosition(position); });
-  }
-  for (CDtm* surface : GetDtmDatabase().Surfaces()) {
-    if (!StepProgress()) return false;
-    const std::optional<FilePosition> written = WriteSurfaceRecord(copy.GetFile(), *surface);
-    if (!written) return false;
-    copy.OnAdoption([surface, position = *written] { surface->SetRecordPosition(position); });
-  }
-  return true;
+  const auto step = [this] { return StepProgress(); };
+  return std::ranges::all_of(Companions(),
+                             [&](JobCompanion* companion) { return companion->WriteIntoCopy(copy, step); });
 }
 
 }  // namespace corvane

@@ -9,10 +9,10 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/legacy_projection_block.h"
 #include "corvane/coordsys/system_tolerances.h"
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/map/basemaps/basemap_loading.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -123,7 +123,7 @@ bool CCorvaneDoc::StoreProjection(const CMorwickProjectionRecord& record, QStrin
   m_bEquivalentCalibration = previous.HasRecord() && IsEquivalentCalibration(previous, record);
   const auto clearFlag = qScopeGuard([this] { m_bEquivalentCalibration = false; });
   const CWaitCursor wait;
-  ReleaseProjectedBasemaps(*this);
+  TellCompanions([](JobCompanion& companion) { companion.CoordinateSystemChanging(); });
   if (!StoreNewProjectionRecord(record, std::move(notes))) return false;
   Recalculate();
   return true;

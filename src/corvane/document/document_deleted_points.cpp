@@ -3,13 +3,13 @@
 
 #include <QDateTime>
 
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/position_sources.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
-#include "corvane/surfaces/dtm_database.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/gnss_records.h"
@@ -90,7 +90,7 @@ bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework) {
   GetPictureDatabase().DeletePicturesOfPoint(point->GetName());
   if (auto removed = GetPointDatabase().RemovePoint(*point)) m_DeletedPoints[id] = std::move(removed);
   if (refreshLinework && GetOngoingFeatures().LineworkPointListContains(id)) RefreshLinework();
-  GetDtmDatabase().MarkSurfacesOfLayer(layer);
+  TellCompanions([&](JobCompanion& companion) { companion.LayerPointsChanged(layer); });
   AddNote(NoteType::Program, ChangeNote("deleted"), id);
   if (IsAnythingComputedFrom(m_RecordIndex, id)) Recalculate(m_RecordIndex.GetFirstPosition());
   return true;

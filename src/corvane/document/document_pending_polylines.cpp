@@ -1,8 +1,8 @@
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/record_database.h"
-#include "corvane/surfaces/dtm_database.h"
 #include "framework/ui/wait_cursor.h"
 
 namespace corvane {
@@ -26,7 +26,7 @@ void CCorvaneDoc::FlushPendingPolylines(bool recomputeStations) {
     // A line stays queued while it is worked on, so that restationing it does not queue it again.
     std::erase_if(m_PendingPolylines, [&](const auto& pending) {
       CPolyRecord& polyline = *pending.second;
-      GetDtmDatabase().MarkSurfacesUsingPolyline(polyline.GetRecordDbId());
+      TellCompanions([&](JobCompanion& companion) { companion.PolylineChanged(polyline.GetRecordDbId()); });
       if (recomputeStations) polyline.RecomputeStations();
       // One that is no longer in the job is dropped; one that failed stays queued, to be written at the next flush.
       return !GetRecordDatabase().FindPolylineById(polyline.GetRecordDbId()) || SavePolylineToFile(m_JobFile, polyline);

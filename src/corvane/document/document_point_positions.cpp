@@ -3,13 +3,13 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/core/polylines/poly_record_data.h"
 #include "corvane/document/derivation_index.h"
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/position_sources.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
-#include "corvane/surfaces/dtm_database.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 
@@ -108,7 +108,7 @@ bool CCorvaneDoc::ApplyPointReduction(const CSurveyFileRecord& source, Reduction
     TakePosition(candidate, *current);
     point->SetHorizontalSourceId(current->m_horizontalSource);
     point->SetVerticalSourceId(current->m_verticalSource);
-    GetDtmDatabase().MarkSurfacesOfLayer(point->GetLayerId());
+    TellCompanions([&](JobCompanion& companion) { companion.LayerPointsChanged(point->GetLayerId()); });
     // The stored position is only a convenience: if it cannot be written, the next opening derives it again.
     std::ignore = m_JobFile.WriteRecord(*current);
   }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/position_sources.h"
@@ -10,7 +11,6 @@
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
-#include "corvane/surfaces/dtm_database.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/level_records.h"
@@ -307,8 +307,10 @@ bool CCorvaneDoc::ChangePointProperties(CPointRecord& point, const CNewRecordDat
 bool CCorvaneDoc::SetPointLayer(const CPointRecord& point, const CDbId& layerId) {
   const CDbId oldLayer = point.GetLayerId();
   if (!ChangeReduction(*this, point, [&layerId](Reduction& reduction) { reduction.m_layer = layerId; })) return false;
-  GetDtmDatabase().MarkSurfacesOfLayer(oldLayer);
-  GetDtmDatabase().MarkSurfacesOfLayer(layerId);
+  TellCompanions([&](JobCompanion& companion) {
+    companion.LayerPointsChanged(oldLayer);
+    companion.LayerPointsChanged(layerId);
+  });
   return true;
 }
 

@@ -5,12 +5,12 @@
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/core/segments/spiral_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/line_record_conversion.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
-#include "corvane/surfaces/dtm_database.h"
 #include "jobfile/records/line_records.h"
 
 // A polyline or an alignment is one record of the job file, whose segments are a list inside it. A changed one is
@@ -329,7 +329,7 @@ std::optional<FilePosition> CCorvaneDoc::WriteLineRecord(CSurveyFile& file, cons
 }
 
 bool CCorvaneDoc::DeletePolyline(CPolyRecord& line) {
-  GetDtmDatabase().MarkSurfacesUsingPolyline(line.GetRecordDbId());
+  TellCompanions([&](JobCompanion& companion) { companion.PolylineChanged(line.GetRecordDbId()); });
   if (line.GetRecordDbId() && line.GetFilePosition() != 0) {
     if (!m_JobFile.PurgeRecordAt(line.GetFilePosition())) return false;
     line.SetFilePosition(0);

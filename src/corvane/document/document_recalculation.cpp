@@ -4,6 +4,7 @@
 #include <QScopedValueRollback>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
@@ -12,10 +13,8 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
-#include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/setup/current_setup.h"
-#include "corvane/surfaces/dtm_database.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -40,7 +39,6 @@ using GnssPair = CSurveyFileRecordGpsControl;
 using Picture = CSurveyFileRecordExternalFile;
 using Polyline = CSurveyFileRecordPolyline;
 using Alignment = CSurveyFileRecordAlignment;
-using Basemap = CSurveyFileRecordBasemap;
 using Road = CSurveyFileRecordLnxRoad;
 
 /// A point's own records are what the passes write, never what they reduce.
@@ -137,27 +135,23 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
   }
   mapping.reset();
   WarnOfMovedCalibrationPoints();
-  if (m_RecordIndex.HoldsAny<GnssPair, Picture, Polyline, Alignment, Basemap, Road>()) {
-    for (const CSurveyFileRecord& record :
-         m_RecordIndex.From<GnssPair, Picture, Polyline, Alignment, Basemap, Road>(start)) {
+  if (m_RecordIndex.HoldsAny<GnssPair, Picture, Polyline, Alignment, Road>()) {
+    for (const CSurveyFileRecord& record : m_RecordIndex.From<GnssPair, Picture, Polyline, Alignment, Road>(start)) {
       RebuildDerivedObjects(record);
     }
   }
-  // Surfaces last, once the boundaries and breaklines that they follow are in the record database.
-  if (m_RecordIndex.HoldsAny<CSurveyFileRecordDtm>()) {
-    for (const CSurveyFileRecord& record : m_RecordIndex.From<CSurveyFileRecordDtm>(start)) {
-      if (const auto* surface = RecordCast<CSurveyFileRecordDtm>(&record); surface && !record.IsDeleted()) {
-        LoadSurfaceRecord(*surface);
-      }
-    }
-  }
-  // The databases hold the lines and surfaces from now on; a record that could not be built stays, so as not to be
-  // lost.
+  // The work areas last, once the boundaries and breaklines that their surfaces follow are in the record database.
+  TellCompanions([&](JobCompanion& companion) { companion.RecordsRecalculated(start, isWholeJob); });
+  // The databases and companions hold the lines, base maps and surfaces from now on; a record that could not be built
+  // stays, so as not to be lost.
   if (m_RecordIndex.HoldsAny<CSurveyFileRecordPolyline, CSurveyFileRecordAlignment, CSurveyFileRecordBasemap,
                              CSurveyFileRecordDtm>()) {
+    const std::vector<JobCompanion*> companions = Companions();
+    const auto isKept = [&](const CSurveyFileRecord& record) {
+      return std::ranges::any_of(companions, [&](const JobCompanion* each) { return each->KeepsRecord(record); });
+    };
     for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
-      if (GetRecordDatabase().FindPolylineById(record.GetId()) || GetBasemapDatabase().FindByRecordId(record.GetId()) ||
-          (record.GetTypeId() == RecordType::Dtm && GetDtmDatabase().Find(record.GetId()))) {
+      if (GetRecordDatabase().FindPolylineById(record.GetId()) || isKept(record)) {
         DropMapRecordFromIndex(record);
       }
     }
@@ -228,10 +222,6 @@ void CCorvaneDoc::RebuildDerivedObjects(const CSurveyFileRecord& record) {
     if (const auto* alignment = RecordCast<CSurveyFileRecordAlignment>(&record)) {
       LoadAlignmentRecord(*alignment, false);
     }
-  }
-  if (const auto* basemap = RecordCast<CSurveyFileRecordBasemap>(&record);
-      basemap && !GetBasemapDatabase().FindByRecordId(record.GetId())) {
-    LoadBasemapRecord(*basemap);
   }
   if (const auto* road = RecordCast<CSurveyFileRecordLnxRoad>(&record)) {
     const auto roads = GetRoads();

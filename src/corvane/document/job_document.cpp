@@ -7,11 +7,10 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/derivation_index.h"
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/traverse.h"
 #include "corvane/jobdata/point_database.h"
-#include "corvane/map/basemaps/basemap_database.h"
-#include "corvane/map/basemaps/basemap_set.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -91,11 +90,7 @@ CCorvaneDoc* GetJobDocument() {
 }
 
 CCorvaneDoc::CCorvaneDoc()
-    : m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)),
-      m_derivations(std::make_unique<DerivationIndex>(*this)),
-      m_basemaps(
-          std::make_unique<CBasemapDatabase>(*this, [this](CBasemapRecord& record) { return WriteBasemap(record); })),
-      m_basemapSet(std::make_unique<CBasemapSet>()) {
+    : m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)), m_derivations(std::make_unique<DerivationIndex>(*this)) {
   g_jobDocument = this;
   // The database itself is opened when it is first wanted.
   GiveEngineItsDatabase(m_pCurrentSetup->GetProjectionEngine());
@@ -106,8 +101,8 @@ CCorvaneDoc::~CCorvaneDoc() {
   FlushPendingPolylines(false);
   m_PendingPolylines.clear();
   GetCurrentTraverse().RemoveAllStations();
-  m_basemaps->Clear();
-  m_basemapSet->UnloadAll();
+  for (const std::unique_ptr<JobCompanion>& companion : m_companions) companion->JobClosing();
+  m_companions.clear();
   CJobFileDoc::DeleteContents();
   CloseJobFile();
   if (g_jobDocument == this) g_jobDocument = nullptr;
@@ -118,8 +113,7 @@ void CCorvaneDoc::DeleteContents() {
   GetGlobals().Save();
   GetCurrentTraverse().RemoveAllStations();
   m_derivations->Invalidate();
-  m_basemaps->Clear();
-  m_basemapSet->UnloadAll();
+  TellCompanions([](JobCompanion& companion) { companion.JobClosing(); });
   CJobFileDoc::DeleteContents();
   m_PendingPolylines.clear();
   m_DeletedPoints.clear();

@@ -15,7 +15,6 @@
 #include "jobfile/survey_file.h"
 
 namespace jobfile {
-struct CSurveyFileRecordBasemap;
 struct CSurveyFileRecordDtm;
 enum class GpsControlFlag : std::uint32_t;
 struct CSurveyFileRecordConventionalDualPrismOffset;
@@ -69,9 +68,6 @@ struct LegacyJobInfo;
 
 namespace corvane {
 
-class CBasemapDatabase;
-class CBasemapRecord;
-class CBasemapSet;
 class CHvnLocalizer;
 class CKdlAttributeBuffer;
 class CLayerRecord;
@@ -102,6 +98,7 @@ class CSmartTarget;
 class CStillPictureBuffer;
 struct CPicture_Property;
 class CurrentSetup;
+class JobCompanion;
 class JobFileCopy;
 class JobProgressDisplay;
 class JobScreens;
@@ -186,10 +183,6 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Which points were computed from which; see format/point_derivation.h.
   [[nodiscard]] DerivationIndex& GetDerivationIndex() const { return *m_derivations; }
   [[nodiscard]] const QString& GetLastAddedPointName() const { return m_lastAddedPointName; }
-  /// The job's base maps in drawing order.
-  [[nodiscard]] CBasemapDatabase& GetBasemapDatabase() const { return *m_basemaps; }
-  /// The base maps loaded from the job's files, in the same order.
-  [[nodiscard]] CBasemapSet& GetBasemapSet() const { return *m_basemapSet; }
 
   // Creating and opening jobs (document_life_cycle.cpp). Each of these reports its own failure.
 
@@ -807,33 +800,23 @@ class CCorvaneDoc : public CJobFileDoc {
   bool LoadPolylineRecord(const CSurveyFileRecordPolyline& record);
   bool LoadAlignmentRecord(const CSurveyFileRecordAlignment& record, bool isLoading);
 
-  // Base maps (document_basemaps.cpp), which the base-map database holds. Each is a base-map record of the job file
-  // beside the external-file record that names its file; a new copy is appended before the one before it is purged.
+  // What the work areas keep beside the job (job_companion.cpp).
 
-  /// Writes it to the job and files it in the base-map database; null, and nothing filed, when either fails.
-  CBasemapRecord* AddBasemap(std::unique_ptr<CBasemapRecord> record);
-  /// Writes a new copy of a base map that the database holds, and clears its changed flag.
-  [[nodiscard]] bool WriteBasemap(CBasemapRecord& record);
-  /// Writes the record into the file, without its external-file record; the position of the copy, or none.
-  [[nodiscard]] std::optional<FilePosition> WriteBasemapRecord(CSurveyFile& file, CBasemapRecord& record);
-  /// Takes it out of the job and out of the database, which renumbers the rest; the record, or null when the database
-  /// did not hold it.
-  std::unique_ptr<CBasemapRecord> DeleteBasemap(CBasemapRecord& record);
-  /// Files the base map that a job-file record describes; false when its external-file record is missing.
-  bool LoadBasemapRecord(const CSurveyFileRecordBasemap& record);
-
-  // Surfaces (document_surfaces.cpp), which the surface database holds once the job is loaded. A new copy of a
-  // surface's record is appended before the one before it is purged.
-
-  bool StoreSurface(CDtm& surface) override;
-  /// Stores a new surface and files it in the surface database; false, and nothing filed, when either fails.
-  bool AddSurface(std::unique_ptr<CDtm> surface);
-  /// Takes the surface out of the job and deletes it; false when its record cannot be purged.
-  bool DeleteSurface(CDtm& surface);
-  /// Writes the surface's record into the file; the position of the copy, or none.
-  [[nodiscard]] std::optional<FilePosition> WriteSurfaceRecord(CSurveyFile& file, CDtm& surface);
-  /// Builds and files the surface that a job-file record describes; false when it cannot be built.
-  bool LoadSurfaceRecord(const CSurveyFileRecordDtm& record);
+  /// Every registered companion, in the order of registration; those registered since the last call are made first.
+  [[nodiscard]] std::vector<JobCompanion*> Companions() const;
+  /// Tells each companion of something, in the order of registration.
+  template <class Event>
+  void TellCompanions(const Event& event) const {
+    for (JobCompanion* companion : Companions()) event(*companion);
+  }
+  /// The companion of that type, or null when its area registered none.
+  template <class Companion>
+  [[nodiscard]] Companion* FindCompanion() const {
+    for (JobCompanion* each : Companions()) {
+      if (auto* found = dynamic_cast<Companion*>(each)) return found;
+    }
+    return nullptr;
+  }
 
   // Changed polylines, which are written in one go (document_pending_polylines.cpp).
 
@@ -922,8 +905,6 @@ class CCorvaneDoc : public CJobFileDoc {
 
   std::unique_ptr<CurrentSetup> m_pCurrentSetup;
   std::unique_ptr<DerivationIndex> m_derivations;
-  std::unique_ptr<CBasemapDatabase> m_basemaps;
-  std::unique_ptr<CBasemapSet> m_basemapSet;
   CSurveyFile m_JobFile;
   CDbId m_UnitsRecordId;
   CDbId m_FeatureLibraryRecordId;
@@ -937,6 +918,7 @@ class CCorvaneDoc : public CJobFileDoc {
   /// The projection record that could not be put in force; compared, never read.
   const CSurveyFileRecordProjection* m_refusedProjection = nullptr;
 
+  mutable std::vector<std::unique_ptr<JobCompanion>> m_companions;
   std::unique_ptr<JobProgressDisplay> m_progress;
   std::int64_t m_nLoadBytesTotal = 0;
   std::int64_t m_nLoadBytesDone = 0;

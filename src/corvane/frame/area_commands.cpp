@@ -10,6 +10,7 @@
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/jobdata/ui/jobdata_commands.h"
 #include "corvane/levelling/ui/levelling_commands.h"
+#include "corvane/map/basemaps/job_basemap_store.h"
 #include "corvane/map/ui/map_commands.h"
 #include "corvane/roads/ui/road_commands.h"
 #include "corvane/robotic/ui/robotic_commands.h"
@@ -17,11 +18,18 @@
 #include "corvane/settings/ui/settings_commands.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
+#include "corvane/surfaces/job_surfaces.h"
 #include "corvane/surfaces/ui/surface_commands.h"
 
 namespace corvane {
 
+void RegisterAreaCompanions() {
+  JobBasemapStore::Register();
+  JobSurfaces::Register();
+}
+
 void RegisterAreaCommands(CommandTable& commands) {
+  RegisterAreaCompanions();
   // Each area replaces its line by the call of its function.
 
   RegisterCogoCommands(commands);

@@ -68,7 +68,10 @@ class CommandTable {
   std::map<ControlId, CommandEntry> m_entries;
 };
 
-/// Calls the registering function of every area.
+/// Calls the registering function of every area, after RegisterAreaCompanions.
 void RegisterAreaCommands(CommandTable& commands);
+/// Registers what each area keeps beside the open job (document/job_companion.h), in the order that the document tells
+/// them in. It must run before a job is opened; running it again changes nothing.
+void RegisterAreaCompanions();
 
 }  // namespace corvane

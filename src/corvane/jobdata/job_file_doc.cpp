@@ -9,7 +9,6 @@
 #include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/settings/globals.h"
-#include "corvane/surfaces/dtm_database.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
 
@@ -37,7 +36,6 @@ CJobFileDoc::CJobFileDoc()
       m_layers(std::make_unique<CLayerDatabase>(*this)),
       m_descriptions(std::make_unique<CDescriptionDatabase>()),
       m_mapping(std::make_unique<CMappingDatabase>(*this)),
-      m_surfaces(std::make_unique<CDtmDatabase>(*this)),
       m_pictures(std::make_unique<CPictureDatabase>(*this)) {
   g_document = this;
   SetJobContext(this);
@@ -65,7 +63,6 @@ bool CJobFileDoc::OnNewDocument() {
 void CJobFileDoc::DeleteContents() {
   ForgetCurrentRoad();
   m_records->RemoveAllRecords();
-  m_surfaces->RemoveAll();
   m_mapping->Build();
   m_descriptions->Clear();
   ClearReservedPointNames();

@@ -24,8 +24,6 @@ enum class NoteType : std::int32_t;
 namespace corvane {
 
 class CDescriptionDatabase;
-class CDtm;
-class CDtmDatabase;
 class CLayerDatabase;
 class CMappingDatabase;
 class CNewKeyinPoint;
@@ -86,7 +84,6 @@ class CJobFileDoc : public JobContext {
   [[nodiscard]] CDescriptionDatabase& GetDescriptionDatabase() const { return *m_descriptions; }
   [[nodiscard]] CMappingDatabase& GetMappingDatabase() const { return *m_mapping; }
   [[nodiscard]] CPictureDatabase& GetPictureDatabase() const { return *m_pictures; }
-  [[nodiscard]] CDtmDatabase& GetDtmDatabase() const { return *m_surfaces; }
 
   // The job records.
   [[nodiscard]] const SurveyFileDatabase& GetRecordIndex() const { return m_RecordIndex; }
@@ -169,8 +166,6 @@ class CJobFileDoc : public JobContext {
                                                                              const QString& /*fileName*/) const {
     return nullptr;
   }
-  /// Writes the surface's record again, replacing the one stored before.
-  virtual bool StoreSurface(CDtm& /*surface*/) { return false; }
   /// Deletes the picture's notes with it.
   virtual bool DeletePictureFileRecord(CSurveyFileRecordExternalFile& /*record*/) { return false; }
   [[nodiscard]] virtual PictureNotes GetPictureNotes(const QString& /*pointName*/, const QString& /*fileName*/) const {
@@ -203,7 +198,6 @@ class CJobFileDoc : public JobContext {
   std::unique_ptr<CLayerDatabase> m_layers;
   std::unique_ptr<CDescriptionDatabase> m_descriptions;
   std::unique_ptr<CMappingDatabase> m_mapping;
-  std::unique_ptr<CDtmDatabase> m_surfaces;
   std::unique_ptr<CPictureDatabase> m_pictures;
 };
 

@@ -12,7 +12,8 @@ constexpr TextId kBuildingSurface{7525};
 
 }  // namespace
 
-CDtmDatabase::CDtmDatabase(CJobFileDoc& job) : m_job(job) {}
+CDtmDatabase::CDtmDatabase(CJobFileDoc& job, std::function<bool(CDtm&)> store)
+    : m_job(job), m_store(std::move(store)) {}
 
 CDtmDatabase::~CDtmDatabase() = default;
 
@@ -54,7 +55,7 @@ bool CDtmDatabase::GetSurface(CDbId id, CDtm*& surface) {
     }
   }
   // The build dropped a boundary or a breakline that the job no longer has.
-  if (surface->NeedsStore()) (void)m_job.StoreSurface(*surface);
+  if (surface->NeedsStore()) (void)m_store(*surface);
   return true;
 }
 

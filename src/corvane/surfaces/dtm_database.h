@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <ranges>
@@ -15,7 +16,8 @@ class CJobFileDoc;
 /// job, on the user-interface thread.
 class CDtmDatabase {
  public:
-  explicit CDtmDatabase(CJobFileDoc& job);
+  /// `store` writes a surface's record again, replacing the one stored before.
+  CDtmDatabase(CJobFileDoc& job, std::function<bool(CDtm&)> store);
   CDtmDatabase(const CDtmDatabase&) = delete;
   CDtmDatabase& operator=(const CDtmDatabase&) = delete;
   ~CDtmDatabase();
@@ -48,6 +50,7 @@ class CDtmDatabase {
 
  private:
   CJobFileDoc& m_job;
+  std::function<bool(CDtm&)> m_store;
   std::map<std::uint32_t, std::unique_ptr<CDtm>> m_surfaces;
 };
 

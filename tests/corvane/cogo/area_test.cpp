@@ -9,7 +9,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/remembered_line.h"
 #include "corvane/surfaces/dtm.h"
-#include "corvane/surfaces/dtm_database.h"
+#include "corvane/surfaces/job_surfaces.h"
 
 namespace corvane {
 namespace {
@@ -213,7 +213,7 @@ class SurfaceAreaTest : public Figures {
     surface->SetName("Ground");
     QString error;
     ASSERT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error)) << error.toStdString();
-    ASSERT_TRUE(job.AddSurface(std::move(surface)));
+    ASSERT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
   }
 
   std::string Drape(const CPolyRecord& figure) {

@@ -12,6 +12,7 @@
 #include "corvane/core/segments/segment.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/basemaps/basemap_set.h"
+#include "corvane/map/basemaps/job_basemap_store.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
@@ -124,9 +125,9 @@ TEST_F(ChooseFromMap, ABaseMapPointPickedForARowBecomesATemporaryPointNamedByIts
   // A tree at (20, 80) of a drawing placed 10 m further north.
   const QByteArray drawing = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nTREES\n10\n20\n20\n80\n30\n7\n0\nENDSEC\n0\nEOF\n";
   BasemapStatus status;
-  const std::int32_t id = job.GetBasemapSet().LoadBasemap(test::WriteFile("trees.dxf", drawing), 1, status);
+  const std::int32_t id = GetBasemapSet(job).LoadBasemap(test::WriteFile("trees.dxf", drawing), 1, status);
   ASSERT_NE(id, 0);
-  CBasemap& basemap = *job.GetBasemapSet().Find(id);
+  CBasemap& basemap = *GetBasemapSet(job).Find(id);
   geometry::CAffine north;
   north.SetToIdentity();
   north.SetForward({{1, 0, 0, 0, 1, 10, 0, 0, 1}});
@@ -174,9 +175,9 @@ TEST_F(ChooseFromMap, ABaseMapPointGivesAHeightRowTheEllipsoidHeightOfItsGridPos
           .arg(at.z(), 0, 'f', 4)
           .toLatin1();
   BasemapStatus status;
-  const std::int32_t id = job.GetBasemapSet().LoadBasemap(test::WriteFile("tree.dxf", drawing), 1, status);
+  const std::int32_t id = GetBasemapSet(job).LoadBasemap(test::WriteFile("tree.dxf", drawing), 1, status);
   ASSERT_NE(id, 0);
-  CBasemap& basemap = *job.GetBasemapSet().Find(id);
+  CBasemap& basemap = *GetBasemapSet(job).Find(id);
 
   CCompoundGeodecticHeightControl row;
   double height = platform::kUnset;
@@ -293,9 +294,9 @@ TEST_F(ChooseFromMap, BaseMapFeaturesToggleAreDrawnHighlightedAndTwoEndThePicker
       "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nROADS\n62\n7\n10\n0\n20\n50\n11\n100\n21\n50\n"
       "0\nLINE\n8\nKERBS\n62\n7\n10\n0\n20\n20\n11\n100\n21\n20\n0\nENDSEC\n0\nEOF\n";
   BasemapStatus status;
-  const std::int32_t id = job.GetBasemapSet().LoadBasemap(test::WriteFile("site.dxf", drawing), 1, status);
+  const std::int32_t id = GetBasemapSet(job).LoadBasemap(test::WriteFile("site.dxf", drawing), 1, status);
   ASSERT_NE(id, 0);
-  CBasemap& basemap = *job.GetBasemapSet().Find(id);
+  CBasemap& basemap = *GetBasemapSet(job).Find(id);
   const geometry::CCADElement& road = *basemap.GetElement(0);
   const geometry::CCADElement& kerb = *basemap.GetElement(1);
 
@@ -332,9 +333,9 @@ TEST_F(ChooseFromMap, BaseMapFeaturesToggleAreDrawnHighlightedAndTwoEndThePicker
 TEST_F(ChooseFromMap, OneBaseMapFeatureEndsAPickerThatChoosesOne) {
   const QByteArray drawing = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nTREES\n10\n20\n20\n80\n0\nENDSEC\n0\nEOF\n";
   BasemapStatus status;
-  const std::int32_t id = job.GetBasemapSet().LoadBasemap(test::WriteFile("trees.dxf", drawing), 1, status);
+  const std::int32_t id = GetBasemapSet(job).LoadBasemap(test::WriteFile("trees.dxf", drawing), 1, status);
   ASSERT_NE(id, 0);
-  CBasemap& basemap = *job.GetBasemapSet().Find(id);
+  CBasemap& basemap = *GetBasemapSet(job).Find(id);
   CChooseFromMap picker(kChooseOne | kBasemapPoints);
   const DialogResult result = surveyor.Run(picker, [&] {
     CMapCtrl::MapNotify notify{

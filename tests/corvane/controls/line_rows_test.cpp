@@ -11,6 +11,7 @@
 #include "corvane/core/segments/vertical_segments.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/basemaps/basemap_set.h"
+#include "corvane/map/basemaps/job_basemap_store.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "row_screen.h"
@@ -146,7 +147,7 @@ TEST_F(LineRows, TheMapButtonOffersTheLinesOfABaseMapWhenTheJobHasNone) {
     const QByteArray road =
         "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nROADS\n10\n0\n20\n50\n11\n100\n21\n50\n0\nENDSEC\n0\nEOF\n";
     BasemapStatus status;
-    ASSERT_NE(job.GetBasemapSet().LoadBasemap(test::WriteFile("road.dxf", road), 1, status), 0);
+    ASSERT_NE(GetBasemapSet(job).LoadBasemap(test::WriteFile("road.dxf", road), 1, status), 0);
     surveyor.Expect(kPicker, [&] {
       auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(kPickerMap));
       ASSERT_NE(map, nullptr);

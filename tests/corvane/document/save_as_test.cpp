@@ -6,6 +6,7 @@
 #include "corvane/document/ui/save_job_as.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/map/basemaps/basemap_database.h"
+#include "corvane/map/basemaps/job_basemap_store.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
@@ -32,8 +33,9 @@ class JobSaveAs : public testing::Test {
 
   void AddBasemap(const QString& name, int order) {
     test::WriteFile(oldFolder.mid(GetProgramFolder().size()) + name, "image " + name.toLatin1());
-    ASSERT_TRUE(Document().AddBasemap(std::make_unique<CBasemapRecord>(order, order, name, true, platform::ColorRef{},
-                                                                       false, platform::ColorRef{}, 0)));
+    ASSERT_TRUE(GetJobBasemaps(Document())
+                    .Add(std::make_unique<CBasemapRecord>(order, order, name, true, platform::ColorRef{}, false,
+                                                          platform::ColorRef{}, 0)));
   }
 
   static void SaveAs(const QString& path) { corvane::SaveJobAs(path); }
@@ -83,8 +85,9 @@ TEST_F(JobSaveAs, CopiesNothingIntoTheSameFolderAndNothingFromOutsideIt) {
   ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
   outside.write("elsewhere");
   outside.close();
-  ASSERT_TRUE(Document().AddBasemap(std::make_unique<CBasemapRecord>(1, 1, "../outside.png", true, platform::ColorRef{},
-                                                                     false, platform::ColorRef{}, 0)));
+  ASSERT_TRUE(GetJobBasemaps(Document())
+                  .Add(std::make_unique<CBasemapRecord>(1, 1, "../outside.png", true, platform::ColorRef{}, false,
+                                                        platform::ColorRef{}, 0)));
 
   program.Expect(kFileChooser, [&] {
     program.Type(kFileName, "Second");

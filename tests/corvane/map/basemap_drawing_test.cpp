@@ -7,6 +7,7 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/map/basemaps/basemap_set.h"
+#include "corvane/map/basemaps/job_basemap_store.h"
 #include "corvane/map/pick_mask.h"
 #include "map_fixture.h"
 #include "platform/files/file.h"
@@ -22,7 +23,7 @@ class BasemapDrawing : public MapTest {
  protected:
   std::int32_t LoadRoad() {
     BasemapStatus status;
-    const std::int32_t id = m_job.GetBasemapSet().LoadBasemap(test::WriteFile("road.dxf", kRoad), 1, status);
+    const std::int32_t id = GetBasemapSet(m_job).LoadBasemap(test::WriteFile("road.dxf", kRoad), 1, status);
     EXPECT_NE(id, 0);
     return id;
   }
@@ -53,12 +54,12 @@ TEST_F(BasemapDrawing, IsLeftOutWhenTheMapShowsNoBaseMaps) {
   const QRect around(road - QPoint(2, 2), QSize(5, 5));
   EXPECT_TRUE(HasInk(PictureOf(map, "basemap-shown"), around));
 
-  m_job.GetBasemapSet().Find(id)->SetVisible(false);
+  GetBasemapSet(m_job).Find(id)->SetVisible(false);
   map.RedrawAll();
   WaitUntilDrawn(map);
   EXPECT_FALSE(HasInk(PictureOf(map, "basemap-hidden"), around));
 
-  m_job.GetBasemapSet().Find(id)->SetVisible(true);
+  GetBasemapSet(m_job).Find(id)->SetVisible(true);
   map.SetBasemapSet(nullptr);
   WaitUntilDrawn(map);
   EXPECT_FALSE(HasInk(PictureOf(map, "basemap-none"), around));
@@ -67,15 +68,16 @@ TEST_F(BasemapDrawing, IsLeftOutWhenTheMapShowsNoBaseMaps) {
 TEST_F(BasemapDrawing, TheJobsBaseMapsAreLoadedWhenAMapFirstShowsThem) {
   const QString folder = QFileInfo(m_job.GetJobFilePath()).absolutePath() + '/';
   ASSERT_TRUE(platform::ReplaceFile(folder + "ROAD.DXF", kRoad));
-  ASSERT_NE(m_job.AddBasemap(std::make_unique<CBasemapRecord>(0, 0, "ROAD.DXF", true, 0, false, 0, 0)), nullptr);
+  ASSERT_NE(GetJobBasemaps(m_job).Add(std::make_unique<CBasemapRecord>(0, 0, "ROAD.DXF", true, 0, false, 0, 0)),
+            nullptr);
   m_job.Reopen();
-  EXPECT_EQ(m_job.GetBasemapSet().GetCount(), 0);
+  EXPECT_EQ(GetBasemapSet(m_job).GetCount(), 0);
 
   CMapCtrl map;
   Show(map);
   map.ZoomToExtents({1000, 1100, 2100, 2000});
   WaitUntilDrawn(map);
-  EXPECT_EQ(m_job.GetBasemapSet().GetCount(), 1);
+  EXPECT_EQ(GetBasemapSet(m_job).GetCount(), 1);
   const QPoint road = map.GetView().WorldToDevice(1050, 2050);
   EXPECT_TRUE(HasInk(PictureOf(map, "basemap-loaded"), QRect(road - QPoint(2, 2), QSize(5, 5))));
 }
@@ -83,7 +85,8 @@ TEST_F(BasemapDrawing, TheJobsBaseMapsAreLoadedWhenAMapFirstShowsThem) {
 TEST_F(BasemapDrawing, AMapInItsDefaultViewTakesInTheBaseMapsItLoads) {
   const QString folder = QFileInfo(m_job.GetJobFilePath()).absolutePath() + '/';
   ASSERT_TRUE(platform::ReplaceFile(folder + "ROAD.DXF", kRoad));
-  ASSERT_NE(m_job.AddBasemap(std::make_unique<CBasemapRecord>(0, 0, "ROAD.DXF", true, 0, false, 0, 0)), nullptr);
+  ASSERT_NE(GetJobBasemaps(m_job).Add(std::make_unique<CBasemapRecord>(0, 0, "ROAD.DXF", true, 0, false, 0, 0)),
+            nullptr);
   m_job.AddPoint("1", {1050, 1900, 0});
   m_job.Reopen();
 
@@ -91,7 +94,7 @@ TEST_F(BasemapDrawing, AMapInItsDefaultViewTakesInTheBaseMapsItLoads) {
   Show(map);
   ASSERT_TRUE(test::Surveyor::WaitUntil([&] {
     map.repaint();
-    return m_job.GetBasemapSet().GetCount() == 1 && map.IsUpToDate();
+    return GetBasemapSet(m_job).GetCount() == 1 && map.IsUpToDate();
   }));
   EXPECT_TRUE(map.IsDefaultView());
   EXPECT_GE(map.GetViewExtents().north, 2050) << "the road as well";
@@ -116,7 +119,7 @@ class BasemapPicking : public MapTest {
   void SetUp() override {
     MapTest::SetUp();
     BasemapStatus status;
-    ASSERT_NE(m_job.GetBasemapSet().LoadBasemap(test::WriteFile("site.dxf", kSite), 1, status), 0);
+    ASSERT_NE(GetBasemapSet(m_job).LoadBasemap(test::WriteFile("site.dxf", kSite), 1, status), 0);
   }
 };
 
@@ -136,7 +139,7 @@ TEST_F(BasemapPicking, ABaseMapPointIsPickedAsATemporaryPoint) {
   EXPECT_EQ(m_job.GetPointDatabase().FindPointByName("$1"), point);
 
   // A layer that may not be picked offers nothing.
-  CBasemap& basemap = *m_job.GetBasemapSet().Find(m_job.GetBasemapSet().GetIds().front());
+  CBasemap& basemap = *GetBasemapSet(m_job).Find(GetBasemapSet(m_job).GetIds().front());
   basemap.FindLayer("TREES")->SetSelectable(false);
   host.m_map.SetPickMask(map_pick::kBasemapPoints);
   host.m_told.clear();
@@ -187,7 +190,7 @@ TEST_F(MapTest, SnapsToTheCentreOfADrawnArcAndACrossingOfDrawnLinesInMetresAndFe
   for (const double metresPerUnit : {1.0, 0.3048}) {
     SCOPED_TRACE(metresPerUnit);
     GetMapViewState() = {};  // snapping off, as each map starts
-    CBasemapSet& set = m_job.GetBasemapSet();
+    CBasemapSet& set = GetBasemapSet(m_job);
     set.UnloadAll();
     BasemapStatus status;
     ASSERT_NE(set.LoadBasemap(path, metresPerUnit, status), 0);

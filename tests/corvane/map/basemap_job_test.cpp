@@ -1,5 +1,6 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/basemaps/basemap_database.h"
+#include "corvane/map/basemaps/job_basemap_store.h"
 #include "geometry/affine.h"
 #include "jobfile/records/job_records.h"
 #include "support/program/job_builder.h"
@@ -28,18 +29,18 @@ int BasemapFileRecords(const JobBuilder& job) {
 
 TEST(BasemapJob, KeepsItsBaseMapsAcrossReopening) {
   JobBuilder job;
-  CBasemapRecord* added = job.AddBasemap(Basemap("SITE.DXF", 0));
+  CBasemapRecord* added = GetJobBasemaps(job).Add(Basemap("SITE.DXF", 0));
   ASSERT_NE(added, nullptr);
   EXPECT_FALSE(added->IsChanged());
   geometry::CAffine placement;
   placement.SetToIdentity();
   placement.SetForward({{1, 0, 500, 0, 1, 700, 0, 0, 1}});
   added->SetOrientation(placement);
-  ASSERT_TRUE(job.GetBasemapDatabase().SaveChanged());
-  ASSERT_TRUE(job.AddBasemap(Basemap("PHOTO.TIF", 1)));
+  ASSERT_TRUE(GetBasemapDatabase(job).SaveChanged());
+  ASSERT_TRUE(GetJobBasemaps(job).Add(Basemap("PHOTO.TIF", 1)));
 
   job.Reopen();
-  const CBasemapDatabase& basemaps = job.GetBasemapDatabase();
+  const CBasemapDatabase& basemaps = GetBasemapDatabase(job);
   ASSERT_EQ(basemaps.GetCount(), 2);
   const CBasemapRecord& site = *basemaps.Find(0);
   EXPECT_EQ(site.GetFileName(), "SITE.DXF");
@@ -59,38 +60,38 @@ TEST(BasemapJob, KeepsItsBaseMapsAcrossReopening) {
 TEST(BasemapJob, DeletingOneRenumbersTheRestInTheJob) {
   JobBuilder job;
   for (const char* name : {"A.DXF", "B.DXF", "C.DXF"}) {
-    ASSERT_NE(job.AddBasemap(Basemap(name, job.GetBasemapDatabase().GetCount())), nullptr);
+    ASSERT_NE(GetJobBasemaps(job).Add(Basemap(name, GetBasemapDatabase(job).GetCount())), nullptr);
   }
-  const std::unique_ptr<CBasemapRecord> deleted = job.DeleteBasemap(*job.GetBasemapDatabase().Find(1));
+  const std::unique_ptr<CBasemapRecord> deleted = GetJobBasemaps(job).Delete(*GetBasemapDatabase(job).Find(1));
   ASSERT_NE(deleted, nullptr);
   EXPECT_EQ(deleted->GetFileName(), "B.DXF");
 
   job.Reopen();
-  ASSERT_EQ(job.GetBasemapDatabase().GetCount(), 2);
-  EXPECT_EQ(job.GetBasemapDatabase().Find(0)->GetFileName(), "A.DXF");
-  EXPECT_EQ(job.GetBasemapDatabase().Find(1)->GetFileName(), "C.DXF");
+  ASSERT_EQ(GetBasemapDatabase(job).GetCount(), 2);
+  EXPECT_EQ(GetBasemapDatabase(job).Find(0)->GetFileName(), "A.DXF");
+  EXPECT_EQ(GetBasemapDatabase(job).Find(1)->GetFileName(), "C.DXF");
   EXPECT_EQ(BasemapFileRecords(job), 2);
 }
 
 TEST(BasemapJob, SurvivesCompaction) {
   JobBuilder job;
-  ASSERT_NE(job.AddBasemap(Basemap("A.DXF", 0)), nullptr);
-  job.GetBasemapDatabase().Find(0)->SetVisible(false);
-  ASSERT_TRUE(job.GetBasemapDatabase().SaveChanged());
+  ASSERT_NE(GetJobBasemaps(job).Add(Basemap("A.DXF", 0)), nullptr);
+  GetBasemapDatabase(job).Find(0)->SetVisible(false);
+  ASSERT_TRUE(GetBasemapDatabase(job).SaveChanged());
   ASSERT_TRUE(job.CompactJob());
-  ASSERT_EQ(job.GetBasemapDatabase().GetCount(), 1);
-  EXPECT_TRUE(job.WriteBasemap(*job.GetBasemapDatabase().Find(0)));
+  ASSERT_EQ(GetBasemapDatabase(job).GetCount(), 1);
+  EXPECT_TRUE(GetJobBasemaps(job).Write(*GetBasemapDatabase(job).Find(0)));
 
   job.Reopen();
-  ASSERT_EQ(job.GetBasemapDatabase().GetCount(), 1);
-  EXPECT_FALSE(job.GetBasemapDatabase().Find(0)->IsVisible());
+  ASSERT_EQ(GetBasemapDatabase(job).GetCount(), 1);
+  EXPECT_FALSE(GetBasemapDatabase(job).Find(0)->IsVisible());
 }
 
 TEST(BasemapJob, AFailedWriteAddsNothing) {
   JobBuilder job;
   const test::FullDisk full(0);
-  EXPECT_EQ(job.AddBasemap(Basemap("A.DXF", 0)), nullptr);
-  EXPECT_TRUE(job.GetBasemapDatabase().IsEmpty());
+  EXPECT_EQ(GetJobBasemaps(job).Add(Basemap("A.DXF", 0)), nullptr);
+  EXPECT_TRUE(GetBasemapDatabase(job).IsEmpty());
 }
 
 }  // namespace

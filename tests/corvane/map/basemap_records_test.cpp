@@ -2,6 +2,7 @@
 
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/basemaps/basemap_database.h"
+#include "corvane/map/basemaps/job_basemap_store.h"
 #include "geometry/affine.h"
 #include "jobfile/records/job_records.h"
 #include "support/program/job_builder.h"
@@ -241,10 +242,9 @@ TEST_F(BasemapDatabaseTest, AChangeThatCannotBeWrittenIsReported) {
 
 TEST(BasemapDatabase, IsEmptiedWithTheJob) {
   JobBuilder job;
-  ASSERT_NE(job.GetBasemapDatabase().Add(std::make_unique<CBasemapRecord>(0, 0, "A.DXF", true, 0, true, 0, 0)),
-            nullptr);
+  ASSERT_NE(GetBasemapDatabase(job).Add(std::make_unique<CBasemapRecord>(0, 0, "A.DXF", true, 0, true, 0, 0)), nullptr);
   job.StartJob("Other");
-  EXPECT_TRUE(job.GetBasemapDatabase().IsEmpty());
+  EXPECT_TRUE(GetBasemapDatabase(job).IsEmpty());
   EXPECT_EQ(job.GetRecordDatabase().GetRecordCount(RecordKind::Basemap), 0);
 }
 

@@ -10,6 +10,7 @@
 #include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/map/basemaps/basemap_loading.h"
 #include "corvane/map/basemaps/basemap_set.h"
+#include "corvane/map/basemaps/job_basemap_store.h"
 #include "corvane/map/basemaps/ui/basemap_edit_dialog.h"
 #include "corvane/map/basemaps/ui/basemap_list_dialog.h"
 #include "corvane/map/basemaps/ui/basemap_orient_wizard.h"
@@ -54,13 +55,14 @@ class BasemapScreens : public testing::Test {
   /// A drawing in the job's folder and its record, not yet loaded.
   void AddToJob(const QString& name, bool present = true) {
     if (present) ASSERT_TRUE(platform::ReplaceFile(JobFolder() + name, kDrawing));
-    const int order = m_job.GetBasemapDatabase().GetCount();
-    ASSERT_NE(m_job.AddBasemap(std::make_unique<CBasemapRecord>(0, order, name, true, 0, false, 0, 0)), nullptr);
+    const int order = GetBasemapDatabase(m_job).GetCount();
+    ASSERT_NE(GetJobBasemaps(m_job).Add(std::make_unique<CBasemapRecord>(0, order, name, true, 0, false, 0, 0)),
+              nullptr);
   }
 
   QStringList Names() const {
     QStringList names;
-    for (const CBasemapRecord* record : m_job.GetBasemapDatabase().Records()) names << record->GetFileName();
+    for (const CBasemapRecord* record : GetBasemapDatabase(m_job).Records()) names << record->GetFileName();
     return names;
   }
 
@@ -75,8 +77,8 @@ TEST_F(BasemapScreens, AFileThatCannotBeLoadedIsReportedAndTheRestGoOnWhenAsked)
   m_surveyor.ExpectMessage("Load the other base maps", DialogResult::Yes);
   LoadJobBasemaps(m_job);
   EXPECT_EQ(Names(), (QStringList{"B.DXF", "C.DXF"}));
-  EXPECT_EQ(m_job.GetBasemapSet().GetCount(), 2);
-  for (const CBasemapRecord* record : m_job.GetBasemapDatabase().Records()) {
+  EXPECT_EQ(GetBasemapSet(m_job).GetCount(), 2);
+  for (const CBasemapRecord* record : GetBasemapDatabase(m_job).Records()) {
     EXPECT_NE(record->GetLoadedId(), 0);
     EXPECT_TRUE(record->HasUnits());  // given the job's, and written
     EXPECT_FALSE(record->IsChanged());
@@ -121,16 +123,16 @@ TEST_F(BasemapScreens, ACancelledLoadKeepsTheBaseMapInTheJobAndItsPlaceInTheOrde
   ASSERT_TRUE(asked);
   EXPECT_TRUE(m_surveyor.Messages().isEmpty()) << "a cancelled load is no failure";
   EXPECT_EQ(Names(), (QStringList{"LARGE.DXF", "B.DXF"}));
-  const CBasemapRecord& cancelled = *m_job.GetBasemapDatabase().Find(0);
+  const CBasemapRecord& cancelled = *GetBasemapDatabase(m_job).Find(0);
   ASSERT_NE(cancelled.GetLoadedId(), 0);
-  EXPECT_EQ(m_job.GetBasemapSet().GetIds().front(), cancelled.GetLoadedId()) << "it holds its place, empty";
+  EXPECT_EQ(GetBasemapSet(m_job).GetIds().front(), cancelled.GetLoadedId()) << "it holds its place, empty";
   m_job.Reopen();
   EXPECT_EQ(Names(), (QStringList{"LARGE.DXF", "B.DXF"}));
 }
 
 TEST_F(BasemapScreens, TheListShowsTheTopmostFirstAndMovesRows) {
   for (const char* name : {"A.DXF", "B.DXF", "C.DXF"}) AddToJob(name);
-  CBaseMapListDlg list(m_job.GetBasemapSet());
+  CBaseMapListDlg list(GetBasemapSet(m_job));
   m_surveyor.Run(list, [&] {
     EXPECT_EQ(m_surveyor.Entries(kList), (QStringList{"C.DXF", "B.DXF", "A.DXF"}));
     m_surveyor.Picture("basemap_list");
@@ -150,12 +152,12 @@ TEST_F(BasemapScreens, TheListShowsTheTopmostFirstAndMovesRows) {
   EXPECT_EQ(Names(), (QStringList{"C.DXF", "B.DXF"}));
   m_job.Reopen();
   EXPECT_EQ(Names(), (QStringList{"C.DXF", "B.DXF"}));
-  EXPECT_EQ(m_job.GetBasemapDatabase().Find(0)->GetSortOrder(), 0);
+  EXPECT_EQ(GetBasemapDatabase(m_job).Find(0)->GetSortOrder(), 0);
 }
 
 TEST_F(BasemapScreens, TappingTheShownColumnShowsOrHides) {
   AddToJob("A.DXF");
-  CBaseMapListDlg list(m_job.GetBasemapSet());
+  CBaseMapListDlg list(GetBasemapSet(m_job));
   m_surveyor.Run(list, [&] {
     m_surveyor.Choose(kList, "A.DXF");
     auto& rows = m_surveyor.Front().Item<framework::CEasyListCtrl>(kList);
@@ -165,14 +167,14 @@ TEST_F(BasemapScreens, TappingTheShownColumnShowsOrHides) {
     m_surveyor.Cancel();
   });
   m_job.Reopen();
-  EXPECT_FALSE(m_job.GetBasemapDatabase().Find(0)->IsVisible());
+  EXPECT_FALSE(GetBasemapDatabase(m_job).Find(0)->IsVisible());
 }
 
 TEST_F(BasemapScreens, AddingCopiesTheFileIntoTheJobFolder) {
   AddToJob("A.DXF");
   const QString elsewhere = test::WriteFile("Drawings/Site.dxf", kDrawing);
   const QString typed = QDir(JobFolder()).relativeFilePath(elsewhere);
-  CBaseMapListDlg list(m_job.GetBasemapSet());
+  CBaseMapListDlg list(GetBasemapSet(m_job));
   m_surveyor.Run(list, [&] {
     m_surveyor.Expect(kFileDialog, [&] {
       m_surveyor.Type(kFileName, typed);
@@ -199,11 +201,11 @@ TEST_F(BasemapScreens, AddingCopiesTheFileIntoTheJobFolder) {
     m_surveyor.Cancel();
   });
   EXPECT_TRUE(QFileInfo::exists(JobFolder() + "Site.dxf"));
-  const CBasemapRecord& added = *m_job.GetBasemapDatabase().Find(1);
+  const CBasemapRecord& added = *GetBasemapDatabase(m_job).Find(1);
   EXPECT_EQ(added.GetFileName(), "Site.dxf");
   EXPECT_EQ(added.GetUnits(), DistanceUnit::InternationalFeet);
   geometry::CRect2D extents;
-  ASSERT_TRUE(m_job.GetBasemapSet().Find(added.GetLoadedId())->GetExtents(extents));
+  ASSERT_TRUE(GetBasemapSet(m_job).Find(added.GetLoadedId())->GetExtents(extents));
   EXPECT_DOUBLE_EQ(extents.maxX, 100 * 0.3048);
   m_job.Reopen();
   EXPECT_EQ(Names(), (QStringList{"A.DXF", "Site.dxf"}));
@@ -212,10 +214,10 @@ TEST_F(BasemapScreens, AddingCopiesTheFileIntoTheJobFolder) {
 TEST_F(BasemapScreens, TheLayersPageShowsAndPicksEveryLayer) {
   AddToJob("A.DXF");
   LoadJobBasemaps(m_job);
-  CBasemapRecord& record = *m_job.GetBasemapDatabase().Find(0);
-  CBasemap& basemap = *m_job.GetBasemapSet().Find(record.GetLoadedId());
+  CBasemapRecord& record = *GetBasemapDatabase(m_job).Find(0);
+  CBasemap& basemap = *GetBasemapSet(m_job).Find(record.GetLoadedId());
   basemap.FindLayer("ROADS")->SetVisible(false);
-  CBaseMapEditDlg edit(m_job.GetBasemapSet(), &record, basemap.GetId(), false);
+  CBaseMapEditDlg edit(GetBasemapSet(m_job), &record, basemap.GetId(), false);
   m_surveyor.Run(edit, [&] {
     EXPECT_EQ(m_surveyor.Entries(kLayerList), (QStringList{"ROADS", "TREES"}));
     m_surveyor.Picture("basemap_edit_layers");
@@ -289,10 +291,11 @@ TEST_F(BasemapScreens, TheWizardPlacesABaseMapByTwoPoints) {
   m_job.AddPoint("1", {1000, 2000, 0});
   m_job.AddPoint("2", {1000, 2100, 0});
   ASSERT_TRUE(platform::ReplaceFile(JobFolder() + "OWN.DXF", kOwnDrawing));
-  ASSERT_NE(m_job.AddBasemap(std::make_unique<CBasemapRecord>(0, 0, "OWN.DXF", true, 0, false, 0, 0)), nullptr);
+  ASSERT_NE(GetJobBasemaps(m_job).Add(std::make_unique<CBasemapRecord>(0, 0, "OWN.DXF", true, 0, false, 0, 0)),
+            nullptr);
   LoadJobBasemaps(m_job);
-  CBasemapRecord& record = *m_job.GetBasemapDatabase().Find(0);
-  CBasemap& basemap = *m_job.GetBasemapSet().Find(record.GetLoadedId());
+  CBasemapRecord& record = *GetBasemapDatabase(m_job).Find(0);
+  CBasemap& basemap = *GetBasemapSet(m_job).Find(record.GetLoadedId());
 
   CBasemapOrientWizard wizard(basemap, &record);
   const DialogResult result = m_surveyor.Run(wizard, [&] {
@@ -352,7 +355,7 @@ class BasemapPages : public testing::Test {
   /// The page titles of the edit dialog for a base map loaded from the file.
   QStringList PagesOf(const QString& path, const std::function<void()>& more = {}) {
     BasemapStatus status;
-    CBasemapSet& set = m_job.GetBasemapSet();
+    CBasemapSet& set = GetBasemapSet(m_job);
     set.SetGeodeticConverter([](const geometry::CPoint2D& at) { return std::optional<geometry::CPoint2D>(at); });
     const std::int32_t id = set.LoadBasemap(path, 1, status);
     EXPECT_NE(id, 0);
@@ -420,15 +423,15 @@ TEST(BasemapProjection, ANewCoordinateSystemUnloadsTheStreetMapsItPlacedAndKeeps
                                     "0\nENDSEC\n0\nEOF\n"));
   ASSERT_TRUE(platform::ReplaceFile(folder + "city.osm", R"(<osm><node id="1" lat="0.001" lon="0.001"/>
     <node id="2" lat="0.002" lon="0.002"/><way id="3"><nd ref="1"/><nd ref="2"/><tag k="highway" v="path"/></way></osm>)"));
-  CBasemapSet& set = job.GetBasemapSet();
+  CBasemapSet& set = GetBasemapSet(job);
   set.SetGeodeticConverter([](const geometry::CPoint2D& at) { return std::optional<geometry::CPoint2D>(at); });
   std::map<QString, std::int32_t> loaded;
   for (const QString name : {"site.dxf", "city.osm"}) {
     BasemapStatus status;
     loaded[name] = set.LoadBasemap(folder + name, 1, status);
     ASSERT_NE(loaded[name], 0) << name.toStdString();
-    CBasemapRecord* record = job.AddBasemap(
-        std::make_unique<CBasemapRecord>(0, job.GetBasemapDatabase().GetCount(), name, true, 0, false, 0, 0));
+    CBasemapRecord* record = GetJobBasemaps(job).Add(
+        std::make_unique<CBasemapRecord>(0, GetBasemapDatabase(job).GetCount(), name, true, 0, false, 0, 0));
     ASSERT_NE(record, nullptr);
     record->SetLoadedId(loaded[name]);
   }
@@ -441,11 +444,11 @@ TEST(BasemapProjection, ANewCoordinateSystemUnloadsTheStreetMapsItPlacedAndKeeps
   EXPECT_EQ(set.Find(loaded["city.osm"]), nullptr);
   EXPECT_NE(set.Find(loaded["site.dxf"]), nullptr);
   std::map<QString, std::int32_t> after;
-  for (const CBasemapRecord* record : job.GetBasemapDatabase().Records())
+  for (const CBasemapRecord* record : GetBasemapDatabase(job).Records())
     after[record->GetFileName()] = record->GetLoadedId();
   EXPECT_EQ(after["city.osm"], 0) << "loaded again through the new coordinate system when next shown";
   EXPECT_EQ(after["site.dxf"], loaded["site.dxf"]);
-  EXPECT_EQ(job.GetBasemapDatabase().GetCount(), 2) << "both stay in the job";
+  EXPECT_EQ(GetBasemapDatabase(job).GetCount(), 2) << "both stay in the job";
 }
 
 }  // namespace

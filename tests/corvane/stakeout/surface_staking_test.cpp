@@ -6,6 +6,7 @@
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
+#include "corvane/surfaces/job_surfaces.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
 #include "robotic_stake_fixture.h"
@@ -51,7 +52,7 @@ class SurfaceStaking : public StakeWizardTest {
     surface->SetName("Design");
     QString error;
     EXPECT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error));
-    EXPECT_TRUE(job.AddSurface(std::move(surface)));
+    EXPECT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
     EXPECT_EQ(kerb.BuildFromText("K1,K2"), PointListResult::Built);
     kerb.SetName("Kerb");
     EXPECT_TRUE(job.SavePolyline(kerb));
@@ -164,7 +165,7 @@ TEST_F(SurfaceStaking, WithoutACentreLineOrAPositionNothingGoesOn) {
 }
 
 TEST_F(SurfaceStaking, ThePreviewShowsTheSurfaceTitledAsAPreview) {
-  CDtm* surface = *job.GetDtmDatabase().Surfaces().begin();
+  CDtm* surface = *GetDtmDatabase(job).Surfaces().begin();
   CPreviewDtmDlg preview;
   preview.m_pSurface = surface;
   preview.m_captionSuffix = "Surface";
@@ -192,7 +193,7 @@ class TrackedSurfaceStaking : public RoboticStakeTest {
     surface->SetName("Level");
     QString error;
     EXPECT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error));
-    EXPECT_TRUE(job.AddSurface(std::move(surface)));
+    EXPECT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
   }
 };
 

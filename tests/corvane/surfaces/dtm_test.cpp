@@ -5,6 +5,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/surfaces/dtm_database.h"
+#include "corvane/surfaces/job_surfaces.h"
 #include "support/program/job_builder.h"
 #include "support/test_kit.h"
 
@@ -35,13 +36,13 @@ class JobSurfaces : public testing::Test {
     QString error;
     EXPECT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error)) << error.toStdString();
     CDtm& added = *surface;
-    EXPECT_TRUE(job.AddSurface(std::move(surface)));
+    EXPECT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
     return added;
   }
 
   CDtm& OnlySurface() {
-    EXPECT_EQ(job.GetDtmDatabase().GetCount(), 1);
-    CDtm* surface = *job.GetDtmDatabase().Surfaces().begin();
+    EXPECT_EQ(GetDtmDatabase(job).GetCount(), 1);
+    CDtm* surface = *GetDtmDatabase(job).Surfaces().begin();
     return *surface;
   }
 
@@ -75,7 +76,7 @@ TEST_F(JobSurfaces, LayerSurfaceInterpolatesItsPlaneAndKeepsThroughReopenAndComp
   ASSERT_TRUE(job.CompactJob());
   job.Reopen();
   EXPECT_EQ(OnlySurface().GetName(), "Ground");
-  EXPECT_TRUE(job.GetDtmDatabase().IsLayerUsed(job.GetLayerDatabase().GetDefaultLayerId()));
+  EXPECT_TRUE(GetDtmDatabase(job).IsLayerUsed(job.GetLayerDatabase().GetDefaultLayerId()));
 }
 
 TEST_F(JobSurfaces, MovedOrDeletedPointMarksTheSurfaceOutOfDate) {
@@ -87,13 +88,13 @@ TEST_F(JobSurfaces, MovedOrDeletedPointMarksTheSurfaceOutOfDate) {
   ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("G11"), moved));
   EXPECT_TRUE(surface.NeedsBuild());
   CDtm* built = nullptr;
-  ASSERT_TRUE(job.GetDtmDatabase().GetSurface(surface.GetRecordId(), built));
+  ASSERT_TRUE(GetDtmDatabase(job).GetSurface(surface.GetRecordId(), built));
   EXPECT_FALSE(built->NeedsBuild());
   EXPECT_NEAR(ElevationAt(*built, 5013, 2010), 150, 1e-9);
 
   ASSERT_TRUE(job.DeletePoint(&job.Point("G11")));
   EXPECT_TRUE(surface.NeedsBuild());
-  ASSERT_TRUE(job.GetDtmDatabase().GetSurface(surface.GetRecordId(), built));
+  ASSERT_TRUE(GetDtmDatabase(job).GetSurface(surface.GetRecordId(), built));
   EXPECT_LT(ElevationAt(*built, 5013, 2010), 150);
 }
 
@@ -144,7 +145,7 @@ TEST_F(JobSurfaces, ConcaveBoundaryLeavesItsNotchOffTheSurfaceUntilTheBoundaryGo
   ASSERT_TRUE(job.DeletePolyline(*filed));
   EXPECT_TRUE(surface.NeedsBuild());
   CDtm* built = nullptr;
-  ASSERT_TRUE(job.GetDtmDatabase().GetSurface(surface.GetRecordId(), built));
+  ASSERT_TRUE(GetDtmDatabase(job).GetSurface(surface.GetRecordId(), built));
   EXPECT_TRUE(built->GetBoundaryId().IsNone());
   EXPECT_FALSE(built->NeedsStore());
   EXPECT_NEAR(ElevationAt(*built, 5022, 2022), Plane(5022, 2022), 1e-9);

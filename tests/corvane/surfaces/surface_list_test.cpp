@@ -4,6 +4,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
+#include "corvane/surfaces/job_surfaces.h"
 #include "corvane/surfaces/ui/surface_list_dialog.h"
 #include "framework/text/resource_strings.h"
 #include "platform/files/bytes.h"
@@ -60,12 +61,12 @@ class SurfaceList : public testing::Test {
 
   QStringList Names() const {
     QStringList names;
-    for (const CDtm* surface : job.GetDtmDatabase().Surfaces()) names << surface->GetName();
+    for (const CDtm* surface : GetDtmDatabase(job).Surfaces()) names << surface->GetName();
     return names;
   }
 
   CDtm& Surface(const QString& name) const {
-    for (CDtm* surface : job.GetDtmDatabase().Surfaces()) {
+    for (CDtm* surface : GetDtmDatabase(job).Surfaces()) {
       if (surface->GetName() == name) return *surface;
     }
     throw std::runtime_error("no such surface");
@@ -169,7 +170,7 @@ TEST_F(SurfaceList, ClearingTheBoundaryRebuildsTheSurfaceWithoutItAndAnUnchanged
   QString error;
   ASSERT_TRUE(made->BuildFromLayer(job, topo, error)) << error.toStdString();
   ASSERT_EQ(made->GetTriangleCount(), 1) << "only the triangle of the boundary";
-  ASSERT_TRUE(job.AddSurface(std::move(made)));
+  ASSERT_TRUE(GetJobSurfaces(job).Add(std::move(made)));
   const jobfile::FilePosition written = Surface("Bounded").GetRecordPosition();
 
   CDtmListDlg dialog;
@@ -258,7 +259,7 @@ TEST_F(SurfaceList, ImportsFromEachKindOfFileAndExportsAsLandXml) {
     surveyor.Click(kExport);
     surveyor.Cancel();
   });
-  ASSERT_EQ(job.GetDtmDatabase().GetCount(), 2) << "the broken surface is not added";
+  ASSERT_EQ(GetDtmDatabase(job).GetCount(), 2) << "the broken surface is not added";
   EXPECT_EQ(Names().first(), "design.xml - Ground");
   CDtm& ground = Surface("design.xml - Ground");
   double elevation = 0;

@@ -8,6 +8,7 @@
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surface_network.h"
+#include "corvane/surfaces/job_surfaces.h"
 #include "corvane/surfaces/ui/dtm_3d_view.h"
 #include "corvane/surfaces/ui/surface_list_dialog.h"
 #include "support/program/job_builder.h"
@@ -41,7 +42,7 @@ CDtm& AddMound(JobBuilder& job) {
   QString error;
   EXPECT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error)) << error.toStdString();
   CDtm& added = *surface;
-  EXPECT_TRUE(job.AddSurface(std::move(surface)));
+  EXPECT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
   return added;
 }
 

@@ -6,6 +6,7 @@
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
+#include "corvane/surfaces/job_surfaces.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -36,7 +37,7 @@ CDtm& AddRamp(JobBuilder& job, const QString& name, double lift) {
   QString error;
   EXPECT_TRUE(surface->BuildFromLayer(job, layer, error)) << error.toStdString();
   CDtm& added = *surface;
-  EXPECT_TRUE(job.AddSurface(std::move(surface)));
+  EXPECT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
   return added;
 }
 

@@ -4,6 +4,7 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/new_job_options.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "framework/files/path_names.h"
 #include "jobfile/records/job_records.h"
@@ -12,6 +13,8 @@
 namespace corvane {
 
 JobBuilder::JobBuilder(const QString& name) {
+  // What the areas keep beside the job, as the program registers it when its frame starts.
+  RegisterAreaCompanions();
   test::WaitForMapsInPictures();
   StartJob(name);
 }

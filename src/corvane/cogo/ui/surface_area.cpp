@@ -7,7 +7,7 @@
 #include "corvane/cogo/ui/cogo_page_support.h"
 #include "corvane/document/job_document.h"
 #include "corvane/surfaces/dtm.h"
-#include "corvane/surfaces/dtm_database.h"
+#include "corvane/surfaces/job_surfaces.h"
 #include "framework/ui/data_exchange.h"
 
 namespace corvane {
@@ -57,7 +57,7 @@ bool CSurfaceArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   if (m_onSurface) {
     CDtm* surface = nullptr;
     // The surface is built first where it needs it, and a failed build has been shown.
-    if (!GetJobDocument()->GetDtmDatabase().GetSurface(m_surfaceId, surface) || !surface) return false;
+    if (!GetDtmDatabase(*GetJobDocument()).GetSurface(m_surfaceId, surface) || !surface) return false;
     triangles = TrianglesOf(*surface);
   }
   const auto surface = triangles ? std::optional(std::span<const std::array<CLocation, 3>>(*triangles)) : std::nullopt;

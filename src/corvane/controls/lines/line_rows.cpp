@@ -15,6 +15,7 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/remembered_line.h"
 #include "corvane/map/basemaps/basemap_set.h"
+#include "corvane/map/basemaps/job_basemap_store.h"
 #include "corvane/map/basemaps/ui/job_basemaps.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/roads/road_record.h"
@@ -100,7 +101,7 @@ bool BasemapsHaveLines() {
   CCorvaneDoc* job = Job();
   if (!job) return false;
   LoadJobBasemaps(*job);
-  return job->GetBasemapSet().CountLineElements() > 0;
+  return GetBasemapSet(*job).CountLineElements() > 0;
 }
 
 /// A segment rebuilt from its end to its start, on points where it was linked to them; null for one that cannot be.

@@ -3,6 +3,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
+#include "corvane/surfaces/job_surfaces.h"
 
 namespace corvane {
 namespace {
@@ -35,8 +36,8 @@ void CDtmPrompter::DoDataExchange(CDataExchange& dx) {
 void CDtmPrompter::OnInitDialog() {
   CDialogCE::OnInitDialog();
   CCorvaneDoc* job = GetJobDocument();
-  if (m_idSurface.IsNone() && job != nullptr && !job->GetDtmDatabase().IsEmpty()) {
-    m_idSurface = (*job->GetDtmDatabase().Surfaces().begin())->GetRecordId();
+  if (m_idSurface.IsNone() && job != nullptr && !GetDtmDatabase(*job).IsEmpty()) {
+    m_idSurface = (*GetDtmDatabase(*job).Surfaces().begin())->GetRecordId();
     RememberedPromptSurface() = m_idSurface;
     LoadControls();
   }
@@ -55,7 +56,7 @@ void CDtmPrompter::ShowSurface(CDbId id) {
   CCorvaneDoc* job = GetJobDocument();
   if (id.IsNone() || job == nullptr) return;
   CDtm* surface = nullptr;
-  if (!job->GetDtmDatabase().GetSurface(id, surface) || surface == nullptr) return;
+  if (!GetDtmDatabase(*job).GetSurface(id, surface) || surface == nullptr) return;
   m_shown = id;
   m_map.ClearPreviewAndRedraw(true);
   m_map.SetSurface(surface);

@@ -7,6 +7,7 @@
 #include "corvane/stakeout/ui/surface/preview_dtm_dialog.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
+#include "corvane/surfaces/job_surfaces.h"
 #include "framework/text/resource_strings.h"
 #include "platform/text/format.h"
 #include "platform/ui/menu.h"
@@ -28,7 +29,7 @@ void CDtmComboBox::Refill() {
   const CCorvaneDoc* job = GetJobDocument();
   if (!job || !job->HasJob()) return;
   int unnamed = 0;
-  for (const CDtm* surface : job->GetDtmDatabase().Surfaces()) {
+  for (const CDtm* surface : GetDtmDatabase(*job).Surfaces()) {
     const QString name =
         surface->GetName().isEmpty() ? Format(LoadResourceString(kUnnamedSurface), unnamed++) : surface->GetName();
     AddStringWithData(name, surface->GetRecordId().GetNumber());
@@ -58,7 +59,7 @@ void CCompoundDtmControl::PrepareMenu(Menu& menu) {
 void CCompoundDtmControl::PreviewSurface() {
   if (!UpdateData() || !m_surfaceId) return;
   CDtm* surface = nullptr;
-  if (!GetJobDocument()->GetDtmDatabase().GetSurface(m_surfaceId, surface) || !surface) return;
+  if (!GetDtmDatabase(*GetJobDocument()).GetSurface(m_surfaceId, surface) || !surface) return;
   CPreviewDtmDlg preview;
   preview.m_pSurface = surface;
   preview.m_captionSuffix = LoadResourceString(kPreviewTitle);

@@ -6,7 +6,7 @@
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/ui/file_copy.h"
-#include "corvane/map/basemaps/basemap_database.h"
+#include "corvane/map/basemaps/job_basemap_store.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/choosers/file_dialog.h"
@@ -138,7 +138,7 @@ void SaveJobAs(const QString& target) {
   if (!CopyCompanionFile(document.GetFeatureLibraryFileName(), oldFolder, newFolder)) return;
   if (IsSameFolder(oldFolder, newFolder)) return;
   // The job's roads are held whole in its road-XML records, so no road file needs to go along.
-  CopyBasemaps(document.GetBasemapDatabase(), oldFolder, newFolder);
+  CopyBasemaps(GetBasemapDatabase(document), oldFolder, newFolder);
 }
 
 }  // namespace corvane

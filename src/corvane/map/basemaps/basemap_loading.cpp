@@ -6,6 +6,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/map/basemaps/basemap_set.h"
+#include "corvane/map/basemaps/job_basemap_store.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/files/path_names.h"
 
@@ -34,8 +35,8 @@ GeodeticToGrid JobGeodeticConverter(CCorvaneDoc& document) {
 }
 
 void ReleaseProjectedBasemaps(CCorvaneDoc& document) {
-  CBasemapSet& set = document.GetBasemapSet();
-  for (CBasemapRecord* record : document.GetBasemapDatabase().Records()) {
+  CBasemapSet& set = GetBasemapSet(document);
+  for (CBasemapRecord* record : GetBasemapDatabase(document).Records()) {
     const CBasemap* basemap = record->GetLoadedId() != 0 ? set.Find(record->GetLoadedId()) : nullptr;
     if (!basemap || !basemap->IsGeodetic()) continue;
     (void)set.Unload(record->GetLoadedId());

@@ -12,6 +12,7 @@
 #include "corvane/editors/point_uses.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/map/basemaps/job_basemap_store.h"
 #include "corvane/map/map_scene.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/render_worker.h"
@@ -44,7 +45,7 @@ CMapCtrl::CMapCtrl(Window* owner)
     m_options = MapDisplayOptions::FromJob(job->m_mapSwitches);
     m_selection.Attach(job->GetRecordDatabase());
   }
-  if (CCorvaneDoc* document = GetJobDocument()) m_pBasemaps = &document->GetBasemapSet();
+  if (CCorvaneDoc* document = GetJobDocument()) m_pBasemaps = &corvane::GetBasemapSet(*document);
   ListenForBasemaps();
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(framework::GetReferenceScreenSize() / 2);

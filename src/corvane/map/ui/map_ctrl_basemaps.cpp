@@ -4,6 +4,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/map/basemaps/basemap_set.h"
+#include "corvane/map/basemaps/job_basemap_store.h"
 #include "corvane/map/basemaps/ui/basemap_list_dialog.h"
 #include "corvane/map/basemaps/ui/job_basemaps.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -21,7 +22,7 @@ constexpr MessageId kMsgLoadBasemaps{1126};
 bool g_loadingBasemaps = false;
 
 bool HasUnloadedBasemaps(const CCorvaneDoc& document) {
-  return std::ranges::any_of(document.GetBasemapDatabase().Records(),
+  return std::ranges::any_of(GetBasemapDatabase(document).Records(),
                              [](const CBasemapRecord* record) { return record->GetLoadedId() == 0; });
 }
 
@@ -88,7 +89,7 @@ void CMapCtrl::StartBasemapPassIfDirty() {
   if (m_basemapSerial != 0 && m_pBasemaps && m_pBasemaps->IsDrawingPass(m_basemapSerial)) return;
   m_basemapSerial = 0;
   const CCorvaneDoc* document = GetJobDocument();
-  if (document && ShowsBasemaps() && m_pBasemaps == &document->GetBasemapSet() && !g_loadingBasemaps &&
+  if (document && ShowsBasemaps() && m_pBasemaps == &corvane::GetBasemapSet(*document) && !g_loadingBasemaps &&
       HasUnloadedBasemaps(*document)) {
     PostMessage(kMsgLoadBasemaps);
   }

@@ -7,6 +7,7 @@
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surface_network.h"
+#include "corvane/surfaces/job_surfaces.h"
 #include "framework/ui/wait_cursor.h"
 
 namespace corvane {
@@ -50,7 +51,7 @@ void CDTM3DView::OnSurfaceChosen() {
   CDtm* surface = nullptr;
   if (job == nullptr) return;
   // A surface whose build failed is shown still; the database has said why.
-  std::ignore = job->GetDtmDatabase().GetSurface(m_shownSurface, surface);
+  std::ignore = GetDtmDatabase(*job).GetSurface(m_shownSurface, surface);
   if (surface == nullptr) return;
   CurrentSurfaceId() = m_shownSurface;
 

@@ -11,6 +11,7 @@
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/dtm_landxml_export.h"
+#include "corvane/surfaces/job_surfaces.h"
 #include "corvane/surfaces/ui/dtm_3d_view.h"
 #include "corvane/surfaces/ui/surface_definition_dialog.h"
 #include "framework/files/path_names.h"
@@ -87,7 +88,7 @@ bool SameBreaklines(const std::vector<CDbId>& left, const std::vector<CDbId>& ri
 
 /// Adds the surface to the job; a surface that could not be written is not added, and the surveyor is told.
 bool AddToJob(CCorvaneDoc& document, std::unique_ptr<CDtm> surface) {
-  if (document.AddSurface(std::move(surface))) return true;
+  if (GetJobSurfaces(document).Add(std::move(surface))) return true;
   std::ignore = MessageBoxByIdType(kCannotStore, MessageStyle::Error);
   return false;
 }
@@ -109,7 +110,7 @@ CDtmListDlg::CDtmListDlg() : CDialogCE(kLayout) {
 
 void CDtmListDlg::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  if (CCorvaneDoc* document = GetJobDocument()) m_surfaces = &document->GetDtmDatabase();
+  if (CCorvaneDoc* document = GetJobDocument()) m_surfaces = &GetDtmDatabase(*document);
   Item<CEasyListCtrl>(kList).SetTextSource([this](int row, int column) -> QString {
     if (row < 0 || row >= static_cast<int>(m_rows.size())) return {};
     const CDtm& surface = *m_rows[static_cast<std::size_t>(row)];
@@ -217,7 +218,7 @@ void CDtmListDlg::OnEditSurface() {
       // A surface that no longer builds keeps its definition; it says why when it is next used.
       std::ignore = surface->Rebuild(*document, error);
     }
-    std::ignore = document->StoreSurface(*surface);
+    std::ignore = GetJobSurfaces(*document).Store(*surface);
   }
   FillList();
 }
@@ -225,7 +226,7 @@ void CDtmListDlg::OnEditSurface() {
 void CDtmListDlg::OnDeleteSurface() {
   CCorvaneDoc* document = GetJobDocument();
   if (CDtm* surface = SelectedSurface(); document != nullptr && surface != nullptr) {
-    std::ignore = document->DeleteSurface(*surface);
+    std::ignore = GetJobSurfaces(*document).Delete(*surface);
   }
   FillList();
 }

@@ -6,6 +6,7 @@
 #include "corvane/stakeout/surface/stake_surface_network.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
+#include "corvane/surfaces/job_surfaces.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -84,7 +85,7 @@ void CDtmVolumeCalc::OnCompute() {
     MessageBoxById(kSameSurfaceTwice);
     return;
   }
-  CDtmDatabase& surfaces = GetJobDocument()->GetDtmDatabase();
+  CDtmDatabase& surfaces = GetDtmDatabase(*GetJobDocument());
   CDtm* first = nullptr;
   // A surface that cannot be had has had its failure shown by the database.
   if (!surfaces.GetSurface(m_firstSurface, first) || first == nullptr) return;

@@ -6,6 +6,7 @@
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
+#include "corvane/surfaces/job_surfaces.h"
 #include "gnss_stake_fixture.h"
 
 namespace corvane {
@@ -38,8 +39,8 @@ class GnssSurfaceStaking : public GnssStaking {
     QString error;
     EXPECT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error));
     CurrentSurfaceId() = surface->GetRecordId();
-    EXPECT_TRUE(job.AddSurface(std::move(surface)));
-    CurrentSurfaceId() = (*job.GetDtmDatabase().Surfaces().begin())->GetRecordId();
+    EXPECT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
+    CurrentSurfaceId() = (*GetDtmDatabase(job).Surfaces().begin())->GetRecordId();
   }
 
   CLocation here;

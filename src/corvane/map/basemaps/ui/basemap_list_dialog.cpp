@@ -7,6 +7,7 @@
 #include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/map/basemaps/basemap_loading.h"
 #include "corvane/map/basemaps/basemap_set.h"
+#include "corvane/map/basemaps/job_basemap_store.h"
 #include "corvane/map/basemaps/ui/basemap_edit_dialog.h"
 #include "corvane/map/basemaps/ui/basemap_orient_wizard.h"
 #include "corvane/map/basemaps/ui/job_basemaps.h"
@@ -55,7 +56,7 @@ CCorvaneDoc& Document() {
 }
 
 CBasemapDatabase& Records() {
-  return Document().GetBasemapDatabase();
+  return GetBasemapDatabase(Document());
 }
 
 QString Text(TextId id) {
@@ -250,7 +251,7 @@ void CBaseMapListDlg::OnAdd() {
   auto made = std::make_unique<CBasemapRecord>(
       id, m_basemaps.GetCount() - 1, framework::GetFileNameFromPath(basemap->GetFilePath()), basemap->IsVisible(),
       style.lineColor, style.filled, style.fillColor, style.pointSymbol);
-  CBasemapRecord* record = Document().AddBasemap(std::move(made));
+  CBasemapRecord* record = GetJobBasemaps(Document()).Add(std::move(made));
   if (!record) {
     (void)m_basemaps.Unload(id);
     Refill(0);
@@ -274,7 +275,7 @@ void CBaseMapListDlg::OnAdd() {
                                                  : CBasemapRecord::LayerFlags();
     (void)record->AddLayer(name, flags);
   }
-  if (record->IsChanged()) (void)Document().WriteBasemap(*record);
+  if (record->IsChanged()) (void)GetJobBasemaps(Document()).Write(*record);
   Refill(0);
 }
 
@@ -289,7 +290,7 @@ void CBaseMapListDlg::OnEdit() {
   record->SetStyle(style.lineColor, style.fillColor, style.filled, style.pointSymbol);
   record->SetVisible(basemap->IsVisible());
   (void)SyncLayersFromBasemap(*record, m_basemaps);
-  if (record->IsChanged()) (void)Document().WriteBasemap(*record);
+  if (record->IsChanged()) (void)GetJobBasemaps(Document()).Write(*record);
   m_list.RedrawItems();
 }
 
@@ -303,7 +304,7 @@ void CBaseMapListDlg::OnDelete() {
     CBasemap* basemap = BasemapAt(row);
     CBasemapRecord* record = RecordAt(row);
     if (basemap) (void)m_basemaps.Unload(basemap->GetId());
-    if (record) (void)Document().DeleteBasemap(*record);
+    if (record) (void)GetJobBasemaps(Document()).Delete(*record);
     m_list.DeleteItem(row);
   }
   Refill(-1);
@@ -348,7 +349,7 @@ void CBaseMapListDlg::OnOrient() {
   CBasemapOrientWizard wizard(*basemap, record);
   (void)wizard.DoModal();
   for (const auto& [other, visible] : shown) other->SetVisible(visible);
-  if (record->IsChanged()) (void)Document().WriteBasemap(*record);
+  if (record->IsChanged()) (void)GetJobBasemaps(Document()).Write(*record);
   m_list.RedrawItems();
 }
 
@@ -360,7 +361,7 @@ void CBaseMapListDlg::OnItemClick(int row, int column) {
   basemap->SetVisible(!basemap->IsVisible());
   if (record) {
     record->SetVisible(basemap->IsVisible());
-    if (record->IsChanged()) (void)Document().WriteBasemap(*record);
+    if (record->IsChanged()) (void)GetJobBasemaps(Document()).Write(*record);
   }
   m_list.RedrawItems();
 }

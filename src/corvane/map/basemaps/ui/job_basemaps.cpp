@@ -8,6 +8,7 @@
 #include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/map/basemaps/basemap_loading.h"
 #include "corvane/map/basemaps/basemap_set.h"
+#include "corvane/map/basemaps/job_basemap_store.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/cancel_dialog.h"
 #include "framework/ui/message_box.h"
@@ -30,8 +31,8 @@ bool BasemapLoadProgress(int percent, framework::CCancelDialog& dialog) {
 }
 
 void LoadJobBasemaps(CCorvaneDoc& document) {
-  CBasemapDatabase& database = document.GetBasemapDatabase();
-  CBasemapSet& set = document.GetBasemapSet();
+  CBasemapDatabase& database = GetBasemapDatabase(document);
+  CBasemapSet& set = GetBasemapSet(document);
   set.SetGeodeticConverter(JobGeodeticConverter(document));
 
   const int total = database.GetCount();
@@ -84,7 +85,7 @@ void LoadJobBasemaps(CCorvaneDoc& document) {
     }
   }
 
-  for (CBasemapRecord* record : failed) (void)document.DeleteBasemap(*record);
+  for (CBasemapRecord* record : failed) (void)GetJobBasemaps(document).Delete(*record);
   (void)database.SaveChanged();
 }
 

@@ -14,6 +14,7 @@
 #include "corvane/stakeout/ui/surface/surface_drawing.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
+#include "corvane/surfaces/job_surfaces.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
@@ -86,7 +87,7 @@ void CStakeDTMCL::DoDataExchange(CDataExchange& dx) {
   if (dx.IsSaving()) {
     m_wizard.m_pSurface = nullptr;
     if (m_wizard.m_surfaceId)
-      std::ignore = GetJobDocument()->GetDtmDatabase().GetSurface(m_wizard.m_surfaceId, m_wizard.m_pSurface);
+      std::ignore = GetDtmDatabase(*GetJobDocument()).GetSurface(m_wizard.m_surfaceId, m_wizard.m_pSurface);
   }
 }
 
@@ -142,7 +143,7 @@ bool CStakeDTMCL::LoadSurface() {
   if (!m_wizard.m_surfaceId && m_surfaceRow.m_surfaceId) m_wizard.m_surfaceId = m_surfaceRow.m_surfaceId;
   if (!m_wizard.m_surfaceId) return false;
   CDtm* surface = nullptr;
-  if (!GetJobDocument()->GetDtmDatabase().GetSurface(m_wizard.m_surfaceId, surface) || !surface) return false;
+  if (!GetDtmDatabase(*GetJobDocument()).GetSurface(m_wizard.m_surfaceId, surface) || !surface) return false;
   m_wizard.m_pSurface = surface;
   m_map->ClearPreviewAndRedraw(true);
   DrawSurfaceOnPreview(*m_map, *surface);

@@ -1,0 +1,103 @@
+#include "corvane/surfaces/job_surfaces.h"
+
+#include <cassert>
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_file_copy.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/surfaces/dtm.h"
+#include "jobfile/records/map_records.h"
+
+namespace corvane {
+namespace {
+
+/// Where the record went in the file, or nothing when it could not be written.
+[[nodiscard]] std::optional<FilePosition> WriteSurfaceRecord(CSurveyFile& file, const CDtm& surface) {
+  if (surface.GetRecordId().IsNone()) return std::nullopt;
+  const std::unique_ptr<CSurveyFileRecordDtm> record = surface.MakeRecord();
+  if (!file.WriteRecord(*record)) return std::nullopt;
+  return record->GetFilePosition();
+}
+
+}  // namespace
+
+JobSurfaces::JobSurfaces(CCorvaneDoc& job)
+    : m_job(job), m_database(job, [this](CDtm& surface) { return Store(surface); }) {}
+
+JobSurfaces::~JobSurfaces() = default;
+
+void JobSurfaces::Register() {
+  RegisterJobCompanion("surfaces", [](CCorvaneDoc& job) { return std::make_unique<JobSurfaces>(job); });
+}
+
+bool JobSurfaces::Store(CDtm& surface) {
+  if (surface.GetRecordId().IsNone()) {
+    CDbId id;
+    id.AssignNew();
+    surface.SetRecordId(id);
+  }
+  CSurveyFileDelayWriteHelper writes;
+  const FilePosition earlier = surface.GetRecordPosition();
+  const std::optional<FilePosition> written = WriteSurfaceRecord(m_job.GetJobFile(), surface);
+  if (!written) return false;
+  surface.SetRecordPosition(*written);
+  surface.MarkStored();
+  // Once the new copy is in, the earlier one may go; should the mark fail, the next load still takes the later copy.
+  if (earlier != 0) std::ignore = m_job.GetJobFile().PurgeRecordAt(earlier);
+  return writes.Finish();
+}
+
+bool JobSurfaces::Add(std::unique_ptr<CDtm> surface) {
+  if (!surface || !Store(*surface)) return false;
+  CDtm& stored = *surface;
+  if (m_database.Add(std::move(surface))) return true;
+  std::ignore = m_job.GetJobFile().PurgeRecordAt(stored.GetRecordPosition());
+  return false;
+}
+
+bool JobSurfaces::Delete(CDtm& surface) {
+  if (surface.GetRecordPosition() != 0 && !m_job.GetJobFile().PurgeRecordAt(surface.GetRecordPosition())) return false;
+  m_database.Remove(surface);
+  return true;
+}
+
+bool JobSurfaces::Load(const CSurveyFileRecordDtm& record) {
+  if (m_database.Find(record.GetId())) return false;
+  auto surface = std::make_unique<CDtm>(record, m_job.GetLayerDatabase().GetZeroLayerId());
+  // One that cannot be built stays out of the database, and its record stays in the index, so as not to be lost.
+  if (QString error; !surface->Rebuild(m_job, error)) return false;
+  return m_database.Add(std::move(surface));
+}
+
+void JobSurfaces::RecordsRecalculated(const RecordPosition& start, bool /*isWholeJob*/) {
+  const SurveyFileDatabase& index = m_job.GetRecordIndex();
+  if (!index.HoldsAny<CSurveyFileRecordDtm>()) return;
+  for (const CSurveyFileRecord& record : index.From<CSurveyFileRecordDtm>(start)) {
+    if (const auto* surface = RecordCast<CSurveyFileRecordDtm>(&record); surface && !record.IsDeleted()) {
+      Load(*surface);
+    }
+  }
+}
+
+bool JobSurfaces::KeepsRecord(const CSurveyFileRecord& record) const {
+  return record.GetTypeId() == RecordType::Dtm && m_database.Find(record.GetId());
+}
+
+bool JobSurfaces::WriteIntoCopy(JobFileCopy& copy, const std::function<bool()>& step) {
+  for (CDtm* surface : m_database.Surfaces()) {
+    if (!step()) return false;
+    const std::optional<FilePosition> written = WriteSurfaceRecord(copy.GetFile(), *surface);
+    if (!written) return false;
+    copy.OnAdoption([surface, position = *written] { surface->SetRecordPosition(position); });
+  }
+  return true;
+}
+
+JobSurfaces& GetJobSurfaces(const CCorvaneDoc& job) {
+  JobSurfaces* surfaces = job.FindCompanion<JobSurfaces>();
+  assert(surfaces && "the surfaces register their companion with their commands");
+  return *surfaces;
+}
+
+}  // namespace corvane
