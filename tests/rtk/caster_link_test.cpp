@@ -89,8 +89,10 @@ CWindowsNetwork& UseCaster(CollectingReceiver& receiver, int port, const QString
 /// client sends. When it hears a GGA sentence it sends what follows it, and closes.
 class StandInCaster {
  public:
-  explicit StandInCaster(QByteArray answer, QByteArray afterPosition = {})
-      : m_answer(std::move(answer)), m_afterPosition(std::move(afterPosition)) {
+  enum class Speaks { WhenAsked, First };
+
+  explicit StandInCaster(QByteArray answer, QByteArray afterPosition = {}, Speaks speaks = Speaks::WhenAsked)
+      : m_answer(std::move(answer)), m_afterPosition(std::move(afterPosition)), m_speaks(speaks) {
     const LoopbackListener listener = ListenOnLoopback(1);
     m_listener = listener.descriptor;
     m_port = listener.port;
@@ -128,7 +130,8 @@ class StandInCaster {
     }
     if (m_stop || (waiting.revents & POLLIN) == 0) return;
     const int client = ::accept(m_listener, nullptr, nullptr);
-    while (!Heard().contains("\r\n\r\n") && std::chrono::steady_clock::now() < end && ReadSome(client)) {
+    while (m_speaks == Speaks::WhenAsked && !Heard().contains("\r\n\r\n") && std::chrono::steady_clock::now() < end &&
+           ReadSome(client)) {
     }
     std::ignore = ::write(client, m_answer.constData(), m_answer.size());
     while (!m_stop && std::chrono::steady_clock::now() < end && ReadSome(client)) {
@@ -142,6 +145,7 @@ class StandInCaster {
 
   QByteArray m_answer;
   QByteArray m_afterPosition;
+  Speaks m_speaks;
   int m_listener = -1;
   int m_port = 0;
   std::atomic<bool> m_stop = false;
@@ -465,6 +469,22 @@ TEST_F(CasterLink, ADirectNetworkSendsTheCorrectionsOutOnTheDataCollectorsSerial
   EXPECT_EQ(cable.Received(), frames);
   EXPECT_EQ(cable.BaudRate(), CDirectWindowNetwork::kOutputBaudRate);
   EXPECT_TRUE(receiver.Received().isEmpty()) << "nothing through the receiver's own link";
+}
+
+TEST_F(CasterLink, APlainCorrectionServersFormatIsToldAndItsStreamReachesTheBoardWhole) {
+  const ::test::FastClock fast;
+  const QByteArray frames = SampleRtcm3Stream();
+  StandInCaster server(frames, {}, StandInCaster::Speaks::First);
+  CollectingReceiver receiver;
+  CWindowsNetwork& link = UseCaster(receiver, server.Port(), {}, {});
+  rtkNetworkType type = rtkNetworkType::NotYetKnown;
+  ASSERT_EQ(receiver.DecodeNetworkConnection(type, RTKMODEM_SELECTION::Primary), rtkReceiverError::Ok);
+  EXPECT_EQ(type, rtkNetworkType::Streaming);
+  EXPECT_EQ(receiver.GetNetworkCorrectionFormat(), CorrectionFormat::Rtcm30);
+  EXPECT_TRUE(link.IsReading());
+  ASSERT_TRUE(WaitFor([&] { return receiver.Received().size() >= frames.size(); }));
+  EXPECT_EQ(receiver.Received(), frames) << "what was read to tell the format leads the stream";
+  EXPECT_EQ(receiver.Formats().back(), CorrectionFormat::Rtcm30);
 }
 
 }  // namespace

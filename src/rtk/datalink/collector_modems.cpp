@@ -5,6 +5,7 @@
 
 #include "framework/text/resource_strings.h"
 #include "rtk/library/receiver_messages.h"
+#include "rtk/receiver/correction_detection.h"
 #include "rtk/receiver/rtk_receiver.h"
 
 namespace rtk {
@@ -26,6 +27,8 @@ using namespace std::chrono_literals;
 
 /// Each read of the stream waits this long at most, so that a request to stop is seen soon.
 constexpr auto kStreamReadSlice = 250ms;
+/// A plain server's stream is looked at this far to tell its format: two of the longest RTCM 3 frames.
+constexpr qsizetype kDetectionBytes = 2 * 1029;
 
 bool Contains(std::span<const Feature> features, Feature feature) {
   return std::ranges::find(features, feature) != features.end();
@@ -153,6 +156,8 @@ rtkReceiverError CWindowsNetwork::Connect() {
     return SetNTRIPService(CNTRIPServiceData(m_service));
   }
   if (const rtkReceiverError dialled = Dial(); dialled != rtkReceiverError::Ok) return dialled;
+  m_pending.clear();
+  m_detected = CorrectionFormat::Unset;
   if (!m_socket.Connect(GetFeatureText(Feature::ServerAddress), GetFeatureChoice(Feature::ServerPort))) {
     HangUp();
     return rtkReceiverError::NoResponseCheckConnection;
@@ -214,8 +219,23 @@ QString CWindowsNetwork::GetErrorText(rtkReceiverError error) const {
   return fromCaster ? asked.LastProblemText() : CatalogueModem::GetErrorText(error);
 }
 
+rtkReceiverError CWindowsNetwork::DetectCorrectionType(CorrectionFormat& format) {
+  format = CorrectionFormat::Unset;
+  if (!m_socket.IsOpen() || IsReading()) return rtkReceiverError::NotSupported;
+  QByteArray bytes(kDetectionBytes, Qt::Uninitialized);
+  qsizetype got = 0;
+  std::ignore = m_socket.Read(std::span(bytes.data(), static_cast<std::size_t>(bytes.size())), got);
+  m_pending += bytes.first(got);
+  // Bytes further back than two frames told nothing, and are no use to the receiver either.
+  if (m_pending.size() > kDetectionBytes) m_pending.remove(0, m_pending.size() - kDetectionBytes);
+  if (DetectCorrectionFormat(m_pending, format) != rtkReceiverError::Ok) return rtkReceiverError::NotSupported;
+  m_detected = format;
+  return rtkReceiverError::Ok;
+}
+
 std::optional<QByteArray> CWindowsNetwork::ReadStream(std::chrono::milliseconds timeout) {
   if (m_caster.IsOpen()) return m_caster.Read(timeout);
+  if (!m_pending.isEmpty()) return std::exchange(m_pending, {});
   if (!m_socket.IsOpen()) return {};
   QByteArray bytes(CCorrectionDataBlock::kCapacity, Qt::Uninitialized);
   qsizetype got = 0;

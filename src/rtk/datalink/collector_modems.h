@@ -101,6 +101,9 @@ class CWindowsNetwork : public CatalogueModem<CDataCollectorModem, 19> {
   rtkReceiverError SetNTRIPService(const CNTRIPServiceData& service) override;
   /// The caster's words for what it refused, or for the stream that stopped.
   [[nodiscard]] QString GetErrorText(rtkReceiverError error) const override;
+  /// The format of what a plain correction server has sent since the connection; NotSupported while nothing can be
+  /// told. What was read is kept for the stream.
+  rtkReceiverError DetectCorrectionType(CorrectionFormat& format) override;
 
   /// NotOnline when the system is offline or dialling fails, NoDialParameters for an entry without them.
   rtkReceiverError Dial();
@@ -110,7 +113,9 @@ class CWindowsNetwork : public CatalogueModem<CDataCollectorModem, 19> {
   [[nodiscard]] std::span<const enumRtkDataModemFeature> StoredFeatures() const override;
   [[nodiscard]] std::optional<QByteArray> ReadStream(std::chrono::milliseconds timeout) override;
   void ServeStream() override;
-  [[nodiscard]] CorrectionFormat StreamFormat() const override { return m_service.GetCorrectionType(); }
+  [[nodiscard]] CorrectionFormat StreamFormat() const override {
+    return m_caster.IsOpen() ? m_service.GetCorrectionType() : m_detected;
+  }
   void OnStreamEnded() override;
 
  private:
@@ -126,6 +131,9 @@ class CWindowsNetwork : public CatalogueModem<CDataCollectorModem, 19> {
   /// Whose problem the surveyor is told of.
   std::atomic<const CNtripClient*> m_lastAsked = &m_caster;
   std::optional<Clock::time_point> m_lastPositionSent;
+  /// What a plain server sent before the stream started, and its format.
+  QByteArray m_pending;
+  CorrectionFormat m_detected = CorrectionFormat::Unset;
   CNTRIPServiceData m_service;
   CRasManager m_ras;
   CRasConnection m_connection;
