@@ -82,7 +82,7 @@ bool CStationSetupBacksightCheckOrStart::MeasureFullCheck() {
     if (!TakeBacksightShot(shot)) return false;
   } else {
     TurnToPoint(setup.GetBacksightPoint()->GetName());
-    if (!TakeReducedShot(shot)) return false;
+    if (!TakeShotOfBacksight(shot)) return false;
   }
   ReportFullCheck(shot, true);
   if (CanResetCircle()) ShowDlgItem(kResetCircle);

@@ -4,6 +4,7 @@
 
 #include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
+#include "corvane/frame/application.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
@@ -30,13 +31,7 @@ bool IsInstrumentFace1() {
 }
 
 bool TakeReducedShot(CShotData& shot) {
-  InstrumentHandle instrument = iGetInstrument();
-  if (!iTakeShot(instrument, shot)) {
-    PlayFeedbackSound(FeedbackSound::Error);
-    MessageBoxText(iGetLastErrorString(instrument));
-    return false;
-  }
-  return GetJobDocument()->GetCurrentSetup().ReduceShot(shot);
+  return CCorvaneApp::TakeShot(shot);
 }
 
 bool TurnInstrumentTo(double circle, double zenith) {

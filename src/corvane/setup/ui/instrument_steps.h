@@ -10,7 +10,7 @@ namespace corvane {
 
 /// Whether the telescope is on face 1, by an angles-only shot. A shot that fails counts as face 1.
 [[nodiscard]] bool IsInstrumentFace1();
-/// Measures with the active instrument and reduces the shot with the setup in force.
+/// The program's shot with the active instrument, keyed in on a manual one, reduced with the setup in force.
 [[nodiscard]] bool TakeReducedShot(instruments::CShotData& shot);
 /// Turns a motorised instrument and waits until it stands, under the action dialog. False when the turn could not
 /// start.

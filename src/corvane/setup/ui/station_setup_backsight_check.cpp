@@ -5,6 +5,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/menu_choices.h"
+#include "corvane/frame/application.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/settings/globals.h"
@@ -167,10 +168,14 @@ void CStationSetupBacksightCheck::OnMeasure() {
   if (locked) setup.m_targetsLocked = false;
 }
 
+bool CStationSetupBacksightCheck::TakeShotOfBacksight(CShotData& shot) const {
+  return CCorvaneApp::TakeShot(shot, Setup().HasBacksightTarget(), true, false, false, m_pointName);
+}
+
 bool CStationSetupBacksightCheck::MeasureAngleCheck() {
   const BacksightTargetScope target(Setup());
   CShotData shot(kShotHorizontalAngle);
-  if (!TakeReducedShot(shot)) return false;
+  if (!TakeShotOfBacksight(shot)) return false;
   m_results.DeleteAllLines();
   BacksightCheck(*GetJobDocument(), m_results).ReportAngleCheck(shot);
   m_results.AutoSizeColumns();
@@ -180,17 +185,12 @@ bool CStationSetupBacksightCheck::MeasureAngleCheck() {
 
 bool CStationSetupBacksightCheck::TakeBacksightShot(CShotData& shot) {
   // A motorised instrument on a remote link turns to the backsight and measures it by itself.
-  if (!Can(InstCaps::CanTurn) || !Can(InstCaps::RemoteLink)) return TakeReducedShot(shot);
+  if (!Can(InstCaps::CanTurn) || !Can(InstCaps::RemoteLink)) return TakeShotOfBacksight(shot);
   // Where the readings to the backsight cannot be worked out, nothing is measured.
   const std::optional<CircleAndZenith> readings = GetBacksightReadingsOrCircle();
   if (!readings) return false;
   const double zenith = IsSet(readings->zenith) ? readings->zenith : std::numbers::pi / 2;
-  if (!iTakeBackSightPointShot(iGetInstrument(), readings->circle, zenith, shot)) {
-    PlayFeedbackSound(FeedbackSound::Error);
-    MessageBoxText(iGetLastErrorString(iGetInstrument()));
-    return false;
-  }
-  return Setup().ReduceShot(shot);
+  return CCorvaneApp::TakeBacksightPointShot(readings->circle, zenith, shot);
 }
 
 void CStationSetupBacksightCheck::ReportFullCheck(const CShotData& shot, bool withSound) {
@@ -219,7 +219,7 @@ bool CStationSetupBacksightCheck::MeasurePointCheck() {
   const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
   if (!point || point->IsTemporary()) return false;
   CShotData shot(kShotEverything);
-  if (!TakeReducedShot(shot)) return false;
+  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, m_pointName)) return false;
   m_results.DeleteAllLines();
   BacksightCheck(*GetJobDocument(), m_results).ReportPointCheck(shot, m_pointName);
   m_results.AutoSizeColumns();

@@ -44,6 +44,8 @@ class CStationSetupBacksightCheck : public CWizardCEPage {
 
   /// The measurement, with the turn of an instrument that takes the backsight shot by itself.
   [[nodiscard]] bool TakeBacksightShot(CShotData& shot);
+  /// The program's own shot to the backsight, keyed in on a manual instrument, through the backsight's own target.
+  [[nodiscard]] bool TakeShotOfBacksight(CShotData& shot) const;
   void ReportFullCheck(const CShotData& shot, bool withSound);
 
   CStationSetupWizard* m_wizard;
