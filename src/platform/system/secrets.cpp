@@ -33,6 +33,8 @@ struct Keys {
   std::mutex mutex;
   std::shared_ptr<SecretKeyStore> store;
   bool storeChosen = false;
+  /// Asked once, since a desktop without a secret service may take a while to say so.
+  std::optional<bool> storeAnswers;
   /// The store's key for the home it was asked for, so that the service is asked once.
   QString cachedHome;
   std::optional<QByteArray> cachedKey;
@@ -90,7 +92,8 @@ std::optional<QByteArray> LoadKey() {
   const QString home = HomeFolder();
   if (keys.cachedKey && keys.cachedHome == home) return keys.cachedKey;
   const QString keyFile = HomePath(kKeyFileName);
-  if (keys.store && keys.store->IsAvailable()) {
+  if (!keys.storeAnswers) keys.storeAnswers = keys.store && keys.store->IsAvailable();
+  if (*keys.storeAnswers) {
     const std::optional<QString> id = HomeId();
     if (auto key = id ? KeyFromStore(*keys.store, *id, keyFile) : std::nullopt) {
       keys.cachedHome = home;
@@ -132,6 +135,7 @@ void UseSecretKeyStore(std::shared_ptr<SecretKeyStore> store) {
   const std::scoped_lock lock(keys.mutex);
   keys.store = store ? std::move(store) : std::shared_ptr<SecretKeyStore>(MakeDesktopKeyStore());
   keys.storeChosen = true;
+  keys.storeAnswers.reset();
   keys.cachedKey.reset();
   keys.cachedHome.clear();
 }
