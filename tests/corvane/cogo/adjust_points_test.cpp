@@ -20,6 +20,7 @@ constexpr ControlId kPoints{1401};
 constexpr ControlId kAllPoints{32840};
 constexpr ControlId kBase{631};
 constexpr ControlId kFactor{401};
+constexpr ControlId kUseJobFactor{1254};
 constexpr ControlId kScaleElevations{1255};
 constexpr ControlId kPointToPoint{1261};
 constexpr ControlId kFromPoint{632};
@@ -105,6 +106,22 @@ TEST_F(AdjustPoints, ScalingAboutABasePointMovesEachPointAlongItsLineFromTheBase
   ASSERT_NE(adjustment, nullptr);
   EXPECT_EQ(adjustment->m_AdjustType, AdjustmentType::Scale);
   EXPECT_EQ(adjustment->m_AdjustedSet.size(), 2u);  // the base stays where it is
+}
+
+TEST_F(AdjustPoints, TheJobsCombinedFactorScalesHorizontallyOnly) {
+  job.GetCurrentSetup().SetScaleMode(ScaleMode::Fixed, 0.9996, kUnset, kUnset, kUnset);
+  Run(kScale, kScaleLayout, [&] {
+    ChooseAllPoints();
+    surveyor.Type({kBase, kRowEdit}, "1");
+    surveyor.Check(kUseJobFactor);
+    EXPECT_EQ(surveyor.Text({kFactor, kRowEdit}), "0.9996");
+    ExpectPointsInUse();
+    surveyor.ExpectMessage(kOverrideObservations, DialogResult::Yes);
+    surveyor.ExpectMessage(kPointsMoved);
+    surveyor.Ok();
+  });
+  // 30 east and 40 north of the base become 29.988 and 39.984.
+  EXPECT_THAT(At("K"), IsAt({1029.988, 2039.984, 60}));
 }
 
 TEST_F(AdjustPoints, AMeasuredPointIsMovedOnlyWhenTheSurveyorLetsTheMoveOverrideIt) {

@@ -110,7 +110,7 @@ void CScale::OnInitDialog() {
 
 void CScale::OnUseJobFactor() {
   const bool use = IsDlgButtonChecked(kUseJobFactor);
-  if (const std::optional<double> factor = JobCombinedFactor(); use && factor) m_factorRow.SetDistance(*factor);
+  if (const std::optional<double> factor = JobCombinedFactor(); use && factor) m_factorRow.SetNumber(*factor);
   EnableDlgItem(kFactor, !use);
 }
 

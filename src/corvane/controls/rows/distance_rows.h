@@ -66,6 +66,8 @@ class CCompoundDoubleControl : public CCompoundControl {
  public:
   explicit CCompoundDoubleControl(int decimals = 4);
 
+  void SetNumber(double value) { ShowValue(value); }
+
   int m_nDecimals;
 
  protected:
