@@ -7,6 +7,8 @@
 #include "corvane/settings/ui/instrument_selection_page.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "support/fake_device.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/instruments/qseries_instrument.h"
 #include "support/program/job_builder.h"
 #include "support/program/running_program.h"
 #include "survey_ids.h"
@@ -109,6 +111,43 @@ TEST(Instruments, AShotFromTheInstrumentOnItsLineIsStoredWhereTheTextbookPutsIt)
   const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName("10");
   ASSERT_TRUE(point);
   EXPECT_THAT(point->GetGridLocation(), IsAt({5048.3779, 5012.5114, 101.4450}, 0.0001));
+}
+
+// A Q-Series robotic instrument on its cable, reached through the program's own packet-link server, is collimated from
+// the quick pick beside the instrument settings: a pointing on each face, and its new errors stored.
+TEST(Instruments, ARoboticInstrumentOnItsCableIsCollimatedAndItsNewErrorsStored) {
+  constexpr ControlId kCollimation{33459};
+  constexpr instruments::DialogId kCollimationScreen{148};
+  constexpr instruments::DialogId kCollimations{20193};
+  constexpr ControlId kOptical{5172};
+  constexpr ControlId kMeasure{5095};
+  constexpr ControlId kFaceOneCount{5093};
+  constexpr ControlId kFaceTwoCount{5094};
+  constexpr instruments::TextId kStored{1437};
+
+  test::RunningProgram program;
+  program.StartWithNewJob("Robotic on the cable");
+  test::WiredInstrument cable(instruments::brand::kMorwickQx);
+  test::qseries::QSeriesInstrument instrument(cable);
+  ASSERT_TRUE(test::Eventually([&] { return instruments::iSmartDetect(cable); })) << "never connected";
+
+  program.Expect(kCollimationScreen, [&] {
+    program.Expect(kCollimations, [&] {
+      program.Click(kMeasure);
+      EXPECT_EQ(program.Text(kFaceOneCount) + '/' + program.Text(kFaceTwoCount), "1/0");
+      program.Picture("qseries_collimations");
+      // The surveyor turns the telescope over by hand and measures the target again.
+      instrument.zenith = test::qseries::kFaceTwoZenith;
+      program.ExpectMessage("Go on with the trunnion axis", DialogResult::No);
+      program.ExpectMessage(kStored);
+      program.Click(kMeasure);
+    });
+    program.Click(kOptical);
+    program.Cancel();
+  });
+  program.RunCommand(kCollimation);
+  EXPECT_EQ(instrument.CountOf(instruments::F_MEASURE_CORRECTION), 2);
+  EXPECT_EQ(instrument.CountOf(instruments::F_STORE_CORRECTION), 1);
 }
 
 }  // namespace
