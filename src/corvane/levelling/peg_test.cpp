@@ -29,6 +29,14 @@ std::size_t At(PegSet set) {
   return static_cast<std::size_t>(set);
 }
 
+/// Below this change in the difference of sights (metres) the collimation error is not determined.
+constexpr double kLeastSightDifference = 1e-6;
+
+/// The per-set values of the four sets in the order taken, A1, B1, A2, B2.
+std::array<double, 4> InStepOrder(const std::array<double, 4>& bySet) {
+  return {bySet[At(PegSet::A1)], bySet[At(PegSet::B1)], bySet[At(PegSet::A2)], bySet[At(PegSet::B2)]};
+}
+
 double Unset() {
   return kUnset;
 }
@@ -190,18 +198,19 @@ PegTestResult::PegTestResult(const LEV_PegTest_Set& set)
   for (std::size_t index = 0; index < deviation.size(); ++index) {
     if (set.m_nReadingCount[index] < kReadingsForDeviation) deviation[index] = Unset();
   }
-  const auto a1 = At(PegSet::A1);
-  const auto b1 = At(PegSet::B1);
-  const auto a2 = At(PegSet::A2);
-  const auto b2 = At(PegSet::B2);
-  const bool readings = std::ranges::all_of(meanReading, [](double value) { return IsSet(value); });
-  const bool distances = std::ranges::all_of(meanDistance, [](double value) { return IsSet(value); });
-  if (!readings || !distances) return;
-  // The difference of heights from the two setups is the collimation error over the difference of sight lengths;
-  // with equal sights at setup 1 that is half the sum of all four sight lengths.
-  const double error = (meanReading[b2] - meanReading[a2]) - (meanReading[b1] - meanReading[a1]);
-  const double distance = ((meanDistance[a1] + meanDistance[b1]) + (meanDistance[a2] + meanDistance[b2])) * 0.5;
-  if (distance > 0) collimationError = error / distance;
+  collimationError = ComputePegCollimation(InStepOrder(meanReading), InStepOrder(meanDistance)).error;
+}
+
+PegCollimation ComputePegCollimation(const std::array<double, 4>& readings, const std::array<double, 4>& distances) {
+  PegCollimation result;
+  const auto set = [](double value) { return IsSet(value); };
+  if (!std::ranges::all_of(distances, set)) return result;
+  const auto [dA1, dB1, dA2, dB2] = distances;
+  result.sightDifference = (dB2 - dA2) - (dB1 - dA1);
+  if (!std::ranges::all_of(readings, set) || std::abs(result.sightDifference) < kLeastSightDifference) return result;
+  const auto [a1, b1, a2, b2] = readings;
+  result.error = ((b2 - a2) - (b1 - a1)) / result.sightDifference;
+  return result;
 }
 
 namespace {
@@ -297,17 +306,13 @@ bool MakePegTestRecord(LevelMessageLog& log, bool quiet, CLevelLoopObject& holde
       warn(kDiffers[index], FormatElevation(readings[index]), FormatElevation(storedReadings[index]));
     }
   }
-  if (std::ranges::all_of(distances, [](double value) { return IsSet(value); })) {
-    const double distance = (distances[0] + distances[1] + distances[2] + distances[3]) * 0.5;
-    if (!(std::abs(distance - stored.distance) < kReadingAgreement)) {
-      warn(kDistanceDiffers, FormatDistanceValue(distance), FormatDistanceValue(stored.distance));
-    }
-    if (distance > 0 && std::ranges::all_of(readings, [](double value) { return IsSet(value); })) {
-      const double error = ((readings[3] - readings[2]) - (readings[1] - readings[0])) / distance;
-      if (!(std::abs(error - stored.error) < kErrorAgreement)) {
-        warn(kErrorDiffers, FormatNumber(error, 6), FormatNumber(stored.error, 6));
-      }
-    }
+  const PegCollimation collimation = ComputePegCollimation(readings, distances);
+  if (IsSet(collimation.sightDifference) &&
+      !(std::abs(collimation.sightDifference - stored.distance) < kReadingAgreement)) {
+    warn(kDistanceDiffers, FormatDistanceValue(collimation.sightDifference), FormatDistanceValue(stored.distance));
+  }
+  if (IsSet(collimation.error) && !(std::abs(collimation.error - stored.error) < kErrorAgreement)) {
+    warn(kErrorDiffers, FormatNumber(collimation.error, 6), FormatNumber(stored.error, 6));
   }
   entry->payload = std::move(record);
   auto* kept = entry->As<LEV_LP_Peg_Test_Record>();
@@ -326,11 +331,9 @@ bool StorePegTest(CCorvaneDoc& job, const LEV_PegTest_Set& set, const PegTestRes
   record.m_B1 = result.meanReading[At(PegSet::B1)];
   record.m_A2 = result.meanReading[At(PegSet::A2)];
   record.m_B2 = result.meanReading[At(PegSet::B2)];
-  const auto distance = [&](PegSet step) { return result.meanDistance[At(step)]; };
-  const bool distances = std::ranges::all_of(result.meanDistance, [](double value) { return IsSet(value); });
+  // The stored distance is the change in the difference of sights that the error is taken over, so that ER = e / HD.
   record.m_HD =
-      distances ? (((distance(PegSet::A1) + distance(PegSet::B1)) + distance(PegSet::B2)) + distance(PegSet::A2)) * 0.5
-                : kUnset;
+      ComputePegCollimation(InStepOrder(result.meanReading), InStepOrder(result.meanDistance)).sightDifference;
   record.m_ER = result.collimationError;
   return static_cast<bool>(job.StoreLevelPegTest(record));
 }

@@ -58,6 +58,17 @@ class LEV_PegTest_Set {
 /// A reading record of the peg test from the level shot record.
 [[nodiscard]] LevelReading MakePegReading(const LevelShotRecord& shot, int stadiaConstant);
 
+/// The collimation error of a peg test from the mean readings and sight lengths of its sets, A1, B1, A2, B2 in
+/// the order taken. A reading carries c times its sight length, so the change in the rise from A to B between the
+/// setups is c times the change in the difference of sight lengths (B less A); that difference is `sightDifference`.
+/// The error is unset when the difference of sights did not change, which leaves c undetermined.
+struct PegCollimation {
+  double sightDifference = platform::kUnset;
+  double error = platform::kUnset;
+};
+[[nodiscard]] PegCollimation ComputePegCollimation(const std::array<double, 4>& readings,
+                                                   const std::array<double, 4>& distances);
+
 /// What the four sets give: their means and deviations, and the collimation error, the height difference per metre
 /// of sight that the line of sight departs from the horizontal.
 struct PegTestResult {

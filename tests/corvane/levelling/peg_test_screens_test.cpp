@@ -29,8 +29,9 @@ struct PegStep {
 //   B1 1.300 three times: 1.300
 //   A2 1.450 1.451 1.449: 1.450
 //   B2 1.246 1.245 1.247: 1.246
-// Rise A to B: 0.200 from setup 1, 0.204 from setup 2; the sights sum to 80 m, half of which is 40 m:
-// collimation error (0.200 - 0.204) / 40 = -0.0001.
+// Rise A to B: 0.200 from setup 1, 0.204 from setup 2. A reading carries c for each metre of its sight, so the rise
+// read changes by c times the change in (sight to B - sight to A): (35 - 5) - (20 - 20) = 30 m, and
+// c = ((1.246 - 1.450) - (1.300 - 1.500)) / 30 = -0.004 / 30 = -0.000133333.
 const std::vector<PegStep> kSteps{{kStepA1, {"1.499", "1.500", "1.501"}, "20"},
                                   {kStepB1, {"1.300", "1.300", "1.300"}, "20"},
                                   {kStepA2, {"1.450", "1.451", "1.449"}, "5"},
@@ -57,7 +58,7 @@ TEST_F(PegTestScreens, FourSetsGiveTheCollimationErrorAndAreStored) {
   const auto notes = job.Notes().size();
   for (const PegStep& step : kSteps) ExpectStep(step);
   surveyor.Expect(kPegResult, [&] {
-    EXPECT_EQ(surveyor.Text(kCollimation), "-0.0001000000");
+    EXPECT_EQ(surveyor.Text(kCollimation), "-0.0001333333");
     EXPECT_EQ(surveyor.Text(kDeviationA1), "-0.001");
     EXPECT_EQ(surveyor.Text(kMeanReadingB2), "1.246(3)");
     surveyor.Picture("peg-test-result");
@@ -67,8 +68,8 @@ TEST_F(PegTestScreens, FourSetsGiveTheCollimationErrorAndAreStored) {
 
   const auto tests = job.GetRecordIndex().FindAll<CSurveyFileRecordLeveling_LP_LevelPegTest>();
   ASSERT_EQ(tests.size(), 1u);
-  EXPECT_NEAR(tests.front()->m_ER, -0.0001, 1e-12);
-  EXPECT_NEAR(tests.front()->m_HD, 40, 1e-9);
+  EXPECT_NEAR(tests.front()->m_ER, -0.004 / 30, 1e-12);
+  EXPECT_NEAR(tests.front()->m_HD, 30, 1e-9);
   EXPECT_NEAR(tests.front()->m_B2, 1.246, 1e-9);
   EXPECT_EQ(Count<CSurveyFileRecordLevelingObservation>(), 12u);
   const auto sets = job.GetRecordIndex().FindAll<CSurveyFileRecordLevelingReduced>();
@@ -91,8 +92,43 @@ TEST_F(PegTestScreens, FourSetsGiveTheCollimationErrorAndAreStored) {
   const LEV_LP_Peg_Test_Record* rebuilt = (*holder)->Entries().back()->As<LEV_LP_Peg_Test_Record>();
   ASSERT_TRUE(rebuilt);
   EXPECT_EQ(rebuilt->sets.size(), 4u);
-  EXPECT_NEAR(rebuilt->er, -0.0001, 1e-12);
+  EXPECT_NEAR(rebuilt->er, -0.004 / 30, 1e-12);
   EXPECT_TRUE(Run().Messages().Messages().empty()) << Run().Messages().Messages().front().text.toStdString();
+}
+
+// Readings made from a known collimation error c: each reads the true height of its staff above the line of sight
+// plus c times its sight. Staff A stands 0.250 above staff B; the line of sight is at 1.600 and 1.550.
+TEST(PegCollimationTest, GivesBackTheCollimationErrorWhereverTheLevelStands) {
+  struct Case {
+    const char* where;
+    double c;
+    std::array<double, 4> sights;  // A1, B1, A2, B2
+  };
+  const Case cases[]{
+      {"midway, then near B outside the pegs", 1e-4, {20, 20, 43, 3}},
+      {"midway, then near A outside the pegs", 1e-4, {20, 20, 3, 43}},
+      {"midway, then between the pegs near B", -2e-4, {20, 20, 35, 5}},
+      {"near A, then near B, both outside", 5e-5, {4, 44, 44, 4}},
+      {"level with no error", 0, {20, 20, 43, 3}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.where);
+    const auto reading = [&](double line, double staffHeight, double sight) {
+      return line - staffHeight + test.c * sight;
+    };
+    const std::array readings{reading(1.600, 0.250, test.sights[0]), reading(1.600, 0, test.sights[1]),
+                              reading(1.550, 0.250, test.sights[2]), reading(1.550, 0, test.sights[3])};
+    const PegCollimation found = ComputePegCollimation(readings, test.sights);
+    EXPECT_NEAR(found.error, test.c, 1e-12);
+    const auto [dA1, dB1, dA2, dB2] = test.sights;
+    EXPECT_NEAR(found.sightDifference, (dB2 - dA2) - (dB1 - dA1), 1e-12);
+  }
+  // The screen's own case: c = +1e-4 with 20/20 m then 43/3 m; half the sights (43 m) gave -9.3e-5.
+  EXPECT_NEAR(ComputePegCollimation({1.352, 1.602, 1.3043, 1.5503}, {20, 20, 43, 3}).error, 1e-4, 1e-12);
+  // The same difference of sights at both setups leaves c undetermined.
+  const PegCollimation undetermined = ComputePegCollimation({1.5, 1.3, 1.45, 1.25}, {20, 20, 30, 30});
+  EXPECT_FALSE(platform::IsSet(undetermined.error));
+  EXPECT_NEAR(undetermined.sightDifference, 0, 1e-12);
 }
 
 TEST_F(PegTestScreens, ARebuiltTestWarnsOfAFigureItsSetsDoNotGive) {
