@@ -193,7 +193,8 @@ class Report {
     const double misclosure = m_adjustment.GetAngularMisclosure();
     const auto legs = static_cast<double>(std::max<std::size_t>(before.size(), 2) - 1);
     const QString correction = (misclosure < 0 ? "+" : "") + FormatAngleResidual(-misclosure / legs);
-    const QString unit = GetAngleUnitName(false);
+    // A residual in degrees carries its own marks, as 15.00", and only grads need naming.
+    const QString unit = GetAngleUnitName(/*leaveOutDegrees=*/true);
 
     m_lines.AddBlankLine();
     Text(kAngleHeading);

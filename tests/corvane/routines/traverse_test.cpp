@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QAbstractItemView>
+
 #include "corvane/core/plane_geometry.h"
 #include "corvane/exchange/backup_file.h"
 #include "corvane/exchange/job_backups.h"
@@ -233,6 +235,40 @@ TEST_F(Traverse, TheWizardPreviewsAndThenStoresTheCompassRule) {
   EXPECT_THAT(At("3"), IsAt({5100.0158, 5079.9938, 100.018}));
   EXPECT_THAT(job.Notes(), testing::Contains("Traverse Adjustment: Closed traverse, Compass rule"));
   EXPECT_THAT(job.Notes(), testing::Contains("Precision 1:8940"));
+}
+
+/// The report's rows as label, value and unit, each joined by a bar.
+QStringList ReportRows(const test::Surveyor& surveyor) {
+  const auto* view = dynamic_cast<const QAbstractItemView*>(surveyor.Find(kReport));
+  EXPECT_TRUE(view);
+  QStringList rows;
+  for (int row = 0; view && row < view->model()->rowCount(); ++row) {
+    QStringList cells;
+    for (int column = 0; column < view->model()->columnCount(); ++column)
+      cells += view->model()->index(row, column).data().toString().trimmed();
+    rows += cells.join('|');
+  }
+  return rows;
+}
+
+TEST_F(Traverse, TheAngleReportGivesSecondsWithoutADegreeUnitAndKeepsEachParenthesisInOneColumn) {
+  CTraverseAdjustWizard wizard;
+  surveyor.Run(wizard, [&] {
+    surveyor.Type(kPoints, "1,2,3,4,5");
+    surveyor.Check(kAdjustAngles);
+    surveyor.Next();
+    surveyor.Type(ControlId{690}, "90");  // the closing angle
+    surveyor.Next();
+    const QStringList rows = ReportRows(surveyor);
+    EXPECT_THAT(rows, testing::Contains("Angular misclosure|20.00\"|"));
+    EXPECT_THAT(rows, testing::Contains("(Misclosure bearing)|S36°21'58\"E|"));
+    EXPECT_THAT(rows, testing::Contains("Correction per angle|-5.00\"|"));
+    for (const QString& row : rows) {
+      for (const QString& cell : row.split('|')) EXPECT_EQ(cell.count('('), cell.count(')')) << row.toStdString();
+    }
+    surveyor.Picture("traverse_angle_report");
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(Traverse, APreviewThatFailsAfterAGoodOneShowsOnlyWhyItFailed) {

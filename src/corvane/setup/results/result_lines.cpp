@@ -37,6 +37,12 @@ QString AngleUnitName() {
   return GetAngleUnitName(/*leaveOutDegrees=*/true);
 }
 
+/// Around the label alone, so that the parentheses stay in one column, and inside an indent.
+QString Parenthesised(const QString& label) {
+  const qsizetype indent = std::ranges::find_if_not(label, [](QChar c) { return c.isSpace(); }) - label.begin();
+  return label.left(indent) + '(' + label.mid(indent) + ')';
+}
+
 QString SideName(double offset) {
   if (!IsSet(offset)) return FormatUnset();
   if (std::abs(offset) < kOnLineTolerance) return LoadResourceString(kOnLine);
@@ -126,7 +132,7 @@ void ResultLines::AddDirectionLineWithSecondLabel(const ResultLabel& label, doub
                                                   const ResultLabel& secondLabel) {
   const bool bearingFirst = PrefersBearings();
   AddValue(label, bearingFirst ? FormatBearing : FormatAzimuth, direction, AngleUnitName());
-  AddValue('(' + secondLabel, bearingFirst ? FormatAzimuth : FormatBearing, direction, AngleUnitName() + ')');
+  AddValue(Parenthesised(secondLabel), bearingFirst ? FormatAzimuth : FormatBearing, direction, AngleUnitName());
 }
 
 void ResultLines::AddDirectionLine(const ResultLabel& azimuthLabel, const ResultLabel& bearingLabel, double direction) {
