@@ -8,10 +8,8 @@ namespace corvane {
 namespace {
 
 constexpr double kParallelTolerance = 0.001;
-constexpr double kOnPlane = 1e-6;
-constexpr int kMostSteps = 100;
-constexpr double kLongestStep = 2000;
-constexpr double kLongestBackwardStep = 5000;
+/// A sight closer than this cosine to the plane (about 0.006 arc-seconds) runs along it and meets it nowhere.
+constexpr double kLeastCosine = 1e-12;
 
 PlaneVector Minus(const PlaneVector& a, const PlaneVector& b) {
   return {a.east - b.east, a.north - b.north, a.up - b.up};
@@ -52,32 +50,15 @@ PlaneIntersection IntersectRayWithPlane(const PlaneVector& p1, const PlaneVector
   const PlaneVector w = Minus(p2, p1);
   if (AreParallel(u, w)) return PlaneIntersection::NoPlane;
   const PlaneVector normal = Cross(u, w);
-  const double constant = Dot(normal, p1);
   const double normalLength = Length(normal);
-  const auto fromPlane = [&](double s) {
-    return (Dot(normal, RayVector(azimuth, elevation, s)) - constant) / normalLength;
-  };
-
-  double s = distance;
-  double d = fromPlane(s);
-  double limit = kLongestStep;
-  bool backwards = false;
-  for (int step = 1; step < kMostSteps;) {
-    if (std::abs(d) > limit) {
-      if (backwards) return PlaneIntersection::NoConvergence;
-      backwards = true;
-      limit = kLongestBackwardStep;
-      continue;
-    }
-    if (std::abs(d) <= kOnPlane && s > 0) {
-      distance = s;
-      return PlaneIntersection::Found;
-    }
-    s = backwards ? s + d : s - d;
-    ++step;
-    d = fromPlane(s);
-  }
-  return PlaneIntersection::NoConvergence;
+  // The plane holds X with n̂·X = k / |n|; the sight is s·r̂ from the instrument, so s = (k / |n|) / (n̂·r̂).
+  const double distanceToPlane = Dot(normal, p1) / normalLength;
+  const double cosine = Dot(normal, RayVector(azimuth, elevation, 1)) / normalLength;
+  if (std::abs(cosine) < kLeastCosine) return PlaneIntersection::NoConvergence;
+  const double s = distanceToPlane / cosine;
+  if (!(s > 0)) return PlaneIntersection::NoConvergence;
+  distance = s;
+  return PlaneIntersection::Found;
 }
 
 CLocation ShotLocation(const CShotData& shot, const CLocation& station, double instrumentHeight, double targetHeight,

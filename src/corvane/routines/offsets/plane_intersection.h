@@ -22,14 +22,12 @@ struct PlaneVector {
 enum class PlaneIntersection {
   Found,
   NoPlane,        ///< the three points lie on one line
-  NoConvergence,  ///< the sight meets the plane too obliquely for the search
+  NoConvergence,  ///< the sight runs along the plane, or meets it only behind the instrument
 };
 
-/// Where a sight from the instrument meets the plane through three points given relative to the instrument. The
-/// search walks the sight's length from `distance` in steps of the signed distance from the plane, and gives up
-/// after 100 steps, or on a step longer than 2,000 m and then, searching backwards, 5,000 m; that refuses sights more
-/// than about 75 to 80 degrees off the plane's normal. On success `distance` holds the slope distance, within 1e-6 m
-/// of the plane.
+/// Where a sight from the instrument meets the plane through three points given relative to the instrument, solved
+/// directly however obliquely it meets it. On success `distance` holds the slope distance along the sight; the
+/// distance passed in is not used.
 [[nodiscard]] PlaneIntersection IntersectRayWithPlane(const PlaneVector& p1, const PlaneVector& p2,
                                                       const PlaneVector& p3, double azimuth, double elevation,
                                                       double& distance);

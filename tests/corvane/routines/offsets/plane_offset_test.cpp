@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -27,23 +28,47 @@ double Degrees(double degrees) {
   return degrees * std::numbers::pi / 180;
 }
 
-TEST(PlaneIntersection, ASightMeetsAWallOrIsRefusedWhenTooOblique) {
+TEST(PlaneIntersection, ASightMeetsAPlaneHoweverObliquelyAndIsRefusedOnlyAlongOrBehindIt) {
   // A wall 100 m east of the instrument, running north and south; the third point lies above the other two.
   const PlaneVector p1{100, -5, 0};
   const PlaneVector p2{100, 5, 0};
   const PlaneVector p3{100, 0, 100};
+  // A wall through (100, 0) running at 10 degrees to an easterly sight, and one at a hundredth of a degree.
+  const auto skewWall = [](double degrees) {
+    const PlaneVector along{std::cos(Degrees(degrees)) * 50, std::sin(Degrees(degrees)) * 50, 0};
+    return std::array{PlaneVector{100, 0, 0}, PlaneVector{100 + along.east, along.north, 0}, PlaneVector{100, 0, 100}};
+  };
+  // Level ground 10 m below the instrument.
+  const std::array ground{PlaneVector{0, 0, -10}, PlaneVector{10, 0, -10}, PlaneVector{0, 10, -10}};
+  const std::array wall{p1, p2, p3};
   struct Case {
+    const char* what;
+    std::array<PlaneVector, 3> plane;
+    double azimuth;
     double elevation;
     PlaneIntersection expected;
-    double distance;
+    double distance;  // 100 / cos(elevation) for the wall
   };
-  for (const Case& test : {Case{10, PlaneIntersection::Found, 100 / std::cos(Degrees(10))},
-                           Case{-30, PlaneIntersection::Found, 100 / std::cos(Degrees(30))},
-                           Case{85, PlaneIntersection::NoConvergence, 0}}) {
-    SCOPED_TRACE(test.elevation);
+  const Case cases[]{
+      {"10 degrees up", wall, 90, 10, PlaneIntersection::Found, 101.542661},
+      {"30 degrees down", wall, 90, -30, PlaneIntersection::Found, 115.470054},
+      {"80 degrees up", wall, 90, 80, PlaneIntersection::Found, 575.877048},
+      {"85 degrees up", wall, 90, 85, PlaneIntersection::Found, 1147.371324},
+      {"level, along a wall at 10 degrees", skewWall(10), 90, 0, PlaneIntersection::Found, 100},
+      {"level, along a wall at 0.01 degrees", skewWall(0.01), 90, 0, PlaneIntersection::Found, 100},
+      {"45 degrees down to the ground", ground, 0, -45, PlaneIntersection::Found, 10 * std::sqrt(2)},
+      {"along the wall", wall, 0, 0, PlaneIntersection::NoConvergence, 0},
+      {"straight up the wall", wall, 90, 90, PlaneIntersection::NoConvergence, 0},
+      {"away from the wall", wall, 270, 10, PlaneIntersection::NoConvergence, 0},
+      {"up, away from the ground", ground, 0, 20, PlaneIntersection::NoConvergence, 0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
     double distance = 100;
-    EXPECT_EQ(IntersectRayWithPlane(p1, p2, p3, Degrees(90), Degrees(test.elevation), distance), test.expected);
-    if (test.expected == PlaneIntersection::Found) EXPECT_NEAR(distance, test.distance, 1e-5);
+    EXPECT_EQ(IntersectRayWithPlane(test.plane[0], test.plane[1], test.plane[2], Degrees(test.azimuth),
+                                    Degrees(test.elevation), distance),
+              test.expected);
+    if (test.expected == PlaneIntersection::Found) EXPECT_NEAR(distance, test.distance, 1e-6);
   }
   double distance = 100;
   EXPECT_EQ(IntersectRayWithPlane(p1, p2, {100, 15, 0}, Degrees(90), 0, distance), PlaneIntersection::NoPlane);
@@ -78,8 +103,9 @@ TEST_F(PlaneOffset, APointSightedOnTheWallIsStoredWhereTheSightMeetsIt) {
     EXPECT_FALSE(surveyor.IsEnabled(kMeasurePoint));
     DefinePlane();
     EXPECT_TRUE(surveyor.IsEnabled(kMeasurePoint));
-    // Nearly straight up, the sight meets the wall too obliquely: nothing is stored, and no note is left of it.
-    Queue(job.Sight({5030.5, 5050, 400}, 0));
+    // Turned away from the wall, the sight meets it only behind the instrument: nothing is stored, and no note is
+    // left of it.
+    Queue(job.Sight({4970, 5050, 101}, 0));
     surveyor.ExpectMessage(kNoIntersection);
     surveyor.Click(kMeasurePoint);
     Queue(job.Sight(corner, 0));
