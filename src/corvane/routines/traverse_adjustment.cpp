@@ -113,11 +113,14 @@ bool CTraverseAdjustment::ComputeAngularMisclosure() {
 
 void CTraverseAdjustment::AdjustAngles() {
   const double correction = m_angularMisclosure / static_cast<double>(m_points.size() - 1);
+  // The first leg keeps the direction that the backsight gave it: no adjusted angle lies before it. Each later leg
+  // turns by the corrections of the corners passed, so that the closing angle's share falls between the last leg and
+  // the first.
   for (std::size_t index = 1; index < m_points.size(); ++index) {
     const CAdjustTraversePoint& from = m_points[index - 1];
     CAdjustTraversePoint& to = m_points[index];
     const Inverse leg = from.m_unadjusted.InverseTo(to.m_unadjusted);
-    const double direction = leg.direction + static_cast<double>(index) * correction;
+    const double direction = leg.direction + static_cast<double>(index - 1) * correction;
     to.m_adjusted = from.m_adjusted.PointAtDirectionDistance(direction, leg.distance).WithElevation(to.m_unadjusted.z);
     to.m_working = to.m_adjusted;
   }

@@ -154,6 +154,47 @@ TEST_F(Traverse, TheAngularMisclosureIsSharedOutEitherWayRound) {
   }
 }
 
+// Worked by hand: the closing angle at 1 is keyed in as 90°, so the four angles sum to 360°00'20" and each takes
+// -5". The first leg keeps its azimuth of 90° from the orientation at 1; the interior angle at 2 becomes 90°00'05",
+// turning the leg to 3 by -5" to 0°00'05"; the leg to 4 turns by -10" to 269°59'55", the leg to 5 by -15" to
+// 180°00'05". The compass rule then shares the miss at 5 along the distance travelled.
+TEST_F(Traverse, TheAngleAdjustmentHoldsTheFirstLegAndTheCompassRuleClosesOnTheFirstPoint) {
+  struct Leg {
+    double seconds;  // the adjusted azimuth's seconds past the whole degrees
+    double degrees;
+    double length;
+  };
+  const Leg legs[]{{0, 90, 100}, {5, 0, 80.01}, {-5, 270, 100.02}, {5, 180, 79.98}};
+  std::vector<CLocation> expected{{5000, 5000, 100}};
+  std::vector<double> travelled{0};
+  for (const Leg& leg : legs) {
+    const double azimuth = DegreesToRadians(leg.degrees + leg.seconds / 3600);
+    expected.push_back(expected.back().Add({leg.length * std::sin(azimuth), leg.length * std::cos(azimuth), 0.009}));
+    travelled.push_back(travelled.back() + leg.length);
+  }
+  adjustment.m_closingAngle = kHalfPi;
+  adjustment.m_adjustAngles = true;
+  ASSERT_TRUE(adjustment.Preview());
+  const auto& points = adjustment.GetPoints();
+  ASSERT_EQ(points.size(), expected.size());
+  for (std::size_t index = 0; index < points.size(); ++index) {
+    SCOPED_TRACE(index + 1);
+    EXPECT_NEAR(points[index].m_adjusted.x, expected[index].x, 1e-5);
+    EXPECT_NEAR(points[index].m_adjusted.y, expected[index].y, 1e-5);
+  }
+
+  adjustment.m_adjustByCompass = true;
+  ASSERT_TRUE(adjustment.Preview());
+  const double missEast = expected.front().x - expected.back().x;
+  const double missNorth = expected.front().y - expected.back().y;
+  for (std::size_t index = 0; index < points.size(); ++index) {
+    SCOPED_TRACE(index + 1);
+    const double share = travelled[index] / travelled.back();
+    EXPECT_NEAR(adjustment.GetPoints()[index].m_adjusted.x, expected[index].x + share * missEast, 1e-5);
+    EXPECT_NEAR(adjustment.GetPoints()[index].m_adjusted.y, expected[index].y + share * missNorth, 1e-5);
+  }
+}
+
 TEST_F(Traverse, TheNoteOfTheCorrectionPerAngleHasADecimalPointInAnyRegion) {
   const RegionalSettings regional = GetLocaleSettings().Regional();
   GetLocaleSettings().SetRegional({.decimalSeparator = ",", .thousandsSeparator = "."});
