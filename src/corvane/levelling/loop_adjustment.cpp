@@ -31,6 +31,7 @@ constexpr TextId kLoopNote{5416};
 constexpr TextId kStartPointNote{5307};
 constexpr TextId kNoLoopChosen{5176};
 constexpr TextId kNoSuchLoop{5232};
+constexpr TextId kNoLoopOpen{5103};
 constexpr TextId kBacksightWithoutDistance{5564};
 constexpr TextId kForesightWithoutDistance{5412};
 constexpr TextId kLoopNotClosed{5335};
@@ -190,8 +191,9 @@ class LoopAdjustment {
   /// The totals walk: what lies after the start point.
   int SumLevelLoopForAdjustment() {
     const CLevelLoopObject* loop = Loop();
+    if (!loop) return Refuse(-2, {kNoSuchLoop});
     // A peg-test holder, which has no loop-open data, is no loop to adjust.
-    if (!loop || !loop->m_open) return Refuse(-2, {kNoSuchLoop});
+    if (!loop->m_open) return Refuse(-3, {kNoLoopOpen});
     bool started = false;
     for (const auto& entry : loop->Entries()) {
       const LEV_Shot_Record* shot = entry->Shot();
@@ -386,8 +388,11 @@ class LoopAdjustment {
       Line(framework::FormatResourceStringValue(kSideshotNotInJob, shot.pointName));
       return 0;
     }
-    const double correction = m_byDistance ? (m_beforeSetup + m_foresightDistanceSoFar) / run * m_misclosure
-                                           : static_cast<double>(m_foresightsSoFar) / m_foresightCount * m_misclosure;
+    // The point hangs on its own setup's height of instrument, which carries that setup's backsight: it takes the
+    // share of the foresight that closes the setup, or that of the sight run up to and with its backsight.
+    const int setup = std::min(m_foresightsSoFar + 1, m_foresightCount);
+    const double correction = m_byDistance ? (m_backsightsSoFar + m_foresightDistanceSoFar) / run * m_misclosure
+                                           : static_cast<double>(setup) / m_foresightCount * m_misclosure;
     const double elevation = shot.height;
     const double adjusted = elevation + correction;
     const QString label = Text(stakeout ? kStakeoutLabel : kSideshotLabel);

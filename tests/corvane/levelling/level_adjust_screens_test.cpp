@@ -53,8 +53,9 @@ TEST_F(LevelAdjustScreens, TheMisclosureIsSharedOutAndStored) {
     surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
     surveyor.Finish();
   });
-  // Each setup takes half of the misclosure; the sideshot that of the turn before it.
-  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.798, kHeights);
+  // Each setup takes half of the misclosure. The sideshot hangs on setup 2's collimation, which carries both setups'
+  // error, so it takes the whole -0.004 as BM2 does: 99.796.
+  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.796, kHeights);
   EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.000, kHeights);
   EXPECT_NEAR(job.Point("BM1").GetElevation(), 100.000, kHeights);
 }

@@ -86,23 +86,34 @@ class LevelAdjustment : public testing::Test {
   LevelAdjustmentOutcome outcome;
 };
 
+// A sideshot hangs on its setup's height of instrument, which already carries that setup's backsight: by setups it
+// takes the share of the foresight that closes its setup, by distance the share of the sights run up to and with its
+// own backsight.
 TEST_F(LevelAdjustment, EqualSharesGiveEachSetupItsPart) {
-  Observe({{"BM1", 20, "TP1", 20}, {"TP1", 20, "TP2", 20}, {"TP2", 20, "TP3", 20, {"S1"}}, {"TP3", 20, "BM2", 20}},
+  Observe({{"BM1", 20, "TP1", 20, {"S0"}},
+           {"TP1", 20, "TP2", 20},
+           {"TP2", 20, "TP3", 20, {"S1"}},
+           {"TP3", 20, "BM2", 20, {"S3"}}},
           0.012);
   ASSERT_EQ(Adjust("BM1", LevelAdjustmentMethod::EqualShares), 1) << Report().toStdString();
+  EXPECT_NEAR(Adjusted("S0"), 100.003, 1e-9);  // setup 1 of 4
   EXPECT_NEAR(Adjusted("TP1"), 100.003, 1e-9);
   EXPECT_NEAR(Adjusted("TP2"), 100.006, 1e-9);
-  EXPECT_NEAR(Adjusted("S1"), 100.006, 1e-9);  // the share of the foresight before it
+  EXPECT_NEAR(Adjusted("S1"), 100.009, 1e-9);  // setup 3 of 4
   EXPECT_NEAR(Adjusted("TP3"), 100.009, 1e-9);
+  EXPECT_NEAR(Adjusted("S3"), 100.012, 1e-9);   // the last setup takes the whole misclosure
   EXPECT_NEAR(Adjusted("BM2"), 100.012, 1e-9);  // the run now closes
   EXPECT_TRUE(outcome.notes.isEmpty());         // a preview keeps no notes
   EXPECT_EQ(job.Point("TP1").GetElevation(), 100);
 }
 
 TEST_F(LevelAdjustment, SharesBySightDistance) {
-  Observe({{"BM1", 60, "TP1", 59}, {"TP1", 60, "BM2", 59}}, -0.0238);
+  Observe({{"BM1", 60, "TP1", 59, {"S1"}}, {"TP1", 60, "BM2", 59, {"S2"}}}, -0.0238);
   ASSERT_EQ(Adjust("BM1", LevelAdjustmentMethod::ByDistance), 1) << Report().toStdString();
+  // B = 120, F = 118: the run is 238 m.
+  EXPECT_NEAR(Adjusted("S1"), 100 + 60.0 / 238 * -0.0238, 1e-9);  // after the first backsight
   EXPECT_NEAR(Adjusted("TP1"), 100 + 119.0 / 238 * -0.0238, 1e-9);
+  EXPECT_NEAR(Adjusted("S2"), 100 + 179.0 / 238 * -0.0238, 1e-9);  // 60 + 59 + 60
   EXPECT_NEAR(Adjusted("BM2"), 100 - 0.0238, 1e-9);
 }
 
@@ -153,6 +164,11 @@ TEST_F(LevelAdjustment, OpenLoopAndNoLoopAreRefused) {
   EXPECT_EQ(Adjust("BM1", LevelAdjustmentMethod::EqualShares), -4);
   EXPECT_EQ(AdjustLevelLoop(job, run, {-1, "BM1", "Loop1", LevelAdjustmentMethod::EqualShares}, outcome, false), -1);
   EXPECT_EQ(AdjustLevelLoop(job, run, {3, "BM1", "Loop1", LevelAdjustmentMethod::EqualShares}, outcome, false), -2);
+  // A holder without loop-open data, as a peg test's is, is a loop that cannot be adjusted.
+  auto holder = std::make_unique<CLevelLoopObject>();
+  holder->m_pegTest = true;
+  run.AddLoop(std::move(holder));
+  EXPECT_EQ(AdjustLevelLoop(job, run, {1, "BM1", "Loop1", LevelAdjustmentMethod::EqualShares}, outcome, false), -3);
 }
 
 TEST_F(LevelAdjustment, CommitWritesElevationsNotesAndTheAdjustment) {
