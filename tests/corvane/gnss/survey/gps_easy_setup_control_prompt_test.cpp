@@ -1,5 +1,8 @@
 #include "corvane/gnss/ui/survey/gps_easy_setup_control_prompt.h"
 
+#include "corvane/coordsys/projection_transformer.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "framework/text/resource_strings.h"
 #include "gnss_survey_fixture.h"
 
@@ -15,6 +18,10 @@ constexpr ControlId kDialogHeight{1450};
 constexpr DialogId kAntennaDialog{1974};
 constexpr TextId kCheckPrompt{5537};
 constexpr DialogId kOccupationLayout{1931};
+constexpr DialogId kCheckLayout{1955};
+constexpr ControlId kCheckStore{807};
+constexpr TextId kMeasureControl{6602};
+constexpr TextId kNoElevation{1476};
 
 class ControlPrompt : public GnssSurvey {
  protected:
@@ -89,6 +96,49 @@ TEST_F(ControlPrompt, OkOccupiesThePointAndPairsItAsTheBoxesSay) {
   EXPECT_EQ(control.GetCalibrationPartnerText(), "CP1_GNSS");
   EXPECT_TRUE(control.IsCalibrationHorizontal());
   EXPECT_FALSE(control.IsCalibrationVertical());
+}
+
+TEST_F(ControlPrompt, ACheckPointIsStoredAsTheCompanionOfTheGridPointAndPairedWithIt) {
+  CProjectionTransformer transformer;
+  ASSERT_TRUE(Succeeded(transformer.Initialize(job.GetCurrentSetup().GetProjectionEngine().GetRecord())));
+  CGpsEasySetupControlPrompt prompt(0);
+  prompt.SetCheckMode(&transformer, true);
+  const DialogResult result = surveyor.Run(prompt, [&] {
+    ChoosePoint("CP1");
+    surveyor.Check(kVertical, false);
+    surveyor.ExpectMessage(kMeasureControl);
+    surveyor.Expect(kCheckLayout, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kCheckStore); }));
+      surveyor.Click(kCheckStore);
+    });
+    surveyor.Ok();
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  const CPointRecord& control = job.Point("CP1");
+  EXPECT_EQ(control.GetNorthing(), 5760020) << "the grid point keeps its coordinates";
+  EXPECT_TRUE(job.Point("CP1_GNSS").HasGeodeticPosition());
+  EXPECT_EQ(control.GetCalibrationPartnerText(), "CP1_GNSS");
+  EXPECT_TRUE(control.IsCalibrationHorizontal());
+  EXPECT_FALSE(control.IsCalibrationVertical());
+}
+
+TEST_F(ControlPrompt, APointWithoutElevationIsNotMeasuredForVerticalUse) {
+  CProjectionTransformer transformer;
+  ASSERT_TRUE(Succeeded(transformer.Initialize(job.GetCurrentSetup().GetProjectionEngine().GetRecord())));
+  for (const bool checkMode : {false, true}) {
+    CGpsEasySetupControlPrompt prompt(0);
+    prompt.SetCheckMode(&transformer, checkMode);
+    surveyor.Run(prompt, [&] {
+      ChoosePoint("CP2");
+      surveyor.Check(kVertical, true);
+      surveyor.ExpectMessage(kMeasureControl);
+      surveyor.ExpectMessage(kNoElevation);
+      surveyor.Ok();
+      EXPECT_TRUE(surveyor.IsOpen(prompt.GetLayoutId())) << "the surveyor chooses again";
+      surveyor.Cancel();
+    });
+  }
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("CP2_GNSS"), nullptr);
 }
 
 }  // namespace

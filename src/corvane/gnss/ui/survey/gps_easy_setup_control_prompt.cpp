@@ -38,7 +38,8 @@ constexpr TextId kOccupyPrompt{5211};
 constexpr TextId kNoAntenna{3411};
 constexpr TextId kAntennaName{1820};
 constexpr TextId kMeasureButton{5592};
-constexpr TextId kNoCoordinates{2742};
+constexpr TextId kNotAValidPoint{3410};
+constexpr TextId kNoElevation{1476};
 
 /// The receiver's collection for a measurement of the named control point, with the rover's antenna.
 CRtkInputData CollectionFor(const QString& siteName) {
@@ -133,18 +134,39 @@ void CGpsEasySetupControlPrompt::OnOK() {
   if (!UpdateData() || !ApplyAntenna()) return;
   CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_controlPointName);
   if (!point) return;
-  const std::optional<DialogResult> result = m_checkMode ? CheckPoint(*point) : OccupyPoint(*point);
+  GnssControlPairing pairing = GnssControlPairing::New;
+  if (!CheckGridPointForGnssMeasure(m_controlPointName, pairing) || !CanBeUsedAsAsked(*point)) return;
+  // The measurement is stored beside the grid point, under the name of its GNSS companion.
+  const QString gnssName = GetGnssMeasurePointName(m_controlPointName);
+  if (gnssName.isEmpty()) return;
+  const std::optional<DialogResult> result =
+      m_checkMode ? CheckPoint(*point, gnssName, pairing) : OccupyPoint(*point, gnssName, pairing);
   if (result) EndDialog(*result);
 }
 
-std::optional<DialogResult> CGpsEasySetupControlPrompt::OccupyPoint(CPointRecord& point) {
-  GnssControlPairing pairing = GnssControlPairing::New;
-  if (!CheckGridPointForGnssMeasure(m_controlPointName, pairing)) return std::nullopt;
-  const QString gnssName = GetGnssMeasurePointName(m_controlPointName);
-  if (gnssName.isEmpty()) return std::nullopt;
+// A calibration pair must not use a coordinate that its grid point does not have.
+bool CGpsEasySetupControlPrompt::CanBeUsedAsAsked(const CPointRecord& point) const {
+  if (m_useHorizontal && !point.IsValid()) {
+    MessageBoxByIdType(kNotAValidPoint, MessageStyle::Warning);
+    return false;
+  }
+  if (m_useVertical && !point.HasElevation()) {
+    MessageBoxByIdType(kNoElevation, MessageStyle::Warning);
+    return false;
+  }
+  return true;
+}
+
+std::optional<DialogResult> CGpsEasySetupControlPrompt::OccupyPoint(CPointRecord& point, const QString& gnssName,
+                                                                    GnssControlPairing pairing) {
   CGpsControlOccupy screen(gnssName, this);
   screen.SetKind(static_cast<ControlOccupationKind>(m_kind));
-  screen.SetUse(m_useHorizontal, m_useVertical);
+  // A partner that is averaged keeps the use that its pair has.
+  if (pairing == GnssControlPairing::AveragePartner && point.IsCalibrationPoint()) {
+    screen.SetUse(point.IsCalibrationHorizontal(), point.IsCalibrationVertical());
+  } else {
+    screen.SetUse(m_useHorizontal, m_useVertical);
+  }
   screen.SetControlPoint(&point);
   screen.m_measurementKind = static_cast<int>(pairing);
   ShowVentrixReceiverNotice();
@@ -154,20 +176,21 @@ std::optional<DialogResult> CGpsEasySetupControlPrompt::OccupyPoint(CPointRecord
   return result;
 }
 
-std::optional<DialogResult> CGpsEasySetupControlPrompt::CheckPoint(CPointRecord& point) {
-  if (!point.HasHorizontal() && !point.HasElevation()) {
-    MessageBoxById(kNoCoordinates);
-    return std::nullopt;
-  }
+std::optional<DialogResult> CGpsEasySetupControlPrompt::CheckPoint(CPointRecord& point, const QString& gnssName,
+                                                                   GnssControlPairing pairing) {
   CGpsControlCheckpoint screen(point.GetName(), point.GetDescription(), this);
   screen.SetTransformer(m_transformer);
   screen.SetComponentFlags(m_useHorizontal, m_useVertical);
   screen.SetKnownCoordinates(point.GetGridLocation());
   ShowVentrixReceiverNotice();
-  if (!CheckRtkResult(screen.StartDataCollection(CollectionFor(point.GetName())))) return std::nullopt;
+  if (!CheckRtkResult(screen.StartDataCollection(CollectionFor(gnssName)))) return std::nullopt;
   const DialogResult result = screen.DoModal();
   m_position = screen.GetPosition();
-  return result;
+  if (result != DialogResult::Ok) return result;
+  // The check measured the companion, which pairs with the grid point for the calibration.
+  const bool stored =
+      StoreCalibrationPartner(point, gnssName, static_cast<int>(pairing), m_position, m_useHorizontal, m_useVertical);
+  return stored ? DialogResult::Ok : DialogResult::Cancel;
 }
 
 }  // namespace corvane

@@ -10,6 +10,7 @@
 namespace corvane {
 
 class CProjectionTransformer;
+enum class GnssControlPairing;
 
 /// Asks, before a control point is measured with the rover, for the point, whether it is used horizontally and
 /// vertically, and for the rover antenna and its height; OK then measures the point: on the control occupation screen,
@@ -40,8 +41,12 @@ class CGpsEasySetupControlPrompt : public CDialogCE {
   void OnOK() override;
 
  private:
-  [[nodiscard]] std::optional<DialogResult> OccupyPoint(CPointRecord& point);
-  [[nodiscard]] std::optional<DialogResult> CheckPoint(CPointRecord& point);
+  /// Says why not when a use asked for needs a coordinate that the point lacks.
+  [[nodiscard]] bool CanBeUsedAsAsked(const CPointRecord& point) const;
+  [[nodiscard]] std::optional<DialogResult> OccupyPoint(CPointRecord& point, const QString& gnssName,
+                                                        GnssControlPairing pairing);
+  [[nodiscard]] std::optional<DialogResult> CheckPoint(CPointRecord& point, const QString& gnssName,
+                                                       GnssControlPairing pairing);
   void OnPointChanged(const CPointRecord* point);
   void OnAntennaHeight();
   void RefreshAntenna();
