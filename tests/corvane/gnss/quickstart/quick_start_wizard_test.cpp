@@ -88,6 +88,7 @@ constexpr TextId kWaitingForDatum{4480};
 constexpr double kSimulatedLatitude = 52;
 constexpr double kSimulatedLongitude = 5;
 constexpr TextId kKeepWaitingForDatum{7342};
+constexpr TextId kNameTheNewBase{4851};
 
 constexpr double kBaseAntennaHeight = 1.5;
 // The identity's bits of the rover and base set-ups.
@@ -1168,6 +1169,42 @@ TEST_F(QuickStartSurvey, ARoverThatWouldRatherNotWaitForTheDatumEndsTheWizard) {
   });
   RunCommand(kQuickStartCommand);
   EXPECT_FALSE(Gnss().IsGnssSetupComplete());
+}
+
+TEST_F(QuickStartSurvey, ABaseThatChangesUnderTheProjectionPagesIsNamedAgain) {
+  const ::test::FastClock fast;  // the changed base is read again a second apart
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.Reset();
+  ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
+  HearBase();
+  surveyor.ExpectMessage(kNoCoordinateSystem, DialogResult::Yes);
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kProjectionPrompt, [&] {
+    surveyor.Expect(kHeightsPage, [&] { surveyor.Finish(); });
+    surveyor.Click(kLocalSystem);
+  });
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
+    ASSERT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_1"));
+
+    constexpr double kHundredMetresEast = 100.0 / 6378000.0;
+    QuickStartReceiver::s_heardBase.longitude += kHundredMetresEast;
+    bool asked = false;
+    surveyor.ExpectMessage(LoadResourceString(kNameTheNewBase), [&] {
+      asked = true;
+      surveyor.Answer(DialogResult::Yes);
+    });
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return asked; }));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsOpen(kRoverBasePointPage); }))
+        << "the surveyor names the base that the rover now hears";
+    EXPECT_FALSE(surveyor.IsVisible(kIdWizardBack));
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
 }
 
 }  // namespace

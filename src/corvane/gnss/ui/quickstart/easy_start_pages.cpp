@@ -7,6 +7,8 @@
 #include "corvane/gnss/quickstart/base_point_search.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/gnss/receivers/raw_logging_interval.h"
+#include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/quickstart/easy_start_scopes.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
@@ -76,6 +78,13 @@ constexpr TextId kUseFinish{5286};
 constexpr TextId kUseNext{5571};
 constexpr TextId kBaseLogsToCollector{7346};
 constexpr TextId kWaitingForDatum{4480};
+constexpr TextId kNameTheNewBase{4851};
+constexpr TextId kNameTheNewBaseLabel{15030};
+constexpr TextId kClearTheSetupLabel{4451};
+constexpr TextId kBaseChangedUnderResults{4852};
+constexpr DialogId kRoverBasePointPageId{20913};
+/// A base heard this close to where the job's base was started is that base.
+constexpr double kSameBaseMetres = 0.02;
 constexpr TextId kKeepWaitingForDatum{7342};
 constexpr TextId kKeepWaitingLabel{7343};
 constexpr TextId kStopWaitingLabel{7344};
@@ -153,7 +162,41 @@ PageChoice CGpsEasyStartSurveyWizardPage::OnWizardNext() {
 }
 
 PageChoice CGpsEasyStartSurveyWizardPage::OnWizardBack() {
-  return m_wizard.GetBackPageId();
+  const CSuspendWizTimer paused(m_wizard);
+  UpdateDataWithMode(true);
+  return m_baseChanged ? GoBackToTheChangedBase() : m_wizard.GetBackPageId();
+}
+
+PageChoice CGpsEasyStartSurveyWizardPage::GoBackToTheChangedBase() {
+  if (!m_wizard.RereadChangedBase()) return kStayOnPage;
+  if (!AskYesNo(LoadResourceString(kNameTheNewBase), LoadResourceString(kNameTheNewBaseLabel),
+                LoadResourceString(kClearTheSetupLabel))) {
+    GetJobDocument()->GetCurrentSetup().GetGnssSetup().ClearGnssSetup();
+    m_wizard.CloseWithCancel();
+    return kStayOnPage;
+  }
+  m_wizard.m_basePointName.clear();
+  m_baseChanged = false;
+  return kRoverBasePointPageId;
+}
+
+bool CGpsEasyStartSurveyWizardPage::CheckBaseUnchanged(const LatLngHt& base, const CAntenna& antenna) {
+  GnssSetup& gnss = GetJobDocument()->GetCurrentSetup().GetGnssSetup();
+  const CLocation& started = gnss.m_startedBasePosition;
+  const LatLngHt recorded{started.x, started.y, started.z};
+  if (!recorded.IsValid() || !base.IsValid()) return true;
+  if (IsGeodeticWithinTolerance(base, recorded, kSameBaseMetres) && antenna == gnss.m_startedBaseAntenna) return true;
+  if (m_wizard.GetStartKind() == EasyStartKind::ProjectionResults) {
+    m_wizard.StopStatusTimer();
+    MessageBoxByIdType(kBaseChangedUnderResults, MessageStyle::Warning);
+    gnss.ClearGnssSetup();
+    m_wizard.CloseWithCancel();
+    return false;
+  }
+  m_wizard.m_baseChanged = true;
+  m_baseChanged = true;
+  m_wizard.OnBack();
+  return true;
 }
 
 bool CGpsEasyStartSurveyWizardPage::OnWizardFinish() {
@@ -167,8 +210,9 @@ bool CGpsEasyStartSurveyWizardPage::OnWizardFinish() {
 bool CGpsEasyStartSurveyWizardPage::CheckReceiverStatus(bool polled) {
   if (polled) {
     m_busyCount = m_errorCount = 0;
-    m_statusButton.Update(m_wizard.GetStatus(), GnssCriteriaMode::Topo);
-    return true;
+    const CRtkStatusOutputData& status = m_wizard.GetStatus();
+    m_statusButton.Update(status, GnssCriteriaMode::Topo);
+    return CheckBaseUnchanged(status.m_basePosition, status.m_baseAntenna);
   }
   const rtkReceiverError code = m_wizard.GetStatus().m_error;
   if (code == rtkReceiverError::Cancelled) {

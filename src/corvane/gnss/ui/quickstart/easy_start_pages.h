@@ -32,6 +32,9 @@ class CGpsEasyStartSurveyWizardPage : public CWizardCEPage {
   void DoDataExchange(CDataExchange& dx) override;
   /// Applies the error policy to the status the wizard just read; false when the wizard has been ended.
   [[nodiscard]] bool CheckReceiverStatus(bool polled);
+  /// Whether the rover still hears the job's base, at that position (radians, metres) with that antenna. When it does
+  /// not, the wizard goes back to name the new base, or ends when it only shows the results; false then.
+  [[nodiscard]] virtual bool CheckBaseUnchanged(const LatLngHt& base, const CAntenna& antenna);
   /// Opens the GNSS status over the page. When the surveyor ended the job's base there, the wizard goes back to set
   /// it up again, or ends when there is nowhere to go back to.
   void OnStatusButton();
@@ -44,6 +47,12 @@ class CGpsEasyStartSurveyWizardPage : public CWizardCEPage {
   int m_busyCount = 0;
   int m_errorCount = 0;
   int m_dots = 0;
+  /// The base changed under this page, so Back reads it again before it leaves.
+  bool m_baseChanged = false;
+
+ private:
+  /// Back after the base changed: the surveyor names the new base, or gives the survey up.
+  [[nodiscard]] PageChoice GoBackToTheChangedBase();
 };
 
 /// What the receiver pages share: a progress line, the antenna with its button, and how often the receiver logs raw
@@ -51,6 +60,9 @@ class CGpsEasyStartSurveyWizardPage : public CWizardCEPage {
 class CGpsEasyStartSurveySetReceiverPage : public CGpsEasyStartSurveyWizardPage {
  public:
   using CGpsEasyStartSurveyWizardPage::CGpsEasyStartSurveyWizardPage;
+
+  /// The receiver pages set the rover up to the base that it hears; a change there is no change of the job's base.
+  [[nodiscard]] bool CheckBaseUnchanged(const LatLngHt& /*base*/, const CAntenna& /*antenna*/) override { return true; }
 
   CAntenna m_antenna;
   /// Seconds, or n times a second when negative; 0 for no logging (`RawLoggingInterval`).

@@ -33,9 +33,12 @@
 #include "framework/system/main_window.h"
 #include "framework/system/tick_count.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/cancel_dialog.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/projection_record.h"
+#include "platform/system/clock.h"
+#include "platform/ui/wait_cursor.h"
 #include "rtk/rtk.h"
 
 namespace corvane {
@@ -68,6 +71,15 @@ constexpr TextId kBaseFarFromReceiver{4927};
 constexpr TextId kNotTheJobsRover{4238};
 constexpr TextId kLeaveRoverPage{3978};
 constexpr TextId kNoMountPoint{7817};
+constexpr TextId kWaitingForBaseTitle{4838};
+constexpr TextId kWaitingForBaseText{4916};
+/// A new base position first seen is looked at again after this.
+constexpr std::chrono::milliseconds kFirstBaseSettle{100};
+constexpr std::chrono::milliseconds kBaseDelayStep{250};
+constexpr TextId kChangedBaseUnread{4850};
+/// A base that changed is read again this often, a second apart, before the surveyor is told that it cannot be.
+constexpr int kChangedBaseReads = 10;
+constexpr std::chrono::milliseconds kChangedBaseReadInterval{1000};
 /// The base network mode of a base that sends its corrections to the correction service under a mount point.
 constexpr int kCorrectionServiceBaseMode = 3;
 /// Names the GNSS companion of a grid point.
@@ -814,26 +826,78 @@ bool CGpsEasyStartSurveyWizard::HasBasePosition() const {
   return m_status.m_error == rtkReceiverError::Ok && m_status.m_basePosition.IsValid();
 }
 
-bool CGpsEasyStartSurveyWizard::IsBaseReady() {
+std::optional<bool> CGpsEasyStartSurveyWizard::CheckFirstBaseData() {
   if (!HasBasePosition()) return false;
   if (m_roverStartTime == 0) {
     m_roverStartTime = Now();
+    Clock::Sleep(kFirstBaseSettle);
     return false;
   }
   const ReceiverHandle receiver = ActiveReceiver();
   RoverNetworkMode network = RoverNetworkMode::SingleBase;
   std::ignore = rtkGetRoverNetworkMode(receiver, network);
-  if (network == RoverNetworkMode::Vrs) {
-    if (Now() - m_roverStartTime > kNetworkBaseWaitMs) return true;
-    rtkBaseType type = rtkBaseType::Unknown;
-    if (!CheckRtkResult(rtkGetBaseType(receiver, type), true) || type != rtkBaseType::VirtualReference) return false;
-    bool rtcm = false;
-    std::ignore = rtkGetIsRtcmCorrections(receiver, rtcm);
-    return rtcm || !m_status.m_baseName.isEmpty();
-  }
+  if (network != RoverNetworkMode::Vrs) return std::nullopt;
+  // A network names its virtual base in the corrections, or not at all; it is not waited for for ever.
+  if (Now() - m_roverStartTime > kNetworkBaseWaitMs) return true;
+  rtkBaseType type = rtkBaseType::Unknown;
+  if (!CheckRtkResult(rtkGetBaseType(receiver, type), true) || type != rtkBaseType::VirtualReference) return false;
+  bool rtcm = false;
+  std::ignore = rtkGetIsRtcmCorrections(receiver, rtcm);
+  return rtcm || !m_status.m_baseName.isEmpty();
+}
+
+bool CGpsEasyStartSurveyWizard::IsBaseReady() {
+  if (const std::optional<bool> settled = CheckFirstBaseData()) return *settled;
+  const ReceiverHandle receiver = ActiveReceiver();
   if (Now() - m_roverStartTime <= rtkGetBaseAntennaDelay(receiver)) return false;
   if (rtkReturnReceiverStatus(receiver, m_status) != rtkReceiverError::Ok) return false;
   return HasBasePosition();
+}
+
+// The receiver reports the base's antenna only some time after its position; the surveyor sees the wait.
+bool CGpsEasyStartSurveyWizard::WaitForBasePosition() {
+  if (const std::optional<bool> settled = CheckFirstBaseData()) return *settled;
+  const ReceiverHandle receiver = ActiveReceiver();
+  const std::uint32_t delay = rtkGetBaseAntennaDelay(receiver);
+  if (delay == 0) return true;
+  {
+    CCancelDialog progress(this);
+    progress.SetNoCancel();
+    progress.Create(LoadResourceString(kWaitingForBaseTitle), LoadResourceString(kWaitingForBaseText), true, 0,
+                    static_cast<int>(delay));
+    Clock::Sleep(kFirstBaseSettle);
+    for (std::uint32_t waited = Now() - m_roverStartTime; waited < delay; waited = Now() - m_roverStartTime) {
+      progress.SetProgress(static_cast<int>(waited));
+      progress.PumpDialogMessages();
+      Clock::Sleep(kBaseDelayStep);
+    }
+    progress.Close();
+  }
+  if (const rtkReceiverError result = rtkReturnReceiverStatus(receiver, m_status); result != rtkReceiverError::Ok) {
+    std::ignore = CheckRtkResult(result);
+    return false;
+  }
+  return HasBasePosition();
+}
+
+bool CGpsEasyStartSurveyWizard::RereadChangedBase() {
+  const CWaitCursor waiting;
+  const ReceiverHandle receiver = ActiveReceiver();
+  m_status = {};
+  for (int read = 0; read < kChangedBaseReads; ++read) {
+    Clock::Sleep(kChangedBaseReadInterval);
+    std::ignore = rtkReturnReceiverStatus(receiver, m_status);
+    if (WaitForBasePosition()) break;
+  }
+  if (!HasBasePosition()) {
+    MessageBoxByIdType(kChangedBaseUnread, MessageStyle::Error);
+    CloseWithCancel();
+    return false;
+  }
+  m_receivedBasePosition = m_status.m_basePosition;
+  m_knownBaseAntenna = m_status.m_baseAntenna;
+  m_roverBasePointPage.m_baseAntenna = m_status.m_baseAntenna;
+  return true;
 }
 
 bool CGpsEasyStartSurveyWizard::CheckBaseLocation() {

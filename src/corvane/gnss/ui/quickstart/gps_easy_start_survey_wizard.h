@@ -79,6 +79,12 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   [[nodiscard]] bool IsSettingUpBase() const;
   [[nodiscard]] bool IsGridAvailable() const;
   [[nodiscard]] bool IsBaseReady();
+  /// As `IsBaseReady`, but waits out the delay after which the receiver knows the base's antenna.
+  [[nodiscard]] bool WaitForBasePosition();
+  [[nodiscard]] bool HasBasePosition() const;
+  /// After the base changed under a page: reads where the base now is and takes it as the one that the rover hears.
+  /// False, after telling the surveyor and closing the wizard, when the receiver does not say.
+  [[nodiscard]] bool RereadChangedBase();
   [[nodiscard]] bool CheckBaseLocation();
   [[nodiscard]] bool IdentifyBase();
   [[nodiscard]] bool IsBaseAntennaConfirmed() const;
@@ -156,11 +162,12 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   /// Back from the rover page: stops the rover, after asking, and goes back to the base receiver.
   [[nodiscard]] PageChoice LeaveRoverPage();
   [[nodiscard]] bool ReturnToBaseReceiver();
+  /// The steps that wait for a base's first data: a verdict, or none when the antenna delay decides.
+  [[nodiscard]] std::optional<bool> CheckFirstBaseData();
   [[nodiscard]] bool SetUpRover();
   [[nodiscard]] bool SetUpRoverReceiver();
   /// Sets the receiver up as a rover of the correction service and records it in the job.
   [[nodiscard]] bool SetUpCorrectionServiceRover();
-  [[nodiscard]] bool HasBasePosition() const;
   [[nodiscard]] bool TakeBasePointName(CGpsEasyStartSurveySelectBasePointPage& page);
   [[nodiscard]] bool TakeRoverBaseAntenna();
 
