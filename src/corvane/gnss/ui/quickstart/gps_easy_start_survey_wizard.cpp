@@ -77,6 +77,7 @@ constexpr TextId kWaitingForBaseText{4916};
 constexpr std::chrono::milliseconds kFirstBaseSettle{100};
 constexpr std::chrono::milliseconds kBaseDelayStep{250};
 constexpr TextId kChangedBaseUnread{4850};
+constexpr TextId kNoConvertedBasePosition{3267};
 /// A base that changed is read again this often, a second apart, before the surveyor is told that it cannot be.
 constexpr int kChangedBaseReads = 10;
 constexpr std::chrono::milliseconds kChangedBaseReadInterval{1000};
@@ -649,7 +650,16 @@ bool CGpsEasyStartSurveyWizard::ResolveBaseLocation() {
   // A known point with a position of its own on the ellipsoid, or one that the job's coordinate system gives its grid
   // coordinates, is where the base stands, unless the receiver is far from it and the surveyor thinks again.
   if (point->HasGeodeticPosition()) return TakeKnownBasePosition(GeodeticOf(*point), candidate);
-  if (const std::optional<LatLngHt> known = GeodeticOfGridPoint(*point, candidate)) {
+  if (point->HasHorizontal() && CanTransform()) {
+    const std::optional<LatLngHt> known = GeodeticOfGridPoint(*point, candidate);
+    if (!known) {
+      MessageBoxTextType(Document().GetCurrentSetup().GetProjectionEngine().GetErrorText(), MessageStyle::Error);
+      return false;
+    }
+    if (!known->IsValid()) {
+      MessageBoxByIdType(kNoConvertedBasePosition, MessageStyle::Error);
+      return false;
+    }
     return TakeKnownBasePosition(*known, candidate);
   }
   // Without a coordinate system the base stands where the receiver is, and the calibration places it on the grid.
