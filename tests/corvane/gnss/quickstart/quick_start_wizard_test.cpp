@@ -89,6 +89,8 @@ constexpr double kSimulatedLatitude = 52;
 constexpr double kSimulatedLongitude = 5;
 constexpr TextId kKeepWaitingForDatum{7342};
 constexpr TextId kNameTheNewBase{4851};
+constexpr ControlId kFoundPoints{3241};
+constexpr TextId kNotTheLastGnssPoint{4874};
 
 constexpr double kBaseAntennaHeight = 1.5;
 // The identity's bits of the rover and base set-ups.
@@ -1050,6 +1052,7 @@ TEST_F(QuickStartSurvey, ABaseOfTheCorrectionServiceIsSetUpUnderTheMountPointNam
   const ::test::FastClock fast;
   const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
   job.AddGeodeticPoint("CP1", {simulated.latitude, simulated.longitude, simulated.height - 1});
+  GetGlobals().m_lastGnssPointName = "CP1";  // the base goes up on the point measured last
   Register("Rover");
   rtkSetSetupType(receiver, rtkSetupType::Base);
   surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
@@ -1088,6 +1091,7 @@ TEST_F(QuickStartSurvey, BackFromTheRoverGoesBackToTheBaseReceiver) {
   const ::test::FastClock fast;
   const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
   job.AddGeodeticPoint("CP1", {simulated.latitude, simulated.longitude, simulated.height - 1});
+  GetGlobals().m_lastGnssPointName = "CP1";  // the base goes up on the point measured last
   Register("Rover");
   rtkSetSetupType(receiver, rtkSetupType::Base);
   surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
@@ -1205,6 +1209,37 @@ TEST_F(QuickStartSurvey, ABaseThatChangesUnderTheProjectionPagesIsNamedAgain) {
     surveyor.Cancel();
   });
   RunGpsDataCollection();
+}
+
+TEST_F(QuickStartSurvey, TheSurveyorChoosesTheBaseAmongTheJobPointsFoundAtIt) {
+  const ::test::FastClock fast;
+  const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
+  constexpr double kFiveMetresNorth = 5.0 / 6378000.0;
+  job.AddGeodeticPoint("CP1", {simulated.latitude + kFiveMetresNorth, simulated.longitude, simulated.height - 1});
+  job.AddGeodeticPoint("CP2", {simulated.latitude + 2 * kFiveMetresNorth, simulated.longitude, simulated.height - 1});
+  Register("Rover");
+  rtkSetSetupType(receiver, rtkSetupType::Base);
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kBasePage, [&] {
+    // A new base is expected on the point measured last, which is neither.
+    surveyor.ExpectMessage(kNotTheLastGnssPoint);
+    AverageTheBase();
+    EXPECT_EQ(surveyor.Entries(kFoundPoints), QStringList({"CP1", "CP2"})) << "nearest first";
+    EXPECT_EQ(surveyor.Text(kKnownPointName), "CP1");
+    surveyor.Picture("quick_start_base_point_found_many");
+    surveyor.Choose(kFoundPoints, "CP2");
+    EXPECT_EQ(surveyor.Text(kKnownPointName), "CP2");
+    surveyor.Expect(kConnectionPrompt, [&] { Connect("Rover"); });
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverPage));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardFinish); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunCommand(kStartGnssSurveyCommand);
+  EXPECT_EQ(QuickStartReceiver::s_baseInput.m_siteName, "CP2");
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("CP2")) << "the base is set up on the point chosen";
 }
 
 }  // namespace

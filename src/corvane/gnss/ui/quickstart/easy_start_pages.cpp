@@ -15,6 +15,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_names.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/system/main_window.h"
@@ -78,6 +79,8 @@ constexpr TextId kUseFinish{5286};
 constexpr TextId kUseNext{5571};
 constexpr TextId kBaseLogsToCollector{7346};
 constexpr TextId kWaitingForDatum{4480};
+constexpr ControlId kFoundPoints{3241};
+constexpr TextId kNotTheLastGnssPoint{4874};
 constexpr TextId kNameTheNewBase{4851};
 constexpr TextId kNameTheNewBaseLabel{15030};
 constexpr TextId kClearTheSetupLabel{4451};
@@ -488,6 +491,24 @@ void CGpsEasyStartSurveySelectBasePointPage::OnInitDialog() {
     UpdateLayout();
     UpdateNavigationButtons();
   });
+  OnSelect(kFoundPoints, [this] {
+    const auto& combo = Item<CCustomComboBox>(kFoundPoints);
+    m_name = combo.GetCurSel() >= 0 ? combo.GetLBText(combo.GetCurSel()) : QString();
+    SetDlgItemText(kKnownPointName, m_name);
+    UpdateNavigationButtons();
+  });
+}
+
+void CGpsEasyStartSurveySelectBasePointPage::OfferFoundPoints(int chosen) {
+  auto& combo = Item<CCustomComboBox>(kFoundPoints);
+  combo.ResetContent();
+  for (const QString& name : m_foundPoints) combo.AddString(name);
+  combo.SetCurSel(chosen);
+}
+
+void CGpsEasyStartSurveySelectBasePointPage::WarnWhenNotTheLastGnssPoint(const QString& name) const {
+  if (m_wizard.GetStartKind() == EasyStartKind::BaseSetup && name != GetGlobals().m_lastGnssPointName)
+    MessageBoxByIdType(kNotTheLastGnssPoint, MessageStyle::Warning);
 }
 
 void CGpsEasyStartSurveySelectBasePointPage::SetBasePointName(const QString& name) {
@@ -529,6 +550,7 @@ void CGpsEasyStartSurveySelectBasePointPage::UpdateLayout() {
   ShowDlgItem(kKnownPoint, !virtualBase);
   ShowDlgItem(kNewPointName, !virtualBase && !known);
   ShowDlgItem(kKnownPointName, !virtualBase && known);
+  ShowDlgItem(kFoundPoints, !virtualBase && known && m_foundPoints.size() > 1);
   ShowDlgItem(kPointNote, virtualBase);
   if (virtualBase) {
     m_wizard.m_basePointKind = 0;
@@ -540,9 +562,20 @@ void CGpsEasyStartSurveySelectBasePointPage::UpdateLayout() {
 void CGpsEasyStartSurveySelectBasePointPage::FillFromSearch() {
   const QStringList& points = m_wizard.m_matchingPoints;
   const QStringList& stations = m_wizard.m_matchingStations;
-  if (!points.isEmpty()) {
+  m_foundPoints.clear();
+  if (points.size() > 1 && !m_wizard.m_networkBase) {
+    // Several points stand at the base: the surveyor takes one of them, the one last measured when setting up anew.
+    m_wizard.m_basePointKind = 1;
+    m_foundPoints = points;
+    auto chosen = static_cast<int>(points.indexOf(GetGlobals().m_lastGnssPointName));
+    if (m_wizard.GetStartKind() != EasyStartKind::BaseSetup || chosen < 0) chosen = 0;
+    WarnWhenNotTheLastGnssPoint(points[chosen]);
+    m_name = points[chosen];
+    OfferFoundPoints(chosen);
+  } else if (!points.isEmpty()) {
     m_wizard.m_basePointKind = 1;
     m_name = points.front();
+    if (!m_wizard.m_networkBase) WarnWhenNotTheLastGnssPoint(m_name);
   } else if (stations.size() == 1) {
     m_wizard.m_basePointKind = 0;
     m_name = GetNextFreePointName(stations.front());
@@ -557,6 +590,8 @@ void CGpsEasyStartSurveySelectBasePointPage::FillFromSearch() {
     for (const QChar c : candidate) digits = digits && c.isDigit();
     if (!GetJobDocument()->m_alphanumericPointNames && !digits) candidate.clear();
     m_name = GetNextFreePointName(candidate);
+    if (m_wizard.GetStartKind() == EasyStartKind::BaseSetup)
+      MessageBoxByIdType(kNotTheLastGnssPoint, MessageStyle::Warning);
   }
   UpdateLayout();
 }

@@ -142,6 +142,15 @@ class CGpsEasyStartSurveySelectBasePointPage : public CGpsEasyStartSurveyWizardP
 
   QString m_name;
   bool m_confirmed = false;
+
+ private:
+  /// Offers the job points found at the base, nearest first, with the one chosen.
+  void OfferFoundPoints(int chosen);
+  /// A base set up for a GNSS survey is expected on the point that was measured last.
+  void WarnWhenNotTheLastGnssPoint(const QString& name) const;
+
+  /// The job points found at the base when there are several, one of which the surveyor takes.
+  QStringList m_foundPoints;
 };
 
 /// Follows the base page while the active receiver becomes the base.
