@@ -317,6 +317,16 @@ class QuickStartSurvey : public GnssSurvey {
     });
   }
 
+  /// Answers the questions before the wizard of a job without a coordinate system: the job keeps a local one.
+  void AnswerForALocalSystem() {
+    surveyor.ExpectMessage(kNoCoordinateSystem, DialogResult::Yes);
+    surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+    surveyor.Expect(kProjectionPrompt, [&] {
+      surveyor.Expect(kHeightsPage, [&] { surveyor.Finish(); });
+      surveyor.Click(kLocalSystem);
+    });
+  }
+
   /// Averages the base over the job's point and goes on to the base point page.
   void AverageTheBase() {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }))
@@ -807,12 +817,7 @@ TEST_F(QuickStartSurvey, AKeyedInCalibrationFromTheSettingsSettlesTheCoordinateS
   engine.Reset();
   ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
   HearBase();
-  surveyor.ExpectMessage(kNoCoordinateSystem, DialogResult::Yes);
-  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
-  surveyor.Expect(kProjectionPrompt, [&] {
-    surveyor.Expect(kHeightsPage, [&] { surveyor.Finish(); });
-    surveyor.Click(kLocalSystem);
-  });
+  AnswerForALocalSystem();
   surveyor.Expect(kRoverPage, [&] {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
     surveyor.Next();
@@ -892,12 +897,7 @@ TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStarts
   ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
   job.AddPoint("KNOWN", {2000, 1000, 50});
   HearBase();
-  surveyor.ExpectMessage(kNoCoordinateSystem, DialogResult::Yes);
-  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
-  surveyor.Expect(kProjectionPrompt, [&] {
-    surveyor.Expect(kHeightsPage, [&] { surveyor.Finish(); });
-    surveyor.Click(kLocalSystem);
-  });
+  AnswerForALocalSystem();
   surveyor.Expect(kRoverPage, [&] {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
     surveyor.Next();
@@ -979,12 +979,7 @@ TEST_F(QuickStartSurvey, CancellingTheSiteAtTheBaseStoresNothing) {
   // A job of one grid point would offer that point as the base.
   ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
   HearBase();
-  surveyor.ExpectMessage(kNoCoordinateSystem, DialogResult::Yes);
-  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
-  surveyor.Expect(kProjectionPrompt, [&] {
-    surveyor.Expect(kHeightsPage, [&] { surveyor.Finish(); });
-    surveyor.Click(kLocalSystem);
-  });
+  AnswerForALocalSystem();
   surveyor.Expect(kRoverPage, [&] {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
     surveyor.Next();
@@ -1181,12 +1176,7 @@ TEST_F(QuickStartSurvey, ABaseThatChangesUnderTheProjectionPagesIsNamedAgain) {
   engine.Reset();
   ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
   HearBase();
-  surveyor.ExpectMessage(kNoCoordinateSystem, DialogResult::Yes);
-  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
-  surveyor.Expect(kProjectionPrompt, [&] {
-    surveyor.Expect(kHeightsPage, [&] { surveyor.Finish(); });
-    surveyor.Click(kLocalSystem);
-  });
+  AnswerForALocalSystem();
   surveyor.Expect(kRoverPage, [&] {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
     surveyor.Next();
