@@ -186,7 +186,8 @@ void CCompoundSmartTargetsCtrl::Layout(bool labelOnly) {
     SetLabel(levelling ? LoadResourceString(kNoHeightLabel)
                        : LoadResourceString(kFixedHeight) + QStringLiteral(": ") + FormatDistance(m_dValue, kWithUnit));
   } else {
-    SetLabel(labelOnly ? u' ' + LoadResourceString(kNoHeightLabel) + u':' : LoadResourceString(kHeightLabel));
+    // The label stands in for the field, so it ends without a colon.
+    SetLabel(labelOnly ? LoadResourceString(kNoHeightLabel) : LoadResourceString(kHeightLabel));
   }
 }
 

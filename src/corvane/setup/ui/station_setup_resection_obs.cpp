@@ -71,6 +71,7 @@ constexpr TextId kBacksightUseHeading{6924};
 constexpr TextId kAxisElevationHeading{5785};
 
 constexpr double kShortestTurn = 0.001;
+constexpr auto kErrorPairGap = "    ";
 constexpr auto kSettleAfterTurn = 3000ms;
 constexpr auto kSettlePoll = 10ms;
 
@@ -134,15 +135,24 @@ QString Cell(const ResectionEngineDataV2& observation, Column column) {
   return QStringLiteral("???");
 }
 
-QString DescribeErrors(const CLocation& errors) {
+/// Each label with its value after a space, the pairs apart; a setup without heights has no height error.
+QString DescribeErrors(const CLocation& errors, bool withHeight) {
   const QString north = UsesAxisNames() ? GetResectionFirstLabel() : GetResectionNorthLabel();
   const QString east = UsesAxisNames() ? GetResectionSecondLabel() : GetResectionEastLabel();
   const QString height = LoadResourceString(UsesAxisNames() ? kZErrorLabel : kHeightErrorLabel);
   const QString northValue = FormatCoordinate(errors.y);
   const QString eastValue = FormatCoordinate(errors.x);
   const QString heightValue = FormatElevation(errors.z);
-  return EastingFirst() ? Format(" %s:%s %s:%s %s:%s", east, eastValue, north, northValue, height, heightValue)
-                        : Format(" %s:%s %s:%s %s:%s", north, northValue, east, eastValue, height, heightValue);
+  const auto pair = [](const QString& label, const QString& value) { return label + ": " + value; };
+  QStringList pairs = EastingFirst() ? QStringList{pair(east, eastValue), pair(north, northValue)}
+                                     : QStringList{pair(north, northValue), pair(east, eastValue)};
+  if (withHeight) pairs += pair(height, heightValue);
+  return pairs.join(kErrorPairGap);
+}
+
+bool ShowsColumn(Column column, CStationSetupResectionObs::Mode mode, bool horizontalOnly) {
+  // Multiple backsights solve no position, and a station without heights uses no point's elevation.
+  return column != Column::Vertical || (mode == CStationSetupResectionObs::Mode::Resection && !horizontalOnly);
 }
 
 /// The direction from the station to the point, as the instrument's circle turns; unset when too near.
@@ -217,7 +227,7 @@ void CStationSetupResectionObs::SetupColumns() {
   m_list.DeleteAllColumns();
   for (int column = 0; column < static_cast<int>(std::size(kHeadings)); ++column) {
     const auto kind = static_cast<Column>(column);
-    if (kind == Column::Vertical && m_mode == Mode::MultipleBacksights) continue;
+    if (!ShowsColumn(kind, m_mode, m_wizard.m_horizontalOnly)) continue;
     QString heading = kHeadings[column] ? LoadResourceString(kHeadings[column]) : QString();
     if (kind == Column::Horizontal && m_mode == Mode::MultipleBacksights)
       heading = LoadResourceString(kBacksightUseHeading);
@@ -240,7 +250,7 @@ QString CStationSetupResectionObs::SolveAndDescribe(bool& solved) {
       case ResectionResult::Solved:
         solved = true;
         return FormatResourceStringValue(kStationErrors, QStringLiteral(":\n")) +
-               DescribeErrors(resection.GetSolution().precision);
+               DescribeErrors(resection.GetSolution().precision, !m_wizard.m_horizontalOnly);
       case ResectionResult::NoStartingPosition:
         return LoadResourceString(kNoStartingPosition);
       case ResectionResult::Singular:
@@ -279,8 +289,7 @@ void CStationSetupResectionObs::FillList() {
     QStringList cells;
     for (int column = 0; column < static_cast<int>(std::size(kHeadings)); ++column) {
       const auto kind = static_cast<Column>(column);
-      if (kind == Column::Vertical && m_mode == Mode::MultipleBacksights) continue;
-      cells << Cell(observation, kind);
+      if (ShowsColumn(kind, m_mode, m_wizard.m_horizontalOnly)) cells << Cell(observation, kind);
     }
     m_list.AddRow(cells);
   }
@@ -299,7 +308,8 @@ void CStationSetupResectionObs::OnListClick(int row, int column) {
   if (!solver || row < 0 || row >= static_cast<int>(solver->Observations().size())) return;
   ResectionEngineDataV2& observation = solver->Observations()[row];
   const bool horizontalColumn = column == static_cast<int>(Column::Horizontal);
-  const bool verticalColumn = column == static_cast<int>(Column::Vertical) && m_mode == Mode::Resection;
+  const bool verticalColumn =
+      column == static_cast<int>(Column::Vertical) && ShowsColumn(Column::Vertical, m_mode, m_wizard.m_horizontalOnly);
   if (horizontalColumn) observation.m_useHorizontal = !observation.m_useHorizontal;
   if (verticalColumn) observation.m_useVertical = !observation.m_useVertical;
   const bool switchedOn = horizontalColumn && observation.m_useHorizontal;
