@@ -53,6 +53,18 @@ bool CSurveyFile::Close() {
   return m_file.Close() && synced;
 }
 
+bool CSurveyFile::MoveTo(const QString& path) {
+  if (!IsOpen() || !Sync()) return false;
+  const QString target = QFileInfo(ResolvePath(path)).absoluteFilePath();
+  if (target == m_path) return true;
+  // Locked until the rename, so that no program takes up the job that is replaced in between.
+  File replaced;
+  if (replaced.Open(path, OpenMode::Read) && !replaced.TryLock()) return false;
+  const bool isDurable = MoveFileOver(m_path, path);
+  if (isDurable || !QFileInfo::exists(m_path)) m_path = target;
+  return isDurable;
+}
+
 bool CSurveyFile::Attach(const QString& path, OpenMode mode) {
   if (IsOpen() || !m_file.Open(path, mode)) return false;
   if (mode != OpenMode::Read && !m_file.TryLock()) return Abandon();

@@ -41,6 +41,10 @@ class CSurveyFile {
   /// False if delayed writes could not be brought to the disk. The file is closed either way.
   [[nodiscard]] bool Close();
   [[nodiscard]] bool IsOpen() const { return m_file.IsOpen(); }
+  /// Brings the open file to the disk and gives it that name in one step, over any file there unless that is an open
+  /// job; the lock goes with it. False if the new name may not have reached the disk, and then the file takes the name
+  /// only if the rename was made.
+  [[nodiscard]] bool MoveTo(const QString& path);
 
   /// Of the file opened last.
   [[nodiscard]] const QString& GetFilePath() const { return m_path; }

@@ -33,6 +33,7 @@ constexpr TextId kJobWasDamaged{7061};
 constexpr TextId kCreatedNote{7228};
 constexpr TextId kOpenedNote{7229};
 constexpr TextId kUpgradeBackupFolder{7243};
+constexpr TextId kOpenedUncompacted{9460};
 
 constexpr std::uint16_t kFirstCountableVersion = 200;
 constexpr std::int64_t kCompactionDeadPercent = 20;
@@ -113,6 +114,16 @@ bool WriteDump(const QString& path, auto writeRecords) {
   return file.Close() && isComplete;
 }
 
+/// After the compaction on opening failed or was stopped: the job goes on as it is, if it is still open, and the
+/// surveyor is told why the card wants room.
+bool KeepJobUncompacted(CCorvaneDoc& document) {
+  // A copy that took the job's place and could not be opened again leaves nothing to work in.
+  if (!document.GetJobFile().IsOpen()) return false;
+  document.m_isCompactionDue = true;
+  MessageBoxText(FormatResourceStringValue(kOpenedUncompacted, document.GetJobFile().GetFileName()));
+  return true;
+}
+
 }  // namespace
 
 bool CCorvaneDoc::CreateJobFile(const QString& path) {
@@ -134,7 +145,14 @@ bool CCorvaneDoc::OpenJobFile(const QString& path) {
   if (m_JobFile.IsOpen() || !EnsureWritable(path) || !m_JobFile.Open(path, JobFileMode::ReadWrite)) return false;
   const bool isUpgraded = m_JobFile.GetVersion() < CSurveyFile::kCurrentVersion;
   m_isCompactionDue = isUpgraded;
-  if (!AcceptVersion(m_JobFile) || !LoadJobRecords() || (m_isCompactionDue && !CompactJob())) {
+  if (!AcceptVersion(m_JobFile) || !LoadJobRecords()) {
+    CloseJobFile();
+    return false;
+  }
+  // An upgraded or repaired file is rewritten before it takes anything more; one with much dead space can wait.
+  const bool mustCompact = m_isCompactionDue;
+  if (m_RecordIndex.GetDeadBytes() * 100 >= m_JobFile.GetSize() * kCompactionDeadPercent) m_isCompactionDue = true;
+  if (m_isCompactionDue && !CompactJob() && (mustCompact || !KeepJobUncompacted(*this))) {
     CloseJobFile();
     return false;
   }
@@ -171,7 +189,6 @@ bool CCorvaneDoc::LoadJobRecords() {
   } else if (result != LoadResult::Complete) {
     return false;
   }
-  if (m_RecordIndex.GetDeadBytes() * 100 >= m_JobFile.GetSize() * kCompactionDeadPercent) m_isCompactionDue = true;
   m_UnitsRecordId = reader.GetLastUnitsRecordId();
   return true;
 }

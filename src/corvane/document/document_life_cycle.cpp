@@ -130,12 +130,9 @@ bool GiveCoordinateSystem(CCorvaneDoc& document, bool selectProjection) {
   return true;
 }
 
-bool FillNewJob(CCorvaneDoc& document, const NewJobOptions& options) {
-  if (!document.CreateJobFile(options.jobPath)) {
-    MessageBoxText(FormatResourceStringValue(kCannotCreate, options.jobPath));
-    return false;
-  }
-  if (!GiveCoordinateSystem(document, options.selectProjection)) {
+/// Builds the job in a file at `buildPath`, and says what went wrong.
+bool FillNewJob(CCorvaneDoc& document, const NewJobOptions& options, const QString& buildPath) {
+  if (!document.CreateJobFile(buildPath) || !GiveCoordinateSystem(document, options.selectProjection)) {
     MessageBoxText(FormatResourceStringValue(kCannotCreate, options.jobPath));
     return false;
   }
@@ -144,6 +141,13 @@ bool FillNewJob(CCorvaneDoc& document, const NewJobOptions& options) {
     return false;
   }
   return TakeControlFile(document, options);
+}
+
+/// Gives a new job, built whole beside it, the name that the surveyor chose; says so when it cannot.
+bool MoveIntoPlace(CSurveyFile& job, const QString& path) {
+  if (job.MoveTo(path)) return true;
+  MessageBoxText(FormatResourceStringValue(kCannotCreate, path));
+  return false;
 }
 
 /// Where a legacy job is to be converted to; nothing when the surveyor gives up.
@@ -199,8 +203,12 @@ bool CCorvaneDoc::RunNewJobWizard() {
 bool CCorvaneDoc::CreateNewJob(const NewJobOptions& options) {
   std::ignore = WriteProfileString("Files", "Control", {});
   DeleteContents();
-  if (!FillNewJob(*this, options)) {
+  // The job grows beside its target and takes its place only when whole, so that a job of that name, even the one
+  // that was open, outlasts whatever fails on the way.
+  const QString buildPath = MakeTempFileName(QFileInfo(ResolvePath(options.jobPath)).absolutePath());
+  if (!FillNewJob(*this, options, buildPath) || !MoveIntoPlace(GetJobFile(), options.jobPath)) {
     DeleteContents();
+    std::ignore = RemoveFile(buildPath);
     return false;
   }
   SendUnitsToInstruments();

@@ -29,11 +29,14 @@ constexpr TextId kReplaceExistingFile{2126};
 constexpr TextId kCannotImport{3385};
 constexpr TextId kLegacyJobIsConverted{7007};
 constexpr TextId kCannotCreate{2217};
+constexpr TextId kFirstPointNotStored{2817};
+constexpr TextId kControlFileNotImported{4638};
 constexpr TextId kBackUpBeforeLeaving{2494};
 constexpr TextId kJobIsNewer{3684};
 constexpr TextId kUpgradeJob{5622};
 constexpr TextId kCannotOpen{5623};
 constexpr TextId kJobWasDamaged{7061};
+constexpr TextId kOpenedUncompacted{9460};
 
 constexpr qsizetype kVersionOffset = 30;
 
@@ -48,13 +51,21 @@ struct ScriptedScreens : JobScreens {
   std::optional<NewJobOptions> AskForNewJob() override { return newJob; }
   void RequestJobChoice() override { ++jobChoices; }
   void RunBackup() override { ++backups; }
+  /// The card fills as soon as the job is copied.
+  struct FillingProgress : CancellableJobProgress {
+    using CancellableJobProgress::CancellableJobProgress;
+    test::FullDisk disk{0};
+  };
+
   std::unique_ptr<JobProgressDisplay> OpenCancellableProgress(int records) override {
     if (cancelAt) return std::make_unique<CancellingProgress>(*cancelAt);
+    if (fillsWhileCopying) return std::make_unique<FillingProgress>(records);
     return std::make_unique<CancellableJobProgress>(records);
   }
 
   std::optional<NewJobOptions> newJob;
   std::optional<int> cancelAt;
+  bool fillsWhileCopying = false;
   int jobChoices = 0;
   int backups = 0;
 };
@@ -128,6 +139,65 @@ TEST_F(JobFile, TheWizardMakesAJobAndCancellingItKeepsTheOpenOne) {
   EXPECT_FALSE(job.OnNewDocument());
   EXPECT_FALSE(job.HasJob());
   EXPECT_EQ(screens.jobChoices, 1);
+}
+
+// The surveyor gives the new job the open job's own name, on a disk that fills at each write in turn: until the new
+// job is whole, the old one stays as it was.
+TEST_F(JobFile, ANewJobThatFailsAnywhereSparesTheJobOfItsName) {
+  job.AddPoint("OLD1", {1, 2, 3});
+  job.AddPoint("OLD2", {4, 5, 6});
+  const QByteArray before = test::ReadFile(path);
+  const NewJobOptions withoutPoint{.jobPath = path};
+  const NewJobOptions withPoint{
+      .jobPath = path, .enterFirstPoint = true, .firstPointName = "1", .firstPointPosition = {100, 200, 30}};
+
+  // The size of a new job up to its first point, on a disk with room for it.
+  ASSERT_TRUE(job.CreateNewJob(withoutPoint));
+  const std::int64_t sizeWithoutPoint = job.GetJobFileStats().size;
+  ASSERT_TRUE(job.CreateNewJob(withPoint));
+  const std::int64_t sizeWithPoint = job.GetJobFileStats().size;
+  ASSERT_GT(sizeWithPoint, sizeWithoutPoint);
+  job.DeleteContents();
+  test::WriteFile(GetFileNameFromPath(path), before);
+
+  for (std::int64_t room = 0; room < sizeWithPoint; room += 19) {
+    surveyor.ExpectMessage(room < sizeWithoutPoint ? kCannotCreate : kFirstPointNotStored);
+    const test::FullDisk disk(room);
+    EXPECT_FALSE(job.CreateNewJob(withPoint)) << room;
+    EXPECT_FALSE(job.HasJob());
+    ASSERT_EQ(test::ReadFile(path), before) << room;
+  }
+  EXPECT_THAT(TemporaryFiles(), IsEmpty());
+
+  ASSERT_TRUE(job.OpenJob(path));
+  EXPECT_EQ(job.PointNames(), "OLD1 OLD2");
+  ASSERT_TRUE(job.CreateNewJob(withPoint));
+  EXPECT_EQ(job.GetJobFilePath(), path);
+  job.Reopen();
+  EXPECT_EQ(job.PointNames(), "1");
+  EXPECT_THAT(TemporaryFiles(), IsEmpty());
+}
+
+// A control file that cannot be read ends the creation, and the job that had the new job's name keeps it.
+TEST_F(JobFile, ANewJobWhoseControlFileFailsSparesTheJobOfItsName) {
+  const QString other = JobBuilder::PathOf("Other");
+  ASSERT_TRUE(job.CreateNewJob({.jobPath = other}));
+  job.AddPoint("KEEP", {1, 2, 3});
+  job.DeleteContents();
+  const QByteArray before = test::ReadFile(other);
+  const QString control = GetFileNameFromPath(test::WriteFile(GetFileNameFromPath(JobBuilder::PathOf("Bad")), "?"));
+
+  surveyor.ExpectMessage(kControlFileNotImported);
+  EXPECT_FALSE(job.CreateNewJob({.jobPath = other, .controlFileUse = ControlFileUse::Import, .controlFile = control}));
+  EXPECT_EQ(test::ReadFile(other), before);
+  EXPECT_THAT(TemporaryFiles(), IsEmpty());
+
+  CSurveyFile theirs;
+  ASSERT_TRUE(theirs.Open(other, JobFileMode::ReadWrite));
+  surveyor.ExpectMessage(kCannotCreate);
+  EXPECT_FALSE(job.CreateNewJob({.jobPath = other}));
+  EXPECT_EQ(test::ReadFile(other), before);
+  EXPECT_THAT(TemporaryFiles(), IsEmpty());
 }
 
 TEST_F(JobFile, ANewJobHoldsAProjectionRecordWhoseScaleChangesKeepItsId) {
@@ -256,6 +326,35 @@ TEST_F(JobFile, OpeningCompactsOnlyAFileWithMuchDeadSpace) {
   job.Reopen();
   EXPECT_EQ(job.GetJobFileStats().deadBytes, 0);
   EXPECT_LT(QFileInfo(path).size(), sizeBefore - 1000);
+}
+
+// The card fills while the job is compacted on opening, or the surveyor stops it: the job opens as it is, takes what
+// is measured, and is compacted on a later opening.
+TEST_F(JobFile, AJobThatCannotBeCompactedOnOpeningOpensAsItIs) {
+  job.AddPoint("1", {1, 2, 3});
+  LeaveDeadSpace(2000);
+  job.DeleteContents();
+  const QByteArray before = test::ReadFile(path);
+
+  for (const char* name : {"2", "3"}) {
+    screens.fillsWhileCopying = name == std::string_view("2");
+    screens.cancelAt = screens.fillsWhileCopying ? std::nullopt : std::optional(1);
+    surveyor.ExpectMessage(kOpenedUncompacted);
+    ASSERT_TRUE(job.OnOpenDocument(path)) << name;
+    EXPECT_TRUE(job.m_isCompactionDue);
+    EXPECT_GT(job.GetJobFileStats().deadBytes, 0);
+    EXPECT_TRUE(test::ReadFile(path).startsWith(before));
+    EXPECT_THAT(TemporaryFiles(), IsEmpty());
+    job.AddPoint(name, {4, 5, 6});
+    job.DeleteContents();
+  }
+  screens.fillsWhileCopying = false;
+  screens.cancelAt.reset();
+  ASSERT_TRUE(job.OnOpenDocument(path));
+  EXPECT_EQ(job.GetJobFileStats().deadBytes, 0);
+  EXPECT_FALSE(job.m_isCompactionDue);
+  EXPECT_EQ(job.PointNames(), "1 2 3");
+  EXPECT_EQ(screens.jobChoices, 0);
 }
 
 TEST_F(JobFile, CompactionKeepsHistorySurfacesAndTheCreationTime) {
