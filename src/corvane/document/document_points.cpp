@@ -297,7 +297,16 @@ bool CCorvaneDoc::ChangePointProperties(CPointRecord& point, const CNewRecordDat
   changed->m_pointDescription = data.m_description;
   if (!isRenamed) return StoreRecord(std::move(changed)) && writes.Finish();
 
-  if (!FreeName(*this, data.m_name, &point) || !StoreRecord(std::move(changed))) return false;
+  // The new name is written before its namesake goes, so that a job that cannot take it loses no point.
+  CPointRecord* namesake = GetPointDatabase().FindPointByName(data.m_name);
+  if (namesake == &point) namesake = nullptr;
+  if (namesake && (!namesake->GetMetaDataRecord() || namesake->IsTemporary())) return false;
+  std::unique_ptr<MetaData> original = MakeNewVersion(*point.GetMetaDataRecord());
+  if (!StoreRecord(std::move(changed))) return false;
+  if (namesake && !DeletePoint(namesake)) {
+    std::ignore = StoreRecord(std::move(original));
+    return false;
+  }
   if (GetPointDatabase().UnindexPoint(point)) GetPointDatabase().IndexPoint(point);
   GetPictureDatabase().RenamePoint(oldName, data.m_name);
   AddNote(NoteType::Program, FormatResourceStringValue(kPointRenamed, oldName, data.m_name), point.GetMetaDataId());

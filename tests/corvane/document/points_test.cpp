@@ -101,6 +101,21 @@ TEST_F(JobPoints, RenamingDeletesAnotherPointOfThatNameButNeverThePointItself) {
   EXPECT_TRUE(job.Notes().contains("Point A renamed to B"));
 }
 
+// The point that has the new name goes only once the rename is in the job.
+TEST_F(JobPoints, ARenameThatCannotBeStoredKeepsThePointOfThatName) {
+  CPointRecord& point = job.AddPoint("10", {1, 2, 3});
+  job.AddPoint("11", {4, 5, 6});
+  {
+    const test::FullDisk disk(FileSize());
+    EXPECT_FALSE(job.ChangePointProperties(point, CNewRecordData("11")));
+  }
+  EXPECT_EQ(job.PointNames(), "10 11");
+  EXPECT_THAT(job.Point("11").GetGridLocation(), IsAt({4, 5, 6}));
+  job.Reopen();
+  EXPECT_EQ(job.PointNames(), "10 11");
+  EXPECT_THAT(job.Point("11").GetGridLocation(), IsAt({4, 5, 6}));
+}
+
 TEST_F(JobPoints, AKeyinIsRewrittenOnlyForARealChangeAndKeepsItsMarks) {
   CPointRecord& point = job.AddPoint("1", {1000, 2000, 30});
   ASSERT_TRUE(job.SetPointStakeMarks(point, true, true));
