@@ -3,6 +3,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "framework/files/path_names.h"
+#include "jobfile/records/job_records.h"
 #include "support/program/running_program.h"
 
 namespace corvane {
@@ -148,6 +149,46 @@ TEST_F(ImportWizard, ReadsThePointsOfADcFile) {
   ASSERT_TRUE(Point("DC1"));
   EXPECT_EQ(Point("DC1")->GetNorthing(), 100);
   EXPECT_EQ(Point("DC1")->GetEasting(), 200);
+}
+
+// A file that cannot be read leaves the chooser open for another; one that is read leaves the job compacted.
+TEST_F(ImportWizard, ReadsALegacyCoordinateFileAndCompactsTheJobAfterIt) {
+  CCorvaneDoc& job = *GetJobDocument();
+  ASSERT_TRUE(job.PurgeRecord(job.AddNoteRecord(NoteType::User, QString(500, u'x'))));
+  ASSERT_GT(job.GetJobFileStats().deadBytes, 0);
+
+  // A header of 30 bytes of label, the last number and the first, then records of a number, northing, easting,
+  // elevation and 17 bytes of description.
+  QByteArray file = QByteArray("CVCE").leftJustified(30, '\0');
+  const auto append = [&file](auto value) { file.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  for (const std::int32_t number : {7, 7, 7}) append(number);
+  for (const double value : {3000.0, 4000.0, 50.0}) append(value);
+  file.append(QByteArray("Pin").leftJustified(17, '\0'));
+  test::WriteFile(Folder() + "good.cr5", file);
+  test::WriteFile(Folder() + "bad.cr5", "CVCE");
+
+  const auto importFile = [&](const QString& name, const test::Surveyor::Script& after) {
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, name);
+      program.Ok();
+    });
+    program.Expect(kLayerDialog, [&] { program.Ok(); });
+    program.Expect(DialogId{1954}, [&] { program.Ok(); });
+    after();
+    program.Click(kChooseFile);
+  };
+  program.Expect(kChooser, [&] {
+    program.Choose(kMethods, "Legacy coordinate file (*.cr5)");
+    importFile("bad.cr5", [&] { program.ExpectMessage(TextId{1974}); });
+    EXPECT_TRUE(program.IsOpen(kChooser));
+    importFile("good.cr5", [&] { program.Expect(kSummary, [&] { program.Cancel(); }); });
+  });
+  program.RunCommand(kImport);
+
+  ASSERT_TRUE(Point("7"));
+  EXPECT_EQ(Point("7")->GetNorthing(), 3000);
+  EXPECT_EQ(Point("7")->GetEasting(), 4000);
+  EXPECT_EQ(job.GetJobFileStats().deadBytes, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
 #include "corvane/exchange/dc_file.h"
 #include "corvane/exchange/exchange_folders.h"
 #include "corvane/exchange/landxml_options.h"
@@ -120,16 +121,21 @@ bool RunAsciiImport(const QString& path, const CDbId& layer) {
 bool RunCr5Import(const QString& path, const CDbId& layer) {
   CImportCr5 units(path);
   if (units.DoModal() != DialogResult::Ok) return false;
+  CCorvaneDoc& document = *GetJobDocument();
   CCR5File file(units.m_unit);
   file.SetExistingPointQuestion(AskAboutExistingAsciiPoint);
-  if (!file.Open(path, layer, /*import=*/true)) {
-    MessageBoxTextType(LoadResourceString(kCr5Failed) + path, MessageStyle::Error);
-    return true;
+  {
+    // The points wait for the disk once, at the end.
+    CSurveyFileDelayWriteHelper writes;
+    if (!file.Open(path, layer, /*import=*/true)) {
+      MessageBoxTextType(LoadResourceString(kCr5Failed) + path, MessageStyle::Error);
+      return false;
+    }
+    std::ignore = file.Close();
+    const QString unitName = GetDistanceUnitNameFor(static_cast<DistanceUnit>(units.m_unit));
+    document.AddNote(NoteType::Program, FormatResourceStringValue(kCr5Note, QFileInfo(path).fileName(), unitName));
   }
-  std::ignore = file.Close();
-  const QString unitName = GetDistanceUnitNameFor(static_cast<DistanceUnit>(units.m_unit));
-  GetJobDocument()->AddNote(NoteType::Program,
-                            FormatResourceStringValue(kCr5Note, QFileInfo(path).fileName(), unitName));
+  document.CompactAndRecalculate();
   ShowImportSummary(file.GetSummary(), kCr5SummaryTitle);
   return true;
 }
