@@ -118,24 +118,30 @@ bool RunAsciiImport(const QString& path, const CDbId& layer) {
   return true;
 }
 
-bool RunCr5Import(const QString& path, const CDbId& layer) {
-  CImportCr5 units(path);
-  if (units.DoModal() != DialogResult::Ok) return false;
+/// Reads the file into the job on the layer, notes it, and compacts and recalculates the job after it.
+bool ImportCr5File(CCR5File& file, const QString& path, const CDbId& layer, DistanceUnit unit) {
   CCorvaneDoc& document = *GetJobDocument();
-  CCR5File file(units.m_unit);
-  file.SetExistingPointQuestion(AskAboutExistingAsciiPoint);
   {
     // The points wait for the disk once, at the end.
     CSurveyFileDelayWriteHelper writes;
-    if (!file.Open(path, layer, /*import=*/true)) {
-      MessageBoxTextType(LoadResourceString(kCr5Failed) + path, MessageStyle::Error);
-      return false;
-    }
+    if (!file.Open(path, layer, /*import=*/true)) return false;
     std::ignore = file.Close();
-    const QString unitName = GetDistanceUnitNameFor(static_cast<DistanceUnit>(units.m_unit));
-    document.AddNote(NoteType::Program, FormatResourceStringValue(kCr5Note, QFileInfo(path).fileName(), unitName));
+    document.AddNote(NoteType::Program,
+                     FormatResourceStringValue(kCr5Note, QFileInfo(path).fileName(), GetDistanceUnitNameFor(unit)));
   }
   document.CompactAndRecalculate();
+  return true;
+}
+
+bool RunCr5Import(const QString& path, const CDbId& layer) {
+  CImportCr5 units(path);
+  if (units.DoModal() != DialogResult::Ok) return false;
+  CCR5File file(units.m_unit);
+  file.SetExistingPointQuestion(AskAboutExistingAsciiPoint);
+  if (!ImportCr5File(file, path, layer, static_cast<DistanceUnit>(units.m_unit))) {
+    MessageBoxTextType(LoadResourceString(kCr5Failed) + path, MessageStyle::Error);
+    return false;
+  }
   ShowImportSummary(file.GetSummary(), kCr5SummaryTitle);
   return true;
 }
