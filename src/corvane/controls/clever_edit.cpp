@@ -21,6 +21,24 @@ constexpr TextId kListHeading{1445};
 constexpr int kMostRowsShown = 5;
 constexpr QChar kAppendMark = u'+';
 
+/// The entries that complete the typed text: those that begin with it, and every one for an empty text or for one that
+/// ends in the mark that appends the entry.
+QStringList EntriesCompleting(const QStringList& entries, const QString& typed) {
+  if (typed.isEmpty() || typed.endsWith(kAppendMark)) return entries;
+  QStringList shown;
+  for (const QString& entry : entries)
+    if (entry.startsWith(typed, Qt::CaseInsensitive)) shown += entry;
+  return shown;
+}
+
+/// Whether the text is one of the entries in full. A list that the typing opened then has nothing more to offer, and
+/// would only hide the rows below it.
+bool IsTypedInFull(const QStringList& entries, const QString& typed) {
+  if (typed.isEmpty()) return false;
+  return std::ranges::any_of(entries,
+                             [&typed](const QString& entry) { return entry.compare(typed, Qt::CaseInsensitive) == 0; });
+}
+
 }  // namespace
 
 /// The list of a CCleverEdit. It lies over the screen, so that the edit keeps the keyboard.
@@ -31,14 +49,23 @@ class CCleverListCtrl : public CEasyListCtrl {
     setFocusPolicy(Qt::NoFocus);
     SetExtendedStyle(ListStyle::NoHeadings);
     AddColumn(LoadResource(kListHeading));
-    SetTextSource([entries](int row, int) { return entries.value(row); });
-    SetItemCount(entries.size());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    PlaceAtEdit();
-    SetColumnWidth(0, width());
+    Show(entries);
     show();
     qApp->installEventFilter(this);
   }
+
+  /// The entries that the typing has left, in as many rows as they need, the first selected.
+  void Show(const QStringList& entries) {
+    SetTextSource([entries](int row, int) { return entries.value(row); });
+    SetItemCount(entries.size());
+    PlaceAtEdit();
+    SetColumnWidth(0, width());
+    SelectItem(0);
+  }
+
+  /// Opened by the typing rather than asked for.
+  bool m_byTyping = false;
 
  protected:
   /// A tap elsewhere, or a change of the window's size, closes the list.
@@ -79,12 +106,12 @@ void CCleverEdit::ShowList() {
 
 bool CCleverEdit::OpenList() {
   if (IsListOpen() || !IsWindowVisible() || !GetJobDocumentSettings()) return false;
-  m_entries = GetEntries();
-  if (m_entries.isEmpty()) return false;
+  QStringList shown = EntriesCompleting(GetEntries(), text());
+  if (shown.isEmpty()) return false;
 
+  m_entries = std::move(shown);
   m_list = new CCleverListCtrl(*this, m_entries);
   connect(m_list, &QAbstractItemView::clicked, this, &CCleverEdit::AcceptSelection);
-  UpdateListSelection();
   return true;
 }
 
@@ -101,16 +128,15 @@ QString CCleverEdit::GetSelectedEntry() const {
 }
 
 void CCleverEdit::UpdateListSelection() {
-  const auto isBefore = std::bind_front(&CCleverEdit::IsBefore, this);
-  const auto found = std::lower_bound(m_entries.cbegin(), m_entries.cend() - 1, text(), isBefore);
-  const int row = static_cast<int>(found - m_entries.cbegin());
-  if (found->startsWith(text(), Qt::CaseInsensitive)) {
-    m_list->SelectItem(row);
-  } else {
-    m_list->ClearSelection();
-    m_list->selectionModel()->setCurrentIndex(m_list->model()->index(row, 0), QItemSelectionModel::NoUpdate);
-    m_list->EnsureVisible(row);
+  QStringList shown = EntriesCompleting(GetEntries(), text());
+  if (shown.isEmpty() || (m_list->m_byTyping && IsTypedInFull(shown, text()))) {
+    // Closed for now: taking the typing back opens it again.
+    CloseList();
+    m_dismissed = false;
+    return;
   }
+  m_entries = std::move(shown);
+  m_list->Show(m_entries);
 }
 
 void CCleverEdit::AcceptSelection() {
@@ -126,8 +152,9 @@ void CCleverEdit::AcceptSelection() {
 void CCleverEdit::OnTextChanged() {
   if (IsListOpen()) {
     UpdateListSelection();
-  } else if (OpensByItself() && !m_dismissed && GetSettings().m_descriptions.autoShowList) {
-    OpenList();
+  } else if (OpensByItself() && !m_dismissed && GetSettings().m_descriptions.autoShowList &&
+             !IsTypedInFull(GetEntries(), text()) && OpenList()) {
+    m_list->m_byTyping = true;
   }
   CEasyEdit::OnTextChanged();
 }

@@ -10,15 +10,16 @@ namespace corvane {
 
 class CCleverListCtrl;
 
-/// An edit that can drop a list of everything of its kind that the job holds. The edit keeps the focus: typing moves
-/// the list, the arrow keys move its selection, and Enter or a tap takes the entry.
+/// An edit that can drop a list of what the job holds of its kind. The edit keeps the focus: the list shows the entries
+/// that begin with the typed text, the first selected, and closes while none is left to complete it; the arrow keys
+/// move its selection, and Enter or a tap takes the entry.
 class CCleverEdit : public CEasyEdit {
  public:
   ~CCleverEdit() override;
 
   /// Opens the list, and gives the edit the focus.
   void ShowList();
-  /// False when it is open already or would be empty.
+  /// False when it is open already, or no entry would complete the text.
   bool OpenList();
   void CloseList();
   [[nodiscard]] bool IsListOpen() const { return !m_list.isNull(); }

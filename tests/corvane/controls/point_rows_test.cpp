@@ -36,9 +36,14 @@ TEST_F(PointRows, AnExistingPointIsCompletedFromTheListAndReportedOnce) {
     ChooseFromMenu(kRow, row_command::kPointFromList);
     surveyor.Picture("point_list");
     EXPECT_EQ(edit.GetSelectedEntry(), "1");
+    // No point begins with 3: the list has nothing to offer, and closes.
     surveyor.TypeText("-3");
     EXPECT_EQ(surveyor.Text(kRow), "3");
-    EXPECT_EQ(edit.GetSelectedEntry(), "");
+    EXPECT_FALSE(edit.IsListOpen());
+    // It shows the points that begin with 1, in their order.
+    surveyor.Type(kRow, "1");
+    ChooseFromMenu(kRow, row_command::kPointFromList);
+    EXPECT_EQ(edit.GetSelectedEntry(), "1");
     surveyor.Press(Qt::Key_Down);
     surveyor.Press(Qt::Key_Return);
     EXPECT_EQ(surveyor.Text(kRow), "10");

@@ -91,12 +91,13 @@ TEST_F(Prompters, ASearchForTextIgnoresThePointAndTakesADescriptionFromTheList) 
 
   answer = search([&] {
     EXPECT_EQ(surveyor.Text(CExistingPointAndStringPrompter::kText), "ke") << "kept for the program's run";
+    // The list shows the descriptions that begin with the text.
     ChooseFromMenu(CExistingPointAndStringPrompter::kText, row_command::kPointFromList);
     surveyor.Press(Qt::Key_Down);
     surveyor.Press(Qt::Key_Return);
     surveyor.Ok();
   });
-  EXPECT_EQ(answer.searchText, "Tree");
+  EXPECT_EQ(answer.searchText, "Kerb");
 }
 
 TEST_F(Prompters, TheSmallOnesHandBackTheirAnswers) {
