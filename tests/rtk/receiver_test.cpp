@@ -1,3 +1,5 @@
+#include <cmath>
+#include <numbers>
 #include <thread>
 
 #include "framework/settings/ini_file.h"
@@ -48,9 +50,21 @@ TEST_F(Receivers, TheSimulatedReceiverReportsItsAutonomousPositionFromTheCache) 
   EXPECT_EQ(position.m_position, CDemoReceiver::SimulatedPosition());
   EXPECT_EQ(position.m_solutionType, SolutionType::Autonomous);
 
+  // Its figures agree: the satellites of the fix are those of its sky, above the horizon, and PDOP is the root sum
+  // square of HDOP and VDOP.
   CRtkSvOutputData satellites;
   ASSERT_EQ(rtkReturnSatInfo(demo, satellites), rtkReceiverError::Ok);
-  EXPECT_TRUE(satellites.m_satellites.empty());
+  EXPECT_EQ(position.m_satellitesUsed, static_cast<int>(satellites.m_satellites.size()));
+  EXPECT_EQ(satellites.m_satellitesUsed, position.m_satellitesUsed);
+  EXPECT_GE(position.m_satellitesUsed, 4);
+  for (const CSvInfo& satellite : satellites.m_satellites) {
+    EXPECT_TRUE(satellite.m_used);
+    EXPECT_GT(satellite.m_zenithDistance, 0);
+    EXPECT_LT(satellite.m_zenithDistance, std::numbers::pi / 2);
+    EXPECT_GE(satellite.m_direction, 0);
+    EXPECT_LT(satellite.m_direction, 2 * std::numbers::pi);
+  }
+  EXPECT_NEAR(std::hypot(position.m_hdop, position.m_vdop), position.m_pdop, 1e-9);
 }
 
 TEST_F(Receivers, AReceiverThatNamesNoSystemsTracksGpsAlone) {

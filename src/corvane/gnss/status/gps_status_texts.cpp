@@ -4,6 +4,7 @@
 
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
+#include "corvane/format/size_format.h"
 #include "corvane/format/units.h"
 #include "framework/text/resource_strings.h"
 
@@ -83,6 +84,10 @@ QString FormatLoggingInterval(double seconds) {
 
 QString FormatBatteryLevel(int percent) {
   return percent > 0 ? Format("%d %%", percent) : LoadResourceString(kNoBattery);
+}
+
+QString FormatFreeMemory(std::int64_t bytes) {
+  return bytes < 0 ? QStringLiteral("---") : FormatByteCount(bytes);
 }
 
 QString FormatBaselineLength(double metres, SolutionType solution) {

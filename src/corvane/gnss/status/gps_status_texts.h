@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QString>
 
 #include "corvane/namespace.h"
@@ -18,6 +20,9 @@ namespace corvane {
 
 /// A battery level in percent, or the word for none when the receiver gives none.
 [[nodiscard]] QString FormatBatteryLevel(int percent);
+
+/// The receiver's free memory, or "---" when it does not tell (a negative count).
+[[nodiscard]] QString FormatFreeMemory(std::int64_t bytes);
 
 /// A baseline's length; on a float or fixed solution with the parts per million that its length adds to the
 /// precision, one for each whole kilometre.

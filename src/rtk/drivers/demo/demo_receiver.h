@@ -6,7 +6,8 @@ namespace rtk {
 
 /// The simulated receiver: the library's default receiver, which needs no port and is active whenever no real
 /// receiver is. It reports one fixed position, marked as autonomous so that it is never taken for a survey-grade fix:
-/// 52° 00' 00" N, 5° 00' 00" E, 50.000 m above the ellipsoid, with no satellites.
+/// 52° 00' 00" N, 5° 00' 00" E, 50.000 m above the ellipsoid, from eight GPS satellites that its sky plot shows. It
+/// logs nothing for post-processing.
 class CDemoReceiver : public CRtkReceiver {
  public:
   static constexpr int kBrand = 0;
@@ -37,6 +38,7 @@ class CDemoReceiver : public CRtkReceiver {
   rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override;
   rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override;
   rtkReceiverError ReturnSatInfo(CRtkSvOutputData& satellites) override;
+  rtkReceiverError ReturnPostProcessStatus(CRtkStatusOutputData& status) override;
   /// A collection takes the one position it reports.
   rtkReceiverError StartDataCollection(CRtkInputData input) override;
   rtkReceiverError StopDataCollection(CRtkRawOutputData& raw, CRtkPositionOutputData& position) override;

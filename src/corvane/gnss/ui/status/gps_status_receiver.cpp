@@ -2,7 +2,6 @@
 
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
-#include "corvane/format/size_format.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
@@ -73,7 +72,7 @@ rtkReceiverError CGpsStatusReceiver::FetchRecord() {
 
 void CGpsStatusReceiver::ShowRecord() {
   SetDlgItemText(kBattery, FormatBatteryLevel(m_record.m_batteryPercent));
-  SetDlgItemText(kFreeMemory, FormatByteCount(m_record.m_freeMemoryBytes));
+  SetDlgItemText(kFreeMemory, FormatFreeMemory(m_record.m_freeMemoryBytes));
   SetDlgItemText(kSatellitesUsed, FormatSatelliteCount(m_record.m_satellitesUsed));
   SetDlgItemText(kSatellitesTracked, FormatSatelliteCount(m_record.m_satellitesTracked));
   SetDlgItemText(kLinkType, GetLinkTypeText(m_record.m_linkType));

@@ -70,6 +70,8 @@ void CGpsStatusRefreshPage::Refresh() {
   rtkReceiverError result = rtkReceiverError::Failed;
   while (true) {
     result = FetchRecord();
+    // Asking a receiver again for what it cannot give would only hold the window up.
+    if (result == rtkReceiverError::NotSupported) break;
     if (result != rtkReceiverError::Ok) Clock::Sleep(kRetryWait);
     if ((result == rtkReceiverError::Ok && RecordStatus() == rtkReceiverError::Ok) || deadline.HasPassed()) break;
   }

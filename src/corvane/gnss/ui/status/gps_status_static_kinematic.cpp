@@ -1,7 +1,6 @@
 #include "corvane/gnss/ui/status/gps_status_static_kinematic.h"
 
 #include "corvane/format/number_format.h"
-#include "corvane/format/size_format.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "framework/text/resource_strings.h"
@@ -60,7 +59,7 @@ rtkReceiverError CGpsStatusStaticKinematic::FetchRecord() {
 void CGpsStatusStaticKinematic::ShowRecord() {
   ShowLogging();
   SetDlgItemText(kBattery, FormatBatteryLevel(m_record.m_batteryPercent));
-  SetDlgItemText(kFreeMemory, FormatByteCount(m_record.m_freeMemoryBytes));
+  SetDlgItemText(kFreeMemory, FormatFreeMemory(m_record.m_freeMemoryBytes));
   ShowTimeLeft();
 }
 
