@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <string_view>
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -11,12 +13,14 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/time_format.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/source_texts.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/record_codec.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
+#include "jobfile/records/projection_record.h"
 
 namespace corvane {
 namespace {
@@ -125,6 +129,87 @@ QString FormatReal(const char* member, double value) {
   if (kAngleWords.match(name).hasMatch()) return FormatAngleDefault(value);
   if (kDistanceWords.match(name).hasMatch()) return FormatDistance(value);
   return QString::number(value, 'g', 10);
+}
+
+/// The projections that the coordinate-system screens name.
+constexpr std::pair<ZoneType, TextId> kProjectionNames[] = {
+    {ZoneType::TransverseMercator, TextId{17043}},   {ZoneType::Lambert1Parallel, TextId{17044}},
+    {ZoneType::Lambert2Parallel, TextId{17045}},     {ZoneType::ObliqueStereographic, TextId{17046}},
+    {ZoneType::ObliqueMercatorAngle, TextId{17047}}, {ZoneType::AlbersEqualAreaConic, TextId{17067}},
+};
+
+using CodeNames = std::span<const std::pair<std::int64_t, TextId>>;
+
+/// A code by its name, or as it stands where it has none.
+QString CodeName(CodeNames names, std::int64_t code) {
+  const auto found = std::ranges::find(names, code, &std::pair<std::int64_t, TextId>::first);
+  return found == names.end() ? QString::number(code) : LoadResourceString(found->second);
+}
+
+constexpr std::pair<std::int64_t, TextId> kDatumTypeNames[] = {
+    {static_cast<std::int64_t>(DatumType::ThreeParameter), TextId{17055}},
+    {static_cast<std::int64_t>(DatumType::SevenParameter), TextId{17056}},
+    {static_cast<std::int64_t>(DatumType::Grid), TextId{17057}},
+    {static_cast<std::int64_t>(DatumType::NoDatum), TextId{17058}},
+};
+constexpr std::pair<std::int64_t, TextId> kOriginNames[] = {
+    {static_cast<std::int64_t>(OriginAt::Equator), TextId{17063}},
+    {static_cast<std::int64_t>(OriginAt::ProjectionCentre), TextId{17064}},
+};
+constexpr std::pair<std::int64_t, TextId> kAzimuthNames[] = {
+    {static_cast<std::int64_t>(AzimuthAt::ProjectionCentre), TextId{17061}},
+    {static_cast<std::int64_t>(AzimuthAt::Equator), TextId{17062}},
+};
+constexpr std::pair<std::int64_t, TextId> kRectifyNames[] = {
+    {static_cast<std::int64_t>(Rectify::No), TextId{17065}},
+    {static_cast<std::int64_t>(Rectify::Yes), TextId{17066}},
+};
+/// The options of the oblique Mercator and Danish projections, which every other projection leaves unset.
+constexpr std::int64_t kUnsetOption = static_cast<std::int64_t>(OriginAt::Unset);
+const std::pair<std::string_view, CodeNames> kProjectionOptions[] = {
+    {"m_originCenter", kOriginNames},
+    {"m_azimuthFormat", kAzimuthNames},
+    {"m_rectify", kRectifyNames},
+    {"m_projecitonArea", {}},
+};
+
+QString ProjectionName(std::int64_t type) {
+  if (type == CSurveyFileRecordProjection::kNoProjection) return {};
+  const auto* found = std::ranges::find_if(
+      kProjectionNames, [type](const auto& entry) { return static_cast<std::int64_t>(entry.first) == type; });
+  return found == std::end(kProjectionNames) ? QString::number(type) : LoadResourceString(found->second);
+}
+
+QString PointClassificationName(PointClassification classification) {
+  CSurveyFileRecordKeyinPoint keyin;
+  keyin.m_classification = classification;
+  return GetKeyinClassificationText(&keyin);
+}
+
+/// A whole number as the surveyor reads it: a code by its name, and nothing for a field that is unset, which is left
+/// out.
+QString WholeNumberText(const CSurveyFileRecord& record, std::string_view member, std::int64_t value) {
+  if (member == "m_classification") {
+    // Every classification reads "none" as -1.
+    if (value < 0) return {};
+    if (const auto* observation = dynamic_cast<const CSurveyFileRecordConventionalObservation*>(&record)) {
+      CSurveyFileRecordConventionalObservation named;
+      named.m_classification = static_cast<ObservationClassification>(value);
+      return GetObservationClassificationText(&named);
+    }
+    return PointClassificationName(static_cast<PointClassification>(value));
+  }
+  if (dynamic_cast<const CSurveyFileRecordProjection*>(&record)) {
+    if (member == "m_projectionType" || member == "m_zoneType") return ProjectionName(value);
+    // The coordinate-system database's own bookkeeping.
+    if (member == "m_option") return {};
+    if (member == "m_datumType") return value == 0 ? QString() : CodeName(kDatumTypeNames, value);
+    for (const auto& [option, names] : kProjectionOptions) {
+      if (member != option) continue;
+      return value == kUnsetOption ? QString() : CodeName(names, value);
+    }
+  }
+  return QString::number(value);
 }
 
 QString KindText(RecordType type) {
@@ -326,6 +411,10 @@ std::optional<std::size_t> RawDataTree::FindTopNode(const CDbId& record) const {
 }
 
 void RawDataTree::AddFieldNodes(RawDataNode& node, const CSurveyFileRecord& record) const {
+  // A field that is unset has no text, and is left out.
+  const auto addText = [&node](const QString& label, const QString& text) {
+    if (!text.isEmpty()) node.children.push_back(MakeNode(RawDataNodeKind::Field, {}, label + ": " + text, &node));
+  };
   const auto addFields = [&](const auto& self, const FieldValue::List& fields, const QString& prefix) -> void {
     for (const FieldValue& field : fields) {
       const QString label = prefix + FieldLabel(field.name);
@@ -346,13 +435,11 @@ void RawDataTree::AddFieldNodes(RawDataNode& node, const CSurveyFileRecord& reco
             } else if constexpr (std::is_same_v<Value, FieldValue::List>) {
               self(self, value, label + ", ");
             } else if constexpr (std::is_same_v<Value, double>) {
-              node.children.push_back(
-                  MakeNode(RawDataNodeKind::Field, {}, label + ": " + FormatReal(field.name, value), &node));
+              addText(label, FormatReal(field.name, value));
             } else if constexpr (std::is_same_v<Value, std::int64_t>) {
-              node.children.push_back(
-                  MakeNode(RawDataNodeKind::Field, {}, label + ": " + QString::number(value), &node));
+              addText(label, WholeNumberText(record, field.name, value));
             } else if constexpr (std::is_same_v<Value, QString>) {
-              node.children.push_back(MakeNode(RawDataNodeKind::Field, {}, label + ": " + value, &node));
+              addText(label, value);
             }
           },
           field.value);

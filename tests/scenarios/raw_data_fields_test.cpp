@@ -1,0 +1,55 @@
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "corvane/document/job_document.h"
+#include "corvane/editors/ui/raw_data_viewer.h"
+#include "support/program/coordinate_systems.h"
+#include "support/program/running_program.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kRawData{32894};
+constexpr DialogId kRawDataViewer{21086};
+
+/// Every field of every record, as the raw data shows them.
+QStringList FieldTexts(RawDataTree& tree) {
+  QStringList texts;
+  for (const auto& node : tree.TopNodes()) {
+    tree.MakeChildren(*node);
+    for (const auto& child : node->children)
+      if (child->kind == RawDataNodeKind::Field) texts += child->label;
+  }
+  return texts;
+}
+
+// A UTM job with a keyed-in point: the raw data names its codes and shows only the fields that hold something.
+TEST(RawDataFields, ShowValuesByNameAndLeaveOutWhatIsUnset) {
+  test::RunningProgram program;
+  program.StartWithNewJob("Raw fields");
+  ASSERT_TRUE(GetJobDocument()->StoreProjection(test::RecordsOf(test::Utm32()), {}));
+
+  QStringList fields;
+  program.Expect(kRawDataViewer, [&] {
+    fields = FieldTexts(dynamic_cast<CRawDataViewer&>(program.Front()).GetTree().GetModel());
+    program.Picture("raw-data-fields");
+    program.Cancel();
+  });
+  program.RunCommand(kRawData);
+
+  EXPECT_THAT(fields, testing::Contains("Projection type: Transverse Mercator"));
+  EXPECT_THAT(fields, testing::Contains("Datum type: WGS 84 (no transformation)"));
+  EXPECT_THAT(fields,
+              testing::Contains(testing::Property(&QString::toStdString, testing::StartsWith("Classification: "))));
+  static const QRegularExpression kBareCode(
+      R"(^(Projection type|Zone type|Option|Classification|Datum type|Origin center|Azimuth format|Rectify|Projeciton area): -?\d+$)");
+  static const QRegularExpression kEmpty(R"(:\s*$)");
+  for (const QString& field : fields) {
+    EXPECT_FALSE(kBareCode.match(field).hasMatch()) << field.toStdString();
+    EXPECT_FALSE(kEmpty.match(field).hasMatch()) << field.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace corvane
