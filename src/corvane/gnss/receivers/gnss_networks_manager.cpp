@@ -154,8 +154,11 @@ bool CGnssNetworksManager::NetworkExists(const QString& name, bool ignoreCase) c
   return names.contains(name, ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
+// The file's own version section is no network: one of that name would vanish from the list, its keys among the
+// version's.
 bool CGnssNetworksManager::IsValidNewNetworkName(const QString& name) const {
-  return !name.isEmpty() && !name.contains('[') && !name.contains(']') && !NetworkExists(name, true);
+  return !name.isEmpty() && name != kVersionSection && !name.contains('[') && !name.contains(']') &&
+         !NetworkExists(name, true);
 }
 
 bool CGnssNetworksManager::WriteNetwork(const QString& name, const CGnssNetworkData& network) {
@@ -169,8 +172,12 @@ bool CGnssNetworksManager::WriteNetwork(const QString& name, const CGnssNetworkD
       m_file.WriteInt(name, kForcePasswordKey, network.m_forcePassword ? 1 : 0) &&
       m_file.WriteInt(name, kDetectedTypeKey, static_cast<int>(network.m_detectedNetworkType));
   if (!written) return false;
-  if (m_file.IsChanged()) static_cast<void>(m_file.Save());
+  SaveChanges();
   return true;
+}
+
+void CGnssNetworksManager::SaveChanges() {
+  if (m_file.IsChanged()) static_cast<void>(m_file.Save());
 }
 
 bool CGnssNetworksManager::ReadNetwork(const QString& name, CGnssNetworkData& network) const {
@@ -221,7 +228,10 @@ bool CGnssNetworksManager::GetNetworkLogin(const QString& name, QString& userNam
 }
 
 bool CGnssNetworksManager::RenameNetwork(const QString& oldName, const QString& newName) {
-  return Exists(oldName) && m_file.RenameSection(oldName, newName);
+  if (newName == kVersionSection || !Exists(oldName) || !m_file.RenameSection(oldName, newName)) return false;
+  // Written at once, as a whole network is: the surveyor sees the list change and takes it as done.
+  SaveChanges();
+  return true;
 }
 
 bool CGnssNetworksManager::DeleteNetwork(const QString& name) {
@@ -229,6 +239,7 @@ bool CGnssNetworksManager::DeleteNetwork(const QString& name) {
   const QString address = m_file.GetString(name, kAddressKey, QString());
   const int port = m_file.GetInt(name, kPortKey, kMissingPort);
   m_file.DeleteSection(name);
+  SaveChanges();
   rtkForgetNTRIPServerLogin(address, port);
   return true;
 }

@@ -71,7 +71,7 @@ class CGnssNetworksManager {
   /// Every network, the built-in ones too, in alphabetical order regardless of case.
   void GetNetworkNames(QStringList& names) const;
   [[nodiscard]] bool NetworkExists(const QString& name, bool ignoreCase) const;
-  /// Not empty, no square brackets, and no network of that name in any case.
+  /// Not empty, not the version section's name, no square brackets, and no network of that name in any case.
   [[nodiscard]] bool IsValidNewNetworkName(const QString& name) const;
 
   /// Writes all of it and saves the file.
@@ -86,9 +86,9 @@ class CGnssNetworksManager {
   bool SetNetworkLogin(const QString& name, const QString& userName, const QString& password);
   /// True when both are stored; each output is set only from what is stored.
   [[nodiscard]] bool GetNetworkLogin(const QString& name, QString& userName, QString& password) const;
-  /// The new name must be free; callers check it with `IsValidNewNetworkName`.
+  /// Saved at once. The new name must be free; callers check it with `IsValidNewNetworkName`.
   bool RenameNetwork(const QString& oldName, const QString& newName);
-  /// The receiver library forgets the caster's stored login too.
+  /// Saved at once; the receiver library forgets the caster's stored login too.
   bool DeleteNetwork(const QString& name);
 
   /// Empty, and cleared, when that network no longer exists.
@@ -103,6 +103,7 @@ class CGnssNetworksManager {
   void Start();
   void UpgradeFromFirstFormat();
   void AddBuiltInEntries();
+  void SaveChanges();
   [[nodiscard]] bool WritePassword(const QString& name, const QString& password);
   [[nodiscard]] QString ReadPassword(const QString& name) const;
   [[nodiscard]] bool Exists(const QString& name) const { return NetworkExists(name, false); }

@@ -5,6 +5,7 @@
 #include "corvane/gnss/ui/receivers/edit_gnss_network.h"
 #include "corvane/gnss/ui/receivers/gnss_networks_control.h"
 #include "corvane/settings/ui/program_settings.h"
+#include "framework/settings/ini_file.h"
 #include "framework/ui/dialog.h"
 #include "platform/resources.h"
 #include "support/rtk/test_receiver.h"
@@ -41,6 +42,13 @@ constexpr ControlId kDelete{33204};
 
 constexpr DialogId kHostLayout{60013};
 constexpr ControlId kListPlace{1000};
+
+/// Whether "Networks.ini" on disk has a section of that exact name.
+bool SavedNetwork(const QString& name) {
+  CIniFile file("Networks.ini");
+  EXPECT_TRUE(file.Open());
+  return file.SectionExists(name);
+}
 
 CGnssNetworkData StoredNetwork(const QString& name) {
   CGnssNetworkData network;
@@ -195,9 +203,11 @@ TEST_F(GnssNetworkScreens, RefusesWhatANetworkCannotBeSavedWith) {
     EXPECT_TRUE(surveyor.HasFocus(kMountPoint));
 
     surveyor.Type(kMountPoint, "Mount1");
-    surveyor.Type(kNameEdit, "TAKEN");
-    surveyor.ExpectMessage(kNameRefused);
-    surveyor.Ok();
+    for (const char* refused : {"TAKEN", "Version"}) {
+      surveyor.Type(kNameEdit, refused);
+      surveyor.ExpectMessage(kNameRefused);
+      surveyor.Ok();
+    }
     surveyor.Type(kNameEdit, "Mounted");
     surveyor.Ok();
   });
@@ -251,6 +261,7 @@ TEST_F(GnssNetworkScreens, RenamesAndDeletesFromTheRowsMenu) {
     ExpectNewName("CEDAR");
     Hold(screen.list, "Cedar", kRename);
     EXPECT_EQ(Rows(screen.list), QStringList({"Birch", "CEDAR", "Add a network"})) << "only the case changed";
+    EXPECT_TRUE(SavedNetwork("CEDAR") && !SavedNetwork("Cedar")) << "a rename is saved at once";
     EXPECT_EQ(GetGnssNetworksManager().GetCurrentNetwork(), "CEDAR");
 
     surveyor.ExpectMessage(kDeleteNetwork, DialogResult::No);
@@ -259,6 +270,7 @@ TEST_F(GnssNetworkScreens, RenamesAndDeletesFromTheRowsMenu) {
     surveyor.ExpectMessage(kDeleteNetwork, DialogResult::Yes);
     Hold(screen.list, "CEDAR", kDelete);
     EXPECT_EQ(Rows(screen.list), QStringList({"Birch", "Add a network"}));
+    EXPECT_FALSE(SavedNetwork("CEDAR")) << "a delete is saved at once";
     EXPECT_EQ(GetGnssNetworksManager().GetCurrentNetwork(), "Birch") << "the first network takes its place";
     surveyor.Cancel();
   });

@@ -137,7 +137,7 @@ TEST_F(GnssNetworksManagerTest, NamesSortByLettersAndNewNamesMustDifferInEveryCa
 
   EXPECT_FALSE(manager.NetworkExists("mixedcase", false));
   EXPECT_TRUE(manager.NetworkExists("mixedcase", true));
-  for (const QString& refused : {QString(), QString("mixedCASE"), QString("a[b"), QString("a]b")}) {
+  for (const QString& refused : {QString(), QString("mixedCASE"), QString("a[b"), QString("a]b"), QString("Version")}) {
     EXPECT_FALSE(manager.IsValidNewNetworkName(refused)) << refused.toStdString();
   }
   EXPECT_TRUE(manager.IsValidNewNetworkName("Maple"));
@@ -163,7 +163,7 @@ TEST_F(GnssNetworksManagerTest, PasswordsAreSealedAndPlainOnesStillRead) {
   EXPECT_FALSE(manager.SetNetworkLogin("Nobody", "x", "y"));
 }
 
-TEST_F(GnssNetworksManagerTest, KeyChangesRenamesAndDeletesWaitForTheNextWrite) {
+TEST_F(GnssNetworksManagerTest, KeyChangesWaitForTheNextWriteAndRenamesAreSavedAtOnce) {
   CGnssNetworksManager& manager = GetGnssNetworksManager();
   CGnssNetworkData network;
   network.m_address = "caster.example";
@@ -175,10 +175,10 @@ TEST_F(GnssNetworksManagerTest, KeyChangesRenamesAndDeletesWaitForTheNextWrite) 
   CorrectionFormat format = CorrectionFormat::Unset;
   ASSERT_TRUE(manager.GetCorrectionFormat("Caster", format));
   EXPECT_EQ(format, CorrectionFormat::Rtcm32);
+  EXPECT_NE(StoredFile().GetInt("Caster", "CorrectionFormat", 0), 20) << "in memory only until a whole write";
   EXPECT_TRUE(manager.RenameNetwork("Caster", "Renamed"));
   EXPECT_FALSE(manager.RenameNetwork("Caster", "Again"));
-  EXPECT_TRUE(StoredFile().SectionExists("Caster")) << "in memory only until a whole write";
-  EXPECT_TRUE(manager.WriteNetwork("Other", CGnssNetworkData()));
+  EXPECT_FALSE(manager.RenameNetwork("Renamed", "Version")) << "the version section's name";
   const CIniFile stored = StoredFile();
   EXPECT_FALSE(stored.SectionExists("Caster"));
   EXPECT_EQ(stored.GetInt("Renamed", "DetectedNetworkType", 0), 1);
@@ -194,6 +194,7 @@ TEST_F(GnssNetworksManagerTest, DeletingForgetsTheCastersLoginAndAServiceEntryCo
     network.m_port = 2101;
     ASSERT_TRUE(manager.WriteNetwork("Caster", network));
     EXPECT_TRUE(manager.DeleteNetwork("Caster"));
+    EXPECT_FALSE(StoredFile().SectionExists("Caster")) << "saved at once";
     EXPECT_FALSE(manager.DeleteNetwork("Caster"));
     EXPECT_TRUE(manager.DeleteNetwork(kServiceRover));
     CNTRIPServiceData service;
