@@ -26,6 +26,11 @@ LevelBubblePrompt& LevelBubblePromptHook() {
   return prompt;
 }
 
+CriteriaPrompt& CriteriaPromptHook() {
+  static CriteriaPrompt prompt;
+  return prompt;
+}
+
 using namespace std::chrono_literals;
 
 constexpr TextId kNoPositionText{3585};
@@ -388,12 +393,19 @@ bool CGpsCriteriaMonitor::AllowsAutonomous(bool allow) const {
          m_measurementKind != kNoAutonomousKindB;
 }
 
-bool CGpsCriteriaMonitor::AskStoreDespiteCriteria(bool tilt, bool checkDuration) const {
+void SetCriteriaPrompt(CriteriaPrompt prompt) {
+  CriteriaPromptHook() = std::move(prompt);
+}
+
+DialogResult CGpsCriteriaMonitor::AskStoreDespiteCriteria(bool tilt, bool checkDuration) const {
   PlayFeedbackSound(FeedbackSound::Warning);
+  const std::vector<FailedCriterion> failed = GetFailedCriteria(tilt, checkDuration);
+  if (CriteriaPromptHook()) return CriteriaPromptHook()(static_cast<int>(m_mode), failed);
+  // Without the screens, as in a tool that only computes, a plain question that can accept or decline.
   QStringList lines{LoadResourceString(kStoreDespiteCriteria), QString()};
-  for (const FailedCriterion& failed : GetFailedCriteria(tilt, checkDuration))
-    lines << Format("%s %s %s", failed.label, failed.value, failed.limit).trimmed();
-  return MessageBoxTextType(lines.join(u'\n'), MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes;
+  for (const FailedCriterion& criterion : failed)
+    lines << Format("%s %s %s", criterion.label, criterion.value, criterion.limit).trimmed();
+  return MessageBoxTextType(lines.join(u'\n'), MessageStyle::YesNo | MessageStyle::Question);
 }
 
 bool CGpsCriteriaMonitor::ConfirmAcceptance(bool tiltRequired, bool allowAutonomous, bool checkDuration) {
@@ -430,7 +442,7 @@ bool CGpsCriteriaMonitor::ConfirmAcceptance(bool tiltRequired, bool allowAutonom
       (!m_occupying || GetEpochsCounted() == 0)) {
     MessageBoxOptional(kNothingCountedYet, MessageStyle::Ok | MessageStyle::Information);
   }
-  return AskStoreDespiteCriteria(tiltRequired, checkDuration);
+  return AskStoreDespiteCriteria(tiltRequired, checkDuration) == DialogResult::Yes;
 }
 
 GnssStoreAnswer CGpsCriteriaMonitor::ConfirmStore(bool tiltRequired) {
@@ -458,7 +470,14 @@ GnssStoreAnswer CGpsCriteriaMonitor::ConfirmStore(bool tiltRequired) {
                                               LoadResourceString(kNoLabel)) == DialogResult::Yes);
   }
   if (IsAcceptable(tiltRequired)) return GnssStoreAnswer::Store;
-  return AskStoreDespiteCriteria(tiltRequired, true) ? GnssStoreAnswer::Store : GnssStoreAnswer::GoOn;
+  switch (AskStoreDespiteCriteria(tiltRequired, true)) {
+    case DialogResult::Yes:
+      return GnssStoreAnswer::Store;
+    case DialogResult::Cancel:
+      return GnssStoreAnswer::End;
+    default:
+      return GnssStoreAnswer::GoOn;
+  }
 }
 
 void SetLevelBubblePrompt(LevelBubblePrompt prompt) {

@@ -7,6 +7,7 @@
 
 #include "corvane/namespace.h"
 #include "corvane/settings/gnss_criteria.h"
+#include "framework/ui/dialog_result.h"
 #include "platform/system/clock.h"
 #include "rtk/records/output_data.h"
 
@@ -53,15 +54,20 @@ inline constexpr int kOccupationAlreadyRunning = 111;
 using LevelBubblePrompt = std::function<int(const CRtkStatusOutputData& status, CRtkPositionOutputData& position)>;
 void SetLevelBubblePrompt(LevelBubblePrompt prompt);
 
-[[nodiscard]] QString GetSolutionTypeText(SolutionType type);
-[[nodiscard]] QString GetSolutionTypeShortText(SolutionType type);
-
 /// One criterion that a position fails: its label, the position's value and the limit.
 struct FailedCriterion {
   QString label;
   QString value;
   QString limit;
 };
+
+/// The criteria prompt, which the GNSS screens install: of a kind (the monitor's criteria mode), over the criteria
+/// that fail. It answers Yes to accept the position, No to decline it and Cancel to end the measurement.
+using CriteriaPrompt = std::function<DialogResult(int kind, const std::vector<FailedCriterion>& failed)>;
+void SetCriteriaPrompt(CriteriaPrompt prompt);
+
+[[nodiscard]] QString GetSolutionTypeText(SolutionType type);
+[[nodiscard]] QString GetSolutionTypeShortText(SolutionType type);
 
 /// Decides whether a GNSS position is good enough to be stored, by the acceptance criteria of its measurement kind in
 /// the program settings, and keeps the bookkeeping of an occupation. It watches the owner's position and measurement
@@ -150,7 +156,7 @@ class CGpsCriteriaMonitor {
   [[nodiscard]] bool FailsDuration(bool inList) const;
   [[nodiscard]] bool IsCorrectionServiceMode() const;
   [[nodiscard]] bool AllowsAutonomous(bool allow) const;
-  [[nodiscard]] bool AskStoreDespiteCriteria(bool tilt, bool checkDuration) const;
+  [[nodiscard]] DialogResult AskStoreDespiteCriteria(bool tilt, bool checkDuration) const;
   [[nodiscard]] bool IsBlinkOn();
 
   bool m_hasBase = false;

@@ -2,6 +2,7 @@
 
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/ui/controlimport/control_import_wizard.h"
 #include "corvane/gnss/ui/navigator/nmea_navigator.h"
 #include "corvane/gnss/ui/offset/gps_offset_shot.h"
@@ -9,6 +10,7 @@
 #include "corvane/gnss/ui/postprocess/gps_post_process_base_setup.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/quickstart/start_survey_commands.h"
+#include "corvane/gnss/ui/receivers/gnss_criteria_prompt.h"
 #include "corvane/gnss/ui/receivers/reference_station_dialog.h"
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/status/level_bubble.h"
@@ -52,19 +54,20 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kGnssDataCollection, RunGpsDataCollection).ChecksMode();
   commands.Add(kGnssFeatureCollection, RunGpsFeatureCollection).ChecksMode();
   commands.Add(kGnssControlCollection, RunGpsControlCollection).ChecksMode();
-  commands.AddScreen<CReferenceStationDlg>(kReferenceStations).ChecksMode();
-  commands.Add(kReceiverInformation, RunReceiverInformation).Needs([] { return OpenReceiverPort(true); });
-  commands.Add(kImportControl, RunGpsImportControl).ChecksMode();
+  commands.AddScreen<CReferenceStationDlg>(kReferenceStations);
+  commands.Add(kReceiverInformation, RunReceiverInformation).ChecksMode().Needs([] { return OpenReceiverPort(true); });
+  commands.Add(kImportControl, RunGpsImportControl);
   commands.Add(kRemoteElevation, RunGpsRemoteElevation).ChecksMode();
   commands.Add(kGnssQuickCodes, RunGpsQuickCodes).ChecksMode();
   commands.Add(kGnssOffset, RunGpsDataOffsetShot).ChecksMode();
   commands.Add(kGnssStatus, [] { ShowGnssStatus(nullptr); }).Needs([] { return OpenReceiverPort(true); });
-  commands.Add(kLevelBubble, RunLevelBubble).Needs([] { return OpenReceiverPort(true); });
+  commands.Add(kLevelBubble, RunLevelBubble).ChecksMode().Needs([] { return OpenReceiverPort(true); });
   commands.Add(kEndGnssSurvey, RunEndGpsSurvey);
-  commands.Add(kReceiverTerminal, RunReceiverTerminal).Needs([] { return OpenReceiverPort(true); });
-  commands.Add(kReceiverFiles, RunReceiverFiles).ChecksMode().Needs([] { return OpenReceiverPort(true); });
+  commands.Add(kReceiverTerminal, RunReceiverTerminal).ChecksMode().Needs([] { return OpenReceiverPort(true); });
+  // A receiver that cannot be reached still leaves the data collector's copies of its files.
+  commands.Add(kReceiverFiles, RunReceiverFiles).ChecksMode();
   commands.Add(kEndPostProcessing, RunEndPostProcessing).ChecksMode();
-  commands.Add(kNmeaNavigator, RunNmeaNavigator);
+  commands.Add(kNmeaNavigator, RunNmeaNavigator).ChecksMode().Needs([] { return OpenReceiverPort(true); });
   commands.Add(kPostProcessBase, RunPostProcessBase).ChecksMode();
   commands.Add(kPostProcessRover, RunPostProcessRover).ChecksMode();
   commands.Add(kQuickStartSurvey, RunQuickStartGnssSurvey).ChecksMode();
@@ -72,6 +75,12 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kAntiTheft, RunAntiTheftSwitch).ChecksMode();
   SetLevelBubblePrompt([](const CRtkStatusOutputData& status, CRtkPositionOutputData& position) {
     return static_cast<int>(RunLevelBubbleForMeasurement(status, position));
+  });
+  SetCriteriaPrompt([](int kind, const std::vector<FailedCriterion>& failed) {
+    CGnssCriteriaPrompt prompt(kind);
+    for (const FailedCriterion& criterion : failed)
+      prompt.GetList().AddLine(criterion.label, criterion.value, criterion.limit);
+    return prompt.DoModal();
   });
   InstallNewBaseSurvey();
 }

@@ -1,0 +1,98 @@
+#include "corvane/frame/command_table.h"
+#include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/ui/gnss_commands.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/settings/globals.h"
+#include "corvane/setup/gnss_setup.h"
+#include "placed_receiver.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kFeatureCollection{32847};
+constexpr DialogId kSolutionDialog{1898};
+constexpr DialogId kOccupation{1932};
+constexpr DialogId kWaiting{15036};
+constexpr DialogId kCriteriaPrompt{21318};
+constexpr ControlId kMethod{531};
+constexpr ControlId kDescription{456};
+constexpr ControlId kParameter{520};
+constexpr ControlId kStart{705};
+constexpr ControlId kAccept{807};
+constexpr ControlId kAcceptPosition{3850};
+constexpr ControlId kDecline{3849};
+constexpr ControlId kEndMeasuring{3851};
+
+constexpr LatLngHt kBase{0.5, 0.2501, 90};
+
+/// Feature collection, run from its command, against a base in the job: the rover has only a float solution, which
+/// the criteria refuse, so the logging waits and asks what to do.
+class OccupationCriteria : public PlacedReceiverTest {
+ protected:
+  OccupationCriteria() {
+    RegisterGnssCommands(commands);
+    rover->m_solution = SolutionType::Float;
+    rover->m_base = kBase;
+    job.AddGeodeticPoint("BASE", {kBase.latitude, kBase.longitude, kBase.height});
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(2);
+    antenna.m_brand = rtkGetSerialNumber(rtkGetInstrument({}));
+    EXPECT_EQ(rtkSetReceiverAntenna(rtkGetInstrument({}), antenna), rtkReceiverError::Ok);
+    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+    CRtkReceiverInfo info;
+    EXPECT_EQ(rtkGetReceiverInfo(rtkGetInstrument({}), info), rtkReceiverError::Ok);
+    const std::optional<GnssReceiverIdentity> identity = FindGnssReceiverIdentity("Rover", info);
+    EXPECT_TRUE(identity && gnss.SetGnssRoverReceiver(*identity, {}));
+    gnss.m_roverAntenna = antenna;
+    EXPECT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
+                gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
+    job.m_lastPointName = "k1";
+    GetGlobals().SetFeatureCollectionSettings({});
+  }
+
+  /// The logging waits for the criteria; the surveyor gives up waiting and the prompt's script answers.
+  void StopWaiting(const ::test::Surveyor::Script& prompt) {
+    bool asked = false;
+    surveyor.Expect(kCriteriaPrompt, [&] {
+      asked = true;
+      prompt();
+    });
+    // The waiting dialog is modeless and looks for its Cancel between reads, so a tap may come before it listens.
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      if (!asked && surveyor.IsOpen(kWaiting)) surveyor.Cancel();
+      return asked;
+    }));
+  }
+
+  CommandTable commands;
+};
+
+TEST_F(OccupationCriteria, TheCriteriaPromptOfALoggingGoesOnMeasuringOrEndsIt) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kDescription, "Kerb");
+    surveyor.Choose(kMethod, "Time interval");
+    surveyor.Type(kParameter, "600");
+    surveyor.Expect(kOccupation, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+      surveyor.Click(kAccept);
+      StopWaiting([&] {
+        EXPECT_TRUE(surveyor.IsVisible(kEndMeasuring)) << "a logging can be ended from the prompt";
+        surveyor.Click(kDecline);
+      });
+      // Declined, the logging waits again for a position that meets the criteria.
+      StopWaiting([&] {
+        EXPECT_TRUE(surveyor.IsVisible(kAcceptPosition));
+        surveyor.Click(kEndMeasuring);
+      });
+      // The answer closes the occupation: the surveyor would fail a script that leaves it open.
+    });
+    surveyor.Click(kStart);
+    EXPECT_FALSE(GetGnssOccupationState().logging);
+    surveyor.Cancel();
+  });
+  commands.Run(kFeatureCollection);
+  EXPECT_FALSE(job.GetPointDatabase().FindPointByName("k1")) << "nothing was accepted";
+}
+
+}  // namespace
+}  // namespace corvane
