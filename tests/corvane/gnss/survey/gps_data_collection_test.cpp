@@ -36,6 +36,8 @@ constexpr ControlId kAntennaButton{363};
 constexpr ControlId kAccept{807};
 constexpr ControlId kDialogHeight{1450};
 constexpr ControlId kPromptDescription{456};
+constexpr ControlId kFieldHeight{295};
+constexpr ControlId kOffset{505};
 constexpr double kMillimetre = 0.001;
 
 TEST_F(GnssDataCollection, AMeasuredPointLandsInTheJobWithItsObservation) {
@@ -103,6 +105,23 @@ TEST_F(GnssDataCollection, TheAntennaHeightGoesToTheReceiver) {
   CAntenna antenna;
   ASSERT_EQ(rtkGetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
   EXPECT_NEAR(antenna.m_measuredHeight, 7, kMillimetre);
+}
+
+TEST_F(GnssDataCollection, AnOffsetIsReducedWithTheAntennaHeightJustTyped) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kFieldHeight, "1.5");
+    surveyor.Expect(kSolutionDialog, [&] {  // the offset's
+      CAntenna antenna;
+      ASSERT_EQ(rtkGetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
+      EXPECT_NEAR(antenna.m_measuredHeight, 1.5, kMillimetre) << "applied before the offset measures";
+      surveyor.Cancel();
+    });
+    surveyor.Click(kOffset);
+    EXPECT_EQ(surveyor.Text(kFieldHeight), "1.500 m") << "the height stays as typed";
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+  EXPECT_NEAR(job.GetCurrentSetup().GetGnssSetup().m_roverAntenna.m_measuredHeight, 1.5, kMillimetre);
 }
 
 TEST_F(GnssDataCollection, ThePageDoesNotOpenWithTheAntennaOfAnotherReceiver) {

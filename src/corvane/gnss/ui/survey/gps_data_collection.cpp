@@ -331,10 +331,19 @@ void CGpsDataCollection::OnProgramSettings() {
   StartUpdates();
 }
 
+// The offset reduces its points with the antenna the surveyor sees, so the height just typed goes to the receiver
+// first; the other fields wait for the surveyor's return.
 void CGpsDataCollection::OnOffset() {
   StopUpdates();
+  ShowWaiting(1);
+  m_skipTextExchange = true;
+  if (!UpdateData() || !CheckAntennaIsSet() || !ApplyAntenna()) return StartUpdates();
   std::ignore = RunSolutionPage(new CGpsDataOffsetShot(this));
-  ResumeAfterScreen();
+  if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
+  m_pointName = GetNextFreePointName(GetGlobals().m_lastGnssPointName);
+  LoadControls();
+  FocusDlgItem(kPoint);
+  StartUpdates();
 }
 
 void RunGpsDataCollection() {
