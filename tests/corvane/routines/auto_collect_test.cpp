@@ -4,8 +4,10 @@
 
 #include <thread>
 
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/routine_fixture.h"
+#include "corvane/routines/ui/routine_commands.h"
 #include "corvane/settings/settings.h"
 #include "support/program/job_builder.h"
 
@@ -16,6 +18,8 @@ constexpr ControlId kTrigger{531};
 constexpr ControlId kAmount{520};
 constexpr ControlId kStartStop{1715};
 constexpr TextId kNeedsElevations{7634};
+constexpr TextId kCannotTrack{2718};
+constexpr ControlId kAutomaticCollection{2165};
 constexpr int kShotsWhileLost = 20;
 
 class AutoCollect : public RoutineFixture {
@@ -47,6 +51,13 @@ class AutoCollect : public RoutineFixture {
 
   SurveyingSettings m_surveying = GetSettings().m_surveying;
 };
+
+TEST_F(AutoCollect, TheCommandRefusesAnInstrumentThatCannotTrack) {
+  CommandTable commands;
+  RegisterRoutineCommands(commands);
+  surveyor.ExpectMessage(kCannotTrack);
+  commands.Run(kAutomaticCollection);
+}
 
 TEST_F(AutoCollect, APointIsStoredAtTheStartAndOnceThePrismIsFarEnoughFromTheLast) {
   CAutoCollectWizard wizard;

@@ -49,6 +49,7 @@ constexpr ControlId kDefineLocation{32929};
 constexpr ControlId kSolarObservation{32845};
 constexpr ControlId kRecordMode{32835};
 constexpr ControlId kAutomaticCollection{2165};
+constexpr TextId kCannotTrack{2718};
 
 void CopyPastResult() {
   CPastResultsDlg results(/*forClipboard=*/true);
@@ -101,7 +102,10 @@ void RegisterRoutineCommands(CommandTable& commands) {
   commands.AddScreen<CFixStationSetupWizard>(kFixStationSetup);
   commands.Add(kSolarObservation, RunSolarObservation).ChecksMode();
   commands.Add(kRecordMode, RunRecordMode).ChecksMode();
-  commands.AddScreen<CAutoCollectWizard>(kAutomaticCollection).ChecksMode();
+  commands.AddScreen<CAutoCollectWizard>(kAutomaticCollection)
+      .ChecksMode()
+      .Needs(InstrumentCan(InstCaps::Tracks, kCannotTrack))
+      .Needs(SmartConnectActiveInstrument);
   // Outside the conventional modes it stakes the location with the GNSS receiver.
   commands.Add(kDefineLocation, RunDefineLocation).ChecksMode();
 }

@@ -20,15 +20,15 @@ constexpr TextId kAnotherLogging{7614};
 class GnssFeatureCollection : public GnssSurvey {
  protected:
   GnssFeatureCollection() {
-    GetGlobals().m_lastGnssPointName = "ab";
     job.AddPoint("ab", {500000, 5760010, 40});
+    job.m_lastPointName = "ab";
   }
 };
 
 TEST_F(GnssFeatureCollection, LogsPointsByTimeAndShowsThemAfterwards) {
   GetGlobals().SetFeatureCollectionSettings({});
   surveyor.Expect(kSolutionDialog, [&] {
-    EXPECT_EQ(surveyor.Text(kPoint), "AB1") << "the start name is in capitals";
+    EXPECT_EQ(surveyor.Text(kPoint), "ab1") << "the start name keeps the case of the last";
     EXPECT_EQ(surveyor.Entries(kMethod).size(), 7U) << "a receiver without a level bubble has no level logging";
     surveyor.Type(kDescription, "Kerb");  // the first point asks for a description that is missing
     surveyor.Choose(kMethod, "Time interval");
@@ -39,7 +39,7 @@ TEST_F(GnssFeatureCollection, LogsPointsByTimeAndShowsThemAfterwards) {
     surveyor.Expect(kOccupation, [&] {
       WaitForPosition();
       surveyor.Click(kOccupationAccept);
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return job.GetPointDatabase().FindPointByName("AB2"); }));
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return job.GetPointDatabase().FindPointByName("ab2"); }));
       surveyor.Picture("gnss_feature_logging");
       surveyor.Cancel();
     });
@@ -50,7 +50,7 @@ TEST_F(GnssFeatureCollection, LogsPointsByTimeAndShowsThemAfterwards) {
     surveyor.Cancel();
   });
   RunGpsFeatureCollection();
-  for (const QString name : {"AB1", "AB2"})
+  for (const QString name : {"ab1", "ab2"})
     EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(job.Point(name).GetHorizontalSourceRecord()), nullptr);
   EXPECT_EQ(GetGlobals().GetFeatureCollectionSettings().timeInterval, 1) << "the interval is remembered";
 }
@@ -64,12 +64,12 @@ TEST_F(GnssFeatureCollection, RefusesToStartWhileAnotherScreenLogs) {
   });
   RunGpsFeatureCollection();
   GetGnssOccupationState().logging = false;
-  EXPECT_FALSE(job.GetPointDatabase().FindPointByName("AB1"));
+  EXPECT_FALSE(job.GetPointDatabase().FindPointByName("ab1"));
 }
 
 TEST_F(GnssFeatureCollection, AStartNameOfABaseGivesWayToTheFirstFreeNumber) {
   for (const char* last : {"base_7", "RTCM2"}) {
-    GetGlobals().m_lastGnssPointName = last;
+    job.m_lastPointName = last;
     surveyor.Expect(kSolutionDialog, [&] {
       EXPECT_EQ(surveyor.Text(kPoint), "1") << last;
       surveyor.Cancel();

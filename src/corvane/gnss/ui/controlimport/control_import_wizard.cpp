@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
@@ -22,10 +23,13 @@
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/message_box.h"
+#include "jobfile/records/projection_record.h"
 
 namespace corvane {
 namespace {
 
+constexpr TextId kNeedsProjection{5497};
+constexpr TextId kNeedsMapProjection{5473};
 constexpr DialogId kSelectPage{20756};
 constexpr DialogId kPickPage{20757};
 constexpr DialogId kKeyinPage{20764};
@@ -593,7 +597,18 @@ bool CGpsImportControlWizard::Apply() {
   return true;
 }
 
+// Imported control takes its grid coordinates from the job's map projection, so a job without one has nothing to
+// place it with.
 void RunGpsImportControl() {
+  const CHvnProjection& engine = GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+  if (engine.GetHorizontalMode() != static_cast<int>(HorizontalProjectionMode::MapProjection)) {
+    MessageBoxByIdType(kNeedsMapProjection, MessageStyle::Error);
+    return;
+  }
+  if (!engine.HasProjection()) {
+    MessageBoxByIdType(kNeedsProjection, MessageStyle::Error);
+    return;
+  }
   CGpsImportControlWizard wizard;
   wizard.DoModal();
 }

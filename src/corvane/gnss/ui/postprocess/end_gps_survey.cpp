@@ -14,6 +14,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
+#include "platform/ui/wait_cursor.h"
 #include "rtk/records/input_data.h"
 
 namespace corvane {
@@ -41,6 +42,7 @@ constexpr TextId kLoggingEndedNote{7969};
 constexpr TextId kRoleRefused{6184};
 constexpr TextId kNotLogging{3037};
 constexpr TextId kNoIdentity{6171};
+constexpr TextId kForgetJobSetup{5119};
 constexpr TextId kBaseWord{4748};
 constexpr TextId kRoverWord{4749};
 constexpr TextId kDownloadNow{5128};
@@ -233,10 +235,19 @@ void CEndGpsSurvey::NoteLoggingEnded() {
 
 void RunEndGpsSurvey() {
   const GnssReceiverRole role = JobGnssSetup().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName());
+  const ReceiverHandle receiver = ActiveReceiver();
   CRtkReceiverInfo info;
-  if (!CheckRtkResult(rtkGetReceiverInfo(ActiveReceiver(), info))) return;
-  CEndGpsSurvey end(info, static_cast<GnssEndRole>(role));
-  (void)end.DoModal();
+  if (CheckRtkResult(rtkGetReceiverInfo(receiver, info))) {
+    CEndGpsSurvey end(info, static_cast<GnssEndRole>(role));
+    (void)end.DoModal();
+    return;
+  }
+  // A receiver that has gone away still leaves the job to be freed of its survey.
+  if (MessageBoxByIdType(kForgetJobSetup, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes) return;
+  const CWaitCursor wait;
+  JobGnssSetup().ClearGnssSetup();
+  if (IsOnlineCellModem(receiver, RTKMODEM_SELECTION::Primary))
+    std::ignore = rtkHangUpCurrentModem(receiver, RTKMODEM_SELECTION::Primary);
 }
 
 void RunEndPostProcessing() {

@@ -1,6 +1,7 @@
 #include "corvane/gnss/ui/status/rx_file_management.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/format/gnss_receiver_state.h"
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/settings/receiver_prompts.h"
@@ -51,6 +52,12 @@ constexpr TextId kLoggingNotStopped{7021};
 constexpr TextId kLoggingText{7971};
 constexpr TextId kReceiverWord{3595};
 constexpr TextId kCollectorWord{7540};
+constexpr TextId kReceiverUnreadable{6201};
+constexpr TextId kLookOnCollector{6170};
+constexpr TextId kNoFileManagementHere{7001};
+
+/// The receiver keeps its files on the data collector, where they are looked at without a connection.
+constexpr auto kFilesOnCollector = static_cast<rtkReceiverCaps>(43);
 
 struct LocationEntry {
   RxFileLocation location;
@@ -352,9 +359,28 @@ void CRxFileManagmentDlg::OnCancel() {
   CDialogCE::OnCancel();
 }
 
+// A receiver that does not answer leaves the data collector's copies to look at; so does one whose files are kept
+// there.
 void RunReceiverFiles() {
-  const bool stores = rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::StoreLocations) != 0;
-  CRxFileManagmentDlg files(stores ? RxFileLocation::FirstStore : RxFileLocation::Receiver);
+  const ReceiverHandle receiver = ActiveReceiver();
+  if (!rtkPortIsOpen(receiver)) std::ignore = OpenReceiverPort(false);
+  CRtkReceiverInfo info;
+  bool offline = false;
+  if (rtkGetReceiverInfo(receiver, info) != rtkReceiverError::Ok) {
+    const QString question = FormatResourceStringValue(kReceiverUnreadable, rtkGetActiveInstrumentName()) + u' ' +
+                             LoadResourceString(kLookOnCollector);
+    if (MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes) return;
+    offline = true;
+  } else if (rtkGetCaps(receiver, kFilesOnCollector) != 0) {
+    offline = true;
+  } else if (rtkGetCaps(receiver, rtkReceiverCaps::FileManagement) == 0) {
+    MessageBoxByIdType(kNoFileManagementHere, MessageStyle::Error);
+    return;
+  }
+  const bool stores = rtkGetCaps(receiver, rtkReceiverCaps::StoreLocations) != 0;
+  const RxFileLocation location =
+      offline ? RxFileLocation::DataCollector : (stores ? RxFileLocation::FirstStore : RxFileLocation::Receiver);
+  CRxFileManagmentDlg files(location);
   (void)files.DoModal();
 }
 

@@ -7,6 +7,7 @@
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/format/units.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
@@ -97,10 +98,6 @@ bool IsByDistance(OccupationKind kind) {
 }
 
 /// Base and correction station names are the receiver's, never a feature's.
-bool IsReservedStartName(const QString& name) {
-  return name.startsWith(u"BASE_") || name.startsWith(u"RTCM");
-}
-
 }  // namespace
 
 CGpsDataFeatureCollection::CGpsDataFeatureCollection(const QString& pointName, Window* owner)
@@ -354,9 +351,7 @@ void CGpsDataFeatureCollection::ShowLoggedPoints() {
 void RunGpsFeatureCollection() {
   if (!StartGnssSurvey(0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
-  QString start = GetNextFreePointName(GetGlobals().m_lastGnssPointName).toUpper();
-  if (IsReservedStartName(start)) start = GetNextFreePointName(QStringLiteral("1"));
-  std::ignore = RunSolutionPage(new CGpsDataFeatureCollection(start));
+  std::ignore = RunSolutionPage(new CGpsDataFeatureCollection(GetGnssCollectionStartName()));
 }
 
 }  // namespace corvane
