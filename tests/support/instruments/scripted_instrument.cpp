@@ -168,6 +168,8 @@ class ScriptedDriver : public CInstrument {
   bool EnableCompensator() override { return Set("EnableCompensator", &ScriptedState::m_compensatorOn, true); }
   bool DisableCompensator() override { return Set("DisableCompensator", &ScriptedState::m_compensatorOn, false); }
   std::optional<int> GetLaserPlummetLevel() override { return State().m_plummetLevel; }
+  bool UsingMagneticDeclination() override { return State().m_magneticDeclination.has_value(); }
+  double GetMagneticDeclination() override { return State().m_magneticDeclination.value_or(platform::kUnset); }
   bool SetLaserPlummetLevel(int level) override {
     return Set("SetLaserPlummetLevel", &ScriptedState::m_plummetLevel, level);
   }

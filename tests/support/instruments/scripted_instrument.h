@@ -52,6 +52,7 @@ struct ScriptedState {
   std::optional<instruments::Tilts> m_tilts;
   bool m_compensatorOn = true;
   int m_plummetLevel = 1;
+  std::optional<double> m_magneticDeclination;  ///< In degrees, of a rangefinder that applies one to its azimuths.
   instruments::CStatusData m_status;
   std::optional<instruments::CStakeoutData> m_stakeout;
 

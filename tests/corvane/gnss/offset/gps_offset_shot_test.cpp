@@ -7,6 +7,7 @@
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/globals.h"
+#include "framework/ui/controls/list_ctrl.h"
 #include "instruments/instruments.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "support/instruments/scripted_instrument.h"
@@ -33,6 +34,15 @@ class GnssOffset : public GnssSurvey {
   GnssOffset() {
     GetGlobals().m_gnss = {};
     GetOffsetPromptMemory() = {};
+  }
+
+  /// The solution's result lines, each its label and value.
+  QString ResultText() const {
+    const auto* results = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(ControlId{1187}));
+    QStringList lines;
+    for (int row = 0; results && row < results->GetItemCount(); ++row)
+      lines << QStringList{results->GetItemText(row, 0), results->GetItemText(row, 1)}.join(' ').trimmed();
+    return lines.join('\n');
   }
 
   /// Where the simulated rover stands on the job's grid.
@@ -102,6 +112,30 @@ TEST_F(GnssOffset, ARangefinderMeasuresTheSightAsThePromptOpens) {
   const CLocation offset = job.Point("100").GetGridLocation();
   EXPECT_NEAR(offset.x, rover.x, 0.01);
   EXPECT_NEAR(offset.y, rover.y + 12, 0.01);
+}
+
+TEST_F(GnssOffset, AMagneticAzimuthIsTurnedToTheGridAndTheResultsSayBy) {
+  ::test::ScriptedInstrument rangefinder;
+  iGetInstrumentHeader(::test::ScriptedInstrument::kName)->SetType(InstType::LaserRangefinder);
+  ASSERT_TRUE(iSetActiveInstrument(::test::ScriptedInstrument::kName, false));
+  rangefinder.Change([](::test::ScriptedState& state) { state.m_magneticDeclination = 10; });
+  // Magnetic north.
+  rangefinder.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 12});
+  GetGlobals().m_currentPointName = "99";
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kMeasureReference);
+    surveyor.Expect(kPrompt, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kSlopeDistance).startsWith("12.000"); }));
+      surveyor.Ok();
+    });
+    surveyor.Click(kKeyIn);
+    const QString results = ResultText();
+    EXPECT_TRUE(results.contains("Magnetic azimuth: 0")) << results.toStdString();
+    EXPECT_TRUE(results.contains("Magnetic declination: 10")) << results.toStdString();
+    EXPECT_TRUE(results.contains("Grid rotation")) << results.toStdString();
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CGpsDataOffsetShot());
 }
 
 TEST_F(GnssOffset, TwoDistancesFromJobPointsGiveTwoSolutionsOfWhichTheChosenOneIsStored) {

@@ -1,7 +1,10 @@
 #include "corvane/gnss/ui/status/rx_file_management.h"
 
+#include "corvane/frame/command_table.h"
+#include "corvane/gnss/ui/gnss_commands.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
+#include "support/sound_recorder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -11,6 +14,9 @@ constexpr ControlId kLocation{3609};
 constexpr ControlId kDownload{2939};
 constexpr ControlId kDeleteAfter{2940};
 constexpr TextId kTransferFailed{4628};
+constexpr TextId kDeleteFailed{4626};
+constexpr DialogId kFilesDialog{20694};
+constexpr ControlId kReceiverFiles{33125};
 
 CRxFileInfo File(const QString& name, const QString& date, std::uint32_t size) {
   CRxFileInfo file;
@@ -55,17 +61,20 @@ class FileReceiver : public rtk::test::TestReceiver {
     return name == "B" ? rtkReceiverError::FileTransferFailed : rtkReceiverError::Ok;
   }
   rtkReceiverError DeleteFile(const QString& name) override {
+    if (name == s_undeletable) return rtkReceiverError::Failed;
     std::erase_if(s_files, [&](const CRxFileInfo& file) { return file.m_name == name; });
     return rtkReceiverError::Ok;
   }
 
   static inline std::vector<CRxFileInfo> s_files;
+  static inline QString s_undeletable;
 };
 
 class ReceiverFiles : public rtk::test::ActiveReceiverTest<FileReceiver> {
  protected:
   ReceiverFiles() {
     FileReceiver::s_files = {File("A", "", 10), File("B", "", 20), File("C", "", 30)};
+    FileReceiver::s_undeletable.clear();
     EXPECT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok);
   }
 
@@ -87,6 +96,28 @@ TEST_F(ReceiverFiles, AFailedDownloadDeletesNothing) {
     surveyor.Cancel();
   });
   EXPECT_EQ(FileReceiver::s_files.size(), 3u);
+}
+
+TEST_F(ReceiverFiles, AFailedDeleteAfterTheDownloadIsNoSuccess) {
+  FileReceiver::s_undeletable = "A";
+  CommandTable commands;
+  RegisterGnssCommands(commands);
+  const ::test::SoundRecorder sounds;
+  surveyor.Expect(kFilesDialog, [&] {
+    CRxFileListCtrl& files = dynamic_cast<CRxFileManagmentDlg&>(surveyor.Front()).Files();
+    ASSERT_EQ(files.GetItemCount(), 3);
+    files.SetItemSelected(0, true);
+    files.SetItemSelected(2, true);
+    surveyor.Check(kDeleteAfter);
+    surveyor.ExpectMessage("Delete them", DialogResult::Yes);
+    surveyor.ExpectMessage(kDeleteFailed);
+    surveyor.Click(kDownload);
+    surveyor.Cancel();
+  });
+  commands.Run(kReceiverFiles);
+  EXPECT_EQ(sounds.Count(FeedbackSound::Success), 1) << "for the download, not for the delete";
+  EXPECT_EQ(sounds.Count(FeedbackSound::Error), 1);
+  EXPECT_EQ(FileReceiver::s_files.size(), 3u) << "the deleting stopped at the first failure";
 }
 
 }  // namespace

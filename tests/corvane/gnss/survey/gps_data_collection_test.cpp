@@ -37,6 +37,8 @@ constexpr ControlId kAccept{807};
 constexpr ControlId kDialogHeight{1450};
 constexpr ControlId kPromptDescription{456};
 constexpr ControlId kFieldHeight{295};
+constexpr ControlId kViewToggle{811};
+constexpr ControlId kStatusButton{1114};
 constexpr ControlId kOffset{505};
 constexpr double kMillimetre = 0.001;
 
@@ -122,6 +124,28 @@ TEST_F(GnssDataCollection, AnOffsetIsReducedWithTheAntennaHeightJustTyped) {
   });
   RunGpsDataCollection();
   EXPECT_NEAR(job.GetCurrentSetup().GetGnssSetup().m_roverAntenna.m_measuredHeight, 1.5, kMillimetre);
+}
+
+TEST_F(GnssDataCollection, TheOccupationOpensOnTheLargeMapAndSwitchesToTheStatusButton) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kOccupation, [&] {
+      WaitForPosition();
+      EXPECT_FALSE(surveyor.IsVisible(kStatusButton)) << "the enlarged map takes its room";
+      EXPECT_EQ(surveyor.Text(kViewToggle), "Large map");
+      surveyor.Click(kViewToggle);
+      EXPECT_TRUE(surveyor.IsVisible(kStatusButton));
+      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+        surveyor.Resize(size);
+        surveyor.Picture(QString("gnss_occupation_status_%1").arg(size.width()));
+      }
+      surveyor.Click(kViewToggle);
+      EXPECT_FALSE(surveyor.IsVisible(kStatusButton));
+      surveyor.Cancel();
+    });
+    surveyor.Click(kMeasure);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
 }
 
 TEST_F(GnssDataCollection, ThePageDoesNotOpenWithTheAntennaOfAnotherReceiver) {

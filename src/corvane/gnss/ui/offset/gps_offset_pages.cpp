@@ -62,6 +62,10 @@ constexpr TextId kHorizontalLabel{1699};
 constexpr TextId kVerticalLabel{2805};
 constexpr TextId kInstrumentHeightLabel{7792};
 constexpr TextId kTargetHeightLabel{7793};
+constexpr TextId kMagneticBearingLabel{7794};
+constexpr TextId kMagneticAzimuthLabel{7795};
+constexpr TextId kDeclinationLabel{6723};
+constexpr TextId kGridRotationLabel{1278};
 constexpr TextId kNoReference{7801};
 constexpr TextId kNoSecondReference{7802};
 constexpr TextId kNoOffsetPoint{7803};
@@ -355,6 +359,16 @@ void CGpsOffsetDistAzPage::AddResults(ResultLines& lines) {
   if (IsSet(m_gridAzimuth)) lines.AddDirectionLine(kAzimuthLabel, kBearingLabel, m_gridAzimuth);
   AddSightLines(lines, m_zenithAngle, m_slopeDistance, m_horizontalDistance, m_verticalDistance, m_instrumentHeight,
                 m_targetHeight);
+  if (m_usesDeclination) AddDeclinationLines(lines);
+}
+
+// What turned the magnetic azimuth that was entered into the grid azimuth above.
+void CGpsOffsetDistAzPage::AddDeclinationLines(ResultLines& lines) const {
+  const auto withColon = [](TextId label) { return LoadResourceString(label) + u':'; };
+  if (IsSet(m_azimuth))
+    lines.AddDirectionLine(withColon(kMagneticAzimuthLabel), withColon(kMagneticBearingLabel), m_azimuth);
+  if (IsSet(m_magneticDeclination)) lines.AddAngleLine(withColon(kDeclinationLabel), m_magneticDeclination);
+  if (IsSet(m_convergence)) lines.AddAngleLine(kGridRotationLabel, mod2PI(-m_convergence));
 }
 
 void CGpsOffsetDistAzPage::DrawMap(CMiniPreviewMapCtrl& map) {

@@ -115,6 +115,7 @@ class CGpsOffsetDistAzPage : public CGpsOffsetPage {
   [[nodiscard]] int GetReferenceCount() const override { return 1; }
 
  private:
+  void AddDeclinationLines(ResultLines& lines) const;
   void KeyIn();
 
   double m_gridAzimuth = kUnset;

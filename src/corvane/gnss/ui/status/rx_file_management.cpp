@@ -1,5 +1,7 @@
 #include "corvane/gnss/ui/status/rx_file_management.h"
 
+#include <algorithm>
+
 #include "corvane/document/job_document.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
@@ -55,6 +57,7 @@ constexpr TextId kCollectorWord{7540};
 constexpr TextId kReceiverUnreadable{6201};
 constexpr TextId kLookOnCollector{6170};
 constexpr TextId kNoFileManagementHere{7001};
+constexpr TextId kNoIdentityToStop{5498};
 
 /// The receiver keeps its files on the data collector, where they are looked at without a connection.
 constexpr auto kFilesOnCollector = static_cast<rtkReceiverCaps>(43);
@@ -217,17 +220,24 @@ bool CRxFileManagmentDlg::ConfirmDelete(bool afterDownload) const {
          DialogResult::Yes;
 }
 
-bool CRxFileManagmentDlg::StopLogging() {
+// The session that is ended is the receiver's own, so the receiver must say who it is first.
+CRxFileManagmentDlg::LoggingStop CRxFileManagmentDlg::StopLogging() {
+  CRtkReceiverInfo info;
+  if (rtkGetReceiverInfo(ActiveReceiver(), info) != rtkReceiverError::Ok) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kNoIdentityToStop, MessageStyle::Error);
+    return LoggingStop::NoIdentity;
+  }
   const GnssReceiverRole role =
       GetJobDocument()->GetCurrentSetup().GetGnssSetup().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName());
-  return StopPostProcessLogging(role == GnssReceiverRole::Base);
+  return StopPostProcessLogging(role == GnssReceiverRole::Base) ? LoggingStop::Stopped : LoggingStop::Refused;
 }
 
 bool CRxFileManagmentDlg::ReleaseLoggedFile(const CRxReceiverFileInfo& file) {
   const QString logging = FormatResourceStringValue(kLoggingText, file.m_name);
   if (MessageBoxTextType(FormatResourceStringValue(kStopLoggingFirst, logging), MessageStyle::YesNo) ==
       DialogResult::Yes) {
-    if (StopLogging()) {
+    if (StopLogging() == LoggingStop::Stopped) {
       MessageBoxById(kLoggingStopped);
       std::ignore = Refresh();
     }
@@ -283,14 +293,14 @@ void CRxFileManagmentDlg::DeleteDownloaded(const std::vector<const CRxReceiverFi
   // The list is refilled afterwards, so the names are taken first.
   QStringList names;
   for (const CRxReceiverFileInfo* file : files) names << file->m_name;
-  for (const QString& name : names) {
-    if (!CheckRtkResult(rtkDeleteFile(ActiveReceiver(), name), true)) {
-      PlayFeedbackSound(FeedbackSound::Error);
-      MessageBoxText(FormatResourceStringValue(kDeleteFailed, name));
-      break;
-    }
+  const auto failed = std::ranges::find_if(
+      names, [](const QString& name) { return !CheckRtkResult(rtkDeleteFile(ActiveReceiver(), name), true); });
+  if (failed == names.end()) {
+    PlayFeedbackSound(FeedbackSound::Success);
+  } else {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxText(FormatResourceStringValue(kDeleteFailed, *failed));
   }
-  PlayFeedbackSound(FeedbackSound::Success);
   std::ignore = Refresh();
 }
 
@@ -328,10 +338,15 @@ void CRxFileManagmentDlg::OnAction() {
             DialogResult::Yes) {
           continue;
         }
-        if (!StopLogging()) {
-          MessageBoxById(kLoggingNotStopped);
-          std::ignore = Refresh();
-          return;
+        switch (StopLogging()) {
+          case LoggingStop::Stopped:
+            break;
+          case LoggingStop::NoIdentity:
+            return;
+          case LoggingStop::Refused:
+            MessageBoxById(kLoggingNotStopped);
+            std::ignore = Refresh();
+            return;
         }
       }
       if (rtkDeleteFile(receiver, names[index]) != rtkReceiverError::Ok) {

@@ -46,7 +46,9 @@ class CRxFileManagmentDlg : public CDialogCE {
   [[nodiscard]] bool ConfirmDelete(bool afterDownload) const;
   /// A file still being logged: false, after saying so, unless the surveyor stops the logging.
   [[nodiscard]] bool ReleaseLoggedFile(const CRxReceiverFileInfo& file);
-  [[nodiscard]] bool StopLogging();
+  enum class LoggingStop { Stopped, NoIdentity, Refused };
+  /// Says itself why it did not stop, but for a refusal, which the callers word.
+  [[nodiscard]] LoggingStop StopLogging();
   /// Copies or downloads one file; false, having said why, ends the command.
   [[nodiscard]] bool Transfer(const CRxReceiverFileInfo& file);
   void DeleteDownloaded(const std::vector<const CRxReceiverFileInfo*>& files);

@@ -36,6 +36,10 @@ constexpr ControlId kValueLine{821};
 constexpr ControlId kMap{536};
 constexpr ControlId kLevelBubble{1110};
 constexpr ControlId kStatusButton{1114};
+constexpr ControlId kViewToggle{811};
+constexpr TextId kNormalMap{2131};
+constexpr TextId kEnlargedMap{6831};
+enum class MapView { Normal = 0, Enlarged = 1 };
 constexpr ControlId kBubbleLabel{1199};
 constexpr unsigned kCloseModeHelp = 33371;
 
@@ -171,6 +175,14 @@ CGpsDataOccupy::CGpsDataOccupy(bool requireLevel, const QString& pointName, cons
   }
   OnClick(kAccept, [this] { OnAccept(); });
   OnClick(kStatusButton, [this] { OnGpsStatus(); });
+  m_viewToggle.AddItem(LoadResourceString(kNormalMap), static_cast<int>(MapView::Normal));
+  m_viewToggle.AddItem(LoadResourceString(kEnlargedMap), static_cast<int>(MapView::Enlarged));
+  m_viewToggle.SetSelectedId(static_cast<int>(MapView::Enlarged));
+  OnMessage(kMsgOptionChanged, [this](Param, Param control) {
+    if (control.As<ControlId>() != kViewToggle) return false;
+    OnViewToggle();
+    return true;
+  });
   m_map->SetPickMask(map_pick::kNotifyOnly | map_pick::kPoints);
   OnMessage(CMapCtrl::kMsgMapNotify, [this](Param notify, Param) {
     const auto* picked = notify.As<const CMapCtrl::MapNotify*>();
@@ -216,6 +228,7 @@ void CGpsDataOccupy::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kStatusLine, m_statusText);
   DDX_Control(dx, kMap, *m_map);
   DDX_Control(dx, kStatusButton, m_statusButton);
+  if (GetDlgItem(kViewToggle) != nullptr) DDX_SimpleScrollButton(dx, kViewToggle, m_viewToggle);
   if ((GetDlgItem(kLevelBubble) != nullptr)) {
     DDX_Text(dx, kBubbleLabel, m_bubbleText);
     DDX_Control(dx, kLevelBubble, m_levelBubble);
@@ -228,6 +241,7 @@ void CGpsDataOccupy::OnInitDialog() {
   ShowDlgItem(kMethodLabel, IsAutomaticLogging(m_occupationKind));
   if (IsAutomaticLogging(m_occupationKind)) SetDlgItemText(kMethodLabel, kAutomaticMethod);
   if ((GetDlgItem(kLevelBubble) != nullptr)) AttachLevelBubble(&m_levelBubble);
+  LayoutForReceiver();
   UpdateAcceptButton();
   LoadControls();
   StartUpdates();
@@ -460,7 +474,22 @@ void CGpsDataOccupy::ShowPositionFailure() {
   ShowReceiverBusy();
 }
 
+void CGpsDataOccupy::LayoutForReceiver() {
+  if (HasTiltSensor()) return;
+  ShowDlgItem(kStatusButton, !m_mapEnlarged);
+}
+
+// The toggle tells its choice as it is first shown too, so the view follows the item shown.
+void CGpsDataOccupy::OnViewToggle() {
+  m_mapEnlarged = m_viewToggle.GetCurrentItemId() != static_cast<int>(MapView::Normal);
+  LayoutForReceiver();
+  if (!m_mapEnlarged) ShowReceiverStatus();
+  m_map->RedrawAll();
+}
+
 void CGpsDataOccupy::ShowReceiverStatus() {
+  // A hidden status button is not worth a read of the receiver.
+  if (m_mapEnlarged && !HasTiltSensor()) return;
   CRtkStatusOutputData status;
   if (rtkReturnReceiverStatus(ActiveReceiver(), status) == rtkReceiverError::Ok) {
     m_statusButton.Update(status, m_monitor.GetCriteriaMode());

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "corvane/controls/scroll_button.h"
 #include "corvane/core/location.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
@@ -105,6 +106,9 @@ class CGpsDataOccupy : public CGpsMeasurementBaseClass {
   void TrackOnMap();
   /// The status button, from the receiver's latest status.
   void ShowReceiverStatus();
+  /// Without a level bubble, the map takes the status button's room while it is enlarged.
+  void LayoutForReceiver();
+  void OnViewToggle();
   void CopyAttributesToBuilder();
   void KeepAttributesOfFirstPoint();
   [[nodiscard]] QString DescriptionForStore() const;
@@ -114,6 +118,8 @@ class CGpsDataOccupy : public CGpsMeasurementBaseClass {
   std::unique_ptr<CPreviewMapCtrl> m_map;
   instruments::C3dLevelBubbleCtrl m_levelBubble;
   CGpsStatusNEZButton m_statusButton{true};
+  CSimpleScrollButton m_viewToggle;
+  bool m_mapEnlarged = true;
   QString m_valueText;
   QString m_bubbleText;
   CCompoundSmartDescCtrl* m_descriptionControl;
