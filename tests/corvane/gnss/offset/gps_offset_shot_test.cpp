@@ -36,6 +36,21 @@ class GnssOffset : public GnssSurvey {
     GetOffsetPromptMemory() = {};
   }
 
+  static void UseAsRangefinder() {
+    iGetInstrumentHeader(::test::ScriptedInstrument::kName)->SetType(InstType::LaserRangefinder);
+    ASSERT_TRUE(iSetActiveInstrument(::test::ScriptedInstrument::kName, false));
+  }
+
+  /// Measures the reference, and keys in the rangefinder's 12 m sight as the prompt takes it.
+  void KeyInTwelveMetreSight() {
+    surveyor.Click(kMeasureReference);
+    surveyor.Expect(kPrompt, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kSlopeDistance).startsWith("12.000"); }));
+      surveyor.Ok();
+    });
+    surveyor.Click(kKeyIn);
+  }
+
   /// The solution's result lines, each its label and value.
   QString ResultText() const {
     const auto* results = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(ControlId{1187}));
@@ -91,18 +106,12 @@ TEST_F(GnssOffset, AnOffsetEastOfAMeasuredReferenceIsStoredWithTheReferenceBesid
 
 TEST_F(GnssOffset, ARangefinderMeasuresTheSightAsThePromptOpens) {
   ::test::ScriptedInstrument rangefinder;
-  iGetInstrumentHeader(::test::ScriptedInstrument::kName)->SetType(InstType::LaserRangefinder);
-  ASSERT_TRUE(iSetActiveInstrument(::test::ScriptedInstrument::kName, false));
+  UseAsRangefinder();
   // Due north on the circle: grid north, a quarter turn from east.
   rangefinder.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 12});
   GetGlobals().m_currentPointName = "99";
   surveyor.Expect(kSolutionDialog, [&] {
-    surveyor.Click(kMeasureReference);
-    surveyor.Expect(kPrompt, [&] {
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kSlopeDistance).startsWith("12.000"); }));
-      surveyor.Ok();
-    });
-    surveyor.Click(kKeyIn);
+    KeyInTwelveMetreSight();
     surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
     surveyor.Click(kStore);
     surveyor.Cancel();
@@ -116,19 +125,13 @@ TEST_F(GnssOffset, ARangefinderMeasuresTheSightAsThePromptOpens) {
 
 TEST_F(GnssOffset, AMagneticAzimuthIsTurnedToTheGridAndTheResultsSayBy) {
   ::test::ScriptedInstrument rangefinder;
-  iGetInstrumentHeader(::test::ScriptedInstrument::kName)->SetType(InstType::LaserRangefinder);
-  ASSERT_TRUE(iSetActiveInstrument(::test::ScriptedInstrument::kName, false));
+  UseAsRangefinder();
   rangefinder.Change([](::test::ScriptedState& state) { state.m_magneticDeclination = 10; });
   // Magnetic north.
   rangefinder.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 12});
   GetGlobals().m_currentPointName = "99";
   surveyor.Expect(kSolutionDialog, [&] {
-    surveyor.Click(kMeasureReference);
-    surveyor.Expect(kPrompt, [&] {
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kSlopeDistance).startsWith("12.000"); }));
-      surveyor.Ok();
-    });
-    surveyor.Click(kKeyIn);
+    KeyInTwelveMetreSight();
     const QString results = ResultText();
     EXPECT_TRUE(results.contains("Magnetic azimuth: 0")) << results.toStdString();
     EXPECT_TRUE(results.contains("Magnetic declination: 10")) << results.toStdString();
