@@ -76,6 +76,10 @@ class FakeMarlin : public CCvMarlin {
     if (m_instrument) m_instrument(*this, message);
     return true;
   }
+  void HoldLostSoundFor(std::chrono::milliseconds time) override {
+    CCvMarlin::HoldLostSoundFor(time);
+    ++m_lostSoundHolds;
+  }
   /// No port is opened: a layer starts when the test says so.
   bool ConnectLinkLayer(LinkLayer layer) override {
     const std::scoped_lock lock(m_mutex);
@@ -85,6 +89,10 @@ class FakeMarlin : public CCvMarlin {
 
  public:
   std::atomic<LinkLayer> m_startingLayer = static_cast<LinkLayer>(0);
+  /// Whether a running measurement has taken the distance against which it checks that the target stands still.
+  [[nodiscard]] bool HasReferenceDistance() const { return IsSet(m_referenceDistance.load()); }
+  /// How often a shot has held the lost-prism sound back while the instrument locks on.
+  std::atomic<int> m_lostSoundHolds = 0;
   /// The layers whose transport the driver started, in order.
   std::vector<LinkLayer> Layers() {
     const std::scoped_lock lock(m_mutex);

@@ -186,6 +186,8 @@ TEST_F(RoboticOperationsTest, ATargetThatMovesDuringTheMeasurementStopsIt) {
   std::atomic<int> result = -1;
   CShotData shot;
   std::thread worker = ShootOnWorker(kShotEverything, result, shot);
+  // On a busy machine the worker may start late: the target moves only once the shot has measured it standing.
+  EXPECT_TRUE(test::Eventually([&] { return Driver().HasReferenceDistance(); }));
   platform::Clock::Sleep(500ms);
   EXPECT_TRUE(Words(Driver(), F_STOP).empty());  // 10 m, and it stays there
   m_feeder.Stand(Measuring(kNewDistance, 1'020'000));
@@ -595,9 +597,12 @@ TEST_F(RoboticOperationsTest, APrismThatWasLockedOnDuringAShotIsNotReportedLostA
 
   // A shot waits while the instrument locks on again, and then loses the prism.
   m_feeder.Stand(withLock(kLockedOn));
+  AwaitStandingRecord();
   std::atomic<int> result = -1;
   CShotData shot;
   std::thread worker = ShootOnWorker(kShotAngles, result, shot);
+  // On a busy machine the worker may start late: the prism is lost only once the shot has seen it locking on.
+  EXPECT_TRUE(test::Eventually([&] { return Driver().m_lostSoundHolds > 0; }));
   platform::Clock::Sleep(1000ms);
   m_feeder.Stand(withLock(kLost));
   platform::Clock::Sleep(6000ms);

@@ -247,6 +247,7 @@ class CCvMarlin : public CRoboticInstrument,
   bool StartWaitingForConnection();
   /// Lets the packet link go.
   bool CleanupSNP();
+  void HoldLostSoundFor(std::chrono::milliseconds time) override;
 
  private:
   [[nodiscard]] int GetInstrumentState() const override { return m_instrumentState; }
@@ -317,7 +318,6 @@ class CCvMarlin : public CRoboticInstrument,
   [[nodiscard]] bool IsOnWirelessLink() const override;
   void DropSilentLink() override;
   [[nodiscard]] double LastKnownTargetDistance() const override { return m_lastTargetDistance; }
-  void HoldLostSoundFor(std::chrono::milliseconds time) override;
   void OnTargetLost(int lockState, int measurementMode) override;
   void PromptRelock() override;
   bool qxSetTracklightMode(int mode);
