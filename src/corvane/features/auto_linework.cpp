@@ -384,7 +384,8 @@ bool CAutoLinework::BuildTangentArcToEnd(Node& node) {
   const auto arc = linework::TangentArcCentre(end, backwards, from, linework::SideOfLine(end, backwards, from));
   if (!arc) return false;
   Append(&node, node.predecessor);
-  AppendArc(node, *previous, arc->centre, *here, linework::SideOfPointToSegment(from, end, arc->centre) == 1);
+  AppendArc(node, *previous, arc->centre, *here,
+            TurnTest(from, end, next->GetGridLocation()) != linework::TurnSide::Right);
   Append(&node, node.successor);
   return true;
 }

@@ -186,18 +186,53 @@ TEST_F(Linework, DrawsATangentArc) {
   EXPECT_THAT(Drawn(), ElementsAre("EOP: 1 2 3"));
 }
 
-TEST_F(Linework, EndsAnArcTangentToTheLineThatLeavesIt) {
-  // An arc of radius 25 about (0, 25) from (-25, 25) to the origin, then east along y = 0.
-  Store({{"1", -25, 60, "EOP", "st"}, {"2", -25, 25, "EOP", ""}, {"3", 0, 0, "EOP", "ea"}, {"4", 30, 0, "EOP", ""}});
+// An arc from the second point to the EndArc point at the origin, leaving it east along y = 0.
+struct EndArcCase {
+  const char* what;
+  CodedPoint line;
+  CodedPoint arcStart;
+  double centreY;
+  double radius;
+  Turn turn;
+  double delta;
+};
+void PrintTo(const EndArcCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class LineworkEndArc : public Linework, public testing::WithParamInterface<EndArcCase> {};
+
+TEST_P(LineworkEndArc, EndsTheArcTangentToTheLineThatLeavesIt) {
+  const EndArcCase& c = GetParam();
+  Store({c.line, c.arcStart, {"3", 0, 0, "EOP", "ea"}, {"4", 30, 0, "EOP", ""}});
   ASSERT_THAT(Polylines(), SizeIs(1));
   const auto arcs = Arcs(*Polylines()[0]);
   ASSERT_THAT(arcs, SizeIs(1));
-  EXPECT_NEAR(arcs[0]->GetRadius(), 25, kMillimetre);
+  EXPECT_NEAR(arcs[0]->GetRadius(), c.radius, kMillimetre);
   EXPECT_NEAR(arcs[0]->GetCenter().x, 0, kMillimetre);
-  EXPECT_NEAR(arcs[0]->GetCenter().y, 25, kMillimetre);
-  EXPECT_EQ(arcs[0]->GetTurn(), Turn::Left);
+  EXPECT_NEAR(arcs[0]->GetCenter().y, c.centreY, kMillimetre);
+  EXPECT_EQ(arcs[0]->GetTurn(), c.turn);
+  EXPECT_NEAR(arcs[0]->GetDelta(), c.delta, 1e-9);
   EXPECT_THAT(Drawn(), ElementsAre("EOP: 1 2 3 4"));
 }
+
+constexpr double kPi = std::numbers::pi;
+
+INSTANTIATE_TEST_SUITE_P(
+    MinorAndMajor, LineworkEndArc,
+    testing::Values(
+        EndArcCase{"quarter left", {"1", -25, 60, "EOP", "st"}, {"2", -25, 25, "EOP", ""}, 25, 25, Turn::Left, kPi / 2},
+        EndArcCase{
+            "quarter right", {"1", -25, -60, "EOP", "st"}, {"2", -25, -25, "EOP", ""}, -25, 25, Turn::Right, kPi / 2},
+        EndArcCase{
+            "three quarters left", {"1", 5, 20, "EOP", "st"}, {"2", 5, 5, "EOP", ""}, 5, 5, Turn::Left, 3 * kPi / 2},
+        EndArcCase{"three quarters right",
+                   {"1", 5, -20, "EOP", "st"},
+                   {"2", 5, -5, "EOP", ""},
+                   -5,
+                   5,
+                   Turn::Right,
+                   3 * kPi / 2}));
 
 TEST_F(Linework, FallsBackToStraightLinesOrCutsAtAStart) {
   Store({{"1", 0, 0, "EOP", "st"}, {"2", 10, 0, "EOP", "sa"}, {"3", 30, 0, "EOP", ""}});
