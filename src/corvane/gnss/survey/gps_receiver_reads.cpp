@@ -48,8 +48,10 @@ rtkReceiverError GuardedRead(ReceiverHandle receiver, Output& output, Read read,
       CheckBaseChange(output.m_basePosition, output.m_baseAntenna) == BaseChange::Taken) {
     reset(output);
     rtkResetAfterDcob(rtkGetInstrument({}));
+  } else if (result == rtkReceiverError::Ok) {
+    // After a change of base the transformation waits for a read that comes from the new one.
+    std::ignore = ApplyRtcmDatumParameters(receiver);
   }
-  if (result == rtkReceiverError::Ok) std::ignore = ApplyRtcmDatumParameters(receiver);
   reading = false;
   return result;
 }

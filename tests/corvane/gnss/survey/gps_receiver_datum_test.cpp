@@ -3,6 +3,7 @@
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/survey/network_transformation.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "geodesy/positions.h"
 #include "jobfile/records/job_records.h"
 #include "rtk/drivers/demo/demo_receiver.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr TextId kTransformationChanged{7297};
 constexpr TextId kSystemChanged{6541};
+constexpr TextId kBaseChanged{4385};
 
 /// A rover whose correction stream carries the network's datum transformation.
 class DatumRover : public rtk::CDemoReceiver {
@@ -31,8 +33,19 @@ class DatumRover : public rtk::CDemoReceiver {
     return rtkReceiverError::Ok;
   }
   void Broadcast() { SignalDatumParametersReceived(); }
+  rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override {
+    const rtkReceiverError result = CDemoReceiver::ReturnGpsPosition(position);
+    if (s_base) {
+      position.m_basePosition = *s_base;
+      position.m_baseAntenna = s_baseAntenna;
+    }
+    return result;
+  }
 
   static inline CDatumRTCMParameters s_parameters;
+  /// The base that the rover hears, if any.
+  static inline std::optional<LatLngHt> s_base;
+  static inline CAntenna s_baseAntenna;
 };
 
 class BroadcastDatum : public GnssSurvey {
@@ -50,6 +63,7 @@ class BroadcastDatum : public GnssSurvey {
     receiver = rtkSetActiveInstrument("Network");
     EXPECT_EQ(rtkOpenCom(receiver), rtkReceiverError::Ok);
     DatumRover::s_parameters = NetworkTransformation();
+    DatumRover::s_base.reset();
   }
   ~BroadcastDatum() override { LeaveReceiverBrand(DatumRover::kBrand); }
 
@@ -77,6 +91,39 @@ TEST_F(BroadcastDatum, AChangedTransformationInTheStreamBecomesTheJobsDatumAtThe
   EXPECT_EQ(ReadGpsPosition(receiver, position), rtkReceiverError::Ok);
   EXPECT_GT(ProjectionRecords(), before) << "the job's coordinate system was written again";
   EXPECT_FALSE(rtkNewRTCMDatumParameters(receiver)) << "taken";
+}
+
+/// A new base survey that the surveyor completes at once.
+struct CompletedBaseSurvey : NewBaseSurvey {
+  [[nodiscard]] bool IsRunning() const override { return false; }
+  [[nodiscard]] bool Run(const LatLngHt& /*base*/, const CAntenna& /*antenna*/) override { return true; }
+};
+
+TEST_F(BroadcastDatum, ATransformationThatComesWithAChangeOfBaseWaitsForAReadFromTheNewBase) {
+  surveyor.ExpectMessage(kSystemChanged, DialogResult::Yes);
+  ASSERT_TRUE(engine.ApplyRtcmTransformation(NetworkTransformation(), {}));
+  CAntenna antenna;
+  antenna.SetUnknownAntenna(2);
+  job.AddGeodeticPoint("BASE", {0.9, 0.15, 60});
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
+              gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
+  RecordGnssSetup();
+  gnss.m_startedBasePosition = {0.9, 0.15, 60};
+  gnss.m_startedBaseAntenna = antenna;
+  ASSERT_TRUE(gnss.IsGnssSetupComplete());
+  DatumRover::s_base = LatLngHt{0.9001, 0.15, 60};  // some 600 m north
+  DatumRover::s_baseAntenna = antenna;
+  CompletedBaseSurvey survey;
+  SetNewBaseSurvey(&survey);
+
+  DatumRover::s_parameters.m_translation = {-591, -70, -415};
+  Broadcast();
+  surveyor.ExpectMessage(kBaseChanged);
+  CRtkPositionOutputData position;
+  EXPECT_EQ(ReadGpsPosition(receiver, position), rtkReceiverError::Ok);
+  SetNewBaseSurvey(nullptr);
+  EXPECT_TRUE(rtkNewRTCMDatumParameters(receiver)) << "left for a read from the new base";
 }
 
 TEST_F(BroadcastDatum, AJobWhoseDatumIsItsOwnIgnoresTheStream) {
