@@ -35,6 +35,7 @@ constexpr ControlId kSecondLabel{4040};
 constexpr ControlId kThirdLabel{4041};
 constexpr ControlId kFromMap{474};
 constexpr ControlId kFromList{473};
+constexpr ControlId kWhy{3813};
 
 constexpr TextId kNeedsCoordinateSystem{1269};
 constexpr TextId kNoGeodeticPosition{1295};
@@ -43,6 +44,8 @@ constexpr TextId kAxisHeightLabel{5799};
 constexpr TextId kLatitudeLabel{2197};
 constexpr TextId kLongitudeLabel{2937};
 constexpr TextId kHeightLabel{2475};
+constexpr TextId kWhyPosition{7994};
+constexpr TextId kWhyHeight{7995};
 
 constexpr int kAngleDecimals = 5;
 
@@ -140,6 +143,8 @@ void CScaleReferenceDlg::OnInitDialog() {
   if (!IsSet(m_latitude)) m_latitude = last.scaleReferenceLatitude;
   if (!IsSet(m_longitude)) m_longitude = last.scaleReferenceLongitude;
   if (!IsSet(m_height)) m_height = last.scaleReferenceHeight;
+  // The dialog opens in the middle of other work, so it says what the position is for.
+  SetDlgItemText(kWhy, m_heightOnly ? kWhyHeight : kWhyPosition);
   if (m_heightOnly) {
     ShowDlgItems({kFirstLabel, kSecondLabel, kFirstValue, kSecondValue}, false);
     m_kind = Entry::Grid;

@@ -59,15 +59,24 @@ bool TakeLetter(QString& text, TextId letterText) {
 std::optional<double> ParseWithHemisphere(const QString& typed, Hemispheres hemispheres) {
   QString text = typed.trimmed();
   const bool negative = !TakeLetter(text, hemispheres.positive) && TakeLetter(text, hemispheres.negative);
+  text = text.trimmed();
   const std::optional<double> packed = ParseDisplayAngle(text);
   return packed && negative ? -*packed : packed;
+}
+
+/// A latitude or a longitude is shown as the job shows it, with its marks and hemisphere, which the parser reads back.
+QString ShownDegrees(double angle, int decimals, std::optional<Hemispheres> hemispheres) {
+  // An empty field stays empty, where the shown form would put in the unset mark.
+  if (!hemispheres || !IsSet(angle)) return FormatLongitude(angle, decimals, kEditForm);
+  if (hemispheres->positive == kNorthSouth.positive) return FormatLatitude(angle, decimals);
+  return FormatLongitude(angle, decimals);
 }
 
 /// The range is checked on the packed degrees as they were typed.
 void ExchangeDegrees(CDataExchange& dx, ControlId id, double& angle, int decimals,
                      std::optional<Hemispheres> hemispheres, Check checkRange) {
   const EditField field(dx, id, kMaxNumberLength);
-  if (dx.IsLoading()) field.SetText(FormatLongitude(angle, decimals, kEditForm));
+  if (dx.IsLoading()) field.SetText(ShownDegrees(angle, decimals, hemispheres));
   if (!field.IsRead()) return;
 
   const QString text = field.GetText();
