@@ -11,6 +11,7 @@ inline constexpr ControlId kRemoteControl{32822};
 inline constexpr ControlId kModeMenu{32860};
 inline constexpr ControlId kBackup{32897};
 inline constexpr ControlId kGnssMode{33090};
+inline constexpr ControlId kLoadControlFile{33108};
 inline constexpr ControlId kLevellingMode{33091};
 inline constexpr ControlId kConventionalMode{33092};
 inline constexpr ControlId kDeviceSettings{33111};

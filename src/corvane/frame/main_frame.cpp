@@ -9,6 +9,7 @@
 #include "corvane/frame/command_ids.h"
 #include "corvane/frame/device_selection.h"
 #include "corvane/frame/dialogs/about_dialog.h"
+#include "corvane/frame/dialogs/load_control.h"
 #include "corvane/frame/dialogs/where_is_next_point.h"
 #include "corvane/frame/job_files.h"
 #include "corvane/frame/still_picture.h"
@@ -94,6 +95,24 @@ void CMainFrame::BindMessages() {
   });
 }
 
+namespace {
+
+/// The points of another job come into the open job as control points, as a new job's control file does; a legacy
+/// job is imported into the open job.
+void LoadControlFile() {
+  CCorvaneDoc& document = *GetJobDocument();
+  const auto loadJob = [&document](const QString& path) {
+    return document.MergeJobFile(path, ImportMode::NewJob, /*offerSystem=*/true, /*report=*/true,
+                                 GetFileNameFromPath(path));
+  };
+  const auto loadLegacyJob = [&document](const QString& path) {
+    return document.ImportLegacyJob(path, /*intoOpenJob=*/true, path);
+  };
+  CLoadControl(loadJob, loadLegacyJob).DoModal();
+}
+
+}  // namespace
+
 void CMainFrame::RegisterFrameCommands() {
   m_commands.Add(commands::kNewJob, [this] { m_app.OnFileNew(); });
   m_commands.Add(commands::kOpenJob, [this] {
@@ -103,6 +122,7 @@ void CMainFrame::RegisterFrameCommands() {
     if (ConfirmExit()) close();
   });
   m_commands.AddScreen<CAboutDlg>(commands::kAbout);
+  m_commands.Add(commands::kLoadControlFile, [] { LoadControlFile(); });
   m_commands.Add(kNewStillPicture, [] { std::ignore = TakeNewStillPicture(); });
   m_commands.AddScreen<CWhereIsNextPointWizard>(kWhereIsNextPoint).ChecksMode();
   m_commands.Add(kInstrumentPower, [] { CCorvaneApp::ToggleInstrumentPower(); }).ChecksMode();

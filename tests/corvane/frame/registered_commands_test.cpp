@@ -18,7 +18,6 @@ namespace {
 constexpr char kNoIssue[] = "no open issue builds it yet";
 const std::map<int, const char*> kStillToBuild{
     {32865, kNoIssue},  // store offset points
-    {33108, kNoIssue},  // load control file
 };
 
 /// Every command that a menu, a default home page or the default quick picks of any operating mode shows.
