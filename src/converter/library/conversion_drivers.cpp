@@ -84,7 +84,8 @@ bool ConvertSurveyToQwf(const QString& inputPath, const QString& outputPath, boo
 bool ConvertSurveyToRaw(const QString& inputPath, const QString& outputPath, bool featureRecords,
                         ConversionLists& lists, ConvertProgressCallback progress) {
   if (!MakeOutputFolder(outputPath, lists.messages)) return false;
-  if (GetFileType(inputPath) != FileType::SurveyFile) {
+  // A job of the current release is exported whatever its file is called.
+  if (!IsCurrentSurveyFile(inputPath)) {
     Say(lists.messages, kInvalidFile, GetFileName(inputPath));
     return false;
   }

@@ -7,6 +7,7 @@
 #include "converter/cvqwf.h"
 #include "converter/document/survey_file_document.h"
 #include "converter/library/converter_paths.h"
+#include "jobfile/survey_file.h"
 #include "raw_export.h"
 
 namespace converter::test {
@@ -325,6 +326,21 @@ TEST(RawLibraryExport, WritesIntoANewFolderAndRefusesWhatIsNoJob) {
   EXPECT_THAT(
       refused.messages,
       ElementsAre("Conversion Error:  Invalid file Lot 7.raw. This converter does not convert this file type!"));
+
+  // The job is judged by its release, not by the name of its file: a copy under another name exports, and a job of
+  // an older release under the job's own extension does not.
+  const QString copy = GetFolderOrEmpty(job.Path()) + "Lot 7 copy.bak";
+  ASSERT_TRUE(QFile::copy(job.Path(), copy));
+  EXPECT_TRUE(ExportThroughLibrary(copy, output + ".copy").converted);
+  const QString older = GetFolderOrEmpty(job.Path()) + "Older.survey";
+  CSurveyFile olderJob;
+  ASSERT_TRUE(olderJob.Create(older, 600));
+  ASSERT_TRUE(olderJob.Close());
+  const LibraryExport olderRefused = ExportThroughLibrary(older, output + ".older");
+  EXPECT_FALSE(olderRefused.converted);
+  EXPECT_THAT(
+      olderRefused.messages,
+      ElementsAre("Conversion Error:  Invalid file Older.survey. This converter does not convert this file type!"));
 }
 
 }  // namespace
