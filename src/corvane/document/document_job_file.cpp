@@ -5,6 +5,7 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -143,6 +144,7 @@ bool CCorvaneDoc::CreateJobFile(const QString& path) {
 
 bool CCorvaneDoc::OpenJobFile(const QString& path) {
   if (m_JobFile.IsOpen() || !EnsureWritable(path) || !m_JobFile.Open(path, JobFileMode::ReadWrite)) return false;
+  RemoveLeftoverCopies(GetFolderFromPath(m_JobFile.GetFilePath()));
   const bool isUpgraded = m_JobFile.GetVersion() < CSurveyFile::kCurrentVersion;
   m_isCompactionDue = isUpgraded;
   if (!AcceptVersion(m_JobFile) || !LoadJobRecords()) {

@@ -1,5 +1,6 @@
 #include <tuple>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "branding/branding_info.h"
@@ -37,6 +38,8 @@ constexpr TextId kChooseAnotherName{3384};
 constexpr TextId kCannotImport{3385};
 constexpr TextId kControlFileNotImported{4638};
 constexpr TextId kCannotOpen{5623};
+constexpr TextId kJobIsReadOnly{9461};
+constexpr TextId kJobIsLocked{9462};
 constexpr TextId kLegacyJobIsConverted{7007};
 
 constexpr TextId kReferenceFileLinked{7768};
@@ -184,6 +187,19 @@ void ProposeNextPointNames(CCorvaneDoc& document) {
   document.m_lastPointName = last ? document.IncrementPointName(last->GetName(), true) : kFirstPointName.toString();
 }
 
+bool IsReadOnly(const QString& path) {
+  if (!QFileInfo(ResolvePath(path)).permissions().testFlag(QFile::WriteOwner)) return true;
+  File forWriting;
+  File forReading;
+  return !forWriting.Open(path, OpenMode::ReadWrite) && forReading.Open(path, OpenMode::Read);
+}
+
+/// A job that is read-only or that another program has open is named as such, for the surveyor can mend either.
+TextId OpenFailureText(const QString& path) {
+  if (IsJobFileInUse(path)) return kJobIsLocked;
+  return IsReadOnly(path) ? kJobIsReadOnly : kCannotOpen;
+}
+
 }  // namespace
 
 bool CCorvaneDoc::OnNewDocument() {
@@ -242,7 +258,7 @@ bool CCorvaneDoc::OpenJob(const QString& path) {
 
   DeleteContents();
   if (!OpenJobFile(jobPath)) {
-    MessageBoxText(FormatResourceStringValue(kCannotOpen, GetFileNameFromPath(jobPath)));
+    MessageBoxText(FormatResourceStringValue(OpenFailureText(jobPath), GetFileNameFromPath(jobPath)));
     return false;
   }
   GetLayerDatabase().CreateDefaultLayers();

@@ -3,11 +3,27 @@
 #include <ranges>
 #include <tuple>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "framework/files/file_operations.h"
 
 namespace corvane {
+namespace {
+
+/// The names that MakeTempFileName() gives.
+bool HasTemporaryName(const QFileInfo& file) {
+  static const QRegularExpression kTemporaryName("^temp[0-9]+$");
+  return kTemporaryName.match(file.fileName()).hasMatch();
+}
+
+bool IsJobFile(const QString& path) {
+  CSurveyFile file;
+  return file.Open(path, JobFileMode::Read);
+}
+
+}  // namespace
 
 JobFileCopy::JobFileCopy(const QString& targetPath)
     : m_targetPath(targetPath), m_temporaryPath(MakeTempFileName(QFileInfo(ResolvePath(targetPath)).absolutePath())) {}
@@ -55,6 +71,16 @@ void JobFileCopy::AdoptPositions() {
 bool IsJobFileInUse(const QString& path) {
   File file;
   return file.Open(path, OpenMode::Read) && !file.TryLock();
+}
+
+void RemoveLeftoverCopies(const QString& folder) {
+  const QDir::Filters plainFiles = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
+  for (const QFileInfo& entry : QDir(ResolvePath(folder)).entryInfoList({"temp*"}, plainFiles)) {
+    if (!HasTemporaryName(entry) || !IsJobFile(entry.filePath())) continue;
+    // A copy being written is locked by its writer; the lock is held here until the name is gone.
+    File copy;
+    if (copy.Open(entry.filePath(), OpenMode::ReadWrite) && copy.TryLock()) std::ignore = RemoveFile(entry.filePath());
+  }
 }
 
 }  // namespace corvane

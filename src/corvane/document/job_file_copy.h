@@ -53,4 +53,8 @@ class JobFileCopy {
 /// Whether the file is a job that this or another program has open, and so must not be replaced.
 [[nodiscard]] bool IsJobFileInUse(const QString& path);
 
+/// Removes from the folder the copies that a compaction or a new job left behind when the program was stopped: job
+/// files of the temporary names that no job, of this program or another, has open.
+void RemoveLeftoverCopies(const QString& folder);
+
 }  // namespace corvane

@@ -37,6 +37,8 @@ constexpr TextId kUpgradeJob{5622};
 constexpr TextId kCannotOpen{5623};
 constexpr TextId kJobWasDamaged{7061};
 constexpr TextId kOpenedUncompacted{9460};
+constexpr TextId kJobIsReadOnly{9461};
+constexpr TextId kJobIsLocked{9462};
 
 constexpr qsizetype kVersionOffset = 30;
 
@@ -272,10 +274,39 @@ TEST_F(JobFile, AReadOnlyJobIsOpenedOnlyWithConsent) {
   job.DeleteContents();
   ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
   surveyor.ExpectMessage(kMakeWritable, DialogResult::No);
-  surveyor.ExpectMessage(kCannotOpen);
+  surveyor.ExpectMessage(kJobIsReadOnly);
   EXPECT_FALSE(job.OnOpenDocument(path));
   surveyor.ExpectMessage(kMakeWritable, DialogResult::Yes);
   EXPECT_TRUE(job.OnOpenDocument(path));
+}
+
+TEST_F(JobFile, AJobThatAnotherProgramHasOpenIsRefusedAsSuch) {
+  job.DeleteContents();
+  CSurveyFile otherProgram;
+  ASSERT_TRUE(otherProgram.Open(path, JobFileMode::ReadWrite));
+  surveyor.ExpectMessage(kJobIsLocked);
+  EXPECT_FALSE(job.OnOpenDocument(path));
+  ASSERT_TRUE(otherProgram.Close());
+  EXPECT_TRUE(job.OnOpenDocument(path));
+}
+
+TEST_F(JobFile, OpeningAJobRemovesTheCopiesThatStoppedCompactionsLeftBesideIt) {
+  job.DeleteContents();
+  const QString folder = GetFolderFromPath(path);
+  const auto makeJobFile = [&](const QString& name) {
+    CSurveyFile file;
+    ASSERT_TRUE(file.Create(folder + name));
+    ASSERT_TRUE(file.Close());
+  };
+  for (const char* name : {"temp17", "temp4294967296", "temp12x", "Temp18", "temp"}) makeJobFile(name);
+  test::WriteFile("temp19", "an export on its way");
+  CSurveyFile compacting;
+  ASSERT_TRUE(compacting.Create(folder + "temp20"));
+
+  ASSERT_TRUE(job.OnOpenDocument(path));
+  const QStringList kept = {"Temp18", "temp", "temp12x", "temp19", "temp20"};
+  for (const QString& name : kept) EXPECT_TRUE(QFileInfo::exists(folder + name)) << name.toStdString();
+  for (const char* name : {"temp17", "temp4294967296"}) EXPECT_FALSE(QFileInfo::exists(folder + name)) << name;
 }
 
 TEST_F(JobFile, AJobDamagedInsideIsKeptForSupportAndRepaired) {
