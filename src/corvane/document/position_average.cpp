@@ -35,6 +35,17 @@ double Scaled(double value, double factor) {
   return IsSet(value) ? value * factor : kUnset;
 }
 
+/// The longitude turned by whole turns to lie within half a turn of the reference, so that measurements either side
+/// of the date line average and spread as the few centimetres they are apart, not as the half world.
+double LongitudeNear(double longitude, double reference) {
+  return longitude - 2 * M_PI * std::round((longitude - reference) / (2 * M_PI));
+}
+
+/// A longitude in the range of half a turn either way of the prime meridian.
+double NormalLongitude(double longitude) {
+  return IsSet(longitude) ? LongitudeNear(longitude, 0.0) : kUnset;
+}
+
 }  // namespace
 
 MeanAndDeviation ComputeMeanAndDeviation(std::span<const double> values) {
@@ -76,9 +87,15 @@ void AverageReductions(std::span<const Reduction> measurements, Reduction& mean,
 
 void AverageGeodeticReductions(std::span<const Reduction> measurements, Reduction& mean,
                                CSurveyFileRecordResidual& residuals) {
+  // Longitudes are taken near the first measurement's before they are averaged.
+  std::vector<Reduction> unwrapped(measurements.begin(), measurements.end());
   std::vector<const Reduction*> positioned;
-  for (const Reduction& measurement : measurements) {
+  for (Reduction& measurement : unwrapped) {
     if (IsSet(measurement.m_currentLatitude) && IsSet(measurement.m_currentLongitude)) {
+      if (!positioned.empty()) {
+        measurement.m_currentLongitude =
+            LongitudeNear(measurement.m_currentLongitude, positioned.front()->m_currentLongitude);
+      }
       positioned.push_back(&measurement);
     }
   }
@@ -86,7 +103,7 @@ void AverageGeodeticReductions(std::span<const Reduction> measurements, Reductio
   const MeanAndDeviation longitude = AverageOf(positioned, &Reduction::m_currentLongitude);
   const MeanAndDeviation height = AverageOf(positioned, &Reduction::m_currentHeight);
   mean.m_currentLatitude = latitude.mean;
-  mean.m_currentLongitude = longitude.mean;
+  mean.m_currentLongitude = NormalLongitude(longitude.mean);
   mean.m_currentHeight = height.mean;
   if (positioned.empty()) return;
   mean.m_pointFlags |= PointFlag::HasGeodetic | PointFlag::GeodeticSource;
@@ -98,7 +115,7 @@ void AverageGeodeticReductions(std::span<const Reduction> measurements, Reductio
   residuals.m_finalDeltaB = Scaled(longitude.deviation, east);
   residuals.m_finalDeltaC = height.deviation;
   residuals.m_residuals.clear();
-  for (const Reduction& measurement : measurements) {
+  for (const Reduction& measurement : unwrapped) {
     residuals.m_residuals.push_back({measurement.m_horizontalSource,
                                      Scaled(ResidualOf(latitude.mean, measurement.m_currentLatitude), north),
                                      Scaled(ResidualOf(longitude.mean, measurement.m_currentLongitude), east),

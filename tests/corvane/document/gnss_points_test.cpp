@@ -201,6 +201,37 @@ TEST_F(GnssPoints, TheGeodeticAverageKeepsMillimetresAndLeavesUnsetHeightsOut) {
   EXPECT_FALSE(IsSet(residuals.m_finalDeltaA));
 }
 
+TEST_F(GnssPoints, TheGeodeticAverageSpansTheDateLine) {
+  // Three positions at the equator 10 cm apart in longitude, either side of 180 degrees: the mean lies on the
+  // middle one and they spread by 10 cm, whichever way round the turn each longitude is given.
+  constexpr double kRadius = 6378000.0;
+  const double step = 0.1 / kRadius;
+  struct Case {
+    double first, second, third;
+  };
+  for (const auto& [first, second, third] :
+       {Case{M_PI - step, M_PI, -M_PI + step}, Case{M_PI - step, -M_PI, -M_PI + step},
+        Case{-M_PI - step, M_PI, M_PI + step}}) {
+    std::vector<Reduction> measurements(3);
+    for (Reduction& measurement : measurements) {
+      measurement.m_currentLatitude = 0;
+      measurement.m_currentHeight = 0;
+    }
+    measurements[0].m_currentLongitude = first;
+    measurements[1].m_currentLongitude = second;
+    measurements[2].m_currentLongitude = third;
+    Reduction mean;
+    CSurveyFileRecordResidual residuals;
+    AverageGeodeticReductions(measurements, mean, residuals);
+    EXPECT_NEAR(std::abs(mean.m_currentLongitude), M_PI, kSubMillimetreAngle);
+    EXPECT_LE(std::abs(mean.m_currentLongitude), M_PI + kSubMillimetreAngle);
+    EXPECT_NEAR(residuals.m_finalDeltaB, 0.1, kMillimetre);
+    ASSERT_EQ(residuals.m_residuals.size(), 3U);
+    EXPECT_NEAR(residuals.m_residuals[0].m_deltaB, 0.1, kMillimetre);
+    EXPECT_NEAR(residuals.m_residuals[2].m_deltaB, -0.1, kMillimetre);
+  }
+}
+
 TEST_F(GnssPoints, AnOffsetPointNeedsAFreeNameAndItsReferencePoints) {
   job.AddGeodeticPoint("R1", {0.8, 0.2, 300});
   job.AddGeodeticPoint("R2", {0.8000001, 0.2, 300});
