@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "corvane/core/tolerances.h"
 #include "corvane/setup/smart_target.h"
 
 namespace corvane {
@@ -45,7 +46,9 @@ HeightOfTarget::HeightOfTarget(const CSmartTarget* target) {
 }
 
 HeightOfTarget::HeightOfTarget(const CSurveyFileRecordConventionalTarget* record) {
-  if (record) *this = {record->m_userHeightOfRod, record->m_userEnteredVerticalOffset, kUnset};
+  // A target record without an offset (targets from other programs' files come so) has the rod alone, as the target
+  // it brings into the setup has.
+  if (record) *this = {record->m_userHeightOfRod, ZeroIfUnset(record->m_userEnteredVerticalOffset), kUnset};
 }
 
 HeightOfTarget::HeightOfTarget(double heightOfRod, double verticalOffset, double slantRadius)

@@ -41,6 +41,7 @@ class HeightOfInstrument {
 class HeightOfTarget {
  public:
   explicit HeightOfTarget(const CSmartTarget* target);
+  /// A record's unset offset is none.
   explicit HeightOfTarget(const CSurveyFileRecordConventionalTarget* record);
   /// The rod's height was taken on the slant when there is a radius.
   HeightOfTarget(double heightOfRod, double verticalOffset, double slantRadius);

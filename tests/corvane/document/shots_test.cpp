@@ -107,6 +107,21 @@ TEST_F(Shots, TakeTheCorrectionsOfTheirSetup) {
   EXPECT_THAT(LocateObservation(station, level, nullptr), IsAt(CLocation::InitNull()));
 }
 
+TEST_F(Shots, StandOnARodWhoseTargetCameWithoutAnOffset) {
+  CSurveyFileRecordStationSetup setup;
+  setup.m_instrumentCircle = 0;
+  const OrientedStation station{setup, {0, 0, 10}, kHalfPi};
+  Observation level;
+  level.m_zenithAngle = kHalfPi;
+  level.m_slopeDistance = 100;
+  // As a target comes from another program's file: a 2 m rod and no offset.
+  CSurveyFileRecordConventionalTarget imported;
+  imported.m_userHeightOfRod = 2;
+  EXPECT_THAT(LocateObservation(station, level, &imported), IsAt({0, 100, 8}));
+  imported.m_userEnteredVerticalOffset = 0.25;
+  EXPECT_THAT(LocateObservation(station, level, &imported), IsAt({0, 100, 7.75}));
+}
+
 TEST_F(Shots, ReplaceTheirNamesakeOnlyWhenTheyAreStored) {
   job.AddPoint("2", {1, 2, 3});
   auto untargeted = job.Aim("2", kMark);
