@@ -134,9 +134,13 @@ bool CCorvaneDoc::ReduceDualPrismOffset(const CSurveyFileRecordConventionalDualP
 }
 
 bool CCorvaneDoc::ReducePointInDirection(const CSurveyFileRecordPointInDirection& record, Reduction& result) const {
+  // The source is the point of the record's id, not whichever point has its name now; while it is deleted the point
+  // in its direction has no position, as a shot from a deleted station has none.
   const MetaData* metaData = FindRecord<MetaData>(record.m_Source);
-  const CPointRecord* source = metaData ? GetPointDatabase().FindPointByName(metaData->m_pointName) : nullptr;
-  return source && GivePosition(record, LocatePointInDirection(source->GetGridLocation(), record), result);
+  if (!metaData) return false;
+  const CPointRecord* source = metaData->IsDeleted() ? nullptr : GetPointDatabase().FindPointById(metaData->GetId());
+  if (!source) return GivePosition(record, CLocation::InitNull(), result);
+  return GivePosition(record, LocatePointInDirection(source->GetGridLocation(), record), result);
 }
 
 void CCorvaneDoc::AveragePositions(const DbIdList& records, Reduction& mean, CSurveyFileRecordResidual& residuals) {

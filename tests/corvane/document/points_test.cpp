@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/position_average.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/pictures/picture_database.h"
@@ -72,6 +73,32 @@ TEST_F(JobPoints, ADeletedPointCanBeRestoredAfterReopeningUnlessItsNameIsTaken) 
   const QString when = R"( at \d\d:\d\d:\d\d on [1-9]\d?/[1-9]\d?/\d{4}$)";
   EXPECT_TRUE(notes[0]->m_text.contains(QRegularExpression("^Record deleted" + when)));
   EXPECT_TRUE(notes[1]->m_text.contains(QRegularExpression("^Record undeleted" + when)));
+}
+
+TEST_F(JobPoints, APointInADirectionFollowsItsOwnSourceThroughDeletionAndNotANamesake) {
+  constexpr CLocation kSource{100, 200, 10};
+  const CDbId sourceId = job.AddPoint("S", kSource).GetMetaDataId();
+  CNewPointInDirection beside("P");
+  beside.m_sourcePoint = &job.Point("S");
+  beside.m_azimuth = 0;
+  beside.m_horizontalDistance = 10;
+  beside.m_vdElevation = -1;
+  ASSERT_TRUE(beside.Store());
+  const auto expectAt = [&](const CLocation& location) {
+    EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(location));
+    job.Reopen();
+    EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(location));
+  };
+  expectAt(kSource.Add({10, 0, -1}));
+
+  ASSERT_TRUE(job.DeletePoint(&job.Point("S")));
+  expectAt(CLocation::InitNull());
+  ASSERT_TRUE(job.UndeletePoint(job.FindDeletedPoint(sourceId)));
+  expectAt(kSource.Add({10, 0, -1}));
+
+  ASSERT_TRUE(job.DeletePoint(&job.Point("S")));
+  job.AddPoint("S", {500, 600, 70});
+  expectAt(CLocation::InitNull());
 }
 
 TEST_F(JobPoints, APointWhoseMarkCannotBeWrittenStaysInView) {
