@@ -84,6 +84,10 @@ CSurveyFileRecord* CCorvaneDoc::StoreGnssObservation(CNewGpsPoint& data) {
   if (!isWritten) return nullptr;
   const CDbId id = observation->GetId();
   RecalculateFrom(id);
+  // An observation that takes an existing point over moves it, and what was measured from the point since must follow.
+  if (const CPointRecord* taken = data.FindNamedPoint(); !isNewPoint && taken && taken->GetHorizontalSourceId() == id) {
+    RecalculateFrom(taken->GetMetaDataId());
+  }
 
   for (const QString& message : data.m_position->m_messages) AddNote(NoteType::Program, message, id);
   if (const std::optional<QString> datum = CorrectionServiceDatumNote(*data.m_position))

@@ -3,6 +3,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/position_average.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
@@ -367,6 +368,37 @@ TEST_F(GnssPoints, TwoObservationsOfOnePointAverage) {
   EXPECT_NEAR(averaged.GetLatitude(), 0.8 + kApart / 2, 1e-12);
   EXPECT_NEAR(averaged.GetLongitude(), 0.2 - kApart / 2, 1e-12);
   EXPECT_NEAR(averaged.GetGeodeticHeight(), 301, kMillimetre);
+}
+
+TEST_F(GnssPoints, APointThatAnObservationTakesOverPlacesWhatRestsOnIt) {
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  const auto measure = [&](double height) {
+    CNewGpsPoint point = Point("G1");
+    auto measurement = Measurement();
+    measurement->m_position = {geodesy::ToRadians(50), geodesy::ToRadians(10), height};
+    point.m_position = measurement;
+    return job.StoreGnssObservation(point) != nullptr;
+  };
+  job.AddGeodeticPoint("G1", {geodesy::ToRadians(50), geodesy::ToRadians(10), 400});
+  CNewPointInDirection beside("B");
+  beside.m_sourcePoint = &job.Point("G1");
+  beside.m_azimuth = 0;
+  beside.m_horizontalDistance = 10;
+  beside.m_vdElevation = -1;
+  ASSERT_TRUE(beside.Store());
+  EXPECT_NEAR(job.Point("B").GetElevation(), 399, kMillimetre);
+  // The key-in is deleted in the raw data, so that the next measurement of the point takes it over.
+  auto deleted = std::make_unique<CSurveyFileRecordKeyinPoint>(
+      *RecordCast<CSurveyFileRecordKeyinPoint>(job.Point("G1").GetHorizontalSourceRecord()));
+  deleted->SetRecordFlags(deleted->GetRecordFlags() | RecordFlag::Deleted);
+  ASSERT_TRUE(job.StoreRecord(std::move(deleted)));
+
+  ASSERT_TRUE(measure(410));
+  EXPECT_NEAR(job.Point("G1").GetElevation(), 410, kMillimetre);
+  EXPECT_NEAR(job.Point("B").GetElevation(), 409, kMillimetre);
+  EXPECT_NEAR(job.Point("B").GetEasting(), kEasting + 10, kMillimetre);
 }
 
 TEST_F(GnssPoints, OffsetPointsLieAlongTheLaserSightsFromTheirReferences) {
