@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include <QScopedValueRollback>
@@ -78,6 +79,30 @@ void ReduceKeyin(const CCorvaneDoc& document, const CSurveyFileRecordKeyinPoint&
     TakeGridPosition(engine, components::CoordinateKind::LocalGeodetic, keyin, result);
     document.ComputeGeodeticPosition(result);
   }
+}
+
+/// An average is made again from its measurements at every recalculation, so that it follows them as single shots
+/// do; the mean stored with it stands only while none of them gives a position. Unset when the key-in is no average.
+std::optional<KeyedIn> AverageAgain(CCorvaneDoc& document, const KeyedIn& keyin) {
+  const auto* residuals = document.FindRecord<CSurveyFileRecordResidual>(keyin.m_residuals);
+  if (keyin.m_classification != PointClassification::Averaged || !residuals) return std::nullopt;
+  DbIdList measurements;
+  std::ranges::transform(residuals->m_residuals, std::back_inserter(measurements),
+                         &CSurveyFileResidual::m_linkedRecord);
+  Reduction mean;
+  CSurveyFileRecordResidual spread;
+  KeyedIn averaged = keyin;
+  if (keyin.IsGrid()) {
+    document.AveragePositions(measurements, mean, spread);
+    if (!CLocation(&mean).HasPosition()) return std::nullopt;
+    averaged.SetGridPosition(mean.m_currentNorth, mean.m_currentEast, mean.m_currentElevation);
+  } else if (keyin.m_sourceType == KeyinSourceType::Wgs84) {
+    if (!document.ComputeGeodeticAverage(measurements, mean, spread)) return std::nullopt;
+    averaged.SetGeodeticPosition(mean.m_currentLatitude, mean.m_currentLongitude, mean.m_currentHeight);
+  } else {
+    return std::nullopt;
+  }
+  return averaged;
 }
 
 }  // namespace
@@ -241,7 +266,8 @@ bool CCorvaneDoc::ReduceKeyedInRecord(CSurveyFileRecord& record, Reduction& resu
   if (record.IsDeleted()) return false;
   if (const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(&record)) {
     result = {};
-    ReduceKeyin(*this, *keyin, result);
+    const std::optional<KeyedIn> averaged = AverageAgain(*this, *keyin);
+    ReduceKeyin(*this, averaged ? *averaged : *keyin, result);
     return true;
   }
   if (const auto* keyin = RecordCast<CSurveyFileRecordVerticalKeyinPoint>(&record)) {

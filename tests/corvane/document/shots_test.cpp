@@ -199,6 +199,22 @@ TEST_F(Shots, AreAveragedAndAskWhenFarOff) {
   EXPECT_EQ(All<CSurveyFileRecordResidual>()[0]->m_residuals.size(), 3u);
 }
 
+TEST_F(Shots, AnAverageFollowsItsStationAsASingleShotDoes) {
+  job.Shoot("2", kMark);
+  job.Shoot("3", kMark.Add({5, 0, 0}));
+  auto second = job.Aim("2", kMark.Add({0.02, 0, 0}));
+  second.m_averageWithExistingPoint = true;
+  ASSERT_TRUE(second.StorePoint());
+  ASSERT_THAT(At("2"), IsAt(kMark.Add({0.01, 0, 0})));
+
+  constexpr CLocation kMove{10, -20, 1};
+  MoveStation(kStation.Add(kMove));
+  EXPECT_THAT(At("2"), IsAt(kMark.Add(kMove).Add({0.01, 0, 0})));
+  EXPECT_THAT(At("3"), IsAt(kMark.Add(kMove).Add({5, 0, 0})));
+  job.Reopen();
+  EXPECT_THAT(At("2"), IsAt(kMark.Add(kMove).Add({0.01, 0, 0})));
+}
+
 TEST_F(Shots, OffsetsAreTapedOrTurnedFromThePrism) {
   auto taped = job.Aim<CNewOffsetDistancePoint>("2", kMark);
   taped.m_tapeInOut = 5;
