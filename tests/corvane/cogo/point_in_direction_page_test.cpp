@@ -4,6 +4,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/exchange/exchange_xml_export.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_record.h"
 #include "framework/files/path_names.h"
 
@@ -105,8 +106,9 @@ TEST_F(PointInDirectionPage, TurnsAnAngleRightFromABacksightToAnElevation) {
     surveyor.Cancel();
   });
   EXPECT_THAT(job.Point("P2").GetGridLocation(), IsAt({1020, 1000, 70}));
-  // The point follows its source.
-  job.AddPoint("A", {2000, 3000, 10});
+  // The point follows its source when the source is keyed in again.
+  CNewKeyinPoint moved("A", {}, {2000, 3000, 10});
+  ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("A"), moved));
   job.Reopen();
   EXPECT_THAT(job.Point("P2").GetGridLocation(), IsAt({2020, 3000, 70}));
 }
