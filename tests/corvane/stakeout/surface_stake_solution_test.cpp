@@ -17,6 +17,8 @@ constexpr TextId kFill{1408};
 constexpr TextId kCut{1729};
 constexpr TextId kRight{3871};
 constexpr TextId kLeft{3959};
+constexpr TextId kGnssRight{2652};
+constexpr TextId kGnssLeft{2971};
 constexpr TextId kOnLine{2506};
 constexpr TextId kBeyondTheLine{1796};
 
@@ -41,11 +43,12 @@ class SurfaceStakeSolution : public testing::Test {
     line.AppendLocation({5030, 2040});
   }
 
-  SurfaceStakeTexts Solve(const CLocation& measured, const CPolyRecord* centreLine = nullptr) {
+  SurfaceStakeTexts Solve(const CLocation& measured, const CPolyRecord* centreLine = nullptr,
+                          SurfaceStakePage page = SurfaceStakePage::Conventional) {
     solution.Clear();
     solution.m_measured = measured;
     solution.SolveSurface(&surface);
-    return solution.BuildTexts(nullptr, centreLine);
+    return solution.BuildTexts(nullptr, centreLine, page);
   }
 
   JobBuilder job;
@@ -119,9 +122,16 @@ TEST_F(SurfaceStakeSolution, TheCentreLineGivesStationOffsetAndTheSegmentFaced) 
   }
 }
 
+TEST_F(SurfaceStakeSolution, TheReceiversPageWordsTheSideOfTheLineInItsOwnWay) {
+  EXPECT_EQ(Solve({5010, 2006}, &line, SurfaceStakePage::Gnss).offsetLabel, LoadResource(kGnssRight));
+  EXPECT_EQ(Solve({5010, 2012.5}, &line, SurfaceStakePage::Gnss).offsetLabel, LoadResource(kGnssLeft));
+  EXPECT_EQ(Solve({5010, 2010.0008}, &line, SurfaceStakePage::Gnss).offsetLabel, LoadResource(kOnLine));
+}
+
 TEST_F(SurfaceStakeSolution, WithoutAToleranceAPointOnTheLineCountsAsRight) {
   GetSettings().m_stake.lineToleranceIndex = 0;
   EXPECT_EQ(Solve({5010, 2010}, &line).offsetLabel, LoadResource(kRight));
+  EXPECT_EQ(Solve({5010, 2010}, &line, SurfaceStakePage::Gnss).offsetLabel, LoadResource(kGnssRight));
   CPolyRecord empty{PolyKind::Alignment, PolyStorage::Temporary};
   EXPECT_FALSE(IsCentreLineInUse(&empty));
   const SurfaceStakeTexts texts = Solve({5010, 2010}, &empty);

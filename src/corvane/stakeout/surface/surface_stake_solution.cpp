@@ -18,6 +18,8 @@ constexpr TextId kFill{1408};
 constexpr TextId kCut{1729};
 constexpr TextId kRightOfLine{3871};
 constexpr TextId kLeftOfLine{3959};
+constexpr TextId kGnssRightOfLine{2652};
+constexpr TextId kGnssLeftOfLine{2971};
 constexpr TextId kOnLine{2506};
 constexpr TextId kNoFootPoint{1575};
 constexpr TextId kBeyondTheLine{1796};
@@ -48,14 +50,15 @@ void SetCutFillTexts(double cutFill, SurfaceStakeTexts& texts) {
   }
 }
 
-void SetOffsetTexts(double offset, SurfaceStakeTexts& texts) {
+void SetOffsetTexts(double offset, SurfaceStakePage page, SurfaceStakeTexts& texts) {
+  const bool gnss = page == SurfaceStakePage::Gnss;
   const double tolerance = GetSettings().m_stake.GetLineTolerance();
   if (offset >= tolerance) {
     texts.offset = FormatDistance(offset);
-    texts.offsetLabel = LoadResource(kRightOfLine);
+    texts.offsetLabel = LoadResource(gnss ? kGnssRightOfLine : kRightOfLine);
   } else if (offset <= -tolerance) {
     texts.offset = FormatDistance(-offset);
-    texts.offsetLabel = LoadResource(kLeftOfLine);
+    texts.offsetLabel = LoadResource(gnss ? kGnssLeftOfLine : kLeftOfLine);
   } else {
     texts.offset = FormatDistance(kUnset);
     texts.offsetLabel = LoadResource(kOnLine);
@@ -107,7 +110,8 @@ void CStakeDTMSolution::ClearCentreLine() {
   m_segment = nullptr;
 }
 
-SurfaceStakeTexts CStakeDTMSolution::BuildTexts(const instruments::CShotData* shot, const CPolyRecord* centreLine) {
+SurfaceStakeTexts CStakeDTMSolution::BuildTexts(const instruments::CShotData* shot, const CPolyRecord* centreLine,
+                                                SurfaceStakePage page) {
   SurfaceStakeTexts texts;
   SetAllUnset(texts);
   texts.offsetLabel = LoadResource(kRightOfLine);
@@ -140,7 +144,7 @@ SurfaceStakeTexts CStakeDTMSolution::BuildTexts(const instruments::CShotData* sh
   }
   texts.station = FormatStation(m_station);
   texts.segmentKind = m_segment ? m_segment->GetTypeName() : LoadResource(kBeyondTheLine);
-  SetOffsetTexts(m_offset, texts);
+  SetOffsetTexts(m_offset, page, texts);
   return texts;
 }
 

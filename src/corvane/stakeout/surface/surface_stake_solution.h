@@ -17,6 +17,9 @@ class CSegment;
 struct DTM_TRIANGLE;
 
 /// What the measure pages of surface staking show of one measured position, every text "---" until known.
+/// The measure page that shows the texts.
+enum class SurfaceStakePage { Conventional, Gnss };
+
 struct SurfaceStakeTexts {
   QString horizontalAngle;
   QString zenith;
@@ -51,8 +54,9 @@ class CStakeDTMSolution {
   [[nodiscard]] bool IsOnSurface() const { return m_triangle != nullptr; }
 
   /// The texts of the solution. The shot's angles and distance are shown when one is given; the centre line, when in
-  /// use, is solved again on the way.
-  [[nodiscard]] SurfaceStakeTexts BuildTexts(const instruments::CShotData* shot, const CPolyRecord* centreLine);
+  /// use, is solved again on the way. Each measure page words the side of the line in its own way.
+  [[nodiscard]] SurfaceStakeTexts BuildTexts(const instruments::CShotData* shot, const CPolyRecord* centreLine,
+                                             SurfaceStakePage page = SurfaceStakePage::Conventional);
 
   CLocation m_measured = CLocation::InitNull();
   double m_designElevation = kUnset;

@@ -1,7 +1,6 @@
 #include "corvane/stakeout/ui/stakeout_commands.h"
 
 #include "corvane/frame/command_table.h"
-#include "corvane/frame/preconditions.h"
 #include "corvane/stakeout/ui/gnss/gnss_stake_wizards.h"
 #include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
@@ -34,7 +33,7 @@ constexpr ControlId kRoadSlopeStaking{32920};
 }  // namespace
 
 void RegisterStakeoutCommands(CommandTable& commands) {
-  commands.Add(kStakeSurface, RunSurfaceStaking).ChecksMode().Needs(RequireConventionalMode);
+  commands.Add(kStakeSurface, RunSurfaceStaking).ChecksMode();
   commands.Add(kLineAndOffset, RunLineAndOffsetStaking).ChecksMode();
   commands.Add(kSkewLine, RunSkewLineStaking).ChecksMode();
   commands.Add(kCurveAndOffset, RunCurveAndOffsetStaking).ChecksMode();

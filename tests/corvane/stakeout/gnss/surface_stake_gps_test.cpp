@@ -1,7 +1,10 @@
+#include "corvane/core/polylines/poly_record.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/ui/surface/surface_stake_gps_page.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/surfaces/dtm.h"
@@ -12,6 +15,7 @@
 namespace corvane {
 namespace {
 
+constexpr DialogId kSetupPage{241};
 constexpr DialogId kGpsPage{248};
 constexpr DialogId kStakedPointPrompt{2030};
 constexpr ControlId kStore{478};
@@ -20,6 +24,13 @@ constexpr ControlId kDesignElevation{4037};
 constexpr ControlId kCutFill{909};
 constexpr ControlId kCutFillLabel{1106};
 constexpr ControlId kStation{511};
+constexpr ControlId kOffset{668};
+constexpr ControlId kOffsetLabel{906};
+constexpr ControlId kUseCentreLine{2835};
+constexpr ControlId kCentreLineButton{2837};
+constexpr DialogId kChooseLine{2067};
+constexpr ControlId kLineList{1187};
+constexpr ControlId kStakeSurface{32912};
 
 /// A design surface 0.4 below the rover, over a square of 40 round it.
 class GnssSurfaceStaking : public GnssStaking {
@@ -81,6 +92,31 @@ TEST_F(GnssSurfaceStaking, CollectingForAPointWithAReceiverThatCannotSurveyUsesT
     EXPECT_EQ(rover->m_stops, 1);
     surveyor.Cancel();
   });
+}
+
+TEST_F(GnssSurfaceStaking, TheTileStartsItInTheGnssModeAndTheOffsetIsWordedForTheReceiver) {
+  // A line due north, 3 to the west of the rover.
+  job.AddPoint("A", here.Add({-3, -10, 0}));
+  job.AddPoint("B", here.Add({-3, 10, 0}));
+  CPolyRecord line{PolyKind::Polyline};
+  ASSERT_EQ(line.BuildFromText("A,B"), PointListResult::Built);
+  line.SetName("Kerb");
+  ASSERT_TRUE(job.SavePolyline(line));
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  surveyor.Expect(kSetupPage, [&] {
+    surveyor.Check(kUseCentreLine);
+    surveyor.Expect(kChooseLine, [&] { surveyor.DoubleClick(kLineList, 0); });
+    surveyor.Click(kCentreLineButton);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGpsPage));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    EXPECT_EQ(surveyor.Text(kOffsetLabel), "Right of the line");
+    EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(3.0));
+    surveyor.Cancel();
+  });
+  commands.Run(kStakeSurface);
+  EXPECT_FALSE(surveyor.IsOpen(kSetupPage));
 }
 
 }  // namespace

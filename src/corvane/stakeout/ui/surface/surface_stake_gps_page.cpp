@@ -135,7 +135,7 @@ void CStakeDTMCLGpsDlg::ShowCentreLineRows() {
 void CStakeDTMCLGpsDlg::BuildTexts() {
   const CPolyRecord* line = CentreLineInUse();
   if (!IsCentreLineInUse(line)) m_solution.ClearCentreLine();
-  m_texts = m_solution.BuildTexts(nullptr, line);
+  m_texts = m_solution.BuildTexts(nullptr, line, SurfaceStakePage::Gnss);
 }
 
 void CStakeDTMCLGpsDlg::RefreshStoreButton() {
