@@ -160,7 +160,8 @@ class RoadReader {
 bool RoadReader::Read(const Element& root) {
   QString name;
   if (!LnxReadText(root, "Name", m_report, name)) return Say(LnxText::NoName);
-  if (!LnxReadRequiredNumber(root, "StationInterval", m_report, m_road.m_StationInterval)) {
+  // A road without an interval is written with the element left empty, and reads back the same way.
+  if (!LnxReadNumber(root, "StationInterval", m_report, m_road.m_StationInterval)) {
     m_report.NoteMissing(QStringLiteral("MorwickRoad: StationInterval error"));
     return false;
   }

@@ -251,6 +251,15 @@ TEST_P(LnxRoundTrip, ARoadReadsBackAsItWasWritten) {
   EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
 }
 
+TEST(LnxRoadReader, ARoadWithoutAnIntervalReadsBackWithout) {
+  CSurveyFileRecordLnxRoad road = HandMadeRoad();
+  road.m_StationInterval = kUnset;
+  const auto back = WriteAndRead(road, test::WriteFile("roads/no_interval.lnx", {}), false);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->m_StationInterval, kUnset);
+  EXPECT_EQ(back->m_horizontalElements.size(), road.m_horizontalElements.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Azimuths, LnxRoundTrip, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "South" : "North"; });
 
@@ -322,17 +331,17 @@ TEST(LnxRoadReader, RefusesDamagedFilesAndSaysWhy) {
       "<EndAzimuth>0</EndAzimuth><EndCoordinate><North>10</North><East>0</East></EndCoordinate></Straight>";
   QByteArray noName = Road({});
   noName.replace("<Name>R</Name>", "");
-  QByteArray emptyInterval = Road({});
-  emptyInterval.replace("<StationInterval>10</StationInterval>", "<StationInterval></StationInterval>");
+  QByteArray noInterval = Road({});
+  noInterval.replace("<StationInterval>10</StationInterval>", "");
   QByteArray alignment = Road({});
   alignment.replace("<Type>Road</Type>", "<Type>Alignment</Type>");
   QByteArray spiralType = Road({});
   spiralType.replace("<HorizontalAlignment>", "<HorizontalAlignment spiralType=\"Euler\">");
   const Damaged cases[] = {
       {"no name", noName, {"Error getting element: Name", "#15087"}},
-      {"empty interval",
-       emptyInterval,
-       {"StationInterval element is null", "Error getting element: MorwickRoad: StationInterval error"}},
+      {"no interval",
+       noInterval,
+       {"Error getting element: StationInterval", "Error getting element: MorwickRoad: StationInterval error"}},
       {"not a road", alignment, {"#15097", "#15086"}},
       {"spiral type", spiralType, {"#15101", "#15089"}},
       {"straight key-in", Road({}, straight), {"#15105", "#15089"}},
