@@ -1,7 +1,7 @@
 #include <algorithm>
 
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
-#include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/jobdata/point_database.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/gnss_records.h"
@@ -58,7 +58,7 @@ const CSurveyFileRecordGpsBase* CCorvaneDoc::StoreGpsBase(const CPointRecord* po
   record.m_BaseAntenna = antennaId;
   auto& stored = AddNewRecord(record);
   if (!WriteRecords({antenna, &stored})) return nullptr;
-  GetGnssRefStationManager().UpdateFromBaseRecord(stored, true);
+  TellCompanions([&](JobCompanion& each) { each.GnssBaseStored(stored); });
   return &stored;
 }
 

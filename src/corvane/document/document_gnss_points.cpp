@@ -1,10 +1,10 @@
 #include <optional>
 
 #include "corvane/document/gnss_observation.h"
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/position_average.h"
-#include "corvane/exchange/data_output_senders.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
@@ -95,7 +95,7 @@ CSurveyFileRecord* CCorvaneDoc::StoreGnssObservation(CNewGpsPoint& data) {
   // A check is an observation of a point that is there already; anything else gives the point.
   const DataOutputShot kind =
       data.m_kind == GnssPointKind::Check ? DataOutputShot::Observation : DataOutputShot::Sideshot;
-  SendGnssPointToDataOutput(kind, *data.m_position, data.FindNamedPoint());
+  TellCompanions([&](JobCompanion& each) { each.GnssPositionStored(kind, *data.m_position, data.FindNamedPoint()); });
   if (!IsGnssCopyName(data.m_name)) GetGlobals().m_lastGnssPointName = data.m_name;
   ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
   if (!writes.Finish()) return nullptr;

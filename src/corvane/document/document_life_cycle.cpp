@@ -7,12 +7,11 @@
 #include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_file_kind.h"
 #include "corvane/document/job_screens.h"
-#include "corvane/exchange/data_output_senders.h"
-#include "corvane/gnss/assist/gps_assist_engine.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -304,11 +303,10 @@ void CCorvaneDoc::SetUpJob() {
   LoadDescriptions(*this);
   GetGlobals().ResetForNewJob();
   ProposeNextPointNames(*this);
-  (void)GetGpsAssist().ResetGpsAssist();
   GetCurrentSetup().GetLevelLoops().ResetLevelLoops();
   RebuildLevelLoops();
   LoadJobFeatureLibrary();
-  NotifyDataOutputOfJob();
+  TellCompanions([](JobCompanion& each) { each.JobOpened(); });
   SetModifiedFlag(false);
   GetScreens().OnJobChanged();
 }

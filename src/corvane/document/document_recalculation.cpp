@@ -8,13 +8,11 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
-#include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
-#include "corvane/roads/road_record.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
@@ -40,7 +38,6 @@ using GnssPair = CSurveyFileRecordGpsControl;
 using Picture = CSurveyFileRecordExternalFile;
 using Polyline = CSurveyFileRecordPolyline;
 using Alignment = CSurveyFileRecordAlignment;
-using Road = CSurveyFileRecordLnxRoad;
 
 /// A point's own records are what the passes write, never what they reduce.
 bool IsNoPointRecord(RecordType type) {
@@ -160,8 +157,8 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
   }
   mapping.reset();
   WarnOfMovedCalibrationPoints();
-  if (m_RecordIndex.HoldsAny<GnssPair, Picture, Polyline, Alignment, Road>()) {
-    for (const CSurveyFileRecord& record : m_RecordIndex.From<GnssPair, Picture, Polyline, Alignment, Road>(start)) {
+  if (m_RecordIndex.HoldsAny<GnssPair, Picture, Polyline, Alignment>()) {
+    for (const CSurveyFileRecord& record : m_RecordIndex.From<GnssPair, Picture, Polyline, Alignment>(start)) {
       RebuildDerivedObjects(record);
     }
   }
@@ -181,19 +178,7 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
       }
     }
   }
-  RebuildGnssBases(start, isWholeJob);
   if (isWholeJob) RecomputeReferencePoints();
-}
-
-// A whole job replaces the job's reference stations, and the surveyor's stored ones follow them.
-void CCorvaneDoc::RebuildGnssBases(RecordPosition start, bool isWholeJob) {
-  CGnssRefStationManager& stations = GetGnssRefStationManager();
-  if (isWholeJob) stations.Clear();
-  for (const CSurveyFileRecord& record : m_RecordIndex.From<CSurveyFileRecordGpsBase>(start)) {
-    if (const auto* base = RecordCast<CSurveyFileRecordGpsBase>(&record); base && !record.IsDeleted())
-      stations.UpdateFromBaseRecord(*base, false);
-  }
-  if (isWholeJob) stations.LoadStoredStations();
 }
 
 void CCorvaneDoc::WarnOfMovedCalibrationPoints() {
@@ -246,12 +231,6 @@ void CCorvaneDoc::RebuildDerivedObjects(const CSurveyFileRecord& record) {
     if (const auto* polyline = RecordCast<CSurveyFileRecordPolyline>(&record)) LoadPolylineRecord(*polyline);
     if (const auto* alignment = RecordCast<CSurveyFileRecordAlignment>(&record)) {
       LoadAlignmentRecord(*alignment, false);
-    }
-  }
-  if (const auto* road = RecordCast<CSurveyFileRecordLnxRoad>(&record)) {
-    const auto roads = GetRoads();
-    if (std::ranges::none_of(roads, [&](const CRoadRecord* each) { return each->GetRecordDbId() == road->GetId(); })) {
-      LoadLnxRoadRecord(*road, false);
     }
   }
 }

@@ -1,8 +1,8 @@
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/shot_reductions.h"
 #include "corvane/document/traverse.h"
-#include "corvane/exchange/data_output_senders.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -140,7 +140,8 @@ bool CCorvaneDoc::StoreShotPoint(CNewTrssPoint& data) {
   RecalculateFrom(observation);
   if (!writes.Finish()) return false;
 
-  SendShotToDataOutput(DataOutputShot::Sideshot, data.m_shot, data.FindNamedPoint());
+  TellCompanions(
+      [&](JobCompanion& each) { each.ShotStored(DataOutputShot::Sideshot, data.m_shot, data.FindNamedPoint()); });
   AcknowledgeNewPoint(data, !data.m_noFeedbackSound);
   return true;
 }
@@ -156,7 +157,8 @@ bool CCorvaneDoc::StoreShotToExistingPoint(CNewTrssPoint& data) {
   if (point->GetHorizontalSourceId() == observation) RecalculateFrom(point->GetMetaDataId());
   if (!writes.Finish()) return false;
 
-  SendShotToDataOutput(DataOutputShot::Observation, data.m_shot, data.FindNamedPoint());
+  TellCompanions(
+      [&](JobCompanion& each) { each.ShotStored(DataOutputShot::Observation, data.m_shot, data.FindNamedPoint()); });
   AcknowledgeShot(data, !data.m_noFeedbackSound);
   return true;
 }
@@ -168,7 +170,8 @@ bool CCorvaneDoc::StoreShotAveragedOnGrid(CNewTrssPoint& data) {
   const CDbId observation = WriteShotToPoint(*this, data, *point);
   if (!observation || !AveragePointOnGrid(*point, observation) || !writes.Finish()) return false;
 
-  SendShotToDataOutput(DataOutputShot::Observation, data.m_shot, data.FindNamedPoint());
+  TellCompanions(
+      [&](JobCompanion& each) { each.ShotStored(DataOutputShot::Observation, data.m_shot, data.FindNamedPoint()); });
   AcknowledgeShot(data, !data.m_noFeedbackSound);
   return true;
 }

@@ -1,7 +1,7 @@
 #include "corvane/document/gnss_observation.h"
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
-#include "corvane/exchange/data_output_senders.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
@@ -89,7 +89,8 @@ bool CCorvaneDoc::StoreStakeoutPoint(CNewStakeoutPoint& data) {
   shot->m_classification = ObservationClassification::Stakeout;
   if (!StoreStake(*this, data, std::make_unique<Observation>(*shot), &Observation::m_pointMetadata)) return false;
   if (!writes.Finish()) return false;
-  SendShotToDataOutput(DataOutputShot::Stake, data.m_shot, data.FindNamedPoint());
+  TellCompanions(
+      [&](JobCompanion& each) { each.ShotStored(DataOutputShot::Stake, data.m_shot, data.FindNamedPoint()); });
   return true;
 }
 
@@ -102,7 +103,9 @@ bool CCorvaneDoc::StoreGpsStakeoutPoint(CNewGpsStakeoutPoint& data) {
   if (!observation) return false;
   for (const QString& message : data.m_position->m_messages) AddNote(NoteType::Program, message, observation);
   if (!writes.Finish()) return false;
-  SendGnssPointToDataOutput(DataOutputShot::Stake, *data.m_position, data.FindNamedPoint());
+  TellCompanions([&](JobCompanion& each) {
+    each.GnssPositionStored(DataOutputShot::Stake, *data.m_position, data.FindNamedPoint());
+  });
   return true;
 }
 

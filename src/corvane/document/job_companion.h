@@ -63,9 +63,8 @@ class JobCompanion {
   virtual void ShotStored(DataOutputShot /*kind*/, const CShotData& /*shot*/, const CPointRecord* /*point*/) {}
   virtual void GnssPositionStored(DataOutputShot /*kind*/, const CRtkPositionOutputData& /*position*/,
                                   const CPointRecord* /*point*/) {}
-  /// A station setup was stored and is now in force; false when the companion could not pass it on, having told
-  /// the surveyor why.
-  [[nodiscard]] virtual bool SetupStored() { return true; }
+  /// A station setup was stored and is now in force. A companion that passes it on tells the surveyor of a failure.
+  virtual void SetupStored() {}
   /// A GNSS base was stored in the job.
   virtual void GnssBaseStored(const CSurveyFileRecordGpsBase& /*base*/) {}
 

@@ -833,25 +833,6 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] DbIdList GetOccupiedPointIds() const;
   [[nodiscard]] DbIdList GetGpsBasePointIds() const;
 
-  // Roads (document_roads.cpp). A road is a road-XML road record of the job, which stays in the index, and the road
-  // built from it, which the record database holds together with its centre line.
-
-  /// Writes the record into the job and builds its road. When the road cannot be built the record is purged again,
-  /// and with `showMessages` the surveyor is told why.
-  [[nodiscard]] bool StoreRoadRecord(std::unique_ptr<CSurveyFileRecordLnxRoad> record, bool showMessages);
-  /// Builds the road of a record that the index holds and files it with its centre line. A record that does not build
-  /// stays in the job, so as not to be lost; with `showMessages` the surveyor is told why.
-  bool LoadLnxRoadRecord(const CSurveyFileRecordLnxRoad& record, bool showMessages);
-  /// Takes the road and its record out of the job, destroys it and clears the reference; false, with the road kept,
-  /// when its record cannot be purged.
-  [[nodiscard]] bool DeleteRoad(CRoadRecord*& road);
-  /// In the order in which they were added.
-  [[nodiscard]] std::vector<CRoadRecord*> GetRoads() const;
-  /// Whatever the case; null when the job has no such road.
-  [[nodiscard]] CRoadRecord* FindRoadNamed(const QString& name) const;
-  [[nodiscard]] CRoadRecord* FindRoadOfAlignment(const CPolyRecord& alignment) const;
-  [[nodiscard]] bool HoldsRoad(const CRoadRecord* road) const;
-
  private:
   /// A job without a projection whose calibration holds points converts through a best fit of them. Whether the
   /// projection took one.
@@ -883,8 +864,6 @@ class CCorvaneDoc : public CJobFileDoc {
   void RunRecalculationPasses(RecordPosition start);
   /// Once a recalculation has moved a point of the site calibration in force.
   void WarnOfMovedCalibrationPoints();
-  /// Hands the GNSS base records from the start on to the list of reference stations.
-  void RebuildGnssBases(RecordPosition start, bool isWholeJob);
   /// Places the points of linked reference files through the job's coordinate system: those given by latitude and
   /// longitude on the grid, those given on the grid by latitude and longitude. The job's own points are not touched.
   void RecomputeReferencePoints();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "corvane/document/job_companion.h"
 #include "corvane/namespace.h"
 
 namespace instruments {
@@ -18,9 +19,6 @@ struct CRtkPositionOutputData;
 namespace corvane {
 
 class CPointRecord;
-
-/// The kinds of shot, as the stream names them.
-enum class DataOutputShot { Sideshot, Observation, Stake };
 
 /// The station setup in force, with its backsight. False when it could not be sent.
 [[nodiscard]] bool SendSetupToDataOutput();

@@ -4,14 +4,18 @@
 #include "corvane/curves/ui/curve_commands.h"
 #include "corvane/document/ui/document_commands.h"
 #include "corvane/editors/ui/editor_commands.h"
+#include "corvane/exchange/data_output_echo.h"
 #include "corvane/exchange/ui/exchange_commands.h"
 #include "corvane/features/ui/features_commands.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/gnss/assist/gps_assist_job.h"
+#include "corvane/gnss/receivers/job_reference_stations.h"
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/jobdata/ui/jobdata_commands.h"
 #include "corvane/levelling/ui/levelling_commands.h"
 #include "corvane/map/basemaps/job_basemap_store.h"
 #include "corvane/map/ui/map_commands.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/ui/road_commands.h"
 #include "corvane/robotic/ui/robotic_commands.h"
 #include "corvane/routines/ui/routine_commands.h"
@@ -25,7 +29,11 @@ namespace corvane {
 
 void RegisterAreaCompanions() {
   JobBasemapStore::Register();
+  JobRoads::Register();
   JobSurfaces::Register();
+  DataOutputEcho::Register();
+  JobReferenceStations::Register();
+  GpsAssistJobReset::Register();
 }
 
 void RegisterAreaCommands(CommandTable& commands) {

@@ -4,8 +4,8 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/system_tolerances.h"
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
-#include "corvane/exchange/data_output_senders.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
 #include "corvane/jobdata/point_database.h"
@@ -97,8 +97,7 @@ bool CurrentSetup::ApplyStationSetup(const StationSetupParameterBlock& block) {
   ClearStationSetup();
   m_setupRecordId = stored;
   m_setupValid = true;
-  // The output tells the surveyor when it fails, and the setup stays in force all the same.
-  std::ignore = SendSetupToDataOutput();
+  m_document.TellCompanions([](JobCompanion& each) { each.SetupStored(); });
   return true;
 }
 

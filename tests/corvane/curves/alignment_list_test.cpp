@@ -10,6 +10,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -53,7 +54,8 @@ class AlignmentList : public testing::Test {
     job.SetScreens(&screens);
     AddAlignment("Kerb", &job.AddPoint("PB", {1000, 2000, 50}));
     AddAlignment("Ditch", nullptr);
-    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), false));
+    EXPECT_TRUE(
+        GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), false));
   }
   ~AlignmentList() override { job.SetScreens(nullptr); }
 
@@ -88,7 +90,7 @@ class AlignmentList : public testing::Test {
 };
 
 TEST_F(AlignmentList, ListsTheJobsAlignmentsWithTheirStartsAndDeletesAllButThoseOfRoads) {
-  const bool roadAlignmentIsTemporary = job.FindRoadNamed("Main")->GetAlignment().IsTemporaryRecord();
+  const bool roadAlignmentIsTemporary = GetJobRoads(job).FindNamed("Main")->GetAlignment().IsTemporaryRecord();
   surveyor.Expect(kListLayout, [&] {
     const QStringList listed = surveyor.Entries(kList);
     EXPECT_EQ(listed.mid(0, 2), QStringList({"Kerb", "Ditch"}));
@@ -116,11 +118,11 @@ TEST_F(AlignmentList, ListsTheJobsAlignmentsWithTheirStartsAndDeletesAllButThose
   CEditAlignment dialog;
   std::ignore = dialog.DoModal();
   EXPECT_EQ(AlignmentNames(), QStringList({"Main"})) << "the road keeps its alignment";
-  ASSERT_TRUE(job.FindRoadNamed("Main"));
+  ASSERT_TRUE(GetJobRoads(job).FindNamed("Main"));
 }
 
 TEST_F(AlignmentList, TheChooserOffersRoadAlignmentsTooAndGivesTheOneChosen) {
-  const CPolyRecord& road = job.FindRoadNamed("Main")->GetAlignment();
+  const CPolyRecord& road = GetJobRoads(job).FindNamed("Main")->GetAlignment();
   CAlignmentChooser chooser(&road);
   surveyor.Expect(kListLayout, [&] {
     EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Ditch", "Main"}));
@@ -169,7 +171,7 @@ TEST_F(AlignmentList, ImportsTheAlignmentOfALegacyRoadFileUnderANameNoOtherAlign
   std::ignore = dialog.DoModal();
   EXPECT_THAT(AlignmentNames(), testing::Contains("Bypass East"));
   EXPECT_TRUE(screens.shown.isEmpty()) << screens.shown.join('\n').toStdString();
-  EXPECT_FALSE(job.FindRoadNamed("Bypass East")) << "only the alignment is taken, not the road";
+  EXPECT_FALSE(GetJobRoads(job).FindNamed("Bypass East")) << "only the alignment is taken, not the road";
 }
 
 TEST_F(AlignmentList, CreatesPointsAlongTheChosenAlignmentMovedToANewPointOfBeginning) {

@@ -2,6 +2,7 @@
 
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "support/program/job_builder.h"
@@ -16,9 +17,10 @@ constexpr TextId kStartNeedsElevation{1490};
 class AlignmentPobPrompt : public testing::Test {
  protected:
   AlignmentPobPrompt() {
-    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), false));
+    EXPECT_TRUE(
+        GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), false));
     flat = &job.AddPoint("FLAT", {1000, 5000});
-    alignment.ShareData(job.FindRoadNamed("Main")->GetAlignment());
+    alignment.ShareData(GetJobRoads(job).FindNamed("Main")->GetAlignment());
   }
 
   JobBuilder job;

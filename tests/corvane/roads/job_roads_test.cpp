@@ -1,3 +1,5 @@
+#include "corvane/roads/job_roads.h"
+
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/roads/road_record.h"
@@ -25,7 +27,7 @@ class JobRoads : public testing::Test {
   }
 
   bool Store(CSurveyFileRecordLnxRoad record, bool showMessages = true) {
-    return job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(std::move(record)), showMessages);
+    return GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(std::move(record)), showMessages);
   }
 
   /// The road records of the job, as its index holds them.
@@ -45,18 +47,18 @@ class JobRoads : public testing::Test {
 TEST_F(JobRoads, AStoredRoadIsBuiltFiledWithItsCentreLineAndComesBackWithTheJob) {
   ASSERT_TRUE(Store(sample::StraightRoad("Main Street.lnx")));
 
-  ASSERT_EQ(job.GetRoads().size(), 1u);
-  CRoadRecord* road = job.FindRoadNamed("main street");
+  ASSERT_EQ(GetJobRoads(job).Roads().size(), 1u);
+  CRoadRecord* road = GetJobRoads(job).FindNamed("main street");
   ASSERT_TRUE(road);
   EXPECT_EQ(road->GetAlignment().GetName(), "Main Street.lnx");
   EXPECT_EQ(road->GetAlignment().GetOwnerKind(), PolyOwnerKind::Road);
   EXPECT_TRUE(FilesCentreLineOf(*road));
-  EXPECT_EQ(job.FindRoadOfAlignment(road->GetAlignment()), road);
+  EXPECT_EQ(GetJobRoads(job).FindOfAlignment(road->GetAlignment()), road);
   // The centre line is the road's, so the name stays free for a polyline of the job.
   EXPECT_FALSE(job.IsPolylineNameUsed("Main Street.lnx"));
 
   job.Reopen();
-  road = job.FindRoadNamed("Main Street");
+  road = GetJobRoads(job).FindNamed("Main Street");
   ASSERT_TRUE(road);
   ASSERT_TRUE(road->GetLnxRecord());
   EXPECT_EQ(road->GetLnxRecord()->m_Name, "Main Street.lnx");
@@ -76,7 +78,7 @@ TEST_F(JobRoads, ARecordThatBuildsNoRoadIsRefusedAndPurgedWithTheReasonShownWhen
   ASSERT_EQ(screens.shown.size(), 1u);
   EXPECT_EQ(screens.shown.front().first, kRoadNotBuilt);
   EXPECT_FALSE(screens.shown.front().second.isEmpty());
-  EXPECT_TRUE(job.GetRoads().empty());
+  EXPECT_TRUE(GetJobRoads(job).Roads().empty());
   EXPECT_EQ(RoadRecordCount(), 0);
   job.Reopen();
   EXPECT_EQ(RoadRecordCount(), 0);
@@ -87,7 +89,7 @@ TEST_F(JobRoads, ARecordThatNoLongerBuildsStaysInTheJobWithoutARoad) {
   broken.m_horizontalElements.front().m_Type = LnxHorizontalType::Arc;
   job.Add(broken);
   job.Reopen();
-  EXPECT_TRUE(job.GetRoads().empty());
+  EXPECT_TRUE(GetJobRoads(job).Roads().empty());
   EXPECT_TRUE(screens.shown.empty());
   EXPECT_EQ(RoadRecordCount(), 1);
 }
@@ -95,31 +97,31 @@ TEST_F(JobRoads, ARecordThatNoLongerBuildsStaysInTheJobWithoutARoad) {
 TEST_F(JobRoads, DeletingARoadTakesItsRecordAndCentreLineAndForgetsItAsTheCurrentRoad) {
   ASSERT_TRUE(Store(sample::StraightRoad("A")));
   ASSERT_TRUE(Store(sample::StraightRoad("B")));
-  CRoadRecord* road = job.FindRoadNamed("A");
+  CRoadRecord* road = GetJobRoads(job).FindNamed("A");
   GetGlobals().SetCurrentRoad(road);
   EXPECT_EQ(GetGlobals().GetValidatedRecord(), road);
   const CPolyRecord* centreLine = &road->GetAlignment();
 
-  ASSERT_TRUE(job.DeleteRoad(road));
+  ASSERT_TRUE(GetJobRoads(job).Delete(road));
   EXPECT_EQ(road, nullptr);
   EXPECT_FALSE(job.GetRecordDatabase().ContainsRecord(centreLine));
   EXPECT_EQ(GetGlobals().GetValidatedRecord(), nullptr);
-  EXPECT_EQ(job.GetRoads().size(), 1u);
-  EXPECT_FALSE(job.DeleteRoad(road));
+  EXPECT_EQ(GetJobRoads(job).Roads().size(), 1u);
+  EXPECT_FALSE(GetJobRoads(job).Delete(road));
 
   job.Reopen();
-  ASSERT_EQ(job.GetRoads().size(), 1u);
-  EXPECT_EQ(job.GetRoads().front()->GetName(), "B");
+  ASSERT_EQ(GetJobRoads(job).Roads().size(), 1u);
+  EXPECT_EQ(GetJobRoads(job).Roads().front()->GetName(), "B");
 }
 
 TEST_F(JobRoads, TheCurrentRoadBringsItsStartAndIntervalAndIsForgottenWithTheJob) {
   ASSERT_TRUE(Store(sample::StraightRoad("A")));
   GetGlobals().m_roadStation = 500;
-  GetGlobals().SetCurrentRoad(job.GetRoads().front());
+  GetGlobals().SetCurrentRoad(GetJobRoads(job).Roads().front());
   EXPECT_EQ(GetGlobals().m_roadStation, 0);
   EXPECT_EQ(GetGlobals().m_roadInterval, 25);
   GetGlobals().m_roadStation = 120;
-  GetGlobals().SetCurrentRoad(job.GetRoads().front());
+  GetGlobals().SetCurrentRoad(GetJobRoads(job).Roads().front());
   EXPECT_EQ(GetGlobals().m_roadStation, 120);
 
   job.Reopen();

@@ -3,6 +3,7 @@
 #include "corvane/map/map_fixture.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "support/surveyor.h"
@@ -25,13 +26,13 @@ class RoadOnTheMap : public test_map::MapTest {
  protected:
   void SetUp() override {
     MapTest::SetUp();
-    ASSERT_TRUE(m_job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(RoadInView("Main")), false));
+    ASSERT_TRUE(GetJobRoads(m_job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(RoadInView("Main")), false));
   }
 };
 
 TEST_F(RoadOnTheMap, ATapOnARoadPicksItOnlyWhenTheMapPicksRoads) {
   MapHost host;
-  const CRoadRecord* road = m_job.FindRoadNamed("Main");
+  const CRoadRecord* road = GetJobRoads(m_job).FindNamed("Main");
   host.m_map.SetPickMask(map_pick::kPoints);
   host.Tap(200, 150);
   EXPECT_TRUE(host.m_told.empty() || host.m_told.back().code != CMapCtrl::PickCode::Road);
@@ -59,7 +60,7 @@ struct RoadChooserScreens : JobScreens {
 };
 
 TEST_F(RoadOnTheMap, RoadsUnderOneTapAreToldApartOnTheRoadChooser) {
-  ASSERT_TRUE(m_job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(RoadInView("Bypass")), false));
+  ASSERT_TRUE(GetJobRoads(m_job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(RoadInView("Bypass")), false));
   RoadChooserScreens screens;
   m_job.SetScreens(&screens);
   test::Surveyor surveyor;
@@ -77,7 +78,7 @@ TEST_F(RoadOnTheMap, RoadsUnderOneTapAreToldApartOnTheRoadChooser) {
     host.Tap(host.PixelOf(200, 150) + QPoint(3, 0));
     const bool told = !host.m_told.empty() && host.m_told.back().code == CMapCtrl::PickCode::Road;
     EXPECT_EQ(told, choose);
-    if (choose && told) EXPECT_EQ(host.m_told.back().record, m_job.FindRoadNamed("Main"));
+    if (choose && told) EXPECT_EQ(host.m_told.back().record, GetJobRoads(m_job).FindNamed("Main"));
   }
   EXPECT_EQ(screens.runs, 2);
   m_job.SetScreens(nullptr);
@@ -85,7 +86,7 @@ TEST_F(RoadOnTheMap, RoadsUnderOneTapAreToldApartOnTheRoadChooser) {
 
 TEST_F(RoadOnTheMap, APreviewRoadReachesOverItsEdgesInTheDefaultView) {
   MapHost host;
-  CRoadRecord* road = m_job.FindRoadNamed("Main");
+  CRoadRecord* road = GetJobRoads(m_job).FindNamed("Main");
   host.m_map.AddPreviewRoad(*road, true, MakeColor(0, 0, 0), 3);
   host.m_map.ZoomToPreviewExtents(false);
   const WorldWindow& view = host.m_map.GetViewExtents();

@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/settings/globals.h"
@@ -40,7 +41,7 @@ class GnssRoadStationOffset : public GnssStaking {
       move(element.m_EndCoordinate);
       move(element.m_CentrePointCoordinate);
     }
-    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
+    EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;
@@ -69,7 +70,7 @@ TEST_F(GnssRoadStationOffset, TheRoversStationAndOffsetAgainstTheRoadAreShownAnd
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes.front()->m_DesignStation, 50, 1e-3);
   EXPECT_NEAR(stakes.front()->m_DesignOffset, 2, 1e-3);
-  EXPECT_EQ(stakes.front()->m_DesignLineId, job.FindRoadNamed("Main")->GetRecordDbId());
+  EXPECT_EQ(stakes.front()->m_DesignLineId, GetJobRoads(job).FindNamed("Main")->GetRecordDbId());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/roads/ui/show_station_offset.h"
@@ -49,8 +50,9 @@ class RoadStationOffset : public StakeWizardTest {
     job.Occupy("STN");
     CSurveyFileRecordLnxRoad road = sample::StraightRoad("Main");
     road.m_additionalPoints = {{.m_Station = 60, .m_Offset = 3, .m_Elevation = 99.5, .m_Code = "MH"}};
-    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
-    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Other")), true));
+    EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
+    EXPECT_TRUE(
+        GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Other")), true));
   }
   ~RoadStationOffset() override { GetGlobals().SetCurrentRoad(nullptr); }
 
@@ -102,9 +104,9 @@ TEST_F(RoadStationOffset, APointMeasuredBesideTheRoadGetsItsStationAndOffsetAndI
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes.front()->m_DesignStation, 50, 1e-3);
   EXPECT_NEAR(stakes.front()->m_DesignOffset, 2, 1e-3);
-  EXPECT_EQ(stakes.front()->m_DesignLineId, job.FindRoadNamed("Main")->GetRecordDbId());
+  EXPECT_EQ(stakes.front()->m_DesignLineId, GetJobRoads(job).FindNamed("Main")->GetRecordDbId());
   EXPECT_THAT(job.Notes(), testing::Contains(Text(3480)));
-  EXPECT_EQ(GetGlobals().GetValidatedRecord(), job.FindRoadNamed("Main"));
+  EXPECT_EQ(GetGlobals().GetValidatedRecord(), GetJobRoads(job).FindNamed("Main"));
 }
 
 TEST_F(RoadStationOffset, ShowStationAndOffsetMeasuresAgainstALineAndStoresTheStake) {

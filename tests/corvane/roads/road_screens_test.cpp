@@ -7,6 +7,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/road_xml_files.h"
 #include "corvane/roads/sample_roads.h"
@@ -105,7 +106,7 @@ class RoadScreens : public testing::Test {
   }
 
   void Store(CSurveyFileRecordLnxRoad record) {
-    ASSERT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(std::move(record)), true));
+    ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(std::move(record)), true));
   }
 
   void ChooseFile(const QString& path) {
@@ -145,15 +146,15 @@ TEST_F(RoadScreens, ImportsARoadXmlFileListsItNewestFirstAndMakesTheChosenRoadCu
     surveyor.Click(kImport);
     surveyor.Cancel();
   });
-  ASSERT_EQ(job.GetRoads().size(), 2u);
-  const CRoadRecord* ramp = job.FindRoadNamed("Ramp");
+  ASSERT_EQ(GetJobRoads(job).Roads().size(), 2u);
+  const CRoadRecord* ramp = GetJobRoads(job).FindNamed("Ramp");
   ASSERT_TRUE(ramp);
   EXPECT_EQ(GetGlobals().GetValidatedRecord(), ramp);
   EXPECT_EQ(ramp->GetLnxRecord()->m_additionalPoints.size(), 2u);
   EXPECT_THAT(job.Notes(), Contains(HasSubstr("Ramp.lnx")));
 
   job.Reopen();
-  EXPECT_TRUE(job.FindRoadNamed("Ramp"));
+  EXPECT_TRUE(GetJobRoads(job).FindNamed("Ramp"));
 }
 
 TEST_F(RoadScreens, ImportsALegacyRoadFileWithItsTemplatesAsARoadOfTheJob) {
@@ -182,7 +183,7 @@ TEST_F(RoadScreens, ImportsALegacyRoadFileWithItsTemplatesAsARoadOfTheJob) {
     EXPECT_EQ(surveyor.Entries(kRoads), QStringList({"Bypass East"}));
     surveyor.Cancel();
   });
-  const CRoadRecord* road = job.FindRoadNamed("Bypass East");
+  const CRoadRecord* road = GetJobRoads(job).FindNamed("Bypass East");
   ASSERT_TRUE(road);
   ASSERT_TRUE(road->GetLnxRecord());
   EXPECT_FALSE(road->GetLnxRecord()->m_templates.empty());
@@ -220,7 +221,7 @@ TEST_F(RoadScreens, ImportsTheRoadsOfALandXmlFileOnceOnly) {
     EXPECT_EQ(surveyor.Entries(kRoads), QStringList({"Main"}));
     surveyor.Cancel();
   });
-  ASSERT_TRUE(job.FindRoadNamed("Main"));
+  ASSERT_TRUE(GetJobRoads(job).FindNamed("Main"));
   EXPECT_FALSE(job.GetPointDatabase().FindPointByName("P1")) << "the file's points stay out of the job";
 }
 
@@ -240,7 +241,7 @@ TEST_F(RoadScreens, RefusesARoadXmlFileWithSuperelevationApartFromItsTemplates) 
     EXPECT_FALSE(surveyor.IsEnabled(kView));
     surveyor.Cancel();
   });
-  EXPECT_TRUE(job.GetRoads().empty());
+  EXPECT_TRUE(GetJobRoads(job).Roads().empty());
 }
 
 TEST_F(RoadScreens, ExportsTheChosenRoadAndDeletesRoadsOnlyWhenTheSurveyorAgrees) {
@@ -271,13 +272,13 @@ TEST_F(RoadScreens, ExportsTheChosenRoadAndDeletesRoadsOnlyWhenTheSurveyorAgrees
   EXPECT_EQ(read->m_Name, "Ramp.lnx");
   EXPECT_EQ(read->m_additionalPoints.size(), 2u);
   job.Reopen();
-  ASSERT_EQ(job.GetRoads().size(), 1u);
-  EXPECT_EQ(job.GetRoads().front()->GetName(), "Main");
+  ASSERT_EQ(GetJobRoads(job).Roads().size(), 1u);
+  EXPECT_EQ(GetJobRoads(job).Roads().front()->GetName(), "Main");
 }
 
 TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignment) {
   Store(RampRoad());
-  CRoadRecord* road = job.FindRoadNamed("Ramp");
+  CRoadRecord* road = GetJobRoads(job).FindNamed("Ramp");
   surveyor.Expect(kViewerLayout, [&] {
     EXPECT_EQ(surveyor.Entries(kTabs), QStringList({"View", "Templates", "Station equations", "Additional points"}));
     EXPECT_EQ(surveyor.Text(kRoadName), "\"Ramp.lnx\"");
@@ -366,7 +367,7 @@ TEST_F(RoadScreens, TheRoadPreviewsStepOverTheElementEdgesAndTheTemplateStations
   record.m_templates.push_back(wide);
   record.m_templateApplications.push_back({.m_Station = 100, .m_LeftSideName = "Lane", .m_RightSideName = "Wide"});
   Store(record);
-  CRoadRecord* road = job.FindRoadNamed("Ramp");
+  CRoadRecord* road = GetJobRoads(job).FindNamed("Ramp");
   const CRoadRecord::PreviewPosition& position = road->m_previewPosition;
   surveyor.Expect(kPreviewLayout, [&] {
     surveyor.Press(Qt::Key_Left);

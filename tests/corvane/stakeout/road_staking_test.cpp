@@ -4,6 +4,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/settings/globals.h"
@@ -65,7 +66,7 @@ class RoadStaking : public StakeWizardTest {
   RoadStaking() {
     job.AddPoint("STN", {1020, 5040, 101});
     job.Occupy("STN");
-    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
+    EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
     CGlobals& globals = GetGlobals();
     globals.m_roadStation = globals.m_roadInterval = kUnset;
     globals.m_roadStake = {};
@@ -141,7 +142,7 @@ TEST_F(RoadStaking, ATemplatePointIsStakedAsALineStakeOfTheRoadAndTheRoadIsNoted
   EXPECT_NEAR(stakes[0]->m_DesignElevation, 99.93, 1e-9);
   EXPECT_NEAR(stakes[0]->m_AsStakedOffset, 3.5, 1e-3);
   EXPECT_NEAR(stakes[0]->m_AsStakedStation, 50, 1e-3);
-  EXPECT_EQ(stakes[0]->m_DesignLineId, job.FindRoadNamed("Main")->GetRecordDbId());
+  EXPECT_EQ(stakes[0]->m_DesignLineId, GetJobRoads(job).FindNamed("Main")->GetRecordDbId());
   EXPECT_NEAR(stakes[1]->m_DesignOffset, 4.5, 1e-9);
   EXPECT_EQ(job.Notes().count(Text(2653)), 1);
   EXPECT_EQ(job.Notes().count("Road: Main"), 1);
@@ -230,8 +231,8 @@ class RemoteRoadStaking : public RoboticStakeTest {
   RemoteRoadStaking() {
     job.AddPoint("STN", {1020, 5040, 101});
     job.Occupy("STN");
-    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
-    GetGlobals().SetCurrentRoad(job.FindRoadNamed("Main"));
+    EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
+    GetGlobals().SetCurrentRoad(GetJobRoads(job).FindNamed("Main"));
   }
   ~RemoteRoadStaking() override { GetGlobals().SetCurrentRoad(nullptr); }
 };

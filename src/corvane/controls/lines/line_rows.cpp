@@ -18,6 +18,7 @@
 #include "corvane/map/basemaps/job_basemap_store.h"
 #include "corvane/map/basemaps/ui/job_basemaps.h"
 #include "corvane/map/map_view_state.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/ui/road_viewer.h"
 #include "corvane/settings/globals.h"
@@ -449,7 +450,7 @@ void CCompoundRoadControl::FillRoads() {
   auto& list = Item<CCustomComboBox>(kRoadList);
   list.ResetContent();
   if (const CCorvaneDoc* job = GetJobDocument()) {
-    for (CRoadRecord* road : job->GetRoads()) list.AddStringWithData(road->GetName(), Param(road));
+    for (CRoadRecord* road : GetJobRoads(*job).Roads()) list.AddStringWithData(road->GetName(), Param(road));
   }
 }
 
@@ -488,7 +489,7 @@ void CCompoundRoadControl::OnRoadChosen() {
 
 void CCompoundRoadControl::PickRoad() {
   const CCorvaneDoc* job = GetJobDocument();
-  if (!job || job->GetRoads().empty()) {
+  if (!job || GetJobRoads(*job).Roads().empty()) {
     MessageBoxById(kNoRoad);
     return;
   }

@@ -18,6 +18,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/ui/road_manager.h"
 #include "corvane/routines/ui/line_prompt.h"
@@ -101,7 +102,7 @@ QString StartText(const CPolyRecord& alignment) {
 }
 
 bool IsUsedByRoad(const CPolyRecord& alignment) {
-  const std::vector<CRoadRecord*> roads = GetJobDocument()->GetRoads();
+  const std::vector<CRoadRecord*> roads = GetJobRoads(*GetJobDocument()).Roads();
   return std::ranges::any_of(
       roads, [&](const CRoadRecord* road) { return road->GetAlignment().GetRecordKey() == alignment.GetRecordKey(); });
 }

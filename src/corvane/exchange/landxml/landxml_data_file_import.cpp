@@ -16,6 +16,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_names.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -302,7 +303,7 @@ bool CVDataFileLoadXML::ImportRoad(const CLandXMLAlignment& alignment, const QSt
       record->m_Name = platform::Format("%s(%d)", record->m_Name, number);
       if (named) RenameTemplateInLog(templateName, platform::Format("%s(%d)", templateName, number));
     }
-    if (GetJobDocument()->StoreRoadRecord(std::move(record), false)) {
+    if (GetJobRoads(*GetJobDocument()).Store(std::move(record), false)) {
       ++stored;
       ++m_counts.roads;
     }
@@ -312,7 +313,7 @@ bool CVDataFileLoadXML::ImportRoad(const CLandXMLAlignment& alignment, const QSt
 }
 
 int CVDataFileLoadXML::FreeRoadNumber(const QString& name) {
-  const std::vector<CRoadRecord*> roads = GetJobDocument()->GetRoads();
+  const std::vector<CRoadRecord*> roads = GetJobRoads(*GetJobDocument()).Roads();
   const auto taken = [&](const QString& candidate) {
     return std::ranges::any_of(
         roads, [&](const CRoadRecord* road) { return road->GetName().compare(candidate, Qt::CaseInsensitive) == 0; });

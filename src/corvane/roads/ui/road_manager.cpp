@@ -9,6 +9,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/exchange/landxml/landxml_import.h"
 #include "corvane/exchange/landxml_options.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/road_to_lnx.h"
 #include "corvane/roads/road_xml_files.h"
@@ -69,7 +70,7 @@ void ShowRoadMessages(const QStringList& messages) {
 /// Adds the record to the job and builds its road, under the wait box.
 bool StoreImportedRoad(std::unique_ptr<CSurveyFileRecordLnxRoad> record) {
   const framework::CWaitDialog wait(kStoringRoad);
-  return GetJobDocument()->StoreRoadRecord(std::move(record), true);
+  return GetJobRoads(*GetJobDocument()).Store(std::move(record), true);
 }
 
 /// The road-XML record of a road read from a legacy road file, or none after showing why.
@@ -147,7 +148,7 @@ void CLnxManageRoads::Fill(int selected) {
   m_filled = false;
   m_list.DeleteAllItems();
   // The newest road is the first row.
-  const std::vector<CRoadRecord*> roads = GetJobDocument()->GetRoads();
+  const std::vector<CRoadRecord*> roads = GetJobRoads(*GetJobDocument()).Roads();
   for (auto road = roads.rbegin(); road != roads.rend(); ++road) {
     m_list.AddRow({(*road)->GetName()}, Param(*road), 0);
   }
@@ -208,7 +209,7 @@ void CLnxManageRoads::OnDelete() {
       DialogResult::Yes) {
     return;
   }
-  for (CRoadRecord* road : SelectedRoads()) std::ignore = GetJobDocument()->DeleteRoad(road);
+  for (CRoadRecord* road : SelectedRoads()) std::ignore = GetJobRoads(*GetJobDocument()).Delete(road);
   Fill(rows.front());
 }
 
@@ -259,7 +260,7 @@ void CLnxManageRoads::OnImport() {
 }
 
 bool CLnxManageRoads::IsNameTaken(const QString& name) const {
-  const CRoadRecord* namesake = GetJobDocument()->FindRoadNamed(framework::RemoveFileExtension(name));
+  const CRoadRecord* namesake = GetJobRoads(*GetJobDocument()).FindNamed(framework::RemoveFileExtension(name));
   if (!namesake) return false;
   MessageBoxTextType(Format(framework::LoadResourceString(kNameTaken), namesake->GetName()), MessageStyle::Error);
   return true;

@@ -9,6 +9,7 @@
 #include "corvane/exchange/landxml/landxml_import.h"
 #include "corvane/exchange/landxml_options.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "jobfile/records/road_records.h"
 #include "support/program/job_builder.h"
@@ -123,7 +124,7 @@ TEST_F(LandXmlRoadImport, AnAlignmentWithCrossSectionsBecomesARoadWithATemplateE
   EXPECT_EQ(road.m_templateApplications[1].m_LeftSideName, "L1+00.000");
 
   // The road is the job's, and a second import of it takes a name of its own.
-  ASSERT_EQ(job.GetRoads().size(), 1u);
+  ASSERT_EQ(GetJobRoads(job).Roads().size(), 1u);
   ASSERT_TRUE(Import(Road(Section("0", "Finished", kCrowned))));
   ASSERT_EQ(Roads().size(), 2u);
   EXPECT_EQ(Roads().back()->m_Name, "Main(1)");

@@ -5,6 +5,7 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
@@ -32,8 +33,8 @@ class GpsRoadStaking : public GnssStaking {
     road.m_horizontalElements[0].m_EndCoordinate = {.north = north + 200, .east = east};
     const double rise = here.z - 0.3 - 100;
     for (CSurveyFileLnxVertAlignSeg& point : road.m_verticalElements) point.m_IntersectionPoint.elevation += rise;
-    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
-    GetGlobals().SetCurrentRoad(job.FindRoadNamed("Main"));
+    EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
+    GetGlobals().SetCurrentRoad(GetJobRoads(job).FindNamed("Main"));
     centreline = {here.x - 3, here.y, here.z - 0.3};
   }
   ~GpsRoadStaking() override { GetGlobals().SetCurrentRoad(nullptr); }

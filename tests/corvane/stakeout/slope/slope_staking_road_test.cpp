@@ -3,6 +3,7 @@
 #include "../stake_wizard_fixture.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/settings/globals.h"
@@ -41,7 +42,7 @@ class RoadSlopeStaking : public StakeWizardTest {
   RoadSlopeStaking() {
     job.AddPoint("STN", {1020, 5040, 101});
     job.Occupy("STN");
-    EXPECT_TRUE(job.StoreRoadRecord(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
+    EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
     GetGlobals().m_roadStation = GetGlobals().m_roadInterval = kUnset;
   }
   ~RoadSlopeStaking() override { GetGlobals().SetCurrentRoad(nullptr); }
@@ -93,7 +94,7 @@ TEST_F(RoadSlopeStaking, TheSlopesComeFromTheTemplatesAndTheCatchPointIsSolvedFr
   EXPECT_NEAR(stakes[0]->m_DesignStation, 50, 1e-9);
   EXPECT_EQ(stakes[0]->m_Side, StakeSide::Right);
   EXPECT_NEAR(stakes[0]->m_DesignElevation, 98.89, 1e-3);
-  EXPECT_EQ(stakes[0]->m_DesignLineId, job.FindRoadNamed("Main")->GetRecordDbId());
+  EXPECT_EQ(stakes[0]->m_DesignLineId, GetJobRoads(job).FindNamed("Main")->GetRecordDbId());
   EXPECT_TRUE(job.Notes().contains("Road: Main"));
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+
+// The job's roads, kept beside the open job. A road of the job is its road-XML road record, which stays in the index,
+// and the road built from that record, which the record database owns and files together with its centre line. The
+// road reads the record and does not own it.
+
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+#include "corvane/document/job_companion.h"
+
+namespace jobfile {
+struct CSurveyFileRecordLnxRoad;
+}  // namespace jobfile
+
+namespace corvane {
+
+class CPolyRecord;
+class CRoadRecord;
+
+/// The roads' companion of a document: it builds the roads of the job's road records as they are read.
+class JobRoads final : public JobCompanion {
+ public:
+  explicit JobRoads(CCorvaneDoc& job) : m_job(job) {}
+
+  /// Makes every document build its roads.
+  static void Register();
+
+  /// Writes the record into the job and builds its road. When the road cannot be built the record is purged again,
+  /// and with `showMessages` the surveyor is told why.
+  [[nodiscard]] bool Store(std::unique_ptr<CSurveyFileRecordLnxRoad> record, bool showMessages);
+  /// Builds the road of a record that the index holds and files it with its centre line. A record that does not build
+  /// stays in the job, so as not to be lost; with `showMessages` the surveyor is told why.
+  bool Load(const CSurveyFileRecordLnxRoad& record, bool showMessages);
+  /// Takes the road and its record out of the job, destroys it and clears the reference; false, with the road kept,
+  /// when its record cannot be purged.
+  [[nodiscard]] bool Delete(CRoadRecord*& road);
+
+  /// In the order in which they were added.
+  [[nodiscard]] std::vector<CRoadRecord*> Roads() const;
+  /// Whatever the case; null when the job has no such road.
+  [[nodiscard]] CRoadRecord* FindNamed(const QString& name) const;
+  [[nodiscard]] CRoadRecord* FindOfAlignment(const CPolyRecord& alignment) const;
+  [[nodiscard]] bool Holds(const CRoadRecord* road) const;
+
+  void RecordsRecalculated(const RecordPosition& start, bool isWholeJob) override;
+
+ private:
+  CCorvaneDoc& m_job;
+};
+
+/// The job's roads. Their companion must be registered.
+[[nodiscard]] JobRoads& GetJobRoads(const CCorvaneDoc& job);
+
+}  // namespace corvane
