@@ -560,7 +560,7 @@ bool CGpsCriteriaMonitor::IsBlinkOn() {
   return elapsed > kBlinkOff && elapsed < kBlinkCycle;
 }
 
-CGpsCriteriaMonitor::StatusTexts CGpsCriteriaMonitor::GetStatusTexts(bool plainSatellites) {
+CGpsCriteriaMonitor::StatusTexts CGpsCriteriaMonitor::GetStatusTexts(bool plainSatellites, TextForm precisionForm) {
   const bool marker = IsBlinkOn();
   const auto mark = [marker](QString text, bool fails) { return marker && fails ? text + kBlinkMarker : text; };
   const SolutionType type = Solution();
@@ -569,9 +569,9 @@ CGpsCriteriaMonitor::StatusTexts CGpsCriteriaMonitor::GetStatusTexts(bool plainS
                              (IsOtherDifferential(type) && GetMeasureMode() == AcceptedSolutions::FixedOnly);
   StatusTexts texts;
   texts.solution = mark(GetSolutionTypeText(type), solutionFails);
-  texts.hrms = mark(FormatPrecision(m_position.m_horizontalPrecision),
+  texts.hrms = mark(FormatPrecision(m_position.m_horizontalPrecision, precisionForm),
                     UseHrms() && GetHrmsLimit() < m_position.m_horizontalPrecision);
-  texts.vrms = mark(FormatPrecision(m_position.m_verticalPrecision),
+  texts.vrms = mark(FormatPrecision(m_position.m_verticalPrecision, precisionForm),
                     UseVrms() && GetVrmsLimit() < m_position.m_verticalPrecision);
   texts.pdop = mark(Format("%.02lf", m_position.m_pdop), UsePdop() && GetPdopLimit() < m_position.m_pdop);
   texts.satellites = mark(GetSatelliteCountText(plainSatellites), UseMinSv() && ComparedSatellites() < GetMinSv());

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include "corvane/format/number_format.h"
 #include "corvane/namespace.h"
 #include "corvane/settings/gnss_criteria.h"
 #include "framework/ui/dialog_result.h"
@@ -137,8 +138,8 @@ class CGpsCriteriaMonitor {
     QString satellites;
     QString pdop;
   };
-  /// Each value that fails its limit carries a flashing marker.
-  [[nodiscard]] StatusTexts GetStatusTexts(bool plainSatellites);
+  /// Each value that fails its limit carries a flashing marker; the precisions are shown in `precisionForm`.
+  [[nodiscard]] StatusTexts GetStatusTexts(bool plainSatellites, TextForm precisionForm = {});
   [[nodiscard]] QString GetSatelliteCountText(bool plain) const;
 
   [[nodiscard]] std::vector<FailedCriterion> GetFailedCriteria(bool tilt, bool checkDuration) const;

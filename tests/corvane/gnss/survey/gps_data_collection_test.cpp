@@ -40,6 +40,7 @@ constexpr ControlId kFieldHeight{295};
 constexpr ControlId kViewToggle{811};
 constexpr ControlId kStatusButton{1114};
 constexpr ControlId kOffset{505};
+constexpr ControlId kStatusLine{823};
 constexpr double kMillimetre = 0.001;
 
 TEST_F(GnssDataCollection, AMeasuredPointLandsInTheJobWithItsObservation) {
@@ -140,6 +141,28 @@ TEST_F(GnssDataCollection, TheOccupationOpensOnTheLargeMapAndSwitchesToTheStatus
       }
       surveyor.Click(kViewToggle);
       EXPECT_FALSE(surveyor.IsVisible(kStatusButton));
+      surveyor.Cancel();
+    });
+    surveyor.Click(kMeasure);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+}
+
+// The simulated receiver's autonomous position fails every limit, so the marker flashes on each value; without it
+// the header names the solution and both precisions with their units.
+TEST_F(GnssDataCollection, TheOccupationHeaderLabelsTheSolutionAndPrecisions) {
+  const auto header = [&] { return surveyor.Text(kStatusLine).remove(" ! "); };
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kOccupation, [&] {
+      WaitForPosition();
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStatusLine).contains('!'); }));
+      EXPECT_EQ(header(), "Autonomous  H 3.000 m  V 5.000 m");
+      surveyor.Click(kViewToggle);
+      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+        surveyor.Resize(size);
+        surveyor.Picture(QString("gnss_occupation_header_%1").arg(size.width()));
+      }
       surveyor.Cancel();
     });
     surveyor.Click(kMeasure);

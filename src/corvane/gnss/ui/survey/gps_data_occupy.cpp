@@ -65,6 +65,8 @@ constexpr TextId kPositionsReceived{2887};
 
 constexpr IconId kRoverIcon{20688};
 constexpr auto kNoValue = "- - -";
+constexpr auto kHorizontalLabel = "H";
+constexpr auto kVerticalLabel = "V";
 /// Standing within this counts as standing still.
 constexpr double kRestRadius = 0.1;
 constexpr auto kShownAtRest = 1500ms;
@@ -377,8 +379,8 @@ bool CGpsDataOccupy::ShowPosition() {
   if (m_loggingStarted) {
     UpdateLoggingTexts();
   } else if (IsSinglePoint(m_occupationKind)) {
-    const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true);
-    m_statusText = Format("%s   %s / %s", texts.solution, texts.hrms, texts.vrms);
+    const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true, {.withUnit = true});
+    m_statusText = Format("%s  %s %s  %s %s", texts.solution, kHorizontalLabel, texts.hrms, kVerticalLabel, texts.vrms);
     m_valueText = FormatMinutesSeconds(m_monitor.GetElapsedSeconds());
   } else {
     m_statusText = LoadResourceString(kPressToStart);
