@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include <QRegularExpression>
+
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/exchange/landxml/landxml_features.h"
 #include "corvane/exchange/landxml/landxml_points.h"
@@ -103,7 +105,9 @@ LandXmlNesting::~LandXmlNesting() {
 
 std::optional<CLocation> ParseCoordinateText(const QString& text) {
   std::vector<double> numbers;
-  for (const QString& token : text.trimmed().split(u' ')) {
+  // The format puts any white space between the numbers: blanks, tabs or line ends, one or several.
+  static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+  for (const QString& token : text.split(whiteSpace, Qt::SkipEmptyParts)) {
     const std::optional<double> number = platform::ReadWholeDouble(token);
     if (!number || numbers.size() == kMostCoordinates) return std::nullopt;
     numbers.push_back(*number);

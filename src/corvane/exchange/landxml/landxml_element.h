@@ -103,8 +103,8 @@ class CLandXMLCgPoint;
 /// A point by its name or its id, or by its element when it has neither, for a message.
 [[nodiscard]] QString PointLabel(const CXMLElement& node);
 
-/// Northing, easting and, when there is one, elevation from the text of a point element: two or three numbers split at
-/// each blank, white space around them aside. Nothing for fewer than two numbers, a fourth, or a word that is not
+/// Northing, easting and, when there is one, elevation from the text of a point element: two or three numbers apart
+/// by any white space. Nothing for fewer than two numbers, a fourth, or a word that is not
 /// wholly a number ("5000abc", "nan", "1e999").
 [[nodiscard]] std::optional<CLocation> ParseCoordinateText(const QString& text);
 

@@ -59,7 +59,8 @@ TEST(LandXmlCoordinateText, ReadsNorthingEastingAndElevationFromTwoOrThreeNumber
   ExpectLocation(ParseCoordinateText("1000.0 2000.0"), 2000.0, 1000.0, kUnset);
   ExpectLocation(ParseCoordinateText("5000.25 4000.5 101.75"), 4000.5, 5000.25, 101.75);
   ExpectLocation(ParseCoordinateText("\n 5000.25 4000.5\n"), 4000.5, 5000.25, kUnset);
-  for (const char* text : {"1 2 3 4", "1  2", "1000", "", "1e999 2", "nan 2", "north 2", "1 2abc", "1 2 x"}) {
+  ExpectLocation(ParseCoordinateText("5000.25\t4000.5  101.75"), 4000.5, 5000.25, 101.75);
+  for (const char* text : {"1 2 3 4", "1\t2  3 4", "1000", "", "1e999 2", "nan 2", "north 2", "1 2abc", "1 2 x"}) {
     EXPECT_FALSE(ParseCoordinateText(text)) << text;
   }
 }
