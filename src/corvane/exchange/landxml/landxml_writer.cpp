@@ -302,6 +302,23 @@ void CVSaveXML::WriteCoordGeom(const CPolyRecord& polyline, bool withoutPointNam
   EndElement();
 }
 
+namespace {
+
+/// Where the tangents at the two ends of a vertical curve meet, as station and elevation; the middle of the curve
+/// when they run parallel.
+std::pair<double, double> TangentIntersection(const CSegment& curve, double startGrade, double endGrade) {
+  const double station = curve.GetStartStation();
+  const double elevation = curve.GetStartLocation().z;
+  const double endStation = curve.GetEndStation();
+  const double rise = curve.GetEndLocation().z - elevation;
+  const double turn = startGrade - endGrade;
+  const double along =
+      std::abs(turn) < 1e-12 ? (endStation - station) / 2 : (rise - endGrade * (endStation - station)) / turn;
+  return {station + along, elevation + startGrade * along};
+}
+
+}  // namespace
+
 void CVSaveXML::WritePvi(const QString& element, const XmlAttributes& attributes, double station, double elevation) {
   const double f = ConvertLength(1.0);
   BeginElement(element, attributes);
@@ -341,11 +358,13 @@ void CVSaveXML::WriteProfile(const CPolyRecord& alignment) {
       if (!isSmall(pending) && !isSmall((startGrade - grade) * (pending + length))) {
         WritePvi("PVI", {}, station, elevation);
       }
+      const double endGrade = std::tan(circle->GetEndInclination());
+      const auto [pviStation, pviElevation] = TangentIntersection(*segment, startGrade, endGrade);
       WritePvi("CircCurve",
                {MakeNumberAttribute("length", length * f), MakeNumberAttribute("radius", circle->GetRadius() * f)},
-               station + length / 2, elevation + length * startGrade / 2);
-      grade = std::tan(circle->GetEndInclination());
-      pending = length / 2;
+               pviStation, pviElevation);
+      grade = endGrade;
+      pending = segment->GetEndStation() - pviStation;
     } else if (segment->GetKind() == SegmentKind::VerticalLine) {
       if (isSmall(length * f)) continue;
       const double slope = (segment->GetEndLocation().z - elevation) / length;

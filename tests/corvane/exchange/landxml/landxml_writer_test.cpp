@@ -170,6 +170,47 @@ TEST(LandXmlWriter, WritesLinesAndAlignmentsThatImportAgainUnchanged) {
   EXPECT_NEAR(lines[1]->ElevationAtStation(560)->elevation, road.ElevationAtStation(560)->elevation, 1e-4);
 }
 
+TEST(LandXmlWriter, ACircularVerticalCurveImportsAgainAtTheSameElevations) {
+  // A crest of radius 5000 from +5 % to -1 %: its tangents (R tan of half the turn, 149.94 m) meet 149.75 along,
+  // about 9 cm short of the middle of its 299.69 m.
+  constexpr double kRadius = 5000;
+  const double rise = std::atan(0.05);
+  const double fall = std::atan(-0.01);
+  const CLocation start(0, 0, 50);
+  const CLocation end(start.x + kRadius * (std::sin(rise) - std::sin(fall)), 0,
+                      start.z + kRadius * (std::cos(fall) - std::cos(rise)));
+  JobBuilder job;
+  CPolyRecord road(PolyKind::Alignment);
+  road.SetName("Crest");
+  road.SetLayerId(job.GetLayerDatabase().GetDefaultLayerId());
+  road.SetStartLocation({1000, 2000, start.z});
+  road.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation(1000, 2000), CLocation(1000, 2500)));
+  road.SetStartStation(0);
+  road.AppendAlignmentSegment(std::make_unique<CVerticalCircCurveSegment>(start, end, rise, fall, kRadius));
+  road.AppendAlignmentSegment(std::make_unique<CVerticalLineSegment>(end, CLocation(end.x + 100, 0, end.z - 1)));
+  ASSERT_TRUE(job.SavePolyline(road));
+
+  const QByteArray file = Write(job);
+  JobBuilder other("Other");
+  struct NoScreens : JobScreens {
+  } screens;
+  other.SetScreens(&screens);
+  CVDataFileLoadXML importer({}, {});
+  importer.SetReaderOptions(MakeLandXmlReaderOptions({}));
+  ASSERT_TRUE(importer.Import(test::WriteFile("crest.xml", file), {}));
+  other.SetScreens(nullptr);
+  std::vector<const CPolyRecord*> lines;
+  for (CRecord* record : other.GetRecordDatabase().Records(RecordKind::Polyline)) lines.push_back(AsPolyline(record));
+  ASSERT_EQ(lines.size(), 1U);
+  const CPolyRecord& back = *lines.front();
+  for (double station = 0; station <= end.x + 100; station += 10) {
+    const auto expected = road.ElevationAtStation(station);
+    const auto found = back.ElevationAtStation(station);
+    ASSERT_TRUE(expected && found) << station;
+    EXPECT_NEAR(found->elevation, expected->elevation, 1e-3) << station;
+  }
+}
+
 TEST(LandXmlWriter, WritesThePlainLinesOfTheChosenLayerAsParcels) {
   JobBuilder job;
   const CDbId lots = job.AddLayer("Lots");
