@@ -50,6 +50,20 @@ QByteArray Write(JobBuilder& job, int unit = kMetres, LandXmlWriterOptions optio
 }
 
 /// The file as the program reads it again, points and lines both.
+/// The lines that a written file gives when it is imported into another job.
+std::vector<const CPolyRecord*> ImportLines(JobBuilder& other, const QByteArray& file) {
+  struct NoScreens : JobScreens {
+  } screens;
+  other.SetScreens(&screens);
+  CVDataFileLoadXML importer({}, {});
+  importer.SetReaderOptions(MakeLandXmlReaderOptions({}));
+  EXPECT_TRUE(importer.Import(test::WriteFile("again.xml", file), {}));
+  other.SetScreens(nullptr);
+  std::vector<const CPolyRecord*> lines;
+  for (CRecord* record : other.GetRecordDatabase().Records(RecordKind::Polyline)) lines.push_back(AsPolyline(record));
+  return lines;
+}
+
 std::unique_ptr<CLandXML> ReadBack(const QByteArray& contents) {
   auto document = std::make_unique<CLandXML>();
   QString warnings;
@@ -153,15 +167,7 @@ TEST(LandXmlWriter, WritesLinesAndAlignmentsThatImportAgainUnchanged) {
 
   // Into another job the lines come back with their shape and stations.
   JobBuilder other("Other");
-  struct NoScreens : JobScreens {
-  } screens;
-  other.SetScreens(&screens);
-  CVDataFileLoadXML importer({}, {});
-  importer.SetReaderOptions(MakeLandXmlReaderOptions({}));
-  ASSERT_TRUE(importer.Import(test::WriteFile("again.xml", file), {}));
-  other.SetScreens(nullptr);
-  std::vector<const CPolyRecord*> lines;
-  for (CRecord* record : other.GetRecordDatabase().Records(RecordKind::Polyline)) lines.push_back(AsPolyline(record));
+  const std::vector<const CPolyRecord*> lines = ImportLines(other, file);
   ASSERT_EQ(lines.size(), 2U);
   EXPECT_NEAR(lines[0]->GetLength(), 50 * std::numbers::pi + 100, 1e-4);
   EXPECT_EQ(lines[0]->GetFirstPoint()->GetName(), "10");
@@ -192,15 +198,7 @@ TEST(LandXmlWriter, ACircularVerticalCurveImportsAgainAtTheSameElevations) {
 
   const QByteArray file = Write(job);
   JobBuilder other("Other");
-  struct NoScreens : JobScreens {
-  } screens;
-  other.SetScreens(&screens);
-  CVDataFileLoadXML importer({}, {});
-  importer.SetReaderOptions(MakeLandXmlReaderOptions({}));
-  ASSERT_TRUE(importer.Import(test::WriteFile("crest.xml", file), {}));
-  other.SetScreens(nullptr);
-  std::vector<const CPolyRecord*> lines;
-  for (CRecord* record : other.GetRecordDatabase().Records(RecordKind::Polyline)) lines.push_back(AsPolyline(record));
+  const std::vector<const CPolyRecord*> lines = ImportLines(other, file);
   ASSERT_EQ(lines.size(), 1U);
   const CPolyRecord& back = *lines.front();
   for (double station = 0; station <= end.x + 100; station += 10) {
