@@ -7,7 +7,9 @@
 namespace corvane {
 namespace {
 
+using testing::DoubleNear;
 using testing::ElementsAre;
+using testing::Field;
 using testing::IsEmpty;
 using testing::Optional;
 using testing::UnorderedElementsAre;
@@ -41,6 +43,16 @@ TEST(ArcSegment, TakesItsSizeFromItsTurn) {
   EXPECT_TRUE(kThreeQuarters.IsLargeArc());
   EXPECT_NEAR(kThreeQuarters.GetLength(), 471.2389, kTenthOfMillimetre);
   EXPECT_THAT(kThreeQuarters.GetMidLocation(), LiesAt(-70.71068, -70.71068));
+
+  for (const Turn turn : {Turn::Left, Turn::Right}) {
+    const CArcSegment circle({10, 0}, {0, 0}, {10, 0}, turn);
+    EXPECT_TRUE(circle.IsLargeArc());
+    EXPECT_NEAR(circle.GetLength(), 2 * kPi * 10, kTenthOfMillimetre) << "a closed arc is a full circle either way";
+    const double quartersToNorth = turn == Turn::Left ? 1 : 3;
+    EXPECT_THAT(circle.ProjectPoint({0, 20}),
+                Optional(Field(&Projection::station, DoubleNear(quartersToNorth * 5 * kPi, 1e-9))))
+        << "turning " << (turn == Turn::Left ? "left" : "right");
+  }
 
   EXPECT_THAT(ArcCentreFromChord({100, 0}, {0, 100}, 100, true, Turn::Right), Optional(LiesAt(0, 0)));
   EXPECT_THAT(ArcCentreFromChord({100, 0}, {0, 100}, 100, false, Turn::Right), Optional(LiesAt(100, 100)));

@@ -90,11 +90,16 @@ double CArcSegment::SweepTo(const CLocation& location) const {
 double CArcSegment::GetDelta() const {
   if (m_radius <= 0 || !IsValid()) return 0.0;
   const CLocation end = GetEndLocation();
-  if (GetStartLocation().HorizontalDistanceTo(end) < kStationTolerance) return TurnsLeft() ? kTwoPi : 0.0;
+  if (IsFullCircle()) return kTwoPi;
   return SweepTo(end);
 }
 
+bool CArcSegment::IsFullCircle() const {
+  return GetStartLocation().HorizontalDistanceTo(GetEndLocation()) < kStationTolerance;
+}
+
 bool CArcSegment::IsLargeArc() const {
+  if (IsFullCircle()) return true;
   return TurnsLeft() != (SideOfLine(m_centre, GetStartLocation(), GetEndLocation()) == LineSide::Left);
 }
 

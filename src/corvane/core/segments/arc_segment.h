@@ -89,6 +89,8 @@ class CArcSegment final : public CSegment {
   void LayOut(const CLocation& start, double direction, double delta);
   [[nodiscard]] double DirectionAt(const CLocation& location) const;
   [[nodiscard]] double SweepTo(const CLocation& location) const;
+  /// Start and end coincide: the arc goes all the way round, whichever way it turns.
+  [[nodiscard]] bool IsFullCircle() const;
   [[nodiscard]] std::optional<double> DistanceAlongTo(const CLocation& onCircle, double slack) const;
 
   Turn m_turn;
