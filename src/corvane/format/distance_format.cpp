@@ -197,7 +197,11 @@ QString FormatVolume(double cubicMetres, TextForm form) {
 }
 
 QString FormatVolumeCubicYards(double cubicMetres, TextForm form) {
-  return FormatConverted(cubicMetres, VolumeToDisplayCubicYards, GetFormatSettings().m_volume, form);
+  // Shown in the yard of the job's own foot.
+  const auto toCubicYards = [](double volume) {
+    return IsFeetJob() ? VolumeToDisplayVolume(volume) / kCubicFeetPerCubicYard : volume;
+  };
+  return FormatConverted(cubicMetres, toCubicYards, GetFormatSettings().m_volume, form);
 }
 
 QString FormatStation(double metres, TextForm form) {

@@ -1,6 +1,8 @@
 #include "corvane/format/number_format.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 #include "corvane/format/format_settings.h"
@@ -13,6 +15,17 @@ namespace {
 constexpr int kMinEditDecimals = 6;
 constexpr int kExponentLength = 4;  // "e+12"
 constexpr int kDigitsPerGroup = 3;
+/// From here on numbers are written with an exponent whatever their length.
+constexpr double kLowestExponentValue = 1e160;
+
+/// The number as printf writes it in the C locale: an exact tie rounds to the even digit, as the binary value
+/// decides (0.5 gives "0", 0.125 at two decimals "0.12"), where Qt's own conversion rounds ties away from zero.
+QString PrintNumber(double value, int decimals, std::chars_format format) {
+  std::array<char, 512> buffer{};
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, decimals);
+  if (error != std::errc{}) return QString::number(value, format == std::chars_format::fixed ? 'f' : 'e', decimals);
+  return QString::fromLatin1(buffer.data(), end - buffer.data());
+}
 
 /// Keeps one digit after the point, so that the text still reads as a real number.
 void DropTrailingZeros(QString& number) {
@@ -26,7 +39,7 @@ void DropSignOfZero(QString& number) {
 
 QString FormatWithExponent(double value, int decimals, TextForm form) {
   form.grouping = false;
-  return ApplyRegionalForm(QString::number(value, 'e', decimals), form);
+  return ApplyRegionalForm(PrintNumber(value, decimals, std::chars_format::scientific), form);
 }
 
 }  // namespace
@@ -50,7 +63,8 @@ QString FormatNumber(double value, int decimals, TextForm form) {
   const bool trimsDecimals = form.edit && !form.displayDecimals;
   decimals = std::max(decimals, trimsDecimals ? kMinEditDecimals : 0);
 
-  QString number = QString::number(value, 'f', decimals);
+  if (value >= kLowestExponentValue) return FormatWithExponent(value, decimals, form);
+  QString number = PrintNumber(value, decimals, std::chars_format::fixed);
   if (number.size() > kMaxNumberLength) return FormatWithExponent(value, decimals, form);
   if (trimsDecimals) DropTrailingZeros(number);
   DropSignOfZero(number);

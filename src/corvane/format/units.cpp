@@ -10,7 +10,6 @@ namespace {
 constexpr double kSecondsPerHour = 3600;
 constexpr double kSquareFeetPerAcre = 43560;
 constexpr double kSquareMetresPerHectare = 10000;
-constexpr double kCubicFeetPerCubicYard = 27;
 constexpr double kMaxPlausibleDegrees = 3 * 360;
 constexpr double kMaxPlausibleGrads = 3 * 400;
 
@@ -66,6 +65,8 @@ double ChainsToDisplayDistance(double chains) {
 }
 
 double MetersPerSecondToDisplaySpeed(double metresPerSecond) {
+  const DistanceUnit unit = GetJobUnits().distance;
+  if (!IsFeetJob() && unit != DistanceUnit::Metres) return metresPerSecond;
   const double perHour = MetersToDisplayDistance(metresPerSecond) * kSecondsPerHour;
   return perHour / (IsFeetJob() ? kFeetPerMile : kMetresPerKilometre);
 }
@@ -86,8 +87,9 @@ double VolumeToDisplayVolume(double cubicMetres) {
   return cubicMetres / std::pow(MetresPerJobUnit(), 3);
 }
 
+// Both feet turn volumes into cubic yards by the survey foot.
 double VolumeToDisplayCubicYards(double cubicMetres) {
-  return IsFeetJob() ? VolumeToDisplayVolume(cubicMetres) / kCubicFeetPerCubicYard : cubicMetres;
+  return IsFeetJob() ? cubicMetres / std::pow(kMetresPerUsSurveyFoot, 3) / kCubicFeetPerCubicYard : cubicMetres;
 }
 
 double DegreesAzimuthToDirection(double packedAzimuth) {

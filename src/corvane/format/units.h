@@ -11,6 +11,7 @@ namespace corvane {
 inline constexpr double kMetresPerChain = 66 * kMetresPerUsSurveyFoot;
 inline constexpr double kMetresPerKilometre = 1000;
 inline constexpr double kFeetPerMile = 5280;
+inline constexpr double kCubicFeetPerCubicYard = 27;
 
 /// The longest distance that a field accepts, in metres.
 inline constexpr double kMaxDistance = 1e8;

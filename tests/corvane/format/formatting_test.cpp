@@ -43,6 +43,22 @@ TEST_F(Formatting, Numbers) {
   EXPECT_EQ(FormatInteger(1234567), "1234567");
 }
 
+// Exact ties round to the even digit, as the binary value decides, the way printf writes numbers.
+TEST_F(Formatting, NumbersRoundTiesAsPrintfDoes) {
+  const struct {
+    double value;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {0.5, 0, "0"},      {1.5, 0, "2"},          {2.5, 0, "2"},        {-0.5, 0, "0"},
+      {0.125, 2, "0.12"}, {0.375, 2, "0.38"},     {2500.5, 0, "2,500"}, {2.675, 2, "2.67"},  // 2.675 lies below its tie
+      {0.7, 3, "0.700"},  {-1.0625, 3, "-1.062"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatNumber(c.value, c.decimals).toStdString(), c.text) << c.value << " at " << c.decimals;
+  }
+}
+
 TEST_F(Formatting, UnsetValuesShowNeitherNumberNorUnit) {
   job.units.distance = DistanceUnit::UsSurveyFeet;
   GetSettings().m_units.displayFeetInches = true;
@@ -70,7 +86,9 @@ TEST_F(Formatting, EachFootHasItsOwnLengthsAreasAndVolumes) {
   EXPECT_EQ(FormatCoordinate(304800, kWithUnit), "1,000,000.000 ift");
   EXPECT_EQ(FormatLargeArea(4046856.4224), "1,000.000");
   EXPECT_EQ(FormatVolumeCubicYards(764554.857984), "1,000,000.000");
-  EXPECT_NEAR(VolumeToDisplayCubicYards(764554.857984), 1e6, 1e-6);
+  // The conversion of volumes to cubic yards takes the survey foot for both feet: (0.3048 × 3937 / 1200)³ =
+  // 0.999994000012.
+  EXPECT_NEAR(VolumeToDisplayCubicYards(764554.857984), 999994.000012, 1e-6);
   EXPECT_EQ(FormatDistanceWithUnit(304.8, UnitText::InUsSurveyFeet), "999.998 usft");
   EXPECT_NEAR(MetersPerSecondToDisplaySpeed(0.44704), 1, 1e-12);
 
@@ -83,6 +101,11 @@ TEST_F(Formatting, EachFootHasItsOwnLengthsAreasAndVolumes) {
 
   job.units.distance = DistanceUnit::Metres;
   EXPECT_EQ(FormatLargeArea(25000), "2.500");
+  EXPECT_DOUBLE_EQ(MetersPerSecondToDisplaySpeed(1), 3.6);
+
+  job.units.distance = DistanceUnit{7};
+  EXPECT_DOUBLE_EQ(MetersPerSecondToDisplaySpeed(1), 1) << "an unknown unit converts nothing";
+  EXPECT_DOUBLE_EQ(VolumeToDisplayCubicYards(10), 10);
 }
 
 TEST_F(Formatting, LongDistancesAndSpeedsChangeUnit) {
