@@ -113,6 +113,10 @@ TEST_F(GnssSurfaceStaking, TheTileStartsItInTheGnssModeAndTheOffsetIsWordedForTh
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
     EXPECT_EQ(surveyor.Text(kOffsetLabel), "Right of the line");
     EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(3.0));
+    surveyor.Picture("surface_stake_gps_centre_line");
+    surveyor.Resize({480, 560});
+    surveyor.Picture("surface_stake_gps_centre_line_small");
+    EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
     surveyor.Cancel();
   });
   commands.Run(kStakeSurface);
