@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "corvane/document/companion_records.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/record_database.h"
@@ -103,15 +104,12 @@ bool JobRoads::Holds(const CRoadRecord* road) const {
 }
 
 void JobRoads::RecordsRecalculated(const RecordPosition& start, bool /*isWholeJob*/) {
-  const SurveyFileDatabase& index = m_job.GetRecordIndex();
-  if (!index.HoldsAny<CSurveyFileRecordLnxRoad>()) return;
   const std::vector<CRoadRecord*> roads = Roads();
-  for (const CSurveyFileRecord& record : index.From<CSurveyFileRecordLnxRoad>(start)) {
-    const auto* road = RecordCast<CSurveyFileRecordLnxRoad>(&record);
-    if (!road || record.IsDeleted()) continue;
-    const auto isBuilt = [&](const CRoadRecord* each) { return each->GetRecordDbId() == road->GetId(); };
-    if (std::ranges::none_of(roads, isBuilt)) Load(*road, false);
-  }
+  ForEachLiveRecordFrom<CSurveyFileRecordLnxRoad>(
+      m_job.GetRecordIndex(), start, [&](const CSurveyFileRecordLnxRoad& road) {
+        const auto isBuilt = [&](const CRoadRecord* each) { return each->GetRecordDbId() == road.GetId(); };
+        if (std::ranges::none_of(roads, isBuilt)) Load(road, false);
+      });
 }
 
 JobRoads& GetJobRoads(const CCorvaneDoc& job) {

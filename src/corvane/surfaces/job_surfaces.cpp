@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "corvane/document/companion_records.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_scopes.h"
@@ -71,13 +72,8 @@ bool JobSurfaces::Load(const CSurveyFileRecordDtm& record) {
 }
 
 void JobSurfaces::RecordsRecalculated(const RecordPosition& start, bool /*isWholeJob*/) {
-  const SurveyFileDatabase& index = m_job.GetRecordIndex();
-  if (!index.HoldsAny<CSurveyFileRecordDtm>()) return;
-  for (const CSurveyFileRecord& record : index.From<CSurveyFileRecordDtm>(start)) {
-    if (const auto* surface = RecordCast<CSurveyFileRecordDtm>(&record); surface && !record.IsDeleted()) {
-      Load(*surface);
-    }
-  }
+  ForEachLiveRecordFrom<CSurveyFileRecordDtm>(m_job.GetRecordIndex(), start,
+                                              [this](const CSurveyFileRecordDtm& surface) { Load(surface); });
 }
 
 bool JobSurfaces::KeepsRecord(const CSurveyFileRecord& record) const {
@@ -85,13 +81,10 @@ bool JobSurfaces::KeepsRecord(const CSurveyFileRecord& record) const {
 }
 
 bool JobSurfaces::WriteIntoCopy(JobFileCopy& copy, const std::function<bool()>& step) {
-  for (CDtm* surface : m_database.Surfaces()) {
-    if (!step()) return false;
-    const std::optional<FilePosition> written = WriteSurfaceRecord(copy.GetFile(), *surface);
-    if (!written) return false;
-    copy.OnAdoption([surface, position = *written] { surface->SetRecordPosition(position); });
-  }
-  return true;
+  return WriteEachIntoCopy(
+      copy, step, m_database.Surfaces(),
+      [](CSurveyFile& file, const CDtm& surface) { return WriteSurfaceRecord(file, surface); },
+      [](CDtm& surface, FilePosition position) { surface.SetRecordPosition(position); });
 }
 
 JobSurfaces& GetJobSurfaces(const CCorvaneDoc& job) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "corvane/document/companion_records.h"
 #include "corvane/document/job_document.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "jobfile/records/gnss_records.h"
@@ -16,10 +17,9 @@ void JobReferenceStations::Register() {
 void JobReferenceStations::RecordsRecalculated(const RecordPosition& start, bool isWholeJob) {
   CGnssRefStationManager& stations = GetGnssRefStationManager();
   if (isWholeJob) stations.Clear();
-  for (const CSurveyFileRecord& record : m_job.GetRecordIndex().From<CSurveyFileRecordGpsBase>(start)) {
-    if (const auto* base = RecordCast<CSurveyFileRecordGpsBase>(&record); base && !record.IsDeleted())
-      stations.UpdateFromBaseRecord(*base, false);
-  }
+  ForEachLiveRecordFrom<CSurveyFileRecordGpsBase>(
+      m_job.GetRecordIndex(), start,
+      [&](const CSurveyFileRecordGpsBase& base) { stations.UpdateFromBaseRecord(base, false); });
   if (isWholeJob) stations.LoadStoredStations();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "corvane/document/companion_records.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_scopes.h"
@@ -109,13 +110,8 @@ void JobBasemapStore::CoordinateSystemChanging() {
 }
 
 void JobBasemapStore::RecordsRecalculated(const RecordPosition& start, bool /*isWholeJob*/) {
-  const SurveyFileDatabase& index = m_job.GetRecordIndex();
-  if (!index.HoldsAny<CSurveyFileRecordBasemap>()) return;
-  for (const CSurveyFileRecord& record : index.From<CSurveyFileRecordBasemap>(start)) {
-    if (const auto* basemap = RecordCast<CSurveyFileRecordBasemap>(&record); basemap && !record.IsDeleted()) {
-      Load(*basemap);
-    }
-  }
+  ForEachLiveRecordFrom<CSurveyFileRecordBasemap>(m_job.GetRecordIndex(), start,
+                                                  [this](const CSurveyFileRecordBasemap& basemap) { Load(basemap); });
 }
 
 bool JobBasemapStore::KeepsRecord(const CSurveyFileRecord& record) const {
@@ -123,13 +119,10 @@ bool JobBasemapStore::KeepsRecord(const CSurveyFileRecord& record) const {
 }
 
 bool JobBasemapStore::WriteIntoCopy(JobFileCopy& copy, const std::function<bool()>& step) {
-  for (CBasemapRecord* basemap : m_database.Records()) {
-    if (!step()) return false;
-    const std::optional<FilePosition> written = WriteRecord(copy.GetFile(), *basemap);
-    if (!written) return false;
-    copy.OnAdoption([basemap, position = *written] { basemap->SetStoredPosition(position); });
-  }
-  return true;
+  return WriteEachIntoCopy(
+      copy, step, m_database.Records(),
+      [this](CSurveyFile& file, const CBasemapRecord& basemap) { return WriteRecord(file, basemap); },
+      [](CBasemapRecord& basemap, FilePosition position) { basemap.SetStoredPosition(position); });
 }
 
 JobBasemapStore& GetJobBasemaps(const CCorvaneDoc& job) {
