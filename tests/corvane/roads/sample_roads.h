@@ -2,13 +2,15 @@
 
 #include <numbers>
 
+#include "corvane/core/location.h"
 #include "jobfile/records/road_records.h"
 
 namespace corvane::sample {
 
 /// A road due north from (1000, 5000) at station 0 to station 200, a level straight at 100 m then climbing 2 % from
-/// station 100; both sides a 3.5 m lane falling 2 % and a 1 m shoulder falling 4 %, from station 0.
-inline CSurveyFileRecordLnxRoad StraightRoad(const QString& name) {
+/// station 100; both sides a 3.5 m lane falling 2 % and a 1 m shoulder falling 4 %, from station 0. `start` moves
+/// its first point, with the level part's elevation.
+inline CSurveyFileRecordLnxRoad StraightRoad(const QString& name, const CLocation& start = {1000, 5000, 100}) {
   CSurveyFileRecordLnxRoad road;
   road.m_Name = name;
   road.m_StationInterval = 25;
@@ -16,7 +18,7 @@ inline CSurveyFileRecordLnxRoad StraightRoad(const QString& name) {
   road.m_HAL_EndStation = 200;
   road.m_VAL_StartStation = 0;
   road.m_VAL_EndStation = 200;
-  road.m_HAL_StartPoint = {.north = 5000, .east = 1000};
+  road.m_HAL_StartPoint = {.north = start.y, .east = start.x};
 
   CSurveyFileLnxHorzAlignSeg straight;
   straight.m_Type = LnxHorizontalType::Straight;
@@ -25,8 +27,8 @@ inline CSurveyFileRecordLnxRoad StraightRoad(const QString& name) {
   straight.m_Length = 200;
   straight.m_StartAzimuth = std::numbers::pi / 2;
   straight.m_EndAzimuth = std::numbers::pi / 2;
-  straight.m_StartCoordinate = {.north = 5000, .east = 1000};
-  straight.m_EndCoordinate = {.north = 5200, .east = 1000};
+  straight.m_StartCoordinate = {.north = start.y, .east = start.x};
+  straight.m_EndCoordinate = {.north = start.y + 200, .east = start.x};
   road.m_horizontalElements = {straight};
 
   const auto profilePoint = [](double station, double elevation, double gradeIn, double gradeOut) {
@@ -38,8 +40,8 @@ inline CSurveyFileRecordLnxRoad StraightRoad(const QString& name) {
     point.m_IntersectionPoint = {station, elevation};
     return point;
   };
-  road.m_verticalElements = {profilePoint(0, 100, kUnset, 0), profilePoint(100, 100, 0, 2),
-                             profilePoint(200, 102, 2, kUnset)};
+  road.m_verticalElements = {profilePoint(0, start.z, kUnset, 0), profilePoint(100, start.z, 0, 2),
+                             profilePoint(200, start.z + 2, 2, kUnset)};
 
   CSurveyFileLnxTemplate lane;
   lane.m_TemplateName = "Lane";

@@ -69,6 +69,20 @@ std::optional<CLocation> ProjectOntoSection(const CLocation& stationPoint, doubl
   return CLocation(offset, location.z - stationPoint.z);
 }
 
+std::optional<double> StationBesideSection(double designStation, const CLocation& sectionPoint, double direction,
+                                           const CLocation& location) {
+  const double along = direction + std::numbers::pi / 2;
+  if (!sectionPoint.HasPosition() || !location.HasPosition()) return std::nullopt;
+  const std::optional<CLocation> foot = IntersectDirections(sectionPoint, location, direction, along);
+  if (!foot) return std::nullopt;
+  const double distance = location.HorizontalDistanceTo(*foot);
+  if (distance == 0) return designStation;
+  // Seen along the line, the section ahead of the location puts the location back on station.
+  const double towards = location.InverseTo(*foot).direction;
+  const bool sectionAhead = std::abs(std::remainder(towards - along, 2 * std::numbers::pi)) <= kSameDirection;
+  return designStation + (sectionAhead ? -distance : distance);
+}
+
 LineSlopeSolution SolveLineSlope(const CLocation& rod, const CLocation& previous, const LineSlopeHinges& hinges,
                                  const LineSlopes& slopes, SlopeKindChoice choice, const RoadSlopeSides* road) {
   LineSlopeSolution solution;
@@ -87,7 +101,7 @@ LineSlopeSolution SolveLineSlope(const CLocation& rod, const CLocation& previous
   solution.hinge = hinge;
   solution.slope = slope;
   double fromHinge = std::abs(o - hinge.x);
-  solution.fromHinge = fromHinge;
+  solution.fromHinge = solution.fromSlopeStart = fromHinge;
   const double toHinge = h - hinge.y;
 
   const RoadSlopeSide* roadSide = road ? (solution.left ? &road->left : &road->right) : nullptr;
@@ -104,7 +118,7 @@ LineSlopeSolution SolveLineSlope(const CLocation& rod, const CLocation& previous
   if (ditch && cut) {
     hinge.x = (hinge.x > 0 ? 1.0 : -1.0) * (std::abs(hinge.x) + roadSide->ditchWidth);
     fromHinge -= roadSide->ditchWidth;
-    solution.fromHinge = fromHinge;
+    solution.fromSlopeStart = fromHinge;
   }
   const double rise = cut ? 1.0 : -1.0;
   const double run = solution.left ? -slope : slope;

@@ -42,6 +42,12 @@ struct LineSlopes {
 [[nodiscard]] std::optional<CLocation> ProjectOntoSection(const CLocation& stationPoint, double direction,
                                                           const CLocation& location);
 
+/// The station of a location that no segment of the line reaches, as the design station and the distance from the
+/// location to the section through `sectionPoint` (in the section's direction): ahead when the section lies behind
+/// it. None when the directions fail.
+[[nodiscard]] std::optional<double> StationBesideSection(double designStation, const CLocation& sectionPoint,
+                                                         double direction, const CLocation& location);
+
 /// What a road adds on one side: the template points that the hinges come from, and the cut ditch beyond the
 /// outermost one.
 struct RoadSlopeSide {
@@ -64,7 +70,9 @@ struct LineSlopeSolution {
   double height = 0;
   double slope = kUnset;  ///< In force.
   CLocation hinge = CLocation::InitNull();
-  double fromHinge = kUnset;            ///< Horizontally, out from the hinge to the rod.
+  double fromHinge = kUnset;  ///< Horizontally, out from the hinge to the rod.
+  /// Horizontally, out from where the slope starts to the rod: short of `fromHinge` by a cut ditch between them.
+  double fromSlopeStart = kUnset;
   double toHinge = kUnset;              ///< The rod's height above the hinge.
   std::optional<double> catchDistance;  ///< From the rod to the catch point.
   bool moveIn = false;                  ///< The catch point lies nearer the line than the rod.

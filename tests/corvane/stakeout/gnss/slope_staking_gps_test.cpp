@@ -2,8 +2,13 @@
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/roads/job_roads.h"
+#include "corvane/roads/road_record.h"
+#include "corvane/roads/sample_roads.h"
 #include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
 
@@ -78,6 +83,45 @@ TEST_F(GnssSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStoredAsA
   EXPECT_NEAR(stakes[0]->m_DesignStation, 20, 1e-9);
   EXPECT_EQ(stakes[0]->m_Side, StakeSide::Right);
   EXPECT_NEAR(stakes[0]->m_HorizontalToHinge, 3, 1e-3);
+}
+
+TEST_F(GnssSlopeStaking, OnARoadTheCutSlopeRisesFromTheFarSideOfTheDitch) {
+  constexpr DialogId kPickRoadPage{2111};
+  constexpr ControlId kRoadChoice{1432};
+  constexpr ControlId kRoadList{4075};
+  constexpr ControlId kFromHinge{913};
+  constexpr ControlId kRoadSlopeStaking{32920};
+  // The sample road with a 2 m cut ditch, placed so that the rover stands 10 right of station 50 and 3 above it:
+  // the 2:1 cut slope starts 2 m beyond the shoulder's edge (4.5 out, 0.11 down) and is at 1.64 under the rover.
+  CSurveyFileRecordLnxRoad road = sample::StraightRoad("Ditched", RoverGrid().Add({-10, -50, -3}));
+  road.m_templates[0].m_SideSlopeCutDitchWidth = 2;
+  ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
+  GetGlobals().m_roadStation = GetGlobals().m_roadInterval = kUnset;
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  surveyor.Expect(kPickRoadPage, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Ditched");
+    surveyor.Next();
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CSlopeStakingGps::kPageId));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+    surveyor.Click(kAccept);
+    EXPECT_EQ(surveyor.Text(kVerticalCaption), "Cut on slope:");
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "1.360");
+    EXPECT_EQ(surveyor.Text(kCatchDistance), "2.720");
+    EXPECT_EQ(surveyor.Text(kFromHinge), "5.500/2.000");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CSlopeStakingStore::kPageId));
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  commands.Run(kRoadSlopeStaking);
+  GetGlobals().SetCurrentRoad(nullptr);
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes[0]->m_DesignElevation, RoverGrid().z - 1.36, 1e-6);
+  EXPECT_NEAR(stakes[0]->m_HorizontalToHinge, 3.5, 1e-6);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include "../stake_wizard_fixture.h"
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "jobfile/records/stakeout_records.h"
 
 namespace corvane {
@@ -31,6 +33,13 @@ constexpr ControlId kVerticalCaption{1331};
 constexpr ControlId kCatchDistance{1326};
 constexpr ControlId kSideCaption{1413};
 constexpr ControlId kStore{1373};
+constexpr ControlId kFromHinge{913};
+constexpr ControlId kToHinge{1323};
+constexpr ControlId kMoveCaption{1329};
+constexpr ControlId kStationDifference{1327};
+constexpr ControlId kStationCaption{1328};
+constexpr ControlId kOffset{1324};
+constexpr ControlId kRoadSlopeStaking{32920};
 constexpr TextId kStationOffTheRoad{2081};
 constexpr TextId kNextAfterStore{2090};
 
@@ -47,9 +56,9 @@ class RoadSlopeStaking : public StakeWizardTest {
   }
   ~RoadSlopeStaking() override { GetGlobals().SetCurrentRoad(nullptr); }
 
-  void PickRoadAndStation(const QString& station) {
+  void PickRoadAndStation(const QString& station, const QString& road = "Main") {
     ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
-    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Choose({kRoadChoice, kRoadList}, road);
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
     surveyor.Type({kStation, kRowEdit}, station);
@@ -118,6 +127,111 @@ TEST_F(RoadSlopeStaking, AnInnerHingeAndAnOwnSlopeAreKept) {
     surveyor.ExpectMessage(kStationOffTheRoad);
     surveyor.Next();
     EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
+    surveyor.Cancel();
+  });
+}
+
+/// The sample road with a 2 m cut ditch beyond each shoulder, and one whose right side has no template points.
+class RoadSlopeStakingWithADitch : public RoadSlopeStaking {
+ protected:
+  RoadSlopeStakingWithADitch() {
+    CSurveyFileRecordLnxRoad ditched = sample::StraightRoad("Ditched");
+    ditched.m_templates[0].m_SideSlopeCutDitchWidth = 2;
+    CSurveyFileRecordLnxRoad bare = sample::StraightRoad("Bare");
+    CSurveyFileLnxTemplate none;
+    none.m_TemplateName = "None";
+    bare.m_templates.push_back(none);
+    bare.m_templateApplications[0].m_RightSideName = "None";
+    for (CSurveyFileRecordLnxRoad* road : {&ditched, &bare}) {
+      EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(*road), true));
+    }
+    RegisterStakeoutCommands(commands);
+  }
+
+  /// Runs slope staking of a road from its tile, with the measuring page open at the station.
+  void StakeFromTheTile(const QString& road, const QString& station, const std::function<void()>& measuring) {
+    surveyor.Expect(kPickRoadPage, [&] {
+      PickRoadAndStation(station, road);
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+      measuring();
+    });
+    commands.Run(kRoadSlopeStaking);
+    EXPECT_FALSE(surveyor.IsOpen(kPickRoadPage));
+  }
+
+  CommandTable commands;
+};
+
+TEST_F(RoadSlopeStakingWithADitch, TheCutSlopeRisesFromTheFarSideOfTheDitch) {
+  StakeFromTheTile("Ditched", "50", [&] {
+    // The right shoulder's edge is 4.5 out and 0.11 down; the 2:1 cut slope starts 2 m beyond it and stands at
+    // -0.11 + (10 - 6.5) / 2 = 1.64 under a rod 10 out and 3 up, which is in cut by 1.36. Level ground at 3 meets
+    // the slope at 6.5 + 2 * 3.11 = 12.72, 2.72 further out.
+    KeyInShotTo({1010, 5050, 103});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kSideCaption), "Right Cut slope:");
+    EXPECT_EQ(surveyor.Text(kVerticalCaption), "Cut on slope:");
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "1.360");
+    EXPECT_EQ(surveyor.Text(kCatchDistance), "2.720");
+    EXPECT_EQ(surveyor.Text(kMoveCaption), "Out");
+    EXPECT_EQ(surveyor.Text(kFromHinge), "5.500/2.000");
+    EXPECT_EQ(surveyor.Text(kToHinge), "3.110");
+    surveyor.Picture("road_slope_staking_ditch");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStorePage));
+    surveyor.Click(kStore);
+    surveyor.ExpectMessage(kNextAfterStore, DialogResult::Yes);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
+    surveyor.Cancel();
+  });
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>();
+  ASSERT_EQ(stakes.size(), 1u);
+  // The keyed-in shot carries the rod to a tenth of a millimetre.
+  EXPECT_NEAR(stakes[0]->m_DesignElevation, 103 - 1.36, 1e-4);
+  EXPECT_NEAR(stakes[0]->m_HorizontalToHinge, 3.5, 1e-4);
+  EXPECT_NEAR(stakes[0]->m_VerticalToHinge, 3.11, 1e-4);
+}
+
+TEST_F(RoadSlopeStakingWithADitch, ARodInTheDitchIsToldItsHeightAboveTheHingeAndNothingIsStaked) {
+  StakeFromTheTile("Ditched", "50", [&] {
+    KeyInShotTo({1005.5, 5050, 100.5});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kVerticalCaption), "Cut on slope:");
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "0.610");
+    EXPECT_EQ(surveyor.Text(kFromHinge), "1.000/2.000");
+    surveyor.ExpectMessage(TextId{2505});
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kGunPage));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(RoadSlopeStakingWithADitch, ASideWithoutTemplatePointsGivesNoSolution) {
+  StakeFromTheTile("Bare", "50", [&] {
+    KeyInShotTo({1010, 5050, 103});
+    surveyor.Click(kMeasure);
+    for (const ControlId id : {kVerticalResult, kCatchDistance, kFromHinge, kToHinge, kOffset})
+      EXPECT_EQ(surveyor.Text(id), "---") << static_cast<int>(id);
+    surveyor.ExpectMessage(TextId{2505});
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kGunPage));
+    // The left side has its lane and shoulder, and is staked.
+    KeyInShotTo({990, 5050, 103});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "0.360");
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(RoadSlopeStakingWithADitch, BeyondTheRoadsEndTheStationIsMeasuredFromTheSection) {
+  StakeFromTheTile("Main", "199", [&] {
+    // The road ends at station 200, a metre behind the rod.
+    KeyInShotTo({1010, 5201, 105});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kStationCaption), "Ahead");
+    EXPECT_EQ(surveyor.Text(kStationDifference), "2.000");
     surveyor.Cancel();
   });
 }

@@ -525,12 +525,17 @@ void SlopeStakingDisplay<Base>::ShowStation() {
   Texts& t = m_texts;
   const CPolyRecord& line = m_wizard.m_line;
   const std::optional<Projection> nearest = line.FindNearestSegment(m_measured);
-  if (!nearest) {
+  // Beyond the line's ends the station is measured square to the section through the left cut hinge.
+  const std::optional<double> station = nearest
+                                            ? std::optional(nearest->station)
+                                            : StationBesideSection(m_wizard.m_station, m_wizard.m_hingePoints.leftCut,
+                                                                   m_wizard.GetSectionDirection(), m_measured);
+  if (!station) {
     t.stationCaption = Text(kStationCaption);
     t.stationDifference = m_wizard.m_measuredStationText = Text(kOffTheLine);
     return;
   }
-  const double delta = nearest->station - m_wizard.m_station;
+  const double delta = *station - m_wizard.m_station;
   if (std::abs(delta) <= GetSettings().m_stake.tolerance) {
     t.stationCaption = Text(kOnStation);
     t.stationDifference.clear();
@@ -539,7 +544,7 @@ void SlopeStakingDisplay<Base>::ShowStation() {
     t.stationDifference = FormatDistance(std::abs(delta));
   }
   m_wizard.m_measuredStationText =
-      m_wizard.UsesRoadStations() ? FormatStationWithZone(nearest->station) : FormatStation(nearest->station);
+      m_wizard.UsesRoadStations() ? FormatStationWithZone(*station) : FormatStation(*station);
   m_wizard.m_stakeValues.m_aheadOnStation = delta;
 }
 
@@ -564,7 +569,8 @@ void SlopeStakingDisplay<Base>::SolveSlope() {
   ClearSolutionTexts();
 
   const auto choice = static_cast<SlopeKindChoice>(m_kindButton.GetCurrentItemId());
-  const LineSlopeSolution solution = SolveLineSlope(*pair, previous, m_wizard.m_hinges, m_wizard.m_slopes, choice);
+  const LineSlopeSolution solution =
+      SolveLineSlope(*pair, previous, m_wizard.m_hinges, m_wizard.m_slopes, choice, m_wizard.GetRoadSlopeSides());
   Texts& t = m_texts;
   const bool cut = solution.kind == SlopeKind::Cut;
   QString kindText = ":";
@@ -619,7 +625,7 @@ void SlopeStakingDisplay<Base>::FillStakeValues(const LineSlopeSolution& solutio
   values.m_horizontalToCenterline = std::abs(solution.offset);
   values.m_aheadOnStation = stationDelta;
   values.m_verticalToHinge = solution.toHinge;
-  values.m_horizontalToHinge = solution.fromHinge;
+  values.m_horizontalToHinge = solution.fromSlopeStart;
   values.m_slopeFlag = solution.kind == SlopeKind::Cut;
   values.m_designSlope = solution.slope;
   values.m_observedSlope = solution.observedSlope;
