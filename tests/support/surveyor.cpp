@@ -294,7 +294,8 @@ void Surveyor::TypeText(const QString& text) {
 
 void Surveyor::Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   Settle();
-  QWidget* window = Front().Widget().window();
+  // The keyboard goes to an open pop-up, such as a combo box's list, as it does for a surveyor.
+  QWidget* window = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : Front().Widget().window();
   QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key, modifiers);
   Settle();
 }

@@ -48,9 +48,13 @@ bool IsCovered(const QWidget& widget) {
 
 /// Offers a key to the windows from the focused one upwards; true when it must go no further.
 bool OfferKey(QWidget& receiver, const QKeyEvent& event) {
-  // An unused key travels on to each parent widget; only its first stop counts. Pop-ups see to their own.
+  // An unused key travels on to each parent widget; only its first stop counts. Pop-ups see to their own, also the
+  // Return that a combo box's list closes on before the key itself arrives.
   const QWidget* focus = receiver.window()->focusWidget();
-  if (&receiver != (focus ? focus : receiver.window()) || QApplication::activePopupWidget()) return false;
+  if (&receiver != (focus ? focus : receiver.window()) || QApplication::activePopupWidget() ||
+      receiver.window()->windowType() == Qt::Popup) {
+    return false;
+  }
 
   const bool covered = IsCovered(receiver);
   KeyEvent key = TranslateKey(event);

@@ -20,6 +20,9 @@ constexpr ControlId kNorthing{380};
 constexpr ControlId kEasting{512};
 constexpr ControlId kElevation{385};
 constexpr ControlId kFinishNow{709};
+constexpr DialogId kProjectionPage{21094};
+constexpr ControlId kChooseSystem{500};
+constexpr ControlId kZones{2513};
 
 class NewJobWizard : public testing::Test {
  protected:
@@ -121,6 +124,23 @@ TEST_F(NewJobWizard, FinishingAtOnceInUsSurveyFeetGivesTheirOwnFirstPoint) {
   EXPECT_NEAR(point.y, 1524.003048, 1e-6);
   EXPECT_NEAR(point.x, 1524.003048, 1e-6);
   EXPECT_NEAR(point.z, 30.480061, 1e-6);
+}
+
+TEST_F(NewJobWizard, ReturnInTheZoneListChoosesTheZoneAndStaysOnThePage) {
+  RunWizard([&] {
+    program.Type(kJobName, "Zone");
+    for (int page = 0; page < 3; ++page) program.Next();
+    program.Check(kChooseSystem);
+    program.Choose(kZones, 0);
+    const QString second = program.Entries(kZones).at(1);
+
+    program.Click(kZones);
+    program.Press(Qt::Key_Down);
+    program.Press(Qt::Key_Return);
+    EXPECT_TRUE(program.IsOpen(kProjectionPage));
+    EXPECT_EQ(program.Text(kZones), second);
+    program.Cancel();
+  });
 }
 
 }  // namespace
