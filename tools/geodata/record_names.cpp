@@ -7,7 +7,8 @@ constexpr qsizetype kMaxLength = 32;
 
 /// Tried in order until the name fits.
 constexpr std::pair<const char*, const char*> kAbbreviations[] = {{"Gauss-Kruger", "GK"},
-                                                                  {"Polar Stereographic", "Polar St"},
+                                                                  {"Polar Stereographic", "Polar Stereo"},
+                                                                  {"Polar Stereo", "PS"},
                                                                   {"Lambert Conformal Conic", "LCC"},
                                                                   {"Transverse Mercator", "TM"},
                                                                   {"Coordinate System", "CS"},
