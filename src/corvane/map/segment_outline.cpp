@@ -8,7 +8,9 @@
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/segments/segment_geometry.h"
 #include "corvane/core/segments/spiral_segment.h"
+#include "corvane/core/tolerances.h"
 #include "corvane/map/view_transform.h"
+#include "framework/angles.h"
 
 namespace corvane {
 namespace {
@@ -16,8 +18,8 @@ namespace {
 constexpr int kFewestChords = 10;
 constexpr int kMostChords = 41;
 constexpr double kChordsPerRadian = 20.0 / std::numbers::pi;
-/// Stations at which a curve is looked at to find the pieces that come near the view.
-constexpr int kCurveSamples = 64;
+/// How far off the border a crossing found on a spiral may lie, for its search stops within this of the line.
+constexpr double kBorderTolerance = 0.001;
 
 /// The view's window grown by the clipping margin, so that a piece that only grazes the view still counts.
 WorldWindow ClipWindow(const CViewTransform& view) {
@@ -47,43 +49,71 @@ StationRange StationsOf(const CSegment& segment) {
   return {segment.GetStartStation(), segment.GetStartStation() + segment.GetLength()};
 }
 
-/// Station ranges of the curve that come near the view, each widened by one sample on either side.
-std::vector<StationRange> VisiblePieces(const CSegment& segment, const WorldWindow& window) {
-  const StationRange stations = StationsOf(segment);
-  std::vector<StationRange> pieces;
-  bool open = false;
-  for (int sample = 0; sample <= kCurveSamples; ++sample) {
-    const double station = stations.At(static_cast<double>(sample) / kCurveSamples);
-    const CLocation location = LocationAt(segment, station);
-    const bool inside = location.HasPosition() && window.Contains(location.x, location.y);
-    const double before = stations.At(static_cast<double>(std::max(sample - 1, 0)) / kCurveSamples);
-    if (inside && !open) {
-      pieces.push_back({before, station});
-      open = true;
-    }
-    if (open) pieces.back().end = station;
-    if (!inside) open = false;
-  }
-  return pieces;
+/// The curve's stations at each end and where it crosses the window's border, so that each stretch between two of
+/// them lies wholly in the window or wholly outside it.
+std::vector<double> PieceBounds(const CSegment& curve, const WorldWindow& window) {
+  const StationRange stations = StationsOf(curve);
+  std::vector<double> bounds = CollectBorderCrossings(curve, window);
+  bounds.insert(bounds.begin(), stations.start);
+  bounds.push_back(stations.end);
+  return bounds;
 }
 
-void AddCurveOutline(PolylineBatch& batch, const CSegment& segment, const CViewTransform& view) {
-  const double radius = CurveRadius(segment);
-  const StationRange stations = StationsOf(segment);
-  for (const StationRange& piece : VisiblePieces(segment, ClipWindow(view))) {
-    const int chords = ChordCount(piece.end - piece.start, radius);
-    CLocation previous = piece.start <= stations.start ? segment.GetStartLocation() : LocationAt(segment, piece.start);
-    for (int chord = 1; chord <= chords; ++chord) {
-      const bool last = chord == chords;
-      const CLocation next = last && piece.end >= stations.end ? segment.GetEndLocation()
-                                                               : LocationAt(segment, piece.At(1.0 * chord / chords));
-      AddClippedLine(batch, previous, next, view);
-      previous = next;
-    }
+void AddCurvePiece(PolylineBatch& batch, const CSegment& curve, StationRange piece, const CViewTransform& view) {
+  const StationRange stations = StationsOf(curve);
+  const int chords = ChordCount(piece.end - piece.start, CurveRadius(curve));
+  CLocation previous = piece.start <= stations.start ? curve.GetStartLocation() : LocationAt(curve, piece.start);
+  for (int chord = 1; chord <= chords; ++chord) {
+    const bool last = chord == chords;
+    const CLocation next =
+        last && piece.end >= stations.end ? curve.GetEndLocation() : LocationAt(curve, piece.At(1.0 * chord / chords));
+    AddClippedLine(batch, previous, next, view);
+    previous = next;
+  }
+}
+
+void AddCurveOutline(PolylineBatch& batch, const CSegment& curve, const CViewTransform& view) {
+  const WorldWindow window = ClipWindow(view);
+  const std::vector<double> bounds = PieceBounds(curve, window);
+  // A spiral without crossings is drawn whole: it may lie in the window although its middle does not.
+  const bool wholeSpiral = bounds.size() == 2 && curve.GetKind() == SegmentKind::Spiral;
+  for (std::size_t i = 1; i < bounds.size(); ++i) {
+    const StationRange piece{bounds[i - 1], bounds[i]};
+    if (piece.end <= piece.start) continue;
+    const CLocation middle = LocationAt(curve, piece.At(0.5));
+    const bool shows = middle.HasPosition() && window.Contains(middle.x, middle.y);
+    if (shows || wholeSpiral) AddCurvePiece(batch, curve, piece, view);
   }
 }
 
 }  // namespace
+
+std::vector<double> CollectBorderCrossings(const CSegment& curve, const WorldWindow& window) {
+  const StationRange stations = StationsOf(curve);
+  const double tolerance = kBorderTolerance;
+  const CLocation northWest(window.west, window.north);
+  const CLocation southWest(window.west, window.south);
+  std::vector<double> crossings;
+  const auto addCrossings = [&](const CLocation& corner, double direction) {
+    for (const CLocation& crossing : curve.IntersectWith(corner, direction)) {
+      const bool onBorder = crossing.x >= window.west - tolerance && crossing.x <= window.east + tolerance &&
+                            crossing.y >= window.south - tolerance && crossing.y <= window.north + tolerance;
+      if (!onBorder) continue;
+      if (const auto projected = curve.ProjectPoint(crossing)) {
+        crossings.push_back(std::clamp(projected->station, stations.start, stations.end));
+      }
+    }
+  };
+  addCrossings(northWest, 0.0);                                 // the north edge, running east
+  addCrossings(southWest, 0.0);                                 // the south edge
+  addCrossings(southWest, kHalfPi);                             // the west edge, running north
+  addCrossings(CLocation(window.east, window.south), kHalfPi);  // the east edge
+  std::ranges::sort(crossings);
+  // A curve that touches an edge meets it twice in one place, and one through a corner meets two edges there.
+  const auto same = std::ranges::unique(crossings, [](double a, double b) { return b - a < kStationTolerance; });
+  crossings.erase(same.begin(), same.end());
+  return crossings;
+}
 
 void PolylineBatch::Add(QPoint from, QPoint to) {
   if (!m_points.isEmpty() && from != m_points.back()) Flush();

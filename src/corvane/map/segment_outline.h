@@ -11,6 +11,7 @@ namespace corvane {
 class CLocation;
 class CSegment;
 class CViewTransform;
+struct WorldWindow;
 
 /// Joins pixel lines that meet end to start into polylines of at most 100 points.
 class PolylineBatch {
@@ -34,6 +35,10 @@ class PolylineBatch {
 /// Adds the segment's plan outline, clipped to the view. Arcs and spirals are drawn as chords, and only their pieces
 /// that come near the view. A segment whose box misses the view ends the batch's polyline.
 void AddSegmentOutline(PolylineBatch& batch, const CSegment& segment, const CViewTransform& view);
+
+/// The stations, in ascending order, where an arc or a spiral crosses the border of the window; one where it only
+/// touches the border.
+[[nodiscard]] std::vector<double> CollectBorderCrossings(const CSegment& curve, const WorldWindow& window);
 
 /// A clipped straight line between two locations; false, having ended the batch's polyline, when none of it shows.
 bool AddClippedLine(PolylineBatch& batch, const CLocation& from, const CLocation& to, const CViewTransform& view);

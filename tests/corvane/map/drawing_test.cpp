@@ -4,6 +4,7 @@
 
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/segments/line_segment.h"
+#include "corvane/core/segments/spiral_segment.h"
 #include "corvane/map/hit_grid.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/scene_builder.h"
@@ -107,6 +108,39 @@ TEST(SegmentOutline, KeepsChordsOfAnArcOnTheCurve) {
   for (const QPoint pixel : lines[0]) {
     const auto [x, y] = view.DeviceToWorld(pixel);
     EXPECT_NEAR(std::hypot(x, y), 100, 1.5);
+  }
+}
+
+TEST(SegmentOutline, FindsTheStationsWhereACurveCrossesTheViewsBorder) {
+  // A half circle of R 10 about the origin, from east through north to west.
+  const CArcSegment arc(CLocation(10, 0), CLocation(0, 0), CLocation(-10, 0), Turn::Left);
+  const double crossNorth = 10 * std::asin(0.8);  // where y = 8
+  const double crossEast = 10 * std::acos(0.6);   // where x = 6
+  struct Case {
+    WorldWindow window;
+    std::vector<double> stations;
+  };
+  const std::vector<Case> cases{
+      {{-20, 20, 8, -20}, {crossNorth, 10 * std::numbers::pi - crossNorth}},
+      {{-20, 6, 20, -20}, {crossEast}},
+      {{-5, 5, 5, -5}, {}},      // inside the curve
+      {{-20, 20, 20, -20}, {}},  // the whole curve in view
+      // across the top, which the curve touches
+      {{-20, 20, 10, 9}, {10 * std::asin(0.9), 5 * std::numbers::pi, 10 * (std::numbers::pi - std::asin(0.9))}},
+  };
+  for (const auto& [window, stations] : cases) {
+    const std::vector<double> found = CollectBorderCrossings(arc, window);
+    ASSERT_EQ(found.size(), stations.size()) << window.west << " " << window.east << " " << window.north;
+    for (std::size_t i = 0; i < found.size(); ++i) EXPECT_NEAR(found[i], stations[i], 1e-6);
+  }
+  // A spiral crosses a window set across it twice, in station order.
+  const CCvSpiralSegment spiral(SpiralKind::Clothoid, CLocation(0, 0), 0.0, 400, 500, SpiralSense::Entry, Turn::Left);
+  const auto crossings = CollectBorderCrossings(spiral, {198, 206, 20, -20});
+  ASSERT_EQ(crossings.size(), 2U);
+  EXPECT_LT(crossings[0], crossings[1]);
+  for (const double station : crossings) {
+    const double x = spiral.LocationAtStation(station)->location.x;
+    EXPECT_TRUE(std::abs(x - 198) < 1e-3 || std::abs(x - 206) < 1e-3) << x;
   }
 }
 

@@ -1,8 +1,10 @@
+#include <functional>
 #include <numbers>
 
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/segments/line_segment.h"
+#include "corvane/core/segments/spiral_segment.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "map_fixture.h"
@@ -143,6 +145,68 @@ TEST_F(MapRendering, DrawsPolylinesInTheirOwnColourAndTheSelectionOnTop) {
   map.update();
   test::Surveyor::Settle();
   EXPECT_EQ(QColor(PictureOf(map, "map_selected_line").pixel(middle)), QColor(0, 0, 255));
+}
+
+/// The world window that a square map of `pixels` shows at 1:`scale` on a screen of 96 dots an inch.
+WorldWindow WindowAtScale(double east, double north, double scale, int pixels) {
+  constexpr double kMetresPerDot = 0.0254 / 96;
+  const double half = pixels * kMetresPerDot * scale / 2;
+  return {east - half, east + half, north + half, north - half};
+}
+
+TEST_F(MapRendering, DrawsLongArcsAndSpiralsAtOneToFiftyWhereverTheViewLies) {
+  // A quarter circle of R 1000 about the origin, and an entry clothoid of 400 m into R 500 from (3000, 0) running east.
+  constexpr double kRadius = 1000;
+  constexpr double kSpiralLength = 400;
+  constexpr double kSpiralRadius = 500;
+  const CLocation spiralStart(3000, 0);
+  std::vector<std::unique_ptr<CSegment>> curves;
+  curves.push_back(
+      std::make_unique<CArcSegment>(CLocation(kRadius, 0), CLocation(0, 0), CLocation(0, kRadius), Turn::Left));
+  curves.push_back(std::make_unique<CCvSpiralSegment>(SpiralKind::Clothoid, spiralStart, 0.0, kSpiralLength,
+                                                      kSpiralRadius, SpiralSense::Entry, Turn::Left));
+  for (auto& curve : curves) {
+    auto alignment = std::make_unique<CPolyRecord>(PolyKind::Alignment);
+    alignment->AppendSegment(std::move(curve));
+    ASSERT_NE(m_job.GetRecordDatabase().AddRecord(std::move(alignment)), nullptr);
+  }
+  const auto onArc = [&](double station) {
+    return CLocation(kRadius * std::cos(station / kRadius), kRadius * std::sin(station / kRadius));
+  };
+  // The clothoid's series to its second terms, good to a millimetre here (A^2 = RL).
+  const auto onSpiral = [&](double station) {
+    const double a2 = kSpiralRadius * kSpiralLength;
+    const double x = station - std::pow(station, 5) / (40 * a2 * a2);
+    const double y = std::pow(station, 3) / (6 * a2) - std::pow(station, 7) / (336 * a2 * a2 * a2);
+    return CLocation(spiralStart.x + x, spiralStart.y + y);
+  };
+  // Stations near the ends and between the places where the map once looked at the curve.
+  struct Case {
+    const char* curve;
+    double station;
+    std::function<CLocation(double)> on;
+  };
+  const std::vector<Case> cases{{"arc", 12, onArc},        {"arc", 36, onArc},        {"arc", 785, onArc},
+                                {"spiral", 3.5, onSpiral}, {"spiral", 203, onSpiral}, {"spiral", 396, onSpiral}};
+  constexpr int kPixels = 400;
+  CMapCtrl map;
+  map.SetShowScaleBar(false);
+  Show(map, {kPixels, kPixels});
+  for (const auto& [curve, station, on] : cases) {
+    const CLocation middle = on(station);
+    map.ZoomToExtents(WindowAtScale(middle.x, middle.y, 50, kPixels));
+    test_map::WaitUntilDrawn(map);
+    const QImage picture = PictureOf(map, QString("map_%1_at_%2").arg(curve).arg(station));
+    const QPoint at = map.GetView().WorldToDevice(middle.x, middle.y);
+    ASSERT_LT((at - QPoint(kPixels / 2, kPixels / 2)).manhattanLength(), 4) << "the view is centred on the curve";
+    EXPECT_TRUE(HasInk(picture, QRect(at - QPoint(2, 2), QSize(5, 5)))) << curve << " at station " << station;
+    // A metre and a half square to the curve, the map is blank.
+    const CLocation ahead = on(station + 1);
+    const double along = middle.HorizontalDistanceTo(ahead);
+    const CLocation aside(middle.x - 1.5 * (ahead.y - middle.y) / along, middle.y + 1.5 * (ahead.x - middle.x) / along);
+    const QPoint off = map.GetView().WorldToDevice(aside.x, aside.y);
+    EXPECT_FALSE(HasInk(picture, QRect(off - QPoint(20, 20), QSize(40, 40)))) << curve << " beside the line";
+  }
 }
 
 TEST_F(MapRendering, PlacesAnchoredTextsAgainstTheEdgesTheyName) {
