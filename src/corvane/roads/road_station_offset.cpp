@@ -206,11 +206,13 @@ void ComputeCrossSection(CRoadRecord& road, const CLocation& measured, double on
 }
 
 /// The side, the offset and where the point lies within its element.
-void ShowSide(double offset, double onLine, StationOffsetResult& result) {
+void ShowSide(double offset, double onLine, StationOffsetFlavour flavour, StationOffsetResult& result) {
+  const bool gnss = flavour == StationOffsetFlavour::Gnss;
   const auto position = [&](const CRoadTemplate& roadTemplate) {
     if (const std::optional<TemplateOffset> found = roadTemplate.LocateOffset(std::abs(offset))) {
-      result.texts.elementPosition = QString("%1/%2").arg(FormatDistance(std::abs(found->offsetInSegment)),
-                                                          FormatDistance(std::abs(found->segmentWidth)));
+      result.texts.elementPosition =
+          QString(gnss ? "%1 / %2" : "%1/%2")
+              .arg(FormatDistance(std::abs(found->offsetInSegment)), FormatDistance(std::abs(found->segmentWidth)));
     }
   };
   if (offset >= onLine) {
@@ -225,7 +227,7 @@ void ShowSide(double offset, double onLine, StationOffsetResult& result) {
     result.offset = 0.0;
     result.texts.sideLabel = Text(kOnCentreline);
   }
-  result.texts.offset = FormatDistance(result.offset);
+  result.texts.offset = FormatDistance(gnss ? std::abs(result.offset) : result.offset);
 }
 
 /// The measured point's place in the cross section at the station, taken from the screen's point of view.
@@ -282,7 +284,8 @@ void ResetStationOffsetTexts(StationOffsetTexts& texts) {
   texts.edgeLabel = Text(kToEdge);
 }
 
-bool ComputeStationOffset(CRoadRecord& road, const CLocation& measured, double onLine, StationOffsetResult& result) {
+bool ComputeStationOffset(CRoadRecord& road, const CLocation& measured, double onLine, StationOffsetResult& result,
+                          StationOffsetFlavour flavour) {
   ResetStationOffsetTexts(result.texts);
   if (measured.HasPosition3D()) result.texts.elevation = FormatElevation(measured.z);
   result.side = PointSide::Centre;
@@ -300,8 +303,12 @@ bool ComputeStationOffset(CRoadRecord& road, const CLocation& measured, double o
       measured.HasPosition() ? ProjectOnAlignment(alignment, measured) : std::nullopt;
   result.foot = projection ? projection->foot : CLocation::InitNull();
   result.beyondEnds = !projection || !projection->segment;
-  if (projection && !result.beyondEnds && alignment.IsStationInProfile(projection->station)) {
-    const std::optional<ProfilePoint> profile = alignment.ElevationAtStation(projection->station);
+  // The receiver's screen takes the centreline's design from the profile alone: off the profile there is none.
+  const bool profileOnly = flavour == StationOffsetFlavour::Gnss;
+  if (projection && (profileOnly || (!result.beyondEnds && alignment.IsStationInProfile(projection->station)))) {
+    const std::optional<ProfilePoint> profile = alignment.IsStationInProfile(projection->station)
+                                                    ? alignment.ElevationAtStation(projection->station)
+                                                    : std::nullopt;
     if (profile) {
       result.foot.z = profile->elevation;
     } else {
@@ -315,13 +322,13 @@ bool ComputeStationOffset(CRoadRecord& road, const CLocation& measured, double o
   result.texts.alignmentElement = projection->segment ? projection->segment->GetTypeName() : Text(kBeyondEnds);
   result.texts.station = FormatStationWithZone(result.station);
   if (!result.beyondEnds) ComputeCrossSection(road, measured, onLine, result);
-  ShowSide(projection->offset, onLine, result);
+  ShowSide(projection->offset, onLine, flavour, result);
   return true;
 }
 
 bool ComputeStationOffsetWithDitch(CRoadRecord& road, const CLocation& measured, double onLine,
-                                   StationOffsetResult& result) {
-  if (!ComputeStationOffset(road, measured, onLine, result)) return false;
+                                   StationOffsetResult& result, StationOffsetFlavour flavour) {
+  if (!ComputeStationOffset(road, measured, onLine, result, flavour)) return false;
   const auto hasDitch = [](const CRoadTemplate& roadTemplate) {
     const double width = roadTemplate.GetCutDitchWidth();
     return !IsSet(width) || std::abs(width) >= kNoDitch;
@@ -330,7 +337,7 @@ bool ComputeStationOffsetWithDitch(CRoadRecord& road, const CLocation& measured,
                      result.templateEdge.z < measured.z;
   if (!inCut || !(hasDitch(result.leftTemplate) || hasDitch(result.rightTemplate))) return true;
   road.SetIncludeDitch(true);
-  const bool computed = ComputeStationOffset(road, measured, onLine, result);
+  const bool computed = ComputeStationOffset(road, measured, onLine, result, flavour);
   road.SetIncludeDitch(false);
   return computed;
 }

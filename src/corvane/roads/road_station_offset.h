@@ -77,17 +77,23 @@ struct StationOffsetResult {
   StationOffsetTexts texts;
 };
 
+/// Which screen a result is for. The receiver's shows a result only where the profile gives the centreline's design,
+/// and the offset without its sign, which the side label carries.
+enum class StationOffsetFlavour { Instrument, Gnss };
+
 /// The texts of a result not yet computed.
 void ResetStationOffsetTexts(StationOffsetTexts& texts);
 
 /// The computation itself. False, with the texts as reset, when the point lies off the alignment and off both its
 /// extensions. `onLine` is the staking tolerance within which a point is on the centreline.
 [[nodiscard]] bool ComputeStationOffset(CRoadRecord& road, const CLocation& measured, double onLine,
-                                        StationOffsetResult& result);
+                                        StationOffsetResult& result,
+                                        StationOffsetFlavour flavour = StationOffsetFlavour::Instrument);
 /// The same, computed again with the templates ending in their cut ditch when the point lies in cut beyond the
 /// template's edge on a side that has one; the second result is the one kept.
 [[nodiscard]] bool ComputeStationOffsetWithDitch(CRoadRecord& road, const CLocation& measured, double onLine,
-                                                 StationOffsetResult& result);
+                                                 StationOffsetResult& result,
+                                                 StationOffsetFlavour flavour = StationOffsetFlavour::Instrument);
 
 /// A design point of a road: a manhole, a kerb return or a light pole, given by station and offset.
 struct AdditionalPoint {

@@ -2,10 +2,12 @@
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
+#include "corvane/roads/ui/road_commands.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/gnss/gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
@@ -21,6 +23,11 @@ constexpr ControlId kStation{511};
 constexpr ControlId kOffset{668};
 constexpr ControlId kTemplate{1402};
 constexpr ControlId kStore{478};
+constexpr ControlId kSideLabel{906};
+constexpr ControlId kAdditionalPoint{1374};
+constexpr ControlId kElementPosition{1285};
+constexpr ControlId kRoadTabs{1427};
+constexpr ControlId kRoadStationOffset{32918};
 
 /// The sample road moved so that the rover stands 2 m right of its centreline at station 50.
 class GnssRoadStationOffset : public GnssStaking {
@@ -71,6 +78,69 @@ TEST_F(GnssRoadStationOffset, TheRoversStationAndOffsetAgainstTheRoadAreShownAnd
   EXPECT_NEAR(stakes.front()->m_DesignStation, 50, 1e-3);
   EXPECT_NEAR(stakes.front()->m_DesignOffset, 2, 1e-3);
   EXPECT_EQ(stakes.front()->m_DesignLineId, GetJobRoads(job).FindNamed("Main")->GetRecordDbId());
+}
+
+/// Measure station and offset from its tile, on a road placed beside the rover.
+class GnssRoadStationOffsetFromTheTile : public GnssStaking {
+ protected:
+  GnssRoadStationOffsetFromTheTile() { RegisterRoadCommands(commands); }
+  ~GnssRoadStationOffsetFromTheTile() override { GetGlobals().SetCurrentRoad(nullptr); }
+
+  /// The sample road, due north, with the rover at `station` and `offset` (right positive) half a metre above it.
+  CSurveyFileRecordLnxRoad RoadBesideTheRover(double station, double offset) const {
+    return sample::StraightRoad("Main", RoverGrid().Add({-offset, -station, -0.5}));
+  }
+
+  void Store(const CSurveyFileRecordLnxRoad& road) {
+    ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
+  }
+
+  /// Runs the routine with its measuring page open on the road.
+  void Measure(const std::function<void()>& measuring) {
+    surveyor.Expect(kPickRoadPage, [&] {
+      surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(CRoadStationOffsetGps::kPageId));
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+      measuring();
+      surveyor.Cancel();
+    });
+    commands.Run(kRoadStationOffset);
+    EXPECT_FALSE(surveyor.IsOpen(kPickRoadPage));
+  }
+
+  CommandTable commands;
+};
+
+TEST_F(GnssRoadStationOffsetFromTheTile, LeftOfTheRoadTheOffsetIsUnsignedAndTheNearestPointIsSeenFromGridEast) {
+  CSurveyFileRecordLnxRoad road = RoadBesideTheRover(50, -2);
+  // A manhole 3 m due north of the rover, a metre below it: north is 9 o'clock from grid east, clockwise.
+  road.m_additionalPoints = {{.m_Station = 53, .m_Offset = -2, .m_Elevation = RoverGrid().z - 1, .m_Code = "MH"}};
+  Store(road);
+  Measure([&] {
+    EXPECT_EQ(surveyor.Text(kStation), FormatStation(50));
+    EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(2));
+    EXPECT_EQ(surveyor.Text(kSideLabel), "Left");
+    EXPECT_EQ(surveyor.Text(kAdditionalPoint),
+              QString("'MH' 9 o'clock HD:%1 Cut:%2").arg(FormatDistance(3), FormatVerticalDistance(1)));
+    surveyor.Choose(kRoadTabs, 1);
+    // 2 m out on the left lane of 3.5.
+    EXPECT_EQ(surveyor.Text(kElementPosition), QString("%1 / %2").arg(FormatDistance(2), FormatDistance(3.5)));
+  });
+}
+
+TEST_F(GnssRoadStationOffsetFromTheTile, BeyondTheProfileThereIsNoResult) {
+  CSurveyFileRecordLnxRoad road = RoadBesideTheRover(150, 2);
+  // The profile ends at station 100, where the alignment goes on to 200.
+  road.m_verticalElements.pop_back();
+  road.m_verticalElements.back().m_GradeOut = kUnset;
+  road.m_VAL_EndStation = 100;
+  Store(road);
+  Measure([&] {
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    EXPECT_EQ(surveyor.Text(kStation), "---");
+    EXPECT_EQ(surveyor.Text(kOffset), "---");
+  });
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ constexpr TextId kTitle{3480};
 constexpr TextId kRoutineNote{6198};
 /// The argument of the survey start that a road routine gives.
 constexpr int kRoadSurveyStart = 1;
+constexpr double kGridEast = 0.0;
 
 }  // namespace
 
@@ -60,7 +61,10 @@ void CRoadStationOffsetGps::ComputeAndShow() {
   CRoadRecord* road = Road();
   if (!road) return;
   m_view.SetMeasured(m_currentLocation);
-  std::ignore = m_view.Compute(*road, GetSettings().m_stake.GetLineTolerance(), std::nullopt);
+  // The receiver knows no instrument to point the clock at: 12 o'clock is grid east.
+  if (!m_view.Compute(*road, GetSettings().m_stake.GetLineTolerance(), kGridEast, StationOffsetFlavour::Gnss)) {
+    m_view.m_sectionPage.m_map.ClearPreviewAndRedraw(true);
+  }
   m_description = m_view.StakeCode();
 }
 

@@ -321,9 +321,12 @@ void RoadOffsetView::SetMeasured(const CLocation& measured) {
   m_texts.elevation = FormatElevation(m_measured.z);
 }
 
-bool RoadOffsetView::Compute(CRoadRecord& road, double onLine, std::optional<double> referenceDirection) {
-  if (!ComputeStationOffsetWithDitch(road, m_measured, onLine, m_result)) return false;
+bool RoadOffsetView::Compute(CRoadRecord& road, double onLine, std::optional<double> referenceDirection,
+                             StationOffsetFlavour flavour) {
+  // Without a result the texts are those of no result, never the last point's.
+  const bool computed = ComputeStationOffsetWithDitch(road, m_measured, onLine, m_result, flavour);
   m_texts.result = m_result.texts;
+  if (!computed) return false;
   if (referenceDirection) {
     NearestPointSearch search{.referenceDirection = *referenceDirection};
     if (m_tabs.GetCurSel() == 1) search.crossSectionStation = m_result.station;

@@ -109,7 +109,8 @@ class RoadOffsetView {
   void SetMeasured(const CLocation& measured);
   /// Station, offset, template and the nearest additional point, seen from `reference` when there is one. False when
   /// the point lies off the road and off both its extensions.
-  [[nodiscard]] bool Compute(CRoadRecord& road, double onLine, std::optional<double> referenceDirection);
+  [[nodiscard]] bool Compute(CRoadRecord& road, double onLine, std::optional<double> referenceDirection,
+                             StationOffsetFlavour flavour = StationOffsetFlavour::Instrument);
   void UpdatePreviews();
   void UpdatePlanPreview();
   void UpdateSectionPreview();
