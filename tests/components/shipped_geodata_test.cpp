@@ -109,9 +109,9 @@ TEST_F(ShippedGeodata, ZonesHaveUsableNamesAndTheDatumOfTheirArea) {
     EXPECT_TRUE(zone->IsLocked() && ids.insert(zone->GetSystemId()).second);
   }
   const std::tuple<const char*, const char*, const char*> cases[] = {
-      {"WGS 84", "UTM zone 32N", "WGS 1984"},         {"OSGB36", "British National Grid", "OSGB36 (6)"},
-      {"NAD83", "Texas Central (ftUS)", "NAD83 (1)"}, {"NAD83", "Puerto Rico & Virgin Is.", "NAD83 (1)"},
-      {"NAD27", "Alaska zone 4", "NAD27 (7)"},        {"NTF (Paris)", "Lambert zone II", "NTF"},
+      {"WGS 84", "UTM zone 32N", "WGS 1984"},           {"OSGB36", "British National Grid", "OSGB36 (6)"},
+      {"NAD83", "Texas Central (ftUS)", "NAD83 (1)"},   {"NAD83", "Puerto Rico & Virgin Is.", "NAD83 (1)"},
+      {"NAD27", "Alaska zone 4", "NAD27 (7)"},          {"NTF (Paris)", "Lambert zone II", "NTF"},
       {"WGS 84", "Australian Antarctic PS", "WGS 1984"}};
   for (const auto& [group, name, datum] : cases) {
     ASSERT_TRUE(Zone(group, name)) << name;

@@ -3,9 +3,11 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "gnss_stake_fixture.h"
@@ -123,6 +125,57 @@ TEST_F(GnssStakePage, APointListIsStakedPointAfterPointInTheGnssMode) {
   });
   EXPECT_TRUE(first.IsStaked());
   EXPECT_TRUE(second.IsStaked());
+}
+
+TEST_F(GnssStakePage, FromTheTileThePointListNamesTheDesignPointItsElevationCanChangeAndALostReceiverEndsIt) {
+  constexpr ControlId kJobPoint{610};
+  constexpr ControlId kDesignPointName{538};
+  constexpr ControlId kEditDesignElevation{1173};
+  constexpr ControlId kReceiverStatus{1114};
+  constexpr ControlId kPromptValue{3394};
+  constexpr DialogId kSetupPage{2076};
+  constexpr DialogId kDesignPointPage{20684};
+  constexpr DialogId kElevationPrompt{20702};
+  constexpr DialogId kReceiverStatusScreen{1941};
+  constexpr ControlId kStakePointList{32816};
+  const CLocation here = RoverGrid();
+  const CPointRecord& design = job.AddPoint("20", here.Add({2, 0, -0.3}));
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  surveyor.Expect(kSetupPage, [&] {
+    surveyor.Type(kJobPoint, "20");
+    AcceptOnStakingScreen();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kDesignPointPage));
+    EXPECT_EQ(surveyor.Text(kDesignPointName), "20");
+    EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut");
+    EXPECT_EQ(surveyor.Text(kCutFillValue), FormatVerticalDistance(0.3));
+    // Half a metre above the rover, the design is in fill.
+    surveyor.Expect(kElevationPrompt, [&] {
+      surveyor.Type(kPromptValue, QString::number(here.z + 0.5, 'f', 3));
+      surveyor.Ok();
+    });
+    surveyor.Click(kEditDesignElevation);
+    EXPECT_EQ(surveyor.Text(kCutFillLabel), "Fill");
+    EXPECT_EQ(surveyor.Text(kCutFillValue), FormatVerticalDistance(0.5));
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("gnss_stake_design_point_%1").arg(size.width()));
+    }
+    // The status screen with the receiver still there leaves the page open.
+    surveyor.Expect(kReceiverStatusScreen, [&] { surveyor.Cancel(); });
+    surveyor.Click(kReceiverStatus);
+    EXPECT_TRUE(surveyor.IsOpen(kDesignPointPage));
+    surveyor.Expect(kReceiverStatusScreen, [&] {
+      rtkCloseCom(rtkGetInstrument({}));
+      surveyor.Cancel();
+    });
+    surveyor.Click(kReceiverStatus);
+  });
+  commands.Run(kStakePointList);
+  EXPECT_FALSE(surveyor.IsOpen(kDesignPointPage));
+  EXPECT_FALSE(design.IsStaked());
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().empty());
 }
 
 }  // namespace

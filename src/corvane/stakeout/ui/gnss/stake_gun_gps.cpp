@@ -1,9 +1,12 @@
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 
+#include "corvane/controls/prompters/prompter.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/units.h"
+#include "corvane/gnss/survey/gps_receiver_helpers.h"
+#include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/point_record.h"
@@ -42,12 +45,17 @@ constexpr ControlId kSecondValue{612};
 constexpr ControlId kCutFillLabel{896};
 constexpr ControlId kCutFillValue{909};
 constexpr ControlId kAntennaHeight{937};
+constexpr ControlId kReceiverStatus{1114};
+constexpr ControlId kEditDesignElevation{1173};
+constexpr ControlId kDesignPointName{538};
 
 constexpr TextId kElevationName{5929};
 constexpr TextId kNoMeasurement{4800};
 constexpr TextId kAlreadyStored{2083};
 constexpr TextId kStoreAgain{4799};
 constexpr TextId kDoNotStore{3080};
+constexpr TextId kDesignElevationPrompt{2463};
+constexpr TextId kChangeAfterStore{1261};
 
 constexpr auto kNoValue = "---";
 constexpr int kAntennaDecimals = 3;
@@ -62,6 +70,8 @@ CStakeGunGps::CStakeGunGps(DialogId layout) : CWizardCEPage(layout) {
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kStore, [this] { OnStore(); });
   OnClick(kSkip, [this] { OnSkipTarget(); });
+  OnClick(kReceiverStatus, [this] { OnGnssStatus(); });
+  OnClick(kEditDesignElevation, [this] { OnDesignElevation(); });
 }
 
 CStakeGunGps::~CStakeGunGps() = default;
@@ -90,6 +100,7 @@ void CStakeGunGps::OnInitDialog() {
   SetDlgItemText(kNorthLabel, GetNorthAxisName());
   SetDlgItemText(kEastLabel, GetEastAxisName());
   SetDlgItemText(kElevationLabel, kElevationName);
+  m_hadBasePoint = JobHasGnssBase();
 }
 
 void CStakeGunGps::ResetDisplay() {
@@ -231,6 +242,50 @@ void CStakeGunGps::OnSkipTarget() {
   m_storeMode = StoreMode::Skip;
   m_closeAfterStore = false;
   GetWizard()->OnNext();
+}
+
+bool CStakeGunGps::IsReceiverLost() const {
+  return (m_hadBasePoint && !JobHasGnssBase()) || !rtkPortIsOpen(rtkGetInstrument({}));
+}
+
+void CStakeGunGps::OnGnssStatus() {
+  CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
+  std::ignore = status.DoModal();
+  if (IsReceiverLost() && GetWizard()) Wizard().CloseDialog(DialogResult::Cancel);
+}
+
+void CStakeGunGps::OnDesignElevation() {
+  if (!GetWizard()) return;
+  CStakeWizardBaseClass& wizard = Wizard();
+  CPrompter prompt(PromptKind::Elevation);
+  prompt.m_strPrompt = LoadResourceString(kDesignElevationPrompt);
+  prompt.m_dValue = wizard.m_designLocation.z;
+  if (prompt.DoModal() != DialogResult::Ok) return;
+  // The stored point keeps the design it was staked against; its guidance no longer applies.
+  if (m_pointStored &&
+      MessageBoxTextType(LoadResourceString(kAlreadyStored) + ' ' + LoadResourceString(kChangeAfterStore),
+                         MessageStyle::OkCancel) != DialogResult::Ok) {
+    return;
+  }
+  wizard.m_designLocation.z = prompt.m_dValue;
+  wizard.m_target.m_designElevation = prompt.m_dValue;
+  m_designElevation = FormatElevation(prompt.m_dValue);
+  if (m_pointStored) {
+    m_measuredLocation.SetNull();
+    m_pointStored = false;
+    m_rows.first.value.clear();
+    m_rows.second.value.clear();
+    m_rows.cutFill.value.clear();
+  } else {
+    UpdateGuidance();
+  }
+  LoadControls();
+}
+
+void CStakeGunWithDesignPointGps::DoDataExchange(CDataExchange& dx) {
+  CStakeGunGps::DoDataExchange(dx);
+  if (dx.IsLoading()) m_designPointName = GetDesignPointName();
+  DDX_Text(dx, kDesignPointName, m_designPointName);
 }
 
 }  // namespace corvane

@@ -44,6 +44,10 @@ class CStakeGunGps : public CWizardCEPage {
   void OnMeasure();
   void OnStore();
   void OnSkipTarget();
+  void OnGnssStatus();
+  void OnDesignElevation();
+  /// The job's GNSS base has gone since the page opened, or the receiver's port has closed.
+  [[nodiscard]] bool IsReceiverLost() const;
   void UpdateGuidance();
   void ShowAntennaHeight();
   [[nodiscard]] QString MakeStakeName() const;
@@ -55,12 +59,28 @@ class CStakeGunGps : public CWizardCEPage {
   CRtkPositionOutputData m_position;
   double m_referenceDirection = kUnset;
   bool m_pointStored = false;
+  bool m_hadBasePoint = false;
   GnssGuidanceRows m_rows;
   QString m_designElevation;
   QString m_north;
   QString m_east;
   QString m_elevation;
   QString m_antennaHeight;
+};
+
+/// The GNSS stake page that also names the design point being staked.
+class CStakeGunWithDesignPointGps : public CStakeGunGps {
+ public:
+  static constexpr DialogId kPageId{20684};
+
+  CStakeGunWithDesignPointGps() : CStakeGunGps(kPageId) {}
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  [[nodiscard]] virtual QString GetDesignPointName() const = 0;
+
+ private:
+  QString m_designPointName;
 };
 
 }  // namespace corvane

@@ -478,7 +478,7 @@ PageChoice CStakePointListSetup::OnWizardNext() {
   stake.nextPointChoice = static_cast<int>(m_nextPointMethod);
   stake.setupTypeChoice = static_cast<int>(m_source);
   m_advanceOnReturn = true;
-  if (!IsConventionalMode()) return PageChoice{CStakeGunGps::kPageId};
+  if (!IsConventionalMode()) return PageChoice{CStakeGunWithDesignPointGps::kPageId};
   return wizard.SkipsSolutionPage() ? PageChoice{CStakeGun::kPageId} : PageChoice{CStakeSolved::kPageId};
 }
 
@@ -497,6 +497,13 @@ void CStakePointListSolved::RefreshSolution() {
     if (point == m_designPoint) continue;
     GetMap().AddPreviewPoint(*point, point->IsStaked() ? kStakedIcon : kDesignIcon);
   }
+}
+
+// The GNSS stake page.
+
+QString CStakeGunGpsForPointList::GetDesignPointName() const {
+  const auto* wizard = dynamic_cast<const CStakePointListWizard*>(GetWizard());
+  return wizard ? wizard->m_setup.m_pointName : QString();
 }
 
 // The wizard.

@@ -81,7 +81,14 @@ class CStakePointListSolved : public CStakeSolved {
 /// The conventional stake page of point-list staking.
 class CStakeGunForPointList : public CStakeGun {};
 
-/// Stakes points of the job, or of the design point list, one after another with a total station.
+/// The GNSS stake page of point-list staking, which names the point being staked.
+class CStakeGunGpsForPointList : public CStakeGunWithDesignPointGps {
+ protected:
+  [[nodiscard]] QString GetDesignPointName() const override;
+};
+
+/// Stakes points of the job, or of the design point list, one after another with a total station, or with a
+/// receiver in the GNSS mode.
 class CStakePointListWizard : public CStakeWizardBaseClass {
  public:
   CStakePointListWizard();
@@ -94,7 +101,7 @@ class CStakePointListWizard : public CStakeWizardBaseClass {
   CStakePointListSolved m_solved;
   CStakeGunForPointList m_gun;
   /// The measuring page in the GNSS mode, in place of the solution and measuring pages.
-  CStakeGunGps m_gpsGun;
+  CStakeGunGpsForPointList m_gpsGun;
 };
 
 /// The main frame's command.
