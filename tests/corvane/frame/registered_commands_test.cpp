@@ -15,10 +15,7 @@ namespace {
 /// Commands that the menus name and that open issues are still to build, each with the issue that builds it. The
 /// walk through every command visits only registered commands, so it cannot see that these tiles are greyed; this
 /// list can. An entry leaves it when its command lands.
-constexpr char kNoIssue[] = "no open issue builds it yet";
-const std::map<int, const char*> kStillToBuild{
-    {32865, kNoIssue},  // store offset points
-};
+const std::map<int, const char*> kStillToBuild{};
 
 /// Every command that a menu, a default home page or the default quick picks of any operating mode shows.
 std::set<int> CommandsShown() {

@@ -5,6 +5,7 @@
 #include "corvane/editors/ui/note_dialog.h"
 #include "corvane/editors/ui/pictures_dialog.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
+#include "corvane/editors/ui/store_offset_points_wizard.h"
 #include "corvane/frame/command_table.h"
 
 namespace corvane {
@@ -16,6 +17,7 @@ constexpr ControlId kRawData{32894};
 constexpr ControlId kAddNote{32948};
 constexpr ControlId kDescriptionList{33178};
 constexpr ControlId kPictures{33181};
+constexpr ControlId kStoreOffsetPoints{32865};
 
 }  // namespace
 
@@ -26,6 +28,7 @@ void RegisterEditorCommands(CommandTable& commands) {
   commands.AddScreen<CRawNote>(kAddNote);
   commands.AddScreen<CStillPicturesManageDlg>(kPictures);
   commands.AddScreen<CEditDescriptionList>(kDescriptionList);
+  commands.Add(kStoreOffsetPoints, RunStoreOffsetPoints).ChecksMode();
 }
 
 }  // namespace corvane
