@@ -145,6 +145,10 @@ bool CQwfJobWriter::WriteLevelPointRecord(const Element& fieldBook, const CSurve
   const std::optional<std::uint32_t> loopId = m_tables.m_levelLoopIds.Get(loop->GetId().GetNumber());
   const std::optional<std::uint32_t> backsightId = loopId ? m_tables.m_loopBacksightIds.Get(*loopId) : std::nullopt;
   if (!backsightId) return false;
+  // A point that has only the elevation of this sight is placed by this record alone, so that Reductions, which the
+  // reader takes the points from, lists it too.
+  if (point && reduction->m_horizontalSource.IsNone() && reduction->m_verticalSource == reduced.GetId())
+    m_tables.m_recordExchangeIds.Replace(point->GetId().GetNumber(), ComingId());
   const CQwfElement element(*this, fieldBook, "PointRecord", NewId(), TimeText(reduced));
   WriteText(element, "Name", point ? point->m_pointName : TurningPointName());
   if (!WriteCode(element, reduced)) return false;

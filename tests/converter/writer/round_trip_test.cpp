@@ -80,5 +80,56 @@ TEST(QwfRoundTrip, TheReaderRebuildsThePointsUnitsAndCoordinateSystem) {
   EXPECT_NEAR(projections[0]->m_groundScale, 1.0002, 1e-9);
 }
 
+TEST(QwfRoundTrip, ALevelledPointWithoutAPositionIsWrittenToReductionsAndReadBack) {
+  ExchangeJob job;
+  job.AddUnits();
+  job.AddProjection();
+  const JobPoint benchmark = job.AddKeyinPoint("BM1", 5000, 1000, 100);
+  CSurveyFileRecordLeveling_LL_LevelOpenLoop open;
+  open.m_NA_LoopName = "Loop";
+  open.m_PN_LoopOpen_CBM_Id = benchmark.Id();
+  const CDbId loop = job.Add(open).GetId();
+  const auto sight = [&](LevelSight kind, const JobPoint& point, LevelShotType type, double elevation) {
+    CSurveyFileRecordLevelingObservation reading;
+    reading.m_eMethod = LevelMethod::SingleWire;
+    reading.SetSingleWireReading(1.25);
+    CSurveyFileRecordLevelingReduced reduced;
+    reduced.m_LoopIdObserved = loop;
+    reduced.m_eBacksightOrForesight = kind;
+    reduced.m_PointObserved = point.Id();
+    reduced.m_eShotType = type;
+    reduced.m_FSEL = elevation;
+    reduced.m_ObservationList.push_back(job.Add(reading).GetId());
+    return job.Add(reduced).GetId();
+  };
+  sight(LevelSight::Backsight, benchmark, LevelShotType::BenchMark, 100);
+  // As the level run stores a sideshot: an elevation, and no position, from its foresight alone.
+  const JobPoint levelled = job.AddPoint("S1", kUnset, kUnset, 100.5, "Kerb");
+  levelled.reduction->m_verticalSource = sight(LevelSight::Foresight, levelled, LevelShotType::SideShot, 100.5);
+  job.Save();
+  ExportedFile exported;
+  ExportJob(job, exported);
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
+
+  const pugi::xml_node reduction = exported.Reduction("S1");
+  ASSERT_TRUE(reduction);
+  EXPECT_EQ(Text(reduction, "Grid/Elevation"), "100.5000");
+  EXPECT_EQ(Text(reduction, "Grid/North"), "");
+  // Reductions names the point by the record that placed it.
+  EXPECT_EQ(Text(reduction, "ID"), QString::fromUtf8(exported.PointRecords("S1").back().attribute("ID").value()));
+
+  CSurveyFileDocument document;
+  Import(exported, GetFolderOrEmptyOf(job.Path()) + "Imported.survey", document);
+  std::map<QString, const CSurveyFileRecordPointReduction*> points;
+  for (const auto* point : document.GetRecords().FindAll<CSurveyFileRecordPointMetaData>())
+    points[point->m_pointName] = document.LookupRecord<CSurveyFileRecordPointReduction>(point->m_reduction);
+  ASSERT_EQ(points.size(), 2u);
+  ASSERT_NE(points["S1"], nullptr);
+  EXPECT_NEAR(points["S1"]->m_currentElevation, 100.5, 1e-4);
+  EXPECT_FALSE(IsSet(points["S1"]->m_currentNorth));
+  EXPECT_FALSE(IsSet(points["S1"]->m_currentEast));
+  EXPECT_NEAR(points["BM1"]->m_currentNorth, 5000, 1e-4);
+}
+
 }  // namespace
 }  // namespace converter::test
