@@ -1,7 +1,9 @@
 #include <QAbstractItemView>
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/roads/job_roads.h"
@@ -10,6 +12,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
@@ -213,6 +216,34 @@ TEST_F(RoadStaking, OffsetsAreCheckedAndRemembered) {
   }
   EXPECT_TRUE(GetGlobals().m_roadStake.horizontalOffsetOn) << "the offsets are remembered";
   EXPECT_NEAR(GetGlobals().m_roadStake.verticalOffset, 0.5, 1e-9);
+}
+
+TEST_F(RoadStaking, FromTheTileAnOffsetIsScaledFromGroundToGridAtTheRoadsHeight) {
+  constexpr ControlId kRowMenu{473};
+  constexpr ControlId kGroundToGrid{32893};
+  constexpr ControlId kStakeRoad{32917};
+  // A road a kilometre up: a ground distance there is reduced to sea level by R / (R + 1000), where the project
+  // point at sea level would leave it as it is.
+  constexpr double kRadius = 6372000.0;
+  ASSERT_TRUE(GetJobRoads(job).Store(
+      std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("High", {1000, 5000, 1000})), true));
+  job.GetCurrentSetup().GetProjectionEngine().SetScaleMode(static_cast<int>(ScaleMode::FixedWithElevation), 1.0,
+                                                           {0, 0, 0});
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  surveyor.Expect(kPickRoadPage, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "High");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    surveyor.Check(kHorizontalOffsetOn);
+    surveyor.Type({kHorizontalOffset, kRowEdit}, "100");
+    surveyor.ExpectMenu(kGroundToGrid);
+    surveyor.Click({kHorizontalOffset, kRowMenu});
+    EXPECT_EQ(surveyor.Text({kHorizontalOffset, kRowEdit}),
+              QString::number(100 * kRadius / (kRadius + 1000), 'f', 3) + " m");
+    surveyor.Cancel();
+  });
+  commands.Run(kStakeRoad);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "corvane/core/location.h"
+#include "platform/system/messages.h"
 #include "platform/unset.h"
 
 namespace corvane {
@@ -17,5 +20,21 @@ struct CCpdCtrlScaleParams {
 
   void Reset() { *this = {}; }
 };
+
+/// Where a screen's distances lie: a point of the job, or a place on the ground with its elevation.
+struct DistancePlace {
+  CLocation location = CLocation::InitNull();
+  QString name;
+};
+
+/// A screen's answer to its row's request: 1 with the place filled in, or 0 without a place, so that the row keeps
+/// its defaults.
+[[nodiscard]] inline int AnswerScaleRequest(Param request, const std::optional<DistancePlace>& place) {
+  auto* params = request.As<CCpdCtrlScaleParams*>();
+  if (!params || !place) return 0;
+  params->text = place->name;
+  params->location = place->location;
+  return 1;
+}
 
 }  // namespace corvane

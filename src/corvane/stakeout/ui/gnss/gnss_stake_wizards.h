@@ -11,11 +11,15 @@ namespace corvane {
 
 // The GNSS forms of station-and-offset staking along lines, skew lines, curves and spirals: the input pages of their
 // conventional twins, then the GNSS stake page, which comes back to the station page after each stored or skipped
-// point. The line is the wizard's; the wizards only build and link the pages.
+// point. The line is the wizard's; the wizards only build and link the pages, and scale the pages' distances at the
+// line's reference point as their twins do.
 
 class CStakeLineAndOffsetGpsWizard : public CStakeWizardOffsetBaseClass {
  public:
   CStakeLineAndOffsetGpsWizard();
+  bool GetLineReferencePoint(CLocation& location, QString& name) override {
+    return m_setupPage.GetReferencePoint(location, name);
+  }
 
  private:
   CStakeToLineAndOffsetSetup m_setupPage;
@@ -28,6 +32,9 @@ class CStakeSkewLineGpsWizard : public CStakeWizardOffsetBaseClass {
  public:
   CStakeSkewLineGpsWizard();
   ~CStakeSkewLineGpsWizard() override;
+  bool GetLineReferencePoint(CLocation& location, QString& name) override {
+    return m_setupPage.GetReferencePoint(location, name);
+  }
 
  private:
   CStakeToSkewLineSetup m_setupPage;
@@ -39,6 +46,9 @@ class CStakeSkewLineGpsWizard : public CStakeWizardOffsetBaseClass {
 class CStakeCurveAndOffsetGpsWizard : public CStakeWizardOffsetBaseClass {
  public:
   CStakeCurveAndOffsetGpsWizard();
+  bool GetLineReferencePoint(CLocation& location, QString& name) override {
+    return m_setupPage.GetReferencePoint(location, name);
+  }
 
  private:
   CStakeCurveSetup m_setupPage;
@@ -50,6 +60,9 @@ class CStakeCurveAndOffsetGpsWizard : public CStakeWizardOffsetBaseClass {
 class CStakeSpiralAndOffsetGpsWizard : public CStakeWizardOffsetBaseClass {
  public:
   CStakeSpiralAndOffsetGpsWizard();
+  bool GetLineReferencePoint(CLocation& location, QString& name) override {
+    return m_setupPage.GetReferencePoint(location, name);
+  }
 
  private:
   CStakeSpiralSetup m_setupPage;

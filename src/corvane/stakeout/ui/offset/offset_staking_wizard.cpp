@@ -859,4 +859,13 @@ COffsetStakingWizard::~COffsetStakingWizard() {
   globals.m_roadStake.verticalOffset = m_choice.verticalOffset;
 }
 
+Param COffsetStakingSetup::OnChildRequest(Param wParam, Param /*lParam*/) {
+  // The section's widths and offsets are scaled at the start of the line.
+  return AnswerScaleRequest(wParam, m_wizard ? GetLineStartPlace(m_wizard->m_line) : std::nullopt);
+}
+
+Param COffsetStakingPickStation::OnChildRequest(Param wParam, Param /*lParam*/) {
+  return AnswerScaleRequest(wParam, m_wizard ? GetLineStartPlace(m_wizard->m_line) : std::nullopt);
+}
+
 }  // namespace corvane

@@ -63,6 +63,7 @@ class COffsetStakingSetup : public CWizardCEPage {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  Param OnChildRequest(Param wParam, Param lParam) override;
 
  private:
   void OnCurbCheck();
@@ -96,6 +97,7 @@ class COffsetStakingPickStation : public CWizardCEPage {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  Param OnChildRequest(Param wParam, Param lParam) override;
 
  private:
   [[nodiscard]] bool ComputeTarget();

@@ -162,4 +162,12 @@ CStakeCurveAndOffsetWizard::CStakeCurveAndOffsetWizard() {
   m_stationPage.m_bAlignmentMode = false;
 }
 
+Param CStakeCurveSetup::OnChildRequest(Param wParam, Param /*lParam*/) {
+  // The curve's parts are scaled at its PC.
+  CStakeWizardOffsetBaseClass* wizard = Wizard();
+  if (!wizard) return 0;
+  std::ignore = UpdateDataWithMode(false);
+  return AnswerScaleRequest(wParam, wizard->GetLineReferencePlace());
+}
+
 }  // namespace corvane

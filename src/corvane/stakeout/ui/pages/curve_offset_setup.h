@@ -34,6 +34,7 @@ class CStakeCurveSetup : public CWizardCEPage {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  Param OnChildRequest(Param wParam, Param lParam) override;
 
  private:
   [[nodiscard]] CStakeWizardOffsetBaseClass* Wizard() const;

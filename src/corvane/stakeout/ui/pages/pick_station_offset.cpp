@@ -234,4 +234,10 @@ PageChoice CPickStationAndOffset::OnWizardBack() {
   return m_backPage ? PageChoice{m_backPage} : CWizardCEPage::OnWizardBack();
 }
 
+Param CPickStationAndOffset::OnChildRequest(Param wParam, Param /*lParam*/) {
+  // The offsets lie at the line: its distances are scaled there.
+  CStakeWizardOffsetBaseClass* wizard = Wizard();
+  return AnswerScaleRequest(wParam, wizard ? wizard->GetLineReferencePlace() : std::nullopt);
+}
+
 }  // namespace corvane

@@ -37,6 +37,7 @@ class CPickStationAndOffset : public CWizardCEPage {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   bool OnInstrumentMessage(Param code, Param value) override;
+  Param OnChildRequest(Param wParam, Param lParam) override;
 
  private:
   [[nodiscard]] CStakeWizardOffsetBaseClass* Wizard() const;

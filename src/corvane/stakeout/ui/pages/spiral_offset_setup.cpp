@@ -178,4 +178,12 @@ CStakeSpiralAndOffsetWizard::CStakeSpiralAndOffsetWizard() {
   m_stationPage.m_bAlignmentMode = true;
 }
 
+Param CStakeSpiralSetup::OnChildRequest(Param wParam, Param /*lParam*/) {
+  // The spiral's radius and length are scaled at its start.
+  CStakeWizardOffsetBaseClass* wizard = Wizard();
+  if (!wizard) return 0;
+  std::ignore = UpdateDataWithMode(false);
+  return AnswerScaleRequest(wParam, wizard->GetLineReferencePlace());
+}
+
 }  // namespace corvane

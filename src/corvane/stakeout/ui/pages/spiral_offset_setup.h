@@ -37,6 +37,7 @@ class CStakeSpiralSetup : public CWizardCEPage {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  Param OnChildRequest(Param wParam, Param lParam) override;
 
  private:
   [[nodiscard]] CStakeWizardOffsetBaseClass* Wizard() const;

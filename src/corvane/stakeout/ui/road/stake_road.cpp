@@ -685,4 +685,9 @@ void RunStakeRoad() {
   std::ignore = wizard.DoModal();
 }
 
+Param CStakeRoad::OnChildRequest(Param wParam, Param /*lParam*/) {
+  // The offsets from the road are scaled at the start of its alignment.
+  return AnswerScaleRequest(wParam, m_road ? GetLineStartPlace(m_road->GetAlignment()) : std::nullopt);
+}
+
 }  // namespace corvane

@@ -43,6 +43,7 @@ class CStakeRoad : public CWizardCEPage {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  Param OnChildRequest(Param wParam, Param lParam) override;
 
  private:
   void ComputeStakePoint();

@@ -2,7 +2,9 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
+#include "corvane/controls/rows/scale_params.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/stakeout/wizard/stake_target.h"
 #include "framework/ui/wizard.h"
@@ -94,14 +96,21 @@ class CStakeWizardBaseClass : public CWizardCE {
   void AfterStore(const QString& name, const CDbId& designId, const QString& designName);
 };
 
+/// The start of a line or alignment, at the elevation of its profile there when it has one, named after its start
+/// point when it begins at one; none for a line without a start.
+[[nodiscard]] std::optional<DistancePlace> GetLineStartPlace(const CPolyRecord& line);
+
 /// The wizards that stake a station and offset along a line.
 class CStakeWizardOffsetBaseClass : public CStakeWizardBaseClass {
  public:
   explicit CStakeWizardOffsetBaseClass(Window* owner = nullptr);
 
   void UpdateDescription() override;
-  /// The reference point of the offset line, for a pick on the map.
+  /// The reference point of the offset line, for a pick on the map and as the place where the pages' distances are
+  /// scaled from ground to grid.
   virtual bool GetLineReferencePoint(CLocation& /*location*/, QString& /*name*/) { return false; }
+  /// The reference point as a place for the pages' rows; none without one.
+  [[nodiscard]] std::optional<DistancePlace> GetLineReferencePlace();
 
   /// A grade, or a vertical distance.
   struct VerticalOffset {
