@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/files/file_changes.h"
 #include "platform/files/paths.h"
 #include "platform/text/format.h"
 
@@ -21,6 +22,18 @@ namespace platform {
 namespace {
 
 constexpr qsizetype kReadChunk = 64 * 1024;
+
+std::atomic<FileChangeObserver*> changeObserver{nullptr};
+
+/// Tells the observer, if there is one, of a change that was made.
+template <typename Tell>
+void TellObserver(Tell tell) {
+  if (FileChangeObserver* observer = changeObserver.load()) {
+    const int error = errno;
+    tell(*observer);
+    errno = error;
+  }
+}
 
 QByteArray NativePath(const QString& path) {
   return QFile::encodeName(ResolvePath(path));
@@ -65,6 +78,10 @@ QString ReplacementTarget(const QString& path) {
 
 }  // namespace
 
+void SetFileChangeObserver(FileChangeObserver* observer) {
+  changeObserver = observer;
+}
+
 QString UniqueNameBeside(const QString& path) {
   static std::atomic<unsigned> serial;
   return Format("%1.%2-%3.tmp", path, ::getpid(), ++serial);
@@ -94,6 +111,10 @@ bool File::Open(const QString& path, OpenMode mode, FileAccess access) {
   if (IsOpen() && ::fstat(m_descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
     *this = File();
     errno = EISDIR;
+  }
+  if (IsOpen() && CreatesFile(mode)) {
+    TellObserver(
+        [&](FileChangeObserver& observer) { observer.Opened(m_descriptor, native, mode == OpenMode::Create); });
   }
   return IsOpen();
 }
@@ -129,6 +150,9 @@ bool File::Write(QByteArrayView bytes) {
   while (!bytes.isEmpty()) {
     const auto count = RetryInterrupted([&] { return ::write(m_descriptor, bytes.data(), bytes.size()); });
     if (count <= 0) return false;
+    TellObserver([&](FileChangeObserver& observer) {
+      observer.Written(m_descriptor, ::lseek(m_descriptor, 0, SEEK_CUR) - count, bytes.first(count));
+    });
     bytes = bytes.sliced(count);
   }
   return true;
@@ -150,6 +174,7 @@ bool File::WriteAt(std::int64_t position, QByteArrayView bytes) {
   while (!bytes.isEmpty()) {
     const auto count = RetryInterrupted([&] { return ::pwrite(m_descriptor, bytes.data(), bytes.size(), position); });
     if (count <= 0) return false;
+    TellObserver([&](FileChangeObserver& observer) { observer.Written(m_descriptor, position, bytes.first(count)); });
     bytes = bytes.sliced(count);
     position += count;
   }
@@ -158,7 +183,9 @@ bool File::WriteAt(std::int64_t position, QByteArrayView bytes) {
 
 bool File::Sync() {
   // EINVAL is a device or pipe saying that it has nothing to sync.
-  return RetryInterrupted([&] { return ::fdatasync(m_descriptor); }) == 0 || errno == EINVAL;
+  const bool synced = RetryInterrupted([&] { return ::fdatasync(m_descriptor); }) == 0 || errno == EINVAL;
+  if (synced) TellObserver([&](FileChangeObserver& observer) { observer.Synced(m_descriptor); });
+  return synced;
 }
 
 bool File::Seek(std::int64_t position) {
@@ -166,7 +193,9 @@ bool File::Seek(std::int64_t position) {
 }
 
 bool File::Resize(std::int64_t size) {
-  return RetryInterrupted([&] { return ::ftruncate(m_descriptor, size); }) == 0;
+  if (RetryInterrupted([&] { return ::ftruncate(m_descriptor, size); }) != 0) return false;
+  TellObserver([&](FileChangeObserver& observer) { observer.Resized(m_descriptor, size); });
+  return true;
 }
 
 std::int64_t File::Position() const {
@@ -207,8 +236,11 @@ bool ReplaceFile(const QString& path, QByteArrayView contents, FileAccess access
 }
 
 bool MoveFileOver(const QString& source, const QString& target) {
-  return std::rename(NativePath(source).constData(), NativeOutputPath(target).constData()) == 0 &&
-         SyncParentFolder(target);
+  const QByteArray from = NativePath(source);
+  const QByteArray to = NativeOutputPath(target);
+  if (std::rename(from.constData(), to.constData()) != 0) return false;
+  TellObserver([&](FileChangeObserver& observer) { observer.Renamed(from, to); });
+  return SyncParentFolder(target);
 }
 
 bool SyncParentFolder(const QString& path) {
@@ -216,11 +248,15 @@ bool SyncParentFolder(const QString& path) {
   const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return false;
   const bool synced = ::fsync(descriptor) == 0 || errno == EINVAL;
+  if (synced) TellObserver([&](FileChangeObserver& observer) { observer.FolderSynced(folder); });
   return ::close(descriptor) == 0 && synced;
 }
 
 bool RemoveFile(const QString& path) {
-  return ::unlink(NativePath(path).constData()) == 0;
+  const QByteArray native = NativePath(path);
+  if (::unlink(native.constData()) != 0) return false;
+  TellObserver([&](FileChangeObserver& observer) { observer.Removed(native); });
+  return true;
 }
 
 int LastSystemError() {
