@@ -5,6 +5,7 @@
 
 #include "converter/cvqwf.h"
 #include "converter/library/converter_paths.h"
+#include "jobfile/record_codec.h"
 #include "support/converter/exchange_job.h"
 #include "support/test_kit.h"
 
@@ -130,6 +131,71 @@ TEST(ConversionTargets, AnExportStopsAtTheFirstWriteThatTheDiskRefuses) {
   // Reading is the first third; the disk was full after a few of the three thousand points.
   EXPECT_GE(g_highestPercent, 33);
   EXPECT_LT(g_highestPercent, 50);
+}
+
+}  // namespace
+}  // namespace converter
+namespace converter {
+namespace {
+
+constexpr qsizetype kHeaderSize = 44;
+
+/// Where each record of a job file begins.
+std::vector<qsizetype> RecordStarts(const QByteArray& bytes) {
+  std::vector<qsizetype> starts;
+  for (qsizetype position = kHeaderSize; position < bytes.size();) {
+    const std::optional<RecordHead> head = DecodeRecordHead(QByteArrayView(bytes).sliced(position));
+    if (!head) break;
+    starts.push_back(position);
+    position += head->GetRecordSize();
+  }
+  return starts;
+}
+
+// The converter reads a damaged job as the program does, says so, and leaves out whole a point that lost a record:
+// both writers would otherwise refuse the whole job for the records that refer to it.
+TEST(DamagedJob, IsConvertedAsFarAsItCanBeReadAndSaysWhatIsLeftOut) {
+  // The units, the coordinate system, and each point's name, reduction and key-in records, in that order.
+  constexpr int kPointTwoKeyin = 2 + 3 * 2 - 1;
+  const struct {
+    const char* damage;
+    std::function<void(QByteArray&, const std::vector<qsizetype>&)> make;
+    bool isDamaged;
+    const char* leftOut;
+  } cases[] = {
+      {"the last record cut off", [](QByteArray& bytes, const auto& starts) { bytes.truncate(starts.back() + 30); },
+       false, "3"},
+      {"a record of no known type",
+       [](QByteArray& bytes, const auto& starts) { bytes[starts[kPointTwoKeyin]] = char(0xEE); }, true, "2"},
+      {"a record's length too long",
+       [](QByteArray& bytes, const auto& starts) { bytes[starts[kPointTwoKeyin] + RecordHead::kLengthOffset] += 3; },
+       true, "2"},
+  };
+  for (const auto& [damage, make, isDamaged, leftOut] : cases) {
+    SCOPED_TRACE(damage);
+    test::ExchangeJob job;
+    SaveJob(job, 3);
+    QByteArray bytes = ::test::ReadFile(job.Path());
+    make(bytes, RecordStarts(bytes));
+    ::test::WriteFile(GetFileName(job.Path()), bytes);
+
+    for (const auto& [target, convert] : {std::pair<QString, Export>{"out/Lot 7.qwf", cvqwfConvertFiles},
+                                          std::pair<QString, Export>{"out/Lot 7.raw", ToRaw}}) {
+      const Outcome outcome = Convert(convert, job.Path(), ::test::WriteFile(target, {}));
+      ASSERT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
+      QStringList expected;
+      if (isDamaged) {
+        expected.append(
+            "The survey file Lot 7.survey is damaged: what could not be read is left out. Open the job "
+            "in the field program, which repairs it, and convert it again.");
+      }
+      expected.append(QString("Point %1 is left out: part of it was lost from the survey file.").arg(leftOut));
+      EXPECT_EQ(outcome.messages, expected) << target.toStdString();
+      const QByteArray written = ::test::ReadFile(target);
+      EXPECT_TRUE(written.contains("5001")) << target.toStdString();
+      EXPECT_FALSE(written.contains(QByteArray::number(5000 + QByteArray(leftOut).toInt()))) << target.toStdString();
+    }
+  }
 }
 
 }  // namespace

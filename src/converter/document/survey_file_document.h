@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <QString>
+#include <QStringList>
 
 #include "converter/cvqwf.h"
 #include "converter/library/progress_report.h"
@@ -26,8 +27,15 @@ class CSurveyFileDocument {
   /// Reads the format version from the file's header: true for one that this converter reads. A file that cannot be
   /// opened gives false and leaves the version as it was.
   [[nodiscard]] bool CheckVersion(const QString& path);
-  /// Replaces whatever was loaded. False when the file cannot be read or the caller cancels.
+  /// Replaces whatever was loaded. False when the file cannot be read or the caller cancels. Damage that the reader
+  /// gets past, and a write that was cut off, are read as the field program reads them, and a point that lost one of
+  /// its records to either, now or before the program repaired the job, is left out whole, so that the writers find
+  /// every point complete.
   [[nodiscard]] bool Load(const QString& path);
+  /// Whether the load got past damage, which the field program would repair.
+  [[nodiscard]] bool WasDamaged() const { return m_wasDamaged; }
+  /// The names of the points that the load left out, in the job's order.
+  [[nodiscard]] const QStringList& GetIncompletePoints() const { return m_incompletePoints; }
 
   [[nodiscard]] const SurveyFileDatabase& GetRecords() const { return m_records; }
   /// Without its folder; empty until a load.
@@ -45,6 +53,8 @@ class CSurveyFileDocument {
 
  private:
   void Clear();
+  void DropIncompletePoints(bool hasLostRecords);
+  [[nodiscard]] bool IsLost(const CDbId& id) const { return !id.IsNone() && !m_records.Find(id); }
   [[nodiscard]] bool ReportReading(FilePosition position);
 
   SurveyFileDatabase m_records;
@@ -53,6 +63,8 @@ class CSurveyFileDocument {
   TimeStamp m_headerTime = 0;
   ProgressReport m_progress;
   std::int64_t m_fileLength = 0;
+  bool m_wasDamaged = false;
+  QStringList m_incompletePoints;
 };
 
 }  // namespace converter

@@ -20,9 +20,17 @@ constexpr TextId kCannotCreateFolder{3002};
 constexpr TextId kCannotOpenOutput{3004};
 constexpr TextId kCannotLoadJob{3005};
 constexpr TextId kNewerJobFile{3010};
+constexpr TextId kDamagedJob{3011};
+constexpr TextId kIncompletePoint{3012};
 
 void Say(QStringList& messages, TextId text, const QString& argument) {
   messages.append(Format(LoadResourceText(text), argument));
+}
+
+/// A damaged job is converted as far as it can be read, as the program opens it, and the surveyor is told so.
+void SayWhatWasLeftOut(const CSurveyFileDocument& document, const QString& inputPath, QStringList& messages) {
+  if (document.WasDamaged()) Say(messages, kDamagedJob, GetFileName(inputPath));
+  for (const QString& point : document.GetIncompletePoints()) Say(messages, kIncompletePoint, point);
 }
 
 }  // namespace
@@ -61,6 +69,7 @@ bool ConvertSurveyToQwf(const QString& inputPath, const QString& outputPath, boo
     Say(lists.messages, kCannotLoadJob, GetFileName(inputPath));
     return false;
   }
+  SayWhatWasLeftOut(document, inputPath, lists.messages);
 
   ConversionOutput output(outputPath);
   CQwfJobWriter writer(document, lists.messages, progress);
@@ -98,6 +107,7 @@ bool ConvertSurveyToRaw(const QString& inputPath, const QString& outputPath, boo
     Say(lists.messages, kCannotLoadJob, GetFileName(inputPath));
     return false;
   }
+  SayWhatWasLeftOut(document, inputPath, lists.messages);
 
   ConversionOutput output(outputPath);
   CRawWriter writer(document, featureRecords, lists.messages, progress);
