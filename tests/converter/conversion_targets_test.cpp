@@ -5,8 +5,8 @@
 
 #include "converter/cvqwf.h"
 #include "converter/library/converter_paths.h"
-#include "jobfile/record_codec.h"
 #include "support/converter/exchange_job.h"
+#include "support/job_file_records.h"
 #include "support/test_kit.h"
 
 namespace converter {
@@ -133,25 +133,6 @@ TEST(ConversionTargets, AnExportStopsAtTheFirstWriteThatTheDiskRefuses) {
   EXPECT_LT(g_highestPercent, 50);
 }
 
-}  // namespace
-}  // namespace converter
-namespace converter {
-namespace {
-
-constexpr qsizetype kHeaderSize = 44;
-
-/// Where each record of a job file begins.
-std::vector<qsizetype> RecordStarts(const QByteArray& bytes) {
-  std::vector<qsizetype> starts;
-  for (qsizetype position = kHeaderSize; position < bytes.size();) {
-    const std::optional<RecordHead> head = DecodeRecordHead(QByteArrayView(bytes).sliced(position));
-    if (!head) break;
-    starts.push_back(position);
-    position += head->GetRecordSize();
-  }
-  return starts;
-}
-
 // The converter reads a damaged job as the program does, says so, and leaves out whole a point that lost a record:
 // both writers would otherwise refuse the whole job for the records that refer to it.
 TEST(DamagedJob, IsConvertedAsFarAsItCanBeReadAndSaysWhatIsLeftOut) {
@@ -176,7 +157,7 @@ TEST(DamagedJob, IsConvertedAsFarAsItCanBeReadAndSaysWhatIsLeftOut) {
     test::ExchangeJob job;
     SaveJob(job, 3);
     QByteArray bytes = ::test::ReadFile(job.Path());
-    make(bytes, RecordStarts(bytes));
+    make(bytes, ::test::RecordStarts(bytes));
     ::test::WriteFile(GetFileName(job.Path()), bytes);
 
     for (const auto& [target, convert] : {std::pair<QString, Export>{"out/Lot 7.qwf", cvqwfConvertFiles},

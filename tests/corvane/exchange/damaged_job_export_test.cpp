@@ -1,14 +1,10 @@
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
-#include "corvane/jobdata/point_database.h"
-#include "jobfile/record_codec.h"
-#include "jobfile/records/job_records.h"
-#include "jobfile/records/point_records.h"
+#include "support/job_file_records.h"
 #include "support/program/running_program.h"
 
 // A job that a cut or damage has left with a point in part is still exported whole, as far as it was stored.
@@ -16,19 +12,6 @@ namespace corvane {
 namespace {
 
 constexpr TextId kJobWasDamaged{7061};
-constexpr qsizetype kHeaderSize = 44;
-
-/// Where each record of a job file begins.
-std::vector<qsizetype> RecordStarts(const QByteArray& bytes) {
-  std::vector<qsizetype> starts;
-  for (qsizetype position = kHeaderSize; position < bytes.size();) {
-    const std::optional<RecordHead> head = DecodeRecordHead(QByteArrayView(bytes).sliced(position));
-    if (!head) break;
-    starts.push_back(position);
-    position += head->GetRecordSize();
-  }
-  return starts;
-}
 
 class DamagedJobExport : public testing::Test {
  protected:
@@ -72,7 +55,7 @@ class DamagedJobExport : public testing::Test {
 
 TEST_F(DamagedJobExport, AJobWhosePointWasCutOffInItsLastRecordTakesMoreAndExports) {
   // The last point's records were written in one go, and its last one did not reach the disk whole.
-  Reopen([](QByteArray& bytes) { bytes.truncate(RecordStarts(bytes).back() + RecordHead::kSize + 4); });
+  Reopen([](QByteArray& bytes) { bytes.truncate(test::RecordStarts(bytes).back() + RecordHead::kSize + 4); });
   Store("4");
   const QByteArray file = Exported("3");
   for (const char* name : {"1", "2", "4"}) EXPECT_TRUE(file.contains(QByteArray("<Name>") + name + "</Name>"));
@@ -82,7 +65,7 @@ TEST_F(DamagedJobExport, AJobThatTheProgramRepairedExports) {
   // The type of point 2's first record is no type at all.
   program.ExpectMessage(kJobWasDamaged);
   Reopen([](QByteArray& bytes) {
-    const std::vector<qsizetype> starts = RecordStarts(bytes);
+    const std::vector<qsizetype> starts = test::RecordStarts(bytes);
     bytes[starts[starts.size() - 6]] = char(0xEE);
   });
   const QByteArray file = Exported("2");
