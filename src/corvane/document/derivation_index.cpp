@@ -59,6 +59,12 @@ bool DerivationIndex::HasDerivedPoints(const CDbId& point) {
   return m_derived.contains(point);
 }
 
+bool DerivationIndex::IsStation(const CDbId& point) {
+  const std::scoped_lock lock(m_mutex);
+  EnsureBuilt();
+  return m_stations.contains(point);
+}
+
 void DerivationIndex::OnPointAdded(const CPointRecord& point) {
   const std::scoped_lock lock(m_mutex);
   if (m_isBuilt) Enter(point);
@@ -77,6 +83,7 @@ void DerivationIndex::Invalidate() {
 void DerivationIndex::EnsureBuilt() {
   if (std::exchange(m_isBuilt, true)) return;
   m_derived.clear();
+  m_stations.clear();
   for (const CPointRecord* point : m_job.GetPointDatabase().Points()) Enter(*point);
 }
 
@@ -85,6 +92,9 @@ void DerivationIndex::Enter(const CPointRecord& point) {
   for (const CDbId& source : GetSourcePointIds(m_job, point, BacksightScope::All)) {
     m_derived[source].push_back(point.GetMetaDataId());
   }
+  const CSurveyFileRecord* measurement = m_job.FindRecord(point.GetHorizontalSourceId());
+  const Setup* setup = measurement ? m_job.FindRecord<Setup>(GetShotSetupId(*measurement)) : nullptr;
+  if (setup && setup->m_occupyPoint != point.GetMetaDataId()) m_stations.insert(setup->m_occupyPoint);
 }
 
 }  // namespace corvane

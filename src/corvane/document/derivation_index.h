@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "corvane/namespace.h"
 #include "jobfile/record.h"
@@ -26,6 +27,8 @@ class DerivationIndex {
   /// By metadata ids.
   [[nodiscard]] DbIdList GetDerivedPoints(const CDbId& point);
   [[nodiscard]] bool HasDerivedPoints(const CDbId& point);
+  /// Whether a point of the job was measured from a setup on this one: a station that the instrument stood on.
+  [[nodiscard]] bool IsStation(const CDbId& point);
 
   void OnPointAdded(const CPointRecord& point);
   /// For a record that is replaced or purged.
@@ -40,6 +43,7 @@ class DerivationIndex {
   std::mutex m_mutex;
   bool m_isBuilt = false;
   std::unordered_map<CDbId, DbIdList> m_derived;
+  std::unordered_set<CDbId> m_stations;
 };
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "corvane/document/derivation_index.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/point_derivation.h"
 #include "corvane/jobdata/point_database.h"
@@ -11,6 +12,8 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
+#include "jobfile/records/point_records.h"
+#include "jobfile/records/setup_records.h"
 
 namespace corvane {
 namespace {
@@ -56,6 +59,10 @@ const StateText kStateTexts[] = {
     {PointUse::LastGnssPoint, TextId{3882}, TextId{3612}},
 };
 constexpr IconId kReferenceFileIcon{21441};
+constexpr IconId kControlIcon{1790};
+constexpr IconId kResectionStationIcon{21477};
+constexpr IconId kStationIcon{21476};
+constexpr IconId kGnssPointIcon{21478};
 constexpr TextId kOtherStateName{2436};
 constexpr TextId kOtherStateMessage{2566};
 constexpr TextId kPlainStateName{1147};
@@ -109,6 +116,26 @@ IconId SetupPointIcon(PointUses uses, IconId own) {
     case OperatingMode::Levelling:
       return uses.testFlag(PointUse::LevelLoopPoint) ? IconId{20660} : own;
   }
+  return IconId{0};
+}
+
+/// A point of the open job that the instrument stood on and measured from, the setup in force aside.
+bool IsEarlierStation(const CPointRecord& point) {
+  const CCorvaneDoc* job = GetJobDocument();
+  return job && point.GetOwnerDocument() == job && !point.IsTemporary() &&
+         job->GetDerivationIndex().IsStation(point.GetMetaDataId());
+}
+
+/// The roles that a list shows beside those of the flag word: a station of the survey, a control point that lies off
+/// the control layer, and how the point was measured. Each needs no walk through the job, so a map may ask it too.
+IconId GetMeasuredRoleIcon(const CPointRecord& point) {
+  const CSurveyFileRecord* source = point.GetHorizontalSourceRecord();
+  const auto* setup = RecordCast<CSurveyFileRecordStationSetup>(source);
+  if (setup && setup->m_setupFlags.testFlag(SetupFlag::Resection)) return kResectionStationIcon;
+  if (IsEarlierStation(point)) return kStationIcon;
+  const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(source);
+  if (keyin && keyin->m_classification == PointClassification::Control) return kControlIcon;
+  if (point.HasReduction()) return kGnssPointIcon;
   return IconId{0};
 }
 
@@ -174,11 +201,11 @@ IconId GetPointIconId(const CPointRecord& point) {
   if (horizontal) return IconId{1768};
   if (vertical) return IconId{1771};
   if (uses.testFlag(PointUse::CalibrationPoint)) return IconId{1770};
-  if (uses.testFlag(PointUse::ControlLayer)) return IconId{1790};
+  if (uses.testFlag(PointUse::ControlLayer)) return kControlIcon;
   if (point.IsStaked()) return IconId{239};
   if (point.IsDesignPoint()) return IconId{237};
   if (point.IsExternalReference()) return kReferenceFileIcon;
-  return IconId{0};
+  return GetMeasuredRoleIcon(point);
 }
 
 IconId GetPointMapSymbol(const CPointRecord& point) {

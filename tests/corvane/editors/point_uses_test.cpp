@@ -1,10 +1,13 @@
 #include "corvane/editors/point_uses.h"
 
 #include "corvane/editors/point_details.h"
+#include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
+#include "jobfile/records/setup_records.h"
+#include "rtk/records/output_data.h"
 #include "support/program/station_job.h"
 
 namespace corvane {
@@ -69,6 +72,41 @@ TEST_F(PointRoles, TheOperatingModeDecidesTheIconOfASetupPoint) {
     GetSettings().m_general.operatingMode = mode;
     EXPECT_EQ(GetPointIconId(job.Point("1")).number, 151U) << "neither the GNSS base nor in the level loops";
   }
+}
+
+TEST_F(PointRoles, EarlierStationsControlAndMeasuredPointsHaveIconsOfTheirOwn) {
+  constexpr unsigned kEarlierStation = 21476;
+  constexpr unsigned kResectionStation = 21477;
+  constexpr unsigned kGnssPoint = 21478;
+  constexpr unsigned kControl = 1790;
+
+  // A traverse 1 - 3 - 4: 1 is an earlier station, 3 the backsight and 4 the station of the setup in force.
+  job.Occupy("3", "1");
+  job.Shoot("4", {5060, 2080, 102});
+  job.Occupy("4", "3");
+
+  CNewKeyinPoint control("K", "", {5300, 2000, 98});
+  control.m_classification = PointClassification::Control;
+  ASSERT_TRUE(control.Store());
+
+  CNewGpsPoint gnss("G1", "");
+  auto measurement = std::make_shared<CRtkPositionOutputData>();
+  measurement->m_position = {0.8, 0.2, 300};
+  measurement->m_solutionType = SolutionType::Fixed;
+  gnss.m_position = measurement;
+  ASSERT_TRUE(job.StoreGnssObservation(gnss));
+
+  auto& resection = job.Add<CSurveyFileRecordStationSetup>();
+  resection.m_setupFlags = SetupFlag::Resection;
+  job.Point("P").SetHorizontalSourceId(resection.GetId());
+
+  const std::pair<QString, unsigned> cases[] = {
+      {"1", kEarlierStation}, {"3", 1758}, {"4", 151}, {"K", kControl}, {"G1", kGnssPoint}, {"P", kResectionStation},
+  };
+  for (const auto& [name, icon] : cases) {
+    EXPECT_EQ(GetPointIconId(job.Point(name)).number, icon) << name.toStdString();
+  }
+  EXPECT_EQ(GetPointStatusText(job.Point("K")), Text(1147)) << "the state names only the roles of the flag word";
 }
 
 TEST_F(PointRoles, DeletedAndTemporaryPointsHaveTheirOwnState) {

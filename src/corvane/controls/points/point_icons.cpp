@@ -7,9 +7,9 @@ namespace corvane {
 namespace {
 
 constexpr IconId kPlainPoint{1745};
-constexpr IconId kRoleIcons[] = {IconId{151},   IconId{1758}, IconId{1790}, IconId{15065}, IconId{1768},
-                                 IconId{1771},  IconId{1769}, IconId{1770}, IconId{20660}, IconId{20661},
-                                 IconId{20828}, IconId{239},  IconId{237},  IconId{21441}};
+constexpr IconId kRoleIcons[] = {IconId{151},  IconId{1758},  IconId{1790},  IconId{15065}, IconId{1768},  IconId{1771},
+                                 IconId{1769}, IconId{1770},  IconId{20660}, IconId{20661}, IconId{20828}, IconId{239},
+                                 IconId{237},  IconId{21441}, IconId{21476}, IconId{21477}, IconId{21478}};
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "corvane/controls/points/point_list_control.h"
 
 #include <QContextMenuEvent>
-#include <QScrollBar>
 
 #include "corvane/controls/map/choose_from_map.h"
 #include "corvane/controls/points/selection_dialogs.h"
@@ -95,6 +94,9 @@ void CPointListControl::Setup(CSelection* selection, const std::vector<CPointRec
   m_icons.AddTo(*this);
   AddColumns();
   UpdateItemCount();
+  // A third of the width each, as the columns once were, put the elevation out of sight; until the surveyor has
+  // sized them, each column is as wide as its heading and values.
+  if (std::ssize(RememberedWidths()) != kColumns) AutoSizeColumns();
 }
 
 void CPointListControl::AddColumns() {
@@ -116,10 +118,8 @@ void CPointListControl::AddColumns() {
   InsertColumn(kControl, LoadResourceString(kControlHeading));
 
   const std::vector<int>& remembered = RememberedWidths();
-  const int share = (viewport()->width() - verticalScrollBar()->sizeHint().width()) / 3;
-  for (int column = 0; column < kColumns; ++column) {
-    SetColumnWidth(column, std::ssize(remembered) == kColumns ? remembered[column] : std::max(share, 1));
-  }
+  if (std::ssize(remembered) != kColumns) return;
+  for (int column = 0; column < kColumns; ++column) SetColumnWidth(column, remembered[column]);
 }
 
 void CPointListControl::UpdateItemCount() {

@@ -98,6 +98,11 @@ void CEditCoordinateFileDlg::OnInitDialog() {
 
   auto& list = Item<CEasyListCtrl>(kList);
   list.SetTextSource([this](int row, int column) { return CellText(row, column); });
+  m_icons.AddTo(list);
+  list.SetImageSource([this](int row) {
+    const CPointRecord* point = m_points.At(static_cast<std::size_t>(row));
+    return point ? m_icons.ImageOf(*point) : -1;
+  });
   m_points.Fill(Document(), static_cast<PointListFilter>(filter.GetCurSel()));
   list.SetItemCount(static_cast<int>(m_points.size()));
 

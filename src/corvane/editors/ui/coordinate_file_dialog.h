@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/controls/points/point_icons.h"
 #include "corvane/editors/point_list.h"
 #include "framework/ui/dialog.h"
 
@@ -31,6 +32,7 @@ class CEditCoordinateFileDlg : public CDialogCE {
 
   bool m_viewOnly;
   ShownPoints m_points;
+  PointIconImages m_icons;
   PointSearch m_searchBy = PointSearch::Name;
   QString m_searchText;
 };

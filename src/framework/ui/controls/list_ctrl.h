@@ -71,6 +71,8 @@ class CEasyListCtrl : public QTableView, public Window {
   void SetItemCount(int count);
   [[nodiscard]] int GetItemCount() const { return static_cast<int>(m_rows.size()); }
   void SetTextSource(std::function<QString(int row, int column)> source) { m_textSource = std::move(source); }
+  /// Gives each row's image index as it comes into view, for a long list whose rows are counted.
+  void SetImageSource(std::function<int(int row)> source) { m_imageSource = std::move(source); }
   /// Asks for the visible cells again.
   void RedrawItems() { viewport()->update(); }
   /// A stable sort by the rows' data. It clears the selection.
@@ -83,7 +85,10 @@ class CEasyListCtrl : public QTableView, public Window {
   /// The image index to give rows.
   int AddIcon(IconId icon);
   int AddIcon(const QIcon& icon);
-  [[nodiscard]] virtual int GetItemImage(int row) const { return IsRow(row) ? m_rows[row].image : -1; }
+  [[nodiscard]] virtual int GetItemImage(int row) const {
+    if (!IsRow(row)) return -1;
+    return m_imageSource ? m_imageSource(row) : m_rows[row].image;
+  }
   void SetItemImage(int row, int image);
   [[nodiscard]] bool GetCheck(int row) const { return IsRow(row) && m_rows[row].checked; }
   void SetCheck(int row, bool checked = true);
@@ -148,6 +153,7 @@ class CEasyListCtrl : public QTableView, public Window {
   std::vector<Row> m_rows;
   std::vector<QIcon> m_icons;
   std::function<QString(int, int)> m_textSource;
+  std::function<int(int)> m_imageSource;
   ListStyle m_style = ListStyle::Plain;
   std::optional<int> m_sharedAround;  // The argument of the last FitColumnsToWidth.
   bool m_widthsByHand = false;
