@@ -7,6 +7,7 @@
 #include "converter/library/converter_paths.h"
 #include "support/converter/exchange_job.h"
 #include "support/job_file_records.h"
+#include "support/small_volume.h"
 #include "support/test_kit.h"
 
 namespace converter {
@@ -72,17 +73,17 @@ QStringList FilesBeside(const QString& path) {
   return QDir(GetFolder(path)).entryList(QDir::Files, QDir::Name);
 }
 
-TEST(ConversionTargets, AConversionThatFailsOnAFullDiskSaysSoAndLeavesTheTargetAsItWas) {
+/// Each direction, run by `convert` on a disk that cannot take it, says so and leaves the file at its target as it
+/// was, with nothing beside it.
+void ExpectEachDirectionToFailAndSpareTheTarget(
+    const std::function<Outcome(const Direction&, const QString&)>& convert) {
   test::ExchangeJob job;
-  SaveJob(job, 400);
+  // Even as RAW, more than the small volume takes.
+  SaveJob(job, 1000);
   for (const Direction& direction : Directions(job)) {
     SCOPED_TRACE(direction.name);
     const QString target = ::test::WriteFile(direction.target, "yesterday's");
-    Outcome outcome;
-    {
-      const ::test::FullDisk disk(4000);
-      outcome = Convert(direction.convert, direction.input, target);
-    }
+    const Outcome outcome = convert(direction, target);
     EXPECT_FALSE(outcome.converted);
     ASSERT_EQ(outcome.messages.size(), 1) << outcome.messages.join('\n').toStdString();
     EXPECT_TRUE(outcome.messages[0].contains("write", Qt::CaseInsensitive)) << outcome.messages[0].toStdString();
@@ -90,6 +91,23 @@ TEST(ConversionTargets, AConversionThatFailsOnAFullDiskSaysSoAndLeavesTheTargetA
     EXPECT_EQ(FilesBeside(target), QStringList{GetFileName(target)});
     EXPECT_TRUE(QFile::remove(target));
   }
+}
+
+TEST(ConversionTargets, AConversionThatFailsOnAFullDiskSaysSoAndLeavesTheTargetAsItWas) {
+  ExpectEachDirectionToFailAndSpareTheTarget([](const Direction& direction, const QString& target) {
+    const ::test::FullDisk disk(4000);
+    return Convert(direction.convert, direction.input, target);
+  });
+}
+
+// A volume that really fills takes part of a write and fails the next, where a file-size limit refuses every byte past
+// it at once.
+TEST(ConversionTargets, AConversionOntoAFullVolumeSaysSoAndLeavesTheTargetAsItWas) {
+  const ::test::SmallVolume volume("out", 24 * 1024);
+  if (!volume.IsMounted()) GTEST_SKIP() << volume.WhyNotMounted().toStdString();
+  ExpectEachDirectionToFailAndSpareTheTarget([](const Direction& direction, const QString& target) {
+    return Convert(direction.convert, direction.input, target);
+  });
 }
 
 TEST(ConversionTargets, ATargetIsTheFileNamedAndNeverOneThatDiffersInCase) {

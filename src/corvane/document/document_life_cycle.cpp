@@ -39,6 +39,7 @@ constexpr TextId kControlFileNotImported{4638};
 constexpr TextId kCannotOpen{5623};
 constexpr TextId kJobIsReadOnly{9461};
 constexpr TextId kJobIsLocked{9462};
+constexpr TextId kCannotWriteJob{1523};
 constexpr TextId kLegacyJobIsConverted{7007};
 
 constexpr TextId kReferenceFileLinked{7768};
@@ -257,7 +258,11 @@ bool CCorvaneDoc::OpenJob(const QString& path) {
 
   DeleteContents();
   if (!OpenJobFile(jobPath)) {
-    MessageBoxText(FormatResourceStringValue(OpenFailureText(jobPath), GetFileNameFromPath(jobPath)));
+    // A job that is still open was read, and then could not be written to; this program's own lock must not make it
+    // look open in another one.
+    const TextId failure = m_JobFile.IsOpen() ? kCannotWriteJob : OpenFailureText(jobPath);
+    DeleteContents();
+    MessageBoxText(FormatResourceStringValue(failure, GetFileNameFromPath(jobPath)));
     return false;
   }
   GetLayerDatabase().CreateDefaultLayers();

@@ -1,0 +1,60 @@
+#include <QDir>
+#include <QFile>
+
+#include "corvane/document/new_job_options.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "framework/text/resource_strings.h"
+#include "support/program/job_builder.h"
+#include "support/small_volume.h"
+#include "support/surveyor.h"
+
+// A job on a volume that really fills, as a data card does in the field: a write comes up short, the next one fails,
+// and syncs fail, where a file-size limit refuses every byte past it at once.
+namespace corvane {
+namespace {
+
+constexpr int kMostPoints = 5'000;
+constexpr TextId kCannotWriteJob{1523};
+
+TEST(FullVolume, EveryPointReportedAsStoredIsThereOnceTheCardHasRoom) {
+  const test::SmallVolume volume("Card", 64 * 1024);
+  if (!volume.IsMounted()) GTEST_SKIP() << volume.WhyNotMounted().toStdString();
+  const QString photo = volume.Path() + "photo.jpg";
+  test::WriteFile("Card/photo.jpg", QByteArray(16 * 1024, 'p'));
+  test::Surveyor surveyor;
+  JobBuilder job;
+  const QString path = volume.Path() + "Site.survey";
+  ASSERT_TRUE(job.CreateNewJob({.jobPath = path}));
+  job.SetUpJob();
+
+  int stored = 0;
+  while (stored < kMostPoints) {
+    CNewKeyinPoint point(QString::number(stored + 1), "Fence", {1000.0 + stored, 2000, 30});
+    if (!job.StoreKeyinPoint(point)) break;
+    ++stored;
+  }
+  ASSERT_LT(stored, kMostPoints) << "The card never filled";
+  ASSERT_GT(stored, 10);
+
+  // Nor can the job be compacted or copied, and that leaves it as it was, with nothing beside it.
+  const QByteArray full = test::ReadFile(path);
+  EXPECT_FALSE(job.CompactJob());
+  EXPECT_FALSE(job.OnSaveDocument(volume.Path() + "Copy.survey"));
+  EXPECT_EQ(test::ReadFile(path), full);
+  EXPECT_THAT(QDir(volume.Path()).entryList(QDir::Files), testing::UnorderedElementsAre("Site.survey", "photo.jpg"));
+
+  // Every opening is noted in the job, which a full card refuses: the surveyor is told to make room.
+  surveyor.ExpectMessage(FormatResourceStringValue(kCannotWriteJob, "Site.survey"));
+  EXPECT_FALSE(job.OpenJob(path));
+  EXPECT_FALSE(job.GetJobFile().IsOpen());
+
+  ASSERT_TRUE(QFile::remove(photo));
+  ASSERT_TRUE(job.OpenJob(path));
+  for (int name = 1; name <= stored; ++name) {
+    EXPECT_NE(job.GetPointDatabase().FindPointByName(QString::number(name)), nullptr) << name;
+  }
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName(QString::number(stored + 1)), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane
