@@ -329,6 +329,13 @@ void Surveyor::Choose(const ControlPath& control, int index) {
   Settle();
 }
 
+void Surveyor::ChooseAlso(const ControlPath& list, int row) {
+  auto* view = PartOf<QAbstractItemView>(Usable(list));
+  ASSERT_TRUE(view && row < view->model()->rowCount()) << Describe(list) << " has no row " << row;
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, RowCenter(*view, row));
+  Settle();
+}
+
 void Surveyor::DoubleClick(const ControlPath& list, int row) {
   auto* view = PartOf<QAbstractItemView>(Usable(list));
   ASSERT_TRUE(view) << Describe(list) << " is no list";

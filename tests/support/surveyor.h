@@ -91,6 +91,8 @@ class Surveyor {
   /// An entry of a combo box or list box, a list's row by its first cell, or a tab.
   void Choose(const ControlPath& control, const QString& text);
   void Choose(const ControlPath& control, int index);
+  /// Adds a list's row to its selection, or takes it out, as Ctrl and a tap do.
+  void ChooseAlso(const ControlPath& list, int row);
   void DoubleClick(const ControlPath& list, int row);
   /// Closes the program's window over the dialog.
   void CloseWindow();

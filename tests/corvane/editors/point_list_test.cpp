@@ -159,8 +159,7 @@ TEST_F(PointListScreen, ADeletedPointCannotBeEditedButIsShown) {
     surveyor.Choose(kList, 0);
     surveyor.ExpectMessage(kPointIsDeleted);
     surveyor.Click(kEdit);
-    // A tap adds a row to the selection.
-    surveyor.Choose(kList, 1);
+    surveyor.ChooseAlso(kList, 1);
     surveyor.ExpectMessage(kPointIsDeleted);
     surveyor.Click(kEdit);
     surveyor.Cancel();
@@ -171,8 +170,7 @@ TEST_F(PointListScreen, EditsOneOrSeveralPointsAndKeysInANewOne) {
   job.AddPoint("1", {5000, 2000, 100});
   job.AddPoint("2", {5010, 2000, 100});
   Open(false, [&] {
-    // The list opens on the point stored last; a tap takes it out of the selection.
-    surveyor.Choose(kList, 1);
+    // The list opens on the point stored last; a tap chooses another alone.
     surveyor.Choose(kList, 0);
     surveyor.Expect(kPointEditor, [&] {
       surveyor.Type(ControlId{559}, "1A");
@@ -181,11 +179,10 @@ TEST_F(PointListScreen, EditsOneOrSeveralPointsAndKeysInANewOne) {
     surveyor.Click(kEdit);
     EXPECT_EQ(List().GetItemText(0, 0), "1A");
 
-    surveyor.Choose(kList, 1);
+    surveyor.ChooseAlso(kList, 1);
     surveyor.Expect(kEditPoints, [&] { surveyor.Cancel(); });
     surveyor.Click(kEdit);
 
-    surveyor.Choose(kList, 0);
     surveyor.Choose(kList, 1);
     surveyor.Expect(kPointEditor, [&] {
       EXPECT_EQ(surveyor.Text(ControlId{559}), "3");

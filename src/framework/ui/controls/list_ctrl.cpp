@@ -170,7 +170,8 @@ CEasyListCtrl::~CEasyListCtrl() {
 
 ListStyle CEasyListCtrl::SetExtendedStyle(ListStyle style) {
   const ListStyle before = std::exchange(m_style, style);
-  setSelectionMode(HasStyle(ListStyle::MultipleSelection) ? MultiSelection : SingleSelection);
+  // As in any list of several choices, a tap chooses the row alone; Ctrl adds one and Shift a range.
+  setSelectionMode(HasStyle(ListStyle::MultipleSelection) ? ExtendedSelection : SingleSelection);
   setShowGrid(HasStyle(ListStyle::GridLines));
   horizontalHeader()->setHidden(HasStyle(ListStyle::NoHeadings));
   RedrawItems();
