@@ -4,6 +4,7 @@
 #include "corvane/levelling/ui/level_solution_dialog.h"
 #include "jobfile/records/level_records.h"
 #include "level_screens_kit.h"
+#include "platform/ui/theme.h"
 
 namespace corvane::test_levelling {
 namespace {
@@ -83,6 +84,12 @@ TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
     surveyor.Click(kTurnToTurningPoint);
     EXPECT_EQ(surveyor.Text(kSightBalance), "2.000 m");
     surveyor.Picture("level-start");
+    // Each step says in words where the next sight goes, and all four fit a small window.
+    surveyor.Resize(platform::kSmallestWindow);
+    for (const ControlId step : {kSideshot, kTurnToBenchmark, kTurnToTurningPoint})
+      EXPECT_FALSE(surveyor.Text(step).isEmpty()) << static_cast<int>(step);
+    EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    surveyor.Resize(platform::kUsualWindow);
 
     ExpectPrompt({{"1.512", "25"}, {"1.808", "31"}});
     surveyor.Expect(kResultWithBacksight, [&] {
