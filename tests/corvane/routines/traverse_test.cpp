@@ -18,6 +18,7 @@
 #include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
+#include "support/program/running_program.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -238,7 +239,10 @@ constexpr ControlId kPick{3990};
 constexpr ControlId kAdjustAngles{1563};
 constexpr ControlId kAdjustByCompass{510};
 constexpr ControlId kAdjustElevations{691};
+constexpr ControlId kElevationsNeedCompass{3991};
 constexpr ControlId kReport{1187};
+constexpr ControlId kAdjustTraverse{32937};
+constexpr DialogId kAdjustmentStart{2148};
 constexpr TextId kStoreNow{1115};
 constexpr TextId kTooFewLegsForAngles{2641};
 constexpr TextId kCannotComputeAngles{2810};
@@ -276,6 +280,20 @@ TEST_F(Traverse, TheWizardPreviewsAndThenStoresTheCompassRule) {
   EXPECT_THAT(At("3"), IsAt({5100.0158, 5079.9938, 100.018}));
   EXPECT_THAT(job.Notes(), testing::Contains("Traverse Adjustment: Closed traverse, Compass rule"));
   EXPECT_THAT(job.Notes(), testing::Contains("Precision 1:8940"));
+}
+
+TEST(TraverseAdjustment, SaysWhyElevationsAreOfferedOnlyWithTheCompassRule) {
+  test::RunningProgram program;
+  program.StartWithNewJob("Loop");
+  program.Expect(kAdjustmentStart, [&] {
+    for (const bool compass : {false, true}) {
+      program.Check(kAdjustByCompass, compass);
+      EXPECT_EQ(program.IsEnabled(kAdjustElevations), compass);
+      EXPECT_EQ(program.IsVisible(kElevationsNeedCompass), !compass);
+    }
+    program.Cancel();
+  });
+  program.RunCommand(kAdjustTraverse);
 }
 
 /// The report's rows as label, value and unit, each joined by a bar.

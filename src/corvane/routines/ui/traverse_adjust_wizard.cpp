@@ -36,6 +36,7 @@ constexpr ControlId kPick{3990};
 constexpr ControlId kAdjustAngles{1563};
 constexpr ControlId kAdjustByCompass{510};
 constexpr ControlId kAdjustElevations{691};
+constexpr ControlId kElevationsNeedCompass{3991};
 constexpr ControlId kClosingAngle{690};
 constexpr ControlId kCloseOnFirst{1564};
 constexpr ControlId kCloseOnKnown{1565};
@@ -127,7 +128,7 @@ QString PointNames(const CPolyRecord& traverse) {
 CTraverseAdjustSetup::CTraverseAdjustSetup(CTraverseAdjustWizard& wizard)
     : CWizardCEPage(kSetupLayout), m_wizard(wizard) {
   OnClick(kPick, &CTraverseAdjustSetup::PickDetectedTraverse);
-  OnClick(kAdjustByCompass, [this] { EnableDlgItem(kAdjustElevations, IsDlgButtonChecked(kAdjustByCompass)); });
+  OnClick(kAdjustByCompass, &CTraverseAdjustSetup::OfferElevations);
 }
 
 void CTraverseAdjustSetup::DoDataExchange(CDataExchange& dx) {
@@ -138,8 +139,15 @@ void CTraverseAdjustSetup::DoDataExchange(CDataExchange& dx) {
 }
 
 bool CTraverseAdjustSetup::IsPageAvailable(bool /*forward*/) {
-  EnableDlgItem(kAdjustElevations, IsDlgButtonChecked(kAdjustByCompass));
+  OfferElevations();
   return true;
+}
+
+void CTraverseAdjustSetup::OfferElevations() {
+  const bool compass = IsDlgButtonChecked(kAdjustByCompass);
+  EnableDlgItem(kAdjustElevations, compass);
+  // Says why the elevations cannot be chosen, rather than leave them greyed without a word.
+  ShowDlgItem(kElevationsNeedCompass, !compass);
 }
 
 void CTraverseAdjustSetup::PickDetectedTraverse() {

@@ -33,6 +33,7 @@ class CTraverseAdjustSetup : public CWizardCEPage {
 
  private:
   void PickDetectedTraverse();
+  void OfferElevations();
   [[nodiscard]] bool ReadTraverse(CPolyRecord& traverse);
   [[nodiscard]] bool ValidateTraversePoints(const CPolyRecord& traverse);
   [[nodiscard]] bool CheckTraverseShape(const CPolyRecord& traverse);
