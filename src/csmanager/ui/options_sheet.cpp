@@ -23,6 +23,7 @@ constexpr TextId kLengthUnitNames{65534};
 constexpr DialogId kDirectoryLayout{133};
 constexpr ControlId kDirectory{1056};
 constexpr ControlId kBrowse{1057};
+constexpr ControlId kNoDirectoryYet{1058};
 
 constexpr DialogId kUnitsLayout{2171};
 constexpr ControlId kDistanceUnits{2182};
@@ -45,6 +46,12 @@ CEditDirectoryOptions::CEditDirectoryOptions(CPropertySheetEx2& sheet)
 
 void CEditDirectoryOptions::DoDataExchange(framework::CDataExchange& dx) {
   framework::DDX_Text(dx, kDirectory, m_Directory);
+}
+
+void CEditDirectoryOptions::OnInitDialog() {
+  CPropertyPageEx2::OnInitDialog();
+  // The sheet opens by itself at start when no folder is set; this says why.
+  ShowDlgItem(kNoDirectoryYet, m_Directory.isEmpty());
 }
 
 void CEditDirectoryOptions::OnBrowse() {

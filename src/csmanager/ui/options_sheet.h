@@ -17,6 +17,7 @@ class CEditDirectoryOptions : public CPropertyPageEx2 {
 
  protected:
   void DoDataExchange(framework::CDataExchange& dx) override;
+  void OnInitDialog() override;
 
  private:
   void OnBrowse();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStatusBar>
 
 #include "cscore/document/app_manager.h"
 #include "csmanager/manager_kit.h"
@@ -16,6 +17,8 @@ constexpr TextId kNotADirectory{158};
 constexpr TextId kNoSuchDirectory{159};
 constexpr TextId kUpgradeAvailable{264};
 constexpr DialogId kSheetLayout{100};
+constexpr ControlId kNoDirectoryYet{1058};
+constexpr ControlId kOptions{32786};
 
 /// A run of the program over a command line, and what it leaves.
 class ApplicationTest : public testing::Test {
@@ -74,15 +77,26 @@ TEST_F(ApplicationTest, SetupWritesANewDatabaseFromTheSystemDatabaseAndEnds) {
   EXPECT_EQ(nameless.ExitInstance(), 0);
 }
 
-TEST_F(ApplicationTest, AStartWithoutAResourceDirectoryOpensTheOptionsOnceTheWindowIsThere) {
+TEST_F(ApplicationTest, AStartWithoutAResourceDirectoryOpensTheOptionsOnceTheWindowIsThereAndSaysWhy) {
   GetAppManager().SetResourceDirectory({});
   CVARNUApp app({});
   ASSERT_TRUE(app.InitInstance());
   surveyor.Expect(kSheetLayout, [&] {
     EXPECT_EQ(surveyor.Title(), "Options");
+    EXPECT_TRUE(surveyor.IsVisible(kNoDirectoryYet));
+    surveyor.Picture("manager_options_unset");
     surveyor.Cancel();
   });
   test::Surveyor::Settle();
+  // There is no help to be had, so the status line promises none.
+  EXPECT_THAT(app.GetMainFrame()->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("F1")));
+
+  GetAppManager().SetResourceDirectory(QDir::tempPath());
+  surveyor.Expect(kSheetLayout, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(kNoDirectoryYet));
+    surveyor.Cancel();
+  });
+  app.GetMainFrame()->SendCommand(kOptions);
 }
 
 TEST_F(ApplicationTest, AnUpgradeRunAsksNothingAndWritesTheUpgradedFile) {
