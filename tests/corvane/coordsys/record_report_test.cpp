@@ -38,7 +38,7 @@ TEST(RecordReport, AZoneBeginsWithItsProjectionAndEndsWithItsEllipsoid) {
   EXPECT_THAT(lines, Contains("Scale factor = 0.999600000"));
   EXPECT_THAT(lines, Contains("Easting = 500,000.000"));
   EXPECT_THAT(lines, Contains("Azimuths = North azimuths"));
-  EXPECT_THAT(lines, Contains("Grid grows to the = North East"));
+  EXPECT_THAT(lines, Contains("Coordinates grow towards = North East"));
   EXPECT_THAT(lines, Contains("Name = WGS 1984"));
   EXPECT_TRUE(lines.back().startsWith("Inverse flattening = 298.25722")) << lines.back().toStdString();
 }
