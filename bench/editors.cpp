@@ -6,6 +6,7 @@
 #include "corvane/editors/point_list.h"
 #include "corvane/editors/point_uses.h"
 #include "corvane/editors/raw_data/raw_data_tree.h"
+#include "corvane/format/progress_scope.h"
 #include "corvane/jobdata/point_database.h"
 #include "keyed_job.h"
 
@@ -64,7 +65,9 @@ void SearchRawDataInVain(benchmark::State& state) {
   const KeyedJob job(state, static_cast<int>(state.range()), "editors");
   RawDataTree tree(job);
   tree.Fill();
-  for ([[maybe_unused]] auto run : state) benchmark::DoNotOptimize(tree.FindString("Manhole", false, true).size());
+  ProgressScope progress;  // never shown, so it measures the search alone
+  const RawDataTextQuery query{.text = "Manhole", .wholeWord = true};
+  for ([[maybe_unused]] auto run : state) benchmark::DoNotOptimize(tree.FindStringFrom(0, query, progress).hits.size());
 }
 BENCHMARK(SearchRawDataInVain)->Arg(kSmallJob)->Arg(kLargeJob)->Unit(benchmark::kMillisecond);
 

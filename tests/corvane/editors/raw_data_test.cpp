@@ -2,11 +2,16 @@
 #include <QFileInfo>
 
 #include "corvane/controls/prompters/point_prompters.h"
+#include "corvane/controls/rows/compound_control.h"
 #include "corvane/editors/raw_data/raw_data_tree.h"
 #include "corvane/editors/raw_data/results_file.h"
+#include "corvane/editors/ui/editor_commands.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
+#include "corvane/format/progress_scope.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/routines/past_results.h"
+#include "framework/ui/cancel_dialog.h"
 #include "jobfile/record_codec.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
@@ -161,6 +166,13 @@ TEST_F(RawData, EveryKindOfRecordThatTheSurveyorWorksWithHasAnEntryNamedForItsKi
   }
 }
 
+/// The labels of the search's hits.
+QStringList HitLabels(const RawDataTree& tree, const RawDataSearchResult& found) {
+  QStringList labels;
+  for (const std::size_t row : found.hits) labels.append(tree.TopNodes()[row]->label);
+  return labels;
+}
+
 TEST_F(RawData, FindsEveryRecordThatUsesAPointAndWholeWordsOfText) {
   job.AddPoint("1", {5000, 2000, 100});
   job.AddPoint("2", {5100, 2000, 100});
@@ -170,16 +182,48 @@ TEST_F(RawData, FindsEveryRecordThatUsesAPointAndWholeWordsOfText) {
 
   RawDataTree tree(job);
   tree.Fill();
-  QStringList found;
-  for (const std::size_t row : tree.FindPointReferences("1")) found.append(tree.TopNodes()[row]->label);
-  EXPECT_THAT(found, ElementsAre("Keyed-in point 1", "Station setup 1"));
+  ProgressScope progress;
+  progress.Show("Searching");
+  EXPECT_THAT(HitLabels(tree, tree.FindPointReferences("1", progress)),
+              ElementsAre("Keyed-in point 1", "Station setup 1"));
 
-  const auto hits = tree.FindString("P12", /*matchCase=*/true, /*wholeWord=*/true);
-  QStringList texts;
-  for (const std::size_t row : hits) texts.append(tree.TopNodes()[row]->label);
-  EXPECT_THAT(texts, testing::Contains("Note: P123 and P12 are on the kerb"));
-  EXPECT_TRUE(tree.FindString("P1", true, true).empty());
-  EXPECT_EQ(tree.FindString("  p12 ", /*matchCase=*/false, true), hits);
+  const auto texts = [&](const RawDataTextQuery& query) {
+    QStringList labels;
+    for (RawDataSearchResult found = tree.FindStringFrom(0, query, progress); !found.hits.empty();
+         found = tree.FindStringFrom(found.hits.front() + 1, query, progress)) {
+      labels += HitLabels(tree, found);
+    }
+    return labels;
+  };
+  const QStringList hits = texts({"P12", /*matchCase=*/true, /*wholeWord=*/true});
+  EXPECT_THAT(hits, testing::Contains("Note: P123 and P12 are on the kerb"));
+  EXPECT_TRUE(texts({"P1", true, true}).empty());
+  EXPECT_EQ(texts({"  p12 ", /*matchCase=*/false, true}), hits);
+}
+
+TEST_F(RawData, ATextSearchStopsAtTheFirstRecordThatHoldsTheTextAndACancelStopsIt) {
+  ASSERT_TRUE(job.AddNote(NoteType::User, "Kerb starts", {}));
+  for (int i = 1; i <= 40; ++i) job.AddPoint(QString("X%1").arg(i), {5000.0 + i, 2000, 100});
+  ASSERT_TRUE(job.AddNote(NoteType::User, "Kerb ends", {}));
+  RawDataTree tree(job);
+  tree.Fill();
+  ProgressScope progress;
+  progress.Show("Searching");
+  const RawDataSearchResult first = tree.FindStringFrom(0, {"kerb"}, progress);
+  EXPECT_THAT(HitLabels(tree, first), ElementsAre("Note: Kerb starts"));
+  // The bar stops where the hit is, some way short of the end of the job.
+  const auto* box = dynamic_cast<const CCancelDialog*>(CDialogCEShared::GetDialogStack().back());
+  ASSERT_NE(box, nullptr);
+  EXPECT_LT(box->GetPercentage(), 25);
+  const RawDataSearchResult second = tree.FindStringFrom(first.hits.front() + 1, {"kerb"}, progress);
+  EXPECT_THAT(HitLabels(tree, second), ElementsAre("Note: Kerb ends"));
+  EXPECT_TRUE(tree.FindStringFrom(second.hits.front() + 1, {"kerb"}, progress).hits.empty());
+
+  test::Surveyor surveyor;
+  surveyor.Cancel();
+  const RawDataSearchResult cancelled = tree.FindStringFrom(first.hits.front() + 1, {"kerb"}, progress);
+  EXPECT_TRUE(cancelled.cancelled);
+  EXPECT_TRUE(cancelled.hits.empty());
 }
 
 class RawDataViewer : public RawData {
@@ -266,6 +310,33 @@ TEST_F(RawDataViewer, FindsByPointAndSaysSoWhenNothingUsesIt) {
     surveyor.Click(kFind);
     surveyor.Cancel();
   });
+}
+
+TEST_F(RawDataViewer, FindNextLooksForTheNextRecordWithTheTextAndStartsOverAtTheEnd) {
+  constexpr ControlId kRawDataCommand{32894};
+  constexpr DialogId kViewer{21086};
+  ASSERT_TRUE(job.AddNote(NoteType::User, "Kerb starts", {}));
+  job.AddPoint("1", {5000, 2000, 100});
+  ASSERT_TRUE(job.AddNote(NoteType::User, "Kerb ends", {}));
+  CommandTable commands;
+  RegisterEditorCommands(commands);
+  surveyor.Expect(kViewer, [&] {
+    CRawDataViewer& viewer = dynamic_cast<CRawDataViewer&>(surveyor.Front().GetTopLevel());
+    surveyor.Expect(kSearchPrompt, [&] {
+      surveyor.Click(CExistingPointAndStringPrompter::kByText);
+      surveyor.Type({CExistingPointAndStringPrompter::kText, kRowEdit}, "kerb");
+      surveyor.Ok();
+    });
+    surveyor.Click(kFind);
+    EXPECT_EQ(SelectedLabel(viewer), "Note: Kerb starts");
+    surveyor.Click(kFindNext);
+    EXPECT_EQ(SelectedLabel(viewer), "Note: Kerb ends");
+    surveyor.ExpectMessage(TextId{6821});
+    surveyor.Click(kFindNext);
+    EXPECT_EQ(SelectedLabel(viewer), "Note: Kerb starts");
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kRawDataCommand));
 }
 
 TEST_F(RawDataViewer, EditsAPointFromItsRecordUnlessOnlyShowing) {

@@ -11,6 +11,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/progress_scope.h"
 #include "corvane/format/time_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/source_texts.h"
@@ -487,44 +488,53 @@ void RawDataTree::MakeChildren(RawDataNode& node) const {
   }
 }
 
-std::vector<std::size_t> RawDataTree::FindPointReferences(const QString& pointName) const {
-  std::vector<std::size_t> hits;
-  for (std::size_t row = 0; row < m_topNodes.size(); ++row) {
-    const CSurveyFileRecord* record = RecordOf(*m_topNodes[row]);
-    if (!record) continue;
-    std::vector<CDbId> ids;
-    CollectIds(FieldsOf(*record), ids);
-    const bool names = std::ranges::any_of(ids, [&](const CDbId& id) {
-      const auto* point = m_document.FindRecord<CSurveyFileRecordPointMetaData>(id);
-      return point && point->m_pointName.compare(pointName, Qt::CaseInsensitive) == 0;
-    });
-    if (names) hits.push_back(row);
-  }
-  return hits;
+bool RawDataTree::Advance(std::size_t row, ProgressScope& progress) const {
+  progress.SetPosition(static_cast<int>(100 * (row + 1) / m_topNodes.size()));
+  return !progress.IsCancelled();
 }
 
-std::vector<std::size_t> RawDataTree::FindString(const QString& typed, bool matchCase, bool wholeWord) const {
-  std::vector<std::size_t> hits;
-  // Blanks typed round the text are not part of it.
-  const QString text = typed.trimmed();
-  if (text.isEmpty()) return hits;
-  const Qt::CaseSensitivity sensitivity = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+bool RawDataTree::NamesPoint(const RawDataNode& node, const QString& pointName) const {
+  const CSurveyFileRecord* record = RecordOf(node);
+  if (!record) return false;
+  std::vector<CDbId> ids;
+  CollectIds(FieldsOf(*record), ids);
+  return std::ranges::any_of(ids, [&](const CDbId& id) {
+    const auto* point = m_document.FindRecord<CSurveyFileRecordPointMetaData>(id);
+    return point && point->m_pointName.compare(pointName, Qt::CaseInsensitive) == 0;
+  });
+}
+
+bool RawDataTree::HoldsText(const RawDataNode& node, const RawDataTextQuery& query) const {
+  const QString text = query.text.trimmed();
+  const Qt::CaseSensitivity sensitivity = query.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
   const auto matches = [&](const QString& candidate) {
-    return wholeWord ? ContainsWord(candidate, text, sensitivity) : candidate.contains(text, sensitivity);
+    return query.wholeWord ? ContainsWord(candidate, text, sensitivity) : candidate.contains(text, sensitivity);
   };
+  if (matches(node.label)) return true;
+  const CSurveyFileRecord* record = RecordOf(node);
+  if (!record) return false;
+  QStringList texts;
+  CollectTexts(FieldsOf(*record), texts);
+  return std::ranges::any_of(texts, matches);
+}
+
+RawDataSearchResult RawDataTree::FindPointReferences(const QString& pointName, ProgressScope& progress) const {
+  RawDataSearchResult result;
   for (std::size_t row = 0; row < m_topNodes.size(); ++row) {
-    const RawDataNode& node = *m_topNodes[row];
-    if (matches(node.label)) {
-      hits.push_back(row);
-      continue;
-    }
-    const CSurveyFileRecord* record = RecordOf(node);
-    if (!record) continue;
-    QStringList texts;
-    CollectTexts(FieldsOf(*record), texts);
-    if (std::ranges::any_of(texts, matches)) hits.push_back(row);
+    if (NamesPoint(*m_topNodes[row], pointName)) result.hits.push_back(row);
+    if (!Advance(row, progress)) return {.cancelled = true};
   }
-  return hits;
+  return result;
+}
+
+RawDataSearchResult RawDataTree::FindStringFrom(std::size_t first, const RawDataTextQuery& query,
+                                                ProgressScope& progress) const {
+  if (query.text.trimmed().isEmpty()) return {};
+  for (std::size_t row = first; row < m_topNodes.size(); ++row) {
+    if (HoldsText(*m_topNodes[row], query)) return {.hits = {row}};
+    if (!Advance(row, progress)) return {.cancelled = true};
+  }
+  return {};
 }
 
 }  // namespace corvane

@@ -14,6 +14,22 @@
 namespace corvane {
 
 class CCorvaneDoc;
+class ProgressScope;
+
+/// How a search through the tree's top-level entries ended.
+struct RawDataSearchResult {
+  /// The entries found, in order.
+  std::vector<std::size_t> hits;
+  /// The surveyor stopped the search; `hits` is then empty.
+  bool cancelled = false;
+};
+
+/// What a text search looks for.
+struct RawDataTextQuery {
+  QString text;  ///< Blanks round it are not part of it.
+  bool matchCase = false;
+  bool wholeWord = false;
+};
 
 /// What an entry of the raw-data tree stands for.
 enum class RawDataNodeKind {
@@ -65,10 +81,14 @@ class RawDataTree {
   /// The icon of the entry's kind of record, or of a deleted record.
   [[nodiscard]] IconId IconOf(const RawDataNode& node) const;
 
-  /// The top-level entries whose records name a point of that name, in order.
-  [[nodiscard]] std::vector<std::size_t> FindPointReferences(const QString& pointName) const;
-  /// The top-level entries whose label or fields hold the text.
-  [[nodiscard]] std::vector<std::size_t> FindString(const QString& text, bool matchCase, bool wholeWord) const;
+  // The searches move the progress after each top-level entry, and stop when it is cancelled.
+
+  /// Every top-level entry whose record names a point of that name, in order.
+  [[nodiscard]] RawDataSearchResult FindPointReferences(const QString& pointName, ProgressScope& progress) const;
+  /// The first top-level entry from `first` on whose label or fields hold the text: the search stops at it, so that
+  /// the next one is looked for only when the surveyor asks for it. None when the entries end first.
+  [[nodiscard]] RawDataSearchResult FindStringFrom(std::size_t first, const RawDataTextQuery& query,
+                                                   ProgressScope& progress) const;
 
  private:
   [[nodiscard]] bool IsShown(const CSurveyFileRecord& record) const;
@@ -76,6 +96,10 @@ class RawDataTree {
   [[nodiscard]] QString LabelOf(const CSurveyFileRecord& record) const;
   [[nodiscard]] QString PointNameOf(const CSurveyFileRecord& record) const;
   void AddFieldNodes(RawDataNode& node, const CSurveyFileRecord& record) const;
+  [[nodiscard]] bool NamesPoint(const RawDataNode& node, const QString& pointName) const;
+  [[nodiscard]] bool HoldsText(const RawDataNode& node, const RawDataTextQuery& query) const;
+  /// Moves the progress past the entry at `row`; false when the surveyor has stopped the search.
+  [[nodiscard]] bool Advance(std::size_t row, ProgressScope& progress) const;
 
   const CCorvaneDoc& m_document;
   std::vector<std::unique_ptr<RawDataNode>> m_topNodes;

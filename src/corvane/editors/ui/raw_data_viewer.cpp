@@ -23,6 +23,7 @@
 #include "corvane/editors/ui/target_record_dialog.h"
 #include "corvane/exchange/text_file_reader.h"
 #include "corvane/exchange/ui/text_file_view_dialog.h"
+#include "corvane/format/progress_scope.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/levelling/last_level_reading.h"
 #include "corvane/levelling/ui/level_manual_shot.h"
@@ -99,6 +100,8 @@ constexpr TextId kFileUnreadable{1356};
 constexpr TextId kTextNotFound{7468};
 constexpr TextId kPointNotFound{6824};
 constexpr TextId kSearchStartsOver{6821};
+constexpr TextId kLookingForPoint{7469};
+constexpr TextId kLookingForText{7470};
 
 const ControlId kEditingCommands[] = {kEditPoint,      kEditTarget,    kEditSetup,       kEditAntenna,
                                       kEditBase,       kEditLevelNote, kEditObservation, kEditRepetition,
@@ -697,27 +700,35 @@ void CRawDataViewer::OnFind() {
   CExistingPointAndStringPrompter prompter(this);
   if (prompter.DoModal() != DialogResult::Ok) return;
   RawDataViewerSettings& search = GetSettings().m_rawDataViewer;
-  const bool byPoint = search.searchBy == RawDataSearch::PointName;
-  const QString wanted = (byPoint ? search.searchPointName : search.searchText).trimmed();
-  if (wanted.isEmpty()) return;
-  {
-    const CWaitCursor wait;
-    m_hits = byPoint ? m_tree.GetModel().FindPointReferences(wanted)
-                     : m_tree.GetModel().FindString(wanted, search.matchCase, search.matchWholeWord);
-  }
+  m_byPoint = search.searchBy == RawDataSearch::PointName;
+  m_query = {.text = (m_byPoint ? search.searchPointName : search.searchText).trimmed(),
+             .matchCase = search.matchCase,
+             .wholeWord = search.matchWholeWord};
+  if (m_query.text.isEmpty()) return;
+  m_hits.clear();
   m_hitPosition = 0;
+  const RawDataSearchResult found = Search(0);
+  m_hits = found.hits;
   if (!m_hits.empty()) {
     SelectHit();
-  } else {
+  } else if (!found.cancelled) {
     PlayFeedbackSound(FeedbackSound::Warning);
-    MessageBoxText(FormatResourceStringValue(byPoint ? kPointNotFound : kTextNotFound, wanted));
-    if (byPoint) search.searchPointName.clear();
+    MessageBoxText(FormatResourceStringValue(m_byPoint ? kPointNotFound : kTextNotFound, m_query.text));
+    if (m_byPoint) search.searchPointName.clear();
   }
   UpdateButtons();
 }
 
+RawDataSearchResult CRawDataViewer::Search(std::size_t first) {
+  ProgressScope progress;
+  progress.Show(FormatResourceStringValue(m_byPoint ? kLookingForPoint : kLookingForText, m_query.text));
+  const RawDataTree& model = m_tree.GetModel();
+  return m_byPoint ? model.FindPointReferences(m_query.text, progress) : model.FindStringFrom(first, m_query, progress);
+}
+
 void CRawDataViewer::OnFindNext() {
   if (m_hits.empty()) return;
+  if (!m_byPoint) return FindNextText();
   if (++m_hitPosition == m_hits.size()) {
     // Past the last hit the search starts over, and says so.
     PlayFeedbackSound(FeedbackSound::KeyClick);
@@ -725,6 +736,22 @@ void CRawDataViewer::OnFindNext() {
     m_hitPosition = 0;
   }
   SelectHit();
+  UpdateButtons();
+}
+
+void CRawDataViewer::FindNextText() {
+  RawDataSearchResult next = Search(m_hits.front() + 1);
+  if (next.cancelled) return;  // the entry found last stays selected
+  if (next.hits.empty()) {
+    PlayFeedbackSound(FeedbackSound::KeyClick);
+    MessageBoxById(kSearchStartsOver);
+    next = Search(0);
+    if (next.cancelled) return;
+  }
+  // The job may have changed so that nothing holds the text any more.
+  m_hits = next.hits;
+  m_hitPosition = 0;
+  if (!m_hits.empty()) SelectHit();
   UpdateButtons();
 }
 

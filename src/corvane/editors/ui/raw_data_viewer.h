@@ -100,12 +100,18 @@ class CRawDataViewer : public CDialogCE {
   void UpdateButtons();
   void OnFind();
   void OnFindNext();
+  void FindNextText();
+  /// Looks for the point, or the text from the entry `first` on, in the progress box.
+  [[nodiscard]] RawDataSearchResult Search(std::size_t first);
   void SelectHit();
 
   CRawDataTreeCtrl m_tree;
   CDbId m_startRecord;
+  /// By point, every entry that uses it; by text, the entry found last, as the next is looked for only when asked.
   std::vector<std::size_t> m_hits;
   std::size_t m_hitPosition = 0;
+  bool m_byPoint = true;
+  RawDataTextQuery m_query;  ///< By point, its text is the point's name.
 };
 
 /// The raw data behind a point, only to look at: opened on the record that gives its position, with its name as the
