@@ -17,11 +17,10 @@ using namespace survey_ids;
 
 constexpr ControlId kDescription{456};
 
-/// The entries of the completion list that lies over the screen, or nothing while it is closed.
+/// The entries of the completion list that the typing opened, or nothing while it is closed.
 QStringList ShownCompletions(const test::RunningProgram& program) {
   QStringList entries;
-  for (const auto* list :
-       program.Front().Widget().window()->findChildren<QAbstractItemView*>(Qt::FindDirectChildrenOnly)) {
+  for (const auto* list : program.Front().Widget().window()->findChildren<QAbstractItemView*>("completions")) {
     if (!list->isVisible()) continue;
     for (int row = 0; row < list->model()->rowCount(); ++row) entries += list->model()->index(row, 0).data().toString();
   }
@@ -84,6 +83,30 @@ TEST_F(DescriptionList, TheListFollowsTheTypingAndLeavesTheNextFieldToItsTap) {
     program.Cancel();
   });
   program.RunCommand(kSideshot);
+}
+
+TEST_F(DescriptionList, AHalfTypedWordPushesTheRowsDownAndTheTapBelowReachesItsField) {
+  const auto topOf = [&](ControlId id) {
+    return program.Find(id)->Widget().mapTo(program.Front().Widget().window(), QPoint()).y();
+  };
+  for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+    program.Resize(size);
+    program.Expect(kRoutineScreen, [&] {
+      program.Type(kPoint, "10");
+      const int targetTop = topOf(kTarget);
+      program.Type(kDescription, "fe");
+      ASSERT_THAT(ShownCompletions(program), testing::ElementsAre("Fence", "Fence post"));
+      EXPECT_GT(topOf(kTarget), targetTop) << "the list opens as a row of its own, above the target height";
+      program.Picture(QString("description-list-half-typed-%1").arg(size.width()));
+      TapWhereShown(program, kTarget);
+      EXPECT_THAT(ShownCompletions(program), testing::IsEmpty());
+      program.TypeText("1.800");
+      EXPECT_EQ(program.Text(kDescription), "fe");
+      EXPECT_EQ(program.Text(kTarget).section(' ', 0, 0), "1.800");
+      program.Cancel();
+    });
+    program.RunCommand(kSideshot);
+  }
 }
 
 }  // namespace

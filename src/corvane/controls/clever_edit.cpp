@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QRegularExpression>
 
@@ -39,13 +40,32 @@ bool IsTypedInFull(const QStringList& entries, const QString& typed) {
                              [&typed](const QString& entry) { return entry.compare(typed, Qt::CaseInsensitive) == 0; });
 }
 
+/// The row of a form that holds the edit: the widget that a column of rows lays out.
+struct FormPlace {
+  QBoxLayout* column = nullptr;
+  int index = -1;
+};
+
+FormPlace FindFormRow(QWidget& edit) {
+  for (QWidget* row = &edit; row->parentWidget() && !row->isWindow(); row = row->parentWidget()) {
+    auto* column = qobject_cast<QBoxLayout*>(row->parentWidget()->layout());
+    const bool vertical = column && (column->direction() == QBoxLayout::TopToBottom);
+    if (vertical && column->indexOf(row) >= 0) return {column, column->indexOf(row)};
+  }
+  return {};
+}
+
 }  // namespace
 
-/// The list of a CCleverEdit. It lies over the screen, so that the edit keeps the keyboard.
+/// The list of a CCleverEdit. In a form it opens as a row of its own under the edit's row, pushing the rows below it
+/// down, so that it never lies over another field and a tap meant for one reaches it; elsewhere it lies over the
+/// screen. Either way the edit keeps the keyboard.
 class CCleverListCtrl : public CEasyListCtrl {
  public:
-  CCleverListCtrl(CCleverEdit& edit, const QStringList& entries) : m_edit(edit) {
-    setParent(edit.window());
+  CCleverListCtrl(CCleverEdit& edit, const QStringList& entries) : m_edit(edit), m_place(FindFormRow(edit)) {
+    setParent(m_place.column ? m_place.column->parentWidget() : edit.window());
+    if (m_place.column) m_place.column->insertWidget(m_place.index + 1, this, 0, Qt::AlignRight);
+    setObjectName(kObjectName);
     setFocusPolicy(Qt::NoFocus);
     SetExtendedStyle(ListStyle::NoHeadings);
     AddColumn(LoadResource(kListHeading));
@@ -59,10 +79,17 @@ class CCleverListCtrl : public CEasyListCtrl {
   void Show(const QStringList& entries) {
     SetTextSource([entries](int row, int) { return entries.value(row); });
     SetItemCount(entries.size());
-    PlaceAtEdit();
+    if (m_place.column) {
+      FitUnderEdit();
+    } else {
+      PlaceAtEdit();
+    }
     SetColumnWidth(0, width());
     SelectItem(0);
   }
+
+  /// By which the list may be found among the screen's widgets.
+  static constexpr const char* kObjectName = "completions";
 
   /// Opened by the typing rather than asked for.
   bool m_byTyping = false;
@@ -80,11 +107,18 @@ class CCleverListCtrl : public CEasyListCtrl {
   }
 
  private:
+  [[nodiscard]] int WantedHeight() {
+    ensurePolished();
+    return std::min(GetItemCount(), kMostRowsShown) * rowHeight(0) + 2 * frameWidth();
+  }
+
+  /// As wide as the edit, at its right, as the fields of a form are.
+  void FitUnderEdit() { setFixedSize(m_edit.width(), WantedHeight()); }
+
   /// Below the edit or, where there is more room, above it.
   void PlaceAtEdit() {
-    ensurePolished();
     const QRect edit(m_edit.mapTo(parentWidget(), QPoint()), m_edit.size());
-    const int wanted = std::min(GetItemCount(), kMostRowsShown) * rowHeight(0) + 2 * frameWidth();
+    const int wanted = WantedHeight();
     const int roomBelow = parentWidget()->height() - edit.bottom() - 1;
     const bool below = wanted <= roomBelow || roomBelow >= edit.top();
     const int height = std::min(wanted, below ? roomBelow : edit.top());
@@ -93,6 +127,7 @@ class CCleverListCtrl : public CEasyListCtrl {
   }
 
   CCleverEdit& m_edit;
+  FormPlace m_place;
 };
 
 CCleverEdit::~CCleverEdit() {
