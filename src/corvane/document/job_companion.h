@@ -45,6 +45,10 @@ class JobCompanion {
   /// The job is closing: what the companion holds of it goes, before the job's records do.
   virtual void JobClosing() {}
 
+  /// The job was saved into another folder and is now the job there: the companion takes the files it reads beside
+  /// the job along. Both folders end with a separator.
+  virtual void JobSavedAs(const QString& /*oldFolder*/, const QString& /*newFolder*/) {}
+
   /// The job's coordinate system is about to change.
   virtual void CoordinateSystemChanging() {}
 

@@ -6,17 +6,42 @@
 #include "corvane/document/companion_records.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/roads/legacy_road_files.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/settings/globals.h"
 #include "framework/files/path_names.h"
+#include "framework/text/resource_strings.h"
+#include "jobfile/records/job_records.h"
 #include "jobfile/records/road_records.h"
+#include "platform/files/paths.h"
 
 namespace corvane {
 namespace {
 
+constexpr TextId kCannotOpen{5623};
+
 [[nodiscard]] CRoadRecord* AsRoad(CRecord* record) {
   return record && record->GetType() == RecordKind::Road ? static_cast<CRoadRecord*>(record) : nullptr;
+}
+
+/// Where the road file that a job names lies: beside the job, where a copy of the job takes it, or else where the
+/// job says. Empty when it is in neither place.
+[[nodiscard]] QString FindRoadFile(const QString& named, const QString& jobFolder) {
+  const QString stored = platform::NormalizeSeparators(named);
+  const QString beside = platform::ResolvePath(platform::JoinPath(jobFolder, platform::PlainFileName(stored)));
+  if (platform::FileExists(beside)) return beside;
+  const QString elsewhere = platform::ResolvePath(stored);
+  return platform::FileExists(elsewhere) ? elsewhere : QString();
+}
+
+/// Where the road begins: at its point of beginning, or where the record puts it when the point is gone.
+[[nodiscard]] CLocation PointOfBeginning(const CCorvaneDoc& job, const CSurveyFileRecordRoad& record) {
+  if (const CPointRecord* point = record.m_Pob.IsNone() ? nullptr : job.GetPointDatabase().FindPointById(record.m_Pob))
+    return point->GetGridLocation();
+  return {record.m_PobEasting, record.m_PobNorthing, record.m_PobElevation};
 }
 
 }  // namespace
@@ -55,6 +80,45 @@ bool JobRoads::Load(const CSurveyFileRecordLnxRoad& record, bool showMessages) {
   CRoadRecord* filed = database.AddRecord(std::move(road));
   if (!filed) return false;
   if (!database.AddBorrowedRecord(filed->GetAlignment())) {
+    std::ignore = database.DeleteRecordAt(database.FindRecord(filed));
+    return false;
+  }
+  return true;
+}
+
+bool JobRoads::LoadRoadFile(const CSurveyFileRecordRoad& record, bool showMessages) {
+  if (record.IsDeleted()) return false;
+  const auto* file = dynamic_cast<const CSurveyFileRecordExternalFile*>(m_job.FindRecord(record.m_RoadFile));
+  if (!file) return false;
+  const QString path = FindRoadFile(file->m_fileName, GetFolderFromPath(m_job.GetJobFilePath()));
+  QStringList messages;
+  if (path.isEmpty()) {
+    if (showMessages) {
+      m_job.GetScreens().ShowRoadProblems(
+          {framework::FormatResourceStringValue(kCannotOpen, GetFileNameFromPath(file->m_fileName))});
+    }
+    return false;
+  }
+  auto road = std::make_unique<CRoadRecord>(GetFileNameFromPath(path));
+  road->SetFolder(GetFolderFromPath(path));
+  CPolyRecord& centreLine = road->GetAlignment();
+  centreLine.SetStartLocation(PointOfBeginning(m_job, record));
+  centreLine.SetStartStation(IsSet(record.m_StartStation) ? record.m_StartStation : 0.0);
+  if (!road->LoadRd5(&messages)) {
+    messages.removeAll(QString());
+    if (showMessages && !messages.isEmpty()) m_job.GetScreens().ShowRoadProblems(messages);
+    return false;
+  }
+  road->SetRecordDbId(record.GetId());
+  centreLine.SetName(road->GetName());
+  centreLine.SetOwnerKind(PolyOwnerKind::Road);
+
+  CRecordDatabase& database = m_job.GetRecordDatabase();
+  CRoadRecord* filed = database.AddRecord(std::move(road));
+  if (!filed) return false;
+  // The job draws the centre line from its own alignment record where it still has one.
+  const bool drawn = !record.m_Centerline.IsNone() && m_job.FindRecord(record.m_Centerline);
+  if (!drawn && !database.AddBorrowedRecord(filed->GetAlignment())) {
     std::ignore = database.DeleteRecordAt(database.FindRecord(filed));
     return false;
   }
@@ -110,6 +174,24 @@ void JobRoads::RecordsRecalculated(const RecordPosition& start, bool /*isWholeJo
         const auto isBuilt = [&](const CRoadRecord* each) { return each->GetRecordDbId() == road.GetId(); };
         if (std::ranges::none_of(roads, isBuilt)) Load(road, false);
       });
+  ForEachLiveRecordFrom<CSurveyFileRecordRoad>(m_job.GetRecordIndex(), start, [&](const CSurveyFileRecordRoad& road) {
+    const auto isBuilt = [&](const CRoadRecord* each) { return each->GetRecordDbId() == road.GetId(); };
+    if (std::ranges::none_of(roads, isBuilt)) LoadRoadFile(road, false);
+  });
+}
+
+void JobRoads::JobSavedAs(const QString& /*oldFolder*/, const QString& newFolder) {
+  QStringList problems;
+  for (CRoadRecord* road : Roads()) {
+    if (road->GetFileKind() != RoadFileKind::Legacy) continue;
+    QStringList messages;
+    if (CopyRoadWithTemplates(road->GetFolder() + road->GetFileName(), newFolder, messages)) {
+      road->SetFolder(newFolder);
+    } else {
+      problems += messages;
+    }
+  }
+  if (!problems.isEmpty()) m_job.GetScreens().ShowRoadProblems(problems);
 }
 
 JobRoads& GetJobRoads(const CCorvaneDoc& job) {

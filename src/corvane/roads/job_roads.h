@@ -2,7 +2,8 @@
 
 // The job's roads, kept beside the open job. A road of the job is its road-XML road record, which stays in the index,
 // and the road built from that record, which the record database owns and files together with its centre line. The
-// road reads the record and does not own it.
+// road reads the record and does not own it. Older jobs hold roads as records that name a road file (".RD5") with
+// its template files (".TP5"); those roads are read from the files, looked for beside the job first.
 
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 
 namespace jobfile {
 struct CSurveyFileRecordLnxRoad;
+struct CSurveyFileRecordRoad;
 }  // namespace jobfile
 
 namespace corvane {
@@ -34,6 +36,9 @@ class JobRoads final : public JobCompanion {
   /// Builds the road of a record that the index holds and files it with its centre line. A record that does not build
   /// stays in the job, so as not to be lost; with `showMessages` the surveyor is told why.
   bool Load(const CSurveyFileRecordLnxRoad& record, bool showMessages);
+  /// Reads the road file that a road record of an older job names, and files the road. False, with the record kept,
+  /// when the file is missing or cannot be read; with `showMessages` the surveyor is told why.
+  bool LoadRoadFile(const CSurveyFileRecordRoad& record, bool showMessages);
   /// Takes the road and its record out of the job, destroys it and clears the reference; false, with the road kept,
   /// when its record cannot be purged.
   [[nodiscard]] bool Delete(CRoadRecord*& road);
@@ -46,6 +51,8 @@ class JobRoads final : public JobCompanion {
   [[nodiscard]] bool Holds(const CRoadRecord* road) const;
 
   void RecordsRecalculated(const RecordPosition& start, bool isWholeJob) override;
+  /// The road files and their templates go along into the new folder, and the roads are read from there.
+  void JobSavedAs(const QString& oldFolder, const QString& newFolder) override;
 
  private:
   CCorvaneDoc& m_job;

@@ -237,6 +237,15 @@ bool CLegacyRoadRecord::LoadRd5Alignment(QStringList* messages) {
   return ReadRd5File(messages, true);
 }
 
+void CLegacyRoadRecord::RemoveAlignmentSegments() {
+  // The file's segments run on from the point of beginning at the start station, which the road keeps.
+  const CLocation start = m_alignment.GetStartPointLocation();
+  const double startStation = m_alignment.GetStartStation();
+  m_alignment.RemoveAllSegments();
+  m_alignment.SetStartLocation(start);
+  m_alignment.SetStartStation(startStation);
+}
+
 bool CLegacyRoadRecord::ReadRd5File(QStringList* messages, bool alignmentOnly) {
   if (m_fileKind != RoadFileKind::Legacy) return false;
   m_loaded = false;
@@ -249,7 +258,7 @@ bool CLegacyRoadRecord::ReadRd5File(QStringList* messages, bool alignmentOnly) {
   if (text->isEmpty()) return fail(framework::LoadResourceString(kBadRoadFile));
   const QStringList lines = SplitLines(*text);
 
-  m_alignment.RemoveAllSegments();
+  RemoveAlignmentSegments();
   ClearRoadDefinitions();
   const framework::CWaitDialog wait(kReadingRoad);
   Rd5Section section = Rd5Section::None;
@@ -258,7 +267,7 @@ bool CLegacyRoadRecord::ReadRd5File(QStringList* messages, bool alignmentOnly) {
     if (line.isEmpty()) continue;
     const bool header = DetectRd5Section(section, line);
     if (section == Rd5Section::None) {
-      m_alignment.RemoveAllSegments();
+      RemoveAlignmentSegments();
       ClearRoadDefinitions();
       return fail(framework::LoadResourceString(kBadRoadFile));
     }
@@ -559,8 +568,9 @@ void AddSectionTemplateFiles(const QString& text, const char* header, const char
   }
 }
 
+/// Whatever the case of its name, as the field computers that wrote the road file ignored it.
 [[nodiscard]] bool FileExists(const QString& path) {
-  return platform::FileExists(path);
+  return platform::FileExists(platform::ResolvePath(path));
 }
 
 }  // namespace
@@ -593,7 +603,9 @@ bool CopyRoadWithTemplates(const QString& roadFilePath, const QString& destinati
     }
     QFile::remove(platform::ResolvePath(destinationFolder + name));
     QFile source(platform::ResolvePath(sourceFolder + name));
-    if (source.copy(destinationFolder + name)) {
+    // The copy keeps the spelling of the file it copies.
+    const QString copied = destinationFolder + QFileInfo(source.fileName()).fileName();
+    if (source.copy(copied)) {
       messages << framework::FormatResourceStringValue(kFileCopied, name);
     } else {
       messages << QStringLiteral("%1 %2").arg(name, source.errorString());

@@ -151,6 +151,8 @@ class CLegacyRoadRecord : public CRecord {
  private:
   [[nodiscard]] bool InterpolatesCrossSlopes() const;
   [[nodiscard]] bool ReadRd5File(QStringList* messages, bool alignmentOnly);
+  /// Empties the alignment for a new read, keeping where and at what station it begins.
+  void RemoveAlignmentSegments();
   [[nodiscard]] bool ReadRd5Horizontal(const QStringList& fields, QString& message);
   [[nodiscard]] bool ReadRd5Vertical(const QStringList& fields, QString& message);
   [[nodiscard]] bool ReadRd5Template(RoadSide side, const QStringList& fields, const QString& line, QString& message);

@@ -1,7 +1,10 @@
 #include <QAbstractItemView>
+#include <QDir>
+#include <QFileInfo>
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/ui/save_job_as.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
@@ -13,7 +16,10 @@
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
+#include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/road_records.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
 
@@ -244,6 +250,60 @@ TEST_F(RoadStaking, FromTheTileAnOffsetIsScaledFromGroundToGridAtTheRoadsHeight)
     surveyor.Cancel();
   });
   commands.Run(kStakeRoad);
+}
+
+TEST_F(RoadStaking, ARoadOfAnOlderJobIsReadFromItsRoadFileStakedAndTakenAlongBySaveJobAs) {
+  constexpr ControlId kStakeRoad{32917};
+  // An older job names its road by the path on the field computer; the road file and its template lie beside it.
+  const QString folder = GetFolderFromPath(job.GetJobFilePath()).mid(GetProgramFolder().size());
+  const QString plus(50, u'+');
+  test::WriteFile(folder + "Old.RD5", QString("HR%1\r\nHL,0.0000,100\r\nVR%1\r\nVG,100,0\r\nXR%1\r\nRT,0,0,Lane\r\n"
+                                              "XL%1\r\nLT,0,0,LANE\r\n")
+                                          .arg(plus)
+                                          .toLatin1());
+  test::WriteFile(folder + "LANE.TP5", "TH,1,50,25\r\nTS,3.5,-2,0,EP\r\n");
+  CSurveyFileRecordRoad record;
+  record.m_StartStation = 0;
+  record.m_PobEasting = 1000;
+  record.m_PobNorthing = 6000;
+  record.m_PobElevation = 50;
+  record.m_RoadFile = job.AddExternalFileRecord("C:\\Field\\Jobs\\Old.RD5", ExternalFileType::Road);
+  job.Add(record);
+  job.Reopen();
+  job.Occupy("STN");
+  EXPECT_TRUE(job.SelectPoleAsTarget());
+  CRoadRecord* road = GetJobRoads(job).FindNamed("Old");
+  ASSERT_NE(road, nullptr);
+
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  surveyor.Expect(kPickRoadPage, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Old");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Click(kPointRight);
+    EXPECT_EQ(surveyor.Text(kPointLabel), "Right 1: EP");
+    // The lane falls 2 % over its 3.5 m from the level centre line at 50.
+    StakeWithRodAt({1003.5, 6050, 49.93});
+    surveyor.Cancel();
+  });
+  commands.Run(kStakeRoad);
+  const std::vector<CSurveyFileRecordStakeoutLine*> stakes = Stakes();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes[0]->m_DesignElevation, 49.93, 1e-9);
+  // The rod on the design point measures at the design station and offset: the road runs from its point of
+  // beginning.
+  EXPECT_NEAR(stakes[0]->m_AsStakedStation, 50, 1e-3);
+  EXPECT_NEAR(stakes[0]->m_AsStakedOffset, 3.5, 1e-3);
+  EXPECT_EQ(stakes[0]->m_DesignLineId, road->GetRecordDbId());
+
+  ASSERT_TRUE(QDir().mkpath(GetProgramFolder() + "Moved"));
+  SaveJobAs(GetProgramFolder() + "Moved/Copy.survey");
+  for (const char* name : {"Old.RD5", "LANE.TP5"}) {
+    EXPECT_TRUE(QFileInfo::exists(GetProgramFolder() + "Moved/" + name)) << name;
+  }
+  EXPECT_EQ(road->GetFolder(), GetProgramFolder() + "Moved/");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "branding/branding_info.h"
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/ui/file_copy.h"
 #include "corvane/map/basemaps/job_basemap_store.h"
@@ -137,8 +138,8 @@ void SaveJobAs(const QString& target) {
   const QString newFolder = GetFolderFromPath(document.GetJobFilePath());
   if (!CopyCompanionFile(document.GetFeatureLibraryFileName(), oldFolder, newFolder)) return;
   if (IsSameFolder(oldFolder, newFolder)) return;
-  // The job's roads are held whole in its road-XML records, so no road file needs to go along.
   CopyBasemaps(GetBasemapDatabase(document), oldFolder, newFolder);
+  document.TellCompanions([&](JobCompanion& each) { each.JobSavedAs(oldFolder, newFolder); });
 }
 
 }  // namespace corvane
