@@ -72,9 +72,7 @@ void ForgetAllSettings() {
 }
 
 void ApplyLoggingSwitches() {
-  CIniFile switches("Logger.ini");
-  if (!FileExists(switches.GetPath()) || !switches.Open()) return;
-  if (switches.GetInt("Controls", "All", 0) == 1) GetControlLogger()->Start("APP");
+  StartControlTraceIfSwitchedOn("APP");
 }
 
 void LoadSettings() {

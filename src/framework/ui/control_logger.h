@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -14,32 +15,37 @@ namespace framework {
 enum class DialogTrace { Begin = 0, End = 1, Other = 2 };
 
 /// The control trace: a diagnostic file, Jobs/ControlLogger.txt, that lists the texts which do not fit their controls.
-/// While it is not started, every call returns at once.
+/// The program and each library with a resource module of its own start their trace under a name of their own, which
+/// goes into the lines of their screens, as their dialog numbers overlap. While no trace is started, every call
+/// returns at once; the screens of a module whose trace is not started write no lines.
 class CControlLogger {
  public:
-  /// `name` goes into every line.
-  void Start(const QString& name);
+  void Start(const QString& name, ResourceModule module = ResourceModule::Program);
+  /// The file closes with the last module's trace.
+  void Stop(ResourceModule module);
   void Stop();
   [[nodiscard]] bool IsStarted() const { return m_file.isOpen(); }
 
   /// Each writes a line only for something that does not fit.
   void LogWindow(Window& window);
   void LogCompoundControl(unsigned dialogId, ControlId control, QSize size, QSize needed, const QString& text);
-  void LogDialog(unsigned dialogId, DialogTrace kind);
+  void LogDialog(DialogId dialog, DialogTrace kind);
   void LogComment(unsigned id, const QString& text);
 
  private:
-  void LogMisfit(const QString& what, unsigned dialogId, ControlId control, QSize size, QSize needed,
+  void LogMisfit(const QString& what, DialogId dialog, ControlId control, QSize size, QSize needed,
                  const QString& text);
-  void Write(const QString& what, const QString& fields);
+  void Write(ResourceModule module, const QString& what, const QString& fields);
 
   std::mutex m_lock;
   QFile m_file;
-  QString m_name;
+  std::map<ResourceModule, QString> m_names;
 };
 
 [[nodiscard]] CControlLogger* GetControlLogger();
 void DestroyControlLogger();
+/// Starts the module's trace when "Logger.ini" in the home switches the traces on ("All" of "Controls" is 1).
+void StartControlTraceIfSwitchedOn(const QString& name, ResourceModule module = ResourceModule::Program);
 
 /// The size that a visible label or button needs for its text, if it has less.
 [[nodiscard]] std::optional<QSize> SizeNeededIfCut(const Window& window);

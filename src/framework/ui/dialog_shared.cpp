@@ -180,7 +180,7 @@ void CDialogCEShared::OnInitDialog() {
 
 void CDialogCEShared::FinishInit() {
   if (m_logUsage) BeginUsageEvent();
-  GetControlLogger()->LogDialog(m_layoutId.number, DialogTrace::Begin);
+  GetControlLogger()->LogDialog(m_layoutId, DialogTrace::Begin);
   if (!IsChild()) {
     SendOpenCloseNotice();
     if (m_toolBarWanted) BuildToolBar();
@@ -250,7 +250,7 @@ void CDialogCEShared::PostDestroy() {
   layout()->removeWidget(m_frame);
   m_frame->hide();
   std::exchange(m_frame, nullptr)->deleteLater();
-  GetControlLogger()->LogDialog(m_layoutId.number, DialogTrace::End);
+  GetControlLogger()->LogDialog(m_layoutId, DialogTrace::End);
   std::erase(g_dialogStack, this);
   if (!m_layer) return;
 

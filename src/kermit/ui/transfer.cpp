@@ -13,6 +13,7 @@
 #include "framework/comm/serial_port.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/choosers/file_dialog.h"
+#include "framework/ui/control_logger.h"
 #include "framework/ui/wait_cursor.h"
 #include "kermit/extended_kermit.h"
 #include "kermit/incoming_names.h"
@@ -33,6 +34,8 @@ using platform::Clock;
 using platform::LoadResource;
 
 constexpr auto kPumpInterval = 250ms;
+/// The library's lines in the control trace.
+constexpr char kTraceName[] = "KER";
 constexpr qsizetype kLongestCommandArgument = 92;
 
 constexpr TextId kGetting{1005};
@@ -344,11 +347,13 @@ QByteArray ErrorPacketText(TransferCode code) {
 
 void TransferInitializeDLL(QWidget* mainWindow) {
   Context().mainWindow = mainWindow;
+  StartControlTraceIfSwitchedOn(kTraceName, platform::ResourceModule::Transfer);
 }
 
 void TransferShutdownDLL() {
   TransferCloseCom();
   Context().mainWindow = nullptr;
+  GetControlLogger()->Stop(platform::ResourceModule::Transfer);
 }
 
 int TransferGetLastError() {
