@@ -1,9 +1,11 @@
 #include "corvane/document/job_document.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "jobfile/records/stakeout_records.h"
+#include "platform/ui/theme.h"
 #include "support/program/job_builder.h"
 #include "survey_ids.h"
 
@@ -30,6 +32,12 @@ constexpr ControlId kTabs{489};
 constexpr ControlId kLineStation{511};
 constexpr ControlId kLineOffset{668};
 constexpr ControlId kLineSide{906};
+constexpr DialogId kStakePage{1959};
+constexpr ControlId kHorizontalOnlyBox{3630};
+constexpr ControlId kCutFill{909};
+constexpr ControlId kCutFillCaption{896};
+constexpr ControlId kDesignElevation{1174};
+constexpr ControlId kRodElevation{911};
 
 /// Sets up on point 1 of a new job, at 5000, 5000, 100, measures point 20 and then stakes it from the Stakeout menu,
 /// all with the manual instrument.
@@ -94,6 +102,41 @@ TEST_F(StakeDay, APointMeasuredIsStakedFromTheMenuAndItsStakeKeepsTheDeltas) {
   EXPECT_NEAR(stakes.front()->m_DeltaEasting, 0.05, 0.001);
   EXPECT_NEAR(stakes.front()->m_DeltaNorthing, 0.0866, 0.001);
   EXPECT_NEAR(stakes.front()->m_DeltaElevation, 0, 0.001);
+}
+
+TEST_F(StakeDay, StakingFromAStationWithoutHeightsTellsNoCutNorElevations) {
+  program.Expect(kSetupTypePage, [&] {
+    program.Type(kStation, "1");
+    program.Check(kHorizontalOnlyBox);
+    program.Next();
+    program.ExpectMenu(kChooseAzimuth);
+    program.Click({kBacksight, kRowOptionButton});
+    program.Type(kBacksight, "0");
+    program.Next();
+    program.Finish();
+  });
+  program.RunCommand(kStationSetup);
+  ASSERT_TRUE(CNewKeyinPoint("D", "", {5025, 5043.301, 99.7}).Store());
+
+  GetSettings().m_surveying.promptDesc = false;
+  program.Expect(kPointListSetup, [&] {
+    program.Type(kJobPoint, "D");
+    program.Next();
+    program.Next();
+    ASSERT_TRUE(program.IsOpen(kStakePage));
+    KeyInShot("30", "90", "49.9");
+    program.Click(kMeasure);
+    EXPECT_EQ(program.Text(kInOut), "0.100");
+    for (const ControlId hidden : {kCutFill, kCutFillCaption, kDesignElevation, kRodElevation})
+      EXPECT_FALSE(program.IsVisible(hidden)) << static_cast<int>(hidden);
+    program.Picture("stake_day_2d_stake");
+    program.Resize(kSmallestWindow);
+    program.Picture("stake_day_2d_stake_small");
+    program.Back();
+    program.Back();
+    program.Cancel();
+  });
+  program.RunCommand(kStakePoints);
 }
 
 TEST_F(StakeDay, ARodIsStakedAgainstALineFromTheStationThroughAMeasuredPoint) {

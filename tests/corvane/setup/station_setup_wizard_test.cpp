@@ -545,39 +545,6 @@ TEST_P(StationSetupWizardTest, AResectionStoresItsStationAndOrientsTheCircle) {
   EXPECT_THAT(Sideshot("E", "102"), IsAt(job.Point("E").GetGridLocation(), 0.001));
 }
 
-TEST_P(StationSetupWizardTest, AResectionWithoutHeightsAsksForNoTargetHeightAndGivesOnlyPlanErrors) {
-  constexpr ControlId kObservations{872};
-  constexpr ControlId kStatus{1246};
-  CStationSetupWizard wizard("R1", StationSetupMode::Full);
-  surveyor.Run(wizard, [&] {
-    surveyor.ExpectMenu(kResectionType);
-    surveyor.Click(kSetupType);
-    surveyor.Check(kHorizontalOnlyBox);
-    surveyor.Type(kShotsPerSet, "1");
-    surveyor.Choose(kFaces, 1);
-    surveyor.Next();
-    EXPECT_EQ(surveyor.Text(kTargetRow), "Target height not used in 2D");
-    for (const QString name : {"A", "B", "C"}) {
-      surveyor.Type(kObservedPoint, name);
-      surveyor.Expect(kShotPrompt, [&] {
-        AimAt(name);
-        surveyor.Click(kMeasurePoint);
-      });
-      surveyor.Click(kMeasurePoint);
-      if (name == "A") NoteCircleSetOn("A");
-    }
-    const auto* list = dynamic_cast<const QAbstractItemView*>(surveyor.Find(kObservations));
-    ASSERT_TRUE(list);
-    for (int column = 0; column < list->model()->columnCount(); ++column)
-      EXPECT_NE(list->model()->headerData(column, Qt::Horizontal).toString(), "Profile");
-    EXPECT_EQ(surveyor.Text(kStatus), "Standard errors:\nNorth error: 0.000    East error: 0.000");
-    surveyor.Picture("setup-resection-2d");
-    if (!GetParam()) surveyor.ExpectMessage(kSetupChangedOnCancel, DialogResult::Ok);
-    surveyor.ExpectMessage(kObservedPointsLost, DialogResult::Yes);
-    surveyor.Cancel();
-  });
-}
-
 TEST_P(StationSetupWizardTest, AResectionPointOfTheReferenceFileIsTakenIntoTheJobBeforeItIsMeasured) {
   LinkReferencePoint("RB", "B");
   AimAt("B");

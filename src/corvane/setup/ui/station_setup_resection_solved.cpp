@@ -114,6 +114,9 @@ void CStationSetupResectionSolved::ShowResection() {
   const ResectionEngineV2& solver = *Setup().GetResectionEngine();
   const ResectionSolution& solution = solver.GetSolution();
   ShowDlgItem(kIdWizardNext);
+  // Finish, which stores the setup, is the page's one primary action; Next, to a backsight besides, is the other way
+  // on.
+  Item<PushButton>(kIdWizardNext).SetDefault(false);
   m_results.DeleteAllLines();
   m_results.AddLine(kPointLabel, solver.m_stationName);
   m_results.AddLine(kDescriptionLabel, solver.m_stationDescription);

@@ -178,7 +178,8 @@ bool CStakeGun::IsPageAvailable(bool /*forward*/) {
   const std::optional<StakeStation> station = GetStakeStation();
   const bool elevations = station && GivesElevations(*station);
   EnableDlgItem(kEditDesignElevation, elevations);
-  ShowDlgItem(kEditDesignElevation, elevations);
+  // A station without an elevation gives none to the rod, so there is no cut or fill to tell.
+  ShowDlgItems({kEditDesignElevation, kDesignElevation, kMeasuredElevation, kCutFillCaption, kCutFill}, elevations);
   ShowReference();
   ShowValues();
 
