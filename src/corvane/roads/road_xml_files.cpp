@@ -51,14 +51,16 @@ bool ReadRoadXmlFile(const QString& path, std::unique_ptr<CSurveyFileRecordLnxRo
   return read && !cancelled;
 }
 
-bool WriteRoadXmlFile(const CSurveyFileRecordLnxRoad& road, const QString& path) {
+bool WriteRoadXmlFile(const CSurveyFileRecordLnxRoad& road, const QString& path, bool& cancelled) {
   ProgressScope scope;
   scope.ShowById(kWritingRoad);
   RoadProgress progress(scope);
   const roadfmt::LnxHost host{RoadXmlText, &progress};
   roadfmt::CLnxRoadWriter writer(road, path, CountsAzimuthsFromSouth(),
                                  {.compactNumbers = true, .host = &host, .exportTitle = false});
-  return writer.Write();
+  const bool written = writer.Write();
+  cancelled = scope.IsCancelled();
+  return written && !cancelled;
 }
 
 }  // namespace corvane

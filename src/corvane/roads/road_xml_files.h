@@ -20,7 +20,8 @@ namespace corvane {
 /// surveyor cancelled (`cancelled` says which); every problem is a line of the messages.
 [[nodiscard]] bool ReadRoadXmlFile(const QString& path, std::unique_ptr<CSurveyFileRecordLnxRoad>& road,
                                    QStringList& messages, bool& cancelled);
-/// Writes the road as the file, with its progress shown; azimuths from south in a job that counts them so.
-[[nodiscard]] bool WriteRoadXmlFile(const CSurveyFileRecordLnxRoad& road, const QString& path);
+/// Writes the road as the file, with its progress shown; azimuths from south in a job that counts them so. False
+/// when the file could not be written or the surveyor cancelled (`cancelled` says which).
+[[nodiscard]] bool WriteRoadXmlFile(const CSurveyFileRecordLnxRoad& road, const QString& path, bool& cancelled);
 
 }  // namespace corvane

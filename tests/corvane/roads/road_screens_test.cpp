@@ -101,7 +101,8 @@ class RoadScreens : public testing::Test {
   /// A road XML file in the job's folder, written as the program exports one.
   QString WriteRoadFile(const QString& name, const CSurveyFileRecordLnxRoad& road) {
     const QString path = QFileInfo(job.GetJobFilePath()).dir().filePath(name);
-    EXPECT_TRUE(WriteRoadXmlFile(road, path));
+    bool cancelled = false;
+    EXPECT_TRUE(WriteRoadXmlFile(road, path, cancelled));
     return path;
   }
 
@@ -274,6 +275,21 @@ TEST_F(RoadScreens, ExportsTheChosenRoadAndDeletesRoadsOnlyWhenTheSurveyorAgrees
   job.Reopen();
   ASSERT_EQ(GetJobRoads(job).Roads().size(), 1u);
   EXPECT_EQ(GetJobRoads(job).Roads().front()->GetName(), "Main");
+}
+
+TEST_F(RoadScreens, AnExportThatCannotBeWrittenSaysSo) {
+  constexpr TextId kExportNotWritten{2491};
+  Store(RampRoad());
+  const QString exported = QFileInfo(job.GetJobFilePath()).dir().filePath("Test_Ramp.lnx");
+  RunManager([&] {
+    surveyor.Expect(kFileChooser, [&] { surveyor.Ok(); });
+    surveyor.ExpectMessage(kExportNotWritten);
+    // The disk takes no more than the first hundred bytes of the file.
+    const test::FullDisk disk(100);
+    surveyor.Click(kExport);
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(QFileInfo::exists(exported));
 }
 
 TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignment) {

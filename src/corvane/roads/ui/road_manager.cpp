@@ -43,6 +43,7 @@ constexpr TextId kAskDelete{2002};
 constexpr TextId kNameTaken{2755};
 constexpr TextId kImportTitle{3210};
 constexpr TextId kLegacyRoadFilter{5859};
+constexpr TextId kExportNotWritten{2491};
 constexpr TextId kRoadXmlFilter{7531};
 constexpr TextId kXmlDataFilter{3625};
 constexpr TextId kHasSuperelevation{7537};
@@ -231,7 +232,12 @@ void CLnxManageRoads::OnExport() {
   const framework::CWaitCursor wait;
   const QString path = dialog.GetPathName();
   RememberedExportFolder() = framework::GetFolderFromPath(path);
-  if (WriteRoadXmlFile(*data, path)) PlayFeedbackSound(FeedbackSound::Success);
+  bool cancelled = false;
+  if (WriteRoadXmlFile(*data, path, cancelled)) {
+    PlayFeedbackSound(FeedbackSound::Success);
+  } else if (!cancelled) {
+    MessageBoxByIdType(kExportNotWritten, MessageStyle::Error);
+  }
 }
 
 void CLnxManageRoads::OnImport() {
