@@ -236,6 +236,7 @@ TEST_F(SurfaceList, ImportsFromEachKindOfFileAndExportsAsLandXml) {
       surveyor.Click(kPickerAccept);
     });
     surveyor.Click(kImport);
+    EXPECT_EQ(surveyor.Entries(kList).size(), 1) << "the surface that loaded is listed beside the failure";
 
     ChooseFile(dtm);
     surveyor.Expect(kUnits, [&] {

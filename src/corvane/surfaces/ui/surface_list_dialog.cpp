@@ -273,8 +273,9 @@ void CDtmListDlg::ImportLandXml(const QString& path) {
       }
     }
   }
-  if (progress.IsCancelled() || error.isEmpty()) return FillList();
-  MessageBoxTextType(error, MessageStyle::Error);
+  // The surfaces that loaded before one failed are in the job, so the list shows them beside the failure.
+  if (!progress.IsCancelled() && !error.isEmpty()) MessageBoxTextType(error, MessageStyle::Error);
+  FillList();
 }
 
 void CDtmListDlg::ImportSurfaceFile(const QString& path, const QString& extension) {
