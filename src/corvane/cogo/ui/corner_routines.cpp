@@ -15,7 +15,6 @@
 #include "corvane/routines/offsets/plane_intersection.h"
 #include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/routines/ui/solution_dialog.h"
-#include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -31,14 +30,9 @@ namespace {
 using namespace shot_labels;
 
 constexpr DialogId kLayout{22510};
-constexpr ControlId kSetupText{465};
-constexpr ControlId kPoint{446};
-constexpr ControlId kDescription{456};
 constexpr ControlId kAngle{395};
 constexpr ControlId kDistance{401};
 constexpr ControlId kStartAgain{1525};
-constexpr ControlId kStationSetup{351};
-constexpr ControlId kSteps{695};
 constexpr ControlId kMeasureFirst{1523};
 constexpr ControlId kMeasureSecond{1524};
 constexpr ControlId kStore{3977};
@@ -58,8 +52,6 @@ constexpr TextId kNoCorner{22521};
 constexpr TextId kResidual{22522};
 constexpr TextId kRmsResidual{22523};
 constexpr TextId kCornerNote{22524};
-constexpr TextId kNeedsElevations{1516};
-constexpr TextId kSetUpWithElevation{6766};
 constexpr TextId kDescriptionLabel{2065};
 
 constexpr ColorRef kFaceColour = 12632256;
@@ -80,19 +72,11 @@ TextId AngleLabel() {
 }  // namespace
 
 CCornerRoutine::CCornerRoutine(const QString& pointName, TextId title, ShotGroup first, ShotGroup second)
-    : CSolutionInput(kLayout),
-      m_title(title),
-      m_groups{std::move(first), std::move(second)},
-      m_pointName(pointName),
-      m_description(GetGlobals().m_lastDescription),
-      m_pointRow(pointName),
-      m_descriptionRow(pointName),
-      m_steps(std::make_unique<CResultListControl>()) {
+    : CMeasuredPointInput(kLayout, pointName), m_title(title), m_groups{std::move(first), std::move(second)} {
   OnClick(kMeasureFirst, [this] { OnMeasure(0); });
   OnClick(kMeasureSecond, [this] { OnMeasure(1); });
   OnClick(kStore, [this] { OnStore(); });
   OnClick(kStartAgain, [this] { OnStartAgain(); });
-  OnClick(kStationSetup, [this] { OnStationSetup(); });
 }
 
 CCornerRoutine::~CCornerRoutine() = default;
@@ -101,43 +85,14 @@ QString CCornerRoutine::GetTitle() const {
   return Text(m_title);
 }
 
-void CCornerRoutine::DoDataExchange(CDataExchange& dx) {
-  CSolutionInput::DoDataExchange(dx);
-  DDX_ResultList(dx, kSteps, *m_steps);
-  DDX_Text(dx, kSetupText, m_setupText);
-  DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
-  DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
-}
-
 void CCornerRoutine::OnInitDialog() {
-  SetAppWindow();
-  CSolutionInput::OnInitDialog();
+  CMeasuredPointInput::OnInitDialog();
   SetDlgItemText(kMeasureFirst, Text(m_groups[0].name));
   // A routine of one group of shots has no second button.
   if (m_groups[1].fewest > 0) SetDlgItemText(kMeasureSecond, Text(m_groups[1].name));
   ShowDlgItem(kMeasureSecond, m_groups[1].fewest > 0);
   if (const std::optional<ControlId> row = OwnRow()) ShowDlgItem(*row, true);
-  RefreshSetupText();
-  RedrawCurrentTraverse(GetMapCtrl());
-  m_steps->DeleteAllLines();
-  OfferMapSnapping();
   EnableButtons();
-}
-
-bool CCornerRoutine::CanCloseAll(bool opening) {
-  if (!opening) {
-    const QString next = GetNextFreePointName(m_pointName);
-    if (next != m_pointName) {
-      m_pointName = next;
-      m_pointRow.SetPointName(next);
-    }
-  }
-  return true;
-}
-
-void CCornerRoutine::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(false);
-  SetDlgItemText(kSetupText, m_setupText);
 }
 
 void CCornerRoutine::EnableButtons() {
@@ -147,18 +102,6 @@ void CCornerRoutine::EnableButtons() {
   EnableDlgItem(kMeasureSecond, !isFull(m_groups[1]));
   EnableDlgItem(kStore, isReady(m_groups[0]) && isReady(m_groups[1]));
   EnableDlgItem(kStartAgain, !m_groups[0].shots.empty() || !m_groups[1].shots.empty());
-}
-
-bool CCornerRoutine::IsReady() {
-  if (!EnsureStationSetup(true)) {
-    RefreshSetupText();
-    return false;
-  }
-  if (NeedsElevations() && Setup().IsHorizontalOnlySetup()) {
-    MessageBoxTextType(Text(kNeedsElevations) + u' ' + Text(kSetUpWithElevation), MessageStyle::Error);
-    return false;
-  }
-  return UpdateData();
 }
 
 CLocation CCornerRoutine::LocationOf(const CShotData& shot) const {
@@ -178,7 +121,7 @@ QString CCornerRoutine::ShotNote(std::size_t group, const CShotData& shot) const
 }
 
 void CCornerRoutine::OnMeasure(std::size_t group) {
-  if (!IsReady()) return;
+  if (!IsReady(NeedsElevations())) return;
   CShotData shot(kShotEverything);
   if (!CCorvaneApp::TakeShot(shot, false, true, false, true, m_pointName)) return;
   const CLocation location = LocationOf(shot);
@@ -273,16 +216,6 @@ void CCornerRoutine::OnStartAgain() {
   EnableButtons();
 }
 
-void CCornerRoutine::OnStationSetup() {
-  if (!UpdateData()) return;
-  const CDbId before = Setup().GetStationSetupRecordId();
-  RunStationSetupFromRoutine();
-  // Shots from another setup do not mix with those of this one.
-  if (Setup().GetStationSetupRecordId() != before) OnStartAgain();
-  RefreshSetupText();
-  RedrawCurrentTraverse(GetMapCtrl());
-}
-
 CCornerAnd2Lines::CCornerAnd2Lines(const QString& pointName)
     : CCornerRoutine(pointName, kTwoLinesTitle, {kFirstFace}, {kSecondFace}) {}
 
@@ -295,7 +228,7 @@ CCornerAndAngle::CCornerAndAngle(const QString& pointName)
     : CCornerRoutine(pointName, kAngleTitle, {kFace}, {kOtherFace, 1, 1}) {}
 
 void CCornerAndAngle::DoDataExchange(CDataExchange& dx) {
-  CCornerRoutine::DoDataExchange(dx);
+  CMeasuredPointInput::DoDataExchange(dx);
   DDX_CompoundDouble(dx, kAngle, m_angleRow, m_angle);
 }
 
@@ -312,7 +245,7 @@ CCornerAndDistance::CCornerAndDistance(const QString& pointName)
     : CCornerRoutine(pointName, kDistanceTitle, {kFace}, {TextId{}, 0, 0}), m_distanceRow(false) {}
 
 void CCornerAndDistance::DoDataExchange(CDataExchange& dx) {
-  CCornerRoutine::DoDataExchange(dx);
+  CMeasuredPointInput::DoDataExchange(dx);
   DDX_CompoundDouble(dx, kDistance, m_distanceRow, m_distance);
 }
 

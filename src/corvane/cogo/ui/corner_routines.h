@@ -10,9 +10,7 @@
 #include "corvane/cogo/building_corners.h"
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/distance_rows.h"
-#include "corvane/controls/rows/point_rows.h"
-#include "corvane/features/ui/description_rows.h"
-#include "corvane/routines/ui/solution_input.h"
+#include "corvane/routines/ui/measured_point_input.h"
 #include "instruments/shot_data.h"
 
 namespace corvane {
@@ -22,12 +20,11 @@ class CResultListControl;
 /// What the routines for a corner that cannot be sighted share. The surveyor measures shots in two groups, each on
 /// its own button: the faces or plane and line that meet at the corner. Once each group has its shots, the corner is
 /// solved, shown with the residuals of the fit and stored as a computed point, with a note of every shot.
-class CCornerRoutine : public CSolutionInput {
+class CCornerRoutine : public CMeasuredPointInput {
  public:
   ~CCornerRoutine() override;
 
   [[nodiscard]] QString GetTitle() const override;
-  bool CanCloseAll(bool opening) override;
 
  protected:
   /// A group of shots: what its button and its lines are called, and how many it takes.
@@ -40,7 +37,6 @@ class CCornerRoutine : public CSolutionInput {
 
   CCornerRoutine(const QString& pointName, TextId title, ShotGroup first, ShotGroup second);
 
-  void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
 
   /// The corner of the shots measured, or nothing when they give none.
@@ -52,12 +48,11 @@ class CCornerRoutine : public CSolutionInput {
   [[nodiscard]] virtual bool NeedsElevations() const { return false; }
 
  private:
-  [[nodiscard]] bool IsReady();
   void OnMeasure(std::size_t group);
   void OnStore();
   void OnStartAgain();
-  void OnStationSetup();
-  void RefreshSetupText();
+  /// Shots from another setup do not mix with those of this one.
+  void OnSetupChanged() override { OnStartAgain(); }
   void EnableButtons();
   [[nodiscard]] CLocation LocationOf(const CShotData& shot) const;
   [[nodiscard]] QString ShotNote(std::size_t group, const CShotData& shot) const;
@@ -68,12 +63,6 @@ class CCornerRoutine : public CSolutionInput {
   TextId m_title;
   std::vector<ShotGroup> m_groups;
   QStringList m_notes;
-  QString m_setupText;
-  QString m_pointName;
-  QString m_description;
-  CCompoundStorePointNoOptionControl m_pointRow;
-  CCompoundSmartDescCtrl_Long m_descriptionRow;
-  std::unique_ptr<CResultListControl> m_steps;
 };
 
 /// Two faces, each measured with two or more shots.

@@ -37,16 +37,9 @@ using namespace shot_labels;
 constexpr DialogId kLayout{21383};
 constexpr ControlId kDefinePlane{1523};
 constexpr ControlId kMeasurePoint{3977};
-constexpr ControlId kSteps{695};
-constexpr ControlId kDescription{456};
-constexpr ControlId kSetupText{465};
 constexpr ControlId kTarget{2953};
-constexpr ControlId kPoint{446};
-constexpr ControlId kStationSetup{351};
 
 constexpr TextId kTitle{7383};
-constexpr TextId kNeedsElevations{1516};
-constexpr TextId kSetUpWithElevation{6766};
 constexpr TextId kRedefineWhichPoints{7475};
 constexpr TextId kMeasureBoth{7476};
 constexpr TextId kKeepFirst{7477};
@@ -99,12 +92,7 @@ CLocation Raised(const CLocation& a, const CLocation& b) {
 }  // namespace
 
 CPlaneAndVertAngleOffset::CPlaneAndVertAngleOffset(const QString& pointName)
-    : CSolutionInput(kLayout),
-      m_pointName(pointName),
-      m_description(GetGlobals().m_lastDescription),
-      m_pointRow(pointName),
-      m_descriptionRow(pointName),
-      m_steps(std::make_unique<CResultListControl>()),
+    : CMeasuredPointInput(kLayout, pointName),
       m_angleShot(kShotEverything),
       m_planeShot1(kShotEverything),
       m_planeShot2(kShotEverything),
@@ -113,7 +101,6 @@ CPlaneAndVertAngleOffset::CPlaneAndVertAngleOffset(const QString& pointName)
   ShowSettingsButton();
   OnClick(kDefinePlane, [this] { OnDefinePlane(); });
   OnClick(kMeasurePoint, [this] { OnMeasurePoint(); });
-  OnClick(kStationSetup, [this] { OnStationSetup(); });
   OnClick(kIdSettings, [this] { OnSettings(); });
 }
 
@@ -124,21 +111,12 @@ QString CPlaneAndVertAngleOffset::GetTitle() const {
 }
 
 void CPlaneAndVertAngleOffset::DoDataExchange(CDataExchange& dx) {
-  CSolutionInput::DoDataExchange(dx);
-  DDX_ResultList(dx, kSteps, *m_steps);
+  CMeasuredPointInput::DoDataExchange(dx);
   DDX_CompoundControl(dx, kTarget, m_targetRow);
-  DDX_Text(dx, kSetupText, m_setupText);
-  DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
-  DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
 }
 
 void CPlaneAndVertAngleOffset::OnInitDialog() {
-  SetAppWindow();
-  CSolutionInput::OnInitDialog();
-  RefreshSetupText();
-  RedrawCurrentTraverse(GetMapCtrl());
-  m_steps->DeleteAllLines();
-  OfferMapSnapping();
+  CMeasuredPointInput::OnInitDialog();
   EnableDlgItem(kMeasurePoint, false);
 }
 
@@ -147,37 +125,9 @@ bool CPlaneAndVertAngleOffset::OnInstrumentMessage(Param code, Param /*value*/) 
   return false;
 }
 
-bool CPlaneAndVertAngleOffset::CanCloseAll(bool opening) {
-  if (!opening) {
-    const QString next = GetNextFreePointName(m_pointName);
-    if (next != m_pointName) {
-      m_pointName = next;
-      m_pointRow.SetPointName(next);
-    }
-  }
-  return true;
-}
-
-void CPlaneAndVertAngleOffset::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(false);
-  SetDlgItemText(kSetupText, m_setupText);
-}
-
 void CPlaneAndVertAngleOffset::ClearLists() {
   m_steps->DeleteAllLines();
   if (CResultListControl* results = GetResultList()) results->DeleteAllLines();
-}
-
-bool CPlaneAndVertAngleOffset::IsReady() {
-  if (!EnsureStationSetup(true)) {
-    RefreshSetupText();
-    return false;
-  }
-  if (Setup().IsHorizontalOnlySetup()) {
-    MessageBoxTextType(Text(kNeedsElevations) + u' ' + Text(kSetUpWithElevation), MessageStyle::Error);
-    return false;
-  }
-  return UpdateData();
 }
 
 double CPlaneAndVertAngleOffset::DirectionOf(const CShotData& shot) const {
@@ -212,7 +162,7 @@ bool CPlaneAndVertAngleOffset::MeasurePlanePoint(CShotData& shot, double& target
 }
 
 void CPlaneAndVertAngleOffset::OnDefinePlane() {
-  if (!IsReady()) return;
+  if (!IsReady(/*needsElevations=*/true)) return;
   const bool freshStart = m_setupChanged;
   if (m_setupChanged) {
     m_setupChanged = false;
@@ -267,7 +217,7 @@ void CPlaneAndVertAngleOffset::ShowPlane() {
 }
 
 void CPlaneAndVertAngleOffset::OnMeasurePoint() {
-  if (!IsReady()) return;
+  if (!IsReady(/*needsElevations=*/true)) return;
   if (m_setupChanged) return ClearLists();
   CShotData shot(kShotAngles);
   if (!CCorvaneApp::TakeShot(shot, false, true, false, true, m_pointName)) return;
@@ -384,17 +334,10 @@ void CPlaneAndVertAngleOffset::ShowStoredPoint(const CPointRecord& point) {
   if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
 }
 
-void CPlaneAndVertAngleOffset::OnStationSetup() {
-  if (!UpdateData()) return;
-  const CDbId before = Setup().GetStationSetupRecordId();
-  RunStationSetupFromRoutine();
-  if (Setup().GetStationSetupRecordId() != before) {
-    ClearLists();
-    m_setupChanged = true;
-    EnableDlgItem(kMeasurePoint, false);
-  }
-  RefreshSetupText();
-  RedrawCurrentTraverse(GetMapCtrl());
+void CPlaneAndVertAngleOffset::OnSetupChanged() {
+  ClearLists();
+  m_setupChanged = true;
+  EnableDlgItem(kMeasurePoint, false);
 }
 
 void CPlaneAndVertAngleOffset::OnSettings() {

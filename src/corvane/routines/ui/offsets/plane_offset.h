@@ -5,10 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "corvane/controls/rows/point_rows.h"
-#include "corvane/features/ui/description_rows.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
-#include "corvane/routines/ui/solution_input.h"
+#include "corvane/routines/ui/measured_point_input.h"
 #include "instruments/shot_data.h"
 
 namespace corvane {
@@ -18,16 +16,14 @@ class CResultListControl;
 /// Points on a vertical plane, such as a building face, stored without a distance to them. Two prism shots define the
 /// plane; each point is then sighted with angles alone and stored where the sight meets the plane, with notes of the
 /// observations that placed it. Needs a setup with a station elevation.
-class CPlaneAndVertAngleOffset : public CSolutionInput {
+class CPlaneAndVertAngleOffset : public CMeasuredPointInput {
  public:
   explicit CPlaneAndVertAngleOffset(const QString& pointName);
   ~CPlaneAndVertAngleOffset() override;
 
   [[nodiscard]] QString GetTitle() const override;
   [[nodiscard]] PagePlace<CPreviewMapCtrl> GetOwnMapCtrl() override { return PagePlace<CPreviewMapCtrl>::Tab(); }
-  bool CanCloseAll(bool opening) override;
 
-  void RefreshSetupText();
   /// Intersects the last angle shot with the plane and stores the point, with its notes. False when the sight misses
   /// the plane, the surveyor cancels or the store fails.
   bool StorePlanePoint();
@@ -38,10 +34,9 @@ class CPlaneAndVertAngleOffset : public CSolutionInput {
   bool OnInstrumentMessage(Param code, Param value) override;
 
  private:
-  [[nodiscard]] bool IsReady();
   void OnDefinePlane();
   void OnMeasurePoint();
-  void OnStationSetup();
+  void OnSetupChanged() override;
   void OnSettings();
   [[nodiscard]] bool MeasurePlanePoint(CShotData& shot, double& targetHeight, TextId instruction);
   [[nodiscard]] double DirectionOf(const CShotData& shot) const;
@@ -52,13 +47,7 @@ class CPlaneAndVertAngleOffset : public CSolutionInput {
   void ShowStoredPoint(const CPointRecord& point);
   void ClearLists();
 
-  QString m_setupText;
-  QString m_pointName;
-  QString m_description;
-  CCompoundStorePointNoOptionControl m_pointRow;
-  CCompoundSmartDescCtrl_Long m_descriptionRow;
   CCompoundSmartTargetsCtrl m_targetRow;
-  std::unique_ptr<CResultListControl> m_steps;
   bool m_setupChanged = false;
   bool m_planeNotesPending = false;
   CShotData m_angleShot;

@@ -1,0 +1,99 @@
+#include "corvane/routines/ui/measured_point_input.h"
+
+#include "corvane/document/job_document.h"
+#include "corvane/format/point_naming.h"
+#include "corvane/format/setup_helpers.h"
+#include "corvane/format/ui/ensure_station_setup.h"
+#include "corvane/routines/ui/routine_page_support.h"
+#include "corvane/routines/ui/station_setup_command.h"
+#include "corvane/settings/globals.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/results/ui/result_list.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kSetupText{465};
+constexpr ControlId kPoint{446};
+constexpr ControlId kDescription{456};
+constexpr ControlId kStationSetup{351};
+constexpr ControlId kSteps{695};
+constexpr TextId kNeedsElevations{1516};
+constexpr TextId kSetUpWithElevation{6766};
+
+CurrentSetup& Setup() {
+  return GetJobDocument()->GetCurrentSetup();
+}
+
+}  // namespace
+
+CMeasuredPointInput::CMeasuredPointInput(DialogId layout, const QString& pointName)
+    : CSolutionInput(layout),
+      m_pointName(pointName),
+      m_description(GetGlobals().m_lastDescription),
+      m_pointRow(pointName),
+      m_descriptionRow(pointName),
+      m_steps(std::make_unique<CResultListControl>()) {
+  OnClick(kStationSetup, [this] { OnStationSetup(); });
+}
+
+CMeasuredPointInput::~CMeasuredPointInput() = default;
+
+void CMeasuredPointInput::DoDataExchange(CDataExchange& dx) {
+  CSolutionInput::DoDataExchange(dx);
+  DDX_ResultList(dx, kSteps, *m_steps);
+  DDX_Text(dx, kSetupText, m_setupText);
+  DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
+  DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
+}
+
+void CMeasuredPointInput::OnInitDialog() {
+  SetAppWindow();
+  CSolutionInput::OnInitDialog();
+  RefreshSetupText();
+  RedrawCurrentTraverse(GetMapCtrl());
+  m_steps->DeleteAllLines();
+  OfferMapSnapping();
+}
+
+bool CMeasuredPointInput::CanCloseAll(bool opening) {
+  if (!opening) {
+    const QString next = GetNextFreePointName(m_pointName);
+    if (next != m_pointName) {
+      m_pointName = next;
+      m_pointRow.SetPointName(next);
+    }
+  }
+  return true;
+}
+
+void CMeasuredPointInput::RefreshSetupText() {
+  m_setupText = GetCurrentSetupText(false);
+  SetDlgItemText(kSetupText, m_setupText);
+}
+
+bool CMeasuredPointInput::IsReady(bool needsElevations) {
+  if (!EnsureStationSetup(true)) {
+    RefreshSetupText();
+    return false;
+  }
+  if (needsElevations && Setup().IsHorizontalOnlySetup()) {
+    MessageBoxTextType(LoadResourceString(kNeedsElevations) + u' ' + LoadResourceString(kSetUpWithElevation),
+                       MessageStyle::Error);
+    return false;
+  }
+  return UpdateData();
+}
+
+void CMeasuredPointInput::OnStationSetup() {
+  if (!UpdateData()) return;
+  const CDbId before = Setup().GetStationSetupRecordId();
+  RunStationSetupFromRoutine();
+  if (Setup().GetStationSetupRecordId() != before) OnSetupChanged();
+  RefreshSetupText();
+  RedrawCurrentTraverse(GetMapCtrl());
+}
+
+}  // namespace corvane
