@@ -63,6 +63,16 @@ class RoadSlopeStaking : public StakeWizardTest {
     ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
     surveyor.Type({kStation, kRowEdit}, station);
   }
+
+  /// From the measuring page: the stake stored, and back to the road page for the next.
+  void StoreAndGoBackToTheRoadPage() {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStorePage));
+    surveyor.Click(kStore);
+    surveyor.ExpectMessage(kNextAfterStore, DialogResult::Yes);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
+  }
 };
 
 TEST_F(RoadSlopeStaking, TheSlopesComeFromTheTemplatesAndTheCatchPointIsSolvedFromTheOutermostPoint) {
@@ -90,12 +100,7 @@ TEST_F(RoadSlopeStaking, TheSlopesComeFromTheTemplatesAndTheCatchPointIsSolvedFr
     EXPECT_EQ(surveyor.Text(kVerticalResult), "0.890");
     EXPECT_EQ(surveyor.Text(kCatchDistance), "3.560");
     surveyor.Picture("road_slope_staking_gun");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kStorePage));
-    surveyor.Click(kStore);
-    surveyor.ExpectMessage(kNextAfterStore, DialogResult::Yes);
-    surveyor.Next();
-    EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
+    StoreAndGoBackToTheRoadPage();
     surveyor.Cancel();
   });
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>();
@@ -178,12 +183,7 @@ TEST_F(RoadSlopeStakingWithADitch, TheCutSlopeRisesFromTheFarSideOfTheDitch) {
     EXPECT_EQ(surveyor.Text(kFromHinge), "5.500/2.000");
     EXPECT_EQ(surveyor.Text(kToHinge), "3.110");
     surveyor.Picture("road_slope_staking_ditch");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kStorePage));
-    surveyor.Click(kStore);
-    surveyor.ExpectMessage(kNextAfterStore, DialogResult::Yes);
-    surveyor.Next();
-    EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
+    StoreAndGoBackToTheRoadPage();
     surveyor.Cancel();
   });
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>();

@@ -521,15 +521,17 @@ void SlopeStakingDisplay<Base>::ShowTexts() {
 }
 
 template <class Base>
+std::optional<double> SlopeStakingDisplay<Base>::GetMeasuredStation() const {
+  if (const std::optional<Projection> nearest = m_wizard.m_line.FindNearestSegment(m_measured)) return nearest->station;
+  // Beyond the line's ends the station is measured square to the section through the left cut hinge.
+  return StationBesideSection(m_wizard.m_station, m_wizard.m_hingePoints.leftCut, m_wizard.GetSectionDirection(),
+                              m_measured);
+}
+
+template <class Base>
 void SlopeStakingDisplay<Base>::ShowStation() {
   Texts& t = m_texts;
-  const CPolyRecord& line = m_wizard.m_line;
-  const std::optional<Projection> nearest = line.FindNearestSegment(m_measured);
-  // Beyond the line's ends the station is measured square to the section through the left cut hinge.
-  const std::optional<double> station = nearest
-                                            ? std::optional(nearest->station)
-                                            : StationBesideSection(m_wizard.m_station, m_wizard.m_hingePoints.leftCut,
-                                                                   m_wizard.GetSectionDirection(), m_measured);
+  const std::optional<double> station = GetMeasuredStation();
   if (!station) {
     t.stationCaption = Text(kStationCaption);
     t.stationDifference = m_wizard.m_measuredStationText = Text(kOffTheLine);

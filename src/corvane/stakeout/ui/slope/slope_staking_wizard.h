@@ -106,6 +106,8 @@ class SlopeStakingDisplay : public Base {
   void DrawSectionView();
   void DrawPlanView();
   void FillStakeValues(const LineSlopeSolution& solution, double stationDelta);
+  /// The station of the measured rod on the line, or beside it beyond its ends; none when neither gives one.
+  [[nodiscard]] std::optional<double> GetMeasuredStation() const;
   void ShowStation();
 
   CLocation m_measuredPair = CLocation::InitNull();
