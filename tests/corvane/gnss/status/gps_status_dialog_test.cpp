@@ -1,10 +1,14 @@
 #include <mutex>
 #include <set>
+#include <thread>
+
+#include <QCoreApplication>
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -34,6 +38,7 @@ class StatusReceiver : public rtk::test::TestReceiver {
   // The reads go through; the record says whether it holds data.
   rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override {
     const std::scoped_lock lock(s_lock);
+    ++s_reads;
     status = s_status;
     return rtkReceiverError::Ok;
   }
@@ -71,6 +76,7 @@ class StatusReceiver : public rtk::test::TestReceiver {
   static inline std::mutex s_lock;
   static inline CRtkStatusOutputData s_status;
   static inline CRtkSvOutputData s_satellites;
+  static inline int s_reads = 0;
 };
 
 CRtkStatusOutputData GoodStatus() {
@@ -203,10 +209,37 @@ TEST_F(GnssStatusScreen, ALostReceiverEndsTheScreenWithoutAWord) {
   CRtkStatusOutputData lost;
   lost.m_error = rtkReceiverError::Cancelled;
   StatusReceiver::SetStatus(lost);
-  // It is gone with the first refresh, before it is shown.
+  // Once the library has heard that the receiver is gone, it is gone with the first read, before the screen is shown.
+  rtkChangeAsyncUpdateDataToUpdate(m_handle, static_cast<unsigned>(UpdateMask::Status));
+  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
+    CRtkStatusOutputData read;
+    const rtkReceiverError result = ReadReceiverStatus(m_handle, read);
+    return (result == rtkReceiverError::Ok ? read.m_error : result) == rtkReceiverError::Cancelled;
+  }));
   CGpsStatus status(nullptr, tabs::kDefault, tabs::kReceiver);
   EXPECT_EQ(status.DoModal(), DialogResult::Cancel);
   EXPECT_TRUE(surveyor.Messages().isEmpty());
+}
+
+TEST_F(GnssStatusScreen, AReceiverThatStopsAnsweringIsAskedAgainBetweenTheWindowsEvents) {
+  CRtkStatusOutputData silent;
+  silent.m_error = rtkReceiverError::BadReply;
+  StatusReceiver::SetStatus(silent);
+  CGpsStatus status(nullptr, tabs::kDefault, tabs::kReceiver);
+  surveyor.Run(status, [&] {
+    // Each pass of the event loop lets the page try once more (twice, where a new second's read begins as the last
+    // one ends), rather than holding the window for a second of retries.
+    int mostReadsInAPass = 0;
+    for (int pass = 0; pass < 20; ++pass) {
+      const int before = StatusReceiver::s_reads;
+      QCoreApplication::processEvents();
+      mostReadsInAPass = std::max(mostReadsInAPass, StatusReceiver::s_reads - before);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GT(StatusReceiver::s_reads, 2) << "the page does retry";
+    EXPECT_LE(mostReadsInAPass, 2);
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(GnssStatusScreen, TheSkyViewCountsTheSatellitesAndTheSignalsFilterBySystem) {

@@ -19,6 +19,8 @@ CGpsStatusRefreshPage::CGpsStatusRefreshPage(DialogId layout, UpdateMask data, S
                                              ControlId statusField)
     : CGpsStatusPage(layout), m_data(data), m_kind(kind), m_statusField(statusField) {
   OnMessage(kMsgPreciseTick, [this] { OnTimerTick(); });
+  m_retry.setSingleShot(true);
+  QObject::connect(&m_retry, &QTimer::timeout, [this] { TryRead(); });
 }
 
 void CGpsStatusRefreshPage::StartUpdates() {
@@ -41,6 +43,8 @@ void CGpsStatusRefreshPage::StopUpdates() {
     CloseScreen();
   }
   m_timer.Stop();
+  m_retry.stop();
+  m_readDeadline.reset();
 }
 
 void CGpsStatusRefreshPage::OnActivate(bool active) {
@@ -65,18 +69,24 @@ void CGpsStatusRefreshPage::OnTimerTick() {
 }
 
 void CGpsStatusRefreshPage::Refresh() {
+  if (IsReading()) return;
+  m_readDeadline.emplace(kRefreshEvery);
+  TryRead();
+}
+
+void CGpsStatusRefreshPage::TryRead() {
   const std::lock_guard lock(m_lock);
-  const Deadline deadline(kRefreshEvery);
-  rtkReceiverError result = rtkReceiverError::Failed;
-  while (true) {
-    result = FetchRecord();
-    // Asking a receiver again for what it cannot give would only hold the window up.
-    if (result == rtkReceiverError::NotSupported) break;
-    if (result != rtkReceiverError::Ok) Clock::Sleep(kRetryWait);
-    if ((result == rtkReceiverError::Ok && RecordStatus() == rtkReceiverError::Ok) || deadline.HasPassed()) break;
-  }
+  const rtkReceiverError result = FetchRecord();
   // A read that went through but found no data yet is judged by what the record says.
   const rtkReceiverError code = result == rtkReceiverError::Ok ? RecordStatus() : result;
+  // Asking a receiver again for what it cannot give, or once it is gone, would only keep the surveyor waiting.
+  const bool isFinal = code == rtkReceiverError::Ok || code == rtkReceiverError::NotSupported ||
+                       code == rtkReceiverError::Cancelled || m_readDeadline->HasPassed();
+  if (!isFinal) {
+    m_retry.start(std::chrono::ceil<std::chrono::milliseconds>(Clock::RealTime(kRetryWait)));
+    return;
+  }
+  m_readDeadline.reset();
   if (CheckRtkResult(code, true)) {
     m_readPolicy.Succeeded();
     ShowRecord();

@@ -1,19 +1,24 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
+
+#include <QTimer>
 
 #include "corvane/gnss/status/gps_status_texts.h"
 #include "corvane/gnss/survey/gnss_read_policy.h"
 #include "corvane/gnss/ui/survey/gps_status_page.h"
 #include "framework/ui/precise_timer.h"
+#include "platform/system/clock.h"
 #include "rtk/rtk.h"
 
 namespace corvane {
 
 /// The refresh cycle that every tab of the GNSS status dialog follows while it is the one shown: the receiver
 /// library's update thread is switched to the page's data, and once a second the page fetches its record, retrying for
-/// up to a second, and shows it. A receiver that keeps the page waiting is shown as such, until too many answers in a
-/// row end the status dialog; a lost receiver ends it at once. UI thread only.
+/// up to a second, and shows it. The retries wait on a timer, so that the window stays live while a receiver keeps it
+/// waiting. A receiver that keeps the page waiting is shown as such, until too many answers in a row end the status
+/// dialog; a lost receiver ends it at once. UI thread only.
 class CGpsStatusRefreshPage : public CGpsStatusPage {
  public:
   static constexpr std::chrono::milliseconds kRefreshEvery{1000};
@@ -25,8 +30,11 @@ class CGpsStatusRefreshPage : public CGpsStatusPage {
   [[nodiscard]] bool IsUpdating() const override { return m_timer.IsRunning(); }
   void OnActivate(bool active) override;
 
-  /// One fetch and what the page makes of it.
+  /// Starts a read of the page's record, unless one is still being retried: what the page makes of it follows at
+  /// once when the receiver answers at once, and otherwise after the retries.
   void Refresh();
+  /// While a read waits to be tried again.
+  [[nodiscard]] bool IsReading() const { return m_readDeadline.has_value(); }
 
  protected:
   /// Fetches the page's record through the program's guarded reads; the read's result.
@@ -46,6 +54,9 @@ class CGpsStatusRefreshPage : public CGpsStatusPage {
 
  private:
   void OnTimerTick();
+  /// One try of the read; one that the receiver keeps waiting is tried again after a short wait, until the read's
+  /// second is over.
+  void TryRead();
   /// Without the library's update thread there is nothing to show: the status dialog ends.
   void CloseScreen();
   void JudgeFailure(rtkReceiverError code);
@@ -55,6 +66,8 @@ class CGpsStatusRefreshPage : public CGpsStatusPage {
   ControlId m_statusField;
   std::recursive_mutex m_lock;
   CPreciseTimer m_timer;
+  QTimer m_retry;
+  std::optional<Deadline> m_readDeadline;
   GnssReadPolicy m_readPolicy;
 };
 
