@@ -2,10 +2,13 @@
 #include <numbers>
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/curves/curve_figures.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/pages/curve_offset_setup.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
 
@@ -95,6 +98,29 @@ TEST_F(CurveStaking, APartOfZeroMakesNoCurve) {
     EXPECT_FALSE(surveyor.IsOpen(kStationPage));
     surveyor.Cancel();
   });
+}
+
+TEST_F(CurveStaking, FromTheTileTheCurvesPartsAreScaledFromGroundToGridAtItsPc) {
+  constexpr DialogId kSetupPage{1990};
+  constexpr ControlId kRowMenu{473};
+  constexpr ControlId kGroundToGrid{32893};
+  constexpr ControlId kCurveStaking{32861};
+  // A PC a kilometre up: a ground radius there is reduced to sea level by R / (R + 1000).
+  constexpr double kRadius = 6372000.0;
+  job.AddPoint("HIGH", {1050, 1000, 1000});
+  job.GetCurrentSetup().GetProjectionEngine().SetScaleMode(static_cast<int>(ScaleMode::FixedWithElevation), 1.0,
+                                                           {0, 0, 0});
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  surveyor.Expect(kSetupPage, [&] {
+    surveyor.Type({kPcPoint, kRowEdit}, "HIGH");
+    surveyor.Type({kArc1, kRowEdit}, "100");
+    surveyor.ExpectMenu(kGroundToGrid);
+    surveyor.Click({kArc1, kRowMenu});
+    EXPECT_EQ(surveyor.Text({kArc1, kRowEdit}), QString::number(100 * kRadius / (kRadius + 1000), 'f', 3) + " m");
+    surveyor.Cancel();
+  });
+  commands.Run(kCurveStaking);
 }
 
 }  // namespace
