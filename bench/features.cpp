@@ -2,7 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -77,23 +81,48 @@ class CodedJob : public CCorvaneDoc {
   int m_count = 0;
 };
 
+double ProcessorSeconds() {
+  timespec time{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+double Median(std::vector<double> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::ranges::nth_element(values, middle);
+  return *middle;
+}
+
 void StartApplication() {
   static int argumentCount = 0;
   if (!QApplication::instance()) new QApplication(argumentCount, nullptr);
 }
 
-/// Storing the 2,000th point of one line, against its 200th.
+/// Storing the 2,000th point of one line, against its 200th. A store ends with the disk's sync, whose wait varies far
+/// more than the program's work, so each line is judged by the median of the processor time of the points stored
+/// either side of that one ("ratio"); "wall_ratio" compares the medians on the clock.
 void StoreAtTheEndOfALongLine(benchmark::State& state) {
+  constexpr int kTimedStores = 21;
   StartApplication();
+  const auto timeStoresAround = [&](int point) {
+    CodedJob job(state);
+    job.StoreLines(1, point - kTimedStores / 2);
+    std::vector<double> wall;
+    std::vector<double> work;
+    for (int next = point - kTimedStores / 2; next <= point + kTimedStores / 2; ++next) {
+      const double startWork = ProcessorSeconds();
+      wall.push_back(job.TimeStoring(0, next).count());
+      work.push_back(ProcessorSeconds() - startWork);
+    }
+    return std::pair{Median(wall), Median(work)};
+  };
   for ([[maybe_unused]] auto run : state) {
-    CodedJob shortLine(state);
-    shortLine.StoreLines(1, 199);
-    const Seconds small = shortLine.TimeStoring(0, 199);
-    CodedJob longLine(state);
-    longLine.StoreLines(1, 1999);
-    const Seconds large = longLine.TimeStoring(0, 1999);
-    state.counters["large_ms"] = large.count() * 1000;
-    state.counters["ratio"] = large / small;
+    const auto [smallWall, smallWork] = timeStoresAround(199);
+    const auto [largeWall, largeWork] = timeStoresAround(1999);
+    state.counters["large_ms"] = largeWall * 1000;
+    state.counters["large_work_ms"] = largeWork * 1000;
+    state.counters["ratio"] = largeWork / smallWork;
+    state.counters["wall_ratio"] = largeWall / smallWall;
   }
 }
 BENCHMARK(StoreAtTheEndOfALongLine)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/features/auto_linework.h"
@@ -226,6 +227,9 @@ bool ShowsAutomaticLinework() {
 }  // namespace
 
 void CCorvaneDoc::RefreshLinework() {
+  // Polylines share one index of the points they use, which goes with the last of them; this one keeps it, and the
+  // memory it has grown to, from the old linework to the new.
+  const CPolyRecord keepsPointUsers(PolyStorage::Temporary);
   OngoingFeaturesList& features = GetOngoingFeatures();
   CAutoLinework linework(*this, GetFeatureLibrary(), features);
   linework.ClearAllLinework();

@@ -30,6 +30,9 @@ constexpr int kHeaviestLine = 3;
 constexpr qsizetype kLongestLayerName = 32;
 constexpr double kCoincidence = 0.001;  // metres
 constexpr double kShortestRadius = 0.0001;
+constexpr int kNodesLookedAhead = 2;      // a node's drawing reads its successor and the one after
+constexpr int kMostNodesAddedAtOnce = 4;  // a point closes a figure with two nodes; more is drawn whole
+constexpr int kFewestKeptSegments = 2;    // a polyline of one segment may still be a lone point
 
 bool Is(const Node* node, std::initializer_list<LineworkAction> codes) {
   return node && std::ranges::find(codes, node->code) != codes.end();
@@ -91,6 +94,7 @@ bool CAutoLinework::AddPointToOngoingFeature(bool defer, const QString& code, co
   Node* node = feature->ProcessPoint(
       point, record->GetName(), feature->GetType() == FeatureType::Line || feature->GetType() == FeatureType::Polygon);
   if (!node) return false;
+  if (RedrawChainEnd(*node)) return true;
   Node* start = FindChainStart(*node);
   if (!node->polyline) {
     const int count = CountChainPoints(*node);
@@ -107,7 +111,10 @@ bool CAutoLinework::AddPointToOngoingFeature(bool defer, const QString& code, co
 
 void CAutoLinework::RedrawChain(Node& chainStart) {
   DeletePolyline(chainStart.polyline);
-  for (Node* node = &chainStart; node; node = node->successor) node->polyline = nullptr;
+  for (Node* node = &chainStart; node; node = node->successor) {
+    node->polyline = nullptr;
+    node->drawnSegments = -1;
+  }
   Node* start = &chainStart;
   if (!PointExists(start->pointId) && start->successor) {
     m_features.RemoveUsedPoint(start->pointId);
@@ -122,6 +129,35 @@ void CAutoLinework::RedrawChain(Node& chainStart) {
     CPolyRecord* drawn = ProcessChainPoint(*node, node->key);
     if (!polyline) polyline = drawn;
   }
+}
+
+// A node's drawing looks two nodes ahead, so nodes added at a chain's end change what the two before them drew, and no
+// more: the polyline is cut back to where the node before those two left it and drawn on from there, as a redraw of
+// the whole chain would draw it. A chain shorter than that, or one whose drawing is not known, is drawn whole.
+bool CAutoLinework::RedrawChainEnd(Node& last) {
+  if (last.successor) return false;
+  Node* firstAdded = &last;
+  for (int added = 1; firstAdded->predecessor && firstAdded->predecessor->drawnSegments < 0; ++added) {
+    if (added == kMostNodesAddedAtOnce) return false;
+    firstAdded = firstAdded->predecessor;
+  }
+  Node* first = firstAdded;
+  for (int lookAhead = 0; first && lookAhead < kNodesLookedAhead; ++lookAhead) first = first->predecessor;
+  Node* kept = first ? first->predecessor : nullptr;
+  if (!kept) return false;
+
+  CPolyRecord* polyline = kept->polyline;
+  for (const Node* node = first; node != firstAdded; node = node->successor) {
+    if (node->polyline != polyline) return false;
+  }
+  if (!polyline || !m_job.GetRecordDatabase().ContainsRecord(polyline) || kept->drawnSegments < kFewestKeptSegments ||
+      !polyline->TruncateSegments(kept->drawnSegments))
+    return false;
+  for (Node* node = first; node; node = node->successor) {
+    if (!node->polyline) node->polyline = polyline;
+    ProcessChainPoint(*node, node->key);
+  }
+  return true;
 }
 
 bool CAutoLinework::RebuildAllLinework() {
@@ -301,6 +337,12 @@ void CAutoLinework::AppendArc(Node& owner, CPointRecord& from, const CLocation& 
 }
 
 CPolyRecord* CAutoLinework::ProcessChainPoint(Node& node, const QString& key) {
+  CPolyRecord* polyline = DrawChainPoint(node, key);
+  node.drawnSegments = polyline ? polyline->GetHorizontalSegmentCount() : -1;
+  return polyline;
+}
+
+CPolyRecord* CAutoLinework::DrawChainPoint(Node& node, const QString& key) {
   m_features.AddUsedPoint(node.pointId);
   if (node.start && node.successor && !node.predecessor && !CreateChainPolyline(node, key)) return nullptr;
   Node* p = node.predecessor;

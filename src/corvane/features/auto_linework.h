@@ -61,9 +61,11 @@ class CAutoLinework {
   [[nodiscard]] CPolyRecord* CreateStyledPolyline(const QString& key);
   void DeletePolyline(CPolyRecord* polyline);
   void RedrawChain(Node& start);
+  bool RedrawChainEnd(Node& last);
 
   // Drawing one node of a chain.
   CPolyRecord* ProcessChainPoint(Node& node, const QString& key);
+  CPolyRecord* DrawChainPoint(Node& node, const QString& key);
   void Append(Node* owner, Node* node);
   void AppendArc(Node& owner, CPointRecord& from, const CLocation& centre, CPointRecord& to, bool turnsLeft);
   bool BuildTangentArcFromStart(Node& node);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include <QRegularExpression>
-
 namespace corvane {
 namespace {
 
@@ -31,6 +29,12 @@ constexpr std::array<StandardControlCode, 10> kStandardControlCodes{{
 
 bool IsDigits(QStringView text) {
   return !text.isEmpty() && std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The white space that ends a code before its command, in ASCII only: the blank, tab, line feed, vertical tab, form
+// feed and carriage return. A code may hold other blanks, such as a no-break space.
+bool IsCodeSeparator(QChar character) {
+  return character == u' ' || (character >= u'\t' && character <= u'\r');
 }
 
 bool EqualsIgnoringCase(QStringView a, QStringView b) {
@@ -126,9 +130,9 @@ const CKdlLayer* CKdlData::FindLayer(const QString& name) const {
 
 bool CKdlData::SplitCode(const QString& text, QString& code, QString& command) {
   const QString trimmed = text.trimmed();
-  const qsizetype blank = trimmed.indexOf(QRegularExpression(QStringLiteral("\\s")));
-  code = blank < 0 ? trimmed : trimmed.left(blank);
-  command = blank < 0 ? QString() : trimmed.mid(blank + 1).trimmed();
+  const auto blank = std::ranges::find_if(trimmed, IsCodeSeparator) - trimmed.begin();
+  code = trimmed.left(blank);
+  command = blank == trimmed.size() ? QString() : trimmed.mid(blank + 1).trimmed();
   return !code.isEmpty();
 }
 

@@ -203,19 +203,18 @@ void CKdlFeatureOnMap::ClearProcessed() {
 }
 
 CKdlFeatureOnMap* OngoingFeaturesList::FindFeature(const QString& key) const {
-  const QString wanted = key.trimmed();
-  const auto found = std::ranges::find_if(m_features, [&wanted](const std::unique_ptr<CKdlFeatureOnMap>& feature) {
-    return feature->GetKey().trimmed().compare(wanted, Qt::CaseInsensitive) == 0;
-  });
-  return found == m_features.end() ? nullptr : found->get();
+  return m_featuresByKey.value(KeyOf(key), nullptr);
 }
 
 CKdlFeatureOnMap& OngoingFeaturesList::AddFeature(std::unique_ptr<CKdlFeatureOnMap> feature) {
+  if (const QString key = KeyOf(feature->GetKey()); !m_featuresByKey.contains(key))
+    m_featuresByKey.insert(key, feature.get());
   m_features.push_back(std::move(feature));
   return *m_features.back();
 }
 
 void OngoingFeaturesList::Clear() {
+  m_featuresByKey.clear();
   m_features.clear();
   m_usedPoints.clear();
 }

@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 
 #include "corvane/features/feature_library.h"
@@ -36,6 +37,8 @@ struct CEachOngoingFeature_Processed {
   TextId status{0};                 ///< what the linework screens show for the node
   /// NewArc minus EndOnArc nodes before this one in its chain, counted as the chain is drawn.
   int openArcsBefore = 0;
+  /// The segments of the chain's polyline once this node was drawn; -1 before, or when it drew none.
+  int drawnSegments = -1;
 };
 
 /// A separate two-point line from a JoinToPoint code.
@@ -108,7 +111,10 @@ class OngoingFeaturesList {
   [[nodiscard]] bool LineworkPointListContains(const CDbId& pointId) const { return m_usedPoints.contains(pointId); }
 
  private:
+  [[nodiscard]] static QString KeyOf(const QString& key) { return key.trimmed().toCaseFolded(); }
+
   std::vector<std::unique_ptr<CKdlFeatureOnMap>> m_features;
+  QHash<QString, CKdlFeatureOnMap*> m_featuresByKey;  ///< the first feature of each key, as KeyOf gives it
   std::unordered_set<CDbId> m_usedPoints;
 };
 

@@ -7,18 +7,20 @@ namespace corvane {
 void CSortableRecentCodesArray::Count(const QString& code) {
   const QString trimmed = code.trimmed();
   if (trimmed.isEmpty()) return;
-  const auto found = std::ranges::find_if(m_entries, [&trimmed](const CUserEnteredCodeString& entry) {
-    return entry.code.compare(trimmed, Qt::CaseInsensitive) == 0;
-  });
-  if (found != m_entries.end()) {
-    ++found->useCount;
-  } else {
-    m_entries.push_back({1, trimmed});
+  // A rebuild counts every coded point of the job, so the entry is found by its key rather than by a search.
+  const QString key = trimmed.toCaseFolded();
+  if (const auto found = m_positions.constFind(key); found != m_positions.cend()) {
+    ++m_entries[*found].useCount;
+    return;
   }
+  m_positions.insert(key, m_entries.size());
+  m_entries.push_back({1, trimmed});
 }
 
 void CSortableRecentCodesArray::Sort() {
   std::ranges::stable_sort(m_entries, std::ranges::greater(), &CUserEnteredCodeString::useCount);
+  for (std::size_t position = 0; position < m_entries.size(); ++position)
+    m_positions.insert(m_entries[position].code.toCaseFolded(), position);
 }
 
 void RecentFeatureCodes::Use(const QString& code) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 
 #include "corvane/namespace.h"
@@ -22,11 +23,15 @@ class CSortableRecentCodesArray {
   void Count(const QString& code);
   /// Most used first; codes used equally often keep their order.
   void Sort();
-  void Clear() { m_entries.clear(); }
+  void Clear() {
+    m_entries.clear();
+    m_positions.clear();
+  }
   [[nodiscard]] const std::vector<CUserEnteredCodeString>& Entries() const { return m_entries; }
 
  private:
   std::vector<CUserEnteredCodeString> m_entries;
+  QHash<QString, std::size_t> m_positions;  ///< each entry's place, by its code folded to one case
 };
 
 /// The three codes used last, the latest first, and the code picked for the next point.

@@ -101,6 +101,28 @@ class Linework : public testing::Test {
     return drawn;
   }
 
+  /// Each polyline, in name order and then by what it draws, as its segments: the names of their ends, and for an
+  /// arc its centre and its turn.
+  std::vector<std::string> Geometry() const {
+    std::vector<std::string> drawn;
+    for (const CPolyRecord* polyline : Polylines()) {
+      QString text = polyline->GetName() + u':';
+      for (const auto& segment : polyline->HorizontalSegments()) {
+        const auto nameOf = [](const CPointRecord* point) { return point ? point->GetName() : QStringLiteral("?"); };
+        text += u' ' + nameOf(segment->GetStartPoint()) + u'-' + nameOf(segment->GetEndPoint());
+        if (segment->GetKind() != SegmentKind::Arc) continue;
+        const auto* arc = static_cast<const CArcSegment*>(segment.get());
+        text += QStringLiteral(" (arc %1 %2 %3)")
+                    .arg(arc->GetCenter().x, 0, 'f', 6)
+                    .arg(arc->GetCenter().y, 0, 'f', 6)
+                    .arg(arc->GetTurn() == Turn::Left ? "left" : "right");
+      }
+      drawn.push_back(text.toStdString());
+    }
+    std::ranges::sort(drawn);
+    return drawn;
+  }
+
   std::vector<const CArcSegment*> Arcs(const CPolyRecord& polyline) const {
     std::vector<const CArcSegment*> arcs;
     for (const auto& segment : polyline.HorizontalSegments()) {
@@ -295,6 +317,38 @@ TEST_F(Linework, RebuildingDrawsWhatStoringDrew) {
   EXPECT_EQ(Drawn(), stored);
   ASSERT_THAT(Arcs(*Polylines()[0]), SizeIs(1));
   EXPECT_NEAR(Arcs(*Polylines()[0])[0]->GetRadius(), radius, 1e-9);
+}
+
+// A point stored at a line's end redraws only the last nodes of its chain; a rebuild draws every chain from nothing.
+TEST_F(Linework, StoringAtTheEndOfLongLinesDrawsWhatARebuildDraws) {
+  const auto onCircle = [](double degrees, double radius) {
+    const double radians = degrees * std::numbers::pi / 180;
+    return std::pair{200 + radius * std::cos(radians), 200 + radius * std::sin(radians)};
+  };
+  std::vector<std::pair<std::string, std::string>> points;  // key and command, in the order stored
+  const auto line = [&](const char* key, std::initializer_list<const char*> commands) {
+    for (const char* command : commands) points.emplace_back(key, command);
+  };
+  line("EOP", {"st", "", "",    "", "", "sa", "", "", "", "ea",  "", "", "sa", "ea", "",   "", "na", "",
+               "",   "", "eoa", "", "", "st", "", "", "", "end", "", "", "",   "",   "sa", "", "",   ""});
+  line("FENCE1", {"st", "", "", "", "", "", "close", "", "", "", "", "", "jpt 1", "", "", "", "na", "", "", "", ""});
+  line("BLD", {"st", "", "", "", "", "", "", "close", "st", "", "", "", "", "", "ea", "close"});
+  line("KERB", {"st", "", "", "", "", "", "", "", "st", "st", "", "", "", "end"});
+
+  int number = 0;
+  for (const auto& [key, command] : points) {
+    ++number;
+    // Each key's points wind round a circle of its own, with a kink at every fifth point.
+    const double radius = 40 + 15 * (key.size() % 4) + (number % 5 == 0 ? 3 : 0);
+    const auto [x, y] = onCircle(number * 7.0, radius);
+    const std::string name = std::to_string(number);
+    Store({{name.c_str(), x, y, key.c_str(), command.c_str()}});
+  }
+  const std::vector<std::string> stored = Geometry();
+  ASSERT_THAT(stored, SizeIs(testing::Ge(6u)));
+  ASSERT_THAT(stored, testing::Contains(testing::HasSubstr("arc"))) << "the job draws arcs";
+  Rebuild();
+  EXPECT_EQ(Geometry(), stored);
 }
 
 TEST_F(Linework, RebuildingAfterADeletionDrawsAsIfThePointNeverWas) {

@@ -180,6 +180,9 @@ class CPolyRecord : public CRecord {
   bool InsertPoint(int index, CPointRecord& point);
   bool RemovePoint(int index);
   bool RemoveSegment(int index);
+  /// Drops the horizontal segments from `count` on, with their vertical ones; those before keep their stations. False
+  /// for an alignment, for a lone point and for a count that would leave none or that is more than there are.
+  bool TruncateSegments(int count);
   /// In an alignment the later segments move up to the new end. In a linked polyline the ends must stay the same.
   bool ReplaceSegment(int index, std::unique_ptr<CSegment> segment);
   /// For linked polylines only.

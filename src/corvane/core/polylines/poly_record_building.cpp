@@ -161,6 +161,19 @@ bool CPolyRecord::RemoveSegment(int index) {
   return true;
 }
 
+bool CPolyRecord::TruncateSegments(int count) {
+  if (IsAlignmentRecord() || IsSinglePoint() || count < 1 || count > GetHorizontalSegmentCount()) return false;
+  const bool wasValid = m_data->m_isGeometryValid;
+  for (int index = m_data->Size(Chain::Horizontal) - 1; index >= count; --index) {
+    m_data->Remove(Chain::Vertical, index);
+    m_data->Remove(Chain::Horizontal, index);
+  }
+  // What stays keeps its stations, and can only have been made invalid by a segment that went.
+  if (!wasValid) m_data->RecomputeStations();
+  MarkChanged();
+  return true;
+}
+
 bool CPolyRecord::ReplaceLinkedSegment(Chain chain, int index, std::unique_ptr<CSegment> segment) {
   const CSegment* old = m_data->At(chain, index);
   if (!old || old->GetStartPoint() != segment->GetStartPoint() || old->GetEndPoint() != segment->GetEndPoint()) {

@@ -44,9 +44,10 @@ CPolyRecordData::CPolyRecordData()
 
 CPolyRecordData::~CPolyRecordData() {
   for (const CPointRecord* point : m_notedPoints) {
-    auto& users = m_registry->users[point];
-    std::erase(users, this);
-    if (users.empty()) m_registry->users.erase(point);
+    const auto entry = m_registry->users.find(point);
+    if (entry == m_registry->users.end()) continue;
+    std::erase(entry->second, this);
+    if (entry->second.empty()) m_registry->users.erase(entry);
   }
 }
 
