@@ -2,8 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -71,10 +73,18 @@ class TraverseJob : public CCorvaneDoc {
     }
   }
 
+  /// The median of a few detections, as one detection of the small job is short enough for a busy machine, or the
+  /// first call of each function, to upset the ratio.
   Seconds TimeDetection() {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(DetectTraverses(*this));
-    return std::chrono::steady_clock::now() - start;
+    constexpr int kDetections = 5;
+    std::vector<Seconds> times;
+    for (int detection = 0; detection < kDetections; ++detection) {
+      const auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(DetectTraverses(*this));
+      times.emplace_back(std::chrono::steady_clock::now() - start);
+    }
+    std::ranges::nth_element(times, times.begin() + kDetections / 2);
+    return times[kDetections / 2];
   }
 
  private:
@@ -112,7 +122,7 @@ void StartApplication() {
   if (!QApplication::instance()) new QApplication(argumentCount, nullptr);
 }
 
-/// Detection walks back from every point: 20,000 sideshots on 200 stations, against 2,000 on 20.
+/// Detection of the traverses among 20,000 sideshots on 200 stations, against 2,000 on 20.
 void DetectionGrowth(benchmark::State& state) {
   StartApplication();
   for ([[maybe_unused]] auto run : state) {

@@ -1,8 +1,12 @@
 #include "corvane/routines/traverse_detection.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "corvane/document/position_sources.h"
 #include "corvane/jobdata/job_file_doc.h"
@@ -48,6 +52,64 @@ LegsBySetup FindLegs(const CJobFileDoc& job) {
   return legs;
 }
 
+/// The squares of a grid, as wide as the tolerance, that hold a backsight of some leg. A point whose own square and
+/// the eight around it hold none is farther than the tolerance from every backsight, so no chain can close on it and
+/// its chain need not be walked: most points of a job are sideshots, and the walk back is as long as the traverse.
+class BacksightSquares {
+ public:
+  BacksightSquares(const LegsBySetup& legs, double tolerance)
+      : m_side((std::isfinite(tolerance) && tolerance > kNarrowestSquare ? tolerance : kNarrowestSquare) * kMargin) {
+    for (const auto& [setup, leg] : legs) {
+      const std::optional<Square> square = SquareOf(leg.backsightLocation);
+      if (square) {
+        m_squares.insert(*square);
+      } else {
+        m_mayCloseAnywhere = true;  // a distance to an unplaced location counts as no distance at all
+      }
+    }
+  }
+
+  [[nodiscard]] bool MayCloseAt(const CLocation& location) const {
+    const std::optional<Square> square = SquareOf(location);
+    if (m_mayCloseAnywhere || !square) return true;
+    for (std::int64_t column = square->column - 1; column <= square->column + 1; ++column) {
+      for (std::int64_t row = square->row - 1; row <= square->row + 1; ++row) {
+        if (m_squares.contains({column, row})) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  static constexpr double kNarrowestSquare = 0.001;  // metres
+  static constexpr double kFarthestSquare = 1e15;
+  // A little wider than the tolerance, so that rounding in the division never puts a point within it two squares off.
+  static constexpr double kMargin = 1.000001;
+
+  struct Square {
+    std::int64_t column = 0;
+    std::int64_t row = 0;
+    bool operator==(const Square&) const = default;
+  };
+  struct SquareHash {
+    std::size_t operator()(const Square& square) const {
+      return std::hash<std::int64_t>()(square.column * 0x9E3779B97F4A7C15ULL ^ square.row);
+    }
+  };
+
+  [[nodiscard]] std::optional<Square> SquareOf(const CLocation& location) const {
+    if (!location.HasPosition()) return std::nullopt;
+    const double column = std::floor(location.x / m_side);
+    const double row = std::floor(location.y / m_side);
+    if (!(std::abs(column) < kFarthestSquare && std::abs(row) < kFarthestSquare)) return std::nullopt;
+    return Square{static_cast<std::int64_t>(column), static_cast<std::int64_t>(row)};
+  }
+
+  double m_side;
+  std::unordered_set<Square, SquareHash> m_squares;
+  bool m_mayCloseAnywhere = false;
+};
+
 /// The first leg of the chain that closes at the location, or null. Only a chain that runs in a circle is longer than
 /// `mostLegs`.
 const Leg* FindFirstLeg(const Leg* leg, const CLocation& end, double tolerance, std::size_t mostLegs) {
@@ -73,11 +135,15 @@ CDetectedTraverse MakeTraverse(const Leg& first, const Leg& last, CPointRecord& 
 
 std::vector<CDetectedTraverse> DetectTraverses(const CJobFileDoc& job, double tolerance) {
   const LegsBySetup legs = FindLegs(job);
+  const BacksightSquares backsights(legs, tolerance);
   std::vector<CDetectedTraverse> traverses;
   for (CPointRecord* point : job.GetPointDatabase().Points()) {
+    if (!point->HasHorizontal()) continue;
+    const CLocation location = point->GetGridLocation();
+    if (!backsights.MayCloseAt(location)) continue;
     const auto last = legs.find(GetMeasuringSetup(*point));
-    if (last == legs.end() || !point->HasHorizontal()) continue;
-    const Leg* first = FindFirstLeg(&last->second, point->GetGridLocation(), tolerance, legs.size());
+    if (last == legs.end()) continue;
+    const Leg* first = FindFirstLeg(&last->second, location, tolerance, legs.size());
     if (first) traverses.push_back(MakeTraverse(*first, last->second, *point));
   }
   std::ranges::stable_sort(traverses, std::greater(), &CDetectedTraverse::m_precisionRatio);

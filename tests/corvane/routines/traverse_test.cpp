@@ -69,6 +69,9 @@ TEST_F(Traverse, IsDetectedOnceWithItsPrecision) {
   EXPECT_EQ(found[0].m_polyline->GetPointCount(), 5);
   EXPECT_NEAR(found[0].m_precisionRatio, 8940, 1);
   EXPECT_TRUE(DetectTraverses(job, 0.04).empty());
+  EXPECT_EQ(DetectTraverses(job, 0.0404).size(), 1u) << "just above the misclosure of 0.0403 m";
+  // Within 500 m every point shot from a setup on a traverse leg closes on a backsight: "Side", 3, 4 and 5.
+  EXPECT_EQ(DetectTraverses(job, 500).size(), 4u);
 }
 
 TEST_F(Traverse, TheCompassRuleMovesStationsAndSideshotsButNotALevelledElevation) {
