@@ -3,8 +3,8 @@
 #include <QApplication>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/point_uses.h"
 #include "corvane/editors/point_list.h"
-#include "corvane/editors/point_uses.h"
 #include "corvane/editors/raw_data/raw_data_tree.h"
 #include "corvane/format/progress_scope.h"
 #include "corvane/jobdata/point_database.h"

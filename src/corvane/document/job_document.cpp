@@ -9,6 +9,7 @@
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/document/point_uses.h"
 #include "corvane/document/traverse.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
@@ -177,6 +178,10 @@ CPolyRecord* CCorvaneDoc::SelectLineByDescription(int filter) const {
 
 CRoadRecord* CCorvaneDoc::SelectRoadByDescription(CSelection& roads) const {
   return GetScreens().PickRoad(roads);
+}
+
+IconId CCorvaneDoc::GetPointSymbol(const CPointRecord& point) const {
+  return GetPointMapSymbol(point);
 }
 
 void CCorvaneDoc::OnRecordAdded(CRecord& record) {

@@ -178,6 +178,7 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] CPointRecord* SelectPointByDescription(int filter) const;
   [[nodiscard]] CPolyRecord* SelectLineByDescription(int filter) const;
   [[nodiscard]] CRoadRecord* SelectRoadByDescription(CSelection& roads) const;
+  [[nodiscard]] IconId GetPointSymbol(const CPointRecord& point) const override;
   void OnRecordAdded(CRecord& record) override;
   void OnRecordRemoved(CRecord& record) override;
   /// Which points were computed from which; see format/point_derivation.h.

@@ -4,7 +4,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
-#include "corvane/editors/point_uses.h"
+#include "corvane/document/point_uses.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/format/number_format.h"

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "corvane/core/location.h"
-#include "corvane/editors/point_uses.h"
+#include "corvane/document/point_uses.h"
 #include "corvane/features/feature_code_info.h"
 #include "corvane/jobdata/point_record.h"
 #include "jobfile/records/point_records.h"

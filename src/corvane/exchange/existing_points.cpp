@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "corvane/document/job_document.h"
-#include "corvane/editors/point_uses.h"
+#include "corvane/document/point_uses.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"

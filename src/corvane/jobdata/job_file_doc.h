@@ -154,6 +154,8 @@ class CJobFileDoc : public JobContext {
   /// A polyline that is not temporary has changed, perhaps as one step of a longer edit. One that has a record id must
   /// be written again; one that has none only makes the job modified.
   virtual void OnPolylineChanged(const CPolyRecord& /*polyline*/) {}
+  /// The symbol that maps draw for the point, by its role in the survey; none for a plain dot.
+  [[nodiscard]] virtual IconId GetPointSymbol(const CPointRecord& /*point*/) const { return {}; }
   /// Tells automatic linework that a line already runs through the point.
   virtual void RegisterLineworkPoint(const CDbId& /*pointId*/) {}
   /// Stores a keyed-in point, first deleting the point that has its name.

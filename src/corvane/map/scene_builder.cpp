@@ -68,7 +68,7 @@ std::pair<CLocation, CLocation> WorldCorners(const CViewTransform& view, QRect m
 struct PointFacts {
   const CPointRecord* point;
   CLocation location;
-  bool notable;  ///< design and staked points are drawn first
+  bool notable;  ///< design and staked points, and those the survey rests on, are drawn first
   const CSurveyFileRecordPointMetaData* metaData = nullptr;
 };
 
@@ -197,7 +197,10 @@ void SceneBuilder::AddPointPass(SceneLayer& layer, const CJobFileDoc& job, const
 
   std::vector<PointFacts> facts;
   facts.reserve(inView.size());
-  for (const CPointRecord* point : inView) facts.push_back(FactsOf(*point));
+  for (const CPointRecord* point : inView) {
+    facts.push_back(FactsOf(*point));
+    if (m_rules.matters && !facts.back().notable) facts.back().notable = m_rules.matters(*point);
+  }
 
   std::unordered_set<const CPointRecord*> drawnFirst;
   const CPointRecord* centred = centredPoint.isEmpty() ? nullptr : job.GetPointDatabase().FindPointByName(centredPoint);

@@ -50,7 +50,9 @@ struct SceneRules {
   std::function<bool(const CRecord&)> isShown;        ///< whether the record is drawn at all
   std::function<bool(const CRecord&)> isSelected;     ///< preview polylines drawn in the selection colours
   std::function<IconId(const CPointRecord&)> symbol;  ///< a point's symbol; none for a dot
-  bool labelEveryPoint = false;                       ///< no thinning by the hit grid
+  /// A point that the survey rests on, such as the occupied station, drawn first and in colour like design points.
+  std::function<bool(const CPointRecord&)> matters;
+  bool labelEveryPoint = false;  ///< no thinning by the hit grid
   /// The surface whose triangle edges are drawn under the job's lines, and the one compared with it, drawn under it.
   const CDtm* surface = nullptr;
   const CDtm* secondSurface = nullptr;

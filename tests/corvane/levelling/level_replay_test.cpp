@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "corvane/editors/point_uses.h"
+#include "corvane/document/point_uses.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/loop_totals.h"
 #include "corvane/levelling/reading_reduction.h"

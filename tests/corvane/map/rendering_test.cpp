@@ -7,8 +7,10 @@
 #include "corvane/core/segments/spiral_segment.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/setup/current_setup.h"
 #include "map_fixture.h"
 #include "support/program/job_builder.h"
+#include "support/program/station_job.h"
 
 namespace corvane {
 namespace {
@@ -206,6 +208,45 @@ TEST_F(MapRendering, DrawsLongArcsAndSpiralsAtOneToFiftyWhereverTheViewLies) {
     const CLocation aside(middle.x - 1.5 * (ahead.y - middle.y) / along, middle.y + 1.5 * (ahead.x - middle.x) / along);
     const QPoint off = map.GetView().WorldToDevice(aside.x, aside.y);
     EXPECT_FALSE(HasInk(picture, QRect(off - QPoint(20, 20), QSize(40, 40)))) << curve << " beside the line";
+  }
+}
+
+/// The map over a job whose point 1 is the occupied station, with point 2 beside it that nothing rests on.
+class MapSymbols : public testing::Test {
+ protected:
+  MapSymbols() {
+    GetMapViewState() = {};
+    m_job.AddPoint("1", {1000, 1000, 10});
+    m_job.AddPoint("2", {1000, 1010, 10});
+    m_job.GetCurrentSetup().Initialise();
+    m_job.Occupy("1");
+  }
+  ~MapSymbols() override { GetMapViewState() = {}; }
+
+  StationJob m_job;
+};
+
+TEST_F(MapSymbols, TheOccupiedStationShowsItsSymbolWhetherLabelsAreBoxedOrNot) {
+  ASSERT_NE(m_job.GetPointSymbol(*m_job.GetPointDatabase().FindPointByName("1")).number, 0);
+  EXPECT_EQ(m_job.GetPointSymbol(*m_job.GetPointDatabase().FindPointByName("2")).number, 0);
+  CMapCtrl map;
+  map.SetShowScaleBar(false);
+  Show(map);
+  map.ZoomToExtents({980, 1020, 1020, 980});
+  // Left of each point, where no label goes and a dot does not reach.
+  const auto leftOf = [&](double north) {
+    const QPoint at = map.GetView().WorldToDevice(1000, north);
+    return QRect(at - QPoint(8, 6), QSize(5, 12));
+  };
+  for (const bool boxed : {false, true}) {
+    MapDisplayOptions options = map.GetDisplayOptions();
+    options.smartPointLabels = boxed;
+    map.SetDisplayOptions(options);
+    map.RedrawAll();
+    test_map::WaitUntilDrawn(map);
+    const QImage picture = PictureOf(map, boxed ? "map_symbols_boxed" : "map_symbols");
+    EXPECT_TRUE(HasInk(picture, leftOf(1000))) << "the station's symbol, boxed " << boxed;
+    EXPECT_FALSE(HasInk(picture, leftOf(1010))) << "a plain point's dot, boxed " << boxed;
   }
 }
 

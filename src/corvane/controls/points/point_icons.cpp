@@ -1,6 +1,6 @@
 #include "corvane/controls/points/point_icons.h"
 
-#include "corvane/editors/point_uses.h"
+#include "corvane/document/point_uses.h"
 #include "framework/ui/controls/list_ctrl.h"
 
 namespace corvane {

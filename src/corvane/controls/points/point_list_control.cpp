@@ -7,7 +7,7 @@
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
-#include "corvane/editors/point_uses.h"
+#include "corvane/document/point_uses.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/features/feature_state.h"

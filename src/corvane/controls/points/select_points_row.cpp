@@ -9,7 +9,7 @@
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
-#include "corvane/editors/point_uses.h"
+#include "corvane/document/point_uses.h"
 #include "corvane/editors/ui/critical_points_dialog.h"
 #include "corvane/exchange/ui/import_method_chooser.h"
 #include "corvane/features/feature_code_info.h"

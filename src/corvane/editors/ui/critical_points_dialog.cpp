@@ -2,8 +2,8 @@
 
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/point_uses.h"
 #include "corvane/editors/point_editing.h"
-#include "corvane/editors/point_uses.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/selection.h"
 #include "framework/text/resource_strings.h"

@@ -1,8 +1,8 @@
 #include "corvane/editors/ui/point_name_conflicts.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/point_uses.h"
 #include "corvane/editors/point_details.h"
-#include "corvane/editors/point_uses.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "corvane/editors/point_uses.h"
+#include "corvane/document/point_uses.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {

@@ -9,7 +9,7 @@
 
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
-#include "corvane/editors/point_uses.h"
+#include "corvane/document/point_uses.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/basemaps/job_basemap_store.h"
@@ -171,10 +171,12 @@ std::shared_ptr<MapScene> CMapCtrl::MakeScene() {
 
   SceneRules rules{.isShown = [this](const CRecord& record) { return IsRecordShown(record); },
                    .isSelected = [this](const CRecord& record) { return m_selection.Contains(record); }};
-  rules.symbol = [this](const CPointRecord& point) {
+  const CJobFileDoc* shown = GetJob();
+  rules.symbol = [this, shown](const CPointRecord& point) {
     const IconId snap = SnapSymbolOf(point);
-    return snap ? snap : GetPointMapSymbol(point);
+    return snap || !shown ? snap : shown->GetPointSymbol(point);
   };
+  rules.matters = [](const CPointRecord& point) { return IsPointReferenced(GetPointDisplayFlags(point)); };
   rules.surface = m_pSurface;
   rules.secondSurface = m_pSecondSurface;
   SceneBuilder builder(m_view, m_mapRect, m_options, std::move(rules));

@@ -4,7 +4,7 @@
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
-#include "corvane/editors/point_uses.h"
+#include "corvane/document/point_uses.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/point_name_fields.h"
 #include "corvane/jobdata/point_database.h"

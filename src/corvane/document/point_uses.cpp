@@ -1,4 +1,4 @@
-#include "corvane/editors/point_uses.h"
+#include "corvane/document/point_uses.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "corvane/editors/point_uses.h"
+#include "corvane/document/point_uses.h"
 
 #include "corvane/editors/point_details.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
