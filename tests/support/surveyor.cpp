@@ -178,7 +178,11 @@ void Surveyor::Drive(CDialogCEShared& dialog) {
 
   m_expected.emplace_back();
   Settle();
-  if (m_activateDialogs) Activate(dialog);
+  if (m_activateDialogs) {
+    Activate(dialog);
+    // The field that the window's activation gave the focus to readies itself after the event.
+    Settle();
+  }
   script();
   Settle();
   // What is still expected may open once this dialog has closed.

@@ -58,11 +58,15 @@ void AddCorner(Job& job) {
   job.AddPoint("10", {100, 0, 15});
 }
 
-/// A surveyor in a job with the corner; `Job` is the program's document where a map must draw it.
+/// A surveyor in a job with the corner; `Job` is the program's document where a map must draw it. Each screen is made
+/// the active window, as it is for a surveyor, whichever tests ran before in the same program.
 template <class Job>
 class CornerTest : public testing::Test {
  protected:
-  CornerTest() { AddCorner(job); }
+  CornerTest() {
+    AddCorner(job);
+    surveyor.ActivateEachDialog();
+  }
 
   void ChooseFromMenu(ControlId row, ControlId command) {
     surveyor.ExpectMenu(command);
