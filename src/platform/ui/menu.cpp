@@ -1,5 +1,9 @@
 #include "platform/ui/menu.h"
 
+#include <algorithm>
+
+#include <QApplication>
+
 #include "platform/ui/layout_node.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/wait_cursor.h"
@@ -101,10 +105,22 @@ void Menu::RemoveItem(ControlId command) {
   delete FindItem(command);
 }
 
+QPoint PlaceInside(const QRect& area, QPoint position, QSize size) {
+  // A pop-up larger than the area starts at its top left corner, and runs out only at the right and the bottom.
+  const auto within = [](int start, int first, int last, int length) {
+    return std::max(first, std::min(start, last + 1 - length));
+  };
+  return {within(position.x(), area.left(), area.right(), size.width()),
+          within(position.y(), area.top(), area.bottom(), size.height())};
+}
+
 std::optional<ControlId> Menu::Choose(const QPoint& position) {
   if (g_driver) return g_driver(*this);
   const WaitCursorPause pause;
-  const QAction* chosen = exec(position);
+  const QWidget* window = QApplication::activeWindow();
+  const QPoint shown =
+      window ? PlaceInside({window->mapToGlobal(QPoint()), window->size()}, position, sizeHint()) : position;
+  const QAction* chosen = exec(shown);
   return chosen ? std::optional(CommandOf(*chosen)) : std::nullopt;
 }
 

@@ -43,6 +43,10 @@ class Menu : public QMenu {
   void TrackPopupMenu(const QPoint& position, Window& owner);
 };
 
+/// Where a pop-up of that size opens for the position asked: moved back into the program's window, the area, as far as
+/// it fits there, so that no part of it stands outside.
+[[nodiscard]] QPoint PlaceInside(const QRect& area, QPoint position, QSize size);
+
 /// Lets a script stand in for the surveyor: `Menu::Choose` asks it and does not open.
 void SetMenuDriver(std::function<std::optional<ControlId>(Menu&)> driver);
 

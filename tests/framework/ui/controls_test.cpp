@@ -123,6 +123,24 @@ TEST_F(ControlTest, ALongListAsksOnlyForASampleOfItsRows) {
   EXPECT_LT(asked, 2'000);
 }
 
+TEST(MenuPlace, APopUpStaysInsideTheProgramsWindowAsFarAsItFits) {
+  const QRect window(100, 50, 900, 700);  // right edge 999, bottom 749
+  const QSize menu(273, 267);
+  struct Case {
+    QPoint asked;
+    QPoint shown;
+  };
+  for (const auto& [asked, shown] : {
+           Case{{300, 200}, {300, 200}},  // inside already
+           Case{{815, -7}, {727, 50}},    // over the mode button: centred on it and above it, past the right and top
+           Case{{40, 600}, {100, 483}},   // past the left and the bottom
+       }) {
+    EXPECT_EQ(PlaceInside(window, asked, menu), shown) << asked.x() << ',' << asked.y();
+  }
+  // Taller than the window: from its top, and out at the bottom only.
+  EXPECT_EQ(PlaceInside(window, {500, 300}, {273, 900}), QPoint(500, 50));
+}
+
 TEST_F(ControlTest, MenusComeFromFilesAndPostTheChoice) {
   constexpr ControlId kInverse{0x8002};
   const MenuId id{90000};
