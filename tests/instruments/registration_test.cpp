@@ -9,7 +9,7 @@ namespace {
 
 using testing::ElementsAre;
 
-const QString kManual = "Manual Mode";
+const QString kManual = "Manual mode";
 const QString kProfileKey = R"(Software\Halvor Data Systems\HvnInstruments\)";
 
 QStringList RegisteredNames() {
@@ -48,7 +48,7 @@ TEST_F(Registration, AFreshInstallationHasOnlyTheManualInstrument) {
   const InstrumentHandle manual = iSetActiveInstrument(kManual, false);
   EXPECT_TRUE(iGetCaps(manual, InstCaps::KeyedIn));
   EXPECT_TRUE(iCheckOpenCom(manual));
-  EXPECT_EQ(iDescribeInstrument(manual), "Total Station: Manual Mode");
+  EXPECT_EQ(iDescribeInstrument(manual), "Total Station: Manual mode");
   EXPECT_NEAR(iGetInstrumentPrecisionValues(manual).m_horizontalAngle, 2.42406840554768e-05, 1e-18);
   EXPECT_EQ(iGetInstrumentHeader(), manual);
   EXPECT_FALSE(iDeleteRegisteredInstrument(kManual));
