@@ -41,9 +41,15 @@ TEST(RawDataFields, ShowValuesByNameAndLeaveOutWhatIsUnset) {
   EXPECT_THAT(fields, testing::Contains("Projection type: Transverse Mercator"));
   EXPECT_THAT(fields, testing::Contains("Datum type: WGS 84 (no transformation)"));
   EXPECT_THAT(fields,
+              testing::IsSupersetOf({"Distance unit: Metres", "Angle unit: Degrees", "Type: Written by the program",
+                                     "Horizontal projection mode: Site calibration", "Source type: Grid",
+                                     "Flags: Ground system without a project point"}));
+  EXPECT_THAT(fields,
               testing::Contains(testing::Property(&QString::toStdString, testing::StartsWith("Classification: "))));
   static const QRegularExpression kBareCode(
-      R"(^(Projection type|Zone type|Option|Classification|Datum type|Origin center|Azimuth format|Rectify|Projeciton area): -?\d+$)");
+      R"(^(Projection type|Zone type|Option|Classification|Datum type|Origin center|Azimuth format|Rectify|Projeciton area|)"
+      R"(Distance unit|Angle unit|Temperature unit|Pressure unit|Type|Horizontal projection mode|)"
+      R"(Vertical projection mode|Source type|Flags): -?\d+$)");
   static const QRegularExpression kEmpty(R"(:\s*$)");
   for (const QString& field : fields) {
     EXPECT_FALSE(kBareCode.match(field).hasMatch()) << field.toStdString();

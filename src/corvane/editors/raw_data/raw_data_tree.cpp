@@ -174,6 +174,64 @@ const std::pair<std::string_view, CodeNames> kProjectionOptions[] = {
     {"m_projecitonArea", {}},
 };
 
+template <class Code>
+constexpr std::pair<std::int64_t, TextId> Named(Code code, unsigned text) {
+  return {static_cast<std::int64_t>(code), TextId{text}};
+}
+
+constexpr std::pair<std::int64_t, TextId> kDistanceUnitNames[] = {Named(DistanceUnit::Metres, 3682),
+                                                                  Named(DistanceUnit::InternationalFeet, 3565),
+                                                                  Named(DistanceUnit::UsSurveyFeet, 3553)};
+constexpr std::pair<std::int64_t, TextId> kAngleUnitNames[] = {Named(AngleUnit::Degrees, 3016),
+                                                               Named(AngleUnit::Gons, 22162)};
+constexpr std::pair<std::int64_t, TextId> kTemperatureUnitNames[] = {Named(TemperatureUnit::Celsius, 17282),
+                                                                     Named(TemperatureUnit::Fahrenheit, 17283)};
+constexpr std::pair<std::int64_t, TextId> kPressureUnitNames[] = {Named(PressureUnit::MillimetresOfMercury, 17284),
+                                                                  Named(PressureUnit::Millibars, 17285),
+                                                                  Named(PressureUnit::InchesOfMercury, 17286)};
+constexpr std::pair<std::int64_t, TextId> kNoteTypeNames[] = {
+    Named(NoteType::Hidden, 17287), Named(NoteType::Program, 17288), Named(NoteType::User, 17289)};
+constexpr std::pair<std::int64_t, TextId> kHorizontalModeNames[] = {
+    Named(HorizontalProjectionMode::Localization, 6566), Named(HorizontalProjectionMode::MapProjection, 17290)};
+constexpr std::pair<std::int64_t, TextId> kVerticalModeNames[] = {
+    Named(VerticalProjectionMode::GeoidOrCalibration, 17291), Named(VerticalProjectionMode::EllipsoidHeights, 2964)};
+constexpr std::pair<std::int64_t, TextId> kKeyinSourceNames[] = {Named(KeyinSourceType::Grid, 3368),
+                                                                 Named(KeyinSourceType::Wgs84, 3514),
+                                                                 Named(KeyinSourceType::LocalGeodetic, 3515)};
+constexpr std::pair<std::int64_t, TextId> kScaleModeNames[] = {
+    Named(ScaleMode::Fixed, 17292), Named(ScaleMode::FixedWithElevation, 17293), Named(ScaleMode::Projection, 17294)};
+/// The projection flags that say something to the surveyor; the database's own flag is left out.
+constexpr std::pair<ProjectionFlag, TextId> kProjectionFlagNames[] = {
+    {ProjectionFlag::SouthAzimuth, TextId{5905}},
+    {ProjectionFlag::SouthGrid, TextId{17295}},
+    {ProjectionFlag::WestGrid, TextId{17296}},
+    {ProjectionFlag::GroundScaleComputed, TextId{17297}},
+    {ProjectionFlag::GroundWithoutProjectPoint, TextId{17298}},
+};
+constexpr int kScaleModeShift = 5;
+
+/// The codes of plain records by their members, each with its names.
+const std::pair<std::string_view, CodeNames> kRecordCodes[] = {
+    {"m_distanceUnit", kDistanceUnitNames},
+    {"m_angleUnit", kAngleUnitNames},
+    {"m_temperatureUnit", kTemperatureUnitNames},
+    {"m_pressureUnit", kPressureUnitNames},
+    {"m_horizontalProjectionMode", kHorizontalModeNames},
+    {"m_verticalProjectionMode", kVerticalModeNames},
+};
+
+/// The flags that are set, by their names; nothing where none is.
+QString ProjectionFlagNames(std::int64_t value) {
+  const ProjectionFlags flags = ProjectionFlags::fromInt(static_cast<ProjectionFlags::Int>(value));
+  QStringList names;
+  for (const auto& [flag, text] : kProjectionFlagNames) {
+    if (flags.testFlag(flag)) names += LoadResourceString(text);
+  }
+  const std::int64_t scaleMode = (value & static_cast<std::int64_t>(ProjectionFlag::ScaleModeMask)) >> kScaleModeShift;
+  if (scaleMode != static_cast<std::int64_t>(ScaleMode::None)) names += CodeName(kScaleModeNames, scaleMode);
+  return names.join(", ");
+}
+
 QString ProjectionName(std::int64_t type) {
   if (type == CSurveyFileRecordProjection::kNoProjection) return {};
   const auto* found = std::ranges::find_if(
@@ -200,7 +258,15 @@ QString WholeNumberText(const CSurveyFileRecord& record, std::string_view member
     }
     return PointClassificationName(static_cast<PointClassification>(value));
   }
+  for (const auto& [code, names] : kRecordCodes) {
+    if (member == code) return CodeName(names, value);
+  }
+  if (RecordCast<CSurveyFileRecordNote>(&record) && member == "m_type") return CodeName(kNoteTypeNames, value);
+  if (RecordCast<CSurveyFileRecordKeyinPoint>(&record) && member == "m_sourceType") {
+    return value == static_cast<std::int64_t>(KeyinSourceType::None) ? QString() : CodeName(kKeyinSourceNames, value);
+  }
   if (dynamic_cast<const CSurveyFileRecordProjection*>(&record)) {
+    if (member == "m_flags") return ProjectionFlagNames(value);
     if (member == "m_projectionType" || member == "m_zoneType") return ProjectionName(value);
     // The coordinate-system database's own bookkeeping.
     if (member == "m_option") return {};
