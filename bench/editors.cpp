@@ -67,7 +67,7 @@ void SearchRawDataInVain(benchmark::State& state) {
   tree.Fill();
   ProgressScope progress;  // never shown, so it measures the search alone
   const RawDataTextQuery query{.text = "Manhole", .wholeWord = true};
-  for ([[maybe_unused]] auto run : state) benchmark::DoNotOptimize(tree.FindStringFrom(0, query, progress).hits.size());
+  for ([[maybe_unused]] auto run : state) benchmark::DoNotOptimize(tree.FindString(0, query, progress).hits.size());
 }
 BENCHMARK(SearchRawDataInVain)->Arg(kSmallJob)->Arg(kLargeJob)->Unit(benchmark::kMillisecond);
 

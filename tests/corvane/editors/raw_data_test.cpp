@@ -189,8 +189,8 @@ TEST_F(RawData, FindsEveryRecordThatUsesAPointAndWholeWordsOfText) {
 
   const auto texts = [&](const RawDataTextQuery& query) {
     QStringList labels;
-    for (RawDataSearchResult found = tree.FindStringFrom(0, query, progress); !found.hits.empty();
-         found = tree.FindStringFrom(found.hits.front() + 1, query, progress)) {
+    for (RawDataSearchResult found = tree.FindString(0, query, progress); !found.hits.empty();
+         found = tree.FindString(found.hits.front() + 1, query, progress)) {
       labels += HitLabels(tree, found);
     }
     return labels;
@@ -209,19 +209,19 @@ TEST_F(RawData, ATextSearchStopsAtTheFirstRecordThatHoldsTheTextAndACancelStopsI
   tree.Fill();
   ProgressScope progress;
   progress.Show("Searching");
-  const RawDataSearchResult first = tree.FindStringFrom(0, {"kerb"}, progress);
+  const RawDataSearchResult first = tree.FindString(0, {"kerb"}, progress);
   EXPECT_THAT(HitLabels(tree, first), ElementsAre("Note: Kerb starts"));
   // The bar stops where the hit is, some way short of the end of the job.
   const auto* box = dynamic_cast<const CCancelDialog*>(CDialogCEShared::GetDialogStack().back());
   ASSERT_NE(box, nullptr);
   EXPECT_LT(box->GetPercentage(), 25);
-  const RawDataSearchResult second = tree.FindStringFrom(first.hits.front() + 1, {"kerb"}, progress);
+  const RawDataSearchResult second = tree.FindString(first.hits.front() + 1, {"kerb"}, progress);
   EXPECT_THAT(HitLabels(tree, second), ElementsAre("Note: Kerb ends"));
-  EXPECT_TRUE(tree.FindStringFrom(second.hits.front() + 1, {"kerb"}, progress).hits.empty());
+  EXPECT_TRUE(tree.FindString(second.hits.front() + 1, {"kerb"}, progress).hits.empty());
 
   test::Surveyor surveyor;
   surveyor.Cancel();
-  const RawDataSearchResult cancelled = tree.FindStringFrom(first.hits.front() + 1, {"kerb"}, progress);
+  const RawDataSearchResult cancelled = tree.FindString(first.hits.front() + 1, {"kerb"}, progress);
   EXPECT_TRUE(cancelled.cancelled);
   EXPECT_TRUE(cancelled.hits.empty());
 }

@@ -570,7 +570,7 @@ bool RawDataTree::NamesPoint(const RawDataNode& node, const QString& pointName) 
   });
 }
 
-bool RawDataTree::HoldsText(const RawDataNode& node, const RawDataTextQuery& query) const {
+bool RawDataTree::MatchesSearchText(const RawDataNode& node, const RawDataTextQuery& query) const {
   const QString text = query.text.trimmed();
   const Qt::CaseSensitivity sensitivity = query.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
   const auto matches = [&](const QString& candidate) {
@@ -593,11 +593,11 @@ RawDataSearchResult RawDataTree::FindPointReferences(const QString& pointName, P
   return result;
 }
 
-RawDataSearchResult RawDataTree::FindStringFrom(std::size_t first, const RawDataTextQuery& query,
-                                                ProgressScope& progress) const {
+RawDataSearchResult RawDataTree::FindString(std::size_t first, const RawDataTextQuery& query,
+                                            ProgressScope& progress) const {
   if (query.text.trimmed().isEmpty()) return {};
   for (std::size_t row = first; row < m_topNodes.size(); ++row) {
-    if (HoldsText(*m_topNodes[row], query)) return {.hits = {row}};
+    if (MatchesSearchText(*m_topNodes[row], query)) return {.hits = {row}};
     if (!Advance(row, progress)) return {.cancelled = true};
   }
   return {};

@@ -87,8 +87,8 @@ class RawDataTree {
   [[nodiscard]] RawDataSearchResult FindPointReferences(const QString& pointName, ProgressScope& progress) const;
   /// The first top-level entry from `first` on whose label or fields hold the text: the search stops at it, so that
   /// the next one is looked for only when the surveyor asks for it. None when the entries end first.
-  [[nodiscard]] RawDataSearchResult FindStringFrom(std::size_t first, const RawDataTextQuery& query,
-                                                   ProgressScope& progress) const;
+  [[nodiscard]] RawDataSearchResult FindString(std::size_t first, const RawDataTextQuery& query,
+                                               ProgressScope& progress) const;
 
  private:
   [[nodiscard]] bool IsShown(const CSurveyFileRecord& record) const;
@@ -97,7 +97,7 @@ class RawDataTree {
   [[nodiscard]] QString PointNameOf(const CSurveyFileRecord& record) const;
   void AddFieldNodes(RawDataNode& node, const CSurveyFileRecord& record) const;
   [[nodiscard]] bool NamesPoint(const RawDataNode& node, const QString& pointName) const;
-  [[nodiscard]] bool HoldsText(const RawDataNode& node, const RawDataTextQuery& query) const;
+  [[nodiscard]] bool MatchesSearchText(const RawDataNode& node, const RawDataTextQuery& query) const;
   /// Moves the progress past the entry at `row`; false when the surveyor has stopped the search.
   [[nodiscard]] bool Advance(std::size_t row, ProgressScope& progress) const;
 

@@ -723,7 +723,7 @@ RawDataSearchResult CRawDataViewer::Search(std::size_t first) {
   ProgressScope progress;
   progress.Show(FormatResourceStringValue(m_byPoint ? kLookingForPoint : kLookingForText, m_query.text));
   const RawDataTree& model = m_tree.GetModel();
-  return m_byPoint ? model.FindPointReferences(m_query.text, progress) : model.FindStringFrom(first, m_query, progress);
+  return m_byPoint ? model.FindPointReferences(m_query.text, progress) : model.FindString(first, m_query, progress);
 }
 
 void CRawDataViewer::OnFindNext() {
