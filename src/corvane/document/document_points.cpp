@@ -41,12 +41,23 @@ void FillKeyin(const CNewVerticalKeyinPoint& data, VerticalKeyin& keyin) {
   keyin.m_Elevation = data.m_elevation;
 }
 
-bool IsSameKeyin(const Keyin& a, const Keyin& b) {
+bool IsSamePosition(const Keyin& a, const Keyin& b) {
   const double tolerance = a.IsGrid() ? kSameCoordinateMetres : kSameCoordinateRadians;
-  return a.m_classification == b.m_classification && a.m_sourceType == b.m_sourceType &&
-         std::abs(a.m_sourceA - b.m_sourceA) < tolerance && std::abs(a.m_sourceB - b.m_sourceB) < tolerance &&
-         std::abs(a.m_sourceC - b.m_sourceC) < kSameCoordinateMetres;
+  return a.m_sourceType == b.m_sourceType && std::abs(a.m_sourceA - b.m_sourceA) < tolerance &&
+         std::abs(a.m_sourceB - b.m_sourceB) < tolerance && std::abs(a.m_sourceC - b.m_sourceC) < kSameCoordinateMetres;
 }
+
+bool IsSameKeyin(const Keyin& a, const Keyin& b) {
+  return a.m_classification == b.m_classification && IsSamePosition(a, b);
+}
+
+/// A key-in that the surveyor moves holds the position given: one that was averaged lets go of the measurements it
+/// was averaged from, which the next recalculation would otherwise average again over the edit.
+void KeepEditedPosition(const Keyin& before, Keyin& after) {
+  if (!IsSamePosition(before, after)) after.m_residuals = {};
+}
+
+void KeepEditedPosition(const VerticalKeyin& /*before*/, VerticalKeyin& /*after*/) {}
 
 bool IsSameKeyin(const VerticalKeyin& a, const VerticalKeyin& b) {
   return a.m_classification == b.m_classification && std::abs(a.m_Elevation - b.m_Elevation) < kSameCoordinateMetres;
@@ -120,6 +131,7 @@ bool UpdateKeyin(CCorvaneDoc& document, const Source* keyin, auto& data) {
   std::unique_ptr<Source> changed = MakeNewVersion(*keyin);
   FillKeyin(data, *changed);
   if (IsSameKeyin(*keyin, *changed)) return true;
+  KeepEditedPosition(*keyin, *changed);
   if (!document.StoreRecord(std::move(changed))) return false;
   // From the point on, not from the key-in: one that overrides a measurement is younger than what rests on the point.
   document.RecalculateFrom(data.m_storedRecordId);

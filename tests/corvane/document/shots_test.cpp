@@ -215,6 +215,23 @@ TEST_F(Shots, AnAverageFollowsItsStationAsASingleShotDoes) {
   EXPECT_THAT(At("2"), IsAt(kMark.Add(kMove).Add({0.01, 0, 0})));
 }
 
+TEST_F(Shots, AnAverageThatTheSurveyorMovesStaysWhereItWasPut) {
+  job.Shoot("2", kMark);
+  auto second = job.Aim("2", kMark.Add({0.02, 0, 0}));
+  second.m_averageWithExistingPoint = true;
+  ASSERT_TRUE(second.StorePoint());
+  const CLocation kPut = kMark.Add({0.5, 0.5, 0});
+  CNewKeyinPoint edited("2", {}, kPut);
+  edited.m_classification = PointClassification::Averaged;
+  ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("2"), edited));
+  EXPECT_THAT(At("2"), IsAt(kPut));
+
+  MoveStation(kStation.Add({10, -20, 1}));
+  EXPECT_THAT(At("2"), IsAt(kPut)) << "not averaged again from the shots";
+  job.Reopen();
+  EXPECT_THAT(At("2"), IsAt(kPut));
+}
+
 TEST_F(Shots, OffsetsAreTapedOrTurnedFromThePrism) {
   auto taped = job.Aim<CNewOffsetDistancePoint>("2", kMark);
   taped.m_tapeInOut = 5;
