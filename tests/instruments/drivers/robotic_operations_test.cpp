@@ -305,8 +305,10 @@ TEST_F(RoboticOperationsTest, TheLevellingDataAreInGonsAndHeldAtTheEdgeOfTheBubb
     event.m_tilts = {0, 0, test.m_sightingCc, test.m_trunnionCc};
     m_feeder.Stand(event);
     AwaitStandingRecord();
-    const std::optional<Tilts> tilts = Driver().GetLevelingData();
-    ASSERT_TRUE(tilts);
+    // The driver waits a second of the fast clock for a new record, a few milliseconds in which a busy machine may not
+    // run the feeder: a wait that saw none is asked again, as the level screen does.
+    std::optional<Tilts> tilts;
+    ASSERT_TRUE(test::Eventually([&] { return (tilts = Driver().GetLevelingData()).has_value(); }));
     EXPECT_NEAR(tilts->m_trunnion, test.m_trunnion, 1e-9);
     EXPECT_NEAR(tilts->m_sighting, test.m_sighting, 1e-9);
     EXPECT_EQ(Driver().GetStatusMsgData().m_tiltState == TiltState::OutOfRange, test.m_overTilt);

@@ -266,8 +266,12 @@ TEST_F(OemvLinkTest, ACommandIsTriedSixTimesUnlessItsRefusalIsFinal) {
 
 TEST_F(OemvLinkTest, AnAnswerThatCameBeforeTheCommandIsNotItsAnswer) {
   m_device.Send("<OK\r\n");
-  ASSERT_TRUE(m_device.WaitFor(""));
-  platform::Clock::Sleep(200ms);
+  // Until the link has the early answer: a command written before that would take it as its own, rightly.
+  const platform::Deadline deadline(2000ms);
+  while (m_link.LastReceived() == platform::Clock::time_point{} && !deadline.HasPassed()) {
+    platform::Clock::Sleep(10ms);
+  }
+  ASSERT_NE(m_link.LastReceived(), platform::Clock::time_point{});
   EXPECT_EQ(m_link.SendAsciiCommand("UNLOCKOUTALL\r\n", 0), rtkReceiverError::NoFreshData);
 }
 
