@@ -1,6 +1,6 @@
 # A thin front on the CMake presets. Every target first installs the Debian packages that it lacks.
 JOBS ?= $(shell nproc)
-FUZZ_SECONDS ?= 120
+FUZZ_SECONDS ?= 600
 
 build_preset = cmake --preset $(1) && cmake --build --preset $(1) -- -l $$(($(JOBS) * 2)) $(2)
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -24,10 +25,37 @@ QString Place(const char* name, const std::uint8_t* data, std::size_t size) {
   return path;
 }
 
+/// One conversion by the converter's entry, which tells the direction by the input; whether it was made.
+bool Convert(const QString& input, const QString& output) {
+  wchar_t** written = nullptr;
+  wchar_t** said = nullptr;
+  const bool isConverted = cvqwfConvertFilesWithoutLinework(input.toStdWString().c_str(), output.toStdWString().c_str(),
+                                                            &written, &said, nullptr);
+  cvqwfFreeAfterFileConvert(written, said);
+  return isConverted;
+}
+
+QByteArray Contents(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) std::abort();
+  return file.readAll();
+}
+
+/// What was read is written back the same: the job that an exchange file made exports, and that export, read into a
+/// job and exported again, gives the same file.
+void CheckRoundTrip(const QString& job) {
+  const QString exported = QDir::temp().filePath("exported.qwf");
+  // The job's name goes into the export, so the job read again takes the same one.
+  const QString reread = QDir::temp().filePath("reread/" + QFileInfo(job).fileName());
+  const QString again = QDir::temp().filePath("exported again.qwf");
+  if (!Convert(job, exported) || !Convert(exported, reread) || !Convert(reread, again)) std::abort();
+  if (Contents(exported) != Contents(again)) std::abort();
+}
+
 }  // namespace
 
-// A received road or exchange file, whatever it holds, is read or refused: never a crash. A road that reads must write
-// and read again.
+// A received road or exchange file, whatever it holds, is read or refused: never a crash. A road or an exchange file
+// that reads must write and read again, the same.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QString road = Place("fuzzed.lnx", data, size);
   const roadfmt::LnxHost host{[](roadfmt::LnxText) { return QStringLiteral("%s %d"); }, nullptr};
@@ -48,12 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QString error;
   (void)roadfmt::CLnxImporter(points, roadfmt::CDbId(3), projection).Import(road, imported, error);
 
-  const QString job = Place("fuzzed.qwf", data, size);
-  const QString output = QDir::temp().filePath("fuzzed.survey");
-  wchar_t** written = nullptr;
-  wchar_t** said = nullptr;
-  (void)cvqwfConvertFilesWithoutLinework(job.toStdWString().c_str(), output.toStdWString().c_str(), &written, &said,
-                                         nullptr);
-  cvqwfFreeAfterFileConvert(written, said);
+  const QString exchange = Place("fuzzed.qwf", data, size);
+  const QString job = QDir::temp().filePath("fuzzed.survey");
+  if (Convert(exchange, job)) CheckRoundTrip(job);
   return 0;
 }
