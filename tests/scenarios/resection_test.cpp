@@ -1,8 +1,16 @@
+#include <numbers>
+
 #include <QAbstractItemView>
 
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/settings/globals.h"
+#include "corvane/setup/current_setup.h"
+#include "jobfile/records/projection_record.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/theme.h"
+#include "support/program/coordinate_systems.h"
 #include "support/program/running_program.h"
 #include "survey_ids.h"
 
@@ -24,6 +32,10 @@ constexpr ControlId kTargetRow{2953};
 constexpr ControlId kObservations{872};
 constexpr ControlId kStatus{1246};
 constexpr DialogId kSolutionPage{21052};
+constexpr DialogId kScaleReference{21405};
+constexpr ControlId kWhy{3813};
+constexpr ControlId kLatitude{875};
+constexpr ControlId kLongitude{876};
 
 /// The buttons of the screen in front that are marked as its primary action.
 int MarkedButtons(const test::RunningProgram& program) {
@@ -93,6 +105,42 @@ TEST_F(Resection2d, AsksForNoTargetHeightGivesPlanErrorsAndFinishesByOnePrimaryB
     program.Finish();
   });
   program.RunCommand(kStationSetup);
+}
+
+TEST(ScaleReference, AResectionOnAProjectionsScaleSaysWhyItAsksAndShowsThePlaceWithHemispheres) {
+  constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+  test::RunningProgram program;
+  program.StartWithNewJob("Scale reference");
+  CCorvaneDoc& job = *GetJobDocument();
+  CurrentSetup& setup = job.GetCurrentSetup();
+  setup.GetProjectionEngine().SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  setup.SetScaleMode(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset);
+  // The place last given, which the dialog starts from.
+  GetGlobals().m_projection = {.scaleReferenceLatitude = -(51 + 35.5 / 60) * kRadiansPerDegree,
+                               .scaleReferenceLongitude = -0.25 * kRadiansPerDegree,
+                               .scaleReferenceHeight = 300};
+  program.Expect(kSetupTypePage, [&] {
+    program.ExpectMenu(kResectionType);
+    program.Click(kSetupType);
+    program.Type(kInstrumentHeight, "1.5");
+    program.Expect(kScaleReference, [&] {
+      EXPECT_TRUE(program.Text(kWhy).contains("grid and ground distances agree"));
+      EXPECT_EQ(program.Text(kLatitude), "51°35'30.00000\" S");
+      EXPECT_EQ(program.Text(kLongitude), "0°15'00.00000\" W");
+      program.Picture("scale-reference");
+      program.Resize(kSmallestWindow);
+      program.Picture("scale-reference-small");
+      program.Type(kLatitude, "51°35'30.5\" N");
+      program.Ok();
+    });
+    program.Next();
+    program.Cancel();
+  });
+  program.RunCommand(kStationSetup);
+  EXPECT_NEAR(setup.GetProjectionEngine().GetScaleOrigin().first, (51 + 35.5 / 60 + 0.5 / 3600) * kRadiansPerDegree,
+              1e-9);
+  EXPECT_NEAR(setup.GetProjectionEngine().GetScaleOrigin().second, -0.25 * kRadiansPerDegree, 1e-9);
 }
 
 }  // namespace

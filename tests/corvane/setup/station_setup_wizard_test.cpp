@@ -772,40 +772,6 @@ TEST_P(StationSetupWizardTest, AResectionFirstAsksForTheProjectHeightThatTheScal
   EXPECT_NEAR(setup.GetProjectionEngine().GetScaleOrigin().third, 120, 1e-9);
 }
 
-TEST_P(StationSetupWizardTest, TheScaleReferenceAskedByAResectionSaysWhyAndShowsItsPositionWithHemispheres) {
-  constexpr DialogId kScaleReference{21405};
-  constexpr ControlId kWhy{3813};
-  constexpr ControlId kLatitude{875};
-  constexpr ControlId kLongitude{876};
-  constexpr double kRadiansPerDegree = std::numbers::pi / 180;
-  setup.GetProjectionEngine().SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
-  setup.SetScaleMode(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset);
-  // The place last given, which the dialog starts from.
-  GetGlobals().m_projection = {.scaleReferenceLatitude = -(51 + 35.5 / 60) * kRadiansPerDegree,
-                               .scaleReferenceLongitude = -0.25 * kRadiansPerDegree,
-                               .scaleReferenceHeight = 300};
-  CStationSetupWizard wizard("R1", StationSetupMode::Full);
-  surveyor.Run(wizard, [&] {
-    surveyor.ExpectMenu(kResectionType);
-    surveyor.Click(kSetupType);
-    surveyor.Type(kHeight, "1.5");
-    surveyor.Expect(kScaleReference, [&] {
-      EXPECT_TRUE(surveyor.Text(kWhy).contains("grid and ground distances agree"));
-      EXPECT_EQ(surveyor.Text(kLatitude), "51°35'30.00000\" S");
-      EXPECT_EQ(surveyor.Text(kLongitude), "0°15'00.00000\" W");
-      surveyor.Picture("scale-reference");
-      surveyor.Type(kLatitude, "51°35'30.5\" N");
-      surveyor.Ok();
-    });
-    surveyor.Next();
-    surveyor.Cancel();
-  });
-  EXPECT_NEAR(setup.GetProjectionEngine().GetScaleOrigin().first, (51 + 35.5 / 60 + 0.5 / 3600) * kRadiansPerDegree,
-              1e-9);
-  EXPECT_NEAR(setup.GetProjectionEngine().GetScaleOrigin().second, -0.25 * kRadiansPerDegree, 1e-9);
-}
-
 TEST_P(StationSetupWizardTest, TheCircleIsNeitherSetNorReadOnFace2) {
   AimAt("A", true);
   CStationSetupWizard wizard("1", StationSetupMode::Full);
