@@ -23,6 +23,9 @@ double HorizontalDistance(const LatLngHt& first, const LatLngHt& second) {
 
 namespace {
 
+/// A base this close to a point, in each direction, stands on it.
+constexpr double kBaseOnPointMetres = 0.003;
+
 /// Two entries this much apart in their distance from the position are one point measured twice.
 constexpr double kDuplicateMetres = 0.001;
 
@@ -58,7 +61,43 @@ void RemoveGnssDuplicates(std::vector<NearbyPoint>& found) {
   found = std::move(kept);
 }
 
+/// Whether a base at `base` stands on the point at `mark`, with the antenna's phase centre `antennaHeight` above it.
+[[nodiscard]] bool StandsOn(const LatLngHt& base, const LatLngHt& mark, std::optional<double> antennaHeight) {
+  if (!antennaHeight) return HorizontalDistance(base, mark) <= kBaseOnPointMetres;
+  if (!IsSet(mark.height) || !IsSet(base.height)) return false;
+  const double north = NorthDistance(base.latitude - mark.latitude, base.height);
+  const double east = EastDistance(base.latitude, base.longitude - mark.longitude, base.height);
+  const double up = base.height - (mark.height + *antennaHeight);
+  return std::abs(north) <= kBaseOnPointMetres && std::abs(east) <= kBaseOnPointMetres &&
+         std::abs(up) <= kBaseOnPointMetres;
+}
+
+[[nodiscard]] LatLngHt GeodeticOf(const CPointRecord& point) {
+  const CLocation geodetic = point.GetGeodeticPosition();
+  return {geodetic.x, geodetic.y, geodetic.z};
+}
+
 }  // namespace
+
+QString FindBasePointAtPosition(const CCorvaneDoc& document, const LatLngHt& base, CAntenna& antenna) {
+  if (!IsSet(base.latitude) || !IsSet(base.longitude)) return {};
+  const std::optional<double> antennaHeight =
+      antenna.IsSet() ? std::optional(antenna.AntennaHeightBroadcastPc()) : std::nullopt;
+  QStringList found;
+  for (const CPointRecord* point : document.GetPointDatabase().Points()) {
+    if (!point || !IsSearchCandidate(*point) || !StandsOn(base, GeodeticOf(*point), antennaHeight)) continue;
+    found.append(point->GetName());
+  }
+  if (found.isEmpty()) return {};
+  QString name = found.size() > 1 ? document.FindGnssBasePointName(found) : QString();
+  if (name.isEmpty()) name = found.front();
+  if (!antenna.IsSet()) {
+    const CPointRecord* point = document.GetPointDatabase().FindPointByName(name);
+    const double mark = point ? GeodeticOf(*point).height : kUnset;
+    if (IsSet(mark) && IsSet(base.height)) antenna.SetUnknownAntenna(base.height - mark);
+  }
+  return name;
+}
 
 QStringList FindJobPointsNearPosition(const CCorvaneDoc& document, const LatLngHt& position, double horizontal,
                                       std::optional<double> vertical) {

@@ -2,20 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/gnss_records.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
+#include "support/rtk/test_receiver.h"
 
 namespace corvane {
 namespace {
 
 constexpr double kMetres = 50;
 
-/// A job on UTM zone 32 with a grid point whose geodetic position the projection gives.
-class BasePointSearch : public testing::Test {
+/// A job on UTM zone 32 with a grid point whose geodetic position the projection gives. A receiver is active, as
+/// antenna heights follow its convention.
+class BasePointSearch : public rtk::test::ActiveReceiverTest<rtk::test::TestReceiver> {
  protected:
   BasePointSearch() {
     job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
@@ -61,6 +65,52 @@ TEST_F(BasePointSearch, ThePointOfAnEarlierBaseComesFirst) {
   record.m_BasePoint = job.Point("Used").GetMetaDataId();
   job.Add(record);
   EXPECT_EQ(Near(), QStringList({"Used", "Grid", "Near"}));
+}
+
+TEST_F(BasePointSearch, ABaseStandsOnThePointWithinThreeMillimetresUnderItsAntenna) {
+  constexpr double kAntenna = 1.8;
+  CAntenna antenna;
+  antenna.SetUnknownAntenna(kAntenna);
+  const double phaseCentre = antenna.AntennaHeightBroadcastPc();
+  // Metres on the ground, turned to the base's position by the radius of the earth there.
+  const auto heard = [&](double north, double east, double up) {
+    const double radius = 6378137.0 + base.height;
+    return LatLngHt{base.latitude + north / radius, base.longitude + east / (radius * std::cos(base.latitude)),
+                    base.height + phaseCentre + up};
+  };
+  const struct {
+    double north, east, up;
+    bool found;
+  } cases[] = {{0, 0, 0, true},       {0.002, -0.002, 0.002, true}, {0.004, 0, 0, false},
+               {0, -0.004, 0, false}, {0, 0, 0.004, false},         {0, 0, -phaseCentre, false}};
+  for (const auto& test : cases) {
+    CAntenna given = antenna;
+    EXPECT_EQ(FindBasePointAtPosition(job, heard(test.north, test.east, test.up), given), test.found ? "Grid" : "")
+        << test.north << " " << test.east << " " << test.up;
+    EXPECT_DOUBLE_EQ(given.AntennaHeightBroadcastPc(), phaseCentre) << "a known antenna stays as it was";
+  }
+}
+
+TEST_F(BasePointSearch, ABaseWithoutAKnownAntennaTakesItsHeightAboveThePoint) {
+  CAntenna antenna;
+  ASSERT_FALSE(antenna.IsSet());
+  EXPECT_EQ(FindBasePointAtPosition(job, {base.latitude, base.longitude, base.height + 2.25}, antenna), "Grid");
+  EXPECT_TRUE(antenna.IsSet());
+  EXPECT_TRUE(antenna.IsTypeUnknown());
+  EXPECT_NEAR(antenna.AntennaHeightBroadcastPc(), 2.25, 1e-9);
+
+  CAntenna none;
+  EXPECT_EQ(FindBasePointAtPosition(job, {base.latitude + 0.004 / 6378137.0, base.longitude, base.height}, none), "");
+  EXPECT_FALSE(none.IsSet()) << "no point, no antenna";
+}
+
+TEST_F(BasePointSearch, OfTwoPointsUnderTheBaseTheOneABaseStoodOnIsTaken) {
+  AddMeasured("Used", 0.001);
+  CSurveyFileRecordGpsBase record;
+  record.m_BasePoint = job.Point("Used").GetMetaDataId();
+  job.Add(record);
+  CAntenna antenna;
+  EXPECT_EQ(FindBasePointAtPosition(job, base, antenna), "Used");
 }
 
 }  // namespace

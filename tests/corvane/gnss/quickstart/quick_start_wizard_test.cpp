@@ -90,6 +90,11 @@ constexpr double kSimulatedLongitude = 5;
 constexpr TextId kKeepWaitingForDatum{7342};
 constexpr TextId kNameTheNewBase{4851};
 constexpr ControlId kFoundPoints{3241};
+constexpr ControlId kFoundName{3216};
+constexpr ControlId kPointNote{3321};
+constexpr ControlId kNewPoint{3236};
+constexpr TextId kNetworkBaseNote{2337};
+constexpr ControlId kOtherPoint{714};
 constexpr TextId kNotTheLastGnssPoint{4874};
 
 constexpr double kBaseAntennaHeight = 1.5;
@@ -649,8 +654,13 @@ TEST_F(QuickStartSurvey, ABaseAveragedOverAJobPointAndItsRoverStartTheSurvey) {
     surveyor.Picture("quick_start_base_page");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kBasePointPage));
-    EXPECT_EQ(surveyor.Text(kKnownPointName), "CP1") << "the job point 5 m from the average is offered";
+    EXPECT_EQ(surveyor.Text(kFoundName), "CP1") << "the job point 5 m from the average is offered";
     surveyor.Picture("quick_start_base_point_page");
+    // Another point leads to the job point field, which holds the point found.
+    surveyor.Click(kOtherPoint);
+    EXPECT_FALSE(surveyor.IsVisible(kFoundName));
+    EXPECT_TRUE(surveyor.IsChecked(kKnownPoint));
+    EXPECT_EQ(surveyor.Text(kKnownPointName), "CP1");
     surveyor.Expect(kConnectionPrompt, [&] { Connect("Rover"); });
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kRoverPage));
@@ -941,7 +951,7 @@ TEST_F(QuickStartSurvey, ABaseOnAKeyedInGridPointGetsACompanionThatTheSurveyorNa
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
-    EXPECT_EQ(surveyor.Text(kKnownPointName), "KNOWN");
+    EXPECT_EQ(surveyor.Text(kFoundName), "KNOWN");
     // The surveyor is told why a point is stored, and may still refuse it: the wizard stays where it was.
     surveyor.ExpectMessage(kGnssCompanionStored);
     surveyor.Expect(kPointPrompt, [&] { surveyor.Cancel(); });
@@ -1215,10 +1225,11 @@ TEST_F(QuickStartSurvey, TheSurveyorChoosesTheBaseAmongTheJobPointsFoundAtIt) {
     surveyor.ExpectMessage(kNotTheLastGnssPoint);
     AverageTheBase();
     EXPECT_EQ(surveyor.Entries(kFoundPoints), QStringList({"CP1", "CP2"})) << "nearest first";
-    EXPECT_EQ(surveyor.Text(kKnownPointName), "CP1");
+    EXPECT_EQ(surveyor.Text(kFoundPoints), "CP1");
     surveyor.Picture("quick_start_base_point_found_many");
+    surveyor.Resize({480, 560});
+    surveyor.Picture("quick_start_base_point_found_many_small");
     surveyor.Choose(kFoundPoints, "CP2");
-    EXPECT_EQ(surveyor.Text(kKnownPointName), "CP2");
     surveyor.Expect(kConnectionPrompt, [&] { Connect("Rover"); });
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kRoverPage));
@@ -1230,6 +1241,58 @@ TEST_F(QuickStartSurvey, TheSurveyorChoosesTheBaseAmongTheJobPointsFoundAtIt) {
   RunCommand(kStartGnssSurveyCommand);
   EXPECT_EQ(QuickStartReceiver::s_baseInput.m_siteName, "CP2");
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("CP2")) << "the base is set up on the point chosen";
+}
+
+TEST_F(QuickStartSurvey, ANetworkStationOverAJobPointIsTakenAsThatPointWithoutAChoice) {
+  const ::test::FastClock fast;  // a network's receiver knows the base's antenna only after a while
+  HearBase();
+  const LatLngHt heard = QuickStartReceiver::s_heardBase;
+  // A point 2 mm from where the station's antenna puts its mark, and one a metre off.
+  constexpr double kTwoMillimetres = 0.002 / 6378000.0;
+  job.AddGeodeticPoint("CP1", {heard.latitude + kTwoMillimetres, heard.longitude, heard.height - kBaseAntennaHeight});
+  job.AddGeodeticPoint("CP2", {heard.latitude + 500 * kTwoMillimetres, heard.longitude, heard.height});
+  surveyor.Expect(kConnectionPrompt, [&] {
+    surveyor.Click(kConnect);
+    CSurveySettingsBlock settings;
+    rtkGetSurveySettings(receiver, settings);
+    settings.m_roverOptions = static_cast<int>(RoverNetworkMode::Vrs);
+    ASSERT_EQ(rtkSetSurveySettings(receiver, settings), rtkReceiverError::Ok);
+  });
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+    EXPECT_TRUE(surveyor.IsVisible(kPointNote));
+    EXPECT_EQ(surveyor.Text(kPointNote), FormatResourceStringValue(kNetworkBaseNote, QStringLiteral("CP1")));
+    EXPECT_FALSE(surveyor.IsVisible(kNewPoint)) << "the network's station is no choice of the surveyor's";
+    EXPECT_FALSE(surveyor.IsVisible(kKnownPointName));
+    surveyor.Picture("quick_start_network_base_point");
+    surveyor.Resize({480, 560});
+    surveyor.Picture("quick_start_network_base_point_small");
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunCommand(kQuickStartCommand);
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("CP1"));
+}
+
+TEST_F(QuickStartSurvey, ABaseThatTheReceiverCallsVirtualIsRecordedAsOne) {
+  HearBase();
+  QuickStartReceiver::s_baseType = rtkBaseType::VirtualReference;
+  StartThroughTheQuestions();
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+  const CSurveyFileRecordGpsBase* base = Gnss().GetBaseRecord();
+  ASSERT_NE(base, nullptr);
+  EXPECT_TRUE(base->m_BaseFlags.testFlag(GpsBaseFlag::VirtualBase));
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_1"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "corvane/gnss/ui/quickstart/easy_start_pages.h"
 
+#include <algorithm>
+
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
@@ -16,6 +18,7 @@
 #include "corvane/jobdata/point_names.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
+#include "corvane/settings/receiver_prompts.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/system/main_window.h"
@@ -40,13 +43,8 @@ constexpr ControlId kProgressLine{3235};
 constexpr ControlId kAntennaHeading{3196};
 constexpr ControlId kAntennaLine{772};
 constexpr ControlId kAntennaButton{1473};
-constexpr ControlId kNewPoint{3236};
-constexpr ControlId kKnownPoint{3237};
-constexpr ControlId kPointDivider{3200};
-constexpr ControlId kNewPointName{3206};
-constexpr ControlId kKnownPointName{3210};
-constexpr ControlId kPointNote{3321};
 constexpr ControlId kLoggingInterval{429};
+constexpr ControlId kTabs{3006};
 
 constexpr TextId kReceiverBusy{1146};
 constexpr TextId kReceiverSilent{2290};
@@ -65,21 +63,17 @@ constexpr TextId kNoCorrections{4865};
 constexpr TextId kStatusFailed{4866};
 constexpr TextId kRoverHeading{4867};
 constexpr TextId kRoverAntennaHeading{4868};
-constexpr TextId kVirtualBaseDivider{4869};
 constexpr TextId kBasePointDivider{4870};
-constexpr TextId kVirtualBaseNote{4871};
 constexpr TextId kVirtualBaseFound{7150};
 constexpr TextId kJobPointFound{7151};
 constexpr TextId kStationFound{7152};
 constexpr TextId kStationNameTaken{7153};
 constexpr TextId kThenPress{7154};
 constexpr TextId kBaseAntennaLine{7155};
-constexpr TextId kNoUsablePosition{3438};
 constexpr TextId kUseFinish{5286};
 constexpr TextId kUseNext{5571};
 constexpr TextId kBaseLogsToCollector{7346};
 constexpr TextId kWaitingForDatum{4480};
-constexpr ControlId kFoundPoints{3241};
 constexpr TextId kNotTheLastGnssPoint{4874};
 constexpr TextId kNameTheNewBase{4851};
 constexpr TextId kNameTheNewBaseLabel{15030};
@@ -88,6 +82,8 @@ constexpr TextId kBaseChangedUnderResults{4852};
 constexpr DialogId kRoverBasePointPageId{20913};
 /// A base heard this close to where the job's base was started is that base.
 constexpr double kSameBaseMetres = 0.02;
+/// Two antenna heights that agree this closely are the same set-up.
+constexpr double kSameAntennaMetres = 0.001;
 constexpr TextId kKeepWaitingForDatum{7342};
 constexpr TextId kKeepWaitingLabel{7343};
 constexpr TextId kStopWaitingLabel{7344};
@@ -208,6 +204,16 @@ bool CGpsEasyStartSurveyWizardPage::OnWizardFinish() {
   const bool finished = m_wizard.FinishPage();
   if (!finished) std::ignore = m_wizard.StartStatusTimer();
   return finished;
+}
+
+bool CGpsEasyStartSurveyWizardPage::PollReceiver() {
+  if (m_busy) return true;
+  m_busy = true;
+  const std::scoped_lock lock(m_wizard.GetStatusLock());
+  // While the wizard closes, the busy flag stays set so that no later tick does anything.
+  if (!CheckReceiverStatus(m_wizard.PollReceiverStatus())) return false;
+  m_busy = false;
+  return true;
 }
 
 bool CGpsEasyStartSurveyWizardPage::CheckReceiverStatus(bool polled) {
@@ -477,33 +483,74 @@ bool CGpsEasyStartSurveySetRoverPage::KeepWaitingForDatum() {
 
 CGpsEasyStartSurveySelectBasePointPage::CGpsEasyStartSurveySelectBasePointPage(CGpsEasyStartSurveyWizard& wizard,
                                                                                DialogId layout)
-    : CGpsEasyStartSurveyWizardPage(wizard, layout) {}
+    : CGpsEasyStartSurveyWizardPage(wizard, layout) {
+  // The surveyor turns from a found point to another, which is checked only when the page is left.
+  m_tabs.SetValidateOnPageChange(TabValidation::SelectedPage);
+}
 
 void CGpsEasyStartSurveySelectBasePointPage::OnInitDialog() {
   CGpsEasyStartSurveyWizardPage::OnInitDialog();
-  OnClick(kNewPoint, [this] {
-    m_wizard.m_basePointKind = 0;
-    UpdateLayout();
-    UpdateNavigationButtons();
-  });
-  OnClick(kKnownPoint, [this] {
-    m_wizard.m_basePointKind = 1;
-    UpdateLayout();
-    UpdateNavigationButtons();
-  });
-  OnSelect(kFoundPoints, [this] {
-    const auto& combo = Item<CCustomComboBox>(kFoundPoints);
-    m_name = combo.GetCurSel() >= 0 ? combo.GetLBText(combo.GetCurSel()) : QString();
-    SetDlgItemText(kKnownPointName, m_name);
-    UpdateNavigationButtons();
-  });
+  const QString title = LoadResourceString(kBasePointDivider);
+  m_tabs.AddPage(title, m_newOrKnownTab);
+  m_tabs.AddPage(title, m_foundOneTab);
+  m_tabs.AddPage(title, m_foundManyTab);
+  LoadTabs();
 }
 
-void CGpsEasyStartSurveySelectBasePointPage::OfferFoundPoints(int chosen) {
-  auto& combo = Item<CCustomComboBox>(kFoundPoints);
-  combo.ResetContent();
-  for (const QString& name : m_foundPoints) combo.AddString(name);
-  combo.SetCurSel(chosen);
+void CGpsEasyStartSurveySelectBasePointPage::DoDataExchange(CDataExchange& dx) {
+  CGpsEasyStartSurveyWizardPage::DoDataExchange(dx);
+  DDX_EasyTab(dx, kTabs, m_tabs);
+  if (dx.IsSaving() && !dx.IsQuiet()) m_confirmed = true;
+}
+
+void CGpsEasyStartSurveySelectBasePointPage::LoadTabs() {
+  LoadControls();
+}
+
+int& CGpsEasyStartSurveySelectBasePointPage::BasePointKind() {
+  return m_wizard.m_basePointKind;
+}
+
+QString CGpsEasyStartSurveySelectBasePointPage::GetBasePointName() {
+  switch (m_tabs.GetCurSel()) {
+    case kFoundOneTab:
+      BasePointKind() = 1;
+      return m_foundOneTab.m_name;
+    case kFoundManyTab:
+      BasePointKind() = 1;
+      return m_foundManyTab.m_name;
+    default:
+      return m_newOrKnownTab.m_name;
+  }
+}
+
+void CGpsEasyStartSurveySelectBasePointPage::SetBasePointName(const QString& name) {
+  switch (m_tabs.GetCurSel()) {
+    case kFoundOneTab:
+      m_foundOneTab.m_name = name;
+      BasePointKind() = 1;
+      break;
+    case kFoundManyTab:
+      m_foundManyTab.m_name = name;
+      BasePointKind() = 1;
+      break;
+    default:
+      m_newOrKnownTab.m_name = name;
+      m_newOrKnownTab.LoadNameFields();
+      return;
+  }
+  LoadTabs();
+}
+
+void CGpsEasyStartSurveySelectBasePointPage::ShowTab(int index) {
+  std::ignore = m_tabs.SetActivePage(index);
+  if (index == kNewOrKnownTab) m_newOrKnownTab.UpdateLayout();
+  UpdateNavigationButtons();
+}
+
+void CGpsEasyStartSurveySelectBasePointPage::ShowOtherPoint() {
+  m_newOrKnownTab.FlashIcon();
+  ShowTab(kNewOrKnownTab);
 }
 
 void CGpsEasyStartSurveySelectBasePointPage::WarnWhenNotTheLastGnssPoint(const QString& name) const {
@@ -511,89 +558,78 @@ void CGpsEasyStartSurveySelectBasePointPage::WarnWhenNotTheLastGnssPoint(const Q
     MessageBoxByIdType(kNotTheLastGnssPoint, MessageStyle::Warning);
 }
 
-void CGpsEasyStartSurveySelectBasePointPage::SetBasePointName(const QString& name) {
-  m_name = name;
-  LoadControls();
-}
-
-void CGpsEasyStartSurveySelectBasePointPage::DoDataExchange(CDataExchange& dx) {
-  CGpsEasyStartSurveyWizardPage::DoDataExchange(dx);
-  bool known = m_wizard.m_basePointKind == 1;
-  DDX_Check(dx, kKnownPoint, known);
-  bool isNew = !known;
-  DDX_Check(dx, kNewPoint, isNew);
-  if (dx.IsSaving()) m_wizard.m_basePointKind = known ? 1 : 0;
-  QString newName = known ? QString() : m_name;
-  QString knownName = known ? m_name : QString();
-  DDX_Text(dx, kNewPointName, newName);
-  DDX_Text(dx, kKnownPointName, knownName);
-  if (!dx.IsSaving()) return;
-  m_name = known ? knownName.trimmed() : newName.trimmed();
-  if (!known) {
-    if (!IsValidPointName(m_name)) dx.Fail();
-    m_confirmed = true;
-    return;
-  }
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_name);
-  if (!point || (!point->GetGridLocation().HasPosition3D() && !point->HasGeodeticPosition())) {
-    MessageBoxByIdType(kNoUsablePosition, MessageStyle::Error);
-    dx.Fail();
-  }
-  m_confirmed = true;
-}
-
-void CGpsEasyStartSurveySelectBasePointPage::UpdateLayout() {
-  const bool virtualBase = m_wizard.m_baseSearchSkipped;
-  const bool known = m_wizard.m_basePointKind == 1;
-  SetDlgItemText(kPointDivider, LoadResourceString(virtualBase ? kVirtualBaseDivider : kBasePointDivider));
-  ShowDlgItem(kNewPoint, !virtualBase);
-  ShowDlgItem(kKnownPoint, !virtualBase);
-  ShowDlgItem(kNewPointName, !virtualBase && !known);
-  ShowDlgItem(kKnownPointName, !virtualBase && known);
-  ShowDlgItem(kFoundPoints, !virtualBase && known && m_foundPoints.size() > 1);
-  ShowDlgItem(kPointNote, virtualBase);
-  if (virtualBase) {
-    m_wizard.m_basePointKind = 0;
-    SetDlgItemText(kPointNote, FormatResourceStringValue(kVirtualBaseNote, m_name));
-  }
-  LoadControls();
-}
-
 void CGpsEasyStartSurveySelectBasePointPage::FillFromSearch() {
-  const QStringList& points = m_wizard.m_matchingPoints;
-  const QStringList& stations = m_wizard.m_matchingStations;
-  m_foundPoints.clear();
-  if (points.size() > 1 && !m_wizard.m_networkBase) {
-    // Several points stand at the base: the surveyor takes one of them, the one last measured when setting up anew.
-    m_wizard.m_basePointKind = 1;
-    m_foundPoints = points;
-    auto chosen = static_cast<int>(points.indexOf(GetGlobals().m_lastGnssPointName));
-    if (m_wizard.GetStartKind() != EasyStartKind::BaseSetup || chosen < 0) chosen = 0;
-    WarnWhenNotTheLastGnssPoint(points[chosen]);
-    m_name = points[chosen];
-    OfferFoundPoints(chosen);
-  } else if (!points.isEmpty()) {
-    m_wizard.m_basePointKind = 1;
-    m_name = points.front();
-    if (!m_wizard.m_networkBase) WarnWhenNotTheLastGnssPoint(m_name);
-  } else if (stations.size() == 1) {
-    m_wizard.m_basePointKind = 0;
-    m_name = GetNextFreePointName(stations.front());
-  } else if (IsSingleGridPointJob(*GetJobDocument())) {
-    m_wizard.m_basePointKind = 1;
-    m_name = (*GetJobDocument()->GetPointDatabase().Points().begin())->GetName();
+  m_newOrKnownTab.m_virtualBase = m_newOrKnownTab.m_networkPoint = false;
+  if (!m_wizard.m_matchingPoints.isEmpty() || m_wizard.m_matchingStations.size() == 1) {
+    FillFromFoundPoints();
   } else {
-    m_wizard.m_basePointKind = 0;
-    QString candidate = m_wizard.m_baseSearchSkipped ? QStringLiteral("VRS1") : rtkGetBaseId(ActiveReceiver());
-    if (candidate.isEmpty() || !IsValidPointName(candidate)) candidate = QStringLiteral("BASE_1");
-    bool digits = !candidate.isEmpty();
-    for (const QChar c : candidate) digits = digits && c.isDigit();
-    if (!GetJobDocument()->m_alphanumericPointNames && !digits) candidate.clear();
-    m_name = GetNextFreePointName(candidate);
+    FillWithNothingFound();
+  }
+  LoadTabs();
+}
+
+void CGpsEasyStartSurveySelectBasePointPage::FillFromFoundPoints() {
+  const QStringList& points = m_wizard.m_matchingPoints;
+  int& kind = BasePointKind();
+  if (m_wizard.m_networkBase && !points.isEmpty()) {
+    // A station of the network that stands on a job point: that point is the base, without a choice.
+    kind = 1;
+    m_newOrKnownTab.m_name = points.front();
+    m_newOrKnownTab.m_networkPoint = true;
+    ShowTab(kNewOrKnownTab);
+    m_newOrKnownTab.FlashIcon();
+  } else if (points.size() == 1) {
+    kind = 1;
+    m_foundOneTab.m_name = m_newOrKnownTab.m_name = points.front();
+    ShowTab(kFoundOneTab);
+    WarnWhenNotTheLastGnssPoint(points.front());
+  } else if (points.isEmpty()) {
+    // A known station alone: its name, or the next free one, for a new point.
+    kind = 0;
+    m_foundOneTab.m_name = m_newOrKnownTab.m_name = GetNextFreePointName(m_wizard.m_matchingStations.front());
+    ShowTab(kNewOrKnownTab);
+  } else {
+    // A new base is expected on the point measured last, when it is among those found.
+    int chosen = 0;
+    if (m_wizard.GetStartKind() == EasyStartKind::BaseSetup) {
+      chosen = static_cast<int>(points.indexOf(GetGlobals().m_lastGnssPointName));
+      if (chosen < 0) {
+        chosen = 0;
+        MessageBoxByIdType(kNotTheLastGnssPoint, MessageStyle::Warning);
+      }
+    }
+    m_foundManyTab.Offer(points, chosen);
+    m_newOrKnownTab.m_name = points[chosen];
+    kind = 1;
+    ShowTab(kFoundManyTab);
+    m_foundManyTab.FlashIcon();
+  }
+}
+
+void CGpsEasyStartSurveySelectBasePointPage::FillWithNothingFound() {
+  if (IsSingleGridPointJob(*GetJobDocument())) {
+    // The job's one point is the only place that the base can stand.
+    BasePointKind() = 1;
+    m_newOrKnownTab.m_name = (*GetJobDocument()->GetPointDatabase().Points().begin())->GetName();
+  } else {
+    BasePointKind() = 0;
+    m_newOrKnownTab.m_name = ProposeNewBaseName();
+    m_newOrKnownTab.m_virtualBase = m_wizard.m_baseSearchSkipped;
+    m_newOrKnownTab.m_networkPoint = m_wizard.m_networkBase;
     if (m_wizard.GetStartKind() == EasyStartKind::BaseSetup)
       MessageBoxByIdType(kNotTheLastGnssPoint, MessageStyle::Warning);
   }
-  UpdateLayout();
+  ShowTab(kNewOrKnownTab);
+  m_newOrKnownTab.FlashIcon();
+}
+
+QString CGpsEasyStartSurveySelectBasePointPage::ProposeNewBaseName() const {
+  QString candidate = m_wizard.m_baseSearchSkipped ? QStringLiteral("VRS1") : rtkGetBaseId(ActiveReceiver());
+  if (candidate.isEmpty() || !IsValidPointName(candidate)) candidate = QStringLiteral("BASE_1");
+  const bool digits = std::ranges::all_of(candidate, [](QChar c) { return c.isDigit(); });
+  // A job of numbered points starts from its own next number.
+  if (!GetJobDocument()->m_alphanumericPointNames && !digits) candidate.clear();
+  return GetNextFreePointName(candidate);
 }
 
 CGpsEasyStartSurveySetBaseSelectBasePointPage::CGpsEasyStartSurveySetBaseSelectBasePointPage(
@@ -656,11 +692,49 @@ void CGpsEasyStartSurveySetRoverSelectBasePointPage::OnInitDialog() {
 bool CGpsEasyStartSurveySetRoverSelectBasePointPage::IsPageAvailable(bool forward) {
   if ((forward && !m_confirmed) || m_wizard.m_baseChanged) {
     FillFromSearch();
-    m_baseAntenna = m_wizard.m_knownBaseAntenna;
-    ShowBaseAntenna();
+    ResolveBaseAntenna();
     UpdateNavigationButtons();
+  } else if (!forward) {
+    LoadTabs();
+    if (m_tabs.GetCurSel() == kNewOrKnownTab) m_newOrKnownTab.UpdateLayout();
   }
   return CGpsEasyStartSurveyWizardPage::IsPageAvailable(forward);
+}
+
+// The antenna that a known station stands with is taken when the base broadcasts the same height above the mark.
+CAntenna CGpsEasyStartSurveySetRoverSelectBasePointPage::StationAntennaAtFoundPoint() const {
+  const CAntenna& known = m_wizard.m_knownBaseAntenna;
+  const CGnssRefStnData* station =
+      m_wizard.FindReferenceStationAt(m_wizard.m_matchingPoints.front(), m_wizard.m_receivedBasePosition);
+  if (!station) return known;
+  const double stationHeight = station->GetAntenna().AntennaHeightBroadcastPc();
+  const double heard = known.IsSet() ? known.AntennaHeightBroadcastPc()
+                                     : m_wizard.m_receivedBasePosition.height - station->GetPosition().z;
+  return std::abs(heard - stationHeight) < kSameAntennaMetres ? station->GetAntenna() : known;
+}
+
+void CGpsEasyStartSurveySetRoverSelectBasePointPage::ResolveBaseAntenna() {
+  if (m_wizard.m_baseFoundInJob && !m_wizard.m_matchingPoints.isEmpty()) {
+    m_baseAntenna = StationAntennaAtFoundPoint();
+  } else if (m_wizard.m_matchingStations.size() == 1) {
+    const CGnssRefStnData* station = GetGnssRefStationManager().FindStationByName(m_wizard.m_matchingStations.front());
+    m_baseAntenna = station ? station->GetAntenna() : m_wizard.m_knownBaseAntenna;
+  } else {
+    m_baseAntenna = m_wizard.m_knownBaseAntenna;
+  }
+  rtkBaseType type = rtkBaseType::Unknown;
+  if (!CheckRtkResult(rtkGetBaseType(ActiveReceiver(), type)) || type == rtkBaseType::Unknown) return;
+  if (type == rtkBaseType::VirtualReference) {
+    // A virtual base stands on no mark, so its antenna is whatever the network broadcasts.
+    const CAntenna unknown;
+    m_baseAntenna.m_manufacturer = unknown.m_manufacturer;
+    m_baseAntenna.m_name = unknown.m_name;
+    if (!IsSet(m_baseAntenna.m_measuredHeight)) {
+      m_baseAntenna.m_measuredHeight = 0;
+      m_baseAntenna.m_measureToIndex = 0;
+    }
+  }
+  ShowBaseAntenna();
 }
 
 void CGpsEasyStartSurveySetRoverSelectBasePointPage::UpdateNavigationButtons() {

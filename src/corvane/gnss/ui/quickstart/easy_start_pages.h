@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/gnss/quickstart/base_position_average.h"
+#include "corvane/gnss/ui/quickstart/easy_start_base_point_tabs.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "framework/ui/wizard.h"
 #include "rtk/antennas/antenna.h"
@@ -21,7 +22,7 @@ class CGpsEasyStartSurveyWizardPage : public CWizardCEPage {
   CGpsEasyStartSurveyWizardPage(CGpsEasyStartSurveyWizard& wizard, DialogId layout);
 
   /// One refresh from the receiver; false when the wizard has been ended.
-  virtual bool PollReceiver() { return true; }
+  virtual bool PollReceiver();
 
   bool IsPageAvailable(bool forward) override;
   PageChoice OnWizardNext() override;
@@ -124,33 +125,51 @@ class CGpsEasyStartSurveySetRoverPage : public CGpsEasyStartSurveySetReceiverPag
   std::uint32_t m_lastPromptTime = 0;
 };
 
-/// The point the base stands on: a new point with a name, or a known job point.
+/// The point the base stands on: a new point with a name, a known job point, or one of the job points found at the
+/// base. The program turns the tabs from what the wizard found; the surveyor may turn from a found point to another.
 class CGpsEasyStartSurveySelectBasePointPage : public CGpsEasyStartSurveyWizardPage {
  public:
+  static constexpr int kNewOrKnownTab = 0;
+  static constexpr int kFoundOneTab = 1;
+  static constexpr int kFoundManyTab = 2;
+
   CGpsEasyStartSurveySelectBasePointPage(CGpsEasyStartSurveyWizard& wizard, DialogId layout);
 
-  [[nodiscard]] QString GetBasePointName() const { return m_name; }
+  /// The name that the tab shown holds; a found point is a known job point.
+  [[nodiscard]] QString GetBasePointName();
   void SetBasePointName(const QString& name);
-  /// Chooses the name and the kind of point from what the wizard found at the base.
+  void ShowTab(int index);
+  /// From a found point to the new-or-known tab, where the surveyor names another.
+  void ShowOtherPoint();
+  /// Chooses the tab, the name and the kind of point from what the wizard found at the base.
   void FillFromSearch();
+  /// 0 a new point, 1 a known job point: the wizard's, which the tabs set.
+  [[nodiscard]] int& BasePointKind();
+  /// Next or Finish, as the page allows.
+  virtual void UpdateNavigationButtons() {}
+  /// The base is being named here, so a change of it is no news.
+  [[nodiscard]] bool CheckBaseUnchanged(const LatLngHt& /*base*/, const CAntenna& /*antenna*/) override { return true; }
 
  protected:
   void OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;
-  virtual void UpdateNavigationButtons() {}
-  void UpdateLayout();
+  /// The tabs, filled again.
+  void LoadTabs();
 
-  QString m_name;
+  CEasyTab m_tabs{TabPresentation::Invisible};
+  CGpsEasyStartSurveySelectBasePointNewOrKnownTabPage m_newOrKnownTab{*this};
+  CGpsEasyStartSurveySelectBasePointFoundOneTabPage m_foundOneTab{*this};
+  CGpsEasyStartSurveySelectBasePointFoundManyTabPage m_foundManyTab{*this};
+  /// The surveyor has passed the page once with valid data, so the choice is kept when it is entered again.
   bool m_confirmed = false;
 
  private:
-  /// Offers the job points found at the base, nearest first, with the one chosen.
-  void OfferFoundPoints(int chosen);
   /// A base set up for a GNSS survey is expected on the point that was measured last.
   void WarnWhenNotTheLastGnssPoint(const QString& name) const;
-
-  /// The job points found at the base when there are several, one of which the surveyor takes.
-  QStringList m_foundPoints;
+  void FillFromFoundPoints();
+  void FillWithNothingFound();
+  /// The new point proposed for a base that stands on no job point.
+  [[nodiscard]] QString ProposeNewBaseName() const;
 };
 
 /// Follows the base page while the active receiver becomes the base.
@@ -184,6 +203,9 @@ class CGpsEasyStartSurveySetRoverSelectBasePointPage : public CGpsEasyStartSurve
   void UpdateNavigationButtons() override;
 
  private:
+  /// The antenna of the base: a known station's where the base heard is that station, else the one it broadcasts.
+  void ResolveBaseAntenna();
+  [[nodiscard]] CAntenna StationAntennaAtFoundPoint() const;
   void ShowBaseAntenna();
   void OnBaseAntennaButton();
 };

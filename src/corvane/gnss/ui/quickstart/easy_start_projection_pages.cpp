@@ -158,15 +158,6 @@ IconId IconOf(VerdictIcon icon) {
 
 // --- What the projection pages share -----------------------------------------------------------------------------
 
-bool CGpsEasyStartSurveyProjectionPage::PollReceiver() {
-  if (m_busy) return true;
-  m_busy = true;
-  const std::scoped_lock lock(m_wizard.GetStatusLock());
-  const bool goOn = CheckReceiverStatus(m_wizard.PollReceiverStatus());
-  m_busy = false;
-  return goOn;
-}
-
 CGpsEasyStartSurveyProjectionPage::PromptOutcome CGpsEasyStartSurveyProjectionPage::MeasureControlPoint(
     bool checkMode, CProjectionTransformer* transformer) {
   const GnssSetup& gnss = Document().GetCurrentSetup().GetGnssSetup();

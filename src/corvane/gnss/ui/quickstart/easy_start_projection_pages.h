@@ -15,8 +15,6 @@ class CGpsEasyStartSurveyProjectionPage : public CGpsEasyStartSurveyWizardPage {
  public:
   using CGpsEasyStartSurveyWizardPage::CGpsEasyStartSurveyWizardPage;
 
-  bool PollReceiver() override;
-
  protected:
   enum class PromptOutcome { Measured, Cancelled, BaseLost };
 

@@ -947,18 +947,20 @@ bool CGpsEasyStartSurveyWizard::IdentifyBase() {
     return true;
   }
   m_networkBase = network == RoverNetworkMode::Vrs;
-  const LatLngHt candidate = LoweredBy(m_receivedBasePosition, m_knownBaseAntenna);
   if (m_networkBase) {
-    // A network's own station is known only where a job point stands exactly at it.
-    const QStringList atBase = FindJobPointsNearPosition(Document(), candidate, kSamePlaceMetres);
-    if (!atBase.isEmpty()) m_matchingPoints = {atBase.front()};
+    // A network's own station is known only where a job point stands exactly under its antenna, which the point
+    // gives when the network does not say.
+    const QString atBase = FindBasePointAtPosition(Document(), m_receivedBasePosition, m_knownBaseAntenna);
+    if (!atBase.isEmpty()) m_matchingPoints = {atBase};
+    m_baseFoundInJob = !atBase.isEmpty();
   } else {
+    const LatLngHt candidate = LoweredBy(m_receivedBasePosition, m_knownBaseAntenna);
     m_matchingPoints = FindJobPointsNearPosition(Document(), candidate, kBasePointMetres);
-  }
-  if (!m_matchingPoints.isEmpty()) {
-    const CPointRecord* first = FindPoint(m_matchingPoints.front());
-    const CLocation at(candidate.latitude, candidate.longitude, candidate.height);
-    m_baseFoundInJob = first && first->IsAt(at, kSamePlaceMetres);
+    if (!m_matchingPoints.isEmpty()) {
+      const CPointRecord* first = FindPoint(m_matchingPoints.front());
+      const CLocation at(candidate.latitude, candidate.longitude, candidate.height);
+      m_baseFoundInJob = first && first->IsAt(at, kSamePlaceMetres);
+    }
   }
   if (!m_baseFoundInJob) {
     const CLocation received(m_receivedBasePosition.latitude, m_receivedBasePosition.longitude,
@@ -1037,6 +1039,7 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
     MessageBoxTextType(rtkGetErrorString(rtkReceiverError::Busy), MessageStyle::Error);
     return false;
   }
+  m_storedVirtualBase = type == rtkBaseType::VirtualReference;
   const QString lastStored = document.m_lastPointName;
   if (m_basePointKind == 0) {
     const CPointRecord* point = StoreBaseAsNewPoint(m_basePointName, true);
@@ -1200,7 +1203,10 @@ bool CGpsEasyStartSurveyWizard::RecordBaseSetup() {
     if (!gnss.SetGnssBaseAntenna(m_baseAntenna, AntennaMeasureType::Raw)) return false;
     CSurveySettingsBlock settings;
     rtkGetSurveySettings(rtkGetInstrument(m_roverReceiverName), settings);
-    if (!gnss.SetGnssBase(m_basePointName, GnssBaseLinkFromSettings(settings), !IsSettingUpBase())) return false;
+    GnssBaseLink link = GnssBaseLinkFromSettings(settings);
+    // A virtual base stands on no mark, so the job does not offer its point as a reference station later.
+    if (m_storedVirtualBase) link.networkMode = GnssBaseLink::kVirtualBase;
+    if (!gnss.SetGnssBase(m_basePointName, link, !IsSettingUpBase())) return false;
     if (m_baseChanged) Document().AddNote(NoteType::Program, LoadResourceString(kBaseNoteChanged));
   }
   const std::optional<GnssReceiverIdentity> rover = IdentityOf(m_roverReceiverName, m_roverReceiverInfo);

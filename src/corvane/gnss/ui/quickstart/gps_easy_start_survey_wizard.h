@@ -69,7 +69,8 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   /// Reads the receiver's status, trying for up to a second; true when it carries no error.
   bool PollReceiverStatus();
   [[nodiscard]] const CRtkStatusOutputData& GetStatus() const { return m_status; }
-  [[nodiscard]] std::mutex& GetStatusLock() { return m_statusLock; }
+  /// Held through a page's poll, which may move the wizard to a page that polls in turn.
+  [[nodiscard]] std::recursive_mutex& GetStatusLock() { return m_statusLock; }
 
   // Where the pages' buttons lead.
   [[nodiscard]] PageChoice GetNextPageId();
@@ -208,8 +209,10 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   CPreciseTimer m_timer;
   unsigned m_savedUpdateMode = 0;
   CRtkStatusOutputData m_status;
-  std::mutex m_statusLock;
+  std::recursive_mutex m_statusLock;
   bool m_jobHadBasePoint = false;
+  /// The receiver said that the base whose point was stored is a virtual one.
+  bool m_storedVirtualBase = false;
   QString m_baseReceiverName;
   CRtkReceiverInfo m_baseReceiverInfo;
   QString m_baseLoggingName;
