@@ -39,6 +39,8 @@ constexpr auto kUnknownAntennaMaker = "Unknown";
 constexpr auto kUnknownAntennaName = "Unknown Broadcast";
 constexpr std::chrono::milliseconds kFirstWait{100};
 constexpr std::chrono::milliseconds kWaitStep{250};
+/// The status's correction source when the corrections come over the backup link.
+constexpr int kBackupLink = 1;
 
 ReceiverHandle ActiveReceiver() {
   return rtkGetInstrument({});
@@ -57,14 +59,13 @@ CLocation AsLocation(const LatLngHt& position) {
 }
 
 /// The job's rover is the active receiver, the coordinate system can take GNSS positions, and the receiver answers.
-bool CanTakeNewBase(rtkBaseType& type) {
+bool CanTakeNewBase(rtkBaseType& type, CRtkStatusOutputData& status) {
   GnssSetup& gnss = Gnss();
   if (!gnss.IsGnssSetupComplete()) return false;
   if (gnss.CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) != GnssReceiverRole::Rover) return false;
   if (!Document().GetCurrentSetup().GetProjectionEngine().HasActiveTransformer()) return false;
   const ReceiverHandle receiver = ActiveReceiver();
   if (!CheckRtkResult(rtkGetBaseType(receiver, type))) return false;
-  CRtkStatusOutputData status;
   return CheckRtkResult(rtkReturnReceiverStatus(receiver, status));
 }
 
@@ -81,14 +82,17 @@ bool RecordRover(const std::optional<GnssReceiverIdentity>& rover, const CAntenn
   return true;
 }
 
-GnssBaseLink ActiveLink() {
+/// The link on which the status says that the corrections arrive.
+GnssBaseLink LinkOfStatus(const CRtkStatusOutputData& status) {
   CSurveySettingsBlock settings;
-  rtkGetSurveySettings(ActiveReceiver(), settings);
+  rtkGetSurveySettings(
+      ActiveReceiver(), settings,
+      status.m_correctionSource == kBackupLink ? RTKMODEM_SELECTION::Backup : RTKMODEM_SELECTION::Primary);
   return GnssBaseLinkFromSettings(settings);
 }
 
 /// The first known station at the base, with the antenna that it stands with there.
-bool TakeReferenceStation(const LatLngHt& base, const CAntenna& antenna) {
+bool TakeReferenceStation(const LatLngHt& base, const CAntenna& antenna, const CRtkStatusOutputData& status) {
   CGnssRefStationManager& stations = GetGnssRefStationManager();
   QStringList names;
   stations.FindStationsAt(AsLocation(base), antenna, names);
@@ -103,7 +107,7 @@ bool TakeReferenceStation(const LatLngHt& base, const CAntenna& antenna) {
   gnss.m_startedBaseAntenna = antenna;
   const CAntenna stationAntenna = station->GetAntenna();
   if (!gnss.SetGnssBaseAntenna(stationAntenna, AntennaMeasureType::Raw)) return false;
-  if (!gnss.SetGnssBase(point->GetName(), ActiveLink(), false)) return false;
+  if (!gnss.SetGnssBase(point->GetName(), LinkOfStatus(status), false)) return false;
   const CSurveyFileRecordGpsBase* record = gnss.GetBaseRecord();
   Document().AddNote(NoteType::Program, LoadResourceString(kStationTaken), record ? record->GetId() : CDbId());
 
@@ -149,7 +153,7 @@ CPointRecord* StoreVirtualBasePoint(const LatLngHt& mark) {
 }
 
 /// A network's virtual base: the rover is set up over it, and it is stored as a new point and made the job's base.
-bool TakeVirtualBase(const LatLngHt& base, const CAntenna& reported) {
+bool TakeVirtualBase(const LatLngHt& base, const CAntenna& reported, const CRtkStatusOutputData& status) {
   const ReceiverHandle receiver = ActiveReceiver();
   CAntenna antenna = reported;
   antenna.m_manufacturer = kUnknownAntennaMaker;
@@ -191,7 +195,10 @@ bool TakeVirtualBase(const LatLngHt& base, const CAntenna& reported) {
   if (!SendGnssBaseToDataOutput(*point, antenna)) return false;
   if (!gnss.HasGnssBase()) {
     if (!gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw)) return false;
-    if (!gnss.SetGnssBase(point->GetName(), ActiveLink(), true)) return false;
+    // A network rover finds the format on its link, which its settings may leave to it.
+    GnssBaseLink link = LinkOfStatus(status);
+    link.corrections = rtkGetCorrectionFormatString(rtkGetCorrectionFormat(receiver));
+    if (!gnss.SetGnssBase(point->GetName(), link, true)) return false;
     const CSurveyFileRecordGpsBase* record = gnss.GetBaseRecord();
     document.AddNote(NoteType::Program, LoadResourceString(kBaseNotSetUpHere), record ? record->GetId() : CDbId());
   }
@@ -228,9 +235,10 @@ bool WaitForBaseAntenna(LatLngHt& base, CAntenna& antenna) {
 
 bool StoreNewBase(const LatLngHt& base, const CAntenna& antenna) {
   rtkBaseType type = rtkBaseType::Unknown;
-  if (!CanTakeNewBase(type)) return false;
-  if (rtkBackupRtkEnabled(ActiveReceiver())) return TakeReferenceStation(base, antenna);
-  return type == rtkBaseType::VirtualReference && TakeVirtualBase(base, antenna);
+  CRtkStatusOutputData status;
+  if (!CanTakeNewBase(type, status)) return false;
+  if (rtkBackupRtkEnabled(ActiveReceiver())) return TakeReferenceStation(base, antenna, status);
+  return type == rtkBaseType::VirtualReference && TakeVirtualBase(base, antenna, status);
 }
 
 }  // namespace corvane

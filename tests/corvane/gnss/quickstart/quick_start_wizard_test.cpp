@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/external_data_out.h"
 #include "corvane/frame/command_table.h"
@@ -91,6 +92,12 @@ constexpr TextId kKeepWaitingForDatum{7342};
 constexpr TextId kNameTheNewBase{4851};
 constexpr ControlId kFoundPoints{3241};
 constexpr ControlId kFoundName{3216};
+constexpr TextId kChangedBaseUnread{4850};
+constexpr TextId kBaseChangedUnderResults{4852};
+constexpr DialogId kProjectionDialog{1921};
+constexpr ControlId kPlanePage{470};
+constexpr ControlId kCalibrate{356};
+constexpr ControlId kProjectionAndCalibration{32831};
 constexpr ControlId kPointNote{3321};
 constexpr ControlId kNewPoint{3236};
 constexpr TextId kNetworkBaseNote{2337};
@@ -116,12 +123,15 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
 
   rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override {
     const rtkReceiverError result = CDemoReceiver::ReturnReceiverStatus(status);
+    ++s_statusReads;
+    if (s_baseReadsLeft > 0 && --s_baseReadsLeft == 0) s_heardBase = {};
     status.m_satellitesUsed = 8;
     if (s_correctionService) {
       status.m_tectonicPlate = 1;
       status.m_horizontalPrecision = s_precision;
       status.m_nvqState = s_nvqState;
     }
+    status.m_correctionSource = s_correctionSource;
     if (s_mode == rtkReceiverMode::Rover && s_heardBase.IsValid()) {
       status.m_basePosition = s_heardBase;
       status.m_baseAntenna = HeardAntenna();
@@ -135,6 +145,10 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   }
   rtkReceiverError InitializeRover() override {
     s_mode = rtkReceiverMode::Rover;
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError PresetRover() override {
+    ++s_presets;
     return rtkReceiverError::Ok;
   }
   rtkReceiverError RoverReceiverSet(CRtkInputData& input) override {
@@ -225,6 +239,12 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   static inline bool s_hasAntiTheft = false;
   static inline bool s_antiTheftOn = false;
   static inline bool s_sendsDatum = false;
+  /// 1 while the corrections come over the backup link.
+  static inline int s_correctionSource = 0;
+  static inline int s_presets = 0;
+  static inline std::atomic<int> s_statusReads = 0;
+  /// While above 0, the base is heard in that many more status reads only.
+  static inline int s_baseReadsLeft = 0;
 };
 
 /// The job of the GNSS routines, with a receiver of the quick-start kind connected and no GNSS setup yet.
@@ -246,6 +266,9 @@ class QuickStartSurvey : public GnssSurvey {
     QuickStartReceiver::s_hasAntiTheft = false;
     QuickStartReceiver::s_antiTheftOn = false;
     QuickStartReceiver::s_sendsDatum = false;
+    QuickStartReceiver::s_correctionSource = 0;
+    QuickStartReceiver::s_presets = 0;
+    QuickStartReceiver::s_baseReadsLeft = 0;
     RawLoggingInterval::Set(RawLoggingInterval::kNoLogging);
     Register("Field");
     receiver = rtkSetActiveInstrument("Field");
@@ -349,6 +372,23 @@ class QuickStartSurvey : public GnssSurvey {
     return names;
   }
 
+  /// The survey goes on over the network's virtual base, which moves 100 m east. Its corrections come over the
+  /// backup link, at station `station`, in the format that the rover found there, which its settings leave open.
+  void HearAVirtualBaseMoveOverTheBackupLink(CorrectionFormat found, int station) {
+    SurveyOverAHeardBaseThatThenMoves();
+    QuickStartReceiver::s_baseType = rtkBaseType::VirtualReference;
+    for (const RTKMODEM_SELECTION link : {RTKMODEM_SELECTION::Primary, RTKMODEM_SELECTION::Backup}) {
+      CSurveySettingsBlock settings;
+      rtkGetSurveySettings(receiver, settings, link);
+      settings.m_correctionFormat = CorrectionFormat::Automatic;
+      settings.m_useStationIndex = link == RTKMODEM_SELECTION::Backup;
+      settings.m_stationIndex = station;
+      ASSERT_EQ(rtkSetSurveySettings(receiver, settings, link), rtkReceiverError::Ok);
+    }
+    rtk::ReceiverLibrary().FindReceiver("Field")->SetNetworkCorrectionFormat(found);
+    QuickStartReceiver::s_correctionSource = 1;
+  }
+
   /// A survey started over the base that the rover hears, stored as BASE_1; then the base moves 100 m east.
   void SurveyOverAHeardBaseThatThenMoves() {
     HearBase();
@@ -437,6 +477,31 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCo
   EXPECT_NEAR(Gnss().m_startedBasePosition.x, QuickStartReceiver::s_heardBase.latitude, 1e-12)
       << "a later change of base can be seen";
   EXPECT_NEAR(QuickStartReceiver::s_roverInput.m_basePosition.height, rover.height, 0.001);
+  EXPECT_EQ(QuickStartReceiver::s_presets, 0) << "a rover on a fixed correction format is not preset";
+}
+
+TEST_F(QuickStartSurvey, ARoverThatFindsItsCorrectionFormatIsPresetOnceOnItsPage) {
+  const ::test::FastClock fast;
+  HearBase();
+  surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
+  surveyor.Expect(kConnectionPrompt, [&] {
+    surveyor.Click(kConnect);
+    CSurveySettingsBlock settings;
+    rtkGetSurveySettings(receiver, settings);
+    settings.m_correctionFormat = CorrectionFormat::Automatic;
+    ASSERT_EQ(rtkSetSurveySettings(receiver, settings), rtkReceiverError::Ok);
+  });
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    const int polled = QuickStartReceiver::s_statusReads;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return QuickStartReceiver::s_statusReads > polled + 3; }));
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+  EXPECT_EQ(QuickStartReceiver::s_presets, 1);
+  EXPECT_TRUE(Gnss().IsGnssSetupComplete());
 }
 
 TEST_F(QuickStartSurvey, TheRoverLogsRawDataAtAnIntervalItSupports) {
@@ -551,6 +616,20 @@ TEST_F(QuickStartSurvey, ANetworksNewVirtualBaseIsTakenIntoTheJobWithoutTheWizar
   // Heard again, the same base is no change.
   EXPECT_EQ(ReadReceiverStatus(receiver, status), rtkReceiverError::Ok);
   EXPECT_EQ(Gnss().GetGnssBasePoint(), base);
+}
+
+TEST_F(QuickStartSurvey, ANewVirtualBaseIsRecordedWithTheLinkAndFormatThatItsCorrectionsCameBy) {
+  const ::test::FastClock fast;  // the receiver knows the new base's antenna only after a while
+  constexpr int kStation = 7;
+  HearAVirtualBaseMoveOverTheBackupLink(CorrectionFormat::Rtcm31Network, kStation);
+  CRtkStatusOutputData status;
+  EXPECT_EQ(ReadReceiverStatus(receiver, status), rtkReceiverError::Ok);
+  const CSurveyFileRecordGpsBase* base = Gnss().GetBaseRecord();
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(Gnss().GetGnssBasePoint()->GetName(), "VRS1");
+  EXPECT_EQ(base->m_Corrections, rtkGetCorrectionFormatString(CorrectionFormat::Rtcm31Network))
+      << "the format found on the link, not the settings' automatic one";
+  EXPECT_EQ(base->m_StationIndex, kStation) << "the backup link's station";
 }
 
 TEST_F(QuickStartSurvey, ANewVirtualBaseWhoseNameIsTakenIsStoredUnderTheNextOnceTheSurveyorConfirms) {
@@ -1209,6 +1288,63 @@ TEST_F(QuickStartSurvey, ABaseThatChangesUnderTheProjectionPagesIsNamedAgain) {
     surveyor.Cancel();
   });
   RunGpsDataCollection();
+}
+
+/// The base moves under the projection status page of a survey in a local system.
+class BaseChangeUnderTheProjectionPages : public QuickStartSurvey {
+ protected:
+  BaseChangeUnderTheProjectionPages() {
+    job.GetCurrentSetup().GetProjectionEngine().Reset();
+    EXPECT_TRUE(job.DeletePoint(&job.Point("99")));
+    HearBase();
+    AnswerForALocalSystem();
+  }
+
+  /// Reaches the projection status page and moves the base 100 m east; `then` follows on the page.
+  void MoveTheBaseOnTheStatusPage(const std::function<void()>& then) {
+    surveyor.Expect(kRoverPage, [&, then] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+      surveyor.Next();
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
+      ASSERT_TRUE(Gnss().IsGnssSetupComplete());
+      constexpr double kHundredMetresEast = 100.0 / 6378000.0;
+      QuickStartReceiver::s_heardBase.longitude += kHundredMetresEast;
+      then();
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kProjectionStatusPage); }))
+          << "the wizard ends";
+    });
+    RunGpsDataCollection();
+  }
+};
+
+TEST_F(BaseChangeUnderTheProjectionPages, RefusingToNameTheNewBaseClearsTheJobsSetup) {
+  const ::test::FastClock fast;
+  MoveTheBaseOnTheStatusPage([&] { surveyor.ExpectMessage(kNameTheNewBase, DialogResult::No); });
+  EXPECT_FALSE(Gnss().HasGnssBase());
+  EXPECT_FALSE(Gnss().IsGnssSetupComplete());
+}
+
+TEST_F(BaseChangeUnderTheProjectionPages, ABaseThatIsNoLongerHeardEndsTheWizard) {
+  const ::test::FastClock fast;  // the new base is read ten times a second apart
+  MoveTheBaseOnTheStatusPage([&] {
+    QuickStartReceiver::s_baseReadsLeft = 2;  // the change is seen, and then nothing more
+    surveyor.ExpectMessage(kChangedBaseUnread);
+  });
+}
+
+TEST_F(QuickStartSurvey, ABaseThatMovesUnderTheCalibrationResultsClearsTheSetup) {
+  SurveyOverAHeardBaseThatThenMoves();
+  surveyor.Expect(kProjectionDialog, [&] {
+    surveyor.ExpectMessage(kBaseChangedUnderResults);
+    surveyor.Click({kPlanePage, kCalibrate});
+    EXPECT_TRUE(surveyor.IsOpen(kProjectionDialog)) << "the results do not open over a base that moved";
+    surveyor.Cancel();
+  });
+  CommandTable commands;
+  RegisterCoordinateSystemCommands(commands);
+  EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
+  EXPECT_FALSE(Gnss().HasGnssBase()) << "a survey on the old base would be reduced wrongly";
 }
 
 TEST_F(QuickStartSurvey, TheSurveyorChoosesTheBaseAmongTheJobPointsFoundAtIt) {

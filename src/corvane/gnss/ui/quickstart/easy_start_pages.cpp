@@ -423,7 +423,9 @@ bool CGpsEasyStartSurveySetRoverPage::PollReceiver() {
   }
   const CRtkStatusOutputData& status = m_wizard.GetStatus();
   QString line;
-  if (status.m_error != rtkReceiverError::Ok) {
+  const bool answered = status.m_error == rtkReceiverError::Ok;
+  if (answered) PresetRover();
+  if (!answered) {
     line = LoadResourceString(kStatusFailed) + (m_statusSeen ? ProgressDots() : QString());
   } else if (m_statusSeen = true; m_wizard.IsBaseReady() && m_wizard.IsProjectionComplete()) {
     PlayFeedbackSound(FeedbackSound::Success);
@@ -461,6 +463,19 @@ bool CGpsEasyStartSurveySetRoverPage::PollReceiver() {
   SetProgressLine(line);
   m_busy = false;
   return true;
+}
+
+// A rover that finds the correction format on its link starts afresh, once on this page; a failure is tried again.
+// Such a rover reports the format that it has found, so its settings say whether it is to find one.
+void CGpsEasyStartSurveySetRoverPage::PresetRover() {
+  if (m_roverPreset) return;
+  const ReceiverHandle receiver = ActiveReceiver();
+  CSurveySettingsBlock settings;
+  rtkGetSurveySettings(receiver, settings);
+  if (rtkGetCorrectionFormat(receiver) != CorrectionFormat::Automatic &&
+      settings.m_correctionFormat != CorrectionFormat::Automatic)
+    return;
+  m_roverPreset = CheckRtkResult(rtkPresetRover(receiver));
 }
 
 // The job's datum comes with the corrections; every so often the surveyor says whether to wait for it any longer.

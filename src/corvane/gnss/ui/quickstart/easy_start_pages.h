@@ -118,7 +118,9 @@ class CGpsEasyStartSurveySetRoverPage : public CGpsEasyStartSurveySetReceiverPag
   void TakeStationNameFree();
   /// False when the surveyor would rather not wait any longer for the job's datum.
   [[nodiscard]] bool KeepWaitingForDatum();
+  void PresetRover();
 
+  bool m_roverPreset = false;
   bool m_statusSeen = false;
   bool m_finishPossible = false;
   /// When the page was entered, or the surveyor last said to wait for the datum; ticks in milliseconds.
