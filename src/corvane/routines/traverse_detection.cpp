@@ -138,9 +138,8 @@ std::vector<CDetectedTraverse> DetectTraverses(const CJobFileDoc& job, double to
   const BacksightSquares backsights(legs, tolerance);
   std::vector<CDetectedTraverse> traverses;
   for (CPointRecord* point : job.GetPointDatabase().Points()) {
-    if (!point->HasHorizontal()) continue;
     const CLocation location = point->GetGridLocation();
-    if (!backsights.MayCloseAt(location)) continue;
+    if (!location.HasPosition() || !backsights.MayCloseAt(location)) continue;
     const auto last = legs.find(GetMeasuringSetup(*point));
     if (last == legs.end()) continue;
     const Leg* first = FindFirstLeg(&last->second, location, tolerance, legs.size());
