@@ -64,34 +64,53 @@ class OccupationCriteria : public PlacedReceiverTest {
     }));
   }
 
+  /// Logs kerbs every ten minutes from feature collection; `occupation` goes on once the logging has started.
+  void LogKerbs(const ::test::Surveyor::Script& occupation) {
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type(kDescription, "Kerb");
+      surveyor.Choose(kMethod, "Time interval");
+      surveyor.Type(kParameter, "600");
+      surveyor.Expect(kOccupation, [&] {
+        EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+        surveyor.Click(kAccept);
+        occupation();
+      });
+      surveyor.Click(kStart);
+      surveyor.Cancel();
+    });
+    commands.Run(kFeatureCollection);
+  }
+
   CommandTable commands;
 };
 
 TEST_F(OccupationCriteria, TheCriteriaPromptOfALoggingGoesOnMeasuringOrEndsIt) {
-  surveyor.Expect(kSolutionDialog, [&] {
-    surveyor.Type(kDescription, "Kerb");
-    surveyor.Choose(kMethod, "Time interval");
-    surveyor.Type(kParameter, "600");
-    surveyor.Expect(kOccupation, [&] {
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
-      surveyor.Click(kAccept);
-      StopWaiting([&] {
-        EXPECT_TRUE(surveyor.IsVisible(kEndMeasuring)) << "a logging can be ended from the prompt";
-        surveyor.Click(kDecline);
-      });
-      // Declined, the logging waits again for a position that meets the criteria.
-      StopWaiting([&] {
-        EXPECT_TRUE(surveyor.IsVisible(kAcceptPosition));
-        surveyor.Click(kEndMeasuring);
-      });
-      // The answer closes the occupation: the surveyor would fail a script that leaves it open.
+  LogKerbs([&] {
+    StopWaiting([&] {
+      EXPECT_TRUE(surveyor.IsVisible(kEndMeasuring)) << "a logging can be ended from the prompt";
+      surveyor.Click(kDecline);
     });
-    surveyor.Click(kStart);
-    EXPECT_FALSE(GetGnssOccupationState().logging);
+    // Declined, the logging waits again for a position that meets the criteria.
+    StopWaiting([&] {
+      EXPECT_TRUE(surveyor.IsVisible(kAcceptPosition));
+      surveyor.Click(kEndMeasuring);
+    });
+    // The answer closes the occupation: the surveyor would fail a script that leaves it open.
+  });
+  EXPECT_FALSE(GetGnssOccupationState().logging);
+  EXPECT_FALSE(job.GetPointDatabase().FindPointByName("k1")) << "nothing was accepted";
+}
+
+TEST_F(OccupationCriteria, APositionAcceptedAfterTheWaitIsStoredAtOnce) {
+  LogKerbs([&] {
+    StopWaiting([&] { surveyor.Click(kAcceptPosition); });
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return job.GetPointDatabase().FindPointByName("k1"); }))
+        << "stored while the occupation goes on";
     surveyor.Cancel();
   });
-  commands.Run(kFeatureCollection);
-  EXPECT_FALSE(job.GetPointDatabase().FindPointByName("k1")) << "nothing was accepted";
+  const CPointRecord* stored = job.GetPointDatabase().FindPointByName("k1");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->GetDescription(), "Kerb");
 }
 
 }  // namespace
