@@ -72,14 +72,22 @@ void Flash(CSmallAnimatedIcon& icon) {
 CGpsEasyStartSurveySelectBasePointNewOrKnownTabPage::CGpsEasyStartSurveySelectBasePointNewOrKnownTabPage(
     CGpsEasyStartSurveySelectBasePointPage& owner)
     : CEasyTabPage(kNewOrKnownLayout), m_owner(owner) {
-  OnClick(kNewPoint, [this] { TakeKind(kNewKind); });
-  OnClick(kKnownPoint, [this] { TakeKind(kKnownKind); });
+  OnClick(kNewPoint, [this] { OnNewPoint(); });
+  OnClick(kKnownPoint, [this] { OnKnownPoint(); });
 }
 
 void CGpsEasyStartSurveySelectBasePointNewOrKnownTabPage::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
   SetUpIcon(Item<CSmallAnimatedIcon>(kIcon));
   UpdateLayout();
+}
+
+void CGpsEasyStartSurveySelectBasePointNewOrKnownTabPage::OnNewPoint() {
+  TakeKind(kNewKind);
+}
+
+void CGpsEasyStartSurveySelectBasePointNewOrKnownTabPage::OnKnownPoint() {
+  TakeKind(kKnownKind);
 }
 
 void CGpsEasyStartSurveySelectBasePointNewOrKnownTabPage::TakeKind(int kind) {
@@ -146,7 +154,11 @@ void CGpsEasyStartSurveySelectBasePointNewOrKnownTabPage::DoDataExchange(CDataEx
 CGpsEasyStartSurveySelectBasePointFoundOneTabPage::CGpsEasyStartSurveySelectBasePointFoundOneTabPage(
     CGpsEasyStartSurveySelectBasePointPage& owner)
     : CEasyTabPage(kFoundOneLayout), m_owner(owner) {
-  OnClick(kOtherPoint, [this] { m_owner.ShowOtherPoint(); });
+  OnClick(kOtherPoint, [this] { OnOtherPoint(); });
+}
+
+void CGpsEasyStartSurveySelectBasePointFoundOneTabPage::OnOtherPoint() {
+  m_owner.ShowOtherPoint();
 }
 
 void CGpsEasyStartSurveySelectBasePointFoundOneTabPage::DoDataExchange(CDataExchange& dx) {
@@ -159,8 +171,12 @@ void CGpsEasyStartSurveySelectBasePointFoundOneTabPage::DoDataExchange(CDataExch
 CGpsEasyStartSurveySelectBasePointFoundManyTabPage::CGpsEasyStartSurveySelectBasePointFoundManyTabPage(
     CGpsEasyStartSurveySelectBasePointPage& owner)
     : CEasyTabPage(kFoundManyLayout), m_owner(owner) {
-  OnClick(kOtherPoint, [this] { m_owner.ShowOtherPoint(); });
+  OnClick(kOtherPoint, [this] { OnOtherPoint(); });
   OnSelect(kFoundPoints, [this] { OnFoundPointChanged(); });
+}
+
+void CGpsEasyStartSurveySelectBasePointFoundManyTabPage::OnOtherPoint() {
+  m_owner.ShowOtherPoint();
 }
 
 void CGpsEasyStartSurveySelectBasePointFoundManyTabPage::Offer(const QStringList& points, int chosen) {

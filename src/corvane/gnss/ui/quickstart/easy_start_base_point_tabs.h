@@ -31,6 +31,8 @@ class CGpsEasyStartSurveySelectBasePointNewOrKnownTabPage : public CEasyTabPage 
   void DoDataExchange(CDataExchange& dx) override;
 
  private:
+  void OnNewPoint();
+  void OnKnownPoint();
   void TakeKind(int kind);
 
   CGpsEasyStartSurveySelectBasePointPage& m_owner;
@@ -47,6 +49,8 @@ class CGpsEasyStartSurveySelectBasePointFoundOneTabPage : public CEasyTabPage {
   void DoDataExchange(CDataExchange& dx) override;
 
  private:
+  void OnOtherPoint();
+
   CGpsEasyStartSurveySelectBasePointPage& m_owner;
 };
 
@@ -66,6 +70,7 @@ class CGpsEasyStartSurveySelectBasePointFoundManyTabPage : public CEasyTabPage {
 
  private:
   void OnFoundPointChanged();
+  void OnOtherPoint();
 
   CGpsEasyStartSurveySelectBasePointPage& m_owner;
   QStringList m_points;
