@@ -92,6 +92,13 @@ constexpr TextId kKeepWaitingForDatum{7342};
 constexpr TextId kNameTheNewBase{4851};
 constexpr ControlId kFoundPoints{3241};
 constexpr ControlId kFoundName{3216};
+constexpr DialogId kControlPrompt{20782};
+constexpr ControlId kControlPointName{538};
+constexpr ControlId kVerticalUse{3227};
+constexpr TextId kMeasureControlQuestion{6602};
+constexpr TextId kNoElevation{1476};
+constexpr DialogId kOccupation{1931};
+constexpr ControlId kMeasureControlButton{3218};
 constexpr TextId kChangedBaseUnread{4850};
 constexpr TextId kBaseChangedUnderResults{4852};
 constexpr DialogId kProjectionDialog{1921};
@@ -139,6 +146,17 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
     }
     return result;
   }
+  /// A rover that hears its base has a fixed solution, with the vector from the base that it was set up over.
+  rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override {
+    const rtkReceiverError result = CDemoReceiver::ReturnGpsPosition(position);
+    if (result != rtkReceiverError::Ok || s_mode != rtkReceiverMode::Rover || !s_heardBase.IsValid()) return result;
+    position.m_solutionType = SolutionType::Fixed;
+    position.m_horizontalPrecision = 0.01;
+    position.m_verticalPrecision = 0.02;
+    position.m_basePosition = s_heardBase;
+    position.m_baseAntenna = HeardAntenna();
+    return ComputeBaselineVector(position);
+  }
   rtkReceiverError TurnReceiverToOffMode() override {
     s_mode = rtkReceiverMode::Off;
     return rtkReceiverError::Ok;
@@ -152,6 +170,7 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
     return rtkReceiverError::Ok;
   }
   rtkReceiverError RoverReceiverSet(CRtkInputData& input) override {
+    SetBaseFromInput(input);
     input.m_fileName = kRoverLogFile;
     s_roverInput = input;
     return rtkReceiverError::Ok;
@@ -1331,6 +1350,48 @@ TEST_F(BaseChangeUnderTheProjectionPages, ABaseThatIsNoLongerHeardEndsTheWizard)
     QuickStartReceiver::s_baseReadsLeft = 2;  // the change is seen, and then nothing more
     surveyor.ExpectMessage(kChangedBaseUnread);
   });
+}
+
+TEST_F(BaseChangeUnderTheProjectionPages, AControlPointMeasuredFromTheStatusPageIsPairedWithItsCompanion) {
+  const ::test::FastClock fast;
+  job.AddPoint("CP1", {10, 20, 41});
+  job.AddPoint("CP2", {30, 40, kUnset});
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
+    surveyor.Expect(kControlPrompt, [&] {
+      // A point without an elevation is not measured for heights.
+      surveyor.Type(kControlPointName, "CP2");
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsChecked(kVerticalUse); }));
+      surveyor.Check(kVerticalUse, true);
+      surveyor.ExpectMessage(kMeasureControlQuestion);
+      surveyor.ExpectMessage(kNoElevation);
+      surveyor.Ok();
+      ASSERT_TRUE(surveyor.IsOpen(kControlPrompt)) << "the surveyor chooses again";
+      surveyor.Type(kControlPointName, "CP1");
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsChecked(kVerticalUse); }));
+      surveyor.Check(kVerticalUse, false);
+      surveyor.ExpectMessage(kMeasureControlQuestion);
+      surveyor.Expect(kOccupation, [&] {
+        WaitForPosition();
+        surveyor.Click(kOccupationAccept);
+      });
+      surveyor.Ok();
+    });
+    surveyor.Click(kMeasureControlButton);
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("CP2_GNSS"), nullptr);
+  const CPointRecord& control = job.Point("CP1");
+  EXPECT_EQ(control.GetNorthing(), 20) << "the grid point keeps its coordinates";
+  EXPECT_TRUE(job.Point("CP1_GNSS").HasGeodeticPosition());
+  EXPECT_EQ(control.GetCalibrationPartnerText(), "CP1_GNSS");
+  EXPECT_TRUE(control.IsCalibrationHorizontal());
+  EXPECT_FALSE(control.IsCalibrationVertical()) << "as the surveyor chose";
 }
 
 TEST_F(QuickStartSurvey, ABaseThatMovesUnderTheCalibrationResultsClearsTheSetup) {
