@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -35,10 +36,13 @@ bool Convert(const QString& input, const QString& output) {
   return isConverted;
 }
 
-QByteArray Contents(const QString& path) {
+/// The file without its time stamps: a record whose time the exchange file does not give is stamped with the time of
+/// reading, which may be a second later the next time.
+QByteArray ContentsWithoutTimes(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) std::abort();
-  return file.readAll();
+  static const QRegularExpression kTimeStamp(R"( TimeStamp="[^"]*")");
+  return QString::fromUtf8(file.readAll()).remove(kTimeStamp).toUtf8();
 }
 
 /// What was read is written back the same: the job that an exchange file made exports, and that export, read into a
@@ -49,7 +53,7 @@ void CheckRoundTrip(const QString& job) {
   const QString reread = QDir::temp().filePath("reread/" + QFileInfo(job).fileName());
   const QString again = QDir::temp().filePath("exported again.qwf");
   if (!Convert(job, exported) || !Convert(exported, reread) || !Convert(reread, again)) std::abort();
-  if (Contents(exported) != Contents(again)) std::abort();
+  if (ContentsWithoutTimes(exported) != ContentsWithoutTimes(again)) std::abort();
 }
 
 }  // namespace
