@@ -18,6 +18,7 @@
 #include "csmanager/warnings.h"
 #include "framework/ui/message_box.h"
 #include "platform/resources.h"
+#include "platform/system/named_mutex.h"
 #include "platform/text/format.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -55,6 +56,8 @@ constexpr int kUpgradeHelp = 219;
 constexpr std::int32_t kInUse = static_cast<std::int32_t>(0x80030100);
 constexpr std::int32_t kCannotOpenForEditing = static_cast<std::int32_t>(0x81000001);
 constexpr std::int32_t kCannotMakeNewDatabase = static_cast<std::int32_t>(0x81000002);
+// Marks a system error number as the result of a call.
+constexpr std::int32_t kSystemErrorFlag = 0x10000000;
 
 template <class Record>
 std::unique_ptr<tZoneRecord> MakeZone() {
@@ -235,6 +238,7 @@ bool CVARNUDoc2::CanCloseFrame() {
   // The window of a remote edit goes out of sight; the client decides when the process ends.
   if (m_Window) m_Window->HideWindow();
   SetClientName({});
+  ReleaseClientMutex();
   SetEditingMode(tEditingMode::None);
   return false;
 }
@@ -243,6 +247,22 @@ std::int32_t CVARNUDoc2::EditFile(const QString* path) {
   if (GetEditingMode() != tEditingMode::None) return kInUse;
   SetEditingMode(tEditingMode::RemoteEdit);
   return BeginEditing(path);
+}
+
+std::int32_t CVARNUDoc2::EditFileAndWait(const QString* path, const QString& mutexName, const QString& clientName) {
+  if (GetEditingMode() != tEditingMode::None) return kInUse;
+  int error = 0;
+  auto mutex = platform::NamedMutex::Open(mutexName, error);
+  if (!mutex) return error | kSystemErrorFlag;
+  // Anything but a free mutex, even one that its last holder left, refuses the edit; the mutex goes with `mutex`.
+  if (const auto taken = mutex->TryLock(); taken != platform::NamedMutex::WaitResult::Obtained) {
+    return static_cast<std::int32_t>(taken);
+  }
+  SetEditingMode(tEditingMode::RemoteEditAndWait);
+  if (const std::int32_t begun = BeginEditing(path); begun != 0) return begun;
+  SetClientName(clientName);
+  SetClientMutex(std::move(mutex));
+  return 0;
 }
 
 std::int32_t CVARNUDoc2::BeginEditing(const QString* path) {

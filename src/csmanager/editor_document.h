@@ -102,7 +102,10 @@ class CVARNUDoc2 : public CVARNUDoc {
 
   // A remote edit, which another program starts through automation; it ends when the surveyor closes the window.
   /// 0, or STG_E_INUSE during another remote edit, or the document's failure codes.
-  std::int32_t EditFile(const QString* path);
+  std::int32_t EditFile(const QString* path) override;
+  /// A remote edit for a client that waits on its mutex, which the document holds until the edit ends. The mutex
+  /// must exist (its system error with 0x10000000 otherwise) and be free (the result of the try otherwise).
+  std::int32_t EditFileAndWait(const QString* path, const QString& mutexName, const QString& clientName) override;
   /// The editor's state for a remote edit, the window in front, and the file or a new database loaded.
   std::int32_t BeginEditing(const QString* path);
 

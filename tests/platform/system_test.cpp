@@ -1,4 +1,6 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
@@ -10,6 +12,7 @@
 #include "platform/resources.h"
 #include "platform/system/clock.h"
 #include "platform/system/components.h"
+#include "platform/system/named_mutex.h"
 #include "platform/system/registry.h"
 #include "platform/system/secrets.h"
 #include "platform/system/thread_priority.h"
@@ -19,6 +22,48 @@ namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
+
+TEST(NamedMutex, IsHeldByOneOwnerAtATimeAndTellsTheNextWhenItsOwnerEndedWithoutReleasingIt) {
+  using Result = platform::NamedMutex::WaitResult;
+  int error = 0;
+  EXPECT_EQ(platform::NamedMutex::Open("Local\\Waits", error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+
+  const auto created = platform::NamedMutex::Create("Local\\Waits");
+  ASSERT_NE(created, nullptr);
+  const auto opened = platform::NamedMutex::Open("Waits", error);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->TryLock(), Result::Obtained);
+  EXPECT_EQ(created->TryLock(), Result::Timeout);
+  opened->Release();
+  EXPECT_EQ(created->TryLock(), Result::Obtained);
+  created->Release();
+
+  // A process that takes the mutex and ends without a release.
+  const pid_t child = fork();
+  if (child == 0) {
+    int childError = 0;
+    const auto held = platform::NamedMutex::Open("Waits", childError);
+    _exit(held && held->TryLock() == Result::Obtained ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(created->Wait(), Result::Abandoned);
+  created->Release();
+  EXPECT_EQ(opened->Wait(), Result::Obtained);
+}
+
+TEST(NamedMutex, HasNoFolderWhereOtherUsersCouldReachIt) {
+  const QString folder = platform::UserRuntimeFolder();
+  ASSERT_FALSE(folder.isEmpty());
+  EXPECT_EQ(
+      QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+      QFile::Permissions());
+  ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0755), 0);
+  EXPECT_TRUE(platform::UserRuntimeFolder().isEmpty());
+  EXPECT_EQ(platform::NamedMutex::Create("Waits"), nullptr);
+}
 
 TEST(Registry, KeepsEveryKindOfValueAcrossARestartAndIgnoresCase) {
   Registry& registry = Registry::User();

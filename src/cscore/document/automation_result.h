@@ -15,7 +15,7 @@ enum class tAutomationResult : std::uint32_t {
   NotImplemented = 0x80004001,
   OutOfMemory = 0x8007000E,
   /// A remote edit of the file is going on.
-  InUse = 0x80030020,
+  InUse = 0x80030100,
   CannotOpenFile = 0x81000001,
   CannotWriteFile = 0x81000003,
   NotFound = 0x81000004,

@@ -18,6 +18,7 @@
 #include "platform/files/home.h"
 #include "platform/files/paths.h"
 #include "platform/resources.h"
+#include "platform/system/named_mutex.h"
 #include "platform/system/registry.h"
 #include "platform/text/format.h"
 #include "platform/ui/wait_cursor.h"
@@ -59,7 +60,17 @@ CVARNUDoc::CVARNUDoc() {
 }
 
 CVARNUDoc::~CVARNUDoc() {
+  ReleaseClientMutex();
   ClearRecordLists();
+}
+
+void CVARNUDoc::SetClientMutex(std::unique_ptr<platform::NamedMutex> mutex) {
+  ReleaseClientMutex();
+  m_ClientMutex = std::move(mutex);
+}
+
+void CVARNUDoc::ReleaseClientMutex() {
+  m_ClientMutex.reset();
 }
 
 std::unique_ptr<tGeolibDatabase> CVARNUDoc::LoadDatabase(const QString& path, bool fetchFileTime) {

@@ -23,6 +23,10 @@ class GeoidRecord;
 class RecordList;
 }  // namespace components
 
+namespace platform {
+class NamedMutex;
+}
+
 namespace cscore {
 
 class CVARNUDatumGroupRecord;
@@ -203,6 +207,15 @@ class CVARNUDoc {
   /// -1 asks for the newest version that the outside component writes; any other value is taken as it is.
   [[nodiscard]] tAutomationResult SetCSIBVersion(double version);
 
+  // Hands a file, or a new database without one, to a manager program of the client's own for the surveyor to edit.
+  // The manager, which the editor's class in the registry names, keeps running with the file open.
+  /// 0, or the code of the manager's refusal or of why it could not be reached.
+  virtual std::int32_t EditFile(const QString* path);
+  /// The same, and then waits until the surveyor has finished: the manager holds the client's mutex, which the
+  /// client has made unowned, while the file is open. The result of that wait: 0 when the mutex was had, 0x80 when
+  /// the manager ended without releasing it, 0xFFFFFFFF when it could not be waited on.
+  virtual std::int32_t EditFileAndWait(const QString* path, const QString& mutexName, const QString& clientName);
+
   const CVARNURecordArray& GetSites() const { return m_Sites; }
   const CVARNURecordArray& GetZoneGroups() const { return m_ZoneGroups; }
   const CVARNURecordArray& GetDatumGroups() const { return m_DatumGroups; }
@@ -219,6 +232,10 @@ class CVARNUDoc {
   void SetEditingMode(tEditingMode mode) { m_EditingMode = mode; }
   const QString& GetClientName() const { return m_ClientName; }
   void SetClientName(const QString& name) { m_ClientName = name; }
+  /// The mutex of the client that waits for a remote edit; the document releases it when the edit ends, or when the
+  /// document goes.
+  void SetClientMutex(std::unique_ptr<platform::NamedMutex> mutex);
+  void ReleaseClientMutex();
   bool GetShowHidden() const { return m_ShowHidden; }
   void SetShowHidden(bool show) { m_ShowHidden = show; }
   double GetCSIBVersion() const { return m_CSIBVersion; }
@@ -258,6 +275,7 @@ class CVARNUDoc {
   std::unordered_map<const tGeolibDatabaseRecord*, CVARNURecordPtr> m_RecordMap;
   QString m_ClientName;
   tEditingMode m_EditingMode = tEditingMode::None;
+  std::unique_ptr<platform::NamedMutex> m_ClientMutex;
   CVARNURecordArray m_Sites;
   CVARNURecordArray m_ZoneGroups;
   CVARNURecordArray m_DatumGroups;

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "cscore/document/app_manager.h"
 #include "cscore/editors/ui/record_editors.h"
+#include "csmanager/automation_server.h"
 #include "csmanager/editor_document.h"
 #include "csmanager/run_manager.h"
 #include "csmanager/server_registration.h"
@@ -22,6 +24,8 @@ namespace {
 constexpr TextId kNotADirectoryText{158};
 constexpr TextId kNoSuchDirectoryText{159};
 constexpr ControlId kOptionsCommand{32786};
+// A process that the automation system started and that no client reaches in this time ends.
+constexpr int kFirstClientMs = 60000;
 
 }  // namespace
 
@@ -29,6 +33,7 @@ CVARNUApp::CVARNUApp(QStringList arguments)
     : CWinAppCE("Varnu Manager"), m_Arguments(std::move(arguments)), m_Prompts(std::make_unique<CManagerPrompts>()) {}
 
 CVARNUApp::~CVARNUApp() {
+  m_Server.reset();
   // The panes hold entries of the document.
   m_Frame.reset();
   m_Document.reset();
@@ -42,10 +47,8 @@ bool CVARNUApp::InitInstance() {
   CVarnuCommandLineInfo info;
   info.ParseCommandLine(m_Arguments);
   if (info.m_RunEmbedded || info.m_RunAutomated) {
-    // No client of another process can reach this program's objects here, so a start by the automation system
-    // has nothing to wait for and ends at once.
     m_StartedAsEditor = false;
-    return false;
+    return ServeAutomation();
   }
   (void)RegisterEditorServer(platform::Registry::User(), QCoreApplication::applicationFilePath());
   m_StartedAsEditor = true;
@@ -116,6 +119,38 @@ bool CVARNUApp::OpenOrCreate(const CVarnuCommandLineInfo& info) {
   if (!loaded) return false;
   m_Frame->show();
   return true;
+}
+
+bool CVARNUApp::ServeAutomation() {
+  // The window appears with the first remote edit.
+  CreateEditor();
+  m_Server = std::make_unique<CAutomationServer>(
+      [this](const cscore::tEditorRequest& request) { return HandleAutomationCall(request); },
+      [this] { EndIfUnused(); });
+  if (!m_Server->Listen(cscore::EditorSocketPath(QCoreApplication::applicationPid()))) return false;
+  QTimer::singleShot(kFirstClientMs, m_Frame.get(), [this] { EndIfUnused(); });
+  return true;
+}
+
+std::int32_t CVARNUApp::HandleAutomationCall(const cscore::tEditorRequest& request) {
+  const auto& arguments = request.m_Arguments;
+  const QString* path = arguments.front() ? &*arguments.front() : nullptr;
+  const std::int32_t result =
+      request.m_Call == cscore::tEditorCall::EditFile
+          ? m_Document->EditFile(path)
+          : m_Document->EditFileAndWait(path, arguments[1].value_or(QString()), arguments[2].value_or(QString()));
+  if (result == 0) FinishStartup();
+  return result;
+}
+
+void CVARNUApp::EndIfUnused() {
+  if (m_StartedAsEditor || !m_Server || m_Server->HasClient()) return;
+  if (m_Document && m_Document->GetEditingMode() != CVARNUDoc::tEditingMode::None) return;
+  QCoreApplication::quit();
+}
+
+void CVARNUApp::OnRemoteEditEnded() {
+  EndIfUnused();
 }
 
 void CVARNUApp::FinishStartup() {

@@ -4,11 +4,13 @@
 
 #include <QStringList>
 
+#include "cscore/document/editor_link.h"
 #include "csmanager/command_line.h"
 #include "framework/ui/application_base.h"
 
 namespace csmanager {
 
+class CAutomationServer;
 class CMainFrame;
 class CManagerPrompts;
 class CVARNUDoc2;
@@ -39,6 +41,9 @@ class CVARNUApp : public framework::CWinAppCE {
   CMainFrame* GetMainFrame() const { return m_Frame.get(); }
   CManagerPrompts& GetPrompts() const { return *m_Prompts; }
 
+  /// A remote edit has ended with the window out of sight; a process that serves nobody then ends.
+  void OnRemoteEditEnded();
+
   /// The About box and the Options sheet, over the main window.
   void OnAppAbout();
   void OnToolsOptions();
@@ -54,6 +59,11 @@ class CVARNUApp : public framework::CWinAppCE {
   bool RunUpgrade(const CVarnuCommandLineInfo& info);
   bool OpenOrCreate(const CVarnuCommandLineInfo& info);
   void CreateEditor();
+  /// An automation start: the editor with its window hidden, serving the program that started it.
+  bool ServeAutomation();
+  std::int32_t HandleAutomationCall(const cscore::tEditorRequest& request);
+  /// A process of an automation start lives while its client holds it or the surveyor edits for it.
+  void EndIfUnused();
 
   QStringList m_Arguments;
   bool m_UpgradeMode = false;
@@ -62,6 +72,7 @@ class CVARNUApp : public framework::CWinAppCE {
   std::unique_ptr<CManagerPrompts> m_Prompts;
   std::unique_ptr<CVARNUDoc2> m_Document;
   std::unique_ptr<CMainFrame> m_Frame;
+  std::unique_ptr<CAutomationServer> m_Server;
 };
 
 }  // namespace csmanager

@@ -449,6 +449,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   if (!m_Document.CanCloseFrame()) {
     // A remote edit ends with the window out of sight.
     event->ignore();
+    m_App.OnRemoteEditEnded();
     return;
   }
   SaveLayout();

@@ -16,6 +16,7 @@
 
 #include "platform/files/file_changes.h"
 #include "platform/files/paths.h"
+#include "platform/system/interrupted_calls.h"
 #include "platform/text/format.h"
 
 namespace platform {
@@ -61,13 +62,6 @@ int OpenFlags(OpenMode mode) {
       return O_RDWR | O_CREAT | O_EXCL;
   }
   return O_RDONLY;
-}
-
-template <typename Call>
-auto RetryInterrupted(Call call) {
-  auto result = call();
-  while (result < 0 && errno == EINTR) result = call();
-  return result;
 }
 
 /// Renaming is only for regular files: a link is followed, and a device is written as it is.
