@@ -8,6 +8,7 @@
 
 #include "framework/run_memory.h"
 #include "framework/text/locale_settings.h"
+#include "platform/devices/compass_device.h"
 #include "platform/resources.h"
 #include "platform/system/secrets.h"
 #include "support/surveyor.h"
@@ -20,6 +21,13 @@ class NoSecretService : public platform::SecretKeyStore {
   bool IsAvailable() override { return false; }
   std::optional<QByteArray> Find(const QString&) override { return std::nullopt; }
   bool Keep(const QString&, const QByteArray&) override { return false; }
+};
+
+/// A computer without a compass, so that no test reads the sensors of the machine it runs on.
+class NoCompass : public platform::CompassDevice {
+ public:
+  std::optional<double> ReadAzimuth() override { return std::nullopt; }
+  platform::CompassFault Fault() const override { return platform::CompassFault::NoCompass; }
 };
 
 /// A home is kept until the next test or the end of the program, for whatever is still being shut down. Each test
@@ -38,6 +46,8 @@ class FreshHome : public testing::EmptyTestEventListener {
     framework::ReleaseLocaleSettings();
     framework::ForgetRunMemory();
     platform::UseSecretKeyStore(std::make_shared<NoSecretService>());
+    static NoCompass noCompass;
+    platform::ReplaceCompassDevice(&noCompass);
   }
 
   std::optional<QTemporaryDir> m_home;

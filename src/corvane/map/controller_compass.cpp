@@ -5,22 +5,27 @@
 namespace corvane {
 namespace {
 
-framework::CDataCollectorCompass* g_compass = nullptr;
+framework::CDataCollectorCompass* g_standIn = nullptr;
 
 }  // namespace
 
 framework::CDataCollectorCompass* GetControllerCompass() {
-  return g_compass;
+  static framework::CDeviceDataCollectorCompass device;
+  return g_standIn ? g_standIn : &device;
 }
 
 void SetControllerCompass(framework::CDataCollectorCompass* compass) {
-  g_compass = compass;
+  g_standIn = compass;
 }
 
 std::optional<double> ReadControllerHeading(bool smooth) {
-  if (!g_compass) return std::nullopt;
-  if (!g_compass->IsOpen() && !g_compass->Open()) return std::nullopt;
-  return g_compass->GetHeading(smooth);
+  framework::CDataCollectorCompass* compass = GetControllerCompass();
+  if (!compass->IsOpen() && !compass->Open()) return std::nullopt;
+  return compass->GetHeading(smooth);
+}
+
+platform::CompassFault GetControllerCompassFault() {
+  return GetControllerCompass()->GetFault();
 }
 
 }  // namespace corvane

@@ -23,6 +23,32 @@ std::optional<double> CDataCollectorCompass::GetHeading(bool smooth) {
   return m_heading;
 }
 
+void CDeviceDataCollectorCompass::Reset() {
+  m_heading = 0;
+  m_open = true;
+}
+
+bool CDeviceDataCollectorCompass::Open() {
+  m_open = true;
+  return true;
+}
+
+bool CDeviceDataCollectorCompass::Read() {
+  const std::optional<double> azimuth = platform::GetCompassDevice().ReadAzimuth();
+  if (!azimuth) return false;
+  m_heading = mod2PI(qDegreesToRadians(*azimuth) + m_declination);
+  return true;
+}
+
+bool CDeviceDataCollectorCompass::SetCorrection(double angle) {
+  m_declination = angle;
+  return true;
+}
+
+platform::CompassFault CDeviceDataCollectorCompass::GetFault() const {
+  return platform::GetCompassDevice().Fault();
+}
+
 void CDemoDataCollectorCompass::Reset() {
   m_heading = 0;
   m_open = true;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "framework/namespace.h"
+#include "platform/devices/compass_device.h"
 
 namespace framework {
 
@@ -29,12 +30,33 @@ class CDataCollectorCompass : public CDataCollectorSensor {
   [[nodiscard]] virtual std::optional<double> GetHeading(bool smooth);
   virtual bool SetMode(std::int32_t mode) = 0;
   virtual bool SetCorrection(double angle) = 0;
+  /// Why the last reading failed.
+  [[nodiscard]] virtual platform::CompassFault GetFault() const { return platform::CompassFault::None; }
 
  protected:
   double m_heading = 0;
 };
 
-/// For a computer without a compass: it turns one degree further at every reading.
+/// The compass built into the computer. Its heading is the magnetic one turned by the declination given, so that it
+/// reads from true north.
+class CDeviceDataCollectorCompass final : public CDataCollectorCompass {
+ public:
+  CDeviceDataCollectorCompass() { Reset(); }
+
+  void Reset() override;
+  bool Open() override;
+  bool Read() override;
+  bool SetMode(std::int32_t) override { return true; }
+  /// The magnetic declination in radians, east positive.
+  bool SetCorrection(double angle) override;
+  [[nodiscard]] platform::CompassFault GetFault() const override;
+
+ private:
+  double m_declination = 0;
+};
+
+/// A stand-in that turns one degree further at every reading, for trying the screens. It is never given as the
+/// computer's heading.
 class CDemoDataCollectorCompass final : public CDataCollectorCompass {
  public:
   CDemoDataCollectorCompass() { Reset(); }

@@ -8,6 +8,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/map/controller_compass.h"
 #include "corvane/settings/settings.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 
 namespace corvane {
@@ -16,7 +17,12 @@ namespace {
 constexpr DialogId kLayout{21385};
 constexpr ControlId kRose{3995};
 constexpr ControlId kHeading{3996};
+constexpr ControlId kNoHeadingReason{3997};
 constexpr TextId kCompassOff{7515};
+constexpr TextId kNoSensorSupport{7524};
+constexpr TextId kNoCompass{7530};
+constexpr TextId kNoReading{7532};
+constexpr auto kNoHeading = "---";
 constexpr auto kReadInterval = std::chrono::milliseconds(200);
 constexpr QChar kDegreeSign{0xB0};
 
@@ -37,6 +43,20 @@ QString WholeDegrees(double heading) {
   const QString text = FormatAzimuthDegrees(std::numbers::pi / 2 - heading);
   const qsizetype sign = text.indexOf(kDegreeSign);
   return sign < 0 ? text : text.left(sign + 1);
+}
+
+/// Why the compass gives no heading, in the surveyor's words.
+QString ReasonFor(platform::CompassFault fault) {
+  switch (fault) {
+    case platform::CompassFault::NotSupported:
+      return LoadResourceString(kNoSensorSupport);
+    case platform::CompassFault::NoCompass:
+      return LoadResourceString(kNoCompass);
+    case platform::CompassFault::NoReading:
+    case platform::CompassFault::None:
+      break;
+  }
+  return LoadResourceString(kNoReading);
 }
 
 }  // namespace
@@ -129,7 +149,8 @@ void CViewCompassDlg::DoDataExchange(CDataExchange& dx) {
 
 void CViewCompassDlg::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  SetDlgItemText(kHeading, "---");
+  SetDlgItemText(kHeading, kNoHeading);
+  ShowDlgItem(kNoHeadingReason, false);
   m_timer.Start(this, kReadInterval);
 }
 
@@ -137,12 +158,15 @@ void CViewCompassDlg::OnTick() {
   if (!GetSettings().m_compass.enabled && !m_test) return;
   const std::optional<double> heading = ReadControllerHeading();
   if (!heading) {
-    SetDlgItemText(kHeading, "---");
+    SetDlgItemText(kHeading, kNoHeading);
+    SetDlgItemText(kNoHeadingReason, ReasonFor(GetControllerCompassFault()));
+    ShowDlgItem(kNoHeadingReason, true);
     return;
   }
   m_lastHeading = *heading;
   m_rose.SetHeading(*heading);
   SetDlgItemText(kHeading, WholeDegrees(*heading));
+  ShowDlgItem(kNoHeadingReason, false);
 }
 
 void RunCompassView() {
