@@ -8,11 +8,12 @@
 #include "corvane/exchange/backup_file.h"
 #include "corvane/exchange/job_backups.h"
 #include "corvane/format/job_backup.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/routines/traverse_adjustment.h"
 #include "corvane/routines/traverse_detection.h"
 #include "corvane/routines/traverse_report.h"
-#include "corvane/routines/ui/traverse_adjust_wizard.h"
+#include "corvane/routines/ui/routine_commands.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/result_lines.h"
 #include "framework/text/locale_settings.h"
@@ -26,6 +27,16 @@ namespace corvane {
 namespace {
 
 constexpr TextId kBackupStored{7015};
+constexpr DialogId kPickTraverse{21384};
+constexpr ControlId kPoints{488};
+constexpr ControlId kPick{3990};
+constexpr ControlId kAdjustAngles{1563};
+constexpr ControlId kAdjustByCompass{510};
+constexpr ControlId kAdjustElevations{691};
+constexpr ControlId kElevationsNeedCompass{3991};
+constexpr ControlId kReport{1187};
+constexpr ControlId kAdjustTraverse{32937};
+constexpr DialogId kAdjustmentStart{2148};
 
 /// A loop of 100 by 80 m from point 1 to point 5, which misses by 0.0403 m and is 0.036 m too high.
 class Traverse : public testing::Test {
@@ -49,6 +60,13 @@ class Traverse : public testing::Test {
     job.GetCurrentSetup().ClearStationSetup();
     found = DetectTraverses(job);
     adjustment.m_traverse = found.at(0).m_polyline.get();
+    RegisterRoutineCommands(commands);
+  }
+
+  /// Opens the adjustment wizard from its command, under the script, which must close it.
+  void AdjustFromTheMenu(const test::Surveyor::Script& script) {
+    surveyor.Expect(kAdjustmentStart, script);
+    commands.Run(kAdjustTraverse);
   }
 
   CLocation At(const QString& name) const { return job.Point(name).GetGridLocation(); }
@@ -62,6 +80,7 @@ class Traverse : public testing::Test {
   test::Surveyor surveyor;
   std::vector<CDetectedTraverse> found;
   CTraverseAdjustment adjustment;
+  CommandTable commands;
 };
 
 TEST_F(Traverse, IsDetectedOnceWithItsPrecision) {
@@ -236,24 +255,13 @@ TEST_F(Traverse, TheCurrentTraverseForgetsDeletedPoints) {
   EXPECT_TRUE(traverse.Stations()[0].m_measuredPoints.empty());
 }
 
-constexpr DialogId kPickTraverse{21384};
-constexpr ControlId kPoints{488};
-constexpr ControlId kPick{3990};
-constexpr ControlId kAdjustAngles{1563};
-constexpr ControlId kAdjustByCompass{510};
-constexpr ControlId kAdjustElevations{691};
-constexpr ControlId kElevationsNeedCompass{3991};
-constexpr ControlId kReport{1187};
-constexpr ControlId kAdjustTraverse{32937};
-constexpr DialogId kAdjustmentStart{2148};
 constexpr TextId kStoreNow{1115};
 constexpr TextId kTooFewLegsForAngles{2641};
 constexpr TextId kCannotComputeAngles{2810};
 constexpr TextId kCannotAdjust{2957};
 
 TEST_F(Traverse, TheWizardPreviewsAndThenStoresTheCompassRule) {
-  CTraverseAdjustWizard wizard;
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  AdjustFromTheMenu([&] {
     surveyor.Expect(kPickTraverse, [&] {
       EXPECT_THAT(surveyor.Entries(ControlId{539}), testing::ElementsAre("1, 2, 3, 4, 5"));
       surveyor.Picture("pick_traverse");
@@ -279,7 +287,6 @@ TEST_F(Traverse, TheWizardPreviewsAndThenStoresTheCompassRule) {
     surveyor.Finish();
     surveyor.Finish();
   });
-  EXPECT_EQ(result, DialogResult::Ok);
   EXPECT_THAT(At("3"), IsAt({5100.0158, 5079.9938, 100.018}));
   EXPECT_THAT(job.Notes(), testing::Contains("Traverse Adjustment: Closed traverse, Compass rule"));
   EXPECT_THAT(job.Notes(), testing::Contains("Precision 1:8940"));
@@ -314,8 +321,7 @@ QStringList ReportRows(const test::Surveyor& surveyor) {
 }
 
 TEST_F(Traverse, TheAngleReportGivesSecondsWithoutADegreeUnitAndKeepsEachParenthesisInOneColumn) {
-  CTraverseAdjustWizard wizard;
-  surveyor.Run(wizard, [&] {
+  AdjustFromTheMenu([&] {
     surveyor.Type(kPoints, "1,2,3,4,5");
     surveyor.Check(kAdjustAngles);
     surveyor.Next();
@@ -334,8 +340,7 @@ TEST_F(Traverse, TheAngleReportGivesSecondsWithoutADegreeUnitAndKeepsEachParenth
 }
 
 TEST_F(Traverse, APreviewThatFailsAfterAGoodOneShowsOnlyWhyItFailed) {
-  CTraverseAdjustWizard wizard;
-  surveyor.Run(wizard, [&] {
+  AdjustFromTheMenu([&] {
     surveyor.Type(kPoints, "1,2,3,4,5");
     surveyor.Check(kAdjustByCompass);
     surveyor.Next();
@@ -359,8 +364,7 @@ TEST_F(Traverse, APreviewThatFailsAfterAGoodOneShowsOnlyWhyItFailed) {
 }
 
 TEST_F(Traverse, TheWizardRefusesATraverseThatCannotBeAdjusted) {
-  CTraverseAdjustWizard wizard;
-  surveyor.Run(wizard, [&] {
+  AdjustFromTheMenu([&] {
     surveyor.Check(kAdjustAngles);
     surveyor.Type(kPoints, "1,2,3");
     surveyor.ExpectMessage(kTooFewLegsForAngles);
