@@ -8,7 +8,9 @@
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -24,7 +26,12 @@ namespace {
 
 namespace tabs = gnss_status_tabs;
 
+constexpr ControlId kGnssStatus{32850};
+constexpr ControlId kNmeaNavigator{33186};
 constexpr DialogId kStatusLayout{1941};
+constexpr DialogId kNavigator{20866};
+constexpr ControlId kTabs{489};
+constexpr ControlId kNavigatorStatus{1188};
 constexpr TextId kReceiverBusy{1146};
 
 /// A receiver whose status, position and satellites a test sets, and whose capabilities it chooses.
@@ -105,6 +112,7 @@ class GnssStatusScreen : public rtk::test::ActiveReceiverTest<StatusReceiver> {
     GetGlobals().m_lastGnssStatusTab = 0;
     EXPECT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok);
     Clock::SetSpeed(25);
+    RegisterGnssCommands(commands);
   }
   ~GnssStatusScreen() override {
     Clock::SetSpeed(1);
@@ -116,73 +124,103 @@ class GnssStatusScreen : public rtk::test::ActiveReceiverTest<StatusReceiver> {
     QStringList titles;
     int shown = -1;
   };
-  Opened Open(std::uint16_t mask, std::uint16_t requested, int switchTo = -1) {
-    CGpsStatus status(nullptr, mask, requested);
+  /// Opens the screen from its command, or with the tab asked for as a caller opens it, and turns to the tab at
+  /// `switchTo`.
+  Opened Open(int switchTo = -1, std::optional<std::uint16_t> requested = {}) {
     Opened opened;
-    surveyor.Run(status, [&] {
-      for (int tab = 0; tab < status.GetTabs().GetItemCount(); ++tab) opened.titles << status.GetTabs().GetTitle(tab);
-      opened.shown = status.GetTabs().GetCurSel();
-      if (switchTo >= 0) status.GetTabs().TurnTo(switchTo);
+    surveyor.Expect(kStatusLayout, [&] {
+      opened = Tabs();
+      if (switchTo >= 0) surveyor.Choose(kTabs, switchTo);
       surveyor.Cancel();
     });
+    if (requested) {
+      EXPECT_TRUE(ShowGnssStatus(nullptr, *requested));
+    } else {
+      commands.Run(kGnssStatus);
+    }
     return opened;
   }
 
-  static QString PageText(CGpsStatus& status, ControlId id) {
-    return status.GetTabs().GetActivePage()->GetDlgItemText(id);
+  /// Runs the script on the screen, opened from its command.
+  void OpenStatus(const ::test::Surveyor::Script& script) {
+    surveyor.Expect(kStatusLayout, script);
+    commands.Run(kGnssStatus);
   }
 
+  CGpsStatus& Status() const { return dynamic_cast<CGpsStatus&>(surveyor.Front()); }
+  Opened Tabs() const {
+    Opened opened;
+    CEasyTab& tabs = Status().GetTabs();
+    for (int tab = 0; tab < tabs.GetItemCount(); ++tab) opened.titles << tabs.GetTitle(tab);
+    opened.shown = tabs.GetCurSel();
+    return opened;
+  }
+  QString PageText(ControlId id) const { return Status().GetTabs().GetActivePage()->GetDlgItemText(id); }
+
+  CommandTable commands;
   JobBuilder job;
   ::test::Surveyor surveyor;
 };
 
 TEST_F(GnssStatusScreen, TheTabsFollowWhatTheReceiverCanShow) {
-  EXPECT_EQ(Open(tabs::kDefault, tabs::kLastShown).titles,
-            (QStringList{"Receiver", "Data link", "Sky view", "Position"}));
+  EXPECT_EQ(Open().titles, (QStringList{"Receiver", "Data link", "Sky view", "Position"}));
 
   StatusReceiver::s_caps = {rtkReceiverCaps::SatelliteSignals, rtkReceiverCaps::ExtendedCapabilities};
   StatusReceiver::s_cellModem = true;
-  EXPECT_EQ(Open(tabs::kDefault, tabs::kLastShown).titles,
+  EXPECT_EQ(Open().titles,
             (QStringList{"Receiver", "Cell modem", "Post-processing", "Sky view", "Signals", "Position"}));
 
-  // Satellite view, satellite information and position.
-  const Opened small = Open(44, tabs::kLastShown);
+  // The navigator's receiver of positions only shows its satellite view, satellite information and position.
+  StatusReceiver::s_caps = {rtkReceiverCaps::AsksBeforeRover};
+  Opened small;
+  surveyor.Expect(kNavigator, [&] {
+    surveyor.Choose(kTabs, "Position");
+    surveyor.Expect(kStatusLayout, [&] {
+      small = Tabs();
+      surveyor.Cancel();
+    });
+    surveyor.Click(kNavigatorStatus);
+    surveyor.Cancel();
+  });
+  commands.Run(kNmeaNavigator);
   EXPECT_EQ(small.titles, (QStringList{"Sky view", "Signals", "Position"}));
   EXPECT_EQ(small.shown, 0);
 }
 
 TEST_F(GnssStatusScreen, ItOpensOnTheTabAskedForOrElseOnTheOneShownLast) {
-  EXPECT_EQ(Open(tabs::kDefault, tabs::kLastShown, 3).shown, 0);
+  EXPECT_EQ(Open(3).shown, 0);
   EXPECT_EQ(GetGlobals().m_lastGnssStatusTab, 3);
-  EXPECT_EQ(Open(tabs::kDefault, tabs::kLastShown).shown, 3);
+  EXPECT_EQ(Open().shown, 3);
 
-  // A tab asked for leaves the remembered one alone; one that is not there falls back to it.
-  EXPECT_EQ(Open(tabs::kDefault, tabs::kReceiver, 1).shown, 0);
+  // A tab asked for, as the base's occupation asks for the post-processing one, leaves the remembered one alone; one
+  // that is not there falls back to it.
+  StatusReceiver::s_caps = {rtkReceiverCaps::ExtendedCapabilities};
+  EXPECT_EQ(Open(1, tabs::kStaticKinematic).shown, 2);
   EXPECT_EQ(GetGlobals().m_lastGnssStatusTab, 3);
-  EXPECT_EQ(Open(tabs::kDefault, tabs::kStaticKinematic).shown, 3);
+  StatusReceiver::s_caps.clear();
+  EXPECT_EQ(Open(-1, tabs::kStaticKinematic).shown, 3);
 
   GetGlobals().m_lastGnssStatusTab = 6;
-  EXPECT_EQ(Open(tabs::kDefault, tabs::kLastShown).shown, 0);
+  EXPECT_EQ(Open().shown, 0);
   GetGlobals().m_lastGnssStatusTab = -1;
-  EXPECT_EQ(Open(tabs::kDefault, tabs::kLastShown).shown, 0);
+  EXPECT_EQ(Open().shown, 0);
 }
 
 TEST_F(GnssStatusScreen, TheReceiverTabShowsTheStatusAndTheLibraryFollowsTheVisibleTab) {
   StatusReceiver::s_caps = {rtkReceiverCaps::BatteryLevel, rtkReceiverCaps::InternalAntennaWarning};
-  CGpsStatus status(nullptr, tabs::kDefault, tabs::kLastShown);
-  surveyor.Run(status, [&] {
-    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !PageText(status, ControlId{878}).isEmpty(); }));
-    EXPECT_EQ(PageText(status, ControlId{663}), "80 %");
-    EXPECT_EQ(PageText(status, ControlId{892}), "14");
-    EXPECT_EQ(PageText(status, ControlId{881}), "Rover");
+  OpenStatus([&] {
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !PageText(ControlId{878}).isEmpty(); }));
+    EXPECT_EQ(PageText(ControlId{663}), "80 %");
+    EXPECT_EQ(PageText(ControlId{892}), "14");
+    EXPECT_EQ(PageText(ControlId{881}), "Rover");
     // On its internal antenna the receiver says so where the baseline would stand.
-    EXPECT_EQ(PageText(status, ControlId{817}), "The receiver is on its internal antenna");
+    EXPECT_EQ(PageText(ControlId{817}), "The receiver is on its internal antenna");
     unsigned mask = 0;
     ASSERT_EQ(rtkGetAsyncUpdateMode(m_handle, mask), rtkReceiverError::Ok);
     EXPECT_EQ(mask, static_cast<unsigned>(UpdateMask::Status));
     surveyor.Picture("gnss_status_receiver");
 
-    status.GetTabs().TurnTo(2);
+    surveyor.Choose(kTabs, "Sky view");
     ASSERT_EQ(rtkGetAsyncUpdateMode(m_handle, mask), rtkReceiverError::Ok);
     EXPECT_EQ(mask, static_cast<unsigned>(UpdateMask::Satellites));
     surveyor.Cancel();
@@ -196,12 +234,10 @@ TEST_F(GnssStatusScreen, AReceiverThatStaysBusyEndsTheScreenWithAMessage) {
   CRtkStatusOutputData busy;
   busy.m_error = rtkReceiverError::Busy;
   StatusReceiver::SetStatus(busy);
-  CGpsStatus status(nullptr, tabs::kDefault, tabs::kReceiver);
-  const DialogResult result = surveyor.Run(status, [&] {
+  OpenStatus([&] {
     surveyor.ExpectMessage(kReceiverBusy);
-    ::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kStatusLayout); });
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kStatusLayout); }));
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
   EXPECT_FALSE(rtkPortIsOpen(m_handle));
 }
 
@@ -216,8 +252,8 @@ TEST_F(GnssStatusScreen, ALostReceiverEndsTheScreenWithoutAWord) {
     const rtkReceiverError result = ReadReceiverStatus(m_handle, read);
     return (result == rtkReceiverError::Ok ? read.m_error : result) == rtkReceiverError::Cancelled;
   }));
-  CGpsStatus status(nullptr, tabs::kDefault, tabs::kReceiver);
-  EXPECT_EQ(status.DoModal(), DialogResult::Cancel);
+  // The surveyor refuses any screen that is shown.
+  commands.Run(kGnssStatus);
   EXPECT_TRUE(surveyor.Messages().isEmpty());
 }
 
@@ -225,8 +261,7 @@ TEST_F(GnssStatusScreen, AReceiverThatStopsAnsweringIsAskedAgainBetweenTheWindow
   CRtkStatusOutputData silent;
   silent.m_error = rtkReceiverError::BadReply;
   StatusReceiver::SetStatus(silent);
-  CGpsStatus status(nullptr, tabs::kDefault, tabs::kReceiver);
-  surveyor.Run(status, [&] {
+  OpenStatus([&] {
     // Each pass of the event loop lets the page try once more (twice, where a new second's read begins as the last
     // one ends), rather than holding the window for a second of retries.
     int mostReadsInAPass = 0;
@@ -256,12 +291,12 @@ TEST_F(GnssStatusScreen, TheSkyViewCountsTheSatellitesAndTheSignalsFilterBySyste
   StatusReceiver::s_satellites.m_satelliteCount = 1;
   StatusReceiver::s_satellites.m_satellitesUsed = 1;
 
-  CGpsStatus status(nullptr, tabs::kDefault, tabs::kSatelliteView);
-  surveyor.Run(status, [&] {
-    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return PageText(status, ControlId{892}) == " 1"; }));
+  OpenStatus([&] {
+    surveyor.Choose(kTabs, "Sky view");
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return PageText(ControlId{892}) == " 1"; }));
     surveyor.Picture("gnss_status_sky_view");
-    status.GetTabs().TurnTo(3);
-    auto* page = dynamic_cast<CGpsStatusSatInfo*>(status.GetTabs().GetActivePage());
+    surveyor.Choose(kTabs, "Signals");
+    auto* page = dynamic_cast<CGpsStatusSatInfo*>(Status().GetTabs().GetActivePage());
     ASSERT_TRUE(page);
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !page->GetSignalBars().GetBars().empty(); }));
     EXPECT_EQ(surveyor.Entries(ControlId{3981}),
@@ -279,12 +314,12 @@ TEST_F(GnssStatusScreen, ThePostProcessingTabShowsTheLoggingSession) {
   logging.m_loggingIntervalSeconds = 0.5;
   logging.m_loggingSecondsLeft = 5400;
   StatusReceiver::SetStatus(logging);
-  CGpsStatus status(nullptr, tabs::kDefault, tabs::kStaticKinematic);
-  surveyor.Run(status, [&] {
-    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !PageText(status, ControlId{520}).isEmpty(); }));
-    EXPECT_EQ(PageText(status, ControlId{462}), "Yes to B0012345.T02");
-    EXPECT_EQ(PageText(status, ControlId{520}), "2 epochs per second");
-    EXPECT_EQ(PageText(status, ControlId{463}), "1.5 hours");
+  OpenStatus([&] {
+    surveyor.Choose(kTabs, "Post-processing");
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !PageText(ControlId{520}).isEmpty(); }));
+    EXPECT_EQ(PageText(ControlId{462}), "Yes to B0012345.T02");
+    EXPECT_EQ(PageText(ControlId{520}), "2 epochs per second");
+    EXPECT_EQ(PageText(ControlId{463}), "1.5 hours");
     surveyor.Picture("gnss_status_post_processing");
     surveyor.Cancel();
   });
@@ -300,18 +335,18 @@ TEST_F(GnssStatusScreen, ThePositionTabShowsGridCoordinatesInTheDisplayOrder) {
   StatusReceiver::SetStatus(moving);
   GetLocaleSettings().SetDateStyle(static_cast<int>(CoordinateDisplayOrder::EastNorth));
 
-  CGpsStatus status(nullptr, tabs::kDefault, tabs::kPosition);
-  surveyor.Run(status, [&] {
+  OpenStatus([&] {
+    surveyor.Choose(kTabs, "Position");
     ASSERT_TRUE(surveyor.IsEnabled(ControlId{2604}));
     surveyor.Click(ControlId{2604});
-    EXPECT_EQ(PageText(status, ControlId{2596}), GetEastAxisName(true));
+    EXPECT_EQ(PageText(ControlId{2596}), GetEastAxisName(true));
     const std::optional<Coordinates> grid = job.GetCurrentSetup().GetProjectionEngine().Convert(
         components::CoordinateKind::Wgs84, {0.9, 0.15, 120}, components::CoordinateKind::Grid);
     ASSERT_TRUE(grid);
     // The values follow at the next refresh.
-    EXPECT_TRUE(::test::Surveyor::WaitUntil(
-        [&] { return PageText(status, ControlId{2597}) == FormatCoordinate(grid->second); }));
-    EXPECT_TRUE(PageText(status, ControlId{927}).startsWith("7.2 "));
+    EXPECT_TRUE(
+        ::test::Surveyor::WaitUntil([&] { return PageText(ControlId{2597}) == FormatCoordinate(grid->second); }));
+    EXPECT_TRUE(PageText(ControlId{927}).startsWith("7.2 "));
     surveyor.Picture("gnss_status_position");
     surveyor.Cancel();
   });
@@ -326,12 +361,12 @@ TEST_F(GnssStatusScreen, TheLinkQualityReadsAsACellModemOrARadioShowsIt) {
   StatusReceiver::SetStatus(linked);
   const auto qualityOn = [&](bool cellModem) {
     StatusReceiver::s_cellModem = cellModem;
-    CGpsStatus status(nullptr, tabs::kDefault, tabs::kDataLink);
     QString quality;
-    surveyor.Run(status, [&] {
-      ::test::Surveyor::WaitUntil([&] { return !PageText(status, ControlId{827}).isEmpty(); });
-      quality = PageText(status, ControlId{827});
-      EXPECT_EQ(PageText(status, ControlId{805}), "1.25 s");
+    OpenStatus([&] {
+      surveyor.Choose(kTabs, 1);  // the data link, or the cell modem
+      ::test::Surveyor::WaitUntil([&] { return !PageText(ControlId{827}).isEmpty(); });
+      quality = PageText(ControlId{827});
+      EXPECT_EQ(PageText(ControlId{805}), "1.25 s");
       // Without a complete GNSS setup a cell modem can hang up but not dial.
       if (cellModem) EXPECT_FALSE(surveyor.IsVisible(ControlId{2985}));
       surveyor.Picture(cellModem ? "gnss_status_cell_modem" : "gnss_status_data_link");
@@ -347,8 +382,8 @@ TEST_F(GnssStatusScreen, AnElevationMaskBeyondTheZenithIsRefusedBeforeTheReceive
   StatusReceiver::s_caps = {rtkReceiverCaps::LiveElevationCutoff};
   StatusReceiver::s_mask = -1;
   StatusReceiver::s_satellites.m_error = rtkReceiverError::Ok;
-  CGpsStatus status(nullptr, tabs::kDefault, tabs::kSatelliteView);
-  surveyor.Run(status, [&] {
+  OpenStatus([&] {
+    surveyor.Choose(kTabs, "Sky view");
     surveyor.Type(ControlId{3497}, "91");
     surveyor.ExpectMessage(QString("Enter a whole number from 0 to 90."));
     surveyor.Click(ControlId{3498});
