@@ -133,6 +133,26 @@ TEST_F(Radio, ASilentRadioIsNotReportedAsProgrammed) {
   EXPECT_FALSE(channel || sensitivity);
 }
 
+TEST_F(Radio, AClosedPortIsReportedAsTheFailedSendAndNotAsARefusedChannel) {
+  WiredReceiver receiver("Wired");
+  receiver.SetComPort(kPort);
+  ModemSettings before;
+  before.m_radioChannel = 9;
+  receiver.SetModemSettings(before);
+  ::test::FastClock fast(2);
+
+  bool sensitivity = true, channel = true, rate = true, mode = true;
+  EXPECT_EQ(receiver.QueryRadioSettings(sensitivity, channel, rate, mode), rtkReceiverError::SendFailed);
+  EXPECT_FALSE(sensitivity || channel || rate || mode);
+  EXPECT_EQ(receiver.GetModemSettings().m_radioChannel, 9);
+
+  // Only the notice that programming begins: no text of a channel, sensitivity or store that the radio refused.
+  ::test::Surveyor surveyor;
+  surveyor.ExpectMessage("The radio is being programmed");
+  EXPECT_EQ(receiver.ProgramRadio(channel, sensitivity), rtkReceiverError::SendFailed);
+  EXPECT_FALSE(channel || sensitivity);
+}
+
 TEST_F(Radio, ConfigurationNeedsALinkAndPutsItsLineOnTheReceiverPort) {
   const auto receiver = std::make_unique<WiredReceiver>("Wired");
   std::ignore = receiver->ChangeCurrentModem(-1);

@@ -155,7 +155,9 @@ TEST_F(ModemTabs, AValueTheRadioDidNotTakeReturnsToWhatItHad) {
   EXPECT_EQ(Stored("Rover", "Data Modem26Channel"), "7");
   EXPECT_EQ(Stored("Rover", "Data Modem26Sens"), "(missing)");
 
-  surveyor.ExpectMessage(rtkGetErrorString(rtkReceiverError::ModemWriteFailed));
+  // The port's failure is named beside the radio's.
+  surveyor.ExpectMessage(rtkGetErrorString(rtkReceiverError::ModemWriteFailed) + u'\n' +
+                         rtkGetErrorString(rtkReceiverError::SendFailed));
   const RadioChoice refused = WriteRadioChoice(*m_rover, {9, 0}, true, [](bool& channel, bool& sensitivity) {
     channel = sensitivity = true;
     return rtkReceiverError::SendFailed;

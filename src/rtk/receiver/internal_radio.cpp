@@ -90,7 +90,7 @@ void Show(TextId text, const QString& suffix = {}) {
 rtkReceiverError CRtkReceiver::SendRadioCommand(QByteArrayView command, std::chrono::milliseconds timeout,
                                                 QByteArray& reply, int flags) {
   framework::CComProvider& port = ReceiverLibrary().ReceiverPort();
-  std::ignore = port.Purge();
+  std::ignore = port.Purge();  // a port that is gone fails the write below, which reports it
   const std::chrono::milliseconds oldTimeout = port.GetTimeout();
   port.SetTimeout(timeout);
   QByteArray frame(1, static_cast<char>(kFrameStart));
@@ -137,6 +137,8 @@ rtkReceiverError CRtkReceiver::QueryRadioSettings(bool& sensitivityRead, bool& c
     QByteArray reply;
     const char sent = static_cast<char>(query.command);
     result = SendRadioCommand(QByteArrayView(&sent, 1), kCommandTimeout, reply);
+    // A command that could not go out means the port is gone; the later ones would fail alike.
+    if (result == rtkReceiverError::SendFailed) return result;
     if (result != rtkReceiverError::Ok || reply.size() < kUsableReply) continue;
     const int value = ReplyByte(reply, 2);
     if (value > query.highest) continue;
@@ -166,6 +168,8 @@ rtkReceiverError CRtkReceiver::ProgramRadio(bool& channelSet, bool& sensitivityS
     settingDelay();
     result = send({command::kSetChannel, static_cast<std::uint8_t>(m_modem.m_radioChannel)}, kCommandTimeout, reply);
   }
+  // A command that did not go out is the port's failure, not the radio's refusal: the caller reports it.
+  if (result == rtkReceiverError::SendFailed) return result;
   channelSet = IsAcknowledged(reply, command::kSetChannel);
   if (!channelSet) {
     QString reason;
@@ -176,10 +180,18 @@ rtkReceiverError CRtkReceiver::ProgramRadio(bool& channelSet, bool& sensitivityS
   settingDelay();
   result =
       send({command::kSetSensitivity, static_cast<std::uint8_t>(m_modem.m_radioSensitivity)}, kCommandTimeout, reply);
+  if (result == rtkReceiverError::SendFailed) {
+    channelSet = false;
+    return result;
+  }
   sensitivitySet = IsAcknowledged(reply, command::kSetSensitivity);
   if (!sensitivitySet) Show(kSensitivityNotSet);
   settingDelay();
   result = send({command::kStoreSettings}, kStoreTimeout, reply);
+  if (result == rtkReceiverError::SendFailed) {
+    channelSet = sensitivitySet = false;
+    return result;
+  }
   if (!IsAcknowledged(reply, command::kStoreSettings)) {
     Show(kSettingsNotStored);
     channelSet = sensitivitySet = false;
@@ -205,7 +217,7 @@ rtkReceiverError CRtkReceiver::SetRadioParameters(int first, int second) {
     }
   }
   if (const rtkReceiverError result = modem.ApplySettings(); result != rtkReceiverError::Ok) return result;
-  std::ignore = modem.SaveOwnSettings();
+  std::ignore = modem.SaveOwnSettings();  // the radio is programmed; only the remembered copy would be stale
   return rtkReceiverError::Ok;
 }
 

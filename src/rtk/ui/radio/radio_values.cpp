@@ -27,7 +27,10 @@ RadioChoice WriteRadioChoice(CRtkReceiver& receiver, RadioChoice choice, bool wi
     result = write(channelTaken, sensitivityTaken);
   }
   if (result != rtkReceiverError::Ok) {
-    std::ignore = framework::MessageBoxText(rtkGetErrorString(rtkReceiverError::ModemWriteFailed));
+    // A command that never went out is the connection's fault, which the surveyor can mend.
+    QString message = rtkGetErrorString(rtkReceiverError::ModemWriteFailed);
+    if (result == rtkReceiverError::SendFailed) message += u'\n' + rtkGetErrorString(result);
+    std::ignore = framework::MessageBoxText(message);
     channelTaken = sensitivityTaken = false;
   }
   if (channelTaken) {
