@@ -13,6 +13,7 @@
 #include "corvane/features/parse_kdl.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
+#include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
 
@@ -24,6 +25,7 @@ using Feature = CSurveyFileRecordFeature;
 using MetaData = CSurveyFileRecordPointMetaData;
 
 constexpr TextId kLibraryFaults{7068};
+constexpr TextId kLibraryNotRecorded{8984};
 constexpr QStringView kLibraryExtension = u"kdl";
 constexpr QStringView kStartCommand = u"st";
 
@@ -90,31 +92,36 @@ CDbId CCorvaneDoc::FindExternalFileRecord(const QString& fileName, bool inUse) {
   return {};
 }
 
-void CCorvaneDoc::ReleaseExternalFilesOfType(ExternalFileType type) {
+bool CCorvaneDoc::ReleaseExternalFilesOfType(ExternalFileType type) {
+  bool isWritten = true;
   for (ExternalFile* file : m_RecordIndex.FindAll<ExternalFile>()) {
     if (file->IsDeleted() || file->m_type != type || !file->m_fileFlags.testFlag(ExternalFileFlag::InUse)) continue;
-    std::ignore = m_JobFile.MarkExternalFileInUse(*file, false);
+    isWritten = m_JobFile.MarkExternalFileInUse(*file, false) && isWritten;
   }
+  return isWritten;
 }
 
-void CCorvaneDoc::DeleteOtherFeatureLibraryRecords(const QString& fileName) {
+bool CCorvaneDoc::DeleteOtherFeatureLibraryRecords(const QString& fileName) {
+  bool isWritten = true;
   for (ExternalFile* file : m_RecordIndex.FindAll<ExternalFile>()) {
     if (IsLiveLibraryRecord(*file) && !EqualsIgnoringCase(file->m_fileName, fileName))
-      std::ignore = m_JobFile.DeleteRecord(*file);
+      isWritten = m_JobFile.DeleteRecord(*file) && isWritten;
   }
+  return isWritten;
 }
 
-void CCorvaneDoc::TidyFeatureLibraryRecords(const QString& fileName) {
+bool CCorvaneDoc::TidyFeatureLibraryRecords(const QString& fileName) {
   std::vector<ExternalFile*> libraries = m_RecordIndex.FindAll<ExternalFile>();
   std::erase_if(libraries, [](const ExternalFile* file) { return !IsLiveLibraryRecord(*file); });
   std::ranges::stable_sort(libraries, [](const ExternalFile* first, const ExternalFile* second) {
     return first->m_fileName.compare(second->m_fileName, Qt::CaseInsensitive) < 0;
   });
   // One record of each name stays: the one written last.
+  bool isWritten = true;
   std::vector<ExternalFile*> kept;
   for (auto file = libraries.rbegin(); file != libraries.rend(); ++file) {
     if (!kept.empty() && EqualsIgnoringCase(kept.back()->m_fileName, (*file)->m_fileName)) {
-      std::ignore = m_JobFile.DeleteRecord(**file);
+      isWritten = m_JobFile.DeleteRecord(**file) && isWritten;
     } else {
       kept.push_back(*file);
     }
@@ -125,9 +132,10 @@ void CCorvaneDoc::TidyFeatureLibraryRecords(const QString& fileName) {
     if (!isUseKept && EqualsIgnoringCase(file->m_fileName, fileName)) {
       isUseKept = true;
     } else {
-      std::ignore = m_JobFile.MarkExternalFileInUse(*file, false);
+      isWritten = m_JobFile.MarkExternalFileInUse(*file, false) && isWritten;
     }
   }
+  return isWritten;
 }
 
 bool CCorvaneDoc::ReadFeatureLibraryFile(const QString& fileName) {
@@ -148,27 +156,35 @@ bool CCorvaneDoc::ReadFeatureLibraryFile(const QString& fileName) {
 }
 
 CDbId CCorvaneDoc::LoadFeatureLibrary(const QString& fileName) {
-  TidyFeatureLibraryRecords(fileName);
+  // A mark that did not reach the file would let the job name another library when it is next opened.
+  bool isWritten = TidyFeatureLibraryRecords(fileName);
+  const auto tellIfNotWritten = [&isWritten] {
+    if (!isWritten) MessageBoxByIdType(kLibraryNotRecorded, MessageStyle::Error);
+  };
   if (HasFeatureLibrary()) {
-    ReleaseExternalFilesOfType(ExternalFileType::FeatureLibrary);
+    isWritten = ReleaseExternalFilesOfType(ExternalFileType::FeatureLibrary) && isWritten;
     m_FeatureLibraryRecordId = CDbId();
   }
   if (fileName.isEmpty()) {
-    std::ignore = ReadFeatureLibraryFile({});
+    std::ignore = ReadFeatureLibraryFile({});  // unloading reads no file, so it cannot fail
+    tellIfNotWritten();
     return {};
   }
   if (ReadFeatureLibraryFile(fileName)) {
     m_FeatureLibraryRecordId = FindExternalFileRecord(fileName, true);
     if (!m_FeatureLibraryRecordId)
       m_FeatureLibraryRecordId = AddExternalFileRecord(fileName, ExternalFileType::FeatureLibrary);
+    isWritten = isWritten && m_FeatureLibraryRecordId;
   }
   if (m_FeatureLibraryRecordId && GetFeatureLibrary()) {
     GetFeatureLibrary()->SetFileName(fileName);
-    DeleteOtherFeatureLibraryRecords(fileName);
+    isWritten = DeleteOtherFeatureLibraryRecords(fileName) && isWritten;
+    tellIfNotWritten();
     return m_FeatureLibraryRecordId;
   }
   const CDbId released = FindExternalFileRecord(fileName, false);
   if (!GetFeatureLibrary()) SetFeatureLibrary(std::make_unique<CKdlData>());
+  tellIfNotWritten();
   return released;
 }
 
@@ -261,7 +277,7 @@ void CCorvaneDoc::LoadJobFeatureLibrary() {
     const QString forNewJobs = QFileInfo(GetSettings().m_features.kdlFile).fileName();
     if (!forNewJobs.isEmpty() && QFileInfo(QFileInfo(GetJobFilePath()).dir(), forNewJobs).isFile()) name = forNewJobs;
   }
-  std::ignore = LoadFeatureLibrary(name);
+  std::ignore = LoadFeatureLibrary(name);  // which tells of a mark that it could not write
   if (!GetFeatureLibrary()) SetFeatureLibrary(std::make_unique<CKdlData>());
   RefreshLinework();
 }

@@ -634,10 +634,11 @@ class CCorvaneDoc : public CJobFileDoc {
                                       bool flag);
   /// Marks the first live record of the name as in use or not; none when there is none or the mark failed.
   [[nodiscard]] CDbId FindExternalFileRecord(const QString& fileName, bool inUse);
-  void ReleaseExternalFilesOfType(ExternalFileType type);
-  void DeleteOtherFeatureLibraryRecords(const QString& fileName);
+  /// These three say whether every mark reached the job file.
+  [[nodiscard]] bool ReleaseExternalFilesOfType(ExternalFileType type);
+  [[nodiscard]] bool DeleteOtherFeatureLibraryRecords(const QString& fileName);
   /// Leaves one record of each library name, and only the named one in use.
-  void TidyFeatureLibraryRecords(const QString& fileName);
+  [[nodiscard]] bool TidyFeatureLibraryRecords(const QString& fileName);
   /// Loads the library of that name in the job folder, showing what is wrong with it; an empty name unloads it.
   [[nodiscard]] bool ReadFeatureLibraryFile(const QString& fileName);
   /// Makes the named library the job's, and the program's loaded one. Gives its record, or none.

@@ -96,6 +96,27 @@ TEST_F(PolylineList, ListsThePointsAndEditsReachTheJobWhileCancelLeavesIt) {
   EXPECT_EQ(PointCountOf("Kerb"), 4) << "the edit was written to the job file";
 }
 
+TEST_F(PolylineList, APolylineThatTheJobCannotLetGoIsSaidSoAndStays) {
+  constexpr ControlId kDelete{349};
+  constexpr TextId kAskDelete{2756};
+  constexpr TextId kNotStored{8984};
+  surveyor.Expect(kListLayout, [&] {
+    surveyor.Choose(kList, "Kerb");
+    {
+      const test::FullDisk disk(0);
+      surveyor.ExpectMessage(kAskDelete, DialogResult::Yes);
+      surveyor.ExpectMessage(kNotStored);
+      surveyor.Click(kDelete);
+    }
+    EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Fence"}));
+    surveyor.Cancel();
+  });
+  CEditPolylines dialog;
+  std::ignore = dialog.DoModal();
+  job.Reopen();
+  EXPECT_EQ(PointCountOf("Kerb"), 2);
+}
+
 TEST_F(PolylineList, TheChooserGivesThePolylineChosen) {
   surveyor.Expect(kListLayout, [&] {
     EXPECT_FALSE(surveyor.IsVisible(kEdit));

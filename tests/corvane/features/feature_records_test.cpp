@@ -271,6 +271,19 @@ TEST_F(FeatureRecords, LoadingLibrariesKeepsOneRecordInUse) {
   EXPECT_EQ(int(m_job.FindRecord<ExternalFile>(viewer)->m_fileFlags), 2);
 }
 
+TEST_F(FeatureRecords, ALibraryThatTheJobCannotRecordIsSaidSoAndTheJobKeepsItsOwn) {
+  constexpr TextId kNotStored{8984};
+  WriteLibrary("other.kdl", kLibrary);
+  test::Surveyor surveyor;
+  {
+    const test::FullDisk disk(0);
+    surveyor.ExpectMessage(kNotStored);
+    EXPECT_FALSE(m_job.LoadFeatureLibrary("other.kdl"));
+  }
+  m_job.Reopen();
+  EXPECT_EQ(m_job.GetFeatureLibraryFileName(), "codes.kdl") << "the job names the library it last recorded";
+}
+
 TEST_F(FeatureRecords, DamagedLibraryIsReportedAndLeavesAnEmptyOne) {
   WriteLibrary("bad.kdl", "<FeatureLibrary><Features><Feature type=\"Line\"/>");
   const std::size_t records = m_job.GetRecordIndex().GetCount();

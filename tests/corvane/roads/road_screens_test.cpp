@@ -277,6 +277,21 @@ TEST_F(RoadScreens, ExportsTheChosenRoadAndDeletesRoadsOnlyWhenTheSurveyorAgrees
   EXPECT_EQ(GetJobRoads(job).Roads().front()->GetName(), "Main");
 }
 
+TEST_F(RoadScreens, ARoadThatTheJobCannotLetGoIsSaidSoAndStays) {
+  constexpr TextId kNotStored{8984};
+  Store(RampRoad());
+  RunManager([&] {
+    const test::FullDisk disk(0);
+    surveyor.ExpectMessage(kAskDelete, DialogResult::Yes);
+    surveyor.ExpectMessage(kNotStored);
+    surveyor.Click(kDelete);
+    EXPECT_EQ(surveyor.Entries(kRoads), QStringList({"Ramp"}));
+    surveyor.Cancel();
+  });
+  job.Reopen();
+  EXPECT_EQ(GetJobRoads(job).Roads().size(), 1u);
+}
+
 TEST_F(RoadScreens, AnExportThatCannotBeWrittenSaysSo) {
   constexpr TextId kExportNotWritten{2491};
   Store(RampRoad());

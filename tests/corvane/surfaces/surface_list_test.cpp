@@ -139,6 +139,23 @@ TEST_F(SurfaceList, ASurfaceThatCannotBeWrittenIsToldAndNotListed) {
   EXPECT_TRUE(Names().isEmpty());
 }
 
+TEST_F(SurfaceList, ASurfaceThatTheJobCannotLetGoIsToldAndStaysListed) {
+  CDtmListDlg dialog;
+  surveyor.Run(dialog, [&] {
+    NewSurfaceOnTopo();
+    surveyor.Choose(kList, "Topo");
+    {
+      const test::FullDisk disk(0);
+      surveyor.ExpectMessage(TextId{8984});
+      surveyor.Click(kDelete);
+    }
+    EXPECT_EQ(surveyor.Entries(kList), QStringList({"Topo"}));
+    surveyor.Cancel();
+  });
+  job.Reopen();
+  EXPECT_EQ(Names(), QStringList({"Topo"}));
+}
+
 TEST_F(SurfaceList, RefusesALayerWithoutThreePointsThatHaveAnElevation) {
   const CDbId sparse = job.AddLayer("Sparse");
   std::ignore = job.SetDefaultLayer(sparse);

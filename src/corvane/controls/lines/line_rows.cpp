@@ -65,6 +65,7 @@ constexpr TextId kStorePolyline{2026};
 constexpr TextId kNothingToPick{2457};
 constexpr TextId kNoPolyline{2025};
 constexpr TextId kPickLineTitle{2322};
+constexpr TextId kNotStored{8984};
 constexpr TextId kPickPolylineTitle{2456};
 constexpr TextId kPickPointsTitle{3449};
 constexpr TextId kTooFewPoints{1177};
@@ -353,7 +354,10 @@ void CCompoundLineControl::DeleteStoredLine() {
     CPolyRecord* line = AsPolyline(record);
     if (!line || line->GetRecordKey() != m_line.GetRecordKey()) continue;
     // A road's centre line belongs to the road, which is built from its own record; it goes only with the road.
-    if (line->GetOwnerKind() != PolyOwnerKind::Road) std::ignore = job->DeletePolyline(*line);
+    if (line->GetOwnerKind() != PolyOwnerKind::Road && !job->DeletePolyline(*line)) {
+      MessageBoxByIdType(kNotStored, MessageStyle::Error);
+      return;
+    }
     break;
   }
   m_line.CreateNewData();

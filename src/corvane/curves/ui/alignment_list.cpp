@@ -61,6 +61,7 @@ constexpr TextId kChooserTitle{3063};
 constexpr TextId kImportTitle{7789};
 constexpr TextId kLegacyRoadFilter{5859};
 constexpr TextId kImported{7782};
+constexpr TextId kNotStored{8984};
 constexpr TextId kNameTaken{7783};
 
 constexpr ColorRef kPreviewColour = MakeColor(255, 0, 0);
@@ -329,9 +330,12 @@ void CEditAlignment::OnDelete() {
   std::vector<CPolyRecord*> doomed;
   for (const int row : rows) doomed.push_back(m_list.GetItemData(row).As<CPolyRecord*>());
   // The alignments of road-XML roads belong to their roads, which keep them.
+  bool isDeleted = true;
   for (CPolyRecord* alignment : doomed) {
-    if (alignment->GetOwnerKind() != PolyOwnerKind::Road) std::ignore = GetJobDocument()->DeletePolyline(*alignment);
+    if (alignment->GetOwnerKind() != PolyOwnerKind::Road)
+      isDeleted = GetJobDocument()->DeletePolyline(*alignment) && isDeleted;
   }
+  if (!isDeleted) MessageBoxByIdType(kNotStored, MessageStyle::Error);
   FillAndSelectIndex(rows.front());
 }
 

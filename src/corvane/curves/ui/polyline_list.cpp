@@ -31,6 +31,7 @@ constexpr TextId kAskDelete{2756};
 constexpr TextId kView{6568};
 constexpr TextId kEditLabel{6439};
 constexpr TextId kChooserTitle{1839};
+constexpr TextId kNotStored{8984};
 
 constexpr ColorRef kPreviewColour = MakeColor(255, 0, 0);
 constexpr int kPreviewWidth = 2;
@@ -160,7 +161,8 @@ void CEditPolylines::OnEdit() {
     editor.CopyInto(*polyline);
     CCorvaneDoc* job = GetJobDocument();
     const bool empty = polyline->IsEmpty();
-    std::ignore = empty ? job->DeletePolyline(*polyline) : job->SavePolyline(*polyline);
+    if (!(empty ? job->DeletePolyline(*polyline) : job->SavePolyline(*polyline)))
+      MessageBoxByIdType(kNotStored, MessageStyle::Error);
   }
   Fill(row);
 }
@@ -173,7 +175,9 @@ void CEditPolylines::OnDelete() {
     return;
   std::vector<CPolyRecord*> doomed;
   for (const int row : rows) doomed.push_back(m_list.GetItemData(row).As<CPolyRecord*>());
-  for (CPolyRecord* polyline : doomed) std::ignore = GetJobDocument()->DeletePolyline(*polyline);
+  bool isDeleted = true;
+  for (CPolyRecord* polyline : doomed) isDeleted = GetJobDocument()->DeletePolyline(*polyline) && isDeleted;
+  if (!isDeleted) MessageBoxByIdType(kNotStored, MessageStyle::Error);
   Fill(rows.front());
 }
 

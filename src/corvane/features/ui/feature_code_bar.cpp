@@ -11,6 +11,7 @@
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "framework/ui/message_box.h"
 
 namespace corvane {
 namespace {
@@ -22,6 +23,7 @@ constexpr ControlId kEditAttributes{5};
 constexpr ControlId kRemove{6};
 /// Tells the owner the layer that the library gives a code; the layer's name comes as the second parameter.
 constexpr MessageId kMsgCodeLayer{0x800D};
+constexpr TextId kNotStored{8984};
 
 bool EqualsIgnoringCase(const QString& first, const QString& second) {
   return first.trimmed().compare(second.trimmed(), Qt::CaseInsensitive) == 0;
@@ -112,7 +114,12 @@ void CKdlFeatureControl::RemoveCode(const QString& code) {
   const CFeatureCodeInfoItem* item = ItemOf(code);
   // A stored point's record goes at once, since nothing else would remove it.
   if (m_existingPoint && item && item->recordId) {
-    if (CCorvaneDoc* job = GetJobDocument()) std::ignore = job->PurgePointRecord(item->recordId, m_pointName, code);
+    // A code that the job still holds stays on the bar, so that what the surveyor sees is what is stored.
+    CCorvaneDoc* job = GetJobDocument();
+    if (job && !job->PurgePointRecord(item->recordId, m_pointName, code) && job->FindRecord(item->recordId)) {
+      MessageBoxByIdType(kNotStored, MessageStyle::Error);
+      return;
+    }
   }
   std::erase_if(*m_pairs, [&code](const UserCodeAndCommand& pair) { return EqualsIgnoringCase(pair.code, code); });
   std::erase_if(*m_items,

@@ -51,6 +51,7 @@ constexpr TextId kStoringRoad{5354};
 constexpr TextId kImportedRoadXml{7647};
 constexpr TextId kImportedLegacyRoad{7648};
 constexpr TextId kImportedXmlData{7649};
+constexpr TextId kNotStored{8984};
 
 constexpr ColorRef kPreviewColour = MakeColor(0, 0, 0);
 constexpr int kPreviewWidth = 3;
@@ -210,7 +211,9 @@ void CLnxManageRoads::OnDelete() {
       DialogResult::Yes) {
     return;
   }
-  for (CRoadRecord* road : SelectedRoads()) std::ignore = GetJobRoads(*GetJobDocument()).Delete(road);
+  bool isDeleted = true;
+  for (CRoadRecord* road : SelectedRoads()) isDeleted = GetJobRoads(*GetJobDocument()).Delete(road) && isDeleted;
+  if (!isDeleted) MessageBoxByIdType(kNotStored, MessageStyle::Error);
   Fill(rows.front());
 }
 

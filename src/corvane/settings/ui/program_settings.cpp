@@ -321,6 +321,7 @@ void CProgramSettings::HandFeatureLibraryToJob() {
   if (!document || (!m_files->FeatureLibraryChanged() && !m_files->JobHadNoFeatureLibrary())) return;
   FeatureSettings& features = GetSettings().m_features;
   if (!m_files->FeatureLibraryChanged()) features.resultingShowAutoLinework = features.alwaysShowAutoLineworkByDefault;
+  // The document tells of a mark that it could not write.
   std::ignore = document->LoadFeatureLibrary(GetFileNameFromPath(m_files->GetLibraryPath()));
   if (m_files->FeatureLibraryChanged())
     features.resultingShowAutoLinework = document->HasFeatureLibrary() || features.alwaysShowAutoLineworkByDefault;

@@ -26,6 +26,7 @@ constexpr ControlId kAddExisting{808};
 
 constexpr TextId kNoSegmentsLeft{1208};
 constexpr TextId kRemoveQuestion{3097};
+constexpr TextId kNotStored{8984};
 
 constexpr ColorRef kSelectedColour = MakeColor(255, 0, 0);
 constexpr int kSelectedWidth = 2;
@@ -171,7 +172,7 @@ void CEditBreaklinesDlg::OnEdit() {
   CCorvaneDoc* job = GetJobDocument();
   if (!polyline.IsEmpty()) {
     // The edit is kept as every polyline edit is, so that the job holds what the surface is built from.
-    if (job != nullptr) std::ignore = job->SavePolyline(polyline);
+    if (job != nullptr && !job->SavePolyline(polyline)) MessageBoxByIdType(kNotStored, MessageStyle::Error);
     FillList(rows.front());
     return;
   }

@@ -89,7 +89,7 @@ bool SameBreaklines(const std::vector<CDbId>& left, const std::vector<CDbId>& ri
 /// Adds the surface to the job; a surface that could not be written is not added, and the surveyor is told.
 bool AddToJob(CCorvaneDoc& document, std::unique_ptr<CDtm> surface) {
   if (GetJobSurfaces(document).Add(std::move(surface))) return true;
-  std::ignore = MessageBoxByIdType(kCannotStore, MessageStyle::Error);
+  MessageBoxByIdType(kCannotStore, MessageStyle::Error);
   return false;
 }
 
@@ -218,7 +218,7 @@ void CDtmListDlg::OnEditSurface() {
       // A surface that no longer builds keeps its definition; it says why when it is next used.
       std::ignore = surface->Rebuild(*document, error);
     }
-    std::ignore = GetJobSurfaces(*document).Store(*surface);
+    if (!GetJobSurfaces(*document).Store(*surface)) MessageBoxByIdType(kCannotStore, MessageStyle::Error);
   }
   FillList();
 }
@@ -226,7 +226,7 @@ void CDtmListDlg::OnEditSurface() {
 void CDtmListDlg::OnDeleteSurface() {
   CCorvaneDoc* document = GetJobDocument();
   if (CDtm* surface = SelectedSurface(); document != nullptr && surface != nullptr) {
-    std::ignore = GetJobSurfaces(*document).Delete(*surface);
+    if (!GetJobSurfaces(*document).Delete(*surface)) MessageBoxByIdType(kCannotStore, MessageStyle::Error);
   }
   FillList();
 }
