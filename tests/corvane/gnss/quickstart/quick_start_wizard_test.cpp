@@ -99,6 +99,16 @@ constexpr TextId kMeasureControlQuestion{6602};
 constexpr TextId kNoElevation{1476};
 constexpr DialogId kOccupation{1931};
 constexpr ControlId kMeasureControlButton{3218};
+constexpr ControlId kHorizontalUse{3226};
+constexpr DialogId kProjectionCheckPage{20783};
+constexpr ControlId kMeasureCheckButton{3228};
+constexpr ControlId kControlPromptText{3146};
+constexpr TextId kCheckPointPrompt{5537};
+constexpr ControlId kAntennaButton{363};
+constexpr DialogId kAntennaDialog{1974};
+constexpr ControlId kAntennaHeight{1450};
+constexpr DialogId kCheckMeasurement{1955};
+constexpr ControlId kCheckStore{807};
 constexpr TextId kChangedBaseUnread{4850};
 constexpr TextId kBaseChangedUnderResults{4852};
 constexpr DialogId kProjectionDialog{1921};
@@ -149,7 +159,15 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   /// A rover that hears its base has a fixed solution, with the vector from the base that it was set up over.
   rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override {
     const rtkReceiverError result = CDemoReceiver::ReturnGpsPosition(position);
-    if (result != rtkReceiverError::Ok || s_mode != rtkReceiverMode::Rover || !s_heardBase.IsValid()) return result;
+    return result == rtkReceiverError::Ok ? FixFromHeardBase(position) : result;
+  }
+  rtkReceiverError StopDataCollection(CRtkRawOutputData& raw, CRtkPositionOutputData& position) override {
+    const rtkReceiverError result = CDemoReceiver::StopDataCollection(raw, position);
+    return result == rtkReceiverError::Ok ? FixFromHeardBase(position) : result;
+  }
+  rtkReceiverError FixFromHeardBase(CRtkPositionOutputData& position) {
+    if (s_mode != rtkReceiverMode::Rover || !s_heardBase.IsValid()) return rtkReceiverError::Ok;
+    position.m_position.longitude += s_roverEast;
     position.m_solutionType = SolutionType::Fixed;
     position.m_horizontalPrecision = 0.01;
     position.m_verticalPrecision = 0.02;
@@ -242,6 +260,8 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
 
   static inline rtkReceiverMode s_mode = rtkReceiverMode::Unknown;
   static inline LatLngHt s_heardBase;
+  /// How far east of its simulated position the rover has walked, in radians of longitude.
+  static inline double s_roverEast = 0;
   static inline CRtkInputData s_roverInput;
   static inline CRtkInputData s_baseInput;
   static inline bool s_logsToCollector = false;
@@ -275,6 +295,7 @@ class QuickStartSurvey : public GnssSurvey {
     Restart();
     QuickStartReceiver::s_mode = rtkReceiverMode::Unknown;
     QuickStartReceiver::s_heardBase = {};
+    QuickStartReceiver::s_roverEast = 0;
     QuickStartReceiver::s_logsToCollector = false;
     QuickStartReceiver::s_baseType = rtkBaseType::SingleBase;
     QuickStartReceiver::s_backupLink = false;
@@ -1392,6 +1413,90 @@ TEST_F(BaseChangeUnderTheProjectionPages, AControlPointMeasuredFromTheStatusPage
   EXPECT_EQ(control.GetCalibrationPartnerText(), "CP1_GNSS");
   EXPECT_TRUE(control.IsCalibrationHorizontal());
   EXPECT_FALSE(control.IsCalibrationVertical()) << "as the surveyor chose";
+}
+
+TEST_F(BaseChangeUnderTheProjectionPages, ACheckPointMeasuredFromTheCheckPageIsStoredAsTheCompanionOfItsGridPoint) {
+  const ::test::FastClock fast;
+  job.AddPoint("CP1", {10, 20, 41});
+  job.AddPoint("CP2", {30, 40, kUnset});
+  job.AddGeodeticPoint("CP3_GNSS", {0.9, 0.15, 50});
+  job.AddPoint("CP3", {50, 60, 42});
+  job.PairForCalibration("CP3", "CP3_GNSS", false, true);
+  job.AddPoint("CP4", {70, 80, 43});
+  job.AddPoint("CP5", {90, 20, 44});
+  const double kEightyMetresEast = 80.0 / (6378000.0 * std::cos(kSimulatedLatitude * M_PI / 180));
+  const auto choose = [&](const QString& name, bool horizontal, bool vertical) {
+    surveyor.Type(kControlPointName, name);
+    ::test::Surveyor::Settle();  // the boxes follow the point once the surveyor has stopped typing
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      return surveyor.IsChecked(kHorizontalUse) == horizontal && surveyor.IsChecked(kVerticalUse) == vertical;
+    })) << "the uses follow what "
+        << name.toStdString() << " has";
+  };
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
+    // The site needs two control points, and then a check point.
+    for (const QString& control : {QStringLiteral("CP1"), QStringLiteral("CP5")}) {
+      surveyor.Expect(kControlPrompt, [&] {
+        choose(control, true, true);
+        surveyor.ExpectMessage(kMeasureControlQuestion);
+        surveyor.Expect(kOccupation, [&] {
+          WaitForPosition();
+          surveyor.Click(kOccupationAccept);
+        });
+        surveyor.Ok();
+      });
+      surveyor.Click(kMeasureControlButton);
+      QuickStartReceiver::s_roverEast = kEightyMetresEast;  // to CP5
+    }
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsOpen(kProjectionCheckPage); }));
+
+    surveyor.Expect(kControlPrompt, [&] {
+      EXPECT_EQ(surveyor.Text(kControlPromptText), LoadResourceString(kCheckPointPrompt));
+      surveyor.Expect(kAntennaDialog, [&] {
+        surveyor.Type(kAntennaHeight, "1.8");
+        surveyor.Ok();
+      });
+      surveyor.Click(kAntennaButton);
+      choose("CP3", false, true);
+      surveyor.Picture("gnss_check_point_prompt");
+      surveyor.Resize({480, 560});
+      surveyor.Picture("gnss_check_point_prompt_small");
+      // A point without an elevation is not checked for heights.
+      choose("CP2", true, false);
+      surveyor.Check(kVerticalUse, true);
+      surveyor.ExpectMessage(kMeasureControlQuestion);
+      surveyor.ExpectMessage(kNoElevation);
+      surveyor.Ok();
+      ASSERT_TRUE(surveyor.IsOpen(kControlPrompt)) << "the surveyor chooses again";
+      choose("CP4", true, true);
+      surveyor.Check(kVerticalUse, false);
+      surveyor.ExpectMessage(kMeasureControlQuestion);
+      surveyor.Expect(kCheckMeasurement, [&] {
+        EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kCheckStore); }));
+        surveyor.Click(kCheckStore);
+      });
+      surveyor.Ok();
+    });
+    surveyor.Click(kMeasureCheckButton);
+    EXPECT_TRUE(surveyor.IsOpen(kProjectionCheckPage)) << "a check of the heights is still wanted";
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("CP2_GNSS"), nullptr);
+  const CPointRecord& check = job.Point("CP4");
+  EXPECT_EQ(check.GetNorthing(), 80) << "the grid point keeps its coordinates";
+  EXPECT_TRUE(job.Point("CP4_GNSS").HasGeodeticPosition());
+  EXPECT_EQ(check.GetCalibrationPartnerText(), "CP4_GNSS");
+  EXPECT_TRUE(check.IsCalibrationHorizontal());
+  EXPECT_FALSE(check.IsCalibrationVertical()) << "as the surveyor chose";
+  CAntenna antenna;
+  ASSERT_EQ(rtkGetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
+  EXPECT_NEAR(antenna.m_measuredHeight, 1.8, 0.001) << "the antenna typed in the prompt goes to the receiver";
 }
 
 TEST_F(QuickStartSurvey, ABaseThatMovesUnderTheCalibrationResultsClearsTheSetup) {

@@ -110,6 +110,10 @@ void CGpsEasySetupControlPrompt::OnAntennaHeight() {
 }
 
 void CGpsEasySetupControlPrompt::OnPointChanged(const CPointRecord* point) {
+  // A point told of again keeps the uses that the surveyor chose for it.
+  const QString name = point ? point->GetName() : QString();
+  if (m_usesFollow == name) return;
+  m_usesFollow = name;
   if (!point) {
     m_useHorizontal = m_useVertical = true;
   } else if (point->IsCalibrationPoint()) {
@@ -134,6 +138,8 @@ void CGpsEasySetupControlPrompt::OnOK() {
   if (!UpdateData() || !ApplyAntenna()) return;
   CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_controlPointName);
   if (!point) return;
+  // The uses on the screen are the ones confirmed, even where the row tells of the point only during the measurement.
+  m_usesFollow = point->GetName();
   GnssControlPairing pairing = GnssControlPairing::New;
   if (!CheckGridPointForGnssMeasure(m_controlPointName, pairing) || !CanBeUsedAsAsked(*point)) return;
   // The measurement is stored beside the grid point, under the name of its GNSS companion.

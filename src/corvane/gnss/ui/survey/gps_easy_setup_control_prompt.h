@@ -54,6 +54,8 @@ class CGpsEasySetupControlPrompt : public CDialogCE {
 
   CCompoundExistingPointControl m_pointRow;
   QString m_controlPointName;
+  /// The point whose coordinates set the use boxes last.
+  std::optional<QString> m_usesFollow;
   bool m_useHorizontal = true;
   bool m_useVertical = true;
   CAntenna m_antenna;
