@@ -89,5 +89,8 @@ class OutlineTable {
 
 /// The world outline that the control carries: coastlines, lake shores, national and state borders and rivers.
 [[nodiscard]] const OutlineTable& WorldOutline();
+/// Whether the outline was made from the world data set when the program was built, rather than the coarse sketch
+/// that the source keeps for a build without it.
+[[nodiscard]] bool IsWorldOutlineGenerated();
 
 }  // namespace globe

@@ -4,11 +4,24 @@
 
 #include "globe/outline_table.h"
 
+// Set by the build when it made the table from the world data set.
+#ifndef CORVANE_WORLD_OUTLINE
+#define CORVANE_WORLD_OUTLINE 0
+#endif
+
 namespace globe {
+
+#if CORVANE_WORLD_OUTLINE
+// The table that the build made from the world data set, in a library of its own.
+std::span<const std::int16_t> GeneratedOutlineValues();
+std::array<std::size_t, OutlineTable::kSections> GeneratedOutlineFirsts();
+#endif
+
 namespace {
 
-// The outline in degrees of longitude and latitude, coarse enough to keep in source: a few dozen points a coast.
-// Rings run counter-clockwise seen from outside the earth (inside on the left), which the horizon closure relies on.
+// Where the build had no world data set: the outline in degrees of longitude and latitude, coarse enough to keep in
+// source: a few dozen points a coast. Rings run counter-clockwise seen from outside the earth (inside on the left),
+// which the horizon closure relies on.
 struct Degrees {
   double longitude;
   double latitude;
@@ -288,7 +301,7 @@ void AppendSection(std::vector<std::int16_t>& table, const std::initializer_list
   }
 }
 
-OutlineTable BuildWorldOutline() {
+[[maybe_unused]] OutlineTable BuildSketchedOutline() {
   std::vector<std::int16_t> table;
   std::array<std::size_t, OutlineTable::kSections> firsts{};
   std::size_t section = 0;
@@ -301,7 +314,20 @@ OutlineTable BuildWorldOutline() {
   return {std::move(table), firsts};
 }
 
+OutlineTable BuildWorldOutline() {
+#if CORVANE_WORLD_OUTLINE
+  const std::span<const std::int16_t> values = GeneratedOutlineValues();
+  return {std::vector<std::int16_t>(values.begin(), values.end()), GeneratedOutlineFirsts()};
+#else
+  return BuildSketchedOutline();
+#endif
+}
+
 }  // namespace
+
+bool IsWorldOutlineGenerated() {
+  return CORVANE_WORLD_OUTLINE != 0;
+}
 
 OutlineTable::OutlineTable(std::vector<std::int16_t> values, std::array<std::size_t, kSections> firsts)
     : values_(std::move(values)), firsts_(firsts) {}

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace globe {
@@ -77,6 +80,49 @@ TEST(GlobeOutlineTest, TheWorldOutlineIsUnitVectorsWithCounterClockwiseRings) {
     ForEachPolyline(world.Get(section), [&](const OutlineRecord&) { ++lines; });
     EXPECT_EQ(lines, world.Get(section)[0]);
   }
+}
+
+// The area of the sphere on the left of a ring, as a fan of signed triangles from its first point (Van Oosterom and
+// Strackee 1983), in square kilometres.
+double LeftAreaKm2(const OutlineRecord& ring) {
+  constexpr double kEarthRadiusKm = 6371.0;
+  const auto unit = [](OutlinePoint p) {
+    const double length = std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z);
+    return std::array<double, 3>{p.x / length, p.y / length, p.z / length};
+  };
+  const auto dot = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  };
+  const std::array<double, 3> a = unit(ring[0]);
+  double excess = 0.0;
+  for (int k = 1; k + 1 < ring.size(); ++k) {
+    const std::array<double, 3> b = unit(ring[k]);
+    const std::array<double, 3> c = unit(ring[k + 1]);
+    const double triple =
+        a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
+    excess += 2.0 * std::atan2(triple, 1.0 + dot(a, b) + dot(b, c) + dot(c, a));
+  }
+  return excess * kEarthRadiusKm * kEarthRadiusKm;
+}
+
+TEST(GlobeOutlineTest, TheGeneratedLandCoversTheEarthsLandAndTheCaspianIsTheLargestLake) {
+  if (!IsWorldOutlineGenerated()) GTEST_SKIP() << "built without the world data set";
+  const OutlineTable& world = WorldOutline();
+  std::vector<double> land;
+  ForEachRing(world.Get(OutlineTable::Section::Land),
+              [&](const OutlineRecord& ring) { land.push_back(LeftAreaKm2(ring)); });
+  // The earth's land, Antarctica's ice shelves included, is some 149 million square kilometres.
+  EXPECT_NEAR(std::accumulate(land.begin(), land.end(), 0.0), 149e6, 3e6);
+  EXPECT_GT(land.size(), 500u);
+  // The largest records come first: Eurasia, whose area is some 54 million square kilometres, leads.
+  EXPECT_NEAR(land.front(), 54e6, 4e6);
+
+  std::vector<double> lakes;
+  ForEachRing(world.Get(OutlineTable::Section::Lakes),
+              [&](const OutlineRecord& ring) { lakes.push_back(LeftAreaKm2(ring)); });
+  ASSERT_FALSE(lakes.empty());
+  // The Caspian Sea is some 371,000 square kilometres, with the Garabogazköl bay about 390,000.
+  EXPECT_NEAR(*std::max_element(lakes.begin(), lakes.end()), 380e3, 30e3);
 }
 
 }  // namespace
