@@ -15,6 +15,7 @@
 #include "csmanager/ui/application.h"
 #include "csmanager/ui/list_view.h"
 #include "csmanager/ui/record_data_source.h"
+#include "platform/system/named_mutex.h"
 #include "platform/ui/menu.h"
 #include "support/surveyor.h"
 
@@ -214,6 +215,29 @@ TEST_F(MainFrameTest, ARemoteEditEndsWithTheWindowOutOfSightAndASecondOneIsRefus
   EXPECT_FALSE(frame->isVisible());
   EXPECT_EQ(document->GetEditingMode(), CVARNUDoc::tEditingMode::None);
   EXPECT_NE(app.GetMainFrame(), nullptr);
+}
+
+TEST_F(MainFrameTest, ARemoteEditThatAClientWaitsForHoldsItsMutexUntilTheSurveyorHasDecidedOnTheChanges) {
+  using Result = platform::NamedMutex::WaitResult;
+  const auto client = platform::NamedMutex::Create("Local\\FieldWaits");
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(document->EditFileAndWait(nullptr, "Local\\FieldWaits", "Field program"), 0);
+  EXPECT_EQ(document->GetEditingMode(), CVARNUDoc::tEditingMode::RemoteEditAndWait);
+  EXPECT_EQ(document->OnUpdateAppExit(), "Exit & Return to Field program");
+  EXPECT_EQ(client->TryLock(), Result::Timeout);
+
+  document->SetModifiedFlag(true);
+  surveyor.ExpectMessage(kSaveChanges, framework::DialogResult::Cancel);
+  frame->close();
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_EQ(client->TryLock(), Result::Timeout);
+
+  surveyor.ExpectMessage(kSaveChanges, framework::DialogResult::No);
+  frame->close();
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_EQ(document->GetEditingMode(), CVARNUDoc::tEditingMode::None);
+  EXPECT_EQ(document->OnUpdateAppExit(), "Exit");
+  EXPECT_EQ(client->TryLock(), Result::Obtained);
 }
 
 TEST_F(MainFrameTest, TheRecordCommandsFollowWhatIsSelected) {
