@@ -9,6 +9,7 @@
 #include "framework/run_memory.h"
 #include "framework/text/locale_settings.h"
 #include "platform/devices/compass_device.h"
+#include "platform/devices/still_camera.h"
 #include "platform/resources.h"
 #include "platform/system/secrets.h"
 #include "support/surveyor.h"
@@ -23,11 +24,18 @@ class NoSecretService : public platform::SecretKeyStore {
   bool Keep(const QString&, const QByteArray&) override { return false; }
 };
 
-/// A computer without a compass, so that no test reads the sensors of the machine it runs on.
+/// A computer without a compass, so that no test reads the devices of the machine it runs on.
 class NoCompass : public platform::CompassDevice {
  public:
   std::optional<double> ReadAzimuth() override { return std::nullopt; }
   platform::CompassFault Fault() const override { return platform::CompassFault::NoCompass; }
+};
+
+/// Nor a camera.
+class NoCamera : public platform::StillCamera {
+ public:
+  platform::CameraResult Capture(const QString&) override { return platform::CameraResult::NoCamera; }
+  QString LastError() const override { return {}; }
 };
 
 /// A home is kept until the next test or the end of the program, for whatever is still being shut down. Each test
@@ -48,6 +56,8 @@ class FreshHome : public testing::EmptyTestEventListener {
     platform::UseSecretKeyStore(std::make_shared<NoSecretService>());
     static NoCompass noCompass;
     platform::ReplaceCompassDevice(&noCompass);
+    static NoCamera noCamera;
+    platform::ReplaceStillCamera(&noCamera);
   }
 
   std::optional<QTemporaryDir> m_home;

@@ -10,6 +10,7 @@
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "platform/devices/still_camera.h"
 #include "platform/files/paths.h"
 #include "platform/text/format.h"
 
@@ -20,6 +21,9 @@ constexpr QStringView kForbiddenCharacters = u"\\/:*?'<>!\"|";
 constexpr auto kExtension = ".jpg";
 constexpr auto kMarker = "PIC_";
 constexpr TextId kPictureFileMissing{5084};
+constexpr TextId kCameraNotSupported{7536};
+constexpr TextId kNoCamera{7559};
+constexpr TextId kCameraFailed{7560};
 
 struct NamingState {
   QString baseName;
@@ -153,6 +157,24 @@ NewPictureFile MakeNewPictureFileName(const CStillPictureBuffer& pictures, const
   NewPictureFile file = TryJobPictureName(source, /*firstTry=*/true);
   while (FileExists(file.fullPath)) file = TryJobPictureName(source, /*firstTry=*/false);
   return file;
+}
+
+bool CaptureCameraPicture(const QString& path) {
+  platform::StillCamera& camera = platform::GetStillCamera();
+  switch (camera.Capture(path)) {
+    case platform::CameraResult::Taken:
+      return true;
+    case platform::CameraResult::NotSupported:
+      MessageBoxByIdType(kCameraNotSupported, MessageStyle::Information);
+      break;
+    case platform::CameraResult::NoCamera:
+      MessageBoxByIdType(kNoCamera, MessageStyle::Information);
+      break;
+    case platform::CameraResult::Failed:
+      MessageBoxTextType(FormatResourceToString(kCameraFailed, camera.LastError()), MessageStyle::Error);
+      break;
+  }
+  return false;
 }
 
 bool CheckPictureFileExists(const QString& path) {

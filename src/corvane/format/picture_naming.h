@@ -45,6 +45,10 @@ void SetPictureCounter(int counter);
 [[nodiscard]] NewPictureFile MakeNewPictureFileName(const CStillPictureBuffer& pictures,
                                                     const std::optional<QString>& fieldText, int& kind);
 
+/// Takes a picture with the computer's camera into the new file at `path`. When it could not, the surveyor is told
+/// why, and that a picture can be attached from a file instead.
+[[nodiscard]] bool CaptureCameraPicture(const QString& path);
+
 /// Whether the picture's file is there; when it is not, the surveyor is told which file is missing from which folder.
 bool CheckPictureFileExists(const QString& path);
 

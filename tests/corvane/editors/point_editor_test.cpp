@@ -15,6 +15,7 @@
 #include "jobfile/records/point_records.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/station_job.h"
+#include "support/still_camera.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -507,6 +508,7 @@ class PointEditorPictures : public PointEditor {
   static constexpr ControlId kPictures{1473};
   static constexpr ControlId kPictureList{3358};
   static constexpr ControlId kAttach{3831};
+  static constexpr ControlId kCapture{3359};
   static constexpr ControlId kRemove{33183};
   static constexpr ControlId kPictureNote{299};
 
@@ -581,6 +583,55 @@ TEST_F(PointEditorPictures, CancellingAfterAttachingAsksAndTakesTheCopyAwayAgain
   EXPECT_FALSE(QFileInfo::exists(copy));
   EXPECT_TRUE(QFileInfo::exists(outside));
   EXPECT_EQ(test::ReadFile(job.GetJobFilePath()), before);
+}
+
+TEST_F(PointEditorPictures, APictureTakenWithTheCameraIsNamedAfterThePointAndFiledWithIt) {
+  job.AddPoint("7", {2000, 5000, 100});
+  const QString folder = QFileInfo(job.GetJobFilePath()).absolutePath();
+  WritePicture(job, JobTitle() + "_7.jpg");
+  const test::StillCamera camera;
+  Edit(job.Point("7"), [&] {
+    surveyor.Click({kPictures, kCapture});
+    surveyor.Click({kPictures, kCapture});
+    EXPECT_EQ(surveyor.Entries({kPictures, kPictureList}), QStringList({"7 2", "7 3"}))
+        << "past the file already there";
+    surveyor.Type({kPictures, kPictureNote}, "kerb");
+    for (const auto& [size, suffix] : {std::pair{QSize(480, 560), "_small"}, std::pair{QSize(900, 700), ""}}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("point_editor_camera") + suffix);
+    }
+    surveyor.Ok();
+  });
+  EXPECT_EQ(camera.Paths(),
+            QStringList({folder + '/' + JobTitle() + "_7 2.jpg", folder + '/' + JobTitle() + "_7 3.jpg"}));
+  job.Reopen();
+  EXPECT_EQ(PicturesOf("7"), QStringList({"7 2", "7 3"}));
+  EXPECT_TRUE(QFileInfo::exists(folder + '/' + JobTitle() + "_7 3.jpg"));
+}
+
+TEST_F(PointEditorPictures, WithoutACameraTheSurveyorIsToldAndAttachesAFileInstead) {
+  const struct {
+    platform::CameraResult result;
+    unsigned message;
+  } cases[] = {{platform::CameraResult::NoCamera, 7559},
+               {platform::CameraResult::NotSupported, 7536},
+               {platform::CameraResult::Failed, 7560}};
+  job.AddPoint("7", {2000, 5000, 100});
+  WritePicture(job, "Door.jpg");
+  for (const auto& [result, message] : cases) {
+    SCOPED_TRACE(message);
+    const test::StillCamera camera(result, "device busy");
+    Edit(job.Point("7"), [&] {
+      surveyor.ExpectMessage(TextId{message});
+      surveyor.Click({kPictures, kCapture});
+      EXPECT_FALSE(surveyor.IsEnabled({kPictures, kPictureList})) << "nothing was added";
+      Attach("Door.jpg");
+      EXPECT_EQ(surveyor.Entries({kPictures, kPictureList}), QStringList{"Door"});
+      surveyor.ExpectMessage(TextId{5117}, DialogResult::Yes);
+      surveyor.Cancel();
+    });
+    EXPECT_EQ(camera.Paths().size(), 1u);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "corvane/setup/results/result_lines.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "support/program/job_builder.h"
+#include "support/still_camera.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -208,6 +209,40 @@ TEST_F(AttributesScreen, OnlyAPictureInTheJobFolderIsOpened) {
     m_surveyor.ExpectMessage(kDiscardChanges, DialogResult::Yes);
     m_surveyor.Cancel();
   });
+}
+
+TEST_F(AttributesScreen, APhotoIsTakenWithTheCameraAndNamedAfterThePoint) {
+  const test::ControlPath takePicture{kListPlace, ControlId{160}};
+  const QDir folder = QFileInfo(m_job.GetJobFilePath()).dir();
+  const QString picture = QFileInfo(m_job.GetJobFilePath()).completeBaseName() + "_7.jpg";
+  CKdlFeatureAttributes screen("FENCE", "7", GetFeatureLibrary(), false, {}, &Fence());
+  m_surveyor.Run(screen, [&] {
+    {
+      const test::StillCamera none(platform::CameraResult::NoCamera);
+      m_surveyor.ExpectMessage(TextId{7559});
+      m_surveyor.Click(takePicture);
+      EXPECT_EQ(m_surveyor.Text(Field(7)), "") << "nothing taken, nothing named";
+    }
+    const test::StillCamera camera;
+    m_surveyor.Click(takePicture);
+    EXPECT_EQ(m_surveyor.Text(Field(7)), picture);
+    EXPECT_TRUE(folder.exists(picture));
+    for (const auto& [size, suffix] : {std::pair{QSize(480, 560), "_small"}, std::pair{QSize(900, 700), ""}}) {
+      m_surveyor.Resize(size);
+      m_surveyor.Picture(QString("feature_attributes_photo") + suffix);
+    }
+    m_surveyor.Type(Field(2), "Council");
+    m_surveyor.Choose(Field(5), "Wood");
+    m_surveyor.Ok();
+  });
+  CKdlAttributeBuffer values = screen.GetValues();
+  CNewKeyinPoint point("7", {}, {0, 0, 0});
+  point.m_attributes = {CFeatureCodeInfoItem{.definedName = "FENCE", .userCode = "FENCE", .attributes = values}};
+  ASSERT_TRUE(point.Store());
+  std::vector<std::pair<QString, QString>> texts;
+  CKdlAttributeBuffer loaded;
+  ASSERT_EQ(m_job.LoadFeatureAttributesForDisplay("7", "FENCE", loaded, &texts), 8);
+  EXPECT_THAT(texts[7], Pair(picture, "Photo"));
 }
 
 TEST_F(AttributesScreen, CopyLastTakesTheValuesStoredLastForTheCode) {

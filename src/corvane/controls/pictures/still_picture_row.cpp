@@ -37,6 +37,9 @@ constexpr TextId kRemoveStored{3453};
 constexpr TextId kRemoveNew{3454};
 constexpr TextId kCopyFailed{1523};
 
+/// The longest path that a new picture's file may have.
+constexpr qsizetype kLongestPath = 260;
+
 constexpr auto kMarker = "PIC_";
 constexpr auto kExtension = ".jpg";
 
@@ -90,6 +93,7 @@ QString CCompoundStillPictureControl::GetStillPictureFileName(PictureNamingKind 
 }
 
 CCompoundStillPictureControl::CCompoundStillPictureControl() : CCompoundControl(kLayout, kMenu) {
+  OnClick(kCapture, &CCompoundStillPictureControl::Capture);
   OnClick(kAttach, &CCompoundStillPictureControl::Attach);
   OnClick(kView, &CCompoundStillPictureControl::View);
   OnClick(kRemove, &CCompoundStillPictureControl::Remove);
@@ -105,8 +109,6 @@ void CCompoundStillPictureControl::DoDataExchange(CDataExchange& dx) {
 
 void CCompoundStillPictureControl::OnInitDialog() {
   CCompoundControl::OnInitDialog();
-  // The computer offers no camera, so the capture button stays greyed and pictures are chosen as files.
-  EnableDlgItem(kCapture, false);
   Item<CEasyEdit>(kDescription).setMaxLength(kMaxDescription);
   ShowPlaceholder();
   for (const QString& name : m_pictures.GetPictureNames()) Item<CCustomComboBox>(kPictures).AddString(name);
@@ -150,6 +152,20 @@ QString CCompoundStillPictureControl::PathOf(const QString& pictureName) const {
   const auto kind = m_pictures.m_entries.GetNamingKind(pictureName, m_strPointName);
   if (!kind) return {};
   return QDir(JobFolder()).filePath(GetStillPictureFileName(*kind, pictureName, JobName()));
+}
+
+void CCompoundStillPictureControl::Capture() {
+  // A screen that names no point for its pictures has them named after the point that the row shows them for.
+  CStillPictureBuffer naming = m_pictures;
+  if (naming.m_pointName.isEmpty()) naming.m_pointName = m_strPointName;
+  int kind = static_cast<int>(PictureNamingKind::Job);
+  const NewPictureFile file = MakeNewPictureFileName(naming, std::nullopt, kind);
+  if (file.fullPath.size() > kLongestPath) return;
+  if (!CaptureCameraPicture(file.fullPath)) return;
+  const QString name = RemoveJpgExtension(file.shortName);
+  if (Item<CCustomComboBox>(kPictures).FindStringExact(-1, name) >= 0) return;
+  m_createdFiles << file.fullPath;
+  AddPicture(name, static_cast<PictureNamingKind>(kind));
 }
 
 void CCompoundStillPictureControl::Attach() {

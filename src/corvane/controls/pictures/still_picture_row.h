@@ -8,8 +8,9 @@
 namespace corvane {
 
 /// The row that attaches still pictures, JPEG files in the job's folder, to the point that its screen stores or edits:
-/// it lists them, attaches a file, keeps a short note with each, shows one and removes it again. It stores nothing: the
-/// screen takes the buffer with DDX_CompoundStillPicture and stores it with the point.
+/// it lists them, takes one with the computer's camera or attaches a file, keeps a short note with each, shows one and
+/// removes it again. It stores nothing: the screen takes the buffer with DDX_CompoundStillPicture and stores it with
+/// the point.
 class CCompoundStillPictureControl : public CCompoundControl {
  public:
   static constexpr int kMaxDescription = 127;
@@ -36,6 +37,7 @@ class CCompoundStillPictureControl : public CCompoundControl {
   void ExchangeState(RowState&) override {}
 
  private:
+  void Capture();
   void Attach();
   void AddPicture(const QString& name, PictureNamingKind kind);
   void View();

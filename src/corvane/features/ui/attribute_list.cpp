@@ -13,6 +13,8 @@
 #include "corvane/features/feature_library.h"
 #include "corvane/features/kdl_attribute_buffer.h"
 #include "corvane/features/ui/pick_job_file.h"
+#include "corvane/format/picture_naming.h"
+#include "corvane/jobdata/pictures/still_picture_buffer.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/buttons.h"
@@ -36,6 +38,9 @@ constexpr int kLongestSingleLine = 60;
 constexpr int kLongestText = 1024;
 constexpr int kIconSize = 16;
 constexpr int kButtonSize = 40;
+
+/// The longest path that a new picture's file may have.
+constexpr qsizetype kLongestPicturePath = 260;
 
 constexpr TextId kPictureFilter{6484};
 constexpr TextId kFileFilter{1264};
@@ -280,8 +285,8 @@ void CKdlAttributesListCtrl::AddRow(const CKdlAttributeDefinition& definition, c
       break;
     case KdlAttributeKind::Photo:
       AddButton(*row, Command::ViewPhoto);
+      AddButton(*row, Command::TakePicture);
       AddButton(*row, Command::ChoosePicture);
-      // No button takes a picture: the computer offers no camera, so a photo is a picture file chosen here.
       break;
     default:
       break;
@@ -339,6 +344,7 @@ void CKdlAttributesListCtrl::OnRowCommand(Window& field, AttributeRowCommand com
       ViewPhoto(field);
       break;
     case Command::TakePicture:
+      TakePicture(field);
       break;
     case Command::ShortTime:
     case Command::FullTime:
@@ -354,6 +360,16 @@ void CKdlAttributesListCtrl::OnRowCommand(Window& field, AttributeRowCommand com
 void CKdlAttributesListCtrl::ChooseFileInto(Window& field, TextId filter, const QString& extension) {
   const QString path = PickFileIntoJobFolder(filter, extension);
   if (!path.isEmpty()) field.SetWindowText(QFileInfo(path).fileName());
+}
+
+void CKdlAttributesListCtrl::TakePicture(Window& field) {
+  CStillPictureBuffer naming;
+  naming.m_pointName = m_pointName;
+  int kind = static_cast<int>(PictureNamingKind::Job);
+  const NewPictureFile file = MakeNewPictureFileName(naming, std::nullopt, kind);
+  if (file.fullPath.size() > kLongestPicturePath) return;
+  field.SetFocus();
+  if (CaptureCameraPicture(file.fullPath)) field.SetWindowText(file.fileName);
 }
 
 void CKdlAttributesListCtrl::ViewPhoto(Window& field) {

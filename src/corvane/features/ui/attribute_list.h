@@ -67,6 +67,7 @@ class CKdlAttributesListCtrl : public CDialogCEShared {
   void AddButton(Row& row, AttributeRowCommand command);
   void ChooseFileInto(Window& field, TextId filter, const QString& extension);
   void ViewPhoto(Window& field);
+  void TakePicture(Window& field);
 
   QString m_pointName;
   std::vector<std::unique_ptr<Row>> m_rows;
