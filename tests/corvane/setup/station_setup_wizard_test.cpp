@@ -10,6 +10,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/angle_format.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
@@ -18,6 +19,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/field_work.h"
 #include "corvane/setup/resection_engine.h"
+#include "corvane/setup/ui/setup_commands.h"
 #include "framework/angles.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
@@ -30,6 +32,9 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kStationSetup{33233};
+constexpr DialogId kSetupTypePage{21006};
+constexpr DialogId kPpmPage{21084};
 constexpr ControlId kStation{427};
 constexpr ControlId kHeight{2954};
 constexpr ControlId kBacksight{334};
@@ -49,6 +54,7 @@ constexpr ControlId kMultipleBacksightsType{57327};
 constexpr ControlId kShotsPerSet{449};
 constexpr ControlId kFaces{830};
 constexpr ControlId kObservedPoint{832};
+constexpr ControlId kNewStation{831};
 constexpr ControlId kStationDescription{874};
 constexpr DialogId kComputedPointPrompt{2030};
 constexpr ControlId kMeasurePoint{606};
@@ -112,7 +118,15 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
     GetSettings().m_surveying.trueAz = GetParam();
     GetSettings().m_surveying.promptForPpmInStationSetupWizard = false;
     GetGlobals().m_setup.performBsRepSet = 0;
+    RegisterSetupCommands(commands);
   }
+
+  /// Runs the wizard from its command under the script, which must close it; it opens on `page`.
+  void SetUpFromTheMenu(const test::Surveyor::Script& script, DialogId page = kSetupTypePage) {
+    surveyor.Expect(page, script);
+    commands.Run(kStationSetup);
+  }
+  CStationSetupWizard& Wizard() const { return dynamic_cast<CStationSetupWizard&>(surveyor.Front()); }
 
   /// Links a reference file to the job that holds a point of that name where the job's point `at` lies.
   void LinkReferencePoint(const QString& name, const QString& at) {
@@ -132,6 +146,7 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
   void ChooseResection(int faces) {
     surveyor.ExpectMenu(kResectionType);
     surveyor.Click(kSetupType);
+    surveyor.Type(kNewStation, "R1");
     surveyor.Type(kHeight, "1.5");
     surveyor.Type(kShotsPerSet, "1");
     surveyor.Choose(kFaces, faces);
@@ -155,10 +170,8 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
 
   /// Sets up on S with the instrument 1.5 m high through the wizard: the backsight of the kind the menu entry `choice`
   /// makes is typed into `field`, and `more` is done on the backsight page before the circle is set.
-  DialogResult SetUpOnS(ControlId choice, ControlId field, const QString& typed,
-                        const std::function<void()>& more = {}) {
-    CStationSetupWizard wizard("1", StationSetupMode::Full);
-    return surveyor.Run(wizard, [&] {
+  void SetUpOnS(ControlId choice, ControlId field, const QString& typed, const std::function<void()>& more = {}) {
+    SetUpFromTheMenu([&] {
       surveyor.Type(kStation, "S");
       surveyor.Type(kHeight, "1.5");
       surveyor.Next();
@@ -193,6 +206,7 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
 
   test::ScriptedInstrument instrument;
   test::Surveyor surveyor;
+  CommandTable commands;
   ComputedPointScreens screens;
   JobBuilder job;
   CurrentSetup& setup = job.GetCurrentSetup();
@@ -202,8 +216,7 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
 
 TEST_P(StationSetupWizardTest, ASetupOnAKnownPointOrientsTheCircleAndChecksTheBacksight) {
   AimAt("A");
-  CStationSetupWizard wizard("1", StationSetupMode::Full);
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  SetUpFromTheMenu([&] {
     surveyor.Type(kStation, "S");
     surveyor.Type(kHeight, "1.5");
     surveyor.Picture("setup-type");
@@ -226,7 +239,7 @@ TEST_P(StationSetupWizardTest, ASetupOnAKnownPointOrientsTheCircleAndChecksTheBa
     EXPECT_EQ(view->model()->index(0, 2).data().toString(), "") << "the angle shows its degrees itself";
     surveyor.Finish();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
+  ASSERT_TRUE(setup.IsBacksightKnown()) << "the wizard finished";
   NoteCircleSetOn("A");
 
   ASSERT_TRUE(setup.IsBacksightKnown());
@@ -246,12 +259,12 @@ TEST_P(StationSetupWizardTest, ASetupOnAKnownPointOrientsTheCircleAndChecksTheBa
 
 TEST_P(StationSetupWizardTest, TheBacksightPageShowsTheAzimuthFromTheStationNowOccupied) {
   AimAt("A");
-  ASSERT_EQ(SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A"), DialogResult::Ok);
+  SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A");
+  ASSERT_TRUE(setup.IsBacksightKnown());
 
   // The next setup starts from the last one's backsight, but on another station.
   const double fromE = job.Point("E").GetGridLocation().InverseTo(job.Point("A").GetGridLocation()).direction;
-  CStationSetupWizard second("1", StationSetupMode::Full);
-  surveyor.Run(second, [&] {
+  SetUpFromTheMenu([&] {
     surveyor.Type(kStation, "E");
     surveyor.Next();
     EXPECT_EQ(surveyor.Text(kBacksight), "A");
@@ -262,23 +275,20 @@ TEST_P(StationSetupWizardTest, TheBacksightPageShowsTheAzimuthFromTheStationNowO
 
 TEST_P(StationSetupWizardTest, AfterASetupWithoutHeightsTheNextOneTakesTheTargetHeight) {
   AimAt("A");
-  ASSERT_EQ(SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A"), DialogResult::Ok);
-  {
-    CStationSetupWizard flat("1", StationSetupMode::Full);
-    surveyor.Run(flat, [&] {
-      surveyor.Type(kStation, "S");
-      surveyor.Check(kHorizontalOnlyBox);
-      surveyor.Next();
-      surveyor.Next();
-      EXPECT_FALSE(surveyor.IsVisible({kTargetRow, kRowEdit})) << "the setup has no heights";
-      surveyor.Finish();
-    });
-  }
+  SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A");
+  ASSERT_TRUE(setup.IsBacksightKnown());
+  SetUpFromTheMenu([&] {
+    surveyor.Type(kStation, "S");
+    surveyor.Check(kHorizontalOnlyBox);
+    surveyor.Next();
+    surveyor.Next();
+    EXPECT_FALSE(surveyor.IsVisible({kTargetRow, kRowEdit})) << "the setup has no heights";
+    surveyor.Finish();
+  });
   ASSERT_TRUE(setup.IsHorizontalOnlySetup());
 
   // The station has an elevation again, so the backsight's target height counts on both pages.
-  CStationSetupWizard wizard("1", StationSetupMode::Full);
-  surveyor.Run(wizard, [&] {
+  SetUpFromTheMenu([&] {
     surveyor.Type(kStation, "E");
     surveyor.Check(kHorizontalOnlyBox, false);
     surveyor.Type(kHeight, "1.5");
@@ -293,13 +303,12 @@ TEST_P(StationSetupWizardTest, AfterASetupWithoutHeightsTheNextOneTakesTheTarget
 
 TEST_P(StationSetupWizardTest, TheKnownPointButtonCarriesTheStationElevationFromABenchmark) {
   const double stationElevation = station.mark.z;
-  CStationSetupWizard wizard("1", StationSetupMode::Full);
-  surveyor.Run(wizard, [&] {
+  SetUpFromTheMenu([&] {
     surveyor.Type(kStation, "S");
     surveyor.Type(kHeight, "1.5");
     EXPECT_EQ(surveyor.Text(kStationAction), "Remote Elevation");
     MeasureRemoteElevation();
-    EXPECT_NEAR(wizard.m_instrumentHeight, 1.6, 1e-9);
+    EXPECT_NEAR(Wizard().m_instrumentHeight, 1.6, 1e-9);
     EXPECT_NEAR(job.Point("S").GetGridLocation().z, stationElevation + 0.9, 1e-4);
     surveyor.Check(kHorizontalOnlyBox);
     EXPECT_FALSE(surveyor.IsVisible(kStationAction));
@@ -323,15 +332,14 @@ TEST_P(StationSetupWizardTest, TheKnownPointButtonCarriesTheStationElevationFrom
 }
 
 TEST_P(StationSetupWizardTest, TheStoredSetupTakesTheStationElevationMeasuredForIt) {
-  CStationSetupWizard wizard("1", StationSetupMode::Full);
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  SetUpFromTheMenu([&] {
     surveyor.Type(kStation, "S");
     surveyor.Type(kHeight, "1.5");
     surveyor.Check(kHorizontalOnlyBox);
     EXPECT_FALSE(surveyor.HasFocus(kHorizontalOnlyBox)) << "the box passes the focus on";
     surveyor.Check(kHorizontalOnlyBox, false);
     MeasureRemoteElevation();
-    EXPECT_TRUE(wizard.m_remoteElevationId);
+    EXPECT_TRUE(Wizard().m_remoteElevationId);
     surveyor.Next();
     surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
     surveyor.Click({kBacksight, kRowOptionButton});
@@ -341,7 +349,7 @@ TEST_P(StationSetupWizardTest, TheStoredSetupTakesTheStationElevationMeasuredFor
     surveyor.Click(kMeasure);
     surveyor.Finish();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
+  ASSERT_TRUE(setup.IsBacksightKnown()) << "the wizard finished";
   const auto remote = job.GetRecordIndex().FindAll<CSurveyFileRecordRemoteElevation>();
   ASSERT_EQ(remote.size(), 1u);
   EXPECT_TRUE(setup.GetStationSetupRecordId());
@@ -349,8 +357,7 @@ TEST_P(StationSetupWizardTest, TheStoredSetupTakesTheStationElevationMeasuredFor
 }
 
 TEST_P(StationSetupWizardTest, ARemoteElevationOfTheKnownPointPageIsDroppedForAResectionOnConsent) {
-  CStationSetupWizard wizard("1", StationSetupMode::Full);
-  surveyor.Run(wizard, [&] {
+  SetUpFromTheMenu([&] {
     surveyor.Type(kStation, "S");
     surveyor.Type(kHeight, "1.5");
     MeasureRemoteElevation();
@@ -365,8 +372,7 @@ TEST_P(StationSetupWizardTest, ARemoteElevationOfTheKnownPointPageIsDroppedForAR
 }
 
 TEST_P(StationSetupWizardTest, WithoutAJobPointTheKnownPointButtonKeysTheStationIn) {
-  CStationSetupWizard wizard("1", StationSetupMode::Full);
-  surveyor.Run(wizard, [&] {
+  SetUpFromTheMenu([&] {
     surveyor.Type(kStation, "T");
     EXPECT_EQ(surveyor.Text(kStationAction), "Key in point");
     surveyor.Expect(kPointEditor, [&] {
@@ -387,8 +393,7 @@ TEST_P(StationSetupWizardTest, WithoutAJobPointTheKnownPointButtonKeysTheStation
 TEST_P(StationSetupWizardTest, AStationOfTheReferenceFileIsTakenIntoTheJobOnNext) {
   job.Add(CSurveyFileRecordExternalFile(ExternalFileType::ReferenceLink, "Control.survey", {}));
   ASSERT_NE(job.GetPointDatabase().AddPoint(std::make_unique<CExtRefPointRecord>("R1", "Pin", station.mark)), nullptr);
-  CStationSetupWizard wizard("1", StationSetupMode::Full);
-  surveyor.Run(wizard, [&] {
+  SetUpFromTheMenu([&] {
     surveyor.Type(kStation, "R1");
     surveyor.Type(kHeight, "1.5");
     // A point of the reference file can take a remote elevation as it stands.
@@ -405,8 +410,7 @@ TEST_P(StationSetupWizardTest, AStationOfTheReferenceFileIsTakenIntoTheJobOnNext
 TEST_P(StationSetupWizardTest, ABacksightOfTheReferenceFileIsTakenIntoTheJobBeforeTheCircleIsSet) {
   LinkReferencePoint("R2", "A");
   AimAt("A");
-  CStationSetupWizard wizard("1", StationSetupMode::Full);
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  SetUpFromTheMenu([&] {
     surveyor.Type(kStation, "S");
     surveyor.Type(kHeight, "1.5");
     surveyor.Next();
@@ -418,7 +422,7 @@ TEST_P(StationSetupWizardTest, ABacksightOfTheReferenceFileIsTakenIntoTheJobBefo
     surveyor.Click(kMeasure);
     surveyor.Finish();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
+  ASSERT_TRUE(setup.IsBacksightKnown()) << "the wizard finished";
   EXPECT_FALSE(job.Point("R2").IsTemporary());
   EXPECT_FALSE(job.Point("R2").IsExternalReference());
   EXPECT_EQ(setup.GetBacksightPoint()->GetName(), "R2");
@@ -427,8 +431,7 @@ TEST_P(StationSetupWizardTest, ABacksightOfTheReferenceFileIsTakenIntoTheJobBefo
 TEST_P(StationSetupWizardTest, ACheckPointOfTheReferenceFileIsTakenIntoTheJobBeforeItIsMeasured) {
   LinkReferencePoint("RC", "C");
   AimAt("A");
-  CStationSetupWizard wizard("1", StationSetupMode::Full);
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  SetUpFromTheMenu([&] {
     surveyor.Type(kStation, "S");
     surveyor.Type(kHeight, "1.5");
     surveyor.Next();
@@ -445,7 +448,7 @@ TEST_P(StationSetupWizardTest, ACheckPointOfTheReferenceFileIsTakenIntoTheJobBef
     surveyor.Click(kMeasure);
     surveyor.Finish();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
+  ASSERT_TRUE(setup.IsBacksightKnown()) << "the wizard finished";
   EXPECT_FALSE(job.Point("RC").IsExternalReference());
   const std::string notes = job.Notes().join('\n').toStdString();
   EXPECT_THAT(notes, testing::HasSubstr("Check shot: RC"));
@@ -478,28 +481,29 @@ TEST_P(StationSetupWizardTest, ATraverseStepBacksightsThePreviousStation) {
 TEST_P(StationSetupWizardTest, TheWeatherOfThePpmPageIsBookedAndSentToTheInstrument) {
   GetSettings().m_surveying.promptForPpmInStationSetupWizard = true;
   AimAt("A");
-  CStationSetupWizard wizard("1", StationSetupMode::Full);
-  const DialogResult result = surveyor.Run(wizard, [&] {
-    surveyor.ExpectMenu(kPpmByProgram);
-    surveyor.Click(kPpmState);
-    surveyor.Type(kPressure, "1013");
-    surveyor.Type(kTemperature, "20");
-    surveyor.Type(kPpm, "1000.5");
-    surveyor.ExpectMessage("Enter a number from -1000 to 1000.");
-    surveyor.Next();
-    surveyor.Type(kPpm, "10");
-    surveyor.Picture("setup-ppm");
-    surveyor.Next();
-    surveyor.Type(kStation, "S");
-    surveyor.Type(kHeight, "1.5");
-    surveyor.Next();
-    surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
-    surveyor.Click({kBacksight, kRowOptionButton});
-    surveyor.Type(kBacksight, "A");
-    surveyor.Next();
-    surveyor.Finish();
-  });
-  ASSERT_EQ(result, DialogResult::Ok);
+  SetUpFromTheMenu(
+      [&] {
+        surveyor.ExpectMenu(kPpmByProgram);
+        surveyor.Click(kPpmState);
+        surveyor.Type(kPressure, "1013");
+        surveyor.Type(kTemperature, "20");
+        surveyor.Type(kPpm, "1000.5");
+        surveyor.ExpectMessage("Enter a number from -1000 to 1000.");
+        surveyor.Next();
+        surveyor.Type(kPpm, "10");
+        surveyor.Picture("setup-ppm");
+        surveyor.Next();
+        surveyor.Type(kStation, "S");
+        surveyor.Type(kHeight, "1.5");
+        surveyor.Next();
+        surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
+        surveyor.Click({kBacksight, kRowOptionButton});
+        surveyor.Type(kBacksight, "A");
+        surveyor.Next();
+        surveyor.Finish();
+      },
+      kPpmPage);
+  ASSERT_TRUE(setup.IsBacksightKnown()) << "the wizard finished";
   EXPECT_NEAR(setup.GetSetupPpm(), 10, 1e-9);
   EXPECT_NEAR(setup.GetSetupPpmCorrection().GetPressure(PressureUnit::Millibars), 1013, 1e-9);
   const PpmValues sent = iGetPpmValues(instrument);
@@ -510,8 +514,7 @@ TEST_P(StationSetupWizardTest, TheWeatherOfThePpmPageIsBookedAndSentToTheInstrum
 TEST_P(StationSetupWizardTest, AResectionStoresItsStationAndOrientsTheCircle) {
   GetSettings().m_general.promptDesc = true;
   AimAt("A");
-  CStationSetupWizard wizard("R1", StationSetupMode::Full);
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  SetUpFromTheMenu([&] {
     ChooseResection(1);
     for (const QString name : {"A", "B", "C", "D"}) {
       surveyor.Type(kObservedPoint, name);
@@ -534,7 +537,7 @@ TEST_P(StationSetupWizardTest, AResectionStoresItsStationAndOrientsTheCircle) {
     surveyor.Expect(kComputedPointPrompt, [&] { surveyor.Ok(); });
     surveyor.Finish();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
+  ASSERT_TRUE(setup.IsBacksightKnown()) << "the wizard finished";
   // With true azimuths the circle was turned once more, to read the azimuth on the backsight.
   NoteCircleSetOn("D");
   ASSERT_TRUE(setup.IsBacksightKnown());
@@ -548,8 +551,7 @@ TEST_P(StationSetupWizardTest, AResectionStoresItsStationAndOrientsTheCircle) {
 TEST_P(StationSetupWizardTest, AResectionPointOfTheReferenceFileIsTakenIntoTheJobBeforeItIsMeasured) {
   LinkReferencePoint("RB", "B");
   AimAt("B");
-  CStationSetupWizard wizard("R1", StationSetupMode::Full);
-  surveyor.Run(wizard, [&] {
+  SetUpFromTheMenu([&] {
     ChooseResection(1);
     surveyor.Type(kObservedPoint, "RB");
     surveyor.ExpectMessage(kReferencePointTaken);
@@ -568,8 +570,7 @@ TEST_P(StationSetupWizardTest, AResectionPointOfTheReferenceFileIsTakenIntoTheJo
 TEST_P(StationSetupWizardTest, AResectionRefusesAPointThatTheCoordinateSystemCannotPlace) {
   ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
   job.AddPoint("Far", {5'000'000, 50'000'000, 100});
-  CStationSetupWizard wizard("R1", StationSetupMode::Full);
-  surveyor.Run(wizard, [&] {
+  SetUpFromTheMenu([&] {
     ChooseResection(1);
     surveyor.ExpectMessage(QStringLiteral("The point is too far from the zone."));
     surveyor.Type(kObservedPoint, "Far");
@@ -581,8 +582,7 @@ TEST_P(StationSetupWizardTest, AResectionRefusesAPointThatTheCoordinateSystemCan
 
 TEST_P(StationSetupWizardTest, MultipleBacksightsOrientTheCircleEvenWhenItIsTurnedToAzimuths) {
   AimAt("A");
-  CStationSetupWizard wizard("1", StationSetupMode::Full);
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  SetUpFromTheMenu([&] {
     surveyor.ExpectMenu(kMultipleBacksightsType);
     surveyor.Click(kSetupType);
     surveyor.Type(kStation, "S");
@@ -602,7 +602,7 @@ TEST_P(StationSetupWizardTest, MultipleBacksightsOrientTheCircleEvenWhenItIsTurn
     surveyor.Next();
     surveyor.Finish();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
+  ASSERT_TRUE(setup.IsBacksightKnown()) << "the wizard finished";
   // With true azimuths the circle was turned once more, to read the azimuth on the reference point.
   NoteCircleSetOn("C");
   ASSERT_TRUE(setup.IsBacksightKnown());
@@ -612,8 +612,7 @@ TEST_P(StationSetupWizardTest, MultipleBacksightsOrientTheCircleEvenWhenItIsTurn
 }
 
 TEST_P(StationSetupWizardTest, ABacksightSetOrientsTheCircleAndIsStoredWithTheSetup) {
-  CStationSetupWizard wizard("1", StationSetupMode::Full);
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  SetUpFromTheMenu([&] {
     surveyor.Type(kStation, "S");
     surveyor.Type(kHeight, "1.5");
     surveyor.Next();
@@ -636,7 +635,7 @@ TEST_P(StationSetupWizardTest, ABacksightSetOrientsTheCircleAndIsStoredWithTheSe
     EXPECT_THAT(surveyor.Entries(kResults).join('\n').toStdString(), testing::HasSubstr("Set: 1"));
     surveyor.Finish();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
+  ASSERT_TRUE(setup.IsBacksightKnown()) << "the wizard finished";
   const BacksightSets& sets = GetGlobals().m_backsightSets;
   ASSERT_EQ(sets.sets.size(), 1u);
   EXPECT_EQ(sets.setupId, setup.GetStationSetupRecordId());
@@ -651,7 +650,7 @@ TEST_P(StationSetupWizardTest, ANewBacksightPointIsMeasuredOnItsAzimuthAndBecome
   const CLocation north{5000, 2100, 100};
   const CShotData sight = station.Sight(north);
   instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
-  ASSERT_EQ(SetUpOnS(CCompoundBacksightControl::kChooseNewPoint, kNewPointAzimuth, "0"), DialogResult::Ok);
+  SetUpOnS(CCompoundBacksightControl::kChooseNewPoint, kNewPointAzimuth, "0");
   ASSERT_TRUE(setup.IsBacksightKnown());
   const CPointRecord* backsight = setup.GetBacksightPoint();
   ASSERT_NE(backsight, nullptr);
@@ -670,17 +669,14 @@ TEST_P(StationSetupWizardTest, TheBacksightKeepsATargetOfItsOwnAndTheForesightsC
     ++tripodIndex;
   }
   AimAt("A");
-  DialogResult result = DialogResult::None;
-  {
-    // As the wizard ends, the foresight's target becomes current again.
-    result = SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A", [&] {
-      surveyor.ExpectMenu(ControlId{7777 + tripodIndex});
-      surveyor.Click({kTargetRow, kRowMenuButton});
-      surveyor.ExpectMenu(kOwnTarget);
-      surveyor.Click(kTargetChoice);
-    });
-  }
-  ASSERT_EQ(result, DialogResult::Ok);
+  // As the wizard ends, the foresight's target becomes current again.
+  SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A", [&] {
+    surveyor.ExpectMenu(ControlId{7777 + tripodIndex});
+    surveyor.Click({kTargetRow, kRowMenuButton});
+    surveyor.ExpectMenu(kOwnTarget);
+    surveyor.Click(kTargetChoice);
+  });
+  ASSERT_TRUE(setup.IsBacksightKnown());
   ASSERT_TRUE(setup.HasBacksightTarget());
   EXPECT_EQ(setup.GetBacksightTarget(), &tripod);
   EXPECT_EQ(setup.GetCurrentTarget(), pole);
@@ -714,8 +710,7 @@ TEST_P(StationSetupWizardTest, StoringABacksightWithATargetOfItsOwnTellsTheScree
 }
 
 TEST_P(StationSetupWizardTest, AResectionIsOrientedOnTheFirstPointThatWasMeasuredInFull) {
-  CStationSetupWizard wizard("R1", StationSetupMode::Full);
-  surveyor.Run(wizard, [&] {
+  SetUpFromTheMenu([&] {
     ChooseResection(0);
     // A is given up on its second face; B is measured in full.
     surveyor.Type(kObservedPoint, "A");
@@ -756,8 +751,7 @@ TEST_P(StationSetupWizardTest, AResectionFirstAsksForTheProjectHeightThatTheScal
   constexpr DialogId kScaleReference{21405};
   constexpr ControlId kProjectHeight{1423};
   setup.SetScaleMode(ScaleMode::FixedWithElevation, 0.9996, kUnset, kUnset, kUnset);
-  CStationSetupWizard wizard("R1", StationSetupMode::Full);
-  surveyor.Run(wizard, [&] {
+  SetUpFromTheMenu([&] {
     surveyor.Expect(kScaleReference, [&] { surveyor.Cancel(); });
     ChooseResection(1);
     EXPECT_TRUE(surveyor.IsVisible(kShotsPerSet));
