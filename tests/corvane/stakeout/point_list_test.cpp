@@ -1,6 +1,8 @@
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/stake_handover.h"
 #include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/wizard/design_points.h"
 #include "jobfile/records/stakeout_records.h"
@@ -9,6 +11,7 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kStakePoints{32816};
 constexpr ControlId kJobPoint{610};
 constexpr ControlId kDesignPoint{611};
 constexpr ControlId kNextPoint{879};
@@ -37,33 +40,39 @@ class PointList : public StakeWizardTest {
     GetSettings().m_stake.setupTypeChoice = 0;
     GetSettings().m_stake.nextPointChoice = 0;
     GetSettings().m_stake.stakePointIncrement = 1;
+    RegisterStakeoutCommands(commands);
   }
 
-  QString PointName(CStakePointListWizard& wizard) const { return wizard.m_setup.m_pointName; }
+  /// Runs the wizard from its command under the script, which must close it; it opens on `page`.
+  void StakeFromTheMenu(const test::Surveyor::Script& script, DialogId page = CStakePointListSetup::kPageId) {
+    surveyor.Expect(page, script);
+    commands.Run(kStakePoints);
+  }
+  CStakePointListWizard& Wizard() const { return dynamic_cast<CStakePointListWizard&>(surveyor.Front()); }
+  QString PointName() const { return Wizard().m_setup.m_pointName; }
+
+  CommandTable commands;
 };
 
 TEST_F(PointList, APointIsStakedThroughTheSolutionAndStakePagesAndTheNextIsOfferedOnReturn) {
-  {
-    CStakePointListWizard wizard;
-    surveyor.Run(wizard, [&] {
-      surveyor.Type(kJobPoint, "20");
-      surveyor.Picture("point_list_setup");
-      surveyor.Next();
-      ASSERT_EQ(wizard.GetCurrentPageId(), CStakeSolved::kPageId) << "a manual instrument cannot turn by itself";
-      surveyor.Next();
-      ASSERT_EQ(wizard.GetCurrentPageId(), CStakeGun::kPageId);
-      KeyInShotTo({1020.4, 1029.1, 11.3});
-      surveyor.Click(kMeasure);
-      // As worked out for the stake page: 0.507 out, 0.844 left, a cut of 0.300.
-      EXPECT_EQ(surveyor.Text(kInOut), "0.507");
-      EXPECT_EQ(surveyor.Text(kLeftRight), "0.844");
-      EXPECT_EQ(surveyor.Text(kCutFill), "0.300");
-      surveyor.Click(kStore);
-      ASSERT_EQ(wizard.GetCurrentPageId(), CStakePointListSetup::kPageId);
-      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return PointName(wizard) == "21"; })) << "on to the next point";
-      surveyor.CloseWindow();
-    });
-  }
+  StakeFromTheMenu([&] {
+    surveyor.Type(kJobPoint, "20");
+    surveyor.Picture("point_list_setup");
+    surveyor.Next();
+    ASSERT_EQ(Wizard().GetCurrentPageId(), CStakeSolved::kPageId) << "a manual instrument cannot turn by itself";
+    surveyor.Next();
+    ASSERT_EQ(Wizard().GetCurrentPageId(), CStakeGun::kPageId);
+    KeyInShotTo({1020.4, 1029.1, 11.3});
+    surveyor.Click(kMeasure);
+    // As worked out for the stake page: 0.507 out, 0.844 left, a cut of 0.300.
+    EXPECT_EQ(surveyor.Text(kInOut), "0.507");
+    EXPECT_EQ(surveyor.Text(kLeftRight), "0.844");
+    EXPECT_EQ(surveyor.Text(kCutFill), "0.300");
+    surveyor.Click(kStore);
+    ASSERT_EQ(Wizard().GetCurrentPageId(), CStakePointListSetup::kPageId);
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return PointName() == "21"; })) << "on to the next point";
+    surveyor.CloseWindow();
+  });
   EXPECT_TRUE(job.Point("20").IsStaked());
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>();
   ASSERT_EQ(stakes.size(), 1u);
@@ -72,15 +81,14 @@ TEST_F(PointList, APointIsStakedThroughTheSolutionAndStakePagesAndTheNextIsOffer
 }
 
 TEST_F(PointList, TheNearestSearchOffersEachPointOnceAndNeverTheStation) {
-  CStakePointListWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeFromTheMenu([&] {
     surveyor.ExpectMenu(kNearest);
     surveyor.Click(kNextPointMenu);
     surveyor.Type(kJobPoint, "20");
     QStringList offered;
     for (int i = 0; i < 3; ++i) {
       surveyor.Click(kNextPoint);
-      offered << PointName(wizard);
+      offered << PointName();
     }
     // From 20: 22 is 1.4 away, then from 22 the nearer of 21 (9.5) and 23 (35.5), then 23.
     EXPECT_EQ(offered, (QStringList{"22", "21", "23"}));
@@ -91,20 +99,19 @@ TEST_F(PointList, TheNearestSearchOffersEachPointOnceAndNeverTheStation) {
 }
 
 TEST_F(PointList, TheDesignPointStepComesRoundAtTheEndOfTheList) {
-  CStakePointListWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeFromTheMenu([&] {
     surveyor.ExpectMenu(kDesignPointsOnly);
     surveyor.Click(kSourceMenu);
     EXPECT_TRUE(surveyor.IsVisible(kDesignPoint));
     EXPECT_FALSE(surveyor.IsVisible(kJobPoint));
     surveyor.Type(kDesignPoint, "20");
     surveyor.Click(kNextPoint);
-    EXPECT_EQ(PointName(wizard), "21") << "from a point off the list, its first point, without a word";
+    EXPECT_EQ(PointName(), "21") << "from a point off the list, its first point, without a word";
     surveyor.Click(kNextPoint);
-    EXPECT_EQ(PointName(wizard), "23");
+    EXPECT_EQ(PointName(), "23");
     surveyor.ExpectMessage(kPassedEnd);
     surveyor.Click(kNextPoint);
-    EXPECT_EQ(PointName(wizard), "21");
+    EXPECT_EQ(PointName(), "21");
     surveyor.Picture("point_list_design");
     surveyor.CloseWindow();
   });
@@ -112,17 +119,16 @@ TEST_F(PointList, TheDesignPointStepComesRoundAtTheEndOfTheList) {
 
 TEST_F(PointList, APointPickedOnTheMapIsStakedAloneAndEndsTheWizard) {
   GetStakeHandover().point = "22";
-  CStakePointListWizard wizard;
-  wizard.PresetPoint(job.Point("22"));
-  GetStakeHandover().point.clear();
-  const DialogResult result = surveyor.Run(wizard, [&] {
-    EXPECT_EQ(wizard.GetCurrentPageId(), CStakeSolved::kPageId);
-    surveyor.Next();
-    KeyInShotTo({1021, 1031, 11});
-    surveyor.Click(kMeasure);
-    surveyor.Click(kStore);
-  });
-  EXPECT_EQ(result, DialogResult::Ok);
+  // The wizard opens on the point's solution, and storing the point closes it.
+  StakeFromTheMenu(
+      [&] {
+        surveyor.Next();
+        KeyInShotTo({1021, 1031, 11});
+        surveyor.Click(kMeasure);
+        surveyor.Click(kStore);
+      },
+      CStakeSolved::kPageId);
+  EXPECT_TRUE(GetStakeHandover().point.isEmpty()) << "the pick is taken once";
   EXPECT_TRUE(job.Point("22").IsStaked());
 }
 
