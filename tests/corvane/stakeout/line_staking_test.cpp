@@ -1,8 +1,10 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/pages/line_offset_setup.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
@@ -11,6 +13,7 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kLineAndOffset{33066};
 constexpr ControlId kMethod{1118};
 constexpr ControlId kStartPoint{983};
 constexpr ControlId kSecondPoint{348};
@@ -41,7 +44,15 @@ class LineStaking : public StakeWizardTest {
     GetGlobals().m_stationStepping = {};
     GetGlobals().m_stakeLine.kind = 0;
     GetGlobals().m_lastLine.reset();
+    RegisterStakeoutCommands(commands);
   }
+
+  /// Runs the wizard from its command under the script, which must close it.
+  void StakeFromTheMenu(const test::Surveyor::Script& script) {
+    surveyor.Expect(CStakeToLineAndOffsetSetup::kPageId, script);
+    commands.Run(kLineAndOffset);
+  }
+  CStakeLineAndOffsetWizard& Wizard() const { return dynamic_cast<CStakeLineAndOffsetWizard&>(surveyor.Front()); }
 
   void GiveLineFromPoints() {
     surveyor.Click(kMethod);  // From an existing line to one from points.
@@ -57,11 +68,12 @@ class LineStaking : public StakeWizardTest {
     surveyor.Type({kOffset, kRowEdit}, offset);
     surveyor.Next();
   }
+
+  CommandTable commands;
 };
 
 TEST_F(LineStaking, AStationAndOffsetFromPointsIsGuidedToAndStoredAsALineStake) {
-  CStakeLineAndOffsetWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeFromTheMenu([&] {
     GiveLineFromPoints();
     GiveStationAndOffset("30", "2");
     // The design lies at 1012, 1050, right of the line by 2 at station 30.
@@ -98,13 +110,12 @@ TEST_F(LineStaking, AStationAndOffsetFromPointsIsGuidedToAndStoredAsALineStake) 
 }
 
 TEST_F(LineStaking, ALineFromPointsGrowsToAStationBeyondIt) {
-  CStakeLineAndOffsetWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeFromTheMenu([&] {
     GiveLineFromPoints();
     GiveStationAndOffset("120", "0");
     ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
-    EXPECT_NEAR(wizard.m_designLocation.y, 1140, 1e-6);
-    EXPECT_NEAR(wizard.m_line.GetEndStation(), 120, 1e-6);
+    EXPECT_NEAR(Wizard().m_designLocation.y, 1140, 1e-6);
+    EXPECT_NEAR(Wizard().m_line.GetEndStation(), 120, 1e-6);
     surveyor.Cancel();
   });
 }
@@ -114,8 +125,7 @@ TEST_F(LineStaking, OnALineOfTheJobTheStationMustLieOnIt) {
   ASSERT_EQ(kerb.BuildFromText("A,B"), PointListResult::Built);
   ASSERT_TRUE(job.SavePolyline(kerb));
   GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(kerb);
-  CStakeLineAndOffsetWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeFromTheMenu([&] {
     surveyor.Next();
     surveyor.ExpectMessage(FormatResourceStringValue(kStationOutside, FormatStation(105)));
     GiveStationAndOffset("105", "0");
@@ -123,7 +133,7 @@ TEST_F(LineStaking, OnALineOfTheJobTheStationMustLieOnIt) {
     surveyor.Check({kOffset, kLeftSide});
     GiveStationAndOffset("100.0005", "1");
     ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
-    EXPECT_NEAR(wizard.m_designLocation.x, 1009, 1e-6);
+    EXPECT_NEAR(Wizard().m_designLocation.x, 1009, 1e-6);
     surveyor.Cancel();
   });
 }
@@ -138,25 +148,22 @@ TEST_F(LineStaking, TheCircleZeroedOnTheDesignDirectionLastsOnlyAsLongAsTheWizar
   constexpr ControlId kZeroCircle{696};
   constexpr ControlId kTurnAngle{323};
   constexpr TextId kAskToReorient{2976};
-  {
-    CStakeLineAndOffsetWizard wizard;
-    surveyor.Run(wizard, [&] {
-      GiveLineFromPoints();
-      GiveStationAndOffset("30", "2");
-      ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
-      EXPECT_NE(surveyor.Text(kTurnAngle), "0°00'00\"");
-      surveyor.ExpectMessage(kAskToReorient, DialogResult::Yes);
-      surveyor.Click(kZeroCircle);
-      // The manual instrument's circle is the surveyor's to set: the setup alone changes, with nothing left over.
-      EXPECT_EQ(surveyor.Text(kTurnAngle), "0°00'00\"");
-      EXPECT_TRUE(job.GetCurrentSetup().IsBacksightKnown());
-      surveyor.Back();
-      surveyor.Next();
-      EXPECT_EQ(surveyor.Text(kTurnAngle), "0°00'00\"") << "the design now lies at zero";
-      surveyor.Click(kZeroCircle);  // asked once in a run of the wizard
-      surveyor.Cancel();
-    });
-  }
+  StakeFromTheMenu([&] {
+    GiveLineFromPoints();
+    GiveStationAndOffset("30", "2");
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    EXPECT_NE(surveyor.Text(kTurnAngle), "0°00'00\"");
+    surveyor.ExpectMessage(kAskToReorient, DialogResult::Yes);
+    surveyor.Click(kZeroCircle);
+    // The manual instrument's circle is the surveyor's to set: the setup alone changes, with nothing left over.
+    EXPECT_EQ(surveyor.Text(kTurnAngle), "0°00'00\"");
+    EXPECT_TRUE(job.GetCurrentSetup().IsBacksightKnown());
+    surveyor.Back();
+    surveyor.Next();
+    EXPECT_EQ(surveyor.Text(kTurnAngle), "0°00'00\"") << "the design now lies at zero";
+    surveyor.Click(kZeroCircle);  // asked once in a run of the wizard
+    surveyor.Cancel();
+  });
   EXPECT_FALSE(job.GetCurrentSetup().IsBacksightKnown()) << "the setup ends with the wizard";
 }
 
@@ -164,8 +171,7 @@ TEST_F(LineStaking, ASecondPointOnTheStartPointMakesNoLine) {
   constexpr TextId kSecondOnStart{1141};
   job.AddPoint("C", {1010.0009, 1020, 10});
   job.AddPoint("D", {1010.0011, 1020, 10});
-  CStakeLineAndOffsetWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeFromTheMenu([&] {
     surveyor.Click(kMethod);
     surveyor.Type({kStartPoint, kRowEdit}, "A");
     surveyor.Type({kSecondPoint, kSecondPointEdit}, "C");
