@@ -1,13 +1,16 @@
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
 
 namespace corvane {
 namespace {
 
+constexpr ControlId kOffsetStakingCommand{32863};
 constexpr DialogId kPickLinePage{2070};
 constexpr DialogId kSetupPage{2071};
 constexpr DialogId kStationPage{2072};
@@ -46,7 +49,15 @@ class OffsetStaking : public StakeWizardTest {
     GetGlobals().m_staking.autoAdvance = false;
     GetGlobals().m_staking.autoAdvancePattern = 0;
     GetGlobals().m_staking.showResults = false;
+    RegisterStakeoutCommands(commands);
   }
+
+  /// Runs the wizard from its command under the script, which must close it.
+  void StakeFromTheMenu(const test::Surveyor::Script& script) {
+    surveyor.Expect(kPickLinePage, script);
+    commands.Run(kOffsetStakingCommand);
+  }
+  COffsetStakingWizard& Wizard() const { return dynamic_cast<COffsetStakingWizard&>(surveyor.Front()); }
 
   void GiveSection() {
     ASSERT_TRUE(surveyor.IsOpen(kPickLinePage));
@@ -73,36 +84,35 @@ class OffsetStaking : public StakeWizardTest {
     if (onStore) onStore();
     surveyor.Click(kStore);
   }
+
+  CommandTable commands;
 };
 
 TEST_F(OffsetStaking, TheEdgesOfASectionAreStakedAlongTheLineAndTheSectionIsRemembered) {
   GetGlobals().m_staking.showResults = true;
-  {
-    COffsetStakingWizard wizard;
-    surveyor.Run(wizard, [&] {
-      GiveSection();
-      surveyor.Type({kStation, kRowEdit}, "30");
-      EXPECT_EQ(surveyor.Text(kKindLabel), "Left");
-      surveyor.Picture("offset_staking_station");
-      // The rod 0.02 above the left edge: 0.05 below the line and 0.04 above the right edge.
-      StakeWithRodAt({1006.5, 1050, 9.95}, [&] {
-        surveyor.Expect(kResultsLayout, [&] {
-          const QStringList rows = surveyor.Entries(kResultList);
-          for (const char* row : {"Staked", "left edge Cut", "Line Fill", "right edge Cut"}) {
-            EXPECT_TRUE(rows.contains(row)) << row << " in " << rows.join('\n').toStdString();
-          }
-          surveyor.CloseWindow();
-        });
+  StakeFromTheMenu([&] {
+    GiveSection();
+    surveyor.Type({kStation, kRowEdit}, "30");
+    EXPECT_EQ(surveyor.Text(kKindLabel), "Left");
+    surveyor.Picture("offset_staking_station");
+    // The rod 0.02 above the left edge: 0.05 below the line and 0.04 above the right edge.
+    StakeWithRodAt({1006.5, 1050, 9.95}, [&] {
+      surveyor.Expect(kResultsLayout, [&] {
+        const QStringList rows = surveyor.Entries(kResultList);
+        for (const char* row : {"Staked", "left edge Cut", "Line Fill", "right edge Cut"}) {
+          EXPECT_TRUE(rows.contains(row)) << row << " in " << rows.join('\n').toStdString();
+        }
+        surveyor.CloseWindow();
       });
-      ASSERT_TRUE(surveyor.IsOpen(kStationPage));
-      surveyor.Click(kKindRight);
-      surveyor.Click(kKindRight);
-      EXPECT_EQ(surveyor.Text(kKindLabel), "Right");
-      surveyor.Next();
-      EXPECT_THAT(wizard.m_designLocation, IsAt({1013, 1050, 9.91}, 1e-9));
-      surveyor.Cancel();
     });
-  }
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Click(kKindRight);
+    surveyor.Click(kKindRight);
+    EXPECT_EQ(surveyor.Text(kKindLabel), "Right");
+    surveyor.Next();
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1013, 1050, 9.91}, 1e-9));
+    surveyor.Cancel();
+  });
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes[0]->m_DesignStation, 30, 1e-9);
@@ -116,8 +126,7 @@ TEST_F(OffsetStaking, TheEdgesOfASectionAreStakedAlongTheLineAndTheSectionIsReme
 }
 
 TEST_F(OffsetStaking, AutoAdvanceMovesAcrossTheSectionAfterEachStoredPoint) {
-  COffsetStakingWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeFromTheMenu([&] {
     GiveSection();
     surveyor.Type({kStation, kRowEdit}, "30");
     surveyor.Type(kInterval, "10");
@@ -125,14 +134,13 @@ TEST_F(OffsetStaking, AutoAdvanceMovesAcrossTheSectionAfterEachStoredPoint) {
     StakeWithRodAt({1006.5, 1050, 9.93});
     test::Surveyor::WaitUntil([&] { return surveyor.IsOpen(kSolutionPage); });
     // From the left edge to the line point, seen from the left.
-    EXPECT_THAT(wizard.m_designLocation, IsAt({1010, 1050, 10}, 1e-9));
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1010, 1050, 10}, 1e-9));
     surveyor.Cancel();
   });
 }
 
 TEST_F(OffsetStaking, AStationOffTheLineIsRefused) {
-  COffsetStakingWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeFromTheMenu([&] {
     GiveSection();
     surveyor.Type({kStation, kRowEdit}, "130");
     surveyor.Click(kKindLeft);
