@@ -1,3 +1,5 @@
+#include <numbers>
+
 #include <QFileInfo>
 
 #include "corvane/core/polylines/poly_record.h"
@@ -176,6 +178,43 @@ TEST_F(BasemapPicking, ABaseMapLineIsPickedAsATemporaryAlignmentWithItsArcs) {
   ASSERT_NE(road, nullptr);
   EXPECT_NEAR(road->GetStartLocation().y, 2080, 0.001);
   EXPECT_EQ(road->HorizontalSegments().size(), 2u);
+}
+
+TEST_F(MapTest, ABaseMapCircleIsOneArcShortOfItsStartAndALineThatClimbsKeepsItsGrade) {
+  // A circle of radius 10 about (1030, 2040) on a layer with a long name, and a kerb that climbs from 10 m to 12 m.
+  const QByteArray drawing =
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nCIRCLE\n8\nROAD_CENTERLINE_WEST\n10\n1030\n20\n2040\n40\n10\n"
+      "0\nLINE\n8\nKERB\n10\n1060\n20\n2000\n30\n10\n11\n1060\n21\n2080\n31\n12\n"
+      "0\nENDSEC\n0\nEOF\n";
+  BasemapStatus status;
+  ASSERT_NE(GetBasemapSet(m_job).LoadBasemap(test::WriteFile("plan.dxf", drawing), 1, status), 0);
+  MapHost<CMapCtrl> host;
+  host.m_map.ZoomToExtents({1000, 1100, 2100, 2000});
+  WaitUntilDrawn(host.m_map);
+  host.m_map.SetPickMask(map_pick::kBasemapLines);
+
+  host.Tap(1040, 2040);
+  ASSERT_EQ(host.m_told.size(), 1u);
+  const auto* circle = dynamic_cast<const CPolyRecord*>(host.m_told[0].record);
+  ASSERT_NE(circle, nullptr);
+  EXPECT_EQ(circle->GetName(), "ROAD_CENTERLINE_") << "the layer's name, cut to 16 characters";
+  ASSERT_EQ(circle->HorizontalSegments().size(), 1u);
+  const double arcSecond = std::numbers::pi / (180 * 3600);
+  EXPECT_NEAR(circle->GetLength(), 10 * (2 * std::numbers::pi - arcSecond), 1e-7);
+  EXPECT_NEAR(circle->GetStartLocation().y, 2050, 1e-9) << "from north";
+  EXPECT_NEAR(circle->GetEndLocation().x, 1030 - 10 * std::sin(arcSecond), 1e-9) << "round to a second short of it";
+  EXPECT_TRUE(circle->HasNoVerticalSegments()) << "a flat drawing gives no profile";
+
+  host.Tap(1060, 2040);
+  ASSERT_EQ(host.m_told.size(), 2u);
+  const auto* kerb = dynamic_cast<const CPolyRecord*>(host.m_told[1].record);
+  ASSERT_NE(kerb, nullptr);
+  EXPECT_EQ(kerb->GetName(), "KERB (DXF)");
+  ASSERT_EQ(kerb->GetVerticalSegmentCount(), 1);
+  const auto middle = kerb->ElevationAtStation(kerb->GetStartStation() + 40);
+  ASSERT_TRUE(middle);
+  EXPECT_NEAR(middle->elevation, 11, 1e-9);
 }
 
 TEST_F(MapTest, SnapsToTheCentreOfADrawnArcAndACrossingOfDrawnLinesInMetresAndFeet) {

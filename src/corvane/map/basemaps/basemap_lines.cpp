@@ -1,12 +1,15 @@
 #include "corvane/map/basemaps/basemap_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/segments/line_segment.h"
+#include "corvane/core/segments/vertical_segments.h"
 #include "corvane/map/basemaps/basemap.h"
+#include "corvane/map/basemaps/basemap_record.h"
 #include "geometry/elements/shapes.h"
 
 namespace corvane {
@@ -16,6 +19,9 @@ using geometry::CAD_TYPE;
 using geometry::CPoint2D;
 
 constexpr double kShortest = 1e-9;
+/// A circle stops this short of its start, so that its start and end stay two points.
+constexpr double kCircleGap = 4.84813681109536e-6;  // one second of arc, in radians
+constexpr qsizetype kLongestName = 16;
 
 CLocation OnGrid(const CBasemap& basemap, const CPoint2D& own, double z = kUnset) {
   const CPoint2D grid = basemap.ToGround(own);
@@ -31,9 +37,13 @@ CPoint2D BulgeCentre(const CPoint2D& from, const CPoint2D& to, double bulge) {
   return {(from.x() + to.x()) / 2 - dy * offset, (from.y() + to.y()) / 2 + dx * offset};
 }
 
-CPoint2D OnCircle(const CPoint2D& centre, double radius, double degrees) {
-  const double angle = degrees * std::numbers::pi / 180;
+/// `angle` in radians counter-clockwise from the drawing's east.
+CPoint2D OnCircle(const CPoint2D& centre, double radius, double angle) {
   return {centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle)};
+}
+
+double Radians(double degrees) {
+  return degrees * std::numbers::pi / 180;
 }
 
 /// Arcs are kept only where the placement keeps their sense of turning.
@@ -45,10 +55,46 @@ Turn Sense(const CBasemap& basemap, Turn turn) {
   return mirrored ? (turn == Turn::Left ? Turn::Right : Turn::Left) : turn;
 }
 
+/// A drawing gives elevations when it has them all; a drawing all at 0 is a flat one, which DXF cannot tell from a
+/// drawing at elevation 0, and is given no profile.
+bool HasElevations(std::initializer_list<double> elevations) {
+  return std::ranges::all_of(elevations, [](double z) { return IsSet(z); }) &&
+         std::ranges::any_of(elevations, [](double z) { return z != 0; });
+}
+
+bool HasElevations(const geometry::CPolyline& vertices) {
+  const auto points = vertices.GetPoints();
+  return vertices.HasVertical() &&
+         std::ranges::any_of(points, [](const geometry::CPoint3D& point) { return point.z() != 0; });
+}
+
+/// The piece just appended, with the profile from one elevation to the other over its length.
+void AppendPiece(CPolyRecord& line, std::unique_ptr<CSegment> piece, double fromZ, double toZ, bool profile) {
+  const double length = piece->GetLength();
+  line.AppendAlignmentSegment(std::move(piece));
+  if (profile)
+    line.AppendAlignmentSegment(
+        std::make_unique<CVerticalLineSegment>(CLocation{0, 0, fromZ}, CLocation{length, 0, toZ}));
+}
+
 void AddArc(CPolyRecord& line, const CBasemap& basemap, const CPoint2D& start, const CPoint2D& centre,
             const CPoint2D& end, Turn turn, double z) {
-  line.AppendAlignmentSegment(std::make_unique<CArcSegment>(OnGrid(basemap, start, z), OnGrid(basemap, centre, z),
-                                                            OnGrid(basemap, end, z), Sense(basemap, turn)));
+  AppendPiece(line,
+              std::make_unique<CArcSegment>(OnGrid(basemap, start, z), OnGrid(basemap, centre, z),
+                                            OnGrid(basemap, end, z), Sense(basemap, turn)),
+              z, z, HasElevations({z}));
+}
+
+/// The file's kind in a word, for the line's name.
+QString SourceWord(const CBasemap& basemap) {
+  switch (GetBasemapFileKind(basemap.GetFilePath())) {
+    case BasemapFileKind::Shp:
+      return QStringLiteral("SHP");
+    case BasemapFileKind::Osm:
+      return QStringLiteral("OSM");
+    default:
+      return QStringLiteral("DXF");
+  }
 }
 
 }  // namespace
@@ -56,7 +102,7 @@ void AddArc(CPolyRecord& line, const CBasemap& basemap, const CPoint2D& start, c
 std::unique_ptr<CPolyRecord> MakeBasemapLine(const geometry::CCADElement& element, const CBasemap& basemap) {
   auto line = std::make_unique<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
   line->SetOwnerKind(PolyOwnerKind::Basemap);
-  line->SetName(element.GetLayerName());
+  line->SetName(QStringLiteral("%1 (%2)").arg(element.GetLayerName(), SourceWord(basemap)).left(kLongestName));
   const CAD_TYPE type = element.GetType();
 
   if (type == CAD_TYPE::CAD_CIRCLE) {
@@ -64,11 +110,11 @@ std::unique_ptr<CPolyRecord> MakeBasemapLine(const geometry::CCADElement& elemen
     if (circle.m_dRadius < kShortest) return nullptr;
     const CPoint2D centre = circle.m_ptCenter;
     const double z = circle.m_ptCenter.z();
-    line->SetStartLocation(OnGrid(basemap, OnCircle(centre, circle.m_dRadius, 0), z));
-    AddArc(*line, basemap, OnCircle(centre, circle.m_dRadius, 0), centre, OnCircle(centre, circle.m_dRadius, 180),
-           Turn::Left, z);
-    AddArc(*line, basemap, OnCircle(centre, circle.m_dRadius, 180), centre, OnCircle(centre, circle.m_dRadius, 360),
-           Turn::Left, z);
+    // From north round to one second of arc short of it, clockwise as an azimuth runs.
+    const CPoint2D start = OnCircle(centre, circle.m_dRadius, std::numbers::pi / 2);
+    line->SetStartLocation(OnGrid(basemap, start, z));
+    AddArc(*line, basemap, start, centre, OnCircle(centre, circle.m_dRadius, std::numbers::pi / 2 + kCircleGap),
+           Turn::Right, z);
     return line;
   }
   if (type == CAD_TYPE::CAD_ARC) {
@@ -76,31 +122,31 @@ std::unique_ptr<CPolyRecord> MakeBasemapLine(const geometry::CCADElement& elemen
     if (arc.GetRadius() < kShortest) return nullptr;
     const CPoint2D centre = arc.GetRadiusPoint();
     const double z = arc.GetRadiusPoint().z();
-    const CPoint2D start = OnCircle(centre, arc.GetRadius(), arc.GetStartAngle());
+    const CPoint2D start = OnCircle(centre, arc.GetRadius(), Radians(arc.GetStartAngle()));
     line->SetStartLocation(OnGrid(basemap, start, z));
-    // More than a half circle is two arcs, which each stay below a half turn.
-    const double middle = (arc.GetStartAngle() + arc.GetEndAngle()) / 2;
-    const CPoint2D half = OnCircle(centre, arc.GetRadius(), middle);
-    AddArc(*line, basemap, start, centre, half, Turn::Left, z);
-    AddArc(*line, basemap, half, centre, OnCircle(centre, arc.GetRadius(), arc.GetEndAngle()), Turn::Left, z);
+    AddArc(*line, basemap, start, centre, OnCircle(centre, arc.GetRadius(), Radians(arc.GetEndAngle())), Turn::Left, z);
     return line;
   }
   if (type != CAD_TYPE::CAD_POLYLINE) return nullptr;
 
   const geometry::CPolyline* vertices = element.GetPoints();
   if (!vertices || vertices->GetNumPoints() < 2) return nullptr;
+  const bool profile = HasElevations(*vertices);
   line->SetStartLocation(OnGrid(basemap, vertices->GetPoint(0), vertices->GetPointZ(0)));
   for (int i = 0; i + 1 < vertices->GetNumPoints(); ++i) {
     const geometry::CPoint3D from = vertices->GetPoint(i);
     const geometry::CPoint3D to = vertices->GetPoint(i + 1);
     if (from.Plan().GetDistance(to.Plan()) < kShortest) continue;
     const double bulge = vertices->GetPointBulgeFactor(i);
+    std::unique_ptr<CSegment> piece;
     if (bulge == 0 || !std::isfinite(bulge)) {
-      line->AppendAlignmentSegment(
-          std::make_unique<CLineSegment>(OnGrid(basemap, from, from.z()), OnGrid(basemap, to, to.z())));
+      piece = std::make_unique<CLineSegment>(OnGrid(basemap, from, from.z()), OnGrid(basemap, to, to.z()));
     } else {
-      AddArc(*line, basemap, from, BulgeCentre(from, to, bulge), to, bulge > 0 ? Turn::Left : Turn::Right, from.z());
+      piece = std::make_unique<CArcSegment>(
+          OnGrid(basemap, from, from.z()), OnGrid(basemap, BulgeCentre(from, to, bulge), from.z()),
+          OnGrid(basemap, to, to.z()), Sense(basemap, bulge > 0 ? Turn::Left : Turn::Right));
     }
+    AppendPiece(*line, std::move(piece), from.z(), to.z(), profile);
   }
   return line->HasNoHorizontalSegments() ? nullptr : std::move(line);
 }
