@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "corvane/controls/rows/row_commands.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/document/job_document.h"
@@ -740,7 +741,7 @@ TEST_F(QuickStartSurvey, AKnownBasePointFarFromTheBaseHeardIsQuestioned) {
   job.AddGeodeticPoint("FAR", {heard.latitude + kThirtyOneMetres, heard.longitude, heard.height - kBaseAntennaHeight});
   job.AddGeodeticPoint("NEAR",
                        {heard.latitude + kThirtyOneMetres / 2, heard.longitude, heard.height - kBaseAntennaHeight});
-  StartThroughTheQuestions();
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
   surveyor.Expect(kRoverPage, [&] {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
     surveyor.Next();
@@ -749,11 +750,19 @@ TEST_F(QuickStartSurvey, AKnownBasePointFarFromTheBaseHeardIsQuestioned) {
     surveyor.ExpectMessage(kBaseFarFromReceiver, DialogResult::Cancel);
     surveyor.Finish();
     EXPECT_TRUE(surveyor.IsOpen(kRoverBasePointPage)) << "the surveyor chooses again";
-    surveyor.Type(kKnownPointName, "NEAR");
+    // This time from the job's points that begin with N.
+    surveyor.Type(kKnownPointName, "N");
+    surveyor.ExpectMenu(row_command::kPointFromList);
+    surveyor.Click({kKnownPointName, kRowMenuButton});
+    surveyor.Press(Qt::Key_Return);
+    EXPECT_EQ(surveyor.Text(kKnownPointName), "NEAR");
+    surveyor.Picture("quick_start_known_base_point");
+    surveyor.Resize({480, 560});
+    surveyor.Picture("quick_start_known_base_point_small");
     surveyor.Finish();
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
+  RunCommand(kQuickStartCommand);
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("NEAR")) << "15.5 m away is taken without a question";
 }
 

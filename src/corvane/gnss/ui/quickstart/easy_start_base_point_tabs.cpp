@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
 #include "corvane/gnss/ui/quickstart/easy_start_pages.h"
 #include "corvane/jobdata/point_database.h"
@@ -72,6 +73,7 @@ void Flash(CSmallAnimatedIcon& icon) {
 CGpsEasyStartSurveySelectBasePointNewOrKnownTabPage::CGpsEasyStartSurveySelectBasePointNewOrKnownTabPage(
     CGpsEasyStartSurveySelectBasePointPage& owner)
     : CEasyTabPage(kNewOrKnownLayout), m_owner(owner) {
+  m_newPointRow.m_takenName = TakenName::Accept;
   OnClick(kNewPoint, [this] { OnNewPoint(); });
   OnClick(kKnownPoint, [this] { OnKnownPoint(); });
 }
@@ -132,14 +134,14 @@ void CGpsEasyStartSurveySelectBasePointNewOrKnownTabPage::DoDataExchange(CDataEx
   int& kind = m_owner.BasePointKind();
   DDX_Radio(dx, kNewPoint, kind);
   if (!dx.IsSaving() || kind == kNewKind) {
-    DDX_Text(dx, kNewPointName, m_name);
+    DDX_CompoundText(dx, kNewPointName, m_newPointRow, m_name);
     if (dx.IsSaving()) {
       m_name = m_name.trimmed();
       if (!IsValidPointName(m_name)) dx.Fail();
       return;
     }
   }
-  DDX_Text(dx, kKnownPointName, m_name);
+  DDX_CompoundText(dx, kKnownPointName, m_knownPointRow, m_name);
   if (!dx.IsSaving()) return;
   m_name = m_name.trimmed();
   const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_name);

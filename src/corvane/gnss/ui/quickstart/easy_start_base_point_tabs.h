@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "corvane/controls/rows/point_rows.h"
 #include "corvane/namespace.h"
 #include "framework/ui/easy_tab.h"
 
@@ -36,6 +37,10 @@ class CGpsEasyStartSurveySelectBasePointNewOrKnownTabPage : public CEasyTabPage 
   void TakeKind(int kind);
 
   CGpsEasyStartSurveySelectBasePointPage& m_owner;
+  /// A name taken already is asked about when the base is stored.
+  CCompoundStorePointNoOptionControl m_newPointRow;
+  /// A job point, typed or chosen from the list or the map.
+  CCompoundExistingPointControl m_knownPointRow;
 };
 
 /// The one job point found at the base.
