@@ -67,9 +67,6 @@ constexpr TextId kDataTab{1406};
 // The measuring page.
 constexpr DialogId kGunLayout{227};
 constexpr DialogId kRemoteLayout{226};
-constexpr ControlId kRemoteControl{648};
-constexpr MessageId kMsgSettingsChanged{0x8002};
-constexpr std::chrono::milliseconds kTrackingPeriod{200};
 constexpr ControlId kTarget{2953};
 constexpr ControlId kTabs{1427};
 constexpr ControlId kEdmMode{1224};
@@ -606,99 +603,8 @@ void CRoadStationOffsetGun::OnEdmModeChosen(const CEdmMode& mode) {
 
 // ---- The robotic measuring page ----
 
-CRoadStationOffsetRemote::CRoadStationOffsetRemote()
-    : CRoadStationOffsetGun(kRemoteLayout),
-      m_tracking(*this, kTrackingPeriod, [this](const CLocation&, const CShotData& shot) {
-        m_shot = shot;
-        std::ignore = ComputePositionFromShot();
-      }) {
-  // A shot without a distance keeps the last one on show.
-  m_tracking.m_onNoShot = [this] { std::ignore = ComputePositionFromShot(); };
-  OnClick(kRemoteControl, [this] { OpenRemoteControl(); });
-  OnMessage(kMsgPreciseTick, [this] {
-    OnTimerTick();
-    return true;
-  });
-  OnMessage(kMsgSettingsChanged, [this] {
-    m_tracking.ShowLight(false);
-    m_tracking.ShowStatus({});
-    return true;
-  });
+CRoadStationOffsetRemote::CRoadStationOffsetRemote() : RoboticOffsetPage(kRemoteLayout) {
   ResetResults();
-}
-
-void CRoadStationOffsetRemote::OnTimerTick() {
-  if (m_measuring) m_tracking.Tick();
-}
-
-void CRoadStationOffsetRemote::OnInitDialog() {
-  CRoadStationOffsetGun::OnInitDialog();
-  m_tracking.ShowLight(false);
-}
-
-void CRoadStationOffsetRemote::ResetResults() {
-  CRoadStationOffsetGun::ResetResults();
-  if (IsWindow()) m_tracking.ShowStatus({});
-}
-
-bool CRoadStationOffsetRemote::IsPageAvailable(bool forward) {
-  m_measuring = false;
-  if (!CRoadStationOffsetGun::IsPageAvailable(forward)) return false;
-  StartMeasuring();
-  return true;
-}
-
-PageChoice CRoadStationOffsetRemote::OnWizardBack() {
-  StopMeasuring();
-  return CRoadStationOffsetGun::OnWizardBack();
-}
-
-void CRoadStationOffsetRemote::OnDestroy() {
-  StopMeasuring();
-  CRoadStationOffsetGun::OnDestroy();
-  if (!iGetCaps(iGetInstrument(), InstCaps::NeedsNoStop)) std::ignore = iStop(iGetInstrument());
-}
-
-void CRoadStationOffsetRemote::StartMeasuring() {
-  m_tracking.Start();
-  m_measuring = !GetSettings().m_stake.manualUpdating;
-}
-
-void CRoadStationOffsetRemote::StopMeasuring() {
-  const framework::CWaitCursor wait;
-  m_tracking.Stop();
-  m_measuring = false;
-}
-
-void CRoadStationOffsetRemote::StoreResult() {
-  StopMeasuring();
-  CRoadStationOffsetGun::StoreResult();
-  StartMeasuring();
-}
-
-void CRoadStationOffsetRemote::Measure() {
-  // The measure key works while tracking too: the continuous shots give way to the single one.
-  const bool wasMeasuring = m_measuring;
-  if (wasMeasuring) StopMeasuring();
-  {
-    const framework::CWaitCursor wait;
-    CShotData shot(kShotEverything);
-    if (UpdateData() && MeasureRoboticShot(shot)) {
-      m_shot = shot;
-      std::ignore = ComputePositionFromShot();
-    }
-  }
-  if (wasMeasuring) StartMeasuring();
-}
-
-void CRoadStationOffsetRemote::OpenRemoteControl() {
-  if (!iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) return;
-  StopMeasuring();
-  CRemoteControl remote(GetNextFreePointName({}), false, true);
-  std::ignore = remote.DoModal();
-  ReadEdmMode();
-  LoadControls();
-  StartMeasuring();
 }
 
 // ---- The wizard ----

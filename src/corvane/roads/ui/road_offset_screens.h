@@ -9,8 +9,8 @@
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/namespace.h"
 #include "corvane/roads/road_station_offset.h"
+#include "corvane/roads/ui/robotic_offset_page.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
-#include "corvane/stakeout/ui/wizard/prism_tracking.h"
 #include "framework/ui/easy_tab.h"
 #include "framework/ui/wizard.h"
 #include "instruments/shot_data.h"
@@ -186,26 +186,9 @@ class CRoadStationOffsetGun : public CWizardCEPage {
 
 /// The measuring page with a robotic instrument: unless the surveyor measures on demand, it follows the prism and
 /// shows the station and offset of each shot as it comes.
-class CRoadStationOffsetRemote : public CRoadStationOffsetGun {
+class CRoadStationOffsetRemote : public RoboticOffsetPage<CRoadStationOffsetGun> {
  public:
   CRoadStationOffsetRemote();
-
- protected:
-  void OnInitDialog() override;
-  bool IsPageAvailable(bool forward) override;
-  PageChoice OnWizardBack() override;
-  void OnDestroy() override;
-  void ResetResults() override;
-  void Measure() override;
-  void StoreResult() override;
-  void StartMeasuring() override;
-  void StopMeasuring() override;
-
- private:
-  void OnTimerTick();
-  void OpenRemoteControl();
-
-  PrismTracking m_tracking;
 };
 
 /// The road station and offset routine with a total station: the road, then the measurements, on the robotic page

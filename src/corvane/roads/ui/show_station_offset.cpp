@@ -44,9 +44,6 @@ constexpr ControlId kStationSetup{334};
 
 constexpr DialogId kGunLayout{222};
 constexpr DialogId kRemoteLayout{221};
-constexpr ControlId kRemoteControl{648};
-constexpr MessageId kMsgSettingsChanged{0x8002};
-constexpr std::chrono::milliseconds kTrackingPeriod{200};
 constexpr ControlId kTarget{2953};
 constexpr ControlId kMap{578};
 constexpr ControlId kStation{511};
@@ -153,7 +150,7 @@ CShowStationOffsetGun::~CShowStationOffsetGun() = default;
 void CShowStationOffsetGun::DoDataExchange(CDataExchange& dx) {
   CWizardCEPage::DoDataExchange(dx);
   // While tracking, the instrument's own target reports keep the row up to date.
-  if (dx.IsSaving() || !m_tracking) DDX_CompoundControl(dx, kTarget, m_targetRow);
+  if (dx.IsSaving() || !m_measuring) DDX_CompoundControl(dx, kTarget, m_targetRow);
   DDX_Control(dx, kMap, m_map);
   DDX_EdmModeButton(dx, kEdmMode, m_edmButton, m_edmMode);
   for (const auto& [id, text] : {std::pair{kStation, &m_result.stationText},
@@ -213,7 +210,7 @@ void CShowStationOffsetGun::OnDestroy() {
 }
 
 bool CShowStationOffsetGun::OnInstrumentMessage(Param code, Param /*value*/) {
-  if (code.As<InstrumentEvent>() == InstrumentEvent::TargetChanged && !m_tracking) m_targetRow.UpdateData(false);
+  if (code.As<InstrumentEvent>() == InstrumentEvent::TargetChanged && !m_measuring) m_targetRow.UpdateData(false);
   return false;
 }
 
@@ -347,61 +344,13 @@ void CShowStationOffsetGun::OnEdmModeChosen(const CEdmMode& mode) {
 // ---- The robotic measuring page ----
 
 CShowStationOffsetRemote::CShowStationOffsetRemote()
-    : CShowStationOffsetGun(kRemoteLayout),
-      m_prism(*this, kTrackingPeriod,
-              [this](const CLocation&, const CShotData& shot) {
-                m_shot = shot;
-                ComputePositionFromShot();
-              }),
-      m_lastTargetType(GetJobDocument()->GetCurrentSetup().GetCurrentTargetType()) {
+    : RoboticOffsetPage(kRemoteLayout), m_lastTargetType(GetJobDocument()->GetCurrentSetup().GetCurrentTargetType()) {
   // Without a shot the raw observation is dropped, so that nothing stale is stored.
   m_prism.m_onNoShot = [this] {
     m_shot.Invalidate();
     ComputePositionFromShot();
   };
-  OnClick(kRemoteControl, [this] { OpenRemoteControl(); });
-  OnMessage(kMsgPreciseTick, [this] {
-    OnTimerTick();
-    return true;
-  });
-  OnMessage(kMsgSettingsChanged, [this] {
-    m_prism.ShowLight(false);
-    m_prism.ShowStatus({});
-    return true;
-  });
   ResetResults();
-}
-
-void CShowStationOffsetRemote::OnTimerTick() {
-  if (m_tracking) m_prism.Tick();
-}
-
-void CShowStationOffsetRemote::OnInitDialog() {
-  CShowStationOffsetGun::OnInitDialog();
-  m_prism.ShowLight(false);
-}
-
-void CShowStationOffsetRemote::ResetResults() {
-  CShowStationOffsetGun::ResetResults();
-  if (IsWindow()) m_prism.ShowStatus({});
-}
-
-bool CShowStationOffsetRemote::IsPageAvailable(bool forward) {
-  m_tracking = false;
-  if (!CShowStationOffsetGun::IsPageAvailable(forward)) return false;
-  StartMeasuring();
-  return true;
-}
-
-PageChoice CShowStationOffsetRemote::OnWizardBack() {
-  StopMeasuring();
-  return CShowStationOffsetGun::OnWizardBack();
-}
-
-void CShowStationOffsetRemote::OnDestroy() {
-  StopMeasuring();
-  CShowStationOffsetGun::OnDestroy();
-  if (!iGetCaps(iGetInstrument(), InstCaps::NeedsNoStop)) std::ignore = iStop(iGetInstrument());
 }
 
 bool CShowStationOffsetRemote::OnInstrumentMessage(Param code, Param value) {
@@ -415,48 +364,6 @@ bool CShowStationOffsetRemote::OnInstrumentMessage(Param code, Param value) {
   }
   m_lastTargetType = type;
   return false;
-}
-
-void CShowStationOffsetRemote::StartMeasuring() {
-  m_prism.Start();
-  m_tracking = !GetSettings().m_stake.manualUpdating;
-}
-
-void CShowStationOffsetRemote::StopMeasuring() {
-  const framework::CWaitCursor wait;
-  m_prism.Stop();
-  m_tracking = false;
-}
-
-void CShowStationOffsetRemote::StoreResult() {
-  StopMeasuring();
-  CShowStationOffsetGun::StoreResult();
-  StartMeasuring();
-}
-
-void CShowStationOffsetRemote::Measure() {
-  // The measure key works while tracking too: the continuous shots give way to the single one.
-  const bool wasTracking = m_tracking;
-  if (wasTracking) StopMeasuring();
-  {
-    const framework::CWaitCursor wait;
-    CShotData shot(kShotEverything);
-    if (UpdateData() && MeasureRoboticShot(shot)) {
-      m_shot = shot;
-      ComputePositionFromShot();
-    }
-  }
-  if (wasTracking) StartMeasuring();
-}
-
-void CShowStationOffsetRemote::OpenRemoteControl() {
-  if (!iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) return;
-  StopMeasuring();
-  CRemoteControl remote(GetNextFreePointName({}), false, true);
-  std::ignore = remote.DoModal();
-  ReadEdmMode();
-  LoadControls();
-  StartMeasuring();
 }
 
 // ---- The wizard ----

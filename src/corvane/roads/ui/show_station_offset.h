@@ -9,8 +9,8 @@
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/namespace.h"
 #include "corvane/roads/line_station_offset.h"
+#include "corvane/roads/ui/robotic_offset_page.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
-#include "corvane/stakeout/ui/wizard/prism_tracking.h"
 #include "framework/ui/wizard.h"
 #include "instruments/shot_data.h"
 
@@ -65,7 +65,7 @@ class CShowStationOffsetGun : public CWizardCEPage {
 
   CShotData m_shot;
   /// While set the page measures continuously and leaves the target row to the instrument.
-  bool m_tracking = false;
+  bool m_measuring = false;
 
  private:
   void UpdatePreviews();
@@ -88,27 +88,14 @@ class CShowStationOffsetGun : public CWizardCEPage {
 
 /// The measuring page with a robotic instrument: unless the surveyor measures on demand, it follows the prism and
 /// shows the station and offset as the rod moves.
-class CShowStationOffsetRemote : public CShowStationOffsetGun {
+class CShowStationOffsetRemote : public RoboticOffsetPage<CShowStationOffsetGun> {
  public:
   CShowStationOffsetRemote();
 
  protected:
-  void OnInitDialog() override;
-  bool IsPageAvailable(bool forward) override;
-  PageChoice OnWizardBack() override;
-  void OnDestroy() override;
   bool OnInstrumentMessage(Param code, Param value) override;
-  void ResetResults() override;
-  void Measure() override;
-  void StoreResult() override;
-  void StartMeasuring() override;
-  void StopMeasuring() override;
 
  private:
-  void OnTimerTick();
-  void OpenRemoteControl();
-
-  PrismTracking m_prism;
   TargetTypes m_lastTargetType{};
 };
 
