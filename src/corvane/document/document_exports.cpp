@@ -189,7 +189,7 @@ bool CCorvaneDoc::ExportLegacyJob(const QString& path, const CSelection& selecti
   const bool isWritten =
       ExportToLegacyJob(file, selection) && WriteLegacyCoordinateSystem(file, m_pCurrentSetup->GetProjectionEngine());
   if (file.Close() && isWritten && MoveFileOver(temporary, path)) return true;
-  std::ignore = RemoveFile(temporary);
+  std::ignore = RemoveFile(temporary);  // reported below; only a stray file stays
   ReportFailedExport();
   return false;
 }

@@ -104,13 +104,13 @@ bool CCorvaneDoc::ImportQwfJob(const QString& path, ImportMode mode, bool offerS
   const ConverterRun run =
       ConvertExchangeFile(path, temporary, FormatResourceStringValue(kReadingFile, kExchangeFormatWord.toString()));
   if (!run.converted || run.cancelled) {
-    if (FileExists(temporary)) std::ignore = RemoveFile(temporary);
+    if (FileExists(temporary)) std::ignore = RemoveFile(temporary);  // a converted copy, of no more use
     // Whatever the converter says of a cancelled conversion, nothing was loaded.
     if (report) MessageBoxById(run.cancelled ? kImportCancelled : kCannotConvertXml);
     return false;
   }
   const bool isMerged = MergeJobFile(temporary, mode, offerSystem, report, displayName);
-  std::ignore = DeleteFileWithRetry(temporary);
+  std::ignore = DeleteFileWithRetry(temporary);  // a converted copy, of no more use
   return isMerged;
 }
 

@@ -217,14 +217,14 @@ bool CCorvaneDoc::RunNewJobWizard() {
 }
 
 bool CCorvaneDoc::CreateNewJob(const NewJobOptions& options) {
-  std::ignore = WriteProfileString("Files", "Control", {});
+  std::ignore = WriteProfileString("Files", "Control", {});  // a remembered choice only
   DeleteContents();
   // The job grows beside its target and takes its place only when whole, so that a job of that name, even the one
   // that was open, outlasts whatever fails on the way.
   const QString buildPath = MakeTempFileName(QFileInfo(ResolvePath(options.jobPath)).absolutePath());
   if (!FillNewJob(*this, options, buildPath) || !MoveIntoPlace(GetJobFile(), options.jobPath)) {
     DeleteContents();
-    std::ignore = RemoveFile(buildPath);
+    std::ignore = RemoveFile(buildPath);  // the caller reports the failure; only a stray file stays
     return false;
   }
   SendUnitsToInstruments();
@@ -299,7 +299,7 @@ bool CCorvaneDoc::ConvertLegacyJobFile(const QString& legacyPath, const QString&
   }
   DeleteContents();
   if (isConverted && !IsJobFileInUse(targetPath) && MoveFileOver(options.jobPath, targetPath)) return true;
-  std::ignore = RemoveFile(options.jobPath);
+  std::ignore = RemoveFile(options.jobPath);  // the caller reports the failure; only a stray file stays
   return false;
 }
 

@@ -346,7 +346,7 @@ bool CCorvaneDoc::MergeJobFile(const QString& path, ImportMode mode, bool offerS
     GetScreens().ShowResults(keepsNotes ? kImportResultsTitle : kReferenceResultsTitle, summary);
   }
   records.DeleteAllRecords();
-  std::ignore = other.Close();
+  std::ignore = other.Close();  // read only: nothing of it is lost
   if (!isMerged) return false;
   CompactAndRecalculate();
   return true;

@@ -145,7 +145,7 @@ void CCorvaneDoc::RemovePointPicture(CStillPictureBuffer* pictures, const QStrin
   if (!GetPictureDatabase().Remove(picture.pictureName, pointName)) return;
   if (picture.state == PictureState::RemoveDeleteFile) {
     const QString path = QDir(QFileInfo(GetJobFilePath()).absolutePath()).filePath(fileName);
-    if (QFileInfo::exists(path)) std::ignore = DeleteFileWithRetry(path);
+    if (QFileInfo::exists(path)) std::ignore = DeleteFileWithRetry(path);  // the job has let it go: only a file stays
   }
   const QString note = BuildPictureRemovedNote(picture.state, fileName, pointName);
   if (writeNotes && !note.isEmpty()) AddNote(NoteType::Program, note, metaDataId);

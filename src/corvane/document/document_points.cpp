@@ -12,6 +12,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/level_records.h"
 
@@ -24,6 +25,7 @@ using Reduction = CSurveyFileRecordPointReduction;
 using VerticalKeyin = CSurveyFileRecordVerticalKeyinPoint;
 
 constexpr TextId kPointRenamed{4373};
+constexpr TextId kNotStored{8984};
 
 void FillKeyin(const CNewKeyinPoint& data, Keyin& keyin) {
   keyin.m_sourceType = static_cast<KeyinSourceType>(data.m_coordinateKind);
@@ -188,7 +190,9 @@ void CCorvaneDoc::StorePointAttachments(CNewRecordData& data, const CDbId& metaD
     for (const CFeatureCodeInfoItem& item : data.m_attributes) codes.append(item.userCode);
     AddRecentCodes(codes);
   }
-  std::ignore = StorePointPictures(&data.m_pictures, data.m_name, metaDataId, writePictureNotes);
+  // The point is in the job; a picture that did not follow it would be missed only later, in the office.
+  if (!StorePointPictures(&data.m_pictures, data.m_name, metaDataId, writePictureNotes))
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
 }
 
 bool CCorvaneDoc::StoreKeyinPoint(CNewKeyinPoint& data) {
@@ -272,7 +276,7 @@ bool CCorvaneDoc::AddVerticalKeyinSource(const CPointRecord& point, CNewVertical
   const CDbId formerId = former ? former->GetId() : CDbId();
   if (point.IsFromVerticalKeyin() || !StoreFurtherKeyin<VerticalKeyin>(*this, &point, data)) return false;
   if (former && RecordCast<CSurveyFileRecordLevelingReduced>(former))
-    std::ignore = DeleteLevelLoopOfReduced(formerId, true);
+    std::ignore = DeleteLevelLoopOfReduced(formerId, true);  // the key-in now governs; a loop left over is unused
   RecalculateFrom(point.GetMetaDataId());
   return true;
 }
@@ -316,7 +320,7 @@ bool CCorvaneDoc::ChangePointProperties(CPointRecord& point, const CNewRecordDat
   std::unique_ptr<MetaData> original = MakeNewVersion(*point.GetMetaDataRecord());
   if (!StoreRecord(std::move(changed))) return false;
   if (namesake && !DeletePoint(namesake)) {
-    std::ignore = StoreRecord(std::move(original));
+    std::ignore = StoreRecord(std::move(original));  // a rollback: the caller reports the failed rename
     return false;
   }
   if (GetPointDatabase().UnindexPoint(point)) GetPointDatabase().IndexPoint(point);

@@ -71,6 +71,7 @@ bool CCorvaneDoc::UnlinkReferenceFile() {
   const CWaitCursor wait;
   UnloadReferencePoints();
   for (CSurveyFileRecordExternalFile* file : m_RecordIndex.FindAll<CSurveyFileRecordExternalFile>()) {
+    // A link left behind is marked unused above, so the next opening loads no points through it.
     if (IsLinkRecord(*file)) std::ignore = PurgeRecord(file);
   }
   return true;

@@ -72,9 +72,9 @@ void ReadProfile(CCorvaneDoc& document) {
 void WriteProfile(CCorvaneDoc& document) {
   const Registry::Batch batch(Registry::User());
   ForEachProfileEntry(document, [](const char* section, const char* entry, auto value, auto /*highest*/) {
-    std::ignore = WriteProfileInt(section, entry, static_cast<int>(value));
+    std::ignore = WriteProfileInt(section, entry, static_cast<int>(value));  // remembered for the next job only
   });
-  std::ignore = WriteProfileInt("Units", "AzimuthFormat", document.GetGridOrientation().southAzimuth);
+  std::ignore = WriteProfileInt("Units", "AzimuthFormat", document.GetGridOrientation().southAzimuth);  // likewise
 }
 
 /// The database that the settings name, or else the work-area database, which every installation has.

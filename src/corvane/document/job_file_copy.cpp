@@ -30,6 +30,7 @@ JobFileCopy::JobFileCopy(const QString& targetPath)
 
 JobFileCopy::~JobFileCopy() {
   if (m_isInPlace) return;
+  // An unfinished copy is thrown away; the job file itself is untouched.
   std::ignore = m_file.Close();
   std::ignore = RemoveFile(m_temporaryPath);
 }
