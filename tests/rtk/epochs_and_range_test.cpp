@@ -53,11 +53,11 @@ TEST(EpochCounting, EachModeCountsItsOwnSolutions) {
 
   // Countable in the modes none, fixed, corrected and every.
   const std::pair<SolutionType, std::array<bool, 4>> solutions[] = {
-      {Autonomous, {false, false, false, true}},  {Differential, {false, false, true, true}},
-      {Float, {false, false, true, true}},        {Fixed, {false, true, true, true}},
-      {NetworkFloat, {false, false, true, true}}, {NetworkFixed, {false, true, true, true}},
-      {WideLaneFixed, {false, true, true, true}}, {CodeDifferential, {false, false, true, true}},
-      {Sbas, {false, false, true, true}},         {CorrectionService, {false, false, true, true}},
+      {Autonomous, {false, false, false, true}},   {Differential, {false, false, true, true}},
+      {Float, {false, false, true, true}},         {Fixed, {false, true, true, true}},
+      {NetworkFloat, {false, false, true, true}},  {NetworkFixed, {false, true, true, true}},
+      {WideLaneFixed, {false, false, true, true}}, {CodeDifferential, {false, false, true, true}},
+      {Sbas, {false, false, true, true}},          {CorrectionService, {false, true, true, true}},
   };
   for (int each = 0; each < 4; ++each) {
     ASSERT_EQ(rtkSetEpochCountingMode(&receiver, static_cast<rtkEpochCountingMode>(each)), rtkReceiverError::Ok);
@@ -66,6 +66,12 @@ TEST(EpochCounting, EachModeCountsItsOwnSolutions) {
     }
   }
   EXPECT_FALSE(CRtkReceiver::IsCorrectedSolution(CorrectionService)) << "counted in the corrected mode all the same";
+
+  // "Fixed only" takes the solutions whose ambiguities are all fixed; the wide-lane fix and the service are not such.
+  for (int type = 0; type <= static_cast<int>(CorrectionService); ++type) {
+    const auto solution = static_cast<SolutionType>(type);
+    EXPECT_EQ(IsFixedSolutionType(solution), solution == Fixed || solution == NetworkFixed) << type;
+  }
 }
 
 TEST(EpochCounting, TheTickMarksWhenTheSolutionsLastBecameCountable) {

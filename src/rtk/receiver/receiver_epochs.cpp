@@ -22,7 +22,8 @@ constexpr TextId kNearingRange{1297};
 }  // namespace
 
 bool CRtkReceiver::IsFixedSolution(SolutionType type) {
-  return type == SolutionType::Fixed || type == SolutionType::NetworkFixed || type == SolutionType::WideLaneFixed;
+  // A correction service's solution is the best that such a rover gives, so its epochs count and are averaged as fixed.
+  return IsFixedSolutionType(type) || type == SolutionType::CorrectionService;
 }
 
 bool CRtkReceiver::IsFloatSolution(SolutionType type) {
@@ -30,8 +31,8 @@ bool CRtkReceiver::IsFloatSolution(SolutionType type) {
 }
 
 bool CRtkReceiver::IsCorrectedSolution(SolutionType type) {
-  return IsFixedSolution(type) || IsFloatSolution(type) || type == SolutionType::Differential ||
-         type == SolutionType::CodeDifferential || type == SolutionType::Sbas;
+  return IsFixedSolutionType(type) || IsFloatSolution(type) || type == SolutionType::WideLaneFixed ||
+         type == SolutionType::Differential || type == SolutionType::CodeDifferential || type == SolutionType::Sbas;
 }
 
 void CRtkReceiver::BeginEpochCounting() {

@@ -28,6 +28,10 @@ bool IsValidSolutionType(SolutionType type) {
   return type >= SolutionType::Autonomous && type <= SolutionType::CorrectionService && type != SolutionType::Unusable;
 }
 
+bool IsFixedSolutionType(SolutionType type) {
+  return type == SolutionType::Fixed || type == SolutionType::NetworkFixed;
+}
+
 void CRtkPositionOutputData::InitAllButBaseData() {
   ResetAllButBase(*this);
 }

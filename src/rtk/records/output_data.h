@@ -34,6 +34,9 @@ enum class SolutionType {
 
 /// Whether a solution of this type has a position.
 [[nodiscard]] bool IsValidSolutionType(SolutionType type);
+/// A carrier-phase solution with its ambiguities fixed, on a base or a network: what "fixed only" accepts. A wide-lane
+/// fix is not one, for only its wide-lane ambiguities are fixed.
+[[nodiscard]] bool IsFixedSolutionType(SolutionType type);
 
 /// Which solutions count as measurement epochs while data are collected.
 enum class rtkEpochCountingMode { None = 0, Fixed = 1, Corrected = 2, Every = 3 };
