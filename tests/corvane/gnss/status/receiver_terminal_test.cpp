@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "corvane/frame/command_table.h"
+#include "corvane/gnss/ui/gnss_commands.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
@@ -10,6 +12,8 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kReceiverTerminal{32902};
+constexpr DialogId kTerminal{21421};
 constexpr ControlId kLines{539};
 constexpr ControlId kCommand{4077};
 constexpr TextId kNoTerminal{5499};
@@ -50,26 +54,35 @@ class ReceiverTerminal : public rtk::test::ActiveReceiverTest<TalkingReceiver> {
     TalkingReceiver::s_repliesPerCommand = 1;
     TalkingReceiver::s_hasTerminal = true;
     EXPECT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok);
+    RegisterGnssCommands(commands);
   }
 
+  /// Opens the terminal from its command under the script, which must close it.
+  void OpenTerminal(const ::test::Surveyor::Script& script) {
+    surveyor.Expect(kTerminal, script);
+    commands.Run(kReceiverTerminal);
+  }
+  const CEasyListCtrl& Lines() const {
+    return dynamic_cast<CTerminalDlg&>(surveyor.Front()).Item<CEasyListCtrl>(kLines);
+  }
+
+  CommandTable commands;
   JobBuilder job;
   ::test::Surveyor surveyor;
 };
 
 TEST_F(ReceiverTerminal, ACommandAndItsReplyAreShownAndNotedUnderOneHeading) {
-  auto terminal = std::make_unique<CTerminalDlg>();
-  surveyor.Run(*terminal, [&] {
+  OpenTerminal([&] {
     EXPECT_TRUE(TalkingReceiver::s_terminalMode);
     surveyor.Type(kCommand, "$PVTXQ,VER");
     surveyor.Press(Qt::Key_Return);
-    const auto& lines = terminal->Item<CEasyListCtrl>(kLines);
+    const auto& lines = Lines();
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return lines.GetItemCount() == 2; }));
     EXPECT_EQ(lines.GetItemText(0, 0), "$PVTXQ,VER");
     EXPECT_EQ(lines.GetItemText(1, 0), "OK $PVTXQ,VER 0");
     surveyor.Picture("gnss_receiver_terminal");
     surveyor.Cancel();
   });
-  terminal.reset();
   EXPECT_FALSE(TalkingReceiver::s_terminalMode) << "the terminal mode ends with the dialog";
   const QStringList notes = job.Notes();
   EXPECT_EQ(notes.count("Receiver terminal"), 1);
@@ -79,10 +92,9 @@ TEST_F(ReceiverTerminal, ACommandAndItsReplyAreShownAndNotedUnderOneHeading) {
 
 TEST_F(ReceiverTerminal, ABurstOfRepliesIsReadTenATickAndTheListKeepsTheLast25) {
   TalkingReceiver::s_repliesPerCommand = 40;
-  CTerminalDlg terminal;
-  surveyor.Run(terminal, [&] {
+  OpenTerminal([&] {
     surveyor.Press(Qt::Key_Return);  // the command that the edit starts with
-    const auto& lines = terminal.Item<CEasyListCtrl>(kLines);
+    const auto& lines = Lines();
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return TalkingReceiver::s_replies.empty(); }));
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return lines.GetItemCount() == CTerminalDlg::kMostLinesShown; }));
     EXPECT_EQ(lines.GetItemText(CTerminalDlg::kMostLinesShown - 1, 0), "OK $PVTXQ,RID 39");
@@ -93,7 +105,7 @@ TEST_F(ReceiverTerminal, ABurstOfRepliesIsReadTenATickAndTheListKeepsTheLast25) 
 TEST_F(ReceiverTerminal, AReceiverWithoutATerminalIsRefused) {
   TalkingReceiver::s_hasTerminal = false;
   surveyor.ExpectMessage(kNoTerminal);
-  RunReceiverTerminal();
+  commands.Run(kReceiverTerminal);
 }
 
 }  // namespace
