@@ -6,10 +6,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
-#include "corvane/routines/ui/fix_station_setup_wizard.h"
+#include "corvane/routines/ui/routine_commands.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/result_lines.h"
+#include "framework/angles.h"
 #include "jobfile/records/setup_records.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -179,8 +181,11 @@ TEST(StationRoots, ALongTraverseIsWalkedOnce) {
 }
 
 TEST_F(FixStationSetup, TheWizardPreviewsAndAppliesTheRotation) {
-  CFixStationSetupWizard wizard;
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  constexpr ControlId kFixStationSetupCommand{33389};
+  constexpr DialogId kChoicePage{21386};
+  CommandTable commands;
+  RegisterRoutineCommands(commands);
+  surveyor.Expect(kChoicePage, [&] {
     surveyor.Click(kRotate);
     surveyor.Type(kFirstPoint, "3");
     surveyor.Type(kSecondPoint, "3");
@@ -197,7 +202,7 @@ TEST_F(FixStationSetup, TheWizardPreviewsAndAppliesTheRotation) {
     surveyor.Finish();
     surveyor.Finish();
   });
-  EXPECT_EQ(result, DialogResult::Ok);
+  commands.Run(kFixStationSetupCommand);
   EXPECT_THAT(At("4"), IsAt(marks.at("4"), 1e-3));
 }
 
