@@ -1,5 +1,3 @@
-#include "corvane/routines/ui/auto_collect.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -20,11 +18,15 @@ constexpr ControlId kStartStop{1715};
 constexpr TextId kNeedsElevations{7634};
 constexpr TextId kCannotTrack{2718};
 constexpr ControlId kAutomaticCollection{2165};
+constexpr DialogId kSetupPage{2164};
 constexpr int kShotsWhileLost = 20;
 
 class AutoCollect : public RoutineFixture {
  protected:
-  AutoCollect() { GetSettings().m_surveying.promptDesc = false; }
+  AutoCollect() {
+    GetSettings().m_surveying.promptDesc = false;
+    RegisterRoutineCommands(commands);
+  }
   ~AutoCollect() override { GetSettings().m_surveying = m_surveying; }
 
   /// The telescope follows the prism to the mark.
@@ -49,22 +51,27 @@ class AutoCollect : public RoutineFixture {
 
   [[nodiscard]] bool Has(const QString& name) const { return job.GetPointDatabase().FindPointByName(name) != nullptr; }
 
+  /// Runs the wizard from its command, for an instrument that tracks, under the script.
+  void CollectFromTheMenu(const test::Surveyor::Script& script) {
+    instrument.SetCaps(InstCaps::Tracks);
+    surveyor.Expect(kSetupPage, script);
+    commands.Run(kAutomaticCollection);
+  }
+
   SurveyingSettings m_surveying = GetSettings().m_surveying;
+  CommandTable commands;
 };
 
 TEST_F(AutoCollect, TheCommandRefusesAnInstrumentThatCannotTrack) {
-  CommandTable commands;
-  RegisterRoutineCommands(commands);
   surveyor.ExpectMessage(kCannotTrack);
   commands.Run(kAutomaticCollection);
 }
 
 TEST_F(AutoCollect, APointIsStoredAtTheStartAndOnceThePrismIsFarEnoughFromTheLast) {
-  CAutoCollectWizard wizard;
   const CLocation start{5030, 5040, 101};
   const CLocation near{5033, 5044, 101};
   const CLocation far{5036, 5052, 101.5};
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  CollectFromTheMenu([&] {
     surveyor.Choose(kTrigger, 1);
     surveyor.Type(kAmount, "10");
     surveyor.Next();
@@ -81,7 +88,6 @@ TEST_F(AutoCollect, APointIsStoredAtTheStartAndOnceThePrismIsFarEnoughFromTheLas
     surveyor.Click(kStartStop);
     surveyor.Cancel();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(start));
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(far));
 }
@@ -89,8 +95,7 @@ TEST_F(AutoCollect, APointIsStoredAtTheStartAndOnceThePrismIsFarEnoughFromTheLas
 TEST_F(AutoCollect, ALostInstrumentIsConnectedAgainAndTheCollectionGoesOnOrEnds) {
   const CLocation start{5030, 5040, 101};
   const CLocation far{5036, 5052, 101.5};
-  CAutoCollectWizard wizard;
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  CollectFromTheMenu([&] {
     surveyor.Choose(kTrigger, 1);
     surveyor.Type(kAmount, "10");
     surveyor.Next();
@@ -110,15 +115,13 @@ TEST_F(AutoCollect, ALostInstrumentIsConnectedAgainAndTheCollectionGoesOnOrEnds)
     LoseInstrument();
     EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("SmartConnect") > connections; }));
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
 }
 
 TEST_F(AutoCollect, TheDistanceMeterRunsWhileThePageMeasuresAndGoesOffOnceItIsLeft) {
   const test::FastClock clock;
   instrument.SetCaps(InstCaps::CanStopDistanceMeter);
   instrument.SetCaps(InstCaps::QuickDistanceMeterStop);
-  CAutoCollectWizard wizard;
-  surveyor.Run(wizard, [&] {
+  CollectFromTheMenu([&] {
     surveyor.Choose(kTrigger, 1);
     surveyor.Type(kAmount, "10");
     surveyor.Next();
@@ -133,8 +136,7 @@ TEST_F(AutoCollect, TheDistanceMeterRunsWhileThePageMeasuresAndGoesOffOnceItIsLe
 
 TEST_F(AutoCollect, ACollectionByHeightNeedsASetupWithElevations) {
   job.Occupy("1", "2", SetupFlag::HorizontalOnly);
-  CAutoCollectWizard wizard;
-  surveyor.Run(wizard, [&] {
+  CollectFromTheMenu([&] {
     surveyor.Choose(kTrigger, 2);
     surveyor.Type(kAmount, "1");
     surveyor.ExpectMessage(kNeedsElevations);
