@@ -1,6 +1,8 @@
 #include <QFileInfo>
 
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/ui/job_info_dialog.h"
+#include "corvane/jobdata/ui/jobdata_commands.h"
 #include "framework/version.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -10,6 +12,8 @@ namespace {
 
 using testing::Contains;
 
+constexpr ControlId kJobInformation{32853};
+constexpr DialogId kJobInfo{2607};
 constexpr ControlId kLines{1187};
 
 TEST(JobInfo, TheDeadSpaceIsAShareOfFilesOfAnySize) {
@@ -23,8 +27,9 @@ TEST(JobInfo, ShowsTheJobsFileAndWritesItOutOnD) {
   test::Surveyor surveyor;
   JobBuilder job("Quarry");
   for (const char* name : {"1", "2", "3"}) job.AddPoint(name, {1, 2, 3});
-  CJobInfoDlg info;
-  surveyor.Run(info, [&] {
+  CommandTable commands;
+  RegisterJobDataCommands(commands);
+  surveyor.Expect(kJobInfo, [&] {
     surveyor.Picture("job_information");
     const auto* list = dynamic_cast<const CResultListControl*>(surveyor.Find(kLines));
     ASSERT_NE(list, nullptr);
@@ -39,6 +44,7 @@ TEST(JobInfo, ShowsTheJobsFileAndWritesItOutOnD) {
     EXPECT_EQ(QFileInfo::exists(path.left(path.lastIndexOf('.')) + "_FileDump.xml"), !IsReleaseBuild());
     surveyor.Cancel();
   });
+  commands.Run(kJobInformation);
 }
 
 }  // namespace
