@@ -1,14 +1,15 @@
-#include "corvane/gnss/ui/receivers/reference_station_dialog.h"
-
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QTest>
 
+#include "corvane/frame/command_table.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
+#include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/controls/info_bar_control.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
@@ -16,6 +17,8 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kReferenceStations{33208};
+constexpr DialogId kReferenceStationsLayout{21331};
 constexpr ControlId kTabs{489};
 constexpr ControlId kBaseName{766};
 constexpr ControlId kLatitude{771};
@@ -35,7 +38,10 @@ constexpr TextId kNameRefused{7161};
 
 class ReferenceStationScreens : public rtk::test::ReceiverLibraryTest {
  protected:
-  ReferenceStationScreens() { job.AddGeodeticPoint("Mark", {0.8, 0.2, 300}); }
+  ReferenceStationScreens() {
+    job.AddGeodeticPoint("Mark", {0.8, 0.2, 300});
+    RegisterGnssCommands(commands);
+  }
   ~ReferenceStationScreens() override { ReleaseGnssRefStationManager(); }
 
   /// A base over the mark, as the GNSS setup records it.
@@ -85,6 +91,13 @@ class ReferenceStationScreens : public rtk::test::ReceiverLibraryTest {
     });
   }
 
+  /// Opens the screen from its command under the script, which must close it.
+  void OpenStations(const ::test::Surveyor::Script& script) {
+    surveyor.Expect(kReferenceStationsLayout, script);
+    commands.Run(kReferenceStations);
+  }
+
+  CommandTable commands;
   JobBuilder job;
   ::test::Surveyor surveyor;
 };
@@ -92,8 +105,7 @@ class ReferenceStationScreens : public rtk::test::ReceiverLibraryTest {
 TEST_F(ReferenceStationScreens, AJobWithoutABaseShowsTheKnownStations) {
   StoreStation("Hill");
   job.Reopen();
-  CReferenceStationDlg dialog;
-  surveyor.Run(dialog, [&] {
+  OpenStations([&] {
     EXPECT_EQ(surveyor.Text(kBaseName), LoadResourceString(kNoBase));
     EXPECT_EQ(surveyor.Text(kAntennaType), LoadResourceString(TextId{2284}));
     EXPECT_TRUE(surveyor.Text(kLatitude).isEmpty());
@@ -113,8 +125,7 @@ TEST_F(ReferenceStationScreens, AJobWithoutABaseShowsTheKnownStations) {
 
 TEST_F(ReferenceStationScreens, TheJobsBaseIsShownAndStoredAmongTheKnownStations) {
   SetUpBase();
-  CReferenceStationDlg dialog;
-  surveyor.Run(dialog, [&] {
+  OpenStations([&] {
     EXPECT_TRUE(surveyor.Text(kBaseName).contains("Mark"));
     EXPECT_TRUE(surveyor.Text(kAntennaType).contains(':'));
     EXPECT_FALSE(surveyor.Text(kLatitude).isEmpty());
@@ -138,8 +149,7 @@ TEST_F(ReferenceStationScreens, AStoredStationIsRenamedInPlaceAndDeleted) {
   StoreStation("Hill");
   StoreStation("Valley");
   job.Reopen();
-  CReferenceStationDlg dialog;
-  surveyor.Run(dialog, [&] {
+  OpenStations([&] {
     surveyor.Choose(kTabs, 1);
     for (const QString& refused : {QString("has blank"), QString("cost$"), QString("VALLEY")}) {
       ExpectNewName(refused);
