@@ -8,6 +8,8 @@
 #include "corvane/controls/rows/live_fields.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/frame/command_ids.h"
+#include "corvane/frame/device_selection.h"
 #include "corvane/frame/dialogs/welcome_dialog.h"
 #include "corvane/frame/idle_work.h"
 #include "corvane/frame/job_files.h"
@@ -56,24 +58,51 @@ CCorvaneApp::~CCorvaneApp() {
 bool CCorvaneApp::WelcomeLoop(bool force) {
   const QScopedValueRollback opening(m_isOpening, true);
   for (; force || !m_document->HasJob(); force = false) {
-    m_recentJobs.Prune();
-    CWelcomeDlg welcome(m_recentJobs.Paths(), force);
-    welcome.DoModal();
-    switch (welcome.GetChoice()) {
-      case WelcomeChoice::OpenRecent:
-        if (!OpenDocumentFile(welcome.GetChosenPath())) m_recentJobs.Remove(welcome.GetChosenPath());
-        break;
-      case WelcomeChoice::NewJob:
-        OnFileNew();
-        break;
-      case WelcomeChoice::OpenOther:
-        OpenJobByFileDialog();
-        break;
-      case WelcomeChoice::Leave:
-        return false;
-    }
+    if (!OfferJobs(force)) return false;
   }
   return true;
+}
+
+bool CCorvaneApp::ShowWelcomeUntilJob() {
+  const QScopedValueRollback opening(m_isOpening, true);
+  while (!m_document->HasJob()) {
+    if (!OfferJobs(/*forced=*/true)) return false;
+  }
+  return true;
+}
+
+bool CCorvaneApp::OfferJobs(bool forced) {
+  m_recentJobs.Prune();
+  CWelcomeDlg welcome(m_recentJobs.Paths(), forced);
+  welcome.DoModal();
+  switch (welcome.GetChoice()) {
+    case WelcomeChoice::OpenRecent:
+      if (!OpenDocumentFile(welcome.GetChosenPath())) m_recentJobs.Remove(welcome.GetChosenPath());
+      break;
+    case WelcomeChoice::NewJob:
+      OnFileNew();
+      break;
+    case WelcomeChoice::OpenOther:
+      OpenJobByFileDialog();
+      break;
+    case WelcomeChoice::MeasureWithoutJob:
+      return MeasureWithoutJob();
+    case WelcomeChoice::Leave:
+      return false;
+  }
+  return true;
+}
+
+bool CCorvaneApp::MeasureWithoutJob() {
+  // The saved instrument is otherwise made active only once a job is open.
+  ActivateSavedDevices();
+  m_isLeavingWithoutJob = false;
+  std::ignore = m_frame->SendCommand(commands::kSimpleShot);
+  return !std::exchange(m_isLeavingWithoutJob, false);
+}
+
+void CCorvaneApp::LeaveWithoutJob() {
+  if (g_app) g_app->m_isLeavingWithoutJob = true;
 }
 
 void CCorvaneApp::OpenJobByFileDialog() {

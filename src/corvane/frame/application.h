@@ -51,6 +51,10 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
 
   /// Offers the choice of a job until one is open, and with `force` at least once. False when the surveyor leaves.
   [[nodiscard]] bool WelcomeLoop(bool force);
+  /// Offers the choice of a job, as the surveyor asked for it, until one is open. False when the surveyor goes back.
+  [[nodiscard]] bool ShowWelcomeUntilJob();
+  /// The simple shot screen, measuring without a job, tells that the surveyor chose to leave the program.
+  static void LeaveWithoutJob();
   void OnFileNew();
   bool OpenDocumentFile(const QString& path);
   void OnJobChanged();
@@ -128,6 +132,10 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
   [[nodiscard]] bool OpenFirstJob();
   void PrepareForSurvey(const CVersionNumber& previousVersion);
   void OpenJobByFileDialog();
+  /// One pass of the choice of a job; false when the surveyor leaves.
+  [[nodiscard]] bool OfferJobs(bool forced);
+  /// The simple shot screen without a job; false when the surveyor leaves the program from it.
+  [[nodiscard]] bool MeasureWithoutJob();
   void OnIdle();
 
   CCorvaneCommandLine m_commandLine;
@@ -142,6 +150,7 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
   std::unique_ptr<IdleWatch> m_idleWatch;
   CTumblerEvent* m_usageEvent = nullptr;
   bool m_isOpening = false;
+  bool m_isLeavingWithoutJob = false;
   bool m_isNoticePending = true;
 };
 

@@ -16,6 +16,7 @@ inline constexpr ControlId kLevellingMode{33091};
 inline constexpr ControlId kConventionalMode{33092};
 inline constexpr ControlId kDeviceSettings{33111};
 inline constexpr ControlId kConventionalOnlyMode{33232};
+inline constexpr ControlId kSimpleShot{33268};
 inline constexpr ControlId kQuickPickMenu{57340};
 inline constexpr ControlId kNewJob{57600};
 inline constexpr ControlId kOpenJob{57601};

@@ -19,6 +19,7 @@ constexpr ControlId kNewJob{558};
 constexpr ControlId kOpenOther{560};
 constexpr ControlId kJobs{1535};
 constexpr ControlId kOpenSelected{1536};
+constexpr ControlId kMeasureWithoutJob{1537};
 
 constexpr TextId kOpenOrNewJob{1890};
 constexpr TextId kWelcomeTo{2202};
@@ -51,6 +52,7 @@ CWelcomeDlg::CWelcomeDlg(QStringList recentJobs, bool forced)
   SetStartControl(m_recentJobs.isEmpty() ? kNewJob : kJobs);
   OnClick(kNewJob, [this] { Choose(WelcomeChoice::NewJob); });
   OnClick(kOpenOther, [this] { Choose(WelcomeChoice::OpenOther); });
+  OnClick(kMeasureWithoutJob, [this] { Choose(WelcomeChoice::MeasureWithoutJob); });
   OnClick(kOpenSelected, &CWelcomeDlg::OpenSelectedJob);
   OnNotify(kJobs, Notification::DoubleClick, &CWelcomeDlg::OpenSelectedJob);
   OnSelect(kJobs, &CWelcomeDlg::UpdateButtons);
@@ -58,6 +60,8 @@ CWelcomeDlg::CWelcomeDlg(QStringList recentJobs, bool forced)
 
 void CWelcomeDlg::OnInitDialog() {
   CDialogCE::OnInitDialog();
+  // Asked for, the choice leads to a job: the open one, or one that the surveyor wants to work in.
+  ShowDlgItem(kMeasureWithoutJob, !m_forced);
   auto& jobs = Item<CEasyListCtrl>(kJobs);
   for (const QString& path : m_recentJobs) jobs.AddRow(DescribeJob(path));
   if (m_recentJobs.isEmpty()) {

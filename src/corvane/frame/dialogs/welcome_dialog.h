@@ -5,9 +5,10 @@
 
 namespace corvane {
 
-enum class WelcomeChoice { OpenRecent, NewJob, OpenOther, Leave };
+enum class WelcomeChoice { OpenRecent, NewJob, OpenOther, MeasureWithoutJob, Leave };
 
-/// Offers the recent jobs, a new job or another job file. It only records the choice.
+/// Offers the recent jobs, a new job or another job file, and, while no job is open, measuring without one. It only
+/// records the choice.
 class CWelcomeDlg : public CDialogCE {
  public:
   /// `forced`: the surveyor asked for it, so cancelling goes back to the open job and needs no question.

@@ -1,5 +1,8 @@
 #include "corvane/setup/ui/simple_shot.h"
 
+#include <QCursor>
+
+#include "corvane/controls/prompters/prompter.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/angle_format.h"
@@ -26,6 +29,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
+#include "platform/ui/menu.h"
 
 namespace corvane {
 namespace {
@@ -72,6 +76,16 @@ constexpr ControlId kInstrumentSettings{57334};
 constexpr ControlId kErrorSound{57335};
 constexpr ControlId kMainMenu{57340};
 constexpr ControlId kSimpleStakeCommand{33269};
+// Without a job.
+constexpr ControlId kZeroCircle{57331};
+constexpr ControlId kSetCircle{57330};
+constexpr ControlId kOpenJob{57324};
+constexpr ControlId kCompensator{33153};
+constexpr ControlId kTrackCommand{33141};
+constexpr ControlId kStopCommand{33140};
+constexpr ControlId kTrackLightOn{33134};
+constexpr ControlId kTrackLightOff{33135};
+constexpr ControlId kAbout{57664};
 
 constexpr TextId kStakeText{6499};
 constexpr TextId kStationSetupText{6156};
@@ -87,6 +101,25 @@ constexpr IconId kChangeFaceIcon{20934};
 constexpr IconId kTurnIcon{20933};
 constexpr IconId kMeasureAndStoreIcon{20940};
 constexpr IconId kTraverseIcon{20944};
+constexpr TextId kZeroCircleText{6154};
+constexpr TextId kSetCircleText{6417};
+constexpr TextId kOpenJobText{1890};
+constexpr IconId kZeroCircleIcon{20932};
+constexpr IconId kSetCircleIcon{20931};
+constexpr IconId kOpenJobIcon{20939};
+
+constexpr TextId kZeroCircleQuestion{6148};
+constexpr TextId kSetCircleTitle{6151};
+constexpr TextId kSetCircleLabel{6152};
+constexpr TextId kCompensatorText{4654};
+constexpr TextId kTrackText{7063};
+constexpr TextId kStopText{7064};
+constexpr TextId kTrackLightOnText{7850};
+constexpr TextId kTrackLightOffText{7851};
+constexpr TextId kAboutText{4113};
+
+/// An instrument that tracks its target without locking on to it first.
+constexpr InstCaps kTracksWithoutLock{76};
 
 constexpr TextId kTraverseWhileModal{2053};
 constexpr TextId kNoCurrentDistance{6183};
@@ -101,6 +134,11 @@ bool g_isOpen = false;
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
+}
+
+/// The screen measures without storing while no job is open.
+bool IsNoJobMode() {
+  return !GetJobDocument()->HasJob();
 }
 
 QString Marked(const QString& value, bool secondTarget, double distance) {
@@ -175,6 +213,7 @@ CSimpleShotDlg::CSimpleShotDlg(const QString& pointName)
       m_pointRow(pointName),
       m_descriptionRow(pointName),
       m_lastTargetType(Setup().GetCurrentTargetType()) {
+  if (IsNoJobMode()) ShowCancelButton();
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kMeasureKey, [this] { OnMeasureKey(); });
   OnClick(kChangeFace, [this] { ChangeFace(); });
@@ -193,9 +232,10 @@ CSimpleShotDlg::CSimpleShotDlg(const QString& pointName)
   OnClick(kTraverse, [this] { OnTraverse(); });
   OnClick(kInstrumentSettings, [this] { OpenInstrumentSettings(); });
   OnClick(kErrorSound, [] { PlayFeedbackSound(FeedbackSound::Error); });
-  OnClick(kMainMenu, [] {
-    if (Window* main = Window::FromHandle(GetMainWindow())) main->PostCommand(kMainMenu);
-  });
+  OnClick(kZeroCircle, [this] { ZeroCircle(); });
+  OnClick(kSetCircle, [this] { SetCircle(); });
+  OnClick(kOpenJob, [this] { OpenJob(); });
+  OnClick(kMainMenu, [this] { ShowMenu(); });
   OnClick(kIdSettings, [this] { OnSettings(); });
   OnMessage(kMsgOptionChanged, [this](Param, Param control) {
     if (control.As<ControlId>() == kModeButton) OnDisplayModeChosen();
@@ -226,7 +266,6 @@ void CSimpleShotDlg::OnInitDialog() {
   ShowDlgItem(kMeasure);
   BuildCommandButtons();
   ApplyDisplayMode();
-  RefreshSetupText();
 }
 
 void CSimpleShotDlg::OnDestroy() {
@@ -235,11 +274,17 @@ void CSimpleShotDlg::OnDestroy() {
 }
 
 void CSimpleShotDlg::BuildCommandButtons() {
-  const CommandGroup setup{{kSwitchToStake, kStakeText, kStakeIcon},
-                           {kStationSetup, kStationSetupText, kStationSetupIcon},
-                           {kStationCheck, kStationCheckText, kStationCheckIcon}};
-  const CommandGroup store{{kMeasureAndStore, kMeasureAndStoreText, kMeasureAndStoreIcon},
-                           {kTraverse, kTraverseText, kTraverseIcon}};
+  const bool noJob = IsNoJobMode();
+  // Without a job this screen is all the program shows, so nothing may close it in passing.
+  SetCloseWithOthers(!noJob);
+  const CommandGroup setup = noJob ? CommandGroup{{kZeroCircle, kZeroCircleText, kZeroCircleIcon},
+                                                  {kSetCircle, kSetCircleText, kSetCircleIcon}}
+                                   : CommandGroup{{kSwitchToStake, kStakeText, kStakeIcon},
+                                                  {kStationSetup, kStationSetupText, kStationSetupIcon},
+                                                  {kStationCheck, kStationCheckText, kStationCheckIcon}};
+  const CommandGroup store = noJob ? CommandGroup{{kOpenJob, kOpenJobText, kOpenJobIcon}}
+                                   : CommandGroup{{kMeasureAndStore, kMeasureAndStoreText, kMeasureAndStoreIcon},
+                                                  {kTraverse, kTraverseText, kTraverseIcon}};
   const CommandGroup face = Can(InstCaps::RemoteLink) ? CommandGroup{{kChangeFace, kChangeFaceText, kChangeFaceIcon}}
                                                       : CommandGroup{{kTurn, kTurnText, kTurnIcon},
                                                                      {kChangeFace, kChangeFaceText, kChangeFaceIcon}};
@@ -248,6 +293,13 @@ void CSimpleShotDlg::BuildCommandButtons() {
   if (Can(InstCaps::AutoLock)) groups.push_back(SearchGroup(kSearchLeft, kSearchRight, kSearch, kTrack, kStop));
   if (Can(InstCaps::CanTurn)) groups.push_back(store);
   PlaceCommandGroups(groups);
+
+  // Nothing is stored without a job, so only the target is asked for.
+  EnableDlgItem(kPoint, !noJob);
+  ShowDlgItem(kDescription, !noJob);
+  ShowDlgItem(kSetupText, !noJob);
+  ShowDlgItem(kTarget);
+  if (!noJob) RefreshSetupText();
 }
 
 void CSimpleShotDlg::RefreshSetupText() {
@@ -280,7 +332,7 @@ void CSimpleShotDlg::OnNewShot(const CShotData& shot) {
     if (m_edmMode.m_fast) m_distanceCurrent = true;
     kept = shot;
     m_lastDistance = Clock::now();
-  } else if (m_edmMode.m_fast && Clock::now() - m_lastDistance > kDistanceLifetime) {
+  } else if ((m_edmMode.m_fast || IsNoJobMode()) && Clock::now() - m_lastDistance > kDistanceLifetime) {
     m_distanceCurrent = false;
   }
   const double rawDistance = m_held.m_slopeDistance;
@@ -325,7 +377,7 @@ bool CSimpleShotDlg::MeasureAndHold() {
 
 void CSimpleShotDlg::OnMeasure() {
   const PauseScope pause(*this);
-  if (MeasureAndHold() && GetSettings().m_simpleShot.measureKey == 1) SendCommand(kMeasureAndStore);
+  if (MeasureAndHold() && GetSettings().m_simpleShot.measureKey == 1 && !IsNoJobMode()) SendCommand(kMeasureAndStore);
 }
 
 void CSimpleShotDlg::OnMeasureKey() {
@@ -334,7 +386,7 @@ void CSimpleShotDlg::OnMeasureKey() {
   if (!secondKey) m_targetRow.UpdateData();
   if (!MeasureAndHold()) return;
   m_secondTarget = secondKey;
-  if (secondKey || GetSettings().m_simpleShot.measureKey == 1) SendCommand(kMeasureAndStore);
+  if ((secondKey || GetSettings().m_simpleShot.measureKey == 1) && !IsNoJobMode()) SendCommand(kMeasureAndStore);
 }
 
 void CSimpleShotDlg::OnMeasureAndStore() {
@@ -448,18 +500,104 @@ void CSimpleShotDlg::OnStationCheck() {
 
 void CSimpleShotDlg::OnSettings() {
   const PauseScope pause(*this);
-  if (!UpdateDataWithMode(true)) return;
-  OpenProgramSettings(settings_pages::kSurveying | settings_pages::kQuickShot);
+  const bool noJob = IsNoJobMode();
+  if (!noJob && !UpdateDataWithMode(true)) return;
+  OpenProgramSettings(noJob ? settings_pages::kUnits | settings_pages::kFormat
+                            : settings_pages::kSurveying | settings_pages::kQuickShot);
   ApplyDisplayMode();
   LoadControls();
 }
 
 bool CSimpleShotDlg::OnInstrumentMessage(Param code, Param value) {
-  if (static_cast<InstrumentEvent>(code.As<int>()) == InstrumentEvent::TargetChanged) {
-    OnTargetChanged(static_cast<TargetTypes>(value.As<int>()));
-    return false;
+  switch (static_cast<InstrumentEvent>(code.As<int>())) {
+    case InstrumentEvent::TargetChanged:
+      OnTargetChanged(static_cast<TargetTypes>(value.As<int>()));
+      return false;
+    case InstrumentEvent::OverTilt:
+    case InstrumentEvent::Connected:
+      // The program's notice opens the compensator, which this screen lets cover it once.
+      if (IsNoJobMode()) SetCloseWithOthers(true);
+      return false;
+    default:
+      return CSimpleInstrumentScreen::OnInstrumentMessage(code, value);
   }
-  return CSimpleInstrumentScreen::OnInstrumentMessage(code, value);
+}
+
+bool CSimpleShotDlg::CanCloseAll(bool opening) {
+  if (IsNoJobMode() && AreAllClosableTogether()) {
+    SetCloseWithOthers(false);
+    if (opening) StopContinuousMeasuring();
+    return true;
+  }
+  return CSimpleInstrumentScreen::CanCloseAll(opening);
+}
+
+void CSimpleShotDlg::OnCancel() {
+  if (!IsNoJobMode()) return CSimpleInstrumentScreen::OnCancel();
+  if (!ConfirmExit()) return;
+  CDialogCE::OnCancel();
+  CCorvaneApp::LeaveWithoutJob();
+}
+
+void CSimpleShotDlg::ZeroCircle() {
+  const PauseScope pause(*this);
+  if (MessageBoxByIdType(kZeroCircleQuestion, MessageStyle::OkCancel) != DialogResult::Ok) return;
+  if (!iSetCircle(iGetInstrument(), 0)) CCorvaneApp::ShowInstrumentError();
+}
+
+void CSimpleShotDlg::SetCircle() {
+  const PauseScope pause(*this);
+  CPrompter prompter(PromptKind::Angle);
+  prompter.m_strTitle = LoadResourceString(kSetCircleTitle);
+  prompter.m_strPrompt = LoadResourceString(kSetCircleLabel);
+  if (prompter.DoModal() != DialogResult::Ok) return;
+  if (!iSetCircle(iGetInstrument(), prompter.m_dValue)) CCorvaneApp::ShowInstrumentError();
+}
+
+void CSimpleShotDlg::OpenJob() {
+  const PauseScope pause(*this);
+  CCorvaneApp* app = GetApp();
+  if (!app || !app->ShowWelcomeUntilJob()) return;
+  // From here on the screen measures into the job.
+  BuildCommandButtons();
+  m_pointRow.SetPointName(GetNextFreePointName({}));
+  m_pointName = m_pointRow.GetPointName();
+  m_pointRow.UpdateData(false);
+  m_targetRow.UpdateData(false);
+  setFocus();
+  m_distanceCurrent = false;
+  const std::scoped_lock lock(m_shotLock);
+  m_results.ShowShot(m_held, m_distanceCurrent, m_secondTarget);
+}
+
+void CSimpleShotDlg::ShowMenu() {
+  if (!IsNoJobMode()) {
+    PostToMainWindow(kMainMenu);
+    return;
+  }
+  Menu menu;
+  const auto add = [&menu](ControlId command, TextId text) { menu.AppendItem(command, LoadResourceString(text)); };
+  add(kCompensator, kCompensatorText);
+  const bool smart = Can(InstCaps::SmartConnection);
+  if ((smart && Can(kTracksWithoutLock)) || (!smart && Can(InstCaps::AutoLock))) add(kTrackCommand, kTrackText);
+  if (Can(InstCaps::AutoLock) || Can(kTracksWithoutLock)) {
+    add(kStopCommand, kStopText);
+    add(kTrackLightOn, kTrackLightOnText);
+    add(kTrackLightOff, kTrackLightOffText);
+  }
+  add(kAbout, kAboutText);
+  const QSize size = menu.sizeHint();
+  if (const std::optional<ControlId> choice = menu.Choose(QCursor::pos() - QPoint(size.width(), size.height()) / 2)) {
+    RunInstrumentCommand(*choice);
+  }
+}
+
+void CSimpleShotDlg::RunInstrumentCommand(ControlId command) {
+  Window* main = Window::FromHandle(GetMainWindow());
+  if (!main) return;
+  SetCloseWithOthers(true);
+  std::ignore = main->SendCommand({command, Notification::HardwareKey});
+  SetCloseWithOthers(!IsNoJobMode());
 }
 
 void CSimpleShotDlg::OnTargetChanged(TargetTypes type) {

@@ -37,7 +37,9 @@ class CSimpleShotResults : public CDialogCE {
 };
 
 /// A simplified screen for measuring with a total station: it holds each shot with its live angles until the
-/// surveyor stores it as a sideshot or a traverse point. Only one is open at a time.
+/// surveyor stores it as a sideshot or a traverse point. Only one is open at a time. Opened while no job is open, it
+/// shows what it measures without storing it, offers setting the circle and the choice of a job in place of the setup
+/// and store commands, and closing it ends the program.
 class CSimpleShotDlg : public CSimpleInstrumentScreen {
  public:
   explicit CSimpleShotDlg(const QString& pointName);
@@ -52,6 +54,8 @@ class CSimpleShotDlg : public CSimpleInstrumentScreen {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   void OnDestroy() override;
+  void OnCancel() override;
+  bool CanCloseAll(bool opening) override;
   bool OnInstrumentMessage(Param code, Param value) override;
   void OnDeliveredShot(const CShotData& shot) override;
 
@@ -73,6 +77,13 @@ class CSimpleShotDlg : public CSimpleInstrumentScreen {
   void OnStationCheck();
   void OnSettings();
   void OnTargetChanged(TargetTypes type);
+  // Without a job.
+  void ZeroCircle();
+  void SetCircle();
+  void OpenJob();
+  void ShowMenu();
+  /// Runs an instrument command of the main window over this screen, which no hardware key may otherwise cover.
+  void RunInstrumentCommand(ControlId command);
 
   QString m_pointName;
   QString m_description;
