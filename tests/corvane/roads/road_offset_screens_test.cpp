@@ -109,6 +109,17 @@ TEST_F(RoadStationOffset, APointMeasuredBesideTheRoadGetsItsStationAndOffsetAndI
   EXPECT_EQ(GetGlobals().GetValidatedRecord(), GetJobRoads(job).FindNamed("Main"));
 }
 
+TEST_F(RoadStationOffset, TheRoadListOffersOnlyTheRoadsThatHaveAName) {
+  ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("")), true));
+  ASSERT_EQ(GetJobRoads(job).Roads().size(), 3u);
+  CRoadStationOffsetWizard wizard;
+  surveyor.Run(wizard, [&] {
+    ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
+    EXPECT_EQ(surveyor.Entries({kRoadChoice, kRoadList}), QStringList({"Main", "Other"}));
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RoadStationOffset, ShowStationAndOffsetMeasuresAgainstALineAndStoresTheStake) {
   job.AddPoint("A", {1010, 5000, 100});
   job.AddPoint("B", {1010, 5100, 100});

@@ -440,22 +440,26 @@ CCompoundRoadControl::CCompoundRoadControl() : CCompoundLineControl(kRoadLayout,
   OnSelect(kRoadList, [this] { OnRoadChosen(); });
 }
 
+void CRoadComboBox::Refill() {
+  const int selected = GetCurSel();
+  ResetContent();
+  if (const CCorvaneDoc* job = GetJobDocument()) {
+    for (CRoadRecord* road : GetJobRoads(*job).Roads()) {
+      if (!road->GetName().isEmpty()) AddStringWithData(road->GetName(), Param(road));
+    }
+  }
+  if (selected >= 0 && GetCount() > 0) SetCurSel(std::min(selected, GetCount() - 1));
+}
+
 void CCompoundRoadControl::DoDataExchange(CDataExchange& dx) {
   CCompoundLineControl::DoDataExchange(dx);
+  DDX_Control(dx, kRoadList, m_cboRoad);
 }
 
 void CCompoundRoadControl::OnInitDialog() {
   CCompoundLineControl::OnInitDialog();
-  FillRoads();
+  m_cboRoad.Refill();
   SelectRoadInList();
-}
-
-void CCompoundRoadControl::FillRoads() {
-  auto& list = Item<CCustomComboBox>(kRoadList);
-  list.ResetContent();
-  if (const CCorvaneDoc* job = GetJobDocument()) {
-    for (CRoadRecord* road : GetJobRoads(*job).Roads()) list.AddStringWithData(road->GetName(), Param(road));
-  }
 }
 
 void CCompoundRoadControl::SetRoad(CRoadRecord* road) {

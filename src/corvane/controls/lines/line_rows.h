@@ -4,6 +4,7 @@
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "framework/ui/controls/combo_box.h"
 #include "framework/ui/controls/small_icon.h"
 
 namespace corvane {
@@ -77,6 +78,14 @@ class CCompoundPolyLineControl : public CCompoundLineControl {
   void PickPolyline();
 };
 
+/// The job's roads by name, with the road records as item data. A road without a name cannot be chosen, so it is not
+/// listed.
+class CRoadComboBox : public CCustomComboBox {
+ public:
+  /// Lists the roads as they are now; the selection keeps its place.
+  void Refill();
+};
+
 /// A road of the job, chosen from its list or picked on the map; the row shows its centre line. Choosing a road makes
 /// it the program's current road. Exchange it with DDX_CompoundRoadChoice.
 class CCompoundRoadControl : public CCompoundLineControl {
@@ -92,7 +101,7 @@ class CCompoundRoadControl : public CCompoundLineControl {
   void OnInitDialog() override;
 
  private:
-  void FillRoads();
+  CRoadComboBox m_cboRoad;
   /// A row without a road takes the first of the job's, while the job has one.
   void SelectRoadInList();
   void OnRoadChosen();
