@@ -1,5 +1,7 @@
 #include "corvane/exchange/landxml_options.h"
+#include "corvane/exchange/ui/exchange_commands.h"
 #include "corvane/exchange/ui/landxml_import_wizard.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -7,6 +9,13 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kImport{32851};
+constexpr DialogId kChooser{21381};
+constexpr DialogId kFileChooser{15000};
+constexpr DialogId kLayersPage{20543};
+constexpr ControlId kMethods{3983};
+constexpr ControlId kChooseFile{3984};
+constexpr ControlId kFileName{15003};
 constexpr ControlId kOneLayer{2490};
 constexpr ControlId kLayer{1467};
 constexpr ControlId kReadSection{2487};
@@ -60,34 +69,48 @@ TEST(LandXmlImportWizard, EnablesTheLayersAsChosenAndGoesBackForALayerThatIsGone
   JobBuilder job;
   const CDbId survey = job.AddLayer("Survey");
   test::Surveyor surveyor;
-  CXMLImportWizard wizard(test::WriteFile("site.xml", "<LandXML/>"), "site.xml");
-  surveyor.Run(wizard, [&] {
-    EXPECT_FALSE(surveyor.IsEnabled(kLayer));  // the file's layers, at first
-    surveyor.Click(kOneLayer);
-    EXPECT_TRUE(surveyor.IsEnabled(kLayer));
-    surveyor.Choose({kLayer, CCompoundLayerControl::kLayerCombo}, "Survey");
-    surveyor.Picture("landxml_import_layers");
-    surveyor.Next();
-    EXPECT_TRUE(surveyor.IsChecked(kReadSection));
-    EXPECT_FALSE(surveyor.IsEnabled(kLayer));
-    surveyor.Check(kSectionOnOwnLayer);
-    EXPECT_TRUE(surveyor.IsEnabled(kLayer));
-    surveyor.Check(kReadSection, false);
-    EXPECT_FALSE(surveyor.IsEnabled(kSectionOnOwnLayer));
-    EXPECT_FALSE(surveyor.IsEnabled(kLayer));
-    surveyor.Choose(kNameAttribute, "desc");
-    surveyor.Picture("landxml_import_contents");
+  const QString file = test::WriteFile("site.xml", "<LandXML/>");
+  CommandTable commands;
+  RegisterExchangeCommands(commands);
+  XmlImportChoices choices;
+  const auto wizard = [&]() -> CXMLImportWizard& { return dynamic_cast<CXMLImportWizard&>(surveyor.Front()); };
+  surveyor.Expect(kChooser, [&] {
+    surveyor.Choose(kMethods, "LandXML file (*.xml)");
+    surveyor.Expect(kFileChooser, [&] {
+      surveyor.Type(kFileName, file);
+      surveyor.Ok();
+    });
+    surveyor.Expect(kLayersPage, [&] {
+      EXPECT_FALSE(surveyor.IsEnabled(kLayer));  // the file's layers, at first
+      surveyor.Click(kOneLayer);
+      EXPECT_TRUE(surveyor.IsEnabled(kLayer));
+      surveyor.Choose({kLayer, CCompoundLayerControl::kLayerCombo}, "Survey");
+      surveyor.Picture("landxml_import_layers");
+      surveyor.Next();
+      EXPECT_TRUE(surveyor.IsChecked(kReadSection));
+      EXPECT_FALSE(surveyor.IsEnabled(kLayer));
+      surveyor.Check(kSectionOnOwnLayer);
+      EXPECT_TRUE(surveyor.IsEnabled(kLayer));
+      surveyor.Check(kReadSection, false);
+      EXPECT_FALSE(surveyor.IsEnabled(kSectionOnOwnLayer));
+      EXPECT_FALSE(surveyor.IsEnabled(kLayer));
+      surveyor.Choose(kNameAttribute, "desc");
+      surveyor.Picture("landxml_import_contents");
 
-    EXPECT_EQ(wizard.GetChoices().pointLayerId, survey);
-    EXPECT_TRUE(wizard.GetChoices().allPointsOnOneLayer);
-    ASSERT_TRUE(job.GetLayerDatabase().RemoveLayer(survey));
-    surveyor.ExpectMessage(TextId{3629});
-    surveyor.Finish();
-    EXPECT_TRUE(surveyor.IsVisible(kOneLayer));  // back on the first page
-    surveyor.Cancel();
+      EXPECT_EQ(wizard().GetChoices().pointLayerId, survey);
+      EXPECT_TRUE(wizard().GetChoices().allPointsOnOneLayer);
+      ASSERT_TRUE(job.GetLayerDatabase().RemoveLayer(survey));
+      surveyor.ExpectMessage(TextId{3629});
+      surveyor.Finish();
+      EXPECT_TRUE(surveyor.IsVisible(kOneLayer));  // back on the first page
+      choices = wizard().GetChoices();
+      surveyor.Cancel();
+    });
+    surveyor.Click(kChooseFile);
   });
-  EXPECT_EQ(wizard.GetChoices().name, XmlNameAttribute::Description);
-  EXPECT_FALSE(wizard.GetChoices().readSection);
+  commands.Run(kImport);
+  EXPECT_EQ(choices.name, XmlNameAttribute::Description);
+  EXPECT_FALSE(choices.readSection);
 }
 
 }  // namespace
