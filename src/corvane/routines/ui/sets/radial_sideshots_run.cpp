@@ -32,6 +32,7 @@ constexpr TextId kTurningToBacksight{5048};
 constexpr TextId kTheBacksight{6106};
 constexpr TextId kChangingFace{5046};
 constexpr TextId kNoBacksight{3261};
+constexpr TextId kNotStored{8984};
 
 /// The continuation of a code text that asks for more codes, which alone gives no attributes to prompt for.
 const QString kOpenCodeText = QStringLiteral("+\u2026");
@@ -96,7 +97,7 @@ void CRadialSideshots::Run() {
     ExcludeSetsAfter(CountCompleteBacksightSets());
     state = AngleSetState::GoOn;
   }
-  if (state != AngleSetState::Cancel) std::ignore = StorePoints();
+  if (state != AngleSetState::Cancel) std::ignore = StorePoints();  // which tells of what it could not store
   std::ignore = Setup().RestoreForesightTarget();
 }
 
@@ -270,8 +271,10 @@ bool CRadialSideshots::StorePoints() {
     }
     stores.push_back(point.m_setRecordId);
   }
-  std::ignore = document.StoreRepetitionRadial(RepetitionType::AngleSet, stores);
-  return stored;
+  // Without this record the stored points no longer tell that they were measured as one set.
+  const bool isGrouped = !document.StoreRepetitionRadial(RepetitionType::AngleSet, stores).IsNone();
+  if (!stored || !isGrouped) MessageBoxByIdType(kNotStored, MessageStyle::Error);
+  return stored && isGrouped;
 }
 
 void RunRadialSideshots() {

@@ -67,6 +67,7 @@ constexpr TextId kNewSets{2992};
 constexpr TextId kTargetChangedBeforeMeasuring{2213};
 constexpr TextId kTargetChangedBeforeStoring{2214};
 constexpr TextId kGoOn{6373};
+constexpr TextId kNotStored{8984};
 constexpr TextId kCancel{15003};
 constexpr TextId kRemoteTargetsNeeded{4702};
 constexpr TextId kMeasureByHand{1201};
@@ -398,7 +399,8 @@ void CRepetitionShots::OnDropWorst(RepetitionFlag component) {
   const DialogResult answer = AskExcludeSet(set);
   if (answer == DialogResult::Yes) set.m_measureMask = {};
   if (answer == DialogResult::No) set.m_measureMask.setFlag(component, false);
-  if (set.m_setRecordId) std::ignore = GetJobDocument()->StoreRepetitionSetVersion(set);
+  if (set.m_setRecordId && !GetJobDocument()->StoreRepetitionSetVersion(set))
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
   RefreshStatistics();
 }
 
@@ -425,7 +427,9 @@ bool CRepetitionShots::StorePoint(bool traverse) {
   const CPointRecord* stored = point.StorePoint();
   if (!stored) return false;
   std::ignore = Setup().ReduceShot(point.m_shot);
-  std::ignore = GetJobDocument()->StoreRepetitionRadial(RepetitionType::Repetition, {point.m_setRecordId});
+  // The point is in the job; without this record it no longer tells that it was measured in sets.
+  if (GetJobDocument()->StoreRepetitionRadial(RepetitionType::Repetition, {point.m_setRecordId}).IsNone())
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
 
   if (CResultListControl* results = GetResultList()) {
     results->DeleteAllLines();
