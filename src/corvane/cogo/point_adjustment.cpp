@@ -94,6 +94,7 @@ CDbId CPointAdjustment::Store(const std::vector<MovedPoint>& moved) const {
   CDbId adjustment;
   if (adjusted.size() == moved.size()) adjustment = document.StoreAdjustment(m_type, adjusted, replaced);
   if (!adjustment) {
+    // A rollback as far as the file allows; the caller reports the adjustment that failed.
     for (const CDbId& id : adjusted) std::ignore = document.PurgeRecord(document.FindRecord(id));
   }
   document.ReduceAllRecords();

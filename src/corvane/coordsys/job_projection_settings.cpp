@@ -86,6 +86,7 @@ RememberedGround CHvnProjection::LoadGroundSettings() {
 
 void CHvnProjection::SaveGroundSettings(const RememberedGround& ground) const {
   const Registry::Batch batch(Registry::User());
+  // Remembered for convenience only; a failure costs the surveyor nothing but choosing again.
   std::ignore = WriteProfileInt(kGroundSection, "Computed Scale", ground.computedScale ? 1 : 0);
   for (const auto& [key, value] : kGroundDoubles) std::ignore = WriteProfileDouble(kGroundSection, key, ground.*value);
   std::ignore = WriteProfileString(kGroundSection, "Ground Job Name", JobFileName());
@@ -148,6 +149,7 @@ void CHvnProjection::WriteCoordinateSystemSettings() {
   const CoordinateSystemChoices& choices = GetCoordinateSystemChoices();
   const OrientationFlags flags = GetStoredOrientation();
   const Registry::Batch batch(Registry::User());
+  // Remembered for convenience only; a failure costs the surveyor nothing but choosing again.
   for (const auto& [key, value] : kGeoidTexts) std::ignore = WriteProfileString(kGlobalsSection, key, choices.*value);
   for (const auto& [key, value] : kRecordTexts) std::ignore = WriteProfileString(kGlobalsSection, key, choices.*value);
   std::ignore = WriteProfileInt(kGlobalsSection, kZoneSelectionKey, choices.zoneSelection);

@@ -46,6 +46,7 @@ bool IsLegacyJobPath(const QString& path) {
 }
 
 void RememberJobFolder(const QString& jobPath) {
+  // Remembered for convenience only; a failure costs the surveyor nothing but choosing again.
   std::ignore = WriteProfileString(kFileSection, kLastJobFolderKey, GetFolderFromPath(jobPath));
 }
 

@@ -44,6 +44,7 @@ void RecentJobs::Prune() {
 
 void RecentJobs::Save() const {
   const Registry::Batch batch(Registry::User());
+  // Remembered for convenience only; a failure costs the surveyor nothing but choosing again.
   std::ignore = DeleteProfileSection(kSection);
   for (int index = 0; index < m_paths.size(); ++index)
     std::ignore = WriteProfileString(kSection, KeyOf(index), m_paths[index]);

@@ -47,6 +47,7 @@ bool ReadFlag(const char* key, bool fallback) {
 
 template <class Choice>
 void WriteChoice(const char* key, Choice value) {
+  // Remembered for convenience only; a failure costs the surveyor nothing but choosing again.
   std::ignore = WriteProfileInt(kSection, key, static_cast<int>(value));
 }
 
@@ -61,6 +62,7 @@ CLocation ReadFirstPoint(std::size_t unit) {
 
 void WriteFirstPoint(std::size_t unit, const CLocation& point) {
   const QString suffix = kUnitSuffixes[unit];
+  // Remembered for convenience only; a failure costs the surveyor nothing but choosing again.
   std::ignore = WriteProfileDouble(kSection, "Easting" + suffix, point.x);
   std::ignore = WriteProfileDouble(kSection, "Northing" + suffix, point.y);
   std::ignore = WriteProfileDouble(kSection, "Elevation" + suffix, point.z);
@@ -121,6 +123,7 @@ void NewJobAnswers::Remember() const {
 
   WriteChoice("EnterPoint", enterFirstPoint);
   if (!enterFirstPoint) return;
+  // Remembered for convenience only; a failure costs the surveyor nothing but choosing again.
   std::ignore = WriteProfileString(kSection, "Name", firstPointName);
   std::ignore = WriteProfileString(kSection, "Description", firstPointDescription);
   for (std::size_t unit = 0; unit < kUnitSuffixes.size(); ++unit) WriteFirstPoint(unit, firstPoints[unit]);
