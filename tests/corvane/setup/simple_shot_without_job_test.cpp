@@ -129,6 +129,7 @@ TEST_F(SimpleShotWithoutJob, OpensAJobAndGoesOnMeasuringInIt) {
     EXPECT_EQ(Screen().GetButtonCommand(0), kSwitchToStake);
     EXPECT_EQ(Screen().GetButtonCommand(1), kMeasureAndStore);
     EXPECT_TRUE(program.IsEnabled(kPoint));
+    EXPECT_EQ(program.Text(kPoint), "2") << "the new job holds point 1";
     EXPECT_TRUE(program.IsVisible(kDescription));
     EXPECT_TRUE(program.IsVisible(kSetupText));
     program.CloseWindow();
