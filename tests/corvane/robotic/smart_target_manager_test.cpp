@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "corvane/frame/command_table.h"
+#include "corvane/robotic/ui/robotic_commands.h"
 #include "corvane/robotic/ui/smart_target_dialog.h"
 #include "corvane/routines/sets/radial_sideshots.h"
 #include "corvane/setup/current_setup.h"
@@ -13,6 +15,8 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kTargetsCommand{33152};
+constexpr DialogId kManager{20712};
 constexpr ControlId kTargets{1127};
 constexpr ControlId kEdit{2954};
 constexpr ControlId kUse{2955};
@@ -29,9 +33,35 @@ constexpr TextId kSlantQuestion{5375};
 constexpr TextId kSlantTooShort{4732};
 constexpr ControlId kPrismKind{2964};
 
+/// Opens the target manager from its command under the script, which must close it.
+void ManageTargets(test::Surveyor& surveyor, const test::Surveyor::Script& script) {
+  CommandTable commands;
+  RegisterRoboticCommands(commands);
+  surveyor.Expect(kManager, script);
+  commands.Run(kTargetsCommand);
+}
+
 class TargetManager : public testing::Test {
  protected:
   TargetManager() { job.InitCurrentSetup(); }
+
+  /// Opens the target dialog on that target from the manager, under the script.
+  void EditTarget(const QString& name, const test::Surveyor::Script& script) {
+    ManageTargets(surveyor, [&] {
+      surveyor.Choose(kTargets, RowOf(name));
+      surveyor.Expect(kTargetDialog, script);
+      surveyor.Click(kEdit);
+      surveyor.Cancel();
+    });
+  }
+  /// The same for a new target.
+  void NewTarget(const test::Surveyor::Script& script) {
+    ManageTargets(surveyor, [&] {
+      surveyor.Expect(kTargetDialog, script);
+      surveyor.Click(kNew);
+      surveyor.Cancel();
+    });
+  }
 
   CSmartTargetStore& Store() { return job.GetCurrentSetup().GetTargetStore(); }
 
@@ -50,8 +80,7 @@ class TargetManager : public testing::Test {
 };
 
 TEST_F(TargetManager, ANewTargetIsAddedUsedAndDeletedAgain) {
-  CSmartTargetManagerDialog manager;
-  surveyor.Run(manager, [&] {
+  ManageTargets(surveyor, [&] {
     surveyor.Expect(kTargetDialog, [&] {
       surveyor.Type(kName, (*Store().Targets().begin())->m_strName.toUpper());
       surveyor.ExpectMessage(kNameTaken);
@@ -91,8 +120,7 @@ TEST_F(TargetManager, ATargetKeepsItsNameWhileSetsReferToIt) {
     std::optional<CRadialSideshots> run;
     if (check.runOpen) run.emplace();
     instruments::iSetRepStatus(check.repetition);
-    CSmartTargetDialog dialog(*Store().Targets().begin());
-    surveyor.Run(dialog, [&] {
+    EditTarget((*Store().Targets().begin())->m_strName, [&] {
       EXPECT_EQ(surveyor.IsEnabled(kName), check.renamable) << check.runOpen;
       surveyor.Cancel();
     });
@@ -100,8 +128,7 @@ TEST_F(TargetManager, ATargetKeepsItsNameWhileSetsReferToIt) {
   }
   // A new target is named whatever runs.
   const CRadialSideshots run;
-  CSmartTargetDialog dialog(nullptr);
-  surveyor.Run(dialog, [&] {
+  NewTarget([&] {
     EXPECT_TRUE(surveyor.IsEnabled(kName));
     surveyor.Cancel();
   });
@@ -109,8 +136,7 @@ TEST_F(TargetManager, ATargetKeepsItsNameWhileSetsReferToIt) {
 
 TEST_F(TargetManager, ASlantHeightIsMadeVerticalInTheTargetDialogOnlyWhenItCanBe) {
   CSmartTarget& pole = Store().AddTarget({"Pole", TargetTypes::Prism});
-  CSmartTargetDialog dialog(&pole);
-  const DialogResult result = surveyor.Run(dialog, [&] {
+  EditTarget(pole.m_strName, [&] {
     surveyor.Type(kHeight, "0.05");
     surveyor.ExpectMenu(kSlantHeight);
     surveyor.ExpectMessage(kSlantTooShort);
@@ -122,7 +148,6 @@ TEST_F(TargetManager, ASlantHeightIsMadeVerticalInTheTargetDialogOnlyWhenItCanBe
     EXPECT_EQ(surveyor.Text(kHeight), "0.650 m");
     surveyor.Ok();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
   // The holder's radius of 0.091 m and its offset of 0.158 m: sqrt(0.25 - 0.008281) + 0.158.
   EXPECT_NEAR(pole.m_dHeight, 0.649649, 1e-6);
   EXPECT_THAT(job.Notes().join('\n').toStdString(), testing::HasSubstr("Pole"));
@@ -155,8 +180,7 @@ QString Name360Kind(int brand) {
   job.InitCurrentSetup();
   test::Surveyor surveyor;
   QString name;
-  CSmartTargetManagerDialog manager;
-  surveyor.Run(manager, [&] {
+  ManageTargets(surveyor, [&] {
     surveyor.Expect(kTargetDialog, [&] {
       const QStringList kinds = surveyor.Entries(kPrismKind);
       if (kinds.size() > 1) name = kinds[1];
