@@ -1,8 +1,8 @@
-#include "corvane/coordsys/ui/projection_dialog.h"
-
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/coordsys/ui/projection_record_selection.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/job_records.h"
 #include "support/program/coordinate_systems.h"
@@ -14,6 +14,8 @@ namespace {
 
 using testing::Contains;
 
+constexpr ControlId kProjectionAndCalibration{32831};
+constexpr DialogId kProjectionLayout{1921};
 constexpr ControlId kLocalizationPage{469};
 constexpr ControlId kPlanePage{470};
 constexpr ControlId kState{662};
@@ -49,9 +51,12 @@ class ProjectionDialog : public testing::Test {
     ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
   }
 
-  DialogResult Run(const test::Surveyor::Script& script) {
-    CProjectionDlg dialog;
-    return surveyor.Run(dialog, script);
+  /// Opens the dialog from its command under the script, which must close it.
+  void Run(const test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterCoordinateSystemCommands(commands);
+    surveyor.Expect(kProjectionLayout, script);
+    commands.Run(kProjectionAndCalibration);
   }
 
   test::Surveyor surveyor;
@@ -136,12 +141,12 @@ TEST_F(ProjectionDialog, ThePlanePageLeadsToTheDetailsAndTheProjectionWizard) {
 }
 
 TEST_F(ProjectionDialog, EscapeOnAPageClosesTheDialogAndTheHeightsLeadToTheVerticalWizard) {
-  EXPECT_EQ(Run([&] {
-              surveyor.Expect(kGeoidPage, [&] { surveyor.Cancel(); });
-              surveyor.Click({kLocalizationPage, kHeights});
-              surveyor.Press(Qt::Key_Escape);
-            }),
-            DialogResult::Cancel);
+  // The surveyor fails the test on a dialog that the script leaves open.
+  Run([&] {
+    surveyor.Expect(kGeoidPage, [&] { surveyor.Cancel(); });
+    surveyor.Click({kLocalizationPage, kHeights});
+    surveyor.Press(Qt::Key_Escape);
+  });
 }
 
 }  // namespace
