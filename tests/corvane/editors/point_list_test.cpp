@@ -1,6 +1,7 @@
 #include "corvane/editors/point_list.h"
 
-#include "corvane/editors/ui/coordinate_file_dialog.h"
+#include "corvane/editors/ui/editor_commands.h"
+#include "corvane/frame/command_table.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "jobfile/records/point_records.h"
 #include "support/program/job_builder.h"
@@ -9,6 +10,9 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kEditPointsCommand{32821};
+constexpr ControlId kViewPointsCommand{32945};
+constexpr DialogId kPointListLayout{1883};
 constexpr ControlId kList{539};
 constexpr ControlId kFilter{3944};
 constexpr ControlId kFind{700};
@@ -111,10 +115,13 @@ TEST_F(PointList, FindNextWrapsRoundOnceAndMatchesWholeCodes) {
 
 class PointListScreen : public PointList {
  protected:
-  DialogResult Open(bool viewOnly, const test::Surveyor::Script& script) {
-    CEditCoordinateFileDlg dialog(viewOnly);
+  /// Opens the list from the command that edits the points, or the one that only shows them, under the script.
+  void Open(bool viewOnly, const test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterEditorCommands(commands);
     surveyor.ExpectMessage(kHowToUse);
-    return surveyor.Run(dialog, script);
+    surveyor.Expect(kPointListLayout, script);
+    commands.Run(viewOnly ? kViewPointsCommand : kEditPointsCommand);
   }
 
   CEasyListCtrl& List() const { return dynamic_cast<CEasyListCtrl&>(*surveyor.Find(kList)); }
