@@ -1,11 +1,12 @@
 #include <QFileInfo>
 
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surfaces.h"
-#include "corvane/surfaces/ui/surface_list_dialog.h"
+#include "corvane/surfaces/ui/surface_commands.h"
 #include "framework/text/resource_strings.h"
 #include "platform/files/bytes.h"
 #include "support/program/job_builder.h"
@@ -38,6 +39,16 @@ constexpr ControlId kPickerAccept{3894};
 
 constexpr TextId kTooFewPoints{4148};
 constexpr double kUsFoot = 1200.0 / 3937.0;
+
+/// Opens the surface list from its command under the script, which must close it.
+void ManageSurfaces(test::Surveyor& surveyor, const test::Surveyor::Script& script) {
+  constexpr ControlId kManageSurfaces{33394};
+  constexpr DialogId kSurfaceListLayout{21391};
+  CommandTable commands;
+  RegisterSurfaceCommands(commands);
+  surveyor.Expect(kSurfaceListLayout, script);
+  commands.Run(kManageSurfaces);
+}
 
 /// The points of every surface lie on this plane.
 double Plane(double easting, double northing) {
@@ -95,8 +106,7 @@ class SurfaceList : public testing::Test {
 };
 
 TEST_F(SurfaceList, NamesNewSurfacesByTheCountOnTheirLayerAndDeletesWithoutAsking) {
-  CDtmListDlg dialog;
-  surveyor.Run(dialog, [&] {
+  ManageSurfaces(surveyor, [&] {
     EXPECT_TRUE(surveyor.Entries(kList).isEmpty());
     for (const ControlId button : {kEdit, kDelete, kExport, kView3D}) EXPECT_FALSE(surveyor.IsEnabled(button));
     EXPECT_TRUE(surveyor.IsEnabled(kImport));
@@ -120,8 +130,7 @@ TEST_F(SurfaceList, NamesNewSurfacesByTheCountOnTheirLayerAndDeletesWithoutAskin
 }
 
 TEST_F(SurfaceList, ASurfaceThatCannotBeWrittenIsToldAndNotListed) {
-  CDtmListDlg dialog;
-  surveyor.Run(dialog, [&] {
+  ManageSurfaces(surveyor, [&] {
     {
       const test::FullDisk disk(0);
       surveyor.Expect(kDefinition, [&] {
@@ -140,8 +149,7 @@ TEST_F(SurfaceList, ASurfaceThatCannotBeWrittenIsToldAndNotListed) {
 }
 
 TEST_F(SurfaceList, ASurfaceThatTheJobCannotLetGoIsToldAndStaysListed) {
-  CDtmListDlg dialog;
-  surveyor.Run(dialog, [&] {
+  ManageSurfaces(surveyor, [&] {
     NewSurfaceOnTopo();
     surveyor.Choose(kList, "Topo");
     {
@@ -162,8 +170,7 @@ TEST_F(SurfaceList, RefusesALayerWithoutThreePointsThatHaveAnElevation) {
   job.AddPoint("S1", {1000, 3100, 10});
   job.AddPoint("S2", {1010, 3100, 10});
   job.AddPoint("S3", {1010, 3110, kUnset});
-  CDtmListDlg dialog;
-  surveyor.Run(dialog, [&] {
+  ManageSurfaces(surveyor, [&] {
     surveyor.Expect(kDefinition, [&] {
       surveyor.Choose({kLayer, kLayerCombo}, "Sparse");
       surveyor.Picture("surface_definition");
@@ -190,8 +197,7 @@ TEST_F(SurfaceList, ClearingTheBoundaryRebuildsTheSurfaceWithoutItAndAnUnchanged
   ASSERT_TRUE(GetJobSurfaces(job).Add(std::move(made)));
   const jobfile::FilePosition written = Surface("Bounded").GetRecordPosition();
 
-  CDtmListDlg dialog;
-  surveyor.Run(dialog, [&] {
+  ManageSurfaces(surveyor, [&] {
     surveyor.Choose(kList, "Bounded");
     surveyor.Expect(kDefinition, [&] {
       EXPECT_TRUE(surveyor.IsChecked(kUseBoundary));
@@ -244,8 +250,7 @@ TEST_F(SurfaceList, ImportsFromEachKindOfFileAndExportsAsLandXml) {
   const QString xml = test::WriteFile("design.xml", kLandXml);
   const QString dtm = test::WriteFile("ground.dtm", SurfaceFile());
   const QString other = test::WriteFile("notes.txt", "nothing");
-  CDtmListDlg dialog;
-  surveyor.Run(dialog, [&] {
+  ManageSurfaces(surveyor, [&] {
     ChooseFile(xml);
     surveyor.Expect(kPicker, [&] {
       EXPECT_EQ(surveyor.Entries(ControlId{1126}), QStringList({"Ground", "Broken"}));

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "corvane/controls/prompters/dtm_prompter.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/surfaces/dtm.h"
@@ -10,7 +11,7 @@
 #include "corvane/surfaces/job_surface_network.h"
 #include "corvane/surfaces/job_surfaces.h"
 #include "corvane/surfaces/ui/dtm_3d_view.h"
-#include "corvane/surfaces/ui/surface_list_dialog.h"
+#include "corvane/surfaces/ui/surface_commands.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -26,6 +27,16 @@ constexpr DialogId kSurfacePrompter{249};
 constexpr ControlId kPromptedSurface{367};
 constexpr ControlId kSurfaceCombo{4019};
 constexpr ControlId kPrompterMap{4035};
+
+/// Opens the surface list from its command under the script, which must close it.
+void ManageSurfaces(test::Surveyor& surveyor, const test::Surveyor::Script& script) {
+  constexpr ControlId kManageSurfaces{33394};
+  constexpr DialogId kSurfaceListLayout{21391};
+  CommandTable commands;
+  RegisterSurfaceCommands(commands);
+  surveyor.Expect(kSurfaceListLayout, script);
+  commands.Run(kManageSurfaces);
+}
 
 /// A mound over a grid of 9 by 9 points 5 metres apart, highest at the middle.
 CDtm& AddMound(JobBuilder& job) {
@@ -68,8 +79,7 @@ class SurfaceView : public testing::Test {
 
 TEST_F(SurfaceView, OpensOnThePlanFromAboveAndTurnsExaggeratesAndPans) {
   const CDtm& mound = AddMound(job);
-  CDtmListDlg list;
-  surveyor.Run(list, [&] {
+  ManageSurfaces(surveyor, [&] {
     surveyor.Choose(kSurfaceList, "Mound");
     surveyor.Expect(kView3D, [&] {
       CVisualCtrl& view = View();
