@@ -3,7 +3,8 @@
 #include <QHeaderView>
 
 #include "corvane/editors/picture_list.h"
-#include "corvane/editors/ui/pictures_dialog.h"
+#include "corvane/editors/ui/editor_commands.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -36,6 +37,16 @@ class Pictures : public testing::Test {
     return path;
   }
 
+  /// Opens the picture list from its command under the script, which must close it.
+  void ManagePictures(const test::Surveyor::Script& script) {
+    constexpr ControlId kPicturesCommand{33181};
+    constexpr DialogId kPicturesLayout{20853};
+    CommandTable commands;
+    RegisterEditorCommands(commands);
+    surveyor.Expect(kPicturesLayout, script);
+    commands.Run(kPicturesCommand);
+  }
+
   JobBuilder job{"Site"};
   test::Surveyor surveyor;
 };
@@ -65,8 +76,7 @@ TEST_F(Pictures, DeletingAPictureDeletesItsFileUnlessAnotherPointHasIt) {
   AddPicture("Kerb.jpg", "2");
   job.Reopen();
 
-  CStillPicturesManageDlg dialog;
-  surveyor.Run(dialog, [&] {
+  ManagePictures([&] {
     surveyor.Picture("pictures");
     EXPECT_EQ(surveyor.Entries(kList), (QStringList{"Gate", "Kerb", "Kerb"}));
     surveyor.Choose(kList, 0);
@@ -95,8 +105,7 @@ TEST_F(Pictures, EachPictureShowsTheIconOfItsPointsRole) {
   AddPicture("Kerb.jpg", "2");
   job.Reopen();
 
-  CStillPicturesManageDlg dialog;
-  surveyor.Run(dialog, [&] {
+  ManagePictures([&] {
     auto* list = dynamic_cast<CEasyListCtrl*>(surveyor.Find(kList));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetItemCount(), 2);
@@ -153,8 +162,7 @@ TEST_F(Pictures, TappingAHeadingSortsTheListAndKeepsTheChosenPicture) {
   AddPicture("Fence.jpg", "10");
   job.Reopen();
 
-  CStillPicturesManageDlg dialog;
-  surveyor.Run(dialog, [&] {
+  ManagePictures([&] {
     auto* list = dynamic_cast<CEasyListCtrl*>(surveyor.Find(kList));
     ASSERT_NE(list, nullptr);
     const auto tapHeading = [&](int column) { emit list->horizontalHeader()->sectionClicked(column); };
