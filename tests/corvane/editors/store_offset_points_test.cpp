@@ -187,5 +187,23 @@ TEST_F(StoreOffsetPoints, AWalkThatCannotBeMadeStoresNothing) {
   EXPECT_EQ(job.PointNames(), "1 A B");
 }
 
+TEST_F(StoreOffsetPoints, EveryPageIsTitledWithTheRoutinesName) {
+  surveyor.Expect(kPickLinePage, [&] {
+    EXPECT_EQ(surveyor.Title(), "Store Offset Points");
+    surveyor.Picture("store_offset_points_line");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSectionPage));
+    EXPECT_EQ(surveyor.Title(), "Store Offset Points");
+    surveyor.Picture("store_offset_points_section");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStorePage));
+    EXPECT_EQ(surveyor.Title(), "Store Offset Points");
+    surveyor.Back();
+    EXPECT_EQ(surveyor.Title(), "Store Offset Points");
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kStoreOffsetPoints));
+}
+
 }  // namespace
 }  // namespace corvane

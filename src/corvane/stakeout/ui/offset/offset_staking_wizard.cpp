@@ -234,8 +234,9 @@ void COffsetStakingPickLine::OnInitDialog() {
   if (!IsSet(m_startStation) && !m_wizard->m_line.IsEmpty()) m_startStation = m_wizard->m_line.GetStartStation();
   if (!IsSet(m_startStation)) m_startStation = 0;
   CWizardCEPage::OnInitDialog();
-  // The layout is shared with the station-and-offset routines, whose title it carries.
-  SetWindowText(Text(kTitle));
+  // The layout is shared with the station-and-offset routines, whose title it carries; this page shows the title of
+  // the wizard it serves, which is each routine's own.
+  SetWindowText({});
   if (!CheckStakeReceiverAntenna(*this)) return;
   if (!m_showSetup) {
     ShowDlgItems({kSetup, kSetupText}, false);
