@@ -21,10 +21,10 @@
 #include "corvane/frame/main_frame.h"
 #include "corvane/frame/new_job/new_job_wizard.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
-#include "corvane/routines/ui/generic_results_dialog.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/results/ui/view_results.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/instruments.h"
@@ -96,9 +96,9 @@ class FrameJobScreens : public JobScreens {
   void ShowRoadProblems(const QStringList& lines) override { CEditRoadsReport(lines).DoModal(); }
 
   void ShowResults(TextId title, const QStringList& lines) override {
-    CGenericResultsDlg results;
-    results.SetWindowText(LoadResourceString(title));
-    for (const QString& line : lines) results.GetList().AddLine(line);
+    CViewResults results;
+    results.m_title = LoadResourceString(title);
+    results.m_messages = lines;
     results.DoModal();
   }
 

@@ -16,6 +16,8 @@ constexpr DialogId kLayerDialog{2140};
 constexpr DialogId kPreview{1862};
 constexpr DialogId kExistingPoint{282};
 constexpr DialogId kSummary{21110};
+/// The messages that an import reports.
+constexpr DialogId kMessages{20549};
 constexpr DialogId kUnitConflict{2134};
 constexpr ControlId kFileName{15003};
 constexpr ControlId kMethods{3983};
@@ -142,7 +144,13 @@ TEST_F(ImportWizard, ReadsThePointsOfADcFile) {
       program.Ok();
     });
     program.Expect(kLayerDialog, [&] { program.Ok(); });
-    program.Expect(kSummary, [&] { program.Cancel(); });
+    program.Expect(kMessages, [&] {
+      for (const auto& [size, suffix] : {std::pair{QSize(480, 560), "_small"}, std::pair{QSize(900, 700), ""}}) {
+        program.Resize(size);
+        program.Picture(QString("import_messages") + suffix);
+      }
+      program.Cancel();
+    });
     program.Click(kChooseFile);
   });
   program.RunCommand(kImport);

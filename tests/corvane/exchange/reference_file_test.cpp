@@ -15,7 +15,7 @@ constexpr ControlId kReferenceFileCommand{33441};
 constexpr DialogId kLayout{21439};
 constexpr DialogId kFileChooser{15000};
 constexpr ControlId kFileName{15003};
-constexpr DialogId kSummary{21110};
+constexpr DialogId kSummary{20549};
 constexpr ControlId kRemove{4104};
 constexpr ControlId kChoose{4105};
 constexpr ControlId kLinkedName{4106};

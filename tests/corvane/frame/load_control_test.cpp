@@ -12,7 +12,7 @@ namespace {
 constexpr DialogId kLoadControl{20698};
 constexpr DialogId kFileDialog{15000};
 constexpr DialogId kNamePage{1906};
-constexpr DialogId kSummary{21110};
+constexpr DialogId kSummary{20549};
 constexpr ControlId kChoose{396};
 constexpr ControlId kFileName{15003};
 constexpr ControlId kJobName{559};

@@ -74,7 +74,7 @@ TEST(LandXmlWizards, ExportTheJobAndImportItIntoAnother) {
       program.Next();
       program.Choose(kDescription, "code");
       LookAt(program, "landxml_import_contents");
-      program.Expect(DialogId{21110}, [&] {
+      program.Expect(DialogId{20549}, [&] {
         EXPECT_TRUE(program.MissingTexts().isEmpty());
         program.Cancel();
       });
