@@ -1,6 +1,7 @@
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -96,28 +97,21 @@ bool IsNoPosition(SolutionType type) {
   return type == SolutionType::Other || type == SolutionType::NoPosition;
 }
 
-bool IsFixed(SolutionType type) {
-  return type == SolutionType::Fixed || type == SolutionType::NetworkFixed;
-}
+/// Values that the receiver library does not assign, which a driver may still pass on: the first is taken as one more
+/// differential solution, the second as one that is never stored.
+constexpr SolutionType kUnassignedDifferential{6};
+constexpr SolutionType kUnassignedRefused{7};
 
 /// The other differential solutions: those that "fixed only" refuses.
 bool IsOtherDifferential(SolutionType type) {
-  switch (static_cast<int>(type)) {
-    case 3:
-    case 4:
-    case 6:
-    case 8:
-    case 10:
-    case 12:
-    case 13:
-      return true;
-    default:
-      return false;
-  }
+  using enum SolutionType;
+  constexpr std::array kOthers{Differential,     Float, kUnassignedDifferential, NetworkFloat, WideLaneFixed,
+                               CodeDifferential, Sbas};
+  return std::ranges::find(kOthers, type) != kOthers.end();
 }
 
 bool IsNeverAcceptable(SolutionType type) {
-  return static_cast<int>(type) == 7 || type == SolutionType::Unusable;
+  return type == kUnassignedRefused || type == SolutionType::Unusable;
 }
 
 QString Approximate(const QString& text) {
@@ -132,32 +126,32 @@ struct SolutionTexts {
 SolutionTexts SolutionTypeTexts(SolutionType type) {
   const auto same = [](const QString& text) { return SolutionTexts{text, text}; };
   const auto load = [](TextId id) { return LoadResourceString(id); };
-  switch (static_cast<int>(type)) {
-    case 1:
+  switch (type) {
+    case SolutionType::NoPosition:
       return {load(kNoSolutionLong), load(kNoSolutionShort)};
-    case 2:
+    case SolutionType::Autonomous:
       return {load(kAutonomousLong), load(kAutonomousShort)};
-    case 3:
+    case SolutionType::Differential:
       return same(Approximate(load(kDifferentialText)));
-    case 4:
+    case SolutionType::Float:
       return same(Approximate(load(kFloatText)));
-    case 5:
+    case SolutionType::Fixed:
       return {Approximate(load(kFixedLong)), Approximate(load(kFixedShort))};
-    case 8:
+    case SolutionType::NetworkFloat:
       return {Approximate(load(kNetworkLong) + u' ' + load(kFloatText)),
               Approximate(load(kNetworkShort) + u' ' + load(kFloatText))};
-    case 9:
+    case SolutionType::NetworkFixed:
       return {Approximate(load(kNetworkLong) + u' ' + load(kFixedLong)),
               Approximate(load(kNetworkShort) + u' ' + load(kFixedShort))};
-    case 10:
+    case SolutionType::WideLaneFixed:
       return {Approximate(load(kWideLaneLong)), Approximate(load(kWideLaneShort))};
-    case 11:
+    case SolutionType::Unusable:
       return {load(kUnusableLong), load(kUnusableShort)};
-    case 12:
+    case SolutionType::CodeDifferential:
       return same(QStringLiteral("DGPS"));
-    case 13:
+    case SolutionType::Sbas:
       return same(QStringLiteral("SDGPS"));
-    case 14:
+    case SolutionType::CorrectionService:
       return same(load(kCorrectionServiceText));
     default:
       return same(load(kNoPositionText));
@@ -344,7 +338,7 @@ bool CGpsCriteriaMonitor::MeetsCriteria(bool checkDuration) const {
     return false;
   } else if (type == SolutionType::Autonomous) {
     return !m_hasBase;
-  } else if (IsFixed(type)) {
+  } else if (IsFixedSolutionType(type)) {
     if (!m_hasBase) return true;
   } else if (IsOtherDifferential(type) || type == SolutionType::CorrectionService) {
     if (!m_hasBase) return true;
@@ -596,7 +590,7 @@ CGpsCriteriaMonitor::AcceptButtonState CGpsCriteriaMonitor::GetAcceptButtonState
 QString CGpsCriteriaMonitor::GetEpochsText() const {
   const SolutionType type = Solution();
   if (IsNoPosition(type)) return {};
-  if (!IsFixed(type)) return LoadResourceString(kMeasuring);
+  if (!IsFixedSolutionType(type)) return LoadResourceString(kMeasuring);
   const CQualityControl& quality = m_position.m_qualityControl;
   if (quality.IsValid() && quality.m_epochCount > 0)
     return Format("%s: %d", LoadResourceString(kFixedEpochs), quality.m_epochCount);

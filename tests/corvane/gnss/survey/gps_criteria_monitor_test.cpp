@@ -1,5 +1,6 @@
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 
+#include <array>
 #include <numbers>
 
 #include "corvane/gnss/survey/gps_receiver_reads.h"
@@ -97,6 +98,41 @@ TEST_F(CriteriaMonitor, WithABaseTheLimitsDecideAndAValueOnItsLimitPasses) {
   surveyor.ExpectMessage(kStoreDespiteCriteria, DialogResult::Yes);
   EXPECT_TRUE(judged.ConfirmAcceptance(false, true));
   EXPECT_TRUE(surveyor.Messages().last().contains("9.00"));
+}
+
+TEST_F(CriteriaMonitor, FixedOnlyTakesTheCarrierPhaseFixesAndAnyDifferentialEveryCorrectedSolution) {
+  GiveJobABase();
+  CGpsCriteriaMonitor judged(position, kind);
+  judged.SetCriteriaMode(GnssCriteriaMode::Topo);
+  struct Accepted {
+    bool fixedOnly;
+    bool anyDifferential;
+  };
+  // By solution type, 0 to 14: the wide-lane fix (10) is no fix of every ambiguity, and 6 and 7 are no type of the
+  // receiver library, the one taken as differential and the other never.
+  constexpr std::array<Accepted, 15> kAccepted{{{false, false},
+                                                {false, false},
+                                                {false, false},
+                                                {false, true},
+                                                {false, true},
+                                                {true, true},
+                                                {false, true},
+                                                {false, false},
+                                                {false, true},
+                                                {true, true},
+                                                {false, true},
+                                                {false, false},
+                                                {false, true},
+                                                {false, true},
+                                                {false, true}}};
+  AcceptedSolutions& mode = GetSettings().m_gnssCriteria.topo.measureMode;
+  for (std::size_t type = 0; type < kAccepted.size(); ++type) {
+    position.m_solutionType = static_cast<SolutionType>(type);
+    mode = AcceptedSolutions::FixedOnly;
+    EXPECT_EQ(judged.MeetsCriteria(false), kAccepted[type].fixedOnly) << "fixed only, type " << type;
+    mode = AcceptedSolutions::AnyDifferential;
+    EXPECT_EQ(judged.MeetsCriteria(false), kAccepted[type].anyDifferential) << "any differential, type " << type;
+  }
 }
 
 TEST_F(CriteriaMonitor, AFailingSatelliteCountIsTheOneThatWasCompared) {
