@@ -120,6 +120,7 @@ CGnssRefStationManager::CGnssRefStationManager() {
 
 CGnssRefStationManager::~CGnssRefStationManager() {
   m_stations.clear();
+  // Each change is saved at once, and a failure was told then; this is one more try.
   if (m_file.IsChanged()) std::ignore = m_file.Save();
   m_file.Close();
 }
@@ -145,8 +146,7 @@ bool CGnssRefStationManager::WriteStation(const QString& name, const CGnssRefStn
       m_file.WriteDouble(name, kHeightKey, position.z) && m_file.WriteString(name, kAntennaTypeKey, antenna.m_name) &&
       m_file.WriteInt(name, kMeasureToKey, antenna.m_measureToIndex) &&
       m_file.WriteDouble(name, kAntennaHeightKey, antenna.m_measuredHeight);
-  if (!written) return false;
-  if (m_file.IsChanged()) std::ignore = m_file.Save();
+  if (!written || (m_file.IsChanged() && !m_file.Save())) return false;
   m_file.ListSectionNames();
   return true;
 }
@@ -183,7 +183,7 @@ bool CGnssRefStationManager::DeleteStation(const QString& name) {
   if (const CGnssRefStnData* stored = FindStationByName(name)) {
     std::erase_if(m_stations, [stored](const auto& station) { return station.get() == stored; });
   }
-  return true;
+  return m_file.Save();
 }
 
 QString CGnssRefStationManager::FreeSectionName(const QString& name) const {
@@ -219,7 +219,7 @@ void CGnssRefStationManager::UpdateFromBaseRecord(const CSurveyFileRecordGpsBase
     if (ReadStation(name, scratch) && SamePlaceAndAntenna(*station, scratch)) return;
   }
   const QString name = FreeSectionName(point->GetName());
-  std::ignore = WriteStation(name, *station);
+  std::ignore = WriteStation(name, *station);  // a convenience for later jobs; this one keeps its base record
   auto copy = std::make_unique<CGnssRefStnData>();
   copy->CopyFrom(*station);
   copy->m_name = name;

@@ -172,7 +172,17 @@ TEST_F(GnssRefStations, TheSurveyorStoresRenamesAndDeletesStations) {
   EXPECT_TRUE(stations.RenameStation("Mark", "MARK"));
   EXPECT_EQ(Names(), QStringList({"Mark*", "MARK"}));
   EXPECT_FALSE(stations.RenameStation("Nothing", "Other"));
-  EXPECT_TRUE(stations.DeleteStation("MARK"));
+  CGnssRefStnData other;
+  other.CopyFrom(*stations.GetStations().back());
+  ASSERT_TRUE(stations.WriteStation("Other", other));
+  {
+    // A file that cannot be written keeps what it held, and the change says it failed.
+    const ::test::FullDisk disk(0);
+    EXPECT_FALSE(stations.WriteStation("MARK", other));
+    EXPECT_FALSE(stations.DeleteStation("MARK"));
+  }
+  EXPECT_EQ(StoredSections(), QStringList({"MARK", "Other"}));
+  EXPECT_TRUE(stations.DeleteStation("Other"));
   EXPECT_EQ(Names(), QStringList{"Mark*"});
   EXPECT_FALSE(CGnssRefStationManager::IsValidStationName("has blank"));
   EXPECT_FALSE(CGnssRefStationManager::IsValidStationName("cost$"));

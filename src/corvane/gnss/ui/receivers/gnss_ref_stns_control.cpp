@@ -25,6 +25,7 @@ constexpr IconId kDetailsIcon{21061};
 constexpr IconId kPlainIcon{15065};
 constexpr IconId kNtripIcon{15066};
 
+constexpr TextId kStoreFailed{7141};
 constexpr TextId kStoredSuffix{7218};
 constexpr TextId kJobSuffix{7219};
 constexpr TextId kTitle{7142};
@@ -170,8 +171,12 @@ void CGnssRefStnsControl::DeleteStation(CInfoBar& bar, const CGnssRefStnData& st
   const Position position = FindBarPosition(&bar);
   if (position) m_rowStations.erase(m_rowStations.begin() + *position);
   RemoveBar(position);
-  // The row goes in any case; the station with it.
-  std::ignore = GetGnssRefStationManager().DeleteStation(name);
+  // The row goes in any case, and the station with it; a file that kept it is said so, for it comes back.
+  const bool isFiled = !station.IsJobStation();
+  if (!GetGnssRefStationManager().DeleteStation(name) && isFiled) {
+    MessageBoxByIdType(kStoreFailed, MessageStyle::Error);
+    return;
+  }
   PlayFeedbackSound(FeedbackSound::Success);
 }
 
@@ -182,7 +187,8 @@ void CGnssRefStnsControl::ChangeAntenna(CGnssRefStnData& station) {
   CAntenna antenna;
   dialog.GetAntenna(antenna);
   std::ignore = station.SetAntenna(antenna.m_name, antenna.m_measuredHeight, antenna.m_measureToIndex);
-  std::ignore = GetGnssRefStationManager().WriteStation(station.m_name, station);
+  if (!GetGnssRefStationManager().WriteStation(station.m_name, station))
+    MessageBoxByIdType(kStoreFailed, MessageStyle::Error);
 }
 
 }  // namespace corvane
