@@ -144,9 +144,11 @@ void CLevelResultsBaseClass::RefreshControls() {
   LoadControls();
 }
 
-DialogResult CLevelResultsBaseClass::RunPrompt(int position, int readingKind, int turnTarget) {
+DialogResult CLevelResultsBaseClass::RunPrompt(int position, LevelReadingKind readingKind, int turnTarget) {
   LevelReadingPosition() = position;
-  LevelShotMethod() = readingKind == 3 && position == 0 ? GetLevellingMethod() : LevelMethod::Trigonometric;
+  LevelShotMethod() = readingKind == LevelReadingKind::BacksightThenForesight && position == 0
+                          ? GetLevellingMethod()
+                          : LevelMethod::Trigonometric;
   const LevelSettings& level = GetSettings().m_level;
   const LevelShotsPromptParams params{.withBacksight = m_hasBacksight,
                                       .turnTarget = turnTarget,
@@ -155,7 +157,9 @@ DialogResult CLevelResultsBaseClass::RunPrompt(int position, int readingKind, in
                                       .foresightName = m_foresightName,
                                       .readingsPerSet = level.numOfSets,
                                       .readingKind = readingKind,
-                                      .readingOrder = level.levelSequence ? 1 : 0};
+                                      .readingOrder = level.levelSequence
+                                                          ? LevelReadingOrder::BackForeForeBack
+                                                          : LevelReadingOrder::BacksightsThenForesights};
   switch (m_promptKind) {
     case CLevelShotsPromptBaseClass::kTurnToTurningPoint:
       return CLevelT2TPShotsPrompt(params).DoModal();
@@ -180,7 +184,9 @@ bool CLevelResultsBaseClass::GroupsHoldEveryPosition() const {
 }
 
 void CLevelResultsBaseClass::RunFirstPrompt() {
-  const DialogResult result = RunPrompt(m_hasBacksight ? 0 : 2, m_hasBacksight ? 3 : 2, -1);
+  const DialogResult result =
+      RunPrompt(m_hasBacksight ? 0 : 2,
+                m_hasBacksight ? LevelReadingKind::BacksightThenForesight : LevelReadingKind::Foresight, -1);
   if (result == DialogResult::Ok) {
     UpdateResultFields();
   } else if (!m_hasBacksight && IsPromptAbandoned(result)) {
@@ -199,13 +205,14 @@ void CLevelResultsBaseClass::RunFirstPrompt() {
 }
 
 void CLevelResultsBaseClass::OnMoreForesights() {
-  const DialogResult result = RunPrompt(2, m_hasBacksight ? 5 : 2, 1);
+  const DialogResult result =
+      RunPrompt(2, m_hasBacksight ? LevelReadingKind::ForesightAgain : LevelReadingKind::Foresight, 1);
   if (result == DialogResult::Ok || result == DialogResult::Cancel) UpdateResultFields();
   RefreshControls();
 }
 
 void CLevelResultsBaseClass::OnMoreBacksights() {
-  const DialogResult result = RunPrompt(0, 4, 0);
+  const DialogResult result = RunPrompt(0, LevelReadingKind::BacksightAgain, 0);
   if (result == DialogResult::Ok || result == DialogResult::Cancel) UpdateResultFields();
   RefreshControls();
 }
@@ -226,7 +233,7 @@ void CLevelResultsBaseClass::OnRemeasure() {
       return;
     }
   }
-  const DialogResult result = RunPrompt(0, 3, 0);
+  const DialogResult result = RunPrompt(0, LevelReadingKind::BacksightThenForesight, 0);
   if (result == DialogResult::Ok || result == DialogResult::Cancel) UpdateResultFields();
   RefreshControls();
 }

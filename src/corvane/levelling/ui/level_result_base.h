@@ -46,7 +46,7 @@ class CLevelResultsBaseClass : public CDialogCE, public LevelResult, public CLev
   void OnDialogShown() override;
 
   /// Runs the prompt of the screen's kind; the reading position and method are set first.
-  [[nodiscard]] DialogResult RunPrompt(int position, int readingKind, int turnTarget);
+  [[nodiscard]] DialogResult RunPrompt(int position, LevelReadingKind readingKind, int turnTarget);
   /// Whether the store may go on: the readings of both sides are there.
   [[nodiscard]] bool HasReadingsToStore();
   virtual void OnStore() = 0;

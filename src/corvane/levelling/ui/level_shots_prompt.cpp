@@ -116,8 +116,8 @@ CLevelShotsPromptBaseClass::CLevelShotsPromptBaseClass(const LevelShotsPromptPar
       m_strForesightName(params.foresightName),
       m_pReadingSet(params.readingSet),
       m_nReadingsPerSet(params.readingsPerSet),
-      m_nReadingKind(params.readingKind),
-      m_nReadingOrder(params.readingOrder),
+      m_readingKind(params.readingKind),
+      m_readingOrder(params.readingOrder),
       m_bCheckLoopBalance(checkLoopBalance),
       m_nTurnTarget(params.turnTarget),
       m_bWithBacksight(params.withBacksight),
@@ -204,18 +204,18 @@ bool CLevelShotsPromptBaseClass::SetPromptTexts(int promptKind, int readingsPerS
   };
 
   ReadingOrderTexts order;
-  switch (m_nReadingKind) {
-    case 4:
+  switch (m_readingKind) {
+    case LevelReadingKind::BacksightAgain:
       order = FormatSingleSeriesOrder(backsightLetter, readingsPerSet, readingNumber);
       backsightLines();
       break;
-    case 2:
-    case 5:
+    case LevelReadingKind::Foresight:
+    case LevelReadingKind::ForesightAgain:
       order = FormatSingleSeriesOrder(foresightLetter, readingsPerSet, readingNumber);
       foresightLines();
       break;
-    case 3:
-      if (m_nReadingOrder == 0) {
+    case LevelReadingKind::BacksightThenForesight:
+      if (m_readingOrder == LevelReadingOrder::BacksightsThenForesights) {
         order = FormatTwoPhaseOrder(!m_bForesightPhase, readingsPerSet, readingNumber);
         m_bForesightPhase ? foresightLines() : backsightLines();
       } else {
@@ -248,19 +248,19 @@ void CLevelShotsPromptBaseClass::RefreshTexts() {
 
 void CLevelShotsPromptBaseClass::OnMeasure(int promptKind) {
   LevelShotRecord record;
-  if (m_nReadingKind == 3) {
+  if (m_readingKind == LevelReadingKind::BacksightThenForesight) {
     MeasureBacksightForesight(promptKind, record);
     LoadControls();
     return;
   }
-  const bool first = m_nReadingKind == 2 && m_nReadingNumber == 1;
-  const int position = GetSinglePosition(m_nReadingKind == 4);
+  const bool first = m_readingKind == LevelReadingKind::Foresight && m_nReadingNumber == 1;
+  const int position = GetSinglePosition(m_readingKind == LevelReadingKind::BacksightAgain);
   if (TakeReading(false, position, first, record) == Reading::Abandoned) {
     ShowInstrumentError();
     LoadControls();
     return;
   }
-  if (m_nReadingKind == 2) {
+  if (m_readingKind == LevelReadingKind::Foresight) {
     if (!StoreSingleReading(record)) return LoadControls();
   } else {
     StoreRemeasuredReading(record);
@@ -277,7 +277,7 @@ void CLevelShotsPromptBaseClass::OnMeasure(int promptKind) {
 }
 
 bool CLevelShotsPromptBaseClass::MeasureBacksightForesight(int /*promptKind*/, LevelShotRecord& record) {
-  if (m_nReadingOrder == 1) {
+  if (m_readingOrder == LevelReadingOrder::BackForeForeBack) {
     const int position = GetSequencePosition(m_nReadingNumber);
     const bool first = m_nReadingNumber == 1 || m_nReadingNumber == 2;
     if (TakeReading(true, position, first, record) == Reading::Abandoned) return false;
@@ -795,7 +795,7 @@ bool CLevelShotsPromptBaseClass::StoreSingleReading(const LevelShotRecord& recor
 }
 
 void CLevelShotsPromptBaseClass::StoreRemeasuredReading(const LevelShotRecord& record) {
-  const bool backsight = m_nReadingKind == 4;
+  const bool backsight = m_readingKind == LevelReadingKind::BacksightAgain;
   const LevelMethod method = GetLevellingMethod();
   int& position = LevelReadingPosition();
   const auto newGroup = [&] {
@@ -824,7 +824,7 @@ void CLevelShotsPromptBaseClass::StoreRemeasuredReading(const LevelShotRecord& r
     toggle();
     return;
   }
-  if (m_nReadingOrder == 1) {
+  if (m_readingOrder == LevelReadingOrder::BackForeForeBack) {
     std::ignore = newGroup();
     return;
   }

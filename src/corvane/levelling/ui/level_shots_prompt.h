@@ -10,6 +10,21 @@ namespace corvane {
 
 class CLevelLoopObject;
 
+/// Which readings a shots prompt takes.
+enum class LevelReadingKind {
+  Foresight = 2,
+  BacksightThenForesight = 3,
+  BacksightAgain = 4,
+  ForesightAgain = 5,
+};
+
+/// The order of the readings of a setup taken both ways.
+enum class LevelReadingOrder {
+  BacksightsThenForesights = 0,
+  /// Groups of backsight, foresight, foresight and backsight.
+  BackForeForeBack = 1,
+};
+
 /// What a levelling result screen gives its reading prompt.
 struct LevelShotsPromptParams {
   bool withBacksight = false;
@@ -19,8 +34,8 @@ struct LevelShotsPromptParams {
   QString backsightName;
   QString foresightName;
   int readingsPerSet = 1;
-  int readingKind = 2;   ///< 2 foresight, 3 backsight then foresight, 4 backsight again, 5 foresight again.
-  int readingOrder = 0;  ///< 0 backsights then foresights, 1 groups of backsight, foresight, foresight, backsight.
+  LevelReadingKind readingKind = LevelReadingKind::Foresight;
+  LevelReadingOrder readingOrder = LevelReadingOrder::BacksightsThenForesights;
   Window* parent = nullptr;
 };
 
@@ -86,8 +101,8 @@ class CLevelShotsPromptBaseClass : public CDialogCE {
   QString m_strCountCaption;
   int m_nReadingsPerSet = 1;
   int m_nReadingNumber = 1;
-  int m_nReadingKind = 2;
-  int m_nReadingOrder = 0;
+  LevelReadingKind m_readingKind = LevelReadingKind::Foresight;
+  LevelReadingOrder m_readingOrder = LevelReadingOrder::BacksightsThenForesights;
   bool m_bForesightPhase = false;
   bool m_bCheckLoopBalance = false;
   int m_nTurnTarget = -1;
