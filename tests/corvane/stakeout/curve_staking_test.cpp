@@ -4,11 +4,9 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/curves/curve_figures.h"
-#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/pages/curve_offset_setup.h"
-#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
 
@@ -29,6 +27,8 @@ constexpr ControlId kInOutCaption{901};
 constexpr ControlId kLeftRight{906};
 constexpr ControlId kCutFill{909};
 constexpr ControlId kCutFillCaption{896};
+constexpr ControlId kCurveStaking{32861};
+constexpr DialogId kSetupPage{1990};
 constexpr DialogId kStationPage{1984};
 constexpr TextId kNoCurve{2201};
 
@@ -41,6 +41,8 @@ class CurveStaking : public StakeWizardTest {
     GetGlobals().m_stationStepping = {};
     GetCurveStakeHandover() = {};
   }
+
+  CStakeCurveAndOffsetWizard& Wizard() const { return dynamic_cast<CStakeCurveAndOffsetWizard&>(surveyor.Front()); }
 
   void GiveCurve(const QString& centralAngle) {
     surveyor.Type({kPcPoint, kRowEdit}, "PC");
@@ -58,15 +60,14 @@ TEST_F(CurveStaking, AStationAndOffsetOnTheCurveIsGuidedToAndStored) {
   const double along = 25 * std::numbers::pi;
   const double out = 110 / std::numbers::sqrt2;
   const CLocation design{950 + out, 1000 + out, 10};
-  CStakeCurveAndOffsetWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeFromTheMenu(kCurveStaking, kSetupPage, [&] {
     GiveCurve("90");
     ASSERT_TRUE(surveyor.IsOpen(kStationPage));
     EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "10+00.000") << "the PC";
     surveyor.Type({kStation, kRowEdit}, QString::number(1000 + along, 'f', 6));
     surveyor.Type({kOffset, kRowEdit}, "10");
     surveyor.Next();
-    EXPECT_THAT(wizard.m_designLocation, IsAt(design, 1e-4));
+    EXPECT_THAT(Wizard().m_designLocation, IsAt(design, 1e-4));
     surveyor.Next();
     // The rod 0.3 short of the design on the line from the station, and 0.1 too high.
     const CLocation station{1000, 1000, 10};
@@ -91,8 +92,7 @@ TEST_F(CurveStaking, AStationAndOffsetOnTheCurveIsGuidedToAndStored) {
 }
 
 TEST_F(CurveStaking, APartOfZeroMakesNoCurve) {
-  CStakeCurveAndOffsetWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeFromTheMenu(kCurveStaking, kSetupPage, [&] {
     surveyor.ExpectMessage(kNoCurve);
     GiveCurve("0");
     EXPECT_FALSE(surveyor.IsOpen(kStationPage));
@@ -101,18 +101,14 @@ TEST_F(CurveStaking, APartOfZeroMakesNoCurve) {
 }
 
 TEST_F(CurveStaking, FromTheTileTheCurvesPartsAreScaledFromGroundToGridAtItsPc) {
-  constexpr DialogId kSetupPage{1990};
   constexpr ControlId kRowMenu{473};
   constexpr ControlId kGroundToGrid{32893};
-  constexpr ControlId kCurveStaking{32861};
   // A PC a kilometre up: a ground radius there is reduced to sea level by R / (R + 1000).
   constexpr double kRadius = 6372000.0;
   job.AddPoint("HIGH", {1050, 1000, 1000});
   job.GetCurrentSetup().GetProjectionEngine().SetScaleMode(static_cast<int>(ScaleMode::FixedWithElevation), 1.0,
                                                            {0, 0, 0});
-  CommandTable commands;
-  RegisterStakeoutCommands(commands);
-  surveyor.Expect(kSetupPage, [&] {
+  StakeFromTheMenu(kCurveStaking, kSetupPage, [&] {
     surveyor.Type({kPcPoint, kRowEdit}, "HIGH");
     surveyor.Type({kArc1, kRowEdit}, "100");
     surveyor.ExpectMenu(kGroundToGrid);
@@ -120,7 +116,6 @@ TEST_F(CurveStaking, FromTheTileTheCurvesPartsAreScaledFromGroundToGridAtItsPc) 
     EXPECT_EQ(surveyor.Text({kArc1, kRowEdit}), QString::number(100 * kRadius / (kRadius + 1000), 'f', 3) + " m");
     surveyor.Cancel();
   });
-  commands.Run(kCurveStaking);
 }
 
 }  // namespace

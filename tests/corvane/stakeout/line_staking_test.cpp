@@ -1,10 +1,8 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/pages/line_offset_setup.h"
-#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
@@ -44,13 +42,11 @@ class LineStaking : public StakeWizardTest {
     GetGlobals().m_stationStepping = {};
     GetGlobals().m_stakeLine.kind = 0;
     GetGlobals().m_lastLine.reset();
-    RegisterStakeoutCommands(commands);
   }
 
   /// Runs the wizard from its command under the script, which must close it.
-  void StakeFromTheMenu(const test::Surveyor::Script& script) {
-    surveyor.Expect(CStakeToLineAndOffsetSetup::kPageId, script);
-    commands.Run(kLineAndOffset);
+  void StakeLine(const test::Surveyor::Script& script) {
+    StakeFromTheMenu(kLineAndOffset, CStakeToLineAndOffsetSetup::kPageId, script);
   }
   CStakeLineAndOffsetWizard& Wizard() const { return dynamic_cast<CStakeLineAndOffsetWizard&>(surveyor.Front()); }
 
@@ -68,12 +64,10 @@ class LineStaking : public StakeWizardTest {
     surveyor.Type({kOffset, kRowEdit}, offset);
     surveyor.Next();
   }
-
-  CommandTable commands;
 };
 
 TEST_F(LineStaking, AStationAndOffsetFromPointsIsGuidedToAndStoredAsALineStake) {
-  StakeFromTheMenu([&] {
+  StakeLine([&] {
     GiveLineFromPoints();
     GiveStationAndOffset("30", "2");
     // The design lies at 1012, 1050, right of the line by 2 at station 30.
@@ -110,7 +104,7 @@ TEST_F(LineStaking, AStationAndOffsetFromPointsIsGuidedToAndStoredAsALineStake) 
 }
 
 TEST_F(LineStaking, ALineFromPointsGrowsToAStationBeyondIt) {
-  StakeFromTheMenu([&] {
+  StakeLine([&] {
     GiveLineFromPoints();
     GiveStationAndOffset("120", "0");
     ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
@@ -125,7 +119,7 @@ TEST_F(LineStaking, OnALineOfTheJobTheStationMustLieOnIt) {
   ASSERT_EQ(kerb.BuildFromText("A,B"), PointListResult::Built);
   ASSERT_TRUE(job.SavePolyline(kerb));
   GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(kerb);
-  StakeFromTheMenu([&] {
+  StakeLine([&] {
     surveyor.Next();
     surveyor.ExpectMessage(FormatResourceStringValue(kStationOutside, FormatStation(105)));
     GiveStationAndOffset("105", "0");
@@ -148,7 +142,7 @@ TEST_F(LineStaking, TheCircleZeroedOnTheDesignDirectionLastsOnlyAsLongAsTheWizar
   constexpr ControlId kZeroCircle{696};
   constexpr ControlId kTurnAngle{323};
   constexpr TextId kAskToReorient{2976};
-  StakeFromTheMenu([&] {
+  StakeLine([&] {
     GiveLineFromPoints();
     GiveStationAndOffset("30", "2");
     ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
@@ -171,7 +165,7 @@ TEST_F(LineStaking, ASecondPointOnTheStartPointMakesNoLine) {
   constexpr TextId kSecondOnStart{1141};
   job.AddPoint("C", {1010.0009, 1020, 10});
   job.AddPoint("D", {1010.0011, 1020, 10});
-  StakeFromTheMenu([&] {
+  StakeLine([&] {
     surveyor.Click(kMethod);
     surveyor.Type({kStartPoint, kRowEdit}, "A");
     surveyor.Type({kSecondPoint, kSecondPointEdit}, "C");

@@ -1,9 +1,7 @@
 #include "corvane/controls/rows/compound_control.h"
-#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
-#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
 
@@ -49,13 +47,11 @@ class OffsetStaking : public StakeWizardTest {
     GetGlobals().m_staking.autoAdvance = false;
     GetGlobals().m_staking.autoAdvancePattern = 0;
     GetGlobals().m_staking.showResults = false;
-    RegisterStakeoutCommands(commands);
   }
 
   /// Runs the wizard from its command under the script, which must close it.
-  void StakeFromTheMenu(const test::Surveyor::Script& script) {
-    surveyor.Expect(kPickLinePage, script);
-    commands.Run(kOffsetStakingCommand);
+  void StakeOffsets(const test::Surveyor::Script& script) {
+    StakeFromTheMenu(kOffsetStakingCommand, kPickLinePage, script);
   }
   COffsetStakingWizard& Wizard() const { return dynamic_cast<COffsetStakingWizard&>(surveyor.Front()); }
 
@@ -84,13 +80,11 @@ class OffsetStaking : public StakeWizardTest {
     if (onStore) onStore();
     surveyor.Click(kStore);
   }
-
-  CommandTable commands;
 };
 
 TEST_F(OffsetStaking, TheEdgesOfASectionAreStakedAlongTheLineAndTheSectionIsRemembered) {
   GetGlobals().m_staking.showResults = true;
-  StakeFromTheMenu([&] {
+  StakeOffsets([&] {
     GiveSection();
     surveyor.Type({kStation, kRowEdit}, "30");
     EXPECT_EQ(surveyor.Text(kKindLabel), "Left");
@@ -126,7 +120,7 @@ TEST_F(OffsetStaking, TheEdgesOfASectionAreStakedAlongTheLineAndTheSectionIsReme
 }
 
 TEST_F(OffsetStaking, AutoAdvanceMovesAcrossTheSectionAfterEachStoredPoint) {
-  StakeFromTheMenu([&] {
+  StakeOffsets([&] {
     GiveSection();
     surveyor.Type({kStation, kRowEdit}, "30");
     surveyor.Type(kInterval, "10");
@@ -140,7 +134,7 @@ TEST_F(OffsetStaking, AutoAdvanceMovesAcrossTheSectionAfterEachStoredPoint) {
 }
 
 TEST_F(OffsetStaking, AStationOffTheLineIsRefused) {
-  StakeFromTheMenu([&] {
+  StakeOffsets([&] {
     GiveSection();
     surveyor.Type({kStation, kRowEdit}, "130");
     surveyor.Click(kKindLeft);

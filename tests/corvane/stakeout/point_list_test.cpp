@@ -1,8 +1,6 @@
-#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/stake_handover.h"
 #include "corvane/settings/globals.h"
-#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/wizard/design_points.h"
 #include "jobfile/records/stakeout_records.h"
@@ -40,22 +38,18 @@ class PointList : public StakeWizardTest {
     GetSettings().m_stake.setupTypeChoice = 0;
     GetSettings().m_stake.nextPointChoice = 0;
     GetSettings().m_stake.stakePointIncrement = 1;
-    RegisterStakeoutCommands(commands);
   }
 
   /// Runs the wizard from its command under the script, which must close it; it opens on `page`.
-  void StakeFromTheMenu(const test::Surveyor::Script& script, DialogId page = CStakePointListSetup::kPageId) {
-    surveyor.Expect(page, script);
-    commands.Run(kStakePoints);
+  void StakePoints(const test::Surveyor::Script& script, DialogId page = CStakePointListSetup::kPageId) {
+    StakeFromTheMenu(kStakePoints, page, script);
   }
   CStakePointListWizard& Wizard() const { return dynamic_cast<CStakePointListWizard&>(surveyor.Front()); }
   QString PointName() const { return Wizard().m_setup.m_pointName; }
-
-  CommandTable commands;
 };
 
 TEST_F(PointList, APointIsStakedThroughTheSolutionAndStakePagesAndTheNextIsOfferedOnReturn) {
-  StakeFromTheMenu([&] {
+  StakePoints([&] {
     surveyor.Type(kJobPoint, "20");
     surveyor.Picture("point_list_setup");
     surveyor.Next();
@@ -81,7 +75,7 @@ TEST_F(PointList, APointIsStakedThroughTheSolutionAndStakePagesAndTheNextIsOffer
 }
 
 TEST_F(PointList, TheNearestSearchOffersEachPointOnceAndNeverTheStation) {
-  StakeFromTheMenu([&] {
+  StakePoints([&] {
     surveyor.ExpectMenu(kNearest);
     surveyor.Click(kNextPointMenu);
     surveyor.Type(kJobPoint, "20");
@@ -99,7 +93,7 @@ TEST_F(PointList, TheNearestSearchOffersEachPointOnceAndNeverTheStation) {
 }
 
 TEST_F(PointList, TheDesignPointStepComesRoundAtTheEndOfTheList) {
-  StakeFromTheMenu([&] {
+  StakePoints([&] {
     surveyor.ExpectMenu(kDesignPointsOnly);
     surveyor.Click(kSourceMenu);
     EXPECT_TRUE(surveyor.IsVisible(kDesignPoint));
@@ -120,7 +114,7 @@ TEST_F(PointList, TheDesignPointStepComesRoundAtTheEndOfTheList) {
 TEST_F(PointList, APointPickedOnTheMapIsStakedAloneAndEndsTheWizard) {
   GetStakeHandover().point = "22";
   // The wizard opens on the point's solution, and storing the point closes it.
-  StakeFromTheMenu(
+  StakePoints(
       [&] {
         surveyor.Next();
         KeyInShotTo({1021, 1031, 11});

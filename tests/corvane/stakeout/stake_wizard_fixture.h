@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "corvane/frame/command_table.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "framework/angles.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
@@ -12,7 +14,7 @@
 namespace corvane {
 
 /// For the stake wizards: a station on point 1 at 1000, 1000, 10 oriented on grid north, the job's pole as the target,
-/// no prompts before storing, and the manual instrument, whose readings the surveyor keys in.
+/// no prompts before storing, the manual instrument, whose readings the surveyor keys in, and the area's commands.
 class StakeWizardTest : public testing::Test {
  protected:
   static constexpr DialogId kManualShot{1859};
@@ -28,6 +30,14 @@ class StakeWizardTest : public testing::Test {
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;
+    RegisterStakeoutCommands(commands);
+  }
+
+  /// Runs the command as its tile does, while the script works the wizard that opens on `firstPage`; the script must
+  /// close it.
+  void StakeFromTheMenu(ControlId command, DialogId firstPage, const test::Surveyor::Script& script) {
+    surveyor.Expect(firstPage, script);
+    commands.Run(command);
   }
 
   /// Packed degrees, minutes and seconds, as the manual-shot dialog takes an angle.
@@ -47,6 +57,7 @@ class StakeWizardTest : public testing::Test {
   test::ScriptedInstrument instrument;
   StationJob job;
   test::Surveyor surveyor;
+  CommandTable commands;
 };
 
 }  // namespace corvane
