@@ -20,6 +20,7 @@ constexpr ControlId kOffset{668};
 constexpr ControlId kMeasure{606};
 constexpr ControlId kStore{478};
 constexpr ControlId kTurnsRight{641};
+constexpr ControlId kSpiralStaking{32862};
 constexpr DialogId kSetupPage{1993};
 constexpr DialogId kStationPage{1984};
 constexpr TextId kRadiusTooSmall{2310};
@@ -38,6 +39,10 @@ class SpiralStaking : public StakeWizardTest {
     GetGlobals().m_stakeLine.spiralLength = kUnset;
     GetCurveStakeHandover() = {};
   }
+
+  /// Runs the wizard from its command under the script, which must close it.
+  void StakeSpiral(const test::Surveyor::Script& script) { StakeFromTheMenu(kSpiralStaking, kSetupPage, script); }
+  CStakeSpiralAndOffsetWizard& Wizard() const { return dynamic_cast<CStakeSpiralAndOffsetWizard&>(surveyor.Front()); }
 
   void GiveSpiral(const QString& start, const QString& radius, const QString& length) {
     ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
@@ -60,12 +65,11 @@ class SpiralStaking : public StakeWizardTest {
 };
 
 TEST_F(SpiralStaking, TheEndOfTheSpiralIsStakedAtItsStationAndTheStartPointsElevation) {
-  CStakeSpiralAndOffsetWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeSpiral([&] {
     GiveSpiral("S", "100", "50");
     GiveStation("250");
-    EXPECT_THAT(wizard.m_designLocation, IsAt(kSc.WithElevation(12), 1e-3));
-    if (!wizard.SkipsSolutionPage()) surveyor.Next();
+    EXPECT_THAT(Wizard().m_designLocation, IsAt(kSc.WithElevation(12), 1e-3));
+    if (!Wizard().SkipsSolutionPage()) surveyor.Next();
     KeyInShotTo(kSc.WithElevation(12.3));
     surveyor.Click(kMeasure);
     surveyor.Click(kStore);
@@ -81,18 +85,17 @@ TEST_F(SpiralStaking, TheEndOfTheSpiralIsStakedAtItsStationAndTheStartPointsElev
 }
 
 TEST_F(SpiralStaking, AStartPointWithoutElevationGivesTargetsWithoutDesignElevation) {
-  CStakeSpiralAndOffsetWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeSpiral([&] {
     GiveSpiral("FLAT", "100", "50");
     GiveStation("250");
-    EXPECT_THAT(wizard.m_designLocation, IsAt(kSc, 1e-3));
-    EXPECT_FALSE(wizard.m_designLocation.HasElevation());
+    EXPECT_THAT(Wizard().m_designLocation, IsAt(kSc, 1e-3));
+    EXPECT_FALSE(Wizard().m_designLocation.HasElevation());
     // Back on the setup page a new radius replaces the spiral in place.
     surveyor.Back();
     if (surveyor.IsOpen(kStationPage)) surveyor.Back();
     GiveSpiral("S", "200", "50");
-    EXPECT_EQ(wizard.m_line.GetHorizontalSegmentCount(), 1);
-    EXPECT_NEAR(wizard.m_line.GetStartStation(), 200, 1e-9);
+    EXPECT_EQ(Wizard().m_line.GetHorizontalSegmentCount(), 1);
+    EXPECT_NEAR(Wizard().m_line.GetStartStation(), 200, 1e-9);
     surveyor.Cancel();
   });
 }
@@ -100,8 +103,7 @@ TEST_F(SpiralStaking, AStartPointWithoutElevationGivesTargetsWithoutDesignElevat
 TEST_F(SpiralStaking, ARadiusOrLengthUnderAMillimetreIsRefused) {
   for (const auto& [radius, length, message] :
        {std::tuple{"0.0005", "50", kRadiusTooSmall}, std::tuple{"100", "0", kLengthTooSmall}}) {
-    CStakeSpiralAndOffsetWizard wizard;
-    surveyor.Run(wizard, [&] {
+    StakeSpiral([&] {
       surveyor.ExpectMessage(message);
       GiveSpiral("S", radius, length);
       EXPECT_TRUE(surveyor.IsOpen(kSetupPage)) << radius << " " << length;
@@ -115,8 +117,7 @@ TEST_F(SpiralStaking, TheSpiralSolvedLastPresetsRadiusAndLength) {
   handover.flags = CurveStakeHandover::kSpiral | CurveStakeHandover::kSpiralValues;
   handover.spiralRadius = 300;
   handover.spiralLength = 80;
-  CStakeSpiralAndOffsetWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeSpiral([&] {
     EXPECT_EQ(surveyor.Text({kRadius, kRowEdit}), "300.000 m");
     EXPECT_EQ(surveyor.Text({kLength, kRowEdit}), "80.000 m");
     surveyor.Cancel();
