@@ -74,8 +74,9 @@ TEST_F(SkewLineStaking, StationsAlongTheSkewLineAreStakedAndTheBaseLineComesBack
   constexpr ControlId kInOut{611};
   constexpr DialogId kDefinePage{21342};
   constexpr DialogId kStationPage{1984};
-  CStakeSkewLineWizard wizard;
-  surveyor.Run(wizard, [&] {
+  constexpr ControlId kSkewLine{33104};
+  const auto wizard = [&]() -> CStakeSkewLineWizard& { return dynamic_cast<CStakeSkewLineWizard&>(surveyor.Front()); };
+  StakeFromTheMenu(kSkewLine, CStakeToSkewLineSetup::kPageId, [&] {
     surveyor.Click(kMethod);
     surveyor.Type({kStartPoint, kRowEdit}, "A");
     surveyor.Type({kSecondPoint, kSecondPointEdit}, "B");
@@ -96,7 +97,7 @@ TEST_F(SkewLineStaking, StationsAlongTheSkewLineAreStakedAndTheBaseLineComesBack
     EXPECT_FALSE(surveyor.IsVisible(kVertical));
     surveyor.Type({kStation, kRowEdit}, "5");
     surveyor.Next();
-    EXPECT_THAT(wizard.m_designLocation, IsAt({1015, 1050, 10}, 1e-6));
+    EXPECT_THAT(wizard().m_designLocation, IsAt({1015, 1050, 10}, 1e-6));
     surveyor.Next();
     // Straight at the design point from the station at 1000, 1000: nothing to move.
     KeyInShotTo({1015, 1050, 10});
@@ -108,7 +109,7 @@ TEST_F(SkewLineStaking, StationsAlongTheSkewLineAreStakedAndTheBaseLineComesBack
     EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+05.000") << "the station just staked";
     surveyor.Back();
     ASSERT_TRUE(surveyor.IsOpen(kDefinePage));
-    EXPECT_THAT(wizard.m_line.GetEndLocation(), IsAt({1010, 1120, 10})) << "the base line again";
+    EXPECT_THAT(wizard().m_line.GetEndLocation(), IsAt({1010, 1120, 10})) << "the base line again";
     surveyor.Cancel();
   });
   EXPECT_TRUE(GetSkewLineMemory().savedBaseLine.IsEmpty());
