@@ -80,8 +80,8 @@ class SlopeStaking : public StakeWizardTest {
 };
 
 TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
-  CSlopeStakingWizard wizard;
-  surveyor.Run(wizard, [&] {
+  constexpr ControlId kSlopeStaking{32864};
+  StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
     GiveSectionAndStation();
     surveyor.ExpectMessage(kNoStakedPosition);
     surveyor.Next();
