@@ -57,14 +57,20 @@ class PointSlopeStaking : public StakeWizardTest {
     KeyInShotTo(rod);
     surveyor.Click(kMeasure);
   }
+
+  /// Runs the wizard from its command under the script, which must close it.
+  void StakePointSlope(const test::Surveyor::Script& script) {
+    constexpr ControlId kPointSlopeStaking{33107};
+    StakeFromTheMenu(kPointSlopeStaking, CPointSlopeStakingSetup::kPageId, script);
+  }
+  CPointSlopeStakingGunWizard& Wizard() const { return dynamic_cast<CPointSlopeStakingGunWizard&>(surveyor.Front()); }
 };
 
 TEST_F(PointSlopeStaking, GuidesTheRodToTheCatchPointAndStoresItWithTheSlopesValues) {
-  CPointSlopeStakingGunWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakePointSlope([&] {
     SetUpEastFromHinge();
-    ASSERT_EQ(wizard.GetCurrentPageId(), CPointSlopeStakingGun::kPageId);
-    EXPECT_NEAR(wizard.m_values.m_slopeDirection, 0, 1e-9) << "azimuth 90 is grid east";
+    ASSERT_EQ(Wizard().GetCurrentPageId(), CPointSlopeStakingGun::kPageId);
+    EXPECT_NEAR(Wizard().m_values.m_slopeDirection, 0, 1e-9) << "azimuth 90 is grid east";
     surveyor.ExpectMessage(kNoStakedPosition);
     surveyor.Next();
 
@@ -106,12 +112,12 @@ TEST_F(PointSlopeStaking, GuidesTheRodToTheCatchPointAndStoresItWithTheSlopesVal
     EXPECT_EQ(surveyor.Text(kCutFill), "8.667");
 
     surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), CPointSlopeStakingGunStore::kPageId);
+    ASSERT_EQ(Wizard().GetCurrentPageId(), CPointSlopeStakingGunStore::kPageId);
     surveyor.Picture("point_slope_store");
     surveyor.Click(kStore);
     surveyor.ExpectMessage(kNextAfterStore, DialogResult::Yes);
     surveyor.Next();
-    EXPECT_EQ(wizard.GetCurrentPageId(), CPointSlopeStakingSetup::kPageId);
+    EXPECT_EQ(Wizard().GetCurrentPageId(), CPointSlopeStakingSetup::kPageId);
     surveyor.CloseWindow();
   });
 
@@ -132,8 +138,7 @@ TEST_F(PointSlopeStaking, GuidesTheRodToTheCatchPointAndStoresItWithTheSlopesVal
 }
 
 TEST_F(PointSlopeStaking, AReferenceStakeIsSetOutBeyondTheStoredCatchPoint) {
-  CPointSlopeStakingGunWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakePointSlope([&] {
     SetUpEastFromHinge();
     Measure({1010, 1022, 13});
     surveyor.Next();
@@ -147,14 +152,14 @@ TEST_F(PointSlopeStaking, AReferenceStakeIsSetOutBeyondTheStoredCatchPoint) {
     // 2 m beyond the catch point along the slope, at the catch point's elevation.
     surveyor.Type(kReferenceOffset, "2");
     surveyor.Click(kReference);
-    if (wizard.GetCurrentPageId() == CStakeSolved::kPageId) surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), CStakeGun::kPageId);
-    EXPECT_THAT(wizard.m_designLocation, IsAt({1012, 1022, 13}, 0.001));
+    if (Wizard().GetCurrentPageId() == CStakeSolved::kPageId) surveyor.Next();
+    ASSERT_EQ(Wizard().GetCurrentPageId(), CStakeGun::kPageId);
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1012, 1022, 13}, 0.001));
     Measure({1012, 1022.01, 13.05});
     surveyor.Click(kStakeStore);
-    EXPECT_EQ(wizard.GetCurrentPageId(), CPointSlopeStakingGunStore::kPageId) << "back to store the next one";
-    EXPECT_TRUE(wizard.GetCurrentPage() &&
-                dynamic_cast<CPointSlopeStakingGunStore&>(*wizard.GetCurrentPage()).IsStored());
+    EXPECT_EQ(Wizard().GetCurrentPageId(), CPointSlopeStakingGunStore::kPageId) << "back to store the next one";
+    EXPECT_TRUE(Wizard().GetCurrentPage() &&
+                dynamic_cast<CPointSlopeStakingGunStore&>(*Wizard().GetCurrentPage()).IsStored());
     surveyor.CloseWindow();
   });
 
