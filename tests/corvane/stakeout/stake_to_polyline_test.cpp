@@ -11,6 +11,8 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kStakeToPolyline{32817};
+constexpr DialogId kSetupPage = CStakeToPolylineSetup::kPageId;
 constexpr ControlId kStartPoint{983};
 constexpr ControlId kSecondPoint{348};
 constexpr ControlId kStartStation{555};
@@ -24,6 +26,10 @@ constexpr ControlId kStation{511};
 constexpr ControlId kOffset{668};
 constexpr ControlId kCutFillCaption{902};
 constexpr ControlId kCutFill{612};
+
+CStakeToPolylineGunWizard& Wizard(const test::Surveyor& surveyor) {
+  return dynamic_cast<CStakeToPolylineGunWizard&>(surveyor.Front());
+}
 
 /// A line from A at 1000, 1040, 10 due east to B at 1040, 1040, 12, from station 100.
 class StakeToPolyline : public StakeWizardTest {
@@ -43,17 +49,19 @@ class StakeToPolyline : public StakeWizardTest {
   }
 
   QString Result(ControlId id) const { return surveyor.Text({kTabs, id}); }
+
+  /// Runs the wizard from its command under the script, which must close it.
+  void StakeToLine(const test::Surveyor::Script& script) { StakeFromTheMenu(kStakeToPolyline, kSetupPage, script); }
 };
 
 TEST_F(StakeToPolyline, TheRodsStationOffsetAndCutAreTheLinesAndItsStakeKeepsThem) {
   // The rod 10.3 along and 1.2 left of the line; the line's grade gives 10 + 10.3 / 40 × 2 = 10.515 there, 0.485
   // below the rod. The sight from the station crosses the line 41.231 out, and the rod stands 42.468 out.
   const CLocation rod{1010.3, 1041.2, 11.0};
-  CStakeToPolylineGunWizard wizard;
   const std::size_t notesBefore = job.GetRecordIndex().FindAll<CSurveyFileRecordNote>().size();
-  surveyor.Run(wizard, [&] {
+  StakeToLine([&] {
     SetUpStraightLine();
-    ASSERT_EQ(wizard.GetCurrentPageId(), CStakeToPolylineGun::kPageId);
+    ASSERT_EQ(Wizard(surveyor).GetCurrentPageId(), CStakeToPolylineGun::kPageId);
     KeyInShotTo(rod);
     surveyor.Click(kMeasure);
     EXPECT_EQ(Result(kStation), "1+10.300");
@@ -81,8 +89,7 @@ TEST_F(StakeToPolyline, TheRodsStationOffsetAndCutAreTheLinesAndItsStakeKeepsThe
 }
 
 TEST_F(StakeToPolyline, ARodOnTheLineBeyondItsEndIsOnTheLineAtAStationPastTheEnd) {
-  CStakeToPolylineGunWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeToLine([&] {
     SetUpStraightLine();
     KeyInShotTo({1050, 1040, 12.5});
     surveyor.Click(kMeasure);
@@ -118,14 +125,15 @@ class StakeToPolylineRobotic : public testing::Test {
 };
 
 TEST_F(StakeToPolylineRobotic, TheTrackedRodIsSolvedAsItWalks) {
-  CStakeToPolylineGunWizard wizard;
   WalkTo({1010.3, 1041.2, 11.0});
-  surveyor.Run(wizard, [&] {
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  surveyor.Expect(kSetupPage, [&] {
     surveyor.Type(kStartPoint, "A");
     surveyor.Type(kSecondPoint, "B");
     surveyor.Type(kStartStation, "100");
     surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), CStakeToPolylineRemote::kPageId);
+    ASSERT_EQ(Wizard(surveyor).GetCurrentPageId(), CStakeToPolylineRemote::kPageId);
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text({kTabs, kStation}) == "1+10.300"; }));
     EXPECT_EQ(surveyor.Text({kTabs, kSide}), "Left of the line");
     WalkTo({1020, 1039, 11});
@@ -134,6 +142,7 @@ TEST_F(StakeToPolylineRobotic, TheTrackedRodIsSolvedAsItWalks) {
     EXPECT_EQ(surveyor.Text({kTabs, kOffset}), "1.000");
     surveyor.CloseWindow();
   });
+  commands.Run(kStakeToPolyline);
 }
 
 }  // namespace
