@@ -26,9 +26,17 @@ class DesignPoints : public StakeWizardTest {
     GetGlobals().m_designPointFilter = 0;
   }
 
-  QStringList Rows(CManageDesignPointsDlg& dialog) {
+  /// Opens the list from its command under the script, which must close it.
+  void ManageDesignPoints(const test::Surveyor::Script& script) {
+    constexpr ControlId kManageDesignPoints{32928};
+    constexpr DialogId kDesignPointsLayout{21378};
+    StakeFromTheMenu(kManageDesignPoints, kDesignPointsLayout, script);
+  }
+  CManageDesignPointsDlg& Dialog() const { return dynamic_cast<CManageDesignPointsDlg&>(surveyor.Front()); }
+
+  QStringList Rows() const {
     QStringList names;
-    for (int row = 0; row < dialog.GetList().GetItemCount(); ++row) names << dialog.GetList().GetItemText(row, 0);
+    for (int row = 0; row < Dialog().GetList().GetItemCount(); ++row) names << Dialog().GetList().GetItemText(row, 0);
     return names;
   }
 
@@ -37,14 +45,13 @@ class DesignPoints : public StakeWizardTest {
 
 TEST_F(DesignPoints, TheListIsTheJobsMarkedPointsAndAPointAddedGetsItsMarkWhenTheDialogCloses) {
   EXPECT_EQ(CountDesignPoints(designPoints).total, 3);
-  CManageDesignPointsDlg dialog(designPoints);
-  surveyor.Run(dialog, [&] {
-    EXPECT_EQ(Rows(dialog), (QStringList{"2", "3", "4"}));
+  ManageDesignPoints([&] {
+    EXPECT_EQ(Rows(), (QStringList{"2", "3", "4"}));
     EXPECT_EQ(surveyor.Text(kTotal), "3");
     EXPECT_EQ(surveyor.Text(kRemaining), "2");
     EXPECT_EQ(surveyor.Text(kStaked), "1");
-    dialog.SendMessage(kMsgRowPointChosen, kSelect, &job.Point("5"));
-    EXPECT_EQ(Rows(dialog), (QStringList{"2", "3", "4", "5"}));
+    Dialog().SendMessage(kMsgRowPointChosen, kSelect, &job.Point("5"));
+    EXPECT_EQ(Rows(), (QStringList{"2", "3", "4", "5"}));
     EXPECT_EQ(surveyor.Text(kRemaining), "3") << "a point added counts as remaining";
     EXPECT_FALSE(job.Point("5").IsDesignPoint()) << "not before the dialog closes";
     surveyor.Picture("design_points");
@@ -56,14 +63,13 @@ TEST_F(DesignPoints, TheListIsTheJobsMarkedPointsAndAPointAddedGetsItsMarkWhenTh
 }
 
 TEST_F(DesignPoints, MarkingAPointStakedWhileOnlyUnstakedPointsShowTakesItsRowAway) {
-  CManageDesignPointsDlg dialog(designPoints);
-  surveyor.Run(dialog, [&] {
+  ManageDesignPoints([&] {
     surveyor.Choose(kFilter, 1);
-    EXPECT_EQ(Rows(dialog), (QStringList{"2", "4"}));
+    EXPECT_EQ(Rows(), (QStringList{"2", "4"}));
     surveyor.Choose(kList, 1);
     surveyor.ExpectMessage("Mark 4 as staked?", DialogResult::Yes);
     surveyor.Click(kMarkStaked);
-    EXPECT_EQ(Rows(dialog), (QStringList{"2"}));
+    EXPECT_EQ(Rows(), (QStringList{"2"}));
     EXPECT_EQ(surveyor.Text(kStaked), "2");
     surveyor.CloseWindow();
   });
@@ -72,14 +78,13 @@ TEST_F(DesignPoints, MarkingAPointStakedWhileOnlyUnstakedPointsShowTakesItsRowAw
 }
 
 TEST_F(DesignPoints, RemovingARowClearsTheDesignMarkAndSelectsTheRowThatTookItsPlace) {
-  CManageDesignPointsDlg dialog(designPoints);
-  surveyor.Run(dialog, [&] {
+  ManageDesignPoints([&] {
     surveyor.Choose(kList, 1);
     surveyor.Click(kRemove);
-    EXPECT_EQ(Rows(dialog), (QStringList{"2", "4"}));
-    EXPECT_EQ(dialog.GetList().GetSelectedItem(), 1);
+    EXPECT_EQ(Rows(), (QStringList{"2", "4"}));
+    EXPECT_EQ(Dialog().GetList().GetSelectedItem(), 1);
     surveyor.Click(kRemove);
-    EXPECT_EQ(dialog.GetList().GetSelectedItem(), 0) << "the last row gone, the one before it";
+    EXPECT_EQ(Dialog().GetList().GetSelectedItem(), 0) << "the last row gone, the one before it";
     surveyor.CloseWindow();
   });
   EXPECT_FALSE(job.Point("3").IsDesignPoint());
