@@ -15,6 +15,9 @@ class CCompoundPageControl : public CCompoundControl {
 
   explicit CCompoundPageControl(bool features);
 
+  /// Lists the pages of the other family from the next fill on, as the screen switches between them.
+  void SetFeatures(bool features) { m_features = features; }
+
   /// Fills the list and selects the current page; gives its index.
   int FillQuickCodePageList();
   /// False when the current page was none of the list and had to change to the first.

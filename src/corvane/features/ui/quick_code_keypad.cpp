@@ -28,8 +28,8 @@ ControlId CodeButton(int index) {
 
 }  // namespace
 
-QuickCodeKeypad::QuickCodeKeypad(Window& page, Measure measure) : m_page(page), m_measure(std::move(measure)) {
-  MigrateQuickCodePages();
+QuickCodeKeypad::QuickCodeKeypad(Window& page, Measure measure)
+    : m_page(page), m_measure(std::move(measure)), m_pageRow(IsFeatureMode()) {
   for (int index = 0; index < kQuickCodesPerPage; ++index) {
     m_page.OnClick(CodeButton(index), [this, index] { OnCodeButton(index); });
   }
@@ -37,11 +37,12 @@ QuickCodeKeypad::QuickCodeKeypad(Window& page, Measure measure) : m_page(page), 
     GetSettings().m_features.useKdlInsteadOfDesc = m_page.Item<CCustomComboBox>(kMode).GetCurSel() == kFeatureCodes;
     ShowMode();
   });
-  m_page.OnSelect(kPage, [this] {
-    const auto& pages = m_page.Item<CCustomComboBox>(kPage);
-    SetCurrentQuickCodePage(IsFeatureMode(), pages.GetLBText(pages.GetCurSel()));
-    ShowPage();
-  });
+  // The row has made the page chosen, added or renamed the current one.
+  m_page.OnSelect(kPage, [this] { ShowPage(); });
+}
+
+void QuickCodeKeypad::Exchange(CDataExchange& dx) {
+  DDX_CompoundControl(dx, kPage, m_pageRow);
 }
 
 bool QuickCodeKeypad::IsFeatureMode() {
@@ -55,11 +56,9 @@ void QuickCodeKeypad::Show() {
 
 void QuickCodeKeypad::ShowMode() {
   const bool features = IsFeatureMode();
-  EnsureCurrentQuickCodePage(features);
-  auto& pages = m_page.Item<CCustomComboBox>(kPage);
-  pages.ResetContent();
-  for (const QString& name : QuickCodePageNames(features)) pages.AddString(name);
-  pages.SelectStringExact(-1, GetCurrentQuickCodePage(features));
+  m_pageRow.SetFeatures(features);
+  // A page that is no longer there gives way to the first, and the row fills itself anew.
+  if (m_pageRow.EnsureCurrentPageValid()) m_pageRow.FillQuickCodePageList();
   ShowPage();
 }
 

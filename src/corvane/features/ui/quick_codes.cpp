@@ -40,6 +40,7 @@ void CQuickCodes::OnInitDialog() {
 
 void CQuickCodes::DoDataExchange(CDataExchange& dx) {
   DDX_CompoundTextMode(dx, kPointName, m_pointRow, m_pointName, m_entryMode);
+  m_keypad.Exchange(dx);
 }
 
 bool CQuickCodes::TakeFeatureCode(const QString& code, CNewTrssPoint& point) {

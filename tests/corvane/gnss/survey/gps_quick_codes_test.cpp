@@ -1,5 +1,6 @@
 #include "corvane/gnss/ui/survey/gps_quick_codes.h"
 
+#include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/gnss_observation.h"
 #include "corvane/features/quick_code_pages.h"
 #include "corvane/routines/ui/solution_dialog.h"
@@ -37,6 +38,33 @@ TEST_F(GnssQuickCodes, OneTapStoresTheRoversPositionWithTheCodeAndTheNameMovesOn
   const CPointRecord& point = job.Point("10");
   EXPECT_EQ(point.GetDescription(), "FENCE");
   EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(point.GetHorizontalSourceRecord()), nullptr);
+}
+
+TEST_F(GnssQuickCodes, ThePageRowAddsAPageAndTheKeypadShowsThePageChosen) {
+  const ::test::ControlPath pages{ControlId{3499}, ControlId{1136}};
+  surveyor.ExpectMessage(kDescriptionsHint);
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(pages), "Site");
+    surveyor.Expect(DialogId{20702}, [&] {
+      surveyor.Type(ControlId{3394}, "Kerbs");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMenu(ControlId{33397});
+    surveyor.Click({ControlId{3499}, kRowMenuButton});
+    EXPECT_EQ(surveyor.Text(pages), "Kerbs");
+    EXPECT_EQ(surveyor.Text(kFirstCode), "") << "a new page has no codes yet";
+    surveyor.Choose(pages, "Site");
+    EXPECT_EQ(surveyor.Text(kFirstCode), "FENCE");
+    EXPECT_EQ(surveyor.Text(kSecondCode), "TREE");
+    for (const auto& [size, suffix] : {std::pair{QSize(480, 560), "_small"}, std::pair{QSize(900, 700), ""}}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("gnss_quick_code_pages") + suffix);
+    }
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CGpsQuickCodes("10"));
+  EXPECT_EQ(GetCurrentQuickCodePage(false), "Site");
+  EXPECT_TRUE(QuickCodePageNames(false).contains("Kerbs"));
 }
 
 TEST_F(GnssQuickCodes, WithOccupationSwitchedOnTheCodeIsOccupied) {

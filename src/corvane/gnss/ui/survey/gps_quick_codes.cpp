@@ -85,6 +85,7 @@ void CGpsQuickCodes::DoDataExchange(CDataExchange& dx) {
   DDX_CompoundTextMode(dx, kPoint, m_pointRow, m_pointName, m_entryMode);
   m_measurementKind = static_cast<int>(m_entryMode);
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
+  m_keypad.Exchange(dx);
 }
 
 void CGpsQuickCodes::OnInitDialog() {
