@@ -89,6 +89,7 @@ bool IsFileRecord(const CBackupFileRecord& record) {
 class UnpackedFiles {
  public:
   ~UnpackedFiles() {
+    // A restore that failed was reported; only stray files stay.
     for (const auto& [temporary, destination] : m_files) std::ignore = RemoveFile(temporary);
   }
 

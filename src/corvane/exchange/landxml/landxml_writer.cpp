@@ -474,7 +474,7 @@ bool CVDataFileSaveXML::Write(const QString& path, int unit, CCorvaneDoc& docume
   // The file takes the place of one of that name only once it is whole.
   if (m_failed) {
     m_file.cancelWriting();
-    std::ignore = m_file.commit();
+    std::ignore = m_file.commit();  // cancelled: it only drops the unfinished copy
     return false;
   }
   return m_file.commit();

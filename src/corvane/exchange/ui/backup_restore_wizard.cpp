@@ -375,14 +375,14 @@ CBackupRestore::~CBackupRestore() {
   Memory().withSnapshot = m_withSnapshot;
   if (!m_file.IsOpen()) return;
   const bool isEmpty = m_file.Entries().empty();
-  std::ignore = m_file.Close();
+  std::ignore = m_file.Close();  // each entry was synced as it was added
   if (isEmpty) DeleteFileWithRetry(m_backupPath);
 }
 
 bool CBackupRestore::OpenBackupFile() {
   const bool exists = QFileInfo::exists(m_backupPath);
   if (exists ? m_file.OpenExisting(m_backupPath) : m_file.Create(m_backupPath)) return true;
-  std::ignore = m_file.Close();
+  std::ignore = m_file.Close();  // nothing was written; the error follows
   if (!exists) DeleteFileWithRetry(m_backupPath);
   ShowError(FormatResourceStringValue(kCannotOpenBackupFile, LoadResourceString(exists ? kOpening : kCreating),
                                       m_backupPath));

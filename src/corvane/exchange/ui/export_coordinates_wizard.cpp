@@ -163,7 +163,7 @@ bool HasOpenLineFeatures() {
 
 void DeleteFiles(const QStringList& paths) {
   for (const QString& path : paths) {
-    if (QFileInfo::exists(path)) std::ignore = RemoveFile(path);
+    if (QFileInfo::exists(path)) std::ignore = RemoveFile(path);  // the leavings of an export that failed
   }
 }
 
