@@ -1,7 +1,9 @@
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/ui/surface/preview_dtm_dialog.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/surfaces/dtm.h"
@@ -37,6 +39,16 @@ constexpr TextId kNoPositionToStore{2686};
 /// The design surface: a plane that falls 1 m in 20 towards the north, through the station.
 double Design(double northing) {
   return 10 - 0.05 * (northing - 1000);
+}
+
+/// Runs the surface stake wizard from its command under the script, which must close it.
+void StakeSurface(test::Surveyor& surveyor, const test::Surveyor::Script& script) {
+  constexpr ControlId kStakeSurface{32912};
+  constexpr DialogId kSetupPage{241};
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  surveyor.Expect(kSetupPage, script);
+  commands.Run(kStakeSurface);
 }
 
 /// A surface over the square 990..1040, 990..1060 and a kerb line across it, due east at northing 1030.
@@ -87,8 +99,7 @@ TEST_F(SurfaceStaking, TheRodShowsItsCutOrFillAndItsStationAndOffsetAndIsStored)
       {{1020, 1027, Design(1027) + 0.25}, "8.650", "0.250", "Cut", "0+30.000", "3.000", "Right"},
       {{1005, 1032, Design(1032) - 0.4}, "8.400", "0.400", "Fill", "0+15.000", "2.000", "Left"},
   };
-  CStakeDTMCLWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeSurface(surveyor, [&] {
     ChooseSurfaceAndKerb();
     surveyor.Next();
     for (const Case& test : cases) {
@@ -116,18 +127,15 @@ TEST_F(SurfaceStaking, TheRodShowsItsCutOrFillAndItsStationAndOffsetAndIsStored)
 }
 
 TEST_F(SurfaceStaking, ASecondRunStartsFromTheFirstsSurfaceAndCentreLine) {
-  {
-    CStakeDTMCLWizard wizard;
-    surveyor.Run(wizard, [&] {
-      ChooseSurfaceAndKerb();
-      surveyor.Next();
-      surveyor.Cancel();
-    });
-  }
-  CStakeDTMCLWizard again;
-  EXPECT_TRUE(again.m_useCentreLine);
-  EXPECT_EQ(again.m_centreLine.GetPointCount(), 2);
-  surveyor.Run(again, [&] {
+  StakeSurface(surveyor, [&] {
+    ChooseSurfaceAndKerb();
+    surveyor.Next();
+    surveyor.Cancel();
+  });
+  StakeSurface(surveyor, [&] {
+    auto& again = dynamic_cast<CStakeDTMCLWizard&>(surveyor.Front());
+    EXPECT_TRUE(again.m_useCentreLine);
+    EXPECT_EQ(again.m_centreLine.GetPointCount(), 2);
     EXPECT_EQ(surveyor.Text({kSurface, kSurfaceList}), "Design");
     surveyor.Next();
     KeyInShotTo({1020, 1027, 9});
@@ -138,8 +146,7 @@ TEST_F(SurfaceStaking, ASecondRunStartsFromTheFirstsSurfaceAndCentreLine) {
 }
 
 TEST_F(SurfaceStaking, WithoutACentreLineOrAPositionNothingGoesOn) {
-  CStakeDTMCLWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeSurface(surveyor, [&] {
     surveyor.Choose({kSurface, kSurfaceList}, "Design");
     surveyor.Check(kUseCentreLine);
     surveyor.ExpectMessage(kNoCentreLine);
@@ -200,8 +207,7 @@ class TrackedSurfaceStaking : public RoboticStakeTest {
 TEST_F(TrackedSurfaceStaking, ATrackedPositionOnTheSurfaceMayBeStoredAndOneOffItMayNot) {
   const test::FastClock clock(10);
   WalkTo({1020, 1030, 10.4});
-  CStakeDTMCLWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeSurface(surveyor, [&] {
     surveyor.Choose({kSurface, kSurfaceList}, "Level");
     surveyor.Next();
     EXPECT_FALSE(surveyor.IsVisible(kMeasure)) << "the page tracks";
