@@ -108,12 +108,18 @@ class RoadStaking : public StakeWizardTest {
   [[nodiscard]] std::vector<CSurveyFileRecordStakeoutLine*> Stakes() const {
     return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
   }
+
+  /// Runs the wizard from its command under the script, which must close it.
+  void StakeRoad(const test::Surveyor::Script& script) {
+    constexpr ControlId kStakeRoadCommand{32917};
+    StakeFromTheMenu(kStakeRoadCommand, kPickRoadPage, script);
+  }
+  CStakeRoadWizard& Wizard() const { return dynamic_cast<CStakeRoadWizard&>(surveyor.Front()); }
 };
 
 TEST_F(RoadStaking, ATemplatePointIsStakedAsALineStakeOfTheRoadAndTheRoadIsNotedOnce) {
   GetGlobals().m_staking.showResults = true;
-  CStakeRoadWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeRoad([&] {
     PickRoad();
     EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), FormatStationWithZone(0));
     surveyor.Type({kStation, kRowEdit}, "50");
@@ -125,7 +131,7 @@ TEST_F(RoadStaking, ATemplatePointIsStakedAsALineStakeOfTheRoadAndTheRoadIsNoted
       if (preview) test::Surveyor::WaitUntil([preview] { return preview->IsUpToDate(); });
       surveyor.Picture(QString("stake_road_%1").arg(size.width()));
     }
-    EXPECT_THAT(wizard.m_designLocation, IsAt({1003.5, 5050, 99.93}, 1e-6));
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1003.5, 5050, 99.93}, 1e-6));
     // The rod 0.2 high on the edge of pavement: 0.13 above the centreline, and 0.24 above the shoulder's edge.
     StakeWithRodAt({1003.5, 5050, 100.13}, [&] {
       surveyor.Expect(kResultsLayout, [&] {
@@ -158,8 +164,7 @@ TEST_F(RoadStaking, ATemplatePointIsStakedAsALineStakeOfTheRoadAndTheRoadIsNoted
 }
 
 TEST_F(RoadStaking, TheNextStationButtonStopsAtKeyStationsOnTheWay) {
-  CStakeRoadWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeRoad([&] {
     PickRoad();
     surveyor.Type(kInterval, "30");
     surveyor.Type({kStation, kRowEdit}, "90");
@@ -177,8 +182,7 @@ TEST_F(RoadStaking, TheNextStationButtonStopsAtKeyStationsOnTheWay) {
 }
 
 TEST_F(RoadStaking, AutoAdvanceGoesAcrossTheSectionStraightToTheMeasuringPage) {
-  CStakeRoadWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeRoad([&] {
     PickRoad();
     surveyor.Type({kStation, kRowEdit}, "50");
     surveyor.Type(kInterval, "25");
@@ -189,37 +193,34 @@ TEST_F(RoadStaking, AutoAdvanceGoesAcrossTheSectionStraightToTheMeasuringPage) {
     StakeWithRodAt({995.5, 5050, 99.89});
     // Stored: the next point to the right follows at once on the solution page.
     test::Surveyor::WaitUntil([&] { return surveyor.IsOpen(kSolutionPage); });
-    EXPECT_THAT(wizard.m_designLocation, IsAt({996.5, 5050, 99.93}, 1e-6));
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({996.5, 5050, 99.93}, 1e-6));
     surveyor.Cancel();
   });
 }
 
 TEST_F(RoadStaking, OffsetsAreCheckedAndRemembered) {
-  {
-    CStakeRoadWizard wizard;
-    surveyor.Run(wizard, [&] {
-      PickRoad();
-      surveyor.Type({kStation, kRowEdit}, "250");
-      surveyor.ExpectMessage(kStationOffTheRoad);
-      surveyor.Next();
-      EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
-      surveyor.Type({kStation, kRowEdit}, "50");
-      surveyor.Click(kPointRight);
-      surveyor.Check(kHorizontalOffsetOn);
-      surveyor.Type({kHorizontalOffset, kRowEdit}, "-4");
-      surveyor.ExpectMessage(FormatResourceStringValue(kOffsetCrossesCentreline, FormatDistance(-3.5)));
-      surveyor.Next();
-      EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
-      // Half a metre out from the edge of pavement, and half a metre down.
-      surveyor.Type({kHorizontalOffset, kRowEdit}, "0.5");
-      surveyor.Check(kVerticalOffsetOn);
-      surveyor.Type(kVerticalOffset, "0.5");
-      surveyor.Next();
-      EXPECT_THAT(wizard.m_designLocation, IsAt({1004, 5050, 99.41}, 1e-6));
-      EXPECT_TRUE(surveyor.IsOpen(kSolutionPage));
-      surveyor.Cancel();
-    });
-  }
+  StakeRoad([&] {
+    PickRoad();
+    surveyor.Type({kStation, kRowEdit}, "250");
+    surveyor.ExpectMessage(kStationOffTheRoad);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Click(kPointRight);
+    surveyor.Check(kHorizontalOffsetOn);
+    surveyor.Type({kHorizontalOffset, kRowEdit}, "-4");
+    surveyor.ExpectMessage(FormatResourceStringValue(kOffsetCrossesCentreline, FormatDistance(-3.5)));
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
+    // Half a metre out from the edge of pavement, and half a metre down.
+    surveyor.Type({kHorizontalOffset, kRowEdit}, "0.5");
+    surveyor.Check(kVerticalOffsetOn);
+    surveyor.Type(kVerticalOffset, "0.5");
+    surveyor.Next();
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1004, 5050, 99.41}, 1e-6));
+    EXPECT_TRUE(surveyor.IsOpen(kSolutionPage));
+    surveyor.Cancel();
+  });
   EXPECT_TRUE(GetGlobals().m_roadStake.horizontalOffsetOn) << "the offsets are remembered";
   EXPECT_NEAR(GetGlobals().m_roadStake.verticalOffset, 0.5, 1e-9);
 }
