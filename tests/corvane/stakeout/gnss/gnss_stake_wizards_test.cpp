@@ -2,10 +2,11 @@
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/core/segments/line_segment.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/pages/skew_line.h"
-#include "corvane/stakeout/ui/wizard/point_list_wizard.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "framework/text/resource_strings.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
@@ -13,6 +14,10 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kLineAndOffset{33066};
+constexpr ControlId kCurveAndOffset{32861};
+constexpr ControlId kStakePointList{32816};
+constexpr ControlId kOffsetStaking{32863};
 constexpr DialogId kStakingScreen{2016};
 constexpr DialogId kStakedPointPrompt{2030};
 constexpr DialogId kAntennaHeightDialog{1974};
@@ -43,6 +48,14 @@ class GnssLineStaking : public GnssStaking {
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;
+    RegisterStakeoutCommands(commands);
+  }
+
+  /// Runs the command as its tile does, while the script works the wizard that opens on `firstPage`; the script must
+  /// close it.
+  void StakeFromTheMenu(ControlId command, DialogId firstPage, const ::test::Surveyor::Script& script) {
+    surveyor.Expect(firstPage, script);
+    commands.Run(command);
   }
 
   void GiveLineFromPoints() {
@@ -60,11 +73,12 @@ class GnssLineStaking : public GnssStaking {
       surveyor.Ok();
     });
   }
+
+  CommandTable commands;
 };
 
 TEST_F(GnssLineStaking, AStationAndOffsetIsStakedOnTheGnssPageAndTheStationPageOffersTheNext) {
-  CStakeLineAndOffsetGpsWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeFromTheMenu(kLineAndOffset, kLineSetupPage, [&] {
     ASSERT_TRUE(surveyor.IsOpen(kLineSetupPage));
     EXPECT_EQ(surveyor.Text(kSetupButton), LoadResourceString(kAntennaHeightText));
     GiveLineFromPoints();
@@ -97,8 +111,7 @@ TEST_F(GnssLineStaking, AStationAndOffsetIsStakedOnTheGnssPageAndTheStationPageO
 
 TEST_F(GnssLineStaking, TheSetupButtonSetsTheRoverAntennaHeight) {
   constexpr ControlId kHeight{1450};
-  CStakeLineAndOffsetGpsWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeFromTheMenu(kLineAndOffset, kLineSetupPage, [&] {
     surveyor.Expect(kAntennaHeightDialog, [&] {
       surveyor.Type(kHeight, "1.8");
       surveyor.Ok();
@@ -117,10 +130,9 @@ TEST_F(GnssLineStaking, AnAntennaOfAnotherReceiverEndsTheWizardsThatCheckItAsThe
   foreign.SetUnknownAntenna(2);
   foreign.m_brand = "another receiver";
   ASSERT_EQ(rtkSetReceiverAntenna(ActiveReceiver(), foreign), rtkReceiverError::Ok);
-  CStakeCurveAndOffsetGpsWizard curve;
-  EXPECT_EQ(curve.DoModal(), DialogResult::Cancel);
-  CStakePointListWizard pointList;
-  EXPECT_EQ(pointList.DoModal(), DialogResult::Cancel);
+  // The surveyor fails the test on any screen that is shown.
+  commands.Run(kCurveAndOffset);
+  commands.Run(kStakePointList);
 }
 
 TEST_F(GnssLineStaking, TheSkewLineWizardStartsWithoutASavedBaseLineAndLeavesNone) {
@@ -145,8 +157,7 @@ TEST_F(GnssLineStaking, OffsetStakingStakesTheStationOnTheGnssPageAndComesBackTo
   GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(kerb);
   GetGlobals().m_staking.useCurbDitch = 0;
   GetGlobals().m_staking.showResults = false;
-  COffsetStakingGpsWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeFromTheMenu(kOffsetStaking, kPickLinePage, [&] {
     ASSERT_TRUE(surveyor.IsOpen(kPickLinePage));
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
