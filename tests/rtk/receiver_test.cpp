@@ -67,6 +67,33 @@ TEST_F(Receivers, TheSimulatedReceiverReportsItsAutonomousPositionFromTheCache) 
   EXPECT_NEAR(std::hypot(position.m_hdop, position.m_vdop), position.m_pdop, 1e-9);
 }
 
+TEST_F(Receivers, TheSimulatedRoverIsFixedOnTheBaseThatASimulatedReceiverWasSetUpAs) {
+  CDemoReceiver base("Base");
+  CDemoReceiver rover("Rover");
+  CRtkStatusOutputData status;
+  ASSERT_EQ(rover.ReturnReceiverStatus(status), rtkReceiverError::Ok);
+  EXPECT_EQ(status.m_solutionType, SolutionType::Autonomous) << "alone it hears no base";
+  EXPECT_FALSE(status.m_receivingCorrections);
+
+  CRtkInputData input;
+  input.m_basePosition = {0.9076, 0.0873, 61.5};
+  input.m_baseAntenna.SetUnknownAntenna(1.5);
+  CRtkPositionOutputData position;
+  ASSERT_EQ(base.ReceiverSet(rtkReceiverMode::Base, input, position), rtkReceiverError::Ok);
+  ASSERT_EQ(rover.InitializeRover(), rtkReceiverError::Ok);
+  ASSERT_EQ(rover.ReturnReceiverStatus(status), rtkReceiverError::Ok);
+  EXPECT_EQ(status.m_solutionType, SolutionType::Fixed);
+  EXPECT_TRUE(status.m_receivingCorrections);
+  EXPECT_EQ(status.m_receiverMode, rtkReceiverMode::Rover);
+  EXPECT_EQ(status.m_basePosition.latitude, 0.9076) << "the base broadcasts from where it was set up";
+  EXPECT_NEAR(status.m_basePosition.height, 63, 1e-9) << "at its antenna";
+  EXPECT_LT(status.m_horizontalPrecision, 0.05);
+
+  ASSERT_EQ(rover.TurnReceiverToOffMode(), rtkReceiverError::Ok);
+  ASSERT_EQ(rover.ReturnGpsPosition(position), rtkReceiverError::Ok);
+  EXPECT_EQ(position.m_solutionType, SolutionType::Autonomous);
+}
+
 TEST_F(Receivers, AReceiverThatNamesNoSystemsTracksGpsAlone) {
   const ReceiverHandle demo = ActivateDefault();
   ASSERT_NE(demo, nullptr);

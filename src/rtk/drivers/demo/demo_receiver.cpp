@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <numbers>
+#include <optional>
 
 #include "framework/system/tick_count.h"
 #include "framework/text/resource_strings.h"
@@ -42,6 +44,54 @@ constexpr std::array kSky{
     SimulatedSatellite{25, 350, 38, 43}, SimulatedSatellite{29, 120, 78, 49},
 };
 constexpr int kSatellitesInView = static_cast<int>(kSky.size());
+
+// A fixed solution over a baseline of half a kilometre, as a good radio link gives it.
+constexpr double kFixedHorizontalPrecisionMetres = 0.010;
+constexpr double kFixedVerticalPrecisionMetres = 0.020;
+/// The simulated base's mark from the rover's: north, east and up, in metres.
+constexpr double kBaseNorthMetres = 300;
+constexpr double kBaseEastMetres = 400;
+constexpr double kBaseUpMetres = -1.25;
+constexpr double kBaseAntennaHeightMetres = 2;
+// GRS 80, for turning metres into angles.
+constexpr double kSemiMajorAxisMetres = 6'378'137;
+constexpr double kEccentricitySquared = 0.00669438002290;
+
+/// The place that far north, east and up of `from`, in metres, through the radii of curvature at `from`: good to a
+/// few centimetres over half a kilometre, which is all a simulation needs.
+LatLngHt Moved(const LatLngHt& from, double north, double east, double up) {
+  const double sine = std::sin(from.latitude);
+  const double w = std::sqrt(1 - kEccentricitySquared * sine * sine);
+  const double primeVertical = kSemiMajorAxisMetres / w;
+  const double meridian = kSemiMajorAxisMetres * (1 - kEccentricitySquared) / (w * w * w);
+  return {from.latitude + north / meridian, from.longitude + east / (primeVertical * std::cos(from.latitude)),
+          from.height + up};
+}
+
+/// The base that simulated rovers hear: where a simulated receiver was last set up as one.
+struct SimulatedAir {
+  std::mutex lock;
+  std::optional<LatLngHt> base;
+  CAntenna antenna;
+};
+
+CAntenna DefaultBaseAntenna() {
+  CAntenna antenna;
+  antenna.SetUnknownAntenna(kBaseAntennaHeightMetres);
+  return antenna;
+}
+
+/// Where the simulated base broadcasts from before a simulated receiver is set up as a base: at its antenna.
+LatLngHt DefaultBasePosition() {
+  const LatLngHt mark = Moved(CDemoReceiver::SimulatedPosition(), kBaseNorthMetres, kBaseEastMetres, kBaseUpMetres);
+  // An antenna of unknown make is measured to the point it broadcasts from.
+  return {mark.latitude, mark.longitude, mark.height + kBaseAntennaHeightMetres};
+}
+
+SimulatedAir& Air() {
+  static SimulatedAir air;
+  return air;
+}
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 
@@ -126,14 +176,41 @@ void CDemoReceiver::FillPosition(CRtkPositionOutputData& position) const {
   position.m_solutionType = SolutionType::Autonomous;
 }
 
+LatLngHt CDemoReceiver::HeardBasePosition() {
+  SimulatedAir& air = Air();
+  const std::scoped_lock lock(air.lock);
+  return air.base.value_or(DefaultBasePosition());
+}
+
+CAntenna CDemoReceiver::HeardBaseAntenna() {
+  SimulatedAir& air = Air();
+  const std::scoped_lock lock(air.lock);
+  return air.base ? air.antenna : DefaultBaseAntenna();
+}
+
+void CDemoReceiver::FixOnHeardBase(CRtkPositionOutputData& position) const {
+  if (m_mode != rtkReceiverMode::Rover) return;
+  position.m_solutionType = SolutionType::Fixed;
+  position.m_horizontalPrecision = kFixedHorizontalPrecisionMetres;
+  position.m_verticalPrecision = kFixedVerticalPrecisionMetres;
+  position.m_basePosition = HeardBasePosition();
+  position.m_baseAntenna = HeardBaseAntenna();
+  // The vector runs from the base that the rover was set up over, once it has been.
+  if (GetBasePosition().IsValid()) std::ignore = ComputeBaselineVector(position);
+}
+
 rtkReceiverError CDemoReceiver::ReturnGpsPosition(CRtkPositionOutputData& position) {
   FillPosition(position);
+  FixOnHeardBase(position);
   return rtkReceiverError::Ok;
 }
 
 rtkReceiverError CDemoReceiver::ReturnReceiverStatus(CRtkStatusOutputData& status) {
   status.InitData();
   FillPosition(status);
+  FixOnHeardBase(status);
+  status.m_receiverMode = m_mode;
+  status.m_receivingCorrections = m_mode == rtkReceiverMode::Rover;
   return rtkReceiverError::Ok;
 }
 
@@ -168,6 +245,49 @@ rtkReceiverError CDemoReceiver::StartDataCollection(CRtkInputData /*input*/) {
 
 rtkReceiverError CDemoReceiver::StopDataCollection(CRtkRawOutputData& /*raw*/, CRtkPositionOutputData& position) {
   FillPosition(position);
+  FixOnHeardBase(position);
+  return rtkReceiverError::Ok;
+}
+
+// A base broadcasts from where it is set up, at its antenna; the rovers hear it there.
+rtkReceiverError CDemoReceiver::ReceiverSet(rtkReceiverMode mode, CRtkInputData& input,
+                                            CRtkPositionOutputData& position) {
+  if (mode == rtkReceiverMode::Base) {
+    const double antennaHeight = AntennaHeightBroadcastPc(input.m_baseAntenna);
+    if (!IsSet(input.m_basePosition.height) || !IsSet(antennaHeight)) return rtkReceiverError::Failed;
+    SimulatedAir& air = Air();
+    const std::scoped_lock lock(air.lock);
+    air.base = LatLngHt{input.m_basePosition.latitude, input.m_basePosition.longitude,
+                        input.m_basePosition.height + antennaHeight};
+    air.antenna = input.m_baseAntenna;
+  }
+  m_mode = mode;
+  FillPosition(position);
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CDemoReceiver::InitializeRover() {
+  m_mode = rtkReceiverMode::Rover;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CDemoReceiver::PresetRover() {
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CDemoReceiver::RoverReceiverSet(CRtkInputData& input) {
+  SetBaseFromInput(input);
+  m_mode = rtkReceiverMode::Rover;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CDemoReceiver::TurnReceiverToOffMode() {
+  m_mode = rtkReceiverMode::Off;
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CDemoReceiver::GetReceiverMode(rtkReceiverMode& mode) {
+  mode = m_mode;
   return rtkReceiverError::Ok;
 }
 

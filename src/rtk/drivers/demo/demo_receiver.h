@@ -5,9 +5,11 @@
 namespace rtk {
 
 /// The simulated receiver: the library's default receiver, which needs no port and is active whenever no real
-/// receiver is. It reports one fixed position, marked as autonomous so that it is never taken for a survey-grade fix:
-/// 52° 00' 00" N, 5° 00' 00" E, 50.000 m above the ellipsoid, from eight GPS satellites that its sky plot shows. It
-/// logs nothing for post-processing.
+/// receiver is. It reports one position, 52° 00' 00" N, 5° 00' 00" E, 50.000 m above the ellipsoid, from eight GPS
+/// satellites that its sky plot shows. On its own the position is autonomous, so that it is never taken for a
+/// survey-grade fix; as a rover it hears a simulated base and the position is fixed, with the vector from the base
+/// that the rover was set up over. A simulated receiver set up as a base becomes the base that rovers hear. It logs
+/// nothing for post-processing. The receiver's calls may come from the library's threads.
 class CDemoReceiver : public CRtkReceiver {
  public:
   static constexpr int kBrand = 0;
@@ -43,13 +45,27 @@ class CDemoReceiver : public CRtkReceiver {
   rtkReceiverError StartDataCollection(CRtkInputData input) override;
   rtkReceiverError StopDataCollection(CRtkRawOutputData& raw, CRtkPositionOutputData& position) override;
 
+  rtkReceiverError ReceiverSet(rtkReceiverMode mode, CRtkInputData& input, CRtkPositionOutputData& position) override;
+  rtkReceiverError InitializeRover() override;
+  rtkReceiverError PresetRover() override;
+  rtkReceiverError RoverReceiverSet(CRtkInputData& input) override;
+  rtkReceiverError TurnReceiverToOffMode() override;
+  rtkReceiverError GetReceiverMode(rtkReceiverMode& mode) override;
+
   /// The position it reports, of the mark.
   [[nodiscard]] static LatLngHt SimulatedPosition();
+  /// Where the simulated base that a rover hears broadcasts from, at its antenna's phase centre, and that antenna.
+  /// Until a simulated receiver is set up as a base, it stands 300 m north and 400 m east of the rover.
+  [[nodiscard]] static LatLngHt HeardBasePosition();
+  [[nodiscard]] static CAntenna HeardBaseAntenna();
 
  private:
   void FillPosition(CRtkPositionOutputData& position) const;
+  /// A rover's solution against the base it hears.
+  void FixOnHeardBase(CRtkPositionOutputData& position) const;
 
   std::atomic<bool> m_open = false;
+  std::atomic<rtkReceiverMode> m_mode = rtkReceiverMode::Unknown;
 };
 
 }  // namespace rtk
