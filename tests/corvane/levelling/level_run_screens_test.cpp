@@ -1,7 +1,11 @@
+#include <QTabBar>
+
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/loop_totals.h"
 #include "corvane/levelling/ui/level_open_new.h"
 #include "corvane/levelling/ui/level_solution_dialog.h"
+#include "corvane/levelling/ui/levelling_commands.h"
 #include "jobfile/records/level_records.h"
 #include "level_screens_kit.h"
 #include "platform/ui/theme.h"
@@ -128,6 +132,29 @@ TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
   EXPECT_EQ(reduced[4]->m_eShotType, LevelShotType::ControlBenchMark);
   EXPECT_NEAR(reduced[3]->m_ComputedHeightOfInstrument, 101.812, kHeights);
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordLeveling_LC_LevelCloseLoop>().size(), 1u);
+}
+
+TEST_F(LevelRunScreens, TheRunsTabTitlesFitASmallWindow) {
+  constexpr ControlId kLevelRun{33096};
+  constexpr DialogId kRunDialog{1898};
+  constexpr ControlId kTabs{597};
+  OpenLoop();
+  CommandTable commands;
+  RegisterLevellingCommands(commands);
+  surveyor.Expect(kRunDialog, [&] {
+    for (const QSize size : {platform::kUsualWindow, platform::kSmallestWindow}) {
+      surveyor.Resize(size);
+      // The notes tab, chosen, is where a title would run out of room first.
+      surveyor.Choose(kTabs, 1);
+      surveyor.Picture(QString("level-run-notes-%1").arg(size.width()));
+      // A tab bar wider than its room either cuts its titles short or scrolls them.
+      for (const QTabBar* tabs : surveyor.Front().Widget().findChildren<QTabBar*>())
+        EXPECT_LE(tabs->sizeHint().width(), tabs->width()) << size.width();
+      surveyor.Choose(kTabs, 0);
+    }
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kLevelRun));
 }
 
 }  // namespace
