@@ -1,8 +1,10 @@
 #include "corvane/stakeout/ui/slope/point_slope_gps.h"
 
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/stakeout/ui/slope/point_slope_store.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
 
@@ -34,14 +36,19 @@ class GnssPointSlopeStaking : public GnssStaking {
 };
 
 TEST_F(GnssPointSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStoredWithTheSlope) {
-  CPointSlopeStakingGpsWizard wizard;
-  surveyor.Run(wizard, [&] {
+  constexpr ControlId kPointSlopeStaking{33107};
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  const auto wizard = [&]() -> CPointSlopeStakingGpsWizard& {
+    return dynamic_cast<CPointSlopeStakingGpsWizard&>(surveyor.Front());
+  };
+  surveyor.Expect(CPointSlopeStakingSetup::kPageId, [&] {
     surveyor.Type(kDesignPoint, "H");
     surveyor.Type(kDirection, "90");
     surveyor.Type(kCutSlope, "2");
     surveyor.Type(kFillSlope, "3");
     surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), CPointSlopeStakingGps::kPageId);
+    ASSERT_EQ(wizard().GetCurrentPageId(), CPointSlopeStakingGps::kPageId);
     // Nothing is accepted yet: there is no catch point to go on with.
     surveyor.ExpectMessage(kNoStakedPosition);
     surveyor.Next();
@@ -55,10 +62,11 @@ TEST_F(GnssPointSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStor
     surveyor.Picture("point_slope_gps");
 
     surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), CPointSlopeStakingStore::kPageId);
+    ASSERT_EQ(wizard().GetCurrentPageId(), CPointSlopeStakingStore::kPageId);
     surveyor.Click(kStore);
     surveyor.Cancel();
   });
+  commands.Run(kPointSlopeStaking);
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPointSlopeStake>();
   ASSERT_EQ(stakes.size(), 1u);
 }

@@ -51,8 +51,14 @@ class GnssSlopeStaking : public GnssStaking {
 };
 
 TEST_F(GnssSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStoredAsASlopeStake) {
-  CSlopeStakingGpsWizard wizard;
-  surveyor.Run(wizard, [&] {
+  constexpr ControlId kSlopeStaking{32864};
+  constexpr DialogId kPickLinePage{2070};
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  const auto wizard = [&]() -> CSlopeStakingGpsWizard& {
+    return dynamic_cast<CSlopeStakingGpsWizard&>(surveyor.Front());
+  };
+  surveyor.Expect(kPickLinePage, [&] {
     surveyor.Next();
     surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
     surveyor.Type(kLeftSlope, "-2");
@@ -63,7 +69,7 @@ TEST_F(GnssSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStoredAsA
     surveyor.Type(kCutSlope, "2");
     surveyor.Type(kFillSlope, "3");
     surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), CSlopeStakingGps::kPageId);
+    ASSERT_EQ(wizard().GetCurrentPageId(), CSlopeStakingGps::kPageId);
     surveyor.ExpectMessage(kNoStakedPosition);
     surveyor.Next();
     // The 2:1 cut slope from the right edge, 3 out and 0.09 down, is at 1.41 under the rover, 0.91 above it.
@@ -74,10 +80,11 @@ TEST_F(GnssSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStoredAsA
     EXPECT_EQ(surveyor.Text(kCatchDistance), "1.820");
     surveyor.Picture("slope_staking_gps");
     surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), CSlopeStakingStore::kPageId);
+    ASSERT_EQ(wizard().GetCurrentPageId(), CSlopeStakingStore::kPageId);
     surveyor.Click(kStore);
     surveyor.Cancel();
   });
+  commands.Run(kSlopeStaking);
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>();
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes[0]->m_DesignStation, 20, 1e-9);

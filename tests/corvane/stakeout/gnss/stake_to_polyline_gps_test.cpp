@@ -1,9 +1,11 @@
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_gps.h"
 
 #include "corvane/format/distance_format.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
 
@@ -48,10 +50,15 @@ class GnssPolylineStaking : public GnssStaking {
 };
 
 TEST_F(GnssPolylineStaking, TheRoversStationOffsetAndCutAreShownAndItsStakeKeepsThem) {
-  CStakeToPolylineGpsWizard wizard;
-  surveyor.Run(wizard, [&] {
+  constexpr ControlId kStakeToPolyline{32817};
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  const auto wizard = [&]() -> CStakeToPolylineGpsWizard& {
+    return dynamic_cast<CStakeToPolylineGpsWizard&>(surveyor.Front());
+  };
+  surveyor.Expect(CStakeToPolylineSetup::kPageId, [&] {
     SetUpStraightLine();
-    ASSERT_EQ(wizard.GetCurrentPageId(), CStakeToPolylineGps::kPageId);
+    ASSERT_EQ(wizard().GetCurrentPageId(), CStakeToPolylineGps::kPageId);
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
     EXPECT_EQ(surveyor.Text(kStation), "1+10.000");
     EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(2));
@@ -69,6 +76,7 @@ TEST_F(GnssPolylineStaking, TheRoversStationOffsetAndCutAreShownAndItsStakeKeeps
     surveyor.Click(kStore);
     surveyor.CloseWindow();
   });
+  commands.Run(kStakeToPolyline);
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes.front()->m_DesignStation, 110, 0.001);
