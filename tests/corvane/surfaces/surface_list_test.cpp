@@ -1,17 +1,16 @@
 #include <QFileInfo>
 
 #include "corvane/core/polylines/poly_record.h"
-#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surfaces.h"
-#include "corvane/surfaces/ui/surface_commands.h"
 #include "framework/text/resource_strings.h"
 #include "platform/files/bytes.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
+#include "surface_commands_kit.h"
 
 namespace corvane {
 namespace {
@@ -40,15 +39,7 @@ constexpr ControlId kPickerAccept{3894};
 constexpr TextId kTooFewPoints{4148};
 constexpr double kUsFoot = 1200.0 / 3937.0;
 
-/// Opens the surface list from its command under the script, which must close it.
-void ManageSurfaces(test::Surveyor& surveyor, const test::Surveyor::Script& script) {
-  constexpr ControlId kManageSurfaces{33394};
-  constexpr DialogId kSurfaceListLayout{21391};
-  CommandTable commands;
-  RegisterSurfaceCommands(commands);
-  surveyor.Expect(kSurfaceListLayout, script);
-  commands.Run(kManageSurfaces);
-}
+using test_surfaces::ManageSurfaces;
 
 /// The points of every surface lie on this plane.
 double Plane(double easting, double northing) {

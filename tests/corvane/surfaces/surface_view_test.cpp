@@ -3,7 +3,6 @@
 #include <QTest>
 
 #include "corvane/controls/prompters/dtm_prompter.h"
-#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/surfaces/dtm.h"
@@ -11,9 +10,9 @@
 #include "corvane/surfaces/job_surface_network.h"
 #include "corvane/surfaces/job_surfaces.h"
 #include "corvane/surfaces/ui/dtm_3d_view.h"
-#include "corvane/surfaces/ui/surface_commands.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
+#include "surface_commands_kit.h"
 
 namespace corvane {
 namespace {
@@ -28,15 +27,7 @@ constexpr ControlId kPromptedSurface{367};
 constexpr ControlId kSurfaceCombo{4019};
 constexpr ControlId kPrompterMap{4035};
 
-/// Opens the surface list from its command under the script, which must close it.
-void ManageSurfaces(test::Surveyor& surveyor, const test::Surveyor::Script& script) {
-  constexpr ControlId kManageSurfaces{33394};
-  constexpr DialogId kSurfaceListLayout{21391};
-  CommandTable commands;
-  RegisterSurfaceCommands(commands);
-  surveyor.Expect(kSurfaceListLayout, script);
-  commands.Run(kManageSurfaces);
-}
+using test_surfaces::ManageSurfaces;
 
 /// A mound over a grid of 9 by 9 points 5 metres apart, highest at the middle.
 CDtm& AddMound(JobBuilder& job) {
