@@ -1365,6 +1365,44 @@ class BaseChangeUnderTheProjectionPages : public QuickStartSurvey {
     });
     RunGpsDataCollection();
   }
+
+  /// Types the name into the control prompt; the use boxes follow what the point has.
+  void ChooseControlPoint(const QString& name, bool horizontal, bool vertical) {
+    surveyor.Type(kControlPointName, name);
+    ::test::Surveyor::Settle();  // the boxes follow the point once the surveyor has stopped typing
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      return surveyor.IsChecked(kHorizontalUse) == horizontal && surveyor.IsChecked(kVerticalUse) == vertical;
+    })) << "the uses follow what "
+        << name.toStdString() << " has";
+  }
+  /// A point without an elevation is not measured for heights, and the prompt stays for another choice.
+  void ExpectHeightsRefusedFor(const QString& name) {
+    ChooseControlPoint(name, true, false);
+    surveyor.Check(kVerticalUse, true);
+    surveyor.ExpectMessage(kMeasureControlQuestion);
+    surveyor.ExpectMessage(kNoElevation);
+    surveyor.Ok();
+    EXPECT_TRUE(surveyor.IsOpen(kControlPrompt)) << "the surveyor chooses again";
+  }
+  /// Occupies the control point chosen in the prompt, and stores the position.
+  void OccupyTheControlPoint() {
+    surveyor.ExpectMessage(kMeasureControlQuestion);
+    surveyor.Expect(kOccupation, [&] {
+      WaitForPosition();
+      surveyor.Click(kOccupationAccept);
+    });
+    surveyor.Ok();
+  }
+  /// The grid point keeps its northing, and its GNSS companion is paired with it for the horizontal only.
+  void ExpectPairedHorizontally(const QString& name, double northing) {
+    EXPECT_EQ(job.GetPointDatabase().FindPointByName("CP2_GNSS"), nullptr) << "CP2 has no elevation";
+    const CPointRecord& grid = job.Point(name);
+    EXPECT_EQ(grid.GetNorthing(), northing) << "the grid point keeps its coordinates";
+    EXPECT_TRUE(job.Point(name + "_GNSS").HasGeodeticPosition());
+    EXPECT_EQ(grid.GetCalibrationPartnerText(), name + "_GNSS");
+    EXPECT_TRUE(grid.IsCalibrationHorizontal());
+    EXPECT_FALSE(grid.IsCalibrationVertical()) << "as the surveyor chose";
+  }
 };
 
 TEST_F(BaseChangeUnderTheProjectionPages, RefusingToNameTheNewBaseClearsTheJobsSetup) {
@@ -1392,36 +1430,17 @@ TEST_F(BaseChangeUnderTheProjectionPages, AControlPointMeasuredFromTheStatusPage
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
     surveyor.Expect(kControlPrompt, [&] {
-      // A point without an elevation is not measured for heights.
-      surveyor.Type(kControlPointName, "CP2");
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsChecked(kVerticalUse); }));
-      surveyor.Check(kVerticalUse, true);
-      surveyor.ExpectMessage(kMeasureControlQuestion);
-      surveyor.ExpectMessage(kNoElevation);
-      surveyor.Ok();
-      ASSERT_TRUE(surveyor.IsOpen(kControlPrompt)) << "the surveyor chooses again";
-      surveyor.Type(kControlPointName, "CP1");
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsChecked(kVerticalUse); }));
+      ExpectHeightsRefusedFor("CP2");
+      ChooseControlPoint("CP1", true, true);
       surveyor.Check(kVerticalUse, false);
-      surveyor.ExpectMessage(kMeasureControlQuestion);
-      surveyor.Expect(kOccupation, [&] {
-        WaitForPosition();
-        surveyor.Click(kOccupationAccept);
-      });
-      surveyor.Ok();
+      OccupyTheControlPoint();
     });
     surveyor.Click(kMeasureControlButton);
     surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
     surveyor.Cancel();
   });
   RunGpsDataCollection();
-  EXPECT_EQ(job.GetPointDatabase().FindPointByName("CP2_GNSS"), nullptr);
-  const CPointRecord& control = job.Point("CP1");
-  EXPECT_EQ(control.GetNorthing(), 20) << "the grid point keeps its coordinates";
-  EXPECT_TRUE(job.Point("CP1_GNSS").HasGeodeticPosition());
-  EXPECT_EQ(control.GetCalibrationPartnerText(), "CP1_GNSS");
-  EXPECT_TRUE(control.IsCalibrationHorizontal());
-  EXPECT_FALSE(control.IsCalibrationVertical()) << "as the surveyor chose";
+  ExpectPairedHorizontally("CP1", 20);
 }
 
 TEST_F(BaseChangeUnderTheProjectionPages, ACheckPointMeasuredFromTheCheckPageIsStoredAsTheCompanionOfItsGridPoint) {
@@ -1434,14 +1453,6 @@ TEST_F(BaseChangeUnderTheProjectionPages, ACheckPointMeasuredFromTheCheckPageIsS
   job.AddPoint("CP4", {70, 80, 43});
   job.AddPoint("CP5", {90, 20, 44});
   const double kEightyMetresEast = 80.0 / (6378000.0 * std::cos(kSimulatedLatitude * M_PI / 180));
-  const auto choose = [&](const QString& name, bool horizontal, bool vertical) {
-    surveyor.Type(kControlPointName, name);
-    ::test::Surveyor::Settle();  // the boxes follow the point once the surveyor has stopped typing
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
-      return surveyor.IsChecked(kHorizontalUse) == horizontal && surveyor.IsChecked(kVerticalUse) == vertical;
-    })) << "the uses follow what "
-        << name.toStdString() << " has";
-  };
   surveyor.Expect(kRoverPage, [&] {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
     surveyor.Next();
@@ -1450,13 +1461,8 @@ TEST_F(BaseChangeUnderTheProjectionPages, ACheckPointMeasuredFromTheCheckPageIsS
     // The site needs two control points, and then a check point.
     for (const QString& control : {QStringLiteral("CP1"), QStringLiteral("CP5")}) {
       surveyor.Expect(kControlPrompt, [&] {
-        choose(control, true, true);
-        surveyor.ExpectMessage(kMeasureControlQuestion);
-        surveyor.Expect(kOccupation, [&] {
-          WaitForPosition();
-          surveyor.Click(kOccupationAccept);
-        });
-        surveyor.Ok();
+        ChooseControlPoint(control, true, true);
+        OccupyTheControlPoint();
       });
       surveyor.Click(kMeasureControlButton);
       QuickStartReceiver::s_roverEast = kEightyMetresEast;  // to CP5
@@ -1470,18 +1476,13 @@ TEST_F(BaseChangeUnderTheProjectionPages, ACheckPointMeasuredFromTheCheckPageIsS
         surveyor.Ok();
       });
       surveyor.Click(kAntennaButton);
-      choose("CP3", false, true);
+      ChooseControlPoint("CP3", false, true);
       surveyor.Picture("gnss_check_point_prompt");
       surveyor.Resize({480, 560});
       surveyor.Picture("gnss_check_point_prompt_small");
-      // A point without an elevation is not checked for heights.
-      choose("CP2", true, false);
-      surveyor.Check(kVerticalUse, true);
-      surveyor.ExpectMessage(kMeasureControlQuestion);
-      surveyor.ExpectMessage(kNoElevation);
-      surveyor.Ok();
-      ASSERT_TRUE(surveyor.IsOpen(kControlPrompt)) << "the surveyor chooses again";
-      choose("CP4", true, true);
+      ExpectHeightsRefusedFor("CP2");
+      // The row tells of CP4 only while it is measured, which keeps the uses confirmed.
+      ChooseControlPoint("CP4", true, true);
       surveyor.Check(kVerticalUse, false);
       surveyor.ExpectMessage(kMeasureControlQuestion);
       surveyor.Expect(kCheckMeasurement, [&] {
@@ -1496,13 +1497,7 @@ TEST_F(BaseChangeUnderTheProjectionPages, ACheckPointMeasuredFromTheCheckPageIsS
     surveyor.Cancel();
   });
   RunGpsDataCollection();
-  EXPECT_EQ(job.GetPointDatabase().FindPointByName("CP2_GNSS"), nullptr);
-  const CPointRecord& check = job.Point("CP4");
-  EXPECT_EQ(check.GetNorthing(), 80) << "the grid point keeps its coordinates";
-  EXPECT_TRUE(job.Point("CP4_GNSS").HasGeodeticPosition());
-  EXPECT_EQ(check.GetCalibrationPartnerText(), "CP4_GNSS");
-  EXPECT_TRUE(check.IsCalibrationHorizontal());
-  EXPECT_FALSE(check.IsCalibrationVertical()) << "as the surveyor chose";
+  ExpectPairedHorizontally("CP4", 80);
   CAntenna antenna;
   ASSERT_EQ(rtkGetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
   EXPECT_NEAR(antenna.m_measuredHeight, 1.8, 0.001) << "the antenna typed in the prompt goes to the receiver";
