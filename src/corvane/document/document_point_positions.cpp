@@ -6,6 +6,8 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/position_sources.h"
+#include "corvane/features/feature_state.h"
+#include "corvane/features/linework_state.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/setup/current_setup.h"
@@ -124,6 +126,7 @@ bool CCorvaneDoc::ApplyPointReduction(const CSurveyFileRecord& source, Reduction
   if (takesOver) m_derivations->Invalidate();
   if (change.OnGrid() && !metaData->IsDeleted()) {
     GetMappingDatabase().UpdatePoint(*point);
+    if (GetOngoingFeatures().LineworkPointListContains(pointId)) m_lineworkPointMoved = true;
     CPolyRecordData::OnPointMoved(*point, before, !m_bCalculating);
   }
   if (change.OnGrid() || change.geodetic) OnPointPositionChanged(*point, change);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include <QScopedValueRollback>
 
@@ -111,6 +112,10 @@ void CCorvaneDoc::Recalculate(RecordPosition start) {
     const QScopedValueRollback calculating(m_bCalculating, true);
     RunRecalculationPasses(start);
   }
+  // A coded line is drawn from its points' positions, arcs and all; moving a point only straightens the curves at it,
+  // so lines through points that moved are drawn again from the points where they now stand. While a job opens the
+  // linework is that of the job before, and the opening draws its own.
+  if (std::exchange(m_lineworkPointMoved, false) && HasJob()) RefreshLinework();
   FlushPendingPolylines(true);
 }
 

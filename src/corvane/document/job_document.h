@@ -895,6 +895,7 @@ class CCorvaneDoc : public CJobFileDoc {
   bool m_bCalculationDeferred = false;
   bool m_bCalculating = false;
   bool m_bCalculationWarning = false;  ///< A point of the site calibration has moved.
+  bool m_lineworkPointMoved = false;   ///< A point that coded lines pass through has moved since they were drawn.
   bool m_bEquivalentCalibration = false;
   /// The projection record that could not be put in force; compared, never read.
   const CSurveyFileRecordProjection* m_refusedProjection = nullptr;

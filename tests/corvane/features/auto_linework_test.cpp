@@ -11,6 +11,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
+#include "drawn_lines.h"
 #include "support/program/job_builder.h"
 
 namespace corvane {
@@ -98,28 +99,6 @@ class Linework : public testing::Test {
       while (const CPointRecord* point = polyline->GetNextPoint(position)) text += u' ' + point->GetName();
       drawn.push_back(text.toStdString());
     }
-    return drawn;
-  }
-
-  /// Each polyline, in name order and then by what it draws, as its segments: the names of their ends, and for an
-  /// arc its centre and its turn.
-  std::vector<std::string> Geometry() const {
-    std::vector<std::string> drawn;
-    for (const CPolyRecord* polyline : Polylines()) {
-      QString text = polyline->GetName() + u':';
-      for (const auto& segment : polyline->HorizontalSegments()) {
-        const auto nameOf = [](const CPointRecord* point) { return point ? point->GetName() : QStringLiteral("?"); };
-        text += u' ' + nameOf(segment->GetStartPoint()) + u'-' + nameOf(segment->GetEndPoint());
-        if (segment->GetKind() != SegmentKind::Arc) continue;
-        const auto* arc = static_cast<const CArcSegment*>(segment.get());
-        text += QStringLiteral(" (arc %1 %2 %3)")
-                    .arg(arc->GetCenter().x, 0, 'f', 6)
-                    .arg(arc->GetCenter().y, 0, 'f', 6)
-                    .arg(arc->GetTurn() == Turn::Left ? "left" : "right");
-      }
-      drawn.push_back(text.toStdString());
-    }
-    std::ranges::sort(drawn);
     return drawn;
   }
 
@@ -344,11 +323,11 @@ TEST_F(Linework, StoringAtTheEndOfLongLinesDrawsWhatARebuildDraws) {
     const std::string name = std::to_string(number);
     Store({{name.c_str(), x, y, key.c_str(), command.c_str()}});
   }
-  const std::vector<std::string> stored = Geometry();
+  const std::vector<std::string> stored = DrawnGeometry(m_job);
   ASSERT_THAT(stored, SizeIs(testing::Ge(6u)));
   ASSERT_THAT(stored, testing::Contains(testing::HasSubstr("arc"))) << "the job draws arcs";
   Rebuild();
-  EXPECT_EQ(Geometry(), stored);
+  EXPECT_EQ(DrawnGeometry(m_job), stored);
 }
 
 TEST_F(Linework, RebuildingAfterADeletionDrawsAsIfThePointNeverWas) {

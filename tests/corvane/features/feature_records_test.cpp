@@ -15,6 +15,7 @@
 #include "corvane/jobdata/quick_access_map.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "drawn_lines.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
@@ -97,6 +98,15 @@ struct RecordingBar : FeatureCodeBar {
   bool changed = false;
 };
 
+/// A code of the job's library as a point is given it, with a linework command.
+CFeatureCodeInfoItem CodeItem(const QString& code, const QString& command = {}) {
+  ParsedFeatureCode parsed;
+  EXPECT_TRUE(GetFeatureLibrary()->ParseCode(code, parsed));
+  CFeatureCodeInfoItem item{.definedName = parsed.definedName, .userCode = parsed.userCode, .lineworkCommand = command};
+  item.attributes.SetCode(code);
+  return item;
+}
+
 class FeatureRecords : public testing::Test {
  protected:
   FeatureRecords() {
@@ -119,14 +129,7 @@ class FeatureRecords : public testing::Test {
     ASSERT_TRUE(point.Store()) << name.toStdString();
   }
 
-  static CFeatureCodeInfoItem Item(const QString& code, const QString& command = {}) {
-    ParsedFeatureCode parsed;
-    EXPECT_TRUE(GetFeatureLibrary()->ParseCode(code, parsed));
-    CFeatureCodeInfoItem item{
-        .definedName = parsed.definedName, .userCode = parsed.userCode, .lineworkCommand = command};
-    item.attributes.SetCode(code);
-    return item;
-  }
+  static CFeatureCodeInfoItem Item(const QString& code, const QString& command = {}) { return CodeItem(code, command); }
 
   std::vector<const Feature*> Records() const {
     std::vector<const Feature*> records;
@@ -523,6 +526,53 @@ TEST(CodedShots, AskForTheAttributesOfTheDescriptionsCode) {
   EXPECT_EQ(stored, girth);
   GetSettings().m_features.useKdlInsteadOfDesc = false;
   job.SetScreens(nullptr);
+}
+
+// A recalculation moves the shots of a station set up again, and a point edited moves what rests on it; the coded
+// lines through them, and the arcs among them, are drawn where a rebuild from nothing would draw them.
+TEST(CodedShots, LinesFollowThePointsThatARecalculationMoves) {
+  constexpr CLocation kStation{5000, 2000, 100};
+  StationJob job;
+  QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath("codes.kdl"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(kLibrary);
+  file.close();
+  ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+  job.AddPoint("1", kStation);
+  job.Occupy("1");
+  // A straight into an arc tangent to it, centred 25 m north of point 3, and a straight on from the arc's end.
+  const struct {
+    const char* name;
+    CLocation offset;
+    const char* command;
+  } shots[] = {{"2", {-20, 0, 0}, "st"}, {"3", {0, 0, 0}, "sa"}, {"4", {25, 25, 0}, "ea"}, {"5", {25, 50, 0}, ""}};
+  const CLocation origin = kStation.Add({30, 10, 0});
+  for (const auto& [name, offset, command] : shots) {
+    CNewTrssPoint shot = job.Aim(name, origin.Add(offset));
+    shot.m_attributes = {CodeItem("EOP", command)};
+    ASSERT_TRUE(shot.StorePoint()) << name;
+  }
+  const auto drawnAnew = [&job] {
+    job.RefreshLinework();
+    return DrawnGeometry(job);
+  };
+  const std::vector<std::string> first = DrawnGeometry(job);
+  ASSERT_THAT(first, ElementsAre(testing::HasSubstr("arc"))) << "the line holds an arc";
+  ASSERT_EQ(drawnAnew(), first);
+
+  job.GetCurrentSetup().ClearStationSetup();
+  CNewKeyinPoint station("1", {}, kStation.Add({10, -20, 1}));
+  ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("1"), station));
+  const std::vector<std::string> restationed = DrawnGeometry(job);
+  EXPECT_NE(restationed, first) << "the arc's centre moves with its points";
+  EXPECT_EQ(restationed, drawnAnew());
+
+  CNewKeyinPoint edited("4", {}, job.Point("4").GetGridLocation().Add({3, -2, 0}));
+  ASSERT_TRUE(edited.Store());
+  const std::vector<std::string> afterEdit = DrawnGeometry(job);
+  EXPECT_NE(afterEdit, restationed);
+  EXPECT_THAT(afterEdit, ElementsAre(testing::HasSubstr("arc")));
+  EXPECT_EQ(afterEdit, drawnAnew());
 }
 
 }  // namespace
