@@ -377,6 +377,42 @@ TEST_F(Traverse, TheWizardRefusesATraverseThatCannotBeAdjusted) {
   });
 }
 
+// Two traverses leave station B, one by C and G and one by D. A point shot from the second that lies on a backsight
+// of the first closes nothing; one shot from C back onto A closes the first, from A; and one shot from G that lies
+// within the tolerance of both A and B closes from B, the backsight met first on the way back.
+TEST(TraverseDetection, ClosesOnlyOnABacksightOfItsOwnChain) {
+  StationJob job;
+  job.AddPoint("A", {5000, 5000, 100});
+  job.Occupy("A");
+  job.Shoot("B", {5100, 5000, 100});
+  job.Occupy("B", "A");
+  job.Shoot("C", {5200, 5000, 100});
+  job.Shoot("D", {5100, 5100, 100});
+  job.Occupy("C", "B");
+  job.Shoot("G", {5300, 5000, 100});
+  job.Shoot("E", {5000.01, 5000, 100});
+  job.Occupy("G", "C");
+  job.Shoot("P", {5050, 5000.5, 100});
+  job.Occupy("D", "B");
+  job.Shoot("H", {5200.01, 5000, 100});
+  job.GetCurrentSetup().ClearStationSetup();
+
+  const std::vector<CDetectedTraverse> found = DetectTraverses(job);
+  ASSERT_EQ(found.size(), 1u);
+  const auto namesOf = [](const CDetectedTraverse& traverse) {
+    QStringList names;
+    int position = 0;
+    while (const CPointRecord* point = traverse.m_polyline->GetNextPoint(position)) names.append(point->GetName());
+    return names.join(u' ');
+  };
+  EXPECT_EQ(namesOf(found[0]), "A B C E");
+  EXPECT_NEAR(found[0].m_precisionRatio, 399.99 / 0.01, 1);
+
+  const std::vector<CDetectedTraverse> wider = DetectTraverses(job, 60);
+  ASSERT_EQ(wider.size(), 2u);
+  EXPECT_EQ(namesOf(wider[1]), "B C G P");
+}
+
 TEST(TraverseReport, ResidualsDropTheirLeadingZeros) {
   EXPECT_EQ(FormatAngleResidual(DegreesToRadians(5.0 / 3600)), "5.00\"");
   EXPECT_EQ(FormatAngleResidual(0), "0.00\"");
