@@ -117,7 +117,7 @@ CRtkInputData StaticInput(const QString& site, const QString& description, const
 }  // namespace
 
 CGpsPostProcessStatic::CGpsPostProcessStatic(QString suggestedName, Window* parent)
-    : CDialogCE(kLayout, parent), m_pointRow(suggestedName), m_descriptionRow(suggestedName) {
+    : GpsPostProcessScreen(kLayout, parent), m_pointRow(suggestedName), m_descriptionRow(suggestedName) {
   ShowCancelButton();
   OnClick(kStart, [this] { OnStart(); });
   OnClick(kEnd, [this] { EndStaticSurvey(); });
@@ -138,53 +138,6 @@ CGpsPostProcessStatic::CGpsPostProcessStatic(QString suggestedName, Window* pare
 }
 
 CGpsPostProcessStatic::~CGpsPostProcessStatic() = default;
-
-CGpsPostProcessSession* CGpsPostProcessStatic::Session() const {
-  return FindPostProcessSession(GetPostProcessSessions(), m_receiverId);
-}
-
-void CGpsPostProcessStatic::StartUpdates() {
-  if (m_timer.IsRunning()) return;
-  const ReceiverHandle receiver = Receiver();
-  if (!rtkIsAsyncUpdateThreadRunning(receiver)) return CloseDialog(DialogResult::Cancel);
-  rtkChangeAsyncUpdateDataToUpdate(receiver, static_cast<unsigned>(UpdateMask::PostProcessingStatus));
-  m_updating = true;
-  std::ignore = m_timer.Start(this, kStatusEvery);
-}
-
-void CGpsPostProcessStatic::StopUpdates() {
-  if (!m_timer.IsRunning()) return;
-  const ReceiverHandle receiver = Receiver();
-  if (!rtkIsAsyncUpdateThreadRunning(receiver)) return CloseDialog(DialogResult::Cancel);
-  rtkChangeAsyncUpdateDataToUpdate(receiver, static_cast<unsigned>(UpdateMask::None));
-  m_updating = false;
-  m_timer.Stop();
-}
-
-bool CGpsPostProcessStatic::CanCloseAll(bool opening) {
-  opening ? StopUpdates() : StartUpdates();
-  return CDialogCE::CanCloseAll(opening);
-}
-
-void CGpsPostProcessStatic::Suspend() {
-  StopUpdates();
-  m_statusButton.ShowWaiting(1);
-}
-
-void CGpsPostProcessStatic::CloseLost(DialogResult result) {
-  rtkCloseCom(Receiver());
-  CloseDialog(result);
-}
-
-void CGpsPostProcessStatic::OnDestroy() {
-  m_timer.Stop();
-  m_warning.reset();
-  CDialogCE::OnDestroy();
-  const ReceiverHandle receiver = Receiver();
-  if (rtkIsAsyncUpdateThreadRunning(receiver)) {
-    rtkChangeAsyncUpdateDataToUpdate(receiver, static_cast<unsigned>(UpdateMask::None));
-  }
-}
 
 void CGpsPostProcessStatic::OnCancel() {
   StopUpdates();

@@ -5,6 +5,7 @@
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/gnss/postprocess/post_process_occupation.h"
+#include "corvane/gnss/ui/postprocess/post_process_screen.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/precise_timer.h"
@@ -24,10 +25,8 @@ struct CGpsPostProcessSession;
 /// End stops the logging. Once a second the screen shows the receiver's logging and warns when it falls below the
 /// post-processing thresholds; it ends when the receiver is lost. The occupation runs on in the receiver after the
 /// screen has closed, and the next opening shows it.
-class CGpsPostProcessStatic : public CDialogCE {
+class CGpsPostProcessStatic : public GpsPostProcessScreen {
  public:
-  static constexpr std::chrono::milliseconds kStatusEvery{1000};
-
   explicit CGpsPostProcessStatic(QString suggestedName, Window* parent = nullptr);
   ~CGpsPostProcessStatic() override;
 
@@ -35,9 +34,6 @@ class CGpsPostProcessStatic : public CDialogCE {
   [[nodiscard]] bool IsStarted() const { return m_started; }
   [[nodiscard]] const CAntenna& GetAntenna() const { return m_antenna; }
 
-  void StartUpdates() override;
-  void StopUpdates() override;
-  [[nodiscard]] bool IsUpdating() const override { return m_updating; }
   /// Runs one status tick at once, as the timer would.
   void OnUpdateTick();
 
@@ -45,13 +41,8 @@ class CGpsPostProcessStatic : public CDialogCE {
   void OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;
   void OnCancel() override;
-  void OnDestroy() override;
-  bool CanCloseAll(bool opening) override;
 
  private:
-  [[nodiscard]] CGpsPostProcessSession* Session() const;
-  void Suspend();
-  void CloseLost(DialogResult result = DialogResult::Cancel);
   void LoadReceiverAntenna();
   void ShowAntenna();
   void ShowModelName();
@@ -77,16 +68,12 @@ class CGpsPostProcessStatic : public CDialogCE {
   void ChangeAntenna();
   void ShowStatusDetails();
 
-  QString m_receiverId;
   QString m_pointName;
   QString m_description;
   QString m_lastCode;
   CAntenna m_antenna;
   LatLngHt m_position{0, 0, 0};
   CRtkStatusOutputData m_status;
-  CPreciseTimer m_timer;
-  bool m_updating = false;
-  std::unique_ptr<framework::CCancelDialog> m_warning;
   ThresholdWarningPacer m_warningPacer;
   StatusReadWatch m_readWatch;
   int m_ticks = 0;
@@ -94,7 +81,6 @@ class CGpsPostProcessStatic : public CDialogCE {
 
   CCompoundStorePointNoOptionControl m_pointRow;
   CCompoundSmartDescCtrl_Long m_descriptionRow;
-  CGpsPPStatusButton m_statusButton;
 };
 
 }  // namespace corvane

@@ -133,7 +133,7 @@ CRtkInputData KinematicInput(const QString& site = {}, const QString& descriptio
 }  // namespace
 
 CGpsPostProcessStopGo::CGpsPostProcessStopGo(QString suggestedName, Window* parent)
-    : CDialogCE(kLayout, parent),
+    : GpsPostProcessScreen(kLayout, parent),
       m_pointName(suggestedName),
       m_pointRow(suggestedName),
       m_descriptionRow(suggestedName) {
@@ -158,53 +158,6 @@ CGpsPostProcessStopGo::CGpsPostProcessStopGo(QString suggestedName, Window* pare
 }
 
 CGpsPostProcessStopGo::~CGpsPostProcessStopGo() = default;
-
-CGpsPostProcessSession* CGpsPostProcessStopGo::Session() const {
-  return FindPostProcessSession(GetPostProcessSessions(), m_receiverId);
-}
-
-void CGpsPostProcessStopGo::StartUpdates() {
-  if (m_timer.IsRunning()) return;
-  const ReceiverHandle receiver = Receiver();
-  if (!rtkIsAsyncUpdateThreadRunning(receiver)) return CloseDialog(DialogResult::Cancel);
-  rtkChangeAsyncUpdateDataToUpdate(receiver, static_cast<unsigned>(UpdateMask::PostProcessingStatus));
-  m_updating = true;
-  std::ignore = m_timer.Start(this, kStatusEvery);
-}
-
-void CGpsPostProcessStopGo::StopUpdates() {
-  if (!m_timer.IsRunning()) return;
-  const ReceiverHandle receiver = Receiver();
-  if (!rtkIsAsyncUpdateThreadRunning(receiver)) return CloseDialog(DialogResult::Cancel);
-  rtkChangeAsyncUpdateDataToUpdate(receiver, static_cast<unsigned>(UpdateMask::None));
-  m_updating = false;
-  m_timer.Stop();
-}
-
-bool CGpsPostProcessStopGo::CanCloseAll(bool opening) {
-  opening ? StopUpdates() : StartUpdates();
-  return CDialogCE::CanCloseAll(opening);
-}
-
-void CGpsPostProcessStopGo::Suspend() {
-  StopUpdates();
-  m_statusButton.ShowWaiting(1);
-}
-
-void CGpsPostProcessStopGo::CloseLost() {
-  rtkCloseCom(Receiver());
-  CloseDialog(DialogResult::Cancel);
-}
-
-void CGpsPostProcessStopGo::OnDestroy() {
-  m_timer.Stop();
-  m_warning.reset();
-  CDialogCE::OnDestroy();
-  const ReceiverHandle receiver = Receiver();
-  if (rtkIsAsyncUpdateThreadRunning(receiver)) {
-    rtkChangeAsyncUpdateDataToUpdate(receiver, static_cast<unsigned>(UpdateMask::None));
-  }
-}
 
 TextId CGpsPostProcessStopGo::Title() const {
   return kTitle;

@@ -6,6 +6,7 @@
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/gnss/postprocess/post_process_occupation.h"
+#include "corvane/gnss/ui/postprocess/post_process_screen.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/precise_timer.h"
@@ -25,16 +26,11 @@ struct CGpsPostProcessSession;
 /// a point and presses Start; the occupation ends with Stop or by itself after the time chosen, and the screen moves on
 /// to the next point name. The running occupation is kept in the receiver's session, so closing the screen leaves it
 /// running and the next opening finds it.
-class CGpsPostProcessStopGo : public CDialogCE {
+class CGpsPostProcessStopGo : public GpsPostProcessScreen {
  public:
-  static constexpr std::chrono::milliseconds kStatusEvery{1000};
-
   explicit CGpsPostProcessStopGo(QString suggestedName, Window* parent = nullptr);
   ~CGpsPostProcessStopGo() override;
 
-  void StartUpdates() override;
-  void StopUpdates() override;
-  [[nodiscard]] bool IsUpdating() const override { return m_updating; }
   /// Runs one status tick at once, as the timer would.
   void OnUpdateTick();
   [[nodiscard]] bool IsTimedOccupationActive() const { return m_timedActive; }
@@ -43,8 +39,6 @@ class CGpsPostProcessStopGo : public CDialogCE {
   void OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;
   void OnCancel() override;
-  void OnDestroy() override;
-  bool CanCloseAll(bool opening) override;
 
   // Where the rover's occupations differ: it keeps no session and goes by what the receiver reports.
   [[nodiscard]] virtual TextId Title() const;
@@ -65,11 +59,9 @@ class CGpsPostProcessStopGo : public CDialogCE {
   /// Whether an exchange that reads a timed occupation of no length says so and checks the box.
   [[nodiscard]] virtual bool WarnsOfNoLength(const CDataExchange& /*dx*/) const { return true; }
 
-  [[nodiscard]] CGpsPostProcessSession* Session() const;
   [[nodiscard]] double RemainingMinutes() const;
   [[nodiscard]] bool StopOccupation();
   void RestartOccupation();
-  void Suspend();
   void EnableLength();
   void EnableStartAndAntenna(bool enable);
   void ShowAntenna();
@@ -82,7 +74,6 @@ class CGpsPostProcessStopGo : public CDialogCE {
   [[nodiscard]] static bool IsRunningOccupation(const CRtkStatusOutputData& status);
 
  private:
-  void CloseLost();
   void WarnOfShortfalls();
 
   void OnStart();
@@ -102,16 +93,12 @@ class CGpsPostProcessStopGo : public CDialogCE {
   void ShowStatusDetails();
 
  protected:
-  QString m_receiverId;
   QString m_pointName;
   QString m_description;
   QString m_lastCode;
   CAntenna m_antenna;
   LatLngHt m_position{0, 0, 0};
   CRtkStatusOutputData m_status;
-  CPreciseTimer m_timer;
-  bool m_updating = false;
-  std::unique_ptr<framework::CCancelDialog> m_warning;
   ThresholdWarningPacer m_warningPacer;
   StatusReadWatch m_readWatch;
   int m_ticks = 0;
@@ -128,7 +115,6 @@ class CGpsPostProcessStopGo : public CDialogCE {
 
   CCompoundStorePointNoOptionControl m_pointRow;
   CCompoundSmartDescCtrl_Long m_descriptionRow;
-  CGpsPPStatusButton m_statusButton;
 };
 
 /// The stop-and-go occupations of the job's RTK rover, which logs for post-processing beside its RTK work. It keeps no
