@@ -55,13 +55,9 @@ constexpr TextId kNoAntenna{1809};
 constexpr TextId kOtherReceiversAntenna{1874};
 constexpr TextId kAntennaUnreadable{3302};
 constexpr TextId kAntennaTaken{2043};
-constexpr TextId kWarningTitle{1806};
-constexpr TextId kWarningClose{15039};
 constexpr TextId kReceiverBusy{1146};
 constexpr TextId kNoReply{2290};
 constexpr TextId kNoPosition{2467};
-constexpr TextId kPointFarAway{6828};
-constexpr TextId kSiteNameChanged{3401};
 constexpr TextId kBadDescription{7431};
 constexpr TextId kBadCode{7432};
 constexpr TextId kAntennaNotSet{2741};
@@ -78,7 +74,6 @@ constexpr TextId kLaterLabel{4722};
 constexpr TextId kAntennaChangedNote{3142};
 constexpr TextId kAntennaChangedCodeNote{7435};
 
-constexpr int kWarningRange = 100;
 constexpr auto kReadWait = 50ms;
 constexpr auto kReadLimit = 1000ms;
 
@@ -90,17 +85,8 @@ bool Has(rtkReceiverCaps capability) {
   return rtkGetCaps(Receiver(), capability) != 0;
 }
 
-/// A receiver that does not check site names or descriptions takes any.
-bool IsTaken(rtkReceiverError check) {
-  return check == rtkReceiverError::Ok || check == rtkReceiverError::NotSupported;
-}
-
 CCorvaneDoc& Document() {
   return *GetJobDocument();
-}
-
-std::chrono::milliseconds Now() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
 }
 
 /// The input of a static occupation: the site, its description and antenna, at the interval of the run.
@@ -282,16 +268,6 @@ void CGpsPostProcessStatic::OnUpdateTick() {
   }
 }
 
-void CGpsPostProcessStatic::WarnOfShortfalls() {
-  const QString shortfalls = DescribeThresholdShortfalls(m_status, GetSettings().m_postProcess);
-  const bool open = m_warning && !m_warning->HasEnded();
-  if (!m_warningPacer.IsDue(Now(), open, !shortfalls.isEmpty())) return;
-  m_warning = std::make_unique<framework::CCancelDialog>(this);
-  m_warning->SetCancelText(LoadResourceString(kWarningClose));
-  PlayFeedbackSound(FeedbackSound::Warning);
-  m_warning->Create(LoadResourceString(kWarningTitle), shortfalls, true, 0, kWarningRange);
-}
-
 void CGpsPostProcessStatic::EnableStartAndAntenna(bool enable) {
   EnableDlgItems({kStart, kAntennaHeight, kAntennaButton, kChangeAntenna}, enable);
 }
@@ -312,31 +288,6 @@ void CGpsPostProcessStatic::EnableActions() {
 void CGpsPostProcessStatic::OnStart() {
   Suspend();
   if (!StartOccupation() && !HasEnded()) StartUpdates();
-}
-
-bool CGpsPostProcessStatic::ConfirmFarPoint(const CRtkStatusOutputData& status) {
-  const CPointRecord* point = Document().GetPointDatabase().FindPointByName(m_pointName, true);
-  if (!point || !point->HasGeodeticPosition()) return true;
-  const LatLngHt& here = status.m_position;
-  if (point->GetGeodeticPosition().IsWithinTolerance({here.latitude, here.longitude, here.height}, kOccupationNearby))
-    return true;
-  const QString question =
-      FormatResourceStringValue(kPointFarAway, FormatDistance(kOccupationNearby, {.withUnit = true}), m_pointName);
-  return MessageBoxTextType(question, MessageStyle::OkCancel | MessageStyle::Question |
-                                          MessageStyle::SecondIsDefault) == DialogResult::Ok;
-}
-
-bool CGpsPostProcessStatic::CheckSiteName() {
-  const ReceiverHandle receiver = Receiver();
-  if (IsTaken(rtkCheckValidSiteId(receiver, m_pointName))) return true;
-  const QString valid = rtkMakeValidSiteId(receiver, m_pointName);
-  // A receiver that refuses a name without offering another is not asked again and again.
-  if (valid.isEmpty() || valid == m_pointName) return true;
-  m_pointName = valid;
-  MessageBoxById(kSiteNameChanged);
-  LoadControls();
-  FocusDlgItem(kPoint);
-  return false;
 }
 
 bool CGpsPostProcessStatic::CheckOccupationDescription() {

@@ -47,15 +47,12 @@ class CGpsPostProcessStatic : public GpsPostProcessScreen {
   void ShowAntenna();
   void ShowModelName();
   void ShowSessionDescription(const CGpsPostProcessSession& session);
-  void WarnOfShortfalls();
   void EnableActions();
   void EnableStartAndAntenna(bool enable);
   [[nodiscard]] bool HandleFailedRead(rtkReceiverError code);
 
   void OnStart();
   [[nodiscard]] bool StartOccupation();
-  [[nodiscard]] bool ConfirmFarPoint(const CRtkStatusOutputData& status);
-  [[nodiscard]] bool CheckSiteName();
   [[nodiscard]] bool CheckOccupationDescription();
   [[nodiscard]] bool StartInReceiver(const CAntenna& before, CGpsPostProcessSession* session);
   void NoteNewPoint(const CPointRecord& point);
@@ -68,13 +65,10 @@ class CGpsPostProcessStatic : public GpsPostProcessScreen {
   void ChangeAntenna();
   void ShowStatusDetails();
 
-  QString m_pointName;
   QString m_description;
   QString m_lastCode;
   CAntenna m_antenna;
   LatLngHt m_position{0, 0, 0};
-  CRtkStatusOutputData m_status;
-  ThresholdWarningPacer m_warningPacer;
   StatusReadWatch m_readWatch;
   int m_ticks = 0;
   bool m_started = false;

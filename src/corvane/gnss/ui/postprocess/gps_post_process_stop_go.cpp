@@ -60,13 +60,9 @@ constexpr TextId kStartLogging{1473};
 constexpr TextId kAntennaName{1820};
 constexpr TextId kAntennaLabel{2284};
 constexpr TextId kNoAntenna{1809};
-constexpr TextId kWarningTitle{1806};
-constexpr TextId kWarningClose{15039};
 constexpr TextId kReceiverBusy{1146};
 constexpr TextId kNoReply{2290};
 constexpr TextId kNoPosition{2467};
-constexpr TextId kPointFarAway{6828};
-constexpr TextId kSiteNameChanged{3401};
 constexpr TextId kBadDescription{7431};
 constexpr TextId kBadCode{7432};
 constexpr TextId kAntennaNotSet{2741};
@@ -83,7 +79,6 @@ constexpr TextId kStoppedNote{5115};
 constexpr TextId kAntennaChangedNote{5118};
 constexpr TextId kAntennaChangedCodeNote{7439};
 
-constexpr int kWarningRange = 100;
 /// The site name of a receiver's status when it occupies none.
 constexpr QStringView kNoSiteName = u"????";
 constexpr int kMostMinutes = 360;
@@ -104,17 +99,8 @@ bool Has(rtkReceiverCaps capability) {
   return rtkGetCaps(Receiver(), capability) != 0;
 }
 
-/// A receiver that does not check site names or descriptions takes any.
-bool IsTaken(rtkReceiverError check) {
-  return check == rtkReceiverError::Ok || check == rtkReceiverError::NotSupported;
-}
-
 CCorvaneDoc& Document() {
   return *GetJobDocument();
-}
-
-std::chrono::milliseconds Now() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
 }
 
 /// The input of a stop-and-go occupation of `site`; an empty one stops the occupation.
@@ -133,10 +119,7 @@ CRtkInputData KinematicInput(const QString& site = {}, const QString& descriptio
 }  // namespace
 
 CGpsPostProcessStopGo::CGpsPostProcessStopGo(QString suggestedName, Window* parent)
-    : GpsPostProcessScreen(kLayout, parent),
-      m_pointName(suggestedName),
-      m_pointRow(suggestedName),
-      m_descriptionRow(suggestedName) {
+    : GpsPostProcessScreen(kLayout, parent, suggestedName), m_pointRow(suggestedName), m_descriptionRow(suggestedName) {
   ShowCancelButton();
   OnClick(kStart, [this] { OnStart(); });
   OnClick(kStop, [this] { OnStop(); });
@@ -371,44 +354,10 @@ void CGpsPostProcessStopGo::CloseIfPending() {
   CloseDialog(DialogResult::Cancel);
 }
 
-void CGpsPostProcessStopGo::WarnOfShortfalls() {
-  const QString shortfalls = DescribeThresholdShortfalls(m_status, GetSettings().m_postProcess);
-  const bool open = m_warning && !m_warning->HasEnded();
-  if (!m_warningPacer.IsDue(Now(), open, !shortfalls.isEmpty())) return;
-  m_warning = std::make_unique<framework::CCancelDialog>(this);
-  m_warning->SetCancelText(LoadResourceString(kWarningClose));
-  PlayFeedbackSound(FeedbackSound::Warning);
-  m_warning->Create(LoadResourceString(kWarningTitle), shortfalls, true, 0, kWarningRange);
-}
-
 void CGpsPostProcessStopGo::OnStart() {
   Suspend();
   std::ignore = StartOccupation();
   if (!HasEnded()) StartUpdates();
-}
-
-bool CGpsPostProcessStopGo::ConfirmFarPoint(const CRtkStatusOutputData& status) {
-  const CPointRecord* point = Document().GetPointDatabase().FindPointByName(m_pointName, true);
-  if (!point || !point->HasGeodeticPosition()) return true;
-  const LatLngHt& here = status.m_position;
-  if (point->GetGeodeticPosition().IsWithinTolerance({here.latitude, here.longitude, here.height}, kOccupationNearby))
-    return true;
-  const QString question =
-      FormatResourceStringValue(kPointFarAway, FormatDistance(kOccupationNearby, {.withUnit = true}), m_pointName);
-  return MessageBoxTextType(question, MessageStyle::OkCancel | MessageStyle::Question |
-                                          MessageStyle::SecondIsDefault) == DialogResult::Ok;
-}
-
-bool CGpsPostProcessStopGo::CheckSiteName() {
-  const ReceiverHandle receiver = Receiver();
-  if (IsTaken(rtkCheckValidSiteId(receiver, m_pointName))) return true;
-  const QString valid = rtkMakeValidSiteId(receiver, m_pointName);
-  if (valid.isEmpty() || valid == m_pointName) return true;
-  m_pointName = valid;
-  MessageBoxById(kSiteNameChanged);
-  LoadControls();
-  FocusDlgItem(kPoint);
-  return false;
 }
 
 bool CGpsPostProcessStopGo::CheckOccupationDescription() {

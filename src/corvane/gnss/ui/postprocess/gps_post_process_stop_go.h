@@ -74,12 +74,8 @@ class CGpsPostProcessStopGo : public GpsPostProcessScreen {
   [[nodiscard]] static bool IsRunningOccupation(const CRtkStatusOutputData& status);
 
  private:
-  void WarnOfShortfalls();
-
   void OnStart();
   [[nodiscard]] bool StartOccupation();
-  [[nodiscard]] bool ConfirmFarPoint(const CRtkStatusOutputData& status);
-  [[nodiscard]] bool CheckSiteName();
   [[nodiscard]] bool CheckOccupationDescription();
   /// The length that the receiver is given: 0 until stopped, falling back to that when the time cannot be run.
   [[nodiscard]] double ChooseDuration();
@@ -93,13 +89,10 @@ class CGpsPostProcessStopGo : public GpsPostProcessScreen {
   void ShowStatusDetails();
 
  protected:
-  QString m_pointName;
   QString m_description;
   QString m_lastCode;
   CAntenna m_antenna;
   LatLngHt m_position{0, 0, 0};
-  CRtkStatusOutputData m_status;
-  ThresholdWarningPacer m_warningPacer;
   StatusReadWatch m_readWatch;
   int m_ticks = 0;
 
