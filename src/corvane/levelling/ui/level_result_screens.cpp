@@ -84,6 +84,7 @@ bool CLevelSideshotResult::StoreLevelRecords(CNewLevelShotPoint& point, const CD
   CDbId targetId;
   const bool stored = StorePointObservation(pointId, point.m_pointKind == ExistingPointAction::CloseLevelLoop,
                                             backsightId, foresightId, targetId);
+  // The level run says why a reading does not enter the loop.
   std::ignore =
       EnterObservationIntoLoop(static_cast<int>(LevelShotType::SideShot), targetId, m_book, false, foresightId);
   ClearLoopBacksightOnControlBenchmark(*Job(), *JobLevelRun(), point.m_levelRecordId);
@@ -171,6 +172,7 @@ bool CLevelTurn2BMResult::WriteBenchmark(CNewLevelShotPoint& point, const CDbId&
                                          CDbId& backsightId, CDbId& foresightId) {
   CDbId targetId;
   const bool stored = StorePointObservation(pointId, closing, backsightId, foresightId, targetId);
+  // The level run says why a reading does not enter the loop.
   std::ignore =
       EnterObservationIntoLoop(static_cast<int>(LevelShotType::BenchMark), targetId, m_book, closing, foresightId);
   ClearLoopBacksightOnControlBenchmark(*Job(), *JobLevelRun(), point.m_levelRecordId);
