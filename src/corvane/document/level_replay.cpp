@@ -3,13 +3,13 @@
 #include <deque>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/peg_test.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/levelling/loop_totals.h"
-#include "corvane/levelling/peg_test.h"
-#include "corvane/levelling/reading_reduction.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_run.h"
+#include "corvane/setup/loop_totals.h"
+#include "corvane/setup/reading_reduction.h"
 #include "corvane/setup/smart_target.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"

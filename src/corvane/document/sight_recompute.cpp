@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "corvane/levelling/level_result.h"
-#include "corvane/levelling/reading_set.h"
+#include "corvane/setup/reading_set.h"
 
 namespace corvane {
 namespace {

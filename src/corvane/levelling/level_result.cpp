@@ -7,13 +7,13 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/levelling/last_level_reading.h"
-#include "corvane/levelling/reading_reduction.h"
-#include "corvane/levelling/reading_set.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/last_level_reading.h"
 #include "corvane/setup/level_loop_book.h"
 #include "corvane/setup/level_run.h"
+#include "corvane/setup/reading_reduction.h"
+#include "corvane/setup/reading_set.h"
 #include "framework/text/resource_strings.h"
 #include "platform/text/format.h"
 
@@ -29,9 +29,6 @@ constexpr TextId kTurningPointDescription{4482};
 const QString kNoResidual = QStringLiteral("---.---");
 const QString kNoValue = QStringLiteral("---");
 
-/// Readings counted on a side before its worst one is shown.
-constexpr int kReadingsForResidual = 3;
-
 double Sum(double first, double second) {
   if (!IsSet(first)) return second;
   if (!IsSet(second)) return first;
@@ -46,55 +43,6 @@ double Difference(double first, double second) {
 
 QString MeanText(double value, int count) {
   return IsSet(value) ? platform::Format("%s(%d)", FormatElevation(value), count) : kNoResidual;
-}
-
-/// The reading furthest from the mean, found in a walk over the readings of one side.
-struct WorstReading {
-  void Consider(const LEV_Residual_Raw_Observation_Node* reading, bool& excluded, double mean) {
-    if (!reading || excluded) return;
-    lastExcludedFlag = &excluded;
-    lastDeviation = reading->Reading() - mean;
-    if (std::abs(lastDeviation) > std::abs(deviation)) {
-      deviation = lastDeviation;
-      flag = &excluded;
-    }
-  }
-  /// When no reading departs from the mean, the last one counts as the worst.
-  void Finish() {
-    if (flag || !lastExcludedFlag) return;
-    flag = lastExcludedFlag;
-    deviation = lastDeviation;
-  }
-  [[nodiscard]] double Deviation() const { return flag ? deviation : kUnset; }
-
-  double deviation = 0;
-  bool* flag = nullptr;
-  double lastDeviation = kUnset;
-  bool* lastExcludedFlag = nullptr;
-};
-
-/// The backsight (or foresight) side of the reading set: its list, or else its members of the reading-order groups.
-WorstReading FindWorst(LEV_Residual_Set& set, bool foresight) {
-  WorstReading worst;
-  const double mean = foresight ? set.m_foresightReadingMeanForHeights : set.m_backsightReadingMeanForHeights;
-  if (!IsSet(mean)) return worst;
-  const bool useList = foresight ? !set.m_foresights.empty() : !set.m_backsights.empty();
-  if (useList && foresight) {
-    for (auto& node : set.m_foresights) worst.Consider(node->reading.get(), node->excluded, mean);
-  } else if (useList) {
-    for (auto& node : set.m_backsights) worst.Consider(node->reading.get(), node->excluded, mean);
-  } else {
-    const std::array positions =
-        foresight ? std::array{LEV_Residual_BFFB_Node::FirstForesight, LEV_Residual_BFFB_Node::SecondForesight}
-                  : std::array{LEV_Residual_BFFB_Node::FirstBacksight, LEV_Residual_BFFB_Node::SecondBacksight};
-    for (auto& group : set.m_readingOrder) {
-      for (const auto position : positions) {
-        worst.Consider(group->readings[position].get(), group->excluded[position], mean);
-      }
-    }
-  }
-  worst.Finish();
-  return worst;
 }
 
 bool IsTrigonometric(std::uint32_t method) {
@@ -124,13 +72,6 @@ LevelReadingValues RawValues(const LEV_Residual_Raw_Observation_Node& reading) {
 }
 
 }  // namespace
-
-double WorstResidualOfSide(LEV_Residual_Set& set, bool foresight) {
-  const int count = foresight ? set.m_foresightReadingCount : set.m_backsightReadingCount;
-  const bool fromList = foresight ? !set.m_foresights.empty() : true;
-  if (count < 1 || (fromList && count < kReadingsForResidual)) return kUnset;
-  return FindWorst(set, foresight).Deviation();
-}
 
 struct LevelResult::StoredSides {
   DbIdList firstBacksights;
@@ -179,14 +120,14 @@ bool LevelResult::UpdateResultFields() {
   m_texts.backsightResidual = m_texts.foresightResidual = kNoResidual;
   if (set.m_backsightReadingCount >= kReadingsForResidual) {
     set.m_worstBacksight = nullptr;
-    const WorstReading worst = FindWorst(set, false);
+    const WorstReading worst = FindWorstReading(set, false);
     set.m_worstBacksight = worst.flag;
     m_backsightWorstResidual = worst.Deviation();
     if (IsSet(m_backsightWorstResidual)) m_texts.backsightResidual = FormatElevation(m_backsightWorstResidual);
   }
   if (set.m_foresightReadingCount >= 1) {
     set.m_worstForesight = nullptr;
-    const WorstReading worst = FindWorst(set, true);
+    const WorstReading worst = FindWorstReading(set, true);
     set.m_worstForesight = worst.flag;
     // A group's foresight residual is kept even when it is too soon to show it.
     const bool fromList = !set.m_foresights.empty();

@@ -29,10 +29,6 @@ class LevelBook {
                              const QString& elevation, const QString& description, const CDbId& id) = 0;
 };
 
-/// The worst residual of one side of the set as the result screens show it: on a side of three readings or more, and
-/// on the foresights of reading-order groups at once; unset otherwise.
-[[nodiscard]] double WorstResidualOfSide(LEV_Residual_Set& set, bool foresight);
-
 /// What a levelling result screen shows of one setup's readings.
 struct LevelResultTexts {
   QString backsightResidual;

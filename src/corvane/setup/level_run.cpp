@@ -5,8 +5,8 @@
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/levelling/loop_totals.h"
-#include "corvane/levelling/reading_reduction.h"
+#include "corvane/setup/loop_totals.h"
+#include "corvane/setup/reading_reduction.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 

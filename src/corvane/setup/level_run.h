@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "corvane/levelling/level_messages.h"
 #include "corvane/setup/level_loop.h"
+#include "corvane/setup/level_messages.h"
 
 namespace corvane {
 

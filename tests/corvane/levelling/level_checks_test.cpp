@@ -1,10 +1,10 @@
-#include "corvane/levelling/level_checks.h"
+#include "corvane/setup/level_checks.h"
 
 #include <gtest/gtest.h>
 
-#include "corvane/levelling/reading_set.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/level_loop.h"
+#include "corvane/setup/reading_set.h"
 #include "support/surveyor.h"
 
 namespace corvane {

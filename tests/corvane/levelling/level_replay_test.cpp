@@ -4,11 +4,11 @@
 
 #include "corvane/document/point_uses.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/levelling/loop_totals.h"
-#include "corvane/levelling/reading_reduction.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_loop_book.h"
 #include "corvane/setup/level_run.h"
+#include "corvane/setup/loop_totals.h"
+#include "corvane/setup/reading_reduction.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 

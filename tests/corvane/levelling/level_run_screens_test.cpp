@@ -2,10 +2,10 @@
 
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/levelling/loop_totals.h"
 #include "corvane/levelling/ui/level_open_new.h"
 #include "corvane/levelling/ui/level_solution_dialog.h"
 #include "corvane/levelling/ui/levelling_commands.h"
+#include "corvane/setup/loop_totals.h"
 #include "jobfile/records/level_records.h"
 #include "level_screens_kit.h"
 #include "platform/ui/theme.h"

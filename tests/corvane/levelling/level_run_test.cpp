@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "corvane/levelling/loop_totals.h"
-#include "corvane/levelling/reading_reduction.h"
+#include "corvane/setup/loop_totals.h"
+#include "corvane/setup/reading_reduction.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 

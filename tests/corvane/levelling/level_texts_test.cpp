@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "corvane/levelling/level_list_columns.h"
-#include "corvane/levelling/level_messages.h"
 #include "corvane/levelling/reading_order_texts.h"
-#include "corvane/levelling/trig_reading.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/level_messages.h"
+#include "corvane/setup/trig_reading.h"
 #include "framework/angles.h"
 #include "platform/unset.h"
 

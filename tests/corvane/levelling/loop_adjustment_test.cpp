@@ -4,8 +4,8 @@
 
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/levelling/reading_reduction.h"
 #include "corvane/setup/level_run.h"
+#include "corvane/setup/reading_reduction.h"
 #include "jobfile/records/job_records.h"
 #include "support/program/job_builder.h"
 

@@ -1,4 +1,4 @@
-#include "corvane/levelling/reading_set.h"
+#include "corvane/setup/reading_set.h"
 
 #include <gtest/gtest.h>
 

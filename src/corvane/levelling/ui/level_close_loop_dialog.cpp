@@ -5,8 +5,8 @@
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/levelling/level_checks.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/level_checks.h"
 #include "corvane/setup/level_run.h"
 #include "framework/text/resource_strings.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "corvane/levelling/loop_totals.h"
 #include "corvane/namespace.h"
+#include "corvane/setup/loop_totals.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/dialog.h"
 

@@ -6,10 +6,10 @@
 #include "corvane/format/levelling_method.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/distance_fields.h"
-#include "corvane/levelling/level_checks.h"
-#include "corvane/levelling/trig_reading.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/level_checks.h"
+#include "corvane/setup/trig_reading.h"
 #include "framework/ui/message_box.h"
 
 namespace corvane {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "corvane/levelling/last_level_reading.h"
-#include "corvane/levelling/reading_set.h"
 #include "corvane/namespace.h"
+#include "corvane/setup/last_level_reading.h"
+#include "corvane/setup/reading_set.h"
 #include "framework/ui/dialog.h"
 #include "instruments/shot_data.h"
 

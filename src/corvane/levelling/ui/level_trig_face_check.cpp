@@ -6,9 +6,9 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/levelling_method.h"
-#include "corvane/levelling/trig_reading.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/trig_reading.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/controls/statics.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "corvane/levelling/last_level_reading.h"
 #include "corvane/namespace.h"
+#include "corvane/setup/last_level_reading.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {

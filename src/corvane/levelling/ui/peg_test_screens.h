@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/levelling/peg_test.h"
+#include "corvane/document/peg_test.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
 

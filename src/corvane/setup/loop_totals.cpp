@@ -1,4 +1,4 @@
-#include "corvane/levelling/loop_totals.h"
+#include "corvane/setup/loop_totals.h"
 
 #include <cmath>
 

@@ -6,10 +6,10 @@
 #include <QDateTime>
 #include <QString>
 
-#include "corvane/levelling/last_level_reading.h"
-#include "corvane/levelling/level_messages.h"
-#include "corvane/levelling/reading_set.h"
+#include "corvane/setup/last_level_reading.h"
 #include "corvane/setup/level_loop.h"
+#include "corvane/setup/level_messages.h"
+#include "corvane/setup/reading_set.h"
 #include "platform/unset.h"
 
 namespace corvane {

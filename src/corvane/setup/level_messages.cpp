@@ -1,4 +1,4 @@
-#include "corvane/levelling/level_messages.h"
+#include "corvane/setup/level_messages.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "corvane/levelling/last_level_reading.h"
+#include "corvane/setup/last_level_reading.h"
 
-#include "corvane/levelling/level_checks.h"
-#include "corvane/levelling/trig_reading.h"
+#include "corvane/setup/level_checks.h"
+#include "corvane/setup/trig_reading.h"
 
 namespace corvane {
 namespace {

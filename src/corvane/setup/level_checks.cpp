@@ -1,12 +1,12 @@
-#include "corvane/levelling/level_checks.h"
+#include "corvane/setup/level_checks.h"
 
 #include <cmath>
 
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
-#include "corvane/levelling/reading_set.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/level_loop.h"
+#include "corvane/setup/reading_set.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"

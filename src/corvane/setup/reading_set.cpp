@@ -1,4 +1,4 @@
-#include "corvane/levelling/reading_set.h"
+#include "corvane/setup/reading_set.h"
 
 #include <utility>
 
@@ -242,6 +242,36 @@ bool LEV_Residual_Set::ComputeBFFBReadingMeans() {
 
 bool& LEV_Residual_Set::AcceptedExceedance(LevelCheck check, bool foresight) {
   return m_acceptedExceedances.at(static_cast<std::size_t>(check) * 2 + (foresight ? 1 : 0));
+}
+
+WorstReading FindWorstReading(LEV_Residual_Set& set, bool foresight) {
+  WorstReading worst;
+  const double mean = foresight ? set.m_foresightReadingMeanForHeights : set.m_backsightReadingMeanForHeights;
+  if (!IsSet(mean)) return worst;
+  const bool useList = foresight ? !set.m_foresights.empty() : !set.m_backsights.empty();
+  if (useList && foresight) {
+    for (auto& node : set.m_foresights) worst.Consider(node->reading.get(), node->excluded, mean);
+  } else if (useList) {
+    for (auto& node : set.m_backsights) worst.Consider(node->reading.get(), node->excluded, mean);
+  } else {
+    const std::array positions =
+        foresight ? std::array{LEV_Residual_BFFB_Node::FirstForesight, LEV_Residual_BFFB_Node::SecondForesight}
+                  : std::array{LEV_Residual_BFFB_Node::FirstBacksight, LEV_Residual_BFFB_Node::SecondBacksight};
+    for (auto& group : set.m_readingOrder) {
+      for (const auto position : positions) {
+        worst.Consider(group->readings[position].get(), group->excluded[position], mean);
+      }
+    }
+  }
+  worst.Finish();
+  return worst;
+}
+
+double WorstResidualOfSide(LEV_Residual_Set& set, bool foresight) {
+  const int count = foresight ? set.m_foresightReadingCount : set.m_backsightReadingCount;
+  const bool fromList = foresight ? !set.m_foresights.empty() : true;
+  if (count < 1 || (fromList && count < kReadingsForResidual)) return kUnset;
+  return FindWorstReading(set, foresight).Deviation();
 }
 
 }  // namespace corvane

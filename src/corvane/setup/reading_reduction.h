@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 
-#include "corvane/levelling/level_messages.h"
 #include "corvane/setup/level_loop.h"
+#include "corvane/setup/level_messages.h"
 
 namespace corvane {
 

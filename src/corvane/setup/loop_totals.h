@@ -1,7 +1,7 @@
 #pragma once
 
-#include "corvane/levelling/level_messages.h"
 #include "corvane/setup/level_loop.h"
+#include "corvane/setup/level_messages.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "corvane/levelling/trig_reading.h"
+#include "corvane/setup/trig_reading.h"
 
 #include "corvane/setup/observation_reduction.h"
 #include "framework/angles.h"

@@ -1,8 +1,8 @@
-#include "corvane/levelling/reading_reduction.h"
+#include "corvane/setup/reading_reduction.h"
 
 #include <cmath>
 
-#include "corvane/levelling/trig_reading.h"
+#include "corvane/setup/trig_reading.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {

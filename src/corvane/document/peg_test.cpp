@@ -1,4 +1,4 @@
-#include "corvane/levelling/peg_test.h"
+#include "corvane/document/peg_test.h"
 
 #include <cmath>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -125,5 +126,41 @@ class LEV_Residual_Set {
  private:
   std::array<bool, 10> m_acceptedExceedances{};
 };
+
+/// Readings counted on a side before its worst one is shown.
+inline constexpr int kReadingsForResidual = 3;
+
+/// The reading furthest from the mean, found in a walk over the readings of one side.
+struct WorstReading {
+  void Consider(const LEV_Residual_Raw_Observation_Node* reading, bool& excluded, double mean) {
+    if (!reading || excluded) return;
+    lastExcludedFlag = &excluded;
+    lastDeviation = reading->Reading() - mean;
+    if (std::abs(lastDeviation) > std::abs(deviation)) {
+      deviation = lastDeviation;
+      flag = &excluded;
+    }
+  }
+  /// When no reading departs from the mean, the last one counts as the worst.
+  void Finish() {
+    if (flag || !lastExcludedFlag) return;
+    flag = lastExcludedFlag;
+    deviation = lastDeviation;
+  }
+  [[nodiscard]] double Deviation() const { return flag ? deviation : platform::kUnset; }
+
+  double deviation = 0;
+  bool* flag = nullptr;
+  double lastDeviation = platform::kUnset;
+  bool* lastExcludedFlag = nullptr;
+};
+
+/// The worst reading of the backsight (or foresight) side of the set: of its list, or else of its members of the
+/// reading-order groups.
+[[nodiscard]] WorstReading FindWorstReading(LEV_Residual_Set& set, bool foresight);
+
+/// The worst residual of one side of the set as the result screens show it: on a side of three readings or more, and
+/// on the foresights of reading-order groups at once; unset otherwise.
+[[nodiscard]] double WorstResidualOfSide(LEV_Residual_Set& set, bool foresight);
 
 }  // namespace corvane
