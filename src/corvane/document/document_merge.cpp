@@ -3,12 +3,12 @@
 
 #include <QFileInfo>
 
+#include "corvane/document/existing_points.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/point_intake.h"
 #include "corvane/document/position_sources.h"
-#include "corvane/exchange/existing_points.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"

@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "corvane/document/existing_points.h"
 #include "corvane/document/new_job_options.h"
-#include "corvane/exchange/existing_points.h"
 #include "corvane/features/feature_code_info.h"
 #include "jobfile/survey_file_reader.h"
 #include "platform/resource_ids.h"

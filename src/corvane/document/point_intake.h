@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "corvane/core/location.h"
-#include "corvane/exchange/existing_points.h"
+#include "corvane/document/existing_points.h"
 #include "jobfile/records/point_records.h"
 
 namespace corvane {

@@ -18,6 +18,10 @@
 namespace corvane {
 namespace {
 
+constexpr TextId kDeletedPoint{6693};
+constexpr TextId kReferencePoint{7751};
+constexpr TextId kTemporaryPoint{4296};
+
 struct UseText {
   PointUse use;
   TextId text;
@@ -230,6 +234,13 @@ QString GetPointUsageText(const QString& name, PointUses uses) {
     if (uses.testFlag(use)) lines.append(FormatResourceStringValue(text, name));
   }
   return lines.join(u'\n');
+}
+
+QString GetPointStatusText(const CPointRecord& point) {
+  if (point.IsDeleted()) return LoadResourceString(kDeletedPoint);
+  if (point.IsExternalReference()) return LoadResourceString(kReferencePoint);
+  if (point.IsTemporary()) return LoadResourceString(kTemporaryPoint);
+  return LoadResourceString(GetPointStateNameId(GetPointDisplayFlags(point)));
 }
 
 }  // namespace corvane

@@ -81,6 +81,8 @@ inline constexpr PointUses kCalibrationCriticalUses =
 [[nodiscard]] IconId GetPointMapSymbol(const CPointRecord& point);
 /// The text of the first role of the flags, as point lists and details name it; "In the job" for none.
 [[nodiscard]] TextId GetPointStateNameId(PointUses uses);
+/// The point's state in words: deleted, a reference point, temporary, or the name of its first role.
+[[nodiscard]] QString GetPointStatusText(const CPointRecord& point);
 /// Says what the point with those flags is to the survey, naming it.
 [[nodiscard]] QString FormatPointStateMessage(const QString& name, PointUses uses);
 

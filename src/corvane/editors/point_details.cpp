@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/derivation_report.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/features/feature_library.h"
@@ -14,8 +15,8 @@
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/pictures/still_picture_buffer.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/source_texts.h"
 #include "corvane/setup/current_setup.h"
-#include "corvane/setup/results/derivation_report.h"
 #include "corvane/setup/results/result_lines.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
@@ -33,9 +34,6 @@ constexpr TextId kLineworkCommand{6504};
 constexpr int kAttributeIndent = 3;
 constexpr TextId kLayer{1979};
 constexpr TextId kStatus{4648};
-constexpr TextId kDeleted{6693};
-constexpr TextId kReferencePoint{7751};
-constexpr TextId kTemporaryPoint{4296};
 constexpr TextId kPositionHeading{2112};
 constexpr TextId kElevationHeading{2254};
 constexpr TextId kSource{6503};
@@ -45,26 +43,6 @@ constexpr TextId kGeodeticHeading{5113};
 constexpr TextId kCalibrationPartner{6565};
 constexpr TextId kFromPoint{8930};
 constexpr TextId kNoteTime{6826};
-
-struct TypeName {
-  RecordType type;
-  TextId text;
-};
-
-constexpr TypeName kTypeNames[] = {
-    {RecordType::KeyinPoint, TextId{6501}},
-    {RecordType::ConventionalObservation, TextId{6502}},
-    {RecordType::ConventionalOffsetDist, TextId{6557}},
-    {RecordType::ConventionalOffsetAngle, TextId{6556}},
-    {RecordType::PointInDirection, TextId{3433}},
-    {RecordType::RemoteElevation, TextId{3140}},
-    {RecordType::LevelingReduced, TextId{5423}},
-    {RecordType::VerticalKeyinPoint, TextId{7290}},
-    {RecordType::ConventionalDualPrismOffset, TextId{4484}},
-    {RecordType::StationSetup, TextId{1329}},
-    {RecordType::GpsObservation, TextId{6608}},
-    {RecordType::GpsObservationCoordinate, TextId{6607}},
-};
 
 struct KindWord {
   KeyinSourceType kind;
@@ -135,25 +113,6 @@ void AddCalibrationLines(ResultLines& lines, const CPointRecord& point) {
     lines.AddGeodeticPositionLines({}, partner->GetGeodeticPosition());
   }
 }
-
-}  // namespace
-
-QString GetRecordTypeName(RecordType type) {
-  for (const auto& [known, text] : kTypeNames) {
-    if (known == type) return Text(text);
-  }
-  if (type == RecordType::GpsOffset || type == RecordType::GpsDistDistOffset) return Text(TextId{1925});
-  return {};
-}
-
-QString GetPointStatusText(const CPointRecord& point) {
-  if (point.IsDeleted()) return Text(kDeleted);
-  if (point.IsExternalReference()) return Text(kReferencePoint);
-  if (point.IsTemporary()) return Text(kTemporaryPoint);
-  return Text(GetPointStateNameId(GetPointDisplayFlags(point)));
-}
-
-namespace {
 
 /// A line for each code of the point, its linework command and each value entered for it.
 void AddFeatureCodeLines(ResultLines& lines, const CPointRecord& point) {

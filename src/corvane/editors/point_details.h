@@ -20,8 +20,4 @@ void FillPointDerivation(ResultLines& lines, const CPointRecord& point);
 /// The same for one note.
 [[nodiscard]] QStringList GetNoteLines(const CSurveyFileRecordNote& note);
 
-/// The name of the kind of record, such as "Keyed-in point"; empty for a kind that gives no position.
-[[nodiscard]] QString GetRecordTypeName(RecordType type);
-[[nodiscard]] QString GetPointStatusText(const CPointRecord& point);
-
 }  // namespace corvane

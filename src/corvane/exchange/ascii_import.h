@@ -7,8 +7,8 @@
 
 #include <QStringList>
 
+#include "corvane/document/existing_points.h"
 #include "corvane/exchange/ascii_file.h"
-#include "corvane/exchange/existing_points.h"
 #include "corvane/jobdata/temporary_point_record.h"
 
 namespace corvane {

@@ -9,7 +9,7 @@
 #include <QStringList>
 
 #include "corvane/core/location.h"
-#include "corvane/exchange/existing_points.h"
+#include "corvane/document/existing_points.h"
 #include "corvane/jobdata/point_record.h"
 #include "jobfile/db_id.h"
 

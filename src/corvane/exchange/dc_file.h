@@ -7,7 +7,7 @@
 
 #include <QStringList>
 
-#include "corvane/exchange/existing_points.h"
+#include "corvane/document/existing_points.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "framework/files/buffered_file.h"
 #include "jobfile/records/projection_record.h"

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "corvane/core/location.h"
-#include "corvane/exchange/existing_points.h"
+#include "corvane/document/existing_points.h"
 #include "jobfile/db_id.h"
 #include "platform/files/file.h"
 

@@ -1,7 +1,7 @@
 #include "corvane/format/compass_heading.h"
 
 #include "corvane/format/axis_labels.h"
-#include "corvane/map/controller_compass.h"
+#include "corvane/format/controller_compass.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
 

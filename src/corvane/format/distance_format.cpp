@@ -1,13 +1,14 @@
 #include "corvane/format/distance_format.h"
 
+#include "corvane/core/station_equations.h"
 #include "corvane/format/feet_inches.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/format/units.h"
-#include "corvane/roads/road_record.h"
 #include "corvane/settings/globals.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/instruments.h"
+#include "jobfile/records/road_records.h"
 
 namespace corvane {
 namespace {
@@ -216,9 +217,10 @@ QString FormatStation(double metres, TextForm form) {
 }
 
 QString FormatStationWithZone(double metres, TextForm form) {
-  const CRoadRecord* road = GetGlobals().GetCurrentRoad();
-  if (!road || !road->HasStationEquations() || ShowsAsUnset(metres)) return FormatStation(metres, form);
-  const DisplayStation shown = road->ToDisplayStation(metres);
+  const RoadInForce* road = GetGlobals().GetRoadInForce();
+  const CSurveyFileRecordLnxRoad* data = road ? road->GetLnxRecord() : nullptr;
+  if (!data || data->m_stationEquations.empty() || ShowsAsUnset(metres)) return FormatStation(metres, form);
+  const DisplayStation shown = ToDisplayStation(data->m_stationEquations, metres);
   return QStringLiteral("%1:%2").arg(FormatStation(shown.station, form)).arg(shown.zone);
 }
 

@@ -3,7 +3,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/gnss/receivers/raw_logging_interval.h"
+#include "corvane/format/raw_logging_interval.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/receiver_prompts.h"

@@ -7,7 +7,6 @@
 #include "corvane/jobdata/quick_access_map.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
-#include "corvane/roads/road_record.h"
 #include "corvane/settings/globals.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
@@ -51,8 +50,8 @@ CJobFileDoc::~CJobFileDoc() {
 
 void CJobFileDoc::ForgetCurrentRoad() {
   // The program remembers the road by its address, which a road of the next job may come to have.
-  const CRoadRecord* current = GetGlobals().GetCurrentRoad();
-  if (current && m_records->ContainsRecord(current)) GetGlobals().SetCurrentRoad(nullptr);
+  const RoadInForce* current = GetGlobals().GetRoadInForce();
+  if (current && m_records->ContainsRecord(&current->AsJobRecord())) GetGlobals().SetCurrentRoad(nullptr);
 }
 
 bool CJobFileDoc::OnNewDocument() {

@@ -7,6 +7,26 @@
 namespace corvane {
 namespace {
 
+struct TypeName {
+  RecordType type;
+  TextId text;
+};
+
+constexpr TypeName kTypeNames[] = {
+    {RecordType::KeyinPoint, TextId{6501}},
+    {RecordType::ConventionalObservation, TextId{6502}},
+    {RecordType::ConventionalOffsetDist, TextId{6557}},
+    {RecordType::ConventionalOffsetAngle, TextId{6556}},
+    {RecordType::PointInDirection, TextId{3433}},
+    {RecordType::RemoteElevation, TextId{3140}},
+    {RecordType::LevelingReduced, TextId{5423}},
+    {RecordType::VerticalKeyinPoint, TextId{7290}},
+    {RecordType::ConventionalDualPrismOffset, TextId{4484}},
+    {RecordType::StationSetup, TextId{1329}},
+    {RecordType::GpsObservation, TextId{6608}},
+    {RecordType::GpsObservationCoordinate, TextId{6607}},
+};
+
 constexpr TextId kUnknown{3585};
 constexpr TextId kNormal{6496};
 constexpr TextId kAutonomous{6532};
@@ -57,6 +77,14 @@ QString GetAngleOffsetKindText(const CSurveyFileRecordConventionalOffsetAngle* o
 
 QString GetSurveyMethodText(GnssSurveyMethod method) {
   return TextOf(method, kSurveyMethodTexts);
+}
+
+QString GetRecordTypeName(RecordType type) {
+  for (const auto& [known, text] : kTypeNames) {
+    if (known == type) return LoadResourceString(text);
+  }
+  if (type == RecordType::GpsOffset || type == RecordType::GpsDistDistOffset) return LoadResourceString(TextId{1925});
+  return {};
 }
 
 }  // namespace corvane

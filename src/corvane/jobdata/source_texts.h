@@ -4,6 +4,7 @@
 
 #include "corvane/namespace.h"
 #include "jobfile/records/gnss_records.h"
+#include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 
@@ -15,5 +16,8 @@ namespace corvane {
 /// Whether the offset was turned horizontally or vertically; empty when it has both angles.
 [[nodiscard]] QString GetAngleOffsetKindText(const CSurveyFileRecordConventionalOffsetAngle* offset);
 [[nodiscard]] QString GetSurveyMethodText(GnssSurveyMethod method);
+
+/// The name of the kind of record, such as "Keyed-in point"; empty for a kind that gives no position.
+[[nodiscard]] QString GetRecordTypeName(RecordType type);
 
 }  // namespace corvane

@@ -13,6 +13,7 @@
 
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/station_equations.h"
+#include "corvane/jobdata/road_in_force.h"
 #include "corvane/roads/legacy_road_files.h"
 #include "corvane/roads/road_station_list.h"
 #include "corvane/roads/road_template.h"
@@ -44,7 +45,7 @@ struct RoadSideDefinitions {
 };
 
 /// The road as read from a legacy road file, with the computations by station. Made only as a CRoadRecord.
-class CLegacyRoadRecord : public CRecord {
+class CLegacyRoadRecord : public CRecord, public RoadInForce {
  public:
   CLegacyRoadRecord(const CLegacyRoadRecord&) = delete;
   CLegacyRoadRecord& operator=(const CLegacyRoadRecord&) = delete;
@@ -94,7 +95,8 @@ class CLegacyRoadRecord : public CRecord {
   void SetIncludeDitch(bool include) { m_includeDitch = include; }
   [[nodiscard]] bool IncludesDitch() const { return m_includeDitch; }
   /// The road-XML record the road was built from; none for a legacy road. Not owned.
-  [[nodiscard]] const jobfile::CSurveyFileRecordLnxRoad* GetLnxRecord() const { return m_lnxRecord; }
+  [[nodiscard]] const CRecord& AsJobRecord() const override { return *this; }
+  [[nodiscard]] const jobfile::CSurveyFileRecordLnxRoad* GetLnxRecord() const override { return m_lnxRecord; }
   void SetLnxRecord(const jobfile::CSurveyFileRecordLnxRoad* record) { m_lnxRecord = record; }
 
   // ---- The road at a station ----

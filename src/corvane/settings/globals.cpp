@@ -7,7 +7,6 @@
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/record_database.h"
-#include "corvane/roads/road_record.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/road_records.h"
@@ -141,9 +140,10 @@ void CGlobals::RememberLayer(LayerUse use, const CDbId& layer) {
   if (const CLayerRecord* record = job->GetLayerDatabase().FindLayerById(layer)) m_layers.*name = record->GetName();
 }
 
-void CGlobals::SetCurrentRoad(const CRoadRecord* road) {
+void CGlobals::SetRoadInForce(const CRoadRecord* road, const RoadInForce* asked) {
   m_currentRoad = road;
-  const CSurveyFileRecordLnxRoad* data = road ? road->GetLnxRecord() : nullptr;
+  m_roadInForce = asked;
+  const CSurveyFileRecordLnxRoad* data = asked ? asked->GetLnxRecord() : nullptr;
   if (!data) return;
   const bool onRoad =
       IsSet(m_roadStation) && m_roadStation >= data->m_HAL_StartStation && m_roadStation <= data->m_HAL_EndStation;
@@ -154,9 +154,11 @@ void CGlobals::SetCurrentRoad(const CRoadRecord* road) {
 
 CRoadRecord* CGlobals::GetValidatedRecord() const {
   const CJobFileDoc* job = GetJobDocumentSettings();
-  if (!job || !m_currentRoad) return nullptr;
-  for (CRecord* record : job->GetRecordDatabase().Records(RecordKind::Road)) {
-    if (record == m_currentRoad) return static_cast<CRoadRecord*>(record);
+  if (!job || !m_roadInForce) return nullptr;
+  const CRecord* road = &m_roadInForce->AsJobRecord();
+  for (const CRecord* record : job->GetRecordDatabase().Records(RecordKind::Road)) {
+    // The job holds the road as a record that it may change.
+    if (record == road) return const_cast<CRoadRecord*>(m_currentRoad);
   }
   return nullptr;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <deque>
 #include <memory>
 
 #include "corvane/features/feature_code_info.h"
 #include "corvane/jobdata/notes/note_records.h"
+#include "corvane/jobdata/road_in_force.h"
 #include "corvane/jobdata/selection.h"
 #include "corvane/settings/globals_groups.h"
 #include "corvane/setup/rep_set.h"
@@ -60,8 +62,15 @@ class CGlobals {
   /// The road that stakeout and the road routines work on, not owned; its station equations decide how stations are
   /// shown and typed. Whoever sets it clears it before the road goes. A road whose stations do not take in the
   /// remembered road station brings its own start station and station interval.
-  void SetCurrentRoad(const CRoadRecord* road);
+  /// The road is the roads area's record, which the job knows as a road in force.
+  template <class Road>
+  void SetCurrentRoad(const Road* road) {
+    SetRoadInForce(road, road);
+  }
+  void SetCurrentRoad(std::nullptr_t) { SetRoadInForce(nullptr, nullptr); }
   [[nodiscard]] const CRoadRecord* GetCurrentRoad() const { return m_currentRoad; }
+  /// The current road as the job knows it; null when there is none.
+  [[nodiscard]] const RoadInForce* GetRoadInForce() const { return m_roadInForce; }
   /// The current road while the open job still holds it; null otherwise.
   [[nodiscard]] CRoadRecord* GetValidatedRecord() const;
   /// The station and station interval of the current road, in metres, for the road screens to start from.
@@ -114,7 +123,10 @@ class CGlobals {
   FeatureCollectionValues m_featureCollection;
   CShotData m_lastShot;
   QString m_lastShotStation;
+  void SetRoadInForce(const CRoadRecord* road, const RoadInForce* asked);
+
   const CRoadRecord* m_currentRoad = nullptr;
+  const RoadInForce* m_roadInForce = nullptr;  ///< The same road.
 };
 
 [[nodiscard]] CGlobals& GetGlobals();

@@ -3,7 +3,7 @@
 #include <QImage>
 
 #include "corvane/controls/stakeout/direction_geometry.h"
-#include "corvane/map/controller_compass.h"
+#include "corvane/format/controller_compass.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
 #include "framework/system/compass.h"

@@ -4,7 +4,7 @@
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_calculator_wizard.h"
-#include "corvane/routines/past_results.h"
+#include "corvane/format/past_results.h"
 #include "corvane/setup/current_setup.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"

@@ -1,6 +1,5 @@
 #include "corvane/document/point_uses.h"
 
-#include "corvane/editors/point_details.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/temporary_point_record.h"

@@ -1,6 +1,6 @@
 #include "corvane/format/ui/arch_unit_conv.h"
 
-#include "corvane/routines/past_results.h"
+#include "corvane/format/past_results.h"
 #include "framework/ui/controls/easy_edit.h"
 #include "platform/resources.h"
 #include "support/program/job_units.h"

@@ -1,6 +1,6 @@
 #include "corvane/format/compass_heading.h"
 
-#include "corvane/map/controller_compass.h"
+#include "corvane/format/controller_compass.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
 #include "framework/system/compass.h"

@@ -9,7 +9,7 @@
 #endif
 
 #include "corvane/format/compass_heading.h"
-#include "corvane/map/controller_compass.h"
+#include "corvane/format/controller_compass.h"
 #include "corvane/map/ui/compass_view.h"
 #include "corvane/map/ui/track_map_ctrl.h"
 #include "corvane/settings/settings.h"

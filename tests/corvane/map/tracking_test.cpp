@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "corvane/format/angle_format.h"
+#include "corvane/format/controller_compass.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/map/controller_compass.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/track_map_ctrl.h"
 #include "corvane/settings/settings.h"

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "corvane/controls/small_controls.h"
+#include "corvane/format/controller_compass.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/map/controller_compass.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"

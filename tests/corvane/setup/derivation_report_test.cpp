@@ -1,4 +1,4 @@
-#include "corvane/setup/results/derivation_report.h"
+#include "corvane/document/derivation_report.h"
 
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"

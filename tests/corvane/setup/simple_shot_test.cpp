@@ -1,12 +1,12 @@
 #include "corvane/setup/ui/simple_shot.h"
 
 #include "corvane/controls/buttons/flyout_buttons.h"
+#include "corvane/document/derivation_report.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/ui/distance_text_ctrl.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/result_texts.h"
-#include "corvane/setup/results/derivation_report.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "simple_screens.h"
 

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "corvane/core/location.h"
-#include "corvane/exchange/existing_points.h"
+#include "corvane/document/existing_points.h"
 #include "corvane/exchange/landxml_options.h"
 #include "corvane/namespace.h"
 

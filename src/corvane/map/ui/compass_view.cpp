@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "corvane/format/angle_format.h"
-#include "corvane/map/controller_compass.h"
+#include "corvane/format/controller_compass.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"

@@ -1,6 +1,6 @@
 #include "corvane/routines/ui/past_results_dialog.h"
 
-#include "corvane/routines/past_results.h"
+#include "corvane/format/past_results.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/message_box.h"

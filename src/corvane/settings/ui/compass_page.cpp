@@ -1,7 +1,7 @@
 #include "corvane/settings/ui/compass_page.h"
 
+#include "corvane/format/controller_compass.h"
 #include "corvane/format/ui/angle_fields.h"
-#include "corvane/map/controller_compass.h"
 #include "corvane/map/ui/compass_view.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/tolerance_fields.h"

@@ -4,9 +4,9 @@
 #include <QScrollBar>
 
 #include "corvane/document/job_document.h"
+#include "corvane/format/raw_logging_interval.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/main_frame.h"
-#include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/compass_page.h"
 #include "corvane/settings/ui/data_out_page.h"

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "corvane/core/location.h"
-#include "corvane/routines/past_results.h"
+#include "corvane/format/past_results.h"
 
 namespace instruments {
 struct CShotData;

@@ -1,9 +1,9 @@
 #include <map>
 #include <mutex>
 
+#include "corvane/format/raw_logging_interval.h"
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
 #include "corvane/gnss/postprocess/post_process_occupation.h"
-#include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/ui/postprocess/gps_post_process_base_setup.h"
 #include "corvane/gnss/ui/postprocess/gps_post_process_static.h"
 #include "corvane/gnss/ui/postprocess/gps_post_process_stop_go.h"

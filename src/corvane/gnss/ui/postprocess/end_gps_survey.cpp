@@ -1,8 +1,8 @@
 #include "corvane/gnss/ui/postprocess/end_gps_survey.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/format/raw_logging_interval.h"
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
-#include "corvane/gnss/receivers/raw_logging_interval.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
 #include "corvane/gnss/ui/status/rx_file_management.h"

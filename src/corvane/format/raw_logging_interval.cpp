@@ -1,4 +1,4 @@
-#include "corvane/gnss/receivers/raw_logging_interval.h"
+#include "corvane/format/raw_logging_interval.h"
 
 #include "framework/text/resource_strings.h"
 #include "rtk/rtk.h"

@@ -1,4 +1,4 @@
-#include "corvane/routines/past_results.h"
+#include "corvane/format/past_results.h"
 
 #include "framework/run_memory.h"
 

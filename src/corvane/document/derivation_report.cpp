@@ -1,10 +1,10 @@
-#include "corvane/setup/results/derivation_report.h"
+#include "corvane/document/derivation_report.h"
 
 #include <functional>
 #include <tuple>
 
 #include "corvane/document/job_document.h"
-#include "corvane/editors/point_details.h"
+#include "corvane/document/point_uses.h"
 #include "corvane/format/number_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"

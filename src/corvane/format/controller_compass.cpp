@@ -1,4 +1,4 @@
-#include "corvane/map/controller_compass.h"
+#include "corvane/format/controller_compass.h"
 
 #include "framework/system/compass.h"
 

@@ -1,4 +1,4 @@
-#include "corvane/exchange/existing_points.h"
+#include "corvane/document/existing_points.h"
 
 #include <algorithm>
 
