@@ -1,14 +1,18 @@
 # The shapes that our targets come in. Sources are found by glob, so adding a file needs no change here.
 
-# corvane_add_library(<target> <SHARED|STATIC|MODULE|OBJECT> [WIDGETS|NO_QT] [FOLDER <sources>] [OUTPUT_NAME <name>]
-#                     [PUBLIC <libraries>...] [PRIVATE <libraries>...])
+# corvane_add_library(<target> <SHARED|STATIC|MODULE|OBJECT> [WIDGETS|NO_QT] [FOLDER <sources> | SOURCES <files>...]
+#                     [OUTPUT_NAME <name>] [PUBLIC <libraries>...] [PRIVATE <libraries>...])
 # WIDGETS chooses the precompiled header with QtWidgets in it. NO_QT does without one, and without Qt.
 function(corvane_add_library target kind)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "WIDGETS;NO_QT" "FOLDER;OUTPUT_NAME" "PUBLIC;PRIVATE")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "WIDGETS;NO_QT" "FOLDER;OUTPUT_NAME" "SOURCES;PUBLIC;PRIVATE")
   if(NOT arg_FOLDER)
     set(arg_FOLDER "${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${arg_FOLDER}/*.cpp")
+  if(arg_SOURCES)
+    set(sources ${arg_SOURCES})
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${arg_FOLDER}/*.cpp")
+  endif()
 
   add_library(${target} ${kind} ${sources})
   target_link_libraries(${target} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})

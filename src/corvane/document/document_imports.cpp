@@ -3,11 +3,10 @@
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_kind.h"
+#include "corvane/document/job_file_readers.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/point_intake.h"
-#include "corvane/exchange/dc_file.h"
-#include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
@@ -101,8 +100,10 @@ bool CCorvaneDoc::ImportQwfJob(const QString& path, ImportMode mode, bool offerS
                                const QString& displayName) {
   QString temporary = MakeTempFileName();
   ChangeFileExtension(temporary, JobExtension());
+  const auto& convert = GetJobFileReaders().convertExchangeJob;
   const ConverterRun run =
-      ConvertExchangeFile(path, temporary, FormatResourceStringValue(kReadingFile, kExchangeFormatWord.toString()));
+      convert ? convert(path, temporary, FormatResourceStringValue(kReadingFile, kExchangeFormatWord.toString()))
+              : ConverterRun{};
   if (!run.converted || run.cancelled) {
     if (FileExists(temporary)) std::ignore = RemoveFile(temporary);  // a converted copy, of no more use
     // Whatever the converter says of a cancelled conversion, nothing was loaded.
@@ -117,7 +118,8 @@ bool CCorvaneDoc::ImportQwfJob(const QString& path, ImportMode mode, bool offerS
 bool CCorvaneDoc::ImportDcFile(ImportMode mode, const CDbId& layer, bool offerSystem, bool report,
                                const QString& path) {
   if (!report) offerSystem = false;
-  if (!CanOpen(path)) {
+  const auto& readDcFile = GetJobFileReaders().readDcFile;
+  if (!readDcFile || !CanOpen(path)) {
     if (report) {
       PlayFeedbackSound(FeedbackSound::Error);
       MessageBoxTextType(FormatResourceStringValue(kCannotOpenDcFile, path), MessageStyle::Error);
@@ -127,7 +129,7 @@ bool CCorvaneDoc::ImportDcFile(ImportMode mode, const CDbId& layer, bool offerSy
   QStringList messages;
   std::vector<std::unique_ptr<CTemporaryPointRecord>> points;
   CSurveyFileRecordProjection projection;
-  if (!CConvDcFile().Convert(path, messages, &points, projection)) {
+  if (!readDcFile(path, messages, points, projection)) {
     if (report && !messages.isEmpty()) GetScreens().ShowResults(ResultsTitle(mode), messages);
     return false;
   }

@@ -2,17 +2,11 @@
 
 #include <QStringList>
 
+#include "corvane/document/job_file_readers.h"
+
 namespace corvane {
 
 enum class ConverterExportResult { Written, Cancelled, Failed };
-
-/// What one conversion of the converter library gave.
-struct ConverterRun {
-  bool converted = false;
-  bool cancelled = false;
-  QStringList writtenFiles;
-  QStringList messages;
-};
 
 /// Converts between a job file and exchange XML, the way round that the extensions say, without road files for the
 /// lines, with progress that the surveyor may cancel. `caption` is shown once the converter starts reading.

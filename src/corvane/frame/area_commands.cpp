@@ -5,6 +5,7 @@
 #include "corvane/document/ui/document_commands.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/exchange/data_output_echo.h"
+#include "corvane/exchange/exchange_file_readers.h"
 #include "corvane/exchange/ui/exchange_commands.h"
 #include "corvane/features/ui/features_commands.h"
 #include "corvane/frame/command_table.h"
@@ -34,6 +35,7 @@ void RegisterAreaCompanions() {
   DataOutputEcho::Register();
   JobReferenceStations::Register();
   GpsAssistJobReset::Register();
+  RegisterExchangeFileReaders();
 }
 
 void RegisterAreaCommands(CommandTable& commands) {

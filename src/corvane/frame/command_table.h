@@ -71,7 +71,8 @@ class CommandTable {
 /// Calls the registering function of every area, after RegisterAreaCompanions.
 void RegisterAreaCommands(CommandTable& commands);
 /// Registers what each area keeps beside the open job (document/job_companion.h), in the order that the document tells
-/// them in. It must run before a job is opened; running it again changes nothing.
+/// them in, and the readers of files of other formats (document/job_file_readers.h). It must run before a job is
+/// opened; running it again changes nothing.
 void RegisterAreaCompanions();
 
 }  // namespace corvane

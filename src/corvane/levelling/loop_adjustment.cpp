@@ -5,8 +5,8 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/exchange/job_backup.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/job_backup.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/job_backup.h"
+#include "corvane/exchange/job_backup.h"
 #include "corvane/format/point_derivation.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"

@@ -4,7 +4,7 @@
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
-#include "corvane/format/job_backup.h"
+#include "corvane/exchange/job_backup.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"

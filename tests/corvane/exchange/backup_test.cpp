@@ -1,6 +1,6 @@
 #include "corvane/exchange/arithmetic_packer.h"
 #include "corvane/exchange/backup_file.h"
-#include "corvane/format/job_backup.h"
+#include "corvane/exchange/job_backup.h"
 #include "support/program/job_builder.h"
 
 namespace corvane {

@@ -3,7 +3,7 @@
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/backup_file.h"
-#include "corvane/format/job_backup.h"
+#include "corvane/exchange/job_backup.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"

@@ -2,8 +2,8 @@
 #include <QFileInfo>
 
 #include "corvane/exchange/arithmetic_packer.h"
+#include "corvane/exchange/job_backup.h"
 #include "corvane/exchange/job_backups.h"
-#include "corvane/format/job_backup.h"
 #include "support/program/job_builder.h"
 
 namespace corvane {

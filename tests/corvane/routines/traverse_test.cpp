@@ -6,8 +6,8 @@
 
 #include "corvane/core/plane_geometry.h"
 #include "corvane/exchange/backup_file.h"
+#include "corvane/exchange/job_backup.h"
 #include "corvane/exchange/job_backups.h"
-#include "corvane/format/job_backup.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/routines/traverse_adjustment.h"

@@ -5,10 +5,10 @@
 
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/document/job_document.h"
+#include "corvane/exchange/job_backup.h"
 #include "corvane/exchange/job_backups.h"
 #include "corvane/exchange/ui/backup_contents_dialog.h"
 #include "corvane/exchange/ui/backup_snapshot_dialog.h"
-#include "corvane/format/job_backup.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "framework/files/file_operations.h"
 #include "framework/run_memory.h"

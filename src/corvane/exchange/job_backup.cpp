@@ -1,4 +1,4 @@
-#include "corvane/format/job_backup.h"
+#include "corvane/exchange/job_backup.h"
 
 #include <algorithm>
 
