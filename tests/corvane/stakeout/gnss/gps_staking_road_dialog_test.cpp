@@ -6,6 +6,7 @@
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/roads/job_roads.h"
+#include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
