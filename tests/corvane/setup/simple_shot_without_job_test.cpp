@@ -8,6 +8,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/ui/simple_shot.h"
 #include "framework/angles.h"
+#include "framework/text/resource_strings.h"
 #include "platform/files/home.h"
 #include "platform/ui/theme.h"
 #include "support/instruments/scripted_instrument.h"
@@ -37,6 +38,8 @@ constexpr ControlId kMenu{57340};
 const test::ControlPath kHorizontalAngle{ControlId{3510}, ControlId{564}};
 const test::ControlPath kZenith{ControlId{3510}, ControlId{711}};
 const test::ControlPath kSlopeDistance{ControlId{3510}, ControlId{556}};
+const test::ControlPath kHorizontalDistance{ControlId{3510}, ControlId{401}};
+const test::ControlPath kDisplayMode{ControlId{3510}, ControlId{2991}};
 
 constexpr ControlId kZeroCircle{57331};
 constexpr ControlId kSetCircle{57330};
@@ -47,6 +50,8 @@ constexpr ControlId kAbout{57664};
 constexpr DialogId kAboutBox{144};
 
 constexpr TextId kZeroCircleQuestion{6148};
+constexpr TextId kZenithAndSlope{6118};
+constexpr TextId kHorizontalAndVertical{6119};
 constexpr TextId kLeaveProgram{3110};
 
 /// The prism at 30° on the circle, 50 m away and a little below the telescope.
@@ -110,6 +115,43 @@ TEST_F(SimpleShotWithoutJob, ShowsWhatItMeasuresStoresNothingAndLeavingEndsThePr
   });
   EXPECT_FALSE(program.Start());
   EXPECT_EQ(JobFiles(), QStringList{});
+}
+
+TEST_F(SimpleShotWithoutJob, TheModeButtonTurnsThePanelToDistancesAndTheNextOpeningKeepsIt) {
+  MeasureWithoutJob([this] {
+    program.Click(kMeasure);
+    ASSERT_EQ(program.Text(kSlopeDistance), "50.000");
+    program.Click(kDisplayMode);
+    EXPECT_EQ(program.Text(kDisplayMode), LoadResourceString(kHorizontalAndVertical));
+    // 50 sin 92° and 50 cos 92°: the prism lies below the telescope.
+    EXPECT_TRUE(program.WaitUntil([this] { return program.IsVisible(kHorizontalDistance); }));
+    EXPECT_EQ(program.Text(kHorizontalDistance), "49.970");
+    EXPECT_EQ(program.Text(kSlopeDistance), "-1.745") << "the vertical distance in its place";
+    EXPECT_FALSE(program.IsVisible(kZenith));
+    program.Picture("simple_shot_distances");
+    program.Click(kMeasure);
+    EXPECT_EQ(program.Text(kHorizontalDistance), "49.970") << "a new shot shows in the chosen mode";
+    program.Resize(kSmallestWindow);
+    program.Picture("simple_shot_distances_small");
+    Leave();
+  });
+  EXPECT_FALSE(program.Start());
+
+  MeasureWithoutJob([this] {
+    EXPECT_EQ(program.Text(kDisplayMode), LoadResourceString(kHorizontalAndVertical));
+    program.Click(kMeasure);
+    EXPECT_EQ(program.Text(kSlopeDistance), "-1.745");
+    EXPECT_FALSE(program.IsVisible(kZenith));
+    program.Click(kDisplayMode);
+    EXPECT_TRUE(program.WaitUntil([this] { return program.IsVisible(kZenith); }));
+    EXPECT_EQ(program.Text(kDisplayMode), LoadResourceString(kZenithAndSlope));
+    EXPECT_EQ(program.Text(kSlopeDistance), "50.000");
+    program.Click(kDisplayMode);
+    EXPECT_TRUE(program.WaitUntil([this] { return program.IsVisible(kHorizontalDistance); }))
+        << "the screen keeps looking at the button after taking up a mode";
+    Leave();
+  });
+  EXPECT_FALSE(program.Start());
 }
 
 TEST_F(SimpleShotWithoutJob, OpensAJobAndGoesOnMeasuringInIt) {

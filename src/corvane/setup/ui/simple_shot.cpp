@@ -136,6 +136,10 @@ CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
 }
 
+CSimpleShotResults::DisplayMode StoredDisplayMode() {
+  return static_cast<CSimpleShotResults::DisplayMode>(GetSettings().m_simpleShot.displayMode);
+}
+
 /// The screen measures without storing while no job is open.
 bool IsNoJobMode() {
   return !GetJobDocument()->HasJob();
@@ -237,10 +241,8 @@ CSimpleShotDlg::CSimpleShotDlg(const QString& pointName)
   OnClick(kOpenJob, [this] { OpenJob(); });
   OnClick(kMainMenu, [this] { ShowMenu(); });
   OnClick(kIdSettings, [this] { OnSettings(); });
-  OnMessage(kMsgOptionChanged, [this](Param, Param control) {
-    if (control.As<ControlId>() == kModeButton) OnDisplayModeChosen();
-    return true;
-  });
+  // The panel opens in the remembered mode, so that the first look at its button finds nothing changed.
+  m_results.SetDisplayMode(StoredDisplayMode());
 }
 
 DialogResult CSimpleShotDlg::DoModal() {
@@ -308,16 +310,22 @@ void CSimpleShotDlg::RefreshSetupText() {
 }
 
 void CSimpleShotDlg::ApplyDisplayMode() {
-  const auto mode = static_cast<CSimpleShotResults::DisplayMode>(GetSettings().m_simpleShot.displayMode);
+  const CSimpleShotResults::DisplayMode mode = StoredDisplayMode();
   m_results.SetDisplayMode(mode);
   iSetDisplayMode(static_cast<int>(mode));
   const std::scoped_lock lock(m_shotLock);
   m_results.ShowShot(m_held, m_distanceCurrent, m_secondTarget);
 }
 
-void CSimpleShotDlg::OnDisplayModeChosen() {
-  GetSettings().m_simpleShot.displayMode = static_cast<int>(m_results.GetChosenMode());
-  ApplyDisplayMode();
+void CSimpleShotDlg::RefreshStatusIcons() {
+  // The mode button lies on the panel, which passes nothing on, so the screen looks at it on every tick.
+  if (m_results.GetChosenMode() != StoredDisplayMode()) {
+    const PauseScope pause(*this);
+    GetSettings().m_simpleShot.displayMode = static_cast<int>(m_results.GetChosenMode());
+    ApplyDisplayMode();
+    return;
+  }
+  CSimpleInstrumentScreen::RefreshStatusIcons();
 }
 
 CShotData CSimpleShotDlg::GetHeldShot() {

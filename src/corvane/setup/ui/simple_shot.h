@@ -58,12 +58,13 @@ class CSimpleShotDlg : public CSimpleInstrumentScreen {
   bool CanCloseAll(bool opening) override;
   bool OnInstrumentMessage(Param code, Param value) override;
   void OnDeliveredShot(const CShotData& shot) override;
+  /// Also takes up a mode chosen on the panel's button.
+  void RefreshStatusIcons() override;
 
  private:
   void BuildCommandButtons();
   void RefreshSetupText();
   void ApplyDisplayMode();
-  void OnDisplayModeChosen();
   void OnNewShot(const CShotData& shot);
   void OnMeasure();
   void OnMeasureKey();
