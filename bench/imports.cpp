@@ -12,6 +12,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/exchange/ascii_import.h"
+#include "corvane/exchange/exchange_file_readers.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "platform/files/file.h"
@@ -26,6 +27,8 @@ constexpr double kSpacingMetres = 10.0;
 void StartApplication() {
   static int argumentCount = 0;
   if (!QApplication::instance()) new QApplication(argumentCount, nullptr);
+  // The job reads a DC file through the exchange area, as the program registers it when its frame starts.
+  RegisterExchangeFileReaders();
 }
 
 QByteArray CsvOfPoints(int count) {
