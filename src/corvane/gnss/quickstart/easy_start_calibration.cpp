@@ -41,10 +41,11 @@ bool IsSinglePairJob(const CCorvaneDoc& document, const QString& name) {
   }
   auto [p1, p2, p3] = first;
   const CPointRecord* base = document.GetCurrentSetup().GetGnssSetup().GetGnssBasePoint();
+  // With a third point the base is taken to stand beside the pair; in a job of two it is the pair's own GNSS point.
   if (p3 && p1 == base) {
     p1 = p2;
     p2 = p3;
-  } else if (p2 == base) {
+  } else if (p3 && p2 == base) {
     p2 = p3;
   }
   if (!p1 || !p2 || !p1->IsCalibrationPoint() || !SameName(p2, p1->GetCalibrationPartnerText())) return false;

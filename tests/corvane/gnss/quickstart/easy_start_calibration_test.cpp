@@ -7,6 +7,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/gnss/quickstart/calibration_verdict.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/projection_record.h"
 #include "support/program/coordinate_systems.h"
@@ -134,6 +135,11 @@ TEST_F(OnePointStart, OneCalibrationPairStartsTheJobFromEitherOfItsPoints) {
   EXPECT_TRUE(CanUseOnePointCalibration(job, "cp1"));
   EXPECT_FALSE(CanUseOnePointCalibration(job, "ELSEWHERE"));
   EXPECT_EQ(FindFirstHorizontalControlPoint(job), "CP1");
+
+  // The base set up over the control point is the pair's GNSS half, which sorts after its grid partner.
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  ASSERT_TRUE(gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) && gnss.SetGnssBase("CP1_GNSS", {}, false));
+  EXPECT_TRUE(CanUseOnePointCalibration(job, "CP1_GNSS")) << "the base stays in its own pair";
 }
 
 TEST_F(OnePointStart, CountsTheGnssHalvesWithTheBaseVerticalAsChosen) {

@@ -1043,7 +1043,7 @@ TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStarts
     EXPECT_EQ(surveyor.Text(kKnownPointName), "KNOWN") << "the job's only point is offered as the base";
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
-    surveyor.ExpectMessage(kConfirmSite, DialogResult::Ok);
+    // The pair of the known point and its companion calibrates the job on its own: no site is asked about.
     surveyor.Click(kProjectionFinish);
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
@@ -1059,6 +1059,8 @@ TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStarts
   ASSERT_TRUE(grid);
   EXPECT_NEAR(grid->first, 1000 - 40, 0.2) << "the rover 40 m south of the known point";
   EXPECT_NEAR(grid->second, 2000, 0.01);
+  EXPECT_NEAR(grid->third, 50 + rover.height - companion.GetGeodeticHeight(), 0.001)
+      << "heights are taken from the known point too";
 }
 
 TEST_F(QuickStartSurvey, ABaseOnAKeyedInGridPointGetsACompanionThatTheSurveyorNames) {

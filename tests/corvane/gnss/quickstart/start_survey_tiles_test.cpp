@@ -1,5 +1,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/frame/command_ids.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/angles.h"
@@ -23,7 +25,8 @@ constexpr DialogId kRoverBasePointPage{20913};
 constexpr DialogId kDataCollection{1898};
 constexpr DialogId kProjectionStatusPage{20781};
 constexpr ControlId kProjectionFinish{3222};
-constexpr TextId kConfirmSite{2176};
+constexpr ControlId kStoreNow{1506};
+constexpr DialogId kPointPrompt{2030};
 constexpr ControlId kStartGnssSurvey{33172};
 
 /// The program in GNSS mode, with the simulated receiver as the only one, on a job without a coordinate system.
@@ -64,15 +67,17 @@ TEST_F(StartSurveyTiles, TheHomeTileSurveysWithTheSimulatedReceiverAsARover) {
     program.Next();
     ASSERT_TRUE(program.IsOpen(kRoverBasePointPage));
     program.Next();
-    // The job's local system starts as a site at the base.
+    // The base stands on the job's point 1, which calibrates the local system on its own.
     ASSERT_TRUE(program.IsOpen(kProjectionStatusPage));
-    program.ExpectMessage(kConfirmSite, DialogResult::Ok);
+    program.Picture("start_survey_simulated_one_point");
     program.Click(kProjectionFinish);
   });
   CRtkPositionOutputData fix;
   program.Expect(kDataCollection, [&] {
     EXPECT_EQ(rtkReturnGpsPosition(rtkGetInstrument(rtkGetActiveInstrumentName()), fix), rtkReceiverError::Ok);
     program.Picture("start_survey_simulated_collection");
+    program.Expect(kPointPrompt, [&] { program.Ok(); });
+    program.Click(kStoreNow);
     program.Cancel();
   });
   program.Tap("Start survey");
@@ -88,6 +93,17 @@ TEST_F(StartSurveyTiles, TheHomeTileSurveysWithTheSimulatedReceiverAsARover) {
       framework::EarthCentredToLocal(fix.m_baseline.m_delta, fix.m_position.latitude, fix.m_position.longitude);
   EXPECT_NEAR(fromBase.y, -300, kFrameTurn);
   EXPECT_NEAR(fromBase.x, -400, kFrameTurn);
+  // Set up over point 1 (5000, 5000, 100), the base's mark calibrates the job on its own, heights too: the rover, 1.25
+  // m above the mark in ellipsoidal height, is 100 + 1.25. The grid offsets are the rover's place in the plane that
+  // touches the earth at the base, worked through earth-centred coordinates: the simulated receiver moves it 300 m down
+  // the meridian and 400 m along the parallel, which bends 14 mm north of the base's east over that distance.
+  const CPointRecord* rover = GetJobDocument()->GetPointDatabase().FindPointByName("2");
+  ASSERT_NE(rover, nullptr);
+  constexpr double kMillimetre = 0.001;
+  EXPECT_NEAR(rover->GetElevation(), 101.25, kMillimetre);
+  EXPECT_NEAR(rover->GetGeodeticHeight(), 50, kMillimetre);
+  EXPECT_NEAR(rover->GetNorthing(), 4700.0136, kMillimetre);
+  EXPECT_NEAR(rover->GetEasting(), 4599.9969, kMillimetre);
 }
 
 TEST_F(StartSurveyTiles, TheQuickPickStartsANewBaseOnTheSimulatedReceiver) {
