@@ -1,4 +1,6 @@
+#include <QCoreApplication>
 #include <QTest>
+#include <QThread>
 
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/coordsys/job_projection.h"
@@ -142,7 +144,7 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override {
     const rtkReceiverError result = CDemoReceiver::ReturnReceiverStatus(status);
     ++s_statusReads;
-    if (s_baseReadsLeft > 0 && --s_baseReadsLeft == 0) s_heardBase = {};
+    if (s_baseFallsSilentOnRead && IsReadByTheWizard()) s_heardBase = {};
     status.m_satellitesUsed = 8;
     if (s_correctionService) {
       status.m_tectonicPlate = 1;
@@ -253,6 +255,18 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   /// The network's datum transformation comes in with the corrections.
   void BroadcastDatum() { SignalDatumParametersReceived(); }
 
+  /// The wizard reads the receiver itself only while its status updates are off; while they are on, the receiver's
+  /// update thread reads it, as often as that thread's own period and the machine's load allow.
+  static bool IsReadByTheWizard() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+
+  /// Moves the base that the rover hears 100 m east, while the update thread, which reads it under the library's lock,
+  /// waits.
+  static void MoveHeardBaseHundredMetresEast() {
+    constexpr double kHundredMetresEast = 100.0 / 6378000.0;
+    const std::scoped_lock reading(rtk::ReceiverLibrary().LibraryLock());
+    s_heardBase.longitude += kHundredMetresEast;
+  }
+
   static CAntenna HeardAntenna() {
     CAntenna antenna;
     antenna.SetUnknownAntenna(kBaseAntennaHeight);
@@ -283,8 +297,9 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   static inline int s_correctionSource = 0;
   static inline int s_presets = 0;
   static inline std::atomic<int> s_statusReads = 0;
-  /// While above 0, the base is heard in that many more status reads only.
-  static inline int s_baseReadsLeft = 0;
+  /// While set, the base is heard only in the status updates that the projection pages poll, however many there are;
+  /// the first read that the wizard makes itself, to re-read a changed base, hears it no more.
+  static inline std::atomic<bool> s_baseFallsSilentOnRead = false;
 };
 
 /// The job of the GNSS routines, with a receiver of the quick-start kind connected and no GNSS setup yet.
@@ -309,7 +324,7 @@ class QuickStartSurvey : public GnssSurvey {
     QuickStartReceiver::s_sendsDatum = false;
     QuickStartReceiver::s_correctionSource = 0;
     QuickStartReceiver::s_presets = 0;
-    QuickStartReceiver::s_baseReadsLeft = 0;
+    QuickStartReceiver::s_baseFallsSilentOnRead = false;
     RawLoggingInterval::Set(RawLoggingInterval::kNoLogging);
     Register("Field");
     receiver = rtkSetActiveInstrument("Field");
@@ -442,8 +457,7 @@ class QuickStartSurvey : public GnssSurvey {
     surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
     RunGpsDataCollection();
     ASSERT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_1"));
-    constexpr double kHundredMetresEast = 100.0 / 6378000.0;
-    QuickStartReceiver::s_heardBase.longitude += kHundredMetresEast;
+    QuickStartReceiver::MoveHeardBaseHundredMetresEast();
   }
 };
 
@@ -1324,8 +1338,7 @@ TEST_F(QuickStartSurvey, ABaseThatChangesUnderTheProjectionPagesIsNamedAgain) {
     ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
     ASSERT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_1"));
 
-    constexpr double kHundredMetresEast = 100.0 / 6378000.0;
-    QuickStartReceiver::s_heardBase.longitude += kHundredMetresEast;
+    QuickStartReceiver::MoveHeardBaseHundredMetresEast();
     bool asked = false;
     surveyor.ExpectMessage(LoadResourceString(kNameTheNewBase), [&] {
       asked = true;
@@ -1359,8 +1372,7 @@ class BaseChangeUnderTheProjectionPages : public QuickStartSurvey {
       surveyor.Next();
       ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
       ASSERT_TRUE(Gnss().IsGnssSetupComplete());
-      constexpr double kHundredMetresEast = 100.0 / 6378000.0;
-      QuickStartReceiver::s_heardBase.longitude += kHundredMetresEast;
+      QuickStartReceiver::MoveHeardBaseHundredMetresEast();
       then();
       EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kProjectionStatusPage); }))
           << "the wizard ends";
@@ -1417,7 +1429,7 @@ TEST_F(BaseChangeUnderTheProjectionPages, RefusingToNameTheNewBaseClearsTheJobsS
 TEST_F(BaseChangeUnderTheProjectionPages, ABaseThatIsNoLongerHeardEndsTheWizard) {
   const ::test::FastClock fast;  // the new base is read ten times a second apart
   MoveTheBaseOnTheStatusPage([&] {
-    QuickStartReceiver::s_baseReadsLeft = 2;  // the change is seen, and then nothing more
+    QuickStartReceiver::s_baseFallsSilentOnRead = true;  // the change is seen, and then nothing more
     surveyor.ExpectMessage(kChangedBaseUnread);
   });
 }
