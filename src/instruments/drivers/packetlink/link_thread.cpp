@@ -70,6 +70,10 @@ std::optional<std::size_t> WaitForFirstEvent(std::initializer_list<const ManualE
   return first;
 }
 
+bool WaitUntilSignalled(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  return WaitFor(limit, condition);
+}
+
 Thread::Thread() {
   // An object whose thread never started counts as dead.
   m_isDeadEvent.set();

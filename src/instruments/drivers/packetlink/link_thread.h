@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <thread>
@@ -25,6 +26,11 @@ class ManualEvent {
 /// Waits until the first of the events is signalled, and answers its position; nothing when the time runs out first.
 [[nodiscard]] std::optional<std::size_t> WaitForFirstEvent(std::initializer_list<const ManualEvent*> events,
                                                            std::chrono::milliseconds limit);
+
+/// Waits until `condition` holds, looking at it again each time any event is set; false when the time runs out first
+/// (a negative limit waits without one). What the condition reads must change before the set that announces it, so
+/// that a waiter that comes late to a short signal still sees what it announced.
+[[nodiscard]] bool WaitUntilSignalled(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
 /// The base of every active object of the packet link: it owns one thread that runs `threadMain`, which ends when a
 /// stop is asked for. A subclass stops its thread in its own destructor, before its members go.

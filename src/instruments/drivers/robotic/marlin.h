@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -357,6 +358,9 @@ class CCvMarlin : public CRoboticInstrument,
   RoboticDataRecord m_currentRecord;
   RoboticDataRecord m_measurementRecord;
   ManualEvent m_newDataEvent;
+  /// Counts the records handled, so that a waiter not run within the new-data event's short signal still sees that
+  /// one came while it waited.
+  std::atomic<std::uint64_t> m_recordsHandled = 0;
   std::atomic<int> m_batteryWarningLevel = 0;
   std::optional<std::chrono::milliseconds> m_overTiltMessageTick;
   // The lock feedback: its state and when its sounds were played, in ticks.

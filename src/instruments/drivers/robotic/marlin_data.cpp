@@ -261,6 +261,7 @@ void CCvMarlin::OnDataRecord(RoboticDataRecord record) {
   } else {
     m_measurementCompleteEvent.reset();
   }
+  ++m_recordsHandled;
   m_newDataEvent.set();
   HandOverShot(record);
   Clock::Sleep(kNewDataPulse);
@@ -296,9 +297,13 @@ std::optional<RoboticDataRecord> CCvMarlin::WaitForNewData(std::optional<std::ch
       timeout ? std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(*timeout))
               : std::chrono::milliseconds(-1);
   if (!timeout) WriteTrafficLog("CCvMarlin::WaitForNewData    WaitForMultipleObjects   %lx", -1L);
-  const auto first = WaitForFirstEvent({&m_newDataEvent, &m_cancelEvent}, limit);
+  // Every wait that is under way when a record comes wakes with it, however late its thread runs: the new-data event
+  // is set only for a moment, and a busy machine may let that moment pass before the waiter looks.
+  const std::uint64_t before = m_recordsHandled;
+  const auto newRecord = [&] { return m_recordsHandled != before || m_newDataEvent.isSet(); };
+  const bool woken = WaitUntilSignalled([&] { return newRecord() || m_cancelEvent.isSet(); }, limit) && newRecord();
   if (!timeout) WriteTrafficLog("CCvMarlin::WaitForNewData    WaitForMultipleObjects      %lx done.", -1L);
-  if (first != 0u) return {};
+  if (!woken) return {};
   const std::scoped_lock lock(m_dataLock);
   return m_currentRecord;
 }
