@@ -1,5 +1,8 @@
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "instruments/drivers/packetlink/keep_alive_monitor.h"
@@ -58,6 +61,28 @@ TEST(PacketLinkThread, AWaitWithoutEventsTimesOut) {
   ASSERT_TRUE(waiter.waitUntilThreadIsDead());
   EXPECT_EQ(waiter.outcome, Thread::kTimedOut);
   EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
+}
+
+TEST(PacketLinkThread, AWaitForAnAnnouncementSeesOnesWhoseSignalEndedBeforeItLooked) {
+  std::atomic<std::uint64_t> count = 0;
+  ManualEvent announced;
+  ManualEvent cancel;
+  auto waiting = std::async(std::launch::async, [&] { return WaitForAnnouncement(count, announced, cancel, 5s); });
+  // Each signal is over at once, so the waiter, woken by the set, finds the event already reset when it looks.
+  const auto giveUp = std::chrono::steady_clock::now() + 5s;
+  while (waiting.wait_for(5ms) != std::future_status::ready && std::chrono::steady_clock::now() < giveUp) {
+    ++count;
+    announced.set();
+    announced.reset();
+  }
+  EXPECT_TRUE(waiting.get());
+
+  auto cancelled = std::async(std::launch::async, [&] { return WaitForAnnouncement(count, announced, cancel, 5s); });
+  std::this_thread::sleep_for(20ms);
+  cancel.set();
+  EXPECT_FALSE(cancelled.get());
+  cancel.reset();
+  EXPECT_FALSE(WaitForAnnouncement(count, announced, cancel, 20ms)) << "nothing came";
 }
 
 /// A device that holds the given bytes and takes at most `accepts` bytes a write.

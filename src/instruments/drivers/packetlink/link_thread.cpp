@@ -74,6 +74,13 @@ bool WaitUntilSignalled(const std::function<bool()>& condition, std::chrono::mil
   return WaitFor(limit, condition);
 }
 
+bool WaitForAnnouncement(const std::atomic<std::uint64_t>& count, const ManualEvent& announced,
+                         const ManualEvent& cancel, std::chrono::milliseconds limit) {
+  const std::uint64_t before = count;
+  const auto came = [&] { return count != before || announced.isSet(); };
+  return WaitUntilSignalled([&] { return came() || cancel.isSet(); }, limit) && came();
+}
+
 Thread::Thread() {
   // An object whose thread never started counts as dead.
   m_isDeadEvent.set();

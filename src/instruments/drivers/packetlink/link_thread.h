@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -31,6 +32,12 @@ class ManualEvent {
 /// (a negative limit waits without one). What the condition reads must change before the set that announces it, so
 /// that a waiter that comes late to a short signal still sees what it announced.
 [[nodiscard]] bool WaitUntilSignalled(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
+/// Waits for the next of a stream of announcements: `count` goes up just before each set of `announced`, which may be
+/// reset again a moment later. True when one came while it waited, even if its thread ran only after that moment;
+/// false when `cancel` is set or the time runs out first.
+[[nodiscard]] bool WaitForAnnouncement(const std::atomic<std::uint64_t>& count, const ManualEvent& announced,
+                                       const ManualEvent& cancel, std::chrono::milliseconds limit);
 
 /// The base of every active object of the packet link: it owns one thread that runs `threadMain`, which ends when a
 /// stop is asked for. A subclass stops its thread in its own destructor, before its members go.

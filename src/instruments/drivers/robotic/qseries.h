@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -394,6 +395,9 @@ class CMorwickQx : public CRoboticInstrument {
   bool m_hasRecord = false;
   std::atomic<int> m_instrumentState = IMSTATE_STANDBY;
   ManualEvent m_newDataEvent;
+  /// Counts the records handled, so that a waiter not run within the new-data event's short signal still sees that
+  /// one came while it waited.
+  std::atomic<std::uint64_t> m_recordsHandled = 0;
   ManualEvent m_longCommandActive;
   ManualEvent m_longCommandResult;
   ManualEvent m_instrumentBalancedEvent;

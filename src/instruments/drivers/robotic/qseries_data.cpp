@@ -557,6 +557,7 @@ void CMorwickQx::ProcessDataRecord(RoboticDataRecord record) {
   } else {
     m_measurementCompleteEvent.reset();
   }
+  ++m_recordsHandled;
   m_newDataEvent.set();
   HandOverShot(record);
   Clock::Sleep(kNewDataPulse);
@@ -685,8 +686,11 @@ std::optional<RoboticDataRecord> CMorwickQx::WaitForNewData(std::optional<std::c
   const std::chrono::milliseconds limit =
       timeout ? std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(*timeout))
               : std::chrono::milliseconds(-1);
-  const auto first = WaitForFirstEvent({&m_cancelEvent, &m_newDataEvent}, limit);
-  if (first != 1u) return {};
+  // Every wait that is under way when a record comes wakes with it, however late its thread runs: the new-data event
+  // is set only for a moment, and a busy machine may let that moment pass before the waiter looks.
+  // A cancelled wait ends without a record even when one came with the cancel.
+  const bool woken = WaitForAnnouncement(m_recordsHandled, m_newDataEvent, m_cancelEvent, limit);
+  if (!woken || m_cancelEvent.isSet()) return {};
   return GetLatestDataRecord();
 }
 
