@@ -89,6 +89,8 @@ class CCvMarlin : public CRoboticInstrument,
     return m_ConnectionState == MarlinConnectionState::CVM_CON_INSTR_NOT_SUPPORTED;
   }
   /// Drops the link, if there is one, and starts watching for the instrument again in the given state.
+  /// As SetConnectionState, unless a suspend has come meanwhile.
+  void SetConnectionStateUnlessSuspended(MarlinConnectionState next);
   void ResetConnection(MarlinConnectionState state);
 
   std::vector<CEdmMode> GetEdmModes() override;

@@ -221,7 +221,7 @@ void CCvMarlin::WaitForConnectionThread() {
     }
     if (IsConnecting()) continue;
     WriteTrafficLog("Starting to watch for a connection.");
-    SetConnectionState(MarlinConnectionState::CVM_CON_WAITING);
+    SetConnectionStateUnlessSuspended(MarlinConnectionState::CVM_CON_WAITING);
     while (m_ConnectionState == MarlinConnectionState::CVM_CON_WAITING) {
       if (!WatchLinkLayers(watchedType)) break;
     }
@@ -287,7 +287,7 @@ bool CCvMarlin::EnableLinkLayerAndWatch(LinkLayer layer) {
       constexpr int kFailed = -1;
       WriteTrafficLog(texts.m_failure, kFailed & 0xFFFF);
       LayerFlag(layer) = false;
-      SetConnectionState(MarlinConnectionState::CVM_CON_WAITING);
+      SetConnectionStateUnlessSuspended(MarlinConnectionState::CVM_CON_WAITING);
     } else {
       LayerFlag(layer) = true;
       if (layer == LinkLayer::Radio) {
@@ -488,6 +488,15 @@ void CCvMarlin::QueryServiceTime() {
 void CCvMarlin::SetConnectionState(MarlinConnectionState state) {
   WriteTrafficLog(QString("Changing connection state to: ") + StateName(state));
   m_ConnectionState = state;
+}
+
+void CCvMarlin::SetConnectionStateUnlessSuspended(MarlinConnectionState next) {
+  // A suspend that came while the watching thread was between two steps stands until the computer resumes.
+  MarlinConnectionState state = m_ConnectionState;
+  do {
+    if (state == MarlinConnectionState::CVM_CON_SUSPENDED) return;
+  } while (!m_ConnectionState.compare_exchange_weak(state, next));
+  WriteTrafficLog(QString("Changing connection state to: ") + StateName(next));
 }
 
 void CCvMarlin::ResetConnection(MarlinConnectionState state) {

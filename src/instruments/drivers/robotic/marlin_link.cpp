@@ -33,7 +33,7 @@ bool CCvMarlin::ConnectStep(LinkLayer layer) {
   }
   if (layer == LinkLayer::Bluetooth && GetLibrarySettings().m_marlinBluetoothAddress.isEmpty()) {
     // No instrument has been chosen yet: watching goes on until one is.
-    SetConnectionState(CVM_CON_WAITING);
+    SetConnectionStateUnlessSuspended(CVM_CON_WAITING);
     return false;
   }
   const bool started = ConnectLinkLayer(layer);
@@ -51,7 +51,7 @@ bool CCvMarlin::ConnectStep(LinkLayer layer) {
     case LinkLayer::Serial:
       break;
   }
-  SetConnectionState(started ? connecting : CVM_CON_WAITING);
+  SetConnectionStateUnlessSuspended(started ? connecting : CVM_CON_WAITING);
   return started;
 }
 
