@@ -45,19 +45,15 @@ QString MeanText(double value, int count) {
   return IsSet(value) ? platform::Format("%s(%d)", FormatElevation(value), count) : kNoResidual;
 }
 
-bool IsTrigonometric(std::uint32_t method) {
-  return method == 3 || method == 4;
-}
-
 /// The ten values in which the loop takes a raw reading.
 LevelReadingValues RawValues(const LEV_Residual_Raw_Observation_Node& reading) {
   LevelReadingValues values;
   values.fill(kUnset);
-  switch (reading.method) {
-    case 0:
+  switch (reading.Method()) {
+    case LevelMethod::ThreeWire:
       for (int slot = 1; slot <= 4; ++slot) values[slot - 1] = reading.Slot(slot);
       break;
-    case 1:
+    case LevelMethod::SingleWire:
       values[1] = reading.Slot(1);
       break;
     default:
@@ -65,7 +61,7 @@ LevelReadingValues RawValues(const LEV_Residual_Raw_Observation_Node& reading) {
   }
   values[4] = reading.Reading();
   values[5] = reading.Distance();
-  if (IsTrigonometric(reading.method)) {
+  if (reading.IsTrigonometric()) {
     for (int slot = 2; slot <= 5; ++slot) values[slot + 4] = reading.Slot(slot);
   }
   return values;
@@ -225,15 +221,15 @@ bool LevelResult::StoreReading(const LEV_Residual_Raw_Observation_Node* reading,
   CCorvaneDoc* job = Job();
   if (!job) return false;
   Observation record;
-  record.m_eMethod = static_cast<LevelMethod>(reading->method);
-  switch (reading->method) {
-    case 0:
+  record.m_eMethod = reading->Method();
+  switch (reading->Method()) {
+    case LevelMethod::ThreeWire:
       record.SetThreeWireReading(reading->Slot(1), reading->Slot(2), reading->Slot(3), reading->Slot(4));
       break;
-    case 1:
+    case LevelMethod::SingleWire:
       record.SetSingleWireReading(reading->Slot(1));
       break;
-    case 2:
+    case LevelMethod::ElectronicLevel:
       record.SetElectronicReading(reading->Slot(1), reading->Slot(2));
       break;
     default:
@@ -241,7 +237,7 @@ bool LevelResult::StoreReading(const LEV_Residual_Raw_Observation_Node* reading,
       break;
   }
   targetId = {};
-  const CSmartTarget* target = IsTrigonometric(reading->method) ? job->GetCurrentSetup().GetCurrentTarget() : nullptr;
+  const CSmartTarget* target = reading->IsTrigonometric() ? job->GetCurrentSetup().GetCurrentTarget() : nullptr;
   const CDbId id = job->StoreLevelingObservation(record, target, excluded);
   if (!id) return false;
   if (target) {
@@ -377,8 +373,8 @@ bool LevelResult::AddRawReading(LevelSight sight, const LEV_Residual_Raw_Observa
                                 const CDbId& targetId, const CDbId& foresightId) {
   LevelRun* run = Run();
   if (!run || !reading.HasValidMethod()) return false;
-  return AddRawReadingToLoop(*run, m_readingSet->m_strLoopName, sight, static_cast<LevelMethod>(reading.method),
-                             RawValues(reading), foresightId, IsTrigonometric(reading.method) ? targetId : CDbId());
+  return AddRawReadingToLoop(*run, m_readingSet->m_strLoopName, sight, reading.Method(), RawValues(reading),
+                             foresightId, reading.IsTrigonometric() ? targetId : CDbId());
 }
 
 bool LevelResult::EnterBacksight(LevelBook& book, const CDbId& foresightId) {

@@ -2,8 +2,17 @@
 
 #include <utility>
 
+#include "jobfile/records/level_records.h"
+
 namespace corvane {
 namespace {
+
+constexpr std::uint32_t CodeOf(LevelMethod method) {
+  return static_cast<std::uint32_t>(method);
+}
+
+/// Codes past this one are invalid, and every computation that meets one reports false.
+constexpr std::uint32_t kLastMethod = CodeOf(LevelMethod::TrigonometricAlternating);
 
 using platform::IsSet;
 using platform::kUnset;
@@ -88,7 +97,7 @@ void StoreMeans(const Sums& sums, double& reading, double& distance, int& readin
 LEV_Residual_Raw_Observation_Node LEV_Residual_Raw_Observation_Node::ThreeWire(double upper, double middle,
                                                                                double lower, double stadiaConstant) {
   LEV_Residual_Raw_Observation_Node reading;
-  reading.method = 0;
+  reading.method = CodeOf(LevelMethod::ThreeWire);
   reading.values = {
       upper, middle, lower, stadiaConstant, (upper + middle + lower) / 3, (upper - lower) * stadiaConstant, kUnset};
   return reading;
@@ -96,7 +105,7 @@ LEV_Residual_Raw_Observation_Node LEV_Residual_Raw_Observation_Node::ThreeWire(d
 
 LEV_Residual_Raw_Observation_Node LEV_Residual_Raw_Observation_Node::SingleWire(double middle) {
   LEV_Residual_Raw_Observation_Node reading;
-  reading.method = 1;
+  reading.method = CodeOf(LevelMethod::SingleWire);
   reading.Slot(1) = middle;
   reading.Slot(2) = middle;
   return reading;
@@ -104,22 +113,34 @@ LEV_Residual_Raw_Observation_Node LEV_Residual_Raw_Observation_Node::SingleWire(
 
 LEV_Residual_Raw_Observation_Node LEV_Residual_Raw_Observation_Node::Electronic(double staffReading, double distance) {
   LEV_Residual_Raw_Observation_Node reading;
-  reading.method = 2;
+  reading.method = CodeOf(LevelMethod::ElectronicLevel);
   reading.Slot(1) = staffReading;
   reading.Slot(2) = distance;
   return reading;
 }
 
+bool LEV_Residual_Raw_Observation_Node::HasValidMethod() const {
+  return method <= kLastMethod;
+}
+
+bool LEV_Residual_Raw_Observation_Node::IsTrigonometric() const {
+  return Method() == LevelMethod::Trigonometric || Method() == LevelMethod::TrigonometricAlternating;
+}
+
+bool LEV_Residual_Raw_Observation_Node::HasDistance() const {
+  return HasValidMethod() && Method() != LevelMethod::SingleWire;
+}
+
 double LEV_Residual_Raw_Observation_Node::Reading() const {
-  switch (method) {
-    case 0:
+  switch (Method()) {
+    case LevelMethod::ThreeWire:
       return Slot(5);
-    case 1:
+    case LevelMethod::SingleWire:
       return Slot(2);
-    case 2:
+    case LevelMethod::ElectronicLevel:
       return Slot(1);
-    case 3:
-    case 4:
+    case LevelMethod::Trigonometric:
+    case LevelMethod::TrigonometricAlternating:
       return Slot(6);
     default:
       return kUnset;
@@ -127,13 +148,13 @@ double LEV_Residual_Raw_Observation_Node::Reading() const {
 }
 
 double LEV_Residual_Raw_Observation_Node::Distance() const {
-  switch (method) {
-    case 0:
+  switch (Method()) {
+    case LevelMethod::ThreeWire:
       return Slot(6);
-    case 2:
+    case LevelMethod::ElectronicLevel:
       return Slot(2);
-    case 3:
-    case 4:
+    case LevelMethod::Trigonometric:
+    case LevelMethod::TrigonometricAlternating:
       return Slot(7);
     default:
       return kUnset;

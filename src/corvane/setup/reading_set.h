@@ -10,6 +10,10 @@
 #include "corvane/namespace.h"
 #include "platform/unset.h"
 
+namespace jobfile {
+enum class LevelMethod : std::int32_t;
+}
+
 namespace corvane {
 
 /// One reading of one pointing as the shots prompt takes it. Staff readings and distances are metres, zenith angles
@@ -25,21 +29,21 @@ namespace corvane {
 /// | 6    | stadia distance |                 |                | reading equivalent (-vertical)     |
 /// | 7    |                 |                 |                | horizontal distance                |
 struct LEV_Residual_Raw_Observation_Node {
-  static constexpr std::uint32_t kLastMethod = 4;
-
   /// Fills values 1 to 6 from the three wires, the mean and the stadia distance.
   [[nodiscard]] static LEV_Residual_Raw_Observation_Node ThreeWire(double upper, double middle, double lower,
                                                                    double stadiaConstant);
   [[nodiscard]] static LEV_Residual_Raw_Observation_Node SingleWire(double middle);
   [[nodiscard]] static LEV_Residual_Raw_Observation_Node Electronic(double reading, double distance);
 
-  [[nodiscard]] bool HasValidMethod() const { return method <= kLastMethod; }
-  [[nodiscard]] bool IsTrigonometric() const { return method == 3 || method == 4; }
+  /// The method code as the job's reading method; a code past the last method is no enumerator of it.
+  [[nodiscard]] LevelMethod Method() const { return static_cast<LevelMethod>(method); }
+  [[nodiscard]] bool HasValidMethod() const;
+  [[nodiscard]] bool IsTrigonometric() const;
   /// The staff reading, or its equivalent; unset for an invalid method.
   [[nodiscard]] double Reading() const;
   /// The horizontal sight distance; unset for single-wire readings, which have none.
   [[nodiscard]] double Distance() const;
-  [[nodiscard]] bool HasDistance() const { return HasValidMethod() && method != 1; }
+  [[nodiscard]] bool HasDistance() const;
 
   /// Slot n of the table above is `values[n - 1]`.
   [[nodiscard]] double& Slot(int n) { return values.at(n - 1); }

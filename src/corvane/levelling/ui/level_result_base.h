@@ -118,8 +118,21 @@ class CLevelTurn2BMResult : public CLevelResultsBaseClass {
   void OnStore() override;
 
  private:
-  /// 1 when the surveyor accepts the closure, 2 when not, negative when it cannot be evaluated.
-  [[nodiscard]] int EvaluateLoopClosure(const QString& benchmarkName, double elevation);
+  /// What came of evaluating the closure on a benchmark: the surveyor's answer, or why it could not be evaluated
+  /// (each of those has been shown, but for a screen without readings).
+  enum class LoopClosure {
+    Accepted = 1,
+    Refused = 2,
+    NoLoopOpen = -1,
+    LoopHasNoEntries = -2,
+    NoBacksight = -3,
+    ClosingPointWithoutElevation = -6,
+    LoopNotFound = -7,
+    ClosingPointNotInJob = -9,
+    Failed = -10,
+    NoReadings = -20,
+  };
+  [[nodiscard]] LoopClosure EvaluateLoopClosure(const QString& benchmarkName, double elevation);
   [[nodiscard]] bool WriteBenchmark(CNewLevelShotPoint& point, const CDbId& pointId, bool closing, CDbId& backsightId,
                                     CDbId& foresightId);
 };

@@ -187,7 +187,7 @@ bool CLevelTurn2BMResult::StoreLevelRecords(CNewLevelShotPoint& point, const CDb
   CCorvaneDoc* job = Job();
   const CPointRecord* benchmark = job->GetPointDatabase().FindPointByName(m_foresightName);
   if (!benchmark) return false;
-  if (EvaluateLoopClosure(m_foresightName, ComputeElevation()) != 1) {
+  if (EvaluateLoopClosure(m_foresightName, ComputeElevation()) != LoopClosure::Accepted) {
     point.m_storeCancelled = true;
     return false;
   }
@@ -210,14 +210,15 @@ bool CLevelTurn2BMResult::StoreLevelRecords(CNewLevelShotPoint& point, const CDb
   return stored;
 }
 
-int CLevelTurn2BMResult::EvaluateLoopClosure(const QString& benchmarkName, double elevation) {
+CLevelTurn2BMResult::LoopClosure CLevelTurn2BMResult::EvaluateLoopClosure(const QString& benchmarkName,
+                                                                          double elevation) {
   CCorvaneDoc* job = Job();
   CLevelLoopObject* loop = JobLevelRun()->FindLevelLoopByName(m_loopName);
   if (!loop) {
     ShowLevelError(framework::LoadResourceString(kLoopNotFound));
-    return -7;
+    return LoopClosure::LoopNotFound;
   }
-  if (!m_readingSet) return -20;
+  if (!m_readingSet) return LoopClosure::NoReadings;
   const LEV_Residual_Set& set = *m_readingSet;
   const LevelPendingSetup pending{set.m_meanBacksightDistance, set.m_meanForesightDistance,
                                   set.m_backsightReadingMeanForHeights, set.m_foresightReadingMeanForHeights};
@@ -234,7 +235,7 @@ int CLevelTurn2BMResult::EvaluateLoopClosure(const QString& benchmarkName, doubl
       const CPointRecord* benchmark = job->GetPointDatabase().FindPointByName(benchmarkName);
       if (!benchmark) {
         ShowLevelError(framework::FormatResourceStringValue(kClosingPointNotInJob, benchmarkName, m_loopName));
-        return -9;
+        return LoopClosure::ClosingPointNotInJob;
       }
       totals.closingPoint = benchmark->GetMetaDataId();
       totals.knownClosingElevation = benchmark->HasElevation() ? benchmark->GetElevation() : elevation;
@@ -244,25 +245,25 @@ int CLevelTurn2BMResult::EvaluateLoopClosure(const QString& benchmarkName, doubl
     }
     case LevelTotalsResult::ClosingPointNotInJob:
       ShowLevelError(framework::FormatResourceStringValue(kClosingPointNotInJob, closingName, m_loopName));
-      return -9;
+      return LoopClosure::ClosingPointNotInJob;
     case LevelTotalsResult::ClosingPointWithoutElevation:
       ShowLevelError(framework::FormatResourceStringValue(kClosingPointWithoutElevation, closingName, m_loopName));
-      return -6;
+      return LoopClosure::ClosingPointWithoutElevation;
     case LevelTotalsResult::NoBacksight:
       ShowLevelError(framework::LoadResourceString(kNoReadingsForClosure));
-      return -3;
+      return LoopClosure::NoBacksight;
     case LevelTotalsResult::NoEntries:
       ShowLevelError(framework::FormatResourceStringValue(kLoopHasNoEntries, m_loopName));
-      return -2;
+      return LoopClosure::LoopHasNoEntries;
     case LevelTotalsResult::NoLoopOpen:
       ShowLevelError(framework::FormatResourceStringValue(kLoopWithoutOpen, m_loopName));
-      return -1;
+      return LoopClosure::NoLoopOpen;
     default:
       ShowLevelError(framework::LoadResourceString(kClosureFailed));
-      return -10;
+      return LoopClosure::Failed;
   }
   CLevelCloseLoopDlg question(m_loopName, totals);
-  return question.DoModal() == DialogResult::Ok ? 1 : 2;
+  return question.DoModal() == DialogResult::Ok ? LoopClosure::Accepted : LoopClosure::Refused;
 }
 
 }  // namespace corvane
