@@ -186,19 +186,21 @@ std::vector<CLocation> LocateOffsetPoints(const OffsetPointSet& set, const Offse
   return points;
 }
 
-std::vector<CPointRecord*> StoreOffsetPointSets(const std::vector<OffsetPointSet>& sets,
-                                                const OffsetDefinition& definition, const OffsetPointChoice& choice,
-                                                CNewCogoPoint& builder) {
+StoredOffsetPoints StoreOffsetPointSets(const std::vector<OffsetPointSet>& sets, const OffsetDefinition& definition,
+                                        const OffsetPointChoice& choice, CNewCogoPoint& builder) {
   CSurveyFileDelayWriteHelper writes;
-  std::vector<CPointRecord*> stored;
+  StoredOffsetPoints stored;
   for (const OffsetPointSet& set : sets) {
     for (const CLocation& location : LocateOffsetPoints(set, definition, choice)) {
       // Never over a point of the job: the name moves on to a free one.
       builder.m_name = GetNextFreePointName(builder.m_name);
       builder.m_location = location;
       CPointRecord* point = builder.Store();
-      if (!point) break;
-      stored.push_back(point);
+      if (!point) {
+        stored.complete = false;
+        break;
+      }
+      stored.points.push_back(point);
       KdlFeatureCodeInfoList blank;
       CopyKdlAttributeNames(blank, builder.m_attributes);
       builder.m_attributes = std::move(blank);
@@ -206,7 +208,7 @@ std::vector<CPointRecord*> StoreOffsetPointSets(const std::vector<OffsetPointSet
       builder.m_name = GetNextFreePointName(builder.m_name);
     }
   }
-  std::ignore = writes.Finish();
+  if (!writes.Finish()) stored.complete = false;
   return stored;
 }
 

@@ -67,10 +67,16 @@ struct OffsetPointChoice {
 [[nodiscard]] std::vector<CLocation> LocateOffsetPoints(const OffsetPointSet& set, const OffsetDefinition& definition,
                                                         const OffsetPointChoice& choice);
 
+/// The points that a run of offset sets stored, and whether all of them reached the job's file.
+struct StoredOffsetPoints {
+  std::vector<CPointRecord*> points;
+  bool complete = true;  ///< False when a point could not be stored, or what was stored did not reach the disk.
+};
+
 /// Stores the points of every set through the builder, each under the next free name from the builder's. A point that
-/// cannot be stored ends its set only. A picture goes with the first point stored. Gives the points stored.
-std::vector<CPointRecord*> StoreOffsetPointSets(const std::vector<OffsetPointSet>& sets,
-                                                const OffsetDefinition& definition, const OffsetPointChoice& choice,
-                                                CNewCogoPoint& builder);
+/// cannot be stored ends its set only. A picture goes with the first point stored.
+[[nodiscard]] StoredOffsetPoints StoreOffsetPointSets(const std::vector<OffsetPointSet>& sets,
+                                                      const OffsetDefinition& definition,
+                                                      const OffsetPointChoice& choice, CNewCogoPoint& builder);
 
 }  // namespace corvane

@@ -135,9 +135,9 @@ TEST(OffsetPoints, TheSetsAreStoredUnderFreeNamesWithThePictureOnTheFirstOnly) {
   const std::vector<OffsetPointSet> sets = PlanOffsetPointSets(Corner(), {0, 10, 10});
   CNewCogoPoint builder("100", "Kerb");
   builder.m_pictures.m_entries.AddOrUpdate({PictureNamingKind::NameOnly, PictureState::New, "100", "Kerb", {}});
-  const std::vector<CPointRecord*> stored =
-      StoreOffsetPointSets(sets, {.leftOffset = 2, .rightOffset = 2}, {}, builder);
-  ASSERT_EQ(stored.size(), 6U);
+  const StoredOffsetPoints stored = StoreOffsetPointSets(sets, {.leftOffset = 2, .rightOffset = 2}, {}, builder);
+  ASSERT_EQ(stored.points.size(), 6U);
+  EXPECT_TRUE(stored.complete);
   job.Reopen();
   EXPECT_EQ(job.PointNames(), "100 101 102 103 104 105 106");
   EXPECT_EQ(job.Point("102").GetGridLocation().x, 0) << "a point of the job is never replaced";

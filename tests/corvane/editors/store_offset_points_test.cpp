@@ -39,6 +39,7 @@ constexpr TextId kIntervalIsZero{3271};
 constexpr TextId kNameOnTheLine{7345};
 constexpr TextId kStartAfterEnd{1225};
 constexpr TextId kStartBeforeEnd{4286};
+constexpr TextId kPointNotStored{8931};
 
 /// A kerb line due north from A at 1010, 1020, 10 to B at 1010, 1120, 10, the line last staked, and a station on 1.
 class StoreOffsetPoints : public testing::Test {
@@ -185,6 +186,22 @@ TEST_F(StoreOffsetPoints, AWalkThatCannotBeMadeStoresNothing) {
   });
   EXPECT_TRUE(commands.Run(kStoreOffsetPoints));
   EXPECT_EQ(job.PointNames(), "1 A B");
+}
+
+TEST_F(StoreOffsetPoints, PointsThatTheJobCannotTakeAreSaidSo) {
+  surveyor.Expect(kPickLinePage, [&] {
+    GiveSection(false);
+    Walk("0", "25", "10");
+    surveyor.Type({kFirstName, kRowEdit}, "300");
+    {
+      const test::FullDisk disk(0);
+      surveyor.ExpectMessage(kPointNotStored);
+      surveyor.Expect(kStoredMap, [&] { surveyor.Ok(); });
+      surveyor.Click(kStore);
+    }
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kStoreOffsetPoints));
 }
 
 TEST_F(StoreOffsetPoints, EveryPageIsTitledWithTheRoutinesName) {

@@ -28,6 +28,7 @@ constexpr TextId kNameOnTheLine{7345};
 constexpr TextId kStartAfterEnd{1225};
 constexpr TextId kStartBeforeEnd{4286};
 constexpr TextId kStoredCount{2642};
+constexpr TextId kNotStored{8931};
 constexpr TextId kMapText{2080};
 
 constexpr ControlId kAlignmentPoint{703};
@@ -197,11 +198,12 @@ int CStoreOffsetPointsSetup::StoreOffsetPoints() {
   builder.m_descriptionControl = nullptr;
   if (!answered) return 0;
 
-  const std::vector<CPointRecord*> stored = StoreOffsetPointSets(sets, m_wizard.Definition(), m_choice, builder);
-  m_stored.insert(m_stored.end(), stored.begin(), stored.end());
+  const StoredOffsetPoints stored = StoreOffsetPointSets(sets, m_wizard.Definition(), m_choice, builder);
+  m_stored.insert(m_stored.end(), stored.points.begin(), stored.points.end());
+  if (!stored.complete) MessageBoxByIdType(kNotStored, MessageStyle::Error);
   // The codes stay for the next run, with their values blanked.
   BlankRowAttributes(m_descriptionRow);
-  return static_cast<int>(stored.size());
+  return static_cast<int>(stored.points.size());
 }
 
 // ---- The map of what was stored ----
