@@ -1,5 +1,9 @@
 #include "corvane/levelling/ui/peg_test_screens.h"
 
+#include <optional>
+
+#include "corvane/frame/command_table.h"
+#include "corvane/levelling/ui/levelling_commands.h"
 #include "jobfile/records/level_records.h"
 #include "level_screens_kit.h"
 
@@ -17,6 +21,8 @@ constexpr ControlId kDeviationA1{2673};
 constexpr ControlId kMeanReadingB2{2684};
 constexpr TextId kLeaveReadings{4096};
 constexpr TextId kNotWithTotalStation{4470};
+constexpr TextId kNotStored{8984};
+constexpr ControlId kPegTestCommand{33097};
 
 struct PegStep {
   DialogId layout;
@@ -155,6 +161,22 @@ TEST_F(PegTestScreens, CancellingTheLastStepWritesNothing) {
   });
   EXPECT_EQ(RunPegTest(3), 0);
   EXPECT_EQ(Count<CSurveyFileRecordLevelingObservation>(), 0u);
+  EXPECT_EQ(Count<CSurveyFileRecordLeveling_LP_LevelPegTest>(), 0u);
+}
+
+TEST_F(PegTestScreens, ATestThatTheJobCannotTakeIsSaidSo) {
+  CommandTable commands;
+  RegisterLevellingCommands(commands);
+  GetSettings().m_level.numOfSets = 3;
+  std::optional<test::FullDisk> disk;
+  for (const PegStep& step : kSteps) ExpectStep(step);
+  surveyor.Expect(kPegResult, [&] {
+    disk.emplace(0);
+    surveyor.ExpectMessage(kNotStored);
+    surveyor.Ok();
+  });
+  EXPECT_TRUE(commands.Run(kPegTestCommand));
+  disk.reset();
   EXPECT_EQ(Count<CSurveyFileRecordLeveling_LP_LevelPegTest>(), 0u);
 }
 

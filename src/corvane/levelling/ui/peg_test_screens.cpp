@@ -37,6 +37,7 @@ constexpr ControlId kStepMeasure{2754};
 constexpr ControlId kCheckDistance{2696};
 
 constexpr TextId kLeaveReadings{4096};
+constexpr TextId kNotStored{8984};
 constexpr TextId kReadingOfSet{4158};
 constexpr TextId kTakeAgain{4198};
 constexpr TextId kAccept{4199};
@@ -423,7 +424,11 @@ int RunPegTest(int readingsPerSet) {
   if (!step(CPegTestB2(readingsPerSet, set), PegSet::B2, 2)) return 0;
   CPegTestResult result(set);
   result.DoModal();
-  std::ignore = result.StoreResults();
+  // Four setups of readings are gone with the screen, so a test that the job cannot take is not passed over.
+  if (!result.StoreResults()) {
+    framework::PlayFeedbackSound(FeedbackSound::Error);
+    framework::MessageBoxByIdType(kNotStored, MessageStyle::Error);
+  }
   return 0;
 }
 
