@@ -59,12 +59,14 @@ CVersionNumber ReadPreviousVersion() {
 void WriteMachineRegistryValues() {
   Registry& machine = Registry::Machine();
   const Registry::Batch batch(machine);
+  // Written again at every start; only the version is read back, to tell an upgrade from a start.
   std::ignore = machine.Set(MachineKey(), "Version", GetModuleFileVersion());
   std::ignore = machine.Set(MachineKey(), "Application Folder", QCoreApplication::applicationDirPath() + '/');
   std::ignore = machine.Set(MachineKey(), "Data Folder", '/' + CHvnBrandingInfo::Instance()->GetJobFilePath());
 }
 
 void ForgetAllSettings() {
+  // A clean run asked for on the command line; a profile that stays is read as it was, which the settings show.
   std::ignore = Registry::User().DeleteKey(GetProfileKey());
   for (const char* name : kSettingsFiles) {
     if (FileExists(HomePath(name))) DeleteFileWithRetry(HomePath(name));

@@ -79,6 +79,7 @@ bool CQuickPicks::Save() const {
 void CQuickPicks::Introduce(ControlId command) {
   if (std::ranges::count(m_commands, command) > 0) return;
   m_commands.push_back(command);
+  // The new pick is in the menu now; should it not be kept, it is introduced again at the next start.
   std::ignore = Save();
 }
 

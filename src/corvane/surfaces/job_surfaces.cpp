@@ -53,6 +53,7 @@ bool JobSurfaces::Add(std::unique_ptr<CDtm> surface) {
   if (!surface || !Store(*surface)) return false;
   CDtm& stored = *surface;
   if (m_database.Add(std::move(surface))) return true;
+  // Undoing what was written as far as the file allows; the caller reports the surface that was not added.
   std::ignore = m_job.GetJobFile().PurgeRecordAt(stored.GetRecordPosition());
   return false;
 }

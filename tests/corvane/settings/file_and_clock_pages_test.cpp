@@ -140,6 +140,22 @@ TEST_F(FileAndClockPages, TheClockIsSetAtOnceAndEachChangeIsNotedInTheJob) {
   EXPECT_DOUBLE_EQ(GetGlobals().m_sunShot.dut, -0.35);
 }
 
+TEST_F(FileAndClockPages, AClockChangeThatTheJobCannotNoteIsSaidSo) {
+  constexpr ControlId kRound{859};
+  constexpr TextId kNoteNotStored{8984};
+  StandInClock clock;
+  clock.now = Utc(12, 0, 0, 700);
+  const qsizetype notes = job.Notes().size();
+  Run(kDateTime, [&] {
+    const test::FullDisk disk(0);
+    surveyor.ExpectMessage(kNoteNotStored);
+    surveyor.Click(kRound);
+    EXPECT_EQ(clock.now, Utc(12, 0, 1)) << "the clock is set all the same";
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(job.Notes().size(), notes);
+}
+
 TEST_F(FileAndClockPages, ChangedDescriptionFilesAreLoadedIntoTheJobAndAnUntickedOneIsForgotten) {
   constexpr ControlId kUseCodeFile{3351};
   constexpr ControlId kCodeFileName{625};

@@ -275,6 +275,7 @@ void CCompoundStillPictureControl::OnSelectionChanged() {
 
 void CCompoundStillPictureControl::DeleteListedPictureFiles() {
   for (const QString& path : std::exchange(m_createdFiles, {})) {
+    // No record names these files, so one left behind takes only room on the disk.
     if (QFile::exists(path)) std::ignore = DeleteFileWithRetry(path);
   }
 }

@@ -320,6 +320,7 @@ void CEditAlignmentViewPage::OnDelete() {
   const int line = SelectedLine();
   if (!CanEdit() || !IsSegmentLine(line)) return;
   if (MessageBoxByIdType(kAskDelete, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::No) return;
+  // Only the copy being edited changes; the list, filled again, shows what is left.
   std::ignore = Alignment().RemoveAlignmentSegment(line, m_chain);
   Fill();
   Select(line);

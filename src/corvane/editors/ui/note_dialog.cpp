@@ -55,6 +55,7 @@ CNoteRecords& History() {
 
 /// The history is written at once, so that opening another job, which reads it again, loses nothing.
 void SaveHistory() {
+  // The history is a convenience beside the job, which holds the note itself.
   std::ignore = History().Save();
 }
 

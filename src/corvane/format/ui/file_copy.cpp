@@ -56,6 +56,7 @@ bool CopyFileWithProgress(const QString& source, const QString& destination, boo
   if (!from.open(QIODevice::ReadOnly) || from.size() == 0) return false;
 
   QFile to(destination);
+  // A file that stays read-only fails to open below, which the caller reports.
   if (to.exists()) std::ignore = to.setPermissions(to.permissions() | QFileDevice::WriteOwner);
   if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
 

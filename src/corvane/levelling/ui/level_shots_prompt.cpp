@@ -829,6 +829,7 @@ void CLevelShotsPromptBaseClass::StoreRemeasuredReading(const LevelShotRecord& r
     return;
   }
   ++m_nReadingNumber;
+  // Into the reading set in memory, which takes every reading; the result screen writes the job.
   std::ignore = backsight ? StoreBacksightReading(record) : StoreForesightReading(record);
 }
 

@@ -129,6 +129,7 @@ void CMapCtrl::DiscardBasemapLines(const CRecord* kept) {
   for (CRecord* line : std::exchange(m_basemapTempLines, {})) {
     if (!job || line == kept) continue;
     CRecordDatabase& records = job->GetRecordDatabase();
+    // Lines picked from a base map live in memory only: the job's file never held them.
     if (const RecordIterator filed = records.FindRecord(line); *filed) std::ignore = records.DeleteRecordAt(filed);
   }
 }

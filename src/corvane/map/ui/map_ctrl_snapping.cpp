@@ -271,6 +271,7 @@ void CMapCtrl::ClearSnapPoints() {
     for (const QString& name : m_snapTempPoints) {
       if (CPointRecord* point = points.FindPointByName(name); point && point->IsTemporary()) {
         m_selection.SetSelected(*point, false);
+        // A temporary point is held in memory only, never in the job's file.
         std::ignore = points.RemovePoint(*point);
       }
     }

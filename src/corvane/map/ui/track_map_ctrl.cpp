@@ -300,9 +300,11 @@ bool CTrackMapCtrl::StartInstrumentTracking() {
   if (!instrument || !setup || !setup->IsBacksightKnown()) return false;
   // An instrument with a laser pointer tracks the prism, whatever the surveyor was shooting.
   if (iGetCaps(instrument, InstCaps::LaserPointer) && setup->GetCurrentTargetType() != TargetTypes::Prism) {
+    // A prism that the instrument refuses stays pending and goes out again with the next shot.
     std::ignore = setup->SelectStoredTarget(TargetTypes::Prism);
   }
   m_savedEdmMode = iGetEdmMode(instrument);
+  // Tracking runs in the mode the instrument has when it cannot switch; the shot that follows says why it fails.
   std::ignore = iSetToFastEdmMode(instrument);
   return iTakeAsyncShotContinuous(instrument, kTrackingShot);
 }
@@ -317,6 +319,7 @@ void CTrackMapCtrl::StopInstrumentTracking() {
   while (iWaitingForAsyncOp(instrument) && !deadline.HasPassed()) {
   }
   iAsyncOpStopped(instrument);
+  // The mode in force shows on the next measuring screen, which sets its own.
   if (m_savedEdmMode) std::ignore = iSetEdmMode(instrument, *std::exchange(m_savedEdmMode, std::nullopt));
 }
 

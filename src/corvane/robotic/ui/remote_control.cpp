@@ -382,6 +382,7 @@ bool CRemoteControl::OnInstrumentMessage(Param code, Param /*lParam*/) {
       if (Can(InstCaps::QuickDistanceMeterStop)) {
         for (const CEdmMode& mode : iGetEdmModes(instrument)) {
           if (mode.m_fast) continue;
+          // Should it refuse, the instrument keeps the mode it chose, which the mode button still changes.
           std::ignore = iSetEdmMode(instrument, mode);
           break;
         }

@@ -63,6 +63,7 @@ void WaitWhileBusy() {
 void CRemoteControl::SelectPrismTarget() {
   if (Setup().GetCurrentTargetType() == TargetTypes::Prism) return;
   const CWaitDialog wait(kSelectingPrism);
+  // A prism that the instrument refuses stays pending and goes out again with the next shot.
   std::ignore = Setup().SelectStoredTarget(TargetTypes::Prism);
 }
 
@@ -263,6 +264,7 @@ void CRemoteControl::HandOver() {
 
 void CRemoteControl::FinishMeasurement() {
   if (m_resultWindow != WindowHandle::None) {
+    // A window message to the caller's screen, which stores the shot and reports its own failures.
     std::ignore = platform::SendMessage(m_resultWindow, kMsgMeasurementStored, Param(this));
     if (!m_closeAfterMeasuring) return;
   }

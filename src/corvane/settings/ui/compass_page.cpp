@@ -21,7 +21,7 @@ constexpr ControlId kSpare{3994};
 
 void SetCompassDeclination(double declination) {
   if (framework::CDataCollectorCompass* compass = GetControllerCompass())
-    std::ignore = compass->SetCorrection(declination);
+    std::ignore = compass->SetCorrection(declination);  // held in memory, never refused
 }
 
 CProgramSettingsCompass::CProgramSettingsCompass() : CProgramSettingsPage(kLayout), m_compass(GetSettings().m_compass) {

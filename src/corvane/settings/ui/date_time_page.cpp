@@ -37,6 +37,7 @@ constexpr TextId kDateNote{3163};
 constexpr TextId kTimeNote{3018};
 constexpr TextId kRoundNote{2264};
 constexpr TextId kClockRefused{2265};
+constexpr TextId kNoteNotStored{8984};
 
 constexpr int kFirstYear = 1971;
 constexpr int kLastYear = 2037;
@@ -137,8 +138,11 @@ bool CProgramSettingsDateTime::SetClock(const QDateTime& moment) {
 }
 
 void CProgramSettingsDateTime::AddNote(const QString& text) {
-  if (CCorvaneDoc* document = GetJobDocument(); document && document->HasJob())
-    std::ignore = document->AddNote(NoteType::Program, text);
+  // The note is what tells the times of the job's records apart across the change.
+  CCorvaneDoc* document = GetJobDocument();
+  if (document && document->HasJob() && !document->AddNote(NoteType::Program, text)) {
+    MessageBoxByIdType(kNoteNotStored, MessageStyle::Error);
+  }
 }
 
 void CProgramSettingsDateTime::OnSetDate() {

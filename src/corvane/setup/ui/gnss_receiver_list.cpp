@@ -283,6 +283,7 @@ void CGnssReceiversControl::ApplyGenericEntry(const QString& role, bool quiet) {
     settings.m_gpsMode = found->gpsMode;
     settings.m_correctionFormat = found->format;
   }
+  // Held in memory by the receiver; a block without a station index is never refused.
   std::ignore = rtkSetSurveySettings(receiver, settings);
   rtkSetDefaultSettings(receiver);
   if (!GetSelectedBar() || GetSelectedText() != role) SelectAndNotify(FindBarByText(role));

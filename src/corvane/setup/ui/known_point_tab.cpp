@@ -36,6 +36,7 @@ constexpr TextId kKeyInText{6301};
 constexpr TextId kRemoteElevationText{3140};
 constexpr TextId kDeleteRemoteElevation{2845};
 constexpr TextId kRemoteElevationOfOtherPoint{6811};
+constexpr TextId kNotDeleted{8984};
 
 struct CoordinateLine {
   QString label;
@@ -169,7 +170,9 @@ bool CKnownPointTab::ReleaseRemoteElevation(bool asking) {
 }
 
 void CKnownPointTab::DeleteRemoteElevation() {
-  std::ignore = GetJobDocument()->DeleteRemoteElevation(m_remoteElevationId);
+  // The surveyor agreed to its going; one that stays would still give the point its elevation.
+  if (!GetJobDocument()->DeleteRemoteElevation(m_remoteElevationId))
+    MessageBoxByIdType(kNotDeleted, MessageStyle::Error);
   if (m_wizard.m_remoteElevationId == m_remoteElevationId) {
     m_wizard.m_remoteElevationId = {};
     m_wizard.m_remoteElevationPoint.clear();

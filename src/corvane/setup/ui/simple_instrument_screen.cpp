@@ -291,6 +291,7 @@ void CSimpleInstrumentScreen::ToggleLaserPointer() {
     // The laser marks the spot that the reflectorless distance meter measures to.
     CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
     if (setup.GetCurrentTargetType() == TargetTypes::Prism) {
+      // The status icons, refreshed below, show the target that is in use.
       std::ignore = setup.SelectStoredTarget(TargetTypes::Reflectorless);
     }
     std::ignore = iLaserPointer(instrument, ICLaserPointer::On);
@@ -351,6 +352,7 @@ void CSimpleInstrumentScreen::ChangeFace() {
 
 void CSimpleInstrumentScreen::UsePrismForSearch() {
   CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  // A prism that the instrument refuses stays pending and goes out again with the next shot.
   if (setup.GetCurrentTargetType() != TargetTypes::Prism) std::ignore = setup.SelectStoredTarget(TargetTypes::Prism);
 }
 

@@ -188,7 +188,7 @@ void CDtmListDlg::OnNewSurface() {
   }
   const QString layerName = document->GetLayerDatabase().GetLayerName(layer);
   surface->SetName(onLayer == 0 ? layerName : QString("%1 (%2)").arg(layerName).arg(onLayer));
-  std::ignore = AddToJob(*document, std::move(surface));
+  std::ignore = AddToJob(*document, std::move(surface));  // which says when the job cannot take it
   FillList();
 }
 
@@ -296,7 +296,7 @@ void CDtmListDlg::ImportSurfaceFile(const QString& path, const QString& extensio
     if (!error.isEmpty()) MessageBoxTextType(error, MessageStyle::Error);
     return;
   }
-  std::ignore = AddToJob(document, std::move(surface));
+  std::ignore = AddToJob(document, std::move(surface));  // which says when the job cannot take it
   FillList();
 }
 

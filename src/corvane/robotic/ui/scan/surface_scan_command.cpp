@@ -22,6 +22,7 @@ void SwitchOffLaserPointer() {
   if (!instrument || !iGetCaps(instrument, InstCaps::QuickDistanceMeterStop) || !iIsLaserPointerOn(instrument)) return;
   for (const CEdmMode& mode : iGetEdmModes(instrument)) {
     if (mode.m_fast) continue;
+    // The scan is over; an instrument that refuses keeps its mode until the next screen sets one.
     std::ignore = iSetEdmMode(instrument, mode);
     std::ignore = iLaserPointer(instrument, ICLaserPointer::Off);
     return;
@@ -46,6 +47,7 @@ bool CheckSurfaceScanStation() {
 }
 
 void RunSurfaceScanCommand() {
+  // Only quicker scanning: an instrument that refuses scans in the mode it has.
   std::ignore = iSetToFastEdmMode(iGetInstrument());
   CommandTable::RunReplacingScreen<CSurfaceScanWizard>();
   SwitchOffLaserPointer();

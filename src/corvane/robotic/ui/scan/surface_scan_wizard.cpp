@@ -55,6 +55,7 @@ void MakeScanLayerDefault() {
   CCorvaneDoc* job = OpenJob();
   if (!job) return;
   if (const CDbId layer = job->GetLayerDatabase().GetLayerIdByName(GetGlobals().m_layers.surfaceScan)) {
+    // Should the job not take the mark, points are stored all the same, on the layer that stays the default.
     std::ignore = job->SetDefaultLayer(layer);
   }
 }
@@ -130,6 +131,7 @@ CSurfaceScanWizard::~CSurfaceScanWizard() {
   CCorvaneDoc* job = OpenJob();
   if (!job) return;
   if (const CDbId previous = job->GetLayerDatabase().GetLayerIdByName(m_previousDefaultLayer)) {
+    // Should the job not take the mark, points are stored all the same, on the layer that stays the default.
     std::ignore = job->SetDefaultLayer(previous);
   }
 }
@@ -140,6 +142,7 @@ void CSurfaceScanWizard::PrepareScanLayer() {
   CLayerDatabase& layers = job->GetLayerDatabase();
   m_previousDefaultLayer = layers.GetLayerName(layers.GetDefaultLayerId());
   QString& scanLayer = GetGlobals().m_layers.surfaceScan;
+  // Should the job not take the mark, the scan's points are stored all the same, on the layer that stays the default.
   if (const CLayerRecord* existing = layers.FindLayerByName(scanLayer)) {
     std::ignore = job->SetDefaultLayer(layers.GetLayerIdByName(existing->GetName()));
   } else if (!scanLayer.isEmpty()) {
