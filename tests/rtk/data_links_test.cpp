@@ -43,13 +43,13 @@ TEST_F(Links, TheDataLinkFileGivesOnlyExternalIpModems) {
   EXPECT_EQ(list.FindExternalIpModem("office"), nullptr);
   EXPECT_TRUE(list.ExternalIpModemExists("OFFICE"));
 
-  list.DeleteExternalIpModem("office");
+  EXPECT_TRUE(list.DeleteExternalIpModem("office"));
   EXPECT_TRUE(list.ExternalIpModemExists("Office")) << "a name differing in case deletes nothing";
-  list.DeleteExternalIpModem("Office");
+  EXPECT_TRUE(list.DeleteExternalIpModem("Office"));
   auto added = std::make_unique<CExternalIpNtripModem>();
   added->SetName("Field");
   added->SetConnectString("ATD#777");
-  list.AddExternalIpModem(std::move(added));
+  EXPECT_TRUE(list.AddExternalIpModem(std::move(added)));
 
   CIniFile file("HVNModem.ini");
   ASSERT_TRUE(file.Open());

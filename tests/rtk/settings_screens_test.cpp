@@ -1,6 +1,9 @@
 #include <mutex>
 #include <set>
 
+#include <QDir>
+#include <QFile>
+
 #include "framework/settings/ini_file.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
@@ -378,7 +381,8 @@ TEST_F(SettingsScreens, AnIpModemIsDefinedOnItsTabAndDeletingItLeavesNoLink) {
   ReceiverLibrary().ExternalIpModems().UnloadExternalIpModems();
   auto office = std::make_unique<CExternalIpModem>();
   office->SetName("Office");
-  ReceiverLibrary().ExternalIpModems().AddExternalIpModem(std::move(office));
+  // Not loaded yet, so kept for the run only, as the tab's own load then finds no file.
+  std::ignore = ReceiverLibrary().ExternalIpModems().AddExternalIpModem(std::move(office));
   surveyor.Expect(kSettings, [&] {
     surveyor.ExpectMessage(kLinkChanged);
     surveyor.Choose(kSetupType, "Network Rover");
@@ -409,6 +413,45 @@ TEST_F(SettingsScreens, AnIpModemIsDefinedOnItsTabAndDeletingItLeavesNoLink) {
   EXPECT_EQ(Show(), rtkReceiverError::Failed);
   EXPECT_EQ(ReceiverLibrary().ExternalIpModems().FindExternalIpModem("Field"), nullptr);
   EXPECT_NE(ReceiverLibrary().ExternalIpModems().FindExternalIpModem("Office"), nullptr);
+}
+
+TEST_F(SettingsScreens, IpModemDefinitionsThatCannotBeSavedAreReportedAndStayListed) {
+  constexpr DialogId kCommands{1039};
+  constexpr DialogId kNamePrompt{1013};
+  constexpr ControlId kNewModem{1135};
+  constexpr ControlId kDeleteModem{1137};
+  constexpr ControlId kName{1100};
+  constexpr TextId kNotSaved{6165};
+  ::test::WriteFile("HVNModem.ini", "[Office]\r\nModem Name=Office\r\nModem Type=14\r\n\r\n");
+  ReceiverLibrary().ExternalIpModems().UnloadExternalIpModems();
+  surveyor.Expect(kSettings, [&] {
+    surveyor.ExpectMessage(kLinkChanged);
+    surveyor.Choose(kSetupType, "Network Rover");
+    surveyor.Choose(kPages, "Data link");
+    surveyor.Choose(kModemType, "IP modem");
+    ASSERT_EQ(surveyor.Text(kDefinition), "Office") << "read from the file";
+    const QString path = CIniFile("HVNModem.ini").GetPath();
+    ASSERT_TRUE(QFile::remove(path) && QDir().mkpath(path)) << "a folder where the file should be";
+
+    surveyor.Expect(kCommands, [&] { surveyor.Ok(); });
+    surveyor.Expect(kNamePrompt, [&] {
+      surveyor.Type(kName, "Field");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMessage(kNotSaved);
+    surveyor.Click(kNewModem);
+    EXPECT_EQ(surveyor.Text(kDefinition), "Field") << "usable for this run";
+
+    surveyor.ExpectMessage("Delete Office?", DialogResult::Yes);
+    surveyor.Choose(kDefinition, "Office");
+    surveyor.ExpectMessage(kNotSaved);
+    surveyor.Click(kDeleteModem);
+    EXPECT_EQ(surveyor.Text(kDefinition), "Office") << "the file still holds it";
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Failed);
+  EXPECT_NE(ReceiverLibrary().ExternalIpModems().FindExternalIpModem("Office"), nullptr);
+  EXPECT_NE(ReceiverLibrary().ExternalIpModems().FindExternalIpModem("Field"), nullptr);
 }
 
 TEST_F(SettingsScreens, AReceiverThatTellsNothingOfItselfKeepsOnlyItsCutOff) {

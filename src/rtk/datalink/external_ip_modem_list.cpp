@@ -56,27 +56,37 @@ bool CExternalIpModemList::ExternalIpModemExists(const QString& name) const {
       m_modems, [&](const auto& modem) { return modem->GetName().compare(name, Qt::CaseInsensitive) == 0; });
 }
 
-void CExternalIpModemList::AddExternalIpModem(std::unique_ptr<CExternalIpModem> modem) {
+bool CExternalIpModemList::AddExternalIpModem(std::unique_ptr<CExternalIpModem> modem) {
   const CExternalIpModem& added = *modem;
   m_modems.push_back(std::move(modem));
-  std::ignore = SaveExternalIpModem(added);
+  return SaveExternalIpModem(added);
 }
 
 bool CExternalIpModemList::SaveExternalIpModem(const CExternalIpModem& modem) {
   // A file that could not be read is never written over.
   if (!m_file.IsOpen()) return false;
   const bool written = modem.SaveToFile(m_file);
-  std::ignore = m_file.Save();
-  return written;
+  // The file is written even when the section was not, so that the other definitions' changes are kept.
+  const bool saved = m_file.Save();
+  return written && saved;
 }
 
-void CExternalIpModemList::DeleteExternalIpModem(const QString& name) {
+bool CExternalIpModemList::DeleteExternalIpModem(const QString& name) {
   const auto found = std::ranges::find_if(m_modems, [&](const auto& modem) { return modem->GetName() == name; });
-  if (found == m_modems.end()) return;
-  m_modems.erase(found);
-  if (!m_file.IsOpen()) return;
+  if (found == m_modems.end()) return true;
+  // A file that could not be read holds no section of it.
+  if (!m_file.IsOpen()) {
+    m_modems.erase(found);
+    return true;
+  }
   m_file.DeleteSection(name);
-  std::ignore = m_file.Save();
+  if (!m_file.Save()) {
+    // The file still holds the definition, so it stays listed, as it would be at the next start.
+    std::ignore = (*found)->SaveToFile(m_file);
+    return false;
+  }
+  m_modems.erase(found);
+  return true;
 }
 
 }  // namespace rtk

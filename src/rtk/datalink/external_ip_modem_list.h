@@ -29,12 +29,13 @@ class CExternalIpModemList {
   [[nodiscard]] CExternalIpModem* FindExternalIpModem(const QString& name) const;
   /// Whether an entry has the name in any case.
   [[nodiscard]] bool ExternalIpModemExists(const QString& name) const;
-  /// Appends and saves it.
-  void AddExternalIpModem(std::unique_ptr<CExternalIpModem> modem);
-  /// Writes its section and the file; false when its section could not be written.
-  bool SaveExternalIpModem(const CExternalIpModem& modem);
-  /// Removes the entry of exactly that name, with its section. Nothing when there is none.
-  void DeleteExternalIpModem(const QString& name);
+  /// Appends and saves it. False when it could not be saved; it is listed for this run all the same.
+  [[nodiscard]] bool AddExternalIpModem(std::unique_ptr<CExternalIpModem> modem);
+  /// Writes its section and the file; false when either could not be written.
+  [[nodiscard]] bool SaveExternalIpModem(const CExternalIpModem& modem);
+  /// Removes the entry of exactly that name, with its section; true when there is none. False, with the entry kept,
+  /// when the file could not be saved.
+  [[nodiscard]] bool DeleteExternalIpModem(const QString& name);
 
  private:
   framework::CIniFile m_file{kFileName};

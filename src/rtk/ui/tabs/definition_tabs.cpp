@@ -1,6 +1,7 @@
 #include "rtk/ui/tabs/definition_tabs.h"
 
 #include "framework/settings/ini_file.h"
+#include "framework/system/main_window.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
 #include "platform/text/format.h"
@@ -29,6 +30,7 @@ constexpr ControlId kManage{1182};
 
 constexpr TextId kChooseOne{1307};
 constexpr TextId kEnterNumber{1306};
+constexpr TextId kDefinitionsNotSaved{6165};
 
 constexpr auto kIpModemNameKey = "IP Modem Name";
 constexpr int kAtModemType = 38;
@@ -39,6 +41,11 @@ void SelectFirstIfNone(CDialogCEShared& tab, ControlId id) {
   if (combo.GetCurSel() >= 0 || combo.GetCount() == 0) return;
   combo.SetCurSel(0);
   std::ignore = tab.UpdateDataWithMode(false);
+}
+
+void ReportDefinitionsNotSaved() {
+  PlayFeedbackSound(FeedbackSound::Error);
+  std::ignore = MessageBoxByIdType(kDefinitionsNotSaved, MessageStyle::Error);
 }
 
 QString StoredText(const CRtkReceiver* receiver, const QString& key) {
@@ -97,6 +104,7 @@ int CGpsModemTabExternalModem::Apply() {
   if (!receiver) return 0;
   const int type = Host().GetModemType();
   if (CIniFile* file = receiver->GetHeaderIni()) {
+    // Into the registration file's memory; the settings dialog's OK saves it and says when it cannot.
     std::ignore = file->WriteString(CInstHeader::SectionName(receiver->GetUserAssignedName()),
                                     CRtkReceiver::GetModemKey(type) + kIpModemNameKey, m_selected);
   }
@@ -113,7 +121,8 @@ void CGpsModemTabExternalModem::AddIpModem() {
   CSaveNewModemDlg name(this);
   if (name.DoModal() != DialogResult::Ok) return;
   modem->SetName(name.GetName());
-  ReceiverLibrary().ExternalIpModems().AddExternalIpModem(std::move(modem));
+  // A definition that the file does not keep is still listed, and used, for this run.
+  if (!ReceiverLibrary().ExternalIpModems().AddExternalIpModem(std::move(modem))) ReportDefinitionsNotSaved();
   m_selected = name.GetName();
   FillIpModemList();
 }
@@ -124,7 +133,7 @@ void CGpsModemTabExternalModem::EditIpModem() {
   CExternalIpModem* modem = list.FindExternalIpModem(m_selected);
   if (!modem) return;
   CIpModemSettingsDlg commands(*modem, false, this);
-  if (commands.DoModal() == DialogResult::Ok) std::ignore = list.SaveExternalIpModem(*modem);
+  if (commands.DoModal() == DialogResult::Ok && !list.SaveExternalIpModem(*modem)) ReportDefinitionsNotSaved();
 }
 
 void CGpsModemTabExternalModem::DeleteIpModem() {
@@ -133,13 +142,14 @@ void CGpsModemTabExternalModem::DeleteIpModem() {
       DialogResult::Yes) {
     return;
   }
-  ReceiverLibrary().ExternalIpModems().DeleteExternalIpModem(m_selected);
+  if (!ReceiverLibrary().ExternalIpModems().DeleteExternalIpModem(m_selected)) return ReportDefinitionsNotSaved();
   CRtkReceiver* receiver = Receiver();
   // The name goes from the keys of both kinds of external IP modem link, so that neither names a deleted modem.
   if (CIniFile* file = receiver->GetHeaderIni()) {
     for (const int type : {CExternalIpModem::kType, CExternalIpNtripModem::kType}) {
       const QString key = CRtkReceiver::GetModemKey(type) + kIpModemNameKey;
       const QString section = CInstHeader::SectionName(receiver->GetUserAssignedName());
+      // Into the file's memory, saved at the settings dialog's OK.
       if (file->GetString(section, key, {}) == m_selected) std::ignore = file->WriteString(section, key, {});
     }
   }
