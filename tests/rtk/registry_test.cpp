@@ -1,5 +1,8 @@
 #include "platform/system/registry.h"
 
+#include <QDir>
+#include <QFile>
+
 #include "framework/bluetooth/known_devices.h"
 #include "framework/settings/ini_file.h"
 #include "rtk/drivers/demo/demo_receiver.h"
@@ -52,6 +55,25 @@ TEST_F(Registry, NamesIgnoreCaseAndKeepTheDefaultLast) {
   EXPECT_THAT(RegisteredNames(), ElementsAre("c", "d", kDefault));
   EXPECT_EQ(Stored("A", "Name"), "(missing)");
   EXPECT_EQ(Stored("d", "SerialNumber"), "A-serial");
+}
+
+TEST_F(Registry, ARegistrationFileThatCannotBeWrittenRefusesChangesAndKeepsWhatItHolds) {
+  ASSERT_TRUE(Add("Kept") && Add("Spare"));
+  const QString path = CIniFile("Receivers.ini").GetPath();
+  ASSERT_TRUE(QFile::remove(path) && QDir().mkpath(path)) << "a folder where the file should be";
+
+  EXPECT_FALSE(Add("New")) << "a receiver the file does not keep would be gone at the next start";
+  EXPECT_FALSE(rtkChangeRegisteredInstrumentName("Kept", "Renamed"));
+  EXPECT_FALSE(rtkDeleteRegisteredInstrument("Spare"));
+  EXPECT_THAT(RegisteredNames(), ElementsAre("Kept", "Spare", kDefault));
+  EXPECT_EQ(rtkGetRegisteredInstrumentHeader("Kept")->GetUserAssignedName(), "Kept");
+
+  // Once the file can be written again, the next save writes the list as it is shown.
+  ASSERT_TRUE(QDir(path).removeRecursively());
+  ASSERT_TRUE(Add("New"));
+  Restart();
+  EXPECT_THAT(RegisteredNames(), ElementsAre("Kept", "New", "Spare", kDefault));
+  EXPECT_EQ(Stored("Renamed", "Name"), "(missing)");
 }
 
 TEST_F(Registry, AnOldFileIsUpgradedAndStrayEntriesAreSkipped) {

@@ -33,6 +33,7 @@ void rtkShutdownRtkDll() {
 }
 
 void rtkSaveInstrumentSettingsToIniFile() {
+  // The interface has no result; the settings dialog reports a file that cannot be written when the surveyor saves.
   std::ignore = Library().SaveRegistrationFile();
 }
 

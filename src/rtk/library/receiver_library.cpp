@@ -109,6 +109,7 @@ void RememberBluetoothDevice(const QString& deviceText) {
       .name = framework::GetDeviceName(deviceText),
       .address = endpoint->address,
       .serialPortChannel = endpoint->channel.value_or(framework::CBluetoothDevice::kNoChannel)};
+  // A device not remembered is found again by a search; the receiver's own registration is what the import reports.
   if (!framework::IsKnownBluetoothDevice(device)) std::ignore = framework::StoreKnownBluetoothDevice(device);
 }
 
@@ -162,10 +163,12 @@ void CHVNRTKApp::ShutdownLibrary() {
   if (m_active) DeactivateReceiverObject(m_active);
   DetachAllReceivers();
   m_registered.clear();
+  // The library is going; a port that does not close cleanly is let go all the same.
   std::ignore = m_port->Close();
   m_externalIpModems.UnloadExternalIpModems();
   ReleaseGsmManager();
   ReleaseNtripManager();
+  // The trace is for diagnosis only, and nothing is left to tell of it.
   if (m_debugOptions.m_modemLogFile) std::ignore = m_debugOptions.m_modemLogFile->Close();
   m_debugOptions = {};
   m_prototypes.clear();
@@ -295,16 +298,20 @@ void CHVNRTKApp::LoadRegisteredReceivers() {
     if (block.m_name.isEmpty() || block.m_name == kTemporaryReceiverName) continue;
     // The only receiver of brand 0 is the default receiver.
     if (block.m_brand == CDemoReceiver::kBrand && !IsDefaultName(block.m_name)) continue;
-    std::ignore = RegisterReceiver(block);
+    // An entry that names no driver of this build stays in the file as it is.
+    std::ignore = AddReceiver(block);
     anyFromFile = true;
   }
   RegisterDefaultReceiver();
   if (!anyFromFile) RegisterMultiplexedReceiver();
+  // A file that cannot be written keeps what it held; the receivers work from memory, and the settings dialog says
+  // so when the surveyor's own changes cannot be saved.
+  std::ignore = SaveRegistrationFile();
 }
 
 void CHVNRTKApp::RegisterDefaultReceiver() {
   if (!FindRegisteredReceiver(DefaultReceiverName()))
-    std::ignore = RegisterReceiver(DefaultReceiverBlock(DefaultReceiverName()));
+    std::ignore = AddReceiver(DefaultReceiverBlock(DefaultReceiverName()));
 }
 
 void CHVNRTKApp::KeepStoredBluetoothPin(CRtkReceiver& receiver) const {
@@ -316,15 +323,15 @@ void CHVNRTKApp::KeepStoredBluetoothPin(CRtkReceiver& receiver) const {
 void CHVNRTKApp::RegisterMultiplexedReceiver() {
   int port = 0;
   if (!IsGpsIntermediateDriverEnabled() || !GetGpsIntermediateDriverIndex(port)) return;
-  std::ignore = RegisterReceiver({.m_name = LoadResourceString(kNmeaReceiverName),
-                                  .m_brand = CNMEA::kBrand,
-                                  .m_model = 0,
-                                  .m_type = InstType::GnssReceiver,
-                                  .m_capabilities = 0,
-                                  .m_serialNumber = kMultiplexedReceiverSerial,
-                                  .m_port = port,
-                                  .m_baudRate = 9600,
-                                  .m_parity = Parity::None});
+  std::ignore = AddReceiver({.m_name = LoadResourceString(kNmeaReceiverName),
+                             .m_brand = CNMEA::kBrand,
+                             .m_model = 0,
+                             .m_type = InstType::GnssReceiver,
+                             .m_capabilities = 0,
+                             .m_serialNumber = kMultiplexedReceiverSerial,
+                             .m_port = port,
+                             .m_baudRate = 9600,
+                             .m_parity = Parity::None});
 }
 
 std::unique_ptr<CRtkReceiver> CHVNRTKApp::CreateReceiverDriver(int brand, int model, const QString& name) const {
@@ -334,6 +341,18 @@ std::unique_ptr<CRtkReceiver> CHVNRTKApp::CreateReceiverDriver(int brand, int mo
 }
 
 bool CHVNRTKApp::RegisterReceiver(const CRxSettingsBlock& block) {
+  if (FindReceiver(block.m_name)) return IsDefaultName(block.m_name);
+  const QString section = CInstHeader::SectionName(block.m_name);
+  const bool hadSection = m_registrationFile.SectionExists(section);
+  if (!AddReceiver(block)) return false;
+  if (SaveRegistrationFile()) return true;
+  // A receiver that the file does not keep would be gone at the next start, so the registration is undone and fails.
+  TakeRegisteredReceiver(block.m_name);
+  if (!hadSection) m_registrationFile.DeleteSection(section);
+  return false;
+}
+
+bool CHVNRTKApp::AddReceiver(const CRxSettingsBlock& block) {
   if (FindReceiver(block.m_name)) return IsDefaultName(block.m_name);
   if (block.m_name.isEmpty() || !IsSectionNameSafe(block.m_name)) return false;
   std::unique_ptr<CRtkReceiver> receiver = CreateReceiverDriver(block.m_brand, block.m_model, block.m_name);
@@ -352,7 +371,6 @@ bool CHVNRTKApp::RegisterReceiver(const CRxSettingsBlock& block) {
   receiver->SetSerialNumber(block.m_serialNumber);
   receiver->SaveReceiverHeader();
   InsertRegisteredReceiver(std::move(receiver));
-  std::ignore = SaveRegistrationFile();
   return true;
 }
 
@@ -406,22 +424,35 @@ bool CHVNRTKApp::DeleteRegisteredReceiver(const QString& name) {
   if (receiver == m_active) DeactivateReceiverObject(receiver);
   DetachReceiver(receiver);
   const QString section = CInstHeader::SectionName(receiver->GetUserAssignedName());
-  TakeRegisteredReceiver(name);
+  const auto entries = m_registrationFile.GetSectionEntries(section);
+  std::unique_ptr<CRtkReceiver> taken = TakeRegisteredReceiver(name);
   m_registrationFile.DeleteSection(section);
-  return SaveRegistrationFile();
+  if (SaveRegistrationFile()) return true;
+  // The file still holds the receiver, so it stays registered, as it would be at the next start.
+  for (const auto& entry : entries.value_or(std::vector<CSectionObject::Entry>{})) {
+    m_registrationFile.WriteString(section, entry.key, entry.value);
+  }
+  InsertRegisteredReceiver(std::move(taken));
+  return false;
 }
 
 bool CHVNRTKApp::RenameRegisteredReceiver(const QString& oldName, const QString& newName) {
   std::unique_ptr<CRtkReceiver> receiver = TakeRegisteredReceiver(oldName);
   if (!receiver) return false;
-  m_registrationFile.RenameSection(CInstHeader::SectionName(receiver->GetUserAssignedName()),
-                                   CInstHeader::SectionName(newName));
-  receiver->SetUserAssignedName(newName);
-  receiver->SaveSettings();
-  receiver->SaveReceiverHeader();
-  std::ignore = SaveRegistrationFile();
+  const QString registeredName = receiver->GetUserAssignedName();
+  const auto rename = [&](const QString& from, const QString& to) {
+    m_registrationFile.RenameSection(CInstHeader::SectionName(from), CInstHeader::SectionName(to));
+    receiver->SetUserAssignedName(to);
+    // Both write into the registration file's memory, which the save below puts on disk.
+    std::ignore = receiver->SaveSettings();
+    receiver->SaveReceiverHeader();
+  };
+  rename(registeredName, newName);
+  const bool saved = SaveRegistrationFile();
+  // The file keeps the old name, so the receiver does too, rather than lose the new one at the next start.
+  if (!saved) rename(newName, registeredName);
   InsertRegisteredReceiver(std::move(receiver));
-  return true;
+  return saved;
 }
 
 bool CHVNRTKApp::IsValidReceiverName(const QString& name) const {
@@ -496,6 +527,7 @@ CRtkReceiver* CHVNRTKApp::AttachReceiver(const QString& name) {
   if (!IsAttached(receiver)) {
     receiver->SetActive(InstStates::Attached);
     receiver->SaveReceiverHeader();
+    // Only the state would be lost, and it is written again with the next change.
     std::ignore = SaveRegistrationFile();
     m_attached.push_back(receiver);
   }
@@ -508,6 +540,7 @@ bool CHVNRTKApp::DetachReceiver(CRtkReceiver* receiver) {
   receiver->CloseCom();
   receiver->SetActive(InstStates::Registered);
   receiver->SaveReceiverHeader();
+  // Only the state would be lost, and it is written again with the next change.
   std::ignore = SaveRegistrationFile();
   std::erase(m_attached, receiver);
   return true;
@@ -537,6 +570,7 @@ CRtkReceiver* CHVNRTKApp::SetActiveReceiver(const QString& name) {
   m_active = receiver;
   receiver->SetActive(InstStates::Active);
   receiver->SaveReceiverHeader();
+  // Only the state would be lost, and it is written again with the next change.
   std::ignore = SaveRegistrationFile();
   SetActiveAntennaHeightRules(receiver);
   std::ignore = receiver->StartAsyncUpdate(UpdateMask::None);
@@ -590,8 +624,9 @@ bool CHVNRTKApp::ImportReceivers(const QString& path, const QStringList& sources
     }
     const std::optional<CRxSettingsBlock> block = ReadBlock(m_registrationFile, target, targets[i]);
     // A registration that fails leaves no section behind and is reported.
-    if (!block || !RegisterReceiver(*block)) {
+    if (!block || !AddReceiver(*block)) {
       m_registrationFile.DeleteSection(target);
+      // The import answers false already; the pairs before this one stay imported, as far as the file keeps them.
       std::ignore = SaveRegistrationFile();
       return false;
     }

@@ -114,6 +114,8 @@ class CHVNRTKApp {
   void KeepStoredBluetoothPin(CRtkReceiver& receiver) const;
   [[nodiscard]] std::unique_ptr<CRtkReceiver> CreateReceiverDriver(int brand, int model, const QString& name) const;
   void InsertRegisteredReceiver(std::unique_ptr<CRtkReceiver> receiver);
+  /// Registers a receiver in the list and in the file's memory, leaving the file on disk as it is.
+  [[nodiscard]] bool AddReceiver(const CRxSettingsBlock& block);
   std::unique_ptr<CRtkReceiver> TakeRegisteredReceiver(const QString& name);
   [[nodiscard]] bool IsAttached(const CRtkReceiver* receiver) const;
   [[nodiscard]] bool IsDefaultName(const QString& name) const;

@@ -115,6 +115,7 @@ void CRtkReceiver::ResetModemToDefault(int type) {
   SetModemPort(port);
   m_modem.m_baudRate = baudRate;
   m_modem.m_parity = parity;
+  // Into the registration file's memory, for its next save.
   std::ignore = SaveModemCommSettings(type);
   std::ignore = ChangeCurrentModem(type);
 }
@@ -196,6 +197,7 @@ void CRtkReceiver::SetCellPhoneNumber(const QString& number) {
     return;
   }
   std::ignore = m_dataModem->SetFeatureText(enumRtkDataModemFeature::PhoneNumber, number);
+  // Into the registration file's memory, for its next save.
   std::ignore = m_dataModem->SaveOwnSettings();
 }
 

@@ -66,6 +66,7 @@ void CRtkReceiver::SetParity(Parity parity) {
 void CRtkReceiver::ApplyReceiverComms() {
   SetBaudRate(GetBaudRate());
   SetParity(GetParity());
+  // Into the registration file's memory, for its next save.
   std::ignore = SaveReceiverHeader();
 }
 
@@ -125,6 +126,7 @@ rtkReceiverError CRtkReceiver::CloseCom() {
   framework::CComProvider& port = Port();
   port.SetAutoReopen(false);
   if (IsWorkerRunning()) std::ignore = StopWorker();
+  // The port closes whether or not the receiver took its leave, and the close's own result is returned.
   std::ignore = PrepareClosePort();
   if (m_streamingLink && IsWaitThreadRunning()) std::ignore = StopWaitThread();
   const bool closed = port.Close() == ComResult::Ok;

@@ -117,6 +117,7 @@ bool CRtkReceiver::CloseAllLinks() {
     modem->SetOnline(false);
   }
   if (IsPollThreadRunning()) std::ignore = StopPollThread();
+  // The links end whether or not the receiver took its leave.
   std::ignore = PrepareClosePort();
   if (IsWaitThreadRunning()) std::ignore = StopWaitThread();
   port.SetAutoReopen(true);

@@ -218,6 +218,8 @@ rtkReceiverError CRtkReceiver::SetSurveySettings(const CSurveySettingsBlock& blo
   }
   give(enumRtkDataModemFeature::CasterUser, block.m_casterUser);
   give(enumRtkDataModemFeature::CasterPassword, block.m_casterPassword);
+  // These write into the registration file's memory. The receiver works with the settings whether or not the file
+  // reaches the disk, so a full card does not stop a survey; the settings dialog's save is what tells the surveyor.
   std::ignore = SaveSettings();
   std::ignore = m_dataModem->SaveOwnSettings();
   if (CIniFile* file = GetHeaderIni()) std::ignore = file->Save();
@@ -233,6 +235,7 @@ rtkReceiverError CRtkReceiver::SetBackupRtkSettings(const CSurveySettingsBlock& 
     if (m_backupModem->SupportsFeature(enumRtkDataModemFeature::ServerPort)) {
       std::ignore = m_backupModem->SetFeatureChoice(enumRtkDataModemFeature::ServerPort, block.m_linkValue);
     }
+    // As for the primary link: used from memory, and reported by the settings dialog's save.
     std::ignore = m_backupModem->SaveOwnSettings();
   }
   std::ignore = SaveSettings();
@@ -362,6 +365,7 @@ rtkReceiverError CRtkReceiver::SaveSettings() {
   file->WriteInt(section, k + key::kParitySuffix, m_modem.m_parity);
   file->WriteInt(section, k + key::kPortSuffix, m_modem.m_port);
   SaveDriverSettings();
+  // Into memory only, which cannot fail; the file's save reports.
   std::ignore = WriteGpsAntennaToRegistry();
   file->WriteInt(section, key::kBackupSetupType, static_cast<int>(m_backupSettings.m_setupType));
   file->WriteInt(section, key::kBackupModemType, m_backupModemType);
@@ -483,6 +487,7 @@ CAntenna CRtkReceiver::GetDefaultAntennaParameters() const {
 rtkReceiverError CRtkReceiver::SetReceiverAntenna(const CAntenna& antenna) {
   if (!antenna.IsSet()) return rtkReceiverError::AntennaNotSet;
   m_antenna = antenna;
+  // Into the file's memory, which cannot fail; its next save puts it on disk.
   if (GetHeaderIni()) std::ignore = WriteGpsAntennaToRegistry();
   return rtkReceiverError::Ok;
 }
@@ -541,6 +546,7 @@ rtkReceiverError CRtkReceiver::StartAsyncUpdate(UpdateMask mask) {
 rtkReceiverError CRtkReceiver::StopAsyncUpdate() {
   m_updateMask = 0;
   EndUpdateThread();
+  // The updates have stopped either way; a port that will not close is reported at the next open.
   std::ignore = CloseCom();
   if (m_connectionLost.exchange(false)) HandleConnectionLost();
   return rtkReceiverError::Ok;
@@ -669,6 +675,7 @@ bool CRtkReceiver::UpdateCached(Record& cached, Read read, ReceiverEvent event) 
 void CRtkReceiver::EndOnLostLink() {
   m_updateMask = 0;
   m_connectionLost = true;
+  // The link is gone already, and the lost connection is what the surveyor is told.
   std::ignore = CloseCom();
 }
 

@@ -84,6 +84,7 @@ void CSettingsGeneral::Apply() {
   CRtkReceiver* receiver = Receiver();
   if (!receiver) return;
   receiver->SetReceiverOptionValues(m_values);
+  // Into the registration file's memory; the settings dialog's OK saves it and says when it cannot.
   std::ignore = receiver->SaveSettings();
 }
 

@@ -84,6 +84,7 @@ void RestoreModemSettings(const CRtkReceiver& receiver, const std::map<QString, 
   CIniFile* file = receiver.GetHeaderIni();
   if (!file) return;
   const QString section = CInstHeader::SectionName(receiver.GetUserAssignedName());
+  // Back into the file's memory as it was when the page opened; nothing reaches the disk on Cancel.
   for (const auto& [key, value] : snapshot) std::ignore = file->WriteString(section, key, value);
 }
 

@@ -52,6 +52,7 @@ ConnectionCheck CheckReceiverConnection(CRtkReceiver* receiver) {
         if (receiver->NeedsPauseAfterIdentify()) platform::Clock::Sleep(kSettleDelay);
         connected = true;
       } else {
+        // The surveyor is asked next whether to go on without the receiver, however the port ends.
         std::ignore = receiver->CloseCom();
       }
     }

@@ -10,6 +10,7 @@ namespace rtk {
 void StoreRadioValue(const CRtkReceiver& receiver, const char* key, int value) {
   CIniFile* file = receiver.GetHeaderIni();
   if (!file) return;
+  // What the radio holds, kept in the registration file's memory for its next save.
   std::ignore = file->WriteInt(CInstHeader::SectionName(receiver.GetUserAssignedName()),
                                CRtkReceiver::GetModemKey(receiver.GetCurrentModemType()) + key, value);
 }

@@ -103,6 +103,7 @@ void CReceiverCommDlg::Store() {
   settings.m_baudRate = m_baudRate;
   settings.m_parity = m_parity;
   m_receiver.SetModemSettings(settings);
+  // Into the registration file's memory; the settings dialog's OK saves it and says when it cannot.
   std::ignore = m_receiver.SaveModemCommSettings(m_modemType);
 }
 
@@ -128,6 +129,7 @@ void CReceiverCommDlg::TryOnReceiver() {
     return;
   }
   Store();
+  // As in Store.
   std::ignore = m_receiver.SaveSettings();
   if (m_receiver.GetModemPort() != previous.m_port) std::ignore = MessageBoxById(kPortChanged);
   EndDialog(DialogResult::Ok);

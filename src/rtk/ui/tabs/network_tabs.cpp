@@ -109,6 +109,7 @@ int CGpsModemTabCellphoneInt::Apply() {
   CRtkReceiver* receiver = Receiver();
   if (!receiver) return 0;
   if (CIniFile* file = receiver->GetHeaderIni()) {
+    // Into the registration file's memory; the settings dialog's OK saves it and says when it cannot.
     std::ignore = file->WriteString(CInstHeader::SectionName(receiver->GetUserAssignedName()),
                                     CRtkReceiver::GetModemKey(Host().GetModemType()) + kCellPhoneKey, m_number);
   }
@@ -149,6 +150,7 @@ void CGpsModemTabDcIp::LoadStoredSettings() {
   const std::unique_ptr<CRtkDataModem> stored = receiver->CreateDataModem(m_type);
   if (!stored) return;
   CRtkDataModemParams params = stored->GetParams();
+  // A link never set up keeps the defaults of its type.
   std::ignore = stored->LoadSettings(params);
   m_connection = params.GetText(Feature::DialUpConnection);
   m_serverAddress = params.GetText(Feature::ServerAddress);
@@ -212,6 +214,7 @@ int CGpsModemTabDcIp::Apply() {
   std::ignore = modem->SetFeatureText(Feature::SimPin, m_simPin);
   std::ignore = modem->SetFeatureChoice(Feature::ServerPort, m_serverPort);
   const CRtkDataModemParams copy = modem->GetParams();
+  // Into the registration file's memory; the settings dialog's OK saves it and says when it cannot.
   std::ignore = modem->SaveSettings(copy);
   return 0;
 }

@@ -126,6 +126,7 @@ bool CGpsModemTabSeacliff::PortIsFree() const {
     return true;
   }
   std::ignore = MessageBoxById(kDataCollectorPort);
+  // The surveyor has been told of the port already; a close that fails changes nothing of that.
   if (m_procedure.closesPortOnMatch) std::ignore = receiver->CloseCom();
   return false;
 }
@@ -171,12 +172,14 @@ void CGpsModemTabSeacliff::FollowRadioPortSettings() {
   settings.m_parity = settings.m_radioParity;
   receiver->SetModemSettings(settings);
   const int type = Host().GetModemType();
+  // Into the registration file's memory; the settings dialog's OK saves it and says when it cannot.
   std::ignore = receiver->SaveModemCommSettings(type);
   if (receiver->SetPortBaudRate(settings.m_port, settings.m_baudRate, settings.m_parity) != rtkReceiverError::Ok) {
     std::ignore = MessageBoxText(rtkGetErrorString(rtkReceiverError::BaudRateNotChanged));
   } else {
     std::ignore =
         MessageBoxText(Format(LoadResourceString(kPortNowAt), settings.m_baudRate, ParityName(settings.m_parity)));
+    // As above.
     std::ignore = receiver->SaveModemCommSettings(type);
   }
   ShowPortSettings(true);
@@ -287,6 +290,7 @@ void CGpsModemTabCaldrisNexaExt::ConfigureNexaRadio() {
   int dataCollectorPort = -1;
   if (receiver->GetPort(dataCollectorPort) == rtkReceiverError::Ok && dataCollectorPort == receiver->GetModemPort()) {
     std::ignore = MessageBoxById(kDataCollectorPort);
+    // The surveyor has been told of the port already; a close that fails changes nothing of that.
     std::ignore = receiver->CloseCom();
     return;
   }
