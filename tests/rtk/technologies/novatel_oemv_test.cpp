@@ -22,6 +22,7 @@
 #include "rtk/records/output_data.h"
 #include "rtk/records/receiver_info.h"
 #include "support/fake_device.h"
+#include "support/small_volume.h"
 #include "support/surveyor.h"
 
 namespace rtk::test {
@@ -112,6 +113,7 @@ class ScriptedBoard {
 class FolderedOemv : public CNovatelOEMV {
  public:
   explicit FolderedOemv(QString folder) : m_folder(std::move(folder)) {}
+  void SetFolder(const QString& folder) { m_folder = folder; }
 
  protected:
   QString PdcFolder() const override { return m_folder; }
@@ -784,6 +786,29 @@ TEST_F(OemvLoggingTest, AStalledStreamEndsLoggingAndTellsTheSurveyorWhen) {
       60s));
   EXPECT_FALSE(occupiedWithoutLogging);
   EXPECT_FALSE(m_board.GetStatusFlag(TechnologyStatus::Occupying));
+  ASSERT_TRUE(Surveyor::WaitUntil([&] { return !surveyor.Messages().isEmpty(); }, 60s));
+}
+
+TEST_F(OemvLoggingTest, AnEpochThatCannotBeWrittenEndsLoggingAndSaysSo) {
+  const ::test::SmallVolume card("Card", 16 * 1024);
+  if (!card.IsMounted()) GTEST_SKIP() << card.WhyNotMounted().toStdString();
+  m_board.SetFolder(card.Path());
+  Surveyor surveyor;
+  surveyor.ExpectMessage("post-processing file could not be written");
+  CRtkInputData input = Logging(CollectionMode::Static, 1);
+  ASSERT_EQ(m_board.StartLogging(input), Error::Ok);
+  ASSERT_TRUE(m_board.GetStatusFlag(TechnologyStatus::Logging));
+
+  // Epochs of 6 KB each, one at a time, as the board's buffer holds only two: the card takes two of them.
+  const QByteArray body(6 * 1024, '\x5a');
+  for (std::uint32_t second = 1; second <= 2; ++second) {
+    m_device.Send(BinaryLog(kRangeCmp, kWeek, kFirstSecond + second, body));
+    ASSERT_TRUE(AwaitEpochCounter(static_cast<int>(second)));
+  }
+  m_device.Send(BinaryLog(kRangeCmp, kWeek, kFirstSecond + 3, body));
+  ASSERT_TRUE(Surveyor::WaitUntil([&] { return !m_board.GetStatusFlag(TechnologyStatus::Logging); }, 60s))
+      << "epochs that are not kept are not counted on";
+  EXPECT_TRUE(m_board.GetPdcFileName().isEmpty());
   ASSERT_TRUE(Surveyor::WaitUntil([&] { return !surveyor.Messages().isEmpty(); }, 60s));
 }
 

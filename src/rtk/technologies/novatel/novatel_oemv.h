@@ -368,9 +368,10 @@ class CNovatelOEMV : public CRtkTechnology {
   void RunPdcWorker(const std::stop_token& stop);
   /// Writes what the stream brought; false once the worker is to end.
   bool PdcThreadStep(const std::stop_token& stop);
-  void WritePdcMessage(const QByteArray& message);
-  /// After a stall: the file is closed and the surveyor told when the stream stopped.
-  void EndStalledLogging();
+  /// False when the message could not be written into the open file.
+  [[nodiscard]] bool WritePdcMessage(const QByteArray& message);
+  /// After a stall or a failed write: the file is closed and the surveyor told why and when the logging ended.
+  void EndLoggingAndTell(TextId reason);
   /// Waits for an epoch, then counts epochs from the last one that came.
   rtkReceiverError AwaitFirstEpoch(bool countFromIt);
   void ResetEpochs();

@@ -30,6 +30,7 @@ constexpr auto kPdcCommandTimeout = 5000ms;
 constexpr TextId kEpochsTag{1025};
 constexpr TextId kElapsedTag{1083};
 constexpr TextId kLoggingStalled{1216};
+constexpr TextId kLoggingNotWritten{6166};
 constexpr QStringView kAntennaType = u"NONE";
 constexpr auto kStalledTimeLayout = "%u:%02u:%02u";
 /// How often the worker looks whether the stream has stalled while nothing arrives.
@@ -163,6 +164,7 @@ rtkReceiverError CNovatelOEMV::StartLogging(CRtkInputData& input) {
   if (const Error error = m_pdcFile.Open(name); error != Error::Ok) return error;
 
   const auto fail = [this](Error error) {
+    // The start's own error is what the caller is told.
     std::ignore = m_pdcFile.Close();
     return error;
   };
@@ -249,6 +251,7 @@ rtkReceiverError CNovatelOEMV::StartDataCollection(CRtkInputData& input) {
       bestpos = m_lastBestpos;
       m_firstEpochSeen = false;
     }
+    // A file that takes nothing more fails the first epoch's write, which ends the logging and says so.
     if (!bestpos.isEmpty()) std::ignore = m_pdcFile.WriteLog(bestpos);
     if (m_loggingStartMode != kContinuousLogging) {
       if (const Error error = AwaitFirstEpoch(true); error != Error::Ok) {
@@ -293,6 +296,7 @@ void CNovatelOEMV::CloseLogging() {
     m_loggingActive = false;
   }
   ResetEpochs();
+  // The records are on disk as they were written; only the end of the occupation can be missing.
   std::ignore = m_pdcFile.Close();
 }
 
@@ -338,19 +342,26 @@ bool CNovatelOEMV::PdcThreadStep(const std::stop_token& stop) {
     }
     messages.swap(m_pdcMessages);
   }
-  for (const QByteArray& message : messages) WritePdcMessage(message);
+  bool written = true;
+  for (const QByteArray& message : messages) written = WritePdcMessage(message) && written;
+  // Epochs that cannot be written would go on being counted while nothing is kept of them.
+  if (!written) {
+    EndLoggingAndTell(kLoggingNotWritten);
+    return false;
+  }
   if (IsPdcLoggingStalled()) {
-    EndStalledLogging();
+    EndLoggingAndTell(kLoggingStalled);
     return false;
   }
   return true;
 }
 
-void CNovatelOEMV::WritePdcMessage(const QByteArray& message) {
+bool CNovatelOEMV::WritePdcMessage(const QByteArray& message) {
   const std::optional<COemvHeader> header = DecodeBinaryHeader(message);
-  if (!header) return;
-  std::ignore = m_pdcFile.WriteLog(message);
-  if (header->messageId != kRangeId && header->messageId != kRangeCmpId) return;
+  if (!header) return true;
+  // Between the file's close and the worker's end there is no file to write into, and nothing is being logged.
+  if (const Error error = m_pdcFile.WriteLog(message); error != Error::Ok && error != Error::NoFileOpen) return false;
+  if (header->messageId != kRangeId && header->messageId != kRangeCmpId) return true;
   {
     const std::lock_guard lock(m_pdcLock);
     m_lastEpochTime = GpsTimeOf(*header);
@@ -361,9 +372,10 @@ void CNovatelOEMV::WritePdcMessage(const QByteArray& message) {
     m_lastEpoch = platform::Clock::now();
   }
   m_pdcSignal.notify_all();
+  return true;
 }
 
-void CNovatelOEMV::EndStalledLogging() {
+void CNovatelOEMV::EndLoggingAndTell(TextId reason) {
   // The occupation ends before the logging does, so that nobody sees an occupation without logging.
   CloseLogging();
   m_loggingInterval = 0;
@@ -378,7 +390,7 @@ void CNovatelOEMV::EndStalledLogging() {
       false, true, false);
   // The message waits for the surveyor on a thread of its own, so that a caller stopping logging on the user
   // interface thread, which waits for this worker, is never also waited for by it.
-  std::thread([text = platform::Format(LoadResourceString(kLoggingStalled), time)] {
+  std::thread([text = platform::Format(LoadResourceString(reason), time)] {
     std::ignore = framework::MessageBoxText(text);
   }).detach();
 }

@@ -58,6 +58,7 @@ QByteArray CPdcGROUPDEF::Serialize() const {
 }
 
 CPdcFile::~CPdcFile() {
+  // Closed by the logging before this, which reports; here only a file left open by a failure goes.
   std::ignore = Close();
 }
 
@@ -65,8 +66,9 @@ rtkReceiverError CPdcFile::Open(const QString& name) {
   const std::lock_guard lock(m_lock);
   if (m_file.isOpen()) return rtkReceiverError::FileAlreadyOpen;
   m_file.setFileName(name);
-  // A name already taken is never written over: the caller chose one that was free.
-  if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return rtkReceiverError::Failed;
+  // A name already taken is never written over: the caller chose one that was free. Unbuffered, so that a record
+  // that the disk cannot take fails as it is written, while the surveyor can still be told.
+  if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) return rtkReceiverError::Failed;
   QByteArray header(kMagic.data(), kMagic.size());
   Put<std::uint16_t>(header, kVersion);
   if (m_file.write(header) != header.size()) {
