@@ -312,18 +312,22 @@ int ExtendedKermit::NextEvent() {
 void ExtendedKermit::SendPacket(char type, QByteArrayView data) {
   if (type == 'E') Clock::Sleep(kBeforeErrorPacket);
   m_lastPacket = BuildExtendedPacket(type, m_seq, data);
+  // A packet lost on the way is sent again at the time-out.
   std::ignore = m_run.input.Write(m_lastPacket);
 }
 
 void ExtendedKermit::Retry() {
   if (m_sending && !m_lastPacket.isEmpty()) {
+    // A packet lost on the way is sent again at the time-out.
     std::ignore = m_run.input.Write(m_lastPacket);
   } else {
+    // A packet lost on the way is sent again at the time-out.
     std::ignore = m_run.input.Write(BuildExtendedPacket('N', m_seq, {}));
   }
 }
 
 void ExtendedKermit::Ack() {
+  // A packet lost on the way is sent again at the time-out.
   std::ignore = m_run.input.Write(BuildExtendedPacket('Y', m_seq, {}));
   NextSeq();
 }
@@ -340,6 +344,7 @@ int ExtendedKermit::Probe() {
   Reset();
   const platform::Deadline limit(kProbeLimit);
   while (true) {
+    // A packet lost on the way is sent again at the time-out.
     std::ignore = m_run.input.Write(BuildExtendedPacket('S', m_seq, {}, 1));
     const char type = ReadPacket();
     if (type == 'Y') return 1;

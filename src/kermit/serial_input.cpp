@@ -28,6 +28,7 @@ std::uint8_t SerialInput::ReadByte() {
 }
 
 void SerialInput::Purge() {
+  // Bytes that stay behind fail the next packet's check, which asks for it again.
   std::ignore = m_port.Purge();
   m_count = 0;
   m_position = 0;

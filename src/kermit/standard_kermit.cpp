@@ -329,19 +329,23 @@ char StandardKermit::NextEvent() {
 
 void StandardKermit::SendPacket(char type, QByteArrayView data, int checkOffset) {
   m_held = BuildPacket(type, m_seq, data, m_peer.eol, checkOffset);
+  // A packet lost on the way is sent again at the time-out.
   std::ignore = m_run.input.Write(m_held);
   m_run.bytesDone += data.size();
 }
 
 void StandardKermit::Resend() {
   if (m_held.isEmpty()) {
+    // A packet lost on the way is sent again at the time-out.
     std::ignore = m_run.input.Write(BuildPacket('N', m_seq, {}, m_peer.eol));
   } else {
+    // A packet lost on the way is sent again at the time-out.
     std::ignore = m_run.input.Write(m_held);
   }
 }
 
 void StandardKermit::Ack() {
+  // A packet lost on the way is sent again at the time-out.
   std::ignore = m_run.input.Write(BuildPacket('Y', m_seq, {}, m_peer.eol));
   NextSeq();
   m_held.clear();
@@ -443,6 +447,7 @@ int StandardKermit::Handshake(bool asSender) {
       const QByteArray packet = BuildPacket('S', m_seq, OwnParams(), m_peer.eol);
       QByteArray marked = packet;
       marked[marked.size() - 2] = kHandshakeMarker;
+      // A packet lost on the way is sent again at the time-out.
       std::ignore = m_run.input.Write(marked);
       const char type = ReadPacket();
       if (type == 'N' || type == kDamaged) {
