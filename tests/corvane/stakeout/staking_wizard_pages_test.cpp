@@ -1,117 +1,221 @@
-#include "corvane/stakeout/ui/wizard/staking_wizard_pages.h"
-
-#include "corvane/settings/settings.h"
-#include "framework/ui/precise_timer.h"
+#include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/polyline/stake_to_polyline_gun.h"
+#include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
+#include "corvane/stakeout/ui/slope/point_slope_gun.h"
+#include "corvane/stakeout/ui/slope/point_slope_wizard.h"
 #include "stake_wizard_fixture.h"
 
 namespace corvane {
 namespace {
 
-constexpr DialogId kLayout{1959};  // The stake page's, which has every control these pages bind.
 constexpr ControlId kMeasure{606};
-constexpr ControlId kHorizontalAngle{924};
-constexpr ControlId kSlopeDistance{925};
 constexpr ControlId kTarget{2953};
 constexpr TextId kTargetHeightChanged{1240};
+constexpr TextId kBackWithOtherHeight{2229};
 
-/// Counts what the measuring base hands it.
-template <class Base>
-class CountingPage : public Base {
- public:
-  CountingPage() : Base(kLayout) {}
-
-  CLocation& GetMeasuredLocation() override { return m_location; }
-  CShotData& GetShotRecord() override { return m_shot; }
-  void OnTrackingPosition(const CLocation& location, const CShotData&) override {
-    m_tracked = location;
-    ++m_trackedCount;
-  }
-  void OnShotTaken() override { ++m_shotsTaken; }
-
-  CLocation m_location = CLocation::InitNull();
-  CLocation m_tracked = CLocation::InitNull();
-  CShotData m_shot;
-  int m_shotsTaken = 0;
-  int m_trackedCount = 0;
+/// A routine whose measuring pages come from one of the two families of staking pages that share the measuring base:
+/// point slope staking (raw values beside the guidance) and staking to a polyline (results and measurements tabs).
+struct Routine {
+  const char* name;
+  ControlId command;
+  DialogId setupPage;
+  DialogId conventionalPage;
+  DialogId roboticPage;
+  /// Keys in the routine's target and goes on to the measuring page.
+  std::function<void(test::Surveyor&)> setUp;
+  /// Goes on with the rod measured: Next, or the store button of a page without one.
+  std::function<void(test::Surveyor&)> goOn;
+  /// The horizontal angle of the last shot, as the measuring page shows it.
+  test::ControlPath angleReadout;
+  std::function<CLocation(const test::Surveyor&)> measuredRod;
+  std::function<CLocation(const test::Surveyor&)> trackedRod;
 };
 
-using ConventionalPage = CountingPage<CGunStakingWizardPage>;
-
-/// Binds the tracking timer's tick, as a deriving page must.
-class RoboticPage : public CountingPage<CRemoteStakingWizardPage> {
- public:
-  RoboticPage() {
-    OnMessage(kMsgPreciseTick, [this] {
-      OnTrackingTimer();
-      return true;
-    });
-  }
-};
-
-class OnePageWizard : public CWizardCE {
- public:
-  explicit OnePageWizard(CWizardCEPage& page) { AddPage(page); }
-};
-
-TEST_F(StakeWizardTest, AConventionalPageLocatesTheRodAndRefusesNextAfterTheTargetHeightChanged) {
-  ConventionalPage page;
-  OnePageWizard wizard(page);
-  const CLocation rod{1020.4, 1029.1, 11.3};
-  surveyor.Run(wizard, [&] {
-    EXPECT_EQ(surveyor.Text(kSlopeDistance), "---");
-    KeyInShotTo(rod);
-    surveyor.Click(kMeasure);
-    EXPECT_THAT(page.m_location, IsAt(rod, 0.001));
-    EXPECT_NE(surveyor.Text(kHorizontalAngle), "---");
-    EXPECT_EQ(page.m_shotsTaken, 1);
-    surveyor.Type(kTarget, "2.0");
-    surveyor.ExpectMessage(kTargetHeightChanged);
-    wizard.OnNext();  // The stake page's layout goes on from its store button.
-    EXPECT_FALSE(page.m_location.HasPosition()) << "the shot is discarded";
-    EXPECT_EQ(page.m_shotsTaken, 2) << "and the guidance shown again without it";
-    surveyor.CloseWindow();
-  });
+CLocation PolylineRod(const test::Surveyor& surveyor) {
+  return dynamic_cast<const CStakeToPolylineGunWizard&>(surveyor.Front()).m_rodLocation;
 }
 
-class RoboticStaking : public testing::Test {
+const CPointSlopeStakingWizardBaseClass& PointSlope(const test::Surveyor& surveyor) {
+  return dynamic_cast<const CPointSlopeStakingWizardBaseClass&>(surveyor.Front());
+}
+
+const Routine kPointSlope{
+    .name = "point slope staking",
+    .command = ControlId{33107},
+    .setupPage = CPointSlopeStakingSetup::kPageId,
+    .conventionalPage = CPointSlopeStakingGun::kPageId,
+    .roboticPage = CPointSlopeStakingRemote::kPageId,
+    .setUp =
+        [](test::Surveyor& surveyor) {
+          surveyor.Type(ControlId{569}, "H");
+          surveyor.Type(ControlId{523}, "90");
+          surveyor.Type(ControlId{440}, "2");
+          surveyor.Type(ControlId{441}, "3");
+          surveyor.Next();
+        },
+    .goOn = [](test::Surveyor& surveyor) { surveyor.Next(); },
+    .angleReadout = ControlId{924},
+    .measuredRod = [](const test::Surveyor& s) { return PointSlope(s).m_values.m_currentPosition; },
+    .trackedRod = [](const test::Surveyor& s) { return PointSlope(s).m_values.m_trackedPosition; },
+};
+
+const Routine kPolyline{
+    .name = "staking to a polyline",
+    .command = ControlId{32817},
+    .setupPage = CStakeToPolylineSetup::kPageId,
+    .conventionalPage = CStakeToPolylineGun::kPageId,
+    .roboticPage = CStakeToPolylineRemote::kPageId,
+    .setUp =
+        [](test::Surveyor& surveyor) {
+          surveyor.Type(ControlId{983}, "A");
+          surveyor.Type(ControlId{348}, "B");
+          surveyor.Type(ControlId{555}, "100");
+          surveyor.Next();
+        },
+    .goOn = [](test::Surveyor& surveyor) { surveyor.Click(ControlId{478}); },
+    .angleReadout = {ControlId{489}, ControlId{564}},
+    .measuredRod = PolylineRod,
+    .trackedRod = PolylineRod,
+};
+
+const Routine* const kRoutines[] = {&kPointSlope, &kPolyline};
+
+/// The hinge H of point slope staking north of the station, and the line A-B to stake to.
+void AddTargets(StationJob& job) {
+  job.AddPoint("H", {1000, 1020, 10});
+  job.AddPoint("A", {1000, 1040, 10});
+  job.AddPoint("B", {1040, 1040, 12});
+}
+
+/// Each routine starts with the pole at its own height and a line between two points.
+void StartAfresh(StationJob& job) {
+  job.GetCurrentSetup().GetCurrentTarget()->m_dHeight = StationJob::kTargetHeight;
+  GetGlobals().m_stakeLine.kind = 1;
+}
+
+class StakingShotPages : public StakeWizardTest {
  protected:
-  RoboticStaking() {
+  StakingShotPages() { AddTargets(job); }
+
+  void Stake(const Routine& routine, const test::Surveyor::Script& script) {
+    StartAfresh(job);
+    StakeFromTheMenu(routine.command, routine.setupPage, script);
+  }
+};
+
+TEST_F(StakingShotPages, AShotIsRefusedWhenTheTargetHeightChangedSinceIt) {
+  // 10 m east and 2 m north of H, 3 m above it: a rod that both routines solve.
+  const CLocation rod{1010, 1022, 13};
+  for (const Routine* routine : kRoutines) {
+    SCOPED_TRACE(routine->name);
+    Stake(*routine, [&] {
+      routine->setUp(surveyor);
+      ASSERT_EQ(dynamic_cast<CWizardCE&>(surveyor.Front()).GetCurrentPageId(), routine->conventionalPage);
+      EXPECT_EQ(surveyor.Text(routine->angleReadout), "---");
+      KeyInShotTo(rod);
+      surveyor.Click(kMeasure);
+      EXPECT_THAT(routine->measuredRod(surveyor), IsAt(rod, 0.001));
+      EXPECT_NE(surveyor.Text(routine->angleReadout), "---");
+      surveyor.Type(kTarget, "2.0");
+      surveyor.ExpectMessage(kTargetHeightChanged);
+      routine->goOn(surveyor);
+      EXPECT_EQ(dynamic_cast<CWizardCE&>(surveyor.Front()).GetCurrentPageId(), routine->conventionalPage);
+      EXPECT_FALSE(routine->measuredRod(surveyor).HasPosition()) << "the shot is discarded";
+      EXPECT_EQ(surveyor.Text(routine->angleReadout), "---") << "and its values with it";
+      surveyor.CloseWindow();
+    });
+  }
+}
+
+class RoboticStakingShotPages : public testing::Test {
+ protected:
+  RoboticStakingShotPages() {
+    instrument.SetCaps(InstCaps::RemoteControl);
     job.AddPoint("1", {1000, 1000, 10});
     job.Occupy("1");
     EXPECT_TRUE(job.SelectPoleAsTarget());
+    AddTargets(job);
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_stake.manualUpdating = false;
+    RegisterStakeoutCommands(commands);
+  }
+  ~RoboticStakingShotPages() override { GetSettings().m_stake.manualUpdating = false; }
+
+  void WalkTo(const CLocation& mark) {
+    const CShotData sight = job.Sight(mark);
+    instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+  }
+
+  void Stake(const Routine& routine, const test::Surveyor::Script& script) {
+    StartAfresh(job);
+    surveyor.Expect(routine.setupPage, [&] {
+      routine.setUp(surveyor);
+      ASSERT_EQ(dynamic_cast<CWizardCE&>(surveyor.Front()).GetCurrentPageId(), routine.roboticPage);
+      script();
+      surveyor.CloseWindow();
+    });
+    commands.Run(routine.command);
   }
 
   test::ScriptedInstrument instrument{test::ScriptedInstrument::Kind::Robotic};
   StationJob job;
   test::Surveyor surveyor;
+  CommandTable commands;
 };
 
-TEST_F(RoboticStaking, ThePageFollowsTheTrackedPrismUnlessTheSurveyorUpdatesByHand) {
-  const CLocation rod{1010, 1020, 10.5};
-  const CShotData sight = job.Sight(rod);
-  instrument.AimAt(
-      {.m_circle = sight.m_horizontalAngle, .m_zenith = sight.m_zenithAngle, .m_distance = sight.m_slopeDistance});
-  {
-    RoboticPage page;
-    OnePageWizard wizard(page);
-    surveyor.Run(wizard, [&] {
+TEST_F(RoboticStakingShotPages, ThePageFollowsTheTrackedPrismUnlessTheSurveyorUpdatesByHand) {
+  const CLocation rod{1010, 1022, 13};
+  WalkTo(rod);
+  for (const Routine* routine : kRoutines) {
+    SCOPED_TRACE(routine->name);
+    Stake(*routine, [&] {
       EXPECT_FALSE(surveyor.IsVisible(kMeasure));
-      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return page.m_trackedCount > 0; }));
-      EXPECT_THAT(page.m_tracked, IsAt(rod, 0.001));
-      surveyor.CloseWindow();
+      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return routine->trackedRod(surveyor).HasPosition(); }));
+      EXPECT_THAT(routine->trackedRod(surveyor), IsAt(rod, 0.001));
     });
   }
+
   GetSettings().m_stake.manualUpdating = true;
-  RoboticPage page;
-  OnePageWizard wizard(page);
-  surveyor.Run(wizard, [&] {
-    EXPECT_TRUE(surveyor.IsVisible(kMeasure));
+  for (const Routine* routine : kRoutines) {
+    SCOPED_TRACE(routine->name);
+    Stake(*routine, [&] {
+      EXPECT_TRUE(surveyor.IsVisible(kMeasure));
+      EXPECT_EQ(surveyor.Text(routine->angleReadout), "---");
+      surveyor.Click(kMeasure);
+      EXPECT_THAT(routine->measuredRod(surveyor), IsAt(rod, 0.001));
+      EXPECT_NE(surveyor.Text(routine->angleReadout), "---");
+    });
+  }
+}
+
+TEST_F(StakingShotPages, ComingBackAfterTheTargetHeightChangedTheSurveyorDecidesWhetherTheShotStays) {
+  // Only point slope staking goes on from its measuring page, to the store page.
+  constexpr DialogId kStorePage = CPointSlopeStakingGunStore::kPageId;
+  const CLocation rod{1010, 1022, 13};
+  const auto page = [&] { return dynamic_cast<CWizardCE&>(surveyor.Front()).GetCurrentPageId(); };
+  Stake(kPointSlope, [&] {
+    kPointSlope.setUp(surveyor);
+    KeyInShotTo(rod);
     surveyor.Click(kMeasure);
-    EXPECT_THAT(page.m_location, IsAt(rod, 0.001));
-    EXPECT_EQ(page.m_trackedCount, 0) << "no tracking";
+    const QString angle = surveyor.Text(kPointSlope.angleReadout);
+    surveyor.Next();
+    ASSERT_EQ(page(), kStorePage);
+    surveyor.Back();
+    ASSERT_EQ(page(), kPointSlope.conventionalPage);
+    EXPECT_EQ(surveyor.Text(kPointSlope.angleReadout), angle) << "the same target keeps the shot";
+
+    surveyor.Next();
+    job.GetCurrentSetup().GetCurrentTarget()->m_dHeight = 2.0;
+    surveyor.ExpectMessage(kBackWithOtherHeight, DialogResult::No);
+    surveyor.Back();
+    EXPECT_EQ(page(), kStorePage);
+    surveyor.ExpectMessage(kBackWithOtherHeight, DialogResult::Yes);
+    surveyor.Back();
+    EXPECT_EQ(page(), kPointSlope.conventionalPage);
+    EXPECT_EQ(surveyor.Text(kPointSlope.angleReadout), "---") << "a shot with the other height is cleared";
+    EXPECT_FALSE(kPointSlope.measuredRod(surveyor).HasPosition());
     surveyor.CloseWindow();
   });
-  GetSettings().m_stake.manualUpdating = false;
 }
 
 }  // namespace

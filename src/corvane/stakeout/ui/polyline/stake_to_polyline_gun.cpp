@@ -49,26 +49,14 @@ constexpr TextId kSideOn{2268};
 constexpr TextId kSideRight{2552};
 constexpr TextId kSideLeft{3059};
 constexpr TextId kNoRodPosition{2686};
-constexpr TextId kBackWithOtherHeight{2229};
 
 constexpr IconId kRodIcon{283};
 constexpr double kRedrawAfter = 0.01;
-constexpr double kSameHeight = 0.001;
 
 const QString kNoValue = QStringLiteral("---");
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
-}
-
-/// Entered backwards after the target height changed, the surveyor decides whether the old shot may stay.
-bool MayEnterAfterHeightChange(bool forward, double shotTargetHeight) {
-  const double now = Setup().GetTargetHeight();
-  if (forward || !IsSet(shotTargetHeight) || !IsSet(now) || std::abs(now - shotTargetHeight) < kSameHeight) {
-    return true;
-  }
-  const MessageStyle style = MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault;
-  return MessageBoxByIdType(kBackWithOtherHeight, style) == DialogResult::Yes;
 }
 
 }  // namespace
@@ -226,7 +214,7 @@ void CStakeToPolylineGun::RefreshDerived() {
 }
 
 bool CStakeToPolylineGun::CanEnter(bool forward) {
-  return MayEnterAfterHeightChange(forward, m_shotTargetHeight);
+  return AskToKeepShotAfterHeightChange(forward);
 }
 
 void CStakeToPolylineGun::ClearMeasurement() {
@@ -307,7 +295,7 @@ void CStakeToPolylineRemote::RefreshDerived() {
 }
 
 bool CStakeToPolylineRemote::CanEnter(bool forward) {
-  return MayEnterAfterHeightChange(forward, m_shotTargetHeight);
+  return AskToKeepShotAfterHeightChange(forward);
 }
 
 void CStakeToPolylineRemote::ClearMeasurement() {

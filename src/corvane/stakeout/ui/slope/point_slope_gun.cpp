@@ -23,7 +23,6 @@ constexpr ControlId kStoreSideshot{1191};
 constexpr ControlId kResults{1187};
 constexpr TextId kNoStakedPosition{2505};
 constexpr TextId kNoSideshotDistance{2838};
-constexpr TextId kBackWithOtherHeight{2229};
 constexpr TextId kSideshotCaption{3600};
 constexpr IconId kTrackedRodIcon{297};
 
@@ -31,7 +30,6 @@ constexpr IconId kTrackedRodIcon{297};
 constexpr ControlId kShotReadouts[] = {ControlId{1320}, ControlId{1321}, ControlId{1322},
                                        ControlId{924},  ControlId{880},  ControlId{925}};
 
-constexpr double kSameHeight = 0.001;
 constexpr double kNoDistance = 0.001;
 
 const QString kNoValue = QStringLiteral("---");
@@ -141,11 +139,7 @@ bool PointSlopeMeasuringPage<InstrumentPage>::CanFinishPage() {
 
 template <class InstrumentPage>
 bool PointSlopeMeasuringPage<InstrumentPage>::CanActivatePage(bool forward) {
-  const double now = Setup().GetTargetHeight();
-  const double atShot = this->m_targetHeightAtShot;
-  if (forward || !IsSet(atShot) || !IsSet(now) || std::abs(now - atShot) < kSameHeight) return true;
-  const MessageStyle style = MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault;
-  return MessageBoxByIdType(kBackWithOtherHeight, style) == DialogResult::Yes;
+  return this->AskToKeepShotAfterHeightChange(forward);
 }
 
 template <class InstrumentPage>

@@ -89,6 +89,9 @@ constexpr ControlId kKindChoice{1120};
 constexpr ControlId kSectionMap{1335};
 constexpr ControlId kPlanMap{1336};
 constexpr ControlId kObservation{1319};
+
+/// The robotic line slope page tracks at the period of the newer staking pages.
+constexpr auto kTrackingPeriod = std::chrono::milliseconds(200);
 constexpr ControlId kResults{1187};
 constexpr TextId kSectionView{2360};
 constexpr TextId kPlanView{3340};
@@ -781,6 +784,7 @@ template class SlopeStakingMeasuringPage<CRemoteStakingWizardPage>;
 
 CSlopeStakingRemote::CSlopeStakingRemote(CSlopeStakingWizardBaseClass& wizard)
     : SlopeStakingMeasuringPage(kPageId, wizard) {
+  SetTrackingPeriod(kTrackingPeriod);
   OnMessage(kMsgPreciseTick, [this] {
     OnTrackingTimer();
     return true;

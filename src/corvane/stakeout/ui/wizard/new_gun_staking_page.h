@@ -2,12 +2,8 @@
 
 #include <array>
 
-#include "corvane/controls/buttons/edm_mode_button.h"
-#include "corvane/robotic/ui/smart_targets_row.h"
-#include "corvane/stakeout/ui/wizard/prism_tracking.h"
+#include "corvane/stakeout/ui/wizard/staking_shot_page.h"
 #include "framework/ui/easy_tab.h"
-#include "framework/ui/wizard.h"
-#include "instruments/shot_data.h"
 
 namespace corvane {
 
@@ -40,25 +36,15 @@ class CNewStakeGunMeas : public CEasyTabPage {
   void DoDataExchange(CDataExchange& dx) override;
 };
 
-/// The measuring side of staking routines that solve their own guidance from each measurement: measure, distance
-/// meter, target and its height check, and the rod position of a shot. What a position means is the derived page's.
-class CNewGunStakingWizardPage : public CWizardCEPage {
+/// The measuring pages of staking routines that solve their own guidance from each measurement, with a Results tab that
+/// the routine writes and a Measurements tab of the last shot. What a position means is the derived page's.
+class CNewGunStakingWizardPage : public StakingShotPage {
  public:
   explicit CNewGunStakingWizardPage(DialogId layout);
   ~CNewGunStakingWizardPage() override;
 
-  bool IsPageAvailable(bool forward) override;
-  PageChoice OnWizardNext() override;
-  PageChoice OnWizardBack() override;
   void OnLeave() override;
-  bool CanCloseAll(bool opening) override;
   bool QueryCancel() override;
-
-  /// False, after message 1240 and with the measurement discarded, when the target height changed since the shot.
-  [[nodiscard]] bool CheckTargetHeight();
-
-  /// The rod position of a shot from the current setup; unset without a distance.
-  static void ComputeMeasuredLocation(CLocation& location, const CShotData& shot);
 
   [[nodiscard]] CNewStakeGunResults& GetResults() { return m_results; }
   [[nodiscard]] CNewStakeGunMeas& GetMeasurements() { return m_measurements; }
@@ -67,13 +53,11 @@ class CNewGunStakingWizardPage : public CWizardCEPage {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   void OnDestroy() override;
-  bool OnInstrumentMessage(Param code, Param value) override;
 
   virtual void ResetDisplays();
   virtual void ResetPage() { ResetDisplays(); }
   virtual void ShowValuesInTabs();
   virtual void FormatShotValues();
-  [[nodiscard]] virtual CLocation& GetMeasuredLocation() = 0;
   [[nodiscard]] virtual CShotData& GetShot() = 0;
   virtual void OnTrackedPosition(const CLocation& location, const CShotData& shot) = 0;
   virtual void OnMeasured() = 0;
@@ -81,31 +65,31 @@ class CNewGunStakingWizardPage : public CWizardCEPage {
   [[nodiscard]] virtual bool ValidateNext() { return true; }
   [[nodiscard]] virtual bool CanEnter(bool /*forward*/) { return true; }
   virtual void ClearMeasurement();
-  virtual void Measure();
+  virtual void Measure() { TakeMeasurement(); }
   virtual void OnDialogComing();
   virtual void OnDialogGone();
-  virtual void StartTracking() {}
-  virtual void StopTracking() {}
+  void StartTracking() { StartUpdates(); }
+  void StopTracking() { StopUpdates(); }
 
-  void RememberTargetHeight();
-  /// Takes a shot in, from a measurement or from tracking.
-  void TakeShot(const CShotData& shot);
-  void ReadEdmMode();
-
-  bool m_targetControlActive = true;
-  double m_shotTargetHeight = kUnset;
-  CEdmMode m_edmMode;
+  bool& m_targetControlActive = m_useTargetControl;
+  double& m_shotTargetHeight = m_targetHeightAtShot;
 
  private:
-  void OnEdmModeChosen(const CEdmMode& mode);
+  // The measuring base's hooks, by this page's names.
+  [[nodiscard]] CShotData& ShotRecord() final { return GetShot(); }
+  void ShotTaken() final { OnMeasured(); }
+  void TrackedPosition(const CLocation& location, const CShotData& shot) final { OnTrackedPosition(location, shot); }
+  void ClearForEntry() final { ClearMeasurement(); }
+  [[nodiscard]] bool MayEnter(bool forward) final { return CanEnter(forward); }
+  [[nodiscard]] bool MayFinish() final { return ValidateNext(); }
+  void MeasureCommand() final { Measure(); }
+  void PauseUpdates(bool pausing) final { pausing ? OnDialogComing() : OnDialogGone(); }
+
   void RestoreEdmMode();
 
   CEasyTab m_tabs;
   CNewStakeGunResults m_results;
   CNewStakeGunMeas m_measurements;
-  CCompoundSmartTargetsCtrl m_targetRow;
-  CEdmModeButton m_edmButton;
-  bool m_measureKeyRegistered = false;
 };
 
 /// The robotic variant: it tracks the prism every 200 ms and solves each tracked position, with a status line and a
@@ -114,25 +98,9 @@ class CNewRemoteStakingWizardPage : public CNewGunStakingWizardPage {
  public:
   explicit CNewRemoteStakingWizardPage(DialogId layout);
 
-  PageChoice OnWizardNext() override;
-  PageChoice OnWizardBack() override;
-  bool IsPageAvailable(bool forward) override;
-
  protected:
   void ResetPage() override;
-  void Measure() override;
-  void OnDialogComing() override;
-  void OnDialogGone() override;
-  void StartTracking() override;
-  void StopTracking() override;
-  virtual void TrackingTick();
-  void OnDestroy() override;
-  [[nodiscard]] bool IsTracking() const { return m_tracking.IsRunning(); }
-
-  bool m_ownsMeasureButton = true;
-
- private:
-  PrismTracking m_tracking;
+  virtual void TrackingTick() { Tracking().Tick(); }
 };
 
 }  // namespace corvane

@@ -23,6 +23,8 @@ class PrismTracking {
   std::function<void()> m_onNoShot;
   bool m_ownsMeasureButton = true;
 
+  /// Takes effect at the next start.
+  void SetPeriod(std::chrono::milliseconds period) { m_period = period; }
   void Start();
   void Stop();
   void Tick();
