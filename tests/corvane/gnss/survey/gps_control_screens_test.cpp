@@ -1,6 +1,8 @@
 #include "corvane/coordsys/projection_transformer.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/gnss_receiver_state.h"
+#include "corvane/frame/command_table.h"
+#include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/gnss/ui/survey/gps_control_checkpoint.h"
 #include "corvane/gnss/ui/survey/gps_control_occupy.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
@@ -9,6 +11,7 @@
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "placed_receiver.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -198,6 +201,63 @@ TEST_F(ControlScreens, ACheckWithATransformerStoresNothingAndShowsOnlyWhatIsAske
   EXPECT_EQ(result, DialogResult::Ok);
   EXPECT_NEAR(screen.GetDifferences().z, 45 - here.z, 0.001);
   EXPECT_EQ(ProgramNotes().size(), notes);
+}
+
+constexpr ControlId kControlCollection{32849};
+constexpr DialogId kSolutionDialog{1898};
+constexpr DialogId kOccupation{1931};
+constexpr ControlId kControlPoint{538};
+constexpr ControlId kMeasure{462};
+constexpr TextId kPartnerExists{7048};
+constexpr TextId kPointNotStored{8931};
+
+/// GNSS control collection, run from its command against a base in the job.
+class ControlCollection : public ControlScreens {
+ protected:
+  ControlCollection() {
+    RecordRoverAndBase({kHere.latitude, kHere.longitude + 1e-5, kHere.height + 10});
+    RegisterGnssCommands(commands);
+  }
+
+  /// Measures the point again from the page in the place of its partner; `store` taps Store on the occupation.
+  void ReplacePartnerOf(const QString& name, const ::test::Surveyor::Script& store) {
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type(kControlPoint, name);
+      ::test::Surveyor::WaitUntil([&] { return surveyor.Text(kControlPoint) == name; });
+      ::test::Surveyor::Settle();
+      surveyor.ExpectMessage(kPartnerExists, DialogResult::No);
+      surveyor.Expect(kOccupation, [&] {
+        EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+        store();
+      });
+      surveyor.Click(kMeasure);
+      surveyor.Cancel();
+    });
+    commands.Run(kControlCollection);
+  }
+
+  CommandTable commands;
+};
+
+TEST_F(ControlCollection, AnOldPartnerThatTheJobCannotDeleteIsSaidSoAndKeepsItsPair) {
+  job.AddGeodeticPoint("CP1_GNSS", {0.8999, 0.1499, 40});
+  job.AddPoint("CP1", {500010, 5760020, 41});
+  job.PairForCalibration("CP1", "CP1_GNSS", true, true);
+  ReplacePartnerOf("CP1", [&] {
+    const ::test::FullDisk disk(0);
+    surveyor.ExpectMessage(kPointNotStored);
+    surveyor.Click(kStore);
+  });
+
+  EXPECT_NEAR(job.Point("CP1_GNSS").GetLatitude(), 0.8999, 1e-9) << "the old measurement stays";
+  EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_GNSS");
+  EXPECT_TRUE(job.Point("CP1").IsCalibrationHorizontal());
+  EXPECT_EQ(PairRecords(), 1);
+
+  // With room again, the same tap replaces it.
+  ReplacePartnerOf("CP1", [&] { surveyor.Click(kStore); });
+  EXPECT_NEAR(job.Point("CP1_GNSS").GetLatitude(), kHere.latitude, 1e-6) << "the new measurement, from the base";
+  EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_GNSS");
 }
 
 }  // namespace

@@ -32,20 +32,7 @@ class OccupationCriteria : public PlacedReceiverTest {
   OccupationCriteria() {
     RegisterGnssCommands(commands);
     rover->m_solution = SolutionType::Float;
-    rover->m_base = kBase;
-    job.AddGeodeticPoint("BASE", {kBase.latitude, kBase.longitude, kBase.height});
-    CAntenna antenna;
-    antenna.SetUnknownAntenna(2);
-    antenna.m_brand = rtkGetSerialNumber(rtkGetInstrument({}));
-    EXPECT_EQ(rtkSetReceiverAntenna(rtkGetInstrument({}), antenna), rtkReceiverError::Ok);
-    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
-    CRtkReceiverInfo info;
-    EXPECT_EQ(rtkGetReceiverInfo(rtkGetInstrument({}), info), rtkReceiverError::Ok);
-    const std::optional<GnssReceiverIdentity> identity = FindGnssReceiverIdentity("Rover", info);
-    EXPECT_TRUE(identity && gnss.SetGnssRoverReceiver(*identity, {}));
-    gnss.m_roverAntenna = antenna;
-    EXPECT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
-                gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
+    RecordRoverAndBase(kBase);
     job.m_lastPointName = "k1";
     GetGlobals().SetFeatureCollectionSettings({});
   }

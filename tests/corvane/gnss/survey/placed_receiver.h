@@ -5,6 +5,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
@@ -68,6 +69,26 @@ class PlacedReceiverTest : public rtk::test::ReceiverLibraryTest {
   ~PlacedReceiverTest() override {
     Clock::SetSpeed(1);
     LeaveReceiverBrand(kBrand);
+  }
+
+  /// Records the rover, with an antenna 2 m high, and a base point BASE where it stands, as the job's GNSS setup, so
+  /// that the routines start from their commands and measure against the base.
+  void RecordRoverAndBase(const LatLngHt& base) {
+    rover->m_base = base;
+    job.AddGeodeticPoint("BASE", {base.latitude, base.longitude, base.height});
+    const ReceiverHandle handle = rtkGetInstrument({});
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(2);
+    antenna.m_brand = rtkGetSerialNumber(handle);
+    EXPECT_EQ(rtkSetReceiverAntenna(handle, antenna), rtkReceiverError::Ok);
+    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+    CRtkReceiverInfo info;
+    EXPECT_EQ(rtkGetReceiverInfo(handle, info), rtkReceiverError::Ok);
+    const std::optional<GnssReceiverIdentity> identity = FindGnssReceiverIdentity("Rover", info);
+    EXPECT_TRUE(identity && gnss.SetGnssRoverReceiver(*identity, {}));
+    gnss.m_roverAntenna = antenna;
+    EXPECT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
+                gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
   }
 
   JobBuilder job;

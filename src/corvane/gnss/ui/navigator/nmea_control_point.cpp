@@ -59,6 +59,9 @@ constexpr TextId kMeasure{6113};
 constexpr TextId kApply{6114};
 constexpr TextId kIsJobControl{6115};
 constexpr TextId kNoGridPosition{6116};
+constexpr TextId kPointNotStored{8931};
+constexpr TextId kChangeNotStored{8984};
+constexpr TextId kPairNotStored{8991};
 
 constexpr std::chrono::milliseconds kBetweenPositions{1000};
 const QString kGnssSuffix = QStringLiteral("_GPS");
@@ -71,6 +74,10 @@ constexpr int kRotationDecimals = 5;
 
 [[nodiscard]] CHvnProjection& Engine(CCorvaneDoc& document) {
   return document.GetCurrentSetup().GetProjectionEngine();
+}
+
+void TellNotStored(TextId why) {
+  MessageBoxByIdType(why, MessageStyle::Error);
 }
 
 void LoadNavigatorPairs(CCorvaneDoc& document, CHvnLocalizer& localizer) {
@@ -150,7 +157,7 @@ void CNmeaGpsControlPrompt::OnOK() {
     }
     if (!ConfirmPoint(*point)) return EndDialog(DialogResult::Cancel);
   }
-  std::ignore = ApplyCalibrationFlags();
+  std::ignore = ApplyCalibrationFlags();  // whether any changed; a tick that was not written is told there
   EndDialog(DialogResult::Ok);
 }
 
@@ -158,17 +165,20 @@ bool CNmeaGpsControlPrompt::ApplyCalibrationFlags() {
   CCorvaneDoc* document = GetJobDocument();
   if (!document || !ShowsList()) return false;
   bool changed = false;
+  bool written = true;
   for (const CCalibrationPoint& pair : m_localizer.GetPairs()) {
     const CPointRecord* point = FindJobPoint(pair.name);
     if (!point || !point->IsNavigatorCalibrationPoint() || point->IsCalibrationHorizontal() == pair.useHorizontal) {
       continue;
     }
     if (!changed) {
+      // A program note only: the flags below are what the solution uses.
       std::ignore = document->AddNote(NoteType::Program, LoadResourceString(kUseChanged), point->GetMetaDataId());
     }
     changed = true;
-    std::ignore = document->SetCalibrationHorizontal(pair.name, pair.useHorizontal);
+    written = document->SetCalibrationHorizontal(pair.name, pair.useHorizontal) && written;
   }
+  if (!written) TellNotStored(kChangeNotStored);
   return changed;
 }
 
@@ -246,18 +256,26 @@ bool CNmeaNavigator::PairWithControl(const QString& controlName, const CRtkPosit
   }
   const QString name = control->GetName();
   if (const QString partner = control->GetCalibrationPartnerText(); !partner.isEmpty()) {
-    if (CPointRecord* old = FindJobPoint(partner)) std::ignore = document.DeletePoint(old);
-    std::ignore = document.RemoveCalibrationPoint(name);
+    // The old partner makes way for the new one; one that stayed would be solved beside it.
+    CPointRecord* old = FindJobPoint(partner);
+    if ((old && !document.DeletePoint(old)) || !document.RemoveCalibrationPoint(name)) {
+      TellNotStored(kPointNotStored);
+      return false;
+    }
   }
   CPointRecord* gnss = StoreControlGnssPoint(*control, position);
   if (!gnss) return false;
   gnssName = gnss->GetName();
-  if (!document.AddCalibrationPair(name, gnssName, true)) return true;
   // Without a way to the grid yet, the new pair is the origin of the best fit that follows.
-  if (!Engine(document).HasActiveTransformer()) std::ignore = document.SetCalibrationControlBit8(gnssName, true);
-  std::ignore = document.SetCalibrationHorizontal(name, true);
-  std::ignore = document.SetCalibrationVertical(name, false);
+  const bool isOrigin = !Engine(document).HasActiveTransformer();
+  if (!document.AddCalibrationPair(name, gnssName, true) ||
+      (isOrigin && !document.SetCalibrationControlBit8(gnssName, true)) ||
+      !document.SetCalibrationHorizontal(name, true) || !document.SetCalibrationVertical(name, false)) {
+    TellNotStored(kPairNotStored);
+    return false;
+  }
   if (const CPointRecord* paired = FindJobPoint(name)) {
+    // A program note only: the pair is stored.
     std::ignore = document.AddNote(NoteType::Program, LoadResourceString(kControlMeasured), paired->GetMetaDataId());
   }
   return true;
@@ -279,16 +297,18 @@ void CNmeaNavigator::StoreControlPoint(CHvnLocalizer& localizer, const QString& 
     if (!localizer.IsHorizontalEnabled()) return;
     if (!localizer.SolveHorizontal()) {
       MessageBoxTextType(localizer.GetErrorText(), MessageStyle::Error);
-      if (CPointRecord* gnss = FindJobPoint(gnssName)) {
-        std::ignore = document->RemoveCalibrationPoint(gnssName);
-        std::ignore = document->DeletePoint(gnss);
-      }
+      // The point that the solution could not take goes again, so that the next solution does not meet it.
+      CPointRecord* gnss = FindJobPoint(gnssName);
+      if (gnss && (!document->RemoveCalibrationPoint(gnssName) || !document->DeletePoint(gnss)))
+        TellNotStored(kChangeNotStored);
       return;
     }
+    bool written = true;
     for (const CCalibrationPoint& pair : localizer.GetPairs()) {
-      std::ignore = document->SetCalibrationHorizontal(pair.name, pair.useHorizontal);
-      std::ignore = document->SetCalibrationVertical(pair.name, pair.useVertical);
+      written = document->SetCalibrationHorizontal(pair.name, pair.useHorizontal) && written;
+      written = document->SetCalibrationVertical(pair.name, pair.useVertical) && written;
     }
+    if (!written) TellNotStored(kChangeNotStored);
   }
   document->ReduceAllRecords();
   ReportCalibration(*document);
@@ -310,7 +330,7 @@ void CNmeaNavigator::ReportCalibration(CCorvaneDoc& document) {
       kCalibrationNote, FormatCoordinate(adjustment->origin.northing), FormatCoordinate(adjustment->origin.easting),
       FormatCoordinate(adjustment->translation.northing), FormatCoordinate(adjustment->translation.easting),
       FormatSignedAngle(adjustment->rotation, kRotationDecimals), QString::number(adjustment->scale, 'f', 8));
-  std::ignore = document.AddNote(NoteType::Program, note);
+  std::ignore = document.AddNote(NoteType::Program, note);  // a program note only: the solution is in the job
 }
 
 }  // namespace corvane

@@ -27,6 +27,9 @@ constexpr ControlId kHeight{877};
 
 constexpr int kPositionDecimals = 5;
 
+constexpr TextId kPointNotStored{8931};
+constexpr TextId kPairNotStored{8991};
+
 bool IsNoPosition(SolutionType type) {
   return type == SolutionType::Other || type == SolutionType::NoPosition;
 }
@@ -126,8 +129,15 @@ bool StoreCalibrationPartner(CPointRecord& control, const QString& gnssName, int
                              const CRtkPositionOutputData& position, bool horizontal, bool vertical) {
   CCorvaneDoc& document = *GetJobDocument();
   const bool averages = pairMode == static_cast<int>(GnssControlPairing::AveragePartner);
-  if (CPointRecord* old = document.GetPointDatabase().FindPointByName(gnssName); old && !averages)
-    std::ignore = document.DeletePoint(old);
+  const auto refuse = [](TextId why) {
+    MessageBoxByIdType(why, MessageStyle::Error);
+    return false;
+  };
+  // An old partner that stays would stand beside the new measurement in the calibration.
+  if (CPointRecord* old = document.GetPointDatabase().FindPointByName(gnssName);
+      old && !averages && !document.DeletePoint(old)) {
+    return refuse(kPointNotStored);
+  }
   const QString controlName = control.GetName();
   CNewGpsPoint builder(
       gnssName, controlName,
@@ -135,12 +145,15 @@ bool StoreCalibrationPartner(CPointRecord& control, const QString& gnssName, int
   builder.m_referencePointName = controlName;
   builder.m_geodeticPosition = GeodeticOf(position);
   builder.m_existingPointAction = static_cast<ExistingPointAction>(pairMode);
+  // Nothing is asked, so a point that is not stored is one that the job could not take.
   builder.m_prompts = PointPrompts{};
-  if (!builder.SetGnssPosition(position, false, nullptr)) return false;
-  // The store has sent the observation to the data output. A flag that is not written is the job's own message.
+  if (!builder.SetGnssPosition(position, false, nullptr)) return refuse(kPointNotStored);
+  // The store has sent the observation to the data output.
   const bool paired = averages || document.AddCalibrationPair(controlName, gnssName, false);
-  std::ignore = paired && document.SetCalibrationHorizontal(controlName, horizontal) &&
-                document.SetCalibrationVertical(controlName, vertical);
+  if (!paired || !document.SetCalibrationHorizontal(controlName, horizontal) ||
+      !document.SetCalibrationVertical(controlName, vertical)) {
+    return refuse(kPairNotStored);
+  }
   return true;
 }
 

@@ -65,8 +65,8 @@ class CGpsControlOccupy : public CGpsControlScreen {
 
 /// Stores the measured position as the control point's GNSS partner under the GNSS name: pair mode 8 averages with
 /// the partner that the point has, any other mode takes the place of a point of that name and pairs it anew. The pair
-/// is then marked as used horizontally and vertically as asked. False, after the job's own messages, when no point was
-/// stored.
+/// is then marked as used horizontally and vertically as asked. False, once the surveyor has been told, when the point
+/// or its pair could not be stored.
 [[nodiscard]] bool StoreCalibrationPartner(CPointRecord& control, const QString& gnssName, int pairMode,
                                            const CRtkPositionOutputData& position, bool horizontal, bool vertical);
 
