@@ -10,6 +10,7 @@
 #include "corvane/format/progress_scope.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
+#include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -189,7 +190,7 @@ bool TakeVirtualBase(const LatLngHt& base, const CAntenna& reported, const CRtkS
   bool handHeld = false;
   if (rtkIsLoggingSetToHandHeld(receiver, handHeld) == rtkReceiverError::Ok && handHeld &&
       RawLoggingInterval::IsLogging() && !input.m_fileName.isEmpty()) {
-    std::ignore = document.AddExternalFileRecord(input.m_fileName, ExternalFileType::PostProcessing);
+    RecordPostProcessingFile(input.m_fileName);
   }
   // The baselines that the output is sent from now on refer to the last base that it was sent.
   if (!SendGnssBaseToDataOutput(*point, antenna)) return false;

@@ -285,7 +285,7 @@ void CAutoCollectCollect::StartLiveUpdates() {
   m_currentPosition = CLocation::InitNull();
   m_haveShot = false;
   const InstrumentHandle instrument = iGetInstrument();
-  std::ignore = iSetToFastEdmMode(instrument);
+  std::ignore = iSetToFastEdmMode(instrument);  // the shots come in either mode
   std::ignore = StartContinuousMeasuring();
   for (int poll = 0; poll < kShotPolls && !CCorvaneApp::GetShotDataContinuous(m_shot); ++poll) Clock::Sleep(kShotPoll);
   m_timer.Start(this, kTick);
@@ -506,9 +506,9 @@ void CAutoCollectCollect::SearchOrTrack() {
   m_lastSearch = Clock::now();
   const InstrumentHandle instrument = iGetInstrument();
   if (Can(InstCaps::LocksOnByTracking) && !Can(InstCaps::SearchesFirst)) {
-    std::ignore = iTrack(instrument);
+    std::ignore = iTrack(instrument);  // tried again on a later tick
   } else {
-    std::ignore = iSearch(instrument, 0);
+    std::ignore = iSearch(instrument, 0);  // tried again on a later tick
   }
 }
 

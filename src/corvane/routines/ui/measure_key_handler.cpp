@@ -136,10 +136,10 @@ void CMeasureKeyHandler::OnMeasureKey(VirtualKey key) {
 
 void CMeasureKeyHandler::SendWithSecondTarget(const Item& item) {
   CurrentSetup* setup = GetJobDocument() ? &GetJobDocument()->GetCurrentSetup() : nullptr;
-  if (setup) std::ignore = setup->BeginSecondKeyTarget();
+  if (setup) std::ignore = setup->BeginSecondKeyTarget();  // refused while the backsight's is in use
   if (Window* dialog = Window::FromHandle(item.window)) dialog->SendMessage(InstrumentAutoMessage(), kTargetChanged, 1);
   if (Window* dialog = Window::FromHandle(item.window)) dialog->SendCommand(item.command);
-  if (setup) std::ignore = setup->EndSecondKeyTarget();
+  if (setup) std::ignore = setup->EndSecondKeyTarget();  // likewise
 }
 
 CMeasureKeyHandler& GetMeasureKeyHandler() {

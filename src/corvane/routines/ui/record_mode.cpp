@@ -110,7 +110,7 @@ void CRecordMode::OnInitDialog() {
 
 void CRecordMode::OnDestroy() {
   CSolutionInput::OnDestroy();
-  std::ignore = iStopRecordMode(iGetInstrument());
+  std::ignore = iStopRecordMode(iGetInstrument());  // the screen is closing
 }
 
 bool CRecordMode::OnInstrumentMessage(Param code, Param /*value*/) {
@@ -144,7 +144,7 @@ void CRecordMode::OnStartStop() {
   if (!EnsureStationSetup(true)) return RefreshSetupText();
   InstrumentHandle instrument = iGetInstrument();
   if (m_recording) {
-    std::ignore = iStopRecordMode(instrument);
+    std::ignore = iStopRecordMode(instrument);  // the instrument's status shows
     m_recording = false;
     SetDlgItemText(kStartStop, LoadResourceString(kStart));
     EnableDlgItem(kStationSetup, true);

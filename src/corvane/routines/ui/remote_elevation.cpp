@@ -44,6 +44,7 @@ constexpr TextId kLoseMeasurement{4096};
 constexpr TextId kNeedsElevations{1516};
 constexpr TextId kSetUpWithElevation{6766};
 constexpr TextId kStationElevation{2811};
+constexpr TextId kNotStored{8984};
 constexpr TextId kPointElevation{1253};
 constexpr TextId kHorizontalDistance{2379};
 constexpr TextId kGround{2383};
@@ -349,14 +350,21 @@ void CRemoteElevationForStationSetup::OnOK() {
       if (!station) return;
       m_engine.m_setup.m_occupiedPointName = stationName;
     }
+    // The earlier remote elevation gives way to this one: one that stayed would still give the station its elevation.
     const CDbId previous = station->GetVerticalSourceId();
-    if (previous && m_previousElevationId == previous) {
-      std::ignore = document.RemovePointVerticalSource(station->GetMetaDataId(), false);
-      if (document.FindRecord<CSurveyFileRecordRemoteElevation>(previous))
-        std::ignore = document.DeleteRemoteElevation(previous);
+    if (previous && m_previousElevationId == previous &&
+        (!document.RemovePointVerticalSource(station->GetMetaDataId(), false) ||
+         (document.FindRecord<CSurveyFileRecordRemoteElevation>(previous) &&
+          !document.DeleteRemoteElevation(previous)))) {
+      MessageBoxByIdType(kNotStored, MessageStyle::Error);
+      return;
     }
     m_storedId = document.StoreRemoteElevation(stationName, m_engine, /*withSetup=*/false);
-    if (m_storedId) PlayFeedbackSound(FeedbackSound::PointStored);
+    if (!m_storedId) {
+      MessageBoxByIdType(kNotStored, MessageStyle::Error);
+      return;
+    }
+    PlayFeedbackSound(FeedbackSound::PointStored);
   }
   EndDialog(DialogResult::Ok);
 }

@@ -27,7 +27,7 @@ void CTraverseSideshot::OnMenuGnssAssistTurn() {
   CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
   if (setup.GetCurrentTargetType() != TargetTypes::Prism) {
     const CWaitDialog wait(kSelectingPrism);
-    std::ignore = setup.SelectStoredTarget(TargetTypes::Prism);
+    std::ignore = setup.SelectStoredTarget(TargetTypes::Prism);  // the target shown stays on failure
   }
   const bool canTurn = GpsAssistEngine::IsInstrumentSupported({}, false) && GetGpsAssist().GetAssistStatus().ready &&
                        setup.IsBacksightKnown();

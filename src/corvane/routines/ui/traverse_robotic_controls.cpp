@@ -155,16 +155,16 @@ void CTraverseSideshot::UpdateInstrumentStatus() {
 
 void CTraverseSideshot::OnSearch() {
   if (Setup().GetCurrentTargetType() != TargetTypes::Prism)
-    std::ignore = Setup().SelectStoredTarget(TargetTypes::Prism);
+    std::ignore = Setup().SelectStoredTarget(TargetTypes::Prism);  // the target shown stays on failure
   CCorvaneApp::SearchTarget();
 }
 
 void CTraverseSideshot::OnStop() {
   const InstrumentHandle instrument = iGetInstrument();
   const CWaitDialog wait(kStopping);
-  std::ignore = iStop(instrument);
+  std::ignore = iStop(instrument);  // the status button shows the instrument
   if (iGetCaps(instrument, InstCaps::TrackLight) && !iGetCaps(instrument, InstCaps{36})) {
-    std::ignore = iTrackLight(instrument, false);
+    std::ignore = iTrackLight(instrument, false);  // a light only
   }
 }
 
@@ -183,7 +183,7 @@ void CTraverseSideshot::OnMenuFlipOrTurn() {
   if (!iGetCaps(iGetInstrument(), InstCaps::RemoteLink)) return RunTurnFromLastShot();
   CActionDialog progress;
   std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
-  std::ignore = iFlipScope(iGetInstrument());
+  std::ignore = iFlipScope(iGetInstrument());  // the next shot shows the face
 }
 
 void CTraverseSideshot::OnRemoteControl() {
@@ -226,7 +226,7 @@ bool CTraverseSideshot::OnStoreFromRemoteControl(CRemoteControl& dialog) {
 void CTraverseSideshot::OnMenuInstrumentSettings() {
   const InstrumentHandle instrument = iGetInstrument();
   const CWaitCursor wait;
-  if (!iGetCaps(instrument, InstCaps::NeedsNoStop)) std::ignore = iStop(instrument);
+  if (!iGetCaps(instrument, InstCaps::NeedsNoStop)) std::ignore = iStop(instrument);  // the settings screen reports
   if (iShowUserSettings(instrument, true, true)) LoadControls();
 }
 

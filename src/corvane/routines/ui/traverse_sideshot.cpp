@@ -152,7 +152,7 @@ void CTraverseSideshot::OnInitDialog() {
   CSolutionInput::OnInitDialog();
   // A rangefinder measures without a prism.
   if (const CInstHeader* header = iGetInstrumentHeader(); header && header->GetType() == InstType::LaserRangefinder)
-    std::ignore = Setup().SelectStoredTarget(TargetTypes::Reflectorless);
+    std::ignore = Setup().SelectStoredTarget(TargetTypes::Reflectorless);  // the target shown stays on failure
   FillPickers();
   RefreshSetupText();
   ShowTarget();

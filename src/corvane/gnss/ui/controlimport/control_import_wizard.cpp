@@ -217,7 +217,7 @@ void CWPageGpsImportControlPickDataSheet::OnDetails() {
 }
 
 CWPageGpsImportControlPickDataSheet::~CWPageGpsImportControlPickDataSheet() {
-  std::ignore = WriteProfileString(kFolderSection, "OpusDir", m_OpusFolder);
+  std::ignore = WriteProfileString(kFolderSection, "OpusDir", m_OpusFolder);  // remembered choices only
   std::ignore = WriteProfileString(kFolderSection, "NGS", m_NgsFolder);
 }
 
@@ -354,7 +354,7 @@ CWPageGpsImportControlKeyin::CWPageGpsImportControlKeyin(CGpsImportControlWizard
 }
 
 CWPageGpsImportControlKeyin::~CWPageGpsImportControlKeyin() {
-  std::ignore = WriteProfileInt(kFolderSection, "Keyin", m_Method);
+  std::ignore = WriteProfileInt(kFolderSection, "Keyin", m_Method);  // a remembered choice only
 }
 
 void CWPageGpsImportControlKeyin::OnInitDialog() {
@@ -543,7 +543,7 @@ CGpsImportControlWizard::CGpsImportControlWizard()
 }
 
 CGpsImportControlWizard::~CGpsImportControlWizard() {
-  std::ignore = WriteProfileInt(kWizardSection, "Source", m_Source);
+  std::ignore = WriteProfileInt(kWizardSection, "Source", m_Source);  // remembered choices only
   std::ignore = WriteProfileInt(kWizardSection, "Action", m_Action);
 }
 

@@ -216,7 +216,7 @@ void CNmeaNavigatorTabPageTarget::OnShowDirection() {
 }
 
 CNmeaNavigatorTabPageTarget::~CNmeaNavigatorTabPageTarget() {
-  std::ignore = WriteProfileInt(kProfileSection, kDisplayKey, static_cast<int>(m_display));
+  std::ignore = WriteProfileInt(kProfileSection, kDisplayKey, static_cast<int>(m_display));  // a remembered choice only
 }
 
 void CNmeaNavigatorTabPageTarget::DoDataExchange(CDataExchange& dx) {
@@ -438,7 +438,7 @@ void CNmeaNavigator::OnInitDialog() {
 
 void CNmeaNavigator::OnDestroy() {
   StopUpdates();
-  std::ignore = WriteProfileString(kProfileSection, kTargetKey, m_targetName);
+  std::ignore = WriteProfileString(kProfileSection, kTargetKey, m_targetName);  // a remembered choice only
   CDialogCE::OnDestroy();
 }
 

@@ -152,10 +152,10 @@ void CEndGpsSurvey::EndSurvey() {
   const ReceiverHandle receiver = ActiveReceiver();
   if (IsRtkEnd()) {
     HangUpDataLinks();
-    std::ignore = rtkTurnReceiverToOffMode(receiver);
+    std::ignore = rtkTurnReceiverToOffMode(receiver);  // the survey ends either way
     JobGnssSetup().ClearGnssSetup();
   }
-  if (m_disableAntiTheft) std::ignore = rtkDisableAntiTheft();
+  if (m_disableAntiTheft) std::ignore = rtkDisableAntiTheft();  // its own dialog reports
 
   CGpsPostProcessSessionList& sessions = GetPostProcessSessions();
   if (FindPostProcessSession(sessions, m_info.m_serialNumber)) {
@@ -197,7 +197,7 @@ void CEndGpsSurvey::HangUpDataLinks() {
     ReportHangUp(rtkHangUpCurrentModem(receiver, RTKMODEM_SELECTION::Backup));
   }
   if ((rtkGetCurrentModemCaps(receiver) & kHangUpAlways) != 0) {
-    std::ignore = rtkHangUpCurrentModem(receiver, RTKMODEM_SELECTION::Primary);
+    std::ignore = rtkHangUpCurrentModem(receiver, RTKMODEM_SELECTION::Primary);  // the survey has ended
   }
 }
 
@@ -247,7 +247,7 @@ void RunEndGpsSurvey() {
   const CWaitCursor wait;
   JobGnssSetup().ClearGnssSetup();
   if (IsOnlineCellModem(receiver, RTKMODEM_SELECTION::Primary))
-    std::ignore = rtkHangUpCurrentModem(receiver, RTKMODEM_SELECTION::Primary);
+    std::ignore = rtkHangUpCurrentModem(receiver, RTKMODEM_SELECTION::Primary);  // the job has let the survey go
 }
 
 void RunEndPostProcessing() {

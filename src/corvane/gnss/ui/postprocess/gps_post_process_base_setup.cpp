@@ -7,6 +7,7 @@
 #include "corvane/format/point_naming.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
+#include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/ui/postprocess/gps_post_process_static.h"
 #include "corvane/gnss/ui/postprocess/gps_post_process_stop_go.h"
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
@@ -40,6 +41,7 @@ constexpr TextId kRoleRefused{4240};
 constexpr TextId kBaseWord{4748};
 constexpr TextId kRoverWord{4749};
 constexpr TextId kStopGoLoggingStarted{2428};
+constexpr TextId kNotStored{8984};
 
 ReceiverHandle Receiver() {
   return rtkGetInstrument({});
@@ -149,15 +151,17 @@ bool CGpsPostProcessBaseSetup::ConfigureLogging(CollectionMode mode) {
   if (!CheckRtkResult(result)) return false;
   bool handHeld = false;
   if (rtkIsLoggingSetToHandHeld(receiver, handHeld) == rtkReceiverError::Ok && handHeld)
-    std::ignore = GetJobDocument()->AddExternalFileRecord(input.m_fileName, ExternalFileType::PostProcessing);
+    RecordPostProcessingFile(input.m_fileName);
   return true;
 }
 
 bool CGpsPostProcessBaseSetup::RecordGnssReceiver() {
   CRtkReceiverInfo info;
   if (!CheckRtkResult(rtkGetReceiverInfo(Receiver(), info))) return false;
-  if (const std::optional<GnssReceiverIdentity> identity = FindGnssReceiverIdentity(rtkGetActiveInstrumentName(), info))
-    std::ignore = JobGnssSetup().SetGnssStaticReceiver(*identity, {}, true);
+  const std::optional<GnssReceiverIdentity> identity = FindGnssReceiverIdentity(rtkGetActiveInstrumentName(), info);
+  // The receiver logs already; without its record the office cannot tell what logged the file.
+  if (identity && !JobGnssSetup().SetGnssStaticReceiver(*identity, {}, true))
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
   return true;
 }
 

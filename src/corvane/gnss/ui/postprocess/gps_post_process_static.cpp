@@ -7,6 +7,7 @@
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/gnss_position_wait.h"
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
+#include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/status/rx_file_management.h"
@@ -340,7 +341,7 @@ bool CGpsPostProcessStatic::StartOccupation() {
     if (!stored) return false;
     NoteNewPoint(*stored);
     if (GetSettings().m_descriptions.addNewDescription && !m_description.isEmpty())
-      std::ignore = Document().GetDescriptionDatabase().AddDescription(m_description);
+      std::ignore = Document().GetDescriptionDatabase().AddDescription(m_description);  // a pick list only
   }
   if (IsCodeMode()) m_lastCode = code;
   m_started = true;
@@ -383,7 +384,7 @@ bool CGpsPostProcessStatic::StartInReceiver(const CAntenna& before, CGpsPostProc
   AddOrReplacePostProcessSession(GetPostProcessSessions(), started);
   bool handHeld = false;
   if (rtkIsLoggingSetToHandHeld(receiver, handHeld) == rtkReceiverError::Ok && handHeld)
-    std::ignore = Document().AddExternalFileRecord(input.m_fileName, ExternalFileType::PostProcessing);
+    RecordPostProcessingFile(input.m_fileName);
   return true;
 }
 

@@ -473,7 +473,7 @@ CDbId CGpsPostProcessStopGo::StorePoint(const CRtkStatusOutputData& status) {
     if (builder.SetGnssPosition(status, false, &m_descriptionRow))
       point = Document().GetPointDatabase().FindPointByName(m_pointName, true);
     if (point && GetSettings().m_descriptions.addNewDescription && !m_description.isEmpty())
-      std::ignore = Document().GetDescriptionDatabase().AddDescription(m_description);
+      std::ignore = Document().GetDescriptionDatabase().AddDescription(m_description);  // a pick list only
   }
   const TextId note = isNew ? (IsCodeMode() ? kNewPointCodeNote : kNewPointNote)
                             : (IsCodeMode() ? kExistingPointCodeNote : kExistingPointNote);

@@ -309,7 +309,7 @@ void CGpsEasyStartSurveySetBasePage::OnInitDialog() {
   SetHeadings(kBaseHeading, kBaseAntennaHeading);
   ShowDlgItem(kIdWizardBack, false);
   // Off, the receiver reports its own autonomous position.
-  std::ignore = rtkTurnReceiverToOffMode(ActiveReceiver());
+  std::ignore = rtkTurnReceiverToOffMode(ActiveReceiver());  // the receiver is let go either way
 }
 
 bool CGpsEasyStartSurveySetBasePage::IsPageAvailable(bool forward) {

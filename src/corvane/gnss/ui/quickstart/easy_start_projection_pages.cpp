@@ -107,6 +107,7 @@ constexpr TextId kRemoveBlunder{4912};
 constexpr TextId kBeyondBlunderCheck{4913};
 constexpr TextId kCannotCheck{4914};
 constexpr TextId kNoSolution{4915};
+constexpr TextId kNotStored{8984};
 
 CCorvaneDoc& Document() {
   return *GetJobDocument();
@@ -276,7 +277,9 @@ void CGpsEasyStartSurveyProjectionStatusPage::OnToggleBaseVertical() {
   m_bBaseVertical = !m_bBaseVertical;
   const CPointRecord* base = Document().GetPointDatabase().FindPointByName(m_wizard.m_basePointName);
   if (!base) return;
-  if (base->IsCalibrationPoint()) std::ignore = Document().SetCalibrationVertical(base->GetName(), m_bBaseVertical);
+  // The box stays as tapped: leaving the page writes it again, and stays while it cannot.
+  if (base->IsCalibrationPoint() && !Document().SetCalibrationVertical(base->GetName(), m_bBaseVertical))
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
   RefreshStatus();
 }
 

@@ -31,6 +31,7 @@ constexpr TextId kConfirmSite{2176};
 constexpr TextId kSiteNote{2600};
 constexpr TextId kConfirmSiteAutonomous{2602};
 constexpr TextId kSiteWithoutBase{5181};
+constexpr TextId kNotStored{8984};
 
 constexpr auto kMapSiteGroup = "Site";
 /// A site name, as a record holds it.
@@ -173,16 +174,16 @@ bool CGpsEasyStartSurveyWizard::HasCalibrationChanged() const {
 
 void CGpsEasyStartSurveyWizard::ApplyCalibrationPointUse() {
   CCorvaneDoc& document = Document();
+  bool written = true;
   for (const CCalibrationPoint& pair : m_calibration.GetPairs()) {
     const CPointRecord* point = FindPoint(pair.name);
     if (!point || !point->IsCalibrationPoint()) continue;
-    if (point->IsCalibrationHorizontal() != pair.useHorizontal) {
-      std::ignore = document.SetCalibrationHorizontal(pair.name, pair.useHorizontal);
-    }
-    if (point->IsCalibrationVertical() != pair.useVertical) {
-      std::ignore = document.SetCalibrationVertical(pair.name, pair.useVertical);
-    }
+    if (point->IsCalibrationHorizontal() != pair.useHorizontal)
+      written = document.SetCalibrationHorizontal(pair.name, pair.useHorizontal) && written;
+    if (point->IsCalibrationVertical() != pair.useVertical)
+      written = document.SetCalibrationVertical(pair.name, pair.useVertical) && written;
   }
+  if (!written) MessageBoxByIdType(kNotStored, MessageStyle::Error);
 }
 
 bool CGpsEasyStartSurveyWizard::SolveOnePointCalibration() {

@@ -15,6 +15,7 @@
 #include "corvane/frame/device_selection.h"
 #include "corvane/gnss/quickstart/base_point_search.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
+#include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/quickstart/easy_start_projection_prompt.h"
 #include "corvane/gnss/ui/quickstart/easy_start_scopes.h"
@@ -78,6 +79,7 @@ constexpr std::chrono::milliseconds kFirstBaseSettle{100};
 constexpr std::chrono::milliseconds kBaseDelayStep{250};
 constexpr TextId kChangedBaseUnread{4850};
 constexpr TextId kNoConvertedBasePosition{3267};
+constexpr TextId kNotStored{8984};
 /// A base that changed is read again this often, a second apart, before the surveyor is told that it cannot be.
 constexpr int kChangedBaseReads = 10;
 constexpr std::chrono::milliseconds kChangedBaseReadInterval{1000};
@@ -460,8 +462,9 @@ bool CGpsEasyStartSurveyWizard::QueryCancel() {
     if (!cancel) return false;
   }
   if (GetCurrentPageId() == kRoverPageId) {
-    if (m_roverPage.m_antenna.IsSet()) std::ignore = rtkSetReceiverAntenna(ActiveReceiver(), m_roverPage.m_antenna);
-    std::ignore = rtkAbortRoverInitialization(ActiveReceiver());
+    if (m_roverPage.m_antenna.IsSet())
+      std::ignore = rtkSetReceiverAntenna(ActiveReceiver(), m_roverPage.m_antenna);  // the survey is cancelled
+    std::ignore = rtkAbortRoverInitialization(ActiveReceiver());                     // the survey is cancelled
   }
   if (!Gnss().GetGnssBasePoint()) Gnss().ClearGnssSetup();
   return true;
@@ -519,8 +522,10 @@ PageChoice CGpsEasyStartSurveyWizard::GetNextPageId() {
   if (page == kStatusPageId) {
     const CPointRecord* base = FindPoint(m_basePointName);
     const bool vertical = m_statusPage.UsesBaseVertically();
-    if (!IsBaseNotCalibrated() && base && base->IsCalibrationPoint() && base->IsCalibrationVertical() != vertical) {
-      std::ignore = Document().SetCalibrationVertical(m_basePointName, vertical);
+    if (!IsBaseNotCalibrated() && base && base->IsCalibrationPoint() && base->IsCalibrationVertical() != vertical &&
+        !Document().SetCalibrationVertical(m_basePointName, vertical)) {
+      MessageBoxByIdType(kNotStored, MessageStyle::Error);
+      return kStayOnPage;
     }
     return ChooseProjectionPage();
   }
@@ -761,7 +766,7 @@ PageChoice CGpsEasyStartSurveyWizard::LeaveRoverPage() {
     std::ignore = StartStatusTimer();
     return kStayOnPage;
   }
-  std::ignore = rtkAbortRoverInitialization(ActiveReceiver());
+  std::ignore = rtkAbortRoverInitialization(ActiveReceiver());  // the next start begins afresh
   if (!ReturnToBaseReceiver()) return kStayOnPage;
   const CWizardCEPage* current = GetCurrentPage();
   return current && current->GetBackPageId() != DialogId{} ? PageChoice(current->GetBackPageId()) : kStayOnPage;
@@ -1088,15 +1093,11 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
 
 // Raw data logged to the data collector is processed later with the job, which names the files it needs.
 void CGpsEasyStartSurveyWizard::RecordLogFilesOnCollector(bool withReceiver) {
-  CCorvaneDoc& document = Document();
-  if (IsSettingUpBase() && m_baseLogsToCollector) {
-    std::ignore = document.AddExternalFileRecord(m_baseLoggingName, ExternalFileType::PostProcessing);
-  }
+  if (IsSettingUpBase() && m_baseLogsToCollector) RecordPostProcessingFile(m_baseLoggingName);
   if (!withReceiver || m_roverPage.m_loggingInterval == RawLoggingInterval::kNoLogging) return;
   bool toCollector = false;
-  if (rtkIsLoggingSetToHandHeld(ActiveReceiver(), toCollector) == rtkReceiverError::Ok && toCollector) {
-    std::ignore = document.AddExternalFileRecord(m_loggingName, ExternalFileType::PostProcessing);
-  }
+  if (rtkIsLoggingSetToHandHeld(ActiveReceiver(), toCollector) == rtkReceiverError::Ok && toCollector)
+    RecordPostProcessingFile(m_loggingName);
 }
 
 // A base in a local system that the job cannot yet put on the grid, or that is a site, starts or extends the

@@ -86,7 +86,7 @@ void CBackupRTKNetworkPrompt::OnConnect() {
   CGnssNetworkData network;
   std::ignore = networks.ReadNetwork(networks.GetCurrentNetwork(), network);
   FillBackupNetworkSettings(network, block, rtkGetCompatibleCorrectionFormat(receiver, network.m_correctionFormat));
-  std::ignore = rtkSetBackupRtkSettings(receiver, block);
+  std::ignore = rtkSetBackupRtkSettings(receiver, block);  // the connection below reports
   GetGnssConnectionChoices().lastRoverNetwork = networks.GetCurrentNetwork();
   const bool useLastService = !m_serviceCaption.isEmpty() && m_useLastService;
   if (ConnectNetworkRover(useLastService, RTKMODEM_SELECTION::Backup)) CloseDialog(DialogResult::Ok);

@@ -360,7 +360,7 @@ bool CGnssConnectionPrompt::ConfirmSetupChange(rtkSetupType setupType) {
     const ReceiverHandle receiver = ActiveReceiver();
     if (rtkIsACellModem(receiver, RTKMODEM_SELECTION::Primary) &&
         rtkIsCellModemOnline(receiver, RTKMODEM_SELECTION::Primary)) {
-      std::ignore = rtkHangUpCurrentModem(receiver, RTKMODEM_SELECTION::Primary);
+      std::ignore = rtkHangUpCurrentModem(receiver, RTKMODEM_SELECTION::Primary);  // no survey uses it now
     }
     return true;
   }

@@ -157,7 +157,8 @@ void CGpsNtripServicesPrompt::OnOK() {
   const bool keep = m_savePassword && service->GetPasswordRequired();
   manager.SetNetworkLogin(manager.GetCurrentNetwork(), keep ? m_userName : QString(), keep ? m_password : QString());
   if (CCorvaneDoc* document = GetJobDocument()) document->GetCurrentSetup().GetGnssSetup().m_ntripService = *service;
-  std::ignore = WriteProfileString(kProfileSection, kLastServiceKey, service->GetServiceName());
+  std::ignore =
+      WriteProfileString(kProfileSection, kLastServiceKey, service->GetServiceName());  // a remembered choice only
   CloseDialog(DialogResult::Ok);
 }
 

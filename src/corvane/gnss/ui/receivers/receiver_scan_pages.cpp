@@ -148,7 +148,7 @@ PageChoice CAddReceiverWizardOrvalisScanPage1::OnWizardNext() {
     const CBluetoothDevice* device = FindScannedDevice(list.GetItemText(row, 0));
     if (!device || !device->IsUsable()) continue;
     m_wizard.m_chosenDevices.push_back(*device);
-    std::ignore = StoreKnownBluetoothDevice(*device);
+    std::ignore = StoreKnownBluetoothDevice(*device);  // remembered only; a search finds it again
   }
   if (!m_wizard.m_chosenDevices.empty()) return kScanPage2;
   PlayFeedbackSound(FeedbackSound::Warning);
@@ -261,7 +261,8 @@ bool CAddReceiverWizardOrvalisScanPage2::OnWizardFinish() {
     // A name that another row of this scan took already cannot be registered twice.
     if (!rtkRegisterInstrument(block)) continue;
     const ReceiverHandle handle = rtkGetInstrument(profile.name);
-    std::ignore = rtkSetSurveySettings(handle, SurveySettingsForSetupType(profile.setupType));
+    std::ignore = rtkSetSurveySettings(
+        handle, SurveySettingsForSetupType(profile.setupType));  // the defaults stay, as its settings show
     rtkSetDefaultSettings(handle, profile.receiver->DefaultModem(profile.setupType));
   }
   if (any) return true;

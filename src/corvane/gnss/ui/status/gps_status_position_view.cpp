@@ -98,7 +98,7 @@ CGpsStatusPositionView::CGpsStatusPositionView()
 }
 
 CGpsStatusPositionView::~CGpsStatusPositionView() {
-  std::ignore = WriteProfileInt(kSection, kChoiceKey, static_cast<int>(m_choice));
+  std::ignore = WriteProfileInt(kSection, kChoiceKey, static_cast<int>(m_choice));  // a remembered choice only
 }
 
 void CGpsStatusPositionView::DoDataExchange(CDataExchange& dx) {

@@ -134,7 +134,8 @@ void CLevelBubbleCalib::OnSetAgeLimit() {
   {
     const CWaitCursor wait;
     StopUpdates();
-    std::ignore = rtkElectronicLevelBubbleSetAgeLimit(ActiveReceiver(), m_nAgeLimitEdit);
+    std::ignore =
+        rtkElectronicLevelBubbleSetAgeLimit(ActiveReceiver(), m_nAgeLimitEdit);  // the age read back below shows it
     ReadBubbleInfo();
     ShowCalibrationAge(true);
   }
@@ -183,7 +184,7 @@ CLevelBubbleCalib::CalibrationOutcome CLevelBubbleCalib::RunRotationCalibration(
       break;
     }
     if (progress.PumpAndCheckClosed()) {
-      std::ignore = rtkElectronicLevelBubbleRotateCalib_Abort(receiver);
+      std::ignore = rtkElectronicLevelBubbleRotateCalib_Abort(receiver);  // the calibration is abandoned
       return CalibrationOutcome::Cancelled;
     }
     PumpPendingMessages();
@@ -194,7 +195,8 @@ CLevelBubbleCalib::CalibrationOutcome CLevelBubbleCalib::RunRotationCalibration(
 }
 
 void CLevelBubbleCalib::ConfirmCalibration() {
-  std::ignore = rtkElectronicLevelBubbleSetAgeLimit(ActiveReceiver(), m_nAgeLimitEdit);
+  std::ignore =
+      rtkElectronicLevelBubbleSetAgeLimit(ActiveReceiver(), m_nAgeLimitEdit);  // the age read back below shows it
   ReadBubbleInfo();
   ShowCalibrationAge(true);
   PlayFeedbackSound(FeedbackSound::Success);

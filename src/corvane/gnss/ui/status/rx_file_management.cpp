@@ -5,6 +5,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
+#include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/setup/current_setup.h"
@@ -254,9 +255,7 @@ bool CRxFileManagmentDlg::Transfer(const CRxReceiverFileInfo& file) {
     result = rtkCopyFileFromInternalToExternal(receiver, file.m_name);
   } else {
     result = rtkDownloadFile(receiver, file.m_name);
-    if (result == rtkReceiverError::Ok) {
-      std::ignore = GetJobDocument()->AddExternalFileRecord(file.m_name, ExternalFileType{5});
-    }
+    if (result == rtkReceiverError::Ok) RecordPostProcessingFile(file.m_name);
   }
   if (result == rtkReceiverError::Ok) return true;
   if (result == rtkReceiverError::Cancelled || result == rtkReceiverError::DialogCancelled) return false;
@@ -370,7 +369,8 @@ void CRxFileManagmentDlg::OnAction() {
 }
 
 void CRxFileManagmentDlg::OnCancel() {
-  if (m_nOriginalStore) std::ignore = rtkSetFileStoreLocation(ActiveReceiver(), *m_nOriginalStore);
+  if (m_nOriginalStore)
+    std::ignore = rtkSetFileStoreLocation(ActiveReceiver(), *m_nOriginalStore);  // a choice of where to log only
   CDialogCE::OnCancel();
 }
 

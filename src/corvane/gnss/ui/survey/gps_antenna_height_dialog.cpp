@@ -284,7 +284,8 @@ void CGpsAntennaHtDlg::OnOK() {
   const bool applies = m_mode == AntennaHeightMode::Rover || m_mode == AntennaHeightMode::ReceiverStored;
   if (applies && IsChanged()) {
     if (!CheckRtkResult(rtkSetReceiverAntenna(ActiveReceiver(), m_antenna))) return;
-    if (m_mode == AntennaHeightMode::ReceiverStored) std::ignore = rtkWriteGpsAntennaToRegistry(ActiveReceiver());
+    if (m_mode == AntennaHeightMode::ReceiverStored)
+      std::ignore = rtkWriteGpsAntennaToRegistry(ActiveReceiver());  // kept for later only; the receiver has it
   }
   if (CCorvaneDoc* document = GetJobDocument()) {
     GnssSetup& gnss = document->GetCurrentSetup().GetGnssSetup();

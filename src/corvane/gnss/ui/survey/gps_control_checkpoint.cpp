@@ -7,6 +7,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/gnss_receiver_state.h"
+#include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/ui/survey/gps_control_occupy.h"
 #include "corvane/jobdata/point_record.h"
@@ -219,7 +220,7 @@ bool CGpsControlCheckpoint::StorePosition() {
   builder.m_existingPointAction = ExistingPointAction::CheckShot;
   builder.m_prompts = PointPrompts{};
   builder.m_geodeticPosition = GeodeticOf(m_position);
-  if (!builder.SetGnssPosition(m_position, false, nullptr)) {
+  if (!StoreGnssPoint(builder, m_position)) {
     CloseWithResult(DialogResult::Cancel);
     return false;
   }
@@ -238,7 +239,7 @@ void CGpsControlCheckpoint::AddCheckNote(const CDbId& record) {
   const bool eastFirst = EastFirst(order);
   const QString note = FormatResourceStringValue(NoteFormatOf(order), m_pointName, eastFirst ? east : north,
                                                  eastFirst ? north : east, elevation);
-  std::ignore = GetJobDocument()->AddNote(NoteType::Program, note, record);
+  std::ignore = GetJobDocument()->AddNote(NoteType::Program, note, record);  // a program note; the check is stored
 }
 
 }  // namespace corvane

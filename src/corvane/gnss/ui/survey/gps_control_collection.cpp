@@ -115,7 +115,7 @@ QString CGpsControlCollection::LoadLastControlPoint() {
 }
 
 void CGpsControlCollection::SaveLastControlPoint() const {
-  std::ignore = WriteProfileString(kProfileSection, kLastPointKey, m_controlPointName);
+  std::ignore = WriteProfileString(kProfileSection, kLastPointKey, m_controlPointName);  // a remembered choice only
 }
 
 void CGpsControlCollection::DoDataExchange(CDataExchange& dx) {
@@ -212,7 +212,7 @@ void CGpsControlCollection::UpdateControlPointSymbol(CPointRecord* point) {
   CPreviewMapCtrl* map = GetMapCtrl();
   if (!map) return;
   if (point && point->IsCalibrationPoint()) {
-    std::ignore = map->RemovePreviewPoint(*point);
+    std::ignore = map->RemovePreviewPoint(*point);  // the preview only
     map->AddPreviewPoint(*point, CalibrationSymbolOf(*point));
   }
   map->ZoomToPreviewExtents(true);
@@ -244,7 +244,7 @@ void CGpsControlCollection::OnMeasure() {
 
   if (occupation.DoModal() == DialogResult::Ok) {
     CPreviewMapCtrl* map = GetMapCtrl();
-    if (map && oldPartner) std::ignore = map->RemovePreviewPoint(*oldPartner);
+    if (map && oldPartner) std::ignore = map->RemovePreviewPoint(*oldPartner);  // the preview only
     if (CResultListControl* results = GetResultList()) {
       results->AddCalibrationPointReport(*control, occupation.GetPosition(), static_cast<int>(pairing));
       results->AutoSizeColumns();

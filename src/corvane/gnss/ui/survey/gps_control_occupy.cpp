@@ -5,6 +5,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
+#include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -145,9 +146,8 @@ bool StoreCalibrationPartner(CPointRecord& control, const QString& gnssName, int
   builder.m_referencePointName = controlName;
   builder.m_geodeticPosition = GeodeticOf(position);
   builder.m_existingPointAction = static_cast<ExistingPointAction>(pairMode);
-  // Nothing is asked, so a point that is not stored is one that the job could not take.
   builder.m_prompts = PointPrompts{};
-  if (!builder.SetGnssPosition(position, false, nullptr)) return refuse(kPointNotStored);
+  if (!StoreGnssPoint(builder, position)) return false;
   // The store has sent the observation to the data output.
   const bool paired = averages || document.AddCalibrationPair(controlName, gnssName, false);
   if (!paired || !document.SetCalibrationHorizontal(controlName, horizontal) ||

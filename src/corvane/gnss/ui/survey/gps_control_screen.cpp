@@ -151,7 +151,7 @@ void CGpsControlScreen::OnStore() {
   if (m_readsControls && !UpdateData()) return;
   StopUpdates();
   if (m_monitor.ConfirmAcceptance(false, m_allowsAutonomous, true)) {
-    std::ignore = StorePosition();
+    std::ignore = StorePosition();  // it tells what it could not store
   } else {
     StartUpdates();
   }

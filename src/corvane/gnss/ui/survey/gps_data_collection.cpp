@@ -4,6 +4,7 @@
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/distance_fields.h"
+#include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/offset/gps_offset_shot.h"
@@ -244,7 +245,7 @@ void CGpsDataCollection::ShowStoredPoint(CPointRecord* point, const CRtkPosition
     results->AutoSizeColumns();
   }
   if (CPreviewMapCtrl* map = GetMapCtrl()) {
-    if (replaced) std::ignore = map->RemovePreviewPoint(*replaced);
+    if (replaced) std::ignore = map->RemovePreviewPoint(*replaced);  // the preview only
     map->AddPreviewPoint(*point);
     map->ZoomToPreviewExtents(true);
   }
@@ -289,9 +290,9 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
   m_builder.m_existingPointAction = m_pointEntryMode;
 
   CPointRecord* existing = Document().GetPointDatabase().FindPointByName(m_pointName);
-  if (!m_builder.SetGnssPosition(m_position, false, &m_descriptionRow)) return StartUpdates();
+  if (!StoreGnssPoint(m_builder, m_position, &m_descriptionRow)) return StartUpdates();
   if (existing) {
-    if (CPreviewMapCtrl* map = GetMapCtrl()) std::ignore = map->RemovePreviewPoint(*existing);
+    if (CPreviewMapCtrl* map = GetMapCtrl()) std::ignore = map->RemovePreviewPoint(*existing);  // the preview only
   }
   m_storedPoint = Document().GetPointDatabase().FindPointByName(m_builder.m_name);
   m_description = m_builder.m_description;

@@ -10,6 +10,7 @@
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/time_format.h"
+#include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
@@ -253,7 +254,7 @@ void CGpsDataOccupy::OnCancel() {
   StopUpdates();
   bool supported = false;
   if (m_fiveHz && rtkSupports5HzMode(ActiveReceiver(), supported) == rtkReceiverError::Ok && supported)
-    std::ignore = rtkFiveHzMode(ActiveReceiver(), false);
+    std::ignore = rtkFiveHzMode(ActiveReceiver(), false);  // the receiver's rate only
   std::ignore = CheckRtkResult(StopDataCollection(m_rawOutput, m_position));
   CloseWithResult(DialogResult::Cancel);
 }
@@ -520,7 +521,7 @@ void CGpsDataOccupy::AcceptSinglePoint() {
   const bool allowAutonomous = m_occupationKind == OccupationKind::MeasureAndStore ||
                                m_occupationKind == OccupationKind::MeasureAndStoreQuickCode;
   if (m_monitor.ConfirmAcceptance(false, allowAutonomous, true)) {
-    std::ignore = StorePosition();
+    std::ignore = StorePosition();  // it tells what it could not store
   } else {
     StartUpdates();
   }
@@ -656,7 +657,7 @@ bool CGpsDataOccupy::StorePoint() {
   m_newPoint.m_kind =
       m_position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
   if (m_newPoint.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
-  if (!m_newPoint.SetGnssPosition(m_position, false, m_descriptionControl)) return false;
+  if (!StoreGnssPoint(m_newPoint, m_position, m_descriptionControl)) return false;
   m_storedPoint = GetJobDocument()->GetPointDatabase().FindPointByName(m_newPoint.m_name);
   m_description = m_newPoint.m_description;
   m_pointName = m_newPoint.m_name;
@@ -733,7 +734,7 @@ void CGpsDataOccupy::PollWaitingDialog() {
         CloseWithResult(DialogResult::Cancel);
         return;
       case GnssStoreAnswer::Store:
-        std::ignore = StoreAndContinue();
+        std::ignore = StoreAndContinue();  // it tells what it could not store
         break;
       case GnssStoreAnswer::GoOn:
         std::ignore = CheckCriteriaOrWait();
@@ -748,7 +749,7 @@ void CGpsDataOccupy::PollWaitingDialog() {
   if (m_monitor.IsAcceptable(RequiresLevel())) {
     m_waitingDialog->Close();
     m_waitingDialog.reset();
-    std::ignore = StoreAndContinue();
+    std::ignore = StoreAndContinue();  // it tells what it could not store
     CloseWaitingDialog();
     return;
   }

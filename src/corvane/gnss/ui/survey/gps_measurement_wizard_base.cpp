@@ -133,7 +133,8 @@ bool CGpsMeasurementWizardBaseClass::PollPosition() {
   }
   m_hasFix = true;
   const bool shown = ShowPosition();
-  if (CanAutoStore() && m_link.IsAutoAcceptDue(m_requireLevel)) std::ignore = StorePosition();
+  if (CanAutoStore() && m_link.IsAutoAcceptDue(m_requireLevel))
+    std::ignore = StorePosition();  // the page stays; its store reports
   ++m_fixCount;
   return shown;
 }

@@ -5,6 +5,7 @@
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/distance_fields.h"
+#include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
@@ -176,7 +177,7 @@ void CGpsQuickCodes::StoreAtOnce(const QString& code) {
   m_builder.m_attributes.clear();
   if (features) TakeFeatureCode(code);
   CPointRecord* replaced = Document().GetPointDatabase().FindPointByName(m_pointName);
-  if (!m_builder.SetGnssPosition(m_position, false, nullptr)) return StartUpdates();
+  if (!StoreGnssPoint(m_builder, m_position)) return StartUpdates();
 
   if (AddsDescriptions(features)) Document().GetDescriptionDatabase().AddDescription(code);
   StartUpdates();
@@ -245,7 +246,7 @@ void CGpsQuickCodes::ShowStoredPoint(CPointRecord* point, const CRtkPositionOutp
     results->AutoSizeColumns();
   }
   if (CPreviewMapCtrl* map = GetMapCtrl()) {
-    if (replaced) std::ignore = map->RemovePreviewPoint(*replaced);
+    if (replaced) std::ignore = map->RemovePreviewPoint(*replaced);  // the preview only
     map->AddPreviewPoint(*point);
     map->ZoomToPreviewExtents(true);
   }

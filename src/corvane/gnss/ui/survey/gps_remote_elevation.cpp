@@ -73,6 +73,7 @@ constexpr TextId kNoAntenna{3411};
 constexpr TextId kAntennaName{1820};
 constexpr TextId kCalibrated{3864};
 constexpr TextId kNoGnssBase{1950};
+constexpr TextId kNotStored{8984};
 
 constexpr int kStatusUpdates = 2;
 
@@ -354,7 +355,10 @@ void CGpsRemoteElevation::ClearOtherVerticalMarks(const CPointRecord& benchmark)
         other.compare(name, Qt::CaseInsensitive) == 0 || other.compare(partner, Qt::CaseInsensitive) == 0;
     if (!isPair && point->IsCalibrationPoint() && point->IsCalibrationVertical()) marked << other;
   }
-  for (const QString& other : marked) std::ignore = document.SetCalibrationVertical(other, false);
+  // Another benchmark left in use would share the vertical adjustment with this one.
+  bool written = true;
+  for (const QString& other : marked) written = document.SetCalibrationVertical(other, false) && written;
+  if (!written) MessageBoxByIdType(kNotStored, MessageStyle::Error);
 }
 
 bool CGpsRemoteElevation::SolveAdjustment() {

@@ -4,6 +4,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/point_naming.h"
+#include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
@@ -59,7 +60,7 @@ QString MeasureGnssPointForControl(const QString& name, const QString& descripti
   const CRtkPositionOutputData& position = occupation.GetPosition();
   point.m_kind = position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
   point.m_geodeticPosition = GeodeticOf(position);
-  if (!point.SetGnssPosition(position, false, nullptr)) return {};
+  if (!StoreGnssPoint(point, position)) return {};
   CGlobals& globals = GetGlobals();
   globals.m_lastGnssPointName = point.m_name;
   globals.m_lastDescription = point.m_description;

@@ -189,7 +189,7 @@ void COffsetShotAngle::MeasureDistanceShot() {
     m_angleShot.Invalidate();
     m_angleShotTaken = false;
   } else if (m_angleShotTaken) {
-    std::ignore = StoreOffsetPoint();
+    std::ignore = StoreOffsetPoint();  // the results show what was stored
   }
 }
 
@@ -213,7 +213,7 @@ void COffsetShotAngle::MeasureAngleShot() {
   } else {
     m_steps->AddAngleLine(AngleLabel(), shot.m_reducedHorizontalAngle);
   }
-  if (m_distanceShotTaken) std::ignore = StoreOffsetPoint();
+  if (m_distanceShotTaken) std::ignore = StoreOffsetPoint();  // the results show what was stored
 }
 
 bool COffsetShotAngle::StoreOffsetPoint() {

@@ -163,7 +163,7 @@ void CDualPrismOffset::MeasurePrism(Prism prism) {
   }
   m_steps->AddDistanceLine2(kVerticalDistance, shot.m_verticalDistance);
   m_steps->AutoSizeColumns();
-  std::ignore = StoreDualPrismPoint();
+  std::ignore = StoreDualPrismPoint();  // the results show what was stored
 }
 
 bool CDualPrismOffset::StoreDualPrismPoint() {

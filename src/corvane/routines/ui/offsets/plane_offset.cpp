@@ -234,7 +234,7 @@ void CPlaneAndVertAngleOffset::OnMeasurePoint() {
   m_angleShot = shot;
   LoadControls();
   m_steps->AutoSizeColumns();
-  std::ignore = StorePlanePoint();
+  std::ignore = StorePlanePoint();  // the results show what was stored
 }
 
 bool CPlaneAndVertAngleOffset::StorePlanePoint() {

@@ -263,7 +263,7 @@ void CShootFromBothEndsMove::OnOK() {
   if (!UpdateData()) return;
   CSmartTargetStore& targets = Setup().GetTargetStore();
   if (CSmartTarget* chosen = targets.FindByName(m_targetName)) {
-    std::ignore = targets.SelectTarget(chosen, false);
+    std::ignore = targets.SelectTarget(chosen, false);  // the target shown stays on failure
     targets.SetTargetHeight(chosen->m_strName, m_targetHeight);
   }
   CloseDialog(DialogResult::Ok);

@@ -68,6 +68,7 @@ constexpr TextId kHorizontalDistance{1699};
 constexpr TextId kGround{2383};
 constexpr TextId kVerticalDistance{2805};
 constexpr TextId kMeanPrefix{2140};
+constexpr TextId kNotStored{8984};
 
 constexpr int kMostSets = 99;
 constexpr int kAnglesAndDistance = 0;
@@ -98,7 +99,9 @@ CRadialSideshots_BS::CRadialSideshots_BS(int face, CRadialSideshotSetList& sets,
       m_routine(&routine),
       m_title(Text(face == 1 ? kTitleFace2 : kTitleFace1)),
       m_pointingList(std::make_unique<CResultListControl>()) {
-  if (m_target) std::ignore = Setup().GetTargetStore().SelectTargetByName(m_target->m_strName, true);
+  if (m_target)
+    std::ignore =
+        Setup().GetTargetStore().SelectTargetByName(m_target->m_strName, true);  // the target shown stays on failure
   if (IsFirstPointing())
     ShowSettingsButton();
   else
@@ -201,8 +204,12 @@ bool CRadialSideshots_BS::MeasurePointing(CShotData& raw, CShotData& mean) {
     const RepSetVerdict verdict = m_routine->ReducePointing(kind, working, *m_sets, AskAboutSet);
     if (verdict == RepSetVerdict::Stop) return false;
     if (verdict == RepSetVerdict::MeasureAgain) continue;
+    // The pointing measured again takes the place of the one stored; both in the job would count twice.
     if (m_observationStored && !working.m_observationIds.empty()) {
-      std::ignore = document.PurgeRepetitionObservation(working.m_observationIds.back());
+      if (!document.PurgeRepetitionObservation(working.m_observationIds.back())) {
+        MessageBoxByIdType(kNotStored, MessageStyle::Error);
+        return false;
+      }
       working.m_observationIds.pop_back();
     }
     const CSmartTarget* target = setup.GetCurrentTarget();

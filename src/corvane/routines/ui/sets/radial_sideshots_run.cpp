@@ -98,7 +98,7 @@ void CRadialSideshots::Run() {
     state = AngleSetState::GoOn;
   }
   if (state != AngleSetState::Cancel) std::ignore = StorePoints();  // which tells of what it could not store
-  std::ignore = Setup().RestoreForesightTarget();
+  std::ignore = Setup().RestoreForesightTarget();                   // the target shown stays on failure
 }
 
 AngleSetState CRadialSideshots::MeasureBacksightFace1(int set) {
@@ -230,7 +230,7 @@ AngleSetState CRadialSideshots::MeasureBacksightFace2(int set) {
   if (state == AngleSetState::GoOn) {
     // Every set starts on face 1, and so does the next survey after the last set.
     const CWaitDialog wait(kChangingFace);
-    std::ignore = iFlipScope(iGetInstrument());
+    std::ignore = iFlipScope(iGetInstrument());  // each set checks its face
   }
   if (state == AngleSetState::GoOn || state == AngleSetState::Cancel) {
     CRadialSideshotSet& closing = m_backsightSets.m_sets.back();

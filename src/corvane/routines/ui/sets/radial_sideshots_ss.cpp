@@ -71,6 +71,7 @@ constexpr TextId kSlopeDistance{2063};
 constexpr TextId kHorizontalDistance{1699};
 constexpr TextId kGround{2383};
 constexpr TextId kVerticalDistance{2805};
+constexpr TextId kNotStored{8984};
 
 constexpr int kAnglesAndDistance = 0;
 constexpr int kAnglesOnly = 1;
@@ -110,7 +111,8 @@ CRadialSideshots_SS::CRadialSideshots_SS(int face, CRadialSideshotSetList& sets,
       m_descriptionRow(sets.m_pointName),
       m_pointingList(std::make_unique<CResultListControl>()) {
   *m_resultOverride = AngleSetState::None;
-  std::ignore = Setup().GetTargetStore().SelectTargetByName(pointTarget.m_strName, true);
+  std::ignore =
+      Setup().GetTargetStore().SelectTargetByName(pointTarget.m_strName, true);  // the target used is read back below
   if (const CSmartTarget* current = Setup().GetCurrentTarget()) *m_targetUsed = *current;
   if (!IsNewPoint()) SetCloseWithOthers(false);
   OnClick(kMeasure, [this] { OnMeasure(); });
@@ -230,8 +232,12 @@ bool CRadialSideshots_SS::MeasurePointing(CShotData& raw, CShotData& mean, bool 
     const RepSetVerdict verdict = m_routine->ReducePointing(kind, working, *m_sets, AskAboutSet);
     if (verdict == RepSetVerdict::Stop) return false;
     if (verdict == RepSetVerdict::MeasureAgain) continue;
+    // The pointing measured again takes the place of the one stored; both in the job would count twice.
     if (m_observationStored && !working.m_observationIds.empty()) {
-      std::ignore = document.PurgeRepetitionObservation(working.m_observationIds.back());
+      if (!document.PurgeRepetitionObservation(working.m_observationIds.back())) {
+        MessageBoxByIdType(kNotStored, MessageStyle::Error);
+        return false;
+      }
       working.m_observationIds.pop_back();
     }
     const CSmartTarget* target = setup.GetCurrentTarget();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include "corvane/namespace.h"
+
+namespace rtk {
+struct CRtkPositionOutputData;
+}
+
+namespace corvane {
+
+class CCompoundSmartDescCtrl;
+class CNewGpsPoint;
+
+/// Stores the builder's point at the position as `CNewGpsPoint::SetGnssPosition` does. Where nothing is asked, a point
+/// that is not stored is one that the job could not take, and the surveyor is told so. False also when the surveyor
+/// cancels a prompt.
+[[nodiscard]] bool StoreGnssPoint(CNewGpsPoint& point, const rtk::CRtkPositionOutputData& position,
+                                  CCompoundSmartDescCtrl* descriptionControl = nullptr, bool promptName = false);
+
+/// Names a raw data file on the data collector in the job, which goes with it to be post-processed; tells the
+/// surveyor when the job could not take the record, as the file would then be left behind.
+void RecordPostProcessingFile(const QString& fileName);
+
+}  // namespace corvane
