@@ -258,6 +258,14 @@ TEST_F(Registry, AMisspeltRegistrationFileIsRenamedOnlyWhereTheRightOneIsMissing
   rtkInitializeDLL();
   EXPECT_THAT(RegisteredNames(), ElementsAre("Old", kDefault));
   EXPECT_EQ(::test::ReadFile(wrong), other);
+
+  // A misspelt file that cannot take the right name is used where it is, rather than an empty list.
+  rtkShutdownRtkDll();
+  ASSERT_TRUE(QFile::remove(right) && QDir().mkpath(right)) << "a folder where the file should be";
+  rtkInitializeDLL();
+  EXPECT_THAT(RegisteredNames(), ElementsAre("Other", kDefault));
+  ASSERT_TRUE(Add("New"));
+  EXPECT_TRUE(::test::ReadFile(wrong).contains("[UserInstrument\\New]")) << "and is saved where it is";
 }
 
 TEST_F(Registry, AReceiversBluetoothPinIsKeptSealedAcrossStartsAndEdits) {

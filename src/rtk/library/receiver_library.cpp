@@ -145,8 +145,11 @@ void CHVNRTKApp::StartLibrary() {
   m_debugOptions = DebugOptions::Read();
   CIniFile misspelt(kMisspeltRegistrationFileName);
   m_registrationFile.SetFileNextToProgram(kRegistrationFileName);
-  if (FileExists(misspelt.GetPath()) && !FileExists(m_registrationFile.GetPath())) {
-    std::ignore = MoveFileOver(misspelt.GetPath(), m_registrationFile.GetPath());
+  if (FileExists(misspelt.GetPath()) && !FileExists(m_registrationFile.GetPath()) &&
+      !MoveFileOver(misspelt.GetPath(), m_registrationFile.GetPath())) {
+    // A file that cannot be renamed is used where it is, so that its receivers are not left behind for good; the
+    // rename is tried again at the next start.
+    m_registrationFile.SetPath(misspelt.GetPath());
   }
   if (!m_registrationFile.Open()) std::ignore = m_registrationFile.OpenEmpty();
   UpgradeRegistrationFile();
@@ -215,6 +218,7 @@ void CHVNRTKApp::WriteActiveReceiverProfile() const {
   platform::Registry& profile = platform::Registry::User();
   const platform::Registry::Batch batch(profile);
   const QString section = ProfileSection(m_active->GetUserAssignedName());
+  // Into the profile's memory, which the batch saves at its end.
   std::ignore = profile.Set(section, kProfileBrand, m_activeProfile.m_brand);
   std::ignore = profile.Set(section, kProfileModel, m_activeProfile.m_model);
   std::ignore = profile.Set(section, kProfilePort, std::int64_t{m_activeProfile.m_port});
