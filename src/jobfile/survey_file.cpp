@@ -27,6 +27,7 @@ TimeStamp Now() {
 CSurveyFile::CSurveyFile() : m_headerTime(Now()) {}
 
 CSurveyFile::~CSurveyFile() {
+  // Writers close, and check, before this; here only a file that a failure left open goes.
   std::ignore = Close();
 }
 

@@ -96,6 +96,7 @@ void CSurveyFileDocument::DropIncompletePoints(bool hasLostRecords) {
       removed.push_back(record.GetId());
     }
   }
+  // Each id was taken from the list just now, so its node is there to remove.
   for (const CDbId& id : removed) std::ignore = m_records.RemoveNode(m_records.FindNode(id));
 }
 

@@ -262,6 +262,7 @@ void CWindowsNetwork::SendPosition() {
   m_lastPositionSent = Clock::now();
   QString sentence;
   if (receiver->BuildGgaSentence(sentence) != rtkReceiverError::Ok) return;
+  // The next interval sends a position again, and a caster that is gone ends the stream, which is reported.
   std::ignore = m_caster.SendSentence(sentence);
 }
 

@@ -81,6 +81,7 @@ rtkReceiverError CNtripManager::GetLastService(const QString& address, int port,
 void CNtripManager::ForgetLogin(const QString& address, int port) {
   const QString section = CasterSection(address, port);
   if (!OpenFile() || !m_file.SectionExists(section)) return;
+  // Cleared in memory, so that every later save of the file leaves the login out, even if this one fails.
   std::ignore = m_file.WriteString(section, key::kUser, {});
   std::ignore = m_file.WriteString(section, key::kPassword, {});
   std::ignore = m_file.Save();

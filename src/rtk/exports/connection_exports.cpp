@@ -40,6 +40,7 @@ class BackgroundServiceHold {
 /// The receiver port settings change failed: the surveyor is told, the port closed.
 rtkReceiverError RefusePortSettings(CRtkReceiver& receiver, TextId reason) {
   std::ignore = framework::MessageBoxById(reason);
+  // The refusal is what the surveyor has been told; the port is let go however it ends.
   std::ignore = receiver.CloseCom();
   return rtkReceiverError::Failed;
 }
@@ -57,6 +58,7 @@ rtkReceiverError rtkGetReceiverInfoQuiet(ReceiverHandle handle, CRtkReceiverInfo
   const std::scoped_lock library(ReceiverLibrary().LibraryLock());
   if (receiver->OpenPort(false) != rtkReceiverError::Ok) return rtkReceiverError::PortNotOpened;
   if (receiver->GetReceiverInfoQuiet(info) != rtkReceiverError::Ok) {
+    // The result is that of the work before; a port that will not close is reported at its next open.
     std::ignore = receiver->CloseCom();
     return rtkReceiverError::NoIdentity;
   }
@@ -70,6 +72,7 @@ rtkReceiverError rtkAutoDetect(ReceiverHandle handle, int portNumber, int& resul
   const BackgroundServiceHold hold(*receiver);
   if (receiver->OpenPort(false) != rtkReceiverError::Ok) return rtkReceiverError::PortNotOpened;
   const rtkReceiverError found = receiver->AutoDetect(portNumber, result);
+  // The result is that of the work before; a port that will not close is reported at its next open.
   std::ignore = receiver->CloseCom();
   return found;
 }
@@ -94,6 +97,7 @@ rtkReceiverError rtkSetReceiverComms(ReceiverHandle handle, int baudRate, Parity
     return RefusePortSettings(*receiver, kPortSettingsRefused);
   }
   receiver->ApplyReceiverComms();
+  // The result is that of the work before; a port that will not close is reported at its next open.
   std::ignore = receiver->CloseCom();
   return rtkReceiverError::Ok;
 }

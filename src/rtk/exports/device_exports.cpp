@@ -118,6 +118,7 @@ bool rtkTerminalWindow_IsInTerminalWindowMode(ReceiverHandle handle) {
 }
 
 void rtkTerminalWindow_ToggleMode(ReceiverHandle handle, bool on) {
+  // The terminal shows what the receiver answers, or that it does not.
   std::ignore = WithOpenPort(handle, false, [&](CRtkReceiver& receiver) {
     receiver.TerminalWindow_ToggleMode(on);
     return true;
@@ -125,6 +126,7 @@ void rtkTerminalWindow_ToggleMode(ReceiverHandle handle, bool on) {
 }
 
 void rtkTerminalWindow_SendString(ReceiverHandle handle, const QString& text) {
+  // The terminal shows what the receiver answers, or that it does not.
   std::ignore = WithOpenPort(handle, false, [&](CRtkReceiver& receiver) {
     receiver.TerminalWindow_SendString(text);
     return true;

@@ -170,6 +170,7 @@ rtkReceiverError rtkOpenCom(ReceiverHandle handle) {
 }
 
 void rtkCloseCom(ReceiverHandle handle) {
+  // The interface has no result; a port that will not close is reported at its next open.
   if (CRtkReceiver* receiver = Receiver(handle)) std::ignore = receiver->CloseCom();
 }
 

@@ -72,6 +72,7 @@ rtkReceiverError CRtkReceiver::SetNTRIPService(const CNTRIPServiceData* service,
   if (const rtkReceiverError result = modem->SetNTRIPService(*service); result != rtkReceiverError::Ok) return result;
   modem->SetOnline(true);
   m_lastCasterService = *service;
+  // The corrections flow either way; only the caster offered first next time would be missing.
   std::ignore = GetNtripManager().StoreService(*service);
   return rtkReceiverError::Ok;
 }

@@ -238,6 +238,7 @@ rtkReceiverError CRtkReceiver::SetBackupRtkSettings(const CSurveySettingsBlock& 
     // As for the primary link: used from memory, and reported by the settings dialog's save.
     std::ignore = m_backupModem->SaveOwnSettings();
   }
+  // As above.
   std::ignore = SaveSettings();
   if (CIniFile* file = GetHeaderIni()) std::ignore = file->Save();
   return rtkReceiverError::Ok;

@@ -313,6 +313,7 @@ rtkReceiverError CRtkBrand::AutoDetect(int dataCollectorPortIndex, int /*unused*
       SetCommParams(GetComPort(), baudRate, static_cast<Parity>(parity));
       SetDataCollectorPortIndex(receiverPort);
     }
+    // The result is that of the work before; a port that will not close is reported at its next open.
     std::ignore = CloseCom();
     return detected == rtkReceiverError::Ok ? rtkReceiverError::Ok : rtkReceiverError::NotDetected;
   }
@@ -335,6 +336,7 @@ rtkReceiverError CRtkBrand::AutoDetect(int dataCollectorPortIndex, int /*unused*
     }
     if (found) break;
   }
+  // The result is that of the work before; a port that will not close is reported at its next open.
   std::ignore = CloseCom();
   return found ? rtkReceiverError::Ok : rtkReceiverError::NotDetected;
 }

@@ -732,6 +732,7 @@ rtkReceiverError CRtkBrand::ReturnRTCMDatumResGrid(CDatumRTCMResGrid& grid) {
 // Resets.
 
 rtkReceiverError CRtkBrand::AfterReset(rtkReceiverError result) {
+  // The receiver is restarting and has dropped the link; the restart is what is reported.
   if (result == rtkReceiverError::ReceiverRestarted) std::ignore = CloseCom();
   return result;
 }

@@ -190,10 +190,12 @@ Result UnregisterServer() {
   Registry::Batch batch(registry);
   for (const ComponentClass& entry : kClasses) {
     PublishClass(entry, false);
+    // Unregistering always succeeds, as installers expect: a key that is missing or stays names a class that is gone.
     std::ignore = registry.DeleteKey(ProgramIdKey(VersionedProgramId(entry)));
     std::ignore = registry.DeleteKey(ProgramIdKey(entry.programId.toString()));
     std::ignore = registry.DeleteKey(ClassKey(entry));
   }
+  // As above.
   std::ignore = batch.Commit();
   return Result::Ok;
 }

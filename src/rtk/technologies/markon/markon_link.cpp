@@ -271,6 +271,7 @@ rtkReceiverError MarkonLink::SendQuery(const QString& body, const QString& expec
 rtkReceiverError MarkonLink::SendListQuery(const QString& body, QStringList& lines, std::chrono::milliseconds timeout) {
   if (!IsPortOpen()) return rtkReceiverError::Failed;
   const std::lock_guard lock(m_commandLock);
+  // Stale bytes left behind are skipped as unexpected lines while the reply is awaited.
   std::ignore = m_provider->Purge();
   if (const rtkReceiverError error = Write("$PVTXQ," + body + "\r\n"); error != rtkReceiverError::Ok) return error;
   lines.clear();
@@ -295,6 +296,7 @@ std::optional<QString> MarkonLink::TakeTerminalLine() {
 }
 
 void MarkonLink::WriteLine(const QString& text) {
+  // The terminal shows the answer, or that none came.
   std::ignore = WriteRaw((text + "\r\n").toLatin1());
 }
 

@@ -262,6 +262,7 @@ rtkReceiverError CMarkonTechnology::RefreshDifferentialStatus() {
   if (fresh()) return Error::Ok;
   // The reply comes as a data sentence, which the reading thread parses into the record.
   QString ignored;
+  // A query that does not get out ends in the wait below, which reports it.
   std::ignore = SendQuery("DDS", {}, ignored, 0ms);
   const platform::Deadline deadline(kDifferentialWait);
   while (!fresh()) {

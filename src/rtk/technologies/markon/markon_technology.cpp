@@ -926,6 +926,7 @@ rtkReceiverError CMarkonTechnology::ResetToRover() {
   if (reply.contains(u"BAS")) {
     for (const char* command : {"RNX,TYP,0", "RTC,TYP,0", "RTC,TYP,1000", "QTR,TYP,0,0", "QTR,TYP,1,0", "QTR,TYP,2,0",
                                 "QTR,TYP,3,0", "CPD,MOD,ROV"}) {
+      // Each is tried in turn, as a base refuses the outputs it lacks; the steps below report a receiver that is gone.
       std::ignore = SendSetCommand(command);
     }
   }

@@ -2035,7 +2035,9 @@ rtkReceiverError CMorwickTechnology::DownloadFile(const QString& name) {
   platform::File local;
   if (!local.Open(path, platform::OpenMode::Create)) return rtkReceiverError::FileTransferFailed;
   const auto giveUp = [&](rtkReceiverError error) {
+    // The transfer's own failure is what is reported, and the part is removed.
     std::ignore = local.Close();
+    // At worst a part of the file is left beside the others, and the failure is reported.
     std::ignore = platform::RemoveFile(path);
     host->EndProgress();
     return error;
@@ -2046,6 +2048,7 @@ rtkReceiverError CMorwickTechnology::DownloadFile(const QString& name) {
   int retries = 0;
   while (offset < size) {
     if (host->IsCancelled()) {
+      // The surveyor cancelled; the receiver's file stays as it is.
       std::ignore = CloseReceiverFile(kCloseWait);
       return giveUp(rtkReceiverError::DialogCancelled);
     }

@@ -295,6 +295,7 @@ int CMeridia35::GetBrandOptionValue(int index) const {
 void CMeridia35::SetBrandOptionValue(int index, int value) {
   if (index != 0) return;
   SetRtkQualityLevel(value);
+  // The level is kept, and sent again with the rover's setup, which reports a refusal.
   if (Link().IsPortOpen()) std::ignore = Send(QString::fromLatin1(OemvRtkQualityLevelCommand(value)).trimmed());
 }
 

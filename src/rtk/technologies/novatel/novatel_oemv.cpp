@@ -596,6 +596,7 @@ OemvSatelliteFilter CNovatelOEMV::SatelliteFilter() const {
 
 void CNovatelOEMV::AppendPassThrough(QByteArrayView bytes) {
   const std::lock_guard lock(m_dataLock);
+  // A ring that the reader has let fill drops these bytes; later ones follow as they come.
   std::ignore = m_passThrough.Write(bytes);
 }
 
@@ -672,6 +673,7 @@ void CNovatelOEMV::ReadRawData(framework::CCircularBuffer& buffer) {
     const qsizetype wanted = std::min(kRawDataChunk, m_passThrough.GetCount());
     if (wanted > 0) taken = m_passThrough.Read(std::span(bytes.data(), wanted));
   }
+  // As above: a full ring drops these bytes.
   if (taken && *taken > 0) std::ignore = buffer.Write(QByteArrayView(bytes.data(), *taken));
 }
 
