@@ -171,13 +171,11 @@ bool CGnssNetworksManager::WriteNetwork(const QString& name, const CGnssNetworkD
       m_file.WriteInt(name, kCorrectionFormatKey, static_cast<int>(network.m_correctionFormat)) &&
       m_file.WriteInt(name, kForcePasswordKey, network.m_forcePassword ? 1 : 0) &&
       m_file.WriteInt(name, kDetectedTypeKey, static_cast<int>(network.m_detectedNetworkType));
-  if (!written) return false;
-  SaveChanges();
-  return true;
+  return written && SaveChanges();
 }
 
-void CGnssNetworksManager::SaveChanges() {
-  if (m_file.IsChanged()) static_cast<void>(m_file.Save());
+bool CGnssNetworksManager::SaveChanges() {
+  return !m_file.IsChanged() || m_file.Save();
 }
 
 bool CGnssNetworksManager::ReadNetwork(const QString& name, CGnssNetworkData& network) const {
@@ -230,8 +228,9 @@ bool CGnssNetworksManager::GetNetworkLogin(const QString& name, QString& userNam
 bool CGnssNetworksManager::RenameNetwork(const QString& oldName, const QString& newName) {
   if (newName == kVersionSection || !Exists(oldName) || !m_file.RenameSection(oldName, newName)) return false;
   // Written at once, as a whole network is: the surveyor sees the list change and takes it as done.
-  SaveChanges();
-  return true;
+  if (SaveChanges()) return true;
+  m_file.RenameSection(newName, oldName);  // back to what the file on disk still has
+  return false;
 }
 
 bool CGnssNetworksManager::DeleteNetwork(const QString& name) {
@@ -239,9 +238,8 @@ bool CGnssNetworksManager::DeleteNetwork(const QString& name) {
   const QString address = m_file.GetString(name, kAddressKey, QString());
   const int port = m_file.GetInt(name, kPortKey, kMissingPort);
   m_file.DeleteSection(name);
-  SaveChanges();
   rtkForgetNTRIPServerLogin(address, port);
-  return true;
+  return SaveChanges();
 }
 
 QString CGnssNetworksManager::GetCurrentNetwork() const {

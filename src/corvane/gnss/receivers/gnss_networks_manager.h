@@ -86,10 +86,11 @@ class CGnssNetworksManager {
   bool SetNetworkLogin(const QString& name, const QString& userName, const QString& password);
   /// True when both are stored; each output is set only from what is stored.
   [[nodiscard]] bool GetNetworkLogin(const QString& name, QString& userName, QString& password) const;
-  /// Saved at once. The new name must be free; callers check it with `IsValidNewNetworkName`.
-  bool RenameNetwork(const QString& oldName, const QString& newName);
-  /// Saved at once; the receiver library forgets the caster's stored login too.
-  bool DeleteNetwork(const QString& name);
+  /// Saved at once, or not renamed. The new name must be free; callers check it with `IsValidNewNetworkName`.
+  [[nodiscard]] bool RenameNetwork(const QString& oldName, const QString& newName);
+  /// Saved at once; the receiver library forgets the caster's stored login too. False also when the file could not be
+  /// saved, which leaves the network gone for this run.
+  [[nodiscard]] bool DeleteNetwork(const QString& name);
 
   /// Empty, and cleared, when that network no longer exists.
   [[nodiscard]] QString GetCurrentNetwork() const;
@@ -103,7 +104,7 @@ class CGnssNetworksManager {
   void Start();
   void UpgradeFromFirstFormat();
   void AddBuiltInEntries();
-  void SaveChanges();
+  [[nodiscard]] bool SaveChanges();
   [[nodiscard]] bool WritePassword(const QString& name, const QString& password);
   [[nodiscard]] QString ReadPassword(const QString& name) const;
   [[nodiscard]] bool Exists(const QString& name) const { return NetworkExists(name, false); }

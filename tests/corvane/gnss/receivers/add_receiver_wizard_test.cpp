@@ -6,6 +6,7 @@
 #include "rtk/library/receiver_library.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -18,6 +19,7 @@ constexpr rtk::DialogId kReceiverSettings{1000};
 
 constexpr TextId kNotIdentified{7120};
 constexpr TextId kNameTaken{6187};
+constexpr TextId kNotSaved{8995};
 
 constexpr auto kTemporary = CAddReceiverWizard::kTemporaryReceiver;
 constexpr ControlId kScanReceivers{705};
@@ -118,6 +120,26 @@ TEST_F(AddReceiverWizardTest, ACableReceiverIsIdentifiedSetUpAndNamed) {
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(header->GetComPort(), 2) << "the receiver's own cable port";
   EXPECT_EQ(header->GetBaudRate(), 38400);
+}
+
+TEST_F(AddReceiverWizardTest, AReceiverThatItsSettingsFileCannotTakeIsNotAddedAndTheWizardStays) {
+  CAddReceiverWizard wizard;
+  const DialogResult result = surveyor.Run(wizard, [&] {
+    ChooseAddedBrand();
+    surveyor.Expect(kReceiverSettings, [&] { surveyor.Ok(); });
+    surveyor.Next();
+    surveyor.Type(kName, "New rover");
+    {
+      const ::test::FullDisk disk(0);
+      surveyor.ExpectMessage(kNotSaved);
+      surveyor.Finish();
+    }
+    EXPECT_EQ(rtkGetInstrument("New rover"), nullptr);
+    surveyor.Finish();
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_NE(rtkGetInstrument("New rover"), nullptr) << "added once the file takes it";
+  EXPECT_EQ(rtkGetInstrument(kTemporary), nullptr);
 }
 
 TEST_F(AddReceiverWizardTest, AReceiverThatDoesNotAnswerIsNamedOnlyWithConsent) {

@@ -6,10 +6,12 @@
 #include "corvane/gnss/ui/receivers/gnss_networks_control.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "framework/settings/ini_file.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/dialog.h"
 #include "platform/resources.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -32,7 +34,9 @@ constexpr TextId kAddressRequired{7630};
 constexpr TextId kMountPointRequired{7631};
 constexpr TextId kNameRefused{6204};
 constexpr TextId kNameTaken{6208};
+constexpr TextId kRenameFailed{6209};
 constexpr TextId kDeleteNetwork{6210};
+constexpr TextId kNotSaved{8995};
 constexpr TextId kOutOfRange{61714};
 
 constexpr DialogId kPrompter{20702};
@@ -274,6 +278,27 @@ TEST_F(GnssNetworkScreens, RenamesAndDeletesFromTheRowsMenu) {
     EXPECT_EQ(GetGnssNetworksManager().GetCurrentNetwork(), "Birch") << "the first network takes its place";
     surveyor.Cancel();
   });
+}
+
+TEST_F(GnssNetworkScreens, ARenameOrDeleteThatTheFileCannotTakeIsSaidSo) {
+  AddNetwork("Birch", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster);
+  AddNetwork("Cedar", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster);
+  NetworksScreen screen;
+  surveyor.Run(screen, [&] {
+    const ::test::FullDisk disk(0);
+    ExpectNewName("Larch");
+    surveyor.ExpectMessage(FormatResourceStringValue(kRenameFailed, "Cedar", "Larch"));
+    Hold(screen.list, "Cedar", kRename);
+    EXPECT_EQ(Rows(screen.list), QStringList({"Birch", "Cedar", "Add a network"}));
+    EXPECT_TRUE(GetGnssNetworksManager().NetworkExists("Cedar", false)) << "kept under the name that the file has";
+
+    surveyor.ExpectMessage(kDeleteNetwork, DialogResult::Yes);
+    surveyor.ExpectMessage(kNotSaved);
+    Hold(screen.list, "Cedar", kDelete);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(SavedNetwork("Cedar")) << "the file still has it, as the surveyor was told";
+  EXPECT_FALSE(SavedNetwork("Larch"));
 }
 
 TEST_F(GnssNetworkScreens, TheSettingsPageOfNetworksShowsTheCurrentNetwork) {

@@ -42,6 +42,7 @@ constexpr TextId kSerial{4802};
 constexpr TextId kNoDevice{4745};
 constexpr TextId kNameTaken{6187};
 constexpr TextId kNotIdentified{7120};
+constexpr TextId kNotSaved{8995};
 
 constexpr IconId kBluetoothIcon{20796};
 constexpr IconId kSerialIcon{20797};
@@ -334,15 +335,20 @@ PageChoice CAddReceiverWizardManualPage3::OnWizardBack() {
 
 bool CAddReceiverWizardManualPage3::OnWizardFinish() {
   if (!UpdateData()) return false;
-  std::ignore = rtkEditRegisteredInstrument(m_wizard.m_block);
   if (m_name.isEmpty() || !rtkIsValidInstrumentName(m_name) ||
       m_name.compare(CAddReceiverWizard::kTemporaryReceiver, Qt::CaseInsensitive) == 0) {
     Refuse();
     MessageBoxTextType(FormatResourceStringValue(kNameTaken, m_name), MessageStyle::Warning);
     return false;
   }
-  rtkChangeRegisteredInstrumentName(CAddReceiverWizard::kTemporaryReceiver, m_name);
-  std::ignore = ActivateReceiver(m_name);
+  // A receiver that its settings file does not hold would be gone at the next start: the wizard stays to try again.
+  if (!rtkEditRegisteredInstrument(m_wizard.m_block) ||
+      !rtkChangeRegisteredInstrumentName(CAddReceiverWizard::kTemporaryReceiver, m_name)) {
+    Refuse();
+    MessageBoxByIdType(kNotSaved, MessageStyle::Error);
+    return false;
+  }
+  std::ignore = ActivateReceiver(m_name);  // the list of receivers shows the active one
   PlayFeedbackSound(FeedbackSound::Success);
   m_wizard.m_block.m_name = m_name;
   return true;
@@ -369,6 +375,7 @@ unsigned CAddReceiverWizard::Caps(int query) const {
 }
 
 void CAddReceiverWizard::RegisterTemporaryReceiver() {
+  // A scratch entry: without it the receiver is not identified, and the finish says that it cannot be kept.
   if (rtkGetInstrument(kTemporaryReceiver)) {
     std::ignore = rtkEditRegisteredInstrument(m_block);
   } else {

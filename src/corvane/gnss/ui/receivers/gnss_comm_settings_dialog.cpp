@@ -34,6 +34,7 @@ constexpr ControlId kDefaults{698};
 constexpr TextId kNoDevice{4745};
 constexpr TextId kSetPortFailed{6193};
 constexpr TextId kSearchFailed{6194};
+constexpr TextId kNotSaved{8995};
 constexpr IconId kBluetoothIcon{20796};
 constexpr IconId kSerialIcon{20797};
 
@@ -233,7 +234,11 @@ void CGnssCommSettingsDialog::OnOK() {
   }
   CRxSettingsBlock current;
   rtkGetRxSettingsBlock(m_handle, current);
-  if (current != m_block) std::ignore = rtkEditRegisteredInstrument(m_block);
+  // Settings that the receivers' file does not hold would be gone at the next start: the dialog stays.
+  if (current != m_block && !rtkEditRegisteredInstrument(m_block)) {
+    MessageBoxByIdType(kNotSaved, MessageStyle::Error);
+    return;
+  }
   CDialogCE::OnOK();
 }
 

@@ -25,6 +25,7 @@ constexpr TextId kRenamePrompt{6207};
 constexpr TextId kNameTaken{6208};
 constexpr TextId kRenameFailed{6209};
 constexpr TextId kDeleteNetwork{6210};
+constexpr TextId kNotSaved{8995};
 
 constexpr QSize kIconSize{24, 24};
 constexpr int kGap = 4;
@@ -166,15 +167,17 @@ void CGnssNetworksControl::DeleteNetwork(const QString& name) {
   }
   CGnssNetworksManager& networks = GetGnssNetworksManager();
   const bool wasCurrent = networks.GetCurrentNetwork() == name;
-  std::ignore = networks.DeleteNetwork(name);
+  // Gone for this run either way; a file that kept it would bring it back at the next start.
+  const bool saved = networks.DeleteNetwork(name);
   RemoveBar(FindBarByText(name));
   if (wasCurrent) {
     QStringList names;
     networks.GetNetworkNames(names);
-    std::ignore = networks.SetCurrentNetwork(names.value(0));
+    std::ignore = networks.SetCurrentNetwork(names.value(0));  // a remembered choice only
     SelectCurrentNetwork();
     ScrollToBar(FindBarByText(networks.GetCurrentNetwork()));
   }
+  if (!saved) return Refuse(LoadResourceString(kNotSaved));
   PlayFeedbackSound(FeedbackSound::Success);
 }
 
