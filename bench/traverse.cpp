@@ -73,18 +73,11 @@ class TraverseJob : public CCorvaneDoc {
     }
   }
 
-  /// The median of a few detections, as one detection of the small job is short enough for a busy machine, or the
-  /// first call of each function, to upset the ratio.
+  /// The time of one detection on the clock.
   Seconds TimeDetection() {
-    constexpr int kDetections = 5;
-    std::vector<Seconds> times;
-    for (int detection = 0; detection < kDetections; ++detection) {
-      const auto start = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(DetectTraverses(*this));
-      times.emplace_back(std::chrono::steady_clock::now() - start);
-    }
-    std::ranges::nth_element(times, times.begin() + kDetections / 2);
-    return times[kDetections / 2];
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(DetectTraverses(*this));
+    return std::chrono::steady_clock::now() - start;
   }
 
  private:
@@ -122,14 +115,33 @@ void StartApplication() {
   if (!QApplication::instance()) new QApplication(argumentCount, nullptr);
 }
 
-/// Detection of the traverses among 20,000 sideshots on 200 stations, against 2,000 on 20.
+Seconds Median(std::vector<Seconds> times) {
+  const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+  std::ranges::nth_element(times, middle);
+  return *middle;
+}
+
+/// Detection of the traverses among 20,000 sideshots on 200 stations, against 2,000 on 20. Both jobs stay open and
+/// are searched by turns, so that each search meets the processor's caches and the allocator as a search of the other
+/// left them, and each job is judged by the median of its searches, as one search of the small job is short enough for
+/// a busy machine, or the first call of each function, to upset the ratio.
 void DetectionGrowth(benchmark::State& state) {
+  constexpr int kTurns = 51;
   StartApplication();
   for ([[maybe_unused]] auto run : state) {
-    const Seconds small = TraverseJob(state, 20, 100).TimeDetection();
-    const Seconds large = TraverseJob(state, 200, 100).TimeDetection();
-    state.counters["large_s"] = large.count();
-    state.counters["ratio"] = large / small;
+    TraverseJob small(state, 20, 100);
+    TraverseJob large(state, 200, 100);
+    std::vector<Seconds> smallTimes;
+    std::vector<Seconds> largeTimes;
+    for (int turn = 0; turn < kTurns; ++turn) {
+      smallTimes.push_back(small.TimeDetection());
+      largeTimes.push_back(large.TimeDetection());
+    }
+    const Seconds smallMedian = Median(smallTimes);
+    const Seconds largeMedian = Median(largeTimes);
+    state.counters["small_s"] = smallMedian.count();
+    state.counters["large_s"] = largeMedian.count();
+    state.counters["ratio"] = largeMedian / smallMedian;
   }
 }
 BENCHMARK(DetectionGrowth)->Iterations(1)->Unit(benchmark::kSecond);

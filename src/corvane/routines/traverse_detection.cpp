@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
-#include <optional>
+#include <ranges>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
 #include "corvane/document/position_sources.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_names.h"
+#include "corvane/jobdata/spatial/mapping_database.h"
 #include "jobfile/records/setup_records.h"
 
 namespace corvane {
@@ -18,13 +19,20 @@ namespace {
 
 using Setup = CSurveyFileRecordStationSetup;
 
+/// A leg's depth where its chain runs in a circle, or into one, and while it is not yet known.
+constexpr std::size_t kInACircle = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kNotYetKnown = kInACircle - 1;
+constexpr std::size_t kOnThisWalk = kInACircle - 2;
+
 /// A setup whose station was shot from its backsight.
 struct Leg {
   CPointRecord* station = nullptr;
   CPointRecord* backsight = nullptr;
   CLocation backsightLocation;
   CDbId previousSetup;
-  const Leg* previous = nullptr;
+  Leg* previous = nullptr;
+  /// The count of legs before this one in its chain.
+  std::size_t depth = kNotYetKnown;
 };
 
 using LegsBySetup = std::unordered_map<CDbId, Leg>;
@@ -35,85 +43,106 @@ CDbId GetMeasuringSetup(const CPointRecord& point) {
   return source && source->GetTypeId() != RecordType::ConventionalDualPrismOffset ? GetShotSetupId(*source) : CDbId();
 }
 
+/// Gives each leg its depth, walking each chain back once: until it meets its first leg, a leg whose depth is known,
+/// or a leg of its own walk, which closes a circle.
+void SetDepths(LegsBySetup& legs) {
+  std::vector<Leg*> walked;
+  for (Leg& start : std::views::values(legs)) {
+    walked.clear();
+    Leg* leg = &start;
+    for (; leg && leg->depth == kNotYetKnown; leg = leg->previous) {
+      leg->depth = kOnThisWalk;
+      walked.push_back(leg);
+    }
+    const bool isInACircle = leg && (leg->depth == kOnThisWalk || leg->depth == kInACircle);
+    std::size_t depth = leg ? leg->depth + 1 : 0;
+    for (Leg* back : std::views::reverse(walked)) back->depth = isInACircle ? kInACircle : depth++;
+  }
+}
+
 LegsBySetup FindLegs(const CJobFileDoc& job) {
   LegsBySetup legs;
   for (const Setup* setup : job.GetRecordIndex().FindAll<Setup>()) {
     CPointRecord* station = job.GetPointDatabase().FindPointById(setup->m_occupyPoint);
     CPointRecord* backsight = job.GetPointDatabase().FindPointById(setup->m_backsightPoint);
-    if (!station || !backsight || !backsight->HasHorizontal()) continue;
+    if (!station || !backsight) continue;
+    const CLocation backsightLocation = backsight->GetGridLocation();
+    if (!backsightLocation.HasPosition()) continue;
     const Setup* previous = job.FindRecord<Setup>(GetMeasuringSetup(*station));
     if (previous && previous->m_occupyPoint == setup->m_backsightPoint) {
-      legs[setup->GetId()] = {station, backsight, backsight->GetGridLocation(), previous->GetId()};
+      legs[setup->GetId()] = {station, backsight, backsightLocation, previous->GetId()};
     }
   }
   for (auto& [setup, leg] : legs) {
     if (const auto found = legs.find(leg.previousSetup); found != legs.end()) leg.previous = &found->second;
   }
+  SetDepths(legs);
   return legs;
 }
 
-/// The squares of a grid, as wide as the tolerance, that hold a backsight of some leg. A point whose own square and
-/// the eight around it hold none is farther than the tolerance from every backsight, so no chain can close on it and
-/// its chain need not be walked: most points of a job are sideshots, and the walk back is as long as the traverse.
-class BacksightSquares {
- public:
-  BacksightSquares(const LegsBySetup& legs, double tolerance)
-      : m_side((std::isfinite(tolerance) && tolerance > kNarrowestSquare ? tolerance : kNarrowestSquare) * kMargin) {
-    for (const auto& [setup, leg] : legs) {
-      const std::optional<Square> square = SquareOf(leg.backsightLocation);
-      if (square) {
-        m_squares.insert(*square);
-      } else {
-        m_mayCloseAnywhere = true;  // a distance to an unplaced location counts as no distance at all
-      }
-    }
-  }
-
-  [[nodiscard]] bool MayCloseAt(const CLocation& location) const {
-    const std::optional<Square> square = SquareOf(location);
-    if (m_mayCloseAnywhere || !square) return true;
-    for (std::int64_t column = square->column - 1; column <= square->column + 1; ++column) {
-      for (std::int64_t row = square->row - 1; row <= square->row + 1; ++row) {
-        if (m_squares.contains({column, row})) return true;
-      }
-    }
-    return false;
-  }
-
- private:
-  static constexpr double kNarrowestSquare = 0.001;  // metres
-  static constexpr double kFarthestSquare = 1e15;
-  // A little wider than the tolerance, so that rounding in the division never puts a point within it two squares off.
-  static constexpr double kMargin = 1.000001;
-
-  struct Square {
-    std::int64_t column = 0;
-    std::int64_t row = 0;
-    bool operator==(const Square&) const = default;
-  };
-  struct SquareHash {
-    std::size_t operator()(const Square& square) const {
-      return std::hash<std::int64_t>()(square.column * 0x9E3779B97F4A7C15ULL ^ square.row);
-    }
-  };
-
-  [[nodiscard]] std::optional<Square> SquareOf(const CLocation& location) const {
-    if (!location.HasPosition()) return std::nullopt;
-    const double column = std::floor(location.x / m_side);
-    const double row = std::floor(location.y / m_side);
-    if (!(std::abs(column) < kFarthestSquare && std::abs(row) < kFarthestSquare)) return std::nullopt;
-    return Square{static_cast<std::int64_t>(column), static_cast<std::int64_t>(row)};
-  }
-
-  double m_side;
-  std::unordered_set<Square, SquareHash> m_squares;
-  bool m_mayCloseAnywhere = false;
+/// A point that may close a chain, with the least depth of the legs whose backsights may lie within the tolerance of
+/// it: a walk back along a chain that has passed that depth meets none of them.
+struct Candidate {
+  CPointRecord* point = nullptr;
+  std::size_t shallowestLeg = 0;
 };
 
-/// The first leg of the chain that closes at the location, or null. Only a chain that runs in a circle is longer than
-/// `mostLegs`.
-const Leg* FindFirstLeg(const Leg* leg, const CLocation& end, double tolerance, std::size_t mostLegs) {
-  for (; leg && mostLegs > 0; leg = leg->previous, --mostLegs) {
+/// How far from a backsight to look for points that may close on it: a little farther than the tolerance, so that
+/// rounding in the distance or at the edges of the search never leaves out a point within it.
+double SearchReach(const CLocation& backsight, double tolerance) {
+  constexpr double kMargin = 1.000001;
+  constexpr double kRelativeRounding = 1e-12;
+  return tolerance * kMargin + (std::abs(backsight.x) + std::abs(backsight.y)) * kRelativeRounding;
+}
+
+/// The points near a backsight of some leg, found through the job's map index, as most points of a job are sideshots
+/// far from every backsight. Where the searches would find more points than the job holds, as with a tolerance as
+/// wide as the job, every point is taken, each to be walked back along the whole of its chain.
+std::vector<Candidate> FindClosingCandidates(const CJobFileDoc& job, const LegsBySetup& legs, double tolerance) {
+  const CPointDatabase& points = job.GetPointDatabase();
+  const auto count = static_cast<std::size_t>(points.GetCount());
+  CMappingDatabase& mapping = job.GetMappingDatabase();
+  mapping.BringUpToDate();
+  // From the west, so that each search finds the index where the one before it left it in the processor's caches. A
+  // backsight that several legs sight is searched around for each.
+  std::vector<const Leg*> fromTheWest;
+  fromTheWest.reserve(legs.size());
+  for (const Leg& leg : std::views::values(legs)) fromTheWest.push_back(&leg);
+  std::ranges::sort(fromTheWest, {}, [](const Leg* leg) { return leg->backsightLocation.x; });
+
+  std::vector<Candidate> candidates;
+  for (const Leg* leg : fromTheWest) {
+    const CLocation& at = leg->backsightLocation;
+    const double reach = SearchReach(at, tolerance);
+    const std::vector<CPointRecord*> near =
+        mapping.QueryPoints({at.x - reach, at.y + reach}, {at.x + reach, at.y - reach});
+    if (candidates.size() + near.size() > count) {
+      candidates.clear();
+      for (CPointRecord* point : points.Points()) candidates.push_back({point, 0});
+      return candidates;
+    }
+    for (CPointRecord* point : near) candidates.push_back({point, leg->depth});
+  }
+
+  // A point near several backsights is walked once, as far as the shallowest of their legs.
+  std::ranges::sort(candidates, {}, &Candidate::point);
+  std::vector<Candidate> once;
+  for (const Candidate& candidate : candidates) {
+    if (once.empty() || once.back().point != candidate.point) {
+      once.push_back(candidate);
+    } else {
+      once.back().shallowestLeg = std::min(once.back().shallowestLeg, candidate.shallowestLeg);
+    }
+  }
+  return once;
+}
+
+/// The first leg of the chain that closes at the location, or null. A walk along a chain that runs in a circle, or
+/// into one, ends after `mostLegs`; one along any other chain ends below the depth `shallowest`.
+const Leg* FindFirstLeg(const Leg& last, const CLocation& end, double tolerance, std::size_t mostLegs,
+                        std::size_t shallowest) {
+  if (last.depth == kInACircle) shallowest = 0;
+  for (const Leg* leg = &last; leg && mostLegs > 0 && leg->depth >= shallowest; leg = leg->previous, --mostLegs) {
     if (leg->backsightLocation.HorizontalDistanceTo(end) <= tolerance) return leg;
   }
   return nullptr;
@@ -135,17 +164,32 @@ CDetectedTraverse MakeTraverse(const Leg& first, const Leg& last, CPointRecord& 
 
 std::vector<CDetectedTraverse> DetectTraverses(const CJobFileDoc& job, double tolerance) {
   const LegsBySetup legs = FindLegs(job);
-  const BacksightSquares backsights(legs, tolerance);
-  std::vector<CDetectedTraverse> traverses;
-  for (CPointRecord* point : job.GetPointDatabase().Points()) {
-    const CLocation location = point->GetGridLocation();
-    if (!location.HasPosition() || !backsights.MayCloseAt(location)) continue;
-    const auto last = legs.find(GetMeasuringSetup(*point));
+  struct Found {
+    CDetectedTraverse traverse;
+    QString endName;
+  };
+  std::vector<Found> found;
+  for (const Candidate& candidate : FindClosingCandidates(job, legs, tolerance)) {
+    const CLocation location = candidate.point->GetGridLocation();
+    if (!location.HasPosition()) continue;
+    const auto last = legs.find(GetMeasuringSetup(*candidate.point));
     if (last == legs.end()) continue;
-    const Leg* first = FindFirstLeg(&last->second, location, tolerance, legs.size());
-    if (first) traverses.push_back(MakeTraverse(*first, last->second, *point));
+    const Leg* first = FindFirstLeg(last->second, location, tolerance, legs.size(), candidate.shallowestLeg);
+    if (first) found.push_back({MakeTraverse(*first, last->second, *candidate.point), candidate.point->GetName()});
   }
-  std::ranges::stable_sort(traverses, std::greater(), &CDetectedTraverse::m_precisionRatio);
+
+  // The most precise first, and of those as precise, the one that closes on the name that comes first.
+  const auto precision = [](const Found& each) {
+    const double ratio = each.traverse.m_precisionRatio;
+    return std::isnan(ratio) ? -std::numeric_limits<double>::infinity() : ratio;
+  };
+  std::ranges::sort(found, [&precision](const Found& a, const Found& b) {
+    if (precision(a) != precision(b)) return precision(a) > precision(b);
+    return PointNameLess()(a.endName, b.endName);
+  });
+  std::vector<CDetectedTraverse> traverses;
+  traverses.reserve(found.size());
+  for (Found& each : found) traverses.push_back(std::move(each.traverse));
   return traverses;
 }
 

@@ -19,7 +19,8 @@ struct CDetectedTraverse {
 };
 
 /// Every chain of setups, each on a point shot from the one before and sighting back to it, from which a point was shot
-/// that lies within the tolerance of a backsight of the chain. The most precise comes first.
+/// that lies within the tolerance of a backsight of the chain. The most precise comes first, and of those as precise,
+/// the one that closes on the name that comes first.
 [[nodiscard]] std::vector<CDetectedTraverse> DetectTraverses(const CJobFileDoc& job,
                                                              double tolerance = kTraverseClosingToleranceMetres);
 

@@ -377,6 +377,13 @@ TEST_F(Traverse, TheWizardRefusesATraverseThatCannotBeAdjusted) {
   });
 }
 
+QString NamesOf(const CDetectedTraverse& traverse) {
+  QStringList names;
+  int position = 0;
+  while (const CPointRecord* point = traverse.m_polyline->GetNextPoint(position)) names.append(point->GetName());
+  return names.join(u' ');
+}
+
 // Two traverses leave station B, one by C and G and one by D. A point shot from the second that lies on a backsight
 // of the first closes nothing; one shot from C back onto A closes the first, from A; and one shot from G that lies
 // within the tolerance of both A and B closes from B, the backsight met first on the way back.
@@ -399,18 +406,59 @@ TEST(TraverseDetection, ClosesOnlyOnABacksightOfItsOwnChain) {
 
   const std::vector<CDetectedTraverse> found = DetectTraverses(job);
   ASSERT_EQ(found.size(), 1u);
-  const auto namesOf = [](const CDetectedTraverse& traverse) {
-    QStringList names;
-    int position = 0;
-    while (const CPointRecord* point = traverse.m_polyline->GetNextPoint(position)) names.append(point->GetName());
-    return names.join(u' ');
-  };
-  EXPECT_EQ(namesOf(found[0]), "A B C E");
+  EXPECT_EQ(NamesOf(found[0]), "A B C E");
   EXPECT_NEAR(found[0].m_precisionRatio, 399.99 / 0.01, 1);
 
   const std::vector<CDetectedTraverse> wider = DetectTraverses(job, 60);
   ASSERT_EQ(wider.size(), 2u);
-  EXPECT_EQ(namesOf(wider[1]), "B C G P");
+  EXPECT_EQ(NamesOf(wider[1]), "B C G P");
+}
+
+// Points that may close are looked for around the backsights, where they lie now, and found in no order of the job's:
+// here the closing shots are stored out of the order of their names, and one is shot far off and then again onto a
+// backsight, and another the other way round.
+TEST(TraverseDetection, FindsPointsWhereTheyLieNowAndOrdersTiesByName) {
+  StationJob job;
+  job.AddPoint("A", {5000, 5000, 100});
+  job.Occupy("A");
+  job.Shoot("B", {5100, 5000, 100});
+  job.Occupy("B", "A");
+  job.Shoot("C", {5100, 5100, 100});
+  job.Occupy("C", "B");
+  for (const char* name : {"12", "11", "10", "9"}) job.Shoot(name, {5000, 5000, 100});
+  job.Shoot("Moved", {5000, 5100, 100});
+  job.Shoot("Moved", {5000.02, 5000, 100});
+  job.Shoot("Away", {5000.01, 5000, 100});
+  job.Shoot("Away", {5050, 5100, 100});
+  job.GetCurrentSetup().ClearStationSetup();
+
+  const std::vector<CDetectedTraverse> found = DetectTraverses(job);
+  QStringList ends;
+  for (const CDetectedTraverse& traverse : found) ends.append(traverse.m_polyline->GetLastPoint()->GetName());
+  EXPECT_EQ(ends, QStringList({"9", "10", "11", "12", "Moved"}));
+  EXPECT_EQ(NamesOf(found.back()), "A B C Moved");
+}
+
+// X, shot from D, lies within the tolerance of A, the first backsight of its own chain, and of C, a backsight only of
+// the chain that runs on from C to G.
+TEST(TraverseDetection, ClosesOnItsOwnChainNearTheBacksightOfAnother) {
+  StationJob job;
+  job.AddPoint("A", {5000, 5000, 100});
+  job.Occupy("A");
+  job.Shoot("B", {5100, 5000, 100});
+  job.Occupy("B", "A");
+  job.Shoot("C", {5001.5, 5000, 100});
+  job.Shoot("D", {5100, 5100, 100});
+  job.Occupy("C", "B");
+  job.Shoot("G", {5050, 5050, 100});
+  job.Occupy("G", "C");
+  job.Occupy("D", "B");
+  job.Shoot("X", {5000.75, 5000, 100});
+  job.GetCurrentSetup().ClearStationSetup();
+
+  const std::vector<CDetectedTraverse> found = DetectTraverses(job);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(NamesOf(found[0]), "A B D X");
 }
 
 TEST(TraverseReport, ResidualsDropTheirLeadingZeros) {
