@@ -122,6 +122,7 @@ int CGpsModemTabCVBluetooth::Apply() {
   if (!IsRover() || !m_modem) return 0;
   if (!UpdateData()) return 1;
   std::ignore = m_modem->SetFeatureText(Feature::BluetoothAddress, m_device);
+  // Into the registration file's memory; the settings dialog's OK saves it and says when it cannot.
   std::ignore = m_modem->ApplySettings();
   return 0;
 }

@@ -268,6 +268,7 @@ int CGpsModemTabGprsInt::Apply() {
   if (!modem) return 1;
   if (!UpdateData()) return 1;
   WriteFeatures(*modem);
+  // Into the registration file's memory; the settings dialog's OK saves it and says when it cannot.
   std::ignore = modem->ApplySettings();
   return 0;
 }
@@ -319,6 +320,7 @@ int CGpsModemTabMarkonGprs::Apply() {
   WriteFeatures(*modem);
   std::ignore = modem->SetFeatureChoice(Feature::NetworkGeneration, m_networkGeneration);
   std::ignore = modem->SetFeatureText(Feature::PowerMode, m_powerMode == kManualIndex ? kManual : kAutomatic);
+  // Into the registration file's memory; the settings dialog's OK saves it and says when it cannot.
   std::ignore = modem->ApplySettings();
   return 0;
 }
