@@ -55,7 +55,8 @@ bool JobRoads::Store(std::unique_ptr<CSurveyFileRecordLnxRoad> record, bool show
   const CSurveyFileRecordLnxRoad& stored = *record;
   if (!m_job.StoreRecord(std::move(record))) return false;
   if (Load(stored, showMessages)) return true;
-  // A road that was never in the job is not kept half made.
+  // A road that was never in the job is not kept half made. A record that the purge leaves fails to load again at the
+  // next opening, which says why; the caller reports this road.
   std::ignore = m_job.PurgeRecord(m_job.FindRecord(stored.GetId()));
   return false;
 }
@@ -80,6 +81,7 @@ bool JobRoads::Load(const CSurveyFileRecordLnxRoad& record, bool showMessages) {
   CRoadRecord* filed = database.AddRecord(std::move(road));
   if (!filed) return false;
   if (!database.AddBorrowedRecord(filed->GetAlignment())) {
+    // In memory only: the road just added is found and goes.
     std::ignore = database.DeleteRecordAt(database.FindRecord(filed));
     return false;
   }
@@ -119,6 +121,7 @@ bool JobRoads::LoadRoadFile(const CSurveyFileRecordRoad& record, bool showMessag
   // The job draws the centre line from its own alignment record where it still has one.
   const bool drawn = !record.m_Centerline.IsNone() && m_job.FindRecord(record.m_Centerline);
   if (!drawn && !database.AddBorrowedRecord(filed->GetAlignment())) {
+    // In memory only: the road just added is found and goes.
     std::ignore = database.DeleteRecordAt(database.FindRecord(filed));
     return false;
   }
@@ -135,6 +138,7 @@ bool JobRoads::Delete(CRoadRecord*& road) {
   }
   if (GetGlobals().GetCurrentRoad() == road) GetGlobals().SetCurrentRoad(nullptr);
   CRecordDatabase& database = m_job.GetRecordDatabase();
+  // In memory only; a road whose alignment was drawn from the job's own record has no borrowed one to find.
   std::ignore = database.DeleteRecordAt(database.FindRecord(&road->GetAlignment()));
   std::ignore = database.DeleteRecordAt(database.FindRecord(road));
   road = nullptr;

@@ -8,6 +8,7 @@
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
+#include "corvane/roads/ui/road_commands.h"
 #include "corvane/roads/ui/show_station_offset.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -107,6 +108,26 @@ TEST_F(RoadStationOffset, APointMeasuredBesideTheRoadGetsItsStationAndOffsetAndI
   EXPECT_EQ(stakes.front()->m_DesignLineId, GetJobRoads(job).FindNamed("Main")->GetRecordDbId());
   EXPECT_THAT(job.Notes(), testing::Contains(Text(3480)));
   EXPECT_EQ(GetGlobals().GetValidatedRecord(), GetJobRoads(job).FindNamed("Main"));
+}
+
+TEST_F(RoadStationOffset, AStakeThatTheJobCannotTakeIsSaidSo) {
+  constexpr ControlId kRoadStationOffset{32918};
+  constexpr TextId kPointNotStored{8931};
+  RegisterRoadCommands(commands);
+  surveyor.Expect(kPickRoadPage, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    KeyInShotTo({1002, 5050, 100.5});
+    surveyor.Click(kMeasure);
+    {
+      const test::FullDisk disk(0);
+      surveyor.ExpectMessage(kPointNotStored);
+      surveyor.Click(kStore);
+    }
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kRoadStationOffset));
+  EXPECT_TRUE(LineStakes().empty());
 }
 
 TEST_F(RoadStationOffset, TheRoadListOffersOnlyTheRoadsThatHaveAName) {

@@ -92,5 +92,19 @@ TEST_F(DesignPoints, RemovingARowClearsTheDesignMarkAndSelectsTheRowThatTookItsP
   EXPECT_FALSE(designPoints.Contains(job.Point("4")));
 }
 
+TEST_F(DesignPoints, MarksThatTheJobCannotTakeAreSaidSo) {
+  constexpr TextId kChangeNotStored{8984};
+  ManageDesignPoints([&] {
+    surveyor.Choose(kList, 1);
+    {
+      const test::FullDisk disk(0);
+      surveyor.ExpectMessage(kChangeNotStored);
+      surveyor.Click(kRemove);
+    }
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(job.Point("3").IsDesignPoint()) << "the job still has the mark";
+}
+
 }  // namespace
 }  // namespace corvane

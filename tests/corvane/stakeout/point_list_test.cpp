@@ -74,6 +74,31 @@ TEST_F(PointList, APointIsStakedThroughTheSolutionAndStakePagesAndTheNextIsOffer
   EXPECT_EQ(GetGlobals().m_lastPointListName, "21") << "kept for the next run";
 }
 
+TEST_F(PointList, AStakeThatTheJobCannotTakeIsSaidSoAndTheMeasurementStaysForAnotherTry) {
+  constexpr TextId kPointNotStored{8931};
+  const auto stakes = [&] { return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().size(); };
+  StakePoints([&] {
+    surveyor.Type(kJobPoint, "20");
+    surveyor.Next();
+    surveyor.Next();
+    KeyInShotTo({1020.4, 1029.1, 11.3});
+    surveyor.Click(kMeasure);
+    {
+      const test::FullDisk disk(0);
+      surveyor.ExpectMessage(kPointNotStored);
+      surveyor.Click(kStore);
+    }
+    EXPECT_EQ(Wizard().GetCurrentPageId(), CStakeGun::kPageId);
+    EXPECT_EQ(stakes(), 0u);
+    EXPECT_FALSE(job.Point("20").IsStaked());
+    surveyor.Click(kStore);
+    EXPECT_EQ(Wizard().GetCurrentPageId(), CStakePointListSetup::kPageId);
+    surveyor.CloseWindow();
+  });
+  EXPECT_EQ(stakes(), 1u);
+  EXPECT_TRUE(job.Point("20").IsStaked());
+}
+
 TEST_F(PointList, TheNearestSearchOffersEachPointOnceAndNeverTheStation) {
   StakePoints([&] {
     surveyor.ExpectMenu(kNearest);

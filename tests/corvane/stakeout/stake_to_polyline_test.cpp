@@ -101,6 +101,25 @@ TEST_F(StakeToPolyline, ARodOnTheLineBeyondItsEndIsOnTheLineAtAStationPastTheEnd
   });
 }
 
+TEST_F(StakeToPolyline, AStakeThatTheJobCannotTakeIsSaidSoAndCanBeStoredAgain) {
+  constexpr TextId kPointNotStored{8931};
+  const auto stakes = [&] { return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>().size(); };
+  StakeToLine([&] {
+    SetUpStraightLine();
+    KeyInShotTo({1010.3, 1041.2, 11.0});
+    surveyor.Click(kMeasure);
+    {
+      const test::FullDisk disk(0);
+      surveyor.ExpectMessage(kPointNotStored);
+      surveyor.Click(kStore);
+    }
+    EXPECT_EQ(stakes(), 0u);
+    surveyor.Click(kStore);
+    EXPECT_EQ(stakes(), 1u) << "the rod stays for another try";
+    surveyor.CloseWindow();
+  });
+}
+
 class StakeToPolylineRobotic : public testing::Test {
  protected:
   StakeToPolylineRobotic() {

@@ -10,6 +10,7 @@
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "corvane/stakeout/ui/wizard/stake_store.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
@@ -185,13 +186,14 @@ bool CRoadGpsBaseClass::AcceptPosition() {
 
 void CRoadGpsBaseClass::StorePoint() {
   CCorvaneDoc& job = *GetJobDocument();
+  // Program notes of the routine; the store that follows says when the job cannot be written.
   while (!m_pendingNotes.isEmpty()) std::ignore = job.AddNote(NoteType::Program, m_pendingNotes.takeFirst());
   m_point.m_position = std::make_shared<const CRtkPositionOutputData>(m_position);
   m_point.m_geodeticPosition = GeodeticOf(m_position);
   m_point.m_location = m_currentLocation;
   m_point.m_kind = GnssPointKind::Stakeout;
   FillStakePoint(m_point);
-  if (!m_point.Store()) return;
+  if (!StoreStakeOrSaySo(m_point)) return;
   job.m_lastPointName = m_point.m_name;
   GetGlobals().m_currentPointName = m_point.m_name;
 }

@@ -265,6 +265,7 @@ void CLnxManageRoads::OnImport() {
   const QString note = roadXml
                            ? Format(framework::LoadResourceString(kImportedRoadXml), file.completeBaseName(), roadName)
                            : Format(framework::LoadResourceString(kImportedLegacyRoad), roadName);
+  // A note of the import only: the road is in the job.
   std::ignore = GetJobDocument()->AddNote(NoteType::Program, note);
 }
 
@@ -290,6 +291,7 @@ void CLnxManageRoads::ImportXmlDataFile(const QString& path) {
   // The import shows its log, with what it stored or why it could not.
   std::ignore = importer.Import(path, QFileInfo(path).fileName());
   FillSelecting(title);
+  // A note of the import only: the log has said what the job took.
   std::ignore =
       GetJobDocument()->AddNote(NoteType::Program, Format(framework::LoadResourceString(kImportedXmlData), title));
 }

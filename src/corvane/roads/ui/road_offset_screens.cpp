@@ -29,6 +29,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/stake_guidance.h"
 #include "corvane/stakeout/ui/wizard/robotic_shot.h"
+#include "corvane/stakeout/ui/wizard/stake_store.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
@@ -568,6 +569,7 @@ void CRoadStationOffsetGun::StoreResult() {
     std::ignore = ComputePositionFromShot();
     return;
   }
+  // Program notes of the routine; the store that follows says when the job cannot be written.
   while (!m_pendingNotes.isEmpty())
     std::ignore = GetJobDocument()->AddNote(NoteType::Program, m_pendingNotes.takeFirst());
   CNewStakeoutLinePoint stake(name, code, m_shot);
@@ -580,7 +582,7 @@ void CRoadStationOffsetGun::StoreResult() {
   stake.m_designLocation = CLocation::InitNull();
   stake.SetDesignRecord(road->GetRecordDbId());
   stake.m_location = m_view.m_measured;
-  if (!stake.Store()) return;
+  if (!StoreStakeOrSaySo(stake)) return;
   GetJobDocument()->m_lastPointName = stake.m_name;
   GetGlobals().m_currentPointName = stake.m_name;
   m_view.m_previewStarted = false;

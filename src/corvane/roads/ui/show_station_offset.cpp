@@ -22,6 +22,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/stake_guidance.h"
 #include "corvane/stakeout/ui/wizard/robotic_shot.h"
+#include "corvane/stakeout/ui/wizard/stake_store.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -312,6 +313,7 @@ void CShowStationOffsetGun::StoreResult() {
   CNewStakeoutLinePoint stake(name, m_result.description, m_shot);
   stake.m_target = setup.GetCurrentTarget();
   if (!stake.PromptForPointData()) return;
+  // Program notes of the routine; the store that follows says when the job cannot be written.
   while (!m_pendingNotes.isEmpty())
     std::ignore = GetJobDocument()->AddNote(NoteType::Program, m_pendingNotes.takeFirst());
   stake.m_designStation = stake.m_asStakedStation = m_result.station;
@@ -319,7 +321,7 @@ void CShowStationOffsetGun::StoreResult() {
   stake.m_designLocation = CLocation::InitNull();
   stake.SetDesignRecord(m_pLine->GetRecordDbId());
   stake.m_location = m_position;
-  if (!stake.Store()) return;
+  if (!StoreStakeOrSaySo(stake)) return;
   GetJobDocument()->m_lastPointName = stake.m_name;
   GetGlobals().m_currentPointName = stake.m_name;
   // The next store needs a new measurement.

@@ -29,7 +29,7 @@ enum class DesignPointFilter { All = 0, Unstaked = 1, Staked = 2 };
 /// The point records of the list, in the list's order.
 [[nodiscard]] std::vector<CPointRecord*> DesignPointRecords(const CSelection& list);
 
-/// Writes the point's marks to the job; false without a job.
-bool SetStakeMarks(CPointRecord& point, bool isDesignPoint, bool isStaked);
+/// Writes the point's marks to the job; false without a job, or when its file did not take them.
+[[nodiscard]] bool SetStakeMarks(CPointRecord& point, bool isDesignPoint, bool isStaked);
 
 }  // namespace corvane

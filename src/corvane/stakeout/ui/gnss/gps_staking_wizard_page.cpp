@@ -115,6 +115,7 @@ PageChoice CGpsStakingWizardPage::OnWizardBack() {
     StartUpdates();
     return choice;
   }
+  // Going back abandons the occupation: nothing of it is stored.
   std::ignore = StopDataCollection(m_rawOutput, m_position);
   if (ReceiverSupportsFiveHz()) std::ignore = rtkFiveHzMode(ActiveReceiver(), false);
   m_fiveHzOn = false;

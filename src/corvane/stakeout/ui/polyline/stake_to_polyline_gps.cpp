@@ -19,6 +19,7 @@
 #include "corvane/stakeout/polyline/polyline_stake_solution.h"
 #include "corvane/stakeout/ui/polyline/polyline_guidance_map.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
+#include "corvane/stakeout/ui/wizard/stake_store.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -385,7 +386,7 @@ bool CStakeToPolylineGps::FillAndStoreStakePoint() {
   const double offset = m_data.m_sideCode == 1 ? m_data.m_offsetFromLine : -m_data.m_offsetFromLine;
   stake.m_designStation = stake.m_asStakedStation = m_stakeWizard.m_lineStation;
   stake.m_designOffset = stake.m_asStakedOffset = offset;
-  if (!stake.Store()) return false;
+  if (!StoreStakeOrSaySo(stake)) return false;
   GetJobDocument()->m_lastPointName = stake.m_name;
   GetGlobals().m_lastStakedPointName = stake.m_name;
   return true;
@@ -407,6 +408,7 @@ bool CStakeToPolylineGps::StoreOccupation() {
     if (!stake.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
     if (!stake.PromptForStore()) return true;
   }
+  // A stake that the job cannot take is said so; staking goes on.
   std::ignore = FillAndStoreStakePoint();
   if (IsOccupying()) m_measureModeButton.SelectItem(static_cast<int>(MeasureMode::Navigate), true);
   if (!ReceiverSupportsFiveHz()) return true;

@@ -16,6 +16,7 @@
 #include "corvane/stakeout/polyline/polyline_stake_solution.h"
 #include "corvane/stakeout/ui/polyline/polyline_guidance_map.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
+#include "corvane/stakeout/ui/wizard/stake_store.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
@@ -146,7 +147,7 @@ bool CStakeToPolylineGunBaseClass::StoreStakedPoint(const QString& name) {
   stake.m_designStation = stake.m_asStakedStation = m_stakeWizard.m_lineStation;
   stake.m_designOffset = stake.m_asStakedOffset = offset;
   stake.m_location = m_stakeWizard.m_rodLocation;
-  if (!stake.Store()) return false;
+  if (!StoreStakeOrSaySo(stake)) return false;
   GetJobDocument()->m_lastPointName = stake.m_name;
   GetGlobals().m_currentPointName = stake.m_name;
   return true;
@@ -236,6 +237,7 @@ PageChoice CStakeToPolylineGun::OnWizardBack() {
 }
 
 void CStakeToPolylineGun::OnStore() {
+  // The store says why nothing was stored.
   std::ignore = StoreRod(*this);
 }
 
@@ -318,6 +320,7 @@ PageChoice CStakeToPolylineRemote::OnWizardBack() {
 
 void CStakeToPolylineRemote::OnStoreTracked() {
   StopTracking();
+  // The store says why nothing was stored.
   std::ignore = StoreRod(*this);
   StartTracking();
 }

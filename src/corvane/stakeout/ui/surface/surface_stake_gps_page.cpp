@@ -20,6 +20,7 @@
 #include "corvane/setup/results/result_lines.h"
 #include "corvane/stakeout/ui/surface/surface_drawing.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
+#include "corvane/stakeout/ui/wizard/stake_store.h"
 #include "corvane/surfaces/dtm.h"
 #include "framework/text/resource_strings.h"
 #include "platform/color.h"
@@ -315,7 +316,7 @@ void CStakeDTMCLGpsDlg::Store() {
 }
 
 void CStakeDTMCLGpsDlg::StoreBuilder(CNewGpsStakeoutPoint& point) {
-  if (!point.Store()) return;
+  if (!StoreStakeOrSaySo(point)) return;
   if (GetSettings().m_descriptions.addNewDescription) {
     GetJobDocument()->GetDescriptionDatabase().AddDescription(point.m_description);
   }

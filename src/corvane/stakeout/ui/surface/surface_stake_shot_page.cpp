@@ -26,6 +26,7 @@
 #include "corvane/setup/results/result_lines.h"
 #include "corvane/stakeout/ui/surface/surface_drawing.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
+#include "corvane/stakeout/ui/wizard/stake_store.h"
 #include "corvane/surfaces/dtm.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -502,7 +503,7 @@ void CStakeDTMCLShotDlg::OnStore() {
     linePoint->m_designStation = linePoint->m_asStakedStation = m_solution.m_station;
     linePoint->m_designOffset = linePoint->m_asStakedOffset = m_solution.m_offset;
   }
-  if (!point.Store()) return StartTracking();
+  if (!StoreStakeOrSaySo(point)) return StartTracking();
 
   if (GetSettings().m_descriptions.addNewDescription) {
     GetJobDocument()->GetDescriptionDatabase().AddDescription(point.m_description);

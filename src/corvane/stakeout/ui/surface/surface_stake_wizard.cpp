@@ -217,6 +217,7 @@ void CStakeDTMCLWizard::OnSettings() {
 }
 
 void CStakeDTMCLWizard::WritePendingNotes() {
+  // Program notes of the routine; the store that follows says when the job cannot be written.
   while (!m_pendingNotes.isEmpty()) {
     std::ignore = GetJobDocument()->AddNote(NoteType::Program, m_pendingNotes.takeFirst());
   }

@@ -43,6 +43,7 @@ constexpr TextId kAskClearStakedMarks{7371};
 constexpr TextId kAskRemoveAll{7368};
 constexpr TextId kAskRemoveUnstaked{7369};
 constexpr TextId kAskRemoveStaked{7370};
+constexpr TextId kMarksNotStored{8984};
 
 constexpr IconId kPointIcon{237};
 constexpr IconId kStakedIcon{239};
@@ -57,6 +58,11 @@ bool IsPlainPicture(const CPointRecord& point) {
 
 QString Count(int count) {
   return Format("%d", count);
+}
+
+/// The list and its counts stand as the surveyor left them; the job's file must be told that it does not.
+void SayMarksNotStored() {
+  MessageBoxByIdType(kMarksNotStored, MessageStyle::Error);
 }
 
 }  // namespace
@@ -201,7 +207,10 @@ void CManageDesignPointsDlg::MarkSelected(bool staked) {
     const MessageStyle style = MessageStyle::YesNo | MessageStyle::Information | MessageStyle::SecondIsDefault;
     if (MessageBoxOptionalText(staked ? kAskStaked : kAskNotStaked, question, style) != DialogResult::Yes) break;
     const CWaitCursor wait;
-    SetStakeMarks(*point, point->IsDesignPoint(), staked);
+    if (!SetStakeMarks(*point, point->IsDesignPoint(), staked)) {
+      SayMarksNotStored();
+      break;
+    }
     if (m_filter == leaves) std::erase(m_shownPoints, point);
     ShowRowCount();
     RefreshCounts();
@@ -212,13 +221,15 @@ void CManageDesignPointsDlg::MarkSelected(bool staked) {
 void CManageDesignPointsDlg::OnRemove() {
   const std::vector<int> rows = m_list.GetSelectedItems();
   int removed = 0;
+  bool stored = true;
   for (CPointRecord* point : SelectedPoints()) {
     if (!m_designList.Contains(*point)) continue;
     m_designList.SetSelected(*point, false);
-    SetStakeMarks(*point, false, point->IsStaked());
+    stored = SetStakeMarks(*point, false, point->IsStaked()) && stored;
     std::erase(m_shownPoints, point);
     ++removed;
   }
+  if (!stored) SayMarksNotStored();
   ShowRowCount();
   if (removed > 0) {
     PlayFeedbackSound(FeedbackSound::Success);
@@ -239,7 +250,11 @@ void CManageDesignPointsDlg::OnRemove() {
 void CManageDesignPointsDlg::OnClearStakedMarks() {
   if (MessageBoxByIdType(kAskClearStakedMarks, MessageStyle::YesNo | MessageStyle::Error) != DialogResult::Yes) return;
   const CWaitCursor wait;
-  for (CPointRecord* point : DesignPointRecords(m_designList)) SetStakeMarks(*point, point->IsDesignPoint(), false);
+  bool stored = true;
+  for (CPointRecord* point : DesignPointRecords(m_designList)) {
+    stored = SetStakeMarks(*point, point->IsDesignPoint(), false) && stored;
+  }
+  if (!stored) SayMarksNotStored();
   if (m_filter == DesignPointFilter::Staked) m_shownPoints.clear();
   ShowRowCount();
   RefreshCounts();
@@ -255,11 +270,12 @@ void CManageDesignPointsDlg::OnRemoveAllShown() {
   const CWaitCursor wait;
   {
     CSurveyFileDelayWriteHelper writes;
+    bool stored = true;
     for (CPointRecord* point : m_shownPoints) {
       if (m_designList.Contains(*point)) m_designList.SetSelected(*point, false);
-      SetStakeMarks(*point, false, point->IsStaked());
+      stored = SetStakeMarks(*point, false, point->IsStaked()) && stored;
     }
-    std::ignore = writes.Finish();
+    if (!writes.Finish() || !stored) SayMarksNotStored();
   }
   m_shownPoints.clear();
   ShowRowCount();
@@ -326,10 +342,11 @@ bool CManageDesignPointsDlg::QueryCancel() {
   }
   const CWaitCursor wait;
   CSurveyFileDelayWriteHelper writes;
+  bool stored = true;
   for (CPointRecord* point : DesignPointRecords(m_designList)) {
-    if (!point->IsDesignPoint()) SetStakeMarks(*point, true, point->IsStaked());
+    if (!point->IsDesignPoint()) stored = SetStakeMarks(*point, true, point->IsStaked()) && stored;
   }
-  std::ignore = writes.Finish();
+  if (!writes.Finish() || !stored) SayMarksNotStored();
   return true;
 }
 

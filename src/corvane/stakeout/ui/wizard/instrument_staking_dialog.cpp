@@ -101,6 +101,7 @@ void CInstrumentStakingDlg::FillTexts() {
 
 void CInstrumentStakingDlg::Send() {
   if (const std::optional<StakeStation> station = GetStakeStation()) {
+    // Unheard, the instrument shows no point to set out, and the surveyor sends it again.
     std::ignore = iSendStakeoutData(iGetInstrument(), BuildInstrumentStakeoutData(*station, m_designLocation));
   }
   m_targetHeightAtSend = Setup().GetTargetHeight();

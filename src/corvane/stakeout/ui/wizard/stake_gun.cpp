@@ -383,6 +383,11 @@ PageChoice CStakeGun::OnWizardNext() {
     if (!stake.PromptForPointData()) return kStayOnPage;
     stake.m_location = location;
     stored = wizard.StoreStakedPoint(stake);
+    if (!stored) {
+      // The surveyor has been told; the measurement stays for another try.
+      GetGlobals().m_lastStakedPointName.clear();
+      return kStayOnPage;
+    }
     for (const QString& note : notes) GetJobDocument()->AddNote(NoteType::Program, note, stake.m_storedRecordId);
   }
   if (!stored) GetGlobals().m_lastStakedPointName.clear();
@@ -409,6 +414,8 @@ void CStakeGun::StoreAsPoint() {
   if (!CheckTargetHeight()) return;
   CNewTrssPoint point(GetNextFreePointName(GetJobDocument()->m_lastPointName), GetGlobals().m_lastDescription, m_shot);
   point.m_target = Setup().GetCurrentTarget();
+  // TODO(jobdata): a sideshot that the job cannot take is not said so: the builder gives no point alike for a shot
+  // the surveyor discarded or would not average and for a write that failed.
   if (point.PromptForPointData()) std::ignore = point.StorePoint();
 }
 

@@ -14,6 +14,7 @@
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "corvane/stakeout/ui/wizard/stake_store.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
@@ -278,13 +279,16 @@ void CStakeWizardBaseClass::AfterStore(const QString& name, const CDbId& designI
   const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
   CPointRecord* design = designId ? points.FindPointById(designId) : nullptr;
   if (!design && !designName.isEmpty()) design = points.FindPointByName(designName);
+  // The stake is in the job; a design point whose mark the file refused only shows as not yet staked.
   if (design) std::ignore = GetJobDocument()->SetPointStakeMarks(*design, design->IsDesignPoint(), true);
 }
 
 bool CStakeWizardBaseClass::StoreStakedPoint(CNewStakeoutPoint& measured) {
   WritePendingNotes();
-  const bool stored = StoreByKind(measured);
-  if (!stored) return false;
+  if (!StoreByKind(measured)) {
+    SayStakeNotStored();
+    return false;
+  }
   OnPointStored(measured);
   AfterStore(measured.m_name, measured.m_designRecordId, measured.m_designName);
   return true;
@@ -301,8 +305,10 @@ bool CStakeWizardBaseClass::StoreStakedGnssPoint(CNewGpsStakeoutPoint& measured,
   if (hasBase && position && position->m_solutionType == SolutionType::Autonomous && !measured.PromptForLayer()) {
     return false;
   }
-  const bool stored = StoreByKind(measured);
-  if (!stored) return false;
+  if (!StoreByKind(measured)) {
+    SayStakeNotStored();
+    return false;
+  }
   OnGnssPointStored(measured);
   AfterStore(measured.m_name, measured.m_designRecordId, measured.m_designName);
   return true;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "corvane/namespace.h"
+
+namespace corvane {
+
+/// Tells the surveyor that the staked point is not in the job, so that nobody walks on from a stake that was lost.
+void SayStakeNotStored();
+
+/// Stores a staked point through its builder, saying so when the job could not take it.
+template <class Builder>
+[[nodiscard]] bool StoreStakeOrSaySo(Builder& stake) {
+  if (stake.Store()) return true;
+  SayStakeNotStored();
+  return false;
+}
+
+}  // namespace corvane
