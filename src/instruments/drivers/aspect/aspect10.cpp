@@ -267,8 +267,7 @@ std::optional<CShotData> CAspect10::MeasureAngles() {
 // Motion.
 
 bool CAspect10::SetCircle(double horizontalAngle) {
-  WriteLabelCircle(*this, horizontalAngle);
-  return true;
+  return WriteLabelCircle(*this, horizontalAngle);
 }
 
 bool CAspect10::Stop() {
@@ -278,8 +277,7 @@ bool CAspect10::Stop() {
 
 bool CAspect10::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) {
   if (!Settings().m_turnMotor) return false;
-  TurnWithLabels(*this, horizontalAngle, zenithAngle);
-  return true;
+  return TurnWithLabels(*this, horizontalAngle, zenithAngle);
 }
 
 bool CAspect10::Turn(InstTurn direction, int /*speed*/, InstTurnStep step) {
@@ -317,8 +315,8 @@ bool CAspect10::Turn(InstTurn direction, int /*speed*/, InstTurnStep step) {
       zenith = mod2PI(zenith + offset);
       break;
   }
-  std::ignore = TurnTo(horizontal, zenith, 0);
-  return true;
+  // The turn's replies are not checked, so it fails only when it could not be sent.
+  return TurnTo(horizontal, zenith, 0);
 }
 
 bool CAspect10::FlipScope() {
@@ -326,8 +324,7 @@ bool CAspect10::FlipScope() {
   RefreshIfFlagged();
   const std::optional<CShotData> angles = MeasureAngles();
   if (!angles) return false;
-  std::ignore = TurnTo(mod2PI(angles->m_horizontalAngle + kPi), mod2PI(2 * kPi - angles->m_zenithAngle), 0);
-  return true;
+  return TurnTo(mod2PI(angles->m_horizontalAngle + kPi), mod2PI(2 * kPi - angles->m_zenithAngle), 0);
 }
 
 }  // namespace instruments

@@ -25,10 +25,10 @@ constexpr auto kMotorReply = 10'000ms;
 constexpr auto kMotorSettle = 2000ms;
 constexpr int kTriesBeforeTrigger = 5;
 
-void TracedWrite(CInstrument& instrument, const QString& command) {
+[[nodiscard]] bool TracedWrite(CInstrument& instrument, const QString& command) {
   LogCommTraffic(instrument.IsCommLogging(), Format("MyPortWrite::%s\n", command), LogKind::Out);
   SetPortTimeout(instrument, kPortTimeout);
-  std::ignore = WriteToPort(instrument, command);
+  return WriteToPort(instrument, command);
 }
 
 }  // namespace
@@ -37,14 +37,14 @@ bool MeasureWithLabels(CInstrument& instrument, bool distance, LabelEdmMode mode
   const Stopwatch started;
   const auto budget = distance ? kDistanceBudget : kAnglesBudget;
   if (distance && mode == LabelEdmMode::Standard) {
-    TracedWrite(instrument, "TG>\r\n");
+    if (!TracedWrite(instrument, "TG>\r\n")) return false;
     Clock::Sleep(kTriggerWait);
   }
 
   bool triggered = false;
   for (int tries = 0;;) {
     if (instrument.IsCancelled() || started.Elapsed() > budget) return false;
-    TracedWrite(instrument, "RG\r\n");
+    if (!TracedWrite(instrument, "RG\r\n")) return false;
     Clock::Sleep(distance ? 1000ms : 500ms);
 
     QString reply;
@@ -54,7 +54,7 @@ bool MeasureWithLabels(CInstrument& instrument, bool distance, LabelEdmMode mode
       // A tracking distance is only good from the second reply on.
       Clock::Sleep(kTrackingPause);
       SetPortTimeout(instrument, kPortTimeout);
-      std::ignore = WriteToPort(instrument, "RG\r\n");
+      if (!WriteToPort(instrument, "RG\r\n")) return false;
       Clock::Sleep(kTrackingPause);
       if (exchange.m_getResults(reply, 8000ms) && exchange.m_parse(reply) && !instrument.IsCancelled()) return true;
     }
@@ -62,7 +62,7 @@ bool MeasureWithLabels(CInstrument& instrument, bool distance, LabelEdmMode mode
 
     if (++tries % kTriesBeforeTrigger == 0) {
       triggered = true;
-      TracedWrite(instrument, "TG\r\n");
+      if (!TracedWrite(instrument, "TG\r\n")) return false;
       Clock::Sleep(kTriggerWait);
     } else {
       Clock::Sleep(kRetryWait);
@@ -76,12 +76,12 @@ std::optional<double> LabelValue(const QString& reply, const QString& label) {
   return ToDouble(QStringView(reply).mid(at + label.size()));
 }
 
-void WriteLabelCircle(CInstrument& instrument, double horizontalAngle) {
+bool WriteLabelCircle(CInstrument& instrument, double horizontalAngle) {
   SetPortTimeout(instrument, kPortTimeout);
-  std::ignore = WriteToPort(instrument, Format("WG,21=%s\r\n", AspectLabelAngle(horizontalAngle)));
+  return WriteToPort(instrument, Format("WG,21=%s\r\n", AspectLabelAngle(horizontalAngle)));
 }
 
-void TurnWithLabels(CInstrument& instrument, double horizontalAngle, double zenithAngle) {
+bool TurnWithLabels(CInstrument& instrument, double horizontalAngle, double zenithAngle) {
   SetPortTimeout(instrument, kPortTimeout);
   const QString horizontal = Format("%s,27=%s\r\n", "WG", AspectLabelAngle(horizontalAngle));
   const QString zenith = Format("%s,26=%s\r\n", "WG", AspectLabelAngle(zenithAngle));
@@ -89,13 +89,17 @@ void TurnWithLabels(CInstrument& instrument, double horizontalAngle, double zeni
   PurgePort(instrument);
   SetPortTimeout(instrument, kPortTimeout);
 
-  std::ignore = WriteToPort(instrument, horizontal);
-  std::ignore = ReadPortUntil(instrument, kEot, kLabelReply);
-  std::ignore = WriteToPort(instrument, zenith);
-  std::ignore = ReadPortUntil(instrument, kEot, kLabelReply);
-  std::ignore = WriteToPort(instrument, "WS=PH50V50\r\n");
-  std::ignore = ReadPortUntil(instrument, kEot, kMotorReply);
+  // The instrument's answers are not checked, but a command that was never sent leaves it where it was.
+  const auto send = [&](const QString& command, std::chrono::milliseconds reply) {
+    if (!WriteToPort(instrument, command)) return false;
+    std::ignore = ReadPortUntil(instrument, kEot, reply);
+    return true;
+  };
+  if (!send(horizontal, kLabelReply) || !send(zenith, kLabelReply) || !send("WS=PH50V50\r\n", kMotorReply)) {
+    return false;
+  }
   Clock::Sleep(kMotorSettle);
+  return true;
 }
 
 }  // namespace instruments

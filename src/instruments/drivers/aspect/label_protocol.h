@@ -22,17 +22,18 @@ struct LabelExchange {
 };
 
 /// Asks for the measured labels until a reply parses, triggering a measurement again after every fifth failure, within
-/// 24 s for a distance and 10 s for angles.
+/// 24 s for a distance and 10 s for angles. A command that cannot be sent ends it at once.
 [[nodiscard]] bool MeasureWithLabels(CInstrument& instrument, bool distance, LabelEdmMode mode,
                                      const LabelExchange& exchange);
 
 /// The number that directly follows the first occurrence of the label, which may be part of a longer one.
 [[nodiscard]] std::optional<double> LabelValue(const QString& reply, const QString& label);
 
-/// Writes the circle reading to label 21; what the port does with it is not checked.
-void WriteLabelCircle(CInstrument& instrument, double horizontalAngle);
+/// Writes the circle reading to label 21, which the instrument does not answer; false when it could not be sent.
+[[nodiscard]] bool WriteLabelCircle(CInstrument& instrument, double horizontalAngle);
 
-/// Writes the angles to turn to into labels 27 and 26 and starts the motors; the replies are not checked.
-void TurnWithLabels(CInstrument& instrument, double horizontalAngle, double zenithAngle);
+/// Writes the angles to turn to into labels 27 and 26 and starts the motors; the replies are not checked. False when a
+/// command could not be sent.
+[[nodiscard]] bool TurnWithLabels(CInstrument& instrument, double horizontalAngle, double zenithAngle);
 
 }  // namespace instruments

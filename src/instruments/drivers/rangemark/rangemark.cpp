@@ -192,7 +192,8 @@ bool CRangemark::SendSettingsToInstrument() {
 void CRangemark::OnDeactivate() {
   if (Model() == kDirectReflexModel && m_drState != 0) {
     m_drState = 0;
-    SettingsSendCommand(QString("PV,8=10") + QChar(0x04), false);
+    // Nobody is left to tell as the instrument is put away.
+    std::ignore = SettingsSendCommand(QString("PV,8=10") + QChar(0x04), false);
   }
 }
 

@@ -79,8 +79,9 @@ class CRangemark : public CInstrument {
   /// Switches the instrument off, and the local radio to its command mode.
   bool SwitchOff();
   /// One command for the direct-reflex buttons: it is sent, and whatever comes back within two seconds is read; with
-  /// `report`, a sound tells whether anything came.
-  void SettingsSendCommand(const QString& command, bool report);
+  /// `report`, a sound tells whether anything came, and the error sound that it could not be sent. False when it could
+  /// not be sent.
+  [[nodiscard]] bool SettingsSendCommand(const QString& command, bool report);
   [[nodiscard]] int DrState() const { return m_drState; }
   void SetDrState(int state) { m_drState = state; }
   [[nodiscard]] bool IsParameterModel() const;
@@ -108,6 +109,8 @@ class CRangemark : public CInstrument {
   double SendCommand(QString& command, char terminator, Milliseconds timeout, Milliseconds delay = {});
   int cmd5600_with_error_handling(QString& command, const QString& acknowledgement, Milliseconds wait,
                                   Milliseconds timeout, Milliseconds delay);
+  bool SendExchangeCommand(QString& command, Milliseconds delay);
+  bool RequestMeasuredValues();
   PortReply ReadPass(char terminator);
   bool GetResults(QString& reply, Milliseconds timeout, char terminator);
   bool RequestResults(QString& reply);
@@ -134,10 +137,10 @@ class CRangemark : public CInstrument {
   [[nodiscard]] int EdmModeCode(int index) const;
   [[nodiscard]] CEdmMode ModeOfCode(int code) const;
   bool TriggerEdm();
-  void SelectEdmMode(int code);
+  bool SelectEdmMode(int code);
   bool ApplyEdmAndLightSettings();
-  void SendTargetType();
-  void SendDrSettings();
+  bool SendTargetType();
+  bool SendDrSettings();
   void SetResultTimeout();
   [[nodiscard]] bool IsLocked() const;
   void AutoSearchIfDue();
@@ -169,6 +172,8 @@ class CRangemark : public CInstrument {
   /// How long a shot waits for its reply; until a mode is chosen, as long as it takes.
   Milliseconds m_resultTimeout = std::chrono::hours(24 * 365);
   Guarded<QString> m_messageText;
+  /// Whether the command of the last exchange left the port, for the commands whose reply is not awaited.
+  bool m_commandSent = true;
 
   // The link.
   LinkHistory m_linkHistory;

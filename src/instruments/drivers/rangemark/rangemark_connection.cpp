@@ -61,7 +61,7 @@ bool CRangemark::TestPowerOn() {
   const CWaitCursor waiting;
   SetPortTimeout(*this, kPortTimeout);
   for (int attempt = 0; attempt < kPowerTries; ++attempt) {
-    std::ignore = WriteToPort(*this, request);
+    if (!WriteToPort(*this, request)) return false;
     SetPortTimeout(*this, kPortTimeout);
     const PortReply reply = ReadMarkedReply(*this, kEotText, "32=");
     Trace(Format("TestPowerOn:: [%s]", reply.m_text), LogKind::In);
@@ -75,7 +75,8 @@ bool CRangemark::TestPowerOn() {
 }
 
 bool CRangemark::CheckFirmware() {
-  std::ignore = WriteToPort(*this, ParameterCommand("RG,201"));
+  // Firmware that could not be asked for is not refused: the connection fails as the port does.
+  if (!WriteToPort(*this, ParameterCommand("RG,201"))) return false;
   const PortReply reply = ReadFromPort(*this, kCrText, kPortTimeout);
   const QString& text = reply.m_text;
   const qsizetype dash = text.indexOf('-');
@@ -86,13 +87,14 @@ bool CRangemark::CheckFirmware() {
 
   PlayFeedbackSound(FeedbackSound::Warning);
   MessageBoxById(kFirmwareRefused);
+  // The surveyor has just been told that this instrument is refused.
   std::ignore = SwitchOff();
   return false;
 }
 
 bool CRangemark::WakeUp() {
   SetPortTimeout(*this, kModemTimeout);
-  std::ignore = WriteToPort(*this, "?\r\n");
+  if (!WriteToPort(*this, "?\r\n")) return false;
   if (ReadMarkedReply(*this, kCrText, {})) return true;
 
   // A modem that sleeps wakes to a break.
@@ -102,7 +104,7 @@ bool CRangemark::WakeUp() {
     std::ignore = port->ClearBreak();
   }
   for (int attempt = 0; attempt < kWakeUps; ++attempt) {
-    std::ignore = WriteToPort(*this, "?\r\n");
+    if (!WriteToPort(*this, "?\r\n")) return false;
     if (ReadMarkedReply(*this, kCrText, {})) return true;
   }
   return false;
@@ -120,7 +122,7 @@ bool CRangemark::ProbeLink(double& answer) {
 bool CRangemark::SetUpRadio() {
   const RangemarkSettings settings = Settings();
   SetPortTimeout(*this, kModemTimeout);
-  std::ignore = WriteToPort(*this, "?\r\n");
+  if (!WriteToPort(*this, "?\r\n")) return false;
   const PortReply identity = ReadMarkedReply(*this, kCrText, "626-");
   if (!identity) return false;
   if (const qsizetype version = identity.m_text.indexOf("626-");
@@ -149,7 +151,7 @@ bool CRangemark::AwaitCarrier(bool& alreadyOn) {
     Clock::Sleep(kCarrierPause);
     const QString attention = "AT$$RATK5\r";
     Trace(Format("Turn On::%s\n", attention), LogKind::Out);
-    std::ignore = WriteToPort(*this, attention);
+    if (!WriteToPort(*this, attention)) return false;
     Clock::Sleep(kCarrierReply);
     const PortReply reply = ReadFromPort(*this, kCrText, kModemTimeout);
     Trace(Format("TurnOn:: [%s]\n", reply.m_text), LogKind::In);
@@ -159,6 +161,7 @@ bool CRangemark::AwaitCarrier(bool& alreadyOn) {
     // The carrier was lost: the instrument may be on already.
     if (pass == 0) Trace("Init::Carrier-loss detected!", LogKind::Note);
     QString hangUp = "ATH1\r";
+    // The modem's answers are only traced; the test below decides.
     std::ignore = SendCommand(hangUp, kCr, kModemTimeout);
     if (hangUp.contains("3.6\r")) Trace("Carrier-loss detected!", LogKind::Note);
     QString online = "ATO\r";
@@ -166,7 +169,7 @@ bool CRangemark::AwaitCarrier(bool& alreadyOn) {
     const QString test = ParameterCommand("PV,0");
     Trace(Format("Test On::%s\n", test), LogKind::Out);
     SetPortTimeout(*this, kPortTimeout);
-    std::ignore = WriteToPort(*this, test);
+    if (!WriteToPort(*this, test)) return false;
     const PortReply on = ReadFromPort(*this, kEotText, kModemTimeout);
     Trace(Format("CheckIfItIsOn:: [%s]\n", on.m_text), LogKind::In);
     if (on && on.m_text.contains(QString("240\r\n") + kEotText)) {
@@ -223,16 +226,18 @@ bool CRangemark::TurnOn() {
 
   if (!CheckFirmware()) return false;
   QString established = ParameterCommand("PV,17=3");
+  // Neither answer is awaited; a link whose last steps never left the port is not made.
   std::ignore = SendCommand(established, '\0', kModemTimeout);
+  if (!m_commandSent) return false;
   SetPortTimeout(*this, kPortTimeout);
-  std::ignore = WriteToPort(*this, ParameterCommand("PV,1=0"));
-  return true;
+  return WriteToPort(*this, ParameterCommand("PV,1=0"));
 }
 
 void CRangemark::RunCompensatorProcedure() {
   const CWaitDialog note(kCompensating);
   Clock::Sleep(2000ms);
   QString start = ParameterCommand("PV,20=0");
+  // An unanswered start fails the finish below, which tells the surveyor.
   std::ignore = rang600_cmd(start, '\0', 10'000ms);
   if (start.contains("233")) {
     PlayFeedbackSound(FeedbackSound::Warning);
@@ -250,16 +255,18 @@ bool CRangemark::ConnectAndSendSettings(bool interactive) {
   if (!IsParameterModel()) return true;
   if (!TurnOn()) return false;
   Clock::Sleep(2000ms);
-  std::ignore = ApplyEdmAndLightSettings();
-  if (Model() == kDirectReflexModel) SendDrSettings();
+  bool sent = ApplyEdmAndLightSettings();
+  if (Model() == kDirectReflexModel) sent = SendDrSettings() && sent;
   if (Settings().m_compensator && interactive) RunCompensatorProcedure();
-  return true;
+  return sent;
 }
 
 bool CRangemark::SwitchOff() {
   if (!IsParameterModel()) return false;
   QString off = ParameterCommand("PV,21=1");
+  // Its answer is not awaited; an instrument that was never told to switch off is reported below.
   std::ignore = rang600_cmd(off, '\0', 5000ms);
+  const bool sent = m_commandSent;
   Clock::Sleep(1000ms);
   PurgePort(*this);
   Trace("Port purge...\n", LogKind::Note);
@@ -270,6 +277,7 @@ bool CRangemark::SwitchOff() {
   Trace(Format("Skytalk turn to command mode::%s\n", escape), LogKind::Out);
   SetPortTimeout(*this, kPortTimeout);
   Clock::Sleep(300ms);
+  // A cable has no modem to answer these, so their outcome says nothing of the instrument.
   std::ignore = WriteToPort(*this, escape);
   Clock::Sleep(300ms);
   const QString modemOff = QString("ATK4") + kEotText + kCrText;
@@ -277,7 +285,7 @@ bool CRangemark::SwitchOff() {
   std::ignore = WriteToPort(*this, modemOff);
   const PortReply reply = ReadPendingText(*this);
   Trace(Format("MyPortRead::%s\n", reply.m_text), LogKind::In);
-  return true;
+  return sent;
 }
 
 bool CRangemark::RadioWait() {
@@ -285,6 +293,7 @@ bool CRangemark::RadioWait() {
   const auto ask = [&] {
     const CWaitCursor waiting;
     SetPortTimeout(*this, kPortTimeout);
+    // An unsent request goes unanswered, and the wait goes on until the surveyor cancels it.
     std::ignore = WriteToPort(*this, request);
     Clock::Sleep(500ms);
     return ReadPendingText(*this).m_text.contains("32=");
@@ -311,18 +320,22 @@ bool CRangemark::RadioWait() {
   return false;
 }
 
-void CRangemark::SettingsSendCommand(const QString& command, bool report) {
+bool CRangemark::SettingsSendCommand(const QString& command, bool report) {
   SetPortTimeout(*this, 250ms);
   Trace("Port purge...\n", LogKind::Note);
   PurgePort(*this);
   Clock::Sleep(50ms);
   Trace(Format("SettingsSendCommand::%s\n", command), LogKind::Out);
   SetPortTimeout(*this, kPortTimeout);
-  std::ignore = WriteToPort(*this, command);
+  if (!WriteToPort(*this, command)) {
+    if (report) PlayFeedbackSound(FeedbackSound::Error);
+    return false;
+  }
   Clock::Sleep(2000ms);
   const PortReply reply = ReadPendingText(*this);
   Trace(Format("SettingsSendCommand::%s\n", reply.m_text), LogKind::In);
   if (report) PlayFeedbackSound(reply.m_text.isEmpty() ? FeedbackSound::Error : FeedbackSound::Success);
+  return true;
 }
 
 }  // namespace instruments

@@ -18,7 +18,6 @@ using namespace std::chrono_literals;
 
 constexpr char kEot = 0x04;
 constexpr double kPi = std::numbers::pi;
-constexpr auto kPortTimeout = 1000ms;
 constexpr auto kRequestPause = 500ms;
 constexpr auto kFreshDistance = 500ms;
 constexpr auto kAutoSearchPause = 10'000ms;
@@ -86,6 +85,7 @@ std::vector<CEdmMode> CRangemark::GetEdmModes() {
   return modes;
 }
 
+// Settings that could not be sent stay due and go again with the next call; the shot itself fails on a closed port.
 std::optional<CEdmMode> CRangemark::GetEdmMode() {
   if (m_settingsDirty) std::ignore = ApplyEdmAndLightSettings();
   const int code = m_modeCode;
@@ -102,9 +102,11 @@ bool CRangemark::SetEdmMode(const CEdmMode& mode) {
   }
   const auto found = std::find(m_edmModes.begin(), m_edmModes.begin() + kDirectReflexModeIndex + 1, mode);
   const int index = static_cast<int>(found - m_edmModes.begin());
-  SelectEdmMode(index <= kDirectReflexModeIndex ? kStandardCode + index : 0);
+  const bool sent = SelectEdmMode(index <= kDirectReflexModeIndex ? kStandardCode + index : 0);
   SetResultTimeout();
-  return true;
+  // A mode that did not reach the instrument is sent again before the next shot.
+  if (!sent) m_settingsDirty = true;
+  return sent;
 }
 
 bool CRangemark::SetToFastEdmMode() {
@@ -113,20 +115,24 @@ bool CRangemark::SetToFastEdmMode() {
     m_modeCode = kLabelTrackingCode;
     return true;
   }
-  SelectEdmMode(kTrackingCode);
+  const bool sent = SelectEdmMode(kTrackingCode);
   SetResultTimeout();
-  return true;
+  if (!sent) m_settingsDirty = true;
+  return sent;
 }
 
-void CRangemark::SelectEdmMode(int code) {
-  if (Model() == kDirectReflexModel) SendTargetType();
+bool CRangemark::SelectEdmMode(int code) {
+  const bool targetSent = Model() != kDirectReflexModel || SendTargetType();
   const int index = EdmModeIndex(code);
   if (index < 0) code = kTrackingCode;
   QString command = ParameterCommand(Format("PV,3=%d", kModeValues[static_cast<std::size_t>(EdmModeIndex(code))]));
+  // The instrument's answer to a mode is not awaited; only a command that never left the port fails.
   std::ignore = rang600_cmd(command, '\0', 3000ms);
+  const bool modeSent = m_commandSent;
   Clock::Sleep(100ms);
   m_modeCode = code;
   m_settings.Update([code](RangemarkSettings& settings) { settings.m_edmMode2 = EdmModeIndex(code); });
+  return targetSent && modeSent;
 }
 
 bool CRangemark::ApplyEdmAndLightSettings() {
@@ -136,31 +142,38 @@ bool CRangemark::ApplyEdmAndLightSettings() {
     if (settings.m_edmMode2 == 0) m_modeCode = kLabelStandardCode;
     if (settings.m_edmMode2 == 1) m_modeCode = kLabelTrackingCode;
   } else if (IsParameterModel()) {
-    SelectEdmMode(EdmModeCode(settings.m_edmMode2));
+    bool sent = SelectEdmMode(EdmModeCode(settings.m_edmMode2));
     if (settings.m_trackLight != RangemarkSettings::kAutomaticTrackLight) {
-      std::ignore = TrackLight(settings.m_trackLight > 0);
+      sent = TrackLight(settings.m_trackLight > 0) && sent;
     }
+    // Settings that did not all reach the instrument are sent again before the next shot.
+    if (!sent) return false;
   }
   m_settingsDirty = false;
   return true;
 }
 
-void CRangemark::SendTargetType() {
+bool CRangemark::SendTargetType() {
   const int type = Settings().m_prismDRMode2;
-  if (type != 0 && type != 1) return;
+  if (type != 0 && type != 1) return true;
   QString command = ParameterCommand(type == 1 ? "PV,4=3" : "PV,4=2");
   std::ignore = rang600_cmd(command, '\0', 3000ms);
+  if (!m_commandSent) return false;
   PostInstrumentMessage(InstrumentEvent::EdmTypeChanged, Param(type));
+  return true;
 }
 
-void CRangemark::SendDrSettings() {
+bool CRangemark::SendDrSettings() {
   const RangemarkSettings settings = Settings();
-  SettingsSendCommand(ParameterCommand(Format("PV,4=4#%.3lf", settings.m_standardDeviation)), false);
+  const bool deviationSent =
+      SettingsSendCommand(ParameterCommand(Format("PV,4=4#%.3lf", settings.m_standardDeviation)), false);
   Clock::Sleep(1000ms);
-  SettingsSendCommand(ParameterCommand(Format("PV,4=5#%d#%d", static_cast<int>(settings.m_drMinSearchRange),
-                                              static_cast<int>(settings.m_drMaxSearchRange))),
-                      false);
+  const bool rangeSent =
+      SettingsSendCommand(ParameterCommand(Format("PV,4=5#%d#%d", static_cast<int>(settings.m_drMinSearchRange),
+                                                  static_cast<int>(settings.m_drMaxSearchRange))),
+                          false);
   Clock::Sleep(1000ms);
+  return deviationSent && rangeSent;
 }
 
 bool CRangemark::TrackLight(bool on) {
@@ -171,7 +184,7 @@ bool CRangemark::TrackLight(bool on) {
   }
   QString command = ParameterCommand(Format("PV,8=%d", value));
   std::ignore = rang600_cmd(command, '\0', 3000ms);
-  return true;
+  return m_commandSent;
 }
 
 bool CRangemark::SetEdmType(TargetTypes type) {
@@ -254,8 +267,7 @@ bool CRangemark::RechecksFaceTwo() const {
 
 bool CRangemark::RequestOnceMore(Milliseconds pause) {
   Clock::Sleep(pause);
-  SetPortTimeout(*this, kPortTimeout);
-  std::ignore = WriteToPort(*this, RequestText());
+  if (!RequestMeasuredValues()) return false;
   QString reply;
   return GetResults(reply, m_resultTimeout, kEot) && ParseResults(reply);
 }
@@ -300,8 +312,7 @@ bool CRangemark::ShootWithParameters() {
 
   for (int tries = 0; !IsCancelled();) {
     Trace(Format("Shoot() Write::%s\n", RequestText()), LogKind::Out);
-    SetPortTimeout(*this, kPortTimeout);
-    std::ignore = WriteToPort(*this, RequestText());
+    if (!RequestMeasuredValues()) return false;
     QString reply;
     if (!GetResults(reply, m_resultTimeout, kEot)) RecordLinkResult(false);
 
@@ -311,13 +322,14 @@ bool CRangemark::ShootWithParameters() {
         ++m_continuousShots;
         if (m_continuousShots > 5 && (m_continuousShots - 5) % 3 == 0) {
           SelectEdmMode(EdmModeCode(Settings().m_edmMode2));
+          // The next request's reply says whether it was triggered.
           if (m_modeCode != kTrackingCode) std::ignore = TriggerEdm();
         }
         if (Clock::now() - m_lastSlope.m_time < kFreshDistance) m_shot.m_slopeDistance = m_lastSlope.m_value;
         for (int again = 0; again < 2 && !IsCancelled() && IsTrackingMode() && m_continuousShots == 1; ++again) {
           Clock::Sleep(kRequestPause);
-          SetPortTimeout(*this, kPortTimeout);
-          std::ignore = WriteToPort(*this, RequestText());
+          // The reply in hand already holds the shot.
+          if (!RequestMeasuredValues()) return true;
           QString next;
           if (GetResults(next, m_resultTimeout, kEot) && ParseResults(next) && next.contains("9=")) return true;
         }
@@ -331,8 +343,7 @@ bool CRangemark::ShootWithParameters() {
         return false;
       }
       Trace(Format("MyPortWrite::%s\n", RequestText()), LogKind::Out);
-      SetPortTimeout(*this, kPortTimeout);
-      std::ignore = WriteToPort(*this, RequestText());
+      if (!RequestMeasuredValues()) return false;
       Clock::Sleep(kRequestPause);
       bool startsWithEight = false;
       if (GetResults(reply, m_resultTimeout, kEot) && !IsCancelled() && ParseResults(reply, &startsWithEight)) {
@@ -349,6 +360,7 @@ bool CRangemark::ShootWithParameters() {
 
     if (ParseResults(reply)) return succeed();
     ++tries;
+    // The next request's reply says whether it was triggered.
     if (m_modeCode == kTrackingCode && tries == 5) std::ignore = TriggerEdm();
     constexpr int kTries = 6;
     constexpr int kTrackingTries = 20;

@@ -67,7 +67,9 @@ bool CRangemark::Track() {
   std::ignore = ReadAngles(&zenith, nullptr);
   const bool faceOne = zenith < kPi;
   QString command = ParameterCommand(faceOne ? "PV,15=1" : "PV,15=3");
+  // The instrument's answer is not awaited; a command that never left the port is.
   std::ignore = rang600_cmd(command, '\0', 5000ms);
+  if (!m_commandSent) return false;
   if (faceOne) m_autoSearch = true;
   return true;
 }
@@ -75,14 +77,17 @@ bool CRangemark::Track() {
 bool CRangemark::Stop() {
   Clock::Sleep(250ms);
   QString stop = ParameterCommand("PV,0");
+  // The instrument's answers are not awaited; a stop that never left the port is reported, as the instrument goes on.
   std::ignore = rang600_cmd(stop, '\0', 1000ms);
+  const bool stopSent = m_commandSent;
   Clock::Sleep(250ms);
   QString untrack = ParameterCommand("PV,15=0");
   std::ignore = rang600_cmd(untrack, '\0', 1000ms);
+  const bool untrackSent = m_commandSent;
   m_locked = false;
   m_autoSearch = false;
   m_stepping = false;
-  return true;
+  return stopSent && untrackSent;
 }
 
 bool CRangemark::StartAutoLocAndWait() {
@@ -166,7 +171,9 @@ bool CRangemark::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) 
     target = DegreesToRadians(mod360(RadiansToDegrees(start) + sign * step));
   }
   QString command = Format("%s%.5lf", horizontalAxis ? "PV,7=" : "PV,7=#", ToGons(target)) + QChar(kEot);
+  // A step's answer is not awaited; a step that never left the port fails.
   std::ignore = SendCommand(command, '\0', 4000ms);
+  if (!m_commandSent) return false;
   target = DegreesToRadians(mod360(RadiansToDegrees(target) + sign * step));
   return true;
 }
@@ -188,8 +195,7 @@ bool CRangemark::TurnTo(double horizontalAngle, double zenithAngle, int /*option
   if (!Settings().m_turnMotor) return false;
   AutomaticTrackLight();
   if (IsParameterModel()) return TurnToWithParameters(horizontalAngle, zenithAngle);
-  TurnWithLabels(*this, horizontalAngle, zenithAngle);
-  return true;
+  return TurnWithLabels(*this, horizontalAngle, zenithAngle);
 }
 
 bool CRangemark::FlipScope() {
@@ -218,10 +224,7 @@ bool CRangemark::FlipScope() {
 }
 
 bool CRangemark::SetCircle(double horizontalAngle) {
-  if (!IsParameterModel()) {
-    WriteLabelCircle(*this, horizontalAngle);
-    return true;
-  }
+  if (!IsParameterModel()) return WriteLabelCircle(*this, horizontalAngle);
   Clock::Sleep(500ms);
   PurgePort(*this);
   const auto labelValue = [this](const char* query, const QString& label) -> std::optional<double> {
@@ -238,8 +241,8 @@ bool CRangemark::SetCircle(double horizontalAngle) {
   const double orientation =
       std::fmod(std::fmod(ToGons(horizontalAngle) + *correction - *reading, kGonsPerTurn) + kGonsPerTurn, kGonsPerTurn);
   SetPortTimeout(*this, kPortTimeout);
-  std::ignore = WriteToPort(*this, ParameterCommand(Format("WG,102=%.4lf", orientation)));
-  return true;
+  // The instrument does not answer this write, but a circle that never left the port is not set.
+  return WriteToPort(*this, ParameterCommand(Format("WG,102=%.4lf", orientation)));
 }
 
 }  // namespace instruments

@@ -54,20 +54,33 @@ PortReply CRangemark::ReadPass(char terminator) {
   return pass;
 }
 
+// A command that never left the port is not waited for: it fails at once, as an unanswered one fails at its end.
+bool CRangemark::SendExchangeCommand(QString& command, Milliseconds delay) {
+  if (delay != 0ms) {
+    Trace("Port purge...\n", LogKind::Note);
+    PurgePort(*this);
+  }
+  SetPortTimeout(*this, kPortTimeout);
+  const bool sent = WriteToPort(*this, command);
+  command.clear();
+  if (!sent) {
+    Trace("Not sent: the port is closed.\n", LogKind::Note);
+    RecordLinkResult(false);
+    return false;
+  }
+  if (delay != 0ms) Clock::Sleep(delay);
+  return true;
+}
+
 double CRangemark::Exchange(Exchanger exchanger, QString& command, char terminator, Milliseconds timeout,
                             Milliseconds delay) {
   const bool rang600 = exchanger == Exchanger::Rang600;
   const QString name = rang600 ? "rang600_cmd" : "SendCommand";
   Trace(Format("%s::%s\n", name, command), LogKind::Out);
+  m_commandSent = true;
   if (!command.isEmpty()) {
-    if (delay != 0ms) {
-      Trace("Port purge...\n", LogKind::Note);
-      PurgePort(*this);
-    }
-    SetPortTimeout(*this, kPortTimeout);
-    std::ignore = WriteToPort(*this, command);
-    command.clear();
-    if (delay != 0ms) Clock::Sleep(delay);
+    m_commandSent = SendExchangeCommand(command, delay);
+    if (!m_commandSent) return -1;
   }
 
   SetPortTimeout(*this, kPortTimeout);
@@ -138,18 +151,13 @@ int CRangemark::cmd5600_with_error_handling(QString& command, const QString& ack
   constexpr int kDone = 0;
   constexpr int kNotAcknowledged = -1;
   constexpr int kCancelled = -2;
+  constexpr int kNotSent = -3;
   constexpr int kTimedOut = -4;
   constexpr int kCarrierLoss = -5;
 
   Trace(Format("cmd5600_with_error_handling::%s\n", command), LogKind::Out);
-  if (delay != 0ms) {
-    Trace("Port purge...\n", LogKind::Note);
-    PurgePort(*this);
-  }
-  SetPortTimeout(*this, kPortTimeout);
-  std::ignore = WriteToPort(*this, command);
-  command.clear();
-  if (delay != 0ms) Clock::Sleep(delay);
+  m_commandSent = SendExchangeCommand(command, delay);
+  if (!m_commandSent) return kNotSent;
 
   SetPortTimeout(*this, kPortTimeout);
   const Stopwatch started;
@@ -227,16 +235,24 @@ bool CRangemark::GetResults(QString& reply, Milliseconds timeout, char terminato
   return false;
 }
 
+bool CRangemark::RequestMeasuredValues() {
+  SetPortTimeout(*this, kPortTimeout);
+  if (WriteToPort(*this, QString("RG") + QChar(kEot))) return true;
+  Trace("Not sent: the port is closed.\n", LogKind::Note);
+  RecordLinkResult(false);
+  return false;
+}
+
 bool CRangemark::RequestResults(QString& reply) {
   const QString request = QString("RG") + QChar(kEot);
   const int tries = IsTrackingMode() ? kTrackingRequests : kRequests;
   for (int attempt = 0; attempt < tries; ++attempt) {
     Trace(Format("MyPortWrite::%s\n", request), LogKind::Out);
     PurgePort(*this);
-    SetPortTimeout(*this, kPortTimeout);
-    std::ignore = WriteToPort(*this, request);
+    if (!RequestMeasuredValues()) return false;
     Clock::Sleep(kRequestPause);
     if (GetResults(reply, kResultsTimeout, kEot) && ParseResults(reply)) {
+      // The next request's reply says whether the distance meter was triggered.
       if (m_shot.Wants(kShotDistanceOptional) && m_modeCode != 101) std::ignore = TriggerEdm();
       return true;
     }
@@ -303,7 +319,7 @@ bool CRangemark::ReadAngles(double* zenith, double* horizontal) {
   const CWaitCursor waiting;
   const std::uint32_t bits = (zenith ? kShotZenithAngle : 0) | (horizontal ? kShotHorizontalAngle : 0);
   for (int attempt = 0; attempt < kAngleTries; ++attempt) {
-    std::ignore = WriteToPort(*this, QString("RG") + QChar(kEot));
+    if (!RequestMeasuredValues()) return false;
     QString reply;
     if (GetResults(reply, kAnglesTimeout, kEot) && ParseAngles(reply, bits)) {
       if (zenith) *zenith = m_shot.m_zenithAngle;

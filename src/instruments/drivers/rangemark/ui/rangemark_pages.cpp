@@ -317,7 +317,8 @@ void CSettingsRangemarkDR::DoDataExchange(CDataExchange& dx) {
 void CSettingsRangemarkDR::SendLightCommand(const char* command, int state) {
   if (state >= 0) m_instrument.SetDrState(state);
   RunWithPortOpen(m_instrument,
-                  [&] { m_instrument.SettingsSendCommand(QString::fromLatin1(command) + QChar(0x04), true); });
+                  // The command reports itself by its sound.
+                  [&] { std::ignore = m_instrument.SettingsSendCommand(QString::fromLatin1(command) + QChar(0x04), true); });
 }
 
 void CSettingsRangemarkDR::Save() {
