@@ -73,6 +73,13 @@ class FakeDevice::Line {
   void Unplug() {
     if (!m_thread.joinable()) return;
     m_thread = {};
+    Cut();
+  }
+
+  /// Takes the line down under the program: its next write or read fails. The caller holds the mutex or has stopped
+  /// the thread.
+  void Cut() {
+    if (m_deviceEnd < 0) return;
     ForgetLines(m_path);
     // The system hands the terminal's name out again, perhaps to another test.
     if (platform::DeviceOfPort(m_portNumber) == ::ptsname(m_deviceEnd)) {
@@ -105,6 +112,7 @@ class FakeDevice::Line {
   QByteArray stream;
   std::vector<Rule> rules;
   Responder responder;
+  QByteArray cutAfter;
 
  private:
   void Serve() {
@@ -121,6 +129,7 @@ class FakeDevice::Line {
       m_unanswered.append(buffer.data(), count);
       Answer();
       arrived.notify_all();
+      if (!cutAfter.isEmpty() && received.contains(cutAfter)) Cut();
     }
     Send(m_outgoing.isEmpty() ? stream : QByteArray());
   }
@@ -214,6 +223,11 @@ void FakeDevice::SetModemLines(const platform::ModemLines& lines) {
 
 void FakeDevice::Unplug() {
   m_line->Unplug();
+}
+
+void FakeDevice::UnplugAfter(const QByteArray& command) {
+  const std::scoped_lock lock(m_line->mutex);
+  m_line->cutAfter = command;
 }
 
 }  // namespace test

@@ -46,6 +46,8 @@ class FakeDevice {
 
   /// Pulls the cable: the open port fails, and cannot be opened again.
   void Unplug();
+  /// Pulls the cable as soon as these bytes have come, after answering them: for a failure in the middle of a command.
+  void UnplugAfter(const QByteArray& command);
 
  private:
   class Line;

@@ -317,6 +317,58 @@ TEST_F(RangemarkTest, TheCircleIsSetThroughTheOrientationCorrection) {
   EXPECT_FALSE(iSetCircle(wire, Gons(100)));
 }
 
+TEST_F(RangemarkTest, ALabelCircleThatCannotBeSentIsNotSet) {
+  RangemarkWire wire(CRangemark::kLabelModel);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Unplug();
+  EXPECT_FALSE(iSetCircle(wire, Gons(100))) << "the instrument does not answer it, so only the write tells";
+}
+
+TEST_F(RangemarkTest, AShotWhoseRequestCannotBeSentFailsAtOnce) {
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=123.45 8=98.76 9=10.5\x04");
+  // Until a mode is chosen the shot waits for its reply for as long as it takes, so only the unsent request ends it.
+  wire.UnplugAfter(Command("PV,4=1"));
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  EXPECT_FALSE(iGetShotData(wire, shot));
+  EXPECT_FALSE(wire.Received().contains(Command("RG")));
+}
+
+TEST_F(RangemarkTest, SettingsThatCannotBeSentAreReported) {
+  RangemarkWire wire;
+  wire.UnplugAfter(Command("RG,201"));
+  iSendSettingsToInstrument(wire);
+  EXPECT_EQ(iGetLastError(wire), InstError::SettingsNotSent) << "the distance meter's mode was not sent";
+}
+
+/// Commands whose answer the driver does not wait for, on a port that has gone.
+struct UnsentCommand {
+  const char* name;
+  std::function<bool(InstrumentHandle)> command;
+
+  friend void PrintTo(const UnsentCommand& unsent, std::ostream* out) { *out << unsent.name; }
+};
+
+class RangemarkUnsent : public RangemarkTest, public testing::WithParamInterface<UnsentCommand> {};
+
+TEST_P(RangemarkUnsent, IsReportedAsNotDone) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Unplug();
+  EXPECT_FALSE(GetParam().command(wire));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RangemarkUnsent,
+    testing::Values(UnsentCommand{"Stop", [](InstrumentHandle handle) { return iStop(handle); }},
+                    UnsentCommand{"Track", [](InstrumentHandle handle) { return iTrack(handle); }},
+                    UnsentCommand{"EdmMode",
+                                  [](InstrumentHandle handle) { return iSetEdmMode(handle, iGetEdmModes(handle)[1]); }},
+                    UnsentCommand{"FastEdmMode", [](InstrumentHandle handle) { return iSetToFastEdmMode(handle); }}),
+    [](const testing::TestParamInfo<UnsentCommand>& info) { return std::string(info.param.name); });
+
 TEST_F(RangemarkTest, TheLabelModelMeasuresWithLabels) {
   RangemarkWire wire(CRangemark::kLabelModel);
   wire.On("RG\r\n", "7=10.3000 8=90.0000 9=5.0\x04");

@@ -316,9 +316,10 @@ void CSettingsRangemarkDR::DoDataExchange(CDataExchange& dx) {
 
 void CSettingsRangemarkDR::SendLightCommand(const char* command, int state) {
   if (state >= 0) m_instrument.SetDrState(state);
-  RunWithPortOpen(m_instrument,
-                  // The command reports itself by its sound.
-                  [&] { std::ignore = m_instrument.SettingsSendCommand(QString::fromLatin1(command) + QChar(0x04), true); });
+  RunWithPortOpen(
+      m_instrument,
+      // The command reports itself by its sound.
+      [&] { std::ignore = m_instrument.SettingsSendCommand(QString::fromLatin1(command) + QChar(0x04), true); });
 }
 
 void CSettingsRangemarkDR::Save() {
