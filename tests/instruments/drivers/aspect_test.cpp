@@ -267,6 +267,15 @@ TEST_F(AspectTest, TheLaserPointerIsOnlyForShotsWithoutAPrism) {
   EXPECT_FALSE(iSetEdmType(wire, TargetTypes::LongRangePrism));
 }
 
+TEST_F(AspectTest, ALaserPointerThatCannotBeSwitchedOffIsStillShownOn) {
+  AspectWire wire(aspect::kAspect9, {"Target=1"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iLaserPointer(wire, ICLaserPointer::On));
+  wire.Unplug();
+  EXPECT_FALSE(iLaserPointer(wire, ICLaserPointer::Off));
+  EXPECT_TRUE(iIsLaserPointerOn(wire));
+}
+
 TEST_F(AspectTest, TheOlderModelsHaveNoLaserPointer) {
   AspectWire wire(aspect::kAspect4);
   EXPECT_FALSE(iLaserPointer(wire, ICLaserPointer::On));
@@ -442,6 +451,17 @@ TEST_F(AspectTest, TurningInStepsGoesOnFromWhereItStarted) {
   EXPECT_TRUE(iTurn(wire, InstTurn::DecreaseHorizontal, 1, InstTurnStep{3}));
   EXPECT_TRUE(wire.Commands().contains("WG,27=280.0000"));
   EXPECT_FALSE(iTurn(wire, InstTurn::DecreaseHorizontal, 1, InstTurnStep::Default)) << "no such step";
+}
+
+TEST_F(AspectTest, LabelCommandsThatCannotBeSentFail) {
+  Aspect10Wire wire;
+  wire.Labels("7=10.0000 8=80.0000");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iTurn(wire, InstTurn::IncreaseHorizontal, 1, InstTurnStep{2}));
+  wire.Unplug();
+  // The instrument answers neither, so only the failed write tells.
+  EXPECT_FALSE(iTurn(wire, InstTurn::IncreaseHorizontal, 1, InstTurnStep{2}));
+  EXPECT_FALSE(iSetCircle(wire, Degrees(12, 34, 56)));
 }
 
 TEST_F(AspectTest, FlippingTurnsBothAxes) {

@@ -200,7 +200,7 @@ bool CAspect4::SetEdmType(TargetTypes type) {
   switch (type) {
     case TargetTypes::Prism:
       m_settings.Update([](Aspect4Settings& settings) { settings.m_target = 0; });
-      // The laser pointer is only for measuring without a prism.
+      // The laser pointer is only for measuring without a prism. One that could not be switched off is still shown on.
       if (Has(InstCaps::LaserPointer) && m_laserPointerOn) std::ignore = LaserPointer(ICLaserPointer::Off);
       return true;
     case TargetTypes::Reflectorless:
@@ -240,6 +240,7 @@ QString CAspect4::GetBatteryStatus() {
 }
 
 void CAspect4::OnDeactivate() {
+  // Nobody is left to tell as the instrument is put away.
   if (m_laserPointerOn && Has(InstCaps::LaserPointer)) std::ignore = LaserPointer(ICLaserPointer::Off);
 }
 
@@ -250,8 +251,21 @@ bool CAspect4::InRecordMode() const {
 // The packet protocol.
 
 bool CAspect4::SendPacket(const QByteArray& text, Milliseconds timeout) {
+  return WritePacket(text) && AwaitAcknowledgement(text, timeout);
+}
+
+bool CAspect4::SendWithinShot(const QByteArray& text) {
+  if (!WritePacket(text)) return false;
+  std::ignore = AwaitAcknowledgement(text, kCommandTimeout);
+  return true;
+}
+
+bool CAspect4::WritePacket(const QByteArray& text) {
   SetPortTimeout(*this, kByteTimeout);
-  if (!WritePortBuffer(*this, NikonFrame(text))) return false;
+  return WritePortBuffer(*this, NikonFrame(text));
+}
+
+bool CAspect4::AwaitAcknowledgement(const QByteArray& text, Milliseconds timeout) {
   if (IsAck(text)) {
     Clock::Sleep(kSettle);
     return false;
@@ -270,6 +284,7 @@ bool CAspect4::SendPacket(const QByteArray& text, Milliseconds timeout) {
   return true;
 }
 
+// An acknowledgement is not answered; one that is not sent makes the instrument send its reply again.
 void CAspect4::SendAck() {
   std::ignore = SendPacket(QByteArray(1, kAck), kCommandTimeout);
 }
@@ -366,6 +381,7 @@ bool CAspect4::SendMeasureCommand() {
   return SendPacket(tracking ? "$TRK" : "$MSR", kCommandTimeout);
 }
 
+// The acknowledgements of a shot's sends are not tested: the replies that follow decide, and fail on a closed port.
 void CAspect4::StartGuideLight() {
   if (Has(InstCaps::LaserPointer)) std::ignore = LaserPointer(ICLaserPointer::Off);
   std::ignore = SendPacket("$CON", kCommandTimeout);
@@ -408,7 +424,7 @@ QString CAspect4::ReadDistanceReply() {
 bool CAspect4::MeasureDistance(std::uint32_t& flags, CShotData& shot) {
   const bool guideLight = Has(InstCaps::GuideLightOnShots);
   if (guideLight) StartGuideLight();
-  std::ignore = SendPacket("$DNX", kCommandTimeout);
+  if (!SendWithinShot("$DNX")) return false;
 
   const Aspect4Settings settings = Settings();
   const bool averaging = settings.m_distAverage == 1;
@@ -462,7 +478,7 @@ bool CAspect4::MeasureAngle(std::uint32_t bit, const char* query, const char* ta
   constexpr int kTries = 2;
   QString reply;
   for (int attempt = 0; attempt < kTries; ++attempt) {
-    std::ignore = SendPacket(query, kCommandTimeout);
+    if (!SendWithinShot(query)) return false;
     if (ReadReply(reply, tag, kAngleReplyTimeout) || reply.contains(tag)) break;
   }
   std::uint32_t only = bit;
@@ -480,6 +496,7 @@ bool CAspect4::Shoot(CShotData& shot) {
   shot.m_slopeDistance = 0;
 
   if (Model() == aspect::kAspect3) m_settings.Update([](Aspect4Settings& settings) { settings.m_distAverage = 0; });
+  // The state is sent again only in case the instrument lost it; the shot's own replies decide.
   if (Has(InstCaps::LaserPointer)) {
     std::ignore = LaserPointer(m_laserPointerOn ? ICLaserPointer::On : ICLaserPointer::Off);
   }
@@ -510,12 +527,14 @@ bool CAspect4::ShootRecordMode(CShotData& shot) {
   std::uint32_t flags = shot.m_flags;
   PurgePort(*this);
   if (Has(InstCaps::GuideLightOnShots)) StartGuideLight();
+  // The measurement comes from the surveyor's key; its reply decides.
   std::ignore = SendPacket("$DNX", kCommandTimeout);
 
   QString reply;
   bool read = false;
   while (!read && !IsCancelled()) read = ReadReply(reply, "SD", kRecordReplyTimeout);
   const bool parsed = read && !IsCancelled() && ParseReply(reply, flags, shot);
+  // The shot is in hand; a closed port fails the next command.
   std::ignore = SendPacket("$DOF", kCommandTimeout);
   return parsed && !IsCancelled();
 }
@@ -566,7 +585,11 @@ bool CAspect4::SetCircle(double horizontalAngle) {
 bool CAspect4::LaserPointer(ICLaserPointer state) {
   if (!Has(InstCaps::LaserPointer)) return false;
   const bool on = state == ICLaserPointer::On;
-  std::ignore = SendPacket(Format("$LPT%d", on ? 1 : 0).toLatin1(), kCommandTimeout);
+  const QByteArray command = Format("$LPT%d", on ? 1 : 0).toLatin1();
+  // A laser that was never told stays as it is, and is shown so.
+  if (!WritePacket(command)) return false;
+  // The instrument's acknowledgement is not needed: the laser follows the command.
+  std::ignore = AwaitAcknowledgement(command, kCommandTimeout);
   m_laserPointerOn = on;
   m_status.Update([on](CStatusData& status) { status.m_laserPointer = on ? SwitchState::On : SwitchState::Off; });
   PostInstrumentMessage(InstrumentEvent::StatusChanged, Param(0));

@@ -60,7 +60,12 @@ class CAspect4 : public CInstrument {
   [[nodiscard]] CEdmMode TrackingMode() const;
 
   // The packet protocol.
+  /// Writes the framed text and waits for the instrument's acknowledgement.
   bool SendPacket(const QByteArray& text, Milliseconds timeout);
+  /// For the commands of a shot, whose replies decide: false only when the command could not be written.
+  bool SendWithinShot(const QByteArray& text);
+  bool WritePacket(const QByteArray& text);
+  bool AwaitAcknowledgement(const QByteArray& text, Milliseconds timeout);
   bool ReadReply(QString& reply, const QString& tag, Milliseconds timeout);
   void SendAck();
   void SendNak();

@@ -110,9 +110,12 @@ void CSettingsAspect4::ShowAveragingCount(int distAverage) {
 
 void CSettingsAspect4::OnLaserPointerClicked() {
   const bool on = IsDlgButtonChecked(kLaserPointer);
-  m_laserPointer = on;
+  bool switched = false;
   RunWithPortOpen(m_instrument,
-                  [&] { std::ignore = m_instrument.LaserPointer(on ? ICLaserPointer::On : ICLaserPointer::Off); });
+                  [&] { switched = m_instrument.LaserPointer(on ? ICLaserPointer::On : ICLaserPointer::Off); });
+  // A laser that could not be switched is shown as it still is.
+  m_laserPointer = switched ? on : m_instrument.GetLaserPointerState() == ICLaserPointer::On;
+  if (!switched) CheckDlgButton(kLaserPointer, m_laserPointer);
 }
 
 void CSettingsAspect4::OnTargetSelected() {
