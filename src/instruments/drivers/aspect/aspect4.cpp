@@ -284,12 +284,13 @@ bool CAspect4::AwaitAcknowledgement(const QByteArray& text, Milliseconds timeout
   return true;
 }
 
-// An acknowledgement is not answered; one that is not sent makes the instrument send its reply again.
 void CAspect4::SendAck() {
+  // An acknowledgement is never answered, so SendPacket calls it failed; the reply it acknowledges is in hand.
   std::ignore = SendPacket(QByteArray(1, kAck), kCommandTimeout);
 }
 
 void CAspect4::SendNak() {
+  // Never answered either; the reply it refuses has failed already.
   std::ignore = SendPacket(QByteArray(1, kNak), kCommandTimeout);
 }
 
@@ -384,11 +385,12 @@ bool CAspect4::SendMeasureCommand() {
 // The acknowledgements of a shot's sends are not tested: the replies that follow decide, and fail on a closed port.
 void CAspect4::StartGuideLight() {
   if (Has(InstCaps::LaserPointer)) std::ignore = LaserPointer(ICLaserPointer::Off);
-  std::ignore = SendPacket("$CON", kCommandTimeout);
+  std::ignore = SendPacket("$CON", kCommandTimeout);  // The distance's reply decides.
   Clock::Sleep(kGuideLightSettle);
 }
 
 int CAspect4::AskAveragingCount() {
+  // The reply decides; a closed port leaves the count at 0.
   std::ignore = SendPacket("?AVE", kCommandTimeout);
   QString reply;
   do {
@@ -437,8 +439,9 @@ bool CAspect4::MeasureDistance(std::uint32_t& flags, CShotData& shot) {
     } else {
       count = AskAveragingCount();
     }
+    // The replies read next decide.
     std::ignore = SendTargetType();
-    std::ignore = SendMeasureCommand();
+    std::ignore = SendMeasureCommand();  // As above.
     if (count < 2) {
       count = 1;
     } else {
@@ -448,13 +451,15 @@ bool CAspect4::MeasureDistance(std::uint32_t& flags, CShotData& shot) {
   }
 
   PurgePort(*this);
+  // The reply read next decides.
   if (count < 2) {
-    std::ignore = SendTargetType();
-    std::ignore = SendMeasureCommand();
+    std::ignore = SendTargetType();      // As above.
+    std::ignore = SendMeasureCommand();  // As above.
   } else {
-    std::ignore = SendPacket("?SDS", kCommandTimeout);
+    std::ignore = SendPacket("?SDS", kCommandTimeout);  // As above.
   }
   const QString reply = ReadDistanceReply();
+  // The cancel ends the shot whatever the instrument makes of it.
   if (IsCancelled()) std::ignore = SendPacket("$DOF", kCommandTimeout);
 
   bool parsed = !averaging || count < 2 || ParseDistance(averaged, shot);
@@ -462,12 +467,13 @@ bool CAspect4::MeasureDistance(std::uint32_t& flags, CShotData& shot) {
   // A reply that carries the angles too clears their bits, so that they are not asked for again.
   if (parsed) std::ignore = ParseAngles(reply, flags, shot);
 
-  // The distance meter and the guide light go off whether or not the reply was good.
+  // The distance meter and the guide light go off whether or not the reply was good. The shot stands either way; a
+  // closed port fails the next command.
   Clock::Sleep(guideLight ? 3 * kGuideLightSettle : kGuideLightSettle);
   std::ignore = SendPacket("$DOF", kCommandTimeout);
   if (guideLight) {
     Clock::Sleep(kGuideLightSettle);
-    std::ignore = SendPacket("$COF", kCommandTimeout);
+    std::ignore = SendPacket("$COF", kCommandTimeout);  // As above.
     Clock::Sleep(kGuideLightSettle);
   }
   return parsed;

@@ -109,7 +109,7 @@ bool CirronetRadio::SetDtrLine(bool on) {
 
 bool CirronetModule::SwitchConfigurationMode(bool on) {
   if (m_useBridge) {
-    std::ignore = WriteBytes(on ? kEnterConfiguration : kLeaveConfiguration);
+    if (!WriteBytes(on ? kEnterConfiguration : kLeaveConfiguration)) return false;
   } else if (!SetDtrLine(on)) {
     return false;
   }
@@ -314,6 +314,7 @@ bool CirronetModule::ConfigureAtRates(const RadioLinkConfig& config, bool autoBa
     } else if (!SetConfigurationMode()) {
       WriteTrafficLog("CirronetRadio::Initialize: no configuration mode at %d baud\n", rate);
     } else {
+      // The module's answers to these are not needed: the configuration below fails unless they took.
       std::ignore = DoCommand("\r", kCommandWait);
       if (rate != kFastRate) {
         std::ignore = SetDataRateDivisor(1);
@@ -386,6 +387,7 @@ bool CirronetRadio_BtSocket::WriteBytes(QByteArrayView bytes) {
 
 void CirronetModule::sendRadioPacket(QByteArrayView packet) {
   const std::scoped_lock lock(m_sendLock);
+  // A frame that did not go shows as a time-out to the request above.
   for (const QByteArray& frame : RadioDataFrames(packet, m_sendSequence)) std::ignore = WriteBytes(frame);
 }
 

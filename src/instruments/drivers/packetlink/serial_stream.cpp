@@ -119,6 +119,7 @@ bool OverlappedSerialStream::startWrite() {
         return static_cast<std::uint32_t>(*count);
       });
   if (!written) return false;
+  // Bytes that the port did not take yet stay held for the next pass.
   std::ignore = m_output->WriteCompleted(*written);
   return true;
 }
@@ -165,6 +166,7 @@ platform::LineSettings OverlappedComStream::configurePort() const {
 
 void OverlappedComStream::Flush() {
   if (getHandle() == platform::Channel::kNoHandle) return;
+  // A port that fails shows as a dropped connection to the reader thread.
   std::ignore = writeBlock(QByteArray(1, static_cast<char>(0xC0)));
 }
 

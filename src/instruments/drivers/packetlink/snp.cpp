@@ -100,6 +100,7 @@ bool SNP::Exchange(QByteArrayView request, SNPMsg& response, std::chrono::millis
   message.SetAddressee(kLinkAddressee);
   message.SetSender(kOurAddress);
   message.SetData(request);
+  // A request that did not go shows as its reply's time-out.
   std::ignore = SendMessage(message);
   return AwaitExpected(response, timeout);
 }
@@ -177,6 +178,7 @@ bool SNP::DeregisterDriverCommand(std::uint8_t driver, std::chrono::milliseconds
 void SNP::WakeBluetoothSerial() {
   if (m_linkType != kBluetoothSerialLink) return;
   constexpr std::uint8_t kWakeUp = 0xC0;
+  // The exchange that follows fails on a dead link.
   std::ignore = SendBytes(Bytes({kWakeUp}));
   Clock::Sleep(kBluetoothWakeUp);
 }
@@ -230,6 +232,7 @@ bool SNP::Connect(int linkType, AbstractStream& stream) {
     int state = 0;
     good = LinkStateCommand(state) && state == kLinkUp;
   }
+  // The connection has failed already; the traces above say why.
   if (!good) std::ignore = DeregisterDriverCommand(kDriverOfTheLink, m_timeouts.m_deregister);
   if (consumer) consumer->HideConnectingMessage();
   return good;
@@ -238,6 +241,7 @@ bool SNP::Connect(int linkType, AbstractStream& stream) {
 bool SNP::RegisterAndStart() {
   if (!RegisterDriver(kDriverOfTheProgram, kProgramRegisterTimeout)) return false;
   if (InitialiseDriverCommand(kDriverOfTheProgram, kProgramInitialiseTimeout)) return true;
+  // The start has failed already, whatever this answers.
   std::ignore = DeregisterDriverCommand(kDriverOfTheProgram, kProgramDeregisterTimeout);
   return false;
 }
@@ -369,6 +373,7 @@ void SNPHalfSlip::AttachStream(AbstractStream& stream) {
 bool SNPHalfSlip::SendBytes(QByteArrayView bytes) {
   AbstractStream* stream = m_stream;
   if (!stream) return false;
+  // As with SLIP: a failed write shows as a dead link to the transport, or as a time-out to the request.
   std::ignore = stream->writeBlock(bytes);
   noteSent();
   return true;
@@ -381,6 +386,7 @@ void SNPHalfSlip::onData(AbstractStream& stream) {
 bool SNPNonSlip::SendBytes(QByteArrayView bytes) {
   AbstractStream* stream = m_stream;
   if (!stream) return false;
+  // As with SLIP: a failed write shows as a dead link to the transport, or as a time-out to the request.
   std::ignore = stream->writeBlock(bytes);
   noteSent();
   return true;

@@ -17,6 +17,7 @@ constexpr auto kSecondInterval = 10'000ms;
 SNP_BtSerial::SNP_BtSerial() : SNPSlip(kBluetoothSerialTimeouts) {}
 
 SNP_BtSerial::~SNP_BtSerial() {
+  // The link is closed next, whatever the answer.
   std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kBluetoothSerialTimeouts.m_deregister);
   m_stream.Close();
   m_keepAlive.stopAndWait();
@@ -68,6 +69,7 @@ void SNP_BtSerial::KeepAliveTimeout() {
 void SNP_BtSerial::ResetActiveConnection() {
   if (m_stream.isDead()) return;
   WriteTrafficLog("SNP_BtSerial::ResetActiveConnection          BT serial connection is not dead... \n");
+  // The link is closed next, whatever the answer.
   std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kBluetoothSerialTimeouts.m_deregister);
   m_stream.Close();
   if (SNPHousekeepingEventConsumer* consumer = m_housekeepingConsumer) consumer->OnLyraDisconnected();

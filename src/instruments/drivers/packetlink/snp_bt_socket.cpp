@@ -23,6 +23,7 @@ SNPBTSocket::SNPBTSocket(const SNPTimeouts& timeouts) : SNPSlip(timeouts) {}
 
 SNPBTSocket::~SNPBTSocket() {
   if (m_stream.IsConnected()) {
+    // The link is closed next, whatever the answer.
     std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kBluetoothSocketTimeouts.m_deregister);
   }
   m_stream.setEventSink(nullptr);
@@ -51,6 +52,7 @@ bool SNPBTSocket::Connect(platform::BluetoothAddress address, const QString& pin
   if (!OpenSocket(address, pin)) return false;
   // The link's first packet wakes the instrument's end, so the stream is attached before the connect attaches it.
   AttachStream(m_stream);
+  // The connect below fails on a dead socket.
   std::ignore = SendBytes(QByteArray(1, kKeepAlivePacket));
   if (!SNP::Connect(kBluetoothSocketLink, m_stream)) {
     m_stream.setEventSink(nullptr);
@@ -66,6 +68,7 @@ bool SNPBTSocket::OpenBridge(platform::BluetoothAddress address, const QString& 
   if (!OpenSocket(address, pin)) return false;
   // The bridge speaks no link layer; the stream is attached for the packets that are sent through it.
   AttachStream(m_stream);
+  // The keep-alive finds a dead socket.
   std::ignore = SendBytes(QByteArray(1, kKeepAlivePacket));
   return StartKeepAlive();
 }
@@ -80,6 +83,7 @@ void SNPBTSocket::onConnDrop(AbstractStream& /*stream*/) {
 }
 
 void SNPBTSocket::SendKeepAlive() {
+  // A keep-alive that goes unanswered drops the connection in KeepAliveTimeout.
   std::ignore = SendBytes(QByteArray(1, kKeepAlivePacket));
 }
 
@@ -90,6 +94,7 @@ void SNPBTSocket::KeepAliveTimeout() {
 
 void SNPBTSocket::ResetActiveConnection() {
   if (m_stream.IsConnected()) {
+    // The link is closed next, whatever the answer.
     std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kBluetoothSocketTimeouts.m_deregister);
     m_keepAlive.stop();
   }

@@ -161,6 +161,7 @@ void RadioTransport<LinkBase>::OnDisconnectPacket(QByteArrayView /*frame*/) {
 
 template <class LinkBase>
 void RadioTransport<LinkBase>::CloseRadio() {
+  // The link is closed next, whatever the answer.
   std::ignore = this->DeregisterDriverCommand(kDriverOfTheLink, m_kind.m_timeouts.m_deregister);
   if (m_radio) m_radio->Close();
 }

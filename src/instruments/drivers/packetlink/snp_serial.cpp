@@ -19,6 +19,7 @@ SNPSerial::~SNPSerial() {
   WriteTrafficLog("SNPSerial::~SNPSerial...\n");
   const std::scoped_lock lock(m_lock);
   if (m_stream) {
+    // The link is closed next, whatever the answer.
     std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kSerialTimeouts.m_deregister);
     m_stream->Close();
     m_stream.reset();
@@ -29,6 +30,7 @@ bool SNPSerial::Connect(const QString& portName) {
   WriteTrafficLog("SNPSerial::Connect...\n");
   const std::scoped_lock lock(m_lock);
   if (m_stream) {
+    // The link is closed next, whatever the answer.
     std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kSerialTimeouts.m_deregister);
     m_stream->Close();
     m_stream.reset();
@@ -85,6 +87,7 @@ void SNPSerial::ResetActiveConnection() {
   const std::scoped_lock lock(m_lock);
   if (!m_stream || m_stream->isDead()) return;
   WriteTrafficLog("SNPSerial::ResetActiveConnection            serial connection is not dead...\n");
+  // The link is closed next, whatever the answer.
   std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kSerialTimeouts.m_deregister);
   m_stream->Close();
   if (SNPHousekeepingEventConsumer* consumer = m_housekeepingConsumer) consumer->OnLyraDisconnected();

@@ -211,7 +211,7 @@ bool CPentax::Shoot(CShotData& shot) {
   const bool distance = shot.Wants(kShotSlopeDistance);
   if (!distance) {
     if (GetInstModel() == 0) MessageBoxById(kPressAnglesKey);
-    std::ignore = WritePortChar(*this, 'e');
+    if (!WritePortChar(*this, 'e')) return false;
     Clock::Sleep(500ms);
   } else {
     if (settings.m_averaging == 1) {
@@ -231,7 +231,8 @@ bool CPentax::Shoot(CShotData& shot) {
     return false;
   }
   if (distance) {
-    // The instrument is told that the distance has been taken.
+    // The instrument is told that the distance has been taken. The values are in hand; a closed port fails the next
+    // command.
     std::ignore = WritePortChar(*this, 'h');
     std::ignore = ReadPortUntil(*this, '\n', 1000ms);
     shot.m_slopeDistance = values->m_slopeDistance;
@@ -256,10 +257,12 @@ bool CPentax::SetCircle(double horizontalAngle) {
   WriteCommand("p60", 0ms);
   std::ignore = ReadPortUntil(*this, '\n', 1000ms);
   for (const char request : {'l', 'q'}) {
+    // The circle's own command below fails on a closed port.
     std::ignore = WritePortChar(*this, request);
     std::ignore = ReadPortUntil(*this, '\n', 1000ms);
   }
   if (!WriteCommand(command, 0ms) || ReadPortBytes(*this, '\n', 3000ms) != 'i') return false;
+  // The last answer read below fails on a closed port.
   std::ignore = WritePortChar(*this, 'l');
   std::ignore = ReadPortUntil(*this, '\n', 1000ms);
   WriteCommand("p;0", 0ms);

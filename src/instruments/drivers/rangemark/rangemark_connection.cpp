@@ -165,7 +165,7 @@ bool CRangemark::AwaitCarrier(bool& alreadyOn) {
     std::ignore = SendCommand(hangUp, kCr, kModemTimeout);
     if (hangUp.contains("3.6\r")) Trace("Carrier-loss detected!", LogKind::Note);
     QString online = "ATO\r";
-    std::ignore = SendCommand(online, kCr, kModemTimeout);
+    std::ignore = SendCommand(online, kCr, kModemTimeout);  // As above.
     const QString test = ParameterCommand("PV,0");
     Trace(Format("Test On::%s\n", test), LogKind::Out);
     SetPortTimeout(*this, kPortTimeout);
@@ -282,7 +282,7 @@ bool CRangemark::SwitchOff() {
   Clock::Sleep(300ms);
   const QString modemOff = QString("ATK4") + kEotText + kCrText;
   Trace(Format("switch Skytalk off::%s\n", modemOff), LogKind::Out);
-  std::ignore = WriteToPort(*this, modemOff);
+  std::ignore = WriteToPort(*this, modemOff);  // As above.
   const PortReply reply = ReadPendingText(*this);
   Trace(Format("MyPortRead::%s\n", reply.m_text), LogKind::In);
   return sent;

@@ -24,6 +24,7 @@ constexpr char kFormFeed = 0x0C;
 constexpr char kDle = 0x10;
 constexpr int kBaudRate = 9600;
 constexpr auto kCommandPause = 100ms;
+constexpr auto kSettingReply = 1000ms;
 
 constexpr RangefinderRecordForm kCommaRecord{.m_fields = {1, 2, 9, 10, 11, 12},
                                              .m_vertical = VerticalAngle::Zenith,
@@ -67,7 +68,7 @@ bool CRiegl::ReadReplyLine(QString& reply, std::chrono::milliseconds timeout) {
 
 bool CRiegl::Shoot(CShotData& shot) {
   if (Settings().m_autoTrigger) {
-    std::ignore = WritePortChar(*this, shot.Wants(kShotSlopeDistance) ? kCan : kEm);
+    if (!WritePortChar(*this, shot.Wants(kShotSlopeDistance) ? kCan : kEm)) return false;
     Clock::Sleep(kCommandPause);
   }
   QString reply;
@@ -116,10 +117,24 @@ bool CRiegl::Exchange(const QByteArray& command, std::chrono::milliseconds timeo
   return ReadPortUntil(*this, '\r', timeout);
 }
 
+bool CRiegl::SendSetting(const QByteArray& command) {
+  if (!WritePortBuffer(*this, command)) return false;
+  Clock::Sleep(kCommandPause);
+  std::ignore = ReadPortUntil(*this, '\r', kSettingReply);
+  return true;
+}
+
+bool CRiegl::SendSettings(std::initializer_list<QByteArray> commands) {
+  bool sent = true;
+  for (const QByteArray& command : commands) sent = SendSetting(command) && sent;
+  return sent;
+}
+
 bool CRiegl::SetCircle(double horizontalAngle) {
   if (GetInstModel() != kWithAngles) return false;
   const bool listening = Exchange(QByteArray(1, kFormFeed), 3000ms);
-  for (const char* command : {"EH0\r", "W\r", "Q\r"}) std::ignore = Exchange(command, 1000ms);
+  // The shot below fails on a closed port.
+  std::ignore = SendSettings({"EH0\r", "W\r", "Q\r"});
 
   CShotData pointing(kShotAngles);
   if (!TakeShot(pointing) || !listening) return false;
@@ -128,10 +143,9 @@ bool CRiegl::SetCircle(double horizontalAngle) {
   const double offset = mod2PI(kTwoPi - (horizontalAngle - pointing.m_horizontalAngle));
   const auto hundredths =
       static_cast<long long>(std::trunc(DmsToDegrees(DegreesToDms(RadiansToDegrees(offset))) * 100));
-  const bool set = Exchange(QByteArray(1, kFormFeed), 3000ms);
-  for (const QString& command : {Format("EH%ld\r", hundredths), QString("W\r"), QString("Q\r")}) {
-    std::ignore = Exchange(command.toLatin1(), 1000ms);
-  }
+  const bool listened = Exchange(QByteArray(1, kFormFeed), 3000ms);
+  // The rangefinder does not answer the offset, but one that was never sent is not set.
+  const bool set = SendSettings({Format("EH%ld\r", hundredths).toLatin1(), "W\r", "Q\r"}) && listened;
   PlayFeedbackSound(set ? FeedbackSound::Success : FeedbackSound::Error);
   return set;
 }
@@ -139,13 +153,15 @@ bool CRiegl::SetCircle(double horizontalAngle) {
 bool CRiegl::Configure() {
   const bool feet = GetLibrarySettings().m_distanceUnit != DistanceUnit::Metres;
   const char* unit = feet ? "U1\r" : "U0\r";
+  bool sent = true;
   if (GetInstModel() == kWithAngles) {
+    // Only the answer to the second part's call tells whether the rangefinder listens.
     std::ignore = Exchange(QByteArray(1, kFormFeed), 3000ms);
-    for (const char* command : {"CB6\r", "CP0\r", "SM2\r", unit, "W\r", "Q\r"}) std::ignore = Exchange(command, 1000ms);
+    sent = SendSettings({"CB6\r", "CP0\r", "SM2\r", unit, "W\r", "Q\r"});
   }
   const bool answered = Exchange(QByteArray(1, kDle), 3000ms);
-  for (const char* command : {"F17\r", "CB6\r", "CP0\r", unit, "W\r", "Q\r"}) std::ignore = Exchange(command, 1000ms);
-  return answered;
+  sent = SendSettings({"F17\r", "CB6\r", "CP0\r", unit, "W\r", "Q\r"}) && sent;
+  return answered && sent;
 }
 
 }  // namespace instruments

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "instruments/drivers/rangefinder/rangefinder.h"
 
 namespace instruments {
@@ -32,6 +34,9 @@ class CRiegl : public CLaserRangefinder {
   bool ParseTaggedReply(QString reply, CShotData& shot);
   /// Writes a command and waits for the CR of its answer.
   bool Exchange(const QByteArray& command, std::chrono::milliseconds timeout);
+  /// Writes a setting and waits for its line's end, which is not checked: false only when it could not be written.
+  bool SendSetting(const QByteArray& command);
+  bool SendSettings(std::initializer_list<QByteArray> commands);
 };
 
 }  // namespace instruments

@@ -97,16 +97,17 @@ bool CSokkia::GetResults(QString& reply, std::chrono::milliseconds timeout, char
       m_linkHistory.Record(false);
       reply.remove(0, 1);
       complete = false;
-      std::ignore = WriteToPort(*this, resend);
+      if (!WriteToPort(*this, resend)) return false;
       Clock::Sleep(250ms);
     }
   }
   if (!complete) return false;
 
+  // The reply is in hand; a closed port fails the next command.
   if (Model() != kMotorised) std::ignore = WritePortChar(*this, AcknowledgeCharacter());
   if (Model() != kBasic && Model() != kMotorised) {
     Clock::Sleep(55ms);
-    std::ignore = WritePortChar(*this, AcknowledgeCharacter());
+    std::ignore = WritePortChar(*this, AcknowledgeCharacter());  // As above.
   }
   if (!CheckReplyErrors(reply)) {
     m_linkHistory.Record(false);

@@ -63,13 +63,13 @@ bool CSokkia::Shoot(CShotData& shot) {
   }
   if (!distance) {
     if (IsMotorisedLink() && m_tracking) StopTracking();
-    std::ignore = WritePortChar(*this, kNul);
+    if (!WritePortChar(*this, kNul)) return false;
     m_lastRequest = Request::Angles;
   } else {
     m_lastRequest = Request::Distance;
     if (model == kEa) {
       resend = "Ea\r\n";
-      std::ignore = WriteToPort(*this, resend);
+      if (!WriteToPort(*this, resend)) return false;
     } else if (model == kMotorised) {
       bool send = true;
       if (m_tracking) {
@@ -82,7 +82,7 @@ bool CSokkia::Shoot(CShotData& shot) {
           }
           if (!came) {
             StopTracking();
-            if (quick) std::ignore = WritePortChar(*this, kNul);
+            if (quick && !WritePortChar(*this, kNul)) return false;
           } else if (PortBytesAvailable(*this) == 0) {
             SendCommand("Ea", false, false, "\r\n", "\r\n", false, 5000ms, 0);
           }
@@ -100,10 +100,10 @@ bool CSokkia::Shoot(CShotData& shot) {
     } else {
       const char request = model == 6 || model == 7 ? '6' : model == 8 ? kNul : kDc1;
       resend = QString(QChar::fromLatin1(request));
-      std::ignore = WritePortChar(*this, request);
+      if (!WritePortChar(*this, request)) return false;
       if (model == kSet) {
         Clock::Sleep(55ms);
-        std::ignore = WritePortChar(*this, request);
+        if (!WritePortChar(*this, request)) return false;
       }
     }
   }
@@ -157,7 +157,7 @@ std::optional<bool> CSokkia::TakeQuickShot(CShotData& shot, Clock::time_point st
     return true;
   }
   m_quickPeriod = period;
-  if (!m_tracking) std::ignore = WritePortChar(*this, kNul);
+  if (!m_tracking && !WritePortChar(*this, kNul)) return false;
 
   QString reply;
   if (!GetResults(reply, 3000ms, '\n', {})) {
@@ -206,6 +206,7 @@ bool CSokkia::ParseEaReply(const QString& reply, CShotData& shot) {
   if (shot.Wants(kShotSlopeDistance)) shot.m_slopeDistance = values->m_slopeDistance;
   if (shot.Wants(kShotZenithAngle)) shot.m_zenithAngle = values->m_zenithAngle;
   if (shot.Wants(kShotHorizontalAngle)) shot.m_horizontalAngle = values->m_horizontalAngle;
+  // The values are in hand; a closed port fails the next command.
   if (Model() != kMotorised || !m_tracking) std::ignore = WriteToPort(*this, QString(QChar(kAck)));
   return true;
 }
@@ -295,6 +296,7 @@ bool CSokkia::MeasureWithLaserModule(CShotData& shot) {
   shot.m_horizontalAngle = 0;
   shot.m_zenithAngle = across <= 0 ? kHalfPi : kHalfPi - std::atan(up / across);
   shot.m_slopeDistance = std::hypot(across, up);
+  // The values are in hand; a closed port fails the next command.
   std::ignore = WriteToPort(*this, QString(QChar(kAck)) + "\r\n");
   return true;
 }

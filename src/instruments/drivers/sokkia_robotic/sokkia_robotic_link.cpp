@@ -211,6 +211,7 @@ void CSokkiaRobotic::ReaderStep() {
       TakeStatus(*line);
       break;
     default:
+      // The ring overwrites its oldest bytes and the line is clipped to fit, so this cannot fail.
       std::ignore = m_replies.Write(line->left(kLongestQueuedLine).toLatin1());
       break;
   }

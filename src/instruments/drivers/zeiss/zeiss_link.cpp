@@ -26,7 +26,7 @@ enum FrameResult { kBadFrame = -1, kNoFrame = -2 };
 bool CZeiss::SendCommand(const QString& command, bool checkCancel) {
   switch (Form()) {
     case LinkForm::Radio:
-      std::ignore = WritePortBuffer(*this, ZeissRadioFrame(ZeissChecksumLine(command).toLatin1()));
+      if (!WritePortBuffer(*this, ZeissRadioFrame(ZeissChecksumLine(command).toLatin1()))) return false;
       Clock::Sleep(kCommandPause);
       return true;
     case LinkForm::Checksummed:

@@ -144,7 +144,7 @@ bool CZeiss::MeasureLevel(CShotData& shot) {
   m_pendingMessage.Set({});
   Clock::Sleep(100ms);
   PurgePort(*this);
-  std::ignore = WriteToPort(*this, "FML\r\n");
+  const bool sent = WriteToPort(*this, "FML\r\n");
   SetLastError(InstError::None);
 
   QString reply;
@@ -153,6 +153,8 @@ bool CZeiss::MeasureLevel(CShotData& shot) {
     SetLastError(InstError::ReportedByInstrument);
     return false;
   };
+  // A request that was never sent fails at once, as one that goes unanswered fails at the end of its wait.
+  if (!sent) return fail(kLevelFailed);
   if (!ReceiveReply(reply, 45'000ms)) return IsCancelled() ? false : fail(kLevelFailed);
   const std::optional<ZeissLevelReading> reading = ParseZeissLevelReply(reply);
   // A long reply without a unit that is known gives no reading either.

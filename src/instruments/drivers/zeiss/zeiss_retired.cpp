@@ -71,10 +71,11 @@ bool CZeiss::RequestUntilReady(const QString& request, bool distance) {
   const Deadline deadline(distance ? 20'000ms : 5000ms);
   bool answered = false;
   while (!deadline.HasPassed() && !IsCancelled()) {
-    if (!answered) std::ignore = WriteToPort(*this, request);
+    if (!answered && !WriteToPort(*this, request)) return false;
     const std::optional<char> first = ReadPortBytes(*this, '\n', 3000ms);
     if (first == 'Q') answered = true;
     if (first == 'A') {
+      // The reply read next fails on a closed port.
       std::ignore = WriteToPort(*this, "B\r\n");
       return true;
     }
