@@ -12,6 +12,7 @@ void RunWithPortOpen(CInstrument& instrument, const std::function<void()>& comma
   const auto port = instrument.Port();
   const bool opened = !(port && port->IsPortOpen()) && instrument.CheckOpenCom();
   command();
+  // The page's command has run; a port that will not close stays in the pool, where the next command finds it open.
   if (opened) std::ignore = Library().ReleasePort(instrument);
 }
 

@@ -216,6 +216,16 @@ TEST_F(ZeissTest, ARemoteShotGoesByRadio) {
   EXPECT_EQ(iGetCaps(wire, InstCaps::DefaultBaudRate), 19'200u);
 }
 
+TEST_F(ZeissTest, ACircleOrAStopThatCannotBeSentIsNotDone) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Unplug();
+  // Neither waits for its answer, so only the failed write tells; the radio's frames are no exception.
+  EXPECT_FALSE(iSetCircle(wire, kHorizontal));
+  EXPECT_FALSE(iStop(wire));
+}
+
 TEST(ZeissFrames, LinesFramesAndChecks) {
   EXPECT_EQ(ZeissChecksumLine("$S00"), "$S00 247\r\n");
   EXPECT_EQ(ZeissChecksumLine("$GTRKSTATUS"), "$GTRKSTATUS 096\r\n");

@@ -169,14 +169,11 @@ bool CZeiss::MeasureLevel(CShotData& shot) {
   return true;
 }
 
+// No reply is awaited, so the circle is set when its command could be sent.
 bool CZeiss::SetCircle(double horizontalAngle) {
-  if (IsElta()) {
-    SendCommand("$SHZA Hz" + AngleText(horizontalAngle));
-    return true;
-  }
+  if (IsElta()) return SendCommand("$SHZA Hz" + AngleText(horizontalAngle));
   if (GetInstModel() == kSimple) {
-    SendCommand(Format("!KHz   |%16.5lf gon \r\n", mod2PI(horizontalAngle) / kRadiansPerGon));
-    return true;
+    return SendCommand(Format("!KHz   |%16.5lf gon \r\n", mod2PI(horizontalAngle) / kRadiansPerGon));
   }
   return false;
 }

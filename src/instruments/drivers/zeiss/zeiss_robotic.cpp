@@ -185,14 +185,15 @@ bool CZeiss::Track() {
 bool CZeiss::Stop() {
   if (GetInstModel() != kRobotic) return false;
   QString reply;
-  SendCommand("$STDISTOFF");
+  // The answers are not awaited for the outcome; a stop that was never sent is reported, as the instrument goes on.
+  const bool distanceStopped = SendCommand("$STDISTOFF");
   ReceiveReply(reply, 3000ms, "$S", "E", 3);
   m_distanceTracking = -1;
   m_trackState = kNotTracking;
-  SendCommand("$DTRKOFF");
+  const bool trackingStopped = SendCommand("$DTRKOFF");
   ReceiveReply(reply, 3000ms, "$S", "E", 3);
   if (reply.contains("$S01")) m_pendingMessage.Set(LoadResourceString(kStopped));
-  return true;
+  return distanceStopped && trackingStopped;
 }
 
 bool CZeiss::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) {
