@@ -453,14 +453,20 @@ TEST_F(AspectTest, TurningInStepsGoesOnFromWhereItStarted) {
   EXPECT_FALSE(iTurn(wire, InstTurn::DecreaseHorizontal, 1, InstTurnStep::Default)) << "no such step";
 }
 
-TEST_F(AspectTest, LabelCommandsThatCannotBeSentFail) {
+// The instrument answers neither a step nor a circle, so only the failed write tells.
+TEST_F(AspectTest, ALabelStepThatCannotBeSentFails) {
   Aspect10Wire wire;
   wire.Labels("7=10.0000 8=80.0000");
   ASSERT_TRUE(iCheckOpenCom(wire));
   ASSERT_TRUE(iTurn(wire, InstTurn::IncreaseHorizontal, 1, InstTurnStep{2}));
   wire.Unplug();
-  // The instrument answers neither, so only the failed write tells.
   EXPECT_FALSE(iTurn(wire, InstTurn::IncreaseHorizontal, 1, InstTurnStep{2}));
+}
+
+TEST_F(AspectTest, ALabelCircleThatCannotBeSentIsNotSet) {
+  Aspect10Wire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Unplug();
   EXPECT_FALSE(iSetCircle(wire, Degrees(12, 34, 56)));
 }
 

@@ -216,13 +216,24 @@ TEST_F(ZeissTest, ARemoteShotGoesByRadio) {
   EXPECT_EQ(iGetCaps(wire, InstCaps::DefaultBaudRate), 19'200u);
 }
 
-TEST_F(ZeissTest, ACircleOrAStopThatCannotBeSentIsNotDone) {
-  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
-  iEnableRemoteControl(true);
-  ASSERT_TRUE(iCheckOpenCom(wire));
-  wire.Unplug();
-  // Neither waits for its answer, so only the failed write tells; the radio's frames are no exception.
+/// A robotic instrument by radio whose port has gone: a circle and a stop wait for no answer, so only the failed write
+/// tells, and the radio's frames are no exception.
+class ZeissUnplugged : public ZeissTest {
+ protected:
+  ZeissUnplugged() {
+    iEnableRemoteControl(true);
+    EXPECT_TRUE(iCheckOpenCom(wire));
+    wire.Unplug();
+  }
+
+  ZeissWire wire{CZeiss::kRobotic, {"RemoteControl=1"}};
+};
+
+TEST_F(ZeissUnplugged, ACircleThatCannotBeSentIsNotSet) {
   EXPECT_FALSE(iSetCircle(wire, kHorizontal));
+}
+
+TEST_F(ZeissUnplugged, AStopThatCannotBeSentIsReported) {
   EXPECT_FALSE(iStop(wire));
 }
 
