@@ -4,32 +4,22 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/raw_logging_interval.h"
-#include "corvane/format/ui/distance_fields.h"
-#include "corvane/format/ui/gnss_position_wait.h"
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
-#include "corvane/gnss/survey/gps_receiver_reads.h"
-#include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/status/rx_file_management.h"
-#include "corvane/gnss/ui/survey/gnss_measuring_link.h"
-#include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
-#include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
-#include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/receiver_prompts.h"
-#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
-#include "framework/ui/cancel_dialog.h"
 #include "framework/ui/data_exchange.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
-#include "platform/system/clock.h"
 #include "rtk/records/input_data.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
@@ -43,24 +33,14 @@ constexpr ControlId kChangeAntenna{1473};
 constexpr ControlId kAntennaButton{1471};
 constexpr ControlId kAntennaHeight{294};
 constexpr ControlId kModelName{1468};
-constexpr ControlId kStatus{662};
-constexpr ControlId kPoint{538};
-constexpr ControlId kDescription{456};
 
 constexpr TextId kTitle{2881};
 constexpr TextId kStartOccupation{1808};
 constexpr TextId kStartLogging{1473};
-constexpr TextId kAntennaName{1820};
-constexpr TextId kAntennaLabel{2284};
 constexpr TextId kNoAntenna{1809};
 constexpr TextId kOtherReceiversAntenna{1874};
 constexpr TextId kAntennaUnreadable{3302};
 constexpr TextId kAntennaTaken{2043};
-constexpr TextId kReceiverBusy{1146};
-constexpr TextId kNoReply{2290};
-constexpr TextId kNoPosition{2467};
-constexpr TextId kBadDescription{7431};
-constexpr TextId kBadCode{7432};
 constexpr TextId kAntennaNotSet{2741};
 constexpr TextId kNewPointNote{6830};
 constexpr TextId kNewPointAttributesNote{7529};
@@ -74,9 +54,6 @@ constexpr TextId kDownloadLabel{5130};
 constexpr TextId kLaterLabel{4722};
 constexpr TextId kAntennaChangedNote{3142};
 constexpr TextId kAntennaChangedCodeNote{7435};
-
-constexpr auto kReadWait = 50ms;
-constexpr auto kReadLimit = 1000ms;
 
 ReceiverHandle Receiver() {
   return rtkGetInstrument({});
@@ -92,71 +69,27 @@ CCorvaneDoc& Document() {
 
 /// The input of a static occupation: the site, its description and antenna, at the interval of the run.
 CRtkInputData StaticInput(const QString& site, const QString& description, const CAntenna& antenna) {
-  CRtkInputData input;
-  input.m_siteName = site;
-  input.m_description = description;
-  input.m_collectionAntenna = antenna;
-  input.m_loggingIntervalSeconds = RawLoggingInterval::Get();
-  input.m_collectionMode = CollectionMode::Static;
-  return input;
+  return OccupationInput(CollectionMode::Static, site, description, antenna);
 }
 
 }  // namespace
 
-CGpsPostProcessStatic::CGpsPostProcessStatic(QString suggestedName, Window* parent)
-    : GpsPostProcessScreen(kLayout, parent), m_pointRow(suggestedName), m_descriptionRow(suggestedName) {
-  ShowCancelButton();
+CGpsPostProcessStatic::CGpsPostProcessStatic(const QString& suggestedName, Window* parent)
+    : GpsPostProcessScreen(kLayout, parent, suggestedName) {
   OnClick(kStart, [this] { OnStart(); });
   OnClick(kEnd, [this] { EndStaticSurvey(); });
-  OnClick(kChangeAntenna, [this] { ChangeAntenna(); });
-  OnClick(kAntennaButton, [this] { ChangeAntenna(); });
-  OnClick(kStatus, [this] { ShowStatusDetails(); });
-  OnMessage(kMsgPreciseTick, [this] {
-    if (m_updating) OnUpdateTick();
-  });
-  OnMessage(kMsgRowPointChosen, [this](Param, Param record) {
-    const auto* picked = record.As<const CPointRecord*>();
-    if (!picked) return false;
-    m_description = picked->GetDescription();
-    CDataExchange dx(*this, false);
-    DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
-    return true;
-  });
 }
 
 CGpsPostProcessStatic::~CGpsPostProcessStatic() = default;
 
 void CGpsPostProcessStatic::OnCancel() {
-  StopUpdates();
-  m_statusButton.ShowWaiting(1);
+  Suspend();
   CDialogCE::OnCancel();
 }
 
-bool CGpsPostProcessStatic::IsCodeMode() const {
-  return m_descriptionRow.IsFeatureCodeMode();
-}
-
-QString CGpsPostProcessStatic::DescriptionFromControl() const {
-  ScrollItemType mode{};
-  return m_descriptionRow.GetDescriptionText(mode);
-}
-
 void CGpsPostProcessStatic::DoDataExchange(CDataExchange& dx) {
-  CDialogCE::DoDataExchange(dx);
-  DDX_Control(dx, kStatus, m_statusButton);
-  std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
-  DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
-  if (dx.IsSaving()) {
-    m_position = m_status.m_position;
-    // A point of the name may be occupied again where it lies. Start asks about one far from here, so the row asks
-    // only about a point that has no position on the globe to compare.
-    const QString typed = m_pointRow.IsWindow() ? m_pointRow.GetPointName() : m_pointName;
-    const CPointRecord* named = Document().GetPointDatabase().FindPointByName(typed, true);
-    const bool askedAtStart = named && named->HasGeodeticPosition();
-    m_pointRow.m_takenName =
-        IsNameFreeOrNearby(typed, m_position) || askedAtStart ? TakenName::Accept : TakenName::OfferOverwrite;
-  }
-  DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
+  ExchangeAntennaAndDescription(dx);
+  ExchangePoint(dx);
 }
 
 void CGpsPostProcessStatic::OnInitDialog() {
@@ -171,7 +104,7 @@ void CGpsPostProcessStatic::OnInitDialog() {
   const bool logsAtOccupation = Has(rtkReceiverCaps::ConfiguresLoggingAtOccupation) && !occupying;
   SetDlgItemText(kStart, logsAtOccupation ? kStartLogging : kStartOccupation);
   if (occupying) m_antenna = session->m_antenna;
-  if (!m_antenna.IsSet()) LoadReceiverAntenna();
+  if (!m_antenna.IsSet()) TakeReceiverAntenna();
   if (!m_antenna.IsSet()) m_antenna.SetUnknownAntenna(0.0);
   ShowAntenna();
   if (occupying) {
@@ -200,18 +133,7 @@ void CGpsPostProcessStatic::ShowSessionDescription(const CGpsPostProcessSession&
   }
 }
 
-void CGpsPostProcessStatic::ShowModelName() {
-  SetDlgItemText(kModelName, LoadResourceString(kAntennaLabel) + QStringLiteral(": ") + m_antenna.m_name);
-}
-
-void CGpsPostProcessStatic::ShowAntenna() {
-  SetDlgItemText(kAntennaButton, FormatResourceStringValue(kAntennaName, m_antenna.m_name));
-  if (m_antenna.IsSet()) ShowModelName();
-  CDataExchange dx(*this, false);
-  std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
-}
-
-void CGpsPostProcessStatic::LoadReceiverAntenna() {
+void CGpsPostProcessStatic::TakeReceiverAntenna() {
   if (m_antenna.IsSet() && m_antenna.m_serialNumber != m_receiverId) {
     // The antenna was set up for another receiver: this one's own antenna is taken when it gives one.
     QString message = LoadResourceString(kOtherReceiversAntenna);
@@ -227,50 +149,14 @@ void CGpsPostProcessStatic::LoadReceiverAntenna() {
     return;
   }
   if (m_antenna.IsSet()) return ShowModelName();
-  if (rtkGetReceiverAntenna(Receiver(), m_antenna) == rtkReceiverError::Ok && m_antenna.IsSet()) {
-    ShowModelName();
-  } else {
-    m_antenna.InitData();
-    SetDlgItemText(kModelName, kNoAntenna);
-  }
+  LoadReceiverAntenna();
 }
 
 void CGpsPostProcessStatic::OnUpdateTick() {
-  ++m_ticks;
-  const ReceiverHandle receiver = Receiver();
-  const Deadline limit(kReadLimit);
-  rtkReceiverError result = rtkReceiverError::Failed;
-  while (true) {
-    result = ReadPostProcessStatus(receiver, m_status);
-    if (result != rtkReceiverError::Ok) Clock::Sleep(kReadWait);
-    if (m_status.m_error == rtkReceiverError::Ok || limit.HasPassed()) break;
-  }
-  const bool accepted = CheckRtkResult(result, true) && m_status.m_error == rtkReceiverError::Ok;
-  const rtkReceiverError code = result != rtkReceiverError::Ok ? result : m_status.m_error;
-  switch (m_readWatch.Judge(accepted, code)) {
-    case StatusReadVerdict::Fresh:
-      WarnOfShortfalls();
-      EnableActions();
-      m_statusButton.Update(m_status, m_ticks, false, 0, 0);
-      return;
-    case StatusReadVerdict::Waiting:
-      m_statusButton.ShowWaiting(m_readWatch.WaitingCount());
-      return;
-    case StatusReadVerdict::Lost:
-      return CloseLost();
-    case StatusReadVerdict::TooBusy:
-      StopUpdates();
-      MessageBoxById(kReceiverBusy);
-      return CloseLost();
-    case StatusReadVerdict::NoReply:
-      StopUpdates();
-      MessageBoxById(kNoReply);
-      return CloseLost();
-  }
-}
-
-void CGpsPostProcessStatic::EnableStartAndAntenna(bool enable) {
-  EnableDlgItems({kStart, kAntennaHeight, kAntennaButton, kChangeAntenna}, enable);
+  if (!ReadStatus()) return;
+  WarnOfShortfalls();
+  EnableActions();
+  m_statusButton.Update(m_status, m_ticks, false, 0, 0);
 }
 
 void CGpsPostProcessStatic::EnableActions() {
@@ -291,24 +177,9 @@ void CGpsPostProcessStatic::OnStart() {
   if (!StartOccupation() && !HasEnded()) StartUpdates();
 }
 
-bool CGpsPostProcessStatic::CheckOccupationDescription() {
-  const QString text = DescriptionFromControl();
-  if (IsTaken(rtkCheckValidDescription(Receiver(), text))) return true;
-  MessageBoxText(FormatResourceStringValue(IsCodeMode() ? kBadCode : kBadDescription, text));
-  LoadControls();
-  FocusDlgItem(kDescription);
-  return false;
-}
-
 bool CGpsPostProcessStatic::StartOccupation() {
-  CRtkPositionOutputData waited;
-  if (!WaitForGnssPosition(waited)) return false;
   CRtkStatusOutputData status;
-  if (ReadPostProcessStatus(Receiver(), status) != rtkReceiverError::Ok || !status.HasValidPosition()) {
-    MessageBoxByIdType(kNoPosition, MessageStyle::Error);
-    return false;
-  }
-  m_status = status;
+  if (!ReadStartPosition(status)) return false;
   const CAntenna before = m_antenna;
   CGpsPostProcessSession* session = Session();
   if (!UpdateData()) return false;
@@ -332,16 +203,9 @@ bool CGpsPostProcessStatic::StartOccupation() {
   if (existing) {
     if (!TakeExistingPoint(*existing, codeChanged)) return false;
   } else {
-    CNewGpsPoint builder(m_pointName, DescriptionFromControl(), GnssPointKind::Autonomous);
-    builder.m_isPostProcessed = true;
-    builder.m_prompts = PointPrompts::ForMeasuredPoints();
-    builder.m_geodeticPosition = {status.m_position.latitude, status.m_position.longitude, status.m_position.height};
-    if (!builder.SetGnssPosition(status, false, &m_descriptionRow)) return false;
-    CPointRecord* stored = Document().GetPointDatabase().FindPointByName(m_pointName, true);
+    const CPointRecord* stored = StoreOccupiedPoint(status);
     if (!stored) return false;
     NoteNewPoint(*stored);
-    if (GetSettings().m_descriptions.addNewDescription && !m_description.isEmpty())
-      std::ignore = Document().GetDescriptionDatabase().AddDescription(m_description);  // a pick list only
   }
   if (IsCodeMode()) m_lastCode = code;
   m_started = true;
@@ -452,15 +316,7 @@ void CGpsPostProcessStatic::EndStaticSurvey() {
 }
 
 void CGpsPostProcessStatic::ChangeAntenna() {
-  Suspend();
-  UpdateDataWithMode(true);
-  CGpsAntennaHtDlg dialog(AntennaHeightMode::ReceiverStored, this);
-  dialog.SetAntenna(m_antenna);
-  CAntenna chosen;
-  if (dialog.DoModal() == DialogResult::Ok) dialog.GetAntenna(chosen);
-  if (!chosen.IsSet() || chosen == m_antenna) return StartUpdates();
-  m_antenna = chosen;
-  ShowAntenna();
+  if (!ChooseNewAntenna()) return;
   CGpsPostProcessSession* session = Session();
   if (session && session->m_occupying && !(session->m_antenna == m_antenna)) {
     const ReceiverHandle receiver = Receiver();
@@ -475,13 +331,6 @@ void CGpsPostProcessStatic::ChangeAntenna() {
     }
     session->m_antenna = m_antenna;
   }
-  StartUpdates();
-}
-
-void CGpsPostProcessStatic::ShowStatusDetails() {
-  Suspend();
-  std::ignore = ShowGnssStatus(this);
-  if (!rtkPortIsOpen(Receiver())) return CloseDialog(DialogResult::Cancel);
   StartUpdates();
 }
 

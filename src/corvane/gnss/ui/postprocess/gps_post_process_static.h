@@ -1,20 +1,6 @@
 #pragma once
 
-#include <memory>
-
-#include "corvane/controls/rows/point_rows.h"
-#include "corvane/features/ui/description_rows.h"
-#include "corvane/gnss/postprocess/post_process_occupation.h"
 #include "corvane/gnss/ui/postprocess/post_process_screen.h"
-#include "corvane/gnss/ui/status/gps_status_buttons.h"
-#include "framework/ui/dialog.h"
-#include "framework/ui/precise_timer.h"
-#include "rtk/antennas/antenna.h"
-#include "rtk/records/output_data.h"
-
-namespace framework {
-class CCancelDialog;
-}
 
 namespace corvane {
 
@@ -27,15 +13,14 @@ struct CGpsPostProcessSession;
 /// screen has closed, and the next opening shows it.
 class CGpsPostProcessStatic : public GpsPostProcessScreen {
  public:
-  explicit CGpsPostProcessStatic(QString suggestedName, Window* parent = nullptr);
+  explicit CGpsPostProcessStatic(const QString& suggestedName, Window* parent = nullptr);
   ~CGpsPostProcessStatic() override;
 
   /// An occupation was started here; the opener then shows the receiver's logging.
   [[nodiscard]] bool IsStarted() const { return m_started; }
   [[nodiscard]] const CAntenna& GetAntenna() const { return m_antenna; }
 
-  /// Runs one status tick at once, as the timer would.
-  void OnUpdateTick();
+  void OnUpdateTick() override;
 
  protected:
   void OnInitDialog() override;
@@ -43,38 +28,22 @@ class CGpsPostProcessStatic : public GpsPostProcessScreen {
   void OnCancel() override;
 
  private:
-  void LoadReceiverAntenna();
-  void ShowAntenna();
-  void ShowModelName();
+  /// The receiver's own antenna, where the screen has none set up for this receiver.
+  void TakeReceiverAntenna();
   void ShowSessionDescription(const CGpsPostProcessSession& session);
   void EnableActions();
-  void EnableStartAndAntenna(bool enable);
-  [[nodiscard]] bool HandleFailedRead(rtkReceiverError code);
 
   void OnStart();
   [[nodiscard]] bool StartOccupation();
-  [[nodiscard]] bool CheckOccupationDescription();
   [[nodiscard]] bool StartInReceiver(const CAntenna& before, CGpsPostProcessSession* session);
   void NoteNewPoint(const CPointRecord& point);
   [[nodiscard]] bool TakeExistingPoint(CPointRecord& point, bool codeChanged);
   [[nodiscard]] QString NoteArguments(TextId text, const QString& attributes = {}) const;
-  [[nodiscard]] bool IsCodeMode() const;
-  [[nodiscard]] QString DescriptionFromControl() const;
 
   void EndStaticSurvey();
-  void ChangeAntenna();
-  void ShowStatusDetails();
+  void ChangeAntenna() override;
 
-  QString m_description;
-  QString m_lastCode;
-  CAntenna m_antenna;
-  LatLngHt m_position{0, 0, 0};
-  StatusReadWatch m_readWatch;
-  int m_ticks = 0;
   bool m_started = false;
-
-  CCompoundStorePointNoOptionControl m_pointRow;
-  CCompoundSmartDescCtrl_Long m_descriptionRow;
 };
 
 }  // namespace corvane

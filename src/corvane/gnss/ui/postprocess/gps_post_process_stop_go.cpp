@@ -4,32 +4,22 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/raw_logging_interval.h"
-#include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/field_checks.h"
-#include "corvane/format/ui/gnss_position_wait.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
-#include "corvane/gnss/survey/gps_receiver_reads.h"
-#include "corvane/gnss/ui/status/gps_status.h"
-#include "corvane/gnss/ui/survey/gnss_measuring_link.h"
-#include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
-#include "corvane/jobdata/builders/new_gps_point.h"
-#include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/receiver_prompts.h"
-#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/system/main_window.h"
 #include "framework/system/tick_count.h"
 #include "framework/text/resource_strings.h"
-#include "framework/ui/cancel_dialog.h"
 #include "framework/ui/data_exchange.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
-#include "platform/system/clock.h"
 #include "rtk/records/input_data.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
@@ -42,10 +32,7 @@ constexpr ControlId kStop{337};
 constexpr ControlId kChangeAntenna{1473};
 constexpr ControlId kAntennaButton{1471};
 constexpr ControlId kAntennaHeight{294};
-constexpr ControlId kModelName{1468};
-constexpr ControlId kStatus{662};
 constexpr ControlId kPoint{538};
-constexpr ControlId kDescription{456};
 constexpr ControlId kManual{948};
 constexpr ControlId kMinutes{929};
 constexpr ControlId kSeconds{931};
@@ -57,14 +44,6 @@ constexpr TextId kAbandonRunning{3398};
 constexpr TextId kAbandonSite{1803};
 constexpr TextId kStartOccupation{1808};
 constexpr TextId kStartLogging{1473};
-constexpr TextId kAntennaName{1820};
-constexpr TextId kAntennaLabel{2284};
-constexpr TextId kNoAntenna{1809};
-constexpr TextId kReceiverBusy{1146};
-constexpr TextId kNoReply{2290};
-constexpr TextId kNoPosition{2467};
-constexpr TextId kBadDescription{7431};
-constexpr TextId kBadCode{7432};
 constexpr TextId kAntennaNotSet{2741};
 constexpr TextId kNoLength{5954};
 constexpr TextId kAlreadyOccupying{1626};
@@ -88,8 +67,6 @@ constexpr double kMillisecondsPerMinute = 60000.0;
 constexpr double kEndingMinutes = 1.0 / 60.0;
 constexpr int kAbandonStop = 3;
 constexpr auto kRoverSite = "site";
-constexpr auto kReadWait = 50ms;
-constexpr auto kReadLimit = 1000ms;
 
 ReceiverHandle Receiver() {
   return rtkGetInstrument({});
@@ -106,38 +83,17 @@ CCorvaneDoc& Document() {
 /// The input of a stop-and-go occupation of `site`; an empty one stops the occupation.
 CRtkInputData KinematicInput(const QString& site = {}, const QString& description = {}, const CAntenna& antenna = {},
                              double minutes = 0.0) {
-  CRtkInputData input;
-  input.m_siteName = site;
-  input.m_description = description;
-  input.m_collectionAntenna = antenna;
-  input.m_loggingIntervalSeconds = RawLoggingInterval::Get();
-  input.m_occupationMinutes = minutes;
-  input.m_collectionMode = CollectionMode::Kinematic;
-  return input;
+  return OccupationInput(CollectionMode::Kinematic, site, description, antenna, minutes);
 }
 
 }  // namespace
 
-CGpsPostProcessStopGo::CGpsPostProcessStopGo(QString suggestedName, Window* parent)
-    : GpsPostProcessScreen(kLayout, parent, suggestedName), m_pointRow(suggestedName), m_descriptionRow(suggestedName) {
-  ShowCancelButton();
+CGpsPostProcessStopGo::CGpsPostProcessStopGo(const QString& suggestedName, Window* parent)
+    : GpsPostProcessScreen(kLayout, parent, suggestedName) {
+  m_pointName = suggestedName;
   OnClick(kStart, [this] { OnStart(); });
   OnClick(kStop, [this] { OnStop(); });
   OnClick(kManual, [this] { EnableLength(); });
-  OnClick(kChangeAntenna, [this] { ChangeAntenna(); });
-  OnClick(kAntennaButton, [this] { ChangeAntenna(); });
-  OnClick(kStatus, [this] { ShowStatusDetails(); });
-  OnMessage(kMsgPreciseTick, [this] {
-    if (m_updating) OnUpdateTick();
-  });
-  OnMessage(kMsgRowPointChosen, [this](Param, Param record) {
-    const auto* picked = record.As<const CPointRecord*>();
-    if (!picked) return false;
-    m_description = picked->GetDescription();
-    CDataExchange dx(*this, false);
-    DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
-    return true;
-  });
 }
 
 CGpsPostProcessStopGo::~CGpsPostProcessStopGo() = default;
@@ -164,24 +120,12 @@ void CGpsPostProcessStopGo::OnCancel() {
   CDialogCE::OnCancel();
 }
 
-bool CGpsPostProcessStopGo::IsCodeMode() const {
-  return m_descriptionRow.IsFeatureCodeMode();
-}
-
-QString CGpsPostProcessStopGo::DescriptionFromControl() const {
-  ScrollItemType mode{};
-  return m_descriptionRow.GetDescriptionText(mode);
-}
-
 double CGpsPostProcessStopGo::OccupationMinutes() const {
   return m_minutes + m_seconds / 60.0;
 }
 
 void CGpsPostProcessStopGo::DoDataExchange(CDataExchange& dx) {
-  CDialogCE::DoDataExchange(dx);
-  DDX_Control(dx, kStatus, m_statusButton);
-  std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
-  DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
+  ExchangeAntennaAndDescription(dx);
   DDX_Check(dx, kManual, m_manual);
   DDX_TextInt(dx, kMinutes, m_minutes);
   DDV_MinMaxInt(dx, m_minutes, 0, kMostMinutes);
@@ -195,14 +139,8 @@ void CGpsPostProcessStopGo::DoDataExchange(CDataExchange& dx) {
       EnableLength();
     }
     SetStopGoOccupationDefaults({.manual = m_manual, .minutes = m_minutes, .seconds = m_seconds});
-    m_position = m_status.m_position;
-    const QString typed = m_pointRow.IsWindow() ? m_pointRow.GetPointName() : m_pointName;
-    const CPointRecord* named = Document().GetPointDatabase().FindPointByName(typed, true);
-    const bool askedAtStart = named && named->HasGeodeticPosition();
-    m_pointRow.m_takenName =
-        IsNameFreeOrNearby(typed, m_position) || askedAtStart ? TakenName::Accept : TakenName::OfferOverwrite;
   }
-  DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
+  ExchangePoint(dx);
 }
 
 void CGpsPostProcessStopGo::OnInitDialog() {
@@ -240,32 +178,8 @@ bool CGpsPostProcessStopGo::OpenOccupation() {
   return true;
 }
 
-void CGpsPostProcessStopGo::ShowModelName() {
-  SetDlgItemText(kModelName, LoadResourceString(kAntennaLabel) + QStringLiteral(": ") + m_antenna.m_name);
-}
-
-void CGpsPostProcessStopGo::ShowAntenna() {
-  SetDlgItemText(kAntennaButton, FormatResourceStringValue(kAntennaName, m_antenna.m_name));
-  if (m_antenna.IsSet()) ShowModelName();
-  CDataExchange dx(*this, false);
-  std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
-}
-
-void CGpsPostProcessStopGo::LoadReceiverAntenna() {
-  if (rtkGetReceiverAntenna(Receiver(), m_antenna) == rtkReceiverError::Ok && m_antenna.IsSet()) {
-    ShowModelName();
-  } else {
-    m_antenna.InitData();
-    SetDlgItemText(kModelName, kNoAntenna);
-  }
-}
-
 void CGpsPostProcessStopGo::EnableLength() {
   EnableDlgItems({kMinutes, kSeconds}, !IsDlgButtonChecked(kManual));
-}
-
-void CGpsPostProcessStopGo::EnableStartAndAntenna(bool enable) {
-  EnableDlgItems({kStart, kAntennaHeight, kAntennaButton, kChangeAntenna}, enable);
 }
 
 void CGpsPostProcessStopGo::EnableActions() {
@@ -286,34 +200,7 @@ void CGpsPostProcessStopGo::EnableActions() {
 }
 
 void CGpsPostProcessStopGo::OnUpdateTick() {
-  ++m_ticks;
-  const ReceiverHandle receiver = Receiver();
-  const Deadline limit(kReadLimit);
-  rtkReceiverError result = rtkReceiverError::Failed;
-  while (true) {
-    result = ReadPostProcessStatus(receiver, m_status);
-    if (result != rtkReceiverError::Ok) Clock::Sleep(kReadWait);
-    if (m_status.m_error == rtkReceiverError::Ok || limit.HasPassed()) break;
-  }
-  const bool accepted = CheckRtkResult(result, true) && m_status.m_error == rtkReceiverError::Ok;
-  const rtkReceiverError code = result != rtkReceiverError::Ok ? result : m_status.m_error;
-  switch (m_readWatch.Judge(accepted, code)) {
-    case StatusReadVerdict::Fresh:
-      break;
-    case StatusReadVerdict::Waiting:
-      m_statusButton.ShowWaiting(m_readWatch.WaitingCount());
-      return;
-    case StatusReadVerdict::Lost:
-      return CloseLost();
-    case StatusReadVerdict::TooBusy:
-      StopUpdates();
-      MessageBoxById(kReceiverBusy);
-      return CloseLost();
-    case StatusReadVerdict::NoReply:
-      StopUpdates();
-      MessageBoxById(kNoReply);
-      return CloseLost();
-  }
+  if (!ReadStatus()) return;
   WarnOfShortfalls();
   if (m_status.m_logging) {
     m_statusButton.Update(m_status, m_ticks, m_runningManual, m_startTick, m_requiredMinutes);
@@ -360,15 +247,6 @@ void CGpsPostProcessStopGo::OnStart() {
   if (!HasEnded()) StartUpdates();
 }
 
-bool CGpsPostProcessStopGo::CheckOccupationDescription() {
-  const QString text = DescriptionFromControl();
-  if (IsTaken(rtkCheckValidDescription(Receiver(), text))) return true;
-  MessageBoxText(FormatResourceStringValue(IsCodeMode() ? kBadCode : kBadDescription, text));
-  LoadControls();
-  FocusDlgItem(kDescription);
-  return false;
-}
-
 double CGpsPostProcessStopGo::ChooseDuration() {
   if (m_manual) return 0.0;
   const double minutes = OccupationMinutes();
@@ -387,14 +265,8 @@ double CGpsPostProcessStopGo::ChooseDuration() {
 }
 
 bool CGpsPostProcessStopGo::StartOccupation() {
-  CRtkPositionOutputData waited;
-  if (!WaitForGnssPosition(waited)) return false;
   CRtkStatusOutputData status;
-  if (ReadPostProcessStatus(Receiver(), status) != rtkReceiverError::Ok || !status.HasValidPosition()) {
-    MessageBoxByIdType(kNoPosition, MessageStyle::Error);
-    return false;
-  }
-  m_status = status;
+  if (!ReadStartPosition(status)) return false;
   const CAntenna before = m_antenna;
   bool isNew = true;
   if (!MayStart(isNew) || !UpdateData()) return false;
@@ -465,16 +337,7 @@ void CGpsPostProcessStopGo::AddOccupationNote(const QString& note, const CDbId& 
 CDbId CGpsPostProcessStopGo::StorePoint(const CRtkStatusOutputData& status) {
   CPointRecord* point = Document().GetPointDatabase().FindPointByName(m_pointName, true);
   const bool isNew = point == nullptr;
-  if (isNew) {
-    CNewGpsPoint builder(m_pointName, DescriptionFromControl(), GnssPointKind::Autonomous);
-    builder.m_isPostProcessed = true;
-    builder.m_prompts = PointPrompts::ForMeasuredPoints();
-    builder.m_geodeticPosition = {status.m_position.latitude, status.m_position.longitude, status.m_position.height};
-    if (builder.SetGnssPosition(status, false, &m_descriptionRow))
-      point = Document().GetPointDatabase().FindPointByName(m_pointName, true);
-    if (point && GetSettings().m_descriptions.addNewDescription && !m_description.isEmpty())
-      std::ignore = Document().GetDescriptionDatabase().AddDescription(m_description);  // a pick list only
-  }
+  if (isNew) point = StoreOccupiedPoint(status);
   const TextId note = isNew ? (IsCodeMode() ? kNewPointCodeNote : kNewPointNote)
                             : (IsCodeMode() ? kExistingPointCodeNote : kExistingPointNote);
   const CDbId id = point ? point->GetMetaDataId() : CDbId{};
@@ -524,15 +387,7 @@ void CGpsPostProcessStopGo::MoveToNextPoint() {
 }
 
 void CGpsPostProcessStopGo::ChangeAntenna() {
-  Suspend();
-  UpdateDataWithMode(true);
-  CGpsAntennaHtDlg dialog(AntennaHeightMode::ReceiverStored, this);
-  dialog.SetAntenna(m_antenna);
-  CAntenna chosen;
-  if (dialog.DoModal() == DialogResult::Ok) dialog.GetAntenna(chosen);
-  if (!chosen.IsSet() || chosen == m_antenna) return StartUpdates();
-  m_antenna = chosen;
-  ShowAntenna();
+  if (!ChooseNewAntenna()) return;
   RestartWithAntenna();
   StartUpdates();
 }
@@ -555,13 +410,6 @@ void CGpsPostProcessStopGo::RestartOccupation() {
   PlayFeedbackSound(FeedbackSound::Success);
 }
 
-void CGpsPostProcessStopGo::ShowStatusDetails() {
-  Suspend();
-  std::ignore = ShowGnssStatus(this);
-  if (!rtkPortIsOpen(Receiver())) return CloseDialog(DialogResult::Cancel);
-  StartUpdates();
-}
-
 bool SyncReceiverAntenna(const CAntenna& antenna) {
   const ReceiverHandle receiver = Receiver();
   CAntenna current;
@@ -569,8 +417,8 @@ bool SyncReceiverAntenna(const CAntenna& antenna) {
   return current == antenna || CheckRtkResult(rtkSetReceiverAntenna(receiver, antenna));
 }
 
-CGpsPostProcessRover::CGpsPostProcessRover(QString suggestedName, Window* parent)
-    : CGpsPostProcessStopGo(std::move(suggestedName), parent) {}
+CGpsPostProcessRover::CGpsPostProcessRover(const QString& suggestedName, Window* parent)
+    : CGpsPostProcessStopGo(suggestedName, parent) {}
 
 TextId CGpsPostProcessRover::Title() const {
   return kRoverTitle;

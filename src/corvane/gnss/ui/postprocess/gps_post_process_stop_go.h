@@ -1,26 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "corvane/controls/rows/point_rows.h"
-#include "corvane/features/ui/description_rows.h"
-#include "corvane/gnss/postprocess/post_process_occupation.h"
 #include "corvane/gnss/ui/postprocess/post_process_screen.h"
-#include "corvane/gnss/ui/status/gps_status_buttons.h"
-#include "framework/ui/dialog.h"
-#include "framework/ui/precise_timer.h"
 #include "jobfile/db_id.h"
-#include "rtk/antennas/antenna.h"
-#include "rtk/records/output_data.h"
-
-namespace framework {
-class CCancelDialog;
-}
 
 namespace corvane {
-
-struct CGpsPostProcessSession;
 
 /// A series of short occupations while the receiver logs stop-and-go data for post-processing. The surveyor stands on
 /// a point and presses Start; the occupation ends with Stop or by itself after the time chosen, and the screen moves on
@@ -28,11 +13,10 @@ struct CGpsPostProcessSession;
 /// running and the next opening finds it.
 class CGpsPostProcessStopGo : public GpsPostProcessScreen {
  public:
-  explicit CGpsPostProcessStopGo(QString suggestedName, Window* parent = nullptr);
+  explicit CGpsPostProcessStopGo(const QString& suggestedName, Window* parent = nullptr);
   ~CGpsPostProcessStopGo() override;
 
-  /// Runs one status tick at once, as the timer would.
-  void OnUpdateTick();
+  void OnUpdateTick() override;
   [[nodiscard]] bool IsTimedOccupationActive() const { return m_timedActive; }
 
  protected:
@@ -63,12 +47,6 @@ class CGpsPostProcessStopGo : public GpsPostProcessScreen {
   [[nodiscard]] bool StopOccupation();
   void RestartOccupation();
   void EnableLength();
-  void EnableStartAndAntenna(bool enable);
-  void ShowAntenna();
-  void ShowModelName();
-  void LoadReceiverAntenna();
-  [[nodiscard]] bool IsCodeMode() const;
-  [[nodiscard]] QString DescriptionFromControl() const;
   [[nodiscard]] double OccupationMinutes() const;
   [[nodiscard]] QString NoteArguments(TextId text) const;
   [[nodiscard]] static bool IsRunningOccupation(const CRtkStatusOutputData& status);
@@ -76,7 +54,6 @@ class CGpsPostProcessStopGo : public GpsPostProcessScreen {
  private:
   void OnStart();
   [[nodiscard]] bool StartOccupation();
-  [[nodiscard]] bool CheckOccupationDescription();
   /// The length that the receiver is given: 0 until stopped, falling back to that when the time cannot be run.
   [[nodiscard]] double ChooseDuration();
   [[nodiscard]] CDbId StorePoint(const CRtkStatusOutputData& status);
@@ -85,17 +62,9 @@ class CGpsPostProcessStopGo : public GpsPostProcessScreen {
   void MoveToNextPoint();
   void EndTimedOccupation();
 
-  void ChangeAntenna();
-  void ShowStatusDetails();
+  void ChangeAntenna() override;
 
  protected:
-  QString m_description;
-  QString m_lastCode;
-  CAntenna m_antenna;
-  LatLngHt m_position{0, 0, 0};
-  StatusReadWatch m_readWatch;
-  int m_ticks = 0;
-
   bool m_manual = true;
   int m_minutes = 0;
   int m_seconds = 0;
@@ -105,9 +74,6 @@ class CGpsPostProcessStopGo : public GpsPostProcessScreen {
   bool m_timedActive = false;
   CDbId m_storedPoint;
   bool m_closePending = false;
-
-  CCompoundStorePointNoOptionControl m_pointRow;
-  CCompoundSmartDescCtrl_Long m_descriptionRow;
 };
 
 /// The stop-and-go occupations of the job's RTK rover, which logs for post-processing beside its RTK work. It keeps no
@@ -115,7 +81,7 @@ class CGpsPostProcessStopGo : public GpsPostProcessScreen {
 /// later status, the screen waits for that before it offers the next step.
 class CGpsPostProcessRover : public CGpsPostProcessStopGo {
  public:
-  explicit CGpsPostProcessRover(QString suggestedName, Window* parent = nullptr);
+  explicit CGpsPostProcessRover(const QString& suggestedName, Window* parent = nullptr);
 
   /// The description that the screen opens with.
   void SetDescription(QString text) { m_description = std::move(text); }
