@@ -34,7 +34,8 @@ bool CCorvaneDoc::RelinkReferenceFile() {
   if (!link) return false;
   const QString name = LinkedFileName(link->m_fileName);
   if (name.compare(link->m_fileName, Qt::CaseInsensitive) != 0) {
-    UnlinkReferenceFile();
+    // A job that cannot drop the old link would take a second one beside it.
+    if (!UnlinkReferenceFile()) return false;
     if (AddExternalFileRecord(name, ExternalFileType::ReferenceLink)) {
       std::ignore = AddNote(NoteType::Program, FormatResourceStringValue(kRelinkedNote, name));
     }
@@ -70,11 +71,12 @@ void CCorvaneDoc::UnloadReferencePoints() {
 bool CCorvaneDoc::UnlinkReferenceFile() {
   const CWaitCursor wait;
   UnloadReferencePoints();
+  bool isUnlinked = true;
   for (CSurveyFileRecordExternalFile* file : m_RecordIndex.FindAll<CSurveyFileRecordExternalFile>()) {
     // A link left behind is marked unused above, so the next opening loads no points through it.
-    if (IsLinkRecord(*file)) std::ignore = PurgeRecord(file);
+    if (IsLinkRecord(*file) && !PurgeRecord(file)) isUnlinked = false;
   }
-  return true;
+  return isUnlinked;
 }
 
 }  // namespace corvane

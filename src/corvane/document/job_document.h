@@ -261,8 +261,8 @@ class CCorvaneDoc : public CJobFileDoc {
   /// False also when the points are loaded already.
   [[nodiscard]] bool ReloadReferenceFile();
   void UnloadReferencePoints();
-  /// Unloads the points and forgets the link.
-  bool UnlinkReferenceFile();
+  /// Unloads the points and forgets the link; false when a link record could not be removed from the job.
+  [[nodiscard]] bool UnlinkReferenceFile();
 
   // Progress of long operations (document_progress.cpp), counted in m_progressTotal and m_progressDone.
 

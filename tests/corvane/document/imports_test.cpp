@@ -110,6 +110,19 @@ TEST_F(JobImports, TheLastOfTwoLinksCountsAndUnlinkingForgetsBoth) {
   EXPECT_FALSE(job.RelinkReferenceFile());
 }
 
+TEST_F(JobImports, AnUnlinkThatTheJobCannotWriteIsNoSuccess) {
+  MakeOtherJob([&] { job.AddPoint("R1", {10, 20, 30}); });
+  LinkOtherJob("Other.survey");
+  {
+    const test::FullDisk disk(0);
+    EXPECT_FALSE(job.UnlinkReferenceFile());
+  }
+  EXPECT_EQ(ReferencePoints(), 0) << "the points go all the same";
+  job.Reopen();
+  ASSERT_NE(job.GetReferenceLinkRecord(), nullptr);
+  EXPECT_EQ(job.GetReferenceLinkRecord()->m_fileName, "Other.survey");
+}
+
 TEST_F(JobImports, OnlyFilesOfTheKindsThatCanBeLinkedAreLinked) {
   test::WriteFile("Other.xml", "<x/>");
   EXPECT_FALSE(job.LinkReferenceFile(GetProgramFolder() + "Other.xml", false, true));

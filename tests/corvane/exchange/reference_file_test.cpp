@@ -32,6 +32,16 @@ class ReferenceFileDialog : public testing::Test {
     ASSERT_TRUE(Document().DeletePoint(Document().GetPointDatabase().FindPointByName("R1")));
   }
 
+  /// On the dialog: links Other.survey and passes over the summary of what it holds.
+  void ChooseOtherJob() {
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, "Other.survey");
+      program.Ok();
+    });
+    program.Expect(kSummary, [&] { program.Cancel(); });
+    program.Click(kChoose);
+  }
+
   static CCorvaneDoc& Document() { return *GetJobDocument(); }
   static QString JobFolder() { return GetFolderFromPath(Document().GetJobFilePath()); }
   static const CPointRecord* Reference() { return Document().GetPointDatabase().FindPointByName("R1"); }
@@ -43,12 +53,7 @@ TEST_F(ReferenceFileDialog, LinksAJobBesideThisOneAndShowsOrHidesItsPoints) {
   program.Expect(kLayout, [&] {
     EXPECT_EQ(program.Text(kLinkedName), "None");
     EXPECT_FALSE(program.IsEnabled(kShowPoints));
-    program.Expect(kFileChooser, [&] {
-      program.Type(kFileName, "Other.survey");
-      program.Ok();
-    });
-    program.Expect(kSummary, [&] { program.Cancel(); });
-    program.Click(kChoose);
+    ChooseOtherJob();
     EXPECT_EQ(program.Text(kLinkedName), "Other.survey");
     EXPECT_TRUE(program.IsChecked(kShowPoints));
     ASSERT_TRUE(Reference());
@@ -72,6 +77,22 @@ TEST_F(ReferenceFileDialog, LinksAJobBesideThisOneAndShowsOrHidesItsPoints) {
   program.RunCommand(kReferenceFileCommand);
   EXPECT_FALSE(Reference());
   EXPECT_FALSE(Document().GetReferenceLinkRecord());
+}
+
+TEST_F(ReferenceFileDialog, ALinkThatTheJobCannotDropIsSaidSoAndStillShown) {
+  constexpr TextId kNotUnlinked{8984};
+  program.Expect(kLayout, [&] {
+    ChooseOtherJob();
+    {
+      const test::FullDisk disk(0);
+      program.ExpectMessage(kNotUnlinked);
+      program.Click(kRemove);
+    }
+    EXPECT_EQ(program.Text(kLinkedName), "Other.survey");
+    program.Cancel();
+  });
+  program.RunCommand(kReferenceFileCommand);
+  EXPECT_TRUE(Document().GetReferenceLinkRecord());
 }
 
 TEST_F(ReferenceFileDialog, AFileThatCannotBeLinkedLeavesNoLink) {

@@ -26,6 +26,7 @@ constexpr TextId kOverwrite{1282};
 constexpr TextId kNotLinked{2508};
 constexpr TextId kNoFile{2698};
 constexpr TextId kLinkedNote{7768};
+constexpr TextId kNotUnlinked{8984};
 constexpr TextId kChooseTitle{7751};
 constexpr TextId kFilters[] = {TextId{6576}, TextId{3878}, TextId{7755}, TextId{3664}};
 
@@ -92,13 +93,18 @@ void CExtReferenceFileDlg::OnBrowse() {
   if (!path || !BringIntoJobFolder(*path, jobFolder)) return;
 
   const QString name = GetFileNameFromPath(*path);
-  document.UnlinkReferenceFile();
+  if (!document.UnlinkReferenceFile()) {
+    MessageBoxByIdType(kNotUnlinked, MessageStyle::Error);
+    UpdateControls();
+    return;
+  }
   if (document.LinkReferenceFile(name, /*quiet=*/false, /*checkSystem=*/true)) {
     if (document.AddExternalFileRecord(name, ExternalFileType::ReferenceLink)) {
       std::ignore = document.AddNote(NoteType::Program, FormatResourceStringValue(kLinkedNote, name));
     }
   } else {
-    document.UnlinkReferenceFile();
+    // Only unloads what was read: the file was never recorded, as the message below says.
+    std::ignore = document.UnlinkReferenceFile();
     MessageBoxTextType(FormatResourceStringValue(kNotLinked, name), MessageStyle::Error);
   }
   UpdateControls();
@@ -106,7 +112,7 @@ void CExtReferenceFileDlg::OnBrowse() {
 
 void CExtReferenceFileDlg::OnRemove() {
   const CWaitCursor wait;
-  GetJobDocument()->UnlinkReferenceFile();
+  if (!GetJobDocument()->UnlinkReferenceFile()) MessageBoxByIdType(kNotUnlinked, MessageStyle::Error);
   UpdateControls();
 }
 
