@@ -137,11 +137,10 @@ std::vector<Candidate> FindClosingCandidates(const CJobFileDoc& job, const LegsB
   return once;
 }
 
-/// The first leg of the chain that closes at the location, or null. A walk along a chain that runs in a circle, or
-/// into one, ends after `mostLegs`; one along any other chain ends below the depth `shallowest`.
+/// The first leg of the chain that closes at the location, or null. A walk ends below the depth `shallowest`, which
+/// every leg of a chain that runs in a circle, or into one, lies above: such a walk ends after `mostLegs`.
 const Leg* FindFirstLeg(const Leg& last, const CLocation& end, double tolerance, std::size_t mostLegs,
                         std::size_t shallowest) {
-  if (last.depth == kInACircle) shallowest = 0;
   for (const Leg* leg = &last; leg && mostLegs > 0 && leg->depth >= shallowest; leg = leg->previous, --mostLegs) {
     if (leg->backsightLocation.HorizontalDistanceTo(end) <= tolerance) return leg;
   }

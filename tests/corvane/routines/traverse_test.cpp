@@ -461,6 +461,32 @@ TEST(TraverseDetection, ClosesOnItsOwnChainNearTheBacksightOfAnother) {
   EXPECT_EQ(NamesOf(found[0]), "A B D X");
 }
 
+// The setups on B, on C and on A sight each other in a circle once A is taken to have been shot from C, and B from A,
+// as only a job's records can say. A walk back along the circle still closes on a backsight that it passes, and one
+// that closes on none, from Z, ends.
+TEST(TraverseDetection, AWalkAlongSetupsThatSightEachOtherInACircleEnds) {
+  StationJob job;
+  job.AddPoint("A", {5000, 5000, 100});
+  job.Occupy("A");
+  job.Shoot("B", {5100, 5000, 100});
+  job.Occupy("B", "A");
+  job.Shoot("C", {5100, 5100, 100});
+  job.Occupy("C", "B");
+  const CDbId shotFromC = job.Shoot("FromC", {5200, 5200, 100}).GetHorizontalSourceId();
+  job.Occupy("A", "C");
+  const CDbId shotFromA = job.Shoot("Y", {5100.5, 5000, 100}).GetHorizontalSourceId();
+  job.Shoot("Z", {4900, 4900, 100});
+  job.GetCurrentSetup().ClearStationSetup();
+  job.Point("A").SetHorizontalSourceId(shotFromC);
+  job.Point("B").SetHorizontalSourceId(shotFromA);
+
+  const std::vector<CDetectedTraverse> found = DetectTraverses(job);
+  QStringList traverses;
+  for (const CDetectedTraverse& traverse : found) traverses.append(NamesOf(traverse));
+  // Each station lies on the backsight of the setup that its own was shot from.
+  EXPECT_EQ(traverses, QStringList({"A B C A", "B C A B", "C A B C", "B C A Y"}));
+}
+
 TEST(TraverseReport, ResidualsDropTheirLeadingZeros) {
   EXPECT_EQ(FormatAngleResidual(DegreesToRadians(5.0 / 3600)), "5.00\"");
   EXPECT_EQ(FormatAngleResidual(0), "0.00\"");
