@@ -157,6 +157,7 @@ bool CRangemark::SendTargetType() {
   const int type = Settings().m_prismDRMode2;
   if (type != 0 && type != 1) return true;
   QString command = ParameterCommand(type == 1 ? "PV,4=3" : "PV,4=2");
+  // Only a target type that never left the port fails; the answer is not awaited.
   std::ignore = rang600_cmd(command, '\0', 3000ms);
   if (!m_commandSent) return false;
   PostInstrumentMessage(InstrumentEvent::EdmTypeChanged, Param(type));
@@ -183,6 +184,7 @@ bool CRangemark::TrackLight(bool on) {
     if (value == RangemarkSettings::kAutomaticTrackLight) value = 1;
   }
   QString command = ParameterCommand(Format("PV,8=%d", value));
+  // Only a light that never left the port fails; the answer is not awaited.
   std::ignore = rang600_cmd(command, '\0', 3000ms);
   return m_commandSent;
 }

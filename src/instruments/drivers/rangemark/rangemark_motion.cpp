@@ -82,7 +82,7 @@ bool CRangemark::Stop() {
   const bool stopSent = m_commandSent;
   Clock::Sleep(250ms);
   QString untrack = ParameterCommand("PV,15=0");
-  std::ignore = rang600_cmd(untrack, '\0', 1000ms);
+  std::ignore = rang600_cmd(untrack, '\0', 1000ms);  // As above.
   const bool untrackSent = m_commandSent;
   m_locked = false;
   m_autoSearch = false;
@@ -184,8 +184,10 @@ bool CRangemark::TurnToWithParameters(double horizontalAngle, double zenithAngle
   if (cmd5600_with_error_handling(command, "0\r\n", kAcknowledgeWait, kTurnTimeout, 0ms) != 0) return false;
   if (command.contains("160\r\n240") || !command.contains("240")) return false;
   // The instrument comes out of a turn with its distance meter reset; a mode is chosen again only if one was chosen.
-  if (EdmModeIndex(m_modeCode) >= 0) SelectEdmMode(m_modeCode);
+  // One that could not be sent goes again before the next shot.
+  if (EdmModeIndex(m_modeCode) >= 0 && !SelectEdmMode(m_modeCode)) m_settingsDirty = true;
   Clock::Sleep(500ms);
+  // The turn has arrived; the next shot shows whether the distance meter and tracking followed.
   if (m_modeCode != 101) std::ignore = TriggerEdm();
   if (wasLocked && zenithAngle < kPi) std::ignore = Track();
   return true;
