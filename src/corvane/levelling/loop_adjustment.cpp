@@ -21,6 +21,7 @@ using platform::IsSet;
 using platform::kUnset;
 
 constexpr TextId kPreview{1702};
+constexpr TextId kNotStored{8984};
 constexpr TextId kAdjustmentHeading{2640};
 constexpr TextId kLevelAdjustmentNote{5283};
 constexpr TextId kLevelLoopAdjustment{5282};
@@ -151,7 +152,7 @@ class LoopAdjustment {
       }
       return 1;
     }
-    Store();
+    if (!Store()) return Refuse(kLevelAdjustmentNotStored, {kNotStored});
     return 1;
   }
 
@@ -423,21 +424,25 @@ class LoopAdjustment {
 
   /// Writes a vertical key-in for the point; its id joins the adjusted set and a key-in of an earlier level
   /// adjustment the replaced set.
-  void StoreElevation(const QString& name, const QString& description, double elevation, DbIdList& adjusted,
-                      DbIdList& replaced) {
+  [[nodiscard]] bool StoreElevation(const QString& name, const QString& description, double elevation,
+                                    DbIdList& adjusted, DbIdList& replaced) {
     const CPointRecord* point = m_job.GetPointDatabase().FindPointByName(name);
     const CDbId earlier = point ? point->GetLevelAdjustmentRecordId() : CDbId();
     CNewVerticalKeyinPoint keyin(name, description, elevation);
-    if (const CDbId id = m_job.StoreElevationKeyinForPoint(keyin)) adjusted.push_back(id);
+    const CDbId id = m_job.StoreElevationKeyinForPoint(keyin);
+    if (id) adjusted.push_back(id);
     if (earlier) replaced.push_back(earlier);
+    return static_cast<bool>(id);
   }
 
-  void Store() {
+  /// False when any of it could not be written; what was written stays.
+  [[nodiscard]] bool Store() {
+    bool isStored = true;
     Note({});
     DbIdList adjusted;
     DbIdList replaced;
     if (const CPointRecord* start = m_job.GetPointDatabase().FindPointByName(m_request.startPoint)) {
-      StoreElevation(start->GetName(), start->GetDescription(), start->GetElevation(), adjusted, replaced);
+      isStored &= StoreElevation(start->GetName(), start->GetDescription(), start->GetElevation(), adjusted, replaced);
     }
     for (const AdjustedPoints& point : m_out.adjusted) {
       if (point.changed) {
@@ -447,22 +452,24 @@ class LoopAdjustment {
             kAdjustedElevationNote, point.name,
             FormatElevation(point.location.z, {.edit = true, .withUnit = true, .regional = false})));
       }
-      StoreElevation(point.name, point.description, point.location.z, adjusted, replaced);
+      isStored &= StoreElevation(point.name, point.description, point.location.z, adjusted, replaced);
     }
     Blank();
     Line(Text(kAdjusted));
     Note({});
     Note(Text(kAdjustedNote));
     Note({});
-    if (adjusted.empty()) return;
+    if (adjusted.empty()) return isStored;
     const CDbId adjustment = m_job.StoreAdjustment(AdjustmentType::LevelLoop, adjusted, replaced);
+    isStored &= static_cast<bool>(adjustment);
     m_job.ReduceAllRecords();
     CSurveyFileDelayWriteHelper writes;
     for (const QString& note : m_out.notes) {
-      if (!note.isEmpty()) (void)m_job.AddNote(NoteType::Program, note, adjustment);
+      if (!note.isEmpty()) isStored &= m_job.AddNote(NoteType::Program, note, adjustment);
     }
-    (void)writes.Finish();
+    isStored &= writes.Finish();
     m_out.notes.clear();
+    return isStored;
   }
 
   CCorvaneDoc& m_job;

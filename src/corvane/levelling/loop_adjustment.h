@@ -50,6 +50,9 @@ struct LevelAdjustmentOutcome {
   std::vector<PointsOccurrence> occurrences;
 };
 
+/// What a commit gives when the job could not take all that it wrote.
+inline constexpr int kLevelAdjustmentNotStored = -21;
+
 /// Distributes a closed loop's misclosure over the foresight and intermediate-sight points after the start point. A
 /// preview (commit false) only reports; a commit also backs the job up, writes the adjusted elevations as vertical
 /// key-ins with an Adjustments record, recomputes the job and keeps the report as notes. 1 done (preview: some

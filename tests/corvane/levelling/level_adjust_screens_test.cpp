@@ -1,6 +1,8 @@
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/ui/level_adjust_wizard.h"
 #include "corvane/levelling/ui/level_solution_dialog.h"
+#include "corvane/levelling/ui/levelling_commands.h"
 #include "framework/text/resource_strings.h"
 #include "level_screens_kit.h"
 
@@ -18,6 +20,8 @@ constexpr ControlId kTurnToBenchmark{2712};
 constexpr ControlId kTurnToTurningPoint{2713};
 constexpr TextId kNotAPointOfLoop{5414};
 constexpr TextId kNoClosedLoops{4059};
+constexpr TextId kNotStored{8984};
+constexpr ControlId kAdjustLoopCommand{33173};
 
 constexpr double kHeights = 1e-6;
 
@@ -58,6 +62,21 @@ TEST_F(LevelAdjustScreens, TheMisclosureIsSharedOutAndStored) {
   EXPECT_NEAR(job.Point("S2").GetElevation(), 99.796, kHeights);
   EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.000, kHeights);
   EXPECT_NEAR(job.Point("BM1").GetElevation(), 100.000, kHeights);
+}
+
+TEST_F(LevelAdjustScreens, ElevationsThatTheJobCannotTakeAreSaidSo) {
+  ObserveLoop();
+  CommandTable commands;
+  RegisterLevellingCommands(commands);
+  surveyor.Expect(kAdjustSetup, [&] {
+    surveyor.Next();
+    const test::FullDisk disk(0);
+    surveyor.ExpectMessage(kNotStored);
+    surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
+    surveyor.Finish();
+  });
+  EXPECT_TRUE(commands.Run(kAdjustLoopCommand));
+  EXPECT_NEAR(job.Point("S2").GetElevation(), 99.800, kHeights);
 }
 
 TEST_F(LevelAdjustScreens, AStartPointOutsideTheLoopIsRefused) {

@@ -6,8 +6,10 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/level_run.h"
 #include "corvane/setup/reading_reduction.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "support/program/job_builder.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -186,6 +188,17 @@ TEST_F(LevelAdjustment, CommitWritesElevationsNotesAndTheAdjustment) {
   // The adjusted elevations are the job's own, not the loop's.
   job.Reopen();
   EXPECT_NEAR(job.Point("TP1").GetElevation(), 100.004, 1e-9);
+}
+
+TEST_F(LevelAdjustment, ACommitThatTheJobCannotTakeIsNoSuccess) {
+  Observe({{"BM1", 20, "TP1", 20}, {"TP1", 20, "BM2", 20}}, 0.008);
+  {
+    const test::FullDisk disk(0);
+    EXPECT_EQ(Adjust("BM1", LevelAdjustmentMethod::EqualShares, true), kLevelAdjustmentNotStored);
+  }
+  EXPECT_TRUE(Report().contains(framework::LoadResourceString(TextId{8984}))) << Report().toStdString();
+  job.Reopen();
+  EXPECT_NEAR(job.Point("TP1").GetElevation(), 100.000, 1e-9);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ constexpr ControlId kFiles{1100};
 
 constexpr TextId kAskToSwitch{1554};
 constexpr TextId kSwitchNote{1774};
+constexpr TextId kNoteNotStored{8984};
 constexpr TextId kNoFileChosen{17241};
 
 constexpr auto kDatabaseFiles = "*.zcf";
@@ -94,7 +95,9 @@ void CDatabaseSelectionDialog::OnOK() {
     if (CCorvaneDoc* document = GetJobDocument()) {
       document->SwitchCoordinateSystemDatabase(Database().GetDatabaseFile());
       const QString name = RemoveFileExtension(GetFileNameFromPath(m_chosenName));
-      (void)document->AddNote(NoteType::Program, FormatResourceStringValue(kSwitchNote, name));
+      if (!document->AddNote(NoteType::Program, FormatResourceStringValue(kSwitchNote, name))) {
+        MessageBoxByIdType(kNoteNotStored, MessageStyle::Error);
+      }
     }
     m_bChanged = true;
   }

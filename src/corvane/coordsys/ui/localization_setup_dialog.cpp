@@ -48,6 +48,7 @@ constexpr TextId kNoGnssBase{3513};
 constexpr TextId kNoProjectionToRemove{6670};
 constexpr TextId kAskToRemoveProjection{6671};
 constexpr TextId kProjectionRemoved{6672};
+constexpr TextId kNotStored{8984};
 constexpr TextId kNothingToChooseInMode{3511};
 constexpr TextId kLocalisationMode{3761};
 
@@ -216,11 +217,13 @@ void CProjectionLocalizationSetup::AcceptUnchanged() {
   if (answer == DialogResult::Cancel) return;
   if (answer == DialogResult::Yes) {
     CCorvaneDoc* document = GetJobDocument();
-    (void)document->AddNote(NoteType::Program, FormatResourceStringValue(kCalibrationDiscarded, term),
-                            engine.GetRecordId());
+    const bool noted = document->AddNote(NoteType::Program, FormatResourceStringValue(kCalibrationDiscarded, term),
+                                         engine.GetRecordId());
     engine.RemoveProjectionParts(true, true, false);
     // Stored, so that the job opens again without the calibration.
-    (void)document->StoreProjection(engine.GetProjectionRecord(false), {});
+    if (!document->StoreProjection(engine.GetProjectionRecord(false), {}) || !noted) {
+      MessageBoxByIdType(kNotStored, MessageStyle::Error);
+    }
   }
   EndDialog(DialogResult::Cancel);
 }
@@ -273,7 +276,10 @@ void CProjectionLocalizationSetup::OnRemoveProjection() {
   if (MessageBoxByIdType(kAskToRemoveProjection, MessageStyle::OkCancel | MessageStyle::Question) != DialogResult::Ok)
     return;
   engine.ResetRecords();
-  (void)GetJobDocument()->StoreProjection(engine.GetProjectionRecord(false), {LoadResourceString(kProjectionRemoved)});
+  // Otherwise the job would open again with the system that the surveyor removed.
+  if (!GetJobDocument()->StoreProjection(engine.GetProjectionRecord(false), {LoadResourceString(kProjectionRemoved)})) {
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
+  }
   EndDialog(DialogResult::Ok);
 }
 

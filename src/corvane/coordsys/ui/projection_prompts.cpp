@@ -13,6 +13,7 @@ namespace {
 constexpr TextId kDefineProjection{2291};
 constexpr TextId kDefineNow{1997};
 constexpr TextId kNotNow{3080};
+constexpr TextId kModeNotStored{8984};
 
 constexpr int kProjectionMode = static_cast<int>(HorizontalProjectionMode::MapProjection);
 
@@ -36,7 +37,9 @@ bool EnsureProjectionDefined(TextId prompt) {
   const bool defined = engine.HasMapProjection();
   engine.SetHorizontalMode(previousMode);
   // The job file holds the mode with the system, so a job that goes back to its calibration writes it again.
-  if (stored && previousMode != kProjectionMode) (void)document->WriteFreshProjectionRecord();
+  if (stored && previousMode != kProjectionMode && !document->WriteFreshProjectionRecord()) {
+    framework::MessageBoxByIdType(kModeNotStored, framework::MessageStyle::Error);
+  }
   return defined;
 }
 

@@ -163,6 +163,7 @@ bool CProjectionWizardPlaneSelection::StoreAsJobSystem() {
 bool CProjectionWizardPlaneSelection::OnWizardFinish() {
   if (!BuildAndCheckRecord()) return false;
   if (IsSameAsJobSystem()) {
+    // False says only that the job had no record of its own, which the document has written afresh.
     (void)GetJobDocument()->EnsureProjectionRecord();
   } else if (!StoreAsJobSystem()) {
     return false;

@@ -51,6 +51,7 @@ constexpr TextId kDefineProjectionFirst{5065};
 constexpr TextId kSetupCleared{5107};
 constexpr TextId kCombinedNote{5074};
 constexpr TextId kGridFactorNote{5075};
+constexpr TextId kNoteNotStored{8984};
 constexpr TextId kCalculatorTitle{3263};
 constexpr TextId kReferenceNeedsProjection{7523};
 
@@ -325,8 +326,11 @@ bool CScaleSettingsDlg::CalculateFactor(bool gridFactorOnly, double& factor) {
   calculator.SetTitle(LoadResourceString(kCalculatorTitle));
   if (calculator.DoModal() != DialogResult::Ok) return false;
   factor = calculator.m_factors.combined;
-  (void)Job().AddNote(NoteType::Program, FormatResourceStringValue(gridFactorOnly ? kGridFactorNote : kCombinedNote,
-                                                                   FormatNumber(factor, kNoteDecimals)));
+  // The note is the job's only account of where the factor came from.
+  if (!Job().AddNote(NoteType::Program, FormatResourceStringValue(gridFactorOnly ? kGridFactorNote : kCombinedNote,
+                                                                  FormatNumber(factor, kNoteDecimals)))) {
+    MessageBoxByIdType(kNoteNotStored, MessageStyle::Error);
+  }
   return true;
 }
 

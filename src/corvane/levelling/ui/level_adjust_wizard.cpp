@@ -34,6 +34,7 @@ constexpr ControlId kElevationLine{2759};
 constexpr ControlId kResults{695};
 
 constexpr TextId kTitle{5587};
+constexpr TextId kAdjustmentNotStored{8984};
 constexpr TextId kNoDescription{5442};
 constexpr TextId kNoElevation{5145};
 constexpr TextId kElevationIs{5336};
@@ -285,8 +286,13 @@ void CLevelAdjDone::OnInitDialog() {
   LevelRun* run = JobLevelRun();
   if (!job || !run) return;
   LevelAdjustmentOutcome outcome;
-  std::ignore = AdjustLevelLoop(*job, *run, m_setup.Request(), outcome, true);
+  // A refusal is told by the report; elevations that the job could not take are said besides.
+  const int result = AdjustLevelLoop(*job, *run, m_setup.Request(), outcome, true);
   ShowLevelAdjustmentReport(outcome, m_results);
+  if (result == kLevelAdjustmentNotStored) {
+    framework::PlayFeedbackSound(FeedbackSound::Error);
+    framework::MessageBoxByIdType(kAdjustmentNotStored, MessageStyle::Error);
+  }
 }
 
 CLevelAdjWizard::CLevelAdjWizard() {
