@@ -10,6 +10,7 @@
 #include "corvane/routines/ui/solution_dialog.h"
 #include "jobfile/records/observation_records.h"
 #include "support/program/job_builder.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -117,6 +118,32 @@ TEST_F(RemoteElevation, TheStationSetupGivesTheStationTheElevationCarriedFromABe
   ASSERT_EQ(dialog.DoModal(), DialogResult::Ok);
   EXPECT_TRUE(dialog.m_storedId);
   EXPECT_NEAR(job.Point("1").GetGridLocation().z, 101, 1e-4);
+}
+
+TEST_F(RemoteElevation, AStationElevationThatTheJobCannotTakeIsSaidSoAndTheScreenStays) {
+  constexpr TextId kNotStored{8984};
+  constexpr TextId kLoseMeasurement{4096};
+  StationSetupParameterBlock block(job.GetCurrentSetup().GetStationSetupRecord());
+  block.m_instrumentHeight = HeightOfInstrument(StationJob::kInstrumentHeight);
+  CRemoteElevationForStationSetup dialog(block);
+  const double before = job.Point("1").GetGridLocation().z;
+  surveyor.Expect(kStationDialog, [&] {
+    surveyor.Type(kBenchmark, "98.25");
+    Sight({5020, 5030, 97.25});
+    surveyor.Click(kMeasure);
+    {
+      const ::test::FullDisk disk(0);
+      surveyor.ExpectMessage(kNotStored);
+      surveyor.Ok();
+    }
+    EXPECT_TRUE(surveyor.IsOpen(kStationDialog)) << "the measurement stays to be stored again";
+    surveyor.ExpectMessage(kLoseMeasurement, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(dialog.DoModal(), DialogResult::Cancel);
+  EXPECT_FALSE(dialog.m_storedId);
+  EXPECT_EQ(job.Point("1").GetGridLocation().z, before);
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordRemoteElevation>().empty());
 }
 
 }  // namespace

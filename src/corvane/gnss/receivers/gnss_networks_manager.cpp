@@ -115,6 +115,7 @@ void CGnssNetworksManager::Start() {
     m_file.WriteString(kVersionSection, kCreatorKey, kUnknownCreator);
   }
   if (m_fileVersion == 0) UpgradeFromFirstFormat();
+  // The version and the built-in entries are made again at the next start, and the next save takes them with it.
   static_cast<void>(m_file.Save());
 
   CGnssNetworkData existing;

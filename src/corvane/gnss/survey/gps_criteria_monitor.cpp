@@ -287,6 +287,7 @@ int CGpsCriteriaMonitor::StartOccupation(const QString& pointName) {
   if (CCorvaneDoc* document = GetJobDocument()) document->ReservePointName(pointName);
   m_pointName = pointName;
   const bool anyDifferential = GetMeasureMode() == AcceptedSolutions::AnyDifferential;
+  // A receiver that keeps its last mode counts by it, and the epochs shown are its own count.
   std::ignore = rtkSetEpochCountingMode(
       rtkGetInstrument({}), anyDifferential ? rtkEpochCountingMode::Corrected : rtkEpochCountingMode::Fixed);
   state.mode = m_mode;
@@ -299,6 +300,7 @@ void CGpsCriteriaMonitor::StopOccupation() {
   if (CCorvaneDoc* document = GetJobDocument()) document->ReleasePointName(m_pointName);
   m_pointName.clear();
   const bool anyDifferential = GetSettings().m_gnssCriteria.topo.measureMode == AcceptedSolutions::AnyDifferential;
+  // A receiver that keeps its last mode counts by it, and the epochs shown are its own count.
   std::ignore = rtkSetEpochCountingMode(
       rtkGetInstrument({}), anyDifferential ? rtkEpochCountingMode::Corrected : rtkEpochCountingMode::Fixed);
   GnssOccupationState& state = GetGnssOccupationState();

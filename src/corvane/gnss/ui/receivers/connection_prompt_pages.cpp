@@ -67,7 +67,7 @@ QString FillNetworkChoice(CCustomComboBox& box, const QString& chosen, const QSt
   if (index < 0 && box.GetCount() > 0) index = 0;
   box.SetCurSel(index);
   const QString choice = index >= 0 ? box.GetLBText(index) : QString();
-  std::ignore = networks.SetCurrentNetwork(choice);  // a remembered choice only
+  std::ignore = networks.SetCurrentNetwork(choice);  // false only for a network that is gone
   return choice;
 }
 

@@ -173,7 +173,7 @@ void CGnssNetworksControl::DeleteNetwork(const QString& name) {
   if (wasCurrent) {
     QStringList names;
     networks.GetNetworkNames(names);
-    std::ignore = networks.SetCurrentNetwork(names.value(0));  // a remembered choice only
+    std::ignore = networks.SetCurrentNetwork(names.value(0));  // false only for a network that is gone
     SelectCurrentNetwork();
     ScrollToBar(FindBarByText(networks.GetCurrentNetwork()));
   }

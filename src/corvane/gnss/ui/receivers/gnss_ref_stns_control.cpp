@@ -186,8 +186,8 @@ void CGnssRefStnsControl::ChangeAntenna(CGnssRefStnData& station) {
   if (dialog.DoModal() != DialogResult::Ok) return;
   CAntenna antenna;
   dialog.GetAntenna(antenna);
-  std::ignore = station.SetAntenna(antenna.m_name, antenna.m_measuredHeight,
-                                   antenna.m_measureToIndex);  // the write below reports
+  // The write below reports.
+  std::ignore = station.SetAntenna(antenna.m_name, antenna.m_measuredHeight, antenna.m_measureToIndex);
   if (!GetGnssRefStationManager().WriteStation(station.m_name, station))
     MessageBoxByIdType(kStoreFailed, MessageStyle::Error);
 }

@@ -261,8 +261,8 @@ bool CAddReceiverWizardOrvalisScanPage2::OnWizardFinish() {
     // A name that another row of this scan took already cannot be registered twice.
     if (!rtkRegisterInstrument(block)) continue;
     const ReceiverHandle handle = rtkGetInstrument(profile.name);
-    std::ignore = rtkSetSurveySettings(
-        handle, SurveySettingsForSetupType(profile.setupType));  // the defaults stay, as its settings show
+    // On failure the defaults stay, as the receiver's settings show.
+    std::ignore = rtkSetSurveySettings(handle, SurveySettingsForSetupType(profile.setupType));
     rtkSetDefaultSettings(handle, profile.receiver->DefaultModem(profile.setupType));
   }
   if (any) return true;
