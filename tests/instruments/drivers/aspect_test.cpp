@@ -318,6 +318,22 @@ TEST_F(AspectTest, AProfileCarriesTheSettings) {
   }
 }
 
+TEST_F(AspectTest, TheSettingsPageShowsALaserPointerThatCouldNotBeSwitched) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kLaserPointer{5146};
+
+  AspectWire wire(aspect::kAspect9, {"Target=1"});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    wire.Unplug();
+    surveyor.Check(kLaserPointer);
+    EXPECT_FALSE(surveyor.IsChecked(kLaserPointer));
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  EXPECT_FALSE(iIsLaserPointerOn(wire));
+}
+
 TEST_F(AspectTest, TheSettingsPageRefusesACountTheInstrumentCannotAverage) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kDistAverage{1136};
