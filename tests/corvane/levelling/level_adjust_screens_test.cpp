@@ -1,8 +1,4 @@
-#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/levelling/ui/level_adjust_wizard.h"
-#include "corvane/levelling/ui/level_solution_dialog.h"
-#include "corvane/levelling/ui/levelling_commands.h"
 #include "framework/text/resource_strings.h"
 #include "level_screens_kit.h"
 
@@ -21,7 +17,6 @@ constexpr ControlId kTurnToTurningPoint{2713};
 constexpr TextId kNotAPointOfLoop{5414};
 constexpr TextId kNoClosedLoops{4059};
 constexpr TextId kNotStored{8984};
-constexpr ControlId kAdjustLoopCommand{33173};
 
 constexpr double kHeights = 1e-6;
 
@@ -32,9 +27,7 @@ class LevelAdjustScreens : public LevelScreensTest {
   // BM2 is known at 100.000: a misclosure of +0.004 over two setups.
   void ObserveLoop() {
     OpenLoop();
-    CLevelStart page;
-    CLevelSolutionDialog run(page);
-    surveyor.Run(run, [&] {
+    ObserveTheOpenLoop([&] {
       ExpectTurn(kTurnToTurningPoint, {{"1.234", "20"}, {"0.934", "20"}});
       ExpectTurn(kSideshot, {{"1.512", "20"}, {"2.012", "10"}}, "S2");
       ExpectTurn(kTurnToBenchmark, {{"1.808", "20"}}, "BM2", true);
@@ -47,8 +40,7 @@ class LevelAdjustScreens : public LevelScreensTest {
 
 TEST_F(LevelAdjustScreens, TheMisclosureIsSharedOutAndStored) {
   ObserveLoop();
-  CLevelAdjWizard wizard;
-  surveyor.Run(wizard, [&] {
+  AdjustALoop([&] {
     EXPECT_EQ(surveyor.Entries(kLoops), QStringList{"Loop1"});
     EXPECT_EQ(surveyor.Text(kStartPoint), "BM1");
     EXPECT_FALSE(surveyor.IsEnabled(kStartPoint));
@@ -66,24 +58,20 @@ TEST_F(LevelAdjustScreens, TheMisclosureIsSharedOutAndStored) {
 
 TEST_F(LevelAdjustScreens, ElevationsThatTheJobCannotTakeAreSaidSo) {
   ObserveLoop();
-  CommandTable commands;
-  RegisterLevellingCommands(commands);
-  surveyor.Expect(kAdjustSetup, [&] {
+  AdjustALoop([&] {
     surveyor.Next();
     const test::FullDisk disk(0);
     surveyor.ExpectMessage(kNotStored);
     surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
     surveyor.Finish();
   });
-  EXPECT_TRUE(commands.Run(kAdjustLoopCommand));
   EXPECT_NEAR(job.Point("S2").GetElevation(), 99.800, kHeights);
 }
 
 TEST_F(LevelAdjustScreens, AStartPointOutsideTheLoopIsRefused) {
   ObserveLoop();
   job.AddPoint("Far", {6000, 3000, 50});
-  CLevelAdjWizard wizard;
-  surveyor.Run(wizard, [&] {
+  AdjustALoop([&] {
     surveyor.Click(kStartElsewhere);
     surveyor.Type(kStartPoint, "Far");
     surveyor.ExpectMessage(kNotAPointOfLoop);
@@ -96,8 +84,7 @@ TEST_F(LevelAdjustScreens, AStartPointOutsideTheLoopIsRefused) {
 
 TEST_F(LevelAdjustScreens, WithoutAClosedLoopThereIsNothingToAdjust) {
   OpenLoop();
-  CLevelAdjWizard wizard;
-  surveyor.Run(wizard, [&] {
+  AdjustALoop([&] {
     EXPECT_EQ(surveyor.Entries(kLoops), QStringList{framework::LoadResourceString(kNoClosedLoops)});
     EXPECT_FALSE(surveyor.IsEnabled(framework::kIdWizardNext));
     EXPECT_FALSE(surveyor.IsEnabled(kStartPoint));

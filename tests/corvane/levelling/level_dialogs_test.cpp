@@ -1,8 +1,6 @@
 #include "corvane/levelling/ui/level_manual_shot.h"
-#include "corvane/levelling/ui/level_notes_dialogs.h"
-#include "corvane/levelling/ui/level_open_new.h"
-#include "corvane/levelling/ui/level_solution_dialog.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/controls/list_ctrl.h"
 #include "level_screens_kit.h"
 
 namespace corvane::test_levelling {
@@ -23,6 +21,9 @@ constexpr TextId kLoopOpened{4392};
 constexpr ControlId kTurnToBenchmark{2712};
 constexpr ControlId kTurnToTurningPoint{2713};
 constexpr ControlId kNotesList{2723};
+constexpr DialogId kBook{20632};
+constexpr TextId kPointsWillBeLost{4096};
+constexpr ControlId kSideshot{2710};
 
 QString Text(TextId id) {
   return framework::LoadResourceString(id);
@@ -33,11 +34,35 @@ class LevelDialogs : public LevelScreensTest {
   /// Loop1 from BM1 through a turning point to BM2, where it closes 0.004 high over 80 m of sights.
   void CloseALoop() {
     OpenLoop();
-    CLevelStart page;
-    CLevelSolutionDialog run(page);
-    surveyor.Run(run, [&] {
+    ObserveTheOpenLoop([&] {
       ExpectTurn(kTurnToTurningPoint, {{"1.234", "20"}, {"0.934", "20"}});
       ExpectTurn(kTurnToBenchmark, {{"1.512", "20"}, {"1.808", "20"}}, "BM2", true);
+      surveyor.Cancel();
+    });
+  }
+
+  /// The level book of Loop1, as the loops screen's Notes opens it.
+  void ReadTheBook(const test::Surveyor::Script& script) {
+    ChooseALoop([&] {
+      surveyor.Choose(kLoops, "Loop1");
+      surveyor.Expect(kBook, script);
+      surveyor.Click(kNotes);
+      surveyor.Cancel();
+    });
+  }
+
+  /// The level's reading screen, as Measure opens it for the first sight of a sideshot in an open loop. Leaving the
+  /// sideshot after a reading was taken gives it up.
+  void KeyInAReading(const test::Surveyor::Script& script, bool taken) {
+    OpenLoop();
+    ObserveTheOpenLoop([&] {
+      surveyor.Expect(kShotsPrompt, [&] {
+        surveyor.Expect(kManualShot, script);
+        surveyor.Click(kMeasure);
+        if (taken) surveyor.ExpectMessage(kPointsWillBeLost, DialogResult::Yes);
+        surveyor.Cancel();
+      });
+      surveyor.Click(kSideshot);
       surveyor.Cancel();
     });
   }
@@ -57,8 +82,7 @@ class LevelDialogs : public LevelScreensTest {
 };
 
 TEST_F(LevelDialogs, AJobWithoutLoopsOffersOnlyANewOne) {
-  CLevelOpenNewDlg loops;
-  surveyor.Run(loops, [&] {
+  ChooseALoop([&] {
     EXPECT_EQ(surveyor.Entries(kLoops), QStringList{Text(kNoLoops)});
     EXPECT_FALSE(surveyor.IsEnabled(kLoops));
     EXPECT_FALSE(surveyor.IsEnabled(kOpen));
@@ -76,18 +100,23 @@ TEST_F(LevelDialogs, AnOpenLoopIsMadeCurrentAndAClosedOneSummarised) {
   ASSERT_TRUE(CreateLevelLoop(job, Run(), "Loop2", "Kerbs", "BM2"));
   Run().m_currentLoopName.clear();
 
-  CLevelOpenNewDlg loops;
-  surveyor.Run(loops, [&] {
-    EXPECT_EQ(surveyor.Entries(kLoops), (QStringList{"Loop1", "Loop2"}));
-    EXPECT_FALSE(surveyor.IsEnabled(kOpen));  // a closed loop is only shown
-    EXPECT_TRUE(surveyor.IsVisible(kSummary));
-    surveyor.Picture("level-loops-closed");
-    surveyor.Choose(kLoops, "Loop2");
-    EXPECT_TRUE(surveyor.IsEnabled(kOpen));
-    EXPECT_TRUE(surveyor.Text(kLoopText).contains("BM2")) << surveyor.Text(kLoopText).toStdString();
-    surveyor.ExpectMessage(kLoopOpened);
-    surveyor.Click(kOpen);
-  });
+  ChooseALoop(
+      [&] {
+        EXPECT_EQ(surveyor.Entries(kLoops), (QStringList{"Loop1", "Loop2"}));
+        EXPECT_FALSE(surveyor.IsEnabled(kOpen));  // a closed loop is only shown
+        EXPECT_TRUE(surveyor.IsVisible(kSummary));
+        surveyor.Picture("level-loops-closed");
+        surveyor.Choose(kLoops, "Loop2");
+        EXPECT_TRUE(surveyor.IsEnabled(kOpen));
+        EXPECT_TRUE(surveyor.Text(kLoopText).contains("BM2")) << surveyor.Text(kLoopText).toStdString();
+        surveyor.ExpectMessage(kLoopOpened);
+        surveyor.Click(kOpen);
+      },
+      [&] {
+        // The run follows in the loop opened.
+        EXPECT_EQ(Run().m_currentLoopName, "Loop2");
+        surveyor.Cancel();
+      });
   EXPECT_EQ(Run().m_currentLoopName, "Loop2");
 }
 
@@ -96,8 +125,7 @@ TEST_F(LevelDialogs, AClosedLoopsMisclosureIsMarkedOnlyWhileItIsChecked) {
   CloseALoop();
   for (const bool checked : {true, false}) {
     GetSettings().m_level.checkMaxLoopMisclosure = checked;
-    CLevelOpenNewDlg loops;
-    surveyor.Run(loops, [&] {
+    ChooseALoop([&] {
       const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kSummary)));
       EXPECT_TRUE(rows.contains("Misclosure 0.004 m")) << rows.join('\n').toStdString();
       EXPECT_EQ(rows.contains("Out of tolerance: Misclosure 0.004"), checked) << rows.join('\n').toStdString();
@@ -118,13 +146,16 @@ TEST_P(NewLoopRefusals, KeepTheSetupPage) {
   OpenLoop();
   job.AddPoint("Bare", {5200, 2000, kUnset});
   job.AddGeodeticPoint("Gnss", {0.9, 0.1, 120});
-  CLevelNewWizard wizard;
-  surveyor.Run(wizard, [&] {
-    surveyor.Type(kLoopName, GetParam().loopName);
-    surveyor.Type(kBenchmark, GetParam().benchmark);
-    surveyor.ExpectMessage(TextId{static_cast<unsigned>(GetParam().text)});
-    surveyor.Next();
-    EXPECT_TRUE(surveyor.IsOpen(kNewSetup));
+  ChooseALoop([&] {
+    surveyor.Expect(kNewSetup, [&] {
+      surveyor.Type(kLoopName, GetParam().loopName);
+      surveyor.Type(kBenchmark, GetParam().benchmark);
+      surveyor.ExpectMessage(TextId{static_cast<unsigned>(GetParam().text)});
+      surveyor.Next();
+      EXPECT_TRUE(surveyor.IsOpen(kNewSetup));
+      surveyor.Cancel();
+    });
+    surveyor.Click(kNew);
     surveyor.Cancel();
   });
 }
@@ -138,8 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Levelling, NewLoopRefusals,
 TEST_F(LevelDialogs, TheLevelBookBooksEachBacksightOnItsPointOrOnALineOfItsOwn) {
   CloseALoop();
   GetSettings().m_levelGrid.style = 0;
-  CEditLevelNotesDlg book({}, "Loop1");
-  surveyor.Run(book, [&] {
+  ReadTheBook([&] {
     const auto& list = dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kNotesList));
     const QStringList rows = Rows(list);
     // Station, backsight, collimation, intermediate, foresight, elevation; then the sums and the checks.
@@ -155,8 +185,7 @@ TEST_F(LevelDialogs, TheLevelBookBooksEachBacksightOnItsPointOrOnALineOfItsOwn) 
   });
 
   GetSettings().m_levelGrid.style = 1;
-  CEditLevelNotesDlg lines({}, "Loop1");
-  surveyor.Run(lines, [&] {
+  ReadTheBook([&] {
     const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kNotesList)));
     ASSERT_GE(rows.size(), 5);
     EXPECT_EQ(rows[1], "1.234 101.234");
@@ -175,11 +204,13 @@ struct KeyedReading {
 class ManualLevelReading : public LevelDialogs, public testing::WithParamInterface<KeyedReading> {};
 
 TEST_P(ManualLevelReading, GivesAStaffReadingAndADistance) {
-  CLevelManualShot dialog(GetParam().method);
-  surveyor.Run(dialog, [&] {
-    for (const auto& [field, text] : GetParam().fields) surveyor.Type(field, text);
-    surveyor.Ok();
-  });
+  GetSettings().m_level.method = GetParam().method;
+  KeyInAReading(
+      [&] {
+        for (const auto& [field, text] : GetParam().fields) surveyor.Type(field, text);
+        surveyor.Ok();
+      },
+      /*taken=*/true);
   LevelShotRecord last;
   CLevelManualShot::GetLastReading(last);
   EXPECT_EQ(last.method, GetParam().method);
@@ -205,13 +236,15 @@ INSTANTIATE_TEST_SUITE_P(
         KeyedReading{LevelMethod::ElectronicLevel, {{kMiddleWire, "0.873"}, {kLowerWire, "41.2"}}, 0.873, 41.2}));
 
 TEST_F(LevelDialogs, AKeyedReadingBelowAMillimetreIsRefused) {
-  CLevelManualShot dialog(LevelMethod::SingleWire);
-  surveyor.Run(dialog, [&] {
-    surveyor.Type(kMiddleWire, "0.0005");
-    surveyor.ExpectMessage(TextId{4398});
-    surveyor.Ok();
-    surveyor.Cancel();
-  });
+  GetSettings().m_level.method = LevelMethod::SingleWire;
+  KeyInAReading(
+      [&] {
+        surveyor.Type(kMiddleWire, "0.0005");
+        surveyor.ExpectMessage(TextId{4398});
+        surveyor.Ok();
+        surveyor.Cancel();
+      },
+      /*taken=*/false);
 }
 
 }  // namespace

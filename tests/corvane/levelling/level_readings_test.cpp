@@ -1,5 +1,4 @@
 #include "corvane/jobdata/point_record.h"
-#include "corvane/levelling/ui/level_solution_dialog.h"
 #include "framework/text/resource_strings.h"
 #include "level_screens_kit.h"
 
@@ -19,9 +18,7 @@ class LevelReadings : public LevelScreensTest {
   /// without a backsight opens; the script runs on it.
   void OnSideshotScreen(std::vector<std::pair<QString, QString>> readings, const test::Surveyor::Script& script) {
     OpenLoop();
-    CLevelStart page;
-    CLevelSolutionDialog run(page);
-    surveyor.Run(run, [&] {
+    ObserveTheOpenLoop([&] {
       ExpectTurn(kSideshot, {{"1.234", "20"}, {"2.000", "10"}}, "S1");
       GetSettings().m_level.numOfSets = static_cast<int>(readings.size());
       ExpectPrompt(std::move(readings));
@@ -52,9 +49,7 @@ TEST_F(LevelReadings, TheWorstReadingIsShownAndCanBeLeftOut) {
 // it. Accepting a departure is remembered for the setup's foresights.
 TEST_F(LevelReadings, AReadingFarFromTheMeanIsQuestioned) {
   OpenLoop();
-  CLevelStart page;
-  CLevelSolutionDialog run(page);
-  surveyor.Run(run, [&] {
+  ObserveTheOpenLoop([&] {
     ExpectTurn(kSideshot, {{"1.234", "20"}, {"2.000", "10"}}, "S1");
     GetSettings().m_level.numOfSets = 2;
     surveyor.Expect(kShotsPrompt, [&] {

@@ -2,8 +2,6 @@
 
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/levelling/ui/level_open_new.h"
-#include "corvane/levelling/ui/level_solution_dialog.h"
 #include "corvane/levelling/ui/levelling_commands.h"
 #include "corvane/setup/loop_totals.h"
 #include "jobfile/records/level_records.h"
@@ -47,70 +45,69 @@ class LevelRunScreens : public LevelScreensTest {
 //   BM2 foresight 1.808 at 31 m:          100.004, against its known 100.000 a misclosure of +0.004
 // Sights: backsights 55 m, foresights 59 m (the sideshot is no part of the run), a loop of 114 m.
 TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
-  CLevelOpenNewDlg loops;
-  surveyor.Run(loops, [&] {
-    surveyor.Expect(kNewSetup, [&] {
-      surveyor.Type(kLoopName, "Loop1");
-      surveyor.Type(kBenchmark, "BM1");
-      surveyor.Next();
-      surveyor.Type(kLoopNotes, "Drainage");
-      surveyor.ExpectMessage(kLoopStarted);
-      surveyor.Finish();
-    });
-    surveyor.Click(kNew);
-  });
-  ASSERT_TRUE(Run().FindLevelLoopByName("Loop1"));
-  EXPECT_EQ(Run().m_currentLoopName, "Loop1");
-  EXPECT_EQ(Loop().m_open->description, "Drainage");
+  ChooseALoop(
+      [&] {
+        surveyor.Expect(kNewSetup, [&] {
+          surveyor.Type(kLoopName, "Loop1");
+          surveyor.Type(kBenchmark, "BM1");
+          surveyor.Next();
+          surveyor.Type(kLoopNotes, "Drainage");
+          surveyor.ExpectMessage(kLoopStarted);
+          surveyor.Finish();
+        });
+        surveyor.Click(kNew);
+      },
+      [&] {
+        // The new loop is current, so the run follows in it.
+        ASSERT_TRUE(Run().FindLevelLoopByName("Loop1"));
+        EXPECT_EQ(Run().m_currentLoopName, "Loop1");
+        EXPECT_EQ(Loop().m_open->description, "Drainage");
 
-  CLevelStart page;
-  CLevelSolutionDialog run(page);
-  surveyor.Run(run, [&] {
-    // A sideshot before any backsight reads the backsight on BM1 first.
-    ExpectPrompt({{"1.234", "30"}, {"2.000", "12"}});
-    surveyor.Expect(kResultWithBacksight, [&] {
-      EXPECT_EQ(surveyor.Text(kElevationText), "99.234 m");
-      surveyor.Picture("level-sideshot");
-      surveyor.Expect(kPointPrompt, [&] {
-        surveyor.Type(kPointName, "S1");
-        surveyor.Ok();
+        // A sideshot before any backsight reads the backsight on BM1 first.
+        ExpectPrompt({{"1.234", "30"}, {"2.000", "12"}});
+        surveyor.Expect(kResultWithBacksight, [&] {
+          EXPECT_EQ(surveyor.Text(kElevationText), "99.234 m");
+          surveyor.Picture("level-sideshot");
+          surveyor.Expect(kPointPrompt, [&] {
+            surveyor.Type(kPointName, "S1");
+            surveyor.Ok();
+          });
+          surveyor.Click(kStore);
+        });
+        surveyor.Click(kSideshot);
+
+        // The turn hangs on the collimation of the backsight already read.
+        ExpectPrompt({{"0.934", "28"}});
+        surveyor.Expect(kResult, [&] {
+          EXPECT_EQ(surveyor.Text(kElevationText), "100.300 m");
+          surveyor.Click(kStore);
+        });
+        surveyor.Click(kTurnToTurningPoint);
+        EXPECT_EQ(surveyor.Text(kSightBalance), "2.000 m");
+        surveyor.Picture("level-start");
+        // Each step says in words where the next sight goes, and all four fit a small window.
+        surveyor.Resize(platform::kSmallestWindow);
+        for (const ControlId step : {kSideshot, kTurnToBenchmark, kTurnToTurningPoint})
+          EXPECT_FALSE(surveyor.Text(step).isEmpty()) << static_cast<int>(step);
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+        surveyor.Resize(platform::kUsualWindow);
+
+        ExpectPrompt({{"1.512", "25"}, {"1.808", "31"}});
+        surveyor.Expect(kResultWithBacksight, [&] {
+          EXPECT_EQ(surveyor.Text(kElevationText), "100.004 m");
+          surveyor.Expect(kPointPrompt, [&] {
+            surveyor.Type(kPointName, "BM2");
+            surveyor.Expect(kPointExists, [&] { surveyor.Click(kCloseLoopOnPoint); });
+            surveyor.Ok();
+          });
+          surveyor.Expect(kCloseLoop, [&] { surveyor.Click(kCloseLoopButton); });
+          surveyor.ExpectMessage(kLoopClosed);
+          surveyor.Click(kStore);
+        });
+        surveyor.Click(kTurnToBenchmark);
+        EXPECT_FALSE(surveyor.IsEnabled(kSideshot));
+        surveyor.Cancel();
       });
-      surveyor.Click(kStore);
-    });
-    surveyor.Click(kSideshot);
-
-    // The turn hangs on the collimation of the backsight already read.
-    ExpectPrompt({{"0.934", "28"}});
-    surveyor.Expect(kResult, [&] {
-      EXPECT_EQ(surveyor.Text(kElevationText), "100.300 m");
-      surveyor.Click(kStore);
-    });
-    surveyor.Click(kTurnToTurningPoint);
-    EXPECT_EQ(surveyor.Text(kSightBalance), "2.000 m");
-    surveyor.Picture("level-start");
-    // Each step says in words where the next sight goes, and all four fit a small window.
-    surveyor.Resize(platform::kSmallestWindow);
-    for (const ControlId step : {kSideshot, kTurnToBenchmark, kTurnToTurningPoint})
-      EXPECT_FALSE(surveyor.Text(step).isEmpty()) << static_cast<int>(step);
-    EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
-    surveyor.Resize(platform::kUsualWindow);
-
-    ExpectPrompt({{"1.512", "25"}, {"1.808", "31"}});
-    surveyor.Expect(kResultWithBacksight, [&] {
-      EXPECT_EQ(surveyor.Text(kElevationText), "100.004 m");
-      surveyor.Expect(kPointPrompt, [&] {
-        surveyor.Type(kPointName, "BM2");
-        surveyor.Expect(kPointExists, [&] { surveyor.Click(kCloseLoopOnPoint); });
-        surveyor.Ok();
-      });
-      surveyor.Expect(kCloseLoop, [&] { surveyor.Click(kCloseLoopButton); });
-      surveyor.ExpectMessage(kLoopClosed);
-      surveyor.Click(kStore);
-    });
-    surveyor.Click(kTurnToBenchmark);
-    EXPECT_FALSE(surveyor.IsEnabled(kSideshot));
-    surveyor.Cancel();
-  });
 
   EXPECT_NEAR(job.Point("S1").GetElevation(), 99.234, kHeights);
   EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.000, kHeights);  // a loop closes on its known elevation

@@ -2,7 +2,9 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
+#include "corvane/levelling/ui/levelling_commands.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -31,6 +33,12 @@ inline constexpr DialogId kPointExists{2150};
 inline constexpr ControlId kCloseLoopOnPoint{2697};
 inline constexpr DialogId kCloseLoop{20630};
 inline constexpr ControlId kCloseLoopButton{2697};
+inline constexpr ControlId kLevelRunCommand{33096};
+inline constexpr ControlId kOpenOrNewLoopCommand{33099};
+inline constexpr ControlId kAdjustLoopCommand{33173};
+inline constexpr DialogId kRunScreen{1898};
+inline constexpr DialogId kLoopsScreen{20637};
+inline constexpr DialogId kAdjustScreen{20814};
 
 /// The program's own point prompt for the points that a level run stores.
 struct LevelPointScreens : JobScreens {
@@ -69,6 +77,26 @@ class LevelScreensTest : public testing::Test {
     CLevelLoopObject* loop = CreateLevelLoop(job, Run(), "Loop1", "Drainage", "BM1");
     EXPECT_TRUE(loop);
     return *loop;
+  }
+
+  /// Runs a levelling command as its tile does, with a script on each screen that it opens in turn.
+  void RunCommand(ControlId command, std::initializer_list<std::pair<DialogId, test::Surveyor::Script>> opened) {
+    CommandTable commands;
+    RegisterLevellingCommands(commands);
+    for (const auto& [screen, script] : opened) surveyor.Expect(screen, script);
+    EXPECT_TRUE(commands.Run(command));
+  }
+  /// The run of the loop that is open, as the level run's tile opens it.
+  void ObserveTheOpenLoop(test::Surveyor::Script script) {
+    RunCommand(kLevelRunCommand, {{kRunScreen, std::move(script)}});
+  }
+  /// The loops of the job, as the open-or-new tile shows them, and the run of the loop opened there.
+  void ChooseALoop(test::Surveyor::Script loops, test::Surveyor::Script run = {}) {
+    if (run) return RunCommand(kOpenOrNewLoopCommand, {{kLoopsScreen, std::move(loops)}, {kRunScreen, std::move(run)}});
+    RunCommand(kOpenOrNewLoopCommand, {{kLoopsScreen, std::move(loops)}});
+  }
+  void AdjustALoop(test::Surveyor::Script script) {
+    RunCommand(kAdjustLoopCommand, {{kAdjustScreen, std::move(script)}});
   }
 
   /// The reading keyed into the level's reading dialog, which the prompt's Measure opens.

@@ -1,5 +1,4 @@
 #include "corvane/jobdata/point_record.h"
-#include "corvane/levelling/ui/level_solution_dialog.h"
 #include "jobfile/records/stakeout_records.h"
 #include "level_screens_kit.h"
 
@@ -35,9 +34,7 @@ class LevelStakeCutFill : public LevelStakeoutScreens, public testing::WithParam
 
 TEST_P(LevelStakeCutFill, ShowsTheDifferenceToTheDesign) {
   OpenLoop();
-  CLevelStart page;
-  CLevelSolutionDialog run(page);
-  surveyor.Run(run, [&] {
+  ObserveTheOpenLoop([&] {
     surveyor.Expect(kSelection, [&] {
       surveyor.Type(kDesignPoint, GetParam().design);
       ExpectPrompt({{"1.234", "20"}, {GetParam().reading, "20"}});
@@ -63,9 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Levelling, LevelStakeCutFill,
 
 TEST_F(LevelStakeoutScreens, AStakedPointIsStoredWithItsStakeRecord) {
   OpenLoop();
-  CLevelStart page;
-  CLevelSolutionDialog run(page);
-  surveyor.Run(run, [&] {
+  ObserveTheOpenLoop([&] {
     surveyor.Expect(kSelection, [&] {
       surveyor.Type(kDesignPoint, "BM1");
       surveyor.ExpectMessage(kDesignIsBacksight);

@@ -1,6 +1,5 @@
 #include <cmath>
 
-#include "corvane/levelling/ui/level_solution_dialog.h"
 #include "framework/angles.h"
 #include "level_screens_kit.h"
 #include "support/instruments/scripted_instrument.h"
@@ -30,9 +29,7 @@ TEST_F(LevelScreensTest, ATotalStationLevelsThroughBothFaces) {
   pointing(kPi, kHalfPi + up);
   pointing(0, 3 * kHalfPi - up);
 
-  CLevelStart page;
-  CLevelSolutionDialog run(page);
-  surveyor.Run(run, [&] {
+  ObserveTheOpenLoop([&] {
     surveyor.Expect(kShotsPrompt, [&] {
       for (int press = 0; press < 4; ++press) surveyor.Click(kMeasure);
     });
