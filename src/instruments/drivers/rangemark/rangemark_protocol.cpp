@@ -29,6 +29,7 @@ constexpr int kAngleTries = 3;
 constexpr int kTrackingRequests = 3;
 constexpr int kRequests = 5;
 const QString kCarrierLost = "3.6\r";
+const QString kNotSentTrace = "The port did not take the command: not sent.\n";
 constexpr double kGonsPerTurn = 400;
 
 bool IsEmOnly(const QString& text) {
@@ -64,7 +65,7 @@ bool CRangemark::SendExchangeCommand(QString& command, Milliseconds delay) {
   const bool sent = WriteToPort(*this, command);
   command.clear();
   if (!sent) {
-    Trace("Not sent: the port is closed.\n", LogKind::Note);
+    Trace(kNotSentTrace, LogKind::Note);
     RecordLinkResult(false);
     return false;
   }
@@ -238,7 +239,7 @@ bool CRangemark::GetResults(QString& reply, Milliseconds timeout, char terminato
 bool CRangemark::RequestMeasuredValues() {
   SetPortTimeout(*this, kPortTimeout);
   if (WriteToPort(*this, QString("RG") + QChar(kEot))) return true;
-  Trace("Not sent: the port is closed.\n", LogKind::Note);
+  Trace(kNotSentTrace, LogKind::Note);
   RecordLinkResult(false);
   return false;
 }
