@@ -6,6 +6,8 @@
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/frame/command_table.h"
+#include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/settings/globals.h"
@@ -13,6 +15,7 @@
 #include "corvane/stakeout/gnss/gnss_stake_fixture.h"
 #include "framework/system/profile.h"
 #include "framework/text/resource_strings.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -234,6 +237,28 @@ TEST_F(NmeaNavigatorControl, ControlPointsMeasuredWithTheNavigatorCalibrateAJobW
     surveyor.Picture("nmea_navigator_control");
     surveyor.Cancel();
   });
+}
+
+TEST_F(NmeaNavigatorControl, AnOldPartnerThatTheJobCannotDeleteIsSaidSoAndStaysPaired) {
+  constexpr ControlId kNavigatorCommand{33186};
+  constexpr DialogId kNavigator{20866};
+  constexpr TextId kPointNotStored{8931};
+  CommandTable commands;
+  RegisterGnssCommands(commands);
+  surveyor.Expect(kNavigator, [&] {
+    MeasureControl("CP1", kSolvedAgain);
+    const CLocation first = job.Point("CP1_GPS").GetGridLocation();
+    rover->m_position.longitude += 2 / 6378000.0 / std::cos(rover->m_position.latitude);
+    {
+      const ::test::FullDisk disk(0);
+      MeasureControl("CP1", kPointNotStored);
+    }
+    EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_GPS");
+    EXPECT_TRUE(job.Point("CP1").IsCalibrationHorizontal());
+    EXPECT_NEAR(job.Point("CP1_GPS").GetGridLocation().HorizontalDistanceTo(first), 0, 1e-6) << "kept as it was";
+    surveyor.Cancel();
+  });
+  commands.Run(kNavigatorCommand);
 }
 
 TEST_F(NmeaNavigatorControl, UntickingANavigatorPairInThePromptSolvesWithoutItAndNotesTheChangeOnce) {
