@@ -129,6 +129,7 @@ Param CRoadGpsBaseClass::OnModeChanging(int item) {
       AbortStaking();
       return kKeep;
     }
+    // The receiver's output rate only paces the updates.
     std::ignore = SetFiveHz(false);
     if (!StartOccupation()) {
       if (GetWizard()->HasEnded()) return kKeep;

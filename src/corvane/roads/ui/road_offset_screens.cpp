@@ -452,6 +452,7 @@ bool CRoadStationOffsetGun::IsPageAvailable(bool /*forward*/) {
   if (road) m_view.m_additionalPoints = PlaceAdditionalPoints(*road);
   m_pendingNotes = {Text(kTitle), Format(Text(kRoutineNote), road ? road->GetName() : QString())};
   if (GetSettings().m_stake.startCoarse && !iGetCaps(iGetInstrument(), InstCaps::KeepsEdmModeForStaking)) {
+    // Staking starts coarse only where the instrument takes it; the mode read next shows what it took.
     std::ignore = iSetToFastEdmMode(iGetInstrument());
   }
   ReadEdmMode();

@@ -69,6 +69,7 @@ class RoboticOffsetPage : public GunPage {
   void OnDestroy() override {
     StopMeasuring();
     GunPage::OnDestroy();
+    // The routine ends either way; a stop that is refused leaves the instrument as it was.
     if (!iGetCaps(iGetInstrument(), InstCaps::NeedsNoStop)) std::ignore = iStop(iGetInstrument());
   }
 

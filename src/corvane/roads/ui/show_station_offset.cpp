@@ -181,6 +181,7 @@ bool CShowStationOffsetGun::IsPageAvailable(bool forward) {
   ResetResults();
   if (forward) m_pendingNotes = {Text(kRoutineNote), Format(Text(kLineNote), m_pLine ? m_pLine->GetName() : QString())};
   if (GetSettings().m_stake.startCoarse && !iGetCaps(iGetInstrument(), InstCaps::KeepsEdmModeForStaking)) {
+    // Staking starts coarse only where the instrument takes it; the mode read next shows what it took.
     std::ignore = iSetToFastEdmMode(iGetInstrument());
   }
   ReadEdmMode();

@@ -236,6 +236,7 @@ bool CGpsStakingDlg::AcceptPosition() {
 
 void CGpsStakingDlg::OnCancel() {
   StopUpdates();
+  // The receiver's output rate only paces the updates.
   if (m_fiveHzOn) std::ignore = rtkFiveHzMode(ActiveReceiver(), false);
   std::ignore = CheckRtkResult(StopDataCollection(m_rawOutput, m_position));
   m_storeRequested = false;

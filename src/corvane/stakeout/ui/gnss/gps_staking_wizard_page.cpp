@@ -81,6 +81,7 @@ bool CGpsStakingWizardPage::IsPageAvailable(bool forward) {
     return false;
   }
   if (ReceiverSupportsFiveHz()) {
+    // The receiver's output rate only paces the updates.
     std::ignore = SetFiveHz(true);
   } else {
     m_fiveHzOn = false;
@@ -103,6 +104,7 @@ PageChoice CGpsStakingWizardPage::OnWizardNext() {
     StartUpdates();
     return choice;
   }
+  // The receiver's output rate only paces the updates.
   if (ReceiverSupportsFiveHz()) std::ignore = rtkFiveHzMode(ActiveReceiver(), false);
   m_fiveHzOn = false;
   return choice;

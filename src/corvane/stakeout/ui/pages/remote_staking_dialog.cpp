@@ -190,12 +190,14 @@ void CRemoteStakingDlg::OnInitDialog() {
   ShowView();
   const CWaitCursor wait;
   if (GetSettings().m_stake.startCoarse && !Can(InstCaps::KeepsEdmModeForStaking)) {
+    // Staking starts coarse only where the instrument takes it; the mode read next shows what it took.
     std::ignore = iSetToFastEdmMode(iGetInstrument());
   }
   ReadEdmMode();
   m_btnEdmMode.SetMode(m_edmMode);
   SetWindowText(LoadResourceString(Can(InstCaps::OperatedFromRod) ? kTitleFromRod : kTitle));
   if (Can(InstCaps::StakingTrackLight)) {
+    // The track light only helps: the screen shows the guidance.
     std::ignore = iStakingTracklight(iGetInstrument(), TrackLightStates::NoGuidance);
     m_bTrackLightOn = true;
   }
@@ -210,8 +212,10 @@ void CRemoteStakingDlg::OnOK() {
 
 void CRemoteStakingDlg::OnDestroy() {
   StopMeasuring();
+  // The routine ends either way; a stop that is refused leaves the instrument as it was.
   if (!Can(InstCaps::NeedsNoStop)) std::ignore = iStop(iGetInstrument());
   if (Can(InstCaps::StakingTrackLight)) {
+    // The track light only helps: the screen shows the guidance.
     std::ignore = iStakingTracklight(iGetInstrument(), TrackLightStates::Off);
     m_bTrackLightOn = false;
   }
@@ -260,6 +264,7 @@ void CRemoteStakingDlg::StartMeasuring() {
   if (m_strStatus.isEmpty()) m_strStatus = LoadResourceString(kNoStatus);
   UpdateStatusLine();
   ShowStatusIcon(true, kIdleIcon);
+  // Without continuous shots the ticks bring nothing, and the light stays steady.
   std::ignore = CCorvaneApp::StartContinuousShot(kShotEverything, 0, true);
   m_timer.Start(this, kTick);
 }
@@ -415,6 +420,7 @@ void CRemoteStakingDlg::DriveTrackLight(double inOut) {
   if (!Can(InstCaps::StakingTrackLight)) return;
   const std::optional<double> tolerance = iStakingTracklightTolerance(iGetInstrument());
   if (!tolerance || !IsSet(*tolerance)) return;
+  // The track light only helps: the screen shows the guidance.
   std::ignore = iStakingTracklight(iGetInstrument(), TrackLightForInOut(inOut, *tolerance));
   m_bTrackLightOn = true;
 }
@@ -481,6 +487,7 @@ void CRemoteStakingDlg::StoreSideshot() {
 
 void CRemoteStakingDlg::OpenInstrumentSettings() {
   StopMeasuring();
+  // The routine ends either way; a stop that is refused leaves the instrument as it was.
   if (!Can(InstCaps::NeedsNoStop)) std::ignore = iStop(iGetInstrument());
   if (iShowUserSettings(iGetInstrument(), true, true)) {
     ReadEdmMode();
@@ -504,6 +511,7 @@ void CRemoteStakingDlg::OnMeasureKey() {
     return;
   }
   if (managed) {
+    // The instrument keeps whatever mode it can; the next screen reads the mode it has.
     std::ignore = iToggleFastEdmMode(iGetInstrument(), true);
     StopMeasuring();
     m_bManualUpdating = true;
@@ -550,6 +558,7 @@ bool CRemoteStakingDlg::CanCloseAll(bool opening) {
   if (opening) {
     StopMeasuring();
     if (Can(InstCaps::ManagesRemoteStaking)) {
+      // The instrument keeps whatever mode it can; the next screen reads the mode it has.
       std::ignore = iToggleFastEdmMode(iGetInstrument(), true);
       m_bManualUpdating = true;
     }

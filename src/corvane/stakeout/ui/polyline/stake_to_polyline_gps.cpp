@@ -353,6 +353,7 @@ Param CStakeToPolylineGps::OnMeasureModeChanging(int item) {
       AbortStaking();
       return kKeep;
     }
+    // The receiver's output rate only paces the updates.
     std::ignore = SetFiveHz(false);
     if (!StartOccupation()) {
       if (!IsWindow() || !GetWizard() || GetWizard()->HasEnded()) return kKeep;

@@ -254,6 +254,7 @@ void CStakeDTMCLShotDlg::OnDestroy() {
   GetMeasureKeyHandler().UnregisterDialog(*this);
   if (m_trackingCapable && !Can(InstCaps::NeedsNoStop)) {
     const CWaitCursor wait;
+    // The routine ends either way; a stop that is refused leaves the instrument as it was.
     std::ignore = iStop(iGetInstrument());
   }
   CWizardCEPage::OnDestroy();
@@ -286,6 +287,7 @@ bool CStakeDTMCLShotDlg::IsPageAvailable(bool /*forward*/) {
   BuildTexts();
   UpdatePreview();
   if (GetSettings().m_stake.startCoarse && !Can(InstCaps::KeepsEdmModeForStaking)) {
+    // Staking starts coarse only where the instrument takes it; the mode read next shows what it took.
     std::ignore = iSetToFastEdmMode(iGetInstrument());
   }
   if (const std::optional<CEdmMode> mode = iGetEdmMode(iGetInstrument())) m_edmMode = *mode;
@@ -299,12 +301,14 @@ void CStakeDTMCLShotDlg::OnLeave() {
   StopTracking();
   m_wizard.m_pointName = m_pointName;
   GetMeasureKeyHandler().UnregisterDialog(*this);
+  // The instrument keeps whatever mode it can; the next screen reads the mode it has.
   std::ignore = iToggleFastEdmMode(iGetInstrument(), true);
   CWizardCEPage::OnLeave();
 }
 
 bool CStakeDTMCLShotDlg::CanCloseAll(bool opening) {
   if (opening) {
+    // The instrument keeps whatever mode it can; the next screen reads the mode it has.
     std::ignore = iToggleFastEdmMode(iGetInstrument(), true);
     StopTracking();
     if (Can(InstCaps::ManagesRemoteStaking)) m_trackingCapable = false;
@@ -374,7 +378,9 @@ void CStakeDTMCLShotDlg::StartTracking() {
 void CStakeDTMCLShotDlg::StartContinuousMeasuring() {
   const CWaitCursor wait;
   m_shot = CShotData(kShotEverything);
+  // Tracking measures fast where the instrument can; the shots that come are measured either way.
   std::ignore = iSetToFastEdmMode(iGetInstrument());
+  // Without continuous shots the polls below find none, and the page shows no position.
   std::ignore = CCorvaneApp::StartContinuousShot(kShotEverything, 0, true);
   for (int poll = 0; poll < kShotPolls && !CCorvaneApp::GetShotDataContinuous(m_shot); ++poll) Clock::Sleep(kShotPoll);
 }
@@ -382,6 +388,7 @@ void CStakeDTMCLShotDlg::StartContinuousMeasuring() {
 void CStakeDTMCLShotDlg::StopTracking() {
   m_timer.Stop();
   if (const InstrumentHandle instrument = iGetInstrument()) {
+    // The wait below ends once the instrument is idle, whatever it answered.
     std::ignore = iCancelWait(instrument);
     const CWaitCursor wait;
     while (iWaitingForAsyncOp(instrument)) Clock::Sleep(kBusyPoll);

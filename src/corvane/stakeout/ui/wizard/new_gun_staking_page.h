@@ -71,6 +71,7 @@ class CNewGunStakingWizardPage : public StakingShotPage {
   void StartTracking() { StartUpdates(); }
   void StopTracking() { StopUpdates(); }
 
+  // The measuring base's members, by this page's names.
   bool& m_targetControlActive = m_useTargetControl;
   double& m_shotTargetHeight = m_targetHeightAtShot;
 

@@ -63,6 +63,7 @@ void PrismTracking::Start() {
   ShowStatus(StatusOrNone(iGetStatus(iGetInstrument())));
   m_page.ShowDlgItem(kLight, true);
   ShowLight(false);
+  // Without continuous shots the ticks bring nothing, and the light stays steady.
   std::ignore = CCorvaneApp::StartContinuousShot(kShotEverything, 0, true);
   m_timer.Start(&m_page, m_period);
 }

@@ -20,6 +20,7 @@ bool MeasureRoboticShot(CShotData& shot) {
   if (iShotAsync(instrument, kShotEverything)) {
     while (iWaitingForAsyncOp(instrument)) {
       if (progress.PumpAndCheckClosed()) {
+        // The surveyor closed the progress window; a shot that still comes is not taken in.
         std::ignore = iCancelWait(instrument);
         return false;
       }

@@ -170,6 +170,7 @@ bool CStakeGun::IsPageAvailable(bool /*forward*/) {
 
   const InstrumentHandle instrument = iGetInstrument();
   if (GetSettings().m_stake.startCoarse && !Can(InstCaps::KeepsEdmModeForStaking)) {
+    // Staking starts coarse only where the instrument takes it; the mode read next shows what it took.
     std::ignore = iSetToFastEdmMode(instrument);
   }
   ReadEdmMode();
@@ -265,6 +266,7 @@ void CStakeGun::Measure() {
   ComputeGuidance();
   ShowValues();
   if (plain) DriveTrackLight();
+  // The instrument's own stakeout display only helps: the page guides.
   if (std::exchange(m_zeroStakeoutData, false)) std::ignore = iZeroStakeoutData(iGetInstrument());
 }
 
@@ -301,6 +303,7 @@ void CStakeGun::DriveTrackLight() {
   TrackLightStates state = TrackLightStates::OnLine;
   if (m_inOut < -*tolerance) state = TrackLightStates::NegativeSide;
   if (m_inOut > *tolerance) state = TrackLightStates::PositiveSide;
+  // The track light only helps: the screen shows the guidance.
   std::ignore = iStakingTracklight(instrument, state);
   m_trackLightOn = true;
 }
@@ -470,8 +473,10 @@ void CStakeGun::ReleaseInstrument(bool destroying) {
   m_trackLightOn = false;
   const InstrumentHandle instrument = iGetInstrument();
   if (destroying) {
+    // The track light only helps: the screen shows the guidance.
     std::ignore = iStakingTracklight(instrument, TrackLightStates::Off);
   } else {
+    // The track light only helps: the screen shows the guidance.
     std::ignore = iTrackLight(instrument, false);
   }
 }

@@ -177,6 +177,7 @@ void CStakeWizardBaseClass::TurnToDesign(bool force) {
   }
   CActionDialog progress;
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
+  // The turn that follows says when the instrument will not move.
   std::ignore = iStop(instrument);
   const bool turned = iTurnTo(instrument, m_turnAngle, zenith);
   if (turned) {
