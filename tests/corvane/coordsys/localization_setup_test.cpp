@@ -196,6 +196,20 @@ TEST_F(LocalizationSetup, RemovesTheProjectionOnlyWhenThereIsOne) {
   EXPECT_FALSE(engine.HasProjection());
 }
 
+TEST_F(LocalizationSetup, ARemovalThatTheJobCannotStoreIsSaidSo) {
+  constexpr TextId kNotStored{8984};
+  MakeLocalization();
+  CProjectionLocalizationSetup dialog;
+  surveyor.Run(dialog, [&] {
+    surveyor.ExpectMessage(kAskToRemoveProjection, DialogResult::Ok);
+    const test::FullDisk disk(0);
+    surveyor.ExpectMessage(kNotStored);
+    surveyor.Click(kRemoveProjection);
+  });
+  job.Reopen();
+  EXPECT_TRUE(engine.HasLocalization()) << "the job keeps the system it could not drop";
+}
+
 TEST_F(LocalizationSetup, AMapProjectionNeedsSomethingInTheDatabaseToChoose) {
   ASSERT_EQ(CCoordinateSystemSelect::Instance().GetListedSiteCount(), 0);
   ASSERT_EQ(CCoordinateSystemSelect::Instance().GetLocalizationZoneCount(), 0);
