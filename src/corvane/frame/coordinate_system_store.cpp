@@ -272,6 +272,7 @@ ResultCode AddOrReplaceDatabaseRecord(CMorwickProjectionRecord& record, Database
   ResultCode result = database.AddRecordToDatabase(record.GetRecord());
   if (Succeeded(result)) {
     result = database.SaveDatabase();
+    // Undone as far as the database allows; the error of the save is what is reported below.
     if (Failed(result)) (void)database.DeleteRecordFromDatabase(record.GetRecord());
   }
   if (Failed(result)) {

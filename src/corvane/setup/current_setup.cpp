@@ -35,6 +35,7 @@ constexpr TextId kHeightAboveGroundNote{5061};
 constexpr TextId kStationHeightNote{5102};
 constexpr TextId kGroundFactorNote{5103};
 constexpr TextId kNoCombinedFactor{1926};
+constexpr TextId kNoteNotStored{8984};
 constexpr int kFactorDecimals = 8;
 
 template <class Solver>
@@ -118,8 +119,11 @@ bool CurrentSetup::NoteProjectionScale(const CLocation& station, const CDbId& se
     return false;
   }
   const TextId note = m_projection->UsesGroundCoordinates() ? kGroundFactorNote : kCombinedFactorNote;
-  (void)m_document.AddNote(NoteType::Program, FormatResourceStringValue(note, FormatNumber(*factor, kFactorDecimals)),
-                           setupRecord);
+  // The setup stands on the factor in force all the same; the notes are the job's account of it.
+  const bool noted = m_document.AddNote(
+      NoteType::Program, FormatResourceStringValue(note, FormatNumber(*factor, kFactorDecimals)), setupRecord);
+  if (!noted) MessageBoxByIdType(kNoteNotStored, MessageStyle::Error);
+  // It says itself why a height cannot be told; a note that the job did not take was said above.
   (void)AddStationHeightNote(station, setupRecord);
   return true;
 }

@@ -55,6 +55,7 @@ bool CDtmDatabase::GetSurface(CDbId id, CDtm*& surface) {
     }
   }
   // The build dropped a boundary or a breakline that the job no longer has.
+  // The surface in memory is right; one that the job does not take keeps its mark and is stored when next read.
   if (surface->NeedsStore()) (void)m_store(*surface);
   return true;
 }

@@ -155,6 +155,23 @@ TEST_F(BasemapScreens, TheListShowsTheTopmostFirstAndMovesRows) {
   EXPECT_EQ(GetBasemapDatabase(m_job).Find(0)->GetSortOrder(), 0);
 }
 
+TEST_F(BasemapScreens, ABaseMapThatTheJobCannotDropIsSaidSo) {
+  constexpr TextId kNotStored{8984};
+  AddToJob("A.DXF");
+  CBaseMapListDlg list(GetBasemapSet(m_job));
+  m_surveyor.Run(list, [&] {
+    m_surveyor.Choose(kList, "A.DXF");
+    {
+      const test::FullDisk disk(0);
+      m_surveyor.ExpectMessage(kNotStored);
+      m_surveyor.Click(kDelete);
+    }
+    m_surveyor.Cancel();
+  });
+  m_job.Reopen();
+  EXPECT_EQ(Names(), QStringList{"A.DXF"}) << "the job keeps it, and loads it when it opens";
+}
+
 TEST_F(BasemapScreens, TappingTheShownColumnShowsOrHides) {
   AddToJob("A.DXF");
   CBaseMapListDlg list(GetBasemapSet(m_job));

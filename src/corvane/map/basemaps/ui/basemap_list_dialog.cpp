@@ -46,6 +46,7 @@ constexpr TextId kCancelButton{3563};
 constexpr TextId kLoadingTitle{2818};
 constexpr TextId kPleaseWait{1359};
 constexpr TextId kOnlyDrawingsArePlaced{6371};
+constexpr TextId kNotStored{8984};
 
 constexpr int kShownColumn = 1;
 
@@ -53,6 +54,13 @@ int g_openLists = 0;
 
 CCorvaneDoc& Document() {
   return *GetJobDocument();
+}
+
+/// A record that the surveyor changed goes into the job at once; one that the job cannot take is said so.
+void WriteIfChanged(CBasemapRecord& record) {
+  if (record.IsChanged() && !GetJobBasemaps(Document()).Write(record)) {
+    framework::MessageBoxByIdType(kNotStored, framework::MessageStyle::Error);
+  }
 }
 
 CBasemapDatabase& Records() {
@@ -275,7 +283,7 @@ void CBaseMapListDlg::OnAdd() {
                                                  : CBasemapRecord::LayerFlags();
     (void)record->AddLayer(name, flags);
   }
-  if (record->IsChanged()) (void)GetJobBasemaps(Document()).Write(*record);
+  WriteIfChanged(*record);
   Refill(0);
 }
 
@@ -290,13 +298,14 @@ void CBaseMapListDlg::OnEdit() {
   record->SetStyle(style.lineColor, style.fillColor, style.filled, style.pointSymbol);
   record->SetVisible(basemap->IsVisible());
   (void)SyncLayersFromBasemap(*record, m_basemaps);
-  if (record->IsChanged()) (void)GetJobBasemaps(Document()).Write(*record);
+  WriteIfChanged(*record);
   m_list.RedrawItems();
 }
 
 void CBaseMapListDlg::OnDelete() {
   const platform::CWaitCursor wait;
   const std::size_t rounds = m_list.GetSelectedItems().size();
+  bool isDeleted = true;
   for (std::size_t round = 0; round < rounds; ++round) {
     const std::vector<int> selected = m_list.GetSelectedItems();
     if (selected.empty()) break;
@@ -304,10 +313,12 @@ void CBaseMapListDlg::OnDelete() {
     CBasemap* basemap = BasemapAt(row);
     CBasemapRecord* record = RecordAt(row);
     if (basemap) (void)m_basemaps.Unload(basemap->GetId());
-    if (record) (void)GetJobBasemaps(Document()).Delete(*record);
+    if (record && !GetJobBasemaps(Document()).Delete(*record)) isDeleted = false;
     m_list.DeleteItem(row);
   }
   Refill(-1);
+  // A base map that the job cannot drop is unloaded all the same, and loads again when the job is opened.
+  if (!isDeleted) framework::MessageBoxByIdType(kNotStored, framework::MessageStyle::Error);
 }
 
 void CBaseMapListDlg::OnMoveUp() {
@@ -349,7 +360,7 @@ void CBaseMapListDlg::OnOrient() {
   CBasemapOrientWizard wizard(*basemap, record);
   (void)wizard.DoModal();
   for (const auto& [other, visible] : shown) other->SetVisible(visible);
-  if (record->IsChanged()) (void)GetJobBasemaps(Document()).Write(*record);
+  WriteIfChanged(*record);
   m_list.RedrawItems();
 }
 
@@ -361,7 +372,7 @@ void CBaseMapListDlg::OnItemClick(int row, int column) {
   basemap->SetVisible(!basemap->IsVisible());
   if (record) {
     record->SetVisible(basemap->IsVisible());
-    if (record->IsChanged()) (void)GetJobBasemaps(Document()).Write(*record);
+    WriteIfChanged(*record);
   }
   m_list.RedrawItems();
 }

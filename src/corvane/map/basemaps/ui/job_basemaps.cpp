@@ -85,7 +85,9 @@ void LoadJobBasemaps(CCorvaneDoc& document) {
     }
   }
 
+  // A record that the job keeps is offered again at its next opening; the surveyor has been told why it failed.
   for (CBasemapRecord* record : failed) (void)GetJobBasemaps(document).Delete(*record);
+  // What loading filled in stays marked as changed, and goes in with the next write of the base maps.
   (void)database.SaveChanged();
 }
 
