@@ -109,6 +109,26 @@ TEST_F(GnssLineStaking, AStationAndOffsetIsStakedOnTheGnssPageAndTheStationPageO
   EXPECT_NEAR(stakes[0]->m_AsStakedOffset, 0, 1e-3);
 }
 
+TEST_F(GnssLineStaking, AStakeThatTheJobCannotTakeIsSaidSoAndThePageStays) {
+  constexpr TextId kPointNotStored{8931};
+  StakeFromTheMenu(kLineAndOffset, kLineSetupPage, [&] {
+    GiveLineFromPoints();
+    surveyor.Type({kStation, kRowEdit}, "30");
+    AcceptOnStakingScreen();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGnssStakePage));
+    surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+    {
+      const ::test::FullDisk disk(0);
+      surveyor.ExpectMessage(kPointNotStored);
+      surveyor.Click(kStore);
+    }
+    EXPECT_TRUE(surveyor.IsOpen(kGnssStakePage));
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>().empty());
+}
+
 TEST_F(GnssLineStaking, TheSetupButtonSetsTheRoverAntennaHeight) {
   constexpr ControlId kHeight{1450};
   StakeFromTheMenu(kLineAndOffset, kLineSetupPage, [&] {
