@@ -20,23 +20,41 @@ constexpr ControlId kResults{3510};
 constexpr ControlId kMeasureAndStore{57320};
 constexpr ControlId kSwitchToStake{57321};
 
-using SimpleShot = SimpleScreenTest;
+constexpr ControlId kPoint{446};
+constexpr ControlId kSimpleShotCommand{33268};
+constexpr DialogId kShotLayout{20907};
+
+class SimpleShot : public SimpleScreenTest {
+ protected:
+  SimpleShot() { RegisterSetupCommands(commands); }
+
+  /// Opens the screen from its command under the script, which must close it; the next point is named 10.
+  void Open(const test::Surveyor::Script& script) {
+    surveyor.Expect(kShotLayout, [&] {
+      surveyor.Type(kPoint, "10");
+      script();
+    });
+    EXPECT_TRUE(commands.Run(kSimpleShotCommand));
+  }
+  CSimpleShotDlg& Screen() const { return dynamic_cast<CSimpleShotDlg&>(surveyor.Front()); }
+
+  CommandTable commands;
+};
 
 TEST_F(SimpleShot, StoresTheHeldShotWhereThePolarComputationPutsItOnEitherFace) {
   const CLocation first{1030, 1040, 12.5};
   const CLocation second{975, 1010, 8.25};
   AimAt(first);
-  CSimpleShotDlg screen("10");
-  surveyor.Run(screen, [&] {
-    EXPECT_EQ(screen.GetButtonCommand(0), kSwitchToStake);
-    EXPECT_EQ(screen.GetButtonCommand(1), kMeasureAndStore);
+  Open([&] {
+    EXPECT_EQ(Screen().GetButtonCommand(0), kSwitchToStake);
+    EXPECT_EQ(Screen().GetButtonCommand(1), kMeasureAndStore);
     surveyor.Click(kMeasure);
-    EXPECT_TRUE(screen.IsDistanceCurrent()) << "held until stored";
+    EXPECT_TRUE(Screen().IsDistanceCurrent()) << "held until stored";
     EXPECT_EQ(surveyor.Text({kResults, ControlId{564}}), FormatAngleDefault(job.Sight(first).m_horizontalAngle));
     EXPECT_EQ(surveyor.Text({kResults, kSlopeDistance}), "50.076") << "reduced with the prism constant";
     surveyor.Picture("simple_shot");
     surveyor.Click(kStoreButton);
-    EXPECT_FALSE(screen.IsDistanceCurrent()) << "a stored distance is not stored twice";
+    EXPECT_FALSE(Screen().IsDistanceCurrent()) << "a stored distance is not stored twice";
     // Measure and store measures afresh when nothing is held.
     AimAt(StationJob::OnFace2(job.Sight(second)));
     surveyor.Click(kStoreButton);
@@ -59,10 +77,9 @@ TEST_F(SimpleShot, StoresTheHeldShotWhereThePolarComputationPutsItOnEitherFace) 
 TEST_F(SimpleShot, InAFeetAndInchesJobTheDistanceIsDrawnAsFeetInchesAndAFraction) {
   const FeetAndInchesJob feet;
   AimAt(CLocation{1030, 1040, 12.5});
-  CSimpleShotDlg screen("10");
-  surveyor.Run(screen, [&] {
+  Open([&] {
     surveyor.Click(kMeasure);
-    const CDistanceTextCtrl& distance = screen.GetResults().GetSecondDistance();
+    const CDistanceTextCtrl& distance = Screen().GetResults().GetSecondDistance();
     const double totalInches = distance.GetValue() / FeetAndInchesJob::kMetresPerFoot * 12;
     const int wholeInches = static_cast<int>(totalInches);
     EXPECT_EQ(distance.GetWholePart(), QString("%1' %2").arg(wholeInches / 12).arg(wholeInches % 12));
@@ -77,8 +94,7 @@ TEST_F(SimpleShot, InAFeetAndInchesJobTheDistanceIsDrawnAsFeetInchesAndAFraction
 
 TEST_F(SimpleShot, ATapOnTheLaserIconPointsTheLaserForAReflectorlessShot) {
   instrument.SetCaps(InstCaps::LaserPointer);
-  CSimpleShotDlg screen("10");
-  surveyor.Run(screen, [&] {
+  Open([&] {
     surveyor.Click(ControlId{3504});
     EXPECT_EQ(instrument.State().m_status.m_laserPointer, SwitchState::On);
     EXPECT_EQ(job.GetCurrentSetup().GetCurrentTargetType(), TargetTypes::Reflectorless);
@@ -99,35 +115,29 @@ TEST_F(SimpleShot, TheSearchCommandsAreNamedAsTheInstrumentSearches) {
   instrument.SetCaps(InstCaps::AutoLock);
   instrument.SetCaps(InstCaps::PowerSearch);
   {
-    CSimpleShotDlg screen("10");
-    surveyor.Run(screen, [&] {
+    Open([&] {
       EXPECT_EQ(searchEntries(), (QStringList{"Search left", "Search right", "Track", "Stop"}));
       surveyor.CloseWindow();
     });
   }
   instrument.SetCaps(InstCaps{36});
   instrument.SetCaps(InstCaps::TracksWithSecondNotice);
-  CSimpleShotDlg screen("10");
-  surveyor.Run(screen, [&] {
+  Open([&] {
     EXPECT_EQ(searchEntries(), (QStringList{"Search", "Wide search", "Search and track", "Stop"}));
     surveyor.CloseWindow();
   });
 }
 
 TEST_F(SimpleShot, OnlyOneIsOpenAtATime) {
-  CSimpleShotDlg screen("10");
-  surveyor.Run(screen, [&] {
-    CSimpleShotDlg second("20");
-    EXPECT_EQ(second.DoModal(), DialogResult::Cancel);
+  Open([&] {
+    // A second would open as a dialog that nothing expects, which fails the test.
+    EXPECT_TRUE(commands.Run(kSimpleShotCommand));
     surveyor.CloseWindow();
   });
 }
 
 TEST_F(SimpleShot, NeitherSimpleScreenOpensUntilAnInstrumentThatConnectsByItselfHasItsLink) {
-  constexpr DialogId kShotLayout{20907};
   constexpr DialogId kStakeLayout{20908};
-  CommandTable commands;
-  RegisterSetupCommands(commands);
   instrument.SetCaps(InstCaps::SmartConnection);
   instrument.Change([](test::ScriptedState& state) { state.m_reachable = false; });
   for (const ControlId command : {ControlId{33268}, ControlId{33269}}) {
@@ -144,8 +154,6 @@ TEST_F(SimpleShot, NeitherSimpleScreenOpensUntilAnInstrumentThatConnectsByItself
 }
 
 TEST_F(SimpleShot, StationSetupAndCheckDoNothingWithoutATotalStation) {
-  CommandTable commands;
-  RegisterSetupCommands(commands);
   for (const OperatingMode mode : {OperatingMode::Gnss, OperatingMode::Levelling}) {
     GetSettings().m_general.operatingMode = mode;
     for (const ControlId command : {ControlId{33233}, ControlId{33240}}) {

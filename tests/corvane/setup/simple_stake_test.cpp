@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "corvane/format/ui/distance_text_ctrl.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
+#include "corvane/setup/ui/setup_commands.h"
 #include "simple_screens.h"
 
 namespace corvane {
@@ -18,6 +20,8 @@ constexpr ControlId kStoreStake{57323};
 constexpr TextId kNoDistanceToStore{1658};
 constexpr ControlId kGuidance{3510};
 constexpr ControlId kAngleToTurn{564};
+constexpr ControlId kSimpleStakeCommand{33269};
+constexpr DialogId kStakeLayout{20908};
 
 using State = CSimpleStakeResults::State;
 
@@ -28,29 +32,38 @@ class SimpleStake : public SimpleScreenTest {
     job.AddPoint("2", {1020, 1030, 11});
     job.AddPoint("3", {990, 1025, 9});
     GetGlobals().m_lastStakedPointName = "2";
+    RegisterSetupCommands(commands);
   }
+
+  /// Opens the screen from its command under the script, which must close it.
+  void Open(const test::Surveyor::Script& script) {
+    surveyor.Expect(kStakeLayout, script);
+    EXPECT_TRUE(commands.Run(kSimpleStakeCommand));
+  }
+  CSimpleStakeDlg& Screen() const { return dynamic_cast<CSimpleStakeDlg&>(surveyor.Front()); }
+
+  CommandTable commands;
 };
 
 TEST_F(SimpleStake, GuidesToThePointStoresItsStakeAndMovesOnToTheNext) {
   const CLocation rod{1020.4, 1029.1, 11.3};
   AimAt(rod);
-  CSimpleStakeDlg screen;
-  surveyor.Run(screen, [&] {
-    EXPECT_EQ(screen.GetButtonCommand(0), kPickPoint);
-    EXPECT_EQ(screen.GetButtonCommand(2), kStoreStake);
-    EXPECT_EQ(screen.GetGuidance().GetState(), State::Turn);
+  Open([&] {
+    EXPECT_EQ(Screen().GetButtonCommand(0), kPickPoint);
+    EXPECT_EQ(Screen().GetButtonCommand(2), kStoreStake);
+    EXPECT_EQ(Screen().GetGuidance().GetState(), State::Turn);
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] {
       return !surveyor.Text({kGuidance, kAngleToTurn}).isEmpty();
     })) << "the turn from where the telescope points";
     surveyor.Picture("simple_stake_turn");
     surveyor.Click(kMeasure);
-    EXPECT_EQ(screen.GetGuidance().GetState(), State::Move);
-    EXPECT_THAT(screen.GetGuidance().GetMeasuredLocation(), IsAt(rod, 0.001));
+    EXPECT_EQ(Screen().GetGuidance().GetState(), State::Move);
+    EXPECT_THAT(Screen().GetGuidance().GetMeasuredLocation(), IsAt(rod, 0.001));
     surveyor.Picture("simple_stake");
     surveyor.Click(kStoreButton);
-    ASSERT_NE(screen.GetGuidance().GetStakePoint(), nullptr);
-    EXPECT_EQ(screen.GetGuidance().GetStakePoint()->GetName(), "3") << "the next point of the job";
-    EXPECT_EQ(screen.GetGuidance().GetState(), State::Turn);
+    ASSERT_NE(Screen().GetGuidance().GetStakePoint(), nullptr);
+    EXPECT_EQ(Screen().GetGuidance().GetStakePoint()->GetName(), "3") << "the next point of the job";
+    EXPECT_EQ(Screen().GetGuidance().GetState(), State::Turn);
     surveyor.CloseWindow();
   });
   EXPECT_EQ(job.GetPointDatabase().GetCount(), 4);
@@ -64,11 +77,10 @@ TEST_F(SimpleStake, InAFeetAndInchesJobTheMoveOutIsDrawnAsFeetInchesAndAFraction
   const double along = std::hypot(20.4, 29.1);
   const double moveOut = (20 * 20.4 + 30 * 29.1) / along - along;
   AimAt(rod);
-  CSimpleStakeDlg screen;
-  surveyor.Run(screen, [&] {
+  Open([&] {
     surveyor.Click(kMeasure);
-    ASSERT_EQ(screen.GetGuidance().GetState(), State::Move);
-    const CDistanceTextCtrl& inOut = screen.GetGuidance().GetInOutDistance();
+    ASSERT_EQ(Screen().GetGuidance().GetState(), State::Move);
+    const CDistanceTextCtrl& inOut = Screen().GetGuidance().GetInOutDistance();
     EXPECT_NEAR(inOut.GetValue(), moveOut, 0.001);
     EXPECT_EQ(inOut.GetWholePart(), "1' 7") << moveOut / FeetAndInchesJob::kMetresPerFoot << " ft";
     EXPECT_EQ(inOut.GetNumerator() + "/" + inOut.GetDenominator(), "31/32");
@@ -79,11 +91,10 @@ TEST_F(SimpleStake, InAFeetAndInchesJobTheMoveOutIsDrawnAsFeetInchesAndAFraction
 
 TEST_F(SimpleStake, AfterRestakingTheEarlierMeasurementIsNotStored) {
   AimAt({1020.4, 1029.1, 11.3});
-  CSimpleStakeDlg screen;
-  surveyor.Run(screen, [&] {
+  Open([&] {
     surveyor.Click(kMeasure);
-    screen.SendCommand(kRestake);
-    EXPECT_EQ(screen.GetGuidance().GetState(), State::Turn);
+    Screen().SendCommand(kRestake);
+    EXPECT_EQ(Screen().GetGuidance().GetState(), State::Turn);
     surveyor.ExpectMessage(kNoDistanceToStore);
     surveyor.Click(kStoreButton);
     surveyor.CloseWindow();
@@ -93,18 +104,17 @@ TEST_F(SimpleStake, AfterRestakingTheEarlierMeasurementIsNotStored) {
 
 TEST_F(SimpleStake, ZeroingTheCircleOnThePointLastsOnlyAsLongAsTheScreen) {
   AimAt({1020.4, 1029.1, 11.3});
-  CSimpleStakeDlg screen;
-  surveyor.Run(screen, [&] {
-    ASSERT_TRUE(screen.GetGuidance().GetSight());
-    EXPECT_GT(screen.GetGuidance().GetSight()->circle, 0.1);
+  Open([&] {
+    ASSERT_TRUE(Screen().GetGuidance().GetSight());
+    EXPECT_GT(Screen().GetGuidance().GetSight()->circle, 0.1);
     surveyor.ExpectMessage(TextId{2976}, DialogResult::Yes);
-    screen.SendCommand(ControlId{57319});
+    Screen().SendCommand(ControlId{57319});
     EXPECT_TRUE(job.GetCurrentSetup().IsBacksightKnown());
-    screen.GetGuidance().UpdateGuidance({});
-    ASSERT_TRUE(screen.GetGuidance().GetSight());
-    EXPECT_NEAR(screen.GetGuidance().GetSight()->circle, 0, 1e-9) << "the point now reads zero";
+    Screen().GetGuidance().UpdateGuidance({});
+    ASSERT_TRUE(Screen().GetGuidance().GetSight());
+    EXPECT_NEAR(Screen().GetGuidance().GetSight()->circle, 0, 1e-9) << "the point now reads zero";
     surveyor.Click(kMeasure);
-    EXPECT_THAT(screen.GetGuidance().GetMeasuredLocation(), IsAt({1020.4, 1029.1, 11.3}, 0.001))
+    EXPECT_THAT(Screen().GetGuidance().GetMeasuredLocation(), IsAt({1020.4, 1029.1, 11.3}, 0.001))
         << "the rod is still where it stands";
     surveyor.CloseWindow();
   });
@@ -113,10 +123,9 @@ TEST_F(SimpleStake, ZeroingTheCircleOnThePointLastsOnlyAsLongAsTheScreen) {
 
 TEST_F(SimpleStake, TheOccupiedPointGivesNoGuidance) {
   GetGlobals().m_lastStakedPointName = "1";
-  CSimpleStakeDlg screen;
   surveyor.ExpectMessage(TextId{2222});
-  surveyor.Run(screen, [&] {
-    EXPECT_EQ(screen.GetGuidance().GetState(), State::NoPoint);
+  Open([&] {
+    EXPECT_EQ(Screen().GetGuidance().GetState(), State::NoPoint);
     surveyor.CloseWindow();
   });
 }

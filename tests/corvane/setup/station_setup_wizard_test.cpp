@@ -90,6 +90,15 @@ constexpr TextId kRemoteElevationOfOtherPoint{6811};
 constexpr TextId kDeleteRemoteElevation{2845};
 constexpr TextId kCircleIsNotTrueAzimuth{6779};
 constexpr TextId kTurnBack{6814};
+constexpr ControlId kSimpleShotCommand{33268};
+constexpr DialogId kSimpleShotLayout{20907};
+constexpr ControlId kSimpleShotStationSetup{57323};
+constexpr ControlId kSimpleShotTraverse{57319};
+constexpr DialogId kTraverseTo{21090};
+constexpr DialogId kBacksightPage{21021};
+constexpr ControlId kTraversePoints{539};
+constexpr ControlId kTraverseToSelected{3778};
+constexpr DialogId kCheckOrStartPage{21105};
 constexpr TextId kSightBacksight{4308};
 constexpr TextId kOnFace2{5242};
 
@@ -460,19 +469,31 @@ TEST_P(StationSetupWizardTest, ATraverseStepBacksightsThePreviousStation) {
   previous.SetBacksightPointName("B");
   ASSERT_TRUE(setup.ApplyStationSetup(previous));
 
+  // S was measured from A as the traverse's foresight, and the simple shot's traverse moves there.
+  GetCurrentTraverse().RemoveAllStations();
+  GetCurrentTraverse().AddStation(job.Point("A"));
+  GetCurrentTraverse().AddMeasuredPoint(job.Point("S"));
   AimAt("A");
-  CStationSetupWizard wizard(StationSetupMode::OnGivenPoint, "S", 1.5);
-  const DialogResult result = surveyor.Run(wizard, [&] {
-    EXPECT_FALSE(surveyor.IsVisible(framework::kIdWizardBack));
-    surveyor.ExpectMessage(kSightBacksight, DialogResult::Ok);
-    surveyor.Next();
-    // The instrument's measure key measures the check.
-    surveyor.Press(Qt::Key_F3);
-    EXPECT_THAT(surveyor.Entries(kResults).join('\n').toStdString(), testing::HasSubstr("Angle error"));
-    surveyor.Finish();
+  surveyor.Expect(kSimpleShotLayout, [&] {
+    surveyor.Expect(kTraverseTo, [&] {
+      surveyor.Choose(kTraversePoints, "S");
+      surveyor.Click(kTraverseToSelected);
+    });
+    surveyor.Expect(kBacksightPage, [&] {
+      EXPECT_FALSE(surveyor.IsVisible(framework::kIdWizardBack));
+      surveyor.ExpectMessage(kSightBacksight, DialogResult::Ok);
+      surveyor.Next();
+      // The instrument's measure key measures the check.
+      surveyor.Press(Qt::Key_F3);
+      EXPECT_THAT(surveyor.Entries(kResults).join('\n').toStdString(), testing::HasSubstr("Angle error"));
+      surveyor.Finish();
+    });
+    dynamic_cast<CDialogCE&>(surveyor.Front()).SendCommand(kSimpleShotTraverse);
+    surveyor.CloseWindow();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
+  EXPECT_TRUE(commands.Run(kSimpleShotCommand));
   NoteCircleSetOn("A");
+  EXPECT_EQ(TraverseStations(), (QStringList{"A", "S"})) << "the step is added to the traverse";
   EXPECT_EQ(setup.GetOccupiedPoint()->GetName(), "S");
   EXPECT_EQ(setup.GetBacksightPoint()->GetName(), "A");
   EXPECT_THAT(Sideshot("D", "101"), IsAt(job.Point("D").GetGridLocation(), 0.001));
@@ -841,19 +862,25 @@ TEST(StationSetupWizard, ACheckOfTheSetupInForceTurnsToThePointAndBack) {
   const CShotData toC = station.Sight(job.Point("C").GetGridLocation());
   instrument.AimAt({0.5, 1.4});
   instrument.MovePrismTo({toC.m_horizontalAngle, toC.m_zenithAngle, toC.m_slopeDistance});
-  CStationSetupWizard wizard("1", StationSetupMode::SetupExists);
-  const DialogResult result = surveyor.Run(wizard, [&] {
-    surveyor.ExpectMenu(kCheckPoint);
-    surveyor.Click(kCheckMode);
-    surveyor.Type(kStation, "C");
-    surveyor.Click(kMeasure);
-    surveyor.Picture("setup-check-or-start");
-    surveyor.ExpectMessage(kTurnBack, DialogResult::Yes);
-    surveyor.Next();
-    EXPECT_TRUE(surveyor.IsOpen(DialogId{21006}));
-    surveyor.Cancel();
+  // The simple shot's station setup opens on the check of the setup in force.
+  CommandTable commands;
+  RegisterSetupCommands(commands);
+  surveyor.Expect(kSimpleShotLayout, [&] {
+    surveyor.Expect(kCheckOrStartPage, [&] {
+      surveyor.ExpectMenu(kCheckPoint);
+      surveyor.Click(kCheckMode);
+      surveyor.Type(kStation, "C");
+      surveyor.Click(kMeasure);
+      surveyor.Picture("setup-check-or-start");
+      surveyor.ExpectMessage(kTurnBack, DialogResult::Yes);
+      surveyor.Next();
+      EXPECT_TRUE(surveyor.IsOpen(kSetupTypePage));
+      surveyor.Cancel();
+    });
+    dynamic_cast<CDialogCE&>(surveyor.Front()).SendCommand(kSimpleShotStationSetup);
+    surveyor.CloseWindow();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_TRUE(commands.Run(kSimpleShotCommand));
   EXPECT_NEAR(instrument.State().m_pointing.m_circle, 0.5, 1e-9);
   EXPECT_EQ(instrument.Count("TurnTo"), 2);
   const QString notes = job.Notes().join('\n');
@@ -880,8 +907,9 @@ TEST(StationSetupWizard, AResectionTurnsATrackingInstrumentToTheNextPointAndLock
     return test::Sighting{WithinTurn(shot.m_horizontalAngle + circleShift), shot.m_zenithAngle, shot.m_slopeDistance};
   };
 
-  CStationSetupWizard wizard("R1", StationSetupMode::Full);
-  surveyor.Run(wizard, [&] {
+  CommandTable commands;
+  RegisterSetupCommands(commands);
+  surveyor.Expect(kSetupTypePage, [&] {
     surveyor.ExpectMenu(kResectionType);
     surveyor.Click(kSetupType);
     surveyor.Type(kHeight, "1.5");
@@ -911,6 +939,7 @@ TEST(StationSetupWizard, AResectionTurnsATrackingInstrumentToTheNextPointAndLock
     surveyor.ExpectMessage(kObservedPointsLost, DialogResult::Yes);
     surveyor.Cancel();
   });
+  EXPECT_TRUE(commands.Run(kStationSetup));
   EXPECT_EQ(instrument.Count("Stop"), 1);
   EXPECT_EQ(instrument.Count("TurnTo"), 1);
   EXPECT_EQ(instrument.Count("Search") + instrument.Count("Track"), 1);
