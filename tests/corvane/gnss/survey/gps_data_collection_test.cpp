@@ -7,6 +7,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
 #include "corvane/settings/globals.h"
@@ -18,6 +19,7 @@
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -74,6 +76,23 @@ TEST_F(GnssDataCollection, AMeasuredPointLandsInTheJobWithItsObservation) {
 
   job.Reopen();
   EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(job.Point("100").GetHorizontalSourceRecord()), nullptr);
+}
+
+TEST_F(GnssDataCollection, AMeasuredPointThatTheJobCannotTakeIsSaidSoAndItsNameOfferedAgain) {
+  constexpr TextId kPointNotStored{8931};
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kOccupation, [&] {
+      WaitForPosition();
+      const ::test::FullDisk disk(0);
+      surveyor.ExpectMessage(kPointNotStored);
+      surveyor.Click(kAccept);
+    });
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kPoint), "100") << "the name is still free";
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("100"), nullptr);
 }
 
 TEST_F(GnssDataCollection, StoringAtOnceAsksForTheDescriptionWhenTheSettingsWantIt) {
