@@ -330,6 +330,7 @@ bool CCorvaneDTMTin::ReplaceBreakline(CPolyRecord& first, CPolyRecord& second) {
     const CPointRecord* previous = former.GetNextPoint(position);
     for (const CPointRecord* point = previous ? former.GetNextPoint(position) : nullptr; point;
          previous = point, point = former.GetNextPoint(position)) {
+      // The triangulation in memory: an edge that it no longer has needs no removing.
       std::ignore = Triangulation().RemoveBreaklineAt(previous->GetGridLocation(), point->GetGridLocation());
     }
     std::ignore = CCorvaneTin::SetBreakline(first, false);

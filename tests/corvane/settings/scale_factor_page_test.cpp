@@ -4,6 +4,7 @@
 #include "jobfile/records/projection_record.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -43,6 +44,25 @@ TEST_F(ScaleFactorPage, AnEditedScaleIsMarkedUntilTheSettingsAreConfirmed) {
   ASSERT_EQ(result, DialogResult::Ok);
   EXPECT_EQ(Projection().GetScaleMode(), static_cast<int>(ScaleMode::Fixed));
   EXPECT_NEAR(Projection().GetFixedScaleFactor().value_or(0), 0.9998, 1e-12);
+}
+
+TEST_F(ScaleFactorPage, AScaleThatTheJobCannotStoreIsSaidSo) {
+  constexpr TextId kNotStored{8984};
+  CProgramSettings settings(settings_pages::kScaleFactor);
+  surveyor.Run(settings, [&] {
+    surveyor.Expect(kScaleSettings, [&] {
+      surveyor.ExpectMenu(kCombined);
+      surveyor.Click(kModeMenu);
+      surveyor.Type(kFactor, "0.9998");
+      surveyor.Ok();
+    });
+    surveyor.Click(kEdit);
+    const test::FullDisk disk(0);
+    surveyor.ExpectMessage(kNotStored);
+    surveyor.Ok();
+  });
+  job.Reopen();
+  EXPECT_EQ(Projection().GetScaleMode(), static_cast<int>(ScaleMode::None));
 }
 
 TEST_F(ScaleFactorPage, CancellingTheScaleDialogShowsTheJobsScaleAgain) {

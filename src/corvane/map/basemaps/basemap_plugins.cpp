@@ -80,7 +80,7 @@ bool PluginBinding::Open(const QString& path, int& error) {
 }
 
 void PluginBinding::Close() {
-  if (m_file >= 0) (void)m_ff.fileClose(m_file);
+  if (m_file >= 0) (void)m_ff.fileClose(m_file);  // opened for reading only
   m_file = imaging::kNoFile;
 }
 

@@ -28,6 +28,7 @@ constexpr TextId kLatitudeLabel{7518};
 constexpr TextId kLongitudeLabel{7519};
 constexpr TextId kNotApplied{5081};
 constexpr TextId kCalibrationOnly{1362};
+constexpr TextId kNotStored{8984};
 
 constexpr int kFactorDecimals = 6;
 constexpr int kPositionDecimals = 5;
@@ -139,8 +140,11 @@ bool CProgramSettingsScaleFactor::ContradictsGroundCoordinates() const {
 
 void CProgramSettingsScaleFactor::Apply() {
   if (!DiffersFromJob()) return;
-  (void)GetJobDocument()->SetScaleFactor(m_scale.mode, m_scale.factor, m_scale.latitude, m_scale.longitude,
-                                         m_scale.height, m_scale.withoutGround);
+  // Otherwise the job goes on reducing with the factor that it had, while the page seemed to take the new one.
+  if (!GetJobDocument()->SetScaleFactor(m_scale.mode, m_scale.factor, m_scale.latitude, m_scale.longitude,
+                                        m_scale.height, m_scale.withoutGround)) {
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
+  }
 }
 
 }  // namespace corvane

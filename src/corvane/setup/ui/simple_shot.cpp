@@ -604,6 +604,7 @@ void CSimpleShotDlg::RunInstrumentCommand(ControlId command) {
   Window* main = Window::FromHandle(GetMainWindow());
   if (!main) return;
   SetCloseWithOthers(true);
+  // A command to the main window, which reports its own refusals.
   std::ignore = main->SendCommand({command, Notification::HardwareKey});
   SetCloseWithOthers(!IsNoJobMode());
 }

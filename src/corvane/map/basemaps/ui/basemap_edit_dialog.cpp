@@ -182,6 +182,7 @@ bool CBaseMapGeneralTab::Apply() {
 void CBaseMapGeneralTab::OnActivate(bool active) {
   CEasyTabPage::OnActivate(active);
   m_previousUnits = m_units;
+  // Onto the loaded base map only; the list writes its record into the job.
   if (!active && m_context.set && m_context.id != 0 && HasChanges()) (void)ApplyChanges();
 }
 
@@ -313,6 +314,7 @@ bool CBaseMapLayersTab::Apply() {
 
 void CBaseMapLayersTab::OnActivate(bool active) {
   CEasyTabPage::OnActivate(active);
+  // Onto the loaded base map only; the list writes its record into the job.
   if (!active && m_context.set && m_context.id != 0 && HasChanges()) (void)ApplyChanges();
 }
 
@@ -482,6 +484,7 @@ void CBaseMapEditDlg::OnInitDialog() {
 
 void CBaseMapEditDlg::OnOK() {
   if (m_context.id == 0 || GetDlgItemText(kFileName).isEmpty() || !UpdateData()) return;
+  // Onto the loaded base map only; the list writes its record into the job.
   if (m_hasGeneral) (void)m_general.Apply();
   if (!m_context.Basemap()) return;
   if (m_hasLayers) (void)m_layers.Apply();
