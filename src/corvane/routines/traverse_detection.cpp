@@ -169,10 +169,11 @@ std::vector<CDetectedTraverse> DetectTraverses(const CJobFileDoc& job, double to
   };
   std::vector<Found> found;
   for (const Candidate& candidate : FindClosingCandidates(job, legs, tolerance)) {
+    // Each station of a chain lies on the backsight of the next leg, which comes after its own.
+    const auto last = legs.find(GetMeasuringSetup(*candidate.point));
+    if (last == legs.end() || last->second.depth < candidate.shallowestLeg) continue;
     const CLocation location = candidate.point->GetGridLocation();
     if (!location.HasPosition()) continue;
-    const auto last = legs.find(GetMeasuringSetup(*candidate.point));
-    if (last == legs.end()) continue;
     const Leg* first = FindFirstLeg(last->second, location, tolerance, legs.size(), candidate.shallowestLeg);
     if (first) found.push_back({MakeTraverse(*first, last->second, *candidate.point), candidate.point->GetName()});
   }
