@@ -1,7 +1,8 @@
 #include <cmath>
 
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/coordsys/ui/ground_setup_wizard.h"
+#include "corvane/coordsys/ui/coordsys_commands.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/dialog_messages.h"
 #include "jobfile/records/projection_record.h"
@@ -14,6 +15,10 @@ namespace {
 
 using Kind = components::CoordinateKind;
 
+constexpr ControlId kProjectionAndCalibration{32831};
+constexpr DialogId kProjectionLayout{1921};
+constexpr ControlId kPlanePage{470};
+constexpr ControlId kGround{1573};
 constexpr DialogId kFirstPage{2155};
 constexpr DialogId kKeyedOriginPage{2159};
 constexpr DialogId kScalePage{2156};
@@ -40,6 +45,7 @@ constexpr ControlId kFalseNorth{1680};
 constexpr ControlId kFalseEast{1681};
 constexpr TextId kUseRememberedGround{2252};
 constexpr TextId kAskCancel{2399};
+constexpr TextId kNoMapProjection{2539};
 
 constexpr double kK0 = 0.9996;
 
@@ -51,12 +57,24 @@ class GroundSetup : public testing::Test {
     job.AddPoint("P", {600'000, 5'540'000, 400});
   }
 
+  /// Opens the wizard as the surveyor does, from Ground on the plane page of the coordinate system screen; the script,
+  /// which must close it, runs on its first page.
+  void OpenGroundSetup(const test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterCoordinateSystemCommands(commands);
+    surveyor.Expect(kProjectionLayout, [&] {
+      surveyor.Expect(kFirstPage, script);
+      surveyor.Click({kPlanePage, kGround});
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
+  }
+
   CHvnProjection& Engine() { return job.GetCurrentSetup().GetProjectionEngine(); }
 
   /// Origin at P, the scale worked out there, and the origin on the ground at 1000 north, 2000 east.
   void SetUpGroundAtPoint() {
-    CProjectionGroundSetupWizard wizard;
-    const DialogResult result = surveyor.Run(wizard, [&] {
+    OpenGroundSetup([&] {
       surveyor.Click(kGroundOn);
       surveyor.Click(kOriginAtPoint);
       surveyor.Type(kPoint, "P");
@@ -72,7 +90,6 @@ class GroundSetup : public testing::Test {
       EXPECT_FALSE(surveyor.IsEnabled(kFalseNorth) && surveyor.Text(kFalseNorth).isEmpty());
       surveyor.Finish();
     });
-    ASSERT_EQ(result, DialogResult::Ok);
   }
 
   JobBuilder job;
@@ -106,8 +123,7 @@ TEST_F(GroundSetup, AnOriginAtAPointGetsTheWantedGroundCoordinatesAndTheReciproc
 }
 
 TEST_F(GroundSetup, WithoutAnOriginTheScaleAndOffsetsAreKeyedIn) {
-  CProjectionGroundSetupWizard wizard;
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  OpenGroundSetup([&] {
     surveyor.Click(kGroundOn);
     surveyor.Click(kNoOrigin);
     surveyor.Next();
@@ -119,7 +135,6 @@ TEST_F(GroundSetup, WithoutAnOriginTheScaleAndOffsetsAreKeyedIn) {
     surveyor.Type(kFalseEast, "-200");
     surveyor.Finish();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
   const auto parameters = Engine().GetGroundParameters();
   ASSERT_TRUE(parameters && Engine().UsesGroundCoordinates());
   EXPECT_FALSE(parameters->setup.projectPoint);
@@ -134,8 +149,7 @@ TEST_F(GroundSetup, GroundOffRemovesTheGroundAndEndsTheWizard) {
   SetUpGroundAtPoint();
   // A job read from elsewhere may hold ground with another scale.
   job.GetCurrentSetup().SetScaleMode(ScaleMode::Fixed, 0.9999, kUnset, kUnset, kUnset);
-  CProjectionGroundSetupWizard wizard;
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  OpenGroundSetup([&] {
     EXPECT_TRUE(surveyor.IsChecked(kGroundOn));
     surveyor.Click(kGroundOff);
     EXPECT_FALSE(surveyor.IsEnabled(kOriginAtPoint));
@@ -143,7 +157,6 @@ TEST_F(GroundSetup, GroundOffRemovesTheGroundAndEndsTheWizard) {
     surveyor.ExpectMessage(kScaleFollowsProjection);
     surveyor.Next();
   });
-  EXPECT_EQ(result, DialogResult::Ok);
   EXPECT_FALSE(Engine().UsesGroundCoordinates());
   EXPECT_EQ(Engine().GetScaleMode(), static_cast<int>(ScaleMode::Projection));
   EXPECT_TRUE(job.Notes().contains("Grid coordinates in use, without ground"));
@@ -153,8 +166,7 @@ TEST_F(GroundSetup, TheRememberedDefinitionIsOfferedToItsJobAndKeyedInElsewhere)
   SetUpGroundAtPoint();
   const double scale = Engine().GetGroundParameters()->setup.scale;
 
-  CProjectionGroundSetupWizard again;
-  surveyor.Run(again, [&] {
+  OpenGroundSetup([&] {
     surveyor.ExpectMessage(kUseRememberedGround, DialogResult::Yes);
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kFinishPage));
@@ -171,8 +183,7 @@ TEST_F(GroundSetup, TheRememberedDefinitionIsOfferedToItsJobAndKeyedInElsewhere)
   job.StartJob("Other");
   Engine().SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
   ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
-  CProjectionGroundSetupWizard other;
-  surveyor.Run(other, [&] {
+  OpenGroundSetup([&] {
     EXPECT_TRUE(surveyor.IsChecked(kGroundOff));
     EXPECT_TRUE(surveyor.IsChecked(kOriginKeyedIn));
     surveyor.Click(kGroundOn);
@@ -188,8 +199,7 @@ TEST_F(GroundSetup, TheRememberedDefinitionIsOfferedToItsJobAndKeyedInElsewhere)
 }
 
 TEST_F(GroundSetup, AKeyedGridOriginIsOnThePlainGridAndAMissingPointIsRefused) {
-  CProjectionGroundSetupWizard wizard;
-  surveyor.Run(wizard, [&] {
+  OpenGroundSetup([&] {
     surveyor.Click(kGroundOn);
     surveyor.Click(kOriginAtPoint);
     surveyor.Type(kPoint, "Q");
@@ -224,10 +234,18 @@ TEST_F(GroundSetup, AKeyedGridOriginIsOnThePlainGridAndAMissingPointIsRefused) {
   EXPECT_FALSE(parameters->setup.scaleIsComputed);
 }
 
-TEST_F(GroundSetup, AJobWithoutACoordinateSystemShowsNothing) {
-  JobBuilder empty("Empty");
-  CProjectionGroundSetupWizard wizard;
-  EXPECT_EQ(wizard.DoModal(), DialogResult::Cancel);
+TEST_F(GroundSetup, AJobWithoutACoordinateSystemIsToldToChooseOneFirst) {
+  job.StartJob("Empty");
+  Engine().SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  // The screen says why, and the wizard stays closed: one that opened would be a dialog that nothing expects.
+  CommandTable commands;
+  RegisterCoordinateSystemCommands(commands);
+  surveyor.Expect(kProjectionLayout, [&] {
+    surveyor.ExpectMessage(kNoMapProjection);
+    surveyor.Click({kPlanePage, kGround});
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/coordsys/ui/projection_calculator_wizard.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/format/past_results.h"
 #include "corvane/setup/current_setup.h"
 #include "support/program/coordinate_systems.h"
@@ -13,6 +15,8 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kProjectionCalculator{32871};
+constexpr DialogId kZonePage{21065};
 constexpr DialogId kFirstPage{1999};
 constexpr DialogId kHeightPage{2000};
 constexpr DialogId kFinishPage{2001};
@@ -42,6 +46,15 @@ class ProjectionCalculator : public testing::Test {
     CProjectionRecordSelection::GetRememberedSelection() = {};
   }
 
+  /// Opens the calculator from its command under the script, which must close it.
+  void RunFromTheMenu(const test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterCoordinateSystemCommands(commands);
+    surveyor.Expect(kZonePage, script);
+    EXPECT_TRUE(commands.Run(kProjectionCalculator));
+  }
+  CProjectionCalculatorWizard& Opened() const { return dynamic_cast<CProjectionCalculatorWizard&>(surveyor.Front()); }
+
   double Number(ControlId id) const { return surveyor.Text(id).remove(',').split(' ').front().toDouble(); }
 
   JobBuilder job;
@@ -52,7 +65,8 @@ class ProjectionCalculator : public testing::Test {
 TEST_F(ProjectionCalculator, GivesTheFactorsOfTheChosenZoneAtAPoint) {
   job.AddPoint("P", {600'000, 5'540'000, 400});
   QString inverse;
-  surveyor.Run(wizard, [&] {
+  PointScaleFactors factors;
+  RunFromTheMenu([&] {
     EXPECT_EQ(surveyor.Text(kZones), "Zone 32");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kFirstPage));
@@ -68,29 +82,30 @@ TEST_F(ProjectionCalculator, GivesTheFactorsOfTheChosenZoneAtAPoint) {
     EXPECT_NEAR(Number(kGridFactor), test::UtmPointScale(100'000, footLatitude), 1e-7);
     EXPECT_NEAR(Number(kCombinedFactor) * Number(kInverseFactor), 1, 1e-6);
     inverse = surveyor.Text(kInverseFactor);
+    factors = Opened().m_factors;
     surveyor.Finish();
   });
-  EXPECT_NEAR(wizard.m_factors.combined, wizard.m_factors.grid * wizard.m_factors.elevation, 1e-12);
+  EXPECT_NEAR(factors.combined, factors.grid * factors.elevation, 1e-12);
   // A height of 400 m shortens the grid distance by about 63 ppm.
-  EXPECT_NEAR(wizard.m_factors.elevation, 6'371'000.0 / (6'371'000 + 400), 3e-7);
+  EXPECT_NEAR(factors.elevation, 6'371'000.0 / (6'371'000 + 400), 3e-7);
   EXPECT_EQ(GetPastResults().GetResults().back().value, inverse);
 }
 
 TEST_F(ProjectionCalculator, TheRotationIsTheConvergenceAtThePoint) {
   job.AddPoint("P", {500'000, 5'540'000, 0});
   job.AddPoint("E", {600'000, 5'540'000, 0});
-  surveyor.Run(wizard, [&] {
+  RunFromTheMenu([&] {
     surveyor.Next();
     surveyor.Type(kPoint, "P");
     surveyor.Click(kRotation);
     ASSERT_TRUE(surveyor.IsOpen(kFinishPage));
-    EXPECT_NEAR(wizard.m_rotation, 0, 1e-12);
+    EXPECT_NEAR(Opened().m_rotation, 0, 1e-12);
     surveyor.Back();
     surveyor.Type(kPoint, "E");
     surveyor.Click(kRotation);
     // On the central meridian there is none; 100 km east of it at 50° north, about the longitude difference times
     // the sine of the latitude.
-    EXPECT_NEAR(std::abs(wizard.m_rotation), 0.01865, 2e-4);
+    EXPECT_NEAR(std::abs(Opened().m_rotation), 0.01865, 2e-4);
     surveyor.Cancel();
   });
 }
@@ -100,16 +115,22 @@ TEST_F(ProjectionCalculator, AJobInItsOwnZoneChoosesNone) {
   job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
       static_cast<int>(HorizontalProjectionMode::MapProjection));
   ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
-  surveyor.Run(wizard, [&] {
-    ASSERT_TRUE(surveyor.IsOpen(kFirstPage));
+  QString zone;
+  double grid = 0;
+  surveyor.Expect(kFirstPage, [&] {
     EXPECT_FALSE(surveyor.IsVisible(framework::kIdWizardBack));
     surveyor.Type(kPoint, "P");
     surveyor.Click(kScale);
     ASSERT_TRUE(surveyor.IsOpen(kHeightPage));
+    zone = Opened().m_record.GetName();
+    grid = Opened().m_factors.grid;
     surveyor.Cancel();
   });
-  EXPECT_EQ(wizard.m_record.GetName(), test::RecordsOf(test::Utm32()).GetName());
-  EXPECT_NEAR(wizard.m_factors.grid, test::UtmPointScale(100'000, 5'540'000 / kK0 / 111'229.0 * M_PI / 180), 1e-7);
+  CommandTable commands;
+  RegisterCoordinateSystemCommands(commands);
+  EXPECT_TRUE(commands.Run(kProjectionCalculator));
+  EXPECT_EQ(zone, test::RecordsOf(test::Utm32()).GetName());
+  EXPECT_NEAR(grid, test::UtmPointScale(100'000, 5'540'000 / kK0 / 111'229.0 * M_PI / 180), 1e-7);
 }
 
 TEST_F(ProjectionCalculator, TheGridFactorAloneEndsTheWizardAtOnce) {
