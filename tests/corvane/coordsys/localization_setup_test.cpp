@@ -3,7 +3,8 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/record_objects.h"
-#include "corvane/coordsys/ui/localization_setup_dialog.h"
+#include "corvane/coordsys/ui/coordsys_commands.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
@@ -18,6 +19,10 @@ namespace {
 using geodesy::ToRadians;
 using testing::Contains;
 
+constexpr ControlId kProjectionAndCalibration{32831};
+constexpr DialogId kProjectionLayout{1921};
+constexpr ControlId kLocalizationPage{469};
+constexpr ControlId kSetup{714};
 constexpr DialogId kLayout{2154};
 constexpr DialogId kNamePrompt{2152};
 constexpr ControlId kLatitude{303};
@@ -63,6 +68,19 @@ class LocalizationSetup : public testing::Test {
     ASSERT_TRUE(engine.HasSiteAdjustment());
   }
 
+  /// Opens the dialog as the surveyor does, from Setup on the localisation page of the coordinate system screen; the
+  /// script must close it.
+  void OpenSetup(const test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterCoordinateSystemCommands(commands);
+    surveyor.Expect(kProjectionLayout, [&] {
+      surveyor.Expect(kLayout, script);
+      surveyor.Click({kLocalizationPage, kSetup});
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
+  }
+
   [[nodiscard]] int ProjectionRecords() const {
     return static_cast<int>(job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>().size());
   }
@@ -80,8 +98,7 @@ double ScaleAtHeight(double height) {
 TEST_F(LocalizationSetup, AScaleFactorEnteredBecomesTheOriginHeight) {
   MakeLocalization();
   const double scale = 1.000123456;
-  CProjectionLocalizationSetup dialog;
-  const DialogResult result = surveyor.Run(dialog, [&] {
+  OpenSetup([&] {
     EXPECT_EQ(surveyor.Text(kRecordName), "Site");
     surveyor.Picture("localisation_setup");
     EXPECT_TRUE(surveyor.IsVisible(kHeight));
@@ -97,7 +114,6 @@ TEST_F(LocalizationSetup, AScaleFactorEnteredBecomesTheOriginHeight) {
     });
     surveyor.Click(kAccept);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
   EXPECT_EQ(engine.GetRecordName(), "Bridge");
   const double radius = PrimeVerticalRadiusWgs84(std::sin(kLatitudeOfOrigin));
   const auto zone = engine.GetRecord().GetZoneParameters(GridFileCheck::Off);
@@ -105,8 +121,7 @@ TEST_F(LocalizationSetup, AScaleFactorEnteredBecomesTheOriginHeight) {
   EXPECT_NEAR(zone->scaleFactor, scale, 1e-12);
 
   job.Reopen();
-  CProjectionLocalizationSetup again;
-  surveyor.Run(again, [&] {
+  OpenSetup([&] {
     EXPECT_EQ(surveyor.Text(kHeight), FormatElevation(radius * scale - radius, kFieldFormWithUnit));
     surveyor.Click(kEntered);
     EXPECT_EQ(surveyor.Text(kScale), "1.000123456");
@@ -117,14 +132,12 @@ TEST_F(LocalizationSetup, AScaleFactorEnteredBecomesTheOriginHeight) {
 TEST_F(LocalizationSetup, AcceptingWhatWasLoadedChangesNothing) {
   MakeLocalization();
   const int records = ProjectionRecords();
-  CProjectionLocalizationSetup dialog;
-  const DialogResult result = surveyor.Run(dialog, [&] {
+  OpenSetup([&] {
     // Enter accepts nothing.
     surveyor.Press(Qt::Key_Return);
     EXPECT_TRUE(surveyor.IsOpen(kLayout));
     surveyor.Click(kAccept);
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
   EXPECT_EQ(ProjectionRecords(), records);
   EXPECT_EQ(engine.GetRecordName(), "Site");
 }
@@ -133,8 +146,7 @@ TEST_F(LocalizationSetup, AnUnchangedLocalisationOffersToDiscardItsCalibration) 
   MakeLocalization();
   Calibrate();
   const QString question = FormatResourceStringValue(kDiscardCalibration, CHvnProjection::GetLocalizationWord(false));
-  CProjectionLocalizationSetup dialog;
-  const DialogResult result = surveyor.Run(dialog, [&] {
+  OpenSetup([&] {
     surveyor.ExpectMessage(question, DialogResult::Cancel);
     surveyor.Click(kAccept);
     EXPECT_TRUE(surveyor.IsOpen(kLayout));
@@ -142,7 +154,6 @@ TEST_F(LocalizationSetup, AnUnchangedLocalisationOffersToDiscardItsCalibration) 
     surveyor.ExpectMessage(question, DialogResult::Yes);
     surveyor.Click(kAccept);
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
   EXPECT_FALSE(engine.HasSiteAdjustment());
   EXPECT_THAT(job.Notes(),
               Contains(FormatResourceStringValue(kCalibrationDiscarded, CHvnProjection::GetLocalizationWord(false))));
@@ -151,8 +162,7 @@ TEST_F(LocalizationSetup, AnUnchangedLocalisationOffersToDiscardItsCalibration) 
 }
 
 TEST_F(LocalizationSetup, WithoutALocalisationOrABaseTheFieldsAreEmptyAndRequired) {
-  CProjectionLocalizationSetup dialog;
-  surveyor.Run(dialog, [&] {
+  OpenSetup([&] {
     for (const ControlId field : {kLatitude, kLongitude, kNorth, kEast, kHeight}) {
       EXPECT_EQ(surveyor.Text(field), "");
     }
@@ -173,23 +183,20 @@ TEST_F(LocalizationSetup, WithoutALocalisationOrABaseTheFieldsAreEmptyAndRequire
 }
 
 TEST_F(LocalizationSetup, RemovesTheProjectionOnlyWhenThereIsOne) {
-  CProjectionLocalizationSetup empty;
-  surveyor.Run(empty, [&] {
+  OpenSetup([&] {
     surveyor.ExpectMessage(kNoProjectionToRemove);
     surveyor.Click(kRemoveProjection);
     surveyor.Cancel();
   });
 
   MakeLocalization();
-  CProjectionLocalizationSetup dialog;
-  const DialogResult result = surveyor.Run(dialog, [&] {
+  OpenSetup([&] {
     surveyor.ExpectMessage(kAskToRemoveProjection, DialogResult::Cancel);
     surveyor.Click(kRemoveProjection);
     EXPECT_TRUE(engine.HasLocalization());
     surveyor.ExpectMessage(kAskToRemoveProjection, DialogResult::Ok);
     surveyor.Click(kRemoveProjection);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
   EXPECT_FALSE(engine.HasProjection());
   EXPECT_THAT(job.Notes(), Contains(LoadResourceString(kProjectionRemoved)));
   job.Reopen();
@@ -199,8 +206,7 @@ TEST_F(LocalizationSetup, RemovesTheProjectionOnlyWhenThereIsOne) {
 TEST_F(LocalizationSetup, ARemovalThatTheJobCannotStoreIsSaidSo) {
   constexpr TextId kNotStored{8984};
   MakeLocalization();
-  CProjectionLocalizationSetup dialog;
-  surveyor.Run(dialog, [&] {
+  OpenSetup([&] {
     surveyor.ExpectMessage(kAskToRemoveProjection, DialogResult::Ok);
     const test::FullDisk disk(0);
     surveyor.ExpectMessage(kNotStored);
@@ -213,8 +219,7 @@ TEST_F(LocalizationSetup, ARemovalThatTheJobCannotStoreIsSaidSo) {
 TEST_F(LocalizationSetup, AMapProjectionNeedsSomethingInTheDatabaseToChoose) {
   ASSERT_EQ(CCoordinateSystemSelect::Instance().GetListedSiteCount(), 0);
   ASSERT_EQ(CCoordinateSystemSelect::Instance().GetLocalizationZoneCount(), 0);
-  CProjectionLocalizationSetup dialog;
-  surveyor.Run(dialog, [&] {
+  OpenSetup([&] {
     surveyor.ExpectMessage(FormatResourceStringValue(TextId{3511}, LoadResourceString(TextId{3761})));
     surveyor.Click(kNewProjection);
     EXPECT_TRUE(surveyor.IsOpen(kLayout));
