@@ -4,6 +4,8 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/record_objects.h"
+#include "corvane/coordsys/ui/coordsys_commands.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/job_records.h"
 #include "support/program/coordinate_systems.h"
@@ -18,6 +20,15 @@ using testing::Contains;
 using testing::ElementsAre;
 
 constexpr ControlId kSiteMode{2555};
+constexpr ControlId kProjectionAndCalibration{32831};
+constexpr DialogId kProjectionLayout{1921};
+constexpr ControlId kPlanePage{470};
+constexpr ControlId kChooseSystem{714};
+constexpr DialogId kWizard{20576};
+constexpr ControlId kLocalizationPage{469};
+constexpr ControlId kSetup{714};
+constexpr DialogId kLocalizationSetup{2154};
+constexpr ControlId kNewProjection{411};
 constexpr ControlId kZoneGroups{1579};
 constexpr ControlId kZones{2513};
 constexpr ControlId kDatums{752};
@@ -68,9 +79,31 @@ class ProjectionWizard : public testing::Test {
     return job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>().size();
   }
 
-  DialogResult RunWizard(const test::Surveyor::Script& script) {
-    CProjectionWizard wizard;
-    return surveyor.Run(wizard, script);
+  /// Opens the wizard as the surveyor does, from Choose on the plane page of the coordinate system screen; the script
+  /// must close it.
+  void RunWizard(const test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterCoordinateSystemCommands(commands);
+    surveyor.Expect(kProjectionLayout, [&] {
+      surveyor.Expect(kWizard, script);
+      surveyor.Click({kPlanePage, kChooseSystem});
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
+  }
+  void RunWizardFromTheLocalisation(const test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterCoordinateSystemCommands(commands);
+    surveyor.Expect(kProjectionLayout, [&] {
+      surveyor.Expect(kLocalizationSetup, [&] {
+        surveyor.Expect(kWizard, script);
+        surveyor.Click(kNewProjection);
+        surveyor.Cancel();
+      });
+      surveyor.Click({kLocalizationPage, kSetup});
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
   }
 
   test::Surveyor surveyor;
@@ -82,15 +115,14 @@ class ProjectionWizard : public testing::Test {
 TEST_F(ProjectionWizard, FinishPutsTheChosenZoneAndGeoidInForceAndTheSameAgainChangesNothing) {
   StoreZone(test::Utm32(), "UTM", "Zone 32");
   StoreZone(test::Utm32OnBessel(), "Germany", "GK 3");
-  ASSERT_EQ(RunWizard([&] {
+  RunWizard([&] {
               surveyor.Choose(kZoneGroups, "UTM");
               EXPECT_EQ(surveyor.Text(kDatums), "WGS 1984");
               surveyor.Check(kGeoidSwitch);
               surveyor.Choose(kGeoids, "Level");
               surveyor.Picture("projection_wizard");
               surveyor.Finish();
-            }),
-            DialogResult::Ok);
+            });
 
   EXPECT_TRUE(engine.IsTransformerReady());
   EXPECT_EQ(engine.GetZoneName(), "Zone 32");
@@ -108,12 +140,11 @@ TEST_F(ProjectionWizard, FinishPutsTheChosenZoneAndGeoidInForceAndTheSameAgainCh
   const std::size_t stored = ProjectionRecords();
   CProjectionRecordSelection::GetRememberedSelection() = {
       .geoidName = "Level", .zoneName = "Zone 32", .zoneGroupName = "UTM", .datumName = "WGS 1984"};
-  ASSERT_EQ(RunWizard([&] {
+  RunWizard([&] {
               EXPECT_EQ(surveyor.Text(kZones), "Zone 32");
               EXPECT_TRUE(surveyor.IsChecked(kGeoidSwitch));
               surveyor.Finish();
-            }),
-            DialogResult::Ok);
+            });
   EXPECT_EQ(ProjectionRecords(), stored);
   EXPECT_EQ(engine.GetScaleMode(), static_cast<int>(ScaleMode::Fixed));
   EXPECT_TRUE(engine.IsTransformerReady());
@@ -122,11 +153,10 @@ TEST_F(ProjectionWizard, FinishPutsTheChosenZoneAndGeoidInForceAndTheSameAgainCh
 TEST_F(ProjectionWizard, CancelPutsTheJobsProjectionInForceAgain) {
   StoreZone(test::Utm32(), "UTM", "Zone 32");
   ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
-  EXPECT_EQ(RunWizard([&] {
+  RunWizard([&] {
               EXPECT_FALSE(engine.IsTransformerReady());
               surveyor.Cancel();
-            }),
-            DialogResult::Cancel);
+            });
   EXPECT_TRUE(engine.IsTransformerReady());
 }
 
@@ -154,7 +184,8 @@ TEST_F(ProjectionWizard, InALocalisationTheLastSiteLeavesItsZoneAndTheLastZoneEn
   site.m_strZoneGroupName = branding::CHvnBrandingInfo::Instance()->GetHvnLocalizationModeZoneGroupName();
   Store(test::RecordsOf(site));
   CProjectionRecordSelection::GetRememberedSelection().mode = SelectionMode::Site;
-  EXPECT_EQ(RunWizard([&] {
+  // In a localisation the wizard opens from New in the localisation's setup.
+  RunWizardFromTheLocalisation([&] {
               EXPECT_THAT(surveyor.Entries(kZones), ElementsAre("Quarry"));
               EXPECT_TRUE(surveyor.IsChecked(kSiteMode));
               surveyor.ExpectMessage(kConfirmSiteDeletion, DialogResult::Ok);
@@ -164,8 +195,7 @@ TEST_F(ProjectionWizard, InALocalisationTheLastSiteLeavesItsZoneAndTheLastZoneEn
               surveyor.ExpectMessage(kConfirmZoneDeletion, DialogResult::Ok);
               surveyor.ExpectMessage(kDatabaseEmpty);
               surveyor.Click(kDelete);
-            }),
-            DialogResult::Cancel);
+            });
   EXPECT_FALSE(m_database.SiteExists("Quarry"));
   EXPECT_EQ(m_database.GetLocalizationZoneCount(), 0);
 }
