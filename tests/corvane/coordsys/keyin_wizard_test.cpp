@@ -2,7 +2,9 @@
 
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/coordsys/ui/projection_wizard.h"
+#include "corvane/coordsys/ui/coordsys_commands.h"
+#include "corvane/coordsys/ui/projection_record_selection.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "support/program/coordinate_systems.h"
@@ -16,6 +18,11 @@ using geodesy::ToRadians;
 using testing::Contains;
 
 constexpr ControlId kKeyIn{580};
+constexpr ControlId kProjectionAndCalibration{32831};
+constexpr DialogId kProjectionLayout{1921};
+constexpr ControlId kPlanePage{470};
+constexpr ControlId kChooseSystem{714};
+constexpr DialogId kProjectionWizard{20576};
 constexpr ControlId kZoneGroups{1579};
 constexpr ControlId kZones{2513};
 constexpr ControlId kDatums{752};
@@ -86,6 +93,29 @@ class KeyInWizard : public testing::Test {
     ASSERT_EQ(database.SaveDatabase(), ResultCode::Ok);
   }
 
+  /// Opens the projection wizard as the surveyor does, from Choose on the plane page of the coordinate system screen;
+  /// the script must close it.
+  void RunProjectionWizard(const test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterCoordinateSystemCommands(commands);
+    surveyor.Expect(kProjectionLayout, [&] {
+      surveyor.Expect(kProjectionWizard, script);
+      surveyor.Click({kPlanePage, kChooseSystem});
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
+  }
+
+  /// Opens the key-in wizard from Key in on the projection wizard, which starts it from the zone chosen there, under
+  /// the script; `after` runs on the projection wizard once the key-in is done, and must close it.
+  void KeyInFromTheProjectionWizard(const test::Surveyor::Script& script, const test::Surveyor::Script& after) {
+    RunProjectionWizard([&] {
+      surveyor.Expect(kTypesPage, script);
+      surveyor.Click(kKeyIn);
+      after();
+    });
+  }
+
   /// A Lambert zone with two parallels on a keyed ellipsoid and a keyed seven-parameter datum.
   void KeyInLambertZone() {
     surveyor.Choose(kProjectionType, 2);
@@ -136,8 +166,7 @@ class KeyInWizard : public testing::Test {
 };
 
 TEST_F(KeyInWizard, AKeyedLambertZoneIsStoredUnderItsNamesAndConvertsLikeProj) {
-  CProjectionWizard wizard;
-  surveyor.Run(wizard, [&] {
+  RunProjectionWizard([&] {
     surveyor.Expect(kTypesPage, [&] {
       KeyInLambertZone();
       EXPECT_THAT(SummaryLines(surveyor), Contains("Scale (ppm) = 1.5000"));
@@ -179,64 +208,64 @@ TEST_F(KeyInWizard, AKeyedLambertZoneIsStoredUnderItsNamesAndConvertsLikeProj) {
   EXPECT_NEAR(stored.GetEllipsoidAxes()->inverseFlattening, 297, 1e-9);
 
   // Keyed in again, the stored zone is adopted whatever it is called now.
-  CProjectionKeyInWizard again;
-  CCvanProjectionRecord& record = again.m_record;
-  surveyor.Run(again, [&] {
-    KeyInLambertZone();
-    surveyor.Expect(kSavePrompt, [&] {
-      surveyor.Type(kRecordName, "Another name");
-      surveyor.Ok();
-    });
-    surveyor.Expect(kNamePrompt, [&] {
-      surveyor.Type(kName, "Another datum");
-      surveyor.Ok();
-    });
-    surveyor.Expect(kNamePrompt, [&] {
-      surveyor.Type(kName, "Another ellipsoid");
-      surveyor.Ok();
-    });
-    surveyor.ExpectMessage(kAdoptedZone);
-    surveyor.Finish();
-  });
-  EXPECT_EQ(record.m_strRecordName, "Lambert keyed");
-  EXPECT_EQ(record.m_strZoneGroupName, "Keyed");
+  KeyInFromTheProjectionWizard(
+      [&] {
+        KeyInLambertZone();
+        surveyor.Expect(kSavePrompt, [&] {
+          surveyor.Type(kRecordName, "Another name");
+          surveyor.Ok();
+        });
+        surveyor.Expect(kNamePrompt, [&] {
+          surveyor.Type(kName, "Another datum");
+          surveyor.Ok();
+        });
+        surveyor.Expect(kNamePrompt, [&] {
+          surveyor.Type(kName, "Another ellipsoid");
+          surveyor.Ok();
+        });
+        surveyor.ExpectMessage(kAdoptedZone);
+        surveyor.Finish();
+      },
+      [&] {
+        EXPECT_EQ(surveyor.Text(kZones), "Lambert keyed");
+        EXPECT_EQ(surveyor.Text(kZoneGroups), "Keyed");
+        surveyor.Cancel();
+      });
   EXPECT_FALSE(database.ZoneInGroupExists("UTM", "Another name"));
 }
 
 TEST_F(KeyInWizard, AZoneOnADatabaseDatumSkipsTheEllipsoidAndAsksOnlyForItsName) {
-  CProjectionKeyInWizard wizard;
-  CCvanProjectionRecord& record = wizard.m_record;
-  record = test::Utm32();
-  record.m_wProjectionRecordType = static_cast<std::uint16_t>(record.m_wZoneType);
-  record.m_strZoneGroupName = "UTM";
-  ASSERT_EQ(surveyor.Run(wizard,
-                         [&] {
-                           surveyor.Choose(kProjectionType, 4);
-                           surveyor.Next();
-                           EXPECT_TRUE(surveyor.IsVisible(kSecondParameter));
-                           surveyor.Type(kSecondParameter, "53 18 56.9537");
-                           surveyor.Next();
-                           ASSERT_TRUE(surveyor.IsOpen(kObliqueMercatorPage));
-                           surveyor.Next();
-                           EXPECT_EQ(surveyor.Text(kDatums), "WGS 1984");
-                           surveyor.Next();
-                           ASSERT_TRUE(surveyor.IsOpen(kSummaryPage));
-                           // Azimuths at the equator and origins at the centre are different codes with different
-                           // words.
-                           EXPECT_THAT(SummaryLines(surveyor), Contains("Azimuth at = At the equator"));
-                           EXPECT_THAT(SummaryLines(surveyor), Contains("Origin = At the equator"));
-                           surveyor.Back();
-                           surveyor.Back();
-                           ASSERT_TRUE(surveyor.IsOpen(kObliqueMercatorPage));
-                           surveyor.Next();
-                           surveyor.Next();
-                           surveyor.Expect(kSavePrompt, [&] {
-                             surveyor.Type(kRecordName, "Skewed");
-                             surveyor.Ok();
-                           });
-                           surveyor.Finish();
-                         }),
-            DialogResult::Ok);
+  // Key in starts from UTM zone 32, chosen in the projection wizard.
+  CCvanProjectionRecord record;
+  KeyInFromTheProjectionWizard(
+      [&] {
+        surveyor.Choose(kProjectionType, 4);
+        surveyor.Next();
+        EXPECT_TRUE(surveyor.IsVisible(kSecondParameter));
+        surveyor.Type(kSecondParameter, "53 18 56.9537");
+        surveyor.Next();
+        ASSERT_TRUE(surveyor.IsOpen(kObliqueMercatorPage));
+        surveyor.Next();
+        EXPECT_EQ(surveyor.Text(kDatums), "WGS 1984");
+        surveyor.Next();
+        ASSERT_TRUE(surveyor.IsOpen(kSummaryPage));
+        // Azimuths at the equator and origins at the centre are different codes with different
+        // words.
+        EXPECT_THAT(SummaryLines(surveyor), Contains("Azimuth at = At the equator"));
+        EXPECT_THAT(SummaryLines(surveyor), Contains("Origin = At the equator"));
+        surveyor.Back();
+        surveyor.Back();
+        ASSERT_TRUE(surveyor.IsOpen(kObliqueMercatorPage));
+        surveyor.Next();
+        surveyor.Next();
+        surveyor.Expect(kSavePrompt, [&] {
+          surveyor.Type(kRecordName, "Skewed");
+          surveyor.Ok();
+        });
+        record = dynamic_cast<CProjectionKeyInWizard&>(surveyor.Front()).m_record;
+        surveyor.Finish();
+      },
+      [&] { surveyor.Cancel(); });
   EXPECT_EQ(record.m_wZoneType, ZoneType::ObliqueMercatorAngle);
   EXPECT_EQ(record.m_wDatumType, DatumType::NoDatum);
   ASSERT_TRUE(database.ZoneInGroupExists("UTM", "Skewed"));
@@ -247,8 +276,7 @@ TEST_F(KeyInWizard, AZoneOnADatabaseDatumSkipsTheEllipsoidAndAsksOnlyForItsName)
 
 TEST_F(KeyInWizard, WithNothingToStartFromAPlainTransverseMercatorZoneIsKeyed) {
   ASSERT_EQ(database.DeleteZone("UTM", "Zone 32"), ResultCode::Ok);
-  CProjectionWizard wizard;
-  surveyor.Run(wizard, [&] {
+  RunProjectionWizard([&] {
     surveyor.Expect(kTypesPage, [&] {
       EXPECT_EQ(surveyor.Text(kProjectionType), "Transverse Mercator");
       surveyor.Next();

@@ -116,13 +116,13 @@ TEST_F(ProjectionWizard, FinishPutsTheChosenZoneAndGeoidInForceAndTheSameAgainCh
   StoreZone(test::Utm32(), "UTM", "Zone 32");
   StoreZone(test::Utm32OnBessel(), "Germany", "GK 3");
   RunWizard([&] {
-              surveyor.Choose(kZoneGroups, "UTM");
-              EXPECT_EQ(surveyor.Text(kDatums), "WGS 1984");
-              surveyor.Check(kGeoidSwitch);
-              surveyor.Choose(kGeoids, "Level");
-              surveyor.Picture("projection_wizard");
-              surveyor.Finish();
-            });
+    surveyor.Choose(kZoneGroups, "UTM");
+    EXPECT_EQ(surveyor.Text(kDatums), "WGS 1984");
+    surveyor.Check(kGeoidSwitch);
+    surveyor.Choose(kGeoids, "Level");
+    surveyor.Picture("projection_wizard");
+    surveyor.Finish();
+  });
 
   EXPECT_TRUE(engine.IsTransformerReady());
   EXPECT_EQ(engine.GetZoneName(), "Zone 32");
@@ -141,10 +141,10 @@ TEST_F(ProjectionWizard, FinishPutsTheChosenZoneAndGeoidInForceAndTheSameAgainCh
   CProjectionRecordSelection::GetRememberedSelection() = {
       .geoidName = "Level", .zoneName = "Zone 32", .zoneGroupName = "UTM", .datumName = "WGS 1984"};
   RunWizard([&] {
-              EXPECT_EQ(surveyor.Text(kZones), "Zone 32");
-              EXPECT_TRUE(surveyor.IsChecked(kGeoidSwitch));
-              surveyor.Finish();
-            });
+    EXPECT_EQ(surveyor.Text(kZones), "Zone 32");
+    EXPECT_TRUE(surveyor.IsChecked(kGeoidSwitch));
+    surveyor.Finish();
+  });
   EXPECT_EQ(ProjectionRecords(), stored);
   EXPECT_EQ(engine.GetScaleMode(), static_cast<int>(ScaleMode::Fixed));
   EXPECT_TRUE(engine.IsTransformerReady());
@@ -154,9 +154,9 @@ TEST_F(ProjectionWizard, CancelPutsTheJobsProjectionInForceAgain) {
   StoreZone(test::Utm32(), "UTM", "Zone 32");
   ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
   RunWizard([&] {
-              EXPECT_FALSE(engine.IsTransformerReady());
-              surveyor.Cancel();
-            });
+    EXPECT_FALSE(engine.IsTransformerReady());
+    surveyor.Cancel();
+  });
   EXPECT_TRUE(engine.IsTransformerReady());
 }
 
@@ -186,16 +186,16 @@ TEST_F(ProjectionWizard, InALocalisationTheLastSiteLeavesItsZoneAndTheLastZoneEn
   CProjectionRecordSelection::GetRememberedSelection().mode = SelectionMode::Site;
   // In a localisation the wizard opens from New in the localisation's setup.
   RunWizardFromTheLocalisation([&] {
-              EXPECT_THAT(surveyor.Entries(kZones), ElementsAre("Quarry"));
-              EXPECT_TRUE(surveyor.IsChecked(kSiteMode));
-              surveyor.ExpectMessage(kConfirmSiteDeletion, DialogResult::Ok);
-              surveyor.Click(kDelete);
-              EXPECT_FALSE(surveyor.IsChecked(kSiteMode));
-              EXPECT_EQ(surveyor.Text(kZones), "Zone 32");
-              surveyor.ExpectMessage(kConfirmZoneDeletion, DialogResult::Ok);
-              surveyor.ExpectMessage(kDatabaseEmpty);
-              surveyor.Click(kDelete);
-            });
+    EXPECT_THAT(surveyor.Entries(kZones), ElementsAre("Quarry"));
+    EXPECT_TRUE(surveyor.IsChecked(kSiteMode));
+    surveyor.ExpectMessage(kConfirmSiteDeletion, DialogResult::Ok);
+    surveyor.Click(kDelete);
+    EXPECT_FALSE(surveyor.IsChecked(kSiteMode));
+    EXPECT_EQ(surveyor.Text(kZones), "Zone 32");
+    surveyor.ExpectMessage(kConfirmZoneDeletion, DialogResult::Ok);
+    surveyor.ExpectMessage(kDatabaseEmpty);
+    surveyor.Click(kDelete);
+  });
   EXPECT_FALSE(m_database.SiteExists("Quarry"));
   EXPECT_EQ(m_database.GetLocalizationZoneCount(), 0);
 }
