@@ -20,6 +20,17 @@ class ScaleFactorPage : public testing::Test {
  protected:
   CHvnProjection& Projection() { return job.GetCurrentSetup().GetProjectionEngine(); }
 
+  /// On the scale page: the edit button's dialog, set to a fixed combined factor.
+  void EditToFixedFactor(const QString& factor) {
+    surveyor.Expect(kScaleSettings, [this, factor] {
+      surveyor.ExpectMenu(kCombined);
+      surveyor.Click(kModeMenu);
+      surveyor.Type(kFactor, factor);
+      surveyor.Ok();
+    });
+    surveyor.Click(kEdit);
+  }
+
   JobBuilder job;
   test::Surveyor surveyor;
 };
@@ -28,13 +39,7 @@ TEST_F(ScaleFactorPage, AnEditedScaleIsMarkedUntilTheSettingsAreConfirmed) {
   CProgramSettings settings(settings_pages::kScaleFactor);
   const DialogResult result = surveyor.Run(settings, [&] {
     EXPECT_TRUE(surveyor.Text(kSummary).startsWith("The job uses no scale factor"));
-    surveyor.Expect(kScaleSettings, [&] {
-      surveyor.ExpectMenu(kCombined);
-      surveyor.Click(kModeMenu);
-      surveyor.Type(kFactor, "0.9998");
-      surveyor.Ok();
-    });
-    surveyor.Click(kEdit);
+    EditToFixedFactor("0.9998");
     EXPECT_TRUE(surveyor.Text(kSummary).contains("0.999800"));
     EXPECT_TRUE(surveyor.Text(kSummary).contains("Not yet applied"));
     // Nothing reaches the job before the settings are confirmed.
@@ -50,13 +55,7 @@ TEST_F(ScaleFactorPage, AScaleThatTheJobCannotStoreIsSaidSo) {
   constexpr TextId kNotStored{8984};
   CProgramSettings settings(settings_pages::kScaleFactor);
   surveyor.Run(settings, [&] {
-    surveyor.Expect(kScaleSettings, [&] {
-      surveyor.ExpectMenu(kCombined);
-      surveyor.Click(kModeMenu);
-      surveyor.Type(kFactor, "0.9998");
-      surveyor.Ok();
-    });
-    surveyor.Click(kEdit);
+    EditToFixedFactor("0.9998");
     const test::FullDisk disk(0);
     surveyor.ExpectMessage(kNotStored);
     surveyor.Ok();
