@@ -288,6 +288,7 @@ void CProgramSettings::ApplyPages() {
 
 void CProgramSettings::StoreAndSave() {
   CCorvaneDoc* document = GetJobDocument();
+  // The program's settings hold the units too; the job's record of them is written again at each confirmation.
   if (document && document->GetJobFile().IsOpen()) (void)document->UpdateUnitsRecord();
   GetSettings().LoadSave(true);
 }
