@@ -175,6 +175,7 @@ void CHvnProjection::RemoveProjectionParts(bool horizontal, bool vertical, bool 
   const bool mapMode = GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::MapProjection);
   const bool everything = horizontal && vertical && (!mapMode || ground || !UsesGroundCoordinates());
   if (!everything) {
+    // On the records in memory; what fails leaves its error text for the caller, which stores the record after.
     if (ground) (void)RemoveGroundParameters();
     if (horizontal) (void)ResultFrom(PrimaryRecord().ClearHorizontalAdjustment());
     if (vertical) (void)ResultFrom(PrimaryRecord().ClearVerticalAdjustment());

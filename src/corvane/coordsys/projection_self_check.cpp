@@ -179,7 +179,7 @@ bool CProjectionEngine::CheckProjectionAgainstTransformer(CCvanProjectionRecord 
     remembered = lines.size();
     if (m_primary.HasRecord()) {
       CCvanProjectionRecord filled;
-      (void)CopyToJobRecord(m_primary, filled);
+      (void)CopyToJobRecord(m_primary, filled);  // a copy in memory, which the comparison below reports on
       if (static_cast<int>(given.m_wHvnProjectionH) != m_horizontalMode) lines << Bust("m_wHvnProjectionH");
       if (static_cast<int>(given.m_wHvnProjectionV) != m_verticalMode) lines << Bust("m_wHvnProjectionV");
       if (given.GetOptionLowByte() != (GetRecordOption() & 0xFF)) lines << Bust("m_wOption");
@@ -192,7 +192,7 @@ bool CProjectionEngine::CheckProjectionAgainstTransformer(CCvanProjectionRecord 
     remembered = lines.size();
     if (local) {
       CCvanProjectionRecord filled;
-      (void)m_primary.CopyLocalizationToJobRecord(filled);
+      (void)m_primary.CopyLocalizationToJobRecord(filled);  // a copy in memory, compared below
       CompareFields(kLocalizationFields, given, filled, lines);
       if (m_primary.HasGeoid()) {
         if (!EqualsIgnoringCase(given.m_strGeoidName, m_primary.GetGeoidName())) lines << Bust("m_strGeoidName");

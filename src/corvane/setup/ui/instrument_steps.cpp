@@ -41,7 +41,7 @@ bool TurnInstrumentTo(double circle, double zenith) {
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
   if (!iTurnTo(instrument, circle, zenith)) return false;
   while (iWaitingForAsyncOp(instrument)) {
-    std::ignore = progress.PumpAndCheckClosed();
+    std::ignore = progress.PumpAndCheckClosed();  // only keeps the screen alive; the turn is not cancellable
     Clock::Sleep(kTurnPoll);
   }
   return true;
