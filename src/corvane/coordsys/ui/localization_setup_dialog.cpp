@@ -241,7 +241,7 @@ void CProjectionLocalizationSetup::StoreLocalisation() {
   engine.SetVerticalMode(static_cast<int>(VerticalProjectionMode::GeoidOrCalibration));
   const QString geoidName = Item<CCustomComboBox>(kGeoid).GetLBText(m_geoidIndex);
   if (engine.HasMapProjection() || engine.HasLocalization()) {
-    // On the engine in memory, before the site below is made from it; an old geoid that stays goes with the site.
+    // On the engine in memory, before the site below is made from it.
     if (m_useGeoid) {
       (void)engine.SetGeoid(geoidName, {});
     } else {
