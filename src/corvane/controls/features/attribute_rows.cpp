@@ -52,6 +52,7 @@ bool CCompoundKdlAttributeCtrl::ApplyInitialCodes() {
   } else if (!m_strSourceCode.isEmpty()) {
     if (CCorvaneDoc* job = GetJobDocument()) {
       GetFeatureCodeState().recentCodes.picked = m_strSourceCode;
+      // Onto the row's codes, not the job; it says itself why a code is refused.
       std::ignore = job->AddCodeToPoint(m_strPointName, m_bLoadFromPoint, &m_featureBar, m_codePairs, m_attributes,
                                         m_strSourceCode);
     }

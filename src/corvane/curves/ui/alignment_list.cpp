@@ -340,6 +340,7 @@ void CEditAlignment::OnDelete() {
 }
 
 void CEditAlignment::OnCreatePoints() {
+  // It names the point that could not be stored; the count is for other callers.
   if (const CPolyRecord* alignment = GetSelectedAlignment(false)) std::ignore = CreateAlignmentPoints(*alignment, this);
 }
 
