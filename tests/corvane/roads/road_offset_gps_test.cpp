@@ -32,6 +32,14 @@ constexpr ControlId kRoadStationOffset{32918};
 /// The sample road moved so that the rover stands 2 m right of its centreline at station 50.
 class GnssRoadStationOffset : public GnssStaking {
  protected:
+  /// Runs the routine from its tile under the script, which must close it.
+  void RunFromTheTile(const ::test::Surveyor::Script& script) {
+    CommandTable roads;
+    RegisterRoadCommands(roads);
+    surveyor.Expect(kPickRoadPage, script);
+    EXPECT_TRUE(roads.Run(kRoadStationOffset));
+  }
+
   GnssRoadStationOffset() {
     const CLocation here = RoverGrid();
     CSurveyFileRecordLnxRoad road = sample::StraightRoad("Main");
@@ -57,8 +65,7 @@ class GnssRoadStationOffset : public GnssStaking {
 };
 
 TEST_F(GnssRoadStationOffset, TheRoversStationAndOffsetAgainstTheRoadAreShownAndStoredAsALineStake) {
-  CRoadStationOffsetGpsWizard wizard;
-  surveyor.Run(wizard, [&] {
+  RunFromTheTile([&] {
     ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
     surveyor.Choose({kRoadChoice, kRoadList}, "Main");
     surveyor.Next();

@@ -1,19 +1,18 @@
-#include "corvane/roads/ui/road_offset_screens.h"
-
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/roads/ui/road_commands.h"
-#include "corvane/roads/ui/show_station_offset.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/stake_wizard_fixture.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/wizard.h"
 #include "jobfile/records/stakeout_records.h"
 
 namespace corvane {
@@ -22,6 +21,8 @@ namespace {
 constexpr DialogId kPickRoadPage{2111};
 constexpr DialogId kMeasurePage{227};
 constexpr DialogId kLinePage{2070};
+constexpr ControlId kRoadStationOffset{32918};
+constexpr ControlId kShowStationOffset{32916};
 constexpr DialogId kShowPage{222};
 constexpr ControlId kStartStation{555};
 constexpr ControlId kRoadChoice{1432};
@@ -46,6 +47,14 @@ QString Text(unsigned id) {
 /// A station at 1020, 5040, 101 beside the sample road, oriented on grid north, with the manual instrument.
 class RoadStationOffset : public StakeWizardTest {
  protected:
+  /// Runs the routine from its tile under the script, which must close it; the wizard opens on `page`.
+  void RunFromTheTile(ControlId command, DialogId page, const test::Surveyor::Script& script) {
+    CommandTable roads;
+    RegisterRoadCommands(roads);
+    surveyor.Expect(page, script);
+    EXPECT_TRUE(roads.Run(command));
+  }
+
   RoadStationOffset() {
     job.AddPoint("STN", {1020, 5040, 101});
     job.Occupy("STN");
@@ -63,8 +72,7 @@ class RoadStationOffset : public StakeWizardTest {
 };
 
 TEST_F(RoadStationOffset, APointMeasuredBesideTheRoadGetsItsStationAndOffsetAndIsStoredAsALineStake) {
-  CRoadStationOffsetWizard wizard;
-  surveyor.Run(wizard, [&] {
+  RunFromTheTile(kRoadStationOffset, kPickRoadPage, [&] {
     ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
     surveyor.Choose({kRoadChoice, kRoadList}, "Main");
     EXPECT_EQ(surveyor.Text(kRoadStart), FormatStation(0));
@@ -111,7 +119,6 @@ TEST_F(RoadStationOffset, APointMeasuredBesideTheRoadGetsItsStationAndOffsetAndI
 }
 
 TEST_F(RoadStationOffset, AStakeThatTheJobCannotTakeIsSaidSo) {
-  constexpr ControlId kRoadStationOffset{32918};
   constexpr TextId kPointNotStored{8931};
   RegisterRoadCommands(commands);
   surveyor.Expect(kPickRoadPage, [&] {
@@ -133,8 +140,7 @@ TEST_F(RoadStationOffset, AStakeThatTheJobCannotTakeIsSaidSo) {
 TEST_F(RoadStationOffset, TheRoadListOffersOnlyTheRoadsThatHaveAName) {
   ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("")), true));
   ASSERT_EQ(GetJobRoads(job).Roads().size(), 3u);
-  CRoadStationOffsetWizard wizard;
-  surveyor.Run(wizard, [&] {
+  RunFromTheTile(kRoadStationOffset, kPickRoadPage, [&] {
     ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
     EXPECT_EQ(surveyor.Entries({kRoadChoice, kRoadList}), QStringList({"Main", "Other"}));
     surveyor.Cancel();
@@ -150,8 +156,7 @@ TEST_F(RoadStationOffset, ShowStationAndOffsetMeasuresAgainstALineAndStoresTheSt
   ASSERT_TRUE(job.SavePolyline(fence));
   GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(fence);
 
-  CShowStationOffsetWizard wizard;
-  surveyor.Run(wizard, [&] {
+  RunFromTheTile(kShowStationOffset, kLinePage, [&] {
     ASSERT_TRUE(surveyor.IsOpen(kLinePage));
     surveyor.Type({kStartStation, kRowEdit}, "1000");
     surveyor.Next();

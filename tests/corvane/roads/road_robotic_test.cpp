@@ -2,14 +2,15 @@
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
-#include "corvane/roads/ui/road_offset_screens.h"
-#include "corvane/roads/ui/show_station_offset.h"
+#include "corvane/roads/ui/road_commands.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/robotic_stake_fixture.h"
+#include "framework/ui/wizard.h"
 #include "instruments/messages.h"
 #include "jobfile/records/stakeout_records.h"
 
@@ -18,6 +19,9 @@ namespace {
 
 constexpr DialogId kRoadPage{226};
 constexpr DialogId kLinePage{2070};
+constexpr DialogId kPickRoadPage{2111};
+constexpr ControlId kRoadStationOffset{32918};
+constexpr ControlId kShowStationOffset{32916};
 constexpr DialogId kShowPage{221};
 constexpr ControlId kRoadChoice{1432};
 constexpr ControlId kRoadList{4075};
@@ -32,6 +36,14 @@ constexpr ControlId kSlopeDistance{925};
 /// The robotic instrument on a station at 1020, 5040, 101 beside the sample road, with no prompts before storing.
 class RoadRobotic : public RoboticStakeTest {
  protected:
+  /// Runs the routine from its tile under the script, which must close it; the wizard opens on `page`.
+  void RunFromTheTile(ControlId command, DialogId page, const test::Surveyor::Script& script) {
+    CommandTable roads;
+    RegisterRoadCommands(roads);
+    surveyor.Expect(page, script);
+    EXPECT_TRUE(roads.Run(command));
+  }
+
   RoadRobotic() {
     job.AddPoint("STN", {1020, 5040, 101});
     job.Occupy("STN");
@@ -75,9 +87,8 @@ class RoadRobotic : public RoboticStakeTest {
 };
 
 TEST_F(RoadRobotic, TheRoadPageFollowsThePrismAndStoresWhereItStands) {
-  CRoadStationOffsetWizard wizard;
   WalkTo({1002, 5050, 100.5});
-  surveyor.Run(wizard, [&] {
+  RunFromTheTile(kRoadStationOffset, kPickRoadPage, [&] {
     surveyor.Choose({kRoadChoice, kRoadList}, "Main");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
@@ -109,9 +120,8 @@ TEST_F(RoadRobotic, TheRoadPageFollowsThePrismAndStoresWhereItStands) {
 
 TEST_F(RoadRobotic, MeasuringOnDemandTakesOneShotPerPress) {
   GetSettings().m_stake.manualUpdating = true;
-  CRoadStationOffsetWizard wizard;
   WalkTo({1002, 5050, 100.5});
-  surveyor.Run(wizard, [&] {
+  RunFromTheTile(kRoadStationOffset, kPickRoadPage, [&] {
     surveyor.Choose({kRoadChoice, kRoadList}, "Main");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
@@ -128,9 +138,8 @@ TEST_F(RoadRobotic, MeasuringOnDemandTakesOneShotPerPress) {
 
 TEST_F(RoadRobotic, TheShowPageFollowsThePrismAlongTheLineAndDropsAShotWithoutDistance) {
   MakeFence();
-  CShowStationOffsetWizard wizard;
   WalkTo({1008.5, 5030, 100.2});
-  surveyor.Run(wizard, [&] {
+  RunFromTheTile(kShowStationOffset, kLinePage, [&] {
     ASSERT_TRUE(surveyor.IsOpen(kLinePage));
     surveyor.Type({kStartStation, kRowEdit}, "1000");
     surveyor.Next();
@@ -158,14 +167,13 @@ TEST_F(RoadRobotic, TheShowPageFollowsThePrismAlongTheLineAndDropsAShotWithoutDi
 TEST_F(RoadRobotic, ATargetOfAnotherKindWhileTrackingSendsTheSettingsOncePerChange) {
   instrument.SetCaps(InstCaps::ExchangesSettings);
   MakeFence();
-  CShowStationOffsetWizard wizard;
   WalkTo({1008.5, 5030, 100.2});
-  surveyor.Run(wizard, [&] {
+  RunFromTheTile(kShowStationOffset, kLinePage, [&] {
     surveyor.Type({kStartStation, kRowEdit}, "1000");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kShowPage));
     ASSERT_TRUE(ShowsStationAndOffset(1030, 1.5));
-    const WindowHandle page = wizard.GetCurrentPage()->GetHandle();
+    const WindowHandle page = dynamic_cast<CWizardCE&>(surveyor.Front()).GetCurrentPage()->GetHandle();
     const int before = instrument.Count("SendSettingsToInstrument");
     const TargetTypes start = GetJobDocument()->GetCurrentSetup().GetCurrentTargetType();
     const TargetTypes other = start == TargetTypes::Prism ? TargetTypes::Reflectorless : TargetTypes::Prism;

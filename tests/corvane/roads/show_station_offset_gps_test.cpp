@@ -2,7 +2,9 @@
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/roads/ui/road_commands.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/gnss/gnss_stake_fixture.h"
 #include "framework/text/resource_strings.h"
@@ -10,6 +12,8 @@
 
 namespace corvane {
 namespace {
+
+constexpr ControlId kShowStationOffset{32916};
 
 constexpr DialogId kLinePage{2070};
 constexpr DialogId kStakedPointPrompt{2030};
@@ -24,6 +28,14 @@ constexpr ControlId kFirstCoordinate{380};
 /// A fence due north, 2 m west of the rover, from 30 m south of it to 70 m north.
 class GnssShowStationOffset : public GnssStaking {
  protected:
+  /// Runs the routine from its tile under the script, which must close it.
+  void RunFromTheTile(const ::test::Surveyor::Script& script) {
+    CommandTable roads;
+    RegisterRoadCommands(roads);
+    surveyor.Expect(kLinePage, script);
+    EXPECT_TRUE(roads.Run(kShowStationOffset));
+  }
+
   GnssShowStationOffset() {
     const CLocation here = RoverGrid();
     job.AddPoint("A", here.Add({-2, -30, 0}));
@@ -41,8 +53,7 @@ class GnssShowStationOffset : public GnssStaking {
 };
 
 TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstTheLine) {
-  CShowStationOffsetGpsWizard wizard;
-  surveyor.Run(wizard, [&] {
+  RunFromTheTile([&] {
     ASSERT_TRUE(surveyor.IsOpen(kLinePage));
     surveyor.Type({kStartStation, kRowEdit}, "1000");
     surveyor.Next();
