@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -11,9 +12,7 @@
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/road_xml_files.h"
 #include "corvane/roads/sample_roads.h"
-#include "corvane/roads/ui/road_manager.h"
-#include "corvane/roads/ui/road_preview.h"
-#include "corvane/roads/ui/road_viewer.h"
+#include "corvane/roads/ui/road_commands.h"
 #include "corvane/settings/globals.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "support/program/job_builder.h"
@@ -28,6 +27,9 @@ constexpr ControlId kAlignmentName{336};
 using testing::Contains;
 using testing::ElementsAre;
 
+constexpr ControlId kManageRoads{32922};
+constexpr ControlId kPlan{4048};
+constexpr ControlId kProfile{4049};
 constexpr DialogId kManagerLayout{21406};
 constexpr DialogId kViewerLayout{21412};
 constexpr DialogId kElementsLayout{21418};
@@ -117,10 +119,30 @@ class RoadScreens : public testing::Test {
     });
   }
 
+  /// Opens the road manager from its command under the script, which must close it.
   void RunManager(test::Surveyor::Script script) {
+    CommandTable commands;
+    RegisterRoadCommands(commands);
     surveyor.Expect(kManagerLayout, std::move(script));
-    CLnxManageRoads manager;
-    std::ignore = manager.DoModal();
+    EXPECT_TRUE(commands.Run(kManageRoads));
+  }
+
+  /// Opens the viewer on the road as the surveyor does, from View in the road manager.
+  void ViewRoad(const QString& name, const test::Surveyor::Script& script) {
+    RunManager([&] {
+      surveyor.Choose(kRoads, name);
+      surveyor.Expect(kViewerLayout, script);
+      surveyor.Click(kView);
+      surveyor.Cancel();
+    });
+  }
+
+  /// Taps the corner of one of the viewer's small maps, which opens it full size.
+  void TapToExpand(ControlId map) {
+    auto* widget = dynamic_cast<QWidget*>(surveyor.Find(map));
+    ASSERT_TRUE(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() - 3, 3));
+    test::Surveyor::Settle();
   }
 
   JobBuilder job;
@@ -309,8 +331,7 @@ TEST_F(RoadScreens, AnExportThatCannotBeWrittenSaysSo) {
 
 TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignment) {
   Store(RampRoad());
-  CRoadRecord* road = GetJobRoads(job).FindNamed("Ramp");
-  surveyor.Expect(kViewerLayout, [&] {
+  ViewRoad("Ramp", [&] {
     EXPECT_EQ(surveyor.Entries(kTabs), QStringList({"View", "Templates", "Station equations", "Additional points"}));
     EXPECT_EQ(surveyor.Text(kRoadName), "\"Ramp.lnx\"");
     EXPECT_EQ(surveyor.Text(kFirstValue), FormatCoordinate(5000));
@@ -373,9 +394,6 @@ TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignmen
     surveyor.Click(kStorePoints);
     surveyor.Cancel();
   });
-  CViewRoadsDlg viewer;
-  viewer.m_pRoad = road;
-  std::ignore = viewer.DoModal();
 
   // The point at 500 lies beyond the road's end.
   ASSERT_EQ(screens.shown.size(), 1u);
@@ -400,7 +418,7 @@ TEST_F(RoadScreens, TheRoadPreviewsStepOverTheElementEdgesAndTheTemplateStations
   Store(record);
   CRoadRecord* road = GetJobRoads(job).FindNamed("Ramp");
   const CRoadRecord::PreviewPosition& position = road->m_previewPosition;
-  surveyor.Expect(kPreviewLayout, [&] {
+  const test::Surveyor::Script onThePlan = [&] {
     surveyor.Press(Qt::Key_Left);
     surveyor.Press(Qt::Key_Left);
     EXPECT_EQ(position.element, -2);
@@ -429,13 +447,8 @@ TEST_F(RoadScreens, TheRoadPreviewsStepOverTheElementEdgesAndTheTemplateStations
     EXPECT_EQ(position.element, -1);
     EXPECT_NEAR(position.offset, -3.5, 1e-9);
     surveyor.Cancel();
-  });
-  CViewRoadsHorizontalPreview plan;
-  plan.m_pRoad = road;
-  std::ignore = plan.DoModal();
-
-  // The cross section opens where the plan stopped.
-  surveyor.Expect(kPreviewLayout, [&] {
+  };
+  const test::Surveyor::Script onTheSection = [&] {
     EXPECT_NEAR(position.station, 0, 1e-9);
     surveyor.Press(Qt::Key_Up);
     EXPECT_NEAR(position.station, 100, 1e-9);
@@ -444,10 +457,15 @@ TEST_F(RoadScreens, TheRoadPreviewsStepOverTheElementEdgesAndTheTemplateStations
     WaitForMap(surveyor);
     surveyor.Picture("road_section_preview");
     surveyor.Cancel();
+  };
+  ViewRoad("Ramp", [&] {
+    surveyor.Expect(kPreviewLayout, onThePlan);
+    TapToExpand(kPlan);
+    // The cross section opens where the plan stopped.
+    surveyor.Expect(kPreviewLayout, onTheSection);
+    TapToExpand(kProfile);
+    surveyor.Cancel();
   });
-  CViewRoadsVerticalPreview section;
-  section.m_pRoad = road;
-  std::ignore = section.DoModal();
 }
 
 }  // namespace
