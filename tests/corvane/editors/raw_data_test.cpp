@@ -28,6 +28,18 @@ using testing::ElementsAre;
 
 constexpr DialogId kSearchPrompt{21396};
 constexpr DialogId kPointEditor{1857};
+constexpr ControlId kRawDataCommand{32894};
+constexpr DialogId kViewer{21086};
+constexpr ControlId kEditPointsCommand{32821};
+constexpr DialogId kPointList{1883};
+constexpr ControlId kPoints{539};
+constexpr ControlId kEditPointInList{288};
+constexpr TextId kHowToUse{7339};
+constexpr ControlId kEditorTabs{489};
+constexpr int kDerivationTab = 2;
+constexpr ControlId kShowRawData{3938};
+/// The point whose derivation shows the raw data without editing.
+constexpr auto kViewedPoint = "1";
 constexpr ControlId kFirst{3785};
 constexpr ControlId kLast{3786};
 constexpr ControlId kBack{3787};
@@ -228,6 +240,44 @@ TEST_F(RawData, ATextSearchStopsAtTheFirstRecordThatHoldsTheTextAndACancelStopsI
 
 class RawDataViewer : public RawData {
  protected:
+  using ViewerScript = std::function<void(CRawDataViewer&)>;
+
+  /// Opens the viewer from its command under the script, which must close it.
+  void OpenViewer(const ViewerScript& script) {
+    CommandTable commands;
+    RegisterEditorCommands(commands);
+    surveyor.Expect(kViewer, [&] { script(Viewer()); });
+    EXPECT_TRUE(commands.Run(kRawDataCommand));
+  }
+
+  /// Opens the viewer as a point's derivation in the point editor shows it, where the records behind the point may
+  /// not change; the point is chosen in the point list.
+  void ShowRawDataOf(const QString& point, const ViewerScript& script) {
+    CommandTable commands;
+    RegisterEditorCommands(commands);
+    surveyor.ExpectMessage(kHowToUse);
+    surveyor.Expect(kPointList, [&] {
+      surveyor.Choose(kPoints, point);
+      surveyor.Expect(kPointEditor, [&] {
+        surveyor.Choose(kEditorTabs, kDerivationTab);
+        surveyor.Expect(kViewer, [&] { script(Viewer()); });
+        surveyor.Click(kShowRawData);
+        surveyor.Cancel();
+      });
+      surveyor.Click(kEditPointInList);
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kEditPointsCommand));
+  }
+
+  /// As it opens while editing is allowed, and from a point's derivation while it is not.
+  void OpenViewer(bool editing, const QString& point, const ViewerScript& script) {
+    if (editing) return OpenViewer(script);
+    ShowRawDataOf(point, script);
+  }
+
+  CRawDataViewer& Viewer() const { return dynamic_cast<CRawDataViewer&>(surveyor.Front().GetTopLevel()); }
+
   QString SelectedLabel(CRawDataViewer& viewer) const {
     const RawDataNode* node = viewer.GetTree().GetSelectedNode();
     return node ? node->label : QString();
@@ -242,8 +292,7 @@ class RawDataViewer : public RawData {
     file.close();
     job.Add(CSurveyFileRecordExternalFile(type, storedName, {}));
     GetPastResults().RemoveAll();
-    CRawDataViewer viewer;
-    surveyor.Run(viewer, [&] {
+    OpenViewer([&](CRawDataViewer& viewer) {
       CRawDataTreeCtrl& tree = viewer.GetTree();
       surveyor.Expect(shown, answer);
       tree.RunCommand(*tree.GetModel().TopNodes().back(), ControlId{108});
@@ -258,8 +307,7 @@ TEST_F(RawDataViewer, OpensOnTheLastRecordAndGoesBackAndForth) {
   job.AddPoint("1", {5000, 2000, 100});
   job.AddPoint("2", {5100, 2000, 100});
   job.AddPoint("3", {5200, 2000, 100});
-  CRawDataViewer viewer;
-  surveyor.Run(viewer, [&] {
+  OpenViewer([&](CRawDataViewer& viewer) {
     surveyor.Picture("raw_data");
     EXPECT_EQ(SelectedLabel(viewer), "Keyed-in point 3");
     EXPECT_FALSE(surveyor.IsEnabled(kBack));
@@ -286,8 +334,7 @@ TEST_F(RawDataViewer, FindsByPointAndSaysSoWhenNothingUsesIt) {
   job.AddPoint("2", {5100, 2000, 100});
   job.Occupy("1", "2");
   job.Shoot("3", {5030, 2040, 101});
-  CRawDataViewer viewer;
-  surveyor.Run(viewer, [&] {
+  OpenViewer([&](CRawDataViewer& viewer) {
     surveyor.Expect(kSearchPrompt, [&] {
       surveyor.Click(CExistingPointAndStringPrompter::kByPoint);
       surveyor.Type(CExistingPointAndStringPrompter::kPoint, "1");
@@ -313,15 +360,10 @@ TEST_F(RawDataViewer, FindsByPointAndSaysSoWhenNothingUsesIt) {
 }
 
 TEST_F(RawDataViewer, FindNextLooksForTheNextRecordWithTheTextAndStartsOverAtTheEnd) {
-  constexpr ControlId kRawDataCommand{32894};
-  constexpr DialogId kViewer{21086};
   ASSERT_TRUE(job.AddNote(NoteType::User, "Kerb starts", {}));
   job.AddPoint("1", {5000, 2000, 100});
   ASSERT_TRUE(job.AddNote(NoteType::User, "Kerb ends", {}));
-  CommandTable commands;
-  RegisterEditorCommands(commands);
-  surveyor.Expect(kViewer, [&] {
-    CRawDataViewer& viewer = dynamic_cast<CRawDataViewer&>(surveyor.Front().GetTopLevel());
+  OpenViewer([&](CRawDataViewer& viewer) {
     surveyor.Expect(kSearchPrompt, [&] {
       surveyor.Click(CExistingPointAndStringPrompter::kByText);
       surveyor.Type({CExistingPointAndStringPrompter::kText, kRowEdit}, "kerb");
@@ -336,15 +378,12 @@ TEST_F(RawDataViewer, FindNextLooksForTheNextRecordWithTheTextAndStartsOverAtThe
     EXPECT_EQ(SelectedLabel(viewer), "Note: Kerb starts");
     surveyor.Cancel();
   });
-  EXPECT_TRUE(commands.Run(kRawDataCommand));
 }
 
 TEST_F(RawDataViewer, EditsAPointFromItsRecordUnlessOnlyShowing) {
   job.AddPoint("1", {5000, 2000, 100});
   for (const bool editing : {false, true}) {
-    CRawDataViewer viewer;
-    viewer.SetAllowEditing(editing);
-    surveyor.Run(viewer, [&] {
+    OpenViewer(editing, kViewedPoint, [&](CRawDataViewer& viewer) {
       CRawDataTreeCtrl& tree = viewer.GetTree();
       RawDataNode& record =
           *tree.GetModel().TopNodes()[*tree.GetModel().FindTopNode(job.Point("1").GetHorizontalSourceId())];
@@ -414,10 +453,9 @@ TEST_F(RawDataViewer, ChangesTheDescriptionOfALevelRunUnlessOnlyShowing) {
   CSurveyFileRecordLeveling_LL_LevelOpenLoop run;
   run.m_Description = "North run";
   const CDbId id = job.Add(run).GetId();
+  job.AddPoint(kViewedPoint, {5000, 2000, 100});
   for (const bool editing : {false, true}) {
-    CRawDataViewer viewer;
-    viewer.SetAllowEditing(editing);
-    surveyor.Run(viewer, [&] {
+    OpenViewer(editing, kViewedPoint, [&](CRawDataViewer& viewer) {
       CRawDataTreeCtrl& tree = viewer.GetTree();
       RawDataNode& node = *tree.GetModel().TopNodes()[*tree.GetModel().FindTopNode(id)];
       const auto commands = tree.CommandsOf(node);
@@ -457,8 +495,7 @@ TEST_F(RawDataViewer, OffersTheGnssEditorsButNoMoveForANetworksVirtualBase) {
   base.m_BaseFlags = GpsBaseFlag::VirtualBase;
   const CDbId virtualId = job.Add(base).GetId();
 
-  CRawDataViewer viewer;
-  surveyor.Run(viewer, [&] {
+  OpenViewer([&](CRawDataViewer& viewer) {
     CRawDataTreeCtrl& tree = viewer.GetTree();
     const auto offers = [&](CDbId id, int command) {
       const auto commands = tree.CommandsOf(*tree.GetModel().TopNodes()[*tree.GetModel().FindTopNode(id)]);
@@ -513,8 +550,7 @@ TEST_F(RawDataViewer, CorrectsAKeyedInObservationAndWorksThePointOutAgain) {
     return std::ranges::find(commands, command) != commands.end();
   };
   {
-    CRawDataViewer viewer;
-    surveyor.Run(viewer, [&] {
+    OpenViewer([&](CRawDataViewer& viewer) {
       EXPECT_FALSE(offers(viewer.GetTree(), observationId, kCorrectObservation)) << "measured, not keyed in";
       EXPECT_TRUE(offers(viewer.GetTree(), repeatedId, kCorrectRepetition));
       surveyor.Cancel();
@@ -532,9 +568,7 @@ TEST_F(RawDataViewer, CorrectsAKeyedInObservationAndWorksThePointOutAgain) {
   ASSERT_TRUE(job.StoreRecord(std::move(setup)));
 
   for (const bool editing : {false, true}) {
-    CRawDataViewer viewer;
-    viewer.SetAllowEditing(editing);
-    surveyor.Run(viewer, [&] {
+    OpenViewer(editing, kViewedPoint, [&](CRawDataViewer& viewer) {
       CRawDataTreeCtrl& tree = viewer.GetTree();
       EXPECT_EQ(offers(tree, observationId, kCorrectObservation), editing);
       EXPECT_EQ(offers(tree, repeatedId, kCorrectRepetition), editing);
@@ -645,8 +679,7 @@ TEST_F(LevelReadingCorrection, ACorrectedBacksightMovesEveryHeightOfTheLoopThatB
   const CDbId electronicId = job.StoreLevelingObservation(electronic, nullptr, false);
 
   const auto entry = [](CDbId id) { return RawDataNode{.kind = RawDataNodeKind::Record, .record = id}; };
-  CRawDataViewer viewer;
-  surveyor.Run(viewer, [&] {
+  OpenViewer([&](CRawDataViewer& viewer) {
     CRawDataTreeCtrl& tree = viewer.GetTree();
     EXPECT_THAT(tree.CommandsOf(entry(ReadingOf(backsight))), testing::Contains(kCorrectThreeWires));
     EXPECT_THAT(tree.CommandsOf(entry(ReadingOf(turn))), testing::Contains(kCorrectMiddleWire));
