@@ -1,5 +1,8 @@
-#include "corvane/editors/ui/note_dialog.h"
+#include "corvane/editors/raw_data/raw_data_tree.h"
+#include "corvane/editors/ui/editor_commands.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
+#include "corvane/frame/command_table.h"
+#include "corvane/jobdata/notes/note_codes.h"
 #include "corvane/settings/globals.h"
 #include "framework/ui/controls/easy_edit.h"
 #include "jobfile/records/job_records.h"
@@ -22,12 +25,24 @@ constexpr ControlId kCodeText{3340};
 constexpr ControlId kViewerNote{3790};
 constexpr ControlId kViewerTimeNote{3789};
 constexpr DialogId kCodeEditor{20833};
+constexpr ControlId kAddNoteCommand{32948};
+constexpr ControlId kRawDataCommand{32894};
+constexpr DialogId kViewer{21086};
+constexpr ControlId kEditPointsCommand{32821};
+constexpr DialogId kPointList{1883};
+constexpr ControlId kEditPoint{288};
+constexpr TextId kHowToUse{7339};
+constexpr DialogId kPointEditor{1857};
+constexpr int kNotesTab = 4;  // after the general, location, derivation and feature tabs
+constexpr ControlId kAddPointNote{3790};
+constexpr ControlId kPointNotes{3838};
 constexpr DialogId kNoteDialog{2023};
 constexpr TextId kCodeWithoutText{4994};
 
 class Notes : public testing::Test {
  protected:
   void SetUp() override {
+    RegisterEditorCommands(commands);
     GetGlobals().m_noteHistory.Load();
     GetGlobals().m_screens.noteTab = 0;
   }
@@ -40,6 +55,18 @@ class Notes : public testing::Test {
     return notes;
   }
 
+  /// Opens the note screen from its command under the script, which must close it.
+  void AddNote(const test::Surveyor::Script& script) {
+    surveyor.Expect(kNoteDialog, script);
+    EXPECT_TRUE(commands.Run(kAddNoteCommand));
+  }
+
+  /// Opens the raw data viewer from its command under the script, which must close it.
+  void ViewRawData(const std::function<void(CRawDataViewer&)>& script) {
+    surveyor.Expect(kViewer, [&] { script(dynamic_cast<CRawDataViewer&>(surveyor.Front().GetTopLevel())); });
+    EXPECT_TRUE(commands.Run(kRawDataCommand));
+  }
+
   [[nodiscard]] static int CountOf(const QString& text) {
     for (const NoteHistoryEntry& entry : GetGlobals().m_noteHistory.Entries()) {
       if (entry.text.compare(text, Qt::CaseInsensitive) == 0) return entry.count;
@@ -49,29 +76,41 @@ class Notes : public testing::Test {
 
   JobBuilder job;
   test::Surveyor surveyor;
+  CommandTable commands;
 };
 
 TEST_F(Notes, StoresEachNoteAndKeepsTheHistoryWrittenAsItGoes) {
   const CDbId point = job.AddPoint("1", {1, 2, 3}).GetMetaDataId();
-  std::vector<CDbId> told;
-  CRawNote dialog(point);
-  dialog.m_onStored = [&](const CDbId& id) { told.push_back(id); };
-  surveyor.Run(dialog, [&] {
-    surveyor.Picture("note_dialog");
-    surveyor.Type(kNote, "Pin bent");
-    surveyor.Click(kStore);
-    surveyor.Type(kNote, "PIN BENT");
-    surveyor.Click(kStore);
-    surveyor.Type(kNote, "beg");
-    surveyor.Click(kStore);
+  // Added on the notes tab of the point's editor, which lists each note as it is stored.
+  QStringList listed;
+  surveyor.ExpectMessage(kHowToUse);
+  surveyor.Expect(kPointList, [&] {
+    surveyor.Expect(kPointEditor, [&] {
+      surveyor.Choose(kTabs, kNotesTab);
+      surveyor.Expect(kNoteDialog, [&] {
+        surveyor.Picture("note_dialog");
+        surveyor.Type(kNote, "Pin bent");
+        surveyor.Click(kStore);
+        surveyor.Type(kNote, "PIN BENT");
+        surveyor.Click(kStore);
+        surveyor.Type(kNote, "beg");
+        surveyor.Click(kStore);
+        surveyor.Cancel();
+      });
+      surveyor.Click(kAddPointNote);
+      listed = surveyor.Entries(kPointNotes);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kEditPoint);
     surveyor.Cancel();
   });
+  EXPECT_TRUE(commands.Run(kEditPointsCommand));
   const auto notes = UserNotes();
   ASSERT_EQ(notes.size(), 3U);
   EXPECT_EQ(notes[0]->m_text, "Pin bent");
   EXPECT_EQ(notes[0]->m_linkedRecord, point);
-  ASSERT_EQ(told.size(), 3U);
-  EXPECT_EQ(told[2], notes[2]->GetId());
+  EXPECT_EQ(listed.filter("bent", Qt::CaseInsensitive).size(), 2) << listed.join('\n').toStdString();
+  EXPECT_EQ(listed.filter("beg").size(), 1) << listed.join('\n').toStdString();
 
   // Read back as another job would: the history has what was stored, in its first capitals, but no quick code.
   GetGlobals().m_noteHistory.Load();
@@ -82,20 +121,23 @@ TEST_F(Notes, StoresEachNoteAndKeepsTheHistoryWrittenAsItGoes) {
 
 TEST_F(Notes, ANoteThatTheJobCannotTakeIsSaidSoAndStaysInTheField) {
   constexpr TextId kNotStored{8984};
-  CRawNote dialog({});
-  bool told = false;
-  dialog.m_onStored = [&](const CDbId&) { told = true; };
-  surveyor.Run(dialog, [&] {
-    surveyor.Type(kNote, "Pin bent");
-    {
-      const test::FullDisk disk(0);
-      surveyor.ExpectMessage(kNotStored);
-      surveyor.Click(kStore);
-    }
-    EXPECT_EQ(surveyor.Text(kNote), "Pin bent");
+  // Added in the raw data viewer, which shows each note stored.
+  ViewRawData([&](CRawDataViewer& viewer) {
+    surveyor.Expect(kNoteDialog, [&] {
+      surveyor.Type(kNote, "Pin bent");
+      {
+        const test::FullDisk disk(0);
+        surveyor.ExpectMessage(kNotStored);
+        surveyor.Click(kStore);
+      }
+      EXPECT_EQ(surveyor.Text(kNote), "Pin bent");
+      surveyor.Cancel();
+    });
+    surveyor.Click(kViewerNote);
+    const RawDataNode* selected = viewer.GetTree().GetSelectedNode();
+    EXPECT_FALSE(selected && selected->label.contains("Pin bent")) << "the viewer shows no note that was not stored";
     surveyor.Cancel();
   });
-  EXPECT_FALSE(told);
   EXPECT_TRUE(UserNotes().empty());
   GetGlobals().m_noteHistory.Load();
   EXPECT_EQ(CountOf("Pin bent"), 0);
@@ -103,8 +145,7 @@ TEST_F(Notes, ANoteThatTheJobCannotTakeIsSaidSoAndStaysInTheField) {
 
 TEST_F(Notes, QuickCodesGoInAtTheCaretAndAPastNoteReplacesWhatBeganIt) {
   GetGlobals().m_noteHistory.Add("Fence corner");
-  CRawNote dialog;
-  surveyor.Run(dialog, [&] {
+  AddNote([&] {
     surveyor.Type(kNote, "Stake ");
     surveyor.Click(kBeginCode);
     EXPECT_EQ(surveyor.Text(kNote), "Stake BEG");
@@ -119,8 +160,7 @@ TEST_F(Notes, QuickCodesGoInAtTheCaretAndAPastNoteReplacesWhatBeganIt) {
 }
 
 TEST_F(Notes, ACodeWithACaptionNeedsAText) {
-  CRawNote dialog;
-  surveyor.Run(dialog, [&] {
+  AddNote([&] {
     EXPECT_FALSE(surveyor.IsVisible(kEmptyCode));
     surveyor.Check(kEditCodes);
     EXPECT_FALSE(surveyor.IsEnabled(kNote));
@@ -144,8 +184,7 @@ TEST_F(Notes, ACodeWithACaptionNeedsAText) {
 }
 
 TEST_F(Notes, TheRawDataViewerAddsNotesThatStandAlone) {
-  CRawDataViewer viewer;
-  surveyor.Run(viewer, [&] {
+  ViewRawData([&](CRawDataViewer& viewer) {
     surveyor.Expect(kNoteDialog, [&] {
       surveyor.Type(kNote, "Rain from noon");
       surveyor.Click(kStore);
