@@ -1,7 +1,7 @@
 #include "corvane/editors/raw_data/antenna_record_edit.h"
-#include "corvane/editors/ui/gnss_antenna_record_dialog.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/gnss_records.h"
+#include "raw_data_entries.h"
 #include "rtk/rtk.h"
 #include "support/program/job_builder.h"
 #include "support/program/station_job.h"
@@ -12,9 +12,16 @@ namespace corvane {
 namespace {
 
 constexpr TextId kPointsThatMove{7233};
+constexpr ControlId kEditAntennaCommand{106};
+constexpr DialogId kAntennaEditor{21122};
 
 class AntennaRecord : public testing::Test {
  protected:
+  /// The antenna's editor as the raw data viewer opens it from the antenna's entry, for every record that uses it.
+  void EditAntenna(const test::Surveyor::Script& script) {
+    EditFromTheRawData(surveyor, {.record = m_antenna, .command = kEditAntennaCommand}, kAntennaEditor, script);
+  }
+
   void SetUp() override {
     CSurveyFileRecordGpsAntenna antenna;
     antenna.m_IniType = "Zephyr";
@@ -73,9 +80,7 @@ TEST_F(AntennaRecord, OnlyTheCapitalsOfTheSerialNumberAreNoChange) {
 }
 
 TEST_F(AntennaRecord, ForAllRecordsTheAntennaGetsANewVersion) {
-  CRecordSelectionList users = CollectRecordUsers(job, m_antenna, m_antenna);
-  CEditGpsAntennaRecordDlg editor(Antenna(), users);
-  surveyor.Run(editor, [&] {
+  EditAntenna([&] {
     surveyor.Picture("gnss_antenna_record");
     surveyor.Type(ControlId{3194}, "1.950");
     surveyor.ExpectMessage(kPointsThatMove, DialogResult::Ok);
@@ -107,9 +112,7 @@ MeasMethod1=0.0,0.085,0,"Own mark"
   EXPECT_EQ(marks[2].name, "Own mark");
   EXPECT_TRUE(AntennaMarksOf("Nothing like it").empty());
 
-  CRecordSelectionList users = CollectRecordUsers(job, m_antenna, m_antenna);
-  CEditGpsAntennaRecordDlg editor(Antenna(), users);
-  surveyor.Run(editor, [&] {
+  EditAntenna([&] {
     EXPECT_EQ(surveyor.Text(ControlId{3232}), "Bumper") << "the record's mark, 0";
     surveyor.Choose(ControlId{3232}, "Own mark");
     surveyor.Picture("gnss_antenna_marks");
@@ -150,12 +153,12 @@ TEST_F(AntennaRecord, TheBaseQuestionNamesTheTickedBaseAndTenOfThePointsThatMove
   EXPECT_EQ(kind, LoadResourceString(TextId{6711}));
   EXPECT_EQ(GetRecordPointName(job, m_antenna, kind), "") << "an antenna stands for no point";
 
-  CEditGpsAntennaRecordDlg editor(Antenna(), users);
-  surveyor.Run(editor, [&] {
+  EditAntenna([&] {
+    const QString editor = surveyor.Title();
     surveyor.Type(ControlId{3194}, "1.950");
     surveyor.ExpectMessage(kPointsThatMove, DialogResult::Cancel);
     surveyor.Ok();
-    EXPECT_EQ(surveyor.Title(), editor.GetWindowText()) << "a refusal keeps the editor open";
+    EXPECT_EQ(surveyor.Title(), editor) << "a refusal keeps the editor open";
     surveyor.Cancel();
   });
   EXPECT_EQ(Antenna().m_Measured, 1.8);

@@ -2,15 +2,17 @@
 #include <numbers>
 
 #include "corvane/editors/raw_data/setup_record_edit.h"
-#include "corvane/editors/ui/station_setup_record_dialog.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/setup_records.h"
+#include "raw_data_entries.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
+constexpr ControlId kEditSetupCommand{105};
+constexpr DialogId kSetupEditor{21120};
 constexpr ControlId kHeight{2954};
 constexpr ControlId kBacksight{334};
 constexpr ControlId kDirectionEdit{395};
@@ -32,6 +34,11 @@ class SetupRecordEditor : public testing::Test {
     return *job.FindRecord<CSurveyFileRecordStationSetup>(job.GetCurrentSetup().GetStationSetupRecordId());
   }
 
+  /// The setup's editor as the raw data viewer opens it from the setup's entry.
+  void EditSetup(CDbId setup, const test::Surveyor::Script& script) {
+    EditFromTheRawData(surveyor, {.record = setup, .command = kEditSetupCommand}, kSetupEditor, script);
+  }
+
   /// Where a point at that distance and azimuth (clockwise from north) from the station lies, and how high.
   static CLocation Polar(double distance, double azimuth, double elevation) {
     return {kStation.x + distance * std::sin(azimuth), kStation.y + distance * std::cos(azimuth), elevation};
@@ -47,8 +54,7 @@ TEST_F(SetupRecordEditor, AHigherInstrumentAndATurnedBacksightMoveEveryShot) {
   constexpr int kShots = 20;
   for (int i = 0; i < kShots; ++i) job.Shoot("S" + QString::number(i), Polar(10 + i, i * 17 * kDegree, 99 + 0.1 * i));
 
-  CEditStationSetupRecordDlg editor(StoredSetup());
-  surveyor.Run(editor, [&] {
+  EditSetup(setupId, [&] {
     surveyor.Picture("setup_record");
     surveyor.Type(kHeight, QString::number(StationJob::kInstrumentHeight + 0.1));
     surveyor.Type({kBacksight, kDirectionEdit}, "1");
@@ -106,36 +112,32 @@ TEST_F(SetupRecordEditor, OnlyWhatWasChangedIsWritten) {
 }
 
 TEST_F(SetupRecordEditor, AHorizontalOnlySetupOffersNoInstrumentHeight) {
+  EditSetup(StoredSetup().GetId(), [&] {
+    EXPECT_TRUE(surveyor.IsVisible(kHeight));
+    surveyor.Cancel();
+  });
   CSurveyFileRecordStationSetup horizontal = StoredSetup();
   horizontal.m_setupFlags.setFlag(SetupFlag::HorizontalOnly);
-  const CSurveyFileRecordStationSetup* records[] = {&StoredSetup(), &horizontal};
-  for (const CSurveyFileRecordStationSetup* record : records) {
-    CEditStationSetupRecordDlg editor(*record);
-    surveyor.Run(editor, [&] {
-      EXPECT_EQ(surveyor.IsVisible(kHeight), record != &horizontal);
-      surveyor.Cancel();
-    });
-  }
+  EditSetup(job.Add(horizontal).GetId(), [&] {
+    EXPECT_FALSE(surveyor.IsVisible(kHeight));
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(SetupRecordEditor, SavingWithoutAChangeStoresNothingAndKeepsTheSetup) {
   const QByteArray before = test::ReadFile(job.GetJobFilePath());
-  CEditStationSetupRecordDlg editor(StoredSetup());
-  EXPECT_EQ(surveyor.Run(editor,
-                         [&] {
-                           surveyor.Check(kUserPpm);
-                           surveyor.Check(kUserPpm, false);
-                           surveyor.Ok();
-                         }),
-            DialogResult::Ok);
+  EditSetup(StoredSetup().GetId(), [&] {
+    surveyor.Check(kUserPpm);
+    surveyor.Check(kUserPpm, false);
+    surveyor.Ok();
+  });
   EXPECT_EQ(test::ReadFile(job.GetJobFilePath()), before);
   EXPECT_TRUE(job.GetCurrentSetup().HasOccupiedPoint());
 }
 
 TEST_F(SetupRecordEditor, DecliningToEndTheSetupInForceKeepsEverything) {
   const QByteArray before = test::ReadFile(job.GetJobFilePath());
-  CEditStationSetupRecordDlg editor(StoredSetup());
-  surveyor.Run(editor, [&] {
+  EditSetup(StoredSetup().GetId(), [&] {
     surveyor.Check(kUserPpm);
     surveyor.Type(kPpm, "20");
     surveyor.ExpectMessage(kSetupWillEnd, DialogResult::Cancel);
@@ -149,7 +151,6 @@ TEST_F(SetupRecordEditor, DecliningToEndTheSetupInForceKeepsEverything) {
 }  // namespace
 }  // namespace corvane
 
-#include "corvane/editors/ui/gnss_base_record_dialog.h"
 #include "jobfile/records/gnss_records.h"
 
 namespace corvane {
@@ -164,13 +165,13 @@ TEST(GnssBaseRecord, MovesTheBaseOntoAnotherKeyedInPoint) {
   base.m_BasePoint = first;
   const CDbId id = job.Add(base).GetId();
 
+  constexpr ControlId kEditBase{107};
+  constexpr DialogId kBaseEditor{21135};
   const QByteArray before = test::ReadFile(job.GetJobFilePath());
-  CEditGpsBaseRecordDlg unchanged(*job.FindRecord<CSurveyFileRecordGpsBase>(id));
-  surveyor.Run(unchanged, [&] { surveyor.Ok(); });
+  EditFromTheRawData(surveyor, {.record = id, .command = kEditBase}, kBaseEditor, [&] { surveyor.Ok(); });
   EXPECT_EQ(test::ReadFile(job.GetJobFilePath()), before);
 
-  CEditGpsBaseRecordDlg editor(*job.FindRecord<CSurveyFileRecordGpsBase>(id));
-  surveyor.Run(editor, [&] {
+  EditFromTheRawData(surveyor, {.record = id, .command = kEditBase}, kBaseEditor, [&] {
     surveyor.Picture("gnss_base_record");
     surveyor.Type(ControlId{3216}, "B2");
     surveyor.Ok();

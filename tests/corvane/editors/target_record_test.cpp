@@ -1,13 +1,15 @@
 #include "corvane/editors/raw_data/target_record_edit.h"
-#include "corvane/editors/ui/target_record_dialog.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/setup_records.h"
+#include "raw_data_entries.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
+constexpr ControlId kEditTargetCommand{104};
+constexpr DialogId kTargetEditor{21118};
 constexpr ControlId kHeight{2956};
 constexpr ControlId kNone{3810};
 constexpr TextId kConfirmChange{8988};
@@ -68,9 +70,8 @@ TEST_F(TargetRecord, ChosenUnderOneObservationOnlyThatOneIsTicked) {
 
 TEST_F(TargetRecord, ForAllObservationsTheTargetGetsANewVersion) {
   const CDbId target = Target().GetId();
-  CRecordSelectionList users = CollectTargetUsers(job, target, target);
-  CEditTargetRecordDlg editor(Target(), users);
-  surveyor.Run(editor, [&] {
+  const RawDataEntry entry{.record = target, .command = kEditTargetCommand};
+  EditFromTheRawData(surveyor, entry, kTargetEditor, [&] {
     surveyor.Picture("target_record");
     surveyor.Type(kHeight, "2.000");
     surveyor.ExpectMessage(kConfirmChange, DialogResult::Ok);
@@ -85,9 +86,8 @@ TEST_F(TargetRecord, ForAllObservationsTheTargetGetsANewVersion) {
 
 TEST_F(TargetRecord, NothingTickedStoresNothing) {
   const QByteArray before = test::ReadFile(job.GetJobFilePath());
-  CRecordSelectionList users = CollectTargetUsers(job, Target().GetId(), Target().GetId());
-  CEditTargetRecordDlg editor(Target(), users);
-  surveyor.Run(editor, [&] {
+  const RawDataEntry entry{.record = Target().GetId(), .command = kEditTargetCommand};
+  EditFromTheRawData(surveyor, entry, kTargetEditor, [&] {
     surveyor.Type(kHeight, "2.000");
     surveyor.Click(kNone);
     surveyor.Ok();
@@ -97,11 +97,11 @@ TEST_F(TargetRecord, NothingTickedStoresNothing) {
 
 TEST_F(TargetRecord, AChangeThatCannotBeWrittenIsToldAndMovesNoPoint) {
   const CDbId target = Target().GetId();
-  CRecordSelectionList users = CollectTargetUsers(job, target, job.Point(Name(2)).GetHorizontalSourceId());
-  CEditTargetRecordDlg editor(Target(), users);
+  const RawDataEntry entry{
+      .record = target, .command = kEditTargetCommand, .under = job.Point(Name(2)).GetHorizontalSourceId()};
   {
     const test::FullDisk full(test::ReadFile(job.GetJobFilePath()).size());
-    surveyor.Run(editor, [&] {
+    EditFromTheRawData(surveyor, entry, kTargetEditor, [&] {
       surveyor.Type(kHeight, "2.000");
       surveyor.ExpectMessage(kConfirmChange, DialogResult::Ok);
       surveyor.ExpectMessage(kNotStored);
@@ -116,20 +116,19 @@ TEST_F(TargetRecord, AChangeThatCannotBeWrittenIsToldAndMovesNoPoint) {
 
 TEST_F(TargetRecord, ATargetStoredForAnObservationThatCannotTakeItIsTold) {
   const CDbId target = Target().GetId();
-  CRecordSelectionList users = CollectTargetUsers(job, target, job.Point(Name(2)).GetHorizontalSourceId());
-  CEditTargetRecordDlg editor(Target(), users);
-  DialogResult result{};
+  const RawDataEntry entry{
+      .record = target, .command = kEditTargetCommand, .under = job.Point(Name(2)).GetHorizontalSourceId()};
   {
     // Room for the new target and none for the observation that is to point to it.
     const test::FullDisk full(test::ReadFile(job.GetJobFilePath()).size() + Target().GetSizeOnDisk());
-    result = surveyor.Run(editor, [&] {
+    EditFromTheRawData(surveyor, entry, kTargetEditor, [&] {
       surveyor.Type(kHeight, "2.000");
       surveyor.ExpectMessage(kConfirmChange, DialogResult::Ok);
       surveyor.ExpectMessage(kNotAllRepointed);
       surveyor.Ok();
     });
   }
-  EXPECT_EQ(result, DialogResult::Ok) << "the target is stored, so the editor closes";
+  // The target is stored, so the editor closes: one left open would fail the test.
   job.Reopen();
   EXPECT_THAT(job.Point(Name(2)).GetGridLocation(), IsAt({5012, 2020, 101}, 1e-4));
   EXPECT_EQ(job.FindRecord<CSurveyFileRecordConventionalTarget>(target)->m_userHeightOfRod, StationJob::kTargetHeight);
