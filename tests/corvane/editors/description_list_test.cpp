@@ -1,7 +1,8 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
-#include "corvane/editors/ui/description_list_dialog.h"
+#include "corvane/editors/ui/editor_commands.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/description_database.h"
 #include "corvane/settings/settings.h"
 #include "support/program/job_builder.h"
@@ -10,6 +11,8 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kDescriptionListCommand{33178};
+constexpr DialogId kListLayout{20839};
 constexpr ControlId kList{1244};
 constexpr ControlId kEdit{3348};
 constexpr ControlId kAdd{3349};
@@ -20,6 +23,14 @@ constexpr ControlId kSaveAs{3353};
 constexpr ControlId kEntry{3352};
 constexpr DialogId kEntryLayout{20840};
 constexpr TextId kCannotWrite{1356};
+
+/// Opens the list from its command under the script, which must close it.
+void OpenTheList(test::Surveyor& surveyor, const test::Surveyor::Script& script) {
+  CommandTable commands;
+  RegisterEditorCommands(commands);
+  surveyor.Expect(kListLayout, script);
+  EXPECT_TRUE(commands.Run(kDescriptionListCommand));
+}
 
 class DescriptionList : public testing::Test {
  protected:
@@ -44,8 +55,7 @@ class DescriptionList : public testing::Test {
 };
 
 TEST_F(DescriptionList, ChangesAddsDeletesAndSaves) {
-  CEditDescriptionList dialog;
-  surveyor.Run(dialog, [&] {
+  OpenTheList(surveyor, [&] {
     surveyor.Picture("description_list");
     EXPECT_FALSE(surveyor.IsEnabled(kEdit));
     surveyor.Choose(kList, "Tree");
@@ -74,8 +84,7 @@ TEST_F(DescriptionList, ChangesAddsDeletesAndSaves) {
 
 TEST_F(DescriptionList, SaysSoWhenTheFileCannotBeWritten) {
   GetSettings().m_descriptions.listFile = "/no/such/folder/Descriptions.txt";
-  CEditDescriptionList dialog;
-  surveyor.Run(dialog, [&] {
+  OpenTheList(surveyor, [&] {
     surveyor.ExpectMessage(kCannotWrite);
     surveyor.Click(kSave);
     surveyor.Cancel();
@@ -84,8 +93,7 @@ TEST_F(DescriptionList, SaysSoWhenTheFileCannotBeWritten) {
 
 TEST_F(DescriptionList, DescriptionsTakenFromThePointsAreNotSaved) {
   GetSettings().m_descriptions.addNewDescription = true;
-  CEditDescriptionList dialog;
-  surveyor.Run(dialog, [&] {
+  OpenTheList(surveyor, [&] {
     EXPECT_FALSE(surveyor.IsEnabled(kSave));
     surveyor.Cancel();
   });
@@ -94,8 +102,7 @@ TEST_F(DescriptionList, DescriptionsTakenFromThePointsAreNotSaved) {
 TEST(DescriptionListWithoutAJob, OpensEmptyAndOffersNothingToChange) {
   ASSERT_EQ(GetJobDocument(), nullptr);
   test::Surveyor surveyor;
-  CEditDescriptionList dialog;
-  surveyor.Run(dialog, [&] {
+  OpenTheList(surveyor, [&] {
     for (const ControlId button : {kEdit, kAdd, kDeleteSelected, kDeleteAll, kSave, kSaveAs}) {
       EXPECT_FALSE(surveyor.IsEnabled(button)) << static_cast<int>(button);
     }
