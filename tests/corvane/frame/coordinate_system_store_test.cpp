@@ -3,8 +3,9 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/coordsys/ui/projection_show_details.h"
+#include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "support/program/coordinate_systems.h"
@@ -82,6 +83,12 @@ CCvanProjectionRecord ProjectGrid() {
   return zone;
 }
 
+constexpr ControlId kProjectionAndCalibration{32831};
+constexpr DialogId kProjectionLayout{1921};
+constexpr ControlId kPlanePage{470};
+constexpr ControlId kDetails{1577};
+constexpr DialogId kDetailsReport{2153};
+
 class StoringTheJobSystem : public testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok); }
@@ -105,6 +112,19 @@ class StoringTheJobSystem : public testing::Test {
     }
     ASSERT_EQ(database.AddRecordToDatabase(record.GetRecord()), ResultCode::Ok);
     ASSERT_EQ(database.SaveDatabase(), ResultCode::Ok);
+  }
+
+  /// The details of the system in force, as Details on the plane page of the coordinate system screen shows them;
+  /// the script must close them.
+  void ShowDetails(const test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterCoordinateSystemCommands(commands);
+    surveyor.Expect(kProjectionLayout, [&] {
+      surveyor.Expect(kDetailsReport, script);
+      surveyor.Click({kPlanePage, kDetails});
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
   }
 
   /// What the database file holds under the name, read anew.
@@ -276,8 +296,7 @@ TEST_F(StoringTheJobSystem, TheEngineOffersASiteThatTheDatabaseLacks) {
 
 TEST_F(StoringTheJobSystem, TheDetailsReportStoresTheJobSystemAndShowsItAgain) {
   UseInJob(ProjectGrid());
-  CProjectionShowDetails details(engine.GetRecord());
-  surveyor.Run(details, [&] {
+  ShowDetails([&] {
     surveyor.Picture("projection_details");
     const int lines = surveyor.Entries(ControlId{1187}).size();
     surveyor.ExpectMessage(kStored);
@@ -291,8 +310,7 @@ TEST_F(StoringTheJobSystem, TheDetailsReportStoresTheJobSystemAndShowsItAgain) {
   CMorwickProjectionRecord broadcast = RecordsOf(ProjectGrid());
   ASSERT_EQ(broadcast.SetRtdReference({}), ResultCode::Ok);
   engine.SetRecord(broadcast);
-  CProjectionShowDetails refused(broadcast);
-  surveyor.Run(refused, [&] {
+  ShowDetails([&] {
     surveyor.ExpectMessage(kRtdFileNotNamed);
     surveyor.Click(kStoreButton);
     surveyor.CloseWindow();
