@@ -6,6 +6,7 @@
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/dialog_messages.h"
 #include "jobfile/records/projection_record.h"
+#include "support/program/coordinate_system_screen.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -60,14 +61,7 @@ class GroundSetup : public testing::Test {
   /// Opens the wizard as the surveyor does, from Ground on the plane page of the coordinate system screen; the script,
   /// which must close it, runs on its first page.
   void OpenGroundSetup(const test::Surveyor::Script& script) {
-    CommandTable commands;
-    RegisterCoordinateSystemCommands(commands);
-    surveyor.Expect(kProjectionLayout, [&] {
-      surveyor.Expect(kFirstPage, script);
-      surveyor.Click({kPlanePage, kGround});
-      surveyor.Cancel();
-    });
-    EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
+    test::OpenFromTheCoordinateSystemScreen(surveyor, test::kGroundSetup, kFirstPage, script);
   }
 
   CHvnProjection& Engine() { return job.GetCurrentSetup().GetProjectionEngine(); }

@@ -2,11 +2,10 @@
 
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/coordsys/ui/projection_record_selection.h"
-#include "corvane/frame/command_table.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "support/program/coordinate_system_screen.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -18,10 +17,6 @@ using geodesy::ToRadians;
 using testing::Contains;
 
 constexpr ControlId kKeyIn{580};
-constexpr ControlId kProjectionAndCalibration{32831};
-constexpr DialogId kProjectionLayout{1921};
-constexpr ControlId kPlanePage{470};
-constexpr ControlId kChooseSystem{714};
 constexpr DialogId kProjectionWizard{20576};
 constexpr ControlId kZoneGroups{1579};
 constexpr ControlId kZones{2513};
@@ -96,14 +91,7 @@ class KeyInWizard : public testing::Test {
   /// Opens the projection wizard as the surveyor does, from Choose on the plane page of the coordinate system screen;
   /// the script must close it.
   void RunProjectionWizard(const test::Surveyor::Script& script) {
-    CommandTable commands;
-    RegisterCoordinateSystemCommands(commands);
-    surveyor.Expect(kProjectionLayout, [&] {
-      surveyor.Expect(kProjectionWizard, script);
-      surveyor.Click({kPlanePage, kChooseSystem});
-      surveyor.Cancel();
-    });
-    EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
+    test::OpenFromTheCoordinateSystemScreen(surveyor, test::kChooseZone, kProjectionWizard, script);
   }
 
   /// Opens the key-in wizard from Key in on the projection wizard, which starts it from the zone chosen there, under

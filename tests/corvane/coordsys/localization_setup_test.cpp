@@ -3,13 +3,12 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/record_objects.h"
-#include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
-#include "corvane/frame/command_table.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
+#include "support/program/coordinate_system_screen.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -19,10 +18,6 @@ namespace {
 using geodesy::ToRadians;
 using testing::Contains;
 
-constexpr ControlId kProjectionAndCalibration{32831};
-constexpr DialogId kProjectionLayout{1921};
-constexpr ControlId kLocalizationPage{469};
-constexpr ControlId kSetup{714};
 constexpr DialogId kLayout{2154};
 constexpr DialogId kNamePrompt{2152};
 constexpr ControlId kLatitude{303};
@@ -71,14 +66,7 @@ class LocalizationSetup : public testing::Test {
   /// Opens the dialog as the surveyor does, from Setup on the localisation page of the coordinate system screen; the
   /// script must close it.
   void OpenSetup(const test::Surveyor::Script& script) {
-    CommandTable commands;
-    RegisterCoordinateSystemCommands(commands);
-    surveyor.Expect(kProjectionLayout, [&] {
-      surveyor.Expect(kLayout, script);
-      surveyor.Click({kLocalizationPage, kSetup});
-      surveyor.Cancel();
-    });
-    EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
+    test::OpenFromTheCoordinateSystemScreen(surveyor, test::kLocalizationSetup, kLayout, script);
   }
 
   [[nodiscard]] int ProjectionRecords() const {

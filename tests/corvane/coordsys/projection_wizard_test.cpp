@@ -4,10 +4,9 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/record_objects.h"
-#include "corvane/coordsys/ui/coordsys_commands.h"
-#include "corvane/frame/command_table.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/job_records.h"
+#include "support/program/coordinate_system_screen.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -20,13 +19,7 @@ using testing::Contains;
 using testing::ElementsAre;
 
 constexpr ControlId kSiteMode{2555};
-constexpr ControlId kProjectionAndCalibration{32831};
-constexpr DialogId kProjectionLayout{1921};
-constexpr ControlId kPlanePage{470};
-constexpr ControlId kChooseSystem{714};
 constexpr DialogId kWizard{20576};
-constexpr ControlId kLocalizationPage{469};
-constexpr ControlId kSetup{714};
 constexpr DialogId kLocalizationSetup{2154};
 constexpr ControlId kNewProjection{411};
 constexpr ControlId kZoneGroups{1579};
@@ -82,28 +75,14 @@ class ProjectionWizard : public testing::Test {
   /// Opens the wizard as the surveyor does, from Choose on the plane page of the coordinate system screen; the script
   /// must close it.
   void RunWizard(const test::Surveyor::Script& script) {
-    CommandTable commands;
-    RegisterCoordinateSystemCommands(commands);
-    surveyor.Expect(kProjectionLayout, [&] {
-      surveyor.Expect(kWizard, script);
-      surveyor.Click({kPlanePage, kChooseSystem});
-      surveyor.Cancel();
-    });
-    EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
+    test::OpenFromTheCoordinateSystemScreen(surveyor, test::kChooseZone, kWizard, script);
   }
   void RunWizardFromTheLocalisation(const test::Surveyor::Script& script) {
-    CommandTable commands;
-    RegisterCoordinateSystemCommands(commands);
-    surveyor.Expect(kProjectionLayout, [&] {
-      surveyor.Expect(kLocalizationSetup, [&] {
-        surveyor.Expect(kWizard, script);
-        surveyor.Click(kNewProjection);
-        surveyor.Cancel();
-      });
-      surveyor.Click({kLocalizationPage, kSetup});
+    test::OpenFromTheCoordinateSystemScreen(surveyor, test::kLocalizationSetup, kLocalizationSetup, [&] {
+      surveyor.Expect(kWizard, script);
+      surveyor.Click(kNewProjection);
       surveyor.Cancel();
     });
-    EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
   }
 
   test::Surveyor surveyor;

@@ -3,11 +3,10 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/datum_scale.h"
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/coordsys/ui/coordsys_commands.h"
-#include "corvane/frame/command_table.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/result_lines.h"
+#include "support/program/coordinate_system_screen.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -70,10 +69,6 @@ TEST(RecordReport, AScaleOfOneOrNoneIsNoPartsPerMillion) {
 }
 
 TEST(RecordReport, TheDetailsScreenNamesTheKindOfRecord) {
-  constexpr ControlId kProjectionAndCalibration{32831};
-  constexpr DialogId kProjectionLayout{1921};
-  constexpr ControlId kPlanePage{470};
-  constexpr ControlId kDetails{1577};
   constexpr DialogId kDetailsReport{2153};
   ASSERT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
   test::Surveyor surveyor;
@@ -83,19 +78,12 @@ TEST(RecordReport, TheDetailsScreenNamesTheKindOfRecord) {
   surveyor.ExpectMessage("The site has ground coordinates");
   ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::WithSite(test::Utm32OnBessel())), {}));
   // The details of the site in force, from the plane page of the coordinate system screen.
-  CommandTable commands;
-  RegisterCoordinateSystemCommands(commands);
-  surveyor.Expect(kProjectionLayout, [&] {
-    surveyor.Expect(kDetailsReport, [&] {
-      surveyor.Picture("projection_details");
-      EXPECT_EQ(surveyor.Text(ControlId{1608}), "Site");
-      EXPECT_EQ(surveyor.Text(ControlId{1610}), "Quarry");
-      surveyor.Cancel();
-    });
-    surveyor.Click({kPlanePage, kDetails});
+  test::OpenFromTheCoordinateSystemScreen(surveyor, test::kZoneDetails, kDetailsReport, [&] {
+    surveyor.Picture("projection_details");
+    EXPECT_EQ(surveyor.Text(ControlId{1608}), "Site");
+    EXPECT_EQ(surveyor.Text(ControlId{1610}), "Quarry");
     surveyor.Cancel();
   });
-  EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
 }
 
 }  // namespace

@@ -3,11 +3,10 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/document/job_screens.h"
-#include "corvane/frame/command_table.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
+#include "support/program/coordinate_system_screen.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -83,10 +82,6 @@ CCvanProjectionRecord ProjectGrid() {
   return zone;
 }
 
-constexpr ControlId kProjectionAndCalibration{32831};
-constexpr DialogId kProjectionLayout{1921};
-constexpr ControlId kPlanePage{470};
-constexpr ControlId kDetails{1577};
 constexpr DialogId kDetailsReport{2153};
 
 class StoringTheJobSystem : public testing::Test {
@@ -117,14 +112,7 @@ class StoringTheJobSystem : public testing::Test {
   /// The details of the system in force, as Details on the plane page of the coordinate system screen shows them;
   /// the script must close them.
   void ShowDetails(const test::Surveyor::Script& script) {
-    CommandTable commands;
-    RegisterCoordinateSystemCommands(commands);
-    surveyor.Expect(kProjectionLayout, [&] {
-      surveyor.Expect(kDetailsReport, script);
-      surveyor.Click({kPlanePage, kDetails});
-      surveyor.Cancel();
-    });
-    EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
+    test::OpenFromTheCoordinateSystemScreen(surveyor, test::kZoneDetails, kDetailsReport, script);
   }
 
   /// What the database file holds under the name, read anew.
