@@ -1,5 +1,8 @@
 #include "framework/ui/dialog_tool_bar.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <QBoxLayout>
 #include <QEvent>
 
@@ -11,46 +14,111 @@ namespace framework {
 namespace {
 
 constexpr std::size_t kMostButtons = 8;
-constexpr int kLabelPadding = 20;  // What a label adds to a square button, besides its own width.
+/// Where a button keeps the label that it shows when there is room for it, while it shows only its icon.
+constexpr char kLabelProperty[] = "fullLabel";
 
 bool IsExit(ControlId command) {
   return command == kIdOk || command == kIdCancel;
 }
 
-int LabelWidth(const PushButton& button) {
-  return button.fontMetrics().horizontalAdvance(button.toolTip()) + kLabelPadding;
+QString Label(PushButton& button) {
+  // A page may rename its button while only the icon shows: what it says last is the label.
+  if (const QString text = button.GetWindowText(); !text.isEmpty()) button.setProperty(kLabelProperty, text);
+  return button.property(kLabelProperty).toString();
+}
+
+/// How wide the button is with that text, measured on a stand-in of the same style, so that the bar's own buttons
+/// stay as they are while it decides.
+int FaceWidth(const PushButton& button, const QString& text) {
+  PushButton probe;
+  for (const QByteArray& name : button.dynamicPropertyNames()) probe.setProperty(name, button.property(name));
+  probe.setStyleSheet(button.styleSheet());
+  probe.setFont(button.font());
+  probe.setIconSize(button.iconSize());
+  probe.SetIcon(button.GetIcon());
+  probe.SetWindowText(text);
+  return probe.sizeHint().expandedTo(probe.minimumSize()).expandedTo(button.minimumSize()).width();
 }
 
 void ShowLabel(PushButton& button, bool labelled) {
   // Setting a button's face asks for a new layout, which fits the labels again: only a change may do so, or the bar
   // would lay itself out for ever.
-  const QString label = labelled ? button.toolTip() : QString();
+  const QString label = labelled ? Label(button) : QString();
   if (button.GetWindowText() != label) button.SetWindowText(label);
 }
 
-/// The wizard's Back among a page's own buttons, its label kept as its tip so that it can be taken off and put back.
-PushButton* BackButton(const QWidget& buttons) {
-  for (auto* button : buttons.findChildren<PushButton*>()) {
-    if (button->GetDlgCtrlID() != kIdWizardBack || button->isHidden()) continue;
-    if (button->toolTip().isEmpty()) button->setToolTip(button->GetWindowText());
-    return button;
-  }
-  return nullptr;
+int Spacing(const QLayout* layout) {
+  return layout ? std::max(0, layout->spacing()) : 0;
+}
+
+int Margins(const QLayout* layout) {
+  if (!layout) return 0;
+  const QMargins margins = layout->contentsMargins();
+  return margins.left() + margins.right();
+}
+
+/// The space that a row of items takes between and around them.
+int Gaps(int items, int spacing) {
+  return items > 1 ? (items - 1) * spacing : 0;
 }
 
 }  // namespace
 
-CDlgToolBar::CDlgToolBar() : Window(this), m_tools(new QHBoxLayout), m_exits(new QHBoxLayout) {
+/// The order in which buttons give up their labels: the tools first, then Cancel, then Back, then a page's other
+/// buttons. OK, and a button that has no icon to fall back on, keep theirs.
+enum class CDlgToolBar::Rank { Kept, Tool, Cancel, Back, Page };
+
+struct CDlgToolBar::Face {
+  PushButton* button;
+  Rank rank;
+  int labelled;
+  int bare;
+};
+
+/// One line of buttons: how wide they are with and without their labels, and what lies between them.
+struct CDlgToolBar::Row {
+  std::vector<Face> faces;
+  int fixed = 0;
+
+  [[nodiscard]] int Width(Rank dropped) const {
+    int width = fixed;
+    for (const Face& face : faces) width += face.rank != Rank::Kept && face.rank <= dropped ? face.bare : face.labelled;
+    return width;
+  }
+
+  /// The fewest labels given up that let the row fit, or all that can be, when nothing does.
+  [[nodiscard]] std::optional<Rank> Fit(int room) const {
+    for (const Rank dropped : {Rank::Kept, Rank::Tool, Rank::Cancel, Rank::Back, Rank::Page}) {
+      if (Width(dropped) <= room) return dropped;
+    }
+    return std::nullopt;
+  }
+
+  void Show(Rank dropped) const {
+    for (const Face& face : faces) ShowLabel(*face.button, face.rank == Rank::Kept || face.rank > dropped);
+  }
+};
+
+
+CDlgToolBar::CDlgToolBar()
+    : Window(this), m_pageRow(new QHBoxLayout), m_row(new QHBoxLayout), m_tools(new QHBoxLayout),
+      m_exits(new QHBoxLayout) {
   SetStyleRole(*this, "bar");
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(kControlSpacing, kControlSpacing, kScreenMargin, kControlSpacing);
-  row->setSpacing(0);
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(kControlSpacing, kControlSpacing, kScreenMargin, kControlSpacing);
+  rows->setSpacing(kControlSpacing);
+  // A page's own buttons move up here when they do not fit beside the rest.
+  m_pageRow->setSpacing(kControlSpacing);
+  m_pageRow->addStretch();
+  rows->addLayout(m_pageRow);
+  m_row->setSpacing(0);
   m_tools->setSpacing(0);
   m_exits->setSpacing(kControlSpacing);
-  row->addLayout(m_tools);
-  row->addStretch();
-  row->addLayout(m_exits);
+  m_row->addLayout(m_tools);
+  m_row->addStretch();
+  m_row->addLayout(m_exits);
+  rows->addLayout(m_row);
 }
 
 bool CDlgToolBar::AddButton(ControlId command, IconId icon, TextId label) {
@@ -76,7 +144,7 @@ PushButton* CDlgToolBar::GetButton(ControlId command) const {
 }
 
 void CDlgToolBar::AddPageButtons(QWidget& buttons) {
-  m_exits->addWidget(&buttons);
+  (m_pagesAbove ? m_pageRow : m_exits)->addWidget(&buttons);
   m_pageButtons.emplace_back(&buttons);
 }
 
@@ -89,36 +157,77 @@ bool CDlgToolBar::event(QEvent* event) {
   return QFrame::event(event);
 }
 
-void CDlgToolBar::FitLabels() {
-  int spare = width() - kScreenMargin - kControlSpacing;
-  std::vector<PushButton*> backs;
-  for (const QWidget* buttons : m_pageButtons) {
-    if (!buttons || buttons->isHidden()) continue;
-    spare -= buttons->sizeHint().width();
-    if (PushButton* back = BackButton(*buttons)) {
-      backs.push_back(back);
-      // Measured as if it showed its label, whatever it shows now.
-      if (back->GetWindowText().isEmpty()) spare -= LabelWidth(*back);
-    }
-  }
-  int toolLabels = 0;
-  int cancelLabel = 0;
+CDlgToolBar::Row CDlgToolBar::OwnButtons() const {
+  Row row{.fixed = Margins(m_row)};
+  int tools = 0;
+  int exits = 0;
   for (const auto& button : m_buttons) {
-    spare -= kTouchHeight;
-    if (IsExit(button->GetDlgCtrlID())) {
-      spare -= LabelWidth(*button) + kControlSpacing;
-      if (button->GetDlgCtrlID() == kIdCancel) cancelLabel = LabelWidth(*button);
-    } else {
-      toolLabels += LabelWidth(*button);
-    }
-  }
-  for (const auto& button : m_buttons) {
+    if (button->isHidden()) continue;
     const ControlId command = button->GetDlgCtrlID();
-    const bool labelled = command == kIdOk || spare >= (command == kIdCancel ? 0 : toolLabels);
-    ShowLabel(*button, labelled);
+    const Rank rank = command == kIdCancel ? Rank::Cancel : command == kIdOk ? Rank::Kept : Rank::Tool;
+    ++(rank == Rank::Tool ? tools : exits);
+    row.faces.push_back(MeasureFace(*button, rank));
   }
-  // Where even Cancel's label leaves too little room, the page's buttons are not to be squeezed: Back keeps its arrow.
-  for (PushButton* back : backs) ShowLabel(*back, spare + cancelLabel >= 0);
+  row.fixed += Gaps(tools, Spacing(m_tools)) + Gaps(exits, Spacing(m_exits));
+  return row;
+}
+
+CDlgToolBar::Row CDlgToolBar::PageButtons() const {
+  Row row;
+  int holders = 0;
+  for (QWidget* buttons : m_pageButtons) {
+    if (!buttons || buttons->isHidden()) continue;
+    ++holders;
+    // The page lays out its own row: what lies between its buttons is what its width holds beyond theirs.
+    row.fixed += buttons->sizeHint().width();
+    for (auto* button : buttons->findChildren<PushButton*>()) {
+      if (button->isHidden()) continue;
+      row.fixed -= button->sizeHint().expandedTo(button->minimumSize()).width();
+      const Rank rank = button->GetIcon().isNull()                 ? Rank::Kept
+                        : button->GetDlgCtrlID() == kIdWizardBack ? Rank::Back
+                                                                  : Rank::Page;
+      row.faces.push_back(MeasureFace(*button, rank));
+    }
+  }
+  row.fixed += Gaps(holders, Spacing(m_exits));
+  return row;
+}
+
+CDlgToolBar::Face CDlgToolBar::MeasureFace(PushButton& button, Rank rank) {
+  const QString label = Label(button);
+  const int labelled = label.isEmpty() ? button.sizeHint().width() : FaceWidth(button, label);
+  const int bare = rank == Rank::Kept ? labelled : FaceWidth(button, QString());
+  return {&button, rank, labelled, bare};
+}
+
+void CDlgToolBar::FitLabels() {
+  const QMargins frame = contentsMargins();
+  const int room = width() - frame.left() - frame.right() - Margins(layout());
+  const Row own = OwnButtons();
+  Row pages = PageButtons();
+  // Both on one line, where every label that must stay fits there; else the page's buttons go to a line of their own.
+  Row oneLine = own;
+  oneLine.faces.insert(oneLine.faces.end(), pages.faces.begin(), pages.faces.end());
+  oneLine.fixed += pages.fixed + (pages.faces.empty() || own.faces.empty() ? 0 : Spacing(m_exits));
+  if (const auto dropped = oneLine.Fit(room); dropped || pages.faces.empty()) {
+    PlacePageButtons(false);
+    oneLine.Show(dropped.value_or(Rank::Page));
+    return;
+  }
+  PlacePageButtons(true);
+  own.Show(own.Fit(room).value_or(Rank::Page));
+  pages.Show(pages.Fit(room).value_or(Rank::Page));
+}
+
+void CDlgToolBar::PlacePageButtons(bool above) {
+  if (above == m_pagesAbove) return;
+  m_pagesAbove = above;
+  QBoxLayout* to = above ? m_pageRow : m_exits;
+  for (QWidget* buttons : m_pageButtons) {
+    if (!buttons) continue;
+    (above ? m_exits : m_pageRow)->removeWidget(buttons);
+    to->addWidget(buttons);
+  }
 }
 
 }  // namespace framework

@@ -14,7 +14,9 @@ class QBoxLayout;
 namespace framework {
 
 /// The bar along the foot of a screen: tools at the left, and at the right the buttons that leave the screen. Their
-/// commands go to the screen. The tools, and then Cancel, drop their labels when the window is too narrow for them.
+/// commands go to the screen, and a wizard page's own buttons stand beside them. A label is shown whole or not at all:
+/// where the window is too narrow, the tools, then Cancel, then Back and then the page's other buttons show only their
+/// icons, and where the page's buttons still do not fit they move to a line of their own above the rest.
 class CDlgToolBar : public QFrame, public Window {
  public:
   static constexpr ControlId kId{0xE800};
@@ -32,12 +34,23 @@ class CDlgToolBar : public QFrame, public Window {
   bool event(QEvent* event) override;
 
  private:
-  void FitLabels();
+  enum class Rank;
+  struct Face;
+  struct Row;
 
+  void FitLabels();
+  [[nodiscard]] Row OwnButtons() const;
+  [[nodiscard]] Row PageButtons() const;
+  [[nodiscard]] static Face MeasureFace(PushButton& button, Rank rank);
+  void PlacePageButtons(bool above);
+
+  QBoxLayout* m_pageRow;
+  QBoxLayout* m_row;
   QBoxLayout* m_tools;
   QBoxLayout* m_exits;
   std::vector<std::unique_ptr<PushButton>> m_buttons;
   std::vector<QPointer<QWidget>> m_pageButtons;
+  bool m_pagesAbove = false;
 };
 
 }  // namespace framework

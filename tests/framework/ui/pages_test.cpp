@@ -2,11 +2,14 @@
 #include <QTest>
 
 #include "framework/ui/easy_tab.h"
+#include "platform/ui/controls.h"
 #include "framework/ui/sample_screens.h"
 #include "framework/ui/wizard.h"
 
 namespace framework::sample {
 namespace {
+
+using testing::IsEmpty;
 
 constexpr ControlId kTabs{200};
 constexpr ControlId kOther{201};
@@ -82,6 +85,51 @@ TEST_F(DialogTest, AWizardOpensAtItsStartPageAndEscapeCancelsIt) {
   EXPECT_EQ(wizard.DoModal(), DialogResult::Cancel);
   EXPECT_EQ(wizard.finished, 0);
   EXPECT_EQ(CWizardCE().DoModal(), DialogResult::Cancel);
+}
+
+/// A measuring page whose own buttons, two of them without an icon to fall back on, are too wide for one line beside
+/// the frame's buttons in the smallest window.
+class MeasuringWizard : public CWizardCE {
+ public:
+  MeasuringWizard() {
+    ShowCancelButton();
+    SetTitle("Stake points");
+    AddPage(page);
+  }
+
+  Page page{90015, "Measure", R"(<back/><button id="202" text="Measure and store"/>)"
+                              R"(<button id="203" text="Offset point"/><next/>)"};
+};
+
+TEST_F(DialogTest, PageButtonsThatDoNotFitBesideTheToolBarsMoveToALineAboveItAndKeepTheirLabels) {
+  MeasuringWizard wizard;
+  surveyor.Run(wizard, [&] {
+    const QWidget& bar = *wizard.GetToolBarButton(kIdCancel)->parentWidget();
+    const auto measure = [&] {
+      for (const auto* button : bar.findChildren<PushButton*>()) {
+        if (button->GetDlgCtrlID() == ControlId{202}) return button;
+      }
+      return static_cast<const PushButton*>(nullptr);
+    }();
+    ASSERT_NE(measure, nullptr);
+    surveyor.Resize({900, 700});
+    const int oneLine = bar.height();
+    EXPECT_EQ(surveyor.Text(kIdWizardNext), "Next") << "the usual window has room for every label";
+
+    surveyor.Resize(kSmallestWindow);
+    surveyor.Picture("wizard_two_lines");
+    EXPECT_THAT(surveyor.CutTexts(), IsEmpty());
+    EXPECT_GT(bar.height(), oneLine) << "a second line";
+    EXPECT_LT(measure->y(), wizard.GetToolBarButton(kIdCancel)->y());
+    EXPECT_EQ(measure->GetWindowText(), "Measure and store");
+    EXPECT_EQ(wizard.GetToolBarButton(kIdCancel)->GetWindowText(), "Cancel") << "the lower line has room again";
+
+    surveyor.Resize({900, 700});
+    EXPECT_EQ(bar.height(), oneLine) << "back on one line where they fit";
+    EXPECT_EQ(surveyor.Text(kIdWizardNext), "Next");
+    EXPECT_THAT(surveyor.CutTexts(), IsEmpty());
+    surveyor.Cancel();
+  });
 }
 
 class Tabbed : public CDialogCE {
