@@ -64,15 +64,25 @@ int Gaps(int items, int spacing) {
 
 }  // namespace
 
-/// The order in which buttons give up their labels: the tools first, then Cancel, then Back, then a page's other
-/// buttons. OK, and a button that has no icon to fall back on, keep theirs.
-enum class CDlgToolBar::Rank { Kept, Tool, Cancel, Back, Page };
+/// When a button gives up its label: the tools first, then Cancel, then Back, then a page's other buttons one by one
+/// from the left, the one that Enter presses last. OK, and a button that has no icon to fall back on, keep theirs.
+namespace {
+
+constexpr int kKept = 0;
+constexpr int kToolsTurn = 1;
+constexpr int kCancelTurn = 2;
+constexpr int kBackTurn = 3;
+constexpr int kFirstPageTurn = 4;
+
+}  // namespace
 
 struct CDlgToolBar::Face {
   PushButton* button;
-  Rank rank;
+  int turn;
   int labelled;
   int bare;
+
+  [[nodiscard]] bool Labelled(int dropped) const { return turn == kKept || turn > dropped; }
 };
 
 /// One line of buttons: how wide they are with and without their labels, and what lies between them.
@@ -80,22 +90,29 @@ struct CDlgToolBar::Row {
   std::vector<Face> faces;
   int fixed = 0;
 
-  [[nodiscard]] int Width(Rank dropped) const {
+  [[nodiscard]] int Width(int dropped) const {
     int width = fixed;
-    for (const Face& face : faces) width += face.rank != Rank::Kept && face.rank <= dropped ? face.bare : face.labelled;
+    for (const Face& face : faces) width += face.Labelled(dropped) ? face.labelled : face.bare;
     return width;
   }
 
-  /// The fewest labels given up that let the row fit, or all that can be, when nothing does.
-  [[nodiscard]] std::optional<Rank> Fit(int room) const {
-    for (const Rank dropped : {Rank::Kept, Rank::Tool, Rank::Cancel, Rank::Back, Rank::Page}) {
+  [[nodiscard]] int LastTurn() const {
+    int last = kKept;
+    for (const Face& face : faces) last = std::max(last, face.turn);
+    return last;
+  }
+
+  /// The fewest labels given up that let the row fit, or none when even the icons alone do not.
+  [[nodiscard]] std::optional<int> Fit(int room) const {
+    for (int dropped = kKept; dropped <= LastTurn(); ++dropped) {
       if (Width(dropped) <= room) return dropped;
     }
     return std::nullopt;
   }
 
-  void Show(Rank dropped) const {
-    for (const Face& face : faces) ShowLabel(*face.button, face.rank == Rank::Kept || face.rank > dropped);
+  /// Where nothing fits, every label that can go goes.
+  void Show(std::optional<int> dropped) const {
+    for (const Face& face : faces) ShowLabel(*face.button, face.Labelled(dropped.value_or(LastTurn())));
   }
 };
 
@@ -164,9 +181,9 @@ CDlgToolBar::Row CDlgToolBar::OwnButtons() const {
   for (const auto& button : m_buttons) {
     if (button->isHidden()) continue;
     const ControlId command = button->GetDlgCtrlID();
-    const Rank rank = command == kIdCancel ? Rank::Cancel : command == kIdOk ? Rank::Kept : Rank::Tool;
-    ++(rank == Rank::Tool ? tools : exits);
-    row.faces.push_back(MeasureFace(*button, rank));
+    const int turn = command == kIdCancel ? kCancelTurn : command == kIdOk ? kKept : kToolsTurn;
+    ++(turn == kToolsTurn ? tools : exits);
+    row.faces.push_back(MeasureFace(*button, turn));
   }
   row.fixed += Gaps(tools, Spacing(m_tools)) + Gaps(exits, Spacing(m_exits));
   return row;
@@ -183,21 +200,32 @@ CDlgToolBar::Row CDlgToolBar::PageButtons() const {
     for (auto* button : buttons->findChildren<PushButton*>()) {
       if (button->isHidden()) continue;
       row.fixed -= button->sizeHint().expandedTo(button->minimumSize()).width();
-      const Rank rank = button->GetIcon().isNull()                 ? Rank::Kept
-                        : button->GetDlgCtrlID() == kIdWizardBack ? Rank::Back
-                                                                  : Rank::Page;
-      row.faces.push_back(MeasureFace(*button, rank));
+      row.faces.push_back(MeasureFace(*button, kKept));
     }
   }
   row.fixed += Gaps(holders, Spacing(m_exits));
+  GivePageTurns(row.faces);
   return row;
 }
 
-CDlgToolBar::Face CDlgToolBar::MeasureFace(PushButton& button, Rank rank) {
+void CDlgToolBar::GivePageTurns(std::vector<Face>& faces) {
+  const auto count = static_cast<int>(faces.size());
+  for (int index = 0; index < count; ++index) {
+    Face& face = faces[static_cast<std::size_t>(index)];
+    if (face.button->GetIcon().isNull()) continue;
+    if (face.button->GetDlgCtrlID() == kIdWizardBack) {
+      face.turn = kBackTurn;
+    } else {
+      face.turn = kFirstPageTurn + index + (face.button->IsDefault() ? count : 0);
+    }
+  }
+}
+
+CDlgToolBar::Face CDlgToolBar::MeasureFace(PushButton& button, int turn) {
   const QString label = Label(button);
   const int labelled = label.isEmpty() ? button.sizeHint().width() : FaceWidth(button, label);
-  const int bare = rank == Rank::Kept ? labelled : FaceWidth(button, QString());
-  return {&button, rank, labelled, bare};
+  if (button.GetIcon().isNull()) return {&button, kKept, labelled, labelled};
+  return {&button, turn, labelled, FaceWidth(button, QString())};
 }
 
 void CDlgToolBar::FitLabels() {
@@ -211,12 +239,12 @@ void CDlgToolBar::FitLabels() {
   oneLine.fixed += pages.fixed + (pages.faces.empty() || own.faces.empty() ? 0 : Spacing(m_exits));
   if (const auto dropped = oneLine.Fit(room); dropped || pages.faces.empty()) {
     PlacePageButtons(false);
-    oneLine.Show(dropped.value_or(Rank::Page));
+    oneLine.Show(dropped);
     return;
   }
   PlacePageButtons(true);
-  own.Show(own.Fit(room).value_or(Rank::Page));
-  pages.Show(pages.Fit(room).value_or(Rank::Page));
+  own.Show(own.Fit(room));
+  pages.Show(pages.Fit(room));
 }
 
 void CDlgToolBar::PlacePageButtons(bool above) {

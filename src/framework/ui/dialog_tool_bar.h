@@ -34,14 +34,14 @@ class CDlgToolBar : public QFrame, public Window {
   bool event(QEvent* event) override;
 
  private:
-  enum class Rank;
   struct Face;
   struct Row;
 
   void FitLabels();
   [[nodiscard]] Row OwnButtons() const;
   [[nodiscard]] Row PageButtons() const;
-  [[nodiscard]] static Face MeasureFace(PushButton& button, Rank rank);
+  static void GivePageTurns(std::vector<Face>& faces);
+  [[nodiscard]] static Face MeasureFace(PushButton& button, int turn);
   void PlacePageButtons(bool above);
 
   QBoxLayout* m_pageRow;
