@@ -14,6 +14,7 @@ namespace framework {
 namespace {
 
 constexpr std::size_t kMostButtons = 8;
+constexpr std::size_t kMostFacesKept = 256;
 /// Where a button keeps the label that it shows when there is room for it, while it shows only its icon.
 constexpr char kLabelProperty[] = "fullLabel";
 
@@ -29,7 +30,7 @@ QString Label(PushButton& button) {
 
 /// How wide the button is with that text, measured on a stand-in of the same style, so that the bar's own buttons
 /// stay as they are while it decides.
-int FaceWidth(const PushButton& button, const QString& text) {
+int MeasureWidth(const PushButton& button, const QString& text) {
   PushButton probe;
   for (const QByteArray& name : button.dynamicPropertyNames()) probe.setProperty(name, button.property(name));
   probe.setStyleSheet(button.styleSheet());
@@ -38,6 +39,20 @@ int FaceWidth(const PushButton& button, const QString& text) {
   probe.SetIcon(button.GetIcon());
   probe.SetWindowText(text);
   return probe.sizeHint().expandedTo(probe.minimumSize()).expandedTo(button.minimumSize()).width();
+}
+
+/// All that the width of the button's face depends on.
+QString FaceKey(const PushButton& button, const QString& text) {
+  QStringList key{text,
+                  button.styleSheet(),
+                  button.font().toString(),
+                  QString::number(button.GetIcon().cacheKey()),
+                  QString::number(button.iconSize().width()),
+                  QString::number(button.minimumWidth())};
+  for (const QByteArray& name : button.dynamicPropertyNames()) {
+    if (name != kLabelProperty) key << QString::fromLatin1(name) + '=' + button.property(name).toString();
+  }
+  return key.join(QChar(0x1F));
 }
 
 void ShowLabel(PushButton& button, bool labelled) {
@@ -57,17 +72,13 @@ int Margins(const QLayout* layout) {
   return margins.left() + margins.right();
 }
 
-/// The space that a row of items takes between and around them.
+/// The space that a row of items takes between them.
 int Gaps(int items, int spacing) {
   return items > 1 ? (items - 1) * spacing : 0;
 }
 
-}  // namespace
-
-/// When a button gives up its label: the tools first, then Cancel, then Back, then a page's other buttons one by one
-/// from the left, the one that Enter presses last. OK, and a button that has no icon to fall back on, keep theirs.
-namespace {
-
+// When a button gives up its label: the tools first, then Cancel, then Back, then a page's other buttons one by one
+// from the left, the one that Enter presses last. OK, and a button that has no icon to fall back on, keep theirs.
 constexpr int kKept = 0;
 constexpr int kToolsTurn = 1;
 constexpr int kCancelTurn = 2;
@@ -116,9 +127,11 @@ struct CDlgToolBar::Row {
   }
 };
 
-
 CDlgToolBar::CDlgToolBar()
-    : Window(this), m_pageRow(new QHBoxLayout), m_row(new QHBoxLayout), m_tools(new QHBoxLayout),
+    : Window(this),
+      m_pageRow(new QHBoxLayout),
+      m_row(new QHBoxLayout),
+      m_tools(new QHBoxLayout),
       m_exits(new QHBoxLayout) {
   SetStyleRole(*this, "bar");
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -221,7 +234,17 @@ void CDlgToolBar::GivePageTurns(std::vector<Face>& faces) {
   }
 }
 
-CDlgToolBar::Face CDlgToolBar::MeasureFace(PushButton& button, int turn) {
+int CDlgToolBar::FaceWidth(const PushButton& button, const QString& text) const {
+  // The same faces are measured at every layout: a stand-in is made only for a new one.
+  const QString key = FaceKey(button, text);
+  // A page that counts on its button's face would fill the memory for ever.
+  if (m_faceWidths.size() == kMostFacesKept) m_faceWidths.clear();
+  const auto known = m_faceWidths.find(key);
+  return known != m_faceWidths.end() ? known->second
+                                     : m_faceWidths.emplace(key, MeasureWidth(button, text)).first->second;
+}
+
+CDlgToolBar::Face CDlgToolBar::MeasureFace(PushButton& button, int turn) const {
   const QString label = Label(button);
   const int labelled = label.isEmpty() ? button.sizeHint().width() : FaceWidth(button, label);
   if (button.GetIcon().isNull()) return {&button, kKept, labelled, labelled};

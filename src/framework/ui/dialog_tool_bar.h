@@ -1,10 +1,12 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
 #include <QFrame>
 #include <QPointer>
+#include <QString>
 
 #include "framework/namespace.h"
 #include "platform/ui/controls.h"
@@ -41,7 +43,8 @@ class CDlgToolBar : public QFrame, public Window {
   [[nodiscard]] Row OwnButtons() const;
   [[nodiscard]] Row PageButtons() const;
   static void GivePageTurns(std::vector<Face>& faces);
-  [[nodiscard]] static Face MeasureFace(PushButton& button, int turn);
+  [[nodiscard]] Face MeasureFace(PushButton& button, int turn) const;
+  [[nodiscard]] int FaceWidth(const PushButton& button, const QString& text) const;
   void PlacePageButtons(bool above);
 
   QBoxLayout* m_pageRow;
@@ -51,6 +54,7 @@ class CDlgToolBar : public QFrame, public Window {
   std::vector<std::unique_ptr<PushButton>> m_buttons;
   std::vector<QPointer<QWidget>> m_pageButtons;
   bool m_pagesAbove = false;
+  mutable std::map<QString, int> m_faceWidths;
 };
 
 }  // namespace framework

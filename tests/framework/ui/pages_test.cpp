@@ -2,9 +2,9 @@
 #include <QTest>
 
 #include "framework/ui/easy_tab.h"
-#include "platform/ui/controls.h"
 #include "framework/ui/sample_screens.h"
 #include "framework/ui/wizard.h"
+#include "platform/ui/controls.h"
 
 namespace framework::sample {
 namespace {
@@ -97,8 +97,9 @@ class MeasuringWizard : public CWizardCE {
     AddPage(page);
   }
 
-  Page page{90015, "Measure", R"(<back/><button id="202" text="Measure and store"/>)"
-                              R"(<button id="203" text="Offset point"/><next/>)"};
+  Page page{90015, "Measure",
+            R"(<back/><button id="202" text="Measure and store"/>)"
+            R"(<button id="203" text="Offset point"/><next/>)"};
 };
 
 TEST_F(DialogTest, PageButtonsThatDoNotFitBesideTheToolBarsMoveToALineAboveItAndKeepTheirLabels) {
