@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -28,20 +29,34 @@ using Seconds = std::chrono::duration<double>;
 constexpr char kLibrary[] =
     R"(<FeatureLibrary><Features><Feature code="EOP" type="Line"/></Features></FeatureLibrary>)";
 constexpr double kPointSpacingMetres = 2.0;
+// Jobs are made in the working folder, not in the system's temporary folder, which may lie in memory.
+const QString kJobFolder = QStringLiteral("features-XXXXXX");
+
+double ProcessorSeconds() {
+  timespec time{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
 
 /// A job whose points each carry one code, on lines of equal length.
 class CodedJob : public CCorvaneDoc {
  public:
-  explicit CodedJob(benchmark::State& state) : m_state(state) {
+  /// A new job, with its library, in a folder of its own.
+  explicit CodedJob(benchmark::State& state) : m_state(state), m_folder(std::make_unique<QTemporaryDir>(kJobFolder)) {
     NewJobOptions options;
-    options.jobPath = m_folder.filePath("Lines." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
+    options.jobPath = m_folder->filePath("Lines." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
     Check(CreateNewJob(options));
     SetUpJob();
-    QFile library(m_folder.filePath("codes.kdl"));
+    QFile library(m_folder->filePath("codes.kdl"));
     Check(library.open(QIODevice::WriteOnly) && library.write(kLibrary) > 0);
     library.close();
     Check(static_cast<bool>(LoadFeatureLibrary("codes.kdl")));
   }
+  /// Opens a job that another made, which draws its lines.
+  CodedJob(benchmark::State& state, const QString& path) : m_state(state) { Check(OpenJob(path)); }
+
+  /// Hands on the folder that holds the job and its library, which goes with the last of its holders.
+  [[nodiscard]] std::unique_ptr<QTemporaryDir> TakeFolder() { return std::move(m_folder); }
 
   /// The points of `lines` lines of `length` points each, every line begun with "st".
   void StoreLines(int lines, int length) {
@@ -57,10 +72,11 @@ class CodedJob : public CCorvaneDoc {
     return std::chrono::steady_clock::now() - start;
   }
 
-  Seconds TimeRebuilding() {
-    const auto start = std::chrono::steady_clock::now();
+  /// Processor time in seconds.
+  double TimeRebuilding() {
+    const double start = ProcessorSeconds();
     RefreshLinework();
-    return std::chrono::steady_clock::now() - start;
+    return ProcessorSeconds() - start;
   }
 
  private:
@@ -77,15 +93,9 @@ class CodedJob : public CCorvaneDoc {
   }
 
   benchmark::State& m_state;
-  QTemporaryDir m_folder{QDir::current().filePath("features-XXXXXX")};
+  std::unique_ptr<QTemporaryDir> m_folder;
   int m_count = 0;
 };
-
-double ProcessorSeconds() {
-  timespec time{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
-}
 
 double Median(std::vector<double> values) {
   const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
@@ -127,18 +137,30 @@ void StoreAtTheEndOfALongLine(benchmark::State& state) {
 }
 BENCHMARK(StoreAtTheEndOfALongLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// Drawing the lines of 20,000 coded points again, against 2,000.
+/// Drawing the lines of 20,000 coded points again, against 2,000. Each job is judged by the median of five rebuilds
+/// in processor time ("ratio"), one a turn: the two are opened by turns, each in a new document that draws its lines
+/// once as it opens, so that both meet the allocator and the caches in the same state.
 void RebuildJobLinework(benchmark::State& state) {
+  constexpr int kRebuilds = 5;
+  constexpr int kPointsPerLine = 200;
   StartApplication();
+  const auto makeJob = [&](int lines) {
+    CodedJob job(state);
+    job.StoreLines(lines, kPointsPerLine);
+    return std::pair{job.GetJobFilePath(), job.TakeFolder()};
+  };
   for ([[maybe_unused]] auto run : state) {
-    CodedJob small(state);
-    small.StoreLines(10, 200);
-    const Seconds smallTime = small.TimeRebuilding();
-    CodedJob large(state);
-    large.StoreLines(100, 200);
-    const Seconds largeTime = large.TimeRebuilding();
-    state.counters["large_s"] = largeTime.count();
-    state.counters["ratio"] = largeTime / smallTime;
+    const auto [smallPath, smallFolder] = makeJob(10);
+    const auto [largePath, largeFolder] = makeJob(100);
+    std::vector<double> small;
+    std::vector<double> large;
+    for (int rebuild = 0; rebuild < kRebuilds; ++rebuild) {
+      small.push_back(CodedJob(state, smallPath).TimeRebuilding());
+      large.push_back(CodedJob(state, largePath).TimeRebuilding());
+    }
+    state.counters["small_s"] = Median(small);
+    state.counters["large_s"] = Median(large);
+    state.counters["ratio"] = Median(large) / Median(small);
   }
 }
 BENCHMARK(RebuildJobLinework)->Iterations(1)->Unit(benchmark::kSecond);
