@@ -11,6 +11,8 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/document/traverse.h"
+#include "corvane/features/feature_state.h"
+#include "corvane/features/linework_state.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -46,6 +48,13 @@ constexpr std::array<MapSwitchEntry, 9> kMapSwitchEntries{{
 }};
 
 CCorvaneDoc* g_jobDocument = nullptr;
+
+// The lines that coded points draw are the program's, drawn for the job open in the document of the moment. Their
+// state points at the job's polylines and names its points, so it goes with the job's records: left behind, the next
+// job's first drawing would take them for its own.
+void ForgetLinework(const CCorvaneDoc& document) {
+  if (g_jobDocument == &document) GetOngoingFeatures().Clear();
+}
 
 /// Hands `exchange` each setting that the profile keeps for the document, as a section, an entry, the value, and the
 /// highest value that has a meaning.
@@ -104,6 +113,7 @@ CCorvaneDoc::~CCorvaneDoc() {
   GetCurrentTraverse().RemoveAllStations();
   for (const std::unique_ptr<JobCompanion>& companion : m_companions) companion->JobClosing();
   m_companions.clear();
+  ForgetLinework(*this);
   CJobFileDoc::DeleteContents();
   CloseJobFile();
   if (g_jobDocument == this) g_jobDocument = nullptr;
@@ -115,6 +125,7 @@ void CCorvaneDoc::DeleteContents() {
   GetCurrentTraverse().RemoveAllStations();
   m_derivations->Invalidate();
   TellCompanions([](JobCompanion& companion) { companion.JobClosing(); });
+  ForgetLinework(*this);
   CJobFileDoc::DeleteContents();
   m_PendingPolylines.clear();
   m_DeletedPoints.clear();

@@ -352,6 +352,29 @@ TEST_F(FeatureRecords, CodedPointsDrawTheSameLinesAfterReopeningAndDeleting) {
   EXPECT_EQ(Drawn(), drawn);
 }
 
+// What the linework holds points at the job's polylines and names its points, so it goes when the job closes: kept,
+// the next job's first drawing would take those polylines, long destroyed, for its own, and delete whatever record of
+// the new job had come to lie where one of them lay.
+TEST_F(FeatureRecords, ClosingTheJobForgetsItsLineworkAndTheNextJobDrawsItsOwn) {
+  StorePoint("1", {0, 0, 0}, {Item("FENCE1", "st")});
+  StorePoint("2", {10, 0, 0}, {Item("FENCE1")});
+  const CDbId first = m_job.Point("1").GetMetaDataId();
+  ASSERT_THAT(GetOngoingFeatures().Features(), SizeIs(1));
+  ASSERT_TRUE(GetOngoingFeatures().LineworkPointListContains(first));
+
+  m_job.DeleteContents();
+  EXPECT_THAT(GetOngoingFeatures().Features(), IsEmpty());
+  EXPECT_FALSE(GetOngoingFeatures().LineworkPointListContains(first));
+
+  m_job.StartJob("Other");
+  WriteLibrary("codes.kdl", kLibrary);
+  ASSERT_TRUE(m_job.LoadFeatureLibrary("codes.kdl"));
+  StorePoint("1", {0, 0, 0}, {Item("EOP", "st")});
+  StorePoint("2", {0, 10, 0}, {Item("EOP")});
+  m_job.RefreshLinework();
+  EXPECT_THAT(Drawn(), ElementsAre("EOP: 1 2"));
+}
+
 TEST_F(FeatureRecords, HiddenLineworkIsNeitherDrawnNorRebuiltUntilItIsShownAgain) {
   bool& shown = GetSettings().m_features.resultingShowAutoLinework;
   const QScopedValueRollback restore(shown, false);
