@@ -44,5 +44,23 @@ void MoveEveryPoint(benchmark::State& state) {
 }
 BENCHMARK(MoveEveryPoint)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+/// Should grow in proportion to the number of vertices: lines thrown away and drawn again over the same points, as a
+/// rebuild of the linework does, which leaves and finds the points in the index of their users.
+void DrawLinesAgain(benchmark::State& state) {
+  constexpr int kVerticesPerLongLine = 200;
+  auto points = MakePoints(state.range());
+  const CPolyRecord keepsPointUsers;
+  for ([[maybe_unused]] auto run : state) {
+    std::deque<CPolyRecord> lines;
+    for (CPointRecord& point : points) {
+      if (lines.empty() || lines.back().GetPointCount() == kVerticesPerLongLine) lines.emplace_back();
+      lines.back().AppendPoint(point);
+    }
+    benchmark::DoNotOptimize(lines.back().GetEndStation());
+  }
+  state.SetComplexityN(state.range());
+}
+BENCHMARK(DrawLinesAgain)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
 }  // namespace
 }  // namespace corvane

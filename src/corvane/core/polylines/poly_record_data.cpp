@@ -1,6 +1,7 @@
 #include "corvane/core/polylines/poly_record_data.h"
 
 #include <algorithm>
+#include <ranges>
 #include <unordered_map>
 
 #include "corvane/core/polylines/poly_record.h"
@@ -12,6 +13,7 @@ namespace corvane {
 namespace {
 
 constexpr double kSameStartStation = 1e-12;
+constexpr int kRecentlyNotedPoints = 2;
 
 std::int32_t lastSerial = 1;
 
@@ -27,40 +29,80 @@ std::unique_ptr<CSegment> StraightBetweenEndsOf(const CSegment& segment) {
 }  // namespace
 
 /// The polylines that may use each point. It lives as long as any polyline does, even one in a static object.
+///
+/// A point's entry stays when its last polyline goes, so that drawing the same points again, as a rebuild of the
+/// linework does, finds their entries and allocates nothing; the unused entries are swept away once they outnumber the
+/// used ones. A polyline holds its entries by address, which the map keeps while they exist, so that it leaves them
+/// without a search.
 class CPolyRecordData::Registry : public std::enable_shared_from_this<Registry> {
  public:
   static inline Registry* instance = nullptr;
-  std::unordered_map<const CPointRecord*, std::vector<CPolyRecordData*>> users;
 
   static std::shared_ptr<Registry> Share() {
     return instance ? instance->shared_from_this() : std::make_shared<Registry>();
   }
   Registry() { instance = this; }
   ~Registry() { instance = nullptr; }
+
+  [[nodiscard]] const UserList* Find(const CPointRecord& point) const {
+    const auto entry = m_users.find(&point);
+    return entry == m_users.end() ? nullptr : &entry->second;
+  }
+
+  /// The point's entry, with the polyline among its users; null when it was already.
+  PointUsers* Add(const CPointRecord* point, CPolyRecordData* user) {
+    auto entry = m_users.find(point);
+    if (entry == m_users.end()) {
+      SweepUnused();
+      entry = m_users.try_emplace(point).first;
+    } else if (std::ranges::find(entry->second, user) != entry->second.end()) {
+      return nullptr;
+    } else if (entry->second.empty()) {
+      --m_unused;
+    }
+    entry->second.push_back(user);
+    return &*entry;
+  }
+
+  void Remove(PointUsers& entry, const CPolyRecordData* user) {
+    UserList& users = entry.second;
+    if (const auto found = std::ranges::find(users, user); found != users.end()) users.erase(found);
+    if (users.empty()) ++m_unused;
+  }
+
+ private:
+  // No polyline holds an entry without users, so none holds one that this takes away.
+  void SweepUnused() {
+    if (m_unused < kFewestSweptEntries || m_unused * 2 < m_users.size()) return;
+    std::erase_if(m_users, [](const PointUsers& entry) { return entry.second.empty(); });
+    m_unused = 0;
+  }
+
+  static constexpr std::size_t kFewestSweptEntries = 4096;
+  std::unordered_map<const CPointRecord*, UserList> m_users;
+  std::size_t m_unused = 0;  ///< entries without a user
 };
 
 CPolyRecordData::CPolyRecordData()
     : m_recordKey(++lastSerial), m_identityKey(m_recordKey), m_registry(Registry::Share()) {}
 
 CPolyRecordData::~CPolyRecordData() {
-  for (const CPointRecord* point : m_notedPoints) {
-    const auto entry = m_registry->users.find(point);
-    if (entry == m_registry->users.end()) continue;
-    std::erase(entry->second, this);
-    if (entry->second.empty()) m_registry->users.erase(entry);
-  }
+  for (PointUsers* entry : m_notedPoints) m_registry->Remove(*entry, this);
 }
 
 void CPolyRecordData::NotePointUse(const CPointRecord* point) {
-  if (point && m_notedPoints.insert(point).second) m_registry->users[point].push_back(this);
+  if (!point) return;
+  // Each vertex is noted by the segments on either side of it, in both chains, as they are drawn one after another.
+  const auto lastNoted = m_notedPoints | std::views::reverse | std::views::take(kRecentlyNotedPoints);
+  if (std::ranges::any_of(lastNoted, [point](const PointUsers* entry) { return entry->first == point; })) return;
+  if (PointUsers* entry = m_registry->Add(point, this)) m_notedPoints.push_back(entry);
 }
 
 std::vector<std::shared_ptr<CPolyRecordData>> CPolyRecordData::UsersOf(const CPointRecord& point) {
-  if (!Registry::instance) return {};
-  const auto entry = Registry::instance->users.find(&point);
-  if (entry == Registry::instance->users.end()) return {};
+  const UserList* found = Registry::instance ? Registry::instance->Find(point) : nullptr;
+  if (!found) return {};
   std::vector<std::shared_ptr<CPolyRecordData>> users;
-  for (CPolyRecordData* user : entry->second) users.push_back(user->shared_from_this());
+  for (CPolyRecordData* user : *found) users.push_back(user->shared_from_this());
   return users;
 }
 

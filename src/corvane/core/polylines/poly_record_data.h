@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "corvane/core/polylines/poly_types.h"
@@ -34,6 +34,9 @@ class CPolyRecordData : public std::enable_shared_from_this<CPolyRecordData> {
   friend class CSegment;
   class Registry;
   using SegmentList = std::vector<std::unique_ptr<CSegment>>;
+  using UserList = std::vector<CPolyRecordData*>;
+  /// A point and the polylines that use it, in the registry.
+  using PointUsers = std::pair<const CPointRecord* const, UserList>;
 
   [[nodiscard]] SegmentList& List(Chain chain) { return chain == Chain::Horizontal ? m_horizontal : m_vertical; }
   [[nodiscard]] int Size(Chain chain) { return static_cast<int>(List(chain).size()); }
@@ -106,7 +109,8 @@ class CPolyRecordData : public std::enable_shared_from_this<CPolyRecordData> {
 
   std::vector<const CPolyRecord*> m_owners;
   std::shared_ptr<Registry> m_registry;
-  std::unordered_set<const CPointRecord*> m_notedPoints;  ///< Every point it uses, and perhaps some that it once used.
+  /// The registry's entry of every point it uses, and perhaps of some that it once used; each one once.
+  std::vector<PointUsers*> m_notedPoints;
 };
 
 }  // namespace corvane
