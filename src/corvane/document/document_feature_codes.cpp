@@ -183,13 +183,13 @@ bool CCorvaneDoc::IsLineFeatureOpen(const OngoingFeaturesList& features, const Q
   });
 }
 
-bool CCorvaneDoc::AddRecentCode(const QString& code) {
+bool CCorvaneDoc::AddRecentCode(const QString& code, int uses) {
   const QString trimmed = code.trimmed();
   if (trimmed.isEmpty()) return true;
   if (trimmed.compare(kMoreCodes, Qt::CaseInsensitive) == 0) return false;
   FeatureCodeState& state = GetFeatureCodeState();
   state.recentCodes.Use(trimmed);
-  state.usage.Count(trimmed);
+  state.usage.Count(trimmed, uses);
   return true;
 }
 

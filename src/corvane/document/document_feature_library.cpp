@@ -1,8 +1,10 @@
 // The job's feature library, named by an external-file record, and the linework drawn from the points' codes.
 
 #include <algorithm>
+#include <optional>
 
 #include <QFileInfo>
+#include <QHash>
 
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
@@ -204,27 +206,87 @@ QString CCorvaneDoc::FindFeatureLibraryFile() {
   return {};
 }
 
+namespace {
+
+/// The library's reading of each code of a job, made once for each spelling: a job of thousands of coded points has a
+/// few dozen codes.
+class ParsedCodes {
+ public:
+  explicit ParsedCodes(const CKdlData& library) : m_library(library) {}
+
+  /// Null for a code that the library cannot read.
+  [[nodiscard]] const ParsedFeatureCode* Parse(const QString& code) {
+    auto found = m_parsed.find(code);
+    if (found == m_parsed.end()) {
+      ParsedFeatureCode parsed;
+      found = m_parsed.insert(code, m_library.ParseCode(code, parsed) ? std::optional(parsed) : std::nullopt);
+    }
+    return found->has_value() ? &**found : nullptr;
+  }
+
+ private:
+  const CKdlData& m_library;
+  QHash<QString, std::optional<ParsedFeatureCode>> m_parsed;
+};
+
+/// Counts the uses of codes as CCorvaneDoc::AddRecentCode does one by one, but a run of one spelling at once, so that
+/// the points of a line fold their code once.
+class CodeUses {
+ public:
+  CodeUses() = default;
+  CodeUses(const CodeUses&) = delete;
+  CodeUses& operator=(const CodeUses&) = delete;
+  ~CodeUses() { Flush(); }
+
+  void Add(const QString& code) {
+    if (m_uses > 0 && code == m_code) {
+      ++m_uses;
+      return;
+    }
+    Flush();
+    m_code = code;
+    m_uses = 1;
+  }
+  void Flush() {
+    if (m_uses > 0) CCorvaneDoc::AddRecentCode(m_code, m_uses);
+    m_uses = 0;
+  }
+
+ private:
+  QString m_code;
+  int m_uses = 0;
+};
+
+}  // namespace
+
 bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& features) {
   const CKdlData* library = GetFeatureLibrary();
+  std::optional<ParsedCodes> parsedCodes;
+  if (library) parsedCodes.emplace(*library);
+  const std::vector<Feature*> records = m_RecordIndex.FindAll<Feature>();
   std::vector<CodedPointEntry> entries;
-  for (Feature* record : m_RecordIndex.FindAll<Feature>()) {
+  entries.reserve(records.size());
+  CodeUses uses;
+  for (Feature* record : records) {
     const MetaData* metaData = FindRecord<MetaData>(record->m_pointMetadata);
     if (record->IsDeleted() || !metaData || metaData->IsDeleted()) continue;
-    ParsedFeatureCode parsed;
-    if (library && !library->ParseCode(record->m_userCodeName, parsed)) {
-      AddRecentCode(record->m_userCodeName);
+    const ParsedFeatureCode* parsed = parsedCodes ? parsedCodes->Parse(record->m_userCodeName) : nullptr;
+    if (library && !parsed) {
+      uses.Add(record->m_userCodeName);
       continue;
     }
-    const bool followed = library && FollowLibrary(*record, parsed);
+    const bool followed = parsed && FollowLibrary(*record, *parsed);
     entries.push_back(
         {record->m_pointMetadata, record->m_featureNameDefined, record->m_userCodeName, record->m_autolineCode});
-    AddRecentCode(record->m_userCodeName);
+    uses.Add(record->m_userCodeName);
     // The stored version takes the record's place in the job, which ends this one: nothing of it is read after.
     if (followed) std::ignore = StoreFeatureRecordVersion(*record);
   }
+  uses.Flush();
   GetFeatureCodeState().usage.Sort();
-  // In the order the points were stored; a point's codes keep theirs.
-  std::ranges::stable_sort(entries, std::less(), [](const CodedPointEntry& entry) { return entry.metaDataId; });
+  // In the order the points were stored; a point's codes keep theirs. The records mostly come in that order already.
+  const auto byPoint = [](const CodedPointEntry& entry) { return entry.metaDataId; };
+  if (!std::ranges::is_sorted(entries, std::less(), byPoint)) std::ranges::stable_sort(entries, std::less(), byPoint);
 
   CAutoLinework linework(*this, library, features);
   for (const CodedPointEntry& entry : entries) {

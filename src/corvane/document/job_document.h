@@ -692,8 +692,8 @@ class CCorvaneDoc : public CJobFileDoc {
   bool PromptForCodeAttributes(const QString& caption, bool noDefaults, KdlFeatureCodeInfoList& items);
   static CFeatureCodeInfoItem& GetOrAddCodeItem(KdlFeatureCodeInfoList& items, const QString& userCode);
   [[nodiscard]] static bool IsLineFeatureOpen(const OngoingFeaturesList& features, const QString& code);
-  /// False only for the entry that offers more codes.
-  static bool AddRecentCode(const QString& code);
+  /// Counts `uses` uses of the code and makes it the latest. False only for the entry that offers more codes.
+  static bool AddRecentCode(const QString& code, int uses = 1);
   static void AddRecentCodes(const QStringList& codes);
 
   // Units and the projection record (document_units.cpp).

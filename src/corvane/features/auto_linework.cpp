@@ -166,7 +166,8 @@ bool CAutoLinework::RebuildAllLinework() {
     const bool pointRules = feature->GetType() == FeatureType::Point;
     for (const CEachOngoingFeature_Unprocessed& point : feature->Unprocessed()) {
       const CPointRecord* record = m_job.GetPointDatabase().FindPointById(point.pointId);
-      if (record) feature->ProcessPoint(point, record->GetName(), !pointRules);
+      // Only a join reads the point's name.
+      if (record) feature->ProcessPoint(point, point.code == JoinToPoint ? record->GetName() : QString(), !pointRules);
     }
   }
   for (const auto& feature : m_features.Features()) {

@@ -196,6 +196,8 @@ Node* CKdlFeatureOnMap::ProcessPoint(const CEachOngoingFeature_Unprocessed& poin
 
 void CKdlFeatureOnMap::ClearProcessed() {
   m_nodes.clear();
+  // Each recorded point makes a node, or two when it closes a figure.
+  m_nodes.reserve(m_unprocessed.size());
   m_joins.clear();
   m_lineOpen = false;
   m_lastControlCode = None;
@@ -203,7 +205,11 @@ void CKdlFeatureOnMap::ClearProcessed() {
 }
 
 CKdlFeatureOnMap* OngoingFeaturesList::FindFeature(const QString& key) const {
-  return m_featuresByKey.value(KeyOf(key), nullptr);
+  if (CKdlFeatureOnMap* known = m_featuresBySpelling.value(key, nullptr)) return known;
+  // A key's first feature stays until the list is cleared, so a spelling's is kept once found.
+  CKdlFeatureOnMap* feature = m_featuresByKey.value(KeyOf(key), nullptr);
+  if (feature) m_featuresBySpelling.insert(key, feature);
+  return feature;
 }
 
 CKdlFeatureOnMap& OngoingFeaturesList::AddFeature(std::unique_ptr<CKdlFeatureOnMap> feature) {
@@ -215,8 +221,10 @@ CKdlFeatureOnMap& OngoingFeaturesList::AddFeature(std::unique_ptr<CKdlFeatureOnM
 
 void OngoingFeaturesList::Clear() {
   m_featuresByKey.clear();
+  m_featuresBySpelling.clear();
   m_features.clear();
   m_usedPoints.clear();
+  m_lastUsedPoint = {};
 }
 
 }  // namespace corvane

@@ -106,8 +106,16 @@ class OngoingFeaturesList {
   /// Destroys every feature; the polylines stay the job's.
   void Clear();
 
-  void AddUsedPoint(const CDbId& pointId) { m_usedPoints.insert(pointId); }
-  void RemoveUsedPoint(const CDbId& pointId) { m_usedPoints.erase(pointId); }
+  void AddUsedPoint(const CDbId& pointId) {
+    // Drawing a node adds its point several times over.
+    if (pointId && pointId == m_lastUsedPoint) return;
+    m_usedPoints.insert(pointId);
+    m_lastUsedPoint = pointId;
+  }
+  void RemoveUsedPoint(const CDbId& pointId) {
+    m_usedPoints.erase(pointId);
+    if (pointId == m_lastUsedPoint) m_lastUsedPoint = {};
+  }
   [[nodiscard]] bool LineworkPointListContains(const CDbId& pointId) const { return m_usedPoints.contains(pointId); }
 
  private:
@@ -115,7 +123,10 @@ class OngoingFeaturesList {
 
   std::vector<std::unique_ptr<CKdlFeatureOnMap>> m_features;
   QHash<QString, CKdlFeatureOnMap*> m_featuresByKey;  ///< the first feature of each key, as KeyOf gives it
+  /// The same by each spelling of a key that was looked up, so that the points of a key fold it once.
+  mutable QHash<QString, CKdlFeatureOnMap*> m_featuresBySpelling;
   std::unordered_set<CDbId> m_usedPoints;
+  CDbId m_lastUsedPoint;  ///< the point added last, while it is in the set
 };
 
 }  // namespace corvane

@@ -4,17 +4,17 @@
 
 namespace corvane {
 
-void CSortableRecentCodesArray::Count(const QString& code) {
+void CSortableRecentCodesArray::Count(const QString& code, int uses) {
   const QString trimmed = code.trimmed();
   if (trimmed.isEmpty()) return;
   // A rebuild counts every coded point of the job, so the entry is found by its key rather than by a search.
   const QString key = trimmed.toCaseFolded();
   if (const auto found = m_positions.constFind(key); found != m_positions.cend()) {
-    ++m_entries[*found].useCount;
+    m_entries[*found].useCount += uses;
     return;
   }
   m_positions.insert(key, m_entries.size());
-  m_entries.push_back({1, trimmed});
+  m_entries.push_back({uses, trimmed});
 }
 
 void CSortableRecentCodesArray::Sort() {

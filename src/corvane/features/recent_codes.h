@@ -19,8 +19,8 @@ struct CUserEnteredCodeString {
 /// The codes entered in this job, most used first once sorted.
 class CSortableRecentCodesArray {
  public:
-  /// Counts one more use of the code, ignoring case; the first use adds it with a count of 1.
-  void Count(const QString& code);
+  /// Counts more uses of the code, ignoring case; the first use adds it.
+  void Count(const QString& code, int uses = 1);
   /// Most used first; codes used equally often keep their order.
   void Sort();
   void Clear() {
