@@ -161,6 +161,8 @@ bool CAutoLinework::RedrawChainEnd(Node& last) {
 }
 
 bool CAutoLinework::RebuildAllLinework() {
+  // A feature's chains link its own nodes only, so each feature is drawn as soon as its nodes are made, while its
+  // points are still in the processor's cache.
   for (const auto& feature : m_features.Features()) {
     feature->ClearProcessed();
     const bool pointRules = feature->GetType() == FeatureType::Point;
@@ -169,8 +171,6 @@ bool CAutoLinework::RebuildAllLinework() {
       // Only a join reads the point's name.
       if (record) feature->ProcessPoint(point, point.code == JoinToPoint ? record->GetName() : QString(), !pointRules);
     }
-  }
-  for (const auto& feature : m_features.Features()) {
     for (const auto& node : feature->Nodes()) {
       if (PointExists(node->pointId)) ProcessChainPoint(*node, feature->GetKey());
     }
