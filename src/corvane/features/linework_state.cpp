@@ -223,7 +223,10 @@ void OngoingFeaturesList::Clear() {
   m_featuresByKey.clear();
   m_featuresBySpelling.clear();
   m_features.clear();
+  // A rebuild clears the list and fills it as full again.
+  const qsizetype used = m_usedPoints.size();
   m_usedPoints.clear();
+  m_usedPoints.reserve(used);
   m_lastUsedPoint = {};
 }
 

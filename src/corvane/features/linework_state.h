@@ -1,10 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include "corvane/features/feature_library.h"
@@ -109,14 +110,16 @@ class OngoingFeaturesList {
   void AddUsedPoint(const CDbId& pointId) {
     // Drawing a node adds its point several times over.
     if (pointId && pointId == m_lastUsedPoint) return;
-    m_usedPoints.insert(pointId);
+    m_usedPoints.insert(pointId.GetNumber());
     m_lastUsedPoint = pointId;
   }
   void RemoveUsedPoint(const CDbId& pointId) {
-    m_usedPoints.erase(pointId);
+    m_usedPoints.remove(pointId.GetNumber());
     if (pointId == m_lastUsedPoint) m_lastUsedPoint = {};
   }
-  [[nodiscard]] bool LineworkPointListContains(const CDbId& pointId) const { return m_usedPoints.contains(pointId); }
+  [[nodiscard]] bool LineworkPointListContains(const CDbId& pointId) const {
+    return m_usedPoints.contains(pointId.GetNumber());
+  }
 
  private:
   [[nodiscard]] static QString KeyOf(const QString& key) { return key.trimmed().toCaseFolded(); }
@@ -125,7 +128,8 @@ class OngoingFeaturesList {
   QHash<QString, CKdlFeatureOnMap*> m_featuresByKey;  ///< the first feature of each key, as KeyOf gives it
   /// The same by each spelling of a key that was looked up, so that the points of a key fold it once.
   mutable QHash<QString, CKdlFeatureOnMap*> m_featuresBySpelling;
-  std::unordered_set<CDbId> m_usedPoints;
+  /// By the numbers of their records, in one table without a node for each, as a rebuild adds them all again.
+  QSet<std::uint32_t> m_usedPoints;
   CDbId m_lastUsedPoint;  ///< the point added last, while it is in the set
 };
 
