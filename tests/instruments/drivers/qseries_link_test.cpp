@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "framework/text/resource_strings.h"
+#include "instruments/drivers/robotic/packet_link_server.h"
 #include "instruments/drivers/robotic/qseries.h"
 #include "instruments/messages.h"
 #include "platform/files/bytes.h"
@@ -211,7 +212,8 @@ class QSeriesLinkTest : public testing::Test {
       : m_server(InstalledServer(nodeLayer)), m_wire(brand::kMorwickQx, 0, settings) {}
   ~QSeriesLinkTest() override {
     (void)Driver().SafeShutdown();
-    platform::RegisterComponent<ISNPSlave>(kSNPServerProgramId, nullptr);
+    // The tests that follow in this program find the program's own server again.
+    platform::RegisterComponent<ISNPSlave>(kSNPServerProgramId, [] { return std::make_shared<PacketLinkServer>(); });
   }
 
   CMorwickQx& Driver() const { return dynamic_cast<CMorwickQx&>(*iGetInstrument(test::WiredInstrument::kName)); }
