@@ -48,6 +48,14 @@ class FakeMarlin : public CCvMarlin {
   // with Initialize.
   bool ApplyConnectionSettings() override { return true; }
 
+  [[nodiscard]] std::optional<RoboticDataRecord> WaitForNewData(
+      std::optional<std::chrono::milliseconds> timeout) override {
+    ++m_dataWaits;
+    return CCvMarlin::WaitForNewData(timeout);
+  }
+  /// How many waits for a new data record have begun.
+  std::atomic<int> m_dataWaits = 0;
+
   /// Given each request as it is written; it may answer at once with OnFIResponse.
   std::function<void(FakeMarlin&, const FIMessage&)> m_instrument;
   std::vector<std::uint16_t> m_sent;

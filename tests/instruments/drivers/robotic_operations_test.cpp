@@ -1,4 +1,6 @@
+#include <condition_variable>
 #include <deque>
+#include <future>
 #include <numbers>
 #include <thread>
 
@@ -25,10 +27,9 @@ class DataFeeder {
  public:
   explicit DataFeeder(FakeMarlin& driver)
       : m_thread([this, &driver](std::stop_token stop) {
-          while (!stop.stop_requested()) {
-            const auto [event, generation] = Next();
-            driver.OnFIEvent(event.Message());
-            Delivered(generation);
+          while (const auto next = Next(stop)) {
+            driver.OnFIEvent(next->first.Message());
+            Delivered(next->second);
             platform::Clock::Sleep(100ms);
           }
         }) {}
@@ -43,6 +44,13 @@ class DataFeeder {
     const std::scoped_lock lock(m_mutex);
     m_queued.push_back(event);
   }
+  /// Sends nothing from now on, once the record on its way has been handed over whole.
+  void Hold() {
+    std::unique_lock lock(m_mutex);
+    m_held = true;
+    m_changed.wait(lock, [this] { return !m_delivering; });
+  }
+
   /// How many records of the standing event the driver has been handed whole, news and all. Once one has, any news is
   /// of it, not of one that was on its way when it was made to stand.
   [[nodiscard]] int StandingDeliveries() {
@@ -53,18 +61,28 @@ class DataFeeder {
  private:
   /// The event, and the generation of the standing event when it is that one.
   void Delivered(std::optional<int> generation) {
-    const std::scoped_lock lock(m_mutex);
-    if (generation == m_generation) ++m_standingDeliveries;
+    {
+      const std::scoped_lock lock(m_mutex);
+      m_delivering = false;
+      if (generation == m_generation) ++m_standingDeliveries;
+    }
+    m_changed.notify_all();
   }
-  std::pair<CompactEvent, std::optional<int>> Next() {
-    const std::scoped_lock lock(m_mutex);
-    if (m_queued.empty()) return {m_standing, m_generation};
+  /// Nothing once the feeder stops, which it may be told while it holds.
+  std::optional<std::pair<CompactEvent, std::optional<int>>> Next(const std::stop_token& stop) {
+    std::unique_lock lock(m_mutex);
+    if (!m_changed.wait(lock, stop, [this] { return !m_held; }) || stop.stop_requested()) return std::nullopt;
+    m_delivering = true;
+    if (m_queued.empty()) return std::pair{m_standing, std::optional{m_generation}};
     const CompactEvent next = m_queued.front();
     m_queued.pop_front();
-    return {next, std::nullopt};
+    return std::pair{next, std::optional<int>{}};
   }
 
   std::mutex m_mutex;
+  std::condition_variable_any m_changed;
+  bool m_held = false;
+  bool m_delivering = false;
   CompactEvent m_standing;
   int m_generation = 0;
   int m_standingDeliveries = 0;
@@ -123,6 +141,17 @@ class RoboticOperationsTest : public MarlinLinkTest {
   void AwaitStandingRecord() {
     const int before = m_feeder.StandingDeliveries();
     ASSERT_TRUE(test::Eventually([&] { return m_feeder.StandingDeliveries() >= before + 2; }));
+  }
+
+  /// The levelling data read while the driver is handed the given record, from the test's thread alone: the feeder
+  /// must hold. The driver waits for a record that comes after its wait began; the record is handed over once the
+  /// wait is under way, but one that comes between the count and the wait's own look is missed, and none is read.
+  std::optional<Tilts> LevellingDataOf(const CompactEvent& event) {
+    const int waits = Driver().m_dataWaits;
+    std::future read = std::async(std::launch::async, [this] { return Driver().GetLevelingData(); });
+    while (Driver().m_dataWaits == waits && read.wait_for(0s) != std::future_status::ready) std::this_thread::yield();
+    Driver().OnFIEvent(event.Message());
+    return read.get();
   }
 
   DataFeeder m_feeder{Driver()};
@@ -298,17 +327,17 @@ TEST_F(RoboticOperationsTest, TheLevellingDataAreInGonsAndHeldAtTheEdgeOfTheBubb
   const std::array cases{Case{0, 2000, -1000, 0.2, -0.1, false}, Case{1, 6000, 1000, 0.5, 0.5, true},
                          Case{1, -1000, -5500, -0.5, -0.5, true}, Case{3, 0, 0, 0, 0, true},
                          Case{4, 0, 0, kUnset, kUnset, true}};
+  // Each record sets the over-tilt flag again from its tilt level alone, so that the feeder's next one could clear the
+  // flag that the read set at the edge of the bubble before the test looks: the test hands over each record itself.
+  m_feeder.Hold();
   for (const Case& test : cases) {
     SCOPED_TRACE(test.m_trunnion);
     CompactEvent event = Idle();
     event.m_packed = static_cast<std::uint8_t>(test.m_tiltLevel);
     event.m_tilts = {0, 0, test.m_sightingCc, test.m_trunnionCc};
-    m_feeder.Stand(event);
-    AwaitStandingRecord();
-    // The driver waits a second of the fast clock for a new record, a few milliseconds in which a busy machine may not
-    // run the feeder: a wait that saw none is asked again, as the level screen does.
+    // A read that saw no record is asked again, as the level screen does.
     std::optional<Tilts> tilts;
-    ASSERT_TRUE(test::Eventually([&] { return (tilts = Driver().GetLevelingData()).has_value(); }));
+    ASSERT_TRUE(test::Eventually([&] { return (tilts = LevellingDataOf(event)).has_value(); }));
     EXPECT_NEAR(tilts->m_trunnion, test.m_trunnion, 1e-9);
     EXPECT_NEAR(tilts->m_sighting, test.m_sighting, 1e-9);
     EXPECT_EQ(Driver().GetStatusMsgData().m_tiltState == TiltState::OutOfRange, test.m_overTilt);
