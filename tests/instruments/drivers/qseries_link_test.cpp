@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <numbers>
@@ -268,7 +269,9 @@ TEST_F(QSeriesLinkTest, AnInstrumentOnUsbIsRegisteredOnInitialisedAndAnnounced) 
   EXPECT_EQ(Driver().InstrumentName(), "Site 7");
   EXPECT_EQ(Driver().GetConnectionStatus(), "Connected to Site 7 by cable");
   EXPECT_TRUE(Driver().GetServiceText().contains("12 hours overdue")) << Driver().GetServiceText().toStdString();
-  EXPECT_THAT(Messages(), testing::Contains(static_cast<int>(InstrumentEvent::Connected)));
+  // Announced just after the state completes.
+  EXPECT_TRUE(test::Eventually(
+      [&] { return std::ranges::count(Messages(), static_cast<int>(InstrumentEvent::Connected)) > 0; }));
 
   // Shutting down lets go of the node and of every link layer.
   Server().Forget();
