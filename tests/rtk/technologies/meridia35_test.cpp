@@ -190,11 +190,15 @@ class MeridiaTest : public testing::Test {
 using Meridia35Test = MeridiaTest<CMeridia35>;
 
 TEST_F(Meridia35Test, BinaryCommandsReachTheBoardWithEveryDollarByteDoubled) {
+  // An unanswered attempt runs out the whole time; an answered one must be read back within it, through the device's
+  // thread and the link's reader, which a busy machine may keep waiting for tens of milliseconds: a tenth of a second
+  // of real time.
+  constexpr auto kAnswerTime = 2000ms;
   // The UNLOG command's own id and the id of the log it ends, 36 both, are "$" bytes.
   const QByteArray unlog = OemvBinaryUnlogCommand(kOemvCom1, kOemvUnlogId);
   ASSERT_EQ(unlog.count('$'), 2);
   m_line.IgnoreBinary(1);
-  ASSERT_EQ(m_board.Link().SendBinaryCommand(unlog, 1, 200ms), Error::Ok);
+  ASSERT_EQ(m_board.Link().SendBinaryCommand(unlog, 1, kAnswerTime), Error::Ok);
   const std::vector<QByteArray> writes = m_line.BinaryWrites();
   ASSERT_EQ(writes.size(), 2U) << "the first attempt went unanswered";
   QByteArray doubled = unlog;
@@ -206,7 +210,7 @@ TEST_F(Meridia35Test, BinaryCommandsReachTheBoardWithEveryDollarByteDoubled) {
   m_line.Clear();
   const QByteArray plain = BuildOemvBinaryCommand(kOemvLogId, QByteArray(8, '\x01'));
   ASSERT_EQ(plain.count('$'), 0);
-  ASSERT_EQ(m_board.Link().SendBinaryCommand(plain, 0, 200ms), Error::Ok);
+  ASSERT_EQ(m_board.Link().SendBinaryCommand(plain, 0, kAnswerTime), Error::Ok);
   EXPECT_EQ(m_line.BinaryWrites(), std::vector<QByteArray>{plain});
   EXPECT_TRUE(m_line.Lines().empty()) << "text commands are written as they are";
 }
