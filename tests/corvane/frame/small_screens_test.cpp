@@ -1,8 +1,11 @@
 #include "corvane/frame/clock_controls.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/frame/dialogs/loading_job.h"
 #include "corvane/frame/dialogs/unit_conflict_dialog.h"
-#include "corvane/frame/dialogs/zoom_to_point.h"
 #include "corvane/frame/feedback_sounds.h"
+#include "corvane/map/ui/map_commands.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "corvane/map/ui/map_tools.h"
 #include "corvane/settings/settings.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -39,17 +42,34 @@ TEST(UnitConflict, NamesBothUnits) {
   EXPECT_EQ(result, DialogResult::Ok);
 }
 
-TEST(ZoomToPoint, GivesTheNameOfAPointOfTheJob) {
+TEST(ZoomToPoint, CentresTheMapOnThePointNamed) {
+  constexpr ControlId kMapCommand{101};
+  constexpr DialogId kMapScreen{146};
+  constexpr ControlId kMap{536};
+  constexpr DialogId kZoomToPoint{20691};
+  constexpr TextId kAboutMapScreen{6970};
   JobBuilder job;
   job.AddPoint("7", {1, 2, 3});
+  job.AddPoint("8", {1000, 2000, 3});
   test::Surveyor surveyor;
-  CZoomToPoint dialog;
-  surveyor.Run(dialog, [&] {
-    surveyor.Type(ControlId{538}, "7");
-    surveyor.Picture("zoom_to_point");
-    surveyor.Ok();
+  CommandTable commands;
+  RegisterMapCommands(commands);
+  // From the tool bar of the map screen's map.
+  surveyor.ExpectMessage(kAboutMapScreen);
+  surveyor.Expect(kMapScreen, [&] {
+    const auto& map = dynamic_cast<const CMapCtrl&>(surveyor.Find(kMap)->Widget());
+    surveyor.Expect(kZoomToPoint, [&] {
+      surveyor.Type(ControlId{538}, "7");
+      surveyor.Picture("zoom_to_point");
+      surveyor.Ok();
+    });
+    surveyor.Click({kMap, map_tools::kZoomToPoint});
+    // Point 7, at easting 1 and northing 2, now lies in the middle of the map.
+    const QPoint offCentre = map.GetView().WorldToDevice(1, 2) - map.GetView().GetDeviceRect().CenterPoint();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << offCentre.x() << ", " << offCentre.y();
+    surveyor.Cancel();
   });
-  EXPECT_EQ(dialog.m_pointName, "7");
+  EXPECT_TRUE(commands.Run(kMapCommand));
 }
 
 TEST(TimeControl, StartsTickingOncePainted) {

@@ -1,13 +1,19 @@
-#include "corvane/map/ui/map_options.h"
-
+#include "corvane/frame/command_ids.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/map/ui/map_commands.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/map/ui/map_tools.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
+constexpr platform::DialogId kMapScreen{146};
+constexpr platform::ControlId kMap{536};
+constexpr platform::DialogId kOptions{2126};
+constexpr platform::TextId kAboutMapScreen{6970};
 constexpr platform::ControlId kShowPoints{1500};
 constexpr platform::ControlId kPointNames{508};
 constexpr platform::ControlId kPointElevations{515};
@@ -20,48 +26,60 @@ constexpr platform::DialogId kLayerEdit{2609};
 constexpr platform::ControlId kAddLayer{3349};
 constexpr platform::ControlId kLayerName{3352};
 
-TEST(MapOptions, KeepLabelChoicesWhilePointsAreHidden) {
-  JobBuilder job;
-  CMapCtrl map;
-  CMapOptions dialog(map);
-  test::Surveyor surveyor;
-  surveyor.Run(dialog, [&] {
-    EXPECT_FALSE(surveyor.IsEnabled(kLayer));
-    surveyor.Check(kOneLayerOnly);
-    EXPECT_TRUE(surveyor.IsEnabled(kLayer));
-    surveyor.Check(kShowPoints, false);
-    EXPECT_FALSE(surveyor.IsEnabled(kPointNames));
-    surveyor.Check(kShowPoints);
-    EXPECT_TRUE(surveyor.IsEnabled(kPointNames));
-    EXPECT_TRUE(surveyor.IsChecked(kPointNames));
-    surveyor.Picture("map_options");
+/// Opens the map screen from its command; `onTheMap` runs on it with its map, and must leave it open.
+void OnTheMapScreen(test::Surveyor& surveyor, const std::function<void(CMapCtrl&)>& onTheMap) {
+  CommandTable commands;
+  RegisterMapCommands(commands);
+  surveyor.ExpectMessage(kAboutMapScreen);
+  surveyor.Expect(kMapScreen, [&] {
+    onTheMap(dynamic_cast<CMapCtrl&>(surveyor.Find(kMap)->Widget()));
     surveyor.Cancel();
   });
-  EXPECT_FALSE(map.GetDisplayOptions().filterByLayer) << "cancelled";
+  EXPECT_TRUE(commands.Run(commands::kMap));
+}
+
+/// Opens the options from the map's tool bar, under the script, which must close them.
+void OpenOptions(test::Surveyor& surveyor, const test::Surveyor::Script& script) {
+  surveyor.Expect(kOptions, script);
+  surveyor.Click({kMap, map_tools::kMapOptions});
+}
+
+TEST(MapOptions, KeepLabelChoicesWhilePointsAreHidden) {
+  JobBuilder job;
+  test::Surveyor surveyor;
+  OnTheMapScreen(surveyor, [&](CMapCtrl& map) {
+    OpenOptions(surveyor, [&] {
+      EXPECT_FALSE(surveyor.IsEnabled(kLayer));
+      surveyor.Check(kOneLayerOnly);
+      EXPECT_TRUE(surveyor.IsEnabled(kLayer));
+      surveyor.Check(kShowPoints, false);
+      EXPECT_FALSE(surveyor.IsEnabled(kPointNames));
+      surveyor.Check(kShowPoints);
+      EXPECT_TRUE(surveyor.IsEnabled(kPointNames));
+      EXPECT_TRUE(surveyor.IsChecked(kPointNames));
+      surveyor.Picture("map_options");
+      surveyor.Cancel();
+    });
+    EXPECT_FALSE(map.GetDisplayOptions().filterByLayer) << "cancelled";
+  });
 }
 
 TEST(MapOptions, ChangeTheMapAndPerhapsTheJobsDefaults) {
   JobBuilder job;
-  CMapCtrl map;
-  {
-    CMapOptions dialog(map);
-    test::Surveyor surveyor;
-    surveyor.Run(dialog, [&] {
+  test::Surveyor surveyor;
+  OnTheMapScreen(surveyor, [&](CMapCtrl& map) {
+    OpenOptions(surveyor, [&] {
       surveyor.Check(kPointElevations);
       surveyor.Ok();
     });
-  }
-  EXPECT_TRUE(map.GetDisplayOptions().showPointElevations);
-  EXPECT_FALSE(job.m_mapSwitches.showPointElevations);
-  {
-    CMapOptions dialog(map);
-    test::Surveyor surveyor;
-    surveyor.Run(dialog, [&] {
+    EXPECT_TRUE(map.GetDisplayOptions().showPointElevations);
+    EXPECT_FALSE(job.m_mapSwitches.showPointElevations);
+    OpenOptions(surveyor, [&] {
       surveyor.Check(kPointNames, false);
       surveyor.Check(kMakeDefault);
       surveyor.Ok();
     });
-  }
+  });
   EXPECT_FALSE(job.m_mapSwitches.showPointNames);
   EXPECT_TRUE(job.m_mapSwitches.showPointElevations);
   CMapCtrl later;
@@ -70,29 +88,29 @@ TEST(MapOptions, ChangeTheMapAndPerhapsTheJobsDefaults) {
 
 TEST(MapOptions, ListALayerMadeInTheLayerManager) {
   JobBuilder job;
-  CMapCtrl map;
-  CMapOptions dialog(map);
   test::Surveyor surveyor;
-  surveyor.Run(dialog, [&] {
-    surveyor.Check(kOneLayerOnly);
-    surveyor.Expect(kLayerManager, [&] {
-      surveyor.Expect(kLayerEdit, [&] {
-        surveyor.Type(kLayerName, "Kerbs");
-        surveyor.Ok();
+  OnTheMapScreen(surveyor, [&](CMapCtrl& map) {
+    OpenOptions(surveyor, [&] {
+      surveyor.Check(kOneLayerOnly);
+      surveyor.Expect(kLayerManager, [&] {
+        surveyor.Expect(kLayerEdit, [&] {
+          surveyor.Type(kLayerName, "Kerbs");
+          surveyor.Ok();
+        });
+        surveyor.Click(kAddLayer);
+        surveyor.Cancel();
       });
-      surveyor.Click(kAddLayer);
-      surveyor.Cancel();
+      surveyor.Click(kManageLayers);
+      EXPECT_THAT(surveyor.Entries(kLayer), testing::Contains("Kerbs"));
+      EXPECT_TRUE(surveyor.IsEnabled(kLayer)) << "one layer only is still ticked";
+      surveyor.Choose(kLayer, "Kerbs");
+      surveyor.Ok();
     });
-    surveyor.Click(kManageLayers);
-    EXPECT_THAT(surveyor.Entries(kLayer), testing::Contains("Kerbs"));
-    EXPECT_TRUE(surveyor.IsEnabled(kLayer)) << "one layer only is still ticked";
-    surveyor.Choose(kLayer, "Kerbs");
-    surveyor.Ok();
+    ASSERT_TRUE(map.GetDisplayOptions().filterByLayer);
+    const CLayerRecord* kerbs = job.GetLayerDatabase().FindLayerByName("Kerbs");
+    ASSERT_NE(kerbs, nullptr);
+    EXPECT_EQ(map.GetDisplayOptions().layerFilter, kerbs->GetRecordId());
   });
-  ASSERT_TRUE(map.GetDisplayOptions().filterByLayer);
-  const CLayerRecord* kerbs = job.GetLayerDatabase().FindLayerByName("Kerbs");
-  ASSERT_NE(kerbs, nullptr);
-  EXPECT_EQ(map.GetDisplayOptions().layerFilter, kerbs->GetRecordId());
 }
 
 }  // namespace
