@@ -105,6 +105,20 @@ TEST(Bytes, FieldsHaveTheOrderAskedFor) {
 
   ByteReader reader(writer.Bytes(), std::endian::big);
   EXPECT_EQ(reader.Read<std::uint16_t>(), 0x0201);
+
+  // Bytes taken while writing go on: they keep what they held, and the writer goes on after them, past its room.
+  const QByteArray taken = writer.Bytes();
+  writer.Reserve(12);
+  writer.WritePadded("", 2);
+  writer.WriteBytes("");
+  QByteArray expected = taken + QByteArray(2, '\0');
+  for (std::uint32_t value = 0; value < 100; ++value) {
+    writer.Write<std::uint32_t>(value);
+    expected += QByteArray(reinterpret_cast<const char*>(&value), sizeof(value));
+  }
+  EXPECT_EQ(taken.toHex(), "02010000803fe900616200");
+  EXPECT_EQ(writer.Size(), expected.size());
+  EXPECT_EQ(writer.Bytes(), expected);
 }
 
 TEST(Bytes, ReaderStaysFailedOnceACountExceedsTheBytesLeft) {

@@ -7,6 +7,12 @@
 #include "corvane/jobdata/record_database.h"
 
 namespace corvane {
+namespace {
+
+/// From this many points on, names are found through a hash of them rather than a search of the ordered index.
+constexpr std::size_t kLeastPointsFoundByHash = 2048;
+
+}  // namespace
 
 bool CPointDatabase::CanAdd(const CPointRecord& point) const {
   const QString name = point.GetName();
@@ -45,40 +51,46 @@ std::unique_ptr<CPointRecord> CPointDatabase::ReplacePoint(std::unique_ptr<CPoin
 }
 
 bool CPointDatabase::UnindexPoint(const CPointRecord& point) {
-  const auto node = m_keys.extract(&point);
-  if (node.empty()) return false;
+  if (!IsIndexed(point)) return false;
+  PointIndexPlaces& places = point.m_indexPlaces;
+  places.m_names = {};
   if (point.IsExternalReference()) --m_referencePoints;
-  if (node.mapped().name == m_lastIndexed) m_lastIndexed = m_byName.end();
-  m_byName.erase(node.mapped().name);
-  m_byId.erase(node.mapped().id);
+  if (places.m_name == m_lastIndexed) m_lastIndexed = m_byName.end();
+  if (m_byExactName) m_byExactName->erase(places.m_name->first);
+  m_byName.erase(places.m_name);
+  if (places.m_id) m_byId.erase(places.m_id);
   return true;
 }
 
 bool CPointDatabase::IndexPoint(CPointRecord& point) {
-  if (m_keys.contains(&point)) return false;
+  if (IsIndexed(point)) return false;
   const QString name = point.GetName();
   const std::optional place = FindPlaceInSequence(name);
   const auto [entry, inserted] =
       place ? std::pair(m_byName.emplace_hint(*place, name, &point), true) : m_byName.try_emplace(name, &point);
   if (!inserted) return false;
+  if (m_byExactName) m_byExactName->emplace(name, entry);
   m_lastIndexed = entry;
   const CDbId id = point.GetMetaDataId();
   if (id) m_byId[id] = &point;
-  m_keys.emplace(&point, Keys{entry, id});
+  PointIndexPlaces& places = point.m_indexPlaces;
+  places.m_names = AsOwner();
+  places.m_name = entry;
+  places.m_id = id;
   if (point.IsExternalReference()) ++m_referencePoints;
   return true;
 }
 
 void CPointDatabase::Reserve(std::size_t count) {
   m_byId.reserve(count);
-  m_keys.reserve(count);
 }
 
 void CPointDatabase::ResetIndex() {
+  ++m_filling;
   m_byName.clear();
+  m_byExactName.reset();
   m_lastIndexed = m_byName.end();
   m_byId.clear();
-  m_keys.clear();
   m_referencePoints = 0;
 }
 
@@ -88,7 +100,20 @@ CPointRecord* CPointDatabase::FindPointByName(const QString& name, bool exact) c
 
 CPointDatabase::Position CPointDatabase::FindNodeByName(const QString& name, bool exact) const {
   if (const std::optional place = FindPlaceInSequence(name)) return {m_byName, exact ? m_byName.end() : *place};
-  return {m_byName, exact ? m_byName.find(name) : m_byName.lower_bound(name)};
+  if (!exact) return {m_byName, m_byName.lower_bound(name)};
+  // A small job's names are found about as quickly in the ordered index, which then needs nothing beside it.
+  if (!m_byExactName && m_byName.size() < kLeastPointsFoundByHash) return {m_byName, m_byName.find(name)};
+  const ExactNameIndex& names = ExactNames();
+  const auto found = names.find(name);
+  return {m_byName, found == names.end() ? m_byName.end() : found->second};
+}
+
+const CPointDatabase::ExactNameIndex& CPointDatabase::ExactNames() const {
+  if (!m_byExactName) {
+    m_byExactName.emplace(m_byName.size());
+    for (auto entry = m_byName.cbegin(); entry != m_byName.cend(); ++entry) m_byExactName->emplace(entry->first, entry);
+  }
+  return *m_byExactName;
 }
 
 std::optional<CPointDatabase::NameIndex::const_iterator> CPointDatabase::FindPlaceInSequence(

@@ -12,10 +12,11 @@
 
 namespace corvane {
 
-/// The job's points, temporary and reference points included, indexed by name in natural order and by record id.
-/// The record database owns them.
+/// The job's points, temporary and reference points included, indexed by name in natural order, by name alone and by
+/// record id. The record database owns them.
 class CPointDatabase {
-  using NameIndex = std::map<QString, CPointRecord*, PointNameLess>;
+  using NameIndex = PointNameIndex;
+  using ExactNameIndex = std::unordered_map<QString, NameIndex::const_iterator, PointNameHash, PointNameEqual>;
 
  public:
   /// A place in name order; none past either end. It stays good until its own point is removed or renamed.
@@ -69,18 +70,15 @@ class CPointDatabase {
   [[nodiscard]] int CountExternalReferencePoints() const { return m_referencePoints; }
 
  private:
-  /// The keys under which a point was indexed; its own may have changed since.
-  struct Keys {
-    NameIndex::iterator name;
-    CDbId id;
-  };
-
   /// Where a name that no point has would go, when that is right after the name indexed last or after every name;
   /// null otherwise. Names are mostly stored in their order, as shots are numbered on, often among a few names, such
-  /// as a station's, that sort after them all, so such a name is looked up and indexed without a search.
+  /// as a station's, that sort after them all, so such a name is indexed without a search.
   [[nodiscard]] std::optional<NameIndex::const_iterator> FindPlaceInSequence(const QString& name) const;
   /// Whether the point may join under its name, taken or not.
   [[nodiscard]] bool CanAdd(const CPointRecord& point) const;
+  [[nodiscard]] const ExactNameIndex& ExactNames() const;
+  [[nodiscard]] PointIndexPlaces::Owner AsOwner() const { return {this, m_filling}; }
+  [[nodiscard]] bool IsIndexed(const CPointRecord& point) const { return point.m_indexPlaces.m_names == AsOwner(); }
   CPointRecord* File(std::unique_ptr<CPointRecord> point);
   /// Files a point that is already indexed.
   CPointRecord* FileIndexed(std::unique_ptr<CPointRecord> point);
@@ -88,11 +86,17 @@ class CPointDatabase {
 
   CJobFileDoc& m_document;
   NameIndex m_byName;
+  /// The same entries by name alone, which a large job finds far quicker than by a search of the ordered index, as a
+  /// station's name is looked up at every shot. Made at the first look-up of a name out of sequence in a large job,
+  /// which an import that brings its names in their order never needs, and kept from then on; the database lives on
+  /// the user-interface thread, so a look-up may make it.
+  mutable std::optional<ExactNameIndex> m_byExactName;
   /// The entry indexed last while it lasts, otherwise the end.
   NameIndex::const_iterator m_lastIndexed = m_byName.end();
   std::unordered_map<CDbId, CPointRecord*> m_byId;
-  std::unordered_map<const CPointRecord*, Keys> m_keys;
   int m_referencePoints = 0;
+  /// Counts the times the index was emptied, which forgets every point in it at once.
+  std::uint32_t m_filling = 0;
 };
 
 }  // namespace corvane

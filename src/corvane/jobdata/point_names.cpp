@@ -23,7 +23,18 @@ QStringView TrailingDigits(QStringView text) {
 
 int CompareDigitRuns(QStringView a, QStringView b) {
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return a.compare(b);
+  const auto [left, right] = std::ranges::mismatch(a, b);
+  return left == a.end() ? 0 : left->unicode() < right->unicode() ? -1 : 1;
+}
+
+/// The character in capitals. Names are mostly ASCII, which is turned without Unicode's tables; the indexes compare
+/// names at every look-up.
+char16_t UpperOf(QChar character) {
+  constexpr char16_t kFirstBeyondAscii = 0x80;
+  constexpr char16_t kCaseOffset = u'a' - u'A';
+  const char16_t code = character.unicode();
+  if (code >= kFirstBeyondAscii) return character.toUpper().unicode();
+  return code >= u'a' && code <= u'z' ? static_cast<char16_t>(code - kCaseOffset) : code;
 }
 
 bool IsAllowedInPointName(QChar character) {
@@ -73,13 +84,22 @@ int ComparePointNames(QStringView a, QStringView b) {
       compared = digits.size();
       order = CompareDigitRuns(digits, LeadingDigits(b));
     } else {
-      order = a.front().toUpper().unicode() - b.front().toUpper().unicode();
+      order = UpperOf(a.front()) - UpperOf(b.front());
     }
     if (order != 0) return order;
     a = a.sliced(compared);
     b = b.sliced(compared);
   }
   return static_cast<int>(a.size() - b.size());
+}
+
+std::size_t HashPointName(QStringView name) {
+  // FNV-1a over the characters in capitals, which is what equal names share: digits compare as they stand.
+  constexpr std::uint64_t kOffsetBasis = 14695981039346656037ULL;
+  constexpr std::uint64_t kPrime = 1099511628211ULL;
+  std::uint64_t hash = kOffsetBasis;
+  for (const QChar character : name) hash = (hash ^ UpperOf(character)) * kPrime;
+  return static_cast<std::size_t>(hash);
 }
 
 bool IsValidPointName(QStringView name) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <QString>
 #include <QStringView>
 
@@ -16,6 +18,16 @@ inline constexpr QChar kControlPointPrefix = u'$';
 
 struct PointNameLess {
   bool operator()(QStringView a, QStringView b) const { return ComparePointNames(a, b) < 0; }
+};
+
+/// A hash under which names that compare equal fall together.
+[[nodiscard]] std::size_t HashPointName(QStringView name);
+
+struct PointNameHash {
+  std::size_t operator()(QStringView name) const { return HashPointName(name); }
+};
+struct PointNameEqual {
+  bool operator()(QStringView a, QStringView b) const { return ComparePointNames(a, b) == 0; }
 };
 
 /// 1 to 32 Latin-1 characters, without blanks, control characters or any of $ % & [ \ ] { }, and not only zeros.

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "corvane/core/location.h"
+#include "corvane/jobdata/point_index_places.h"
 #include "corvane/jobdata/record.h"
 
 namespace jobfile {
@@ -136,10 +137,15 @@ class CPointRecord : public CRecord {
   CPointRecord() = default;
 
  private:
+  friend class CPointDatabase;
+  friend class CSpatialPointList;
+
   mutable RecordHeader m_header{RecordKind::Point};
   CDbId m_metaDataId;
   CDbId m_horizontalSourceId;
   CDbId m_verticalSourceId;
+  /// The indexes' own bookkeeping, which they keep up as well for a point that they are handed as constant.
+  mutable PointIndexPlaces m_indexPlaces;
 };
 
 /// The record as a point; null when it is of another kind.

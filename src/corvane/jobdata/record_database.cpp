@@ -60,13 +60,16 @@ CRecordDatabase::~CRecordDatabase() {
 }
 
 bool CRecordDatabase::File(CRecord* record, std::unique_ptr<CRecord> owned) {
-  if (!record || !record->IsValid() || ContainsRecord(record)) return false;
+  if (!record || !record->IsValid()) return false;
   const auto* kind = std::ranges::find(kListKinds, record->GetType());
   if (kind == kListKinds.end()) return false;
 
+  // One look-up both refuses a record filed already and files a new one.
   const auto list = static_cast<std::size_t>(kind - kListKinds.begin());
-  const auto position = m_lists[list].insert(m_lists[list].end(), record);
-  m_filings.emplace(record, Filing{list, position, std::move(owned)});
+  const auto [filing, isNew] = m_filings.try_emplace(record, Filing{list, {}, nullptr});
+  if (!isNew) return false;
+  filing->second.position = m_lists[list].insert(m_lists[list].end(), record);
+  filing->second.owned = std::move(owned);
   record->SetOwnerDocument(&m_document);
   // A restored record must not rejoin a selection through a bit that has since been handed to another.
   record->SetFlags(~std::uint32_t{0}, false);

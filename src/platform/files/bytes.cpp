@@ -27,13 +27,32 @@ QString ByteReader::ReadUtf16(qsizetype characters) {
   return text;
 }
 
+void ByteWriter::Reserve(qsizetype size) {
+  if (size > m_bytes.size()) m_bytes.resize(size);
+}
+
+void ByteWriter::Grow(qsizetype size) {
+  constexpr qsizetype kLeastRoom = 64;
+  m_bytes.resize(std::max({m_size + size, 2 * m_bytes.size(), kLeastRoom}));
+}
+
 void ByteWriter::WritePadded(QByteArrayView bytes, qsizetype size) {
-  const qsizetype kept = std::min(bytes.size(), size);
-  m_bytes.append(bytes.first(kept)).append(size - kept, '\0');
+  const qsizetype kept = std::clamp<qsizetype>(bytes.size(), 0, std::max<qsizetype>(size, 0));
+  Append(bytes.data(), kept);
+  if (size <= kept) return;
+  if (size - kept > m_bytes.size() - m_size) Grow(size - kept);
+  std::memset(m_bytes.data() + m_size, 0, static_cast<std::size_t>(size - kept));
+  m_size += size - kept;
 }
 
 void ByteWriter::WriteUtf16(QStringView text) {
+  Reserve(m_size + text.size() * qsizetype{sizeof(char16_t)});
   for (const QChar character : text) Write<char16_t>(character.unicode());
+}
+
+const QByteArray& ByteWriter::Bytes() const {
+  m_bytes.resize(m_size);
+  return m_bytes;
 }
 
 }  // namespace platform

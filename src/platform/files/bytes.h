@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include <QByteArray>
@@ -59,21 +60,34 @@ class ByteWriter {
   void Write(std::type_identity_t<T> value) {
     auto raw = std::bit_cast<std::array<char, sizeof(T)>>(value);
     if (m_order != std::endian::native) std::ranges::reverse(raw);
-    m_bytes.append(raw.data(), raw.size());
+    Append(raw.data(), raw.size());
   }
-  void WriteBytes(QByteArrayView bytes) { m_bytes.append(bytes); }
+  void WriteBytes(QByteArrayView bytes) { Append(bytes.data(), bytes.size()); }
   /// Room for that many bytes in all, so that writing up to them allocates nothing more.
-  void Reserve(qsizetype size) { m_bytes.reserve(size); }
+  void Reserve(qsizetype size);
   /// Exactly `size` bytes: cut, or filled up with zeros.
   void WritePadded(QByteArrayView bytes, qsizetype size);
   /// The characters only, with neither a length nor a terminator.
   void WriteUtf16(QStringView text);
 
-  qsizetype Size() const { return m_bytes.size(); }
-  const QByteArray& Bytes() const { return m_bytes; }
+  qsizetype Size() const { return m_size; }
+  const QByteArray& Bytes() const;
 
  private:
-  QByteArray m_bytes;
+  // A field is copied straight into room made beforehand: QByteArray's append goes through its general insert, which
+  // costs more than the copy of a few bytes, and a record is written a field at a time.
+  void Append(const char* data, qsizetype size) {
+    if (size <= 0) return;
+    if (size > m_bytes.size() - m_size) Grow(size);
+    std::memcpy(m_bytes.data() + m_size, data, static_cast<std::size_t>(size));
+    m_size += size;
+  }
+  /// Makes room for `size` more bytes, at least doubling it.
+  void Grow(qsizetype size);
+
+  /// The bytes written, and after them the room made for more, which Bytes() cuts off.
+  mutable QByteArray m_bytes;
+  qsizetype m_size = 0;
   std::endian m_order;
 };
 

@@ -1,9 +1,12 @@
+#include <algorithm>
+
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/remembered_line.h"
 #include "corvane/jobdata/selection.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/settings/settings.h"
+#include "platform/text/format.h"
 #include "support/program/memory_job.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -101,6 +104,45 @@ TEST_F(JobDatabases, FindNamesThatFollowTheLastOneIndexedBeforeANameThatSortsLas
   EXPECT_EQ(found("Z", false), "none");
   ASSERT_NE(AddTemporary("6", {1, 1}), nullptr);
   EXPECT_EQ(NamesOf(points.Points()), "1 2 2a 3 4 5 6 Station");
+}
+
+TEST_F(JobDatabases, AnEmptiedNameIndexForgetsItsPointsAndTakesThemAgain) {
+  CPointRecord& point = job.AddPoint("A1", {5, 1});
+  points.ResetIndex();
+  EXPECT_EQ(points.FindPointByName("a1"), nullptr);
+  EXPECT_FALSE(points.UnindexPoint(point)) << "the point is no longer in the index";
+  ASSERT_TRUE(points.IndexPoint(point));
+  EXPECT_FALSE(points.IndexPoint(point)) << "a point is indexed once";
+  EXPECT_EQ(points.FindPointByName("a1"), &point);
+  EXPECT_EQ(points.FindPointById(point.GetMetaDataId()), &point);
+}
+
+TEST_F(JobDatabases, FindNamesInALargeJobAsInASmallOne) {
+  // Enough points that names are found through their hash.
+  constexpr int kPoints = 3000;
+  std::vector<CTemporaryPointRecord*> added;
+  for (int number = 1; number <= kPoints; ++number) added.push_back(AddTemporary(Format("P%d", number), {0, 0}));
+  ASSERT_EQ(std::ranges::count(added, nullptr), 0);
+  const auto found = [this](const QString& name) {
+    const CPointRecord* point = points.FindPointByName(name);
+    return point ? point->GetName() : "none";
+  };
+  EXPECT_EQ(found("p10"), "P10");
+  EXPECT_EQ(found("P010"), "none");
+  EXPECT_EQ(AddTemporary("p10", {0, 0}), nullptr);
+
+  ASSERT_TRUE(added[19]->SetName("Q1"));
+  EXPECT_FALSE(added[20]->SetName("q1"));
+  EXPECT_EQ(found("P20"), "none");
+  EXPECT_EQ(found("q1"), "Q1");
+  points.RemovePoint(*points.FindPointByName("P30"));
+  EXPECT_EQ(found("P30"), "none");
+  ASSERT_NE(AddTemporary("p30", {0, 0}), nullptr);
+  EXPECT_EQ(found("P30"), "p30");
+  EXPECT_EQ(points.GetCount(), kPoints);
+
+  points.ResetIndex();
+  EXPECT_EQ(found("P40"), "none");
 }
 
 TEST_F(JobDatabases, FollowAFiledTemporaryPoint) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 #include "corvane/jobdata/point_list_iterator.h"
 #include "support/program/memory_job.h"
@@ -29,6 +30,21 @@ TEST(PointNames, SortInNaturalOrder) {
   EXPECT_EQ(ComparePointNames(u"é1", u"É1"), 0);
   EXPECT_LT(ComparePointNames(u"7", u"007"), 0);
   EXPECT_LT(ComparePointNames(u"99", u"007"), 0);
+  EXPECT_LT(ComparePointNames(u"a", u"_"), 0) << "letters compare in capitals, which come before the underscore";
+}
+
+TEST(PointNames, HashAlikeWhenTheyCompareEqual) {
+  const std::pair<QStringView, QStringView> equal[] = {{u"cp1", u"CP1"}, {u"é1", u"É1"}, {u"Station", u"sTATION"}};
+  for (const auto& [a, b] : equal) {
+    ASSERT_EQ(ComparePointNames(a, b), 0);
+    EXPECT_EQ(HashPointName(a), HashPointName(b)) << a.toString().toStdString();
+  }
+  // Names that differ mostly hash apart, or the index of names would search as a list does.
+  std::set<std::size_t> hashes;
+  for (int number = 1; number <= 1000; ++number) hashes.insert(HashPointName(QString::number(number)));
+  hashes.insert(HashPointName(u"007"));
+  hashes.insert(HashPointName(u"7"));
+  EXPECT_EQ(hashes.size(), 1001U);
 }
 
 TEST(PointNames, FollowTheNamingRules) {

@@ -169,6 +169,20 @@ TEST(MapIndex, LetsGoOfAPointThatHasMovedSinceItWasIndexed) {
   EXPECT_TRUE(job.GetMappingDatabase().QueryPoints({-1e4, 1e4}, {1e4, -1e4}).empty());
 }
 
+TEST(MapIndex, ForgetsEveryPointWhenItIsEmptiedAndTakesThemAgain) {
+  MemoryJob job;
+  CPointRecord& kept = job.AddPoint("1", {0, 0});
+  CPointRecord& removed = job.AddPoint("2", {10, 0});
+  CMappingDatabase& map = job.GetMappingDatabase();
+  map.Clear();
+  // The points are not told that the index was emptied, yet it must not look for them where they were.
+  job.GetPointDatabase().RemovePoint(removed);
+  EXPECT_TRUE(map.QueryPoints({-1e4, 1e4}, {1e4, -1e4}).empty());
+  ASSERT_TRUE(map.UpdatePoint(kept));
+  ASSERT_TRUE(map.UpdatePoint(kept)) << "a point taken again is moved, not held twice";
+  EXPECT_THAT(map.QueryPoints({-1e4, 1e4}, {1e4, -1e4}), ElementsAre(&kept));
+}
+
 TEST(MapIndex, FindsAnArcByItsBulgeAndWhereItCrossesTheView) {
   // A half circle of radius 10 over the origin, from east to west.
   const CArcSegment arc({10, 0}, {0, 0}, {-10, 0}, Turn::Left);

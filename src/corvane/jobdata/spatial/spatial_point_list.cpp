@@ -43,11 +43,10 @@ void CSpatialPointList::Build(const CRecordDatabase& records) {
   // of the same northing keep the order of the records.
   for (Placed& placed : points) placed.column = ColumnOf(placed.entry.easting);
   std::ranges::stable_sort(points, {}, [](const Placed& placed) { return std::pair(placed.column, placed.northing); });
-  m_places.reserve(points.size());
   for (const Placed& placed : points) {
     const auto column = m_columns.try_emplace(m_columns.end(), placed.column);
-    const auto entry = column->second.emplace_hint(column->second.end(), placed.northing, placed.entry);
-    m_places.try_emplace(placed.entry.point, Place{column, entry});
+    NotePlace(*placed.entry.point, column,
+              column->second.emplace_hint(column->second.end(), placed.northing, placed.entry));
   }
 }
 
@@ -57,29 +56,40 @@ bool CSpatialPointList::AddPoint(CPointRecord& point) {
     RemovePoint(point);
     return false;
   }
-  const auto [place, isNew] = m_places.try_emplace(&point);
-  if (!isNew) Erase(place->second);
+  if (Holds(point)) Erase(point);
   const auto column = m_columns.try_emplace(ColumnOf(location.x)).first;
   // Points that are stored along a line mostly come north of those before them in their column.
-  place->second = {column, column->second.emplace_hint(column->second.end(), location.y, Entry{&point, location.x})};
+  NotePlace(point, column, column->second.emplace_hint(column->second.end(), location.y, Entry{&point, location.x}));
   return true;
 }
 
 bool CSpatialPointList::RemovePoint(const CPointRecord& point) {
-  const auto node = m_places.extract(&point);
-  if (node.empty()) return false;
-  Erase(node.mapped());
+  if (!Holds(point)) return false;
+  Erase(point);
   return true;
 }
 
-void CSpatialPointList::Erase(const Place& place) {
-  place.column->second.erase(place.entry);
-  if (place.column->second.empty()) m_columns.erase(place.column);
+bool CSpatialPointList::Holds(const CPointRecord& point) const {
+  return point.m_indexPlaces.m_map == AsOwner();
+}
+
+void CSpatialPointList::NotePlace(CPointRecord& point, Columns::iterator column, Column::iterator entry) {
+  PointIndexPlaces& places = point.m_indexPlaces;
+  places.m_map = AsOwner();
+  places.m_column = column;
+  places.m_entry = entry;
+}
+
+void CSpatialPointList::Erase(const CPointRecord& point) {
+  PointIndexPlaces& places = point.m_indexPlaces;
+  places.m_map = {};
+  places.m_column->second.erase(places.m_entry);
+  if (places.m_column->second.empty()) m_columns.erase(places.m_column);
 }
 
 void CSpatialPointList::Clear() {
+  ++m_filling;
   m_columns.clear();
-  m_places.clear();
 }
 
 std::vector<CPointRecord*> CSpatialPointList::QueryRect(const CLocation& topLeft, const CLocation& bottomRight) const {

@@ -1,15 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "corvane/core/location.h"
+#include "corvane/jobdata/point_index_places.h"
 
 namespace corvane {
 
-class CPointRecord;
 class CRecordDatabase;
 
 /// A sparse grid over the job's points, for finding those in a rectangle without looking at all of them. A point is
@@ -30,28 +28,24 @@ class CSpatialPointList {
   [[nodiscard]] bool ContainsPointAt(const CPointRecord& point) const;
 
  private:
-  struct Entry {
-    CPointRecord* point;
-    double easting;
-  };
+  using Entry = PointMapEntry;
   /// A column's points by northing, which makes the rows of the grid as fine as the points need.
-  using Column = std::multimap<double, Entry>;
-  using Columns = std::map<std::int64_t, Column>;
-
-  struct Place {
-    Columns::iterator column;
-    Column::iterator entry;
-  };
+  using Column = PointMapColumn;
+  using Columns = PointMapColumns;
 
   [[nodiscard]] std::int64_t ColumnOf(double easting) const;
-  /// Takes the entry out of its column, and the column out when that leaves it empty.
-  void Erase(const Place& place);
+  [[nodiscard]] PointIndexPlaces::Owner AsOwner() const { return {this, m_filling}; }
+  [[nodiscard]] bool Holds(const CPointRecord& point) const;
+  void NotePlace(CPointRecord& point, Columns::iterator column, Column::iterator entry);
+  /// Takes the point out of its column, and the column out when that leaves it empty.
+  void Erase(const CPointRecord& point);
 
   static constexpr double kInitialColumnWidthMetres = 200.0;
 
   double m_columnWidth = kInitialColumnWidthMetres;
   Columns m_columns;
-  std::unordered_map<const CPointRecord*, Place> m_places;
+  /// Counts the times the grid was emptied, which forgets every point in it at once.
+  std::uint32_t m_filling = 0;
 };
 
 }  // namespace corvane
