@@ -80,10 +80,11 @@ ImportedPointStore::ImportedPointStore(AskAboutExistingPoint ask, CDbId layer, Q
       m_savedBase(startName.isEmpty() ? QStringLiteral("1") : std::move(startName)) {}
 
 ImportedPointStore::~ImportedPointStore() {
-  std::ignore = StoreHeldBack();
+  if (!m_isFinished) std::ignore = Finish();
 }
 
 bool ImportedPointStore::Finish() {
+  m_isFinished = true;
   const bool isStored = StoreHeldBack();
   if (m_calculation && m_isAdditionOnly) m_calculation->EndAfterNewPoints();
   m_calculation.reset();

@@ -91,7 +91,9 @@ class ImportedPointStore {
   ImportedPointStore(AskAboutExistingPoint ask, CDbId layer, QString startName = {});
   ImportedPointStore(const ImportedPointStore&) = delete;
   ImportedPointStore& operator=(const ImportedPointStore&) = delete;
-  /// Stores what is still held back, as an import that stops without Finish() keeps the points before it stopped.
+  /// Ends as Finish() does when that was not called: an import that stops keeps the points before the stop, those
+  /// held back too, as the surveyor is told of them. Only Finish() can tell that their writing failed, so an import
+  /// that stops calls it as well.
   ~ImportedPointStore();
 
   /// False when the import must stop: the surveyor cancelled, or the point could not be stored. New points are held
@@ -100,7 +102,8 @@ class ImportedPointStore {
   [[nodiscard]] bool Store(const ImportedPoint& point, const IsSameAs& isSame);
   /// Stores the points held back, works the job out again and writes what was stored to the disk at once, which is far
   /// quicker than a point at a time; when the import only added points, only their lines are worked out. False when
-  /// that failed.
+  /// that failed, and then `counts` leaves out the points that could not be stored. Called once, also when the import
+  /// stopped short.
   [[nodiscard]] bool Finish();
 
   ImportCounts counts;
@@ -119,7 +122,8 @@ class ImportedPointStore {
   ExistingPointAnswers m_answers;
   CDbId m_layer;
   QString m_savedBase;
-  bool m_isAdditionOnly = true;            ///< Every point stored so far took a name that the job did not have.
+  bool m_isAdditionOnly = true;  ///< Every point stored so far took a name that the job did not have.
+  bool m_isFinished = false;
   std::vector<CNewKeyinPoint> m_heldBack;  ///< In the file's order, under names that the job does not have.
   std::vector<QString> m_heldBackNames;    ///< Theirs, in name order.
 };

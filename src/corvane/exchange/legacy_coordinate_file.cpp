@@ -111,6 +111,13 @@ QString NumberName(std::int64_t number) {
   return Format("%ld", number);
 }
 
+/// Ends an import that stopped short, which fails: the points before the stop stay in the job as far as they reach
+/// the disk.
+bool StopImport(ImportedPointStore& store) {
+  std::ignore = store.Finish();
+  return false;
+}
+
 }  // namespace
 
 std::optional<int> Cr5NumberOf(const QString& name) {
@@ -407,16 +414,16 @@ bool CCR5File::ImportIntoJob(const QString& path, const CDbId& layer) {
   int counter = 0;
   while (const std::optional<Cr5Point> record = ReadRecord()) {
     progress.SetPosition(ScaleToPercent(100, ++counter, recordCount));
-    if (progress.IsCancelled()) return false;
+    if (progress.IsCancelled()) return StopImport(store);
     if (record->number == kCr5EmptyNumber) continue;
     if (m_keepNumbers && isFirstRecord && std::int64_t{record->number} - m_firstNumber + 1 != counter) {
       ShowError(FormatResourceStringValue(kRecordOutOfPlace, fileName, kFormatWord.toString()));
-      return false;
+      return StopImport(store);
     }
     isFirstRecord = false;
     if (m_keepNumbers && record->number < m_firstNumber) {
       ShowError(FormatResourceStringValue(kNumberBeforeFirst, kFormatWord.toString()));
-      return false;
+      return StopImport(store);
     }
     if (!m_keepNumbers) m_firstNumber = std::min(m_firstNumber, record->number);
     const ImportedPoint point{NumberName(record->number), record->description, record->location};

@@ -137,7 +137,10 @@ TEST(LegacyCoordinateFile, ImportsAFilePackedByHand) {
   EXPECT_FALSE(Import(test::WriteFile("below.cr5", Header(6, 5) + Record(5, 1, 1, 1, "") + Record(4, 1, 1, 1, "")), 0));
   EXPECT_FALSE(Import(test::WriteFile("first.cr5", Header(1, 0) + Record(1, 1, 1, 1, "")), 0));
   EXPECT_FALSE(Import(test::WriteFile("short.cr5", "CVCE"), 0));
-  // What was stored before a record out of order stays.
+  // What was stored before a record out of order stays, on the disk too, with the points held back to be written
+  // together.
+  EXPECT_EQ(job.PointNames(), "1 2 5 7 9");
+  job.Reopen();
   EXPECT_EQ(job.PointNames(), "1 2 5 7 9");
 }
 

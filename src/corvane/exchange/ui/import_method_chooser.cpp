@@ -128,6 +128,8 @@ bool ImportCr5File(CCR5File& file, const QString& path, const CDbId& layer, Dist
     std::ignore = file.Close();
     document.AddNote(NoteType::Program,
                      FormatResourceStringValue(kCr5Note, QFileInfo(path).fileName(), GetDistanceUnitNameFor(unit)));
+    // Until here nothing of the import was known to be on the disk.
+    if (!writes.Finish()) return false;
   }
   document.CompactAndRecalculate();
   return true;
