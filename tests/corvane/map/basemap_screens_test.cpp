@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/frame/command_ids.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/map/basemaps/basemap_loading.h"
 #include "corvane/map/basemaps/basemap_set.h"
@@ -15,6 +17,8 @@
 #include "corvane/map/basemaps/ui/basemap_list_dialog.h"
 #include "corvane/map/basemaps/ui/basemap_orient_wizard.h"
 #include "corvane/map/basemaps/ui/job_basemaps.h"
+#include "corvane/map/ui/map_commands.h"
+#include "corvane/map/ui/map_tools.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "platform/files/file.h"
@@ -27,6 +31,10 @@ namespace corvane {
 namespace {
 
 constexpr ControlId kList{539};
+constexpr DialogId kMapScreen{146};
+constexpr ControlId kMap{536};
+constexpr DialogId kListDialog{20613};
+constexpr TextId kAboutMapScreen{6970};
 constexpr ControlId kAdd{654};
 constexpr ControlId kDelete{1316};
 constexpr ControlId kMoveUp{2482};
@@ -58,6 +66,19 @@ class BasemapScreens : public testing::Test {
     const int order = GetBasemapDatabase(m_job).GetCount();
     ASSERT_NE(GetJobBasemaps(m_job).Add(std::make_unique<CBasemapRecord>(0, order, name, true, 0, false, 0, 0)),
               nullptr);
+  }
+
+  /// Opens the list from the tool bar of the map screen's map, under the script, which must close it.
+  void OpenTheList(const test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterMapCommands(commands);
+    m_surveyor.ExpectMessage(kAboutMapScreen);
+    m_surveyor.Expect(kMapScreen, [&] {
+      m_surveyor.Expect(kListDialog, script);
+      m_surveyor.Click({kMap, map_tools::kBasemapList});
+      m_surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(commands::kMap));
   }
 
   QStringList Names() const {
@@ -132,8 +153,7 @@ TEST_F(BasemapScreens, ACancelledLoadKeepsTheBaseMapInTheJobAndItsPlaceInTheOrde
 
 TEST_F(BasemapScreens, TheListShowsTheTopmostFirstAndMovesRows) {
   for (const char* name : {"A.DXF", "B.DXF", "C.DXF"}) AddToJob(name);
-  CBaseMapListDlg list(GetBasemapSet(m_job));
-  m_surveyor.Run(list, [&] {
+  OpenTheList([&] {
     EXPECT_EQ(m_surveyor.Entries(kList), (QStringList{"C.DXF", "B.DXF", "A.DXF"}));
     m_surveyor.Picture("basemap_list");
     // A tap adds a row to the selection or takes it out; the top row is selected to begin with.
@@ -158,8 +178,7 @@ TEST_F(BasemapScreens, TheListShowsTheTopmostFirstAndMovesRows) {
 TEST_F(BasemapScreens, ABaseMapThatTheJobCannotDropIsSaidSo) {
   constexpr TextId kNotStored{8984};
   AddToJob("A.DXF");
-  CBaseMapListDlg list(GetBasemapSet(m_job));
-  m_surveyor.Run(list, [&] {
+  OpenTheList([&] {
     m_surveyor.Choose(kList, "A.DXF");
     {
       const test::FullDisk disk(0);
@@ -174,8 +193,7 @@ TEST_F(BasemapScreens, ABaseMapThatTheJobCannotDropIsSaidSo) {
 
 TEST_F(BasemapScreens, TappingTheShownColumnShowsOrHides) {
   AddToJob("A.DXF");
-  CBaseMapListDlg list(GetBasemapSet(m_job));
-  m_surveyor.Run(list, [&] {
+  OpenTheList([&] {
     m_surveyor.Choose(kList, "A.DXF");
     auto& rows = m_surveyor.Front().Item<framework::CEasyListCtrl>(kList);
     QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualRect(rows.model()->index(0, 1)).center());
@@ -191,8 +209,7 @@ TEST_F(BasemapScreens, AddingCopiesTheFileIntoTheJobFolder) {
   AddToJob("A.DXF");
   const QString elsewhere = test::WriteFile("Drawings/Site.dxf", kDrawing);
   const QString typed = QDir(JobFolder()).relativeFilePath(elsewhere);
-  CBaseMapListDlg list(GetBasemapSet(m_job));
-  m_surveyor.Run(list, [&] {
+  OpenTheList([&] {
     m_surveyor.Expect(kFileDialog, [&] {
       m_surveyor.Type(kFileName, typed);
       m_surveyor.Ok();
