@@ -142,6 +142,7 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   explicit QuickStartReceiver(const QString& name) : CDemoReceiver(name) { SetInstBrand(kBrand); }
 
   rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override {
+    if (s_updatesUnanswered && !IsReadByTheWizard()) return rtkReceiverError::Failed;
     const rtkReceiverError result = CDemoReceiver::ReturnReceiverStatus(status);
     ++s_statusReads;
     if (s_baseFallsSilentOnRead && IsReadByTheWizard()) s_heardBase = {};
@@ -300,6 +301,9 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   /// While set, the base is heard only in the status updates that the projection pages poll, however many there are;
   /// the first read that the wizard makes itself, to re-read a changed base, hears it no more.
   static inline std::atomic<bool> s_baseFallsSilentOnRead = false;
+  /// While set, the update thread's status reads go unanswered, as they may for a while after the updates are turned
+  /// on, on a busy receiver or a loaded machine.
+  static inline std::atomic<bool> s_updatesUnanswered = false;
 };
 
 /// The job of the GNSS routines, with a receiver of the quick-start kind connected and no GNSS setup yet.
@@ -325,6 +329,7 @@ class QuickStartSurvey : public GnssSurvey {
     QuickStartReceiver::s_correctionSource = 0;
     QuickStartReceiver::s_presets = 0;
     QuickStartReceiver::s_baseFallsSilentOnRead = false;
+    QuickStartReceiver::s_updatesUnanswered = false;
     RawLoggingInterval::Set(RawLoggingInterval::kNoLogging);
     Register("Field");
     receiver = rtkSetActiveInstrument("Field");
@@ -910,9 +915,12 @@ TEST_F(QuickStartSurvey, TheCorrectionServiceQuickStartsAtAKnownPointAndWaitsFor
   job.AddGeodeticPoint("KNOWN", known);
   CNvqQuickStartDlg dialog;
   dialog.m_antenna.SetUnknownAntenna(2);
+  // Start is tapped before the status updates, which the dialog turns on as it opens, have brought any status.
+  QuickStartReceiver::s_updatesUnanswered = true;
   surveyor.Run(dialog, [&] {
     surveyor.Type(kKnownPointRow, "KNOWN");
     surveyor.Click(kStartStop);
+    QuickStartReceiver::s_updatesUnanswered = false;
     EXPECT_NEAR(QuickStartReceiver::s_quickStartAt.latitude, known.x, 1e-12);
     EXPECT_NEAR(QuickStartReceiver::s_quickStartAt.height, known.z, 1e-9);
     EXPECT_TRUE(

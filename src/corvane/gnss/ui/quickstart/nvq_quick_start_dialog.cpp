@@ -212,6 +212,15 @@ void CNvqQuickStartDlg::OnStartStop() {
 
 bool CNvqQuickStartDlg::StartQuickStart() {
   if (!UpdateData()) return false;
+  // The receiver is asked itself, with the status updates paused: their cache, emptied when they were turned on, may
+  // not yet hold a status if Start is tapped as soon as the dialog opens.
+  StopTimer();
+  const bool started = StartQuickStartAtPoint();
+  std::ignore = StartTimer();
+  return started;
+}
+
+bool CNvqQuickStartDlg::StartQuickStartAtPoint() {
   const ReceiverHandle receiver = ActiveReceiver();
   if (!CheckRtkResult(rtkReturnReceiverStatus(receiver, m_status))) return false;
   if (m_status.m_nvqState == kQuickStartFailedState) {

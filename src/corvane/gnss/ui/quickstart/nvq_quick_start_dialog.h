@@ -38,6 +38,8 @@ class CNvqQuickStartDlg : public CDialogCE {
   void OnMeasureToChanged();
   void OnStartStop();
   [[nodiscard]] bool StartQuickStart();
+  /// Starts the receiver's quick start at the chosen point, unless one has already failed; the status updates are off.
+  [[nodiscard]] bool StartQuickStartAtPoint();
   [[nodiscard]] bool CancelQuickStart();
   void ShowStep(Step step);
   void OnTimerTick();
