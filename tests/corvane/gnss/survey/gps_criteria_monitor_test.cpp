@@ -33,7 +33,11 @@ CRtkPositionOutputData FixedPosition() {
 
 class CriteriaMonitor : public testing::Test {
  protected:
-  CriteriaMonitor() { GetSettings().m_gnssCriteria = {}; }
+  CriteriaMonitor() {
+    GetSettings().m_gnssCriteria = {};
+    // The monitor asks by its own message, not by the criteria screen that registering the commands puts in its place.
+    SetCriteriaPrompt({});
+  }
   ~CriteriaMonitor() override {
     if (monitor.IsOccupying()) monitor.StopOccupation();
   }
