@@ -9,6 +9,7 @@
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
 #include "framework/ui/dialog_tool_bar.h"
 #include "platform/text/format.h"
+#include "platform/ui/theme.h"
 #include "stake_wizard_fixture.h"
 
 namespace corvane {
@@ -29,9 +30,6 @@ constexpr ControlId kStation{511};
 constexpr ControlId kOffset{668};
 constexpr ControlId kMeasure{606};
 constexpr TextId kNoStakedPosition{2505};
-
-constexpr QSize kSmallScreen{480, 560};
-constexpr QSize kUsualScreen{900, 700};
 
 /// The tool-bar buttons of the screen in front whose text is wider than the button shows. A button that gave up its
 /// label shows its icon alone, and has no text to cut.
@@ -66,7 +64,7 @@ class ToolBarFit : public StakeWizardTest {
 
   /// At each size, no label on the bar is cut, and the measuring button shows its label where there is room for it.
   void ExpectWholeLabels(const QString& picture) {
-    for (const QSize size : {kSmallScreen, kUsualScreen}) {
+    for (const QSize size : {platform::kSmallestWindow, platform::kUsualWindow}) {
       surveyor.Resize(size);
       EXPECT_EQ(CutToolBarLabels(surveyor), QStringList()) << size.width() << " x " << size.height();
       EXPECT_EQ(surveyor.MissingTexts(), QStringList());

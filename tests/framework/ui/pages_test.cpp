@@ -113,7 +113,7 @@ TEST_F(DialogTest, PageButtonsThatDoNotFitBesideTheToolBarsMoveToALineAboveItAnd
       return static_cast<const PushButton*>(nullptr);
     }();
     ASSERT_NE(measure, nullptr);
-    surveyor.Resize({900, 700});
+    surveyor.Resize(kUsualWindow);
     const int oneLine = bar.height();
     EXPECT_EQ(surveyor.Text(kIdWizardNext), "Next") << "the usual window has room for every label";
 
@@ -125,7 +125,7 @@ TEST_F(DialogTest, PageButtonsThatDoNotFitBesideTheToolBarsMoveToALineAboveItAnd
     EXPECT_EQ(measure->GetWindowText(), "Measure and store");
     EXPECT_EQ(wizard.GetToolBarButton(kIdCancel)->GetWindowText(), "Cancel") << "the lower line has room again";
 
-    surveyor.Resize({900, 700});
+    surveyor.Resize(kUsualWindow);
     EXPECT_EQ(bar.height(), oneLine) << "back on one line where they fit";
     EXPECT_EQ(surveyor.Text(kIdWizardNext), "Next");
     EXPECT_THAT(surveyor.CutTexts(), IsEmpty());
