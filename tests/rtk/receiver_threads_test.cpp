@@ -1,3 +1,4 @@
+#include <list>
 #include <thread>
 
 #include "support/rtk/test_receiver.h"
@@ -260,17 +261,21 @@ TEST_F(ServiceThreads, StoppingThePollThreadWhileItTellsOfALostConnectionLetsThe
 
 TEST_F(ServiceThreads, AThreadThatDoesNotEndIsGivenUpAtTheStopLimit) {
   ::test::FastClock fast(100);
-  // Static, as the thread that is given up still ends into them.
-  static std::atomic<bool> release = false;
-  static ServiceThread stuck;
-  ASSERT_TRUE(stuck.Start([] {
-    while (!release) std::this_thread::sleep_for(1ms);
+  // Each run's own, kept until the program ends, as the thread that is given up still ends into them.
+  struct Stuck {
+    std::atomic<bool> m_release = false;
+    ServiceThread m_thread;
+  };
+  static std::list<Stuck> runs;
+  Stuck& stuck = runs.emplace_back();
+  ASSERT_TRUE(stuck.m_thread.Start([&stuck] {
+    while (!stuck.m_release) std::this_thread::sleep_for(1ms);
   }));
   const platform::Stopwatch watch;
-  EXPECT_FALSE(stuck.Stop());
+  EXPECT_FALSE(stuck.m_thread.Stop());
   EXPECT_GE(watch.Elapsed(), kThreadStopLimit);
-  EXPECT_FALSE(stuck.IsSet());
-  release = true;
+  EXPECT_FALSE(stuck.m_thread.IsSet());
+  stuck.m_release = true;
 }
 
 TEST_F(ServiceThreads, WhileTheWorkerRunsTheUpdateThreadLeavesTheReceiverAlone) {
