@@ -44,7 +44,7 @@ class DataFeeder {
     const std::scoped_lock lock(m_mutex);
     m_queued.push_back(event);
   }
-  /// Sends nothing from now on, once the record on its way has been handed over whole.
+  /// Sends nothing more; returns once the record on its way, if any, has been handed over whole.
   void Hold() {
     std::unique_lock lock(m_mutex);
     m_held = true;
@@ -59,7 +59,6 @@ class DataFeeder {
   }
 
  private:
-  /// The event, and the generation of the standing event when it is that one.
   void Delivered(std::optional<int> generation) {
     {
       const std::scoped_lock lock(m_mutex);
@@ -68,7 +67,8 @@ class DataFeeder {
     }
     m_changed.notify_all();
   }
-  /// Nothing once the feeder stops, which it may be told while it holds.
+  /// The next event, and the generation of the standing event when it is that one; nothing once the feeder stops,
+  /// which it may be told while it holds.
   std::optional<std::pair<CompactEvent, std::optional<int>>> Next(const std::stop_token& stop) {
     std::unique_lock lock(m_mutex);
     if (!m_changed.wait(lock, stop, [this] { return !m_held; }) || stop.stop_requested()) return std::nullopt;
