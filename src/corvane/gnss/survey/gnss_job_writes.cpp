@@ -8,17 +8,14 @@
 namespace corvane {
 namespace {
 
-constexpr TextId kPointNotStored{8931};
 constexpr TextId kNotStored{8984};
 
 }  // namespace
 
 bool StoreGnssPoint(CNewGpsPoint& point, const rtk::CRtkPositionOutputData& position,
                     CCompoundSmartDescCtrl* descriptionControl, bool promptName) {
-  const bool asks = promptName || point.m_prompts.NeedsPrompt();
   if (point.SetGnssPosition(position, promptName, descriptionControl)) return true;
-  // After a prompt, a cancel and a refused write look alike; the prompt's own cancel needs no word.
-  if (!asks) MessageBoxByIdType(kPointNotStored, MessageStyle::Error);
+  point.ReportIfNotWritten();
   return false;
 }
 

@@ -13,9 +13,8 @@ namespace corvane {
 class CCompoundSmartDescCtrl;
 class CNewGpsPoint;
 
-/// Stores the builder's point at the position as `CNewGpsPoint::SetGnssPosition` does. Where nothing is asked, a point
-/// that is not stored is one that the job could not take, and the surveyor is told so. False also when the surveyor
-/// cancels a prompt.
+/// Stores the builder's point at the position as `CNewGpsPoint::SetGnssPosition` does, and tells the surveyor when the
+/// job could not take it. False also when the surveyor cancels a prompt, which needs no word.
 [[nodiscard]] bool StoreGnssPoint(CNewGpsPoint& point, const rtk::CRtkPositionOutputData& position,
                                   CCompoundSmartDescCtrl* descriptionControl = nullptr, bool promptName = false);
 

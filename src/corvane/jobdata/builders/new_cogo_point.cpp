@@ -52,7 +52,8 @@ bool CNewPointInDirection::Store() {
   const auto store = [this] { return GetJobDocument()->StorePointInDirection(*this); };
   if (!m_storePoint) return store();
   // A point cannot take the place of the one that it is computed from.
-  return FindNamedPoint() != m_sourcePoint && StoreOverNamesake(store);
+  if (FindNamedPoint() == m_sourcePoint) return Written(false);
+  return StoreOverNamesake(store) != nullptr;
 }
 
 bool CheckPointHasPosition(const CLocation& location, const QString& pointName) {

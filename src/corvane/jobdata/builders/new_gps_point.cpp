@@ -68,11 +68,11 @@ CPointRecord* CNewGpsPoint::Store() {
     case ExistingPointAction::CheckShot:
     case ExistingPointAction::StoreToExisting:
     case ExistingPointAction::AddDifferenceNotes:
-      return FindNamedPoint() && document.StoreGnssObservation(*this) ? FindNamedPoint() : nullptr;
+      return Written(FindNamedPoint() && document.StoreGnssObservation(*this) ? FindNamedPoint() : nullptr);
     case ExistingPointAction::AverageOnGrid:
-      return document.StoreGnssPointAveragedOnGrid(*this) ? FindNamedPoint() : nullptr;
+      return Written(document.StoreGnssPointAveragedOnGrid(*this) ? FindNamedPoint() : nullptr);
     case ExistingPointAction::AverageGeodetic:
-      return document.StoreGnssPointAveragedGeodetic(*this) ? FindNamedPoint() : nullptr;
+      return Written(document.StoreGnssPointAveragedGeodetic(*this) ? FindNamedPoint() : nullptr);
     default:
       return StoreOverNamesake([&] { return document.StoreGnssObservation(*this) != nullptr; });
   }
@@ -85,14 +85,18 @@ bool CNewGpsPoint::SetGnssPosition(const CRtkPositionOutputData& position, bool 
   if (promptName || m_prompts.NeedsPrompt()) {
     PointPrompts rows = m_prompts;
     rows.name = promptName || rows.name;
-    if (!PromptWith(rows, m_promptTitle.value_or(kConfirmPointTitle))) return false;
+    if (!PromptWith(rows, m_promptTitle.value_or(kConfirmPointTitle))) {
+      Discarded();
+      return false;
+    }
   }
   return Store() != nullptr;
 }
 
 CPointRecord* CNewGpsOffsetPoint::Store() {
   CCorvaneDoc& document = *GetJobDocument();
-  if (!document.GetPointDatabase().FindPointByName(m_referencePointName) || !MayReplaceNamesake(*this)) return nullptr;
+  if (!document.GetPointDatabase().FindPointByName(m_referencePointName)) return Written(nullptr);
+  if (!MayReplaceNamesake(*this)) return Discarded();
   return StoreOverNamesake([&] { return document.StoreGnssOffsetPoint(*this) != nullptr; });
 }
 
@@ -101,7 +105,8 @@ CPointRecord* CNewGpsOffsetDistDistPoint::Store() {
   const bool hasReferences = std::ranges::all_of(m_sights, [&](const Sight& sight) {
     return document.GetPointDatabase().FindPointByName(sight.referencePointName);
   });
-  if (!hasReferences || !MayReplaceNamesake(*this)) return nullptr;
+  if (!hasReferences) return Written(nullptr);
+  if (!MayReplaceNamesake(*this)) return Discarded();
   return StoreOverNamesake([&] { return document.StoreGnssDistDistOffsetPoint(*this) != nullptr; });
 }
 

@@ -28,7 +28,7 @@ class CNewGpsPoint : public CNewRecordData {
   CPointRecord* Store();
   /// Takes the receiver's position, asks for the details that m_prompts switches on (and the name with `promptName`)
   /// and stores the point. The description row, when given, lends its codes and is kept in step. False when the
-  /// surveyor cancels or nothing could be stored.
+  /// surveyor cancels or nothing could be stored, as GetStoreOutcome then tells.
   [[nodiscard]] bool SetGnssPosition(const CRtkPositionOutputData& position, bool promptName,
                                      CCompoundSmartDescCtrl* descriptionControl);
 

@@ -23,30 +23,30 @@ QString CNewKeyinPoint::GetDefaultDescription() {
 
 CPointRecord* CNewKeyinPoint::Store() {
   CJobFileDoc* document = GetJobDocumentSettings();
-  return document && document->ReplacePoint(*this) ? FindNamedPoint() : nullptr;
+  return Written(document && document->ReplacePoint(*this) ? FindNamedPoint() : nullptr);
 }
 
 CPointRecord* CNewKeyinPoint::ResolveExistingPoint(CPointRecord& point, bool propertiesChanged, bool positionChanged) {
   CCorvaneDoc& document = *GetJobDocument();
-  if (propertiesChanged && !document.ChangePointProperties(point, *this)) return nullptr;
-  if (!positionChanged) return &point;
+  if (propertiesChanged && !document.ChangePointProperties(point, *this)) return Written(nullptr);
+  if (!positionChanged) return Written(&point);
   const bool stored =
       point.IsKeyedIn() ? document.UpdateKeyinPoint(point, *this) : document.AddKeyinSource(point, *this);
-  return stored ? &point : nullptr;
+  return Written(stored ? &point : nullptr);
 }
 
 CPointRecord* CNewVerticalKeyinPoint::Store() {
-  return GetJobDocument()->ReplaceVerticalPoint(*this) ? FindNamedPoint() : nullptr;
+  return Written(GetJobDocument()->ReplaceVerticalPoint(*this) ? FindNamedPoint() : nullptr);
 }
 
 CPointRecord* CNewVerticalKeyinPoint::ResolveExistingPoint(CPointRecord& point, bool propertiesChanged,
                                                            bool elevationChanged) {
   CCorvaneDoc& document = *GetJobDocument();
-  if (propertiesChanged && !document.ChangePointProperties(point, *this)) return nullptr;
-  if (!elevationChanged) return &point;
+  if (propertiesChanged && !document.ChangePointProperties(point, *this)) return Written(nullptr);
+  if (!elevationChanged) return Written(&point);
   const bool stored = point.IsFromVerticalKeyin() ? document.UpdateVerticalKeyinPoint(point, *this)
                                                   : document.AddVerticalKeyinSource(point, *this);
-  return stored ? &point : nullptr;
+  return Written(stored ? &point : nullptr);
 }
 
 }  // namespace corvane

@@ -4,9 +4,12 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
+#include "framework/ui/message_box.h"
 
 namespace corvane {
 namespace {
+
+constexpr TextId kPointNotStored{8931};
 
 /// Every group of settings names these switches alike.
 template <class SettingsGroup>
@@ -45,13 +48,17 @@ CPointRecord* CNewRecordData::FindNamedPoint() const {
   return document ? document->GetPointDatabase().FindPointByName(m_name) : nullptr;
 }
 
-CPointRecord* CNewRecordData::StoreOverNamesake(const std::function<bool()>& store) const {
+void CNewRecordData::ReportIfNotWritten() const {
+  if (m_storeOutcome == StoreOutcome::NotWritten) MessageBoxByIdType(kPointNotStored, MessageStyle::Error);
+}
+
+CPointRecord* CNewRecordData::StoreOverNamesake(const std::function<bool()>& store) {
   CCorvaneDoc& document = *GetJobDocument();
   CPointRecord* namesake = FindNamedPoint();
-  if (namesake && !document.DeletePoint(namesake)) return nullptr;
-  if (store()) return FindNamedPoint();
+  if (namesake && !document.DeletePoint(namesake)) return Written(nullptr);
+  if (store()) return Written(FindNamedPoint());
   document.UndeletePoint(namesake);
-  return nullptr;
+  return Written(nullptr);
 }
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include <QString>
@@ -24,6 +25,13 @@ enum class ExistingPointAction {
   AverageOnGrid = 7,
   AverageGeodetic = 8,
   AddDifferenceNotes = 9,
+};
+
+/// What became of a builder's last store, for a caller that was given nothing back.
+enum class StoreOutcome {
+  Stored,
+  Discarded,   ///< the surveyor's answer kept it out: a repeated shot dropped, a prompt cancelled, a merge declined
+  NotWritten,  ///< the job did not take it: its records could not be written, or the point could not be placed
 };
 
 /// Which rows the prompt for a new point's details shows.
@@ -60,6 +68,12 @@ class CNewRecordData {
   /// The job's point that has this builder's name, or null.
   [[nodiscard]] CPointRecord* FindNamedPoint() const;
 
+  /// Why the last store gave nothing back; Stored after one that stored, NotWritten before any.
+  [[nodiscard]] StoreOutcome GetStoreOutcome() const { return m_storeOutcome; }
+  /// After a store that gave nothing back: tells the surveyor that the point could not be stored unless the
+  /// surveyor's own answer kept it out, which needs no word.
+  void ReportIfNotWritten() const;
+
   QString m_name;
   QString m_description;
   CDbId m_layerId;
@@ -73,7 +87,24 @@ class CNewRecordData {
 
  protected:
   /// Runs `store` with the point of this name deleted, and brings that back if the store fails. Gives the new point.
-  CPointRecord* StoreOverNamesake(const std::function<bool()>& store) const;
+  CPointRecord* StoreOverNamesake(const std::function<bool()>& store);
+  /// A store's last step: notes whether the job took the point, and passes the point on.
+  CPointRecord* Written(CPointRecord* point) {
+    m_storeOutcome = point ? StoreOutcome::Stored : StoreOutcome::NotWritten;
+    return point;
+  }
+  bool Written(bool stored) {
+    m_storeOutcome = stored ? StoreOutcome::Stored : StoreOutcome::NotWritten;
+    return stored;
+  }
+  /// A store that the surveyor's answer ends: nothing was written, and nothing is lost.
+  std::nullptr_t Discarded() {
+    m_storeOutcome = StoreOutcome::Discarded;
+    return nullptr;
+  }
+
+ private:
+  StoreOutcome m_storeOutcome = StoreOutcome::NotWritten;
 };
 
 }  // namespace corvane

@@ -129,15 +129,16 @@ bool CNewTrssPoint::AskForCodeAttributes() {
 }
 
 CPointRecord* CNewTrssPoint::StorePoint() {
-  if (IsDiscardedAsDuplicate()) return nullptr;
+  if (IsDiscardedAsDuplicate()) return Discarded();
   CCorvaneDoc& document = *GetJobDocument();
   if (m_storeAsCheckShot || m_addDifferenceNotes || m_storeToExistingPoint) {
-    if (!document.StoreShotToExistingPoint(*this)) return nullptr;
+    if (!document.StoreShotToExistingPoint(*this)) return Written(nullptr);
     if (m_storeAsCheckShot || m_addDifferenceNotes) AddCheckShotNotes();
-    return FindNamedPoint();
+    return Written(FindNamedPoint());
   }
   if (m_averageWithExistingPoint) {
-    return CheckAgainstExistingPoint() && document.StoreShotAveragedOnGrid(*this) ? FindNamedPoint() : nullptr;
+    if (!CheckAgainstExistingPoint()) return Discarded();
+    return Written(document.StoreShotAveragedOnGrid(*this) ? FindNamedPoint() : nullptr);
   }
   return StoreOverNamesake([&] { return document.StoreShotPoint(*this); });
 }
@@ -186,12 +187,12 @@ bool CNewTrssPoint::IsDiscardedAsDuplicate() const {
 }
 
 CPointRecord* CNewOffsetDistancePoint::StorePoint() {
-  if (IsDiscardedAsDuplicate()) return nullptr;
+  if (IsDiscardedAsDuplicate()) return Discarded();
   return StoreOverNamesake([this] { return GetJobDocument()->StoreOffsetDistancePoint(*this); });
 }
 
 CPointRecord* CNewOffsetAnglePoint::StorePoint() {
-  if (IsDiscardedAsDuplicate()) return nullptr;
+  if (IsDiscardedAsDuplicate()) return Discarded();
   return StoreOverNamesake([this] { return GetJobDocument()->StoreOffsetAnglePoint(*this); });
 }
 
@@ -207,7 +208,7 @@ void CNewShootFromTwoEndsPoint::SetDefaults() {
 }
 
 CPointRecord* CNewShootFromTwoEndsPoint::StorePoint() {
-  if (IsDiscardedAsDuplicate()) return nullptr;
+  if (IsDiscardedAsDuplicate()) return Discarded();
   return StoreOverNamesake([this] { return GetJobDocument()->StoreShootFromTwoEndsPoint(*this); });
 }
 

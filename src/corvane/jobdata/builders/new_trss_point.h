@@ -28,7 +28,7 @@ class CNewTrssPoint : public CNewRecordData {
   /// them. False when the surveyor cancels.
   [[nodiscard]] bool AskForCodeAttributes();
   /// Stores the shot as the flags below say, and otherwise as a new point in the place of one that has its name. Gives
-  /// the point; null after a failure, and when the surveyor takes the shot back.
+  /// the point; null after a failure, and when the surveyor takes the shot back, as GetStoreOutcome then tells.
   virtual CPointRecord* StorePoint();
 
   /// From the current setup; `m_shot` must have been reduced.

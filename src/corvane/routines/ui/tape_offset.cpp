@@ -155,7 +155,7 @@ void TrSs_TapeIn::OnStore() {
   }
   if (results) results->AddBlankLine();
   CPointRecord* stored = point.StorePoint();
-  if (!stored) return;
+  if (!stored) return point.ReportIfNotWritten();
   BlankRowAttributes(m_descriptionRow);
 
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty()) {

@@ -1,6 +1,7 @@
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 
 #include <numbers>
+#include <optional>
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/gnss_observation.h"
@@ -93,6 +94,29 @@ TEST_F(GnssDataCollection, AMeasuredPointThatTheJobCannotTakeIsSaidSoAndItsNameO
   });
   RunGpsDataCollection();
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("100"), nullptr);
+}
+
+TEST_F(GnssDataCollection, AfterItsPromptAPointThatTheJobCannotTakeIsSaidSoWhereACancelIsNot) {
+  constexpr TextId kPointNotStored{8931};
+  GetSettings().m_surveying.promptDesc = true;
+  GetSettings().m_surveying.activeMapEnterButtonTopoShot = true;
+  std::optional<::test::FullDisk> disk;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "7");
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Cancel(); });
+    surveyor.Click(kStoreNow);
+    surveyor.Expect(kPointPrompt, [&] {
+      disk.emplace(0);
+      surveyor.Ok();
+    });
+    surveyor.ExpectMessage(kPointNotStored);
+    surveyor.Click(kStoreNow);
+    disk.reset();
+    EXPECT_EQ(surveyor.Text(kPoint), "7") << "the name is still free";
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("7"), nullptr);
 }
 
 TEST_F(GnssDataCollection, StoringAtOnceAsksForTheDescriptionWhenTheSettingsWantIt) {

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
+#include "corvane/frame/command_table.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/routines/routine_fixture.h"
+#include "corvane/routines/ui/routine_commands.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
 #include "jobfile/records/observation_records.h"
 #include "support/program/job_builder.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -17,6 +22,9 @@ namespace {
 constexpr ControlId kFirstButton{703};
 constexpr ControlId kSecondButton{505};
 constexpr ControlId kTabs{597};
+constexpr ControlId kPoint{446};
+constexpr ControlId kHorizontalAngleOffset{32833};
+constexpr TextId kPointNotStored{8931};
 constexpr TextId kDistanceShotFirst{3992};
 constexpr TextId kAnglesDisagree{3993};
 constexpr double kSecond = 4.84813681109536e-6;
@@ -96,6 +104,32 @@ TEST_F(AngleOffset, AnAngleShotThatPointsAwayFromThePrismIsQuestioned) {
   });
   RunSolutionPage(new COffsetShotAngle("40", true));
   EXPECT_EQ(CountOffsetRecords(), 1u);
+}
+
+TEST_F(AngleOffset, APointThatTheJobCannotTakeIsSaidSoAndTheNextPairStoresIt) {
+  CommandTable commands;
+  RegisterRoutineCommands(commands);
+  const CLocation centre{prism.x + 0.25 * 0.8, prism.y - 0.25 * 0.6, prism.z};
+  QString name;
+  surveyor.Expect(kSolutionDialog, [&] {
+    name = surveyor.Text(kPoint);
+    for (const bool isDiskFull : {true, false}) {
+      Sight(centre);
+      surveyor.Click(kFirstButton);
+      Sight(prism);
+      std::optional<test::FullDisk> disk;
+      if (isDiskFull) {
+        disk.emplace(0);
+        surveyor.ExpectMessage(kPointNotStored);
+      }
+      surveyor.Click(kSecondButton);
+      if (isDiskFull) EXPECT_EQ(surveyor.Text(kPoint), name) << "the name is still free";
+    }
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kHorizontalAngleOffset));
+  EXPECT_THAT(job.Point(name).GetGridLocation(), IsAt(centre));
+  EXPECT_EQ(CountOffsetRecords(), 1u) << "the refused point left no record behind";
 }
 
 }  // namespace

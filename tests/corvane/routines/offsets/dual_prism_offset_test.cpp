@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "corvane/frame/command_table.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/routines/routine_fixture.h"
+#include "corvane/routines/ui/routine_commands.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/settings.h"
 #include "jobfile/records/observation_records.h"
 #include "support/program/job_builder.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -14,7 +20,11 @@ namespace {
 constexpr ControlId kPrismA{703};
 constexpr ControlId kPrismB{505};
 constexpr ControlId kTabs{597};
+constexpr ControlId kPoint{446};
+constexpr ControlId kDualPrismOffset{33387};
+constexpr DialogId kPointPrompt{1858};
 constexpr TextId kPrismsTooClose{7391};
+constexpr TextId kPointNotStored{8931};
 
 /// A pole leaning into a corner: its tip at (5030, 5040, 101), prism B 1.8 m up it and prism A 0.6 m above B.
 class DualPrism : public RoutineFixture {
@@ -78,6 +88,48 @@ TEST_F(DualPrism, PrismsTooCloseTogetherGiveNoTip) {
   RunSolutionPage(new CDualPrismOffset("50"));
   EXPECT_TRUE(Offsets().empty());
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("50"), nullptr);
+}
+
+TEST_F(DualPrism, APrismShotOrATipThatTheJobCannotTakeIsSaidSo) {
+  CommandTable commands;
+  RegisterRoutineCommands(commands);
+  job.GetCurrentSetup().GetCurrentTarget()->m_dHeight = 1.8;
+  const auto repetitions = [&] {
+    return job.GetRecordIndex().FindAll<CSurveyFileRecordRepetitionObservation>().size();
+  };
+  std::optional<test::FullDisk> disk;
+  QString name;
+  surveyor.Expect(kSolutionDialog, [&] {
+    name = surveyor.Text(kPoint);
+    // A prism whose shot the job refused must be measured again.
+    SightPrism(1.8);
+    disk.emplace(0);
+    surveyor.ExpectMessage(kPointNotStored);
+    surveyor.Click(kPrismB);
+    disk.reset();
+    EXPECT_EQ(repetitions(), 0u);
+
+    // Both shots are in the job; the tip's own records are refused once its prompt is answered.
+    GetSettings().m_surveying.promptDesc = true;
+    SightPrism(1.8);
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kPrismB);
+    SightPrism(2.4);
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Expect(kPointPrompt, [&] {
+      disk.emplace(0);
+      surveyor.Ok();
+    });
+    surveyor.ExpectMessage(kPointNotStored);
+    surveyor.Click(kPrismA);
+    disk.reset();
+    EXPECT_EQ(surveyor.Text(kPoint), name) << "the name is still free";
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kDualPrismOffset));
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName(name), nullptr);
+  EXPECT_TRUE(Offsets().empty());
+  EXPECT_EQ(repetitions(), 2u);
 }
 
 }  // namespace

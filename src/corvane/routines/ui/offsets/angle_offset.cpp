@@ -232,7 +232,10 @@ bool COffsetShotAngle::StoreOffsetPoint() {
   m_description = point.m_description;
   point.m_shot = m_distanceShot;
   CPointRecord* stored = point.StorePoint();
-  if (!stored) return false;
+  if (!stored) {
+    point.ReportIfNotWritten();
+    return false;
+  }
   BlankRowAttributes(m_descriptionRow);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
     GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());

@@ -178,7 +178,10 @@ bool COffsetShotDistance::MeasureOffsetPoint() {
   if ((point.m_prompts.description || point.m_prompts.attributes) && !point.PromptForPointData()) return false;
   if (point.m_prompts.description) m_description = point.m_description;
   CPointRecord* stored = point.StorePoint();
-  if (!stored) return false;
+  if (!stored) {
+    point.ReportIfNotWritten();
+    return false;
+  }
   BlankRowAttributes(m_descriptionRow);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
     GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());

@@ -49,6 +49,7 @@ constexpr TextId kTitle{4484};
 constexpr TextId kPrismALabel{4485};
 constexpr TextId kPrismBLabel{7390};
 constexpr TextId kPrismsTooClose{7391};
+constexpr TextId kPointNotStored{8931};
 constexpr TextId kNeedsElevations{7392};
 constexpr TextId kNowPrismB{7393};
 constexpr TextId kNowPrismA{7394};
@@ -152,6 +153,11 @@ void CDualPrismOffset::MeasurePrism(Prism prism) {
   if (!target) return;
   self.observation = GetJobDocument()->StoreRepetitionObservation(shot, RepetitionShotType::ForesightFace1, *target);
   self.measured = static_cast<bool>(self.observation);
+  if (!self.measured) {
+    // Without the prism's observation the tip cannot be stored: the prism must be measured again.
+    MessageBoxByIdType(kPointNotStored, MessageStyle::Error);
+    return;
+  }
   if (!other.measured) m_steps->AddLine(prism == Prism::A ? kNowPrismB : kNowPrismA);
   m_steps->AddAngleLine(GetSettings().m_surveying.trueAz ? kAzimuth : kHorizontalAngle, shot.m_reducedHorizontalAngle);
   m_steps->AddAngleLine(kZenithAngle, shot.m_reducedZenithAngle);
@@ -194,7 +200,8 @@ bool CDualPrismOffset::StoreDualPrismPoint() {
   if (!point.PromptForPointData()) return false;
   CPointRecord* stored = point.StorePoint();
   if (!stored) {
-    MessageBoxById(kPrismsTooClose);
+    // The pair was solved above, so only the job can have refused the point.
+    point.ReportIfNotWritten();
     return false;
   }
   BlankRowAttributes(m_descriptionRow);

@@ -298,7 +298,10 @@ bool CPlaneAndVertAngleOffset::StorePlanePoint() {
   point.m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Cogo);
   if (!point.PromptForPointData()) return false;
   CPointRecord* stored = point.Store();
-  if (!stored) return false;
+  if (!stored) {
+    point.ReportIfNotWritten();
+    return false;
+  }
 
   m_notes << angleNote << FormatResourceStringValue(kSlopeDistanceOnPlane, FormatOffsetDistance(distance));
   CCorvaneDoc& document = *GetJobDocument();
