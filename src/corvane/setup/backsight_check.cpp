@@ -155,7 +155,7 @@ bool BacksightCheck::ReportFullCheck(const CShotData& shot, bool withSound) {
   check.m_target = setup.GetBacksightTarget();
   check.m_storeAsCheckShot = true;
   check.m_noFeedbackSound = !withSound;
-  check.StorePoint();
+  if (!check.StorePoint()) check.ReportIfNotWritten();
 
   m_lines.AddLine(kAngleError, FormatAngle(error, 0), GetAngleUnitName(true));
   m_lines.AddDistanceLine(kDistanceError, distanceError);
@@ -211,7 +211,7 @@ bool BacksightCheck::ReportPointCheck(const CShotData& shot, const QString& poin
     check.m_target = setup.GetCurrentTarget();
     check.m_storeAsCheckShot = true;
     check.m_noFeedbackSound = true;
-    check.StorePoint();
+    if (!check.StorePoint()) check.ReportIfNotWritten();
   }
 
   AddDifferenceLines(differences);

@@ -159,7 +159,10 @@ bool CCornerRoutine::StoreCorner(const CornerSolution& solution) {
   point.m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Cogo);
   if (!point.PromptForPointData()) return false;
   CPointRecord* stored = point.Store();
-  if (!stored) return false;
+  if (!stored) {
+    point.ReportIfNotWritten();
+    return false;
+  }
 
   CCorvaneDoc& document = *GetJobDocument();
   const QString fit = FormatResourceStringValue(kCornerNote, FormatDistance(solution.rms));

@@ -64,7 +64,7 @@ void CQuickCodes::MeasureCode(const QString& code) {
   point.m_averageWithExistingPoint = m_entryMode == ExistingPointAction::AverageOnGrid;
   if (features && !TakeFeatureCode(code, point)) return;
   const CPointRecord* stored = point.StorePoint();
-  if (!stored) return;
+  if (!stored) return point.ReportIfNotWritten();
   if (!features && GetSettings().m_descriptions.addNewDescription && !code.isEmpty())
     GetJobDocument()->GetDescriptionDatabase().AddDescription(code);
   if (CResultListControl* results = GetResultList()) {

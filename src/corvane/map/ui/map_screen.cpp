@@ -249,7 +249,7 @@ void CViewMap::StoreCurrentPosition() {
   }
   point.m_shot = shot;
   if (!point.PromptForPointData()) return;
-  if (CPointRecord* stored = point.StorePoint()) StoreConventionalResult(*stored);
+  StoreConventionalPoint(point);
   m_map.RedrawRecordsAndPreview();
 }
 
@@ -268,9 +268,7 @@ void CViewMap::Measure() {
   if (!EnsureStationSetup(true)) return;
   CNewTrssPoint point;
   FillSurveyPoint(point);
-  if (CCorvaneApp::TakeTraverseShot(point)) {
-    if (CPointRecord* stored = point.StorePoint()) StoreConventionalResult(*stored);
-  }
+  if (CCorvaneApp::TakeTraverseShot(point)) StoreConventionalPoint(point);
   m_map.RedrawRecordsAndPreview();
 }
 
@@ -287,7 +285,10 @@ void CViewMap::FillSurveyPoint(CNewTrssPoint& point) {
   TakeDescriptionRow(point, codes, PromptGroup::Surveying);
 }
 
-void CViewMap::StoreConventionalResult(CPointRecord& point) {
+void CViewMap::StoreConventionalPoint(CNewTrssPoint& builder) {
+  CPointRecord* stored = builder.StorePoint();
+  if (!stored) return builder.ReportIfNotWritten();
+  const CPointRecord& point = *stored;
   GetGlobals().m_lastDescription = m_surveyRow.m_strDescription;
   if (GetSettings().m_descriptions.addNewDescription && !point.GetDescription().isEmpty()) {
     GetJobDocument()->GetDescriptionDatabase().AddDescription(point.GetDescription());
@@ -477,7 +478,7 @@ void CViewMap::StoreGnssPosition() {
   point.m_existingPointAction = m_surveyRow.m_nPointExistsChoice;
   point.m_geodeticPosition = GeodeticOf(position);
   point.m_layerId = GetJobDocument()->GetLayerDatabase().GetDefaultLayerId();
-  if (!point.SetGnssPosition(position, false, &codes)) return;
+  if (!point.SetGnssPosition(position, false, &codes)) return point.ReportIfNotWritten();
   if (CPointRecord* stored = point.FindNamedPoint()) StoreGnssResult(*stored, position);
   m_surveyRow.m_strPointName = GetNextFreePointName(point.m_name);
   LoadControls();

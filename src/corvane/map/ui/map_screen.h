@@ -55,7 +55,8 @@ class CViewMap : public CDialogCE {
   void ToggleMapLaserPointer();
   /// The point of the survey row, with its codes and what to do when its name is taken.
   void FillSurveyPoint(CNewTrssPoint& point);
-  void StoreConventionalResult(CPointRecord& point);
+  /// Stores the measured point and shows it, or says that the job could not take it.
+  void StoreConventionalPoint(CNewTrssPoint& builder);
   /// The stored point's name, coordinates and elevation, as the map's information lines.
   void ShowStoredPointDetails(const QString& label, const CPointRecord& point);
 

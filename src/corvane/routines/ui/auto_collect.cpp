@@ -603,6 +603,7 @@ void CAutoCollectCollect::StorePoint(const CShotData& shot) {
   const CPointRecord* stored = point.StorePoint();
   if (!stored) {
     PlayFeedbackSound(FeedbackSound::Error);
+    point.ReportIfNotWritten();
     return StopCollecting();
   }
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())

@@ -149,6 +149,7 @@ bool CCheckPoint::MeasureCheckShot() {
   const CPointRecord* stored = check.StorePoint();
   if (!stored) {
     PlayFeedbackSound(FeedbackSound::Error);
+    check.ReportIfNotWritten();
     return false;
   }
   solutionResults->DeleteAllLines();

@@ -218,7 +218,10 @@ bool CRecordMode::StoreShot(CShotData shot) {
   TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
   if ((point.m_prompts.description || point.m_prompts.attributes) && !point.PromptForPointData()) return false;
   const CPointRecord* stored = point.StorePoint();
-  if (!stored) return false;
+  if (!stored) {
+    point.ReportIfNotWritten();
+    return false;
+  }
 
   m_descriptionRow.SetDescriptionText(m_description);
   std::ignore = Setup().ReduceShot(shot);

@@ -262,7 +262,10 @@ bool CTraverseSideshot::TakeShot(CNewTrssPoint& point, ShotKind kind) {
 
 CPointRecord* CTraverseSideshot::StoreBuiltPoint(CNewTrssPoint& point) {
   CPointRecord* stored = point.StorePoint();
-  if (!stored) return nullptr;
+  if (!stored) {
+    point.ReportIfNotWritten();
+    return nullptr;
+  }
   std::ignore = Setup().ReduceShot(point.m_shot, point.m_target);
   BlankRowAttributes(m_descriptionRow);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty()) {

@@ -112,7 +112,10 @@ bool CBacksightNewPointTab::StoreBacksightPoint(const CShotData& shot) {
                       shot);
   point.m_target = setup.GetCurrentTarget();
   const CPointRecord* stored = point.StorePoint();
-  if (!stored) return false;
+  if (!stored) {
+    point.ReportIfNotWritten();
+    return false;
+  }
   m_wizard.m_backsightName = stored->GetName();
   m_wizard.m_backsightAzimuth = setup.GetBacksightAzimuth();
   [[maybe_unused]] const bool restored = m_wizard.StoreSetup();

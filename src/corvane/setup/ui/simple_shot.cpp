@@ -471,7 +471,10 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
   if (!point.PromptForPointData()) return false;
   const CPointRecord* stored = point.StorePoint();
-  if (!stored) return false;
+  if (!stored) {
+    point.ReportIfNotWritten();
+    return false;
+  }
   BlankRowAttributes(m_descriptionRow);
   if (!traverse) {
     m_description = stored->GetDescription();

@@ -653,7 +653,8 @@ void CSimpleStakeDlg::StoreAsSideshot() {
   if (!HasStorableShot(kNoDistanceForSideshot) || !UpdateData()) return;
   CNewTrssPoint point(GetNextFreePointName({}), GetGlobals().m_lastDescription, GetHeldShotCopy());
   point.m_target = Setup().GetCurrentTarget();
-  if (!point.PromptForPointData() || !point.StorePoint()) return;
+  if (!point.PromptForPointData()) return;
+  if (!point.StorePoint()) return point.ReportIfNotWritten();
   m_measured = false;
   ForgetHeldDistance();
 }

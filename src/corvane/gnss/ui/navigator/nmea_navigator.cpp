@@ -551,6 +551,8 @@ void CNmeaNavigator::OnStorePoint() {
   if (builder.SetGnssPosition(position, true, nullptr)) {
     globals.m_lastGnssPointName = builder.m_name;
     globals.m_lastDescription = builder.m_description;
+  } else {
+    builder.ReportIfNotWritten();
   }
   m_mapPage.GetMap().RedrawAll();
 }

@@ -88,6 +88,14 @@ CCorvaneDoc& Document() {
   return *GetJobDocument();
 }
 
+/// Stores the offset point, and tells the surveyor when the job could not take it.
+template <class Builder>
+CPointRecord* StoreAndReport(Builder& point) {
+  CPointRecord* stored = point.Store();
+  if (!stored) point.ReportIfNotWritten();
+  return stored;
+}
+
 /// A height added only where it is known.
 double Raised(double elevation, double height) {
   return IsSet(elevation) && IsSet(height) ? elevation + height : elevation;
@@ -397,7 +405,7 @@ CPointRecord* CGpsOffsetDistAzPage::StoreOffsetPoint(const QString& name, const 
   point.m_heightOfRod = m_targetHeight;
   point.m_isMagneticBearing = m_usesDeclination;
   point.m_magneticDeclination = m_usesDeclination ? m_magneticDeclination : kUnset;
-  return point.Store();
+  return StoreAndReport(point);
 }
 
 void CGpsOffsetDistAzPage::KeyIn() {
@@ -544,7 +552,7 @@ CPointRecord* CGpsOffset2PointPage::StoreOffsetPoint(const QString& name, const 
   point.m_heightOfRod = m_targetHeight;
   point.m_isMagneticBearing = false;
   point.m_magneticDeclination = kUnset;
-  return point.Store();
+  return StoreAndReport(point);
 }
 
 void CGpsOffset2PointPage::KeyIn() {
@@ -696,7 +704,7 @@ CPointRecord* CGpsOffsetDistDistPage::StoreOffsetPoint(const QString& name, cons
                              .targetHeight = sight.targetHeight};
   }
   point.m_solutionIndex = ChosenSolution();
-  return point.Store();
+  return StoreAndReport(point);
 }
 
 void CGpsOffsetDistDistPage::KeyIn(int index) {

@@ -218,7 +218,10 @@ CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) 
       position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data);
   point.m_geodeticPosition = GeodeticOf(position);
   point.m_prompts.attributes = GetSettings().ShouldPromptForAttributes();
-  if (!point.SetGnssPosition(position, true, nullptr)) return resume(nullptr);
+  if (!point.SetGnssPosition(position, true, nullptr)) {
+    point.ReportIfNotWritten();
+    return resume(nullptr);
+  }
   if (GetSettings().m_descriptions.addNewDescription) Document().GetDescriptionDatabase().AddDescription(code);
   GetGlobals().m_currentPointName = point.m_name;
   return resume(Document().GetPointDatabase().FindPointByName(point.m_name));
@@ -231,7 +234,10 @@ CPointRecord* CGpsDataOffsetShot::StoreReferencePosition(const QString& name, co
   CNewGpsPoint point(name, description);
   point.m_geodeticPosition = GeodeticOf(position);
   point.m_prompts = PointPrompts{};
-  if (!point.SetGnssPosition(position, false, nullptr)) return nullptr;
+  if (!point.SetGnssPosition(position, false, nullptr)) {
+    point.ReportIfNotWritten();
+    return nullptr;
+  }
   return Document().GetPointDatabase().FindPointByName(name);
 }
 

@@ -1158,7 +1158,10 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsGnssPoint(const QString& nam
   }
   position.m_error = rtkReceiverError::Ok;
   position.m_position = m_baseSetupPosition;
-  if (!builder.SetGnssPosition(position, taken || !quiet, nullptr)) return nullptr;
+  if (!builder.SetGnssPosition(position, taken || !quiet, nullptr)) {
+    builder.ReportIfNotWritten();
+    return nullptr;
+  }
   CPointRecord* stored = builder.FindNamedPoint();
   if (stored) Document().AddNote(NoteType::Program, LoadResourceString(kGnssBaseNote), stored->GetMetaDataId());
   return stored;
@@ -1171,10 +1174,12 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& na
   point.m_geodeticPosition = position;
   point.m_classification = PointClassification::FromBase;
   CPointRecord* stored = point.Store();
-  if (stored) {
-    Document().AddNote(NoteType::Program, LoadResourceString(IsSettingUpBase() ? kBaseNoteSetUp : kBaseNoteFound),
-                       stored->GetMetaDataId());
+  if (!stored) {
+    point.ReportIfNotWritten();
+    return nullptr;
   }
+  Document().AddNote(NoteType::Program, LoadResourceString(IsSettingUpBase() ? kBaseNoteSetUp : kBaseNoteFound),
+                     stored->GetMetaDataId());
   return stored;
 }
 

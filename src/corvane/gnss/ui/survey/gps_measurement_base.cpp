@@ -255,7 +255,10 @@ bool StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts, con
   CGlobals& globals = GetGlobals();
   builder.m_name = GetNextFreePointName(globals.m_lastGnssPointName);
   builder.m_description = globals.m_lastDescription;
-  if (!builder.SetGnssPosition(parts.storedPosition, true, nullptr)) return false;
+  if (!builder.SetGnssPosition(parts.storedPosition, true, nullptr)) {
+    builder.ReportIfNotWritten();
+    return false;
+  }
   globals.m_lastGnssPointName = builder.m_name;
   globals.m_lastDescription = builder.m_description;
   builder.m_name = GetNextFreePointName(builder.m_name);

@@ -266,7 +266,10 @@ bool CGpsRemoteElevation::StoreNewBenchmark() {
                                CLocation(east, north, m_typedElevation));
   point.m_layerId = Document().GetLayerDatabase().GetDefaultLayerId();
   point.m_prompts = PointPrompts{};
-  if (!point.Store()) return false;
+  if (!point.Store()) {
+    point.ReportIfNotWritten();
+    return false;
+  }
   m_newBenchmark = false;
   ShowSwitch();
   LoadControls();

@@ -144,7 +144,10 @@ bool CAnglesOnlyMeasurement::MeasureSingleShot() {
   shot.m_flags = kShotAngles;
   point.m_shot = shot;
   const CPointRecord* stored = point.StorePoint();
-  if (!stored) return false;
+  if (!stored) {
+    point.ReportIfNotWritten();
+    return false;
+  }
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
     GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
   std::ignore = Setup().ReduceShot(point.m_shot);

@@ -182,7 +182,10 @@ bool CShootFromBothEnds::MeasureFromBothEnds() {
   if (!point.PromptForPointData()) return FailAfterMove();
   m_description = point.m_description;
   CPointRecord* stored = point.StorePoint();
-  if (!stored) return FailAfterMove();
+  if (!stored) {
+    point.ReportIfNotWritten();
+    return FailAfterMove();
+  }
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
     GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
   // The shot as the first end sees it, for the results; the setup there is still the one in force.

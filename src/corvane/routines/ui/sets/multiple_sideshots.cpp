@@ -235,7 +235,10 @@ bool CMultipleSideshots::StoreFromSets() {
   m_description = point.m_description;
   point.m_setObservations = &m_foresightSets;
   const CPointRecord* stored = point.StorePoint();
-  if (!stored) return false;
+  if (!stored) {
+    point.ReportIfNotWritten();
+    return false;
+  }
 
   StoreRadialRecord(point.m_setRecordId);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())

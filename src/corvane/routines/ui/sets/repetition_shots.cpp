@@ -425,7 +425,10 @@ bool CRepetitionShots::StorePoint(bool traverse) {
   }
   if (!point.PromptForPointData()) return false;
   const CPointRecord* stored = point.StorePoint();
-  if (!stored) return false;
+  if (!stored) {
+    point.ReportIfNotWritten();
+    return false;
+  }
   std::ignore = Setup().ReduceShot(point.m_shot);
   // The point is in the job; without this record it no longer tells that it was measured in sets.
   if (GetJobDocument()->StoreRepetitionRadial(RepetitionType::Repetition, {point.m_setRecordId}).IsNone())

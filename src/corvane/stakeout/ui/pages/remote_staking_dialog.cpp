@@ -480,9 +480,7 @@ void CRemoteStakingDlg::StoreSideshot() {
   }
   CNewTrssPoint point(GetNextFreePointName(GetJobDocument()->m_lastPointName), GetGlobals().m_lastDescription, m_shot);
   point.m_target = Setup().GetCurrentTarget();
-  // TODO(jobdata): a sideshot that the job cannot take is not said so: the builder gives no point alike for a shot
-  // the surveyor discarded or would not average and for a write that failed.
-  if (point.PromptForPointData()) std::ignore = point.StorePoint();
+  if (point.PromptForPointData() && !point.StorePoint()) point.ReportIfNotWritten();
 }
 
 void CRemoteStakingDlg::OpenInstrumentSettings() {
