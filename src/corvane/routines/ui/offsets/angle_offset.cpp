@@ -189,7 +189,7 @@ void COffsetShotAngle::MeasureDistanceShot() {
     m_angleShot.Invalidate();
     m_angleShotTaken = false;
   } else if (m_angleShotTaken) {
-    std::ignore = StoreOffsetPoint();  // the results show what was stored
+    std::ignore = StoreOffsetPoint();  // the results, or a message, say what became of the point
   }
 }
 
@@ -213,7 +213,7 @@ void COffsetShotAngle::MeasureAngleShot() {
   } else {
     m_steps->AddAngleLine(AngleLabel(), shot.m_reducedHorizontalAngle);
   }
-  if (m_distanceShotTaken) std::ignore = StoreOffsetPoint();  // the results show what was stored
+  if (m_distanceShotTaken) std::ignore = StoreOffsetPoint();  // the results, or a message, say what became of the point
 }
 
 bool COffsetShotAngle::StoreOffsetPoint() {

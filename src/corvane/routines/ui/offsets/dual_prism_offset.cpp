@@ -169,7 +169,7 @@ void CDualPrismOffset::MeasurePrism(Prism prism) {
   }
   m_steps->AddDistanceLine2(kVerticalDistance, shot.m_verticalDistance);
   m_steps->AutoSizeColumns();
-  std::ignore = StoreDualPrismPoint();  // the results show what was stored
+  std::ignore = StoreDualPrismPoint();  // the results, or a message, say what became of the point
 }
 
 bool CDualPrismOffset::StoreDualPrismPoint() {

@@ -234,7 +234,7 @@ void CPlaneAndVertAngleOffset::OnMeasurePoint() {
   m_angleShot = shot;
   LoadControls();
   m_steps->AutoSizeColumns();
-  std::ignore = StorePlanePoint();  // the results show what was stored
+  std::ignore = StorePlanePoint();  // the results, or a message, say what became of the point
 }
 
 bool CPlaneAndVertAngleOffset::StorePlanePoint() {
