@@ -99,6 +99,8 @@ TEST_F(BacksightCheck, TheSetupWizardsCheckPageMeasuresTheBacksightKeyedIn) {
   EXPECT_THAT(notes, testing::HasSubstr("Backsight angle error: 0°00'10\""));
   EXPECT_THAT(notes, testing::HasSubstr("Backsight angle error: 0°00'20\""));
   EXPECT_THAT(notes, testing::HasSubstr("0.005"));
+  // The raw reading, each value behind its own label.
+  EXPECT_THAT(notes, testing::HasSubstr("Backsight check: HA:0°00'10\" Zenith:90°00'00\" SD:200.005"));
 }
 
 TEST_F(BacksightCheck, CheckSetupMeasuresTheBacksightInFull) {

@@ -83,6 +83,14 @@ QString Text(TextId id) {
   return LoadResourceString(id);
 }
 
+/// The zenith label is written to run on after other text (" Zenith: "); a format that puts its own colon after a
+/// label takes it bare, or the note reads "Zenith: :".
+QString BareLabel(TextId id) {
+  QString label = Text(id).trimmed();
+  if (label.endsWith(u':')) label.chop(1);
+  return label.trimmed();
+}
+
 QString NumberOrNone(double value, int decimals) {
   const QString text = IsSet(value) ? FormatNumber(value, decimals) : QString();
   return text.isEmpty() ? QStringLiteral("---") : text;
@@ -145,7 +153,7 @@ bool BacksightCheck::ReportFullCheck(const CShotData& shot, bool withSound) {
   const CDbId first =
       m_document.AddNoteGetId(NoteType::Program,
                               Format("%s: %s:%s %s:%s %s:%s", Text(kCheckHeading), Text(kHorizontalShort),
-                                     FormatAngle(shot.m_horizontalAngle, kSettingsDecimals), Text(kVerticalShort),
+                                     FormatAngle(shot.m_horizontalAngle, kSettingsDecimals), BareLabel(kVerticalShort),
                                      FormatAngleDefault(shot.m_reducedZenithAngle), Text(kSlopeShort),
                                      FormatOffsetDistance(shot.m_slopeDistance)),
                               setupId);
