@@ -1,8 +1,12 @@
+#include <numbers>
+
 #include <QRegularExpression>
 #include <QStringList>
 
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/point_database.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/running_program.h"
 #include "support/test_kit.h"
@@ -55,6 +59,27 @@ TEST(RawDataFields, ShowValuesByNameAndLeaveOutWhatIsUnset) {
     EXPECT_FALSE(kBareCode.match(field).hasMatch()) << field.toStdString();
     EXPECT_FALSE(kEmpty.match(field).hasMatch()) << field.toStdString();
   }
+}
+
+// A point 100 m from point 1 at the azimuth 45°30': the record keeps the direction from east, 44°30'.
+TEST(RawDataFields, ShowAnAzimuthAsTheSurveyorReadsIt) {
+  test::RunningProgram program;
+  program.StartWithNewJob("Raw azimuth");
+  CNewPointInDirection point("2");
+  point.m_sourcePoint = GetJobDocument()->GetPointDatabase().FindPointByName("1");
+  ASSERT_NE(point.m_sourcePoint, nullptr);
+  point.m_azimuth = (90.0 - 45.5) * std::numbers::pi / 180.0;
+  point.m_horizontalDistance = 100.0;
+  point.m_vdElevation = 0.0;
+  ASSERT_TRUE(point.Store());
+
+  QStringList fields;
+  program.Expect(kRawDataViewer, [&] {
+    fields = FieldTexts(dynamic_cast<CRawDataViewer&>(program.Front()).GetTree().GetModel());
+    program.Cancel();
+  });
+  program.RunCommand(kRawData);
+  EXPECT_THAT(fields, testing::Contains("Azimuth: 45°30'00\""));
 }
 
 }  // namespace

@@ -96,6 +96,8 @@ std::optional<TextId> AttachedKindNameOf(RecordType type) {
 // Field names say what a value measures; these words pick its format.
 const QRegularExpression kAngleWords("azimuth|circle|angle|zenith|direction|bearing|rotation",
                                      QRegularExpression::CaseInsensitiveOption);
+// A record's azimuth is kept as a direction counter-clockwise from grid east, and shown as the surveyor reads it.
+const QRegularExpression kAzimuthWords("azimuth$", QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kLatitudeWords("latitude", QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kLongitudeWords("longitude", QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kDistanceWords("north|east|elevation|height|distance|offset|radius|length|station|hi$",
@@ -127,6 +129,7 @@ QString FormatReal(const char* member, double value) {
   const QString name = QString::fromLatin1(member);
   if (kLatitudeWords.match(name).hasMatch()) return FormatLatitude(value, kGeodeticDecimals);
   if (kLongitudeWords.match(name).hasMatch()) return FormatLongitude(value, kGeodeticDecimals);
+  if (kAzimuthWords.match(name).hasMatch()) return FormatAzimuth(value);
   if (kAngleWords.match(name).hasMatch()) return FormatAngleDefault(value);
   if (kDistanceWords.match(name).hasMatch()) return FormatDistance(value);
   return QString::number(value, 'g', 10);
