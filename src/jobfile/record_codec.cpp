@@ -192,21 +192,26 @@ std::unique_ptr<CSurveyFileRecord> MakeRecord(RecordType type) {
 }
 
 QByteArray EncodeRecord(const CSurveyFileRecord& record) {
-  // Room for the fields of most records, which then grow without copying.
-  constexpr qsizetype kUsualFieldBytes = 256;
-  ByteWriter fields;
-  fields.Reserve(kUsualFieldBytes);
-  FindCodec(record.GetTypeId())->write(record, fields);
-
   ByteWriter bytes;
-  bytes.Reserve(RecordHead::kSize + fields.Size());
+  EncodeRecordInto(record, bytes);
+  return bytes.Bytes();
+}
+
+qsizetype EncodeRecordInto(const CSurveyFileRecord& record, ByteWriter& bytes) {
+  // Room for the head and the fields of most records, which then grow without copying.
+  constexpr qsizetype kUsualFieldBytes = 256;
+  const qsizetype start = bytes.Size();
+  bytes.Reserve(start + RecordHead::kSize + kUsualFieldBytes);
   bytes.Write<RecordType>(record.GetTypeId());
   bytes.Write<TimeStamp>(record.GetTimeStamp());
   bytes.Write<std::uint32_t>(record.GetId().GetNumber());
   bytes.Write<std::uint16_t>(record.GetRecordFlags().toInt());
-  bytes.Write<std::uint32_t>(fields.Size());
-  bytes.WriteBytes(fields.Bytes());
-  return bytes.Bytes();
+  // The fields are written straight after the head, whose length is filled in once they are.
+  bytes.Write<std::uint32_t>(0);
+  FindCodec(record.GetTypeId())->write(record, bytes);
+  const qsizetype size = bytes.Size() - start;
+  bytes.WriteAt<std::uint32_t>(start + RecordHead::kLengthOffset, static_cast<std::uint32_t>(size - RecordHead::kSize));
+  return size;
 }
 
 std::optional<RecordHead> DecodeRecordHead(QByteArrayView bytes) {

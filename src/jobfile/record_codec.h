@@ -13,6 +13,10 @@
 
 #include "jobfile/record.h"
 
+namespace platform {
+class ByteWriter;
+}
+
 namespace jobfile {
 
 inline constexpr RecordFlags kPurged = RecordFlag::Deleted | RecordFlag::Superseded;
@@ -52,6 +56,8 @@ enum class SurplusBytes {
 
 /// The head and the fields.
 [[nodiscard]] QByteArray EncodeRecord(const CSurveyFileRecord& record);
+/// Writes the head and the fields after what the writer holds, and gives how many bytes they took.
+qsizetype EncodeRecordInto(const CSurveyFileRecord& record, platform::ByteWriter& bytes);
 
 /// The head with which the bytes begin; nothing if they are too few.
 [[nodiscard]] std::optional<RecordHead> DecodeRecordHead(QByteArrayView bytes);

@@ -163,21 +163,19 @@ std::optional<RecordHead> CSurveyFile::FindPlaceToRewrite(const CSurveyFileRecor
 /// One write for them all, so that they reach the file together or not at all.
 bool CSurveyFile::Append(std::span<CSurveyFileRecord* const> records) {
   if (m_endsInDamage) return false;
-  std::vector<QByteArray> encoded;
-  encoded.reserve(records.size());
-  qsizetype total = 0;
-  for (const CSurveyFileRecord* record : records) total += encoded.emplace_back(EncodeRecord(*record)).size();
-  QByteArray bytes;
-  bytes.reserve(total);
-  for (const QByteArray& record : encoded) bytes += record;
-  if (!WriteAt(m_size, bytes)) {
+  // Each record is encoded straight after the one before, into the bytes of the one write.
+  ByteWriter bytes;
+  std::vector<qsizetype> sizes;
+  sizes.reserve(records.size());
+  for (const CSurveyFileRecord* record : records) sizes.push_back(EncodeRecordInto(*record, bytes));
+  if (!WriteAt(m_size, bytes.Bytes())) {
     m_endsInDamage = !m_file.Resize(m_size);
     return false;
   }
   for (std::size_t index = 0; index < records.size(); ++index) {
     records[index]->SetFilePosition(m_size);
-    records[index]->SetSizeOnDisk(encoded[index].size());
-    m_size += encoded[index].size();
+    records[index]->SetSizeOnDisk(sizes[index]);
+    m_size += sizes[index];
   }
   m_position = m_size;
   return true;

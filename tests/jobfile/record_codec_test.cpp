@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include "jobfile/record_layouts.h"
+#include "platform/files/bytes.h"
 #include "support/test_kit.h"
 
 namespace jobfile {
@@ -66,6 +67,11 @@ void ExpectRoundTrip() {
     ASSERT_GE(bytes.size(), 22);
     EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData()), static_cast<quint32>(record.GetTypeId()));
     EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 18), static_cast<quint32>(bytes.size() - 22));
+    // Encoded after other bytes, as the records of one write are, the record keeps the same bytes and length.
+    platform::ByteWriter batch;
+    batch.WriteBytes("earlier");
+    EXPECT_EQ(EncodeRecordInto(record, batch), bytes.size());
+    EXPECT_EQ(batch.Bytes().sliced(7), bytes);
     const std::unique_ptr<CSurveyFileRecord> read = DecodeRecord(bytes);
     ASSERT_TRUE(RecordCast<Record>(read.get())) << Layout<Record>::kElement;
     ExpectSameFields(DescribeRecord(*read), DescribeRecord(record));

@@ -119,6 +119,11 @@ TEST(Bytes, FieldsHaveTheOrderAskedFor) {
   EXPECT_EQ(taken.toHex(), "02010000803fe900616200");
   EXPECT_EQ(writer.Size(), expected.size());
   EXPECT_EQ(writer.Bytes(), expected);
+
+  // A field written again keeps the writer's order and leaves its neighbours alone.
+  writer.WriteAt<std::uint32_t>(1, 0x05060708);
+  EXPECT_EQ(writer.Bytes().first(6).toHex(), "02080706053f");
+  EXPECT_EQ(writer.Size(), expected.size());
 }
 
 TEST(Bytes, ReaderStaysFailedOnceACountExceedsTheBytesLeft) {

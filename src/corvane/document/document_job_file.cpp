@@ -199,7 +199,6 @@ void CCorvaneDoc::ReserveFor(const RecordCounts& counts) {
   // Growing step by step, a large job's indexes would be moved or rehashed over and again.
   m_RecordIndex.Reserve(static_cast<std::size_t>(counts.records));
   const auto points = static_cast<std::size_t>(counts.points);
-  GetRecordDatabase().Reserve(points + static_cast<std::size_t>(counts.polylines + counts.alignments));
   GetPointDatabase().Reserve(points);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 
 #include "corvane/namespace.h"
 #include "jobfile/db_id.h"
@@ -8,6 +9,8 @@
 namespace corvane {
 
 class CJobFileDoc;
+class CRecord;
+class CRecordDatabase;
 class PlanExtents;
 
 /// What a record is. The values are bits, so that several kinds can be named at once.
@@ -34,6 +37,24 @@ struct RecordHeader {
   RecordKind kind = RecordKind::None;
   std::uint32_t flags = 0;       ///< one bit for each `CSelection` that holds the record
   CJobFileDoc* owner = nullptr;  ///< set when the record is filed
+};
+
+/// Where the record database filed a record, kept in the record itself rather than in a table beside the lists:
+/// looking a record up in such a table costs a miss of the processor's cache or two in a large job, at every record
+/// filed. A copy of a record is not filed, and a record assigned to keeps its own filing.
+class RecordFiling {
+ public:
+  RecordFiling() = default;
+  RecordFiling(const RecordFiling& /*other*/) {}
+  RecordFiling& operator=(const RecordFiling& /*other*/) { return *this; }
+
+ private:
+  friend class CRecordDatabase;
+
+  const CRecordDatabase* m_database = nullptr;  ///< null while the record is not filed
+  std::uint8_t m_list = 0;
+  bool m_owned = false;  ///< the database destroys the record
+  std::list<CRecord*>::const_iterator m_position;
 };
 
 /// Anything in the job that can be drawn, picked, selected or searched.
@@ -68,6 +89,11 @@ class CRecord {
   CRecord() = default;
   CRecord(const CRecord&) = default;
   CRecord& operator=(const CRecord&) = default;
+
+ private:
+  friend class CRecordDatabase;
+  /// Bookkeeping of the database that files the record, like the header, so changed through a const record.
+  mutable RecordFiling m_filing;
 };
 
 }  // namespace corvane

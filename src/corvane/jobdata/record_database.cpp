@@ -64,12 +64,14 @@ bool CRecordDatabase::File(CRecord* record, std::unique_ptr<CRecord> owned) {
   const auto* kind = std::ranges::find(kListKinds, record->GetType());
   if (kind == kListKinds.end()) return false;
 
-  // One look-up both refuses a record filed already and files a new one.
+  // The record keeps where it was filed, so filing it costs no look-up in a table that grows with the job.
+  RecordFiling& filing = record->m_filing;
+  if (filing.m_database == this) return false;
   const auto list = static_cast<std::size_t>(kind - kListKinds.begin());
-  const auto [filing, isNew] = m_filings.try_emplace(record, Filing{list, {}, nullptr});
-  if (!isNew) return false;
-  filing->second.position = m_lists[list].insert(m_lists[list].end(), record);
-  filing->second.owned = std::move(owned);
+  filing.m_position = m_lists[list].insert(m_lists[list].end(), record);
+  filing.m_database = this;
+  filing.m_list = static_cast<std::uint8_t>(list);
+  filing.m_owned = owned.release() != nullptr;
   record->SetOwnerDocument(&m_document);
   // A restored record must not rejoin a selection through a bit that has since been handed to another.
   record->SetFlags(~std::uint32_t{0}, false);
@@ -82,15 +84,16 @@ bool CRecordDatabase::File(CRecord* record, std::unique_ptr<CRecord> owned) {
 
 std::unique_ptr<CRecord> CRecordDatabase::DeleteRecordAt(RecordIterator position) {
   CRecord* record = *position;
-  auto node = m_filings.extract(record);
-  if (node.empty()) return nullptr;
+  if (!ContainsRecord(record)) return nullptr;
 
-  Filing& filing = node.mapped();
-  m_lists[filing.list].erase(filing.position);
+  RecordFiling& filing = record->m_filing;
+  m_lists[filing.m_list].erase(filing.m_position);
+  filing.m_database = nullptr;
+  std::unique_ptr<CRecord> owned(filing.m_owned ? record : nullptr);
   m_document.OnRecordRemoved(*record);
   m_document.GetMappingDatabase().RemovePoint(*record);
   if (record->GetType() == RecordKind::Point) DeleteEmptiedPolylines();
-  return std::move(filing.owned);
+  return owned;
 }
 
 void CRecordDatabase::DeleteEmptiedPolylines() {
@@ -113,20 +116,21 @@ void CRecordDatabase::DestroyRecords() {
   // Roads go before their centre lines, and polylines before the points that they run through. The database is empty
   // by then, so a record that takes a borrowed one out as it dies finds nothing to do.
   const auto lists = std::exchange(m_lists, {});
-  auto filings = std::exchange(m_filings, {});
+  for (const auto& list : lists) {
+    for (const CRecord* record : list) record->m_filing.m_database = nullptr;
+  }
   for (const auto& list : lists | std::views::reverse) {
-    for (const CRecord* record : list) {
+    for (CRecord* record : list) {
       // A polyline that is not filed here, such as the remembered line, outlives the job and must let go of its points.
       if (const CPointRecord* point = AsPoint(record)) CPolyRecordData::OnPointDeleted(*point, false);
-      filings.erase(record);
+      if (record->m_filing.m_owned) delete record;
     }
   }
 }
 
 RecordIterator CRecordDatabase::FindRecord(const CRecord* record) const {
-  const auto found = m_filings.find(record);
-  if (found == m_filings.end()) return {};
-  return {*this, RecordKind::All, found->second.list, found->second.position};
+  if (!ContainsRecord(record)) return {};
+  return {*this, RecordKind::All, record->m_filing.m_list, record->m_filing.m_position};
 }
 
 CPolyRecord* CRecordDatabase::FindPolylineByKey(const CPolyRecord& polyline) const {

@@ -5,7 +5,6 @@
 #include <list>
 #include <memory>
 #include <ranges>
-#include <unordered_map>
 #include <vector>
 
 #include "corvane/jobdata/record.h"
@@ -75,7 +74,9 @@ class CRecordDatabase {
 
   /// A walk that starts at the record; ended when the record is not filed.
   [[nodiscard]] RecordIterator FindRecord(const CRecord* record) const;
-  [[nodiscard]] bool ContainsRecord(const CRecord* record) const { return m_filings.contains(record); }
+  [[nodiscard]] bool ContainsRecord(const CRecord* record) const {
+    return record && record->m_filing.m_database == this;
+  }
   /// The filed polyline that has the same geometry serial as the given one.
   [[nodiscard]] CPolyRecord* FindPolylineByKey(const CPolyRecord& polyline) const;
   [[nodiscard]] CPolyRecord* FindPolylineById(CDbId id) const;
@@ -89,8 +90,6 @@ class CRecordDatabase {
   static CRecord* GetNextRecord(RecordIterator& position) { return *position++; }
 
   [[nodiscard]] int GetRecordCount(RecordKind kinds = RecordKind::All) const;
-  /// Makes room for this many records in all, as a job that is read is about to bring them.
-  void Reserve(std::size_t count) { m_filings.reserve(count); }
   [[nodiscard]] int CountRecordsInRect(RecordKind kinds, double left, double top, double right, double bottom,
                                        bool flag) const;
 
@@ -100,12 +99,6 @@ class CRecordDatabase {
 
   static constexpr std::array kListKinds{RecordKind::Point, RecordKind::Polyline, RecordKind::Road, RecordKind::Layer,
                                          RecordKind::Basemap};
-
-  struct Filing {
-    std::size_t list;
-    RecordIterator::Position position;
-    std::unique_ptr<CRecord> owned;
-  };
 
   bool File(CRecord* record, std::unique_ptr<CRecord> owned);
   void DeleteEmptiedPolylines();
@@ -118,7 +111,6 @@ class CRecordDatabase {
 
   CJobFileDoc& m_document;
   std::array<std::list<CRecord*>, kListKinds.size()> m_lists;
-  std::unordered_map<const CRecord*, Filing> m_filings;
   std::vector<CSelection*> m_selections;
 };
 

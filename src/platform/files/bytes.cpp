@@ -28,7 +28,8 @@ QString ByteReader::ReadUtf16(qsizetype characters) {
 }
 
 void ByteWriter::Reserve(qsizetype size) {
-  if (size > m_bytes.size()) m_bytes.resize(size);
+  // At least doubling, as a writer that holds many records asks for room for each in turn.
+  if (size > m_bytes.size()) m_bytes.resize(m_bytes.isEmpty() ? size : std::max(size, 2 * m_bytes.size()));
 }
 
 void ByteWriter::Grow(qsizetype size) {

@@ -63,6 +63,14 @@ class ByteWriter {
     Append(raw.data(), raw.size());
   }
   void WriteBytes(QByteArrayView bytes) { Append(bytes.data(), bytes.size()); }
+  /// Writes again over a field written before, such as a length that is known only once what it counts is written.
+  template <ByteField T>
+  void WriteAt(qsizetype offset, std::type_identity_t<T> value) {
+    Q_ASSERT(offset >= 0 && offset + qsizetype{sizeof(T)} <= m_size);
+    auto raw = std::bit_cast<std::array<char, sizeof(T)>>(value);
+    if (m_order != std::endian::native) std::ranges::reverse(raw);
+    std::memcpy(m_bytes.data() + offset, raw.data(), raw.size());
+  }
   /// Room for that many bytes in all, so that writing up to them allocates nothing more.
   void Reserve(qsizetype size);
   /// Exactly `size` bytes: cut, or filled up with zeros.
