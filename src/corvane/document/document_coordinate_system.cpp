@@ -36,6 +36,7 @@ constexpr TextId kZoneChosenByName{3356};
 constexpr TextId kZoneAwaitingBroadcastDatum{7299};
 constexpr TextId kNoDatabaseZone{3143};
 constexpr TextId kNotApplied{1391};
+constexpr TextId kNotStored{8984};
 
 constexpr auto kRtdExtension = ".RTD";
 
@@ -208,7 +209,7 @@ bool CCorvaneDoc::EnsureProjectionRecord() {
     CSurveyFileRecordProjection copy = *own;
     if (engine.SetFromJobFileRecord(copy) && engine.ReapplyCurrentRecord()) return true;
   }
-  (void)WriteFreshProjectionRecord();
+  if (!WriteFreshProjectionRecord()) MessageBoxByIdType(kNotStored, MessageStyle::Error);
   return false;
 }
 

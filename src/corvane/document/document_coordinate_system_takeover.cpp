@@ -26,6 +26,7 @@ constexpr TextId kTakenFromLegacyJob{5973};
 constexpr TextId kTakenFromLegacyReference{7772};
 constexpr TextId kLegacyJobSystemNotUsed{5972};
 constexpr TextId kLegacyReferenceSystemNotUsed{7775};
+constexpr TextId kNotStored{8984};
 
 /// The program's own form of a coordinate system; without a record, none.
 CCvanProjectionRecord ToJobRecord(const CMorwickProjectionRecord& record, int horizontalMode, int verticalMode) {
@@ -100,7 +101,7 @@ bool CCorvaneDoc::TakeOverJobFileProjection(const QString& path, const CSurveyFi
   // Whatever came of it is recorded in the job, with its note.
   const CMorwickProjectionRecord taken = engine.GetProjectionRecord(false);
   if (!hadProjection) engine.ResetRecords();
-  (void)StoreProjection(taken, {note});
+  StoreTakenProjection(taken, note);
   return true;
 }
 
@@ -129,8 +130,13 @@ bool CCorvaneDoc::TakeOverLegacyJobProjection(const CJobFile& file, bool textCho
   }
   const CMorwickProjectionRecord taken = engine.GetProjectionRecord(false);
   if (!hadProjection) engine.ResetRecords();
-  (void)StoreProjection(taken, {note});
+  StoreTakenProjection(taken, note);
   return true;
+}
+
+void CCorvaneDoc::StoreTakenProjection(const CMorwickProjectionRecord& taken, const QString& note) {
+  // The import goes on as with a system that could not be used; the surveyor learns that the job did not keep it.
+  if (!StoreProjection(taken, {note})) MessageBoxByIdType(kNotStored, MessageStyle::Error);
 }
 
 bool CCorvaneDoc::ConfirmLegacyJobProjection(const CJobFile& file) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,7 @@ constexpr TextId kDirectionKept{7052};
 constexpr TextId kDirectionTurnedAndScaled{7053};
 constexpr TextId kShowFailures{5439};
 constexpr TextId kFailuresTitle{6540};
+constexpr TextId kNotStored{8984};
 
 /// How a point of the job took part.
 struct Item {
@@ -78,6 +80,7 @@ class JobReprojection {
   void RewriteKeyin(const CSurveyFileRecordKeyinPoint& keyin, const Point& point);
   void RewritePointInDirection(const CSurveyFileRecordPointInDirection& computed, const Point& point);
   [[nodiscard]] QString NoteText(TextId text, const Point& point) const;
+  void StoreOrNote(const CSurveyFileRecord& copy, const QString& name);
 
   CCorvaneDoc& m_document;
   const CMorwickProjectionRecord& m_current;
@@ -163,7 +166,10 @@ void JobReprojection::CollectReferencePoints() {
 }
 
 bool JobReprojection::Readjust() {
-  for (const CSurveyFileRecordKeyinPoint* keyin : m_unchanged) (void)m_document.StoreCopyOf(*keyin);
+  for (const CSurveyFileRecordKeyinPoint* keyin : m_unchanged) {
+    const auto* metadata = m_document.FindRecord<CSurveyFileRecordPointMetaData>(keyin->m_metaData);
+    StoreOrNote(*keyin, metadata ? metadata->m_pointName : QString());
+  }
   if (!m_readjust.Evaluate(ReadjustEvaluation::Standard)) return false;
   // A point that fails is noted; only a readjust that cannot start fails the change.
   if (m_readjust.IsNotEvaluated()) return false;
@@ -219,7 +225,7 @@ void JobReprojection::RewriteKeyin(const CSurveyFileRecordKeyinPoint& keyin, con
   } else if (!m_sameProjection) {
     (void)m_document.AddNote(NoteType::Program, NoteText(kPointKeptUnderNewSystem, point), keyin.GetId());
   }
-  (void)m_document.StoreCopyOf(copy);
+  StoreOrNote(copy, point.m_strName);
 }
 
 void JobReprojection::RewritePointInDirection(const CSurveyFileRecordPointInDirection& computed, const Point& point) {
@@ -236,7 +242,12 @@ void JobReprojection::RewritePointInDirection(const CSurveyFileRecordPointInDire
     note = kDirectionTurnedAndScaled;
   }
   (void)m_document.AddNote(NoteType::Program, NoteText(note, point), computed.GetId());
-  (void)m_document.StoreCopyOf(copy);
+  StoreOrNote(copy, point.m_strName);
+}
+
+void JobReprojection::StoreOrNote(const CSurveyFileRecord& copy, const QString& name) {
+  // A record that the job cannot take keeps its old coordinates; the surveyor sees it among the failures.
+  if (m_document.StoreCopyOf(copy).IsNone()) m_failures.append(name + ": " + LoadResourceString(kNotStored));
 }
 
 void JobReprojection::WriteResults() {
@@ -265,18 +276,18 @@ void JobReprojection::OfferFailures() const {
   }
 }
 
-void CCorvaneDoc::RewriteUnchangedGridKeyins() {
+bool CCorvaneDoc::RewriteUnchangedGridKeyins() {
   std::vector<const CSurveyFileRecordKeyinPoint*> grid;
   for (const CSurveyFileRecordKeyinPoint* keyin : m_RecordIndex.FindAll<CSurveyFileRecordKeyinPoint>()) {
     const auto* metadata = FindRecord<CSurveyFileRecordPointMetaData>(keyin->m_metaData);
     if (!keyin->IsDeleted() && metadata && keyin->IsGrid()) grid.push_back(keyin);
   }
-  for (const CSurveyFileRecordKeyinPoint* keyin : grid) (void)StoreCopyOf(*keyin);
+  return std::ranges::all_of(grid, [this](const auto* keyin) { return !StoreCopyOf(*keyin).IsNone(); });
 }
 
-void CCorvaneDoc::MarkAutonomousBasesOfChangedSite(const CMorwickProjectionRecord& current,
+bool CCorvaneDoc::MarkAutonomousBasesOfChangedSite(const CMorwickProjectionRecord& current,
                                                    const CMorwickProjectionRecord& next) {
-  if (!next.IsComplete() || !next.DiffersOnlyInAdjustment(current)) return;
+  if (!next.IsComplete() || !next.DiffersOnlyInAdjustment(current)) return true;
   std::vector<const GnssObservationRecord*> autonomous;
   for (const CSurveyFileRecordGpsBase* base : m_RecordIndex.FindAll<CSurveyFileRecordGpsBase>()) {
     const CPointRecord* point = GetPointDatabase().FindPointById(base->m_BasePoint);
@@ -286,17 +297,17 @@ void CCorvaneDoc::MarkAutonomousBasesOfChangedSite(const CMorwickProjectionRecor
   for (const GnssObservationRecord* source : autonomous) {
     std::unique_ptr<CSurveyFileRecord> copy = source->Clone();
     static_cast<GnssObservationRecord&>(*copy).m_SurveyMethod = GnssSurveyMethod::AutonomousBase;
-    (void)StoreRecord(std::move(copy));
+    if (!StoreRecord(std::move(copy))) return false;
   }
+  return true;
 }
 
 bool CCorvaneDoc::ReprojectJob(const CMorwickProjectionRecord& current, bool hadUsableProjection,
                                const CMorwickProjectionRecord& next, QStringList& notes) {
   // Without a system before, or after, there is nothing to carry a position from or into.
   if (!hadUsableProjection || !next.HasRecord()) {
-    if (!hadUsableProjection) RewriteUnchangedGridKeyins();
-    MarkAutonomousBasesOfChangedSite(current, next);
-    return true;
+    if (!hadUsableProjection && !RewriteUnchangedGridKeyins()) return false;
+    return MarkAutonomousBasesOfChangedSite(current, next);
   }
   CSurveyFileDelayWriteHelper delayedWrite;
   JobReprojection reprojection(*this, current, next);
@@ -306,8 +317,7 @@ bool CCorvaneDoc::ReprojectJob(const CMorwickProjectionRecord& current, bool had
   if (!reprojection.Readjust()) return false;
   notes.append(reprojection.Summary());
   reprojection.WriteResults();
-  MarkAutonomousBasesOfChangedSite(current, next);
-  if (!delayedWrite.Finish()) return false;
+  if (!MarkAutonomousBasesOfChangedSite(current, next) || !delayedWrite.Finish()) return false;
   reprojection.OfferFailures();
   return true;
 }

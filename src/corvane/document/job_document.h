@@ -749,6 +749,8 @@ class CCorvaneDoc : public CJobFileDoc {
                                                bool textChoice, bool ask, bool reference);
   /// The same for the coordinate-system block of a legacy job.
   [[nodiscard]] bool TakeOverLegacyJobProjection(const CJobFile& file, bool textChoice, bool ask, bool reference);
+  /// Stores the system taken over, or what came of it, and says so when the job could not keep it.
+  void StoreTakenProjection(const CMorwickProjectionRecord& taken, const QString& note);
   /// Only warns when the legacy job has a coordinate system that differs from the job's; false when the surveyor stops.
   [[nodiscard]] bool ConfirmLegacyJobProjection(const CJobFile& file);
   /// Puts the coordinate system of a legacy job's block in force, and remembers its modes. Reports its own failure.
@@ -846,10 +848,13 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool WriteCalibrationResiduals(const CDbId& projection, const CHvnLocalizer& calibration);
   [[nodiscard]] CSurveyFileRecordGpsControl* FindCalibrationPairRecord(const QString& pointName) const;
   [[nodiscard]] bool SetCalibrationControlFlag(const QString& pointName, GpsControlFlag flag, bool on);
-  /// Without a projection before the change, the grid key-ins stay as they were, written again.
-  void RewriteUnchangedGridKeyins();
-  /// A base set up on its own autonomous position counts as fixed once a calibration of the same zone is in force.
-  void MarkAutonomousBasesOfChangedSite(const CMorwickProjectionRecord& current, const CMorwickProjectionRecord& next);
+  /// Without a projection before the change, the grid key-ins stay as they were, written again; false when one
+  /// could not be stored.
+  [[nodiscard]] bool RewriteUnchangedGridKeyins();
+  /// A base set up on its own autonomous position counts as fixed once a calibration of the same zone is in force;
+  /// false when one could not be stored.
+  [[nodiscard]] bool MarkAutonomousBasesOfChangedSite(const CMorwickProjectionRecord& current,
+                                                      const CMorwickProjectionRecord& next);
   friend class CSurveyFileDelayCalculationHelper;
 
   [[nodiscard]] bool LoadJobRecords();

@@ -160,6 +160,22 @@ TEST_F(Reprojection, PointsThatCannotBeConvertedAreNotedAndOfferedOnce) {
   EXPECT_NE(job.Point("1").GetGridLocation().x, 570000);
 }
 
+TEST_F(Reprojection, PointsThatTheFullDiskCannotTakeAreOfferedAndKeepTheirCoordinates) {
+  Store(test::Utm32());
+  job.AddPoint("1", {570000, 5540000, 300});
+  job.AddPoint("2", {571000, 5541000, 300});
+
+  surveyor.ExpectMessage(FormatResourceStringValue(kChangedFromTo, QString("Zone 32"), QString("Zone 33")),
+                         DialogResult::No);
+  {
+    const test::FullDisk disk(job.GetJobFileStats().size);
+    EXPECT_FALSE(job.StoreProjection(test::RecordsOf(Utm33()), {}));
+  }
+  job.Reopen();
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({570000, 5540000, 300}, kMillimetre));
+  EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({571000, 5541000, 300}, kMillimetre));
+}
+
 TEST_F(Reprojection, ABaseOnItsOwnAutonomousPositionCountsAsFixedOnceCalibrated) {
   Store(test::Utm32());
   CNewGpsPoint base("Base", "GNSS");
