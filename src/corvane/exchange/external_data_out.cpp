@@ -23,6 +23,7 @@ namespace {
 constexpr TextId kCannotOpenPort{6422};
 constexpr TextId kPortIsOpen{6424};
 constexpr TextId kCannotOpenFile{6425};
+constexpr TextId kCannotSend{6446};
 
 constexpr std::chrono::milliseconds kPollInterval{100};
 constexpr std::chrono::milliseconds kRequestTimeout{3000};
@@ -185,6 +186,7 @@ bool CExternalDataOut::OpenFile(const QString& path) {
   const bool exists = QFileInfo::exists(path);
   const std::optional<QByteArray> old = exists ? ReadWholeFile(path) : QByteArray();
   if (!old || !m_file.Open(path, exists ? OpenMode::ReadWrite : OpenMode::CreateNew) || !m_file.TryLock()) {
+    // Nothing was written; the message below says the file could not be opened.
     std::ignore = m_file.Close();
     MessageBoxTextType(LoadResourceString(kCannotOpenFile), MessageStyle::Error);
     return false;
@@ -196,6 +198,7 @@ bool CExternalDataOut::OpenFile(const QString& path) {
     const qsizetype closing = old->lastIndexOf(kClosingRoot.toUtf8());
     const std::int64_t end = closing >= 0 ? closing : old->size();
     if (!m_file.Resize(end) || !m_file.Seek(end)) {
+      // The message below tells the surveyor; nothing new was written.
       std::ignore = m_file.Close();
       MessageBoxTextType(LoadResourceString(kCannotOpenFile), MessageStyle::Error);
       return false;
@@ -213,8 +216,9 @@ void CExternalDataOut::Close() {
     m_port.Close();
   }
   if (m_file.IsOpen()) {
-    std::ignore = WriteLine(kClosingRoot.toString());
-    std::ignore = m_file.Close();
+    // Without its closing line the file is not whole XML for the program that reads it.
+    const bool closed = WriteLine(kClosingRoot.toString());
+    if (!m_file.Close() || !closed) MessageBoxTextType(LoadResourceString(kCannotSend), MessageStyle::Error);
   }
 }
 
@@ -383,6 +387,7 @@ bool CExternalDataOut::Poll() {
     }
     request += bytes;
   }
+  // The time answers a program's request; a port that fails says so at the next record sent.
   if (request == kTimeRequest) std::ignore = SendTime();
   return true;
 }

@@ -61,6 +61,7 @@ class CExternalDataOut : public CExternalDataMonitor {
   [[nodiscard]] bool Open();
   [[nodiscard]] bool OpenPort();
   [[nodiscard]] bool OpenFile(const QString& path);
+  /// Ends the file with its closing line; the surveyor is told when that fails.
   void Close();
   [[nodiscard]] bool IsOpen() const { return m_port.IsPortOpen() || m_file.IsOpen(); }
 

@@ -9,6 +9,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/buttons.h"
 #include "framework/ui/controls/combo_box.h"
+#include "framework/ui/message_box.h"
 
 namespace corvane {
 namespace {
@@ -18,6 +19,7 @@ constexpr ControlId kPage{3499};
 constexpr ControlId kEdit{3487};
 constexpr int kFirstCodeButton = 3477;
 constexpr TextId kCodePrompt{6121};
+constexpr TextId kNotSaved{8995};
 constexpr qsizetype kLongestCode = 256;
 
 enum ModeEntry { kDescriptions = 0, kFeatureCodes = 1 };
@@ -93,7 +95,9 @@ void QuickCodeKeypad::EditCode(int index) {
   while (m_codes.size() < kQuickCodesPerPage) m_codes.append(QString());
   m_codes[index] = code;
   m_page.SetDlgItemText(CodeButton(index), code);
-  std::ignore = SaveQuickCodePage(IsFeatureMode(), GetCurrentQuickCodePage(IsFeatureMode()), m_codes);
+  // The button shows the code at once; without the file the page would lose it at the next start.
+  if (!SaveQuickCodePage(IsFeatureMode(), GetCurrentQuickCodePage(IsFeatureMode()), m_codes))
+    MessageBoxByIdType(kNotSaved, MessageStyle::Error);
 }
 
 }  // namespace corvane
