@@ -401,6 +401,7 @@ CVARNURecordPtr CVARNUDoc2::DuplicateRecord(CVARNURecord& entry) {
   CVARNURecordPtr copy = m_Prompts->DuplicateRecord(*this, entry, *list);
   if (!copy) return nullptr;
   SetModifiedFlag(true);
+  // The copy is in the document already; the surveyor may leave the editor without a change.
   (void)copy->Edit(false, *this);
   return copy;
 }

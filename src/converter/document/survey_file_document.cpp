@@ -27,6 +27,7 @@ bool CSurveyFileDocument::CheckVersion(const QString& path) {
   CSurveyFile file;
   if (!file.Open(path, JobFileMode::Read)) return false;
   m_formatVersion = file.GetVersion();
+  // Opened for reading only.
   (void)file.Close();
   return m_formatVersion >= kOldestVersion && m_formatVersion <= kNewestVersion;
 }
@@ -56,6 +57,7 @@ bool CSurveyFileDocument::Load(const QString& path) {
   const LoadResult result = reader.Load();
   // The reader leaves out a write that was cut off, as the program does, and reads the file as that much shorter.
   const bool wasCutOff = file.GetSize() < m_fileLength;
+  // Opened for reading only.
   (void)file.Close();
   // A job whose damage the reader got past is still all that can be converted of it.
   if (result != LoadResult::Complete && result != LoadResult::GotPastDamage) return false;

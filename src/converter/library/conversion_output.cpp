@@ -7,6 +7,7 @@ namespace converter {
 ConversionOutput::ConversionOutput(QString target) : m_target(std::move(target)), m_path(UniqueNameBeside(m_target)) {}
 
 ConversionOutput::~ConversionOutput() {
+  // Only the unfinished copy beside the target; the target itself is untouched.
   if (!m_inPlace) (void)RemoveFile(m_path);
 }
 

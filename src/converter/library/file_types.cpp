@@ -24,6 +24,7 @@ std::optional<std::uint16_t> ReadFormatVersion(const QString& path) {
   CSurveyFile file;
   if (!file.Open(path, JobFileMode::Read)) return std::nullopt;
   const std::uint16_t version = file.GetVersion();
+  // Opened for reading only.
   (void)file.Close();
   return version;
 }

@@ -39,8 +39,10 @@ CRawWriter::RecordOutcome CRawWriter::WriteLevelReducedRecord(const Reduced& red
       }
       if (!WriteTargetComment(TargetCommentMode::TwoDimensional, *target, nullptr)) return RecordOutcome::Failed;
     }
+    // A failed line sets m_writeFailed, which the export reports at its end.
     (void)WriteLevelObservation(reduced, *reading);
   }
+  // A failed line sets m_writeFailed, which the export reports at its end.
   (void)WriteLevelReduced(reduced);
   return m_writeFailed ? RecordOutcome::Failed : RecordOutcome::Written;
 }

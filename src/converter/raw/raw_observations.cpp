@@ -81,6 +81,7 @@ bool CRawWriter::WriteConventionalObservation(const CSurveyFileRecordConventiona
   }
   if (form == Form::None) return true;
   if (form == Form::NotesOnly) {
+    // A failed line sets m_writeFailed, which the export reports at its end.
     (void)WriteNotes(shot);
     return !m_writeFailed;
   }
@@ -98,6 +99,7 @@ bool CRawWriter::WriteConventionalObservation(const CSurveyFileRecordConventiona
              m_format.FormatAngle(reduced.m_horizontalAngle, 6), m_format.FormatAngle(reduced.m_zenithAngle, 6),
              m_format.FormatDistance6(reduced.m_slopeDistance));
   if (!WritePointLine(*point, line, prefix)) return false;
+  // A failed line sets m_writeFailed, which the export reports at its end.
   if (form == Form::Full) (void)WriteNotes(shot);
   return !m_writeFailed;
 }

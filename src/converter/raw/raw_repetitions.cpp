@@ -63,6 +63,7 @@ bool CRawWriter::WriteRepetitionStoreSets(const Radial& radial, const Store& fir
     const auto* setup = LookupRecord<Setup>(first.m_setup);
     if (!setup) return ReportError("Unable to get station record for repetition store", first);
     const bool angleSets = radial.m_repetitionType != RepetitionType::Repetition;
+    // A failed line sets m_writeFailed, which the export reports at its end.
     if (angleSets && position == 1 && index == 0) (void)WriteRepetitionSets(first, *setup);
     const auto* store = LookupRecord<Store>(radial.m_storeList[index]);
     if (!store) return ReportError("No store list for repetition record", radial);

@@ -159,6 +159,7 @@ void CRawWriter::WritePendingStationSetups(const Setup* current) {
     if (pending == current) continue;
     const auto* target = static_cast<const Target*>(
         FindNextRecordOfType(pending->GetId().GetNumber() + 1, RecordType::ConventionalTarget));
+    // A failed line sets m_writeFailed, which the export reports at its end.
     if (target) (void)WritePendingStationSetup(*pending, target);
   }
 }

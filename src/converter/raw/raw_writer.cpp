@@ -179,6 +179,7 @@ void CRawWriter::WriteModeLine(bool southAzimuth, double scaleFactor) {
   text += u'\n';
   if (text == m_lastModeLine) return;
   m_lastModeLine = text;
+  // A failed line sets m_writeFailed, which the export reports at its end.
   (void)WriteLine(text);
 }
 
@@ -233,6 +234,7 @@ CRawWriter::RecordOutcome CRawWriter::WriteRecord(const Record& record) {
     (void)WriteAdjustment(*adjustment);
     return written(!m_writeFailed);
   } else if (const auto* dualPrism = RecordCast<CSurveyFileRecordConventionalDualPrismOffset>(&record)) {
+    // A failed line sets m_writeFailed, which the export reports at its end.
     (void)WriteDualPrismOffset(*dualPrism);
     return written(!m_writeFailed);
   } else if (const auto* distances = RecordCast<CSurveyFileRecordGpsDistDistOffset>(&record)) {
@@ -242,14 +244,17 @@ CRawWriter::RecordOutcome CRawWriter::WriteRecord(const Record& record) {
     (void)WriteLevelLoopOpen(*loop);
     return written(!m_writeFailed);
   } else if (const auto* test = RecordCast<CSurveyFileRecordLeveling_LP_LevelPegTest>(&record)) {
+    // A failed line sets m_writeFailed, which the export reports at its end.
     (void)WritePegTest(*test);
     return written(!m_writeFailed);
   } else if (const auto* close = RecordCast<CSurveyFileRecordLeveling_LC_LevelCloseLoop>(&record)) {
+    // A failed line sets m_writeFailed, which the export reports at its end.
     (void)WriteLevelLoopClose(*close);
     return written(!m_writeFailed);
   } else if (const auto* reduced = RecordCast<CSurveyFileRecordLevelingReduced>(&record)) {
     return WriteLevelReducedRecord(*reduced);
   } else if (const auto* levelStake = RecordCast<CSurveyFileRecordStakeoutLevelPoint>(&record)) {
+    // A failed line sets m_writeFailed, which the export reports at its end.
     (void)WriteLevelStakeout(*levelStake);
     return written(!m_writeFailed);
   } else if (const auto* radial = RecordCast<CSurveyFileRecordRepetitionRadial>(&record)) {

@@ -39,6 +39,7 @@ CSurveyFileWriter::CSurveyFileWriter(QStringList& messages, ConvertProgressCallb
     : m_messages(messages), m_progress(progress) {}
 
 CSurveyFileWriter::~CSurveyFileWriter() {
+  // Only a conversion that failed, and said so, leaves the file open.
   if (m_file.IsOpen()) (void)m_file.Close();
 }
 

@@ -143,6 +143,7 @@ bool CQwfJobWriter::WriteGnssBase(const Element& fieldBook, const CSurveyFileRec
   if (!point) return ReportRecordError("Unable to find gps base point meta data", base);
   const auto* reduction = LookupReduction(*point);
   if (!reduction) return ReportRecordError("Unable to find reduction for gps point.", *point);
+  // False only where the record has none of these values; a lost line fails the export at its end.
   (void)WriteNtripDataSource(fieldBook, &base);
 
   if (!reduction->m_pointFlags.testFlag(PointFlag::GeodeticSource)) {

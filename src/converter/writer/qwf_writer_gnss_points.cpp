@@ -23,6 +23,7 @@ constexpr int kDeclinationDecimals = 11;
 bool CQwfJobWriter::WriteQualityControl1(const Element& point, const Record& record) {
   const auto* observation = RecordCast<GnssObservationRecord>(&record);
   if (!observation) return false;
+  // False only where the record has none of these values; a lost line fails the export at its end.
   (void)WriteQualityControl1Values(
       point, {observation->m_MinimumSvsTracked, false, observation->m_MaximumPdop, observation->m_MaximumHdop,
               observation->m_MaximumVdop, observation->m_ScalarRms, observation->m_PositionsInSolution,

@@ -59,6 +59,7 @@ bool CQwfJobWriter::WriteMultipleBacksightSetup(const Element& fieldBook, const 
   entry->m_backBearingId = backBearingId;
   ObservationRecordIds observations;
   if (!WriteResectionPoints(fieldBook, {setup, entry->m_stationId, entry->m_backBearingId, observations})) return false;
+  // False only where the record has none of these values; a lost line fails the export at its end.
   (void)WriteStationResiduals(fieldBook, setup, observations);
   return true;
 }

@@ -158,6 +158,7 @@ bool CQwfJobWriter::WriteStakeGnss(const Element& point, const StakedPoint& stak
   WriteText(point, "Deleted", BoolToText(staked.stakeout.IsDeleted()));
   WriteGnssVector(point, observation);
   WritePrecision(point, observation);
+  // False only where the record has none of these values; a lost line fails the export at its end.
   (void)WriteQualityControl1(point, observation);
   (void)WriteQualityControl2(point, observation);
   if (antennaId != 0) WriteExchangeId(point, "AntennaID", antennaId);
@@ -173,6 +174,7 @@ bool CQwfJobWriter::WriteStakeGnssCoordinate(const Element& point, const StakedP
   // Only an autonomous position is written as latitude and longitude here.
   WriteGnssPosition(point, observation, observation.m_SurveyMethod == GnssSurveyMethod::Autonomous);
   WritePrecision(point, observation);
+  // False only where the record has none of these values; a lost line fails the export at its end.
   (void)WriteQualityControl1(point, observation);
   if (antennaId != 0) WriteExchangeId(point, "AntennaID", antennaId);
   return true;

@@ -168,6 +168,7 @@ void CQwfJobWriter::WriteDefaultTarget(const Element& fieldBook) {
   m_defaultTarget->m_prismConstant = 0.0;
   m_defaultTarget->m_measureMark = HeightMethod::TrueHeight;
   m_defaultTargetId = ComingId();
+  // False only where the record has none of these values; a lost line fails the export at its end.
   (void)WriteTargetRecord(fieldBook, *m_defaultTarget);
 }
 

@@ -80,6 +80,7 @@ void RemoveLeftoverCopies(const QString& folder) {
     if (!HasTemporaryName(entry) || !IsJobFile(entry.filePath())) continue;
     // A copy being written is locked by its writer; the lock is held here until the name is gone.
     File copy;
+    // A leftover that cannot go costs only its space, and is tried again next time.
     if (copy.Open(entry.filePath(), OpenMode::ReadWrite) && copy.TryLock()) std::ignore = RemoveFile(entry.filePath());
   }
 }

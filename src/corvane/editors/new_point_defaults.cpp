@@ -32,8 +32,8 @@ NewPointDefaults GetNewPointDefaults() {
 }
 
 void SaveNewPointDefaults(const NewPointDefaults& defaults) {
-  // Remembered for convenience only; a failure costs the surveyor nothing but retyping.
   const QString suffix = Suffix();
+  // Remembered for convenience only; a failure costs the surveyor nothing but retyping.
   std::ignore = WriteProfileString(kSection, "Name", defaults.name);
   std::ignore = WriteProfileString(kSection, "Description", defaults.description);
   std::ignore = WriteProfileDouble(kSection, "Easting" + suffix, defaults.location.x);

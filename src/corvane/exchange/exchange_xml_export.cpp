@@ -87,6 +87,7 @@ ConverterExportResult ExportExchangeXml(const QString& outputPath, QStringList* 
     }
   }
   if (run.converted && !run.cancelled && MoveFileOver(written, outputPath)) return ConverterExportResult::Written;
+  // The export has failed; a leftover beside the output harms nothing.
   if (QFileInfo::exists(written)) std::ignore = RemoveFile(written);
   return run.cancelled ? ConverterExportResult::Cancelled : ConverterExportResult::Failed;
 }

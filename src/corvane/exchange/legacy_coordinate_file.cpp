@@ -114,6 +114,7 @@ QString NumberName(std::int64_t number) {
 /// Ends an import that stopped short, which fails: the points before the stop stay in the job as far as they reach
 /// the disk.
 bool StopImport(ImportedPointStore& store) {
+  // The import fails either way, and its caller says so.
   std::ignore = store.Finish();
   return false;
 }
@@ -150,6 +151,7 @@ Cr5Point DecodeCr5Point(QByteArrayView record, int unit) {
 // The file family.
 
 CCoordinateDataFile::~CCoordinateDataFile() {
+  // Each record went to the disk as it was written; the close only lets the file go.
   std::ignore = m_file.Close();
 }
 
@@ -187,11 +189,13 @@ CCR5File::~CCR5File() = default;
 
 bool CCR5File::Open(const QString& path, const CDbId& layer, bool import) {
   if (path.isEmpty()) return false;
+  // Each record went to the disk as it was written; the close only lets the file go.
   std::ignore = m_file.Close();
   // An import only reads, so a file that may not be written can still be brought in.
   const platform::OpenMode mode = import ? platform::OpenMode::Read : platform::OpenMode::ReadWrite;
   if (!m_file.Open(path, mode) || !m_file.TryLock()) {
     const int error = platform::LastSystemError();
+    // Nothing was written; the message says why the file did not open.
     std::ignore = m_file.Close();
     ShowError(FormatResourceStringValue(kCannotOpen, path, platform::SystemErrorText(error)));
     return false;
@@ -205,8 +209,10 @@ bool CCR5File::Open(const QString& path, const CDbId& layer, bool import) {
 
 bool CCR5File::Create(const QString& path) {
   if (path.isEmpty()) return false;
+  // Each record went to the disk as it was written; the close only lets the file go.
   std::ignore = m_file.Close();
   if (!m_file.Open(path, platform::OpenMode::Create) || !m_file.TryLock()) {
+    // The caller's false tells of the file that could not be made.
     std::ignore = m_file.Close();
     return false;
   }
@@ -376,6 +382,7 @@ bool CCR5File::WriteFromJob(const QString& path, const CSelection* selection) {
   const bool isWritten = Create(temporary) && WritePoints(points) && m_file.Sync();
   const bool isClosed = Close();
   if (!isWritten || !isClosed || !platform::MoveFileOver(temporary, target)) {
+    // The export fails and the destination keeps what it held; a leftover temporary file harms nothing.
     std::ignore = platform::RemoveFile(temporary);
     return false;
   }

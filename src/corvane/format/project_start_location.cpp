@@ -34,9 +34,9 @@ CLocation GetNewProjectStartLocation(DistanceUnit unit) {
 }
 
 void SetNewProjectStartLocation(const CLocation& location, DistanceUnit unit) {
-  // Remembered for convenience only; a failure costs the surveyor nothing but retyping.
   for (std::size_t index = UnitIndex(unit); index < kUnitSuffixes.size(); ++index) {
     const QString suffix = kUnitSuffixes[index];
+    // Remembered for convenience only; a failure costs the surveyor nothing but retyping.
     std::ignore = WriteProfileDouble(kSection, "Northing" + suffix, location.y);
     std::ignore = WriteProfileDouble(kSection, "Easting" + suffix, location.x);
     std::ignore = WriteProfileDouble(kSection, "Elevation" + suffix, location.z);

@@ -97,6 +97,7 @@ bool CCorvaneApp::MeasureWithoutJob() {
   // The saved instrument is otherwise made active only once a job is open.
   ActivateSavedDevices();
   m_isLeavingWithoutJob = false;
+  // The shot reports its own outcome.
   std::ignore = m_frame->SendCommand(commands::kSimpleShot);
   return !std::exchange(m_isLeavingWithoutJob, false);
 }

@@ -46,8 +46,10 @@ void RecentJobs::Save() const {
   const Registry::Batch batch(Registry::User());
   // Remembered for convenience only; a failure costs the surveyor nothing but choosing again.
   std::ignore = DeleteProfileSection(kSection);
-  for (int index = 0; index < m_paths.size(); ++index)
+  for (int index = 0; index < m_paths.size(); ++index) {
+    // As above, for convenience only.
     std::ignore = WriteProfileString(kSection, KeyOf(index), m_paths[index]);
+  }
 }
 
 }  // namespace corvane

@@ -25,6 +25,7 @@ CDbId GetEarlierAdjustment(const CPointRecord& point) {
 
 /// Takes back, as far as the file allows, what a store that failed has done.
 void Revoke(CCorvaneDoc& document, const DbIdList& written, const DbIdList& deleted) {
+  // The caller reports the failure; a record that cannot be taken back stays in the job, where the points show it.
   for (const CDbId& id : written) std::ignore = document.PurgeRecord(document.FindRecord(id));
   for (const CDbId& id : deleted) {
     CSurveyFileRecord* record = document.FindRecord(id);

@@ -12,6 +12,7 @@ namespace corvane {
 
 void ProfileSection::Exchange(const QString& key, int& value) const {
   if (m_save) {
+    // Remembered choices only, as above.
     std::ignore = WriteProfileInt(m_name, key, value);
   } else {
     value = GetProfileInt(m_name, key, value);
@@ -26,6 +27,7 @@ void ProfileSection::Exchange(const QString& key, bool& value) const {
 
 void ProfileSection::Exchange(const QString& key, double& value) const {
   if (m_save) {
+    // Remembered choices only, as above.
     std::ignore = WriteProfileDouble(m_name, key, value);
   } else {
     value = GetProfileDouble(m_name, key, value);
@@ -34,6 +36,7 @@ void ProfileSection::Exchange(const QString& key, double& value) const {
 
 void ProfileSection::Exchange(const QString& key, QString& value) const {
   if (m_save) {
+    // Remembered choices only, as above.
     std::ignore = WriteProfileString(m_name, key, value);
   } else {
     value = GetProfileString(m_name, key, value);

@@ -87,8 +87,8 @@ bool CVARNUApp::ProcessShellCommand(const CVarnuCommandLineInfo& info) {
 bool CVARNUApp::RunSetup(const CVarnuCommandLineInfo& info) {
   if (info.m_FileName.isEmpty()) return false;
   CVARNUDoc2 document(m_StartedAsEditor);
+  // The run ends here, whatever the save said; the document tells of a failure.
   if (document.OnNewDocument()) (void)document.OnSaveDocument(info.m_FileName);
-  // The run ends here, whatever the save said.
   return false;
 }
 
@@ -99,6 +99,7 @@ bool CVARNUApp::RunUpgrade(const CVarnuCommandLineInfo& info) {
   document.SetUpgradeRun(true);
   if (!document.OnOpenDocument(info.m_FileName)) return false;
   const auto agree = [](const tDependents&) { return true; };
+  // The document tells of a failed save; the run ends here either way.
   if (document.Upgrade(agree, agree)) (void)document.OnSaveDocument(info.m_FileName);
   return false;
 }

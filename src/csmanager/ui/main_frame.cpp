@@ -306,8 +306,10 @@ bool CMainFrame::OnCommand(const Command& command) {
   } else if (id == kFileOpen) {
     OnFileOpen();
   } else if (id == kFileSave) {
+    // The document tells the surveyor why a save failed.
     if (m_Document.OnUpdateFileSave()) (void)SaveDocument(false);
   } else if (id == kFileSaveAs) {
+    // The document tells the surveyor why a save failed.
     (void)SaveDocument(true);
   } else if (id == kExit) {
     close();

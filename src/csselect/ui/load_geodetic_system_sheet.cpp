@@ -448,6 +448,7 @@ void CLoadGeodeticSystemSheet::SaveRecentSystems(const QString& key) {
   if (!section) return;
   const tRecentSystemList::tStoredValue value{key, m_Units.GetHorizontalUnit(), m_Units.GetVerticalUnit(),
                                               m_Units.GetHeightReference()};
+  // Remembered choices only; the selection stands without them.
   (void)tRecentSystemList::Store(*section, tRecentSystemList::Format(value));
 }
 

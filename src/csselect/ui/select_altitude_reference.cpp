@@ -78,6 +78,7 @@ bool CSelectAltitudeReference::ValidateData() {
 
 void CSelectAltitudeReference::SaveData() {
   if (const auto section = GetSelectionSheet().GetSection()) {
+    // Remembered choices only; the selection stands without them.
     (void)tLibraryProfile::WriteInt(*section, kAltitudeValue, m_Choice);
   }
 }

@@ -153,6 +153,7 @@ void CSelectCoordinateSystemPage::SaveData() {
   const auto section = GetSelectionSheet().GetSection();
   const auto* zone = dynamic_cast<const CVARNUZoneRecord*>(SelectedZone());
   if (!section || !zone || !zone->GetGroup()) return;
+  // Remembered choices only; the selection stands without them.
   (void)tLibraryProfile::WriteString(*section, zone->GetGroup()->GetDisplayName(),
                                      QString::fromLatin1(zone->BuildKey()));
 }

@@ -120,6 +120,7 @@ void CSelectDatumPage::OnChangeMethod() {
 void CSelectDatumPage::SaveData() {
   const auto section = GetSelectionSheet().GetSection();
   const CVARNURecord* datum = GetSelectionSheet().GetChosenDatum().get();
+  // Remembered choices only; the selection stands without them.
   if (section && datum)
     (void)tLibraryProfile::WriteString(*section, kDatumValue, QString::fromLatin1(datum->BuildKey()));
 }

@@ -152,6 +152,7 @@ void CSelectGeoidModel::SaveData() {
   } else {
     value = platform::Format("#%15.15lf", sheet.GetChosenSeparation());
   }
+  // Remembered choices only; the selection stands without them.
   (void)tLibraryProfile::WriteString(*section, kGeoidValue, value);
 }
 

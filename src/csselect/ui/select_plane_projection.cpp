@@ -220,6 +220,7 @@ void CSelectPlaneProjectionAdvanced::SaveData() {
   site->m_GeoidHeight = m_Automatic ? 0 : m_GeoidHeight;
   site->m_Rotation = m_Automatic ? 0 : m_Rotation;
   site->SetDatum(DefaultDatum(sheet));
+  // Remembered choices only; the selection stands without them.
   (void)tLibraryProfile::WriteInt(tLibraryProfile::kSettingsSection, kAdvancedPlaneValue, m_Automatic ? 1 : 0);
 }
 

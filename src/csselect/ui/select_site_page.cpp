@@ -93,6 +93,7 @@ bool CSelectSitePage::ValidateData() {
 void CSelectSitePage::SaveData() {
   const auto section = GetSelectionSheet().GetSection();
   const CVARNURecord* site = SelectedSite();
+  // Remembered choices only; the selection stands without them.
   if (section && site) (void)tLibraryProfile::WriteString(*section, kSiteValue, QString::fromLatin1(site->BuildKey()));
 }
 

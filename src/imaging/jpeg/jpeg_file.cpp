@@ -103,12 +103,14 @@ CJpegFile::~CJpegFile() {
 
 bool CJpegFile::Open(const QString& path, bool /*computeHistogram*/) {
   if (m_mode != JPEGMODE::Idle) return false;
+  // Opened for reading only.
   if (m_file.IsOpen()) (void)m_file.Close();
   if (!m_file.Open(path, platform::OpenMode::Read)) return false;
   m_path = path;
   m_decoder = std::make_unique<Decoder>(m_file);
   if (!m_decoder->Start()) {
     m_decoder.reset();
+    // Opened for reading only.
     (void)m_file.Close();
     return false;
   }
@@ -123,6 +125,7 @@ bool CJpegFile::Open(const QString& path, bool /*computeHistogram*/) {
 bool CJpegFile::Close() {
   if (m_mode == JPEGMODE::Idle) return false;
   m_decoder.reset();
+  // Opened for reading only.
   (void)m_file.Close();
   m_lineBuffer.clear();
   m_bufferedRow.reset();

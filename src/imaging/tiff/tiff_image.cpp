@@ -132,6 +132,7 @@ void TIFFImage::Reset() {
 
 bool TIFFImage::Close() {
   const bool wasOpen = m_file.IsOpen();
+  // The image is written whole before it is closed; a close loses nothing.
   if (wasOpen) (void)m_file.Close();
   Reset();
   return wasOpen;

@@ -199,6 +199,7 @@ void CContactsControl::Delete(CInfoBar& bar) {
     std::ignore = MessageBoxTextType(FormatResourceStringValue(kDeleteFailed, contact.m_address), MessageStyle::Error);
     return;
   }
+  // The contact is gone; only its bar leaves the list.
   std::ignore = RemoveBar(FindBarPosition(&bar));
   // A contact listed twice goes once.
   if (const auto first = std::ranges::find(m_contacts, contact); first != m_contacts.end()) m_contacts.erase(first);

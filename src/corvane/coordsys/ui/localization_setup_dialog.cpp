@@ -245,6 +245,7 @@ void CProjectionLocalizationSetup::StoreLocalisation() {
     if (m_useGeoid) {
       (void)engine.SetGeoid(geoidName, {});
     } else {
+      // In memory only, as above.
       (void)engine.RemoveGeoid();
     }
   } else {

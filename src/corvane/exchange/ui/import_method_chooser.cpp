@@ -125,6 +125,7 @@ bool ImportCr5File(CCR5File& file, const QString& path, const CDbId& layer, Dist
     // The points wait for the disk once, at the end.
     CSurveyFileDelayWriteHelper writes;
     if (!file.Open(path, layer, /*import=*/true)) return false;
+    // The file was only read.
     std::ignore = file.Close();
     document.AddNote(NoteType::Program,
                      FormatResourceStringValue(kCr5Note, QFileInfo(path).fileName(), GetDistanceUnitNameFor(unit)));

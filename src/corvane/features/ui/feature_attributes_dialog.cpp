@@ -161,6 +161,7 @@ void CKdlFeatureAttributes::DoDataExchange(CDataExchange& dx) {
 bool CKdlFeatureAttributes::QueryCancel() {
   if (m_mismatch || !m_definition) return true;
   CKdlAttributeBuffer entered;
+  // Only into the buffer, to compare with the values the dialog opened with.
   std::ignore = m_attributeList.StoreValues(m_codeText, entered, true);
   CKdlAttributeBuffer opening = m_openingValues;
   if (!opening.HasData()) opening.SetCode(m_codeText);

@@ -467,9 +467,9 @@ bool CAspect4::MeasureDistance(std::uint32_t& flags, CShotData& shot) {
   // A reply that carries the angles too clears their bits, so that they are not asked for again.
   if (parsed) std::ignore = ParseAngles(reply, flags, shot);
 
+  Clock::Sleep(guideLight ? 3 * kGuideLightSettle : kGuideLightSettle);
   // The distance meter and the guide light go off whether or not the reply was good. The shot stands either way; a
   // closed port fails the next command.
-  Clock::Sleep(guideLight ? 3 * kGuideLightSettle : kGuideLightSettle);
   std::ignore = SendPacket("$DOF", kCommandTimeout);
   if (guideLight) {
     Clock::Sleep(kGuideLightSettle);

@@ -92,6 +92,7 @@ bool CMorwickQx::ApplyRadioSettings(int channel, int networkId) {
   if (!InstrumentReportedError(kBeforeErrorWait + kInstrumentErrorWait)) return true;
   m_instrumentErrorEvent.reset();
   WriteTrafficLog("The instrument refused the radio parameters; sending the old ones back.");
+  // The refusal stands and is reported; the old parameters are only a try to keep the link.
   (void)SendRadioParameters(oldChannel, oldNetwork);
   return false;
 }

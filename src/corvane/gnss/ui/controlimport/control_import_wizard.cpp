@@ -217,7 +217,8 @@ void CWPageGpsImportControlPickDataSheet::OnDetails() {
 }
 
 CWPageGpsImportControlPickDataSheet::~CWPageGpsImportControlPickDataSheet() {
-  std::ignore = WriteProfileString(kFolderSection, "OpusDir", m_OpusFolder);  // remembered choices only
+  // Remembered choices only.
+  std::ignore = WriteProfileString(kFolderSection, "OpusDir", m_OpusFolder);
   std::ignore = WriteProfileString(kFolderSection, "NGS", m_NgsFolder);
 }
 
@@ -543,7 +544,8 @@ CGpsImportControlWizard::CGpsImportControlWizard()
 }
 
 CGpsImportControlWizard::~CGpsImportControlWizard() {
-  std::ignore = WriteProfileInt(kWizardSection, "Source", m_Source);  // remembered choices only
+  // Remembered choices only.
+  std::ignore = WriteProfileInt(kWizardSection, "Source", m_Source);
   std::ignore = WriteProfileInt(kWizardSection, "Action", m_Action);
 }
 

@@ -132,6 +132,7 @@ void CRxFileManagmentDlg::FillLocations() {
   const ReceiverHandle receiver = ActiveReceiver();
   if (Has(rtkReceiverCaps::StoreLocations)) {
     std::vector<RtkFileStoreLocation> stores;
+    // Without the receiver's list only the first store is offered.
     std::ignore = rtkGetListOfStoreLocations(receiver, stores);
     for (const LocationEntry& entry : kStores) {
       const bool listed = entry.location == RxFileLocation::FirstStore ||

@@ -107,6 +107,7 @@ void CMorwickQxRadioSettings::OnOK() {
     return EndDialog(DialogResult::Ok);
   }
   if (MessageBoxByIdType(kStoreForRadio, kAskStyle) != DialogResult::Ok) return Restore();
+  // Over the radio the change cuts the link before any answer; the settings are kept for the next connection.
   if (state == MQX_CON_RADIO_CONNECTED) (void)m_instrument.SendRadioParameters(m_channel, m_networkId);
   m_instrument.SaveRadioSettings(m_channel, m_networkId);
   EndDialog(kStoredForNextConnection);
@@ -117,6 +118,7 @@ void CMorwickQxRadioSettings::OnSendNow() {
   const bool onRadio = m_instrument.IsRadioConnected();
   if (onRadio && Changed()) {
     if (MessageBoxByIdType(kStoreForRadio, kAskStyle) != DialogResult::Ok) return Restore();
+    // Over the radio the change cuts the link before any answer; the settings are kept for the next connection.
     (void)m_instrument.SendRadioParameters(m_channel, m_networkId);
     m_instrument.SaveRadioSettings(m_channel, m_networkId);
     return EndDialog(kStoredForNextConnection);
