@@ -353,9 +353,10 @@ bool Import::Target(std::int32_t index, std::shared_ptr<Record>& target) const {
 }
 
 void Import::Drop(Entry& entry) {
-  // A record of the database in memory; the import writes nothing to a file.
-  if (entry.record->GetFamily() != RecordFamily::Zone && entry.record->GetFamily() != RecordFamily::Site)
+  if (entry.record->GetFamily() != RecordFamily::Zone && entry.record->GetFamily() != RecordFamily::Site) {
+    // A record of the database in memory; the import writes nothing to a file.
     (void)m_database.DeleteRecord(entry.record);
+  }
   entry.record.reset();
 }
 

@@ -120,9 +120,10 @@ void CSelectDatumPage::OnChangeMethod() {
 void CSelectDatumPage::SaveData() {
   const auto section = GetSelectionSheet().GetSection();
   const CVARNURecord* datum = GetSelectionSheet().GetChosenDatum().get();
-  // Remembered choices only; the selection stands without them.
-  if (section && datum)
+  if (section && datum) {
+    // Remembered choices only; the selection stands without them.
     (void)tLibraryProfile::WriteString(*section, kDatumValue, QString::fromLatin1(datum->BuildKey()));
+  }
 }
 
 void CSelectDatumPage::ShowProperties() {
