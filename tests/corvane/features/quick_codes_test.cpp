@@ -17,6 +17,7 @@
 #include "drawn_lines.h"
 #include "framework/settings/ini_file.h"
 #include "jobfile/records/point_records.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -28,6 +29,7 @@ constexpr ControlId kMode{3636};
 constexpr ControlId kFirstCode{3477};
 constexpr ControlId kSecondCode{3478};
 constexpr ControlId kEdit{3487};
+constexpr TextId kNotSaved{8995};
 
 class QuickCodes : public RoutineFixture {
  protected:
@@ -97,6 +99,26 @@ TEST_F(QuickCodes, DescriptionCodesAreTheirPointsDescriptionsAndKeysCanBeChanged
   RunSolutionPage(new CQuickCodes("10"));
   EXPECT_EQ(job.Point("10").GetDescription(), "SS");
   EXPECT_EQ(LoadQuickCodePage(false).at(1), "KERB");
+}
+
+TEST_F(QuickCodes, AKeyThatCannotBeSavedIsSaidSo) {
+  Sight({5010, 5020, 100});
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Choose(kMode, "Descriptions");
+    surveyor.Click(kEdit);
+    surveyor.Expect(CPrompter::kLayout, [&] {
+      surveyor.Type(CPrompter::kValue, "KERB");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMessage(kNotSaved);
+    {
+      const test::FullDisk disk(0);
+      surveyor.Click(kSecondCode);
+    }
+    surveyor.Cancel();
+  });
+  RunSolutionPage(new CQuickCodes("10"));
+  EXPECT_NE(LoadQuickCodePage(false).at(1), "KERB");
 }
 
 }  // namespace
