@@ -62,7 +62,7 @@ TEST(RawDataFields, ShowValuesByNameAndLeaveOutWhatIsUnset) {
 }
 
 // A point 100 m from point 1 at the azimuth 45°30': the record keeps the direction from east, 44°30'.
-TEST(RawDataFields, ShowAnAzimuthAsTheSurveyorReadsIt) {
+TEST(RawDataFields, ShowAnAzimuthAndAHorizontalDistanceAsTheSurveyorReadsThem) {
   test::RunningProgram program;
   program.StartWithNewJob("Raw azimuth");
   CNewPointInDirection point("2");
@@ -80,6 +80,7 @@ TEST(RawDataFields, ShowAnAzimuthAsTheSurveyorReadsIt) {
   });
   program.RunCommand(kRawData);
   EXPECT_THAT(fields, testing::Contains("Azimuth: 45°30'00\""));
+  EXPECT_THAT(fields, testing::Contains("Hd: 100.000"));
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ const QRegularExpression kAngleWords("azimuth|circle|angle|zenith|direction|bear
 const QRegularExpression kAzimuthWords("azimuth$", QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kLatitudeWords("latitude", QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kLongitudeWords("longitude", QRegularExpression::CaseInsensitiveOption);
-const QRegularExpression kDistanceWords("north|east|elevation|height|distance|offset|radius|length|station|hi$",
+const QRegularExpression kDistanceWords("north|east|elevation|height|distance|offset|radius|length|station|hi$|^m_hd$",
                                         QRegularExpression::CaseInsensitiveOption);
 constexpr int kGeodeticDecimals = 5;
 
