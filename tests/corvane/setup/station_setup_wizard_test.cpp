@@ -266,6 +266,34 @@ TEST_P(StationSetupWizardTest, ASetupOnAKnownPointOrientsTheCircleAndChecksTheBa
   EXPECT_THAT(job.Point("100").GetGridLocation(), IsAt(job.Point("C").GetGridLocation(), 0.001));
 }
 
+TEST_P(StationSetupWizardTest, AKindOfBacksightChosenInItsMenuTakesTheFocusToWhereItIsTyped) {
+  struct Case {
+    ControlId choice;
+    test::ControlPath field;
+  };
+  const Case cases[] = {
+      {CCompoundBacksightControl::kChoosePoint, {kBacksight, PointOrDirectionRow::kPointEdit}},
+      {CCompoundBacksightControl::kChooseNewPoint, {kNewPointAzimuth, kRowEdit}},
+      {CCompoundBacksightControl::kChooseAzimuth, {kBacksight, PointOrDirectionRow::kDirectionEdit}},
+      {CCompoundBacksightControl::kChoosePoint, {kBacksight, PointOrDirectionRow::kPointEdit}},
+  };
+  surveyor.ActivateEachDialog();
+  SetUpFromTheMenu([&] {
+    surveyor.Type(kStation, "S");
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Next();
+    for (const Case& chosen : cases) {
+      surveyor.ExpectMenu(chosen.choice);
+      surveyor.Click({kBacksight, kRowOptionButton});
+      EXPECT_TRUE(surveyor.HasFocus(chosen.field)) << "after choice " << static_cast<int>(chosen.choice);
+      EXPECT_FALSE(surveyor.HasFocus({kTargetRow, kRowEdit})) << "after choice " << static_cast<int>(chosen.choice);
+    }
+    surveyor.TypeText("A");
+    EXPECT_EQ(surveyor.Text({kBacksight, PointOrDirectionRow::kPointEdit}), "A");
+    surveyor.Cancel();
+  });
+}
+
 TEST_P(StationSetupWizardTest, TheBacksightPageShowsTheAzimuthFromTheStationNowOccupied) {
   AimAt("A");
   SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A");

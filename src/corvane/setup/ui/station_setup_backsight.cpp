@@ -171,6 +171,10 @@ void CStationSetupBacksight::ChooseType(BacksightType type) {
   SelectType(type);
   if (type == BacksightType::Point) m_pointTab.Recompute(m_backsightRow.GetPointName());
   if (type == BacksightType::NewPoint) m_newPointTab.Refresh();
+  // The tab took the focus to its first field as it opened, but a point or an azimuth is typed into the row.
+  if (type == BacksightType::Point || type == BacksightType::Azimuth) {
+    if (CEasyEdit* edit = m_backsightRow.GetEdit()) edit->SetFocus();
+  }
 }
 
 void CStationSetupBacksight::OnBacksightPointChosen() {
