@@ -23,10 +23,7 @@ constexpr int kShotsWhileLost = 20;
 
 class AutoCollect : public RoutineFixture {
  protected:
-  AutoCollect() {
-    GetSettings().m_surveying.promptDesc = false;
-    RegisterRoutineCommands(commands);
-  }
+  AutoCollect() { GetSettings().m_surveying.promptDesc = false; }
   ~AutoCollect() override { GetSettings().m_surveying = m_surveying; }
 
   /// The telescope follows the prism to the mark.
@@ -59,7 +56,6 @@ class AutoCollect : public RoutineFixture {
   }
 
   SurveyingSettings m_surveying = GetSettings().m_surveying;
-  CommandTable commands;
 };
 
 TEST_F(AutoCollect, TheCommandRefusesAnInstrumentThatCannotTrack) {

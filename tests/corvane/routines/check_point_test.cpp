@@ -13,6 +13,7 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kCheckPointCommand{33067};
 constexpr ControlId kPoint{538};
 constexpr ControlId kResults{695};
 constexpr ControlId kMeasure{2569};
@@ -55,7 +56,7 @@ TEST_F(CheckPoint, ShowsHowFarTheShotMissesAndNotesItWithThePoint) {
     ASSERT_FALSE(lines.isEmpty());
     surveyor.Cancel();
   });
-  RunSolutionPage(new CCheckPoint);
+  RunRoutine(kCheckPointCommand);
 
   EXPECT_THAT(job.Point("5").GetGridLocation(), IsAt({5030, 5040, 101}));
   const QStringList notes = job.Notes();
@@ -73,7 +74,7 @@ TEST_F(CheckPoint, OpensOnTheFirstPointAndMeasuresNothingWithoutAShot) {
     surveyor.Cancel();
   });
   const qsizetype notesBefore = job.Notes().size();
-  RunSolutionPage(new CCheckPoint);
+  RunRoutine(kCheckPointCommand);
   EXPECT_EQ(job.Notes().size(), notesBefore);
 }
 
@@ -95,7 +96,7 @@ TEST_F(CheckPoint, AShotThatIsNotStoredLeavesNoCheck) {
     EXPECT_THAT(heard.sounds, testing::Not(testing::Contains(FeedbackSound::Success)));
     surveyor.Cancel();
   });
-  RunSolutionPage(new CCheckPoint);
+  RunRoutine(kCheckPointCommand);
   GetSettings().m_surveying = surveying;
   EXPECT_EQ(job.Notes().size(), notesAfterFirst);
 }
@@ -116,7 +117,7 @@ TEST_F(CheckPoint, TheSettingsButtonOpensTheSurveyingSettings) {
     surveyor.Click(kIdSettings);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CCheckPoint);
+  RunRoutine(kCheckPointCommand);
 }
 
 }  // namespace

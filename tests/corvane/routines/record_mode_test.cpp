@@ -13,6 +13,7 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kRecordModeCommand{32835};
 constexpr ControlId kStartStop{705};
 constexpr ControlId kStationSetup{351};
 constexpr DialogId kPointPrompt{1858};
@@ -55,20 +56,20 @@ TEST_F(RecordMode, ShotsRecordedOnTheInstrumentAreStoredAsTheyArrive) {
     EXPECT_TRUE(surveyor.IsEnabled(kStationSetup));
     surveyor.Cancel();
   });
-  RunSolutionPage(new CRecordMode("3"));
+  RunRoutine(kRecordModeCommand, "3");
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(first));
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(second));
 }
 
 TEST_F(RecordMode, AShotRecordedWhileThePointPromptIsOpenWaitsForItsOwnName) {
   GetSettings().m_surveying.promptDesc = true;
-  auto* page = new CRecordMode("3");
   surveyor.Expect(kSolutionDialog, [&] {
+    const CSolutionInput& page = InputPage();
     surveyor.Click(kStartStop);
     surveyor.Expect(kPointPrompt, [&] {
       // A second shot arrives before the first is stored, as the library may deliver it.
       const CShotData shot = job.Sight(second);
-      std::ignore = SendMessage(page->GetHandle(), RecordShotMessage(), &shot);
+      std::ignore = SendMessage(page.GetHandle(), RecordShotMessage(), &shot);
       EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
       surveyor.Ok();
     });
@@ -78,7 +79,7 @@ TEST_F(RecordMode, AShotRecordedWhileThePointPromptIsOpenWaitsForItsOwnName) {
     surveyor.Click(kStartStop);
     surveyor.Cancel();
   });
-  RunSolutionPage(page);
+  RunRoutine(kRecordModeCommand, "3");
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(first));
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(second));
 }

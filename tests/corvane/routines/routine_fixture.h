@@ -2,7 +2,11 @@
 
 #include "corvane/document/job_screens.h"
 #include "corvane/document/traverse.h"
+#include "corvane/frame/command_table.h"
+#include "corvane/routines/ui/routine_commands.h"
+#include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
+#include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/smart_target.h"
 #include "support/instruments/scripted_instrument.h"
@@ -18,7 +22,8 @@ struct PromptScreens : JobScreens {
   }
 };
 
-/// A station on point 1, oriented on point 2 due north, with a scripted total station that sees what the job says.
+/// A station on point 1, oriented on point 2 due north, with a scripted total station that sees what the job says, and
+/// the routines' commands.
 class RoutineFixture : public testing::Test {
  protected:
   static constexpr DialogId kSolutionDialog{1898};
@@ -33,6 +38,7 @@ class RoutineFixture : public testing::Test {
     target->m_dPrismConstant = StationJob::kPrismConstant * 1000;
     job.Occupy("1", "2");
     GetCurrentTraverse().RemoveAllStations();
+    RegisterRoutineCommands(commands);
   }
   ~RoutineFixture() override { job.SetScreens(nullptr); }
 
@@ -42,10 +48,19 @@ class RoutineFixture : public testing::Test {
   }
   void Sight(const CLocation& mark) { Queue(job.Sight(mark)); }
 
+  /// Runs the command as its tile does, with the point name that the routine is to propose first.
+  void RunRoutine(ControlId command, const QString& firstName = {}) {
+    if (!firstName.isEmpty()) GetGlobals().m_currentPointName = firstName;
+    EXPECT_TRUE(commands.Run(command));
+  }
+  /// The input page of the solution dialog in front.
+  CSolutionInput& InputPage() const { return dynamic_cast<CSolutionDialog&>(surveyor.Front()).GetInputPage(); }
+
   test::ScriptedInstrument instrument;
   StationJob job;
   PromptScreens screens;
   test::Surveyor surveyor;
+  CommandTable commands;
 };
 
 }  // namespace corvane

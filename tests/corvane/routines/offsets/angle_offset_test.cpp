@@ -19,11 +19,12 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kHorizontalAngleOffset{32833};
+constexpr ControlId kVerticalAngleOffset{32834};
 constexpr ControlId kFirstButton{703};
 constexpr ControlId kSecondButton{505};
 constexpr ControlId kTabs{597};
 constexpr ControlId kPoint{446};
-constexpr ControlId kHorizontalAngleOffset{32833};
 constexpr TextId kPointNotStored{8931};
 constexpr TextId kDistanceShotFirst{3992};
 constexpr TextId kAnglesDisagree{3993};
@@ -62,7 +63,7 @@ TEST_F(AngleOffset, TheCentreOfATreeLiesOnTheAngleShotBesideThePrism) {
       surveyor.Picture("angle_offset");
       surveyor.Cancel();
     });
-    RunSolutionPage(new COffsetShotAngle(name, false));
+    RunRoutine(kHorizontalAngleOffset, name);
     EXPECT_THAT(job.Point(name).GetGridLocation(), IsAt(centre));
   }
   EXPECT_EQ(CountOffsetRecords(), 2u);
@@ -82,7 +83,7 @@ TEST_F(AngleOffset, OneDistanceShotServesEveryAngleShotAboveIt) {
     }
     surveyor.Cancel();
   });
-  RunSolutionPage(new COffsetShotAngle("30", true));
+  RunRoutine(kVerticalAngleOffset, "30");
   EXPECT_THAT(job.Point("30").GetGridLocation(), IsAt({prism.x, prism.y, 104}));
   EXPECT_THAT(job.Point("31").GetGridLocation(), IsAt({prism.x, prism.y, 106.5}));
   EXPECT_THAT(job.Point("32").GetGridLocation(), IsAt({prism.x, prism.y, 99}));
@@ -102,13 +103,11 @@ TEST_F(AngleOffset, AnAngleShotThatPointsAwayFromThePrismIsQuestioned) {
     }
     surveyor.Cancel();
   });
-  RunSolutionPage(new COffsetShotAngle("40", true));
+  RunRoutine(kVerticalAngleOffset, "40");
   EXPECT_EQ(CountOffsetRecords(), 1u);
 }
 
 TEST_F(AngleOffset, APointThatTheJobCannotTakeIsSaidSoAndTheNextPairStoresIt) {
-  CommandTable commands;
-  RegisterRoutineCommands(commands);
   const CLocation centre{prism.x + 0.25 * 0.8, prism.y - 0.25 * 0.6, prism.z};
   QString name;
   surveyor.Expect(kSolutionDialog, [&] {

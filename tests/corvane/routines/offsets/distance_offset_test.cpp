@@ -13,6 +13,7 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kDistanceOffsetCommand{32832};
 constexpr ControlId kMeasure{606};
 constexpr ControlId kRightLeft{453};
 constexpr ControlId kLeftSide{640};
@@ -42,7 +43,7 @@ class DistanceOffset : public RoutineFixture {
       surveyor.Picture("distance_offset");
       surveyor.Cancel();
     });
-    RunSolutionPage(new COffsetShotDistance(name));
+    RunRoutine(kDistanceOffsetCommand, name);
   }
 
   SurveyingSettings m_surveying = GetSettings().m_surveying;
@@ -77,7 +78,7 @@ TEST_F(DistanceOffset, OffsetsBelowAMillimetreAreRefused) {
     surveyor.Click(kMeasure);
     surveyor.Cancel();
   });
-  RunSolutionPage(new COffsetShotDistance("3"));
+  RunRoutine(kDistanceOffsetCommand, "3");
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
 }
 
@@ -93,7 +94,7 @@ TEST_F(DistanceOffset, AnOffsetScaledFromGroundToGridIsReducedFromTheStationsHei
         << "at the station's elevation of 100 m, not at the project's sea level";
     surveyor.Cancel();
   });
-  RunSolutionPage(new COffsetShotDistance("3"));
+  RunRoutine(kDistanceOffsetCommand, "3");
 }
 
 }  // namespace

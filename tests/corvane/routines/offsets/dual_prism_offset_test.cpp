@@ -17,6 +17,7 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kDualPrismOffsetCommand{33387};
 constexpr ControlId kPrismA{703};
 constexpr ControlId kPrismB{505};
 constexpr ControlId kTabs{597};
@@ -68,7 +69,7 @@ TEST_F(DualPrism, TheTipIsStoredWhicheverPrismComesFirst) {
     surveyor.Click(kPrismB);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CDualPrismOffset("50"));
+  RunRoutine(kDualPrismOffsetCommand, "50");
   EXPECT_THAT(job.Point("50").GetGridLocation(), IsAt(tip));
   EXPECT_THAT(job.Point("51").GetGridLocation(), IsAt(tip));
   ASSERT_EQ(Offsets().size(), 2u);
@@ -85,14 +86,12 @@ TEST_F(DualPrism, PrismsTooCloseTogetherGiveNoTip) {
     surveyor.Click(kPrismB);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CDualPrismOffset("50"));
+  RunRoutine(kDualPrismOffsetCommand, "50");
   EXPECT_TRUE(Offsets().empty());
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("50"), nullptr);
 }
 
 TEST_F(DualPrism, APrismShotOrATipThatTheJobCannotTakeIsSaidSo) {
-  CommandTable commands;
-  RegisterRoutineCommands(commands);
   job.GetCurrentSetup().GetCurrentTarget()->m_dHeight = 1.8;
   const auto repetitions = [&] {
     return job.GetRecordIndex().FindAll<CSurveyFileRecordRepetitionObservation>().size();

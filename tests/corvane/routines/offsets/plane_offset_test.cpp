@@ -16,6 +16,7 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kPlaneOffsetCommand{32828};
 constexpr ControlId kDefinePlane{1523};
 constexpr ControlId kMeasurePoint{3977};
 constexpr ControlId kTabs{597};
@@ -116,7 +117,7 @@ TEST_F(PlaneOffset, APointSightedOnTheWallIsStoredWhereTheSightMeetsIt) {
     surveyor.Click(kMeasurePoint);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CPlaneAndVertAngleOffset("3"));
+  RunRoutine(kPlaneOffsetCommand, "3");
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(corner));
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt({5030, 5045, 99}));
   // The first point has the two plane notes, its angle shot and its distance; the second only the last two.
@@ -134,7 +135,7 @@ TEST_F(PlaneOffset, PlanePointsTooCloseTogetherAreMeasuredAgain) {
     EXPECT_FALSE(surveyor.IsEnabled(kMeasurePoint));
     surveyor.Cancel();
   });
-  RunSolutionPage(new CPlaneAndVertAngleOffset("3"));
+  RunRoutine(kPlaneOffsetCommand, "3");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kAnglesOnlyCommand{33278};
 constexpr DialogId kShotPrompt{1872};
 constexpr ControlId kMeasure{606};
 constexpr ControlId kSetCount{463};
@@ -50,7 +51,7 @@ TEST_F(AnglesOnly, ASingleShotIsStoredWithoutItsDistance) {
     surveyor.Click(kMeasure);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CAnglesOnlyMeasurement("3"));
+  RunRoutine(kAnglesOnlyCommand, "3");
   const CSurveyFileRecordConventionalObservation& observation = LastObservation();
   EXPECT_FALSE(IsSet(observation.m_slopeDistance));
   EXPECT_NEAR(observation.m_angleRight, sight.m_horizontalAngle, 1e-9);
@@ -68,7 +69,7 @@ TEST_F(AnglesOnly, AShotToAPointThatExistsMayBeCheckedAgainstItAndLeavesThePoint
     surveyor.Click(kMeasure);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CAnglesOnlyMeasurement("3"));
+  RunRoutine(kAnglesOnlyCommand, "3");
   EXPECT_THAT(job.Point("9").GetGridLocation(), IsAt({5031, 5040, 101}));
   EXPECT_EQ(LastObservation().m_pointMetadata, job.Point("9").GetMetaDataId());
 }
@@ -91,7 +92,7 @@ TEST_F(AnglesOnly, TheModeButtonsNeverCheckTheSetCountAndTheChoicesAreKept) {
     surveyor.Click(kMeasure);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CAnglesOnlyMeasurement("3"));
+  RunRoutine(kAnglesOnlyCommand, "3");
   EXPECT_FALSE(GetGlobals().m_setup.anglesOnlyDirectAndReverse);
 }
 
@@ -113,7 +114,7 @@ TEST_F(AnglesOnly, AngleSetsGiveTheCircleReadingOfTheirMean) {
     surveyor.Click(kMeasure);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CAnglesOnlyMeasurement("3"));
+  RunRoutine(kAnglesOnlyCommand, "3");
   // The backsight reads a circle of its own, which the mean must not count twice.
   ASSERT_NE(GetGlobals().m_backsightSets.sets[0].m_backsightFace1.m_horizontalAngle, 0);
   const CSurveyFileRecordConventionalObservation& observation = LastObservation();

@@ -14,6 +14,7 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kMultipleSideshotsCommand{32826};
 constexpr DialogId kShotPrompt{1872};
 constexpr ControlId kMeasure{606};
 constexpr ControlId kSetCount{463};
@@ -65,7 +66,7 @@ TEST_F(MultipleSideshots, PointsOfARunAreStoredFromTheirSetsUnderOneRadialRecord
     surveyor.Picture("multiple_sideshots");
     surveyor.Cancel();
   });
-  RunSolutionPage(new CMultipleSideshots("3"));
+  RunRoutine(kMultipleSideshotsCommand, "3");
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(mark));
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(other));
   EXPECT_EQ(All<CSurveyFileRecordRepetitionSet>().size(), setsBefore + 6);
@@ -87,7 +88,7 @@ TEST_F(MultipleSideshots, TheSetCountIsThatOfTheBacksight) {
     EXPECT_THAT(surveyor.Messages().back().toStdString(), testing::HasSubstr("3"));
     surveyor.Cancel();
   });
-  RunSolutionPage(new CMultipleSideshots("3"));
+  RunRoutine(kMultipleSideshotsCommand, "3");
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
 }
 
@@ -101,7 +102,7 @@ TEST_F(MultipleSideshots, BacksightSetsOfAnotherSetupAreDropped) {
     surveyor.Click(kMeasure);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CMultipleSideshots("3"));
+  RunRoutine(kMultipleSideshotsCommand, "3");
   EXPECT_TRUE(All<CSurveyFileRecordRepetitionRadial>().empty());
 }
 

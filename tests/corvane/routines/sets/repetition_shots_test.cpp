@@ -13,6 +13,7 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kRepetitionShotsCommand{32815};
 constexpr DialogId kShotPrompt{1872};
 constexpr ControlId kPromptMeasure{606};
 constexpr ControlId kMeasureAll{715};
@@ -117,7 +118,7 @@ TEST_F(RepetitionShots, TheSettingsButtonOpensTheSurveyingAndRepetitionShotsPage
     surveyor.Click(kIdSettings);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CRepetitionShots("3"));
+  RunRoutine(kRepetitionShotsCommand, "3");
 }
 
 TEST_F(RepetitionShots, ABadDistanceIsDroppedAndThePointStoredFromTheRest) {
@@ -136,7 +137,7 @@ TEST_F(RepetitionShots, ABadDistanceIsDroppedAndThePointStoredFromTheRest) {
     surveyor.Click(kStore);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CRepetitionShots("3"));
+  RunRoutine(kRepetitionShotsCommand, "3");
 
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(mark));
   const auto stores = All<CSurveyFileRecordRepetitionStore>();
@@ -163,7 +164,7 @@ TEST_F(RepetitionShots, SetsStartedAgainForANewTargetStillSeeAChangedSetup) {
     surveyor.Click(kStore);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CRepetitionShots("3"));
+  RunRoutine(kRepetitionShotsCommand, "3");
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
 }
 
