@@ -31,6 +31,7 @@ class GnssDefineLocation : public GnssStaking {
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;
+    RegisterRoutineCommands(commands);
   }
 
   void DefineTenMetresNorthOfA() {
@@ -47,21 +48,23 @@ class GnssDefineLocation : public GnssStaking {
       surveyor.Ok();
     });
   }
+
+  CommandTable commands;
 };
 
 TEST_F(GnssDefineLocation, TheDefinedLocationIsStakedWithTheRoverAndItsDefinitionNotedOnce) {
-  CStakeGpsDefineLocationWizard wizard;
-  surveyor.Run(wizard, [&] {
-    ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
+  surveyor.Expect(kSetupPage, [&] {
     DefineTenMetresNorthOfA();
     AcceptOnStakingScreen();
     surveyor.Next();
+    const auto& wizard = dynamic_cast<const CStakeGpsDefineLocationWizard&>(surveyor.Front());
     EXPECT_NEAR(wizard.m_designLocation.HorizontalDistanceTo(RoverGrid()), 0, 1e-6);
     surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
     surveyor.Click(kStore);
     ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
     surveyor.Cancel();
   });
+  EXPECT_TRUE(commands.Run(kDefineLocation));
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().size(), 1u);
   const QStringList notes = job.Notes();
   EXPECT_EQ(std::ranges::count_if(
@@ -71,8 +74,6 @@ TEST_F(GnssDefineLocation, TheDefinedLocationIsStakedWithTheRoverAndItsDefinitio
 }
 
 TEST_F(GnssDefineLocation, TheCommandStakesWithTheReceiverInTheGnssMode) {
-  CommandTable commands;
-  RegisterRoutineCommands(commands);
   bool staked = false;
   surveyor.Expect(kSetupPage, [&] {
     DefineTenMetresNorthOfA();

@@ -3,12 +3,14 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/stake_handover.h"
 #include "corvane/routines/ui/define_location_wizard.h"
+#include "corvane/routines/ui/routine_commands.h"
 #include "corvane/stakeout/stake_wizard_fixture.h"
 #include "jobfile/records/stakeout_records.h"
 
 namespace corvane {
 namespace {
 
+constexpr ControlId kDefineLocationCommand{32929};
 constexpr DialogId kSetupPage{240};
 constexpr DialogId kSolutionPage{1958};
 constexpr DialogId kGunPage{1959};
@@ -29,7 +31,14 @@ class DefineLocation : public StakeWizardTest {
     job.AddPoint("A", {1010, 1020, 12});
     job.AddPoint("B", {1010, 1020});
     GetStakeHandover().location = CLocation::InitNull();
+    RegisterRoutineCommands(commands);
   }
+
+  /// Runs the command as its tile does, under the script, which works the wizard.
+  void DefineFromTheMenu(const test::Surveyor::Script& script, DialogId firstPage = kSetupPage) {
+    StakeFromTheMenu(kDefineLocationCommand, firstPage, script);
+  }
+  CDefineLocationWizard& Wizard() const { return dynamic_cast<CDefineLocationWizard&>(surveyor.Front()); }
 
   void Define(const QString& base, const QString& azimuth, const QString& angle, const QString& horizontal,
               const QString& vertical) {
@@ -45,11 +54,10 @@ class DefineLocation : public StakeWizardTest {
 };
 
 TEST_F(DefineLocation, ALocationTurnedClockwiseFromTheAzimuthIsStakedAndItsDefinitionNoted) {
-  CDefineLocationWizard wizard;
-  surveyor.Run(wizard, [&] {
+  DefineFromTheMenu([&] {
     // East, turned 90 degrees clockwise, is south: 5 m south of A and 1 m above it.
     Define("A", "90", "90", "5", "1");
-    EXPECT_THAT(wizard.m_designLocation, IsAt({1010, 1015, 13}, 1e-9));
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1010, 1015, 13}, 1e-9));
     ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
     EXPECT_EQ(surveyor.Text(kHorizontalDistance), FormatDistance(std::hypot(10, 15)));
     surveyor.Picture("define_location_solution");
@@ -73,19 +81,17 @@ TEST_F(DefineLocation, ALocationTurnedClockwiseFromTheAzimuthIsStakedAndItsDefin
 }
 
 TEST_F(DefineLocation, WithoutTheBasePointsElevationTheLocationHasNone) {
-  CDefineLocationWizard wizard;
-  surveyor.Run(wizard, [&] {
+  DefineFromTheMenu([&] {
     Define("B", "0", "0", "10", "3");
-    EXPECT_THAT(wizard.m_designLocation, IsAt({1010, 1030}, 1e-9));
-    EXPECT_FALSE(wizard.m_designLocation.HasElevation());
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1010, 1030}, 1e-9));
+    EXPECT_FALSE(Wizard().m_designLocation.HasElevation());
     surveyor.Cancel();
   });
 }
 
 TEST_F(DefineLocation, ALocationOnTheStationIsRefused) {
   job.AddPoint("N", {1000, 1010, 10});
-  CDefineLocationWizard wizard;
-  surveyor.Run(wizard, [&] {
+  DefineFromTheMenu([&] {
     surveyor.ExpectMessage(kOnTheStation);
     Define("N", "180", "0", "10", "0");
     EXPECT_TRUE(surveyor.IsOpen(kSetupPage));
@@ -94,17 +100,19 @@ TEST_F(DefineLocation, ALocationOnTheStationIsRefused) {
 }
 
 TEST_F(DefineLocation, ALocationFromTheMapIsStakedAtOnceAndEndsTheWizard) {
-  CDefineLocationWizard wizard;
-  wizard.StakeLocation({1005, 1005});
-  const DialogResult result = surveyor.Run(wizard, [&] {
-    EXPECT_FALSE(surveyor.IsOpen(kSetupPage));
-    if (surveyor.IsOpen(kSolutionPage)) surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kGunPage));
-    KeyInShotTo({1005, 1005, 10});
-    surveyor.Click(kMeasure);
-    surveyor.Click(kStore);
-  });
-  EXPECT_EQ(result, DialogResult::Ok);
+  // The map hands the location over as it runs the command.
+  GetStakeHandover().location = CLocation(1005, 1005);
+  DefineFromTheMenu(
+      [&] {
+        EXPECT_FALSE(surveyor.IsOpen(kSetupPage));
+        if (surveyor.IsOpen(kSolutionPage)) surveyor.Next();
+        ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+        KeyInShotTo({1005, 1005, 10});
+        surveyor.Click(kMeasure);
+        surveyor.Click(kStore);
+      },
+      kSolutionPage);
+  EXPECT_FALSE(GetStakeHandover().location.HasPosition()) << "the location is taken once";
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().size(), 1u);
 }
 

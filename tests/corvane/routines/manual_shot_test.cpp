@@ -1,12 +1,13 @@
-#include "corvane/routines/ui/manual_shot.h"
-
+#include "corvane/frame/application.h"
 #include "framework/angles.h"
-#include "support/program/job_builder.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
+constexpr DialogId kManualShot{1859};
 constexpr ControlId kDistanceButton{563};
 constexpr ControlId kDistance{354};
 constexpr ControlId kVerticalButton{561};
@@ -17,15 +18,22 @@ constexpr TextId kNotGreater{5878};
 
 class ManualShot : public testing::Test {
  protected:
-  /// Keys the shot in with the script, and gives the shot after OK.
-  std::optional<CShotData> KeyIn(std::uint32_t wanted, const test::Surveyor::Script& script) {
-    CManualShot dialog;
-    dialog.m_shot = CShotData(wanted);
-    const DialogResult result = surveyor.Run(dialog, script);
-    return result == DialogResult::Ok ? std::optional(dialog.m_shot) : std::nullopt;
+  ManualShot() {
+    instrument.SetCaps(InstCaps::KeyedIn);
+    job.AddPoint("1", {1000, 1000, 10});
+    job.Occupy("1");
   }
 
-  JobBuilder job;
+  /// Takes a shot to a backsight point, as the station setup does, with the manual instrument: the script keys it in,
+  /// and the shot is given after OK.
+  std::optional<CShotData> KeyIn(std::uint32_t wanted, const test::Surveyor::Script& script) {
+    CShotData shot(wanted);
+    surveyor.Expect(kManualShot, script);
+    return CCorvaneApp::TakeBacksightPointShot(kUnset, kUnset, shot) ? std::optional(shot) : std::nullopt;
+  }
+
+  test::ScriptedInstrument instrument;
+  StationJob job;
   test::Surveyor surveyor;
 };
 

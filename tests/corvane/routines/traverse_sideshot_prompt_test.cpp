@@ -11,8 +11,10 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/features/ui/description_rows.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/map/ui/map_commands.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "support/program/job_builder.h"
@@ -21,6 +23,8 @@
 namespace corvane {
 namespace {
 
+constexpr DialogId kPrompt{1858};
+constexpr TextId kTitle{2779};
 constexpr ControlId kName{538};
 constexpr ControlId kDescription{456};
 constexpr ControlId kTarget{2953};
@@ -47,18 +51,18 @@ class TraverseSideshotPrompt : public testing::Test {
 };
 
 TEST_F(TraverseSideshotPrompt, WithNoRowsItIsConfirmedUnseen) {
-  CTraverseSideshotPrompt prompt("7");
-  prompt.m_prompts = {};
-  EXPECT_EQ(prompt.DoModal(), DialogResult::Ok);
-  prompt.m_prompts.name = true;
+  CNewTrssPoint shot("7");
+  shot.m_prompts = {};
+  EXPECT_TRUE(AskForShotDetails(shot, kTitle));
+  shot.m_prompts.name = true;
   surveyor.Expect(DialogId{1858}, [&] {
     EXPECT_TRUE(surveyor.IsVisible(kName));
     EXPECT_FALSE(surveyor.IsVisible(kDescription));
     surveyor.Type(kName, "8");
     surveyor.Ok();
   });
-  EXPECT_EQ(prompt.DoModal(), DialogResult::Ok);
-  EXPECT_EQ(prompt.m_pointName, "8");
+  EXPECT_TRUE(AskForShotDetails(shot, kTitle));
+  EXPECT_EQ(shot.m_name, "8");
 }
 
 TEST_F(TraverseSideshotPrompt, PicturesTakenHereGoToThePointOrAreDroppedWithTheirFilesOnCancel) {
@@ -108,18 +112,18 @@ TEST_F(TraverseSideshotPrompt, PicturesTakenHereGoToThePointOrAreDroppedWithThei
 
 TEST_F(TraverseSideshotPrompt, ALayerThatIsNamedIsMade) {
   for (const auto& [typed, stored] : {std::pair{"Fence", "Fence"}, std::pair{"Fence", "Fence"}}) {
-    CTraverseSideshotPrompt prompt("7");
-    prompt.m_prompts = {.description = true, .layer = true};
-    const DialogResult result = surveyor.Run(prompt, [&] {
+    CNewTrssPoint shot("7");
+    shot.m_prompts = {.description = true, .layer = true};
+    surveyor.Expect(DialogId{1858}, [&] {
       surveyor.Type(kDescription, "Post");
       const QString layer = typed;
-      prompt.SendMessage(MessageId{0x800D}, Param(0), &layer);
+      std::ignore = surveyor.Front().SendMessage(MessageId{0x800D}, Param(0), &layer);
       surveyor.Picture("point_prompt");
       surveyor.Ok();
     });
-    ASSERT_EQ(result, DialogResult::Ok);
-    EXPECT_EQ(prompt.m_description, "Post");
-    EXPECT_EQ(LayerName(prompt.m_layerId), stored);
+    ASSERT_TRUE(AskForShotDetails(shot, kTitle));
+    EXPECT_EQ(shot.m_description, "Post");
+    EXPECT_EQ(LayerName(shot.m_layerId), stored);
   }
 }
 
@@ -179,24 +183,48 @@ TEST_F(TraverseSideshotPrompt, TheTargetsAreManagedFromTheTargetRowOnlyWhereTheC
   job.GetCurrentSetup().Initialise();
   constexpr ControlId kManageTargets{777};
   constexpr DialogId kTargetManager{20712};
-  for (const bool allowed : {true, false}) {
-    CTraverseSideshotPrompt prompt("7", allowed);
-    surveyor.Run(prompt, [&] {
-      EXPECT_FALSE(surveyor.IsVisible(kName));
-      surveyor.Type(kTarget, "1.65");
-      if (allowed) {
-        surveyor.Expect(kTargetManager, [&] { surveyor.Cancel(); });
-        surveyor.ExpectMenu(kManageTargets);
-        surveyor.Click({kTarget, kRowMenuButton});
-        surveyor.Picture("point_prompt_target");
-      } else {
-        surveyor.ExpectMenu(kManageTargets);
-        EXPECT_NONFATAL_FAILURE(surveyor.Click({kTarget, kRowMenuButton}), "does not offer command 777");
-      }
-      surveyor.Ok();
-    });
-    EXPECT_DOUBLE_EQ(job.GetCurrentSetup().GetCurrentTarget()->m_dHeight, 1.65);
-  }
+  const auto changeTarget = [&](bool allowed) {
+    EXPECT_FALSE(surveyor.IsVisible(kName));
+    surveyor.Type(kTarget, "1.65");
+    if (allowed) {
+      surveyor.Expect(kTargetManager, [&] { surveyor.Cancel(); });
+      surveyor.ExpectMenu(kManageTargets);
+      surveyor.Click({kTarget, kRowMenuButton});
+      surveyor.Picture("point_prompt_target");
+    } else {
+      surveyor.ExpectMenu(kManageTargets);
+      EXPECT_NONFATAL_FAILURE(surveyor.Click({kTarget, kRowMenuButton}), "does not offer command 777");
+    }
+    surveyor.Ok();
+  };
+
+  // The map's survey tool bar sets up the target, and may manage the targets.
+  constexpr ControlId kMapCommand{101};
+  constexpr DialogId kMapScreen{146};
+  constexpr ControlId kSurveyMode{3819};
+  constexpr TextId kAboutMapScreen{6970};
+  constexpr TextId kAboutSurveyMode{6971};
+  const test::ControlPath kSetUpTarget{ControlId{536}, ControlId{33263}};
+  CommandTable commands;
+  RegisterMapCommands(commands);
+  surveyor.ExpectMessage(kAboutMapScreen);
+  surveyor.Expect(kMapScreen, [&] {
+    surveyor.ExpectMessage(kAboutSurveyMode);
+    surveyor.Check(kSurveyMode);
+    surveyor.Expect(kPrompt, [&] { changeTarget(true); });
+    surveyor.Click(kSetUpTarget);
+    surveyor.CloseWindow();
+  });
+  commands.Run(kMapCommand);
+  EXPECT_DOUBLE_EQ(job.GetCurrentSetup().GetCurrentTarget()->m_dHeight, 1.65);
+
+  // A shot's point prompt asks only for the target, which it does not manage.
+  job.GetCurrentSetup().GetCurrentTarget()->m_dHeight = 1.5;
+  CNewTrssPoint shot("7");
+  shot.m_prompts = {.target = true};
+  surveyor.Expect(kPrompt, [&] { changeTarget(false); });
+  ASSERT_TRUE(AskForShotDetails(shot, kTitle));
+  EXPECT_DOUBLE_EQ(job.GetCurrentSetup().GetCurrentTarget()->m_dHeight, 1.65);
 }
 
 /// The frame's way of asking for a levelled point's details.

@@ -10,6 +10,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/smart_target.h"
+#include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/angles.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "routine_fixture.h"
@@ -21,6 +22,7 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kTraverseSideshotCommand{32769};
 constexpr DialogId kPointPrompt{1858};
 constexpr DialogId kRoutineScreen{1898};
 constexpr DialogId kTraverseNow{21090};
@@ -79,7 +81,7 @@ TEST_F(TraverseSideshot, StoresSideshotsUnderTheNextFreeNames) {
     EXPECT_NE(surveyor.Find({kMap, kSnappingTool}), nullptr);
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  RunRoutine(kTraverseSideshotCommand);
 
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5030, 5040, 101}));
   EXPECT_EQ(job.Point("3").GetDescription(), "Fence");
@@ -105,7 +107,7 @@ TEST_F(TraverseSideshot, AStoredSideshotIsReportedWithItsCoordinatesAndReducedSh
     EXPECT_NE(reportLine("Vertical distance"), -1);
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  RunRoutine(kTraverseSideshotCommand);
 }
 
 TEST_F(TraverseSideshot, TheTargetRowSetsTheHeightOfTheCurrentTarget) {
@@ -116,7 +118,7 @@ TEST_F(TraverseSideshot, TheTargetRowSetsTheHeightOfTheCurrentTarget) {
     surveyor.Click(kStore);
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  RunRoutine(kTraverseSideshotCommand);
   EXPECT_DOUBLE_EQ(job.GetCurrentSetup().GetCurrentTarget()->m_dHeight, 1.85);
 }
 
@@ -133,7 +135,7 @@ TEST_F(TraverseSideshot, ACancelledShotOrPromptStoresNothing) {
     EXPECT_EQ(surveyor.Text(kPoint), "3");
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  RunRoutine(kTraverseSideshotCommand);
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
 }
 
@@ -152,7 +154,7 @@ TEST_F(TraverseSideshot, TheTraverseStoresTheForesightAndMovesTheSetupOnToIt) {
     EXPECT_EQ(surveyor.Text(kPoint), "11");
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  RunRoutine(kTraverseSideshotCommand);
 
   EXPECT_THAT(job.Point("10").GetGridLocation(), IsAt({5100, 5000, 100.5}));
   ASSERT_EQ(GetCurrentTraverse().Stations().size(), 1u);
@@ -162,27 +164,33 @@ TEST_F(TraverseSideshot, TheTraverseStoresTheForesightAndMovesTheSetupOnToIt) {
 
 TEST_F(TraverseSideshot, TheNextStationCanBeOneMeasuredFromTheTraverse) {
   CTraverse& traverse = GetCurrentTraverse();
-  QString name = "4";
-  ExistingPointAction mode = ExistingPointAction::None;
-  {
-    CTraverseNow empty(name, mode);
-    surveyor.Run(empty, [&] {
+  const auto openTraverse = [&] {
+    surveyor.ExpectMenu(kTraverse);
+    surveyor.Click({ControlId{4128}, kRowMenuButton});
+  };
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kTraverseNow, [&] {
       EXPECT_FALSE(surveyor.IsEnabled(kMoveToListed));
       surveyor.Cancel();
     });
-  }
-  traverse.AddStation(job.Point("1"));
-  traverse.AddMeasuredPoint(job.AddPoint("3", {5030, 5040, 101}));
-  traverse.AddMeasuredPoint(job.AddPoint("4", {5060, 5040, 101}));
-  CTraverseNow where(name, mode);
-  const DialogResult result = surveyor.Run(where, [&] {
-    EXPECT_THAT(surveyor.Entries(ControlId{539}), testing::ElementsAre("3", "4"));
-    EXPECT_TRUE(surveyor.IsEnabled(kMoveToListed));
-    surveyor.Choose(ControlId{539}, 0);
-    surveyor.Click(kMoveToListed);
+    openTraverse();
+    traverse.AddMeasuredPoint(job.AddPoint("3", {5030, 5040, 101}));
+    traverse.AddMeasuredPoint(job.AddPoint("4", {5060, 5040, 101}));
+    surveyor.Expect(kTraverseNow, [&] {
+      EXPECT_THAT(surveyor.Entries(ControlId{539}), testing::ElementsAre("3", "4"));
+      EXPECT_TRUE(surveyor.IsEnabled(kMoveToListed));
+      surveyor.Choose(ControlId{539}, 0);
+      surveyor.Click(kMoveToListed);
+    });
+    // The setup moves on to the point chosen, with no foresight measured to it.
+    surveyor.Expect(kBacksightPage, [&] {
+      EXPECT_EQ(dynamic_cast<CStationSetupWizard&>(surveyor.Front()).m_occupiedName, "3");
+      surveyor.Cancel();
+    });
+    openTraverse();
+    surveyor.Cancel();
   });
-  EXPECT_EQ(result, CTraverseNow::kTraverseToListedPoint);
-  EXPECT_EQ(name, "3");
+  RunRoutine(kTraverseSideshotCommand);
 }
 
 TEST_F(TraverseSideshot, ADistanceMeterThatTracksStaysOnAfterAShot) {
@@ -208,7 +216,7 @@ TEST_F(TraverseSideshot, ADistanceMeterThatTracksStaysOnAfterAShot) {
       }
       surveyor.Cancel();
     });
-    RunTraverseSideshot();
+    RunRoutine(kTraverseSideshotCommand);
   }
   EXPECT_EQ(instrument.Count("StopDistanceMeter"), 1);
 }
@@ -231,7 +239,7 @@ TEST_F(TraverseSideshot, ALineCodeInTheDescriptionRowAsksForItsAttributesOnce) {
     EXPECT_EQ(surveyor.Text(kDescription), "FENCE st") << "the row keeps the code for the next point";
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  RunRoutine(kTraverseSideshotCommand);
   GetSettings().m_features.useKdlInsteadOfDesc = false;
   GetSettings().m_surveying = kept;
 
@@ -250,6 +258,8 @@ TEST(TraverseSideshotRobotic, SearchesStopsAndChangesFace) {
   job.Occupy("1");
   instrument.Change([](test::ScriptedState& state) { state.m_target = test::Sighting{1.0, 1.5, 40}; });
   test::Surveyor surveyor;
+  CommandTable commands;
+  RegisterRoutineCommands(commands);
   surveyor.Expect(kRoutineScreen, [&] {
     EXPECT_FALSE(surveyor.IsVisible(ControlId{465}));
     surveyor.Click(ControlId{4140});
@@ -260,7 +270,7 @@ TEST(TraverseSideshotRobotic, SearchesStopsAndChangesFace) {
     surveyor.Picture("traverse_robotic");
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  commands.Run(kTraverseSideshotCommand);
   EXPECT_EQ(instrument.Count("Search"), 1);
   EXPECT_EQ(instrument.Count("FlipScope"), 1);
   EXPECT_EQ(instrument.Count("Stop"), 1);
