@@ -1,6 +1,6 @@
-#include "corvane/routines/ui/sets/radial_sideshots_bs.h"
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "corvane/routines/routine_fixture.h"
 #include "corvane/routines/sets/radial_sideshots.h"
@@ -20,17 +20,24 @@ constexpr ControlId kMeasure{335};
 constexpr ControlId kAccept{3101};
 constexpr ControlId kSetCount{463};
 constexpr TextId kFinish{5016};
+constexpr ControlId kRadialSideshots{33166};
+constexpr ControlId kSideshotMeasure{3101};
+constexpr ControlId kNext{3100};
+constexpr ControlId kEndNewPoints{3099};
+constexpr TextId kEndWithoutPoint{5039};
 
-/// The backsight page of an angle-set run, over a run whose backsight list holds the set being measured.
+/// The backsight pages of an angle-set run, started from its command.
 class BacksightPointing : public RoutineFixture {
  protected:
   BacksightPointing() {
     GetSettings().m_repetition.automatic = false;
     GetSettings().m_repetition.backsightDistance = true;
-    routine.m_backsightSets.m_sets.emplace_back();
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_surveying.promptHR = false;
   }
   ~BacksightPointing() override {
     GetSettings().m_repetition = m_repetition;
+    GetSettings().m_surveying = m_surveying;
     GetGlobals().m_setup = m_setup;
   }
 
@@ -42,9 +49,13 @@ class BacksightPointing : public RoutineFixture {
     });
   }
 
-  DialogResult Run(int face, int setNumber) {
-    return RunSolutionPage(
-        new CRadialSideshots_BS(face, routine.m_backsightSets, setNumber, setCount, distanceMode, nullptr, routine));
+  /// A page of the run measures the mark on that face and goes on to the next.
+  void Sideshot(const CShotData& shot) {
+    surveyor.Expect(kSolutionDialog, [this, shot] {
+      Point(shot);
+      surveyor.Click(kSideshotMeasure);
+      surveyor.Click(kNext);
+    });
   }
 
   [[nodiscard]] auto Observations() const {
@@ -52,14 +63,14 @@ class BacksightPointing : public RoutineFixture {
   }
 
   RepetitionSettings m_repetition = GetSettings().m_repetition;
+  SurveyingSettings m_surveying = GetSettings().m_surveying;
   SetupValues m_setup = GetGlobals().m_setup;
-  CRadialSideshots routine;
-  int setCount = 2;
-  int distanceMode = 0;
   const CShotData face1 = job.Sight({5000, 5100, 100});
+  const CShotData mark = job.Sight({5030, 5040, 101});
 };
 
 TEST_F(BacksightPointing, MeasuringAgainReplacesThePointingAndAcceptWaitsForOne) {
+  GetGlobals().m_setup.repetitionSets = 2;
   surveyor.Expect(kSolutionDialog, [&] {
     EXPECT_FALSE(surveyor.IsEnabled(kAccept));
     surveyor.Type(kSetCount, "100");
@@ -74,25 +85,32 @@ TEST_F(BacksightPointing, MeasuringAgainReplacesThePointingAndAcceptWaitsForOne)
     surveyor.Picture("backsight_pointing");
     surveyor.Click(kAccept);
   });
-  EXPECT_EQ(Run(0, 1), DialogResult::Ok);
-  EXPECT_EQ(setCount, 3);
+  // The first sideshot follows the accepted backsight.
+  surveyor.Expect(kSolutionDialog, [&] {
+    ASSERT_EQ(Observations().size(), 1u);
+    EXPECT_EQ(Observations().front()->m_shotType, RepetitionShotType::BacksightFace1);
+    EXPECT_NEAR(Observations().front()->m_zenithAngle, face1.m_zenithAngle, 1e-9);
+    EXPECT_NEAR(Observations().front()->m_slopeDistance, face1.m_slopeDistance, 1e-6);
+    surveyor.Cancel();
+  });
+  RunRoutine(kRadialSideshots);
   EXPECT_EQ(GetGlobals().m_setup.repetitionSets, 3);
-  ASSERT_EQ(Observations().size(), 1u);
-  const CRadialSideshotSet& set = routine.m_backsightSets.m_sets.back();
-  EXPECT_TRUE(set.IsAccepted());
-  ASSERT_EQ(set.m_observationIds.size(), 1u);
-  EXPECT_NEAR(set.m_backsightFace1.m_horizontalAngle, face1.m_horizontalAngle, 1e-9);
-  EXPECT_NEAR(Observations().front()->m_slopeDistance, face1.m_slopeDistance, 1e-6);
 }
 
 TEST_F(BacksightPointing, AFace2PointingIsAnglesOnlyWhenReverseDistancesAreOff) {
+  GetGlobals().m_setup.repetitionSets = 1;
   GetSettings().m_repetition.reverseDistance = false;
   surveyor.Expect(kSolutionDialog, [&] {
     Point(face1);
     surveyor.Click(kMeasure);
     surveyor.Click(kAccept);
   });
-  ASSERT_EQ(Run(0, 1), DialogResult::Ok);
+  Sideshot(mark);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.ExpectMessage(kEndWithoutPoint, DialogResult::Yes);
+    surveyor.Click(kEndNewPoints);
+  });
+  Sideshot(StationJob::OnFace2(mark));
   surveyor.Expect(kSolutionDialog, [&] {
     EXPECT_FALSE(surveyor.IsEnabled(kAccept));
     Point(StationJob::OnFace2(face1));
@@ -100,11 +118,13 @@ TEST_F(BacksightPointing, AFace2PointingIsAnglesOnlyWhenReverseDistancesAreOff) 
     EXPECT_EQ(surveyor.Text(kAccept), LoadResourceString(kFinish));
     surveyor.Click(kAccept);
   });
-  setCount = 1;
-  ASSERT_EQ(Run(1, 1), DialogResult::Ok);
-  ASSERT_EQ(Observations().size(), 2u);
-  EXPECT_FALSE(IsSet(Observations().back()->m_slopeDistance));
-  EXPECT_EQ(Observations().back()->m_shotType, RepetitionShotType::BacksightFace2);
+  RunRoutine(kRadialSideshots);
+  const auto observations = Observations();
+  const auto face2 = std::ranges::find(observations, RepetitionShotType::BacksightFace2,
+                                       &CSurveyFileRecordRepetitionObservation::m_shotType);
+  ASSERT_NE(face2, observations.end());
+  EXPECT_FALSE(IsSet((*face2)->m_slopeDistance));
+  EXPECT_TRUE(IsSet(observations.front()->m_slopeDistance)) << "the face 1 pointing keeps its distance";
 }
 
 }  // namespace
