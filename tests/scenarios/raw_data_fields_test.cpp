@@ -6,6 +6,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/running_program.h"
@@ -81,6 +82,33 @@ TEST(RawDataFields, ShowAnAzimuthAndAHorizontalDistanceAsTheSurveyorReadsThem) {
   program.RunCommand(kRawData);
   EXPECT_THAT(fields, testing::Contains("Azimuth: 45°30'00\""));
   EXPECT_THAT(fields, testing::Contains("Hd: 100.000"));
+}
+
+// A keyed-in point holds its coordinates in three values that its source type gives a meaning: the raw data shows them
+// by that meaning, as a grid position or as latitude, longitude and height.
+TEST(RawDataFields, ShowAKeyedInPointsCoordinatesByWhatTheyAre) {
+  test::RunningProgram program;
+  program.StartWithNewJob("Raw key-in");
+  ASSERT_TRUE(GetJobDocument()->StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+  // A location is east, north and elevation; a geodetic position latitude, longitude and height.
+  CNewKeyinPoint grid("10", "Grid", {2000.5, 5000.25, 101.125});
+  CNewKeyinPoint geodetic("11", "Geodetic", {51.5 * kRadiansPerDegree, 9.25 * kRadiansPerDegree, 48.5},
+                          CoordinateKind::Geodetic);
+  ASSERT_NE(grid.Store(), nullptr);
+  ASSERT_NE(geodetic.Store(), nullptr);
+
+  QStringList fields;
+  program.Expect(kRawDataViewer, [&] {
+    fields = FieldTexts(dynamic_cast<CRawDataViewer&>(program.Front()).GetTree().GetModel());
+    program.Cancel();
+  });
+  program.RunCommand(kRawData);
+  EXPECT_THAT(fields, testing::IsSupersetOf({"North: 5,000.250", "East: 2,000.500", "Elevation: 101.125"}));
+  // 51.5° is 51°30'00" and 9.25° is 9°15'00".
+  EXPECT_THAT(fields, testing::IsSupersetOf(
+                          {"Latitude: 51°30'00.00000\" N", "Longitude: 9°15'00.00000\" E", "Height: 48.500"}));
+  EXPECT_FALSE(fields.join(u'|').contains("Source a")) << fields.join(u'|').toStdString();
 }
 
 }  // namespace

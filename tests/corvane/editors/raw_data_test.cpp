@@ -103,7 +103,7 @@ TEST_F(RawData, ShowsTheRecordsWithTheirFieldsNotesAndEarlierVersions) {
   RawDataNode& versions = *point.children.back();
   ASSERT_EQ(ChildLabels(tree, versions).size(), 1);
   // The old version still holds the easting that was keyed in first.
-  EXPECT_TRUE(ChildLabels(tree, *versions.children.front()).join(u'|').contains("b: 5000"));
+  EXPECT_THAT(ChildLabels(tree, *versions.children.front()), testing::Contains("East: 5,000.000"));
 }
 
 TEST_F(RawData, ACalibrationsResidualsAreShownUnderItsCoordinateSystem) {

@@ -135,6 +135,27 @@ QString FormatReal(const char* member, double value) {
   return QString::number(value, 'g', 10);
 }
 
+/// A keyed-in point keeps its coordinates in three values whose meaning its source type gives: north, east and
+/// elevation for a grid point, latitude, longitude and height for a geodetic one. The raw data names them so.
+const char* KeyinSourceMeaning(const CSurveyFileRecordKeyinPoint& keyin, std::string_view member) {
+  using Names = std::array<std::pair<std::string_view, const char*>, 3>;
+  constexpr Names kGrid{{{"m_sourceA", "m_north"}, {"m_sourceB", "m_east"}, {"m_sourceC", "m_elevation"}}};
+  constexpr Names kGeodetic{{{"m_sourceA", "m_latitude"}, {"m_sourceB", "m_longitude"}, {"m_sourceC", "m_height"}}};
+  if (keyin.m_sourceType == KeyinSourceType::None) return nullptr;
+  for (const auto& [source, meaning] : keyin.IsGrid() ? kGrid : kGeodetic) {
+    if (member == source) return meaning;
+  }
+  return nullptr;
+}
+
+/// The name under which a field is shown: its member's, unless the record gives that value a meaning of its own.
+const char* ShownFieldName(const CSurveyFileRecord& record, const char* member) {
+  if (const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(&record)) {
+    if (const char* meaning = KeyinSourceMeaning(*keyin, member)) return meaning;
+  }
+  return member;
+}
+
 /// The projections that the coordinate-system screens name.
 constexpr std::pair<ZoneType, TextId> kProjectionNames[] = {
     {ZoneType::TransverseMercator, TextId{17043}},   {ZoneType::Lambert1Parallel, TextId{17044}},
@@ -487,7 +508,8 @@ void RawDataTree::AddFieldNodes(RawDataNode& node, const CSurveyFileRecord& reco
   };
   const auto addFields = [&](const auto& self, const FieldValue::List& fields, const QString& prefix) -> void {
     for (const FieldValue& field : fields) {
-      const QString label = prefix + FieldLabel(field.name);
+      const char* name = ShownFieldName(record, field.name);
+      const QString label = prefix + FieldLabel(name);
       std::visit(
           [&](const auto& value) {
             using Value = std::decay_t<decltype(value)>;
@@ -505,7 +527,7 @@ void RawDataTree::AddFieldNodes(RawDataNode& node, const CSurveyFileRecord& reco
             } else if constexpr (std::is_same_v<Value, FieldValue::List>) {
               self(self, value, label + ", ");
             } else if constexpr (std::is_same_v<Value, double>) {
-              addText(label, FormatReal(field.name, value));
+              addText(label, FormatReal(name, value));
             } else if constexpr (std::is_same_v<Value, std::int64_t>) {
               addText(label, WholeNumberText(record, field.name, value));
             } else if constexpr (std::is_same_v<Value, QString>) {
