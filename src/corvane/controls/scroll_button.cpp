@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kArrowSide = 20;
 
+/// What an option shows before anything was typed under it: a zero as the job's lists show it.
 QString ZeroText(ScrollItemType kind) {
   using enum ScrollItemType;
   switch (kind) {
@@ -43,9 +44,9 @@ QString ZeroText(ScrollItemType kind) {
     case Tangent:
     case MiddleOrdinate:
     case External:
-      return FormatDistanceValue(0, kEditForm);
+      return FormatDistanceValue(0, kFieldForm);
     case Grade:
-      return FormatPercent(0, kEditForm);
+      return FormatPercent(0, kFieldForm);
     default:
       return {};
   }

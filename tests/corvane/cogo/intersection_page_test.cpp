@@ -2,6 +2,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/core/geometry_matchers.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 
@@ -56,6 +57,20 @@ class IntersectionPage : public CogoTest {
     return point ? point->GetGridLocation() : CLocation::InitNull();
   }
 };
+
+TEST_F(IntersectionPage, ASideTurnedToADistanceShowsAZeroAsTheJobShowsDistances) {
+  GetFormatSettings().m_distance = 2;
+  Run(kIntersection, [&] {
+    EXPECT_EQ(surveyor.Text({kSecondSide, kRowEdit}), "") << "nothing given yet";
+    ShowAs(kFirstSide, "Distance");
+    EXPECT_EQ(surveyor.Text({kFirstSide, kRowEdit}), "0.00");
+    surveyor.Type({kFirstSide, kRowEdit}, "60.5");
+    ShowAs(kFirstSide, "Direction");
+    ShowAs(kFirstSide, "Distance");
+    EXPECT_EQ(surveyor.Text({kFirstSide, kRowEdit}), "60.5") << "what was typed comes back";
+    surveyor.Cancel();
+  });
+}
 
 TEST_F(IntersectionPage, TwoDirectionsWithAnOffsetStoreTheirCrossing) {
   Run(kIntersection, [&] {
