@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-#include "corvane/curves/ui/curve_layout_arc.h"
-#include "corvane/curves/ui/curve_solve_arc.h"
-#include "corvane/routines/ui/solution_dialog.h"
 #include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -146,7 +143,7 @@ TEST(CurveLayoutArc, StepsAlongTheDefaultQuarterCircle) {
     EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+00.000");
     surveyor.Cancel();
   });
-  RunSolutionPage(new CCurveLayoutArc);
+  RunCurveCommand(kCurveLayoutCommand);
 }
 
 }  // namespace
@@ -186,7 +183,7 @@ TEST(CurveSolveArc, HandsItsCurveToTheLayoutAndTheTraverse) {
     surveyor.Click(kSolve);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CCurveSolveArc);
+  RunCurveCommand(kCurveSolutionCommand);
 }
 
 }  // namespace

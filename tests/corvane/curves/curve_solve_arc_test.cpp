@@ -1,8 +1,5 @@
-#include "corvane/curves/ui/curve_solve_arc.h"
 
 #include "corvane/curves/curve_figures.h"
-#include "corvane/curves/ui/curve_solve_spiral.h"
-#include "corvane/routines/ui/solution_dialog.h"
 #include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -46,7 +43,7 @@ TEST(CurveSolveArc, ListsTheDefaultQuarterCircleAndRefusesAZeroPart) {
     EXPECT_TRUE(ResultText(surveyor).isEmpty());
     surveyor.Cancel();
   });
-  RunSolutionPage(new CCurveSolveArc);
+  RunCurveCommand(kCurveSolutionCommand);
   const CurveStakeHandover& handover = GetCurveStakeHandover();
   EXPECT_EQ(handover.flags, CurveStakeHandover::kBackTangent | CurveStakeHandover::kTurn);
   EXPECT_TRUE(handover.turnsRight);
@@ -84,7 +81,7 @@ TEST(CurveSolveSpiral, ListsTheSpiralAndHandsItToTheStakeout) {
     EXPECT_TRUE(ResultText(surveyor).isEmpty());
     surveyor.Cancel();
   });
-  RunSolutionPage(new CCurveSolveSpiral);
+  RunCurveCommand(kSpiralSolutionCommand);
   const CurveStakeHandover& handover = GetCurveStakeHandover();
   EXPECT_EQ(handover.flags, CurveStakeHandover::kSpiral | CurveStakeHandover::kSpiralValues);
   EXPECT_NEAR(handover.spiralLength, 100, 1e-9);

@@ -1,9 +1,7 @@
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/core/geometry_matchers.h"
-#include "corvane/curves/ui/curve_traverse_arc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/routines/ui/solution_dialog.h"
 #include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -54,7 +52,7 @@ TEST_P(CurveTraverse, StoresThePtAndTheRadiusPoint) {
     surveyor.Click(kSolve);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CCurveTraverseArc);
+  RunCurveCommand(kCurveTraverseCommand);
 
   const CPointRecord* pt = JobPoint(job, "PT");
   const CPointRecord* radiusPoint = JobPoint(job, "RP");
@@ -99,7 +97,7 @@ TEST(CurveTraverseChain, AStoredPtStartsTheNextCurve) {
     surveyor.Click(kSolve);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CCurveTraverseArc);
+  RunCurveCommand(kCurveTraverseCommand);
 
   EXPECT_EQ(job.GetPointDatabase().GetCount(), 3);  // A, P1 and P2
   const CPointRecord* second = JobPoint(job, "P2");

@@ -1,18 +1,16 @@
 #include "corvane/core/geometry_matchers.h"
 #include "corvane/curves/curve_figures.h"
-#include "corvane/curves/ui/known_pi_and_tangents.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/routines/ui/solution_dialog.h"
+#include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
-constexpr DialogId kSolutionDialog{1898};
-constexpr ControlId kTabs{597};
-constexpr ControlId kSolve{475};
+using namespace test_curves;
+
 constexpr ControlId kPi{592};
 constexpr ControlId kTowardsPt{594};
 constexpr ControlId kTowardsPc{593};
@@ -43,7 +41,7 @@ TEST(KnownPIandTangents, StoresThePtWhereTheSquareTangentsPutIt) {
     surveyor.Click(kSolve);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CKnownPIandTangents);
+  RunCurveCommand(kKnownPiCommand);
 
   const CPointRecord* pt = job.GetPointDatabase().FindPointByName("PT1");
   ASSERT_TRUE(pt);

@@ -1,7 +1,4 @@
-#include "corvane/curves/ui/parabolic_layout.h"
 
-#include "corvane/curves/ui/parabolic_curve.h"
-#include "corvane/routines/ui/solution_dialog.h"
 #include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -73,7 +70,7 @@ TEST(ParabolicLayout, WalksTheCurveHandedOverByTheParabolicCurve) {
     surveyor.Click(kLayOut);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CParabolicCurve);
+  RunCurveCommand(kParabolicCurveCommand);
 }
 
 TEST(ParabolicLayout, WithoutTheIntervalEveryStepGoesToThePvc) {
@@ -91,7 +88,7 @@ TEST(ParabolicLayout, WithoutTheIntervalEveryStepGoesToThePvc) {
     surveyor.Click(kByElevation);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CParabolicLayout);
+  RunCurveCommand(kParabolicLayoutCommand);
 }
 
 }  // namespace

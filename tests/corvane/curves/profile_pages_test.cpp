@@ -1,6 +1,3 @@
-#include "corvane/curves/ui/parabolic_curve.h"
-#include "corvane/curves/ui/straight_grade.h"
-#include "corvane/routines/ui/solution_dialog.h"
 #include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -46,7 +43,7 @@ TEST(StraightGrade, GivesTheEndElevationOrStationAndStepsAlong) {
     surveyor.Click(kSolve);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CStraightGrade);
+  RunCurveCommand(kStraightGradeCommand);
 }
 
 TEST(ParabolicCurve, ListsTheEndsAndTheHighPointAndSaysWhyItFails) {
@@ -74,7 +71,7 @@ TEST(ParabolicCurve, ListsTheEndsAndTheHighPointAndSaysWhyItFails) {
     EXPECT_FALSE(surveyor.IsVisible({kLength, kRowEdit}));
     surveyor.Cancel();
   });
-  RunSolutionPage(new CParabolicCurve);
+  RunCurveCommand(kParabolicCurveCommand);
 }
 
 }  // namespace

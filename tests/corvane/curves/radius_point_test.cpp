@@ -1,18 +1,16 @@
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/core/geometry_matchers.h"
-#include "corvane/curves/ui/compute_radius_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/routines/ui/solution_dialog.h"
+#include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
-constexpr DialogId kSolutionDialog{1898};
-constexpr ControlId kTabs{597};
-constexpr ControlId kSolve{475};
+using namespace test_curves;
+
 constexpr ControlId kPc{631};
 constexpr ControlId kPt{686};
 constexpr ControlId kTurn{633};
@@ -44,7 +42,7 @@ TEST(ComputeRadiusPoint, StoresTheCentreOfAClockwiseQuarterCircle) {
     surveyor.Click(kSolve);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CComputeRadiusPoint);
+  RunCurveCommand(kRadiusPointCommand);
 
   const CPointRecord* centre = job.GetPointDatabase().FindPointByName("RP");
   ASSERT_TRUE(centre);
@@ -78,7 +76,7 @@ TEST(ComputeRadiusPoint, HandsItsCurveAndPcToTheTraverse) {
     surveyor.Click(kTraverse);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CComputeRadiusPoint);
+  RunCurveCommand(kRadiusPointCommand);
 
   const CPointRecord* end = job.GetPointDatabase().FindPointByName("T1");
   ASSERT_TRUE(end);

@@ -1,6 +1,3 @@
-#include "corvane/curves/ui/curve_layout_spiral.h"
-#include "corvane/curves/ui/curve_solve_spiral.h"
-#include "corvane/routines/ui/solution_dialog.h"
 #include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -74,7 +71,7 @@ TEST(SpiralLayout, GivesTheDeflectionAndChordsOfEachStationAndStepsToTheSc) {
     EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "10+00.000");
     surveyor.Cancel();
   });
-  RunSolutionPage(new CCurveLayoutSpiral);
+  RunCurveCommand(kSpiralLayoutCommand);
 }
 
 TEST(SpiralLayout, TheSpiralSolutionHandsItsRadiusAndLengthToTheLayout) {
@@ -93,7 +90,7 @@ TEST(SpiralLayout, TheSpiralSolutionHandsItsRadiusAndLengthToTheLayout) {
     surveyor.Click(kLayOutHere);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CCurveSolveSpiral);
+  RunCurveCommand(kSpiralSolutionCommand);
 }
 
 }  // namespace

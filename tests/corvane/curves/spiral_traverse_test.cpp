@@ -1,10 +1,7 @@
 #include <cmath>
 
-#include "corvane/curves/ui/curve_solve_spiral.h"
-#include "corvane/curves/ui/curve_traverse_spiral.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/routines/ui/solution_dialog.h"
 #include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -56,7 +53,7 @@ TEST_P(SpiralTraverse, StoresTheEndAndTheTangentPoint) {
     EXPECT_EQ(surveyor.Text({kKnown, kRowEdit}), "E");
     surveyor.Cancel();
   });
-  RunSolutionPage(new CCurveTraverseSpiral);
+  RunCurveCommand(kSpiralTraverseCommand);
 
   const CPointRecord* end = job.GetPointDatabase().FindPointByName("E");
   const CPointRecord* tangent = job.GetPointDatabase().FindPointByName("F");
@@ -102,7 +99,7 @@ TEST(CurveSolveSpiral, HandsItsSpiralToTheTraverse) {
     surveyor.Click(kTraverse);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CCurveSolveSpiral);
+  RunCurveCommand(kSpiralSolutionCommand);
   const CPointRecord* end = job.GetPointDatabase().FindPointByName("SC1");
   ASSERT_TRUE(end);
   EXPECT_LT(std::hypot(end->GetGridLocation().x - (1000 + kX), end->GetGridLocation().y - (1000 - kY)), 0.001);

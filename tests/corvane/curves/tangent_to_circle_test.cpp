@@ -1,20 +1,17 @@
-#include "corvane/curves/ui/tangent_to_circle.h"
 
 #include "corvane/core/geometry_matchers.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/map_ctrl.h"
-#include "corvane/routines/ui/solution_dialog.h"
+#include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
-constexpr DialogId kSolutionDialog{1898};
-constexpr ControlId kTabs{597};
-constexpr ControlId kMap{578};
-constexpr ControlId kSolve{475};
+using namespace test_curves;
+
 constexpr ControlId kKind{1136};
 constexpr ControlId kFirstCentre{1142};
 constexpr ControlId kFirstRadius{1140};
@@ -61,7 +58,7 @@ TEST(TangentToCircle, StoresBothTangentPointsAndMovesTheNamesOn) {
     surveyor.Click(kSolve);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CTangentToCircle);
+  RunCurveCommand(kTangentToCirclesCommand);
 
   const CPointRecord* first = job.GetPointDatabase().FindPointByName("T1");
   const CPointRecord* second = job.GetPointDatabase().FindPointByName("T2");

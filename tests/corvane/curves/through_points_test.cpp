@@ -3,10 +3,8 @@
 
 #include "corvane/core/geometry_matchers.h"
 #include "corvane/curves/curve_figures.h"
-#include "corvane/curves/ui/curve_through_points.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/routines/ui/solution_dialog.h"
 #include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -69,7 +67,7 @@ TEST(Through3Points, StoresTheCentreAndPiOfAQuarterCircleThroughThreePoints) {
     EXPECT_TRUE(ResultText(surveyor).isEmpty());
     surveyor.Cancel();
   });
-  RunSolutionPage(new CThrough3Points);
+  RunCurveCommand(kThreePointCurveCommand);
 
   const CPointRecord* centre = job.GetPointDatabase().FindPointByName("C1");
   ASSERT_TRUE(centre);
@@ -107,7 +105,7 @@ TEST(Through3Points, TakesTheLongWayRoundAboutAGivenRadiusPoint) {
     EXPECT_TRUE(ResultText(surveyor).isEmpty());
     surveyor.Cancel();
   });
-  RunSolutionPage(new CThrough3Points);
+  RunCurveCommand(kThreePointCurveCommand);
   EXPECT_EQ(GetCurveStakeHandover().pcName, "PC");
 }
 
@@ -126,7 +124,7 @@ TEST(Through3Points, AHalfCircleHasNoPiToStore) {
     EXPECT_TRUE(ResultText(surveyor).contains("314.159"));  // the arc, 100 pi
     surveyor.Cancel();
   });
-  RunSolutionPage(new CThrough3Points);
+  RunCurveCommand(kThreePointCurveCommand);
   EXPECT_EQ(job.GetPointDatabase().GetCount(), before);
   EXPECT_NEAR(GetCurveStakeHandover().curve.delta, kPi, 1e-9);
 }
