@@ -1,12 +1,13 @@
-#include "corvane/curves/ui/alignment_list.h"
-
 #include <QDir>
 #include <QFileInfo>
 
+#include "corvane/controls/lines/line_rows.h"
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/line_segment.h"
+#include "corvane/curves/ui/curve_commands.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
@@ -14,12 +15,15 @@
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "corvane/controls/row_screen.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
+constexpr ControlId kAlignmentListCommand{32777};
+constexpr ControlId kChooseAlignment{32911};
 constexpr DialogId kListLayout{2050};
 constexpr DialogId kFileChooser{15000};
 constexpr DialogId kStartPrompt{1998};
@@ -84,6 +88,19 @@ class AlignmentList : public testing::Test {
     return *list;
   }
 
+  /// Opens the alignment list from the alignment row's menu, as every screen with that row does.
+  void ChooseFromTheRow() {
+    surveyor.ExpectMenu(kChooseAlignment);
+    surveyor.Click({kRow, kRowMenuButton});
+  }
+
+  /// Opens the list from its command, as its tile does.
+  static void RunTheListCommand() {
+    CommandTable commands;
+    RegisterCurveCommands(commands);
+    EXPECT_TRUE(commands.Run(kAlignmentListCommand));
+  }
+
   JobBuilder job;
   ResultScreens screens;
   test::Surveyor surveyor;
@@ -115,24 +132,37 @@ TEST_F(AlignmentList, ListsTheJobsAlignmentsWithTheirStartsAndDeletesAllButThose
     EXPECT_EQ(surveyor.Entries(kList), roadAlignmentIsTemporary ? QStringList() : QStringList({"Main"}));
     surveyor.Cancel();
   });
-  CEditAlignment dialog;
-  std::ignore = dialog.DoModal();
+  RunTheListCommand();
   EXPECT_EQ(AlignmentNames(), QStringList({"Main"})) << "the road keeps its alignment";
   ASSERT_TRUE(GetJobRoads(job).FindNamed("Main"));
 }
 
-TEST_F(AlignmentList, TheChooserOffersRoadAlignmentsTooAndGivesTheOneChosen) {
-  const CPolyRecord& road = GetJobRoads(job).FindNamed("Main")->GetAlignment();
-  CAlignmentChooser chooser(&road);
-  surveyor.Expect(kListLayout, [&] {
-    EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Ditch", "Main"}));
-    for (const ControlId hidden : {kEdit, kDelete, kCommands}) EXPECT_FALSE(surveyor.IsVisible(hidden));
-    EXPECT_EQ(List().GetSelectedItem(), 2) << "the alignment given is chosen on opening";
-    surveyor.DoubleClick(kList, 1);
+TEST_F(AlignmentList, TheChooserOfALineRowOffersRoadAlignmentsTooAndGivesTheOneChosen) {
+  CCompoundLineControl row;
+  CPolyRecord line(PolyKind::Alignment);
+  RowScreen screen({"Alignment"}, [&](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, row, line); });
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kListLayout, [&] {
+      EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Ditch", "Main"}));
+      for (const ControlId hidden : {kEdit, kDelete, kCommands}) EXPECT_FALSE(surveyor.IsVisible(hidden));
+      EXPECT_EQ(List().GetSelectedItem(), 0) << "a row without a stored alignment opens on the first";
+      surveyor.DoubleClick(kList, 1);
+    });
+    ChooseFromTheRow();
+    EXPECT_EQ(row.GetLine().GetName(), "Ditch");
+
+    surveyor.Expect(kListLayout, [&] {
+      EXPECT_EQ(List().GetSelectedItem(), 1) << "the row's alignment is chosen on opening";
+      surveyor.DoubleClick(kList, 2);
+    });
+    ChooseFromTheRow();
+    EXPECT_EQ(row.GetLine().GetName(), "Main");
+
+    surveyor.Expect(kListLayout, [&] { surveyor.Cancel(); });
+    ChooseFromTheRow();
+    EXPECT_EQ(row.GetLine().GetName(), "Main") << "a cancelled choice leaves the row as it was";
+    surveyor.Cancel();
   });
-  ASSERT_EQ(chooser.DoModal(), DialogResult::Ok);
-  ASSERT_TRUE(chooser.GetChosenAlignment());
-  EXPECT_EQ(chooser.GetChosenAlignment()->GetName(), "Ditch");
 }
 
 TEST_F(AlignmentList, ImportsTheAlignmentOfALegacyRoadFileUnderANameNoOtherAlignmentHas) {
@@ -167,8 +197,7 @@ TEST_F(AlignmentList, ImportsTheAlignmentOfALegacyRoadFileUnderANameNoOtherAlign
     EXPECT_EQ(List().GetItemText(List().GetSelectedItem(), 0), "Bypass East") << "the new alignment is chosen";
     surveyor.Cancel();
   });
-  CEditAlignment dialog;
-  std::ignore = dialog.DoModal();
+  RunTheListCommand();
   EXPECT_THAT(AlignmentNames(), testing::Contains("Bypass East"));
   EXPECT_TRUE(screens.shown.isEmpty()) << screens.shown.join('\n').toStdString();
   EXPECT_FALSE(GetJobRoads(job).FindNamed("Bypass East")) << "only the alignment is taken, not the road";
@@ -201,8 +230,7 @@ TEST_F(AlignmentList, CreatesPointsAlongTheChosenAlignmentMovedToANewPointOfBegi
     surveyor.Click(kCommands);
     surveyor.Cancel();
   });
-  CEditAlignment dialog;
-  std::ignore = dialog.DoModal();
+  RunTheListCommand();
   job.Reopen();
   // Ditch runs 100 m east from 1000, 2000: the start, stations 40 and 80 and the end, all 10 m further east.
   EXPECT_EQ(job.PointNames(), "6 7 8 9 10 PB");

@@ -1,16 +1,20 @@
-#include "corvane/curves/ui/polyline_list.h"
-
+#include "corvane/controls/lines/line_rows.h"
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/curves/ui/curve_commands.h"
 #include "corvane/document/job_document.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "corvane/controls/row_screen.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
+constexpr ControlId kPolylineListCommand{32888};
+constexpr ControlId kChoosePolyline{32910};
 constexpr DialogId kListLayout{2008};
 constexpr DialogId kEditorLayout{2027};
 constexpr DialogId kPointListLayout{1896};
@@ -41,6 +45,13 @@ class PolylineList : public testing::Test {
       if (polyline && polyline->GetName() == name) return polyline->GetPointCount();
     }
     return -1;
+  }
+
+  /// Opens the list from its command, as its tile does.
+  static void RunTheListCommand() {
+    CommandTable commands;
+    RegisterCurveCommands(commands);
+    EXPECT_TRUE(commands.Run(kPolylineListCommand));
   }
 
   StationJob job;
@@ -90,8 +101,7 @@ TEST_F(PolylineList, ListsThePointsAndEditsReachTheJobWhileCancelLeavesIt) {
     EXPECT_EQ(PointCountOf("Kerb"), 4);
     surveyor.Cancel();
   });
-  CEditPolylines dialog;
-  std::ignore = dialog.DoModal();
+  RunTheListCommand();
   job.Reopen();
   EXPECT_EQ(PointCountOf("Kerb"), 4) << "the edit was written to the job file";
 }
@@ -111,21 +121,26 @@ TEST_F(PolylineList, APolylineThatTheJobCannotLetGoIsSaidSoAndStays) {
     EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Fence"}));
     surveyor.Cancel();
   });
-  CEditPolylines dialog;
-  std::ignore = dialog.DoModal();
+  RunTheListCommand();
   job.Reopen();
   EXPECT_EQ(PointCountOf("Kerb"), 2);
 }
 
-TEST_F(PolylineList, TheChooserGivesThePolylineChosen) {
-  surveyor.Expect(kListLayout, [&] {
-    EXPECT_FALSE(surveyor.IsVisible(kEdit));
-    surveyor.DoubleClick(kList, 1);
+TEST_F(PolylineList, TheChooserOfALineRowGivesItThePolylineChosen) {
+  CCompoundPolyLineControl row;
+  CPolyRecord line(PolyKind::Polyline);
+  RowScreen screen({"Polyline"}, [&](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, row, line); });
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kListLayout, [&] {
+      EXPECT_FALSE(surveyor.IsVisible(kEdit));
+      surveyor.DoubleClick(kList, 1);
+    });
+    surveyor.ExpectMenu(kChoosePolyline);
+    surveyor.Click({kRow, kRowMenuButton});
+    EXPECT_EQ(row.GetLine().GetName(), "Fence");
+    EXPECT_EQ(row.GetLine().GetPointCount(), 6);
+    surveyor.Cancel();
   });
-  CPolylineChooser chooser;
-  ASSERT_EQ(chooser.DoModal(), DialogResult::Ok);
-  ASSERT_TRUE(chooser.GetChosenPolyline());
-  EXPECT_EQ(chooser.GetChosenPolyline()->GetName(), "Fence");
 }
 
 }  // namespace

@@ -271,7 +271,8 @@ void CCompoundLineControl::ChoosePolyline() {
 }
 
 void CCompoundLineControl::ChooseAlignment() {
-  CAlignmentChooser chooser;
+  // A row that already holds a stored alignment opens the list on it.
+  CAlignmentChooser chooser(IsStored() && m_line.IsAlignmentRecord() ? &m_line : nullptr);
   if (chooser.DoModal() == DialogResult::Ok && chooser.GetChosenAlignment()) {
     m_line.ShareData(*chooser.GetChosenAlignment());
     if (IsStored() && m_line.IsEmpty()) DeleteStoredLine();
