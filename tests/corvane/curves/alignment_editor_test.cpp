@@ -1,20 +1,23 @@
-#include "corvane/curves/ui/alignment_editor.h"
-
+#include "corvane/controls/lines/line_rows.h"
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
-#include "corvane/curves/ui/alignment_list.h"
+#include "corvane/curves/ui/curve_commands.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/controls/row_screen.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
+constexpr ControlId kAlignmentListCommand{32777};
+constexpr ControlId kEditAlignment{32907};
 constexpr DialogId kEditorLayout{2044};
 constexpr DialogId kListLayout{2050};
 constexpr ControlId kTabs{601};
@@ -50,14 +53,26 @@ class AlignmentEditor : public testing::Test {
     alignment.SetName("Kerb");
   }
 
+  /// Opens the editor from the menu of an alignment row holding the alignment, as every screen with that row does,
+  /// under the script.
+  void EditInTheRow(const test::Surveyor::Script& script) {
+    RowScreen screen({"Alignment"}, [&](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, row, alignment); });
+    surveyor.Run(screen, [&] {
+      surveyor.Expect(kEditorLayout, script);
+      surveyor.ExpectMenu(kEditAlignment);
+      surveyor.Click({kRow, kRowMenuButton});
+      surveyor.Cancel();
+    });
+  }
+
   JobBuilder job;
   test::Surveyor surveyor;
   CPolyRecord alignment{PolyKind::Alignment};
+  CCompoundLineControl row;
 };
 
 TEST_F(AlignmentEditor, ListsEachChainWithItsEndLineAndDeletesSegmentsOnTheCopyOnly) {
-  CEditAlignmentEditor editor(false, alignment);
-  surveyor.Expect(kEditorLayout, [&] {
+  EditInTheRow([&] {
     QStringList lines = surveyor.Entries(kList);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith("Line")) << lines[0].toStdString();
@@ -98,32 +113,28 @@ TEST_F(AlignmentEditor, ListsEachChainWithItsEndLineAndDeletesSegmentsOnTheCopyO
     surveyor.ExpectMessage(kDiscardChanges, DialogResult::No);
     surveyor.Cancel();
     EXPECT_TRUE(surveyor.IsOpen(kEditorLayout)) << "No keeps the changed editor open";
+    EXPECT_EQ(row.GetLine().GetHorizontalSegmentCount(), 2) << "the row's alignment waits for the editor's copy";
     surveyor.Ok();
   });
-  ASSERT_EQ(editor.DoModal(), DialogResult::Ok);
-  EXPECT_EQ(alignment.GetHorizontalSegmentCount(), 2) << "the caller's alignment waits for the copy";
-  CPolyRecord result{PolyKind::Alignment};
-  editor.CopyInto(result);
+  const CPolyRecord& result = row.GetLine();
   EXPECT_EQ(result.GetHorizontalSegmentCount(), 1);
   EXPECT_EQ(result.GetName(), "Kerb");
 }
 
 TEST_F(AlignmentEditor, AnUnchangedEditorCancelsWithoutAQuestion) {
-  CEditAlignmentEditor editor(false, alignment);
-  surveyor.Expect(kEditorLayout, [&] {
+  EditInTheRow([&] {
     for (const int tab : {kVerticalTab, kStartTab, kGeneralTab, kHorizontalTab}) surveyor.Choose(kTabs, tab);
     surveyor.Cancel();
   });
-  EXPECT_EQ(editor.DoModal(), DialogResult::Cancel);
   EXPECT_THAT(surveyor.Messages(), testing::IsEmpty());
+  EXPECT_EQ(row.GetLine().GetHorizontalSegmentCount(), 2);
 }
 
 TEST_F(AlignmentEditor, AViewOnlyEditorShowsAVerticalCircularCurveAndOffersNoChange) {
   ASSERT_TRUE(alignment.RemoveAlignmentSegment(0, Chain::Vertical));
   alignment.AppendAlignmentSegment(
       std::make_unique<CVerticalCircCurveSegment>(CLocation{0, 0, 50}, CLocation{100, 0, 51}, 0.02, -0.01, 3000.0));
-  CEditAlignmentEditor editor(true, alignment);
-  surveyor.Expect(kEditorLayout, [&] {
+  EditInTheRow([&] {
     surveyor.Choose(kList, 0);
     EXPECT_FALSE(surveyor.IsEnabled(kDelete));
     surveyor.Choose(kTabs, kVerticalTab);
@@ -139,15 +150,13 @@ TEST_F(AlignmentEditor, AViewOnlyEditorShowsAVerticalCircularCurveAndOffersNoCha
     EXPECT_FALSE(surveyor.IsEnabled(kLayer));
     surveyor.Cancel();
   });
-  EXPECT_EQ(editor.DoModal(), DialogResult::Cancel);
   EXPECT_THAT(surveyor.Messages(), testing::IsEmpty());
 }
 
 TEST_F(AlignmentEditor, AKeyedInStartNeedsAnElevationAndTheStartAndNameReachTheCopy) {
   const test::ControlPath elevation{kStart, CCompoundLocationControl::kElevation};
   const test::ControlPath easting{kStart, CCompoundLocationControl::kEasting};
-  CEditAlignmentEditor editor(false, alignment);
-  surveyor.Expect(kEditorLayout, [&] {
+  EditInTheRow([&] {
     surveyor.Choose(kTabs, kStartTab);
     surveyor.Type(elevation, "");
     surveyor.ExpectMessage(kStartNeedsElevation);
@@ -161,8 +170,7 @@ TEST_F(AlignmentEditor, AKeyedInStartNeedsAnElevationAndTheStartAndNameReachTheC
     surveyor.Type(kName, "Kerb 2");
     surveyor.Ok();
   });
-  ASSERT_EQ(editor.DoModal(), DialogResult::Ok);
-  const CPolyRecord& copy = editor.GetWorkingCopy();
+  const CPolyRecord& copy = row.GetLine();
   EXPECT_EQ(copy.GetName(), "Kerb 2");
   EXPECT_DOUBLE_EQ(copy.GetStartStation(), 500);
   EXPECT_DOUBLE_EQ(copy.GetStartPointLocation().z, 55);
@@ -182,8 +190,9 @@ TEST_F(AlignmentEditor, TheListsEditWritesTheChangedAlignmentBack) {
     EXPECT_EQ(surveyor.Entries(kList), QStringList({"Ditch"}));
     surveyor.Cancel();
   });
-  CEditAlignment list;
-  std::ignore = list.DoModal();
+  CommandTable commands;
+  RegisterCurveCommands(commands);
+  EXPECT_TRUE(commands.Run(kAlignmentListCommand));
   QStringList names;
   for (const CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
     if (const auto* stored = dynamic_cast<const CPolyRecord*>(record)) names << stored->GetName();
