@@ -2,9 +2,9 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/settings/settings.h"
-#include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/level_records.h"
+#include "settings_screen.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -12,7 +12,7 @@
 namespace corvane {
 namespace {
 
-using namespace settings_pages;
+using namespace test_settings;
 
 constexpr ControlId kDistanceUnit{552};
 constexpr ControlId kFeetInches{3668};
@@ -29,10 +29,8 @@ class UnitsPage : public testing::Test {
     GetSettings().m_general.operatingMode = OperatingMode::Conventional;
   }
 
-  DialogResult Run(const test::Surveyor::Script& script) {
-    CProgramSettings dialog(kUnits);
-    return surveyor.Run(dialog, script);
-  }
+  /// Opens the settings from their command on the units page.
+  void Run(const test::Surveyor::Script& script) { OpenSettingsOn(surveyor, "Units", script); }
 
   static CHvnProjection& Projection() { return GetJobDocument()->GetCurrentSetup().GetProjectionEngine(); }
 
@@ -146,30 +144,29 @@ TEST_F(UnitsPage, GroundCoordinatesHoldOpenOnlyADialogThatShowsTheScale) {
   ASSERT_TRUE(Projection().InitTransformer());
   ASSERT_TRUE(Projection().UsesGroundCoordinates());
 
-  // A scale of no mode but the projection's contradicts ground coordinates; a dialog without the scale page cannot
-  // mend that, so it closes as usual.
+  // A scale of no mode but the projection's contradicts ground coordinates; a dialog without the scale page, such as
+  // the instrument's, cannot mend that, so it closes as usual.
   for (const bool confirm : {true, false}) {
-    CProgramSettings general(kGeneral);
-    EXPECT_EQ(surveyor.Run(general, [&] { confirm ? surveyor.Ok() : surveyor.Cancel(); }),
-              confirm ? DialogResult::Ok : DialogResult::Cancel);
+    OpenDeviceSettings(surveyor, [&] {
+      ASSERT_EQ(ShownSettings(surveyor).GetPageMask(), settings_pages::kInstruments);
+      confirm ? surveyor.Ok() : surveyor.Cancel();
+    });
   }
 
-  CProgramSettings scale(kScaleFactor | kGeneral);
-  surveyor.Run(scale, [&] {
+  OpenSettingsOn(surveyor, "Scale factor", [&] {
     EXPECT_TRUE(surveyor.Text(kSummary).startsWith("The job uses no scale factor"));
     surveyor.Picture("settings-scale-factor");
     surveyor.ExpectMessage(kGroundNeedsProjectionScale);
     surveyor.Ok();
     surveyor.ExpectMessage(kGroundNeedsProjectionScale);
     surveyor.Cancel();
-    EXPECT_TRUE(surveyor.IsOpen(DialogId{158}));
-    scale.EndDialog(DialogResult::Cancel);
+    EXPECT_TRUE(surveyor.IsOpen(kSettingsLayout));
+    ShownSettings(surveyor).EndDialog(DialogResult::Cancel);
   });
 
   // With the projection's scale the job's ground and the settings agree.
   Projection().SetScaleMode(static_cast<int>(ScaleMode::Projection), 1, {0.8, 0.16, 350});
-  CProgramSettings agreeing(kScaleFactor);
-  surveyor.Run(agreeing, [&] {
+  OpenSettingsOn(surveyor, "Scale factor", [&] {
     EXPECT_TRUE(surveyor.Text(kSummary).contains("ground coordinates of the projection"));
     EXPECT_TRUE(surveyor.Text(kSummary).contains("350"));
     surveyor.Ok();
