@@ -7,18 +7,20 @@
 #include "corvane/format/format_settings.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
-#include "corvane/settings/ui/program_settings.h"
 #include "framework/system/compass.h"
 #include "framework/system/profile.h"
 #include "jobfile/records/level_records.h"
 #include "platform/system/registry.h"
+#include "corvane/setup/simple_screens.h"
+#include "corvane/setup/ui/setup_commands.h"
+#include "settings_screen.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
-using namespace settings_pages;
+using namespace test_settings;
 
 constexpr ControlId kOptions{1514};
 
@@ -31,25 +33,8 @@ class SettingsPages : public testing::Test {
 
   static void SetMode(OperatingMode mode) { GetSettings().m_general.operatingMode = mode; }
 
-  /// Runs the dialog on the pages of `mask`, with the page of `title` shown.
-  DialogResult RunOn(std::uint32_t mask, const QString& title, const test::Surveyor::Script& script) {
-    CProgramSettings dialog(mask);
-    return surveyor.Run(dialog, [&] {
-      ShowPage(dialog, title);
-      script();
-    });
-  }
-
-  static void ShowPage(CProgramSettings& dialog, const QString& title) {
-    for (int index = 0; index < dialog.GetTabs().GetItemCount(); ++index) {
-      if (dialog.GetTabs().GetTitle(index) == title) {
-        dialog.GetTabs().SetActivePage(index);
-        test::Surveyor::Settle();
-        return;
-      }
-    }
-    ADD_FAILURE() << "No page " << title.toStdString();
-  }
+  /// Opens the settings from their command, with the page of `title` shown.
+  void RunOn(const QString& title, const test::Surveyor::Script& script) { OpenSettingsOn(surveyor, title, script); }
 
   /// Ticks or clears the option of the shown page that reads `text`.
   void SetOption(const QString& text, bool checked) {
@@ -80,10 +65,9 @@ std::map<QString, RegistryValue> SavedProfile() {
 
 TEST_F(SettingsPages, TheLevellingModeShowsItsPagesInTheirOrder) {
   SetMode(OperatingMode::Levelling);
-  CProgramSettings dialog(kWholeSet);
-  surveyor.Run(dialog, [&] {
+  OpenSettings(surveyor, [&] {
     EXPECT_EQ(
-        surveyor.Entries(ControlId{489}),
+        surveyor.Entries(kPageTabs),
         QStringList({"Instruments", "Units", "Format", "Feature library", "Descriptions", "Point names", "Surveying",
                      "Scale factor", "Stakeout", "Levelling", "Date and time", "Data output", "General", "Compass"}));
     surveyor.Cancel();
@@ -92,17 +76,15 @@ TEST_F(SettingsPages, TheLevellingModeShowsItsPagesInTheirOrder) {
 
 TEST_F(SettingsPages, TheWholeSetReopensOnTheTabLastConfirmed) {
   const auto runOnTab = [&](int tab, bool confirm) {
-    CProgramSettings dialog(kWholeSet);
-    surveyor.Run(dialog, [&] {
-      dialog.GetTabs().SetActivePage(tab);
+    OpenSettings(surveyor, [&] {
+      surveyor.Choose(kPageTabs, tab);
       confirm ? surveyor.Ok() : surveyor.Cancel();
     });
   };
   runOnTab(4, true);
   runOnTab(2, false);
-  CProgramSettings reopened(kWholeSet);
-  surveyor.Run(reopened, [&] {
-    EXPECT_EQ(reopened.GetTabs().GetCurSel(), 4);
+  OpenSettings(surveyor, [&] {
+    EXPECT_EQ(ShownSettings(surveyor).GetTabs().GetCurSel(), 4);
     surveyor.Cancel();
   });
 }
@@ -120,8 +102,10 @@ TEST_F(SettingsPages, ConfirmingTheWholeSetUntouchedChangesNoSetting) {
        {OperatingMode::Conventional, OperatingMode::Gnss, OperatingMode::Levelling, OperatingMode::ConventionalOnly}) {
     SetMode(mode);
     const auto before = SavedProfile();
-    CProgramSettings dialog(kWholeSet);
-    EXPECT_EQ(surveyor.Run(dialog, [&] { surveyor.Ok(); }), DialogResult::Ok);
+    OpenSettings(surveyor, [&] {
+      surveyor.Ok();
+      EXPECT_FALSE(surveyor.IsOpen(kSettingsLayout)) << static_cast<int>(mode);
+    });
     const auto after = SavedProfile();
     for (const auto& [key, value] : before) {
       EXPECT_TRUE(after.contains(key) && after.at(key) == value) << key.toStdString() << static_cast<int>(mode);
@@ -136,7 +120,7 @@ TEST_F(SettingsPages, TheFormatSamplesFollowTheDigitGroupsAtOnceAndAStationFormC
   GetFormatSettings().m_distance = 2;
   GetFormatSettings().m_volume = 1;
   GetFormatSettings().m_useThousandsSeparators = true;
-  RunOn(kFormat, "Format", [&] {
+  RunOn("Format", [&] {
     const QStringList grouped = surveyor.Entries(kDistances);
     ASSERT_EQ(grouped.size(), 7);
     EXPECT_EQ(grouped[0], "1,234");
@@ -153,12 +137,12 @@ TEST_F(SettingsPages, TheFormatSamplesFollowTheDigitGroupsAtOnceAndAStationFormC
   EXPECT_EQ(GetFormatSettings().m_volume, 1);
 
   for (const bool change : {true, false}) {
-    CProgramSettings dialog(kFormat);
-    surveyor.Run(dialog, [&] {
+    RunOn("Format", [&] {
+      const CProgramSettings& dialog = ShownSettings(surveyor);
       surveyor.Choose(kStations, 1);
       surveyor.Ok();
+      EXPECT_EQ(dialog.StationFormatChanged(), change);
     });
-    EXPECT_EQ(dialog.StationFormatChanged(), change);
   }
   EXPECT_EQ(GetFormatSettings().m_stationFormat, StationStyle::Thousands);
   EXPECT_EQ(GetFormatSettings().m_volume, 3);
@@ -171,7 +155,7 @@ TEST_F(SettingsPages, AngleTolerancesAreKeptAsShownAndDistanceTolerancesStopAtAH
   constexpr ControlId kNoFaceTwoDistances{725};
   GetSettings().SetAngleUnits(AngleUnit::Gons);
   GetSettings().SetSurveyUnits(DistanceUnit::InternationalFeet);
-  RunOn(kRepetitionShots, "Repetition shots", [&] {
+  RunOn("Repetition", [&] {
     // Thirty seconds of arc.
     EXPECT_EQ(surveyor.Text(kHorizontal), "0.0093");
     EXPECT_EQ(surveyor.Text(kHorizontalUnit), "gon");
@@ -189,7 +173,7 @@ TEST_F(SettingsPages, AngleTolerancesAreKeptAsShownAndDistanceTolerancesStopAtAH
   EXPECT_FALSE(stored.reverseDistance);
 
   GetSettings().SetAngleUnits(AngleUnit::Degrees);
-  RunOn(kRepetition, "Repetition", [&] {
+  RunOn("Repetition", [&] {
     // What was kept in gons, shown in seconds.
     EXPECT_EQ(surveyor.Text(kHorizontal), "30.1");
     EXPECT_EQ(surveyor.Text(kHorizontalUnit), "\"");
@@ -207,7 +191,7 @@ TEST_F(SettingsPages, TheSurveyingSwitchesAreThoseOfTheOperatingMode) {
   for (const Case& test : {Case{OperatingMode::Conventional, 9, true}, Case{OperatingMode::ConventionalOnly, 9, true},
                            Case{OperatingMode::Levelling, 6, true}, Case{OperatingMode::Gnss, 6, false}}) {
     SetMode(test.mode);
-    RunOn(kSurveying, "Surveying", [&] {
+    RunOn("Surveying", [&] {
       EXPECT_EQ(surveyor.Entries(kOptions).size(), test.options) << static_cast<int>(test.mode);
       EXPECT_EQ(surveyor.IsVisible(kCurvature), test.curvature) << static_cast<int>(test.mode);
       if (test.mode == OperatingMode::Levelling) SetOption("Measure distances on face 1 only", true);
@@ -227,7 +211,7 @@ TEST_F(SettingsPages, ANewCurvatureCorrectionAsksAboutLevelLoopsAndWarnsOfTheSta
   job.AddPoint("2", {5100, 2000, 100});
   job.Occupy("1", "2");
   job.Add<jobfile::CSurveyFileRecordLeveling_LL_LevelOpenLoop>();
-  RunOn(kSurveying, "Surveying", [&] {
+  RunOn("Surveying", [&] {
     surveyor.ExpectMenu(kNight);
     surveyor.Click(ControlId{3772});
     surveyor.ExpectMessage(kJobHasLevelLoops, DialogResult::Cancel);
@@ -246,7 +230,7 @@ TEST_F(SettingsPages, AnIntervalIsCheckedOnlyWhileItsSwitchIsOn) {
   constexpr ControlId kBackupInterval{315};
   GetGlobals().m_housekeeping.autoBackup = true;
   GetGlobals().m_housekeeping.timeStampInterval = 0;
-  RunOn(kGeneral, "General", [&] {
+  RunOn("General", [&] {
     EXPECT_EQ(surveyor.Entries(kOptions).size(), 12);
     surveyor.Picture("settings-general");
     EXPECT_FALSE(surveyor.IsEnabled(kTimeStampInterval));
@@ -265,7 +249,7 @@ TEST_F(SettingsPages, AnIntervalIsCheckedOnlyWhileItsSwitchIsOn) {
   // Without a total station there is no communication to log.
   SetMode(OperatingMode::Gnss);
   GetSettings().m_logInstrumentCommunication = true;
-  RunOn(kGeneral, "General", [&] {
+  RunOn("General", [&] {
     EXPECT_EQ(surveyor.Entries(kOptions).size(), 11);
     surveyor.Ok();
   });
@@ -275,7 +259,7 @@ TEST_F(SettingsPages, AnIntervalIsCheckedOnlyWhileItsSwitchIsOn) {
 TEST_F(SettingsPages, SwitchedOffMessagesComeBackAtTheButton) {
   ASSERT_TRUE(WriteProfileInt(kOptionalMessagesSection, "4395", 1));
   ASSERT_TRUE(WriteProfileInt(kOptionalDialogPromptsSection, "2024", 1));
-  RunOn(kGeneral, "General", [&] {
+  RunOn("General", [&] {
     surveyor.Click(ControlId{3500});
     surveyor.Cancel();
   });
@@ -283,13 +267,12 @@ TEST_F(SettingsPages, SwitchedOffMessagesComeBackAtTheButton) {
   EXPECT_EQ(GetProfileInt(kOptionalDialogPromptsSection, "2024", 0), 0);
 }
 
-TEST_F(SettingsPages, TheCompassSwitchEnablesItsFieldsAndHiddenQuickShotChoicesAreKept) {
+TEST_F(SettingsPages, TheCompassSwitchEnablesItsFields) {
   constexpr ControlId kCompassSwitch{3992};
   constexpr ControlId kDeclination{3838};
   constexpr ControlId kViewCompass{3993};
   GetSettings().m_compass = {.enabled = true, .magneticDeclination = 0.1};
-  GetSettings().m_simpleShot.secondMeasureKey = 0;
-  RunOn(kCompass | kQuickShot, "Compass", [&] {
+  RunOn("Compass", [&] {
     EXPECT_TRUE(surveyor.IsEnabled(kDeclination));
     surveyor.Check(kCompassSwitch, false);
     EXPECT_FALSE(surveyor.IsEnabled(kDeclination));
@@ -298,7 +281,30 @@ TEST_F(SettingsPages, TheCompassSwitchEnablesItsFieldsAndHiddenQuickShotChoicesA
   });
   EXPECT_FALSE(GetSettings().m_compass.enabled);
   EXPECT_DOUBLE_EQ(GetSettings().m_compass.magneticDeclination, 0.1);
-  EXPECT_EQ(GetSettings().m_simpleShot.secondMeasureKey, 0);
+}
+
+class QuickShotPage : public SimpleScreenTest {};
+
+TEST_F(QuickShotPage, TheSimpleShotsSettingsKeepTheHiddenChoices) {
+  constexpr DialogId kSimpleShot{20907};
+  constexpr ControlId kSimpleShotCommand{33268};
+  constexpr ControlId kSecondKey{3619};
+  GetSettings().m_simpleShot.secondMeasureKey = 1;
+  // The screen measures again when the settings close, after waiting on the run it stopped for them.
+  const test::FastClock clock{200};
+  CommandTable commands;
+  RegisterSetupCommands(commands);
+  surveyor.Expect(kSimpleShot, [&] {
+    surveyor.Expect(kSettingsLayout, [&] {
+      surveyor.Choose(kPageTabs, "Quick Shot");
+      EXPECT_FALSE(surveyor.IsVisible(kSecondKey));
+      surveyor.Ok();
+    });
+    surveyor.Click(kIdSettings);
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(commands.Run(kSimpleShotCommand));
+  EXPECT_EQ(GetSettings().m_simpleShot.secondMeasureKey, 1);
 }
 
 }  // namespace
@@ -328,7 +334,7 @@ TEST_F(SettingsPages, TheCompassViewShowsAKeyedDeclinationThatOnlyOkKeeps) {
   RecordingCompass compass;
   SetControllerCompass(&compass);
   GetSettings().m_compass = {.enabled = true, .magneticDeclination = 0.0};
-  RunOn(kCompass, "Compass", [&] {
+  RunOn("Compass", [&] {
     surveyor.Type(kDeclination, "10");
     surveyor.Expect(kCompassView, [&] {
       ASSERT_EQ(compass.corrections.size(), 1u);
@@ -351,9 +357,9 @@ namespace corvane {
 namespace {
 
 TEST_F(SettingsPages, CtrlAndAnArrowScrollAPageTallerThanTheTabs) {
-  CProgramSettings dialog(kLevel);
-  surveyor.Run(dialog, [&] {
-    CEasyTabPage& page = *dialog.GetTabs().GetPage(0);
+  SetMode(OperatingMode::Levelling);
+  RunOn("Levelling", [&] {
+    CEasyTabPage& page = *ShownSettings(surveyor).GetTabs().GetActivePage();
     auto* scroller = page.Widget().findChild<QScrollArea*>();
     ASSERT_TRUE(scroller);
     ASSERT_GT(scroller->verticalScrollBar()->maximum(), 40);
