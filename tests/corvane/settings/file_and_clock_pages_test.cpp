@@ -6,15 +6,15 @@
 #include "corvane/settings/clock_changes.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
-#include "corvane/settings/ui/program_settings.h"
 #include "platform/system/computer_clock.h"
+#include "settings_screen.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
-using namespace settings_pages;
+using namespace test_settings;
 
 constexpr DialogId kFileChooser{15000};
 constexpr ControlId kFileName{15003};
@@ -48,10 +48,8 @@ class FileAndClockPages : public testing::Test {
  protected:
   FileAndClockPages() { job.InitCurrentSetup(); }
 
-  DialogResult Run(std::uint32_t mask, const test::Surveyor::Script& script) {
-    CProgramSettings dialog(mask);
-    return surveyor.Run(dialog, script);
-  }
+  /// Opens the settings from their command, with the page of `title` shown.
+  void Run(const QString& title, const test::Surveyor::Script& script) { OpenSettingsOn(surveyor, title, script); }
 
   static QString JobFolder() { return QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/"; }
 
@@ -103,7 +101,7 @@ TEST_F(FileAndClockPages, TheClockIsSetAtOnceAndEachChangeIsNotedInTheJob) {
   constexpr TextId kRefused{2265};
   StandInClock clock;
   clock.now = Utc(23, 59, 50, 700);
-  Run(kDateTime, [&] {
+  Run("Date and time", [&] {
     surveyor.Choose(kZone, "UTC");
     EXPECT_EQ(surveyor.Text(kHour), "00");
     EXPECT_EQ(surveyor.Text(kMinute), "00");
@@ -146,7 +144,7 @@ TEST_F(FileAndClockPages, AClockChangeThatTheJobCannotNoteIsSaidSo) {
   StandInClock clock;
   clock.now = Utc(12, 0, 0, 700);
   const qsizetype notes = job.Notes().size();
-  Run(kDateTime, [&] {
+  Run("Date and time", [&] {
     const test::FullDisk disk(0);
     surveyor.ExpectMessage(kNoteNotStored);
     surveyor.Click(kRound);
@@ -163,7 +161,7 @@ TEST_F(FileAndClockPages, ChangedDescriptionFilesAreLoadedIntoTheJobAndAnUnticke
   constexpr ControlId kUseListFile{3348};
   WriteFile("list.txt", "Fence post\nManhole\n");
   GetSettings().m_descriptions.codeFile = JobFolder() + "codes.txt";
-  Run(kDescriptions, [&] {
+  Run("Descriptions", [&] {
     EXPECT_EQ(surveyor.Text(kCodeFileName), "codes.txt");
     surveyor.Check(kUseCodeFile, false);
     EXPECT_EQ(surveyor.Text(kCodeFileName), "codes.txt");
@@ -190,10 +188,10 @@ TEST_F(FileAndClockPages, AFeatureLibraryIsHandedToTheJobOnlyWhenItChanged) {
   features.alwaysShowAutoLineworkByDefault = false;
   features.resultingShowAutoLinework = true;
   // A job without a library takes the default for its linework even when the page is not shown.
-  Run(kGeneral, [&] { surveyor.Ok(); });
+  OpenDeviceSettings(surveyor, [&] { surveyor.Ok(); });
   EXPECT_FALSE(features.resultingShowAutoLinework);
 
-  Run(kFiles, [&] {
+  Run("Feature library", [&] {
     surveyor.Expect(kFileChooser, [&] {
       surveyor.Type(kFileName, "roads.kdl");
       surveyor.Ok();
@@ -209,11 +207,11 @@ TEST_F(FileAndClockPages, AFeatureLibraryIsHandedToTheJobOnlyWhenItChanged) {
   // The same library in other capitals is no change; the surveyor's own choice of linework stays.
   GetJobDocument()->m_featureLibraryFileName = "ROADS.KDL";
   features.resultingShowAutoLinework = false;
-  Run(kFiles, [&] { surveyor.Ok(); });
+  Run("Feature library", [&] { surveyor.Ok(); });
   EXPECT_EQ(GetJobDocument()->m_featureLibraryFileName, "ROADS.KDL");
   EXPECT_FALSE(features.resultingShowAutoLinework);
 
-  Run(kFiles, [&] {
+  Run("Feature library", [&] {
     surveyor.Click(kNone);
     surveyor.Ok();
   });

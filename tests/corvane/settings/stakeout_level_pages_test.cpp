@@ -1,15 +1,15 @@
 #include "corvane/settings/fgcs_defaults.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/level_page.h"
-#include "corvane/settings/ui/program_settings.h"
 #include "jobfile/records/level_records.h"
+#include "settings_screen.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
-using namespace settings_pages;
+using namespace test_settings;
 
 constexpr DialogId kFgcsLayout{20634};
 constexpr ControlId kLoadDefaults{2725};
@@ -25,10 +25,8 @@ class StakeoutAndLevelPages : public testing::Test {
     GetSettings().m_general.operatingMode = OperatingMode::Conventional;
   }
 
-  DialogResult Run(std::uint32_t mask, const test::Surveyor::Script& script) {
-    CProgramSettings dialog(mask);
-    return surveyor.Run(dialog, script);
-  }
+  /// Opens the settings from their command, with the page of `title` shown.
+  void Run(const QString& title, const test::Surveyor::Script& script) { OpenSettingsOn(surveyor, title, script); }
 
   /// Chooses order and class on the standards dialog.
   void ExpectStandards(int order, int levelClass) {
@@ -76,9 +74,10 @@ TEST_F(StakeoutAndLevelPages, TheStandardsFillThePageAndKeepWhatTheyDoNotSet) {
   constexpr ControlId kStadiaConstant{2782};
   constexpr ControlId kLongestSight{2785};
   constexpr ControlId kMisclosure{2788};
+  GetSettings().m_general.operatingMode = OperatingMode::Levelling;
   GetSettings().m_level.method = LevelMethod::ElectronicLevel;
   GetSettings().m_level.maxLoopMisclosure = 10.7;
-  Run(kLevel, [&] {
+  Run("Levelling", [&] {
     EXPECT_EQ(surveyor.Text(kMisclosure), "10");
     surveyor.Type(kStadiaConstant, "250");
     ExpectStandards(1, 1);
@@ -95,7 +94,7 @@ TEST_F(StakeoutAndLevelPages, TheStandardsFillThePageAndKeepWhatTheyDoNotSet) {
   EXPECT_EQ(GetSettings().m_level.maxSightLength, 70.0);
   EXPECT_EQ(GetSettings().m_level.maxLoopMisclosure, 10.7);
 
-  Run(kLevel, [&] {
+  Run("Levelling", [&] {
     ExpectStandards(2, 0);
     surveyor.Click(kLoadDefaults);
     surveyor.Ok();
@@ -107,9 +106,10 @@ TEST_F(StakeoutAndLevelPages, TheStandardsFillThePageAndKeepWhatTheyDoNotSet) {
 
 TEST_F(StakeoutAndLevelPages, AnOrderBeyondTheLevelsMethodIsLoadedOnlyWhenTheSurveyorInsists) {
   constexpr TextId kOrderDoesNotSuitMethod{4344};
+  GetSettings().m_general.operatingMode = OperatingMode::Levelling;
   GetSettings().m_level.method = LevelMethod::ThreeWire;
   GetSettings().m_level.fgcsOrder = 2;
-  Run(kLevel, [&] {
+  Run("Levelling", [&] {
     surveyor.Expect(kFgcsLayout, [&] {
       surveyor.Check(ControlId{2742});
       surveyor.ExpectMessage(kOrderDoesNotSuitMethod, DialogResult::No);
@@ -129,7 +129,7 @@ TEST_F(StakeoutAndLevelPages, TheLineToleranceFollowsItsEntryAndEachPageKeepsWha
   constexpr ControlId kLineTolerance{3005};
   GetSettings().m_stake.manualUpdating = true;
   GetSettings().m_stake.gpsDirection = 2;
-  Run(kStakeout, [&] {
+  Run("Stakeout", [&] {
     EXPECT_EQ(surveyor.Entries(ControlId{1514}).size(), 12);
     surveyor.Choose(kLineTolerance, "0.5 mm");
     surveyor.Picture("settings-stakeout");
@@ -140,7 +140,7 @@ TEST_F(StakeoutAndLevelPages, TheLineToleranceFollowsItsEntryAndEachPageKeepsWha
 
   GetSettings().m_general.operatingMode = OperatingMode::Levelling;
   GetSettings().m_stake.turnGun = 3;
-  Run(kStakeout, [&] {
+  Run("Stakeout", [&] {
     EXPECT_EQ(surveyor.Entries(ControlId{1514}).size(), 3);
     surveyor.Ok();
   });
@@ -161,7 +161,7 @@ TEST_F(StakeoutAndLevelPages, AStakedPointsNameTakesAValidTextOrANumberInRange) 
   for (const Case& test :
        {Case{kSuffix, "S T", false}, Case{kSuffix, "_S", true}, Case{kNumber, "0", false},
         Case{kNumber, "1000001", false}, Case{kNumber, "1000000", true}, Case{kPrefix, "P-", true}}) {
-    Run(kPointNaming, [&] {
+    Run("Point names", [&] {
       surveyor.ExpectMenu(test.rule);
       surveyor.Click(kNamingRule);
       surveyor.Type(kText, test.typed);
@@ -181,7 +181,7 @@ TEST_F(StakeoutAndLevelPages, AStakedPointsNameTakesAValidTextOrANumberInRange) 
   EXPECT_EQ(stake.namingAddNumber, 1000000);
 
   // The next free name needs no text, and stores none.
-  Run(kPointNaming, [&] {
+  Run("Point names", [&] {
     surveyor.ExpectMenu(ControlId{57330});
     surveyor.Click(kNamingRule);
     EXPECT_FALSE(surveyor.IsVisible(kText));
