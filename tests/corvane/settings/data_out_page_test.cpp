@@ -4,8 +4,8 @@
 #include "corvane/exchange/external_data_out.h"
 #include "corvane/settings/data_out_change.h"
 #include "corvane/settings/settings.h"
-#include "corvane/settings/ui/program_settings.h"
 #include "instruments/instruments.h"
+#include "settings_screen.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -62,10 +62,8 @@ class DataOutPage : public testing::Test {
   }
   ~DataOutPage() override { CExternalDataOut::DestroyInstance(); }
 
-  DialogResult Run(const test::Surveyor::Script& script) {
-    CProgramSettings dialog(settings_pages::kDataOutput);
-    return surveyor.Run(dialog, script);
-  }
+  /// Opens the settings from their command on the data output page.
+  void Run(const test::Surveyor::Script& script) { test_settings::OpenSettingsOn(surveyor, "Data output", script); }
 
   static QString JobFolder() { return QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/"; }
 
@@ -106,7 +104,10 @@ TEST_F(DataOutPage, ThePortOfTheInstrumentInUseIsRefusedWhileTheOutputIsOn) {
   ASSERT_TRUE(
       iEditRegisteredInstrument(iGetActiveInstrumentName(), test::ScriptedInstrument::kOwnBrand, 0, {.m_port = 5}));
   GetSettings().m_dataOut.comPort = 5;
-  EXPECT_EQ(Run([&] { surveyor.Ok(); }), DialogResult::Ok);
+  Run([&] {
+    surveyor.Ok();
+    EXPECT_FALSE(surveyor.IsOpen(test_settings::kSettingsLayout)) << "the output is off, so its port is free";
+  });
 
   Run([&] {
     surveyor.Check(kEnabled);

@@ -1,7 +1,7 @@
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/projection_record.h"
+#include "settings_screen.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -31,13 +31,15 @@ class ScaleFactorPage : public testing::Test {
     surveyor.Click(kEdit);
   }
 
+  /// Opens the settings from their command on the scale factor page.
+  void Run(const test::Surveyor::Script& script) { test_settings::OpenSettingsOn(surveyor, "Scale factor", script); }
+
   JobBuilder job;
   test::Surveyor surveyor;
 };
 
 TEST_F(ScaleFactorPage, AnEditedScaleIsMarkedUntilTheSettingsAreConfirmed) {
-  CProgramSettings settings(settings_pages::kScaleFactor);
-  const DialogResult result = surveyor.Run(settings, [&] {
+  Run([&] {
     EXPECT_TRUE(surveyor.Text(kSummary).startsWith("The job uses no scale factor"));
     EditToFixedFactor("0.9998");
     EXPECT_TRUE(surveyor.Text(kSummary).contains("0.999800"));
@@ -45,16 +47,15 @@ TEST_F(ScaleFactorPage, AnEditedScaleIsMarkedUntilTheSettingsAreConfirmed) {
     // Nothing reaches the job before the settings are confirmed.
     EXPECT_EQ(Projection().GetScaleMode(), static_cast<int>(ScaleMode::None));
     surveyor.Ok();
+    ASSERT_FALSE(surveyor.IsOpen(test_settings::kSettingsLayout));
   });
-  ASSERT_EQ(result, DialogResult::Ok);
   EXPECT_EQ(Projection().GetScaleMode(), static_cast<int>(ScaleMode::Fixed));
   EXPECT_NEAR(Projection().GetFixedScaleFactor().value_or(0), 0.9998, 1e-12);
 }
 
 TEST_F(ScaleFactorPage, AScaleThatTheJobCannotStoreIsSaidSo) {
   constexpr TextId kNotStored{8984};
-  CProgramSettings settings(settings_pages::kScaleFactor);
-  surveyor.Run(settings, [&] {
+  Run([&] {
     EditToFixedFactor("0.9998");
     const test::FullDisk disk(0);
     surveyor.ExpectMessage(kNotStored);
@@ -66,8 +67,7 @@ TEST_F(ScaleFactorPage, AScaleThatTheJobCannotStoreIsSaidSo) {
 
 TEST_F(ScaleFactorPage, CancellingTheScaleDialogShowsTheJobsScaleAgain) {
   Projection().SetScaleMode(static_cast<int>(ScaleMode::Fixed), 0.9995, {kUnset, kUnset, kUnset});
-  CProgramSettings settings(settings_pages::kScaleFactor);
-  surveyor.Run(settings, [&] {
+  Run([&] {
     surveyor.Expect(kScaleSettings, [&] {
       surveyor.Type(kFactor, "0.9991");
       surveyor.Ok();
