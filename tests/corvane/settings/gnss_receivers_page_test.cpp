@@ -1,12 +1,12 @@
 #include <QFileInfo>
 
-#include "corvane/controls/prompters/check_list_prompt.h"
+#include "corvane/controls/small_controls.h"
 #include "corvane/document/job_document.h"
 #include "corvane/settings/receiver_import_names.h"
 #include "corvane/settings/settings.h"
-#include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/ui/gnss_receiver_list.h"
 #include "rtk/rtk.h"
+#include "settings_screen.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
@@ -40,23 +40,6 @@ TEST(ReceiverImportNames, ATakenNameIsAskedAgainUntilItIsFree) {
   EXPECT_EQ(ChooseImportNames({"Other", "Base"}, isFree, askAgain), std::nullopt);
 }
 
-TEST(CheckListPrompt, AcceptsOnlyWithSomethingTicked) {
-  constexpr TextId kNothingTicked{7167};
-  ::test::Surveyor surveyor;
-  CCheckListPrompt prompt("Profiles", "Take");
-  prompt.SetItems({"Base", "Rover"});
-  const DialogResult result = surveyor.Run(prompt, [&] {
-    surveyor.ExpectMessage(kNothingTicked);
-    surveyor.Click(kAccept);
-    dynamic_cast<COptionListCtrl&>(*surveyor.Find(ControlId{1126})).SetCheck(1);
-    surveyor.Click(kAccept);
-  });
-  EXPECT_EQ(result, DialogResult::Ok);
-  QStringList checked;
-  prompt.GetCheckedItems(checked);
-  EXPECT_EQ(checked, QStringList({"Rover"}));
-}
-
 class ReceiversPage : public rtk::test::ReceiverLibraryTest {
  protected:
   ReceiversPage() {
@@ -76,6 +59,14 @@ class ReceiversPage : public rtk::test::ReceiverLibraryTest {
     surveyor.Expect(kFileChooser, [&, name] {
       surveyor.Type(kFileName, name);
       surveyor.Ok();
+    });
+  }
+
+  /// Opens the receivers page as the device settings command does in the GNSS mode.
+  void Run(const ::test::Surveyor::Script& script) {
+    test_settings::OpenDeviceSettings(surveyor, [&] {
+      surveyor.Choose(test_settings::kPageTabs, "Receivers");
+      script();
     });
   }
 
@@ -103,8 +94,7 @@ TEST_F(ActiveReceiver, OnlyTheSurveyorsOwnReceiverAssistsTheTotalStation) {
 
 TEST_F(ReceiversPage, ProfilesGoToAFileAndComeBackUnderNamesThatAreFree) {
   ASSERT_TRUE(Add("Base") && Add("Rover"));
-  CProgramSettings dialog(settings_pages::kGnssReceivers);
-  surveyor.Run(dialog, [&] {
+  Run([&] {
     ExpectAllProfiles();
     ExpectFile("receivers");
     surveyor.Click(kExport);
@@ -131,8 +121,7 @@ TEST_F(ReceiversPage, ProfilesGoToAFileAndComeBackUnderNamesThatAreFree) {
 
 TEST_F(ReceiversPage, CancellingARenameImportsNothing) {
   ASSERT_TRUE(Add("Rover"));
-  CProgramSettings dialog(settings_pages::kGnssReceivers);
-  surveyor.Run(dialog, [&] {
+  Run([&] {
     ExpectAllProfiles();
     ExpectFile("receivers");
     surveyor.Click(kExport);
@@ -143,6 +132,27 @@ TEST_F(ReceiversPage, CancellingARenameImportsNothing) {
     surveyor.Cancel();
   });
   EXPECT_EQ(rtkGetNumberOfRegisteredInstruments(), 2);
+}
+
+TEST_F(ReceiversPage, TheProfilesToExportAreTakenOnlyWithSomethingTicked) {
+  constexpr TextId kNothingTicked{7167};
+  ASSERT_TRUE(Add("Base") && Add("Rover"));
+  const QString path = QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/rover.cvr";
+  Run([&] {
+    surveyor.Expect(kCheckList, [&] {
+      EXPECT_EQ(surveyor.Entries(ControlId{1126}), QStringList({"Base", "Rover"}));
+      surveyor.ExpectMessage(kNothingTicked);
+      surveyor.Click(kAccept);
+      dynamic_cast<COptionListCtrl&>(*surveyor.Find(ControlId{1126})).SetCheck(1);
+      surveyor.Click(kAccept);
+    });
+    ExpectFile("rover");
+    surveyor.Click(kExport);
+    surveyor.Cancel();
+  });
+  QStringList exported;
+  ASSERT_TRUE(rtkGetInstrumentListForImport(path, exported));
+  EXPECT_EQ(exported, QStringList({"Rover"}));
 }
 
 }  // namespace
