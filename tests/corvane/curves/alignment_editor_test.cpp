@@ -1,4 +1,5 @@
 #include "corvane/controls/lines/line_rows.h"
+#include "corvane/controls/row_screen.h"
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/arc_segment.h"
@@ -9,7 +10,6 @@
 #include "corvane/format/number_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
-#include "corvane/controls/row_screen.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 

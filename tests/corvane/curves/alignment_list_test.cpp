@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "corvane/controls/lines/line_rows.h"
+#include "corvane/controls/row_screen.h"
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/line_segment.h"
@@ -15,7 +16,6 @@
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "framework/ui/controls/list_ctrl.h"
-#include "corvane/controls/row_screen.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 

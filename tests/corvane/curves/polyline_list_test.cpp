@@ -1,12 +1,12 @@
 #include "corvane/controls/lines/line_rows.h"
 #include "corvane/controls/prompters/point_prompters.h"
+#include "corvane/controls/row_screen.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/curves/ui/curve_commands.h"
 #include "corvane/document/job_document.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "framework/ui/controls/list_ctrl.h"
-#include "corvane/controls/row_screen.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 

@@ -1,10 +1,10 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/settings/settings.h"
-#include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/easy_tab.h"
 #include "rtk/rtk.h"
+#include "settings_screen.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
@@ -13,6 +13,7 @@ namespace corvane {
 namespace {
 
 using namespace settings_pages;
+using namespace test_settings;
 
 constexpr ControlId kKinds{3851};
 constexpr ControlId kUseHrms{3854};
@@ -47,8 +48,7 @@ TEST_F(GnssCriteriaPages, AnUntickedCriterionIsNeitherCheckedNorStored) {
   criteria.data.useMinSv = true;
   criteria.check.useDuration = true;
   criteria.check.autoAccept = true;
-  CProgramSettings dialog(kGpsMode);
-  surveyor.Run(dialog, [&] {
+  OpenSettingsOn(surveyor, "GNSS criteria", [&] {
     ShowKind(kDataTab);
     surveyor.Check(kUseHrms, false);
     EXPECT_FALSE(surveyor.IsEnabled(kHrms));
@@ -82,8 +82,7 @@ TEST_F(GnssCriteriaPages, AnUntickedCriterionIsNeitherCheckedNorStored) {
 TEST_F(GnssCriteriaPages, PostProcessingThresholdsHaveTheirRanges) {
   constexpr ControlId kSatellites{939};
   constexpr ControlId kHdop{940};
-  CProgramSettings dialog(kPostProcessing);
-  surveyor.Run(dialog, [&] {
+  OpenSettingsOn(surveyor, "Post-processing", [&] {
     surveyor.Type(kSatellites, "3");
     surveyor.ExpectMessage("99");
     surveyor.Ok();
@@ -104,6 +103,13 @@ TEST_F(GnssCriteriaPages, ScreensGetThePagesThatGoWithThoseTheyAskFor) {
   GetSettings().m_general.operatingMode = OperatingMode::Conventional;
   EXPECT_EQ(WidenPageMask(kStakeout), kStakeout);
   EXPECT_EQ(WidenPageMask(kGpsMode), kGpsMode);
+
+  // The receivers of the device settings come with their post-processing.
+  GetSettings().m_general.operatingMode = OperatingMode::Gnss;
+  OpenDeviceSettings(surveyor, [&] {
+    EXPECT_EQ(surveyor.Entries(kPageTabs), QStringList({"Receivers", "Networks", "Post-processing"}));
+    surveyor.Cancel();
+  });
 }
 
 using EpochCounting = rtk::test::ReceiverLibraryTest;
@@ -118,8 +124,7 @@ TEST_F(EpochCounting, TheReceiverCountsTheEpochsThatTheMeasuredKindAccepts) {
        {std::pair{AcceptedSolutions::AnyDifferential, rtk::rtkEpochCountingMode::Corrected},
         std::pair{AcceptedSolutions::FixedOnly, rtk::rtkEpochCountingMode::Fixed}}) {
     GetSettings().m_gnssCriteria.topo.measureMode = accepted;
-    CProgramSettings dialog(kGpsMode);
-    surveyor.Run(dialog, [&] { surveyor.Ok(); });
+    OpenSettingsOn(surveyor, "GNSS criteria", [&] { surveyor.Ok(); });
     rtk::rtkEpochCountingMode mode{};
     ASSERT_EQ(rtk::rtkGetEpochCountingMode(rtk::rtkGetInstrument({}), mode), rtk::rtkReceiverError::Ok);
     EXPECT_EQ(mode, counted);
@@ -134,17 +139,12 @@ namespace {
 
 TEST_F(GnssCriteriaPages, GnssGuidanceNamesTheGridsOwnDirections) {
   constexpr ControlId kGuidance{968};
-  CProgramSettings dialog(kStakeout);
-  surveyor.Run(dialog, [&] {
-    EXPECT_EQ(surveyor.Entries(ControlId{489}), QStringList({"GNSS criteria", "Stakeout"}));
-    dialog.GetTabs().SetActivePage(1);
-    ::test::Surveyor::Settle();
+  OpenSettingsOn(surveyor, "Stakeout", [&] {
     EXPECT_EQ(surveyor.Entries(kGuidance).first(), "Northings and eastings");
     surveyor.Choose(kGuidance, 2);
     ASSERT_TRUE(GetJobDocument()->GetCurrentSetup().GetProjectionEngine().SetGridOrientation(false, true, true));
-    dialog.GetTabs().SetActivePage(0);
-    dialog.GetTabs().SetActivePage(1);
-    ::test::Surveyor::Settle();
+    surveyor.Choose(kPageTabs, "GNSS criteria");
+    surveyor.Choose(kPageTabs, "Stakeout");
     EXPECT_EQ(surveyor.Entries(kGuidance).first(), "Southings and westings");
     EXPECT_EQ(surveyor.Text(kGuidance), "A reference point");
     surveyor.Ok();

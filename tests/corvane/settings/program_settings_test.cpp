@@ -1,15 +1,12 @@
-#include "corvane/settings/ui/program_settings.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
 #include "corvane/document/job_document.h"
-#include "corvane/frame/command_table.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/instrument_selection_page.h"
-#include "corvane/settings/ui/settings_commands.h"
 #include "instruments/instruments.h"
+#include "settings_screen.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -17,10 +14,10 @@
 namespace corvane {
 namespace {
 
-constexpr DialogId kSettingsLayout{158};
+using namespace test_settings;
+
 constexpr DialogId kInstrumentSetup{2174};
 constexpr ControlId kName{559};
-constexpr ControlId kProgramSettings{32775};
 constexpr DialogId kFileChooser{15000};
 constexpr ControlId kFileName{15003};
 constexpr ControlId kImport{289};
@@ -37,9 +34,9 @@ class ProgramSettings : public testing::Test {
     GetSettings().m_general.operatingMode = OperatingMode::Conventional;
   }
 
-  /// Adds an instrument on the instruments page, which makes it the active one.
-  void AddInstrument(CProgramSettings& dialog, const QString& name) {
-    auto& page = static_cast<CProgramSettingsInstrumentSelection&>(*dialog.GetTabs().GetPage(0));
+  /// Adds an instrument on the instruments page in front, which makes it the active one.
+  void AddInstrument(const QString& name) {
+    auto& page = InstrumentsPage();
     surveyor.Expect(kInstrumentSetup, [&] {
       surveyor.Type(kName, name);
       surveyor.Ok();
@@ -61,6 +58,11 @@ class ProgramSettings : public testing::Test {
     surveyor.Click(button);
   }
 
+  /// The instruments page of the settings in front, the first of either set.
+  CProgramSettingsInstrumentSelection& InstrumentsPage() const {
+    return static_cast<CProgramSettingsInstrumentSelection&>(*ShownSettings(surveyor).GetTabs().GetPage(0));
+  }
+
   static QString JobFolder() { return QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/"; }
 
   static QString SavedInstrumentName() {
@@ -75,18 +77,14 @@ class ProgramSettings : public testing::Test {
 };
 
 TEST_F(ProgramSettings, TheWholeSetOpensFromTheHomeScreensCommandWithThePagesOfTheMode) {
-  CommandTable commands;
-  RegisterSettingsCommands(commands);
-  surveyor.Expect(kSettingsLayout, [&] {
+  OpenSettings(surveyor, [&] {
     surveyor.Picture("program-settings");
     surveyor.Cancel();
   });
-  EXPECT_TRUE(commands.Run(kProgramSettings));
 
   GetSettings().m_general.operatingMode = OperatingMode::Gnss;
-  CProgramSettings gnss(settings_pages::kWholeSet);
-  surveyor.Run(gnss, [&] {
-    EXPECT_EQ(gnss.GetPageMask(), 0xF73EDEu);
+  OpenSettings(surveyor, [&] {
+    EXPECT_EQ(ShownSettings(surveyor).GetPageMask(), 0xF73EDEu);
     // Instruments are chosen on the receivers page in this mode.
     EXPECT_FALSE(surveyor.Entries(ControlId{489}).contains("Instruments"));
     surveyor.Cancel();
@@ -94,19 +92,17 @@ TEST_F(ProgramSettings, TheWholeSetOpensFromTheHomeScreensCommandWithThePagesOfT
 }
 
 TEST_F(ProgramSettings, OkSavesWhatThePagesChangedAndCancelDoesNot) {
-  CProgramSettings confirmed(settings_pages::kInstruments);
-  surveyor.Run(confirmed, [&] {
-    ASSERT_EQ(confirmed.GetTabs().GetItemCount(), 1);
-    EXPECT_EQ(confirmed.GetTabs().GetTitle(0), "Instruments");
-    AddInstrument(confirmed, "Station 1");
+  OpenDeviceSettings(surveyor, [&] {
+    ASSERT_EQ(ShownSettings(surveyor).GetTabs().GetItemCount(), 1);
+    EXPECT_EQ(ShownSettings(surveyor).GetTabs().GetTitle(0), "Instruments");
+    AddInstrument("Station 1");
     surveyor.Picture("program-settings-instruments");
     surveyor.Ok();
   });
   EXPECT_EQ(SavedInstrumentName(), "Station 1");
 
-  CProgramSettings cancelled(settings_pages::kWholeSet);
-  surveyor.Run(cancelled, [&] {
-    AddInstrument(cancelled, "Station 2");
+  OpenSettingsOn(surveyor, "Instruments", [&] {
+    AddInstrument("Station 2");
     surveyor.Cancel();
   });
   EXPECT_EQ(iGetActiveInstrumentName(), "Station 2");
@@ -116,9 +112,8 @@ TEST_F(ProgramSettings, OkSavesWhatThePagesChangedAndCancelDoesNot) {
 TEST_F(ProgramSettings, AnExportedProfileIsImportedAgainOnlyWithTheSurveyorsConsent) {
   ASSERT_TRUE(iRegisterInstrument("Station 1", test::ScriptedInstrument::kOwnBrand, 0, {}));
   const auto baudRate = [] { return iGetRegisteredInstrumentHeader("Station 1")->GetBaudRate(); };
-  CProgramSettings dialog(settings_pages::kInstruments);
-  surveyor.Run(dialog, [&] {
-    auto& list = static_cast<CProgramSettingsInstrumentSelection&>(*dialog.GetTabs().GetPage(0)).GetList();
+  OpenDeviceSettings(surveyor, [&] {
+    auto& list = InstrumentsPage().GetList();
     ASSERT_TRUE(list.SelectBarByText("Station 1"));
     ThroughFile(kExport, "station");
     ASSERT_TRUE(QFileInfo::exists(JobFolder() + "station.cvi"));
