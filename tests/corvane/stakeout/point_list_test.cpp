@@ -1,9 +1,13 @@
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/stake_handover.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/wizard/design_points.h"
 #include "jobfile/records/stakeout_records.h"
+#include "platform/ui/theme.h"
 #include "stake_wizard_fixture.h"
 
 namespace corvane {
@@ -17,6 +21,7 @@ constexpr ControlId kSourceMenu{3628};
 constexpr ControlId kDesignPointsOnly{57329};
 constexpr ControlId kNextPointMenu{3630};
 constexpr ControlId kNearest{57327};
+constexpr ControlId kInfoDescription{3351};
 constexpr ControlId kMeasure{606};
 constexpr ControlId kStore{478};
 constexpr ControlId kInOut{611};
@@ -25,11 +30,20 @@ constexpr ControlId kCutFill{909};
 constexpr TextId kNoMorePoints{7363};
 constexpr TextId kPassedEnd{7380};
 
-/// Points 20 to 23 north-east of the station, 21 and 23 design points.
+/// Whether the screen in front is wider than the window, so that its form scrolls sideways.
+bool ScrollsSideways(const test::Surveyor& surveyor) {
+  test::Surveyor::Settle();
+  const auto scrollers = surveyor.Front().Widget().findChildren<QScrollArea*>();
+  return std::ranges::any_of(scrollers, [](const QScrollArea* scroller) {
+    return scroller->isVisible() && scroller->horizontalScrollBar()->maximum() > 0;
+  });
+}
+
+/// Points 20 (a peg) to 23 north-east of the station, 21 and 23 design points.
 class PointList : public StakeWizardTest {
  protected:
   PointList() {
-    job.AddPoint("20", {1020, 1030, 11});
+    job.AddPoint("20", {1020, 1030, 11}, "Peg");
     job.AddPoint("21", {1025, 1040, 11});
     job.AddPoint("22", {1021, 1031, 11});
     job.AddPoint("23", {1050, 1050, 11});
@@ -50,8 +64,12 @@ class PointList : public StakeWizardTest {
 
 TEST_F(PointList, APointIsStakedThroughTheSolutionAndStakePagesAndTheNextIsOfferedOnReturn) {
   StakePoints([&] {
+    surveyor.Resize(platform::kSmallestWindow);
     surveyor.Type(kJobPoint, "20");
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInfoDescription) == "Peg"; }))
+        << "the typed point's description, before anything was stored";
     surveyor.Picture("point_list_setup");
+    surveyor.Resize(platform::kUsualWindow);
     surveyor.Next();
     ASSERT_EQ(Wizard().GetCurrentPageId(), CStakeSolved::kPageId) << "a manual instrument cannot turn by itself";
     surveyor.Next();
@@ -123,6 +141,10 @@ TEST_F(PointList, TheDesignPointStepComesRoundAtTheEndOfTheList) {
     surveyor.Click(kSourceMenu);
     EXPECT_TRUE(surveyor.IsVisible(kDesignPoint));
     EXPECT_FALSE(surveyor.IsVisible(kJobPoint));
+    for (const QSize size : {platform::kSmallestWindow, platform::kUsualWindow}) {
+      surveyor.Resize(size);
+      EXPECT_FALSE(ScrollsSideways(surveyor)) << "the counts and the manage button fit " << size.width() << " pixels";
+    }
     surveyor.Type(kDesignPoint, "20");
     surveyor.Click(kNextPoint);
     EXPECT_EQ(PointName(), "21") << "from a point off the list, its first point, without a word";
