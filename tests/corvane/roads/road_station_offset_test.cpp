@@ -115,6 +115,72 @@ TEST_F(StationOffset, BeyondTheEndOrWithoutElevationOnlyTheStationAndOffsetAreSh
   EXPECT_FALSE(ComputeStationOffset(road, CLocation::InitNull(), kOnLine, none));
 }
 
+// The sample road bent to the right after station 100 on an arc of radius 100 about (1100, 5100) for a quarter
+// turn, then due east; its profile crests on a 100 m parabola from +2 % to -1 % about station 150 at 103 m, so that
+// the centreline lies at 102 + 0.02 x - 0.00015 x² for x = station - 100, and at 102.5 - 0.01 (station - 200) beyond.
+TEST_F(StationOffset, BesideTheArcAndOverTheCrestTheStationOffsetAndHeightsComeFromTheCurves) {
+  constexpr double kArcLength = 50 * std::numbers::pi;
+  const auto element = [](LnxHorizontalType type, double station, double length, double azimuth, double east,
+                          double north) {
+    CSurveyFileLnxHorzAlignSeg each;
+    each.m_Type = type;
+    each.m_StartStation = station;
+    each.m_Length = length;
+    each.m_EndStation = station + length;
+    each.m_StartAzimuth = azimuth;
+    each.m_StartCoordinate = {.north = north, .east = east};
+    each.m_TangentialToPrevious = station > 0;
+    return each;
+  };
+  CSurveyFileLnxHorzAlignSeg arc = element(LnxHorizontalType::Arc, 100, kArcLength, std::numbers::pi / 2, 1000, 5100);
+  arc.m_Radius = 100;
+  arc.m_Direction = LnxTurn::Right;
+  record.m_HAL_EndStation = 200 + kArcLength;
+  record.m_horizontalElements = {element(LnxHorizontalType::Straight, 0, 100, std::numbers::pi / 2, 1000, 5000), arc,
+                                 element(LnxHorizontalType::Straight, 100 + kArcLength, 100, 0, 1100, 5200)};
+  CSurveyFileLnxVertAlignSeg crest;
+  crest.m_Type = LnxVerticalType::Parabola;
+  crest.m_IntersectionPoint = {150, 103};
+  crest.m_GradeIn = 2;
+  crest.m_GradeOut = -1;
+  crest.m_Length = 100;
+  crest.m_StartPoint = {100, 102};
+  crest.m_EndPoint = {200, 102.5};
+  CSurveyFileLnxVertAlignSeg start = record.m_verticalElements.front();
+  start.m_IntersectionPoint = {0, 100};
+  CSurveyFileLnxVertAlignSeg end = record.m_verticalElements.back();
+  end.m_IntersectionPoint = {350, 101};
+  record.m_verticalElements = {start, crest, end};
+  QStringList messages;
+  ASSERT_TRUE(road.BuildFromLnxRecord(record, messages)) << messages.join("\n").toStdString();
+
+  struct Case {
+    CLocation measured;
+    double station, offset, centreline, template_;
+  };
+  // Halfway round the arc, 103 and 97 m from its centre: 3 m left and right at station 100 + 25π, where the
+  // centreline lies at 102 + 0.02 x - 0.00015 x² with x = 25π. On the last straight, 2 m right at station 300.
+  const double halfway = 100 + kArcLength / 2;
+  const double x = halfway - 100;
+  const double crown = 102 + 0.02 * x - 0.00015 * x * x;
+  const double diagonal = std::numbers::sqrt2 / 2;
+  const Case cases[] = {
+      {{1100 - 103 * diagonal, 5100 + 103 * diagonal, 103}, halfway, -3, crown, crown - 0.06},
+      {{1100 - 97 * diagonal, 5100 + 97 * diagonal, 102}, halfway, 3, crown, crown - 0.06},
+      {{1100 + 200 - kArcLength, 5198, 101}, 300, 2, 101.5, 101.46},
+  };
+  for (const Case& each : cases) {
+    const StationOffsetResult result = Compute(each.measured);
+    EXPECT_NEAR(result.station, each.station, 1e-6) << each.station << " " << each.offset;
+    EXPECT_NEAR(result.offset, each.offset, 1e-6) << each.station << " " << each.offset;
+    EXPECT_NEAR(result.foot.z, each.centreline, 1e-6) << each.station << " " << each.offset;
+    EXPECT_EQ(result.texts.templateDifference, FormatVerticalDistance(std::abs(each.measured.z - each.template_)))
+        << each.station << " " << each.offset;
+    EXPECT_EQ(result.texts.templateLabel, Text(each.measured.z > each.template_ ? 1729 : 1408))
+        << each.station << " " << each.offset;
+  }
+}
+
 TEST_F(StationOffset, InCutBeyondATemplateWithADitchTheDitchIsPartOfTheTemplate) {
   record.m_templates.front().m_SideSlopeCutDitchWidth = 2;
   QStringList messages;
