@@ -1,23 +1,27 @@
-#include "corvane/curves/ui/alignment_segment.h"
-
 #include <cmath>
 #include <numbers>
 
+#include "corvane/controls/lines/line_rows.h"
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/controls/rows/location_row.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/core/segments/spiral_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
-#include "corvane/curves/ui/alignment_editor.h"
-#include "corvane/curves/ui/alignment_list.h"
+#include "corvane/curves/ui/alignment_segment.h"
+#include "corvane/curves/ui/curve_commands.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/controls/row_screen.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
+constexpr ControlId kAlignmentListCommand{32777};
+constexpr ControlId kEditAlignment{32907};
 constexpr DialogId kSegmentLayout{2045};
 constexpr DialogId kEditorLayout{2044};
 constexpr ControlId kTabs{601};
@@ -33,6 +37,7 @@ constexpr ControlId kEndGrade{679};
 constexpr ControlId kMatchGrade{1293};
 constexpr DialogId kListLayout{2050};
 constexpr DialogId kLinePromptLayout{2135};
+constexpr ControlId kStart{646};
 constexpr ControlId kNew{1252};
 constexpr TextId kNeedsHorizontalSegment{7069};
 constexpr ControlId kRadius{484};
@@ -42,86 +47,136 @@ constexpr TextId kNoArc{2579};
 constexpr TextId kSpiralTooLong{3270};
 constexpr TextId kTooSmall{2004};
 constexpr TextId kEqualGrades{4157};
+constexpr int kHorizontalTab = 0;
 constexpr int kVerticalTab = 1;
+constexpr int kStartTab = 2;
 constexpr int kArcTab = 1;
 constexpr int kSpiralTab = 2;
 
+/// The segment dialog opened from the alignment editor, which an alignment row opens on the fixture's alignment.
 class SegmentDialog : public testing::Test {
  protected:
-  SegmentDialog() { CEditAlignmentSegment::Remembered().clear(); }
+  SegmentDialog() {
+    CEditAlignmentSegment::Remembered().clear();
+    alignment.SetStartLocation(CLocation{0, 0, 10});
+  }
+
+  /// Runs the script in the editor that the alignment row's menu opens, and confirms the editor, which hands its
+  /// copy to the row.
+  void InTheEditor(const test::Surveyor::Script& script) {
+    RowScreen screen({"Alignment"}, [&](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, row, alignment); });
+    surveyor.Run(screen, [&] {
+      surveyor.Expect(kEditorLayout, [&] {
+        script();
+        surveyor.Ok();
+      });
+      surveyor.ExpectMenu(kEditAlignment);
+      surveyor.Click({kRow, kRowMenuButton});
+      surveyor.Cancel();
+    });
+  }
+
+  /// On the editor: the segment dialog that `button` opens on line `line` of the chain's tab, under the script.
+  void OnLine(int tab, int line, ControlId button, const test::Surveyor::Script& script) {
+    surveyor.Choose(kTabs, tab);
+    surveyor.Choose(kList, line);
+    surveyor.Expect(kSegmentLayout, script);
+    surveyor.Click(button);
+  }
+
+  /// Inserts at the end of the chain, after its last segment.
+  void AtTheEnd(int tab, const test::Surveyor::Script& script) {
+    surveyor.Choose(kTabs, tab);
+    OnLine(tab, static_cast<int>(surveyor.Entries(kList).size()) - 1, kInsert, script);
+  }
+
+  [[nodiscard]] const CSegment& Horizontal(int index) const {
+    const CSegment* segment = row.GetLine().GetHorizontalSegment(index);
+    EXPECT_NE(segment, nullptr) << index;
+    return segment ? *segment : *row.GetLine().GetFirstSegment();
+  }
+  [[nodiscard]] const CSegment* Vertical(int index) const { return row.GetLine().GetVerticalSegment(index); }
+
+  /// How far the segment runs east and north.
+  static CLocation Run(const CSegment& segment) {
+    const CLocation from = segment.GetStartLocation();
+    const CLocation to = segment.GetEndLocation();
+    return {to.x - from.x, to.y - from.y, to.z - from.z};
+  }
 
   JobBuilder job;
   test::Surveyor surveyor;
   CPolyRecord alignment{PolyKind::Alignment};
+  CCompoundLineControl row;
 };
 
 TEST_F(SegmentDialog, TheFirstLineIsNotTangentAndAShortLineIsRefused) {
-  CEditAlignmentSegment dialog(alignment, Chain::Horizontal, nullptr);
-  surveyor.Expect(kSegmentLayout, [&] {
-    EXPECT_FALSE(surveyor.IsEnabled(kTangent));
-    EXPECT_FALSE(surveyor.IsChecked(kTangent));
-    EXPECT_TRUE(surveyor.IsEnabled(kDirection));
-    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
-      surveyor.Resize(size);
-      surveyor.Picture(QString("alignment_segment_line_%1").arg(size.width()));
-      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
-    }
-    surveyor.Type(kLength, "0.0005");
-    surveyor.ExpectMessage(kTooSmall);
-    surveyor.Ok();
-    EXPECT_TRUE(surveyor.IsOpen(kSegmentLayout));
-    surveyor.Type(kLength, "25");
-    surveyor.Type(kDirection, "90");
-    surveyor.Ok();
+  alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 10}));
+  InTheEditor([&] {
+    // Inserted before the first segment, the line has none before it.
+    OnLine(kHorizontalTab, 0, kInsert, [&] {
+      EXPECT_FALSE(surveyor.IsEnabled(kTangent));
+      EXPECT_FALSE(surveyor.IsChecked(kTangent));
+      EXPECT_TRUE(surveyor.IsEnabled(kDirection));
+      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+        surveyor.Resize(size);
+        surveyor.Picture(QString("alignment_segment_line_%1").arg(size.width()));
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      }
+      surveyor.Type(kLength, "0.0005");
+      surveyor.ExpectMessage(kTooSmall);
+      surveyor.Ok();
+      EXPECT_TRUE(surveyor.IsOpen(kSegmentLayout));
+      surveyor.Type(kLength, "25");
+      surveyor.Type(kDirection, "90");
+      surveyor.Ok();
+    });
   });
-  ASSERT_EQ(dialog.DoModal(), DialogResult::Ok);
-  const CSegment* line = dialog.GetResult();
-  ASSERT_NE(line, nullptr);
-  EXPECT_EQ(line->GetKind(), SegmentKind::Line);
-  EXPECT_NEAR(line->GetEndLocation().x, 25, 1e-9) << "a line due east from the origin";
-  EXPECT_NEAR(line->GetEndLocation().y, 0, 1e-9);
-  EXPECT_FALSE(line->IsTangent());
+  ASSERT_EQ(row.GetLine().GetHorizontalSegmentCount(), 2);
+  const CSegment& line = Horizontal(0);
+  EXPECT_EQ(line.GetKind(), SegmentKind::Line);
+  EXPECT_NEAR(Run(line).x, 25, 1e-9) << "a line due east";
+  EXPECT_NEAR(Run(line).y, 0, 1e-9);
+  EXPECT_FALSE(line.IsTangent());
 }
 
 TEST_F(SegmentDialog, ATangentLineTakesThePrecedingDirectionAndTheValuesAreRememberedForTheNext) {
-  const CLineSegment before(CLocation{0, 0}, CLocation{0, -10});  // heading south
-  {
-    CEditAlignmentSegment dialog(alignment, Chain::Horizontal, &before);
-    surveyor.Expect(kSegmentLayout, [&] {
+  alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, -10}));  // south
+  InTheEditor([&] {
+    AtTheEnd(kHorizontalTab, [&] {
       EXPECT_TRUE(surveyor.IsChecked(kTangent));
       EXPECT_FALSE(surveyor.IsEnabled(kDirection));
       surveyor.Type(kLength, "40");
       surveyor.Ok();
     });
-    ASSERT_EQ(dialog.DoModal(), DialogResult::Ok);
-    EXPECT_NEAR(dialog.GetResult()->GetEndLocation().y, -40, 1e-9);
-    EXPECT_TRUE(dialog.GetResult()->IsTangent());
-  }
-  CEditAlignmentSegment again(alignment, Chain::Horizontal, &before);
-  surveyor.Expect(kSegmentLayout, [&] { surveyor.Ok(); });
-  ASSERT_EQ(again.DoModal(), DialogResult::Ok);
-  EXPECT_NEAR(again.GetResult()->GetLength(), 40, 1e-9) << "the length keyed in before comes back";
+    AtTheEnd(kHorizontalTab, [&] { surveyor.Ok(); });
+  });
+  ASSERT_EQ(row.GetLine().GetHorizontalSegmentCount(), 3);
+  EXPECT_NEAR(Run(Horizontal(1)).y, -40, 1e-9);
+  EXPECT_NEAR(Run(Horizontal(1)).x, 0, 1e-9);
+  EXPECT_TRUE(Horizontal(1).IsTangent());
+  EXPECT_NEAR(Horizontal(2).GetLength(), 40, 1e-9) << "the length keyed in before comes back";
 }
 
 TEST_F(SegmentDialog, AnArcIsSolvedFromItsTwoPartsAndAChordLongerThanTheDiameterMakesNone) {
-  const CLineSegment before(CLocation{0, 0}, CLocation{0, 10});
-  CEditAlignmentSegment dialog(alignment, Chain::Horizontal, &before);
-  surveyor.Expect(kSegmentLayout, [&] {
-    surveyor.Choose(kTabs, kArcTab);
-    surveyor.Picture("alignment_segment_arc");
-    for (int click = 0; click < 6 && !surveyor.Text({kSecondPart, kRowOptionButton}).contains("Chord"); ++click)
-      surveyor.Click({kSecondPart, kRowOptionButton});
-    ASSERT_TRUE(surveyor.Text({kSecondPart, kRowOptionButton}).contains("Chord"));
-    surveyor.Type({kFirstPart, kRowEdit}, "10");
-    surveyor.Type({kSecondPart, kRowEdit}, "30");
-    surveyor.ExpectMessage(kNoArc);
-    surveyor.Ok();
-    ASSERT_TRUE(surveyor.IsOpen(kSegmentLayout));
-    surveyor.Type({kSecondPart, kRowEdit}, "20");
-    surveyor.Ok();
+  alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 10}));
+  InTheEditor([&] {
+    AtTheEnd(kHorizontalTab, [&] {
+      surveyor.Choose(kTabs, kArcTab);
+      surveyor.Picture("alignment_segment_arc");
+      for (int click = 0; click < 6 && !surveyor.Text({kSecondPart, kRowOptionButton}).contains("Chord"); ++click)
+        surveyor.Click({kSecondPart, kRowOptionButton});
+      ASSERT_TRUE(surveyor.Text({kSecondPart, kRowOptionButton}).contains("Chord"));
+      surveyor.Type({kFirstPart, kRowEdit}, "10");
+      surveyor.Type({kSecondPart, kRowEdit}, "30");
+      surveyor.ExpectMessage(kNoArc);
+      surveyor.Ok();
+      ASSERT_TRUE(surveyor.IsOpen(kSegmentLayout));
+      surveyor.Type({kSecondPart, kRowEdit}, "20");
+      surveyor.Ok();
+    });
   });
-  ASSERT_EQ(dialog.DoModal(), DialogResult::Ok);
-  const auto* arc = dynamic_cast<const CArcSegment*>(dialog.GetResult());
+  const auto* arc = dynamic_cast<const CArcSegment*>(&Horizontal(1));
   ASSERT_NE(arc, nullptr);
   EXPECT_NEAR(arc->GetRadius(), 10, 1e-9);
   EXPECT_NEAR(arc->GetDelta(), std::numbers::pi, 1e-9) << "a chord of the diameter is a half circle";
@@ -130,23 +185,24 @@ TEST_F(SegmentDialog, AnArcIsSolvedFromItsTwoPartsAndAChordLongerThanTheDiameter
 }
 
 TEST_F(SegmentDialog, ChangingAnArcDefinedByDegreeOfCurveAndTangentKeepsThoseParts) {
-  CArcSegment arc(CLocation{0, 0}, 0.0, 200.0, 0.4, Turn::Left);
+  auto arc = std::make_unique<CArcSegment>(CLocation{0, 0}, 0.0, 200.0, 0.4, Turn::Left);
   CurveSolver curve;
   curve.SetRadius(200);
   curve.SetDelta(0.4);
   ASSERT_TRUE(curve.Solve());
-  arc.SetDefinition({.curvaturePart = ArcCurvaturePart::DegreeArc,
-                     .extentPart = ArcExtentPart::Tangent,
-                     .curvatureValue = curve.degreeArc,
-                     .extentValue = curve.tangent});
-  CEditAlignmentSegment dialog(alignment, arc, nullptr);
-  surveyor.Expect(kSegmentLayout, [&] {
-    EXPECT_TRUE(surveyor.Text({kSecondPart, kRowOptionButton}).contains("Tangent"))
-        << surveyor.Text({kSecondPart, kRowOptionButton}).toStdString();
-    surveyor.Ok();
+  arc->SetDefinition({.curvaturePart = ArcCurvaturePart::DegreeArc,
+                      .extentPart = ArcExtentPart::Tangent,
+                      .curvatureValue = curve.degreeArc,
+                      .extentValue = curve.tangent});
+  alignment.AppendAlignmentSegment(std::move(arc));
+  InTheEditor([&] {
+    OnLine(kHorizontalTab, 0, kChange, [&] {
+      EXPECT_TRUE(surveyor.Text({kSecondPart, kRowOptionButton}).contains("Tangent"))
+          << surveyor.Text({kSecondPart, kRowOptionButton}).toStdString();
+      surveyor.Ok();
+    });
   });
-  ASSERT_EQ(dialog.DoModal(), DialogResult::Ok);
-  const auto& result = dynamic_cast<const CArcSegment&>(*dialog.GetResult());
+  const auto& result = dynamic_cast<const CArcSegment&>(Horizontal(0));
   EXPECT_EQ(result.GetDefinition().curvaturePart, ArcCurvaturePart::DegreeArc);
   EXPECT_EQ(result.GetDefinition().extentPart, ArcExtentPart::Tangent);
   EXPECT_NEAR(result.GetRadius(), 200, 1e-6);
@@ -155,109 +211,138 @@ TEST_F(SegmentDialog, ChangingAnArcDefinedByDegreeOfCurveAndTangentKeepsThosePar
 }
 
 TEST_F(SegmentDialog, ASpiralTurningAQuarterCircleIsRefusedAndOneJustShorterIsMade) {
-  const CLineSegment before(CLocation{0, 0}, CLocation{0, 10});
-  CEditAlignmentSegment dialog(alignment, Chain::Horizontal, &before);
-  surveyor.Expect(kSegmentLayout, [&] {
-    surveyor.Choose(kTabs, kSpiralTab);
-    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
-      surveyor.Resize(size);
-      surveyor.Picture(QString("alignment_segment_spiral_%1").arg(size.width()));
-      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
-    }
-    surveyor.Type(kRadius, "100");
-    surveyor.Type(kLength, "314.1593");  // just over a half circle of the radius
-    surveyor.ExpectMessage(kSpiralTooLong);
-    surveyor.Ok();
-    ASSERT_TRUE(surveyor.IsOpen(kSegmentLayout));
-    surveyor.Type(kLength, "314.15");
-    surveyor.Ok();
+  alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 10}));
+  InTheEditor([&] {
+    AtTheEnd(kHorizontalTab, [&] {
+      surveyor.Choose(kTabs, kSpiralTab);
+      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+        surveyor.Resize(size);
+        surveyor.Picture(QString("alignment_segment_spiral_%1").arg(size.width()));
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      }
+      surveyor.Type(kRadius, "100");
+      surveyor.Type(kLength, "314.1593");  // just over a half circle of the radius
+      surveyor.ExpectMessage(kSpiralTooLong);
+      surveyor.Ok();
+      ASSERT_TRUE(surveyor.IsOpen(kSegmentLayout));
+      surveyor.Type(kLength, "314.15");
+      surveyor.Ok();
+    });
   });
-  ASSERT_EQ(dialog.DoModal(), DialogResult::Ok);
-  const auto* spiral = dynamic_cast<const CCvSpiralSegment*>(dialog.GetResult());
+  const auto* spiral = dynamic_cast<const CCvSpiralSegment*>(&Horizontal(1));
   ASSERT_NE(spiral, nullptr) << "OK gives the kind of the shown tab";
   EXPECT_NEAR(spiral->GetLength(), 314.15, 1e-6);
   EXPECT_NEAR(spiral->GetEndRadius(), 100, 1e-9) << "a spiral into its curve ends on the radius";
   EXPECT_TRUE(spiral->IsTangent());
 
-  CEditAlignmentSegment change(alignment, *spiral, &before);
-  surveyor.Expect(kSegmentLayout, [&] {
-    EXPECT_TRUE(surveyor.IsVisible(kRadius)) << "a spiral is changed on its own tab";
-    surveyor.Ok();
+  alignment.ShareData(row.GetLine());
+  InTheEditor([&] {
+    OnLine(kHorizontalTab, 1, kChange, [&] {
+      EXPECT_TRUE(surveyor.IsVisible(kRadius)) << "a spiral is changed on its own tab";
+      surveyor.Ok();
+    });
   });
-  ASSERT_EQ(change.DoModal(), DialogResult::Ok);
-  EXPECT_EQ(change.GetResult()->GetKind(), SegmentKind::Spiral);
-  EXPECT_NEAR(change.GetResult()->GetLength(), 314.15, 1e-6);
+  EXPECT_EQ(Horizontal(1).GetKind(), SegmentKind::Spiral);
+  EXPECT_NEAR(Horizontal(1).GetLength(), 314.15, 1e-6);
 }
 
 TEST_F(SegmentDialog, VerticalPagesMatchThePrecedingGradeAndRefuseACurveWithoutChange) {
-  const CVerticalLineSegment before(CLocation{0, 0, 10}, CLocation{100, 0, 12});
-  CEditAlignmentSegment dialog(alignment, Chain::Vertical, &before);
-  surveyor.Expect(kSegmentLayout, [&] {
-    surveyor.Click(kMatchGrade);
-    EXPECT_TRUE(surveyor.Text(kGrade).startsWith("2")) << surveyor.Text(kGrade).toStdString();
-    surveyor.Choose(kTabs, kVerticalTab);
-    surveyor.Picture("alignment_segment_parabola");
-    surveyor.Click(kMatchGrade);
-    surveyor.Type(kEndGrade, "2");
-    surveyor.ExpectMessage(kEqualGrades);
-    surveyor.Ok();
-    EXPECT_TRUE(surveyor.IsOpen(kSegmentLayout)) << "2% to 2% is no curve";
-    surveyor.Type(kEndGrade, "-1");
-    surveyor.Type(kLength, "80");
-    surveyor.Ok();
+  alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 200}));
+  alignment.AppendAlignmentSegment(
+      std::make_unique<CVerticalLineSegment>(CLocation{0, 0, 10}, CLocation{100, 0, 12}));
+  InTheEditor([&] {
+    AtTheEnd(kVerticalTab, [&] {
+      surveyor.Click(kMatchGrade);
+      EXPECT_TRUE(surveyor.Text(kGrade).startsWith("2")) << surveyor.Text(kGrade).toStdString();
+      surveyor.Choose(kTabs, kVerticalTab);
+      surveyor.Picture("alignment_segment_parabola");
+      surveyor.Click(kMatchGrade);
+      surveyor.Type(kEndGrade, "2");
+      surveyor.ExpectMessage(kEqualGrades);
+      surveyor.Ok();
+      EXPECT_TRUE(surveyor.IsOpen(kSegmentLayout)) << "2% to 2% is no curve";
+      surveyor.Type(kEndGrade, "-1");
+      surveyor.Type(kLength, "80");
+      surveyor.Ok();
+    });
+    AtTheEnd(kVerticalTab, [&] {
+      EXPECT_TRUE(surveyor.IsVisible(kStartGrade)) << "the tab used last opens";
+      EXPECT_TRUE(surveyor.Text(kEndGrade).startsWith("-1")) << "the grade keyed in last comes back";
+      surveyor.Cancel();
+    });
   });
-  ASSERT_EQ(dialog.DoModal(), DialogResult::Ok);
-  const auto* curve = dynamic_cast<const CVerticalArcSegment*>(dialog.GetResult());
+  ASSERT_EQ(row.GetLine().GetVerticalSegmentCount(), 2) << "a cancelled dialog adds nothing";
+  const auto* curve = dynamic_cast<const CVerticalArcSegment*>(Vertical(1));
   ASSERT_NE(curve, nullptr);
   EXPECT_NEAR(curve->GetStartGrade(), 0.02, 1e-12);
   EXPECT_NEAR(curve->GetEndGrade(), -0.01, 1e-12);
-  EXPECT_NEAR(curve->GetEndLocation().z, (0.02 - 0.01) * 80 / 2, 1e-9);
-
-  CEditAlignmentSegment next(alignment, Chain::Vertical, &before);
-  surveyor.Expect(kSegmentLayout, [&] {
-    EXPECT_TRUE(surveyor.IsVisible(kStartGrade)) << "the tab used last opens";
-    EXPECT_TRUE(surveyor.Text(kEndGrade).startsWith("-1")) << "the grade keyed in last comes back";
-    surveyor.Cancel();
-  });
-  EXPECT_EQ(next.DoModal(), DialogResult::Cancel);
+  EXPECT_NEAR(Run(*curve).z, (0.02 - 0.01) * 80 / 2, 1e-9);
 }
 
 TEST_F(SegmentDialog, ChangingAGradeOpensOnItsValues) {
-  const CVerticalLineSegment grade(CLocation{0, 0, 10}, CLocation{50, 0, 11});
-  CEditAlignmentSegment dialog(alignment, grade, nullptr);
-  surveyor.Expect(kSegmentLayout, [&] {
-    EXPECT_FALSE(surveyor.IsEnabled(kMatchGrade)) << "nothing comes before the first grade";
-    surveyor.Ok();
+  alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 200}));
+  alignment.AppendAlignmentSegment(std::make_unique<CVerticalLineSegment>(CLocation{0, 0, 10}, CLocation{50, 0, 11}));
+  InTheEditor([&] {
+    OnLine(kVerticalTab, 0, kChange, [&] {
+      EXPECT_FALSE(surveyor.IsEnabled(kMatchGrade)) << "nothing comes before the first grade";
+      surveyor.Ok();
+    });
   });
-  ASSERT_EQ(dialog.DoModal(), DialogResult::Ok);
-  const CSegment& result = *dialog.GetResult();
-  EXPECT_EQ(result.GetKind(), SegmentKind::VerticalLine);
-  EXPECT_NEAR(result.GetEndLocation().x, 50, 1e-9);
-  EXPECT_NEAR(result.GetEndLocation().z - result.GetStartLocation().z, 1, 1e-9);
+  const CSegment* result = Vertical(0);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->GetKind(), SegmentKind::VerticalLine);
+  EXPECT_NEAR(Run(*result).x, 50, 1e-9);
+  EXPECT_NEAR(Run(*result).z, 1, 1e-9);
 }
 
-TEST_F(SegmentDialog, TheEditorInsertsAndChangesSegmentsThroughIt) {
-  alignment.SetStartLocation(CLocation{1000, 2000, 50});
-  CEditAlignmentEditor editor(false, alignment);
-  surveyor.Expect(kEditorLayout, [&] {
-    EXPECT_FALSE(surveyor.IsEnabled(kChange)) << "the end line has nothing to change";
-    surveyor.Expect(kSegmentLayout, [&] {
-      surveyor.Type(kLength, "30");
-      surveyor.Type(kDirection, "90");
+/// The job's alignments, as the job holds them.
+std::vector<const CPolyRecord*> StoredAlignments(const JobBuilder& job) {
+  std::vector<const CPolyRecord*> alignments;
+  for (const CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+    if (const auto* polyline = dynamic_cast<const CPolyRecord*>(record)) alignments.push_back(polyline);
+  }
+  return alignments;
+}
+
+/// Opens the alignment list from its command, as its tile does.
+void RunTheListCommand() {
+  CommandTable commands;
+  RegisterCurveCommands(commands);
+  EXPECT_TRUE(commands.Run(kAlignmentListCommand));
+}
+
+TEST_F(SegmentDialog, TheEditorOfANewAlignmentInsertsAndChangesSegmentsThroughIt) {
+  surveyor.Expect(kListLayout, [&] {
+    surveyor.Expect(kEditorLayout, [&] {
+      surveyor.Choose(kTabs, kStartTab);
+      surveyor.Type({kStart, CCompoundLocationControl::kNorthing}, "2000");
+      surveyor.Type({kStart, CCompoundLocationControl::kEasting}, "1000");
+      surveyor.Type({kStart, CCompoundLocationControl::kElevation}, "50");
+      surveyor.Choose(kTabs, kHorizontalTab);
+      EXPECT_FALSE(surveyor.IsEnabled(kChange)) << "the end line has nothing to change";
+      surveyor.Expect(kSegmentLayout, [&] {
+        surveyor.Type(kLength, "30");
+        surveyor.Type(kDirection, "90");
+        surveyor.Ok();
+      });
+      surveyor.Click(kInsert);
+      ASSERT_EQ(surveyor.Entries(kList).size(), 2);
+      surveyor.Choose(kList, 0);
+      surveyor.Expect(kSegmentLayout, [&] {
+        surveyor.Type(kLength, "45");
+        surveyor.Ok();
+      });
+      surveyor.Click(kChange);
       surveyor.Ok();
     });
-    surveyor.Click(kInsert);
-    ASSERT_EQ(surveyor.Entries(kList).size(), 2);
-    surveyor.Choose(kList, 0);
-    surveyor.Expect(kSegmentLayout, [&] {
-      surveyor.Type(kLength, "45");
-      surveyor.Ok();
-    });
-    surveyor.Click(kChange);
-    surveyor.Ok();
+    surveyor.Expect(kLinePromptLayout, [&] { surveyor.CloseWindow(); });
+    surveyor.Click(kNew);
+    surveyor.Cancel();
   });
-  ASSERT_EQ(editor.DoModal(), DialogResult::Ok);
-  const CPolyRecord& copy = editor.GetWorkingCopy();
+  RunTheListCommand();
+  const auto alignments = StoredAlignments(job);
+  ASSERT_EQ(alignments.size(), 1U);
+  const CPolyRecord& copy = *alignments.front();
   ASSERT_EQ(copy.GetHorizontalSegmentCount(), 1);
   EXPECT_NEAR(copy.GetHorizontalSegment(0)->GetStartLocation().x, 1000, 1e-9) << "moved to the point of beginning";
   EXPECT_NEAR(copy.GetHorizontalSegment(0)->GetEndLocation().x, 1045, 1e-9);
@@ -284,12 +369,8 @@ TEST_F(SegmentDialog, NewOnTheListMakesAnAlignmentThroughTheEditorAndAsksAgainWi
     EXPECT_EQ(surveyor.Entries(kList).size(), 1);
     surveyor.Cancel();
   });
-  CEditAlignment list;
-  std::ignore = list.DoModal();
-  std::vector<const CPolyRecord*> alignments;
-  for (const CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
-    if (const auto* polyline = dynamic_cast<const CPolyRecord*>(record)) alignments.push_back(polyline);
-  }
+  RunTheListCommand();
+  const auto alignments = StoredAlignments(job);
   ASSERT_EQ(alignments.size(), 1U);
   const CPolyRecord* stored = alignments.front();
   EXPECT_EQ(stored->GetName(), "Alignment");
