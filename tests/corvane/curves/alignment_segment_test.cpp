@@ -1,7 +1,10 @@
+#include "corvane/curves/ui/alignment_segment.h"
+
 #include <cmath>
 #include <numbers>
 
 #include "corvane/controls/lines/line_rows.h"
+#include "corvane/controls/row_screen.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/core/polylines/poly_record.h"
@@ -9,11 +12,9 @@
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/core/segments/spiral_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
-#include "corvane/curves/ui/alignment_segment.h"
 #include "corvane/curves/ui/curve_commands.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
-#include "corvane/controls/row_screen.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -248,8 +249,7 @@ TEST_F(SegmentDialog, ASpiralTurningAQuarterCircleIsRefusedAndOneJustShorterIsMa
 
 TEST_F(SegmentDialog, VerticalPagesMatchThePrecedingGradeAndRefuseACurveWithoutChange) {
   alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 200}));
-  alignment.AppendAlignmentSegment(
-      std::make_unique<CVerticalLineSegment>(CLocation{0, 0, 10}, CLocation{100, 0, 12}));
+  alignment.AppendAlignmentSegment(std::make_unique<CVerticalLineSegment>(CLocation{0, 0, 10}, CLocation{100, 0, 12}));
   InTheEditor([&] {
     AtTheEnd(kVerticalTab, [&] {
       surveyor.Click(kMatchGrade);

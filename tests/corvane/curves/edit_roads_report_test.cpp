@@ -1,44 +1,57 @@
-#include "corvane/curves/ui/edit_roads_report.h"
+#include <QFile>
+#include <QFileInfo>
 
+#include "corvane/document/job_document.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
-#include "support/surveyor.h"
+#include "support/program/running_program.h"
 
 namespace corvane {
 namespace {
 
+constexpr ControlId kAlignmentListCommand{32777};
+constexpr DialogId kListLayout{2050};
+constexpr ControlId kCommands{473};
+constexpr ControlId kImportLegacyRoad{32899};
+constexpr DialogId kFileChooser{15000};
+constexpr ControlId kFileName{15003};
+constexpr DialogId kReportLayout{2087};
 constexpr ControlId kList{1334};
+constexpr TextId kNotARoadFile{5642};
 
-TEST(RoadProblemsReport, ListsEachProblemOnARowOfItsOneColumnInTheOrderGiven) {
-  ::test::Surveyor surveyor;
-  const QStringList problems{"Template TPL1 has no points.",
-                             "The superelevation at station 0+250.000 lies beyond the end of the road, which is "
-                             "far longer than any column that the list starts with."};
-  CEditRoadsReport report(problems);
-  surveyor.Run(report, [&] {
-    const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kList));
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->GetColumnCount(), 1);
-    ASSERT_EQ(list->GetItemCount(), 2);
-    EXPECT_EQ(list->GetItemText(0, 0), problems[0]);
-    EXPECT_EQ(list->GetItemText(1, 0), problems[1]);
-    // The column has grown to the longest line.
-    EXPECT_GT(list->GetColumnWidth(0), list->fontMetrics().horizontalAdvance(problems[0]));
-    surveyor.Picture("road_problems_report");
-    surveyor.CloseWindow();
-  });
-}
+TEST(RoadProblemsReport, AFileThatIsNoRoadIsReportedOnARowOfItsOneColumn) {
+  test::RunningProgram program;
+  program.StartWithNewJob("Roads");
+  program.Press(Qt::Key_Escape);
+  const QString path = QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/Bypass.RD5";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("These are no road records\r\n");
+  file.close();
 
-TEST(RoadProblemsReport, NoProblemsGiveAnEmptyListWithItsColumn) {
-  ::test::Surveyor surveyor;
-  const QStringList none;
-  CEditRoadsReport report(none);
-  surveyor.Run(report, [&] {
-    const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kList));
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->GetColumnCount(), 1);
-    EXPECT_EQ(list->GetItemCount(), 0);
-    surveyor.CloseWindow();
+  // The legacy road import of the alignment list reports what it could not read through the program's frame.
+  program.Expect(kListLayout, [&] {
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, path);
+      program.Ok();
+    });
+    program.Expect(kReportLayout, [&] {
+      const auto* list = dynamic_cast<const CEasyListCtrl*>(program.Find(kList));
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->GetColumnCount(), 1);
+      ASSERT_EQ(list->GetItemCount(), 1);
+      const QString problem = framework::LoadResourceString(kNotARoadFile);
+      EXPECT_EQ(list->GetItemText(0, 0), problem);
+      // The column has grown to the longest line.
+      EXPECT_GT(list->GetColumnWidth(0), list->fontMetrics().horizontalAdvance(problem));
+      program.Picture("road_problems_report");
+      program.CloseWindow();
+    });
+    program.ExpectMenu(kImportLegacyRoad);
+    program.Click(kCommands);
+    program.Cancel();
   });
+  program.RunCommand(kAlignmentListCommand);
 }
 
 }  // namespace
