@@ -2,13 +2,26 @@
 
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/map/stake_handover.h"
+#include "corvane/routines/ui/routine_commands.h"
+#include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
 #include "framework/angles.h"
 #include "gnss_stake_fixture.h"
+#include "jobfile/records/stakeout_records.h"
 
 namespace corvane {
 namespace {
 
+constexpr ControlId kStakePointList{32816};
+constexpr ControlId kDefineLocation{32929};
+constexpr DialogId kPointListSetup{2076};
+constexpr ControlId kJobPoint{610};
+constexpr DialogId kStakingScreen{2016};
+constexpr TextId kNoPosition{2113};
 constexpr ControlId kFirstLabel{1102};
 constexpr ControlId kFirstValue{1104};
 constexpr ControlId kSecondLabel{1103};
@@ -21,11 +34,45 @@ constexpr ControlId kView{3325};
 constexpr ControlId kIndicator{583};
 constexpr ControlId kMap{584};
 
+/// The staking screen opens as soon as a stake wizard reaches its GNSS stake page.
 class GpsStakingScreen : public GnssStaking {
  protected:
+  GpsStakingScreen() {
+    GetSettings().m_surveying.promptDesc = false;
+    RegisterStakeoutCommands(commands);
+    RegisterRoutineCommands(commands);
+    GetStakeHandover().location = CLocation::InitNull();
+  }
+
   void WaitForGuidance() {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(platform::kIdOk); }));
   }
+
+  /// The point list from its tile stakes the design point: the script works the staking screen, and the stake page
+  /// that follows it is left.
+  void StakeDesignPoint(const QString& name, const ::test::Surveyor::Script& script) {
+    surveyor.Expect(kPointListSetup, [&] {
+      surveyor.Type(kJobPoint, name);
+      surveyor.Expect(kStakingScreen, script);
+      surveyor.Next();
+      surveyor.Cancel();
+    });
+    commands.Run(kStakePointList);
+  }
+
+  /// The map hands a location over to the location definition, which stakes it at once.
+  void StakeHandedLocation(const CLocation& location, const ::test::Surveyor::Script& script) {
+    GetStakeHandover().location = location;
+    // The screen opens as the wizard starts, on that page.
+    surveyor.Expect(kStakingScreen, script);
+    surveyor.Expect(CStakeGunGps::kPageId, [&] { surveyor.Cancel(); });
+    commands.Run(kDefineLocation);
+  }
+
+  /// The staking screen in front.
+  [[nodiscard]] CGpsStakingDlg& Screen() const { return dynamic_cast<CGpsStakingDlg&>(surveyor.Front()); }
+
+  CommandTable commands;
 };
 
 TEST_F(GpsStakingScreen, LeadsToTheDesignPointAndHandsBackTheAcceptedPosition) {
@@ -68,10 +115,10 @@ TEST_F(GpsStakingScreen, LeadsToTheDesignPointAndHandsBackTheAcceptedPosition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     GetSettings().m_stake.gpsDirection = c.mode;
-    CPointRecord& design = job.AddPoint(QString("D%1").arg(c.mode), here.Add(c.offset), "kerb");
-    CGpsStakingDlg screen(design.GetGridLocation());
-    screen.m_designPointId = design.GetMetaDataId();
-    const DialogResult result = surveyor.Run(screen, [&] {
+    const QString name = QString("D%1").arg(c.mode);
+    job.AddPoint(name, here.Add(c.offset), "kerb");
+    StakeDesignPoint(name, [&] {
+      CGpsStakingDlg& screen = Screen();
       WaitForGuidance();
       EXPECT_EQ(surveyor.Text(kCaption), QString("D%1 \"kerb\"").arg(c.mode));
       EXPECT_EQ(surveyor.Text(kFirstLabel), c.firstLabel);
@@ -82,38 +129,45 @@ TEST_F(GpsStakingScreen, LeadsToTheDesignPointAndHandsBackTheAcceptedPosition) {
       EXPECT_EQ(surveyor.Text(kCutFillValue), c.cutFillValue);
       if (c.mode == 0) surveyor.Picture("gps_staking");
       surveyor.Ok();
+      EXPECT_TRUE(screen.m_hasGridPosition);
+      EXPECT_NEAR(screen.m_currentLocation.HorizontalDistanceTo(here), 0, 1e-6);
+      EXPECT_FALSE(screen.m_storeRequested);
+      EXPECT_EQ(screen.GetAcceptedPosition().m_solutionType, SolutionType::Fixed);
     });
-    EXPECT_EQ(result, DialogResult::Ok);
-    EXPECT_TRUE(screen.m_hasGridPosition);
-    EXPECT_NEAR(screen.m_currentLocation.HorizontalDistanceTo(here), 0, 1e-6);
-    EXPECT_FALSE(screen.m_storeRequested);
-    EXPECT_EQ(screen.GetAcceptedPosition().m_solutionType, SolutionType::Fixed);
   }
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().empty());
 }
 
 TEST_F(GpsStakingScreen, WithoutAPositionItShowsNoGuidanceAndCannotBeAccepted) {
   rover->m_solution = SolutionType::NoPosition;
-  CGpsStakingDlg screen(RoverGrid().Add({1, 1, 0}));
-  const DialogResult result = surveyor.Run(screen, [&] {
+  StakeHandedLocation(RoverGrid().Add({1, 1, 0}), [&] {
+    CGpsStakingDlg& screen = Screen();
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return rover->m_positionsRead > 2; }));
     EXPECT_FALSE(surveyor.IsEnabled(platform::kIdOk));
     EXPECT_EQ(surveyor.Text(kFirstValue), "---");
     EXPECT_EQ(surveyor.Text(kCutFillValue), "---");
     EXPECT_EQ(surveyor.Text(kCaption), "Design location");
     surveyor.Cancel();
+    EXPECT_FALSE(screen.m_hasGridPosition);
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
-  EXPECT_FALSE(screen.m_hasGridPosition);
 }
 
-TEST_F(GpsStakingScreen, ADesignWithoutAPlaceClosesTheScreen) {
-  CGpsStakingDlg screen(CLocation::InitNull());
-  EXPECT_EQ(screen.DoModal(), DialogResult::Cancel);
+TEST_F(GpsStakingScreen, ADesignWithoutAPlaceOpensNoScreen) {
+  job.AddPoint("NOWHERE", CLocation::InitNull());
+  surveyor.Expect(kPointListSetup, [&] {
+    surveyor.Type(kJobPoint, "NOWHERE");
+    surveyor.ExpectMessage(kNoPosition);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kPointListSetup));
+    surveyor.Cancel();
+  });
+  commands.Run(kStakePointList);
 }
 
 TEST_F(GpsStakingScreen, TheViewButtonCyclesIndicatorReferenceAndMap) {
-  CGpsStakingDlg screen(RoverGrid().Add({5, 5, 0}));
-  std::ignore = surveyor.Run(screen, [&] {
+  job.AddPoint("D1", RoverGrid().Add({5, 5, 0}));
+  StakeDesignPoint("D1", [&] {
+    const CGpsStakingDlg& screen = Screen();
     WaitForGuidance();
     const GnssStakeView first = screen.GetView();
     for (int i = 0; i < 3; ++i) {
@@ -132,17 +186,17 @@ TEST_F(GpsStakingScreen, CloseRangeSwitchesToTheReferenceViewAndBack) {
   GetSettings().m_stake.snapToReference = true;
   const CLocation here = RoverGrid();
   // Far from the design point the surveyor chooses the walking view, which the next screen starts in.
-  CGpsStakingDlg far(here.Add({30, 0, 0}));
-  std::ignore = surveyor.Run(far, [&] {
+  job.AddPoint("FAR", here.Add({30, 0, 0}));
+  job.AddPoint("NEAR", here.Add({3, 0, 0}));
+  StakeDesignPoint("FAR", [&] {
     WaitForGuidance();
-    while (far.GetView() != GnssStakeView::Walking) surveyor.Click(kView);
+    while (Screen().GetView() != GnssStakeView::Walking) surveyor.Click(kView);
     surveyor.Cancel();
   });
   // The design point exactly 3 m east: at the near distance the screen turns to the reference view by itself.
-  CGpsStakingDlg screen(here.Add({3, 0, 0}));
-  std::ignore = surveyor.Run(screen, [&] {
+  StakeDesignPoint("NEAR", [&] {
     WaitForGuidance();
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return screen.GetView() == GnssStakeView::Reference; }));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return Screen().GetView() == GnssStakeView::Reference; }));
     EXPECT_FALSE(surveyor.IsEnabled(kView));
     surveyor.Cancel();
   });
@@ -150,18 +204,19 @@ TEST_F(GpsStakingScreen, CloseRangeSwitchesToTheReferenceViewAndBack) {
 
 TEST_F(GpsStakingScreen, AnOccupationOnAReceiverThatCannotSurveyRunsAsStakAndAsksNoStore) {
   const CLocation here = RoverGrid();
-  CGpsStakingDlg screen(here.Add({1, 1, 0}));
-  const DialogResult result = surveyor.Run(screen, [&] {
+  job.AddPoint("D1", here.Add({1, 1, 0}));
+  StakeDesignPoint("D1", [&] {
+    const CGpsStakingDlg& screen = Screen();
     WaitForGuidance();
     surveyor.Choose(kMode, "Occupy");
     EXPECT_EQ(rover->m_starts, 1);
     EXPECT_EQ(rover->m_started.m_siteName, "STAK");
     WaitForGuidance();
     surveyor.Ok();
+    EXPECT_FALSE(screen.m_storeRequested);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
-  EXPECT_FALSE(screen.m_storeRequested);
   EXPECT_GE(rover->m_stops, 1);
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().empty());
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
-
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
@@ -8,7 +6,6 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
-#include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
@@ -16,10 +13,14 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kStakePointList{32816};
+constexpr DialogId kSetupPage{2076};
+constexpr ControlId kJobPoint{610};
 constexpr DialogId kStakingScreen{2016};
 constexpr DialogId kStakedPointPrompt{2030};
 constexpr ControlId kStore{478};
 constexpr ControlId kSkip{923};
+constexpr TextId kLastPointOfJob{7416};
 constexpr ControlId kFirstLabel{1109};
 constexpr ControlId kFirstValue{1112};
 constexpr ControlId kSecondLabel{904};
@@ -30,24 +31,26 @@ constexpr ControlId kNorth{380};
 constexpr ControlId kEast{512};
 constexpr ControlId kAntennaHeight{937};
 
-/// A stake wizard of one design point that ends with the GNSS stake page.
-class OnePointGpsWizard : public CStakeWizardBaseClass {
- public:
-  explicit OnePointGpsWizard(CPointRecord& design) {
-    m_designPoint = &design;
-    m_designLocation = design.GetGridLocation();
-    m_target.m_designElevation = m_designLocation.z;
-    AddPage(m_page);
-  }
-  CStakeGunGps m_page;
-};
-
 class GnssStakePage : public GnssStaking {
  protected:
   GnssStakePage() {
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;
+    RegisterStakeoutCommands(commands);
+  }
+
+  /// Runs the point list from its tile, under the script, which works the wizard from its setup page.
+  void StakeFromTheTile(const ::test::Surveyor::Script& script) {
+    surveyor.Expect(kSetupPage, script);
+    commands.Run(kStakePointList);
+  }
+
+  /// On the setup page: the design point, whose staking screen opens with the stake page.
+  void StakeDesignPoint(const QString& name) {
+    surveyor.Type(kJobPoint, name);
+    AcceptOnStakingScreen();
+    surveyor.Next();
   }
 
   /// The staking screen opens with the page: the surveyor waits for the position and accepts it.
@@ -57,16 +60,18 @@ class GnssStakePage : public GnssStaking {
       surveyor.Ok();
     });
   }
+
+  CommandTable commands;
 };
 
 TEST_F(GnssStakePage, ShowsTheAcceptedPositionWithTheMovesLeftAndStoresTheStakedPoint) {
   const CLocation here = RoverGrid();
   // The design lies 1.5 m south and 0.5 m east of where the rover was accepted, 0.3 below it.
   CPointRecord& design = job.AddPoint("P7", here.Add({0.5, -1.5, -0.3}));
-  OnePointGpsWizard wizard(design);
-  AcceptOnStakingScreen();
   QString stakedName;
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  double lastElevation = kUnset;
+  StakeFromTheTile([&] {
+    StakeDesignPoint("P7");
     EXPECT_EQ(surveyor.Text(kFirstLabel), "Go south");
     EXPECT_EQ(surveyor.Text(kFirstValue), FormatDistance(1.5));
     EXPECT_EQ(surveyor.Text(kSecondLabel), "Go east");
@@ -81,22 +86,23 @@ TEST_F(GnssStakePage, ShowsTheAcceptedPositionWithTheMovesLeftAndStoresTheStaked
     surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
     surveyor.Click(kStore);
     stakedName = GetGlobals().m_lastStakedPointName;
+    lastElevation = dynamic_cast<const CStakeWizardBaseClass&>(surveyor.Front()).m_lastElevation;
     surveyor.Cancel();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
   EXPECT_TRUE(design.IsStaked());
   const CPointRecord* staked = GetJobDocument()->GetPointDatabase().FindPointByName(stakedName);
   ASSERT_NE(staked, nullptr) << stakedName.toStdString();
   EXPECT_NEAR(staked->GetGridLocation().HorizontalDistanceTo(here), 0, 1e-6);
-  EXPECT_EQ(wizard.m_lastElevation, here.z);
+  EXPECT_EQ(lastElevation, here.z);
 }
 
 TEST_F(GnssStakePage, SkipStoresNothing) {
   const CLocation here = RoverGrid();
   CPointRecord& design = job.AddPoint("P8", here.Add({1, 1, 0}));
-  OnePointGpsWizard wizard(design);
-  AcceptOnStakingScreen();
-  std::ignore = surveyor.Run(wizard, [&] {
+  StakeFromTheTile([&] {
+    StakeDesignPoint("P8");
+    // The list goes on to the next point of the job, which is the first.
+    surveyor.ExpectMessage(kLastPointOfJob);
     surveyor.Click(kSkip);
     surveyor.Cancel();
   });
@@ -104,12 +110,10 @@ TEST_F(GnssStakePage, SkipStoresNothing) {
 }
 
 TEST_F(GnssStakePage, APointListIsStakedPointAfterPointInTheGnssMode) {
-  constexpr ControlId kJobPoint{610};
   const CLocation here = RoverGrid();
   CPointRecord& first = job.AddPoint("20", here.Add({2, 0, 0}));
   CPointRecord& second = job.AddPoint("21", here.Add({0, 2, 0}));
-  CStakePointListWizard wizard;
-  std::ignore = surveyor.Run(wizard, [&] {
+  StakeFromTheTile([&] {
     for (const char* name : {"20", "21"}) {
       SCOPED_TRACE(name);
       surveyor.Type(kJobPoint, name);
@@ -128,20 +132,15 @@ TEST_F(GnssStakePage, APointListIsStakedPointAfterPointInTheGnssMode) {
 }
 
 TEST_F(GnssStakePage, FromTheTileThePointListNamesTheDesignPointItsElevationCanChangeAndALostReceiverEndsIt) {
-  constexpr ControlId kJobPoint{610};
   constexpr ControlId kDesignPointName{538};
   constexpr ControlId kEditDesignElevation{1173};
   constexpr ControlId kReceiverStatus{1114};
   constexpr ControlId kPromptValue{3394};
-  constexpr DialogId kSetupPage{2076};
   constexpr DialogId kDesignPointPage{20684};
   constexpr DialogId kElevationPrompt{20702};
   constexpr DialogId kReceiverStatusScreen{1941};
-  constexpr ControlId kStakePointList{32816};
   const CLocation here = RoverGrid();
   const CPointRecord& design = job.AddPoint("20", here.Add({2, 0, -0.3}));
-  CommandTable commands;
-  RegisterStakeoutCommands(commands);
   surveyor.Expect(kSetupPage, [&] {
     surveyor.Type(kJobPoint, "20");
     AcceptOnStakingScreen();
