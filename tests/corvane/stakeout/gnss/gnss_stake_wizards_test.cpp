@@ -6,6 +6,7 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/pages/skew_line.h"
+#include "corvane/stakeout/ui/pages/skew_line_setup.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "framework/text/resource_strings.h"
 #include "gnss_stake_fixture.h"
@@ -158,11 +159,12 @@ TEST_F(GnssLineStaking, AnAntennaOfAnotherReceiverEndsTheWizardsThatCheckItAsThe
 TEST_F(GnssLineStaking, TheSkewLineWizardStartsWithoutASavedBaseLineAndLeavesNone) {
   SkewLineMemory& memory = GetSkewLineMemory();
   memory.savedBaseLine.AppendSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 10}));
-  {
-    CStakeSkewLineGpsWizard wizard;
+  constexpr ControlId kSkewLine{33104};
+  StakeFromTheMenu(kSkewLine, CStakeToSkewLineSetup::kPageId, [&] {
     EXPECT_TRUE(memory.savedBaseLine.IsEmpty());
     memory.savedBaseLine.AppendSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 10}));
-  }
+    surveyor.Cancel();
+  });
   EXPECT_TRUE(memory.savedBaseLine.IsEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -9,8 +10,11 @@
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/slope/slope_staking_gps.h"
+#include "corvane/stakeout/ui/stakeout_commands.h"
+#include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
 
@@ -19,6 +23,15 @@ namespace {
 
 constexpr ControlId kSectionView{1335};
 constexpr ControlId kReference{1160};
+constexpr ControlId kStakeRoad{32917};
+constexpr ControlId kRoadSlopeStaking{32920};
+constexpr DialogId kPickRoadPage{2111};
+constexpr ControlId kRoadChoice{1432};
+constexpr ControlId kRoadList{4075};
+constexpr ControlId kStation{511};
+constexpr ControlId kPointRight{1369};
+constexpr ControlId kAccept{606};
+constexpr ControlId kVerticalResult{909};
 
 /// The sample road moved so that the rover stands 3 m right of its centreline at station 50, and 0.3 above the
 /// centreline's design.
@@ -37,8 +50,33 @@ class GpsRoadStaking : public GnssStaking {
     EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
     GetGlobals().SetCurrentRoad(GetJobRoads(job).FindNamed("Main"));
     centreline = {here.x - 3, here.y, here.z - 0.3};
+    RegisterStakeoutCommands(commands);
   }
   ~GpsRoadStaking() override { GetGlobals().SetCurrentRoad(nullptr); }
+
+  /// Runs the command as its tile does, under the script, which works the wizard from its road page.
+  void StakeFromTheMenu(ControlId command, const ::test::Surveyor::Script& script) {
+    surveyor.Expect(kPickRoadPage, script);
+    commands.Run(command);
+  }
+
+  /// On the road page: the road, and the edge of pavement to the right at station 50, whose GNSS staking screen the
+  /// script works.
+  void StakeRightEdgeAtFifty(const ::test::Surveyor::Script& script) {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CStakeRoad::kPageId));
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Click(kPointRight);
+    surveyor.Expect(CGpsStakingRoadDlg::kLayout, script);
+    surveyor.Next();
+  }
+
+  [[nodiscard]] const CStakeWizardBaseClass& Wizard() const {
+    return dynamic_cast<const CStakeWizardBaseClass&>(surveyor.Front());
+  }
+
+  CommandTable commands;
 
   CLocation centreline;
 };
@@ -46,67 +84,52 @@ class GpsRoadStaking : public GnssStaking {
 TEST_F(GpsRoadStaking, TheScreenShowsTheSectionWithTheTargetAndTheRover) {
   // The edge of pavement, 3.5 right and 0.07 below the centreline.
   const CLocation design{centreline.x + 3.5, centreline.y, centreline.z - 0.07};
-  CGpsStakingRoadDlg screen(50, {.pointIndex = 1}, design);
-  surveyor.Run(screen, [&] {
-    EXPECT_FALSE(surveyor.IsVisible(kReference));
-    ASSERT_TRUE(surveyor.IsVisible(kSectionView));
-    const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(kSectionView));
-    ASSERT_NE(section, nullptr);
-    const auto drawn = [&](const CLocation& where) {
-      const PreviewItems& items = section->GetPreviewItems();
-      return std::ranges::any_of(items.locations,
-                                 [&](const auto& item) { return item->m_location.HorizontalDistanceTo(where) < 0.01; });
-    };
-    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return drawn({3, 0.3}); })) << "the rover, 0.37 above the target";
-    EXPECT_TRUE(drawn({3.5, -0.07})) << "the target";
-    ASSERT_FALSE(section->GetPreviewItems().anchorTexts.empty());
-    EXPECT_EQ(section->GetPreviewItems().anchorTexts.front().m_text, "Station " + FormatStation(50));
-    // Each position redraws the section afresh; at the quickened pace a loaded machine might never finish one.
-    Clock::SetSpeed(1);
-    ::test::Surveyor::WaitUntil([section] { return section->IsUpToDate(); });
-    surveyor.Picture("gnss_road_staking");
+  StakeFromTheMenu(kStakeRoad, [&] {
+    StakeRightEdgeAtFifty([&] {
+      EXPECT_FALSE(surveyor.IsVisible(kReference));
+      ASSERT_TRUE(surveyor.IsVisible(kSectionView));
+      const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(kSectionView));
+      ASSERT_NE(section, nullptr);
+      const auto drawn = [&](const CLocation& where) {
+        const PreviewItems& items = section->GetPreviewItems();
+        return std::ranges::any_of(
+            items.locations, [&](const auto& item) { return item->m_location.HorizontalDistanceTo(where) < 0.01; });
+      };
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return drawn({3, 0.3}); })) << "the rover, 0.37 above the target";
+      EXPECT_TRUE(drawn({3.5, -0.07})) << "the target";
+      ASSERT_FALSE(section->GetPreviewItems().anchorTexts.empty());
+      EXPECT_EQ(section->GetPreviewItems().anchorTexts.front().m_text, "Station " + FormatStation(50));
+      // Each position redraws the section afresh; at the quickened pace a loaded machine might never finish one.
+      Clock::SetSpeed(1);
+      ::test::Surveyor::WaitUntil([section] { return section->IsUpToDate(); });
+      surveyor.Picture("gnss_road_staking");
+      surveyor.Cancel();
+    });
+    EXPECT_THAT(Wizard().m_designLocation, IsAt(design, 1e-6));
     surveyor.Cancel();
   });
 }
 
-constexpr DialogId kPickRoadPage{2111};
-constexpr ControlId kRoadChoice{1432};
-constexpr ControlId kRoadList{4075};
-constexpr ControlId kStation{511};
-constexpr ControlId kPointRight{1369};
-constexpr ControlId kAccept{606};
-constexpr ControlId kVerticalResult{909};
-
 TEST_F(GpsRoadStaking, RoadStakingWithTheReceiverGoesFromTheRoadPageToTheGnssStakePage) {
-  CStakeRoadWizard wizard;
-  surveyor.Run(wizard, [&] {
-    ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
-    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(CStakeRoad::kPageId));
-    surveyor.Type({kStation, kRowEdit}, "50");
-    surveyor.Click(kPointRight);
+  StakeFromTheMenu(kStakeRoad, [&] {
     // The GNSS stake page guides on the screen with the road's section.
-    surveyor.Expect(CGpsStakingRoadDlg::kLayout, [&] {
+    StakeRightEdgeAtFifty([&] {
       EXPECT_TRUE(surveyor.IsVisible(kSectionView));
       surveyor.Cancel();
     });
-    surveyor.Next();
-    EXPECT_EQ(wizard.GetCurrentPageId(), CStakeGunGps::kPageId);
-    EXPECT_THAT(wizard.m_designLocation, IsAt({centreline.x + 3.5, centreline.y, centreline.z - 0.07}, 1e-6));
+    EXPECT_EQ(Wizard().GetCurrentPageId(), CStakeGunGps::kPageId);
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({centreline.x + 3.5, centreline.y, centreline.z - 0.07}, 1e-6));
     surveyor.Cancel();
   });
 }
 
 TEST_F(GpsRoadStaking, RoadSlopeStakingWithTheReceiverSolvesTheRoverAgainstTheTemplatesSlopes) {
-  CSlopeStakingRoadGpsWizard wizard;
-  surveyor.Run(wizard, [&] {
-    ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
+  StakeFromTheMenu(kRoadSlopeStaking, [&] {
     surveyor.Choose({kRoadChoice, kRoadList}, "Main");
     surveyor.Next();
     surveyor.Type({kStation, kRowEdit}, "50");
     surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), CSlopeStakingGps::kPageId);
+    ASSERT_EQ(Wizard().GetCurrentPageId(), CSlopeStakingGps::kPageId);
     // The rover 3 m right and 0.3 above the centreline stands inside the shoulder's edge, 4.5 out: nothing to stake.
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
     surveyor.Click(kAccept);
