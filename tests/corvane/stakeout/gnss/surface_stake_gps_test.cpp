@@ -52,14 +52,22 @@ class GnssSurfaceStaking : public GnssStaking {
     CurrentSurfaceId() = surface->GetRecordId();
     EXPECT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
     CurrentSurfaceId() = (*GetDtmDatabase(job).Surfaces().begin())->GetRecordId();
+    RegisterStakeoutCommands(commands);
+  }
+
+  /// Runs the command as its tile does, under the script, which works the wizard from its setup page.
+  void StakeFromTheTile(const ::test::Surveyor::Script& script) {
+    surveyor.Expect(kSetupPage, script);
+    commands.Run(kStakeSurface);
   }
 
   CLocation here;
+  CommandTable commands;
 };
 
 TEST_F(GnssSurfaceStaking, ShowsTheCutAgainstTheSurfaceAndStoresTheStakedPoint) {
-  CStakeDTMCLWizard wizard;
-  surveyor.Run(wizard, [&] {
+  QStringList stored;
+  StakeFromTheTile([&] {
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kGpsPage));
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
@@ -72,17 +80,17 @@ TEST_F(GnssSurfaceStaking, ShowsTheCutAgainstTheSurfaceAndStoresTheStakedPoint) 
     EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
     surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
     surveyor.Click(kStore);
+    stored = dynamic_cast<const CStakeDTMCLWizard&>(surveyor.Front()).m_storedNames;
     surveyor.Cancel();
   });
-  ASSERT_EQ(wizard.m_storedNames.size(), 1);
-  const CPointRecord* staked = job.GetPointDatabase().FindPointByName(wizard.m_storedNames.front());
+  ASSERT_EQ(stored.size(), 1);
+  const CPointRecord* staked = job.GetPointDatabase().FindPointByName(stored.front());
   ASSERT_NE(staked, nullptr);
   EXPECT_THAT(staked->GetGridLocation(), IsAt(here, 1e-3));
 }
 
 TEST_F(GnssSurfaceStaking, CollectingForAPointWithAReceiverThatCannotSurveyUsesTheFixedName) {
-  CStakeDTMCLWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeFromTheTile([&] {
     surveyor.Next();
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
     surveyor.Choose(kMeasureMode, 1);
@@ -102,8 +110,6 @@ TEST_F(GnssSurfaceStaking, TheTileStartsItInTheGnssModeAndTheOffsetIsWordedForTh
   ASSERT_EQ(line.BuildFromText("A,B"), PointListResult::Built);
   line.SetName("Kerb");
   ASSERT_TRUE(job.SavePolyline(line));
-  CommandTable commands;
-  RegisterStakeoutCommands(commands);
   surveyor.Expect(kSetupPage, [&] {
     surveyor.Check(kUseCentreLine);
     surveyor.Expect(kChooseLine, [&] { surveyor.DoubleClick(kLineList, 0); });
