@@ -2,6 +2,7 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
+#include "corvane/stakeout/ui/wizard/auto_advance_dialog.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
 
@@ -131,6 +132,34 @@ TEST_F(OffsetStaking, AutoAdvanceMovesAcrossTheSectionAfterEachStoredPoint) {
     EXPECT_THAT(Wizard().m_designLocation, IsAt({1010, 1050, 10}, 1e-9));
     surveyor.Cancel();
   });
+}
+
+TEST_F(OffsetStaking, TheAutoAdvanceSettingsRefuseAnEndBeforeTheStartAndRememberThePatternOfAnAcceptedRange) {
+  constexpr DialogId kAutoAdvanceDialog{21341};
+  constexpr ControlId kAutoAdvanceSettings{3925};
+  constexpr ControlId kPattern{3927};
+  constexpr ControlId kEndStation{673};
+  constexpr TextId kEndBeforeStart{7590};
+  StakeOffsets([&] {
+    GiveSection();
+    // The line's own range, from 0 to 100, is offered.
+    surveyor.Expect(kAutoAdvanceDialog, [&] {
+      surveyor.Choose(kPattern, 2);
+      const auto& settings = dynamic_cast<const CStakeoutAutoAdvance_NonRoad&>(surveyor.Front());
+      EXPECT_EQ(settings.m_pattern, AutoAdvancePattern::AlongFromLeft) << "drawn at once";
+      surveyor.Picture("auto_advance");
+      surveyor.Type(kEndStation, "-10");
+      surveyor.ExpectMessage(kEndBeforeStart);
+      surveyor.Ok();
+      EXPECT_EQ(GetGlobals().m_staking.autoAdvancePattern, 0) << "not for a range refused";
+      surveyor.Type(kEndStation, "0");
+      surveyor.Ok();
+    });
+    surveyor.Click(kAutoAdvanceSettings);
+    surveyor.Cancel();
+  });
+  EXPECT_DOUBLE_EQ(GetGlobals().m_offsetStake.autoAdvanceEnd, 0) << "an end at the start is a range";
+  EXPECT_EQ(GetGlobals().m_staking.autoAdvancePattern, 2);
 }
 
 TEST_F(OffsetStaking, AStationOffTheLineIsRefused) {
