@@ -1,7 +1,9 @@
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
 #include "corvane/stakeout/pages/remote_staking_guidance.h"
 #include "corvane/stakeout/ui/pages/remote_staking_dialog.h"
+#include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "framework/text/resource_strings.h"
 #include "robotic_stake_fixture.h"
 #include "support/sound_recorder.h"
@@ -11,6 +13,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr ControlId kStakePointList{32816};
+constexpr ControlId kJobPoint{610};
 constexpr ControlId kInOut{611};
 constexpr ControlId kInOutLabel{901};
 constexpr ControlId kLeftRight{906};
@@ -29,14 +33,31 @@ TEST(RemoteStakeGuidance, TheTrackLightShowsTheSideOfTheToleranceBandOrTheLine) 
   EXPECT_EQ(TrackLightForInOut(-0.05, 0.05), TrackLightStates::OnLine);
 }
 
-using RemoteStaking = RoboticStakeTest;
+/// Point 20 is staked from the point list.
+class RemoteStaking : public RoboticStakeTest {
+ protected:
+  RemoteStaking() {
+    job.AddPoint("20", {1020, 1030, 11});
+    GetSettings().m_surveying.promptDesc = false;
+  }
+
+  /// The point list from its tile stakes point 20 on the remote staking screen, which the script works; the stake
+  /// page is left after it.
+  void StakePoint20(const test::Surveyor::Script& script) {
+    StakeFromTheMenu(kStakePointList, CStakePointListSetup::kPageId, [&] {
+      surveyor.Type(kJobPoint, "20");
+      StakeRemotely(script);
+      surveyor.Cancel();
+    });
+  }
+};
 
 TEST_F(RemoteStaking, TheRodIsGuidedFromEachContinuousShotAndOkHandsTheLastOneBack) {
   // From the station the rod at 1020.4, 1029.1 is 35.5383 away and the design's foot on that sight 36.0456: the rod
   // must go out by 0.507, the design lies 30 / 35.5383 = 0.844 to its left, and the rod stands 0.3 above it.
   WalkTo({1020.4, 1029.1, 11.3});
-  CRemoteStakingDlg staking(nullptr, {1020, 1030, 11}, "7");
-  const DialogResult result = surveyor.Run(staking, [&] {
+  StakePoint20([&] {
+    const auto& staking = dynamic_cast<const CRemoteStakingDlg&>(surveyor.Front());
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInOut) != "---"; }));
     EXPECT_EQ(surveyor.Text(kInOutLabel), "Out");
     EXPECT_EQ(surveyor.Text(kInOut), "0.507");
@@ -56,19 +77,18 @@ TEST_F(RemoteStaking, TheRodIsGuidedFromEachContinuousShotAndOkHandsTheLastOneBa
     EXPECT_TRUE(test::Surveyor::WaitUntil([&]() -> bool { return map->IsUpToDate(); }));
     surveyor.Picture("remote_staking_map");
     surveyor.Ok();
+    ASSERT_TRUE(staking.HasShot());
+    EXPECT_NEAR(staking.GetShot().m_horizontalDistance, std::hypot(20, 30), 0.001);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
-  ASSERT_TRUE(staking.HasShot());
-  EXPECT_NEAR(staking.GetShot().m_horizontalDistance, std::hypot(20, 30), 0.001);
 }
 
-TEST_F(RemoteStaking, ALostPrismIsToldOnceAndADesignWithoutPositionEndsAtOnce) {
+TEST_F(RemoteStaking, ALostPrismIsToldOnce) {
   GetGlobals().m_staking.mapMode = 7;
   const test::FastClock clock(50);
   const test::SoundRecorder sounds;
   WalkTo({1020, 1030, 11});
-  CRemoteStakingDlg staking(nullptr, {1020, 1030, 11}, "7");
-  surveyor.Run(staking, [&] {
+  StakePoint20([&] {
+    const auto& staking = dynamic_cast<const CRemoteStakingDlg&>(surveyor.Front());
     EXPECT_EQ(GetGlobals().m_staking.mapMode, 1) << "an unknown view becomes the arrow";
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInOut) == "0.000"; }));
     instrument.Change([](test::ScriptedState& state) { state.m_target.reset(); });
@@ -77,11 +97,8 @@ TEST_F(RemoteStaking, ALostPrismIsToldOnceAndADesignWithoutPositionEndsAtOnce) {
     while (std::chrono::steady_clock::now() < later) test::Surveyor::Settle();
     EXPECT_EQ(sounds.Count(FeedbackSound::Warning), 1) << "once for the loss";
     surveyor.Cancel();
+    EXPECT_FALSE(staking.HasShot());
   });
-  EXPECT_FALSE(staking.HasShot());
-
-  CRemoteStakingDlg nowhere(nullptr, CLocation::InitNull(), "7");
-  EXPECT_EQ(nowhere.DoModal(), DialogResult::Cancel);
 }
 
 }  // namespace

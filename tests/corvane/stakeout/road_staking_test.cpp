@@ -16,6 +16,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
+#include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
@@ -327,14 +328,26 @@ class RemoteRoadStaking : public RoboticStakeTest {
     GetGlobals().SetCurrentRoad(GetJobRoads(job).FindNamed("Main"));
   }
   ~RemoteRoadStaking() override { GetGlobals().SetCurrentRoad(nullptr); }
+
+  /// The road stake wizard from its command stakes the edge of pavement to the right at station 50 on the remote
+  /// staking screen, which the script works.
+  void StakeRightEdgeAtFifty(const test::Surveyor::Script& script) {
+    constexpr ControlId kStakeRoadCommand{32917};
+    StakeFromTheMenu(kStakeRoadCommand, kPickRoadPage, [&] {
+      surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+      surveyor.Next();
+      surveyor.Type({kStation, kRowEdit}, "50");
+      surveyor.Click(kPointRight);
+      StakeRemotely(script);
+      surveyor.Cancel();
+    });
+  }
 };
 
 TEST_F(RemoteRoadStaking, TheSectionMapShowsTheRoadsSectionWithTheTargetAndTheRod) {
   // The edge of pavement at station 50, with the rod half a metre short of it and 0.2 high.
   WalkTo({1003, 5050, 100.13});
-  CRemoteStakingDlg staking(nullptr, {1003.5, 5050, 99.93}, "7");
-  staking.SetRoadSection(50, {.pointIndex = 1});
-  surveyor.Run(staking, [&] {
+  StakeRightEdgeAtFifty([&] {
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(ControlId{611}) != "---"; }));
     ASSERT_TRUE(surveyor.IsVisible(ControlId{1335}));
     const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{1335}));
@@ -354,12 +367,18 @@ TEST_F(RemoteRoadStaking, TheSectionMapShowsTheRoadsSectionWithTheTargetAndTheRo
   });
 }
 
-TEST_F(RemoteRoadStaking, WithoutARoadTheSectionMapStaysHidden) {
+TEST_F(RemoteRoadStaking, StakingAPointOffTheRoadTheSectionMapStaysHidden) {
+  constexpr ControlId kStakePointList{32816};
+  constexpr ControlId kJobPoint{610};
+  job.AddPoint("20", {1003.5, 5050, 99.93});
   WalkTo({1003, 5050, 100.13});
-  CRemoteStakingDlg staking(nullptr, {1003.5, 5050, 99.93}, "7");
-  surveyor.Run(staking, [&] {
-    EXPECT_FALSE(surveyor.IsVisible(ControlId{1335}));
-    surveyor.Ok();
+  StakeFromTheMenu(kStakePointList, CStakePointListSetup::kPageId, [&] {
+    surveyor.Type(kJobPoint, "20");
+    StakeRemotely([&] {
+      EXPECT_FALSE(surveyor.IsVisible(ControlId{1335}));
+      surveyor.Ok();
+    });
+    surveyor.Cancel();
   });
 }
 
