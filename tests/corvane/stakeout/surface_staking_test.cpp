@@ -4,7 +4,6 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
-#include "corvane/stakeout/ui/surface/preview_dtm_dialog.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
@@ -171,15 +170,19 @@ TEST_F(SurfaceStaking, WithoutACentreLineOrAPositionNothingGoesOn) {
       << "off the surface, as measured";
 }
 
-TEST_F(SurfaceStaking, ThePreviewShowsTheSurfaceTitledAsAPreview) {
-  CDtm* surface = *GetDtmDatabase(job).Surfaces().begin();
-  CPreviewDtmDlg preview;
-  preview.m_pSurface = surface;
-  preview.m_captionSuffix = "Surface";
-  surveyor.Run(preview, [&] {
-    EXPECT_EQ(surveyor.Title(), "Preview - Surface");
-    surveyor.Picture("surface_preview");
-    surveyor.CloseWindow();
+TEST_F(SurfaceStaking, ThePreviewOfTheSurfaceChosenIsTitledAsAPreview) {
+  constexpr DialogId kPreview{1865};
+  constexpr ControlId kPreviewSurface{33399};
+  StakeSurface(surveyor, [&] {
+    surveyor.Choose({kSurface, kSurfaceList}, "Design");
+    surveyor.Expect(kPreview, [&] {
+      EXPECT_EQ(surveyor.Title(), "Preview - Surface");
+      surveyor.Picture("surface_preview");
+      surveyor.CloseWindow();
+    });
+    surveyor.ExpectMenu(kPreviewSurface);
+    surveyor.Click({kSurface, kRowMenuButton});
+    surveyor.Cancel();
   });
 }
 
