@@ -73,11 +73,12 @@ class RoadSlopeStaking : public StakeWizardTest {
     surveyor.Next();
     EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
   }
+
+  CSlopeStakingRoadWizard& Wizard() const { return dynamic_cast<CSlopeStakingRoadWizard&>(surveyor.Front()); }
 };
 
 TEST_F(RoadSlopeStaking, TheSlopesComeFromTheTemplatesAndTheCatchPointIsSolvedFromTheOutermostPoint) {
-  CSlopeStakingRoadWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeFromTheMenu(kRoadSlopeStaking, kPickRoadPage, [&] {
     PickRoadAndStation("50");
     surveyor.Choose(kRoadTabs, "Slopes");
     EXPECT_EQ(surveyor.Text(kRightCutSlope), "2.0");
@@ -113,21 +114,20 @@ TEST_F(RoadSlopeStaking, TheSlopesComeFromTheTemplatesAndTheCatchPointIsSolvedFr
 }
 
 TEST_F(RoadSlopeStaking, AnInnerHingeAndAnOwnSlopeAreKept) {
-  CSlopeStakingRoadWizard wizard;
-  surveyor.Run(wizard, [&] {
+  StakeFromTheMenu(kRoadSlopeStaking, kPickRoadPage, [&] {
     PickRoadAndStation("50");
     surveyor.Choose(kRoadTabs, "Fill hinges");
     surveyor.Click(kRightInward);
     EXPECT_EQ(surveyor.Text(kRightFillHinge), "EP");
-    EXPECT_NEAR(wizard.m_hinges.rightFill.x, 3.5, 1e-9);
-    EXPECT_NEAR(wizard.m_hinges.rightFill.y, -0.07, 1e-9);
-    EXPECT_NEAR(wizard.m_hinges.rightCut.x, 4.5, 1e-9) << "the cut hinge keeps its own choice";
+    EXPECT_NEAR(Wizard().m_hinges.rightFill.x, 3.5, 1e-9);
+    EXPECT_NEAR(Wizard().m_hinges.rightFill.y, -0.07, 1e-9);
+    EXPECT_NEAR(Wizard().m_hinges.rightCut.x, 4.5, 1e-9) << "the cut hinge keeps its own choice";
     surveyor.Choose(kRoadTabs, "Slopes");
     surveyor.Check(ControlId{788});
     surveyor.Type(kLeftCutSlope, "1.5");
     surveyor.Type({kStation, kRowEdit}, "60");
-    EXPECT_NEAR(wizard.m_slopes.leftCut, 1.5, 1e-12);
-    EXPECT_NEAR(wizard.m_slopes.rightCut, 2, 1e-12);
+    EXPECT_NEAR(Wizard().m_slopes.leftCut, 1.5, 1e-12);
+    EXPECT_NEAR(Wizard().m_slopes.rightCut, 2, 1e-12);
     surveyor.Type({kStation, kRowEdit}, "250");
     surveyor.ExpectMessage(kStationOffTheRoad);
     surveyor.Next();
