@@ -12,6 +12,8 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "framework/text/resource_strings.h"
+#include "jobfile/records/point_records.h"
+#include "platform/system/prefetch.h"
 
 namespace corvane {
 namespace {
@@ -48,6 +50,22 @@ bool ContinuesAfterArc(const Node* node) {
 
 std::uint32_t ToBgr(std::uint32_t rgb) {
   return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+/// Drawing a node reads the position of the next node's point, through the point's metadata record and then its
+/// reduction record, each found by what the one before holds. In a large job those records lie far beyond the
+/// processor's caches and, read only as the nodes are drawn, cost a wait for memory each, one after another. So the
+/// drawing asks for them ahead, a hop a node: the metadata three nodes ahead, the reduction two ahead, whose metadata
+/// the node before asked for.
+void FetchPointsAhead(const CPointDatabase& points, const std::vector<std::unique_ptr<Node>>& nodes,
+                      std::size_t drawn) {
+  constexpr std::size_t kReductionAhead = 2;
+  constexpr std::size_t kMetaDataAhead = 3;
+  const auto pointAhead = [&](std::size_t ahead) {
+    return drawn + ahead < nodes.size() ? points.FindPointById(nodes[drawn + ahead]->pointId) : nullptr;
+  };
+  if (const CPointRecord* point = pointAhead(kReductionAhead)) platform::Prefetch(point->GetReductionRecord());
+  if (const CPointRecord* point = pointAhead(kMetaDataAhead)) platform::Prefetch(point->GetMetaDataRecord());
 }
 
 linework::TurnSide TurnTest(const CLocation& from, const CLocation& through, const CLocation& to) {
@@ -171,8 +189,11 @@ bool CAutoLinework::RebuildAllLinework() {
       // Only a join reads the point's name.
       if (record) feature->ProcessPoint(point, point.code == JoinToPoint ? record->GetName() : QString(), !pointRules);
     }
-    for (const auto& node : feature->Nodes()) {
-      if (PointExists(node->pointId)) ProcessChainPoint(*node, feature->GetKey());
+    const std::vector<std::unique_ptr<Node>>& nodes = feature->Nodes();
+    for (std::size_t drawn = 0; drawn < nodes.size(); ++drawn) {
+      FetchPointsAhead(m_job.GetPointDatabase(), nodes, drawn);
+      Node& node = *nodes[drawn];
+      if (PointExists(node.pointId)) ProcessChainPoint(node, feature->GetKey());
     }
   }
   CreateJoinToPointLines();
@@ -216,8 +237,8 @@ void CAutoLinework::ClearFeatureGraphics(CKdlFeatureOnMap& feature) {
 }
 
 void CAutoLinework::ClearAllLinework() {
-  for (const auto& feature : m_features.Features()) ClearFeatureGraphics(*feature);
-  m_features.Clear();
+  // Each feature goes as soon as its drawing has, while its nodes are still in the processor's cache.
+  m_features.Clear([this](CKdlFeatureOnMap& feature) { ClearFeatureGraphics(feature); });
 }
 
 Node* CAutoLinework::FindChainStart(Node& node) {

@@ -1,6 +1,7 @@
 #include "corvane/features/linework_state.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace corvane {
 namespace {
@@ -219,15 +220,50 @@ CKdlFeatureOnMap& OngoingFeaturesList::AddFeature(std::unique_ptr<CKdlFeatureOnM
   return *m_features.back();
 }
 
+void OngoingFeaturesList::Clear(const std::function<void(CKdlFeatureOnMap&)>& release) {
+  for (std::unique_ptr<CKdlFeatureOnMap>& feature : std::exchange(m_features, {})) {
+    release(*feature);
+    feature.reset();
+  }
+  Clear();
+}
+
 void OngoingFeaturesList::Clear() {
   m_featuresByKey.clear();
   m_featuresBySpelling.clear();
   m_features.clear();
-  // A rebuild clears the list and fills it as full again.
-  const qsizetype used = m_usedPoints.size();
-  m_usedPoints.clear();
-  m_usedPoints.reserve(used);
+  m_usedPoints.Clear();
   m_lastUsedPoint = {};
+}
+
+void OngoingFeaturesList::RecordNumberSet::Insert(std::uint32_t number) {
+  if (number >= kLargestDenseNumber) {
+    m_sparse.insert(number);
+    return;
+  }
+  const std::size_t word = number / kBitsPerWord;
+  if (word >= m_words.size()) m_words.resize(word + 1);
+  m_words[word] |= std::uint64_t{1} << (number % kBitsPerWord);
+}
+
+void OngoingFeaturesList::RecordNumberSet::Remove(std::uint32_t number) {
+  if (number >= kLargestDenseNumber) {
+    m_sparse.remove(number);
+    return;
+  }
+  const std::size_t word = number / kBitsPerWord;
+  if (word < m_words.size()) m_words[word] &= ~(std::uint64_t{1} << (number % kBitsPerWord));
+}
+
+bool OngoingFeaturesList::RecordNumberSet::Contains(std::uint32_t number) const {
+  if (number >= kLargestDenseNumber) return m_sparse.contains(number);
+  const std::size_t word = number / kBitsPerWord;
+  return word < m_words.size() && (m_words[word] >> (number % kBitsPerWord) & 1U) != 0;
+}
+
+void OngoingFeaturesList::RecordNumberSet::Clear() {
+  std::ranges::fill(m_words, 0);
+  m_sparse.clear();
 }
 
 }  // namespace corvane

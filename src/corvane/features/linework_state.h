@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -106,30 +107,51 @@ class OngoingFeaturesList {
   CKdlFeatureOnMap& AddFeature(std::unique_ptr<CKdlFeatureOnMap> feature);
   /// Destroys every feature; the polylines stay the job's.
   void Clear();
+  /// The same, handing each feature to `release` just before it goes.
+  void Clear(const std::function<void(CKdlFeatureOnMap&)>& release);
 
   void AddUsedPoint(const CDbId& pointId) {
     // Drawing a node adds its point several times over.
     if (pointId && pointId == m_lastUsedPoint) return;
-    m_usedPoints.insert(pointId.GetNumber());
+    m_usedPoints.Insert(pointId.GetNumber());
     m_lastUsedPoint = pointId;
   }
   void RemoveUsedPoint(const CDbId& pointId) {
-    m_usedPoints.remove(pointId.GetNumber());
+    m_usedPoints.Remove(pointId.GetNumber());
     if (pointId == m_lastUsedPoint) m_lastUsedPoint = {};
   }
   [[nodiscard]] bool LineworkPointListContains(const CDbId& pointId) const {
-    return m_usedPoints.contains(pointId.GetNumber());
+    return m_usedPoints.Contains(pointId.GetNumber());
   }
 
  private:
+  /// Record numbers, given out one after another, as one bit each up to a bound, and beyond it in a hash. A rebuild
+  /// adds a job's points again in the order of their numbers, which then touches a few bytes for each hundred points.
+  class RecordNumberSet {
+   public:
+    void Insert(std::uint32_t number);
+    void Remove(std::uint32_t number);
+    [[nodiscard]] bool Contains(std::uint32_t number) const;
+    /// Keeps the memory, which the next rebuild fills again.
+    void Clear();
+
+   private:
+    static constexpr std::uint32_t kBitsPerWord = 64;
+    /// 2 MiB of bits at most; a number beyond it is not one of a job that the bits would suit.
+    static constexpr std::uint32_t kLargestDenseNumber = 1U << 24;
+
+    std::vector<std::uint64_t> m_words;
+    QSet<std::uint32_t> m_sparse;
+  };
+
   [[nodiscard]] static QString KeyOf(const QString& key) { return key.trimmed().toCaseFolded(); }
 
   std::vector<std::unique_ptr<CKdlFeatureOnMap>> m_features;
   QHash<QString, CKdlFeatureOnMap*> m_featuresByKey;  ///< the first feature of each key, as KeyOf gives it
   /// The same by each spelling of a key that was looked up, so that the points of a key fold it once.
   mutable QHash<QString, CKdlFeatureOnMap*> m_featuresBySpelling;
-  /// By the numbers of their records, in one table without a node for each, as a rebuild adds them all again.
-  QSet<std::uint32_t> m_usedPoints;
+  /// By the numbers of their records.
+  RecordNumberSet m_usedPoints;
   CDbId m_lastUsedPoint;  ///< the point added last, while it is in the set
 };
 

@@ -129,6 +129,20 @@ TEST_F(LinkedPolyline, IsSharedAndReportsOnlyRealChanges) {
   EXPECT_TRUE(sharer.IsEmpty());
 }
 
+// The program keeps which polylines use each point; those left after others have gone are still told of its deletion.
+TEST_F(LinkedPolyline, EveryPolylineThroughADeletedPointLosesItWhicheverWentBefore) {
+  std::vector<std::unique_ptr<CPolyRecord>> lines;
+  for (int index = 0; index < 4; ++index) {
+    lines.push_back(std::make_unique<CPolyRecord>());
+    ASSERT_EQ(lines.back()->BuildFromText("2,3,4"), PointListResult::Built);
+  }
+  lines[0].reset();  // the first to use the point
+  lines[2].reset();
+  job.GetPointDatabase().RemovePoint(Point("3"));
+  EXPECT_EQ(Sketch(*lines[1]), "2-4");
+  EXPECT_EQ(Sketch(*lines[3]), "2-4");
+}
+
 TEST_F(LinkedPolyline, ClosesUpOverDeletedPoints) {
   Build("1,2,5,7(8)9,3,1");
   for (const auto& [name, sketch] :

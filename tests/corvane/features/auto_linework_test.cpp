@@ -139,6 +139,25 @@ TEST_F(Linework, JoinsPointsOfOneKeyAndKeepsStringsApart) {
   EXPECT_FALSE(m_features.LineworkPointListContains(m_job.Point("6").GetMetaDataId()));
 }
 
+// The points that linework takes up are kept by their records' numbers, a bit each, and beyond a bound in a table.
+TEST(LineworkPoints, AreToldByTheirNumbersHoweverLarge) {
+  OngoingFeaturesList features;
+  const std::uint32_t numbers[] = {1, 63, 64, 130, (1U << 24) - 1, 1U << 24, 0xFFFFFFFF};
+  for (const std::uint32_t number : numbers) features.AddUsedPoint(CDbId(number));
+  for (const std::uint32_t number : numbers) EXPECT_TRUE(features.LineworkPointListContains(CDbId(number))) << number;
+  for (const std::uint32_t number : {2U, 62U, 65U, 129U, 131U, (1U << 24) + 1}) {
+    EXPECT_FALSE(features.LineworkPointListContains(CDbId(number))) << number;
+  }
+  features.RemoveUsedPoint(CDbId(64));
+  features.RemoveUsedPoint(CDbId(1U << 24));
+  EXPECT_FALSE(features.LineworkPointListContains(CDbId(64)));
+  EXPECT_TRUE(features.LineworkPointListContains(CDbId(63)));
+  EXPECT_FALSE(features.LineworkPointListContains(CDbId(1U << 24)));
+  EXPECT_TRUE(features.LineworkPointListContains(CDbId(0xFFFFFFFF)));
+  features.Clear();
+  for (const std::uint32_t number : numbers) EXPECT_FALSE(features.LineworkPointListContains(CDbId(number))) << number;
+}
+
 TEST_F(Linework, ClosesEachBuildingOnItself) {
   Store({{"1", 0, 0, "BLD", "st"},
          {"2", 10, 0, "BLD", ""},
@@ -328,6 +347,8 @@ TEST_F(Linework, StoringAtTheEndOfLongLinesDrawsWhatARebuildDraws) {
   ASSERT_THAT(stored, testing::Contains(testing::HasSubstr("arc"))) << "the job draws arcs";
   Rebuild();
   EXPECT_EQ(DrawnGeometry(m_job), stored);
+  Rebuild();
+  EXPECT_EQ(DrawnGeometry(m_job), stored) << "drawn again over the lines of a rebuild";
 }
 
 TEST_F(Linework, RebuildingAfterADeletionDrawsAsIfThePointNeverWas) {

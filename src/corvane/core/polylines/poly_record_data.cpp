@@ -8,12 +8,14 @@
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
 #include "corvane/jobdata/point_record.h"
+#include "platform/system/prefetch.h"
 
 namespace corvane {
 namespace {
 
 constexpr double kSameStartStation = 1e-12;
 constexpr int kRecentlyNotedPoints = 2;
+constexpr std::size_t kFetchedAhead = 4;
 
 std::int32_t lastSerial = 1;
 
@@ -55,26 +57,25 @@ class CPolyRecordData::Registry : public std::enable_shared_from_this<Registry> 
     if (entry == m_users.end()) {
       SweepUnused();
       entry = m_users.try_emplace(point).first;
-    } else if (std::ranges::find(entry->second, user) != entry->second.end()) {
+    } else if (entry->second.Contains(user)) {
       return nullptr;
-    } else if (entry->second.empty()) {
+    } else if (entry->second.IsEmpty()) {
       --m_unused;
     }
-    entry->second.push_back(user);
+    entry->second.Add(user);
     return &*entry;
   }
 
   void Remove(PointUsers& entry, const CPolyRecordData* user) {
-    UserList& users = entry.second;
-    if (const auto found = std::ranges::find(users, user); found != users.end()) users.erase(found);
-    if (users.empty()) ++m_unused;
+    entry.second.Remove(user);
+    if (entry.second.IsEmpty()) ++m_unused;
   }
 
  private:
   // No polyline holds an entry without users, so none holds one that this takes away.
   void SweepUnused() {
     if (m_unused < kFewestSweptEntries || m_unused * 2 < m_users.size()) return;
-    std::erase_if(m_users, [](const PointUsers& entry) { return entry.second.empty(); });
+    std::erase_if(m_users, [](const PointUsers& entry) { return entry.second.IsEmpty(); });
     m_unused = 0;
   }
 
@@ -87,7 +88,22 @@ CPolyRecordData::CPolyRecordData()
     : m_recordKey(++lastSerial), m_identityKey(m_recordKey), m_registry(Registry::Share()) {}
 
 CPolyRecordData::~CPolyRecordData() {
-  for (PointUsers* entry : m_notedPoints) m_registry->Remove(*entry, this);
+  // The registry's entries and the segments each lie apart, and in a long polyline of a large job mostly beyond the
+  // processor's caches: they are asked for a few ahead, so that their reads overlap.
+  for (std::size_t index = 0; index < m_notedPoints.size(); ++index) {
+    if (index + kFetchedAhead < m_notedPoints.size()) platform::Prefetch(m_notedPoints[index + kFetchedAhead]);
+    m_registry->Remove(*m_notedPoints[index], this);
+  }
+  DestroySegments(m_horizontal);
+  DestroySegments(m_vertical);
+}
+
+void CPolyRecordData::DestroySegments(SegmentList& segments) {
+  for (std::size_t index = 0; index < segments.size(); ++index) {
+    if (index + kFetchedAhead < segments.size()) platform::Prefetch(segments[index + kFetchedAhead].get());
+    segments[index].reset();
+  }
+  segments.clear();
 }
 
 void CPolyRecordData::NotePointUse(const CPointRecord* point) {
@@ -102,8 +118,33 @@ std::vector<std::shared_ptr<CPolyRecordData>> CPolyRecordData::UsersOf(const CPo
   const UserList* found = Registry::instance ? Registry::instance->Find(point) : nullptr;
   if (!found) return {};
   std::vector<std::shared_ptr<CPolyRecordData>> users;
-  for (CPolyRecordData* user : *found) users.push_back(user->shared_from_this());
+  found->ForEach([&users](CPolyRecordData* user) { users.push_back(user->shared_from_this()); });
   return users;
+}
+
+bool CPolyRecordData::UserList::Contains(const CPolyRecordData* user) const {
+  return m_first == user || std::ranges::find(m_others, user) != m_others.end();
+}
+
+void CPolyRecordData::UserList::Add(CPolyRecordData* user) {
+  if (m_first) {
+    m_others.push_back(user);
+  } else {
+    m_first = user;
+  }
+}
+
+void CPolyRecordData::UserList::Remove(const CPolyRecordData* user) {
+  if (m_first != user) {
+    if (const auto found = std::ranges::find(m_others, user); found != m_others.end()) m_others.erase(found);
+    return;
+  }
+  if (m_others.empty()) {
+    m_first = nullptr;
+    return;
+  }
+  m_first = m_others.front();
+  m_others.erase(m_others.begin());
 }
 
 void CPolyRecordData::SetSerial(std::int32_t serial) {

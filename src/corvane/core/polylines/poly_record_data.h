@@ -34,7 +34,25 @@ class CPolyRecordData : public std::enable_shared_from_this<CPolyRecordData> {
   friend class CSegment;
   class Registry;
   using SegmentList = std::vector<std::unique_ptr<CSegment>>;
-  using UserList = std::vector<CPolyRecordData*>;
+  /// The polylines that use one point, in the order they came to. Most points have one, which is kept in place, so
+  /// that finding and leaving it reads no memory beside the registry's entry.
+  class UserList {
+   public:
+    [[nodiscard]] bool IsEmpty() const { return m_first == nullptr; }
+    [[nodiscard]] bool Contains(const CPolyRecordData* user) const;
+    void Add(CPolyRecordData* user);
+    void Remove(const CPolyRecordData* user);
+    template <typename Action>
+    void ForEach(Action action) const {
+      if (!m_first) return;
+      action(m_first);
+      for (CPolyRecordData* user : m_others) action(user);
+    }
+
+   private:
+    CPolyRecordData* m_first = nullptr;
+    std::vector<CPolyRecordData*> m_others;
+  };
   /// A point and the polylines that use it, in the registry.
   using PointUsers = std::pair<const CPointRecord* const, UserList>;
 
@@ -59,6 +77,8 @@ class CPolyRecordData : public std::enable_shared_from_this<CPolyRecordData> {
   /// For a linked polyline of two segments or more. The vertices on either side are joined by a straight.
   void RemoveVertex(int index);
   void DeleteAllSegments();
+  /// Destroys the segments one after another, which the destructor would do too, but reading ahead.
+  static void DestroySegments(SegmentList& segments);
   /// Deletes the segments and forgets the kind, the point of beginning and the start station.
   void Clear();
   void ForgetKindWhenEmpty();
