@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
@@ -405,6 +406,42 @@ TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignmen
   ASSERT_TRUE(manhole);
   EXPECT_THAT(manhole->GetGridLocation(), IsAt({997.5, 5050, 99.5}));
   EXPECT_TRUE(job.IsPolylineNameUsed("Ramp"));
+}
+
+// Each length in the element lists, of a straight, a parabola or a grade, reads as a label and its value, as the
+// radius does, and the K factor takes the unit after one blank.
+TEST_F(RoadScreens, TheElementListsLabelEveryLengthAndTheKFactor) {
+  CSurveyFileRecordLnxRoad road = RampRoad();
+  CSurveyFileLnxVertAlignSeg& crest = road.m_verticalElements[1];
+  crest.m_Type = LnxVerticalType::Parabola;
+  crest.m_Length = 40;
+  crest.m_KFactor = 20;
+  crest.m_StartPoint = {80, 100};
+  crest.m_EndPoint = {120, 100.4};
+  Store(road);
+  const auto values = [&](int row) {
+    const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kElements));
+    return list ? list->GetItemText(row, list->GetColumnCount() - 1) : QString();
+  };
+  const QString length = "Length:";
+  ViewRoad("Ramp", [&] {
+    surveyor.Expect(kElementsLayout, [&] {
+      EXPECT_EQ(values(1), "Azimuth 0°00'00\"  " + length + FormatDistanceNoUnit(200));
+      surveyor.Cancel();
+    });
+    surveyor.ExpectMenu(kViewHorizontal);
+    surveyor.Click(kCommands);
+    surveyor.Expect(kElementsLayout, [&] {
+      EXPECT_EQ(values(2), length + FormatDistance(40) + "  K:" + FormatNumber(20, 6) + " m");
+      // From the end of the parabola at 120 to the point at 200.
+      EXPECT_EQ(values(3), length + FormatDistance(80));
+      surveyor.Picture("road_vertical_elements");
+      surveyor.Cancel();
+    });
+    surveyor.ExpectMenu(kViewVertical);
+    surveyor.Click(kCommands);
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(RoadScreens, TheRoadPreviewsStepOverTheElementEdgesAndTheTemplateStationsAndRememberWhereTheyStopped) {

@@ -38,6 +38,8 @@ constexpr TextId kStart{4185};
 constexpr TextId kStartValues{2584};
 constexpr TextId kStraight{7843};
 constexpr TextId kAzimuthFormat{2582};
+/// Shared with the curve rows' choice of an arc's length, so it brings no separator: a length is joined as the radius
+/// is.
 constexpr TextId kLength{1159};
 constexpr TextId kArc{2578};
 constexpr TextId kRadius{1506};
@@ -90,7 +92,7 @@ constexpr int kKFactorDecimals = 6;
 }
 
 [[nodiscard]] QString SpiralSummary(const CSurveyFileLnxHorzAlignSeg& element, LnxSpiralType spiralType) {
-  const QString length = Text(kLength) + Distance(element.m_Length);
+  const QString length = Part(kLength, Distance(element.m_Length));
   const QString transition = IsSet(element.m_TransitionXc)
                                  ? Part(kTransition, FormatNumber(element.m_TransitionXc, kTransitionDecimals))
                                  : QString();
@@ -117,8 +119,9 @@ constexpr int kKFactorDecimals = 6;
 
 [[nodiscard]] QString KPart(double kFactor) {
   if (!IsSet(kFactor)) return {};
-  return QString("%1:%2 %3")
-      .arg(Text(kKFactor), FormatNumber(MetersToDisplayDistance(kFactor), kKFactorDecimals), GetDistanceUnitSuffix());
+  // The suffix brings its own blank.
+  return QString("%1:%2%3").arg(Text(kKFactor), FormatNumber(MetersToDisplayDistance(kFactor), kKFactorDecimals),
+                                GetDistanceUnitSuffix());
 }
 
 }  // namespace
@@ -164,12 +167,12 @@ void CViewRoadsViewHal::FillRows() {
       case LnxHorizontalType::Straight:
         kind = Text(kStraight);
         values = Joined({Format(Text(kAzimuthFormat), FormatAzimuth(element.m_StartAzimuth)),
-                         Text(kLength) + Distance(element.m_Length)});
+                         Part(kLength, Distance(element.m_Length))});
         break;
       case LnxHorizontalType::Arc:
         kind = Text(kArc);
         image = kArcImage;
-        values = Joined({Part(kRadius, Distance(element.m_Radius)), Text(kLength) + Distance(element.m_Length),
+        values = Joined({Part(kRadius, Distance(element.m_Radius)), Part(kLength, Distance(element.m_Length)),
                          TurnText(element.m_Direction), Part(kArc, Text(element.m_LargeArc ? kLargeArc : kSmallArc)),
                          Part(kCentralAngle, FormatAngleDefault(element.m_Angle))});
         break;
@@ -212,22 +215,22 @@ void CViewRoadsViewVal::FillRows() {
       case LnxVerticalType::Point:
         kind = Text(kVerticalPoint);
         image = kLineImage;
-        if (IsSet(previous) && IsSet(station)) values = Text(kLength) + FormatDistance(std::abs(station - previous));
+        if (IsSet(previous) && IsSet(station)) values = Part(kLength, FormatDistance(std::abs(station - previous)));
         next = station;
         break;
       case LnxVerticalType::Arc:
         kind = Text(kVerticalArc);
         image = kArcImage;
         values = Joined({Part(kRadius, FormatDistance(element.m_Radius)),
-                         Text(kLength) + FormatDistance(element.m_Length), KPart(element.m_KFactor)});
+                         Part(kLength, FormatDistance(element.m_Length)), KPart(element.m_KFactor)});
         break;
       case LnxVerticalType::Parabola:
         kind = Text(kParabola);
-        values = Joined({Text(kLength) + FormatDistance(element.m_Length), KPart(element.m_KFactor)});
+        values = Joined({Part(kLength, FormatDistance(element.m_Length)), KPart(element.m_KFactor)});
         break;
       case LnxVerticalType::AsymmetricParabola:
         kind = Text(kAsymmetricParabola);
-        values = Joined({Text(kLengthIn) + FormatDistance(element.m_LengthIn),
+        values = Joined({Part(kLengthIn, FormatDistance(element.m_LengthIn)),
                          Part(kLengthOut, FormatDistance(element.m_LengthOut)), KPart(element.m_KFactor)});
         break;
       default:
