@@ -17,6 +17,8 @@ constexpr std::size_t kMostButtons = 8;
 constexpr std::size_t kMostFacesKept = 256;
 /// Where a button keeps the label that it shows when there is room for it, while it shows only its icon.
 constexpr char kLabelProperty[] = "fullLabel";
+/// Set while the button's tip is its label, given because only its icon shows; a tip of the button's own stays.
+constexpr char kLabelTipProperty[] = "labelTip";
 
 bool IsExit(ControlId command) {
   return command == kIdOk || command == kIdCancel;
@@ -50,15 +52,25 @@ QString FaceKey(const PushButton& button, const QString& text) {
                   QString::number(button.iconSize().width()),
                   QString::number(button.minimumWidth())};
   for (const QByteArray& name : button.dynamicPropertyNames()) {
-    if (name != kLabelProperty) key << QString::fromLatin1(name) + '=' + button.property(name).toString();
+    if (name != kLabelProperty && name != kLabelTipProperty)
+      key << QString::fromLatin1(name) + '=' + button.property(name).toString();
   }
   return key.join(QChar(0x1F));
+}
+
+/// A button that shows only its icon says what it is in its tip.
+void ShowLabelTip(PushButton& button, const QString& tip) {
+  const bool tipIsLabel = button.property(kLabelTipProperty).toBool();
+  if (!tipIsLabel && !button.toolTip().isEmpty()) return;
+  button.setToolTip(tip);
+  button.setProperty(kLabelTipProperty, !tip.isEmpty());
 }
 
 void ShowLabel(PushButton& button, bool labelled) {
   // Setting a button's face asks for a new layout, which fits the labels again: only a change may do so, or the bar
   // would lay itself out for ever.
   const QString label = labelled ? Label(button) : QString();
+  ShowLabelTip(button, labelled ? QString() : Label(button));
   if (button.GetWindowText() != label) button.SetWindowText(label);
 }
 

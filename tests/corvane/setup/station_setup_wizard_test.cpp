@@ -24,6 +24,7 @@
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/projection_record.h"
+#include "platform/ui/theme.h"
 #include "support/instruments/event_listener.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/coordinate_systems.h"
@@ -292,6 +293,30 @@ TEST_P(StationSetupWizardTest, AKindOfBacksightChosenInItsMenuTakesTheFocusToWhe
     EXPECT_EQ(surveyor.Text({kBacksight, PointOrDirectionRow::kPointEdit}), "A");
     surveyor.Cancel();
   });
+}
+
+TEST_P(StationSetupWizardTest, AButtonThatShowsOnlyItsIconNamesItselfInItsTip) {
+  AimAt("A");
+  SetUpFromTheMenu([&] {
+    surveyor.Type(kStation, "S");
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Next();
+    surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
+    surveyor.Click({kBacksight, kRowOptionButton});
+    surveyor.Type(kBacksight, "A");
+    surveyor.Next();  // onto the check page, whose own buttons crowd the small window's tool bar
+    const QWidget& back = surveyor.Find(kIdWizardBack)->Widget();
+    const QWidget& cancel = surveyor.Find(kIdCancel)->Widget();
+    surveyor.Resize(kSmallestWindow);
+    ASSERT_EQ(surveyor.Text(kIdWizardBack), "") << "only its arrow shows";
+    EXPECT_EQ(back.toolTip(), "Back");
+    EXPECT_EQ(cancel.toolTip(), "Cancel");
+    surveyor.Resize(kUsualWindow);
+    EXPECT_EQ(surveyor.Text(kIdWizardBack), "Back");
+    EXPECT_EQ(back.toolTip(), "") << "a label that shows needs no tip";
+    surveyor.Finish();
+  });
+  EXPECT_TRUE(setup.IsBacksightKnown());
 }
 
 TEST_P(StationSetupWizardTest, TheBacksightPageShowsTheAzimuthFromTheStationNowOccupied) {
