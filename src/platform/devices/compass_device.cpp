@@ -32,6 +32,12 @@ class SystemCompass final : public CompassDevice {
 
   CompassFault Fault() const override { return m_fault; }
 
+  /// Lets go of the sensor, so that the next reading looks for the compass afresh.
+  void Forget() {
+    m_sensor.reset();
+    m_fault = CompassFault::NoCompass;
+  }
+
  private:
   /// Looks for the compass again while none is found, as a compass on a plugged-in device may come later.
   bool Start() {
@@ -58,19 +64,25 @@ class SystemCompass final : public CompassDevice {
  public:
   std::optional<double> ReadAzimuth() override { return std::nullopt; }
   CompassFault Fault() const override { return CompassFault::NotSupported; }
+  void Forget() {}
 };
 
 #endif
 
+SystemCompass& System() {
+  static SystemCompass system;
+  return system;
+}
+
 }  // namespace
 
 CompassDevice& GetCompassDevice() {
-  static SystemCompass system;
-  return g_standIn ? *g_standIn : system;
+  return g_standIn ? *g_standIn : System();
 }
 
 void ReplaceCompassDevice(CompassDevice* standIn) {
   g_standIn = standIn;
+  if (!standIn) System().Forget();
 }
 
 }  // namespace platform

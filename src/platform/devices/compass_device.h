@@ -24,7 +24,7 @@ class CompassDevice {
 };
 
 [[nodiscard]] CompassDevice& GetCompassDevice();
-/// Borrows the stand-in; null brings the system's compass back.
+/// Borrows the stand-in; null brings the system's compass back, which looks for its sensor afresh at the next reading.
 void ReplaceCompassDevice(CompassDevice* standIn);
 
 }  // namespace platform

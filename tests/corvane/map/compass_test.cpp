@@ -170,27 +170,39 @@ class FixedCompassFactory : public QSensorBackendFactory {
   QSensorBackend* createBackend(QSensor* sensor) override { return new FixedCompassBackend(sensor, 123.0); }
 };
 
-/// Makes the backend of this name the computer's only compass.
-void InstallCompassBackend(const QByteArray& name, FixedCompassFactory& factory) {
-  for (const QByteArray& other : QSensor::sensorsForType(QCompass::sensorType))
-    QSensorManager::unregisterBackend(QCompass::sensorType, other);
-  QSensorManager::registerBackend(QCompass::sensorType, name, &factory);
-  QSensorManager::setDefaultBackend(QCompass::sensorType, name);
-  platform::ReplaceCompassDevice(nullptr);
-}
+/// The computer's only compass is a backend of Qt's sensor framework, of the name that the test gives, until the test
+/// ends: then the backend is gone, and the system's compass has let go of its sensor.
+class QtSensorCompass : public testing::Test {
+ protected:
+  void Install(const QByteArray& name) {
+    for (const QByteArray& other : QSensor::sensorsForType(QCompass::sensorType))
+      QSensorManager::unregisterBackend(QCompass::sensorType, other);
+    QSensorManager::registerBackend(QCompass::sensorType, name, &m_factory);
+    QSensorManager::setDefaultBackend(QCompass::sensorType, name);
+    m_installed = name;
+    platform::ReplaceCompassDevice(nullptr);
+    GetSettings().m_compass.enabled = true;
+  }
 
-TEST(ControllerCompass, ReadsAQtSensorCompass) {
-  FixedCompassFactory factory;
-  InstallCompassBackend("tablet.compass", factory);
-  GetSettings().m_compass.enabled = true;
+  void TearDown() override {
+    GetSettings().m_compass.enabled = false;
+    platform::ReplaceCompassDevice(nullptr);
+    if (!m_installed.isEmpty()) QSensorManager::unregisterBackend(QCompass::sensorType, m_installed);
+  }
+
+ private:
+  FixedCompassFactory m_factory;
+  QByteArray m_installed;
+};
+
+TEST_F(QtSensorCompass, ReadsAQtSensorCompass) {
+  Install("tablet.compass");
   ASSERT_TRUE(GetCompassHeading(false));
   EXPECT_NEAR(qRadiansToDegrees(*GetCompassHeading(false)), 123.0, 1e-9);
 }
 
-TEST(ControllerCompass, TakesNoDummySensorForACompass) {
-  FixedCompassFactory factory;
-  InstallCompassBackend("dummy.compass", factory);
-  GetSettings().m_compass.enabled = true;
+TEST_F(QtSensorCompass, TakesNoDummySensorForACompass) {
+  Install("dummy.compass");
   EXPECT_FALSE(GetCompassHeading(false));
   EXPECT_EQ(GetControllerCompassFault(), CompassFault::NoCompass);
 }
