@@ -263,9 +263,16 @@ bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& feature
   const CKdlData* library = GetFeatureLibrary();
   std::optional<ParsedCodes> parsedCodes;
   if (library) parsedCodes.emplace(*library);
+  CAutoLinework linework(*this, library, features);
+  const auto addToItsFeature = [&linework](const CodedPointEntry& entry) {
+    linework.AddPointToOngoingFeature(true, entry.definedName, entry.userCode, entry.command, entry.metaDataId);
+  };
   const std::vector<Feature*> records = m_RecordIndex.FindAll<Feature>();
   std::vector<CodedPointEntry> entries;
   entries.reserve(records.size());
+  // The points go to their features in the order they were stored, and a point's codes in theirs. The records mostly
+  // come in that order already, and while they do each goes at once, while its codes are still in the cache.
+  bool inOrder = true;
   CodeUses uses;
   for (Feature* record : records) {
     const MetaData* metaData = FindRecord<MetaData>(record->m_pointMetadata);
@@ -278,20 +285,19 @@ bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& feature
     const bool followed = parsed && FollowLibrary(*record, *parsed);
     entries.push_back(
         {record->m_pointMetadata, record->m_featureNameDefined, record->m_userCodeName, record->m_autolineCode});
+    inOrder = inOrder && (entries.size() < 2 || entries[entries.size() - 2].metaDataId <= record->m_pointMetadata);
+    if (inOrder) addToItsFeature(entries.back());
     uses.Add(record->m_userCodeName);
     // The stored version takes the record's place in the job, which ends this one: nothing of it is read after.
     if (followed) std::ignore = StoreFeatureRecordVersion(*record);
   }
   uses.Flush();
   GetFeatureCodeState().usage.Sort();
-  // In the order the points were stored; a point's codes keep theirs. The records mostly come in that order already.
-  const auto byPoint = [](const CodedPointEntry& entry) { return entry.metaDataId; };
-  if (!std::ranges::is_sorted(entries, std::less(), byPoint)) std::ranges::stable_sort(entries, std::less(), byPoint);
+  if (inOrder) return true;
 
-  CAutoLinework linework(*this, library, features);
-  for (const CodedPointEntry& entry : entries) {
-    linework.AddPointToOngoingFeature(true, entry.definedName, entry.userCode, entry.command, entry.metaDataId);
-  }
+  features.Clear();
+  std::ranges::stable_sort(entries, std::less(), &CodedPointEntry::metaDataId);
+  std::ranges::for_each(entries, addToItsFeature);
   return true;
 }
 
