@@ -1,5 +1,3 @@
-#include "corvane/features/ui/quick_codes.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,10 +7,10 @@
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/features/quick_code_pages.h"
+#include "corvane/features/ui/features_commands.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/routines/routine_fixture.h"
-#include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/settings.h"
 #include "drawn_lines.h"
 #include "framework/settings/ini_file.h"
@@ -24,6 +22,7 @@ namespace {
 
 using testing::ElementsAre;
 
+constexpr ControlId kQuickCodesCommand{33192};
 constexpr ControlId kPointName{538};
 constexpr ControlId kMode{3636};
 constexpr ControlId kFirstCode{3477};
@@ -39,6 +38,7 @@ class QuickCodes : public RoutineFixture {
     file.write(R"(<FeatureLibrary><Features><Feature code="EOP" type="Line"/></Features></FeatureLibrary>)");
     file.close();
     EXPECT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+    RegisterFeatureCommands(commands);
   }
   ~QuickCodes() override { GetSettings().m_features.useKdlInsteadOfDesc = false; }
 };
@@ -74,7 +74,7 @@ TEST_F(QuickCodes, OneTapStoresAFeatureCodedPointAndDrawsItsLine) {
     surveyor.Picture("quick_codes");
     surveyor.Cancel();
   });
-  RunSolutionPage(new CQuickCodes("10"));
+  RunRoutine(kQuickCodesCommand, "10");
 
   EXPECT_EQ(job.Point("10").GetDescription(), "") << "the code travels as a feature code";
   EXPECT_EQ(job.Point("11").GetCodesText(), "EOP");
@@ -96,7 +96,7 @@ TEST_F(QuickCodes, DescriptionCodesAreTheirPointsDescriptionsAndKeysCanBeChanged
     EXPECT_EQ(surveyor.Text(kSecondCode), "KERB");
     surveyor.Cancel();
   });
-  RunSolutionPage(new CQuickCodes("10"));
+  RunRoutine(kQuickCodesCommand, "10");
   EXPECT_EQ(job.Point("10").GetDescription(), "SS");
   EXPECT_EQ(LoadQuickCodePage(false).at(1), "KERB");
 }
@@ -117,7 +117,7 @@ TEST_F(QuickCodes, AKeyThatCannotBeSavedIsSaidSo) {
     }
     surveyor.Cancel();
   });
-  RunSolutionPage(new CQuickCodes("10"));
+  RunRoutine(kQuickCodesCommand, "10");
   EXPECT_NE(LoadQuickCodePage(false).at(1), "KERB");
 }
 
