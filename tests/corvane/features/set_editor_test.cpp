@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "corvane/controls/lines/line_rows.h"
+#include "corvane/controls/row_screen.h"
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/map/map_view_state.h"
 #include "support/program/job_builder.h"
@@ -10,6 +12,8 @@
 namespace corvane {
 namespace {
 
+constexpr DialogId kSetEditorLayout{21890};
+constexpr ControlId kEditAsSet{32906};
 constexpr TextId kRadiusTooShort{8904};
 constexpr TextId kChooseALeg{8905};
 
@@ -39,34 +43,41 @@ class SetEditor : public testing::Test {
   test::Surveyor surveyor;
 };
 
-TEST_F(SetEditor, BuildsAPolylineOfPointsWithAnArcBetweenTwo) {
-  CSetEditor editor;
-  const DialogResult result = surveyor.Run(editor, [&] {
-    Add("1");
-    Add("2");
-    Add("3");
-    surveyor.Choose(CSetEditor::kPoints, 1);
-    Add("4", CSetEditor::kInsert);
-    EXPECT_EQ(Names(editor.m_polyline), "1 4 2 3");
-    surveyor.Choose(CSetEditor::kPoints, 1);
-    surveyor.Click(CSetEditor::kRemove);
+TEST_F(SetEditor, APolylineRowBuildsItsLineOfPointsWithAnArcBetweenTwo) {
+  CCompoundPolyLineControl row;
+  CPolyRecord polyline(PolyKind::Polyline);
+  RowScreen screen({"Polyline"}, [&](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, row, polyline); });
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kSetEditorLayout, [&] {
+      const CPolyRecord& building = dynamic_cast<CSetEditor&>(surveyor.Front()).m_polyline;
+      Add("1");
+      Add("2");
+      Add("3");
+      surveyor.Choose(CSetEditor::kPoints, 1);
+      Add("4", CSetEditor::kInsert);
+      EXPECT_EQ(Names(building), "1 4 2 3");
+      surveyor.Choose(CSetEditor::kPoints, 1);
+      surveyor.Click(CSetEditor::kRemove);
 
-    surveyor.Choose(CSetEditor::kPoints, 0);
-    surveyor.Type(CSetEditor::kRadius, "40");
-    surveyor.ExpectMessage(kRadiusTooShort);
-    surveyor.Click(CSetEditor::kArc);
-    surveyor.Type(CSetEditor::kRadius, "60");
-    surveyor.Click(CSetEditor::kTurnsLeft);
-    surveyor.Click(CSetEditor::kArc);
-    surveyor.Picture("set_editor");
+      surveyor.Choose(CSetEditor::kPoints, 0);
+      surveyor.Type(CSetEditor::kRadius, "40");
+      surveyor.ExpectMessage(kRadiusTooShort);
+      surveyor.Click(CSetEditor::kArc);
+      surveyor.Type(CSetEditor::kRadius, "60");
+      surveyor.Click(CSetEditor::kTurnsLeft);
+      surveyor.Click(CSetEditor::kArc);
+      surveyor.Picture("set_editor");
 
-    surveyor.Choose(CSetEditor::kPoints, 2);
-    surveyor.ExpectMessage(kChooseALeg);
-    surveyor.Click(CSetEditor::kArc);
-    surveyor.Ok();
+      surveyor.Choose(CSetEditor::kPoints, 2);
+      surveyor.ExpectMessage(kChooseALeg);
+      surveyor.Click(CSetEditor::kArc);
+      surveyor.Ok();
+    });
+    surveyor.ExpectMenu(kEditAsSet);
+    surveyor.Click({kRow, kRowMenuButton});
+    surveyor.Cancel();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
-  const CPolyRecord& line = editor.m_polyline;
+  const CPolyRecord& line = row.GetLine();
   EXPECT_EQ(Names(line), "1 2 3");
   const auto* arc = dynamic_cast<const CArcSegment*>(line.GetHorizontalSegment(0));
   ASSERT_NE(arc, nullptr);
@@ -75,22 +86,14 @@ TEST_F(SetEditor, BuildsAPolylineOfPointsWithAnArcBetweenTwo) {
   EXPECT_NEAR(line.GetHorizontalSegment(1)->GetLength(), 100, 1e-9);
 }
 
-TEST_F(SetEditor, ViewingChangesNothing) {
-  CSetEditor viewer(CSetEditor::Mode::View);
-  ASSERT_EQ(viewer.m_polyline.BuildFromText("1,2,3"), PointListResult::Built);
-  surveyor.Run(viewer, [&] {
+TEST_F(SetEditor, ATappedPolylineIsShownUnchangeableAndAnAlignmentLeftAlone) {
+  CPolyRecord polyline(PolyKind::Polyline);
+  ASSERT_EQ(polyline.BuildFromText("1,2,3"), PointListResult::Built);
+  surveyor.Expect(kSetEditorLayout, [&] {
+    EXPECT_EQ(surveyor.Entries(CSetEditor::kPoints), QStringList({"1", "2", "3"}));
     EXPECT_FALSE(surveyor.IsVisible(CSetEditor::kAdd));
     EXPECT_FALSE(surveyor.IsVisible(CSetEditor::kArc));
     EXPECT_FALSE(surveyor.IsVisible(platform::kIdOk));
-    surveyor.Cancel();
-  });
-}
-
-TEST_F(SetEditor, ATappedPolylineIsShownAndAnAlignmentLeftAlone) {
-  CPolyRecord polyline(PolyKind::Polyline);
-  ASSERT_EQ(polyline.BuildFromText("1,2,3"), PointListResult::Built);
-  surveyor.Expect(DialogId{21890}, [&] {
-    EXPECT_EQ(surveyor.Entries(CSetEditor::kPoints), QStringList({"1", "2", "3"}));
     surveyor.Cancel();
   });
   EXPECT_TRUE(ViewPolylinePoints(&polyline));
