@@ -2,8 +2,9 @@
 
 #include <map>
 
+#include "corvane/frame/application.h"
 #include "corvane/frame/quick_picks.h"
-#include "support/surveyor.h"
+#include "support/program/running_program.h"
 
 namespace corvane {
 namespace {
@@ -16,6 +17,8 @@ constexpr ControlId kAdd{3302};
 constexpr ControlId kRemove{3303};
 constexpr ControlId kUp{3304};
 constexpr ControlId kPicks{3307};
+constexpr DialogId kEditorLayout{20991};
+constexpr ControlId kQuickPickEditor{33102};
 
 constexpr ControlId kAutomaticLinework{32901};
 constexpr ControlId kQuickCodes{33192};
@@ -42,24 +45,26 @@ TEST(QuickPickCandidates, NoGroupOffersTwoCommandsByOneCaption) {
 }
 
 TEST(QuickPickEditor, ChosenCommandsAreSavedInTheirOrder) {
-  test::Surveyor surveyor;
-  CQuickPicks picks;
-  picks.m_commands = {ControlId{32901}};
-  CQuickPickEditorDlg editor(picks);
-  surveyor.Run(editor, [&] {
-    surveyor.Choose(kGroup, "Conventional measuring");
-    surveyor.Choose(kCandidates, "Quick codes");
-    surveyor.Click(kAdd);
-    surveyor.Click(kUp);
-    surveyor.Click(kAdd);
-    EXPECT_THAT(surveyor.Entries(kPicks), ElementsAre("Quick codes", "Automatic linework")) << "no command twice";
-    surveyor.Picture("quick_pick_editor");
-    surveyor.Resize({480, 560});
-    surveyor.Picture("quick_pick_editor_small");
-    surveyor.Choose(kPicks, "Automatic linework");
-    surveyor.Click(kRemove);
-    surveyor.Ok();
+  test::RunningProgram program;
+  program.StartWithNewJob("Picks");
+  program.Press(Qt::Key_Escape);
+  CQuickPicks& picks = GetApp()->GetQuickPicks();
+  picks.m_commands = {kAutomaticLinework};
+  program.Expect(kEditorLayout, [&] {
+    program.Choose(kGroup, "Conventional measuring");
+    program.Choose(kCandidates, "Quick codes");
+    program.Click(kAdd);
+    program.Click(kUp);
+    program.Click(kAdd);
+    EXPECT_THAT(program.Entries(kPicks), ElementsAre("Quick codes", "Automatic linework")) << "no command twice";
+    program.Picture("quick_pick_editor");
+    program.Resize({480, 560});
+    program.Picture("quick_pick_editor_small");
+    program.Choose(kPicks, "Automatic linework");
+    program.Click(kRemove);
+    program.Ok();
   });
+  program.RunCommand(kQuickPickEditor);
   EXPECT_THAT(picks.m_commands, ElementsAre(kQuickCodes));
   CQuickPicks loaded;
   loaded.Load();
