@@ -1,11 +1,11 @@
-#include "corvane/features/ui/linework_manager.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
+#include "corvane/features/ui/features_commands.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "support/program/job_builder.h"
@@ -17,6 +17,8 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+constexpr ControlId kAutomaticLinework{32901};
+constexpr DialogId kManagerLayout{21082};
 constexpr ControlId kLines{539};
 constexpr ControlId kView{3769};
 
@@ -45,11 +47,18 @@ class LineworkManager : public testing::Test {
     ASSERT_TRUE(point.Store());
   }
 
+  /// Opens the manager from its command under the script, which must close it.
+  void OpenTheManager(const test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterFeatureCommands(commands);
+    m_surveyor.Expect(kManagerLayout, script);
+    EXPECT_TRUE(commands.Run(kAutomaticLinework));
+  }
+
   /// The rows as the surveyor reads them: each row's four cells joined by "|".
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
-    CKdlAutoLineworkMgr manager;
-    m_surveyor.Run(manager, [&] {
+    OpenTheManager([&] {
       const auto& list = dynamic_cast<CEasyListCtrl&>(*m_surveyor.Find(kLines));
       for (int row = 0; row < list.GetItemCount(); ++row) {
         QStringList cells;
@@ -85,8 +94,7 @@ TEST_F(LineworkManager, SettingsThatDrawTheLinesAnewFillTheListAgain) {
   LoadLibrary();
   Store("A", 0, "FENCE", "st");
   Store("B", 1, "FENCE", "");
-  CKdlAutoLineworkMgr manager;
-  m_surveyor.Run(manager, [&] {
+  OpenTheManager([&] {
     const auto& list = dynamic_cast<CEasyListCtrl&>(*m_surveyor.Find(kLines));
     ASSERT_EQ(list.GetItemCount(), 1);
     EXPECT_EQ(list.GetItemText(0, 0), "FENCE");
