@@ -4,16 +4,15 @@
 
 #include "corvane/controls/row_screen.h"
 #include "corvane/core/polylines/poly_record.h"
-#include "corvane/editors/ui/edit_point_dialog.h"
+#include "corvane/editors/ui/editor_commands.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/features/ui/feature_code_bar.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/features/ui/linework_command_chooser.h"
-#include "corvane/features/ui/pick_feature_code.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/record_database.h"
-#include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/settings/settings.h"
 #include "drawn_lines.h"
 #include "support/program/job_builder.h"
@@ -26,7 +25,15 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::SizeIs;
 
+constexpr ControlId kEditPointsCommand{32821};
+constexpr DialogId kPointListLayout{1883};
+constexpr TextId kHowToUseTheList{7339};
+constexpr ControlId kPoints{539};
+constexpr ControlId kNewPoint{654};
+constexpr ControlId kEditPoint{288};
+constexpr DialogId kPointEditorLayout{1857};
 constexpr DialogId kChooserLayout{21080};
+constexpr DialogId kPickerLayout{21085};
 constexpr ControlId kCommands{539};
 constexpr ControlId kTargetPoint{476};
 constexpr ControlId kChooseCommand{4};
@@ -56,48 +63,89 @@ class CodeEntry : public testing::Test {
   }
   ~CodeEntry() override { GetSettings().m_features.useKdlInsteadOfDesc = false; }
 
+  /// The point editor that a button of the point list opens, from the edit points command, after the choice.
+  void InThePointEditor(const test::Surveyor::Script& choose, ControlId button, const test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterEditorCommands(commands);
+    m_surveyor.ExpectMessage(kHowToUseTheList);
+    m_surveyor.Expect(kPointListLayout, [&] {
+      choose();
+      m_surveyor.Expect(kPointEditorLayout, script);
+      m_surveyor.Click(button);
+      m_surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kEditPointsCommand));
+  }
+
+  /// A feature-code bar of point `pointName` over the pairs, on a screen under the script, which the screen's OK ends.
+  void OnTheBar(const QString& pointName, bool existingPoint, CUserCodeAndLineworkCommandStringsPair& pairs,
+                KdlFeatureCodeInfoList& items, const std::function<void(CKdlFeatureControl&)>& script) {
+    bool changed = false;
+    std::optional<CKdlFeatureControl> bar;
+    RowScreen screen({""}, [&](CDataExchange& dx) { DDX_Dialog(dx, kRow, *bar); });
+    bar.emplace(pointName, existingPoint, &screen);
+    bar->SetLists(pairs, changed, items);
+    m_surveyor.Run(screen, [&] {
+      script(*bar);
+      m_surveyor.Ok();
+    });
+  }
+
   JobBuilder m_job;
   test::Surveyor m_surveyor;
 };
 
 TEST_F(CodeEntry, ChooserOpensOnTheJoinOfTheCodeAndWritesTheChoiceBack) {
   m_job.AddPoint("P14", {10, 10, 0});
-  std::vector<UserCodeAndLineworkCommandPair> entries{{"EOP", "EOP", "st"}, {"FENCE", "fence1", "jpt  P12 "}};
-  CKdlLineworkCommandsByList chooser(true, "FENCE1", "5", entries, GetFeatureLibrary());
-  EXPECT_TRUE(std::ranges::none_of(chooser.Commands(), [](const CKdlLineworkCommand& command) {
-    return command.action == LineworkAction::ThreePointRectangle;
-  })) << "a stored point is not offered the rectangle";
-  const auto result = m_surveyor.Run(chooser, [&] {
-    EXPECT_TRUE(m_surveyor.IsEnabled(kTargetPoint));
-    EXPECT_EQ(m_surveyor.Text(kTargetPoint), "P12");
-    m_surveyor.Picture("linework_command_chooser");
-    m_surveyor.Type(kTargetPoint, "P14");
-    m_surveyor.Ok();
+  CUserCodeAndLineworkCommandStringsPair pairs{{"EOP", "st"}, {"fence1", "jpt  P12 "}};
+  KdlFeatureCodeInfoList items{{.definedName = "FENCE", .userCode = "fence1", .lineworkCommand = "jpt  P12 "}};
+  OnTheBar("5", /*existingPoint=*/true, pairs, items, [&](CKdlFeatureControl& bar) {
+    bar.SelectCode(1);
+    m_surveyor.Expect(kChooserLayout, [&] {
+      auto& chooser = dynamic_cast<CKdlLineworkCommandsByList&>(m_surveyor.Front());
+      EXPECT_TRUE(std::ranges::none_of(chooser.Commands(), [](const CKdlLineworkCommand& command) {
+        return command.action == LineworkAction::ThreePointRectangle;
+      })) << "a stored point is not offered the rectangle";
+      EXPECT_TRUE(m_surveyor.IsEnabled(kTargetPoint));
+      EXPECT_EQ(m_surveyor.Text(kTargetPoint), "P12");
+      m_surveyor.Picture("linework_command_chooser");
+      m_surveyor.Type(kTargetPoint, "P14");
+      m_surveyor.Ok();
+      EXPECT_EQ(chooser.GetChosenAction(), LineworkAction::JoinToPoint);
+    });
+    m_surveyor.Click({kRow, kChooseCommand});
   });
-  ASSERT_EQ(result, DialogResult::Ok);
-  EXPECT_EQ(chooser.GetChosenAction(), LineworkAction::JoinToPoint);
-  EXPECT_EQ(entries[1].command, "jpt P14");
-  EXPECT_EQ(entries[0].command, "st");
+  EXPECT_THAT(pairs, ElementsAre(UserCodeAndCommand{"EOP", "st"}, UserCodeAndCommand{"fence1", "jpt P14"}));
+  EXPECT_EQ(items.at(0).lineworkCommand, "jpt P14");
 
-  CKdlLineworkCommandsByList again(false, "fence1", "5", entries, GetFeatureLibrary());
-  m_surveyor.Run(again, [&] {
-    m_surveyor.Choose(kCommands, 0);
-    EXPECT_FALSE(m_surveyor.IsEnabled(kTargetPoint));
-    m_surveyor.Ok();
+  OnTheBar("5", /*existingPoint=*/false, pairs, items, [&](CKdlFeatureControl& bar) {
+    bar.SelectCode(1);
+    m_surveyor.Expect(kChooserLayout, [&] {
+      m_surveyor.Choose(kCommands, 0);
+      EXPECT_FALSE(m_surveyor.IsEnabled(kTargetPoint));
+      m_surveyor.Ok();
+    });
+    m_surveyor.Click({kRow, kChooseCommand});
   });
-  EXPECT_EQ(entries[1].command, "") << "the first row is no command";
+  EXPECT_EQ(pairs[1].command, "") << "the first row is no command";
+  EXPECT_EQ(pairs[0].command, "st");
 }
 
 TEST_F(CodeEntry, ChooserWantsACommandChosen) {
-  std::vector<UserCodeAndLineworkCommandPair> entries{{"EOP", "EOP", ""}};
-  CKdlLineworkCommandsByList chooser(false, "KERB", {}, entries, GetFeatureLibrary());
-  m_surveyor.Run(chooser, [&] {
-    m_surveyor.ExpectMessage(kChooseACommand);
-    m_surveyor.Ok();
-    m_surveyor.Choose(kCommands, "st");
-    m_surveyor.Ok();
+  // A stored point is offered no rectangle, so its rectangle command has no row to open on.
+  CUserCodeAndLineworkCommandStringsPair pairs{{"EOP", "rect"}};
+  KdlFeatureCodeInfoList items;
+  OnTheBar("5", /*existingPoint=*/true, pairs, items, [&](CKdlFeatureControl& bar) {
+    bar.SelectCode(0);
+    m_surveyor.Expect(kChooserLayout, [&] {
+      m_surveyor.ExpectMessage(kChooseACommand);
+      m_surveyor.Ok();
+      m_surveyor.Choose(kCommands, "st");
+      m_surveyor.Ok();
+    });
+    m_surveyor.Click({kRow, kChooseCommand});
   });
-  EXPECT_EQ(entries[0].command, "") << "the chooser was opened for another code";
+  EXPECT_THAT(pairs, ElementsAre(UserCodeAndCommand{"EOP", "st"}));
 }
 
 TEST_F(CodeEntry, BarRemovesAStoredCodeWithItsRecordAndChangesCommands) {
@@ -141,18 +189,28 @@ TEST_F(CodeEntry, BarRemovesAStoredCodeWithItsRecordAndChangesCommands) {
   EXPECT_THAT(stored, ElementsAre(UserCodeAndCommand{"FENCE", ""})) << "EOP's record is gone";
 }
 
-TEST_F(CodeEntry, PickerNarrowsTheListAndKeepsATypedCommand) {
-  CPickFeatureCodeDlg picker(*GetFeatureLibrary());
-  m_surveyor.Run(picker, [&] {
-    EXPECT_THAT(m_surveyor.Entries(kCommands), SizeIs(3));
-    m_surveyor.Type(kCode, "t nj");
-    EXPECT_THAT(m_surveyor.Entries(kCommands), ElementsAre("TREE"));
-    m_surveyor.Choose(kCommands, "TREE");
-    EXPECT_EQ(m_surveyor.Text(kCode), "TREE nj");
-    m_surveyor.Picture("pick_feature_code");
+TEST_F(CodeEntry, PickerOfADescriptionRowNarrowsTheListAndKeepsATypedCommand) {
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  CCompoundSmartDescCtrl_Long row("9");
+  row.m_bPersist = false;
+  QString text;
+  RowScreen screen({""}, [&](CDataExchange& dx) { DDX_SmartDescription(dx, kRow, row, text); });
+  m_surveyor.Run(screen, [&] {
+    m_surveyor.Expect(kPickerLayout, [&] {
+      EXPECT_THAT(m_surveyor.Entries(kCommands), SizeIs(3));
+      m_surveyor.Type(kCode, "t nj");
+      EXPECT_THAT(m_surveyor.Entries(kCommands), ElementsAre("TREE"));
+      m_surveyor.Choose(kCommands, "TREE");
+      EXPECT_EQ(m_surveyor.Text(kCode), "TREE nj");
+      m_surveyor.Picture("pick_feature_code");
+      m_surveyor.Ok();
+    });
+    m_surveyor.ExpectMenu(kPickFeatureCode);
+    m_surveyor.Click({kRow, kRowMenuButton});
     m_surveyor.Ok();
   });
-  EXPECT_EQ(GetFeatureCodeState().recentCodes.picked, "TREE nj");
+  EXPECT_EQ(text, "TREE nj") << "the row takes the code picked";
+  EXPECT_EQ(GetFeatureCodeState().recentCodes.picked, "");
 }
 
 TEST_F(CodeEntry, DescriptionRowOffersRecentCodesAndTakesTheirAttributes) {
@@ -167,7 +225,7 @@ TEST_F(CodeEntry, DescriptionRowOffersRecentCodesAndTakesTheirAttributes) {
     m_surveyor.Click({kRow, kRowMenuButton});
     EXPECT_EQ(m_surveyor.Text(kRow), "EOP");
     EXPECT_TRUE(row.ApplyCodeToLinework());
-    m_surveyor.Expect(DialogId{21085}, [&] {
+    m_surveyor.Expect(kPickerLayout, [&] {
       m_surveyor.Type(kCode, "fence");
       m_surveyor.Ok();
     });
@@ -189,8 +247,7 @@ TEST_F(CodeEntry, PointEditorAddsAndRemovesTheCodesOfAStoredPoint) {
   second.m_attributes = {{.definedName = "FENCE", .userCode = "FENCE"}};
   ASSERT_TRUE(second.Store());
 
-  CEditPointDlg editor(m_job.Point("2"), /*existing=*/true, /*locationLocked=*/false);
-  m_surveyor.Run(editor, [&] {
+  InThePointEditor([&] { m_surveyor.Choose(kPoints, "2"); }, kEditPoint, [&] {
     m_surveyor.Choose(ControlId{489}, "Feature");
     m_surveyor.Picture("point_feature_page");
     m_surveyor.Click({ControlId{3726}, kRemoveCode});
@@ -206,9 +263,7 @@ TEST_F(CodeEntry, PointEditorAddsAndRemovesTheCodesOfAStoredPoint) {
 }
 
 TEST_F(CodeEntry, PointEditorGivesANewPointItsCodes) {
-  CTemporaryPointRecord proposal("20", "", CLocation::InitNull());
-  CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false);
-  m_surveyor.Run(editor, [&] {
+  InThePointEditor([] {}, kNewPoint, [&] {
     m_surveyor.Choose(ControlId{489}, "Location");
     m_surveyor.Type(ControlId{380}, "5100");
     m_surveyor.Type(ControlId{512}, "2100");
@@ -217,9 +272,10 @@ TEST_F(CodeEntry, PointEditorGivesANewPointItsCodes) {
     m_surveyor.Click(ControlId{3741});
     m_surveyor.Ok();
   });
-  ASSERT_NE(editor.GetStoredPoint(), nullptr);
+  const QString name = m_job.PointNames();
+  ASSERT_FALSE(name.isEmpty() || name.contains(' ')) << "one new point, not " << name.toStdString();
   CUserCodeAndLineworkCommandStringsPair stored;
-  ASSERT_TRUE(m_job.GetPointFeatureCodes(editor.GetStoredPoint()->GetName(), stored));
+  ASSERT_TRUE(m_job.GetPointFeatureCodes(name, stored));
   EXPECT_THAT(stored, ElementsAre(UserCodeAndCommand{"FENCE", "st"}));
 }
 
