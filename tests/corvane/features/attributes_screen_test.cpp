@@ -2,11 +2,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "corvane/controls/row_screen.h"
 #include "corvane/editors/point_details.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/features/parse_kdl.h"
 #include "corvane/features/ui/feature_attributes_dialog.h"
+#include "corvane/features/ui/feature_code_bar.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/setup/results/result_lines.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -20,6 +22,8 @@ namespace {
 using testing::ElementsAre;
 using testing::Pair;
 
+constexpr DialogId kAttributesLayout{21076};
+constexpr ControlId kEditAttributes{5};
 constexpr ControlId kListPlace{1472};
 constexpr ControlId kSummary{539};
 constexpr ControlId kCopyLast{3737};
@@ -67,15 +71,44 @@ class AttributesScreen : public testing::Test {
     EXPECT_TRUE(m_job.LoadFeatureLibrary("codes.kdl"));
   }
 
-  const CKdlFeatureDefinition& Fence() const { return *GetFeatureLibrary()->LookupFeature("FENCE"); }
+  /// The attribute screen that the feature-code bar of point `pointName` opens for its one code, holding `values`,
+  /// under the script; what the screen accepts lands in the code's item, which is returned.
+  CFeatureCodeInfoItem OnTheBar(const QString& code, const QString& pointName, const CKdlAttributeBuffer& values,
+                                const test::Surveyor::Script& script) {
+    return OnTheBar(code, pointName, values, std::nullopt, script);
+  }
+  /// The same, with a message that the screen shows as it opens.
+  CFeatureCodeInfoItem OnTheBar(const QString& code, const QString& pointName, const CKdlAttributeBuffer& values,
+                                std::optional<TextId> onOpening, const test::Surveyor::Script& script) {
+    const CKdlFeatureDefinition* feature = GetFeatureLibrary()->FindFeatureDefinition(code);
+    EXPECT_NE(feature, nullptr) << code.toStdString();
+    CUserCodeAndLineworkCommandStringsPair pairs{{code, ""}};
+    KdlFeatureCodeInfoList items{
+        {.definedName = feature ? feature->code : code, .userCode = code, .attributes = values}};
+    bool changed = false;
+    std::optional<CKdlFeatureControl> bar;
+    RowScreen screen({""}, [&](CDataExchange& dx) { DDX_Dialog(dx, kRow, *bar); });
+    bar.emplace(pointName, /*existingPoint=*/false, &screen);
+    bar->SetLists(pairs, changed, items);
+    m_surveyor.Run(screen, [&] {
+      bar->SelectCode(0);
+      if (onOpening) m_surveyor.ExpectMessage(*onOpening);
+      m_surveyor.Expect(kAttributesLayout, script);
+      m_surveyor.Click({kRow, kEditAttributes});
+      m_surveyor.Ok();
+    });
+    return items.front();
+  }
+
+  /// The attribute screen in front.
+  CKdlFeatureAttributes& Shown() const { return dynamic_cast<CKdlFeatureAttributes&>(m_surveyor.Front()); }
 
   JobBuilder m_job;
   test::Surveyor m_surveyor;
 };
 
 TEST_F(AttributesScreen, EveryKindIsEnteredAndReadBackAfterReopening) {
-  CKdlFeatureAttributes screen("FENCE2", "7", GetFeatureLibrary(), false, {}, &Fence());
-  const auto result = m_surveyor.Run(screen, [&] {
+  const CFeatureCodeInfoItem edited = OnTheBar("FENCE2", "7", {}, [&] {
     EXPECT_EQ(m_surveyor.Text(Field(0)), "4") << "defaults fill the empty form";
     EXPECT_EQ(m_surveyor.Text(Field(1)), "1.20");
     EXPECT_FALSE(m_surveyor.Text(Field(3)).isEmpty()) << "today's date is generated";
@@ -89,12 +122,11 @@ TEST_F(AttributesScreen, EveryKindIsEnteredAndReadBackAfterReopening) {
     m_surveyor.Type(Field(7), "IMG1");
     m_surveyor.Ok();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
   EXPECT_TRUE(GetFeatureCodeState().attributesEdited);
 
   CNewKeyinPoint point("7", {}, {0, 0, 0});
   CFeatureCodeInfoItem item{.definedName = "FENCE", .userCode = "FENCE2"};
-  item.attributes = screen.GetValues();
+  item.attributes = edited.attributes;
   point.m_attributes = {item};
   ASSERT_TRUE(point.Store());
   m_job.Reopen();
@@ -119,8 +151,7 @@ TEST_F(AttributesScreen, EveryKindIsEnteredAndReadBackAfterReopening) {
 }
 
 TEST_F(AttributesScreen, RefusedValuesKeepTheScreenOpen) {
-  CKdlFeatureAttributes screen("FENCE", {}, GetFeatureLibrary(), false, {}, &Fence());
-  m_surveyor.Run(screen, [&] {
+  const CFeatureCodeInfoItem edited = OnTheBar("FENCE", {}, {}, [&] {
     m_surveyor.Type(Field(0), "1x");
     m_surveyor.ExpectMessage(kNotAWholeNumber);
     m_surveyor.Ok();
@@ -141,21 +172,25 @@ TEST_F(AttributesScreen, RefusedValuesKeepTheScreenOpen) {
     m_surveyor.Choose(Field(5), "Wood");
     m_surveyor.Ok();
   });
-  const std::vector<KdlAttributeValue>& values = screen.GetValues().Values();
+  const std::vector<KdlAttributeValue>& values = edited.attributes.Values();
   ASSERT_EQ(values.size(), 8u) << "the office's attribute is not asked for";
   EXPECT_EQ(std::get<std::int32_t>(values[0].value), 2);
 }
 
 TEST_F(AttributesScreen, CancelAsksBeforeDroppingWhatWasEntered) {
-  CKdlFeatureAttributes screen("TREE", {}, GetFeatureLibrary(), true, {}, GetFeatureLibrary()->LookupFeature("TREE"));
-  const auto result = m_surveyor.Run(screen, [&] {
+  CKdlAttributeBuffer girth;
+  girth.SetCode("TREE");
+  girth.AddReal("Girth", 1.5, 1);
+  const CFeatureCodeInfoItem kept = OnTheBar("TREE", {}, girth, [&] {
     EXPECT_FALSE(m_surveyor.IsVisible(kCopyLast));
+    m_surveyor.Type(Field(0), "2.5");
     m_surveyor.ExpectMessage(kDiscardChanges, DialogResult::No);
     m_surveyor.Cancel();
+    EXPECT_TRUE(m_surveyor.IsOpen(kAttributesLayout)) << "No keeps the screen";
     m_surveyor.ExpectMessage(kDiscardChanges, DialogResult::Yes);
     m_surveyor.Cancel();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_EQ(kept.attributes, girth) << "a cancelled screen changes nothing";
 }
 
 TEST_F(AttributesScreen, UnchangedValuesClearTheEditedFlag) {
@@ -163,30 +198,27 @@ TEST_F(AttributesScreen, UnchangedValuesClearTheEditedFlag) {
   girth.SetCode("TREE");
   girth.AddReal("Girth", 1.5, 1);
   GetFeatureCodeState().attributesEdited = true;
-  CKdlFeatureAttributes screen("TREE", {}, GetFeatureLibrary(), false, girth,
-                               GetFeatureLibrary()->LookupFeature("TREE"));
-  m_surveyor.Run(screen, [&] {
+  const CFeatureCodeInfoItem edited = OnTheBar("TREE", {}, girth, [&] {
     EXPECT_EQ(m_surveyor.Text(Field(0)), "1.5");
     EXPECT_FALSE(m_surveyor.IsVisible(kRequiredLegend));
     m_surveyor.Ok();
   });
   EXPECT_FALSE(GetFeatureCodeState().attributesEdited);
-  EXPECT_EQ(screen.GetValues(), girth);
+  EXPECT_EQ(edited.attributes, girth);
 }
 
 TEST_F(AttributesScreen, ValuesOfAnotherFeatureAreOnlyShown) {
   CKdlAttributeBuffer girth;
   girth.SetCode("TREE");
   girth.AddReal("Girth", 1.5, 1);
-  CKdlFeatureAttributes screen("FENCE", {}, GetFeatureLibrary(), false, girth, &Fence());
-  m_surveyor.ExpectMessage(kValuesOfAnotherFeature);
-  m_surveyor.Run(screen, [&] {
+  const CFeatureCodeInfoItem edited = OnTheBar("FENCE", {}, girth, kValuesOfAnotherFeature, [&] {
+    const CKdlFeatureAttributes& screen = Shown();
     EXPECT_TRUE(m_surveyor.IsVisible(kSummary));
     EXPECT_FALSE(m_surveyor.IsVisible(kCopyLast));
     m_surveyor.Ok();
+    EXPECT_TRUE(screen.IsMismatch());
   });
-  EXPECT_TRUE(screen.IsMismatch());
-  EXPECT_EQ(screen.GetValues(), girth);
+  EXPECT_EQ(edited.attributes, girth);
 }
 
 TEST_F(AttributesScreen, OnlyAPictureInTheJobFolderIsOpened) {
@@ -195,9 +227,8 @@ TEST_F(AttributesScreen, OnlyAPictureInTheJobFolderIsOpened) {
   QFile notes(QFileInfo(m_job.GetJobFilePath()).dir().filePath("notes.txt"));
   ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
   notes.close();
-  CKdlFeatureAttributes screen("FENCE", {}, GetFeatureLibrary(), true, {}, &Fence());
-  m_surveyor.Run(screen, [&] {
-    CKdlAttributesListCtrl& list = screen.GetAttributeList();
+  std::ignore = OnTheBar("FENCE", {}, {}, [&] {
+    CKdlAttributesListCtrl& list = Shown().GetAttributeList();
     Window& photo = *list.GetField(7);
     m_surveyor.ExpectMessage(kNoPhotoToView);
     list.OnRowCommand(photo, AttributeRowCommand::ViewPhoto);
@@ -215,8 +246,7 @@ TEST_F(AttributesScreen, APhotoIsTakenWithTheCameraAndNamedAfterThePoint) {
   const test::ControlPath takePicture{kListPlace, ControlId{160}};
   const QDir folder = QFileInfo(m_job.GetJobFilePath()).dir();
   const QString picture = QFileInfo(m_job.GetJobFilePath()).completeBaseName() + "_7.jpg";
-  CKdlFeatureAttributes screen("FENCE", "7", GetFeatureLibrary(), false, {}, &Fence());
-  m_surveyor.Run(screen, [&] {
+  const CFeatureCodeInfoItem edited = OnTheBar("FENCE", "7", {}, [&] {
     {
       const test::StillCamera none(platform::CameraResult::NoCamera);
       m_surveyor.ExpectMessage(TextId{7559});
@@ -235,7 +265,7 @@ TEST_F(AttributesScreen, APhotoIsTakenWithTheCameraAndNamedAfterThePoint) {
     m_surveyor.Choose(Field(5), "Wood");
     m_surveyor.Ok();
   });
-  CKdlAttributeBuffer values = screen.GetValues();
+  const CKdlAttributeBuffer& values = edited.attributes;
   CNewKeyinPoint point("7", {}, {0, 0, 0});
   point.m_attributes = {CFeatureCodeInfoItem{.definedName = "FENCE", .userCode = "FENCE", .attributes = values}};
   ASSERT_TRUE(point.Store());
@@ -254,13 +284,13 @@ TEST_F(AttributesScreen, CopyLastTakesTheValuesStoredLastForTheCode) {
     point.m_attributes = {item};
     ASSERT_TRUE(point.Store());
   }
-  CKdlFeatureAttributes screen("TREE", {}, GetFeatureLibrary(), false, {}, GetFeatureLibrary()->LookupFeature("TREE"));
-  m_surveyor.Run(screen, [&] {
+  const CFeatureCodeInfoItem edited = OnTheBar("TREE", {}, {}, [&] {
     EXPECT_EQ(m_surveyor.Text(Field(0)), "");
     m_surveyor.Click(kCopyLast);
     EXPECT_EQ(m_surveyor.Text(Field(0)), "1.7");
     m_surveyor.Ok();
   });
+  ASSERT_EQ(edited.attributes.Values().size(), 1U);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "corvane/features/feature_state.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/features/ui/feature_code_bar.h"
-#include "corvane/frame/command_table.h"
 #include "corvane/features/ui/linework_command_chooser.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/settings.h"
@@ -247,14 +247,15 @@ TEST_F(CodeEntry, PointEditorAddsAndRemovesTheCodesOfAStoredPoint) {
   second.m_attributes = {{.definedName = "FENCE", .userCode = "FENCE"}};
   ASSERT_TRUE(second.Store());
 
-  InThePointEditor([&] { m_surveyor.Choose(kPoints, "2"); }, kEditPoint, [&] {
-    m_surveyor.Choose(ControlId{489}, "Feature");
-    m_surveyor.Picture("point_feature_page");
-    m_surveyor.Click({ControlId{3726}, kRemoveCode});
-    m_surveyor.Type(ControlId{3740}, "eop");
-    m_surveyor.Click(ControlId{3741});
-    m_surveyor.Ok();
-  });
+  InThePointEditor([&] { m_surveyor.Choose(kPoints, "2"); }, kEditPoint,
+                   [&] {
+                     m_surveyor.Choose(ControlId{489}, "Feature");
+                     m_surveyor.Picture("point_feature_page");
+                     m_surveyor.Click({ControlId{3726}, kRemoveCode});
+                     m_surveyor.Type(ControlId{3740}, "eop");
+                     m_surveyor.Click(ControlId{3741});
+                     m_surveyor.Ok();
+                   });
   CUserCodeAndLineworkCommandStringsPair stored;
   ASSERT_TRUE(m_job.GetPointFeatureCodes("2", stored));
   EXPECT_THAT(stored, ElementsAre(UserCodeAndCommand{"eop", ""}));
@@ -263,15 +264,16 @@ TEST_F(CodeEntry, PointEditorAddsAndRemovesTheCodesOfAStoredPoint) {
 }
 
 TEST_F(CodeEntry, PointEditorGivesANewPointItsCodes) {
-  InThePointEditor([] {}, kNewPoint, [&] {
-    m_surveyor.Choose(ControlId{489}, "Location");
-    m_surveyor.Type(ControlId{380}, "5100");
-    m_surveyor.Type(ControlId{512}, "2100");
-    m_surveyor.Choose(ControlId{489}, "Feature");
-    m_surveyor.Type(ControlId{3740}, "FENCE st");
-    m_surveyor.Click(ControlId{3741});
-    m_surveyor.Ok();
-  });
+  InThePointEditor([] {}, kNewPoint,
+                   [&] {
+                     m_surveyor.Choose(ControlId{489}, "Location");
+                     m_surveyor.Type(ControlId{380}, "5100");
+                     m_surveyor.Type(ControlId{512}, "2100");
+                     m_surveyor.Choose(ControlId{489}, "Feature");
+                     m_surveyor.Type(ControlId{3740}, "FENCE st");
+                     m_surveyor.Click(ControlId{3741});
+                     m_surveyor.Ok();
+                   });
   const QString name = m_job.PointNames();
   ASSERT_FALSE(name.isEmpty() || name.contains(' ')) << "one new point, not " << name.toStdString();
   CUserCodeAndLineworkCommandStringsPair stored;
