@@ -55,18 +55,30 @@ std::uint32_t ToBgr(std::uint32_t rgb) {
 /// Drawing a node reads the position of the next node's point, through the point's metadata record and then its
 /// reduction record, each found by what the one before holds. In a large job those records lie far beyond the
 /// processor's caches and, read only as the nodes are drawn, cost a wait for memory each, one after another. So the
-/// drawing asks for them ahead, a hop a node: the metadata three nodes ahead, the reduction two ahead, whose metadata
-/// the node before asked for.
-void FetchPointsAhead(const CPointDatabase& points, const std::vector<std::unique_ptr<Node>>& nodes,
-                      std::size_t drawn) {
-  constexpr std::size_t kReductionAhead = 2;
-  constexpr std::size_t kMetaDataAhead = 3;
-  const auto pointAhead = [&](std::size_t ahead) {
-    return drawn + ahead < nodes.size() ? points.FindPointById(nodes[drawn + ahead]->pointId) : nullptr;
-  };
-  if (const CPointRecord* point = pointAhead(kReductionAhead)) platform::Prefetch(point->GetReductionRecord());
-  if (const CPointRecord* point = pointAhead(kMetaDataAhead)) platform::Prefetch(point->GetMetaDataRecord());
-}
+/// drawing asks for them ahead, a hop a node: the metadata three nodes ahead, and a node later, when it has come, the
+/// reduction that it names. The records are found by their numbers alone and not read as they are asked for.
+class PointRecordsAhead {
+ public:
+  PointRecordsAhead(const CJobFileDoc& job, const std::vector<std::unique_ptr<Node>>& nodes)
+      : m_records(job.GetRecordIndex()), m_nodes(nodes) {}
+
+  /// Before the node of that index is drawn.
+  void Fetch(std::size_t drawn) {
+    if (const auto* metaData = RecordCast<CSurveyFileRecordPointMetaData>(m_metaData)) {
+      platform::Prefetch(m_records.Find(metaData->m_reduction), sizeof(CSurveyFileRecordPointReduction));
+    }
+    const std::size_t ahead = drawn + kMetaDataAhead;
+    m_metaData = ahead < m_nodes.size() ? m_records.Find(m_nodes[ahead]->pointId) : nullptr;
+    platform::Prefetch(m_metaData, sizeof(CSurveyFileRecordPointMetaData));
+  }
+
+ private:
+  static constexpr std::size_t kMetaDataAhead = 3;
+
+  const SurveyFileDatabase& m_records;
+  const std::vector<std::unique_ptr<Node>>& m_nodes;
+  const CSurveyFileRecord* m_metaData = nullptr;  ///< asked for at the step before
+};
 
 linework::TurnSide TurnTest(const CLocation& from, const CLocation& through, const CLocation& to) {
   switch (linework::SideOfPointToSegment(from, through, to)) {
@@ -186,12 +198,14 @@ bool CAutoLinework::RebuildAllLinework() {
     const bool pointRules = feature->GetType() == FeatureType::Point;
     for (const CEachOngoingFeature_Unprocessed& point : feature->Unprocessed()) {
       const CPointRecord* record = m_job.GetPointDatabase().FindPointById(point.pointId);
-      // Only a join reads the point's name.
+      // Only a join reads the point's name; the drawing reads the point itself.
+      platform::Prefetch(record);
       if (record) feature->ProcessPoint(point, point.code == JoinToPoint ? record->GetName() : QString(), !pointRules);
     }
     const std::vector<std::unique_ptr<Node>>& nodes = feature->Nodes();
+    PointRecordsAhead ahead(m_job, nodes);
     for (std::size_t drawn = 0; drawn < nodes.size(); ++drawn) {
-      FetchPointsAhead(m_job.GetPointDatabase(), nodes, drawn);
+      ahead.Fetch(drawn);
       Node& node = *nodes[drawn];
       if (PointExists(node.pointId)) ProcessChainPoint(node, feature->GetKey());
     }
@@ -225,7 +239,11 @@ void CAutoLinework::CreateJoinToPointLines() {
 }
 
 void CAutoLinework::ClearFeatureGraphics(CKdlFeatureOnMap& feature) {
-  for (const auto& node : feature.Nodes()) {
+  constexpr std::size_t kNodesFetchedAhead = 4;
+  const std::vector<std::unique_ptr<Node>>& nodes = feature.Nodes();
+  for (std::size_t index = 0; index < nodes.size(); ++index) {
+    if (index + kNodesFetchedAhead < nodes.size()) platform::Prefetch(nodes[index + kNodesFetchedAhead].get());
+    Node* node = nodes[index].get();
     if (node->start) DeletePolyline(node->polyline);
     node->polyline = nullptr;
     RemoveTemporaryPoint(*node);
