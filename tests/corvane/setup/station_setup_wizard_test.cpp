@@ -182,16 +182,22 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
   /// makes is typed into `field`, and `more` is done on the backsight page before the circle is set.
   void SetUpOnS(ControlId choice, ControlId field, const QString& typed, const std::function<void()>& more = {}) {
     SetUpFromTheMenu([&] {
-      surveyor.Type(kStation, "S");
-      surveyor.Type(kHeight, "1.5");
-      surveyor.Next();
-      surveyor.ExpectMenu(choice);
-      surveyor.Click({kBacksight, kRowOptionButton});
-      surveyor.Type(field, typed);
+      OccupySAndGiveBacksight(choice, field, typed);
       if (more) more();
       surveyor.Next();
       surveyor.Finish();
     });
+  }
+
+  /// In the wizard: S occupied with the instrument 1.5 m high, then on the backsight page the kind of backsight that
+  /// the menu entry `choice` makes, typed into `field`.
+  void OccupySAndGiveBacksight(ControlId choice, ControlId field, const QString& typed) {
+    surveyor.Type(kStation, "S");
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Next();
+    surveyor.ExpectMenu(choice);
+    surveyor.Click({kBacksight, kRowOptionButton});
+    surveyor.Type(field, typed);
   }
 
   /// Remembers by how much setting the circle on the backsight has turned every reading.
@@ -298,12 +304,7 @@ TEST_P(StationSetupWizardTest, AKindOfBacksightChosenInItsMenuTakesTheFocusToWhe
 TEST_P(StationSetupWizardTest, AButtonThatShowsOnlyItsIconNamesItselfInItsTip) {
   AimAt("A");
   SetUpFromTheMenu([&] {
-    surveyor.Type(kStation, "S");
-    surveyor.Type(kHeight, "1.5");
-    surveyor.Next();
-    surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
-    surveyor.Click({kBacksight, kRowOptionButton});
-    surveyor.Type(kBacksight, "A");
+    OccupySAndGiveBacksight(CCompoundBacksightControl::kChoosePoint, kBacksight, "A");
     surveyor.Next();  // onto the check page, whose own buttons crowd the small window's tool bar
     const QWidget& back = surveyor.Find(kIdWizardBack)->Widget();
     const QWidget& cancel = surveyor.Find(kIdCancel)->Widget();
@@ -473,12 +474,7 @@ TEST_P(StationSetupWizardTest, ABacksightOfTheReferenceFileIsTakenIntoTheJobBefo
   LinkReferencePoint("R2", "A");
   AimAt("A");
   SetUpFromTheMenu([&] {
-    surveyor.Type(kStation, "S");
-    surveyor.Type(kHeight, "1.5");
-    surveyor.Next();
-    surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
-    surveyor.Click({kBacksight, kRowOptionButton});
-    surveyor.Type(kBacksight, "R2");
+    OccupySAndGiveBacksight(CCompoundBacksightControl::kChoosePoint, kBacksight, "R2");
     surveyor.ExpectMessage(kReferencePointTaken);
     surveyor.Next();
     surveyor.Click(kMeasure);
