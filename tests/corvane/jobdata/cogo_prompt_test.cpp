@@ -24,6 +24,9 @@ class PromptingScreens : public JobScreens {
   bool AskForGnssPointDetails(CNewGpsPoint& point, const QString& title) override {
     return corvane::AskForGnssPointDetails(point, title);
   }
+  std::optional<QString> AskForPointName(const QString& proposal, const QString& title) override {
+    return corvane::AskForPointName(proposal, title);
+  }
 };
 
 TEST(CogoPrompt, AsksForAllThatTheBuilderPromptsForAndGivesTheAnswersBack) {
@@ -123,21 +126,23 @@ TEST(CogoPrompt, AGnssStakeIsAskedForBeforeMeasuringAndStoringAndKeepsOffOtherPo
   job.SetScreens(nullptr);
 }
 
-TEST(CogoPrompt, WithoutItsOptionalInputsItAsksForTheNameAlone) {
+TEST(CogoPrompt, AStakedLevelPointIsAskedForItsNameAloneWhateverElseItsPromptsAsk) {
   JobBuilder job;
+  PromptingScreens screens;
+  job.SetScreens(&screens);
   test::Surveyor surveyor;
-  CCogoPromptAll prompt("7", "Other name");
-  prompt.m_prompts = {.description = true, .layer = true, .picture = true};
-  CCogoPromptAll bare("7", "Other name", /*optionalInputs=*/false);
-  bare.m_prompts = prompt.m_prompts;
-  surveyor.Run(bare, [&] {
+  CNewStakeoutLevelPoint point("7", "Other name");
+  point.m_prompts = {.name = true, .description = true, .layer = true, .picture = true};
+  surveyor.Expect(kPrompt, [&] {
     EXPECT_FALSE(surveyor.IsVisible(kDescription));
     EXPECT_FALSE(surveyor.IsVisible(kLayer));
     EXPECT_FALSE(surveyor.IsVisible(kPictures));
     surveyor.Type(kName, "7B");
     surveyor.Ok();
   });
-  EXPECT_EQ(bare.m_pointName, "7B");
+  ASSERT_TRUE(point.PromptForPointData());
+  EXPECT_EQ(point.m_name, "7B");
+  job.SetScreens(nullptr);
 }
 
 }  // namespace

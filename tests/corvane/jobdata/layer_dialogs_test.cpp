@@ -1,8 +1,8 @@
-#include "corvane/jobdata/ui/layer_dialogs.h"
-
 #include "corvane/controls/row_screen.h"
 #include "corvane/controls/rows/layer_row.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/ui/jobdata_commands.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -12,6 +12,8 @@ namespace {
 using testing::Contains;
 using testing::Not;
 
+constexpr ControlId kLayersCommand{32925};
+constexpr DialogId kManagerLayout{2610};
 constexpr DialogId kLayerEdit{2609};
 constexpr ControlId kList{1244};
 constexpr ControlId kEdit{3348};
@@ -28,13 +30,20 @@ class LayerDialogs : public testing::Test {
     return job.GetLayerDatabase().FindLayerByName(name);
   }
 
+  /// Opens the layer manager from its command under the script, which must close it.
+  void OpenTheManager(const test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterJobDataCommands(commands);
+    surveyor.Expect(kManagerLayout, script);
+    EXPECT_TRUE(commands.Run(kLayersCommand));
+  }
+
   test::Surveyor surveyor;
   JobBuilder job;
 };
 
 TEST_F(LayerDialogs, LayersAreMadeRenamedHiddenAndDeletedInTheJob) {
-  CLayerManager manager;
-  surveyor.Run(manager, [&] {
+  OpenTheManager([&] {
     surveyor.Expect(kLayerEdit, [&] {
       surveyor.Type(kName, "Kerbs");
       surveyor.Ok();
@@ -71,8 +80,7 @@ TEST_F(LayerDialogs, LayersAreMadeRenamedHiddenAndDeletedInTheJob) {
   EXPECT_FALSE(Layer("Fences")->IsVisible());
   EXPECT_EQ(Layer("Kerbs"), nullptr);
 
-  CLayerManager again;
-  surveyor.Run(again, [&] {
+  OpenTheManager([&] {
     surveyor.Choose(kList, "Fences");
     surveyor.ExpectMessage("Fences", DialogResult::Yes);
     surveyor.Click(kDelete);
