@@ -1,6 +1,15 @@
+#include <QFile>
+#include <QFileInfo>
+
+#include "corvane/cogo/ui/cogo_commands.h"
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/controls/rows/location_row.h"
+#include "corvane/editors/ui/editor_commands.h"
+#include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/exchange/text_file_reader.h"
-#include "corvane/exchange/ui/coordinate_keyin_dialog.h"
-#include "corvane/exchange/ui/text_file_view_dialog.h"
+#include "corvane/frame/command_table.h"
+#include "framework/ui/controls/list_ctrl.h"
+#include "jobfile/records/job_records.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -19,34 +28,77 @@ TEST(TextFileViewer, SplitsCsvFilesIntoTheirWidestRow) {
   EXPECT_EQ(text.GetColumnCount(), 1);
   EXPECT_EQ(text.Rows().at(0), QStringList({"a,b"}));
   EXPECT_FALSE(text.ReadFile(test::WriteFile("x", "") + "/missing"));
-
-  test::Surveyor surveyor;
-  CTextFileViewDlg dialog(csv);
-  surveyor.Run(dialog, [&] {
-    surveyor.Picture("text_file_view");
-    EXPECT_EQ(surveyor.Entries(ControlId{3892}), QStringList({"1", "6"}));
-    surveyor.Cancel();
-  });
 }
 
-TEST(CoordinateKeyIn, GivesTheLocationNameAndDescription) {
+TEST(TextFileViewer, ShowsACsvResultsFileOfTheRawDataInColumnsOfItsWidestRow) {
+  constexpr ControlId kRawDataCommand{32894};
+  constexpr DialogId kRawDataViewer{21086};
+  constexpr ControlId kShowFile{108};
+  constexpr DialogId kTextViewer{21329};
+  constexpr ControlId kLines{3892};
+  JobBuilder job;
+  QFile file(QFileInfo(job.GetJobFilePath()).absolutePath() + "/rows.CSV");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Name,N,E\r\n1,2,3,4,5\r\n6,,7\r\n");
+  file.close();
+  job.Add(CSurveyFileRecordExternalFile(ExternalFileType::TextResults, "rows.CSV", {}));
+  test::Surveyor surveyor;
+  CommandTable commands;
+  RegisterEditorCommands(commands);
+  surveyor.Expect(kRawDataViewer, [&] {
+    CRawDataTreeCtrl& tree = dynamic_cast<CRawDataViewer&>(surveyor.Front().GetTopLevel()).GetTree();
+    surveyor.Expect(kTextViewer, [&] {
+      surveyor.Picture("text_file_view");
+      EXPECT_EQ(surveyor.Entries(kLines), QStringList({"Name", "1", "6"}));
+      const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kLines));
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->GetColumnCount(), 5);
+      EXPECT_EQ(list->GetItemText(2, 2), "7");
+      surveyor.Cancel();
+    });
+    tree.RunCommand(*tree.GetModel().TopNodes().back(), kShowFile);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kRawDataCommand));
+}
+
+TEST(CoordinateKeyIn, GivesTheInverseItsLocationNameAndDescription) {
+  constexpr ControlId kInverseByCoordinates{32795};
+  constexpr DialogId kSolutionDialog{1898};
+  constexpr ControlId kFrom{646};
+  constexpr ControlId kKeyInFrom{701};
+  constexpr ControlId kKeyInTo{702};
+  constexpr DialogId kKeyIn{1915};
+  constexpr ControlId kLocation{646};
+  constexpr ControlId kPointName{728};
+  constexpr ControlId kDescription{336};
   JobBuilder job;
   test::Surveyor surveyor;
-  CCoordinate dialog("20");
-  EXPECT_TRUE(dialog.m_locationMode);
-  dialog.m_locationMode = false;
-  const auto result = surveyor.Run(dialog, [&] {
-    surveyor.Type({ControlId{646}, ControlId{387}}, "5000");
-    surveyor.Type({ControlId{646}, ControlId{392}}, "2000");
-    surveyor.Type({ControlId{646}, ControlId{324}}, "12.5");
-    surveyor.Picture("coordinate_keyin");
-    surveyor.Ok();
+  CommandTable commands;
+  RegisterCogoCommands(commands);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kKeyIn, [&] {
+      EXPECT_EQ(surveyor.Text({kPointName, kRowEdit}), "Start");
+      EXPECT_EQ(surveyor.Text(kDescription), "Keyed in 1");
+      surveyor.Type({kLocation, CCompoundLocationControl::kNorthing}, "5000");
+      surveyor.Type({kLocation, CCompoundLocationControl::kEasting}, "2000");
+      surveyor.Type({kLocation, CCompoundLocationControl::kElevation}, "12.5");
+      surveyor.Picture("coordinate_keyin");
+      surveyor.Ok();
+    });
+    surveyor.Click(kKeyInFrom);
+    EXPECT_EQ(surveyor.Text({kFrom, CCompoundLocationControl::kNorthing}), "5000.000 m");
+    EXPECT_EQ(surveyor.Text({kFrom, CCompoundLocationControl::kEasting}), "2000.000 m");
+    EXPECT_EQ(surveyor.Text({kFrom, CCompoundLocationControl::kElevation}), "12.500 m");
+    surveyor.Expect(kKeyIn, [&] {
+      EXPECT_EQ(surveyor.Text({kPointName, kRowEdit}), "End");
+      EXPECT_EQ(surveyor.Text(kDescription), "Keyed in 2") << "each key-in is numbered on";
+      surveyor.Cancel();
+    });
+    surveyor.Click(kKeyInTo);
+    surveyor.Cancel();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
-  EXPECT_THAT(dialog.m_location, IsAt({2000, 5000, 12.5}));
-  EXPECT_EQ(dialog.m_pointName, "20");
-  EXPECT_EQ(dialog.m_description, "Keyed in 1");
-  EXPECT_EQ(CCoordinate("21").m_description, "Keyed in 2");
+  EXPECT_TRUE(commands.Run(kInverseByCoordinates));
 }
 
 }  // namespace
