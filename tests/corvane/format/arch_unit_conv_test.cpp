@@ -1,6 +1,8 @@
 #include "corvane/format/ui/arch_unit_conv.h"
 
+#include "corvane/controls/controls_commands.h"
 #include "corvane/format/past_results.h"
+#include "corvane/frame/command_table.h"
 #include "framework/ui/controls/easy_edit.h"
 #include "platform/resources.h"
 #include "support/program/job_units.h"
@@ -10,6 +12,7 @@ namespace corvane {
 namespace {
 
 using Converter = CArchUnitConv;
+constexpr ControlId kFeetAndInches{33155};
 constexpr DialogId kLayout{20720};
 constexpr TextId kSignsMisplaced{8948};
 
@@ -30,13 +33,23 @@ class ArchUnitConv : public testing::Test {
             surveyor.Text(Converter::kThirdText)};
   }
 
+  /// Runs the converter from its command under the script, which must close it.
+  void Convert(const test::Surveyor::Script& script) {
+    surveyor.Expect(kLayout, script);
+    RunTheCommand();
+  }
+  void RunTheCommand() {
+    CommandTable commands;
+    RegisterControlCommands(commands);
+    EXPECT_TRUE(commands.Run(kFeetAndInches));
+  }
+
   test::JobUnitsScope job;
   test::Surveyor surveyor;
 };
 
 TEST_F(ArchUnitConv, ConvertsAnEntryInTheChosenFootOfAMetreJob) {
-  auto converter = std::make_unique<Converter>();
-  surveyor.Run(*converter, [&] {
+  Convert([&] {
     surveyor.Picture("feet_and_inches");
     EXPECT_EQ(Entry(), QStringList({"0", "0", "0", "2"})) << "nothing yet";
     EXPECT_FALSE(surveyor.IsVisible(platform::kIdOk)) << "nothing to hand back";
@@ -53,10 +66,8 @@ TEST_F(ArchUnitConv, ConvertsAnEntryInTheChosenFootOfAMetreJob) {
   EXPECT_NEAR(Converter::GetResult(), (4 + 2.5 / 12) * 1200 / 3937, 1e-9);
   ASSERT_FALSE(GetPastResults().GetResults().empty());
   EXPECT_EQ(GetPastResults().GetResults().back().label, "4' 2 1/2\"");
-  converter.reset();
 
-  Converter again;
-  surveyor.Run(again, [&] {
+  Convert([&] {
     EXPECT_TRUE(surveyor.IsChecked(Converter::kUsSurveyFeet)) << "the foot chosen last";
     surveyor.Cancel();
   });
@@ -70,8 +81,7 @@ TEST_F(ArchUnitConv, ALeadingMinusMakesTheWholeLengthNegative) {
   };
   const Case cases[] = {{"-3", "-6", "0", -3.5}, {"-3", "6", "0", -3.5}, {"0", "-6", "1", -(6.5 / 12)}};
   for (const Case& each : cases) {
-    Converter converter;
-    surveyor.Run(converter, [&] {
+    Convert([&] {
       EXPECT_FALSE(surveyor.IsVisible(Converter::kUsSurveyFeet)) << "a feet job enters its own foot";
       Enter(each.feet, each.inches, each.numerator, "2");
       surveyor.Click(Converter::kCompute);
@@ -82,8 +92,7 @@ TEST_F(ArchUnitConv, ALeadingMinusMakesTheWholeLengthNegative) {
 }
 
 TEST_F(ArchUnitConv, RefusesSignsInsideTheLength) {
-  Converter converter;
-  surveyor.Run(converter, [&] {
+  Convert([&] {
     Enter("3", "0", "-1", "2");
     surveyor.ExpectMessage(kSignsMisplaced);
     surveyor.Click(Converter::kCompute);
@@ -96,8 +105,7 @@ TEST_F(ArchUnitConv, RefusesSignsInsideTheLength) {
 }
 
 TEST_F(ArchUnitConv, FollowsTheEntryAsItIsTypedWithoutTouchingIt) {
-  Converter converter;
-  surveyor.Run(converter, [&] {
+  Convert([&] {
     Enter("1", "14", "0", "2");
     EXPECT_TRUE(surveyor.WaitUntil([&] { return surveyor.Text(Converter::kJobUnitText) == "0.6604 m"; }));
     EXPECT_EQ(surveyor.Text(Converter::kInches), "14");
@@ -115,8 +123,7 @@ TEST_F(ArchUnitConv, HandsTheLengthBackToTheFieldThatHadTheFocus) {
       EXPECT_EQ(Entry(), QStringList({"3", "6", "1", "2"}));
       surveyor.Click(Converter::kCompute);
     });
-    Converter converter;
-    EXPECT_EQ(converter.DoModal(), DialogResult::Ok);
+    RunTheCommand();
     EXPECT_EQ(surveyor.Text(ControlId{100}), "3.541667 usft");
     surveyor.Cancel();
   });
