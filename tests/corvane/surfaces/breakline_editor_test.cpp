@@ -1,14 +1,19 @@
-#include "corvane/surfaces/ui/breakline_editor.h"
-
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/job_surfaces.h"
 #include "corvane/surfaces/ui/surface_definition_dialog.h"
+#include "framework/ui/controls/list_ctrl.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
+#include "surface_commands_kit.h"
 
 namespace corvane {
 namespace {
 
+constexpr DialogId kDefinition{21392};
+constexpr ControlId kNewSurface{4021};
+constexpr ControlId kEditSurface{288};
 constexpr ControlId kBreaklinesButton{4022};
 constexpr DialogId kEditor{256};
 constexpr ControlId kList{539};
@@ -22,6 +27,30 @@ class BreaklineEditor : public testing::Test {
  protected:
   BreaklineEditor() {
     for (int i = 1; i <= 6; ++i) job.AddPoint(QString::number(i), {1000.0 + i * 10, 2000.0 + (i % 2) * 5, 100.0 + i});
+  }
+
+  /// A surface of the default layer's points, named "Ground", with those breaklines.
+  void AddSurface(const std::vector<CDbId>& breaklines) {
+    auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+    surface->SetName("Ground");
+    QString error;
+    EXPECT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error));
+    surface->SetBreaklineIds(breaklines);
+    EXPECT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
+  }
+
+  /// From the surface list, from its command: the definition that `button` opens, which the script works.
+  void DefineSurface(ControlId button, const test::Surveyor::Script& script) {
+    test_surfaces::ManageSurfaces(surveyor, [&] {
+      if (button == kEditSurface) surveyor.Choose(kList, "Ground");
+      surveyor.Expect(kDefinition, script);
+      surveyor.Click(button);
+      surveyor.Cancel();
+    });
+  }
+  /// The breaklines of the definition in front.
+  [[nodiscard]] std::vector<CDbId> DefinedBreaklines() const {
+    return dynamic_cast<const CDtmAddLayerDlg&>(surveyor.Front()).m_breaklines;
   }
 
   CDbId Line(const QString& name, int points) {
@@ -48,49 +77,50 @@ TEST_F(BreaklineEditor, ListsThePolylinesByTheirFirstPointsAndRemovesAfterAsking
   const CDbId ditch = Line("Ditch", 4);
   const CDbId bank = Line("Bank", 5);
   const CDbId gone{9999};
-  CEditBreaklinesDlg editor;
-  editor.m_breaklines = {ditch, gone, bank};
-  surveyor.Run(editor, [&] {
-    EXPECT_EQ(Rows(), QStringList({"Ditch: 1, 2, 3, 4", "Bank: 1, 2, 3, 4, ..."}));
-    EXPECT_TRUE(surveyor.IsEnabled(kEdit));
-    surveyor.Picture("breakline_editor");
+  AddSurface({ditch, gone, bank});
+  DefineSurface(kEditSurface, [&] {
+    surveyor.Expect(kEditor, [&] {
+      EXPECT_EQ(Rows(), QStringList({"Ditch: 1, 2, 3, 4", "Bank: 1, 2, 3, 4, ..."}));
+      EXPECT_TRUE(surveyor.IsEnabled(kEdit));
+      surveyor.Picture("breakline_editor");
 
-    surveyor.ExpectMessage(kRemoveQuestion, DialogResult::No);
-    surveyor.Click(kRemove);
-    EXPECT_EQ(Rows().size(), 2);
-    // The Delete key asks the same question of the row still selected.
-    surveyor.ExpectMessage(kRemoveQuestion, DialogResult::Yes);
-    surveyor.Press(Qt::Key_Delete);
-    EXPECT_EQ(Rows(), QStringList({"Bank: 1, 2, 3, 4, ..."}));
-
-    // Adding a polyline that the list holds already lists it once.
-    for (int twice = 0; twice < 2; ++twice) {
-      surveyor.Expect(kChooser, [&] {
-        surveyor.Choose(kList, "Ditch");
-        surveyor.Ok();
-      });
-      surveyor.Click(kAddExisting);
-    }
-    EXPECT_EQ(Rows(), QStringList({"Bank: 1, 2, 3, 4, ...", "Ditch: 1, 2, 3, 4"}));
-
-    // The row added is selected, and after a removal the row in its place.
-    for (int row = 0; row < 2; ++row) {
-      surveyor.ExpectMessage(kRemoveQuestion, DialogResult::Yes);
+      surveyor.ExpectMessage(kRemoveQuestion, DialogResult::No);
       surveyor.Click(kRemove);
-    }
-    EXPECT_TRUE(Rows().isEmpty());
-    EXPECT_FALSE(surveyor.IsEnabled(kEdit));
-    EXPECT_FALSE(surveyor.IsEnabled(kRemove));
-    surveyor.Ok();
+      EXPECT_EQ(Rows().size(), 2);
+      // The Delete key asks the same question of the row still selected.
+      surveyor.ExpectMessage(kRemoveQuestion, DialogResult::Yes);
+      surveyor.Press(Qt::Key_Delete);
+      EXPECT_EQ(Rows(), QStringList({"Bank: 1, 2, 3, 4, ..."}));
+
+      // Adding a polyline that the list holds already lists it once.
+      for (int twice = 0; twice < 2; ++twice) {
+        surveyor.Expect(kChooser, [&] {
+          surveyor.Choose(kList, "Ditch");
+          surveyor.Ok();
+        });
+        surveyor.Click(kAddExisting);
+      }
+      EXPECT_EQ(Rows(), QStringList({"Bank: 1, 2, 3, 4, ...", "Ditch: 1, 2, 3, 4"}));
+
+      // The row added is selected, and after a removal the row in its place.
+      for (int row = 0; row < 2; ++row) {
+        surveyor.ExpectMessage(kRemoveQuestion, DialogResult::Yes);
+        surveyor.Click(kRemove);
+      }
+      EXPECT_TRUE(Rows().isEmpty());
+      EXPECT_FALSE(surveyor.IsEnabled(kEdit));
+      EXPECT_FALSE(surveyor.IsEnabled(kRemove));
+      surveyor.Ok();
+    });
+    surveyor.Click(kBreaklinesButton);
+    EXPECT_EQ(DefinedBreaklines(), std::vector<CDbId>{gone}) << "a polyline that is gone keeps its place";
+    surveyor.Cancel();
   });
-  EXPECT_EQ(editor.m_breaklines, std::vector<CDbId>{gone}) << "a polyline that is gone keeps its place";
 }
 
 TEST_F(BreaklineEditor, TheSurfaceDefinitionTakesTheEditedListBack) {
   const CDbId ditch = Line("Ditch", 4);
-  CDtmAddLayerDlg definition;
-  definition.SetSurfaceSource(job.GetLayerDatabase().GetDefaultLayerId(), {}, {});
-  surveyor.Run(definition, [&] {
+  DefineSurface(kNewSurface, [&] {
     surveyor.Expect(kEditor, [&] {
       surveyor.Expect(kChooser, [&] {
         surveyor.Choose(kList, "Ditch");
@@ -100,9 +130,9 @@ TEST_F(BreaklineEditor, TheSurfaceDefinitionTakesTheEditedListBack) {
       surveyor.Ok();
     });
     surveyor.Click(kBreaklinesButton);
+    EXPECT_EQ(DefinedBreaklines(), std::vector<CDbId>{ditch});
     surveyor.Cancel();
   });
-  EXPECT_EQ(definition.m_breaklines, std::vector<CDbId>{ditch});
 }
 
 }  // namespace

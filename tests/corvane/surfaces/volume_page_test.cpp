@@ -1,5 +1,6 @@
 #include "corvane/surfaces/ui/volume_page.h"
 
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
@@ -7,6 +8,7 @@
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surfaces.h"
+#include "corvane/surfaces/ui/surface_commands.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -86,7 +88,10 @@ TEST(VolumePage, ComputesCutAndFillAgainstALevelAndAgainstASecondSurface) {
     }
     surveyor.Cancel();
   });
-  RunSolutionPage(new CDtmVolumeCalc);
+  constexpr ControlId kVolume{33396};
+  CommandTable commands;
+  RegisterSurfaceCommands(commands);
+  commands.Run(kVolume);
 }
 
 }  // namespace
