@@ -6,6 +6,7 @@
 
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/robotic/ui/robotic_commands.h"
 #include "corvane/robotic/ui/scan/surface_scan_command.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -20,6 +21,8 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kSurfaceScan{33164};
+constexpr DialogId kSetupPage{20731};
 constexpr ControlId kMethod{3015};
 constexpr ControlId kCornersCheck{3022};
 constexpr ControlId kMeasureCorner1{3016};
@@ -69,7 +72,19 @@ class SurfaceScanWizard : public testing::Test {
     });
     GetGlobals().m_surfaceScan = {};
     GetGlobals().m_layers.surfaceScan = "Wall";
+    RegisterRoboticCommands(commands);
   }
+
+  /// Runs the scan from its command as its tile does, under the script, which works the wizard from its setup page.
+  void ScanFromTheMenu(const test::Surveyor::Script& script) {
+    surveyor.Expect(kSetupPage, [&] {
+      m_wizard = &dynamic_cast<CSurfaceScanWizard&>(surveyor.Front());
+      script();
+    });
+    commands.Run(kSurfaceScan);
+    m_wizard = nullptr;
+  }
+  [[nodiscard]] CSurfaceScanWizard& Wizard() const { return *m_wizard; }
 
   void DefineWall() {
     surveyor.Choose(kMethod, "By distances");
@@ -86,15 +101,14 @@ class SurfaceScanWizard : public testing::Test {
   StationJob job;
   test::ScriptedInstrument instrument{test::ScriptedInstrument::Kind::Robotic};
   test::Surveyor surveyor;
+  CommandTable commands;
   CSurfaceScanWizard* m_wizard = nullptr;
 };
 
 TEST_F(SurfaceScanWizard, ScansAWallAndStoresItsPointsOnTheScanLayerBetweenTwoNotes) {
   const QStringList notesBefore = job.Notes();
   const CDbId defaultLayer = job.GetLayerDatabase().GetDefaultLayerId();
-  auto wizard = std::make_unique<CSurfaceScanWizard>();
-  m_wizard = wizard.get();
-  const DialogResult result = surveyor.Run(*wizard, [&] {
+  ScanFromTheMenu([&] {
     EXPECT_EQ(job.GetLayerDatabase().GetLayerName(job.GetLayerDatabase().GetDefaultLayerId()), "Wall");
     DefineWall();
     surveyor.Picture("surface_scan_setup");
@@ -117,9 +131,6 @@ TEST_F(SurfaceScanWizard, ScansAWallAndStoresItsPointsOnTheScanLayerBetweenTwoNo
     surveyor.Picture("surface_scan_face");
     surveyor.Finish();
   });
-  EXPECT_EQ(result, DialogResult::Ok);
-  wizard.reset();
-  m_wizard = nullptr;
   EXPECT_EQ(job.PointNames(), "1 100 101 102 103 104 105 W1 W2 W3");
   const CDbId wall = job.GetLayerDatabase().GetLayerIdByName("Wall");
   for (const QString name : {"100", "105"}) {
@@ -137,9 +148,7 @@ TEST_F(SurfaceScanWizard, ScansAWallAndStoresItsPointsOnTheScanLayerBetweenTwoNo
 }
 
 TEST_F(SurfaceScanWizard, AWindowOfTypedAnglesIsScannedRowByRowWithoutAPreview) {
-  CSurfaceScanWizard wizard;
-  m_wizard = &wizard;
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  ScanFromTheMenu([&] {
     surveyor.Choose(kMethod, "By angles");
     surveyor.Type(kCorner1Horizontal, "10");
     surveyor.Type(kCorner1Zenith, "85");
@@ -154,7 +163,6 @@ TEST_F(SurfaceScanWizard, AWindowOfTypedAnglesIsScannedRowByRowWithoutAPreview) 
     WaitForScan();
     surveyor.Finish();
   });
-  EXPECT_EQ(result, DialogResult::Ok);
   EXPECT_EQ(instrument.Count("TurnTo"), 6);
   EXPECT_NEAR(instrument.State().m_pointing.m_circle, 12 * kRadiansPerDegree, 1e-9);
   EXPECT_NEAR(instrument.State().m_pointing.m_zenith, 86 * kRadiansPerDegree, 1e-9);
@@ -167,11 +175,10 @@ TEST_F(SurfaceScanWizard, ACornerWithoutADistanceStillGivesItsDirection) {
     scripted.m_surface = {};
     scripted.m_pointing = {0.5, 1.4};
   });
-  CSurfaceScanWizard wizard;
-  surveyor.Run(wizard, [&] {
+  ScanFromTheMenu([&] {
     surveyor.Choose(kMethod, "By angles");
     surveyor.Click(kMeasureCorner1);
-    const ScanCorner& corner = wizard.GetSetupPage().GetAngleTab().m_area.corners[0];
+    const ScanCorner& corner = Wizard().GetSetupPage().GetAngleTab().m_area.corners[0];
     EXPECT_NEAR(corner.horizontal, 0.5, 1e-9);
     EXPECT_NEAR(corner.zenith, 1.4, 1e-9);
     EXPECT_FALSE(corner.location.HasPosition());
@@ -184,8 +191,7 @@ TEST_F(SurfaceScanWizard, ACornerWithoutADistanceStillGivesItsDirection) {
 
 TEST_F(SurfaceScanWizard, TheCornersCheckTurnsRoundThePlaneWithTheLaserOnAndBackToTheStart) {
   const test::FastClock fast(50);
-  CSurfaceScanWizard wizard;
-  surveyor.Run(wizard, [&] {
+  ScanFromTheMenu([&] {
     DefineWall();
     surveyor.Click(kCornersCheck);
     EXPECT_EQ(instrument.Count("TurnTo"), 5);
@@ -201,9 +207,7 @@ TEST_F(SurfaceScanWizard, TheCornersCheckTurnsRoundThePlaneWithTheLaserOnAndBack
 
 TEST_F(SurfaceScanWizard, APausedScanGoesOnOnceThePauseMessageIsClosed) {
   instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });
-  CSurfaceScanWizard wizard;
-  m_wizard = &wizard;
-  surveyor.Run(wizard, [&] {
+  ScanFromTheMenu([&] {
     DefineWall();
     surveyor.Next();
     surveyor.Check({kStorePoint, kRowCheckBox});
@@ -219,16 +223,15 @@ TEST_F(SurfaceScanWizard, APausedScanGoesOnOnceThePauseMessageIsClosed) {
         test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kPause) && surveyor.IsEnabled(kPause); }, kPatience));
     surveyor.Click(kPause);
     WaitForScan();
+    EXPECT_EQ(Wizard().GetState().m_stored, 6);
+    EXPECT_EQ(Wizard().GetState().m_failed, 0);
     surveyor.Finish();
   });
-  EXPECT_EQ(wizard.GetState().m_stored, 6);
-  EXPECT_EQ(wizard.GetState().m_failed, 0);
 }
 
 TEST_F(SurfaceScanWizard, AnInstrumentThatCannotTurnNeitherChecksNorScans) {
   instrument.SetCaps(InstCaps::CanTurn, 0);
-  CSurfaceScanWizard wizard;
-  surveyor.Run(wizard, [&] {
+  ScanFromTheMenu([&] {
     DefineWall();
     surveyor.ExpectMessage(kCannotTurn);
     surveyor.Click(kCornersCheck);
@@ -255,8 +258,7 @@ TEST(SurfaceScanCommand, NeedsAStationWithAnElevation) {
 }
 
 TEST_F(SurfaceScanWizard, AFirstNameTakenWhileTheSettingsWereOpenMovesOnToTheNextFreeOne) {
-  CSurfaceScanWizard wizard;
-  surveyor.Run(wizard, [&] {
+  ScanFromTheMenu([&] {
     DefineWall();
     surveyor.Next();
     surveyor.Check({kStorePoint, kRowCheckBox});
@@ -272,15 +274,13 @@ TEST_F(SurfaceScanWizard, AFirstNameTakenWhileTheSettingsWereOpenMovesOnToTheNex
 }
 
 TEST_F(SurfaceScanWizard, EveryPageFitsASmallScreen) {
-  CSurfaceScanWizard wizard;
-  m_wizard = &wizard;
   const auto check = [&](const QString& name) {
     QTest::qWait(300);
     surveyor.Picture(name);
     EXPECT_EQ(surveyor.CutTexts(), QStringList()) << name.toStdString();
     EXPECT_EQ(surveyor.MissingTexts(), QStringList()) << name.toStdString();
   };
-  surveyor.Run(wizard, [&] {
+  ScanFromTheMenu([&] {
     surveyor.Resize({480, 560});
     surveyor.Choose(kMethod, "By angles");
     check("surface_scan_setup_angles_small");
@@ -293,21 +293,19 @@ TEST_F(SurfaceScanWizard, EveryPageFitsASmallScreen) {
     check("surface_scan_results_small");
     surveyor.Choose(kResultTabs, "Map");
     check("surface_scan_map_small");
+    surveyor.Expect(kSettingsLayout, [&] {
+      check("surface_scan_settings_small");
+      surveyor.Cancel();
+    });
+    surveyor.Click(framework::kIdSettings);
     surveyor.Finish();
-  });
-  CSurfaceScanSettings settings;
-  surveyor.Run(settings, [&] {
-    check("surface_scan_settings_small");
-    surveyor.Cancel();
   });
 }
 
 TEST_F(SurfaceScanWizard, CancelWhileScanningAsksAndNoCarriesOn) {
   const QStringList notesBefore = job.Notes();
   instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });
-  CSurfaceScanWizard wizard;
-  m_wizard = &wizard;
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  ScanFromTheMenu([&] {
     DefineWall();
     surveyor.Next();
     surveyor.Next();
@@ -319,16 +317,13 @@ TEST_F(SurfaceScanWizard, CancelWhileScanningAsksAndNoCarriesOn) {
     surveyor.ExpectMessage(kStopScan, DialogResult::Yes);
     surveyor.Cancel();
     // A confirmed stop finishes the wizard by itself.
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !IsScanning() && wizard.HasEnded(); }, kPatience));
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !IsScanning() && Wizard().HasEnded(); }, kPatience));
   });
-  EXPECT_EQ(result, DialogResult::Ok);
-  EXPECT_FALSE(IsScanning());
   EXPECT_EQ(job.Notes(), notesBefore);
 }
 
 TEST_F(SurfaceScanWizard, APointThatWasNotStoredKeepsTheSurveyorOnThePage) {
-  CSurfaceScanWizard wizard;
-  surveyor.Run(wizard, [&] {
+  ScanFromTheMenu([&] {
     DefineWall();
     // The point prompt is refused, so the measured point is not stored.
     surveyor.Type(kPlanePoints[1], "W9");
@@ -343,17 +338,20 @@ TEST_F(SurfaceScanWizard, APointThatWasNotStoredKeepsTheSurveyorOnThePage) {
 
 TEST_F(SurfaceScanWizard, TheSettingsShowTheRangesInFeetAndRefuseAMaximumNotAboveTheMinimum) {
   GetSettings().SetSurveyUnits(DistanceUnit::InternationalFeet);
-  CSurfaceScanSettings settings;
-  surveyor.Run(settings, [&] {
-    EXPECT_EQ(surveyor.Text(kMinimumRange), "10");
-    EXPECT_EQ(surveyor.Text(kMaximumRange), "500");
-    surveyor.Picture("surface_scan_settings");
-    surveyor.Type(kMinimumRange, "20");
-    surveyor.Type(kMaximumRange, "20");
-    surveyor.ExpectMessage(kRangesCrossed);
-    surveyor.Ok();
-    surveyor.Type(kMaximumRange, "30");
-    surveyor.Ok();
+  ScanFromTheMenu([&] {
+    surveyor.Expect(kSettingsLayout, [&] {
+      EXPECT_EQ(surveyor.Text(kMinimumRange), "10");
+      EXPECT_EQ(surveyor.Text(kMaximumRange), "500");
+      surveyor.Picture("surface_scan_settings");
+      surveyor.Type(kMinimumRange, "20");
+      surveyor.Type(kMaximumRange, "20");
+      surveyor.ExpectMessage(kRangesCrossed);
+      surveyor.Ok();
+      surveyor.Type(kMaximumRange, "30");
+      surveyor.Ok();
+    });
+    surveyor.Click(framework::kIdSettings);
+    surveyor.Cancel();
   });
   GetSettings().SetSurveyUnits(DistanceUnit::Metres);
   EXPECT_NEAR(GetGlobals().m_surfaceScan.minTargetRange, 6.096, 1e-9);
