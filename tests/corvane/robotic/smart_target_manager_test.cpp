@@ -7,6 +7,7 @@
 #include "corvane/robotic/ui/smart_target_dialog.h"
 #include "corvane/routines/sets/radial_sideshots.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/setup_commands.h"
 #include "instruments/instruments.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
@@ -157,10 +158,10 @@ TEST_F(TargetManager, ASlantHeightIsMadeVerticalInTheTargetDialogOnlyWhenItCanBe
 TEST_F(TargetManager, TheBacksightsOwnTargetIsEditedOnlyFromTheBacksight) {
   Store().AddTarget({"Tripod", TargetTypes::Prism});
   job.GetCurrentSetup().SetBacksightTarget("Tripod");
+  job.AddPoint("S", {1000, 1000, 10});
+  job.AddPoint("B", {1000, 1100, 10});
   for (const bool fromBacksight : {false, true}) {
-    CSmartTargetManagerDialog manager;
-    manager.m_bBacksightControl = fromBacksight;
-    surveyor.Run(manager, [&] {
+    const auto editTripod = [&] {
       surveyor.Choose(kTargets, RowOf("Tripod"));
       if (fromBacksight) {
         surveyor.Expect(kTargetDialog, [&] { surveyor.Cancel(); });
@@ -169,7 +170,36 @@ TEST_F(TargetManager, TheBacksightsOwnTargetIsEditedOnlyFromTheBacksight) {
       }
       surveyor.Click(kEdit);
       surveyor.Cancel();
+    };
+    if (!fromBacksight) {
+      ManageTargets(surveyor, editTripod);
+      continue;
+    }
+    // The target row of the station setup's backsight page manages the targets for the backsight.
+    constexpr ControlId kStationSetup{33233};
+    constexpr DialogId kStationPage{21006};
+    constexpr ControlId kStation{427};
+    constexpr ControlId kInstrumentHeight{2954};
+    constexpr ControlId kBacksight{334};
+    constexpr ControlId kRowOptionButton{361};
+    constexpr ControlId kChoosePoint{57328};
+    constexpr ControlId kTargetRow{2953};
+    constexpr ControlId kManageTargets{777};
+    CommandTable commands;
+    RegisterSetupCommands(commands);
+    surveyor.Expect(kStationPage, [&] {
+      surveyor.Type(kStation, "S");
+      surveyor.Type(kInstrumentHeight, "1.5");
+      surveyor.Next();
+      surveyor.ExpectMenu(kChoosePoint);
+      surveyor.Click({kBacksight, kRowOptionButton});
+      surveyor.Type(kBacksight, "B");
+      surveyor.Expect(kManager, editTripod);
+      surveyor.ExpectMenu(kManageTargets);
+      surveyor.Click({kTargetRow, kHeightMenu});
+      surveyor.Cancel();
     });
+    commands.Run(kStationSetup);
   }
 }
 
