@@ -2,14 +2,14 @@
 
 #include "corvane/controls/buttons/flyout_buttons.h"
 #include "corvane/frame/application.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/robotic/ui/remote_control_launch.h"
+#include "corvane/routines/ui/routine_commands.h"
 #include "corvane/routines/ui/traverse_sideshot.h"
 #include "corvane/settings/settings.h"
-#include "corvane/setup/ui/backsight_add_set.h"
 #include "corvane/setup/ui/repetition_shots.h"
-#include "corvane/setup/ui/simple_shot.h"
-#include "corvane/setup/ui/simple_stake.h"
-#include "corvane/setup/ui/station_setup_wizard.h"
+#include "corvane/setup/ui/setup_commands.h"
+#include "framework/ui/dialog.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/sound_recorder.h"
@@ -30,6 +30,10 @@ constexpr ControlId kShotFaceButtons{3507};
 constexpr ControlId kTraverseMenu{473};
 constexpr ControlId kFlipOrTurn{33455};
 constexpr ControlId kStation{427};
+constexpr ControlId kSimpleShot{33268};
+constexpr ControlId kSimpleStake{33269};
+constexpr DialogId kSimpleShotLayout{20907};
+constexpr DialogId kSimpleStakeLayout{20908};
 constexpr ControlId kHeight{2954};
 
 /// A station on point 1 at 1000, 1000, 10 oriented on point 2 due north, and an instrument of the kind that the test
@@ -42,6 +46,7 @@ class RemoteControlEntries : public testing::Test {
     job.Occupy("1", "2");
     EXPECT_TRUE(job.SelectPoleAsTarget());
     GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
+    RegisterSetupCommands(setupCommands);
   }
 
   void MakeRobotic(bool fromPole) {
@@ -78,6 +83,7 @@ class RemoteControlEntries : public testing::Test {
       std::make_unique<test::ScriptedInstrument>(test::ScriptedInstrument::Kind::Robotic);
   StationJob job;
   test::Surveyor surveyor;
+  CommandTable setupCommands;
   int remoteControls = 0;
   int turnDialogs = 0;
 };
@@ -161,76 +167,90 @@ TEST_F(RemoteControlEntries, TheSimpleScreensOfferTheTurnDialogToAnInstrumentTha
     }
     return commands;
   };
+  const auto send = [&](ControlId command) { dynamic_cast<CDialogCE&>(surveyor.Front()).SendCommand(command); };
   instrument.reset();
   instrument = std::make_unique<test::ScriptedInstrument>(test::ScriptedInstrument::Kind::Mechanical);
-  {
-    CSimpleShotDlg shot("10");
-    surveyor.Run(shot, [&] {
-      EXPECT_THAT(entries(kShotFaceButtons), testing::Not(testing::Contains(kSimpleTurn)));
-      surveyor.CloseWindow();
-    });
-  }
+  surveyor.Expect(kSimpleShotLayout, [&] {
+    EXPECT_THAT(entries(kShotFaceButtons), testing::Not(testing::Contains(kSimpleTurn)));
+    surveyor.CloseWindow();
+  });
+  setupCommands.Run(kSimpleShot);
   MakeRobotic(false);
-  {
-    CSimpleShotDlg shot("10");
-    surveyor.Run(shot, [&] {
-      EXPECT_THAT(entries(kShotFaceButtons), testing::Contains(kSimpleTurn));
-      LeaveTurnDialog();
-      shot.SendCommand(kSimpleTurn);
-      surveyor.CloseWindow();
-    });
-  }
-  {
-    CSimpleStakeDlg stake;
-    surveyor.Run(stake, [&] {
-      EXPECT_THAT(entries(kShotFaceButtons), testing::Contains(kStakeTurn));
-      LeaveTurnDialog();
-      stake.SendCommand(kStakeTurn);
-      surveyor.CloseWindow();
-    });
-  }
+  surveyor.Expect(kSimpleShotLayout, [&] {
+    EXPECT_THAT(entries(kShotFaceButtons), testing::Contains(kSimpleTurn));
+    LeaveTurnDialog();
+    send(kSimpleTurn);
+    surveyor.CloseWindow();
+  });
+  setupCommands.Run(kSimpleShot);
+  surveyor.Expect(kSimpleStakeLayout, [&] {
+    EXPECT_THAT(entries(kShotFaceButtons), testing::Contains(kStakeTurn));
+    LeaveTurnDialog();
+    send(kStakeTurn);
+    surveyor.CloseWindow();
+  });
+  setupCommands.Run(kSimpleStake);
   EXPECT_EQ(turnDialogs, 2);
 }
 
 TEST_F(RemoteControlEntries, TheBacksightSetsOfferTheRemoteControlOnlyToAnInstrumentOperatedFromThePole) {
+  // The backsight sets of a run of multiple sideshots.
+  constexpr ControlId kMultipleSideshots{32826};
+  constexpr ControlId kAddBacksightSet{334};
+  constexpr DialogId kBacksightSets{21462};
+  CommandTable routines;
+  RegisterRoutineCommands(routines);
   for (const bool fromPole : {false, true}) {
     MakeRobotic(fromPole);
-    CStationSetupBacksight_AddSet sets("", 1);
-    surveyor.Run(sets, [&] {
-      EXPECT_EQ(surveyor.IsVisible(kRemoteButton), fromPole);
-      if (fromPole) {
-        surveyor.Picture("backsight_sets_remote");
-        LeaveRemoteControl();
-        surveyor.Click(kRemoteButton);
-      }
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Expect(kBacksightSets, [&] {
+        EXPECT_EQ(surveyor.IsVisible(kRemoteButton), fromPole);
+        if (fromPole) {
+          surveyor.Picture("backsight_sets_remote");
+          LeaveRemoteControl();
+          surveyor.Click(kRemoteButton);
+        }
+        surveyor.Cancel();
+      });
+      surveyor.Click(kAddBacksightSet);
       surveyor.Cancel();
     });
+    routines.Run(kMultipleSideshots);
   }
   EXPECT_EQ(remoteControls, 1);
 }
 
 TEST_F(RemoteControlEntries, TheCheckOfASetupInForceOffersTheRemoteControlOnlyToAnInstrumentOperatedFromThePole) {
+  // The simple shot's station setup checks the setup in force; the fast clock keeps the trip there and back short.
+  const test::FastClock fast;
+  constexpr ControlId kSimpleShotStationSetup{57323};
+  constexpr DialogId kCheckOrStartPage{21105};
   for (const bool fromPole : {false, true}) {
     MakeRobotic(fromPole);
-    CStationSetupWizard check("1", StationSetupMode::SetupExists);
-    surveyor.Run(check, [&] {
-      EXPECT_EQ(surveyor.IsVisible(kRemoteButton), fromPole);
-      if (fromPole) {
-        surveyor.Picture("setup_check_remote");
-        LeaveRemoteControl();
-        surveyor.Click(kRemoteButton);
-      }
-      surveyor.Cancel();
+    surveyor.Expect(kSimpleShotLayout, [&] {
+      surveyor.Expect(kCheckOrStartPage, [&] {
+        EXPECT_EQ(surveyor.IsVisible(kRemoteButton), fromPole);
+        if (fromPole) {
+          surveyor.Picture("setup_check_remote");
+          LeaveRemoteControl();
+          surveyor.Click(kRemoteButton);
+        }
+        surveyor.Cancel();
+      });
+      dynamic_cast<CDialogCE&>(surveyor.Front()).SendCommand(kSimpleShotStationSetup);
+      surveyor.CloseWindow();
     });
+    setupCommands.Run(kSimpleShot);
   }
   EXPECT_EQ(remoteControls, 1);
 }
 
 TEST_F(RemoteControlEntries, TheBacksightPageOffersTheRemoteControlOnlyToAnInstrumentOperatedFromThePole) {
+  constexpr ControlId kStationSetup{33233};
+  constexpr DialogId kStationPage{21006};
   for (const bool fromPole : {false, true}) {
     MakeRobotic(fromPole);
-    CStationSetupWizard setup("1", StationSetupMode::Full);
-    surveyor.Run(setup, [&] {
+    surveyor.Expect(kStationPage, [&] {
       surveyor.Type(kStation, "1");
       surveyor.Type(kHeight, "1.5");
       surveyor.Next();
@@ -242,6 +262,7 @@ TEST_F(RemoteControlEntries, TheBacksightPageOffersTheRemoteControlOnlyToAnInstr
       }
       surveyor.Cancel();
     });
+    setupCommands.Run(kStationSetup);
   }
   EXPECT_EQ(remoteControls, 1);
 }
