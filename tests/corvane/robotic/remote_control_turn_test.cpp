@@ -1,6 +1,9 @@
-#include "corvane/robotic/ui/remote_control_turn.h"
-
+#include "corvane/frame/command_ids.h"
+#include "corvane/frame/command_table.h"
+#include "corvane/robotic/ui/robotic_commands.h"
+#include "corvane/setup/ui/setup_commands.h"
 #include "framework/angles.h"
+#include "framework/ui/dialog.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -8,6 +11,9 @@
 namespace corvane {
 namespace {
 
+constexpr DialogId kTurnDialog{1892};
+/// Turns by itself, but finds no prism.
+constexpr InstCaps kTurnsOnCommand{60};
 constexpr ControlId kHorizontalAngle{687};
 constexpr ControlId kZenith{689};
 constexpr ControlId kPoint{494};
@@ -24,6 +30,19 @@ class RemoteControlTurnTest : public testing::Test {
     job.AddPoint("2", {1000, 1100, 10});
     job.Occupy("1", "2");
     EXPECT_TRUE(job.SelectPoleAsTarget());
+    instrument.SetCaps(kTurnsOnCommand);
+    RegisterRoboticCommands(commands);
+  }
+
+  /// The remote control command of an instrument that turns but finds no prism itself opens the turn dialog, from
+  /// where the telescope points; the script works it.
+  void TurnFromTheMenu(const test::Surveyor::Script& script) {
+    surveyor.Expect(kTurnDialog, script);
+    commands.Run(commands::kRemoteControl);
+  }
+  /// The telescope points there, as the turn dialog starts from it.
+  void PointAt(double circle, double zenith) {
+    instrument.Change([=](test::ScriptedState& state) { state.m_pointing = {circle, zenith}; });
   }
 
   [[nodiscard]] test::Sighting Pointing() const { return instrument.State().m_pointing; }
@@ -31,16 +50,16 @@ class RemoteControlTurnTest : public testing::Test {
   test::ScriptedInstrument instrument{test::ScriptedInstrument::Kind::Servo};
   StationJob job;
   test::Surveyor surveyor;
+  CommandTable commands;
 };
 
 TEST_F(RemoteControlTurnTest, TurnsToTheAnglesEnteredStartingFromTheShotOrLevelWithoutOne) {
-  CRemoteControlTurn level{CShotData()};
-  EXPECT_EQ(surveyor.Run(level, [&] { surveyor.Click(kTurnToAngles); }), DialogResult::Ok);
+  PointAt(0, kHalfPi);
+  TurnFromTheMenu([&] { surveyor.Click(kTurnToAngles); });
   EXPECT_NEAR(Pointing().m_circle, 0, 1e-9);
   EXPECT_NEAR(Pointing().m_zenith, kHalfPi, 1e-9);
 
-  CRemoteControlTurn typed{CShotData()};
-  surveyor.Run(typed, [&] {
+  TurnFromTheMenu([&] {
     surveyor.Type(kHorizontalAngle, "30");
     surveyor.Type(kZenith, "95");
     surveyor.Click(kTurnToAngles);
@@ -53,20 +72,16 @@ TEST_F(RemoteControlTurnTest, TurnsToAPointOfTheJobAndKeepsTheShotsZenithForOneW
   const CLocation mark{1030, 1040, 12.5};
   job.AddPoint("P", mark);
   job.AddPoint("Q", {970, 1040, kUnset});
-  CShotData shot(kShotAngles);
-  shot.m_horizontalAngle = 1.0;
-  shot.m_zenithAngle = 1.4;
-
-  CRemoteControlTurn toP(shot);
-  surveyor.Run(toP, [&] {
+  PointAt(1.0, 1.4);
+  TurnFromTheMenu([&] {
     surveyor.Type(kPoint, "P");
     surveyor.Click(kTurnToPoint);
   });
   EXPECT_NEAR(Pointing().m_circle, job.Sight(mark).m_horizontalAngle, 1e-9);
   EXPECT_NEAR(Pointing().m_zenith, job.Sight(mark).m_zenithAngle, 1e-9);
 
-  CRemoteControlTurn toQ(shot);
-  surveyor.Run(toQ, [&] {
+  PointAt(1.0, 1.4);
+  TurnFromTheMenu([&] {
     surveyor.Type(kPoint, "Q");
     surveyor.Click(kTurnToPoint);
   });
@@ -75,33 +90,70 @@ TEST_F(RemoteControlTurnTest, TurnsToAPointOfTheJobAndKeepsTheShotsZenithForOneW
 }
 
 TEST_F(RemoteControlTurnTest, TheBacksightIsSightedOnItsReadings) {
-  CRemoteControlTurn turn{CShotData()};
-  surveyor.Run(turn, [&] { surveyor.Click(kTurnToBacksight); });
+  TurnFromTheMenu([&] { surveyor.Click(kTurnToBacksight); });
   EXPECT_NEAR(Pointing().m_circle, job.Sight({1000, 1100, 10}).m_horizontalAngle, 1e-9);
 }
 
-TEST_F(RemoteControlTurnTest, AFaceChangeAlwaysClosesTheDialogWithCancel) {
+TEST_F(RemoteControlTurnTest, AFaceChangeAlwaysClosesTheDialog) {
+  // The simple stake screen's turn opens the dialog for any instrument; the fast clock keeps the screen's round trip
+  // short.
+  const test::FastClock fast;
+  constexpr ControlId kSimpleStake{33269};
+  constexpr DialogId kSimpleStakeLayout{20908};
+  constexpr ControlId kStakeTurn{57328};
+  CommandTable setup;
+  RegisterSetupCommands(setup);
   for (const bool turns : {true, false}) {
     if (!turns) instrument.SetCaps(InstCaps::CanTurn, 0);
-    CRemoteControlTurn turn{CShotData()};
-    EXPECT_EQ(surveyor.Run(turn, [&] { surveyor.Click(kFlipFace); }), DialogResult::Cancel);
+    surveyor.Expect(kSimpleStakeLayout, [&] {
+      surveyor.Expect(kTurnDialog, [&] { surveyor.Click(kFlipFace); });
+      dynamic_cast<CDialogCE&>(surveyor.Front()).SendCommand(kStakeTurn);
+      surveyor.CloseWindow();
+    });
+    setup.Run(kSimpleStake);
   }
   EXPECT_EQ(instrument.Count("FlipScope"), 1) << "one that cannot turn is refused";
 }
 
 TEST_F(RemoteControlTurnTest, InBacksightModeOnlyTheAnglesAndTheBacksightAreOffered) {
-  CRemoteControlTurn turn(CShotData(), /*backsightMode=*/true);
-  surveyor.Run(turn, [&] {
-    EXPECT_FALSE(surveyor.IsVisible(kPoint));
-    EXPECT_FALSE(surveyor.IsVisible(kTurnToPoint));
-    EXPECT_TRUE(surveyor.IsVisible(kTurnToBacksight));
+  // The station setup's backsight page opens the remote control on the backsight's own target, whose turn it is.
+  constexpr ControlId kStationSetup{33233};
+  constexpr DialogId kStationPage{21006};
+  constexpr ControlId kStation{427};
+  constexpr ControlId kHeight{2954};
+  constexpr ControlId kSetupRemoteButton{459};
+  constexpr DialogId kRemoteControl{1887};
+  constexpr ControlId kFaceOrTurn{633};
+  constexpr ControlId kTargetChoice{3650};
+  constexpr ControlId kOwnTarget{57330};
+  instrument.SetCaps(InstCaps::RemoteControl);
+  instrument.SetCaps(InstCaps::AutoLock);
+  CommandTable setup;
+  RegisterSetupCommands(setup);
+  surveyor.Expect(kStationPage, [&] {
+    surveyor.Type(kStation, "1");
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Next();
+    surveyor.ExpectMenu(kOwnTarget);
+    surveyor.Click(kTargetChoice);
+    surveyor.Expect(kRemoteControl, [&] {
+      surveyor.Expect(kTurnDialog, [&] {
+        EXPECT_FALSE(surveyor.IsVisible(kPoint));
+        EXPECT_FALSE(surveyor.IsVisible(kTurnToPoint));
+        EXPECT_TRUE(surveyor.IsVisible(kTurnToBacksight));
+        surveyor.Cancel();
+      });
+      surveyor.Click(kFaceOrTurn);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kSetupRemoteButton);
     surveyor.Cancel();
   });
+  setup.Run(kStationSetup);
 }
 
 TEST_F(RemoteControlTurnTest, FitsTheUsualAndTheSmallestWindow) {
-  CRemoteControlTurn turn{CShotData()};
-  surveyor.Run(turn, [&] {
+  TurnFromTheMenu([&] {
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
       surveyor.Picture(QString("remote_turn_%1").arg(size.width()));
