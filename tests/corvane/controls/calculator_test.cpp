@@ -1,15 +1,17 @@
-#include "corvane/controls/calculator/calculator.h"
-
 #include <cmath>
 
+#include "corvane/controls/calculator/calculator.h"
+#include "corvane/controls/controls_commands.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/row_commands.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/settings/globals.h"
 #include "row_screen.h"
 
 namespace corvane {
 namespace {
 
+constexpr ControlId kCalculatorCommand{32843};
 constexpr DialogId kCalculatorLayout{1914};
 constexpr ControlId kRadians{1033};
 constexpr ControlId kGrads{1163};
@@ -63,6 +65,14 @@ class Calculator : public testing::Test {
     }
   }
 
+  /// Opens the calculator from its command under the script, which must close it.
+  void Calculate(const test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterControlCommands(commands);
+    surveyor.Expect(kCalculatorLayout, script);
+    EXPECT_TRUE(commands.Run(kCalculatorCommand));
+  }
+
   test::Surveyor surveyor;
 };
 
@@ -101,8 +111,7 @@ TEST_F(Calculator, WorksOutWhatIsKeyedAsBcDoes) {
     SCOPED_TRACE(keying.name);
     GetGlobals().m_calcStack.clear();
     GetGlobals().m_screens.calculatorMode = 0;
-    CCalculator calculator;
-    surveyor.Run(calculator, [&] {
+    Calculate([&] {
       for (const auto& key : keying.keys) Key(key);
       surveyor.Cancel();
     });
@@ -131,8 +140,7 @@ TEST_F(Calculator, RefusesWhatHasNoResultAndKeepsTheOperands) {
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.name);
     GetGlobals().m_calcStack.clear();
-    CCalculator calculator;
-    surveyor.Run(calculator, [&] {
+    Calculate([&] {
       for (std::size_t i = 0; i + 1 < refusal.keys.size(); ++i) Key(refusal.keys[i]);
       surveyor.ExpectMessage(refusal.message);
       Key(refusal.keys.back());
@@ -151,24 +159,29 @@ TEST_F(Calculator, TheStackHoldsAHundredAndLastsFromOneOpeningToTheNext) {
   EXPECT_EQ(stack.Top(), 101) << "unset is never pushed";
 
   stack.Clear();
-  {
-    CCalculator calculator;
-    surveyor.Run(calculator, [&] {
-      surveyor.Click(kGrads);
-      surveyor.TypeText("42");
-      surveyor.Cancel();
-    });
-    EXPECT_EQ(calculator.GetResultValue(), 42) << "closing enters the keyed number";
-  }
-  EXPECT_EQ(GetGlobals().m_screens.calculatorMode, 2);
-  CCalculator again(7.5, nullptr);
-  surveyor.Run(again, [&] {
-    EXPECT_TRUE(surveyor.IsChecked(kGrads));
-    surveyor.Picture("calculator");
-    surveyor.TypeText("+");
-    surveyor.Click(CCalculator::kUse);
+  Calculate([&] {
+    surveyor.Click(kGrads);
+    surveyor.TypeText("42");
+    surveyor.Cancel();
   });
-  EXPECT_EQ(again.GetResultText(), "49.5");
+  EXPECT_EQ(Stack(), std::deque<double>({42})) << "closing enters the keyed number";
+  EXPECT_EQ(GetGlobals().m_screens.calculatorMode, 2);
+  // A row hands its own value over, which the next opening finds on top of the kept stack.
+  CCompoundDoubleControl row(3);
+  double value = 7.5;
+  RowScreen screen({"Factor"}, [&](CDataExchange& dx) { DDX_CompoundDouble(dx, kRow, row, value); });
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kCalculatorLayout, [&] {
+      EXPECT_TRUE(surveyor.IsChecked(kGrads));
+      surveyor.Picture("calculator");
+      surveyor.TypeText("+");
+      surveyor.Click(CCalculator::kUse);
+    });
+    surveyor.ExpectMenu(row_command::kCalculator);
+    surveyor.Click({kRow, kRowMenuButton});
+    EXPECT_EQ(surveyor.Text(kRow), "49.5");
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(Calculator, ARowHandsItsValueToTheCalculatorAndTakesTheResult) {
@@ -197,8 +210,7 @@ TEST_F(Calculator, ARowHandsItsValueToTheCalculatorAndTakesTheResult) {
 }
 
 TEST_F(Calculator, WithoutAFocusedEditTheResultIsNotOffered) {
-  CCalculator calculator;
-  surveyor.Run(calculator, [&] {
+  Calculate([&] {
     EXPECT_FALSE(surveyor.IsVisible(CCalculator::kUse));
     surveyor.TypeText("1234567890123456789");
     EXPECT_EQ(surveyor.Text(CCalculator::kEntry), "123456789012345");
