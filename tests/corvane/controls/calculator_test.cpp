@@ -1,6 +1,7 @@
+#include "corvane/controls/calculator/calculator.h"
+
 #include <cmath>
 
-#include "corvane/controls/calculator/calculator.h"
 #include "corvane/controls/controls_commands.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/row_commands.h"

@@ -1,8 +1,12 @@
+#include "corvane/controls/lines/line_rows.h"
+#include "corvane/controls/points/select_points_row.h"
 #include "corvane/controls/prompters/local_geoid_prompter.h"
 #include "corvane/controls/prompters/new_picture_prompter.h"
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/controls/rows/row_commands.h"
+#include "corvane/editors/ui/editor_commands.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/description_database.h"
 #include "corvane/settings/settings.h"
 #include "row_screen.h"
@@ -10,14 +14,59 @@
 namespace corvane {
 namespace {
 
-using Prompters = RowTest;
+constexpr DialogId kPointNamesLayout{1896};
+constexpr DialogId kFindLayout{21354};
+constexpr DialogId kSearchLayout{21396};
+constexpr ControlId kByDescription{32842};
+constexpr ControlId kFromList{649};
+constexpr ControlId kEditPointsCommand{32821};
+constexpr DialogId kPointsScreen{1883};
+constexpr TextId kHowToUseTheList{7339};
+constexpr ControlId kFindPoint{700};
+constexpr ControlId kRawDataCommand{32894};
+constexpr DialogId kRawDataViewer{21086};
+constexpr ControlId kFindInRawData{700};
+
+class Prompters : public RowTest {
+ protected:
+  /// On the description prompt: "f" completed to Fence, Gate added from the list, and then "TR&X*TR" typed, whose
+  /// first code is expanded.
+  void CompleteAndExpand();
+
+  /// Opens a point list from the menu of a line row under the script.
+  void OpenPointList(const test::Surveyor::Script& script) {
+    CCompoundLineControl lineRow;
+    CPolyRecord line(PolyKind::Polyline);
+    RowScreen screen({"Line"}, [&](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, lineRow, line); });
+    surveyor.Run(screen, [&] {
+      surveyor.Expect(kPointNamesLayout, script);
+      ChooseFromMenu(kRow, kFromList);
+      surveyor.Cancel();
+    });
+  }
+};
 
 TEST_F(Prompters, ADescriptionIsCompletedAndItsCodesAreExpanded) {
   for (const char* description : {"Fence", "Gate", "Tree"}) job.GetDescriptionDatabase().AddDescription(description);
   job.GetDescriptionDatabase().AddCodedDescription("TR", "Tree");
   GetSettings().m_descriptions.codeFile = "codes.txt";
-  CPrompter prompter(PromptKind::Description);
-  surveyor.Run(prompter, [&] {
+  CCompoundSelectPointsControl row;
+  CSelection chosen;
+  RowScreen screen({"Points"}, [&](CDataExchange& dx) { DDX_CompoundSelection(dx, kRow, row, chosen); });
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(CPrompter::kLayout, [&] { CompleteAndExpand(); });
+    // No point has the description, which the refusal quotes as it was accepted.
+    surveyor.ExpectMessage(QString("Tree X TR"));
+    ChooseFromMenu(kRow, kByDescription);
+    surveyor.Cancel();
+  });
+}
+
+/// The point list and the raw data viewer read the job of the program's document.
+using JobPrompters = MapRowTest;
+
+void Prompters::CompleteAndExpand() {
+  {
     surveyor.Type(CPrompter::kValue, "f");
     surveyor.Press(Qt::Key_Return);
     surveyor.TypeText("+");
@@ -30,26 +79,25 @@ TEST_F(Prompters, ADescriptionIsCompletedAndItsCodesAreExpanded) {
     surveyor.Press(Qt::Key_Down);
     surveyor.Press(Qt::Key_Escape);  // Closes only the list.
     surveyor.Ok();
-  });
-  EXPECT_EQ(prompter.m_strValue, "Tree X TR");
+  }
 }
 
 TEST_F(Prompters, OnlyAnAcceptedPointListIsOfferedAgain) {
-  CPointList first;
-  first.m_bShowHints = true;
-  surveyor.Run(first, [&] {
+  OpenPointList([&] {
     surveyor.Picture("point_list_dialog");
     surveyor.Type(CPointList::kList, "1-10");
     surveyor.Ok();
   });
-  CPointList second;
-  surveyor.Run(second, [&] {
+  OpenPointList([&] {
     surveyor.Type(CPointList::kList, "77");
     surveyor.ExpectMessage(TextId{2763});
     surveyor.Ok();
     surveyor.Cancel();
   });
-  EXPECT_EQ(CPointList().m_strText, "1-10");
+  OpenPointList([&] {
+    EXPECT_EQ(surveyor.Text(CPointList::kList), "1-10");
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(Prompters, APictureNeedsAUsableNameAndItsNoteOutlivesACancel) {
@@ -72,11 +120,19 @@ TEST_F(Prompters, APictureNeedsAUsableNameAndItsNoteOutlivesACancel) {
   EXPECT_EQ(next.m_strNote, "North face");
 }
 
-TEST_F(Prompters, ASearchForTextIgnoresThePointAndTakesADescriptionFromTheList) {
+TEST_F(JobPrompters, ASearchForTextIgnoresThePointAndTakesADescriptionFromTheList) {
   for (const char* description : {"Fence", "Kerb", "Tree"}) job.GetDescriptionDatabase().AddDescription(description);
-  const auto search = [&](const std::function<void()>& script) {
-    CExistingPointAndStringPrompter prompter;
-    surveyor.Run(prompter, script);
+  // The raw data viewer's search asks for it.
+  const auto search = [&](const std::function<void()>& script, const QString& notFound = {}) {
+    CommandTable commands;
+    RegisterEditorCommands(commands);
+    surveyor.Expect(kRawDataViewer, [&] {
+      surveyor.Expect(kSearchLayout, script);
+      if (!notFound.isEmpty()) surveyor.ExpectMessage(notFound);
+      surveyor.Click(kFindInRawData);
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kRawDataCommand));
     return GetSettings().m_rawDataViewer;
   };
   RawDataViewerSettings answer = search([&] {
@@ -89,27 +145,44 @@ TEST_F(Prompters, ASearchForTextIgnoresThePointAndTakesADescriptionFromTheList) 
   EXPECT_EQ(answer.searchBy, RawDataSearch::Text);
   EXPECT_EQ(answer.searchText, "ke");
 
-  answer = search([&] {
-    EXPECT_EQ(surveyor.Text(CExistingPointAndStringPrompter::kText), "ke") << "kept for the program's run";
-    // The list shows the descriptions that begin with the text.
-    ChooseFromMenu(CExistingPointAndStringPrompter::kText, row_command::kPointFromList);
-    surveyor.Press(Qt::Key_Down);
-    surveyor.Press(Qt::Key_Return);
-    surveyor.Ok();
-  });
+  answer = search(
+      [&] {
+        EXPECT_EQ(surveyor.Text(CExistingPointAndStringPrompter::kText), "ke") << "kept for the program's run";
+        // The list shows the descriptions that begin with the text.
+        ChooseFromMenu(CExistingPointAndStringPrompter::kText, row_command::kPointFromList);
+        surveyor.Press(Qt::Key_Down);
+        surveyor.Press(Qt::Key_Return);
+        surveyor.Ok();
+      },
+      "No record holds \"Kerb\"");
   EXPECT_EQ(answer.searchText, "Kerb");
 }
 
-TEST_F(Prompters, TheSmallOnesHandBackTheirAnswers) {
-  CFindPointPrompter find;
-  surveyor.Run(find, [&] {
-    surveyor.TypeText("EP");
-    surveyor.Choose(CFindPointPrompter::kKind, "Code");
-    surveyor.Picture("find_point");
-    surveyor.Ok();
+TEST_F(JobPrompters, TheFindOfThePointListSearchesByTheKindChosen) {
+  CommandTable commands;
+  RegisterEditorCommands(commands);
+  surveyor.ExpectMessage(kHowToUseTheList);
+  surveyor.Expect(kPointsScreen, [&] {
+    surveyor.Expect(kFindLayout, [&] {
+      surveyor.TypeText("EP");
+      surveyor.Choose(CFindPointPrompter::kKind, "Code");
+      surveyor.Picture("find_point");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMessage(QString("No point has this Code"));
+    surveyor.Click(kFindPoint);
+    surveyor.Expect(kFindLayout, [&] {
+      EXPECT_EQ(surveyor.Text(CFindPointPrompter::kKind), "Code");
+      EXPECT_EQ(surveyor.Text(CFindPointPrompter::kText), "EP");
+      surveyor.Cancel();
+    });
+    surveyor.Click(kFindPoint);
+    surveyor.Cancel();
   });
-  EXPECT_EQ(std::pair(find.m_nKind, find.m_strText), std::pair(FindPointBy::Code, QString("EP")));
+  EXPECT_TRUE(commands.Run(kEditPointsCommand));
+}
 
+TEST_F(Prompters, TheSmallOnesHandBackTheirAnswers) {
   CStorePointPrompter store(nullptr, "20", {}, "Store corner");
   surveyor.Run(store, [&] {
     EXPECT_EQ(surveyor.Title(), "Store corner");
