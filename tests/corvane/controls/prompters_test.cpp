@@ -10,6 +10,7 @@
 #include "corvane/jobdata/description_database.h"
 #include "corvane/settings/settings.h"
 #include "row_screen.h"
+#include "support/program/running_program.h"
 
 namespace corvane {
 namespace {
@@ -100,24 +101,34 @@ TEST_F(Prompters, OnlyAnAcceptedPointListIsOfferedAgain) {
   });
 }
 
-TEST_F(Prompters, APictureNeedsAUsableNameAndItsNoteOutlivesACancel) {
-  CNewStillPicturePrompter prompter("Site_", "12");
-  surveyor.Run(prompter, [&] {
-    surveyor.TypeText(" North face ");
-    surveyor.Picture("new_picture");
+TEST(NewPicturePrompt, APictureNeedsAUsableNameAndItsNoteOutlivesACancel) {
+  constexpr ControlId kNewStillPicture{33180};
+  constexpr DialogId kPicturePrompt{20854};
+  constexpr DialogId kFileChooser{15000};
+  test::RunningProgram program;
+  program.StartWithNewJob("Site");
+  program.Press(Qt::Key_Escape);
+  program.Expect(kPicturePrompt, [&] {
+    program.TypeText(" North face ");
+    program.Picture("new_picture");
     for (const auto& [name, message] : {std::pair("", TextId{4944}), {"a/b", TextId{5091}}, {"..\\b", TextId{5091}}}) {
-      surveyor.Type(CNewStillPicturePrompter::kName, name);
-      surveyor.ExpectMessage(message);
-      surveyor.Ok();
+      program.Type(CNewStillPicturePrompter::kName, name);
+      program.ExpectMessage(message);
+      program.Ok();
     }
     for (const DialogResult answer : {DialogResult::No, DialogResult::Yes}) {
-      surveyor.ExpectMessage(TextId{5471}, answer);
-      surveyor.Cancel();
+      program.ExpectMessage(TextId{5471}, answer);
+      program.Cancel();
     }
   });
-  CNewStillPicturePrompter next("Site_", "13");
-  surveyor.Run(next, [&] { surveyor.Ok(); });
-  EXPECT_EQ(next.m_strNote, "North face");
+  program.RunCommand(kNewStillPicture);
+  program.Expect(kPicturePrompt, [&] {
+    EXPECT_EQ(program.Text(CNewStillPicturePrompter::kNote), "North face");
+    program.Type(CNewStillPicturePrompter::kName, "Site_12");
+    program.Ok();
+  });
+  program.Expect(kFileChooser, [&] { program.Cancel(); });
+  program.RunCommand(kNewStillPicture);
 }
 
 TEST_F(JobPrompters, ASearchForTextIgnoresThePointAndTakesADescriptionFromTheList) {
