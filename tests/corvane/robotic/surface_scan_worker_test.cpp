@@ -33,7 +33,7 @@ class RecordingHost : public ScanHost {
   }
   std::optional<std::uint64_t> FreeDiskSpace() override { return m_freeBytes; }
   bool FetchShot(CShotData& shot) override { return iGetShotData(iGetInstrument(), shot); }
-  std::optional<QString> StorePoint(const CShotData&, const QString&, bool) override { return "stored"; }
+  StoredScanPoint StorePoint(const CShotData&, const QString&, bool) override { return {.name = "stored"}; }
   void MarkNode(int pointIndex, bool failed) override {
     Note(QString("%1 %2").arg(failed ? "failed" : "done").arg(pointIndex));
   }
@@ -245,6 +245,24 @@ TEST_F(SurfaceScan, StoresThePointsInRangeOnTheScanLayerWithTheFirstPointsDescri
   EXPECT_EQ(jobHost.NextName(), "102");
   // 30 m from the station, level with the instrument but for the zenith angle of 1.5.
   EXPECT_NEAR(job.Point("101").GetGridLocation().HorizontalDistanceTo({5000, 5000}), 30 * std::sin(1.5), 1e-6);
+}
+
+TEST_F(SurfaceScan, APointThatTheJobCannotTakeIsSaidSoAndEndsTheScan) {
+  constexpr TextId kPointNotStored{8931};
+  const QString before = job.PointNames();
+  test::Surveyor surveyor;
+  ScanJobHost jobHost("100", {});
+  SurfaceScanWorker worker(state, Window(3), jobHost, {.storePoints = true});
+  {
+    const test::FullDisk disk(job.GetJobFileStats().size);
+    // Said on the screen's thread while the worker waits on its own.
+    surveyor.ExpectMessage(kPointNotStored);
+    worker.Start();
+    WaitForEnd();
+  }
+  EXPECT_EQ(instrument.Count("Shoot"), 1);
+  EXPECT_EQ(state.m_stored, 0);
+  EXPECT_EQ(job.PointNames(), before);
 }
 
 TEST_F(SurfaceScan, WithoutStoringNothingIsWrittenToTheJob) {

@@ -52,16 +52,15 @@ bool ScanJobHost::FetchShot(CShotData& shot) {
   return fetched;
 }
 
-std::optional<QString> ScanJobHost::StorePoint(const CShotData& shot, const QString& description, bool firstPoint) {
-  std::optional<QString> stored;
+StoredScanPoint ScanJobHost::StorePoint(const CShotData& shot, const QString& description, bool firstPoint) {
+  StoredScanPoint stored;
   platform::CallOnUiThread([&] { stored = StoreOnUiThread(shot, description, firstPoint); });
   return stored;
 }
 
-std::optional<QString> ScanJobHost::StoreOnUiThread(const CShotData& shot, const QString& description,
-                                                    bool firstPoint) {
+StoredScanPoint ScanJobHost::StoreOnUiThread(const CShotData& shot, const QString& description, bool firstPoint) {
   CCorvaneDoc* job = GetJobDocument();
-  if (!job || !job->HasJob() || !EnsureTargetSelected()) return std::nullopt;
+  if (!job || !job->HasJob() || !EnsureTargetSelected()) return {};
   CNewTrssPoint builder(GetNextFreePointName(NextName()), description, shot);
   builder.m_layerId = job->GetLayerDatabase().GetLayerIdByName(m_layerName);
   builder.m_target = job->GetCurrentSetup().GetCurrentTarget();
@@ -70,14 +69,18 @@ std::optional<QString> ScanJobHost::StoreOnUiThread(const CShotData& shot, const
   builder.m_prompts.name = firstPoint;
   builder.m_noFeedbackSound = true;
   const CPointRecord* point = builder.StorePoint();
-  if (!point) return std::nullopt;
+  if (!point) {
+    // A prompt the surveyor cancelled measures the node again; a job that cannot take the point ends the scan.
+    builder.ReportIfNotWritten();
+    return {.notWritten = builder.GetStoreOutcome() == StoreOutcome::NotWritten};
+  }
   const QString name = point->GetName();
   {
     const std::scoped_lock lock(m_mutex);
     m_nextName = GetNextFreePointName(name);
   }
   if (m_preview) m_preview->AddStoredPoint(name, point->GetDescription(), point->GetGridLocation());
-  return name;
+  return {.name = name};
 }
 
 void ScanJobHost::MarkNode(int pointIndex, bool failed) {

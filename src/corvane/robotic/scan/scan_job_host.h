@@ -29,15 +29,14 @@ class ScanJobHost : public ScanHost {
   bool Ask(const QString& text, bool noIsDefault) override;
   std::optional<std::uint64_t> FreeDiskSpace() override;
   bool FetchShot(CShotData& shot) override;
-  std::optional<QString> StorePoint(const CShotData& shot, const QString& description, bool firstPoint) override;
+  StoredScanPoint StorePoint(const CShotData& shot, const QString& description, bool firstPoint) override;
   void MarkNode(int pointIndex, bool failed) override;
 
   /// The name that the next point will be given, if it is still free then.
   [[nodiscard]] QString NextName() const;
 
  private:
-  [[nodiscard]] std::optional<QString> StoreOnUiThread(const CShotData& shot, const QString& description,
-                                                       bool firstPoint);
+  [[nodiscard]] StoredScanPoint StoreOnUiThread(const CShotData& shot, const QString& description, bool firstPoint);
 
   mutable std::mutex m_mutex;
   QString m_nextName;

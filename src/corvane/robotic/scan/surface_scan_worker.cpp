@@ -232,6 +232,11 @@ SurfaceScanWorker::Step SurfaceScanWorker::MeasureNextNode() {
     case ScanMeasurement::StopRequested:
       m_state.SetEvent(Event::StopRequest);
       break;
+    case ScanMeasurement::NotWritten:
+      // As every other measuring stops at a point the job cannot take: the next would fare no better.
+      if (HasLaserPointer()) StopInstrument();
+      m_host.MarkNode(m_pointIndex, true);
+      return Step::End;
     default:
       break;  // Measured again on the next pass.
   }
@@ -292,7 +297,9 @@ ScanMeasurement SurfaceScanWorker::StoreScanPoint(const CShotData& shot) {
     description = *kept.text;
   }
   const Clock::time_point start = Clock::now();
-  if (!m_host.StorePoint(shot, description, first)) return ScanMeasurement::StoreFailed;
+  const StoredScanPoint stored = m_host.StorePoint(shot, description, first);
+  if (stored.notWritten) return ScanMeasurement::NotWritten;
+  if (!stored.name) return ScanMeasurement::StoreFailed;
   ScanTimings::Program().Record(Kind::Store, start, Clock::now());
   ++m_state.m_stored;
   return ScanMeasurement::Done;

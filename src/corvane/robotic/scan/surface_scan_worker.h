@@ -15,6 +15,13 @@
 
 namespace corvane {
 
+/// What became of a point that the scan gave the job.
+struct StoredScanPoint {
+  std::optional<QString> name;  ///< Once stored.
+  /// The job could not take it, and the surveyor has been told: the scan cannot go on.
+  bool notWritten = false;
+};
+
 /// What a scan needs beside the instrument: the surveyor, the job and the maps. Called on the worker's thread; the
 /// program's own hands each call to the user-interface thread.
 class ScanHost {
@@ -30,9 +37,8 @@ class ScanHost {
   virtual std::optional<std::uint64_t> FreeDiskSpace() = 0;
   /// The shot that the instrument took last, reduced with the station setup.
   virtual bool FetchShot(CShotData& shot) = 0;
-  /// Stores the shot as the next point of the scan; the first point of a scan may ask for its name. The name stored,
-  /// or nothing after a failure.
-  virtual std::optional<QString> StorePoint(const CShotData& shot, const QString& description, bool firstPoint) = 0;
+  /// Stores the shot as the next point of the scan; the first point of a scan may ask for its name.
+  virtual StoredScanPoint StorePoint(const CShotData& shot, const QString& description, bool firstPoint) = 0;
   /// The node's mark on the maps: gone once it is measured, or shown as failed.
   virtual void MarkNode(int pointIndex, bool failed) = 0;
 };
@@ -53,6 +59,7 @@ enum class ScanMeasurement {
   OutOfRange = 0,
   NoShot = -1,  ///< Timed out or without data.
   Paused = -2,
+  NotWritten = -3,  ///< The job could not take the point: the scan ends.
   StoreFailed = -4,
   Stopped = -5,
   ShotRefused = -6,
