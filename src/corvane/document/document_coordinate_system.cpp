@@ -133,47 +133,61 @@ bool CCorvaneDoc::StoreProjection(const CMorwickProjectionRecord& record, QStrin
 bool CCorvaneDoc::StoreCalibration(const CMorwickProjectionRecord& record, QStringList notes,
                                    const CHvnLocalizer& calibration) {
   const CWaitCursor wait;
-  const auto projection = StoreNewProjectionRecord(record, std::move(notes));
-  if (!projection) return false;
-  if (!WriteCalibrationResiduals(*projection, calibration)) return false;
+  if (!StoreNewProjectionRecord(record, std::move(notes), &calibration)) return false;
   Recalculate();
   return true;
 }
 
-std::optional<CDbId> CCorvaneDoc::StoreNewProjectionRecord(const CMorwickProjectionRecord& record, QStringList notes) {
+std::optional<CDbId> CCorvaneDoc::StoreNewProjectionRecord(const CMorwickProjectionRecord& record, QStringList notes,
+                                                           const CHvnLocalizer* calibration) {
   CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
   const CMorwickProjectionRecord previous = engine.GetProjectionRecord(false);
   // The projection must take the record before anything is written, so that a refusal leaves the job as it was.
   const bool hadUsableProjection = engine.HasUsableCoordinateSystem();
-  const auto restorePrevious = [&engine, &previous] {
+  const CDbId previousId = engine.GetRecordId();
+  const auto restorePrevious = [&engine, &previous, &previousId] {
+    // Also the record it stands for, which filling the new record moved on to one that the job may never hold.
+    engine.SetRecordId(previousId);
     if (previous.HasRecord()) (void)engine.AcceptRecord(previous);
   };
-  if (!engine.AcceptRecord(record)) {
-    restorePrevious();
-    return std::nullopt;
-  }
-  if (!ReprojectJob(previous, hadUsableProjection, engine.GetProjectionRecord(false), notes)) {
+  if (!m_JobFile.IsOpen() || !engine.AcceptRecord(record)) {
     restorePrevious();
     return std::nullopt;
   }
   auto projection = std::make_unique<CSurveyFileRecordProjection>();
   projection->NumberIfNew();
   const CDbId projectionId = projection->GetId();
-  if (!WriteProjectionRecord(std::move(projection))) return std::nullopt;
+  // The projection record and all that hangs on it go into the job with the re-expressed points, or none of them
+  // does: points rewritten for a system that the job does not keep would be wrong for the one it does.
+  const auto addChange = [&](RecordBatch& batch) {
+    if (!engine.WriteToJobFileRecord(*projection)) return false;
+    batch.push_back(std::move(projection));
+    for (const QString& note : notes)
+      batch.push_back(std::make_unique<CSurveyFileRecordNote>(NoteType::Program, projectionId, note));
+    if (calibration) {
+      if (auto residuals = MakeCalibrationResiduals(projectionId, *calibration)) batch.push_back(std::move(residuals));
+    }
+    return true;
+  };
+  if (!ReprojectJob(previous, hadUsableProjection, engine.GetProjectionRecord(false), notes, addChange)) {
+    restorePrevious();
+    return std::nullopt;
+  }
+  m_refusedProjection = nullptr;
 
   ProjectionValues& modes = GetGlobals().m_projection;
   modes.horizontalMode = engine.GetHorizontalMode();
   modes.verticalMode = engine.GetVerticalMode();
   GetGlobals().Save();
   engine.SaveCoordinateSystemSettings();
-  for (const QString& note : notes) AddNote(NoteType::Program, note, projectionId);
   return projectionId;
 }
 
-bool CCorvaneDoc::WriteCalibrationResiduals(const CDbId& projection, const CHvnLocalizer& calibration) {
+std::unique_ptr<CSurveyFileRecordGpsCalibrationResiduals> CCorvaneDoc::MakeCalibrationResiduals(
+    const CDbId& projection, const CHvnLocalizer& calibration) const {
   const bool horizontal = calibration.IsHorizontalEnabled() && calibration.IsHorizontalComplete();
   const bool vertical = calibration.IsVerticalEnabled() && calibration.IsVerticalComplete();
-  if (!horizontal && !vertical) return true;
+  if (!horizontal && !vertical) return nullptr;
   auto residuals = std::make_unique<CSurveyFileRecordGpsCalibrationResiduals>(projection);
   const CPointDatabase& points = GetPointDatabase();
   for (const CCalibrationPoint& pair : calibration.GetPairs()) {
@@ -191,8 +205,7 @@ bool CCorvaneDoc::WriteCalibrationResiduals(const CDbId& projection, const CHvnL
                                       .m_ResidualEast = pair.residualEast,
                                       .m_ResidualVertical = pair.residualVertical});
   }
-  residuals->NumberIfNew();
-  return StoreRecord(std::move(residuals));
+  return residuals;
 }
 
 bool CCorvaneDoc::WriteProjectionRecord(std::unique_ptr<CSurveyFileRecordProjection> record) {

@@ -178,7 +178,8 @@ bool CCorvaneDoc::TakeOverLegacyJobSettings(const LegacyJobInfo& info) {
   units.angle = info.angleUnit == static_cast<std::uint16_t>(AngleUnit::Gons) ? AngleUnit::Gons : AngleUnit::Degrees;
   units.curvature = info.flags & kCurvatureCorrected ? CurvatureRefraction::Coefficient014 : CurvatureRefraction::None;
   SetUnits(units);
-  if (!UpdateUnitsRecord()) return false;
+  // A job without a units record has none to bring up to date; one that cannot take the new copy fails the import.
+  if (UpdateUnitsRecord() == UnitsUpdate::NotWritten) return false;
   // The legacy job's projection switch is the south-azimuth switch of our projection record. A coordinate system in
   // force with an orientation of its own keeps it, and the legacy job's own system is offered next.
   (void)StoreProjectionOptions(info.flags & kSouthAzimuth, /*southGrid=*/false, /*westGrid=*/false);

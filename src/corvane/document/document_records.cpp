@@ -50,6 +50,17 @@ bool CCorvaneDoc::StoreRecord(std::unique_ptr<CSurveyFileRecord> record) {
   return true;
 }
 
+bool CCorvaneDoc::StoreRecords(RecordBatch records) {
+  if (records.empty()) return true;
+  std::vector<CSurveyFileRecord*> written;
+  written.reserve(records.size());
+  std::ranges::transform(records, std::back_inserter(written), &std::unique_ptr<CSurveyFileRecord>::get);
+  // Without a point reduction, which is written over its old place, the file appends them all in one write.
+  if (!m_JobFile.WriteRecords(written)) return false;
+  for (std::unique_ptr<CSurveyFileRecord>& record : records) AddRecord(std::move(record));
+  return true;
+}
+
 CDbId CCorvaneDoc::StoreCopyOf(const CSurveyFileRecord& record) {
   std::unique_ptr<CSurveyFileRecord> copy = record.Clone();
   copy->NumberIfNew();

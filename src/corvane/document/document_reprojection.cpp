@@ -5,7 +5,6 @@
 #include "corvane/coordsys/calibration/readjust_transformer.h"
 #include "corvane/coordsys/records/record_wrapper.h"
 #include "corvane/document/job_document.h"
-#include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
@@ -29,7 +28,6 @@ constexpr TextId kDirectionKept{7052};
 constexpr TextId kDirectionTurnedAndScaled{7053};
 constexpr TextId kShowFailures{5439};
 constexpr TextId kFailuresTitle{6540};
-constexpr TextId kNotStored{8984};
 
 /// How a point of the job took part.
 struct Item {
@@ -57,18 +55,22 @@ bool KeepsProjection(const CMorwickProjectionRecord& current, const CMorwickProj
 
 }  // namespace
 
-/// Collects the positions that follow a change of coordinate system, readjusts them and writes the records anew.
+/// Collects the positions that follow a change of coordinate system, readjusts them and gives the rewritten records,
+/// with their notes, to one batch that the job takes whole or not at all.
 class JobReprojection {
  public:
-  JobReprojection(CCorvaneDoc& document, const CMorwickProjectionRecord& current, const CMorwickProjectionRecord& next)
-      : m_document(document), m_current(current), m_next(next) {}
+  JobReprojection(CCorvaneDoc& document, const CMorwickProjectionRecord& current, const CMorwickProjectionRecord& next,
+                  RecordBatch& batch)
+      : m_document(document), m_current(current), m_next(next), m_batch(batch) {}
 
   [[nodiscard]] bool Prepare();
   void CollectRecords();
   void CollectReferencePoints();
   [[nodiscard]] bool Readjust();
   [[nodiscard]] QString Summary() const;
-  void WriteResults();
+  void AddResults();
+  /// Once the job has taken the batch: the reference points of linked files, which live in memory alone, follow.
+  void MoveReferencePoints() const;
   void OfferFailures() const;
 
  private:
@@ -76,19 +78,20 @@ class JobReprojection {
   void CollectKeyin(const CSurveyFileRecordKeyinPoint& keyin);
   void CollectPointInDirection(const CSurveyFileRecordPointInDirection& computed);
   void NoteFailure(const Item& item);
-  void ApplyToReferencePoint(const Point& point) const;
-  void RewriteKeyin(const CSurveyFileRecordKeyinPoint& keyin, const Point& point);
-  void RewritePointInDirection(const CSurveyFileRecordPointInDirection& computed, const Point& point);
+  void AddKeyin(const CSurveyFileRecordKeyinPoint& keyin, const Point& point);
+  void AddPointInDirection(const CSurveyFileRecordPointInDirection& computed, const Point& point);
+  void AddNote(TextId text, const Point& point, const CDbId& record);
   [[nodiscard]] QString NoteText(TextId text, const Point& point) const;
-  void StoreOrNote(const CSurveyFileRecord& copy, const QString& name);
 
   CCorvaneDoc& m_document;
   const CMorwickProjectionRecord& m_current;
   const CMorwickProjectionRecord& m_next;
+  RecordBatch& m_batch;
   CProjectionReadjustTransformer m_readjust;
   std::vector<Item> m_items;
-  /// Key-in records that pass through unchanged; written after the pass over the index.
+  /// Key-in records that pass through unchanged; rewritten with the others.
   std::vector<const CSurveyFileRecordKeyinPoint*> m_unchanged;
+  std::vector<const Point*> m_movedReferences;
   QStringList m_failures;
   bool m_sameProjection = false;
 };
@@ -166,10 +169,7 @@ void JobReprojection::CollectReferencePoints() {
 }
 
 bool JobReprojection::Readjust() {
-  for (const CSurveyFileRecordKeyinPoint* keyin : m_unchanged) {
-    const auto* metadata = m_document.FindRecord<CSurveyFileRecordPointMetaData>(keyin->m_metaData);
-    StoreOrNote(*keyin, metadata ? metadata->m_pointName : QString());
-  }
+  for (const CSurveyFileRecordKeyinPoint* keyin : m_unchanged) m_batch.push_back(keyin->Clone());
   if (!m_readjust.Evaluate(ReadjustEvaluation::Standard)) return false;
   // A point that fails is noted; only a readjust that cannot start fails the change.
   if (m_readjust.IsNotEvaluated()) return false;
@@ -187,70 +187,70 @@ QString JobReprojection::NoteText(TextId text, const Point& point) const {
                                    point.GetMessagesText());
 }
 
+void JobReprojection::AddNote(TextId text, const Point& point, const CDbId& record) {
+  m_batch.push_back(std::make_unique<CSurveyFileRecordNote>(NoteType::Program, record, NoteText(text, point)));
+}
+
 void JobReprojection::NoteFailure(const Item& item) {
   const Point& point = *item.point;
-  if (!item.record.IsNone())
-    (void)m_document.AddNote(NoteType::Program, NoteText(kPointNotReexpressed, point), item.record);
+  if (!item.record.IsNone()) AddNote(kPointNotReexpressed, point, item.record);
   m_failures.append(point.m_strName + ": " + point.GetMessagesText());
 }
 
-void JobReprojection::ApplyToReferencePoint(const Point& point) const {
-  auto* reference =
-      dynamic_cast<CTemporaryPointRecord*>(m_document.GetPointDatabase().FindPointByName(point.m_strName));
-  if (!reference || !reference->IsExternalReference() || !point.Changed()) return;
-  CLocation location = reference->GetGridLocation();
-  if (point.HorizontalChanged()) {
-    location.x = point.m_dNewX;
-    location.y = point.m_dNewY;
+void JobReprojection::MoveReferencePoints() const {
+  for (const Point* point : m_movedReferences) {
+    auto* reference =
+        dynamic_cast<CTemporaryPointRecord*>(m_document.GetPointDatabase().FindPointByName(point->m_strName));
+    if (!reference || !reference->IsExternalReference()) continue;
+    CLocation location = reference->GetGridLocation();
+    if (point->HorizontalChanged()) {
+      location.x = point->m_dNewX;
+      location.y = point->m_dNewY;
+    }
+    if (point->VerticalChanged()) location.z = point->m_dNewZ;
+    reference->SetLocation(location);
   }
-  if (point.VerticalChanged()) location.z = point.m_dNewZ;
-  reference->SetLocation(location);
 }
 
-void JobReprojection::RewriteKeyin(const CSurveyFileRecordKeyinPoint& keyin, const Point& point) {
-  CSurveyFileRecordKeyinPoint copy = keyin;
+void JobReprojection::AddKeyin(const CSurveyFileRecordKeyinPoint& keyin, const Point& point) {
+  auto copy = std::make_unique<CSurveyFileRecordKeyinPoint>(keyin);
   if (point.Changed()) {
     if (keyin.m_sourceType == KeyinSourceType::Grid) {
       if (point.HorizontalChanged()) {
-        copy.m_sourceA = point.m_dNewY;
-        copy.m_sourceB = point.m_dNewX;
+        copy->m_sourceA = point.m_dNewY;
+        copy->m_sourceB = point.m_dNewX;
       }
-      if (point.VerticalChanged()) copy.m_sourceC = point.m_dNewZ;
+      if (point.VerticalChanged()) copy->m_sourceC = point.m_dNewZ;
     } else {
-      copy.m_sourceA = point.GetResultX();
-      copy.m_sourceB = point.GetResultY();
-      copy.m_sourceC = point.GetResultZ();
+      copy->m_sourceA = point.GetResultX();
+      copy->m_sourceB = point.GetResultY();
+      copy->m_sourceC = point.GetResultZ();
     }
-    (void)m_document.AddNote(NoteType::Program, NoteText(kPointReexpressed, point), keyin.GetId());
+    AddNote(kPointReexpressed, point, keyin.GetId());
   } else if (!m_sameProjection) {
-    (void)m_document.AddNote(NoteType::Program, NoteText(kPointKeptUnderNewSystem, point), keyin.GetId());
+    AddNote(kPointKeptUnderNewSystem, point, keyin.GetId());
   }
-  StoreOrNote(copy, point.m_strName);
+  m_batch.push_back(std::move(copy));
 }
 
-void JobReprojection::RewritePointInDirection(const CSurveyFileRecordPointInDirection& computed, const Point& point) {
+void JobReprojection::AddPointInDirection(const CSurveyFileRecordPointInDirection& computed, const Point& point) {
   if (m_sameProjection) return;
-  CSurveyFileRecordPointInDirection copy = computed;
+  auto copy = std::make_unique<CSurveyFileRecordPointInDirection>(computed);
   double ratio = 1;
   double rotation = 0;
   TextId note = kDirectionKept;
-  if (point.GetScaleAndRotationChange(ratio, rotation) && IsSet(copy.m_Hd) && IsSet(copy.m_Azimuth)) {
+  if (point.GetScaleAndRotationChange(ratio, rotation) && IsSet(copy->m_Hd) && IsSet(copy->m_Azimuth)) {
     // The grid distance follows the scale, and the grid azimuth the turn of the grid, so that the line keeps its length
     // and direction on the ground.
-    copy.m_Hd *= ratio;
-    copy.m_Azimuth += rotation;
+    copy->m_Hd *= ratio;
+    copy->m_Azimuth += rotation;
     note = kDirectionTurnedAndScaled;
   }
-  (void)m_document.AddNote(NoteType::Program, NoteText(note, point), computed.GetId());
-  StoreOrNote(copy, point.m_strName);
+  AddNote(note, point, computed.GetId());
+  m_batch.push_back(std::move(copy));
 }
 
-void JobReprojection::StoreOrNote(const CSurveyFileRecord& copy, const QString& name) {
-  // A record that the job cannot take keeps its old coordinates; the surveyor sees it among the failures.
-  if (m_document.StoreCopyOf(copy).IsNone()) m_failures.append(name + ": " + LoadResourceString(kNotStored));
-}
-
-void JobReprojection::WriteResults() {
+void JobReprojection::AddResults() {
   for (const Item& item : m_items) {
     const Point& point = *item.point;
     if (point.m_bError) {
@@ -258,11 +258,11 @@ void JobReprojection::WriteResults() {
       continue;
     }
     if (item.record.IsNone()) {
-      ApplyToReferencePoint(point);
+      if (point.Changed()) m_movedReferences.push_back(&point);
     } else if (const auto* keyin = m_document.FindRecord<CSurveyFileRecordKeyinPoint>(item.record)) {
-      RewriteKeyin(*keyin, point);
+      AddKeyin(*keyin, point);
     } else if (const auto* computed = m_document.FindRecord<CSurveyFileRecordPointInDirection>(item.record)) {
-      RewritePointInDirection(*computed, point);
+      AddPointInDirection(*computed, point);
     }
   }
 }
@@ -276,48 +276,46 @@ void JobReprojection::OfferFailures() const {
   }
 }
 
-bool CCorvaneDoc::RewriteUnchangedGridKeyins() {
-  std::vector<const CSurveyFileRecordKeyinPoint*> grid;
+void CCorvaneDoc::RewriteUnchangedGridKeyins(RecordBatch& batch) const {
   for (const CSurveyFileRecordKeyinPoint* keyin : m_RecordIndex.FindAll<CSurveyFileRecordKeyinPoint>()) {
     const auto* metadata = FindRecord<CSurveyFileRecordPointMetaData>(keyin->m_metaData);
-    if (!keyin->IsDeleted() && metadata && keyin->IsGrid()) grid.push_back(keyin);
+    if (!keyin->IsDeleted() && metadata && keyin->IsGrid()) batch.push_back(keyin->Clone());
   }
-  return std::ranges::all_of(grid, [this](const auto* keyin) { return !StoreCopyOf(*keyin).IsNone(); });
 }
 
-bool CCorvaneDoc::MarkAutonomousBasesOfChangedSite(const CMorwickProjectionRecord& current,
-                                                   const CMorwickProjectionRecord& next) {
-  if (!next.IsComplete() || !next.DiffersOnlyInAdjustment(current)) return true;
-  std::vector<const GnssObservationRecord*> autonomous;
+void CCorvaneDoc::MarkAutonomousBasesOfChangedSite(const CMorwickProjectionRecord& current,
+                                                   const CMorwickProjectionRecord& next, RecordBatch& batch) const {
+  if (!next.IsComplete() || !next.DiffersOnlyInAdjustment(current)) return;
   for (const CSurveyFileRecordGpsBase* base : m_RecordIndex.FindAll<CSurveyFileRecordGpsBase>()) {
     const CPointRecord* point = GetPointDatabase().FindPointById(base->m_BasePoint);
     const auto* source = point ? RecordCast<GnssObservationRecord>(point->GetHorizontalSourceRecord()) : nullptr;
-    if (source && source->m_SurveyMethod == GnssSurveyMethod::Autonomous) autonomous.push_back(source);
-  }
-  for (const GnssObservationRecord* source : autonomous) {
+    if (!source || source->m_SurveyMethod != GnssSurveyMethod::Autonomous) continue;
     std::unique_ptr<CSurveyFileRecord> copy = source->Clone();
     static_cast<GnssObservationRecord&>(*copy).m_SurveyMethod = GnssSurveyMethod::AutonomousBase;
-    if (!StoreRecord(std::move(copy))) return false;
+    batch.push_back(std::move(copy));
   }
-  return true;
 }
 
 bool CCorvaneDoc::ReprojectJob(const CMorwickProjectionRecord& current, bool hadUsableProjection,
-                               const CMorwickProjectionRecord& next, QStringList& notes) {
+                               const CMorwickProjectionRecord& next, QStringList& notes,
+                               const std::function<bool(RecordBatch&)>& addChange) {
+  RecordBatch batch;
   // Without a system before, or after, there is nothing to carry a position from or into.
   if (!hadUsableProjection || !next.HasRecord()) {
-    if (!hadUsableProjection && !RewriteUnchangedGridKeyins()) return false;
-    return MarkAutonomousBasesOfChangedSite(current, next);
+    if (!hadUsableProjection) RewriteUnchangedGridKeyins(batch);
+    MarkAutonomousBasesOfChangedSite(current, next, batch);
+    return addChange(batch) && StoreRecords(std::move(batch));
   }
-  CSurveyFileDelayWriteHelper delayedWrite;
-  JobReprojection reprojection(*this, current, next);
+  JobReprojection reprojection(*this, current, next, batch);
   if (!reprojection.Prepare()) return false;
   reprojection.CollectRecords();
   reprojection.CollectReferencePoints();
   if (!reprojection.Readjust()) return false;
   notes.append(reprojection.Summary());
-  reprojection.WriteResults();
-  if (!MarkAutonomousBasesOfChangedSite(current, next) || !delayedWrite.Finish()) return false;
+  reprojection.AddResults();
+  MarkAutonomousBasesOfChangedSite(current, next, batch);
+  if (!addChange(batch) || !StoreRecords(std::move(batch))) return false;
+  reprojection.MoveReferencePoints();
   reprojection.OfferFailures();
   return true;
 }

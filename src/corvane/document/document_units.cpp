@@ -28,12 +28,12 @@ void CCorvaneDoc::FillUnitsRecord(CSurveyFileRecordUnits& record) const {
   record.m_timeZoneOffset = GetTimeZoneOffset();
 }
 
-bool CCorvaneDoc::UpdateUnitsRecord() {
+UnitsUpdate CCorvaneDoc::UpdateUnitsRecord() {
   const auto* units = FindRecord<CSurveyFileRecordUnits>(m_UnitsRecordId);
-  if (!units) return false;
+  if (!m_JobFile.IsOpen() || !units) return UnitsUpdate::NoRecord;
   std::unique_ptr<CSurveyFileRecordUnits> changed = MakeNewVersion(*units);
   FillUnitsRecord(*changed);
-  return StoreRecord(std::move(changed));
+  return StoreRecord(std::move(changed)) ? UnitsUpdate::Written : UnitsUpdate::NotWritten;
 }
 
 std::optional<AtmosphereUnits> CCorvaneDoc::GetTemperatureAndPressureUnits() const {

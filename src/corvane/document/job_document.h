@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 
 namespace jobfile {
 struct CSurveyFileRecordDtm;
+struct CSurveyFileRecordGpsCalibrationResiduals;
 enum class GpsControlFlag : std::uint32_t;
 struct CSurveyFileRecordConventionalDualPrismOffset;
 struct CSurveyFileRecordConventionalObservation;
@@ -109,6 +111,16 @@ struct CRepSet;
 struct NewJobOptions;
 struct OrientedStation;
 struct PositionChange;
+
+/// Records that one change of the job writes together (`CCorvaneDoc::StoreRecords`).
+using RecordBatch = std::vector<std::unique_ptr<CSurveyFileRecord>>;
+
+/// What became of the job's units record when the units were written again.
+enum class UnitsUpdate {
+  Written,
+  NoRecord,    ///< No job is open, or the job has no units record: nothing to update.
+  NotWritten,  ///< The job could not take the new copy, and keeps the old.
+};
 
 struct JobFileStats {
   std::int64_t size = 0;
@@ -295,6 +307,9 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool StoreRecord(std::unique_ptr<CSurveyFileRecord> record);
   /// Stores a copy, under the record's id if it has one. Gives the id, or none.
   [[nodiscard]] CDbId StoreCopyOf(const CSurveyFileRecord& record);
+  /// Writes new records and newer copies (no point reduction) in one write and then puts them into the index: all of
+  /// them, or, when the write fails, none, and the job stays as it was.
+  [[nodiscard]] bool StoreRecords(RecordBatch records);
   /// Takes a polyline or an alignment out of the index once the record database holds it.
   void DropMapRecordFromIndex(const CSurveyFileRecord& record);
 
@@ -698,8 +713,8 @@ class CCorvaneDoc : public CJobFileDoc {
 
   // Units and the projection record (document_units.cpp).
 
-  /// Writes the job's present units and this computer's time zone.
-  [[nodiscard]] bool UpdateUnitsRecord();
+  /// Writes the job's present units and this computer's time zone into its units record.
+  [[nodiscard]] UnitsUpdate UpdateUnitsRecord();
   [[nodiscard]] std::optional<AtmosphereUnits> GetTemperatureAndPressureUnits() const;
   void SendUnitsToInstruments() const;
   /// Writes the scale-factor settings into the job's projection record, and makes that record when the job has none.
@@ -719,16 +734,18 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Makes the record the job's coordinate system: writes it as the newest projection record, with the notes, and
   /// recalculates. A record that the projection refuses changes nothing.
   [[nodiscard]] bool StoreProjection(const CMorwickProjectionRecord& record, QStringList notes);
-  /// The same for a site calibration's record, and then the residuals of its pairs under the new projection record
-  /// when the calibration has an adjustment switched on. False when the residuals cannot be written, though the
-  /// projection record stays.
+  /// The same for a site calibration's record, with the residuals of its pairs under the new projection record when
+  /// the calibration has an adjustment switched on. What cannot be written all together changes nothing.
   [[nodiscard]] bool StoreCalibration(const CMorwickProjectionRecord& record, QStringList notes,
                                       const CHvnLocalizer& calibration);
   /// Re-expresses the keyed-in points, the points in a direction and the linked reference points, which the job gives
-  /// under `current`, under `next`, and adds the summary to the notes (document_reprojection.cpp). Points that cannot
-  /// be re-expressed are noted, and offered in a list; false only when nothing can be re-expressed at all.
+  /// under `current`, under `next`, and adds the summary to the notes (document_reprojection.cpp). The records that it
+  /// rewrites, and those that `addChange` adds once the notes are complete, reach the job in one write or not at all;
+  /// only then do the reference points move and are the points that could not be re-expressed offered in a list.
+  /// False, with the job as it was, when nothing can be re-expressed, `addChange` fails or the write fails.
   [[nodiscard]] bool ReprojectJob(const CMorwickProjectionRecord& current, bool hadUsableProjection,
-                                  const CMorwickProjectionRecord& next, QStringList& notes);
+                                  const CMorwickProjectionRecord& next, QStringList& notes,
+                                  const std::function<bool(RecordBatch&)>& addChange);
   /// Gives a new job the coordinate system that the new-job wizard remembered; reports its own failure.
   [[nodiscard]] bool ApplyNewJobCoordinateSystem();
   /// Whether the projection takes its own projection record again; when it does not, a record of what it holds now is
@@ -842,19 +859,20 @@ class CCorvaneDoc : public CJobFileDoc {
   /// projection took one.
   bool RebuildSiteCalibration();
   /// Re-expresses the job under the record, puts it in force, writes it as the newest projection record and links the
-  /// notes to it. The id written; nothing when the projection refused the record or the job kept nothing.
-  [[nodiscard]] std::optional<CDbId> StoreNewProjectionRecord(const CMorwickProjectionRecord& record,
-                                                              QStringList notes);
-  [[nodiscard]] bool WriteCalibrationResiduals(const CDbId& projection, const CHvnLocalizer& calibration);
+  /// notes, and a calibration's residuals, to it. The id written; nothing, with the job and its projection as they
+  /// were, when the projection refused the record or the job could not take all that the change writes.
+  [[nodiscard]] std::optional<CDbId> StoreNewProjectionRecord(const CMorwickProjectionRecord& record, QStringList notes,
+                                                              const CHvnLocalizer* calibration = nullptr);
+  /// The residuals of the calibration's pairs, linked to the projection record; none without an adjustment in use.
+  [[nodiscard]] std::unique_ptr<CSurveyFileRecordGpsCalibrationResiduals> MakeCalibrationResiduals(
+      const CDbId& projection, const CHvnLocalizer& calibration) const;
   [[nodiscard]] CSurveyFileRecordGpsControl* FindCalibrationPairRecord(const QString& pointName) const;
   [[nodiscard]] bool SetCalibrationControlFlag(const QString& pointName, GpsControlFlag flag, bool on);
-  /// Without a projection before the change, the grid key-ins stay as they were, written again; false when one
-  /// could not be stored.
-  [[nodiscard]] bool RewriteUnchangedGridKeyins();
-  /// A base set up on its own autonomous position counts as fixed once a calibration of the same zone is in force;
-  /// false when one could not be stored.
-  [[nodiscard]] bool MarkAutonomousBasesOfChangedSite(const CMorwickProjectionRecord& current,
-                                                      const CMorwickProjectionRecord& next);
+  /// Without a projection before the change, the grid key-ins stay as they were, written again.
+  void RewriteUnchangedGridKeyins(RecordBatch& batch) const;
+  /// A base set up on its own autonomous position counts as fixed once a calibration of the same zone is in force.
+  void MarkAutonomousBasesOfChangedSite(const CMorwickProjectionRecord& current, const CMorwickProjectionRecord& next,
+                                        RecordBatch& batch) const;
   friend class CSurveyFileDelayCalculationHelper;
 
   [[nodiscard]] bool LoadJobRecords();

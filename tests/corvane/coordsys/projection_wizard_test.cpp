@@ -41,6 +41,7 @@ constexpr TextId kConfirmSiteDeletion{2694};
 constexpr TextId kDatabaseEmpty{4174};
 constexpr TextId kNoGridFileChosen{2842};
 constexpr TextId kDropsVerticalAdjustment{3646};
+constexpr TextId kNotStored{8984};
 
 /// 50 N 10 E in UTM zone 32, from `proj -V`.
 constexpr double kNorthing = 5539109.8153;
@@ -137,6 +138,25 @@ TEST_F(ProjectionWizard, CancelPutsTheJobsProjectionInForceAgain) {
     surveyor.Cancel();
   });
   EXPECT_TRUE(engine.IsTransformerReady());
+}
+
+TEST_F(ProjectionWizard, AZoneThatTheJobCannotStoreIsSaidSoOnceAndTheJobKeepsItsSystem) {
+  StoreZone(test::Utm32(), "UTM", "Zone 32");
+  StoreZone(test::Utm32OnBessel(), "Germany", "GK 3");
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  job.AddPoint("1", {570000, 5540000, 300});
+  const std::size_t stored = ProjectionRecords();
+  std::optional<test::FullDisk> disk(job.GetJobFileStats().size);
+  RunWizard([&] {
+    surveyor.Choose(kZoneGroups, "Germany");
+    surveyor.ExpectMessage(kNotStored);
+    surveyor.Finish();
+    disk.reset();
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(ProjectionRecords(), stored);
+  EXPECT_EQ(engine.GetZoneName(), "Zone 32");
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({570000, 5540000, 300}, 1e-3));
 }
 
 TEST_F(ProjectionWizard, DeletingTheOnlyZoneOfAGroupTakesTheGroupFromTheList) {

@@ -107,7 +107,7 @@ TEST_F(JobFile, AJobComesBackWithItsPointsUnitsAndCurvature) {
   setup.m_earthRefractionCorrectionFactor = 0.2;
   job.Add(setup);
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Gons});
-  ASSERT_TRUE(job.UpdateUnitsRecord());
+  ASSERT_EQ(job.UpdateUnitsRecord(), UnitsUpdate::Written);
   job.SetUnits({});
   job.Reopen();
 
@@ -119,6 +119,22 @@ TEST_F(JobFile, AJobComesBackWithItsPointsUnitsAndCurvature) {
   EXPECT_EQ(job.m_lastPointName, "8");
   EXPECT_THAT(job.Notes(), testing::ElementsAre(Mentioning("created"), Mentioning("opened")));
   EXPECT_FALSE(job.IsBusy());
+}
+
+TEST_F(JobFile, AUnitsRecordThatCannotBeWrittenIsToldApartFromAJobWithoutOne) {
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Gons});
+  {
+    const test::FullDisk disk(job.GetJobFileStats().size);
+    EXPECT_EQ(job.UpdateUnitsRecord(), UnitsUpdate::NotWritten);
+  }
+  job.SetUnits({});
+  job.Reopen();
+  EXPECT_NE(job.GetUnits().distance, DistanceUnit::UsSurveyFeet);
+
+  const auto units = job.GetRecordIndex().FindAll<CSurveyFileRecordUnits>();
+  ASSERT_EQ(units.size(), 1U);
+  ASSERT_TRUE(job.PurgeRecord(units.front()));
+  EXPECT_EQ(job.UpdateUnitsRecord(), UnitsUpdate::NoRecord);
 }
 
 TEST_F(JobFile, TheWizardMakesAJobAndCancellingItKeepsTheOpenOne) {

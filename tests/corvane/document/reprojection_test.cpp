@@ -160,20 +160,35 @@ TEST_F(Reprojection, PointsThatCannotBeConvertedAreNotedAndOfferedOnce) {
   EXPECT_NE(job.Point("1").GetGridLocation().x, 570000);
 }
 
-TEST_F(Reprojection, PointsThatTheFullDiskCannotTakeAreOfferedAndKeepTheirCoordinates) {
+TEST_F(Reprojection, AChangeThatTheDiskCannotTakeWholeLeavesTheJobInItsOldSystem) {
   Store(test::Utm32());
   job.AddPoint("1", {570000, 5540000, 300});
   job.AddPoint("2", {571000, 5541000, 300});
-
-  surveyor.ExpectMessage(FormatResourceStringValue(kChangedFromTo, QString("Zone 32"), QString("Zone 33")),
-                         DialogResult::No);
-  {
-    const test::FullDisk disk(job.GetJobFileStats().size);
-    EXPECT_FALSE(job.StoreProjection(test::RecordsOf(Utm33()), {}));
+  const auto zone = [&] { return job.GetCurrentSetup().GetProjectionEngine().GetZoneName(); };
+  const std::int64_t size = job.GetJobFileStats().size;
+  const std::size_t notes = job.Notes().size();
+  // Room for nothing; for the first point's note and key-in; for both points but not the projection record.
+  for (const std::int64_t room : {0, 300, 700}) {
+    SCOPED_TRACE(room);
+    {
+      const test::FullDisk disk(size + room);
+      EXPECT_FALSE(job.StoreProjection(test::RecordsOf(Utm33()), {"Zone 33 chosen."}));
+    }
+    EXPECT_EQ(job.GetJobFileStats().size, size);
+    EXPECT_EQ(zone(), "Zone 32");
+    EXPECT_EQ(job.Notes().size(), notes);
+    EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({570000, 5540000, 300}, kMillimetre));
   }
   job.Reopen();
+  EXPECT_EQ(zone(), "Zone 32");
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({570000, 5540000, 300}, kMillimetre));
   EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({571000, 5541000, 300}, kMillimetre));
+
+  // With room again the same change is made whole.
+  Store(Utm33());
+  EXPECT_EQ(zone(), "Zone 33");
+  EXPECT_THAT(job.Point("2").GetGridLocation(),
+              IsAt(Regridded(test::Utm32(), Utm33(), {571000, 5541000, 300}), kMillimetre));
 }
 
 TEST_F(Reprojection, ABaseOnItsOwnAutonomousPositionCountsAsFixedOnceCalibrated) {

@@ -91,6 +91,18 @@ TEST_F(ProgramSettings, TheWholeSetOpensFromTheHomeScreensCommandWithThePagesOfT
   });
 }
 
+TEST_F(ProgramSettings, UnitsThatTheJobCannotStoreAreSaidSo) {
+  constexpr TextId kNotStored{8984};
+  CommandTable commands;
+  RegisterSettingsCommands(commands);
+  const test::FullDisk disk(job.GetJobFileStats().size);
+  surveyor.Expect(kSettingsLayout, [&] {
+    surveyor.ExpectMessage(kNotStored);
+    surveyor.Ok();
+  });
+  EXPECT_TRUE(commands.Run(kProgramSettings));
+}
+
 TEST_F(ProgramSettings, OkSavesWhatThePagesChangedAndCancelDoesNot) {
   OpenDeviceSettings(surveyor, [&] {
     ASSERT_EQ(ShownSettings(surveyor).GetTabs().GetItemCount(), 1);

@@ -46,6 +46,7 @@ constexpr TextId kNetworksTitle{6218};
 constexpr TextId kGpsModeTitle{3020};
 constexpr TextId kPostProcessTitle{1298};
 constexpr TextId kUnitsTitle{1618};
+constexpr TextId kUnitsNotStored{8984};
 constexpr TextId kFormatTitle{3549};
 constexpr TextId kFilesTitle{3386};
 constexpr TextId kDescriptionsTitle{4976};
@@ -288,8 +289,10 @@ void CProgramSettings::ApplyPages() {
 
 void CProgramSettings::StoreAndSave() {
   CCorvaneDoc* document = GetJobDocument();
-  // The program's settings hold the units too; the job's record of them is written again at each confirmation.
-  if (document && document->GetJobFile().IsOpen()) (void)document->UpdateUnitsRecord();
+  // The program's settings hold the units too; the job's record of them is written again at each confirmation. Only
+  // the units page can have changed them, so a record that the job could not take matters only after it.
+  const bool notWritten = document && document->UpdateUnitsRecord() == UnitsUpdate::NotWritten;
+  if (notWritten && Shows(kUnits)) MessageBoxByIdType(kUnitsNotStored, MessageStyle::Error);
   GetSettings().LoadSave(true);
 }
 
