@@ -93,14 +93,11 @@ TEST_F(ProgramSettings, TheWholeSetOpensFromTheHomeScreensCommandWithThePagesOfT
 
 TEST_F(ProgramSettings, UnitsThatTheJobCannotStoreAreSaidSo) {
   constexpr TextId kNotStored{8984};
-  CommandTable commands;
-  RegisterSettingsCommands(commands);
   const test::FullDisk disk(job.GetJobFileStats().size);
-  surveyor.Expect(kSettingsLayout, [&] {
+  OpenSettings(surveyor, [&] {
     surveyor.ExpectMessage(kNotStored);
     surveyor.Ok();
   });
-  EXPECT_TRUE(commands.Run(kProgramSettings));
 }
 
 TEST_F(ProgramSettings, OkSavesWhatThePagesChangedAndCancelDoesNot) {
