@@ -36,6 +36,15 @@ UnitsUpdate CCorvaneDoc::UpdateUnitsRecord() {
   return StoreRecord(std::move(changed)) ? UnitsUpdate::Written : UnitsUpdate::NotWritten;
 }
 
+bool CCorvaneDoc::UnitsRecordIsUpToDate() const {
+  const auto* units = FindRecord<CSurveyFileRecordUnits>(m_UnitsRecordId);
+  if (!units) return false;
+  CSurveyFileRecordUnits present = *units;
+  FillUnitsRecord(present);
+  return present.m_distanceUnit == units->m_distanceUnit && present.m_angleUnit == units->m_angleUnit &&
+         present.m_timeZoneOffset == units->m_timeZoneOffset;
+}
+
 std::optional<AtmosphereUnits> CCorvaneDoc::GetTemperatureAndPressureUnits() const {
   const auto* units = FindRecord<CSurveyFileRecordUnits>(m_UnitsRecordId);
   if (!units) return std::nullopt;

@@ -715,6 +715,9 @@ class CCorvaneDoc : public CJobFileDoc {
 
   /// Writes the job's present units and this computer's time zone into its units record.
   [[nodiscard]] UnitsUpdate UpdateUnitsRecord();
+  /// Whether the job's units record already holds what `UpdateUnitsRecord` would write, so that a failed write lost
+  /// nothing.
+  [[nodiscard]] bool UnitsRecordIsUpToDate() const;
   [[nodiscard]] std::optional<AtmosphereUnits> GetTemperatureAndPressureUnits() const;
   void SendUnitsToInstruments() const;
   /// Writes the scale-factor settings into the job's projection record, and makes that record when the job has none.

@@ -91,15 +91,6 @@ TEST_F(ProgramSettings, TheWholeSetOpensFromTheHomeScreensCommandWithThePagesOfT
   });
 }
 
-TEST_F(ProgramSettings, UnitsThatTheJobCannotStoreAreSaidSo) {
-  constexpr TextId kNotStored{8984};
-  const test::FullDisk disk(job.GetJobFileStats().size);
-  OpenSettings(surveyor, [&] {
-    surveyor.ExpectMessage(kNotStored);
-    surveyor.Ok();
-  });
-}
-
 TEST_F(ProgramSettings, OkSavesWhatThePagesChangedAndCancelDoesNot) {
   OpenDeviceSettings(surveyor, [&] {
     ASSERT_EQ(ShownSettings(surveyor).GetTabs().GetItemCount(), 1);

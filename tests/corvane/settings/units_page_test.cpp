@@ -57,6 +57,18 @@ TEST_F(UnitsPage, ConfirmingKeepsEveryCoordinateOrderOnEitherGrid) {
   });
 }
 
+TEST_F(UnitsPage, AChangeThatTheJobCannotStoreIsSaidSoAndAConfirmationAloneIsNot) {
+  constexpr TextId kNotStored{8984};
+  const test::FullDisk disk(job.GetJobFileStats().size);
+  Run([&] { surveyor.Ok(); });
+  Run([&] {
+    surveyor.Choose(kDistanceUnit, "US survey feet");
+    surveyor.ExpectMessage("US survey feet");
+    surveyor.ExpectMessage(kNotStored);
+    surveyor.Ok();
+  });
+}
+
 TEST_F(UnitsPage, FeetOfferInchesAndFixedFractions) {
   Run([&] {
     EXPECT_FALSE(surveyor.IsVisible(kFeetInches));

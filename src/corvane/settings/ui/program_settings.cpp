@@ -289,10 +289,10 @@ void CProgramSettings::ApplyPages() {
 
 void CProgramSettings::StoreAndSave() {
   CCorvaneDoc* document = GetJobDocument();
-  // The program's settings hold the units too; the job's record of them is written again at each confirmation. Only
-  // the units page can have changed them, so a record that the job could not take matters only after it.
+  // The program's settings hold the units too; the job's record of them is written again at each confirmation. A
+  // copy that the job could not take matters only when the surveyor changed what it holds.
   const bool notWritten = document && document->UpdateUnitsRecord() == UnitsUpdate::NotWritten;
-  if (notWritten && Shows(kUnits)) MessageBoxByIdType(kUnitsNotStored, MessageStyle::Error);
+  if (notWritten && !document->UnitsRecordIsUpToDate()) MessageBoxByIdType(kUnitsNotStored, MessageStyle::Error);
   GetSettings().LoadSave(true);
 }
 
