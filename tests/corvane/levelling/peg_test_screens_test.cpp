@@ -30,7 +30,7 @@ struct PegStep {
   QString distance;
 };
 
-// Setup 1 midway, 20 m to each staff; setup 2 near B, 5 m to A and 35 m to B.
+// Setup 1 midway, 20 m to each staff; setup 2 between the pegs near A, 5 m to A and 35 m to B.
 //   A1 1.499 1.500 1.501: mean 1.500, worst deviation -0.001 (the first of two alike)
 //   B1 1.300 three times: 1.300
 //   A2 1.450 1.451 1.449: 1.450
@@ -178,6 +178,48 @@ TEST_F(PegTestScreens, ATestThatTheJobCannotTakeIsSaidSo) {
   EXPECT_TRUE(commands.Run(kPegTestCommand));
   disk.reset();
   EXPECT_EQ(Count<CSurveyFileRecordLeveling_LP_LevelPegTest>(), 0u);
+}
+
+// The second setup may stand between the pegs or beyond one of them, as its screen asks: either way the pegs lie as far
+// apart as from the first setup, 40 m, and only pegs that have moved are questioned.
+TEST_F(PegTestScreens, TheSecondSetupFindsThePegsWhereTheFirstDidBetweenOrBeyondThem) {
+  constexpr TextId kPegsMoved{4478};
+  struct Case {
+    const char* where;
+    const char* toA;
+    const char* toB;
+    bool moved;
+  };
+  const Case cases[]{
+      {"beyond B", "43", "3", false},
+      {"between the pegs near B", "35", "5", false},
+      {"beyond A", "3", "43", false},
+      {"beyond B, the pegs 47 m apart", "50", "3", true},
+  };
+  CommandTable commands;
+  RegisterLevellingCommands(commands);
+  GetSettings().m_level.numOfSets = 1;
+  GetSettings().m_level.checkSightBalancePerSetup = true;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.where);
+    ExpectStep({kStepA1, {"1.500"}, "20"});
+    ExpectStep({kStepB1, {"1.300"}, "20"});
+    ExpectStep({kStepA2, {"1.450"}, test.toA});
+    surveyor.Expect(kStepB2, [&] {
+      surveyor.Expect(kShotsPrompt, [&] {
+        surveyor.Expect(kManualShot, [&] {
+          surveyor.Type(kMiddleWire, "1.250");
+          surveyor.Type(kLowerWire, test.toB);
+          surveyor.Ok();
+        });
+        if (test.moved) surveyor.ExpectMessage(kPegsMoved, DialogResult::No);  // accepted as read
+        surveyor.Click(kMeasure);
+      });
+      surveyor.Click(kStepMeasure);
+    });
+    surveyor.Expect(kPegResult, [&] { surveyor.Ok(); });
+    EXPECT_TRUE(commands.Run(kPegTestCommand));
+  }
 }
 
 TEST_F(PegTestScreens, ATotalStationCannotRunIt) {

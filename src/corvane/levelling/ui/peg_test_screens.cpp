@@ -69,6 +69,15 @@ std::size_t At(PegSet set) {
   return static_cast<std::size_t>(set);
 }
 
+/// How far apart the pegs lie seen from the second setup. The level stands midway at the first setup, so the pegs
+/// lie the sum of its sights apart; at the second it may stand between the pegs (the sum again) or beyond one of them,
+/// as its screen asks (the difference), and the one nearer the first setup's is taken.
+double PegsApartFromSecondSetup(double first, double toA, double toB) {
+  const double between = toA + toB;
+  const double beyond = std::abs(toA - toB);
+  return std::abs(first - between) <= std::abs(first - beyond) ? between : beyond;
+}
+
 bool IsTrigonometric(LevelMethod method) {
   return method == LevelMethod::Trigonometric || method == LevelMethod::TrigonometricAlternating;
 }
@@ -257,7 +266,7 @@ int CLevelPegTestShotsPrompt::RunChecks(const LevelShotRecord& shot) {
   }
   if (balanceCheck && m_index == PegSet::B2) {
     const double first = set.m_dMeanDistance[At(PegSet::A1)] + set.m_dMeanDistance[At(PegSet::B1)];
-    const double second = set.m_dMeanDistance[At(PegSet::A2)] + shot.distance;
+    const double second = PegsApartFromSecondSetup(first, set.m_dMeanDistance[At(PegSet::A2)], shot.distance);
     if (std::abs(first - second) > kPegsDistanceTolerance) {
       if (!checked(Ask(framework::FormatResourceStringValue(kPegsMoved, FormatDistance(second), FormatDistance(first),
                                                             FormatDistance(kPegsDistanceTolerance)),
