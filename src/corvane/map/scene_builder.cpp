@@ -42,9 +42,11 @@ void AddStrokes(SceneLayer& layer, PolylineBatch& batch, ColorRef colour, int wi
   }
 }
 
-/// The direction in which a polyline arrives at its end; unset when every vertex coincides with the last.
+/// The direction in which a polyline arrives at its end; unset when every vertex coincides with the last, or when
+/// the polyline is a single point and has no segment to arrive along.
 double ArrivalDirection(const CPolyRecord& polyline) {
   const auto segments = polyline.HorizontalSegments();
+  if (segments.empty()) return kUnset;
   const CSegment& last = *segments.back();
   const CLocation end = last.GetEndLocation();
   if (last.IsHorizontalCurve()) return last.GetEndDirection();
