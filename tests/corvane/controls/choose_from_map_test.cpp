@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "corvane/controls/lines/line_rows.h"
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/location_row.h"
@@ -28,6 +29,7 @@ namespace {
 using namespace choose_mode;
 
 constexpr DialogId kPicker{1861};
+constexpr ControlId kPickPoints{32905};
 constexpr DialogId kPreview{1865};
 constexpr ControlId kMap{469};
 constexpr TextId kPickTwo{1520};
@@ -51,6 +53,22 @@ class ChooseFromMap : public MapRowTest {
   }
   void Tap(const CPointRecord& point) { Tap(point.GetEasting(), point.GetNorthing()); }
   CPointRecord& Point(const QString& name) { return job.Point(name); }
+
+  /// Picks the points of a line row's line on the map that the row's menu opens, under the script; the row's line
+  /// after the picker ends.
+  CPolyRecord PickPointsOfALine(const test::Surveyor::Script& script) {
+    CCompoundPolyLineControl row;
+    CPolyRecord line(PolyKind::Polyline);
+    RowScreen screen({"Polyline"}, [&](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, row, line); });
+    CPolyRecord picked(PolyKind::Polyline);
+    surveyor.Run(screen, [&] {
+      surveyor.Expect(kPicker, script);
+      ChooseFromMenu(kRow, kPickPoints);
+      picked.ShareData(row.GetLine());
+      surveyor.Cancel();
+    });
+    return picked;
+  }
 
   static QString NamesAlong(const CPolyRecord& line) {
     QStringList ends;
@@ -221,42 +239,38 @@ TEST_F(ChooseFromMap, ABaseMapPointGivesAHeightRowTheEllipsoidHeightOfItsGridPos
 }
 
 TEST_F(ChooseFromMap, PointsPickedInTurnMakeAPolylineThroughThem) {
-  CChooseFromMap picker(kPolylineOfPoints);
-  surveyor.Run(picker, [&] {
+  const CPolyRecord line = PickPointsOfALine([&] {
     surveyor.ExpectMessage(kPickSomePoints);
     surveyor.Ok();
     for (const char* name : {"1", "2", "2", "1", "10"}) Tap(Point(name));
     surveyor.Picture("choose_from_map_polyline");
     surveyor.Ok();
   });
-  EXPECT_EQ(NamesAlong(picker.m_polyline), "1-2 2-1 1-10") << "a point tapped twice in a row counts once";
-  EXPECT_EQ(picker.m_polyline.GetName(), LoadResourceString(TextId{6200}) + " 1,2,2,1,1,10");
-  EXPECT_EQ(picker.m_pPickedPoint, &Point("10"));
+  EXPECT_EQ(NamesAlong(line), "1-2 2-1 1-10") << "a point tapped twice in a row counts once";
+  EXPECT_EQ(line.GetName(), LoadResourceString(TextId{6200}) + " 1,2,2,1,1,10");
 }
 
 TEST_F(ChooseFromMap, OnePickedPointIsAPolylineOfOnePoint) {
-  CChooseFromMap picker(kPolylineOfPoints);
-  surveyor.Run(picker, [&] {
+  const CPolyRecord line = PickPointsOfALine([&] {
     Tap(Point("2"));
     surveyor.Ok();
   });
-  EXPECT_TRUE(picker.m_polyline.IsSinglePoint());
-  EXPECT_EQ(picker.m_polyline.GetFirstPoint(), &Point("2"));
+  EXPECT_TRUE(line.IsSinglePoint());
+  EXPECT_EQ(line.GetFirstPoint(), &Point("2"));
 }
 
 TEST_F(ChooseFromMap, ALongPolylineNameIsCutWithAnEllipsis) {
   const QString longName = QString(30, 'P');
   job.AddPoint(longName + "A", {50, 50, 0});
   job.AddPoint(longName + "B", {50, 80, 0});
-  CChooseFromMap picker(kPolylineOfPoints);
-  surveyor.Run(picker, [&] {
+  const CPolyRecord line = PickPointsOfALine([&] {
     for (int turn = 0; turn < 3; ++turn) {
       Tap(50, 50);
       Tap(50, 80);
     }
     surveyor.Ok();
   });
-  const QString name = picker.m_polyline.GetName();
+  const QString name = line.GetName();
   EXPECT_EQ(name.size(), 256);
   EXPECT_TRUE(name.endsWith("...")) << name.toStdString();
   EXPECT_TRUE(name.startsWith(LoadResourceString(TextId{6200}) + ' ' + longName + "A," + longName + "B"));
