@@ -7,7 +7,6 @@
 #include "corvane/controls/rows/station_rows.h"
 #include "corvane/format/past_results.h"
 #include "corvane/format/ui/field_checks.h"
-#include "corvane/routines/ui/past_results_dialog.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
 #include "row_screen.h"
@@ -108,6 +107,7 @@ TEST_F(ValueRows, TheAngleMenuAddsToWhatWasTyped) {
 }
 
 TEST_F(ValueRows, APastResultGoesIntoTheRowThatAskedForIt) {
+  constexpr DialogId kPastResultsLayout{2026};
   GetPastResults().Add("Distance", "12.5", "m");
   CCompoundDoubleControl focused;
   CCompoundSlopeDistanceControl asking;
@@ -116,7 +116,7 @@ TEST_F(ValueRows, APastResultGoesIntoTheRowThatAskedForIt) {
     DDX_CompoundControl(dx, kSecondRow, asking);
   });
   surveyor.Run(screen, [&] {
-    surveyor.Expect(CPastResultsDlg().GetLayoutId(), [&] { surveyor.Ok(); });
+    surveyor.Expect(kPastResultsLayout, [&] { surveyor.Ok(); });
     ChooseFromMenu(kSecondRow, kPastResult);
     surveyor.Ok();
   });
