@@ -15,6 +15,7 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kGnssOffset{32854};
 constexpr DialogId kSolutionDialog{1898};
 constexpr DialogId kPrompt{21446};
 constexpr DialogId kPointPrompt{2030};
@@ -93,7 +94,7 @@ TEST_F(GnssOffset, AnOffsetEastOfAMeasuredReferenceIsStoredWithTheReferenceBesid
     surveyor.Click(kStore);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CGpsDataOffsetShot());
+  RunFromTheMenu(kGnssOffset);
 
   const CLocation rover = Rover();
   const CLocation offset = job.Point("100").GetGridLocation();
@@ -116,7 +117,7 @@ TEST_F(GnssOffset, ARangefinderMeasuresTheSightAsThePromptOpens) {
     surveyor.Click(kStore);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CGpsDataOffsetShot());
+  RunFromTheMenu(kGnssOffset);
   const CLocation rover = Rover();
   const CLocation offset = job.Point("100").GetGridLocation();
   EXPECT_NEAR(offset.x, rover.x, 0.01);
@@ -138,7 +139,7 @@ TEST_F(GnssOffset, AMagneticAzimuthIsTurnedToTheGridAndTheResultsSayBy) {
     EXPECT_TRUE(results.contains("Grid rotation")) << results.toStdString();
     surveyor.Cancel();
   });
-  RunSolutionPage(new CGpsDataOffsetShot());
+  RunFromTheMenu(kGnssOffset);
 }
 
 TEST_F(GnssOffset, TwoDistancesFromJobPointsGiveTwoSolutionsOfWhichTheChosenOneIsStored) {
@@ -187,7 +188,7 @@ TEST_F(GnssOffset, TwoDistancesFromJobPointsGiveTwoSolutionsOfWhichTheChosenOneI
     surveyor.Click(kStore);
     surveyor.Cancel();
   });
-  RunSolutionPage(new CGpsDataOffsetShot());
+  RunFromTheMenu(kGnssOffset);
 
   // The grid's scale makes the sights a little shorter than keyed in.
   const CLocation offset = job.Point("102").GetGridLocation();

@@ -2,6 +2,8 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/frame/command_table.h"
+#include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -58,6 +60,14 @@ class GnssSurvey : public rtk::test::ReceiverLibraryTest {
     ASSERT_TRUE(identity);
     ASSERT_TRUE(gnss.SetGnssRoverReceiver(*identity, {}));
     gnss.m_roverAntenna = antenna;
+  }
+
+  /// Runs the command as its tile does, with the point name that it is to propose first.
+  static void RunFromTheMenu(ControlId command, const QString& firstName = {}) {
+    if (!firstName.isEmpty()) GetGlobals().m_currentPointName = firstName;
+    CommandTable commands;
+    RegisterGnssCommands(commands);
+    EXPECT_TRUE(commands.Run(command));
   }
 
   /// Waits until the occupation screen has a position to accept.

@@ -1,14 +1,12 @@
-#include "corvane/gnss/ui/survey/gps_quick_codes.h"
-
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/gnss_observation.h"
 #include "corvane/features/quick_code_pages.h"
-#include "corvane/routines/ui/solution_dialog.h"
 #include "gnss_survey_fixture.h"
 
 namespace corvane {
 namespace {
 
+constexpr ControlId kGnssQuickCodes{33193};
 constexpr DialogId kSolutionDialog{1898};
 constexpr DialogId kOccupation{1932};
 constexpr ControlId kPointName{538};
@@ -33,7 +31,7 @@ TEST_F(GnssQuickCodes, OneTapStoresTheRoversPositionWithTheCodeAndTheNameMovesOn
     surveyor.Picture("gnss_quick_codes");
     surveyor.Cancel();
   });
-  RunSolutionPage(new CGpsQuickCodes("10"));
+  RunFromTheMenu(kGnssQuickCodes, "10");
 
   const CPointRecord& point = job.Point("10");
   EXPECT_EQ(point.GetDescription(), "FENCE");
@@ -62,7 +60,7 @@ TEST_F(GnssQuickCodes, ThePageRowAddsAPageAndTheKeypadShowsThePageChosen) {
     }
     surveyor.Cancel();
   });
-  RunSolutionPage(new CGpsQuickCodes("10"));
+  RunFromTheMenu(kGnssQuickCodes, "10");
   EXPECT_EQ(GetCurrentQuickCodePage(false), "Site");
   EXPECT_TRUE(QuickCodePageNames(false).contains("Kerbs"));
 }
@@ -79,7 +77,7 @@ TEST_F(GnssQuickCodes, WithOccupationSwitchedOnTheCodeIsOccupied) {
     EXPECT_EQ(surveyor.Text(kPointName), "11");
     surveyor.Cancel();
   });
-  RunSolutionPage(new CGpsQuickCodes("10"));
+  RunFromTheMenu(kGnssQuickCodes, "10");
   EXPECT_EQ(job.Point("10").GetDescription(), "TREE");
 }
 
