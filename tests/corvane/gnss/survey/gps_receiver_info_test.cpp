@@ -1,5 +1,6 @@
-#include "corvane/gnss/ui/survey/gps_receiver_info.h"
-
+#include "corvane/frame/command_table.h"
+#include "corvane/gnss/ui/gnss_commands.h"
+#include "corvane/settings/settings.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
@@ -7,6 +8,7 @@
 namespace corvane {
 namespace {
 
+constexpr DialogId kInformation{2018};
 constexpr ControlId kName{559};
 constexpr ControlId kBrandAndModel{1134};
 constexpr ControlId kFirstIcon{3563};
@@ -34,21 +36,37 @@ class InformedReceiver : public rtk::test::TestReceiver {
 
 class ReceiverInformation : public rtk::test::ActiveReceiverTest<InformedReceiver> {
  protected:
-  ReceiverInformation() { InformedReceiver::s_capabilities = 0; }
+  ReceiverInformation() : m_modeBefore(GetSettings().m_general.operatingMode) {
+    InformedReceiver::s_capabilities = 0;
+    GetSettings().m_general.operatingMode = OperatingMode::Gnss;
+  }
+  ~ReceiverInformation() override { GetSettings().m_general.operatingMode = m_modeBefore; }
 
+  /// Runs the command as its tile does, under the script, which works the screen.
+  void ShowFromTheMenu(const ::test::Surveyor::Script& script) {
+    surveyor.Expect(kInformation, script);
+    RunCommand();
+  }
+  static void RunCommand() {
+    constexpr ControlId kReceiverInformation{32830};
+    CommandTable commands;
+    RegisterGnssCommands(commands);
+    EXPECT_TRUE(commands.Run(kReceiverInformation));
+  }
+
+  OperatingMode m_modeBefore;
   ::test::Surveyor surveyor;
 };
 
 TEST_F(ReceiverInformation, ShowsTheReceiversIdentityAndOptions) {
   InformedReceiver::s_capabilities = 0b111;
-  CGpsReceiverInfo dialog;
-  const DialogResult result = surveyor.Run(dialog, [&] {
+  ShowFromTheMenu([&] {
     EXPECT_EQ(surveyor.Text(kName), "Rover");
     EXPECT_EQ(surveyor.Text(kBrandAndModel), "Test T1");
     EXPECT_TRUE(surveyor.IsVisible(kThirdIcon));
     // A label keeps one colon, however many the receiver gave it.
     EXPECT_EQ(surveyor.Entries(kDetails), (QStringList{"Serial number:", "Firmware:", "Radio:", "Frequencies:"}));
-    const auto& details = dialog.Item<CEasyListCtrl>(kDetails);
+    const auto& details = dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kDetails));
     ASSERT_EQ(details.GetItemCount(), 4);
     EXPECT_EQ(details.GetItemText(1, 1), "4.12");
     EXPECT_EQ(details.GetItemText(2, 1), "UHF");
@@ -56,13 +74,11 @@ TEST_F(ReceiverInformation, ShowsTheReceiversIdentityAndOptions) {
     surveyor.Picture("gnss_receiver_information");
     surveyor.Ok();
   });
-  EXPECT_EQ(result, DialogResult::Ok);
 }
 
 TEST_F(ReceiverInformation, OnlyWhatTheReceiverCanDoHasAnIcon) {
   InformedReceiver::s_capabilities = 0b10;  // positions only
-  CGpsReceiverInfo dialog;
-  surveyor.Run(dialog, [&] {
+  ShowFromTheMenu([&] {
     EXPECT_TRUE(surveyor.IsVisible(kFirstIcon));
     EXPECT_FALSE(surveyor.IsVisible(kSecondIcon));
     EXPECT_FALSE(surveyor.IsVisible(kThirdIcon));
@@ -72,17 +88,14 @@ TEST_F(ReceiverInformation, OnlyWhatTheReceiverCanDoHasAnIcon) {
 
 TEST_F(ReceiverInformation, AReceiverThatCannotTellIsNotShown) {
   m_rover->m_answer = rtkReceiverError::Failed;
-  CGpsReceiverInfo dialog;
-  DialogResult result = DialogResult::None;
-  surveyor.ExpectMessage(rtkGetErrorString(rtkReceiverError::NoIdentity));
-  result = dialog.DoModal();
-  EXPECT_EQ(result, DialogResult::Cancel);
+  // The command finds that out as it opens the receiver's port, and says so in place of the screen.
+  surveyor.ExpectMessage(QString("Could not talk to the receiver."));
+  RunCommand();
 }
 
 TEST_F(ReceiverInformation, AReceiverUnderTheDefaultNameShowsItsModelAlone) {
   ASSERT_TRUE(rtkSetActiveInstrument(rtkGetDefaultInstrumentName()));
-  CGpsReceiverInfo dialog;
-  surveyor.Run(dialog, [&] {
+  ShowFromTheMenu([&] {
     EXPECT_EQ(surveyor.Text(kName), rtkGetDefaultInstrumentName());
     EXPECT_EQ(surveyor.Text(kBrandAndModel), rtkGetModelName(rtkGetInstrument({})));
     surveyor.Ok();
