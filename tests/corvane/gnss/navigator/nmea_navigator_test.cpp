@@ -42,6 +42,16 @@ constexpr TextId kUnusablePosition{2737};
 constexpr TextId kNoTarget{6100};
 
 const QString kSection = QStringLiteral("NmeaNavigator");
+constexpr ControlId kNavigatorCommand{33186};
+constexpr DialogId kNavigator{20866};
+
+/// Runs the navigator from its command as its tile does, under the script, which is given the navigator.
+void Navigate(::test::Surveyor& surveyor, const std::function<void(CNmeaNavigator&)>& script) {
+  CommandTable commands;
+  RegisterGnssCommands(commands);
+  surveyor.Expect(kNavigator, [&] { script(dynamic_cast<CNmeaNavigator&>(surveyor.Front())); });
+  commands.Run(kNavigatorCommand);
+}
 
 /// The rover of a GNSS job, with a point 30 m north and 40 m west of where it stands.
 class NmeaNavigator : public GnssStaking {
@@ -61,9 +71,8 @@ class NmeaNavigator : public GnssStaking {
 };
 
 TEST_F(NmeaNavigator, TheTargetPageGuidesToTheRememberedTargetByOffsetsOrByDirectionAndDistance) {
-  auto navigator = std::make_unique<CNmeaNavigator>();
-  surveyor.Run(*navigator, [&] {
-    EXPECT_EQ(navigator->GetTargetName(), "T");
+  Navigate(surveyor, [&](CNmeaNavigator& navigator) {
+    EXPECT_EQ(navigator.GetTargetName(), "T");
     ShowTab("Target");
     EXPECT_TRUE(WaitForText(kFirstValue, FormatDistance(30)));
     EXPECT_EQ(surveyor.Text(kFirstLabel), GetNorthwardLabel());
@@ -87,10 +96,9 @@ TEST_F(NmeaNavigator, TheTargetPageGuidesToTheRememberedTargetByOffsetsOrByDirec
     ShowTab("Position");
     surveyor.Expect(kGnssStatus, [&] { surveyor.Cancel(); });
     surveyor.Click(kStatus);
-    EXPECT_TRUE(navigator->IsUpdating()) << "the navigator reads on once the status is closed";
+    EXPECT_TRUE(navigator.IsUpdating()) << "the navigator reads on once the status is closed";
     surveyor.Cancel();
   });
-  navigator.reset();
   EXPECT_EQ(GetProfileString(kSection, "TargetPoint"), "T");
   EXPECT_EQ(GetProfileInt(kSection, "ShowDirection", 0), 1);
 }
@@ -104,12 +112,11 @@ TEST_F(NmeaNavigator, ATappedAlignmentOpensTheAlignmentEditorAndATappedPolylineI
   CPolyRecord polyline(PolyKind::Polyline);
   ASSERT_TRUE(polyline.AppendPoint(job.AddPoint("P1", {0, 0, 0})));
   ASSERT_TRUE(polyline.AppendPoint(job.AddPoint("P2", {10, 0, 0})));
-  auto navigator = std::make_unique<CNmeaNavigator>();
-  surveyor.Run(*navigator, [&] {
+  Navigate(surveyor, [&](CNmeaNavigator& navigator) {
     for (const auto& [line, editor] : {std::pair{&alignment, DialogId{2044}}, std::pair{&polyline, DialogId{21890}}}) {
       CMapCtrl::MapNotify tapped{.code = CMapCtrl::PickCode::Line, .record = line};
       surveyor.Expect(editor, [&] { surveyor.Cancel(); });
-      navigator->GetMapPage().SendMessage(CMapCtrl::kMsgMapNotify, &tapped);
+      navigator.GetMapPage().SendMessage(CMapCtrl::kMsgMapNotify, &tapped);
     }
     surveyor.Cancel();
   });
@@ -117,9 +124,7 @@ TEST_F(NmeaNavigator, ATappedAlignmentOpensTheAlignmentEditorAndATappedPolylineI
 
 TEST_F(NmeaNavigator, ATargetThatIsNotInTheJobIsClearedAndAClearedTargetIsForgotten) {
   std::ignore = WriteProfileString(kSection, "TargetPoint", "Gone");
-  auto owned = std::make_unique<CNmeaNavigator>();
-  CNmeaNavigator& navigator = *owned;
-  surveyor.Run(navigator, [&] {
+  Navigate(surveyor, [&](CNmeaNavigator& navigator) {
     EXPECT_TRUE(navigator.GetTargetName().isEmpty());
     ShowTab("Target");
     EXPECT_TRUE(WaitForText(kTargetLine, FormatResourceStringValue(kNoTarget, "Target")));
@@ -140,19 +145,24 @@ TEST_F(NmeaNavigator, ATargetThatIsNotInTheJobIsClearedAndAClearedTargetIsForgot
     EXPECT_FALSE(surveyor.IsVisible(kIndicator));
     surveyor.Cancel();
   });
-  owned.reset();
   EXPECT_EQ(GetProfileString(kSection, "TargetPoint", "unwritten"), "");
 }
 
 TEST_F(NmeaNavigator, StoreKeepsTheRoversPositionAsAGnssPointAndRefusesTheZeroPosition) {
   GetGlobals().m_lastGnssPointName = "10";
-  CNmeaNavigator navigator;
-  surveyor.Run(navigator, [&] {
+  Navigate(surveyor, [&](CNmeaNavigator&) {
+    // The navigator stores the position that its updates last read.
+    const auto readAgain = [&] {
+      const int read = rover->m_positionsRead;
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return rover->m_positionsRead > read + 1; }));
+    };
     const LatLngHt standing = rover->m_position;
     rover->m_position = {0, 0, 0};
+    readAgain();
     surveyor.ExpectMessage(kUnusablePosition);
     surveyor.Click(kStore);
     rover->m_position = standing;
+    readAgain();
     surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
     surveyor.Click(kStore);
     surveyor.Cancel();
@@ -196,8 +206,7 @@ class NmeaNavigatorControl : public GnssStaking {
 };
 
 TEST_F(NmeaNavigatorControl, ControlPointsMeasuredWithTheNavigatorCalibrateAJobWithoutAProjection) {
-  CNmeaNavigator navigator;
-  surveyor.Run(navigator, [&] {
+  Navigate(surveyor, [&](CNmeaNavigator&) {
     EXPECT_TRUE(surveyor.IsVisible(kMeasureControl));
     MeasureControl("H", kNoGridPosition);
     EXPECT_EQ(job.GetPointDatabase().FindPointByName("H_GPS"), nullptr);
@@ -240,12 +249,8 @@ TEST_F(NmeaNavigatorControl, ControlPointsMeasuredWithTheNavigatorCalibrateAJobW
 }
 
 TEST_F(NmeaNavigatorControl, AnOldPartnerThatTheJobCannotDeleteIsSaidSoAndStaysPaired) {
-  constexpr ControlId kNavigatorCommand{33186};
-  constexpr DialogId kNavigator{20866};
   constexpr TextId kPointNotStored{8931};
-  CommandTable commands;
-  RegisterGnssCommands(commands);
-  surveyor.Expect(kNavigator, [&] {
+  Navigate(surveyor, [&](CNmeaNavigator&) {
     MeasureControl("CP1", kSolvedAgain);
     const CLocation first = job.Point("CP1_GPS").GetGridLocation();
     rover->m_position.longitude += 2 / 6378000.0 / std::cos(rover->m_position.latitude);
@@ -258,12 +263,10 @@ TEST_F(NmeaNavigatorControl, AnOldPartnerThatTheJobCannotDeleteIsSaidSoAndStaysP
     EXPECT_NEAR(job.Point("CP1_GPS").GetGridLocation().HorizontalDistanceTo(first), 0, 1e-6) << "kept as it was";
     surveyor.Cancel();
   });
-  commands.Run(kNavigatorCommand);
 }
 
 TEST_F(NmeaNavigatorControl, UntickingANavigatorPairInThePromptSolvesWithoutItAndNotesTheChangeOnce) {
-  CNmeaNavigator navigator;
-  surveyor.Run(navigator, [&] {
+  Navigate(surveyor, [&](CNmeaNavigator&) {
     MeasureControl("CP1", kSolvedAgain);
     job.AddPoint("CP2", job.Point("CP1").GetGridLocation().Add({0, 100, 0}));
     rover->m_position.latitude += 100 / 6378100.0;
