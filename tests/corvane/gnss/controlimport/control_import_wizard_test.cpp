@@ -6,6 +6,8 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/record_wrapper.h"
+#include "corvane/frame/command_table.h"
+#include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/profile.h"
@@ -80,6 +82,20 @@ class ControlImportWizard : public testing::Test {
     std::ignore = framework::WriteProfileInt("GpsImport", "Keyin", 0);
   }
 
+  /// Runs the import from its command as its tile does, under the script, which works the wizard from its first page.
+  void ImportFromTheMenu(const test::Surveyor::Script& script) {
+    constexpr ControlId kImportControl{33165};
+    CommandTable commands;
+    RegisterGnssCommands(commands);
+    surveyor.Expect(kSelectPage, [&] {
+      m_wizard = &dynamic_cast<CGpsImportControlWizard&>(surveyor.Front());
+      script();
+    });
+    EXPECT_TRUE(commands.Run(kImportControl));
+    m_wizard = nullptr;
+  }
+  [[nodiscard]] DialogId CurrentPage() const { return m_wizard->GetCurrentPageId(); }
+
   void ChooseAllPoints() {
     surveyor.ExpectMenu(kAllPoints);
     surveyor.Click({kPoints, kRowMenuButton});
@@ -87,20 +103,20 @@ class ControlImportWizard : public testing::Test {
 
   JobBuilder job;
   test::Surveyor surveyor;
+  CGpsImportControlWizard* m_wizard = nullptr;
 };
 
 TEST_F(ControlImportWizard, KeyedInGridControlOfTwoPointsIsStoredAsTheirPairs) {
-  auto wizard = std::make_unique<CGpsImportControlWizard>();
-  surveyor.Run(*wizard, [&] {
+  ImportFromTheMenu([&] {
     surveyor.Choose(kSource, "Keyed-in coordinates");
     surveyor.ExpectMessage(kNothingChosen);
     surveyor.Next();
-    EXPECT_EQ(wizard->GetCurrentPageId(), kSelectPage);
+    EXPECT_EQ(CurrentPage(), kSelectPage);
 
     ChooseAllPoints();
     surveyor.Picture("control-import-points");
     surveyor.Next();
-    ASSERT_EQ(wizard->GetCurrentPageId(), kKeyinPage);
+    ASSERT_EQ(CurrentPage(), kKeyinPage);
     surveyor.Picture("control-import-keyin");
     EXPECT_EQ(surveyor.Text(kProgress), "Point 1 of 2");
     EXPECT_EQ(surveyor.Text(kPointInWork), "CP1");
@@ -115,12 +131,11 @@ TEST_F(ControlImportWizard, KeyedInGridControlOfTwoPointsIsStoredAsTheirPairs) {
     surveyor.Type(kValue3, "");
     surveyor.Next();
 
-    ASSERT_EQ(wizard->GetCurrentPageId(), kResultPage);
+    ASSERT_EQ(CurrentPage(), kResultPage);
     surveyor.Picture("control-import-result");
     surveyor.Choose(kAction, 2);  // import only
     surveyor.Finish();
   });
-  wizard.reset();  // which remembers the choices
   const CPointRecord& cp1 = job.Point("CP1_");
   EXPECT_EQ(cp1.GetDescription(), "CP1");
   EXPECT_NEAR(cp1.GetGridLocation().y, 25, kMillimetre);
@@ -135,8 +150,7 @@ TEST_F(ControlImportWizard, KeyedInGridControlOfTwoPointsIsStoredAsTheirPairs) {
 }
 
 TEST_F(ControlImportWizard, PointsChosenAgainKeepTheirControlOrAreKeyedInAnew) {
-  CGpsImportControlWizard wizard;
-  surveyor.Run(wizard, [&] {
+  ImportFromTheMenu([&] {
     surveyor.Choose(kSource, "Keyed-in coordinates");
     ChooseAllPoints();
     surveyor.Next();
@@ -145,28 +159,28 @@ TEST_F(ControlImportWizard, PointsChosenAgainKeepTheirControlOrAreKeyedInAnew) {
       surveyor.Type(kValue2, "500020");
       surveyor.Next();
     }
-    ASSERT_EQ(wizard.GetCurrentPageId(), kResultPage);
+    ASSERT_EQ(CurrentPage(), kResultPage);
     // Redo with no row chosen changes nothing; with CP2's row it is keyed in again.
     surveyor.ExpectMessage(kNothingChosen);
     surveyor.Click(kRedo);
-    EXPECT_EQ(wizard.GetCurrentPageId(), kResultPage);
+    EXPECT_EQ(CurrentPage(), kResultPage);
     surveyor.Choose(kResults, 1);
     surveyor.Click(kRedo);
-    ASSERT_EQ(wizard.GetCurrentPageId(), kKeyinPage);
+    ASSERT_EQ(CurrentPage(), kKeyinPage);
     EXPECT_EQ(surveyor.Text(kPointInWork), "CP2");
     surveyor.Type(kValue1, "45");
     surveyor.Type(kValue2, "500020");
     surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), kResultPage);
+    ASSERT_EQ(CurrentPage(), kResultPage);
     surveyor.Back();
-    ASSERT_EQ(wizard.GetCurrentPageId(), kSelectPage);
+    ASSERT_EQ(CurrentPage(), kSelectPage);
     surveyor.ExpectMessage(kReassign, DialogResult::Cancel);
     surveyor.Next();
-    EXPECT_EQ(wizard.GetCurrentPageId(), kSelectPage);
+    EXPECT_EQ(CurrentPage(), kSelectPage);
     surveyor.ExpectMessage(kReassign, DialogResult::Yes);  // CP1
     surveyor.ExpectMessage(kReassign, DialogResult::No);   // CP2
     surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), kKeyinPage);
+    ASSERT_EQ(CurrentPage(), kKeyinPage);
     EXPECT_EQ(surveyor.Text(kProgress), "Point 1 of 1");
     EXPECT_EQ(surveyor.Text(kPointInWork), "CP1");
     surveyor.ExpectMessage(kAskCancel, DialogResult::Ok);
@@ -175,8 +189,7 @@ TEST_F(ControlImportWizard, PointsChosenAgainKeepTheirControlOrAreKeyedInAnew) {
 }
 
 TEST_F(ControlImportWizard, ChangingTheKeyinMethodKeepsTheTypedValuesAndChangesTheirLabels) {
-  CGpsImportControlWizard wizard;
-  surveyor.Run(wizard, [&] {
+  ImportFromTheMenu([&] {
     surveyor.Choose(kSource, "Keyed-in coordinates");
     ChooseAllPoints();
     surveyor.Next();
@@ -189,7 +202,7 @@ TEST_F(ControlImportWizard, ChangingTheKeyinMethodKeepsTheTypedValuesAndChangesT
     // Leaving asks first; Cancel keeps the wizard open.
     surveyor.ExpectMessage(kAskCancel, DialogResult::Cancel);
     surveyor.Cancel();
-    EXPECT_EQ(wizard.GetCurrentPageId(), kKeyinPage);
+    EXPECT_EQ(CurrentPage(), kKeyinPage);
     surveyor.ExpectMessage(kAskCancel, DialogResult::Ok);
     surveyor.Cancel();
   });
@@ -198,12 +211,11 @@ TEST_F(ControlImportWizard, ChangingTheKeyinMethodKeepsTheTypedValuesAndChangesT
 
 TEST_F(ControlImportWizard, APointWithoutAGeodeticPositionIsRefused) {
   job.AddPoint("LOCAL", {CLocation::InitNull().x, CLocation::InitNull().y, 5});
-  CGpsImportControlWizard wizard;
-  surveyor.Run(wizard, [&] {
+  ImportFromTheMenu([&] {
     ChooseAllPoints();
     surveyor.ExpectMessage(kNoGeodeticPosition);
     surveyor.Next();
-    EXPECT_EQ(wizard.GetCurrentPageId(), kSelectPage);
+    EXPECT_EQ(CurrentPage(), kSelectPage);
     surveyor.ExpectMessage(kAskCancel, DialogResult::Ok);
     surveyor.Cancel();
   });
@@ -212,12 +224,11 @@ TEST_F(ControlImportWizard, APointWithoutAGeodeticPositionIsRefused) {
 TEST_F(ControlImportWizard, TheNearestMarkOfADatasheetFolderIsOfferedAndAFarOneAsksFirst) {
   const QString folder = QFileInfo(test::WriteFile("sheets/marks.txt", QByteArray(kHeader) + kMarks2)).path() + "/";
   std::ignore = framework::WriteProfileString("GpsImport", "NGS", folder);
-  CGpsImportControlWizard wizard;
-  surveyor.Run(wizard, [&] {
+  ImportFromTheMenu([&] {
     surveyor.Choose(kSource, "NGS datasheets");
     ChooseAllPoints();
     surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), kPickPage);
+    ASSERT_EQ(CurrentPage(), kPickPage);
     surveyor.Picture("control-import-pick");
     EXPECT_EQ(surveyor.Entries(kMarks), QStringList({"AA0001", "BB0002"}));
     EXPECT_EQ(surveyor.Text(kMarks), "AA0001");
@@ -231,7 +242,7 @@ TEST_F(ControlImportWizard, TheNearestMarkOfADatasheetFolderIsOfferedAndAFarOneA
     EXPECT_EQ(surveyor.Text(kPointInWork), "CP2");
     surveyor.ExpectMessage(kMarkFarAway, DialogResult::Yes);
     surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), kResultPage);
+    ASSERT_EQ(CurrentPage(), kResultPage);
     // A row's details are those of its import point, in a wizard that only shows them.
     surveyor.Choose(kResults, 1);
     surveyor.Expect(kSinglePage, [&] {
@@ -253,12 +264,11 @@ TEST_F(ControlImportWizard, ASinglePointShowsItsMarkAndItsControlBeforeItIsStore
   const QString folder = QFileInfo(test::WriteFile("one/marks.txt", QByteArray(kHeader) + kMarks2)).path() + "/";
   std::ignore = framework::WriteProfileString("GpsImport", "NGS", folder);
   ASSERT_TRUE(job.DeletePoint(&job.Point("CP2")));
-  CGpsImportControlWizard wizard;
-  surveyor.Run(wizard, [&] {
+  ImportFromTheMenu([&] {
     surveyor.Choose(kSource, "NGS datasheets");
     ChooseAllPoints();
     surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), kPickPage);
+    ASSERT_EQ(CurrentPage(), kPickPage);
     surveyor.Expect(kMarkDialog, [&] {
       EXPECT_EQ(surveyor.Text(ControlId{3297}), "marks.txt");
       EXPECT_EQ(surveyor.Text(ControlId{3298}), "AA0001");
@@ -272,7 +282,7 @@ TEST_F(ControlImportWizard, ASinglePointShowsItsMarkAndItsControlBeforeItIsStore
     });
     surveyor.Click(kMarkDetails);
     surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), kSinglePage) << "one point ends on the page of one point";
+    ASSERT_EQ(CurrentPage(), kSinglePage) << "one point ends on the page of one point";
     EXPECT_EQ(surveyor.Text(kIdWizardFinish), "Accept");
     const QStringList lines = surveyor.Entries(kDetails);
     for (const char* line : {"Point name", "Control coordinates", "Job point", "Mark name"})
@@ -281,10 +291,10 @@ TEST_F(ControlImportWizard, ASinglePointShowsItsMarkAndItsControlBeforeItIsStore
     // Back offers other control: No keeps it, and the choice of points comes again.
     surveyor.ExpectMessage(kReassign, DialogResult::No);
     surveyor.Back();
-    ASSERT_EQ(wizard.GetCurrentPageId(), kSelectPage);
+    ASSERT_EQ(CurrentPage(), kSelectPage);
     surveyor.ExpectMessage(kReassign, DialogResult::No);
     surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), kSinglePage);
+    ASSERT_EQ(CurrentPage(), kSinglePage);
     surveyor.Choose(kAction, 2);
     surveyor.Finish();
   });
@@ -296,9 +306,8 @@ TEST_F(ControlImportWizard, StartingAGnssSurveyAfterTheImportLeavesTheCalibratio
   ASSERT_TRUE(job.DeletePoint(&job.Point("CP2")));
   const CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   ASSERT_FALSE(engine.HasHorizontalAdjustment());
-  CGpsImportControlWizard wizard;
   bool surveyOpened = false;
-  surveyor.Run(wizard, [&] {
+  ImportFromTheMenu([&] {
     surveyor.Choose(kSource, "Keyed-in coordinates");
     ChooseAllPoints();
     surveyor.Next();
@@ -306,7 +315,7 @@ TEST_F(ControlImportWizard, StartingAGnssSurveyAfterTheImportLeavesTheCalibratio
     surveyor.Type(kValue2, "500020");
     surveyor.Type(kValue3, "100.25");
     surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), kSinglePage);
+    ASSERT_EQ(CurrentPage(), kSinglePage);
     surveyor.Choose(kAction, 1);
     surveyor.Expect(kQuickStartResults, [&] {
       surveyOpened = true;
@@ -323,13 +332,12 @@ TEST_F(ControlImportWizard, StartingAGnssSurveyAfterTheImportLeavesTheCalibratio
 TEST_F(ControlImportWizard, AnEmptyFolderSaysSo) {
   const QString folder = QFileInfo(test::WriteFile("empty/readme.md", "nothing")).path() + "/";
   std::ignore = framework::WriteProfileString("GpsImport", "OpusDir", folder);
-  CGpsImportControlWizard wizard;
-  surveyor.Run(wizard, [&] {
+  ImportFromTheMenu([&] {
     surveyor.Choose(kSource, "OPUS solution files");
     ChooseAllPoints();
     surveyor.ExpectMessage(kNoMarks);
     surveyor.Next();
-    EXPECT_EQ(wizard.GetCurrentPageId(), kPickPage);
+    EXPECT_EQ(CurrentPage(), kPickPage);
     EXPECT_TRUE(surveyor.Entries(kMarks).isEmpty());
     surveyor.ExpectMessage(kAskCancel, DialogResult::Ok);
     surveyor.Cancel();
