@@ -1,10 +1,14 @@
 #include "corvane/document/gnss_observation.h"
-#include "corvane/map/ui/map_screen.h"
+#include "corvane/frame/command_ids.h"
+#include "corvane/frame/command_table.h"
+#include "corvane/map/ui/map_commands.h"
 #include "gnss_survey_fixture.h"
 
 namespace corvane {
 namespace {
 
+constexpr DialogId kMapScreen{146};
+constexpr TextId kAboutMapScreen{6970};
 constexpr DialogId kOccupation{1932};
 constexpr ControlId kSurveyMode{3819};
 constexpr ControlId kMeasure{606};
@@ -18,8 +22,10 @@ using MapGnssSurvey = GnssSurvey;
 TEST_F(MapGnssSurvey, TheMapOccupiesThePointOfItsSurveyRowAndStoresWhereTheRoverStands) {
   GetGlobals().m_screens.mainMapInSurveyMode = false;
   GetSettings().m_surveying.activeMapEnterButtonTopoShot = true;
-  CViewMap screen;
-  surveyor.Run(screen, [&] {
+  CommandTable commands;
+  RegisterMapCommands(commands);
+  surveyor.ExpectMessage(kAboutMapScreen);
+  surveyor.Expect(kMapScreen, [&] {
     surveyor.ExpectMessage(kAboutSurveyMode);
     surveyor.Check(kSurveyMode);
     surveyor.Type(kSurveyName, "40");
@@ -35,6 +41,7 @@ TEST_F(MapGnssSurvey, TheMapOccupiesThePointOfItsSurveyRowAndStoresWhereTheRover
     surveyor.Picture("map_gnss_survey");
     surveyor.CloseWindow();
   });
+  commands.Run(commands::kMap);
   for (const QString name : {"40", "41"}) {
     const CPointRecord& point = job.Point(name);
     EXPECT_EQ(point.GetDescription(), "hydrant");
