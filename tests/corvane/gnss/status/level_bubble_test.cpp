@@ -78,37 +78,41 @@ class LevelBubble : public rtk::test::ActiveReceiverTest<BubbleReceiver> {
 TEST_F(LevelBubble, OverAMeasurementEnterAcceptsAndHandsBackTheLatestPosition) {
   CRtkStatusOutputData status;
   CRtkPositionOutputData position;
-  CCvLevelBubble bubble(true, &status, &position);
-  const DialogResult result = surveyor.Run(bubble, [&] {
+  surveyor.Expect(kBubbleLayout, [&] {
+    const auto& bubble = dynamic_cast<const CCvLevelBubble&>(surveyor.Front());
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return IsSet(bubble.GetTiltX()); }));
     EXPECT_NEAR(bubble.GetTiltX(), 0.63662, 1e-5);  // 0.01 rad in gon
     EXPECT_FALSE(surveyor.IsVisible(kCalibrate));
     surveyor.Picture("gnss_level_bubble");
     surveyor.Press(Qt::Key_Return);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_EQ(RunLevelBubbleForMeasurement(status, position), DialogResult::Ok);
   EXPECT_DOUBLE_EQ(position.m_tilt[0], 0.01);
 }
 
 TEST_F(LevelBubble, TheCalibrationShowsHowLongItHoldsAndWarnsOfDrift) {
-  CCvLevelBubble bubble(false, nullptr, nullptr);
-  surveyor.Run(bubble, [&] {
-    surveyor.Expect(kCalibrationLayout, [&] {
-      EXPECT_EQ(surveyor.Text(kAgeState), "The calibration is good for another");
-      EXPECT_EQ(surveyor.Text(kTimeLeft), "1 min");
-      EXPECT_FALSE(surveyor.IsVisible(kWarning));
-      surveyor.Picture("gnss_level_bubble_calibration");
+  // The bubble from its menu entry opens the calibration, from the receiver's readings of it.
+  const auto calibrate = [&](const ::test::Surveyor::Script& script) {
+    surveyor.Expect(kBubbleLayout, [&] {
+      surveyor.Expect(kCalibrationLayout, script);
+      surveyor.Click(kCalibrate);
       surveyor.Cancel();
     });
-    surveyor.Click(kCalibrate);
+    RunLevelBubble();
+  };
+  calibrate([&] {
+    EXPECT_EQ(surveyor.Text(kAgeState), "The calibration is good for another");
+    EXPECT_EQ(surveyor.Text(kTimeLeft), "1 min");
+    EXPECT_FALSE(surveyor.IsVisible(kWarning));
+    surveyor.Picture("gnss_level_bubble_calibration");
     surveyor.Cancel();
   });
 
   BubbleReceiver::s_fourthReading = 30;
-  CLevelBubbleCalib calibration(2, 2879, 3, 30);
-  surveyor.Run(calibration, [&] {
+  calibrate([&] {
     EXPECT_TRUE(surveyor.IsVisible(kWarning));
-    EXPECT_TRUE(calibration.IsRotation()) << "the last calibration turned the pole";
+    EXPECT_TRUE(dynamic_cast<const CLevelBubbleCalib&>(surveyor.Front()).IsRotation())
+        << "the last calibration turned the pole";
     surveyor.Cancel();
   });
 }
