@@ -83,10 +83,11 @@ class ReceiverFiles : public rtk::test::ActiveReceiverTest<FileReceiver> {
 };
 
 TEST_F(ReceiverFiles, AFailedDownloadDeletesNothing) {
-  CRxFileManagmentDlg dialog(RxFileLocation::Receiver);
-  surveyor.Run(dialog, [&] {
+  CommandTable commands;
+  RegisterGnssCommands(commands);
+  surveyor.Expect(kFilesDialog, [&] {
     EXPECT_EQ(surveyor.Entries(kLocation), (QStringList{"Receiver", "Data collector"}));
-    CRxFileListCtrl& files = dialog.Files();
+    CRxFileListCtrl& files = dynamic_cast<CRxFileManagmentDlg&>(surveyor.Front()).Files();
     ASSERT_EQ(files.GetItemCount(), 3);
     for (int row = 0; row < 3; ++row) files.SetItemSelected(row, true);
     surveyor.Check(kDeleteAfter);
@@ -95,6 +96,7 @@ TEST_F(ReceiverFiles, AFailedDownloadDeletesNothing) {
     surveyor.Click(kDownload);
     surveyor.Cancel();
   });
+  commands.Run(kReceiverFiles);
   EXPECT_EQ(FileReceiver::s_files.size(), 3u);
 }
 
