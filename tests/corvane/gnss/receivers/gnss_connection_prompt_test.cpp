@@ -20,6 +20,7 @@ constexpr ControlId kTabs{3006};
 constexpr ControlId kConnect{3583};
 constexpr ControlId kNetworks{3587};
 constexpr ControlId kModemName{3882};
+constexpr DialogId kPrompt{20975};
 constexpr DialogId kServicesLayout{20765};
 constexpr ControlId kServices{1128};
 constexpr ControlId kUserName{3123};
@@ -134,13 +135,12 @@ class GnssConnectionPromptTest : public rtk::test::ReceiverLibraryTest {
 
 TEST_F(GnssConnectionPromptTest, TheSimulatedReceiverConnectsInTheRoleChosen) {
   ASSERT_NE(rtkSetActiveInstrument(rtkGetDefaultInstrumentName()), nullptr);
-  CGnssConnectionPrompt prompt(GnssConnectionKind::Base);
-  const DialogResult result = surveyor.Run(prompt, [&] {
+  surveyor.Expect(kPrompt, [&] {
     EXPECT_EQ(Rows(), QStringList{LoadResourceString(kGenericBase)}) << "a base prompt offers the base role alone";
     surveyor.Picture("gnss-connection-prompt");
     surveyor.Click(kConnect);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_TRUE(PromptGnssConnection(GnssConnectionKind::Base));
   EXPECT_EQ(rtkGetSetupType(rtkGetInstrument({})), rtkSetupType::Base);
   EXPECT_EQ(GetSettings().GetActiveReceiverName(), rtkGetDefaultInstrumentName());
 }
@@ -149,14 +149,13 @@ TEST_F(GnssConnectionPromptTest, ARadioRoverIsSetUpForItsCorrections) {
   Register("Rover A", rtkSetupType::Rover, kCanBeRover);
   Register("Network B", rtkSetupType::NetworkRover, kCanBeNetworkRover);
   ASSERT_NE(rtkSetActiveInstrument("Network B"), nullptr);
-  CGnssConnectionPrompt prompt(GnssConnectionKind::RtkSurvey);
-  const DialogResult result = surveyor.Run(prompt, [&] {
+  surveyor.Expect(kPrompt, [&] {
     EXPECT_EQ(Rows(), QStringList({"Network B", "Rover A", "Add a receiver"})) << "the simulated receiver is left out";
     Tap("Rover A");
     EXPECT_TRUE(surveyor.IsVisible(kModemName)) << "the radio page";
     surveyor.Click(kConnect);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_TRUE(PromptGnssConnection(GnssConnectionKind::RtkSurvey));
   CSurveySettingsBlock settings;
   rtkGetSurveySettings(rtkGetInstrument("Rover A"), settings);
   EXPECT_EQ(settings.m_gpsMode, 2);
@@ -171,8 +170,7 @@ TEST_F(GnssConnectionPromptTest, RefusesWhatTheReceiverCannotDo) {
   AddNetwork("Base net", rtkSetupType::NetworkBase, GnssNetworkMode::BaseAddress);
   ASSERT_NE(rtkSetActiveInstrument("Network C"), nullptr);
   rover->m_takesEveryFormat = false;
-  CGnssConnectionPrompt prompt(GnssConnectionKind::RtkSurvey);
-  const DialogResult result = surveyor.Run(prompt, [&] {
+  surveyor.Expect(kPrompt, [&] {
     EXPECT_EQ(surveyor.Entries(kNetworks), QStringList({CGnssNetworksManager::kServiceRover, "Stream"}))
         << "rover networks only";
     surveyor.Choose(kNetworks, "Stream");
@@ -189,7 +187,7 @@ TEST_F(GnssConnectionPromptTest, RefusesWhatTheReceiverCannotDo) {
     surveyor.Click(kConnect);
     surveyor.Cancel();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_FALSE(PromptGnssConnection(GnssConnectionKind::RtkSurvey));
 }
 
 TEST_F(GnssConnectionPromptTest, ANetworkBaseChoosesAmongBaseNetworks) {
@@ -197,8 +195,7 @@ TEST_F(GnssConnectionPromptTest, ANetworkBaseChoosesAmongBaseNetworks) {
   ASSERT_NE(rtkSetActiveInstrument("Network E"), nullptr);
   Register("Base F", rtkSetupType::NetworkBase, kCanBeNetworkBase);
   AddNetwork("Caster", rtkSetupType::NetworkBase, GnssNetworkMode::BaseMountPoint);
-  CGnssConnectionPrompt prompt(GnssConnectionKind::RtkSurvey);
-  surveyor.Run(prompt, [&] {
+  surveyor.Expect(kPrompt, [&] {
     Tap("Base F");
     EXPECT_EQ(surveyor.Entries(kNetworks), QStringList({"Caster", CGnssNetworksManager::kServiceBase}));
     EXPECT_EQ(GetGnssNetworksManager().GetCurrentNetwork(), "Caster");
@@ -209,19 +206,19 @@ TEST_F(GnssConnectionPromptTest, ANetworkBaseChoosesAmongBaseNetworks) {
     EXPECT_TRUE(surveyor.Messages().back().contains("Stravik")) << "the service's mode, which the link cannot serve";
     surveyor.Cancel();
   });
+  EXPECT_FALSE(PromptGnssConnection(GnssConnectionKind::RtkSurvey));
 }
 
 TEST_F(GnssConnectionPromptTest, APostProcessedSurveyConnectsWithoutChecks) {
   Register("Logger G", rtkSetupType::Rover, kLogsForPostProcessing);
   Register("Rover H", rtkSetupType::Rover, kCanBeRover);
   ASSERT_NE(rtkSetActiveInstrument("Logger G"), nullptr);
-  CGnssConnectionPrompt prompt(GnssConnectionKind::PostProcessed);
-  const DialogResult result = surveyor.Run(prompt, [&] {
+  surveyor.Expect(kPrompt, [&] {
     EXPECT_EQ(Rows(), QStringList({"Logger G", "Add a receiver"}));
     EXPECT_FALSE(surveyor.IsVisible(kTabs));
     surveyor.Click(kConnect);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_TRUE(PromptGnssConnection(GnssConnectionKind::PostProcessed));
   EXPECT_EQ(GetSettings().GetActiveReceiverName(), "Logger G");
 }
 
@@ -232,8 +229,7 @@ TEST_F(GnssConnectionPromptTest, ANetworkRoverLogsInToAMountPointOfTheCasterAndI
   ASSERT_EQ(rover->ChangeCurrentModem(rtk::CWindowsNetwork::kType), rtkReceiverError::Ok);
   AddNetwork("Caster", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster, "127.0.0.1", caster.Port());
 
-  CGnssConnectionPrompt prompt(GnssConnectionKind::RtkSurvey);
-  const DialogResult result = surveyor.Run(prompt, [&] {
+  surveyor.Expect(kPrompt, [&] {
     surveyor.Choose(kNetworks, "Caster");
     surveyor.Expect(kServicesLayout, [&] {
       ASSERT_EQ(surveyor.Entries(kServices), QStringList{rtk::test::Str2StrCaster::kMountPoint});
@@ -256,7 +252,7 @@ TEST_F(GnssConnectionPromptTest, ANetworkRoverLogsInToAMountPointOfTheCasterAndI
     });
     surveyor.Click(kConnect);
   });
-  ASSERT_EQ(result, DialogResult::Ok);
+  ASSERT_TRUE(PromptGnssConnection(GnssConnectionKind::RtkSurvey));
 
   const QByteArray frames = rtk::test::SampleRtcm3Stream();
   caster.Feed(frames);
