@@ -1,6 +1,7 @@
 // The job's feature library, named by an external-file record, and the linework drawn from the points' codes.
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 
 #include <QFileInfo>
@@ -46,9 +47,18 @@ bool QualifiesAsLibrary(const ExternalFile& file) {
          QFileInfo(file.m_fileName).suffix().compare(kLibraryExtension, Qt::CaseInsensitive) == 0;
 }
 
-/// The codes of one point, as the rebuild hands them to the linework.
+/// The codes of one point, as the rebuild hands them to the linework, in its feature record or in KeptCodes. Read
+/// where they are rather than copied, they leave the strings of a large job's records, which lie beyond the cache,
+/// untouched until the point goes to its feature.
 struct CodedPointEntry {
   CDbId metaDataId;
+  const QString* definedName;
+  const QString* userCode;
+  const QString* command;
+};
+
+/// The codes of a record whose stored version takes its place during the rebuild.
+struct KeptCodes {
   QString definedName;
   QString userCode;
   QString command;
@@ -265,11 +275,12 @@ bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& feature
   if (library) parsedCodes.emplace(*library);
   CAutoLinework linework(*this, library, features);
   const auto addToItsFeature = [&linework](const CodedPointEntry& entry) {
-    linework.AddPointToOngoingFeature(true, entry.definedName, entry.userCode, entry.command, entry.metaDataId);
+    linework.AddPointToOngoingFeature(true, *entry.definedName, *entry.userCode, *entry.command, entry.metaDataId);
   };
   const std::vector<Feature*> records = m_RecordIndex.FindAll<Feature>();
   std::vector<CodedPointEntry> entries;
   entries.reserve(records.size());
+  std::deque<KeptCodes> kept;
   // The points go to their features in the order they were stored, and a point's codes in theirs. The records mostly
   // come in that order already, and while they do each goes at once, while its codes are still in the cache.
   bool inOrder = true;
@@ -283,12 +294,19 @@ bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& feature
       continue;
     }
     const bool followed = parsed && FollowLibrary(*record, *parsed);
-    entries.push_back(
-        {record->m_pointMetadata, record->m_featureNameDefined, record->m_userCodeName, record->m_autolineCode});
+    if (followed) {
+      const KeptCodes& codes =
+          kept.emplace_back(record->m_featureNameDefined, record->m_userCodeName, record->m_autolineCode);
+      entries.push_back({record->m_pointMetadata, &codes.definedName, &codes.userCode, &codes.command});
+    } else {
+      entries.push_back(
+          {record->m_pointMetadata, &record->m_featureNameDefined, &record->m_userCodeName, &record->m_autolineCode});
+    }
     inOrder = inOrder && (entries.size() < 2 || entries[entries.size() - 2].metaDataId <= record->m_pointMetadata);
     if (inOrder) addToItsFeature(entries.back());
     uses.Add(record->m_userCodeName);
-    // The stored version takes the record's place in the job, which ends this one: nothing of it is read after.
+    // The stored version takes the record's place in the job, which ends this one: nothing of it is read after, its
+    // codes having been kept.
     if (followed) std::ignore = StoreFeatureRecordVersion(*record);
   }
   uses.Flush();

@@ -114,7 +114,10 @@ bool CAutoLinework::AddPointToOngoingFeature(bool defer, const QString& code, co
     feature = &m_features.AddFeature(std::make_unique<CKdlFeatureOnMap>(type, code.trimmed(), key.trimmed()));
   }
   const LineworkCommand resolved = ParseLineworkCommand(m_library, command);
-  const CEachOngoingFeature_Unprocessed point{pointId, key.trimmed(), resolved.action, resolved.targetPoint};
+  // A point spelt as its feature shares the feature's text, which stays in the cache, rather than its record's.
+  QString trimmedKey = key.trimmed();
+  if (trimmedKey == feature->GetKey()) trimmedKey = feature->GetKey();
+  const CEachOngoingFeature_Unprocessed point{pointId, std::move(trimmedKey), resolved.action, resolved.targetPoint};
   feature->AddPoint(point);
   if (defer) return true;
 

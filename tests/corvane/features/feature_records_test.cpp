@@ -353,14 +353,15 @@ TEST_F(FeatureRecords, CodedPointsDrawTheSameLinesAfterReopeningAndDeleting) {
 }
 
 // An edit of an earlier point's codes files them after those of later points, whose lines still run in point order.
+// One record, stored by a library that named its code otherwise, is stored again as the rebuild reads it.
 TEST_F(FeatureRecords, ARebuildDrawsPointsInTheOrderOfThePointsWhateverTheOrderOfTheirCodes) {
   for (const char* name : {"1", "2", "3", "4"}) m_job.AddPoint(name, {std::stod(name) * 10, 0, 0});
   m_job.AddPoint("5", {0, 20, 0});
-  const auto code = [&](const char* point, const char* key, const char* command) {
+  const auto code = [&](const char* point, const char* key, const char* command, const char* defined = "EOP") {
     m_job.Add(Feature{});
     Feature& record = *m_job.GetRecordIndex().FindAll<Feature>().back();
     record.m_pointMetadata = m_job.Point(point).GetMetaDataId();
-    record.m_featureNameDefined = "EOP";
+    record.m_featureNameDefined = defined;
     record.m_userCodeName = key;
     record.m_autolineCode = command;
   };
@@ -368,11 +369,12 @@ TEST_F(FeatureRecords, ARebuildDrawsPointsInTheOrderOfThePointsWhateverTheOrderO
   code("3", "EOP1", "");
   code("2", "EOP2", "");
   code("5", "EOP2", "");
-  code("2", "EOP1", "");
+  code("2", "EOP1", "", "EOP1");
   code("4", "EOP1", "end");
   code("1", "EOP2", "");
   m_job.RefreshLinework();
   EXPECT_THAT(Drawn(), ElementsAre("EOP1: 1 2 3 4", "EOP2: 1 2 5"));
+  EXPECT_THAT(Records(), testing::Each(testing::Field(&Feature::m_featureNameDefined, QString("EOP"))));
 }
 
 // What the linework holds points at the job's polylines and names its points, so it goes when the job closes: kept,
