@@ -22,6 +22,7 @@ constexpr ControlId kSideshot{2710};
 constexpr ControlId kTurnToBenchmark{2712};
 constexpr ControlId kTurnToTurningPoint{2713};
 constexpr ControlId kSightBalance{2860};
+constexpr ControlId kLoopSummary{2727};
 
 constexpr double kHeights = 1e-6;
 
@@ -84,6 +85,7 @@ TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
         });
         surveyor.Click(kTurnToTurningPoint);
         EXPECT_EQ(surveyor.Text(kSightBalance), "2.000 m");
+        EXPECT_EQ(surveyor.Text(kLoopSummary), "At $TP1. Observations: 3, setups: 1.");
         surveyor.Picture("level-start");
         // Each step says in words where the next sight goes, and all four fit a small window.
         surveyor.Resize(platform::kSmallestWindow);
