@@ -156,13 +156,15 @@ TEST_F(PointList, DeletesAndRestoresAPointFromItsMenu) {
     job.AddPoint("10", {1, 2, 3});
     surveyor.ExpectMenu(ControlId{5});
     surveyor.Expect(DialogId{21107}, [&] {
-      EXPECT_EQ(surveyor.Text(ControlId{538}), "11");
+      EXPECT_EQ(surveyor.Title(), "Restore Point");
+      EXPECT_EQ(surveyor.Text(ControlId{538}), "11") << "the next free name is proposed";
+      surveyor.Type(ControlId{538}, "21");
       surveyor.Ok();
     });
     RightClick(screen.m_list, 1);
     EXPECT_FALSE(ten.IsDeleted());
-    EXPECT_EQ(ten.GetName(), "11");
-    EXPECT_EQ(screen.m_list.GetItemText(1, 0), "11");
+    EXPECT_EQ(ten.GetName(), "21") << "the name typed";
+    EXPECT_EQ(screen.m_list.GetItemText(1, 0), "21");
     EXPECT_EQ(screen.told.back(), std::make_pair(1, &ten)) << "the row of the renamed point";
     surveyor.Cancel();
   });

@@ -193,15 +193,7 @@ TEST_F(JobPrompters, TheFindOfThePointListSearchesByTheKindChosen) {
   EXPECT_TRUE(commands.Run(kEditPointsCommand));
 }
 
-TEST_F(Prompters, TheSmallOnesHandBackTheirAnswers) {
-  CStorePointPrompter store(nullptr, "20", {}, "Store corner");
-  surveyor.Run(store, [&] {
-    EXPECT_EQ(surveyor.Title(), "Store corner");
-    surveyor.Type(CStorePointPrompter::kPoint, "21");
-    surveyor.Ok();
-  });
-  EXPECT_EQ(store.m_strPointName, "21");
-
+TEST_F(Prompters, TheLocalGeoidQuestionAsksAgainBeforeItIsDeclined) {
   CPromptLocalGeoid geoid;
   const DialogResult answer = surveyor.Run(geoid, [&] {
     surveyor.Picture("local_geoid");
