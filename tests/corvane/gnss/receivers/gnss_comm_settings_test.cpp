@@ -1,11 +1,20 @@
-#include "corvane/gnss/ui/receivers/gnss_comm_settings_dialog.h"
+#include <QAbstractButton>
+#include <QTest>
+
+#include "corvane/settings/settings.h"
+#include "corvane/settings/settings_screen.h"
+#include "corvane/setup/ui/gnss_receiver_list.h"
+#include "framework/ui/controls/info_bar.h"
 #include "rtk/library/receiver_library.h"
+#include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
+constexpr DialogId kCommSettings{20954};
+constexpr ControlId kReceivers{3534};
 constexpr ControlId kBluetoothButton{3537};
 constexpr ControlId kSerialButton{3539};
 constexpr ControlId kPort{390};
@@ -49,11 +58,31 @@ class GnssCommSettings : public rtk::test::ReceiverLibraryTest {
                       [](int, const QString& name) { return std::make_unique<PortReceiver>(name); });
     Restart();
     EXPECT_TRUE(Add("Cabled", PortReceiver::kBrand, 1, 1));
+    GetSettings().m_general.operatingMode = OperatingMode::Gnss;
   }
   ~GnssCommSettings() override {
     PortReceiver::s_bluetooth = true;
     PortReceiver::s_noPortSettings = false;
     LeaveReceiverBrand(PortReceiver::kBrand);
+    GetSettings().m_general.operatingMode = m_modeBefore;
+  }
+
+  /// On the receivers page of the device settings, the connection button of the receiver's row opens its connection
+  /// settings, which the script works.
+  void EditConnection(const ::test::Surveyor::Script& script) {
+    test_settings::OpenDeviceSettings(surveyor, [&] {
+      surveyor.Choose(test_settings::kPageTabs, "Receivers");
+      const auto* list = dynamic_cast<CGnssReceiversControl*>(surveyor.Find(kReceivers));
+      ASSERT_NE(list, nullptr);
+      CInfoBar* row = list->GetBarAt(list->FindBarByText("Cabled"));
+      ASSERT_NE(row, nullptr);
+      const auto buttons = row->findChildren<QAbstractButton*>();
+      ASSERT_FALSE(buttons.isEmpty());
+      surveyor.Expect(kCommSettings, script);
+      QTest::mouseClick(buttons.front(), Qt::LeftButton);
+      ::test::Surveyor::Settle();
+      surveyor.Cancel();
+    });
   }
 
   static CRxSettingsBlock Registration(const QString& name) {
@@ -62,13 +91,14 @@ class GnssCommSettings : public rtk::test::ReceiverLibraryTest {
     return block;
   }
 
+  OperatingMode m_modeBefore = GetSettings().m_general.operatingMode;
+  JobBuilder job;
   ::test::Surveyor surveyor;
 };
 
 TEST_F(GnssCommSettings, ACableReceiverTakesANewBaudRateOnOk) {
   const CRxSettingsBlock before = Registration("Cabled");
-  CGnssCommSettingsDialog unchanged(nullptr, "Cabled");
-  surveyor.Run(unchanged, [&] {
+  EditConnection([&] {
     EXPECT_TRUE(surveyor.IsChecked(kSerialButton));
     EXPECT_EQ(surveyor.Text(kPort), "COM 1");
     surveyor.Picture("gnss-comm-settings");
@@ -76,16 +106,14 @@ TEST_F(GnssCommSettings, ACableReceiverTakesANewBaudRateOnOk) {
   });
   EXPECT_EQ(Registration("Cabled"), before);
 
-  CGnssCommSettingsDialog dialog(nullptr, "Cabled");
-  surveyor.Run(dialog, [&] {
+  EditConnection([&] {
     surveyor.Choose(kBaudRate, "38400");
     surveyor.Ok();
   });
   EXPECT_EQ(Registration("Cabled").m_baudRate, 38400);
   EXPECT_EQ(Registration("Cabled").m_bluetoothAddress, before.m_bluetoothAddress);
 
-  CGnssCommSettingsDialog defaults(nullptr, "Cabled");
-  surveyor.Run(defaults, [&] {
+  EditConnection([&] {
     surveyor.Click(kDefaults);
     EXPECT_EQ(surveyor.Text(kPort), "COM 4");
     EXPECT_EQ(surveyor.Text(kBaudRate), "19200");
@@ -95,8 +123,7 @@ TEST_F(GnssCommSettings, ACableReceiverTakesANewBaudRateOnOk) {
 }
 
 TEST_F(GnssCommSettings, BluetoothNeedsADeviceAndIsOfferedOnlyWhereTheReceiverHasIt) {
-  CGnssCommSettingsDialog dialog(nullptr, "Cabled");
-  surveyor.Run(dialog, [&] {
+  EditConnection([&] {
     surveyor.Click(kBluetoothButton);
     EXPECT_TRUE(surveyor.IsVisible(kDevice));
     if (surveyor.Entries(kDevice).isEmpty()) {
@@ -109,8 +136,7 @@ TEST_F(GnssCommSettings, BluetoothNeedsADeviceAndIsOfferedOnlyWhereTheReceiverHa
   });
   PortReceiver::s_bluetooth = false;
   PortReceiver::s_noPortSettings = true;
-  CGnssCommSettingsDialog plain(nullptr, "Cabled");
-  surveyor.Run(plain, [&] {
+  EditConnection([&] {
     EXPECT_FALSE(surveyor.IsEnabled(kBluetoothButton));
     for (const ControlId hidden : {kPort, kBaudRate, kParity, kSetReceiverPort, kDefaults})
       EXPECT_FALSE(surveyor.IsVisible(hidden)) << static_cast<int>(hidden);
