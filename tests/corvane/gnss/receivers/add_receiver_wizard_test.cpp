@@ -1,9 +1,16 @@
 #include "corvane/gnss/ui/receivers/add_receiver_wizard.h"
 
+#include <functional>
+
+#include <QTest>
+
 #include "corvane/settings/settings.h"
+#include "corvane/settings/settings_screen.h"
+#include "corvane/setup/ui/gnss_receiver_list.h"
 #include "framework/text/resource_strings.h"
 #include "platform/ports/bluetooth_search.h"
 #include "rtk/library/receiver_library.h"
+#include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -12,6 +19,8 @@ namespace corvane {
 namespace {
 
 constexpr DialogId kPage1{21324};
+constexpr ControlId kReceivers{3534};
+constexpr TextId kAddReceiverRow{6186};
 constexpr ControlId kBrands{493};
 constexpr ControlId kConnections{498};
 constexpr ControlId kName{3535};
@@ -76,12 +85,35 @@ class AddReceiverWizardTest : public rtk::test::ReceiverLibraryTest {
     Restart();
     EXPECT_TRUE(Add("Old rover", rtk::test::TestReceiver::kBrand));
     EXPECT_NE(rtkSetActiveInstrument("Old rover"), nullptr);
+    GetSettings().m_general.operatingMode = OperatingMode::Gnss;
   }
   ~AddReceiverWizardTest() override {
     AddedReceiver::s_positionsOnly = false;
     AddedReceiver::s_answers = true;
     AddedReceiver::s_overBluetooth = false;
     LeaveReceiverBrand(AddedReceiver::kBrand);
+    GetSettings().m_general.operatingMode = m_modeBefore;
+  }
+
+  /// On the receivers page of the device settings, the row that adds a receiver opens the wizard, which the script
+  /// works; `after` looks at the page's list once the wizard has closed.
+  void AddFromTheReceiversPage(const ::test::Surveyor::Script& script,
+                               const std::function<void(const CGnssReceiversControl&)>& after = {}) {
+    test_settings::OpenDeviceSettings(surveyor, [&] {
+      surveyor.Choose(test_settings::kPageTabs, "Receivers");
+      const auto* list = dynamic_cast<CGnssReceiversControl*>(surveyor.Find(kReceivers));
+      ASSERT_NE(list, nullptr);
+      const auto position = list->FindBarByText(LoadResourceString(kAddReceiverRow));
+      ASSERT_TRUE(position);
+      surveyor.Expect(kPage1, [&] {
+        m_wizard = &dynamic_cast<CAddReceiverWizard&>(surveyor.Front());
+        script();
+      });
+      QTest::mouseClick(list->GetBarAt(position), Qt::LeftButton);
+      ::test::Surveyor::Settle();
+      if (after) after(*list);
+      surveyor.Cancel();
+    });
   }
 
   void ChooseAddedBrand() {
@@ -91,29 +123,35 @@ class AddReceiverWizardTest : public rtk::test::ReceiverLibraryTest {
     ADD_FAILURE() << "no brand Added among " << surveyor.Entries(kBrands).join(", ").toStdString();
   }
 
+  OperatingMode m_modeBefore = GetSettings().m_general.operatingMode;
+  JobBuilder job;
   ::test::Surveyor surveyor;
+  /// The wizard while it is open.
+  CAddReceiverWizard* m_wizard = nullptr;
 };
 
 TEST_F(AddReceiverWizardTest, ACableReceiverIsIdentifiedSetUpAndNamed) {
-  CAddReceiverWizard wizard;
-  const DialogResult result = surveyor.Run(wizard, [&] {
-    EXPECT_NE(rtkGetInstrument(kTemporary), nullptr) << "registered as the wizard opens";
-    ChooseAddedBrand();
-    EXPECT_EQ(surveyor.Text(kConnections), "Cable") << "no Bluetooth for this receiver";
-    EXPECT_FALSE(surveyor.IsEnabled(kConnections));
-    surveyor.Picture("add-receiver-wizard");
-    surveyor.Expect(kReceiverSettings, [&] { surveyor.Ok(); });
-    surveyor.Next();
-    EXPECT_EQ(surveyor.Text(kName), "A1 1234 Rover") << "short model, serial number and setup type";
-    surveyor.Type(kName, "Old rover");
-    surveyor.ExpectMessage(kNameTaken);
-    surveyor.Finish();
-    surveyor.Type(kName, "New rover");
-    surveyor.Finish();
-  });
-  EXPECT_EQ(result, DialogResult::Ok);
-  EXPECT_EQ(wizard.GetResultKind(), 0);
-  EXPECT_EQ(wizard.GetReceiverName(), "New rover");
+  AddFromTheReceiversPage(
+      [&] {
+        EXPECT_NE(rtkGetInstrument(kTemporary), nullptr) << "registered as the wizard opens";
+        ChooseAddedBrand();
+        EXPECT_EQ(surveyor.Text(kConnections), "Cable") << "no Bluetooth for this receiver";
+        EXPECT_FALSE(surveyor.IsEnabled(kConnections));
+        surveyor.Picture("add-receiver-wizard");
+        surveyor.Expect(kReceiverSettings, [&] { surveyor.Ok(); });
+        surveyor.Next();
+        EXPECT_EQ(surveyor.Text(kName), "A1 1234 Rover") << "short model, serial number and setup type";
+        surveyor.Type(kName, "Old rover");
+        surveyor.ExpectMessage(kNameTaken);
+        surveyor.Finish();
+        surveyor.Type(kName, "New rover");
+        surveyor.Finish();
+        EXPECT_EQ(m_wizard->GetResultKind(), 0);
+        EXPECT_EQ(m_wizard->GetReceiverName(), "New rover");
+      },
+      [](const CGnssReceiversControl& list) {
+        EXPECT_TRUE(list.FindBarByText("New rover")) << "the page lists the receiver added";
+      });
   EXPECT_EQ(rtkGetInstrument(kTemporary), nullptr);
   EXPECT_EQ(rtkGetActiveInstrumentName(), "New rover");
   const CInstHeader* header = rtkGetInstrumentHeader("New rover");
@@ -123,8 +161,7 @@ TEST_F(AddReceiverWizardTest, ACableReceiverIsIdentifiedSetUpAndNamed) {
 }
 
 TEST_F(AddReceiverWizardTest, AReceiverThatItsSettingsFileCannotTakeIsNotAddedAndTheWizardStays) {
-  CAddReceiverWizard wizard;
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  AddFromTheReceiversPage([&] {
     ChooseAddedBrand();
     surveyor.Expect(kReceiverSettings, [&] { surveyor.Ok(); });
     surveyor.Next();
@@ -137,7 +174,6 @@ TEST_F(AddReceiverWizardTest, AReceiverThatItsSettingsFileCannotTakeIsNotAddedAn
     EXPECT_EQ(rtkGetInstrument("New rover"), nullptr);
     surveyor.Finish();
   });
-  EXPECT_EQ(result, DialogResult::Ok);
   EXPECT_NE(rtkGetInstrument("New rover"), nullptr) << "added once the file takes it";
   EXPECT_EQ(rtkGetInstrument(kTemporary), nullptr);
 }
@@ -145,8 +181,7 @@ TEST_F(AddReceiverWizardTest, AReceiverThatItsSettingsFileCannotTakeIsNotAddedAn
 TEST_F(AddReceiverWizardTest, AReceiverThatDoesNotAnswerIsNamedOnlyWithConsent) {
   AddedReceiver::s_answers = false;
   AddedReceiver::s_positionsOnly = true;
-  CAddReceiverWizard wizard;
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  AddFromTheReceiversPage([&] {
     ChooseAddedBrand();
     // A cable connection is searched at every baud rate before the surveyor is asked.
     surveyor.ExpectMessage("No receiver answered");
@@ -159,19 +194,16 @@ TEST_F(AddReceiverWizardTest, AReceiverThatDoesNotAnswerIsNamedOnlyWithConsent) 
     EXPECT_FALSE(surveyor.Text(kName).isEmpty()) << "its model name";
     surveyor.Cancel();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
   EXPECT_EQ(rtkGetInstrument(kTemporary), nullptr) << "cancelling deletes the registration";
   EXPECT_EQ(rtkGetActiveInstrumentName(), "Old rover") << "and gives the old receiver its place back";
 }
 
 TEST_F(AddReceiverWizardTest, CancellingTheReceiversSettingsCancelsTheWizard) {
-  CAddReceiverWizard wizard;
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  AddFromTheReceiversPage([&] {
     ChooseAddedBrand();
     surveyor.Expect(kReceiverSettings, [&] { surveyor.Cancel(); });
     surveyor.Next();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
   EXPECT_EQ(rtkGetInstrument(kTemporary), nullptr);
   EXPECT_EQ(rtkGetActiveInstrumentName(), "Old rover");
 }
@@ -201,8 +233,7 @@ class ReceiversInRange : public platform::BluetoothSearch {
 TEST_F(AddReceiverWizardTest, TheSearchFindsTheMakersReceiversAndRegistersOneForEveryTickedWayOfWorking) {
   const ReceiversInRange inRange;
   AddedReceiver::s_overBluetooth = true;
-  CAddReceiverWizard wizard;
-  const DialogResult result = surveyor.Run(wizard, [&] {
+  AddFromTheReceiversPage([&] {
     surveyor.Click(kScanReceivers);
     ASSERT_TRUE(surveyor.IsOpen(kScanPage1));
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.Entries(kDevices).isEmpty(); }));
@@ -216,9 +247,8 @@ TEST_F(AddReceiverWizardTest, TheSearchFindsTheMakersReceiversAndRegistersOneFor
     surveyor.Click(kTickAll);
     surveyor.Picture("receiver_scan_page2");
     surveyor.Finish();
+    EXPECT_EQ(m_wizard->GetResultKind(), CAddReceiverWizard::kScanned);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
-  EXPECT_EQ(wizard.GetResultKind(), CAddReceiverWizard::kScanned);
   EXPECT_EQ(rtkGetInstrument(kTemporary), nullptr);
   EXPECT_EQ(rtkGetActiveInstrumentName(), "Old rover") << "a scanned receiver does not become the active one";
   QList<ReceiverHandle> onDevice;
