@@ -1,11 +1,18 @@
 #include "corvane/gnss/ui/receivers/gnss_sv_tracking_dialog.h"
+#include "corvane/gnss/ui/status/gps_status.h"
 #include "framework/text/resource_strings.h"
+#include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
+constexpr DialogId kStatusLayout{1941};
+constexpr ControlId kTabs{489};
+constexpr TextId kSignalsTab{1134};
+constexpr ControlId kTrackingSettings{3980};
+constexpr DialogId kTrackingDialog{21380};
 constexpr ControlId kSystems{3975};
 constexpr ControlId kDefaults{3976};
 constexpr TextId kNoPrimarySystem{7417};
@@ -20,6 +27,10 @@ class TrackingReceiver : public rtk::test::TestReceiver {
 
   explicit TrackingReceiver(const QString& name) : TestReceiver(name) { SetInstBrand(kBrand); }
 
+  // It shows its signals, on whose page the tracking is chosen.
+  [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override {
+    return query == rtkReceiverCaps::SatelliteSignals || query == rtkReceiverCaps::SvTrackingSettings ? 1 : 0;
+  }
   rtkReceiverError GetSupportedSvTracking(unsigned& mask) override {
     mask = kGps | kQzss | kGalileo;
     return rtkReceiverError::Ok;
@@ -41,32 +52,49 @@ class TrackingReceiver : public rtk::test::TestReceiver {
   unsigned m_tracked = kGps;
 };
 
-using SatelliteTracking = rtk::test::ActiveReceiverTest<TrackingReceiver>;
+/// The tracking is chosen from the signals page of the GNSS status.
+class SatelliteTracking : public rtk::test::ActiveReceiverTest<TrackingReceiver> {
+ protected:
+  SatelliteTracking() { EXPECT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok); }
+
+  /// The status, as its command opens it, turned to the signals page, whose tracking button opens the dialog that
+  /// the script works.
+  void ChooseTracking(const ::test::Surveyor::Script& script) {
+    surveyor.Expect(kStatusLayout, [&] {
+      surveyor.Choose(kTabs, LoadResourceString(kSignalsTab));
+      // The choices wait for the receiver's first signals.
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kTrackingSettings); }));
+      surveyor.Expect(kTrackingDialog, script);
+      surveyor.Click(kTrackingSettings);
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(ShowGnssStatus(nullptr));
+  }
+
+  JobBuilder job;
+  ::test::Surveyor surveyor;
+};
 
 TEST_F(SatelliteTracking, ListsTheSupportedSystemsAndSendsTheTickedOnes) {
-  CGnssSvTrackingDialog dialog;
-  ::test::Surveyor surveyor;
-  const DialogResult result = surveyor.Run(dialog, [&] {
+  ChooseTracking([&] {
     EXPECT_EQ(surveyor.Entries(kSystems),
               (QStringList{LoadResourceString(TextId{1670}), LoadResourceString(TextId{3326}),
                            LoadResourceString(TextId{3461})}))
         << "Galileo comes before QZSS";
     surveyor.Click(kDefaults);
+    const auto& dialog = dynamic_cast<const CGnssSvTrackingDialog&>(surveyor.Front());
     surveyor.Ok();
+    EXPECT_EQ(dialog.GetTrackedMask(), kGps | kGalileo);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
   EXPECT_EQ(m_rover->m_tracked, kGps | kGalileo);
-  EXPECT_EQ(dialog.GetTrackedMask(), kGps | kGalileo);
 }
 
 TEST_F(SatelliteTracking, AChoiceWithoutThePrimarySystemKeepsTheDialogOpen) {
   m_rover->m_tracked = kGalileo;  // as another program left it
-  CGnssSvTrackingDialog dialog;
-  ::test::Surveyor surveyor;
-  surveyor.Run(dialog, [&] {
+  ChooseTracking([&] {
     surveyor.ExpectMessage(kNoPrimarySystem);
     surveyor.Ok();
-    EXPECT_TRUE(surveyor.IsOpen(DialogId{21380}));
+    EXPECT_TRUE(surveyor.IsOpen(kTrackingDialog));
     surveyor.Cancel();
   });
   EXPECT_EQ(m_rover->m_tracked, kGalileo);
