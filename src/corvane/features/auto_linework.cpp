@@ -196,14 +196,23 @@ bool CAutoLinework::RedrawChainEnd(Node& last) {
 bool CAutoLinework::RebuildAllLinework() {
   // A feature's chains link its own nodes only, so each feature is drawn as soon as its nodes are made, while its
   // points are still in the processor's cache.
+  std::vector<const CPointRecord*> points;
   for (const auto& feature : m_features.Features()) {
     feature->ClearProcessed();
     const bool pointRules = feature->GetType() == FeatureType::Point;
-    for (const CEachOngoingFeature_Unprocessed& point : feature->Unprocessed()) {
-      const CPointRecord* record = m_job.GetPointDatabase().FindPointById(point.pointId);
-      // Only a join reads the point's name; the drawing reads the point itself.
-      platform::Prefetch(record);
-      if (record) feature->ProcessPoint(point, point.code == JoinToPoint ? record->GetName() : QString(), !pointRules);
+    const std::vector<CEachOngoingFeature_Unprocessed>& unprocessed = feature->Unprocessed();
+    // The points are all looked up before any is read, so that the processor can wait for many at once; the
+    // drawing reads the points themselves.
+    points.clear();
+    for (const CEachOngoingFeature_Unprocessed& point : unprocessed) {
+      points.push_back(m_job.GetPointDatabase().FindPointById(point.pointId));
+      platform::Prefetch(points.back());
+    }
+    for (std::size_t index = 0; index < unprocessed.size(); ++index) {
+      const CEachOngoingFeature_Unprocessed& point = unprocessed[index];
+      // Only a join reads the point's name.
+      if (const CPointRecord* record = points[index])
+        feature->ProcessPoint(point, point.code == JoinToPoint ? record->GetName() : QString(), !pointRules);
     }
     const std::vector<std::unique_ptr<Node>>& nodes = feature->Nodes();
     PointRecordsAhead ahead(m_job, nodes);
