@@ -5,6 +5,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/frame/application.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/robotic/remote_target_location.h"
 #include "corvane/robotic/ui/remote_control_pages.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr ControlId kTabs{489};
 constexpr ControlId kMeasure{606};
+constexpr DialogId kRemoteControl{1887};
 
 /// A station on point 1 at 1000, 1000, 10 oriented on grid north, the job's pole as the current target, and a robotic
 /// instrument that is operated from the pole and locks on to the prism.
@@ -58,6 +60,16 @@ class RemoteControlTest : public testing::Test {
     return dynamic_cast<Page&>(*tabs.GetPage(index));
   }
 
+  /// Takes a shot as a routine does, which an instrument operated from the pole measures on the remote control; the
+  /// script is given the dialog. Gives the shot, or nothing when none was taken.
+  std::optional<CShotData> TakeShot(const std::function<void(CRemoteControl&)>& script,
+                                    std::uint32_t wanted = kShotEverything, const QString& name = "10") {
+    CShotData shot(wanted);
+    surveyor.Expect(kRemoteControl, [&] { script(dynamic_cast<CRemoteControl&>(surveyor.Front())); });
+    if (!CCorvaneApp::TakeShot(shot, false, true, false, true, name)) return std::nullopt;
+    return shot;
+  }
+
   /// A dialog that stores measurements, as a routine opens it.
   std::unique_ptr<CRemoteControl> Measuring(const QString& name = "10") {
     auto dialog = std::make_unique<CRemoteControl>(name, false, false);
@@ -75,30 +87,28 @@ TEST_F(RemoteControlTest, OpensWithItsPagesAndStoresALockedShotWithoutMeasuringA
   const CLocation mark{1030, 1040, 12.5};
   PrismAt(mark);
   instrument.Change([](test::ScriptedState& state) { state.m_edmMode = {"Tracking", true}; });
-  const auto dialog = Measuring();
-  const DialogResult result = surveyor.Run(*dialog, [&] {
+  const std::optional<CShotData> shot = TakeShot([&](CRemoteControl& dialog) {
     auto& tabs = dynamic_cast<CEasyTab&>(*surveyor.Find(kTabs));
     EXPECT_EQ(tabs.GetItemCount(), 4) << "results, map, aim and coordinates";
-    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return dialog->GetCycle().IsShotComplete(); }));
-    dialog->OnPreciseTimer();
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return dialog.GetCycle().IsShotComplete(); }));
+    dialog.OnPreciseTimer();
     surveyor.Picture("remote_control_results");
     surveyor.Click(kMeasure);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
-  EXPECT_NE(dialog->m_resultShot.m_timeStamp, 0U) << "the tracking shot is stored, not measured again";
-  EXPECT_NEAR(dialog->m_resultShot.m_horizontalDistance, 50.0, 1e-6);
+  ASSERT_TRUE(shot);
+  EXPECT_NE(shot->m_timeStamp, 0U) << "the tracking shot is stored, not measured again";
+  EXPECT_NEAR(shot->m_horizontalDistance, 50.0, 1e-6);
 }
 
 TEST_F(RemoteControlTest, EveryPageFitsTheUsualAndTheSmallestWindow) {
   PrismAt({1030, 1040, 12.5});
   instrument.Change([](test::ScriptedState& state) { state.m_edmMode = {"Tracking", true}; });
-  const auto dialog = Measuring();
-  surveyor.Run(*dialog, [&] {
+  std::ignore = TakeShot([&](CRemoteControl& dialog) {
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
       for (const QString tab : {"Report", "Map", "Aim", "Foresight"}) {
         surveyor.Choose(kTabs, tab);
-        dialog->OnPreciseTimer();
+        dialog.OnPreciseTimer();
         if (auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(ControlId{474})); map && map->IsWindowVisible()) {
           EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return map->IsUpToDate(); }));
         }
@@ -150,19 +160,19 @@ TEST_F(RemoteControlTest, AMeasurementStoresTheLockedTrackingShotUnlessTheCaller
     SCOPED_TRACE(test.edmMode);
     PrismAt(mark);
     instrument.Change([&](test::ScriptedState& state) { state.m_edmMode = {test.edmMode, test.tracking}; });
-    const auto dialog = Measuring();
-    dialog->m_resultShot = CShotData(test.wanted);
-    const DialogResult result = surveyor.Run(*dialog, [&] {
-      EXPECT_TRUE(test::Surveyor::WaitUntil([&] {
-        return IsSet(dialog->GetCycle().GetContinuousShot().m_horizontalAngle) &&
-               (!test.tracking || dialog->GetCycle().IsShotComplete());
-      }));
-      surveyor.Click(kMeasure);
-    });
-    EXPECT_EQ(result, DialogResult::Ok);
-    EXPECT_EQ(dialog->m_resultShot.m_timeStamp == 0, test.measuredAgain);
-    EXPECT_NEAR(dialog->m_resultShot.m_horizontalAngle, job.Sight(mark).m_horizontalAngle, 1e-9);
-    if (test.wanted & kShotDistances) EXPECT_NEAR(dialog->m_resultShot.m_horizontalDistance, 50.0, 1e-6);
+    const std::optional<CShotData> shot = TakeShot(
+        [&](CRemoteControl& dialog) {
+          EXPECT_TRUE(test::Surveyor::WaitUntil([&] {
+            return IsSet(dialog.GetCycle().GetContinuousShot().m_horizontalAngle) &&
+                   (!test.tracking || dialog.GetCycle().IsShotComplete());
+          }));
+          surveyor.Click(kMeasure);
+        },
+        test.wanted);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->m_timeStamp == 0, test.measuredAgain);
+    EXPECT_NEAR(shot->m_horizontalAngle, job.Sight(mark).m_horizontalAngle, 1e-9);
+    if (test.wanted & kShotDistances) EXPECT_NEAR(shot->m_horizontalDistance, 50.0, 1e-6);
   }
 }
 
@@ -205,8 +215,7 @@ TEST_F(RemoteControlTest, AnArrowKeyTurnsTheInstrumentWhileItIsHeldAndOtherKeysP
     PrismAt({1030, 1040, 12.5});
     const double circle = instrument.State().m_pointing.m_circle;
     const int turns = instrument.Count("Turn");
-    const auto dialog = Measuring();
-    surveyor.Run(*dialog, [&] {
+    std::ignore = TakeShot([&](CRemoteControl&) {
       surveyor.Press(Qt::Key_Left);
       surveyor.Press(Qt::Key_A);
       surveyor.Cancel();
@@ -221,10 +230,9 @@ TEST_F(RemoteControlTest, AfterAnInstrumentSearchTheCycleWaitsForTheNextCommandU
   for (const bool updatesAfterSearch : {false, true}) {
     instrument.SetCaps(InstCaps::UpdatesAfterSearch, updatesAfterSearch ? 1 : 0);
     PrismAt({1030, 1040, 12.5});
-    const auto dialog = Measuring();
-    surveyor.Run(*dialog, [&] {
+    std::ignore = TakeShot([&](CRemoteControl& dialog) {
       surveyor.Click(kSearchLeft);
-      EXPECT_EQ(dialog->GetCycle().IsRunning(), updatesAfterSearch);
+      EXPECT_EQ(dialog.GetCycle().IsRunning(), updatesAfterSearch);
       surveyor.Cancel();
     });
   }
@@ -232,21 +240,22 @@ TEST_F(RemoteControlTest, AfterAnInstrumentSearchTheCycleWaitsForTheNextCommandU
 
 TEST_F(RemoteControlTest, ACriticalErrorOfTheInstrumentClosesTheDialog) {
   PrismAt({1030, 1040, 12.5});
-  const auto dialog = Measuring();
-  const DialogResult result = surveyor.Run(*dialog, [&] {
+  const std::optional<CShotData> shot = TakeShot([&](CRemoteControl& dialog) {
     surveyor.ExpectMessage(kCriticalError);
     surveyor.ExpectMessage(kRestoreLink, DialogResult::No);
     // As the application hands the instrument's notices on to the screens that asked for them.
-    std::ignore = platform::SendMessage(dialog->GetHandle(), InstrumentAutoMessage(), InstrumentEvent::CriticalError);
+    std::ignore = platform::SendMessage(dialog.GetHandle(), InstrumentAutoMessage(), InstrumentEvent::CriticalError);
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_FALSE(shot) << "no shot is taken";
 }
 
 TEST_F(RemoteControlTest, TheDistanceLeftByTheSetupIsTakenByOneDialogOnly) {
   SetExpectedTargetDistance(42.5);
   for (const double expected : {42.5, kUnset}) {
-    const auto dialog = Measuring();
-    EXPECT_EQ(dialog->GetCycle().GetFaceTwoShot().m_slopeDistance, expected);
+    std::ignore = TakeShot([&](CRemoteControl& dialog) {
+      EXPECT_EQ(dialog.GetCycle().GetFaceTwoShot().m_slopeDistance, expected);
+      surveyor.Cancel();
+    });
   }
 }
 
@@ -269,8 +278,7 @@ class RemoteCoordinates : public RemoteControlTest {
 TEST_F(RemoteCoordinates, TheTargetIsShownInTheOrderOfTheSettingsAndWithoutElevationOnAHorizontalSetup) {
   const CLocation mark{1030, 1040, 12.5};
   const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
-  const auto dialog = Measuring();
-  surveyor.Run(*dialog, [&] {
+  std::ignore = TakeShot([&](CRemoteControl&) {
     Page().ShowShot("10", Live(mark));
     EXPECT_EQ(Page().GetCoordinateTexts(), Texts(1040, 1030, 12.5)) << "northing first";
     SetCoordinateDisplayOrder(CoordinateDisplayOrder::EastNorth);
@@ -281,8 +289,7 @@ TEST_F(RemoteCoordinates, TheTargetIsShownInTheOrderOfTheSettingsAndWithoutEleva
   SetCoordinateDisplayOrder(order);
 
   job.Occupy("1", {}, SetupFlag::HorizontalOnly);
-  const auto horizontal = Measuring();
-  surveyor.Run(*horizontal, [&] {
+  std::ignore = TakeShot([&](CRemoteControl&) {
     Page().ShowShot("10", Live(mark));
     EXPECT_EQ(Page().GetCoordinateTexts(), Texts(1040, 1030, kUnset));
     surveyor.Cancel();
@@ -292,27 +299,28 @@ TEST_F(RemoteCoordinates, TheTargetIsShownInTheOrderOfTheSettingsAndWithoutEleva
 TEST_F(RemoteCoordinates, AStoredPointStaysInSightForTenSecondsWhileTheDistanceIsLost) {
   const test::HeldClock clock;
   const CLocation mark{1030, 1040, 12.5};
-  const auto dialog = Measuring("11");
-  surveyor.Run(*dialog, [&] {
-    Page().SetStoredShot(true, "11", CShotData());  // as every cycle names the point measured
-    Page().SetStoredShot(false, "11", Live(mark));
-    // The routine has stored point 11 and goes on to 12, while the prism is carried there.
-    Page().ShowShot("12", Live(mark, /*withDistance=*/false));
-    EXPECT_EQ(Page().GetShownName(), "11");
-    EXPECT_EQ(Page().GetCoordinateTexts(), Texts(1040, 1030, 12.5));
+  std::ignore = TakeShot(
+      [&](CRemoteControl&) {
+        Page().SetStoredShot(true, "11", CShotData());  // as every cycle names the point measured
+        Page().SetStoredShot(false, "11", Live(mark));
+        // The routine has stored point 11 and goes on to 12, while the prism is carried there.
+        Page().ShowShot("12", Live(mark, /*withDistance=*/false));
+        EXPECT_EQ(Page().GetShownName(), "11");
+        EXPECT_EQ(Page().GetCoordinateTexts(), Texts(1040, 1030, 12.5));
 
-    clock.Advance(std::chrono::milliseconds(10001));
-    Page().ShowShot("12", Live(mark, /*withDistance=*/false));
-    EXPECT_EQ(Page().GetShownName(), "12");
-    EXPECT_EQ(Page().GetCoordinateTexts(), Texts(kUnset, kUnset, kUnset));
+        clock.Advance(std::chrono::milliseconds(10001));
+        Page().ShowShot("12", Live(mark, /*withDistance=*/false));
+        EXPECT_EQ(Page().GetShownName(), "12");
+        EXPECT_EQ(Page().GetCoordinateTexts(), Texts(kUnset, kUnset, kUnset));
 
-    // A distance older than five seconds says nothing of where the prism is now.
-    CShotData old = Live(mark);
-    clock.Advance(std::chrono::milliseconds(5001));
-    Page().ShowShot("11", old);
-    EXPECT_EQ(Page().GetCoordinateTexts(), Texts(kUnset, kUnset, kUnset));
-    surveyor.Cancel();
-  });
+        // A distance older than five seconds says nothing of where the prism is now.
+        CShotData old = Live(mark);
+        clock.Advance(std::chrono::milliseconds(5001));
+        Page().ShowShot("11", old);
+        EXPECT_EQ(Page().GetCoordinateTexts(), Texts(kUnset, kUnset, kUnset));
+        surveyor.Cancel();
+      },
+      kShotEverything, "11");
 }
 
 TEST(RemoteTargetLocation, NeedsABacksightAndADistanceAndTakesTheBacksightsOwnHeightInBacksightMode) {
@@ -343,8 +351,7 @@ TEST(RemoteTargetLocation, NeedsABacksightAndADistanceAndTakesTheBacksightsOwnHe
 
 TEST_F(RemoteControlTest, AHeldArrowOfTheAimPageTurnsUntilItIsLetGo) {
   PrismAt({1030, 1040, 12.5});
-  const auto dialog = Measuring();
-  surveyor.Run(*dialog, [&] {
+  std::ignore = TakeShot([&](CRemoteControl& dialog) {
     surveyor.Choose(kTabs, "Aim");
     QWidget& left = surveyor.Find(ControlId{3961})->Widget();
     const int turns = instrument.Count("Turn");
@@ -352,7 +359,7 @@ TEST_F(RemoteControlTest, AHeldArrowOfTheAimPageTurnsUntilItIsLetGo) {
     test::Surveyor::Settle();
     EXPECT_EQ(instrument.Count("Turn"), turns + 1);
     const int stops = instrument.Count("Stop");  // the instrument stops before it is turned by hand
-    dialog->OnPreciseTimer();
+    dialog.OnPreciseTimer();
     EXPECT_EQ(instrument.Count("Stop"), stops) << "it turns while the arrow is held";
     QTest::mouseRelease(&left, Qt::LeftButton);
     test::Surveyor::Settle();
@@ -380,8 +387,7 @@ TEST_F(RemoteControlTest, ATapOnTheMapTurnsTheInstrumentTowardsTheTappedPlaceKee
   const CLocation mark{1030, 1040, 12.5};
   std::ignore = LockOnWithoutRetracking(mark);
   instrument.Change([](test::ScriptedState& state) { state.m_edmMode = {"Tracking", true}; });
-  const auto dialog = Measuring();
-  surveyor.Run(*dialog, [&] {
+  std::ignore = TakeShot([&](CRemoteControl&) {
     surveyor.Choose(kTabs, "Map");
     auto& map = PageAt<CRemoteControlMap>(1);
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return map.GetTargetLocation().HasPosition(); }));
@@ -396,8 +402,7 @@ TEST_F(RemoteControlTest, ATapOnTheMapTurnsTheInstrumentTowardsTheTappedPlaceKee
 TEST_F(RemoteControlTest, TheAimPadTurnsByItsAnglesAndByOffsetsOnceADistanceIsKnown) {
   const CLocation mark{1030, 1040, 12.5};
   const double circle = LockOnWithoutRetracking(mark);
-  const auto dialog = Measuring();
-  surveyor.Run(*dialog, [&] {
+  std::ignore = TakeShot([&](CRemoteControl&) {
     surveyor.Choose(kTabs, "Aim");
     auto& aim = PageAt<CRemoteControlAim>(2);
     ASSERT_EQ(aim.GetUnit(), CRemoteControlAim::Unit::Angle);
@@ -423,23 +428,22 @@ TEST_F(RemoteControlTest, TheAimPadTurnsByItsAnglesAndByOffsetsOnceADistanceIsKn
 TEST_F(RemoteControlTest, ADisconnectedInstrumentIsConnectedAgainOrTheDialogCloses) {
   for (const bool reachable : {true, false}) {
     PrismAt({1030, 1040, 12.5});
-    const auto dialog = Measuring();
     const test::SoundRecorder heard;
-    const DialogResult result = surveyor.Run(*dialog, [&] {
+    const std::optional<CShotData> shot = TakeShot([&](CRemoteControl& dialog) {
       instrument.Change([&](test::ScriptedState& state) { state.m_reachable = reachable; });
       instrument.QueueFailure(InstError::PortNotOpen);
       ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return iGetLastError(instrument) == InstError::PortNotOpen; }));
       // The dialog's own tick may have come first; either way the failure is handled once.
-      dialog->OnPreciseTimer();
-      EXPECT_EQ(dialog->HasEnded(), !reachable);
+      dialog.OnPreciseTimer();
+      EXPECT_EQ(dialog.HasEnded(), !reachable);
       if (reachable) {
-        EXPECT_TRUE(dialog->GetCycle().IsRunning()) << "the cycle goes on";
+        EXPECT_TRUE(dialog.GetCycle().IsRunning()) << "the cycle goes on";
         surveyor.Cancel();
       } else {
-        dialog->OnPreciseTimer();  // a tick that was on its way when the dialog ended
+        dialog.OnPreciseTimer();  // a tick that was on its way when the dialog ended
       }
     });
-    EXPECT_EQ(result, DialogResult::Cancel);
+    EXPECT_FALSE(shot);
     EXPECT_EQ(heard.Count(FeedbackSound::Error), reachable ? 0 : 1);
   }
   EXPECT_EQ(instrument.Count("SmartConnect"), 2);
@@ -447,8 +451,7 @@ TEST_F(RemoteControlTest, ADisconnectedInstrumentIsConnectedAgainOrTheDialogClos
 
 TEST_F(RemoteControlTest, ATapOnAScaleOfThePadTurnsByItsMarkAndATapBesideBothDoesNothing) {
   const double circle = LockOnWithoutRetracking({1030, 1040, 12.5});
-  const auto dialog = Measuring();
-  surveyor.Run(*dialog, [&] {
+  std::ignore = TakeShot([&](CRemoteControl&) {
     surveyor.Choose(kTabs, "Aim");
     QWidget& pad = surveyor.Find(ControlId{2908})->Widget();
     const int turns = instrument.Count("TurnTo");
@@ -464,8 +467,7 @@ TEST_F(RemoteControlTest, ATapOnAScaleOfThePadTurnsByItsMarkAndATapBesideBothDoe
 TEST_F(RemoteControlTest, ATargetOfAnotherTypeSendsTheSettingsToTheInstrumentOnceAndTheSameTypeNever) {
   instrument.SetCaps(InstCaps::ExchangesSettings);
   PrismAt({1030, 1040, 12.5});
-  const auto dialog = Measuring();
-  surveyor.Run(*dialog, [&] {
+  std::ignore = TakeShot([&](CRemoteControl&) {
     const WindowHandle results = PageAt<CRemoteControlResults>(0).GetHandle();
     for (const TargetTypes type : {TargetTypes::Prism, TargetTypes::Reflectorless, TargetTypes::Reflectorless}) {
       std::ignore = platform::SendMessage(results, InstrumentAutoMessage(), InstrumentEvent::TargetChanged, type);
@@ -477,14 +479,13 @@ TEST_F(RemoteControlTest, ATargetOfAnotherTypeSendsTheSettingsToTheInstrumentOnc
 
 TEST_F(RemoteControlTest, AModeChosenOnTheDistanceMeterButtonIsSetAndMeasuredIn) {
   PrismAt({1030, 1040, 12.5});
-  const auto dialog = Measuring();
-  surveyor.Run(*dialog, [&] {
-    EXPECT_FALSE(dialog->GetCycle().IsDistanceMode());
+  std::ignore = TakeShot([&](CRemoteControl& dialog) {
+    EXPECT_FALSE(dialog.GetCycle().IsDistanceMode());
     surveyor.ExpectMenu(ControlId{1002});  // the second mode, "Tracking"
     surveyor.Click(ControlId{1224});
-    EXPECT_EQ(dialog->GetEdmMode().m_name, "Tracking");
-    EXPECT_TRUE(dialog->GetCycle().IsDistanceMode());
-    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return dialog->GetCycle().IsShotComplete(); }))
+    EXPECT_EQ(dialog.GetEdmMode().m_name, "Tracking");
+    EXPECT_TRUE(dialog.GetCycle().IsDistanceMode());
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return dialog.GetCycle().IsShotComplete(); }))
         << "the live shots now have distances";
     surveyor.Cancel();
   });
