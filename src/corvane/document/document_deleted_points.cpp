@@ -91,7 +91,8 @@ bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework) {
   if (auto removed = GetPointDatabase().RemovePoint(*point)) m_DeletedPoints[id] = std::move(removed);
   if (refreshLinework && GetOngoingFeatures().LineworkPointListContains(id)) RefreshLinework();
   TellCompanions([&](JobCompanion& companion) { companion.LayerPointsChanged(layer); });
-  AddNote(NoteType::Program, ChangeNote("deleted"), id);
+  // A history note; the point is deleted in the job whether or not it is written.
+  std::ignore = AddNote(NoteType::Program, ChangeNote("deleted"), id);
   if (IsAnythingComputedFrom(m_RecordIndex, id)) Recalculate(m_RecordIndex.GetFirstPosition());
   return true;
 }
@@ -105,7 +106,8 @@ bool CCorvaneDoc::UndeletePoint(CPointRecord* point) {
   const CSurveyFileDelayWriteHelper writes;
   if (auto deleted = m_DeletedPoints.extract(metaData->GetId()))
     GetPointDatabase().AddPoint(std::move(deleted.mapped()));
-  AddNote(NoteType::Program, ChangeNote("undeleted"), metaData->GetId());
+  // A history note; the point is restored in the job whether or not it is written.
+  std::ignore = AddNote(NoteType::Program, ChangeNote("undeleted"), metaData->GetId());
   Recalculate(m_RecordIndex.GetFirstPosition());
   RefreshLinework();
   return true;

@@ -37,7 +37,8 @@ const CSurveyFileRecordGpsInstrument* CCorvaneDoc::StoreGpsInstrument(const CSur
   if (!WriteRecords({&stored})) return nullptr;
   if (!detail.isEmpty()) {
     const QString label = LoadResourceString(detailOfBase ? kBaseReceiver : kRoverReceiver);
-    AddNote(NoteType::Program, FormatResourceStringValue(kReceiverNote, label, detail), stored.GetId());
+    // The receiver's record is stored; the note only describes it.
+    std::ignore = AddNote(NoteType::Program, FormatResourceStringValue(kReceiverNote, label, detail), stored.GetId());
   }
   return &stored;
 }

@@ -128,8 +128,10 @@ bool CCorvaneDoc::AddPointPicture(CStillPictureBuffer* pictures, const QString& 
   const CDbId record = AddExternalFileRecord(fileName, ExternalFileType::Picture, metaDataId);
   if (!record) return false;
   GetPictureDatabase().Add({picture.namingKind, picture.pictureName, pointName});
-  if (writeNotes) AddNote(NoteType::Program, AddedNoteText(fileName, pointName), record);
-  if (IsWorthKeeping(picture.description)) AddNote(NoteType::User, picture.description, record);
+  // A history note; the picture is filed by its own record.
+  if (writeNotes) std::ignore = AddNote(NoteType::Program, AddedNoteText(fileName, pointName), record);
+  // The description is the surveyor's own words, kept only in the note: a store that lost it did not succeed.
+  if (IsWorthKeeping(picture.description) && !AddNote(NoteType::User, picture.description, record)) return false;
   if (!pictures) return true;
   for (CPicture_Property& entry : pictures->m_entries) {
     const bool same = SameName(entry.pointName, pointName) && SameName(entry.pictureName, picture.pictureName);
@@ -148,7 +150,8 @@ void CCorvaneDoc::RemovePointPicture(CStillPictureBuffer* pictures, const QStrin
     if (QFileInfo::exists(path)) std::ignore = DeleteFileWithRetry(path);  // the job has let it go: only a file stays
   }
   const QString note = BuildPictureRemovedNote(picture.state, fileName, pointName);
-  if (writeNotes && !note.isEmpty()) AddNote(NoteType::Program, note, metaDataId);
+  // A history note; the picture leaves the point by its own record.
+  if (writeNotes && !note.isEmpty()) std::ignore = AddNote(NoteType::Program, note, metaDataId);
   if (pictures) pictures->m_entries.Remove(picture.pictureName, pointName);
 }
 

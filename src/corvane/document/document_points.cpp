@@ -325,7 +325,9 @@ bool CCorvaneDoc::ChangePointProperties(CPointRecord& point, const CNewRecordDat
   }
   if (GetPointDatabase().UnindexPoint(point)) GetPointDatabase().IndexPoint(point);
   GetPictureDatabase().RenamePoint(oldName, data.m_name);
-  AddNote(NoteType::Program, FormatResourceStringValue(kPointRenamed, oldName, data.m_name), point.GetMetaDataId());
+  // A history note; the point is renamed by its own records.
+  std::ignore =
+      AddNote(NoteType::Program, FormatResourceStringValue(kPointRenamed, oldName, data.m_name), point.GetMetaDataId());
   return writes.Finish();
 }
 

@@ -278,7 +278,8 @@ bool CCorvaneDoc::StoreShootFromTwoEndsPoint(CNewShootFromTwoEndsPoint& data) {
   data.m_storedRecordId = observation.GetId();
   data.m_finalShot = ShotFromConventionalObservation(observation);
   StorePointAttachments(data, metaData.GetId());
-  AddNote(NoteType::Program, LoadResourceString(kShotFromTwoEnds), observation.GetId());
+  // The shot is stored; the note only names how it was measured.
+  std::ignore = AddNote(NoteType::Program, LoadResourceString(kShotFromTwoEnds), observation.GetId());
   RecalculateFrom(observation.GetId());
   if (!writes.Finish()) return false;
   PlayFeedbackSound(FeedbackSound::PointStored);

@@ -327,7 +327,7 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Purges every record of that file, whatever the case of its name.
   bool PurgeExternalFileRecords(const QString& fileName);
 
-  bool AddNote(NoteType type, const QString& text, const CDbId& linkedRecord = {}) override;
+  [[nodiscard]] bool AddNote(NoteType type, const QString& text, const CDbId& linkedRecord = {}) override;
   /// Null, or no id, when the note could not be written.
   CSurveyFileRecordNote* AddNoteRecord(NoteType type, const QString& text, const CDbId& linkedRecord = {});
   CDbId AddNoteGetId(NoteType type, const QString& text, const CDbId& linkedRecord = {});

@@ -105,7 +105,8 @@ bool StoreSet(CCorvaneDoc& job, const LEV_PegTest_Set& test, const PegTestResult
   reduced.m_HD_FS = IsStaffA(set) ? kUnset : result.meanDistance[index];
   const CDbId reducedId = job.StoreLevelingReduced(std::move(reduced));
   if (!reducedId) return false;
-  if (!note.isEmpty()) job.AddNote(NoteType::Program, note, reducedId);
+  // The reduced readings are stored; the note only sums them up.
+  if (!note.isEmpty()) std::ignore = job.AddNote(NoteType::Program, note, reducedId);
   return true;
 }
 

@@ -105,7 +105,8 @@ bool RemovePicture(CCorvaneDoc& document, const CPictureRecord& picture) {
   const bool keepFile = IsFileShared(document, removed);
   const PictureState state = keepFile ? PictureState::RemoveKeepFile : PictureState::RemoveDeleteFile;
   const QString note = BuildPictureRemovedNote(state, fileName, removed.pointName);
-  if (!note.isEmpty()) document.AddNote(NoteType::Program, note, {});
+  // A history note; the picture leaves the point whether or not the job holds it.
+  if (!note.isEmpty()) std::ignore = document.AddNote(NoteType::Program, note, {});
   const bool fileGone = keepFile || !QFileInfo::exists(path) || RemoveFile(path);
   document.GetPictureDatabase().Remove(removed.pictureName, removed.pointName);
   return fileGone;

@@ -61,7 +61,8 @@ QString WriteJobBackup(CBackupFile& file, const QString& name) {
   CCorvaneDoc& document = *GetJobDocument();
   const QDateTime now = QDateTime::currentDateTime();
   if (QString error = PrepareJobForBackup(document); !error.isEmpty()) return error;
-  document.AddNote(NoteType::Program, DescribeBackupEvent(kBackupNote, name, now));
+  // A history note; the backup is made whether or not the job holds it.
+  std::ignore = document.AddNote(NoteType::Program, DescribeBackupEvent(kBackupNote, name, now));
 
   CBackupArchive archive;
   if (QString error = PackJobBackupSources(GetJobBackupSources(document), archive); !error.isEmpty()) return error;

@@ -178,7 +178,8 @@ QString BackUpJobIntoEntry(CBackupFile& file, std::size_t index, const BackupSna
   const QDateTime now = QDateTime::currentDateTime();
   if (QString error = PrepareJobForBackup(document); !error.isEmpty()) return error;
   // Before the job is read, so that the backup holds the note.
-  document.AddNote(NoteType::Program, DescribeBackupEvent(kBackupNote, name, now));
+  // A history note; the backup is made whether or not the job holds it.
+  std::ignore = document.AddNote(NoteType::Program, DescribeBackupEvent(kBackupNote, name, now));
 
   ProgressScope progress;
   progress.SetTitle(FormatResourceStringValue(kBackingUp, document.GetTitle()));
@@ -238,7 +239,9 @@ QString RestoreJobFromEntry(CBackupFile& file, std::size_t index) {
   const bool isReplaced = files.MoveIntoPlace();
   if (!document.OnOpenDocument(jobPath)) return FormatResourceStringValue(kCannotReplace, FileNameOf(jobPath));
   if (!isReplaced) return FormatResourceStringValue(kCannotReplace, FileNameOf(jobPath));
-  document.AddNote(NoteType::Program, DescribeBackupEvent(kRestoreNote, entry.name, QDateTime::currentDateTime()));
+  // A history note; the job has been restored.
+  std::ignore =
+      document.AddNote(NoteType::Program, DescribeBackupEvent(kRestoreNote, entry.name, QDateTime::currentDateTime()));
   return {};
 }
 

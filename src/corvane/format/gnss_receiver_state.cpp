@@ -83,8 +83,10 @@ bool RecordRover(const GnssReceiverIdentity& identity) {
   if (rtkSetReceiverAntenna(receiver, antenna) != rtkReceiverError::Ok) return false;
 
   CCorvaneDoc& document = *GetJobDocument();
-  document.AddNote(NoteType::Program, LoadResourceString(kRoverAntennaNote));
-  if (!IsCoordinateSystemReady()) document.AddNote(NoteType::Program, LoadResourceString(kNoTransformationNote));
+  // A history note; the antenna is set in the receiver.
+  std::ignore = document.AddNote(NoteType::Program, LoadResourceString(kRoverAntennaNote));
+  if (!IsCoordinateSystemReady())
+    std::ignore = document.AddNote(NoteType::Program, LoadResourceString(kNoTransformationNote));
   GnssSetup& gnss = Gnss();
   if (!gnss.SetGnssRoverReceiver(identity, {})) return false;
   gnss.m_roverAntenna = antenna;
@@ -201,7 +203,9 @@ QString GetValidSiteId(const QString& id, bool forLogging) {
   if (forLogging && !RawLoggingInterval::IsLogging()) {
     MessageBoxText(FormatResourceStringValue(kLoggingSiteIdChanged, valid));
   } else {
-    GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kSiteIdChangedNote, id, valid));
+    // A history note; the receiver has the new site id.
+    std::ignore =
+        GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kSiteIdChangedNote, id, valid));
     MessageBoxText(FormatResourceStringValue(kSiteIdChanged, valid));
   }
   return valid;
@@ -211,7 +215,8 @@ bool SetupPostProcessSession(bool staticSession, const QString& name) {
   CRtkInputData input;
   input.m_collectionMode = staticSession ? CollectionMode::Static : CollectionMode::Kinematic;
   if (!CheckRtkResult(rtkConfigurePostProcessReceiver(ActiveReceiver(), input))) return false;
-  GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kPostProcessSessionNote, name));
+  // A history note; the session runs in the receiver.
+  std::ignore = GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kPostProcessSessionNote, name));
   return true;
 }
 

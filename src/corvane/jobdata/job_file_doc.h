@@ -161,7 +161,9 @@ class CJobFileDoc : public JobContext {
   /// Stores a keyed-in point, first deleting the point that has its name.
   [[nodiscard]] virtual bool ReplacePoint(CNewKeyinPoint& /*point*/) { return false; }
   virtual CDbId FindOrCreateLayer(const QString& /*name*/, bool /*shown*/, bool /*isDefault*/) { return {}; }
-  virtual bool AddNote(NoteType /*type*/, const QString& /*text*/, const CDbId& /*linkedRecord*/) { return false; }
+  [[nodiscard]] virtual bool AddNote(NoteType /*type*/, const QString& /*text*/, const CDbId& /*linkedRecord*/) {
+    return false;
+  }
   /// The id of the GNSS control record that pairs the point in the site calibration.
   [[nodiscard]] virtual CDbId FindCalibrationControl(const QString& /*pointName*/) const { return {}; }
   [[nodiscard]] virtual CSurveyFileRecordExternalFile* FindPictureFileRecord(const QString& /*pointName*/,

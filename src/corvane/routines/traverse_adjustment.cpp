@@ -51,7 +51,9 @@ bool CTraverseAdjustment::Store() {
   const bool isStored = StorePositions();
   document.ReduceAllRecords();
   if (isStored) {
-    for (const QString& note : m_summaryNotes) document.AddNote(NoteType::Program, note, m_adjustmentRecordId);
+    // The adjustment is stored; the notes only sum it up.
+    for (const QString& note : m_summaryNotes)
+      std::ignore = document.AddNote(NoteType::Program, note, m_adjustmentRecordId);
   }
   if (writes.Finish() && isStored) return true;
   MessageBoxTextType(FormatResourceStringValue(kCannotWriteFile, document.GetTitle()), MessageStyle::Error);

@@ -131,8 +131,9 @@ void BacksightCheck::ReportAngleCheck(const CShotData& shot) {
   m_lines.AddDirectionLine(kBacksightAzimuth, kBacksightBearing, reference);
   m_lines.AddBlankLine();
   AddSetupSummaryLines(true);
-  m_document.AddNote(NoteType::Program, Text(kAngleErrorNote) + FormatAngle(error, kSettingsDecimals),
-                     setup.GetStationSetupRecordId());
+  // A history note; the check's figures are on the screen, and the setup is stored apart from it.
+  std::ignore = m_document.AddNote(NoteType::Program, Text(kAngleErrorNote) + FormatAngle(error, kSettingsDecimals),
+                                   setup.GetStationSetupRecordId());
 }
 
 bool BacksightCheck::ReportFullCheck(const CShotData& shot, bool withSound) {
@@ -184,19 +185,22 @@ bool BacksightCheck::ReportFullCheck(const CShotData& shot, bool withSound) {
                     FormatOffsetDistance(shot.m_reducedSlopeDistance) + Text(kDistanceErrorShort) +
                     FormatDistance(distanceError);
   if (withHeight) summary += Text(kHeightErrorShort) + FormatVerticalDistance(heightError);
-  m_document.AddNote(NoteType::Program, summary, setupId);
-  m_document.AddNote(NoteType::Program, Text(kAngleErrorNote) + FormatAngle(error, kSettingsDecimals), setupId);
+  // As for the angle check above.
+  std::ignore = m_document.AddNote(NoteType::Program, summary, setupId);
+  std::ignore =
+      m_document.AddNote(NoteType::Program, Text(kAngleErrorNote) + FormatAngle(error, kSettingsDecimals), setupId);
   return true;
 }
 
 void BacksightCheck::AddReducedShotNote(const CShotData& shot, const CDbId& first) {
-  m_document.AddNote(NoteType::Program,
-                     FormatResourceStringValue(kReducedShotNote,
-                                               FormatVerticalDistance(m_document.GetCurrentSetup().GetTargetHeight()),
-                                               FormatAngle(shot.m_reducedHorizontalAngle, kSettingsDecimals),
-                                               FormatOffsetDistance(shot.m_reducedSlopeDistance),
-                                               FormatAngleDefault(shot.m_reducedZenithAngle)),
-                     first);
+  // The check shot is stored as a point of its own, which says so when it cannot be; the note only describes it.
+  std::ignore = m_document.AddNote(
+      NoteType::Program,
+      FormatResourceStringValue(
+          kReducedShotNote, FormatVerticalDistance(m_document.GetCurrentSetup().GetTargetHeight()),
+          FormatAngle(shot.m_reducedHorizontalAngle, kSettingsDecimals),
+          FormatOffsetDistance(shot.m_reducedSlopeDistance), FormatAngleDefault(shot.m_reducedZenithAngle)),
+      first);
 }
 
 bool BacksightCheck::ReportPointCheck(const CShotData& shot, const QString& pointName) {
@@ -213,7 +217,8 @@ bool BacksightCheck::ReportPointCheck(const CShotData& shot, const QString& poin
   if (shotPoint.IsValid()) {
     const CDbId first = m_document.AddNoteGetId(NoteType::Program, FormatResourceStringValue(kCheckShotNote, pointName),
                                                 setup.GetStationSetupRecordId());
-    m_document.AddNote(NoteType::Program, FormatCoordinateDifferences(differences), first);
+    // As the reduced shot's note below.
+    std::ignore = m_document.AddNote(NoteType::Program, FormatCoordinateDifferences(differences), first);
     AddReducedShotNote(shot, first);
     CNewTrssPoint check(known->GetName(), {}, shot);
     check.m_target = setup.GetCurrentTarget();

@@ -175,7 +175,9 @@ bool GnssSetup::SetGnssBase(const QString& pointName, const GnssBaseLink& link, 
   const CDbId id = base->GetId();
 
   for (const auto& [flag, text] : kBaseNotes) {
-    if (values.m_BaseFlags.testFlag(flag)) m_document.AddNote(NoteType::Program, LoadResourceString(text), id);
+    // The base record is stored; the notes only spell out its flags.
+    if (values.m_BaseFlags.testFlag(flag))
+      std::ignore = m_document.AddNote(NoteType::Program, LoadResourceString(text), id);
   }
   if (writes.Finish()) m_baseId = id;
   return HasGnssBase();

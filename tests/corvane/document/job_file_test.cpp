@@ -328,7 +328,7 @@ TEST_F(JobFile, OpeningAJobRemovesTheCopiesThatStoppedCompactionsLeftBesideIt) {
 TEST_F(JobFile, AJobDamagedInsideIsKeptForSupportAndRepaired) {
   job.AddPoint("1", {1, 2, 3});
   const QString note = "The battery died here";
-  job.AddNote(NoteType::User, note);
+  ASSERT_TRUE(job.AddNote(NoteType::User, note));
   job.AddPoint("2", {4, 5, 6});
   TamperWith([&](QByteArray& bytes) {
     const qsizetype text = bytes.indexOf(QByteArrayView(reinterpret_cast<const char*>(note.utf16()), note.size() * 2));
@@ -350,7 +350,7 @@ TEST_F(JobFile, AJobDamagedInsideIsKeptForSupportAndRepaired) {
 // The program was stopped in the middle of storing a note: the job opens as it was before, and takes the next point.
 TEST_F(JobFile, AJobCutOffInItsLastWriteOpensWithoutAWord) {
   job.AddPoint("1", {1, 2, 3});
-  job.AddNote(NoteType::User, "The battery died here");
+  ASSERT_TRUE(job.AddNote(NoteType::User, "The battery died here"));
   TamperWith([](QByteArray& bytes) { bytes.chop(9); });
 
   ASSERT_TRUE(job.OnOpenDocument(path));
@@ -363,7 +363,7 @@ TEST_F(JobFile, AJobCutOffInItsLastWriteOpensWithoutAWord) {
 }
 
 TEST_F(JobFile, OpeningCompactsOnlyAFileWithMuchDeadSpace) {
-  job.AddNote(NoteType::User, QString(4000, u'y'));
+  ASSERT_TRUE(job.AddNote(NoteType::User, QString(4000, u'y')));
   LeaveDeadSpace(400);
   job.Reopen();
   EXPECT_GT(job.GetJobFileStats().deadBytes, 0);
@@ -503,7 +503,7 @@ TEST_F(JobFile, APointThatDoesNotFitOnTheDiskIsNotInTheJob) {
 TEST_F(JobFile, OnlyTheFileDumpHoldsPurgedRecords) {
   ASSERT_TRUE(job.PurgeRecord(job.AddNoteRecord(NoteType::User, "Purged")));
   job.Add<CSurveyFileRecordResectionPoint>();
-  job.AddNote(NoteType::User, "Höhe");
+  ASSERT_TRUE(job.AddNote(NoteType::User, "Höhe"));
   ASSERT_TRUE(job.DumpJob());
 
   const QByteArray index = test::ReadFile("Test_DatabaseDump.xml");

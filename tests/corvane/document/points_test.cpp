@@ -250,7 +250,7 @@ TEST_F(JobPoints, PurgingTakesEveryVersionAndTheNotes) {
   const std::int64_t size = FileSize();
   Shot& shot = job.Add<Shot>();
   const CDbId id = shot.GetId();
-  job.AddNote(NoteType::User, "Windy", id);
+  ASSERT_TRUE(job.AddNote(NoteType::User, "Windy", id));
   ASSERT_TRUE(job.StoreRecord(MakeNewVersion(shot)));
   EXPECT_FALSE(job.PurgeRepetitionObservation(id));
 

@@ -139,7 +139,8 @@ bool CAveragePointsWizard::Store() {
     stored = point.Store();
   }
   if (!stored) return false;
-  document.AddNote(NoteType::Program, note, stored->GetMetaDataId());
+  // The point is stored; the note only says what it averages.
+  std::ignore = document.AddNote(NoteType::Program, note, stored->GetMetaDataId());
   return true;
 }
 

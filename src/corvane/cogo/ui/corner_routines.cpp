@@ -166,8 +166,9 @@ bool CCornerRoutine::StoreCorner(const CornerSolution& solution) {
 
   CCorvaneDoc& document = *GetJobDocument();
   const QString fit = FormatResourceStringValue(kCornerNote, FormatDistance(solution.rms));
-  for (const QString& note : m_notes) document.AddNote(NoteType::Program, note, stored->GetMetaDataId());
-  if (!solution.residuals.empty()) document.AddNote(NoteType::Program, fit, stored->GetMetaDataId());
+  // The point is stored; the notes only explain how it was found.
+  for (const QString& note : m_notes) std::ignore = document.AddNote(NoteType::Program, note, stored->GetMetaDataId());
+  if (!solution.residuals.empty()) std::ignore = document.AddNote(NoteType::Program, fit, stored->GetMetaDataId());
   m_description = point.m_description;
   ShowCorner(*stored, solution);
   m_pointName = GetNextFreePointName(stored->GetName());

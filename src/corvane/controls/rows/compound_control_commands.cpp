@@ -448,7 +448,8 @@ void CCompoundControl::CorrectInstrumentOffset() {
 
   PlayFeedbackSound(FeedbackSound::Success);
   if (CJobFileDoc* job = GetJobDocumentSettings())
-    job->AddNote(NoteType::Program, describe(kInstrumentOffsetNote, {}), {});
+    // A history note; the corrected value is what the surveyor keeps.
+    std::ignore = job->AddNote(NoteType::Program, describe(kInstrumentOffsetNote, {}), {});
   ShowValue(*corrected);
   SetFocus();
 }

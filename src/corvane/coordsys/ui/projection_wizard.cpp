@@ -447,9 +447,10 @@ void CProjectionWizardGeoid::OnGeoidSwitched() {
 bool CProjectionWizardGeoid::ConfirmDroppingVerticalAdjustment(CHvnProjection& engine) {
   const QString question = FormatResourceStringValue(kDropsVerticalAdjustment, LoadResourceString(kCalibrationTerm));
   if (MessageBoxTextType(question, MessageStyle::OkCancel) != DialogResult::Ok) return false;
-  GetJobDocument()->AddNote(NoteType::Program,
-                            FormatResourceStringValue(kAdjustmentDroppedNote, LoadResourceString(kGeoidChanged)),
-                            engine.GetRecordId());
+  // A history note; the projection record stored at the end holds the change.
+  std::ignore = GetJobDocument()->AddNote(
+      NoteType::Program, FormatResourceStringValue(kAdjustmentDroppedNote, LoadResourceString(kGeoidChanged)),
+      engine.GetRecordId());
   if (!engine.DropVerticalAdjustment()) MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
   return true;
 }

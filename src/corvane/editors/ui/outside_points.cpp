@@ -40,7 +40,8 @@ void NoteTheReferenceFile(const QString& name) {
   const CSurveyFileRecordExternalFile* file = FindReferenceFileRecord();
   if (!stored || !file) return;
   const QString text = FormatResourceStringValue(kTakenFromReferenceFile, PlainFileName(file->m_fileName));
-  Document().AddNote(NoteType::Program, text, stored->GetMetaDataId());
+  // The point is stored; the note only names the file it came from.
+  std::ignore = Document().AddNote(NoteType::Program, text, stored->GetMetaDataId());
 }
 
 /// Inside another screen's work the reference point stays, and a copy is stored under a free name.

@@ -113,7 +113,8 @@ bool RunAsciiImport(const QString& path, const CDbId& layer) {
   CAsciiImportWizard wizard(path, layer);
   if (wizard.DoModal() != DialogResult::Ok) return false;
   const QStringList& summary = wizard.GetSummary();
-  GetJobDocument()->AddNote(NoteType::Program, summary.join(", "));
+  // A history note; the summary is shown next, and the points are stored.
+  std::ignore = GetJobDocument()->AddNote(NoteType::Program, summary.join(", "));
   ShowImportSummary(summary);
   return true;
 }
@@ -127,8 +128,9 @@ bool ImportCr5File(CCR5File& file, const QString& path, const CDbId& layer, Dist
     if (!file.Open(path, layer, /*import=*/true)) return false;
     // The file was only read.
     std::ignore = file.Close();
-    document.AddNote(NoteType::Program,
-                     FormatResourceStringValue(kCr5Note, QFileInfo(path).fileName(), GetDistanceUnitNameFor(unit)));
+    // A history note; the points are stored.
+    std::ignore = document.AddNote(NoteType::Program, FormatResourceStringValue(kCr5Note, QFileInfo(path).fileName(),
+                                                                                GetDistanceUnitNameFor(unit)));
     // Until here nothing of the import was known to be on the disk.
     if (!writes.Finish()) return false;
   }

@@ -186,7 +186,9 @@ bool StopPostProcessLogging(bool asBase) {
   CRtkInputData stop;
   stop.m_collectionMode = asBase ? CollectionMode::Static : CollectionMode::Kinematic;
   if (!CheckRtkResult(rtkConfigurePostProcessReceiver(receiver, stop))) return false;
-  GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kLoggingEndedNote, info.m_serialNumber));
+  // A history note; the logged files have records of their own.
+  std::ignore =
+      GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kLoggingEndedNote, info.m_serialNumber));
   RemovePostProcessSession(GetPostProcessSessions(), info.m_serialNumber);
   return true;
 }

@@ -110,7 +110,9 @@ bool TakeReferenceStation(const LatLngHt& base, const CAntenna& antenna, const C
   if (!gnss.SetGnssBaseAntenna(stationAntenna, AntennaMeasureType::Raw)) return false;
   if (!gnss.SetGnssBase(point->GetName(), LinkOfStatus(status), false)) return false;
   const CSurveyFileRecordGpsBase* record = gnss.GetBaseRecord();
-  Document().AddNote(NoteType::Program, LoadResourceString(kStationTaken), record ? record->GetId() : CDbId());
+  // A history note; the base records say which base the job uses.
+  std::ignore =
+      Document().AddNote(NoteType::Program, LoadResourceString(kStationTaken), record ? record->GetId() : CDbId());
 
   const std::optional<GnssReceiverIdentity> rover = RoverIdentity();
   CAntenna roverAntenna;
@@ -149,7 +151,8 @@ CPointRecord* StoreVirtualBasePoint(const LatLngHt& mark) {
   if (taken && !point.PromptForPointData()) return nullptr;
   CPointRecord* stored = point.StoreWithMethod(PointClassification::FromBase);
   if (!stored) return nullptr;
-  document.AddNote(NoteType::Program, LoadResourceString(kBasePositionNote), stored->GetMetaDataId());
+  // The base point is stored; the note only says where it came from.
+  std::ignore = document.AddNote(NoteType::Program, LoadResourceString(kBasePositionNote), stored->GetMetaDataId());
   return stored;
 }
 
@@ -181,7 +184,8 @@ bool TakeVirtualBase(const LatLngHt& base, const CAntenna& reported, const CRtkS
   CCorvaneDoc& document = Document();
   GnssSetup& gnss = Gnss();
   if (gnss.IsGnssBaseSameAs(point->GetName(), antenna)) {
-    document.AddNote(NoteType::Program, FormatResourceStringValue(kSameBaseNote, point->GetName()));
+    // A history note; the base records say which base the job uses.
+    std::ignore = document.AddNote(NoteType::Program, FormatResourceStringValue(kSameBaseNote, point->GetName()));
   } else {
     gnss.ClearGnssBaseSetup(true);
   }
@@ -201,7 +205,9 @@ bool TakeVirtualBase(const LatLngHt& base, const CAntenna& reported, const CRtkS
     link.corrections = rtkGetCorrectionFormatString(rtkGetCorrectionFormat(receiver));
     if (!gnss.SetGnssBase(point->GetName(), link, true)) return false;
     const CSurveyFileRecordGpsBase* record = gnss.GetBaseRecord();
-    document.AddNote(NoteType::Program, LoadResourceString(kBaseNotSetUpHere), record ? record->GetId() : CDbId());
+    // A history note; the base records say which base the job uses.
+    std::ignore =
+        document.AddNote(NoteType::Program, LoadResourceString(kBaseNotSetUpHere), record ? record->GetId() : CDbId());
   }
   return RecordRover(rover, roverAntenna);
 }

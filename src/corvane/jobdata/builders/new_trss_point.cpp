@@ -177,8 +177,9 @@ void CNewTrssPoint::AddCheckShotNotes() {
   const CDbId heading =
       document.AddNoteGetId(NoteType::Program, FormatResourceStringValue(kCheckShotNote, time), m_observationId);
   if (!heading) return;
-  document.AddNote(NoteType::Program, FormatCoordinateDifferences(point->GetGridLocation().Difference(observed)),
-                   heading);
+  // The point is stored; the note only gives its differences.
+  std::ignore = document.AddNote(NoteType::Program,
+                                 FormatCoordinateDifferences(point->GetGridLocation().Difference(observed)), heading);
 }
 
 bool CNewTrssPoint::IsDiscardedAsDuplicate() const {

@@ -59,8 +59,10 @@ void CPictureDatabase::DeletePicturesOfPoint(const QString& pointName) {
     if (!BelongsTo(picture, pointName)) continue;
     const QString fileName = GetPictureFileName(picture.namingKind, picture.pictureName);
     if (auto* record = m_document.FindPictureFileRecord(pointName, fileName)) {
-      m_document.AddNote(NoteType::Program, BuildPictureRemovedNote(PictureState::RemoveKeepFile, fileName, pointName),
-                         record->m_linkedRecord);
+      // A history note; the picture leaves the point by its own record.
+      std::ignore = m_document.AddNote(NoteType::Program,
+                                       BuildPictureRemovedNote(PictureState::RemoveKeepFile, fileName, pointName),
+                                       record->m_linkedRecord);
       m_document.DeletePictureFileRecord(*record);
     }
     picture.pointName.clear();

@@ -200,11 +200,13 @@ bool CLevelTurn2BMResult::StoreLevelRecords(CNewLevelShotPoint& point, const CDb
     if (loop && ComputeLoopTotals(*loop, job->GetPointDatabase(), totals) == LevelTotalsResult::Complete) {
       const double length = Sum(totals.backsightDistances, totals.foresightDistances);
       const LevelMisclosureAllowance allowance = ComputeLoopMisclosureAllowance(length, totals.misclosure);
-      job->AddNote(NoteType::Program,
-                   framework::FormatResourceStringValue(kClosureNote, FormatNumber(level.maxLoopMisclosure, 6),
-                                                        FormatVerticalDistance(allowance.allowed),
-                                                        FormatVerticalDistance(totals.misclosure)),
-                   closeId);
+      // The loop is closed in the job; the note only sums up its closure.
+      std::ignore =
+          job->AddNote(NoteType::Program,
+                       framework::FormatResourceStringValue(kClosureNote, FormatNumber(level.maxLoopMisclosure, 6),
+                                                            FormatVerticalDistance(allowance.allowed),
+                                                            FormatVerticalDistance(totals.misclosure)),
+                       closeId);
     }
   }
   return stored;

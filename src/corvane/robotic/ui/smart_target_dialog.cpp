@@ -164,9 +164,10 @@ void CSmartTargetDialog::OnSlantHeight() {
   const std::optional<double> vertical = AskVerticalFromSlant(slant);
   if (!vertical) return;
   m_values.m_dHeight = *vertical;
-  GetJobDocument()->AddNote(NoteType::Program,
-                            FormatResourceStringValue(kSlantNote, m_values.m_strName, FormatSlantHeight(slant),
-                                                      FormatSlantHeight(*vertical)));
+  // A history note; the target keeps the height that the surveyor chose.
+  std::ignore = GetJobDocument()->AddNote(
+      NoteType::Program, FormatResourceStringValue(kSlantNote, m_values.m_strName, FormatSlantHeight(slant),
+                                                   FormatSlantHeight(*vertical)));
   LoadControls();
   FocusDlgItem(kHeight);
 }

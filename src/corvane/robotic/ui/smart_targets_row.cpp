@@ -169,7 +169,8 @@ void CCompoundSmartTargetsCtrl::OnSlantHeight() {
   const std::optional<double> vertical = AskVerticalFromSlant(slant);
   if (!vertical) return;
   Store().SetTargetHeight(m_strTargetName, *vertical);
-  GetJobDocument()->AddNote(
+  // A history note; the target keeps the height that the surveyor chose.
+  std::ignore = GetJobDocument()->AddNote(
       NoteType::Program, FormatResourceStringValue(kSlantNote, FormatSlantHeight(slant), FormatSlantHeight(*vertical)));
   LoadControls();
   FocusDlgItem(kRowEdit);

@@ -217,7 +217,8 @@ void NoteDefinition(const LocationDefinition& d, const CDbId& storedPoint) {
              d.basePoint, LoadResourceString(kHorizontalCaption), FormatDistance(d.horizontalDistance),
              LoadResourceString(kVerticalCaption), FormatDistance(d.verticalDistance),
              LoadResourceString(kAzimuthCaption), FormatAzimuth(d.Direction()));
-  GetJobDocument()->AddNote(NoteType::Program, note, storedPoint);
+  // The point is stored; the note only explains how it was found.
+  std::ignore = GetJobDocument()->AddNote(NoteType::Program, note, storedPoint);
 }
 
 CDefineLocationWizard::CDefineLocationWizard() {

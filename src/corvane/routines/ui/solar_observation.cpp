@@ -473,7 +473,8 @@ void CSolarObservationShots::WriteNotes() {
              longitude(almanac.hourAngleAt24h), latitude(almanac.declinationAt0h), latitude(almanac.declinationAt24h),
              Text(kSemiDiameterLabel), longitude(almanac.semiDiameter)),
       {});
-  const auto note = [&](const QString& text) { document.AddNote(NoteType::Program, text, first); };
+  // The observation is stored; the notes only give the almanac and readings it came from.
+  const auto note = [&](const QString& text) { std::ignore = document.AddNote(NoteType::Program, text, first); };
   const TextId edges[] = {kLeadingEdge, kCentre, kTrailingEdge};
   note(Format("%s,%s:%s,%s:%s,%s:%s", title, Text(kLatitudeLabel), latitude(observation.latitude),
               Text(kLongitudeLabel), longitude(observation.longitude), Text(kEdgeLabel),

@@ -127,7 +127,8 @@ void CStationSetupType::DropResectionWork() {
     if (CPointRecord* station = document.GetPointDatabase().FindPointById(solver->m_stationPointId)) {
       const CDbId id = station->GetMetaDataId();
       if (document.DeletePoint(station))
-        document.AddNote(NoteType::Program, LoadResourceString(kResectionAbandoned), id);
+        // A history note; the abandoned station is deleted.
+        std::ignore = document.AddNote(NoteType::Program, LoadResourceString(kResectionAbandoned), id);
     }
   }
   setup.DeleteResectionEngine();

@@ -230,7 +230,9 @@ bool CEndGpsSurvey::EndSession() {
 }
 
 void CEndGpsSurvey::NoteLoggingEnded() {
-  GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kLoggingEndedNote, m_info.m_serialNumber));
+  // A history note; the logged files have records of their own.
+  std::ignore =
+      GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kLoggingEndedNote, m_info.m_serialNumber));
 }
 
 void RunEndGpsSurvey() {

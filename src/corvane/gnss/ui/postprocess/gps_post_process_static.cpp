@@ -266,7 +266,8 @@ void CGpsPostProcessStatic::NoteNewPoint(const CPointRecord& point) {
   } else {
     note = codes.isEmpty() ? NoteArguments(kNewPointNoCodeNote) : NoteArguments(kNewPointAttributesNote, codes);
   }
-  Document().AddNote(NoteType::Program, note, point.GetMetaDataId());
+  // The point is stored; the note only describes its occupation.
+  std::ignore = Document().AddNote(NoteType::Program, note, point.GetMetaDataId());
 }
 
 bool CGpsPostProcessStatic::TakeExistingPoint(CPointRecord& point, bool codeChanged) {
@@ -276,8 +277,10 @@ bool CGpsPostProcessStatic::TakeExistingPoint(CPointRecord& point, bool codeChan
     if (!update.ResolveExistingPoint(point, true, false)) return false;
   }
   PlayFeedbackSound(FeedbackSound::Success);
-  Document().AddNote(NoteType::Program, NoteArguments(IsCodeMode() ? kExistingPointCodeNote : kExistingPointNote),
-                     point.GetMetaDataId());
+  // The point is kept; the note only describes its occupation.
+  std::ignore =
+      Document().AddNote(NoteType::Program, NoteArguments(IsCodeMode() ? kExistingPointCodeNote : kExistingPointNote),
+                         point.GetMetaDataId());
   return true;
 }
 
@@ -324,9 +327,10 @@ void CGpsPostProcessStatic::ChangeAntenna() {
     if (!Has(rtkReceiverCaps::PostProcessing)) {
       CRtkInputData input = StaticInput(m_pointName, DescriptionFromControl(), m_antenna);
       if (!CheckRtkResult(rtkStartPostProcessDataCollection(receiver, input, true))) return StartUpdates();
-      Document().AddNote(NoteType::Program,
-                         FormatResourceStringValue(IsCodeMode() ? kAntennaChangedCodeNote : kAntennaChangedNote,
-                                                   m_receiverId, m_pointName, m_description));
+      // A history note; the occupation is logged by the receiver.
+      std::ignore = Document().AddNote(
+          NoteType::Program, FormatResourceStringValue(IsCodeMode() ? kAntennaChangedCodeNote : kAntennaChangedNote,
+                                                       m_receiverId, m_pointName, m_description));
       PlayFeedbackSound(FeedbackSound::Success);
     }
     session->m_antenna = m_antenna;

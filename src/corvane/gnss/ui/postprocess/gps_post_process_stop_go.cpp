@@ -331,7 +331,8 @@ void CGpsPostProcessStopGo::Stopped() {
 }
 
 void CGpsPostProcessStopGo::AddOccupationNote(const QString& note, const CDbId& point) {
-  Document().AddNote(NoteType::Program, note, point);
+  // A history note; the occupation is logged by the receiver and its file's record.
+  std::ignore = Document().AddNote(NoteType::Program, note, point);
 }
 
 CDbId CGpsPostProcessStopGo::StorePoint(const CRtkStatusOutputData& status) {

@@ -1069,7 +1069,8 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
   }
 
   if (Gnss().IsGnssBaseSameAs(m_basePointName, m_baseAntenna)) {
-    document.AddNote(NoteType::Program, FormatResourceStringValue(kSameBaseNote, m_basePointName));
+    // A history note; the base records say which base the job uses.
+    std::ignore = document.AddNote(NoteType::Program, FormatResourceStringValue(kSameBaseNote, m_basePointName));
   } else {
     // A base receiver set up here stays recorded.
     Gnss().ClearGnssBaseSetup(!IsSettingUpBase());
@@ -1163,7 +1164,9 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsGnssPoint(const QString& nam
     return nullptr;
   }
   CPointRecord* stored = builder.FindNamedPoint();
-  if (stored) Document().AddNote(NoteType::Program, LoadResourceString(kGnssBaseNote), stored->GetMetaDataId());
+  // The base point is stored; the note only says how it was found.
+  if (stored)
+    std::ignore = Document().AddNote(NoteType::Program, LoadResourceString(kGnssBaseNote), stored->GetMetaDataId());
   return stored;
 }
 
@@ -1178,8 +1181,10 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& na
     point.ReportIfNotWritten();
     return nullptr;
   }
-  Document().AddNote(NoteType::Program, LoadResourceString(IsSettingUpBase() ? kBaseNoteSetUp : kBaseNoteFound),
-                     stored->GetMetaDataId());
+  // The base point is stored; the note only says how it was found.
+  std::ignore =
+      Document().AddNote(NoteType::Program, LoadResourceString(IsSettingUpBase() ? kBaseNoteSetUp : kBaseNoteFound),
+                         stored->GetMetaDataId());
   return stored;
 }
 
@@ -1198,7 +1203,10 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseWithPrompt(const QString& name
   if (updating) std::ignore = StartStatusTimer();
   if (!confirmed) return nullptr;
   CPointRecord* stored = point.StoreWithMethod(PointClassification::FromBase);
-  if (stored) Document().AddNote(NoteType::Program, LoadResourceString(kGnssCompanionStored), stored->GetMetaDataId());
+  // The point is stored; the note only says where it came from.
+  if (stored)
+    std::ignore =
+        Document().AddNote(NoteType::Program, LoadResourceString(kGnssCompanionStored), stored->GetMetaDataId());
   return stored;
 }
 
@@ -1213,7 +1221,8 @@ bool CGpsEasyStartSurveyWizard::RecordBaseSetup() {
     // A virtual base stands on no mark, so the job does not offer its point as a reference station later.
     if (m_storedVirtualBase) link.networkMode = GnssBaseLink::kVirtualBase;
     if (!gnss.SetGnssBase(m_basePointName, link, !IsSettingUpBase())) return false;
-    if (m_baseChanged) Document().AddNote(NoteType::Program, LoadResourceString(kBaseNoteChanged));
+    // A history note; the base records say which base the job uses.
+    if (m_baseChanged) std::ignore = Document().AddNote(NoteType::Program, LoadResourceString(kBaseNoteChanged));
   }
   const std::optional<GnssReceiverIdentity> rover = IdentityOf(m_roverReceiverName, m_roverReceiverInfo);
   if (!rover || !gnss.SetGnssRoverReceiver(*rover, m_loggingName)) return false;

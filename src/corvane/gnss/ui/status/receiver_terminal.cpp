@@ -192,7 +192,8 @@ void CTerminalDlg::ShowLine(const QString& text, Line kind) {
   CCorvaneDoc& job = *GetJobDocument();
   if (!m_idHeadingNote) m_idHeadingNote = job.AddNoteGetId(NoteType::User, LoadResourceString(kHeadingNote));
   const QString arrow = kind == Line::Received ? QStringLiteral("<--- [") : QStringLiteral("---> [");
-  job.AddNote(NoteType::Program, arrow + text + u']', m_idHeadingNote);
+  // A copy of what the terminal shows; a line that the job cannot take is lost alone.
+  std::ignore = job.AddNote(NoteType::Program, arrow + text + u']', m_idHeadingNote);
 
   if (follow) {
     lines.SelectItemByData(m_nLineCounter);

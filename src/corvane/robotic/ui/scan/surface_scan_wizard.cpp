@@ -179,8 +179,10 @@ void CSurfaceScanWizard::AddEndNote() {
   if (!m_scanNoteDue || !GetGlobals().m_surfaceScan.storePoints) return;
   m_scanNoteDue = false;
   if (CCorvaneDoc* job = OpenJob()) {
-    job->AddNote(NoteType::Program, FormatResourceStringValue(kEndNote, int(m_state.m_failed), int(m_state.m_rejected),
-                                                              int(m_state.m_stored)));
+    // The scan's summary; its points are stored, each said so when it could not be.
+    std::ignore = job->AddNote(
+        NoteType::Program,
+        FormatResourceStringValue(kEndNote, int(m_state.m_failed), int(m_state.m_rejected), int(m_state.m_stored)));
   }
 }
 

@@ -305,7 +305,8 @@ bool CPlaneAndVertAngleOffset::StorePlanePoint() {
 
   m_notes << angleNote << FormatResourceStringValue(kSlopeDistanceOnPlane, FormatOffsetDistance(distance));
   CCorvaneDoc& document = *GetJobDocument();
-  for (const QString& note : m_notes) document.AddNote(NoteType::Program, note, stored->GetMetaDataId());
+  // The point is stored; the notes only explain how it was found.
+  for (const QString& note : m_notes) std::ignore = document.AddNote(NoteType::Program, note, stored->GetMetaDataId());
   m_notes.clear();
   m_description = point.m_description;
   ShowStoredPoint(*stored);

@@ -431,7 +431,8 @@ void CStakeToPolylineGps::OnStore() {
   }
   CCorvaneDoc& job = *GetJobDocument();
   while (!m_stakeWizard.m_pendingNotes.empty()) {
-    job.AddNote(NoteType::Program, m_stakeWizard.m_pendingNotes.front());
+    // History notes of the staking; what was staked is stored with its own records.
+    std::ignore = job.AddNote(NoteType::Program, m_stakeWizard.m_pendingNotes.front());
     m_stakeWizard.m_pendingNotes.pop_front();
   }
   if (StoreOccupation()) StartUpdates();

@@ -162,7 +162,8 @@ bool CStakeToPolylineGunBaseClass::StoreRod(CNewGunStakingWizardPage& page) {
   }
   if (!page.CheckTargetHeight()) return false;
   while (!m_stakeWizard.m_pendingNotes.empty()) {
-    GetJobDocument()->AddNote(NoteType::Program, m_stakeWizard.m_pendingNotes.front());
+    // History notes of the staking; what was staked is stored with its own records.
+    std::ignore = GetJobDocument()->AddNote(NoteType::Program, m_stakeWizard.m_pendingNotes.front());
     m_stakeWizard.m_pendingNotes.pop_front();
   }
   return StoreStakedPoint(name);

@@ -195,7 +195,9 @@ bool CPointSlopeStakingGpsStore::StoreStakedPoint(const CLocation& staked) {
     if (AskYesNo(FormatResourceToString(kStoreUnderOccupiedName, preset, m_pointName))) {
       m_pointName = preset;
     } else {
-      GetJobDocument()->AddNote(NoteType::Program, FormatResourceToString(kStoredUnderOtherName, m_pointName, preset));
+      // A history note; the stake is stored under the name that it says.
+      std::ignore = GetJobDocument()->AddNote(NoteType::Program,
+                                              FormatResourceToString(kStoredUnderOtherName, m_pointName, preset));
     }
   }
   point.m_name = m_pointName;

@@ -890,7 +890,9 @@ bool CSlopeStakingStore::StoreGnss() {
   stake.m_description = m_description;
   stake.m_location = m_location;
   const bool stored = m_wizard.StoreStakedGnssPoint(stake, std::make_shared<const CRtkPositionOutputData>(m_position));
-  if (stored && !note.isEmpty()) GetJobDocument()->AddNote(NoteType::Program, note, stake.m_storedRecordId);
+  // The stake is stored; the note only describes it.
+  if (stored && !note.isEmpty())
+    std::ignore = GetJobDocument()->AddNote(NoteType::Program, note, stake.m_storedRecordId);
   stake.m_name.clear();
   stake.m_description.clear();
   return stored;

@@ -391,7 +391,9 @@ PageChoice CStakeGun::OnWizardNext() {
       GetGlobals().m_lastStakedPointName.clear();
       return kStayOnPage;
     }
-    for (const QString& note : notes) GetJobDocument()->AddNote(NoteType::Program, note, stake.m_storedRecordId);
+    // The stake is stored; the notes only describe it.
+    for (const QString& note : notes)
+      std::ignore = GetJobDocument()->AddNote(NoteType::Program, note, stake.m_storedRecordId);
   }
   if (!stored) GetGlobals().m_lastStakedPointName.clear();
   if (stored) ShowStakingResultsAfterStore(wizard, this);

@@ -203,7 +203,8 @@ void CStakeWizardBaseClass::OnProgramSettings() {
 
 void CStakeWizardBaseClass::WritePendingNotes() {
   while (!m_pendingNotes.empty()) {
-    GetJobDocument()->AddNote(NoteType::Program, m_pendingNotes.front());
+    // History notes of the staking; what was staked is stored with its own records.
+    std::ignore = GetJobDocument()->AddNote(NoteType::Program, m_pendingNotes.front());
     m_pendingNotes.pop_front();
   }
 }
