@@ -2,7 +2,10 @@
 
 #include <QTest>
 
+#include "corvane/frame/command_ids.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/gnss/assist/gps_assist_engine.h"
+#include "corvane/robotic/ui/robotic_commands.h"
 #include "corvane/robotic/ui/remote_control.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -20,6 +23,7 @@ constexpr ControlId kAssistMenuButton{57339};
 constexpr ControlId kAssistReset{33139};
 constexpr TextId kNotSupported{4651};
 constexpr TextId kCannotTurn{5380};
+constexpr DialogId kRemoteControl{1887};
 
 /// A station on 1 with a backsight on 2, a robotic instrument of a brand that the assist can turn, and a receiver
 /// on the pole as the active one, so that a GNSS survey runs once the assist is on.
@@ -45,6 +49,15 @@ class GnssAssistFeed : public rtk::test::ActiveReceiverTest<rtk::test::TestRecei
     EXPECT_TRUE(job.GetCurrentSetup().ReduceShot(shot));
     shot.m_timeStamp = 4711;
     return shot;
+  }
+
+  /// The remote control command of an instrument operated from the pole, under the script, which is given the dialog.
+  void RemoteControlFromTheMenu(const std::function<void(CRemoteControl&)>& script) {
+    instrument.SetCaps(InstCaps::RemoteControl);
+    CommandTable commands;
+    RegisterRoboticCommands(commands);
+    surveyor.Expect(kRemoteControl, [&] { script(dynamic_cast<CRemoteControl&>(surveyor.Front())); });
+    commands.Run(commands::kRemoteControl);
   }
 
   ::test::ScriptedInstrument instrument;
@@ -94,8 +107,7 @@ TEST_F(GnssAssistFeed, TheRemoteControlOffersItsLockButtonAndMenuAndRefusesATurn
   instrument.SetCaps(InstCaps::RemoteControl);
   instrument.SetCaps(InstCaps::OperatedFromRod);
   instrument.Change([](::test::ScriptedState& state) { state.m_edmMode = {"Tracking", true}; });
-  CRemoteControl dialog("10", false, true);
-  surveyor.Run(dialog, [&] {
+  RemoteControlFromTheMenu([&](CRemoteControl& dialog) {
     EXPECT_TRUE(surveyor.IsVisible(kAssistLock));
     EXPECT_FALSE(surveyor.IsEnabled(kAssistLock)) << "the assist has no fit yet";
     EXPECT_NE(dialog.GetToolBarButton(kAssistMenuButton), nullptr);
@@ -117,8 +129,7 @@ class GnssAssistUnsupported : public GnssAssistFeed {
 
 TEST_F(GnssAssistUnsupported, AnInstrumentThatCannotBeAssistedHasNoAssistControls) {
   std::ignore = TrackedShot({1030, 1040, 12.5});
-  CRemoteControl dialog("10", false, true);
-  surveyor.Run(dialog, [&] {
+  RemoteControlFromTheMenu([&](CRemoteControl& dialog) {
     EXPECT_FALSE(surveyor.IsVisible(kAssistLock));
     EXPECT_EQ(dialog.GetToolBarButton(kAssistMenuButton), nullptr);
     for (const ControlId command : {kAssistLock, kAssistMenuButton, kAssistReset}) {
