@@ -5,7 +5,9 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
+#include "framework/ui/wizard.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
@@ -45,6 +47,26 @@ class OnePointWizard : public CStakeWizardBaseClass {
 class StakeGunTest : public StakeWizardTest {
  protected:
   QString Text(ControlId id) const { return surveyor.Text(id); }
+
+  /// The point list, from its tile, goes on to the stake page of the design point, whose script works it; `onTheWay`
+  /// says what is to open as the page does.
+  void StakeFromTheList(const QString& design, const test::Surveyor::Script& script,
+                        const test::Surveyor::Script& onTheWay = {}) {
+    constexpr ControlId kStakePointList{32816};
+    constexpr ControlId kJobPoint{610};
+    constexpr int kMostPagesBefore = 2;
+    StakeFromTheMenu(kStakePointList, CStakePointListSetup::kPageId, [&] {
+      surveyor.Type(kJobPoint, design);
+      if (onTheWay) onTheWay();
+      for (int page = 0; page < kMostPagesBefore && !surveyor.IsOpen(CStakeGun::kPageId); ++page) surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(CStakeGun::kPageId));
+      script();
+    });
+  }
+  /// The stake page in front.
+  CStakeGun& StakePage() const {
+    return dynamic_cast<CStakeGun&>(*dynamic_cast<const CWizardCE&>(surveyor.Front()).GetCurrentPage());
+  }
 };
 
 /// Each rod position against its design point, worked out by hand on the line of sight from the station at 1000, 1000:
@@ -73,9 +95,9 @@ const GuidanceCase kGuidanceCases[] = {
 TEST_F(StakeGunTest, AKeyedInShotToTheRodTellsHowToMoveItAndHowMuchToCutOrFill) {
   for (const GuidanceCase& row : kGuidanceCases) {
     SCOPED_TRACE(row.inOut);
-    CPointRecord& design = job.AddPoint("D" + QString(row.inOut), row.design);
-    OnePointWizard wizard(design);
-    surveyor.Run(wizard, [&] {
+    const QString design = QString("D%1").arg(&row - std::begin(kGuidanceCases));
+    job.AddPoint(design, row.design);
+    StakeFromTheList(design, [&] {
       EXPECT_EQ(Text(kInOut), "---");
       EXPECT_EQ(Text(kInOutCaption), "In");
       KeyInShotTo(row.rod);
@@ -86,7 +108,7 @@ TEST_F(StakeGunTest, AKeyedInShotToTheRodTellsHowToMoveItAndHowMuchToCutOrFill) 
       EXPECT_EQ(Text(kLeftRight), row.side);
       EXPECT_EQ(Text(kCutFillCaption), row.cutFillCaption);
       EXPECT_EQ(Text(kCutFill), row.cutFill);
-      EXPECT_THAT(wizard.m_stake.GetMeasuredLocation(), IsAt(row.rod, 0.001));
+      EXPECT_THAT(StakePage().GetMeasuredLocation(), IsAt(row.rod, 0.001));
       if (&row == &kGuidanceCases[0]) surveyor.Picture("stake_gun");
       surveyor.CloseWindow();
     });
@@ -179,9 +201,8 @@ TEST_F(StakeGunTest, SkippingStoresNothingAndAChangedTargetHeightRefusesTheStore
 
 TEST_F(StakeGunTest, WithoutElevationsTheDesignElevationCannotBeEditedAndThereIsNoCutOrFill) {
   job.Occupy("1", {}, SetupFlag::HorizontalOnly);
-  CPointRecord& design = job.AddPoint("20", {1020, 1030, 11});
-  OnePointWizard wizard(design);
-  surveyor.Run(wizard, [&] {
+  job.AddPoint("20", {1020, 1030, 11});
+  StakeFromTheList("20", [&] {
     EXPECT_FALSE(surveyor.IsVisible(kEditDesignElevation));
     KeyInShotTo({1020.4, 1029.1, 11.3});
     surveyor.Click(kMeasure);
@@ -195,24 +216,28 @@ TEST_F(StakeGunTest, WithoutElevationsTheDesignElevationCannotBeEditedAndThereIs
 
 TEST_F(StakeGunTest, AnInstrumentThatShowsTheStakeoutIsSentTheDesignPointBeforeTheShot) {
   instrument.SetCaps(InstCaps::ShowsStakeout);
-  CPointRecord& design = job.AddPoint("20", {1000, 1030, 12.25});
+  job.AddPoint("20", {1000, 1030, 12.25});
   GetGlobals().m_lastStakeTargetName = "20";
-  OnePointWizard wizard(design);
   // Measuring starts by itself as the page opens.
-  surveyor.Expect(DialogId{20725}, [&] {
-    // 30 m north, 2.25 up: along the slope 30.0843 less the pole's 0.03, so 29.970 across and 2.248 up; 0.25 rad.
-    EXPECT_EQ(surveyor.Text(ControlId{2980}), "20: N 1,030.000, E 1,000.000, elevation 12.250");
-    EXPECT_EQ(surveyor.Text(ControlId{2981}),
-              "Horizontal angle 14°19'26\", horizontal distance 29.970, vertical distance 2.248");
-    surveyor.Picture("instrument_staking");
-    KeyInShotTo({1000, 1030.5, 12.25});
-    surveyor.Click(ControlId{2979});
-  });
-  surveyor.Run(wizard, [&] {
-    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return Text(kInOut) != "---"; }));
-    EXPECT_EQ(Text(kInOut), "0.500");
-    surveyor.CloseWindow();
-  });
+  const auto instrumentStaking = [&] {
+    surveyor.Expect(DialogId{20725}, [&] {
+      // 30 m north, 2.25 up: along the slope 30.0843 less the pole's 0.03, so 29.970 across and 2.248 up; 0.25 rad.
+      EXPECT_EQ(surveyor.Text(ControlId{2980}), "20: N 1,030.000, E 1,000.000, elevation 12.250");
+      EXPECT_EQ(surveyor.Text(ControlId{2981}),
+                "Horizontal angle 14°19'26\", horizontal distance 29.970, vertical distance 2.248");
+      surveyor.Picture("instrument_staking");
+      KeyInShotTo({1000, 1030.5, 12.25});
+      surveyor.Click(ControlId{2979});
+    });
+  };
+  StakeFromTheList(
+      "20",
+      [&] {
+        EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return Text(kInOut) != "---"; }));
+        EXPECT_EQ(Text(kInOut), "0.500");
+        surveyor.CloseWindow();
+      },
+      instrumentStaking);
   const std::optional<CStakeoutData> sent = instrument.State().m_stakeout;
   ASSERT_TRUE(sent);
   EXPECT_NEAR(sent->m_horizontalDistance, 30, 1e-9);
@@ -225,19 +250,23 @@ TEST_F(StakeGunTest, ARoboticInstrumentOperatedFromTheRodStakesThroughTheRemoteS
   instrument.SetCaps(InstCaps::Tracks);
   const CShotData sight = job.Sight({1020.4, 1029.1, 11.3});
   instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
-  CPointRecord& design = job.AddPoint("20", {1020, 1030, 11});
-  OnePointWizard wizard(design);
+  job.AddPoint("20", {1020, 1030, 11});
   // Measuring starts by itself as the page opens.
-  surveyor.Expect(DialogId{2007}, [&] {
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInOut) != "---"; }));
-    surveyor.Ok();
-  });
-  surveyor.Run(wizard, [&] {
-    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return Text(kInOut) != "---"; }));
-    EXPECT_EQ(Text(kInOut), "0.507") << "the dialog's last shot";
-    EXPECT_EQ(Text(kLeftRight), "0.844");
-    surveyor.CloseWindow();
-  });
+  const auto remoteStaking = [&] {
+    surveyor.Expect(DialogId{2007}, [&] {
+      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInOut) != "---"; }));
+      surveyor.Ok();
+    });
+  };
+  StakeFromTheList(
+      "20",
+      [&] {
+        EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return Text(kInOut) != "---"; }));
+        EXPECT_EQ(Text(kInOut), "0.507") << "the dialog's last shot";
+        EXPECT_EQ(Text(kLeftRight), "0.844");
+        surveyor.CloseWindow();
+      },
+      remoteStaking);
 }
 
 TEST_F(StakeGunTest, ALineTargetIsStoredWithItsDesignAndAsStakedStationAndOffset) {
