@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <thread>
@@ -92,6 +93,44 @@ TEST_F(Receivers, TheSimulatedRoverIsFixedOnTheBaseThatASimulatedReceiverWasSetU
   ASSERT_EQ(rover.TurnReceiverToOffMode(), rtkReceiverError::Ok);
   ASSERT_EQ(rover.ReturnGpsPosition(position), rtkReceiverError::Ok);
   EXPECT_EQ(position.m_solutionType, SolutionType::Autonomous);
+}
+
+/// Earth-centred coordinates on WGS 84, from the closed form of any geodesy text.
+std::array<double, 3> EarthCentred(const LatLngHt& place) {
+  constexpr double kSemiMajor = 6378137.0;
+  constexpr double kFlattening = 1 / 298.257223563;
+  const double eccentricity2 = kFlattening * (2 - kFlattening);
+  const double primeVertical = kSemiMajor / std::sqrt(1 - eccentricity2 * std::pow(std::sin(place.latitude), 2));
+  const double across = (primeVertical + place.height) * std::cos(place.latitude);
+  return {across * std::cos(place.longitude), across * std::sin(place.longitude),
+          (primeVertical * (1 - eccentricity2) + place.height) * std::sin(place.latitude)};
+}
+
+// A rover set up over the base it hears gives the vector from the base's antenna to its own, as a real rover
+// does: the mark it stands on lies the antenna's height below the vector's end.
+TEST_F(Receivers, TheSimulatedRoversVectorEndsAtItsAntennaAboveTheMark) {
+  constexpr double kRoverAntennaHeight = 1.8;
+  CDemoReceiver rover("Rover");
+  CAntenna antenna;
+  antenna.SetUnknownAntenna(kRoverAntennaHeight);
+  ASSERT_EQ(rover.SetReceiverAntenna(antenna), rtkReceiverError::Ok);
+  CRtkInputData input;
+  const LatLngHt broadcast = CDemoReceiver::HeardBasePosition();
+  input.m_baseAntenna = CDemoReceiver::HeardBaseAntenna();
+  input.m_basePosition = {broadcast.latitude, broadcast.longitude,
+                          broadcast.height - input.m_baseAntenna.m_measuredHeight};
+  ASSERT_EQ(rover.RoverReceiverSet(input), rtkReceiverError::Ok);
+
+  CRtkPositionOutputData position;
+  ASSERT_EQ(rover.ReturnGpsPosition(position), rtkReceiverError::Ok);
+  EXPECT_EQ(position.m_position, CDemoReceiver::SimulatedPosition()) << "the position stays at the mark";
+  LatLngHt roverAntenna = CDemoReceiver::SimulatedPosition();
+  roverAntenna.height += kRoverAntennaHeight;
+  const std::array<double, 3> from = EarthCentred(broadcast);
+  const std::array<double, 3> to = EarthCentred(roverAntenna);
+  EXPECT_NEAR(position.m_baseline.m_delta.x, to[0] - from[0], 1e-4);
+  EXPECT_NEAR(position.m_baseline.m_delta.y, to[1] - from[1], 1e-4);
+  EXPECT_NEAR(position.m_baseline.m_delta.z, to[2] - from[2], 1e-4);
 }
 
 TEST_F(Receivers, AReceiverThatNamesNoSystemsTracksGpsAlone) {

@@ -195,8 +195,14 @@ void CDemoReceiver::FixOnHeardBase(CRtkPositionOutputData& position) const {
   position.m_verticalPrecision = kFixedVerticalPrecisionMetres;
   position.m_basePosition = HeardBasePosition();
   position.m_baseAntenna = HeardBaseAntenna();
-  // The vector runs from the base that the rover was set up over, once it has been.
-  if (GetBasePosition().IsValid()) std::ignore = ComputeBaselineVector(position);
+  // The vector runs from the base that the rover was set up over, once it has been, to the rover's antenna, the
+  // antenna's height above the mark that the position gives, as a real rover's does.
+  if (!GetBasePosition().IsValid()) return;
+  CRtkPositionOutputData atAntenna = position;
+  if (const double antennaHeight = AntennaHeightApc(GetReceiverAntenna()); IsSet(antennaHeight)) {
+    atAntenna.m_position.height += antennaHeight;
+  }
+  if (ComputeBaselineVector(atAntenna) == rtkReceiverError::Ok) position.m_baseline = atAntenna.m_baseline;
 }
 
 rtkReceiverError CDemoReceiver::ReturnGpsPosition(CRtkPositionOutputData& position) {
