@@ -16,9 +16,13 @@ bool IsReservedGnssStartName(const QString& name) {
          name.startsWith(kCorrectionStationPrefix, Qt::CaseInsensitive);
 }
 
-QString GetGnssCollectionStartName() {
-  const QString next = GetNextFreePointName({});
+QString GetGnssCollectionNameAfter(const QString& last) {
+  const QString next = GetNextFreePointName(last);
   return IsReservedGnssStartName(next) ? GetNextFreePointName(kRestartName.toString()) : next;
+}
+
+QString GetGnssCollectionStartName() {
+  return GetGnssCollectionNameAfter({});
 }
 
 }  // namespace corvane

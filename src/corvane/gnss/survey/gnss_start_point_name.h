@@ -9,6 +9,9 @@ namespace corvane {
 /// The name that GNSS collection proposes first: the job's next free point name, unless that is a name of the kind
 /// that bases and correction stations are stored under, when numbering starts again at the next free name after "1".
 [[nodiscard]] QString GetGnssCollectionStartName();
+/// The same after a given name: the next free point name after it, or after "1" when that is a name of a base or a
+/// correction station.
+[[nodiscard]] QString GetGnssCollectionNameAfter(const QString& last);
 /// Whether the name begins as the names of bases and correction stations do, in either case.
 [[nodiscard]] bool IsReservedGnssStartName(const QString& name);
 

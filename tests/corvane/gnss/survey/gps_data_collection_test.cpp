@@ -79,6 +79,20 @@ TEST_F(GnssDataCollection, AMeasuredPointLandsInTheJobWithItsObservation) {
   EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(job.Point("100").GetHorizontalSourceRecord()), nullptr);
 }
 
+// After a restart the program knows no last GNSS point, and the job's last point is the base that the quick start
+// has just stored again: numbering starts again at 1, as it does in the quick start.
+TEST_F(GnssDataCollection, TheFirstPointOfADayAfterABaseIsNotOfferedABasesName) {
+  job.AddPoint("1", {500100, 5760100, 40});
+  job.AddPoint("BASE_1", {500300, 5760400, 40});
+  job.m_lastPointName = "BASE_1";
+  GetGlobals().m_lastGnssPointName.clear();
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kPoint), "2");
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+}
+
 TEST_F(GnssDataCollection, AMeasuredPointThatTheJobCannotTakeIsSaidSoAndItsNameOfferedAgain) {
   constexpr TextId kPointNotStored{8931};
   surveyor.Expect(kSolutionDialog, [&] {

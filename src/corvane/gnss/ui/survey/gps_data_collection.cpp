@@ -5,6 +5,7 @@
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/offset/gps_offset_shot.h"
@@ -350,7 +351,8 @@ void CGpsDataCollection::OnOffset() {
 void RunGpsDataCollection() {
   if (!StartGnssSurvey(0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
-  const QString start = GetNextFreePointName(GetGlobals().m_lastGnssPointName);
+  // As the quick start and the feature collection do, a topo point is not offered the name of a base just stored.
+  const QString start = GetGnssCollectionNameAfter(GetGlobals().m_lastGnssPointName);
   std::ignore = RunSolutionPage(new CGpsDataCollection(start));
 }
 
