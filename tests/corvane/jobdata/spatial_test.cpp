@@ -133,6 +133,41 @@ TEST(MapIndex, StaysTrueToAFullSearchAndItsOrderWithACrowdedColumn) {
   })) << "the points of one easting from the south";
 }
 
+TEST(MapIndex, FindsPointsFarFromTheRestAndInColumnsEmptiedAndFilledAgain) {
+  MemoryJob job;
+  CMappingDatabase& map = job.GetMappingDatabase();
+  std::vector<CPointRecord*> points;
+  int nextName = 1;
+  const auto add = [&](const CLocation& location) {
+    points.push_back(&job.AddPoint(QString::number(nextName++), location));
+  };
+  // Columns a metre wide over a hundred metres.
+  for (int east = 0; east < 100; ++east) add({east + 0.5, 0});
+  map.Build();
+  const auto move = [&](CPointRecord& point, const CLocation& to) {
+    point.GetReductionRecord()->m_currentEast = to.x;
+    point.GetReductionRecord()->m_currentNorth = to.y;
+    ASSERT_TRUE(map.UpdatePoint(point));
+  };
+  // West of every column, east by a few thousand columns, and so far east that no directory spans the gap.
+  for (const double east : {-40.5, -3000.5, 150.5, 2500.5, 1e7, 1e7 + 1, -5e7}) add({east, 5});
+  // A column emptied by a move and one by a deletion, then filled again.
+  ASSERT_NO_FATAL_FAILURE(move(*points[10], {-40.5, 6}));
+  job.GetPointDatabase().RemovePoint(*points[20]);
+  points.erase(points.begin() + 20);
+  add({20.5, 7});
+  ASSERT_NO_FATAL_FAILURE(move(*points[11], {10.5, 8}));
+
+  for (const CPointRecord* point : points) {
+    const CLocation at = point->GetGridLocation();
+    const auto found = map.QueryPoints({at.x - 0.1, at.y + 0.1}, {at.x + 0.1, at.y - 0.1});
+    EXPECT_THAT(found, ElementsAre(point)) << point->GetName().toStdString() << " at " << at.x << ", " << at.y;
+  }
+  const auto all = map.QueryPoints({-1e300, 1e300}, {1e300, -1e300});
+  EXPECT_EQ(std::multiset<const CPointRecord*>(all.begin(), all.end()),
+            std::multiset<const CPointRecord*>(points.begin(), points.end()));
+}
+
 TEST(MapIndex, UnderAHoldKeepsWhereThePointsWereAndIsBuiltWhenItEnds) {
   MemoryJob job;
   CMappingDatabase& map = job.GetMappingDatabase();

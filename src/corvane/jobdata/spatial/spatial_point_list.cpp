@@ -16,6 +16,10 @@ constexpr double kPointsPerColumn = 100.0;
 constexpr double kMinimumColumnWidthMetres = 1.0;
 /// Keeps the column of an absurd easting, such as the edge of an unbounded view, within an integer.
 constexpr double kFarthestColumn = 1e18;
+/// The directory of columns spans at most this many columns, or so many for each column that has points, whichever is
+/// more: a few points far from the rest are found in the tree of columns, not through a directory of the gap.
+constexpr std::size_t kLeastDirectorySpan = 4096;
+constexpr std::size_t kDirectorySpanPerColumn = 4;
 
 }  // namespace
 
@@ -57,7 +61,7 @@ bool CSpatialPointList::AddPoint(CPointRecord& point) {
     return false;
   }
   if (Holds(point)) Erase(point);
-  const auto column = m_columns.try_emplace(ColumnOf(location.x)).first;
+  const auto column = MakeColumn(ColumnOf(location.x));
   // Points that are stored along a line mostly come north of those before them in their column.
   NotePlace(point, column, column->second.emplace_hint(column->second.end(), location.y, Entry{&point, location.x}));
   return true;
@@ -84,12 +88,47 @@ void CSpatialPointList::Erase(const CPointRecord& point) {
   PointIndexPlaces& places = point.m_indexPlaces;
   places.m_map = {};
   places.m_column->second.erase(places.m_entry);
-  if (places.m_column->second.empty()) m_columns.erase(places.m_column);
+  if (!places.m_column->second.empty()) return;
+  if (Columns::iterator* slot = SlotOf(places.m_column->first)) *slot = m_columns.end();
+  m_columns.erase(places.m_column);
 }
 
 void CSpatialPointList::Clear() {
   ++m_filling;
+  m_directory.clear();
   m_columns.clear();
+}
+
+CSpatialPointList::Columns::iterator CSpatialPointList::MakeColumn(std::int64_t number) {
+  if (!Cover(number)) return m_columns.try_emplace(number).first;
+  Columns::iterator& slot = *SlotOf(number);
+  if (slot == m_columns.end()) slot = m_columns.try_emplace(number).first;
+  return slot;
+}
+
+bool CSpatialPointList::Cover(std::int64_t number) {
+  if (m_directory.empty()) {
+    m_firstColumn = number;
+    m_directory.push_back(m_columns.end());
+    return true;
+  }
+  const std::int64_t end = m_firstColumn + static_cast<std::int64_t>(m_directory.size());
+  if (m_firstColumn <= number && number < end) return true;
+  const auto span = static_cast<std::uint64_t>(std::max(end, number + 1) - std::min(m_firstColumn, number));
+  if (span > std::max(kLeastDirectorySpan, kDirectorySpanPerColumn * m_columns.size())) return false;
+  if (number < m_firstColumn) {
+    m_directory.insert(m_directory.begin(), static_cast<std::size_t>(m_firstColumn - number), m_columns.end());
+    m_firstColumn = number;
+  } else {
+    m_directory.resize(static_cast<std::size_t>(number - m_firstColumn + 1), m_columns.end());
+  }
+  return true;
+}
+
+CSpatialPointList::Columns::iterator* CSpatialPointList::SlotOf(std::int64_t number) {
+  if (number < m_firstColumn) return nullptr;
+  const auto offset = static_cast<std::uint64_t>(number - m_firstColumn);
+  return offset < m_directory.size() ? &m_directory[offset] : nullptr;
 }
 
 std::vector<CPointRecord*> CSpatialPointList::QueryRect(const CLocation& topLeft, const CLocation& bottomRight) const {

@@ -34,6 +34,11 @@ class CSpatialPointList {
   using Columns = PointMapColumns;
 
   [[nodiscard]] std::int64_t ColumnOf(double easting) const;
+  /// The column of that number, made when it has no points yet.
+  Columns::iterator MakeColumn(std::int64_t number);
+  /// Widens the directory to the column unless that makes it far wider than the columns need; false when it does.
+  bool Cover(std::int64_t number);
+  [[nodiscard]] Columns::iterator* SlotOf(std::int64_t number);
   [[nodiscard]] PointIndexPlaces::Owner AsOwner() const { return {this, m_filling}; }
   [[nodiscard]] bool Holds(const CPointRecord& point) const;
   void NotePlace(CPointRecord& point, Columns::iterator column, Column::iterator entry);
@@ -44,6 +49,11 @@ class CSpatialPointList {
 
   double m_columnWidth = kInitialColumnWidthMetres;
   Columns m_columns;
+  /// The columns from `m_firstColumn` eastwards, each slot the column of its number or, where that has no points or
+  /// has not been looked for yet, the end of the columns. Finding a column in the tree of them missed the processor's
+  /// cache at most of its levels in a large job, at every point stored, where this is one look in a short array.
+  std::vector<Columns::iterator> m_directory;
+  std::int64_t m_firstColumn = 0;
   /// Counts the times the grid was emptied, which forgets every point in it at once.
   std::uint32_t m_filling = 0;
 };
