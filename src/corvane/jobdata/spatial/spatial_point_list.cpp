@@ -52,6 +52,9 @@ void CSpatialPointList::Build(const CRecordDatabase& records) {
     NotePlace(*placed.entry.point, column,
               column->second.emplace_hint(column->second.end(), placed.northing, placed.entry));
   }
+  for (auto column = m_columns.begin(); column != m_columns.end(); ++column) {
+    if (Cover(column->first)) *SlotOf(column->first) = column;
+  }
 }
 
 bool CSpatialPointList::AddPoint(CPointRecord& point) {

@@ -50,8 +50,9 @@ class CSpatialPointList {
   double m_columnWidth = kInitialColumnWidthMetres;
   Columns m_columns;
   /// The columns from `m_firstColumn` eastwards, each slot the column of its number or, where that has no points or
-  /// has not been looked for yet, the end of the columns. Finding a column in the tree of them missed the processor's
-  /// cache at most of its levels in a large job, at every point stored, where this is one look in a short array.
+  /// lies beyond what the directory spanned when it was built, the end of the columns. Finding a column in the tree of
+  /// them missed the processor's cache at most of its levels in a large job, at every point stored, where this is one
+  /// look in a short array.
   std::vector<Columns::iterator> m_directory;
   std::int64_t m_firstColumn = 0;
   /// Counts the times the grid was emptied, which forgets every point in it at once.
