@@ -35,6 +35,8 @@ class ShownPoints {
   [[nodiscard]] std::size_t size() const { return m_points.size(); }
   [[nodiscard]] bool empty() const { return m_points.empty(); }
   [[nodiscard]] CPointRecord* At(std::size_t row) const { return row < m_points.size() ? m_points[row] : nullptr; }
+  /// The points in their order, for a list control that reads them after each change.
+  [[nodiscard]] const std::vector<CPointRecord*>& Points() const { return m_points; }
   [[nodiscard]] std::optional<std::size_t> IndexOf(const CPointRecord& point) const;
   /// The first point of that name, ignoring case.
   [[nodiscard]] std::optional<std::size_t> FindByName(const QString& name) const;

@@ -1,5 +1,8 @@
 #include "corvane/editors/point_list.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/frame/command_table.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -26,6 +29,9 @@ constexpr DialogId kPointEditor{1857};
 constexpr DialogId kEditPoints{20566};
 constexpr TextId kHowToUse{7339};
 constexpr TextId kPointIsDeleted{7292};
+constexpr TextId kConfirmDelete{1314};
+constexpr ControlId kDeleteEntry{1};
+constexpr ControlId kRestoreEntry{5};
 
 QString NamesOf(const ShownPoints& points) {
   QStringList names;
@@ -126,6 +132,20 @@ class PointListScreen : public PointList {
 
   CEasyListCtrl& List() const { return dynamic_cast<CEasyListCtrl&>(*surveyor.Find(kList)); }
   QString SelectedName() const { return List().GetItemText(List().GetSelectedItem(), 0); }
+  QStringList Names() const {
+    QStringList names;
+    for (int row = 0; row < List().GetItemCount(); ++row) names.append(List().GetItemText(row, 0));
+    return names;
+  }
+
+  /// Holds a finger on a row, as the surveyor opens its menu.
+  void PressAndHold(int row) {
+    CEasyListCtrl& list = List();
+    const QPoint at = list.visualRect(list.model()->index(row, 0)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &event);
+    surveyor.Settle();
+  }
 
   test::Surveyor surveyor;
 };
@@ -200,6 +220,32 @@ TEST_F(PointListScreen, EditsOneOrSeveralPointsAndKeysInANewOne) {
     EXPECT_EQ(SelectedName(), "3");
     surveyor.Cancel();
   });
+}
+
+TEST_F(PointListScreen, ThePointsMenuDeletesAPointAndRestoresIt) {
+  job.AddPoint("1", {5000, 2000, 100});
+  CPointRecord& two = job.AddPoint("2", {5010, 2000, 100});
+  job.AddPoint("3", {5020, 2000, 100});
+  Open(false, [&] {
+    surveyor.Choose(kFilter, 0);
+    surveyor.ExpectMenu(kDeleteEntry);
+    surveyor.ExpectMessage(kConfirmDelete, DialogResult::Yes);
+    PressAndHold(1);
+    EXPECT_TRUE(two.IsDeleted());
+    EXPECT_EQ(Names(), QStringList({"1", "3"}));
+
+    surveyor.Choose(kFilter, 1);
+    EXPECT_EQ(Names(), QStringList({"2"}));
+    surveyor.ExpectMenu(kRestoreEntry);
+    PressAndHold(0);
+    EXPECT_FALSE(two.IsDeleted());
+    EXPECT_EQ(List().GetItemCount(), 0) << "a restored point is no longer among the deleted ones";
+
+    surveyor.Choose(kFilter, 0);
+    EXPECT_EQ(Names(), QStringList({"1", "2", "3"}));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("2"), &two);
 }
 
 TEST_F(PointListScreen, InViewModeOnlyDetailsOpen) {

@@ -8,14 +8,12 @@
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/edit_points_dialog.h"
 #include "corvane/editors/ui/point_details_dialog.h"
-#include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/settings/globals.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/buttons.h"
 #include "framework/ui/controls/combo_box.h"
-#include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/message_box.h"
 
 namespace corvane {
@@ -40,8 +38,6 @@ constexpr TextId kPointIsDeleted{7292};
 constexpr TextId kHowToUse{7339};
 
 constexpr std::array kFilterTexts{TextId{7293}, TextId{7294}, TextId{7295}, TextId{7381}, TextId{7366}, TextId{7367}};
-
-enum Column { kNameColumn, kDescriptionColumn, kNorthColumn, kEastColumn, kElevationColumn };
 
 /// The texts searched for last, by kind of search, for as long as the program runs.
 std::array<QString, 3>& RememberedSearchTexts() {
@@ -72,8 +68,13 @@ bool IsJobPoint(const CPointRecord& point) {
 }  // namespace
 
 CEditCoordinateFileDlg::CEditCoordinateFileDlg(bool viewOnly, Window* owner)
-    : CDialogCE(kLayout, owner), m_viewOnly(viewOnly) {
+    : CDialogCE(kLayout, owner), m_viewOnly(viewOnly), m_list(viewOnly ? 0 : CPointListControl::kAllowDeleting) {
   ShowCloseButton();
+  // The list deleted, restored or renamed a point: it takes its place in the order, or leaves the list.
+  OnMessage(CPointListControl::kMsgPointChanged, [this](Param, Param point) {
+    if (auto* changed = point.As<CPointRecord*>()) m_points.Update(*changed);
+    return 0;
+  });
   OnSelect(kFilter, [this] { OnFilterChosen(); });
   OnNotify(kList, Notification::Select, [this] { UpdateButtons(); });
   OnNotify(kList, Notification::DoubleClick, [this] {
@@ -86,6 +87,11 @@ CEditCoordinateFileDlg::CEditCoordinateFileDlg(bool viewOnly, Window* owner)
   OnClick(kEdit, [this] { OnEdit(); });
 }
 
+void CEditCoordinateFileDlg::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  DDX_Control(dx, kList, m_list);
+}
+
 void CEditCoordinateFileDlg::OnInitDialog() {
   CDialogCE::OnInitDialog();
   SetWindowText(LoadResourceString(kTitle));
@@ -96,15 +102,8 @@ void CEditCoordinateFileDlg::OnInitDialog() {
   filter.SetCurSel(known ? remembered : 0);
   m_searchBy = static_cast<PointSearch>(GetGlobals().m_screens.lastSearchType);
 
-  auto& list = Item<CEasyListCtrl>(kList);
-  list.SetTextSource([this](int row, int column) { return CellText(row, column); });
-  m_icons.AddTo(list);
-  list.SetImageSource([this](int row) {
-    const CPointRecord* point = m_points.At(static_cast<std::size_t>(row));
-    return point ? m_icons.ImageOf(*point) : -1;
-  });
   m_points.Fill(Document(), static_cast<PointListFilter>(filter.GetCurSel()));
-  list.SetItemCount(static_cast<int>(m_points.size()));
+  m_list.Setup(nullptr, &m_points.Points());
 
   if (m_viewOnly) {
     ShowDlgItem(kNewPoint, false);
@@ -128,28 +127,9 @@ void CEditCoordinateFileDlg::OnDialogShown() {
   MessageBoxOptional(kHowToUse);
 }
 
-QString CEditCoordinateFileDlg::CellText(int row, int column) const {
-  const CPointRecord* point = m_points.At(static_cast<std::size_t>(row));
-  if (!point) return {};
-  switch (column) {
-    case kNameColumn:
-      return point->GetName();
-    case kDescriptionColumn:
-      return point->GetDescription();
-    case kNorthColumn:
-      return FormatCoordinate(point->GetNorthing());
-    case kEastColumn:
-      return FormatCoordinate(point->GetEasting());
-    case kElevationColumn:
-      return FormatElevation(point->GetElevation());
-    default:
-      return {};
-  }
-}
-
 std::vector<CPointRecord*> CEditCoordinateFileDlg::SelectedPoints() const {
   std::vector<CPointRecord*> points;
-  for (const int row : Item<CEasyListCtrl>(kList).GetSelectedItems()) {
+  for (const int row : m_list.GetSelectedItems()) {
     if (CPointRecord* point = m_points.At(static_cast<std::size_t>(row))) points.push_back(point);
   }
   return points;
@@ -157,18 +137,16 @@ std::vector<CPointRecord*> CEditCoordinateFileDlg::SelectedPoints() const {
 
 void CEditCoordinateFileDlg::Refill() {
   m_points.Fill(Document(), m_points.GetFilter());
-  auto& list = Item<CEasyListCtrl>(kList);
-  list.SetItemCount(static_cast<int>(m_points.size()));
-  list.RedrawItems();
+  m_list.UpdateItemCount();
+  m_list.RedrawItems();
 }
 
 void CEditCoordinateFileDlg::SelectRow(std::optional<std::size_t> row) {
-  auto& list = Item<CEasyListCtrl>(kList);
   if (row) {
-    list.SelectItem(static_cast<int>(*row));
-    list.EnsureVisible(static_cast<int>(*row));
+    m_list.SelectItem(static_cast<int>(*row));
+    m_list.EnsureVisible(static_cast<int>(*row));
   } else {
-    list.ClearSelection();
+    m_list.ClearSelection();
   }
   UpdateButtons();
 }
@@ -178,7 +156,7 @@ void CEditCoordinateFileDlg::SelectPoint(const CPointRecord* point) {
 }
 
 void CEditCoordinateFileDlg::UpdateButtons() {
-  const std::size_t selected = Item<CEasyListCtrl>(kList).GetSelectedItems().size();
+  const std::size_t selected = m_list.GetSelectedItems().size();
   if (m_viewOnly) {
     EnableDlgItem(kEdit, selected == 1);
     return;
@@ -191,10 +169,9 @@ void CEditCoordinateFileDlg::OnFilterChosen() {
   const int filter = Item<CCustomComboBox>(kFilter).GetCurSel();
   GetGlobals().m_screens.pointFilterType = filter;
   m_points.Fill(Document(), static_cast<PointListFilter>(filter));
-  auto& list = Item<CEasyListCtrl>(kList);
-  list.SetItemCount(static_cast<int>(m_points.size()));
-  list.ClearSelection();
-  if (!m_points.empty()) list.EnsureVisible(0);
+  m_list.UpdateItemCount();
+  m_list.ClearSelection();
+  if (!m_points.empty()) m_list.EnsureVisible(0);
   UpdateButtons();
 }
 
@@ -218,7 +195,7 @@ void CEditCoordinateFileDlg::OnFind() {
 
 void CEditCoordinateFileDlg::OnFindNext() {
   EnableDlgItem(kFindNext, true);
-  const int selected = Item<CEasyListCtrl>(kList).GetSelectedItem();
+  const int selected = m_list.GetSelectedItem();
   const auto after = selected >= 0 ? std::optional(static_cast<std::size_t>(selected)) : std::nullopt;
   const auto row = m_points.FindNext(Document(), after, m_searchBy, m_searchText);
   if (row) return SelectRow(row);
@@ -243,7 +220,7 @@ void CEditCoordinateFileDlg::OnNewPoint() {
 void CEditCoordinateFileDlg::OnEdit() {
   const auto selected = SelectedPoints();
   if (selected.empty()) return;
-  const int firstRow = Item<CEasyListCtrl>(kList).GetSelectedItem();
+  const int firstRow = m_list.GetSelectedItem();
   const bool anyDeleted = std::ranges::any_of(selected, [](const CPointRecord* point) { return point->IsDeleted(); });
 
   if (selected.size() > 1 && !m_viewOnly) {

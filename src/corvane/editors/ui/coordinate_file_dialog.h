@@ -1,23 +1,23 @@
 #pragma once
 
-#include "corvane/controls/points/point_icons.h"
+#include "corvane/controls/points/point_list_control.h"
 #include "corvane/editors/point_list.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
 
 /// The job's point list: every point in name order, filtered and searched, from which points are keyed in, edited or
-/// looked at. In view mode it only shows the details of a point.
+/// looked at, and whose menu deletes and restores them. In view mode it only shows the details of a point.
 class CEditCoordinateFileDlg : public CDialogCE {
  public:
   explicit CEditCoordinateFileDlg(bool viewOnly, Window* owner = nullptr);
 
  protected:
+  void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   void OnDialogShown() override;
 
  private:
-  [[nodiscard]] QString CellText(int row, int column) const;
   [[nodiscard]] std::vector<CPointRecord*> SelectedPoints() const;
   void Refill();
   void SelectRow(std::optional<std::size_t> row);
@@ -32,7 +32,7 @@ class CEditCoordinateFileDlg : public CDialogCE {
 
   bool m_viewOnly;
   ShownPoints m_points;
-  PointIconImages m_icons;
+  CPointListControl m_list;
   PointSearch m_searchBy = PointSearch::Name;
   QString m_searchText;
 };
