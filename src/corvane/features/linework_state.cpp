@@ -1,7 +1,6 @@
 #include "corvane/features/linework_state.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace corvane {
 namespace {
@@ -195,6 +194,12 @@ Node* CKdlFeatureOnMap::ProcessPoint(const CEachOngoingFeature_Unprocessed& poin
   return nullptr;
 }
 
+void CKdlFeatureOnMap::ReleasePoints() {
+  m_unprocessed = decltype(m_unprocessed)();
+  m_nodes = decltype(m_nodes)();
+  m_joins = decltype(m_joins)();
+}
+
 void CKdlFeatureOnMap::ClearProcessed() {
   m_nodes.clear();
   // Each recorded point makes a node, or two when it closes a figure.
@@ -221,9 +226,10 @@ CKdlFeatureOnMap& OngoingFeaturesList::AddFeature(std::unique_ptr<CKdlFeatureOnM
 }
 
 void OngoingFeaturesList::Clear(const std::function<void(CKdlFeatureOnMap&)>& release) {
-  for (std::unique_ptr<CKdlFeatureOnMap>& feature : std::exchange(m_features, {})) {
+  // Each feature stays, empty, until all have been released, so that nothing released finds one gone.
+  for (const std::unique_ptr<CKdlFeatureOnMap>& feature : m_features) {
     release(*feature);
-    feature.reset();
+    feature->ReleasePoints();
   }
   Clear();
 }

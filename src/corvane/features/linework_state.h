@@ -78,6 +78,8 @@ class CKdlFeatureOnMap {
   Node* ProcessPoint(const CEachOngoingFeature_Unprocessed& point, const QString& pointName, bool lineRules);
   /// Forgets the nodes, joins and open line, to run the recorded points through the rules again.
   void ClearProcessed();
+  /// Frees the recorded points, the nodes and the joins, as the feature goes.
+  void ReleasePoints();
 
  private:
   [[nodiscard]] Node* LastNode() const;
@@ -107,7 +109,7 @@ class OngoingFeaturesList {
   CKdlFeatureOnMap& AddFeature(std::unique_ptr<CKdlFeatureOnMap> feature);
   /// Destroys every feature; the polylines stay the job's.
   void Clear();
-  /// The same, handing each feature to `release` just before it goes.
+  /// The same, handing each feature to `release` and then freeing its points and nodes, one feature after another.
   void Clear(const std::function<void(CKdlFeatureOnMap&)>& release);
 
   void AddUsedPoint(const CDbId& pointId) {
