@@ -12,6 +12,7 @@
 #include "framework/ui/dialog.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
+#include "support/program/station_setup_screen.h"
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
 
@@ -29,12 +30,10 @@ constexpr ControlId kStakeTurn{57328};
 constexpr ControlId kShotFaceButtons{3507};
 constexpr ControlId kTraverseMenu{473};
 constexpr ControlId kFlipOrTurn{33455};
-constexpr ControlId kStation{427};
 constexpr ControlId kSimpleShot{33268};
 constexpr ControlId kSimpleStake{33269};
 constexpr DialogId kSimpleShotLayout{20907};
 constexpr DialogId kSimpleStakeLayout{20908};
-constexpr ControlId kHeight{2954};
 
 /// A station on point 1 at 1000, 1000, 10 oriented on point 2 due north, and an instrument of the kind that the test
 /// asks for, with the prism at 1030, 1040, 12.5 and the telescope locked on to it.
@@ -246,23 +245,16 @@ TEST_F(RemoteControlEntries, TheCheckOfASetupInForceOffersTheRemoteControlOnlyTo
 }
 
 TEST_F(RemoteControlEntries, TheBacksightPageOffersTheRemoteControlOnlyToAnInstrumentOperatedFromThePole) {
-  constexpr ControlId kStationSetup{33233};
-  constexpr DialogId kStationPage{21006};
   for (const bool fromPole : {false, true}) {
     MakeRobotic(fromPole);
-    surveyor.Expect(kStationPage, [&] {
-      surveyor.Type(kStation, "1");
-      surveyor.Type(kHeight, "1.5");
-      surveyor.Next();
+    test::OnTheBacksightPage(surveyor, "1", "1.5", [&] {
       EXPECT_EQ(surveyor.IsVisible(kSetupRemoteButton), fromPole);
       if (fromPole) {
         surveyor.Picture("setup_backsight_remote");
         LeaveRemoteControl();
         surveyor.Click(kSetupRemoteButton);
       }
-      surveyor.Cancel();
     });
-    setupCommands.Run(kStationSetup);
   }
   EXPECT_EQ(remoteControls, 1);
 }

@@ -6,6 +6,7 @@
 #include "framework/ui/dialog.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
+#include "support/program/station_setup_screen.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -117,10 +118,6 @@ TEST_F(RemoteControlTurnTest, AFaceChangeAlwaysClosesTheDialog) {
 
 TEST_F(RemoteControlTurnTest, InBacksightModeOnlyTheAnglesAndTheBacksightAreOffered) {
   // The station setup's backsight page opens the remote control on the backsight's own target, whose turn it is.
-  constexpr ControlId kStationSetup{33233};
-  constexpr DialogId kStationPage{21006};
-  constexpr ControlId kStation{427};
-  constexpr ControlId kHeight{2954};
   constexpr ControlId kSetupRemoteButton{459};
   constexpr DialogId kRemoteControl{1887};
   constexpr ControlId kFaceOrTurn{633};
@@ -128,12 +125,7 @@ TEST_F(RemoteControlTurnTest, InBacksightModeOnlyTheAnglesAndTheBacksightAreOffe
   constexpr ControlId kOwnTarget{57330};
   instrument.SetCaps(InstCaps::RemoteControl);
   instrument.SetCaps(InstCaps::AutoLock);
-  CommandTable setup;
-  RegisterSetupCommands(setup);
-  surveyor.Expect(kStationPage, [&] {
-    surveyor.Type(kStation, "1");
-    surveyor.Type(kHeight, "1.5");
-    surveyor.Next();
+  test::OnTheBacksightPage(surveyor, "1", "1.5", [&] {
     surveyor.ExpectMenu(kOwnTarget);
     surveyor.Click(kTargetChoice);
     surveyor.Expect(kRemoteControl, [&] {
@@ -147,9 +139,7 @@ TEST_F(RemoteControlTurnTest, InBacksightModeOnlyTheAnglesAndTheBacksightAreOffe
       surveyor.Cancel();
     });
     surveyor.Click(kSetupRemoteButton);
-    surveyor.Cancel();
   });
-  setup.Run(kStationSetup);
 }
 
 TEST_F(RemoteControlTurnTest, FitsTheUsualAndTheSmallestWindow) {

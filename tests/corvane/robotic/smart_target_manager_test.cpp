@@ -7,10 +7,10 @@
 #include "corvane/robotic/ui/smart_target_dialog.h"
 #include "corvane/routines/sets/radial_sideshots.h"
 #include "corvane/setup/current_setup.h"
-#include "corvane/setup/ui/setup_commands.h"
 #include "instruments/instruments.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
+#include "support/program/station_setup_screen.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -176,30 +176,19 @@ TEST_F(TargetManager, TheBacksightsOwnTargetIsEditedOnlyFromTheBacksight) {
       continue;
     }
     // The target row of the station setup's backsight page manages the targets for the backsight.
-    constexpr ControlId kStationSetup{33233};
-    constexpr DialogId kStationPage{21006};
-    constexpr ControlId kStation{427};
-    constexpr ControlId kInstrumentHeight{2954};
     constexpr ControlId kBacksight{334};
     constexpr ControlId kRowOptionButton{361};
     constexpr ControlId kChoosePoint{57328};
     constexpr ControlId kTargetRow{2953};
     constexpr ControlId kManageTargets{777};
-    CommandTable commands;
-    RegisterSetupCommands(commands);
-    surveyor.Expect(kStationPage, [&] {
-      surveyor.Type(kStation, "S");
-      surveyor.Type(kInstrumentHeight, "1.5");
-      surveyor.Next();
+    test::OnTheBacksightPage(surveyor, "S", "1.5", [&] {
       surveyor.ExpectMenu(kChoosePoint);
       surveyor.Click({kBacksight, kRowOptionButton});
       surveyor.Type(kBacksight, "B");
       surveyor.Expect(kManager, editTripod);
       surveyor.ExpectMenu(kManageTargets);
       surveyor.Click({kTargetRow, kHeightMenu});
-      surveyor.Cancel();
     });
-    commands.Run(kStationSetup);
   }
 }
 
