@@ -1,4 +1,6 @@
 #include <cmath>
+#include <functional>
+#include <numbers>
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
@@ -54,6 +56,14 @@ class ProjectionResults : public testing::Test {
     job.PairForCalibration(name, name + "_GNSS", true, true);
   }
 
+  /// A control point whose grid coordinates are given from those of the projection, as a site grid has them.
+  void AddSiteControl(const QString& name, double north, double east, const std::function<CLocation(CLocation)>& site) {
+    const CLocation gnss = GnssPlace(north, east, 600);
+    job.AddPoint(name, site(GridAt(north, east)));
+    job.AddGeodeticPoint(name + "_GNSS", gnss);
+    job.PairForCalibration(name, name + "_GNSS", true, true);
+  }
+
   void AddFourControls() {
     AddControl("CP1", 300, 300);
     AddControl("CP2", -300, 300);
@@ -93,6 +103,36 @@ TEST_F(ProjectionResults, AGoodFitIsStoredWhenTheSurveyorAcceptsIt) {
   const CLocation after = GridAt(0, 0);
   EXPECT_NEAR(after.y - before.y, kShiftNorth, 0.005) << "the site lies 10 m north of the zone";
   EXPECT_NEAR(after.x - before.x, 0, 0.005);
+}
+
+// A site grid turned 30" and scaled by 1.0002 about an origin of the zone, shifted and 5 m higher: from three
+// control points the calibration finds it, and a fourth place that it was not given lands where the site grid has it.
+TEST_F(ProjectionResults, ThreeControlsOfATurnedScaledAndShiftedSiteGiveThatSiteEverywhere) {
+  constexpr double kTurn = 30.0 / 3600 * std::numbers::pi / 180;
+  constexpr double kScale = 1.0002;
+  const CLocation origin = GridAt(0, 0);
+  const auto site = [&](const CLocation& zone) {
+    const double east = zone.x - origin.x;
+    const double north = zone.y - origin.y;
+    return CLocation{1000 + kScale * (east * std::cos(kTurn) + north * std::sin(kTurn)),
+                     2000 + kScale * (north * std::cos(kTurn) - east * std::sin(kTurn)), zone.z + 5};
+  };
+  AddSiteControl("CP1", 400, 100, site);
+  AddSiteControl("CP2", -250, 350, site);
+  AddSiteControl("CP3", -150, -400, site);
+  const CLocation expected = site(GridAt(350, -300));
+  surveyor.Expect(kResultsPage, [&] {
+    EXPECT_TRUE(surveyor.Text(kVerdictText).startsWith(LoadResourceString(kHorizontalGood).section('%', 0, 0)))
+        << surveyor.Text(kVerdictText).toStdString();
+    surveyor.Finish();
+  });
+  EXPECT_EQ(RunWizard(), CGpsEasyStartSurveyWizard::kGoOn);
+
+  ASSERT_TRUE(engine.HasHorizontalAdjustment());
+  const CLocation fourth = GridAt(350, -300);
+  EXPECT_NEAR(fourth.x, expected.x, 0.002);
+  EXPECT_NEAR(fourth.y, expected.y, 0.002);
+  EXPECT_NEAR(fourth.z, expected.z, 0.002);
 }
 
 TEST_F(ProjectionResults, ABlunderTakenOutLeavesItsPairUnusedInTheJob) {

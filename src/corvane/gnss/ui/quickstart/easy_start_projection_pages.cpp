@@ -1,5 +1,6 @@
 #include "corvane/gnss/ui/quickstart/easy_start_projection_pages.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "corvane/coordsys/calibration/site_calibration.h"
@@ -479,7 +480,12 @@ void CGpsEasyStartSurveyProjectionResultsPage::EvaluateCalibration() {
 }
 
 bool CGpsEasyStartSurveyProjectionResultsPage::CheckForBlunders() {
-  CHvnLocalizerBlunderDetector detector(m_wizard.RequiredHorizontalPoints(), m_wizard.RequiredVerticalPoints());
+  // A calibration on a map projection still turns the grid, and scales it too: trials of one pair, shifts alone,
+  // would take every pair of a turned or scaled site for a blunder, however well it fits. Trials of two pairs solve
+  // what the calibration solves.
+  constexpr int kTurningTrialPairs = 2;
+  const int horizontalTrialPairs = std::max(m_wizard.RequiredHorizontalPoints(), kTurningTrialPairs);
+  CHvnLocalizerBlunderDetector detector(horizontalTrialPairs, m_wizard.RequiredVerticalPoints());
   if (!detector.Prepare(m_calibration)) {
     ShowVerdict(LoadResourceString(kCannotCheck), VerdictIcon::NotUsable);
     return true;
