@@ -43,7 +43,8 @@ bool StoreWithProjectionScale(CCorvaneDoc& document, const CMorwickProjectionRec
   if (document.StoreProjection(record, {note})) return true;
   setup.SetScaleMode(static_cast<ScaleMode>(previousMode), previousFactor.value_or(kUnset), previousOrigin.first,
                      previousOrigin.second, previousOrigin.third);
-  return ShowEngineError(engine);
+  MessageBoxTextType(engine.GetStoreFailureText(), MessageStyle::Error);
+  return false;
 }
 
 }  // namespace

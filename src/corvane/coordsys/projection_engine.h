@@ -200,8 +200,13 @@ class CProjectionEngine {
   bool CheckProjectionAgainstTransformer(CCvanProjectionRecord given, QStringList& lines);
 
   [[nodiscard]] ProjectionError GetError() const { return m_error; }
+  /// Puts back the error of a refusal that a later step, such as taking the former record again, cleared.
+  void KeepError(const ProjectionError& error) { m_error = error; }
   /// For missing grid files, which files and where they belong.
   [[nodiscard]] QString GetErrorText() const;
+  /// Why the job did not take a new coordinate system: the error when the engine refused it, or else that the job
+  /// could not store the change.
+  [[nodiscard]] QString GetStoreFailureText() const;
 
   /// Loaded from the geodata folder on first use and kept. Nothing for an empty name or a missing or damaged file.
   [[nodiscard]] std::shared_ptr<const CRTDFile> GetRtdFile(const QString& name);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr TextId kZoneFilesMissing{17175};
 constexpr TextId kDatumFilesMissing{17176};
+constexpr TextId kChangeNotStored{8984};
 constexpr auto kGridFileSeparator = " \\ ";
 
 bool IsPlainFile(const QString& path) {
@@ -84,6 +85,10 @@ bool CProjectionEngine::IsGridFileZoneKind(ZoneType kind) {
     default:
       return false;
   }
+}
+
+QString CProjectionEngine::GetStoreFailureText() const {
+  return Failed(m_error.result) ? GetErrorText() : LoadResourceString(kChangeNotStored);
 }
 
 QString CProjectionEngine::GetErrorText() const {

@@ -83,7 +83,7 @@ bool CProjectionEngine::CreateSiteFromPosition(const LocalizationBase& base, con
   CCorvaneDoc* document = JobHolding(*this);
   if (!document || !document->StoreProjection(m_primary.GetZoneRecord(), {note})) {
     if (!document) Fail(ProjectionErrorKind::NoCoordinateSystem);
-    MessageBoxTextType(GetErrorText(), MessageStyle::Error);
+    MessageBoxTextType(GetStoreFailureText(), MessageStyle::Error);
     return false;
   }
   return true;
@@ -140,7 +140,7 @@ bool CProjectionEngine::CalibrateOnPoint(const CPointRecord* point, bool horizon
   // A calibration that the job did not keep is no calibration: the surveyor is told, and the caller too.
   if (!document || !document->StoreProjection(second, {note})) {
     if (!document) Fail(ProjectionErrorKind::NoCoordinateSystem);
-    MessageBoxTextType(GetErrorText(), MessageStyle::Error);
+    MessageBoxTextType(GetStoreFailureText(), MessageStyle::Error);
     return false;
   }
   return true;

@@ -151,7 +151,10 @@ std::optional<CDbId> CCorvaneDoc::StoreNewProjectionRecord(const CMorwickProject
     if (previous.HasRecord()) (void)engine.AcceptRecord(previous);
   };
   if (!m_JobFile.IsOpen() || !engine.AcceptRecord(record)) {
+    // The caller tells the surveyor why the projection refused it.
+    const ProjectionError refusal = engine.GetError();
     restorePrevious();
+    engine.KeepError(refusal);
     return std::nullopt;
   }
   auto projection = std::make_unique<CSurveyFileRecordProjection>();

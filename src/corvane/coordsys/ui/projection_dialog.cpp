@@ -259,9 +259,7 @@ bool CProjectionDlg::SwitchMode(int mode) {
     notes << CHvnProjection::DescribeCoordinateSetting(mode, engine.GetVerticalMode());
     const CMorwickProjectionRecord record = engine.GetProjectionRecord(false);
     if (mode == kLocalization) document.GetCurrentSetup().SetScaleMode(ScaleMode::None, 1, kUnset, kUnset, kUnset);
-    if (!document.StoreProjection(record, notes) && !engine.GetErrorText().isEmpty()) {
-      MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
-    }
+    if (!document.StoreProjection(record, notes)) MessageBoxTextType(engine.GetStoreFailureText(), MessageStyle::Error);
   }
   ShowPage();
   return true;

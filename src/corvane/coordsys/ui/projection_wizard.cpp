@@ -41,7 +41,6 @@ constexpr TextId kConfirmZoneDeletion{1605};
 constexpr TextId kNoSiteChosen{1437};
 constexpr TextId kConfirmSiteDeletion{2694};
 constexpr TextId kSiteNotDeleted{3510};
-constexpr TextId kNotStored{8984};
 constexpr TextId kZoneNotDeleted{3509};
 constexpr TextId kZoneLocked{1275};
 constexpr TextId kDatabaseEmpty{4174};
@@ -157,9 +156,7 @@ bool CProjectionWizardPlaneSelection::StoreAsJobSystem() {
   document.GetCurrentSetup().SetScaleMode(ScaleMode::Projection, kUnset, reference.first, reference.second,
                                           reference.third);
   if (document.StoreProjection(m_record, {LoadResourceString(SelectionKindText(m_mode))})) return true;
-  // A system that the projection took but the job could not store leaves the projection without an error of its own.
-  const bool refused = Failed(engine.GetError().result);
-  MessageBoxTextType(refused ? engine.GetErrorText() : LoadResourceString(kNotStored), MessageStyle::Error);
+  MessageBoxTextType(engine.GetStoreFailureText(), MessageStyle::Error);
   return false;
 }
 
