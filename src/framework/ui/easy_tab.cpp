@@ -225,6 +225,9 @@ void CEasyTab::RefreshTitles() {
       m_tabBar->setTabIcon(index, icon ? LoadIcon(icon) : QIcon());
     }
     m_tabBar->setCurrentIndex(m_selected);
+    // A hidden tab bar does not tell its layout that its tabs changed, which left it no height in a screen that opens
+    // on a page other than its first.
+    m_tabBar->updateGeometry();
   }
   if (m_listBar) {
     if (IsWindow() && !m_listBar->titles.IsWindow()) m_listBar->AttachTo(*this);

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QTabBar>
 #include <QTest>
 
 #include "corvane/document/job_document.h"
@@ -87,6 +88,19 @@ TEST_F(ProgramSettings, TheWholeSetOpensFromTheHomeScreensCommandWithThePagesOfT
     EXPECT_EQ(ShownSettings(surveyor).GetPageMask(), 0xF73EDEu);
     // Instruments are chosen on the receivers page in this mode.
     EXPECT_FALSE(surveyor.Entries(ControlId{489}).contains("Instruments"));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(ProgramSettings, TheWholeSetOpensAgainOnThePageLeftWithOkWithItsTabsInSight) {
+  OpenSettingsOn(surveyor, "Units", [&] { surveyor.Ok(); });
+  OpenSettings(surveyor, [&] {
+    const CEasyTab& tabs = ShownSettings(surveyor).GetTabs();
+    EXPECT_EQ(tabs.GetTitle(tabs.GetCurSel()), "Units");
+    const auto* bar = surveyor.Front().Widget().findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GE(bar->height(), bar->minimumSizeHint().height()) << "the tabs were squeezed out of sight";
+    surveyor.Picture("program-settings-units-again");
     surveyor.Cancel();
   });
 }
