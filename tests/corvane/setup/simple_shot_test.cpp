@@ -128,6 +128,22 @@ TEST_F(SimpleShot, TheSearchCommandsAreNamedAsTheInstrumentSearches) {
   });
 }
 
+TEST_F(SimpleShot, MeasuresAtOnceAfterItsSettingsClose) {
+  constexpr DialogId kProgramSettings{158};
+  const CLocation rod{1030, 1040, 12.5};
+  AimAt(rod);
+  Open([&] {
+    // The settings end the run of continuous shots, so the next run starts without waiting for the last to end.
+    const Clock::time_point start = Clock::now();
+    surveyor.Expect(kProgramSettings, [&] { surveyor.Ok(); });
+    surveyor.Click(kIdSettings);
+    surveyor.Click(kMeasure);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "less than the 3 s that an unended run is given";
+    EXPECT_EQ(surveyor.Text({kResults, kSlopeDistance}), "50.076");
+    surveyor.CloseWindow();
+  });
+}
+
 TEST_F(SimpleShot, OnlyOneIsOpenAtATime) {
   Open([&] {
     // A second would open as a dialog that nothing expects, which fails the test.

@@ -248,8 +248,10 @@ void CSimpleInstrumentScreen::StartContinuousMeasuring() {
   std::ignore = CCorvaneApp::StartContinuousShot(flags, 0, true);
 }
 
+// Continuous shots do not count as an operation that is waited for, so the run is ended, and its end acknowledged,
+// whether or not anything is waited for: the next run would otherwise wait out the time given to an unended one.
 void CSimpleInstrumentScreen::StopContinuousMeasuring() {
-  if (iWaitingForAsyncOp(iGetInstrument())) CCorvaneApp::CancelAsyncOperation(true);
+  CCorvaneApp::CancelAsyncOperation(true);
 }
 
 void CSimpleInstrumentScreen::OnTick() {
