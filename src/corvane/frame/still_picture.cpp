@@ -55,17 +55,20 @@ bool TakeNewStillPicture() {
   if (!job || !job->HasJob()) return false;
   const QString folder = QFileInfo(job->GetJobFilePath()).absolutePath();
 
-  int kind = static_cast<int>(kNamedAfterJob);
-  const NewPictureFile prepared = MakeNewPictureFileName(CStillPictureBuffer{}, std::nullopt, kind);
+  // A picture taken for no point in particular has no name to start from, so the next free numbered picture name is
+  // proposed ("PIC_" and a number); the picture is kept after the job like every other, so the job's name stays the
+  // prefix and the marker with the number is the name that the surveyor may change.
+  int numbered = static_cast<int>(PictureNamingKind::JobAndMarker);
+  const NewPictureFile prepared = MakeNewPictureFileName(CStillPictureBuffer{}, std::nullopt, numbered);
   if (prepared.fullPath.size() > kLongestPath) return false;
-  const auto namingKind = static_cast<PictureNamingKind>(kind);
-  const QString prefix = prepared.fileName.chopped(prepared.shortName.size());
+  const QString prefix = QFileInfo(job->GetJobFilePath()).completeBaseName() + '_';
+  const QString proposed = RemoveJpgExtension(prepared.fileName.mid(prefix.size()));
 
-  CNewStillPicturePrompter prompter(prefix, RemoveJpgExtension(prepared.shortName));
-  if (!TakeStillPicture(folder, prompter, namingKind)) return false;
+  CNewStillPicturePrompter prompter(prefix, proposed);
+  if (!TakeStillPicture(folder, prompter, kNamedAfterJob)) return false;
 
   const CPointRecord* point = job->GetPointDatabase().FindPointByName(prompter.m_strPointName);
-  const CPicture_Property picture{.namingKind = namingKind,
+  const CPicture_Property picture{.namingKind = kNamedAfterJob,
                                   .state = PictureState::New,
                                   .pointName = prompter.m_strPointName,
                                   .pictureName = prompter.m_strName,

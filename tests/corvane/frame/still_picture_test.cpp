@@ -4,8 +4,10 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/format/picture_naming.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "support/program/job_builder.h"
+#include "support/program/running_program.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
 
@@ -74,6 +76,37 @@ TEST_F(StillPicture, NothingIsFiledWhenNoPictureIsChosen) {
   EXPECT_FALSE(TakeNewStillPicture());
   EXPECT_FALSE(QFileInfo::exists(InJobFolder("Test_Gate.jpg")));
   EXPECT_EQ(GetJobDocument()->GetPictureDatabase().Find("Gate", "7"), nullptr);
+}
+
+TEST(NewStillPictureCommand, ProposesTheNextFreeNumberedPictureName) {
+  constexpr ControlId kNewStillPicture{33180};
+  constexpr ControlId kPrefix{3383};
+  test::RunningProgram program;
+  program.StartWithNewJob("Site");
+  const QDir folder = QFileInfo(GetJobDocument()->GetJobFilePath()).absoluteDir();
+  ::test::WriteFile(folder.filePath("Site_PIC_000.jpg"), "taken before");
+  SetPictureCounter(0);  // as a run starts; the counter goes on through the run, whatever was named before
+  const QString picture = ::test::WriteFile("camera/IMG_0001.jpg", "\xFF\xD8\xFF\xD9");
+
+  program.Expect(kPrompter, [&] {
+    EXPECT_EQ(program.Text(kPrefix), "Site_");
+    EXPECT_EQ(program.Text(kPictureName), "PIC_001") << "the first number that no file of the job has";
+    program.Ok();
+  });
+  program.Expect(kFileChooser, [&] {
+    program.Type(kFileName, folder.relativeFilePath(picture));
+    program.Ok();
+  });
+  program.RunCommand(kNewStillPicture);
+  EXPECT_TRUE(QFileInfo::exists(folder.filePath("Site_PIC_001.jpg")));
+  EXPECT_NE(GetJobDocument()->GetPictureDatabase().Find("PIC_001", ""), nullptr);
+
+  program.Expect(kPrompter, [&] {
+    EXPECT_EQ(program.Text(kPictureName), "PIC_002");
+    program.ExpectMessage(TextId{5471}, DialogResult::Yes);
+    program.Cancel();
+  });
+  program.RunCommand(kNewStillPicture);
 }
 
 }  // namespace
