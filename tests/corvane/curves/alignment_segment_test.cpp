@@ -348,6 +348,31 @@ TEST_F(SegmentDialog, TheEditorOfANewAlignmentInsertsAndChangesSegmentsThroughIt
   EXPECT_NEAR(copy.GetHorizontalSegment(0)->GetEndLocation().x, 1045, 1e-9);
 }
 
+TEST_F(SegmentDialog, AnEmptyLineRowMakesItsLineAnAlignmentThroughTheEditor) {
+  CPolyRecord nothing;  // the row's line before anything is chosen or built
+  RowScreen screen({"Line"}, [&](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, row, nothing); });
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kEditorLayout, [&] {
+      surveyor.Choose(kTabs, kStartTab);
+      surveyor.Type({kStart, CCompoundLocationControl::kNorthing}, "2000");
+      surveyor.Type({kStart, CCompoundLocationControl::kEasting}, "1000");
+      surveyor.Type({kStart, CCompoundLocationControl::kElevation}, "50");
+      AtTheEnd(kHorizontalTab, [&] {
+        surveyor.Type(kLength, "30");
+        surveyor.Type(kDirection, "90");
+        surveyor.Ok();
+      });
+      surveyor.Ok();
+    });
+    surveyor.ExpectMenu(kEditAlignment);
+    surveyor.Click({kRow, kRowMenuButton});
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(row.GetLine().GetKind(), PolyKind::Alignment);
+  ASSERT_EQ(row.GetLine().GetHorizontalSegmentCount(), 1);
+  EXPECT_NEAR(Horizontal(0).GetEndLocation().x, 1030, 1e-9);
+}
+
 TEST_F(SegmentDialog, NewOnTheListMakesAnAlignmentThroughTheEditorAndAsksAgainWithoutAHorizontalSegment) {
   surveyor.Expect(kListLayout, [&] {
     ASSERT_TRUE(surveyor.IsVisible(kNew));

@@ -65,8 +65,6 @@ class LineworkManager : public testing::Test {
         for (int column = 0; column < 4; ++column) cells.append(list.GetItemText(row, column));
         rows.push_back(cells.join(u'|').toStdString());
       }
-      if (list.GetItemCount() > 0) m_surveyor.Choose(kLines, 0);
-      EXPECT_FALSE(m_surveyor.IsEnabled(kView)) << "the polyline editor is not there yet";
       m_surveyor.Picture("linework_manager");
       m_surveyor.Cancel();
     });
@@ -118,6 +116,25 @@ TEST_F(LineworkManager, CodesOutsideALibraryShowNoFeature) {
   const std::vector<std::string> rows = Rows();
   ASSERT_EQ(rows.size(), 1U);
   EXPECT_EQ(rows[0], "---|KERB|Line open|A,B,C");
+}
+
+TEST_F(LineworkManager, ViewShowsTheChosenLineInThePolylineEditorAndIsGreyedForAStartAlone) {
+  constexpr DialogId kPolylineEditor{2027};
+  LoadLibrary();
+  Store("A", 0, "FENCE1", "st");
+  Store("B", 1, "FENCE1", "");
+  Store("D", 3, "EOP", "st");
+  OpenTheManager([&] {
+    EXPECT_FALSE(m_surveyor.IsEnabled(kView)) << "nothing is chosen";
+    m_surveyor.Choose(kLines, 0);
+    EXPECT_EQ(dynamic_cast<CEasyListCtrl&>(*m_surveyor.Find(kLines)).GetItemText(0, 2), "Start");
+    EXPECT_FALSE(m_surveyor.IsEnabled(kView)) << "a start that draws no line yet has nothing to view";
+    m_surveyor.Choose(kLines, 1);
+    ASSERT_TRUE(m_surveyor.IsEnabled(kView));
+    m_surveyor.Expect(kPolylineEditor, [&] { m_surveyor.Cancel(); });
+    m_surveyor.Click(kView);
+    m_surveyor.Cancel();
+  });
 }
 
 }  // namespace

@@ -229,8 +229,8 @@ void CCompoundLineControl::PrepareMenu(Menu& menu) {
   menu.EnableItem(kReverse, hasLine);
   menu.EnableItem(kClear, hasLine);
   menu.EnableItem(kEditAsSet, m_line.GetKind() != PolyKind::Alignment);
-  // Without the segment dialog the editor cannot make an alignment, so it opens on one only.
-  menu.EnableItem(kEditAlignment, hasLine && m_line.GetKind() == PolyKind::Alignment);
+  // The editor makes an alignment of an empty line through its segment dialog; a polyline keeps to its points.
+  menu.EnableItem(kEditAlignment, m_line.GetKind() != PolyKind::Polyline);
   menu.EnableItem(kChoosePolyline, JobHasLine(PolyKind::Polyline));
   menu.EnableItem(kChooseAlignment, JobHasLine(PolyKind::Alignment));
 }
