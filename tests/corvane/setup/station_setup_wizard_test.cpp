@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include <QAbstractItemView>
+#include <QScrollBar>
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
@@ -224,6 +225,18 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
   test::Surveyor surveyor;
   CommandTable commands;
   ComputedPointScreens screens;
+  /// The results of the page in view fit the window's width, at its smallest too, and are read whole.
+  void ExpectResultsToFit(const QString& picture) {
+    const auto& results = dynamic_cast<const QAbstractScrollArea&>(surveyor.Find(kResults)->Widget());
+    for (const QSize size : {kUsualWindow, kSmallestWindow}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("%1-%2").arg(picture).arg(size.width()));
+      EXPECT_EQ(results.horizontalScrollBar()->maximum(), 0) << "scrolls sideways at " << size.width();
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
+    }
+    surveyor.Resize(kUsualWindow);
+  }
+
   JobBuilder job;
   CurrentSetup& setup = job.GetCurrentSetup();
   IdealStation station;
@@ -247,6 +260,7 @@ TEST_P(StationSetupWizardTest, ASetupOnAKnownPointOrientsTheCircleAndChecksTheBa
     surveyor.Next();
     surveyor.Click(kMeasure);
     surveyor.Picture("setup-check");
+    ExpectResultsToFit("setup-check");
     QWidget& list = surveyor.Find(kResults)->Widget();
     const auto* view = qobject_cast<QAbstractItemView*>(&list) ? qobject_cast<QAbstractItemView*>(&list)
                                                                : list.findChild<QAbstractItemView*>();
@@ -603,6 +617,7 @@ TEST_P(StationSetupWizardTest, AResectionStoresItsStationAndOrientsTheCircle) {
     }
     surveyor.Picture("setup-resection");
     surveyor.Next();
+    ExpectResultsToFit("setup-resection-solved");
     // The station is a computed point, which the surveyor is asked about as the settings say.
     surveyor.Expect(kComputedPointPrompt, [&] { surveyor.Ok(); });
     surveyor.Finish();

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QResizeEvent>
 
 #include "corvane/document/job_document.h"
 #include "framework/files/path_names.h"
@@ -29,6 +30,8 @@ constexpr TextId kAppend{6459};
 constexpr TextId kReplace{6460};
 
 constexpr int kColumnMargin = 32;
+/// A label column narrower than this would wrap a word to a line.
+constexpr int kNarrowestLabel = 96;
 
 std::optional<QString> AskExportPath(const QString& caption) {
   const QString jobPath = GetJobDocument() ? GetJobDocument()->GetJobFilePath() : QString();
@@ -109,9 +112,32 @@ void CResultListControl::AutoSizeColumns() {
     for (int line = m_measuredLines; line < GetItemCount(); ++line) {
       width = std::max(width, metrics.horizontalAdvance(GetItemText(line, column)) + kColumnMargin);
     }
-    if (std::exchange(m_widths[column], width) != width) SetColumnWidth(column, width);
+    m_widths[column] = width;
   }
   m_measuredLines = GetItemCount();
+  ApplyWidths();
+}
+
+// Values and units are short and read as a whole, so a window too narrow for every text takes its room from the
+// labels, which wrap onto further lines instead of pushing the values out of sight.
+void CResultListControl::ApplyWidths() {
+  const int columns = std::min<int>(GetColumnCount(), m_widths.size());
+  if (columns == 0) return;
+  int others = 0;
+  for (int column = 1; column < columns; ++column) others += m_widths[column];
+  const int room = viewport()->width();
+  const bool narrow = room > 0 && m_widths[0] + others > room;
+  const int label = narrow ? std::max(kNarrowestLabel, room - others) : m_widths[0];
+  if (GetColumnWidth(0) != label) SetColumnWidth(0, label);
+  for (int column = 1; column < columns; ++column) {
+    if (GetColumnWidth(column) != m_widths[column]) SetColumnWidth(column, m_widths[column]);
+  }
+  if (std::exchange(m_labelsWrap, narrow) != narrow) SetRowsWrap(narrow);
+}
+
+void CResultListControl::resizeEvent(QResizeEvent* event) {
+  CEasyListCtrl::resizeEvent(event);
+  if (event->size().width() != event->oldSize().width()) ApplyWidths();
 }
 
 void CResultListControl::contextMenuEvent(QContextMenuEvent* event) {

@@ -26,24 +26,30 @@ class CResultListControl : public CEasyListCtrl, public ResultLines {
   void DeleteAllLines() override;
   /// Shows the lines that waited. They also stay in the cache.
   void ReplayCache();
-  /// Measures only the lines that are new, and makes no column narrower.
+  /// Measures only the lines that are new, and makes no column narrower than its text unless the window is too
+  /// narrow for all of them, when the labels give way and wrap.
   void AutoSizeColumns() override;
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   friend void DDX_ResultList(CDataExchange& dx, ControlId id, CResultListControl& list);
 
   void SetUp();
   void ForgetWidths();
+  /// Gives the columns their measured widths, or narrows the labels to the width there is.
+  void ApplyWidths();
   void OnExportToText();
   [[nodiscard]] QString Caption();
   [[nodiscard]] std::vector<QStringList> ShownLines() const;
 
   ResultsLog m_log;
   int m_measuredLines = 0;
+  /// The columns' widths as their texts ask.
   std::array<int, 3> m_widths{};
+  bool m_labelsWrap = false;
   bool m_boldText = true;
   bool m_twoColumns = false;
   bool m_exportAllowed = true;
