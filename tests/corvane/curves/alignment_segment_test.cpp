@@ -85,6 +85,14 @@ class SegmentDialog : public testing::Test {
     surveyor.Click(button);
   }
 
+  /// On the editor: the point of beginning at 1000 east, 2000 north and 50 up.
+  void KeyInStartAt1000East2000North() {
+    surveyor.Choose(kTabs, kStartTab);
+    surveyor.Type({kStart, CCompoundLocationControl::kNorthing}, "2000");
+    surveyor.Type({kStart, CCompoundLocationControl::kEasting}, "1000");
+    surveyor.Type({kStart, CCompoundLocationControl::kElevation}, "50");
+  }
+
   /// Inserts at the end of the chain, after its last segment.
   void AtTheEnd(int tab, const test::Surveyor::Script& script) {
     surveyor.Choose(kTabs, tab);
@@ -314,10 +322,7 @@ void RunTheListCommand() {
 TEST_F(SegmentDialog, TheEditorOfANewAlignmentInsertsAndChangesSegmentsThroughIt) {
   surveyor.Expect(kListLayout, [&] {
     surveyor.Expect(kEditorLayout, [&] {
-      surveyor.Choose(kTabs, kStartTab);
-      surveyor.Type({kStart, CCompoundLocationControl::kNorthing}, "2000");
-      surveyor.Type({kStart, CCompoundLocationControl::kEasting}, "1000");
-      surveyor.Type({kStart, CCompoundLocationControl::kElevation}, "50");
+      KeyInStartAt1000East2000North();
       surveyor.Choose(kTabs, kHorizontalTab);
       EXPECT_FALSE(surveyor.IsEnabled(kChange)) << "the end line has nothing to change";
       surveyor.Expect(kSegmentLayout, [&] {
@@ -353,10 +358,7 @@ TEST_F(SegmentDialog, AnEmptyLineRowMakesItsLineAnAlignmentThroughTheEditor) {
   RowScreen screen({"Line"}, [&](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, row, nothing); });
   surveyor.Run(screen, [&] {
     surveyor.Expect(kEditorLayout, [&] {
-      surveyor.Choose(kTabs, kStartTab);
-      surveyor.Type({kStart, CCompoundLocationControl::kNorthing}, "2000");
-      surveyor.Type({kStart, CCompoundLocationControl::kEasting}, "1000");
-      surveyor.Type({kStart, CCompoundLocationControl::kElevation}, "50");
+      KeyInStartAt1000East2000North();
       AtTheEnd(kHorizontalTab, [&] {
         surveyor.Type(kLength, "30");
         surveyor.Type(kDirection, "90");
