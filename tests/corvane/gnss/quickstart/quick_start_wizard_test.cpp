@@ -17,6 +17,7 @@
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/quickstart/nvq_quick_start_dialog.h"
+#include "corvane/gnss/ui/receivers/gnss_qbsn_mount_point.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 #include "corvane/jobdata/point_record.h"
@@ -78,6 +79,7 @@ constexpr ControlId kCollectionPoint{538};
 constexpr DialogId kMountPointDialog{21447};
 constexpr ControlId kMountPoint{3595};
 constexpr TextId kNoMountPoint{7817};
+constexpr TextId kNoBlanks{7813};
 constexpr TextId kLeaveRoverPage{3978};
 // The receiver library's own switch.
 constexpr DialogId kAntiTheftSwitch{1071, platform::ResourceModule::Receivers};
@@ -1207,6 +1209,7 @@ TEST(GnssCollectionStartName, NamesOfBasesAndCorrectionStationsStartAgainAtOne) 
 
 TEST_F(QuickStartSurvey, ABaseOfTheCorrectionServiceIsSetUpUnderTheMountPointNamed) {
   const ::test::FastClock fast;
+  const QString longest(CGnssQbsnMountPoint::kLongestMountPoint, u'N');
   const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
   job.AddGeodeticPoint("CP1", {simulated.latitude, simulated.longitude, simulated.height - 1});
   GetGlobals().m_lastGnssPointName = "CP1";  // the base goes up on the point measured last
@@ -1226,8 +1229,13 @@ TEST_F(QuickStartSurvey, ABaseOfTheCorrectionServiceIsSetUpUnderTheMountPointNam
     EXPECT_TRUE(surveyor.IsOpen(kBasePointPage));
     EXPECT_NE(QuickStartReceiver::s_mode, rtkReceiverMode::Base);
 
+    // A blank is refused; more than the longest mount point cannot be typed.
     surveyor.Expect(kMountPointDialog, [&] {
-      surveyor.Type(kMountPoint, "NORTHFIELD");
+      surveyor.Type(kMountPoint, longest.left(CGnssQbsnMountPoint::kLongestMountPoint - 1) + ' ');
+      surveyor.ExpectMessage(kNoBlanks);
+      surveyor.Ok();
+      surveyor.Type(kMountPoint, longest + "X");
+      EXPECT_EQ(surveyor.Text(kMountPoint), longest) << "no more than 30 characters";
       surveyor.Ok();
     });
     surveyor.Expect(kConnectionPrompt, [&] { Connect("Rover"); });
@@ -1239,7 +1247,7 @@ TEST_F(QuickStartSurvey, ABaseOfTheCorrectionServiceIsSetUpUnderTheMountPointNam
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
   RunCommand(kStartGnssSurveyCommand);
-  EXPECT_EQ(QuickStartReceiver::s_baseMountPoint, "NORTHFIELD") << "the receiver had the mount point when set up";
+  EXPECT_EQ(QuickStartReceiver::s_baseMountPoint, longest) << "the receiver had the mount point when set up";
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("CP1"));
   EXPECT_EQ(Gnss().GetRoverReceiverName(), "Rover");
 }
@@ -1253,10 +1261,15 @@ TEST_F(QuickStartSurvey, BackFromTheRoverGoesBackToTheBaseReceiver) {
   rtkSetSetupType(receiver, rtkSetupType::Base);
   surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
   surveyor.Expect(kBasePage, [&] {
+    SendToTheCorrectionService();
     AverageTheBase();
+    surveyor.Expect(kMountPointDialog, [&] {
+      surveyor.Type(kMountPoint, "");
+      surveyor.Ok();
+    });
     surveyor.Expect(kConnectionPrompt, [&] { Connect("Rover"); });
     surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kRoverPage));
+    ASSERT_TRUE(surveyor.IsOpen(kRoverPage)) << "an empty mount point is taken";
     ASSERT_EQ(rtkGetActiveInstrumentName(), "Rover");
 
     surveyor.ExpectMessage(kLeaveRoverPage, DialogResult::Cancel);

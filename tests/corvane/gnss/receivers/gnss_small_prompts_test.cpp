@@ -1,67 +1,93 @@
-#include "corvane/gnss/ui/receivers/gnss_criteria_prompt.h"
-#include "corvane/gnss/ui/receivers/gnss_qbsn_mount_point.h"
-#include "support/rtk/test_receiver.h"
+#include "corvane/frame/command_table.h"
+#include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/ui/gnss_commands.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/text/resource_strings.h"
+#include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
+constexpr DialogId kCriteriaPrompt{21318};
 constexpr ControlId kLines{1187};
 constexpr ControlId kDecline{3849};
 constexpr ControlId kAccept{3850};
 constexpr ControlId kCancelMeasuring{3851};
-constexpr ControlId kMountPoint{3595};
-constexpr TextId kNoBlanks{7813};
+constexpr TextId kHrmsLabel{1798};
+constexpr TextId kPdopLabel{7042};
 
-TEST(GnssCriteriaPrompt, AnswersAcceptDeclineOrCancelByKind) {
+/// A fixed solution against a base whose precision and PDOP both fail the default criteria.
+CRtkPositionOutputData FailingPosition() {
+  CRtkPositionOutputData position;
+  position.m_error = rtkReceiverError::Ok;
+  position.m_position = {0.9, 0.1, 50};
+  position.m_solutionType = SolutionType::Fixed;
+  position.m_horizontalPrecision = 3;
+  position.m_verticalPrecision = 0.02;
+  position.m_pdop = 7.5;
+  position.m_satellitesUsed = 9;
+  position.m_basePosition = {0.9, 0.1001, 40};
+  position.m_baseline.m_delta = {100, 200, 10};
+  return position;
+}
+
+/// The criteria prompt as the monitor's check opens it, once the GNSS commands have put it in place, over a job with a
+/// GNSS base so that the criteria judge the position.
+class GnssCriteriaPrompt : public testing::Test {
+ protected:
+  GnssCriteriaPrompt() {
+    GetSettings().m_gnssCriteria = {};
+    job.AddGeodeticPoint("Base", {0.9, 0.1001, 40});
+    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(1.5);
+    EXPECT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base receiver"}, {}));
+    EXPECT_TRUE(gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw));
+    EXPECT_TRUE(gnss.SetGnssBase("Base", {}, false));
+    RegisterGnssCommands(commands);
+  }
+
+  /// Checks the failing position in the criteria mode whose number is the prompt's kind, answering with the script.
+  GnssStoreAnswer Check(int kind, const ::test::Surveyor::Script& script) {
+    CGpsCriteriaMonitor monitor(position, measurementKind);
+    monitor.SetCriteriaMode(static_cast<GnssCriteriaMode>(kind));
+    surveyor.Expect(kCriteriaPrompt, script);
+    return monitor.ConfirmStore(false);
+  }
+
+  JobBuilder job;
+  CommandTable commands;
   ::test::Surveyor surveyor;
+  CRtkPositionOutputData position = FailingPosition();
+  int measurementKind = 0;
+};
+
+TEST_F(GnssCriteriaPrompt, AnswersAcceptDeclineOrCancelByKind) {
   struct Case {
     int kind;
     ControlId button;
-    DialogResult answer;
+    GnssStoreAnswer answer;
   };
-  for (const Case& item : {Case{0, kCancelMeasuring, DialogResult::Cancel}, Case{0, kAccept, DialogResult::Yes},
-                           Case{2, kDecline, DialogResult::No}}) {
-    CGnssCriteriaPrompt prompt(item.kind);
-    prompt.GetList().AddLine("HRMS", "0.050", "0.020");
-    prompt.GetList().AddLine("PDOP", "7.5", "6.0");
-    const DialogResult result = surveyor.Run(prompt, [&] {
-      EXPECT_EQ(surveyor.Entries(kLines), QStringList({"HRMS", "PDOP"})) << "in the order added";
+  for (const Case& item : {Case{0, kCancelMeasuring, GnssStoreAnswer::End}, Case{0, kAccept, GnssStoreAnswer::Store},
+                           Case{2, kDecline, GnssStoreAnswer::GoOn}}) {
+    const GnssStoreAnswer answer = Check(item.kind, [&] {
+      EXPECT_EQ(surveyor.Entries(kLines),
+                QStringList({LoadResourceString(kHrmsLabel), LoadResourceString(kPdopLabel) + u':'}))
+          << "in the order of the criteria";
       if (item.kind == 0) surveyor.Picture("gnss-criteria-prompt");
       surveyor.Click(item.button);
     });
-    EXPECT_EQ(result, item.answer) << item.kind;
+    EXPECT_EQ(answer, item.answer) << item.kind;
   }
-  CGnssCriteriaPrompt acceptOnly(1);
-  const DialogResult escaped = surveyor.Run(acceptOnly, [&] {
+  const GnssStoreAnswer escaped = Check(1, [&] {
     EXPECT_FALSE(surveyor.IsVisible(kDecline));
     EXPECT_FALSE(surveyor.IsVisible(kCancelMeasuring));
     surveyor.Press(Qt::Key_Escape);
   });
-  EXPECT_EQ(escaped, DialogResult::No) << "Escape declines";
-}
-
-class GnssQbsnMountPointTest : public rtk::test::ReceiverLibraryTest {};
-
-TEST_F(GnssQbsnMountPointTest, TakesAMountPointWithoutBlanks) {
-  ::test::Surveyor surveyor;
-  CGnssQbsnMountPoint dialog;
-  dialog.m_mountPoint = "OLD";
-  const QString longest(CGnssQbsnMountPoint::kLongestMountPoint, u'M');
-  const DialogResult result = surveyor.Run(dialog, [&] {
-    EXPECT_EQ(surveyor.Text(kMountPoint), "OLD");
-    surveyor.Type(kMountPoint, longest.left(29) + ' ');
-    surveyor.ExpectMessage(kNoBlanks);
-    surveyor.Ok();
-    surveyor.Type(kMountPoint, longest + "X");
-    EXPECT_EQ(surveyor.Text(kMountPoint), longest) << "no more than 30 characters";
-    surveyor.Ok();
-  });
-  EXPECT_EQ(result, DialogResult::Ok);
-  EXPECT_EQ(dialog.m_mountPoint, longest);
-
-  CGnssQbsnMountPoint empty;
-  EXPECT_EQ(surveyor.Run(empty, [&] { surveyor.Ok(); }), DialogResult::Ok) << "an empty mount point is taken";
+  EXPECT_EQ(escaped, GnssStoreAnswer::GoOn) << "Escape declines";
 }
 
 }  // namespace
