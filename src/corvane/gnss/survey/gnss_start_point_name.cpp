@@ -1,6 +1,7 @@
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 
 #include "corvane/format/point_naming.h"
+#include "corvane/settings/settings.h"
 
 namespace corvane {
 namespace {
@@ -19,6 +20,13 @@ bool IsReservedGnssStartName(const QString& name) {
 QString GetGnssCollectionNameAfter(const QString& last) {
   const QString next = GetNextFreePointName(last);
   return IsReservedGnssStartName(next) ? GetNextFreePointName(kRestartName.toString()) : next;
+}
+
+QString MakeGnssStakePointName(const QString& designName) {
+  const QString name = MakeDerivedPointName(designName);
+  // A prefix, suffix or increment that the surveyor chose makes the name from the design's on purpose.
+  const bool nextFree = designName.isEmpty() || GetSettings().m_stake.naming == PointNaming::NextFree;
+  return nextFree && IsReservedGnssStartName(name) ? GetGnssCollectionNameAfter(name) : name;
 }
 
 QString GetGnssCollectionStartName() {

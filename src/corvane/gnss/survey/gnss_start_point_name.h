@@ -12,6 +12,9 @@ namespace corvane {
 /// The same after a given name: the next free point name after it, or after "1" when that is a name of a base or a
 /// correction station.
 [[nodiscard]] QString GetGnssCollectionNameAfter(const QString& last);
+/// The name proposed for a point staked with GNSS: the stake naming rule's name for the design point, or, where that
+/// rule proposes the next free name and it is a base's or a correction station's, the next free name after "1".
+[[nodiscard]] QString MakeGnssStakePointName(const QString& designName);
 /// Whether the name begins as the names of bases and correction stations do, in either case.
 [[nodiscard]] bool IsReservedGnssStartName(const QString& name);
 

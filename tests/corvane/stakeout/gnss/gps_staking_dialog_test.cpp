@@ -127,7 +127,13 @@ TEST_F(GpsStakingScreen, LeadsToTheDesignPointAndHandsBackTheAcceptedPosition) {
       EXPECT_EQ(surveyor.Text(kSecondValue), c.secondValue);
       EXPECT_EQ(surveyor.Text(kCutFillLabel), c.cutFillLabel);
       EXPECT_EQ(surveyor.Text(kCutFillValue), c.cutFillValue);
-      if (c.mode == 0) surveyor.Picture("gps_staking");
+      if (c.mode == 0) {
+        surveyor.Picture("gps_staking");
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+        surveyor.Resize({480, 560});
+        surveyor.Picture("gps_staking_480");
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      }
       surveyor.Ok();
       EXPECT_TRUE(screen.m_hasGridPosition);
       EXPECT_NEAR(screen.m_currentLocation.HorizontalDistanceTo(here), 0, 1e-6);

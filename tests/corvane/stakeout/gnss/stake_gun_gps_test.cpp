@@ -19,6 +19,7 @@ constexpr ControlId kJobPoint{610};
 constexpr DialogId kStakingScreen{2016};
 constexpr DialogId kStakedPointPrompt{2030};
 constexpr ControlId kStore{478};
+constexpr ControlId kStakedName{538};
 constexpr ControlId kSkip{923};
 constexpr TextId kLastPointOfJob{7416};
 constexpr ControlId kFirstLabel{1109};
@@ -94,6 +95,36 @@ TEST_F(GnssStakePage, ShowsTheAcceptedPositionWithTheMovesLeftAndStoresTheStaked
   ASSERT_NE(staked, nullptr) << stakedName.toStdString();
   EXPECT_NEAR(staked->GetGridLocation().HorizontalDistanceTo(here), 0, 1e-6);
   EXPECT_EQ(lastElevation, here.z);
+}
+
+TEST_F(GnssStakePage, TheStakedPointIsNotProposedUnderABasesName) {
+  // After the quick start stored the base, the next free name after it is another base's name; the numbering starts
+  // again after 1, as GNSS collection does. A name that the surveyor's own rule makes from the design's name stands.
+  const CLocation here = RoverGrid();
+  job.AddPoint("BASE_1", here.Add({1, 1, 0}));
+  job.AddPoint("1", here.Add({5, 5, 0}));
+  struct Case {
+    PointNaming naming;
+    QString expected;
+  };
+  const Case cases[] = {{PointNaming::NextFree, "2"}, {PointNaming::Suffix, "BASE_1S"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected.toStdString());
+    GetSettings().m_stake.naming = c.naming;
+    GetSettings().m_stake.namingSuffix = "S";
+    GetGlobals().m_currentPointName = "BASE_1";
+    QString proposed;
+    StakeFromTheTile([&] {
+      StakeDesignPoint("BASE_1");
+      surveyor.Expect(kStakedPointPrompt, [&] {
+        proposed = surveyor.Text(kStakedName);
+        surveyor.Cancel();
+      });
+      surveyor.Click(kStore);
+      surveyor.Cancel();
+    });
+    EXPECT_EQ(proposed, c.expected);
+  }
 }
 
 TEST_F(GnssStakePage, SkipStoresNothing) {

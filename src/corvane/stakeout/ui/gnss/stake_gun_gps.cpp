@@ -5,6 +5,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/units.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
@@ -136,8 +137,8 @@ bool CStakeGunGps::IsPageAvailable(bool /*forward*/) {
 
 QString CStakeGunGps::MakeStakeName() const {
   const CPointRecord* design = GetWizard() ? Wizard().m_designPoint : nullptr;
-  const QString name = MakeDerivedPointName(design ? design->GetName() : QString());
-  return name.isEmpty() ? GetNextFreePointName(GetGlobals().m_lastGnssPointName) : name;
+  const QString name = MakeGnssStakePointName(design ? design->GetName() : QString());
+  return name.isEmpty() ? GetGnssCollectionNameAfter(GetGlobals().m_lastGnssPointName) : name;
 }
 
 void CStakeGunGps::OnMeasure() {
