@@ -7,6 +7,7 @@
 #include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/external_data_out.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
@@ -112,6 +113,8 @@ constexpr TextId kCheckPointPrompt{5537};
 constexpr ControlId kAntennaButton{363};
 constexpr DialogId kAntennaDialog{1974};
 constexpr ControlId kAntennaHeight{1450};
+constexpr ControlId kPageAntennaButton{1473};
+constexpr ControlId kPageAntennaLine{772};
 constexpr DialogId kCheckMeasurement{1955};
 constexpr ControlId kCheckStore{807};
 constexpr TextId kChangedBaseUnread{4850};
@@ -1279,6 +1282,47 @@ TEST_F(QuickStartSurvey, BackFromTheRoverGoesBackToTheBaseReceiver) {
     surveyor.Back();
     EXPECT_TRUE(surveyor.IsOpen(kBasePointPage));
     EXPECT_EQ(rtkGetActiveInstrumentName(), "Field") << "the base receiver is connected again";
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunCommand(kStartGnssSurveyCommand);
+}
+
+TEST_F(QuickStartSurvey, TheAntennaHeightsOfBaseAndRoverStopAtTheirLimitsAndApplyNothing) {
+  const ::test::FastClock fast;
+  const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
+  job.AddGeodeticPoint("CP1", {simulated.latitude, simulated.longitude, simulated.height - 1});
+  GetGlobals().m_lastGnssPointName = "CP1";
+  Register("Rover");
+  rtkSetSetupType(receiver, rtkSetupType::Base);
+  const auto receiverHeight = [] {
+    CAntenna antenna;
+    EXPECT_EQ(rtkGetReceiverAntenna(rtkGetInstrument({}), antenna), rtkReceiverError::Ok);
+    return antenna.m_measuredHeight;
+  };
+  // The base's height stops short of 6.5 m, the rover's at 99 m; the page shows the height taken.
+  const auto editHeight = [&](const char* refused, const char* accepted) {
+    const double before = receiverHeight();
+    surveyor.Expect(kAntennaDialog, [&] {
+      surveyor.Type(kAntennaHeight, refused);
+      surveyor.ExpectMessage("from 0");
+      surveyor.Ok();
+      surveyor.Type(kAntennaHeight, accepted);
+      surveyor.Ok();
+    });
+    surveyor.Click(kPageAntennaButton);
+    EXPECT_TRUE(surveyor.Text(kPageAntennaLine).contains(FormatDistanceDecimals(QString(accepted).toDouble(), 3)))
+        << surveyor.Text(kPageAntennaLine).toStdString();
+    EXPECT_DOUBLE_EQ(receiverHeight(), before) << "the receiver keeps its antenna";
+  };
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kBasePage, [&] {
+    editHeight("6.6", "6.4");
+    AverageTheBase();
+    surveyor.Expect(kConnectionPrompt, [&] { Connect("Rover"); });
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverPage));
+    editHeight("99.5", "6.6");
     surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
     surveyor.Cancel();
   });
