@@ -13,6 +13,7 @@ namespace corvane {
 namespace {
 
 constexpr DialogId kStakedPointPrompt{2030};
+constexpr ControlId kStakedName{538};
 constexpr ControlId kStartPoint{983};
 constexpr ControlId kSecondPoint{348};
 constexpr ControlId kStartStation{555};
@@ -56,6 +57,10 @@ TEST_F(GnssPolylineStaking, TheRoversStationOffsetAndCutAreShownAndItsStakeKeeps
   const auto wizard = [&]() -> CStakeToPolylineGpsWizard& {
     return dynamic_cast<CStakeToPolylineGpsWizard&>(surveyor.Front());
   };
+  // The quick start left the base as the last point; the staked point is not proposed under the next base's name.
+  job.AddPoint("BASE_1", RoverGrid().Add({30, 30, 0}));
+  GetGlobals().m_currentPointName = "BASE_1";
+  QString proposed;
   surveyor.Expect(CStakeToPolylineSetup::kPageId, [&] {
     SetUpStraightLine();
     ASSERT_EQ(wizard().GetCurrentPageId(), CStakeToPolylineGps::kPageId);
@@ -72,11 +77,15 @@ TEST_F(GnssPolylineStaking, TheRoversStationOffsetAndCutAreShownAndItsStakeKeeps
     EXPECT_EQ(surveyor.Text(kSecondDirection), FormatDistance(0));
     surveyor.Picture("stake_to_polyline_gps");
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
-    surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Expect(kStakedPointPrompt, [&] {
+      proposed = surveyor.Text(kStakedName);
+      surveyor.Ok();
+    });
     surveyor.Click(kStore);
     surveyor.CloseWindow();
   });
   commands.Run(kStakeToPolyline);
+  EXPECT_EQ(proposed, "1");
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes.front()->m_DesignStation, 110, 0.001);

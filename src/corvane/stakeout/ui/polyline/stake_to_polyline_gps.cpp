@@ -9,6 +9,7 @@
 #include "corvane/format/format_settings.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/point_naming.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
@@ -327,7 +328,7 @@ bool CStakeToPolylineGps::StartOccupation() {
   stake = CNewGpsStakeoutLinePoint();
   stake.m_kind = GnssPointKind::Stakeout;
   if (ReceiverSupportsSurvey()) {
-    stake.m_name = MakeDerivedPointName({});
+    stake.m_name = MakeGnssStakePointName({});
     stake.m_description = StakeDescription();
     if (!stake.PromptStakePoint()) return false;
     input.m_siteName = stake.m_name;
@@ -404,7 +405,7 @@ bool CStakeToPolylineGps::StoreOccupation() {
   if (!occupying || !surveying) {
     const QString name = stake.m_name;
     stake = CNewGpsStakeoutLinePoint();
-    stake.m_name = occupying && !name.isEmpty() ? name : MakeDerivedPointName({});
+    stake.m_name = occupying && !name.isEmpty() ? name : MakeGnssStakePointName({});
     stake.m_description = StakeDescription();
     if (!stake.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
     if (!stake.PromptForStore()) return true;
