@@ -1,12 +1,17 @@
 #include "corvane/gnss/ui/survey/gps_remote_elevation.h"
 
+#include <cmath>
+
+#include "corvane/frame/command_table.h"
+#include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/setup/gnss_setup.h"
 #include "placed_receiver.h"
 
 namespace corvane {
 namespace {
 
+constexpr ControlId kRemoteElevationCommand{33064};
+constexpr DialogId kScreen{1978};
 constexpr DialogId kOccupation{1931};
 constexpr ControlId kBenchmark{533};
 constexpr ControlId kNewBenchmark{2567};
@@ -18,23 +23,37 @@ constexpr ControlId kStatus{1114};
 constexpr TextId kNothingMeasured{3908};
 constexpr TextId kMeasureControl{6602};
 
-/// The rover stands 10 m below the base, on the benchmark.
 constexpr LatLngHt kBase{0.9, 0.15001, 60};
-constexpr LatLngHt kRover{0.9, 0.15, 50};
+constexpr double kBenchmarkBelowBase = 10;
 
+/// The earth-centred vector from the base's antenna to the rover's when the rover's mark lies `drop` metres below the
+/// base's, on the base's normal to the ellipsoid, and both antennas stand equally high: a step along the normal keeps
+/// latitude and longitude, and the normal's unit vector is (cos φ cos λ, cos φ sin λ, sin φ) in any geodesy text.
+Vector3 VectorDown(const LatLngHt& base, double drop) {
+  const double across = std::cos(base.latitude);
+  return {-drop * across * std::cos(base.longitude), -drop * across * std::sin(base.longitude),
+          -drop * std::sin(base.latitude)};
+}
+
+/// The remote elevation run from its command, on a job that has recorded the rover, with a 2 m antenna, and the base
+/// that it measures against. The rover stands on the benchmark BM, 10 m below the base.
 class RemoteElevation : public PlacedReceiverTest {
  protected:
   RemoteElevation() {
-    rover->m_position = kRover;
-    rover->m_base = kBase;
-    job.AddGeodeticPoint("BASE", {kBase.latitude, kBase.longitude, kBase.height});
-    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
-    CAntenna antenna;
-    antenna.SetUnknownAntenna(2);
-    EXPECT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
-                gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
+    RegisterGnssCommands(commands);
+    RecordRoverAndBase(kBase);
+    rover->m_position = {kBase.latitude, kBase.longitude, kBase.height - kBenchmarkBelowBase};
+    rover->m_vector = VectorDown(kBase, kBenchmarkBelowBase);
     job.AddPoint("BM", {500010, 5760020, 45});
   }
+
+  /// Runs the command under the script, which closes the screen.
+  void Open(const ::test::Surveyor::Script& script) {
+    surveyor.Expect(kScreen, script);
+    commands.Run(kRemoteElevationCommand);
+  }
+
+  CGpsRemoteElevation& Screen() const { return dynamic_cast<CGpsRemoteElevation&>(surveyor.Front()); }
 
   void ChooseBenchmark(const QString& name) {
     surveyor.Type(kBenchmark, name);
@@ -50,19 +69,21 @@ class RemoteElevation : public PlacedReceiverTest {
     });
     surveyor.Click(kMeasure);
   }
+
+  CommandTable commands;
 };
 
 TEST_F(RemoteElevation, TheBenchmarkGivesTheBaseItsElevationAndAcceptKeepsTheShift) {
   job.AddGeodeticPoint("OLD_GNSS", {0.9001, 0.15, 70});
   job.AddPoint("OLD", {500100, 5760100, 70});
   job.PairForCalibration("OLD", "OLD_GNSS", true, true);
-  CGpsRemoteElevation screen;
-  const DialogResult result = surveyor.Run(screen, [&] {
+  bool accepted = false;
+  Open([&] {
     surveyor.ExpectMessage(kNothingMeasured);
     surveyor.Click(kAccept);
     ChooseBenchmark("BM");
     MeasureBenchmark();
-    EXPECT_NEAR(screen.GetComputedBaseElevation(), 55, 0.01) << "the base stands 10 m above the benchmark";
+    EXPECT_NEAR(Screen().GetComputedBaseElevation(), 55, 0.01) << "the base stands 10 m above the benchmark";
     EXPECT_FALSE(job.Point("OLD").IsCalibrationVertical()) << "the benchmark is the only vertical control";
     const auto* status = dynamic_cast<const CGpsStatusButton*>(surveyor.Find(kStatus));
     ASSERT_TRUE(status);
@@ -70,8 +91,9 @@ TEST_F(RemoteElevation, TheBenchmarkGivesTheBaseItsElevationAndAcceptKeepsTheShi
         << "the receiver's status comes back once the benchmark is measured";
     surveyor.Picture("gnss_remote_elevation");
     surveyor.Click(kAccept);
+    accepted = !surveyor.IsOpen(kScreen);
   });
-  ASSERT_EQ(result, DialogResult::Ok);
+  ASSERT_TRUE(accepted) << "Accept closes the screen once the job has stored the shift";
   EXPECT_EQ(job.Point("BM").GetCalibrationPartnerText(), "BM_GNSS");
   EXPECT_TRUE(job.Point("BM").IsCalibrationVertical());
   EXPECT_TRUE(job.GetCurrentSetup().GetProjectionEngine().HasVerticalAdjustment());
@@ -79,8 +101,7 @@ TEST_F(RemoteElevation, TheBenchmarkGivesTheBaseItsElevationAndAcceptKeepsTheShi
 }
 
 TEST_F(RemoteElevation, ANewBenchmarkTakesNoNameThatTheJobHas) {
-  CGpsRemoteElevation screen;
-  surveyor.Run(screen, [&] {
+  Open([&] {
     surveyor.Check(kNewBenchmark);
     EXPECT_TRUE(surveyor.IsEnabled(kTypedElevation));
     ChooseBenchmark("BM");

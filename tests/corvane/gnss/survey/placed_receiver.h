@@ -28,7 +28,7 @@ class PlacedReceiver : public rtk::test::TestReceiver {
     if (m_base) {
       // A baseline from the base, which the observation of a point measured against a base needs.
       position.m_basePosition = *m_base;
-      position.m_baseline.m_delta = {1, 2, 3};
+      position.m_baseline.m_delta = m_vector;
     }
     return result;
   }
@@ -41,6 +41,9 @@ class PlacedReceiver : public rtk::test::TestReceiver {
   SolutionType m_solution = SolutionType::Fixed;
   /// Without one, the positions come from no base.
   std::optional<LatLngHt> m_base;
+  /// The earth-centred vector from the base's antenna to the rover's that a position from the base carries. A job
+  /// that has recorded the rover places its points by it, not by `m_position`.
+  Vector3 m_vector{1, 2, 3};
 };
 
 /// The placed receiver as the active one, open, on a job on UTM zone 32 without a GNSS base, in GNSS mode with the
