@@ -20,6 +20,7 @@ constexpr ControlId kMeasure{427};
 constexpr ControlId kAccept{807};
 constexpr ControlId kStore{807};
 constexpr ControlId kStatus{1114};
+constexpr ControlId kAntennaHeight{295};
 constexpr TextId kNothingMeasured{3908};
 constexpr TextId kMeasureControl{6602};
 
@@ -98,6 +99,20 @@ TEST_F(RemoteElevation, TheBenchmarkGivesTheBaseItsElevationAndAcceptKeepsTheShi
   EXPECT_TRUE(job.Point("BM").IsCalibrationVertical());
   EXPECT_TRUE(job.GetCurrentSetup().GetProjectionEngine().HasVerticalAdjustment());
   EXPECT_NEAR(job.Point("BASE").GetElevation(), 55, 0.01);
+}
+
+TEST_F(RemoteElevation, TheAntennaHeightTypedOnTheScreenStandsTheRoverOnTheBenchmark) {
+  // The vector still ends 10 m below the base's antenna, at 52 m, so that a 1.5 m pole puts the benchmark at 50.5 m.
+  Open([&] {
+    ChooseBenchmark("BM");
+    surveyor.Type(kAntennaHeight, "1.5");
+    // The screen says that the receiver's antenna differs before it sends the new height.
+    surveyor.ExpectMessage("not the one that the receiver reports");
+    MeasureBenchmark();
+    EXPECT_NEAR(Screen().GetComputedBaseElevation(), 54.5, 0.01);
+    surveyor.Cancel();
+  });
+  EXPECT_NEAR(job.Point("BM_GNSS").GetGeodeticHeight(), 50.5, 0.001);
 }
 
 TEST_F(RemoteElevation, ANewBenchmarkTakesNoNameThatTheJobHas) {

@@ -117,11 +117,8 @@ void CGpsRemoteElevation::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kBaseHeight, m_baseHeightText);
   DDX_Text(dx, kComputedElevation, m_computedText);
   DDX_Control(dx, kStatus, m_statusButton);
-  if (!dx.IsSaving() || std::exchange(m_antennaOnly, false)) {
-    std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
-    DDX_Text(dx, kAntennaText, m_antennaText);
-    if (dx.IsSaving()) return;
-  }
+  // The antenna button reads the antenna's fields alone.
+  if (dx.IsSaving() && std::exchange(m_antennaOnly, false)) return ExchangeAntenna(dx);
   DDX_Elevation(dx, kTypedElevation, m_typedElevation);
   DDX_Check(dx, kNewBenchmark, m_newBenchmark);
   DDX_CompoundText(dx, kBenchmark, m_benchmarkRow, m_benchmarkName);
@@ -130,6 +127,13 @@ void CGpsRemoteElevation::DoDataExchange(CDataExchange& dx) {
     MessageBoxTextType(FormatResourceStringValue(kNameTaken, m_benchmarkName), MessageStyle::Error);
     dx.Fail();
   }
+  // A measurement applies the antenna height as the surveyor has just typed it.
+  ExchangeAntenna(dx);
+}
+
+void CGpsRemoteElevation::ExchangeAntenna(CDataExchange& dx) {
+  std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
+  DDX_Text(dx, kAntennaText, m_antennaText);
 }
 
 void CGpsRemoteElevation::OnInitDialog() {
@@ -233,8 +237,7 @@ void CGpsRemoteElevation::RefreshAntenna() {
     m_antennaText = FormatResourceStringValue(kAntennaName, m_antenna.m_name);
   }
   CDataExchange dx(*this, false);
-  std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
-  DDX_Text(dx, kAntennaText, m_antennaText);
+  ExchangeAntenna(dx);
 }
 
 void CGpsRemoteElevation::ShowSwitch() {

@@ -46,6 +46,7 @@ class CGpsRemoteElevation : public CDialogCE {
   void OnProgramSettings();
   void PollReceiverStatus();
   void ShowWaiting(int count);
+  void ExchangeAntenna(CDataExchange& dx);
   void RefreshAntenna();
   void ShowSwitch();
   [[nodiscard]] bool ApplyAntenna();
