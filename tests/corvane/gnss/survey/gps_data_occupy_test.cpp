@@ -1,53 +1,98 @@
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
 
-#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/gnss_observation.h"
+#include "corvane/frame/command_table.h"
+#include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
-#include "corvane/setup/current_setup.h"
 #include "placed_receiver.h"
-#include "support/program/coordinate_systems.h"
-#include "support/program/job_builder.h"
-#include "support/rtk/test_receiver.h"
-#include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
+constexpr ControlId kDataCollection{32848};
+constexpr ControlId kFeatureCollection{32847};
+constexpr DialogId kSolutionDialog{1898};
+constexpr DialogId kOccupation{1932};
+constexpr ControlId kPoint{538};
+constexpr ControlId kDescription{456};
+constexpr ControlId kMeasure{819};
+constexpr ControlId kMethod{531};
+constexpr ControlId kParameter{520};
+constexpr ControlId kStart{705};
 constexpr ControlId kAccept{807};
 constexpr TextId kNoPositions{2290};
 
-/// The occupation screen over a receiver at the interface, on a job on UTM zone 32 without a GNSS base.
+/// The occupation screen as data and feature collection open it, over a receiver at the interface, on a job on UTM
+/// zone 32 without a GNSS base.
 class Occupation : public PlacedReceiverTest {
  protected:
-  /// Starts the collection as the routines do, and runs the screen under the script.
-  DialogResult Occupy(CGpsDataOccupy& screen, const ::test::Surveyor::Script& script) {
-    CRtkInputData input;
-    input.m_siteName = screen.m_pointName;
-    // Logging reserves no name, as the feature collection starts it.
-    if (IsAutomaticLogging(screen.GetOccupationKind())) input.m_sessionKind = 2;
-    EXPECT_EQ(screen.StartDataCollection(input), rtkReceiverError::Ok);
-    return surveyor.Run(screen, script);
+  Occupation() {
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(2);
+    antenna.m_brand = rtkGetSerialNumber(rtkGetInstrument({}));
+    EXPECT_EQ(rtkSetReceiverAntenna(rtkGetInstrument({}), antenna), rtkReceiverError::Ok);
+    // The rover alone is the job's GNSS setup, so that the collections start from their commands.
+    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+    CRtkReceiverInfo info;
+    EXPECT_EQ(rtkGetReceiverInfo(rtkGetInstrument({}), info), rtkReceiverError::Ok);
+    const std::optional<GnssReceiverIdentity> identity = FindGnssReceiverIdentity("Rover", info);
+    EXPECT_TRUE(identity && gnss.SetGnssRoverReceiver(*identity, {}));
+    gnss.m_roverAntenna = antenna;
+    RegisterGnssCommands(commands);
   }
+
+  /// Measures the point from data collection; `occupation` runs the screen and `after` goes on in the collection.
+  void Measure(const QString& name, const QString& description, const ::test::Surveyor::Script& occupation,
+               const ::test::Surveyor::Script& after = {}) {
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type(kPoint, name);
+      surveyor.Type(kDescription, description);
+      surveyor.Expect(kOccupation, occupation);
+      surveyor.Click(kMeasure);
+      if (after) after();
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kDataCollection));
+  }
+
+  /// Waits until the occupation in front has taken more than `count` positions.
+  void WaitForReads(int count) {
+    const auto& screen = dynamic_cast<const CGpsDataOccupy&>(surveyor.Front());
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return screen.GetReadCount() > count; }));
+  }
+
+  CommandTable commands;
 };
 
 TEST_F(Occupation, ReadsThatFailInOtherWaysEndTheScreenAfterFortyFive) {
-  rover->m_answer = rtkReceiverError::BadReply;
-  CGpsDataOccupy screen(false, "1", "Post", false, nullptr);
-  const DialogResult result = Occupy(screen, [&] {
-    surveyor.ExpectMessage(kNoPositions);
-    ::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(DialogId{1932}); }, std::chrono::seconds(60));
+  int readsBefore = 0;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "1");
+    surveyor.Type(kDescription, "Post");
+    surveyor.Expect(kOccupation, [&] {
+      readsBefore = rover->m_positionsRead.load();
+      rover->m_answer = rtkReceiverError::BadReply;
+      surveyor.ExpectMessage(kNoPositions);
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kOccupation); }, std::chrono::seconds(60)))
+          << "the screen ends itself";
+      EXPECT_GE(rover->m_positionsRead.load() - readsBefore, 46);
+      rover->m_answer = rtkReceiverError::Ok;
+    });
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kPoint), "1") << "nothing was measured";
+    surveyor.Cancel();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
-  EXPECT_GE(rover->m_positionsRead.load(), 46);
+  EXPECT_TRUE(commands.Run(kDataCollection));
+  EXPECT_FALSE(job.GetPointDatabase().FindPointByName("1"));
 }
 
 TEST_F(Occupation, APositionAtTheOriginIsNone) {
   rover->m_position = {0, 0, 0};
-  CGpsDataOccupy screen(false, "1", "Post", false, nullptr);
-  Occupy(screen, [&] {
-    ::test::Surveyor::WaitUntil([&] { return screen.GetReadCount() > 1; });
+  Measure("1", "Post", [&] {
+    WaitForReads(1);
     EXPECT_FALSE(surveyor.IsEnabled(kAccept)) << "nothing to accept";
     surveyor.Cancel();
   });
@@ -58,38 +103,42 @@ TEST_F(Occupation, TheCriteriaAcceptByThemselvesOnceTheOccupationHasRunItsTime) 
   GetSettings().m_gnssCriteria.data.useDuration = true;
   GetSettings().m_gnssCriteria.data.duration = 2;
   GetSettings().m_gnssCriteria.data.autoAccept = true;
-  CGpsDataOccupy screen(false, "5", "Hydrant", false, nullptr);
-  screen.SetOccupationKind(OccupationKind::MeasureAndStore);
-  const DialogResult result =
-      Occupy(screen, [&] { ::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(DialogId{1932}); }); });
-  EXPECT_EQ(result, DialogResult::Ok);
+  Measure(
+      "5", "Hydrant", [&] { EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kOccupation); })); },
+      [&] { EXPECT_EQ(surveyor.Text(kPoint), "6") << "the next name is offered"; });
   const CPointRecord& point = job.Point("5");
   EXPECT_EQ(point.GetDescription(), "Hydrant");
   EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(point.GetHorizontalSourceRecord()), nullptr);
-  EXPECT_EQ(screen.m_pointName, "6");
   EXPECT_EQ(GetGlobals().m_lastGnssPointName, "5");
 }
 
 TEST_F(Occupation, LoggingByDistanceStoresAPointOnceTheRoverHasMovedFarEnough) {
-  QStringList stored;
-  CGpsDataOccupy screen(false, "20", "Kerb", true, nullptr);
-  screen.SetOccupationKind(OccupationKind::LogByHorizontalDistance);
-  screen.m_target = 5;
-  screen.m_storedNames = &stored;
+  GetGlobals().SetFeatureCollectionSettings({});
   // About 7 m north at the rover's latitude.
   const double sevenMetres = 7 / 6378137.0;
-  Occupy(screen, [&] {
-    ::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); });
-    surveyor.Click(kAccept);
-    EXPECT_TRUE(GetGnssOccupationState().logging);
-    ::test::Surveyor::WaitUntil([&] { return screen.GetReadCount() > 2; });
-    EXPECT_EQ(stored.size(), 1) << "the rover has not moved";
-    rover->m_position.latitude += sevenMetres;
-    ::test::Surveyor::WaitUntil([&] { return stored.size() == 2; });
+  const auto stored = [&](const char* name) { return job.GetPointDatabase().FindPointByName(name) != nullptr; };
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "20");
+    surveyor.Type(kDescription, "Kerb");
+    surveyor.Choose(kMethod, "Horizontal distance");
+    surveyor.Type(kParameter, "5");
+    surveyor.Expect(kOccupation, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+      surveyor.Click(kAccept);
+      EXPECT_TRUE(GetGnssOccupationState().logging);
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return stored("20"); }));
+      WaitForReads(2);
+      EXPECT_FALSE(stored("21")) << "the rover has not moved";
+      rover->m_position.latitude += sevenMetres;
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return stored("21"); }));
+      surveyor.Cancel();
+    });
+    surveyor.Click(kStart);
+    EXPECT_FALSE(GetGnssOccupationState().logging) << "closing the screen ends the logging";
     surveyor.Cancel();
   });
-  EXPECT_EQ(stored, (QStringList{"20", "21"}));
-  EXPECT_FALSE(GetGnssOccupationState().logging) << "closing the screen ends the logging";
+  EXPECT_TRUE(commands.Run(kFeatureCollection));
+  EXPECT_FALSE(stored("22"));
   const double moved = job.Point("20").GetGridLocation().HorizontalDistanceTo(job.Point("21").GetGridLocation());
   EXPECT_NEAR(moved, 7, 0.1);
 }
