@@ -9,10 +9,8 @@
 namespace corvane {
 namespace {
 
-/// From this many points on, names may be found through a hash of them rather than a search of the ordered index,
+/// From this many points on, names are found through a hash of them rather than a search of the ordered index.
 constexpr std::size_t kLeastPointsFoundByHash = 2048;
-/// once this many searches of it have been made, each one a few misses of the processor's cache in a large job.
-constexpr int kSearchesBeforeHash = 64;
 
 }  // namespace
 
@@ -58,7 +56,6 @@ bool CPointDatabase::UnindexPoint(const CPointRecord& point) {
   places.m_names = {};
   if (point.IsExternalReference()) --m_referencePoints;
   if (places.m_name == m_lastIndexed) m_lastIndexed = m_byName.end();
-  ForgetRecent(places.m_name);
   if (m_byExactName) m_byExactName->erase(places.m_name->first);
   m_byName.erase(places.m_name);
   if (places.m_id) m_byId.erase(places.m_id);
@@ -92,8 +89,6 @@ void CPointDatabase::ResetIndex() {
   ++m_filling;
   m_byName.clear();
   m_byExactName.reset();
-  m_searches = 0;
-  m_recent.fill(m_byName.end());
   m_lastIndexed = m_byName.end();
   m_byId.clear();
   m_referencePoints = 0;
@@ -106,38 +101,11 @@ CPointRecord* CPointDatabase::FindPointByName(const QString& name, bool exact) c
 CPointDatabase::Position CPointDatabase::FindNodeByName(const QString& name, bool exact) const {
   if (const std::optional place = FindPlaceInSequence(name)) return {m_byName, exact ? m_byName.end() : *place};
   if (!exact) return {m_byName, m_byName.lower_bound(name)};
-  if (const auto recent = FindRecentName(name); recent != m_byName.end()) return {m_byName, recent};
-  const auto found = FindExactName(name);
-  if (found != m_byName.end()) RememberFound(found);
-  return {m_byName, found};
-}
-
-CPointDatabase::NameIndex::const_iterator CPointDatabase::FindExactName(const QString& name) const {
   // A small job's names are found about as quickly in the ordered index, which then needs nothing beside it.
-  if (!m_byExactName && (m_byName.size() < kLeastPointsFoundByHash || ++m_searches < kSearchesBeforeHash)) {
-    return m_byName.find(name);
-  }
+  if (!m_byExactName && m_byName.size() < kLeastPointsFoundByHash) return {m_byName, m_byName.find(name)};
   const ExactNameIndex& names = ExactNames();
   const auto found = names.find(name);
-  return found == names.end() ? m_byName.end() : found->second;
-}
-
-CPointDatabase::NameIndex::const_iterator CPointDatabase::FindRecentName(const QString& name) const {
-  const auto isNamed = [&](NameIndex::const_iterator entry) {
-    return entry != m_byName.end() && PointNameEqual()(entry->first, name);
-  };
-  if (isNamed(m_lastIndexed)) return m_lastIndexed;
-  const auto recent = std::ranges::find_if(m_recent, isNamed);
-  return recent == m_recent.end() ? m_byName.end() : *recent;
-}
-
-void CPointDatabase::RememberFound(NameIndex::const_iterator entry) const {
-  m_recent[m_nextRecent] = entry;
-  m_nextRecent = (m_nextRecent + 1) % kRecentNames;
-}
-
-void CPointDatabase::ForgetRecent(NameIndex::const_iterator entry) {
-  std::ranges::replace(m_recent, entry, m_byName.end());
+  return {m_byName, found == names.end() ? m_byName.end() : found->second};
 }
 
 const CPointDatabase::ExactNameIndex& CPointDatabase::ExactNames() const {

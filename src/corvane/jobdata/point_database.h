@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,9 +22,7 @@ class CPointDatabase {
   /// A place in name order; none past either end. It stays good until its own point is removed or renamed.
   using Position = ContainerPosition<NameIndex>;
 
-  explicit CPointDatabase(CJobFileDoc& document) : m_document(document) { m_recent.fill(m_byName.end()); }
-  CPointDatabase(const CPointDatabase&) = delete;
-  CPointDatabase& operator=(const CPointDatabase&) = delete;
+  explicit CPointDatabase(CJobFileDoc& document) : m_document(document) {}
 
   /// Takes the point over and returns it. An invalid point, a malformed control-point name or a name that is taken
   /// gives null, and the point stays the caller's.
@@ -79,14 +76,7 @@ class CPointDatabase {
   [[nodiscard]] std::optional<NameIndex::const_iterator> FindPlaceInSequence(const QString& name) const;
   /// Whether the point may join under its name, taken or not.
   [[nodiscard]] bool CanAdd(const CPointRecord& point) const;
-  /// The point of that name by a search of the ordered index or, once names have been looked for so often out of
-  /// sequence that a hash of them pays for its upkeep, through that.
-  [[nodiscard]] NameIndex::const_iterator FindExactName(const QString& name) const;
   [[nodiscard]] const ExactNameIndex& ExactNames() const;
-  /// The entry of a name found lately, or the one indexed last, under that name; the end when there is none.
-  [[nodiscard]] NameIndex::const_iterator FindRecentName(const QString& name) const;
-  void RememberFound(NameIndex::const_iterator entry) const;
-  void ForgetRecent(NameIndex::const_iterator entry);
   [[nodiscard]] PointIndexPlaces::Owner AsOwner() const { return {this, m_filling}; }
   [[nodiscard]] bool IsIndexed(const CPointRecord& point) const { return point.m_indexPlaces.m_names == AsOwner(); }
   CPointRecord* File(std::unique_ptr<CPointRecord> point);
@@ -96,19 +86,11 @@ class CPointDatabase {
 
   CJobFileDoc& m_document;
   NameIndex m_byName;
-  /// The same entries by name alone, which a large job finds far quicker than by a search of the ordered index. Made
-  /// once a large job has had many names looked up out of sequence that were not found lately, which neither an import
-  /// that brings its names in their order nor a day of shots from a few stations needs, and kept from then on: its
-  /// upkeep costs a miss of the processor's cache at every point indexed. The database lives on the user-interface
-  /// thread, so a look-up may make it.
+  /// The same entries by name alone, which a large job finds far quicker than by a search of the ordered index, as a
+  /// station's name is looked up at every shot. Made at the first look-up of a name out of sequence in a large job,
+  /// which an import that brings its names in their order never needs, and kept from then on; the database lives on
+  /// the user-interface thread, so a look-up may make it.
   mutable std::optional<ExactNameIndex> m_byExactName;
-  /// Searches of the ordered index for a name out of sequence in a large job that has no hash of its names yet.
-  mutable int m_searches = 0;
-  /// Names found lately out of sequence, such as a station's and its backsight's, which are looked up at every shot;
-  /// the end where none is kept. The oldest gives way to the next.
-  static constexpr std::size_t kRecentNames = 4;
-  mutable std::array<NameIndex::const_iterator, kRecentNames> m_recent;
-  mutable std::size_t m_nextRecent = 0;
   /// The entry indexed last while it lasts, otherwise the end.
   NameIndex::const_iterator m_lastIndexed = m_byName.end();
   std::unordered_map<CDbId, CPointRecord*> m_byId;

@@ -118,7 +118,7 @@ TEST_F(JobDatabases, AnEmptiedNameIndexForgetsItsPointsAndTakesThemAgain) {
 }
 
 TEST_F(JobDatabases, FindNamesInALargeJobAsInASmallOne) {
-  // Enough points that names come to be found through their hash, once many have been looked for.
+  // Enough points that names are found through their hash.
   constexpr int kPoints = 3000;
   std::vector<CTemporaryPointRecord*> added;
   for (int number = 1; number <= kPoints; ++number) added.push_back(AddTemporary(Format("P%d", number), {0, 0}));
@@ -127,34 +127,22 @@ TEST_F(JobDatabases, FindNamesInALargeJobAsInASmallOne) {
     const CPointRecord* point = points.FindPointByName(name);
     return point ? point->GetName() : "none";
   };
-  // Each round changes points that it has just found, as names found lately are kept aside.
-  const auto expectFound = [&](int round) {
-    SCOPED_TRACE(testing::Message() << "round " << round);
-    const auto name = [round](const char* prefix, int number) { return Format("%s%d", prefix, round * 100 + number); };
-    EXPECT_EQ(found(name("p", 10)), name("P", 10));
-    EXPECT_EQ(found(name("P0", 10)), "none");
-    EXPECT_EQ(AddTemporary(name("p", 10), {0, 0}), nullptr);
+  EXPECT_EQ(found("p10"), "P10");
+  EXPECT_EQ(found("P010"), "none");
+  EXPECT_EQ(AddTemporary("p10", {0, 0}), nullptr);
 
-    ASSERT_EQ(found(name("P", 20)), name("P", 20));
-    ASSERT_TRUE(added[round * 100 + 19]->SetName(name("Q", 1)));
-    EXPECT_FALSE(added[round * 100 + 20]->SetName(name("q", 1)));
-    EXPECT_EQ(found(name("P", 20)), "none");
-    EXPECT_EQ(found(name("q", 1)), name("Q", 1));
-    ASSERT_EQ(found(name("P", 30)), name("P", 30));
-    points.RemovePoint(*points.FindPointByName(name("P", 30)));
-    EXPECT_EQ(found(name("P", 30)), "none");
-    ASSERT_NE(AddTemporary(name("p", 30), {0, 0}), nullptr);
-    EXPECT_EQ(found(name("P", 30)), name("p", 30));
-    EXPECT_EQ(found(name("Q", 1)), name("Q", 1)) << "found lately";
-    EXPECT_EQ(points.GetCount(), kPoints);
-  };
-  expectFound(0);
-  for (int number = 1000; number < 1100; ++number) ASSERT_EQ(found(Format("p%d", number)), Format("P%d", number));
-  expectFound(1);
+  ASSERT_TRUE(added[19]->SetName("Q1"));
+  EXPECT_FALSE(added[20]->SetName("q1"));
+  EXPECT_EQ(found("P20"), "none");
+  EXPECT_EQ(found("q1"), "Q1");
+  points.RemovePoint(*points.FindPointByName("P30"));
+  EXPECT_EQ(found("P30"), "none");
+  ASSERT_NE(AddTemporary("p30", {0, 0}), nullptr);
+  EXPECT_EQ(found("P30"), "p30");
+  EXPECT_EQ(points.GetCount(), kPoints);
 
   points.ResetIndex();
   EXPECT_EQ(found("P40"), "none");
-  EXPECT_EQ(found("P130"), "none");
 }
 
 TEST_F(JobDatabases, FollowAFiledTemporaryPoint) {
