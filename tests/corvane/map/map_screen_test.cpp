@@ -3,6 +3,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -42,6 +43,36 @@ TEST(MapScreen, OpensFromTheProgramAndShowsATappedPoint) {
     program.Expect(kPointDetails, [&] { program.Cancel(); });
     QTest::mouseClick(control, Qt::LeftButton, {},
                       control->GetView().WorldToDevice(first->GetEasting(), first->GetNorthing()));
+    program.Cancel();
+  });
+  program.RunCommand(kMapCommand);
+}
+
+TEST(MapScreen, ATapBetweenTwoPointsOffersBothByName) {
+  test::RunningProgram program;
+  program.StartWithNewJob("Kerb");
+  for (const auto& [name, east] : {std::pair{"101", 1000.0}, {"102", 1000.5}}) {
+    CNewKeyinPoint point(name, "KERB", {east, 2000, 50});
+    ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(point));
+  }
+  program.Press(Qt::Key_Escape);
+  program.ExpectMessage(kAboutMapScreen);
+  program.Expect(kMapScreen, [&] {
+    auto* control = dynamic_cast<CMapCtrl*>(&program.Find(ControlId{536})->Widget());
+    ASSERT_NE(control, nullptr);
+    control->ZoomToExtents({990, 2010, 1010, 1990});
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return control->IsUpToDate(); }));
+    program.Expect(DialogId{21881}, [&] {
+      const QStringList rows = program.Entries(ControlId{1187});
+      ASSERT_EQ(rows.size(), 2) << rows.join("|").toStdString();
+      EXPECT_TRUE(rows[0].contains("101") && rows[1].contains("102")) << rows.join("|").toStdString();
+      EXPECT_THAT(program.CutTexts(), testing::IsEmpty());
+      program.Picture("map_candidates");
+      program.Choose(ControlId{1187}, 1);
+      program.Expect(kPointDetails, [&] { program.Cancel(); });
+      program.Ok();
+    });
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->GetView().WorldToDevice(1000.25, 2000));
     program.Cancel();
   });
   program.RunCommand(kMapCommand);

@@ -19,7 +19,8 @@ CMapCandidateChooser::CMapCandidateChooser(QStringList candidates)
 void CMapCandidateChooser::OnInitDialog() {
   CDialogCE::OnInitDialog();
   auto& list = Item<CEasyListCtrl>(kCandidates);
-  list.AddColumn({});
+  // The list has no headings, but a column needs one to be made at all.
+  list.AddColumn(" ");
   for (const QString& candidate : m_candidates) list.AddRow({candidate});
   if (!m_candidates.isEmpty()) list.SelectItem(0);
 }
