@@ -1,0 +1,147 @@
+#include <QFileInfo>
+
+#include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_document.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/record_database.h"
+#include "support/program/running_program.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kExport{32855};
+constexpr ControlId kImport{32851};
+constexpr DialogId kFormatPage{1970};
+constexpr DialogId kFileChooser{15000};
+constexpr DialogId kImportChooser{21381};
+constexpr DialogId kImportReport{20549};
+constexpr ControlId kFileName{15003};
+constexpr ControlId kFormat{3989};
+constexpr ControlId kMethods{3983};
+constexpr ControlId kChooseFile{3984};
+
+struct KeyedPoint {
+  const char* name;
+  const char* code;
+  CLocation at;
+};
+
+/// A small job: a kerb line of three points, a tree and a manhole.
+constexpr KeyedPoint kPoints[] = {
+    {"101", "KERB", {1000.0, 2000.0, 50.125}}, {"102", "KERB", {1010.0, 2000.0, 50.250}},
+    {"103", "KERB", {1020.0, 2005.0, 50.375}}, {"104", "TREE", {1005.0, 2012.5, 51.000}},
+    {"105", "MH", {1015.5, 1995.25, 49.875}},
+};
+
+class RoundTrip : public testing::Test {
+ protected:
+  void SetUp() override {
+    program.StartWithNewJob("Kerb");
+    for (const KeyedPoint& keyed : kPoints) {
+      CNewKeyinPoint point(keyed.name, keyed.code, keyed.at);
+      ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(point));
+    }
+    CPolyRecord line(PolyKind::Polyline);
+    line.SetName("KERB");
+    line.SetLayerId(GetJobDocument()->GetLayerDatabase().GetDefaultLayerId());
+    for (const char* name : {"101", "102", "103"}) ASSERT_TRUE(line.AppendPoint(*Point(name)));
+    ASSERT_TRUE(GetJobDocument()->SavePolyline(line));
+  }
+
+  static CPointRecord* Point(const QString& name) { return GetJobDocument()->GetPointDatabase().FindPointByName(name); }
+  static QString Folder() { return QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/"; }
+
+  void ChooseFile(const QString& name) {
+    program.Expect(kFileChooser, [&, name] {
+      program.Type(kFileName, name);
+      program.Ok();
+    });
+  }
+
+  void Export(const QString& format, const QString& name, const test::Surveyor::Script& pages = {}) {
+    program.Expect(kFormatPage, [&] {
+      program.Choose(kFormat, format);
+      if (pages) pages();
+      ChooseFile(name);
+      program.Finish();
+    });
+    program.RunCommand(kExport);
+  }
+
+  void ExpectTheKeyedPoints() {
+    for (const KeyedPoint& keyed : kPoints) {
+      SCOPED_TRACE(keyed.name);
+      const CPointRecord* point = Point(keyed.name);
+      ASSERT_TRUE(point);
+      EXPECT_EQ(point->GetDescription(), keyed.code);
+      const CLocation at = point->GetGridLocation();
+      EXPECT_NEAR(at.x, keyed.at.x, 1e-4);
+      EXPECT_NEAR(at.y, keyed.at.y, 1e-4);
+      EXPECT_NEAR(at.z, keyed.at.z, 1e-4);
+    }
+  }
+
+  static void ExpectTheKerbLine() {
+    QStringList lines;
+    for (const CRecord* record : GetJobDocument()->GetRecordDatabase().Records(RecordKind::Polyline)) {
+      const auto* line = dynamic_cast<const CPolyRecord*>(record);
+      if (!line) continue;
+      QStringList vertices;
+      int position = 0;
+      while (const CPointRecord* point = line->GetNextPoint(position)) vertices.append(point->GetName());
+      lines.append(vertices.join(","));
+    }
+    EXPECT_THAT(lines, testing::ElementsAre("101,102,103"));
+  }
+
+  test::RunningProgram program;
+};
+
+// The job's lines go to road files only where the conversion writes linework, which this export does not.
+TEST_F(RoundTrip, AnExchangeXmlJobHoldsThePointsAndReadsBackTheSame) {
+  Export("Exchange XML job", "kerb");
+  const QString path = Folder() + "kerb.QWF";
+  const QByteArray file = test::ReadFile(path);
+  EXPECT_TRUE(file.contains("<North>1995.2500</North>")) << file.toStdString();
+  EXPECT_TRUE(file.contains("<East>1015.5000</East>")) << file.toStdString();
+  EXPECT_TRUE(file.contains("<Description1 Name=\"Description\">MH</Description1>")) << file.toStdString();
+
+  program.StartWithNewJob("Back");
+  program.Expect(kImportChooser, [&] {
+    program.Choose(kMethods, "Exchange-XML job (*.qwf)");
+    ChooseFile(path);
+    program.Expect(kImportReport, [&] { program.Cancel(); });
+    program.Click(kChooseFile);
+  });
+  program.RunCommand(kImport);
+  ExpectTheKeyedPoints();
+}
+
+TEST_F(RoundTrip, ALandXmlFileHoldsThePointsAndTheLineAndReadsBackTheSame) {
+  Export("LandXML file", "kerb", [&] { program.Next(); });
+  const QString path = Folder() + "kerb.xml";
+  const QByteArray file = test::ReadFile(path);
+  // Northing, easting and elevation, and the line through the points it joins.
+  EXPECT_TRUE(file.contains("1995.250000 1015.500000 49.875000")) << file.toStdString();
+  EXPECT_TRUE(file.contains(" length=\"21.180340\"")) << file.toStdString();
+  program.StartWithNewJob("Back");
+  program.Expect(kImportChooser, [&] {
+    program.Choose(kMethods, "LandXML file (*.xml)");
+    ChooseFile(path);
+    program.Expect(DialogId{20543}, [&] {
+      program.Next();
+      program.Expect(kImportReport, [&] { program.Cancel(); });
+      program.Finish();
+    });
+    program.Click(kChooseFile);
+  });
+  program.RunCommand(kImport);
+  ExpectTheKeyedPoints();
+  // The line is read back under the name that the file gives it, and keeps its own in the description.
+  ExpectTheKerbLine();
+}
+
+}  // namespace
+}  // namespace corvane
