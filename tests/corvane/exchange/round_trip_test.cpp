@@ -120,7 +120,12 @@ TEST_F(RoundTrip, AnExchangeXmlJobHoldsThePointsAndReadsBackTheSame) {
 }
 
 TEST_F(RoundTrip, ALandXmlFileHoldsThePointsAndTheLineAndReadsBackTheSame) {
-  Export("LandXML file", "kerb", [&] { program.Next(); });
+  Export("LandXML file", "kerb", [&] {
+    EXPECT_THAT(program.Entries(kFormat),
+                testing::ElementsAre("Job file", "Exchange XML job", "Text file", "LandXML file", "RAW data file",
+                                     "CSV file", "Legacy coordinate file", "DXF drawing"));
+    program.Next();
+  });
   const QString path = Folder() + "kerb.xml";
   const QByteArray file = test::ReadFile(path);
   // Northing, easting and elevation, and the line through the points it joins.

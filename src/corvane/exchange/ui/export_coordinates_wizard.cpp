@@ -112,8 +112,8 @@ struct FormatTexts {
 constexpr FormatTexts kFormats[] = {
     {ExportFormat::JobFile, TextId{7398}, TextId{7407}, TextId{7398}, TextId{7407}},
     {ExportFormat::ExchangeXml, TextId{7404}, TextId{7413}, TextId{7404}, TextId{7413}},
-    {ExportFormat::XmlData, TextId{7403}, TextId{7412}, TextId{7403}, TextId{7412}},
     {ExportFormat::AsciiText, TextId{7401}, TextId{7410}, TextId{7699}, TextId{7701}},
+    {ExportFormat::XmlData, TextId{7403}, TextId{7412}, TextId{7403}, TextId{7412}},
     {ExportFormat::RawWithLegacyJob, TextId{7400}, TextId{7409}, TextId{7400}, TextId{7409}},
     {ExportFormat::AsciiCsv, TextId{7402}, TextId{7411}, TextId{7402}, TextId{7411}},
     {ExportFormat::LegacyCoordinates, TextId{7405}, TextId{7414}, TextId{7405}, TextId{7414}},
