@@ -12,6 +12,7 @@
 #include "framework/ui/dialog_messages.h"
 #include "instruments/instruments.h"
 #include "map_fixture.h"
+#include "platform/ui/menu.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/coded_screens.h"
 #include "support/program/running_program.h"
@@ -73,6 +74,35 @@ TEST(MapScreen, ATapBetweenTwoPointsOffersBothByName) {
       program.Ok();
     });
     QTest::mouseClick(control, Qt::LeftButton, {}, control->GetView().WorldToDevice(1000.25, 2000));
+    program.Cancel();
+  });
+  program.RunCommand(kMapCommand);
+}
+
+// A touch screen has no right button: a press held on a point opens the map's menu, and is no tap.
+TEST(MapScreen, APressHeldOnAPointOpensTheMenu) {
+  test::RunningProgram program;
+  program.StartWithNewJob("Kerb");
+  program.Press(Qt::Key_Escape);
+  program.ExpectMessage(kAboutMapScreen);
+  program.Expect(kMapScreen, [&] {
+    auto* control = dynamic_cast<CMapCtrl*>(&program.Find(ControlId{536})->Widget());
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return control->IsUpToDate(); }));
+    const CPointRecord* first = GetJobDocument()->GetPointAfter({});
+    ASSERT_NE(first, nullptr);
+    int menus = 0;
+    platform::SetMenuDriver([&](platform::Menu&) -> std::optional<platform::ControlId> {
+      ++menus;
+      return std::nullopt;
+    });
+    const QPoint at = control->GetView().WorldToDevice(first->GetEasting(), first->GetNorthing());
+    QTest::mousePress(control, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return menus > 0; }, std::chrono::seconds(3)));
+    QTest::mouseRelease(control, Qt::LeftButton, {}, at);
+    test::Surveyor::Settle();
+    platform::SetMenuDriver({});
+    EXPECT_EQ(menus, 1);
     program.Cancel();
   });
   program.RunCommand(kMapCommand);

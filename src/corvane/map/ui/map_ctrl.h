@@ -319,6 +319,7 @@ class CMapCtrl : public QWidget, public Window {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void OnPressHeld();
   void contextMenuEvent(QContextMenuEvent* event) override;
   void OnDestroy() override;
 

@@ -29,6 +29,10 @@ constexpr MessageId kMsgMapOptionsChanged{42805};
 
 /// A press that moves no further than this is a tap.
 constexpr int kTapSlack = 3;
+/// A press held this long without moving opens the map's menu, as a right click does: a touch screen has no right
+/// button. The timer's id is apart from the render's progress timer (1).
+constexpr int kHoldTimer = 2;
+constexpr auto kHoldForMenu = std::chrono::milliseconds(700);
 constexpr int kToolSide = platform::kToggleHeight;
 
 }  // namespace
@@ -225,6 +229,15 @@ void CMapCtrl::mousePressEvent(QMouseEvent* event) {
   m_bButtonDown = true;
   m_dragOffset = {};
   StopRender();
+  if (m_bContextMenu && m_bPanMode && !m_b33116Armed) SetTimer(kHoldTimer, kHoldForMenu, [this] { OnPressHeld(); });
+}
+
+void CMapCtrl::OnPressHeld() {
+  KillTimer(kHoldTimer);
+  if (!m_bButtonDown || m_bDragging) return;
+  ShowContextMenu(m_ptDown);
+  // The press stopped a render, and no release will follow the menu to start it again.
+  if (m_bRenderCancelled) RedrawAll();
 }
 
 void CMapCtrl::mouseMoveEvent(QMouseEvent* event) {
@@ -241,6 +254,7 @@ void CMapCtrl::mouseMoveEvent(QMouseEvent* event) {
   }
   const QPoint moved = at - m_ptDown;
   if (std::abs(moved.x()) <= kTapSlack && std::abs(moved.y()) <= kTapSlack) return;
+  KillTimer(kHoldTimer);
   if (m_bPanMode) {
     m_bDragging = true;
     m_dragOffset = moved;
@@ -253,6 +267,7 @@ void CMapCtrl::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CMapCtrl::mouseReleaseEvent(QMouseEvent* event) {
+  KillTimer(kHoldTimer);
   if (event->button() != Qt::LeftButton || !m_bButtonDown) return QWidget::mouseReleaseEvent(event);
   m_bButtonDown = false;
   const QPoint at = event->position().toPoint();
