@@ -67,16 +67,37 @@ struct Bearing {
   QChar from;
   double angle;
   QChar towards;
-
-  [[nodiscard]] QString Around(const QString& angleText) const { return from + angleText + towards; }
 };
 
 Bearing BearingOf(double direction) {
   const double turned = mod2PI(IsGridReversed() ? direction + kPi : direction);
-  const bool north = turned > 0 && turned <= kPi;
+  const bool north = turned <= kPi;
   const bool west = turned > kHalfPi && turned <= 3 * kHalfPi;
   const double fromMeridian = std::abs(turned - (turned <= kPi ? kHalfPi : 3 * kHalfPi));
   return {north ? u'N' : u'S', fromMeridian, west ? u'W' : u'E'};
+}
+
+struct ShownBearing {
+  QChar from;
+  QString angle;
+  QChar towards;
+
+  [[nodiscard]] QString Text() const { return from + angle + towards; }
+};
+
+/// The bearing as shown, its letters read from the rounded angle: whatever side of an axis the direction lies on, a
+/// bearing shown as 90° is written from north (N90°E, N90°W) and one shown as 0° keeps the letters of due north and
+/// due south (N0°E, S0°W), so that the text of an axis does not depend on the side of it that the direction lay on.
+template <typename FormatAngle>
+ShownBearing ShowBearing(double direction, const FormatAngle& format) {
+  const Bearing bearing = BearingOf(direction);
+  ShownBearing shown{bearing.from, format(bearing.angle), bearing.towards};
+  if (shown.angle == format(kHalfPi)) {
+    shown.from = u'N';
+  } else if (shown.angle == format(0.0)) {
+    shown.towards = shown.from == u'N' ? u'E' : u'W';
+  }
+  return shown;
 }
 
 QString FormatGeographic(double radians, int decimals, Hemispheres hemispheres, TextForm form) {
@@ -161,14 +182,16 @@ QString FormatAzimuthDegrees(double direction, TextForm form) {
 
 QString FormatBearing(double direction, TextForm form) {
   if (HasNoText(direction)) return FormatUnset(form);
-  const Bearing bearing = BearingOf(direction);
-  return bearing.Around(FormatAngleDefault(bearing.angle, form));
+  return ShowBearing(direction, [form](double angle) { return FormatAngleDefault(angle, form); }).Text();
 }
 
 QString FormatBearingDegrees(double direction, TextForm form) {
   if (HasNoText(direction)) return FormatUnset();
-  const Bearing bearing = BearingOf(direction);
-  return bearing.Around(CutAfterDegrees(FormatAngleWholeSeconds(bearing.angle, {.regional = form.regional})));
+  ShownBearing shown = ShowBearing(direction, [regional = form.regional](double angle) {
+    return FormatAngleWholeSeconds(angle, {.regional = regional});
+  });
+  shown.angle = CutAfterDegrees(shown.angle);
+  return shown.Text();
 }
 
 QString FormatDirection(double direction, TextForm form) {
