@@ -29,6 +29,9 @@ class PlacedRover : public rtk::test::TestReceiver {
     position.m_satellitesUsed = 10;
     return result;
   }
+  [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override {
+    return query == rtkReceiverCaps::Surveys && m_surveys ? 1 : TestReceiver::GetCaps(query);
+  }
   rtkReceiverError StartDataCollection(CRtkInputData input) override {
     m_started = input;
     ++m_starts;
@@ -41,6 +44,8 @@ class PlacedRover : public rtk::test::TestReceiver {
 
   LatLngHt m_position{0.9, 0.16, 100};
   SolutionType m_solution = SolutionType::Fixed;
+  /// Whether the rover measures points itself, so that an occupation asks first for the stake point's name.
+  bool m_surveys = false;
   CRtkInputData m_started;
   int m_starts = 0;
   int m_stops = 0;

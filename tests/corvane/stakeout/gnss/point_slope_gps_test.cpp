@@ -2,6 +2,7 @@
 
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/slope/point_slope_store.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
@@ -22,6 +23,9 @@ constexpr ControlId kCutFillLabel{1331};
 constexpr ControlId kCutFill{909};
 constexpr ControlId kStore{1373};
 constexpr TextId kNoStakedPosition{2505};
+constexpr ControlId kOccupy{1175};
+constexpr DialogId kStakedPointPrompt{2030};
+constexpr ControlId kStakedName{538};
 
 /// The hinge H lies 10 m west, 2 m south and 3 m below the rover, with the slope running due east from it, 2:1 in cut
 /// and 3:1 in fill: under the rover the cut slope lies at H + 5, 2 m above it.
@@ -69,6 +73,35 @@ TEST_F(GnssPointSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStor
   commands.Run(kPointSlopeStaking);
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPointSlopeStake>();
   ASSERT_EQ(stakes.size(), 1u);
+}
+
+TEST_F(GnssPointSlopeStaking, AnOccupationIsNotProposedUnderABasesName) {
+  // After the quick start stored the base, the next free name after it is another base's name; the numbering starts
+  // again after 1, as GNSS collection does.
+  constexpr ControlId kPointSlopeStaking{33107};
+  job.AddPoint("BASE_1", RoverGrid().Add({40, 40, 0}));
+  job.AddPoint("1", RoverGrid().Add({45, 40, 0}));
+  GetGlobals().m_currentPointName = "BASE_1";
+  rover->m_surveys = true;
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  QString proposed;
+  surveyor.Expect(CPointSlopeStakingSetup::kPageId, [&] {
+    surveyor.Type(kDesignPoint, "H");
+    surveyor.Type(kDirection, "90");
+    surveyor.Type(kCutSlope, "2");
+    surveyor.Type(kFillSlope, "3");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CPointSlopeStakingGps::kPageId));
+    surveyor.Expect(kStakedPointPrompt, [&] {
+      proposed = surveyor.Text(kStakedName);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kOccupy);
+    surveyor.Cancel();
+  });
+  commands.Run(kPointSlopeStaking);
+  EXPECT_EQ(proposed, "2");
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ constexpr ControlId kVerticalCaption{1331};
 constexpr ControlId kCatchDistance{1326};
 constexpr ControlId kStore{1373};
 constexpr TextId kNoStakedPosition{2505};
+constexpr ControlId kOccupy{1175};
+constexpr DialogId kStakedPointPrompt{2030};
+constexpr ControlId kStakedName{538};
 
 /// A line due north past the rover, 6 m west of it and half a metre below: the rover stands 6 m right of it at
 /// station 20.
@@ -129,6 +132,41 @@ TEST_F(GnssSlopeStaking, OnARoadTheCutSlopeRisesFromTheFarSideOfTheDitch) {
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes[0]->m_DesignElevation, RoverGrid().z - 1.36, 1e-6);
   EXPECT_NEAR(stakes[0]->m_HorizontalToHinge, 3.5, 1e-6);
+}
+
+TEST_F(GnssSlopeStaking, AnOccupationIsNotProposedUnderABasesName) {
+  // After the quick start stored the base, the next free name after it is another base's name; the numbering starts
+  // again after 1, as GNSS collection does.
+  constexpr ControlId kSlopeStaking{32864};
+  constexpr DialogId kPickLinePage{2070};
+  job.AddPoint("BASE_1", RoverGrid().Add({40, 40, 0}));
+  job.AddPoint("1", RoverGrid().Add({45, 40, 0}));
+  GetGlobals().m_currentPointName = "BASE_1";
+  rover->m_surveys = true;
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  QString proposed;
+  surveyor.Expect(kPickLinePage, [&] {
+    surveyor.Next();
+    surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
+    surveyor.Type(kLeftSlope, "-2");
+    surveyor.Type({kRightWidth, kRowEdit}, "3");
+    surveyor.Type(kRightSlope, "-3");
+    surveyor.Next();
+    surveyor.Type({kStation, kRowEdit}, "20");
+    surveyor.Type(kCutSlope, "2");
+    surveyor.Type(kFillSlope, "3");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CSlopeStakingGps::kPageId));
+    surveyor.Expect(kStakedPointPrompt, [&] {
+      proposed = surveyor.Text(kStakedName);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kOccupy);
+    surveyor.Cancel();
+  });
+  commands.Run(kSlopeStaking);
+  EXPECT_EQ(proposed, "2");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "corvane/stakeout/ui/slope/slope_staking_gps.h"
 
-#include "corvane/format/point_naming.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
@@ -76,7 +76,7 @@ void CSlopeStakingGps::TakeStakedPosition(const CRtkPositionOutputData& position
 
 CNewGpsStakeoutPoint& CSlopeStakingGps::ProposeOccupiedPoint() {
   CNewGpsStakeoutPoint& point = m_wizard.m_gpsStakeoutPoint;
-  point.m_name = MakeDerivedPointName({});
+  point.m_name = MakeGnssStakePointName({});
   point.m_description = m_wizard.BuildStakeDescription(LoadResourceString(kStakedPointCaption));
   return point;
 }
