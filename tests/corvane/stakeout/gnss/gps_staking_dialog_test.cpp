@@ -7,6 +7,7 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/stake_handover.h"
 #include "corvane/routines/ui/routine_commands.h"
+#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "framework/angles.h"
@@ -33,6 +34,9 @@ constexpr ControlId kMode{1175};
 constexpr ControlId kView{3325};
 constexpr ControlId kIndicator{583};
 constexpr ControlId kMap{584};
+constexpr ControlId kStoreHere{1191};
+constexpr DialogId kPointPrompt{2030};
+constexpr ControlId kPointName{538};
 
 /// The staking screen opens as soon as a stake wizard reaches its GNSS stake page.
 class GpsStakingScreen : public GnssStaking {
@@ -223,6 +227,28 @@ TEST_F(GpsStakingScreen, AnOccupationOnAReceiverThatCannotSurveyRunsAsStakAndAsk
   });
   EXPECT_GE(rover->m_stops, 1);
   EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().empty());
+}
+
+TEST_F(GpsStakingScreen, StoreDoesNotNameThePointAsABase) {
+  // The quick start stored the base last: the next free name after it is another base's name, so the numbering starts
+  // again after 1, as GNSS collection does.
+  const CLocation here = RoverGrid();
+  job.AddPoint("D1", here.Add({1, 1, 0}));
+  job.AddPoint("1", here.Add({5, 5, 0}));
+  job.AddPoint("BASE_1", here.Add({9, 9, 0}));
+  GetGlobals().m_lastGnssPointName = "BASE_1";
+  QString proposed;
+  StakeDesignPoint("D1", [&] {
+    WaitForGuidance();
+    surveyor.Expect(kPointPrompt, [&] {
+      proposed = surveyor.Text(kPointName);
+      surveyor.Ok();
+    });
+    surveyor.Click(kStoreHere);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(proposed, "2");
+  EXPECT_NE(job.GetPointDatabase().FindPointByName("2"), nullptr);
 }
 
 }  // namespace

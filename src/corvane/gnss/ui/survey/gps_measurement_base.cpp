@@ -6,6 +6,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/format/point_naming.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/status/gps_status.h"
@@ -253,7 +254,7 @@ bool StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts, con
   builder.m_geodeticPosition = GeodeticOf(position);
   builder.m_location = *grid;
   CGlobals& globals = GetGlobals();
-  builder.m_name = GetNextFreePointName(globals.m_lastGnssPointName);
+  builder.m_name = GetGnssCollectionNameAfter(globals.m_lastGnssPointName);
   builder.m_description = globals.m_lastDescription;
   if (!builder.SetGnssPosition(parts.storedPosition, true, nullptr)) {
     builder.ReportIfNotWritten();
