@@ -24,6 +24,7 @@ constexpr ControlId kSide{906};
 constexpr ControlId kStore{478};
 constexpr ControlId kView{1118};
 constexpr ControlId kFirstCoordinate{380};
+constexpr ControlId kStakedName{538};
 
 /// A fence due north, 2 m west of the rover, from 30 m south of it to 70 m north.
 class GnssShowStationOffset : public GnssStaking {
@@ -77,6 +78,27 @@ TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstT
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes.front()->m_DesignStation, 1030, 1e-3);
   EXPECT_NEAR(stakes.front()->m_DesignOffset, 2, 1e-3) << "right of the line is positive";
+}
+
+TEST_F(GnssShowStationOffset, TheStoredPointIsNotProposedUnderABasesName) {
+  // After the quick start stored the base, the next free name after it is another base's name; the numbering starts
+  // again after 1, as GNSS collection does.
+  job.AddPoint("BASE_1", RoverGrid().Add({40, 40, 0}));
+  job.AddPoint("1", RoverGrid().Add({45, 40, 0}));
+  GetGlobals().m_currentPointName = "BASE_1";
+  QString proposed;
+  RunFromTheTile([&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CShowStationOffsetGps::kPageId));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    surveyor.Expect(kStakedPointPrompt, [&] {
+      proposed = surveyor.Text(kStakedName);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(proposed, "2");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/file_naming.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/point_naming.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/settings/globals.h"
@@ -104,7 +104,7 @@ bool CRoadGpsBaseClass::StartOccupation() {
   input.m_siteName = kOccupationName;
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   if (ReceiverSupportsSurvey()) {
-    m_point.m_name = MakeDerivedPointName({});
+    m_point.m_name = MakeGnssStakePointName({});
     m_point.m_description = m_description;
     if (!m_point.PromptStakePoint()) return false;
     input.m_siteName = m_point.m_name;
@@ -169,7 +169,7 @@ bool CRoadGpsBaseClass::AcceptPosition() {
     const bool hasBase = GetJobDocument()->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() != nullptr;
     if (hasBase && m_position.m_solutionType == SolutionType::Autonomous && !m_point.PromptForStore()) return true;
   } else {
-    m_point.m_name = MakeDerivedPointName({});
+    m_point.m_name = MakeGnssStakePointName({});
     m_point.m_description = m_description;
     if (!m_point.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
     if (!m_point.PromptForStore()) return true;
