@@ -31,12 +31,13 @@ QString Text(TextId id) {
 
 class LevelDialogs : public LevelScreensTest {
  protected:
-  /// Loop1 from BM1 through a turning point to BM2, where it closes 0.004 high over 80 m of sights.
-  void CloseALoop() {
+  /// Loop1 from BM1 through a turning point to BM2, where it closes 0.004 high over 80 m of sights; `closing` runs on
+  /// the close dialog.
+  void CloseALoop(const test::Surveyor::Script& closing = {}) {
     OpenLoop();
     ObserveTheOpenLoop([&] {
       ExpectTurn(kTurnToTurningPoint, {{"1.234", "20"}, {"0.934", "20"}});
-      ExpectTurn(kTurnToBenchmark, {{"1.512", "20"}, {"1.808", "20"}}, "BM2", true);
+      ExpectTurn(kTurnToBenchmark, {{"1.512", "20"}, {"1.808", "20"}}, "BM2", true, closing);
       surveyor.Cancel();
     });
   }
@@ -120,18 +121,40 @@ TEST_F(LevelDialogs, AnOpenLoopIsMadeCurrentAndAClosedOneSummarised) {
   EXPECT_EQ(Run().m_currentLoopName, "Loop2");
 }
 
-// The loop closes 0.004 high over 80 m, where 10 mm times the root of 0.08 km allows 0.0028.
+// The loop closes 0.004 high over 80 m, where 10 mm times the root of 0.08 km allows 0.0028. Both misclosure lines,
+// the computed one and the one held against the allowance, carry the job's unit.
 TEST_F(LevelDialogs, AClosedLoopsMisclosureIsMarkedOnlyWhileItIsChecked) {
   CloseALoop();
   for (const bool checked : {true, false}) {
     GetSettings().m_level.checkMaxLoopMisclosure = checked;
     ChooseALoop([&] {
       const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kSummary)));
-      EXPECT_TRUE(rows.contains("Misclosure 0.004 m")) << rows.join('\n').toStdString();
-      EXPECT_EQ(rows.contains("Out of tolerance: Misclosure 0.004"), checked) << rows.join('\n').toStdString();
+      EXPECT_EQ(rows.count("Misclosure 0.004 m"), checked ? 1 : 2) << rows.join('\n').toStdString();
+      EXPECT_EQ(rows.contains("Out of tolerance: Misclosure 0.004 m"), checked) << rows.join('\n').toStdString();
       surveyor.Cancel();
     });
   }
+
+  // In international feet 0.004 m is 0.013, and 0.0028 m 0.009.
+  job.SetUnits({DistanceUnit::InternationalFeet, AngleUnit::Degrees});
+  ChooseALoop([&] {
+    const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kSummary)));
+    EXPECT_TRUE(rows.contains("Allowed misclosure 0.009 ift")) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows.count("Misclosure 0.013 ift"), 2) << rows.join('\n').toStdString();
+    surveyor.Cancel();
+  });
+}
+
+// The close dialog marks the misclosure whatever the setting, and shows it in the job's unit as its other figures.
+TEST_F(LevelDialogs, TheCloseDialogShowsTheMisclosureWithItsUnit) {
+  GetSettings().m_level.checkMaxLoopMisclosure = false;
+  CloseALoop([&] {
+    constexpr ControlId kCloseResults{695};
+    const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kCloseResults)));
+    EXPECT_TRUE(rows.contains("Allowed misclosure 0.003 m")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains("Out of tolerance: Misclosure 0.004 m")) << rows.join('\n').toStdString();
+    surveyor.Picture("level-close-loop");
+  });
 }
 
 struct Refusal {

@@ -119,12 +119,13 @@ class LevelScreensTest : public testing::Test {
   }
 
   /// A turn from the loop's current setup: the readings of the prompt (with the backsight first when the setup has
-  /// none), then Store on the result screen; a benchmark is named in the point prompt.
+  /// none), then Store on the result screen; a benchmark is named in the point prompt, and a turn that closes the loop
+  /// runs `closing` on the close dialog before closing it.
   void ExpectTurn(ControlId button, std::vector<std::pair<QString, QString>> readings, const QString& benchmark = {},
-                  bool closes = false) {
+                  bool closes = false, test::Surveyor::Script closing = {}) {
     const bool withBacksight = readings.size() == 2;
     ExpectPrompt(std::move(readings));
-    surveyor.Expect(withBacksight ? kResultWithBacksight : kResult, [this, benchmark, closes] {
+    surveyor.Expect(withBacksight ? kResultWithBacksight : kResult, [this, benchmark, closes, closing] {
       if (!benchmark.isEmpty()) {
         surveyor.Expect(kPointPrompt, [this, benchmark, closes] {
           surveyor.Type(kPointName, benchmark);
@@ -133,7 +134,10 @@ class LevelScreensTest : public testing::Test {
         });
       }
       if (closes) {
-        surveyor.Expect(kCloseLoop, [this] { surveyor.Click(kCloseLoopButton); });
+        surveyor.Expect(kCloseLoop, [this, closing] {
+          if (closing) closing();
+          surveyor.Click(kCloseLoopButton);
+        });
         surveyor.ExpectMessage(TextId{4066});
       }
       surveyor.Click(kStore);

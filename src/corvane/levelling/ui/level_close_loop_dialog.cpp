@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/format/unit_names.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
@@ -117,7 +118,7 @@ void CLevelCloseLoopDlg::FillClosingList() {
     m_results.AddDistanceLine(kAllowedMisclosure, allowance.allowed);
     // Marked whatever the switch of the misclosure check: closing the loop is the moment to see it.
     const bool exceeds = IsSet(allowance.allowed) && IsSet(misclosure) && std::abs(misclosure) > allowance.allowed;
-    m_results.AddLine(Marked(kMisclosure, exceeds), allowance.misclosureText);
+    m_results.AddLine(Marked(kMisclosure, exceeds), allowance.misclosureText, GetDistanceUnitName());
   }
   m_results.AutoSizeColumns();
   LoadControls();

@@ -7,6 +7,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/time_format.h"
+#include "corvane/format/unit_names.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -227,7 +228,7 @@ void CLevelOpenNewDlg::ShowClosedLoop(const CLevelLoopObject& loop) {
                        GetSettings().m_level.checkMaxLoopMisclosure;
   QString label = framework::LoadResourceString(kMisclosure);
   if (flagged) label = framework::LoadResourceString(kOutOfTolerance) + " " + label;
-  m_summary.AddLine(label, allowance.misclosureText);
+  m_summary.AddLine(label, allowance.misclosureText, GetDistanceUnitName());
   m_summary.AutoSizeColumns();
 }
 
