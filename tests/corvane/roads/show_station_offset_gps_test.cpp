@@ -1,5 +1,7 @@
 #include "corvane/roads/ui/show_station_offset_gps.h"
 
+#include <functional>
+
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
@@ -25,6 +27,7 @@ constexpr ControlId kStore{478};
 constexpr ControlId kView{1118};
 constexpr ControlId kFirstCoordinate{380};
 constexpr ControlId kStakedName{538};
+constexpr ControlId kMode{1175};
 
 /// A fence due north, 2 m west of the rover, from 30 m south of it to 70 m north.
 class GnssShowStationOffset : public GnssStaking {
@@ -80,25 +83,33 @@ TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstT
   EXPECT_NEAR(stakes.front()->m_DesignOffset, 2, 1e-3) << "right of the line is positive";
 }
 
-TEST_F(GnssShowStationOffset, TheStoredPointIsNotProposedUnderABasesName) {
+TEST_F(GnssShowStationOffset, AStoredOrOccupiedPointIsNotProposedUnderABasesName) {
   // After the quick start stored the base, the next free name after it is another base's name; the numbering starts
   // again after 1, as GNSS collection does.
   job.AddPoint("BASE_1", RoverGrid().Add({40, 40, 0}));
   job.AddPoint("1", RoverGrid().Add({45, 40, 0}));
-  GetGlobals().m_currentPointName = "BASE_1";
-  QString proposed;
-  RunFromTheTile([&] {
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(CShowStationOffsetGps::kPageId));
-    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
-    surveyor.Expect(kStakedPointPrompt, [&] {
-      proposed = surveyor.Text(kStakedName);
+  rover->m_surveys = true;
+  const std::pair<const char*, std::function<void()>> actions[] = {
+      {"store", [&] { surveyor.Click(kStore); }},
+      {"occupy", [&] { surveyor.Click(kMode); }},
+  };
+  for (const auto& [what, act] : actions) {
+    SCOPED_TRACE(what);
+    GetGlobals().m_currentPointName = "BASE_1";
+    QString proposed;
+    RunFromTheTile([&] {
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(CShowStationOffsetGps::kPageId));
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+      surveyor.Expect(kStakedPointPrompt, [&] {
+        proposed = surveyor.Text(kStakedName);
+        surveyor.Cancel();
+      });
+      act();
       surveyor.Cancel();
     });
-    surveyor.Click(kStore);
-    surveyor.Cancel();
-  });
-  EXPECT_EQ(proposed, "2");
+    EXPECT_EQ(proposed, "2");
+  }
 }
 
 }  // namespace
