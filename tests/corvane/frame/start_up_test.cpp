@@ -1,3 +1,6 @@
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+
 #include "corvane/document/job_document.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/jobdata/point_database.h"
@@ -8,6 +11,7 @@
 #include "platform/files/file.h"
 #include "platform/files/home.h"
 #include "platform/files/paths.h"
+#include "platform/ui/theme.h"
 #include "support/program/running_program.h"
 #include "support/test_kit.h"
 
@@ -105,6 +109,23 @@ TEST_F(StartUp, ASecondStartEndsWithoutSavingSettings) {
   EXPECT_FALSE(second.InitInstance());
   second.ExitInstance();
   EXPECT_EQ(GetProfileInt("General", "Operating Mode", -1), 0);
+}
+
+TEST_F(StartUp, TheRecentJobsFitTheWindowAtEachSize) {
+  MakeJob("Old quarry by the northern boundary");
+  program.StartWithNewJob("North Road");
+  program.Expect(kWelcome, [&] {
+    const auto& jobs = dynamic_cast<const QAbstractScrollArea&>(program.Find(kRecentJobs)->Widget());
+    for (const QSize size : {platform::kUsualWindow, platform::kSmallestWindow}) {
+      program.Resize(size);
+      program.Picture(QString("open_or_new_%1").arg(size.width()));
+      EXPECT_EQ(jobs.horizontalScrollBar()->maximum(), 0) << "scrolls sideways at " << size.width();
+      EXPECT_EQ(program.CutTexts(), QStringList()) << size.width();
+    }
+    program.Resize(platform::kUsualWindow);
+    program.Cancel();
+  });
+  program.RunCommand(commands::kOpenJob);
 }
 
 TEST_F(StartUp, CancellingTheChoiceOfAJobKeepsTheOpenOneAndExitAsksFirst) {

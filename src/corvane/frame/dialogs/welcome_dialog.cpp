@@ -63,6 +63,8 @@ void CWelcomeDlg::OnInitDialog() {
   // Asked for, the choice leads to a job: the open one, or one that the surveyor wants to work in.
   ShowDlgItem(kMeasureWithoutJob, !m_forced);
   auto& jobs = Item<CEasyListCtrl>(kJobs);
+  // The folders are long: their texts wrap, so that the columns fit the width and nothing scrolls out of sight.
+  jobs.SetRowsWrap(true);
   for (const QString& path : m_recentJobs) jobs.AddRow(DescribeJob(path));
   if (m_recentJobs.isEmpty()) {
     jobs.AddRow({LoadResourceString(kNoRecentJobs)});

@@ -23,6 +23,18 @@ constexpr int kMarkWidth = kIconSide + 6;  // An icon or a check box before the 
 constexpr int kNarrowestColumn = 56;
 constexpr int kSampledRows = 300;
 
+/// Narrows columns that want more than `width` in all: each keeps its least, and what is left goes to them in
+/// proportion to what each wants beyond it.
+void NarrowToWidth(int width, const std::vector<int>& least, std::vector<int>& widths) {
+  const int leasts = std::reduce(least.begin(), least.end());
+  const int wanted = std::reduce(widths.begin(), widths.end()) - leasts;
+  const int left = std::max(0, width - leasts);
+  for (std::size_t column = 0; column < widths.size(); ++column) {
+    const int beyond = widths[column] - least[column];
+    widths[column] = least[column] + (wanted > 0 ? static_cast<int>(std::int64_t{left} * beyond / wanted) : 0);
+  }
+}
+
 constexpr std::pair<const char*, ListStyle> kStyleAttributes[] = {
     {"checks", ListStyle::CheckBoxes},   {"multiple", ListStyle::MultipleSelection},
     {"editable", ListStyle::EditLabels}, {"no-headings", ListStyle::NoHeadings},
@@ -253,6 +265,15 @@ void CEasyListCtrl::Fit() {
     if (hasFitted) widths[fitted] = fittedWidth;
   } else {
     for (int column = 0; column < count; ++column) widths[column] = TextWidth(column);
+    // Rows that wrap need not scroll sideways: the columns narrow to the list's width, none below its heading.
+    if (wordWrap() && std::reduce(widths.begin(), widths.end()) > viewport()->width()) {
+      std::vector<int> least(count);
+      for (int column = 0; column < count; ++column) {
+        const int heading = HasStyle(ListStyle::NoHeadings) ? 0 : horizontalHeader()->sectionSizeHint(column);
+        least[column] = std::min(widths[column], std::max(kNarrowestColumn, heading));
+      }
+      NarrowToWidth(viewport()->width(), least, widths);
+    }
     const int spare = std::max(0, viewport()->width() - std::reduce(widths.begin(), widths.end()));
     for (int& width : widths) width += spare / count;
   }
