@@ -26,7 +26,6 @@ constexpr ControlId kSide{906};
 constexpr ControlId kStore{478};
 constexpr ControlId kView{1118};
 constexpr ControlId kFirstCoordinate{380};
-constexpr ControlId kStakedName{538};
 constexpr ControlId kMode{1175};
 
 /// A fence due north, 2 m west of the rover, from 30 m south of it to 70 m north.
@@ -86,8 +85,7 @@ TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstT
 TEST_F(GnssShowStationOffset, AStoredOrOccupiedPointIsNotProposedUnderABasesName) {
   // After the quick start stored the base, the next free name after it is another base's name; the numbering starts
   // again after 1, as GNSS collection does.
-  job.AddPoint("BASE_1", RoverGrid().Add({40, 40, 0}));
-  job.AddPoint("1", RoverGrid().Add({45, 40, 0}));
+  StoreQuickStartBase();
   rover->m_surveys = true;
   const std::pair<const char*, std::function<void()>> actions[] = {
       {"store", [&] { surveyor.Click(kStore); }},
@@ -101,11 +99,7 @@ TEST_F(GnssShowStationOffset, AStoredOrOccupiedPointIsNotProposedUnderABasesName
       surveyor.Next();
       ASSERT_TRUE(surveyor.IsOpen(CShowStationOffsetGps::kPageId));
       ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
-      surveyor.Expect(kStakedPointPrompt, [&] {
-        proposed = surveyor.Text(kStakedName);
-        surveyor.Cancel();
-      });
-      act();
+      proposed = ProposedStakePointName(act);
       surveyor.Cancel();
     });
     EXPECT_EQ(proposed, "2");

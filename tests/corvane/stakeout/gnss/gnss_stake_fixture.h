@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
+
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
+#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
@@ -103,6 +106,27 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
     CRtkPositionOutputData position;
     position.m_position = rover->m_position;
     return ComputeGridOfPosition(position).value_or(CLocation::InitNull());
+  }
+
+  /// The job as the quick start leaves it with a base: the base stored as "BASE_1" and its name current, beside a
+  /// point "1".
+  void StoreQuickStartBase() {
+    job.AddPoint("BASE_1", RoverGrid().Add({40, 40, 0}));
+    job.AddPoint("1", RoverGrid().Add({45, 40, 0}));
+    GetGlobals().m_currentPointName = "BASE_1";
+  }
+
+  /// The name that the stake point prompt proposes when the action opens it; the prompt is cancelled.
+  [[nodiscard]] QString ProposedStakePointName(const std::function<void()>& action) {
+    static constexpr DialogId kStakePointPrompt{2030};
+    static constexpr ControlId kPromptedName{538};
+    QString proposed;
+    surveyor.Expect(kStakePointPrompt, [&] {
+      proposed = surveyor.Text(kPromptedName);
+      surveyor.Cancel();
+    });
+    action();
+    return proposed;
   }
 
   OperatingMode m_modeBefore;

@@ -24,8 +24,7 @@ constexpr ControlId kCutFill{909};
 constexpr ControlId kStore{1373};
 constexpr TextId kNoStakedPosition{2505};
 constexpr ControlId kOccupy{1175};
-constexpr DialogId kStakedPointPrompt{2030};
-constexpr ControlId kStakedName{538};
+constexpr ControlId kPointSlopeStaking{33107};
 
 /// The hinge H lies 10 m west, 2 m south and 3 m below the rover, with the slope running due east from it, 2:1 in cut
 /// and 3:1 in fill: under the rover the cut slope lies at H + 5, 2 m above it.
@@ -37,22 +36,30 @@ class GnssPointSlopeStaking : public GnssStaking {
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;
   }
+
+  /// Runs the command from its tile: the setup page is filled in for the slope from H, and the script works the
+  /// wizard from its GNSS page on.
+  void StakeTheSlope(const ::test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterStakeoutCommands(commands);
+    surveyor.Expect(CPointSlopeStakingSetup::kPageId, [&] {
+      surveyor.Type(kDesignPoint, "H");
+      surveyor.Type(kDirection, "90");
+      surveyor.Type(kCutSlope, "2");
+      surveyor.Type(kFillSlope, "3");
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(CPointSlopeStakingGps::kPageId));
+      script();
+    });
+    commands.Run(kPointSlopeStaking);
+  }
 };
 
 TEST_F(GnssPointSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStoredWithTheSlope) {
-  constexpr ControlId kPointSlopeStaking{33107};
-  CommandTable commands;
-  RegisterStakeoutCommands(commands);
   const auto wizard = [&]() -> CPointSlopeStakingGpsWizard& {
     return dynamic_cast<CPointSlopeStakingGpsWizard&>(surveyor.Front());
   };
-  surveyor.Expect(CPointSlopeStakingSetup::kPageId, [&] {
-    surveyor.Type(kDesignPoint, "H");
-    surveyor.Type(kDirection, "90");
-    surveyor.Type(kCutSlope, "2");
-    surveyor.Type(kFillSlope, "3");
-    surveyor.Next();
-    ASSERT_EQ(wizard().GetCurrentPageId(), CPointSlopeStakingGps::kPageId);
+  StakeTheSlope([&] {
     // Nothing is accepted yet: there is no catch point to go on with.
     surveyor.ExpectMessage(kNoStakedPosition);
     surveyor.Next();
@@ -70,7 +77,6 @@ TEST_F(GnssPointSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStor
     surveyor.Click(kStore);
     surveyor.Cancel();
   });
-  commands.Run(kPointSlopeStaking);
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPointSlopeStake>();
   ASSERT_EQ(stakes.size(), 1u);
 }
@@ -78,29 +84,13 @@ TEST_F(GnssPointSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStor
 TEST_F(GnssPointSlopeStaking, AnOccupationIsNotProposedUnderABasesName) {
   // After the quick start stored the base, the next free name after it is another base's name; the numbering starts
   // again after 1, as GNSS collection does.
-  constexpr ControlId kPointSlopeStaking{33107};
-  job.AddPoint("BASE_1", RoverGrid().Add({40, 40, 0}));
-  job.AddPoint("1", RoverGrid().Add({45, 40, 0}));
-  GetGlobals().m_currentPointName = "BASE_1";
+  StoreQuickStartBase();
   rover->m_surveys = true;
-  CommandTable commands;
-  RegisterStakeoutCommands(commands);
   QString proposed;
-  surveyor.Expect(CPointSlopeStakingSetup::kPageId, [&] {
-    surveyor.Type(kDesignPoint, "H");
-    surveyor.Type(kDirection, "90");
-    surveyor.Type(kCutSlope, "2");
-    surveyor.Type(kFillSlope, "3");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(CPointSlopeStakingGps::kPageId));
-    surveyor.Expect(kStakedPointPrompt, [&] {
-      proposed = surveyor.Text(kStakedName);
-      surveyor.Cancel();
-    });
-    surveyor.Click(kOccupy);
+  StakeTheSlope([&] {
+    proposed = ProposedStakePointName([&] { surveyor.Click(kOccupy); });
     surveyor.Cancel();
   });
-  commands.Run(kPointSlopeStaking);
   EXPECT_EQ(proposed, "2");
 }
 

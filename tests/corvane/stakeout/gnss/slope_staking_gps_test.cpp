@@ -29,8 +29,6 @@ constexpr ControlId kCatchDistance{1326};
 constexpr ControlId kStore{1373};
 constexpr TextId kNoStakedPosition{2505};
 constexpr ControlId kOccupy{1175};
-constexpr DialogId kStakedPointPrompt{2030};
-constexpr ControlId kStakedName{538};
 
 /// A line due north past the rover, 6 m west of it and half a metre below: the rover stands 6 m right of it at
 /// station 20.
@@ -51,28 +49,38 @@ class GnssSlopeStaking : public GnssStaking {
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;
   }
+
+  /// Runs slope staking from its tile: the line's template and station are filled in, 3.5 m at -2% on the left and
+  /// 3 m at -3% on the right with 2:1 cut and 3:1 fill slopes at station 20, and the script works the wizard from its
+  /// GNSS page on.
+  void StakeTheLine(const ::test::Surveyor::Script& script) {
+    constexpr ControlId kSlopeStaking{32864};
+    constexpr DialogId kPickLinePage{2070};
+    CommandTable commands;
+    RegisterStakeoutCommands(commands);
+    surveyor.Expect(kPickLinePage, [&] {
+      surveyor.Next();
+      surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
+      surveyor.Type(kLeftSlope, "-2");
+      surveyor.Type({kRightWidth, kRowEdit}, "3");
+      surveyor.Type(kRightSlope, "-3");
+      surveyor.Next();
+      surveyor.Type({kStation, kRowEdit}, "20");
+      surveyor.Type(kCutSlope, "2");
+      surveyor.Type(kFillSlope, "3");
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(CSlopeStakingGps::kPageId));
+      script();
+    });
+    commands.Run(kSlopeStaking);
+  }
 };
 
 TEST_F(GnssSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStoredAsASlopeStake) {
-  constexpr ControlId kSlopeStaking{32864};
-  constexpr DialogId kPickLinePage{2070};
-  CommandTable commands;
-  RegisterStakeoutCommands(commands);
   const auto wizard = [&]() -> CSlopeStakingGpsWizard& {
     return dynamic_cast<CSlopeStakingGpsWizard&>(surveyor.Front());
   };
-  surveyor.Expect(kPickLinePage, [&] {
-    surveyor.Next();
-    surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
-    surveyor.Type(kLeftSlope, "-2");
-    surveyor.Type({kRightWidth, kRowEdit}, "3");
-    surveyor.Type(kRightSlope, "-3");
-    surveyor.Next();
-    surveyor.Type({kStation, kRowEdit}, "20");
-    surveyor.Type(kCutSlope, "2");
-    surveyor.Type(kFillSlope, "3");
-    surveyor.Next();
-    ASSERT_EQ(wizard().GetCurrentPageId(), CSlopeStakingGps::kPageId);
+  StakeTheLine([&] {
     surveyor.ExpectMessage(kNoStakedPosition);
     surveyor.Next();
     // The 2:1 cut slope from the right edge, 3 out and 0.09 down, is at 1.41 under the rover, 0.91 above it.
@@ -87,7 +95,6 @@ TEST_F(GnssSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStoredAsA
     surveyor.Click(kStore);
     surveyor.Cancel();
   });
-  commands.Run(kSlopeStaking);
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>();
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes[0]->m_DesignStation, 20, 1e-9);
@@ -137,35 +144,13 @@ TEST_F(GnssSlopeStaking, OnARoadTheCutSlopeRisesFromTheFarSideOfTheDitch) {
 TEST_F(GnssSlopeStaking, AnOccupationIsNotProposedUnderABasesName) {
   // After the quick start stored the base, the next free name after it is another base's name; the numbering starts
   // again after 1, as GNSS collection does.
-  constexpr ControlId kSlopeStaking{32864};
-  constexpr DialogId kPickLinePage{2070};
-  job.AddPoint("BASE_1", RoverGrid().Add({40, 40, 0}));
-  job.AddPoint("1", RoverGrid().Add({45, 40, 0}));
-  GetGlobals().m_currentPointName = "BASE_1";
+  StoreQuickStartBase();
   rover->m_surveys = true;
-  CommandTable commands;
-  RegisterStakeoutCommands(commands);
   QString proposed;
-  surveyor.Expect(kPickLinePage, [&] {
-    surveyor.Next();
-    surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
-    surveyor.Type(kLeftSlope, "-2");
-    surveyor.Type({kRightWidth, kRowEdit}, "3");
-    surveyor.Type(kRightSlope, "-3");
-    surveyor.Next();
-    surveyor.Type({kStation, kRowEdit}, "20");
-    surveyor.Type(kCutSlope, "2");
-    surveyor.Type(kFillSlope, "3");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(CSlopeStakingGps::kPageId));
-    surveyor.Expect(kStakedPointPrompt, [&] {
-      proposed = surveyor.Text(kStakedName);
-      surveyor.Cancel();
-    });
-    surveyor.Click(kOccupy);
+  StakeTheLine([&] {
+    proposed = ProposedStakePointName([&] { surveyor.Click(kOccupy); });
     surveyor.Cancel();
   });
-  commands.Run(kSlopeStaking);
   EXPECT_EQ(proposed, "2");
 }
 
