@@ -1,9 +1,11 @@
+#include <QComboBox>
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "framework/files/path_names.h"
 #include "jobfile/records/job_records.h"
+#include "platform/ui/theme.h"
 #include "support/program/running_program.h"
 
 namespace corvane {
@@ -31,6 +33,14 @@ constexpr ControlId kUseDescription{1360};
 constexpr ControlId kNorthing{438};
 constexpr ControlId kPreviewButton{1189};
 constexpr ControlId kSkipAll{471};
+
+/// The width a combo box needs to show its choice whole: the text, the padding at both sides, and the arrow.
+int WidthToShow(const QComboBox& combo) {
+  constexpr int kPaddingAndBorders = 2 * (9 + 1);
+  constexpr int kArrowInset = 6;
+  return combo.fontMetrics().horizontalAdvance(combo.currentText()) + kPaddingAndBorders + platform::kIconSide +
+         kArrowInset;
+}
 
 class ImportWizard : public testing::Test {
  protected:
@@ -108,6 +118,31 @@ TEST_F(ImportWizard, RefusesColumnsThatTheFileDoesNotHave) {
   ASSERT_TRUE(Point("2"));
   EXPECT_EQ(Point("2")->GetNorthing(), 1);
   EXPECT_EQ(Point("3")->GetEasting(), 4);
+}
+
+TEST_F(ImportWizard, TheColumnsPageReadsWholeAtEachSize) {
+  test::WriteFile(Folder() + "fit.csv", "7,2,3,4,Pin\n");
+  Import("CSV file (*.csv)", "fit.csv", [&] {
+    program.Check(kMetres);
+    program.Check(kGrid);
+    program.Next();
+    // The captions of the coordinates read as the page's other labels do.
+    EXPECT_EQ(program.Text(ControlId{380}), "North");
+    EXPECT_EQ(program.Text(ControlId{512}), "East");
+    EXPECT_EQ(program.Text(ControlId{385}), "Elevation");
+    const auto& names = dynamic_cast<const QComboBox&>(program.Find(ControlId{1363})->Widget());
+    for (const QSize size : {platform::kUsualWindow, platform::kSmallestWindow}) {
+      program.Resize(size);
+      program.Picture(QString("import_columns_%1").arg(size.width()));
+      EXPECT_EQ(program.CutTexts(), QStringList()) << size.width();
+      EXPECT_GE(names.width(), WidthToShow(names)) << "the names' choice is cut at " << size.width();
+    }
+    program.Resize(platform::kUsualWindow);
+    program.Expect(kSummary, [&] { program.Cancel(); });
+    program.Finish();
+  });
+  ASSERT_TRUE(Point("7"));
+  EXPECT_EQ(Point("7")->GetDescription(), "Pin");
 }
 
 TEST_F(ImportWizard, ImportsByADefinitionOfTheSurveyor) {
