@@ -86,14 +86,14 @@ struct ShownBearing {
 };
 
 /// The bearing as shown, its letters read from the rounded angle: whatever side of an axis the direction lies on, a
-/// bearing shown as 90° is written from north (N90°E, N90°W) and one shown as 0° keeps the letters of due north and
-/// due south (N0°E, S0°W), so that the text of an axis does not depend on the side of it that the direction lay on.
+/// bearing shown as 90° or 0° keeps the letters of the axis itself (S90°E due east, N90°W due west, N0°E due north,
+/// S0°W due south), so that the text of an axis does not depend on the side of it that the direction lay on.
 template <typename FormatAngle>
 ShownBearing ShowBearing(double direction, const FormatAngle& format) {
   const Bearing bearing = BearingOf(direction);
   ShownBearing shown{bearing.from, format(bearing.angle), bearing.towards};
   if (shown.angle == format(kHalfPi)) {
-    shown.from = u'N';
+    shown.from = shown.towards == u'E' ? u'S' : u'N';
   } else if (shown.angle == format(0.0)) {
     shown.towards = shown.from == u'N' ? u'E' : u'W';
   }

@@ -180,23 +180,24 @@ TEST_F(Formatting, SignedAndGeographicAngles) {
   EXPECT_EQ(FormatLongitude(-0.5, 0, kEditForm), "-28.38524");
 }
 
-// Bearings by azimuth, clockwise from north. Due east and due west are both read from north, and an angle that rounds
-// onto an axis takes that axis's letters whichever side of it the direction lies.
+// Bearings by azimuth, clockwise from north. An angle that rounds onto an axis takes that axis's letters whichever side
+// of it the direction lies.
 TEST_F(Formatting, BearingsReadTheirQuadrantFromTheAzimuth) {
   const struct {
     double degrees, minutes, seconds;
     const char* bearing;
     const char* wholeDegrees;
   } cases[] = {
-      {0, 0, 0, "N0°00'00\"E", "N0°E"},       {45, 0, 0, "N45°00'00\"E", "N45°E"},
-      {90, 0, 0, "N90°00'00\"E", "N90°E"},    {135, 0, 0, "S45°00'00\"E", "S45°E"},
-      {180, 0, 0, "S0°00'00\"W", "S0°W"},     {225, 0, 0, "S45°00'00\"W", "S45°W"},
-      {270, 0, 0, "N90°00'00\"W", "N90°W"},   {315, 0, 0, "N45°00'00\"W", "N45°W"},
-      {89, 59, 59, "N89°59'59\"E", "N89°E"},  {90, 0, 1, "S89°59'59\"E", "S89°E"},
-      {269, 59, 59, "S89°59'59\"W", "S89°W"}, {270, 0, 1, "N89°59'59\"W", "N89°W"},
-      {90, 0, 0.3, "N90°00'00\"E", "N90°E"},  {269, 59, 59.7, "N90°00'00\"W", "N90°W"},
-      {359, 59, 59.7, "N0°00'00\"E", "N0°E"}, {179, 59, 59.7, "S0°00'00\"W", "S0°W"},
-      {359, 30, 0, "N0°30'00\"W", "N0°W"},    {179, 30, 0, "S0°30'00\"E", "S0°E"},
+      {0, 0, 0, "N0°00'00\"E", "N0°E"},         {45, 0, 0, "N45°00'00\"E", "N45°E"},
+      {90, 0, 0, "S90°00'00\"E", "S90°E"},      {135, 0, 0, "S45°00'00\"E", "S45°E"},
+      {180, 0, 0, "S0°00'00\"W", "S0°W"},       {225, 0, 0, "S45°00'00\"W", "S45°W"},
+      {270, 0, 0, "N90°00'00\"W", "N90°W"},     {315, 0, 0, "N45°00'00\"W", "N45°W"},
+      {89, 59, 59, "N89°59'59\"E", "N89°E"},    {90, 0, 1, "S89°59'59\"E", "S89°E"},
+      {269, 59, 59, "S89°59'59\"W", "S89°W"},   {270, 0, 1, "N89°59'59\"W", "N89°W"},
+      {90, 0, 0.3, "S90°00'00\"E", "S90°E"},    {89, 59, 59.7, "S90°00'00\"E", "S90°E"},
+      {269, 59, 59.7, "N90°00'00\"W", "N90°W"}, {359, 59, 59.7, "N0°00'00\"E", "N0°E"},
+      {179, 59, 59.7, "S0°00'00\"W", "S0°W"},   {359, 30, 0, "N0°30'00\"W", "N0°W"},
+      {179, 30, 0, "S0°30'00\"E", "S0°E"},
   };
   for (const auto& c : cases) {
     const double direction = kHalfPi - Dms(c.degrees, c.minutes, c.seconds);
@@ -207,11 +208,14 @@ TEST_F(Formatting, BearingsReadTheirQuadrantFromTheAzimuth) {
 
   job.units.angle = AngleUnit::Gons;
   EXPECT_EQ(FormatBearing(kPi), "N100.0000W");
-  EXPECT_EQ(FormatBearing(0), "N100.0000E");
+  EXPECT_EQ(FormatBearing(0), "S100.0000E");
 }
 
 TEST_F(Formatting, DirectionsFollowTheGrid) {
-  EXPECT_EQ(FormatBearing(Dms(30, 0, 0)), "N60°00'00\"E");
+  const std::pair<double, const char*> bearings[] = {
+      {0, "S90°00'00\"E"},   {30, "N60°00'00\"E"},  {90, "N0°00'00\"E"},  {120, "N30°00'00\"W"},
+      {180, "N90°00'00\"W"}, {210, "S60°00'00\"W"}, {270, "S0°00'00\"W"}, {-60, "S30°00'00\"E"}};
+  for (const auto& [degrees, text] : bearings) EXPECT_EQ(FormatBearing(Dms(degrees, 0, 0)), text);
   EXPECT_EQ(FormatDirection(Dms(30, 0, 0)), "60°00'00\"");
   EXPECT_EQ(FormatAzimuthDegrees(Dms(29, 20, 0)), "60°");
 
