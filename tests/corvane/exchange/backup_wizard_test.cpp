@@ -1,4 +1,6 @@
+#include <QAbstractScrollArea>
 #include <QFileInfo>
+#include <QScrollBar>
 
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/document/job_document.h"
@@ -7,6 +9,7 @@
 #include "corvane/frame/command_ids.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "platform/ui/theme.h"
 #include "support/program/running_program.h"
 
 namespace corvane {
@@ -88,6 +91,28 @@ TEST_F(BackupWizard, BacksUpIntoANewEntryAndRestoresIt) {
   });
   EXPECT_EQ(PointNames(), "1");
   EXPECT_TRUE(GetJobDocument()->HasJob());
+}
+
+TEST_F(BackupWizard, TheEntriesFitTheWindowAtEachSize) {
+  RunWizard([&] {
+    program.Check(kBackupMode);
+    program.ExpectMessage(TextId{1685});
+    program.Next();
+    AddEntry("Before the boundary survey");
+    program.Next();
+    program.Finish();
+  });
+  RunWizard([&] {
+    const auto& entries = dynamic_cast<const QAbstractScrollArea&>(program.Find(kEntries)->Widget());
+    for (const QSize size : {platform::kUsualWindow, platform::kSmallestWindow}) {
+      program.Resize(size);
+      program.Picture(QString("backup_entries_%1").arg(size.width()));
+      EXPECT_EQ(entries.horizontalScrollBar()->maximum(), 0) << "scrolls sideways at " << size.width();
+      EXPECT_EQ(program.CutTexts(), QStringList()) << size.width();
+    }
+    program.Resize(platform::kUsualWindow);
+    program.Cancel();
+  });
 }
 
 TEST_F(BackupWizard, RefusesNamesThatAreTakenAndDeletesEntries) {

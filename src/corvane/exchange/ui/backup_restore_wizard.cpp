@@ -126,6 +126,8 @@ void CBackupRestorePage1::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   auto& list = Item<CEasyListCtrl>(kEntries);
   for (const IconId icon : {IconId{2053}, IconId{2057}, IconId{2059}}) list.AddIcon(icon);
+  // Five columns do not fit a narrow window side by side: their texts wrap, so that they fit its width.
+  list.SetRowsWrap(true);
   list.SetTextSource([this](int row, int column) -> QString {
     const auto& entries = m_wizard.GetFile().Entries();
     if (row < 0 || std::cmp_greater_equal(row, entries.size())) return {};

@@ -1,6 +1,7 @@
 #include "framework/ui/controls/list_ctrl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include <QContextMenuEvent>
@@ -9,6 +10,7 @@
 #include <QScopedValueRollback>
 #include <QScroller>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
 #include "platform/ui/icons.h"
 #include "platform/ui/layout_node.h"
@@ -22,6 +24,23 @@ constexpr int kCellPadding = 24;
 constexpr int kMarkWidth = kIconSide + 6;  // An icon or a check box before the first cell's text.
 constexpr int kNarrowestColumn = 56;
 constexpr int kSampledRows = 300;
+
+/// The width of the text's longest piece that wrapping does not break, such as a word or a folder of a path, below
+/// which wrapping cuts it. Laid out in lines of no width, each line holds one such piece.
+int WidestWord(const QFont& font, const QString& text) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  qreal widest = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(0);
+    widest = std::max(widest, line.naturalTextWidth());
+  }
+  layout.endLayout();
+  return static_cast<int>(std::ceil(widest));
+}
 
 /// Narrows columns that want more than `width` in all: each keeps its least, and what is left goes to them in
 /// proportion to what each wants beyond it.
@@ -93,7 +112,10 @@ class CEasyListCtrl::Model : public QAbstractTableModel {
 
   QVariant headerData(int column, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || column >= m_list.GetColumnCount()) return {};
-    if (role == Qt::TextAlignmentRole) return Alignment(m_list.GetColumnTextAlign(column));
+    if (role == Qt::TextAlignmentRole) {
+      const int align = Alignment(m_list.GetColumnTextAlign(column)).toInt();
+      return m_list.wordWrap() ? align | Qt::TextWordWrap : align;
+    }
     return role == Qt::DisplayRole ? m_list.GetColumnHeading(column) : QVariant();
   }
 
@@ -236,7 +258,7 @@ int CEasyListCtrl::TextWidth(int column) const {
   for (int row = GetItemCount() - 1; row >= 0; row -= step) {
     widest = std::max(widest, fontMetrics().horizontalAdvance(GetItemText(row, column)));
   }
-  if (column == 0) widest += (m_icons.empty() ? 0 : kMarkWidth) + (HasStyle(ListStyle::CheckBoxes) ? kMarkWidth : 0);
+  widest += MarkWidth(column);
   const int heading = HasStyle(ListStyle::NoHeadings) ? 0 : horizontalHeader()->sectionSizeHint(column);
   return std::max(widest + kCellPadding, heading);
 }
@@ -265,12 +287,13 @@ void CEasyListCtrl::Fit() {
     if (hasFitted) widths[fitted] = fittedWidth;
   } else {
     for (int column = 0; column < count; ++column) widths[column] = TextWidth(column);
-    // Rows that wrap need not scroll sideways: the columns narrow to the list's width, none below its heading.
+    // Rows that wrap need not scroll sideways: the columns narrow to the list's width, none below the longest word
+    // of its heading, and the headings wrap too.
     if (wordWrap() && std::reduce(widths.begin(), widths.end()) > viewport()->width()) {
       std::vector<int> least(count);
       for (int column = 0; column < count; ++column) {
-        const int heading = HasStyle(ListStyle::NoHeadings) ? 0 : horizontalHeader()->sectionSizeHint(column);
-        least[column] = std::min(widths[column], std::max(kNarrowestColumn, heading));
+        least[column] =
+            std::min(widths[column], std::max({kNarrowestColumn, HeadingWordWidth(column), CellWordWidth(column)}));
       }
       NarrowToWidth(viewport()->width(), least, widths);
     }
@@ -278,6 +301,52 @@ void CEasyListCtrl::Fit() {
     for (int& width : widths) width += spare / count;
   }
   for (int column = 0; column < count; ++column) setColumnWidth(column, widths[column]);
+  FitHeadingHeight(widths);
+}
+
+int CEasyListCtrl::CellWordWidth(int column) const {
+  int widest = 0;
+  const int step = std::max(1, GetItemCount() / kSampledRows);
+  for (int row = GetItemCount() - 1; row >= 0; row -= step) {
+    widest = std::max(widest, WidestWord(font(), GetItemText(row, column)));
+  }
+  return widest + CellTextPadding() + MarkWidth(column);
+}
+
+int CEasyListCtrl::CellTextPadding() const {
+  // The delegate's inset, and the margin that the style keeps inside it, at both sides.
+  const int styleMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  return 2 * (kCellInset + styleMargin);
+}
+
+int CEasyListCtrl::MarkWidth(int column) const {
+  if (column != 0) return 0;
+  return (m_icons.empty() ? 0 : kMarkWidth) + (HasStyle(ListStyle::CheckBoxes) ? kMarkWidth : 0);
+}
+
+int CEasyListCtrl::HeadingWordWidth(int column) const {
+  if (HasStyle(ListStyle::NoHeadings)) return 0;
+  const QString heading = GetColumnHeading(column);
+  const int padding = horizontalHeader()->sectionSizeHint(column) - fontMetrics().horizontalAdvance(heading);
+  return WidestWord(horizontalHeader()->font(), heading) + padding;
+}
+
+void CEasyListCtrl::FitHeadingHeight(const std::vector<int>& widths) {
+  QHeaderView& header = *horizontalHeader();
+  if (!wordWrap() || HasStyle(ListStyle::NoHeadings)) {
+    header.setMinimumHeight(0);
+    return;
+  }
+  const QFontMetrics metrics = header.fontMetrics();
+  int lines = 1;
+  for (int column = 0; column < GetColumnCount(); ++column) {
+    const QString heading = GetColumnHeading(column);
+    const int padding = header.sectionSizeHint(column) - metrics.horizontalAdvance(heading);
+    const QRect room(0, 0, std::max(1, widths[column] - padding), QWIDGETSIZE_MAX);
+    lines = std::max(lines, metrics.boundingRect(room, Qt::TextWordWrap, heading).height() / metrics.lineSpacing());
+  }
+  const int oneLine = header.sizeHint().height();
+  header.setMinimumHeight(oneLine + (lines - 1) * metrics.lineSpacing());
 }
 
 void CEasyListCtrl::ScheduleFit() {
@@ -445,7 +514,12 @@ QStringList CEasyListCtrl::GetCutTexts() const {
       option.rect = visualRect(cell);
       if (option.rect.isEmpty()) continue;
       const QSize needed = itemDelegateForIndex(cell)->sizeHint(option, cell);
-      const bool fits = wordWrap() ? needed.height() <= option.rect.height() : needed.width() <= option.rect.width();
+      // Wrapping breaks between words only: a word wider than its cell is shortened.
+      const bool fits =
+          wordWrap() ? needed.height() <= option.rect.height() &&
+                           WidestWord(font(), GetItemText(row, column)) + CellTextPadding() + MarkWidth(column) <=
+                               option.rect.width()
+                     : needed.width() <= option.rect.width();
       if (!fits) cut += GetItemText(row, column);
     }
   }

@@ -143,6 +143,16 @@ class CEasyListCtrl : public QTableView, public Window {
 
   [[nodiscard]] bool IsRow(int row) const { return row >= 0 && row < GetItemCount(); }
   [[nodiscard]] int TextWidth(int column) const;
+  /// The least width that shows the longest word of any of the column's cells, judged as `TextWidth` judges.
+  [[nodiscard]] int CellWordWidth(int column) const;
+  /// What a cell keeps at its sides, round its text.
+  [[nodiscard]] int CellTextPadding() const;
+  /// The room that an icon or a check box takes before the text of the column's cells.
+  [[nodiscard]] int MarkWidth(int column) const;
+  /// The least width that shows the heading's longest word, with the heading's padding.
+  [[nodiscard]] int HeadingWordWidth(int column) const;
+  /// Makes the headings as high as their wrapped texts need, where rows wrap.
+  void FitHeadingHeight(const std::vector<int>& widths);
   int Insert(int row, Row contents);
   void Reset(const std::function<void()>& change);
   void ScheduleFit();
