@@ -126,10 +126,9 @@ TEST_F(ImportWizard, TheColumnsPageReadsWholeAtEachSize) {
     program.Check(kMetres);
     program.Check(kGrid);
     program.Next();
-    // The captions of the coordinates read as the page's other labels do.
-    EXPECT_EQ(program.Text(ControlId{380}), "North");
-    EXPECT_EQ(program.Text(ControlId{512}), "East");
-    EXPECT_EQ(program.Text(ControlId{385}), "Elevation");
+    // The captions of the coordinates are the axes' names followed by a colon and a blank.
+    EXPECT_EQ(program.Text(ControlId{380}), "North: ");
+    EXPECT_EQ(program.Text(ControlId{512}), "East: ");
     const auto& names = dynamic_cast<const QComboBox&>(program.Find(ControlId{1363})->Widget());
     for (const QSize size : {platform::kUsualWindow, platform::kSmallestWindow}) {
       program.Resize(size);

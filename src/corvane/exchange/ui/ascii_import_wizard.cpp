@@ -56,7 +56,7 @@ constexpr TextId kLatitudeCaption{2197};
 constexpr TextId kLongitudeCaption{2937};
 constexpr TextId kHeightCaption{2475};
 constexpr TextId kElevationCaptionText{5794};
-constexpr TextId kZCaption{5785};
+constexpr TextId kZCaption{5799};
 constexpr TextId kNameHeading{1257};
 
 constexpr int kPreviewPoints = 15;
@@ -185,11 +185,11 @@ bool CAsciiImportColumnSetting::IsPageAvailable(bool) {
   const bool geodetic = IsGeodetic(m_wizard.m_options.coordinates);
   const bool byAxis = NamesCoordinatesByAxis();
   SetDlgItemText(kNorthingCaption, geodetic ? LoadResourceString(kLatitudeCaption)
-                                   : byAxis ? GetFirstCoordinateName()
-                                            : GetNorthAxisName());
+                                   : byAxis ? GetFirstCoordinateName(true)
+                                            : GetNorthAxisName(true));
   SetDlgItemText(kEastingCaption, geodetic ? LoadResourceString(kLongitudeCaption)
-                                  : byAxis ? GetSecondCoordinateName()
-                                           : GetEastAxisName());
+                                  : byAxis ? GetSecondCoordinateName(true)
+                                           : GetEastAxisName(true));
   SetDlgItemText(kElevationCaption, LoadResourceString(geodetic ? kHeightCaption
                                                        : byAxis ? kZCaption
                                                                 : kElevationCaptionText));
