@@ -1,3 +1,4 @@
+#include "../survey/criteria_job.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/ui/gnss_commands.h"
@@ -21,16 +22,9 @@ constexpr TextId kPdopLabel{7042};
 
 /// A fixed solution against a base whose precision and PDOP both fail the default criteria.
 CRtkPositionOutputData FailingPosition() {
-  CRtkPositionOutputData position;
-  position.m_error = rtkReceiverError::Ok;
-  position.m_position = {0.9, 0.1, 50};
-  position.m_solutionType = SolutionType::Fixed;
+  CRtkPositionOutputData position = FixedPositionAgainstBase();
   position.m_horizontalPrecision = 3;
-  position.m_verticalPrecision = 0.02;
   position.m_pdop = 7.5;
-  position.m_satellitesUsed = 9;
-  position.m_basePosition = {0.9, 0.1001, 40};
-  position.m_baseline.m_delta = {100, 200, 10};
   return position;
 }
 
@@ -40,13 +34,7 @@ class GnssCriteriaPrompt : public testing::Test {
  protected:
   GnssCriteriaPrompt() {
     GetSettings().m_gnssCriteria = {};
-    job.AddGeodeticPoint("Base", {0.9, 0.1001, 40});
-    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
-    CAntenna antenna;
-    antenna.SetUnknownAntenna(1.5);
-    EXPECT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base receiver"}, {}));
-    EXPECT_TRUE(gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw));
-    EXPECT_TRUE(gnss.SetGnssBase("Base", {}, false));
+    GiveJobAGnssBase(job);
     RegisterGnssCommands(commands);
   }
 

@@ -7,6 +7,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "criteria_job.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -15,21 +16,6 @@ namespace {
 
 constexpr TextId kStoreDespiteCriteria{7098};
 constexpr TextId kAutonomousRefused{2563};
-
-/// A fixed solution against a base, with a baseline, that meets the default criteria of every set.
-CRtkPositionOutputData FixedPosition() {
-  CRtkPositionOutputData position;
-  position.m_error = rtkReceiverError::Ok;
-  position.m_position = {0.9, 0.1, 50};
-  position.m_solutionType = SolutionType::Fixed;
-  position.m_horizontalPrecision = 0.01;
-  position.m_verticalPrecision = 0.02;
-  position.m_pdop = 1.8;
-  position.m_satellitesUsed = 9;
-  position.m_basePosition = {0.9, 0.1001, 40};
-  position.m_baseline.m_delta = {100, 200, 10};
-  return position;
-}
 
 class CriteriaMonitor : public testing::Test {
  protected:
@@ -43,18 +29,10 @@ class CriteriaMonitor : public testing::Test {
   }
 
   /// The job gets a GNSS base, so that the monitor judges corrected solutions by the criteria.
-  void GiveJobABase() {
-    job.AddGeodeticPoint("Base", {0.9, 0.1001, 40});
-    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
-    CAntenna antenna;
-    antenna.SetUnknownAntenna(1.5);
-    ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base receiver"}, {}));
-    ASSERT_TRUE(gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw));
-    ASSERT_TRUE(gnss.SetGnssBase("Base", {}, false));
-  }
+  void GiveJobABase() { GiveJobAGnssBase(job); }
 
   JobBuilder job;
-  CRtkPositionOutputData position = FixedPosition();
+  CRtkPositionOutputData position = FixedPositionAgainstBase();
   int kind = 0;
   CGpsCriteriaMonitor monitor{position, kind};
 };
@@ -82,7 +60,7 @@ TEST_F(CriteriaMonitor, WithABaseTheLimitsDecideAndAValueOnItsLimitPasses) {
   EXPECT_FALSE(judged.MeetsCriteria(true));
   EXPECT_EQ(judged.GetFailedCriteria(false, true).size(), 1U);
 
-  position = FixedPosition();
+  position = FixedPositionAgainstBase();
   position.m_solutionType = SolutionType::Float;
   EXPECT_FALSE(judged.MeetsCriteria(true)) << "the sets take fixed solutions only";
   GetSettings().m_gnssCriteria.topo.measureMode = AcceptedSolutions::AnyDifferential;
@@ -95,7 +73,7 @@ TEST_F(CriteriaMonitor, WithABaseTheLimitsDecideAndAValueOnItsLimitPasses) {
   EXPECT_FALSE(judged.ConfirmAcceptance(false, false));
 
   // A position that fails is stored only when the surveyor agrees.
-  position = FixedPosition();
+  position = FixedPositionAgainstBase();
   position.m_pdop = 9;
   surveyor.ExpectMessage(kStoreDespiteCriteria, DialogResult::No);
   EXPECT_FALSE(judged.ConfirmAcceptance(false, true));
