@@ -31,6 +31,8 @@ struct CAngleEngine::Parts {
   double degrees = 0;
   double minutes = 0;
   double seconds = 0;
+  /// The fraction digits that the last part was rounded to.
+  int lastDecimals = 0;
   bool negative = false;
   bool north = true;
   bool east = true;
@@ -185,6 +187,15 @@ void CAngleEngine::ApplyQuadrant(Parts& parts, CTextBuilder& builder) const {
       }
     }
   }
+  // A fold subtracts from a whole number, which leaves binary noise below the digits that the last part was rounded
+  // to (180 - 179.999 is 0.00100000000000477); rounding again to them keeps the text of the folded angle exact.
+  const bool folded = !parts.north || !parts.east;
+  if (folded && parts.lastDecimals >= 0) {
+    double& last = m_degreesFormat == kDecimalDegrees   ? b
+                   : m_degreesFormat == kDecimalMinutes ? parts.minutes
+                                                        : parts.seconds;
+    last = RoundHalfUp(last, parts.lastDecimals);
+  }
   if (parts.negative) {
     // A negative angle turns the east or west letter and shows no sign.
     parts.east = !parts.east;
@@ -198,11 +209,13 @@ Result CAngleEngine::FormatDegrees(double a, PartWriter& writer) {
   a = std::fabs(a);
   switch (m_degreesFormat) {
     case kDecimalDegrees:
-      parts.degrees = RoundHalfUp(a, writer.Decimals(kDigitsOfWholeAngle, a));
+      parts.lastDecimals = writer.Decimals(kDigitsOfWholeAngle, a);
+      parts.degrees = RoundHalfUp(a, parts.lastDecimals);
       break;
     case kDecimalMinutes:
       parts.degrees = std::floor(a);
-      parts.minutes = RoundHalfUp((a - parts.degrees) * kSixty, writer.Decimals(kDigitsAfterDegrees, parts.degrees));
+      parts.lastDecimals = writer.Decimals(kDigitsAfterDegrees, parts.degrees);
+      parts.minutes = RoundHalfUp((a - parts.degrees) * kSixty, parts.lastDecimals);
       if (GreaterWithTolerance(parts.minutes, kSixty)) {
         parts.degrees += 1;
         parts.minutes = 0;
@@ -212,8 +225,8 @@ Result CAngleEngine::FormatDegrees(double a, PartWriter& writer) {
       parts.degrees = std::floor(a);
       const double minutes = (a - parts.degrees) * kSixty;
       parts.minutes = std::floor(minutes);
-      parts.seconds =
-          RoundHalfUp((minutes - parts.minutes) * kSixty, writer.Decimals(kDigitsAfterMinutes, parts.degrees));
+      parts.lastDecimals = writer.Decimals(kDigitsAfterMinutes, parts.degrees);
+      parts.seconds = RoundHalfUp((minutes - parts.minutes) * kSixty, parts.lastDecimals);
       if (GreaterWithTolerance(parts.seconds, kSixty)) {
         parts.minutes += 1;
         parts.seconds = 0;

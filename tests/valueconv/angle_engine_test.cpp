@@ -89,6 +89,83 @@ TEST(AngleEngineTest, FormatsQuadrantBearings) {
   }
 }
 
+// Each axis and the directions just either side of it, in every format: shown with all their digits, and rounded onto
+// the axis with two or no decimals, when they take the letters of the axis itself. Due east is S90°E as a decimal and
+// N90°00'E with minutes, as the bearing rule gives them; a folded angle keeps only the digits that it was rounded to.
+TEST(AngleEngineTest, QuadrantBearingsAtAndBesideTheAxes) {
+  constexpr int kAllDecimals = -1;
+  constexpr auto kDegrees = rxfDegreesFormats::rxfDecimalDegrees;
+  constexpr auto kMinutes = rxfDegreesFormats::rxfDecimalMinutes;
+  constexpr auto kSeconds = rxfDegreesFormats::rxfDecimalSeconds;
+  const struct {
+    rxfDegreesFormats format;
+    int decimals;
+    double degrees;
+    const char* text;
+  } cases[]{
+      {kDegrees, kAllDecimals, 0, "N0°E"},
+      {kDegrees, kAllDecimals, 89.999, "N89.999°E"},
+      {kDegrees, kAllDecimals, 90, "S90°E"},
+      {kDegrees, kAllDecimals, 90.001, "S89.999°E"},
+      {kDegrees, kAllDecimals, 179.999, "S0.001°E"},
+      {kDegrees, kAllDecimals, 180, "S0°W"},
+      {kDegrees, kAllDecimals, 180.001, "S0.001°W"},
+      {kDegrees, kAllDecimals, 269.999, "S89.999°W"},
+      {kDegrees, kAllDecimals, 270, "N90°W"},
+      {kDegrees, kAllDecimals, 270.001, "N89.999°W"},
+      {kDegrees, kAllDecimals, 359.999, "N0.001°W"},
+      {kDegrees, 2, 89.999, "S90°E"},
+      {kDegrees, 2, 90.004, "S90°E"},
+      {kDegrees, 2, 90.006, "S89.99°E"},
+      {kDegrees, 2, 179.999, "S0°W"},
+      {kDegrees, 2, 180.004, "S0°W"},
+      {kDegrees, 2, 269.999, "N90°W"},
+      {kDegrees, 2, 270.004, "N90°W"},
+      {kDegrees, 2, 359.999, "N0°E"},
+      {kMinutes, kAllDecimals, 0, "N0°00'E"},
+      {kMinutes, kAllDecimals, 89.999, "N89°59.94'E"},
+      {kMinutes, kAllDecimals, 90, "N90°00'E"},
+      {kMinutes, kAllDecimals, 90.001, "S89°59.94'E"},
+      {kMinutes, kAllDecimals, 179.999, "S0°00.06'E"},
+      {kMinutes, kAllDecimals, 180, "S0°00'W"},
+      {kMinutes, kAllDecimals, 180.001, "S0°00.06'W"},
+      {kMinutes, kAllDecimals, 269.999, "S89°59.94'W"},
+      {kMinutes, kAllDecimals, 270, "N90°00'W"},
+      {kMinutes, kAllDecimals, 270.001, "N89°59.94'W"},
+      {kMinutes, kAllDecimals, 270.98765, "N89°00.741'W"},
+      {kMinutes, kAllDecimals, 359.999, "N0°00.06'W"},
+      {kMinutes, 2, 89.99999, "N90°00'E"},
+      {kMinutes, 2, 90.00001, "N90°00'E"},
+      {kMinutes, 2, 179.99999, "S0°00'W"},
+      {kMinutes, 2, 269.99999, "N90°00'W"},
+      {kMinutes, 2, 359.99999, "N0°00'E"},
+      {kSeconds, kAllDecimals, 0, "N0°00'00\"E"},
+      {kSeconds, kAllDecimals, 89.999, "N89°59'56.4\"E"},
+      {kSeconds, kAllDecimals, 90, "N90°00'00\"E"},
+      {kSeconds, kAllDecimals, 90.001, "S89°59'56.4\"E"},
+      {kSeconds, kAllDecimals, 179.999, "S0°00'03.6\"E"},
+      {kSeconds, kAllDecimals, 179.999999, "S0°00'00.0036\"E"},
+      {kSeconds, kAllDecimals, 180, "S0°00'00\"W"},
+      {kSeconds, kAllDecimals, 180.001, "S0°00'03.6\"W"},
+      {kSeconds, kAllDecimals, 269.999, "S89°59'56.4\"W"},
+      {kSeconds, kAllDecimals, 270, "N90°00'00\"W"},
+      {kSeconds, kAllDecimals, 270.001, "N89°59'56.4\"W"},
+      {kSeconds, kAllDecimals, 359.999999, "N0°00'00.0036\"W"},
+      {kSeconds, 0, 89.9999999, "N90°00'00\"E"},
+      {kSeconds, 0, 90.0000001, "N90°00'00\"E"},
+      {kSeconds, 0, 179.9999999, "S0°00'00\"W"},
+      {kSeconds, 0, 269.9999999, "N90°00'00\"W"},
+      {kSeconds, 0, 359.9999999, "N0°00'00\"E"},
+  };
+  for (const auto& angle : cases) {
+    CAngleEngine engine = EnglishAngles(angle.format);
+    engine.SetQuadrantBearing(true);
+    ASSERT_EQ(engine.Number().SetDecimalPlaces(angle.decimals), Result::Ok);
+    EXPECT_EQ(Formatted(engine, angle.degrees * kRadiansPerDegree), English(angle.text))
+        << angle.text << " with " << angle.decimals << " decimals";
+  }
+}
+
 TEST(AngleEngineTest, FormatsTheOtherUnits) {
   CAngleEngine engine = EnglishAngles(rxfDegreesFormats::rxfDecimalSeconds);
   ASSERT_EQ(engine.SetUnit(static_cast<int>(rxfAngleUnits::rxfArcMinutes)), Result::Ok);
