@@ -2,13 +2,17 @@
 #include <mutex>
 
 #include "corvane/format/raw_logging_interval.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
 #include "corvane/gnss/postprocess/post_process_occupation.h"
+#include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/gnss/ui/postprocess/gps_post_process_base_setup.h"
 #include "corvane/gnss/ui/postprocess/gps_post_process_static.h"
 #include "corvane/gnss/ui/postprocess/gps_post_process_stop_go.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "rtk/records/input_data.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
@@ -94,7 +98,8 @@ TEST(PostProcessThresholds, AWarningComesAtMostEveryThirtySecondsAndNeverWhileOn
   EXPECT_TRUE(pacer.IsDue(start + 72s, false, true));
 }
 
-/// A receiver that logs for post-processing at the position a test places.
+/// A receiver that logs for post-processing at the position a test places. Setting up its logging starts it when
+/// it is off and stops it when it is on, as the program asks of it.
 class LoggingReceiver : public rtk::test::TestReceiver {
  public:
   static constexpr int kBrand = 59;
@@ -125,6 +130,7 @@ class LoggingReceiver : public rtk::test::TestReceiver {
   rtkReceiverError ConfigurePostProcessReceiver(CRtkInputData& input) override {
     const std::scoped_lock lock(s_lock);
     s_configured.push_back(input);
+    s_logging = !s_logging;
     return rtkReceiverError::Ok;
   }
   rtkReceiverError StartPostProcessDataCollection(CRtkInputData& input, bool /*flag*/) override {
@@ -171,12 +177,28 @@ class LoggingReceiver : public rtk::test::TestReceiver {
   static inline bool s_logging = true;
 };
 
+constexpr ControlId kPostProcessBase{33379};
+constexpr ControlId kPostProcessRover{33189};
+constexpr DialogId kConnectionPrompt{20975};
+constexpr ControlId kConnect{3583};
+constexpr DialogId kSetupLayout{1971};
+constexpr DialogId kStatusLayout{1941};
+/// The bit of a receiver's registered capabilities that lets it log for post-processing.
+constexpr int kLogsForPostProcessing = 0x04;
+
 class PostProcessOccupation : public rtk::test::ActiveReceiverTest<LoggingReceiver> {
  protected:
   PostProcessOccupation() {
     LoggingReceiver::Reset();
     GetPostProcessSessions().clear();
     GetPostProcessOccupationDefaults() = {};
+    // Registered as a receiver that logs for post-processing, which the connection prompt offers for it.
+    CRxSettingsBlock registration;
+    rtkGetRxSettingsBlock(m_handle, registration);
+    registration.m_capabilities |= kLogsForPostProcessing;
+    EXPECT_TRUE(rtkEditRegisteredInstrument(registration));
+    m_handle = rtkSetActiveInstrument("Rover");
+    GetSettings().m_general.operatingMode = OperatingMode::Gnss;
     GetSettings().m_surveying.promptDesc = false;
     EXPECT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok);
     CRtkReceiverInfo info;
@@ -190,6 +212,47 @@ class PostProcessOccupation : public rtk::test::ActiveReceiverTest<LoggingReceiv
     RawLoggingInterval::Set(RawLoggingInterval::kNoLogging);
   }
 
+  /// Runs the command as its tile does: the receiver is connected from the prompt, and the script works the screen
+  /// that the receiver's logging leads to.
+  void RunFromTheMenu(ControlId command, DialogId screen, const ::test::Surveyor::Script& script) {
+    surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+    surveyor.Expect(screen, script);
+    CommandTable commands;
+    RegisterGnssCommands(commands);
+    EXPECT_TRUE(commands.Run(command));
+  }
+  void OccupyStatically(const ::test::Surveyor::Script& script) {
+    RunFromTheMenu(kPostProcessBase, kStaticLayout, script);
+  }
+  void OccupyStopAndGo(const ::test::Surveyor::Script& script) {
+    RunFromTheMenu(kPostProcessBase, kStopGoLayout, script);
+  }
+  /// The base command with the receiver not logging yet, which offers the setup of its logging.
+  void SetUpLogging(const ::test::Surveyor::Script& script) {
+    SetLogging(false);
+    RunFromTheMenu(kPostProcessBase, kSetupLayout, script);
+  }
+  /// The rover command, with the receiver logging stop-and-go as the job's RTK rover.
+  void OccupyAsRover(const ::test::Surveyor::Script& script) {
+    RecordAsTheJobsRover();
+    RunFromTheMenu(kPostProcessRover, kStopGoLayout, script);
+  }
+  template <class Screen>
+  Screen& Shown() {
+    return dynamic_cast<Screen&>(surveyor.Front());
+  }
+  /// A started static occupation shows the receiver's logging once its screen has closed.
+  void ExpectTheLoggingShown() {
+    surveyor.Expect(kStatusLayout, [&] { surveyor.Cancel(); });
+  }
+
+  void RecordAsTheJobsRover() {
+    CRtkReceiverInfo info;
+    ASSERT_EQ(rtkGetReceiverInfo(m_handle, info), rtkReceiverError::Ok);
+    const std::optional<GnssReceiverIdentity> identity = FindGnssReceiverIdentity("Rover", info);
+    ASSERT_TRUE(identity);
+    ASSERT_TRUE(job.GetCurrentSetup().GetGnssSetup().SetGnssRoverReceiver(*identity, {}));
+  }
   void LogStopAndGo(bool occupying = false) {
     AddOrReplacePostProcessSession(
         GetPostProcessSessions(),
@@ -198,6 +261,10 @@ class PostProcessOccupation : public rtk::test::ActiveReceiverTest<LoggingReceiv
   static void SetCapValue(rtkReceiverCaps cap, std::uint32_t value) {
     const std::scoped_lock lock(LoggingReceiver::s_lock);
     LoggingReceiver::s_caps[cap] = value;
+  }
+  static void SetLogging(bool logging) {
+    const std::scoped_lock lock(LoggingReceiver::s_lock);
+    LoggingReceiver::s_logging = logging;
   }
   static std::size_t Stopped() {
     const std::scoped_lock lock(LoggingReceiver::s_lock);
@@ -226,20 +293,18 @@ class PostProcessOccupation : public rtk::test::ActiveReceiverTest<LoggingReceiv
 TEST_F(PostProcessOccupation, StartStoresTheNewPointTellsTheReceiverTheSiteAndNotesTheOccupation) {
   LogStatically();
   RawLoggingInterval::Set(15);
-  CGpsPostProcessStatic occupation("7");
-  const DialogResult result = surveyor.Run(occupation, [&] {
+  OccupyStatically([&] {
     surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
-    occupation.OnUpdateTick();
+    Shown<CGpsPostProcessStatic>().OnUpdateTick();
     surveyor.Settle();
     auto* status = dynamic_cast<CGpsButtonBaseClass*>(surveyor.Find(ControlId{662}));
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->GetTexts().join(' ').contains("9")) << status->GetTexts().join('|').toStdString();
     surveyor.Picture("gnss_static_occupation");
     surveyor.Type(kPoint, "BM4");
+    ExpectTheLoggingShown();
     surveyor.Click(kStart);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
-  EXPECT_TRUE(occupation.IsStarted());
   ASSERT_EQ(Started(), 1u);
   EXPECT_EQ(LoggingReceiver::s_started.front().m_siteName, "BM4");
   EXPECT_EQ(LoggingReceiver::s_started.front().m_loggingIntervalSeconds, 15);
@@ -259,25 +324,23 @@ TEST_F(PostProcessOccupation, AnExistingPointFarAwayIsOccupiedOnlyAfterAskingAnd
   // About 6 km north of the receiver.
   job.AddGeodeticPoint("FAR", {LoggingReceiver::kHere.latitude + 0.001, LoggingReceiver::kHere.longitude, 120});
   const QStringList notesBefore = job.Notes();
-  CGpsPostProcessStatic occupation("7");
-  const DialogResult result = surveyor.Run(occupation, [&] {
+  // Nothing started, so the receiver's logging is not shown after the screen.
+  OccupyStatically([&] {
     surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
     surveyor.Type(kPoint, "FAR");
     surveyor.ExpectMessage("lies more than", DialogResult::Cancel);
     surveyor.Click(kStart);
     EXPECT_EQ(Started(), 0u);
+    EXPECT_TRUE(surveyor.IsOpen(kStaticLayout));
     surveyor.Cancel();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
-  EXPECT_FALSE(occupation.IsStarted());
   EXPECT_FALSE(Session()->m_occupying);
   EXPECT_EQ(job.Notes(), notesBefore);
 }
 
 TEST_F(PostProcessOccupation, ANameTheReceiverRefusesIsCorrectedAndStartsOnlyWhenPressedAgain) {
   LogStatically();
-  CGpsPostProcessStatic occupation("7");
-  const DialogResult result = surveyor.Run(occupation, [&] {
+  OccupyStatically([&] {
     surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
     surveyor.Type(kPoint, "BM512");
     surveyor.ExpectMessage(TextId{3401});
@@ -285,32 +348,33 @@ TEST_F(PostProcessOccupation, ANameTheReceiverRefusesIsCorrectedAndStartsOnlyWhe
     EXPECT_EQ(surveyor.Text(kPoint), "BM51");
     EXPECT_EQ(Started(), 0u);
     surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    ExpectTheLoggingShown();
     surveyor.Click(kStart);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
   EXPECT_EQ(Session()->m_siteName, "BM51");
 }
 
 TEST_F(PostProcessOccupation, AReceiverThatLogsSitesItselfGetsTheAntennaButNoStartOfDataCollection) {
   SetCap(rtkReceiverCaps::PostProcessing);
   LogStatically();
-  CGpsPostProcessStatic occupation("7");
-  const DialogResult result = surveyor.Run(occupation, [&] {
+  OccupyStatically([&] {
     surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    ExpectTheLoggingShown();
     surveyor.Click(kStart);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
   EXPECT_EQ(Started(), 0u);
+  ASSERT_TRUE(Session());
+  EXPECT_TRUE(Session()->m_occupying);
   CAntenna antenna;
   ASSERT_EQ(rtkGetReceiverAntenna(m_handle, antenna), rtkReceiverError::Ok);
-  EXPECT_TRUE(antenna == occupation.GetAntenna());
-  EXPECT_TRUE(Session()->m_occupying);
+  EXPECT_TRUE(antenna.IsSet());
+  EXPECT_TRUE(antenna == Session()->m_antenna) << "the occupation's antenna";
 }
 
 TEST_F(PostProcessOccupation, AReceiverBusyForTenTicksEndsTheScreenOnTheEleventh) {
   LogStatically();
-  CGpsPostProcessStatic occupation("7");
-  const DialogResult result = surveyor.Run(occupation, [&] {
+  OccupyStatically([&] {
+    auto& occupation = Shown<CGpsPostProcessStatic>();
     occupation.StopUpdates();
     {
       const std::scoped_lock lock(LoggingReceiver::s_lock);
@@ -321,7 +385,6 @@ TEST_F(PostProcessOccupation, AReceiverBusyForTenTicksEndsTheScreenOnTheEleventh
     surveyor.ExpectMessage(TextId{1146});
     occupation.OnUpdateTick();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
   EXPECT_FALSE(rtkPortIsOpen(m_handle));
 }
 
@@ -331,26 +394,26 @@ TEST_F(PostProcessOccupation, EndStopsTheOccupationAndTheLoggingAndForgetsTheSes
                                                             .m_siteName = "BM4",
                                                             .m_description = "brass cap",
                                                             .m_occupying = true});
-  CGpsPostProcessStatic occupation("7");
-  const DialogResult result = surveyor.Run(occupation, [&] {
+  OccupyStatically([&] {
     EXPECT_EQ(surveyor.Text(kPoint), "BM4") << "the running occupation is shown";
     surveyor.WaitUntil([&] { return surveyor.IsEnabled(kEnd); });
     surveyor.Click(kEnd);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
   ASSERT_EQ(LoggingReceiver::s_stopped.size(), 1u);
   EXPECT_EQ(LoggingReceiver::s_stopped.front().m_siteName, "BM4");
   ASSERT_EQ(LoggingReceiver::s_configured.size(), 1u) << "the logging is stopped too";
+  EXPECT_FALSE(LoggingReceiver::s_logging);
   EXPECT_EQ(Session(), nullptr);
 }
 
 TEST_F(PostProcessOccupation, TheSetupOffersTheReceiversIntervalsAndStartsStaticLoggingWithItsOccupation) {
   RawLoggingInterval::Set(60);
-  CGpsPostProcessBaseSetup setup(CGpsPostProcessBaseSetup::kStaticChoice | CGpsPostProcessBaseSetup::kStopGoChoice);
-  EXPECT_EQ(setup.GetIntervals(), (std::vector<int>{5, 15, -5}));
-  EXPECT_EQ(setup.GetSelected(), 0) << "60 s is not among them";
-  const DialogResult result = surveyor.Run(setup, [&] {
+  SetUpLogging([&] {
+    const auto& setup = Shown<CGpsPostProcessBaseSetup>();
+    EXPECT_EQ(setup.GetIntervals(), (std::vector<int>{5, 15, -5}));
+    EXPECT_EQ(setup.GetSelected(), 0) << "60 s is not among them";
     EXPECT_EQ(surveyor.Entries(kIntervals), (QStringList{"Every 5 s", "Every 15 s", "5 epochs per second"}));
+    EXPECT_TRUE(surveyor.IsVisible(kStaticButton));
     EXPECT_TRUE(surveyor.IsEnabled(kStopGoButton)) << "the receiver supports stop-and-go";
     surveyor.Picture("gnss_post_process_setup");
     surveyor.Choose(kIntervals, 1);
@@ -359,7 +422,6 @@ TEST_F(PostProcessOccupation, TheSetupOffersTheReceiversIntervalsAndStartsStatic
     surveyor.ExpectMessage(TextId{2429});
     surveyor.Click(kStaticButton);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
   EXPECT_EQ(RawLoggingInterval::Get(), 15);
   ASSERT_EQ(LoggingReceiver::s_configured.size(), 1u);
   EXPECT_EQ(LoggingReceiver::s_configured.front().m_collectionMode, CollectionMode::Static);
@@ -371,8 +433,7 @@ TEST_F(PostProcessOccupation, TheSetupOffersTheReceiversIntervalsAndStartsStatic
 TEST_F(PostProcessOccupation, AReceiverThatSetsUpItsLoggingAtTheOccupationIsConfiguredByTheOccupation) {
   SetCap(rtkReceiverCaps::ConfiguresLoggingAtOccupation);
   RawLoggingInterval::Set(5);
-  CGpsPostProcessBaseSetup setup(CGpsPostProcessBaseSetup::kStaticChoice);
-  const DialogResult result = surveyor.Run(setup, [&] {
+  SetUpLogging([&] {
     surveyor.ExpectMessage(TextId{4035});
     surveyor.Expect(kStaticLayout, [&] {
       EXPECT_TRUE(LoggingReceiver::s_configured.empty()) << "the setup configures nothing itself";
@@ -380,10 +441,9 @@ TEST_F(PostProcessOccupation, AReceiverThatSetsUpItsLoggingAtTheOccupationIsConf
       surveyor.Type(kPoint, "B1");
       surveyor.Click(kStart);
     });
-    surveyor.Expect(DialogId{1941}, [&] { surveyor.Cancel(); });
+    ExpectTheLoggingShown();
     surveyor.Click(kStaticButton);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
   ASSERT_EQ(LoggingReceiver::s_configured.size(), 1u);
   EXPECT_EQ(LoggingReceiver::s_configured.front().m_siteName, "B1");
   EXPECT_EQ(Started(), 0u);
@@ -395,8 +455,7 @@ TEST_F(PostProcessOccupation, StopAndGoRunsOneOccupationAfterAnotherUntilStopped
   LogStopAndGo();
   RawLoggingInterval::Set(5);
   SetStopGoOccupationDefaults({.manual = true});
-  CGpsPostProcessStopGo occupation("7");
-  const DialogResult result = surveyor.Run(occupation, [&] {
+  OccupyStopAndGo([&] {
     surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
     EXPECT_FALSE(surveyor.IsEnabled(kStop));
     EXPECT_FALSE(surveyor.IsEnabled(kMinutes)) << "until stopped: no length";
@@ -405,7 +464,7 @@ TEST_F(PostProcessOccupation, StopAndGoRunsOneOccupationAfterAnotherUntilStopped
     surveyor.Click(kStart);
     ASSERT_EQ(Started(), 1u);
     EXPECT_TRUE(Session()->m_occupying);
-    occupation.OnUpdateTick();
+    Shown<CGpsPostProcessStopGo>().OnUpdateTick();
     EXPECT_TRUE(surveyor.IsEnabled(kStop));
     EXPECT_FALSE(surveyor.IsEnabled(kStart)) << "this receiver takes no second start";
     EXPECT_FALSE(surveyor.IsEnabled(kManual));
@@ -416,7 +475,6 @@ TEST_F(PostProcessOccupation, StopAndGoRunsOneOccupationAfterAnotherUntilStopped
     surveyor.Click(kStart);
     surveyor.Cancel();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
   ASSERT_EQ(Started(), 2u);
   const CRtkInputData& first = LoggingReceiver::s_started.front();
   EXPECT_EQ(first.m_siteName, "P1");
@@ -433,17 +491,15 @@ TEST_F(PostProcessOccupation, StopAndGoRunsOneOccupationAfterAnotherUntilStopped
 
 TEST_F(PostProcessOccupation, AStopAndGoStartWhileTheSessionOccupiesAPointIsRefused) {
   LogStopAndGo();
-  CGpsPostProcessStopGo occupation("7");
-  const DialogResult result = surveyor.Run(occupation, [&] {
+  OccupyStopAndGo([&] {
     surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
-    occupation.StopUpdates();
+    Shown<CGpsPostProcessStopGo>().StopUpdates();
     // Another screen started an occupation on this receiver since the last tick.
     LogStopAndGo(true);
     surveyor.ExpectMessage(TextId{1626});
     surveyor.Click(kStart);
     surveyor.Cancel();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
   EXPECT_EQ(Started(), 0u);
   EXPECT_EQ(Session()->m_siteName, "S1");
   EXPECT_TRUE(job.Notes().filter("Stop-and-go").isEmpty());
@@ -454,8 +510,8 @@ TEST_F(PostProcessOccupation, ATimedStopAndGoOccupationEndsByItselfOnceItsTimeHa
   RawLoggingInterval::Set(5);
   SetCapValue(rtkReceiverCaps::MostTimedEpochs, 100);
   SetStopGoOccupationDefaults({.manual = false, .minutes = 1, .seconds = 0});
-  CGpsPostProcessStopGo occupation("7");
-  const DialogResult result = surveyor.Run(occupation, [&] {
+  OccupyStopAndGo([&] {
+    auto& occupation = Shown<CGpsPostProcessStopGo>();
     surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
     EXPECT_TRUE(surveyor.IsEnabled(kMinutes));
     surveyor.Type(kPoint, "T1");
@@ -473,7 +529,6 @@ TEST_F(PostProcessOccupation, ATimedStopAndGoOccupationEndsByItselfOnceItsTimeHa
     Clock::SetSpeed(25);
     surveyor.Cancel();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
   ASSERT_EQ(Started(), 1u);
   EXPECT_DOUBLE_EQ(LoggingReceiver::s_started.front().m_occupationMinutes, 1.0);
   EXPECT_FALSE(Session()->m_occupying);
@@ -485,22 +540,19 @@ TEST_F(PostProcessOccupation, ATimedOccupationTooLongOrOfNoLengthRunsUntilStoppe
     TextId why;
   };
   RawLoggingInterval::Set(5);
-  SetCapValue(rtkReceiverCaps::MostTimedEpochs, 100);
   for (const Case& c : {Case{10, TextId{1805}}, Case{0, TextId{5954}}}) {
     LoggingReceiver::Reset();
     SetCapValue(rtkReceiverCaps::MostTimedEpochs, 100);
     LogStopAndGo();
     SetStopGoOccupationDefaults({.manual = false, .minutes = c.minutes, .seconds = 0});
-    CGpsPostProcessStopGo occupation("7");
-    const DialogResult result = surveyor.Run(occupation, [&] {
+    OccupyStopAndGo([&] {
       surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
       surveyor.ExpectMessage(c.why);
       surveyor.Click(kStart);
       EXPECT_TRUE(surveyor.IsChecked(kManual));
-      EXPECT_FALSE(occupation.IsTimedOccupationActive());
+      EXPECT_FALSE(Shown<CGpsPostProcessStopGo>().IsTimedOccupationActive());
       surveyor.Cancel();
     });
-    EXPECT_EQ(result, DialogResult::Cancel);
     ASSERT_EQ(Started(), 1u) << c.minutes;
     EXPECT_EQ(LoggingReceiver::s_started.front().m_occupationMinutes, 0.0);
   }
@@ -513,8 +565,8 @@ TEST_F(PostProcessOccupation, CancelDuringATimedOccupationAsksOnTheNextTick) {
   RawLoggingInterval::Set(5);
   SetCapValue(rtkReceiverCaps::MostTimedEpochs, 1000);
   SetStopGoOccupationDefaults({.manual = false, .minutes = 5, .seconds = 0});
-  CGpsPostProcessStopGo occupation("7");
-  const DialogResult result = surveyor.Run(occupation, [&] {
+  OccupyStopAndGo([&] {
+    auto& occupation = Shown<CGpsPostProcessStopGo>();
     surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
     surveyor.Click(kStart);
     occupation.StopUpdates();
@@ -529,20 +581,17 @@ TEST_F(PostProcessOccupation, CancelDuringATimedOccupationAsksOnTheNextTick) {
     surveyor.ExpectMessage(TextId{7521});
     occupation.OnUpdateTick();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
   EXPECT_EQ(Stopped(), 0u) << "the occupation ends in the receiver";
   EXPECT_TRUE(Session()->m_occupying);
 }
 
 TEST_F(PostProcessOccupation, TheSetupStartsStopAndGoLoggingAndItsOccupationScreen) {
   RawLoggingInterval::Set(5);
-  CGpsPostProcessBaseSetup setup(CGpsPostProcessBaseSetup::kStaticChoice | CGpsPostProcessBaseSetup::kStopGoChoice);
-  const DialogResult result = surveyor.Run(setup, [&] {
+  SetUpLogging([&] {
     surveyor.ExpectMessage(TextId{2428});
     surveyor.Expect(kStopGoLayout, [&] { surveyor.Cancel(); });
     surveyor.Click(kStopGoButton);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
   ASSERT_EQ(LoggingReceiver::s_configured.size(), 1u);
   EXPECT_EQ(LoggingReceiver::s_configured.front().m_collectionMode, CollectionMode::Kinematic);
   ASSERT_TRUE(Session());
@@ -552,8 +601,8 @@ TEST_F(PostProcessOccupation, TheSetupStartsStopAndGoLoggingAndItsOccupationScre
 TEST_F(PostProcessOccupation, TheRoverGoesByTheSiteItsReceiverReportsAndNotesEachOccupation) {
   RawLoggingInterval::Set(5);
   SetStopGoOccupationDefaults({.manual = true});
-  CGpsPostProcessRover occupation({});
-  const DialogResult result = surveyor.Run(occupation, [&] {
+  const qsizetype notesBefore = job.Notes().size();
+  OccupyAsRover([&] {
     EXPECT_EQ(surveyor.Text(kPoint), "site") << "the first occupation of the run";
     surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
     EXPECT_FALSE(surveyor.IsEnabled(kStop));
@@ -566,6 +615,7 @@ TEST_F(PostProcessOccupation, TheRoverGoesByTheSiteItsReceiverReportsAndNotesEac
     surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
     surveyor.Click(kStart);
     surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStop); });
+    auto& occupation = Shown<CGpsPostProcessRover>();
     occupation.StopUpdates();
     surveyor.ExpectMessage(TextId{1803}, DialogResult::No);
     surveyor.Cancel();
@@ -574,36 +624,35 @@ TEST_F(PostProcessOccupation, TheRoverGoesByTheSiteItsReceiverReportsAndNotesEac
     surveyor.ExpectMessage(TextId{1803}, DialogResult::Yes);
     surveyor.Cancel();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
   ASSERT_EQ(Started(), 2u);
   EXPECT_EQ(LoggingReceiver::s_started.front().m_collectionMode, CollectionMode::Kinematic);
   ASSERT_EQ(Stopped(), 2u);
   EXPECT_EQ(LoggingReceiver::s_stopped.front().m_stopKind, 0);
   EXPECT_EQ(LoggingReceiver::s_stopped.back().m_stopKind, 3) << "Cancel abandons the occupation";
-  const QStringList& notes = occupation.GetOccupationNotes();
+  const QStringList notes = job.Notes().mid(notesBefore);
   ASSERT_EQ(notes.size(), 3) << notes.join('|').toStdString();
   EXPECT_TRUE(notes[0].contains("new point R1"));
   EXPECT_TRUE(notes[1].contains("stopped"));
   EXPECT_TRUE(notes[2].contains("on point R1")) << "the second occupation is of the stored point";
-  EXPECT_TRUE(GetPostProcessSessions().empty()) << "the rover keeps no session";
+  // The session is the one that the command found the receiver logging; the rover's occupations are not kept in it.
+  ASSERT_TRUE(Session());
+  EXPECT_FALSE(Session()->m_isStatic);
+  EXPECT_FALSE(Session()->m_occupying);
+  EXPECT_TRUE(Session()->m_siteName.isEmpty());
 }
 
 TEST_F(PostProcessOccupation, ARoverWhoseReceiverStopsLoggingOffersNothing) {
-  CGpsPostProcessRover occupation("R1");
-  const DialogResult result = surveyor.Run(occupation, [&] {
+  OccupyAsRover([&] {
+    auto& occupation = Shown<CGpsPostProcessRover>();
     surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
     occupation.StopUpdates();
-    {
-      const std::scoped_lock lock(LoggingReceiver::s_lock);
-      LoggingReceiver::s_logging = false;
-    }
+    SetLogging(false);
     occupation.OnUpdateTick();
     EXPECT_FALSE(surveyor.IsEnabled(kStart));
     EXPECT_FALSE(surveyor.IsEnabled(kStop));
     EXPECT_FALSE(surveyor.IsEnabled(kManual));
     surveyor.Cancel();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
   EXPECT_EQ(Started(), 0u);
 }
 
