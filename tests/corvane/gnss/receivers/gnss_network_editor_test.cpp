@@ -1,14 +1,20 @@
 #include <QContextMenuEvent>
 #include <QTest>
 
+#include "corvane/frame/command_table.h"
+#include "corvane/gnss/receivers/gnss_connection_choices.h"
 #include "corvane/gnss/receivers/gnss_networks_manager.h"
+#include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/gnss/ui/receivers/edit_gnss_network.h"
 #include "corvane/gnss/ui/receivers/gnss_networks_control.h"
+#include "corvane/settings/settings.h"
+#include "corvane/settings/ui/gnss_networks_page.h"
 #include "corvane/settings/ui/program_settings.h"
+#include "corvane/settings/ui/settings_commands.h"
 #include "framework/settings/ini_file.h"
 #include "framework/text/resource_strings.h"
-#include "framework/ui/dialog.h"
-#include "platform/resources.h"
+#include "framework/ui/controls/buttons.h"
+#include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -38,14 +44,23 @@ constexpr TextId kRenameFailed{6209};
 constexpr TextId kDeleteNetwork{6210};
 constexpr TextId kNotSaved{8995};
 constexpr TextId kOutOfRange{61714};
+constexpr TextId kAddNetwork{6202};
 
 constexpr DialogId kPrompter{20702};
 constexpr ControlId kPromptValue{3394};
 constexpr ControlId kRename{1231};
 constexpr ControlId kDelete{33204};
 
-constexpr DialogId kHostLayout{60013};
-constexpr ControlId kListPlace{1000};
+constexpr DialogId kSettingsLayout{158};
+constexpr ControlId kPageTabs{489};
+constexpr ControlId kProgramSettings{32775};
+constexpr ControlId kCurrentAddress{3588};
+constexpr ControlId kCurrentFormat{3721};
+constexpr ControlId kQuickStartSurvey{33265};
+constexpr DialogId kConnectionPrompt{20975};
+constexpr ControlId kEditNetworks{3888};
+/// The bit of a receiver's registered capabilities that lets it be a network rover.
+constexpr int kCanBeNetworkRover = 0x08;
 
 /// Whether "Networks.ini" on disk has a section of that exact name.
 bool SavedNetwork(const QString& name) {
@@ -70,29 +85,52 @@ void AddNetwork(const QString& name, rtkSetupType setupType, GnssNetworkMode mod
   ASSERT_TRUE(GetGnssNetworksManager().WriteNetwork(name, network));
 }
 
-/// A screen that holds the list of networks and counts its notices.
-class NetworksScreen : public CDialogCE {
- public:
-  NetworksScreen() : CDialogCE(kHostLayout) {
-    DefineResource(kHostLayout, R"(<dialog id="60013" title="Networks"><view id="1000"/></dialog>)");
-    ShowCloseButton();
-    OnSelect(kListPlace, [this] { ++notices; });
-  }
-
-  CGnssNetworksControl list{*this};
-  int notices = 0;
-
+/// The networks as the surveyor keeps them: on their page of the program settings, opened from the home screen's
+/// command, with a receiver of the kind that uses them active.
+class GnssNetworkScreens : public rtk::test::ActiveReceiverTest<rtk::test::TestReceiver> {
  protected:
-  void OnInitDialog() override {
-    CDialogCE::OnInitDialog();
-    EXPECT_TRUE(list.CreateInPlaceOf(kListPlace, 48));
-    list.FillNetworks();
+  GnssNetworkScreens() {
+    GetSettings().m_general.operatingMode = OperatingMode::Gnss;
+    rtkSetSetupType(m_handle, rtkSetupType::NetworkRover);
   }
-};
-
-class GnssNetworkScreens : public rtk::test::ReceiverLibraryTest {
- protected:
   ~GnssNetworkScreens() override { ReleaseGnssNetworksManager(); }
+
+  /// Runs the settings command under the script, on the networks page as the surveyor taps its tab.
+  void OnTheNetworksPage(const ::test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterSettingsCommands(commands);
+    surveyor.Expect(kSettingsLayout, [&] {
+      surveyor.Choose(kPageTabs, "Networks");
+      script();
+    });
+    EXPECT_TRUE(commands.Run(kProgramSettings));
+  }
+
+  /// The list of the networks page in front.
+  CGnssNetworksControl& List() const {
+    auto& settings = dynamic_cast<CProgramSettings&>(surveyor.Front());
+    return dynamic_cast<CProgramSettingsGnssNetworks&>(*settings.GetTabs().GetActivePage()).GetList();
+  }
+
+  /// Opens the editor as the surveyor does, under the script, which must close it: for a new network from the list's
+  /// last row, for a network from the edit button of its row. The settings are left with Cancel, which the networks'
+  /// changes outlive.
+  void EditNetwork(const QString& name, const ::test::Surveyor::Script& script) {
+    OnTheNetworksPage([&] {
+      surveyor.Expect(kEditor, script);
+      if (name.isEmpty()) {
+        Tap(List(), LoadResourceString(kAddNetwork));
+      } else {
+        const auto position = List().FindBarByText(name);
+        ASSERT_TRUE(position) << name.toStdString();
+        auto* edit = List().GetBarAt(position)->findChild<CCustomIconButton*>();
+        ASSERT_TRUE(edit);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ::test::Surveyor::Settle();
+      }
+      surveyor.Cancel();
+    });
+  }
 
   static QStringList Rows(const CGnssNetworksControl& list) {
     QStringList rows;
@@ -129,12 +167,13 @@ class GnssNetworkScreens : public rtk::test::ReceiverLibraryTest {
     surveyor.Click(kModeMenu);
   }
 
+  JobBuilder job;
   ::test::Surveyor surveyor;
 };
 
 TEST_F(GnssNetworkScreens, ANewNetworkStartsAsARoverThatDetectsItsCaster) {
-  CEditGnssNetwork editor(nullptr, rtkSetupType::Unset);
-  const DialogResult result = surveyor.Run(editor, [&] {
+  rtkSetSetupType(m_handle, rtkSetupType::Unset);
+  EditNetwork({}, [&] {
     EXPECT_FALSE(surveyor.IsVisible(kShownName));
     EXPECT_EQ(surveyor.Text(kSetupType), "Rover");
     EXPECT_EQ(surveyor.Text(kPort), "2101");
@@ -147,7 +186,7 @@ TEST_F(GnssNetworkScreens, ANewNetworkStartsAsARoverThatDetectsItsCaster) {
     surveyor.Picture("gnss-network-editor");
     surveyor.Ok();
   });
-  EXPECT_EQ(result, DialogResult::Ok);
+  EXPECT_EQ(GetGnssNetworksManager().GetCurrentNetwork(), "County caster") << "the new network is the current one";
   const CGnssNetworkData stored = StoredNetwork("County caster");
   EXPECT_EQ(stored.m_setupType, rtkSetupType::NetworkRover);
   EXPECT_EQ(stored.m_mode, GnssNetworkMode::RoverDetect);
@@ -157,8 +196,7 @@ TEST_F(GnssNetworkScreens, ANewNetworkStartsAsARoverThatDetectsItsCaster) {
 
 TEST_F(GnssNetworkScreens, SwitchingTheRoleLandsOnAModeOfTheNewRole) {
   AddNetwork("Base net", rtkSetupType::NetworkBase, GnssNetworkMode::BaseMountPoint);
-  CEditGnssNetwork editor(nullptr, rtkSetupType::NetworkRover, "Base net");
-  surveyor.Run(editor, [&] {
+  EditNetwork("Base net", [&] {
     EXPECT_EQ(surveyor.Text(kShownName), "Base net");
     EXPECT_TRUE(surveyor.IsVisible(kMountPoint));
     surveyor.Choose(kSetupType, "Rover");
@@ -176,8 +214,8 @@ TEST_F(GnssNetworkScreens, SwitchingTheRoleLandsOnAModeOfTheNewRole) {
 
 TEST_F(GnssNetworkScreens, RefusesWhatANetworkCannotBeSavedWith) {
   AddNetwork("Taken", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster);
-  CEditGnssNetwork editor(nullptr, rtkSetupType::NetworkRover);
-  const DialogResult result = surveyor.Run(editor, [&] {
+  EditNetwork({}, [&] {
+    auto& editor = dynamic_cast<CEditGnssNetwork&>(surveyor.Front());
     surveyor.Type(kNameEdit, "New net");
     ChooseMode(kRoverStream);
     EXPECT_TRUE(surveyor.IsVisible(kCorrectionFormat));
@@ -215,7 +253,6 @@ TEST_F(GnssNetworkScreens, RefusesWhatANetworkCannotBeSavedWith) {
     surveyor.Type(kNameEdit, "Mounted");
     surveyor.Ok();
   });
-  EXPECT_EQ(result, DialogResult::Ok);
   const CGnssNetworkData stored = StoredNetwork("Mounted");
   EXPECT_EQ(stored.m_mode, GnssNetworkMode::BaseMountPoint);
   EXPECT_EQ(stored.m_mountPoint, "Mount1") << "typed case kept";
@@ -225,30 +262,30 @@ TEST_F(GnssNetworkScreens, RefusesWhatANetworkCannotBeSavedWith) {
 TEST_F(GnssNetworkScreens, TheListShowsTheSurveyorsNetworksAndFollowsTheCurrentOne) {
   AddNetwork("cedar", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster);
   AddNetwork("Birch", rtkSetupType::NetworkBase, GnssNetworkMode::BaseAddress);
-  NetworksScreen screen;
-  surveyor.Run(screen, [&] {
-    EXPECT_EQ(Rows(screen.list), QStringList({"Birch", "cedar", "Add a network"}))
-        << "the service's entries are not shown";
-    Tap(screen.list, "cedar");
+  OnTheNetworksPage([&] {
+    CGnssNetworksControl& list = List();
+    EXPECT_EQ(Rows(list), QStringList({"Birch", "cedar", "Add a network"})) << "the service's entries are not shown";
+    EXPECT_EQ(surveyor.Text(kCurrentAddress), "---");
+    Tap(list, "cedar");
     EXPECT_EQ(GetGnssNetworksManager().GetCurrentNetwork(), "cedar");
-    EXPECT_EQ(screen.list.GetSelectedText(), "cedar");
-    EXPECT_EQ(screen.notices, 1);
+    EXPECT_EQ(list.GetSelectedText(), "cedar");
+    EXPECT_EQ(surveyor.Text(kCurrentAddress), "caster.example : 2101") << "the page is told of the choice";
 
     surveyor.Expect(kEditor, [&] {
       surveyor.Type(kNameEdit, "Alder");
       surveyor.Type(kAddress, "alder.example");
       surveyor.Ok();
     });
-    Tap(screen.list, "Add a network");
-    EXPECT_EQ(Rows(screen.list), QStringList({"Birch", "cedar", "Alder", "Add a network"}));
+    Tap(list, "Add a network");
+    EXPECT_EQ(Rows(list), QStringList({"Birch", "cedar", "Alder", "Add a network"}));
     EXPECT_EQ(GetGnssNetworksManager().GetCurrentNetwork(), "Alder");
-    EXPECT_EQ(screen.list.GetSelectedText(), "Alder");
+    EXPECT_EQ(list.GetSelectedText(), "Alder");
+    EXPECT_EQ(surveyor.Text(kCurrentAddress), "alder.example : 2101");
     surveyor.Picture("gnss-networks-list");
     surveyor.Cancel();
   });
-  NetworksScreen again;
-  surveyor.Run(again, [&] {
-    EXPECT_EQ(Rows(again.list), QStringList({"Alder", "Birch", "cedar", "Add a network"})) << "sorted when filled";
+  OnTheNetworksPage([&] {
+    EXPECT_EQ(Rows(List()), QStringList({"Alder", "Birch", "cedar", "Add a network"})) << "sorted when filled";
     surveyor.Cancel();
   });
 }
@@ -257,23 +294,23 @@ TEST_F(GnssNetworkScreens, RenamesAndDeletesFromTheRowsMenu) {
   AddNetwork("Birch", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster);
   AddNetwork("Cedar", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster);
   ASSERT_TRUE(GetGnssNetworksManager().SetCurrentNetwork("Cedar"));
-  NetworksScreen screen;
-  surveyor.Run(screen, [&] {
+  OnTheNetworksPage([&] {
+    CGnssNetworksControl& list = List();
     ExpectNewName("BIRCH");
     surveyor.ExpectMessage(kNameTaken);
-    Hold(screen.list, "Cedar", kRename);
+    Hold(list, "Cedar", kRename);
     ExpectNewName("CEDAR");
-    Hold(screen.list, "Cedar", kRename);
-    EXPECT_EQ(Rows(screen.list), QStringList({"Birch", "CEDAR", "Add a network"})) << "only the case changed";
+    Hold(list, "Cedar", kRename);
+    EXPECT_EQ(Rows(list), QStringList({"Birch", "CEDAR", "Add a network"})) << "only the case changed";
     EXPECT_TRUE(SavedNetwork("CEDAR") && !SavedNetwork("Cedar")) << "a rename is saved at once";
     EXPECT_EQ(GetGnssNetworksManager().GetCurrentNetwork(), "CEDAR");
 
     surveyor.ExpectMessage(kDeleteNetwork, DialogResult::No);
-    Hold(screen.list, "CEDAR", kDelete);
+    Hold(list, "CEDAR", kDelete);
     EXPECT_TRUE(GetGnssNetworksManager().NetworkExists("CEDAR", false));
     surveyor.ExpectMessage(kDeleteNetwork, DialogResult::Yes);
-    Hold(screen.list, "CEDAR", kDelete);
-    EXPECT_EQ(Rows(screen.list), QStringList({"Birch", "Add a network"}));
+    Hold(list, "CEDAR", kDelete);
+    EXPECT_EQ(Rows(list), QStringList({"Birch", "Add a network"}));
     EXPECT_FALSE(SavedNetwork("CEDAR")) << "a delete is saved at once";
     EXPECT_EQ(GetGnssNetworksManager().GetCurrentNetwork(), "Birch") << "the first network takes its place";
     surveyor.Cancel();
@@ -283,34 +320,51 @@ TEST_F(GnssNetworkScreens, RenamesAndDeletesFromTheRowsMenu) {
 TEST_F(GnssNetworkScreens, ARenameOrDeleteThatTheFileCannotTakeIsSaidSo) {
   AddNetwork("Birch", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster);
   AddNetwork("Cedar", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster);
-  NetworksScreen screen;
-  surveyor.Run(screen, [&] {
+  OnTheNetworksPage([&] {
+    CGnssNetworksControl& list = List();
     const ::test::FullDisk disk(0);
     ExpectNewName("Larch");
     surveyor.ExpectMessage(FormatResourceStringValue(kRenameFailed, "Cedar", "Larch"));
-    Hold(screen.list, "Cedar", kRename);
-    EXPECT_EQ(Rows(screen.list), QStringList({"Birch", "Cedar", "Add a network"}));
+    Hold(list, "Cedar", kRename);
+    EXPECT_EQ(Rows(list), QStringList({"Birch", "Cedar", "Add a network"}));
     EXPECT_TRUE(GetGnssNetworksManager().NetworkExists("Cedar", false)) << "kept under the name that the file has";
 
     surveyor.ExpectMessage(kDeleteNetwork, DialogResult::Yes);
     surveyor.ExpectMessage(kNotSaved);
-    Hold(screen.list, "Cedar", kDelete);
+    Hold(list, "Cedar", kDelete);
     surveyor.Cancel();
   });
   EXPECT_TRUE(SavedNetwork("Cedar")) << "the file still has it, as the surveyor was told";
   EXPECT_FALSE(SavedNetwork("Larch"));
 }
 
-TEST_F(GnssNetworkScreens, TheSettingsPageOfNetworksShowsTheCurrentNetwork) {
+TEST_F(GnssNetworkScreens, TheConnectionsNetworkPageOpensTheNetworksAloneShowingTheCurrentOne) {
+  // Registered as a receiver that can be a network rover, which the connection prompt offers for an RTK survey.
+  CRxSettingsBlock registration;
+  rtkGetRxSettingsBlock(m_handle, registration);
+  registration.m_capabilities |= kCanBeNetworkRover;
+  ASSERT_TRUE(rtkEditRegisteredInstrument(registration));
+  m_handle = rtkSetActiveInstrument("Rover");
+  rtkSetSetupType(m_handle, rtkSetupType::NetworkRover);
   AddNetwork("Stream", rtkSetupType::NetworkRover, GnssNetworkMode::RoverStream);
-  ASSERT_TRUE(GetGnssNetworksManager().SetCurrentNetwork("Stream"));
-  CProgramSettings settings(settings_pages::kGnssNetworks);
-  surveyor.Run(settings, [&] {
-    EXPECT_EQ(surveyor.Text(ControlId{3588}), "caster.example : 2101");
-    EXPECT_TRUE(surveyor.IsVisible(ControlId{3721}));
-    surveyor.Picture("gnss-networks-page");
+  // The network that the rover connected through last, which the connection's network page chooses again.
+  GetGnssConnectionChoices().lastRoverNetwork = "Stream";
+  surveyor.Expect(kConnectionPrompt, [&] {
+    surveyor.Expect(kSettingsLayout, [&] {
+      auto& settings = dynamic_cast<CProgramSettings&>(surveyor.Front());
+      ASSERT_EQ(settings.GetTabs().GetItemCount(), 1);
+      EXPECT_TRUE(dynamic_cast<CProgramSettingsGnssNetworks*>(settings.GetTabs().GetActivePage()));
+      EXPECT_EQ(surveyor.Text(kCurrentAddress), "caster.example : 2101");
+      EXPECT_TRUE(surveyor.IsVisible(kCurrentFormat));
+      surveyor.Picture("gnss-networks-page");
+      surveyor.Cancel();
+    });
+    surveyor.Click(kEditNetworks);
     surveyor.Cancel();
   });
+  CommandTable commands;
+  RegisterGnssCommands(commands);
+  EXPECT_TRUE(commands.Run(kQuickStartSurvey));
 }
 
 }  // namespace
