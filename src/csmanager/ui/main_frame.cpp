@@ -249,8 +249,15 @@ void CMainFrame::BuildToolBar() {
 
 void CMainFrame::SetItemMenu(MenuId menu) {
   if (!m_ItemMenu) return;
+  // The panes ask again whenever they get the focus back, which they do as the menu closes, while the entry that
+  // was chosen is still being carried out: the same menu stays, and a replaced one goes once that is done.
+  if (menu && m_ItemMenuContents && menu == m_ItemMenuId) {
+    m_ItemMenu->menuAction()->setEnabled(true);
+    return;
+  }
   m_ItemMenu->clear();
-  m_ItemMenuContents.reset();
+  if (m_ItemMenuContents) m_ItemMenuContents.release()->deleteLater();
+  m_ItemMenuId = menu;
   if (!menu) {
     m_ItemMenu->menuAction()->setEnabled(false);
     return;

@@ -127,6 +127,7 @@ class CMainFrame : public QMainWindow, public Window, public tEditorWindow {
   platform::Menu m_MenuBarItems;
   QMenu* m_ItemMenu = nullptr;
   std::unique_ptr<platform::Menu> m_ItemMenuContents;
+  MenuId m_ItemMenuId{};
 };
 
 }  // namespace csmanager

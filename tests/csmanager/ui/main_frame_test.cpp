@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTest>
 #include <QtEndian>
 
 #include "cscore/document/app_manager.h"
@@ -26,6 +27,11 @@ constexpr DialogId kDependantRecordsLayout{218};
 constexpr ControlId kSelectedRecords{2172};
 constexpr ControlId kDependentRecords{2173};
 constexpr ControlId kHide{32779};
+constexpr ControlId kRename{32789};
+constexpr ControlId kDuplicate{32820};
+constexpr DialogId kNamesLayout{130};
+constexpr ControlId kNewName{1030};
+constexpr ControlId kNewExportName{1036};
 constexpr ControlId kDelete{32778};
 constexpr ControlId kHiddenRecords{32774};
 constexpr ControlId kAddEllipsoid{32829};
@@ -445,6 +451,45 @@ TEST_F(MainFrameTest, TheCopiedBlocksOfASiteHoldOneInformationBlock) {
   // Opening another database renders the clipboard first; its records are still there to paste.
   ASSERT_TRUE(document->OnNewDocument());
   EXPECT_FALSE(QApplication::clipboard()->mimeData()->data(MimeTypeOf("VARNUSite")).isEmpty());
+}
+
+// The menu closes as the pane takes the focus back, and the pane then asks for its item menu again while the chosen
+// entry is still being carried out.
+TEST_F(MainFrameTest, AnEntryChosenWithTheMouseFromTheItemMenuIsCarriedOutAndTheMenuOutlivesIt) {
+  ChooseTab(1);
+  frame->activateWindow();
+  Left().setFocus();
+  Select(Left(), "Quarry");
+  test::Surveyor::Settle();
+  QMenu* item = frame->menuBar()->actions().at(3)->menu();
+  ASSERT_NE(item, nullptr);
+  const auto choose = [&](ControlId command) {
+    item->popup(frame->mapToGlobal(QPoint(0, 0)));
+    test::Surveyor::Settle();
+    for (QAction* action : item->actions()) {
+      if (action->data().toInt() != static_cast<int>(command)) continue;
+      QTest::mouseClick(item, Qt::LeftButton, {}, item->actionGeometry(action).center());
+      test::Surveyor::Settle();
+      return true;
+    }
+    return false;
+  };
+
+  surveyor.Expect(kNamesLayout, [&] {
+    EXPECT_EQ(surveyor.Title(), "Rename");
+    surveyor.Type(kNewName, "Quarry North");
+    surveyor.Type(kNewExportName, "QUARRYN");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(choose(kRename));
+  EXPECT_EQ(RowsOf(Left()), QStringList{"Quarry North"});
+
+  surveyor.Expect(kNamesLayout, [&] {
+    EXPECT_EQ(surveyor.Title(), "Duplicate Record");
+    surveyor.Cancel();
+  });
+  ASSERT_TRUE(choose(kDuplicate));
+  EXPECT_EQ(RowsOf(Left()), QStringList{"Quarry North"});
 }
 
 }  // namespace
