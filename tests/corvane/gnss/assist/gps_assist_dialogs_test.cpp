@@ -1,7 +1,17 @@
 #include "corvane/gnss/ui/assist/gps_assist_dialogs.h"
 
-#include "../survey/gnss_survey_fixture.h"
+#include "corvane/frame/command_ids.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/gnss/assist/gps_assist_engine.h"
+#include "corvane/robotic/ui/remote_control.h"
+#include "corvane/robotic/ui/robotic_commands.h"
+#include "corvane/settings/settings.h"
+#include "corvane/settings/ui/settings_commands.h"
+#include "support/instruments/scripted_instrument.h"
+#include "support/program/job_builder.h"
+#include "support/program/station_job.h"
+#include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
 
 namespace corvane {
 namespace {
@@ -14,18 +24,43 @@ constexpr ControlId kFirstCoordinate{2939};
 constexpr ControlId kSecondCoordinate{2940};
 constexpr ControlId kReadingByProjection{2941};
 
-/// The options last for the run only, so each test starts from those of a fresh start.
+constexpr DialogId kSettingsLayout{20697};
+constexpr DialogId kStatusLayout{20695};
+constexpr DialogId kProgramSettingsLayout{158};
+constexpr ControlId kProgramSettings{32775};
+constexpr ControlId kPageTabs{489};
+constexpr ControlId kAssistButton{2941};
+
+/// The options last for the run only, so each test starts from those of a fresh start. The surveyor, working with a
+/// total station, opens the assist's settings from the instruments page of the program settings.
 class AssistSettings : public rtk::test::ActiveReceiverTest<rtk::test::TestReceiver> {
  protected:
-  AssistSettings() { GetSettings().m_gnssAssistOn = GetSettings().m_gnssAssistOption = false; }
+  AssistSettings() {
+    GetSettings().m_general.operatingMode = OperatingMode::Conventional;
+    GetSettings().m_gnssAssistOn = GetSettings().m_gnssAssistOption = false;
+  }
   ~AssistSettings() override { GetSettings().m_gnssAssistOn = GetSettings().m_gnssAssistOption = false; }
 
+  /// Runs the settings command, turns to the instruments page and taps the assist's button; the script works the
+  /// assist's screen and must close it. The program settings are then left with Cancel.
+  void OpenAssistSettings(const ::test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterSettingsCommands(commands);
+    surveyor.Expect(kProgramSettingsLayout, [&] {
+      surveyor.Choose(kPageTabs, "Instruments");
+      surveyor.Expect(kSettingsLayout, script);
+      surveyor.Click(kAssistButton);
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kProgramSettings));
+  }
+
+  JobBuilder job;
   ::test::Surveyor surveyor;
 };
 
 TEST_F(AssistSettings, TheSearchWindowIsOnlyOfferedWithTheAssist) {
-  CGPSAssistSettings dialog;
-  const DialogResult result = surveyor.Run(dialog, [&] {
+  OpenAssistSettings([&] {
     EXPECT_FALSE(surveyor.IsChecked(kAssist));
     EXPECT_FALSE(surveyor.IsChecked(kSearchWindow));
     EXPECT_FALSE(surveyor.IsEnabled(kSearchWindow));
@@ -41,8 +76,7 @@ TEST_F(AssistSettings, TheSearchWindowIsOnlyOfferedWithTheAssist) {
     surveyor.Picture("gnss_assist_settings");
     surveyor.Ok();
   });
-  EXPECT_EQ(result, DialogResult::Ok);
-  EXPECT_TRUE(GetSettings().m_gnssAssistOn);
+  EXPECT_TRUE(GetSettings().m_gnssAssistOn) << "the options outlive the program settings' Cancel";
   EXPECT_TRUE(GetSettings().m_gnssAssistOption);
   EXPECT_TRUE(m_rover->m_open) << "switching the assist on connects the receiver";
   EXPECT_TRUE(GetSettings().IsGnssSurveyActive());
@@ -50,45 +84,75 @@ TEST_F(AssistSettings, TheSearchWindowIsOnlyOfferedWithTheAssist) {
 
 TEST_F(AssistSettings, AReceiverThatCannotBeConnectedKeepsTheScreenOpen) {
   m_rover->m_portFails = true;
-  CGPSAssistSettings dialog;
-  const DialogResult result = surveyor.Run(dialog, [&] {
+  OpenAssistSettings([&] {
     surveyor.Check(kAssist);
     surveyor.ExpectMessage("Could not talk to the receiver");
     surveyor.Ok();
+    EXPECT_TRUE(surveyor.IsOpen(kSettingsLayout));
     surveyor.Cancel();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
   EXPECT_FALSE(GetSettings().m_gnssAssistOn);
 }
 
 TEST_F(AssistSettings, TheInformationTellsHowTheReceiverIsConnected) {
   ASSERT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok);
-  CGPSAssistSettings dialog;
-  surveyor.Run(dialog, [&] {
+  OpenAssistSettings([&] {
     EXPECT_EQ(surveyor.Text(kReceiverInformation), "Receiver: Rover\n     > connected on port 1");
     surveyor.Cancel();
   });
 
   ASSERT_TRUE(rtkSetActiveInstrument(rtkGetDefaultInstrumentName()));
-  CGPSAssistSettings withoutReceiver;
-  surveyor.Run(withoutReceiver, [&] {
+  OpenAssistSettings([&] {
     EXPECT_TRUE(surveyor.Text(kReceiverInformation).contains(rtkGetDefaultInstrumentName()));
     EXPECT_TRUE(surveyor.Text(kReceiverInformation).contains("receiver of your own"));
     surveyor.Cancel();
   });
 }
 
-TEST_F(GnssSurvey, TheAssistStatusShowsThePositionAndWaitsForTheFit) {
+constexpr int kAssistedBrand = 14;
+constexpr DialogId kRemoteControl{1887};
+constexpr ControlId kAssistMenuButton{57339};
+constexpr ControlId kAssistStatus{33129};
+
+/// A robotic instrument that the assist can turn, set up on 1 with a backsight on 2 and operated from the pole, with
+/// a receiver on the pole connected as the active one.
+class AssistStatusScreen : public rtk::test::ActiveReceiverTest<rtk::test::TestReceiver> {
+ protected:
+  AssistStatusScreen() : instrument(::test::ScriptedInstrument::Kind::Robotic, kAssistedBrand) {
+    GetSettings().m_general.operatingMode = OperatingMode::Conventional;
+    job.AddPoint("1", {1000, 1000, 10});
+    job.AddPoint("2", {1000, 1100, 10});
+    job.Occupy("1", "2");
+    EXPECT_TRUE(job.SelectPoleAsTarget());
+    instrument.SetCaps(InstCaps::RemoteControl);
+    EXPECT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok);
+    GetSettings().m_gnssAssistOn = true;
+  }
+  ~AssistStatusScreen() override { GetSettings().m_gnssAssistOn = false; }
+
+  ::test::ScriptedInstrument instrument;
+  StationJob job;
+  ::test::Surveyor surveyor;
+};
+
+TEST_F(AssistStatusScreen, OpensFromTheRemoteControlsAssistMenuShowingThePositionAndWaitingForTheFit) {
   ASSERT_TRUE(GetGpsAssist().ResetGpsAssist());
-  CGPSAssistStatus dialog;
-  surveyor.Run(dialog, [&] {
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kLatitude) != "---"; }));
-    EXPECT_EQ(surveyor.Text(kFirstCoordinate), "---");
-    EXPECT_EQ(surveyor.Text(kSecondCoordinate), "---");
-    EXPECT_EQ(surveyor.Text(kReadingByProjection), "---");
-    surveyor.Picture("gnss_assist_status");
-    surveyor.Ok();
+  surveyor.Expect(kRemoteControl, [&] {
+    surveyor.Expect(kStatusLayout, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kLatitude) != "---"; }));
+      EXPECT_EQ(surveyor.Text(kFirstCoordinate), "---");
+      EXPECT_EQ(surveyor.Text(kSecondCoordinate), "---");
+      EXPECT_EQ(surveyor.Text(kReadingByProjection), "---");
+      surveyor.Picture("gnss_assist_status");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMenu(kAssistStatus);
+    surveyor.Click(kAssistMenuButton);
+    surveyor.Cancel();
   });
+  CommandTable commands;
+  RegisterRoboticCommands(commands);
+  EXPECT_TRUE(commands.Run(commands::kRemoteControl));
 }
 
 }  // namespace
