@@ -2,7 +2,10 @@
 
 #include <mutex>
 
+#include "corvane/frame/command_table.h"
+#include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/gnss/ui/postprocess/end_gps_survey.h"
+#include "corvane/settings/settings.h"
 #include "rtk/records/input_data.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
@@ -126,20 +129,35 @@ TEST_F(PostProcessSync, AStaticSessionFollowsAReceiverThatNowLogsStopAndGo) {
   EXPECT_TRUE(session->m_occupying);
 }
 
+constexpr ControlId kEndPostProcessing{33270};
+constexpr DialogId kConnectionPrompt{20975};
+constexpr ControlId kConnect{3583};
+constexpr DialogId kEndLayout{20846};
+/// The bit of a receiver's registered capabilities that lets it log for post-processing.
+constexpr int kLogsForPostProcessing = 0x04;
+
 TEST_F(PostProcessSync, EndingPostProcessingEndsTheOccupationStopsTheLoggingAndNotesIt) {
+  // Registered as a receiver that logs for post-processing, which the connection prompt offers for it.
+  CRxSettingsBlock registration;
+  rtkGetRxSettingsBlock(m_handle, registration);
+  registration.m_capabilities |= kLogsForPostProcessing;
+  ASSERT_TRUE(rtkEditRegisteredInstrument(registration));
+  m_handle = rtkSetActiveInstrument("Rover");
+  GetSettings().m_general.operatingMode = OperatingMode::Gnss;
   SetStatus(true, "P7", true);
   AddOrReplacePostProcessSession(GetPostProcessSessions(),
                                  {.m_receiverId = m_id, .m_isStatic = true, .m_siteName = "P7", .m_occupying = true});
-  CRtkReceiverInfo info;
-  ASSERT_EQ(rtkGetReceiverInfo(m_handle, info), rtkReceiverError::Ok);
-  CEndGpsSurvey end(info, GnssEndRole::PostProcessing);
-  const DialogResult result = surveyor.Run(end, [&] {
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kEndLayout, [&] {
+    auto& end = dynamic_cast<CEndGpsSurvey&>(surveyor.Front());
     EXPECT_TRUE(end.GetSummary().contains("stop the receiver's logging"));
     EXPECT_FALSE(end.GetSummary().contains("survey off")) << "the RTK survey is left alone";
     surveyor.Picture("gnss_end_post_processing");
     surveyor.Click(ControlId{15013});
   });
-  EXPECT_EQ(result, DialogResult::Ok);
+  CommandTable commands;
+  RegisterGnssCommands(commands);
+  EXPECT_TRUE(commands.Run(kEndPostProcessing));
   EXPECT_EQ(LoggingReceiver::s_stoppedSite, "P7");
   EXPECT_EQ(LoggingReceiver::s_configured, std::vector{CollectionMode::Static});
   EXPECT_EQ(FindPostProcessSession(GetPostProcessSessions(), m_id), nullptr);
