@@ -242,12 +242,14 @@ bool RepetitionMeasure(CRepSetList& sets, int count, RepetitionFlags measured, i
     set.m_foresightFace2.m_horizontalAngle = std::numbers::pi;
 
     bool faceChange = false;
+    // The window has a row for each pointing only, so the changes of face and target between them count for none.
+    int pointingsTaken = 0;
     for (std::size_t step = 0; step < order.size(); ++step) {
       if (run.IsClosed()) {
         run.stopped = true;
         break;
       }
-      if (run.progress) run.progress->ShowStep(setIndex, static_cast<int>(step));
+      if (run.progress) run.progress->ShowStep(setIndex, pointingsTaken);
       const RepSetOp op = order[step];
       const bool firstOfSet = step == 0;
       if (op == RepSetOp::ChangeFace || (firstOfSet && run.face == Face::Two) ||
@@ -260,6 +262,7 @@ bool RepetitionMeasure(CRepSetList& sets, int count, RepetitionFlags measured, i
         run.stopped = true;
         break;
       }
+      ++pointingsTaken;
       faceChange = false;
     }
     if (run.progress) {

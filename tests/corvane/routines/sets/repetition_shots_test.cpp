@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/sets/set_routine_fixture.h"
 #include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/setup/ui/repetition_dialogs.h"
 #include "framework/angles.h"
 #include "jobfile/records/observation_records.h"
 #include "support/program/job_builder.h"
@@ -26,6 +29,7 @@ constexpr TextId kDropSet{2993};
 constexpr TextId kTargetChanged{2213};
 constexpr TextId kSetupChanged{7009};
 constexpr TextId kAddOneSet{1733};
+constexpr TextId kLoseSets{2096};
 
 constexpr double kSecond = std::numbers::pi / (180 * 3600);
 
@@ -107,6 +111,56 @@ class RepetitionShots : public SetRoutineFixture {
   const CLocation kBacksight{5000, 5100, 100};
   const CLocation mark{5030, 5040, 101};
 };
+
+/// The row of the sets' progress window that it shows under way, and how many rows it marks as done.
+struct ProgressRows {
+  int current = -1;
+  int done = 0;
+  bool operator==(const ProgressRows&) const = default;
+  friend void PrintTo(const ProgressRows& rows, std::ostream* out) {
+    *out << "row " << rows.current << " under way, " << rows.done << " done";
+  }
+};
+
+ProgressRows ShownProgress() {
+  constexpr std::array<ControlId, 4> kRows{ControlId{1397}, ControlId{1401}, ControlId{1404}, ControlId{1406}};
+  constexpr std::array<ControlId, 4> kRowIcons{ControlId{1399}, ControlId{785}, ControlId{1403}, ControlId{1405}};
+  for (QWidget* widget : QApplication::allWidgets()) {
+    const auto* progress = dynamic_cast<CRepetitionShotsProgress*>(Window::FromWidget(widget));
+    if (!progress || progress->HasEnded()) continue;
+    ProgressRows rows;
+    for (std::size_t row = 0; row < kRows.size(); ++row) {
+      if (progress->GetDlgItem(kRowIcons[row])->IsWindowVisible()) ++rows.done;
+      if (progress->GetDlgItem(kRows[row])->Widget().font().bold()) rows.current = static_cast<int>(row);
+    }
+    return rows;
+  }
+  ADD_FAILURE() << "The sets' progress is not shown";
+  return {};
+}
+
+// A set of backsight face 1, foresight face 1, foresight face 2 and backsight face 2: while each is asked for, the
+// pointings before it are marked done and it alone stands out, whatever changes of target and face lie between.
+TEST_F(RepetitionShots, TheProgressMarksThePointingsTakenAndTheOneAskedFor) {
+  std::vector<ProgressRows> shown;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kSetCount, "1");
+    for (const CShotData& pointing : {Read(job.Sight(kBacksight), 0), Read(job.Sight(mark), 0),
+                                      Read(job.Sight(mark), 1), Read(job.Sight(kBacksight), 1)}) {
+      surveyor.Expect(kShotPrompt, [&, pointing] {
+        shown.push_back(ShownProgress());
+        instrument.AimAt({pointing.m_horizontalAngle, pointing.m_zenithAngle, pointing.m_slopeDistance});
+        surveyor.Click(kPromptMeasure);
+      });
+    }
+    surveyor.ExpectMessage(kNotBackOnFace1);
+    surveyor.Click(kMeasureAll);
+    surveyor.ExpectMessage(kLoseSets, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  RunRoutine(kRepetitionShotsCommand, "3");
+  EXPECT_EQ(shown, (std::vector<ProgressRows>{{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
+}
 
 TEST_F(RepetitionShots, TheSettingsButtonOpensTheSurveyingAndRepetitionShotsPages) {
   constexpr DialogId kProgramSettings{158};
