@@ -67,8 +67,10 @@ bool IsValidGeodetic(const LatLngHt& position) {
   return std::abs(position.latitude) <= std::numbers::pi / 2 && std::abs(position.longitude) <= std::numbers::pi;
 }
 
-CHvnProjection& JobProjection() {
-  return GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+/// The open job's coordinate system; none before a job is open, when the page shows the receiver's own position only.
+CHvnProjection* JobProjection() {
+  CCorvaneDoc* document = GetJobDocument();
+  return document ? &document->GetCurrentSetup().GetProjectionEngine() : nullptr;
 }
 
 struct Movement {
@@ -111,7 +113,7 @@ void CGpsStatusPositionView::DoDataExchange(CDataExchange& dx) {
 void CGpsStatusPositionView::OnInitDialog() {
   CGpsStatusRefreshPage::OnInitDialog();
   ClearValues();
-  if (!JobProjection().HasUsableCoordinateSystem()) {
+  if (const CHvnProjection* projection = JobProjection(); !projection || !projection->HasUsableCoordinateSystem()) {
     EnableDlgItems({kGrid, kLocalGeodetic}, false);
     m_choice = Choice::Receiver;
   }
@@ -145,7 +147,8 @@ void CGpsStatusPositionView::UpdateCoordinateLabels() {
         labels[0] = GetNorthAxisName(true), labels[1] = GetEastAxisName(true), labels[2] = Label(kElevation);
         break;
     }
-    SetDlgItemText(kCaption, JobProjection().GetStatusWord() + Label(kGridCaption));
+    CHvnProjection* projection = JobProjection();
+    SetDlgItemText(kCaption, (projection ? projection->GetStatusWord() : QString()) + Label(kGridCaption));
   } else {
     labels[0] = Label(kLatitude), labels[1] = Label(kLongitude), labels[2] = Label(kHeight);
     SetDlgItemText(kCaption, kGeodeticCaption);
@@ -175,9 +178,12 @@ bool CGpsStatusPositionView::ShowCoordinates() {
     ShowGeodetic(position);
     return true;
   }
+  CHvnProjection* projection = JobProjection();
   const CoordinateKind to = m_choice == Choice::Grid ? CoordinateKind::Grid : CoordinateKind::LocalGeodetic;
   const std::optional<Coordinates> converted =
-      JobProjection().Convert(CoordinateKind::Wgs84, {position.latitude, position.longitude, position.height}, to);
+      projection
+          ? projection->Convert(CoordinateKind::Wgs84, {position.latitude, position.longitude, position.height}, to)
+          : std::nullopt;
   if (!converted) {
     FallBackToReceiver();
     return false;
@@ -236,7 +242,7 @@ void CGpsStatusPositionView::ShowMovement() {
 }
 
 void CGpsStatusPositionView::FallBackToReceiver() {
-  MessageBoxTextType(JobProjection().GetErrorText(), MessageStyle::Error);
+  if (CHvnProjection* projection = JobProjection()) MessageBoxTextType(projection->GetErrorText(), MessageStyle::Error);
   EnableDlgItems({kGrid, kLocalGeodetic}, false);
   m_choice = Choice::Receiver;
   UpdateData(false);
