@@ -149,7 +149,7 @@ TEST_F(NmeaNavigator, ATargetThatIsNotInTheJobIsClearedAndAClearedTargetIsForgot
 }
 
 TEST_F(NmeaNavigator, StoreKeepsTheRoversPositionAsAGnssPointAndRefusesTheZeroPosition) {
-  GetGlobals().m_lastGnssPointName = "10";
+  GetGlobals().m_currentPointName = "10";
   Navigate(surveyor, [&](CNmeaNavigator&) {
     // The navigator stores the position that its updates last read.
     const auto readAgain = [&] {

@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/gnss/ui/survey/gps_data_occupy.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
@@ -152,6 +153,24 @@ TEST_F(GnssSlopeStaking, AnOccupationIsNotProposedUnderABasesName) {
     surveyor.Cancel();
   });
   EXPECT_EQ(proposed, "2");
+}
+
+// A rover that does not measure points itself asks for no name: the occupation labels the rod on its map under the
+// name it proposes.
+TEST_F(GnssSlopeStaking, AnOccupationWithoutAPromptLabelsTheRodWithTheNextNameAfterOne) {
+  constexpr DialogId kOccupation{1932};
+  StoreQuickStartBase();
+  job.m_lastPointName = "BASE_1";
+  QString label;
+  StakeTheLine([&] {
+    surveyor.Expect(kOccupation, [&] {
+      label = dynamic_cast<CGpsDataOccupy&>(surveyor.Front()).m_pointName;
+      surveyor.Cancel();
+    });
+    surveyor.Click(kOccupy);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(label, "2");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/format/point_naming.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
@@ -530,8 +530,9 @@ void CNmeaNavigator::OnStorePoint() {
     MessageBoxByIdType(kNoGrid, MessageStyle::Error);
     return;
   }
+  // The navigator numbers on from the last point that any routine stored, as the conventional routines do.
   CGlobals& globals = GetGlobals();
-  CNewGpsPoint builder(GetNextFreePointName(globals.m_lastGnssPointName), globals.m_lastDescription,
+  CNewGpsPoint builder(GetGnssCollectionNameAfter(globals.m_currentPointName), globals.m_lastDescription,
                        GnssPointKind::Data);
   builder.m_prompts = PointPrompts::ForMeasuredPoints();
   CRtkPositionOutputData position;
@@ -549,7 +550,7 @@ void CNmeaNavigator::OnStorePoint() {
   builder.m_location = *grid;
   position.m_baseline = {};
   if (builder.SetGnssPosition(position, true, nullptr)) {
-    globals.m_lastGnssPointName = builder.m_name;
+    globals.m_currentPointName = builder.m_name;
     globals.m_lastDescription = builder.m_description;
   } else {
     builder.ReportIfNotWritten();

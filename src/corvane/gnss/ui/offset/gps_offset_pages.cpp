@@ -9,6 +9,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/ui/offset/gps_offset_prompt.h"
 #include "corvane/gnss/ui/offset/gps_offset_shot.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
@@ -252,7 +253,7 @@ void CGpsOffsetPage::StoreOffset() {
     return resume();
   }
   CGlobals& globals = GetGlobals();
-  CNewGpsOffsetPoint proposal(GetNextFreePointName(globals.m_currentPointName), GetOffsetPointCode());
+  CNewGpsOffsetPoint proposal(GetGnssCollectionNameAfter(globals.m_currentPointName), GetOffsetPointCode());
   proposal.m_prompts.name = proposal.m_prompts.description = true;
   proposal.m_prompts.attributes = GetSettings().ShouldPromptForAttributes();
   if (!AskForMeasuredPointDetails(proposal, {})) return resume();

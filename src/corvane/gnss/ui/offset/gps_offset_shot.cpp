@@ -6,6 +6,7 @@
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/point_naming.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/offset/gps_offset_pages.h"
@@ -193,7 +194,7 @@ CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) 
     StartUpdates();
     return stored;
   };
-  QString name = GetNextFreePointName(GetGlobals().m_currentPointName);
+  QString name = GetGnssCollectionNameAfter(GetGlobals().m_currentPointName);
   if (rtkCheckValidSiteId(ActiveReceiver(), name) != rtkReceiverError::Ok) {
     MessageBoxById(kSiteIdChanged);
     name = rtkMakeValidSiteId(ActiveReceiver(), name);
@@ -244,7 +245,7 @@ CPointRecord* CGpsDataOffsetShot::StoreReferencePosition(const QString& name, co
 CPointRecord* CGpsDataOffsetShot::KeyInNewPoint() {
   // The new point starts from the last point stored, where the surveyor is likely to be.
   const CPointRecord* last = Document().GetPointDatabase().FindPointByName(GetGlobals().m_currentPointName);
-  CTemporaryPointRecord proposal(last ? GetNextFreePointName(last->GetName()) : GetNextFreePointName("1"),
+  CTemporaryPointRecord proposal(last ? GetGnssCollectionNameAfter(last->GetName()) : GetNextFreePointName("1"),
                                  last ? last->GetDescription() : LoadResourceString(kNewPointDescription),
                                  last ? last->GetGridLocation() : CLocation(0, 0, 0));
   CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false, this);

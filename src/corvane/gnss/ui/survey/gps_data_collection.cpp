@@ -342,7 +342,7 @@ void CGpsDataCollection::OnOffset() {
   if (!UpdateData() || !CheckAntennaIsSet() || !ApplyAntenna()) return StartUpdates();
   std::ignore = RunSolutionPage(new CGpsDataOffsetShot(this));
   if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
-  m_pointName = GetNextFreePointName(GetGlobals().m_lastGnssPointName);
+  m_pointName = GetGnssCollectionNameAfter(GetGlobals().m_lastGnssPointName);
   LoadControls();
   FocusDlgItem(kPoint);
   StartUpdates();

@@ -6,6 +6,7 @@
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
@@ -276,7 +277,8 @@ void CGpsQuickCodes::OnProgramSettings() {
 void RunGpsQuickCodes() {
   if (!StartGnssSurvey(0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
-  std::ignore = RunSolutionPage(new CGpsQuickCodes(GetNextFreePointName(GetGlobals().m_currentPointName)));
+  // The last point may be the base that the quick start has just stored, whose name a coded point does not take.
+  std::ignore = RunSolutionPage(new CGpsQuickCodes(GetGnssCollectionNameAfter(GetGlobals().m_currentPointName)));
 }
 
 }  // namespace corvane

@@ -3,8 +3,8 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
@@ -39,7 +39,7 @@ bool ReceiverTakes(const CNewGpsPoint& point) {
 
 QString MeasureGnssPointForControl(const QString& name, const QString& description) {
   if (!StartGnssSurvey(0)) return {};
-  CNewGpsPoint point(name.isEmpty() ? GetNextFreePointName(GetGlobals().m_lastGnssPointName) : name, description);
+  CNewGpsPoint point(name.isEmpty() ? GetGnssCollectionNameAfter(GetGlobals().m_lastGnssPointName) : name, description);
   point.m_prompts.name = true;
   if (!GetJobDocument()->GetScreens().AskForGnssPointDetails(point, LoadResourceString(kPointDetailsTitle)) ||
       !ReceiverTakes(point)) {

@@ -1,7 +1,7 @@
 #include "corvane/stakeout/ui/slope/gps_slope_staking_page.h"
 
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/point_naming.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
@@ -83,7 +83,7 @@ bool CGpsSlopeStakingPage::RunOccupation() {
     MessageBoxById(kFiveHzStaysOn);
     return false;
   }
-  CGpsDataOccupy occupation(false, GetNextFreePointName({}), {}, false, nullptr, this);
+  CGpsDataOccupy occupation(false, GetGnssCollectionStartName(), {}, false, nullptr, this);
   occupation.SetOccupationKind(OccupationKind::MeasureForStaking);
   CRtkInputData input;
   input.m_siteName = kOccupationName;

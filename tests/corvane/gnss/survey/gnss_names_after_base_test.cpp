@@ -1,0 +1,120 @@
+#include "corvane/gnss/ui/offset/gps_offset_prompt.h"
+#include "corvane/gnss/ui/survey/measure_gnss_point.h"
+#include "gnss_survey_fixture.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kGnssDataCollection{32848};
+constexpr ControlId kGnssQuickCodes{33193};
+constexpr ControlId kGnssOffset{32854};
+constexpr DialogId kSolutionDialog{1898};
+constexpr DialogId kOffsetPrompt{21446};
+constexpr DialogId kPointPrompt{2030};
+constexpr ControlId kPoint{538};
+constexpr ControlId kOffset{505};
+constexpr ControlId kMeasureReference{1162};
+constexpr ControlId kKeyIn{505};
+constexpr ControlId kStoreOffset{4111};
+constexpr ControlId kDirection{523};
+constexpr ControlId kSlopeDistance{354};
+constexpr TextId kDescriptionsHint{6120};
+
+/// The job as the quick start leaves it: the base stored as "BASE_1", beside a point "1", and the base's name the
+/// last one that both the GNSS screens and the other routines number on from. The next free name after it is another
+/// base's name; the screens start again after 1.
+class GnssNamesAfterABase : public GnssSurvey {
+ protected:
+  GnssNamesAfterABase() {
+    job.AddPoint("1", {500010, 5760010, 40});
+    job.AddPoint("BASE_1", {500020, 5760020, 40});
+    GetGlobals().m_lastGnssPointName = GetGlobals().m_currentPointName = "BASE_1";
+    GetGlobals().m_gnss = {};
+    GetOffsetPromptMemory() = {};
+  }
+
+  static void Run(ControlId command) {
+    CommandTable commands;
+    RegisterGnssCommands(commands);
+    EXPECT_TRUE(commands.Run(command));
+  }
+
+  /// On the offset page: a reference measured at the rover and a sight of 10 m keyed in.
+  void KeyInAnOffset() {
+    surveyor.Click(kMeasureReference);
+    surveyor.Expect(kOffsetPrompt, [&] {
+      surveyor.Type(kDirection, "90");
+      surveyor.Type(kSlopeDistance, "10");
+      surveyor.Ok();
+    });
+    surveyor.Click(kKeyIn);
+  }
+};
+
+TEST_F(GnssNamesAfterABase, QuickCodesOpenOnTheNextNameAfterOne) {
+  surveyor.ExpectMessage(kDescriptionsHint);
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kPoint), "2");
+    surveyor.Cancel();
+  });
+  Run(kGnssQuickCodes);
+}
+
+TEST_F(GnssNamesAfterABase, AnOffsetPointIsProposedTheNextNameAfterOne) {
+  QString proposed;
+  surveyor.Expect(kSolutionDialog, [&] {
+    KeyInAnOffset();
+    surveyor.Expect(kPointPrompt, [&] {
+      proposed = surveyor.Text(kPoint);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kStoreOffset);
+    surveyor.Cancel();
+  });
+  Run(kGnssOffset);
+  EXPECT_EQ(proposed, "2");
+}
+
+// The new point starts where the last one stored lies, the base here, under a name of its own.
+TEST_F(GnssNamesAfterABase, AReferencePointKeyedInFromTheMenuIsProposedTheNextNameAfterOne) {
+  constexpr ControlId kReferenceMenu{1163};
+  constexpr ControlId kNewPoint{279};
+  constexpr DialogId kPointEditor{1857};
+  constexpr ControlId kEditorName{559};
+  QString proposed;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.ExpectMenu(kNewPoint);
+    surveyor.Expect(kPointEditor, [&] {
+      proposed = surveyor.Text(kEditorName);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kReferenceMenu);
+    surveyor.Cancel();
+  });
+  Run(kGnssOffset);
+  EXPECT_EQ(proposed, "2");
+}
+
+// The offset routine from data collection stores nothing here: the page goes on with the name it offered.
+TEST_F(GnssNamesAfterABase, DataCollectionBackFromAnOffsetOffersTheNextNameAfterOne) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });  // the offset's
+    surveyor.Click(kOffset);
+    EXPECT_EQ(surveyor.Text(kPoint), "2");
+    surveyor.Cancel();
+  });
+  Run(kGnssDataCollection);
+}
+
+TEST_F(GnssNamesAfterABase, APointMeasuredForARowWithoutANameTakesTheNextNameAfterOne) {
+  QString proposed;
+  surveyor.Expect(kPointPrompt, [&] {
+    proposed = surveyor.Text(kPoint);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(MeasureGnssPointForControl({}, {}), "");
+  EXPECT_EQ(proposed, "2");
+}
+
+}  // namespace
+}  // namespace corvane
