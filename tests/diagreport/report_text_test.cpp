@@ -78,6 +78,12 @@ TEST(ReportTextTest, AVersionTextIsRefusedWhenItDoesNotFitAndAFileWithoutVersion
   EXPECT_EQ(GetFileVersionText(LibraryFolder() + "/libHvnPlatform.so", version, product), kOk);
   EXPECT_EQ(version, "6.0.0.0");
   EXPECT_EQ(product, "6.0.0.0");
+  // So do the programs whose versions the products section reports.
+  for (const char* program : {"corvane", "VARNUxx", "MorwRpt"}) {
+    version.clear();
+    EXPECT_EQ(GetFileVersionText(LibraryFolder() + "/../bin/" + program, version, product), kOk) << program;
+    EXPECT_EQ(version, "6.0.0.0") << program;
+  }
   const QString numbered = test::WriteFile("libexample.so.1.2.13", "not a library");
   EXPECT_EQ(GetFileVersionText(numbered, version, product), kOk);
   EXPECT_EQ(version, "1.2.13.0");
