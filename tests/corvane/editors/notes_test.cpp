@@ -159,6 +159,20 @@ TEST_F(Notes, QuickCodesGoInAtTheCaretAndAPastNoteReplacesWhatBeganIt) {
   });
 }
 
+TEST_F(Notes, AQuickCodeReplacesTheSelectedNoteInARealWindow) {
+  // With the window active, a tapped button takes the focus, which clears an edit's selection on its way out.
+  surveyor.ActivateEachDialog();
+  constexpr ControlId kSecondCode{1207};  // "C2"
+  AddNote([&] {
+    surveyor.Click(kBeginCode);
+    EXPECT_EQ(surveyor.Text(kNote), "BEG");
+    surveyor.Click(kStore);
+    surveyor.Click(kSecondCode);
+    EXPECT_EQ(surveyor.Text(kNote), "C2");
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(Notes, ACodeWithACaptionNeedsAText) {
   AddNote([&] {
     EXPECT_FALSE(surveyor.IsVisible(kEmptyCode));

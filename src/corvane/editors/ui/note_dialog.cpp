@@ -2,6 +2,9 @@
 
 #include <tuple>
 
+#include <QEvent>
+#include <QObject>
+
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/data_output_senders.h"
 #include "corvane/settings/globals.h"
@@ -65,6 +68,35 @@ void SaveCodes(const CNoteCodes& codes) {
 }
 
 }  // namespace
+
+/// Keeps what the note field had selected when a button took the focus from it. A line edit drops its selection as
+/// the focus leaves, yet a quick code tapped then is to replace the selection, as it does the proposed note.
+class NoteSelectionKeeper : public QObject {
+ public:
+  explicit NoteSelectionKeeper(QLineEdit& edit) : QObject(&edit), m_edit(edit) { edit.installEventFilter(this); }
+
+  /// Selects again what was selected when the field last lost the focus, unless the focus has come back since.
+  void Restore() {
+    if (m_edit.hasFocus() || m_length == 0 || m_start + m_length > m_edit.text().size()) return;
+    m_edit.setSelection(m_start, m_length);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &m_edit && event->type() == QEvent::FocusOut) {
+      m_start = m_edit.selectionStart();
+      m_length = m_start < 0 ? 0 : static_cast<int>(m_edit.selectedText().size());
+    } else if (watched == &m_edit && event->type() == QEvent::FocusIn) {
+      m_length = 0;
+    }
+    return false;
+  }
+
+ private:
+  QLineEdit& m_edit;
+  int m_start = -1;
+  int m_length = 0;
+};
 
 // The quick codes.
 
@@ -244,6 +276,7 @@ void CRawNote::OnInitDialog() {
   CDialogCE::OnInitDialog();
   auto& note = Item<CEasyEdit>(kNote);
   note.SetSelectAllOnFocus(false);
+  m_selectionKeeper = new NoteSelectionKeeper(note);  // owned by the field
   note.SetWindowText(LoadResourceString(kDefaultNote));
   note.selectAll();
   m_tabs.AddPage(LoadResourceString(kCodesTab), m_codePage);
@@ -251,6 +284,16 @@ void CRawNote::OnInitDialog() {
   Refresh();
   if (GetGlobals().m_screens.noteTab == 1) m_tabs.SetActivePage(1);
   SetStartControl(kNote);
+}
+
+void CRawNote::OnDialogShown() {
+  // The code page gives its first code the focus as it opens. Typing goes to the note, whose proposed text is
+  // selected so that the first key or code replaces it.
+  Defer([this] {
+    auto& note = Item<CEasyEdit>(kNote);
+    note.setFocus();
+    note.selectAll();
+  });
 }
 
 void CRawNote::OnDestroy() {
@@ -286,6 +329,7 @@ void CRawNote::InsertText(const QString& text) {
     note.SetWindowText(text);
     note.selectAll();
   } else {
+    if (m_selectionKeeper) m_selectionKeeper->Restore();
     note.insert(text);
   }
   note.setFocus();

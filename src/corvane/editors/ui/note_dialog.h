@@ -11,6 +11,7 @@
 namespace corvane {
 
 class CRawNote;
+class NoteSelectionKeeper;
 
 /// The sixteen quick codes, each of which puts its text into the note; in edit mode a code's button changes it.
 class CRawNoteCodeTab : public CEasyTabPage {
@@ -80,6 +81,7 @@ class CRawNote : public CDialogCE {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   void OnDestroy() override;
+  void OnDialogShown() override;
 
  private:
   friend class CRawNoteCodeTab;
@@ -91,6 +93,7 @@ class CRawNote : public CDialogCE {
 
   CDbId m_record;
   bool m_historyMatch = false;
+  NoteSelectionKeeper* m_selectionKeeper = nullptr;
   CEasyTab m_tabs;
   CRawNoteCodeTab m_codePage;
   CRawNoteHistoryTab m_historyPage;
