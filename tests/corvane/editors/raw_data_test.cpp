@@ -371,11 +371,43 @@ TEST_F(RawDataViewer, FindNextLooksForTheNextRecordWithTheTextAndStartsOverAtThe
     });
     surveyor.Click(kFind);
     EXPECT_EQ(SelectedLabel(viewer), "Note: Kerb starts");
+    // The note's own text is an entry below it.
+    surveyor.Click(kFindNext);
+    EXPECT_EQ(SelectedLabel(viewer), "Text: Kerb starts");
     surveyor.Click(kFindNext);
     EXPECT_EQ(SelectedLabel(viewer), "Note: Kerb ends");
+    surveyor.Click(kFindNext);
+    EXPECT_EQ(SelectedLabel(viewer), "Text: Kerb ends");
     surveyor.ExpectMessage(TextId{6821});
     surveyor.Click(kFindNext);
     EXPECT_EQ(SelectedLabel(viewer), "Note: Kerb starts");
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(RawDataViewer, FindsTextInTheFieldsOfARecordAndStepsThroughThemOneByOne) {
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5100, 2000, 100});
+  job.Occupy("1", "2");
+  job.Shoot("3", {5030, 2040, 101});
+  job.Shoot("4", {5060, 2010, 99});
+  OpenViewer([&](CRawDataViewer& viewer) {
+    const auto selected = [&] {
+      const RawDataNode* node = viewer.GetTree().GetSelectedNode();
+      return node ? node->Top().label + " / " + node->label : QString();
+    };
+    surveyor.Expect(kSearchPrompt, [&] {
+      surveyor.Click(CExistingPointAndStringPrompter::kByText);
+      surveyor.Type({CExistingPointAndStringPrompter::kText, kRowEdit}, "slope distance");
+      surveyor.Ok();
+    });
+    surveyor.Click(kFind);
+    EXPECT_TRUE(selected().startsWith("Observation 3 / Slope distance: ")) << selected().toStdString();
+    surveyor.Click(kFindNext);
+    EXPECT_TRUE(selected().startsWith("Observation 4 / Slope distance: ")) << selected().toStdString();
+    surveyor.ExpectMessage(TextId{6821});
+    surveyor.Click(kFindNext);
+    EXPECT_TRUE(selected().startsWith("Observation 3 / Slope distance: ")) << selected().toStdString();
     surveyor.Cancel();
   });
 }
@@ -525,6 +557,36 @@ TEST_F(RawDataViewer, OffersTheGnssEditorsButNoMoveForANetworksVirtualBase) {
 
 namespace corvane {
 namespace {
+
+TEST_F(RawDataViewer, AnEntryOpenWhenARecordIsCorrectedStaysOpen) {
+  constexpr ControlId kEditTarget{104};
+  constexpr DialogId kTargetEditor{21118};
+  constexpr ControlId kRodHeight{2956};
+  constexpr TextId kConfirmTargetChange{8988};
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5100, 2000, 100});
+  job.Occupy("1", "2");
+  job.Shoot("3", {5030, 2040, 101});
+  const auto* shot = job.FindRecord<CSurveyFileRecordConventionalObservation>(job.Point("3").GetHorizontalSourceId());
+  ASSERT_NE(shot, nullptr);
+  const CDbId target = shot->m_targetRecord;
+  OpenViewer([&](CRawDataViewer& viewer) {
+    CRawDataTreeCtrl& tree = viewer.GetTree();
+    const auto entryOf = [&](const CDbId& record) {
+      return tree.model()->index(static_cast<int>(tree.GetModel().FindTopNode(record).value_or(0)), 0);
+    };
+    tree.expand(entryOf(shot->GetId()));
+    surveyor.Expect(kTargetEditor, [&] {
+      surveyor.Type(kRodHeight, "2.5");
+      surveyor.ExpectMessage(kConfirmTargetChange);
+      surveyor.Ok();
+    });
+    tree.RunCommand(*tree.GetModel().TopNodes()[entryOf(target).row()], kEditTarget);
+    EXPECT_TRUE(tree.isExpanded(entryOf(shot->GetId())));
+    EXPECT_FALSE(tree.isExpanded(entryOf(target)));
+    surveyor.Cancel();
+  });
+}
 
 constexpr DialogId kManualShot{1859};
 constexpr ControlId kSlopeDistance{354};

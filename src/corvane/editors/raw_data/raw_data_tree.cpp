@@ -341,6 +341,12 @@ bool IsWordCharacter(QChar c) {
   return c.isLetterOrNumber() || c == u'_';
 }
 
+bool LabelHolds(const QString& label, const RawDataTextQuery& query) {
+  const QString text = query.text.trimmed();
+  const Qt::CaseSensitivity sensitivity = query.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  return query.wholeWord ? ContainsWord(label, text, sensitivity) : label.contains(text, sensitivity);
+}
+
 }  // namespace
 
 const RawDataNode& RawDataNode::Top() const {
@@ -596,17 +602,36 @@ bool RawDataTree::NamesPoint(const RawDataNode& node, const QString& pointName) 
 }
 
 bool RawDataTree::MatchesSearchText(const RawDataNode& node, const RawDataTextQuery& query) const {
-  const QString text = query.text.trimmed();
-  const Qt::CaseSensitivity sensitivity = query.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  const auto matches = [&](const QString& candidate) {
-    return query.wholeWord ? ContainsWord(candidate, text, sensitivity) : candidate.contains(text, sensitivity);
-  };
-  if (matches(node.label)) return true;
+  if (LabelHolds(node.label, query)) return true;
   const CSurveyFileRecord* record = RecordOf(node);
   if (!record) return false;
   QStringList texts;
   CollectTexts(FieldsOf(*record), texts);
-  return std::ranges::any_of(texts, matches);
+  return std::ranges::any_of(texts, [&](const QString& text) { return LabelHolds(text, query); });
+}
+
+void RawDataTree::CollectMatchingEntries(RawDataNode& node, const RawDataTextQuery& query,
+                                         std::vector<std::size_t>& path,
+                                         std::vector<std::vector<std::size_t>>& entries) const {
+  MakeChildren(node);
+  for (std::size_t position = 0; position < node.children.size(); ++position) {
+    RawDataNode& child = *node.children[position];
+    path.push_back(position);
+    if (LabelHolds(child.label, query)) entries.push_back(path);
+    CollectMatchingEntries(child, query, path, entries);
+    path.pop_back();
+  }
+}
+
+RawDataNode* RawDataTree::NodeAt(std::size_t row, const std::vector<std::size_t>& path) const {
+  if (row >= m_topNodes.size()) return nullptr;
+  RawDataNode* node = m_topNodes[row].get();
+  for (const std::size_t position : path) {
+    MakeChildren(*node);
+    if (position >= node->children.size()) return nullptr;
+    node = node->children[position].get();
+  }
+  return node;
 }
 
 RawDataSearchResult RawDataTree::FindPointReferences(const QString& pointName, ProgressScope& progress) const {
@@ -622,7 +647,14 @@ RawDataSearchResult RawDataTree::FindString(std::size_t first, const RawDataText
                                             ProgressScope& progress) const {
   if (query.text.trimmed().isEmpty()) return {};
   for (std::size_t row = first; row < m_topNodes.size(); ++row) {
-    if (MatchesSearchText(*m_topNodes[row], query)) return {.hits = {row}};
+    RawDataNode& node = *m_topNodes[row];
+    std::vector<std::vector<std::size_t>> entries;
+    if (LabelHolds(node.label, query)) entries.emplace_back();
+    std::vector<std::size_t> path;
+    CollectMatchingEntries(node, query, path, entries);
+    // A text of the record that no entry shows, such as the whole of a long note, still finds the record.
+    if (entries.empty() && MatchesSearchText(node, query)) entries.emplace_back();
+    if (!entries.empty()) return {.hits = {row}, .entries = std::move(entries)};
     if (!Advance(row, progress)) return {.cancelled = true};
   }
   return {};

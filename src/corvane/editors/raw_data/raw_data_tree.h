@@ -18,8 +18,11 @@ class ProgressScope;
 
 /// How a search through the tree's top-level entries ended.
 struct RawDataSearchResult {
-  /// The entries found, in order.
+  /// The top-level entries found, in order.
   std::vector<std::size_t> hits;
+  /// For a text search, the entries under the one found whose text holds what was looked for, in the order of the
+  /// tree, each as the positions of the children that lead to it; an empty path is the top-level entry itself.
+  std::vector<std::vector<std::size_t>> entries;
   /// The surveyor stopped the search; `hits` is then empty.
   bool cancelled = false;
 };
@@ -74,6 +77,9 @@ class RawDataTree {
   /// Makes the node's children if that has not been done.
   void MakeChildren(RawDataNode& node) const;
   [[nodiscard]] std::optional<std::size_t> FindTopNode(const CDbId& record) const;
+  /// The entry that the path of child positions leads to from the top-level entry, making children on the way; null
+  /// when the entries have changed so that there is none.
+  [[nodiscard]] RawDataNode* NodeAt(std::size_t row, const std::vector<std::size_t>& path) const;
   /// A record of the job, deleted or not, in the version that the node shows.
   [[nodiscard]] const CSurveyFileRecord* RecordOf(const RawDataNode& node) const;
   /// The text that the tree shows, with deleted records marked.
@@ -85,8 +91,9 @@ class RawDataTree {
 
   /// Every top-level entry whose record names a point of that name, in order.
   [[nodiscard]] RawDataSearchResult FindPointReferences(const QString& pointName, ProgressScope& progress) const;
-  /// The first top-level entry from `first` on whose label or fields hold the text: the search stops at it, so that
-  /// the next one is looked for only when the surveyor asks for it. None when the entries end first.
+  /// The first top-level entry from `first` on whose label, or the label of an entry below it, holds the text, with
+  /// those entries: the search stops at it, so that the next one is looked for only when the surveyor asks for it.
+  /// None when the entries end first.
   [[nodiscard]] RawDataSearchResult FindString(std::size_t first, const RawDataTextQuery& query,
                                                ProgressScope& progress) const;
 
@@ -98,6 +105,9 @@ class RawDataTree {
   void AddFieldNodes(RawDataNode& node, const CSurveyFileRecord& record) const;
   [[nodiscard]] bool NamesPoint(const RawDataNode& node, const QString& pointName) const;
   [[nodiscard]] bool MatchesSearchText(const RawDataNode& node, const RawDataTextQuery& query) const;
+  /// Adds the path of every entry below the node whose label holds the text, depth first.
+  void CollectMatchingEntries(RawDataNode& node, const RawDataTextQuery& query, std::vector<std::size_t>& path,
+                              std::vector<std::vector<std::size_t>>& entries) const;
   /// Moves the progress past the entry at `row`; false when the surveyor has stopped the search.
   [[nodiscard]] bool Advance(std::size_t row, ProgressScope& progress) const;
 

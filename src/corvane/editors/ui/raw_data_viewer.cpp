@@ -221,6 +221,8 @@ class CRawDataTreeCtrl::Model : public QAbstractItemModel {
     return index.isValid() ? static_cast<RawDataNode*>(index.internalPointer()) : nullptr;
   }
 
+  [[nodiscard]] QModelIndex IndexOf(RawDataNode& node) const { return createIndex(RowOf(node), 0, &node); }
+
   [[nodiscard]] QModelIndex IndexOfTop(std::size_t row) const {
     if (row >= m_tree.TopNodes().size()) return {};
     return createIndex(static_cast<int>(row), 0, m_tree.TopNodes()[row].get());
@@ -309,10 +311,18 @@ void CRawDataTreeCtrl::FillTree() {
 void CRawDataTreeCtrl::AppendAndRefresh() {
   const RawDataNode* selected = GetSelectedNode();
   const CDbId selectedTop = selected ? selected->Top().record : CDbId();
+  // The records that the surveyor had open stay open, showing their fields as they now are.
+  std::vector<CDbId> open;
+  for (std::size_t row = 0; row < m_tree.TopNodes().size(); ++row) {
+    if (isExpanded(m_model->IndexOfTop(row))) open.push_back(m_tree.TopNodes()[row]->record);
+  }
   m_model->Reset([this] {
     m_tree.AppendNewRecords();
     m_tree.RefreshNodes();
   });
+  for (const CDbId& record : open) {
+    if (const auto row = m_tree.FindTopNode(record)) expand(m_model->IndexOfTop(*row));
+  }
   if (const auto row = m_tree.FindTopNode(selectedTop)) SelectWithoutRemembering(*row);
 }
 
@@ -343,6 +353,15 @@ void CRawDataTreeCtrl::SelectTopNode(std::size_t row, bool expandIt) {
   Remember(row);
   if (expandIt) expand(m_model->IndexOfTop(row));
   SelectWithoutRemembering(row);
+}
+
+void CRawDataTreeCtrl::SelectEntry(std::size_t row, const std::vector<std::size_t>& path) {
+  RawDataNode* node = m_tree.NodeAt(row, path);
+  if (!node || node->IsTop()) return SelectTopNode(row);
+  SelectTopNode(row);
+  const QModelIndex index = m_model->IndexOf(*node);
+  setCurrentIndex(index);
+  scrollTo(index);  // which opens the entries above it
 }
 
 void CRawDataTreeCtrl::SelectRecord(const CDbId& record) {
@@ -707,8 +726,10 @@ void CRawDataViewer::OnFind() {
   if (m_query.text.isEmpty()) return;
   m_hits.clear();
   m_hitPosition = 0;
-  const RawDataSearchResult found = Search(0);
+  RawDataSearchResult found = Search(0);
   m_hits = found.hits;
+  m_entries = std::move(found.entries);
+  m_entryPosition = 0;
   if (!m_hits.empty()) {
     SelectHit();
   } else if (!found.cancelled) {
@@ -740,6 +761,11 @@ void CRawDataViewer::OnFindNext() {
 }
 
 void CRawDataViewer::FindNextText() {
+  if (m_entryPosition + 1 < m_entries.size()) {
+    ++m_entryPosition;
+    SelectHit();
+    return UpdateButtons();
+  }
   RawDataSearchResult next = Search(m_hits.front() + 1);
   if (next.cancelled) return;  // the entry found last stays selected
   if (next.hits.empty()) {
@@ -751,12 +777,17 @@ void CRawDataViewer::FindNextText() {
   // The job may have changed so that nothing holds the text any more.
   m_hits = next.hits;
   m_hitPosition = 0;
+  m_entries = std::move(next.entries);
+  m_entryPosition = 0;
   if (!m_hits.empty()) SelectHit();
   UpdateButtons();
 }
 
 void CRawDataViewer::SelectHit() {
   PlayFeedbackSound(FeedbackSound::Success);
+  if (!m_byPoint && m_entryPosition < m_entries.size()) {
+    return m_tree.SelectEntry(m_hits[m_hitPosition], m_entries[m_entryPosition]);
+  }
   m_tree.SelectTopNode(m_hits[m_hitPosition]);
 }
 

@@ -32,6 +32,9 @@ class CRawDataTreeCtrl : public QTreeView, public Window {
   [[nodiscard]] RawDataNode* GetSelectedNode() const;
   /// Selects the top-level entry, and remembers it for going back.
   void SelectTopNode(std::size_t row, bool expand = false);
+  /// Selects the entry that the path of child positions leads to from the top-level entry, opening the entries
+  /// above it; the top-level entry is what is remembered.
+  void SelectEntry(std::size_t row, const std::vector<std::size_t>& path);
   /// The last record when the id is none; nothing when no entry has the record.
   void SelectRecord(const CDbId& record);
   void SelectFirst();
@@ -110,6 +113,9 @@ class CRawDataViewer : public CDialogCE {
   /// By point, every entry that uses it; by text, the entry found last, as the next is looked for only when asked.
   std::vector<std::size_t> m_hits;
   std::size_t m_hitPosition = 0;
+  /// By text, the entries under the one found that hold the text, and the one shown.
+  std::vector<std::vector<std::size_t>> m_entries;
+  std::size_t m_entryPosition = 0;
   bool m_byPoint = true;
   RawDataTextQuery m_query;  ///< By point, its text is the point's name.
 };
