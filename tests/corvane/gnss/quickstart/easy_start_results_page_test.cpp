@@ -3,7 +3,8 @@
 #include <numbers>
 
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
+#include "corvane/coordsys/ui/coordsys_commands.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
@@ -28,6 +29,10 @@ constexpr ControlId kMethod{3550};
 constexpr ControlId kSettings{0xDFFF};
 constexpr TextId kHorizontalKeyedIn{3651};
 constexpr TextId kVerticalNotCalibrated{4911};
+constexpr ControlId kProjectionAndCalibration{32831};
+constexpr DialogId kProjectionDialog{1921};
+constexpr ControlId kPlanePage{470};
+constexpr ControlId kCalibrate{356};
 
 constexpr double kEarthRadius = 6371000;
 /// The local grid lies this far north of the projection's.
@@ -78,9 +83,17 @@ class ProjectionResults : public testing::Test {
     return {grid.second, grid.first, grid.third};
   }
 
-  int RunWizard() {
-    CGpsEasyStartSurveyWizard wizard;
-    return wizard.Run(0);
+  /// Runs the coordinate system's command and taps Calibrate on its plane page, which opens the wizard on its
+  /// results; `expect` says what is expected of the wizard. The coordinate system is then closed.
+  void Calibrate(const test::Surveyor::Script& expect) {
+    surveyor.Expect(kProjectionDialog, [&] {
+      expect();
+      surveyor.Click({kPlanePage, kCalibrate});
+      surveyor.Cancel();
+    });
+    CommandTable commands;
+    RegisterCoordinateSystemCommands(commands);
+    EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
   }
 
   test::Surveyor surveyor;
@@ -91,13 +104,14 @@ class ProjectionResults : public testing::Test {
 TEST_F(ProjectionResults, AGoodFitIsStoredWhenTheSurveyorAcceptsIt) {
   AddFourControls();
   const CLocation before = GridAt(0, 0);
-  surveyor.Expect(kResultsPage, [&] {
-    EXPECT_TRUE(surveyor.Text(kVerdictText).startsWith(LoadResourceString(kHorizontalGood).section('%', 0, 0)))
-        << surveyor.Text(kVerdictText).toStdString();
-    surveyor.Picture("quick_start_projection_results_page");
-    surveyor.Finish();
+  Calibrate([&] {
+    surveyor.Expect(kResultsPage, [&] {
+      EXPECT_TRUE(surveyor.Text(kVerdictText).startsWith(LoadResourceString(kHorizontalGood).section('%', 0, 0)))
+          << surveyor.Text(kVerdictText).toStdString();
+      surveyor.Picture("quick_start_projection_results_page");
+      surveyor.Finish();
+    });
   });
-  EXPECT_EQ(RunWizard(), CGpsEasyStartSurveyWizard::kGoOn);
 
   ASSERT_TRUE(engine.HasHorizontalAdjustment());
   const CLocation after = GridAt(0, 0);
@@ -121,12 +135,13 @@ TEST_F(ProjectionResults, ThreeControlsOfATurnedScaledAndShiftedSiteGiveThatSite
   AddSiteControl("CP2", -250, 350, site);
   AddSiteControl("CP3", -150, -400, site);
   const CLocation expected = site(GridAt(350, -300));
-  surveyor.Expect(kResultsPage, [&] {
-    EXPECT_TRUE(surveyor.Text(kVerdictText).startsWith(LoadResourceString(kHorizontalGood).section('%', 0, 0)))
-        << surveyor.Text(kVerdictText).toStdString();
-    surveyor.Finish();
+  Calibrate([&] {
+    surveyor.Expect(kResultsPage, [&] {
+      EXPECT_TRUE(surveyor.Text(kVerdictText).startsWith(LoadResourceString(kHorizontalGood).section('%', 0, 0)))
+          << surveyor.Text(kVerdictText).toStdString();
+      surveyor.Finish();
+    });
   });
-  EXPECT_EQ(RunWizard(), CGpsEasyStartSurveyWizard::kGoOn);
 
   ASSERT_TRUE(engine.HasHorizontalAdjustment());
   const CLocation fourth = GridAt(350, -300);
@@ -138,10 +153,11 @@ TEST_F(ProjectionResults, ThreeControlsOfATurnedScaledAndShiftedSiteGiveThatSite
 TEST_F(ProjectionResults, ABlunderTakenOutLeavesItsPairUnusedInTheJob) {
   AddFourControls();
   AddControl("CP5", 0, 0, 0.5);
-  surveyor.ExpectMessage(FormatResourceStringValue(kRemoveBlunder, CHvnProjection::GetLocalizationWord(true)),
-                         DialogResult::Yes);
-  surveyor.Expect(kResultsPage, [&] { surveyor.Finish(); });
-  EXPECT_EQ(RunWizard(), CGpsEasyStartSurveyWizard::kGoOn);
+  Calibrate([&] {
+    surveyor.ExpectMessage(FormatResourceStringValue(kRemoveBlunder, CHvnProjection::GetLocalizationWord(true)),
+                           DialogResult::Yes);
+    surveyor.Expect(kResultsPage, [&] { surveyor.Finish(); });
+  });
 
   ASSERT_TRUE(engine.HasHorizontalAdjustment());
   EXPECT_FALSE(job.Point("CP5_GNSS").IsCalibrationHorizontal()) << "the blunder is left out of the calibration";
@@ -150,31 +166,33 @@ TEST_F(ProjectionResults, ABlunderTakenOutLeavesItsPairUnusedInTheJob) {
 
 TEST_F(ProjectionResults, CancellingLeavesTheCoordinateSystemAsItWas) {
   AddFourControls();
-  surveyor.Expect(kResultsPage, [&] {
-    surveyor.ExpectMessage(FormatResourceStringValue(kLeaveUnchanged, engine.DescribeCoordinateSystem()));
-    surveyor.Cancel();
+  Calibrate([&] {
+    surveyor.Expect(kResultsPage, [&] {
+      surveyor.ExpectMessage(FormatResourceStringValue(kLeaveUnchanged, engine.DescribeCoordinateSystem()));
+      surveyor.Cancel();
+    });
   });
-  EXPECT_EQ(RunWizard(), CGpsEasyStartSurveyWizard::kRefused);
   EXPECT_FALSE(engine.HasHorizontalAdjustment());
 }
 
 TEST_F(ProjectionResults, TheSettingsTurnTheResultsToAKeyedInCalibrationThatIsAcceptedAsItStands) {
   AddFourControls();
-  surveyor.Expect(kResultsPage, [&] {
-    surveyor.Expect(kCalibrationSettings, [&] {
-      surveyor.Choose(kMethod, 1);
-      surveyor.Check(ControlId{788}, false);
-      surveyor.Ok();
+  Calibrate([&] {
+    surveyor.Expect(kResultsPage, [&] {
+      surveyor.Expect(kCalibrationSettings, [&] {
+        surveyor.Choose(kMethod, 1);
+        surveyor.Check(ControlId{788}, false);
+        surveyor.Ok();
+      });
+      surveyor.Click(kSettings);
+      EXPECT_EQ(surveyor.Text(kVerdictText),
+                LoadResourceString(kHorizontalKeyedIn) + '\n' + LoadResourceString(kVerticalNotCalibrated));
+      EXPECT_FALSE(surveyor.IsVisible(ControlId{695})) << "no pairs to judge";
+      EXPECT_TRUE(surveyor.IsVisible(kIdWizardFinish));
+      surveyor.Picture("quick_start_projection_results_keyed_in");
+      surveyor.Finish();
     });
-    surveyor.Click(kSettings);
-    EXPECT_EQ(surveyor.Text(kVerdictText),
-              LoadResourceString(kHorizontalKeyedIn) + '\n' + LoadResourceString(kVerticalNotCalibrated));
-    EXPECT_FALSE(surveyor.IsVisible(ControlId{695})) << "no pairs to judge";
-    EXPECT_TRUE(surveyor.IsVisible(kIdWizardFinish));
-    surveyor.Picture("quick_start_projection_results_keyed_in");
-    surveyor.Finish();
   });
-  EXPECT_EQ(RunWizard(), CGpsEasyStartSurveyWizard::kGoOn);
 }
 
 }  // namespace
