@@ -62,6 +62,8 @@ constexpr TextId kBaseChangedText{4385};
 constexpr TextId kConverging{7593};
 constexpr ControlId kKnownPointRow{4089};
 constexpr ControlId kStartStop{4090};
+constexpr ControlId kQuickStart{4092};
+constexpr DialogId kNvqQuickStart{21432};
 constexpr TextId kCloseText{2812};
 constexpr DialogId kProjectionPrompt{20912};
 constexpr DialogId kHeightsPage{1944};
@@ -232,9 +234,22 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
     if (query == rtkReceiverCaps::HasBackupLink) return s_backupLink ? 1 : 0;
     if (query == rtkReceiverCaps::AntiTheft) return s_hasAntiTheft ? 1 : 0;
     if (query == rtkReceiverCaps::RtcmDatumMessages) return s_sendsDatum ? 1 : 0;
+    if (query == rtkReceiverCaps::NvqQuickStart) return s_correctionService ? 1 : 0;
     return CDemoReceiver::GetCaps(query);
   }
 
+  /// The correction service's caster takes the rover at once; a test cannot serve the service's own address.
+  rtkReceiverError SetNTRIPService(const CNTRIPServiceData* service, RTKMODEM_SELECTION link) override {
+    if (!s_correctionService || !service || service->GetCorrectionType() != CorrectionFormat::Nvq)
+      return CDemoReceiver::SetNTRIPService(service, link);
+    s_serviceHost = service->GetIPAddress();
+    return rtkReceiverError::Ok;
+  }
+  /// A correction service's receiver comes with a subscription that has a month to run.
+  rtkReceiverError NvqSubscriptionDaysLeft(int& days) override {
+    days = 30;
+    return rtkReceiverError::Ok;
+  }
   rtkReceiverError GetAntiTheftStatus(bool& on) override {
     on = s_antiTheftOn;
     return rtkReceiverError::Ok;
@@ -294,6 +309,8 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   static inline int s_nvqState = 0;
   static inline LatLngHt s_quickStartAt;
   static inline bool s_quickStartStopped = false;
+  /// Where the rover was sent for the correction service.
+  static inline QString s_serviceHost;
   static inline QString s_baseMountPoint;
   static constexpr auto kAntiTheftPassword = "Guard42";
   static inline bool s_hasAntiTheft = false;
@@ -327,6 +344,7 @@ class QuickStartSurvey : public GnssSurvey {
     QuickStartReceiver::s_correctionService = false;
     QuickStartReceiver::s_nvqState = 0;
     QuickStartReceiver::s_quickStartStopped = false;
+    QuickStartReceiver::s_serviceHost.clear();
     QuickStartReceiver::s_baseMountPoint.clear();
     QuickStartReceiver::s_hasAntiTheft = false;
     QuickStartReceiver::s_antiTheftOn = false;
@@ -367,6 +385,21 @@ class QuickStartSurvey : public GnssSurvey {
     QTest::mouseClick(list->GetBarAt(row), Qt::LeftButton);
     ::test::Surveyor::Settle();
     surveyor.Click(kConnect);
+  }
+
+  /// Connects a receiver that takes corrections from a correction service, with a 2 m antenna, from the prompt of
+  /// the quick-start command.
+  void ConnectACorrectionServiceRover() {
+    Register("Service", kCanUseCorrectionService);
+    const ReceiverHandle service = rtkSetActiveInstrument("Service");
+    ASSERT_NE(service, nullptr);
+    rtkSetSetupType(service, rtkSetupType::CorrectionServiceRover);
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(2);
+    antenna.m_brand = rtkGetSerialNumber(service);
+    EXPECT_EQ(rtkSetReceiverAntenna(service, antenna), rtkReceiverError::Ok);
+    ASSERT_EQ(rtkOpenCom(service), rtkReceiverError::Ok);
+    surveyor.Expect(kConnectionPrompt, [&] { Connect("Service"); });
   }
 
   /// The rover hears a base 40 m north of itself, with a 1.5 m antenna.
@@ -747,14 +780,17 @@ TEST_F(QuickStartSurvey, AJobWaitingForItsDatumFromANetworkNeedsANetworkRover) {
   ASSERT_EQ(broadcast.SetRtdReference({}), ResultCode::Ok);
   job.GetCurrentSetup().GetProjectionEngine().SetRecord(broadcast);
   const struct {
-    EasyStartSetupMode mode;
+    rtkSetupType setupType;
     TextId refusal;
-  } cases[] = {{EasyStartSetupMode::BaseAndRover, TextId{7314}}, {EasyStartSetupMode::Rover, TextId{7315}}};
+  } cases[] = {{rtkSetupType::Base, TextId{7314}}, {rtkSetupType::Rover, TextId{7315}}};
   for (const auto& test : cases) {
-    CGpsEasyStartSurveyWizard wizard(test.mode, EasyStartKind::StartSurvey);
+    // The wizard's set-up follows what the receiver is connected as.
+    rtkSetSetupType(receiver, test.setupType);
+    surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
     surveyor.ExpectMessage(test.refusal);
-    EXPECT_EQ(wizard.Run(0), CGpsEasyStartSurveyWizard::kRefused);
+    RunCommand(kQuickStartCommand);
   }
+  EXPECT_FALSE(Gnss().IsGnssSetupComplete());
   EXPECT_EQ(QuickStartReceiver::s_mode, rtkReceiverMode::Unknown) << "the receiver was left as it was";
 }
 
@@ -886,9 +922,7 @@ TEST_F(QuickStartSurvey, ACorrectionServiceRoverStartsOnceItsPositionHasConverge
   GetSettings().m_gnssCriteria.nvq.useHrms = false;
   QuickStartReceiver::s_correctionService = true;
   QuickStartReceiver::s_precision = 0.05;
-  Register("Service", kCanUseCorrectionService);
-  ASSERT_NE(rtkSetActiveInstrument("Service"), nullptr);
-  ASSERT_EQ(rtkOpenCom(rtkGetInstrument({})), rtkReceiverError::Ok);
+  ConnectACorrectionServiceRover();
   surveyor.Expect(kCorrectionServicePage, [&] {
     // Each poll adds a dot, up to five: two rounds of them after tracking are more polls than convergence needs.
     const QString converging = FormatResourceStringValue(kConverging, QString());
@@ -904,8 +938,9 @@ TEST_F(QuickStartSurvey, ACorrectionServiceRoverStartsOnceItsPositionHasConverge
     surveyor.Picture("quick_start_correction_service_page");
     surveyor.Finish();
   });
-  CGpsEasyStartSurveyWizard wizard(EasyStartSetupMode::CorrectionServiceRover, EasyStartKind::StartSurvey);
-  EXPECT_EQ(wizard.Run(0), CGpsEasyStartSurveyWizard::kGoOn);
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunCommand(kQuickStartCommand);
+  EXPECT_EQ(QuickStartReceiver::s_serviceHost, "corrections.stravik.net") << "the rover was sent to the service";
   EXPECT_EQ(QuickStartReceiver::s_mode, rtkReceiverMode::Rover);
   EXPECT_EQ(Gnss().GetRoverReceiverName(), "Service");
   EXPECT_FALSE(Gnss().HasGnssBase()) << "the service needs no base";
@@ -918,23 +953,30 @@ TEST_F(QuickStartSurvey, TheCorrectionServiceQuickStartsAtAKnownPointAndWaitsFor
   QuickStartReceiver::s_precision = 0.01;
   const CLocation known{0.9, 0.15, 320};
   job.AddGeodeticPoint("KNOWN", known);
-  CNvqQuickStartDlg dialog;
-  dialog.m_antenna.SetUnknownAntenna(2);
-  // Start is tapped before the status updates, which the dialog turns on as it opens, have brought any status.
-  QuickStartReceiver::s_updatesUnanswered = true;
-  surveyor.Run(dialog, [&] {
-    surveyor.Type(kKnownPointRow, "KNOWN");
-    surveyor.Click(kStartStop);
-    QuickStartReceiver::s_updatesUnanswered = false;
-    EXPECT_NEAR(QuickStartReceiver::s_quickStartAt.latitude, known.x, 1e-12);
-    EXPECT_NEAR(QuickStartReceiver::s_quickStartAt.height, known.z, 1e-9);
-    EXPECT_TRUE(
-        ::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStartStop) == LoadResourceString(kCloseText); }));
-    EXPECT_TRUE(QuickStartReceiver::s_quickStartStopped) << "the receiver goes on by itself once converged";
-    surveyor.Picture("nvq_quick_start");
-    surveyor.Click(kStartStop);
+  ConnectACorrectionServiceRover();
+  surveyor.Expect(kCorrectionServicePage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kQuickStart); }))
+        << "offered once the service is tracked";
+    surveyor.Expect(kNvqQuickStart, [&] {
+      surveyor.Type(kKnownPointRow, "KNOWN");
+      surveyor.Click(kStartStop);
+      QuickStartReceiver::s_updatesUnanswered = false;
+      EXPECT_NEAR(QuickStartReceiver::s_quickStartAt.latitude, known.x, 1e-12);
+      EXPECT_NEAR(QuickStartReceiver::s_quickStartAt.height, known.z, 1e-9);
+      EXPECT_TRUE(
+          ::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStartStop) == LoadResourceString(kCloseText); }));
+      EXPECT_TRUE(QuickStartReceiver::s_quickStartStopped) << "the receiver goes on by itself once converged";
+      surveyor.Picture("nvq_quick_start");
+      surveyor.Click(kStartStop);
+    });
+    // Start is tapped before the status updates, which the dialog turns on as it opens, have brought any status.
+    QuickStartReceiver::s_updatesUnanswered = true;
+    surveyor.Click(kQuickStart);
+    EXPECT_TRUE(surveyor.IsOpen(kCorrectionServicePage));
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
   });
-  EXPECT_FALSE(dialog.IsWindow());
+  RunCommand(kQuickStartCommand);
 }
 
 TEST_F(QuickStartSurvey, TheRoverAloneIsRecordedWithoutTheWizardAndWithoutABase) {
@@ -964,6 +1006,8 @@ TEST_F(QuickStartSurvey, CancellingAsksFirstAndLeavesTheJobWithoutASetup) {
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("BASE_1"), nullptr);
 }
 
+// The wizard is built here to judge its rule alone on states that the command reaches only through a whole base set-up
+// each; it is never shown.
 TEST_F(QuickStartSurvey, ANewBaseIsCalibratedOnlyOverTheOneKnownStationItIsSetUpOn) {
   CGpsEasyStartSurveyWizard baseAndRover(EasyStartSetupMode::BaseAndRover, EasyStartKind::StartSurvey);
   baseAndRover.m_basePointKind = 0;
