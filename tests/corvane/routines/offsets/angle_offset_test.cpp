@@ -69,6 +69,26 @@ TEST_F(AngleOffset, TheCentreOfATreeLiesOnTheAngleShotBesideThePrism) {
   EXPECT_EQ(CountOffsetRecords(), 2u);
 }
 
+// The shot to the prism asks for no description: the point's own prompt does, once the pair is measured.
+TEST_F(AngleOffset, OnlyTheOffsetPointAsksForItsDescription) {
+  constexpr DialogId kPointPrompt{1858};
+  constexpr ControlId kPromptDescription{456};
+  GetSettings().m_surveying.promptDesc = true;
+  surveyor.Expect(kSolutionDialog, [&] {
+    Sight(prism);
+    surveyor.Click(kSecondButton);
+    Sight({prism.x + 0.2, prism.y - 0.15, prism.z});
+    surveyor.Expect(kPointPrompt, [&] {
+      surveyor.Type(kPromptDescription, "Tree");
+      surveyor.Ok();
+    });
+    surveyor.Click(kFirstButton);
+    surveyor.Cancel();
+  });
+  RunRoutine(kHorizontalAngleOffset, "20");
+  EXPECT_EQ(job.Point("20").GetDescription(), "Tree");
+}
+
 TEST_F(AngleOffset, OneDistanceShotServesEveryAngleShotAboveIt) {
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.ExpectMessage(kDistanceShotFirst);

@@ -77,6 +77,36 @@ TEST_F(DualPrism, TheTipIsStoredWhicheverPrismComesFirst) {
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordRepetitionObservation>().size(), 4u);
 }
 
+// A prism's shot asks for its target height alone, and only on the height prism: the description, layer and the
+// like belong to the tip, which has its prompt of its own.
+TEST_F(DualPrism, OnlyTheHeightPrismAsksForATargetHeightAndOnlyTheTipForItsDescription) {
+  constexpr ControlId kPromptDescription{456};
+  constexpr ControlId kPromptTarget{2953};
+  GetSettings().m_surveying.promptDesc = true;
+  GetSettings().m_surveying.promptHR = true;
+  surveyor.Expect(kSolutionDialog, [&] {
+    SightPrism(1.8);
+    surveyor.Expect(kPointPrompt, [&] {
+      EXPECT_FALSE(surveyor.IsVisible(kPromptDescription));
+      EXPECT_TRUE(surveyor.IsVisible(kPromptTarget));
+      surveyor.Type(kPromptTarget, "1.8");
+      surveyor.Ok();
+    });
+    surveyor.Click(kPrismB);
+    SightPrism(2.4);
+    surveyor.Expect(kPointPrompt, [&] {
+      EXPECT_TRUE(surveyor.IsVisible(kPromptDescription));
+      surveyor.Type(kPromptDescription, "Corner");
+      surveyor.Ok();
+    });
+    surveyor.Click(kPrismA);
+    surveyor.Cancel();
+  });
+  RunRoutine(kDualPrismOffsetCommand, "50");
+  EXPECT_THAT(job.Point("50").GetGridLocation(), IsAt(tip));
+  EXPECT_EQ(job.Point("50").GetDescription(), "Corner");
+}
+
 TEST_F(DualPrism, PrismsTooCloseTogetherGiveNoTip) {
   surveyor.Expect(kSolutionDialog, [&] {
     SightPrism(1.8);
@@ -111,10 +141,8 @@ TEST_F(DualPrism, APrismShotOrATipThatTheJobCannotTakeIsSaidSo) {
     // Both shots are in the job; the tip's own records are refused once its prompt is answered.
     GetSettings().m_surveying.promptDesc = true;
     SightPrism(1.8);
-    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
     surveyor.Click(kPrismB);
     SightPrism(2.4);
-    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
     surveyor.Expect(kPointPrompt, [&] {
       disk.emplace(0);
       surveyor.Ok();

@@ -172,7 +172,8 @@ void COffsetShotAngle::AddDistanceLines(CResultListControl& list, const CShotDat
 
 void COffsetShotAngle::MeasureDistanceShot() {
   CTraverseSideshotPrompt prompt(m_vertical ? m_pointName : GetNextFreePointName({}));
-  prompt.m_prompts.target = GetSettings().m_surveying.promptHR;
+  // The shot to the prism asks at most for its target height; the description and the like are the offset point's.
+  prompt.m_prompts = {.target = GetSettings().m_surveying.promptHR};
   CShotData shot(kShotEverything);
   DialogResult result = DialogResult::None;
   if (!CCorvaneApp::TakeShotWithDialog(shot, prompt, &result, false, true, true) || result != DialogResult::Ok) return;

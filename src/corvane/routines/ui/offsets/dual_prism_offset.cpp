@@ -142,8 +142,9 @@ void CDualPrismOffset::MeasurePrism(Prism prism) {
   m_steps->AddLine(prism == Prism::A ? kPrismALabel : kPrismBLabel);
 
   CTraverseSideshotPrompt prompt(GetNextFreePointName({}));
-  // Only the height prism's target height counts.
-  prompt.m_prompts.target = !other.heightPrism && GetSettings().m_surveying.promptHR;
+  // A prism's shot asks at most for its target height, and only the height prism's counts: the description, layer,
+  // attributes and picture are the tip's, asked for when it is stored.
+  prompt.m_prompts = {.target = !other.heightPrism && GetSettings().m_surveying.promptHR};
   CShotData shot(kShotEverything);
   DialogResult result = DialogResult::None;
   if (!CCorvaneApp::TakeShotWithDialog(shot, prompt, &result, false, true, true) || result != DialogResult::Ok) return;
