@@ -61,7 +61,11 @@ TEST(ReportWindowTest, AFailedPrintSaysWhichStepFailedWithTheSystemsReason) {
   ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return ReportShown(frame); }));
   qputenv("TEMP", HomePath("no such folder").toUtf8());
   ::test::Surveyor surveyor;
-  surveyor.ExpectMessage("Failed to create file\n0x80070003 ");
+  surveyor.ExpectMessage("Failed to create file\n0x80070003 ", [&] {
+    // Every box of the program is captioned with its own name.
+    EXPECT_EQ(surveyor.Title(), "Morwick Diagnostic Report");
+    surveyor.Press(Qt::Key_Return);
+  });
   frame.OnPrint();
   qunsetenv("TEMP");
 }

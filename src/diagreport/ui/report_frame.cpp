@@ -135,7 +135,7 @@ void CReportFrame::closeEvent(QCloseEvent* event) {
 void CReportFrame::ShowErrorBox(TextId text, HResult code) {
   const QString message = text == kMailFailed ? Format(LoadResource(text), static_cast<int>(code))
                                               : LoadResource(text) + '\n' + FormatErrorText(code);
-  std::ignore = framework::MessageBoxTextType(message, framework::MessageStyle::Warning);
+  std::ignore = framework::ShowMessageBoxCE(message, LoadResource(kTitle), framework::MessageStyle::Warning, nullptr);
 }
 
 void CReportFrame::OnSaveAs() {
