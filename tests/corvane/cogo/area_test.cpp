@@ -72,6 +72,41 @@ TEST_F(Figures, AFigureWhoseSidesCrossIsReportedWithAWarning) {
   EXPECT_THAT(Solve(kArea, ThroughPoints("1,2")), HasSubstr("at least three corners"));
 }
 
+/// The lines that the map previews beside the figure itself, each from its start to its end in plan.
+std::vector<std::pair<CLocation, CLocation>> PreviewedLines(const test::Surveyor& surveyor) {
+  std::vector<std::pair<CLocation, CLocation>> lines;
+  if (const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap))) {
+    for (const auto& line : map->GetPreviewItems().lines)
+      lines.emplace_back(line->m_pSegment->GetStartLocation(), line->m_pSegment->GetEndLocation());
+  }
+  return lines;
+}
+
+// The area is of the figure closed from its last corner back to its first, and so is what the map shows; a figure
+// that already ends on its first corner gets no second closing side.
+TEST_F(Figures, TheMapClosesTheFigureWhoseAreaItShows) {
+  job.AddPoint("1", {1000, 1000, 100});
+  job.AddPoint("2", {1100, 1000, 100});
+  job.AddPoint("3", {1100, 1100, 100});
+  constexpr ControlId kSurfaceArea{33185};
+  for (const ControlId command : {kArea, kSurfaceArea}) {
+    for (const auto& [names, closingSides] : {std::pair("1,2,3", 1U), std::pair("1,2,3,1", 0U)}) {
+      RememberedLine().ShareData(ThroughPoints(names));
+      Run(command, [&] {
+        surveyor.Click(kSolve);
+        EXPECT_THAT(Results(), HasSubstr("5,000.000 m²"));
+        const auto lines = PreviewedLines(surveyor);
+        ASSERT_EQ(lines.size(), closingSides) << names;
+        if (closingSides > 0) {
+          EXPECT_THAT(lines.front().first, IsAt({1100, 1100, 100}));
+          EXPECT_THAT(lines.front().second, IsAt({1000, 1000, 100}));
+        }
+        surveyor.Cancel();
+      });
+    }
+  }
+}
+
 TEST_F(Figures, AWalkAlongPointsGivesEachCourseAndTheRunningTotal) {
   job.AddPoint("1", {1000, 1000, 100});
   job.AddPoint("2", {1000, 1100, 101});

@@ -91,5 +91,35 @@ TEST_F(PredeterminedAreaPage, AHingedCutEndsWhereItsTriangleHoldsTheArea) {
   EXPECT_THAT(job.Point("H1").GetGridLocation(), IsAt({1100, 1020, kUnset}));
 }
 
+// A figure given open is cut as closed, and its map draws the side from its last corner back to its first beside the
+// line of the cut.
+TEST_F(PredeterminedAreaPage, TheMapClosesAnOpenFigure) {
+  UseFigure("A,B,C,D");
+  Run(kPreDeterminedArea, [&] {
+    Cut(false, "A", "1000");
+    surveyor.Click(kSolve);
+    EXPECT_THAT(Results(), HasSubstr("Area left 4,000.000 m²"));
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+    ASSERT_TRUE(map);
+    const auto& lines = map->GetPreviewItems().lines;
+    const auto runs = [](const CPreviewLine& line, const CLocation& from, const CLocation& to) {
+      return line.m_pSegment->GetStartLocation().HorizontalEquals(from) &&
+             line.m_pSegment->GetEndLocation().HorizontalEquals(to);
+    };
+    EXPECT_EQ(lines.size(), 2U);
+    EXPECT_EQ(std::ranges::count_if(lines,
+                                    [&](const auto& line) {
+                                      return runs(*line, {1000, 1050}, {1000, 1000});
+                                    }),
+              1);
+    EXPECT_EQ(std::ranges::count_if(lines,
+                                    [&](const auto& line) {
+                                      return runs(*line, {1000, 1000}, {1100, 1020});
+                                    }),
+              1);
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

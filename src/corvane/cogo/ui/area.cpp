@@ -19,7 +19,7 @@ CArea::~CArea() = default;
 bool CArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   if (!ReportFigureArea(report, m_line)) return true;
   RememberLine();
-  if (map) DrawFigure(*map, m_line);
+  if (map) DrawClosedFigure(*map, m_line);
   return true;
 }
 

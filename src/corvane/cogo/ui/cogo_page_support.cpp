@@ -41,6 +41,14 @@ void DrawFigure(CPreviewMapCtrl& map, const CPolyRecord& figure) {
   }
 }
 
+void DrawClosedFigure(CPreviewMapCtrl& map, const CPolyRecord& figure) {
+  DrawFigure(map, figure);
+  const CLocation start = figure.GetStartLocation();
+  const CLocation end = figure.GetEndLocation();
+  if (!end.HorizontalEquals(start))
+    map.AddPreviewLine(std::make_unique<CLineSegment>(end, start), kLegColour, kLegWidth);
+}
+
 void DrawResultLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to) {
   map.AddPreviewLine(std::make_unique<CLineSegment>(from, to), kResultColour, kLegWidth);
 }

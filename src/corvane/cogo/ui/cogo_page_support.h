@@ -18,6 +18,9 @@ void DrawLegs(CPreviewMapCtrl& map, const std::vector<const CPointRecord*>& poin
 void DrawLegs(CPreviewMapCtrl& map, std::initializer_list<const CPointRecord*> points);
 /// The line or figure, with the points it runs through.
 void DrawFigure(CPreviewMapCtrl& map, const CPolyRecord& figure);
+/// The figure of an area, its last corner joined back to its first where the figure does not end there, as its area
+/// is taken.
+void DrawClosedFigure(CPreviewMapCtrl& map, const CPolyRecord& figure);
 /// A line in the colour of what was worked out.
 void DrawResultLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to);
 

@@ -122,7 +122,7 @@ bool CPreDeterminedArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   report.AddAreaLines(kAreaLeft, whole - cut->area);
 
   if (map) {
-    DrawFigure(*map, m_line);
+    DrawClosedFigure(*map, m_line);
     const CLocation& from = m_parallel ? points.front().location : corners[*corner];
     DrawResultLine(*map, from, points.back().location);
     for (const CurvePointToStore& point : points)

@@ -63,7 +63,7 @@ bool CSurfaceArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   const auto surface = triangles ? std::optional(std::span<const std::array<CLocation, 3>>(*triangles)) : std::nullopt;
   if (!ReportSurfaceArea(report, m_line, surface)) return true;
   RememberLine();
-  if (map) DrawFigure(*map, m_line);
+  if (map) DrawClosedFigure(*map, m_line);
   return true;
 }
 
