@@ -4,11 +4,16 @@
 #include <typeindex>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include "framework/system/main_window.h"
@@ -40,6 +45,67 @@ constexpr int kDrawingWait = 2000;
 std::function<bool(const QWidget&)>& DrawnCheck() {
   static std::function<bool(const QWidget&)> check;
   return check;
+}
+
+/// A line edit starts its text this far inside its field.
+constexpr int kLineEditMargin = 2;
+/// Black on white, the grey of a pixel that a quarter of the text's ink covers.
+constexpr int kFaintestInk = 191;
+/// The style draws a closed box's icon before its item, with this gap after it.
+constexpr int kComboIconGap = 4;
+
+/// Where a drop-down list draws the item that it shows: the field that clips it, and how far into the field the text
+/// starts.
+struct ComboLabel {
+  int fieldWidth = 0;
+  int textStart = 0;
+};
+
+/// The field beside the arrow as the style lays it out, less an icon; or, where the surveyor types, the field of the
+/// line edit.
+ComboLabel ComboLabelOf(const QComboBox& combo) {
+  if (const QLineEdit* edit = combo.lineEdit()) {
+    const QMargins margins = edit->textMargins();
+    return {edit->contentsRect().width() - margins.left() - margins.right(), kLineEditMargin};
+  }
+  QStyleOptionComboBox option;
+  option.initFrom(&combo);
+  option.frame = combo.hasFrame();
+  option.currentText = combo.currentText();
+  option.currentIcon = combo.itemIcon(combo.currentIndex());
+  option.iconSize = combo.iconSize();
+  option.subControls = QStyle::SC_All;
+  const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+  return {field.width(), option.currentIcon.isNull() ? 0 : option.iconSize.width() + kComboIconGap};
+}
+
+/// The last column that the text visibly inks when drawn from column 0, as the screen draws it: a quarter of a pixel's
+/// ink or more. The font's metrics cannot say this: a glyph's ink ends inside its advance, and its bounding box is
+/// rounded outwards.
+int InkRight(const QString& text, const QFont& font) {
+  const QFontMetrics metrics(font);
+  QImage image(metrics.horizontalAdvance(text) + metrics.height(), metrics.height(), QImage::Format_Grayscale8);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(QPoint(0, metrics.ascent()), text);
+  painter.end();
+  for (int x = image.width() - 1; x >= 0; --x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if (qGray(image.pixel(x, y)) <= kFaintestInk) return x;
+    }
+  }
+  return -1;
+}
+
+/// The item that a visible drop-down list shows, if its field clips any of the text's ink.
+std::optional<QString> ComboCutText(const QComboBox& combo) {
+  const QString text = combo.currentText();
+  if (!combo.isVisible() || text.isEmpty()) return std::nullopt;
+  const ComboLabel label = ComboLabelOf(combo);
+  if (label.textStart + InkRight(text, combo.font()) < label.fieldWidth) return std::nullopt;
+  return text;
 }
 
 void Activate(Window& dialog) {
@@ -402,6 +468,8 @@ QStringList Surveyor::CutTexts() const {
   for (QWidget* widget : Front().Widget().findChildren<QWidget*>()) {
     const auto* window = dynamic_cast<Window*>(widget);
     if (window && SizeNeededIfCut(*window)) texts += window->GetWindowText();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+      if (const auto cut = ComboCutText(*combo)) texts += *cut;
     if (const auto* list = dynamic_cast<const CEasyListCtrl*>(widget); list && list->isVisible())
       texts += list->GetCutTexts();
     // A form scrolls down when too tall, but what lies beyond its right edge is cut.

@@ -116,6 +116,33 @@ TEST_F(DialogTest, OkSavesEveryKindOfField) {
   EXPECT_EQ(screen.row.name, "CP1");
 }
 
+// A drop-down list too narrow for the item that it shows cuts it, whether chosen from the list or typed; a box wide
+// enough does not.
+TEST_F(DialogTest, AChoiceTooWideForItsBoxIsFoundCut) {
+  constexpr ControlId kMethod{300};
+  const QString method = "Deflection and chord from the PC";
+  const struct {
+    const char* attributes;
+    bool cut;
+  } cases[] = {
+      {R"(width="160")", true},
+      {R"(width="400")", false},
+      {R"(width="160" editable="true")", true},
+      {R"(width="400" editable="true")", false},
+  };
+  unsigned layout = 90200;
+  for (const auto& [attributes, cut] : cases) {
+    CDialogCE screen(
+        Layout(++layout, "Curve Layout",
+               QString(R"(<form><combo id="300" %1><item text="%2"/></combo></form>)").arg(attributes, method)));
+    surveyor.Run(screen, [&] {
+      surveyor.Choose(kMethod, method);
+      EXPECT_EQ(surveyor.CutTexts(), cut ? QStringList{method} : QStringList()) << attributes;
+      surveyor.CloseWindow();
+    });
+  }
+}
+
 TEST_F(DialogTest, ControlsThatShowNothingToSayWhatTheyAreAreFound) {
   const struct {
     const char* title;
