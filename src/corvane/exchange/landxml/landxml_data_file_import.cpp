@@ -363,19 +363,34 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildPolyline(const QString& nam
   return polyline;
 }
 
-CPointRecord* CVDataFileLoadXML::ResolveVertex(const CLandXMLPointType& point, LineMode mode) {
+CPointRecord* CVDataFileLoadXML::ResolveVertex(const CLandXMLPointType& point, LineMode mode,
+                                               std::vector<CPointRecord*>& made) {
   if (!point.IsLoaded()) return nullptr;
   const QString reference = point.GetPntRef().trimmed();
   if (mode == LineMode::Points || (!reference.isEmpty() && point.HasReference())) {
     return reference.isEmpty() ? nullptr : JobPoints().FindPointByName(MappedPointName(reference));
   }
   const std::optional<CLocation> at = point.GetCoordinates(UnitFactor(1.0));
-  return at ? CreateVertexPoint(*at) : nullptr;
+  return at ? VertexPointAt(*at, made) : nullptr;
+}
+
+CPointRecord* CVDataFileLoadXML::VertexPointAt(const CLocation& location, std::vector<CPointRecord*>& made) {
+  const auto same = std::ranges::find_if(made, [&](const CPointRecord* point) {
+    const CLocation& there = point->GetGridLocation();
+    const bool levelsAgree = there.HasElevation() == location.HasElevation() &&
+                             (!location.HasElevation() || std::abs(there.z - location.z) < kTolerance);
+    return !Apart(there, location) && levelsAgree;
+  });
+  if (same != made.end()) return *same;
+  CPointRecord* point = CreateVertexPoint(location);
+  if (point) made.push_back(point);
+  return point;
 }
 
 std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildThroughPoints(const CLandXMLCoordGeom& geometry, LineMode mode) {
   auto polyline = std::make_unique<CPolyRecord>(PolyKind::Polyline);
   CPointRecord* previous = nullptr;
+  std::vector<CPointRecord*> made;  // the points made for its corners
   const auto append = [&](CPointRecord& point) {
     if (!polyline->AppendPoint(point)) return false;
     previous = &point;
@@ -405,16 +420,16 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildThroughPoints(const CLandXM
         const bool passOver = previous && first;
         first = false;
         if (passOver || (previous && !Apart(previous->GetGridLocation(), at))) continue;
-        CPointRecord* vertex = CreateVertexPoint(at);
+        CPointRecord* vertex = VertexPointAt(at, made);
         if (!vertex || !append(*vertex)) return nullptr;
       }
       continue;
     }
     if (!previous) {
-      CPointRecord* start = ResolveVertex(component->GetStartPoint(), mode);
+      CPointRecord* start = ResolveVertex(component->GetStartPoint(), mode, made);
       if (!start || !append(*start)) return nullptr;
     }
-    CPointRecord* end = ResolveVertex(component->GetEndPoint(), mode);
+    CPointRecord* end = ResolveVertex(component->GetEndPoint(), mode, made);
     if (!end) return nullptr;
     if (!Apart(previous->GetGridLocation(), end->GetGridLocation())) continue;
     CPointRecord* from = previous;

@@ -175,6 +175,24 @@ TEST(LandXmlImport, MakesParcelsIntoLinesThroughJobPointsWithArcs) {
   EXPECT_EQ(importer.screens.shown.back(), FormatResourceStringValue(TextId{5756}, 2));
 }
 
+TEST(LandXmlImport, ABoundaryThatClosesOnItsFirstCornerMakesOnePointThere) {
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(importer.Import(LandXml(R"(<Parcels><Parcel name="Lot 1"><CoordGeom>
+      <Line><Start>5400 5400</Start><End>5420 5400</End></Line>
+      <Line><Start>5420 5400</Start><End>5420 5420</End></Line>
+      <Line><Start>5420 5420</Start><End>5400 5420</End></Line>
+      <Line><Start>5400 5420</Start><End>5400 5400</End></Line>
+    </CoordGeom></Parcel></Parcels>)")));
+  EXPECT_EQ(job.PointNames(), "1 2 3 4");
+  const std::vector<const CPolyRecord*> lines = importer.Lines();
+  ASSERT_EQ(lines.size(), 1U);
+  const CPolyRecord& lot = *lines[0];
+  EXPECT_EQ(lot.GetPointCount(), 5);
+  EXPECT_EQ(lot.GetFirstPoint(), lot.GetLastPoint());
+  EXPECT_NEAR(lot.GetLength(), 80, 1e-9);
+}
+
 TEST(LandXmlImport, MakesAlignmentsWithTheirGeometryAndProfile) {
   JobBuilder job;
   Importer importer(job);
