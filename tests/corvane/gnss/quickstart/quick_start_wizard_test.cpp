@@ -119,6 +119,8 @@ constexpr ControlId kPageAntennaButton{1473};
 constexpr ControlId kPageAntennaLine{772};
 constexpr DialogId kCheckMeasurement{1955};
 constexpr ControlId kCheckStore{807};
+constexpr ControlId kCheckFirstDifference{826};
+constexpr ControlId kCheckElevationDifference{829};
 constexpr TextId kChangedBaseUnread{4850};
 constexpr TextId kBaseChangedUnderResults{4852};
 constexpr DialogId kProjectionDialog{1921};
@@ -1610,6 +1612,8 @@ TEST_F(BaseChangeUnderTheProjectionPages, ACheckPointMeasuredFromTheCheckPageIsS
       surveyor.ExpectMessage(kMeasureControlQuestion);
       surveyor.Expect(kCheckMeasurement, [&] {
         EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kCheckStore); }));
+        EXPECT_TRUE(surveyor.IsVisible(kCheckFirstDifference));
+        EXPECT_FALSE(surveyor.IsVisible(kCheckElevationDifference)) << "only what is checked is shown";
         surveyor.Click(kCheckStore);
       });
       surveyor.Ok();
@@ -1621,6 +1625,8 @@ TEST_F(BaseChangeUnderTheProjectionPages, ACheckPointMeasuredFromTheCheckPageIsS
   });
   RunGpsDataCollection();
   ExpectPairedHorizontally("CP4", 80);
+  for (const auto* note : job.GetRecordIndex().FindAll<CSurveyFileRecordNote>())
+    EXPECT_FALSE(note->m_text.startsWith("Check of CP4")) << "a check of the calibration notes nothing of its own";
   CAntenna antenna;
   ASSERT_EQ(rtkGetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
   EXPECT_NEAR(antenna.m_measuredHeight, 1.8, 0.001) << "the antenna typed in the prompt goes to the receiver";

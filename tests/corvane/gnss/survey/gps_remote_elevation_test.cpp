@@ -1,10 +1,9 @@
 #include "corvane/gnss/ui/survey/gps_remote_elevation.h"
 
-#include <cmath>
-
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/jobdata/point_record.h"
+#include "jobfile/records/gnss_records.h"
 #include "placed_receiver.h"
 
 namespace corvane {
@@ -21,20 +20,13 @@ constexpr ControlId kAccept{807};
 constexpr ControlId kStore{807};
 constexpr ControlId kStatus{1114};
 constexpr ControlId kAntennaHeight{295};
+constexpr ControlId kUseHorizontal{814};
+constexpr ControlId kUseVertical{507};
 constexpr TextId kNothingMeasured{3908};
 constexpr TextId kMeasureControl{6602};
 
 constexpr LatLngHt kBase{0.9, 0.15001, 60};
 constexpr double kBenchmarkBelowBase = 10;
-
-/// The earth-centred vector from the base's antenna to the rover's when the rover's mark lies `drop` metres below the
-/// base's, on the base's normal to the ellipsoid, and both antennas stand equally high: a step along the normal keeps
-/// latitude and longitude, and the normal's unit vector is (cos φ cos λ, cos φ sin λ, sin φ) in any geodesy text.
-Vector3 VectorDown(const LatLngHt& base, double drop) {
-  const double across = std::cos(base.latitude);
-  return {-drop * across * std::cos(base.longitude), -drop * across * std::sin(base.longitude),
-          -drop * std::sin(base.latitude)};
-}
 
 /// The remote elevation run from its command, on a job that has recorded the rover, with a 2 m antenna, and the base
 /// that it measures against. The rover stands on the benchmark BM, 10 m below the base.
@@ -113,6 +105,26 @@ TEST_F(RemoteElevation, TheAntennaHeightTypedOnTheScreenStandsTheRoverOnTheBench
     surveyor.Cancel();
   });
   EXPECT_NEAR(job.Point("BM_GNSS").GetGeodeticHeight(), 50.5, 0.001);
+}
+
+TEST_F(RemoteElevation, TheBenchmarkIsOccupiedForItsHeightAloneAndPairedOnceByTheScreen) {
+  Open([&] {
+    ChooseBenchmark("BM");
+    surveyor.ExpectMessage(kMeasureControl);
+    surveyor.Expect(kOccupation, [&] {
+      EXPECT_FALSE(surveyor.IsVisible(kUseHorizontal));
+      EXPECT_TRUE(surveyor.IsChecked(kUseVertical));
+      EXPECT_FALSE(surveyor.IsEnabled(kUseVertical)) << "a benchmark gives its height, whatever the surveyor says";
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+      surveyor.Click(kStore);
+    });
+    surveyor.Click(kMeasure);
+    surveyor.Cancel();
+  });
+  EXPECT_NEAR(job.Point("BM_GNSS").GetGeodeticHeight(), kBase.height - kBenchmarkBelowBase, 0.001);
+  EXPECT_FALSE(job.Point("BM").IsCalibrationHorizontal());
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordGpsControl>().size(), 1u)
+      << "the occupation stores nothing of its own";
 }
 
 TEST_F(RemoteElevation, ANewBenchmarkTakesNoNameThatTheJobHas) {

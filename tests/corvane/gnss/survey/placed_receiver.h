@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 #include "corvane/coordsys/job_projection.h"
@@ -12,6 +13,15 @@
 #include "support/surveyor.h"
 
 namespace corvane {
+
+/// The earth-centred vector from the base's antenna to the rover's when the rover's mark lies `drop` metres below the
+/// base's, on the base's normal to the ellipsoid, and both antennas stand equally high: a step along the normal keeps
+/// latitude and longitude, and the normal's unit vector is (cos φ cos λ, cos φ sin λ, sin φ) in any geodesy text.
+inline Vector3 VectorDown(const LatLngHt& base, double drop) {
+  const double across = std::cos(base.latitude);
+  return {-drop * across * std::cos(base.longitude), -drop * across * std::sin(base.longitude),
+          -drop * std::sin(base.latitude)};
+}
 
 /// A receiver whose position a test places, with a good quality and a fixed solution unless the test says otherwise.
 class PlacedReceiver : public rtk::test::TestReceiver {
