@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "corvane/gnss/ui/offset/gps_offset_prompt.h"
 #include "corvane/gnss/ui/survey/measure_gnss_point.h"
 #include "gnss_survey_fixture.h"
@@ -49,6 +51,17 @@ class GnssNamesAfterABase : public GnssSurvey {
     });
     surveyor.Click(kKeyIn);
   }
+
+  /// The name that the prompt proposes as the action opens it; the prompt is cancelled.
+  QString Proposed(DialogId prompt, ControlId name, const std::function<void()>& action) {
+    QString proposed;
+    surveyor.Expect(prompt, [&] {
+      proposed = surveyor.Text(name);
+      surveyor.Cancel();
+    });
+    action();
+    return proposed;
+  }
 };
 
 TEST_F(GnssNamesAfterABase, QuickCodesOpenOnTheNextNameAfterOne) {
@@ -64,11 +77,7 @@ TEST_F(GnssNamesAfterABase, AnOffsetPointIsProposedTheNextNameAfterOne) {
   QString proposed;
   surveyor.Expect(kSolutionDialog, [&] {
     KeyInAnOffset();
-    surveyor.Expect(kPointPrompt, [&] {
-      proposed = surveyor.Text(kPoint);
-      surveyor.Cancel();
-    });
-    surveyor.Click(kStoreOffset);
+    proposed = Proposed(kPointPrompt, kPoint, [&] { surveyor.Click(kStoreOffset); });
     surveyor.Cancel();
   });
   Run(kGnssOffset);
@@ -84,11 +93,7 @@ TEST_F(GnssNamesAfterABase, AReferencePointKeyedInFromTheMenuIsProposedTheNextNa
   QString proposed;
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.ExpectMenu(kNewPoint);
-    surveyor.Expect(kPointEditor, [&] {
-      proposed = surveyor.Text(kEditorName);
-      surveyor.Cancel();
-    });
-    surveyor.Click(kReferenceMenu);
+    proposed = Proposed(kPointEditor, kEditorName, [&] { surveyor.Click(kReferenceMenu); });
     surveyor.Cancel();
   });
   Run(kGnssOffset);
@@ -107,13 +112,7 @@ TEST_F(GnssNamesAfterABase, DataCollectionBackFromAnOffsetOffersTheNextNameAfter
 }
 
 TEST_F(GnssNamesAfterABase, APointMeasuredForARowWithoutANameTakesTheNextNameAfterOne) {
-  QString proposed;
-  surveyor.Expect(kPointPrompt, [&] {
-    proposed = surveyor.Text(kPoint);
-    surveyor.Cancel();
-  });
-  EXPECT_EQ(MeasureGnssPointForControl({}, {}), "");
-  EXPECT_EQ(proposed, "2");
+  EXPECT_EQ(Proposed(kPointPrompt, kPoint, [] { EXPECT_EQ(MeasureGnssPointForControl({}, {}), ""); }), "2");
 }
 
 }  // namespace
