@@ -1301,6 +1301,36 @@ TEST_F(QuickStartSurvey, ABaseOfTheCorrectionServiceIsSetUpUnderTheMountPointNam
   EXPECT_EQ(Gnss().GetRoverReceiverName(), "Rover");
 }
 
+// After a restart the job's last point in name order is the base of the day before, so the name after it is another
+// base's name: the survey starts its collection again after 1, as the quick start does.
+TEST_F(QuickStartSurvey, StartGnssSurveyCollectsFromOneWhereTheNextNameIsABases) {
+  const ::test::FastClock fast;
+  const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
+  job.AddGeodeticPoint("CP1", {simulated.latitude, simulated.longitude, simulated.height - 1});
+  job.AddPoint("BASE_1", {500050, 5760050, 40});
+  job.m_lastPointName = "BASE_2";
+  GetGlobals().m_lastGnssPointName = "CP1";
+  Register("Rover");
+  rtkSetSetupType(receiver, rtkSetupType::Base);
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kBasePage, [&] {
+    AverageTheBase();
+    surveyor.Expect(kConnectionPrompt, [&] { Connect("Rover"); });
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverPage));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardFinish); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    surveyor.Finish();
+  });
+  QString offered;
+  surveyor.Expect(kSolutionDialog, [&] {
+    offered = surveyor.Text(ControlId{538});
+    surveyor.Cancel();
+  });
+  RunCommand(kStartGnssSurveyCommand);
+  EXPECT_EQ(offered, "1");
+}
+
 TEST_F(QuickStartSurvey, BackFromTheRoverGoesBackToTheBaseReceiver) {
   const ::test::FastClock fast;
   const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();

@@ -4,7 +4,6 @@
 #include "corvane/coordsys/ui/projection_prompts.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/device_selection.h"
 #include "corvane/frame/main_frame.h"
@@ -106,7 +105,8 @@ void RunStartGnssSurvey() {
     CGpsEasyStartSurveyWizard wizard(EasyStartSetupMode::BaseAndRover, EasyStartKind::BaseSetup);
     std::ignore = wizard.Run(0);
   }
-  if (IsGnssBaseReady()) CollectFrom(GetNextFreePointName({}));
+  // The job's next name may be a base's, as after a restart with the base last in name order.
+  if (IsGnssBaseReady()) CollectFrom(GetGnssCollectionStartName());
 }
 
 void RunAntiTheftSwitch() {
