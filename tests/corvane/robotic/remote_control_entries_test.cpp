@@ -3,6 +3,8 @@
 #include "corvane/controls/buttons/flyout_buttons.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/robotic/ui/remote_control_launch.h"
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/routines/ui/traverse_sideshot.h"
@@ -127,8 +129,10 @@ TEST_F(RemoteControlEntries, TheTraverseStoresWhatTheRemoteControlMeasuresAndSou
       if (fromPole) {
         surveyor.Picture("traverse_remote");
         InRemoteControl([&] {
-          surveyor.Click(kMeasure);
-          EXPECT_TRUE(surveyor.IsOpen(kRemoteControl)) << "it stays open for the next point";
+          for (int point = 0; point < 2; ++point) {
+            surveyor.Click(kMeasure);
+            EXPECT_TRUE(surveyor.IsOpen(kRemoteControl)) << "it stays open for the next point";
+          }
           surveyor.Cancel();
         });
       }
@@ -140,6 +144,10 @@ TEST_F(RemoteControlEntries, TheTraverseStoresWhatTheRemoteControlMeasuresAndSou
   }
   EXPECT_EQ(remoteControls, 1);
   EXPECT_THAT(job.Point(stored).GetGridLocation(), IsAt(kPrism, 0.001));
+  const auto atPrism = std::ranges::count_if(job.GetPointDatabase().Points(), [](const CPointRecord* point) {
+    return point->GetGridLocation().SlopeDistanceTo(kPrism) < 0.001;
+  });
+  EXPECT_EQ(atPrism, 2) << "each measurement goes to the traverse";
 }
 
 TEST_F(RemoteControlEntries, TheTraverseMenuTurnsAnInstrumentWithoutARemoteLinkOnTheTurnDialog) {

@@ -70,7 +70,7 @@ class RemoteControlTest : public testing::Test {
     return shot;
   }
 
-  /// A dialog that stores measurements, as a routine opens it.
+  /// A dialog that stores measurements, as a routine opens it. Built here because no caller sets a preset circle.
   std::unique_ptr<CRemoteControl> Measuring(const QString& name = "10") {
     auto dialog = std::make_unique<CRemoteControl>(name, false, false);
     dialog->m_measuringAllowed = true;
@@ -127,19 +127,6 @@ constexpr TextId kCircleOnFaceTwo{5242};
 constexpr TextId kCriticalError{4715};
 constexpr TextId kRestoreLink{5381};
 
-/// Stands in for a routine's screen, to count the measurements that the remote control hands over.
-class ResultWindow : public MessageTarget {
- public:
-  ResultWindow() { OpenHandle(); }
-  int stored = 0;
-
- protected:
-  Param WindowProc(const Message& message) override {
-    if (message.id == CRemoteControl::kMsgMeasurementStored) ++stored;
-    return {};
-  }
-};
-
 struct MeasureCase {
   const char* edmMode;
   bool tracking;
@@ -193,20 +180,6 @@ TEST_F(RemoteControlTest, APresetCircleIsRefusedOnFaceTwoBeforeTheInstrumentIsAs
     EXPECT_EQ(result, faceTwo ? DialogResult::Cancel : DialogResult::Ok);
     EXPECT_EQ(instrument.Count("SetCircle"), faceTwo ? 0 : 1);
   }
-}
-
-TEST_F(RemoteControlTest, EachStoredMeasurementGoesToTheResultWindowWhileTheDialogStaysOpen) {
-  PrismAt({1030, 1040, 12.5});
-  ResultWindow routine;
-  const auto dialog = Measuring();
-  dialog->m_resultWindow = routine.GetHandle();
-  const DialogResult result = surveyor.Run(*dialog, [&] {
-    surveyor.Click(kMeasure);
-    surveyor.Click(kMeasure);
-    surveyor.Cancel();
-  });
-  EXPECT_EQ(result, DialogResult::Cancel);
-  EXPECT_EQ(routine.stored, 2);
 }
 
 TEST_F(RemoteControlTest, AnArrowKeyTurnsTheInstrumentWhileItIsHeldAndOtherKeysPassOn) {
