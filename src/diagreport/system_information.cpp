@@ -123,9 +123,11 @@ QString OperatingSystem() {
                 number(2) % 10000, QSysInfo::prettyProductName());
 }
 
+/// Where printing and mailing put the report's files.
 QString TemporaryFolder() {
   QString folder = qEnvironmentVariable("TEMP");
   if (folder.isEmpty()) folder = qEnvironmentVariable("TMPDIR");
+  if (folder.isEmpty()) folder = QDir::tempPath();
   return folder;
 }
 

@@ -1,3 +1,5 @@
+#include <QDir>
+
 #include "diagreport/drive_list.h"
 #include "diagreport/language_names.h"
 #include "diagreport/report_builder.h"
@@ -37,6 +39,17 @@ TEST(SystemSectionsTest, TheZoneTheRevisionAndTheAdministratorAreWrittenAsTheRep
   EXPECT_EQ(ProcessorRevisionText(0x0A01), "0:01");
   EXPECT_THAT(DescribeAdministrator().toStdString(),
               testing::MatchesRegex("\r\nUser \".+\" is (NOT )?an administrator\r\n"));
+}
+
+// Without TEMP the report names the folder where printing and mailing put their files, where it named none.
+TEST(SystemSectionsTest, TheTemporaryDirectoryIsTheOneThatTheReportsOwnFilesGoTo) {
+  const ::test::FastClock fast(1000);
+  const CReportBuilder report(nullptr, ReportMode::Standard);
+  qputenv("TEMP", "/srv/reports");
+  EXPECT_TRUE(AppendSystemInformation(report).contains("\r\nTemporary Directory    = /srv/reports\r\n"));
+  qunsetenv("TEMP");
+  qunsetenv("TMPDIR");
+  EXPECT_TRUE(AppendSystemInformation(report).contains("\r\nTemporary Directory    = " + QDir::tempPath() + "\r\n"));
 }
 
 TEST(SystemSectionsTest, TheDialogFontChangesOnlyForAUserInterfaceOfAnotherScript) {
