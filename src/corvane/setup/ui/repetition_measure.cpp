@@ -267,7 +267,7 @@ bool RepetitionMeasure(CRepSetList& sets, int count, RepetitionFlags measured, i
     }
     if (run.progress) {
       run.progress->SetState(CRepetitionShotsProgress::State::Reducing);
-      run.progress->ShowStep(setIndex, static_cast<int>(order.size()));
+      run.progress->ShowStep(setIndex, pointingsTaken);
     }
     set.m_status = carried;
     set.m_orderType = orderType;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QApplication>
 
 #include "corvane/jobdata/point_database.h"
@@ -10,6 +12,7 @@
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/ui/repetition_dialogs.h"
 #include "framework/angles.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/observation_records.h"
 #include "support/program/job_builder.h"
 
@@ -112,7 +115,7 @@ class RepetitionShots : public SetRoutineFixture {
   const CLocation mark{5030, 5040, 101};
 };
 
-/// The row of the sets' progress window that it shows under way, and how many rows it marks as done.
+/// The row of the sets' progress window that it shows under way, if any, and how many rows it marks as done.
 struct ProgressRows {
   int current = -1;
   int done = 0;
@@ -131,7 +134,8 @@ ProgressRows ShownProgress() {
     ProgressRows rows;
     for (std::size_t row = 0; row < kRows.size(); ++row) {
       if (progress->GetDlgItem(kRowIcons[row])->IsWindowVisible()) ++rows.done;
-      if (progress->GetDlgItem(kRows[row])->Widget().font().bold()) rows.current = static_cast<int>(row);
+      const Window& label = *progress->GetDlgItem(kRows[row]);
+      if (label.Widget().font().bold() && !label.GetWindowText().isEmpty()) rows.current = static_cast<int>(row);
     }
     return rows;
   }
@@ -160,6 +164,32 @@ TEST_F(RepetitionShots, TheProgressMarksThePointingsTakenAndTheOneAskedFor) {
   });
   RunRoutine(kRepetitionShotsCommand, "3");
   EXPECT_EQ(shown, (std::vector<ProgressRows>{{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
+}
+
+// Zenith angles alone are a foresight on each face: the set ends with those two rows done and no mark on a row
+// that names nothing.
+TEST_F(RepetitionShots, ASetOfTwoPointingsMarksTwoRowsDone) {
+  constexpr ControlId kMeasureZenith{710};
+  std::optional<ProgressRows> ended;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kSetCount, "1");
+    for (const int face : {0, 1}) {
+      surveyor.Expect(kShotPrompt, [&, face] {
+        const CShotData pointing = Read(job.Sight(mark), face);
+        instrument.AimAt({pointing.m_horizontalAngle, pointing.m_zenithAngle, pointing.m_slopeDistance});
+        surveyor.Click(kPromptMeasure);
+      });
+    }
+    surveyor.ExpectMessage(LoadResourceString(kNotBackOnFace1), [&] {
+      ended = ShownProgress();
+      surveyor.Answer(DialogResult::Ok);
+    });
+    surveyor.Click(kMeasureZenith);
+    surveyor.ExpectMessage(kLoseSets, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  RunRoutine(kRepetitionShotsCommand, "3");
+  EXPECT_EQ(ended, (ProgressRows{-1, 2}));
 }
 
 TEST_F(RepetitionShots, TheSettingsButtonOpensTheSurveyingAndRepetitionShotsPages) {
