@@ -108,7 +108,16 @@ TEST_F(FaceObservations, RoundsNeedABacksightSetEach) {
     surveyor.Click(kStoreAction);
     // Yes offers the station setup's measuring of another backsight set.
     surveyor.ExpectMessage(kTooFewBacksightSets, DialogResult::Yes);
-    surveyor.Expect(kAddBacksightSet, [&] { surveyor.Cancel(); });
+    surveyor.Expect(kAddBacksightSet, [&] {
+      // The set is listed whole, with the box that keeps it in the setup's sets or leaves it out.
+      constexpr ControlId kSets{620};
+      const auto* sets = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kSets));
+      ASSERT_TRUE(sets);
+      EXPECT_EQ(sets->GetItemCount(), 1);
+      EXPECT_GT(sets->GetColumnWidth(0), 0) << "the box of a set";
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      surveyor.Cancel();
+    });
     surveyor.Click(kStoreAction);
     surveyor.ExpectMessage("will be lost", DialogResult::Yes);
     surveyor.Cancel();

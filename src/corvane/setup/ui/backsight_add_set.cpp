@@ -108,8 +108,9 @@ void CStationSetupBacksight_AddSet::OnInitDialog() {
     if (!name.isEmpty()) m_title = Format("%s %s", LoadResourceString(kBacksightLabel), name);
   }
   CDialogCE::OnInitDialog();
+  // The first column holds each set's box, which keeps the set in the setup's sets or leaves it out; a width of its
+  // own would hide the box and stop the others fitting their texts.
   for (const TextId heading : kHeadings) m_list.AddColumn(LoadResourceString(heading));
-  m_list.SetColumnWidth(0, 0);
   ShowDlgItems({kTurn, kRemoteControl}, iGetCaps(iGetInstrument(), InstCaps::RemoteControl) != 0);
   Refresh(false);
 }
