@@ -167,7 +167,9 @@ Result CAngleEngine::ParseAngle(CTextCursor& cursor, double& value, bool& succes
   if ((north || south) && (west || east)) {
     // A quadrant bearing: the letters give the quadrant and the angle within it, and no sign is read.
     if (unit != kDegrees) return Result::Unexpected;
-    if (value >= kQuarterCircle) {
+    // Due east and due west are written N90°00'E, S90°E and N90°W, so a whole quarter is read back; beyond it the
+    // letters name no quadrant.
+    if (value > kQuarterCircle) {
       value = 0;
       return Result::Ok;
     }

@@ -91,7 +91,8 @@ TEST(AngleEngineTest, FormatsQuadrantBearings) {
 
 // Each axis and the directions just either side of it, in every format: shown with all their digits, and rounded onto
 // the axis with two or no decimals, when they take the letters of the axis itself. Due east is S90°E as a decimal and
-// N90°00'E with minutes, as the bearing rule gives them; a folded angle keeps only the digits that it was rounded to.
+// N90°00'E with minutes, as the bearing rule gives them; a folded angle keeps only the digits that it was rounded to,
+// and every text reads back.
 TEST(AngleEngineTest, QuadrantBearingsAtAndBesideTheAxes) {
   constexpr int kAllDecimals = -1;
   constexpr auto kDegrees = rxfDegreesFormats::rxfDecimalDegrees;
@@ -163,6 +164,10 @@ TEST(AngleEngineTest, QuadrantBearingsAtAndBesideTheAxes) {
     ASSERT_EQ(engine.Number().SetDecimalPlaces(angle.decimals), Result::Ok);
     EXPECT_EQ(Formatted(engine, angle.degrees * kRadiansPerDegree), English(angle.text))
         << angle.text << " with " << angle.decimals << " decimals";
+    // The text reads back as the direction that it shows.
+    const Parsed<double> parsed = Parsing(engine, English(angle.text));
+    ASSERT_TRUE(parsed.success) << angle.text;
+    EXPECT_EQ(Formatted(engine, parsed.value), English(angle.text)) << angle.text;
   }
 }
 
@@ -214,7 +219,12 @@ TEST(AngleEngineTest, ParsesDegreesInEveryForm) {
       {rxfDegreesFormats::rxfDecimalSeconds, false, "S45°E", true, 135},
       {rxfDegreesFormats::rxfDecimalSeconds, false, "S45°W", true, 225},
       {rxfDegreesFormats::rxfDecimalSeconds, false, "N45°W", true, 315},
-      {rxfDegreesFormats::rxfDecimalSeconds, false, "N90°E", false},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "N90°E", true, 90},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "S90°E", true, 90},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "N90°W", true, 270},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "S90°W", true, 270},
+      {rxfDegreesFormats::rxfDecimalSeconds, false, "N90°00'01\"E", false},
+      {rxfDegreesFormats::rxfDecimalDegrees, false, "S90.5°E", false},
       {rxfDegreesFormats::rxfDecimalSeconds, false, "N 45°E", true, 45},
       {rxfDegreesFormats::rxfDecimalSeconds, false, "N45° E", false},
       {rxfDegreesFormats::rxfDecimalSeconds, false, "N45°", true, 45},

@@ -134,6 +134,21 @@ TEST_F(EditControlTest, LeavingTheBoxReadsItsText) {
   EXPECT_TRUE(control.Caption().isEmpty());
 }
 
+// A box of quadrant bearings takes back what it shows for due east and due west, and nothing past them.
+TEST_F(EditControlTest, ABearingBoxReadsDueEastAndDueWestAsItShowsThem) {
+  AzimuthEdit control;
+  ASSERT_EQ(control.SetQuadrantBearing(kTrue), Result::Ok);
+  QLineEdit* editBox = Activate(control);
+  ASSERT_NE(editBox, nullptr);
+  for (const QString& text : {QString::fromUtf8("N90°00'00\"E"), QString::fromUtf8("N90°00'00\"W")}) {
+    TypeAndLeave(*editBox, text);
+    EXPECT_EQ(control.Valid(), kTrue) << text.toStdString();
+    EXPECT_EQ(editBox->text(), text);
+  }
+  TypeAndLeave(*editBox, QString::fromUtf8("N90°00'01\"E"));
+  EXPECT_EQ(control.Valid(), kFalse);
+}
+
 TEST_F(EditControlTest, OnlyTheFirst259CharactersAreRead) {
   RealEdit control;
   QLineEdit* editBox = Activate(control);
