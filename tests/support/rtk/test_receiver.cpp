@@ -72,6 +72,14 @@ bool ReceiverLibraryTest::Add(const QString& name, int brand, int model, int por
                                 .m_baudRate = 9600});
 }
 
+ReceiverHandle ReceiverLibraryTest::AddRegisteredCapabilities(const QString& name, int capabilities) {
+  CRxSettingsBlock registration;
+  rtkGetRxSettingsBlock(rtkGetInstrument(name), registration);
+  registration.m_capabilities |= capabilities;
+  EXPECT_TRUE(rtkEditRegisteredInstrument(registration));
+  return rtkSetActiveInstrument(name);
+}
+
 QStringList ReceiverLibraryTest::RegisteredNames() {
   QStringList names;
   for (int index = 0; index < rtkGetNumberOfRegisteredInstruments(); ++index) {

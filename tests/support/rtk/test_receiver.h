@@ -52,6 +52,9 @@ class ReceiverLibraryTest : public testing::Test {
 
   static void Restart();
   static bool Add(const QString& name, int brand = TestReceiver::kBrand, int model = 1, int port = 1);
+  /// Adds these bits of the identity's setup types to what the receiver is registered with, as its profile has them,
+  /// which the connection prompt offers it for, and makes it the active one again. Gives its handle.
+  static ReceiverHandle AddRegisteredCapabilities(const QString& name, int capabilities);
   [[nodiscard]] static QStringList RegisteredNames();
   [[nodiscard]] static TestReceiver* Find(const QString& name);
   /// A value as it stands on disk.

@@ -192,12 +192,7 @@ class PostProcessOccupation : public rtk::test::ActiveReceiverTest<LoggingReceiv
     LoggingReceiver::Reset();
     GetPostProcessSessions().clear();
     GetPostProcessOccupationDefaults() = {};
-    // Registered as a receiver that logs for post-processing, which the connection prompt offers for it.
-    CRxSettingsBlock registration;
-    rtkGetRxSettingsBlock(m_handle, registration);
-    registration.m_capabilities |= kLogsForPostProcessing;
-    EXPECT_TRUE(rtkEditRegisteredInstrument(registration));
-    m_handle = rtkSetActiveInstrument("Rover");
+    m_handle = AddRegisteredCapabilities("Rover", kLogsForPostProcessing);
     GetSettings().m_general.operatingMode = OperatingMode::Gnss;
     GetSettings().m_surveying.promptDesc = false;
     EXPECT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok);

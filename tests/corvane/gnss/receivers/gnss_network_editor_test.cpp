@@ -339,12 +339,8 @@ TEST_F(GnssNetworkScreens, ARenameOrDeleteThatTheFileCannotTakeIsSaidSo) {
 }
 
 TEST_F(GnssNetworkScreens, TheConnectionsNetworkPageOpensTheNetworksAloneShowingTheCurrentOne) {
-  // Registered as a receiver that can be a network rover, which the connection prompt offers for an RTK survey.
-  CRxSettingsBlock registration;
-  rtkGetRxSettingsBlock(m_handle, registration);
-  registration.m_capabilities |= kCanBeNetworkRover;
-  ASSERT_TRUE(rtkEditRegisteredInstrument(registration));
-  m_handle = rtkSetActiveInstrument("Rover");
+  // A receiver that can be a network rover, which the connection prompt offers for an RTK survey.
+  m_handle = AddRegisteredCapabilities("Rover", kCanBeNetworkRover);
   rtkSetSetupType(m_handle, rtkSetupType::NetworkRover);
   AddNetwork("Stream", rtkSetupType::NetworkRover, GnssNetworkMode::RoverStream);
   // The network that the rover connected through last, which the connection's network page chooses again.

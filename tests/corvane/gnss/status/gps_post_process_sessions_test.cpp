@@ -137,12 +137,8 @@ constexpr DialogId kEndLayout{20846};
 constexpr int kLogsForPostProcessing = 0x04;
 
 TEST_F(PostProcessSync, EndingPostProcessingEndsTheOccupationStopsTheLoggingAndNotesIt) {
-  // Registered as a receiver that logs for post-processing, which the connection prompt offers for it.
-  CRxSettingsBlock registration;
-  rtkGetRxSettingsBlock(m_handle, registration);
-  registration.m_capabilities |= kLogsForPostProcessing;
-  ASSERT_TRUE(rtkEditRegisteredInstrument(registration));
-  m_handle = rtkSetActiveInstrument("Rover");
+  // A receiver that logs for post-processing, which the connection prompt offers for it.
+  m_handle = AddRegisteredCapabilities("Rover", kLogsForPostProcessing);
   GetSettings().m_general.operatingMode = OperatingMode::Gnss;
   SetStatus(true, "P7", true);
   AddOrReplacePostProcessSession(GetPostProcessSessions(),
