@@ -5,6 +5,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -138,6 +139,20 @@ TEST_F(StoreOffsetPoints, ACurbedSectionIsStoredAcrossTheLineAtEachIntervalStati
     }
   }
   EXPECT_FALSE(job.GetPointDatabase().FindPointByName("115"));
+}
+
+TEST_F(StoreOffsetPoints, NeedNoStationSetupAsNothingIsMeasured) {
+  job.GetCurrentSetup().ClearStationSetup();
+  surveyor.Expect(kPickLinePage, [&] {
+    GiveSection(false);
+    Walk("0", "0", "10");
+    surveyor.Type({kFirstName, kRowEdit}, "300");
+    Store("3 points stored.");
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kStoreOffsetPoints));
+  EXPECT_THAT(At("301"), IsAt({1010, 1020, 10}, 1e-9));
+  EXPECT_THAT(At("302"), IsAt({1013, 1020, 9.91}, 1e-9));
 }
 
 TEST_F(StoreOffsetPoints, OnlyTheChosenPointsAreStoredWalkingDownTheLine) {

@@ -240,6 +240,8 @@ void CViewStoreOffsetPointsDlg::OnInitDialog() {
 CStoreOffsetPointsWizard::CStoreOffsetPointsWizard() : m_storePage(*this) {
   SetTitle(LoadResourceString(kTitle));
   AddLinePages();
+  // The points are worked out from the line alone, so no instrument needs setting up for them.
+  m_pickLinePage.m_showSetup = false;
   AddPage(m_storePage);
   m_setupPage.m_nextPageId = CStoreOffsetPointsSetup::kPageId;
 }
