@@ -235,7 +235,8 @@ bool CFixStationSetup::ComputeRotation(ResultLines& lines, bool apply) {
   lines.AddDirectionLine(kBacksightAzimuth, kBacksightAzimuth, fixed->m_backsightAzimuth);
   lines.AddDirectionLine(kNewBacksightAzimuth, kNewBacksightAzimuth, mod2PI(fixed->m_backsightAzimuth + rotation));
   lines.AddBlankLine();
-  lines.AddAngleLine(kRotationLabel, rotation);
+  // Directions turn counter-clockwise and azimuths clockwise: the surveyor reads the turn as the circle runs.
+  lines.AddAngleLine(kRotationLabel, mod2PI(-rotation));
   lines.AddBlankLine();
   AddDependentPoints(lines, station);
   if (!apply) return true;
