@@ -111,6 +111,35 @@ TEST_F(SetupRecordEditor, OnlyWhatWasChangedIsWritten) {
   EXPECT_FALSE(IsSet(taped->m_heightOfInstrumentInstrumentRadius));
 }
 
+TEST_F(SetupRecordEditor, TheCalculatorWorksOutAPpmThatIsNotTypedYet) {
+  constexpr ControlId kCalculator{290};
+  constexpr DialogId kCalculatorScreen{21136};
+  constexpr ControlId kCalculatorPpm{1092};
+  const CDbId setupId = StoredSetup().GetId();
+  job.Shoot("S1", Polar(80, 0, 100));
+  EditSetup(setupId, [&] {
+    surveyor.Type(kHeight, QString::number(StationJob::kInstrumentHeight + 0.2));
+    surveyor.Check(kUserPpm);
+    ASSERT_EQ(surveyor.Text(kPpm), "");
+    surveyor.Expect(kCalculatorScreen, [&] {
+      surveyor.Type(kCalculatorPpm, "12.5");
+      surveyor.Ok();
+    });
+    surveyor.Click(kCalculator);
+    EXPECT_EQ(surveyor.Text(kPpm), "12.500");
+    // What was typed before the calculator opened stays.
+    EXPECT_TRUE(surveyor.Text(kHeight).startsWith(QString::number(StationJob::kInstrumentHeight + 0.2)));
+    surveyor.ExpectMessage(kSetupWillEnd, DialogResult::Ok);
+    surveyor.ExpectMessage(kPointsWillMove, DialogResult::Ok);
+    surveyor.Ok();
+  });
+  const auto* stored = job.FindRecord<CSurveyFileRecordStationSetup>(setupId);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_TRUE(stored->m_setupFlags.testFlag(SetupFlag::ApplyPpm));
+  EXPECT_EQ(stored->m_ppmFactor, 12.5);
+  EXPECT_NEAR(job.Point("S1").GetGridLocation().y, kStation.y + 80 * (1 + 12.5e-6), 1e-6);
+}
+
 TEST_F(SetupRecordEditor, AHorizontalOnlySetupOffersNoInstrumentHeight) {
   EditSetup(StoredSetup().GetId(), [&] {
     EXPECT_TRUE(surveyor.IsVisible(kHeight));

@@ -1,7 +1,10 @@
 #include "corvane/editors/ui/station_setup_record_dialog.h"
 
+#include <tuple>
+
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/ppm_calculator_dialog.h"
+#include "corvane/format/number_format.h"
 #include "corvane/format/point_derivation.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/field_checks.h"
@@ -76,7 +79,8 @@ void CEditStationSetupRecordDlg::OnInitDialog() {
 }
 
 void CEditStationSetupRecordDlg::OnCalculator() {
-  if (!UpdateDataWithMode(false)) return;
+  // The calculator is there for a ppm not typed yet, so a field that cannot be read yet does not keep it shut.
+  std::ignore = UpdateDataWithMode(false);
   // The weather is offered as it was booked, in the job's units.
   PpmCorrection weather(m_record);
   CCalcPpmDlg calculator(this);
@@ -90,7 +94,8 @@ void CEditStationSetupRecordDlg::OnCalculator() {
   values.ppm = m_values.ppm;
   if (calculator.DoModal() != DialogResult::Ok) return;
   m_values.ppm = values.ppm;
-  LoadControls();
+  // Only the ppm is shown again: the other fields keep what the surveyor typed, read or not.
+  SetDlgItemText(kPpm, FormatNumber(m_values.ppm, kPpmDecimals));
 }
 
 void CEditStationSetupRecordDlg::DoDataExchange(CDataExchange& dx) {
