@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "corvane/controls/map/choose_from_map.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/frame/command_table.h"
@@ -13,12 +14,12 @@
 #include "corvane/map/basemaps/basemap_loading.h"
 #include "corvane/map/basemaps/basemap_set.h"
 #include "corvane/map/basemaps/job_basemap_store.h"
-#include "corvane/map/basemaps/ui/basemap_edit_dialog.h"
-#include "corvane/map/basemaps/ui/basemap_list_dialog.h"
-#include "corvane/map/basemaps/ui/basemap_orient_wizard.h"
+#include "corvane/map/basemaps/ui/basemap_orient_wizard.h"  // the placement it computes
 #include "corvane/map/basemaps/ui/job_basemaps.h"
 #include "corvane/map/ui/map_commands.h"
 #include "corvane/map/ui/map_tools.h"
+#include "corvane/map/ui/plan_map_ctrl.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "platform/files/file.h"
@@ -36,6 +37,8 @@ constexpr ControlId kMap{536};
 constexpr DialogId kListDialog{20613};
 constexpr TextId kAboutMapScreen{6970};
 constexpr ControlId kAdd{654};
+constexpr ControlId kEdit{288};
+constexpr ControlId kOrient{2815};
 constexpr ControlId kDelete{1316};
 constexpr ControlId kMoveUp{2482};
 constexpr ControlId kMoveDown{2483};
@@ -79,6 +82,16 @@ class BasemapScreens : public testing::Test {
       m_surveyor.Cancel();
     });
     EXPECT_TRUE(commands.Run(commands::kMap));
+  }
+
+  /// Opens the list, taps `button` with the top row selected, as it is when the list opens, and runs the script on
+  /// the screen that opens, which the script must close.
+  void TapInTheList(ControlId button, DialogId opened, const test::Surveyor::Script& script) {
+    OpenTheList([&] {
+      m_surveyor.Expect(opened, script);
+      m_surveyor.Click(button);
+      m_surveyor.Cancel();
+    });
   }
 
   QStringList Names() const {
@@ -251,8 +264,7 @@ TEST_F(BasemapScreens, TheLayersPageShowsAndPicksEveryLayer) {
   CBasemapRecord& record = *GetBasemapDatabase(m_job).Find(0);
   CBasemap& basemap = *GetBasemapSet(m_job).Find(record.GetLoadedId());
   basemap.FindLayer("ROADS")->SetVisible(false);
-  CBaseMapEditDlg edit(GetBasemapSet(m_job), &record, basemap.GetId(), false);
-  m_surveyor.Run(edit, [&] {
+  TapInTheList(kEdit, kEditDialog, [&] {
     EXPECT_EQ(m_surveyor.Entries(kLayerList), (QStringList{"ROADS", "TREES"}));
     m_surveyor.Picture("basemap_edit_layers");
     m_surveyor.Click(kAllSelectable);
@@ -264,6 +276,8 @@ TEST_F(BasemapScreens, TheLayersPageShowsAndPicksEveryLayer) {
     m_surveyor.Ok();
   });
   EXPECT_TRUE(basemap.FindLayer("ROADS")->IsVisible());
+  m_job.Reopen();
+  EXPECT_TRUE(GetBasemapDatabase(m_job).Find(0)->IsLayerSelectable("ROADS")) << "the job keeps what was picked";
 }
 
 TEST(BasemapPlacement, TurnsAndMovesWithoutScaling) {
@@ -295,6 +309,8 @@ TEST(BasemapPlacement, TurnsAndMovesWithoutScaling) {
 namespace corvane {
 namespace {
 
+constexpr DialogId kOrientPointsPage{21043};
+constexpr DialogId kOrientPlacesPage{21044};
 constexpr TextId kTapAPlace{6366};
 constexpr TextId kPickTwo{6327};
 
@@ -331,8 +347,7 @@ TEST_F(BasemapScreens, TheWizardPlacesABaseMapByTwoPoints) {
   CBasemapRecord& record = *GetBasemapDatabase(m_job).Find(0);
   CBasemap& basemap = *GetBasemapSet(m_job).Find(record.GetLoadedId());
 
-  CBasemapOrientWizard wizard(basemap, &record);
-  const DialogResult result = m_surveyor.Run(wizard, [&] {
+  TapInTheList(kOrient, kOrientPointsPage, [&] {
     auto& points = WizardMap<CPlanMapCtrl>(m_surveyor);
     points.ZoomToExtents({900, 1100, 2150, 1950});
     test::Surveyor::WaitUntil([&] { return points.IsUpToDate(); });
@@ -342,7 +357,7 @@ TEST_F(BasemapScreens, TheWizardPlacesABaseMapByTwoPoints) {
     TapAt(points, 1000, 2100);
     m_surveyor.Picture("basemap_orient_points");
     m_surveyor.Next();
-    ASSERT_EQ(wizard.GetCurrentPageId(), DialogId{21044});
+    ASSERT_TRUE(m_surveyor.IsOpen(kOrientPlacesPage));
 
     m_surveyor.ExpectMessage(kTapAPlace);
     m_surveyor.Next();
@@ -355,7 +370,6 @@ TEST_F(BasemapScreens, TheWizardPlacesABaseMapByTwoPoints) {
     m_surveyor.Picture("basemap_orient_accept");
     m_surveyor.Finish();
   });
-  EXPECT_EQ(result, DialogResult::Ok);
   ASSERT_TRUE(record.IsOrientationOn());
   const geometry::CAffine placement = record.GetPlacement();
   const std::optional<geometry::CPoint2D> first = placement.ForwardTransform({10, 10});
@@ -369,6 +383,8 @@ TEST_F(BasemapScreens, TheWizardPlacesABaseMapByTwoPoints) {
   geometry::CRect2D extents;
   ASSERT_TRUE(basemap.GetExtents(extents));
   EXPECT_NEAR(extents.maxY, 2100, 2);
+  m_job.Reopen();
+  EXPECT_TRUE(GetBasemapDatabase(m_job).Find(0)->IsOrientationOn()) << "the job keeps the placement";
 }
 
 }  // namespace
@@ -384,32 +400,38 @@ constexpr TextId kOnlyDrawingsHaveUnits{6369};
 const QByteArray kStreets = R"(<osm><node id="1" lat="0.001" lon="0.001"/><node id="2" lat="0.002" lon="0.002"/>
   <way id="3"><nd ref="1"/><nd ref="2"/><tag k="highway" v="path"/></way></osm>)";
 
-class BasemapPages : public testing::Test {
+class BasemapPages : public BasemapScreens {
  protected:
-  /// The page titles of the edit dialog for a base map loaded from the file.
+  /// The page titles of the edit dialog for a base map added to the list from the file, which is then cancelled.
   QStringList PagesOf(const QString& path, const std::function<void()>& more = {}) {
-    BasemapStatus status;
-    CBasemapSet& set = GetBasemapSet(m_job);
-    set.SetGeodeticConverter([](const geometry::CPoint2D& at) { return std::optional<geometry::CPoint2D>(at); });
-    const std::int32_t id = set.LoadBasemap(path, 1, status);
-    EXPECT_NE(id, 0);
     QStringList pages;
-    CBaseMapEditDlg edit(set, nullptr, id, true);
-    m_surveyor.Run(edit, [&] {
-      pages = m_surveyor.Entries(kPageTabs);
-      if (more) more();
+    OpenTheList([&] {
+      m_surveyor.Expect(kFileDialog, [&] {
+        m_surveyor.Type(kFileName, QDir(JobFolder()).relativeFilePath(path));
+        m_surveyor.Ok();
+      });
+      m_surveyor.ExpectMessage(kCopyIntoJobFolder, DialogResult::Yes);
+      m_surveyor.Expect(kEditDialog, [&] {
+        pages = m_surveyor.Entries(kPageTabs);
+        if (more) more();
+        m_surveyor.Cancel();
+      });
+      m_surveyor.Click(kAdd);
+      EXPECT_TRUE(m_surveyor.Entries(kList).isEmpty());
       m_surveyor.Cancel();
     });
-    EXPECT_EQ(set.Find(id), nullptr);  // cancelled while adding: unloaded
+    EXPECT_EQ(GetBasemapSet(m_job).GetCount(), 0);  // cancelled while adding: unloaded
+    EXPECT_TRUE(Names().isEmpty());
     return pages;
   }
-
-  JobBuilder m_job;
-  test::Surveyor m_surveyor;
 };
 
 TEST_F(BasemapPages, AreChosenByTheKindOfFile) {
-  EXPECT_EQ(PagesOf(test::WriteFile("city.osm", kStreets),
+  // A street map is placed through the job's coordinate system.
+  m_job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+      static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(m_job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  EXPECT_EQ(PagesOf(test::WriteFile("Drawings/city.osm", kStreets),
                     [&] {
                       m_surveyor.Choose(kPageTabs, "General");
                       EXPECT_FALSE(m_surveyor.IsVisible(kPageUnits));
@@ -418,9 +440,9 @@ TEST_F(BasemapPages, AreChosenByTheKindOfFile) {
 
   const QString converter = QStandardPaths::findExecutable("ogr2ogr");
   if (converter.isEmpty()) return;
-  const QString source =
-      test::WriteFile("plan.geojson", R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
-                                      R"("geometry":{"type":"LineString","coordinates":[[0,0],[10,0]]}}]})");
+  const QString source = test::WriteFile("Drawings/plan.geojson",
+                                         R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
+                                         R"("geometry":{"type":"LineString","coordinates":[[0,0],[10,0]]}}]})");
   const QString design = QFileInfo(source).absolutePath() + "/plan.dgn";
   QProcess process;
   process.start(converter, {design, source});
@@ -435,7 +457,7 @@ TEST_F(BasemapPages, AreChosenByTheKindOfFile) {
 
   QImage grey(8, 8, QImage::Format_Grayscale8);
   grey.fill(128);
-  const QString png = test::WriteFile("grey.png", {});
+  const QString png = test::WriteFile("Drawings/grey.png", {});
   ASSERT_TRUE(grey.save(png));
   const QString image = QFileInfo(png).absolutePath() + "/grey.tif";
   process.start(QStandardPaths::findExecutable("gdal_translate"), {"-q", "-a_ullr", "0", "8", "8", "0", png, image});
