@@ -2,11 +2,15 @@
 
 #include <cmath>
 
+#include "corvane/format/distance_format.h"
 #include "corvane/format/ui/distance_text_ctrl.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/frame/dialogs/where_is_next_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/ui/setup_commands.h"
+#include "framework/angles.h"
+#include "framework/text/resource_strings.h"
 #include "simple_screens.h"
 
 namespace corvane {
@@ -128,6 +132,43 @@ TEST_F(SimpleStake, TheOccupiedPointGivesNoGuidance) {
     EXPECT_EQ(Screen().GetGuidance().GetState(), State::NoPoint);
     surveyor.CloseWindow();
   });
+}
+
+TEST_F(SimpleStake, PickingTheNextPointOpensWhereItLiesFromThePointStored) {
+  constexpr DialogId kSolvedPage{1995};
+  constexpr ControlId kClock{583};
+  constexpr ControlId kClockText{1027};
+  constexpr ControlId kDistance{401};
+  // Stored on 2, facing the station on 1, with 3 to stake next.
+  const CLocation stored{1020, 1030, 11};
+  const auto azimuth = [&](const CLocation& to) { return std::atan2(to.x - stored.x, to.y - stored.y); };
+  const double clockAngle = mod2PI(azimuth({990, 1025}) - azimuth({1000, 1000}));
+  const int hour = static_cast<int>(std::lround(clockAngle / (kPi / 6)));
+  ASSERT_EQ(hour, 2);
+  AimAt(stored);
+  Open([&] {
+    surveyor.Click(kMeasure);
+    surveyor.Click(kStoreButton);
+    ASSERT_EQ(Screen().GetGuidance().GetStakePoint()->GetName(), "3");
+    // The face shows the reference at 12 even where the staking screens turn theirs round.
+    for (const bool turnedForStaking : {false, true}) {
+      GetSettings().m_stake.referenceFromGunToRodNonRemote = turnedForStaking;
+      surveyor.Expect(kSolvedPage, [&] {
+        EXPECT_EQ(surveyor.Text(kClockText), FormatResourceStringValue(TextId{2480}, hour));
+        EXPECT_EQ(surveyor.Text(kDistance), FormatDistance(std::hypot(30, 5)));
+        const auto* clock = dynamic_cast<CClockDirectionCtrl*>(surveyor.Find(kClock));
+        ASSERT_TRUE(clock);
+        EXPECT_NEAR(clock->GetArrowDirection(), clockAngle, 1e-9);
+        EXPECT_NEAR(clock->GetLineDirection(), 0, 1e-12);
+        surveyor.Finish();
+      });
+      Screen().SendCommand(kPickPoint);  // its tool-bar button
+      test::Surveyor::Settle();
+      EXPECT_EQ(Screen().GetGuidance().GetStakePoint()->GetName(), "3");
+    }
+    surveyor.CloseWindow();
+  });
+  GetSettings().m_stake.referenceFromGunToRodNonRemote = true;
 }
 
 }  // namespace
