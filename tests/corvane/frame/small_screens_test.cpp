@@ -1,13 +1,17 @@
+#include <QFileInfo>
+
+#include "corvane/document/job_document.h"
 #include "corvane/frame/clock_controls.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/frame/dialogs/loading_job.h"
-#include "corvane/frame/dialogs/unit_conflict_dialog.h"
 #include "corvane/frame/feedback_sounds.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/map/ui/map_commands.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/map/ui/map_tools.h"
 #include "corvane/settings/settings.h"
 #include "support/program/job_builder.h"
+#include "support/program/running_program.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
 
@@ -30,16 +34,52 @@ TEST(LoadingJob, FollowsTheBytesOfALargeJobAndReportsACancel) {
   EXPECT_FALSE(progress.SetDone({.points = 10}, 3'000'000'000));
 }
 
-TEST(UnitConflict, NamesBothUnits) {
-  test::Surveyor surveyor;
-  CUnitConflictDlg dialog("control.dc", DistanceUnit::UsSurveyFeet);
-  const DialogResult result = surveyor.Run(dialog, [&] {
-    surveyor.Picture("unit_conflict");
-    EXPECT_EQ(surveyor.Text(ControlId{1528}), "US survey feet");
-    EXPECT_EQ(surveyor.Text(ControlId{1529}), "Metres");
-    surveyor.Click(ControlId{1530});
+TEST(UnitConflict, NamesBothUnitsWhenAnImportIsInOtherUnitsThanTheJob) {
+  constexpr ControlId kImport{32851};
+  constexpr DialogId kChooser{21381};
+  constexpr ControlId kMethods{3983};
+  constexpr ControlId kChooseFile{3984};
+  constexpr DialogId kFileChooser{15000};
+  constexpr ControlId kFileName{15003};
+  constexpr DialogId kLayerDialog{2140};
+  constexpr DialogId kImportSettings{215};
+  constexpr ControlId kBlankSeparated{1345};
+  constexpr ControlId kUsFeet{1353};
+  constexpr DialogId kUnitConflict{2134};
+  constexpr ControlId kUseTheFileUnits{1530};
+  constexpr DialogId kSummary{21110};
+  test::RunningProgram program;
+  program.StartWithNewJob("Site");  // in metres
+  test::WriteFile(QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/control.txt", "C1 3937 1200 9\n");
+  program.Expect(kChooser, [&] {
+    program.Choose(kMethods, "Text file (*.txt)");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, "control.txt");
+      program.Ok();
+    });
+    program.Expect(kLayerDialog, [&] { program.Ok(); });
+    program.Expect(kImportSettings, [&] {
+      program.Check(kBlankSeparated);
+      program.Check(kUsFeet);
+      program.Expect(kUnitConflict, [&] {
+        program.Picture("unit_conflict");
+        EXPECT_EQ(program.Text(ControlId{1528}), "US survey feet");
+        EXPECT_EQ(program.Text(ControlId{1529}), "Metres");
+        program.Click(kUseTheFileUnits);
+      });
+      program.Next();
+      EXPECT_FALSE(program.IsOpen(kImportSettings)) << "accepted, on to the columns";
+      program.Expect(kSummary, [&] { program.Cancel(); });
+      program.Finish();
+    });
+    program.Click(kChooseFile);
   });
-  EXPECT_EQ(result, DialogResult::Ok);
+  program.RunCommand(kImport);
+  // Read in the file's feet.
+  const CPointRecord* imported = GetJobDocument()->GetPointDatabase().FindPointByName("C1");
+  ASSERT_TRUE(imported);
+  EXPECT_NEAR(imported->GetNorthing(), 1200, 1e-9);
+  EXPECT_NEAR(imported->GetEasting(), 1200 * 1200 / 3937.0, 1e-9);
 }
 
 TEST(ZoomToPoint, CentresTheMapOnThePointNamed) {
