@@ -56,18 +56,25 @@ class SamplePage : public CSolutionInput {
   bool* m_deleted;
 };
 
+constexpr DialogId kSolutionDialog{1898};
+
+/// The dialog is built by the functions through which routines run their pages, here as a sub-routine, so that the
+/// page stays the test's.
 class SolutionDialog : public testing::Test {
  protected:
+  DialogResult Run(CSolutionInput& page, const test::Surveyor::Script& script) {
+    surveyor.Expect(kSolutionDialog, script);
+    return RunNestedSolutionPage(page);
+  }
+  CSolutionDialog& Dialog() const { return dynamic_cast<CSolutionDialog&>(surveyor.Front()); }
+
   test::Surveyor surveyor;
 };
-
-constexpr DialogId kSolutionDialog{1898};
 
 TEST_F(SolutionDialog, ShowsThePageBesideItsResultsWithShortTabTitles) {
   for (const auto& [title, shown] : {std::pair{"Inverse", "Invers..."}, std::pair{"Area 2", "Area 2"}}) {
     SamplePage page(title);
-    CSolutionDialog dialog(page);
-    surveyor.Run(dialog, [&] {
+    Run(page, [&] {
       EXPECT_EQ(surveyor.Title(), title);
       EXPECT_THAT(surveyor.Entries(kTabs), testing::ElementsAre(shown, "Report", "Map"));
       surveyor.Settle();
@@ -81,21 +88,19 @@ TEST_F(SolutionDialog, ShowsThePageBesideItsResultsWithShortTabTitles) {
 TEST_F(SolutionDialog, BringsTheResultsForwardOnlyWhenThePageHasThem) {
   SamplePage page;
   page.m_noResults = true;
-  CSolutionDialog dialog(page);
-  surveyor.Run(dialog, [&] {
+  Run(page, [&] {
     EXPECT_THAT(surveyor.Entries(kTabs), testing::ElementsAre("Traver...", "Map"));
-    dialog.ShowResultsOrMap(CSolutionDialog::Forward::Results);
-    EXPECT_EQ(dialog.GetTabs().GetActivePage(), &page);
+    Dialog().ShowResultsOrMap(CSolutionDialog::Forward::Results);
+    EXPECT_EQ(Dialog().GetTabs().GetActivePage(), &page);
     EXPECT_EQ(page.GetResultList(), nullptr);
     surveyor.Cancel();
   });
 
   SamplePage withResults;
-  CSolutionDialog second(withResults);
-  surveyor.Run(second, [&] {
+  Run(withResults, [&] {
     withResults.GetResultList()->AddLine(ResultLabel("Distance"), "12.000", "m");
-    second.ShowResultsOrMap(CSolutionDialog::Forward::Results);
-    EXPECT_EQ(second.GetTabs().GetActivePage(), &second.GetTabs().GetResultsPage());
+    Dialog().ShowResultsOrMap(CSolutionDialog::Forward::Results);
+    EXPECT_EQ(Dialog().GetTabs().GetActivePage(), &Dialog().GetTabs().GetResultsPage());
     EXPECT_THAT(surveyor.Entries(ControlId{1187}), testing::ElementsAre("Distance"));
     surveyor.Cancel();
   });
@@ -104,8 +109,7 @@ TEST_F(SolutionDialog, BringsTheResultsForwardOnlyWhenThePageHasThem) {
 TEST_F(SolutionDialog, CancelAsksThePageAndOkChecksItFromAnyTab) {
   SamplePage page;
   page.m_mayCancel = false;
-  CSolutionDialog dialog(page);
-  const DialogResult result = surveyor.Run(dialog, [&] {
+  const DialogResult result = Run(page, [&] {
     surveyor.Cancel();
     EXPECT_TRUE(surveyor.IsOpen(kSolutionDialog));
     page.m_mayCancel = true;
@@ -113,8 +117,8 @@ TEST_F(SolutionDialog, CancelAsksThePageAndOkChecksItFromAnyTab) {
     surveyor.Type(kName, "bad");
     surveyor.Choose(kTabs, "Report");
     surveyor.ExpectMessage("will not do");
-    dialog.UpdateData();
-    EXPECT_EQ(dialog.GetTabs().GetActivePage(), &page);
+    Dialog().UpdateData();
+    EXPECT_EQ(Dialog().GetTabs().GetActivePage(), &page);
     surveyor.Type(kName, "Pole");
     surveyor.Ok();
   });
@@ -126,17 +130,16 @@ TEST_F(SolutionDialog, ShowsAPointOnItsMapButLeavesARequestWithoutOneToTheRow) {
   JobBuilder job;
   CPointRecord& point = job.AddPoint("1", {5000, 5000, 100});
   SamplePage page;
-  CSolutionDialog dialog(page);
-  surveyor.Run(dialog, [&] {
+  Run(page, [&] {
     EXPECT_FALSE(page.SendMessage(MessageId{0x8005}, static_cast<CPointRecord*>(nullptr)));
-    EXPECT_EQ(dialog.GetTabs().GetActivePage(), &page);
+    EXPECT_EQ(Dialog().GetTabs().GetActivePage(), &page);
     EXPECT_TRUE(page.SendMessage(MessageId{0x8005}, &point));
-    EXPECT_EQ(dialog.GetTabs().GetActivePage(), &dialog.GetTabs().GetMapPage());
+    EXPECT_EQ(Dialog().GetTabs().GetActivePage(), &Dialog().GetTabs().GetMapPage());
 
     // A point tapped on the map shows its details.
     CMapCtrl::MapNotify tapped{.code = CMapCtrl::PickCode::Point, .record = &point};
     surveyor.Expect(DialogId{1857}, [&] { surveyor.Cancel(); });
-    dialog.GetTabs().GetMapPage().SendMessage(CMapCtrl::kMsgMapNotify, &tapped);
+    Dialog().GetTabs().GetMapPage().SendMessage(CMapCtrl::kMsgMapNotify, &tapped);
     surveyor.Cancel();
   });
 }
