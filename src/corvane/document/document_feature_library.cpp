@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/recycled_blocks.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/features/auto_linework.h"
@@ -332,19 +333,24 @@ void CCorvaneDoc::RefreshLinework() {
   // Polylines share one index of the points they use, which goes with the last of them; this one keeps it, and the
   // memory it has grown to, from the old linework to the new.
   const CPolyRecord keepsPointUsers(PolyStorage::Temporary);
+  // The new linework is drawn in the memory of the old, which a rebuild of the same job fills again as it lay.
+  const BlockRecycling recycling;
   OngoingFeaturesList& features = GetOngoingFeatures();
   CAutoLinework linework(*this, GetFeatureLibrary(), features);
-  linework.ClearAllLinework();
-  if (!HasJob()) return;
-  // The rebuild counts the use of every stored code again.
-  GetFeatureCodeState().usage.Clear();
-  if (!ShowsAutomaticLinework()) {
+  if (!HasJob() || !ShowsAutomaticLinework()) {
+    linework.ClearAllLinework();
+    if (!HasJob()) return;
+    // The rebuild counts the use of every stored code again.
+    GetFeatureCodeState().usage.Clear();
     OngoingFeaturesList unseen;
     RebuildLineworkFromFeatureRecords(unseen);
     return;
   }
+  // The old linework goes feature by feature as the new one is drawn.
+  std::vector<std::unique_ptr<CKdlFeatureOnMap>> previous = linework.TakeLinework();
+  GetFeatureCodeState().usage.Clear();
   RebuildLineworkFromFeatureRecords(features);
-  linework.RebuildAllLinework();
+  linework.RebuildAllLinework(std::move(previous));
 }
 
 void CCorvaneDoc::ApplyFeatureCodesToLinework(const KdlFeatureCodeInfoList& items, const QString& pointName) {

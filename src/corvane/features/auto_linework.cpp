@@ -193,11 +193,16 @@ bool CAutoLinework::RedrawChainEnd(Node& last) {
   return true;
 }
 
-bool CAutoLinework::RebuildAllLinework() {
+bool CAutoLinework::RebuildAllLinework(std::vector<std::unique_ptr<CKdlFeatureOnMap>> previous) {
   // A feature's chains link its own nodes only, so each feature is drawn as soon as its nodes are made, while its
-  // points are still in the processor's cache.
+  // points are still in the processor's cache. A rebuild of the same job draws the same features in the same order, so
+  // the feature drawn before in each place goes just before the new one is drawn, and the new one's nodes and segments
+  // take memory that is still in the cache too.
   std::vector<const CPointRecord*> points;
-  for (const auto& feature : m_features.Features()) {
+  const std::vector<std::unique_ptr<CKdlFeatureOnMap>>& features = m_features.Features();
+  for (std::size_t place = 0; place < features.size(); ++place) {
+    if (place < previous.size()) ReleaseFeature(std::move(previous[place]));
+    const std::unique_ptr<CKdlFeatureOnMap>& feature = features[place];
     feature->ClearProcessed();
     const bool pointRules = feature->GetType() == FeatureType::Point;
     const std::vector<CEachOngoingFeature_Unprocessed>& unprocessed = feature->Unprocessed();
@@ -222,8 +227,27 @@ bool CAutoLinework::RebuildAllLinework() {
       if (PointExists(node.pointId)) ProcessChainPoint(node, feature->GetKey());
     }
   }
+  for (std::size_t place = features.size(); place < previous.size(); ++place) {
+    ReleaseFeature(std::move(previous[place]));
+  }
   CreateJoinToPointLines();
   return true;
+}
+
+std::vector<std::unique_ptr<CKdlFeatureOnMap>> CAutoLinework::TakeLinework() {
+  // New tangent points and centres are named so as not to clash with the job's points, so that the old ones go before
+  // any new one is made, as they do when the linework is cleared at once.
+  if (m_features.GetTemporaryPointCount() != 0) {
+    for (const auto& feature : m_features.Features()) {
+      for (const auto& node : feature->Nodes()) RemoveTemporaryPoint(*node);
+    }
+  }
+  return m_features.TakeFeatures();
+}
+
+void CAutoLinework::ReleaseFeature(std::unique_ptr<CKdlFeatureOnMap> feature) {
+  ClearFeatureGraphics(*feature);
+  feature->ReleasePoints();
 }
 
 void CAutoLinework::CreateJoinToPointLines() {
@@ -591,7 +615,10 @@ CPointRecord* CAutoLinework::MakeTemporaryPoint(Node& node, const QString& neigh
   const QString name = m_job.MakeReservedPointName(neighbour);
   auto point = std::make_unique<CTemporaryPointRecord>(name, framework::LoadResourceString(description), location);
   CPointRecord* added = m_job.GetPointDatabase().AddPoint(std::move(point));
-  if (added) node.temporaryPoint = added->GetName();
+  if (added) {
+    node.temporaryPoint = added->GetName();
+    m_features.CountTemporaryPoint(1);
+  }
   return added;
 }
 
@@ -602,6 +629,7 @@ void CAutoLinework::RemoveTemporaryPoint(Node& node) {
     std::unique_ptr<CPointRecord> removed = points.RemovePoint(*point);
   }
   node.temporaryPoint.clear();
+  m_features.CountTemporaryPoint(-1);
 }
 
 }  // namespace corvane

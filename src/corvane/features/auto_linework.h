@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -37,8 +38,13 @@ class CAutoLinework {
   /// Records the point with the feature of its key and, unless `defer`, draws the feature's chain again.
   bool AddPointToOngoingFeature(bool defer, const QString& code, const QString& key, const QString& command,
                                 const CDbId& pointId);
-  /// Draws every feature from its recorded points, after a job-wide collection of deferred points.
-  bool RebuildAllLinework();
+  /// Draws every feature from its recorded points, after a job-wide collection of deferred points. The features of the
+  /// drawing before, taken with TakeLinework, are taken out of the job one by one, each just before the new feature of
+  /// its place is drawn.
+  bool RebuildAllLinework(std::vector<std::unique_ptr<CKdlFeatureOnMap>> previous = {});
+  /// Empties the list of features and hands them over, with what they drew; their tangent points and centres are
+  /// removed at once.
+  [[nodiscard]] std::vector<std::unique_ptr<CKdlFeatureOnMap>> TakeLinework();
   void CreateJoinToPointLines();
   /// Takes the feature's drawn lines, and the tangent points and centres it made, out of the job.
   void ClearFeatureGraphics(CKdlFeatureOnMap& feature);
@@ -74,6 +80,7 @@ class CAutoLinework {
   void BuildFittedArc(Node& node);
   CPointRecord* MakeTemporaryPoint(Node& node, const QString& neighbour, TextId description, const CLocation& location);
   void RemoveTemporaryPoint(Node& node);
+  void ReleaseFeature(std::unique_ptr<CKdlFeatureOnMap> feature);
 
   CJobFileDoc& m_job;
   const CKdlData* m_library;

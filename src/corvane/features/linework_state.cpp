@@ -1,6 +1,8 @@
 #include "corvane/features/linework_state.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace corvane {
 namespace {
@@ -235,11 +237,17 @@ void OngoingFeaturesList::Clear(const std::function<void(CKdlFeatureOnMap&)>& re
 }
 
 void OngoingFeaturesList::Clear() {
+  m_features.clear();
+  std::ignore = TakeFeatures();
+}
+
+std::vector<std::unique_ptr<CKdlFeatureOnMap>> OngoingFeaturesList::TakeFeatures() {
   m_featuresByKey.clear();
   m_featuresBySpelling.clear();
-  m_features.clear();
   m_usedPoints.Clear();
   m_lastUsedPoint = {};
+  m_temporaryPoints = 0;
+  return std::exchange(m_features, {});
 }
 
 void OngoingFeaturesList::RecordNumberSet::Insert(std::uint32_t number) {

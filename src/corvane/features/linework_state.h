@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include "corvane/core/recycled_blocks.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/namespace.h"
 #include "jobfile/db_id.h"
@@ -25,8 +26,9 @@ struct CEachOngoingFeature_Unprocessed {
   QString target;  ///< the point to join to
 };
 
-/// One vertex of a chain of coded points. Successor and predecessor link the nodes of one chain.
-struct CEachOngoingFeature_Processed {
+/// One vertex of a chain of coded points. Successor and predecessor link the nodes of one chain. A rebuild of the
+/// linework makes its nodes again in the blocks of the old ones.
+struct CEachOngoingFeature_Processed : RecycledObject {
   CDbId pointId;
   QString key;
   LineworkAction code = LineworkAction::None;
@@ -109,6 +111,8 @@ class OngoingFeaturesList {
   CKdlFeatureOnMap& AddFeature(std::unique_ptr<CKdlFeatureOnMap> feature);
   /// Destroys every feature; the polylines stay the job's.
   void Clear();
+  /// Empties the list as Clear does, but hands the features over, with what they drew.
+  [[nodiscard]] std::vector<std::unique_ptr<CKdlFeatureOnMap>> TakeFeatures();
   /// The same, handing each feature to `release` and then freeing its points and nodes, one feature after another.
   void Clear(const std::function<void(CKdlFeatureOnMap&)>& release);
 
@@ -125,6 +129,10 @@ class OngoingFeaturesList {
   [[nodiscard]] bool LineworkPointListContains(const CDbId& pointId) const {
     return m_usedPoints.Contains(pointId.GetNumber());
   }
+
+  /// Counts the tangent points and arc centres that the nodes of the features have made and not yet removed.
+  void CountTemporaryPoint(int change) { m_temporaryPoints += change; }
+  [[nodiscard]] int GetTemporaryPointCount() const { return m_temporaryPoints; }
 
  private:
   /// Record numbers, given out one after another, as one bit each up to a bound, and beyond it in a hash. A rebuild
@@ -155,6 +163,7 @@ class OngoingFeaturesList {
   /// By the numbers of their records.
   RecordNumberSet m_usedPoints;
   CDbId m_lastUsedPoint;  ///< the point added last, while it is in the set
+  int m_temporaryPoints = 0;
 };
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/core/recycled_blocks.h"
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/linework_queries.h"
@@ -59,20 +60,14 @@ class Linework : public testing::Test {
     }
   }
 
-  /// What a job-wide rebuild draws: the linework is removed, the points collected in their order and drawn at once.
+  /// What a job-wide rebuild draws, as the document has it: the points collected in their order and drawn at once, each
+  /// feature after the old one of its place has gone, in the memory of the old linework.
   void Rebuild() {
-    RemoveLinework();
-    m_features.Clear();
+    const BlockRecycling recycling;
+    std::vector<std::unique_ptr<CKdlFeatureOnMap>> previous = Engine().TakeLinework();
     for (const auto& [key, command, id] : m_stored)
       Engine().AddPointToOngoingFeature(true, CodeOf(key), key, command, id);
-    Engine().RebuildAllLinework();
-  }
-
-  void RemoveLinework() {
-    for (CPolyRecord* polyline : Polylines()) {
-      CRecordDatabase& records = m_job.GetRecordDatabase();
-      std::unique_ptr<CRecord> removed = records.DeleteRecordAt(records.FindRecord(polyline));
-    }
+    Engine().RebuildAllLinework(std::move(previous));
   }
 
   QString CodeOf(const QString& key) const {

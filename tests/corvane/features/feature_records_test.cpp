@@ -1,3 +1,6 @@
+#include <cmath>
+#include <numbers>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -375,6 +378,35 @@ TEST_F(FeatureRecords, ARebuildDrawsPointsInTheOrderOfThePointsWhateverTheOrderO
   m_job.RefreshLinework();
   EXPECT_THAT(Drawn(), ElementsAre("EOP1: 1 2 3 4", "EOP2: 1 2 5"));
   EXPECT_THAT(Records(), testing::Each(testing::Field(&Feature::m_featureNameDefined, QString("EOP"))));
+}
+
+// A rebuild draws the features in the order of their first points, and the old drawing of each goes just before the
+// new one is drawn; the arc centres that the old drawing made all go first, so that the new ones take the names that
+// a first drawing gives them, whatever the order.
+TEST_F(FeatureRecords, ARebuildNamesItsArcCentresAfreshWhenTheOrderOfTheFeaturesChanges) {
+  StorePoint("1", {0, -50, 0}, {Item("FENCE1", "st")});
+  const char* commands[] = {"na", "", "", "", "eoa"};
+  for (int index = 0; index < 5; ++index) {
+    const double radians = (index * 25 - 40) * std::numbers::pi / 180;
+    StorePoint(QString::number(index + 2), {100 + 25 * std::cos(radians), 100 + 25 * std::sin(radians), 0},
+               {Item("EOP", commands[index])});
+  }
+  StorePoint("7", {10, -50, 0}, {Item("FENCE1")});
+  StorePoint("8", {20, -50, 0}, {Item("FENCE1")});
+  const auto centres = [&] {
+    QStringList names;
+    for (const CPointRecord* point : m_job.GetPointDatabase().Points()) {
+      if (point->IsTemporary()) names.append(point->GetName());
+    }
+    return names;
+  };
+  ASSERT_EQ(centres(), QStringList{"$Centre_1"});
+
+  ASSERT_TRUE(m_job.DeletePoint(&m_job.Point("1")));
+  EXPECT_THAT(Drawn(), ElementsAre("EOP: 2 6", "FENCE1: 7 8"));
+  EXPECT_EQ(centres(), QStringList{"$Centre_1"});
+  m_job.RefreshLinework();
+  EXPECT_EQ(centres(), QStringList{"$Centre_1"});
 }
 
 // What the linework holds points at the job's polylines and names its points, so it goes when the job closes: kept,

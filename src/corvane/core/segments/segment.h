@@ -8,6 +8,7 @@
 
 #include "corvane/core/directions.h"
 #include "corvane/core/location.h"
+#include "corvane/core/recycled_blocks.h"
 #include "corvane/features/feature_code_info.h"
 
 namespace corvane {
@@ -71,7 +72,7 @@ struct ProfilePoint {
 
 /// One piece of a polyline or alignment, in plan or in profile. Its ends are either free locations or are linked to
 /// two points of the job, which it does not own. What a kind of segment cannot do, it answers with nothing.
-class CSegment {
+class CSegment : public RecycledObject {
  public:
   virtual ~CSegment() = default;
   CSegment& operator=(const CSegment&) = delete;
