@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ranges>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/line_segment.h"
@@ -35,7 +37,9 @@ std::unique_ptr<CSegment> StraightBetweenEndsOf(const CSegment& segment) {
 /// A point's entry stays when its last polyline goes, so that drawing the same points again, as a rebuild of the
 /// linework does, finds their entries and allocates nothing; the unused entries are swept away once they outnumber the
 /// used ones. A polyline holds its entries by address, which the map keeps while they exist, so that it leaves them
-/// without a search.
+/// without a search. The entries that polylines leave unused are listed in the order they were left, and a polyline
+/// drawn again through the same points in the same order takes them from that list, without a search of the map, whose
+/// buckets and links lie scattered over memory.
 class CPolyRecordData::Registry : public std::enable_shared_from_this<Registry> {
  public:
   static inline Registry* instance = nullptr;
@@ -53,6 +57,12 @@ class CPolyRecordData::Registry : public std::enable_shared_from_this<Registry> 
 
   /// The point's entry, with the polyline among its users; null when it was already.
   PointUsers* Add(const CPointRecord* point, CPolyRecordData* user) {
+    m_taking = true;
+    if (PointUsers* left = TakeLeft(point)) {
+      --m_unused;
+      left->second.Add(user);
+      return left;
+    }
     auto entry = m_users.find(point);
     if (entry == m_users.end()) {
       SweepUnused();
@@ -68,20 +78,51 @@ class CPolyRecordData::Registry : public std::enable_shared_from_this<Registry> 
 
   void Remove(PointUsers& entry, const CPolyRecordData* user) {
     entry.second.Remove(user);
-    if (entry.second.IsEmpty()) ++m_unused;
+    if (!entry.second.IsEmpty()) return;
+    ++m_unused;
+    // Polylines that go after others were drawn start the list again: what they leave is what may be drawn next.
+    if (std::exchange(m_taking, false)) ForgetLeft();
+    if (m_left.size() < kMostListedEntries) m_left.push_back(&entry);
   }
 
  private:
+  /// The next entry of the list of those left unused, or the one after it, when it is the point's and still unused;
+  /// one that is skipped is a point that the polyline no longer runs through.
+  PointUsers* TakeLeft(const CPointRecord* point) {
+    for (std::size_t next = m_nextLeft; next < m_left.size() && next < m_nextLeft + kLeftEntriesLookedAt; ++next) {
+      PointUsers* entry = m_left[next];
+      if (entry->first != point) continue;
+      m_nextLeft = next + 1;
+      if (m_nextLeft == m_left.size()) ForgetLeft();
+      return entry->second.IsEmpty() ? entry : nullptr;
+    }
+    return nullptr;
+  }
+
+  void ForgetLeft() {
+    m_left.clear();
+    m_nextLeft = 0;
+  }
+
   // No polyline holds an entry without users, so none holds one that this takes away.
   void SweepUnused() {
     if (m_unused < kFewestSweptEntries || m_unused * 2 < m_users.size()) return;
+    ForgetLeft();
     std::erase_if(m_users, [](const PointUsers& entry) { return entry.second.IsEmpty(); });
     m_unused = 0;
   }
 
   static constexpr std::size_t kFewestSweptEntries = 4096;
+  static constexpr std::size_t kLeftEntriesLookedAt = 2;
+  /// As many as the largest job's points, about.
+  static constexpr std::size_t kMostListedEntries = std::size_t{1} << 20;
   std::unordered_map<const CPointRecord*, UserList> m_users;
   std::size_t m_unused = 0;  ///< entries without a user
+  /// Entries in the order they were left unused, from the `m_nextLeft`th on not yet taken again. Some may have found a
+  /// user since; none is swept away while listed.
+  std::vector<PointUsers*> m_left;
+  std::size_t m_nextLeft = 0;
+  bool m_taking = false;  ///< entries were added since the last was left
 };
 
 CPolyRecordData::CPolyRecordData()
