@@ -1,4 +1,5 @@
 #include "framework/comm/com_provider.h"
+#include "platform/system/clock.h"
 #include "rtk/technologies/morwick/kpat_link.h"
 #include "support/fake_device.h"
 #include "support/test_kit.h"
@@ -16,6 +17,18 @@ QByteArray BoardPacket(std::uint8_t type, QByteArray data, std::uint8_t status =
   packet.append(char{0x02}).append(static_cast<char>(status)).append(static_cast<char>(type));
   packet.append(static_cast<char>(data.size())).append(data);
   unsigned sum = status + type + static_cast<unsigned>(data.size());
+  for (const char byte : data) sum += static_cast<std::uint8_t>(byte);
+  return packet.append(static_cast<char>(sum)).append(char{0x03});
+}
+
+/// A file block from the board, whose length takes two bytes.
+QByteArray BoardFileBlock(const QByteArray& data) {
+  QByteArray packet;
+  packet.append(char{0x02}).append(char{0}).append(static_cast<char>(CKpatPacket::kFileDataType));
+  packet.append(static_cast<char>(data.size() >> 8)).append(static_cast<char>(data.size()));
+  packet.append(data);
+  unsigned sum = CKpatPacket::kFileDataType + (static_cast<unsigned>(data.size()) >> 8) +
+                 (static_cast<unsigned>(data.size()) & 0xFF);
   for (const char byte : data) sum += static_cast<std::uint8_t>(byte);
   return packet.append(static_cast<char>(sum)).append(char{0x03});
 }
@@ -147,6 +160,33 @@ TEST_F(KpatLinkTest, ANakRefusesACommandOnlyOnceTheFramingIsInStep) {
   CKpatPacket accepted(1);
   m_device.Once(first.Bytes(), QByteArray(1, char{0x06}));
   EXPECT_EQ(m_link.SendAndWaitForAck(accepted), rtkReceiverError::Ok);
+}
+
+// The board sends the directory and a file in runs of packets, which the request takes one at a time, with work
+// between: writing the block to the card, say. None of them may be framed over the one before it.
+TEST_F(KpatLinkTest, EachDirectoryReplyAndFileBlockOfARunWaitsToBeTaken) {
+  constexpr auto kWorkBetween = 20ms;
+  m_device.Send(BoardPacket(KpatLink::kDirectoryType, "d1") + BoardPacket(KpatLink::kDirectoryType, "d2") +
+                BoardPacket(KpatLink::kDirectoryType, "d3"));
+  QByteArray directory;
+  for (int i = 0; i < 3; ++i) {
+    CKpatPacket reply;
+    ASSERT_EQ(m_link.WaitForUnasked(KpatLink::kDirectoryType, reply, KpatLink::kReplyTimeout), rtkReceiverError::Ok)
+        << "reply " << i + 1;
+    directory += reply.Data();
+    platform::Clock::Sleep(kWorkBetween);
+  }
+  EXPECT_EQ(directory, "d1d2d3");
+
+  m_device.Send(BoardFileBlock("b1") + BoardFileBlock("b2") + BoardFileBlock("b3"));
+  QByteArray file;
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<CKpatPacket> block = m_link.WaitForFileReply(KpatLink::kReplyTimeout);
+    ASSERT_TRUE(block) << "block " << i + 1;
+    file += block->Data();
+    platform::Clock::Sleep(kWorkBetween);
+  }
+  EXPECT_EQ(file, "b1b2b3");
 }
 
 TEST_F(KpatLinkTest, WithoutAnOpenPortNothingIsSent) {

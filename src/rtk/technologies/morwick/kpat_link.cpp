@@ -13,6 +13,11 @@ constexpr auto kPollPeriod = 1ms;
 constexpr qsizetype kReadChunk = 262;
 constexpr std::uint8_t kNewBaseStatus = 0x20;
 
+void Keep(std::deque<CKpatPacket>& kept, CKpatPacket packet) {
+  if (kept.size() == KpatLink::kMostKept) kept.pop_front();
+  kept.push_back(std::move(packet));
+}
+
 }  // namespace
 
 KpatLink::KpatLink(OutputHandler handler) : m_handler(std::move(handler)) {}
@@ -90,11 +95,6 @@ void KpatLink::Poll() {
       break;
     }
     Dispatch(*packet);
-    // A file block or a directory reply is taken before the next bytes are framed.
-    if (!packet->IsSingleByte() &&
-        (packet->GetType() == CKpatPacket::kFileDataType || packet->GetType() == kDirectoryType)) {
-      break;
-    }
   }
 }
 
@@ -119,7 +119,7 @@ void KpatLink::Dispatch(const CKpatPacket& packet) {
       return;
     case CKpatPacket::kFileDataType: {
       const std::lock_guard lock(m_signalLock);
-      m_fileReply = packet;
+      Keep(m_fileReplies, packet);
       m_signalled.notify_all();
       return;
     }
@@ -139,19 +139,19 @@ void KpatLink::Raise(Signal signal, std::optional<CKpatPacket> reply) {
   const std::lock_guard lock(m_signalLock);
   if (signal == Signal::Ack) m_ack = true;
   if (signal == Signal::Nak) m_nak = true;
-  if (signal == Signal::Reply) m_reply = std::move(reply);
+  if (signal == Signal::Reply && reply) Keep(m_replies, std::move(*reply));
   m_signalled.notify_all();
 }
 
 void KpatLink::ResetSignals() {
   const std::lock_guard lock(m_signalLock);
   m_ack = m_nak = false;
-  m_reply.reset();
+  m_replies.clear();
 }
 
 void KpatLink::ResetFileReply() {
   const std::lock_guard lock(m_signalLock);
-  m_fileReply.reset();
+  m_fileReplies.clear();
 }
 
 rtkReceiverError KpatLink::WriteRaw(QByteArrayView bytes) {
@@ -182,14 +182,14 @@ rtkReceiverError KpatLink::WaitForReply(std::uint8_t type, CKpatPacket& reply, s
   std::unique_lock lock(m_signalLock);
   const auto deadline = std::chrono::steady_clock::now() + platform::Clock::RealTime(timeout);
   for (;;) {
-    const bool answered = m_signalled.wait_until(lock, deadline, [&] { return m_nak || m_reply.has_value(); });
+    const bool answered = m_signalled.wait_until(lock, deadline, [&] { return m_nak || !m_replies.empty(); });
     if (!answered) return rtkReceiverError::NoFreshData;
     if (m_nak) {
       m_nak = false;
       return rtkReceiverError::CommandRefused;
     }
-    CKpatPacket got = std::move(*m_reply);
-    m_reply.reset();
+    CKpatPacket got = std::move(m_replies.front());
+    m_replies.pop_front();
     if (got.GetType() == type) {
       reply = std::move(got);
       return rtkReceiverError::Ok;
@@ -224,11 +224,11 @@ rtkReceiverError KpatLink::SendEnquiry() {
 
 std::optional<CKpatPacket> KpatLink::WaitForFileReply(std::chrono::milliseconds timeout) {
   std::unique_lock lock(m_signalLock);
-  if (!m_signalled.wait_for(lock, platform::Clock::RealTime(timeout), [&] { return m_fileReply.has_value(); })) {
+  if (!m_signalled.wait_for(lock, platform::Clock::RealTime(timeout), [&] { return !m_fileReplies.empty(); })) {
     return std::nullopt;
   }
-  std::optional<CKpatPacket> reply = std::move(m_fileReply);
-  m_fileReply.reset();
+  std::optional<CKpatPacket> reply = std::move(m_fileReplies.front());
+  m_fileReplies.pop_front();
   return reply;
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -31,6 +32,9 @@ class KpatLink {
   static constexpr std::uint8_t kDirectoryType = 157;
   /// The first data byte of a companion packet that carries an RTCM 3 datum message.
   static constexpr std::uint8_t kDatumMessage = 7;
+  /// The answers and the file blocks kept for their taker: a whole run of directory replies or a stretch of a file's
+  /// blocks. Beyond it the oldest goes, so that what nobody takes cannot fill the memory.
+  static constexpr std::size_t kMostKept = 256;
 
   /// Given every packet that is no answer to a request: output, pass-through data and datum messages.
   using OutputHandler = std::function<void(const CKpatPacket&)>;
@@ -69,9 +73,9 @@ class KpatLink {
   }
   /// The enquiry byte, which a board that hears the line acknowledges.
   rtkReceiverError SendEnquiry();
-  /// Forgets a file-data packet not yet taken.
+  /// Forgets the file-data packets not yet taken.
   void ResetFileReply();
-  /// The next file-data packet, or none when nothing comes in time.
+  /// The next file-data packet in the order they came, or none when nothing comes in time.
   [[nodiscard]] std::optional<CKpatPacket> WaitForFileReply(std::chrono::milliseconds timeout);
 
   // The bytes left unframed in terminal mode.
@@ -114,8 +118,10 @@ class KpatLink {
   std::condition_variable m_signalled;
   bool m_ack = false;
   bool m_nak = false;
-  std::optional<CKpatPacket> m_reply;
-  std::optional<CKpatPacket> m_fileReply;
+  // The board sends the directory and a file in runs of packets, faster than their taker may take them: each waits its
+  // turn, in the order it came.
+  std::deque<CKpatPacket> m_replies;
+  std::deque<CKpatPacket> m_fileReplies;
 
   std::atomic<std::uint32_t> m_lastPacketTick = 0;
   std::atomic<std::uint32_t> m_lastOutputTick = 0;

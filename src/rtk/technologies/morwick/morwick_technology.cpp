@@ -1886,6 +1886,8 @@ rtkReceiverError CMorwickTechnology::GetListOfRxFiles(std::vector<CRxFileInfo>& 
     CKpatPacket directory(kDirectoryQuery);
     directory.AppendByte(2);
     directory.AppendText("\\");
+    // Replies to a listing given up are not taken for the first of this one.
+    m_link.ExpectUnasked();
     return m_link.SendPacket(directory);
   };
   if (const rtkReceiverError error = request(); error != rtkReceiverError::Ok) return error;
