@@ -3,8 +3,10 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/map/ui/map_commands.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -122,6 +124,19 @@ class FreshSettings : public testing::Test {
   }
 };
 
+/// Opens the map screen from its command, under the script, which must close it.
+void OnTheMapScreen(test::Surveyor& surveyor, const test::Surveyor::Script& script) {
+  CommandTable commands;
+  RegisterMapCommands(commands);
+  surveyor.ExpectMessage(kAboutMapScreen);
+  surveyor.Expect(kMapScreen, script);
+  EXPECT_TRUE(commands.Run(kMapCommand));
+}
+
+CViewMap& MapScreen(const test::Surveyor& surveyor) {
+  return dynamic_cast<CViewMap&>(surveyor.Front());
+}
+
 /// A total station set up on point 1, at (1000, 1000, 10) and oriented on grid north.
 class MapScreenSurvey : public FreshSettings {
  protected:
@@ -139,9 +154,9 @@ TEST_F(MapScreenSurvey, MeasuresAndStoresThePointNamedInItsSurveyRow) {
   GetGlobals().m_screens.mainMapInSurveyMode = false;
   instrument.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 20});
   GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
-  CViewMap screen;
   test::Surveyor surveyor;
-  surveyor.Run(screen, [&] {
+  OnTheMapScreen(surveyor, [&] {
+    CViewMap& screen = MapScreen(surveyor);
     EXPECT_FALSE(surveyor.IsVisible(kSurveyName));
     surveyor.ExpectMessage(TextId{6971});
     surveyor.Check(ControlId{3819});
@@ -180,13 +195,19 @@ TEST_F(MapScreenSurvey, MeasuresAndStoresThePointNamedInItsSurveyRow) {
   EXPECT_NEAR(stored->GetGridLocation().HorizontalDistanceTo({1000, 1000}), 20, 0.05);
 }
 
+/// Whether the instrument is in a tracking mode, in which the map keeps it while it tracks.
+bool FastMeasuring() {
+  const std::optional<instruments::CEdmMode> mode = instruments::iGetEdmMode(instruments::iGetInstrument());
+  return mode && mode->m_fast;
+}
+
 TEST_F(MapScreenSurvey, ADialogOverTheScreenPausesTheTrackingAndLeavesAFreeNameInTheRow) {
   instrument.SetCaps(instruments::InstCaps::Tracks);
   instrument.SetCaps(instruments::InstCaps::AutoLock);
   GetGlobals().m_screens.mainMapInSurveyMode = true;
-  CViewMap screen;
   test::Surveyor surveyor;
-  surveyor.Run(screen, [&] {
+  OnTheMapScreen(surveyor, [&] {
+    CViewMap& screen = MapScreen(surveyor);
     surveyor.Type(kSurveyName, "10");
     ASSERT_TRUE(screen.GetMap().IsTracking());
     surveyor.Expect(DialogId{158}, [&] {
@@ -209,9 +230,10 @@ TEST_F(MapScreenSurvey, ADialogOverTheScreenPausesTheTrackingAndLeavesAFreeNameI
     platform::SendMessage(screen.GetHandle(), kMsgUncovered);
     EXPECT_TRUE(screen.GetMap().IsTracking());
     EXPECT_EQ(surveyor.Text(kSurveyName), "11") << "the dialog stored a point under the row's name";
+    EXPECT_TRUE(FastMeasuring()) << "while it tracks";
     surveyor.CloseWindow();
   });
-  EXPECT_FALSE(screen.GetMap().IsTracking());
+  EXPECT_FALSE(FastMeasuring()) << "the closed screen stopped tracking";
 }
 
 TEST(MapScreen, TheLaserPointsOnlyAtAPointToBeMeasured) {
@@ -224,9 +246,8 @@ TEST(MapScreen, TheLaserPointsOnlyAtAPointToBeMeasured) {
   SetDialogHooks(&laser);
   StationJob job;
   GetGlobals().m_screens.mainMapInSurveyMode = true;
-  CViewMap screen;
   test::Surveyor surveyor;
-  surveyor.Run(screen, [&] {
+  OnTheMapScreen(surveyor, [&] {
     surveyor.Click(kIdLaserPointer);
     EXPECT_TRUE(laser.on);
     surveyor.Check(ControlId{3819}, false);
@@ -252,9 +273,8 @@ TEST_F(MapScreenSurvey, ALineCodeInTheSurveyRowStoresItsAttributesWithThePoint) 
   GetSettings().m_features.useKdlInsteadOfDesc = true;
   instrument.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 20});
   GetGlobals().m_screens.mainMapInSurveyMode = true;
-  CViewMap screen;
   test::Surveyor surveyor;
-  surveyor.Run(screen, [&] {
+  OnTheMapScreen(surveyor, [&] {
     surveyor.Type(kSurveyName, "10");
     surveyor.Type(kSurveyCode, "FENCE st");
     surveyor.Click(ControlId{606});
@@ -281,9 +301,9 @@ class MapMenuPoint : public FreshSettings {
 
   /// The point added with the text typed in the survey row.
   const CPointRecord* AddWithSurveyRow(const QString& text) {
-    CViewMap screen;
     test::Surveyor surveyor;
-    surveyor.Run(screen, [&] {
+    OnTheMapScreen(surveyor, [&] {
+      CViewMap& screen = MapScreen(surveyor);
       surveyor.Type(kSurveyCode, text);
       surveyor.Expect(kPointDetails, [&] { surveyor.Ok(); });
       const test_map::MenuChooser addPoint(11);

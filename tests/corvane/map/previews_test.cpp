@@ -3,7 +3,6 @@
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/map/map_view_state.h"
-#include "corvane/map/ui/preview_dialog.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "map_fixture.h"
 #include "support/program/job_builder.h"
@@ -153,32 +152,6 @@ TEST_F(MapPreviews, LeaveOutTheJobsOwnDrawingOfAPointThatTheyShow) {
   EXPECT_TRUE(map.IsRecordShown(other));
 }
 
-TEST_F(MapPreviews, ShowInALargerDialogThatSharesThem) {
-  CPreviewMapCtrl small;
-  auto segment = std::make_unique<CLineSegment>(CLocation(0, 0), CLocation(10, 10));
-  const CSegment* line = segment.get();
-  small.AddPreviewLine(std::move(segment), 0, 1, true);
-  small.AddPreviewLocationWithLabel({5, 0}, "A", {});
-
-  CPreviewDialog dialog;
-  dialog.m_captionSuffix = "Inverse";
-  dialog.GetMap().SharePreviewItems(small);
-  test::Surveyor surveyor;
-  surveyor.Run(dialog, [&] {
-    EXPECT_TRUE(dialog.GetWindowText().endsWith(" - Inverse"));
-    EXPECT_NEAR(dialog.GetMap().GetView().GetWindow().Width(), 10 * 1.3, 1e-9);
-    CPreviewMapCtrl& large = dialog.GetMap();
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return large.IsUpToDate(); }));
-    const QImage picture = test_map::PictureOf(large, "map_preview_dialog");
-    const QPoint middle = large.GetView().WorldToDevice(5, 5);
-    EXPECT_TRUE(test_map::HasInk(picture, QRect(middle - QPoint(1, 1), QSize(3, 3)))) << "the shared line";
-    dialog.GetMap().ClearPreviewAndRedraw(true);
-    surveyor.Click(platform::kIdCancel);
-  });
-  ASSERT_EQ(small.GetPreviewItems().lines.size(), 1U) << "the small map keeps its objects";
-  EXPECT_EQ(small.GetPreviewItems().lines.front()->m_pSegment, line);
-}
-
 /// The row that holds a small map, which allows the larger one.
 class MiniMapHost : public QWidget, public platform::Window {
  public:
@@ -195,6 +168,30 @@ class MiniMapHost : public QWidget, public platform::Window {
   CMiniPreviewMapCtrl m_map;
   bool m_allow = true;
 };
+
+TEST_F(MapPreviews, ShowInALargerDialogThatSharesThem) {
+  MiniMapHost host;
+  auto segment = std::make_unique<CLineSegment>(CLocation(0, 0), CLocation(10, 10));
+  const CSegment* line = segment.get();
+  host.m_map.AddPreviewLine(std::move(segment), 0, 1, true);
+  host.m_map.AddPreviewLocationWithLabel({5, 0}, "A", {});
+  test::Surveyor surveyor;
+  surveyor.Expect(DialogId{1865}, [&] {
+    EXPECT_TRUE(surveyor.Title().endsWith(" - Test")) << "the job's name";
+    auto& large = dynamic_cast<CPreviewMapCtrl&>(surveyor.Find(ControlId{469})->Widget());
+    EXPECT_NEAR(large.GetView().GetWindow().Width(), 10 * 1.3, 1e-9);
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return large.IsUpToDate(); }));
+    const QImage picture = test_map::PictureOf(large, "map_preview_dialog");
+    const QPoint middle = large.GetView().WorldToDevice(5, 5);
+    EXPECT_TRUE(test_map::HasInk(picture, QRect(middle - QPoint(1, 1), QSize(3, 3)))) << "the shared line";
+    large.ClearPreviewAndRedraw(true);
+    surveyor.Click(platform::kIdCancel);
+  });
+  QTest::mouseClick(&host.m_map, Qt::LeftButton, {}, {100, 75});
+  test::Surveyor::Settle();
+  ASSERT_EQ(host.m_map.GetPreviewItems().lines.size(), 1U) << "the small map keeps its objects";
+  EXPECT_EQ(host.m_map.GetPreviewItems().lines.front()->m_pSegment, line);
+}
 
 TEST_F(MapPreviews, OpenTheSmallMapsObjectsLargeOnATap) {
   MiniMapHost host;
