@@ -158,6 +158,8 @@ class CRadialSideshots {
   bool m_keepCompleteSets = false;                  ///< Cancelled, keeping the sets completed so far.
   int m_currentSet = 0;                             ///< From 0.
   QString m_runningPointName;                       ///< The name last proposed for a new point.
+  /// A face-2 pointing of the current set is taken: the telescope is on face 2 and needs no turning over.
+  bool m_telescopeOnFace2 = false;
 
  private:
   /// Runs open now; a run counts from its construction to its destruction.

@@ -118,6 +118,41 @@ TEST_F(AngleSetRun, TwoSetsStoreEachPointAtItsMarkWithTheCollimationCancelled) {
   EXPECT_EQ(radials[0]->m_storeList, (DbIdList{stores[0]->GetId(), stores[1]->GetId()}));
 }
 
+// Face 2 of a set: the first pointing asks for the telescope to be turned over; the points after it and the backsight
+// are on face 2 already.
+TEST_F(AngleSetRun, OnlyTheFirstPointingOnFace2AsksForTheTelescopeToBeTurned) {
+  constexpr ControlId kPromptText{589};
+  const QString turnOver = LoadResourceString(TextId{3139}).trimmed();
+  GetGlobals().m_setup.repetitionSets = 1;
+  std::vector<bool> asksToTurn;
+  const auto pointRecordingPrompt = [&](const CShotData& shot) {
+    surveyor.Expect(kShotPrompt, [&, shot] {
+      asksToTurn.push_back(surveyor.Text(kPromptText).contains(turnOver));
+      instrument.AimAt({shot.m_horizontalAngle, shot.m_zenithAngle, shot.m_slopeDistance});
+      surveyor.Click(kPromptMeasure);
+    });
+  };
+  Backsight(0);
+  Sideshot(first, 0);
+  Sideshot(second, 0);
+  NoMorePoints();
+  for (const CLocation& mark : {first, second}) {
+    surveyor.Expect(kSolutionDialog, [&, mark] {
+      pointRecordingPrompt(Reading(mark, 1));
+      surveyor.Click(kSideshotMeasure);
+      surveyor.Click(kNext);
+    });
+  }
+  surveyor.Expect(kSolutionDialog, [&] {
+    pointRecordingPrompt(Reading(kBacksight, 1));
+    surveyor.Click(kBacksightMeasure);
+    surveyor.Click(kBacksightAccept);
+  });
+  RunRadialSideshots();
+  EXPECT_EQ(asksToTurn, (std::vector<bool>{true, false, false}));
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(first));
+}
+
 TEST_F(AngleSetRun, ANameTakenInTheRunIsRefusedAndACancelInTheFirstSetStoresNothing) {
   Backsight(0);
   Sideshot(first, 0);

@@ -184,8 +184,9 @@ bool CRadialSideshots_BS::MeasurePointing(CShotData& raw, CShotData& mean) {
   RepetitionShotRequest request;
   request.face = IsFace2() ? Face::Two : Face::One;
   request.backsight = true;
-  request.faceChange = IsFace2();
-  request.prompt = IsFace2() ? Text(kOtherFace) + Text(kSightBacksight) : Text(kSightBacksight);
+  // Only the first face-2 pointing of a set finds the telescope on face 1.
+  request.faceChange = IsFace2() && !m_routine->m_telescopeOnFace2;
+  request.prompt = request.faceChange ? Text(kOtherFace) + Text(kSightBacksight) : Text(kSightBacksight);
   request.caption = FormatResourceStringValue(kShotHeading, static_cast<int>(m_sets->m_sets.size()), *m_setCount,
                                               IsFace2() ? Text(kFace2Label) : QString());
   const CurrentSetup& setup = Setup();

@@ -191,6 +191,7 @@ AngleSetState CRadialSideshots::MeasureSideshotsFace2(int set) {
   const bool reversed = m_reverseFace2Order != 0;
   const int stepBy = reversed ? -1 : 1;
   AngleSetState state = AngleSetState::GoOn;
+  m_telescopeOnFace2 = false;
   for (int index = reversed ? m_pointCount - 1 : 0; state == AngleSetState::GoOn; index += stepBy) {
     if (index < 0 || index >= m_pointCount) return AngleSetState::StepDone;
     CRadialSideshotSetList* list = FindPointListByIndex(index);
@@ -208,6 +209,8 @@ AngleSetState CRadialSideshots::MeasureSideshotsFace2(int set) {
     if (state == AngleSetState::DropPoint) {
       RemovePoint(list->m_pointName);
       state = AngleSetState::GoOn;
+    } else if (state == AngleSetState::GoOn) {
+      m_telescopeOnFace2 = true;
     }
   }
   return state;

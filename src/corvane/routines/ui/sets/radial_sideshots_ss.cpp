@@ -213,8 +213,9 @@ bool CRadialSideshots_SS::MeasurePointing(CShotData& raw, CShotData& mean, bool 
   const int flags = ShotFlags();
   RepetitionShotRequest request;
   request.face = IsFace2() ? Face::Two : Face::One;
-  request.faceChange = IsFace2();
-  request.prompt = IsFace2() ? Text(kOtherFace) + Text(kSightForesight) : Text(kSightForesight);
+  // Only the first face-2 pointing of a set finds the telescope on face 1.
+  request.faceChange = IsFace2() && !m_routine->m_telescopeOnFace2;
+  request.prompt = request.faceChange ? Text(kOtherFace) + Text(kSightForesight) : Text(kSightForesight);
   request.caption = FormatResourceStringValue(kShotHeading, static_cast<int>(m_sets->m_sets.size()),
                                               m_routine->m_setCount, IsFace2() ? Text(kFace2Label) : QString());
   request.targetName = m_heading;
