@@ -212,40 +212,45 @@ TEST(GnssBaseRecord, MovesTheBaseOntoAnotherKeyedInPoint) {
 }  // namespace
 }  // namespace corvane
 
-#include "corvane/editors/ui/ppm_calculator_dialog.h"
-
 namespace corvane {
 namespace {
 
 constexpr ControlId kCalcPressure{1073};
+constexpr ControlId kCalcPressureUnit{1076};
 constexpr ControlId kCalcTemperature{5190};
+constexpr ControlId kCalcTemperatureUnit{1089};
 constexpr ControlId kCalcPpm{1092};
 constexpr ControlId kCompute{1094};
 constexpr TextId kNoPpmFormula{6636};
 
-TEST(PpmCalculator, ChecksTheWeatherOnlyToWorkItOutAndAlwaysTheTypedPpm) {
-  test::Surveyor surveyor;
-  CCalcPpmDlg calculator;
-  calculator.m_values = {.pressure = 1013.25, .temperature = 15, .ppm = 0};
-  surveyor.Run(calculator, [&] {
-    surveyor.Picture("ppm_calculator");
-    surveyor.Type(kCalcPressure, "499");
-    surveyor.ExpectMessage("500");
-    surveyor.Click(kCompute);
-    surveyor.Type(kCalcPressure, "1000");
-    // Without an instrument there is no maker's formula.
-    surveyor.ExpectMessage(kNoPpmFormula);
-    surveyor.Click(kCompute);
-    surveyor.Type(kCalcPpm, "1000.5");
-    surveyor.ExpectMessage("1000");
-    surveyor.Ok();
-    surveyor.Type(kCalcTemperature, "90");
-    surveyor.Type(kCalcPpm, "12.5");
-    surveyor.Ok();
+TEST_F(SetupRecordEditor, TheCalculatorChecksTheWeatherOnlyToWorkItOutAndAlwaysTheTypedPpm) {
+  constexpr ControlId kCalculator{290};
+  constexpr DialogId kCalculatorScreen{21136};
+  EditSetup(StoredSetup().GetId(), [&] {
+    surveyor.Check(kUserPpm);
+    surveyor.Expect(kCalculatorScreen, [&] {
+      surveyor.Picture("ppm_calculator");
+      surveyor.Choose(kCalcPressureUnit, 0);     // millibars
+      surveyor.Choose(kCalcTemperatureUnit, 1);  // degrees Celsius
+      surveyor.Type(kCalcTemperature, "15");
+      surveyor.Type(kCalcPressure, "499");
+      surveyor.ExpectMessage("500");
+      surveyor.Click(kCompute);
+      surveyor.Type(kCalcPressure, "1000");
+      // Without an instrument there is no maker's formula.
+      surveyor.ExpectMessage(kNoPpmFormula);
+      surveyor.Click(kCompute);
+      surveyor.Type(kCalcPpm, "1000.5");
+      surveyor.ExpectMessage("1000");
+      surveyor.Ok();
+      surveyor.Type(kCalcTemperature, "90");
+      surveyor.Type(kCalcPpm, "12.5");
+      surveyor.Ok();
+    });
+    surveyor.Click(kCalculator);
+    EXPECT_EQ(surveyor.Text(kPpm), "12.500") << "the ppm typed, though the weather was not worked out";
+    surveyor.Cancel();
   });
-  EXPECT_EQ(calculator.m_values.ppm, 12.5);
-  EXPECT_EQ(calculator.m_values.pressure, 1000);
-  EXPECT_EQ(calculator.m_values.temperature, 90);
 }
 
 }  // namespace
