@@ -103,6 +103,33 @@ TEST_F(LineStaking, AStationAndOffsetFromPointsIsGuidedToAndStoredAsALineStake) 
   EXPECT_TRUE(job.Notes().contains("Line and Offset"));
 }
 
+TEST_F(LineStaking, StoringWithoutAMeasurementAsksForThePointAndAnEmptyElevationIsUnset) {
+  constexpr DialogId kStoreWithoutShot{2036};
+  constexpr ControlId kName{559};
+  constexpr ControlId kDescription{336};
+  constexpr ControlId kElevation{385};
+  StakeLine([&] {
+    GiveLineFromPoints();
+    GiveStationAndOffset("30", "2");
+    surveyor.Next();
+    surveyor.Expect(kStoreWithoutShot, [&] {
+      surveyor.Picture("store_point_no_shot");
+      EXPECT_FALSE(surveyor.Text(kName).isEmpty()) << "a name is proposed";
+      EXPECT_TRUE(surveyor.Text(kElevation).startsWith(FormatElevation(10))) << "the design's";
+      surveyor.Type(kName, "7A");
+      surveyor.Type(kDescription, "Kerb");
+      surveyor.Type(kElevation, "");
+      surveyor.Ok();
+    });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  // At the design, 2 right of the line at station 30.
+  const CPointRecord& stored = job.Point("7A");
+  EXPECT_THAT(stored.GetGridLocation(), IsAt({1012, 1050, kUnset}));
+  EXPECT_EQ(stored.GetDescription(), "Kerb");
+}
+
 TEST_F(LineStaking, ALineFromPointsGrowsToAStationBeyondIt) {
   StakeLine([&] {
     GiveLineFromPoints();
