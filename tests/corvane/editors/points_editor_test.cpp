@@ -1,4 +1,5 @@
-#include "corvane/editors/ui/edit_points_dialog.h"
+#include "corvane/editors/ui/editor_commands.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "support/program/station_job.h"
@@ -7,6 +8,12 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kEditPointsCommand{32821};
+constexpr DialogId kPointList{1883};
+constexpr DialogId kPointsEditor{20566};
+constexpr ControlId kList{539};
+constexpr ControlId kEdit{288};
+constexpr TextId kHowToUse{7339};
 constexpr ControlId kTabs{489};
 constexpr ControlId kLayer{1467};
 constexpr ControlId kLayerCombo{1480};
@@ -20,15 +27,24 @@ constexpr TextId kNotAllChanged{8934};
 
 class PointsEditor : public testing::Test {
  protected:
-  std::vector<CPointRecord*> Points(std::initializer_list<QString> names) {
-    std::vector<CPointRecord*> points;
-    for (const QString& name : names) points.push_back(&job.Point(name));
-    return points;
-  }
-
-  DialogResult Edit(std::initializer_list<QString> names, const test::Surveyor::Script& script) {
-    CEditPointsDlg editor(Points(names));
-    return surveyor.Run(editor, script);
+  /// Opens the points list from its command, picks the points' rows, and runs the script on the editor that Edit
+  /// opens for them, which the script must close; the list is then closed.
+  void Edit(std::initializer_list<QString> names, const test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterEditorCommands(commands);
+    surveyor.ExpectMessage(kHowToUse);
+    surveyor.Expect(kPointList, [&] {
+      const QStringList rows = surveyor.Entries(kList);
+      for (const QString& name : names) {
+        const auto row = static_cast<int>(rows.indexOf(name));
+        ASSERT_GE(row, 0) << name.toStdString();
+        name == *names.begin() ? surveyor.Choose(kList, row) : surveyor.ChooseAlso(kList, row);
+      }
+      surveyor.Expect(kPointsEditor, script);
+      surveyor.Click(kEdit);
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kEditPointsCommand));
   }
 
   StationJob job;
