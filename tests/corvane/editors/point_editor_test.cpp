@@ -4,7 +4,9 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
+#include "corvane/editors/ui/editor_commands.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/pictures/picture_database.h"
@@ -21,6 +23,13 @@
 namespace corvane {
 namespace {
 
+constexpr ControlId kEditPointsCommand{32821};
+constexpr DialogId kPointList{1883};
+constexpr DialogId kPointEditor{1857};
+constexpr ControlId kList{539};
+constexpr ControlId kNewPoint{654};
+constexpr ControlId kEdit{288};
+constexpr TextId kHowToUse{7339};
 constexpr ControlId kTabs{489};
 constexpr ControlId kName{559};
 constexpr ControlId kDescription{336};
@@ -44,20 +53,34 @@ class PointEditor : public testing::Test {
     return job.GetRecordIndex().FindAll<CSurveyFileRecordKeyinPoint>().size();
   }
 
-  /// Runs the editor on a stored point under the script.
-  DialogResult Edit(CPointRecord& point, const test::Surveyor::Script& script) {
-    CEditPointDlg editor(point, /*existing=*/true, /*locationLocked=*/false);
-    const DialogResult result = surveyor.Run(editor, script);
-    stored = editor.GetStoredPoint();
-    return result;
+  /// Runs the editor under the script on a stored point, from Edit in the points list with the point's row chosen.
+  void Edit(const CPointRecord& point, const test::Surveyor::Script& script) {
+    FromThePointList(kEdit, script, [&] { surveyor.Choose(kList, point.GetName()); });
   }
 
-  DialogResult KeyIn(const QString& proposedName, const test::Surveyor::Script& script) {
-    CTemporaryPointRecord proposal(proposedName, "", CLocation::InitNull());
-    CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false);
-    const DialogResult result = surveyor.Run(editor, script);
-    stored = editor.GetStoredPoint();
-    return result;
+  /// Runs the editor under the script on a new point, from New point in the points list; the list opens on the point
+  /// stored last, which the new point takes for its template, or on no point in a job without one.
+  void KeyIn(const test::Surveyor::Script& script) { FromThePointList(kNewPoint, script); }
+
+  /// Opens the points list from its command and taps `button` once `choose` has chosen from the list; the script runs
+  /// on the editor that opens, and must close it; `stored` is then what the editor stored.
+  void FromThePointList(ControlId button, const test::Surveyor::Script& script,
+                        const test::Surveyor::Script& choose = {}) {
+    CommandTable commands;
+    RegisterEditorCommands(commands);
+    stored = nullptr;
+    surveyor.ExpectMessage(kHowToUse);
+    surveyor.Expect(kPointList, [&] {
+      if (choose) choose();
+      surveyor.Expect(kPointEditor, [&] {
+        auto& editor = dynamic_cast<CEditPointDlg&>(surveyor.Front());
+        script();
+        stored = editor.GetStoredPoint();
+      });
+      surveyor.Click(button);
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kEditPointsCommand));
   }
 
   StationJob job;
@@ -274,7 +297,7 @@ TEST_F(PointEditor, MovingAPointOffTheControlLayerNeedsConsent) {
 
 TEST_F(PointEditor, ANewPointTakesTheNextFreeNameAndWhatWasKeyedIn) {
   job.AddPoint("10", {1, 2, 3});
-  KeyIn("10", [&] {
+  KeyIn([&] {
     surveyor.Picture("point_editor_new");
     EXPECT_EQ(surveyor.Text(kName), "11");
     surveyor.Type(kDescription, "Hydrant");
@@ -292,19 +315,17 @@ TEST_F(PointEditor, ANewPointTakesTheNextFreeNameAndWhatWasKeyedIn) {
 
 TEST_F(PointEditor, ANameTakenWhileAnotherScreenWasOpenMovesOn) {
   job.AddPoint("10", {1, 2, 3});
-  CTemporaryPointRecord proposal("10", "", CLocation::InitNull());
-  CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false);
-  surveyor.Run(editor, [&] {
+  KeyIn([&] {
     EXPECT_EQ(surveyor.Text(kName), "11");
     job.AddPoint("11", {4, 5, 6});
-    platform::SendMessage(editor.GetHandle(), kMsgUncovered);
+    platform::SendMessage(surveyor.Front().GetHandle(), kMsgUncovered);
     EXPECT_EQ(surveyor.Text(kName), "12");
     surveyor.Cancel();
   });
 }
 
 TEST_F(PointEditor, ANewPointNeedsAPositionOrAnElevation) {
-  KeyIn("1", [&] {
+  KeyIn([&] {
     surveyor.Choose(kTabs, "Location");
     surveyor.ExpectMessage(kNoPosition);
     surveyor.Ok();
@@ -320,7 +341,7 @@ TEST_F(PointEditor, ANewPointNeedsAPositionOrAnElevation) {
 }
 
 TEST_F(PointEditor, TheFirstPointOfAJobGoesOnThePointsLayer) {
-  KeyIn("1", [&] {
+  KeyIn([&] {
     surveyor.Choose(kTabs, "Location");
     surveyor.Type(kNorthing, "5000");
     surveyor.Type(kEasting, "2000");
@@ -334,7 +355,7 @@ TEST_F(PointEditor, TheFirstPointOfAJobGoesOnThePointsLayer) {
 }  // namespace corvane
 
 #include "corvane/controls/rows/compound_control.h"
-#include "corvane/editors/ui/station_setup_record_dialog.h"
+#include "raw_data_entries.h"
 
 namespace corvane {
 namespace {
@@ -342,10 +363,12 @@ namespace {
 TEST_F(PointEditor, APointRowKeysInANewPointAndShowsItsDetails) {
   job.AddPoint("1", {5000, 2000, 100});
   job.Occupy("1");
-  const auto& setup = *job.FindRecord<CSurveyFileRecordStationSetup>(job.GetCurrentSetup().GetStationSetupRecordId());
   constexpr ControlId kStationRow{427};
-  CEditStationSetupRecordDlg dialog(setup);
-  surveyor.Run(dialog, [&] {
+  constexpr ControlId kEditSetupCommand{105};
+  constexpr DialogId kSetupEditor{21120};
+  // The setup's editor, from its entry in the raw data.
+  const RawDataEntry setup{.record = job.GetCurrentSetup().GetStationSetupRecordId(), .command = kEditSetupCommand};
+  EditFromTheRawData(surveyor, setup, kSetupEditor, [&] {
     surveyor.ExpectMenu(ControlId{279});
     surveyor.Expect(DialogId{1857}, [&] {
       EXPECT_EQ(surveyor.Title(), "New Point");
@@ -570,7 +593,7 @@ TEST_F(PointEditorPictures, CancellingAfterAttachingAsksAndTakesTheCopyAwayAgain
   const QString outside = test::WriteFile("Camera/IMG_0001.jpg", "jpeg");
   const QString copy = QFileInfo(job.GetJobFilePath()).absolutePath() + "/IMG_0001.jpg";
   const QByteArray before = test::ReadFile(job.GetJobFilePath());
-  const DialogResult result = Edit(job.Point("7"), [&] {
+  Edit(job.Point("7"), [&] {
     Attach(QDir(QFileInfo(job.GetJobFilePath()).absolutePath()).relativeFilePath(outside));
     ASSERT_TRUE(QFileInfo::exists(copy));
     surveyor.ExpectMessage(kDropPictures, DialogResult::No);
@@ -579,7 +602,7 @@ TEST_F(PointEditorPictures, CancellingAfterAttachingAsksAndTakesTheCopyAwayAgain
     surveyor.ExpectMessage(kDropPictures, DialogResult::Yes);
     surveyor.Cancel();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_EQ(stored, nullptr) << "cancelled";
   EXPECT_FALSE(QFileInfo::exists(copy));
   EXPECT_TRUE(QFileInfo::exists(outside));
   EXPECT_EQ(test::ReadFile(job.GetJobFilePath()), before);
