@@ -20,6 +20,7 @@
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/past_results.h"
+#include "corvane/format/point_naming.h"
 #include "corvane/format/project_start_location.h"
 #include "corvane/format/ui/arch_unit_conv.h"
 #include "corvane/format/units.h"
@@ -31,6 +32,7 @@
 #include "corvane/map/scene_builder.h"
 #include "corvane/map/ui/preview_dialog.h"
 #include "corvane/routines/ui/past_results_dialog.h"
+#include "corvane/settings/globals.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/files/path_names.h"
@@ -237,7 +239,10 @@ void CCompoundControl::BindMenuCommands() {
     if (editor.DoModal() == DialogResult::Ok && editor.GetStoredPoint()) TakeNewPoint(*editor.GetStoredPoint());
   });
   OnClick(kMeasureGnssPoint, [this] {
-    const QString measured = MeasureGnssPointForControl(GetPointName(), {});
+    // The row's name is where numbering goes on from; an empty row goes on from the last GNSS point.
+    const QString after = GetPointName();
+    const QString measured = MeasureGnssPointForControl(after.isEmpty() ? QString{} : GetNextFreePointName(after),
+                                                        GetGlobals().m_lastDescription);
     CJobFileDoc* job = GetJobDocumentSettings();
     if (CPointRecord* point = measured.isEmpty() || !job ? nullptr : job->GetPointDatabase().FindPointByName(measured))
       TakeNewPoint(*point);

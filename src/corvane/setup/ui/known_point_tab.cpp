@@ -79,6 +79,7 @@ bool UsesAxisNames() {
 }  // namespace
 
 CKnownPointTab::CKnownPointTab(CStationSetupWizard& wizard, DialogId layout) : SetupTypeTab(layout, wizard) {
+  m_stationRow.SetOfferGnssPoint(true);
   OnClick(kHorizontalOnly, [this] {
     UpdateDataWithMode(false);
     ShowHeightRow();
@@ -88,6 +89,7 @@ CKnownPointTab::CKnownPointTab(CStationSetupWizard& wizard, DialogId layout) : S
   OnClick(kAction, [this] { OnAction(); });
   OnMessage(kMsgRowPointChosen, [this] { ShowPoint(); });
   OnMessage(kMsgRowEdited, [this] { ShowPoint(); });
+  OnMessage(kMsgRowPointCreated, [this] { ShowPoint(); });
 }
 
 void CKnownPointTab::DoDataExchange(CDataExchange& dx) {

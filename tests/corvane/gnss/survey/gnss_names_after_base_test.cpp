@@ -1,7 +1,7 @@
 #include <functional>
 
 #include "corvane/gnss/ui/offset/gps_offset_prompt.h"
-#include "corvane/gnss/ui/survey/measure_gnss_point.h"
+#include "corvane/setup/ui/setup_commands.h"
 #include "gnss_survey_fixture.h"
 
 namespace corvane {
@@ -111,8 +111,26 @@ TEST_F(GnssNamesAfterABase, DataCollectionBackFromAnOffsetOffersTheNextNameAfter
   Run(kGnssDataCollection);
 }
 
-TEST_F(GnssNamesAfterABase, APointMeasuredForARowWithoutANameTakesTheNextNameAfterOne) {
-  EXPECT_EQ(Proposed(kPointPrompt, kPoint, [] { EXPECT_EQ(MeasureGnssPointForControl({}, {}), ""); }), "2");
+TEST_F(GnssNamesAfterABase, AStationMeasuredFromAnEmptyRowTakesTheNextNameAfterOne) {
+  constexpr ControlId kStationSetup{33233};
+  constexpr DialogId kSetupTypePage{21006};
+  constexpr ControlId kStation{427};
+  constexpr ControlId kRowMenuButton{473};
+  constexpr ControlId kMeasureWithGnss{33454};
+  GetSettings().m_general.operatingMode = OperatingMode::Conventional;
+  CommandTable commands;
+  RegisterSetupCommands(commands);
+  QString proposed;
+  surveyor.Expect(kSetupTypePage, [&] {
+    surveyor.Type(kStation, "");
+    proposed = Proposed(kPointPrompt, kPoint, [&] {
+      surveyor.ExpectMenu(kMeasureWithGnss);
+      surveyor.Click({kStation, kRowMenuButton});
+    });
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kStationSetup));
+  EXPECT_EQ(proposed, "2");
 }
 
 }  // namespace
