@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "corvane/format/raw_logging_interval.h"
 #include "corvane/gnss/ui/offset/gps_offset_prompt.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "gnss_survey_fixture.h"
@@ -30,6 +31,7 @@ class GnssNamesAfterABase : public GnssSurvey {
   GnssNamesAfterABase() {
     job.AddPoint("1", {500010, 5760010, 40});
     job.AddPoint("BASE_1", {500020, 5760020, 40});
+    job.m_lastPointName = "BASE_2";  // as opening the job numbers on from its last point in name order
     GetGlobals().m_lastGnssPointName = GetGlobals().m_currentPointName = "BASE_1";
     GetGlobals().m_gnss = {};
     GetOffsetPromptMemory() = {};
@@ -109,6 +111,27 @@ TEST_F(GnssNamesAfterABase, DataCollectionBackFromAnOffsetOffersTheNextNameAfter
     surveyor.Cancel();
   });
   Run(kGnssDataCollection);
+}
+
+TEST_F(GnssNamesAfterABase, APostProcessedOccupationWithoutAControlPointIsProposedTheNextNameAfterOne) {
+  constexpr ControlId kGnssControlPoints{32849};
+  constexpr ControlId kPostProcessedOccupation{1503};
+  constexpr DialogId kRoverOccupation{20844};
+  RawLoggingInterval::Set(5);
+  QString proposed;
+  surveyor.Expect(kSolutionDialog, [&] {
+    ASSERT_EQ(surveyor.Text(kPoint), "") << "no control point is chosen";
+    surveyor.Expect(kRoverOccupation, [&] {
+      proposed = surveyor.Text(kPoint);
+      // The simulated receiver cannot abandon an occupation, which the screen's Cancel asks of it.
+      dynamic_cast<CDialogCE&>(surveyor.Front()).EndDialog(DialogResult::Cancel);
+    });
+    surveyor.Click(kPostProcessedOccupation);
+    surveyor.Cancel();
+  });
+  Run(kGnssControlPoints);
+  RawLoggingInterval::Set(RawLoggingInterval::kNoLogging);
+  EXPECT_EQ(proposed, "2");
 }
 
 TEST_F(GnssNamesAfterABase, AStationMeasuredFromAnEmptyRowTakesTheNextNameAfterOne) {

@@ -8,9 +8,9 @@
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/gnss_point_name.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/format/ui/distance_fields.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/ui/postprocess/gps_post_process_stop_go.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
@@ -308,7 +308,7 @@ void CGpsControlCollection::OnPostProcessOccupation() {
     MessageBoxById(kNoLoggingInterval);
     return StartUpdates();
   }
-  CGpsPostProcessRover occupation(control ? control->GetName() : GetNextFreePointName({}), this);
+  CGpsPostProcessRover occupation(control ? control->GetName() : GetGnssCollectionStartName(), this);
   if (control) occupation.SetDescription(control->GetDescription());
   (void)occupation.DoModal();
   if (CResultListControl* results = GetResultList()) {
