@@ -1,6 +1,10 @@
+#include <QApplication>
+
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/gnss_observation.h"
 #include "corvane/features/quick_code_pages.h"
+#include "corvane/routines/ui/solution_dialog.h"
+#include "framework/text/resource_strings.h"
 #include "gnss_survey_fixture.h"
 
 namespace corvane {
@@ -36,6 +40,19 @@ TEST_F(GnssQuickCodes, OneTapStoresTheRoversPositionWithTheCodeAndTheNameMovesOn
   const CPointRecord& point = job.Point("10");
   EXPECT_EQ(point.GetDescription(), "FENCE");
   EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(point.GetHorizontalSourceRecord()), nullptr);
+}
+
+TEST_F(GnssQuickCodes, TheHintComesOverThePageOnceItIsShown) {
+  bool pageShown = false;
+  surveyor.ExpectMessage(LoadResourceString(kDescriptionsHint), [&] {
+    for (QWidget* widget : QApplication::allWidgets()) {
+      if (dynamic_cast<CSolutionDialog*>(Window::FromWidget(widget))) pageShown = widget->isVisible();
+    }
+    surveyor.Answer(DialogResult::Ok);
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunFromTheMenu(kGnssQuickCodes, "10");
+  EXPECT_TRUE(pageShown);
 }
 
 TEST_F(GnssQuickCodes, ThePageRowAddsAPageAndTheKeypadShowsThePageChosen) {

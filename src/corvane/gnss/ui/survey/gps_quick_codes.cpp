@@ -104,7 +104,10 @@ void CGpsQuickCodes::OnInitDialog() {
     if (base && base->HasHorizontal()) map->AddPreviewPoint(*base);
   }
   OfferMapSnapping();
-  std::ignore = MessageBoxOptional(QuickCodeKeypad::IsFeatureMode() ? kFeatureCodesHint : kDescriptionsHint);
+  // The hint tells how the codes on the page work, so it waits until the page is on the screen.
+  Defer([] {
+    std::ignore = MessageBoxOptional(QuickCodeKeypad::IsFeatureMode() ? kFeatureCodesHint : kDescriptionsHint);
+  });
 }
 
 bool CGpsQuickCodes::CanCloseAll(bool opening) {
