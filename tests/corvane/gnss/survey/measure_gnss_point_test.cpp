@@ -71,6 +71,10 @@ TEST_F(MeasureForRow, TheStationIsMeasuredUnderTheNextFreeNameAfterTheRowsAndSho
         [&] {
           shown = surveyor.Text(kStation);
           northing = surveyor.Text(kStationNorthing);
+          for (const auto& [size, suffix] : {std::pair{QSize(480, 560), "_small"}, std::pair{QSize(900, 700), ""}}) {
+            surveyor.Resize(size);
+            surveyor.Picture(QString("station_measured_with_gnss") + suffix);
+          }
         });
     EXPECT_EQ(offered, proposed);
     ASSERT_NE(job.GetPointDatabase().FindPointByName(proposed), nullptr);
