@@ -46,7 +46,8 @@ TEST_F(GnssQuickCodes, TheHintComesOverThePageOnceItIsShown) {
   bool pageShown = false;
   surveyor.ExpectMessage(LoadResourceString(kDescriptionsHint), [&] {
     for (QWidget* widget : QApplication::allWidgets()) {
-      if (dynamic_cast<CSolutionDialog*>(Window::FromWidget(widget))) pageShown = widget->isVisible();
+      if (const auto* dialog = dynamic_cast<CSolutionDialog*>(Window::FromWidget(widget)))
+        pageShown = dialog->IsWindowVisible();
     }
     surveyor.Answer(DialogResult::Ok);
   });

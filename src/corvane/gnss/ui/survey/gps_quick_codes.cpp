@@ -104,8 +104,14 @@ void CGpsQuickCodes::OnInitDialog() {
     if (base && base->HasHorizontal()) map->AddPreviewPoint(*base);
   }
   OfferMapSnapping();
-  // The hint tells how the codes on the page work, so it waits until the page is on the screen.
-  Defer([] {
+  ShowHintOnceShown();
+}
+
+void CGpsQuickCodes::ShowHintOnceShown() {
+  // The hint tells how the codes on the page work, so it waits until the page is on the screen. The receiver's replies
+  // that the solution dialog awaits as it opens let queued work run before the dialog shows.
+  Defer([this] {
+    if (!IsWindowVisible()) return ShowHintOnceShown();
     std::ignore = MessageBoxOptional(QuickCodeKeypad::IsFeatureMode() ? kFeatureCodesHint : kDescriptionsHint);
   });
 }

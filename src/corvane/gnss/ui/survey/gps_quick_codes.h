@@ -40,6 +40,8 @@ class CGpsQuickCodes : public CGpsRoutinePage {
   void RefreshAntenna();
   void OnAntennaHeight();
   void OnProgramSettings();
+  /// The hint on how to use the codes, over the page as soon as it shows.
+  void ShowHintOnceShown();
 
   CCompoundForesightControl m_pointRow;
   QString m_pointName;
