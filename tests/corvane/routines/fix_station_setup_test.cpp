@@ -6,10 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-#include <QAbstractItemView>
-
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/routines/result_rows.h"
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/result_lines.h"
@@ -182,21 +181,6 @@ TEST(StationRoots, ALongTraverseIsWalkedOnce) {
   EXPECT_EQ(root->m_occupyPoint, job.Point("1").GetMetaDataId());
 }
 
-/// The preview's rows as label, value and unit, each joined by a bar.
-QStringList PreviewRows(const test::Surveyor& surveyor) {
-  test::Surveyor::Settle();
-  const auto* view = dynamic_cast<const QAbstractItemView*>(surveyor.Find(kPreview));
-  EXPECT_TRUE(view);
-  QStringList rows;
-  for (int row = 0; view && row < view->model()->rowCount(); ++row) {
-    QStringList cells;
-    for (int column = 0; column < view->model()->columnCount(); ++column)
-      cells += view->model()->index(row, column).data().toString().trimmed();
-    rows += cells.join('|');
-  }
-  return rows;
-}
-
 TEST_F(FixStationSetup, TheWizardPreviewsAndAppliesTheRotation) {
   constexpr ControlId kFixStationSetupCommand{33389};
   constexpr DialogId kChoicePage{21386};
@@ -215,8 +199,8 @@ TEST_F(FixStationSetup, TheWizardPreviewsAndAppliesTheRotation) {
     EXPECT_THAT(surveyor.Entries(kPreview), testing::Contains("Points that move with it:"));
     // The setup was oriented 10 degrees clockwise too far: the station turns back by 350 degrees clockwise, as
     // azimuths and the circle run, the same turn that takes its backsight azimuth from 10 degrees to 0.
-    EXPECT_THAT(PreviewRows(surveyor), testing::Contains("Rotation|350°00'00\"|"));
-    EXPECT_THAT(PreviewRows(surveyor), testing::Contains("New backsight azimuth|0°00'00\"|"));
+    EXPECT_THAT(ResultRows(surveyor, kPreview), testing::Contains("Rotation|350°00'00\"|"));
+    EXPECT_THAT(ResultRows(surveyor, kPreview), testing::Contains("New backsight azimuth|0°00'00\"|"));
     surveyor.Picture("fix_station_setup");
     surveyor.ExpectMessage(kApplyNow, DialogResult::Yes);
     ExpectApplied();

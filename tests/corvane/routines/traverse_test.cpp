@@ -2,14 +2,13 @@
 
 #include <cmath>
 
-#include <QAbstractItemView>
-
 #include "corvane/core/plane_geometry.h"
 #include "corvane/exchange/backup_file.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/exchange/job_backups.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/routines/result_rows.h"
 #include "corvane/routines/traverse_adjustment.h"
 #include "corvane/routines/traverse_detection.h"
 #include "corvane/routines/traverse_report.h"
@@ -306,20 +305,6 @@ TEST(TraverseAdjustment, SaysWhyElevationsAreOfferedOnlyWithTheCompassRule) {
   program.RunCommand(kAdjustTraverse);
 }
 
-/// The report's rows as label, value and unit, each joined by a bar.
-QStringList ReportRows(const test::Surveyor& surveyor) {
-  const auto* view = dynamic_cast<const QAbstractItemView*>(surveyor.Find(kReport));
-  EXPECT_TRUE(view);
-  QStringList rows;
-  for (int row = 0; view && row < view->model()->rowCount(); ++row) {
-    QStringList cells;
-    for (int column = 0; column < view->model()->columnCount(); ++column)
-      cells += view->model()->index(row, column).data().toString().trimmed();
-    rows += cells.join('|');
-  }
-  return rows;
-}
-
 TEST_F(Traverse, TheAngleReportGivesSecondsWithoutADegreeUnitAndKeepsEachParenthesisInOneColumn) {
   AdjustFromTheMenu([&] {
     surveyor.Type(kPoints, "1,2,3,4,5");
@@ -327,7 +312,7 @@ TEST_F(Traverse, TheAngleReportGivesSecondsWithoutADegreeUnitAndKeepsEachParenth
     surveyor.Next();
     surveyor.Type(ControlId{690}, "90");  // the closing angle
     surveyor.Next();
-    const QStringList rows = ReportRows(surveyor);
+    const QStringList rows = ResultRows(surveyor, kReport);
     EXPECT_THAT(rows, testing::Contains("Angular misclosure|20.00\"|"));
     EXPECT_THAT(rows, testing::Contains("(Misclosure bearing)|S36°21'58\"E|"));
     EXPECT_THAT(rows, testing::Contains("Correction per angle|-5.00\"|"));
