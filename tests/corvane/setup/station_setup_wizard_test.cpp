@@ -853,20 +853,26 @@ TEST_P(StationSetupWizardTest, AResectionFirstAsksForTheProjectHeightThatTheScal
 
 TEST_P(StationSetupWizardTest, TheCircleIsNeitherSetNorReadOnFace2) {
   AimAt("A", true);
-  CStationSetupWizard wizard("1", StationSetupMode::Full);
-  wizard.m_occupiedName = "S";
-  wizard.m_backsightName = "A";
-  wizard.m_backsightCircle = GetParam() ? WithinTurn(std::atan2(100, 150)) : 0.0;
-  surveyor.ExpectMessage(kOnFace2);
-  EXPECT_FALSE(wizard.SetCircleAndStore());
-  surveyor.ExpectMessage(kOnFace2);
-  EXPECT_FALSE(wizard.ReadCircleAndStore());
-  EXPECT_EQ(instrument.Count("SetCircle"), 0);
-  EXPECT_FALSE(setup.IsBacksightKnown());
+  SetUpFromTheMenu([&] {
+    OccupySAndGiveBacksight(CCompoundBacksightControl::kChoosePoint, kBacksight, "A");
+    surveyor.ExpectMessage(kOnFace2);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kBacksightPage));
+    // An instrument whose circle cannot be set has it read instead, and not on face 2 either.
+    instrument.SetCaps(InstCaps::CircleCannotBeSet);
+    surveyor.ExpectMessage(kOnFace2);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kBacksightPage));
+    EXPECT_EQ(instrument.Count("SetCircle"), 0);
+    EXPECT_FALSE(setup.IsBacksightKnown());
 
-  AimAt("A");
-  EXPECT_TRUE(wizard.SetCircleAndStore());
-  EXPECT_EQ(instrument.Count("SetCircle"), 1);
+    instrument.SetCaps(InstCaps::CircleCannotBeSet, 0);
+    AimAt("A");
+    surveyor.Next();
+    EXPECT_EQ(instrument.Count("SetCircle"), 1);
+    EXPECT_TRUE(setup.IsBacksightKnown());
+    surveyor.Finish();
+  });
 }
 
 TEST_P(StationSetupWizardTest, ASetupOnAnotherPointStartsTheTraverseAnewWhichATraverseStepContinues) {
@@ -1012,24 +1018,40 @@ TEST(StationSetupWizard, AResectionTurnsATrackingInstrumentToTheNextPointAndLock
 }
 
 TEST(StationSetupWizard, ACircleThatIsNotTheTrueAzimuthIsRefused) {
+  // An instrument whose circle cannot be set is read on the backsight, and the reading must be its true azimuth.
   test::ScriptedInstrument instrument;
+  instrument.SetCaps(InstCaps::CircleCannotBeSet);
   test::Surveyor surveyor;
   JobBuilder job;
   job.AddPoint("S", {1000, 1000, 10});
   job.InitCurrentSetup();
   GetSettings().m_surveying.trueAz = true;
+  CommandTable commands;
+  RegisterSetupCommands(commands);
+  const auto aimWithCircle = [&](double circle) {
+    instrument.AimAt({.m_circle = circle, .m_zenith = std::numbers::pi / 2, .m_distance = 50});
+  };
 
-  CStationSetupWizard wizard("1", StationSetupMode::Full);
-  wizard.m_occupiedName = "S";
-  wizard.m_backsightName.clear();
-  wizard.m_backsightAzimuth = 0;  // due east: an azimuth of 90 degrees
-  wizard.m_backsightCircle = std::numbers::pi / 2 + 2 * kSecond;
-  surveyor.ExpectMessage(kCircleIsNotTrueAzimuth);
-  EXPECT_FALSE(wizard.SetCircleAndStore());
+  surveyor.Expect(kSetupTypePage, [&] {
+    surveyor.Type(kStation, "S");
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Next();
+    surveyor.ExpectMenu(CCompoundBacksightControl::kChooseAzimuth);
+    surveyor.Click({kBacksight, kRowOptionButton});
+    surveyor.Type({kBacksight, PointOrDirectionRow::kDirectionEdit}, FormatDirection(0));  // due east: 90 degrees
+    aimWithCircle(std::numbers::pi / 2 + 2 * kSecond);
+    surveyor.ExpectMessage(kCircleIsNotTrueAzimuth);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kBacksightPage));
+    EXPECT_FALSE(job.GetCurrentSetup().IsBacksightKnown());
+
+    aimWithCircle(std::numbers::pi / 2);
+    surveyor.Next();
+    EXPECT_TRUE(job.GetCurrentSetup().IsBacksightKnown());
+    surveyor.Finish();
+  });
+  EXPECT_TRUE(commands.Run(kStationSetup));
   EXPECT_EQ(instrument.Count("SetCircle"), 0);
-
-  wizard.m_backsightCircle = std::numbers::pi / 2;
-  EXPECT_TRUE(wizard.SetCircleAndStore());
   EXPECT_NEAR(job.GetCurrentSetup().GetBacksightAzimuth(), 0, 1e-12);
 }
 
