@@ -103,6 +103,7 @@ constexpr ControlId kTraverseToSelected{3778};
 constexpr DialogId kCheckOrStartPage{21105};
 constexpr TextId kSightBacksight{4308};
 constexpr TextId kOnFace2{5242};
+constexpr TextId kBacksightIsTheStation{1528};
 
 QStringList TraverseStations() {
   QStringList names;
@@ -181,7 +182,8 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
 
   /// Sets up on S with the instrument 1.5 m high through the wizard: the backsight of the kind the menu entry `choice`
   /// makes is typed into `field`, and `more` is done on the backsight page before the circle is set.
-  void SetUpOnS(ControlId choice, ControlId field, const QString& typed, const std::function<void()>& more = {}) {
+  void SetUpOnS(ControlId choice, const test::ControlPath& field, const QString& typed,
+                const std::function<void()>& more = {}) {
     SetUpFromTheMenu([&] {
       OccupySAndGiveBacksight(choice, field, typed);
       if (more) more();
@@ -192,13 +194,31 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
 
   /// In the wizard: S occupied with the instrument 1.5 m high, then on the backsight page the kind of backsight that
   /// the menu entry `choice` makes, typed into `field`.
-  void OccupySAndGiveBacksight(ControlId choice, ControlId field, const QString& typed) {
+  void OccupySAndGiveBacksight(ControlId choice, const test::ControlPath& field, const QString& typed) {
     surveyor.Type(kStation, "S");
     surveyor.Type(kHeight, "1.5");
     surveyor.Next();
     surveyor.ExpectMenu(choice);
     surveyor.Click({kBacksight, kRowOptionButton});
     surveyor.Type(field, typed);
+  }
+
+  /// Steps from the simple shot's traverse to the measured point, and sets up there backsighting the station left.
+  void TraverseTo(const QString& to) {
+    surveyor.Expect(kSimpleShotLayout, [&] {
+      surveyor.Expect(kTraverseTo, [&] {
+        surveyor.Choose(kTraversePoints, to);
+        surveyor.Click(kTraverseToSelected);
+      });
+      surveyor.Expect(kBacksightPage, [&] {
+        surveyor.ExpectMessage(kSightBacksight, DialogResult::Ok);
+        surveyor.Next();
+        surveyor.Finish();
+      });
+      dynamic_cast<CDialogCE&>(surveyor.Front()).SendCommand(kSimpleShotTraverse);
+      surveyor.CloseWindow();
+    });
+    EXPECT_TRUE(commands.Run(kSimpleShotCommand));
   }
 
   /// Remembers by how much setting the circle on the backsight has turned every reading.
@@ -769,29 +789,48 @@ TEST_P(StationSetupWizardTest, TheBacksightKeepsATargetOfItsOwnAndTheForesightsC
 }
 
 TEST_P(StationSetupWizardTest, StoringABacksightWithATargetOfItsOwnTellsTheScreensThatShowTheTarget) {
-  setup.GetTargetStore().AddTarget(IdealStation::Prism()).m_strName = "Tripod";
-  setup.GetCurrentTarget()->m_nType = TargetTypes::Reflectorless;
-  CStationSetupWizard wizard("1", StationSetupMode::Full);
-  wizard.m_occupiedName = "S";
-  wizard.m_backsightName = "A";
-  wizard.m_useBacksightTarget = true;
-  wizard.m_backsightTargetName = "Tripod";
+  CSmartTarget& tripod = setup.GetTargetStore().AddTarget(IdealStation::Prism());
+  tripod.m_strName = "Tripod";
+  tripod.m_nType = TargetTypes::Reflectorless;
+  int tripodIndex = 0;
+  for (const CSmartTarget* target : setup.GetTargetStore().Targets()) {
+    if (target == &tripod) break;
+    ++tripodIndex;
+  }
+  AimAt("A");
   test::InstrumentEventListener listener;
-  ASSERT_TRUE(wizard.StoreSetup());
-  QCoreApplication::processEvents();
-  EXPECT_EQ(setup.GetBacksightTarget()->m_strName, "Tripod");
+  // An azimuth backsight takes none, and says nothing.
+  SetUpFromTheMenu([&] {
+    OccupySAndGiveBacksight(CCompoundBacksightControl::kChooseAzimuth,
+                            {kBacksight, PointOrDirectionRow::kDirectionEdit}, FormatDirection(0));
+    QCoreApplication::processEvents();
+    listener.events.clear();
+    surveyor.Next();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(setup.IsBacksightKnown());
+    EXPECT_FALSE(setup.HasBacksightTarget());
+    EXPECT_THAT(listener.events, testing::IsEmpty());
+    surveyor.Finish();
+  });
+
+  // One of its own is told: the notice names the target in use as the setup is stored, the backsight's own.
   const std::pair targetChanged{static_cast<int>(InstrumentEvent::TargetChanged),
                                 static_cast<int>(TargetTypes::Reflectorless)};
-  EXPECT_THAT(listener.events, testing::ElementsAre(targetChanged));
-
-  // An azimuth backsight takes none, and says nothing.
-  wizard.m_backsightName.clear();
-  wizard.m_backsightAzimuth = 0;
-  wizard.m_backsightCircle = GetParam() ? std::numbers::pi / 2 : 0.0;
-  ASSERT_TRUE(wizard.StoreSetup());
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(setup.HasBacksightTarget());
-  EXPECT_EQ(listener.events.size(), 1u);
+  SetUpFromTheMenu([&] {
+    OccupySAndGiveBacksight(CCompoundBacksightControl::kChoosePoint, kBacksight, "A");
+    surveyor.ExpectMenu(ControlId{7777 + tripodIndex});
+    surveyor.Click({kTargetRow, kRowMenuButton});
+    surveyor.ExpectMenu(kOwnTarget);
+    surveyor.Click(kTargetChoice);
+    QCoreApplication::processEvents();
+    listener.events.clear();
+    surveyor.Next();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(setup.HasBacksightTarget());
+    EXPECT_EQ(setup.GetBacksightTarget()->m_strName, "Tripod");
+    EXPECT_THAT(listener.events, testing::ElementsAre(targetChanged));
+    surveyor.Finish();
+  });
 }
 
 TEST_P(StationSetupWizardTest, AResectionIsOrientedOnTheFirstPointThatWasMeasuredInFull) {
@@ -882,33 +921,37 @@ TEST_P(StationSetupWizardTest, ASetupOnAnotherPointStartsTheTraverseAnewWhichATr
   GetCurrentTraverse().AddStation(job.Point("E"));
   GetCurrentTraverse().AddStation(job.Point("C"));
 
-  const auto storeOn = [&](CStationSetupWizard& wizard, const QString& backsight) {
-    wizard.m_backsightName = backsight;
-    wizard.m_backsightType = BacksightType::Point;
-    wizard.m_backsightCircle = GetParam() ? wizard.m_backsightAzimuth : 0.0;
-    return wizard.StoreSetup();
-  };
-  CStationSetupWizard onS("1", StationSetupMode::Full);
-  onS.m_occupiedName = "S";
-  ASSERT_TRUE(storeOn(onS, "A"));
-  ASSERT_TRUE(storeOn(onS, "A"));  // stored again on the same station
+  AimAt("A");
+  SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A");
+  SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A");  // stored again on the same station
   EXPECT_EQ(TraverseStations(), QStringList{"S"});
 
-  // The step's caller appends the new station; the traverse must reach the station that the step leaves.
-  CStationSetupWizard step(StationSetupMode::OnGivenPoint, "D");
-  ASSERT_TRUE(storeOn(step, "S"));
-  EXPECT_EQ(TraverseStations(), QStringList{"S"});
-  GetCurrentTraverse().AddStation(job.Point("D"));
+  // A step from the simple shot's traverse goes on from the station it leaves, and its caller adds the new one.
+  GetCurrentTraverse().AddMeasuredPoint(job.Point("D"));
+  TraverseTo("D");
+  EXPECT_EQ(TraverseStations(), (QStringList{"S", "D"}));
+
+  // A traverse that does not end on the station left, as one dropped and begun again elsewhere, starts anew from it.
   GetCurrentTraverse().RemoveAllStations();
-  CStationSetupWizard stepAfterReopen(StationSetupMode::OnGivenPoint, "E");
-  ASSERT_TRUE(storeOn(stepAfterReopen, "D"));
-  EXPECT_EQ(TraverseStations(), QStringList{"D"});
+  GetCurrentTraverse().AddStation(job.Point("C"));
+  GetCurrentTraverse().AddMeasuredPoint(job.Point("E"));
+  TraverseTo("E");
+  EXPECT_EQ(TraverseStations(), (QStringList{"D", "E"}));
 
   // A refused setup moves nothing.
-  CStationSetupWizard nowhere("1", StationSetupMode::Full);
-  nowhere.m_occupiedName = "missing";
-  EXPECT_FALSE(storeOn(nowhere, "A"));
-  EXPECT_EQ(TraverseStations(), QStringList{"D"});
+  SetUpFromTheMenu([&] {
+    surveyor.Type(kStation, "A");
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Next();
+    surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
+    surveyor.Click({kBacksight, kRowOptionButton});
+    surveyor.Type(kBacksight, "A");
+    surveyor.ExpectMessage(kBacksightIsTheStation);
+    surveyor.Next();
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(TraverseStations(), (QStringList{"D", "E"}));
+  EXPECT_EQ(setup.GetOccupiedPoint()->GetName(), "E");
 }
 
 INSTANTIATE_TEST_SUITE_P(TrueAzimuth, StationSetupWizardTest, testing::Bool());
