@@ -940,12 +940,7 @@ TEST_P(StationSetupWizardTest, ASetupOnAnotherPointStartsTheTraverseAnewWhichATr
 
   // A refused setup moves nothing.
   SetUpFromTheMenu([&] {
-    surveyor.Type(kStation, "A");
-    surveyor.Type(kHeight, "1.5");
-    surveyor.Next();
-    surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
-    surveyor.Click({kBacksight, kRowOptionButton});
-    surveyor.Type(kBacksight, "A");
+    OccupySAndGiveBacksight(CCompoundBacksightControl::kChoosePoint, kBacksight, "S");
     surveyor.ExpectMessage(kBacksightIsTheStation);
     surveyor.Next();
     surveyor.Cancel();
