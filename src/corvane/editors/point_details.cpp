@@ -173,7 +173,18 @@ QStringList GetPointNoteLines(const CPointRecord& point) {
   QStringList lines;
   const CSurveyFileRecord* metaData = point.GetMetaDataRecord();
   if (!metaData) return lines;
-  for (const CSurveyFileRecordNote* note : GetJobDocument()->FindNotesOfRecord(*metaData)) {
+  // The notes about the point, and those made in the raw data on the records that give its position.
+  const CCorvaneDoc& document = *GetJobDocument();
+  std::vector<CSurveyFileRecordNote*> notes = document.FindNotesOfRecord(*metaData);
+  for (const CDbId& source : {point.GetHorizontalSourceId(), point.GetVerticalSourceId()}) {
+    const CSurveyFileRecord* record = source ? document.FindRecord(source) : nullptr;
+    if (!record) continue;
+    for (CSurveyFileRecordNote* note : document.FindNotesOfRecord(*record)) {
+      if (std::ranges::find(notes, note) == notes.end()) notes.push_back(note);
+    }
+  }
+  std::ranges::stable_sort(notes, {}, [](const CSurveyFileRecordNote* note) { return note->GetTimeStamp(); });
+  for (const CSurveyFileRecordNote* note : notes) {
     if (!lines.isEmpty()) lines.append(QString());
     lines.append(GetNoteLines(*note));
   }

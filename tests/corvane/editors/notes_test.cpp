@@ -119,6 +119,43 @@ TEST_F(Notes, StoresEachNoteAndKeepsTheHistoryWrittenAsItGoes) {
   EXPECT_EQ(CountOf("beg"), 0);
 }
 
+TEST_F(Notes, APointsNoteIsShownInTheRawDataUnderTheRecordThatGivesItsPosition) {
+  CPointRecord& point = job.AddPoint("1", {1, 2, 3});
+  const CDbId keyin = point.GetHorizontalSourceId();
+  ASSERT_TRUE(job.AddNote(NoteType::User, "Pin bent", point.GetMetaDataId()));
+  job.AddPoint("2", {4, 5, 6});
+  ViewRawData([&](CRawDataViewer& viewer) {
+    RawDataTree& tree = viewer.GetTree().GetModel();
+    QStringList labels;
+    for (const auto& top : tree.TopNodes()) {
+      tree.MakeChildren(*top);
+      for (const auto& child : top->children) {
+        if (child->label.contains("Pin bent")) labels << top->label;
+      }
+    }
+    EXPECT_EQ(labels, QStringList{tree.TopNodes()[*tree.FindTopNode(keyin)]->label});
+    surveyor.Cancel();
+  });
+
+  // And a note made on that record in the raw data is one of the point's notes.
+  ASSERT_TRUE(job.AddNote(NoteType::User, "Cap replaced", keyin));
+  QStringList listed;
+  surveyor.ExpectMessage(kHowToUse);
+  surveyor.Expect(kPointList, [&] {
+    surveyor.Choose(ControlId{539}, "1");
+    surveyor.Expect(kPointEditor, [&] {
+      surveyor.Choose(kTabs, kNotesTab);
+      listed = surveyor.Entries(kPointNotes);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kEditPoint);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kEditPointsCommand));
+  EXPECT_EQ(listed.filter("Pin bent").size(), 1) << listed.join('\n').toStdString();
+  EXPECT_EQ(listed.filter("Cap replaced").size(), 1) << listed.join('\n').toStdString();
+}
+
 TEST_F(Notes, ANoteThatTheJobCannotTakeIsSaidSoAndStaysInTheField) {
   constexpr TextId kNotStored{8984};
   // Added in the raw data viewer, which shows each note stored.

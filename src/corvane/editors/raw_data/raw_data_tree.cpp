@@ -567,12 +567,20 @@ void RawDataTree::MakeChildren(RawDataNode& node) const {
   if (!record) return;
   AddFieldNodes(node, *record);
   if (node.kind == RawDataNodeKind::Version) return;
-  if (const auto notes = m_notes.find(node.record); notes != m_notes.end()) {
+  const auto addNotesAbout = [&](const CDbId& about) {
+    const auto notes = m_notes.find(about);
+    if (notes == m_notes.end()) return;
     for (const CDbId& id : notes->second) {
       const auto* note = m_document.FindRecord<CSurveyFileRecordNote>(id);
       if (note && !note->IsDeleted())
         node.children.push_back(MakeNode(RawDataNodeKind::Record, id, LabelOf(*note), &node));
     }
+  };
+  addNotesAbout(node.record);
+  // A note made on a point belongs to the point, which has no entry of its own: it is shown under the record that
+  // gives the point its position.
+  if (node.IsTop()) {
+    for (const CDbId& about : PointsPositionedBy(*record)) addNotesAbout(about);
   }
   // The residuals of a calibration go with the coordinate system that was calibrated.
   if (const auto residuals = m_residuals.find(node.record); residuals != m_residuals.end() && node.IsTop()) {
@@ -588,6 +596,19 @@ void RawDataTree::MakeChildren(RawDataNode& node) const {
 bool RawDataTree::Advance(std::size_t row, ProgressScope& progress) const {
   progress.SetPosition(static_cast<int>(100 * (row + 1) / m_topNodes.size()));
   return !progress.IsCancelled();
+}
+
+std::vector<CDbId> RawDataTree::PointsPositionedBy(const CSurveyFileRecord& record) const {
+  std::vector<CDbId> ids;
+  CollectIds(FieldsOf(record), ids);
+  std::vector<CDbId> positioned;
+  for (const CDbId& id : ids) {
+    const CPointRecord* point = m_document.GetPointDatabase().FindPointById(id);
+    const bool gives =
+        point && (point->GetHorizontalSourceId() == record.GetId() || point->GetVerticalSourceId() == record.GetId());
+    if (gives && std::ranges::find(positioned, id) == positioned.end()) positioned.push_back(id);
+  }
+  return positioned;
 }
 
 bool RawDataTree::NamesPoint(const RawDataNode& node, const QString& pointName) const {

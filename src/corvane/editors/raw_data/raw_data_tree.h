@@ -104,6 +104,8 @@ class RawDataTree {
   [[nodiscard]] QString PointNameOf(const CSurveyFileRecord& record) const;
   void AddFieldNodes(RawDataNode& node, const CSurveyFileRecord& record) const;
   [[nodiscard]] bool NamesPoint(const RawDataNode& node, const QString& pointName) const;
+  /// The points, by their metadata records, whose position or elevation comes from the record.
+  [[nodiscard]] std::vector<CDbId> PointsPositionedBy(const CSurveyFileRecord& record) const;
   [[nodiscard]] bool MatchesSearchText(const RawDataNode& node, const RawDataTextQuery& query) const;
   /// Adds the path of every entry below the node whose label holds the text, depth first.
   void CollectMatchingEntries(RawDataNode& node, const RawDataTextQuery& query, std::vector<std::size_t>& path,
