@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kRingTimeoutMs = 500;
 
+const CWinAppCE* g_running = nullptr;
+
 // The home's path may be too long for a socket's name.
 QString DoorbellName(const QString& lockPath) {
   return "corvane-" + QCryptographicHash::hash(lockPath.toUtf8(), QCryptographicHash::Sha1).toHex();
@@ -35,9 +37,17 @@ void RaiseMainWindow() {
 
 }  // namespace
 
-CWinAppCE::CWinAppCE(QString appName) : m_appName(std::move(appName)) {}
+CWinAppCE::CWinAppCE(QString appName) : m_appName(std::move(appName)) {
+  g_running = this;
+}
 
-CWinAppCE::~CWinAppCE() = default;
+CWinAppCE::~CWinAppCE() {
+  if (g_running == this) g_running = nullptr;
+}
+
+const CWinAppCE* CWinAppCE::GetRunning() {
+  return g_running;
+}
 
 bool CWinAppCE::InitInstance() {
   const auto module = GetResourceModuleName();

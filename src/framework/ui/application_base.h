@@ -25,6 +25,8 @@ class CWinAppCE {
   /// The program's exit code.
   virtual int ExitInstance() { return 0; }
   [[nodiscard]] const QString& GetAppName() const { return m_appName; }
+  /// The application object of the running program, or null before it is made.
+  [[nodiscard]] static const CWinAppCE* GetRunning();
 
   /// False when the program already runs in this home, whose main window then comes to the front. Always true without
   /// a lock name.

@@ -58,8 +58,8 @@ DialogResult MessageBoxOptionalText(TextId key, const QString& text, MessageStyl
 DialogResult MessageBoxOptionalWithLabels(TextId key, const QString& text, MessageStyle style, TextId yesLabel,
                                           TextId noLabel);
 
-/// What all the above come to. An empty title is the product's name. When `*doNotShow` is set, the box offers to be
-/// switched off, and stores there whether it was. The title and that offer do not travel from a worker thread.
+/// What all the above come to. An empty title is the running program's name. When `*doNotShow` is set, the box offers
+/// to be switched off, and stores there whether it was. The title and that offer do not travel from a worker thread.
 DialogResult ShowMessageBoxCE(const QString& text, const QString& title, MessageStyle style, bool* doNotShow,
                               const QString& yesLabel = {}, const QString& noLabel = {});
 

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 
 #include "branding/branding_info.h"
+#include "framework/ui/application_base.h"
 #include "platform/resources.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/theme.h"
@@ -56,6 +57,12 @@ MessageStyle IconToShow(MessageStyle style) {
                                                                                 : MessageStyle::Information;
 }
 
+// A box is captioned with the name of the program that shows it; the field program's is the product's.
+QString RunningProgramName() {
+  const CWinAppCE* app = CWinAppCE::GetRunning();
+  return app ? app->GetAppName() : branding::CHvnBrandingInfo::Instance()->GetAppName();
+}
+
 }  // namespace
 
 CMessageBoxCE::CMessageBoxCE(QString text, MessageStyle style, QString yesLabel, QString noLabel)
@@ -65,7 +72,7 @@ CMessageBoxCE::CMessageBoxCE(QString text, MessageStyle style, QString yesLabel,
       m_yesLabel(std::move(yesLabel)),
       m_noLabel(std::move(noLabel)) {
   SetLogUsage(false);
-  SetWindowText(branding::CHvnBrandingInfo::Instance()->GetAppName());
+  SetWindowText(RunningProgramName());
   if (ButtonsOf(style) == MessageStyle::RetryCancel) {
     m_yesLabel = LoadResource(kRetryLabel);
     m_noLabel = LoadResource(kCancelLabel);

@@ -8,6 +8,7 @@
 #include "csmanager/manager_kit.h"
 #include "csmanager/ui/list_view.h"
 #include "csmanager/ui/main_frame.h"
+#include "platform/resources.h"
 #include "support/surveyor.h"
 
 namespace csmanager {
@@ -50,7 +51,11 @@ TEST_F(ApplicationTest, AResourceDirectoryThatIsNotThereOrIsAFileStopsTheRunBefo
   for (const Case& test : {Case{"/no/such/folder", kNoSuchDirectory, CVARNUApp::kNoSuchDirectory},
                            Case{file, kNotADirectory, CVARNUApp::kNotADirectory}}) {
     CVARNUApp app({"/DATA=" + test.data, "/SETUP", output});
-    surveyor.ExpectMessage(test.message);
+    surveyor.ExpectMessage(LoadResource(test.message), [&] {
+      // The manager's boxes are captioned with its own name, not the field program's.
+      EXPECT_EQ(surveyor.Title(), "Varnu Manager");
+      surveyor.Press(Qt::Key_Return);
+    });
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(app.ExitInstance(), test.exitCode);
     EXPECT_EQ(app.GetMainFrame(), nullptr);

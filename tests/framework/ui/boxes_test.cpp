@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 
+#include "branding/branding_info.h"
 #include "framework/system/profile.h"
+#include "framework/ui/application_base.h"
 #include "framework/ui/cancel_dialog.h"
 #include "framework/ui/sample_screens.h"
 #include "framework/ui/wait_cursor.h"
@@ -46,6 +48,25 @@ TEST_F(DialogTest, AMessageBringsAMinimisedProgramToTheFront) {
     surveyor.Press(Qt::Key_Return);
   });
   EXPECT_EQ(MessageBoxTextType("Battery low", Ok), DialogResult::Ok);
+}
+
+TEST_F(DialogTest, AMessageIsCaptionedWithTheRunningProgramsNameUnlessItHasATitle) {
+  const auto captionOf = [&](const QString& title) {
+    QString caption;
+    surveyor.ExpectMessage("Saved", [&] {
+      caption = surveyor.Title();
+      surveyor.Press(Qt::Key_Return);
+    });
+    std::ignore = ShowMessageBoxCE("Saved", title, Ok, nullptr);
+    return caption;
+  };
+  EXPECT_EQ(captionOf({}), branding::CHvnBrandingInfo::Instance()->GetAppName());
+  {
+    const CWinAppCE manager("Varnu Manager");
+    EXPECT_EQ(captionOf({}), "Varnu Manager");
+    EXPECT_EQ(captionOf("Export"), "Export");
+  }
+  EXPECT_EQ(captionOf({}), branding::CHvnBrandingInfo::Instance()->GetAppName());
 }
 
 TEST_F(DialogTest, LongLabelsAndLongTextsFitTheSmallestWindow) {
