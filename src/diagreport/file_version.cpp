@@ -60,13 +60,23 @@ std::optional<VersionNumbers> ReadVersionSection(std::span<const uchar> bytes) {
   return std::nullopt;
 }
 
-/// "libz.so.1.2.13" gives 1.2.13.0.
+/// The largest number that a field of a version block holds.
+constexpr std::uint32_t kLargestVersionField = 0xFFFF;
+
+/// "libz.so.1.2.13" gives 1.2.13.0. A name with a number that no field of a version block holds, such as a date in
+/// "libabsl_base.so.20220623", gives none: the file is one without a version, rather than one with a wrapped number.
 std::optional<VersionNumbers> VersionFromFileName(const QString& fileName) {
   static const QRegularExpression kNumbered(R"(\.so\.(\d+)(?:\.(\d+))?(?:\.(\d+))?(?:\.(\d+))?$)");
   const QRegularExpressionMatch match = kNumbered.match(fileName);
   if (!match.hasMatch()) return std::nullopt;
   std::uint32_t parts[4]{};
-  for (int part = 0; part < 4; ++part) parts[part] = match.captured(part + 1).toUInt() & 0xFFFFu;
+  for (int part = 0; part < 4; ++part) {
+    const QString digits = match.captured(part + 1);
+    if (digits.isEmpty()) continue;
+    bool ok = false;
+    parts[part] = digits.toUInt(&ok);
+    if (!ok || parts[part] > kLargestVersionField) return std::nullopt;
+  }
   const std::uint32_t most = (parts[0] << 16) | parts[1];
   const std::uint32_t least = (parts[2] << 16) | parts[3];
   return VersionNumbers{most, least, most, least};

@@ -8,7 +8,7 @@
 
 // The version texts of a program or library. Our own files carry a version block in a section of their own (see
 // cmake/version_block.cpp.in); a system library's version is the numbers that its file name ends with, as in
-// "libz.so.1.2.13".
+// "libz.so.1.2.13", when each fits a field of a version block.
 namespace diagreport {
 
 /// A version text holds at most this many characters and its terminating zero.

@@ -87,6 +87,12 @@ TEST(ReportTextTest, AVersionTextIsRefusedWhenItDoesNotFitAndAFileWithoutVersion
   const QString numbered = test::WriteFile("libexample.so.1.2.13", "not a library");
   EXPECT_EQ(GetFileVersionText(numbered, version, product), kOk);
   EXPECT_EQ(version, "1.2.13.0");
+  // A number past the 16 bits of a version field is no version at all, where it showed wrapped (35535.0.0.0).
+  for (const char* name : {"libdated.so.20220623", "libwide.so.1.65536", "libhuge.so.99999999999"}) {
+    EXPECT_EQ(GetFileVersionText(test::WriteFile(name, "not a library"), version, product), kUnexpected) << name;
+  }
+  EXPECT_EQ(GetFileVersionText(test::WriteFile("libwidest.so.65535.0.1", "not a library"), version, product), kOk);
+  EXPECT_EQ(version, "65535.0.1.0");
 }
 
 TEST(ReportTextTest, AFileTimeIsShownInLocalTimeUnderTheZonesDaylightRuleOfItsYear) {
