@@ -6,6 +6,7 @@
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
+#include "framework/ui/easy_tab.h"
 #include "rtk/datalink/collector_modems.h"
 #include "rtk/library/receiver_library.h"
 #include "support/rtk/casters.h"
@@ -19,7 +20,6 @@ constexpr ControlId kReceivers{3534};
 constexpr ControlId kTabs{3006};
 constexpr ControlId kConnect{3583};
 constexpr ControlId kNetworks{3587};
-constexpr ControlId kModemName{3882};
 constexpr DialogId kPrompt{20975};
 constexpr DialogId kServicesLayout{20765};
 constexpr ControlId kServices{1128};
@@ -152,7 +152,9 @@ TEST_F(GnssConnectionPromptTest, ARadioRoverIsSetUpForItsCorrections) {
   surveyor.Expect(kPrompt, [&] {
     EXPECT_EQ(Rows(), QStringList({"Network B", "Rover A", "Add a receiver"})) << "the simulated receiver is left out";
     Tap("Rover A");
-    EXPECT_TRUE(surveyor.IsVisible(kModemName)) << "the radio page";
+    const auto* tabs = dynamic_cast<const CEasyTab*>(surveyor.Find(kTabs));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->GetTitle(tabs->GetCurSel()), "Radio RTK");
     surveyor.Click(kConnect);
   });
   EXPECT_TRUE(PromptGnssConnection(GnssConnectionKind::RtkSurvey));

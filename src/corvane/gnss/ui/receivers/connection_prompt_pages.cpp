@@ -17,7 +17,6 @@ constexpr DialogId kNetworkLayout{20977};
 constexpr DialogId kBlankLayout{20978};
 
 constexpr ControlId kModemName{3882};
-constexpr ControlId kOptionRow{3890};
 constexpr ControlId kOptionName{3883};
 constexpr ControlId kOptionValue{3884};
 constexpr ControlId kRadioSettings{3889};
@@ -87,7 +86,10 @@ void CGnssRadioRtkTabPage::OnActivate(bool active) {
 void CGnssRadioRtkTabPage::Refresh() {
   if (!IsWindow() || !UpdateData()) return;
   const ReceiverHandle receiver = ActiveReceiver();
-  SetDlgItemText(kModemName, rtkGetCurrentModemName(receiver));
+  // A receiver that names no data modem, such as the simulated one, leaves out the caption rather than show it bare.
+  const QString modem = rtkGetCurrentModemName(receiver);
+  SetDlgItemText(kModemName, modem);
+  ShowDlgItem(kModemName, !modem.isEmpty());
   CRtkRadioOptions options;
   const bool hasOptions = rtkSupportsModemSettings(receiver) && rtkGetCurrentModemOptions(receiver, options) &&
                           !options.GetOptions().empty();
@@ -96,7 +98,7 @@ void CGnssRadioRtkTabPage::Refresh() {
     SetDlgItemText(kOptionName, first.m_name);
     SetDlgItemText(kOptionValue, first.m_value);
   }
-  ShowDlgItem(kOptionRow, hasOptions);
+  ShowDlgItem(kOptionValue, hasOptions);  // and its caption, the option's name
   ShowDlgItem(kRadioSettings, hasOptions);
 }
 
