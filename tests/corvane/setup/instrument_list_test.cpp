@@ -3,13 +3,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "corvane/frame/command_table.h"
 #include "corvane/settings/settings.h"
-#include "corvane/setup/ui/instrument_setup.h"
+#include "corvane/settings/ui/instrument_selection_page.h"
+#include "corvane/settings/ui/settings_commands.h"
 #include "framework/bluetooth/known_devices.h"
-#include "framework/ui/dialog.h"
+#include "framework/ui/easy_tab.h"
 #include "instruments/instruments.h"
 #include "jobfile/records/level_records.h"
-#include "platform/resources.h"
 #include "support/fake_device.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
@@ -18,8 +19,9 @@
 namespace corvane {
 namespace {
 
-constexpr DialogId kHostLayout{60011};
-constexpr ControlId kListPlace{1000};
+constexpr DialogId kProgramSettingsLayout{158};
+constexpr ControlId kProgramSettings{32775};
+constexpr ControlId kPageTabs{489};
 constexpr DialogId kInstrumentSetup{2174};
 constexpr ControlId kName{559};
 constexpr ControlId kPort{1227};
@@ -29,24 +31,6 @@ constexpr ControlId kBrand{493};
 constexpr ControlId kConnect{637};
 constexpr TextId kAbandonNew{4921};
 
-/// A screen that holds the list of instruments.
-class InstrumentsScreen : public CDialogCE {
- public:
-  InstrumentsScreen() : CDialogCE(kHostLayout) {
-    DefineResource(kHostLayout, R"(<dialog id="60011" title="Instruments"><view id="1000"/></dialog>)");
-    ShowCloseButton();
-  }
-
-  COpticalInstrumentsControl list{*this};
-
- protected:
-  void OnInitDialog() override {
-    CDialogCE::OnInitDialog();
-    EXPECT_TRUE(list.CreateInPlaceOf(kListPlace, 24));
-    list.FillList();
-  }
-};
-
 class InstrumentList : public testing::Test {
  protected:
   InstrumentList() {
@@ -54,10 +38,34 @@ class InstrumentList : public testing::Test {
     GetSettings().m_general.operatingMode = OperatingMode::Conventional;
   }
 
-  void Tap(const InstrumentsScreen& screen, const QString& name) {
-    const auto position = screen.list.FindBarByText(name);
+  /// Runs the program settings' command and turns to the instruments page, whose list the script works; the settings
+  /// are then left with Cancel.
+  void OnTheInstrumentsPage(const std::function<void(COpticalInstrumentsControl& list)>& script) {
+    CommandTable commands;
+    RegisterSettingsCommands(commands);
+    surveyor.Expect(kProgramSettingsLayout, [&] {
+      surveyor.Choose(kPageTabs, "Instruments");
+      auto* page = dynamic_cast<CProgramSettingsInstrumentSelection*>(
+          surveyor.Front().Item<CEasyTab>(kPageTabs).GetActivePage());
+      ASSERT_NE(page, nullptr);
+      script(page->GetList());
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kProgramSettings));
+  }
+
+  /// Taps the settings button on the instrument's bar.
+  static void OpenSettingsOf(const COpticalInstrumentsControl& list, const QString& name) {
+    const auto position = list.FindBarByText(name);
     ASSERT_TRUE(position) << name.toStdString();
-    QTest::mouseClick(screen.list.GetBarAt(position), Qt::LeftButton);
+    list.GetBarAt(position)->findChild<QPushButton*>()->click();
+    test::Surveyor::Settle();
+  }
+
+  static void Tap(const COpticalInstrumentsControl& list, const QString& name) {
+    const auto position = list.FindBarByText(name);
+    ASSERT_TRUE(position) << name.toStdString();
+    QTest::mouseClick(list.GetBarAt(position), Qt::LeftButton);
     test::Surveyor::Settle();
   }
 
@@ -70,17 +78,15 @@ class InstrumentList : public testing::Test {
 };
 
 TEST_F(InstrumentList, AnAddedInstrumentIsRegisteredUnderItsNameAndMadeActive) {
-  InstrumentsScreen screen;
-  surveyor.Run(screen, [&] {
+  OnTheInstrumentsPage([&](COpticalInstrumentsControl& list) {
     surveyor.Expect(kInstrumentSetup, [&] {
       surveyor.Type(kName, "Station 1");
       surveyor.Picture("instrument-setup");
       surveyor.Ok();
     });
-    Tap(screen, "Add Instrument...");
-    EXPECT_TRUE(screen.list.FindBarByText("Station 1"));
+    Tap(list, "Add Instrument...");
+    EXPECT_TRUE(list.FindBarByText("Station 1"));
     surveyor.Picture("instrument-list");
-    surveyor.Cancel();
   });
   EXPECT_NE(iGetRegisteredInstrumentHeader("Station 1"), nullptr);
   EXPECT_EQ(iGetRegisteredInstrumentHeader("Temp"), nullptr);
@@ -91,8 +97,7 @@ TEST_F(InstrumentList, AnAddedInstrumentIsRegisteredUnderItsNameAndMadeActive) {
 TEST_F(InstrumentList, ABluetoothPortTakesOneOfTheRememberedDevices) {
   CBluetoothDevice station{.name = "Station", .address = 0x00A0F5B6C7D8, .serialPortChannel = 1};
   ASSERT_TRUE(StoreKnownBluetoothDevice(station));
-  InstrumentsScreen screen;
-  surveyor.Run(screen, [&] {
+  OnTheInstrumentsPage([&](COpticalInstrumentsControl& list) {
     surveyor.Expect(kInstrumentSetup, [&] {
       surveyor.Type(kName, "Radio");
       // A brand on a cable of its own: the first one listed may connect through its own link page.
@@ -103,8 +108,7 @@ TEST_F(InstrumentList, ABluetoothPortTakesOneOfTheRememberedDevices) {
       EXPECT_FALSE(surveyor.IsVisible(kBaudRate));
       surveyor.Ok();
     });
-    Tap(screen, "Add Instrument...");
-    surveyor.Cancel();
+    Tap(list, "Add Instrument...");
   });
   const CInstHeader* radio = iGetRegisteredInstrumentHeader("Radio");
   ASSERT_NE(radio, nullptr);
@@ -114,14 +118,12 @@ TEST_F(InstrumentList, ABluetoothPortTakesOneOfTheRememberedDevices) {
 
 TEST_F(InstrumentList, ANewInstrumentThatIsCancelledLeavesNoRegistration) {
   const QString active = iGetActiveInstrumentName();
-  InstrumentsScreen screen;
-  surveyor.Run(screen, [&] {
+  OnTheInstrumentsPage([&](COpticalInstrumentsControl& list) {
     surveyor.Expect(kInstrumentSetup, [&] {
       surveyor.ExpectMessage(kAbandonNew, DialogResult::Yes);
       surveyor.Cancel();
     });
-    Tap(screen, "Add Instrument...");
-    surveyor.Cancel();
+    Tap(list, "Add Instrument...");
   });
   EXPECT_EQ(iGetRegisteredInstrumentHeader("Temp"), nullptr);
   EXPECT_EQ(iGetActiveInstrumentName(), active);
@@ -130,30 +132,27 @@ TEST_F(InstrumentList, ANewInstrumentThatIsCancelledLeavesNoRegistration) {
 TEST_F(InstrumentList, TheManualLevelsSettingsAreItsLevellingMethod) {
   GetSettings().m_general.operatingMode = OperatingMode::Levelling;
   GetSettings().m_level.method = LevelMethod::ThreeWire;
-  InstrumentsScreen screen;
-  surveyor.Run(screen, [&] {
+  OnTheInstrumentsPage([&](COpticalInstrumentsControl& list) {
     surveyor.Expect(DialogId{20690}, [&] {
       surveyor.Check(ControlId{2739});
       surveyor.Ok();
     });
-    const auto position = screen.list.FindBarByText(iGetDefaultInstrumentName());
-    ASSERT_TRUE(position);
-    screen.list.GetBarAt(position)->findChild<QPushButton*>()->click();
-    test::Surveyor::Settle();
-    surveyor.Cancel();
+    OpenSettingsOf(list, iGetDefaultInstrumentName());
   });
   EXPECT_EQ(GetSettings().m_level.method, LevelMethod::SingleWire);
 }
 
 TEST_F(InstrumentList, AnInstrumentThatConnectsByItselfIsConnectedFromItsSettings) {
   instrument.SetCaps(InstCaps::SmartConnection);
-  CInstrumentSetup setup(false, iGetRegisteredInstrumentHeader(test::ScriptedInstrument::kName));
-  surveyor.Run(setup, [&] {
-    EXPECT_EQ(surveyor.Text(kBrand), iGetBrandName(test::ScriptedInstrument::kOwnBrand));
-    EXPECT_FALSE(surveyor.IsVisible(kBaudRate));
-    surveyor.ExpectMessage("Level the instrument with its own bubble, then tap OK.");
-    surveyor.Click(kConnect);
-    surveyor.Ok();
+  OnTheInstrumentsPage([&](COpticalInstrumentsControl& list) {
+    surveyor.Expect(kInstrumentSetup, [&] {
+      EXPECT_EQ(surveyor.Text(kBrand), iGetBrandName(test::ScriptedInstrument::kOwnBrand));
+      EXPECT_FALSE(surveyor.IsVisible(kBaudRate));
+      surveyor.ExpectMessage("Level the instrument with its own bubble, then tap OK.");
+      surveyor.Click(kConnect);
+      surveyor.Ok();
+    });
+    OpenSettingsOf(list, test::ScriptedInstrument::kName);
   });
   EXPECT_GE(instrument.Count("SmartConnect"), 1);
   EXPECT_EQ(iGetRegisteredInstrumentHeader(test::ScriptedInstrument::kName)->GetInstBrand(),
@@ -161,11 +160,7 @@ TEST_F(InstrumentList, AnInstrumentThatConnectsByItselfIsConnectedFromItsSetting
 }
 
 TEST_F(InstrumentList, ATapMakesTheInstrumentActive) {
-  InstrumentsScreen screen;
-  surveyor.Run(screen, [&] {
-    Tap(screen, iGetDefaultInstrumentName());
-    surveyor.Cancel();
-  });
+  OnTheInstrumentsPage([&](COpticalInstrumentsControl& list) { Tap(list, iGetDefaultInstrumentName()); });
   EXPECT_EQ(iGetActiveInstrumentName(), iGetDefaultInstrumentName());
 }
 
