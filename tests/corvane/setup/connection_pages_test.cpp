@@ -3,12 +3,12 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/ui/bluetooth_address_dialog.h"
-#include "corvane/setup/ui/instrument_setup.h"
 #include "framework/bluetooth/known_devices.h"
 #include "instruments/codes.h"
 #include "instruments/instruments.h"
 #include "instruments/library_settings.h"
 #include "support/instruments/scripted_instrument.h"
+#include "support/program/instruments_page.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -53,6 +53,11 @@ class ConnectionPages : public testing::Test {
     return iGetRegisteredInstrumentHeader(ScriptedInstrument::kName);
   }
 
+  /// The instrument's settings, from its bar on the instruments page of the program settings.
+  void EditInstrument(const ::test::Surveyor::Script& script) {
+    ::test::EditInstrument(surveyor, ScriptedInstrument::kName, script);
+  }
+
   ScriptedInstrument instrument{ScriptedInstrument::Kind::Robotic, brand::kMorwickQx};
   ::test::Surveyor surveyor;
   JobBuilder job;
@@ -63,8 +68,7 @@ TEST_F(ConnectionPages, TheLinkTypeDecidesBetweenRadioSettingsAndBluetoothDevice
     state.m_linkType = kCableLink;
     state.m_refusedLinkType = kRadioLink;
   });
-  CInstrumentSetup setup(false, Registered());
-  surveyor.Run(setup, [&] {
+  EditInstrument([&] {
     EXPECT_FALSE(surveyor.IsVisible(kPort));
     EXPECT_TRUE(surveyor.IsVisible(kRadioSettings));
     EXPECT_FALSE(surveyor.IsVisible(kBluetoothDevices));
@@ -82,8 +86,7 @@ TEST_F(ConnectionPages, TheLinkTypeDecidesBetweenRadioSettingsAndBluetoothDevice
 
 TEST_F(ConnectionPages, TheAddressDialogGivesTheLibraryTheComDeviceOrTheDevice) {
   instrument.SetCaps(InstCaps::MarlinConnectionPage);
-  CInstrumentSetup setup(false, Registered());
-  surveyor.Run(setup, [&] {
+  EditInstrument([&] {
     surveyor.Expect(kAddressDialog, [&] {
       surveyor.Click(kComPortMode);
       surveyor.ExpectMessage(kWholeNumberOutOfRange);
@@ -120,8 +123,7 @@ TEST_F(ConnectionPages, ADeviceAddedInTheDeviceManagerIsTheOneChosen) {
   const CBluetoothDevice second{.name = "Second", .address = 0x00A0F5B6C7D9, .serialPortChannel = 1};
   const CBluetoothDevice third{.name = "Third", .address = 0x00A0F5B6C7DA, .serialPortChannel = 1};
   ASSERT_TRUE(StoreKnownBluetoothDevice(first));
-  CInstrumentSetup setup(false, Registered());
-  surveyor.Run(setup, [&] {
+  EditInstrument([&] {
     surveyor.Choose(kPort, surveyor.Entries(kPort).indexOf("Bluetooth"));
     EXPECT_EQ(surveyor.Text(kDevice), first.GetDescription());
     surveyor.Expect(kDeviceManager, [&] {
@@ -142,8 +144,7 @@ TEST_F(ConnectionPages, AnInstrumentWithoutItsLinkHasItsSettingsChangedOfflineAn
   constexpr TextId kChangeWithoutLink{4706};
   constexpr instruments::DialogId kSettingsScreen{148};
   instrument.Change([](test::ScriptedState& state) { state.m_reachable = false; });
-  CInstrumentSetup setup(false, Registered());
-  surveyor.Run(setup, [&] {
+  EditInstrument([&] {
     const int connects = instrument.Count("ApplyConnectionSettings");
     surveyor.ExpectMessage(kChangeWithoutLink, DialogResult::No);
     surveyor.Click(kInstrumentSettings);
@@ -169,15 +170,13 @@ TEST(InstrumentSetup, AnInstrumentThatKeepsSettingsIsSentThemAndTheSurveyorHears
   JobBuilder job;
   job.InitCurrentSetup();
   {
-    CInstrumentSetup setup(false, iGetRegisteredInstrumentHeader(ScriptedInstrument::kName));
-    surveyor.Run(setup, [&] {
+    ::test::EditInstrument(surveyor, ScriptedInstrument::kName, [&] {
       EXPECT_FALSE(surveyor.IsVisible(kSendSettings));
       surveyor.Cancel();
     });
   }
   instrument.SetCaps(InstCaps::ExchangesSettings);
-  CInstrumentSetup setup(false, iGetRegisteredInstrumentHeader(ScriptedInstrument::kName));
-  surveyor.Run(setup, [&] {
+  ::test::EditInstrument(surveyor, ScriptedInstrument::kName, [&] {
     surveyor.Click(kSendSettings);
     EXPECT_EQ(instrument.Count("SendSettingsToInstrument"), 1);
     instrument.Change([](test::ScriptedState& state) { state.m_reachable = false; });

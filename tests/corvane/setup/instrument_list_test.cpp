@@ -1,6 +1,5 @@
 #include "corvane/setup/ui/instrument_list.h"
 
-#include <QPushButton>
 #include <QTest>
 
 #include "corvane/frame/command_table.h"
@@ -8,20 +7,17 @@
 #include "corvane/settings/ui/instrument_selection_page.h"
 #include "corvane/settings/ui/settings_commands.h"
 #include "framework/bluetooth/known_devices.h"
-#include "framework/ui/easy_tab.h"
 #include "instruments/instruments.h"
 #include "jobfile/records/level_records.h"
 #include "support/fake_device.h"
 #include "support/instruments/scripted_instrument.h"
+#include "support/program/instruments_page.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
 namespace {
 
-constexpr DialogId kProgramSettingsLayout{158};
-constexpr ControlId kProgramSettings{32775};
-constexpr ControlId kPageTabs{489};
 constexpr DialogId kInstrumentSetup{2174};
 constexpr ControlId kName{559};
 constexpr ControlId kPort{1227};
@@ -38,28 +34,8 @@ class InstrumentList : public testing::Test {
     GetSettings().m_general.operatingMode = OperatingMode::Conventional;
   }
 
-  /// Runs the program settings' command and turns to the instruments page, whose list the script works; the settings
-  /// are then left with Cancel.
   void OnTheInstrumentsPage(const std::function<void(COpticalInstrumentsControl& list)>& script) {
-    CommandTable commands;
-    RegisterSettingsCommands(commands);
-    surveyor.Expect(kProgramSettingsLayout, [&] {
-      surveyor.Choose(kPageTabs, "Instruments");
-      auto* page = dynamic_cast<CProgramSettingsInstrumentSelection*>(
-          surveyor.Front().Item<CEasyTab>(kPageTabs).GetActivePage());
-      ASSERT_NE(page, nullptr);
-      script(page->GetList());
-      surveyor.Cancel();
-    });
-    EXPECT_TRUE(commands.Run(kProgramSettings));
-  }
-
-  /// Taps the settings button on the instrument's bar.
-  static void OpenSettingsOf(const COpticalInstrumentsControl& list, const QString& name) {
-    const auto position = list.FindBarByText(name);
-    ASSERT_TRUE(position) << name.toStdString();
-    list.GetBarAt(position)->findChild<QPushButton*>()->click();
-    test::Surveyor::Settle();
+    test::OnTheInstrumentsPage(surveyor, script);
   }
 
   static void Tap(const COpticalInstrumentsControl& list, const QString& name) {
@@ -137,7 +113,7 @@ TEST_F(InstrumentList, TheManualLevelsSettingsAreItsLevellingMethod) {
       surveyor.Check(ControlId{2739});
       surveyor.Ok();
     });
-    OpenSettingsOf(list, iGetDefaultInstrumentName());
+    test::OpenSettingsOf(list, iGetDefaultInstrumentName());
   });
   EXPECT_EQ(GetSettings().m_level.method, LevelMethod::SingleWire);
 }
@@ -152,7 +128,7 @@ TEST_F(InstrumentList, AnInstrumentThatConnectsByItselfIsConnectedFromItsSetting
       surveyor.Click(kConnect);
       surveyor.Ok();
     });
-    OpenSettingsOf(list, test::ScriptedInstrument::kName);
+    test::OpenSettingsOf(list, test::ScriptedInstrument::kName);
   });
   EXPECT_GE(instrument.Count("SmartConnect"), 1);
   EXPECT_EQ(iGetRegisteredInstrumentHeader(test::ScriptedInstrument::kName)->GetInstBrand(),
