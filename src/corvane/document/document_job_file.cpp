@@ -198,8 +198,8 @@ bool CCorvaneDoc::LoadJobRecords() {
 void CCorvaneDoc::ReserveFor(const RecordCounts& counts) {
   // Growing step by step, a large job's indexes would be moved or rehashed over and again.
   m_RecordIndex.Reserve(static_cast<std::size_t>(counts.records));
-  const auto points = static_cast<std::size_t>(counts.points);
-  GetPointDatabase().Reserve(points);
+  // Records are numbered one after another, so their count is about the highest number.
+  GetPointDatabase().Reserve(static_cast<std::size_t>(counts.points), static_cast<std::size_t>(counts.records));
 }
 
 void CCorvaneDoc::RestoreCurrentSetup() {

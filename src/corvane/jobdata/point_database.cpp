@@ -11,6 +11,11 @@ namespace {
 
 /// From this many points on, names are found through a hash of them rather than a search of the ordered index.
 constexpr std::size_t kLeastPointsFoundByHash = 2048;
+/// Points are found by the numbers of their records in an array as long as the highest number, up to this many
+/// numbers or so many for each point, whichever is more; a number beyond, as a file with a large gap in its
+/// numbering may give, goes into a hash.
+constexpr std::size_t kLeastNumbersInArray = 65536;
+constexpr std::size_t kNumbersInArrayPerPoint = 32;
 
 }  // namespace
 
@@ -56,9 +61,12 @@ bool CPointDatabase::UnindexPoint(const CPointRecord& point) {
   places.m_names = {};
   if (point.IsExternalReference()) --m_referencePoints;
   if (places.m_name == m_lastIndexed) m_lastIndexed = m_byName.end();
-  if (m_byExactName) m_byExactName->erase(places.m_name->first);
+  if (m_byExactName) {
+    HashUnhashedNames();
+    m_byExactName->erase(places.m_name->first);
+  }
   m_byName.erase(places.m_name);
-  if (places.m_id) m_byId.erase(places.m_id);
+  if (places.m_id) UnfileId(places.m_id);
   return true;
 }
 
@@ -69,10 +77,16 @@ bool CPointDatabase::IndexPoint(CPointRecord& point) {
   const auto [entry, inserted] =
       place ? std::pair(m_byName.emplace_hint(*place, name, &point), true) : m_byName.try_emplace(name, &point);
   if (!inserted) return false;
-  if (m_byExactName) m_byExactName->emplace(name, entry);
+  if (m_byExactName) {
+    if (place) {
+      m_unhashed.push_back(entry);
+    } else {
+      m_byExactName->emplace(name, entry);
+    }
+  }
   m_lastIndexed = entry;
   const CDbId id = point.GetMetaDataId();
-  if (id) m_byId[id] = &point;
+  if (id) FileId(id, point);
   PointIndexPlaces& places = point.m_indexPlaces;
   places.m_names = AsOwner();
   places.m_name = entry;
@@ -81,16 +95,40 @@ bool CPointDatabase::IndexPoint(CPointRecord& point) {
   return true;
 }
 
-void CPointDatabase::Reserve(std::size_t count) {
-  m_byId.reserve(count);
+void CPointDatabase::Reserve(std::size_t count, std::size_t highestNumber) {
+  m_byNumber.reserve(std::min(highestNumber + 1, NumbersInArray(count)));
+}
+
+std::size_t CPointDatabase::NumbersInArray(std::size_t points) {
+  return std::max(kLeastNumbersInArray, kNumbersInArrayPerPoint * points);
+}
+
+void CPointDatabase::FileId(CDbId id, CPointRecord& point) {
+  const std::size_t number = id.GetNumber();
+  if (number >= m_byNumber.size()) {
+    if (number >= NumbersInArray(m_byName.size())) {
+      m_byFarId[id] = &point;
+      return;
+    }
+    m_byNumber.resize(number + 1);
+  }
+  m_byNumber[number] = &point;
+}
+
+void CPointDatabase::UnfileId(CDbId id) {
+  const std::size_t number = id.GetNumber();
+  if (number < m_byNumber.size()) m_byNumber[number] = nullptr;
+  if (!m_byFarId.empty()) m_byFarId.erase(id);
 }
 
 void CPointDatabase::ResetIndex() {
   ++m_filling;
   m_byName.clear();
   m_byExactName.reset();
+  m_unhashed.clear();
   m_lastIndexed = m_byName.end();
-  m_byId.clear();
+  m_byNumber.clear();
+  m_byFarId.clear();
   m_referencePoints = 0;
 }
 
@@ -103,14 +141,30 @@ CPointDatabase::Position CPointDatabase::FindNodeByName(const QString& name, boo
   if (!exact) return {m_byName, m_byName.lower_bound(name)};
   // A small job's names are found about as quickly in the ordered index, which then needs nothing beside it.
   if (!m_byExactName && m_byName.size() < kLeastPointsFoundByHash) return {m_byName, m_byName.find(name)};
+  return {m_byName, FindHashedName(name)};
+}
+
+CPointDatabase::NameIndex::const_iterator CPointDatabase::FindHashedName(const QString& name) const {
+  // The name indexed last is the one most often waiting, as a shot's point is looked up once it is stored.
+  if (m_lastIndexed != m_byName.end() && PointNameEqual()(m_lastIndexed->first, name)) return m_lastIndexed;
   const ExactNameIndex& names = ExactNames();
-  const auto found = names.find(name);
-  return {m_byName, found == names.end() ? m_byName.end() : found->second};
+  auto found = names.find(name);
+  if (found == names.end() && !m_unhashed.empty()) {
+    HashUnhashedNames();
+    found = names.find(name);
+  }
+  return found == names.end() ? m_byName.end() : found->second;
+}
+
+void CPointDatabase::HashUnhashedNames() const {
+  for (const NameIndex::const_iterator entry : m_unhashed) m_byExactName->emplace(entry->first, entry);
+  m_unhashed.clear();
 }
 
 const CPointDatabase::ExactNameIndex& CPointDatabase::ExactNames() const {
   if (!m_byExactName) {
     m_byExactName.emplace(m_byName.size());
+    m_unhashed.clear();
     for (auto entry = m_byName.cbegin(); entry != m_byName.cend(); ++entry) m_byExactName->emplace(entry->first, entry);
   }
   return *m_byExactName;
@@ -129,8 +183,12 @@ std::optional<CPointDatabase::NameIndex::const_iterator> CPointDatabase::FindPla
 }
 
 CPointRecord* CPointDatabase::FindPointById(CDbId metaDataId) const {
-  const auto found = m_byId.find(metaDataId);
-  return found == m_byId.end() ? nullptr : found->second;
+  const std::size_t number = metaDataId.GetNumber();
+  if (number < m_byNumber.size() && m_byNumber[number]) return m_byNumber[number];
+  // A number beyond the array when it was filed may lie within it now.
+  if (m_byFarId.empty()) return nullptr;
+  const auto found = m_byFarId.find(metaDataId);
+  return found == m_byFarId.end() ? nullptr : found->second;
 }
 
 CPointRecord* CPointDatabase::GetPointAt(const Position& position) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ranges>
 #include <unordered_map>
+#include <vector>
 
 #include "corvane/jobdata/point_names.h"
 #include "corvane/jobdata/point_record.h"
@@ -64,8 +65,9 @@ class CPointDatabase {
   CPointRecord* GetPrev(Position& position) const;
 
   [[nodiscard]] int GetCount() const { return static_cast<int>(m_byName.size()); }
-  /// Makes room for this many points in all, as a job that is read is about to bring them.
-  void Reserve(std::size_t count);
+  /// Makes room for this many points in all, whose records are numbered up to about `highestNumber`, as a job that
+  /// is read is about to bring them.
+  void Reserve(std::size_t count, std::size_t highestNumber);
   [[nodiscard]] int CountNonTemporaryPoints() const;
   [[nodiscard]] int CountExternalReferencePoints() const { return m_referencePoints; }
 
@@ -76,13 +78,21 @@ class CPointDatabase {
   [[nodiscard]] std::optional<NameIndex::const_iterator> FindPlaceInSequence(const QString& name) const;
   /// Whether the point may join under its name, taken or not.
   [[nodiscard]] bool CanAdd(const CPointRecord& point) const;
+  /// Through the hash, which a look-up makes if the job has none yet; the end when no point has the name.
+  [[nodiscard]] NameIndex::const_iterator FindHashedName(const QString& name) const;
   [[nodiscard]] const ExactNameIndex& ExactNames() const;
+  /// Enters the names that are waiting into the hash.
+  void HashUnhashedNames() const;
   [[nodiscard]] PointIndexPlaces::Owner AsOwner() const { return {this, m_filling}; }
   [[nodiscard]] bool IsIndexed(const CPointRecord& point) const { return point.m_indexPlaces.m_names == AsOwner(); }
   CPointRecord* File(std::unique_ptr<CPointRecord> point);
   /// Files a point that is already indexed.
   CPointRecord* FileIndexed(std::unique_ptr<CPointRecord> point);
   std::unique_ptr<CPointRecord> Unfile(CPointRecord& point);
+  /// How many numbers the array of points by number may hold for so many points.
+  [[nodiscard]] static std::size_t NumbersInArray(std::size_t points);
+  void FileId(CDbId id, CPointRecord& point);
+  void UnfileId(CDbId id);
 
   CJobFileDoc& m_document;
   NameIndex m_byName;
@@ -91,9 +101,19 @@ class CPointDatabase {
   /// which an import that brings its names in their order never needs, and kept from then on; the database lives on
   /// the user-interface thread, so a look-up may make it.
   mutable std::optional<ExactNameIndex> m_byExactName;
+  /// Names indexed in sequence since the hash was made, which it does not hold yet. The shots from a station come in
+  /// sequence, and the names then looked up are the station's and the one indexed last, so each shot would otherwise
+  /// pay a miss of the processor's cache or two in a large hash for an entry that nobody asks for. They join the hash
+  /// at the first look-up that it cannot answer, or before a point leaves the index.
+  mutable std::vector<NameIndex::const_iterator> m_unhashed;
   /// The entry indexed last while it lasts, otherwise the end.
   NameIndex::const_iterator m_lastIndexed = m_byName.end();
-  std::unordered_map<CDbId, CPointRecord*> m_byId;
+  /// The points by the numbers of their metadata records, null where no point has the number. Records are numbered
+  /// one after another, so this is about as long as the job has records, and a new point's number lies at its end:
+  /// a hash of the numbers missed the processor's cache at each point stored in a large job.
+  std::vector<CPointRecord*> m_byNumber;
+  /// The points whose numbers lay beyond what the array may hold when they were filed.
+  std::unordered_map<CDbId, CPointRecord*> m_byFarId;
   int m_referencePoints = 0;
   /// Counts the times the index was emptied, which forgets every point in it at once.
   std::uint32_t m_filling = 0;

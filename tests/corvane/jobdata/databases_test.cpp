@@ -141,8 +141,44 @@ TEST_F(JobDatabases, FindNamesInALargeJobAsInASmallOne) {
   EXPECT_EQ(found("P30"), "p30");
   EXPECT_EQ(points.GetCount(), kPoints);
 
+  // Names that follow on in their order wait to join the hash until a look-up misses it or a point leaves.
+  for (int number = kPoints + 1; number <= kPoints + 5; ++number)
+    ASSERT_NE(AddTemporary(Format("P%d", number), {0, 0}), nullptr);
+  EXPECT_EQ(found("p3005"), "P3005") << "the name indexed last";
+  EXPECT_EQ(found("P3002"), "P3002");
+  EXPECT_EQ(found("P3006"), "none");
+  ASSERT_NE(AddTemporary("P3006", {0, 0}), nullptr);
+  ASSERT_NE(AddTemporary("P3007", {0, 0}), nullptr);
+  points.RemovePoint(*points.FindPointByName("P3007"));
+  points.RemovePoint(*points.FindPointByName("P3006"));
+  EXPECT_EQ(found("P3006"), "none");
+  EXPECT_EQ(found("P3007"), "none");
+  EXPECT_EQ(AddTemporary("p3003", {0, 0}), nullptr) << "a name that waited is taken";
+  EXPECT_EQ(points.GetCount(), kPoints + 5);
+
   points.ResetIndex();
   EXPECT_EQ(found("P40"), "none");
+}
+
+TEST_F(JobDatabases, FindPointsByTheirRecordsHoweverFarTheirNumbers) {
+  CPointRecord& point = job.AddPoint("1");
+  const CDbId near = point.GetMetaDataId();
+  // Far beyond what the array of a small job's points by number may hold, and so are the numbers given out next.
+  const CDbId far(3'000'000);
+  point.SetMetaDataId(far);
+  EXPECT_EQ(points.FindPointById(far), &point);
+  EXPECT_EQ(points.FindPointById(near), nullptr);
+  CPointRecord& next = job.AddPoint("2");
+  EXPECT_GT(next.GetMetaDataId(), far);
+  EXPECT_EQ(points.FindPointById(next.GetMetaDataId()), &next);
+
+  point.SetMetaDataId(near);
+  EXPECT_EQ(points.FindPointById(near), &point);
+  EXPECT_EQ(points.FindPointById(far), nullptr);
+  const CDbId nextId = next.GetMetaDataId();
+  points.RemovePoint(next);
+  EXPECT_EQ(points.FindPointById(nextId), nullptr);
+  EXPECT_EQ(points.FindPointById(CDbId(near.GetNumber() + 1)), nullptr);
 }
 
 TEST_F(JobDatabases, FollowAFiledTemporaryPoint) {
