@@ -164,11 +164,15 @@ std::optional<RecordHead> CSurveyFile::FindPlaceToRewrite(const CSurveyFileRecor
 bool CSurveyFile::Append(std::span<CSurveyFileRecord* const> records) {
   if (m_endsInDamage) return false;
   // Each record is encoded straight after the one before, into the bytes of the one write.
-  ByteWriter bytes;
-  std::vector<qsizetype> sizes;
-  sizes.reserve(records.size());
+  ByteWriter& bytes = m_appendBytes;
+  std::vector<qsizetype>& sizes = m_appendSizes;
+  bytes.Clear();
+  sizes.clear();
   for (const CSurveyFileRecord* record : records) sizes.push_back(EncodeRecordInto(*record, bytes));
-  if (!WriteAt(m_size, bytes.Bytes())) {
+  const bool isWritten = WriteAt(m_size, bytes.Bytes());
+  // The room of a write that was far larger than a shot's is not kept for the writes that follow.
+  if (bytes.Size() > kLargestKeptAppend) bytes = ByteWriter();
+  if (!isWritten) {
     m_endsInDamage = !m_file.Resize(m_size);
     return false;
   }

@@ -4,11 +4,13 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
 
 #include "jobfile/record.h"
+#include "platform/files/bytes.h"
 #include "platform/files/file.h"
 
 namespace jobfile {
@@ -122,6 +124,12 @@ class CSurveyFile {
   bool m_flushEachRecord = true;
   bool m_hasUnsyncedWrites = false;
   bool m_endsInDamage = false;
+  /// The bytes of the last append and the sizes of its records, kept with their room: a shot's records are encoded
+  /// into memory that the one before used, where fresh room for each write, grown as its records came, was memory that
+  /// the processor's caches had long dropped in a large job.
+  ByteWriter m_appendBytes;
+  std::vector<qsizetype> m_appendSizes;
+  static constexpr qsizetype kLargestKeptAppend = 256 * 1024;
 };
 
 }  // namespace jobfile

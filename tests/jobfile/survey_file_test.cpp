@@ -256,6 +256,16 @@ TEST_F(SurveyFile, NewRecordsWrittenTogetherReachTheFileAllOrNone) {
   EXPECT_THAT(LoadedNotes(), ElementsAre("before", "first of two", "second of two"));
 }
 
+TEST_F(SurveyFile, EachWriteHoldsItsOwnRecordsWhateverTheSizeOfTheOneBefore) {
+  // The second is larger than the room that the file keeps between writes.
+  const std::vector<QString> texts = {QString(3000, u'a'), QString(200'000, u'b'), "c", QString(40, u'd')};
+  qsizetype size = Contents().size();
+  for (const QString& text : texts) size += WriteNote(text).GetSizeOnDisk();
+  EXPECT_EQ(Contents().size(), size);
+  ASSERT_EQ(Reopen(), LoadResult::Complete);
+  EXPECT_EQ(LoadedNotes(), texts);
+}
+
 TEST_F(SurveyFile, AGroupThatCannotBeSyncedIsReported) {
   ASSERT_TRUE(m_file.SetDelayedWrite(true));
   WriteNote("pending");

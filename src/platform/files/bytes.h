@@ -80,6 +80,8 @@ class ByteWriter {
 
   qsizetype Size() const { return m_size; }
   const QByteArray& Bytes() const;
+  /// Forgets what was written but keeps the room, so that a writer used again allocates nothing for as much.
+  void Clear() { m_size = 0; }
 
  private:
   // A field is copied straight into room made beforehand: QByteArray's append goes through its general insert, which
