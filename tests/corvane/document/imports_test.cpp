@@ -1,4 +1,7 @@
+#include <optional>
+
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "corvane/document/job_screens.h"
@@ -36,6 +39,30 @@ QString WriteDcFile(const QString& name, const std::vector<std::tuple<QString, d
   }
   return test::WriteFile(name, contents);
 }
+
+/// While it lives the system's temporary folder is one of its own, so that what it holds is the import's alone: the
+/// programs that run beside the test use the shared one.
+class OwnTemporaryFolder {
+ public:
+  OwnTemporaryFolder() { qputenv("TMPDIR", m_folder.path().toUtf8()); }
+  ~OwnTemporaryFolder() {
+    if (m_old) {
+      qputenv("TMPDIR", *m_old);
+    } else {
+      qunsetenv("TMPDIR");
+    }
+  }
+  OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
+  OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
+
+  /// The files named as the temporary ones of the program.
+  [[nodiscard]] QStringList TemporaryFiles() const { return QDir(m_folder.path()).entryList({"temp[0-9]*"}); }
+
+ private:
+  std::optional<QByteArray> m_old =
+      qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+  QTemporaryDir m_folder;
+};
 
 class JobImports : public testing::Test {
  protected:
@@ -161,14 +188,14 @@ TEST_F(JobImports, AnExchangeXmlJobIsMergedThroughTheConverterAndLeavesNoTempora
     job.AddPoint("X1", {500, 600, 70}, "PEG");
     ASSERT_EQ(ExportExchangeXml(exchange), ConverterExportResult::Written);
   });
-  const QStringList before = QDir::temp().entryList({"temp[0-9]*"});
+  const OwnTemporaryFolder temporary;
 
   ASSERT_TRUE(job.ImportQwfJob(exchange, ImportMode::Merge, false, true, "Other.qwf"));
   job.Reopen();
 
   EXPECT_THAT(job.Point("X1").GetGridLocation(), IsAt({500, 600, 70}));
   EXPECT_EQ(job.Point("X1").GetDescription(), "PEG");
-  EXPECT_EQ(QDir::temp().entryList({"temp[0-9]*"}), before);
+  EXPECT_THAT(temporary.TemporaryFiles(), IsEmpty());
   EXPECT_TRUE(job.Notes().contains("Imported from Other.qwf"));
 }
 
@@ -180,7 +207,7 @@ TEST_F(JobImports, ACancelledExchangeXmlImportLoadsNothingAndLeavesNoTemporaryFi
     for (int i = 1; i <= kPoints; ++i) job.AddPoint(QString("X%1").arg(i), {500.0 + i, 600, 70});
     ASSERT_EQ(ExportExchangeXml(exchange), ConverterExportResult::Written);
   });
-  const QStringList before = QDir::temp().entryList({"temp[0-9]*"});
+  const OwnTemporaryFolder temporary;
 
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{3812});
@@ -202,7 +229,7 @@ TEST_F(JobImports, ACancelledExchangeXmlImportLoadsNothingAndLeavesNoTemporaryFi
 
   EXPECT_EQ(shownText, "Reading the QwfJob file...") << "the converter never showed its progress";
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("X1"), nullptr);
-  EXPECT_EQ(QDir::temp().entryList({"temp[0-9]*"}), before);
+  EXPECT_THAT(temporary.TemporaryFiles(), IsEmpty());
   EXPECT_FALSE(job.Notes().contains("Imported from Other.qwf"));
 }
 
