@@ -26,9 +26,9 @@ struct Station {
   double east;
   double elevation;
 };
-constexpr Station kStation{1000, 2000, 100};
-constexpr double kInstrumentHeight = 1.5;
-constexpr double kTargetHeight = 1.8;
+constexpr Station kMark{1000, 2000, 100};
+constexpr double kHeightOfInstrument = 1.5;
+constexpr double kHeightOfTarget = 1.8;
 
 void KeyInStation(test::RunningProgram& program, const QString& north, const QString& east, const QString& elevation) {
   program.ExpectMessage(kHowToUse);
@@ -47,11 +47,9 @@ void KeyInStation(test::RunningProgram& program, const QString& north, const QSt
   program.RunCommand(kPoints);
 }
 
-/// Sets up on STN oriented due grid north and takes one manual sideshot to P1, all typed in the job's units.
-const CPointRecord* SideshotFromStation(test::RunningProgram& program, const QString& instrumentHeight,
-                                        const QString& targetHeight, const QString& horizontal, const QString& zenith,
-                                        const QString& distance) {
-  SetUpOnAzimuth(program, "STN", instrumentHeight, "0");
+/// Takes one manual sideshot to P1 from the station set up, all typed in the job's units.
+const CPointRecord* Sideshot(test::RunningProgram& program, const QString& targetHeight, const QString& horizontal,
+                             const QString& zenith, const QString& distance) {
   program.Expect(kRoutineScreen, [&] {
     program.Type(kPoint, "P1");
     program.Type(kTarget, targetHeight);
@@ -67,6 +65,14 @@ const CPointRecord* SideshotFromStation(test::RunningProgram& program, const QSt
   });
   program.RunCommand(kSideshot);
   return GetJobDocument()->GetPointDatabase().FindPointByName("P1");
+}
+
+/// Sets up on STN oriented due grid north and takes the sideshot.
+const CPointRecord* SideshotFromStation(test::RunningProgram& program, const QString& instrumentHeight,
+                                        const QString& targetHeight, const QString& horizontal, const QString& zenith,
+                                        const QString& distance) {
+  SetUpOnAzimuth(program, "STN", instrumentHeight, "0");
+  return Sideshot(program, targetHeight, horizontal, zenith, distance);
 }
 
 struct CurvatureCase {
@@ -99,9 +105,9 @@ TEST_P(ShotReductions, ASideshotRisesByTheCurvatureAndRefractionOfItsChoice) {
   const double run = plainRun - shortening;
   const double rise = plainRise + drop;
 
-  EXPECT_NEAR(shot->GetNorthing(), kStation.north + run * std::cos(kCircle), kMillimetre / 10);
-  EXPECT_NEAR(shot->GetEasting(), kStation.east + run * std::sin(kCircle), kMillimetre / 10);
-  EXPECT_NEAR(shot->GetElevation(), kStation.elevation + kInstrumentHeight + rise - kTargetHeight, kMillimetre / 10);
+  EXPECT_NEAR(shot->GetNorthing(), kMark.north + run * std::cos(kCircle), kMillimetre / 10);
+  EXPECT_NEAR(shot->GetEasting(), kMark.east + run * std::sin(kCircle), kMillimetre / 10);
+  EXPECT_NEAR(shot->GetElevation(), kMark.elevation + kHeightOfInstrument + rise - kHeightOfTarget, kMillimetre / 10);
   if (k >= 0) EXPECT_GT(drop, 10 * kMillimetre) << "the correction is too small to tell";
 }
 
@@ -132,6 +138,41 @@ TEST(ShotUnits, ASideshotTypedInSurveyFeetAndGonsLandsWhereItsMetresAndDegreesPu
   EXPECT_NEAR(shot->GetNorthing(), station->GetNorthing() + run * std::cos(45 * kDegree), 1e-6);
   EXPECT_NEAR(shot->GetEasting(), station->GetEasting() + run * std::sin(45 * kDegree), 1e-6);
   EXPECT_NEAR(shot->GetElevation(), station->GetElevation(), 1e-6);
+}
+
+// A ppm keyed in at the setup, for the program to apply, lengthens the manual instrument's distances by its parts per
+// million: a level 600 m sight at +50 ppm is 600.030 m.
+TEST(ShotUnits, APpmKeyedInAtTheSetupLengthensTheSideshotByItsPartsPerMillion) {
+  constexpr DialogId kPpmPage{21084};
+  constexpr ControlId kPpmState{3774};
+  constexpr ControlId kPpmByProgram{57330};
+  constexpr ControlId kPpm{1092};
+  test::RunningProgram program;
+  program.StartWithNewJob("Weather");
+  GetSettings().SetEarthCurvatureRefraction(CurvatureRefraction::None);
+  GetSettings().m_surveying.promptForPpmInStationSetupWizard = true;
+  KeyInStation(program, "1000", "2000", "100");
+  program.Expect(kPpmPage, [&] {
+    program.ExpectMenu(kPpmByProgram);
+    program.Click(kPpmState);
+    program.Type(kPpm, "50");
+    program.Next();
+    program.Type(kStation, "STN");
+    program.Type(kInstrumentHeight, "1.5");
+    program.Next();
+    program.ExpectMenu(kChooseAzimuth);
+    program.Click({kBacksight, kRowOptionButton});
+    program.Type(kBacksight, "0");
+    program.Next();
+    program.Finish();
+  });
+  program.RunCommand(kStationSetup);
+
+  const CPointRecord* shot = Sideshot(program, "1.5", "90", "90", "600");
+  ASSERT_TRUE(shot);
+  EXPECT_NEAR(shot->GetEasting(), kMark.east + 600 * (1 + 50e-6), 1e-6);
+  EXPECT_NEAR(shot->GetNorthing(), kMark.north, 1e-6);
+  EXPECT_NEAR(shot->GetElevation(), kMark.elevation, 1e-6);
 }
 
 }  // namespace
