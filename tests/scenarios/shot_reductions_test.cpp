@@ -175,5 +175,63 @@ TEST(ShotUnits, APpmKeyedInAtTheSetupLengthensTheSideshotByItsPartsPerMillion) {
   EXPECT_NEAR(shot->GetElevation(), kMark.elevation, 1e-6);
 }
 
+struct ScaleCase {
+  ControlId mode;
+  const char* height;  ///< The project height, where the mode takes one.
+  double factor;       ///< Ground to grid, worked by hand.
+};
+
+class ScaledShots : public testing::TestWithParam<ScaleCase> {};
+
+// A scale chosen on the settings' scale page shrinks a level 600 m sideshot to the grid: by the combined factor alone,
+// or by the grid factor and the sea-level factor R / (R + h), with R = 6372 km and h the station's elevation of 100 m:
+// the project height counts only for a station that has none.
+TEST_P(ScaledShots, AScaleChosenInTheSettingsShrinksTheSideshotToTheGrid) {
+  constexpr ControlId kProgramSettings{32775};
+  constexpr DialogId kSettings{158};
+  constexpr ControlId kPageTabs{489};
+  constexpr ControlId kEditScale{1039};
+  constexpr DialogId kScaleSettings{21393};
+  constexpr ControlId kModeMenu{4027};
+  constexpr ControlId kFactor{345};
+  constexpr ControlId kProjectHeight{3371};
+  constexpr DialogId kScaleReference{21405};
+  constexpr ControlId kHeightOnly{1423};
+  const ScaleCase scale = GetParam();
+  test::RunningProgram program;
+  program.StartWithNewJob("Scaled");
+  GetSettings().SetEarthCurvatureRefraction(CurvatureRefraction::None);
+  KeyInStation(program, "1000", "2000", "100");
+  program.Expect(kSettings, [&] {
+    program.Choose(kPageTabs, "Scale factor");
+    program.Expect(kScaleSettings, [&] {
+      program.ExpectMenu(scale.mode);
+      program.Click(kModeMenu);
+      program.Type(kFactor, "0.9996");
+      if (scale.height) {
+        program.Expect(kScaleReference, [&] {
+          program.Type(kHeightOnly, scale.height);
+          program.Ok();
+        });
+        program.Click(kProjectHeight);
+      }
+      program.Ok();
+    });
+    program.Click(kEditScale);
+    program.Ok();
+  });
+  program.RunCommand(kProgramSettings);
+
+  const CPointRecord* shot = SideshotFromStation(program, "1.5", "1.5", "90", "90", "600");
+  ASSERT_TRUE(shot);
+  EXPECT_NEAR(shot->GetEasting(), kMark.east + 600 * scale.factor, 1e-6);
+  EXPECT_NEAR(shot->GetNorthing(), kMark.north, 1e-6);
+  EXPECT_NEAR(shot->GetElevation(), kMark.elevation, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMode, ScaledShots,
+                         testing::Values(ScaleCase{ControlId{57329}, nullptr, 0.9996},
+                                         ScaleCase{ControlId{57328}, "500", 0.9996 * 6372000 / 6372100}));
+
 }  // namespace
 }  // namespace corvane
