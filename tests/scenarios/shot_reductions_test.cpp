@@ -233,5 +233,63 @@ INSTANTIATE_TEST_SUITE_P(EachMode, ScaledShots,
                          testing::Values(ScaleCase{ControlId{57329}, nullptr, 0.9996},
                                          ScaleCase{ControlId{57328}, "500", 0.9996 * 6372000 / 6372100}));
 
+struct FootCase {
+  const char* unit;
+  double metresPerFoot;
+  const char* north;
+  const char* east;
+  const char* elevation;
+};
+
+class ShownInFeet : public testing::TestWithParam<FootCase> {};
+
+// A job begun in metres and switched to feet on the units page shows its points in that foot, and takes a value typed
+// in it back to the metre exactly: 1000 m is 3280.833 US survey feet (3937 / 1.2) or 3280.840 international feet.
+TEST_P(ShownInFeet, AKeyedInPointShowsAndTakesTheFootChosenOnTheUnitsPage) {
+  constexpr ControlId kProgramSettings{32775};
+  constexpr DialogId kSettings{158};
+  constexpr ControlId kPageTabs{489};
+  constexpr ControlId kDistanceUnit{552};
+  constexpr TextId kDistanceUnitChanged{3552};
+  constexpr ControlId kList{539};
+  constexpr ControlId kEdit{288};
+  const FootCase foot = GetParam();
+  test::RunningProgram program;
+  program.StartWithNewJob("Switched");
+  KeyInStation(program, "1000", "2000", "100");
+  program.Expect(kSettings, [&] {
+    program.Choose(kPageTabs, "Units");
+    program.Choose(kDistanceUnit, foot.unit);
+    program.ExpectMessage(kDistanceUnitChanged);
+    program.Ok();
+  });
+  program.RunCommand(kProgramSettings);
+
+  program.ExpectMessage(kHowToUse);
+  program.Expect(kPointList, [&] {
+    program.Choose(kList, "STN");
+    program.Expect(kPointEditor, [&] {
+      program.Choose(kEditorTabs, "Location");
+      EXPECT_EQ(program.Text(kNorthing), foot.north);
+      EXPECT_EQ(program.Text(kEasting), foot.east);
+      EXPECT_EQ(program.Text(kElevation), foot.elevation);
+      program.Type(kNorthing, "3281");
+      program.Ok();
+    });
+    program.Click(kEdit);
+    program.Cancel();
+  });
+  program.RunCommand(kPoints);
+  const CPointRecord* station = GetJobDocument()->GetPointDatabase().FindPointByName("STN");
+  ASSERT_TRUE(station);
+  EXPECT_NEAR(station->GetNorthing(), 3281 * foot.metresPerFoot, 1e-9);
+  EXPECT_NEAR(station->GetEasting(), kMark.east, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFoot, ShownInFeet,
+    testing::Values(FootCase{"US survey feet", 1200.0 / 3937, "3280.833 usft", "6561.667 usft", "328.083 usft"},
+                    FootCase{"International feet", 0.3048, "3280.840 ift", "6561.680 ift", "328.084 ift"}));
+
 }  // namespace
 }  // namespace corvane
