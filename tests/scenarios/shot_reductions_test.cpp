@@ -109,6 +109,28 @@ TEST_P(ShotReductions, ASideshotRisesByTheCurvatureAndRefractionOfItsChoice) {
   EXPECT_NEAR(shot->GetEasting(), kMark.east + run * std::sin(kCircle), kMillimetre / 10);
   EXPECT_NEAR(shot->GetElevation(), kMark.elevation + kHeightOfInstrument + rise - kHeightOfTarget, kMillimetre / 10);
   if (k >= 0) EXPECT_GT(drop, 10 * kMillimetre) << "the correction is too small to tell";
+
+  // Raising the station a metre recomputes the shot from its raw values with the same corrections.
+  const CLocation before = shot->GetGridLocation();
+  program.ExpectMessage(kHowToUse);
+  program.Expect(kPointList, [&] {
+    program.Choose(ControlId{539}, "STN");
+    program.Expect(kPointEditor, [&] {
+      program.Choose(kEditorTabs, "Location");
+      program.Type(kElevation, "101");
+      // The surveyor chooses to clear the setup, the button on the right.
+      program.ExpectMessage(TextId{6626}, DialogResult::No);
+      program.Ok();
+    });
+    program.Click(ControlId{288});
+    program.Cancel();
+  });
+  program.RunCommand(kPoints);
+  const CPointRecord* recomputed = GetJobDocument()->GetPointDatabase().FindPointByName("P1");
+  ASSERT_TRUE(recomputed);
+  EXPECT_NEAR(recomputed->GetNorthing(), before.y, 1e-9);
+  EXPECT_NEAR(recomputed->GetEasting(), before.x, 1e-9);
+  EXPECT_NEAR(recomputed->GetElevation(), before.z + 1, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachChoice, ShotReductions,
