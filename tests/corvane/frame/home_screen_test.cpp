@@ -1,4 +1,5 @@
 #include "corvane/document/job_document.h"
+#include "corvane/features/ui/quick_pick_candidates.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/settings/settings.h"
 #include "framework/system/profile.h"
@@ -162,6 +163,16 @@ TEST(QuickPicks, AStoredCommandThatIsNoLongerACandidateIsLeftOut) {
   CQuickPicks picks;
   picks.Load();
   EXPECT_EQ(picks.m_commands, std::vector{kQuickPickCalculator}) << "the calculator once, by the candidates' command";
+}
+
+TEST(QuickPicks, TheEntryThatOnlyShowsThePointsIsNotCalledEditing) {
+  constexpr ControlId kEditPoints{32821};
+  constexpr ControlId kViewPoints{32945};
+  const CPotentialQuickPicks candidates;
+  ASSERT_NE(candidates.Find(kViewPoints), nullptr);
+  ASSERT_NE(candidates.Find(kEditPoints), nullptr);
+  EXPECT_EQ(candidates.Find(kViewPoints)->caption, "View points") << "the points open for viewing only";
+  EXPECT_FALSE(candidates.Find(kViewPoints)->caption.contains("Edit"));
 }
 
 }  // namespace
