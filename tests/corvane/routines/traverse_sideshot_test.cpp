@@ -24,6 +24,12 @@ namespace {
 
 constexpr ControlId kTraverseSideshotCommand{32769};
 constexpr DialogId kPointPrompt{1858};
+constexpr DialogId kMeasuredPointExists{2150};
+constexpr ControlId kOverwrite{574};
+constexpr DialogId kManualShot{1859};
+constexpr ControlId kManualHorizontal{564};
+constexpr ControlId kManualZenith{344};
+constexpr ControlId kManualDistance{354};
 constexpr DialogId kRoutineScreen{1898};
 constexpr DialogId kTraverseNow{21090};
 constexpr DialogId kBacksightPage{21021};
@@ -120,6 +126,30 @@ TEST_F(TraverseSideshot, TheTargetRowSetsTheHeightOfTheCurrentTarget) {
   });
   RunRoutine(kTraverseSideshotCommand);
   EXPECT_DOUBLE_EQ(job.GetCurrentSetup().GetCurrentTarget()->m_dHeight, 1.85);
+}
+
+TEST_F(TraverseSideshot, ANameTypedThatTheJobHasIsAskedAboutAndKept) {
+  instrument.SetCaps(InstCaps::KeyedIn);
+  job.AddPoint("5", {5200, 5200, 100});
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "5");
+    surveyor.Expect(kMeasuredPointExists, [&] { surveyor.Click(kOverwrite); });
+    surveyor.Expect(kManualShot, [&] {
+      surveyor.Type(kManualHorizontal, "30");
+      surveyor.Type(kManualZenith, "90");
+      surveyor.Type(kManualDistance, "50");
+      surveyor.Ok();
+    });
+    AnswerPrompt("Fence");
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  RunRoutine(kTraverseSideshotCommand);
+  // The keyed-in point is replaced by the shot: 50 m level from the station, with the prism constant.
+  EXPECT_NEAR(job.Point("5").GetGridLocation().HorizontalDistanceTo(job.Point("1").GetGridLocation()),
+              50 + StationJob::kPrismConstant, 1e-6);
+  EXPECT_EQ(job.Point("5").GetDescription(), "Fence");
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("6"), nullptr);
 }
 
 TEST_F(TraverseSideshot, ACancelledShotOrPromptStoresNothing) {
