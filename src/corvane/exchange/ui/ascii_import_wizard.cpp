@@ -83,13 +83,14 @@ void DDX_Column(CDataExchange& dx, ControlId id, int& column, int count) {
 
 }  // namespace
 
-ExistingPointReply AskAboutExistingAsciiPoint(const CPointRecord& existing, const ImportedPoint& imported,
-                                              bool /*isReferenced*/, const QString& proposedName) {
+namespace {
+
+ExistingPointReply AskWhetherToReplace(const CPointRecord& existing, const ImportedPoint& imported,
+                                       const QString& proposedName, bool skipAllowed) {
   const CNewKeyinPoint newPoint(imported.name, imported.description, imported.position, imported.kind);
   QString name = proposedName;
   bool askAgain = true;
-  const PointNameResolution answer =
-      ResolveExistingPointName(existing, &newPoint, name, /*skipAllowed=*/true, askAgain);
+  const PointNameResolution answer = ResolveExistingPointName(existing, &newPoint, name, skipAllowed, askAgain);
   switch (answer) {
     case PointNameResolution::Overwrite:
       return {ExistingPointAnswer::Overwrite, {}, !askAgain};
@@ -101,6 +102,18 @@ ExistingPointReply AskAboutExistingAsciiPoint(const CPointRecord& existing, cons
       break;
   }
   return {};
+}
+
+}  // namespace
+
+ExistingPointReply AskAboutExistingAsciiPoint(const CPointRecord& existing, const ImportedPoint& imported,
+                                              bool /*isReferenced*/, const QString& proposedName) {
+  return AskWhetherToReplace(existing, imported, proposedName, /*skipAllowed=*/true);
+}
+
+ExistingPointReply AskAboutExistingPointWithoutSkipping(const CPointRecord& existing, const ImportedPoint& imported,
+                                                        bool /*isReferenced*/, const QString& proposedName) {
+  return AskWhetherToReplace(existing, imported, proposedName, /*skipAllowed=*/false);
 }
 
 // The settings page.

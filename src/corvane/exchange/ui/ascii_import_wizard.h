@@ -97,4 +97,9 @@ class CAsciiImportWizard : public CWizardCE {
 [[nodiscard]] ExistingPointReply AskAboutExistingAsciiPoint(const CPointRecord& existing, const ImportedPoint& imported,
                                                             bool isReferenced, const QString& proposedName);
 
+/// The same questions for an import that stores every point it reads, which offer no skipping.
+[[nodiscard]] ExistingPointReply AskAboutExistingPointWithoutSkipping(const CPointRecord& existing,
+                                                                      const ImportedPoint& imported, bool isReferenced,
+                                                                      const QString& proposedName);
+
 }  // namespace corvane

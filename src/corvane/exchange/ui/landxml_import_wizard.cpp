@@ -1,9 +1,9 @@
 #include "corvane/exchange/ui/landxml_import_wizard.h"
 
 #include "corvane/document/job_document.h"
-#include "corvane/document/job_screens.h"
 #include "corvane/editors/ui/point_name_conflicts.h"
 #include "corvane/exchange/landxml/landxml_import.h"
+#include "corvane/exchange/ui/ascii_import_wizard.h"
 #include "corvane/jobdata/layer_database.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -33,11 +33,6 @@ std::optional<ValidPointNameReply> AskForValidName(const QString& invalidName, c
   if (result != CReplaceInvalidPointNameDlg::kRename && result != CReplaceInvalidPointNameDlg::kRenameAll)
     return std::nullopt;
   return ValidPointNameReply{dialog.m_newName, result == CReplaceInvalidPointNameDlg::kRenameAll};
-}
-
-ExistingPointReply AskTheScreens(const CPointRecord& existing, const ImportedPoint& imported, bool isReferenced,
-                                 const QString& proposedName) {
-  return GetJobDocument()->GetScreens().AskAboutExistingPoint(existing, imported, isReferenced, proposedName);
 }
 
 }  // namespace
@@ -109,7 +104,8 @@ CXMLImportWizard::CXMLImportWizard(QString path, QString readerName)
 }
 
 bool CXMLImportWizard::ImportFile() {
-  CVDataFileLoadXML importer(AskTheScreens, AskForValidName);
+  // Every point of the file reaches the job, under its own name or another, so no point is skipped.
+  CVDataFileLoadXML importer(AskAboutExistingPointWithoutSkipping, AskForValidName);
   importer.SetReaderOptions(MakeLandXmlReaderOptions(m_choices));
   // The import tells the surveyor what it did, or why it could not; either way the wizard has done its part.
   std::ignore = importer.Import(m_path, m_readerName);

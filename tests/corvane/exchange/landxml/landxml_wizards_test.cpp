@@ -8,6 +8,7 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "platform/ui/theme.h"
+#include "support/program/job_builder.h"
 #include "support/program/running_program.h"
 
 namespace corvane {
@@ -24,6 +25,10 @@ constexpr ControlId kParcels{2492};
 constexpr ControlId kDescription{2490};
 constexpr ControlId kMethods{3983};
 constexpr ControlId kImportByMethod{3984};
+constexpr DialogId kReplacePoint{282};
+constexpr ControlId kOverwrite{1149};
+constexpr ControlId kSkip{470};
+constexpr ControlId kSkipAll{471};
 
 /// Pictures of the page at the usual size and the smallest, with nothing cut.
 void LookAt(test::RunningProgram& program, const QString& name) {
@@ -33,6 +38,20 @@ void LookAt(test::RunningProgram& program, const QString& name) {
     EXPECT_EQ(program.CutTexts(), QStringList()) << name.toStdString() << size.width();
   }
   program.Resize(platform::kUsualWindow);
+}
+
+/// Imports the file through the import command's method chooser; the script goes through the wizard's pages.
+void Import(test::RunningProgram& program, const QString& path, const test::Surveyor::Script& wizard) {
+  program.Expect(kMethodChooser, [&] {
+    program.Choose(kMethods, "LandXML file (*.xml)");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, path);
+      program.Ok();
+    });
+    program.Expect(DialogId{20543}, wizard);
+    program.Click(kImportByMethod);
+  });
+  program.RunCommand(kImport);
 }
 
 TEST(LandXmlWizards, ExportTheJobAndImportItIntoAnother) {
@@ -63,28 +82,42 @@ TEST(LandXmlWizards, ExportTheJobAndImportItIntoAnother) {
   EXPECT_EQ(document.FindCgPoint("2", false)->GetCode(), "Pin");
 
   program.StartWithNewJob("Other");
-  program.Expect(kMethodChooser, [&] {
-    program.Choose(kMethods, "LandXML file (*.xml)");
-    program.Expect(kFileChooser, [&] {
-      program.Type(kFileName, written);
-      program.Ok();
+  Import(program, written, [&] {
+    LookAt(program, "landxml_import_layers");
+    program.Next();
+    program.Choose(kDescription, "code");
+    LookAt(program, "landxml_import_contents");
+    program.Expect(DialogId{20549}, [&] {
+      EXPECT_TRUE(program.MissingTexts().isEmpty());
+      program.Cancel();
     });
-    program.Expect(DialogId{20543}, [&] {
-      LookAt(program, "landxml_import_layers");
-      program.Next();
-      program.Choose(kDescription, "code");
-      LookAt(program, "landxml_import_contents");
-      program.Expect(DialogId{20549}, [&] {
-        EXPECT_TRUE(program.MissingTexts().isEmpty());
-        program.Cancel();
-      });
-      program.Finish();
-    });
-    program.Click(kImportByMethod);
+    program.Finish();
   });
-  program.RunCommand(kImport);
   // The new job's first point is the one of the other job, so only point 2 is new.
   EXPECT_EQ(GetJobDocument()->GetPointDatabase().FindPointByName("2")->GetDescription(), "Pin");
+}
+
+TEST(LandXmlWizards, APointThatTheJobHasIsReplacedOrRenamedButNeverSkipped) {
+  test::RunningProgram program;
+  program.StartWithNewJob("Site");
+  CNewKeyinPoint pin("2", "Pin", {2000, 3000, 10.5});
+  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(pin));
+  const QString file = QDir(QFileInfo(GetJobDocument()->GetJobFilePath()).path()).filePath("moved.xml");
+  test::WriteFile(file, R"(<?xml version="1.0"?><LandXML version="1.0"><Units><Metric linearUnit="meter"
+      areaUnit="squareMeter" volumeUnit="cubicMeter" temperatureUnit="celsius" pressureUnit="HPA"/></Units>
+      <CgPoints><CgPoint name="2" desc="Pin">3100 2100 11</CgPoint></CgPoints></LandXML>)");
+
+  Import(program, file, [&] {
+    program.Next();
+    program.Expect(kReplacePoint, [&] {
+      EXPECT_FALSE(program.IsVisible(kSkip));
+      EXPECT_FALSE(program.IsVisible(kSkipAll));
+      program.Click(kOverwrite);
+    });
+    program.Expect(DialogId{20549}, [&] { program.Cancel(); });
+    program.Finish();
+  });
+  EXPECT_THAT(GetJobDocument()->GetPointDatabase().FindPointByName("2")->GetGridLocation(), IsAt({2100, 3100, 11}));
 }
 
 }  // namespace
