@@ -42,7 +42,7 @@ constexpr LatLngHt kBase{kHere.latitude, kHere.longitude, kHere.height + kBaseAb
 /// job.
 class ControlCollection : public PlacedReceiverTest {
  protected:
-  ControlCollection() {
+  explicit ControlCollection(bool withProjection = true) : PlacedReceiverTest(withProjection) {
     rover->m_position = kHere;
     RecordRoverAndBase(kBase);
     rover->m_vector = VectorDown(kBase, kBaseAbove);
@@ -184,28 +184,16 @@ TEST_F(ControlCollection, TheUseBoxesFollowWhatThePointHas) {
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("CP2_GNSS"), nullptr);
 }
 
-// Built here because no caller reaches it on a job without a coordinate system: the control points command asks for
-// the quick start first, and the quick start settles a local system before its control prompt.
-class FirstControlWithoutProjection : public PlacedReceiverTest {
+/// The job's base and rover are recorded, but the job has no coordinate system yet.
+class FirstControlWithoutProjection : public ControlCollection {
  protected:
-  FirstControlWithoutProjection() : PlacedReceiverTest(false) { rover->m_position = kHere; }
+  FirstControlWithoutProjection() : ControlCollection(false) {}
 };
 
 TEST_F(FirstControlWithoutProjection, TheFirstControlPointPlacesTheCoordinateSystem) {
-  CPointRecord& control = job.AddPoint("CP1", {1000, 2000, 41});
+  job.AddPoint("CP1", {1000, 2000, 41});
   ASSERT_TRUE(job.GetCurrentSetup().GetProjectionEngine().HasNoProjection());
-  CGpsControlOccupy screen("CP1_GNSS");
-  screen.SetControlPoint(&control);
-  screen.SetUse(true, true);
-  screen.m_measurementKind = static_cast<int>(GnssControlPairing::New);
-  CRtkInputData input;
-  input.m_siteName = "CP1_GNSS";
-  ASSERT_EQ(screen.StartDataCollection(input), rtkReceiverError::Ok);
-  const DialogResult result = surveyor.Run(screen, [&] {
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
-    surveyor.Click(kStore);
-  });
-  ASSERT_EQ(result, DialogResult::Ok);
+  Occupy("CP1", std::nullopt, StoreUsing(true, true));
 
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   EXPECT_FALSE(engine.HasNoProjection());

@@ -362,7 +362,13 @@ void CGpsControlCollection::OnProgramSettings() {
 }
 
 void RunGpsControlCollection() {
-  if (!StartGnssSurvey(0)) return;
+  // With the job's base and rover set up the control points are measured at once: the job needs no coordinate system
+  // yet, as the first control point occupied defines one. Otherwise the survey is started first.
+  const GnssSetup& gnss = Document().GetCurrentSetup().GetGnssSetup();
+  const bool isRoverOfTheJob =
+      gnss.IsGnssSetupComplete() &&
+      gnss.CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) == GnssReceiverRole::Rover;
+  if (!isRoverOfTheJob && !StartGnssSurvey(0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
   std::ignore = RunSolutionPage(new CGpsControlCollection());
 }
