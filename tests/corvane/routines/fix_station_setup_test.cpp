@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <QTest>
+
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/result_rows.h"
@@ -29,6 +31,8 @@ constexpr ControlId kSecondPoint{4010};
 constexpr ControlId kCorrectAzimuth{4013};
 constexpr TextId kApplyNow{1115};
 constexpr double kWrongBy = 10 * std::numbers::pi / 180;
+constexpr ControlId kFixStationSetupCommand{33389};
+constexpr DialogId kChoicePage{21386};
 
 /// Clockwise from north, as the circle reads.
 double AzimuthOf(const CLocation& from, const CLocation& to) {
@@ -69,8 +73,9 @@ class FixStationSetup : public testing::Test {
     trueBacksightAzimuth = backsight.isEmpty() ? 0 : AzimuthOf(trueStation, marks.at(backsight));
   }
 
-  void Shoot(const QString& name) {
-    const CLocation& mark = marks.at(name);
+  void Shoot(const QString& name) { ShootAt(name, marks.at(name)); }
+
+  void ShootAt(const QString& name, const CLocation& mark) {
     const double horizontal = mark.HorizontalDistanceTo(trueStation);
     const double vertical = mark.z + StationJob::kTargetHeight - trueStation.z - StationJob::kInstrumentHeight;
     CNewTrssPoint point = job.Aim(name, mark);
@@ -182,8 +187,6 @@ TEST(StationRoots, ALongTraverseIsWalkedOnce) {
 }
 
 TEST_F(FixStationSetup, TheWizardPreviewsAndAppliesTheRotation) {
-  constexpr ControlId kFixStationSetupCommand{33389};
-  constexpr DialogId kChoicePage{21386};
   CommandTable commands;
   RegisterRoutineCommands(commands);
   surveyor.Expect(kChoicePage, [&] {
@@ -209,6 +212,48 @@ TEST_F(FixStationSetup, TheWizardPreviewsAndAppliesTheRotation) {
   });
   commands.Run(kFixStationSetupCommand);
   EXPECT_THAT(At("4"), IsAt(marks.at("4"), 1e-3));
+}
+
+TEST_F(FixStationSetup, ThePreviewSurvivesScrollingWhileTheWizardRebuildsIt) {
+  // Enough sideshots from station 3, all of which move with station 1, that the preview scrolls.
+  constexpr int kSideshots = 60;
+  for (int shot = 1; shot <= kSideshots; ++shot)
+    ShootAt(QString("S%1").arg(shot), {5150.0 + shot, 5150.0 + 2 * shot, 100});
+  CommandTable commands;
+  RegisterRoutineCommands(commands);
+  std::unique_ptr<QPointingDevice> finger(QTest::createTouchDevice());
+  surveyor.Expect(kChoicePage, [&] {
+    surveyor.Click(kRotate);
+    surveyor.Type(kFirstPoint, "3");
+    surveyor.Type(kSecondPoint, "4");
+    surveyor.Type(kCorrectAzimuth, "333 26 5.816");
+    surveyor.Next();
+    const QStringList shown = ResultRows(surveyor, kPreview);
+    ASSERT_THAT(shown, testing::Contains(QString("Point|S%1|").arg(kSideshots)));
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      ASSERT_GT(ResultList(surveyor, kPreview).verticalScrollBar()->maximum(), 0) << "The list does not scroll";
+      for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        ScrollResultList(ResultList(surveyor, kPreview), *finger, round);
+        // A drag that reaches the edge of the list goes on scrolling while it is held.
+        QWidget& rows = *ResultList(surveyor, kPreview).viewport();
+        QTest::mousePress(&rows, Qt::LeftButton, {}, rows.rect().center());
+        QTest::mouseMove(&rows, {rows.width() / 2, round % 2 ? rows.height() + 20 : -20});
+        QTest::qWait(60);
+        surveyor.Back();
+        ScrollResultList(ResultList(surveyor, kPreview), *finger, round);
+        surveyor.Next();
+        QTest::qWait(60);
+        QTest::mouseRelease(&rows, Qt::LeftButton, {}, {rows.width() / 2, 1});
+        ScrollResultList(ResultList(surveyor, kPreview), *finger, round);
+        test::Surveyor::Settle();
+        ASSERT_EQ(ResultRows(surveyor, kPreview), shown);
+      }
+    }
+    surveyor.Cancel();
+  });
+  commands.Run(kFixStationSetupCommand);
 }
 
 }  // namespace

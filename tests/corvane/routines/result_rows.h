@@ -1,7 +1,13 @@
 #pragma once
 
+#include <stdexcept>
+
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QStringList>
+#include <QTest>
+#include <QWheelEvent>
 
 #include "support/surveyor.h"
 
@@ -20,6 +26,44 @@ inline QStringList ResultRows(const test::Surveyor& surveyor, ControlId list) {
     rows += cells.join('|');
   }
   return rows;
+}
+
+/// The result list on the screen in front.
+inline QAbstractItemView& ResultList(const test::Surveyor& surveyor, ControlId id) {
+  auto* view = dynamic_cast<QAbstractItemView*>(surveyor.Find(id));
+  if (!view) throw std::runtime_error("no list");
+  return *view;
+}
+
+/// Scrolls the list as a surveyor does, and leaves what the list has not yet handled pending: a turn of the wheel, a
+/// drag of a finger that goes on by itself, a drag of the scroll bar and keys.
+inline void ScrollResultList(QAbstractItemView& list, QPointingDevice& finger, int round) {
+  QWidget& rows = *list.viewport();
+  const QPoint middle = rows.rect().center();
+  const QPoint up = middle - QPoint(0, rows.height() / 3);
+  for (const int notches : {-3, 3, -1}) {
+    QCoreApplication::postEvent(&rows, new QWheelEvent(middle, rows.mapToGlobal(middle), {}, QPoint(0, 120 * notches),
+                                                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+  }
+  QTest::touchEvent(&rows, &finger).press(0, middle);
+  for (int step = 1; step <= 4; ++step) {
+    QTest::qWait(10);
+    QTest::touchEvent(&rows, &finger).move(0, middle + (up - middle) * step / 4);
+  }
+  QTest::touchEvent(&rows, &finger).release(0, up);
+  QTest::mousePress(&rows, Qt::LeftButton, {}, middle);
+  QTest::mouseMove(&rows, up);
+  QTest::mouseRelease(&rows, Qt::LeftButton, {}, up);
+  if (QScrollBar* bar = list.verticalScrollBar(); bar->isVisible()) {
+    const QPoint top(bar->width() / 2, bar->height() / 8);
+    QTest::mousePress(bar, Qt::LeftButton, {}, top);
+    QTest::mouseMove(bar, top + QPoint(0, bar->height() / 2));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, top + QPoint(0, bar->height() / 2));
+  }
+  list.setFocus();
+  for (const Qt::Key key : {Qt::Key_End, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_Home, Qt::Key_PageDown})
+    QTest::keyClick(&list, key);
+  if (round % 2) QCoreApplication::processEvents();
 }
 
 }  // namespace corvane
