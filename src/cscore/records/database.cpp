@@ -84,6 +84,16 @@ std::optional<std::uint32_t> HexAt(QByteArrayView key, qsizetype position, qsize
   return ok ? std::optional(value) : std::nullopt;
 }
 
+/// Whether a record is the system record that a key names by its id. The outside component carries system ids as
+/// 16-bit values and names them unsigned, where the model widens them with their sign, so that "0000802F" and
+/// "FFFF802F" name the same record; any other id beyond 16 bits names none.
+bool HasSystemId(const tGeolibDatabaseRecord& record, std::uint32_t id) {
+  constexpr std::uint32_t kLargestUnsigned = 0xFFFF;
+  constexpr std::uint32_t kSmallestWidened = 0xFFFF8000;
+  if (!record.IsSystem() || (id > kLargestUnsigned && id < kSmallestWidened)) return false;
+  return static_cast<std::uint16_t>(record.GetSystemId()) == static_cast<std::uint16_t>(id);
+}
+
 template <class Kind>
 tGeolibDatabaseRecord* FirstWithExportName(const std::vector<Kind*>& candidates, QByteArrayView name) {
   for (Kind* candidate : candidates) {
@@ -318,7 +328,7 @@ tGeolibDatabaseRecord* tGeolibDatabase::FindByKey(QByteArrayView key) const {
     const auto id = HexAt(key, kIdentity, kSystemIdDigits);
     if (!id) return nullptr;
     for (const auto& record : m_Records) {
-      if (record->IsSystem() && static_cast<std::uint32_t>(record->GetSystemId()) == *id) return record.get();
+      if (HasSystemId(*record, *id)) return record.get();
     }
     return nullptr;
   }
@@ -358,8 +368,7 @@ tGeolibDatabaseRecord* tGeolibDatabase::FindByKey(QByteArrayView key) const {
       if (subKind == '1') {
         const auto id = HexAt(key, groupPart, kSystemIdDigits);
         for (const auto& record : m_Records) {
-          if (id && record->IsSystem() && static_cast<std::uint32_t>(record->GetSystemId()) == *id)
-            group = RecordAs<tZoneGroupRecord>(record.get());
+          if (id && HasSystemId(*record, *id)) group = RecordAs<tZoneGroupRecord>(record.get());
         }
       } else {
         const qsizetype groupLength = HexAt(key, groupPart, kLengthDigits).value_or(0);

@@ -89,5 +89,42 @@ TEST(DatabaseCopyTest, ASitesZoneOnADifferentDatumOfTheSameNameBringsItUnderNumb
   EXPECT_EQ(site->GetOwnDatum()->GetName(), "Old datum");
 }
 
+TEST(DatabaseCopyTest, ASiteOnASystemZoneWhoseIdsTakeTheSixteenthBitSharesTheZoneAndItsGroup) {
+  // The component carries system ids as 16 bits, and the model widens them with their sign.
+  constexpr auto kGroupId = static_cast<std::int16_t>(0x802F);
+  constexpr auto kZoneId = static_cast<std::int16_t>(0xC075);
+  SmallDatabase small;
+  small.group->SetSystem(true);
+  small.group->SetSystemId(kGroupId);
+  small.zone->SetSystem(true);
+  small.zone->SetSystemId(kZoneId);
+  auto* quarry = small.Add(std::make_unique<tZoneBasedSiteRecord>());
+  quarry->SetName("Quarry");
+  quarry->SetExportName("Quarry");
+  quarry->SetZone(small.zone);
+  quarry->SetGeoidFromZone(true);
+  const auto outside = std::make_shared<components::Database>();
+  ASSERT_FALSE(Failed(small.database.ExportTo(*outside)));
+  const QString path = test::WriteFile("system.zcf", {});
+  ASSERT_FALSE(Failed(components::WorkAreaDatabase().SaveFile(path, *outside)));
+
+  CVARNUDoc document;
+  ASSERT_EQ(document.OpenForReading(path), tAutomationResult::Ok);
+  const tGeolibDatabase& model = *document.GetDatabase();
+  EXPECT_EQ(NamesOf(model.GetZoneGroups()), QStringList{"Group"});
+  ASSERT_EQ(NamesOf(model.GetZones()), QStringList{"Zone"});
+  const tZoneRecord* zone = model.GetZones()[0];
+  EXPECT_EQ(zone->GetSystemId(), kZoneId);
+  EXPECT_EQ(zone->GetZoneGroup(), model.GetZoneGroups()[0]);
+  ASSERT_EQ(model.GetSites().size(), 1u);
+  EXPECT_EQ(dynamic_cast<const tZoneBasedSiteRecord&>(*model.GetSites()[0]).GetZone(), zone);
+  // The model's own key, with the ids widened, names the zone as the component's does.
+  const auto outsideGroup = components::RecordAs<components::ZoneGroupRecord>(outside->GetZoneGroupList().GetItem(1));
+  const QByteArray outsideKey = outside->GetZoneList(*outsideGroup).GetItem(1)->GetKey().toLatin1();
+  EXPECT_NE(zone->GetKey(), outsideKey);
+  EXPECT_EQ(model.FindByKey(zone->GetKey()), zone);
+  EXPECT_EQ(model.FindByKey(outsideKey), zone);
+}
+
 }  // namespace
 }  // namespace cscore
