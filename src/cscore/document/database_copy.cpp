@@ -79,6 +79,34 @@ std::shared_ptr<components::Record> OutsideCopy(const tGeolibDatabaseRecord& rec
   return copy;
 }
 
+bool IsWgs84Method(const components::Record* record) {
+  return record && record->GetType() == components::RecordKind::Wgs84Datum;
+}
+
+/// The WGS 84 method is on the WGS 84 ellipsoid whatever ellipsoid a file names beside it, and the model hands the
+/// component one of its own: so the copy of a model record takes the file's ellipsoid of that method, alone or under
+/// a zone, before the two are compared.
+void TakeWgs84Ellipsoid(components::Record& copy, const components::Record& record) {
+  if (IsWgs84Method(&copy) && IsWgs84Method(&record)) {
+    static_cast<components::DatumRecord&>(copy).SetEllipsoid(
+        static_cast<const components::DatumRecord&>(record).GetEllipsoid());
+    return;
+  }
+  auto* copyZone = dynamic_cast<components::ZoneRecord*>(&copy);
+  const auto* zone = dynamic_cast<const components::ZoneRecord*>(&record);
+  if (!copyZone || !zone || !IsWgs84Method(copyZone->GetOwnDatum().get()) || !IsWgs84Method(zone->GetOwnDatum().get()))
+    return;
+  const auto datum = components::CloneOf(copyZone->GetOwnDatum());
+  datum->SetEllipsoid(zone->GetOwnDatum()->GetEllipsoid());
+  copyZone->SetDatum(datum);
+}
+
+/// Whether a record equals the outside copy of a model record.
+bool IsEqualToCopy(const components::Record& record, components::Record& copy) {
+  TakeWgs84Ellipsoid(copy, record);
+  return copy.IsEqual(record);
+}
+
 bool CompareWithExisting(const components::Record& record, const tGeolibDatabaseRecord& existing, bool withNames) {
   const auto copy = OutsideCopy(existing);
   if (!copy) return false;
@@ -86,7 +114,7 @@ bool CompareWithExisting(const components::Record& record, const tGeolibDatabase
     copy->SetName(record.GetName());
     copy->SetShortName(record.GetShortName());
   }
-  return copy->IsEqual(record);
+  return IsEqualToCopy(record, *copy);
 }
 
 QByteArray KeyForExportName(const components::Record& record, const QString& exportName) {
@@ -120,6 +148,10 @@ ResultCode ImportRecordUnique(components::Record& record, tGeolibDatabase& model
   const tGeolibDatabaseRecord* existing = model.FindByKey(record.GetKey().toLatin1());
   if (existing) {
     if (CompareWithExisting(record, *existing, true)) return ResultCode::Ok;
+    // A numbered copy of a system record is the surveyor's own: it is keyed by its numbered export name, and does
+    // not answer to the original's id.
+    record.SetSystem(false);
+    record.SetSystemId(components::Record::kNoSystemId);
     const QString baseName = existing->GetName();
     const QString baseExportName = QString::fromLatin1(existing->GetExportName());
     bool different = true;
@@ -170,7 +202,7 @@ ResultCode CVARNUDoc::ImportZoneBasedSite(components::ZoneBasedSiteRecord& site,
   }
   const auto existing = components::RecordAs<components::ZoneRecord>(OutsideCopy(*modelZone));
   if (!existing) return ResultCode::Fail;
-  if (zone->IsEqual(*existing)) return ResultCode::Ok;
+  if (IsEqualToCopy(*zone, *existing)) return ResultCode::Ok;
   MatchZoneToExisting(*zone, *existing, site);
   return ImportSiteDependencies(site, model);
 }

@@ -126,5 +126,72 @@ TEST(DatabaseCopyTest, ASiteOnASystemZoneWhoseIdsTakeTheSixteenthBitSharesTheZon
   EXPECT_EQ(model.FindByKey(outsideKey), zone);
 }
 
+TEST(DatabaseCopyTest, ASitesZoneOnTheWgs84MethodWithTheFilesOwnEllipsoidSharesTheZoneAndTheMethod) {
+  // As the shipped database has it: the method beside the file's WGS 84 ellipsoid, defined by its flattening.
+  OutsideFile file;
+  auto wgs84 = std::make_shared<components::WGS84DatumRecord>();
+  wgs84->SetName("WGS 1984");
+  wgs84->SetShortName("WGS84");
+  wgs84->SetSystem(true);
+  wgs84->SetSystemId(0x48D8);
+  const auto ellipsoid = std::make_shared<components::EllipsoidRecord>();
+  ellipsoid->SetName("WGS 84");
+  ellipsoid->SetShortName("WGS 84");
+  ASSERT_FALSE(
+      Failed(ellipsoid->SetDefinition(6378137.0, components::EllipsoidDefinition::InverseFlattening, 298.257223563)));
+  wgs84->SetEllipsoid(ellipsoid);
+  ASSERT_FALSE(Failed(file.outside->AddRecord(ellipsoid)));
+  ASSERT_FALSE(Failed(file.outside->AddRecord(wgs84)));
+  auto global = components::CloneOf(file.StoredZone());
+  global->SetName("Global");
+  global->SetShortName("Global");
+  global->SetDatum(wgs84);
+  ASSERT_FALSE(Failed(file.outside->AddRecord(global)));
+  auto site = std::make_shared<components::ZoneBasedSiteRecord>();
+  site->SetName("Quarry");
+  site->SetShortName("Quarry");
+  site->SetZone(global);
+  site->SetFollowsZoneGeoid(true);
+  ASSERT_FALSE(Failed(file.outside->AddRecord(site)));
+
+  CVARNUDoc document;
+  ASSERT_EQ(document.OpenForReading(file.Save()), tAutomationResult::Ok);
+  const tGeolibDatabase& model = *document.GetDatabase();
+  EXPECT_EQ(NamesOf(model.GetDatumConversions()), (QStringList{"Old datum", "WGS 1984"}));
+  EXPECT_EQ(NamesOf(model.GetZones()), (QStringList{"Zone", "Global"}));
+  ASSERT_EQ(model.GetSites().size(), 1u);
+  const auto& quarry = dynamic_cast<const tZoneBasedSiteRecord&>(*model.GetSites()[0]);
+  EXPECT_EQ(quarry.GetZone(), model.GetZones()[1]);
+  EXPECT_EQ(quarry.GetOwnDatum(), nullptr);
+}
+
+TEST(DatabaseCopyTest, ACopyOfASystemRecordThatDiffersTakesTheFirstFreeNumberAndIsTheSurveyorsOwn) {
+  SmallDatabase small;
+  small.datum->SetSystem(true);
+  small.datum->SetSystemId(0x0123);
+  std::shared_ptr<components::Record> stored;
+  ASSERT_FALSE(Failed(small.datum->ExportToOutside(stored)));
+  const auto shifted = [&stored](double dx) {
+    auto datum = components::RecordAs<components::MolodenskyDatumRecord>(stored->Clone());
+    datum->SetShifts({dx, 105, 414});
+    return datum;
+  };
+  // Each datum in turn, with the names that the model ends with.
+  for (const auto& [datum, names] : std::vector<std::pair<std::shared_ptr<components::Record>, QStringList>>{
+           {stored->Clone(), {"Old datum"}},
+           {shifted(1), {"Old datum", "Old datum (1)"}},
+           {shifted(2), {"Old datum", "Old datum (1)", "Old datum (2)"}},
+           {shifted(1), {"Old datum", "Old datum (1)", "Old datum (2)"}},
+       }) {
+    ASSERT_EQ(ImportRecordUnique(*datum, small.database), components::ResultCode::Ok);
+    EXPECT_EQ(NamesOf(small.database.GetDatumConversions()), names);
+    // The record, renamed or not, now names the one that serves for it.
+    const tGeolibDatabaseRecord* serving = small.database.FindByKey(datum->GetKey().toLatin1());
+    ASSERT_TRUE(serving);
+    EXPECT_EQ(serving->GetName(), datum->GetName());
+    EXPECT_EQ(serving->IsSystem(), serving == small.datum);
+  }
+}
+
 }  // namespace
 }  // namespace cscore
