@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "corvane/core/known_point_positions.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/recycled_blocks.h"
 #include "corvane/document/job_document.h"
@@ -268,6 +269,19 @@ class CodeUses {
   int m_uses = 0;
 };
 
+/// What the drawing reads of a coded point is read as its code is, while its metadata is in the cache, in the order of
+/// the points.
+void TellDrawingOfPoint(CCorvaneDoc& job, const MetaData& metaData, CDbId metaDataId) {
+  CPointRecord* point = job.GetPointDatabase().FindPointById(metaDataId);
+  if (!point || point->IsTemporary()) {
+    KnownPointPositions::Tell(metaDataId, point);
+    return;
+  }
+  // A stored point's position is its reduction's, which its metadata names.
+  const auto* reduction = job.FindRecord<CSurveyFileRecordPointReduction>(metaData.m_reduction);
+  KnownPointPositions::Tell(metaDataId, *point, metaData.IsDeleted(), CLocation(reduction));
+}
+
 }  // namespace
 
 bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& features) {
@@ -281,6 +295,7 @@ bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& feature
   const std::vector<Feature*> records = m_RecordIndex.FindAll<Feature>();
   std::vector<CodedPointEntry> entries;
   entries.reserve(records.size());
+  KnownPointPositions::Reserve(records.size());
   std::deque<KeptCodes> kept;
   // The points go to their features in the order they were stored, and a point's codes in theirs. The records mostly
   // come in that order already, and while they do each goes at once, while its codes are still in the cache.
@@ -294,6 +309,7 @@ bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& feature
       uses.Add(record->m_userCodeName);
       continue;
     }
+    TellDrawingOfPoint(*this, *metaData, record->m_pointMetadata);
     const bool followed = parsed && FollowLibrary(*record, *parsed);
     if (followed) {
       const KeptCodes& codes =
@@ -348,6 +364,8 @@ void CCorvaneDoc::RefreshLinework() {
   }
   // The old linework goes feature by feature as the new one is drawn.
   std::vector<std::unique_ptr<CKdlFeatureOnMap>> previous = linework.TakeLinework();
+  // The drawing reads the points as the codes were read, and moves none of them.
+  const KnownPointPositions known;
   GetFeatureCodeState().usage.Clear();
   RebuildLineworkFromFeatureRecords(features);
   linework.RebuildAllLinework(std::move(previous));

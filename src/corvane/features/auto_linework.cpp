@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "corvane/core/known_point_positions.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/segments/line_segment.h"
@@ -51,34 +52,6 @@ bool ContinuesAfterArc(const Node* node) {
 std::uint32_t ToBgr(std::uint32_t rgb) {
   return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
-
-/// Drawing a node reads the position of the next node's point, through the point's metadata record and then its
-/// reduction record, each found by what the one before holds. In a large job those records lie far beyond the
-/// processor's caches and, read only as the nodes are drawn, cost a wait for memory each, one after another. So the
-/// drawing asks for them ahead, a hop a node: the metadata three nodes ahead, and a node later, when it has come, the
-/// reduction that it names. The records are found by their numbers alone and not read as they are asked for.
-class PointRecordsAhead {
- public:
-  PointRecordsAhead(const CJobFileDoc& job, const std::vector<std::unique_ptr<Node>>& nodes)
-      : m_records(job.GetRecordIndex()), m_nodes(nodes) {}
-
-  /// Before the node of that index is drawn.
-  void Fetch(std::size_t drawn) {
-    if (const auto* metaData = RecordCast<CSurveyFileRecordPointMetaData>(m_metaData)) {
-      platform::Prefetch(m_records.Find(metaData->m_reduction), sizeof(CSurveyFileRecordPointReduction));
-    }
-    const std::size_t ahead = drawn + kMetaDataAhead;
-    m_metaData = ahead < m_nodes.size() ? m_records.Find(m_nodes[ahead]->pointId) : nullptr;
-    platform::Prefetch(m_metaData, sizeof(CSurveyFileRecordPointMetaData));
-  }
-
- private:
-  static constexpr std::size_t kMetaDataAhead = 3;
-
-  const SurveyFileDatabase& m_records;
-  const std::vector<std::unique_ptr<Node>>& m_nodes;
-  const CSurveyFileRecord* m_metaData = nullptr;  ///< asked for at the step before
-};
 
 linework::TurnSide TurnTest(const CLocation& from, const CLocation& through, const CLocation& to) {
   switch (linework::SideOfPointToSegment(from, through, to)) {
@@ -198,7 +171,6 @@ bool CAutoLinework::RebuildAllLinework(std::vector<std::unique_ptr<CKdlFeatureOn
   // points are still in the processor's cache. A rebuild of the same job draws the same features in the same order, so
   // the feature drawn before in each place goes just before the new one is drawn, and the new one's nodes and segments
   // take memory that is still in the cache too.
-  std::vector<const CPointRecord*> points;
   const std::vector<std::unique_ptr<CKdlFeatureOnMap>>& features = m_features.Features();
   for (std::size_t place = 0; place < features.size(); ++place) {
     if (place < previous.size()) ReleaseFeature(std::move(previous[place]));
@@ -208,23 +180,13 @@ bool CAutoLinework::RebuildAllLinework(std::vector<std::unique_ptr<CKdlFeatureOn
     const std::vector<CEachOngoingFeature_Unprocessed>& unprocessed = feature->Unprocessed();
     // The points are all looked up before any is read, so that the processor can wait for many at once; the
     // drawing reads the points themselves.
-    points.clear();
     for (const CEachOngoingFeature_Unprocessed& point : unprocessed) {
-      points.push_back(m_job.GetPointDatabase().FindPointById(point.pointId));
-      platform::Prefetch(points.back());
-    }
-    for (std::size_t index = 0; index < unprocessed.size(); ++index) {
-      const CEachOngoingFeature_Unprocessed& point = unprocessed[index];
       // Only a join reads the point's name.
-      if (const CPointRecord* record = points[index])
+      if (const CPointRecord* record = FindPoint(point.pointId))
         feature->ProcessPoint(point, point.code == JoinToPoint ? record->GetName() : QString(), !pointRules);
     }
-    const std::vector<std::unique_ptr<Node>>& nodes = feature->Nodes();
-    PointRecordsAhead ahead(m_job, nodes);
-    for (std::size_t drawn = 0; drawn < nodes.size(); ++drawn) {
-      ahead.Fetch(drawn);
-      Node& node = *nodes[drawn];
-      if (PointExists(node.pointId)) ProcessChainPoint(node, feature->GetKey());
+    for (const std::unique_ptr<Node>& node : feature->Nodes()) {
+      if (PointExists(node->pointId)) ProcessChainPoint(*node, feature->GetKey());
     }
   }
   for (std::size_t place = features.size(); place < previous.size(); ++place) {
@@ -385,15 +347,25 @@ bool CAutoLinework::SetPolylineLayerByName(CPolyRecord* polyline, const QString&
 
 // ---- Drawing one node ----
 
-CPointRecord* CAutoLinework::PointOf(const Node* node) const {
-  if (!node || !node->pointId) return nullptr;
-  CPointRecord* point = m_job.GetPointDatabase().FindPointById(node->pointId);
+CPointRecord* CAutoLinework::FindPoint(const CDbId& pointId) const {
+  if (const KnownPointPositions::Entry* known = KnownPointPositions::Find(pointId)) return known->point;
+  return m_job.GetPointDatabase().FindPointById(pointId);
+}
+
+CPointRecord* CAutoLinework::LivePoint(const CDbId& pointId) const {
+  if (!pointId) return nullptr;
+  if (const KnownPointPositions::Entry* known = KnownPointPositions::Find(pointId))
+    return known->deleted ? nullptr : known->point;
+  CPointRecord* point = m_job.GetPointDatabase().FindPointById(pointId);
   return point && !point->IsDeleted() ? point : nullptr;
 }
 
+CPointRecord* CAutoLinework::PointOf(const Node* node) const {
+  return node ? LivePoint(node->pointId) : nullptr;
+}
+
 bool CAutoLinework::PointExists(const CDbId& pointId) const {
-  const CPointRecord* point = pointId ? m_job.GetPointDatabase().FindPointById(pointId) : nullptr;
-  return point && !point->IsDeleted();
+  return LivePoint(pointId) != nullptr;
 }
 
 void CAutoLinework::Append(Node* owner, Node* node) {
@@ -478,15 +450,15 @@ bool CAutoLinework::BuildTangentArcFromStart(Node& node) {
   CPointRecord* here = PointOf(&node);
   CPointRecord* next = PointOf(node.successor);
   if (!previous || !here || !next) return false;
-  const CLocation from = here->GetGridLocation();
-  const CLocation to = next->GetGridLocation();
-  const LineworkVector tangent = LineworkVector::Between(previous->GetGridLocation(), from);
+  const CLocation from = KnownPointPositions::LocationOf(*here);
+  const CLocation to = KnownPointPositions::LocationOf(*next);
+  const LineworkVector tangent = LineworkVector::Between(KnownPointPositions::LocationOf(*previous), from);
   const auto arc = linework::TangentArcCentre(from, tangent, to, linework::SideOfLine(from, tangent, to));
   if (!arc) return false;
   if (Is(node.predecessor, {EndOnArc})) Append(&node, &node);
   Append(&node, &node);
   AppendArc(node, *here, arc->centre, *next,
-            TurnTest(previous->GetGridLocation(), from, to) != linework::TurnSide::Right);
+            TurnTest(KnownPointPositions::LocationOf(*previous), from, to) != linework::TurnSide::Right);
   return true;
 }
 
@@ -495,15 +467,15 @@ bool CAutoLinework::BuildTangentArcToEnd(Node& node) {
   CPointRecord* here = PointOf(&node);
   CPointRecord* next = PointOf(node.successor);
   if (!previous || !here || !next) return false;
-  const CLocation end = here->GetGridLocation();
-  const CLocation from = previous->GetGridLocation();
+  const CLocation end = KnownPointPositions::LocationOf(*here);
+  const CLocation from = KnownPointPositions::LocationOf(*previous);
   // The arc arrives at the EndArc point running along the line that leaves it.
-  const LineworkVector backwards = LineworkVector::Between(next->GetGridLocation(), end);
+  const LineworkVector backwards = LineworkVector::Between(KnownPointPositions::LocationOf(*next), end);
   const auto arc = linework::TangentArcCentre(end, backwards, from, linework::SideOfLine(end, backwards, from));
   if (!arc) return false;
   Append(&node, node.predecessor);
   AppendArc(node, *previous, arc->centre, *here,
-            TurnTest(from, end, next->GetGridLocation()) != linework::TurnSide::Right);
+            TurnTest(from, end, KnownPointPositions::LocationOf(*next)) != linework::TurnSide::Right);
   Append(&node, node.successor);
   return true;
 }
@@ -517,10 +489,10 @@ bool CAutoLinework::BuildTwoTangentCurve(Node& node) {
   CPointRecord* end = PointOf(endArc);
   CPointRecord* after = PointOf(&node);
   if (!pppPoint || !start || !end || !after) return false;
-  const CLocation s = start->GetGridLocation();
-  const CLocation e = end->GetGridLocation();
-  const LineworkVector incoming = LineworkVector::Between(pppPoint->GetGridLocation(), s);
-  const LineworkVector outgoing = LineworkVector::Between(e, after->GetGridLocation());
+  const CLocation s = KnownPointPositions::LocationOf(*start);
+  const CLocation e = KnownPointPositions::LocationOf(*end);
+  const LineworkVector incoming = LineworkVector::Between(KnownPointPositions::LocationOf(*pppPoint), s);
+  const LineworkVector outgoing = LineworkVector::Between(e, KnownPointPositions::LocationOf(*after));
   const auto curve = linework::TwoTangentArc(s, incoming, e, outgoing, linework::SideOfLine(s, incoming, e));
   if (!curve || curve->radius <= kShortestRadius) return false;
   const bool left = curve->turn != linework::TurnSide::Right;
@@ -569,7 +541,7 @@ void CAutoLinework::BuildFittedArc(Node& node) {
     std::vector<CPointRecord*> points;
     for (Node* member = arcStart; member; member = member->successor) {
       if (CPointRecord* point = PointOf(member)) {
-        locations.push_back(point->GetGridLocation());
+        locations.push_back(KnownPointPositions::LocationOf(*point));
         points.push_back(point);
       }
       if (member == &node || member->code == EndOnArc) break;
@@ -577,7 +549,7 @@ void CAutoLinework::BuildFittedArc(Node& node) {
     const CPointRecord* remembered = nullptr;
     if (!points.empty()) {
       const auto apart = std::ranges::find_if(points, [&](const CPointRecord* point) {
-        return point->GetGridLocation().HorizontalDistanceTo(locations.front()) > kCoincidence;
+        return KnownPointPositions::LocationOf(*point).HorizontalDistanceTo(locations.front()) > kCoincidence;
       });
       if (apart != points.end()) remembered = *apart;
     }
@@ -592,7 +564,8 @@ void CAutoLinework::BuildFittedArc(Node& node) {
       if (!fits(arc)) arc = linework::FitArcByChordOffsets(locations);
       if (fits(arc)) {
         MakeTemporaryPoint(node, framework::LoadResourceString(kCentreName), kArcCentreDescription, arc->centre);
-        const bool left = linework::SideOfPointToSegment(first, remembered->GetGridLocation(), arc->centre) == 1;
+        const bool left =
+            linework::SideOfPointToSegment(first, KnownPointPositions::LocationOf(*remembered), arc->centre) == 1;
         Append(&node, arcStart);
         AppendArc(node, *points.front(), arc->centre, *points.back(), left);
         for (const CPointRecord* point : points) m_features.AddUsedPoint(point->GetMetaDataId());

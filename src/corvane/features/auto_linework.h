@@ -61,6 +61,11 @@ class CAutoLinework {
   bool SetPolylineLayerByName(CPolyRecord* polyline, const QString& layerName);
 
  private:
+  // A rebuild reads these from the entries of an open `KnownPointPositions`.
+  /// The job's point of that id, deleted or not.
+  [[nodiscard]] CPointRecord* FindPoint(const CDbId& pointId) const;
+  /// The same, unless it is deleted.
+  [[nodiscard]] CPointRecord* LivePoint(const CDbId& pointId) const;
   [[nodiscard]] CPointRecord* PointOf(const Node* node) const;
   [[nodiscard]] bool PointExists(const CDbId& pointId) const;
   [[nodiscard]] CPolyRecord* CreateChainPolyline(Node& start, const QString& key);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "corvane/core/known_point_positions.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/line_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
@@ -277,11 +278,11 @@ void CPolyRecordData::ForgetKindWhenEmpty() {
 }
 
 CLocation CPolyRecordData::GetStartPointLocation() const {
-  return m_startPoint ? m_startPoint->GetGridLocation() : m_startLocation;
+  return m_startPoint ? KnownPointPositions::LocationOf(*m_startPoint) : m_startLocation;
 }
 
 void CPolyRecordData::SetHorizontalStart(CPointRecord* point, const CLocation& location) {
-  const CLocation start = point ? point->GetGridLocation() : location;
+  const CLocation start = point ? KnownPointPositions::LocationOf(*point) : location;
   m_startPoint = start.HasPosition() ? point : nullptr;
   NotePointUse(m_startPoint);
   if (start.HasPosition()) m_startLocation = start;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corvane/core/curve_solver.h"
+#include "corvane/core/known_point_positions.h"
 #include "corvane/core/plane_geometry.h"
 #include "corvane/jobdata/point_record.h"
 #include "framework/text/resource_strings.h"
@@ -73,7 +74,7 @@ CArcSegment::CArcSegment(CPointRecord& start, const CLocation& centre, CPointRec
                          StationRange stations)
     : CSegment(SegmentKind::Arc, start, end, stations),
       m_turn(turn),
-      m_radius(start.GetGridLocation().HorizontalDistanceTo(centre)),
+      m_radius(KnownPointPositions::LocationOf(start).HorizontalDistanceTo(centre)),
       m_centre(centre),
       m_definition{.curvatureValue = m_radius} {}
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvane/core/known_point_positions.h"
 #include "corvane/core/plane_geometry.h"
 #include "corvane/core/polylines/poly_record_data.h"
 #include "corvane/core/segments/bisection.h"
@@ -89,11 +90,11 @@ std::optional<double> CSegment::FractionAtStation(double station) const {
 }
 
 CLocation CSegment::GetStartLocation() const {
-  return IsLinkedToPoints() ? m_startPoint->GetGridLocation() : m_start;
+  return IsLinkedToPoints() ? KnownPointPositions::LocationOf(*m_startPoint) : m_start;
 }
 
 CLocation CSegment::GetEndLocation() const {
-  return IsLinkedToPoints() ? m_endPoint->GetGridLocation() : m_end;
+  return IsLinkedToPoints() ? KnownPointPositions::LocationOf(*m_endPoint) : m_end;
 }
 
 CLocation CSegment::GetMidLocation() const {

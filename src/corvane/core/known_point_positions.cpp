@@ -1,0 +1,100 @@
+#include "corvane/core/known_point_positions.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "corvane/jobdata/point_record.h"
+
+namespace corvane {
+namespace {
+
+thread_local KnownPointPositions* openScope = nullptr;
+/// A job's metadata ids lie a few apart: its other records take the numbers between.
+constexpr std::size_t kSlotsPerPoint = 8;
+/// Memory kept beyond this many times what a drawing used goes back to the allocator.
+constexpr std::size_t kMostKeptOverUse = 8;
+
+template <typename T>
+void ClearKeeping(std::vector<T>& values, std::size_t used) {
+  if (values.capacity() > kMostKeptOverUse * std::max<std::size_t>(used, 1)) {
+    std::vector<T>().swap(values);
+  } else {
+    values.clear();
+  }
+}
+
+}  // namespace
+
+KnownPointPositions::KnownPointPositions()
+    : m_outer(std::exchange(openScope, this)),
+      m_own(m_outer ? std::make_unique<Storage>() : nullptr),
+      m_storage(m_own ? *m_own : Kept()) {}
+
+KnownPointPositions::~KnownPointPositions() {
+  openScope = m_outer;
+  const std::size_t used = m_storage.entries.size();
+  ClearKeeping(m_storage.places, used * kSlotsPerPoint);
+  ClearKeeping(m_storage.entries, used);
+}
+
+KnownPointPositions::Storage& KnownPointPositions::Kept() {
+  thread_local Storage kept;
+  return kept;
+}
+
+void KnownPointPositions::Reserve(std::size_t points) {
+  if (!openScope) return;
+  openScope->m_storage.entries.reserve(points);
+  openScope->m_storage.places.reserve(points * kSlotsPerPoint);
+}
+
+void KnownPointPositions::Tell(jobfile::CDbId metaDataId, CPointRecord* point) {
+  if (!openScope || !metaDataId) return;
+  if (point) {
+    openScope->Add(metaDataId, {point, point->IsDeleted(), point->GetGridLocation()});
+  } else {
+    openScope->Add(metaDataId, {nullptr, false, CLocation::InitNull()});
+  }
+}
+
+void KnownPointPositions::Tell(jobfile::CDbId metaDataId, CPointRecord& point, bool deleted,
+                               const CLocation& location) {
+  if (openScope && metaDataId) openScope->Add(metaDataId, {&point, deleted, location});
+}
+
+const KnownPointPositions::Entry* KnownPointPositions::Find(jobfile::CDbId metaDataId) {
+  return openScope ? openScope->Get(metaDataId) : nullptr;
+}
+
+CLocation KnownPointPositions::LocationOf(const CPointRecord& point) {
+  // A tangent point or arc centre made during the drawing may take the memory of one that went, never an entry.
+  const Entry* entry = Find(point.GetMetaDataId());
+  return entry && entry->point == &point ? entry->location : point.GetGridLocation();
+}
+
+void KnownPointPositions::Add(jobfile::CDbId metaDataId, const Entry& entry) {
+  Storage& storage = m_storage;
+  const std::uint32_t number = metaDataId.GetNumber();
+  if (storage.entries.empty()) {
+    storage.first = number;
+    storage.places.clear();
+  }
+  if (number < storage.first || number - storage.first >= kWidestSpan) return;
+  const std::uint32_t place = number - storage.first;
+  if (place >= storage.places.size())
+    storage.places.resize(std::max<std::size_t>(place + 1, storage.places.size() * 2), 0);
+  if (storage.places[place] != 0) return;
+  storage.entries.push_back(entry);
+  storage.places[place] = static_cast<std::uint32_t>(storage.entries.size());
+}
+
+const KnownPointPositions::Entry* KnownPointPositions::Get(jobfile::CDbId metaDataId) const {
+  const Storage& storage = m_storage;
+  const std::uint32_t number = metaDataId.GetNumber();
+  if (storage.entries.empty() || number < storage.first || number - storage.first >= storage.places.size())
+    return nullptr;
+  const std::uint32_t index = storage.places[number - storage.first];
+  return index == 0 ? nullptr : &storage.entries[index - 1];
+}
+
+}  // namespace corvane
