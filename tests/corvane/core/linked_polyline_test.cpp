@@ -1,4 +1,5 @@
 #include "corvane/core/geometry_matchers.h"
+#include "corvane/core/known_point_positions.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/vertical_segments.h"
 #include "corvane/jobdata/temporary_point_record.h"
@@ -184,6 +185,31 @@ TEST_F(LinkedPolyline, KeepsACurveOnlyWhileItsEndsStayPut) {
   EXPECT_EQ(Sketch(line), "5-7-9");
   EXPECT_DOUBLE_EQ(line.GetEndStation(), 40);
   ExpectProfileInStep(line);
+}
+
+// A rebuild of the linework tells the drawing where its points lie, as their records said when it began; a drawing
+// after it reads what it is told itself, or the records.
+TEST_F(LinkedPolyline, ReadsThePositionsToldToADrawingOnlyWhileItLasts) {
+  Build("1,2");
+  const CSegment& segment = *line.GetHorizontalSegment(0);
+  const CLocation told(10, 5, 1);
+  {
+    const KnownPointPositions drawing;
+    KnownPointPositions::Tell(Point("2").GetMetaDataId(), Point("2"), false, told);
+    EXPECT_THAT(segment.GetEndLocation(), LiesAt(10, 5));
+    {
+      const KnownPointPositions within;
+      EXPECT_THAT(segment.GetEndLocation(), LiesAt(10, 0));
+    }
+    EXPECT_THAT(segment.GetEndLocation(), LiesAt(10, 5));
+    // A point not told, such as the tangent point that a drawing makes, is read from itself.
+    CTemporaryPointRecord& tangent = AddTemporary("T", {3, 4, 0});
+    EXPECT_THAT(KnownPointPositions::LocationOf(tangent), LiesAt(3, 4));
+  }
+  EXPECT_THAT(segment.GetEndLocation(), LiesAt(10, 0));
+  const KnownPointPositions next;
+  EXPECT_THAT(segment.GetEndLocation(), LiesAt(10, 0));
+  EXPECT_EQ(KnownPointPositions::Find(Point("2").GetMetaDataId()), nullptr);
 }
 
 TEST_F(LinkedPolyline, AnAlignmentFollowsItsPointOfBeginning) {
