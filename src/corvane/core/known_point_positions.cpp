@@ -67,9 +67,25 @@ const KnownPointPositions::Entry* KnownPointPositions::Find(jobfile::CDbId metaD
 }
 
 CLocation KnownPointPositions::LocationOf(const CPointRecord& point) {
+  if (!openScope) return point.GetGridLocation();
+  if (const Entry* near = openScope->NearLastRead(point)) return near->location;
   // A tangent point or arc centre made during the drawing may take the memory of one that went, never an entry.
-  const Entry* entry = Find(point.GetMetaDataId());
-  return entry && entry->point == &point ? entry->location : point.GetGridLocation();
+  const Entry* entry = openScope->Get(point.GetMetaDataId());
+  if (!entry || entry->point != &point) return point.GetGridLocation();
+  openScope->m_lastRead = static_cast<std::size_t>(entry - openScope->m_storage.entries.data());
+  return entry->location;
+}
+
+const KnownPointPositions::Entry* KnownPointPositions::NearLastRead(const CPointRecord& point) const {
+  const std::vector<Entry>& entries = m_storage.entries;
+  const std::size_t from = m_lastRead > 0 ? m_lastRead - 1 : 0;
+  const std::size_t to = std::min(entries.size(), m_lastRead + kEntriesNearLastRead);
+  for (std::size_t index = from; index < to; ++index) {
+    if (entries[index].point != &point) continue;
+    m_lastRead = index;
+    return &entries[index];
+  }
+  return nullptr;
 }
 
 void KnownPointPositions::Add(jobfile::CDbId metaDataId, const Entry& entry) {

@@ -48,6 +48,8 @@ class KnownPointPositions {
   /// Metadata ids beyond the first told by more than this are read from their records: a job's ids run on from one
   /// another, and the places are four bytes an id.
   static constexpr std::uint32_t kWidestSpan = 1U << 22;
+  /// Entries looked at from the one before the entry read last on.
+  static constexpr std::size_t kEntriesNearLastRead = 3;
 
   /// The entries and their places, whose memory the thread keeps from one drawing to the next, so that a rebuild fills
   /// memory that the drawing before it used rather than fresh pages.
@@ -60,11 +62,16 @@ class KnownPointPositions {
   /// The outermost scope's storage on this thread.
   [[nodiscard]] static Storage& Kept();
   void Add(jobfile::CDbId metaDataId, const Entry& entry);
+  /// The point's entry where it lies beside the one read last, found without reading the point: a drawing reads the
+  /// points of a line one after another, mostly in the order they were told.
+  [[nodiscard]] const Entry* NearLastRead(const CPointRecord& point) const;
   [[nodiscard]] const Entry* Get(jobfile::CDbId metaDataId) const;
 
   KnownPointPositions* m_outer;
   std::unique_ptr<Storage> m_own;  ///< a scope within another's
   Storage& m_storage;
+  /// The index of the entry whose position was read last.
+  mutable std::size_t m_lastRead = 0;
 };
 
 }  // namespace corvane
