@@ -9,6 +9,7 @@ namespace corvane {
 namespace {
 
 thread_local KnownPointPositions* openScope = nullptr;
+
 /// A job's metadata ids lie a few apart: its other records take the numbers between.
 constexpr std::size_t kSlotsPerPoint = 8;
 /// Memory kept beyond this many times what a drawing used goes back to the allocator.
@@ -26,15 +27,21 @@ void ClearKeeping(std::vector<T>& values, std::size_t used) {
 }  // namespace
 
 KnownPointPositions::KnownPointPositions()
-    : m_outer(std::exchange(openScope, this)),
+    : m_outer(Enter(this)),
       m_own(m_outer ? std::make_unique<Storage>() : nullptr),
       m_storage(m_own ? *m_own : Kept()) {}
 
 KnownPointPositions::~KnownPointPositions() {
   openScope = m_outer;
+  scopesOpen.fetch_sub(1, std::memory_order_relaxed);
   const std::size_t used = m_storage.entries.size();
   ClearKeeping(m_storage.places, used * kSlotsPerPoint);
   ClearKeeping(m_storage.entries, used);
+}
+
+KnownPointPositions* KnownPointPositions::Enter(KnownPointPositions* scope) {
+  scopesOpen.fetch_add(1, std::memory_order_relaxed);
+  return std::exchange(openScope, scope);
 }
 
 KnownPointPositions::Storage& KnownPointPositions::Kept() {
@@ -63,16 +70,18 @@ void KnownPointPositions::Tell(jobfile::CDbId metaDataId, CPointRecord& point, b
 }
 
 const KnownPointPositions::Entry* KnownPointPositions::Find(jobfile::CDbId metaDataId) {
+  if (scopesOpen.load(std::memory_order_relaxed) == 0) return nullptr;
   return openScope ? openScope->Get(metaDataId) : nullptr;
 }
 
-CLocation KnownPointPositions::LocationOf(const CPointRecord& point) {
-  if (!openScope) return point.GetGridLocation();
-  if (const Entry* near = openScope->NearLastRead(point)) return near->location;
+CLocation KnownPointPositions::LocationOfTold(const CPointRecord& point) {
+  KnownPointPositions* scope = openScope;
+  if (!scope) return point.GetGridLocation();
+  if (const Entry* near = scope->NearLastRead(point)) return near->location;
   // A tangent point or arc centre made during the drawing may take the memory of one that went, never an entry.
-  const Entry* entry = openScope->Get(point.GetMetaDataId());
+  const Entry* entry = scope->Get(point.GetMetaDataId());
   if (!entry || entry->point != &point) return point.GetGridLocation();
-  openScope->m_lastRead = static_cast<std::size_t>(entry - openScope->m_storage.entries.data());
+  scope->m_lastRead = static_cast<std::size_t>(entry - scope->m_storage.entries.data());
   return entry->location;
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "corvane/core/location.h"
+#include "corvane/jobdata/point_record.h"
 #include "jobfile/db_id.h"
 
 namespace corvane {
-
-class CPointRecord;
 
 /// Drawing a job's linework again reads each point many times: whether it exists and is deleted, as each node is
 /// drawn, and its position, as each segment through it is measured, checked and given its stations and profile. Each
@@ -42,7 +42,10 @@ class KnownPointPositions {
   /// What the open scope was told of the point of that metadata id; null where it was told nothing or none is open.
   [[nodiscard]] static const Entry* Find(jobfile::CDbId metaDataId);
   /// The point's grid position, from its entry where the open scope has one for it.
-  [[nodiscard]] static CLocation LocationOf(const CPointRecord& point);
+  [[nodiscard]] static CLocation LocationOf(const CPointRecord& point) {
+    // Most readings come with no scope open on any thread, and are spared the look-up of this thread's.
+    return scopesOpen.load(std::memory_order_relaxed) == 0 ? point.GetGridLocation() : LocationOfTold(point);
+  }
 
  private:
   /// Metadata ids beyond the first told by more than this are read from their records: a job's ids run on from one
@@ -59,6 +62,11 @@ class KnownPointPositions {
     std::vector<Entry> entries;
   };
 
+  static inline std::atomic<int> scopesOpen = 0;  ///< on any thread
+
+  [[nodiscard]] static CLocation LocationOfTold(const CPointRecord& point);
+  /// Opens the scope on this thread; gives the one it was opened within.
+  static KnownPointPositions* Enter(KnownPointPositions* scope);
   /// The outermost scope's storage on this thread.
   [[nodiscard]] static Storage& Kept();
   void Add(jobfile::CDbId metaDataId, const Entry& entry);
