@@ -6,8 +6,6 @@
 #include <cmath>
 #include <numbers>
 
-#include <QTest>
-
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/result_rows.h"
@@ -87,6 +85,17 @@ class FixStationSetup : public testing::Test {
   }
 
   CLocation At(const QString& name) const { return job.Point(name).GetGridLocation(); }
+
+  /// Opens the wizard from its command, and chooses to turn the station.
+  void RotateFromTheMenu(const test::Surveyor::Script& script) {
+    CommandTable commands;
+    RegisterRoutineCommands(commands);
+    surveyor.Expect(kChoicePage, [&] {
+      surveyor.Click(kRotate);
+      script();
+    });
+    commands.Run(kFixStationSetupCommand);
+  }
 
   /// What applying the correction tells the surveyor: its points move, the job is backed up, and the setup in force,
   /// on station 3 oriented on 2, moved with them.
@@ -187,10 +196,7 @@ TEST(StationRoots, ALongTraverseIsWalkedOnce) {
 }
 
 TEST_F(FixStationSetup, TheWizardPreviewsAndAppliesTheRotation) {
-  CommandTable commands;
-  RegisterRoutineCommands(commands);
-  surveyor.Expect(kChoicePage, [&] {
-    surveyor.Click(kRotate);
+  RotateFromTheMenu([&] {
     surveyor.Type(kFirstPoint, "3");
     surveyor.Type(kSecondPoint, "3");
     surveyor.ExpectMessage(kSamePoint);
@@ -210,7 +216,6 @@ TEST_F(FixStationSetup, TheWizardPreviewsAndAppliesTheRotation) {
     surveyor.Finish();
     surveyor.Finish();
   });
-  commands.Run(kFixStationSetupCommand);
   EXPECT_THAT(At("4"), IsAt(marks.at("4"), 1e-3));
 }
 
@@ -219,41 +224,15 @@ TEST_F(FixStationSetup, ThePreviewSurvivesScrollingWhileTheWizardRebuildsIt) {
   constexpr int kSideshots = 60;
   for (int shot = 1; shot <= kSideshots; ++shot)
     ShootAt(QString("S%1").arg(shot), {5150.0 + shot, 5150.0 + 2 * shot, 100});
-  CommandTable commands;
-  RegisterRoutineCommands(commands);
-  std::unique_ptr<QPointingDevice> finger(QTest::createTouchDevice());
-  surveyor.Expect(kChoicePage, [&] {
-    surveyor.Click(kRotate);
+  RotateFromTheMenu([&] {
     surveyor.Type(kFirstPoint, "3");
     surveyor.Type(kSecondPoint, "4");
     surveyor.Type(kCorrectAzimuth, "333 26 5.816");
     surveyor.Next();
-    const QStringList shown = ResultRows(surveyor, kPreview);
-    ASSERT_THAT(shown, testing::Contains(QString("Point|S%1|").arg(kSideshots)));
-    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
-      surveyor.Resize(size);
-      ASSERT_GT(ResultList(surveyor, kPreview).verticalScrollBar()->maximum(), 0) << "The list does not scroll";
-      for (int round = 0; round < 12; ++round) {
-        SCOPED_TRACE(round);
-        ScrollResultList(ResultList(surveyor, kPreview), *finger, round);
-        // A drag that reaches the edge of the list goes on scrolling while it is held.
-        QWidget& rows = *ResultList(surveyor, kPreview).viewport();
-        QTest::mousePress(&rows, Qt::LeftButton, {}, rows.rect().center());
-        QTest::mouseMove(&rows, {rows.width() / 2, round % 2 ? rows.height() + 20 : -20});
-        QTest::qWait(60);
-        surveyor.Back();
-        ScrollResultList(ResultList(surveyor, kPreview), *finger, round);
-        surveyor.Next();
-        QTest::qWait(60);
-        QTest::mouseRelease(&rows, Qt::LeftButton, {}, {rows.width() / 2, 1});
-        ScrollResultList(ResultList(surveyor, kPreview), *finger, round);
-        test::Surveyor::Settle();
-        ASSERT_EQ(ResultRows(surveyor, kPreview), shown);
-      }
-    }
+    ASSERT_THAT(ResultRows(surveyor, kPreview), testing::Contains(QString("Point|S%1|").arg(kSideshots)));
+    ScrollWhileTheWizardRebuilds(surveyor, kPreview, 12);
     surveyor.Cancel();
   });
-  commands.Run(kFixStationSetupCommand);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 
 #include <QAbstractItemView>
@@ -64,6 +65,34 @@ inline void ScrollResultList(QAbstractItemView& list, QPointingDevice& finger, i
   for (const Qt::Key key : {Qt::Key_End, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_Home, Qt::Key_PageDown})
     QTest::keyClick(&list, key);
   if (round % 2) QCoreApplication::processEvents();
+}
+
+/// At 900 by 700 and at 480 by 560, goes back a page and forward again onto the list's page, round after round, while
+/// the list is scrolled every way and a drag held past its edge goes on scrolling it. The list, rebuilt on each
+/// arrival, shows the same rows throughout.
+inline void ScrollWhileTheWizardRebuilds(test::Surveyor& surveyor, ControlId id, int rounds) {
+  const std::unique_ptr<QPointingDevice> finger(QTest::createTouchDevice());
+  const QStringList shown = ResultRows(surveyor, id);
+  for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+    surveyor.Resize(size);
+    ASSERT_GT(ResultList(surveyor, id).verticalScrollBar()->maximum(), 0) << "The list does not scroll";
+    for (int round = 0; round < rounds; ++round) {
+      SCOPED_TRACE(round);
+      ScrollResultList(ResultList(surveyor, id), *finger, round);
+      QWidget& rows = *ResultList(surveyor, id).viewport();
+      QTest::mousePress(&rows, Qt::LeftButton, {}, rows.rect().center());
+      QTest::mouseMove(&rows, {rows.width() / 2, round % 2 ? rows.height() + 20 : -20});
+      QTest::qWait(60);
+      surveyor.Back();
+      ScrollResultList(ResultList(surveyor, id), *finger, round);
+      surveyor.Next();
+      QTest::qWait(60);
+      QTest::mouseRelease(&rows, Qt::LeftButton, {}, {rows.width() / 2, 1});
+      ScrollResultList(ResultList(surveyor, id), *finger, round);
+      test::Surveyor::Settle();
+      ASSERT_EQ(ResultRows(surveyor, id), shown);
+    }
+  }
 }
 
 }  // namespace corvane

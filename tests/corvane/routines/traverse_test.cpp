@@ -292,33 +292,13 @@ TEST_F(Traverse, TheWizardPreviewsAndThenStoresTheCompassRule) {
 }
 
 TEST_F(Traverse, TheReportSurvivesScrollingWhileTheWizardRebuildsIt) {
-  std::unique_ptr<QPointingDevice> finger(QTest::createTouchDevice());
   AdjustFromTheMenu([&] {
     surveyor.Expect(kPickTraverse, [&] { surveyor.Ok(); });
     surveyor.Click(kPick);
     surveyor.Check(kAdjustByCompass);
     surveyor.Next();
     surveyor.Next();
-    const QStringList shown = ResultRows(surveyor, kReport);
-    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
-      surveyor.Resize(size);
-      ASSERT_GT(ResultList(surveyor, kReport).verticalScrollBar()->maximum(), 0) << "The list does not scroll";
-      for (int round = 0; round < 8; ++round) {
-        SCOPED_TRACE(round);
-        ScrollResultList(ResultList(surveyor, kReport), *finger, round);
-        QWidget& rows = *ResultList(surveyor, kReport).viewport();
-        QTest::mousePress(&rows, Qt::LeftButton, {}, rows.rect().center());
-        QTest::mouseMove(&rows, {rows.width() / 2, round % 2 ? rows.height() + 20 : -20});
-        QTest::qWait(60);
-        surveyor.Back();
-        surveyor.Next();
-        QTest::qWait(60);
-        QTest::mouseRelease(&rows, Qt::LeftButton, {}, {rows.width() / 2, 1});
-        ScrollResultList(ResultList(surveyor, kReport), *finger, round);
-        test::Surveyor::Settle();
-        ASSERT_EQ(ResultRows(surveyor, kReport), shown);
-      }
-    }
+    ScrollWhileTheWizardRebuilds(surveyor, kReport, 8);
     surveyor.Cancel();
   });
 }
