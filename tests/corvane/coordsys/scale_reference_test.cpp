@@ -18,6 +18,7 @@
 namespace corvane {
 namespace {
 
+constexpr DialogId kScaleReference{21405};
 constexpr ControlId kKindMenu{4038};
 constexpr ControlId kFirstValue{875};
 constexpr ControlId kSecondValue{876};
@@ -50,56 +51,62 @@ class ScaleReference : public testing::Test {
 
   CHvnProjection& Engine() { return job.GetCurrentSetup().GetProjectionEngine(); }
 
+  /// Asks for the reference as a computation does when the job's automatic scale has none, opening it on the last
+  /// reference given; the script runs on it. Says whether the computation may go on.
+  bool AskForReference(const ProjectionValues& last, const test::Surveyor::Script& script) {
+    job.GetCurrentSetup().SetScaleMode(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset);
+    GetGlobals().m_projection = last;
+    surveyor.Expect(kScaleReference, script);
+    return EnsureScaleReference();
+  }
+
+  /// The job's reference position, in latitude, longitude and height.
+  Coordinates Reference() { return Engine().GetScaleOrigin(); }
+
   JobBuilder job;
   test::Surveyor surveyor;
 };
 
 TEST_F(ScaleReference, TheLastReferenceConvertsToTheGridAndBack) {
   UseProjection();
-  GetGlobals().m_projection = {
-      .scaleReferenceLatitude = kLatitude, .scaleReferenceLongitude = kLongitude, .scaleReferenceHeight = 300};
-  CScaleReferenceDlg dialog;
-  const DialogResult result = surveyor.Run(dialog, [&] {
-    EXPECT_NEAR(Number(surveyor.Text(kThirdValue)), 300, 1e-3);
-    surveyor.ExpectMenu(kGridEntry);
-    surveyor.Click(kKindMenu);
-    // 10° east lies a degree east of zone 32's central meridian, some 72 km at 50° north.
-    EXPECT_NEAR(Number(surveyor.Text(kFirstValue)), 5'540'000, 2'000);
-    EXPECT_NEAR(Number(surveyor.Text(kSecondValue)), 571'000, 1'000);
-    surveyor.ExpectMenu(kLocalEntry);
-    surveyor.Click(kKindMenu);
-    surveyor.Ok();
-  });
-  ASSERT_EQ(result, DialogResult::Ok);
-  EXPECT_NEAR(dialog.m_latitude, kLatitude, 1e-9);
-  EXPECT_NEAR(dialog.m_longitude, kLongitude, 1e-9);
-  EXPECT_NEAR(dialog.m_height, 300, 1e-3);
+  const bool result = AskForReference(
+      {.scaleReferenceLatitude = kLatitude, .scaleReferenceLongitude = kLongitude, .scaleReferenceHeight = 300}, [&] {
+        EXPECT_NEAR(Number(surveyor.Text(kThirdValue)), 300, 1e-3);
+        surveyor.ExpectMenu(kGridEntry);
+        surveyor.Click(kKindMenu);
+        // 10° east lies a degree east of zone 32's central meridian, some 72 km at 50° north.
+        EXPECT_NEAR(Number(surveyor.Text(kFirstValue)), 5'540'000, 2'000);
+        EXPECT_NEAR(Number(surveyor.Text(kSecondValue)), 571'000, 1'000);
+        surveyor.ExpectMenu(kLocalEntry);
+        surveyor.Click(kKindMenu);
+        surveyor.Ok();
+      });
+  ASSERT_TRUE(result);
+  EXPECT_NEAR(Reference().first, kLatitude, 1e-9);
+  EXPECT_NEAR(Reference().second, kLongitude, 1e-9);
+  EXPECT_NEAR(Reference().third, 300, 1e-3);
 }
 
 TEST_F(ScaleReference, EastFirstPutsTheEastingInTheFirstField) {
   UseProjection();
   SetCoordinateDisplayOrder(CoordinateDisplayOrder::EastNorth);
-  CScaleReferenceDlg dialog;
-  dialog.m_latitude = kLatitude;
-  dialog.m_longitude = kLongitude;
-  dialog.m_height = 0;
-  surveyor.Run(dialog, [&] {
-    surveyor.ExpectMenu(kGridEntry);
-    surveyor.Click(kKindMenu);
-    surveyor.Picture("scale_reference");
-    EXPECT_TRUE(surveyor.Text(kFirstLabel).startsWith("East"));
-    EXPECT_NEAR(Number(surveyor.Text(kFirstValue)), 571'000, 1'000);
-    surveyor.Type(kFirstValue, "600000");
-    surveyor.Type(kSecondValue, "5540000");
-    surveyor.Ok();
-  });
+  AskForReference(
+      {.scaleReferenceLatitude = kLatitude, .scaleReferenceLongitude = kLongitude, .scaleReferenceHeight = 0}, [&] {
+        surveyor.ExpectMenu(kGridEntry);
+        surveyor.Click(kKindMenu);
+        surveyor.Picture("scale_reference");
+        EXPECT_TRUE(surveyor.Text(kFirstLabel).startsWith("East"));
+        EXPECT_NEAR(Number(surveyor.Text(kFirstValue)), 571'000, 1'000);
+        surveyor.Type(kFirstValue, "600000");
+        surveyor.Type(kSecondValue, "5540000");
+        surveyor.Ok();
+      });
   // Back on the local datum: 100 km east of the central meridian at about 50° north.
-  EXPECT_NEAR(dialog.m_longitude * 180 / std::numbers::pi, 9 + 100.0 / 71.7, 0.01);
+  EXPECT_NEAR(Reference().second * 180 / std::numbers::pi, 9 + 100.0 / 71.7, 0.01);
 }
 
 TEST_F(ScaleReference, WithoutACoordinateSystemOnlyTheLocalKindWorks) {
-  CScaleReferenceDlg dialog;
-  const DialogResult result = surveyor.Run(dialog, [&] {
+  const bool result = AskForReference({}, [&] {
     EXPECT_TRUE(surveyor.Text(kFirstValue).isEmpty());
     surveyor.ExpectMessage(kNeedsCoordinateSystem);
     surveyor.ExpectMenu(kGridEntry);
@@ -113,14 +120,14 @@ TEST_F(ScaleReference, WithoutACoordinateSystemOnlyTheLocalKindWorks) {
     surveyor.Type(kThirdValue, "120");
     surveyor.Ok();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
-  EXPECT_NEAR(dialog.m_latitude, kLatitude, 1e-9);
-  EXPECT_NEAR(dialog.m_height, 120, 1e-9);
+  ASSERT_TRUE(result);
+  EXPECT_NEAR(Reference().first, kLatitude, 1e-9);
+  EXPECT_NEAR(Reference().third, 120, 1e-9);
 }
 
 TEST_F(ScaleReference, TheProjectHeightIsAskedForWhenTheSeaLevelScaleHasNone) {
   job.GetCurrentSetup().SetScaleMode(ScaleMode::FixedWithElevation, 0.9996, kUnset, kUnset, kUnset);
-  surveyor.Expect(DialogId{21405}, [&] {
+  surveyor.Expect(kScaleReference, [&] {
     EXPECT_FALSE(surveyor.IsVisible(kFirstValue));
     surveyor.Type(kThirdValue, "250");
     surveyor.Ok();
@@ -135,7 +142,7 @@ TEST_F(ScaleReference, TheProjectHeightIsAskedForWhenTheSeaLevelScaleHasNone) {
 TEST_F(ScaleReference, CancellingTheReferenceOfTheAutomaticScaleStopsTheComputation) {
   UseProjection();
   job.GetCurrentSetup().SetScaleMode(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset);
-  surveyor.Expect(DialogId{21405}, [&] { surveyor.Cancel(); });
+  surveyor.Expect(kScaleReference, [&] { surveyor.Cancel(); });
   EXPECT_FALSE(EnsureScaleReference());
 }
 
@@ -145,8 +152,7 @@ TEST_F(ScaleReference, APointFromTheListNeedsAGeodeticPosition) {
   constexpr TextId kNoGeodeticPosition{1295};
   job.AddPoint("G", {600'000, 5'540'000, 80});
   // Without a coordinate system a grid point has no latitude and longitude to give.
-  CScaleReferenceDlg withoutSystem;
-  surveyor.Run(withoutSystem, [&] {
+  EXPECT_FALSE(AskForReference({}, [&] {
     surveyor.Expect(kChooseByDescription, [&] {
       surveyor.Choose(ControlId{1187}, "G");
       surveyor.Ok();
@@ -154,11 +160,10 @@ TEST_F(ScaleReference, APointFromTheListNeedsAGeodeticPosition) {
     surveyor.ExpectMessage(kNoGeodeticPosition);
     surveyor.Click(kFromList);
     surveyor.Cancel();
-  });
+  }));
 
   UseProjection();
-  CScaleReferenceDlg withSystem;
-  const DialogResult result = surveyor.Run(withSystem, [&] {
+  const bool result = AskForReference({}, [&] {
     surveyor.Expect(kChooseByDescription, [&] {
       surveyor.Choose(ControlId{1187}, "G");
       surveyor.Ok();
@@ -166,10 +171,9 @@ TEST_F(ScaleReference, APointFromTheListNeedsAGeodeticPosition) {
     surveyor.Click(kFromList);
     surveyor.Ok();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
-  const auto grid = Engine().Convert(components::CoordinateKind::LocalGeodetic,
-                                     {withSystem.m_latitude, withSystem.m_longitude, withSystem.m_height},
-                                     components::CoordinateKind::Grid);
+  ASSERT_TRUE(result);
+  const auto grid =
+      Engine().Convert(components::CoordinateKind::LocalGeodetic, Reference(), components::CoordinateKind::Grid);
   ASSERT_TRUE(grid);
   EXPECT_NEAR(grid->first, 5'540'000, 1e-3);
   EXPECT_NEAR(grid->second, 600'000, 1e-3);
@@ -184,30 +188,26 @@ TEST_F(ScaleReference, APointTappedOnTheMapGivesItsPosition) {
   UseProjection();
   job.AddPoint("G", {600'000, 5'540'000, 80});
   job.AddPoint("H", {600'500, 5'540'500, 90});
-  CScaleReferenceDlg dialog;
-  dialog.m_latitude = kLatitude;
-  dialog.m_longitude = kLongitude;
-  dialog.m_height = 0;
-  const DialogResult result = surveyor.Run(dialog, [&] {
-    surveyor.ExpectMenu(kGridEntry);
-    surveyor.Click(kKindMenu);
-    surveyor.Expect(kPicker, [&] {
-      auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(kMap));
-      ASSERT_TRUE(map && surveyor.WaitUntil([&] { return map->IsUpToDate(); }));
-      QTest::mouseClick(map, Qt::LeftButton, {}, map->GetView().WorldToDevice(600'500, 5'540'500));
-      surveyor.Settle();
-    });
-    surveyor.Click(kFromMap);
-    EXPECT_NEAR(Number(surveyor.Text(kFirstValue)), 5'540'500, 1e-3);
-    EXPECT_NEAR(Number(surveyor.Text(kSecondValue)), 600'500, 1e-3);
-    EXPECT_NEAR(Number(surveyor.Text(kThirdValue)), 90, 1e-3);
-    surveyor.Ok();
-  });
+  const bool result = AskForReference(
+      {.scaleReferenceLatitude = kLatitude, .scaleReferenceLongitude = kLongitude, .scaleReferenceHeight = 0}, [&] {
+        surveyor.ExpectMenu(kGridEntry);
+        surveyor.Click(kKindMenu);
+        surveyor.Expect(kPicker, [&] {
+          auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(kMap));
+          ASSERT_TRUE(map && surveyor.WaitUntil([&] { return map->IsUpToDate(); }));
+          QTest::mouseClick(map, Qt::LeftButton, {}, map->GetView().WorldToDevice(600'500, 5'540'500));
+          surveyor.Settle();
+        });
+        surveyor.Click(kFromMap);
+        EXPECT_NEAR(Number(surveyor.Text(kFirstValue)), 5'540'500, 1e-3);
+        EXPECT_NEAR(Number(surveyor.Text(kSecondValue)), 600'500, 1e-3);
+        EXPECT_NEAR(Number(surveyor.Text(kThirdValue)), 90, 1e-3);
+        surveyor.Ok();
+      });
   GetMapViewState() = {};
-  ASSERT_EQ(result, DialogResult::Ok);
+  ASSERT_TRUE(result);
   const auto grid =
-      Engine().Convert(components::CoordinateKind::LocalGeodetic,
-                       {dialog.m_latitude, dialog.m_longitude, dialog.m_height}, components::CoordinateKind::Grid);
+      Engine().Convert(components::CoordinateKind::LocalGeodetic, Reference(), components::CoordinateKind::Grid);
   ASSERT_TRUE(grid);
   EXPECT_NEAR(grid->first, 5'540'500, 1e-3);
   EXPECT_NEAR(grid->second, 600'500, 1e-3);
