@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "corvane/jobdata/point_record.h"
-
 namespace corvane {
 namespace {
 
@@ -55,13 +53,8 @@ void KnownPointPositions::Reserve(std::size_t points) {
   openScope->m_storage.places.reserve(points * kSlotsPerPoint);
 }
 
-void KnownPointPositions::Tell(jobfile::CDbId metaDataId, CPointRecord* point) {
-  if (!openScope || !metaDataId) return;
-  if (point) {
-    openScope->Add(metaDataId, {point, point->IsDeleted(), point->GetGridLocation()});
-  } else {
-    openScope->Add(metaDataId, {nullptr, false, CLocation::InitNull()});
-  }
+void KnownPointPositions::TellMissing(jobfile::CDbId metaDataId) {
+  if (openScope && metaDataId) openScope->Add(metaDataId, {nullptr, false, CLocation::InitNull()});
 }
 
 void KnownPointPositions::Tell(jobfile::CDbId metaDataId, CPointRecord& point, bool deleted,
@@ -74,15 +67,18 @@ const KnownPointPositions::Entry* KnownPointPositions::Find(jobfile::CDbId metaD
   return openScope ? openScope->Get(metaDataId) : nullptr;
 }
 
-CLocation KnownPointPositions::LocationOfTold(const CPointRecord& point) {
+const KnownPointPositions::Entry* KnownPointPositions::ToldNearLastRead(const CPointRecord& point) {
+  return openScope ? openScope->NearLastRead(point) : nullptr;
+}
+
+const KnownPointPositions::Entry* KnownPointPositions::ToldOf(const CPointRecord& point, jobfile::CDbId metaDataId) {
   KnownPointPositions* scope = openScope;
-  if (!scope) return point.GetGridLocation();
-  if (const Entry* near = scope->NearLastRead(point)) return near->location;
+  if (!scope) return nullptr;
   // A tangent point or arc centre made during the drawing may take the memory of one that went, never an entry.
-  const Entry* entry = scope->Get(point.GetMetaDataId());
-  if (!entry || entry->point != &point) return point.GetGridLocation();
+  const Entry* entry = scope->Get(metaDataId);
+  if (!entry || entry->point != &point) return nullptr;
   scope->m_lastRead = static_cast<std::size_t>(entry - scope->m_storage.entries.data());
-  return entry->location;
+  return entry;
 }
 
 const KnownPointPositions::Entry* KnownPointPositions::NearLastRead(const CPointRecord& point) const {

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "corvane/core/location.h"
-#include "corvane/jobdata/point_record.h"
 #include "jobfile/db_id.h"
 
 namespace corvane {
+
+class CPointRecord;
 
 /// Drawing a job's linework again reads each point many times: whether it exists and is deleted, as each node is
 /// drawn, and its position, as each segment through it is measured, checked and given its stations and profile. Each
@@ -37,14 +38,25 @@ class KnownPointPositions {
   /// Keeps in the open scope on this thread what the drawing reads of the point of that metadata id, which may be
   /// null: its grid position and whether it is deleted, which a caller that has just read its records may give, as
   /// the point itself would; nothing where no scope is open.
-  static void Tell(jobfile::CDbId metaDataId, CPointRecord* point);
+  template <typename Point>
+  static void Tell(jobfile::CDbId metaDataId, Point* point) {
+    if (point) {
+      Tell(metaDataId, *point, point->IsDeleted(), point->GetGridLocation());
+    } else {
+      TellMissing(metaDataId);
+    }
+  }
   static void Tell(jobfile::CDbId metaDataId, CPointRecord& point, bool deleted, const CLocation& location);
   /// What the open scope was told of the point of that metadata id; null where it was told nothing or none is open.
   [[nodiscard]] static const Entry* Find(jobfile::CDbId metaDataId);
   /// The point's grid position, from its entry where the open scope has one for it.
-  [[nodiscard]] static CLocation LocationOf(const CPointRecord& point) {
+  template <typename Point>
+  [[nodiscard]] static CLocation LocationOf(const Point& point) {
     // Most readings come with no scope open on any thread, and are spared the look-up of this thread's.
-    return scopesOpen.load(std::memory_order_relaxed) == 0 ? point.GetGridLocation() : LocationOfTold(point);
+    if (scopesOpen.load(std::memory_order_relaxed) == 0) return point.GetGridLocation();
+    if (const Entry* near = ToldNearLastRead(point)) return near->location;
+    if (const Entry* told = ToldOf(point, point.GetMetaDataId())) return told->location;
+    return point.GetGridLocation();
   }
 
  private:
@@ -64,7 +76,12 @@ class KnownPointPositions {
 
   static inline std::atomic<int> scopesOpen = 0;  ///< on any thread
 
-  [[nodiscard]] static CLocation LocationOfTold(const CPointRecord& point);
+  /// Keeps in the open scope that the job has no point of that metadata id.
+  static void TellMissing(jobfile::CDbId metaDataId);
+  /// The open scope's entry of the point where it lies beside the one read last, found without reading the point.
+  [[nodiscard]] static const Entry* ToldNearLastRead(const CPointRecord& point);
+  /// The open scope's entry of the point by its metadata id, where the entry is of that very point.
+  [[nodiscard]] static const Entry* ToldOf(const CPointRecord& point, jobfile::CDbId metaDataId);
   /// Opens the scope on this thread; gives the one it was opened within.
   static KnownPointPositions* Enter(KnownPointPositions* scope);
   /// The outermost scope's storage on this thread.
