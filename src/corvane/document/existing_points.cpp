@@ -52,8 +52,10 @@ ExistingPointAnswer ExistingPointAnswers::DecideReferenced(const CPointRecord& e
       m_referencedAnswer = m_existingAnswer;
     } else {
       const ExistingPointReply reply = m_ask(existing, imported, /*isReferenced=*/true, base);
-      // Such a point is never overwritten.
-      m_referencedAnswer = reply.answer == ExistingPointAnswer::Overwrite ? ExistingPointAnswer::Skip : reply.answer;
+      // Such a point is never overwritten, and only skipping or renaming lets the import go on: anything else stops it
+      // rather than doing what the surveyor did not choose.
+      const bool goesOn = reply.answer == ExistingPointAnswer::Skip || reply.answer == ExistingPointAnswer::Rename;
+      m_referencedAnswer = goesOn ? reply.answer : ExistingPointAnswer::Cancel;
       m_referencedBase = reply.name;
     }
   }

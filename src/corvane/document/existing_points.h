@@ -37,7 +37,7 @@ struct ImportedPoint {
 };
 
 /// Asks the surveyor about the point that an import brings. A point that the job uses (a station, a backsight) may
-/// only be skipped or renamed.
+/// only be skipped or renamed; any other answer about it stops the import.
 using AskAboutExistingPoint = std::function<ExistingPointReply(
     const CPointRecord& existing, const ImportedPoint& imported, bool isReferenced, const QString& proposedName)>;
 

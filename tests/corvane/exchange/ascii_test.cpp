@@ -374,6 +374,42 @@ TEST(AsciiImport, NewPointsArePlacedAsARecalculationOfTheWholeJobPlacesThem) {
   EXPECT_EQ(PlacesOfPoints(job), imported);
 }
 
+TEST(AsciiImport, APointThatTheSetupUsesIsSkippedOrRenamedAndAnyOtherAnswerStopsTheImport) {
+  // The occupied point comes first in the file and is asked about once; the point after it is new.
+  struct Case {
+    ExistingPointAnswer answer;
+    const char* names;
+    int stored;
+  };
+  const Case cases[] = {{ExistingPointAnswer::Skip, "1 2 3", 1},
+                        {ExistingPointAnswer::Rename, "1 2 3 4", 2},
+                        {ExistingPointAnswer::Overwrite, "1 2", 0},
+                        {ExistingPointAnswer::Cancel, "1 2", 0}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(static_cast<int>(test.answer));
+    StationJob job;
+    job.AddPoint("1", {100, 200, 10});
+    job.AddPoint("2", {150, 250, 11});
+    job.Occupy("1", "2");
+    const QString path = test::WriteFile("station.csv", "1,9,9,9,\n3,5,5,5,\n");
+    int questions = 0;
+    const AskAboutExistingPoint ask = [&](const CPointRecord& existing, const ImportedPoint&, bool isReferenced,
+                                          const QString&) {
+      ++questions;
+      EXPECT_EQ(existing.GetName(), "1");
+      EXPECT_TRUE(isReferenced);
+      return ExistingPointReply{test.answer, "4"};
+    };
+    ImportCounts counts;
+    ASSERT_TRUE(ImportAsciiPoints(path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), ask, counts));
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(job.PointNames(), test.names);
+    EXPECT_EQ(counts.stored, test.stored);
+    EXPECT_EQ(counts.overwritten, 0);
+    EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({100, 200, 10}));
+  }
+}
+
 TEST(AsciiImport, ComparesGeodeticPositions) {
   CTemporaryPointRecord first("1", {}, CLocation::InitNull(), {0.5, 1.0, 10});
   CTemporaryPointRecord near("1", {}, CLocation::InitNull(), {0.5 + 1e-11, 1.0, kUnset});
