@@ -1,4 +1,9 @@
+#include <thread>
+#include <vector>
+
 #include <QDir>
+#include <QRegularExpression>
+#include <QSet>
 
 #include "framework/files/buffered_file.h"
 #include "framework/files/file_operations.h"
@@ -159,6 +164,35 @@ TEST(FileOperations, FolderTreesAreMadeAndDeletedWithoutFollowingLinks) {
   EXPECT_TRUE(DeleteFolderTree(HomePath("a"), true));
   EXPECT_FALSE(FolderExists(HomePath("a")));
   EXPECT_TRUE(FileExists(outside));
+}
+
+TEST(FileOperations, TemporaryNamesDifferBetweenWritersWhateverTheClockReads) {
+  // Writers in several threads at one moment, as two programs of the same age read the clock alike.
+  const test::HeldClock clock;
+  const QString folder = HomePath("work");
+  ASSERT_TRUE(CreateFolderTree(folder));
+  constexpr int kWriters = 8;
+  constexpr int kNamesEach = 50;
+  std::vector<QStringList> names(kWriters);
+  {
+    std::vector<std::jthread> writers;
+    for (QStringList& list : names) {
+      writers.emplace_back([&folder, &list] {
+        for (int name = 0; name < kNamesEach; ++name) list += MakeTempFileName(folder, name % 2 ? ".xml" : "");
+      });
+    }
+  }
+  QSet<QString> distinct;
+  const QRegularExpression kShape(R"(^temp[0-9]+(\.xml)?$)");
+  for (const QStringList& list : names) {
+    for (const QString& path : list) {
+      EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+      EXPECT_TRUE(kShape.match(QFileInfo(path).fileName()).hasMatch()) << path.toStdString();
+      EXPECT_FALSE(FileExists(path));
+      distinct.insert(path);
+    }
+  }
+  EXPECT_EQ(distinct.size(), kWriters * kNamesEach);
 }
 
 TEST(FileOperations, NumberedNamesPassOverThoseInUse) {

@@ -98,8 +98,7 @@ JobFileKind GetJobFileKind(const QString& path) {
 
 bool CCorvaneDoc::ImportQwfJob(const QString& path, ImportMode mode, bool offerSystem, bool report,
                                const QString& displayName) {
-  QString temporary = MakeTempFileName();
-  ChangeFileExtension(temporary, JobExtension());
+  const QString temporary = MakeTempFileName({}, JobExtension());
   const auto& convert = GetJobFileReaders().convertExchangeJob;
   const ConverterRun run =
       convert ? convert(path, temporary, FormatResourceStringValue(kReadingFile, kExchangeFormatWord.toString()))

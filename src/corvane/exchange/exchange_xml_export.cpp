@@ -93,9 +93,7 @@ ConverterExportResult ExportExchangeXml(const QString& outputPath, QStringList* 
 }
 
 QString MakePathBeside(const QString& target) {
-  QString path = MakeTempFileName(QFileInfo(ResolvePath(target)).absolutePath());
-  ChangeFileExtension(path, GetFileExtension(target));
-  return path;
+  return MakeTempFileName(QFileInfo(ResolvePath(target)).absolutePath(), GetFileExtension(target));
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #include "framework/files/file_operations.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QStorageInfo>
 
 #include "platform/files/file.h"
@@ -36,9 +37,12 @@ std::optional<DiskSpace> GetFreeDiskSpace(const QString& path) {
                    .totalBytes = static_cast<std::uint64_t>(volume.bytesTotal())};
 }
 
-QString MakeTempFileName(const QString& folder) {
-  for (auto number = Clock::now().time_since_epoch().count();; ++number) {
-    QString path = JoinPath(folder.isEmpty() ? QDir::tempPath() : folder, Format("temp%u", number));
+QString MakeTempFileName(const QString& folder, const QString& extension) {
+  const QString parent = folder.isEmpty() ? QDir::tempPath() : folder;
+  const QString suffix = extension.isEmpty() || extension.startsWith(u'.') ? extension : u'.' + extension;
+  for (;;) {
+    // Random digits, not the clock, which reads the same in two programs of the same age and in two threads at once.
+    QString path = JoinPath(parent, Format("temp%1", QRandomGenerator::system()->generate64()) + suffix);
     if (!QFileInfo::exists(ResolvePath(path))) return path;
   }
 }

@@ -22,9 +22,10 @@ struct DiskSpace {
 /// Of the volume that holds the path.
 [[nodiscard]] std::optional<DiskSpace> GetFreeDiskSpace(const QString& path);
 
-/// The path of a file that does not exist yet, by default in the system's folder for temporary files.
-/// Open it with OpenMode::CreateNew.
-[[nodiscard]] QString MakeTempFileName(const QString& folder = {});
+/// The path of a file that does not exist yet, by default in the system's folder for temporary files: "temp" and
+/// digits, then the extension, given with or without its dot, when there is one. Two writers, in this program or in
+/// another, do not get the same name. Open it with OpenMode::CreateNew.
+[[nodiscard]] QString MakeTempFileName(const QString& folder = {}, const QString& extension = {});
 
 /// True when the folder exists afterwards.
 [[nodiscard]] bool CreateFolderTree(const QString& folder);
