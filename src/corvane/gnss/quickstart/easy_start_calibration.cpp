@@ -1,6 +1,8 @@
 #include "corvane/gnss/quickstart/easy_start_calibration.h"
 
 #include <array>
+#include <span>
+#include <utility>
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
@@ -31,6 +33,22 @@ bool IsOnlyPointTheBase(const CCorvaneDoc& document, const QString& name) {
          !document.GetCurrentSetup().GetProjectionEngine().HasProjection();
 }
 
+/// Whether `first` is a calibration point paired with `second`.
+bool IsPair(const CPointRecord* first, const CPointRecord* second) {
+  return first && second && first->IsCalibrationPoint() && SameName(second, first->GetCalibrationPartnerText());
+}
+
+/// The base's own pair among the job's first points, in name order; a null pair when the base is in none of them.
+std::pair<const CPointRecord*, const CPointRecord*> PairOfBase(std::span<const CPointRecord* const> points,
+                                                               const CPointRecord* base) {
+  for (std::size_t i = 0; base && i < points.size(); ++i) {
+    for (std::size_t j = i + 1; j < points.size(); ++j) {
+      if ((points[i] == base || points[j] == base) && IsPair(points[i], points[j])) return {points[i], points[j]};
+    }
+  }
+  return {};
+}
+
 /// A small job that holds one calibration pair, perhaps beside the GNSS base point.
 bool IsSinglePairJob(const CCorvaneDoc& document, const QString& name) {
   std::array<const CPointRecord*, kOnePointJobSize> first{};
@@ -41,17 +59,23 @@ bool IsSinglePairJob(const CCorvaneDoc& document, const QString& name) {
   }
   auto [p1, p2, p3] = first;
   const CPointRecord* base = document.GetCurrentSetup().GetGnssSetup().GetGnssBasePoint();
-  // With a third point the base is taken to stand beside the pair; in a job of two it is the pair's own GNSS point.
-  if (p3 && p1 == base) {
+  // A base that is one half of a pair stays in it, whatever stands beside the two; otherwise, with a third point, the
+  // base is taken to stand beside the pair.
+  bool besideThePair = p3 != nullptr;
+  if (const auto [own, partner] = PairOfBase(std::span(first.data(), count), base); own) {
+    p1 = own;
+    p2 = partner;
+    besideThePair = false;
+  } else if (p3 && p1 == base) {
     p1 = p2;
     p2 = p3;
   } else if (p3 && p2 == base) {
     p2 = p3;
   }
-  if (!p1 || !p2 || !p1->IsCalibrationPoint() || !SameName(p2, p1->GetCalibrationPartnerText())) return false;
+  if (!IsPair(p1, p2)) return false;
   const CPointRecord* grid = p1->GetSourceCode() == CoordinateKind::Geodetic ? p2 : p1;
   if (!grid->Has3DPosition()) return false;
-  if (p3) return true;
+  if (besideThePair) return true;
   if (!SameName(p1, name) && !SameName(p2, name)) return false;
   return !document.GetCurrentSetup().GetProjectionEngine().IsTransformerReady();
 }

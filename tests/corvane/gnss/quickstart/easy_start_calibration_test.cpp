@@ -142,6 +142,43 @@ TEST_F(OnePointStart, OneCalibrationPairStartsTheJobFromEitherOfItsPoints) {
   EXPECT_TRUE(CanUseOnePointCalibration(job, "CP1_GNSS")) << "the base stays in its own pair";
 }
 
+struct ThirdPointCase {
+  const char* what;
+  const char* grid;
+  const char* gnss;
+  const char* base;
+  const char* other;
+  const char* name;
+  bool expected;
+};
+
+TEST_F(OnePointStart, AThirdPointLeavesTheBaseInItsOwnPair) {
+  const ThirdPointCase cases[] = {
+      {"the base, the pair's GNSS half, sorts between its partner and the other point", "CP1", "CP1_GNSS", "CP1_GNSS",
+       "ZZ", "CP1_GNSS", true},
+      {"the base, the pair's GNSS half, sorts first", "P2", "P1", "P1", "P3", "P1", true},
+      {"the other point sorts first", "CP1", "CP1_GNSS", "CP1_GNSS", "A", "CP1_GNSS", true},
+      {"the name is not one of the pair's", "CP1", "CP1_GNSS", "CP1_GNSS", "ZZ", "ZZ", false},
+      {"a base beside the pair", "CP1", "CP1_GNSS", "ZBASE", "ZBASE", "ZBASE", true},
+  };
+  for (const ThirdPointCase& test : cases) {
+    job.StartJob(test.what);
+    UseMode(HorizontalProjectionMode::Localization);
+    job.AddPoint(test.grid, {1000, 2000, 100});
+    job.AddGeodeticPoint(test.gnss, {0.87, 0.17, 300});
+    job.PairForCalibration(test.grid, test.gnss, true, true);
+    if (QString(test.other) == test.base) {
+      job.AddGeodeticPoint(test.other, {0.87001, 0.17, 300});
+    } else {
+      job.AddPoint(test.other, {1100, 2100, 101});
+    }
+    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+    ASSERT_TRUE(gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) && gnss.SetGnssBase(test.base, {}, false))
+        << test.what;
+    EXPECT_EQ(CanUseOnePointCalibration(job, test.name), test.expected) << test.what;
+  }
+}
+
 TEST_F(OnePointStart, CountsTheGnssHalvesWithTheBaseVerticalAsChosen) {
   job.AddPoint("CP1", {1000, 2000, 100});
   job.AddGeodeticPoint("CP1_GNSS", {0.87, 0.17, 300});
