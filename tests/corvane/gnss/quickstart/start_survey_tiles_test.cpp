@@ -1,10 +1,12 @@
 #include "corvane/document/job_document.h"
 #include "corvane/frame/command_ids.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/angles.h"
+#include "framework/text/resource_strings.h"
 #include "platform/ui/theme.h"
 #include "rtk/rtk.h"
 #include "support/program/running_program.h"
@@ -28,6 +30,11 @@ constexpr ControlId kProjectionFinish{3222};
 constexpr ControlId kStoreNow{1506};
 constexpr DialogId kPointPrompt{2030};
 constexpr ControlId kStartGnssSurvey{33172};
+constexpr ControlId kKnownPoint{3237};
+constexpr ControlId kKnownPointName{3210};
+constexpr ControlId kStatusText{3221};
+constexpr ControlId kStatusDivider{3213};
+constexpr TextId kOnePointStatus{6141};
 
 /// The program in GNSS mode, with the simulated receiver as the only one, on a job without a coordinate system.
 class StartSurveyTiles : public testing::Test {
@@ -104,6 +111,46 @@ TEST_F(StartSurveyTiles, TheHomeTileSurveysWithTheSimulatedReceiverAsARover) {
   EXPECT_NEAR(rover->GetGeodeticHeight(), 50, kMillimetre);
   EXPECT_NEAR(rover->GetNorthing(), 4700.0136, kMillimetre);
   EXPECT_NEAR(rover->GetEasting(), 4599.9969, kMillimetre);
+}
+
+TEST_F(StartSurveyTiles, ABaseOnAControlPointCalibratesTheJobAloneBesideAnotherPoint) {
+  // A point keyed in before the survey, which has nothing to do with the base.
+  ASSERT_TRUE(CNewKeyinPoint("CHK", {}, {5200, 5100, 102}).Store());
+  ConnectWithALocalSystem();
+  program.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return program.IsVisible(kIdWizardNext); }));
+    program.Next();
+    ASSERT_TRUE(program.IsOpen(kRoverBasePointPage));
+    program.Click(kKnownPoint);
+    program.Type(kKnownPointName, "1");
+    program.Next();
+    // The base's companion and point 1 are the job's one pair, which the other point does not disturb.
+    ASSERT_TRUE(program.IsOpen(kProjectionStatusPage));
+    EXPECT_EQ(program.Text(kStatusText), LoadResourceString(kOnePointStatus));
+    EXPECT_EQ(program.Text(kStatusDivider), "Base not calibrated") << "the base has grid coordinates, from point 1";
+    program.Click(kProjectionFinish);
+  });
+  program.Expect(kDataCollection, [&] {
+    program.Expect(kPointPrompt, [&] { program.Ok(); });
+    program.Click(kStoreNow);
+    program.Cancel();
+  });
+  program.Tap("Start survey");
+  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  const CPointRecord* base = GetJobDocument()->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint();
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->GetCalibrationPartnerText(), "1");
+  // As on point 1 alone: the rover's offsets from the base in the plane that touches the earth there, worked through
+  // earth-centred coordinates, and its height from the mark's ellipsoidal height.
+  const CPointRecord* rover = points.FindPointByName("2");
+  ASSERT_NE(rover, nullptr);
+  constexpr double kMillimetre = 0.001;
+  EXPECT_NEAR(rover->GetNorthing(), 4700.0136, kMillimetre);
+  EXPECT_NEAR(rover->GetEasting(), 4599.9969, kMillimetre);
+  EXPECT_NEAR(rover->GetElevation(), 101.25, kMillimetre);
+  const CPointRecord* other = points.FindPointByName("CHK");
+  ASSERT_NE(other, nullptr);
+  EXPECT_NEAR(other->GetNorthing(), 5100, kMillimetre) << "the keyed-in point stays where it was";
 }
 
 TEST_F(StartSurveyTiles, TheQuickPickStartsANewBaseOnTheSimulatedReceiver) {
