@@ -24,6 +24,29 @@ const CLocation& CornerAfter(std::span<const CLocation> corners, int index) {
 /// Corners of a piece closer than this to the cutting line lie on it.
 constexpr double kOnTheCut = 1e-6;  // metres
 
+/// A piece within this share of the wanted area holds it: far below the square millimetre of a parcel.
+constexpr double kAreaAgreement = 1e-9;
+
+bool HoldsArea(const AreaCut& cut, double area) {
+  return std::abs(cut.area - area) <= kAreaAgreement * area;
+}
+
+bool AreOnOppositeSides(const CLocation& first, const CLocation& second, const CLocation& from, const CLocation& to) {
+  const LineSide one = SideOfLine(first, from, to);
+  const LineSide other = SideOfLine(second, from, to);
+  return one != LineSide::On && other != LineSide::On && one != other;
+}
+
+/// Whether the line between two points passes through a side of the figure, leaving it and coming back in.
+bool CrossesASide(std::span<const CLocation> corners, const CLocation& from, const CLocation& to) {
+  for (std::size_t index = 0; index < corners.size(); ++index) {
+    const CLocation& start = corners[index];
+    const CLocation& end = CornerAfter(corners, static_cast<int>(index));
+    if (AreOnOppositeSides(start, end, from, to) && AreOnOppositeSides(from, to, start, end)) return true;
+  }
+  return false;
+}
+
 /// The part of the figure that lies within `depth` of the line through `from` and `to`, on the figure's inner side of
 /// it, with the corners that lie on its far edge.
 AreaCut ClipToStrip(std::span<const CLocation> corners, const CLocation& from, const CLocation& to, double inward,
@@ -73,7 +96,11 @@ std::optional<AreaCut> CutParallelToSide(std::span<const CLocation> corners, int
     const double depth = (shallow + deep) / 2;
     (ClipToStrip(corners, from, to, inward, depth).area < area ? shallow : deep) = depth;
   }
-  return ClipToStrip(corners, from, to, inward, (shallow + deep) / 2);
+  // Where the line of the side runs on through the figure, the part beyond it comes with the side at any depth, and a
+  // smaller area cannot be cut off parallel to it.
+  AreaCut cut = ClipToStrip(corners, from, to, inward, (shallow + deep) / 2);
+  if (!HoldsArea(cut, area)) return std::nullopt;
+  return cut;
 }
 
 std::optional<AreaCut> CutHingedAtCorner(std::span<const CLocation> corners, int hinge, double area) {
@@ -94,6 +121,8 @@ std::optional<AreaCut> CutHingedAtCorner(std::span<const CLocation> corners, int
     if (triangle > 0 && swept + triangle >= area) {
       // A triangle's area grows in proportion to how far along the side its third corner lies.
       const CLocation cutPoint = Interpolate(near, far, (area - swept) / triangle);
+      // Round a bend of the figure the line from the hinge would run outside it.
+      if (CrossesASide(corners, corner(0), cutPoint)) return std::nullopt;
       cut.piece.push_back(cutPoint);
       cut.newCorners.push_back(cutPoint);
       cut.area = std::abs(SignedFigureArea(cut.piece));

@@ -21,12 +21,13 @@ struct AreaCut {
 [[nodiscard]] double SignedFigureArea(std::span<const CLocation> corners);
 
 /// Cuts `area` off the figure by a line parallel to the side from corner `side` to the next, which the piece keeps.
-/// Nothing when the figure has fewer than three corners, the side has no length, or the area is not less than the
-/// figure's.
+/// Nothing when the figure has fewer than three corners, the side has no length, the area is not less than the
+/// figure's, or the side's line runs on through the figure and leaves a larger piece beyond it than the area.
 [[nodiscard]] std::optional<AreaCut> CutParallelToSide(std::span<const CLocation> corners, int side, double area);
 
 /// Cuts `area` off the figure by a line from corner `hinge` to a point on a side further along the figure. The piece
-/// runs from the hinge forward, in the order of the corners. Nothing in the cases of `CutParallelToSide`.
+/// runs from the hinge forward, in the order of the corners. Nothing in the first cases of `CutParallelToSide`, and
+/// when the line would pass outside the figure round a bend.
 [[nodiscard]] std::optional<AreaCut> CutHingedAtCorner(std::span<const CLocation> corners, int hinge, double area);
 
 }  // namespace corvane

@@ -1,6 +1,9 @@
+#include <cmath>
+
 #include "cogo_screens.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/curve_rows.h"
+#include "corvane/core/geometry_matchers.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/remembered_line.h"
 
@@ -17,6 +20,7 @@ constexpr ControlId kCorner{631};
 constexpr ControlId kArea{401};
 constexpr ControlId kStore{551};
 constexpr TextId kNotACorner{22353};
+constexpr TextId kNoStraightCut{22360};
 
 class PredeterminedAreaPage : public CogoTest {
  protected:
@@ -89,6 +93,41 @@ TEST_F(PredeterminedAreaPage, AHingedCutEndsWhereItsTriangleHoldsTheArea) {
     surveyor.Cancel();
   });
   EXPECT_THAT(job.Point("H1").GetGridLocation(), IsAt({1100, 1020, kUnset}));
+}
+
+// A square of 100 from A with a notch whose corner N lies on the diagonal from A to Q: the line of side Q-N runs on
+// through the figure to A, and the part of the figure beyond it, the triangle A, N, T, holds 2500 m².
+TEST_F(PredeterminedAreaPage, ANotchedFigureIsCutOnlyWhereTheCutStaysInsideIt) {
+  job.AddPoint("Q", {1100, 1100, 10});
+  job.AddPoint("N", {1050, 1050, 10});
+  job.AddPoint("T", {1000, 1100, 10});
+  UseFigure("A,B,Q,N,T,A");
+  Run(kPreDeterminedArea, [&] {
+    // Parallel to Q-N, every piece that keeps the side holds that triangle too: 1000 m² cannot be cut.
+    Cut(true, "Q", "1000");
+    surveyor.ExpectMessage(kNoStraightCut);
+    surveyor.Click(kSolve);
+    // 6000 m² leaves the triangle at B of 1500 m², whose legs are sqrt(3000) = 54.772 long.
+    Cut(true, "Q", "6000");
+    StoreFrom("P1");
+    surveyor.Click(kSolve);
+    EXPECT_THAT(Results(), HasSubstr("Area left 1,500.000 m²"));
+    surveyor.Choose(kTabs, "Input");
+    // From Q the fan's first triangle, Q, N, T, lies outside the figure, so the line to a point on T-A that makes
+    // up 1000 m² would cross the notch's side N-T.
+    Cut(false, "Q", "1000");
+    surveyor.ExpectMessage(kNoStraightCut);
+    surveyor.Click(kSolve);
+    // From A: the triangle A, B, Q holds 5000, A, Q, N nothing, and A, N, T 2500, so 6000 ends 2/5 of the way from N
+    // to T, at (1030, 1070), and the line from A to it stays inside.
+    Cut(false, "A", "6000");
+    StoreFrom("H1");
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  EXPECT_THAT(job.Point("P1").GetGridLocation(), LiesAt(1100 - std::sqrt(3000.0), 1000));
+  EXPECT_THAT(job.Point("P2").GetGridLocation(), LiesAt(1100, 1000 + std::sqrt(3000.0)));
+  EXPECT_THAT(job.Point("H1").GetGridLocation(), LiesAt(1030, 1070));
 }
 
 // A figure given open is cut as closed, and its map draws the side from its last corner back to its first beside the

@@ -38,6 +38,7 @@ constexpr TextId kAreaCut{22356};
 constexpr TextId kAreaLeft{22357};
 constexpr TextId kCornerDescription{22358};
 constexpr TextId kTooFewCorners{22359};
+constexpr TextId kNoStraightCut{22360};
 
 /// The figure's corners once round, without the closing corner where it returns onto its start.
 std::vector<CLocation> CornersOf(const CPolyRecord& figure) {
@@ -104,6 +105,10 @@ bool CPreDeterminedArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   const std::optional<AreaCut> cut =
       m_parallel ? CutParallelToSide(corners, *corner, wanted) : CutHingedAtCorner(corners, *corner, wanted);
   const double whole = std::abs(SignedFigureArea(corners));
+  if (!cut && wanted > 0 && wanted < whole) {
+    MessageBoxById(kNoStraightCut);
+    return false;
+  }
   if (!cut) {
     MessageBoxText(FormatResourceStringValue(kAreaOutOfReach, FormatSmallArea(whole) + u' ' + GetSmallAreaUnitName()));
     return false;
