@@ -164,6 +164,29 @@ TEST_F(RoadStaking, ATemplatePointIsStakedAsALineStakeOfTheRoadAndTheRoadIsNoted
   EXPECT_EQ(job.Notes().count("Road: Main"), 1);
 }
 
+TEST_F(RoadStaking, TheSolutionPageNamesTheStationAndTheTemplatePointToStake) {
+  constexpr ControlId kCaption1{1001};
+  constexpr ControlId kValue1{622};
+  constexpr ControlId kCaption2{1002};
+  constexpr ControlId kValue2{336};
+  constexpr ControlId kLineStationValue{511};
+  StakeRoad([&] {
+    PickRoad();
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Click(kPointRight);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    EXPECT_TRUE(surveyor.IsVisible(kValue1));
+    EXPECT_TRUE(surveyor.IsVisible(kValue2));
+    EXPECT_FALSE(surveyor.IsVisible(kLineStationValue));
+    EXPECT_EQ(surveyor.Text(kCaption1), Text(2314));
+    EXPECT_EQ(surveyor.Text(kValue1), FormatStationWithZone(50) + "  XS Line");
+    EXPECT_EQ(surveyor.Text(kCaption2), Text(1487));
+    EXPECT_EQ(surveyor.Text(kValue2), "EP right");
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RoadStaking, TheNextStationButtonStopsAtKeyStationsOnTheWay) {
   StakeRoad([&] {
     PickRoad();
@@ -325,7 +348,11 @@ class RemoteRoadStaking : public RoboticStakeTest {
     job.AddPoint("STN", {1020, 5040, 101});
     job.Occupy("STN");
     EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
-    GetGlobals().SetCurrentRoad(GetJobRoads(job).FindNamed("Main"));
+    CGlobals& globals = GetGlobals();
+    globals.SetCurrentRoad(GetJobRoads(job).FindNamed("Main"));
+    globals.m_roadStation = globals.m_roadInterval = kUnset;
+    globals.m_roadStake = {};
+    globals.m_staking.autoAdvance = false;
   }
   ~RemoteRoadStaking() override { GetGlobals().SetCurrentRoad(nullptr); }
 

@@ -603,7 +603,7 @@ PageChoice CStakeRoad::OnWizardBack() {
 
 CStakeRoadWizard::CStakeRoadWizard() {
   SetTitle(Text(kTitle));
-  m_pointTarget = false;
+  m_pointTarget = true;
   m_showResults = GetGlobals().m_staking.showResults;
   m_captionLine1 = Text(kStationCaption);
   m_captionLine2 = Text(kPointCaption);
