@@ -106,6 +106,12 @@ void PutAsciiColumnFirst(AsciiColumns& columns, AsciiField first, AsciiField sec
   }
 }
 
+bool HasExportedGeodeticPosition(const CSelection* selection) {
+  return std::ranges::any_of(GetJobDocument()->GetPointDatabase().Points(), [selection](const CPointRecord* point) {
+    return IsExported(*point, selection) && point->HasGeodeticPosition();
+  });
+}
+
 QString FormatAsciiLine(const CPointRecord& point, const AsciiExportOptions& options) {
   return JoinFields(options, [&](AsciiField field) { return FormatField(point, field, options.coordinates); });
 }

@@ -2,8 +2,10 @@
 
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
+#include "corvane/exchange/ascii_file.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/settings/globals.h"
 #include "framework/files/path_names.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/projection_record.h"
@@ -72,6 +74,9 @@ TEST_F(ExportWizard, WritesTheChosenPointsToATextFile) {
 }
 
 TEST_F(ExportWizard, ACsvFileHasCommasAndKeepsTheRememberedSeparator) {
+  // Latitudes and longitudes were exported last, but the job has no coordinate system, so its points have none:
+  // the export offers only grid coordinates.
+  GetGlobals().m_ascii.importFormat = static_cast<int>(AsciiCoordinates::GeodeticDegrees);
   program.Expect(kFormatPage, [&] {
     program.Choose(kFormat, "CSV file");
     program.Type(kPoints, "nothing");
@@ -80,16 +85,37 @@ TEST_F(ExportWizard, ACsvFileHasCommasAndKeepsTheRememberedSeparator) {
     program.Type(kPoints, "");
     program.Next();
     EXPECT_FALSE(program.IsEnabled(kTab));
-    program.Check(kGeodeticDegrees);
+    EXPECT_FALSE(program.IsEnabled(kGeodeticDegrees));
+    EXPECT_TRUE(program.IsChecked(kGrid));
     program.Check(kHeaderLine, false);
+    program.Next();
+    EXPECT_FALSE(program.IsEnabled(kLatitudeFirst));
+    SaveAs("points");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  EXPECT_EQ(test::ReadFile(JobFolder() + "points.csv"),
+            "1,5000.000,5000.000,100.000,Start\r\n2,3000.000,2000.000,10.500,Pin\r\n");
+  EXPECT_EQ(GetGlobals().m_ascii.importFormat, static_cast<int>(AsciiCoordinates::GeodeticDegrees));
+}
+
+TEST_F(ExportWizard, LatitudesAndLongitudesAreOfferedWhereAPointHasThem) {
+  constexpr double kLatitude = 0.8726646259971648;    // 50 degrees
+  constexpr double kLongitude = 0.17453292519943295;  // 10 degrees
+  CNewKeyinPoint geodetic("G", "Mark", {kLatitude, kLongitude, 250.25}, CoordinateKind::Geodetic);
+  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(geodetic));
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "CSV file");
+    program.Next();
+    program.Check(kGeodeticDegrees);
     program.Next();
     EXPECT_TRUE(program.IsEnabled(kLatitudeFirst));
     SaveAs("points");
     program.Finish();
   });
   program.RunCommand(kExport);
-  // The job has no coordinate system, so its points have no latitude and longitude.
-  EXPECT_EQ(test::ReadFile(JobFolder() + "points.csv"), "1,,,,Start\r\n2,,,,Pin\r\n");
+  EXPECT_EQ(test::ReadFile(JobFolder() + "points.csv"),
+            "1,,,,Start\r\n2,,,,Pin\r\nG,50.000000000,10.000000000,250.250,Mark\r\n");
 }
 
 TEST_F(ExportWizard, WritesALegacyCoordinateFileAndReadsItBack) {

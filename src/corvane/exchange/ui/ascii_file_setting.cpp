@@ -13,6 +13,8 @@ constexpr ControlId kTab{1348};
 constexpr ControlId kOther{1349};
 constexpr ControlId kOtherSeparator{286};
 constexpr ControlId kCoordinates{1358};
+constexpr ControlId kPackedDegrees{1390};
+constexpr ControlId kDecimalDegrees{1391};
 constexpr ControlId kHeaderLine{1383};
 
 enum SeparatorChoice { kBlankChoice = 0, kCommaChoice = 1, kTabChoice = 2, kOtherChoice = 3 };
@@ -50,7 +52,8 @@ CAsciiFileSetting::~CAsciiFileSetting() {
   AsciiValues& remembered = GetGlobals().m_ascii;
   const bool hasSeparator = m_separatorChoice != kOtherChoice || !m_other.isEmpty();
   if (!m_csv && hasSeparator) remembered.delimiter = AsciiSeparatorOf(m_separatorChoice, m_other);
-  remembered.importFormat = static_cast<int>(m_coordinates);
+  // Grid coordinates forced by a job without latitudes are no choice of the surveyor's.
+  if (m_isGeodeticOffered) remembered.importFormat = static_cast<int>(m_coordinates);
   remembered.skipFirstLine = m_headerLine;
 }
 
@@ -64,7 +67,9 @@ void CAsciiFileSetting::DoDataExchange(CDataExchange& dx) {
 
 bool CAsciiFileSetting::IsPageAvailable(bool) {
   if (m_csv) m_separatorChoice = kCommaChoice;
+  if (!m_isGeodeticOffered) m_coordinates = AsciiCoordinates::Grid;
   LoadControls();
+  EnableDlgItems({kPackedDegrees, kDecimalDegrees}, m_isGeodeticOffered);
   EnableDlgItems({kSeparator, kComma, kTab, kOther}, !m_csv);
   EnableDlgItem(kOtherSeparator, !m_csv && m_separatorChoice == kOtherChoice);
   return true;

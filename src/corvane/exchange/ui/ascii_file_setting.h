@@ -24,6 +24,9 @@ class CAsciiFileSetting : public CWizardCEPage {
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  /// Whether latitude and longitude may be chosen; when not, the page shows grid coordinates. Set before the page is
+  /// shown.
+  void OfferGeodetic(bool offered) { m_isGeodeticOffered = offered; }
 
   int m_jobDistanceUnit = 0;
 
@@ -35,6 +38,7 @@ class CAsciiFileSetting : public CWizardCEPage {
   QString m_other;
   AsciiCoordinates m_coordinates = AsciiCoordinates::Grid;
   bool m_headerLine = false;
+  bool m_isGeodeticOffered = true;
 };
 
 }  // namespace corvane

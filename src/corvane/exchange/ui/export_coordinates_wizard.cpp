@@ -396,6 +396,12 @@ void CAsciiExportSetting::DoDataExchange(CDataExchange& dx) {
   }
 }
 
+bool CAsciiExportSetting::IsPageAvailable(bool forward) {
+  // Latitudes and longitudes are offered only where the export has some to write.
+  OfferGeodetic(HasExportedGeodeticPosition(&m_wizard.GetSelection()));
+  return CAsciiFileSetting::IsPageAvailable(forward);
+}
+
 PageChoice CAsciiExportSetting::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
   m_options.separator = GetSeparator();

@@ -50,6 +50,7 @@ class CAsciiExportSetting : public CAsciiFileSetting {
  public:
   explicit CAsciiExportSetting(CExportCoordinatesWizard& wizard);
 
+  bool IsPageAvailable(bool forward) override;
   PageChoice OnWizardNext() override;
   [[nodiscard]] AsciiExportOptions& GetOptions() { return m_options; }
 
