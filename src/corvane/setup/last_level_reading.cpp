@@ -2,6 +2,7 @@
 
 #include "corvane/setup/level_checks.h"
 #include "corvane/setup/trig_reading.h"
+#include "framework/run_memory.h"
 
 namespace corvane {
 namespace {
@@ -37,13 +38,13 @@ void RecordFaceMean(LevelShotRecord& record, const LevelShotRecord::Faces& faces
 }  // namespace
 
 LevelShotRecord& LastLevelReading() {
-  static LevelShotRecord record;
-  return record;
+  static framework::RunMemory<LevelShotRecord> record;
+  return *record;
 }
 
 int& LevelReadingPosition() {
-  static int position = 0;
-  return position;
+  static framework::RunMemory<int> position;
+  return *position;
 }
 
 void ResetLevelReadingPosition() {

@@ -1,5 +1,6 @@
 #include "corvane/frame/application.h"
 #include "framework/angles.h"
+#include "framework/run_memory.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -81,6 +82,15 @@ TEST_F(ManualShot, TakesAnAngleLeftAndDistancesAndRemembersTheirForms) {
   });
   KeyIn(kShotAngles, [&] {
     EXPECT_EQ(surveyor.Text(kVerticalButton), "Zenith angle");
+    surveyor.Cancel();
+  });
+
+  // They are kept for the run of the program only: the next run offers the first forms again.
+  framework::ForgetRunMemory();
+  KeyIn(kShotEverything, [&] {
+    EXPECT_EQ(surveyor.Text(kHorizontalButton), "Horizontal angle right");
+    EXPECT_EQ(surveyor.Text(kVerticalButton), "Zenith angle");
+    EXPECT_EQ(surveyor.Text(kDistanceButton), "Slope distance");
     surveyor.Cancel();
   });
 }

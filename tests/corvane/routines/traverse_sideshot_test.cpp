@@ -30,9 +30,6 @@ constexpr DialogId kManualShot{1859};
 constexpr ControlId kManualHorizontal{564};
 constexpr ControlId kManualZenith{344};
 constexpr ControlId kManualDistance{354};
-constexpr ControlId kManualDistanceForm{563};
-constexpr ControlId kManualVerticalForm{561};
-constexpr ControlId kManualHorizontalForm{565};
 constexpr DialogId kRoutineScreen{1898};
 constexpr DialogId kTraverseNow{21090};
 constexpr DialogId kBacksightPage{21021};
@@ -52,14 +49,6 @@ constexpr ControlId kSnappingTool{33098};
 
 class TraverseSideshot : public RoutineFixture {
  protected:
-  /// The manual shot offers first the forms chosen last, by another shot before: each button is turned to the form
-  /// that the values typed are in.
-  void ChooseManualForm(ControlId button, const QString& form) {
-    constexpr int kMostForms = 4;
-    for (int turn = 0; turn < kMostForms && surveyor.Text(button) != form; ++turn) surveyor.Click(button);
-    EXPECT_EQ(surveyor.Text(button), form);
-  }
-
   /// Each line of a result list, its label and its value.
   [[nodiscard]] QStringList Lines(ControlId list) const {
     const auto* results = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(list));
@@ -146,9 +135,6 @@ TEST_F(TraverseSideshot, ANameTypedThatTheJobHasIsAskedAboutAndKept) {
     surveyor.Type(kPoint, "5");
     surveyor.Expect(kMeasuredPointExists, [&] { surveyor.Click(kOverwrite); });
     surveyor.Expect(kManualShot, [&] {
-      ChooseManualForm(kManualHorizontalForm, "Horizontal angle right");
-      ChooseManualForm(kManualVerticalForm, "Zenith angle");
-      ChooseManualForm(kManualDistanceForm, "Slope distance");
       surveyor.Type(kManualHorizontal, "30");
       surveyor.Type(kManualZenith, "90");
       surveyor.Type(kManualDistance, "50");

@@ -28,6 +28,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/angles.h"
+#include "framework/run_memory.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
@@ -115,8 +116,8 @@ struct RememberedTrigger {
 };
 
 RememberedTrigger& Remembered() {
-  static RememberedTrigger remembered;
-  return remembered;
+  static framework::RunMemory<RememberedTrigger> remembered;
+  return *remembered;
 }
 
 CurrentSetup& Setup() {

@@ -20,6 +20,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
@@ -66,8 +67,8 @@ CPointRecord* FindPoint(const QString& name) {
 
 /// The base point last used, for the next run.
 QString& LastBasePoint() {
-  static QString name;
-  return name;
+  static framework::RunMemory<QString> name;
+  return *name;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/run_memory.h"
 #include "instruments/instruments.h"
 
 namespace corvane {
@@ -17,9 +18,16 @@ constexpr ControlId kVertical{344};
 constexpr ControlId kHorizontalButton{565};
 constexpr ControlId kHorizontal{564};
 
-// The forms chosen last, for the next shot in this run of the program.
-ScrollItemType g_horizontalForm = ScrollItemType::HorizontalAngle;
-ScrollItemType g_verticalForm = ScrollItemType::Zenith;
+/// The forms chosen last, for the next shot in this run of the program.
+struct ChosenForms {
+  ScrollItemType horizontal = ScrollItemType::HorizontalAngle;
+  ScrollItemType vertical = ScrollItemType::Zenith;
+};
+
+ChosenForms& LastForms() {
+  static framework::RunMemory<ChosenForms> forms;
+  return *forms;
+}
 
 }  // namespace
 
@@ -36,8 +44,7 @@ void CManualShot::DoDataExchange(CDataExchange& dx) {
   DDX_ScrollButton(dx, kVerticalButton, m_verticalButton, GetDlgItem(kVertical), &m_distanceButton);
   DDX_ShotVertical(dx, kVertical, kDistance, m_verticalButton, m_zenith, m_slopeDistance);
   if (dx.IsSaving()) {
-    g_horizontalForm = m_horizontalButton.GetCurrentItemId();
-    g_verticalForm = m_verticalButton.GetCurrentItemId();
+    LastForms() = {m_horizontalButton.GetCurrentItemId(), m_verticalButton.GetCurrentItemId()};
   }
 }
 
@@ -45,12 +52,12 @@ void CManualShot::OnInitDialog() {
   // The buttons exist once the base has exchanged; their forms are chosen before the values go in.
   CDialogCE::OnInitDialog();
   if (m_shot.Wants(kShotHorizontalAngle)) {
-    m_horizontalButton.SelectItem(g_horizontalForm);
+    m_horizontalButton.SelectItem(LastForms().horizontal);
   } else {
     EnableDlgItems({kHorizontalButton, kHorizontal}, false);
   }
   if (m_shot.Wants(kShotDistances)) {
-    m_verticalButton.SelectItem(g_verticalForm);
+    m_verticalButton.SelectItem(LastForms().vertical);
   } else {
     m_verticalButton.SelectItem(ScrollItemType::Zenith);
     m_verticalButton.EnableScrolling(false);

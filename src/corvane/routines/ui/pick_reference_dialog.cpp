@@ -3,6 +3,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "framework/run_memory.h"
 #include "framework/ui/message_box.h"
 
 namespace corvane {
@@ -15,8 +16,8 @@ constexpr TextId kAtOwnLocation{3383};
 constexpr double kSamePlaceWithin = 0.001;
 
 StakeReference& Remembered() {
-  static StakeReference remembered;
-  return remembered;
+  static framework::RunMemory<StakeReference> remembered;
+  return *remembered;
 }
 
 bool SharePlace(const CLocation& first, const CLocation& second) {

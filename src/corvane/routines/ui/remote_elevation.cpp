@@ -13,6 +13,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/ui/repetition_measure.h"
+#include "framework/run_memory.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
@@ -62,8 +63,12 @@ constexpr ColorRef kGroundLine = MakeColor(255, 0, 0);
 constexpr ColorRef kHeights = MakeColor(0, 0, 255);
 constexpr int kLineWidth = 2;
 
-/// Chosen on either screen, offered by both for the rest of the program's run.
-int g_method = kOneShot;
+/// Chosen on either screen, offered by both for the rest of the program's run; a new run starts with one shot.
+int& LastMethod() {
+  static_assert(kOneShot == 0);
+  static framework::RunMemory<int> method;
+  return *method;
+}
 
 CurrentSetup& Setup() {
   return GetJobDocument()->GetCurrentSetup();
@@ -154,7 +159,7 @@ bool AgreesToReplaceElevation(const CPointRecord& point) {
 // The routine page.
 
 CRemoteElevation::CRemoteElevation()
-    : CSolutionInput(kPageLayout), m_engine(EngineOfCurrentSetup()), m_method(g_method) {
+    : CSolutionInput(kPageLayout), m_engine(EngineOfCurrentSetup()), m_method(LastMethod()) {
   m_engine.m_benchmarkElevation = 0;
   m_engine.m_mode = RemoteElevationUpdate::ObservedPoint;
   // The row names a point of the job whose elevation is to be replaced.
@@ -163,7 +168,7 @@ CRemoteElevation::CRemoteElevation()
   if (station && GetJobDocument()->GetPointDatabase().FindPointByName(station->GetName()))
     m_pointName = station->GetName();
   OnClick(kMeasure, [this] { OnMeasure(); });
-  OnSelect(kMethod, [this] { g_method = m_method = ChosenMethod(*this); });
+  OnSelect(kMethod, [this] { LastMethod() = m_method = ChosenMethod(*this); });
 }
 
 CRemoteElevation::~CRemoteElevation() = default;
@@ -196,7 +201,7 @@ void CRemoteElevation::OnInitDialog() {
 }
 
 void CRemoteElevation::OnDestroy() {
-  g_method = m_method;
+  LastMethod() = m_method;
   m_engine.m_sets.clear();
   CSolutionInput::OnDestroy();
 }
@@ -278,7 +283,7 @@ void CRemoteElevation::DrawSideView() {
 
 CRemoteElevationForStationSetup::CRemoteElevationForStationSetup(const StationSetupParameterBlock& setup, Window* owner)
     : CDialogCE(kSetupLayout, owner),
-      m_method(g_method),
+      m_method(LastMethod()),
       m_instrumentHeight(setup.m_instrumentHeight.GetHeight()),
       m_results(std::make_unique<CResultListControl>()) {
   m_engine.m_setup = setup;
@@ -286,7 +291,7 @@ CRemoteElevationForStationSetup::CRemoteElevationForStationSetup(const StationSe
   m_engine.m_mode = RemoteElevationUpdate::Station;
   ShowOkCancelButtons();
   OnClick(kMeasure, [this] { OnMeasure(); });
-  OnSelect(kMethod, [this] { g_method = m_method = ChosenMethod(*this); });
+  OnSelect(kMethod, [this] { LastMethod() = m_method = ChosenMethod(*this); });
 }
 
 CRemoteElevationForStationSetup::~CRemoteElevationForStationSetup() = default;
@@ -308,7 +313,7 @@ void CRemoteElevationForStationSetup::OnInitDialog() {
 }
 
 void CRemoteElevationForStationSetup::OnDestroy() {
-  g_method = m_method;
+  LastMethod() = m_method;
   m_engine.m_sets.clear();
   CDialogCE::OnDestroy();
 }

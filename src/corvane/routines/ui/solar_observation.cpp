@@ -15,6 +15,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -130,8 +131,8 @@ struct RememberedSolarValues {
 };
 
 RememberedSolarValues& Remembered() {
-  static RememberedSolarValues values;
-  return values;
+  static framework::RunMemory<RememberedSolarValues> values;
+  return *values;
 }
 
 /// The backsight readings stay from one run to the next.
@@ -141,8 +142,8 @@ struct BacksightReadings {
 };
 
 BacksightReadings& Backsights() {
-  static BacksightReadings readings;
-  return readings;
+  static framework::RunMemory<BacksightReadings> readings;
+  return *readings;
 }
 
 bool MayMeasure() {

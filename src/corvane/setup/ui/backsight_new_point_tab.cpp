@@ -15,6 +15,7 @@
 #include "corvane/setup/ui/instrument_steps.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/angles.h"
+#include "framework/run_memory.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -51,7 +52,10 @@ double TrueAzimuthCircle(double direction) {
 
 }  // namespace
 
-double CBacksightNewPointTab::s_lastAzimuth = 0;
+double& CBacksightNewPointTab::LastAzimuth() {
+  static framework::RunMemory<double> azimuth;
+  return *azimuth;
+}
 
 CBacksightNewPointTab::CBacksightNewPointTab(CStationSetupWizard& wizard) : BacksightTab(kLayout, wizard) {
   m_targetRow.m_bBacksightControl = true;
@@ -59,10 +63,10 @@ CBacksightNewPointTab::CBacksightNewPointTab(CStationSetupWizard& wizard) : Back
 }
 
 void CBacksightNewPointTab::DoDataExchange(CDataExchange& dx) {
-  if (dx.IsLoading()) m_azimuth = s_lastAzimuth;
+  if (dx.IsLoading()) m_azimuth = LastAzimuth();
   DDX_CompoundDouble(dx, kAzimuth, m_azimuthRow, m_azimuth);
   DDX_CompoundControl(dx, kTargetRow, m_targetRow);
-  if (dx.IsSaving()) s_lastAzimuth = m_wizard.m_backsightAzimuth = m_azimuth;
+  if (dx.IsSaving()) LastAzimuth() = m_wizard.m_backsightAzimuth = m_azimuth;
 }
 
 void CBacksightNewPointTab::Refresh() {

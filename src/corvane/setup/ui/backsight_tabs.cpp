@@ -13,6 +13,7 @@
 #include "corvane/setup/ui/backsight_sets.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/angles.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
@@ -76,7 +77,10 @@ const CPointRecord* FindPoint(const QString& name) {
 
 }  // namespace
 
-double CBacksightAzimuthTab::s_lastAzimuth = 0;
+double& CBacksightAzimuthTab::LastAzimuth() {
+  static framework::RunMemory<double> azimuth;
+  return *azimuth;
+}
 
 BacksightTab::BacksightTab(DialogId layout, CStationSetupWizard& wizard) : CEasyTabPage(layout), m_wizard(wizard) {
   OnClick(kOwnTarget, [this] { ChooseOwnTarget(true); });
@@ -185,7 +189,7 @@ void CBacksightAzimuthTab::FollowAzimuth(double azimuth) {
 
 bool CBacksightAzimuthTab::Measure() {
   m_wizard.m_backsightName.clear();
-  s_lastAzimuth = m_wizard.m_backsightAzimuth;
+  LastAzimuth() = m_wizard.m_backsightAzimuth;
   if (!CircleIsRead())
     m_wizard.m_backsightCircle = UsesTrueAzimuth() ? TrueAzimuthCircle(m_wizard.m_backsightAzimuth) : 0.0;
   return OrientAndStore();
@@ -193,7 +197,7 @@ bool CBacksightAzimuthTab::Measure() {
 
 bool CBacksightAzimuthTab::MeasureSets() {
   m_wizard.m_backsightName.clear();
-  s_lastAzimuth = m_wizard.m_backsightAzimuth;
+  LastAzimuth() = m_wizard.m_backsightAzimuth;
   if (!CircleIsRead())
     m_wizard.m_backsightCircle = UsesTrueAzimuth() ? TrueAzimuthCircle(m_wizard.m_backsightAzimuth) : 0.0;
   return MeasureOneSet(BacksightType::Azimuth, LoadResourceString(kBacksightWord));

@@ -166,7 +166,7 @@ void CStationSetupBacksight::ChooseType(BacksightType type) {
   m_wizard.m_backsightDone = false;
   if (type == BacksightType::Azimuth) {
     m_wizard.m_backsightName.clear();
-    m_wizard.m_backsightAzimuth = CBacksightAzimuthTab::s_lastAzimuth;
+    m_wizard.m_backsightAzimuth = CBacksightAzimuthTab::LastAzimuth();
   }
   SelectType(type);
   if (type == BacksightType::Point) m_pointTab.Recompute(m_backsightRow.GetPointName());

@@ -81,7 +81,7 @@ class CBacksightAzimuthTab : public BacksightTab {
   void Refresh() override;
 
   /// The last azimuth given, for as long as the program runs.
-  static double s_lastAzimuth;
+  [[nodiscard]] static double& LastAzimuth();
 };
 
 /// A backsight point that does not exist yet: the surveyor gives the azimuth to it, the instrument measures it, and
@@ -99,7 +99,7 @@ class CBacksightNewPointTab : public BacksightTab {
   void FollowAzimuth();
 
   /// The last azimuth given, for as long as the program runs.
-  static double s_lastAzimuth;
+  [[nodiscard]] static double& LastAzimuth();
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
