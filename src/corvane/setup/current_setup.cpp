@@ -282,12 +282,15 @@ const GridScaling* CurrentSetup::GetGridScaling() const {
 
 void CurrentSetup::SetScaleMode(ScaleMode mode, double factor, double latitude, double longitude, double height) {
   m_projection->SetScaleMode(static_cast<int>(mode), factor, {latitude, longitude, height});
+  // Only a reference given is remembered: a mode set without one leaves the last for the reference to be asked for.
   ProjectionValues& remembered = GetGlobals().m_projection;
-  if (mode == ScaleMode::Projection) {
+  if (mode == ScaleMode::Projection && IsSet(latitude) && IsSet(longitude)) {
     remembered.scaleReferenceLatitude = latitude;
     remembered.scaleReferenceLongitude = longitude;
   }
-  if (mode == ScaleMode::Projection || mode == ScaleMode::FixedWithElevation) remembered.scaleReferenceHeight = height;
+  if ((mode == ScaleMode::Projection || mode == ScaleMode::FixedWithElevation) && IsSet(height)) {
+    remembered.scaleReferenceHeight = height;
+  }
 }
 
 bool CurrentSetup::ScaleSettingsDiffer(const ScaleSetting& setting) const {
