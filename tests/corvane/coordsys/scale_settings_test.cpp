@@ -1,8 +1,13 @@
+#include <GeographicLib/Ellipsoid.hpp>
+#include <GeographicLib/TransverseMercator.hpp>
+
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/ground_settings.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_record_selection.h"
-#include "corvane/coordsys/ui/scale_settings_dialog.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/settings/globals.h"
+#include "corvane/settings/settings_screen.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/projection_record.h"
 #include "support/program/coordinate_systems.h"
@@ -12,24 +17,75 @@
 namespace corvane {
 namespace {
 
+constexpr DialogId kScaleSettings{21393};
+constexpr ControlId kEdit{1039};
+constexpr ControlId kSummary{1148};
 constexpr ControlId kModeMenu{4027};
 constexpr ControlId kFactor{345};
 constexpr ControlId kCalculate{3369};
+constexpr ControlId kDefineProjection{3370};
 constexpr ControlId kCombined{57329};
+constexpr ControlId kGridSeaLevel{57328};
 constexpr ControlId kAutoGrid{57327};
 constexpr ControlId kGroundSetup{3368};
 constexpr ControlId kReference{3371};
 constexpr DialogId kCalculatorFirstPage{1999};
+constexpr DialogId kCalculatorHeightPage{2000};
+constexpr DialogId kCalculatorFinishPage{2001};
 constexpr ControlId kPoint{1064};
 constexpr ControlId kScaleButton{1061};
+constexpr ControlId kRotationButton{327};
+constexpr ControlId kCalculatorLabel{1062};
+constexpr ControlId kCalculatorHeight{397};
+constexpr DialogId kProjectionWizard{20576};
+constexpr DialogId kScaleReference{21405};
+constexpr ControlId kReferenceLatitude{875};
+constexpr ControlId kReferenceLongitude{876};
+constexpr ControlId kReferenceHeight{1423};
 constexpr TextId kNotANumber{3574};
 constexpr TextId kOutOfRange{2988};
-constexpr TextId kCalibrationOnly{5066};
+constexpr TextId kCalibrationOnly{1362};
 constexpr TextId kDefineProjectionFirst{5065};
 constexpr TextId kGoWithoutFactor{2961};
+constexpr TextId kEnterAValue{1321};
+
+constexpr double kK0 = 0.9996;
+constexpr double kCentralMeridian = 9;
+
+/// Where GeographicLib puts a grid position of UTM zone 32.
+struct UtmPlace {
+  double latitude = 0;
+  double longitude = 0;
+  double pointScale = 0;
+};
+
+UtmPlace OnZone32(double easting, double northing) {
+  const GeographicLib::TransverseMercator utm(GeographicLib::Constants::WGS84_a(), GeographicLib::Constants::WGS84_f(),
+                                              kK0);
+  UtmPlace place;
+  double convergence = 0;
+  utm.Reverse(kCentralMeridian, easting - 500'000, northing, place.latitude, place.longitude, convergence,
+              place.pointScale);
+  return place;
+}
+
+/// The factor that takes a distance at the height down to the ellipsoid, over the Gaussian mean radius at the
+/// latitude (degrees).
+double ElevationFactor(double latitude, double height) {
+  const GeographicLib::Ellipsoid& wgs84 = GeographicLib::Ellipsoid::WGS84();
+  const double radius =
+      std::sqrt(wgs84.MeridionalCurvatureRadius(latitude) * wgs84.TransverseCurvatureRadius(latitude));
+  return radius / (radius + height);
+}
+
+double Number(const QString& text) {
+  return text.split(' ').front().remove(',').toDouble();
+}
 
 class ScaleSettings : public testing::Test {
  protected:
+  void SetUp() override { GetGlobals().m_projection = {}; }
+
   void UseProjection() {
     Engine().SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
     ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
@@ -46,19 +102,37 @@ class ScaleSettings : public testing::Test {
     ASSERT_TRUE(Engine().UsesGroundCoordinates());
   }
 
+  /// Opens the scale settings as the surveyor does, with Edit on the scale factor page of the program settings; the
+  /// script runs on them and must close them. The program settings are then confirmed, which gives the job the scale.
+  void EditScale(const test::Surveyor::Script& script) {
+    test_settings::OpenSettingsOn(surveyor, "Scale factor", [&] {
+      surveyor.Expect(kScaleSettings, script);
+      surveyor.Click(kEdit);
+      m_summary = surveyor.Text(kSummary);
+      surveyor.Ok();
+    });
+  }
+
+  /// On the scale settings: the page of the mode, as the surveyor chooses it from the menu.
+  void ChooseMode(ControlId entry) {
+    surveyor.ExpectMenu(entry);
+    surveyor.Click(kModeMenu);
+  }
+
   CHvnProjection& Engine() { return job.GetCurrentSetup().GetProjectionEngine(); }
 
   JobBuilder job;
   test::Surveyor surveyor;
+  /// What the scale factor page said once the scale settings closed.
+  QString m_summary;
 };
 
 TEST_F(ScaleSettings, TheAutomaticModeOpensOnThePageOfTheJobsGround) {
-  UseGround();
-  for (const bool ground : {true, false}) {
-    CScaleSettingsDlg dialog;
-    dialog.m_mode = static_cast<int>(ScaleMode::Projection);
-    dialog.m_ground = ground;
-    surveyor.Run(dialog, [&] {
+  UseProjection();
+  ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset, true));
+  for (const bool ground : {false, true}) {
+    if (ground) UseGround();
+    EditScale([&] {
       EXPECT_EQ(surveyor.IsVisible(kGroundSetup), ground);
       EXPECT_EQ(surveyor.IsVisible(kReference), !ground);
       EXPECT_EQ(surveyor.Text(kModeMenu), ground ? "Projection scale on the ground" : "Projection scale on the grid");
@@ -67,12 +141,9 @@ TEST_F(ScaleSettings, TheAutomaticModeOpensOnThePageOfTheJobsGround) {
   }
 }
 
-TEST_F(ScaleSettings, TheSeaLevelModeHandsBackOnlyItsProjectHeight) {
-  CScaleSettingsDlg dialog;
-  dialog.m_mode = static_cast<int>(ScaleMode::FixedWithElevation);
-  dialog.m_factor = 0.9996;
-  dialog.m_reference = {0.8, 0.2, 120};
-  const DialogResult result = surveyor.Run(dialog, [&] {
+TEST_F(ScaleSettings, TheSeaLevelModeGivesTheJobOnlyItsProjectHeight) {
+  ASSERT_TRUE(job.SetScaleFactor(ScaleMode::FixedWithElevation, 0.9996, 0.8, 0.2, 120, true));
+  EditScale([&] {
     surveyor.Type(kFactor, "abc");
     surveyor.ExpectMessage(kNotANumber);
     surveyor.Ok();
@@ -82,44 +153,46 @@ TEST_F(ScaleSettings, TheSeaLevelModeHandsBackOnlyItsProjectHeight) {
     surveyor.Type(kFactor, "0.9997");
     surveyor.Ok();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
-  EXPECT_EQ(dialog.m_mode, static_cast<int>(ScaleMode::FixedWithElevation));
-  EXPECT_NEAR(dialog.m_factor, 0.9997, 1e-12);
-  EXPECT_FALSE(IsSet(dialog.m_reference[0]) || IsSet(dialog.m_reference[1]));
-  EXPECT_EQ(dialog.m_reference[2], 120);
+  EXPECT_EQ(Engine().GetScaleMode(), static_cast<int>(ScaleMode::FixedWithElevation));
+  EXPECT_NEAR(Engine().GetFixedScaleFactor().value_or(0), 0.9997, 1e-12);
+  const Coordinates reference = Engine().GetScaleOrigin();
+  EXPECT_FALSE(IsSet(reference.first) || IsSet(reference.second));
+  EXPECT_EQ(reference.third, 120);
 }
 
-TEST_F(ScaleSettings, OkOnTheGridRemovesTheJobsGroundAndOnTheGroundHandsBackItsOrigin) {
+TEST_F(ScaleSettings, OkOnTheGridRemovesTheJobsGroundAndOnTheGroundGivesItsOrigin) {
   UseGround();
-  CScaleSettingsDlg onGround;
-  onGround.m_mode = static_cast<int>(ScaleMode::Projection);
-  ASSERT_EQ(surveyor.Run(onGround, [&] { surveyor.Ok(); }), DialogResult::Ok);
-  EXPECT_NEAR(onGround.m_reference[0], 0.87, 1e-12);
-  EXPECT_NEAR(onGround.m_reference[2], 300, 1e-9);
-  EXPECT_FALSE(IsSet(onGround.m_factor));
+  EditScale([&] { surveyor.Ok(); });
+  EXPECT_TRUE(Engine().UsesGroundCoordinates());
+  EXPECT_NEAR(Engine().GetScaleOrigin().first, 0.87, 1e-12);
+  EXPECT_NEAR(Engine().GetScaleOrigin().third, 300, 1e-9);
+  EXPECT_TRUE(m_summary.contains(FormatLatitude(0.87, 5))) << m_summary.toStdString();
 
-  CScaleSettingsDlg onGrid;
-  onGrid.m_mode = static_cast<int>(ScaleMode::Projection);
-  const DialogResult result = surveyor.Run(onGrid, [&] {
-    surveyor.ExpectMenu(kAutoGrid);
-    surveyor.Click(kModeMenu);
+  EditScale([&] {
+    ChooseMode(kAutoGrid);
     surveyor.Ok();
   });
-  EXPECT_EQ(result, DialogResult::Ok);
   EXPECT_FALSE(Engine().UsesGroundCoordinates());
+  EXPECT_EQ(Engine().GetScaleMode(), static_cast<int>(ScaleMode::Projection));
 }
 
-TEST_F(ScaleSettings, TheCalculatorGivesTheCombinedFactorAndNotesIt) {
+// 100 km east of the central meridian at 400 m the grid stretches and the height shrinks; GeographicLib gives both.
+TEST_F(ScaleSettings, TheCalculatorGivesTheCombinedFactorAtAPointAndNotesIt) {
   UseProjection();
   job.AddPoint("P", {600'000, 5'540'000, 400});
-  CScaleSettingsDlg dialog;
-  const DialogResult result = surveyor.Run(dialog, [&] {
-    surveyor.ExpectMenu(kCombined);
-    surveyor.Click(kModeMenu);
+  const UtmPlace place = OnZone32(600'000, 5'540'000);
+  const double combined = place.pointScale * ElevationFactor(place.latitude, 400);
+  EditScale([&] {
+    ChooseMode(kCombined);
     EXPECT_TRUE(surveyor.IsVisible(kFactor));
     surveyor.Picture("scale_settings_combined");
-    // Going without a factor leaves the one there.
+    // Going without a factor is asked first, and then leaves the one there.
     surveyor.Expect(kCalculatorFirstPage, [&] {
+      EXPECT_FALSE(surveyor.IsVisible(kRotationButton));
+      EXPECT_EQ(surveyor.Text(kCalculatorLabel), "Choose the point at which to work out the scale factor.");
+      surveyor.ExpectMessage(kGoWithoutFactor, DialogResult::No);
+      surveyor.Cancel();
+      ASSERT_TRUE(surveyor.IsOpen(kCalculatorFirstPage));
       surveyor.ExpectMessage(kGoWithoutFactor, DialogResult::Yes);
       surveyor.Cancel();
     });
@@ -128,60 +201,108 @@ TEST_F(ScaleSettings, TheCalculatorGivesTheCombinedFactorAndNotesIt) {
     surveyor.Expect(kCalculatorFirstPage, [&] {
       surveyor.Type(kPoint, "P");
       surveyor.Click(kScaleButton);
+      ASSERT_TRUE(surveyor.IsOpen(kCalculatorHeightPage));
+      // The grid has no geoid, so the point's height is its elevation.
+      EXPECT_NEAR(Number(surveyor.Text(kCalculatorHeight)), 400, 1e-3);
       surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(kCalculatorFinishPage));
       surveyor.Finish();
     });
     surveyor.Click(kCalculate);
+    EXPECT_NEAR(surveyor.Text(kFactor).toDouble(), combined, 1e-9);
     surveyor.Ok();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
-  EXPECT_EQ(dialog.m_mode, static_cast<int>(ScaleMode::Fixed));
-  // 100 km from the central meridian at 400 m: grid 0.99972, elevation 0.99994.
-  EXPECT_NEAR(dialog.m_factor, 0.99966, 2e-5);
-  EXPECT_TRUE(job.Notes().back().startsWith("Combined scale factor 0.9996"));
+  EXPECT_EQ(Engine().GetScaleMode(), static_cast<int>(ScaleMode::Fixed));
+  EXPECT_NEAR(Engine().GetFixedScaleFactor().value_or(0), combined, 1e-9);
+  const QString note = job.Notes().back();
+  ASSERT_TRUE(note.startsWith("Combined scale factor ")) << note.toStdString();
+  EXPECT_NEAR(Number(note.section(' ', 3)), combined, 1e-8) << note.toStdString();
 }
 
-TEST_F(ScaleSettings, ACalibrationAloneHasNoProjectionScale) {
+TEST_F(ScaleSettings, TheSeaLevelCalculatorEndsAtTheGridFactor) {
+  UseProjection();
+  job.AddPoint("P", {600'000, 5'540'000, 400});
+  const double grid = OnZone32(600'000, 5'540'000).pointScale;
+  EditScale([&] {
+    ChooseMode(kGridSeaLevel);
+    surveyor.Expect(kCalculatorFirstPage, [&] {
+      EXPECT_EQ(surveyor.Text(kScaleButton), "Grid scale factor");
+      surveyor.Type(kPoint, "P");
+      surveyor.Click(kScaleButton);
+    });
+    surveyor.Click(kCalculate);
+    EXPECT_NEAR(surveyor.Text(kFactor).toDouble(), grid, 1e-9);
+    surveyor.Ok();
+  });
+  EXPECT_EQ(Engine().GetScaleMode(), static_cast<int>(ScaleMode::FixedWithElevation));
+  EXPECT_NEAR(Engine().GetFixedScaleFactor().value_or(0), grid, 1e-9);
+}
+
+TEST_F(ScaleSettings, AHeightBelowTheEarthsCentreGivesNoCombinedFactor) {
+  UseProjection();
+  job.AddPoint("P", {600'000, 5'540'000, 400});
+  EditScale([&] {
+    ChooseMode(kCombined);
+    surveyor.Expect(kCalculatorFirstPage, [&] {
+      surveyor.Type(kPoint, "P");
+      surveyor.Click(kScaleButton);
+      surveyor.Type(kCalculatorHeight, "-6400000");
+      surveyor.ExpectMessage(kEnterAValue);
+      surveyor.Next();
+      EXPECT_TRUE(surveyor.IsOpen(kCalculatorHeightPage));
+      surveyor.ExpectMessage(kGoWithoutFactor, DialogResult::Yes);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kCalculate);
+    EXPECT_EQ(surveyor.Text(kFactor).toDouble(), 1);
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(ScaleSettings, ACalibrationAloneHasNoScaleToEdit) {
   ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::WithSite(test::Utm32())), {}));
   ASSERT_EQ(Engine().GetHorizontalMode(), static_cast<int>(HorizontalProjectionMode::Localization));
-  CScaleSettingsDlg dialog;
-  dialog.m_mode = static_cast<int>(ScaleMode::Fixed);
-  surveyor.Run(dialog, [&] {
+  test_settings::OpenSettingsOn(surveyor, "Scale factor", [&] {
     surveyor.ExpectMessage(kCalibrationOnly);
-    surveyor.Click(kCalculate);
+    surveyor.Click(kEdit);
     surveyor.Cancel();
   });
 }
 
 TEST_F(ScaleSettings, AJobWithoutAProjectionIsAskedForOneAndMayDecline) {
-  CScaleSettingsDlg dialog;
-  dialog.m_mode = static_cast<int>(ScaleMode::Projection);
-  const DialogResult result = surveyor.Run(dialog, [&] {
+  EditScale([&] {
+    ChooseMode(kAutoGrid);
     surveyor.ExpectMessage(kDefineProjectionFirst, DialogResult::No);
     surveyor.Ok();
     EXPECT_TRUE(surveyor.IsVisible(kReference));
     surveyor.Cancel();
   });
-  EXPECT_EQ(result, DialogResult::Cancel);
+  EXPECT_EQ(Engine().GetScaleMode(), static_cast<int>(ScaleMode::None));
   // Looking for a projection put the job into projection mode, and the surveyor found none.
   EXPECT_EQ(Engine().GetHorizontalMode(), static_cast<int>(HorizontalProjectionMode::MapProjection));
   EXPECT_FALSE(Engine().HasMapProjection());
 }
 
-TEST_F(ScaleSettings, AProjectionChosenOnTheWayClearsTheReferencePositionButKeepsItsHeight) {
-  constexpr DialogId kProjectionWizard{20576};
-  constexpr ControlId kZoneGroups{1579};
-  ASSERT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
-  CMorwickProjectionRecord zone = test::RecordsOf(test::Utm32());
-  CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
-  ASSERT_EQ(database.AddRecordToDatabase(zone.GetRecord()), ResultCode::Ok);
-  ASSERT_EQ(database.RefreshLists(), ResultCode::Ok);
-  CProjectionRecordSelection::GetRememberedSelection() = {};
+class ScaleSettingsWithDatabase : public ScaleSettings {
+ protected:
+  void SetUp() override {
+    ScaleSettings::SetUp();
+    ASSERT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
+    CProjectionRecordSelection::GetRememberedSelection() = {};
+  }
 
-  CScaleSettingsDlg dialog;
-  dialog.m_mode = static_cast<int>(ScaleMode::Projection);
-  dialog.m_reference = {0.8, 0.2, 150};
-  const DialogResult result = surveyor.Run(dialog, [&] {
+  void Store(const CCvanProjectionRecord& system) {
+    CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
+    ASSERT_EQ(database.AddRecordToDatabase(test::RecordsOf(system).GetRecord()), ResultCode::Ok);
+    ASSERT_EQ(database.RefreshLists(), ResultCode::Ok);
+  }
+};
+
+TEST_F(ScaleSettingsWithDatabase, AProjectionChosenOnTheWayClearsTheReferencePositionButKeepsItsHeight) {
+  constexpr ControlId kZoneGroups{1579};
+  Store(test::Utm32());
+  ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Projection, kUnset, 0.8, 0.2, 150, true));
+  EditScale([&] {
     surveyor.ExpectMessage(kDefineProjectionFirst, DialogResult::Yes);
     surveyor.Expect(kProjectionWizard, [&] {
       surveyor.Choose(kZoneGroups, "UTM");
@@ -189,26 +310,19 @@ TEST_F(ScaleSettings, AProjectionChosenOnTheWayClearsTheReferencePositionButKeep
     });
     surveyor.Ok();
   });
-  ASSERT_EQ(result, DialogResult::Ok);
   EXPECT_TRUE(Engine().HasMapProjection());
-  EXPECT_FALSE(IsSet(dialog.m_reference[0]) || IsSet(dialog.m_reference[1]));
-  EXPECT_EQ(dialog.m_reference[2], 150);
+  const Coordinates reference = Engine().GetScaleOrigin();
+  EXPECT_FALSE(IsSet(reference.first) || IsSet(reference.second));
+  EXPECT_EQ(reference.third, 150);
 }
 
-TEST_F(ScaleSettings, ASiteWithGroundChosenHereTurnsTheScaleToTheGround) {
-  constexpr DialogId kProjectionWizard{20576};
+TEST_F(ScaleSettingsWithDatabase, ASiteWithGroundChosenHereTurnsTheScaleToTheGround) {
   constexpr ControlId kZones{2513};
-  constexpr ControlId kDefineProjection{3370};
-  ASSERT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
-  CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
-  ASSERT_EQ(database.AddRecordToDatabase(test::RecordsOf(test::WithSite(test::Utm32())).GetRecord()), ResultCode::Ok);
-  ASSERT_EQ(database.RefreshLists(), ResultCode::Ok);
+  Store(test::WithSite(test::Utm32()));
   CProjectionRecordSelection::GetRememberedSelection() = {.mode = SelectionMode::Site};
   Engine().SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-
-  CScaleSettingsDlg dialog;
-  dialog.m_mode = static_cast<int>(ScaleMode::Fixed);
-  surveyor.Run(dialog, [&] {
+  ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Fixed, 0.9998, kUnset, kUnset, kUnset, true));
+  EditScale([&] {
     surveyor.Expect(kProjectionWizard, [&] {
       surveyor.Choose(kZones, "Quarry");
       surveyor.Finish();
@@ -217,10 +331,35 @@ TEST_F(ScaleSettings, ASiteWithGroundChosenHereTurnsTheScaleToTheGround) {
     surveyor.Picture("scale_settings_ground");
     EXPECT_TRUE(surveyor.IsVisible(kGroundSetup));
     EXPECT_EQ(surveyor.Text(kModeMenu), "Projection scale on the ground");
-    surveyor.Cancel();
+    surveyor.Ok();
   });
-  EXPECT_EQ(dialog.m_mode, static_cast<int>(ScaleMode::Projection));
-  EXPECT_TRUE(dialog.m_ground);
+  EXPECT_EQ(Engine().GetScaleMode(), static_cast<int>(ScaleMode::Projection));
+  EXPECT_TRUE(Engine().UsesGroundCoordinates());
+}
+
+// The projection wizard sets the automatic scale without a reference; the place the surveyor gave before is still
+// offered when the reference is next asked for.
+TEST_F(ScaleSettings, TheLastReferenceOutlivesAScaleSetWithoutOne) {
+  constexpr double kLatitude = 0.87;
+  constexpr double kLongitude = 0.17;
+  UseProjection();
+  ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Projection, kUnset, kLatitude, kLongitude, 250, true));
+  ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset, true));
+  EditScale([&] {
+    surveyor.Expect(kScaleReference, [&] {
+      EXPECT_EQ(surveyor.Text(kReferenceLatitude), FormatLatitude(kLatitude, 5)) << "the last reference";
+      EXPECT_EQ(surveyor.Text(kReferenceLongitude), FormatLongitude(kLongitude, 5));
+      // The job keeps a height of its own.
+      surveyor.Type(kReferenceHeight, "250");
+      surveyor.Ok();
+    });
+    surveyor.Click(kReference);
+    surveyor.Ok();
+  });
+  const Coordinates reference = Engine().GetScaleOrigin();
+  EXPECT_NEAR(reference.first, kLatitude, 1e-9);
+  EXPECT_NEAR(reference.second, kLongitude, 1e-9);
+  EXPECT_NEAR(reference.third, 250, 1e-3);
 }
 
 }  // namespace
