@@ -119,7 +119,12 @@ PageChoice CGpsEasyStartSurveyWizard::ChooseProjectionPage() {
 bool CGpsEasyStartSurveyWizard::SolveCalibration() {
   CHvnProjection& engine = Engine();
   FillCalibrationPairs(Document(), m_calibration);
-  if (m_calibration.GetPairs().empty()) return false;
+  if (m_calibration.GetPairs().empty()) {
+    // Without pairs there is nothing to solve, but a calibration keyed in from the settings still starts from the
+    // job's own.
+    if (engine.HasProjection()) std::ignore = engine.ReadLocalizerRecord(m_calibration);
+    return false;
+  }
   // Heights are calibrated only where the job's coordinate system needs control for them.
   m_calibration.SetVerticalEnabled(RequiredVerticalPoints() > 0 && m_calibration.CountVerticalPairs() > 0);
   // Without a coordinate system the calibration starts from a local site at its first pair.
