@@ -1,14 +1,18 @@
+#include <GeographicLib/TransverseMercator.hpp>
+
+#include <cmath>
+
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/coordsys/calibration/job_calibration_pairs.h"
-#include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/coordsys/ui/calibration_settings_dialog.h"
 #include "corvane/coordsys/ui/projection_record_selection.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/ui/dialog_messages.h"
 #include "framework/ui/easy_tab.h"
+#include "support/program/coordinate_system_screen.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -16,7 +20,15 @@
 namespace corvane {
 namespace {
 
+using components::CoordinateKind;
+using framework::kIdSettings;
+using framework::kIdWizardFinish;
+
 constexpr DialogId kLayout{20960};
+constexpr DialogId kCalibrationResults{20784};
+constexpr ControlId kCalibrate{356};
+const test::ControlPath kCalibrateTheZone{test::kPlanePage, kCalibrate};
+const test::ControlPath kCalibrateTheLocalisation{test::kLocalizationPage, kCalibrate};
 constexpr ControlId kMethod{3550};
 constexpr ControlId kUseHorizontal{3559};
 constexpr ControlId kUseVertical{788};
@@ -29,18 +41,64 @@ constexpr ControlId kSecondSlope{1667};
 constexpr ControlId kFirstSlopeLabel{3409};
 constexpr ControlId kOriginAtPoint{2510};
 constexpr ControlId kOriginPoint{3087};
+constexpr ControlId kOnePointNorth{976};
+constexpr ControlId kOnePointEast{977};
+constexpr ControlId kRotationFromCalculator{1041};
+constexpr ControlId kFromControlPoint{462};
+constexpr DialogId kCalculatorZonePage{21065};
+constexpr DialogId kCalculatorFirstPage{1999};
+constexpr ControlId kCalculatorZones{2513};
+constexpr ControlId kCalculatorPoint{1064};
+constexpr ControlId kCalculatorScale{1061};
+constexpr ControlId kCalculatorRotation{327};
 
 constexpr TextId kNeitherPartChosen{3983};
 constexpr TextId kVerticalIsTilted{4832};
 constexpr TextId kOriginNotAHorizontalPoint{6133};
-constexpr TextId kMethodNeedsGnssBase{6135};
+constexpr TextId kNoGnssBasePoint{1950};
+constexpr TextId kLeaveCalibrationUnchanged{4842};
 
+constexpr double kLatitude = 50;
+constexpr double kLongitude = 10;
+
+/// A job on UTM zone 32, calibrated from the coordinate system screen.
 class CalibrationSettings : public testing::Test {
  protected:
   CalibrationSettings() {
+    EXPECT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
     engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
     EXPECT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
-    EXPECT_EQ(engine.ReadLocalizerRecord(calibration), ResultCode::Ok);
+  }
+
+  /// A localisation at 50 N 10 E, at 5000 N 2000 E of its own grid.
+  void UseLocalisation() {
+    engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
+    ASSERT_TRUE(engine.CreateSiteFromPosition({geodesy::ToRadians(kLatitude), geodesy::ToRadians(kLongitude), 300},
+                                              {5000, 2000}, "Site", false));
+  }
+
+  /// Opens the calibration settings as the surveyor does: Calibrate on the coordinate system screen opens the
+  /// calibration on its results, and the settings button there the settings, on which the script runs and which it
+  /// must close. `after` then runs on the results and must close them.
+  void OpenSettings(const test::ControlPath& calibrate, const test::Surveyor::Script& script,
+                    const test::Surveyor::Script& after) {
+    test::OpenFromTheCoordinateSystemScreen(surveyor, calibrate, kCalibrationResults, [&] {
+      surveyor.Expect(kLayout, script);
+      surveyor.Click(kIdSettings);
+      after();
+    });
+  }
+
+  /// Accepts the calibration that the settings gave the results.
+  void Accept() {
+    ASSERT_TRUE(surveyor.IsVisible(kIdWizardFinish));
+    surveyor.Finish();
+  }
+
+  /// Leaves the results with the job's calibration as it was.
+  void Leave() {
+    surveyor.ExpectMessage(kLeaveCalibrationUnchanged);
+    surveyor.Cancel();
   }
 
   /// Turns the page of the method that is shown to its vertical half.
@@ -51,189 +109,192 @@ class CalibrationSettings : public testing::Test {
     test::Surveyor::Settle();
   }
 
+  std::optional<geodesy::HorizontalAdjustment> JobsHorizontal() const {
+    return engine.GetRecord().GetHorizontalAdjustment();
+  }
+  std::optional<geodesy::VerticalAdjustment> JobsVertical() const { return engine.GetRecord().GetVerticalAdjustment(); }
+
   test::Surveyor surveyor;
   JobBuilder job;
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
-  CHvnLocalizer calibration;
 };
 
 TEST_F(CalibrationSettings, SlopesAreKeyedInPartsPerMillion) {
-  CProjectionCalibrationSettings dialog(calibration, true);
-  const DialogResult result = surveyor.Run(dialog, [&] {
-    // On a map projection there is no one-point method.
-    EXPECT_EQ(surveyor.Entries(kMethod).size(), 2);
-    surveyor.Check(kUseHorizontal, false);
-    surveyor.Check(kUseVertical);
-    surveyor.Choose(kMethod, 1);
-    ShowVerticalPage();
-    surveyor.Type(kFirstSlope, "1.5");
-    surveyor.Type(kSecondSlope, "-2");
-    surveyor.Picture("calibration_by_hand_vertical");
-    surveyor.Ok();
-  });
-  ASSERT_EQ(result, DialogResult::Ok);
-  EXPECT_TRUE(calibration.IsVerticalManual());
-  EXPECT_FALSE(calibration.IsHorizontalEnabled());
-  EXPECT_DOUBLE_EQ(calibration.GetVertical().slopeNorth, 1.5e-6);
-  EXPECT_DOUBLE_EQ(calibration.GetVertical().slopeEast, -2e-6);
+  OpenSettings(
+      kCalibrateTheZone,
+      [&] {
+        // On a map projection there is no one-point method.
+        EXPECT_EQ(surveyor.Entries(kMethod).size(), 2);
+        surveyor.Check(kUseHorizontal, false);
+        surveyor.Check(kUseVertical);
+        surveyor.Choose(kMethod, 1);
+        ShowVerticalPage();
+        surveyor.Type(kFirstSlope, "1.5");
+        surveyor.Type(kSecondSlope, "-2");
+        surveyor.Picture("calibration_by_hand_vertical");
+        surveyor.Ok();
+      },
+      [&] { Accept(); });
+  ASSERT_TRUE(JobsVertical());
+  EXPECT_DOUBLE_EQ(JobsVertical()->slopeNorth, 1.5e-6);
+  EXPECT_DOUBLE_EQ(JobsVertical()->slopeEast, -2e-6);
+  EXPECT_FALSE(JobsHorizontal());
 
-  CProjectionCalibrationSettings again(calibration, true);
-  surveyor.Run(again, [&] {
-    surveyor.Choose(kMethod, 1);
-    ShowVerticalPage();
-    EXPECT_DOUBLE_EQ(surveyor.Text(kFirstSlope).toDouble(), 1.5);
-    EXPECT_DOUBLE_EQ(surveyor.Text(kSecondSlope).toDouble(), -2);
-    surveyor.Cancel();
-  });
+  // Calibrated again, the job's slopes are where the surveyor left them.
+  OpenSettings(
+      kCalibrateTheZone,
+      [&] {
+        surveyor.Choose(kMethod, 1);
+        ShowVerticalPage();
+        EXPECT_DOUBLE_EQ(surveyor.Text(kFirstSlope).toDouble(), 1.5);
+        EXPECT_DOUBLE_EQ(surveyor.Text(kSecondSlope).toDouble(), -2);
+        surveyor.Cancel();
+      },
+      [&] { Leave(); });
 }
 
 TEST_F(CalibrationSettings, EastFirstPutsEveryLabelBesideItsValue) {
   SetCoordinateDisplayOrder(CoordinateDisplayOrder::EastNorth);
-  calibration.SetHorizontalAdjustment(5000, 2000, 0, 0, 1, 0, false);
-  calibration.SetVerticalAdjustment(5000, 2000, 0, 3e-6, 0, false);
-  CProjectionCalibrationSettings dialog(calibration, true);
-  surveyor.Run(dialog, [&] {
-    surveyor.Choose(kMethod, 1);
-    surveyor.Picture("calibration_by_hand_horizontal");
-    EXPECT_EQ(surveyor.Text(kFirstOriginLabel), GetEastingLabel());
-    EXPECT_TRUE(surveyor.Text(kFirstOrigin).startsWith("2000"));
-    EXPECT_TRUE(surveyor.Text(kSecondOrigin).startsWith("5000"));
-    ShowVerticalPage();
-    EXPECT_EQ(surveyor.Text(kFirstSlopeLabel), GetProjectionEastLabel());
-    EXPECT_DOUBLE_EQ(surveyor.Text(kFirstSlope).toDouble(), 0);
-    EXPECT_DOUBLE_EQ(surveyor.Text(kSecondSlope).toDouble(), 3);
-    surveyor.Cancel();
-  });
+  CMorwickProjectionRecord calibrated = test::RecordsOf(test::Utm32());
+  ASSERT_EQ(calibrated.SetHorizontalAdjustment({.origin = {5000, 2000}}), ResultCode::Ok);
+  ASSERT_EQ(calibrated.SetVerticalAdjustment({.origin = {5000, 2000}, .slopeEast = 3e-6}), ResultCode::Ok);
+  ASSERT_TRUE(job.StoreProjection(calibrated, {}));
+  OpenSettings(
+      kCalibrateTheZone,
+      [&] {
+        surveyor.Choose(kMethod, 1);
+        surveyor.Picture("calibration_by_hand_horizontal");
+        EXPECT_EQ(surveyor.Text(kFirstOriginLabel), GetEastingLabel());
+        EXPECT_TRUE(surveyor.Text(kFirstOrigin).startsWith("2000"));
+        EXPECT_TRUE(surveyor.Text(kSecondOrigin).startsWith("5000"));
+        ShowVerticalPage();
+        EXPECT_EQ(surveyor.Text(kFirstSlopeLabel), GetProjectionEastLabel());
+        EXPECT_DOUBLE_EQ(surveyor.Text(kFirstSlope).toDouble(), 3);
+        EXPECT_DOUBLE_EQ(surveyor.Text(kSecondSlope).toDouble(), 0);
+        surveyor.Cancel();
+      },
+      [&] { Leave(); });
+  SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
 }
 
-TEST_F(CalibrationSettings, RefusesWhatCannotBeApplied) {
-  CProjectionCalibrationSettings dialog(calibration, false);
-  const DialogResult result = surveyor.Run(dialog, [&] {
-    // Keying in without a GNSS base is refused, and the list goes back.
-    surveyor.ExpectMessage(kMethodNeedsGnssBase);
-    surveyor.Choose(kMethod, 1);
-    EXPECT_EQ(surveyor.Text(kMethod), surveyor.Entries(kMethod).front());
-
-    surveyor.Check(kUseHorizontal, false);
-    surveyor.Check(kUseVertical, false);
-    surveyor.ExpectMessage(kNeitherPartChosen);
-    surveyor.Ok();
-    EXPECT_TRUE(surveyor.IsOpen(kLayout));
-    surveyor.Cancel();
-  });
-  EXPECT_EQ(result, DialogResult::Cancel);
-}
-
-TEST_F(CalibrationSettings, PositionsAloneAreRefusedWhileElevationsAreTilted) {
+TEST_F(CalibrationSettings, NeitherPartIsRefusedAndSoArePositionsAloneWhileElevationsAreTilted) {
   CMorwickProjectionRecord tilted = test::RecordsOf(test::Utm32());
   ASSERT_EQ(tilted.SetVerticalAdjustment({.origin = {5540000, 570000}, .constant = 0.2, .slopeNorth = 4e-6}),
             ResultCode::Ok);
   ASSERT_TRUE(job.StoreProjection(tilted, {}));
-  CProjectionCalibrationSettings dialog(calibration, true);
-  surveyor.Run(dialog, [&] {
-    surveyor.Check(kUseHorizontal);
-    surveyor.Check(kUseVertical, false);
-    surveyor.ExpectMessage(kVerticalIsTilted);
-    surveyor.Ok();
-    EXPECT_TRUE(surveyor.IsOpen(kLayout));
-    surveyor.Cancel();
-  });
+  OpenSettings(
+      kCalibrateTheZone,
+      [&] {
+        surveyor.Check(kUseHorizontal, false);
+        surveyor.Check(kUseVertical, false);
+        surveyor.ExpectMessage(kNeitherPartChosen);
+        surveyor.Ok();
+        surveyor.Check(kUseHorizontal);
+        surveyor.ExpectMessage(kVerticalIsTilted);
+        surveyor.Ok();
+        EXPECT_TRUE(surveyor.IsOpen(kLayout));
+        surveyor.Cancel();
+      },
+      [&] { Leave(); });
+  EXPECT_DOUBLE_EQ(JobsVertical().value_or(geodesy::VerticalAdjustment{}).slopeNorth, 4e-6);
 }
 
 TEST_F(CalibrationSettings, TheOriginPointIsOneOfTheHorizontalPointsAndIsMarkedInTheJob) {
-  job.AddPoint("1", {570000, 5540000, 300});
-  job.AddPoint("1_GNSS", {570000.01, 5540000.02, 300});
-  job.AddPoint("2", {570100, 5540100, 300});
-  job.AddPoint("2_GNSS", {570100.01, 5540100.02, 300});
-  job.PairForCalibration("1", "1_GNSS", true, true);
-  job.PairForCalibration("2", "2_GNSS", false, true);
-  FillCalibrationPairs(job, calibration);
-  QStringList names;
-  calibration.GetHorizontalPairNames(names);
-  ASSERT_EQ(names, QStringList{"1"});
-
-  CProjectionCalibrationSettings dialog(calibration, true);
-  const DialogResult result = surveyor.Run(dialog, [&] {
-    surveyor.Click(kOriginAtPoint);
-    surveyor.Picture("calibration_control_points");
-    surveyor.Type({kOriginPoint, kRowEdit}, "2");
-    surveyor.ExpectMessage(kOriginNotAHorizontalPoint);
-    surveyor.Ok();
-    EXPECT_TRUE(surveyor.IsOpen(kLayout));
-    surveyor.Type({kOriginPoint, kRowEdit}, "1");
-    EXPECT_EQ(surveyor.Text({kOriginPoint, kRowEdit}), "1");
-    surveyor.Ok();
-  });
-  ASSERT_EQ(result, DialogResult::Ok);
-  EXPECT_EQ(calibration.GetOriginPointName(), "1");
+  // Two control points 200 m apart, measured where the zone has them; only the first is used horizontally.
+  for (const auto& [name, north, horizontal] : {std::tuple{"1", 5'540'000.0, true}, {"2", 5'540'200.0, false}}) {
+    const auto place = engine.Convert(CoordinateKind::Grid, {north, 570'000, 300}, CoordinateKind::Wgs84).value();
+    job.AddPoint(name, {570'000, north, 300});
+    job.AddGeodeticPoint(QString(name) + "_GNSS", {place.first, place.second, place.third});
+    job.PairForCalibration(name, QString(name) + "_GNSS", horizontal, true);
+  }
+  OpenSettings(
+      kCalibrateTheZone,
+      [&] {
+        surveyor.Click(kOriginAtPoint);
+        surveyor.Picture("calibration_control_points");
+        surveyor.Type({kOriginPoint, kRowEdit}, "2");
+        surveyor.ExpectMessage(kOriginNotAHorizontalPoint);
+        surveyor.Ok();
+        EXPECT_TRUE(surveyor.IsOpen(kLayout));
+        surveyor.Type({kOriginPoint, kRowEdit}, "1");
+        EXPECT_EQ(surveyor.Text({kOriginPoint, kRowEdit}), "1");
+        surveyor.Ok();
+      },
+      [&] { Accept(); });
   EXPECT_EQ(GetCalibrationOriginPoint(job), "1");
   job.Reopen();
   EXPECT_EQ(GetCalibrationOriginPoint(job), "1");
 }
 
 TEST_F(CalibrationSettings, ALocalisationAlsoOffersOnePointAndARotation) {
-  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
-  ASSERT_TRUE(engine.CreateSiteFromPosition({0.8, 0.15, 300}, {5000, 2000}, "Site", false));
-  ASSERT_EQ(engine.ReadLocalizerRecord(calibration), ResultCode::Ok);
-  CProjectionCalibrationSettings dialog(calibration, true);
-  const DialogResult result = surveyor.Run(dialog, [&] {
-    ASSERT_EQ(surveyor.Entries(kMethod).size(), 3);
-    surveyor.Check(kUseVertical, false);
-    surveyor.Choose(kMethod, 2);
-    surveyor.Picture("calibration_one_point");
-    surveyor.Type(ControlId{976}, "5010");
-    surveyor.Type(ControlId{977}, "1990");
-    surveyor.Ok();
-  });
-  ASSERT_EQ(result, DialogResult::Ok);
-  EXPECT_TRUE(calibration.IsHorizontalManual());
+  UseLocalisation();
+  OpenSettings(
+      kCalibrateTheLocalisation,
+      [&] {
+        ASSERT_EQ(surveyor.Entries(kMethod).size(), 3);
+        surveyor.Check(kUseVertical, false);
+        surveyor.Choose(kMethod, 2);
+        surveyor.Picture("calibration_one_point");
+        surveyor.Type(kOnePointNorth, "5010");
+        surveyor.Type(kOnePointEast, "1990");
+        surveyor.Ok();
+      },
+      [&] { Accept(); });
   // The localisation's origin, shifted to the position given.
-  EXPECT_NEAR(calibration.GetHorizontal().translationNorth, 10, 1e-6);
-  EXPECT_NEAR(calibration.GetHorizontal().translationEast, -10, 1e-6);
-  EXPECT_EQ(calibration.GetHorizontal().scale, 1);
+  ASSERT_TRUE(JobsHorizontal());
+  EXPECT_NEAR(JobsHorizontal()->translation.northing, 10, 1e-6);
+  EXPECT_NEAR(JobsHorizontal()->translation.easting, -10, 1e-6);
+  EXPECT_EQ(JobsHorizontal()->scale, 1);
 }
 
+// The calculator works out the turn of zone 32's grid at the localisation's origin, which the calibration takes out.
 TEST_F(CalibrationSettings, TheRotationComesFromTheProjectionCalculatorTurnedBack) {
-  CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
-  ASSERT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
-  ASSERT_EQ(database.AddRecordToDatabase(test::RecordsOf(test::Utm32()).GetRecord()), ResultCode::Ok);
+  ASSERT_EQ(CCoordinateSystemSelect::Instance().AddRecordToDatabase(test::RecordsOf(test::Utm32()).GetRecord()),
+            ResultCode::Ok);
   CProjectionRecordSelection::GetRememberedSelection() = {};
-  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
-  ASSERT_TRUE(engine.CreateSiteFromPosition({geodesy::ToRadians(50), geodesy::ToRadians(10), 200}, {5000, 2000}, "Site",
-                                            false));
-  ASSERT_EQ(engine.ReadLocalizerRecord(calibration), ResultCode::Ok);
-
-  CProjectionCalibrationSettings dialog(calibration, true);
-  const DialogResult result = surveyor.Run(dialog, [&] {
-    surveyor.Check(kUseVertical, false);
-    surveyor.Choose(kMethod, 2);
-    surveyor.Expect(DialogId{21065}, [&] {
-      surveyor.Next();
-      surveyor.Click(ControlId{327});
-      surveyor.Finish();
-    });
-    surveyor.Click(ControlId{1041});
-    surveyor.Ok();
-  });
-  ASSERT_EQ(result, DialogResult::Ok);
-  // A degree east of zone 32's central meridian turns the grid by about the longitude difference times the sine of the
-  // latitude, which the calibration takes out.
-  EXPECT_NEAR(std::abs(calibration.GetHorizontal().rotation), geodesy::ToRadians(1) * std::sin(geodesy::ToRadians(50)),
-              1e-4);
+  UseLocalisation();
+  const GeographicLib::TransverseMercator& utm = GeographicLib::TransverseMercator::UTM();
+  double x = 0;
+  double y = 0;
+  double convergence = 0;
+  double scale = 0;
+  utm.Forward(9, kLatitude, kLongitude, x, y, convergence, scale);
+  OpenSettings(
+      kCalibrateTheLocalisation,
+      [&] {
+        surveyor.Check(kUseVertical, false);
+        surveyor.Choose(kMethod, 2);
+        surveyor.Expect(kCalculatorZonePage, [&] {
+          EXPECT_EQ(surveyor.Text(kCalculatorZones), "Zone 32");
+          surveyor.Next();
+          ASSERT_TRUE(surveyor.IsOpen(kCalculatorFirstPage));
+          // The rotation is the one at the origin: there is no point to choose, nor a scale to work out.
+          EXPECT_FALSE(surveyor.IsVisible(kCalculatorPoint));
+          EXPECT_FALSE(surveyor.IsVisible(kCalculatorScale));
+          surveyor.Click(kCalculatorRotation);
+          surveyor.Finish();
+        });
+        surveyor.Click(kRotationFromCalculator);
+        surveyor.Ok();
+      },
+      [&] { Accept(); });
+  ASSERT_TRUE(JobsHorizontal());
+  // Within a thousandth of a second of arc.
+  EXPECT_NEAR(std::abs(JobsHorizontal()->rotation), geodesy::ToRadians(convergence), 1e-8);
 }
 
 TEST_F(CalibrationSettings, OnePointFromAControlPointNeedsTheGnssBase) {
-  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
-  ASSERT_TRUE(engine.CreateSiteFromPosition({0.8, 0.15, 300}, {5000, 2000}, "Site", false));
-  ASSERT_EQ(engine.ReadLocalizerRecord(calibration), ResultCode::Ok);
-  CProjectionCalibrationSettings dialog(calibration, true);
-  surveyor.Run(dialog, [&] {
-    surveyor.Choose(kMethod, 2);
-    surveyor.ExpectMessage(TextId{1950});
-    surveyor.Click(ControlId{462});
-    surveyor.Cancel();
-  });
-  EXPECT_FALSE(calibration.IsHorizontalManual());
+  UseLocalisation();
+  OpenSettings(
+      kCalibrateTheLocalisation,
+      [&] {
+        surveyor.Choose(kMethod, 2);
+        surveyor.ExpectMessage(kNoGnssBasePoint);
+        surveyor.Click(kFromControlPoint);
+        surveyor.Cancel();
+      },
+      [&] { Leave(); });
+  EXPECT_FALSE(JobsHorizontal());
 }
 
 }  // namespace

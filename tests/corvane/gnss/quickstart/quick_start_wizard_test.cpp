@@ -1008,6 +1008,27 @@ TEST_F(QuickStartSurvey, CancellingAsksFirstAndLeavesTheJobWithoutASetup) {
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("BASE_1"), nullptr);
 }
 
+// Before a base is set up there is nothing to key a calibration in over, so its settings keep to control points.
+TEST_F(QuickStartSurvey, TheCalibrationSettingsKeepToControlPointsUntilABaseIsSetUp) {
+  constexpr DialogId kCalibrationSettings{20960};
+  constexpr ControlId kCalibrationMethod{3550};
+  constexpr TextId kMethodNeedsGnssBase{6135};
+  StartThroughTheQuestions();
+  surveyor.Expect(kRoverPage, [&] {
+    surveyor.Expect(kCalibrationSettings, [&] {
+      surveyor.ExpectMessage(kMethodNeedsGnssBase);
+      surveyor.Choose(kCalibrationMethod, 1);
+      EXPECT_EQ(surveyor.Text(kCalibrationMethod), surveyor.Entries(kCalibrationMethod).front());
+      surveyor.Cancel();
+    });
+    surveyor.Click(kIdSettings);
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+  EXPECT_FALSE(Gnss().HasGnssBase());
+}
+
 // The wizard is built here to judge its rule alone on states that the command reaches only through a whole base set-up
 // each; it is never shown.
 TEST_F(QuickStartSurvey, ANewBaseIsCalibratedOnlyOverTheOneKnownStationItIsSetUpOn) {
