@@ -47,6 +47,11 @@ QString MakeTempFileName(const QString& folder, const QString& extension) {
   }
 }
 
+bool IsSameFile(const QString& first, const QString& second) {
+  const QFileInfo file(ResolvePath(first));
+  return file.exists() && file == QFileInfo(ResolvePath(second));
+}
+
 bool CreateFolderTree(const QString& folder) {
   return !folder.isEmpty() && QDir().mkpath(ResolvePath(folder));
 }

@@ -27,6 +27,9 @@ struct DiskSpace {
 /// another, do not get the same name. Open it with OpenMode::CreateNew.
 [[nodiscard]] QString MakeTempFileName(const QString& folder = {}, const QString& extension = {});
 
+/// Whether both paths name one existing file, however they spell it.
+[[nodiscard]] bool IsSameFile(const QString& first, const QString& second);
+
 /// True when the folder exists afterwards.
 [[nodiscard]] bool CreateFolderTree(const QString& folder);
 

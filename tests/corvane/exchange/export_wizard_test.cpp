@@ -200,6 +200,33 @@ TEST_F(ExportWizard, WritesTheChosenPointsAsANewJob) {
   EXPECT_THAT(names, testing::ElementsAre("2"));
 }
 
+TEST_F(ExportWizard, RefusesToWriteOverTheOpenJob) {
+  // Named as the surveyor may type it, in other capitals.
+  const QString job = GetJobDocument()->GetJobFilePath();
+  const QByteArray before = test::ReadFile(job);
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "Job file");
+    program.Type(kPoints, "2");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, "SITE");
+      program.ExpectMessage(TextId{15021}, DialogResult::Yes);
+      program.Ok();
+    });
+    program.ExpectMessage(TextId{61310});
+    program.Finish();
+    // Still on the wizard, which writes the points elsewhere.
+    SaveAs("part");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  EXPECT_EQ(test::ReadFile(job), before);
+  CNewKeyinPoint later("3", "Nail", {1, 2, 3});
+  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(later));
+  // What the job records later still reaches its file.
+  EXPECT_GT(test::ReadFile(job).size(), before.size());
+  EXPECT_TRUE(QFileInfo::exists(JobFolder() + "part.survey"));
+}
+
 TEST_F(ExportWizard, WritesTheWholeJobAsRawBesideALegacyJob) {
   program.Expect(kFormatPage, [&] {
     program.Choose(kFormat, "RAW data file");

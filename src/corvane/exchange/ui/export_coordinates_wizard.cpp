@@ -21,6 +21,7 @@
 #include "corvane/jobdata/selection.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "framework/files/file_operations.h"
 #include "framework/run_memory.h"
 #include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
@@ -92,6 +93,7 @@ constexpr TextId kDxfFilter{3292};
 constexpr TextId kXmlFilter{3625};
 constexpr TextId kAllFiles{1264};
 constexpr TextId kCannotCreateFile{3447};
+constexpr TextId kIsTheOpenJob{61310};
 
 constexpr double kSmallestTextSize = 0.01;
 constexpr double kLargestTextSize = 10000;
@@ -240,6 +242,11 @@ QString ChooseExportFile(const QString& filter, const QString& extension, bool w
                        FileDialogFlags::AskBeforeOverwriting | FileDialogFlags::FolderMustExist, filter + "|");
   dialog.m_strInitialFolder = GetExportStartFolder();
   if (dialog.DoModal() != DialogResult::Ok) return {};
+  // The job would go on writing into its old file, which would have lost its name, and all that follows would be lost.
+  if (IsSameFile(dialog.GetPathName(), GetJobDocument()->GetJobFilePath())) {
+    MessageBoxTextType(FormatResourceStringValue(kIsTheOpenJob, dialog.GetPathName()), MessageStyle::Warning);
+    return {};
+  }
   RememberExportFolder(dialog.GetPathName());
   return dialog.GetPathName();
 }
