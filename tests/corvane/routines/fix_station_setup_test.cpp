@@ -230,6 +230,7 @@ TEST_F(FixStationSetup, ThePreviewSurvivesScrollingWhileTheWizardRebuildsIt) {
     surveyor.Type(kCorrectAzimuth, "333 26 5.816");
     surveyor.Next();
     ASSERT_THAT(ResultRows(surveyor, kPreview), testing::Contains(QString("Point|S%1|").arg(kSideshots)));
+    ExpectTheRebuiltListFromTheTop(surveyor, kPreview);
     ScrollWhileTheWizardRebuilds(surveyor, kPreview, 12);
     surveyor.Cancel();
   });

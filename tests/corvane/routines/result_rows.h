@@ -95,4 +95,15 @@ inline void ScrollWhileTheWizardRebuilds(test::Surveyor& surveyor, ControlId id,
   }
 }
 
+/// Scrolls the list to its end, goes back a page and forward again: the list, rebuilt on arrival, shows its first rows.
+inline void ExpectTheRebuiltListFromTheTop(test::Surveyor& surveyor, ControlId id) {
+  ResultList(surveyor, id).scrollToBottom();
+  test::Surveyor::Settle();
+  ASSERT_GT(ResultList(surveyor, id).verticalScrollBar()->value(), 0) << "The list does not scroll";
+  surveyor.Back();
+  surveyor.Next();
+  test::Surveyor::Settle();
+  EXPECT_EQ(ResultList(surveyor, id).verticalScrollBar()->value(), 0);
+}
+
 }  // namespace corvane

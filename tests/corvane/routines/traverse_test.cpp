@@ -298,6 +298,7 @@ TEST_F(Traverse, TheReportSurvivesScrollingWhileTheWizardRebuildsIt) {
     surveyor.Check(kAdjustByCompass);
     surveyor.Next();
     surveyor.Next();
+    ExpectTheRebuiltListFromTheTop(surveyor, kReport);
     ScrollWhileTheWizardRebuilds(surveyor, kReport, 8);
     surveyor.Cancel();
   });

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QScrollBar>
 
 #include "corvane/document/job_document.h"
 #include "framework/files/path_names.h"
@@ -89,6 +90,10 @@ void CResultListControl::AddBlankLine() {
 void CResultListControl::DeleteAllLines() {
   ResultLines::DeleteAllLines();
   DeleteAllItems();
+  // The view measures its new length only when next laid out, so lines added at once would be shown from where the
+  // old ones had been scrolled to; a list written afresh is read from its first line.
+  scrollToTop();
+  horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
   ForgetWidths();
 }
 
