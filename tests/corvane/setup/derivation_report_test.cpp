@@ -28,8 +28,8 @@ TEST(DerivationReport, FollowsThePositionAndTheElevationToTheirRecords) {
   AddPointDerivationReport(lines, &job.Point("1"));
   const QStringList report = Take(lines);
   ASSERT_GE(report.size(), 17);
-  EXPECT_EQ(report.mid(4, 3), (QStringList{"Elevation:||", "Source|Keyed-in elevation|", report[6]}));
-  EXPECT_EQ(report.mid(report.size() - 3), (QStringList{"||", "Elevation|Keyed-in point|", "Elevation|50.000|m"}));
+  EXPECT_EQ(report.mid(4, 3), (QStringList{"Vertical:||", "Source|Keyed-in elevation|", report[6]}));
+  EXPECT_EQ(report.mid(report.size() - 3), (QStringList{"||", "Vertical|Keyed-in point|", "Elevation|50.000|m"}));
 }
 
 TEST(DerivationReport, APointOutsideTheJobSaysSoAndNoMore) {
@@ -203,7 +203,7 @@ TEST_F(SetupSource, ALevelledElevationShowsItsLoopMethodAndSight) {
   backsight.m_HD_BS = 30;
   AddVerticalSourceLines(lines, &backsight);
   // The backsight's elevation is the benchmark's, not its height of instrument; an unset reading still shows.
-  EXPECT_EQ(Take(lines), (QStringList{"||", "Elevation|Levelled|", "Level loop|North loop|", "Method|Electronic|",
+  EXPECT_EQ(Take(lines), (QStringList{"||", "Vertical|Levelled|", "Level loop|North loop|", "Method|Electronic|",
                                       "Type|Benchmark|", "Elevation|100.000|m", "Backsight reading|---|m",
                                       "Instrument height|101.234|m", "Backsight distance|30.000|m"}));
 
@@ -221,7 +221,7 @@ TEST_F(SetupSource, ALevelledElevationShowsItsLoopMethodAndSight) {
   // Without its loop, the sight says only what it is.
   foresight.m_LoopIdObserved = CDbId(900000);
   AddLevelingSourceLines(lines, &foresight);
-  EXPECT_EQ(Take(lines), QStringList{"Elevation|Levelled|"});
+  EXPECT_EQ(Take(lines), QStringList{"Vertical|Levelled|"});
 }
 
 }  // namespace

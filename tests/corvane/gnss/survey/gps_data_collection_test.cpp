@@ -44,6 +44,7 @@ constexpr ControlId kViewToggle{811};
 constexpr ControlId kStatusButton{1114};
 constexpr ControlId kOffset{505};
 constexpr ControlId kStatusLine{823};
+constexpr ControlId kAntennaLine{1457};
 constexpr double kMillimetre = 0.001;
 
 TEST_F(GnssDataCollection, AMeasuredPointLandsInTheJobWithItsObservation) {
@@ -165,6 +166,22 @@ TEST_F(GnssDataCollection, TheAntennaHeightGoesToTheReceiver) {
   CAntenna antenna;
   ASSERT_EQ(rtkGetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
   EXPECT_NEAR(antenna.m_measuredHeight, 7, kMillimetre);
+}
+
+TEST_F(GnssDataCollection, TheAntennaLineSaysHowItsHeightWasMeasured) {
+  constexpr double kSlantRadius = 0.1;
+  for (const auto& [radius, said] :
+       {std::pair{kUnset, QString(": Vertical")}, std::pair{kSlantRadius, QString(": Slant")}}) {
+    CAntenna antenna;
+    ASSERT_EQ(rtkGetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
+    antenna.m_slantRadius = radius;
+    ASSERT_EQ(rtkSetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
+    surveyor.Expect(kSolutionDialog, [&] {
+      EXPECT_EQ(surveyor.Text(kAntennaLine), said);
+      surveyor.Cancel();
+    });
+    RunGpsDataCollection();
+  }
 }
 
 TEST_F(GnssDataCollection, AnOffsetIsReducedWithTheAntennaHeightJustTyped) {
