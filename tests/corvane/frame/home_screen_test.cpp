@@ -1,6 +1,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/features/ui/quick_pick_candidates.h"
 #include "corvane/frame/command_ids.h"
+#include "corvane/frame/home/menu_map.h"
 #include "corvane/settings/settings.h"
 #include "framework/system/profile.h"
 #include "instruments/instruments.h"
@@ -173,6 +174,12 @@ TEST(QuickPicks, TheEntryThatOnlyShowsThePointsIsNotCalledEditing) {
   ASSERT_NE(candidates.Find(kEditPoints), nullptr);
   EXPECT_EQ(candidates.Find(kViewPoints)->caption, "View points") << "the points open for viewing only";
   EXPECT_FALSE(candidates.Find(kViewPoints)->caption.contains("Edit"));
+
+  // Nor is its tile drawn with the pencil of editing.
+  constexpr int kSide = 48;
+  const QImage drawn = LoadIcon(CMenuMap::Instance().GetCommand(kViewPoints).icon).pixmap(kSide).toImage();
+  ASSERT_FALSE(drawn.isNull());
+  EXPECT_NE(drawn, GlyphIcon("edit_location").pixmap(kSide).toImage());
 }
 
 }  // namespace
