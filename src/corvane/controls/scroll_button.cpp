@@ -16,7 +16,8 @@ namespace {
 
 constexpr int kArrowSide = 20;
 
-/// What an option shows before anything was typed under it: a zero as the job's lists show it.
+/// What an option shows before anything was typed under it: a zero as the row itself shows a value, with the job's
+/// decimals and, for a length, its unit.
 QString ZeroText(ScrollItemType kind) {
   using enum ScrollItemType;
   switch (kind) {
@@ -44,7 +45,7 @@ QString ZeroText(ScrollItemType kind) {
     case Tangent:
     case MiddleOrdinate:
     case External:
-      return FormatDistanceValue(0, kFieldForm);
+      return FormatDistance(0, kFieldFormWithUnit);
     case Grade:
       return FormatPercent(0, kFieldForm);
     default:

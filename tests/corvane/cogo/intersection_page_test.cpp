@@ -63,7 +63,7 @@ TEST_F(IntersectionPage, ASideTurnedToADistanceShowsAZeroAsTheJobShowsDistances)
   Run(kIntersection, [&] {
     EXPECT_EQ(surveyor.Text({kSecondSide, kRowEdit}), "") << "nothing given yet";
     ShowAs(kFirstSide, "Distance");
-    EXPECT_EQ(surveyor.Text({kFirstSide, kRowEdit}), "0.00");
+    EXPECT_EQ(surveyor.Text({kFirstSide, kRowEdit}), "0.00 m") << "as the offset row shows its zero";
     surveyor.Type({kFirstSide, kRowEdit}, "60.5");
     ShowAs(kFirstSide, "Direction");
     ShowAs(kFirstSide, "Distance");
