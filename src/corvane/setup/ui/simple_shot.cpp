@@ -628,6 +628,8 @@ void CSimpleShotDlg::OnTargetChanged(TargetTypes type) {
 }
 
 void RunSimpleShot() {
+  // The screen open already stays the only one; a second, refused, would never be shown to delete itself.
+  if (g_isOpen) return;
   auto* screen = new CSimpleShotDlg(GetNextFreePointName({}));
   screen->SetAutoDelete();
   std::ignore = screen->DoModal();
