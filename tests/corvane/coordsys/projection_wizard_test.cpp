@@ -4,6 +4,8 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/record_objects.h"
+#include "corvane/coordsys/ui/coordsys_commands.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/job_records.h"
 #include "support/program/coordinate_system_screen.h"
@@ -199,33 +201,46 @@ TEST_F(ProjectionWizard, InALocalisationTheLastSiteLeavesItsZoneAndTheLastZoneEn
   EXPECT_EQ(m_database.GetLocalizationZoneCount(), 0);
 }
 
+/// A job without a coordinate system, whose heights the surveyor chooses on the localisation page.
 class VerticalProjectionWizard : public ProjectionWizard {
  protected:
-  DialogResult RunVerticalWizard(const test::Surveyor::Script& script) {
+  void SetUp() override {
+    ProjectionWizard::SetUp();
+    engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
+  }
+
+  /// Opens the wizard as the surveyor does, with the heights button of the localisation page, on its page `first`;
+  /// the script must close it.
+  void RunVerticalWizard(DialogId first, const test::Surveyor::Script& script) {
+    test::OpenFromTheCoordinateSystemScreen(surveyor, kChooseHeights, first, script);
+  }
+
+  /// The same wizard built apart, for what its callers, which open it only on a job without a coordinate system,
+  /// never show it.
+  DialogResult RunVerticalWizardOverASystem(const test::Surveyor::Script& script) {
     CVerticalProjectionWizard wizard;
     return surveyor.Run(wizard, script);
   }
+
+  const test::ControlPath kChooseHeights{test::kLocalizationPage, ControlId{356}};
 };
 
 TEST_F(VerticalProjectionWizard, TheGeoidPageNeedsAGridFileAndGivesTheProjectionTheGeoid) {
-  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
   // A geoid of the database whose grid file is not in the geodata folder.
   ASSERT_EQ(m_database.AddRecordToDatabase(MakeGridGeoid("Lost", "lost.ggf")), ResultCode::Ok);
   ASSERT_EQ(m_database.SaveDatabase(), ResultCode::Ok);
-  ASSERT_EQ(RunVerticalWizard([&] {
-              ASSERT_TRUE(surveyor.IsOpen(kGeoidPage));
-              surveyor.Check(kUseGeoid);
-              surveyor.Choose(kModels, "Lost");
-              EXPECT_EQ(surveyor.Text(kSingleFile), "No grid file found");
-              EXPECT_FALSE(surveyor.IsVisible(kFiles));
-              surveyor.ExpectMessage(kNoGridFileChosen);
-              surveyor.Finish();
-              surveyor.Choose(kModels, "Level");
-              EXPECT_EQ(surveyor.Text(kSingleFile), "level.ggf");
-              surveyor.Picture("vertical_projection_wizard");
-              surveyor.Finish();
-            }),
-            DialogResult::Ok);
+  RunVerticalWizard(kGeoidPage, [&] {
+    surveyor.Check(kUseGeoid);
+    surveyor.Choose(kModels, "Lost");
+    EXPECT_EQ(surveyor.Text(kSingleFile), "No grid file found");
+    EXPECT_FALSE(surveyor.IsVisible(kFiles));
+    surveyor.ExpectMessage(kNoGridFileChosen);
+    surveyor.Finish();
+    surveyor.Choose(kModels, "Level");
+    EXPECT_EQ(surveyor.Text(kSingleFile), "level.ggf");
+    surveyor.Picture("vertical_projection_wizard");
+    surveyor.Finish();
+  });
   EXPECT_EQ(engine.GetAdoptedGeoidName(), "Level");
   EXPECT_EQ(engine.GetAdoptedGeoidFileName(), "level.ggf");
 }
@@ -233,25 +248,26 @@ TEST_F(VerticalProjectionWizard, TheGeoidPageNeedsAGridFileAndGivesTheProjection
 TEST_F(VerticalProjectionWizard, AModelOfSeveralGridFilesOffersThemAndStartsFromTheRememberedOne) {
   test::WriteGeoidFile("level_north.ggf", "Level", {.south = 55, .west = 5, .north = 65, .east = 15}, kSeparation);
   engine.SetAdoptedGeoid("Level", "level_north.ggf");
-  ASSERT_EQ(RunVerticalWizard([&] {
-              EXPECT_TRUE(surveyor.IsChecked(kUseGeoid));
-              EXPECT_EQ(surveyor.Text(kModels), "Level");
-              ASSERT_TRUE(surveyor.IsVisible(kFiles));
-              EXPECT_FALSE(surveyor.IsVisible(kSingleFile));
-              EXPECT_EQ(surveyor.Entries(kFiles).size(), 2);
-              EXPECT_EQ(surveyor.Text(kFiles), "level_north.ggf");
-              surveyor.Choose(kFiles, "level.ggf");
-              surveyor.Finish();
-            }),
-            DialogResult::Ok);
+  RunVerticalWizard(kGeoidPage, [&] {
+    EXPECT_TRUE(surveyor.IsChecked(kUseGeoid));
+    EXPECT_EQ(surveyor.Text(kModels), "Level");
+    ASSERT_TRUE(surveyor.IsVisible(kFiles));
+    EXPECT_FALSE(surveyor.IsVisible(kSingleFile));
+    EXPECT_EQ(surveyor.Entries(kFiles).size(), 2);
+    EXPECT_EQ(surveyor.Text(kFiles), "level_north.ggf");
+    surveyor.Choose(kFiles, "level.ggf");
+    surveyor.Finish();
+  });
   EXPECT_EQ(engine.GetAdoptedGeoidFileName(), "level.ggf");
 }
 
 TEST_F(VerticalProjectionWizard, AnotherGeoidDropsASitesVerticalAdjustmentOnlyWithConsent) {
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
   surveyor.ExpectMessage("The site has ground coordinates");
   ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::WithSite(test::Utm32())), {}));
   ASSERT_TRUE(engine.HasVerticalAdjustment());
-  ASSERT_EQ(RunVerticalWizard([&] {
+  // No caller opens the wizard over a site, which its geoid page still guards.
+  ASSERT_EQ(RunVerticalWizardOverASystem([&] {
               surveyor.Check(kUseGeoid);
               surveyor.Choose(kModels, "Level");
               surveyor.ExpectMessage(kDropsVerticalAdjustment, DialogResult::Cancel);
@@ -268,8 +284,10 @@ TEST_F(VerticalProjectionWizard, AnotherGeoidDropsASitesVerticalAdjustmentOnlyWi
 }
 
 TEST_F(VerticalProjectionWizard, TheSystemInForceConvertsThroughItsNewGeoidAtOnce) {
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
   ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
-  ASSERT_EQ(RunVerticalWizard([&] {
+  // No caller opens the wizard over a system in force, which its geoid page still serves.
+  ASSERT_EQ(RunVerticalWizardOverASystem([&] {
               surveyor.Check(kUseGeoid);
               surveyor.Choose(kModels, "Level");
               surveyor.Finish();
@@ -283,15 +301,20 @@ TEST_F(VerticalProjectionWizard, TheSystemInForceConvertsThroughItsNewGeoidAtOnc
 
 TEST_F(VerticalProjectionWizard, EllipsoidHeightsShowOnlyTheirPageAndOtherModesNone) {
   engine.SetVerticalMode(static_cast<int>(VerticalProjectionMode::EllipsoidHeights));
-  EXPECT_EQ(RunVerticalWizard([&] {
-              EXPECT_TRUE(surveyor.IsOpen(kEllipsoidPage));
-              EXPECT_FALSE(surveyor.IsVisible(kIdWizardBack));
-              surveyor.Finish();
-            }),
-            DialogResult::Ok);
+  RunVerticalWizard(kEllipsoidPage, [&] {
+    EXPECT_FALSE(surveyor.IsVisible(kIdWizardBack));
+    surveyor.Finish();
+  });
+  // In any other mode the button opens nothing, which an unexpected wizard would fail.
   engine.SetVerticalMode(2);
-  CVerticalProjectionWizard none;
-  EXPECT_EQ(none.DoModal(), DialogResult::Cancel);
+  constexpr DialogId kCoordinateSystemScreen{1921};
+  surveyor.Expect(kCoordinateSystemScreen, [&] {
+    surveyor.Click(kChooseHeights);
+    surveyor.Cancel();
+  });
+  CommandTable commands;
+  RegisterCoordinateSystemCommands(commands);
+  EXPECT_TRUE(commands.Run(ControlId{32831}));
 }
 
 }  // namespace

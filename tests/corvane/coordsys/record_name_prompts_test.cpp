@@ -1,5 +1,4 @@
-#include "corvane/coordsys/ui/record_name_prompts.h"
-
+#include "branding/branding_info.h"
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/job_projection.h"
@@ -113,17 +112,32 @@ TEST_F(RecordNamePrompts, AZoneNameMustBeValidAndNewToItsGroupAndADatumNeedsANam
   EXPECT_THAT(database.ListDatums(), testing::Contains("Site datum"));
 }
 
-TEST_F(RecordNamePrompts, AFixedGroupIsTakenAsANewOne) {
-  CProjectionSaveRecordPrompt prompt;
-  prompt.m_presetZoneGroup = "Project";
-  prompt.m_chooseGroup = false;
-  surveyor.Run(prompt, [&] {
-    EXPECT_FALSE(surveyor.IsVisible(kZoneGroups));
-    surveyor.Type(kRecordName, "Zone 32");
-    surveyor.Ok();
+// A localisation is named in the group kept for localisations, which the surveyor neither chooses nor makes.
+TEST_F(RecordNamePrompts, ALocalisationIsNamedInItsFixedGroup) {
+  constexpr DialogId kLocalizationSetup{2154};
+  constexpr ControlId kOriginHeight{328};
+  constexpr ControlId kAccept{398};
+  constexpr ControlId kFixedGroup{1684};
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
+  ASSERT_TRUE(engine.CreateSiteFromPosition({0.82, 0.15, 420}, {5000, 2000}, "Site", false));
+  test::OpenFromTheCoordinateSystemScreen(surveyor, test::kLocalizationSetup, kLocalizationSetup, [&] {
+    surveyor.Type(kOriginHeight, "450");
+    surveyor.Expect(kSavePrompt, [&] {
+      EXPECT_FALSE(surveyor.IsVisible(kZoneGroups));
+      EXPECT_FALSE(surveyor.IsVisible(kNewGroup));
+      EXPECT_FALSE(surveyor.IsVisible(kNewGroupName));
+      EXPECT_EQ(surveyor.Text(kFixedGroup),
+                branding::CHvnBrandingInfo::Instance()->GetHvnLocalizationModeZoneGroupName());
+      surveyor.Type(kRecordName, "   ");
+      surveyor.ExpectMessage(kNameMissing);
+      surveyor.Ok();
+      surveyor.Type(kRecordName, " Bridge ");
+      surveyor.Ok();
+    });
+    surveyor.Click(kAccept);
   });
-  EXPECT_EQ(prompt.GetNames().zoneGroup, "Project");
-  EXPECT_TRUE(prompt.m_newGroup);
+  EXPECT_EQ(engine.GetRecordName(), "Bridge");
 }
 
 }  // namespace

@@ -1,6 +1,3 @@
-#include <GeographicLib/Ellipsoid.hpp>
-#include <GeographicLib/TransverseMercator.hpp>
-
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/ground_settings.h"
 #include "corvane/coordsys/job_projection.h"
@@ -13,6 +10,7 @@
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
+#include "zone32_reference.h"
 
 namespace corvane {
 namespace {
@@ -48,35 +46,6 @@ constexpr TextId kCalibrationOnly{1362};
 constexpr TextId kDefineProjectionFirst{5065};
 constexpr TextId kGoWithoutFactor{2961};
 constexpr TextId kEnterAValue{1321};
-
-constexpr double kK0 = 0.9996;
-constexpr double kCentralMeridian = 9;
-
-/// Where GeographicLib puts a grid position of UTM zone 32.
-struct UtmPlace {
-  double latitude = 0;
-  double longitude = 0;
-  double pointScale = 0;
-};
-
-UtmPlace OnZone32(double easting, double northing) {
-  const GeographicLib::TransverseMercator utm(GeographicLib::Constants::WGS84_a(), GeographicLib::Constants::WGS84_f(),
-                                              kK0);
-  UtmPlace place;
-  double convergence = 0;
-  utm.Reverse(kCentralMeridian, easting - 500'000, northing, place.latitude, place.longitude, convergence,
-              place.pointScale);
-  return place;
-}
-
-/// The factor that takes a distance at the height down to the ellipsoid, over the Gaussian mean radius at the
-/// latitude (degrees).
-double ElevationFactor(double latitude, double height) {
-  const GeographicLib::Ellipsoid& wgs84 = GeographicLib::Ellipsoid::WGS84();
-  const double radius =
-      std::sqrt(wgs84.MeridionalCurvatureRadius(latitude) * wgs84.TransverseCurvatureRadius(latitude));
-  return radius / (radius + height);
-}
 
 double Number(const QString& text) {
   return text.split(' ').front().remove(',').toDouble();
@@ -180,8 +149,8 @@ TEST_F(ScaleSettings, OkOnTheGridRemovesTheJobsGroundAndOnTheGroundGivesItsOrigi
 TEST_F(ScaleSettings, TheCalculatorGivesTheCombinedFactorAtAPointAndNotesIt) {
   UseProjection();
   job.AddPoint("P", {600'000, 5'540'000, 400});
-  const UtmPlace place = OnZone32(600'000, 5'540'000);
-  const double combined = place.pointScale * ElevationFactor(place.latitude, 400);
+  const test_zone32::Place place = test_zone32::AtGrid(600'000, 5'540'000);
+  const double combined = place.pointScale * test_zone32::ElevationFactor(place.latitude, 400);
   EditScale([&] {
     ChooseMode(kCombined);
     EXPECT_TRUE(surveyor.IsVisible(kFactor));
@@ -222,7 +191,7 @@ TEST_F(ScaleSettings, TheCalculatorGivesTheCombinedFactorAtAPointAndNotesIt) {
 TEST_F(ScaleSettings, TheSeaLevelCalculatorEndsAtTheGridFactor) {
   UseProjection();
   job.AddPoint("P", {600'000, 5'540'000, 400});
-  const double grid = OnZone32(600'000, 5'540'000).pointScale;
+  const double grid = test_zone32::AtGrid(600'000, 5'540'000).pointScale;
   EditScale([&] {
     ChooseMode(kGridSeaLevel);
     surveyor.Expect(kCalculatorFirstPage, [&] {
