@@ -1,3 +1,5 @@
+#include <QLabel>
+
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
@@ -168,6 +170,39 @@ TEST_F(SurfaceStaking, WithoutACentreLineOrAPositionNothingGoesOn) {
   });
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().size(), 1u)
       << "off the surface, as measured";
+}
+
+TEST_F(SurfaceStaking, TheCutOrFillIsInSightOnTheResultTabsWithoutScrolling) {
+  constexpr ControlId kTabs{489};
+  // With the centre line the cut or fill is on both the result and the centre-line tab. The run without it comes
+  // last, so that the next run starts without one.
+  for (const bool centreLine : {true, false}) {
+    StakeSurface(surveyor, [&] {
+      surveyor.Choose({kSurface, kSurfaceList}, "Design");
+      if (centreLine) {
+        ChooseSurfaceAndKerb();
+      } else {
+        surveyor.Check(kUseCentreLine, false);
+      }
+      surveyor.Next();
+      KeyInShotTo({1020, 1027, Design(1027) + 0.25});
+      surveyor.Click(kMeasure);
+      for (const QString& tab : centreLine ? QStringList{"Results", "Centre line"} : QStringList{"Results"}) {
+        surveyor.Choose(kTabs, tab);
+        for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+          surveyor.Resize(size);
+          surveyor.Picture(QString("surface_staking_%1_%2").arg(tab).arg(size.width()));
+          // The cut of 0.25 as the shown tab has it.
+          const QList<QLabel*> labels = surveyor.Front().Widget().findChildren<QLabel*>();
+          const auto cut = std::ranges::find_if(
+              labels, [](const QLabel* label) { return label->isVisible() && label->text() == "0.250"; });
+          ASSERT_NE(cut, labels.end()) << tab.toStdString();
+          EXPECT_FALSE((*cut)->visibleRegion().isEmpty()) << tab.toStdString() << " at " << size.width();
+        }
+      }
+      surveyor.Cancel();
+    });
+  }
 }
 
 TEST_F(SurfaceStaking, ThePreviewOfTheSurfaceChosenIsTitledAsAPreview) {
