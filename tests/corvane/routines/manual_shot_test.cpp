@@ -54,6 +54,20 @@ TEST_F(ManualShot, AnglesAloneLeaveTheDistanceOut) {
   EXPECT_FALSE(IsSet(shot->m_slopeDistance));
 }
 
+TEST_F(ManualShot, AShotWithoutAHorizontalAngleIsTypedFromItsVerticalValue) {
+  surveyor.ActivateEachDialog();
+  const std::optional<CShotData> shot = KeyIn(kShotZenithAngle | kShotDistances, [&] {
+    EXPECT_FALSE(surveyor.IsEnabled(kHorizontal));
+    EXPECT_TRUE(surveyor.HasFocus(kVertical));
+    surveyor.TypeText("95");
+    surveyor.Type(kDistance, "40");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(shot);
+  EXPECT_DOUBLE_EQ(shot->m_zenithAngle, DegreesToRadians(95));
+  EXPECT_DOUBLE_EQ(shot->m_slopeDistance, 40);
+}
+
 TEST_F(ManualShot, TakesAnAngleLeftAndDistancesAndRemembersTheirForms) {
   const std::optional<CShotData> shot = KeyIn(kShotEverything, [&] {
     surveyor.Click(kHorizontalButton);

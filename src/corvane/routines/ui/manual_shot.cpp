@@ -68,7 +68,8 @@ void CManualShot::OnInitDialog() {
   if (IsSet(m_shot.m_zenithAngle)) m_zenith = m_shot.m_zenithAngle;
   if (IsSet(m_shot.m_slopeDistance)) m_slopeDistance = m_shot.m_slopeDistance;
   LoadControls();
-  SetStartControl(kHorizontal);
+  // The surveyor types at once into the first value that the shot asks for.
+  SetStartControl(m_shot.Wants(kShotHorizontalAngle) ? kHorizontal : kVertical);
 }
 
 bool CManualShot::IsTyped(ControlId edit) const {
