@@ -282,6 +282,10 @@ rtkReceiverError CDemoReceiver::PresetRover() {
 }
 
 rtkReceiverError CDemoReceiver::RoverReceiverSet(CRtkInputData& input) {
+  // A rover works with the antenna it is set up with, as the makers' receivers do; one without a measured height
+  // leaves the antenna it had.
+  const CAntenna& antenna = input.m_collectionAntenna;
+  if (antenna.HasMeasured() && antenna.IsSet()) std::ignore = SetReceiverAntenna(antenna);
   SetBaseFromInput(input);
   m_mode = rtkReceiverMode::Rover;
   return rtkReceiverError::Ok;

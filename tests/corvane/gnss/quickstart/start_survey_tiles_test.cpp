@@ -30,6 +30,10 @@ constexpr ControlId kProjectionFinish{3222};
 constexpr ControlId kStoreNow{1506};
 constexpr DialogId kPointPrompt{2030};
 constexpr ControlId kStartGnssSurvey{33172};
+constexpr ControlId kRoverAntennaButton{1473};
+constexpr DialogId kAntennaDialog{1974};
+constexpr ControlId kAntennaDialogHeight{1450};
+constexpr ControlId kCollectionAntennaHeight{295};
 constexpr ControlId kKnownPoint{3237};
 constexpr ControlId kKnownPointName{3210};
 constexpr ControlId kStatusText{3221};
@@ -71,6 +75,11 @@ TEST_F(StartSurveyTiles, TheHomeTileSurveysWithTheSimulatedReceiverAsARover) {
     EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return program.IsVisible(kIdWizardNext); }))
         << "the rover hears the simulated base";
     program.Picture("start_survey_simulated_rover");
+    program.Expect(kAntennaDialog, [&] {
+      program.Type(kAntennaDialogHeight, "2");
+      program.Ok();
+    });
+    program.Click(kRoverAntennaButton);
     program.Next();
     ASSERT_TRUE(program.IsOpen(kRoverBasePointPage));
     program.Next();
@@ -83,6 +92,7 @@ TEST_F(StartSurveyTiles, TheHomeTileSurveysWithTheSimulatedReceiverAsARover) {
   program.Expect(kDataCollection, [&] {
     EXPECT_EQ(rtkReturnGpsPosition(rtkGetInstrument(rtkGetActiveInstrumentName()), fix), rtkReceiverError::Ok);
     program.Picture("start_survey_simulated_collection");
+    EXPECT_EQ(program.Text(kCollectionAntennaHeight), "2.000 m") << "the rover works with the antenna set up";
     program.Expect(kPointPrompt, [&] { program.Ok(); });
     program.Click(kStoreNow);
     program.Cancel();
@@ -100,10 +110,11 @@ TEST_F(StartSurveyTiles, TheHomeTileSurveysWithTheSimulatedReceiverAsARover) {
       framework::EarthCentredToLocal(fix.m_baseline.m_delta, fix.m_position.latitude, fix.m_position.longitude);
   EXPECT_NEAR(fromBase.y, -300, kFrameTurn);
   EXPECT_NEAR(fromBase.x, -400, kFrameTurn);
-  // Set up over point 1 (5000, 5000, 100), the base's mark calibrates the job on its own, heights too: the rover, 1.25
-  // m above the mark in ellipsoidal height, is 100 + 1.25. The grid offsets are the rover's place in the plane that
-  // touches the earth at the base, worked through earth-centred coordinates: the simulated receiver moves it 300 m down
-  // the meridian and 400 m along the parallel, which bends 14 mm north of the base's east over that distance.
+  // Set up over point 1 (5000, 5000, 100), the base's mark calibrates the job on its own, heights too: the rover's
+  // mark, 1.25 m above the base's in ellipsoidal height, is 100 + 1.25, its 2 m antenna taken off. The grid offsets are
+  // the rover's place in the plane that touches the earth at the base, worked through earth-centred coordinates: the
+  // simulated receiver moves it 300 m down the meridian and 400 m along the parallel, which bends 14 mm north of the
+  // base's east over that distance.
   const CPointRecord* rover = GetJobDocument()->GetPointDatabase().FindPointByName("2");
   ASSERT_NE(rover, nullptr);
   constexpr double kMillimetre = 0.001;
