@@ -141,4 +141,10 @@ void CComputeRadiusPoint::Solve() {
   EnableCurveCommands(*this, true);
 }
 
+Param CComputeRadiusPoint::OnChildRequest(Param request, Param /*unused*/) {
+  // At the PC: the ground distances typed here are scaled to the grid there.
+  if (!UpdateDataWithMode(false)) return 0;
+  return AnswerScaleRequestAtPoint(request, m_pcName);
+}
+
 }  // namespace corvane

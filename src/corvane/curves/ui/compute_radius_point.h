@@ -21,6 +21,7 @@ class CComputeRadiusPoint : public CSolutionInput {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  Param OnChildRequest(Param request, Param /*unused*/) override;
 
  private:
   void Solve();

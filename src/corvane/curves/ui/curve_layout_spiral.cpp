@@ -58,11 +58,10 @@ CLocation Drawn(const SpiralLayoutPoint& point) {
 
 CCurveLayoutSpiral::CCurveLayoutSpiral()
     : CSolutionInput(kLayout),
-      m_radiusRow(false),
-      m_lengthRow(false),
       m_radius(DisplayDistanceToMeters(kDefaultUnits)),
       m_length(DisplayDistanceToMeters(kDefaultUnits)),
       m_interval(IsSet(RememberedInterval()) ? RememberedInterval() : DisplayDistanceToMeters(kDefaultIntervalUnits)) {
+  HideLiveButtons({&m_radiusRow, &m_lengthRow});
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kLayOutHere, [this] { ComputePoint(LayoutStep::Here); });
   OnClick(kLayOutNext, [this] { ComputePoint(LayoutStep::Next); });

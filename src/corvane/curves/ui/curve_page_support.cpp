@@ -1,5 +1,7 @@
 #include "corvane/curves/ui/curve_page_support.h"
 
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/controls/rows/scale_params.h"
 #include "corvane/core/curve_solver.h"
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/segments/line_segment.h"
@@ -281,6 +283,15 @@ void ShowSolution(CSolutionInput& page, bool showResults) {
   }
   if (CSolutionDialog* dialog = page.GetSolutionDialog(); dialog && showResults)
     dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
+}
+
+void HideLiveButtons(std::initializer_list<CCompoundControl*> rows) {
+  for (CCompoundControl* row : rows) row->m_bShowLiveButton = false;
+}
+
+int AnswerScaleRequestAtPoint(Param request, const QString& name) {
+  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
+  return AnswerScaleRequest(request, DistancePlace{point ? point->GetGridLocation() : CLocation::InitNull(), name});
 }
 
 const CPointRecord* JobPointWithPosition(const QString& name) {

@@ -14,9 +14,11 @@
 #include "corvane/core/curve_solver.h"
 #include "corvane/core/location.h"
 #include "corvane/core/segments/arc_segment.h"
+#include "platform/system/messages.h"
 
 namespace corvane {
 
+class CCompoundControl;
 class CPointRecord;
 class CPolyRecord;
 class CPreviewMapCtrl;
@@ -63,6 +65,13 @@ void AddCurveLines(ResultLines& lines, const CurveSolver& curve, const CurveDire
 /// The job's point of that name when it has a grid position; null when there is none of that name, and when it has
 /// no position, which the surveyor is told.
 [[nodiscard]] const CPointRecord* JobPointWithPosition(const QString& name);
+
+/// Rows whose values the instrument has no business measuring: they show no live-measurement button.
+void HideLiveButtons(std::initializer_list<CCompoundControl*> rows);
+
+/// A page's answer to its distance row's question where its distances lie before they are scaled from ground to grid:
+/// at the job's point of that name, or by its name alone when the job has none.
+[[nodiscard]] int AnswerScaleRequestAtPoint(Param request, const QString& name);
 
 /// Every line of a curve placed on the ground, with its tangent and chord directions.
 void AddPlacedCurveLines(ResultLines& lines, const CurveSolver& curve, const PlacedCurve& placed);

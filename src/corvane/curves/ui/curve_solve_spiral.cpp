@@ -35,10 +35,9 @@ constexpr double kDefaultUnits = 100.0;
 
 CCurveSolveSpiral::CCurveSolveSpiral()
     : CSolutionInput(kLayout),
-      m_radiusRow(false),
-      m_lengthRow(false),
       m_radius(DisplayDistanceToMeters(kDefaultUnits)),
       m_length(DisplayDistanceToMeters(kDefaultUnits)) {
+  HideLiveButtons({&m_radiusRow, &m_lengthRow});
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kTraverse, [this] {
     if (!Solve(false)) return;

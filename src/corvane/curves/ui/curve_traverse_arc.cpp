@@ -152,4 +152,10 @@ void CCurveTraverseArc::Solve() {
   ShowSolution(*this, true);
 }
 
+Param CCurveTraverseArc::OnChildRequest(Param request, Param /*unused*/) {
+  // At the start point: the ground distances typed here are scaled to the grid there.
+  if (!UpdateDataWithMode(false)) return 0;
+  return AnswerScaleRequestAtPoint(request, m_startName);
+}
+
 }  // namespace corvane

@@ -26,6 +26,7 @@ class CCurveTraverseArc : public CSolutionInput {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  Param OnChildRequest(Param request, Param /*unused*/) override;
 
  private:
   void Solve();

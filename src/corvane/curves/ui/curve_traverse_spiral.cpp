@@ -58,11 +58,10 @@ constexpr double kDefaultUnits = 100.0;
 
 CCurveTraverseSpiral::CCurveTraverseSpiral()
     : CSolutionInput(kLayout),
-      m_radiusRow(false),
-      m_lengthRow(false),
       m_radius(DisplayDistanceToMeters(kDefaultUnits)),
       m_length(DisplayDistanceToMeters(kDefaultUnits)),
       m_direction(DisplayAzimuthToDirection(0.0)) {
+  HideLiveButtons({&m_radiusRow, &m_lengthRow, &m_directionRow});
   QString* names[] = {&m_endName, &m_tangentName};
   ProposeStoreNames(names);
   OnClick(kSolve, [this] { Solve(); });
@@ -187,6 +186,12 @@ void CCurveTraverseSpiral::Solve() {
   std::tie(m_storeEnd, m_storeTangent) = std::tie(points[0].store, points[1].store);
   LoadControls();
   ShowSolution(*this, true);
+}
+
+Param CCurveTraverseSpiral::OnChildRequest(Param request, Param /*unused*/) {
+  // At the known point: the ground distances typed here are scaled to the grid there.
+  if (!UpdateDataWithMode(false)) return 0;
+  return AnswerScaleRequestAtPoint(request, m_knownName);
 }
 
 }  // namespace corvane

@@ -22,6 +22,7 @@ class CCurveTraverseSpiral : public CSolutionInput {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  Param OnChildRequest(Param request, Param /*unused*/) override;
 
  private:
   enum KnownPoint { kCsKnown = 0, kTsKnown = 1 };

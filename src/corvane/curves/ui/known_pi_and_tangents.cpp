@@ -49,6 +49,7 @@ constexpr double kDefaultRadiusUnits = 100.0;
 
 CKnownPIandTangents::CKnownPIandTangents()
     : CSolutionInput(kLayout), m_part(DisplayDistanceToMeters(kDefaultRadiusUnits)) {
+  HideLiveButtons({&m_aheadRow, &m_backRow});
   m_partRow.RemoveDeltaOption();
   m_partRow.AddTangentOption();
   QString* names[] = {&m_pcName, &m_radiusPointName, &m_ptName};
@@ -167,6 +168,12 @@ void CKnownPIandTangents::Solve() {
   ShowSolution(*this, true);
   m_solved = curve;
   EnableCurveCommands(*this, true);
+}
+
+Param CKnownPIandTangents::OnChildRequest(Param request, Param /*unused*/) {
+  // At the PI: the ground distances typed here are scaled to the grid there.
+  if (!UpdateDataWithMode(false)) return 0;
+  return AnswerScaleRequestAtPoint(request, m_piName);
 }
 
 }  // namespace corvane

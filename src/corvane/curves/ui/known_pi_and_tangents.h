@@ -22,6 +22,7 @@ class CKnownPIandTangents : public CSolutionInput {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  Param OnChildRequest(Param request, Param /*unused*/) override;
 
  private:
   void Solve();

@@ -59,13 +59,13 @@ int g_method = 0;
 
 CParabolicCurve::CParabolicCurve()
     : CSolutionInput(kLayout),
-      m_lengthRow(false),
       m_knownPoint(g_knownPoint),
       m_method(g_method),
       m_knownElevation(DisplayDistanceToMeters(kDefaultUnits)),
       m_length(DisplayDistanceToMeters(kDefaultUnits)),
       m_throughStation(DisplayDistanceToMeters(kDefaultUnits)),
       m_secondElevation(DisplayDistanceToMeters(kDefaultSecondElevationUnits)) {
+  HideLiveButtons({&m_knownElevationRow, &m_lengthRow, &m_secondElevationRow});
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kLayOut, [this] { LayOut(); });
   OnClick(kPvcKnown, [this] { OnKnownPointChanged(); });

@@ -59,11 +59,11 @@ RememberedLayout& Remembered() {
 
 CParabolicLayout::CParabolicLayout()
     : CSolutionInput(kLayout),
-      m_lengthRow(false),
       m_mode(Remembered().mode),
       m_length(DisplayDistanceToMeters(kDefaultUnits)),
       m_interval(IsSet(Remembered().interval) ? Remembered().interval
                                               : DisplayDistanceToMeters(kDefaultIntervalUnits)) {
+  HideLiveButtons({&m_lengthRow, &m_pvcElevationRow, &m_elevationRow});
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kByElevation, [this] { OnModeChanged(); });
   OnClick(kByStation, [this] { OnModeChanged(); });

@@ -58,6 +58,7 @@ CStraightGrade::CStraightGrade()
       m_mode(g_mode),
       m_endStation(DisplayDistanceToMeters(kDefaultEndUnits)),
       m_endElevation(DisplayDistanceToMeters(kDefaultEndUnits)) {
+  HideLiveButtons({&m_startElevationRow, &m_endElevationRow});
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kEndStationGiven, [this] { OnModeChanged(); });
   OnClick(kEndElevationGiven, [this] { OnModeChanged(); });

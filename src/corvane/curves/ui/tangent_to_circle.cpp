@@ -70,11 +70,10 @@ std::unique_ptr<CPolyRecord> Circle(const CLocation& centre, double radius) {
 
 CTangentToCircle::CTangentToCircle()
     : CSolutionInput(kLayout),
-      m_firstRadiusRow(false),
-      m_secondRadiusRow(false),
       m_kind(g_kind),
       m_firstRadius(DisplayDistanceToMeters(kDefaultRadiusUnits)),
       m_secondRadius(DisplayDistanceToMeters(kDefaultRadiusUnits)) {
+  HideLiveButtons({&m_firstRadiusRow, &m_secondRadiusRow});
   QString* names[] = {&m_firstName, &m_secondName};
   ProposeStoreNames(names);
   OnClick(kSolve, [this] { Solve(); });
@@ -161,6 +160,12 @@ void CTangentToCircle::Solve() {
   m_storeSecond = points[1].store;
   LoadControls();
   ShowSolution(*this, true);
+}
+
+Param CTangentToCircle::OnChildRequest(Param request, Param /*unused*/) {
+  // About the first centre: the ground distances typed here are scaled to the grid there.
+  if (!UpdateDataWithMode(false)) return 0;
+  return AnswerScaleRequestAtPoint(request, m_firstCentre);
 }
 
 }  // namespace corvane

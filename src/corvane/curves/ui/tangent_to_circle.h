@@ -18,6 +18,7 @@ class CTangentToCircle : public CSolutionInput {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  Param OnChildRequest(Param request, Param /*unused*/) override;
 
  private:
   void Solve();
