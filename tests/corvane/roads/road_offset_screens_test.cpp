@@ -181,5 +181,36 @@ TEST_F(RoadStationOffset, ShowStationAndOffsetMeasuresAgainstALineAndStoresTheSt
   GetGlobals().m_lastLine.reset();
 }
 
+TEST_F(RoadStationOffset, ALineTypedAsPointsStartsAtStationZeroAndAnArcGivesItsStationAndOffset) {
+  constexpr ControlId kLine{1255};
+  constexpr ControlId kTypePoints{649};
+  constexpr DialogId kPointList{1896};
+  constexpr ControlId kPointNames{539};
+  // An arc of radius 100 turning right from P to Q, 100 apart: its centre lies 86.603 east of the chord's middle.
+  job.AddPoint("P", {1050, 5000, 100});
+  job.AddPoint("Q", {1050, 5100, 100});
+  GetGlobals().m_lastLine.reset();
+  GetGlobals().m_offsetStake.startStation = kUnset;
+  RunFromTheTile(kShowStationOffset, kLinePage, [&] {
+    surveyor.Expect(kPointList, [&] {
+      surveyor.Type(kPointNames, "P(100,R,S)Q");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMenu(kTypePoints);
+    surveyor.Click({kLine, kRowMenuButton});
+    EXPECT_EQ(surveyor.Text({kStartStation, kRowEdit}), FormatStation(0));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kShowPage));
+    // From the centre (1136.603, 5050) the rod lies 85.192 off, so 14.808 inside the arc, to its right; it is
+    // 0.405945 rad round from P, so 40.594 along it.
+    KeyInShotTo({1052, 5040, 100});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kStation), FormatStation(40.594));
+    EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(14.809));
+    EXPECT_EQ(surveyor.Text(kSideLabel), Text(3417));
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

@@ -81,10 +81,9 @@ const QString kNoValue = "---";
   return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
 }
 
-/// The start station keyed last, for the next run of the routine.
+/// The start station keyed last, for the next run of the routine; offset staking's line page keeps the same one.
 double& RememberedStartStation() {
-  static double station = kUnset;
-  return station;
+  return GetGlobals().m_offsetStake.startStation;
 }
 
 }  // namespace
@@ -98,9 +97,12 @@ CShowStationOffsetPickupLine::CShowStationOffsetPickupLine()
     m_setupText = GetCurrentSetupText(false);
     SetDlgItemText(kSetup, m_setupText);
   });
-  // The start station follows a line that the surveyor picks.
-  OnMessage(kMsgRowLineChanged, [this] {
-    if (m_pLine && !m_pLine->IsEmpty()) m_startRow.SetStation(m_pLine->GetStartStation());
+  // The start station follows a line that the surveyor picks; the row tells of it before the wizard's line has it.
+  OnMessage(kMsgRowLineChanged, [this](Param, Param line) {
+    if (const auto* chosen = line.As<const CPolyRecord*>(); chosen && !chosen->IsEmpty()) {
+      m_startStation = IsSet(chosen->GetStartStation()) ? chosen->GetStartStation() : 0;
+      m_startRow.SetStation(m_startStation);
+    }
     return true;
   });
 }
@@ -115,6 +117,8 @@ void CShowStationOffsetPickupLine::DoDataExchange(CDataExchange& dx) {
 bool CShowStationOffsetPickupLine::IsPageAvailable(bool /*forward*/) {
   m_setupText = GetCurrentSetupText(false);
   if (!IsSet(m_startStation) && m_pLine && !m_pLine->IsEmpty()) m_startStation = m_pLine->GetStartStation();
+  // A line keyed in here, as any line, starts at station 0 unless the surveyor says otherwise.
+  if (!IsSet(m_startStation)) m_startStation = 0;
   LoadControls();
   return true;
 }
