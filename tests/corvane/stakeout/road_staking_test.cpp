@@ -164,7 +164,7 @@ TEST_F(RoadStaking, ATemplatePointIsStakedAsALineStakeOfTheRoadAndTheRoadIsNoted
   EXPECT_EQ(job.Notes().count("Road: Main"), 1);
 }
 
-TEST_F(RoadStaking, TheSolutionPageNamesTheStationAndTheTemplatePointToStake) {
+TEST_F(RoadStaking, ATypedStationShowsItsOwnKindsAndTheSolutionPageNamesItsStationAndPoint) {
   constexpr ControlId kCaption1{1001};
   constexpr ControlId kValue1{622};
   constexpr ControlId kCaption2{1002};
@@ -172,7 +172,12 @@ TEST_F(RoadStaking, TheSolutionPageNamesTheStationAndTheTemplatePointToStake) {
   constexpr ControlId kLineStationValue{511};
   StakeRoad([&] {
     PickRoad();
+    ASSERT_EQ(surveyor.Text(kKinds), "(XS,RS,T,VPI)") << "the road's start";
+    // A typed station shows its own kinds: none between the cross sections, and one on them.
+    surveyor.Type({kStation, kRowEdit}, "60");
+    EXPECT_EQ(surveyor.Text(kKinds), "");
     surveyor.Type({kStation, kRowEdit}, "50");
+    EXPECT_EQ(surveyor.Text(kKinds), "(XS)");
     surveyor.Click(kPointRight);
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));

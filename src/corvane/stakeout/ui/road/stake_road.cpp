@@ -333,6 +333,8 @@ void CStakeRoad::RecomputeIfReadable() {
     m_preview->ZoomToPreviewExtents(true);
     return;
   }
+  // The kinds belong to the station shown, also to one the surveyor typed.
+  ShowStationKinds(m_wizard->m_station);
   ComputeStakePoint();
 }
 
