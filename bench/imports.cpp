@@ -13,6 +13,7 @@
 #include "corvane/document/new_job_options.h"
 #include "corvane/exchange/ascii_import.h"
 #include "corvane/exchange/exchange_file_readers.h"
+#include "corvane/exchange/landxml/landxml_writer.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "platform/files/file.h"
@@ -153,6 +154,47 @@ void DcImportGrowth(benchmark::State& state) {
   }
 }
 BENCHMARK(DcImportGrowth)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// The points of a CSV import written out again as LandXML, 20,000 of them against 2,000: the counter "ratio" is 10
+/// when the export grows linearly.
+void LandXmlExportGrowth(benchmark::State& state) {
+  constexpr int kSmall = 2'000;
+  constexpr int kLarge = 20'000;
+  StartApplication();
+  QTemporaryDir folder(QDir::current().filePath("exports-XXXXXX"));
+  AsciiImportOptions options;
+  options.columnCount = 5;
+  for (int kind = 0; kind < 5; ++kind) options.columns[kind] = kind + 1;
+  options.skipFirstLine = true;
+  const auto timeExport = [&](int count) {
+    const QString csv = folder.filePath(QString("points%1.csv").arg(count));
+    if (!ReplaceFile(csv, CsvOfPoints(count))) state.SkipWithError("The file could not be written.");
+    CCorvaneDoc job;
+    NewJobOptions jobOptions;
+    jobOptions.jobPath = folder.filePath(QString("Export%1.").arg(count) +
+                                         branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
+    ImportCounts counts;
+    if (!job.CreateNewJob(jobOptions) ||
+        !ImportAsciiPoints(csv, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts)) {
+      state.SkipWithError("The job could not be made.");
+    }
+    CVDataFileSaveXML writer;
+    writer.SetWriterOptions({});
+    QElapsedTimer timer;
+    timer.start();
+    if (!writer.Write(folder.filePath(QString("points%1.xml").arg(count)), 0, job)) {
+      state.SkipWithError("The LandXML file could not be written.");
+    }
+    return timer.nsecsElapsed() / 1e9;
+  };
+  for ([[maybe_unused]] auto iteration : state) {
+    const double small = timeExport(kSmall);
+    const double large = timeExport(kLarge);
+    state.counters["large_s"] = large;
+    state.counters["ratio"] = large / small;
+  }
+}
+BENCHMARK(LandXmlExportGrowth)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace corvane

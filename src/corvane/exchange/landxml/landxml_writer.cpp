@@ -20,6 +20,7 @@
 #include "corvane/format/progress_scope.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/quick_access_map.h"
 #include "corvane/jobdata/record_database.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/format.h"
@@ -514,6 +515,9 @@ void CVDataFileSaveXML::WritePoints(ProgressScope& progress) {
   const int count = points.CountNonTemporaryPoints();
   if (count > 0) progress.ShowById(kWritingPoints);
   int done = 0;
+  // Which points have feature records is settled once: asking the job point by point goes through all its records
+  // each time, which makes a large job take hours.
+  const QuickAccessMap features = m_document->CollectLinkedRecords(RecordType::Feature);
   for (const CLayerRecord* layer : m_document->GetLayerDatabase().GetLayers()) {
     bool begun = false;
     for (const CPointRecord* point : points.Points()) {
@@ -523,7 +527,8 @@ void CVDataFileSaveXML::WritePoints(ProgressScope& progress) {
         begun = true;
       }
       CUserCodeAndLineworkCommandStringsPair codes;
-      if (m_document->GetPointFeatureCodes(point->GetName(), codes)) {
+      const bool isCoded = !features.GetLinks(point->GetMetaDataId()).empty();
+      if (isCoded && m_document->GetPointFeatureCodes(point->GetName(), codes)) {
         // A point is written once for each code whose attributes could be read.
         for (const UserCodeAndCommand& code : codes) {
           CKdlAttributeBuffer buffer;
