@@ -199,6 +199,21 @@ TEST_F(CalibrationSettings, NeitherPartIsRefusedAndSoArePositionsAloneWhileEleva
   EXPECT_DOUBLE_EQ(JobsVertical().value_or(geodesy::VerticalAdjustment{}).slopeNorth, 4e-6);
 }
 
+// The method and the switches above the pages keep to the pages' readable width, so that their fields line up.
+TEST_F(CalibrationSettings, TheMethodLinesUpWithThePageBelowIt) {
+  OpenSettings(
+      kCalibrateTheZone,
+      [&] {
+        const auto rightEdge = [&](ControlId id) {
+          const QWidget& widget = surveyor.Find(id)->Widget();
+          return widget.mapToGlobal(QPoint(widget.width(), 0)).x();
+        };
+        EXPECT_EQ(rightEdge(kMethod), rightEdge(kOriginPoint));
+        surveyor.Cancel();
+      },
+      [&] { Leave(); });
+}
+
 TEST_F(CalibrationSettings, TheOriginPointIsOneOfTheHorizontalPointsAndIsMarkedInTheJob) {
   // Two control points 200 m apart, measured where the zone has them; only the first is used horizontally.
   for (const auto& [name, north, horizontal] : {std::tuple{"1", 5'540'000.0, true}, {"2", 5'540'200.0, false}}) {
