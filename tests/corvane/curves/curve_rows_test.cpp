@@ -72,6 +72,45 @@ TEST_F(CurveRows, AGroundDistanceIsScaledToTheGridAtThePointThatThePageWorksFrom
   }
 }
 
+// Ground = grid (R + h) / R at the point's height h, and grid / 0.9996 with a fixed factor.
+TEST_F(CurveRows, ACurveListsItsGroundValuesAtThePointWhereItLies) {
+  job.AddPoint("HIGH", {1050, 1000, 1000});
+  job.AddPoint("FAR", {1000, 1100, 0});
+  job.GetCurrentSetup().GetProjectionEngine().SetScaleMode(static_cast<int>(ScaleMode::FixedWithElevation), 1.0,
+                                                           {0, 0, 0});
+  const QString atHigh = "Radius Ground " + QString::number(100 * (kEarthRadius + 1000) / kEarthRadius, 'f', 3);
+  // Between tangents west and north of the PI; and from the PC to a PT in the north-west.
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({ControlId{592}, kRowEdit}, "HIGH");
+    surveyor.Type({ControlId{593}, kRowEdit}, "270");
+    surveyor.Type({ControlId{594}, kRowEdit}, "0");
+    surveyor.Click(kSolve);
+    EXPECT_TRUE(ResultText(surveyor).contains(atHigh)) << ResultText(surveyor).toStdString();
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kKnownPiCommand);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({ControlId{631}, kRowEdit}, "HIGH");
+    surveyor.Type({ControlId{686}, kRowEdit}, "FAR");
+    surveyor.Click(kSolve);
+    EXPECT_TRUE(ResultText(surveyor).contains(atHigh)) << ResultText(surveyor).toStdString();
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kRadiusPointCommand);
+
+  // A spiral or a vertical curve lies nowhere in particular: a fixed factor scales it all the same.
+  job.GetCurrentSetup().SetScaleMode(ScaleMode::Fixed, 0.9996, kUnset, kUnset, kUnset);
+  for (const auto& [command, line] :
+       {std::pair{kSpiralSolutionCommand, "Radius Ground 100.040"}, {kParabolicCurveCommand, "Ground 100.040"}}) {
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Click(kSolve);
+      EXPECT_TRUE(ResultText(surveyor).contains(line)) << ResultText(surveyor).toStdString();
+      surveyor.Cancel();
+    });
+    RunCurveCommand(command);
+  }
+}
+
 TEST_F(CurveRows, NoRowOfACurveFollowsTheInstrument) {
   const struct {
     ControlId command;

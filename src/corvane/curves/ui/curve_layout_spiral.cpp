@@ -161,7 +161,7 @@ void CCurveLayoutSpiral::ShowPoint(const SpiralFigures& spiral, double station, 
   if (std::abs(station - (m_tsStation + spiral.length)) < kSameStation) label += ' ' + LoadResourceString(kAtSc);
   results->AddStationLine(label, station);
   results->AddAngleLine(kDeflection, point.deflection);
-  results->AddDistanceLine(kChordFromTs, point.chord);
+  results->AddGridGroundDistanceLine(kChordFromTs, point.chord, CLocation::InitNull());
   const CLocation here = Drawn(point);
   map->AddPreviewLocationWithLabel(here, FormatStation(station), {});
   DrawLayoutLine(*map, CLocation{0, 0}, here);
@@ -172,7 +172,7 @@ void CCurveLayoutSpiral::ShowPoint(const SpiralFigures& spiral, double station, 
   if (!previous || std::abs(m_previousStation - station) < kSameStation) return;
   const CLocation before = Drawn(*previous);
   results->AddStationLine(kPreviousStation, m_previousStation);
-  results->AddDistanceLine(kChordFromPrevious, before.HorizontalDistanceTo(here));
+  results->AddGridGroundDistanceLine(kChordFromPrevious, before.HorizontalDistanceTo(here), CLocation::InitNull());
   map->AddPreviewLocationWithLabel(before, FormatStation(m_previousStation), {});
   DrawLayoutLine(*map, before, here);
 }

@@ -97,18 +97,24 @@ ArcExtentPart ExtentPartOfKind(ScrollItemType kind) {
 }
 
 void AddCurveLines(ResultLines& lines, const CurveSolver& curve, const CurveDirections& directions,
-                   std::initializer_list<CurveLine> which) {
+                   std::initializer_list<CurveLine> which, const std::optional<CLocation>& scalePoint) {
+  const auto distance = [&](TextId label, double value) {
+    scalePoint ? lines.AddGridGroundDistanceLine(label, value, *scalePoint) : lines.AddDistanceLine(label, value);
+  };
+  const auto area = [&](TextId label, double value) {
+    scalePoint ? lines.AddAreaWithGroundLines(label, value, *scalePoint) : lines.AddAreaLines(label, value);
+  };
   for (const CurveLine line : which) {
     const TextId label = LabelOf(line);
     switch (line) {
       case CurveLine::Radius:
-        lines.AddDistanceLine(label, curve.radius);
+        distance(label, curve.radius);
         break;
       case CurveLine::Length:
-        lines.AddDistanceLine(label, curve.length);
+        distance(label, curve.length);
         break;
       case CurveLine::Chord:
-        lines.AddDistanceLine(label, curve.chord);
+        distance(label, curve.chord);
         break;
       case CurveLine::DegreeArc:
         lines.AddAngleLine(label, curve.degreeArc);
@@ -129,22 +135,22 @@ void AddCurveLines(ResultLines& lines, const CurveSolver& curve, const CurveDire
         AddDirection(lines, label, directions.chord);
         break;
       case CurveLine::Tangent:
-        lines.AddDistanceLine(label, curve.tangent);
+        distance(label, curve.tangent);
         break;
       case CurveLine::External:
-        lines.AddDistanceLine(label, curve.external);
+        distance(label, curve.external);
         break;
       case CurveLine::MiddleOrdinate:
-        lines.AddDistanceLine(label, curve.middleOrdinate);
+        distance(label, curve.middleOrdinate);
         break;
       case CurveLine::SegmentArea:
-        lines.AddAreaLines(label, curve.segmentArea);
+        area(label, curve.segmentArea);
         break;
       case CurveLine::SectorArea:
-        lines.AddAreaLines(label, curve.sectorArea);
+        area(label, curve.sectorArea);
         break;
       case CurveLine::FilletArea:
-        lines.AddAreaLines(label, curve.tangentArea);
+        area(label, curve.tangentArea);
         break;
     }
   }
@@ -230,7 +236,7 @@ void AddParabolicCurveLines(ResultLines& lines, const ParabolicCurve& curve) {
   constexpr TextId kPviLabel{2592};
   constexpr TextId kPvtLabel{1844};
   constexpr TextId kHighLowLabel{2448};
-  lines.AddDistanceLine(kLengthLabel, curve.length);
+  lines.AddGridGroundDistanceLine(kLengthLabel, curve.length, CLocation::InitNull());
   lines.AddPercentLine(kStartGradeLabel, curve.startGrade);
   lines.AddPercentLine(kEndGradeLabel, curve.endGrade);
   lines.AddBlankLine();
@@ -304,7 +310,8 @@ void AddPlacedCurveLines(ResultLines& lines, const CurveSolver& curve, const Pla
   using enum CurveLine;
   AddCurveLines(lines, curve, {.back = placed.pcTangent, .ahead = placed.ptTangent, .chord = placed.chordDirection},
                 {Radius, Length, Chord, DegreeArc, DegreeChord, Delta, BackTangent, AheadTangent, ChordDirection,
-                 Tangent, External, MiddleOrdinate, SegmentArea, SectorArea, FilletArea});
+                 Tangent, External, MiddleOrdinate, SegmentArea, SectorArea, FilletArea},
+                placed.pc);
 }
 
 void HandOverPlacedCurve(const CurveSolver& curve, const PlacedCurve& placed, const QString& pcName) {
@@ -337,7 +344,7 @@ void ListSpiral(CResultListControl& results, const SpiralFigures& spiral) {
   for (const auto& [label, value] :
        {std::pair{kLengthLabel, spiral.length}, std::pair{kRadiusLabel, spiral.radius}, std::pair{kKLabel, spiral.k},
         std::pair{kPLabel, spiral.p}, std::pair{kXLabel, spiral.x}, std::pair{kYLabel, spiral.y}}) {
-    results.AddDistanceLine(label, value);
+    results.AddGridGroundDistanceLine(label, value, CLocation::InitNull());
   }
   results.AddAngleLine(kAngleLabel, spiral.theta);
 }

@@ -59,8 +59,10 @@ struct CurveDirections {
   double chord = kUnset;
 };
 
+/// With a scale point each length and area is followed by its ground value there, when the job has a ground scale; a
+/// curve that lies nowhere in particular has none.
 void AddCurveLines(ResultLines& lines, const CurveSolver& curve, const CurveDirections& directions,
-                   std::initializer_list<CurveLine> which);
+                   std::initializer_list<CurveLine> which, const std::optional<CLocation>& scalePoint = std::nullopt);
 
 /// The job's point of that name when it has a grid position; null when there is none of that name, and when it has
 /// no position, which the surveyor is told.
@@ -73,7 +75,8 @@ void HideLiveButtons(std::initializer_list<CCompoundControl*> rows);
 /// at the job's point of that name, or by its name alone when the job has none.
 [[nodiscard]] int AnswerScaleRequestAtPoint(Param request, const QString& name);
 
-/// Every line of a curve placed on the ground, with its tangent and chord directions.
+/// Every line of a curve placed on the ground, with its tangent and chord directions; its ground values are taken at
+/// its PC.
 void AddPlacedCurveLines(ResultLines& lines, const CurveSolver& curve, const PlacedCurve& placed);
 
 /// Hands a curve placed on the ground to the stakeout, with its direction of travel at the PC, its turn and its PC.

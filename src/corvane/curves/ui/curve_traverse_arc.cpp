@@ -139,7 +139,8 @@ void CCurveTraverseArc::Solve() {
     results->AddBlankLine();
     AddCurveLines(*results, curve, {},
                   {Radius, Length, Chord, DegreeArc, DegreeChord, Delta, Tangent, External, MiddleOrdinate, SegmentArea,
-                   SectorArea, FilletArea});
+                   SectorArea, FilletArea},
+                  placed.pc);
   }
 
   RenewStoreNames(points);

@@ -151,7 +151,8 @@ void CKnownPIandTangents::Solve() {
     using enum CurveLine;
     AddCurveLines(*results, curve, {},
                   {Radius, Length, Chord, DegreeArc, DegreeChord, Delta, Tangent, External, MiddleOrdinate, SegmentArea,
-                   SectorArea, FilletArea});
+                   SectorArea, FilletArea},
+                  placed.pi);
   }
 
   CurveStakeHandover& handover = GetCurveStakeHandover();
