@@ -116,5 +116,31 @@ TEST_F(SkewLineStaking, StationsAlongTheSkewLineAreStakedAndTheBaseLineComesBack
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>().size(), 1u);
 }
 
+TEST_F(SkewLineStaking, TheAngleIsMarkedOnlyWhenTheSkewLineLeavesTheBaseLine) {
+  constexpr ControlId kMethod{1118};
+  constexpr ControlId kStartPoint{983};
+  constexpr ControlId kSecondPoint{348};
+  constexpr ControlId kSecondPointEdit{538};
+  constexpr ControlId kSkewAngle{3928};
+  constexpr DialogId kDefinePage{21342};
+  constexpr ControlId kSkewLine{33104};
+  StakeFromTheMenu(kSkewLine, CStakeToSkewLineSetup::kPageId, [&] {
+    surveyor.Click(kMethod);
+    surveyor.Type({kStartPoint, kRowEdit}, "A");
+    surveyor.Type({kSecondPoint, kSecondPointEdit}, "B");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kDefinePage));
+    const auto* preview = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{578}));
+    ASSERT_NE(preview, nullptr);
+    // The base line is one set, and the angle mark, an arc between it and the skew line, the other.
+    for (const auto& [angle, sets] : {std::pair{"90", 2u}, {"0", 1u}, {"180", 2u}}) {
+      surveyor.Type({kSkewAngle, kRowEdit}, angle);
+      surveyor.Press(Qt::Key_Tab);
+      EXPECT_EQ(preview->GetPreviewItems().sets.size(), sets) << angle;
+    }
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

@@ -103,10 +103,13 @@ void CStakeToSkewLineDefine::DrawPreview(const SkewLine& skew, const CPolyRecord
   const CLocation back = skew.crossing.PointAtDirectionDistance(mod2PI(skew.baseDirection + kPi), markRadius, false);
   const CLocation towardsFirst =
       skew.crossing.PointAtDirectionDistance(skew.crossing.InverseTo(skew.first).direction, markRadius, false);
-  auto angleMark = std::make_unique<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
-  angleMark->AppendSegment(std::make_unique<CArcSegment>(back, skew.crossing.WithElevation(kUnset), towardsFirst,
-                                                         m_dSkewAngle >= 0 ? Turn::Right : Turn::Left));
-  map.AddPreviewSet(std::move(angleMark), kSkewColour, 2);
+  // Along the base line there is no angle to mark: an arc that ends where it starts would be drawn as a circle.
+  if (!back.HorizontalEquals(towardsFirst)) {
+    auto angleMark = std::make_unique<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
+    angleMark->AppendSegment(std::make_unique<CArcSegment>(back, skew.crossing.WithElevation(kUnset), towardsFirst,
+                                                           m_dSkewAngle >= 0 ? Turn::Right : Turn::Left));
+    map.AddPreviewSet(std::move(angleMark), kSkewColour, 2);
+  }
   map.AddPreviewSet(baseLine, kBaseColour, 1);
   for (const std::unique_ptr<CSegment>& segment : baseLine.HorizontalSegments()) {
     if (segment->IsLinkedToPoints()) {
