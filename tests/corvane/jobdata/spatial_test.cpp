@@ -133,6 +133,23 @@ TEST(MapIndex, StaysTrueToAFullSearchAndItsOrderWithACrowdedColumn) {
   })) << "the points of one easting from the south";
 }
 
+TEST(MapIndex, KeepsAColumnFromTheSouthWithPointsOfOneNorthingInTheOrderTheyCame) {
+  MemoryJob job;
+  CMappingDatabase& map = job.GetMappingDatabase();
+  CPointRecord& a = job.AddPoint("A", {0.5, 10});
+  CPointRecord& b = job.AddPoint("B", {0.5, 20});
+  map.Build();
+  // South of them all, at the southmost and northmost northings, between, and north of them all.
+  CPointRecord& c = job.AddPoint("C", {0.5, 5});
+  CPointRecord& d = job.AddPoint("D", {0.5, 5});
+  CPointRecord& e = job.AddPoint("E", {0.5, 1});
+  CPointRecord& f = job.AddPoint("F", {0.5, 20});
+  CPointRecord& g = job.AddPoint("G", {0.5, 15});
+  CPointRecord& h = job.AddPoint("H", {0.5, 30});
+  CPointRecord& i = job.AddPoint("I", {0.5, 1});
+  EXPECT_THAT(map.QueryPoints({0, 100}, {1, -100}), ElementsAre(&e, &i, &c, &d, &a, &g, &b, &f, &h));
+}
+
 TEST(MapIndex, FindsPointsFarFromTheRestAndInColumnsEmptiedAndFilledAgain) {
   MemoryJob job;
   CMappingDatabase& map = job.GetMappingDatabase();

@@ -65,9 +65,19 @@ bool CSpatialPointList::AddPoint(CPointRecord& point) {
   }
   if (Holds(point)) Erase(point);
   const auto column = MakeColumn(ColumnOf(location.x));
-  // Points that are stored along a line mostly come north of those before them in their column.
-  NotePlace(point, column, column->second.emplace_hint(column->second.end(), location.y, Entry{&point, location.x}));
+  Column& points = column->second;
+  NotePlace(point, column, points.emplace_hint(PlaceNear(points, location.y), location.y, Entry{&point, location.x}));
   return true;
+}
+
+/// Where a point of that northing goes in without a search of the column: before the points of the column when it lies
+/// south of them all, and otherwise after the last, which the column takes as a hint only when the point lies as far
+/// north as that one or beyond, and searches for its place elsewhere. Points stored along a line, or on the edge of a
+/// job as it grows, mostly come at one end of their column, so the nodes of its middle, which a shot would find outside
+/// the processor's cache, are not read; nor is the column's root, as both ends are found beside it. A point of the same
+/// northing as others goes after them, as it would with a search.
+CSpatialPointList::Column::iterator CSpatialPointList::PlaceNear(Column& column, double northing) {
+  return !column.empty() && northing < column.begin()->first ? column.begin() : column.end();
 }
 
 bool CSpatialPointList::RemovePoint(const CPointRecord& point) {

@@ -36,6 +36,7 @@ class CSpatialPointList {
   [[nodiscard]] std::int64_t ColumnOf(double easting) const;
   /// The column of that number, made when it has no points yet.
   Columns::iterator MakeColumn(std::int64_t number);
+  [[nodiscard]] static Column::iterator PlaceNear(Column& column, double northing);
   /// Widens the directory to the column unless that makes it far wider than the columns need; false when it does.
   bool Cover(std::int64_t number);
   [[nodiscard]] Columns::iterator* SlotOf(std::int64_t number);
