@@ -171,6 +171,7 @@ TEST_F(RoadStaking, ATypedStationShowsItsOwnKindsAndTheSolutionPageNamesItsStati
   constexpr ControlId kValue2{336};
   constexpr ControlId kLineStationValue{511};
   StakeRoad([&] {
+    EXPECT_EQ(surveyor.Title(), Text(2653)) << "the road is picked under the command's own title";
     PickRoad();
     ASSERT_EQ(surveyor.Text(kKinds), "(XS,RS,T,VPI)") << "the road's start";
     // A typed station shows its own kinds: none between the cross sections, and one on them.

@@ -48,7 +48,12 @@ class GpsRoadStaking : public GnssStaking {
     const double rise = here.z - 0.3 - 100;
     for (CSurveyFileLnxVertAlignSeg& point : road.m_verticalElements) point.m_IntersectionPoint.elevation += rise;
     EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
-    GetGlobals().SetCurrentRoad(GetJobRoads(job).FindNamed("Main"));
+    CGlobals& globals = GetGlobals();
+    globals.SetCurrentRoad(GetJobRoads(job).FindNamed("Main"));
+    // Each test chooses its template point from the centreline, whatever the one before left remembered.
+    globals.m_roadStation = globals.m_roadInterval = kUnset;
+    globals.m_roadStake = {};
+    globals.m_staking.autoAdvance = false;
     centreline = {here.x - 3, here.y, here.z - 0.3};
     RegisterStakeoutCommands(commands);
   }

@@ -58,6 +58,7 @@ class RoadSlopeStaking : public StakeWizardTest {
 
   void PickRoadAndStation(const QString& station, const QString& road = "Main") {
     ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
+    EXPECT_EQ(surveyor.Title(), "Road Slope Staking") << "the road is picked under the command's own title";
     surveyor.Choose({kRoadChoice, kRoadList}, road);
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
