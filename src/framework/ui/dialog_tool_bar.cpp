@@ -74,6 +74,13 @@ void ShowLabel(PushButton& button, bool labelled) {
   if (button.GetWindowText() != label) button.SetWindowText(label);
 }
 
+/// Whether the page shows any of the holder's buttons. The row around them hides itself with them, so only the buttons
+/// themselves tell.
+bool HasShownButton(const QWidget& holder) {
+  return std::ranges::any_of(holder.findChildren<PushButton*>(),
+                             [](const QWidget* button) { return !button->isHidden(); });
+}
+
 int Spacing(const QLayout* layout) {
   return layout ? std::max(0, layout->spacing()) : 0;
 }
@@ -186,8 +193,32 @@ PushButton* CDlgToolBar::GetButton(ControlId command) const {
 }
 
 void CDlgToolBar::AddPageButtons(QWidget& buttons) {
+  // The page's row may stretch inside its page, but here it is no wider than its buttons, which keep to the right.
+  buttons.setSizePolicy(QSizePolicy::Maximum, buttons.sizePolicy().verticalPolicy());
   (m_pagesAbove ? m_pageRow : m_exits)->addWidget(&buttons);
-  m_pageButtons.emplace_back(&buttons);
+  m_pageButtons.push_back({.holder = &buttons, .pageShown = !buttons.isHidden()});
+  // While the holder is hidden no new layout reaches the bar, so it hears of the buttons themselves.
+  for (auto* button : buttons.findChildren<PushButton*>()) button->installEventFilter(this);
+}
+
+void CDlgToolBar::ShowPageButtons(QWidget& buttons, bool show) {
+  for (PageButtonsHolder& page : m_pageButtons) {
+    if (page.holder == &buttons) page.pageShown = show;
+  }
+  buttons.setVisible(show && HasShownButton(buttons));
+}
+
+bool CDlgToolBar::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) HideEmptyPageButtons();
+  return QFrame::eventFilter(watched, event);
+}
+
+void CDlgToolBar::HideEmptyPageButtons() {
+  for (const PageButtonsHolder& page : m_pageButtons) {
+    if (!page.holder) continue;
+    const bool show = page.pageShown && HasShownButton(*page.holder);
+    if (page.holder->isHidden() == show) page.holder->setVisible(show);
+  }
 }
 
 bool CDlgToolBar::OnCommand(const Command& command) {
@@ -217,7 +248,8 @@ CDlgToolBar::Row CDlgToolBar::OwnButtons() const {
 CDlgToolBar::Row CDlgToolBar::PageButtons() const {
   Row row;
   int holders = 0;
-  for (QWidget* buttons : m_pageButtons) {
+  for (const PageButtonsHolder& page : m_pageButtons) {
+    QWidget* buttons = page.holder;
     if (!buttons || buttons->isHidden()) continue;
     ++holders;
     // The page lays out its own row: what lies between its buttons is what its width holds beyond theirs.
@@ -286,7 +318,8 @@ void CDlgToolBar::PlacePageButtons(bool above) {
   if (above == m_pagesAbove) return;
   m_pagesAbove = above;
   QBoxLayout* to = above ? m_pageRow : m_exits;
-  for (QWidget* buttons : m_pageButtons) {
+  for (const PageButtonsHolder& page : m_pageButtons) {
+    QWidget* buttons = page.holder;
     if (!buttons) continue;
     (above ? m_exits : m_pageRow)->removeWidget(buttons);
     to->addWidget(buttons);

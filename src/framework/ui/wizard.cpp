@@ -28,7 +28,7 @@ CWizardCEPage::CWizardCEPage(DialogId layout) : CDialogCE(layout) {
 
 void CWizardCEPage::ShowPage(bool show) {
   ShowWindow(show);
-  if (m_buttons) m_buttons->setVisible(show);
+  if (m_buttons && m_wizard && m_wizard->GetToolBar()) m_wizard->GetToolBar()->ShowPageButtons(*m_buttons, show);
   show ? BeginUsageEvent() : EndUsageEvent();
 }
 

@@ -8,6 +8,7 @@
 #include "corvane/format/past_results.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/setup/current_setup.h"
+#include "platform/ui/theme.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -86,6 +87,26 @@ TEST_F(ProjectionCalculator, GivesTheFactorsOfTheChosenZoneAtAPoint) {
   EXPECT_NEAR(factors.grid, place.pointScale, 1e-9);
   EXPECT_NEAR(factors.elevation, test_zone32::ElevationFactor(place.latitude, 400), 1e-9);
   EXPECT_EQ(GetPastResults().GetResults().back().value, inverse);
+}
+
+// The first page has Back and no Next: Back keeps its own width at the right edge of the bar, beside Close.
+TEST_F(ProjectionCalculator, APageWithoutNextKeepsItsButtonsAtTheRightEdge) {
+  RunFromTheMenu([&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kFirstPage));
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      const QWidget& back = surveyor.Find(kIdWizardBack)->Widget();
+      const QWidget& close = surveyor.Find(kIdCancel)->Widget();
+      const QWidget& window = *back.window();
+      const QRect backPlace(back.mapTo(&window, QPoint()), back.size());
+      const QRect closePlace(close.mapTo(&window, QPoint()), close.size());
+      EXPECT_EQ(back.width(), back.sizeHint().width()) << size.width();
+      EXPECT_EQ(backPlace.right() + 1, window.width() - kScreenMargin) << size.width();
+      EXPECT_EQ(closePlace.right() + 1 + kControlSpacing, backPlace.left()) << size.width();
+    }
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(ProjectionCalculator, TheRotationIsTheConvergenceAtThePoint) {
