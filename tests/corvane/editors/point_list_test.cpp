@@ -260,6 +260,9 @@ TEST_F(PointListScreen, InViewModeOnlyDetailsOpen) {
     surveyor.Click(kEdit);
     surveyor.Cancel();
   });
+  // The tip on opening speaks of no button that view mode lacks.
+  ASSERT_FALSE(surveyor.Messages().isEmpty());
+  EXPECT_FALSE(surveyor.Messages().front().contains("Edit")) << surveyor.Messages().front().toStdString();
 }
 
 }  // namespace

@@ -133,6 +133,10 @@ TEST_F(SetupRecordEditor, TheCalculatorWorksOutAPpmThatIsNotTypedYet) {
     surveyor.ExpectMessage(kPointsWillMove, DialogResult::Ok);
     surveyor.Ok();
   });
+  // One point moves with the setup, and the question counts it without saying "1 points".
+  ASSERT_FALSE(surveyor.Messages().isEmpty());
+  EXPECT_FALSE(surveyor.Messages().last().contains("1 points")) << surveyor.Messages().last().toStdString();
+  EXPECT_TRUE(surveyor.Messages().last().contains("(1):  S1")) << surveyor.Messages().last().toStdString();
   const auto* stored = job.FindRecord<CSurveyFileRecordStationSetup>(setupId);
   ASSERT_NE(stored, nullptr);
   EXPECT_TRUE(stored->m_setupFlags.testFlag(SetupFlag::ApplyPpm));

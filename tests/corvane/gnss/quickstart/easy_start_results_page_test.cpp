@@ -173,6 +173,10 @@ TEST_F(ProjectionResults, CancellingLeavesTheCoordinateSystemAsItWas) {
     });
   });
   EXPECT_FALSE(engine.HasHorizontalAdjustment());
+  // The coordinate system's name, which reads as a heading, stands on a line of its own.
+  ASSERT_FALSE(surveyor.Messages().isEmpty());
+  EXPECT_TRUE(surveyor.Messages().last().endsWith('\n' + engine.DescribeCoordinateSystem()))
+      << surveyor.Messages().last().toStdString();
 }
 
 TEST_F(ProjectionResults, TheSettingsTurnTheResultsToAKeyedInCalibrationThatIsAcceptedAsItStands) {
