@@ -70,6 +70,10 @@ CDbId StoreStake(CCorvaneDoc& document, auto& data, std::unique_ptr<Observation>
   if (reduction) reduction->m_horizontalSource = observationId;
   std::unique_ptr<StakeoutRecord> newStake = data.MakeStakeRecord();
   newStake->m_AsStakedObservation = observationId;
+  // Deltas that the routine worked out from this very measurement agree with it from the start, so the check after
+  // the store finds nothing to note; those left to compute are worked out by that check.
+  if (!newStake->m_DeltaFlags.testFlag(StakeoutDeltaFlag::Pending))
+    newStake->m_DeltaFlags.setFlag(StakeoutDeltaFlag::Current);
   CSurveyFileRecord* stake = index.GetAt(document.AddRecord(std::move(newStake)));
   if (!document.WriteRecords({reduction, metaData, observation, stake})) return {};
 

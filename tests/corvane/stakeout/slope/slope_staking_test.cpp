@@ -125,6 +125,10 @@ TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
   EXPECT_NEAR(stakes[0]->m_HorizontalToHinge, 3, 1e-4);
   EXPECT_NEAR(stakes[0]->m_DesignSlope, 2, 1e-12);
   EXPECT_TRUE(job.Notes().contains("Slope Staking")) << job.Notes().join("|").toStdString();
+  // Its deltas come from the measurement it was stored with: nothing has moved that the job should note.
+  EXPECT_TRUE(stakes[0]->m_DeltaFlags.testFlag(StakeoutDeltaFlag::Current));
+  EXPECT_EQ(stakes[0]->GetPreviousVersion(), nullptr) << "the stake is stored once";
+  EXPECT_FALSE(job.Notes().join('|').contains("agree")) << job.Notes().join("|").toStdString();
   EXPECT_NEAR(GetGlobals().m_staking.cutSlope, 2, 1e-12) << "the slopes are remembered";
   EXPECT_NEAR(GetGlobals().m_staking.fillSlope, 3, 1e-12);
 }
