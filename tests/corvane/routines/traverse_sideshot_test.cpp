@@ -1,6 +1,7 @@
 #include "corvane/routines/ui/traverse_sideshot.h"
 
 #include <QRegularExpression>
+#include <QScrollArea>
 
 #include "corvane/document/job_screens.h"
 #include "corvane/document/traverse.h"
@@ -46,6 +47,18 @@ constexpr ControlId kSummary{695};
 constexpr ControlId kReport{1187};
 constexpr ControlId kMap{578};
 constexpr ControlId kSnappingTool{33098};
+
+/// Whether the widget is shown whole inside every scrolling area around it, as the surveyor sees it without scrolling.
+bool InSightWithoutScrolling(const QWidget& widget) {
+  if (!widget.isVisible()) return false;
+  for (const QWidget* outer = widget.parentWidget(); outer; outer = outer->parentWidget()) {
+    const auto* scroller = qobject_cast<const QScrollArea*>(outer);
+    if (!scroller) continue;
+    const QRect place(widget.mapTo(scroller->viewport(), QPoint()), widget.size());
+    if (!scroller->viewport()->rect().contains(place)) return false;
+  }
+  return true;
+}
 
 class TraverseSideshot : public RoutineFixture {
  protected:
@@ -93,6 +106,17 @@ TEST_F(TraverseSideshot, StoresSideshotsUnderTheNextFreeNames) {
   EXPECT_EQ(job.Point("3").GetDescription(), "Fence");
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt({4990, 4980, 99.5}));
   EXPECT_EQ(job.Point("4").GetDescription(), "Tree");
+}
+
+TEST_F(TraverseSideshot, MeasureIsInSightOnASmallScreenWithoutScrolling) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      EXPECT_TRUE(InSightWithoutScrolling(surveyor.Find(kStore)->Widget())) << size.width();
+    }
+    surveyor.Cancel();
+  });
+  RunRoutine(kTraverseSideshotCommand);
 }
 
 TEST_F(TraverseSideshot, AStoredSideshotIsReportedWithItsCoordinatesAndReducedShot) {
