@@ -157,6 +157,34 @@ TEST_F(LevelDialogs, TheCloseDialogShowsTheMisclosureWithItsUnit) {
   });
 }
 
+// One setup of 20 m sights closes 0.002 low on BM2, and 10 mm times the root of 0.04 km allows 0.002 exactly: a
+// misclosure as large as its allowance is within it, though 101.401 - 1.403 - 100 is a shade over 0.002 in a double.
+TEST_F(LevelDialogs, AMisclosureEqualToItsAllowanceIsWithinIt) {
+  ASSERT_EQ(GetSettings().m_level.maxLoopMisclosure, 10.0);
+  GetSettings().m_level.checkMaxLoopMisclosure = true;
+  const auto expectWithin = [&](ControlId list) {
+    const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(list)));
+    EXPECT_TRUE(rows.contains("Allowed misclosure 0.002 m")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains("Misclosure -0.002 m")) << rows.join('\n').toStdString();
+    EXPECT_FALSE(rows.join('\n').contains(Text(TextId{7348}))) << rows.join('\n').toStdString();
+  };
+  OpenLoop();
+  ObserveTheOpenLoop([&] {
+    ExpectTurn(kTurnToBenchmark, {{"1.401", "20"}, {"1.403", "20"}}, "BM2", true, [&] { expectWithin(kSummary); });
+    surveyor.Cancel();
+  });
+  ChooseALoop([&] {
+    expectWithin(kSummary);
+    surveyor.Cancel();
+  });
+  ReadTheBook([&] {
+    const QString rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kNotesList))).join('\n');
+    EXPECT_TRUE(rows.contains("Allowed misclosure 0.002")) << rows.toStdString();
+    EXPECT_FALSE(rows.contains(Text(TextId{7348}))) << rows.toStdString();
+    surveyor.Cancel();
+  });
+}
+
 struct Refusal {
   const char* loopName;
   const char* benchmark;

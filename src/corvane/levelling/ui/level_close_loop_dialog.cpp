@@ -6,6 +6,7 @@
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/levelling/misclosure_allowance.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/level_checks.h"
 #include "corvane/setup/level_run.h"
@@ -117,7 +118,7 @@ void CLevelCloseLoopDlg::FillClosingList() {
     m_totals.allowedMisclosure = allowance.allowed;
     m_results.AddDistanceLine(kAllowedMisclosure, allowance.allowed);
     // Marked whatever the switch of the misclosure check: closing the loop is the moment to see it.
-    const bool exceeds = IsSet(allowance.allowed) && IsSet(misclosure) && std::abs(misclosure) > allowance.allowed;
+    const bool exceeds = ExceedsAllowedMisclosure(misclosure, allowance.allowed);
     m_results.AddLine(Marked(kMisclosure, exceeds), allowance.misclosureText, GetDistanceUnitName());
   }
   m_results.AutoSizeColumns();

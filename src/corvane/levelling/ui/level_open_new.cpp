@@ -11,6 +11,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/levelling/misclosure_allowance.h"
 #include "corvane/levelling/ui/level_notes_dialogs.h"
 #include "corvane/levelling/ui/level_screen_support.h"
 #include "corvane/settings/settings.h"
@@ -224,8 +225,8 @@ void CLevelOpenNewDlg::ShowClosedLoop(const CLevelLoopObject& loop) {
   m_summary.AddDistanceLine(kLoopLength, length);
   const LevelMisclosureAllowance allowance = ComputeLoopMisclosureAllowance(length, misclosure);
   m_summary.AddDistanceLine(kAllowedMisclosure, allowance.allowed);
-  const bool flagged = IsSet(allowance.allowed) && IsSet(misclosure) && std::abs(misclosure) > allowance.allowed &&
-                       GetSettings().m_level.checkMaxLoopMisclosure;
+  const bool flagged =
+      ExceedsAllowedMisclosure(misclosure, allowance.allowed) && GetSettings().m_level.checkMaxLoopMisclosure;
   QString label = framework::LoadResourceString(kMisclosure);
   if (flagged) label = framework::LoadResourceString(kOutOfTolerance) + " " + label;
   m_summary.AddLine(label, allowance.misclosureText, GetDistanceUnitName());

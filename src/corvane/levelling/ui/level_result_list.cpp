@@ -7,6 +7,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/levelling/level_list_columns.h"
+#include "corvane/levelling/misclosure_allowance.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_checks.h"
@@ -342,7 +343,7 @@ bool CLevelResultListControl::FillLoop(CLevelResultListControl* list, const QStr
             const LevelMisclosureAllowance allowance = ComputeLoopMisclosureAllowance(length, misclosure);
             list->AddMisclosureLimitRow({framework::LoadResourceString(kAllowedMisclosure), allowance.allowedText, {}});
             QString misclosureLabel = framework::LoadResourceString(kMisclosure);
-            if (IsSet(allowance.allowed) && std::abs(misclosure) > allowance.allowed &&
+            if (ExceedsAllowedMisclosure(misclosure, allowance.allowed) &&
                 GetSettings().m_level.checkMaxLoopMisclosure) {
               misclosureLabel = framework::LoadResourceString(kOutOfTolerance) + " " + misclosureLabel;
             }
