@@ -133,6 +133,45 @@ TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordLeveling_LC_LevelCloseLoop>().size(), 1u);
 }
 
+// Read backsight, foresight, foresight, backsight: the prompt shows the order with the reading to take next in bold,
+// close beside those taken before and those still to come, whichever reading it is.
+TEST_F(LevelRunScreens, ThePromptMarksEachReadingOfTheOrderInTurn) {
+  constexpr ControlId kBefore{2760};
+  constexpr ControlId kCurrent{2762};
+  constexpr ControlId kAfter{2761};
+  GetSettings().m_level.levelSequence = true;
+  OpenLoop();
+  const auto expectCurrent = [&](const QString& before, const QString& current) {
+    const QWidget& marked = surveyor.Find(kCurrent)->Widget();
+    EXPECT_EQ(surveyor.Text(kBefore), before);
+    EXPECT_EQ(surveyor.Text(kCurrent), current);
+    EXPECT_TRUE(marked.font().bold()) << current.toStdString();
+    // Its box is as wide as its text: the gaps on either side belong to the texts before and after it.
+    EXPECT_LE(marked.width(), marked.sizeHint().width()) << current.toStdString();
+  };
+  ObserveTheOpenLoop([&] {
+    surveyor.Expect(kShotsPrompt, [&] {
+      surveyor.Resize(platform::kUsualWindow);
+      expectCurrent("[ ", "B1");
+      surveyor.Picture("level-prompt-order");
+      KeyIn("1.234", "20");
+      expectCurrent("[ B1>", "F1");
+      KeyIn("0.934", "20");
+      expectCurrent("[ B1>F1>", "F2");
+      KeyIn("0.936", "20");
+      expectCurrent("[ B1>F1>F2>", "B2");
+      EXPECT_TRUE(surveyor.Text(kAfter).startsWith(" ]")) << surveyor.Text(kAfter).toStdString();
+      KeyIn("1.236", "20");
+    });
+    surveyor.Expect(kResultWithBacksight, [&] {
+      surveyor.ExpectMessage(TextId{4096}, DialogResult::Yes);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kTurnToTurningPoint);
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(LevelRunScreens, TheRunsTabTitlesFitASmallWindow) {
   constexpr ControlId kLevelRun{33096};
   constexpr DialogId kRunDialog{1898};

@@ -23,6 +23,7 @@ constexpr TextId kLeaveReadings{4096};
 constexpr TextId kNotWithTotalStation{4470};
 constexpr TextId kNotStored{8984};
 constexpr ControlId kPegTestCommand{33097};
+constexpr ControlId kReadingToTake{2762};
 
 struct PegStep {
   DialogId layout;
@@ -48,7 +49,12 @@ class PegTestScreens : public LevelScreensTest {
   void ExpectStep(const PegStep& step) {
     surveyor.Expect(step.layout, [this, step] {
       surveyor.Expect(kShotsPrompt, [this, step] {
-        for (const QString& reading : step.readings) KeyIn(reading, step.distance);
+        for (const QString& reading : step.readings) {
+          // The order marks the reading to take next in bold, the first as every later one.
+          EXPECT_TRUE(surveyor.Find(kReadingToTake)->Widget().font().bold())
+              << surveyor.Text(kReadingToTake).toStdString();
+          KeyIn(reading, step.distance);
+        }
       });
       surveyor.Click(kStepMeasure);
     });

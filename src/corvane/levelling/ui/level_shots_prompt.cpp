@@ -232,7 +232,7 @@ bool CLevelShotsPromptBaseClass::SetPromptTexts(int promptKind, int readingsPerS
   m_strSequenceAfter = order.after;
   SetWindowText(m_strCountCaption);
   if (IsWindow()) {
-    if (Window* current = GetDlgItem(kCurrent)) framework::SetWindowBoldFont(*current, false);
+    if (Window* current = GetDlgItem(kCurrent)) framework::SetWindowBoldFont(*current, true);
   }
   return true;
 }

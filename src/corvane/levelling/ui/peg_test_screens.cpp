@@ -158,7 +158,7 @@ void CLevelPegTestShotsPrompt::UpdateTexts() {
   m_prompt = framework::FormatResourceStringValue(staffA ? kSetupAStaff : kSetupBStaff, SetupOf(m_index),
                                                   staffA ? m_staffA : m_staffB);
   SetWindowText(framework::FormatResourceStringValue(kReadingOfSet, m_readingNumber, m_readingsPerSet));
-  if (Window* current = GetDlgItem(kCurrent)) framework::SetWindowBoldFont(*current, false);
+  if (Window* current = GetDlgItem(kCurrent)) framework::SetWindowBoldFont(*current, true);
   LoadControls();
 }
 
@@ -308,7 +308,7 @@ void CPegTestStep::OnInitDialog() {
   m_current = order.current;
   m_after = order.after;
   CDialogCE::OnInitDialog();
-  if (Window* current = GetDlgItem(kCurrent)) framework::SetWindowBoldFont(*current, false);
+  if (Window* current = GetDlgItem(kCurrent)) framework::SetWindowBoldFont(*current, true);
 }
 
 void CPegTestStep::OnMeasure() {
