@@ -173,9 +173,9 @@ TEST_F(ProjectionResults, CancellingLeavesTheCoordinateSystemAsItWas) {
     });
   });
   EXPECT_FALSE(engine.HasHorizontalAdjustment());
-  // The coordinate system's name, which reads as a heading, stands on a line of its own.
+  // The coordinate system's name, written as a heading, leads the question instead of breaking into it.
   ASSERT_FALSE(surveyor.Messages().isEmpty());
-  EXPECT_TRUE(surveyor.Messages().last().endsWith('\n' + engine.DescribeCoordinateSystem()))
+  EXPECT_TRUE(surveyor.Messages().last().startsWith(engine.DescribeCoordinateSystem() + ". "))
       << surveyor.Messages().last().toStdString();
 }
 
