@@ -1,5 +1,6 @@
 #include "corvane/jobdata/point_record.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/controls/list_ctrl.h"
 #include "level_screens_kit.h"
 
 namespace corvane::test_levelling {
@@ -11,6 +12,7 @@ constexpr ControlId kLoops{2814};
 constexpr ControlId kStartElsewhere{3320};
 constexpr ControlId kStartPoint{2753};
 constexpr ControlId kByDistance{3316};
+constexpr ControlId kReport{695};
 constexpr ControlId kSideshot{2710};
 constexpr ControlId kTurnToBenchmark{2712};
 constexpr ControlId kTurnToTurningPoint{2713};
@@ -46,6 +48,13 @@ TEST_F(LevelAdjustScreens, TheMisclosureIsSharedOutAndStored) {
     EXPECT_FALSE(surveyor.IsEnabled(kStartPoint));
     surveyor.Next();
     surveyor.Picture("level-adjust-preview");
+    // The figure shared out is the known less the computed elevation, and says so: the close dialog's misclosure is
+    // the computed less the known, +0.004.
+    const auto& report = dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kReport));
+    QStringList rows;
+    for (int row = 0; row < report.GetItemCount(); ++row)
+      rows << report.GetItemText(row, 0) + ' ' + report.GetItemText(row, 1);
+    EXPECT_TRUE(rows.contains("Known less computed -0.004")) << rows.join('\n').toStdString();
     surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
     surveyor.Finish();
   });
