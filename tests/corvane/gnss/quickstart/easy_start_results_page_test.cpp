@@ -10,6 +10,7 @@
 #include "framework/text/resource_strings.h"
 #include "geodesy/positions.h"
 #include "jobfile/records/projection_record.h"
+#include "platform/ui/theme.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -24,6 +25,7 @@ constexpr ControlId kVerdictText{2655};
 constexpr TextId kRemoveBlunder{4912};
 constexpr TextId kHorizontalGood{4902};
 constexpr TextId kLeaveUnchanged{4842};
+constexpr TextId kNoHorizontalControl{17104};
 constexpr DialogId kCalibrationSettings{20960};
 constexpr ControlId kMethod{3550};
 constexpr ControlId kSettings{0xDFFF};
@@ -177,6 +179,30 @@ TEST_F(ProjectionResults, CancellingLeavesTheCoordinateSystemAsItWas) {
   ASSERT_FALSE(surveyor.Messages().isEmpty());
   EXPECT_TRUE(surveyor.Messages().last().startsWith(engine.DescribeCoordinateSystem() + ". "))
       << surveyor.Messages().last().toStdString();
+}
+
+// Control points that take part in neither fit leave nothing to accept: the page hides Finish, and Close keeps to the
+// right edge of the bar.
+TEST_F(ProjectionResults, WithNothingToAcceptCloseKeepsToTheRightEdge) {
+  for (const auto& [name, north, east] : {std::tuple{"CP1", 300, 300}, {"CP2", -300, 300}, {"CP3", -300, -300}}) {
+    job.AddPoint(name, GridAt(north, east));
+    job.AddGeodeticPoint(QString(name) + "_GNSS", GnssPlace(north, east, 600));
+    job.PairForCalibration(name, QString(name) + "_GNSS", false, false);
+  }
+  Calibrate([&] {
+    surveyor.ExpectMessage(kNoHorizontalControl);
+    surveyor.Expect(kResultsPage, [&] {
+      EXPECT_FALSE(surveyor.IsVisible(kIdWizardFinish));
+      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+        surveyor.Resize(size);
+        const QWidget& close = surveyor.Find(kIdCancel)->Widget();
+        EXPECT_EQ(close.mapTo(close.window(), QPoint(close.width(), 0)).x(), close.window()->width() - kScreenMargin)
+            << size.width();
+      }
+      surveyor.ExpectMessage(kLeaveUnchanged);
+      surveyor.Cancel();
+    });
+  });
 }
 
 TEST_F(ProjectionResults, TheSettingsTurnTheResultsToAKeyedInCalibrationThatIsAcceptedAsItStands) {
