@@ -173,5 +173,34 @@ TEST_F(PointList, APointPickedOnTheMapIsStakedAloneAndEndsTheWizard) {
   EXPECT_TRUE(job.Point("22").IsStaked());
 }
 
+TEST_F(PointList, ThePointStoredByAStakeIsNeverOfferedAsTheNextToStake) {
+  // The stake of 30 is named after it, as 31, between it and the next design 32; it lies nearest 30 too.
+  job.AddPoint("30", {1030, 1060, 11});
+  job.AddPoint("32", {1040, 1070, 11});
+  for (const bool nearest : {false, true}) {
+    SCOPED_TRACE(nearest ? "nearest" : "by increment");
+    StakePoints([&] {
+      if (nearest) {
+        surveyor.ExpectMenu(kNearest);
+        surveyor.Click(kNextPointMenu);
+      }
+      surveyor.Type(kJobPoint, nearest ? "32" : "30");
+      surveyor.Next();
+      surveyor.Next();
+      KeyInShotTo(nearest ? CLocation{1040.2, 1070.1, 11} : CLocation{1030.2, 1060.1, 11});
+      surveyor.Click(kMeasure);
+      surveyor.Click(kStore);
+      ASSERT_EQ(Wizard().GetCurrentPageId(), CStakePointListSetup::kPageId);
+      test::Surveyor::Settle();
+      EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return PointName() == (nearest ? "30" : "32"); }))
+          << PointName().toStdString();
+      surveyor.CloseWindow();
+    });
+  }
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>();
+  ASSERT_EQ(stakes.size(), 2u);
+  EXPECT_EQ(job.PointNames(), "1 20 21 22 23 30 31 32 33") << "the stakes lie among the designs";
+}
+
 }  // namespace
 }  // namespace corvane

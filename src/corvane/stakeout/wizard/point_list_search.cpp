@@ -7,6 +7,8 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/selection.h"
+#include "jobfile/records/gnss_records.h"
+#include "jobfile/records/observation_records.h"
 
 namespace corvane {
 namespace {
@@ -15,26 +17,58 @@ CPointRecord* FindPoint(const QString& name) {
   return GetJobDocument()->GetPointDatabase().FindPointByName(name);
 }
 
+/// The next point in name order, or the previous for a negative direction, that is no record of a stake.
+CPointRecord* StepOverStakes(const QString& from, int direction) {
+  QString name = from;
+  for (;;) {
+    CPointRecord* point = direction > 0 ? GetNextPointInJob(name) : GetPreviousPointInJob(name);
+    if (!point || !IsAsStakedPoint(*point)) return point;
+    name = point->GetName();
+  }
+}
+
 NextPointNote NoneLeft(const CPointRecord& current) {
   return current.IsStaked() ? NextPointNote::NoUnstakedLeftAndStaked : NextPointNote::NoUnstakedLeft;
 }
 
 }  // namespace
 
+bool IsAsStakedPoint(const CPointRecord& point) {
+  const CSurveyFileRecord* source = point.GetHorizontalSourceRecord();
+  if (const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(source))
+    return shot->m_classification == ObservationClassification::Stakeout;
+  if (const auto* position = RecordCast<GnssObservationRecord>(source))
+    return position->m_Classification == GnssClassification::Stakeout;
+  return false;
+}
+
+CPointRecord* GetNextDesignInNameOrder(const QString& name) {
+  return StepOverStakes(name, 1);
+}
+
+CPointRecord* GetPreviousDesignInNameOrder(const QString& name) {
+  return StepOverStakes(name, -1);
+}
+
+CPointRecord* FindDesignByIncrement(const QString& name, int increment) {
+  CPointRecord* found = FindPoint(IncrementPointNameInJob(name, false, increment));
+  return found && !IsAsStakedPoint(*found) ? found : nullptr;
+}
+
 NextPoint FindJobPointByIncrement(const QString& current, int increment) {
   switch (increment) {
     case 0:
       return {nullptr, NextPointNote::ZeroIncrement};
     case 1:
-      if (CPointRecord* next = GetNextPointInJob(current)) return {next};
-      return {GetNextPointInJob({}), NextPointNote::WrappedToFirst};
+      if (CPointRecord* next = GetNextDesignInNameOrder(current)) return {next};
+      return {GetNextDesignInNameOrder({}), NextPointNote::WrappedToFirst};
     case -1:
-      if (CPointRecord* previous = GetPreviousPointInJob(current)) return {previous};
+      if (CPointRecord* previous = GetPreviousDesignInNameOrder(current)) return {previous};
       return {nullptr, NextPointNote::NoPrevious};
     default:
       break;
   }
-  CPointRecord* found = FindPoint(IncrementPointNameInJob(current, false, increment));
+  CPointRecord* found = FindDesignByIncrement(current, increment);
   if (!found || (increment < 0 && found->GetName() == current)) return {nullptr, NextPointNote::NoIncrementedName};
   return {found};
 }
@@ -42,7 +76,8 @@ NextPoint FindJobPointByIncrement(const QString& current, int increment) {
 NextPoint FindNearestPoint(std::vector<CPointRecord*>& remaining, const CPointRecord& current,
                            const CPointRecord* occupied) {
   std::erase_if(remaining, [&](const CPointRecord* point) {
-    return point->GetName() == current.GetName() || point == &current || (occupied && point == occupied);
+    return point->GetName() == current.GetName() || point == &current || (occupied && point == occupied) ||
+           IsAsStakedPoint(*point);
   });
   if (remaining.empty()) return {nullptr, NextPointNote::NoMorePoints};
   const CLocation here = current.GetGridLocation();

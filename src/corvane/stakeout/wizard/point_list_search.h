@@ -33,10 +33,21 @@ struct NextPoint {
   NextPointNote note = NextPointNote::None;
 };
 
-/// Among the job's points in name order: the next or previous for 1 and -1, the point of the incremented name else.
+/// Whether the point records where a stake was set out, measured by a stake routine; such a point is never offered as a
+/// design to stake.
+[[nodiscard]] bool IsAsStakedPoint(const CPointRecord& point);
+/// The point after (before) the name in name order, the first (last) for an empty name, passing over as-staked points.
+[[nodiscard]] CPointRecord* GetNextDesignInNameOrder(const QString& name);
+[[nodiscard]] CPointRecord* GetPreviousDesignInNameOrder(const QString& name);
+/// The point of the name advanced by the increment, unless it is an as-staked point.
+[[nodiscard]] CPointRecord* FindDesignByIncrement(const QString& name, int increment);
+
+/// Among the job's points in name order, as-staked points passed over: the next or previous for 1 and -1, the point of
+/// the incremented name else.
 [[nodiscard]] NextPoint FindJobPointByIncrement(const QString& current, int increment);
 
-/// The point of `remaining` nearest the current one, which leaves the list, as do the occupied point when it is given;
+/// The point of `remaining` nearest the current one, which leaves the list, as do the occupied point when it is given
+/// and the as-staked points;
 /// the first of equal distances wins.
 [[nodiscard]] NextPoint FindNearestPoint(std::vector<CPointRecord*>& remaining, const CPointRecord& current,
                                          const CPointRecord* occupied);

@@ -85,6 +85,8 @@ TEST_F(GnssStakePage, ShowsTheAcceptedPositionWithTheMovesLeftAndStoresTheStaked
     surveyor.Picture("stake_gun_gps");
     // The staked point's name is confirmed before it is stored.
     surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+    // The stake itself is the only point after P7, and no point to stake.
+    surveyor.ExpectMessage(kLastPointOfJob);
     surveyor.Click(kStore);
     stakedName = GetGlobals().m_lastStakedPointName;
     lastElevation = dynamic_cast<const CStakeWizardBaseClass&>(surveyor.Front()).m_lastElevation;
@@ -152,6 +154,8 @@ TEST_F(GnssStakePage, APointListIsStakedPointAfterPointInTheGnssMode) {
       surveyor.Next();
       EXPECT_EQ(surveyor.Text(kSecondValue), FormatDistance(name == QString("20") ? 2 : 0));
       surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+      // After 21 only stakes follow in name order, which are never offered to stake.
+      if (name == QString("21")) surveyor.ExpectMessage(kLastPointOfJob);
       surveyor.Click(kStore);
       // Back on the setup page for the next point.
       EXPECT_TRUE(surveyor.IsVisible(kJobPoint));

@@ -11,6 +11,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/wizard/point_list_search.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
@@ -106,11 +107,11 @@ void CStakePoint::StepToNextPoint() {
   QString missingText;
   switch (m_nIncrement) {
     case 1:
-      point = GetNextPointInJob(m_strPointName);
+      point = GetNextDesignInNameOrder(m_strPointName);
       missing = kNoNextPoint;
       break;
     case -1:
-      point = GetPreviousPointInJob(m_strPointName);
+      point = GetPreviousDesignInNameOrder(m_strPointName);
       missing = kNoPreviousPoint;
       break;
     case 0:
@@ -118,7 +119,7 @@ void CStakePoint::StepToNextPoint() {
       missingText = FormatResourceStringValue(kNoSuchPoint, m_strPointName);
       break;
     default:
-      point = FindPoint(IncrementPointNameInJob(m_strPointName, false, m_nIncrement));
+      point = FindDesignByIncrement(m_strPointName, m_nIncrement);
       if (point && m_nIncrement < 0 && point->GetName() == m_strPointName) point = nullptr;
       missing = kNoIncrementedPoint;
       break;
