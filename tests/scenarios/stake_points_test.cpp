@@ -89,6 +89,8 @@ TEST_F(StakeDay, APointMeasuredIsStakedFromTheMenuAndItsStakeKeepsTheDeltas) {
     EXPECT_EQ(program.Text(kInOut), "0.100");
     EXPECT_EQ(program.Text(kLeftRight), "0.000");
     program.Picture("stake_day_stake");
+    // Only the stake itself follows 20 in name order, and a stake is never offered to stake.
+    program.ExpectMessage(TextId{7416});
     program.Click(kStoreStake);
     ASSERT_TRUE(program.IsOpen(kPointListSetup)) << "back for the next point";
     program.Cancel();
