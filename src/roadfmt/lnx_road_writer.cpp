@@ -29,6 +29,11 @@ QString TextOfCode(Code code, std::initializer_list<const char*> texts) {
   return at < texts.size() ? QString::fromLatin1(*(texts.begin() + at)) : QString();
 }
 
+/// Whether the template gives side slopes, or a ditch, to write.
+bool HasSideSlope(const CSurveyFileLnxTemplate& group) {
+  return IsSet(group.m_SideSlopeCutDitchWidth) || IsSet(group.m_SideSlopeCutGrade) || IsSet(group.m_SideSlopeFillGrade);
+}
+
 QString StraightKeyin(LnxHorizontalKeyin code) {
   return TextOfCode(code, {"AzimuthAndLength", "AzimuthAndEndStation", "UserDefinedCoordinates", "ExistingPoint"});
 }
@@ -398,14 +403,15 @@ void LnxDocumentWriter::WriteTemplate(const CSurveyFileLnxTemplate& group) {
         return true;
       });
     }
-    if (IsSet(group.m_SideSlopeCutDitchWidth)) {
+    if (HasSideSlope(group)) {
       Container("SideSlope", [&] {
         const auto magnitude = [](double grade) { return IsSet(grade) ? std::abs(grade) : grade; };
         Text("Code", group.m_SideSlopeCode);
         Number("CutGrade", magnitude(group.m_SideSlopeCutGrade));
         const double fill = magnitude(group.m_SideSlopeFillGrade);
         Number("FillGrade", IsSet(fill) ? -fill : fill);
-        Number("CutDitchWidth", group.m_SideSlopeCutDitchWidth);
+        // The format wants a ditch width with every side slope; a template without a ditch has one of no width.
+        Number("CutDitchWidth", IsSet(group.m_SideSlopeCutDitchWidth) ? group.m_SideSlopeCutDitchWidth : 0.0);
         return true;
       });
     }

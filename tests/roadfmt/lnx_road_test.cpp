@@ -251,6 +251,21 @@ TEST_P(LnxRoundTrip, ARoadReadsBackAsItWasWritten) {
   EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
 }
 
+TEST(LnxRoadWriter, SideSlopesWithoutADitchAreWrittenWithADitchOfNoWidth) {
+  CSurveyFileRecordLnxRoad road = HandMadeRoad();
+  road.m_templates[0].m_SideSlopeCutDitchWidth = kUnset;
+  road.m_templates[1].m_SideSlopeFillGrade = 1.5;
+  const auto back = WriteAndRead(road, test::WriteFile("roads/no_ditch.lnx", {}), false);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->m_templates.size(), 2u);
+  for (const CSurveyFileLnxTemplate& group : back->m_templates) EXPECT_EQ(group.m_SideSlopeCutDitchWidth, 0);
+  EXPECT_EQ(back->m_templates[0].m_SideSlopeCode, "SS");
+  EXPECT_NEAR(back->m_templates[0].m_SideSlopeCutGrade, 2, 1e-9);
+  EXPECT_NEAR(back->m_templates[0].m_SideSlopeFillGrade, 3, 1e-9);
+  EXPECT_NEAR(back->m_templates[1].m_SideSlopeFillGrade, 1.5, 1e-9);
+  EXPECT_EQ(back->m_templates[1].m_SideSlopeCutGrade, kUnset);
+}
+
 TEST(LnxRoadReader, ARoadWithoutAnIntervalReadsBackWithout) {
   CSurveyFileRecordLnxRoad road = HandMadeRoad();
   road.m_StationInterval = kUnset;
