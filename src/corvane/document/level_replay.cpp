@@ -127,7 +127,9 @@ const LEV_Shot_Record* EnterShot(CCorvaneDoc& job, const LevelComplaints& compla
              set.pointName.isEmpty()) {
     set.pointName = MakeTurningPointName(loop.m_nextTurningPointNumber - 1);
   }
-  if (!backsight && CarriesTheRun(set.shotType) && set.pointName.isEmpty()) {
+  // A turning point is no point of the job, so its foresight names none; it is named from the loop's count below.
+  if (!backsight && CarriesTheRun(set.shotType) && set.shotType != LevelShotType::TurningPoint &&
+      set.pointName.isEmpty()) {
     rules.complain(rules.replay ? kBadReplayedSet : kBadSet, true, true);
     return nullptr;
   }

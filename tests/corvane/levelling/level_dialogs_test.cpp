@@ -157,6 +157,26 @@ TEST_F(LevelDialogs, TheCloseDialogShowsTheMisclosureWithItsUnit) {
   });
 }
 
+// A turning point is no point of the job, so its foresight names none; opening the job again names it from the
+// loop's count of turning points, as the run did, and the loop is read to its close, with the loop after it.
+TEST_F(LevelDialogs, ALoopThroughATurningPointIsReadBackWhenTheJobIsOpenedAgain) {
+  CloseALoop();
+  ASSERT_FALSE(job.GetPointDatabase().FindPointByName("$TP1"));
+  ASSERT_TRUE(CreateLevelLoop(job, Run(), "Loop2", "Kerbs", "BM2"));
+  job.Reopen();
+  ChooseALoop([&] {
+    EXPECT_EQ(surveyor.Entries(kLoops), (QStringList{"Loop1", "Loop2"}));
+    surveyor.Choose(kLoops, "Loop1");
+    const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kSummary)));
+    EXPECT_TRUE(rows.contains("Turning points 1")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains("Computed closing elevation 100.004 m")) << rows.join('\n').toStdString();
+    EXPECT_FALSE(surveyor.IsEnabled(kOpen));  // closed
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(Run().FindLevelLoopByName("Loop1")->m_closed);
+  EXPECT_TRUE(Run().Messages().Messages().empty());
+}
+
 // One setup of 20 m sights closes 0.002 low on BM2, and 10 mm times the root of 0.04 km allows 0.002 exactly: a
 // misclosure as large as its allowance is within it, though 101.401 - 1.403 - 100 is a shade over 0.002 in a double.
 TEST_F(LevelDialogs, AMisclosureEqualToItsAllowanceIsWithinIt) {
