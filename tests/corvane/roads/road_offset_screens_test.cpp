@@ -39,6 +39,8 @@ constexpr ControlId kElement{1400};
 constexpr ControlId kAdditionalPoint{1374};
 constexpr ControlId kDesignDifference{389};
 constexpr ControlId kTemplateDifference{1398};
+constexpr ControlId kGrade{390};
+constexpr ControlId kGradeLabel{1289};
 
 QString Text(unsigned id) {
   return framework::LoadResourceString(TextId{id});
@@ -96,6 +98,9 @@ TEST_F(RoadStationOffset, APointMeasuredBesideTheRoadGetsItsStationAndOffsetAndI
     surveyor.Choose(kTabs, Text(2509));
     EXPECT_EQ(surveyor.Text(kDesignDifference), FormatVerticalDistance(0.5));
     EXPECT_EQ(surveyor.Text(kTemplateDifference), FormatVerticalDistance(0.54));
+    // Half a metre down to the centreline over 2 m; the grade is told in per cent.
+    EXPECT_EQ(surveyor.Text(kGrade), "-25.00");
+    EXPECT_TRUE(surveyor.Text(kGradeLabel).contains("(%)")) << surveyor.Text(kGradeLabel).toStdString();
     const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{578}));
     if (section) test::Surveyor::WaitUntil([section] { return section->IsUpToDate(); });
     surveyor.Picture("road_station_offset_section");
