@@ -370,6 +370,29 @@ TEST_P(StationSetupWizardTest, TheBacksightPageShowsTheAzimuthFromTheStationNowO
   });
 }
 
+TEST_P(StationSetupWizardTest, AJobOpenedAgainOffersItsLastSetupToPutInForceAgain) {
+  constexpr ControlId kLastUsedType{57328};
+  AimAt("A");
+  SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A");
+  const double circle = setup.GetBacksightCircle();
+  job.Reopen();
+  // The instrument may have been moved or turned meanwhile: the setup waits for the surveyor to take it again.
+  EXPECT_FALSE(setup.IsBacksightKnown());
+  SetUpFromTheMenu([&] {
+    surveyor.ExpectMenu(kLastUsedType);
+    surveyor.Click(kSetupType);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kBacksightPage));
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  ASSERT_TRUE(setup.IsBacksightKnown()) << "the last setup is in force again";
+  EXPECT_EQ(setup.GetOccupiedPoint()->GetName(), "S");
+  EXPECT_EQ(setup.GetBacksightPoint()->GetName(), "A");
+  EXPECT_NEAR(setup.GetInstrumentHeight(), 1.5, 1e-12);
+  EXPECT_NEAR(setup.GetBacksightCircle(), circle, 1e-9);
+}
+
 TEST_P(StationSetupWizardTest, AfterASetupWithoutHeightsTheNextOneTakesTheTargetHeight) {
   AimAt("A");
   SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A");
