@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QCoreApplication>
 
@@ -55,6 +56,8 @@ class FakeMarlin : public CCvMarlin {
   }
   /// How many waits for a new data record have begun.
   std::atomic<int> m_dataWaits = 0;
+  /// How long a shot waits for each data record, where the test sets it; else as long as the driver waits.
+  std::optional<std::chrono::milliseconds> m_shotDataTimeout;
 
   /// Given each request as it is written; it may answer at once with OnFIResponse.
   std::function<void(FakeMarlin&, const FIMessage&)> m_instrument;
@@ -83,6 +86,9 @@ class FakeMarlin : public CCvMarlin {
     m_payloads.push_back(message.GetPayload().toByteArray());
     if (m_instrument) m_instrument(*this, message);
     return true;
+  }
+  [[nodiscard]] std::chrono::milliseconds DataTimeout() const override {
+    return m_shotDataTimeout.value_or(CCvMarlin::DataTimeout());
   }
   void HoldLostSoundFor(std::chrono::milliseconds time) override {
     CCvMarlin::HoldLostSoundFor(time);

@@ -67,7 +67,7 @@ TEST(PacketLinkThread, AWaitForAnAnnouncementSeesOnesWhoseSignalEndedBeforeItLoo
   std::atomic<std::uint64_t> count = 0;
   ManualEvent announced;
   ManualEvent cancel;
-  auto waiting = std::async(std::launch::async, [&] { return WaitForAnnouncement(count, announced, cancel, 5s); });
+  auto waiting = std::async(std::launch::async, [&] { return WaitForAnnouncement(count, cancel, 5s); });
   // Each signal is over at once, so the waiter, woken by the set, finds the event already reset when it looks.
   const auto giveUp = std::chrono::steady_clock::now() + 5s;
   while (waiting.wait_for(5ms) != std::future_status::ready && std::chrono::steady_clock::now() < giveUp) {
@@ -77,12 +77,22 @@ TEST(PacketLinkThread, AWaitForAnAnnouncementSeesOnesWhoseSignalEndedBeforeItLoo
   }
   EXPECT_TRUE(waiting.get());
 
-  auto cancelled = std::async(std::launch::async, [&] { return WaitForAnnouncement(count, announced, cancel, 5s); });
+  auto cancelled = std::async(std::launch::async, [&] { return WaitForAnnouncement(count, cancel, 5s); });
   std::this_thread::sleep_for(20ms);
   cancel.set();
   EXPECT_FALSE(cancelled.get());
   cancel.reset();
-  EXPECT_FALSE(WaitForAnnouncement(count, announced, cancel, 20ms)) << "nothing came";
+  EXPECT_FALSE(WaitForAnnouncement(count, cancel, 20ms)) << "nothing came";
+}
+
+TEST(PacketLinkThread, AWaitForAnAnnouncementIsNotWokenByTheSignalOfOneThatCameBeforeIt) {
+  std::atomic<std::uint64_t> count = 1;
+  ManualEvent announced;
+  ManualEvent cancel;
+  // The record handed over just before the wait is still being announced; a shot that took it for a new one, or found
+  // the signal gone a moment later and took that for a time-out, would end while the instrument still sends data.
+  announced.set();
+  EXPECT_FALSE(WaitForAnnouncement(count, cancel, 20ms));
 }
 
 /// A device that holds the given bytes and takes at most `accepts` bytes a write.

@@ -118,10 +118,17 @@ std::vector<std::vector<std::int32_t>> Words(FakeMarlin& driver, std::uint16_t f
   return words;
 }
 
+/// The feeder never falls silent, but a busy machine may keep its thread from running for some tens of milliseconds,
+/// which the fast clock turns into a second or more without data: a shot would then end, as it must when an instrument
+/// goes quiet, before the test has done with it. Shots here wait this long for each record, so that only one that
+/// missed the records the feeder sent ends for want of data.
+constexpr auto kShotDataTimeout = 60'000ms;
+
 /// A Marlin connected by cable that sends its data events, with a prism as the last target mode sent.
 class RoboticOperationsTest : public MarlinLinkTest {
  protected:
   RoboticOperationsTest() {
+    Driver().m_shotDataTimeout = kShotDataTimeout;
     AnswerWith(TS_OK);
     Driver().SetConnectionState(State::CVM_CON_SERIAL_CONNECTED);
     m_feeder.Stand(Idle());

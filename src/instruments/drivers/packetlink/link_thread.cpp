@@ -74,10 +74,12 @@ bool WaitUntilSignalled(const std::function<bool()>& condition, std::chrono::mil
   return WaitFor(limit, condition);
 }
 
-bool WaitForAnnouncement(const std::atomic<std::uint64_t>& count, const ManualEvent& announced,
-                         const ManualEvent& cancel, std::chrono::milliseconds limit) {
+bool WaitForAnnouncement(const std::atomic<std::uint64_t>& count, const ManualEvent& cancel,
+                         std::chrono::milliseconds limit) {
+  // Only the count tells a new announcement: the event that wakes the waiter may still be set from one that came
+  // before the wait began, and may be reset again between two looks at it.
   const std::uint64_t before = count;
-  const auto came = [&] { return count != before || announced.isSet(); };
+  const auto came = [&] { return count != before; };
   return WaitUntilSignalled([&] { return came() || cancel.isSet(); }, limit) && came();
 }
 

@@ -33,11 +33,11 @@ class ManualEvent {
 /// that a waiter that comes late to a short signal still sees what it announced.
 [[nodiscard]] bool WaitUntilSignalled(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
-/// Waits for the next of a stream of announcements: `count` goes up just before each set of `announced`, which may be
-/// reset again a moment later. True when one came while it waited, even if its thread ran only after that moment;
-/// false when `cancel` is set or the time runs out first.
-[[nodiscard]] bool WaitForAnnouncement(const std::atomic<std::uint64_t>& count, const ManualEvent& announced,
-                                       const ManualEvent& cancel, std::chrono::milliseconds limit);
+/// Waits for the next of a stream of announcements: `count` goes up just before each set of an event that announces
+/// it, which may be reset again a moment later. True when one came after the wait began, even if its thread ran only
+/// after that moment; false when `cancel` is set or the time runs out first.
+[[nodiscard]] bool WaitForAnnouncement(const std::atomic<std::uint64_t>& count, const ManualEvent& cancel,
+                                       std::chrono::milliseconds limit);
 
 /// The base of every active object of the packet link: it owns one thread that runs `threadMain`, which ends when a
 /// stop is asked for. A subclass stops its thread in its own destructor, before its members go.

@@ -251,6 +251,8 @@ class CCvMarlin : public CRoboticInstrument,
   /// Lets the packet link go.
   bool CleanupSNP();
   void HoldLostSoundFor(std::chrono::milliseconds time) override;
+  /// How long a shot waits for each data record: longer over Bluetooth.
+  [[nodiscard]] std::chrono::milliseconds DataTimeout() const override;
 
  private:
   [[nodiscard]] int GetInstrumentState() const override { return m_instrumentState; }
@@ -317,7 +319,6 @@ class CCvMarlin : public CRoboticInstrument,
   [[nodiscard]] int LastSentTargetMode() const override { return m_lastSentModes.Get().m_target; }
   [[nodiscard]] RoboticSearchSettings SearchSettings() const override;
   void StoreCircleAdjustment(double adjustment) override;
-  [[nodiscard]] std::chrono::milliseconds DataTimeout() const override;
   [[nodiscard]] bool IsOnWirelessLink() const override;
   void DropSilentLink() override;
   [[nodiscard]] double LastKnownTargetDistance() const override { return m_lastTargetDistance; }

@@ -299,7 +299,7 @@ std::optional<RoboticDataRecord> CCvMarlin::WaitForNewData(std::optional<std::ch
   if (!timeout) WriteTrafficLog("CCvMarlin::WaitForNewData    WaitForMultipleObjects   %lx", -1L);
   // Every wait that is under way when a record comes wakes with it, however late its thread runs: the new-data event
   // is set only for a moment, and a busy machine may let that moment pass before the waiter looks.
-  const bool woken = WaitForAnnouncement(m_recordsHandled, m_newDataEvent, m_cancelEvent, limit);
+  const bool woken = WaitForAnnouncement(m_recordsHandled, m_cancelEvent, limit);
   if (!timeout) WriteTrafficLog("CCvMarlin::WaitForNewData    WaitForMultipleObjects      %lx done.", -1L);
   if (!woken) return {};
   const std::scoped_lock lock(m_dataLock);

@@ -689,7 +689,7 @@ std::optional<RoboticDataRecord> CMorwickQx::WaitForNewData(std::optional<std::c
   // Every wait that is under way when a record comes wakes with it, however late its thread runs: the new-data event
   // is set only for a moment, and a busy machine may let that moment pass before the waiter looks.
   // A cancelled wait ends without a record even when one came with the cancel.
-  const bool woken = WaitForAnnouncement(m_recordsHandled, m_newDataEvent, m_cancelEvent, limit);
+  const bool woken = WaitForAnnouncement(m_recordsHandled, m_cancelEvent, limit);
   if (!woken || m_cancelEvent.isSet()) return {};
   return GetLatestDataRecord();
 }
