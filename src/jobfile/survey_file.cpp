@@ -22,6 +22,12 @@ TimeStamp Now() {
   return QDateTime::currentSecsSinceEpoch();
 }
 
+/// Numbers a new record, and stamps it with `now` unless it has a time; a reduction takes the time of each writing.
+void StampAt(CSurveyFileRecord& record, TimeStamp now) {
+  record.NumberIfNew();
+  if (record.GetTypeId() == RecordType::PointReduction || record.GetTimeStamp() == 0) record.SetTimeStamp(now);
+}
+
 }  // namespace
 
 CSurveyFile::CSurveyFile() : m_headerTime(Now()) {}
@@ -139,20 +145,20 @@ bool CSurveyFile::WriteRecord(CSurveyFileRecord& record) {
   return Append(appended);
 }
 
+void CSurveyFile::Stamp(CSurveyFileRecord& record) {
+  StampAt(record, Now());
+}
+
 bool CSurveyFile::WriteRecords(std::span<CSurveyFileRecord* const> records) {
   if (!IsOpen()) return false;
-  for (CSurveyFileRecord* record : records) Stamp(*record);
+  // The records of one write reach the file together, so they take one time: the clock is read once for them all.
+  const TimeStamp now = Now();
+  for (CSurveyFileRecord* record : records) StampAt(*record, now);
   const bool isAppendOnly = std::ranges::none_of(records, [this](const CSurveyFileRecord* record) {
     return record->GetTypeId() == RecordType::PointReduction && FindPlaceToRewrite(*record);
   });
   if (isAppendOnly) return Append(records);
   return std::ranges::all_of(records, [this](CSurveyFileRecord* record) { return WriteRecord(*record); });
-}
-
-/// Numbers a new record, and stamps it unless it has a time; a reduction takes the time of each writing.
-void CSurveyFile::Stamp(CSurveyFileRecord& record) {
-  record.NumberIfNew();
-  if (record.GetTypeId() == RecordType::PointReduction || record.GetTimeStamp() == 0) record.SetTimeStamp(Now());
 }
 
 /// The head of a reduction that this file holds at the record's place, which it is then written over.

@@ -108,6 +108,26 @@ TEST_F(SurveyFile, NumbersAndStampsOnlyWhatLacksThem) {
   EXPECT_EQ(old.GetFilePosition(), 44);
   EXPECT_EQ(fresh.GetId().GetNumber(), 41U);
   EXPECT_GE(fresh.GetTimeStamp(), start);
+
+  // The records of one write: those without a time take the write's, one that has a time keeps it, and a reduction
+  // takes the write's whatever it had.
+  CSurveyFileRecordNote first = Note("first");
+  CSurveyFileRecordNote kept = Note("kept");
+  kept.SetTimeStamp(kTime);
+  CSurveyFileRecordPointReduction reduction;
+  reduction.SetTimeStamp(kTime);
+  CSurveyFileRecord* const together[] = {&first, &kept, &reduction};
+  ASSERT_TRUE(m_file.WriteRecords(together));
+  const TimeStamp end = QDateTime::currentSecsSinceEpoch();
+  EXPECT_THAT((std::array{first.GetId().GetNumber(), kept.GetId().GetNumber(), reduction.GetId().GetNumber()}),
+              ElementsAre(42U, 43U, 44U));
+  EXPECT_GE(first.GetTimeStamp(), start);
+  EXPECT_LE(first.GetTimeStamp(), end);
+  EXPECT_EQ(kept.GetTimeStamp(), kTime);
+  EXPECT_EQ(reduction.GetTimeStamp(), first.GetTimeStamp());
+  ASSERT_EQ(Reopen(), LoadResult::Complete);
+  EXPECT_EQ(m_index.Find<CSurveyFileRecordNote>(CDbId(43))->GetTimeStamp(), kTime);
+  EXPECT_EQ(m_index.Find<CSurveyFileRecordPointReduction>(CDbId(44))->GetTimeStamp(), first.GetTimeStamp());
 }
 
 TEST_F(SurveyFile, RewritesAReductionInPlaceAndAppendsAfterTheEnd) {
