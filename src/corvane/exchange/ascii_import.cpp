@@ -180,6 +180,27 @@ bool MayBeMissing(std::optional<AsciiField> field) {
   return field == AsciiField::Description || field == AsciiField::Height || field == AsciiField::Elevation;
 }
 
+/// The fields of a point that a line gives, or nothing for a line that counts as bad.
+std::optional<PointFields> ReadAsciiFields(QStringView line, const AsciiImportOptions& options, QString* notANumber) {
+  const auto wanted = std::ranges::count_if(options.columns, [](int column) { return column > 0; });
+  const auto fields = SplitAsciiFields(line, options.separator);
+  PointFields point;
+  int found = 0;
+  for (int column = 1; column <= options.columnCount && column <= fields.size() && found < wanted; ++column) {
+    const std::optional<AsciiField> field = FieldInColumn(options.columns, column);
+    if (field && ReadField(*field, fields[column - 1], options, point)) ++found;
+  }
+
+  // A line may end before a last column of the description, the elevation or the height, which then stays empty.
+  const bool endsEarly =
+      found + 1 == wanted && MayBeMissing(FieldInColumn(options.columns, static_cast<int>(fields.size()) + 1));
+  if (found != wanted && !endsEarly) {
+    if (notANumber) *notANumber = point.notANumber;
+    return std::nullopt;
+  }
+  return point;
+}
+
 }  // namespace
 
 QStringList SplitAsciiLine(const QString& line, QChar separator) {
@@ -212,23 +233,9 @@ std::optional<AsciiColumnScan> ScanAsciiColumns(const QString& path, QChar separ
 
 std::unique_ptr<CTemporaryPointRecord> ReadAsciiPoint(QStringView line, const AsciiImportOptions& options,
                                                       QString* notANumber) {
-  const auto wanted = std::ranges::count_if(options.columns, [](int column) { return column > 0; });
-  const auto fields = SplitAsciiFields(line, options.separator);
-  PointFields point;
-  int found = 0;
-  for (int column = 1; column <= options.columnCount && column <= fields.size() && found < wanted; ++column) {
-    const std::optional<AsciiField> field = FieldInColumn(options.columns, column);
-    if (field && ReadField(*field, fields[column - 1], options, point)) ++found;
-  }
-
-  // A line may end before a last column of the description, the elevation or the height, which then stays empty.
-  const bool endsEarly =
-      found + 1 == wanted && MayBeMissing(FieldInColumn(options.columns, static_cast<int>(fields.size()) + 1));
-  if (found != wanted && !endsEarly) {
-    if (notANumber) *notANumber = point.notANumber;
-    return nullptr;
-  }
-  auto record = std::make_unique<CTemporaryPointRecord>(point.name, point.description, point.grid, point.geodetic);
+  std::optional<PointFields> point = ReadAsciiFields(line, options, notANumber);
+  if (!point) return nullptr;
+  auto record = std::make_unique<CTemporaryPointRecord>(point->name, point->description, point->grid, point->geodetic);
   record->SetPositionGeodetic(IsGeodetic(options.coordinates));
   return record;
 }
@@ -240,8 +247,9 @@ bool AsciiPointReader::Open(const QString& path) {
   return true;
 }
 
-std::vector<std::unique_ptr<CTemporaryPointRecord>> AsciiPointReader::ReadPoints(int limit) {
-  std::vector<std::unique_ptr<CTemporaryPointRecord>> points;
+template <typename Point, typename MakePoint>
+std::vector<Point> AsciiPointReader::ReadLines(int limit, MakePoint makePoint) {
+  std::vector<Point> points;
   qsizetype length = 0;
   if (m_options.skipFirstLine && !m_firstLineSkipped) {
     if (NextLine(m_text, m_position, length)) ++m_lineNumber;
@@ -255,14 +263,31 @@ std::vector<std::unique_ptr<CTemporaryPointRecord>> AsciiPointReader::ReadPoints
     m_charactersRead += length;
     if (line->isEmpty()) continue;
     QString notANumber;
-    if (auto point = ReadAsciiPoint(*line, m_options, &notANumber)) {
-      points.push_back(std::move(point));
+    if (std::optional<PointFields> fields = ReadAsciiFields(*line, m_options, &notANumber)) {
+      points.push_back(makePoint(std::move(*fields)));
     } else {
       ++m_badLines;
       if (!notANumber.isEmpty()) m_linesWithText.push_back({m_lineNumber, notANumber});
     }
   }
   return points;
+}
+
+std::vector<std::unique_ptr<CTemporaryPointRecord>> AsciiPointReader::ReadPoints(int limit) {
+  return ReadLines<std::unique_ptr<CTemporaryPointRecord>>(limit, [this](PointFields&& point) {
+    auto record =
+        std::make_unique<CTemporaryPointRecord>(point.name, std::move(point.description), point.grid, point.geodetic);
+    record->SetPositionGeodetic(IsGeodetic(m_options.coordinates));
+    return record;
+  });
+}
+
+std::vector<ImportedPoint> AsciiPointReader::ReadImportedPoints(int limit) {
+  const bool geodetic = IsGeodetic(m_options.coordinates);
+  return ReadLines<ImportedPoint>(limit, [geodetic](PointFields&& point) {
+    return ImportedPoint{std::move(point.name), std::move(point.description), geodetic ? point.geodetic : point.grid,
+                         geodetic ? CoordinateKind::Geodetic : CoordinateKind::Grid};
+  });
 }
 
 bool IsSameAsciiPoint(const CPointRecord& existing, const CPointRecord& imported, bool geodetic) {
@@ -300,18 +325,13 @@ bool ImportAsciiPoints(const QString& path, const AsciiImportOptions& options, c
     return IsSameAsciiPoint(existing, imported, geodetic) &&
            existing.GetDescription().compare(point.description, Qt::CaseInsensitive) == 0;
   };
+  // A cancel is looked for once a block of lines rather than before each point, as each look reads the clock.
   for (bool going = true; going;) {
-    const auto block = reader.ReadPoints(kPointsPerBlock);
+    const std::vector<ImportedPoint> block = reader.ReadImportedPoints(kPointsPerBlock);
     if (block.empty()) break;
     progress.SetPosition(static_cast<int>(reader.CharactersRead() * 100 / std::max<qsizetype>(reader.FileLength(), 1)));
-    for (const auto& point : block) {
-      going =
-          !progress.IsCancelled() && store.Store({point->GetName(), point->GetDescription(),
-                                                  geodetic ? point->GetGeodeticPosition() : point->GetGridLocation(),
-                                                  geodetic ? CoordinateKind::Geodetic : CoordinateKind::Grid},
-                                                 isSame);
-      if (!going) break;
-    }
+    going = !progress.IsCancelled();
+    for (auto point = block.begin(); going && point != block.end(); ++point) going = store.Store(*point, isSame);
   }
   const bool isWritten = store.Finish();
   counts = store.counts;

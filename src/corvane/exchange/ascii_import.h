@@ -62,6 +62,8 @@ class AsciiPointReader {
   [[nodiscard]] bool Open(const QString& path);
   /// Up to `limit` points; none once the file is read.
   [[nodiscard]] std::vector<std::unique_ptr<CTemporaryPointRecord>> ReadPoints(int limit);
+  /// The same, as the points that an import stores.
+  [[nodiscard]] std::vector<ImportedPoint> ReadImportedPoints(int limit);
 
   [[nodiscard]] int BadLines() const { return m_badLines; }
   /// Those of the bad lines that were bad for a number that was none, in file order.
@@ -71,6 +73,9 @@ class AsciiPointReader {
   [[nodiscard]] qsizetype FileLength() const { return m_text.size(); }
 
  private:
+  template <typename Point, typename MakePoint>
+  std::vector<Point> ReadLines(int limit, MakePoint makePoint);
+
   const AsciiImportOptions& m_options;
   QString m_text;
   qsizetype m_position = 0;

@@ -264,6 +264,27 @@ TEST(AsciiImport, PointsWrittenTogetherReachTheJobAllOrNone) {
   EXPECT_EQ(job.PointNames().split(' ').size(), 130);
 }
 
+// A cancel ends the import with the points of the lines in hand, a few at most, and stores none after them.
+TEST(AsciiImport, ACancelStopsTheImportWithinAFewLines) {
+  JobBuilder job;
+  job.AddPoint("5", {9, 9, 9});
+  const QString path = test::WriteFile("cancelled.csv", NumberedPoints(1, 400));
+  test::Surveyor surveyor;
+  // The surveyor presses Cancel while the question about point 5 is open.
+  const AskAboutExistingPoint cancel = [&](const CPointRecord&, const ImportedPoint&, bool, const QString&) {
+    surveyor.Cancel();
+    return Reply(ExistingPointAnswer::Skip);
+  };
+  ImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), cancel, counts));
+  EXPECT_GE(counts.stored, 4);
+  EXPECT_LT(counts.stored, 20);
+  job.Reopen();
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), counts.stored + 1);
+  EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt({2, 1, 3}));
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("20"), nullptr);
+}
+
 TEST(AsciiImport, ALineWithTextWhereANumberBelongsIsSkippedAndNamedInTheSummary) {
   JobBuilder job;
   QByteArray text = "1,5000,2000,100\n2,5000abc,2000,100\n\n3,5000,2000,100.5.1\n4,5001,2001,101\n";
