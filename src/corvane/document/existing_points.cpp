@@ -23,6 +23,11 @@ constexpr TextId kRenamedCount{5628};
 constexpr TextId kOverwrittenCount{5627};
 constexpr TextId kSkippedCount{5626};
 
+/// Whether the name goes after all of `names`, which are in name order.
+bool SortsAfterAll(const std::vector<QString>& names, const QString& name) {
+  return names.empty() || PointNameLess()(names.back(), name);
+}
+
 }  // namespace
 
 bool IsPointReferenced(const CPointRecord& point) {
@@ -145,12 +150,16 @@ bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSam
 }
 
 bool ImportedPointStore::CanHoldBack(const QString& name) const {
-  return !name.isEmpty() && !std::ranges::binary_search(m_heldBackNames, name, PointNameLess());
+  return !name.isEmpty() &&
+         (SortsAfterAll(m_heldBackNames, name) || !std::ranges::binary_search(m_heldBackNames, name, PointNameLess()));
 }
 
 void ImportedPointStore::HoldBack(CNewKeyinPoint point) {
   // Files mostly list their points in name order, which puts each name at the end.
-  m_heldBackNames.insert(std::ranges::upper_bound(m_heldBackNames, point.m_name, PointNameLess()), point.m_name);
+  const auto place = SortsAfterAll(m_heldBackNames, point.m_name)
+                         ? m_heldBackNames.end()
+                         : std::ranges::upper_bound(m_heldBackNames, point.m_name, PointNameLess());
+  m_heldBackNames.insert(place, point.m_name);
   m_heldBack.push_back(std::move(point));
   ++counts.stored;
 }

@@ -174,11 +174,12 @@ std::optional<CPointDatabase::NameIndex::const_iterator> CPointDatabase::FindPla
     const QString& name) const {
   const auto less = m_byName.key_comp();
   if (m_byName.empty()) return std::nullopt;
+  // The end first: the node after the last one is found only by climbing the tree to its root.
+  if (less(m_byName.rbegin()->first, name)) return m_byName.end();
   if (m_lastIndexed != m_byName.end() && less(m_lastIndexed->first, name)) {
     const auto next = std::next(m_lastIndexed);
-    if (next == m_byName.end() || less(name, next->first)) return next;
+    if (less(name, next->first)) return next;
   }
-  if (less(m_byName.rbegin()->first, name)) return m_byName.end();
   return std::nullopt;
 }
 
