@@ -63,6 +63,7 @@ class PointList : public StakeWizardTest {
 };
 
 TEST_F(PointList, APointIsStakedThroughTheSolutionAndStakePagesAndTheNextIsOfferedOnReturn) {
+  GetGlobals().m_currentPointName = "1";
   StakePoints([&] {
     surveyor.Resize(platform::kSmallestWindow);
     surveyor.Type(kJobPoint, "20");
@@ -90,6 +91,7 @@ TEST_F(PointList, APointIsStakedThroughTheSolutionAndStakePagesAndTheNextIsOffer
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_EQ(stakes.front()->m_DesignPointId, job.Point("20").GetMetaDataId());
   EXPECT_EQ(GetGlobals().m_lastPointListName, "21") << "kept for the next run";
+  EXPECT_EQ(GetGlobals().m_lastStakedPointName, "2") << "numbered on from the point stored last, not from the design";
 }
 
 TEST_F(PointList, AStakeThatTheJobCannotTakeIsSaidSoAndTheMeasurementStaysForAnotherTry) {
@@ -174,9 +176,11 @@ TEST_F(PointList, APointPickedOnTheMapIsStakedAloneAndEndsTheWizard) {
 }
 
 TEST_F(PointList, ThePointStoredByAStakeIsNeverOfferedAsTheNextToStake) {
-  // The stake of 30 is named after it, as 31, between it and the next design 32; it lies nearest 30 too.
+  // 30 was the point stored last, so its stake is numbered 31, between it and the next design 32, and lies nearest
+  // 30 too.
   job.AddPoint("30", {1030, 1060, 11});
   job.AddPoint("32", {1040, 1070, 11});
+  GetGlobals().m_currentPointName = "30";
   for (const bool nearest : {false, true}) {
     SCOPED_TRACE(nearest ? "nearest" : "by increment");
     StakePoints([&] {

@@ -344,7 +344,6 @@ void CStakePointListSetup::TakeNextPoint(const NextPoint& next) {
   m_pointName = next.point->GetName();
   ShowPointName();
   FocusDlgItem(m_source == PointListSource::DesignPoints ? kDesignPoint : kJobPoint);
-  GetGlobals().m_currentPointName = m_pointName;
   RefreshPointInfo();
 }
 
@@ -472,7 +471,8 @@ PageChoice CStakePointListSetup::OnWizardNext() {
   CStakeWizardBaseClass& wizard = Wizard();
   SetPointTarget(wizard, *point);
   TurnTo(wizard, false);
-  GetGlobals().m_currentPointName = GetGlobals().m_lastStakeTargetName = m_pointName;
+  // Not the name from which new points are numbered: a stake named after its design would follow it in name order.
+  GetGlobals().m_lastStakeTargetName = m_pointName;
   StakeSettings& stake = GetSettings().m_stake;
   stake.stakePointIncrement = m_increment;
   stake.nextPointChoice = static_cast<int>(m_nextPointMethod);
