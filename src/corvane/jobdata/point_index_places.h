@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 
 #include <QString>
@@ -23,8 +24,14 @@ struct PointMapEntry {
   CPointRecord* point;
   double easting;
 };
-/// A column of the map's grid: its points by northing.
-using PointMapColumn = std::multimap<double, PointMapEntry>;
+/// A column of the map's grid: its points by northing, and the northing of the northmost, with which a point is
+/// compared before any point of the column is read: most come north of them all, along a line or on the edge of a
+/// growing job.
+struct PointMapColumn {
+  using Points = std::multimap<double, PointMapEntry>;
+  Points points;
+  double northmost = -std::numeric_limits<double>::infinity();
+};
 /// The map's columns by their number from the west.
 using PointMapColumns = std::map<std::int64_t, PointMapColumn>;
 
@@ -55,7 +62,7 @@ class PointIndexPlaces {
   CDbId m_id;
   Owner m_map;  ///< The map's grid that holds the point.
   PointMapColumns::iterator m_column;
-  PointMapColumn::iterator m_entry;
+  PointMapColumn::Points::iterator m_entry;
 };
 
 }  // namespace corvane

@@ -148,6 +148,12 @@ TEST(MapIndex, KeepsAColumnFromTheSouthWithPointsOfOneNorthingInTheOrderTheyCame
   CPointRecord& h = job.AddPoint("H", {0.5, 30});
   CPointRecord& i = job.AddPoint("I", {0.5, 1});
   EXPECT_THAT(map.QueryPoints({0, 100}, {1, -100}), ElementsAre(&e, &i, &c, &d, &a, &g, &b, &f, &h));
+
+  // With the northmost gone, a point north of those left and one of their northmost northing.
+  job.GetPointDatabase().RemovePoint(h);
+  CPointRecord& j = job.AddPoint("J", {0.5, 25});
+  CPointRecord& k = job.AddPoint("K", {0.5, 20});
+  EXPECT_THAT(map.QueryPoints({0, 100}, {1, -100}), ElementsAre(&e, &i, &c, &d, &a, &g, &b, &f, &k, &j));
 }
 
 TEST(MapIndex, FindsPointsFarFromTheRestAndInColumnsEmptiedAndFilledAgain) {

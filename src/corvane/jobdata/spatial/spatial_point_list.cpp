@@ -49,8 +49,10 @@ void CSpatialPointList::Build(const CRecordDatabase& records) {
   std::ranges::stable_sort(points, {}, [](const Placed& placed) { return std::pair(placed.column, placed.northing); });
   for (const Placed& placed : points) {
     const auto column = m_columns.try_emplace(m_columns.end(), placed.column);
+    Column& filled = column->second;
     NotePlace(*placed.entry.point, column,
-              column->second.emplace_hint(column->second.end(), placed.northing, placed.entry));
+              filled.points.emplace_hint(filled.points.end(), placed.northing, placed.entry));
+    filled.northmost = placed.northing;
   }
   for (auto column = m_columns.begin(); column != m_columns.end(); ++column) {
     if (Cover(column->first)) *SlotOf(column->first) = column;
@@ -65,19 +67,23 @@ bool CSpatialPointList::AddPoint(CPointRecord& point) {
   }
   if (Holds(point)) Erase(point);
   const auto column = MakeColumn(ColumnOf(location.x));
-  Column& points = column->second;
-  NotePlace(point, column, points.emplace_hint(PlaceNear(points, location.y), location.y, Entry{&point, location.x}));
+  Column& placed = column->second;
+  NotePlace(point, column,
+            placed.points.emplace_hint(PlaceNear(placed, location.y), location.y, Entry{&point, location.x}));
+  // A point that leaves the column does not lower it, which costs only a look at the southmost point.
+  placed.northmost = std::max(placed.northmost, location.y);
   return true;
 }
 
-/// Where a point of that northing goes in without a search of the column: before the points of the column when it lies
-/// south of them all, and otherwise after the last, which the column takes as a hint only when the point lies as far
-/// north as that one or beyond, and searches for its place elsewhere. Points stored along a line, or on the edge of a
-/// job as it grows, mostly come at one end of their column, so the nodes of its middle, which a shot would find outside
-/// the processor's cache, are not read; nor is the column's root, as both ends are found beside it. A point of the same
-/// northing as others goes after them, as it would with a search.
-CSpatialPointList::Column::iterator CSpatialPointList::PlaceNear(Column& column, double northing) {
-  return !column.empty() && northing < column.begin()->first ? column.begin() : column.end();
+/// Where a point of that northing goes in without a search of the column: after the points of the column when it lies
+/// as far north as any has lain or beyond, before them when it lies south of them all, and elsewhere where a search
+/// puts it, after the points of its northing. Points stored along a line, or on the edge of a growing job, mostly come
+/// at one end of their column, so the nodes of its middle, which a shot would find outside the processor's cache, are
+/// not read. The place is a hint only, which the column checks against the point beside it: whatever the northmost
+/// northing noted, every point lands in the order of the northings.
+CSpatialPointList::Column::Points::iterator CSpatialPointList::PlaceNear(Column& column, double northing) {
+  if (!(northing < column.northmost)) return column.points.end();
+  return northing < column.points.begin()->first ? column.points.begin() : column.points.end();
 }
 
 bool CSpatialPointList::RemovePoint(const CPointRecord& point) {
@@ -90,7 +96,7 @@ bool CSpatialPointList::Holds(const CPointRecord& point) const {
   return point.m_indexPlaces.m_map == AsOwner();
 }
 
-void CSpatialPointList::NotePlace(CPointRecord& point, Columns::iterator column, Column::iterator entry) {
+void CSpatialPointList::NotePlace(CPointRecord& point, Columns::iterator column, Column::Points::iterator entry) {
   PointIndexPlaces& places = point.m_indexPlaces;
   places.m_map = AsOwner();
   places.m_column = column;
@@ -100,8 +106,9 @@ void CSpatialPointList::NotePlace(CPointRecord& point, Columns::iterator column,
 void CSpatialPointList::Erase(const CPointRecord& point) {
   PointIndexPlaces& places = point.m_indexPlaces;
   places.m_map = {};
-  places.m_column->second.erase(places.m_entry);
-  if (!places.m_column->second.empty()) return;
+  Column& column = places.m_column->second;
+  column.points.erase(places.m_entry);
+  if (!column.points.empty()) return;
   if (Columns::iterator* slot = SlotOf(places.m_column->first)) *slot = m_columns.end();
   m_columns.erase(places.m_column);
 }
@@ -151,7 +158,7 @@ std::vector<CPointRecord*> CSpatialPointList::QueryRect(const CLocation& topLeft
   const std::ranges::subrange columns(m_columns.lower_bound(ColumnOf(topLeft.x)),
                                       m_columns.upper_bound(ColumnOf(bottomRight.x)));
   for (const Column& column : std::views::values(columns)) {
-    const std::ranges::subrange rows(column.lower_bound(bottomRight.y), column.upper_bound(topLeft.y));
+    const std::ranges::subrange rows(column.points.lower_bound(bottomRight.y), column.points.upper_bound(topLeft.y));
     for (const Entry& entry : std::views::values(rows)) {
       if (topLeft.x <= entry.easting && entry.easting <= bottomRight.x) found.push_back(entry.point);
     }

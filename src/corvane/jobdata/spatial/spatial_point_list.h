@@ -36,13 +36,13 @@ class CSpatialPointList {
   [[nodiscard]] std::int64_t ColumnOf(double easting) const;
   /// The column of that number, made when it has no points yet.
   Columns::iterator MakeColumn(std::int64_t number);
-  [[nodiscard]] static Column::iterator PlaceNear(Column& column, double northing);
+  [[nodiscard]] static Column::Points::iterator PlaceNear(Column& column, double northing);
   /// Widens the directory to the column unless that makes it far wider than the columns need; false when it does.
   bool Cover(std::int64_t number);
   [[nodiscard]] Columns::iterator* SlotOf(std::int64_t number);
   [[nodiscard]] PointIndexPlaces::Owner AsOwner() const { return {this, m_filling}; }
   [[nodiscard]] bool Holds(const CPointRecord& point) const;
-  void NotePlace(CPointRecord& point, Columns::iterator column, Column::iterator entry);
+  void NotePlace(CPointRecord& point, Columns::iterator column, Column::Points::iterator entry);
   /// Takes the point out of its column, and the column out when that leaves it empty.
   void Erase(const CPointRecord& point);
 
