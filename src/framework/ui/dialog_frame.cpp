@@ -37,11 +37,26 @@ class BodyScroller : public QScrollArea {
 
  protected:
   bool event(QEvent* event) override {
-    if (m_fitsContents && event->type() == QEvent::LayoutRequest) updateGeometry();
+    if (m_fitsContents && event->type() == QEvent::LayoutRequest) {
+      updateGeometry();
+      ShowBarOnlyIfTooTall();
+    }
     return QScrollArea::event(event);
   }
 
+  void resizeEvent(QResizeEvent* event) override {
+    if (m_fitsContents) ShowBarOnlyIfTooTall();
+    QScrollArea::resizeEvent(event);
+  }
+
  private:
+  // Qt keeps a bar that it once showed while the contents, narrowed by it, still overflow; a box whose contents
+  // fit its whole width would then hide its last line behind a bar it does not need.
+  void ShowBarOnlyIfTooTall() {
+    const bool tooTall = heightForWidth(width()) > height();
+    setVerticalScrollBarPolicy(tooTall ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  }
+
   bool m_fitsContents;
 };
 

@@ -1,6 +1,8 @@
 #include <future>
 
 #include <QGuiApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "branding/branding_info.h"
 #include "framework/system/profile.h"
@@ -17,6 +19,12 @@ using namespace std::chrono_literals;
 using enum MessageStyle;
 
 constexpr ControlId kDoNotShow{15019};
+
+// Whether some of the screen is to be seen only by scrolling down to it.
+bool ScrollsDown(const QWidget& screen) {
+  const QList<QScrollArea*> areas = screen.findChildren<QScrollArea*>();
+  return std::ranges::any_of(areas, [](const QScrollArea* area) { return area->verticalScrollBar()->isVisible(); });
+}
 
 TEST_F(DialogTest, EnterEscapeAndClosingAnswerAMessage) {
   const struct {
@@ -74,11 +82,26 @@ TEST_F(DialogTest, LongLabelsAndLongTextsFitTheSmallestWindow) {
   surveyor.ExpectMessage("Point 7", [&] {
     surveyor.Picture("message_long");
     EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    EXPECT_TRUE(ScrollsDown(surveyor.Front().Widget()));
     surveyor.Press(Qt::Key_Tab);
     surveyor.Press(Qt::Key_Return);
   });
   EXPECT_FALSE(AskYesNo(QString("Point 7 exists already.\n").repeated(40), "Overwrite the stored point",
                         "Store under the next free name"));
+}
+
+TEST_F(DialogTest, AMessageOfTwoLinesShowsWholeInTheLargeAndTheSmallestWindow) {
+  for (const QSize size : {QSize(900, 700), kSmallestWindow}) {
+    mainWindow.resize(size);
+    surveyor.ExpectMessage("Point 7", [&] {
+      surveyor.Picture(QString("message_two_lines_%1").arg(size.width()));
+      EXPECT_FALSE(ScrollsDown(surveyor.Front().Widget())) << size.width();
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
+      surveyor.Press(Qt::Key_Return);
+    });
+    EXPECT_EQ(MessageBoxTextType("Point 7 exists already.\nOverwrite it with the new measurement?", YesNo),
+              DialogResult::Yes);
+  }
 }
 
 TEST_F(DialogTest, ARememberedAnswerSurvivesARestartButCancelDoesNot) {
