@@ -252,6 +252,7 @@ TEST_F(PointListScreen, InViewModeOnlyDetailsOpen) {
   job.AddPoint("1", {5000, 2000, 100}, "Fence");
   Open(/*viewOnly=*/true, [&] {
     EXPECT_FALSE(surveyor.IsVisible(kNewPoint));
+    EXPECT_EQ(surveyor.Find(kEdit)->Widget().toolTip(), "Details");
     surveyor.Expect(kPointEditor, [&] {
       surveyor.Picture("point_details");
       EXPECT_EQ(surveyor.Title(), "Point Details");

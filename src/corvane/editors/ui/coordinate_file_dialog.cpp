@@ -36,6 +36,7 @@ constexpr TextId kByDescription{1361};
 constexpr TextId kByCode{1938};
 constexpr TextId kPointIsDeleted{7292};
 constexpr TextId kHowToUse{7339};
+constexpr TextId kDetailsTip{7340};
 
 constexpr std::array kFilterTexts{TextId{7293}, TextId{7294}, TextId{7295}, TextId{7381}, TextId{7366}, TextId{7367}};
 
@@ -109,6 +110,7 @@ void CEditCoordinateFileDlg::OnInitDialog() {
     ShowDlgItem(kNewPoint, false);
     auto& details = Item<CCustomIconTextButton>(kEdit);
     details.SetIconIdAndSize(kDetailsIcon, details.iconSize());
+    details.Widget().setToolTip(LoadResourceString(kDetailsTip));
   }
   EnableDlgItem(kFindNext, false);
   const auto filterShowsLive =
