@@ -31,6 +31,11 @@ std::optional<double> DeltaFromHalfCosine(double cosine) {
   return value ? std::optional(2 * std::acos(*value)) : std::nullopt;
 }
 
+/// An arc goes round its centre at most once: a longer one is no circular curve.
+bool GoesRoundOnceAtMost(double delta) {
+  return std::abs(delta) <= kTwoPi + kOneArcSecond;
+}
+
 void DropSigns(CurveParts& curve) {
   for (double* part : {&curve.radius, &curve.delta, &curve.length, &curve.chord, &curve.degreeArc, &curve.degreeChord,
                        &curve.tangent, &curve.external, &curve.middleOrdinate}) {
@@ -65,10 +70,12 @@ bool CurveSolver::CompleteRadiusAndDelta() {
   const double standardLength = DisplayDistanceToMeters(kDegreeOfCurveUnits);
   if (m_given[kDegreeArc]) SetRadius(standardLength / degreeArc);
   if (m_given[kDegreeChord]) SetRadius(standardLength / 2 / std::sin(degreeChord / 2));
+  if (m_given[kDelta] && !GoesRoundOnceAtMost(delta)) return false;
   if (m_given[kRadius] == m_given[kDelta]) return m_given[kRadius];
 
   const auto derived = m_given[kDelta] ? RadiusFromDelta() : DeltaFromRadius();
   if (!derived || !std::isfinite(*derived)) return false;
+  if (!m_given[kDelta] && !GoesRoundOnceAtMost(*derived)) return false;
   if (m_given[kDelta]) {
     radius = std::abs(*derived);
   } else {

@@ -161,6 +161,35 @@ TEST(CurveSolver, SolvesHalfCirclesAndMajorArcs) {
   EXPECT_EQ(half.tangent, kUnset);
 }
 
+TEST(CurveSolver, RefusesAnArcThatGoesRoundMoreThanOnce) {
+  const struct {
+    Setter first;
+    double firstValue;
+    Setter second;
+    double secondValue;
+    bool largeArc;
+  } beyondACircle[] = {
+      {&CurveSolver::SetRadius, 100, &CurveSolver::SetDelta, 7, false},
+      {&CurveSolver::SetRadius, 100, &CurveSolver::SetDelta, -7, false},
+      {&CurveSolver::SetDegreeArc, 1, &CurveSolver::SetDelta, 7, false},
+      {&CurveSolver::SetDelta, 7, &CurveSolver::SetLength, 700, false},
+      {&CurveSolver::SetRadius, 100, &CurveSolver::SetLength, 700, false},
+      {&CurveSolver::SetRadius, 100, &CurveSolver::SetLength, 700, true},
+  };
+  const CurveSolver before = Solved(&CurveSolver::SetRadius, 100, &CurveSolver::SetDelta, kHalfPi);
+  for (const auto& [first, firstValue, second, secondValue, largeArc] : beyondACircle) {
+    CurveSolver curve;
+    (curve.*first)(firstValue);
+    (curve.*second)(secondValue);
+    curve.largeArc = largeArc;
+    EXPECT_FALSE(curve.Solve()) << firstValue << " " << secondValue;
+    EXPECT_EQ(LastCurveValues().length, before.length);
+  }
+  // All but a hair of the circle is still an arc.
+  const CurveSolver nearlyRound = Solved(&CurveSolver::SetRadius, 100, &CurveSolver::SetLength, 628);
+  EXPECT_NEAR(nearlyRound.chord, 2 * 100 * std::sin(6.28 / 2), 1e-9);
+}
+
 TEST(CurveSolver, UsesTheJobsUnitAndRemembersOnlyWhatItSolved) {
   test::JobUnitsScope job;
   job.units.distance = DistanceUnit::InternationalFeet;

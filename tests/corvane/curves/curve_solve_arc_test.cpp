@@ -12,7 +12,7 @@ constexpr TextId kNoCurve{2201};
 
 using namespace test_curves;
 
-TEST(CurveSolveArc, ListsTheDefaultQuarterCircleAndRefusesAZeroPart) {
+TEST(CurveSolveArc, ListsTheDefaultQuarterCircleAndRefusesPartsThatMakeNoCurve) {
   StationJob job;
   test::Surveyor surveyor;
   surveyor.Expect(kSolutionDialog, [&] {
@@ -38,6 +38,15 @@ TEST(CurveSolveArc, ListsTheDefaultQuarterCircleAndRefusesAZeroPart) {
 
     surveyor.Choose(kTabs, "Input");
     surveyor.Type({kSecondPart, kRowEdit}, "0");
+    surveyor.ExpectMessage(kNoCurve);
+    surveyor.Click(kSolve);
+    EXPECT_TRUE(ResultText(surveyor).isEmpty());
+
+    // An arc of 700 on a radius of 100 would go round more than once.
+    for (int click = 0; click < 6 && !surveyor.Text({kSecondPart, kRowOptionButton}).contains("Length"); ++click)
+      surveyor.Click({kSecondPart, kRowOptionButton});
+    ASSERT_TRUE(surveyor.Text({kSecondPart, kRowOptionButton}).contains("Length"));
+    surveyor.Type({kSecondPart, kRowEdit}, "700");
     surveyor.ExpectMessage(kNoCurve);
     surveyor.Click(kSolve);
     EXPECT_TRUE(ResultText(surveyor).isEmpty());
