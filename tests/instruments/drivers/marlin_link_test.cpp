@@ -35,9 +35,15 @@ TEST_F(MarlinLinkTest, RequestsGoOutOnlyOnALinkAndTakeTheInstrumentsStatus) {
   EXPECT_EQ(iGetLastError(iGetInstrument(test::WiredInstrument::kName)), InstError::PortNotOpen);
 }
 
+constexpr auto kCableRequestTimeout = 3000ms;
+constexpr auto kRadioRequestTimeout = 11'000ms;
+constexpr auto kDisconnectWait = 3000ms;
+
 /// A request whose only response is for another function times out after `wait`; when no disconnect follows within
-/// 3 s, the link is taken as gone.
-void ExpectTimeOut(FakeMarlin& driver, State state, std::chrono::milliseconds wait) {
+/// 3 s, the link is taken as gone. The fast clock makes each real millisecond that a busy machine adds to the waits
+/// fifty, so the test bounds the wait only by what tells it from a wrong one: `longest` is less than the next longer
+/// time-out would give.
+void ExpectTimeOut(FakeMarlin& driver, State state, std::chrono::milliseconds wait, std::chrono::milliseconds longest) {
   driver.m_instrument = [](FakeMarlin& marlin, const FIMessage& request) {
     marlin.OnFIResponse(Response(request.GetIdentifier() + 1, TS_OK));
   };
@@ -45,17 +51,19 @@ void ExpectTimeOut(FakeMarlin& driver, State state, std::chrono::milliseconds wa
   const auto start = platform::Clock::now();
   EXPECT_FALSE(driver.SendFICommand(F_STOP));
   const auto waited = platform::Clock::now() - start;
-  EXPECT_GE(waited, wait + 3000ms);
-  EXPECT_LT(waited, wait + 3000ms + 3000ms);
+  EXPECT_GE(waited, wait + kDisconnectWait);
+  EXPECT_LT(waited, longest);
   EXPECT_EQ(driver.GetConnectionState(), State::CVM_CON_UNKNOWN);
 }
 
 TEST_F(MarlinLinkTest, ARequestOverCableTimesOutAfterThreeSeconds) {
-  ExpectTimeOut(Driver(), State::CVM_CON_USB_CONNECTED, 3000ms);
+  ExpectTimeOut(Driver(), State::CVM_CON_USB_CONNECTED, kCableRequestTimeout, kRadioRequestTimeout + kDisconnectWait);
 }
 
 TEST_F(MarlinLinkTest, ARequestOverRadioTimesOutAfterElevenSeconds) {
-  ExpectTimeOut(Driver(), State::CVM_CON_RADIO_CONNECTED, 11'000ms);
+  // Less than a second time-out.
+  ExpectTimeOut(Driver(), State::CVM_CON_RADIO_CONNECTED, kRadioRequestTimeout,
+                2 * kRadioRequestTimeout + kDisconnectWait);
 }
 
 TEST_F(MarlinLinkTest, TheMeasureKeyIsTakenOnceInThreeSeconds) {

@@ -446,8 +446,9 @@ void CCvMarlin::ReadCollimationEnd(FIMessage& event, int reason) {
 }
 
 int CCvMarlin::WaitForLongCommandResult(std::optional<std::chrono::milliseconds> timeout, bool cancellable) {
-  m_longCommandActive.set();
+  // Cleared before the command counts as active, so that a record with its result that comes at once is not lost.
   m_longCommandResult.reset();
+  m_longCommandActive.set();
   const std::chrono::milliseconds limit =
       timeout ? std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(*timeout))
               : std::chrono::milliseconds(-1);
