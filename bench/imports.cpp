@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <optional>
 
 #include <QApplication>
 #include <QDir>
@@ -14,8 +15,13 @@
 #include "corvane/exchange/ascii_import.h"
 #include "corvane/exchange/exchange_file_readers.h"
 #include "corvane/exchange/landxml/landxml_writer.h"
+#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/quick_access_map.h"
+#include "corvane/settings/settings.h"
 #include "platform/files/file.h"
 
 namespace corvane {
@@ -157,44 +163,78 @@ BENCHMARK(DcImportGrowth)->Iterations(1)->Unit(benchmark::kSecond);
 
 /// The points of a CSV import written out again as LandXML, 20,000 of them against 2,000: the counter "ratio" is 10
 /// when the export grows linearly.
-void LandXmlExportGrowth(benchmark::State& state) {
-  constexpr int kSmall = 2'000;
-  constexpr int kLarge = 20'000;
-  StartApplication();
-  QTemporaryDir folder(QDir::current().filePath("exports-XXXXXX"));
+/// Stores a point coded "Fence" 1.25 high, whose height the points coded after it take.
+bool StoreFencePost() {
+  CNewKeyinPoint post("0", "Fence", {0, 0, 100});
+  CFeatureCodeInfoItem& item = post.m_attributes.emplace_back();
+  item.definedName = item.userCode = "Fence";
+  item.attributes.SetCode("Fence");
+  item.attributes.AddReal("Height", 1.25, 2);
+  return post.Store() != nullptr;
+}
+
+/// Seconds that the LandXML writer takes over a job of `count` points imported from a CSV file into `folder`, each
+/// point with the feature code "Fence" when `coded`; none when the job or the file could not be made.
+std::optional<double> TimeLandXmlExport(const QTemporaryDir& folder, int count, bool coded) {
+  const QString name = QString(coded ? "coded%1" : "points%1").arg(count);
+  const QString csv = folder.filePath(name + ".csv");
+  if (!ReplaceFile(csv, CsvOfPoints(count))) return std::nullopt;
   AsciiImportOptions options;
   options.columnCount = 5;
   for (int kind = 0; kind < 5; ++kind) options.columns[kind] = kind + 1;
   options.skipFirstLine = true;
-  const auto timeExport = [&](int count) {
-    const QString csv = folder.filePath(QString("points%1.csv").arg(count));
-    if (!ReplaceFile(csv, CsvOfPoints(count))) state.SkipWithError("The file could not be written.");
-    CCorvaneDoc job;
-    NewJobOptions jobOptions;
-    jobOptions.jobPath = folder.filePath(QString("Export%1.").arg(count) +
-                                         branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
-    ImportCounts counts;
-    if (!job.CreateNewJob(jobOptions) ||
-        !ImportAsciiPoints(csv, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts)) {
-      state.SkipWithError("The job could not be made.");
-    }
-    CVDataFileSaveXML writer;
-    writer.SetWriterOptions({});
-    QElapsedTimer timer;
-    timer.start();
-    if (!writer.Write(folder.filePath(QString("points%1.xml").arg(count)), 0, job)) {
-      state.SkipWithError("The LandXML file could not be written.");
-    }
-    return timer.nsecsElapsed() / 1e9;
-  };
+  CCorvaneDoc job;
+  NewJobOptions jobOptions;
+  jobOptions.jobPath = folder.filePath(name + '.' + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
+  // Descriptions that take feature codes give each imported point a feature record, with an attribute.
+  constexpr QByteArrayView kLibrary = R"(<FeatureLibrary><Features><Feature code="Fence" type="Point">)"
+                                      R"(<Attribute name="Height" kind="Real" decimals="2"/></Feature></Features>)"
+                                      R"(</FeatureLibrary>)";
+  GetSettings().m_features.useKdlInsteadOfDesc = coded;
+  ImportCounts counts;
+  const bool made = job.CreateNewJob(jobOptions) &&
+                    (!coded || (ReplaceFile(folder.filePath("codes.kdl"), kLibrary) &&
+                                job.LoadFeatureLibrary("codes.kdl") && StoreFencePost())) &&
+                    ImportAsciiPoints(csv, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts);
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  const CPointRecord* first = made ? job.GetPointDatabase().FindPointByName("1") : nullptr;
+  if (!first || job.CollectLinkedRecords(RecordType::Feature).GetLinks(first->GetMetaDataId()).empty() == coded)
+    return std::nullopt;
+  CVDataFileSaveXML writer;
+  writer.SetWriterOptions({});
+  QElapsedTimer timer;
+  timer.start();
+  if (!writer.Write(folder.filePath(name + ".xml"), 0, job)) return std::nullopt;
+  return timer.nsecsElapsed() / 1e9;
+}
+
+void TimeLandXmlExportGrowth(benchmark::State& state, bool coded) {
+  constexpr int kSmall = 2'000;
+  constexpr int kLarge = 20'000;
+  StartApplication();
+  const QTemporaryDir folder(QDir::current().filePath("exports-XXXXXX"));
   for ([[maybe_unused]] auto iteration : state) {
-    const double small = timeExport(kSmall);
-    const double large = timeExport(kLarge);
-    state.counters["large_s"] = large;
-    state.counters["ratio"] = large / small;
+    const std::optional<double> small = TimeLandXmlExport(folder, kSmall, coded);
+    const std::optional<double> large = TimeLandXmlExport(folder, kLarge, coded);
+    if (!small || !large) {
+      state.SkipWithError("The job or its LandXML file could not be made.");
+      break;
+    }
+    state.counters["large_s"] = *large;
+    state.counters["ratio"] = *large / *small;
   }
 }
+
+void LandXmlExportGrowth(benchmark::State& state) {
+  TimeLandXmlExportGrowth(state, /*coded=*/false);
+}
 BENCHMARK(LandXmlExportGrowth)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// The same for a job whose every point has a feature record, which the writer reads for its code and attributes.
+void LandXmlCodedExportGrowth(benchmark::State& state) {
+  TimeLandXmlExportGrowth(state, /*coded=*/true);
+}
+BENCHMARK(LandXmlCodedExportGrowth)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace corvane

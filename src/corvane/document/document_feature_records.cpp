@@ -221,10 +221,14 @@ bool CCorvaneDoc::StoreFeatureRecords(const CDbId& metaDataId, const KdlFeatureC
 
 bool CCorvaneDoc::GetPointFeatureCodes(const QString& pointName, CUserCodeAndLineworkCommandStringsPair& pairs,
                                        CFeatureRecordDbIdArrayObj* ids) {
+  return GetPointFeatureCodes(CollectLinkedRecords(RecordType::Feature), pointName, pairs, ids);
+}
+
+bool CCorvaneDoc::GetPointFeatureCodes(const QuickAccessMap& links, const QString& pointName,
+                                       CUserCodeAndLineworkCommandStringsPair& pairs, CFeatureRecordDbIdArrayObj* ids) {
   if (ids) ids->clear();
   const CPointRecord* point = GetPointDatabase().FindPointByName(pointName);
   if (!point) return false;
-  const QuickAccessMap links = CollectLinkedRecords(RecordType::Feature);
   const std::span<const CDbId> records = links.GetLinks(point->GetMetaDataId());
   if (records.empty()) return false;
 
@@ -271,16 +275,22 @@ bool CCorvaneDoc::GetStoredFeatureCodes(const QuickAccessMap& links, const CPoin
 bool CCorvaneDoc::LoadFeatureAttributesOfItems(const QString& pointName, KdlFeatureCodeInfoList& items,
                                                const CFeatureRecordDbIdArrayObj* ids) const {
   if (!ids) return true;
+  const QuickAccessMap links = CollectLinkedRecords(RecordType::Feature);
   for (std::size_t i = 0; i < items.size(); ++i) {
     CFeatureCodeInfoItem& item = items[i];
     if (i < ids->size()) item.recordId = (*ids)[i].recordId;
-    LoadFeatureAttributes(pointName, item.userCode, item.attributes, &item.lineworkCommand);
+    LoadFeatureAttributes(links, pointName, item.userCode, item.attributes, &item.lineworkCommand);
   }
   return true;
 }
 
 int CCorvaneDoc::LoadFeatureAttributes(const QString& pointName, const QString& userCode, CKdlAttributeBuffer& buffer,
                                        QString* command) const {
+  return LoadFeatureAttributes(CollectLinkedRecords(RecordType::Feature), pointName, userCode, buffer, command);
+}
+
+int CCorvaneDoc::LoadFeatureAttributes(const QuickAccessMap& links, const QString& pointName, const QString& userCode,
+                                       CKdlAttributeBuffer& buffer, QString* command) const {
   const CKdlData* library = GetFeatureLibrary();
   if (library && !library->FindFeatureDefinition(userCode)) {
     buffer.Clear();
@@ -288,7 +298,6 @@ int CCorvaneDoc::LoadFeatureAttributes(const QString& pointName, const QString& 
   }
   const CPointRecord* point = GetPointDatabase().FindPointByName(pointName);
   if (!point) return 0;
-  const QuickAccessMap links = CollectLinkedRecords(RecordType::Feature);
   const std::span<const CDbId> records = links.GetLinks(point->GetMetaDataId());
   if (records.empty()) return 0;
   for (const CDbId& id : records) {

@@ -679,6 +679,10 @@ class CCorvaneDoc : public CJobFileDoc {
   /// False when the point does not exist or has no feature records.
   bool GetPointFeatureCodes(const QString& pointName, CUserCodeAndLineworkCommandStringsPair& pairs,
                             CFeatureRecordDbIdArrayObj* ids = nullptr);
+  /// The same from the job's feature records as `CollectLinkedRecords(RecordType::Feature)` gathered them, for a
+  /// caller that asks of many points: gathering them costs a pass over the whole job.
+  bool GetPointFeatureCodes(const QuickAccessMap& links, const QString& pointName,
+                            CUserCodeAndLineworkCommandStringsPair& pairs, CFeatureRecordDbIdArrayObj* ids = nullptr);
   bool GetStoredFeatureCodes(const QuickAccessMap& links, const CPointRecord* point,
                              CUserCodeAndLineworkCommandStringsPair& pairs,
                              CFeatureRecordDbIdArrayObj* ids = nullptr) const;
@@ -687,6 +691,9 @@ class CCorvaneDoc : public CJobFileDoc {
   /// 1 when done, also for a code the library lacks; 0 when the point or its feature records are missing.
   int LoadFeatureAttributes(const QString& pointName, const QString& userCode, CKdlAttributeBuffer& buffer,
                             QString* command = nullptr) const;
+  /// The same from feature records gathered once, as for `GetPointFeatureCodes`.
+  int LoadFeatureAttributes(const QuickAccessMap& links, const QString& pointName, const QString& userCode,
+                            CKdlAttributeBuffer& buffer, QString* command = nullptr) const;
   /// The values as texts, each with the label of its kind. Gives their count; -1 for a code the library lacks.
   int LoadFeatureAttributesForDisplay(const QString& pointName, const QString& userCode, CKdlAttributeBuffer& buffer,
                                       std::vector<std::pair<QString, QString>>* texts = nullptr) const;

@@ -515,8 +515,8 @@ void CVDataFileSaveXML::WritePoints(ProgressScope& progress) {
   const int count = points.CountNonTemporaryPoints();
   if (count > 0) progress.ShowById(kWritingPoints);
   int done = 0;
-  // Which points have feature records is settled once: asking the job point by point goes through all its records
-  // each time, which makes a large job take hours.
+  // The feature records of every point are gathered once and handed to the queries: gathering them point by point
+  // goes through all the job's records each time, which makes a large job take hours.
   const QuickAccessMap features = m_document->CollectLinkedRecords(RecordType::Feature);
   for (const CLayerRecord* layer : m_document->GetLayerDatabase().GetLayers()) {
     bool begun = false;
@@ -528,11 +528,11 @@ void CVDataFileSaveXML::WritePoints(ProgressScope& progress) {
       }
       CUserCodeAndLineworkCommandStringsPair codes;
       const bool isCoded = !features.GetLinks(point->GetMetaDataId()).empty();
-      if (isCoded && m_document->GetPointFeatureCodes(point->GetName(), codes)) {
+      if (isCoded && m_document->GetPointFeatureCodes(features, point->GetName(), codes)) {
         // A point is written once for each code whose attributes could be read.
         for (const UserCodeAndCommand& code : codes) {
           CKdlAttributeBuffer buffer;
-          if (m_document->LoadFeatureAttributes(point->GetName(), code.code, buffer) == 1)
+          if (m_document->LoadFeatureAttributes(features, point->GetName(), code.code, buffer) == 1)
             WriteCgPoint(point->GetName(), point->GetDescription(), point->GetGridLocation(), &buffer);
         }
       } else {
