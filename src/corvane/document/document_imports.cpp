@@ -1,6 +1,7 @@
 #include <QFile>
 
 #include "branding/branding_info.h"
+#include "corvane/document/import_cancel.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_kind.h"
 #include "corvane/document/job_file_readers.h"
@@ -98,6 +99,7 @@ JobFileKind GetJobFileKind(const QString& path) {
 
 bool CCorvaneDoc::ImportQwfJob(const QString& path, ImportMode mode, bool offerSystem, bool report,
                                const QString& displayName) {
+  ForgetImportCancel();
   const QString temporary = MakeTempFileName({}, JobExtension());
   const auto& convert = GetJobFileReaders().convertExchangeJob;
   const ConverterRun run =
@@ -105,6 +107,7 @@ bool CCorvaneDoc::ImportQwfJob(const QString& path, ImportMode mode, bool offerS
               : ConverterRun{};
   if (!run.converted || run.cancelled) {
     if (FileExists(temporary)) std::ignore = RemoveFile(temporary);  // a converted copy, of no more use
+    if (run.cancelled) NoteImportCancelled();
     // Whatever the converter says of a cancelled conversion, nothing was loaded.
     if (report) MessageBoxById(run.cancelled ? kImportCancelled : kCannotConvertXml);
     return false;
@@ -116,6 +119,7 @@ bool CCorvaneDoc::ImportQwfJob(const QString& path, ImportMode mode, bool offerS
 
 bool CCorvaneDoc::ImportDcFile(ImportMode mode, const CDbId& layer, bool offerSystem, bool report,
                                const QString& path) {
+  ForgetImportCancel();
   if (!report) offerSystem = false;
   const auto& readDcFile = GetJobFileReaders().readDcFile;
   if (!readDcFile || !CanOpen(path)) {
@@ -208,6 +212,7 @@ bool CCorvaneDoc::NewJobFromLegacyJob(const QString& path, bool fullCheck, bool 
 }
 
 bool CCorvaneDoc::ImportLegacyJob(const QString& path, bool intoOpenJob, const QString& sourcePath) {
+  ForgetImportCancel();
   CJobFile file;
   if (!file.Open(path, /*readOnly=*/true)) return false;
   if (intoOpenJob) {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/existing_points.h"
+#include "corvane/document/import_cancel.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
@@ -297,6 +298,7 @@ bool JobMerge::MergeRoadRecord(const CSurveyFileRecordLnxRoad& road) {
 
 bool CCorvaneDoc::MergeJobFile(const QString& path, ImportMode mode, bool offerSystem, bool report,
                                const QString& displayName) {
+  ForgetImportCancel();
   CSurveyFile other;
   if (!other.Open(path, JobFileMode::Read)) return false;
 

@@ -1,5 +1,6 @@
 #include "corvane/document/point_intake.h"
 
+#include "corvane/document/import_cancel.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/point_naming.h"
@@ -64,6 +65,7 @@ bool PointIntake::Take(const IncomingPoint& point, CDbId* jobPoint) {
       ++m_counts.renamed;
       break;
     case ExistingPointAnswer::Cancel:
+      NoteImportCancelled();
       return false;
   }
   return Store(point, name, jobPoint);

@@ -193,6 +193,32 @@ TEST_F(ImportWizard, ReadsThePointsOfADcFile) {
   EXPECT_EQ(Point("DC1")->GetEasting(), 200);
 }
 
+// Leaving the wizard or the question about a name that the job has is the surveyor's choice, not a failed import:
+// the chooser closes with no message.
+TEST_F(ImportWizard, ACancelledImportSaysNothingOfAFailure) {
+  test::WriteFile(Folder() + "fit.csv", "7,2,3,4,Pin\n");
+  Import("CSV file (*.csv)", "fit.csv", [&] { program.Cancel(); });
+  EXPECT_FALSE(Point("7"));
+
+  const QString record =
+      QString("69KI%1%2%3%4").arg("1", -16).arg(100.0, 16, 'f', 3).arg(200.0, 16, 'f', 3).arg(5.0, 16, 'f', 3);
+  test::WriteFile(Folder() + "moved.dc", (record + "\r\n").toLatin1());
+  ASSERT_TRUE(Point("1"));
+  const CLocation before = Point("1")->GetGridLocation();
+  program.Expect(kChooser, [&] {
+    program.Choose(kMethods, "DC file (*.dc)");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, "moved.dc");
+      program.Ok();
+    });
+    program.Expect(kLayerDialog, [&] { program.Ok(); });
+    program.Expect(kExistingPoint, [&] { program.Cancel(); });
+    program.Click(kChooseFile);
+  });
+  program.RunCommand(kImport);
+  EXPECT_EQ(Point("1")->GetGridLocation().y, before.y);
+}
+
 // A file that cannot be read leaves the chooser open for another; one that is read leaves the job compacted.
 TEST_F(ImportWizard, ReadsALegacyCoordinateFileAndCompactsTheJobAfterIt) {
   CCorvaneDoc& job = *GetJobDocument();

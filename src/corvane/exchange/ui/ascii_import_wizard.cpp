@@ -386,6 +386,7 @@ bool CAsciiImportWizard::ImportPoints() {
   const bool isRead = ImportAsciiPoints(m_path, m_options, m_layer, AskAboutExistingAsciiPoint, counts);
   EnableWindow(true);
   if (isRead) m_summary = counts.Describe(FileNameOf(m_path));
+  m_importFailed = m_importFailed || !isRead;
   return isRead;
 }
 

@@ -73,6 +73,8 @@ class CAsciiImportWizard : public CWizardCE {
   [[nodiscard]] std::optional<int> ScanColumns();
   [[nodiscard]] const AsciiColumnScan& GetScan() const { return m_scan; }
   [[nodiscard]] bool ImportPoints();
+  /// Whether an import was tried and failed: a wizard left after that was no mere cancel.
+  [[nodiscard]] bool ImportFailed() const { return m_importFailed; }
   /// The lines that say what the import did, the file's first.
   [[nodiscard]] const QStringList& GetSummary() const { return m_summary; }
 
@@ -88,6 +90,7 @@ class CAsciiImportWizard : public CWizardCE {
   bool m_scannedSkip = false;
   AsciiColumnScan m_scan;
   QStringList m_summary;
+  bool m_importFailed = false;
   CAsciiImportSetting m_settings{*this};
   CAsciiImportColumnSetting m_columns{*this};
 };

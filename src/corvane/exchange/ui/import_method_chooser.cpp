@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "branding/branding_info.h"
+#include "corvane/document/import_cancel.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/exchange/dc_file.h"
@@ -100,6 +101,12 @@ bool HasExtension(const QString& path, QStringView extension) {
   return QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) == 0;
 }
 
+/// An import that failed says so; one that the surveyor stopped has nothing more to say.
+void ReportFailedImport(const QString& path) {
+  if (WasImportCancelled()) return;
+  MessageBoxTextType(FormatResourceStringValue(kCannotImport, path), MessageStyle::Error);
+}
+
 void ShowImportSummary(const QStringList& summary, TextId title = kImportTitle) {
   CGenericResultsDlg results;
   results.SetWindowText(LoadResourceString(title));
@@ -111,7 +118,7 @@ void ShowImportSummary(const QStringList& summary, TextId title = kImportTitle) 
 
 bool RunAsciiImport(const QString& path, const CDbId& layer) {
   CAsciiImportWizard wizard(path, layer);
-  if (wizard.DoModal() != DialogResult::Ok) return false;
+  if (wizard.DoModal() != DialogResult::Ok) return !wizard.ImportFailed();
   const QStringList& summary = wizard.GetSummary();
   // A history note; the summary is shown next, and the points are stored.
   std::ignore = GetJobDocument()->AddNote(NoteType::Program, summary.join(", "));
@@ -249,7 +256,7 @@ void CImportMethodChooser::OnImportByMethod() {
         HasExtension(*path, u"qwf")   ? document.ImportQwfJob(*path, ImportMode::Merge, true, true, *path)
         : HasExtension(*path, u"job") ? document.ImportLegacyJob(*path, true, *path)
                                       : document.MergeJobFile(*path, ImportMode::Merge, true, true, *path);
-    if (!isImported) MessageBoxTextType(FormatResourceStringValue(kCannotImport, *path), MessageStyle::Error);
+    if (!isImported) ReportFailedImport(*path);
     EndDialog(DialogResult::Cancel);
     return;
   }
@@ -257,9 +264,8 @@ void CImportMethodChooser::OnImportByMethod() {
   if (layer.DoModal() != DialogResult::Ok) return;
   if (HasExtension(*path, u"dc")) {
     RememberImportFolder(*path);
-    if (!GetJobDocument()->ImportDcFile(ImportMode::Merge, layer.m_layerId, true, true, *path)) {
-      MessageBoxTextType(FormatResourceStringValue(kCannotImport, *path), MessageStyle::Error);
-    }
+    if (!GetJobDocument()->ImportDcFile(ImportMode::Merge, layer.m_layerId, true, true, *path))
+      ReportFailedImport(*path);
     EndDialog(DialogResult::Cancel);
     return;
   }

@@ -63,7 +63,7 @@ class CImportCr5 : public CDialogCE {
 };
 
 /// Runs the ASCII import of the file onto the layer, then shows what it did and notes it in the job. False when the
-/// file could not be read or the surveyor left the import.
+/// file could not be read or its points could not be stored; a wizard that the surveyor cancels is no failure.
 [[nodiscard]] bool RunAsciiImport(const QString& path, const CDbId& layer);
 /// Asks for the file's unit, imports the legacy coordinate file onto the layer and shows what it did. False when the
 /// surveyor cancels.
