@@ -79,7 +79,8 @@ std::vector<AsciiField> OutputFields(const AsciiColumns& columns) {
 
 QString JoinFields(const AsciiExportOptions& options, const auto& fieldText) {
   QStringList texts;
-  for (const AsciiField field : OutputFields(options.columns)) texts.append(fieldText(field));
+  for (const AsciiField field : OutputFields(options.columns))
+    texts.append(QuoteAsciiField(fieldText(field), options.separator));
   return texts.join(options.separator);
 }
 

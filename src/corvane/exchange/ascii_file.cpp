@@ -21,6 +21,15 @@ constexpr int kLastFileUnit = 2;
 
 }  // namespace
 
+QString QuoteAsciiField(const QString& text, QChar separator) {
+  const bool needsQuotes =
+      text.contains(separator) || text.contains(kAsciiQuote) || text.contains(u'\n') || text.contains(u'\r');
+  if (!needsQuotes) return text;
+  QString quoted = text;
+  quoted.replace(kAsciiQuote, QString(2, kAsciiQuote));
+  return kAsciiQuote + quoted + kAsciiQuote;
+}
+
 AsciiColumns NoAsciiColumns() {
   AsciiColumns columns;
   columns.fill(kNoColumn);

@@ -39,6 +39,13 @@ enum class AsciiCoordinates { Grid = 0, GeodeticDms = 1, GeodeticDegrees = 2 };
 /// The separator of a choice of the file settings page: 0 blank, 1 comma, 2 tab, 3 `other` (a blank when empty).
 [[nodiscard]] QChar AsciiSeparatorOf(int choice, const QString& other);
 
+/// The quote that encloses a field holding the separator, a quote or a line break.
+inline constexpr QChar kAsciiQuote = u'"';
+
+/// A field as the file holds it: one that holds the separator, a quote or a line break is enclosed in quotes, with
+/// each quote inside doubled, so that it reads back whole; any other field is written as it stands.
+[[nodiscard]] QString QuoteAsciiField(const QString& text, QChar separator);
+
 /// The heading of a field in a header line or a preview, by the surveyor's coordinate order.
 [[nodiscard]] QString AsciiFieldHeading(AsciiField field);
 

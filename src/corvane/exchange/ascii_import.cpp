@@ -56,11 +56,80 @@ std::optional<QString> ReadText(const QString& path) {
   return DecodeTextFile(*bytes);
 }
 
-/// Cuts the next line off the text at `position`, without its line end; nothing at the end of the text.
-std::optional<QStringView> NextLine(const QString& text, qsizetype& position, qsizetype& length) {
+/// Whether a quoted field that closed just before `position` ends there: at the separator, a line end or the end of
+/// the text (a blank separator: at any white space). A quote followed by anything else opened no quoted field.
+bool EndsQuotedField(QStringView text, qsizetype position, QChar separator) {
+  if (position >= text.size()) return true;
+  const QChar next = text[position];
+  if (separator == u' ') return next.isSpace();
+  return next == separator || next == u'\n' ||
+         (next == u'\r' && (position + 1 == text.size() || text[position + 1] == u'\n'));
+}
+
+/// The closing quote of a quoted field whose text starts at `position`, past doubled quotes; none when it has none.
+std::optional<qsizetype> ClosingQuote(QStringView text, qsizetype position) {
+  for (;;) {
+    const qsizetype quote = text.indexOf(kAsciiQuote, position);
+    if (quote < 0) return std::nullopt;
+    if (quote + 1 < text.size() && text[quote + 1] == kAsciiQuote) {
+      position = quote + 2;
+      continue;
+    }
+    return quote;
+  }
+}
+
+/// Reads a line that may hold fields in quotes, up to its first line break outside them, giving where that is. Only a
+/// field that begins with a quote and whose closing quote ends it is quoted: any other field stands as it is, up to
+/// the next separator or line break, so that a file without quoted fields reads as the plain splitting reads it.
+/// `fields`, when given, takes the fields, quoted ones without their quotes and with doubled quotes made single.
+qsizetype ReadQuotedLine(QStringView text, QChar separator, QStringList* fields) {
+  const bool isBlank = separator == u' ';
+  qsizetype position = 0;
+  const auto skipBlanks = [&] {
+    while (isBlank && position < text.size() && text[position] != u'\n' && text[position].isSpace()) ++position;
+  };
+  const auto passSeparator = [&] {
+    if (position < text.size() && text[position] == separator) {
+      ++position;
+      skipBlanks();
+    } else {
+      skipBlanks();
+    }
+  };
+  skipBlanks();
+  while (position < text.size() && text[position] != u'\n') {
+    if (text[position] == kAsciiQuote) {
+      const std::optional<qsizetype> close = ClosingQuote(text, position + 1);
+      if (close && EndsQuotedField(text, *close + 1, separator)) {
+        if (fields) {
+          fields->append(text.sliced(position + 1, *close - position - 1)
+                             .toString()
+                             .replace(QString(2, kAsciiQuote), QString(kAsciiQuote)));
+        }
+        position = *close + 1;
+        if (position < text.size() && text[position] == u'\r') ++position;
+        passSeparator();
+        continue;
+      }
+    }
+    qsizetype end = position;
+    while (end < text.size() && text[end] != separator && text[end] != u'\n') ++end;
+    if (fields) fields->append(text.sliced(position, end - position).toString());
+    position = end;
+    passSeparator();
+  }
+  return position;
+}
+
+/// Cuts the next line off the text at `position`, without its line end; nothing at the end of the text. A line break
+/// inside a quoted field belongs to the line.
+std::optional<QStringView> NextLine(const QString& text, QChar separator, qsizetype& position, qsizetype& length) {
   if (position >= text.size()) return std::nullopt;
   qsizetype end = text.indexOf(u'\n', position);
   if (end < 0) end = text.size();
+  if (QStringView(text).sliced(position, end - position).contains(kAsciiQuote))
+    end = position + ReadQuotedLine(QStringView(text).sliced(position), separator, nullptr);
   QStringView line = QStringView(text).mid(position, end - position);
   length = end - position + (end < text.size() ? 1 : 0);
   position += length;
@@ -120,9 +189,18 @@ std::optional<AsciiField> FieldInColumn(const AsciiColumns& columns, int column)
 
 /// The fields of a line, which they point into: two separators in a row give an empty field, one at the end none.
 /// A blank separator takes a run of white space as one, and the line's leading and trailing white space as none.
-QVarLengthArray<QStringView, kFieldsOfATypicalLine> SplitAsciiFields(QStringView line, QChar separator) {
+/// A field in quotes is read whole, into `unquoted`, which must outlive the fields.
+QVarLengthArray<QStringView, kFieldsOfATypicalLine> SplitAsciiFields(QStringView line, QChar separator,
+                                                                     QStringList& unquoted) {
   const bool isBlank = separator == u' ';
   if (isBlank) line = line.trimmed();
+  if (line.contains(kAsciiQuote)) {
+    unquoted.clear();
+    ReadQuotedLine(line, separator, &unquoted);
+    QVarLengthArray<QStringView, kFieldsOfATypicalLine> fields;
+    for (const QString& field : unquoted) fields.append(field);
+    return fields;
+  }
   QVarLengthArray<QStringView, kFieldsOfATypicalLine> fields;
   for (qsizetype position = 0; position < line.size();) {
     qsizetype end = line.indexOf(separator, position);
@@ -183,7 +261,8 @@ bool MayBeMissing(std::optional<AsciiField> field) {
 /// The fields of a point that a line gives, or nothing for a line that counts as bad.
 std::optional<PointFields> ReadAsciiFields(QStringView line, const AsciiImportOptions& options, QString* notANumber) {
   const auto wanted = std::ranges::count_if(options.columns, [](int column) { return column > 0; });
-  const auto fields = SplitAsciiFields(line, options.separator);
+  QStringList unquoted;
+  const auto fields = SplitAsciiFields(line, options.separator, unquoted);
   PointFields point;
   int found = 0;
   for (int column = 1; column <= options.columnCount && column <= fields.size() && found < wanted; ++column) {
@@ -205,7 +284,8 @@ std::optional<PointFields> ReadAsciiFields(QStringView line, const AsciiImportOp
 
 QStringList SplitAsciiLine(const QString& line, QChar separator) {
   QStringList fields;
-  for (const QStringView field : SplitAsciiFields(line, separator)) fields.append(field.toString());
+  QStringList unquoted;
+  for (const QStringView field : SplitAsciiFields(line, separator, unquoted)) fields.append(field.toString());
   return fields;
 }
 
@@ -215,11 +295,12 @@ std::optional<AsciiColumnScan> ScanAsciiColumns(const QString& path, QChar separ
   AsciiColumnScan scan;
   qsizetype position = 0;
   qsizetype length = 0;
-  if (skipFirst) std::ignore = NextLine(*text, position, length);
+  if (skipFirst) std::ignore = NextLine(*text, separator, position, length);
   for (int examined = 0; examined < kScannedLines; ++examined) {
-    const std::optional<QStringView> line = NextLine(*text, position, length);
+    const std::optional<QStringView> line = NextLine(*text, separator, position, length);
     if (!line) break;
-    const auto fields = SplitAsciiFields(*line, separator);
+    QStringList unquoted;
+    const auto fields = SplitAsciiFields(*line, separator, unquoted);
     for (qsizetype index = 0; index < fields.size() && index < kMostAsciiColumns; ++index) {
       if (index >= scan.count) {
         scan.numeric.push_back(true);
@@ -252,14 +333,16 @@ std::vector<Point> AsciiPointReader::ReadLines(int limit, MakePoint makePoint) {
   std::vector<Point> points;
   qsizetype length = 0;
   if (m_options.skipFirstLine && !m_firstLineSkipped) {
-    if (NextLine(m_text, m_position, length)) ++m_lineNumber;
+    if (NextLine(m_text, m_options.separator, m_position, length)) ++m_lineNumber;
     m_charactersRead += length;
     m_firstLineSkipped = true;
   }
   while (limit < 0 || std::cmp_less(points.size(), limit)) {
-    const std::optional<QStringView> line = NextLine(m_text, m_position, length);
+    const std::optional<QStringView> line = NextLine(m_text, m_options.separator, m_position, length);
     if (!line) break;
-    ++m_lineNumber;
+    // A line whose quoted field holds line breaks is named by its first, and counts as all the lines it covers.
+    const int firstLine = m_lineNumber + 1;
+    m_lineNumber += 1 + static_cast<int>(line->count(u'\n'));
     m_charactersRead += length;
     if (line->isEmpty()) continue;
     QString notANumber;
@@ -267,7 +350,7 @@ std::vector<Point> AsciiPointReader::ReadLines(int limit, MakePoint makePoint) {
       points.push_back(makePoint(std::move(*fields)));
     } else {
       ++m_badLines;
-      if (!notANumber.isEmpty()) m_linesWithText.push_back({m_lineNumber, notANumber});
+      if (!notANumber.isEmpty()) m_linesWithText.push_back({firstLine, notANumber});
     }
   }
   return points;

@@ -138,6 +138,50 @@ TEST(AsciiImport, ReadsTheFieldsOfALine) {
   EXPECT_EQ(SplitAsciiLine("", u','), QStringList());
 }
 
+TEST(AsciiImport, AFieldInQuotesIsReadWholeAndAnyOtherAsItStands) {
+  const struct {
+    QString line;
+    QChar separator;
+    QStringList fields;
+  } cases[] = {
+      {R"(1,"Fence, north",x)", u',', {"1", "Fence, north", "x"}},
+      {R"(1,"say ""hi""",x)", u',', {"1", R"(say "hi")", "x"}},
+      {R"(1,"",x,"a",)", u',', {"1", "", "x", "a"}},
+      {"1\t\"a\tb\"\tc", u'\t', {"1", "a\tb", "c"}},
+      {R"(  1  "two words"  3 )", u' ', {"1", "two words", "3"}},
+      // A quote that does not close its field where the field ends opened none, as files written before read it.
+      {R"(1,6" pipe,x)", u',', {"1", R"(6" pipe)", "x"}},
+      {R"(1,"big" tree,x)", u',', {"1", R"("big" tree)", "x"}},
+      {R"(1,"open,x)", u',', {"1", R"("open)", "x"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.line.toStdString());
+    EXPECT_EQ(SplitAsciiLine(test.line, test.separator), test.fields);
+  }
+}
+
+TEST(AsciiImport, ALineBreakInAQuotedFieldBelongsToItsLine) {
+  JobBuilder job;
+  const AsciiImportOptions grid = GridColumns();
+  const QString path = test::WriteFile("broken.csv",
+                                       "1,1,2,3,\"first\r\nsecond\"\r\n"
+                                       "2,4,5,6,\"Pin\"\r\n"
+                                       "3,x,1,1,\"Nail\n\"\r\n"
+                                       "4,7,8,9,\"unclosed\r\n"
+                                       "5,1,1,1,Peg\r\n");
+  AsciiPointReader reader(grid);
+  ASSERT_TRUE(reader.Open(path));
+  const auto points = reader.ReadPoints(-1);
+  ASSERT_EQ(points.size(), 4U);
+  EXPECT_EQ(points[0]->GetDescription(), "first\r\nsecond");
+  EXPECT_EQ(points[1]->GetDescription(), "Pin");
+  EXPECT_EQ(points[2]->GetDescription(), "\"unclosed");
+  EXPECT_EQ(points[3]->GetName(), "5");
+  // Lines are counted as the file has them, quoted line breaks too.
+  ASSERT_EQ(reader.LinesWithText().size(), 1U);
+  EXPECT_EQ(reader.LinesWithText()[0].line, 4);
+}
+
 TEST(AsciiImport, ScansTheColumnsOfTheFirstLines) {
   const QString path = test::WriteFile("scan.txt", "Name;N;E\r\n1;10;20;x\n2;abc;;y\n");
   const auto scan = ScanAsciiColumns(path, u';', /*skipFirst=*/true).value();

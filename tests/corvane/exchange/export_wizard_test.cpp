@@ -99,6 +99,60 @@ TEST_F(ExportWizard, ACsvFileHasCommasAndKeepsTheRememberedSeparator) {
   EXPECT_EQ(GetGlobals().m_ascii.importFormat, static_cast<int>(AsciiCoordinates::GeodeticDegrees));
 }
 
+TEST_F(ExportWizard, ACsvFileQuotesTheFieldsThatHoldCommasQuotesOrLineBreaksAndTheImportReadsThemBack) {
+  constexpr ControlId kImport{32851};
+  constexpr DialogId kImportChooser{21381};
+  constexpr DialogId kLayerDialog{2140};
+  constexpr DialogId kImportWizard{215};
+  constexpr DialogId kSummary{21110};
+  constexpr ControlId kMethods{3983};
+  constexpr ControlId kChooseFile{3984};
+  constexpr ControlId kMetres{1351};
+  constexpr ControlId kSkipFirstLine{1383};
+  const QString fence = R"(Fence, "old" post)";
+  const QString gate = "Gate\r\nnorth side";
+  CNewKeyinPoint fencePost("3", fence, {10, 20, 30});
+  CNewKeyinPoint gatePost("4", gate, {11, 21, 31});
+  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(fencePost));
+  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(gatePost));
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "CSV file");
+    program.Next();
+    program.Check(kHeaderLine, false);
+    program.Next();
+    SaveAs("points");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  // Fields without them are written as before.
+  EXPECT_EQ(test::ReadFile(JobFolder() + "points.csv"),
+            "1,5000.000,5000.000,100.000,Start\r\n2,3000.000,2000.000,10.500,Pin\r\n"
+            "3,20.000,10.000,30.000,\"Fence, \"\"old\"\" post\"\r\n4,21.000,11.000,31.000,\"Gate\r\nnorth side\"\r\n");
+
+  CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  for (const QString name : {"3", "4"}) ASSERT_TRUE(GetJobDocument()->DeletePoint(points.FindPointByName(name)));
+  program.Expect(kImportChooser, [&] {
+    program.Choose(kMethods, "CSV file (*.csv)");
+    SaveAs("points.csv");
+    program.Expect(kLayerDialog, [&] { program.Ok(); });
+    program.Expect(kImportWizard, [&] {
+      program.Check(kMetres);
+      program.Check(kGrid);
+      program.Check(kSkipFirstLine, false);
+      program.Next();
+      program.Expect(kSummary, [&] { program.Cancel(); });
+      program.Finish();
+    });
+    program.Click(kChooseFile);
+  });
+  program.RunCommand(kImport);
+  ASSERT_TRUE(points.FindPointByName("3"));
+  EXPECT_EQ(points.FindPointByName("3")->GetDescription(), fence);
+  ASSERT_TRUE(points.FindPointByName("4"));
+  EXPECT_EQ(points.FindPointByName("4")->GetDescription(), gate);
+  EXPECT_EQ(points.FindPointByName("4")->GetElevation(), 31);
+}
+
 TEST_F(ExportWizard, LatitudesAndLongitudesAreOfferedWhereAPointHasThem) {
   constexpr double kLatitude = 0.8726646259971648;    // 50 degrees
   constexpr double kLongitude = 0.17453292519943295;  // 10 degrees
