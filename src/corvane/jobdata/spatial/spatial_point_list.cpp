@@ -155,15 +155,27 @@ std::vector<CPointRecord*> CSpatialPointList::QueryRect(const CLocation& topLeft
   std::vector<CPointRecord*> found;
   if (!(topLeft.x <= bottomRight.x && bottomRight.y <= topLeft.y)) return found;
 
-  const std::ranges::subrange columns(m_columns.lower_bound(ColumnOf(topLeft.x)),
-                                      m_columns.upper_bound(ColumnOf(bottomRight.x)));
-  for (const Column& column : std::views::values(columns)) {
-    const std::ranges::subrange rows(column.points.lower_bound(bottomRight.y), column.points.upper_bound(topLeft.y));
-    for (const Entry& entry : std::views::values(rows)) {
+  // Each range is searched for from its start only and walked to its end, which a small rectangle reaches within a
+  // few steps: a second search would read as many nodes again, which in a large job lie beyond the processor's caches.
+  const std::int64_t eastColumn = ColumnOf(bottomRight.x);
+  for (auto column = FirstColumnFrom(ColumnOf(topLeft.x)); column != m_columns.end() && column->first <= eastColumn;
+       ++column) {
+    const Column::Points& rows = column->second.points;
+    for (auto row = rows.lower_bound(bottomRight.y); row != rows.end() && row->first <= topLeft.y; ++row) {
+      const Entry& entry = row->second;
       if (topLeft.x <= entry.easting && entry.easting <= bottomRight.x) found.push_back(entry.point);
     }
   }
   return found;
+}
+
+CSpatialPointList::Columns::const_iterator CSpatialPointList::FirstColumnFrom(std::int64_t number) const {
+  // The directory holds the column of its number, or none where it has no points or was not covered when made.
+  if (number >= m_firstColumn) {
+    const auto offset = static_cast<std::uint64_t>(number - m_firstColumn);
+    if (offset < m_directory.size() && m_directory[offset] != m_columns.end()) return m_directory[offset];
+  }
+  return m_columns.lower_bound(number);
 }
 
 std::vector<CPointRecord*> CSpatialPointList::FindAt(const CLocation& location) const {

@@ -40,6 +40,8 @@ class CSpatialPointList {
   /// Widens the directory to the column unless that makes it far wider than the columns need; false when it does.
   bool Cover(std::int64_t number);
   [[nodiscard]] Columns::iterator* SlotOf(std::int64_t number);
+  /// The first column of that number or east of it, found through the directory where it holds that number's.
+  [[nodiscard]] Columns::const_iterator FirstColumnFrom(std::int64_t number) const;
   [[nodiscard]] PointIndexPlaces::Owner AsOwner() const { return {this, m_filling}; }
   [[nodiscard]] bool Holds(const CPointRecord& point) const;
   void NotePlace(CPointRecord& point, Columns::iterator column, Column::Points::iterator entry);
