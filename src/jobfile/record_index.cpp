@@ -129,6 +129,18 @@ CSurveyFileRecord* SurveyFileDatabase::GetAt(RecordPosition position) const {
   return place < m_slots.size() && m_slots[place].number == position.m_number ? m_slots[place].record.get() : nullptr;
 }
 
+std::size_t SurveyFileDatabase::SlotAfter(RecordPosition position) const {
+  if (!position) return 0;
+  return position.m_number == kLastNumber ? m_slots.size() : LowerBound(position.m_number + 1);
+}
+
+const SurveyFileDatabase::Slot* SurveyFileDatabase::SlotOf(const CDbId& id) const {
+  const std::uint32_t number = id.GetNumber();
+  if (number == 0) return nullptr;
+  const std::size_t place = LowerBound(number);
+  return place < m_slots.size() && m_slots[place].number == number ? &m_slots[place] : nullptr;
+}
+
 CSurveyFileRecord* SurveyFileDatabase::GetAt(const Iterator& iterator) const {
   return iterator.m_layout == m_layout ? m_slots[iterator.m_slot].record.get() : GetAt(iterator.m_position);
 }

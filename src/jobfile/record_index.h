@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -76,10 +77,12 @@ class SurveyFileDatabase {
   /// Null when there is no such record.
   [[nodiscard]] CSurveyFileRecord* Find(const CDbId& id) const;
 
-  /// Null also when the record is of another type.
+  /// Null also when the record is of another type, which its slot tells without reading the record: a caller may find
+  /// several records and ask the processor for them all before it reads any.
   template <class Record>
   [[nodiscard]] Record* Find(const CDbId& id) const {
-    return RecordCast<Record>(Find(id));
+    const Slot* slot = SlotOf(id);
+    return slot && Record::Includes(slot->type) ? static_cast<Record*>(slot->record.get()) : nullptr;
   }
 
   /// Whether a record of any of the classes or families is held, deleted ones included. It looks at no record, so a
@@ -87,6 +90,32 @@ class SurveyFileDatabase {
   template <class... Records>
   [[nodiscard]] bool HoldsAny() const {
     return HoldsAnyOf([](RecordType type) { return (Records::Includes(type) || ...); });
+  }
+
+  /// How many records of a class or family are held, deleted ones included, counted without looking at any.
+  template <class Record>
+  [[nodiscard]] std::size_t CountAll() const {
+    std::size_t count = 0;
+    for (const auto& [type, held] : m_typeCounts) {
+      if (Record::Includes(type)) count += static_cast<std::size_t>(held);
+    }
+    return count;
+  }
+
+  /// The records of a class or family that come next after a position (from the first, after none), deleted ones
+  /// included, as many as `found` holds, and the position moved to the last of them; fewer only at the end. Records
+  /// may be added, replaced and removed between two steps. A walk in such steps reads the slots of the records near
+  /// each step's, which the caller may look up next, just before.
+  template <class Record>
+  std::size_t FindNext(RecordPosition& after, std::span<Record*> found) const {
+    std::size_t count = 0;
+    for (std::size_t slot = SlotAfter(after); slot < m_slots.size() && count < found.size(); ++slot) {
+      const Slot& each = m_slots[slot];
+      if (!Record::Includes(each.type) || !each.record) continue;
+      found[count++] = static_cast<Record*>(each.record.get());
+      after = RecordPosition(each.number);
+    }
+    return count;
   }
 
   /// Every record of a class or family, deleted ones included.
@@ -143,6 +172,10 @@ class SurveyFileDatabase {
     std::unique_ptr<CSurveyFileRecord> record;
   };
 
+  /// The first slot after the position's number; the first of all after none.
+  [[nodiscard]] std::size_t SlotAfter(RecordPosition position) const;
+  /// The slot of the record's number; null when there is none.
+  [[nodiscard]] const Slot* SlotOf(const CDbId& id) const;
   /// The first slot whose number is not below the given one; the count of slots when there is none.
   [[nodiscard]] std::size_t LowerBound(std::uint32_t number) const;
   /// The first slot at or after the given one that holds a record of a type that the filter takes.

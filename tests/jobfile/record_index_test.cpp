@@ -1,5 +1,8 @@
 #include "jobfile/record_index.h"
 
+#include <array>
+#include <span>
+
 #include "jobfile/record_codec.h"
 #include "jobfile/records/job_records.h"
 #include "support/test_kit.h"
@@ -153,6 +156,42 @@ TEST(RecordIndex, AWalkOfSomeTypesTakesTheirRecordsAsTheyAreThen) {
     visited.push_back(record.GetId().GetNumber());
   }
   EXPECT_THAT(visited, ElementsAre(1, 2, 3, 4, 5, 6, 7));
+}
+
+TEST(RecordIndex, AWalkInStepsTakesEachRecordOfItsTypeOnceAsTheyAreThen) {
+  using Units = CSurveyFileRecordUnits;
+  SurveyFileDatabase index;
+  for (std::uint32_t number = 1; number <= 9; ++number) {
+    index.Insert(Numbered(number, number % 3 == 0 ? RecordType::Note : RecordType::Units));
+  }
+  EXPECT_EQ(index.CountAll<Units>(), 6U);
+  EXPECT_EQ(index.CountAll<CSurveyFileRecordNote>(), 3U);
+
+  std::vector<std::uint32_t> visited;
+  std::vector<std::size_t> steps;
+  std::array<Units*, 2> found{};
+  RecordPosition walked;
+  while (const std::size_t count = index.FindNext<Units>(walked, found)) {
+    steps.push_back(count);
+    for (const Units* record : std::span(found).first(count)) visited.push_back(record->GetId().GetNumber());
+    if (visited.back() == 2) {
+      index.Insert(Numbered(2));                     // what was taken may change between steps
+      index.Insert(Numbered(3, RecordType::Units));  // in the place of a note ahead
+      index.RemoveNode(index.FindNode(CDbId(4)));
+    }
+    if (visited.back() == 8) {
+      index.Insert(Numbered(1, RecordType::Units));  // behind the walk: not taken again
+      index.Insert(Numbered(12, RecordType::Units));
+    }
+  }
+  EXPECT_THAT(visited, ElementsAre(1, 2, 3, 5, 7, 8, 12));
+  EXPECT_THAT(steps, ElementsAre(2, 2, 2, 1));
+  // The type is told by the index, whatever record once held the number.
+  EXPECT_EQ(index.Find<Units>(CDbId(2)), nullptr);
+  EXPECT_NE(index.Find<CSurveyFileRecordNote>(CDbId(2)), nullptr);
+  EXPECT_EQ(index.Find<Units>(CDbId(4)), nullptr);
+  EXPECT_EQ(index.Find<Units>(CDbId(3)), index.Find(CDbId(3)));
+  EXPECT_EQ(index.CountAll<Units>(), 6U);
 }
 
 TEST(RecordIndex, FindsNumbersWhateverTheirGaps) {

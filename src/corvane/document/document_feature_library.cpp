@@ -1,8 +1,10 @@
 // The job's feature library, named by an external-file record, and the linework drawn from the points' codes.
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <optional>
+#include <span>
 
 #include <QFileInfo>
 #include <QHash>
@@ -66,11 +68,15 @@ struct KeptCodes {
   QString command;
 };
 
+/// Whether the record's codes are those that the library reads its code as.
+bool FollowsLibrary(const Feature& record, const ParsedFeatureCode& parsed) {
+  return record.m_featureNameDefined == parsed.definedName && record.m_userCodeName == parsed.userCode &&
+         record.m_autolineCode == parsed.lineworkCommand;
+}
+
 /// Brings a record whose library names have moved in line with the library; true when it changed.
 bool FollowLibrary(Feature& record, const ParsedFeatureCode& parsed) {
-  if (record.m_featureNameDefined == parsed.definedName && record.m_userCodeName == parsed.userCode &&
-      record.m_autolineCode == parsed.lineworkCommand)
-    return false;
+  if (FollowsLibrary(record, parsed)) return false;
   bool isRenamed = false;
   if (!parsed.definedName.isEmpty() && parsed.definedName.size() < record.m_featureNameDefined.size()) {
     record.m_featureNameDefined = parsed.definedName;
@@ -236,6 +242,18 @@ class ParsedCodes {
     return found->has_value() ? &**found : nullptr;
   }
 
+  /// A record read from the file holds texts of its own, which in a large job have left the processor's caches by the
+  /// next rebuild. A record whose codes are the library's reading of its code takes the texts of that reading in
+  /// their place, equal to its own, so that every rebuild after reads the same few texts for all the points of a code.
+  static void ShareTexts(Feature& record, const ParsedFeatureCode& parsed) {
+    const auto share = [](QString& text, const QString& equal) {
+      if (text.constData() != equal.constData()) text = equal;
+    };
+    share(record.m_featureNameDefined, parsed.definedName);
+    share(record.m_userCodeName, parsed.userCode);
+    share(record.m_autolineCode, parsed.lineworkCommand);
+  }
+
  private:
   const CKdlData& m_library;
   QHash<QString, std::optional<ParsedFeatureCode>> m_parsed;
@@ -269,17 +287,70 @@ class CodeUses {
   int m_uses = 0;
 };
 
-/// What the drawing reads of a coded point is read as its code is, while its metadata is in the cache, in the order of
-/// the points.
-void TellDrawingOfPoint(CCorvaneDoc& job, const MetaData& metaData, CDbId metaDataId) {
-  CPointRecord* point = job.GetPointDatabase().FindPointById(metaDataId);
-  if (!point || point->IsTemporary()) {
-    KnownPointPositions::Tell(metaDataId, point);
+using Reduction = CSurveyFileRecordPointReduction;
+
+/// What the rebuild reads of a coded point besides its feature record.
+struct CodedPointReads {
+  const MetaData* metaData = nullptr;
+  CPointRecord* point = nullptr;
+  const Reduction* reduction = nullptr;  ///< a stored point's position, which its metadata names
+};
+
+/// The feature records of a job a few at a time, in the order of their numbers, with the records of their points.
+/// Each of a point's records is found through the one before it (the feature record names the metadata, which names
+/// the reduction), and in a large job each lies beyond the processor's caches: each step is taken for all the points
+/// of a block, and the records it finds asked for, before the next step reads any of them, so that the processor
+/// waits for those of many points at once. The slots of a block's points' records in the record index lie among those
+/// that the walk has just passed.
+class CodedPointLookAhead {
+ public:
+  explicit CodedPointLookAhead(const CCorvaneDoc& job) : m_job(job) {}
+
+  /// Finds the next block; false after the last.
+  bool FindNextBlock() {
+    m_count = m_job.GetRecordIndex().FindNext<Feature>(m_walked, m_records);
+    const std::span<Feature* const> records = Records();
+    // Only what is read of each record is asked for: the rest of it would crowd the caches.
+    for (const Feature* record : records) Ask(record->m_pointMetadata);
+    for (std::size_t index = 0; index < m_count; ++index) {
+      const CDbId id = records[index]->m_pointMetadata;
+      CodedPointReads& reads = m_reads[index];
+      reads.metaData = m_job.FindRecord<MetaData>(id);
+      reads.point = m_job.GetPointDatabase().FindPointById(id);
+      if (reads.metaData) Ask(reads.metaData->m_reduction);
+      if (reads.point) Ask(*reads.point);
+    }
+    for (std::size_t index = 0; index < m_count; ++index) {
+      CodedPointReads& reads = m_reads[index];
+      reads.reduction = reads.metaData ? m_job.FindRecord<Reduction>(reads.metaData->m_reduction) : nullptr;
+      if (reads.reduction) Ask(reads.reduction->m_currentEast);
+    }
+    return m_count > 0;
+  }
+  [[nodiscard]] std::span<Feature* const> Records() const { return std::span(m_records).first(m_count); }
+  [[nodiscard]] const CodedPointReads& Reads(std::size_t index) const { return m_reads[index]; }
+
+ private:
+  static constexpr std::size_t kBlock = 16;
+
+  /// Asks for the cache line that holds the value.
+  static void Ask(const auto& value) { __builtin_prefetch(&value); }
+
+  const CCorvaneDoc& m_job;
+  RecordPosition m_walked;
+  std::size_t m_count = 0;
+  std::array<Feature*, kBlock> m_records{};
+  std::array<CodedPointReads, kBlock> m_reads{};
+};
+
+/// What the drawing reads of a coded point is read as its code is, while its records are in the cache, in the order
+/// of the points.
+void TellDrawingOfPoint(const CodedPointReads& reads, CDbId metaDataId) {
+  if (!reads.point || reads.point->IsTemporary()) {
+    KnownPointPositions::Tell(metaDataId, reads.point);
     return;
   }
-  // A stored point's position is its reduction's, which its metadata names.
-  const auto* reduction = job.FindRecord<CSurveyFileRecordPointReduction>(metaData.m_reduction);
-  KnownPointPositions::Tell(metaDataId, *point, metaData.IsDeleted(), CLocation(reduction));
+  KnownPointPositions::Tell(metaDataId, *reads.point, reads.metaData->IsDeleted(), CLocation(reads.reduction));
 }
 
 }  // namespace
@@ -292,39 +363,47 @@ bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& feature
   const auto addToItsFeature = [&linework](const CodedPointEntry& entry) {
     linework.AddPointToOngoingFeature(true, *entry.definedName, *entry.userCode, *entry.command, entry.metaDataId);
   };
-  const std::vector<Feature*> records = m_RecordIndex.FindAll<Feature>();
+  const std::size_t count = m_RecordIndex.CountAll<Feature>();
   std::vector<CodedPointEntry> entries;
-  entries.reserve(records.size());
-  KnownPointPositions::Reserve(records.size());
+  entries.reserve(count);
+  KnownPointPositions::Reserve(count);
   std::deque<KeptCodes> kept;
   // The points go to their features in the order they were stored, and a point's codes in theirs. The records mostly
   // come in that order already, and while they do each goes at once, while its codes are still in the cache.
   bool inOrder = true;
   CodeUses uses;
-  for (Feature* record : records) {
-    const MetaData* metaData = FindRecord<MetaData>(record->m_pointMetadata);
-    if (record->IsDeleted() || !metaData || metaData->IsDeleted()) continue;
-    const ParsedFeatureCode* parsed = parsedCodes ? parsedCodes->Parse(record->m_userCodeName) : nullptr;
-    if (library && !parsed) {
+  // A record that has been read may take its stored version's place before the next block is found.
+  CodedPointLookAhead ahead(*this);
+  while (ahead.FindNextBlock()) {
+    for (std::size_t index = 0; index < ahead.Records().size(); ++index) {
+      Feature* record = ahead.Records()[index];
+      const CodedPointReads& reads = ahead.Reads(index);
+      const MetaData* metaData = reads.metaData;
+      if (record->IsDeleted() || !metaData || metaData->IsDeleted()) continue;
+      const ParsedFeatureCode* parsed = parsedCodes ? parsedCodes->Parse(record->m_userCodeName) : nullptr;
+      if (library && !parsed) {
+        uses.Add(record->m_userCodeName);
+        continue;
+      }
+      TellDrawingOfPoint(reads, record->m_pointMetadata);
+      const bool followsLibrary = parsed && FollowsLibrary(*record, *parsed);
+      if (followsLibrary) ParsedCodes::ShareTexts(*record, *parsed);
+      const bool followed = parsed && !followsLibrary && FollowLibrary(*record, *parsed);
+      if (followed) {
+        const KeptCodes& codes =
+            kept.emplace_back(record->m_featureNameDefined, record->m_userCodeName, record->m_autolineCode);
+        entries.push_back({record->m_pointMetadata, &codes.definedName, &codes.userCode, &codes.command});
+      } else {
+        entries.push_back(
+            {record->m_pointMetadata, &record->m_featureNameDefined, &record->m_userCodeName, &record->m_autolineCode});
+      }
+      inOrder = inOrder && (entries.size() < 2 || entries[entries.size() - 2].metaDataId <= record->m_pointMetadata);
+      if (inOrder) addToItsFeature(entries.back());
       uses.Add(record->m_userCodeName);
-      continue;
+      // The stored version takes the record's place in the job, which ends this one: nothing of it is read after, its
+      // codes having been kept.
+      if (followed) std::ignore = StoreFeatureRecordVersion(*record);
     }
-    TellDrawingOfPoint(*this, *metaData, record->m_pointMetadata);
-    const bool followed = parsed && FollowLibrary(*record, *parsed);
-    if (followed) {
-      const KeptCodes& codes =
-          kept.emplace_back(record->m_featureNameDefined, record->m_userCodeName, record->m_autolineCode);
-      entries.push_back({record->m_pointMetadata, &codes.definedName, &codes.userCode, &codes.command});
-    } else {
-      entries.push_back(
-          {record->m_pointMetadata, &record->m_featureNameDefined, &record->m_userCodeName, &record->m_autolineCode});
-    }
-    inOrder = inOrder && (entries.size() < 2 || entries[entries.size() - 2].metaDataId <= record->m_pointMetadata);
-    if (inOrder) addToItsFeature(entries.back());
-    uses.Add(record->m_userCodeName);
-    // The stored version takes the record's place in the job, which ends this one: nothing of it is read after, its
-    // codes having been kept.
-    if (followed) std::ignore = StoreFeatureRecordVersion(*record);
   }
   uses.Flush();
   GetFeatureCodeState().usage.Sort();

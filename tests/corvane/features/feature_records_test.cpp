@@ -323,6 +323,39 @@ TEST_F(FeatureRecords, RebuildFollowsLibraryNamesThatHaveMoved) {
   EXPECT_EQ(GetFeatureCodeState().usage.Entries().at(0).code, "FENCE12");
 }
 
+TEST_F(FeatureRecords, ARebuildFollowsMovedNamesAmongManyRecordsAndReadsEachOnce) {
+  // Enough points that the records are read in several steps, every third under the names of the library before.
+  constexpr int kPoints = 40;
+  for (int number = 1; number <= kPoints; ++number) {
+    const QString name = QString::number(number);
+    m_job.AddPoint(name, {number * 2.0, 0, 0});
+    m_job.Add(Feature{});
+    Feature& record = *m_job.GetRecordIndex().FindAll<Feature>().back();
+    record.m_pointMetadata = m_job.Point(name).GetMetaDataId();
+    const bool moved = number % 3 == 1;
+    record.m_featureNameDefined = moved ? "FENCE12" : "FENCE";
+    record.m_userCodeName = "FENCE12";
+    record.m_autolineCode = moved ? "st" : "";
+  }
+  OngoingFeaturesList features;
+  EXPECT_TRUE(m_job.RebuildLineworkFromFeatureRecords(features));
+  ASSERT_THAT(Records(), SizeIs(kPoints));
+  for (const Feature* record : Records()) {
+    EXPECT_EQ(record->m_featureNameDefined, "FENCE");
+    EXPECT_EQ(record->m_userCodeName, "FENCE12");
+    EXPECT_EQ(record->m_autolineCode, "");
+  }
+  ASSERT_THAT(features.Features(), SizeIs(1));
+  std::vector<CDbId> drawn;
+  for (const CEachOngoingFeature_Unprocessed& point : features.Features()[0]->Unprocessed())
+    drawn.push_back(point.pointId);
+  std::vector<CDbId> stored;
+  for (int number = 1; number <= kPoints; ++number)
+    stored.push_back(m_job.Point(QString::number(number)).GetMetaDataId());
+  EXPECT_EQ(drawn, stored);
+  EXPECT_EQ(GetFeatureCodeState().usage.Entries().at(0).useCount, kPoints);
+}
+
 // ---- Linework from stored codes ----
 
 TEST_F(FeatureRecords, CodedPointsDrawTheSameLinesAfterReopeningAndDeleting) {
