@@ -353,5 +353,52 @@ TEST_F(MapMenuPoint, LeavesTheSurveyRowWithItsCodeForTheNextPoint) {
   EXPECT_EQ(rowText, "FENCE") << "the next point goes on with the line that this one started";
 }
 
+/// The topmost row of the map that the status lines cover, or the map's bottom when it shows none.
+int TopOfStatusLines(CMapCtrl& map) {
+  constexpr QRgb kStatusGround = qRgb(192, 192, 192);
+  const QImage drawn = map.grab().toImage();
+  const QRect area = map.GetMapRect();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    if (drawn.pixel(area.left() + 5, y) == kStatusGround) return y;
+  }
+  return area.bottom();
+}
+
+// The outermost points sit where the labels and the status lines would hide them at the map's edge.
+TEST_F(MapScreenSurvey, ZoomToExtentsShowsEveryPointWithItsLabelClearOfTheEdgesAndTheStatusLines) {
+  GetGlobals().m_screens.mainMapInSurveyMode = true;
+  job.AddPoint("BM1", {900, 950, 10});
+  job.AddPoint("CTRL2", {1100, 1080, 10});
+  job.AddPoint("3", {1050, 900, 10});
+  instrument.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 20});
+  GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
+  test::Surveyor surveyor;
+  OnTheMapScreen(surveyor, [&] {
+    CMapCtrl& map = MapScreen(surveyor).GetMap();
+    surveyor.Type(kSurveyName, "10");
+    surveyor.Click(ControlId{606});
+    ASSERT_EQ(map.GetMessageLines().size(), 3) << "the stored point's status";
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Click({ControlId{536}, ControlId{32796}});
+      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return map.IsUpToDate(); }));
+      surveyor.Picture(QString("map_extents_%1").arg(size.width()));
+      const QRect area = map.GetMapRect();
+      const int statusTop = TopOfStatusLines(map);
+      ASSERT_LT(statusTop, area.bottom()) << "the status lines are drawn";
+      const QFontMetrics label(map.font());
+      for (const CPointRecord* point : job.GetPointDatabase().Points()) {
+        const QPoint at = map.GetView().WorldToDevice(point->GetEasting(), point->GetNorthing());
+        const QString name = point->GetName();
+        EXPECT_GT(at.x(), area.left() + 8) << name.toStdString() << " at " << size.width();
+        EXPECT_LT(at.x() + 8 + label.horizontalAdvance(name), area.right()) << name.toStdString();
+        EXPECT_GT(at.y() - label.height() / 2, area.top()) << name.toStdString();
+        EXPECT_LT(at.y() + label.height() / 2, statusTop) << name.toStdString() << " at " << size.width();
+      }
+    }
+    surveyor.CloseWindow();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

@@ -10,6 +10,7 @@
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/point_uses.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/basemaps/job_basemap_store.h"
@@ -213,6 +214,18 @@ void CMapCtrl::OnRenderFinished() {
   if (layers.previewDone && !m_bPreviewChangedInRender) m_bRedrawPreview = false;
   if (!m_bShowJobData) m_bRedrawRecords = false;
   update();
+}
+
+QSize CMapCtrl::PointLabelSize() const {
+  const QFontMetrics metrics(LabelFont(QFont::Bold));
+  int widest = 0;
+  const CJobFileDoc* job = GetJob();
+  if (job && m_options.showPoints && m_options.showPointNames) {
+    for (const CPointRecord* point : job->GetPointDatabase().Points()) {
+      if (IsRecordShown(*point)) widest = std::max(widest, metrics.horizontalAdvance(point->GetName()));
+    }
+  }
+  return {widest, metrics.height()};
 }
 
 // Life

@@ -18,6 +18,7 @@
 #include "corvane/setup/results/result_lines.h"
 #include "platform/ui/window.h"
 
+class QFontMetrics;
 class QRubberBand;
 
 namespace framework {
@@ -313,6 +314,16 @@ class CMapCtrl : public QWidget, public Window {
   void ApplyPick(CRecord& record);
   /// Every layer depends on the view, so each change of it redraws everything.
   void ApplyView(const WorldWindow& window);
+  /// Widens the default view's window so that the data, with the labels of its points, lies clear of the map's edges
+  /// and of the texts drawn over them; a window that already leaves that room is kept.
+  [[nodiscard]] WorldWindow WithRoomForOverlays(const PlanExtents& data, const WorldWindow& window) const;
+  /// The pixels from the map's top and from its bottom that the scale bar, the status lines and the title lines
+  /// cover.
+  [[nodiscard]] int TopOverlayHeight() const;
+  [[nodiscard]] int BottomOverlayHeight() const;
+  /// The width of the widest name of a point that the map shows, as its labels draw it, and the height of a line of
+  /// its labels.
+  [[nodiscard]] QSize PointLabelSize() const;
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -433,6 +444,11 @@ class CMapCtrl : public QWidget, public Window {
   void DrawNorthArrow(QPainter& painter);
   void DrawScaleBar(QPainter& painter);
   void DrawMessageLines(QPainter& painter);
+  [[nodiscard]] bool ShowsScaleBar() const;
+  /// Where the last status line ends.
+  [[nodiscard]] int MessageLinesBottom() const;
+  /// A status or title line as it wraps across the map.
+  [[nodiscard]] QRect MeasureOverlayLine(const QFontMetrics& metrics, const QString& line) const;
   void DrawTitleLines(QPainter& painter);
   void DrawIconAt(QPainter& painter, QPoint centre, IconId icon);
   void ToggleZoomWindowTool();

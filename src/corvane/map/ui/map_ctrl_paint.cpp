@@ -32,6 +32,9 @@ constexpr QRgb kMessageGround = qRgb(192, 192, 192);
 constexpr QRgb kScaleBarFill = qRgb(255, 128, 64);
 constexpr int kOverlayInset = 4;
 constexpr int kScaleBarHeight = 8;
+/// The status lines stand this far above the map's bottom, and further above a scale bar.
+constexpr int kMessageLift = 10;
+constexpr int kAboveScaleBar = 16;
 constexpr int kEndMarkRadius = 3;
 
 QFont OverlayFont(framework::FontSize size) {
@@ -311,16 +314,46 @@ void CMapCtrl::DrawScaleBar(QPainter& painter) {
   painter.drawText(used, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, text);
 }
 
+bool CMapCtrl::ShowsScaleBar() const {
+  const CJobFileDoc* job = GetJob();
+  return m_bShowScaleBar && job && job->GetRecordDatabase().GetRecordCount() > 0;
+}
+
+int CMapCtrl::MessageLinesBottom() const {
+  return m_mapRect.top() + m_mapRect.height() - kMessageLift - (ShowsScaleBar() ? kAboveScaleBar : 0);
+}
+
+QRect CMapCtrl::MeasureOverlayLine(const QFontMetrics& metrics, const QString& line) const {
+  return metrics.boundingRect(QRect(0, 0, m_mapRect.width() - 2 * kOverlayInset, 10'000), Qt::TextWordWrap, line);
+}
+
+int CMapCtrl::TopOverlayHeight() const {
+  const QFontMetrics metrics(OverlayFont(framework::FontSize::Standard));
+  int height = 1;
+  for (const QString& line : m_titleLines) height += MeasureOverlayLine(metrics, line).height();
+  return height;
+}
+
+int CMapCtrl::BottomOverlayHeight() const {
+  int height = 0;
+  if (ShowsScaleBar()) {
+    const QFontMetrics metrics(OverlayFont(framework::FontSize::Small));
+    height = kOverlayInset + std::max(kScaleBarHeight, metrics.height());
+  }
+  if (m_messageLines.isEmpty()) return height;
+  const QFontMetrics metrics(OverlayFont(framework::FontSize::Standard));
+  int top = MessageLinesBottom();
+  for (const QString& line : m_messageLines) top -= MeasureOverlayLine(metrics, line).height();
+  return std::max(height, m_mapRect.top() + m_mapRect.height() - top);
+}
+
 void CMapCtrl::DrawMessageLines(QPainter& painter) {
   if (m_messageLines.isEmpty()) return;
   painter.setFont(OverlayFont(framework::FontSize::Standard));
-  const CJobFileDoc* job = GetJob();
-  const bool scaleBar = m_bShowScaleBar && job && job->GetRecordDatabase().GetRecordCount() > 0;
-  constexpr int kAboveScaleBar = 16;
-  int bottom = m_mapRect.top() + m_mapRect.height() - 10 - (scaleBar ? kAboveScaleBar : 0);
-  const int width = m_mapRect.width() - 2 * kOverlayInset;
+  const QFontMetrics metrics = painter.fontMetrics();
+  int bottom = MessageLinesBottom();
   for (auto line = m_messageLines.crbegin(); line != m_messageLines.crend(); ++line) {
-    const QRect measured = painter.boundingRect(QRect(0, 0, width, 10'000), Qt::TextWordWrap, *line);
+    const QRect measured = MeasureOverlayLine(metrics, *line);
     const QRect place(m_mapRect.left() + kOverlayInset, bottom - measured.height(), measured.width(),
                       measured.height());
     painter.fillRect(place, QColor(kMessageGround));

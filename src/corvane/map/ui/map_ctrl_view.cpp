@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+
+#include <QSize>
 
 #include "corvane/core/plan_extents.h"
 #include "corvane/core/segments/line_segment.h"
@@ -20,6 +23,10 @@ constexpr double kLargestZoomFactor = 1.99;
 constexpr double kSmallestZoomFactor = 0.01;
 constexpr double kDefaultViewMargin = 0.125;
 constexpr double kPreviewMargin = 0.15;
+/// Pixels kept between a point's label, or its symbol, and the edge of the map or a text drawn over it.
+constexpr int kEdgeClearance = 6;
+/// From a point to its label, as the labels are drawn, with the label's box.
+constexpr int kLabelReach = 12;
 constexpr int kCrowdedView = 8;
 constexpr int kMostEqualCounts = 5;
 
@@ -109,12 +116,37 @@ void CMapCtrl::ResetView() {
     if (extents.IsEmpty()) {
       ApplyView(m_view.GetWindow());
     } else {
+      const PlanExtents data = extents;
       extents.EnsureMinimumSize(1.0, 1.0);
       extents.Inflate(kDefaultViewMargin);
-      ApplyView(WindowOf(extents));
+      ApplyView(WithRoomForOverlays(data, WindowOf(extents)));
     }
   }
   m_bDefaultView = true;
+}
+
+WorldWindow CMapCtrl::WithRoomForOverlays(const PlanExtents& data, const WorldWindow& window) const {
+  // The room is the same on both sides of each axis, so that it keeps the window's centre: a label may stand on
+  // either side of its point, and the texts stand at the top as well as at the bottom.
+  const QSize label = PointLabelSize();
+  const int across = kLabelReach + label.width() + kEdgeClearance;
+  const int upDown = std::max(TopOverlayHeight(), BottomOverlayHeight()) + label.height() / 2 + kEdgeClearance;
+  const double width = data.maxEasting - data.minEasting;
+  const double height = data.maxNorthing - data.minNorthing;
+  const int roomAcross = m_mapRect.width() - 2 * across;
+  const int roomUpDown = m_mapRect.height() - 2 * upDown;
+  // On a map too small for the room, the margin of the extents is all there is.
+  if (roomAcross <= 0 || roomUpDown <= 0) return window;
+  double scale = std::numeric_limits<double>::infinity();
+  if (width > 0) scale = std::min(scale, roomAcross / width);
+  if (height > 0) scale = std::min(scale, roomUpDown / height);
+  // A single point stands in the middle of the map.
+  if (!std::isfinite(scale)) return window;
+  const double halfWidth = std::max(std::abs(window.east - window.west), width + 2 * across / scale) / 2;
+  const double halfHeight = std::max(std::abs(window.north - window.south), height + 2 * upDown / scale) / 2;
+  const double east = (window.east + window.west) / 2;
+  const double north = (window.north + window.south) / 2;
+  return {east - halfWidth, east + halfWidth, north + halfHeight, north - halfHeight};
 }
 
 void CMapCtrl::GetDataExtents(PlanExtents& extents) const {
