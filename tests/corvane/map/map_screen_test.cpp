@@ -400,5 +400,53 @@ TEST_F(MapScreenSurvey, ZoomToExtentsShowsEveryPointWithItsLabelClearOfTheEdgesA
   });
 }
 
+// Every tool of the strip stays in reach on a small screen: on the strip, within the map, or behind its "more" tool.
+TEST_F(MapScreenSurvey, EveryToolOfTheStripIsInReachAtEverySize) {
+  for (const bool surveyMode : {true, false}) {
+    GetGlobals().m_screens.mainMapInSurveyMode = surveyMode;
+    test::Surveyor surveyor;
+    OnTheMapScreen(surveyor, [&] {
+      CMapCtrl& map = MapScreen(surveyor).GetMap();
+      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+        surveyor.Resize(size);
+        surveyor.Picture(QString("map_tools_%1_%2").arg(surveyMode ? "survey" : "plain").arg(size.width()));
+        const QWidget* strip = map.findChild<QWidget*>("mapTools");
+        ASSERT_NE(strip, nullptr);
+        QStringList onStrip;
+        QStringList offStrip;
+        QAbstractButton* more = nullptr;
+        for (QAbstractButton* tool : strip->findChildren<QAbstractButton*>()) {
+          if (tool->toolTip() == "More tools") {
+            more = tool;
+          } else if (tool->isHidden()) {
+            offStrip.append(tool->toolTip());
+          } else {
+            EXPECT_TRUE(map.rect().contains(tool->geometry().translated(strip->pos())))
+                << tool->toolTip().toStdString() << " at " << size.width();
+            onStrip.append(tool->toolTip());
+          }
+        }
+        EXPECT_GE(onStrip.size(), 5) << size.width();
+        if (offStrip.isEmpty()) {
+          EXPECT_TRUE(!more || more->isHidden()) << "no tool is left over at " << size.width();
+          continue;
+        }
+        ASSERT_TRUE(more && !more->isHidden()) << offStrip.join(", ").toStdString();
+        EXPECT_TRUE(map.rect().contains(more->geometry().translated(strip->pos())));
+        QStringList offered;
+        platform::SetMenuDriver([&](platform::Menu& menu) -> std::optional<platform::ControlId> {
+          for (const QAction* item : menu.Items()) offered.append(item->text());
+          return std::nullopt;
+        });
+        more->click();
+        test::Surveyor::Settle();
+        platform::SetMenuDriver({});
+        EXPECT_EQ(offered, offStrip) << size.width();
+      }
+      surveyor.CloseWindow();
+    });
+  }
+}
+
 }  // namespace
 }  // namespace corvane

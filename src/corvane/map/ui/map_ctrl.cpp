@@ -240,10 +240,10 @@ void CMapCtrl::UpdateLayout() {
   if (client.isEmpty()) return;
   QRect mapRect = client;
   if (m_bShowToolbar && m_toolbar) {
-    const QSize tools = m_toolbar->sizeHint().boundedTo(client.size());
-    m_toolbar->setGeometry(QRect(client.topLeft(), QSize(tools.width(), client.height())));
+    const int width = std::min(LayOutToolbar(client.height()), client.width());
+    m_toolbar->setGeometry(QRect(client.topLeft(), QSize(width, client.height())));
     m_toolbar->show();
-    mapRect.setLeft(tools.width());
+    mapRect.setLeft(width);
   } else if (m_toolbar) {
     m_toolbar->hide();
   }

@@ -457,6 +457,13 @@ class CMapCtrl : public QWidget, public Window {
   void ToggleSnapping();
   void ShowSnapTypeButtons();
   void RemoveToolbarButton(ControlId command);
+  /// The most columns the tool strip takes: more while the snap buttons or the survey buttons are on it.
+  [[nodiscard]] int ToolbarColumns() const;
+  /// Places the tools in columns down a strip of that height, the tools that do not fit behind a "more" button, and
+  /// answers the strip's width.
+  int LayOutToolbar(int height);
+  /// Offers the tools that the strip has no room for.
+  void ShowMoreTools();
   [[nodiscard]] double SnapTolerance() const;
   /// The snap of the chosen kind on the lines, of which the surveyor picks one where the kind needs a single line.
   [[nodiscard]] std::optional<SnapCandidate> SnapToOneOf(std::vector<const CPolyRecord*> lines, const SnapTap& tap);
@@ -513,6 +520,7 @@ class CMapCtrl : public QWidget, public Window {
   bool m_bLaidOut = false;
 
   std::vector<ToolButton> m_tools;
+  framework::CCustomIconButton* m_moreTools = nullptr;  ///< owned by the tool strip
   QWidget* m_toolbar = nullptr;
   CSmallBusyIndicator* m_busy = nullptr;
 

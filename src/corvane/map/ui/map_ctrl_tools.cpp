@@ -1,4 +1,3 @@
-#include <QGridLayout>
 #include <QMouseEvent>
 #include <QRubberBand>
 
@@ -17,6 +16,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/buttons.h"
 #include "framework/ui/screen_metrics.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/theme.h"
 
 namespace corvane {
@@ -34,6 +34,14 @@ constexpr int kTapSlack = 3;
 constexpr int kHoldTimer = 2;
 constexpr auto kHoldForMenu = std::chrono::milliseconds(700);
 constexpr int kToolSide = platform::kToggleHeight;
+constexpr int kToolGap = 2;
+constexpr int kToolStep = kToolSide + kToolGap;
+/// The strip's own command, which offers the tools it has no room for.
+constexpr ControlId kMoreTools{0xFFFF};
+constexpr IconId kMoreToolsIcon{266};
+constexpr TextId kMoreToolsTip{5605};
+constexpr int kSnappingColumns = 4;
+constexpr int kSurveyColumns = 2;
 
 }  // namespace
 
@@ -48,6 +56,7 @@ void CMapCtrl::BindCommands() {
   OnClick(kSelectTool, [this] { ToggleSelectTool(); });
   OnClick(kClearSelection, [this] { ClearSelectionAndNotify(); });
   OnClick(kSelectRectTool, [this] { ToggleSelectRectTool(); });
+  OnClick(kMoreTools, [this] { ShowMoreTools(); });
   for (const auto& [command, message] :
        {std::pair{kStorePosition, kMsgSurveyStorePosition}, std::pair{kSurveyMeasure, kMsgSurveyMeasure},
         std::pair{kSurveySetup, kMsgSurveySetup}, std::pair{kSurveyStationSetup, kMsgSurveyStationSetup},
@@ -60,6 +69,7 @@ void CMapCtrl::BindCommands() {
 
 void CMapCtrl::ClearToolbar() {
   m_tools.clear();
+  m_moreTools = nullptr;
   delete m_toolbar->layout();
   for (QWidget* child : m_toolbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
 }
@@ -100,21 +110,22 @@ void CMapCtrl::AddSnappingButtons() {
   if (m_bSnapTool) ShowSnapTypeButtons();
 }
 
-void CMapCtrl::AddToolbarButton(ControlId command, IconId icon, TextId tip) {
-  auto* grid = dynamic_cast<QGridLayout*>(m_toolbar->layout());
-  if (!grid) {
-    grid = new QGridLayout(m_toolbar);
-    grid->setContentsMargins(2, 2, 2, 2);
-    grid->setSpacing(2);
-    grid->setAlignment(Qt::AlignTop);
-  }
+namespace {
+
+framework::CCustomIconButton* MakeToolButton(QWidget& strip, IconId icon, TextId tip) {
   auto* button = new framework::CCustomIconButton(/*showsFocus=*/false, /*flat=*/true);
-  button->setParent(m_toolbar);
+  button->setParent(&strip);
   button->SetIconIdAndSize(icon, framework::GetMediumIconSize());
   button->setToolTip(framework::LoadResourceString(tip));
   button->setFixedSize(kToolSide, kToolSide);
+  return button;
+}
+
+}  // namespace
+
+void CMapCtrl::AddToolbarButton(ControlId command, IconId icon, TextId tip) {
+  framework::CCustomIconButton* button = MakeToolButton(*m_toolbar, icon, tip);
   button->Attach(*this, command);
-  grid->addWidget(button, static_cast<int>(m_tools.size()), 0);
   m_tools.push_back({command, button});
   if (m_bLaidOut) UpdateLayout();
 }
@@ -125,10 +136,54 @@ void CMapCtrl::RemoveToolbarButton(ControlId command) {
   found->button->DestroyWindow();
   delete found->button;
   m_tools.erase(found);
-  // The grid closes up behind it.
-  auto* grid = dynamic_cast<QGridLayout*>(m_toolbar->layout());
-  for (std::size_t row = 0; grid && row < m_tools.size(); ++row)
-    grid->addWidget(m_tools[row].button, static_cast<int>(row), 0);
+  // The strip closes up behind it.
+  if (m_bLaidOut) LayOutToolbar(m_toolbar->height());
+}
+
+int CMapCtrl::ToolbarColumns() const {
+  if (m_bSnapping) return kSnappingColumns;
+  return m_bSurveyButtons ? kSurveyColumns : 1;
+}
+
+int CMapCtrl::LayOutToolbar(int height) {
+  const int count = static_cast<int>(m_tools.size());
+  const int rows = std::max(1, (height - 2 * kToolGap + kToolGap) / kToolStep);
+  const int columns = std::clamp((count + rows - 1) / rows, 1, ToolbarColumns());
+  const int room = rows * columns;
+  const int shown = count > room ? room - 1 : count;
+  const auto cell = [&](int index) {
+    return QPoint(kToolGap + index / rows * kToolStep, kToolGap + index % rows * kToolStep);
+  };
+  for (int index = 0; index < count; ++index) {
+    QWidget& button = *m_tools[static_cast<std::size_t>(index)].button;
+    // A destroyed window has let its buttons go from the strip; they are no longer shown.
+    if (button.parentWidget() != m_toolbar) continue;
+    button.move(cell(index));
+    button.setVisible(index < shown);
+  }
+  if (shown < count && !m_moreTools) {
+    m_moreTools = MakeToolButton(*m_toolbar, kMoreToolsIcon, kMoreToolsTip);
+    m_moreTools->Attach(*this, kMoreTools);
+  }
+  if (m_moreTools) {
+    m_moreTools->move(cell(shown));
+    m_moreTools->setVisible(shown < count);
+  }
+  return 2 * kToolGap + columns * kToolStep - kToolGap;
+}
+
+void CMapCtrl::ShowMoreTools() {
+  platform::Menu menu;
+  for (const ToolButton& tool : m_tools) {
+    if (!tool.button->isHidden()) continue;
+    menu.AppendItem(tool.command, tool.button->toolTip());
+    if (tool.button->IsPressed()) menu.CheckItem(tool.command);
+  }
+  const QPoint below = m_moreTools ? m_moreTools->geometry().bottomLeft() : QPoint();
+  const std::optional<ControlId> chosen = menu.Choose(m_toolbar->mapToGlobal(below));
+  if (!chosen) return;
+  const auto found = std::ranges::find(m_tools, *chosen, &ToolButton::command);
+  if (found != m_tools.end()) found->button->click();
 }
 
 void CMapCtrl::SetToolbarButtonChecked(ControlId command, bool checked) {
