@@ -8,7 +8,10 @@
 #include "corvane/format/progress_scope.h"
 #include "framework/files/file_operations.h"
 #include "framework/text/resource_strings.h"
+#include "jobfile/record_index.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/survey_file.h"
+#include "jobfile/survey_file_reader.h"
 #include "platform/files/paths.h"
 
 namespace corvane {
@@ -81,6 +84,18 @@ QString RestoreDestination(std::size_t index, const QString& storedName, const Q
   return job.dir().filePath(name);
 }
 
+/// The packed bytes carry no check of their own, and a changed bit can decode into other bytes of the right length:
+/// only a job that reads to its end without damage may take the place of the open one.
+bool IsWholeJobFile(const QString& path) {
+  CSurveyFile job;
+  if (!job.Open(path, JobFileMode::Read)) return false;
+  SurveyFileDatabase records;
+  SurveyFileReader reader(job, records);
+  const bool isWhole = reader.Load() == LoadResult::Complete;
+  std::ignore = job.Close();  // read only
+  return isWhole;
+}
+
 bool IsFileRecord(const CBackupFileRecord& record) {
   return record.type != BackupRecordType::Snapshot;
 }
@@ -99,6 +114,8 @@ class UnpackedFiles {
     m_files.emplace_back(temporary, destination);
     return true;
   }
+
+  [[nodiscard]] const QString& LastAdded() const { return m_files.back().first; }
 
   /// Stops at the first that cannot be moved.
   [[nodiscard]] bool MoveIntoPlace() {
@@ -128,6 +145,7 @@ QString UnpackArchive(const CBackupArchive& archive, const QString& jobPath, Unp
         CArithmeticPacker::Unpack(record.packed, ProgressBetween(progress, first, last));
     if (destination.isEmpty() || !bytes) return FormatResourceStringValue(kCannotUnpack, record.name);
     if (!files.Add(*bytes, destination)) return FormatResourceStringValue(kCannotReplace, FileNameOf(destination));
+    if (index == 0 && !IsWholeJobFile(files.LastAdded())) return FormatResourceStringValue(kCannotUnpack, record.name);
     ++index;
   }
   return {};

@@ -1,4 +1,5 @@
 #include <QAbstractScrollArea>
+#include <QFile>
 #include <QFileInfo>
 #include <QScrollBar>
 
@@ -9,8 +10,11 @@
 #include "corvane/frame/command_ids.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "jobfile/records/job_records.h"
 #include "platform/ui/theme.h"
+#include "support/job_file_records.h"
 #include "support/program/running_program.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -91,6 +95,97 @@ TEST_F(BackupWizard, BacksUpIntoANewEntryAndRestoresIt) {
   });
   EXPECT_EQ(PointNames(), "1");
   EXPECT_TRUE(GetJobDocument()->HasJob());
+}
+
+// The job file as records: each record's bytes, in the order of the file.
+QList<QByteArray> JobRecords() {
+  const QByteArray bytes = test::ReadFile(GetJobDocument()->GetJobFilePath());
+  QList<QByteArray> records;
+  const std::vector<qsizetype> starts = test::RecordStarts(bytes);
+  for (std::size_t index = 0; index < starts.size(); ++index) {
+    const qsizetype end = index + 1 < starts.size() ? starts[index + 1] : bytes.size();
+    records.append(bytes.mid(starts[index], end - starts[index]));
+  }
+  return records;
+}
+
+TEST_F(BackupWizard, ARestoredJobHoldsEveryRecordItWasBackedUpWith) {
+  CNewKeyinPoint second("2", "fence, east side", {10, 20, 3});
+  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(second));
+  ASSERT_TRUE(GetJobDocument()->AddNote(NoteType::User, "rain from 11:00"));
+  ASSERT_TRUE(GetJobDocument()->DeletePoint(GetJobDocument()->GetPointDatabase().FindPointByName("1")));
+  RunWizard([&] {
+    AddEntry("Noon");
+    program.Check(kBackupMode);
+    program.Next();
+    program.Check(kWithSnapshot, false);
+    program.Finish();
+  });
+  const QList<QByteArray> backedUp = JobRecords();
+  ASSERT_GT(backedUp.size(), 4);
+
+  CNewKeyinPoint later("3", {}, {1, 2, 3});
+  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(later));
+  RunWizard([&] {
+    program.Check(kRestoreMode);
+    program.Next();
+    program.Finish();
+  });
+
+  // Record for record and byte for byte, with only the notes of the reopening and the restore after them.
+  const QList<QByteArray> restored = JobRecords();
+  ASSERT_GE(restored.size(), backedUp.size());
+  EXPECT_EQ(restored.mid(0, backedUp.size()), backedUp);
+  for (const QByteArray& record : restored.mid(backedUp.size()))
+    EXPECT_EQ(jobfile::DecodeRecordHead(record)->type, RecordType::Note);
+  EXPECT_EQ(PointNames(), "2");
+}
+
+// A backup that lost its end, or whose bytes changed on the card, is refused, and the job stays as it is.
+TEST_F(BackupWizard, RefusesABackupThatIsCutShortOrDamaged) {
+  RunWizard([&] {
+    AddEntry("Morning");
+    program.Check(kBackupMode);
+    program.Next();
+    program.Check(kWithSnapshot, false);
+    program.Finish();
+  });
+  CNewKeyinPoint later("2", {}, {1, 2, 3});
+  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(later));
+  const QByteArray jobBefore = test::ReadFile(GetJobDocument()->GetJobFilePath());
+  const QByteArray backup = test::ReadFile(GetJobBackupPath());
+  CBackupFile::Entry entry;
+  {
+    CBackupFile file;
+    ASSERT_TRUE(file.OpenExisting(GetJobBackupPath()));
+    entry = file.Entries().at(0);
+    ASSERT_TRUE(file.Close());
+  }
+
+  const auto refuseRestore = [&](const QByteArray& damaged, TextId message) {
+    QFile file(GetJobBackupPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(damaged), damaged.size());
+    file.close();
+    RunWizard([&] {
+      program.Check(kRestoreMode);
+      program.Next();
+      program.ExpectMessage(message);
+      program.Finish();
+      program.Cancel();
+    });
+    EXPECT_EQ(PointNames(), "1 2");
+    EXPECT_EQ(test::ReadFile(GetJobDocument()->GetJobFilePath()), jobBefore);
+  };
+  refuseRestore(backup.left(backup.size() - 10), TextId{7991});
+  // A record's type and two lengths come before its packed bytes, which begin with the unpacked length. A change in
+  // the first coded byte still decodes to as many bytes, which are no job.
+  constexpr qsizetype kFirstCodedByte = 16;
+  for (const qsizetype at : {qsizetype{entry.offset} + kFirstCodedByte, qsizetype{entry.offset + entry.length / 2}}) {
+    QByteArray flipped = backup;
+    flipped[at] = static_cast<char>(flipped[at] ^ 0x01);
+    refuseRestore(flipped, TextId{7992});
+  }
 }
 
 TEST_F(BackupWizard, TheEntriesFitTheWindowAtEachSize) {
