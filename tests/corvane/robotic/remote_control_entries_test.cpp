@@ -9,6 +9,7 @@
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/routines/ui/traverse_sideshot.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/repetition_shots.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "framework/ui/dialog.h"
@@ -26,6 +27,7 @@ constexpr DialogId kTurnDialog{1892};
 constexpr DialogId kSolutionDialog{1898};
 constexpr ControlId kMeasure{606};
 constexpr ControlId kRemoteButton{648};
+constexpr ControlId kTargetRow{2953};
 constexpr ControlId kSetupRemoteButton{459};
 constexpr ControlId kSimpleTurn{57329};
 constexpr ControlId kStakeTurn{57328};
@@ -148,6 +150,25 @@ TEST_F(RemoteControlEntries, TheTraverseStoresWhatTheRemoteControlMeasuresAndSou
     return point->GetGridLocation().SlopeDistanceTo(kPrism) < 0.001;
   });
   EXPECT_EQ(atPrism, 2) << "each measurement goes to the traverse";
+}
+
+TEST_F(RemoteControlEntries, TheTraverseStoresWithTheTargetHeightTypedOnTheRemoteControl) {
+  MakeRobotic(true);
+  QString stored;
+  surveyor.Expect(kSolutionDialog, [&] {
+    stored = surveyor.Text(ControlId{446});
+    InRemoteControl([&] {
+      // The pole is raised from 1.8 m to 2 m: the mark under it lies 0.2 m lower than before.
+      surveyor.Type(kTargetRow, "2.000");
+      surveyor.Click(kMeasure);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kRemoteButton);
+    surveyor.Cancel();
+  });
+  RunTraverseSideshot();
+  EXPECT_THAT(job.Point(stored).GetGridLocation(), IsAt({kPrism.x, kPrism.y, kPrism.z - 0.2}, 1e-6));
+  EXPECT_NEAR(job.GetCurrentSetup().GetTargetStore().GetCurrent()->m_dHeight, 2.0, 1e-9);
 }
 
 TEST_F(RemoteControlEntries, TheTraverseMenuTurnsAnInstrumentWithoutARemoteLinkOnTheTurnDialog) {

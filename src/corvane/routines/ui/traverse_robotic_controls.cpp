@@ -207,6 +207,8 @@ bool CTraverseSideshot::OnStoreFromRemoteControl(CRemoteControl& dialog) {
   const bool named = m_pointEntryMode == ExistingPointAction::CheckShot ||
                      m_pointEntryMode == ExistingPointAction::Overwrite ||
                      m_pointEntryMode == ExistingPointAction::AverageOnGrid;
+  // The height may have been changed on the remote control; the row shows the store's before it is read back.
+  ShowTarget();
   if (!named && !UpdateData()) return false;
   CNewTrssPoint point;
   PrepareShot(point, ShotKind::Sideshot);
