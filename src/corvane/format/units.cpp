@@ -125,8 +125,8 @@ double DisplayAngleToRadians(double angle) {
 }
 
 double DisplayAngleToRadiansSigned(double angle) {
-  const double magnitude = DisplayAngleToRadians(std::abs(angle));
-  return angle < 0 ? -magnitude : magnitude;
+  constexpr double kGradsPerHalfTurn = 200;
+  return IsGradsJob() ? angle * kPi / kGradsPerHalfTurn : DmsToRadiansUnreduced(angle);
 }
 
 double RadiansToDisplayAngle(double radians) {

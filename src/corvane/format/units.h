@@ -52,7 +52,7 @@ inline constexpr double kMaxDistance = 1e8;
 
 /// Reduced to [0, 2π).
 [[nodiscard]] double DisplayAngleToRadians(double angle);
-/// The magnitude is reduced to one turn and the sign is kept.
+/// Neither reduced nor folded: an angle typed as 450° is 450°, so that what a field shows is what it holds.
 [[nodiscard]] double DisplayAngleToRadiansSigned(double angle);
 /// Degrees are reduced to [0, 360); grads are not reduced.
 [[nodiscard]] double RadiansToDisplayAngle(double radians);

@@ -37,6 +37,13 @@ TEST(CurveSolveArc, ListsTheDefaultQuarterCircleAndRefusesPartsThatMakeNoCurve) 
     }
 
     surveyor.Choose(kTabs, "Input");
+    // A central angle of more than a turn is refused as it stands, not taken as the quarter circle past the turn.
+    surveyor.Type({kSecondPart, kRowEdit}, "450");
+    surveyor.ExpectMessage(kNoCurve);
+    surveyor.Click(kSolve);
+    EXPECT_TRUE(ResultText(surveyor).isEmpty());
+    EXPECT_EQ(surveyor.Text({kSecondPart, kRowEdit}), "450");
+
     surveyor.Type({kSecondPart, kRowEdit}, "0");
     surveyor.ExpectMessage(kNoCurve);
     surveyor.Click(kSolve);

@@ -78,6 +78,8 @@ TEST_F(Fields, ReadTheirNotationsAndShowWhatTheyWorkedOut) {
       {DDX_ZenithAngle, "180", -90 * kDegree, "180"},
       {DDX_AngleUpToHalfTurn, "180", kPi, "180"},
       {DDX_AngleFromHalfTurn, "180", kPi, "180"},
+      {DDX_Angle, "450", 450 * kDegree, "450"},  // more than a turn is what it says, not 90°
+      {DDX_Angle, "-400.3000", -400.5 * kDegree, "-400.3000"},
       {Latitude, "45.3000 s", -45.5 * kDegree, "45.3000 s"},
       {Longitude, "W120 30", -120.5 * kDegree, "W120 30"},
       {OptionalReal, "", kUnset, ""},
@@ -106,6 +108,7 @@ TEST_F(Fields, RefuseWithTheirOwnMessage) {
       {DDX_VerticalAngle, "-90.0001", "valid value"},
       {DDX_ZenithAngle, "180.0001", "valid value"},
       {DDX_AngleUpToHalfTurn, "180.0001", "face 1"},
+      {DDX_AngleUpToHalfTurn, "450", "face 1"},
       {DDX_AngleFromHalfTurn, "360", "face 2"},
       {Latitude, "90.3000N", "from -90.00 to 90.00"},
       {Real, "12abc", "a number"},
