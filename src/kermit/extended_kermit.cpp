@@ -276,6 +276,10 @@ int ExtendedKermit::NextEvent() {
     }
     if (m_run.Cancelled()) return 'E';
     if (type == 'E') return 'E';
+    if (IsPeerStartingAgain(type)) {
+      m_run.input.Drain();
+      return type;
+    }
     if (retries > kRetryLimit) {
       ErrorPacket(TransferCode::TooManyRetries);
       std::ignore = ReadPacket();

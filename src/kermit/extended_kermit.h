@@ -52,6 +52,9 @@ class ExtendedKermit {
   enum class ReadResult { Packet, TimedOut, Damaged };
 
   [[nodiscard]] TransferCode Run(char startLetter);
+  /// A server in the middle of an exchange that is sent the first packet of a new one: its peer gave the old one up,
+  /// and waits in vain for as long as the server asks for the rest of it.
+  [[nodiscard]] bool IsPeerStartingAgain(int type) const;
   /// Nothing while the exchange goes on; the result once it has ended.
   [[nodiscard]] std::optional<TransferCode> Handle(int event);
   [[nodiscard]] std::optional<TransferCode> HandleAck();

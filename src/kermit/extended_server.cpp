@@ -1,4 +1,6 @@
 // The serving machine of the extended variant, and the client side of its get and folder-command exchanges.
+#include <string_view>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -16,6 +18,8 @@ using platform::Clock;
 
 constexpr auto kAfterFile = 500ms;
 constexpr QByteArrayView kFileExists = "File exists";
+/// The packets with which a client opens an exchange, each numbered 0.
+constexpr std::string_view kFirstPackets = "SIRG";
 
 }  // namespace
 
@@ -66,7 +70,14 @@ std::optional<TransferCode> ExtendedKermit::Finish(TransferCode clientResult) {
   return std::nullopt;
 }
 
+bool ExtendedKermit::IsPeerStartingAgain(int type) const {
+  return m_serverMode && m_state != State::Idle && m_receivedSeq == 0 &&
+         kFirstPackets.find(static_cast<char>(type)) != std::string_view::npos;
+}
+
 std::optional<TransferCode> ExtendedKermit::HandleServe(int event) {
+  // What was half received is no file of the peer's; the new exchange starts from idle.
+  if (IsPeerStartingAgain(event)) GoIdle();
   switch (event) {
     case 'x':
       m_serverMode = true;
