@@ -23,6 +23,8 @@ using enum components::CoordinateKind;
 constexpr DialogId kResultsPage{20784};
 constexpr ControlId kVerdictText{2655};
 constexpr TextId kRemoveBlunder{4912};
+constexpr TextId kExactFit{4893};
+constexpr TextId kCannotCheck{4914};
 constexpr TextId kHorizontalGood{4902};
 constexpr TextId kLeaveUnchanged{4842};
 constexpr TextId kNoHorizontalControl{17104};
@@ -49,7 +51,9 @@ CLocation GnssPlace(double north, double east, double height) {
 /// A job on UTM zone 32 whose control points were surveyed on a local grid 10 m north of it.
 class ProjectionResults : public testing::Test {
  protected:
-  ProjectionResults() {
+  ProjectionResults() { SetUpZone(); }
+
+  void SetUpZone() {
     engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
     EXPECT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
   }
@@ -164,6 +168,40 @@ TEST_F(ProjectionResults, ABlunderTakenOutLeavesItsPairUnusedInTheJob) {
   ASSERT_TRUE(engine.HasHorizontalAdjustment());
   EXPECT_FALSE(job.Point("CP5_GNSS").IsCalibrationHorizontal()) << "the blunder is left out of the calibration";
   EXPECT_NEAR(GridAt(0, 0).x - job.Point("CP5").GetEasting(), -0.5, 0.005) << "and does not pull the fit";
+}
+
+// One or two control points give a fit without residuals, which the page does not send the surveyor to check; a
+// control point left out of the fit is measured against it, and its residuals are there to be checked.
+TEST_F(ProjectionResults, AnExactFitAsksForACheckPointInsteadOfResiduals) {
+  const struct {
+    int used;
+    bool leftOut;
+    TextId verdict;
+  } cases[] = {{1, false, kExactFit}, {2, false, kExactFit}, {2, true, kCannotCheck}};
+  const std::tuple<const char*, double, double> places[] = {{"CP1", 300, 300}, {"CP2", -300, -300}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(testing::Message() << each.used << " used, one left out: " << each.leftOut);
+    job.StartJob(QString("Exact%1%2").arg(each.used).arg(each.leftOut));
+    SetUpZone();
+    for (int index = 0; index < each.used; ++index) {
+      const auto& [name, north, east] = places[index];
+      AddControl(name, north, east);
+    }
+    if (each.leftOut) {
+      AddControl("CP3", -300, 300);
+      job.PairForCalibration("CP3", "CP3_GNSS", false, false);
+    }
+    Calibrate([&] {
+      surveyor.Expect(kResultsPage, [&] {
+        EXPECT_EQ(surveyor.Text(kVerdictText), LoadResourceString(each.verdict));
+        surveyor.Resize(QSize(480, 560));
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+        surveyor.Picture(QString("quick_start_projection_fit_%1_%2").arg(each.used).arg(each.leftOut));
+        surveyor.Finish();
+      });
+    });
+    EXPECT_TRUE(engine.HasHorizontalAdjustment()) << "an exact fit can still be accepted";
+  }
 }
 
 TEST_F(ProjectionResults, CancellingLeavesTheCoordinateSystemAsItWas) {

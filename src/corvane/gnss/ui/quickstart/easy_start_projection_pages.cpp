@@ -107,6 +107,7 @@ constexpr TextId kVerticalNotUsed{4911};
 constexpr TextId kRemoveBlunder{4912};
 constexpr TextId kBeyondBlunderCheck{4913};
 constexpr TextId kCannotCheck{4914};
+constexpr TextId kExactFit{4893};
 constexpr TextId kNoSolution{4915};
 constexpr TextId kNotStored{8984};
 
@@ -120,6 +121,14 @@ CHvnProjection& Engine() {
 
 bool IsLocalisationMode() {
   return Engine().GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization);
+}
+
+/// A calibration that fits exactly the control it was given leaves no pair with a residual, used or left out.
+bool HasResidualsToCheck(const CHvnLocalizer& calibration) {
+  return std::ranges::any_of(calibration.GetPairs(), [&](const CCalibrationPoint& pair) {
+    return (calibration.IsHorizontalEnabled() && pair.HasHorizontalResidual()) ||
+           (calibration.IsVerticalEnabled() && pair.HasVerticalResidual());
+  });
 }
 
 QString CurrentBaseName() {
@@ -461,8 +470,11 @@ void CGpsEasyStartSurveyProjectionResultsPage::EvaluateCalibration() {
   const bool vertical = m_calibration.IsVerticalEnabled() && m_calibration.IsVerticalComplete();
   if (horizontal || vertical) {
     ShowFinish(true, kAcceptCalibration);
-    if (m_calibration.CountHorizontalPairs() > CalibrationTolerances::kMostPairs ||
-        m_calibration.CountVerticalPairs() > CalibrationTolerances::kMostPairs) {
+    if (!HasResidualsToCheck(m_calibration)) {
+      // No more control than the fit needs, and none left out to measure against it: there is nothing to judge.
+      ShowVerdict(LoadResourceString(kExactFit), VerdictIcon::Warning);
+    } else if (m_calibration.CountHorizontalPairs() > CalibrationTolerances::kMostPairs ||
+               m_calibration.CountVerticalPairs() > CalibrationTolerances::kMostPairs) {
       ShowVerdict(LoadResourceString(kBeyondBlunderCheck), VerdictIcon::NotUsable);
     } else if (!CheckForBlunders()) {
       return;
