@@ -64,6 +64,26 @@ TEST_F(GkermitTransferTest, SendsTextThatThePeerStoresWithItsOwnLineEnds) {
   EXPECT_EQ(test::ReadFile(m_theirs + "/NOTES.TXT"), AwkwardText());
 }
 
+TEST_F(GkermitTransferTest, AFileWithBlanksInItsNameTravelsBothWays) {
+  QByteArray text;
+  for (int line = 0; text.size() < 16 * 1024; ++line) text += "SS" + QByteArray::number(line) + ",5000.125,2000.5,~#\n";
+  Write(m_ours + "/day 1 notes.txt", text);
+  m_peer.Start(m_theirs, kPeerOptions + QStringList{"-r"});
+  EXPECT_TRUE(TransferSend(m_ours + "/day 1 notes.txt", {})) << TransferGetLastError();
+  EXPECT_EQ(m_peer.Wait(), 0);
+  EXPECT_EQ(test::ReadFile(m_theirs + "/DAY 1 NOTES.TXT"), text);
+
+  QFile::rename(m_theirs + "/DAY 1 NOTES.TXT", m_theirs + "/site 2 notes.txt");
+  std::thread starter([this] {
+    std::this_thread::sleep_for(kPeerDelay);
+    m_peer.Start(m_theirs, kPeerOptions + QStringList{"-s", "site 2 notes.txt"});
+  });
+  EXPECT_TRUE(TransferReceive({})) << TransferGetLastError();
+  starter.join();
+  EXPECT_EQ(m_peer.Wait(), 0);
+  EXPECT_EQ(test::ReadFile(m_ours + "/SITE 2 NOTES.TXT"), text);
+}
+
 TEST_F(GkermitTransferTest, AHandshakeFindsThatThePeerSpeaksStandardKermit) {
   ASSERT_TRUE(TransferSetOtherPlatform(1));
   Write(m_ours + "/A.TXT", "one line\n");
