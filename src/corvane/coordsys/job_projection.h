@@ -34,6 +34,8 @@ struct CoordinateSystemChoices {
 };
 
 [[nodiscard]] CoordinateSystemChoices& GetCoordinateSystemChoices();
+/// Reads them again from the program profile, where they are written whenever they change.
+CoordinateSystemChoices& ReadCoordinateSystemChoices();
 
 /// The ground setup that a zone-based site last had in force, and whose job and record it was.
 struct RememberedGround {

@@ -132,14 +132,19 @@ GroundScaleText CHvnProjection::DescribeGroundScale() {
   return described;
 }
 
-void CHvnProjection::LoadCoordinateSystemSettings() {
+CoordinateSystemChoices& ReadCoordinateSystemChoices() {
   CoordinateSystemChoices& choices = GetCoordinateSystemChoices();
   for (const auto& [key, value] : kGeoidTexts) choices.*value = GetProfileString(kGlobalsSection, key);
-  SetAdoptedGeoid(choices.geoidModelName, choices.geoidFileName);
   for (const auto& [key, value] : kRecordTexts) choices.*value = GetProfileString(kGlobalsSection, key, choices.*value);
   choices.zoneSelection = GetProfileInt(kGlobalsSection, kZoneSelectionKey, choices.zoneSelection);
   choices.rtdOption = GetProfileInt(kGlobalsSection, kRtdOptionKey, choices.rtdOption);
   choices.datumName = GetProfileString(kGlobalsSection, kDatumNameKey, choices.datumName);
+  return choices;
+}
+
+void CHvnProjection::LoadCoordinateSystemSettings() {
+  const CoordinateSystemChoices& choices = ReadCoordinateSystemChoices();
+  SetAdoptedGeoid(choices.geoidModelName, choices.geoidFileName);
   StoreOrientation({.southAzimuth = GetProfileInt(kGlobalsSection, kSouthAzimuthKey, 0) == 1,
                     .southGrid = GetProfileInt(kGlobalsSection, kSouthGridKey, 0) != 0,
                     .westGrid = GetProfileInt(kGlobalsSection, kWestGridKey, 0) != 0});

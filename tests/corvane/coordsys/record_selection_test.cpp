@@ -5,6 +5,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/system/profile.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/running_program.h"
 #include "support/test_kit.h"
@@ -74,7 +75,9 @@ TEST_F(RecordSelection, AZoneComesWithItsOwnDatumAndTheExactRememberedName) {
   StoreZone(test::Utm32(), "UTM", "Zone 32");
   StoreZone(test::Utm32(), "UTM", "Zone 3");
   StoreZone(test::Utm32OnBessel(), "Germany", "GK 3");
-  CProjectionRecordSelection::GetRememberedSelection() = {.zoneName = "Zone 3", .zoneGroupName = "UTM"};
+  // As the last new job left them in the profile.
+  ASSERT_TRUE(WriteProfileString("GLOBALS", "Zone Group Name", "UTM"));
+  ASSERT_TRUE(WriteProfileString("GLOBALS", "Zone Name", "Zone 3"));
 
   OnProjectionPage([&] {
     program.Check(kUseProjection);

@@ -1,9 +1,12 @@
 #include "corvane/frame/new_job/new_job_wizard.h"
 
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/ui/projection_record_selection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/system/profile.h"
 #include "support/program/running_program.h"
 #include "support/test_kit.h"
@@ -11,6 +14,8 @@
 namespace corvane {
 namespace {
 
+constexpr DialogId kWelcome{162};
+constexpr ControlId kNewJobChoice{558};
 constexpr DialogId kNamePage{1906};
 constexpr ControlId kJobName{559};
 constexpr ControlId kDistanceUnit{552};
@@ -23,6 +28,7 @@ constexpr ControlId kFinishNow{709};
 constexpr DialogId kProjectionPage{21094};
 constexpr ControlId kChooseSystem{500};
 constexpr ControlId kZones{2513};
+constexpr ControlId kZoneGroups{1579};
 
 class NewJobWizard : public testing::Test {
  protected:
@@ -141,6 +147,38 @@ TEST_F(NewJobWizard, ReturnInTheZoneListChoosesTheZoneAndStaysOnThePage) {
     EXPECT_EQ(program.Text(kZones), second);
     program.Cancel();
   });
+}
+
+TEST_F(NewJobWizard, TheCoordinateSystemOfTheLastNewJobIsOfferedAgainAfterARestart) {
+  QString zone;
+  RunWizard([&] {
+    program.Type(kJobName, "Zoned");
+    for (int page = 0; page < 3; ++page) program.Next();
+    program.Check(kChooseSystem);
+    program.Choose(kZoneGroups, program.Entries(kZoneGroups).size() - 1);
+    program.Choose(kZones, 1);
+    zone = program.Text(kZones);
+    program.Next();
+    program.Finish();
+  });
+  program.Exit();
+  // A new process remembers only what the profile holds.
+  CProjectionRecordSelection::GetRememberedSelection() = {};
+  GetCoordinateSystemChoices() = {};
+
+  program.Expect(kWelcome, [&] {
+    program.Expect(kNamePage, [&] {
+      program.Type(kJobName, "Zoned again");
+      for (int page = 0; page < 3; ++page) program.Next();
+      EXPECT_TRUE(program.IsChecked(kChooseSystem));
+      EXPECT_EQ(program.Text(kZones), zone);
+      for (int page = 0; page < 3; ++page) program.Back();
+      program.Click(kFinishNow);
+    });
+    program.Click(kNewJobChoice);
+  });
+  ASSERT_TRUE(program.Start());
+  EXPECT_EQ(GetJobDocument()->GetCurrentSetup().GetProjectionEngine().GetRecordName(), zone);
 }
 
 }  // namespace

@@ -11,6 +11,22 @@ namespace {
 
 constexpr TextId kTitle{2714};
 
+/// The wizard offers the coordinate system that the profile remembers; the selection of the screens alone would be
+/// forgotten with the program.
+void RecallCoordinateSystem() {
+  const CoordinateSystemChoices& choices = ReadCoordinateSystemChoices();
+  RememberedSelection& selection = CProjectionRecordSelection::GetRememberedSelection();
+  selection.zoneGroupName = choices.zoneGroupName;
+  selection.zoneName = choices.zoneName;
+  selection.siteName = choices.siteName;
+  selection.datumName = choices.datumName;
+  selection.geoidName = choices.geoidModelName;
+  const bool awaitsDatum =
+      choices.zoneSelection == static_cast<int>(CoordinateSystemChoices::ZoneSelection::BySitesWithRtd);
+  selection.mode = awaitsDatum ? SelectionMode::ZoneWithoutDatum : SelectionMode::ZoneWithDatum;
+  if (awaitsDatum) selection.noDatumRow = true;
+}
+
 /// The new job takes its coordinate system from the choices that the projection remembers.
 void RememberCoordinateSystem(const NewJobAnswers& answers) {
   CCorvaneDoc* document = GetJobDocument();
@@ -42,6 +58,7 @@ CNewProjectWizard::CNewProjectWizard() {
   AddPage(m_settingsPage);
   AddPage(m_controlFilePage);
   AddPage(m_projectionPage);
+  RecallCoordinateSystem();
   m_projectionPage.StoreOrRestoreSelection(false);
   AddPage(m_firstPointPage);
 }
