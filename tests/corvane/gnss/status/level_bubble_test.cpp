@@ -1,9 +1,13 @@
 #include "corvane/gnss/ui/status/level_bubble.h"
 
+#include <array>
 #include <cmath>
+#include <mutex>
+#include <numbers>
 
 #include "corvane/gnss/status/gps_status_texts.h"
 #include "corvane/gnss/ui/status/level_bubble_calib.h"
+#include "framework/text/resource_strings.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
@@ -18,6 +22,8 @@ constexpr ControlId kAgeState{2558};
 constexpr ControlId kTimeLeft{2559};
 constexpr ControlId kWarning{2542};
 constexpr TextId kNoSuchFunction{5499};
+constexpr ControlId kLevelText{1199};
+constexpr TextId kNotLevel{7720};
 
 TEST(LevelBubbleCalibrationAge, CountsDownToTheLimitAndUpAfterIt) {
   struct Case {
@@ -45,7 +51,8 @@ class BubbleReceiver : public rtk::test::TestReceiver {
   }
   rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override {
     std::ignore = TestReceiver::ReturnGpsPosition(position);
-    position.m_tilt = {0.01, 0.002};
+    const std::scoped_lock lock(s_lock);
+    position.m_tilt = s_tilt;
     return rtkReceiverError::Ok;
   }
   bool ToggleElectronLevelBubble(bool on) override { return on; }
@@ -57,8 +64,15 @@ class BubbleReceiver : public rtk::test::TestReceiver {
     return true;
   }
 
+  static void Tilt(double x, double y) {
+    const std::scoped_lock lock(s_lock);
+    s_tilt = {x, y};
+  }
+
   static inline bool s_hasBubble = true;
   static inline int s_fourthReading = 29;
+  static inline std::mutex s_lock;
+  static inline std::array<double, 2> s_tilt{0.01, 0.002};  // radians
 };
 
 class LevelBubble : public rtk::test::ActiveReceiverTest<BubbleReceiver> {
@@ -66,6 +80,7 @@ class LevelBubble : public rtk::test::ActiveReceiverTest<BubbleReceiver> {
   LevelBubble() {
     BubbleReceiver::s_hasBubble = true;
     BubbleReceiver::s_fourthReading = 29;
+    BubbleReceiver::Tilt(0.01, 0.002);
     EXPECT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok);
     Clock::SetSpeed(25);
   }
@@ -88,6 +103,39 @@ TEST_F(LevelBubble, OverAMeasurementEnterAcceptsAndHandsBackTheLatestPosition) {
   });
   EXPECT_EQ(RunLevelBubbleForMeasurement(status, position), DialogResult::Ok);
   EXPECT_DOUBLE_EQ(position.m_tilt[0], 0.01);
+}
+
+TEST_F(LevelBubble, ThePoleIsLevelWithinFiveSixthsOfAGonAndKeepsItsColourUpToSevenSixths) {
+  struct Reading {
+    double x, y;  // gon
+    bool level;
+    bool levelVial;
+    QRect bubble;  // in the 105-pixel picture
+  };
+  // Worked by hand: the bubble lies m / (5/6) times the scale radius from the centre (52, 52), away from the tilt's
+  // direction; the radius is 20 pixels while the vial is level, else 6 to 10 growing with the tilt.
+  const Reading readings[] = {
+      {0.63662, 0.12732, true, true, {22, 38, 32, 32}},  // 15.3 px at 258.7 degrees
+      {1.0, 0, false, true, {12, 36, 32, 32}},           // between the limits the level colour stays
+      {1.90986, 0, false, false, {22, 44, 16, 16}},      // 22.9 px left, radius 10
+      {1.0, 0, false, false, {32, 44, 16, 16}},          // and the colour of being out of level stays too
+  };
+  surveyor.Expect(kBubbleLayout, [&] {
+    const auto& dialog = dynamic_cast<const CCvLevelBubble&>(surveyor.Front());
+    for (const Reading& reading : readings) {
+      SCOPED_TRACE(reading.x);
+      BubbleReceiver::Tilt(reading.x * std::numbers::pi / 200, reading.y * std::numbers::pi / 200);
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return std::abs(dialog.GetTiltX() - reading.x) < 1e-4; }));
+      const C3dLevelBubbleCtrl& bubble = dialog.GetBubble();
+      EXPECT_EQ(bubble.IsLevel(), reading.level);
+      EXPECT_EQ(bubble.ShowsLevelVial(), reading.levelVial);
+      EXPECT_EQ(bubble.BubblePlace(), reading.bubble);
+      ::test::Surveyor::Settle();
+      EXPECT_EQ(surveyor.Text(kLevelText) == LoadResourceString(kNotLevel), !reading.level);
+    }
+    surveyor.Cancel();
+  });
+  RunLevelBubble();
 }
 
 TEST_F(LevelBubble, TheCalibrationShowsHowLongItHoldsAndWarnsOfDrift) {

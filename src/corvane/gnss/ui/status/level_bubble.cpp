@@ -105,13 +105,11 @@ void CCvLevelBubble::OnTimerTick() {
 
 void CCvLevelBubble::ShowTilt() {
   const auto& [x, y] = m_position.m_tilt;
-  const bool known = IsSet(x) && IsSet(y);
-  m_bubble.SetShowBubble(known);
-  if (!known) return;
+  if (!IsSet(x) || !IsSet(y)) return m_bubble.SetTilt(kUnset, kUnset);
   m_dTiltX = x * kGonPerRadian;
   m_dTiltY = y * kGonPerRadian;
-  m_bubble.SetTilts({.m_trunnion = x, .m_sighting = y});
-  m_strText = m_bubble.IsFine()
+  m_bubble.SetTilt(m_dTiltX, m_dTiltY);
+  m_strText = m_bubble.IsLevel()
                   ? FormatResourceStringValue(kLevelTilts, FormatNumber(m_dTiltX, 4), FormatNumber(m_dTiltY, 4))
                   : LoadResourceString(kNotLevel);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/precise_timer.h"
-#include "instruments/ui/bubble_controls.h"
 
 namespace corvane {
 
@@ -22,6 +22,7 @@ class CCvLevelBubble : public CDialogCE {
   /// The last tilts shown, in gon; unset while the receiver gives none.
   [[nodiscard]] double GetTiltX() const { return m_dTiltX; }
   [[nodiscard]] double GetTiltY() const { return m_dTiltY; }
+  [[nodiscard]] const C3dLevelBubbleCtrl& GetBubble() const { return m_bubble; }
 
   bool PreTranslateMessage(const KeyEvent& key) override;
 
@@ -39,7 +40,7 @@ class CCvLevelBubble : public CDialogCE {
   void OnCalibrate();
   void CloseWith(DialogResult result);
 
-  instruments::C3dLevelBubbleCtrl m_bubble;
+  C3dLevelBubbleCtrl m_bubble{/*compact=*/false};
   CGpsStatusNEZButton m_btnStatus{false};
   QString m_strText;
   bool m_bMeasureMode;
