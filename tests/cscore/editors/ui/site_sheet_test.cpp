@@ -29,6 +29,10 @@ constexpr ControlId kSlopeNorth{1062};
 constexpr ControlId kLocationDefined{1027};
 constexpr ControlId kUseGround{1024};
 constexpr ControlId kCompute{1028};
+constexpr ControlId kComputeNow{1023};
+constexpr ControlId kLatitude{1019};
+constexpr ControlId kLongitude{1020};
+constexpr ControlId kHeight{1021};
 constexpr TextId kNameTaken{168};
 constexpr TextId kNoModelsOfKind{205};
 constexpr TextId kZoneChangeWarning{227};
@@ -36,6 +40,7 @@ constexpr TextId kDatumChangeWarning{139};
 constexpr TextId kGeoidChangeWarning{136};
 constexpr TextId kNullEntry{228};
 constexpr TextId kComputedScaleInvalid{344};
+constexpr TextId kNotALatitude{233};
 
 constexpr double kDegree = std::numbers::pi / 180;
 
@@ -249,6 +254,30 @@ TEST_F(SiteSheetTest, TheGroundScaleIsWorkedOutAtTheLocationAndTheTypedOneComesB
     surveyor.Cancel();
   });
   EXPECT_EQ(EntryOf(site).Edit(false, document), framework::DialogResult::Cancel);
+}
+
+TEST_F(SiteSheetTest, ALocationThatCannotBeReadIsToldOfWhenTheScaleIsWorkedOut) {
+  auto* site = AddSite("Quarry", gauss);
+  Open();
+  surveyor.Expect(kSheetLayout, [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Check(kLocationDefined);
+    surveyor.Check(kUseGround);
+    // A single figure after the point is neither whole minutes nor minutes and seconds.
+    surveyor.Type(kLatitude, "48.5");
+    surveyor.Type(kLongitude, "9.0000E");
+    surveyor.Type(kHeight, "400");
+    surveyor.ExpectMessage(kNotALatitude);
+    surveyor.ExpectMessage(kNullEntry);
+    surveyor.Check(kCompute);
+    surveyor.Type(kLatitude, "48.30N");
+    surveyor.Click(kComputeNow);
+    EXPECT_GT(surveyor.Text(kScale).toDouble(), 1);
+    surveyor.Ok();
+  });
+  EXPECT_EQ(EntryOf(site).Edit(false, document), framework::DialogResult::Ok);
+  EXPECT_NEAR(site->m_SiteLatitude, 48.5 * kDegree, 1e-12);
+  EXPECT_NEAR(site->m_SiteHeight, 400, 1e-9);
 }
 
 TEST_F(SiteSheetTest, ADatumOrGeoidOfItsOwnIsAskedForAndNoBringsBackTheSystems) {

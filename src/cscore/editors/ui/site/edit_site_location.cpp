@@ -47,12 +47,12 @@ void ExchangeOnItsOwn(Exchange exchange) {
 CEditSiteGroundScaleFactor::CEditSiteGroundScaleFactor(CEditSiteSheet& sheet) : CSitePropertyPage(kLayout, sheet) {
   for (const ControlId box : {kLocationDefined, kUseGround}) OnClick(box, [this] { OnLocationOrGround(); });
   OnClick(kCompute, [this] {
-    (void)UpdateDataWithMode(true);
+    ReadFields();
     ApplyCompute();
     LoadControls();
   });
   OnClick(kComputeNow, [this] {
-    (void)UpdateDataWithMode(true);
+    ReadFields();
     OnCompute();
     LoadControls();
   });
@@ -115,8 +115,14 @@ void CEditSiteGroundScaleFactor::EnableControls() {
   EnableDlgItem(kScale, m_UseGround && !m_Compute);
 }
 
+void CEditSiteGroundScaleFactor::ReadFields() {
+  // Not quietly: the fields are written back afterwards, so a location that could not be read would otherwise
+  // vanish from its field without a word.
+  (void)UpdateData(true);
+}
+
 void CEditSiteGroundScaleFactor::OnLocationOrGround() {
-  (void)UpdateDataWithMode(true);
+  ReadFields();
   if (!(m_LocationDefined && m_UseGround)) m_Compute = false;
   ApplyCompute();
   LoadControls();

@@ -236,6 +236,7 @@ class CEditSiteGroundScaleFactor : public CSitePropertyPage {
 
  private:
   tZoneBasedSiteRecord* ZoneBasedSite() const;
+  void ReadFields();
   void OnLocationOrGround();
   void OnCompute();
   void ApplyCompute();
