@@ -322,6 +322,34 @@ TEST_F(SurfaceScanWizard, CancelWhileScanningAsksAndNoCarriesOn) {
   EXPECT_EQ(job.Notes(), notesBefore);
 }
 
+TEST_F(SurfaceScanWizard, AScanStoppedHalfWayKeepsThePointsStoredSoFarAndCountsThemInItsEndNote) {
+  const QStringList notesBefore = job.Notes();
+  int stored = 0;
+  ScanFromTheMenu([&] {
+    DefineWall();
+    surveyor.Next();
+    surveyor.Check({kStorePoint, kRowCheckBox});
+    surveyor.Type(kStorePoint, "100");
+    surveyor.Next();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return Wizard().GetState().m_stored >= 3; }, kPatience));
+    instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });
+    surveyor.ExpectMessage(kStopScan, DialogResult::Yes);
+    surveyor.Cancel();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !IsScanning() && Wizard().HasEnded(); }, kPatience));
+    stored = Wizard().GetState().m_stored;
+  });
+  // A shot or two may have ended before the instrument was held, but never the whole wall.
+  ASSERT_GE(stored, 3);
+  ASSERT_LT(stored, 6);
+  QStringList names{"1"};
+  for (int point = 0; point < stored; ++point) names << QString::number(100 + point);
+  EXPECT_EQ(job.PointNames(), (names + QStringList{"W1", "W2", "W3"}).join(' '));
+  EXPECT_THAT(job.Point("102").GetGridLocation(), IsAt({5002, 5010, 100}, 1e-6));
+  const QStringList notes = job.Notes().mid(notesBefore.size());
+  ASSERT_EQ(notes.size(), 2);
+  EXPECT_EQ(notes[1], QString("Surface scan ended: 0 points failed, 0 out of range, %1 stored.").arg(stored));
+}
+
 TEST_F(SurfaceScanWizard, APointThatWasNotStoredKeepsTheSurveyorOnThePage) {
   ScanFromTheMenu([&] {
     DefineWall();
