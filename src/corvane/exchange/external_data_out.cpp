@@ -183,9 +183,12 @@ bool CExternalDataOut::OpenFile(const QString& path) {
   }
   if (m_file.IsOpen()) return true;
   ResetIds();
-  const bool exists = QFileInfo::exists(path);
+  // A file that holds nothing yet, made beforehand by the surveyor, is begun as a new one, so that it is XML.
+  const QFileInfo info(path);
+  const bool exists = info.exists() && info.size() > 0;
+  const OpenMode newFile = info.exists() ? OpenMode::Create : OpenMode::CreateNew;
   const std::optional<QByteArray> old = exists ? ReadWholeFile(path) : QByteArray();
-  if (!old || !m_file.Open(path, exists ? OpenMode::ReadWrite : OpenMode::CreateNew) || !m_file.TryLock()) {
+  if (!old || !m_file.Open(path, exists ? OpenMode::ReadWrite : newFile) || !m_file.TryLock()) {
     // Nothing was written; the message below says the file could not be opened.
     std::ignore = m_file.Close();
     MessageBoxTextType(LoadResourceString(kCannotOpenFile), MessageStyle::Error);

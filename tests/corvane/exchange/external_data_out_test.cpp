@@ -69,6 +69,21 @@ TEST_F(ExternalDataOut, WritesAFileThatCanBeReopenedAndExtended) {
   EXPECT_TRUE(PassesXmllint(path));
 }
 
+// A file made beforehand, and still empty, is begun as the stream's own.
+TEST_F(ExternalDataOut, AnEmptyFileNamedInTheSettingsIsBegunAsANewOne) {
+  DataOutSettings& settings = GetSettings().m_dataOut;
+  settings = {.enabled = true, .destination = DataOutDestination::File};
+  settings.fileName = test::WriteFile("made beforehand.xml", {});
+  ASSERT_TRUE(CExternalDataOut::GetInstance().Open());
+  SendNoteToDataOutput("first");
+  CExternalDataOut::DestroyInstance();
+  const QString text = QString::fromUtf8(test::ReadFile(settings.fileName));
+  EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<CVExternalData fileName="))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("<NT ID=\"00000001\""));
+  EXPECT_TRUE(PassesXmllint(settings.fileName));
+}
+
 TEST_F(ExternalDataOut, RefusesObservationsBeforeAStation) {
   const QString path = test::WriteFile("plain.xml", {});
   QFile::remove(path);
