@@ -376,6 +376,19 @@ TEST_F(GnssStatusScreen, TheLinkQualityReadsAsACellModemOrARadioShowsIt) {
   };
   EXPECT_EQ(qualityOn(false), "7 %");
   EXPECT_EQ(qualityOn(true), "07  %");
+
+  // A receiver that hears corrections but gives no age of them.
+  linked.m_correctionAgeSeconds = -1;
+  StatusReceiver::SetStatus(linked);
+  for (const bool cellModem : {false, true}) {
+    StatusReceiver::s_cellModem = cellModem;
+    OpenStatus([&] {
+      surveyor.Choose(kTabs, 1);
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !PageText(ControlId{805}).isEmpty(); }));
+      EXPECT_EQ(PageText(ControlId{805}), "---");
+      surveyor.Cancel();
+    });
+  }
 }
 
 TEST_F(GnssStatusScreen, AnElevationMaskBeyondTheZenithIsRefusedBeforeTheReceiverHearsOfIt) {

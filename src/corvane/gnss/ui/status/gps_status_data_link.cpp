@@ -43,7 +43,9 @@ constexpr TextId kNetworkWord{6178};
 /// The link of a rover whose radio is off carries no values.
 constexpr int kRoverLink = 1;
 
+/// A receiver that gives no age leaves it negative.
 QString CorrectionAgeText(double seconds) {
+  if (seconds < 0) return FormatUnset();
   return FormatNumber(seconds, 2) + u' ' + LoadResourceString(kSeconds);
 }
 
