@@ -1,6 +1,9 @@
 // The screens that open the remote control or its turn dialog, each only for an instrument that can be so driven.
 
+#include <cmath>
+
 #include "corvane/controls/buttons/flyout_buttons.h"
+#include "corvane/controls/rows/compound_control.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
@@ -28,6 +31,12 @@ constexpr DialogId kSolutionDialog{1898};
 constexpr ControlId kMeasure{606};
 constexpr ControlId kRemoteButton{648};
 constexpr ControlId kTargetRow{2953};
+constexpr ControlId kManageTargets{777};
+constexpr DialogId kTargetManager{20712};
+constexpr DialogId kTargetDialog{20710};
+constexpr ControlId kTargetList{1127};
+constexpr ControlId kEditTarget{2954};
+constexpr ControlId kPrismConstant{2957};
 constexpr ControlId kSetupRemoteButton{459};
 constexpr ControlId kSimpleTurn{57329};
 constexpr ControlId kStakeTurn{57328};
@@ -169,6 +178,39 @@ TEST_F(RemoteControlEntries, TheTraverseStoresWithTheTargetHeightTypedOnTheRemot
   RunTraverseSideshot();
   EXPECT_THAT(job.Point(stored).GetGridLocation(), IsAt({kPrism.x, kPrism.y, kPrism.z - 0.2}, 1e-6));
   EXPECT_NEAR(job.GetCurrentSetup().GetTargetStore().GetCurrent()->m_dHeight, 2.0, 1e-9);
+}
+
+TEST_F(RemoteControlEntries, TheTraverseStoresWithThePrismConstantEditedFromTheRemoteControl) {
+  MakeRobotic(true);
+  QString stored;
+  surveyor.Expect(kSolutionDialog, [&] {
+    stored = surveyor.Text(ControlId{446});
+    InRemoteControl([&] {
+      surveyor.Expect(kTargetManager, [&] {
+        surveyor.Choose(kTargetList, 0);
+        surveyor.Expect(kTargetDialog, [&] {
+          surveyor.Type(kPrismConstant, "0");
+          surveyor.Ok();
+        });
+        surveyor.Click(kEditTarget);
+        surveyor.Cancel();
+      });
+      surveyor.ExpectMenu(kManageTargets);
+      surveyor.Click({kTargetRow, kRowMenuButton});
+      surveyor.Click(kMeasure);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kRemoteButton);
+    surveyor.Cancel();
+  });
+  RunTraverseSideshot();
+  // The pole's -30 mm is no longer taken off: the point lies 30 mm further along the line of sight.
+  const CShotData sight = job.Sight(kPrism);
+  const double further = -StationJob::kPrismConstant;
+  const double outwards = further * std::sin(sight.m_zenithAngle) / 50;  // per metre of the 50 m from the station
+  const CLocation expected{kPrism.x + 30 * outwards, kPrism.y + 40 * outwards,
+                           kPrism.z + further * std::cos(sight.m_zenithAngle)};
+  EXPECT_THAT(job.Point(stored).GetGridLocation(), IsAt(expected, 1e-6));
 }
 
 TEST_F(RemoteControlEntries, TheTraverseMenuTurnsAnInstrumentWithoutARemoteLinkOnTheTurnDialog) {
