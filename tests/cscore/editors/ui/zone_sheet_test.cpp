@@ -28,8 +28,11 @@ constexpr ControlId kNorthPole{1016};
 constexpr ControlId kSouthPole{1017};
 constexpr ControlId kAzimuthAtCentre{1020};
 constexpr ControlId kAzimuthAtEquator{1077};
+constexpr ControlId kFalseEasting{1010};
+constexpr ControlId kRectify{1018};
 constexpr TextId kNameTaken{168};
 constexpr TextId kNoDatums{313};
+constexpr TextId kNotANumber{235};
 
 constexpr double kDegree = std::numbers::pi / 180;
 
@@ -268,6 +271,28 @@ TEST_F(ZoneSheetTest, ThePoleTheFerroConstantAndTheRsoAzimuthOpenAsStored) {
     surveyor.Cancel();
   });
   EXPECT_EQ(EntryOf(rso).Edit(false, document), framework::DialogResult::Cancel);
+}
+
+TEST_F(ZoneSheetTest, AnRsoChoiceMadeWhileAFieldCannotBeReadTellsOfTheField) {
+  auto* rso = AddZone<tObliqueMercatorAngleZoneRecord>("Borneo");
+  rso->m_CentralLatitude = 4 * kDegree;
+  rso->m_CentralLongitude = 115 * kDegree;
+  rso->m_Azimuth = 53 * kDegree;
+  rso->m_FalseNorthing = 0;
+  rso->m_FalseEasting = 0;
+  rso->m_ScaleFactor = 0.99984;
+  Open();
+  surveyor.Expect(kSheetLayout, [&] {
+    surveyor.Choose(kTabs, "Projection");
+    surveyor.Type(kFalseEasting, "59O000");
+    surveyor.ExpectMessage(kNotANumber);
+    surveyor.Check(kRectify);
+    surveyor.Type(kFalseEasting, "590000");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(EntryOf(rso).Edit(false, document), framework::DialogResult::Ok);
+  EXPECT_EQ(rso->m_FalseEasting, 590000);
+  EXPECT_TRUE(rso->m_Rectified);
 }
 
 TEST_F(ZoneSheetTest, ADoubleStereographicScaleStaysNearOne) {

@@ -329,7 +329,9 @@ void CEditObliqueMercatorAngle::DoDataExchange(framework::CDataExchange& dx) {
 }
 
 void CEditObliqueMercatorAngle::OnChoiceClicked(ControlId button) {
-  (void)UpdateDataWithMode(true);
+  // Not quietly: the fields are shown again afterwards, which would put back what a field held over what could not
+  // be read without a word.
+  (void)UpdateData(true);
   if (button == kAzimuthAtCentre || button == kAzimuthAtEquator)
     m_Values->m_AzimuthAtCentre = button == kAzimuthAtCentre;
   if (button == kOriginAtEquator || button == kOriginAtCentre) m_Values->m_OriginAtEquator = button == kOriginAtEquator;
@@ -380,7 +382,7 @@ void CEditObliqueMercatorTwoPoints::DoDataExchange(framework::CDataExchange& dx)
 }
 
 void CEditObliqueMercatorTwoPoints::OnChoiceClicked(ControlId button) {
-  (void)UpdateDataWithMode(true);
+  (void)UpdateData(true);
   if (button == kOriginAtEquator || button == kOriginAtCentre) m_Values->m_OriginAtEquator = button == kOriginAtEquator;
   if (button == kRectify) m_Values->m_Rectified = !m_Values->m_Rectified;
   LoadControls();
