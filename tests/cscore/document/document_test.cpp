@@ -7,7 +7,9 @@
 #include "cscore/entries/group_entries.h"
 #include "cscore/entries/system_entries.h"
 #include "cscore/records/datum_records.h"
+#include "cscore/records/geoid_records.h"
 #include "cscore/records/records_kit.h"
+#include "cscore/records/site_record.h"
 #include "oldcsfile/old_database_export.h"
 #include "oldcsfile/old_database_import.h"
 #include "support/surveyor.h"
@@ -238,6 +240,108 @@ TEST(DocumentTest, AZoneBasedSitesLlhAdjustmentIsSavedReopenedAndCarriedToTheOld
   const auto back = components::RecordAs<components::ZoneBasedSiteRecord>(imported->GetSiteList().GetItem("Quarry"));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->GetLlhAdjustment(), (geodesy::SevenParameters{{1.5, -2.5, 3.5}, {1e-6, 2e-6, 3e-6}, 1.000004}));
+}
+
+// Each kind carries its own values to the file and back; one that loses or mixes up a value is no longer equal.
+TEST(DocumentTest, RecordsOfEveryKindComeBackFromTheFileAsTheyWereAndAReadFileIsWrittenBackUnchanged) {
+  SmallDatabase small;
+  const auto identity = [&](const QString& name) {
+    tZoneIdentity zone{
+        .m_Identity = UserIdentity(name), .m_ZoneGroup = small.group, .m_Datum = small.datum, .m_Geoid = small.geoid};
+    zone.m_DefaultParameters.SetHorizontalUnit(2);
+    return zone;
+  };
+  auto* clarke = small.Add(std::make_unique<tEllipsoidRecord>(UserIdentity("Clarke"), 6378206.4, 6356583.8));
+  const auto onClarke = [&](const QString& name) { return tDatumIdentity{UserIdentity(name), false, clarke}; };
+  auto* seven = small.Add(std::make_unique<tSevenParameterRecord>(
+      onClarke("Seven"), 0, tVector3{446.448, -125.157, 542.06}, tVector3{7.3e-7, 1.2e-6, 4.1e-6}, 1 - 20.489e-6));
+  auto* calibrated = small.Add(std::make_unique<tSiteCalibrationGeoidRecord>(
+      UserIdentity("Calibrated"), tVector3{4e6, 6e5, 4.9e6}, 1.25, 2e-6, -3e-6, 1.00001));
+  std::vector<tGeolibDatabaseRecord*> records{clarke, seven, calibrated};
+  const auto add = [&](auto record) { records.push_back(small.Add(std::move(record))); };
+  add(std::make_unique<tMolodenskyRecord>(onClarke("Molodensky"), 1, tVector3{-87.5, -98.25, -121.125}));
+  add(std::make_unique<tMultipleRegressionRecord>(onClarke("Regression"), "ABCD.MRP"));
+  add(std::make_unique<tDatumGridRecord>(onClarke("Datum grid"), "lat.dgf", "lon.dgf"));
+  add(std::make_unique<tTransverseMercatorZoneRecord>(identity("TM"), 0.1, 0.2, 1000.5, 2000.25, 0.9996));
+  add(std::make_unique<tCassiniZoneRecord>(identity("Cassini"), 0.11, 0.21, 1001.5, 2001.25, 1.0));
+  add(std::make_unique<tObliqueStereographicZoneRecord>(identity("Oblique"), 0.12, 0.22, 1002.5, 2002.25, 0.9999));
+  add(std::make_unique<tObliqueConformalCylindricalZoneRecord>(identity("OCC"), 0.13, 0.23, 1003.5, 2003.25, 0.9998));
+  add(std::make_unique<tPolarStereographicZoneRecord>(identity("Polar"), 1.5, 0.24, 1004.5, 2004.25, 0.994));
+  add(std::make_unique<tDoubleStereographicZoneRecord>(identity("Double"), 0.9, 0.25, 1005.5, 2005.25, 0.9999079));
+  add(std::make_unique<tMercatorZoneRecord>(identity("Mercator"), 0.26, 1006.5, 2006.25, 0.997));
+  add(std::make_unique<tAlbersZoneRecord>(identity("Albers"), 0.4, 0.27, 0.6, 0.5, 1007.5, 2007.25));
+  add(std::make_unique<tLambertOneParallelZoneRecord>(identity("LCC1"), 0.41, 0.28, 1008.5, 2008.25, 0.9995));
+  add(std::make_unique<tLambertTwoParallelZoneRecord>(identity("LCC2"), 0.42, 0.29, 0.7, 0.55, 1009.5, 2009.25));
+  add(std::make_unique<tPlaneZoneRecord>(identity("Plane"), 0.43, 0.3, 123.5, 100.25, 0.01, 1010.5, 2010.25, 1.0001));
+  add(std::make_unique<tObliqueMercatorAngleZoneRecord>(identity("RSO"), 0.44, 0.31, true, 0.8, 1011.5, 2011.25,
+                                                        0.99984, true, false));
+  add(std::make_unique<tObliqueMercatorTwoPointsZoneRecord>(identity("Two points"), 0.7, 0.6, 0.1, 0.8, 0.2, 100, 200,
+                                                            0.9999, false, true));
+  add(std::make_unique<tKrovakZoneRecord>(identity("Krovak")));
+  add(std::make_unique<tHungarianZoneRecord>(identity("EOV")));
+  add(std::make_unique<tNZMapGridZoneRecord>(identity("NZMG")));
+  add(std::make_unique<tRDStereographicZoneRecord>(identity("RD")));
+  add(std::make_unique<tDenmarkZoneRecord>(identity("Denmark"), 2));
+
+  tSiteAdjustmentParameters adjustment;
+  adjustment.m_OriginNorth = 5000.125;
+  adjustment.m_OriginEast = 3000.25;
+  adjustment.m_Rotation = 6e-5;
+  adjustment.m_TranslationNorth = 1.234;
+  adjustment.m_TranslationEast = -2.345;
+  adjustment.m_Scale = 1.0000123;
+  adjustment.m_VerticalOriginNorth = 4000.5;
+  adjustment.m_VerticalOriginEast = 2000.5;
+  adjustment.m_ConstantAdjustment = 0.567;
+  adjustment.m_SlopeNorth = 0.0125;
+  adjustment.m_SlopeEast = -0.00325;
+  auto site = std::make_unique<tZoneBasedSiteRecord>(
+      tSiteRecordData{.m_Identity = UserIdentity("Quarry"),
+                      .m_GeoidSeparation = 12.5,
+                      .m_Datum = seven,
+                      .m_LlhAdjustment = tLlhAdjustment{{1, 2, 3}, {1e-6, 2e-6, 3e-6}, 1.00002}},
+      small.zone, false, adjustment);
+  site->m_GroundScale = 1.000045;
+  site->m_SiteLatitude = 0.84;
+  site->m_SiteLongitude = 0.16;
+  site->m_SiteHeight = 400;
+  site->m_FalseNorthingOffset = 100.5;
+  site->m_FalseEastingOffset = -200.25;
+  site->m_HasSiteLocation = true;
+  site->m_ComputeScaleFromLocation = true;
+  site->SetCalibrationPoints({{"P1", "G1", {0.84, 0.16, 401.5, 5100.1, 3100.2, 352.3}, true, 3},
+                              {"P2", "G2", {0.841, 0.161, 402.5, 5200.1, 3200.2, 353.3}, false, 1}});
+  add(std::move(site));
+  tSiteTransformationParameters transformation;
+  transformation.m_Origin = {4e6, 6e5, 4.9e6};
+  transformation.m_TranslationX = 1.5;
+  transformation.m_TranslationY = 2.5;
+  transformation.m_TranslationZ = 3.5;
+  transformation.m_RotationX = 1e-6;
+  transformation.m_RotationY = 2e-6;
+  transformation.m_RotationZ = 3e-6;
+  transformation.m_Scale = 1.00003;
+  add(std::make_unique<tDirectSiteCalibrationRecord>(
+      tSiteRecordData{.m_Identity = UserIdentity("Direct"), .m_Geoid = calibrated}, transformation));
+
+  CVARNUDoc reader;
+  std::unique_ptr<tGeolibDatabase> read = reader.LoadDatabase(Save(small.database, "kinds.zcf"), false);
+  ASSERT_NE(read, nullptr);
+  for (const tGeolibDatabaseRecord* record : records) {
+    const tGeolibDatabaseRecord* same = nullptr;
+    for (int index = 0; index < read->GetRecordCount() && !same; ++index) {
+      if (read->GetRecord(index)->GetName() == record->GetName()) same = read->GetRecord(index);
+    }
+    ASSERT_NE(same, nullptr) << record->GetName().toStdString();
+    EXPECT_TRUE(same->IsEqual(*record, false, true)) << record->GetName().toStdString();
+  }
+
+  const QString written = Save(*read, "written.zcf");
+  const QString again = Save(*reader.LoadDatabase(written, false), "again.zcf");
+  QFile first(written);
+  QFile second(again);
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+  EXPECT_EQ(first.readAll(), second.readAll());
 }
 
 TEST(DocumentTest, TheWgs84MethodAndASystemOnItSurviveSavingAndLoadingWhateverEllipsoidsTheDatabaseHolds) {
