@@ -64,6 +64,48 @@ linework::TurnSide TurnTest(const CLocation& from, const CLocation& through, con
   }
 }
 
+/// Freeing a feature of the drawing before reads each of its nodes and, through its polylines, the segments and the
+/// registry's entry of each vertex, which in a large job have left the processor's caches since they were drawn. While
+/// the feature before it is drawn, what freeing it reads is asked for a node at a time, so that the reads overlap with
+/// the drawing rather than each being waited for in turn as it is freed. Each node is read a few steps after it was
+/// asked for, to follow the polylines that its chain drew.
+class ReleaseLookAhead {
+ public:
+  /// Nothing is asked for without a feature.
+  ReleaseLookAhead(const CRecordDatabase& records, const CKdlFeatureOnMap* feature)
+      : m_records(records), m_nodes(feature ? &feature->Nodes() : nullptr) {
+    for (std::size_t index = 0; index < kNodesAhead; ++index) AskForNode(index);
+  }
+
+  /// Asks for one more node, and for the next vertex of the polyline that the nodes read so far lead to.
+  void Step() {
+    if (!m_nodes) return;
+    AskForNode(m_step + kNodesAhead);
+    if (m_step < m_nodes->size()) {
+      const Node& node = *(*m_nodes)[m_step];
+      if (node.start && m_records.ContainsRecord(node.polyline)) {
+        m_polyline = node.polyline;
+        m_vertex = 0;
+      }
+    }
+    if (m_polyline) m_polyline->AskForVertexRelease(m_vertex++);
+    ++m_step;
+  }
+
+ private:
+  static constexpr std::size_t kNodesAhead = 8;
+
+  void AskForNode(std::size_t index) const {
+    if (m_nodes && index < m_nodes->size()) platform::PrefetchForLater((*m_nodes)[index].get(), sizeof(Node));
+  }
+
+  const CRecordDatabase& m_records;
+  const std::vector<std::unique_ptr<Node>>* m_nodes;
+  const CPolyRecord* m_polyline = nullptr;
+  std::size_t m_step = 0;
+  std::size_t m_vertex = 0;
+};
+
 }  // namespace
 
 // ---- Feature lines ----
@@ -170,7 +212,7 @@ bool CAutoLinework::RebuildAllLinework(std::vector<std::unique_ptr<CKdlFeatureOn
   // A feature's chains link its own nodes only, so each feature is drawn as soon as its nodes are made, while its
   // points are still in the processor's cache. A rebuild of the same job draws the same features in the same order, so
   // the feature drawn before in each place goes just before the new one is drawn, and the new one's nodes and segments
-  // take memory that is still in the cache too.
+  // take memory that is still in the cache too; what freeing it reads was asked for while the feature before was drawn.
   const std::vector<std::unique_ptr<CKdlFeatureOnMap>>& features = m_features.Features();
   for (std::size_t place = 0; place < features.size(); ++place) {
     if (place < previous.size()) ReleaseFeature(std::move(previous[place]));
@@ -185,7 +227,10 @@ bool CAutoLinework::RebuildAllLinework(std::vector<std::unique_ptr<CKdlFeatureOn
       if (const CPointRecord* record = FindPoint(point.pointId))
         feature->ProcessPoint(point, point.code == JoinToPoint ? record->GetName() : QString(), !pointRules);
     }
+    const CKdlFeatureOnMap* released = place + 1 < previous.size() ? previous[place + 1].get() : nullptr;
+    ReleaseLookAhead ahead(m_job.GetRecordDatabase(), released);
     for (const std::unique_ptr<Node>& node : feature->Nodes()) {
+      ahead.Step();
       if (PointExists(node->pointId)) ProcessChainPoint(*node, feature->GetKey());
     }
   }

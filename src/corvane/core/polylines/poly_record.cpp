@@ -73,6 +73,10 @@ void CPolyRecord::CreateNewData() {
   m_isIterationClosed = false;
 }
 
+void CPolyRecord::AskForVertexRelease(std::size_t index) const {
+  m_data->AskForVertexRelease(index);
+}
+
 void CPolyRecord::MarkChanged() const {
   CJobFileDoc* job = GetJobDocumentSettings();
   if (job && !m_data->m_isTemporary) job->OnPolylineChanged(*this);

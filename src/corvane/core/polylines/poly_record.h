@@ -35,6 +35,9 @@ class CPolyRecord : public CRecord {
   /// Lets go of this record's data and starts empty.
   void CreateNewData();
   [[nodiscard]] bool SharesDataWith(const CPolyRecord& other) const { return m_data == other.m_data; }
+  /// Asks the processor for what destroying the polyline's data reads of its `index`th vertex (the segments that begin
+  /// there and the registry's entry of the point), so that those reads can overlap with other work; reads none of it.
+  void AskForVertexRelease(std::size_t index) const;
   /// Tells the job of a change, unless the polyline is temporary.
   void MarkChanged() const;
   /// The same geometry and form; name, layer and ids may differ.

@@ -148,6 +148,13 @@ void CPolyRecordData::DestroySegments(SegmentList& segments) {
   segments.clear();
 }
 
+void CPolyRecordData::AskForVertexRelease(std::size_t index) const {
+  // A segment is freed through its first line, which holds what its destructor and its block's reuse read.
+  if (index < m_horizontal.size()) platform::PrefetchForLater(m_horizontal[index].get(), 1);
+  if (index < m_vertical.size()) platform::PrefetchForLater(m_vertical[index].get(), 1);
+  if (index < m_notedPoints.size()) platform::PrefetchForLater(m_notedPoints[index], sizeof(PointUsers));
+}
+
 void CPolyRecordData::NotePointUse(const CPointRecord* point) {
   if (!point) return;
   // Each vertex is noted by the segments on either side of it, in both chains, as they are drawn one after another.

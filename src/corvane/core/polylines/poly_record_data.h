@@ -95,6 +95,8 @@ class CPolyRecordData : public std::enable_shared_from_this<CPolyRecordData> {
   void StationLinkedProfile(int from);
 
   void NotifyChanged() const;
+  /// Asks for the memory that the destructor reads for one vertex.
+  void AskForVertexRelease(std::size_t index) const;
   void NotePointUse(const CPointRecord* point);
   void SetSerial(std::int32_t serial);
 
