@@ -24,12 +24,12 @@ constexpr int kTooManyRetries = -7;
 class Cable {
  public:
   Cable()
-      : m_ports(kClientPort, kServerPort, [this](const QByteArray& burst, int direction) {
-          if (direction == 0 && burst.size() > 4 && burst[4] == 'D' && ++m_dataPackets == m_pullAfter) m_isIn = false;
+      : m_ports(kClientPort, kServerPort, [this](const QByteArray& burst, int /*direction*/) {
+          if (burst.size() > 4 && burst[4] == 'D' && ++m_dataPackets == m_pullAfter) m_isIn = false;
           return m_isIn ? burst : QByteArray();
         }) {}
 
-  /// After that many more data packets from the client, nothing more gets through.
+  /// After that many more data packets, either way, nothing more gets through.
   void PullAfter(int dataPackets) { m_pullAfter = m_dataPackets + dataPackets; }
   void PutBack() {
     m_pullAfter = -1;
@@ -122,6 +122,14 @@ TEST_F(TransferWalk, ATransferCutOffHalfWayLeavesNoPartOfTheFileOnceThePeerGoesO
   m_cable.PutBack();
   ASSERT_TRUE(TransferSend(path, {})) << TransferGetLastError();
   EXPECT_EQ(test::ReadFile(m_served + "/DAY2.JOB"), job);
+
+  // The same for a file fetched from the server.
+  m_cable.PullAfter(100);
+  EXPECT_FALSE(TransferGet("DAY2.JOB", "fetched.job"));
+  m_cable.PutBack();
+  EXPECT_FALSE(QFile::exists(m_ours + "/fetched.job"));
+  ASSERT_TRUE(TransferGet("DAY2.JOB", "fetched.job")) << TransferGetLastError();
+  EXPECT_EQ(test::ReadFile(m_ours + "/fetched.job"), job);
 }
 
 }  // namespace
