@@ -155,6 +155,22 @@ TEST_F(StoreOffsetPoints, NeedNoStationSetupAsNothingIsMeasured) {
   EXPECT_THAT(At("302"), IsAt({1013, 1020, 9.91}, 1e-9));
 }
 
+TEST_F(StoreOffsetPoints, ALineFromTheOccupiedPointIsOnlyReadAndTheSetupStays) {
+  job.Occupy("A");
+  surveyor.Expect(kPickLinePage, [&] {
+    GiveSection(false);
+    Walk("0", "0", "10");
+    surveyor.Type({kFirstName, kRowEdit}, "400");
+    Store("3 points stored.");
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kStoreOffsetPoints));
+  EXPECT_THAT(At("401"), IsAt({1010, 1020, 10}, 1e-9));
+  const CurrentSetup& setup = job.GetCurrentSetup();
+  ASSERT_TRUE(setup.HasOccupiedPoint()) << "the station setup is still in force";
+  EXPECT_EQ(setup.GetOccupiedPoint()->GetName(), "A");
+}
+
 TEST_F(StoreOffsetPoints, OnlyTheChosenPointsAreStoredWalkingDownTheLine) {
   surveyor.Expect(kPickLinePage, [&] {
     GiveSection(false);

@@ -242,6 +242,8 @@ CStoreOffsetPointsWizard::CStoreOffsetPointsWizard() : m_storePage(*this) {
   AddLinePages();
   // The points are worked out from the line alone, so no instrument needs setting up for them.
   m_pickLinePage.m_showSetup = false;
+  // New points are stored beside the line, never on it, so a setup on one of its points stays in force.
+  m_pickLinePage.m_checkLinePoints = false;
   AddPage(m_storePage);
   m_setupPage.m_nextPageId = CStoreOffsetPointsSetup::kPageId;
 }

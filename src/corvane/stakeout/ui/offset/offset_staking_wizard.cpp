@@ -226,6 +226,7 @@ COffsetStakingPickLine::COffsetStakingPickLine()
 void COffsetStakingPickLine::DoDataExchange(CDataExchange& dx) {
   CWizardCEPage::DoDataExchange(dx);
   DDX_Text(dx, kSetupText, m_setupText);
+  m_lineRow.m_bCheckLinePoints = m_checkLinePoints;
   DDX_CompoundLine(dx, kLine, m_lineRow, m_wizard->m_line);
   DDX_CompoundDouble(dx, kStartStation, m_startRow, m_startStation);
 }

@@ -32,6 +32,8 @@ class COffsetStakingPickLine : public CWizardCEPage {
   bool m_showSetup = true;
   /// Warn of a line that cannot give design elevations.
   bool m_checkElevations = true;
+  /// Ask before a line is taken whose points a setup rests on, as for a routine that may move them.
+  bool m_checkLinePoints = true;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
