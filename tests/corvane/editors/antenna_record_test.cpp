@@ -189,3 +189,73 @@ TEST(AntennaRecordRover, TheRoverQuestionNamesThePointsComputedFromATickedPoint)
 
 }  // namespace
 }  // namespace corvane
+
+#include "corvane/jobdata/builders/new_gps_point.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "rtk/records/output_data.h"
+
+namespace corvane {
+namespace {
+
+/// A point measured by a vector from a keyed-in base, with antennas of 1.5 m on both ends.
+class AntennaHeights : public testing::Test {
+ protected:
+  void SetUp() override {
+    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(1.5);
+    job.AddGeodeticPoint("Base", {0.8, 0.2, 290});
+    ASSERT_TRUE(gnss.SetGnssRoverReceiver({.name = "Rover"}, {}));
+    gnss.m_roverAntenna = antenna;
+    ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
+                gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("Base", {}, false));
+    CNewGpsPoint point("G", "GNSS");
+    auto measurement = std::make_shared<CRtkPositionOutputData>();
+    measurement->m_position = {0.8, 0.2, 300};
+    measurement->m_baseline.m_delta = {10, 20, 30};
+    measurement->m_solutionType = SolutionType::Fixed;
+    point.m_position = measurement;
+    ASSERT_TRUE(job.StoreGnssObservation(point));
+    const auto vectors = job.GetRecordIndex().FindAll<CSurveyFileRecordGpsObservation>();
+    ASSERT_EQ(vectors.size(), 1U);
+    m_rover = vectors[0]->m_RoverAntenna;
+    m_base = job.FindRecord<CSurveyFileRecordGpsBase>(vectors[0]->m_GpsBase)->m_BaseAntenna;
+    ASSERT_NE(m_rover, m_base);
+    gnss.ClearGnssSetup();
+    m_height = job.Point("G").GetGeodeticHeight();
+    ASSERT_TRUE(IsSet(m_height));
+  }
+
+  void ChangeHeight(const CDbId& antenna, TextId confirmation) {
+    EditFromTheRawData(surveyor, {.record = antenna, .command = kEditAntennaCommand}, kAntennaEditor, [&] {
+      surveyor.Type(ControlId{3194}, "2.000");
+      surveyor.ExpectMessage(confirmation, DialogResult::Ok);
+      surveyor.Ok();
+    });
+  }
+
+  JobBuilder job;
+  test::Surveyor surveyor;
+  CDbId m_rover, m_base;
+  double m_height = 0;
+};
+
+constexpr double kMillimetre = 0.001;
+
+TEST_F(AntennaHeights, ARoverAntennaRaisedByHalfAMetreLowersItsPointByAsMuch) {
+  ChangeHeight(m_rover, TextId{7104});
+  EXPECT_NEAR(job.Point("G").GetGeodeticHeight(), m_height - 0.5, kMillimetre);
+  job.Reopen();
+  EXPECT_NEAR(job.Point("G").GetGeodeticHeight(), m_height - 0.5, kMillimetre);
+}
+
+TEST_F(AntennaHeights, ABaseAntennaRaisedByHalfAMetreRaisesThePointsMeasuredFromIt) {
+  // The vector starts at the base's antenna, so the rover's point rises with it; 37 m away the two plumb lines are
+  // parallel to well under a millimetre over half a metre.
+  ChangeHeight(m_base, kPointsThatMove);
+  EXPECT_NEAR(job.Point("G").GetGeodeticHeight(), m_height + 0.5, kMillimetre);
+}
+
+}  // namespace
+}  // namespace corvane
