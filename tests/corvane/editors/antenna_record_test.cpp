@@ -190,16 +190,19 @@ TEST(AntennaRecordRover, TheRoverQuestionNamesThePointsComputedFromATickedPoint)
 }  // namespace
 }  // namespace corvane
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "jobfile/records/projection_record.h"
 #include "rtk/records/output_data.h"
+#include "support/program/coordinate_systems.h"
 
 namespace corvane {
 namespace {
 
 /// A point measured by a vector from a keyed-in base, with antennas of 1.5 m on both ends.
-class AntennaHeights : public testing::Test {
+class VectorFromBase : public testing::Test {
  protected:
   void SetUp() override {
     GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
@@ -243,18 +246,69 @@ class AntennaHeights : public testing::Test {
 
 constexpr double kMillimetre = 0.001;
 
-TEST_F(AntennaHeights, ARoverAntennaRaisedByHalfAMetreLowersItsPointByAsMuch) {
+TEST_F(VectorFromBase, ARoverAntennaRaisedByHalfAMetreLowersItsPointByAsMuch) {
   ChangeHeight(m_rover, TextId{7104});
   EXPECT_NEAR(job.Point("G").GetGeodeticHeight(), m_height - 0.5, kMillimetre);
   job.Reopen();
   EXPECT_NEAR(job.Point("G").GetGeodeticHeight(), m_height - 0.5, kMillimetre);
 }
 
-TEST_F(AntennaHeights, ABaseAntennaRaisedByHalfAMetreRaisesThePointsMeasuredFromIt) {
+TEST_F(VectorFromBase, ABaseAntennaRaisedByHalfAMetreRaisesThePointsMeasuredFromIt) {
   // The vector starts at the base's antenna, so the rover's point rises with it; 37 m away the two plumb lines are
   // parallel to well under a millimetre over half a metre.
   ChangeHeight(m_base, kPointsThatMove);
   EXPECT_NEAR(job.Point("G").GetGeodeticHeight(), m_height + 0.5, kMillimetre);
+}
+
+/// The base's editor as the raw data viewer opens it, with the base point typed in and OK pressed.
+void MoveBase(JobBuilder& job, test::Surveyor& surveyor, const QString& point, const test::Surveyor::Script& answer) {
+  constexpr ControlId kEditBase{107};
+  constexpr DialogId kBaseEditor{21135};
+  const CDbId base = job.GetRecordIndex().FindAll<CSurveyFileRecordGpsBase>().at(0)->GetId();
+  EditFromTheRawData(surveyor, {.record = base, .command = kEditBase}, kBaseEditor, [&] {
+    surveyor.Type(ControlId{3216}, point);
+    answer();
+  });
+}
+
+TEST_F(VectorFromBase, ABaseMovedOntoAPointTwoMetresHigherRaisesThePointsMeasuredFromIt) {
+  // Without a coordinate system the new base has a latitude, longitude and height and no grid position.
+  job.AddGeodeticPoint("Higher", {0.8, 0.2, 292});
+  MoveBase(job, surveyor, "Higher", [&] {
+    surveyor.ExpectMessage(TextId{6714}, DialogResult::Ok);
+    surveyor.Ok();
+  });
+  EXPECT_NEAR(job.Point("G").GetGeodeticHeight(), m_height + 2, kMillimetre);
+  job.Reopen();
+  EXPECT_NEAR(job.Point("G").GetGeodeticHeight(), m_height + 2, kMillimetre);
+}
+
+TEST_F(VectorFromBase, UnderACoordinateSystemAGridPointCanBeTheBase) {
+  job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+      static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  job.AddPoint("Grid", {571666.4475, 5539109.8153, 100});
+  ASSERT_TRUE(job.Point("Grid").HasGeodeticPosition()) << "the coordinate system gives it a latitude";
+  MoveBase(job, surveyor, "Grid", [&] {
+    surveyor.ExpectMessage(TextId{6714}, DialogResult::Ok);
+    surveyor.Ok();
+  });
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordGpsBase>().at(0)->m_BasePoint,
+            job.Point("Grid").GetMetaDataId());
+}
+
+TEST_F(VectorFromBase, ABasePointWithoutALatitudeIsRefusedAndThePointsKeepTheirPlaces) {
+  // A grid point of a job without a coordinate system gives the vectors nothing to start from.
+  job.AddPoint("Grid", {5000, 2000, 100});
+  const CLocation before = job.Point("G").GetGeodeticPosition();
+  MoveBase(job, surveyor, "Grid", [&] {
+    surveyor.ExpectMessage(TextId{8994});
+    surveyor.Ok();
+    surveyor.Cancel();
+  });
+  const CLocation after = job.Point("G").GetGeodeticPosition();
+  EXPECT_EQ(after.x, before.x);
+  EXPECT_EQ(after.z, before.z);
 }
 
 }  // namespace

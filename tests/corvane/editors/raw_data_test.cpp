@@ -516,8 +516,8 @@ namespace corvane {
 namespace {
 
 TEST_F(RawDataViewer, OffersTheGnssEditorsButNoMoveForANetworksVirtualBase) {
-  const CDbId first = job.AddPoint("B1", {5000, 2000, 100}).GetMetaDataId();
-  job.AddPoint("B2", {5010, 2000, 100});
+  const CDbId first = job.AddGeodeticPoint("B1", {0.8, 0.2, 100}).GetMetaDataId();
+  job.AddGeodeticPoint("B2", {0.8, 0.2001, 100});
   CSurveyFileRecordGpsAntenna antenna;
   antenna.m_IniType = "Choke ring";
   const CDbId antennaId = job.Add(antenna).GetId();

@@ -192,8 +192,9 @@ namespace {
 TEST(GnssBaseRecord, MovesTheBaseOntoAnotherKeyedInPoint) {
   JobBuilder job;
   test::Surveyor surveyor;
-  const CDbId first = job.AddPoint("B1", {5000, 2000, 100}).GetMetaDataId();
-  job.AddPoint("B2", {5010, 2000, 100});
+  // The vectors from a base start at its latitude, longitude and height.
+  const CDbId first = job.AddGeodeticPoint("B1", {0.8, 0.2, 100}).GetMetaDataId();
+  job.AddGeodeticPoint("B2", {0.8, 0.2001, 100});
   CSurveyFileRecordGpsBase base;
   base.m_BasePoint = first;
   const CDbId id = job.Add(base).GetId();

@@ -54,7 +54,8 @@ void CEditGpsBaseRecordDlg::DoDataExchange(CDataExchange& dx) {
   dx.PrepareCtrl(kBasePoint);
   if (!point || point->IsTemporary()) FailDataExchange(dx, kNotInJob);
   if (!point->IsKeyedIn()) FailDataExchange(dx, kNotKeyedIn);
-  if (!point->HasHorizontal()) FailDataExchange(dx, kNoCoordinates);
+  // The vectors measured from the base start at its latitude, longitude and height, whatever its grid position.
+  if (!point->HasGeodeticPosition() || !IsSet(point->GetGeodeticHeight())) FailDataExchange(dx, kNoCoordinates);
 }
 
 void CEditGpsBaseRecordDlg::OnOK() {
