@@ -1,6 +1,7 @@
 #include "corvane/exchange/external_data_out.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/exchange/data_output_senders.h"
@@ -180,6 +181,48 @@ TEST_F(ExternalDataOut, EchoesSetupsShotsAndNotesAsTheyAreStored) {
   EXPECT_TRUE(text.contains("<TY>SS</TY>\r\n<PN>3</PN>"));
   EXPECT_TRUE(text.contains("<PN>3</PN>\r\n<DE></DE>\r\n<Y>2040.0000</Y>\r\n<X>5030.0000</X>"));
   EXPECT_TRUE(PassesXmllint(settings.fileName));
+}
+
+// On a port the elements follow one another without line ends, each as it is stored. From station 1 (instrument
+// 1.55 m) oriented on point 2 due north with the circle at 0.25 rad, point 3 lies 30 m east and 40 m north, 1 m higher:
+// 0.6435011 rad right of the backsight, at a zenith angle of 1.5458015 rad and 50.0156 m, which a prism constant of
+// -30 mm makes the instrument read as 50.0456 m.
+TEST_F(ExternalDataOut, APortIsSentEachSetupShotPointAndNoteAsItIsStored) {
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5000, 2100, 100});
+  test::FakeDevice device(4);
+  DataOutSettings& settings = GetSettings().m_dataOut;
+  settings = {.enabled = true,
+              .destination = DataOutDestination::Port,
+              .comPort = 4,
+              .baud = 9600,
+              .sendCoordinates = true,
+              .sendObservations = true};
+  ASSERT_TRUE(CExternalDataOut::GetInstance().Open());
+  // What came since the last look, without the clock's values: the times and the time zone.
+  const auto received = [&](const QByteArray& last) {
+    EXPECT_TRUE(device.WaitFor(last));
+    static const QRegularExpression kClock(R"( time="[-0-9T:]+"|<ZN>-?[0-9]+</ZN>)");
+    QString text = QString::fromLatin1(device.Received()).remove(kClock);
+    device.ClearReceived();
+    return text;
+  };
+
+  job.Occupy("1", "2");
+  EXPECT_EQ(received("</BK>"),
+            "<MO ID=\"00000001\"><AD>0</AD><UN>1</UN><SF>1.000000000</SF><EC>0</EC><EO>0.0</EO><AU>0</AU>"
+            "<SK>0</SK></MO>"
+            "<OC ID=\"00000002\"><PN>1</PN><HI>1.5500</HI><Y>2000.0000</Y><X>5000.0000</X><Z>100.0000</Z></OC>"
+            "<BK ID=\"00000003\"><OCID>00000002</OCID><PN>2</PN><BS>1.5707963</BS><BC>0.2500000</BC></BK>");
+  job.Shoot("3", {5030, 2040, 101});
+  // The station has a height, so the target height goes out, whatever it is.
+  static const QRegularExpression kTargetHeight("<HR>[^<]*</HR>");
+  EXPECT_EQ(received("</PT>").replace(kTargetHeight, "<HR/>"),
+            "<OB ID=\"00000004\"><BKID>00000003</BKID><TY>SS</TY><PN>3</PN><DE></DE><HR/>"
+            "<AR>0.6435011</AR><ZE>1.5458015</ZE><SD>50.0456</SD></OB>"
+            "<PT ID=\"00000005\"><PN>3</PN><DE></DE><Y>2040.0000</Y><X>5030.0000</X><Z>101.0000</Z></PT>");
+  SendNoteToDataOutput("pegs & nails");
+  EXPECT_EQ(received("</NT>"), "<NT ID=\"00000006\">pegs &amp; nails</NT>");
 }
 
 TEST_F(ExternalDataOut, TheGnssBaseInForceAndEachBaselineFromItAreEchoed) {
