@@ -1,5 +1,6 @@
 #include "corvane/editors/ui/point_name_conflicts.h"
 
+#include "corvane/format/format_settings.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -69,6 +70,37 @@ TEST_F(PointNameConflicts, WithoutSkippingAndWithATakenProposal) {
   });
   EXPECT_EQ(ResolveExistingPointName(job.Point("100"), &incoming, name, /*skipAllowed=*/false, askAgain),
             PointNameResolution::Cancel);
+}
+
+TEST_F(PointNameConflicts, TheComparisonListsTheCoordinatesInTheRegionalOrder) {
+  job.AddPoint("100", {2000, 5000, 100});
+  const CNewKeyinPoint incoming("100", "Import", {2001, 5001, 101});
+  struct Case {
+    CoordinateDisplayOrder order;
+    QStringList labels;
+  };
+  const Case cases[] = {
+      {CoordinateDisplayOrder::NorthEast, {"Northing", "Easting", "Elevation"}},
+      {CoordinateDisplayOrder::EastNorth, {"Easting", "Northing", "Elevation"}},
+      {CoordinateDisplayOrder::EastNorthByAxis, {"Y", "X", "Z"}},
+      {CoordinateDisplayOrder::NorthEastByAxis, {"X", "Y", "Z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.order));
+    SetCoordinateDisplayOrder(c.order);
+    QString name;
+    bool askAgain = true;
+    surveyor.Expect(kReplace, [&] {
+      surveyor.Expect(kCompare, [&] {
+        EXPECT_EQ(surveyor.Entries(kComparison).mid(2, 3), c.labels);
+        surveyor.Cancel();
+      });
+      surveyor.Click(kCompareButton);
+      surveyor.Cancel();
+    });
+    std::ignore = ResolveExistingPointName(job.Point("100"), &incoming, name, /*skipAllowed=*/true, askAgain);
+  }
+  SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
 }
 
 TEST_F(PointNameConflicts, TheOccupiedStationIsNeverOverwritten) {

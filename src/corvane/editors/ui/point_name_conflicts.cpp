@@ -6,6 +6,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/point_name_fields.h"
 #include "corvane/jobdata/point_database.h"
@@ -35,6 +36,7 @@ constexpr TextId kExistingHeading{3346};
 constexpr TextId kNewHeading{8992};
 constexpr TextId kDescription{2990};
 constexpr TextId kElevation{5771};
+constexpr TextId kAxisZ{5785};
 constexpr TextId kLatitude{2199};
 constexpr TextId kLongitude{2476};
 constexpr TextId kHeight{1533};
@@ -148,9 +150,27 @@ void CCompareCoordinatesDlg::OnInitDialog() {
   const CLocation after = m_newPoint.m_location;
   list.AddRow({m_existing.GetName(), Text(kExistingHeading), Text(kNewHeading)});
   list.AddRow({Text(kDescription), m_existing.GetDescription(), m_newPoint.m_description});
-  list.AddRow({GetNorthingLabel(), Coordinate(before.y), Coordinate(after.y)});
-  list.AddRow({GetEastingLabel(), Coordinate(before.x), Coordinate(after.x)});
-  list.AddRow({Text(kElevation), Elevation(before.z), Elevation(after.z)});
+  const QStringList northing{GetNorthingLabel(), Coordinate(before.y), Coordinate(after.y)};
+  const QStringList easting{GetEastingLabel(), Coordinate(before.x), Coordinate(after.x)};
+  const QStringList first{GetFirstCoordinateName(), northing[1], northing[2]};
+  const QStringList second{GetSecondCoordinateName(), easting[1], easting[2]};
+  const QStringList elevation{Text(kElevation), Elevation(before.z), Elevation(after.z)};
+  const QStringList axisZ{Text(kAxisZ), elevation[1], elevation[2]};
+  // The rows follow the regional order of the coordinates, as every list of coordinates does.
+  switch (GetCoordinateDisplayOrder()) {
+    case CoordinateDisplayOrder::EastNorth:
+      for (const QStringList& row : {easting, northing, elevation}) list.AddRow(row);
+      break;
+    case CoordinateDisplayOrder::EastNorthByAxis:
+      for (const QStringList& row : {second, first, axisZ}) list.AddRow(row);
+      break;
+    case CoordinateDisplayOrder::NorthEastByAxis:
+      for (const QStringList& row : {first, second, axisZ}) list.AddRow(row);
+      break;
+    case CoordinateDisplayOrder::NorthEast:
+      for (const QStringList& row : {northing, easting, elevation}) list.AddRow(row);
+      break;
+  }
   const bool geodetic = m_existing.IsPositionGeodetic() || m_newPoint.m_coordinateKind != CoordinateKind::Grid;
   if (!geodetic) return;
   const CLocation was = m_existing.GetGeodeticPosition();
