@@ -181,6 +181,35 @@ TEST_F(SettingsPages, AngleTolerancesAreKeptAsShownAndDistanceTolerancesStopAtAH
   });
 }
 
+TEST_F(SettingsPages, ANegativeToleranceIsRefusedWithItsRangeAndNotStored) {
+  struct Case {
+    QString page;
+    ControlId field;
+    QString range;
+  };
+  const RepetitionSettings repetition = GetSettings().m_repetition;
+  const double vrms = GetSettings().m_gnssCriteria.data.vrms;
+  for (const Case& test :
+       {Case{"Repetition", ControlId{585}, "0 to 1296000"}, Case{"Repetition", ControlId{586}, "0 to 1296000"},
+        Case{"GNSS criteria", ControlId{3839}, "0.00 to 100,000,000.00"}}) {
+    RunOn(test.page, [&] {
+      surveyor.Type(test.field, "-0.5");
+      surveyor.ExpectMessage(test.range);
+      surveyor.Ok();
+      surveyor.Cancel();
+    });
+  }
+  EXPECT_EQ(GetSettings().m_repetition.horizontalTolerance, repetition.horizontalTolerance);
+  EXPECT_EQ(GetSettings().m_repetition.zenithTolerance, repetition.zenithTolerance);
+  EXPECT_EQ(GetSettings().m_gnssCriteria.data.vrms, vrms);
+
+  RunOn("Repetition", [&] {
+    surveyor.Type(ControlId{585}, "0");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(GetSettings().m_repetition.horizontalTolerance, 0);
+}
+
 TEST_F(SettingsPages, TheSurveyingSwitchesAreThoseOfTheOperatingMode) {
   constexpr ControlId kCurvature{3772};
   struct Case {

@@ -135,7 +135,13 @@ void CProgramSettingsGpsModeTypeTab::DoDataExchange(CDataExchange& dx) {
     ExchangeKeepingDigits(dx, kHrms, c.hrms,
                           [](CDataExchange& inner, ControlId id, double& value) { DDX_Distance(inner, id, value); });
   });
-  ExchangeIfUsed(dx, kUseVrms, c.useVrms, [&] { ExchangeKeepingDigits(dx, kVrms, c.vrms, DDX_VerticalDistance); });
+  ExchangeIfUsed(dx, kUseVrms, c.useVrms, [&] {
+    ExchangeKeepingDigits(dx, kVrms, c.vrms, [](CDataExchange& inner, ControlId id, double& value) {
+      DDX_VerticalDistance(inner, id, value);
+      // A precision is never negative, so a negative limit would refuse every position.
+      if (inner.IsSaving()) DDV_DistanceRange(inner, value);
+    });
+  });
   ExchangeIfUsed(dx, kUsePdop, c.usePdop, [&] {
     DDX_Real(dx, kPdop, c.pdop, 1);
     if (dx.IsSaving()) DDV_MinMaxDouble(dx, c.pdop, 0, kLargestPdop);

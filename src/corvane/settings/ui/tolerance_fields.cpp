@@ -16,6 +16,7 @@ constexpr double kSecondsPerRadian = 180 / std::numbers::pi * 3600;
 constexpr double kGonsPerRadian = 200 / std::numbers::pi;
 constexpr int kSecondDecimals = 1;
 constexpr int kGonDecimals = 4;
+constexpr double kFullCircle = 2 * std::numbers::pi;
 constexpr double kLargestTolerance = 100;  // metres
 /// Keeps 100 m itself inside the range after the trip through another unit.
 constexpr double kRangeSlack = 1e-9;
@@ -51,7 +52,10 @@ void DDX_AngleTolerance(CDataExchange& dx, ControlId id, double& angle) {
   const int decimals = gons ? kGonDecimals : kSecondDecimals;
   double shown = RoundTo(angle * perRadian, decimals);
   DDX_Real(dx, id, shown, decimals);
-  if (dx.IsSaving()) angle = RoundTo(shown, decimals) / perRadian;
+  if (!dx.IsSaving()) return;
+  // A difference is never negative, so a negative tolerance would fail every observation.
+  DDV_MinMaxDouble(dx, shown, 0, kFullCircle * perRadian);
+  angle = RoundTo(shown, decimals) / perRadian;
 }
 
 void DDX_DistanceTolerance(CDataExchange& dx, ControlId id, double& distance) {
