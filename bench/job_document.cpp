@@ -218,10 +218,21 @@ void Report(benchmark::State& state, const std::string& job, const std::vector<S
   state.counters[job + "_wait_ms"] = Median(wait);
 }
 
+/// The median processor time of the shots whose places in their turns lie in [first, last).
+double MedianWorkAtPlaces(const std::vector<ShotTime>& shots, int shotsPerTurn, int first, int last) {
+  std::vector<double> work;
+  for (std::size_t index = 0; index < shots.size(); ++index) {
+    const auto place = static_cast<int>(index % static_cast<std::size_t>(shotsPerTurn));
+    if (place >= first && place < last) work.push_back(shots[index].workMs);
+  }
+  return Median(work);
+}
+
 /// Storing one more sideshot in a job of 100,000, against a job of 100. The two jobs take turns, a few shots at a
 /// time, so that both meet the disk in the same state, and each is judged by the median of its shots. The counter
 /// "ratio" compares the program's own work (its processor time); "wall_ratio" compares the time on the clock, which
-/// adds the wait for the disk's sync.
+/// adds the wait for the disk's sync. Beside them, "first_ratio" compares the first shots after each opening, which
+/// meet the caches as the opening left them, and "steady_ratio" the shots from the sixth of each turn on.
 void ShotInLargeJob(benchmark::State& state) {
   constexpr int kSmallJob = 100;
   constexpr int kLargeJob = 100'000;
@@ -252,6 +263,13 @@ void ShotInLargeJob(benchmark::State& state) {
     Report(state, "large", large);
     state.counters["ratio"] = state.counters["large_work_ms"] / state.counters["small_work_ms"];
     state.counters["wall_ratio"] = state.counters["large_ms"] / state.counters["small_ms"];
+    constexpr int kFirstSteadyPlace = 5;  // the sixth shot of a turn
+    const auto ratioAtPlaces = [&](int first, int last) {
+      return MedianWorkAtPlaces(large, kShotsPerTurn, first, last) /
+             MedianWorkAtPlaces(small, kShotsPerTurn, first, last);
+    };
+    state.counters["first_ratio"] = ratioAtPlaces(0, 1);
+    state.counters["steady_ratio"] = ratioAtPlaces(kFirstSteadyPlace, kShotsPerTurn);
   }
 }
 BENCHMARK(ShotInLargeJob)->Iterations(1)->Unit(benchmark::kSecond);
