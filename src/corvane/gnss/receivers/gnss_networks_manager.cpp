@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include "framework/run_memory.h"
 #include "framework/version.h"
 #include "platform/system/secrets.h"
 #include "rtk/records/ntrip_service.h"
@@ -38,9 +39,16 @@ constexpr int kMissingDetectedType = static_cast<int>(DetectedNetworkType::NotDe
 /// Before the version section, a network without a port was read with port 0.
 constexpr int kFirstFormatMissingPort = 0;
 
-std::unique_ptr<CGnssNetworksManager> g_manager;
-/// Not stored: the network chosen last in this run.
-QString g_currentNetwork;
+/// The networks file as read at the first use of the run, and the network chosen last in the run, which is not stored.
+struct NetworksOfTheRun {
+  std::unique_ptr<CGnssNetworksManager> manager;
+  QString currentNetwork;
+};
+
+NetworksOfTheRun& TheRun() {
+  static framework::RunMemory<NetworksOfTheRun> run;
+  return *run;
+}
 
 /// The program's "FileVersion", its comma-separated parts trimmed and joined by full stops.
 QString ProgramVersionText() {
@@ -244,17 +252,17 @@ bool CGnssNetworksManager::DeleteNetwork(const QString& name) {
 }
 
 QString CGnssNetworksManager::GetCurrentNetwork() const {
-  if (!g_currentNetwork.isEmpty() && !Exists(g_currentNetwork)) g_currentNetwork.clear();
-  return g_currentNetwork;
+  if (!TheRun().currentNetwork.isEmpty() && !Exists(TheRun().currentNetwork)) TheRun().currentNetwork.clear();
+  return TheRun().currentNetwork;
 }
 
 bool CGnssNetworksManager::SetCurrentNetwork(const QString& name) {
   if (name.isEmpty()) {
-    g_currentNetwork.clear();
+    TheRun().currentNetwork.clear();
     return true;
   }
   if (!Exists(name)) return false;
-  g_currentNetwork = name;
+  TheRun().currentNetwork = name;
   return true;
 }
 
@@ -271,12 +279,13 @@ QString CGnssNetworksManager::ReadPassword(const QString& name) const {
 }
 
 CGnssNetworksManager& GetGnssNetworksManager() {
-  if (!g_manager) g_manager = std::make_unique<CGnssNetworksManager>();
-  return *g_manager;
+  std::unique_ptr<CGnssNetworksManager>& manager = TheRun().manager;
+  if (!manager) manager = std::make_unique<CGnssNetworksManager>();
+  return *manager;
 }
 
 void ReleaseGnssNetworksManager() {
-  g_manager.reset();
+  TheRun().manager.reset();
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_names.h"
 #include "corvane/jobdata/point_record.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "rtk/rtk.h"
@@ -24,7 +25,11 @@ constexpr auto kAntennaHeightKey = "AntHeight";
 constexpr TextId kAlreadyStored{7140};
 constexpr TextId kStoreFailed{7141};
 
-std::unique_ptr<CGnssRefStationManager> g_manager;
+/// The reference stations file as read at the first use of the run.
+std::unique_ptr<CGnssRefStationManager>& TheManager() {
+  static framework::RunMemory<std::unique_ptr<CGnssRefStationManager>> manager;
+  return *manager;
+}
 
 CCorvaneDoc* Document() {
   return GetJobDocument();
@@ -288,12 +293,13 @@ void CGnssRefStationManager::FindStationsNear(const CLocation& position, QString
 }
 
 CGnssRefStationManager& GetGnssRefStationManager() {
-  if (!g_manager) g_manager = std::make_unique<CGnssRefStationManager>();
-  return *g_manager;
+  std::unique_ptr<CGnssRefStationManager>& manager = TheManager();
+  if (!manager) manager = std::make_unique<CGnssRefStationManager>();
+  return *manager;
 }
 
 void ReleaseGnssRefStationManager() {
-  g_manager.reset();
+  TheManager().reset();
 }
 
 }  // namespace corvane

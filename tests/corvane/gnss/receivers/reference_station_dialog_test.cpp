@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "corvane/frame/command_table.h"
@@ -8,6 +9,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/files/path_names.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/info_bar_control.h"
 #include "support/program/job_builder.h"
@@ -169,6 +171,24 @@ TEST_F(ReferenceStationScreens, AStoredStationIsRenamedInPlaceAndDeleted) {
   CIniFile file("RefStations.ini");
   ASSERT_TRUE(file.Open());
   EXPECT_EQ(file.GetSectionNames(), QStringList{"Valley"}) << "saved at exit";
+}
+
+// The stations are read from the home of the run: a new start in another home finds none of the last run's.
+TEST_F(ReferenceStationScreens, ANewStartFindsTheStationsOfItsOwnHome) {
+  StoreStation("Hill");
+  const QByteArray home = qgetenv("CORVANE_HOME");
+  const QTemporaryDir other;
+  qputenv("CORVANE_HOME", other.path().toUtf8());
+  framework::ForgetRunMemory();
+  StoreStation("Dale");
+  job.Reopen();
+  OpenStations([&] {
+    surveyor.Choose(kTabs, 1);
+    EXPECT_EQ(Rows(), QStringList{"Dale"});
+    surveyor.Cancel();
+  });
+  ReleaseGnssRefStationManager();
+  qputenv("CORVANE_HOME", home);
 }
 
 }  // namespace
