@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "gkermit_peer.h"
@@ -82,6 +83,37 @@ TEST_F(GkermitTransferTest, AFileWithBlanksInItsNameTravelsBothWays) {
   starter.join();
   EXPECT_EQ(m_peer.Wait(), 0);
   EXPECT_EQ(test::ReadFile(m_ours + "/SITE 2 NOTES.TXT"), text);
+}
+
+TEST_F(GkermitTransferTest, AReceiveCutOffHalfWayLeavesNoPartOfTheFileAndATryAgainGetsItAll) {
+  QByteArray text;
+  for (int line = 0; text.size() < 16 * 1024; ++line) text += "SS" + QByteArray::number(line) + ",5000.125,2000.5\n";
+  Write(m_theirs + "/site.txt", text);
+  const QString stored = m_ours + "/SITE.TXT";
+  // With `cut`, the peer is stopped once a part of the file has come.
+  const auto receiveFromPeer = [&](bool cut) {
+    std::thread peer([&] {
+      std::this_thread::sleep_for(kPeerDelay);
+      m_peer.Start(m_theirs, kPeerOptions + QStringList{"-s", "site.txt"});
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      long done = 0;
+      long total = 0;
+      while (cut && (!TransferGetStatus(done, total) || done < 2048) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::ignore = m_peer.Wait(cut ? 0 : 60);
+    });
+    const bool received = TransferReceive({});
+    peer.join();
+    return received;
+  };
+
+  {
+    const test::FastClock clock(4.0);
+    EXPECT_FALSE(receiveFromPeer(true));
+  }
+  EXPECT_FALSE(QFile::exists(stored));
+  EXPECT_TRUE(receiveFromPeer(false)) << TransferGetLastError();
+  EXPECT_EQ(test::ReadFile(stored), text);
 }
 
 TEST_F(GkermitTransferTest, AHandshakeFindsThatThePeerSpeaksStandardKermit) {
