@@ -17,7 +17,7 @@ struct NewJobOptions {
   QString firstPointDescription;
   CLocation firstPointPosition = CLocation::InitNull();  ///< Without an easting the point is a benchmark.
   ControlFileUse controlFileUse = ControlFileUse::None;
-  QString controlFile;  ///< Relative to the folder of the new job.
+  QString controlFile;  ///< Its path; the new-job wizard's lies in the folder of the new job.
 };
 
 }  // namespace corvane

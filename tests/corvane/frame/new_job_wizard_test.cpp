@@ -1,5 +1,9 @@
 #include "corvane/frame/new_job/new_job_wizard.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_record_selection.h"
 #include "corvane/document/job_document.h"
@@ -21,6 +25,12 @@ constexpr ControlId kJobName{559};
 constexpr ControlId kDistanceUnit{552};
 constexpr ControlId kImportControl{3783};
 constexpr ControlId kControlFile{560};
+constexpr ControlId kLinkControl{4103};
+constexpr ControlId kBrowseControl{709};
+constexpr DialogId kFileChooser{15000};
+constexpr ControlId kChosenFile{15003};
+constexpr ControlId kEnterFirstPoint{2867};
+constexpr DialogId kImportReport{20549};
 constexpr ControlId kNorthing{380};
 constexpr ControlId kEasting{512};
 constexpr ControlId kElevation{385};
@@ -110,6 +120,36 @@ TEST_F(NewJobWizard, AsksBeforeReplacingAJobAndChecksTheControlFile) {
     }
     program.Cancel();
   });
+}
+
+TEST_F(NewJobWizard, AControlFileFromAnotherFolderIsCopiedBesideTheNewJobAndGivesItsPoints) {
+  const QString jobs = QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/";
+  const QString elsewhere = QDir(jobs).absoluteFilePath("../elsewhere/");
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  ASSERT_TRUE(QFile::copy(GetJobDocument()->GetJobFilePath(), elsewhere + "/Control.survey"));
+  for (const ControlId use : {kImportControl, kLinkControl}) {
+    RunWizard([&] {
+      program.Type(kJobName, use == kImportControl ? "Imported" : "Linked");
+      program.Next();
+      program.Next();
+      program.Click(use);
+      program.Expect(kFileChooser, [&] {
+        program.Type(kChosenFile, elsewhere + "/Control.survey");
+        program.Ok();
+      });
+      if (use == kLinkControl) program.ExpectMessage(TextId{1282});
+      program.Click(kBrowseControl);
+      EXPECT_EQ(program.Text(kControlFile), "Control.survey");
+      program.Next();
+      program.Next();
+      program.Check(kEnterFirstPoint, false);
+      if (use == kImportControl) program.Expect(kImportReport, [&] { program.Cancel(); });
+      program.Finish();
+    });
+    EXPECT_EQ(program.Title(), (use == kImportControl ? "Imported" : "Linked") + QString(" - Corvane"));
+    EXPECT_TRUE(QFileInfo::exists(jobs + "Control.survey"));
+    EXPECT_TRUE(GetJobDocument()->GetPointDatabase().FindPointByName("1")) << static_cast<int>(use);
+  }
 }
 
 TEST_F(NewJobWizard, FinishingAtOnceInUsSurveyFeetGivesTheirOwnFirstPoint) {

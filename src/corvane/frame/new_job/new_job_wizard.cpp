@@ -81,7 +81,8 @@ NewJobOptions CNewProjectWizard::GetOptions() {
           .firstPointDescription = m_answers.firstPointDescription,
           .firstPointPosition = m_answers.FirstPoint(),
           .controlFileUse = m_answers.controlFileUse,
-          .controlFile = m_answers.controlFile};
+          // The page copied the file into the new job's folder, where the document reads it.
+          .controlFile = m_answers.HasControlFile() ? m_answers.folder + m_answers.controlFile : QString()};
 }
 
 }  // namespace corvane
