@@ -186,6 +186,17 @@ TEST_F(BackupWizard, RefusesABackupThatIsCutShortOrDamaged) {
     flipped[at] = static_cast<char>(flipped[at] ^ 0x01);
     refuseRestore(flipped, TextId{7992});
   }
+
+  // A file cut within its directory is not opened at all, and is kept for whoever can mend it.
+  const QByteArray header = backup.left(1000);
+  QFile cut(GetJobBackupPath());
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(cut.write(header), header.size());
+  cut.close();
+  program.ExpectMessage(TextId{1347});
+  program.RunCommand(commands::kBackup);
+  EXPECT_EQ(test::ReadFile(GetJobBackupPath()), header);
+  EXPECT_EQ(PointNames(), "1 2");
 }
 
 TEST_F(BackupWizard, TheEntriesFitTheWindowAtEachSize) {
