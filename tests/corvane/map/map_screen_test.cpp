@@ -1,11 +1,17 @@
 #include "corvane/map/ui/map_screen.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <QPointer>
+
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_commands.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -446,6 +452,30 @@ TEST_F(MapScreenSurvey, EveryToolOfTheStripIsInReachAtEverySize) {
       surveyor.CloseWindow();
     });
   }
+}
+
+// The strip's tools, the one that offers those left over among them, go with the map when its screen closes.
+TEST_F(MapScreenSurvey, TheToolsGoWithTheMapScreen) {
+  GetGlobals().m_screens.mainMapInSurveyMode = false;
+  GetMapViewState().snapping = true;  // as a map before left it
+  test::Surveyor surveyor;
+  std::vector<QPointer<QAbstractButton>> tools;
+  OnTheMapScreen(surveyor, [&] {
+    surveyor.Resize({480, 560});
+    const QWidget& strip = *MapScreen(surveyor).GetMap().findChild<QWidget*>("mapTools");
+    const QList<QAbstractButton*> before = strip.findChildren<QAbstractButton*>();
+    const auto snapping = std::ranges::find(before, QString("Snap to lines"), &QAbstractButton::toolTip);
+    ASSERT_NE(snapping, before.end());
+    // Its snap types leave the strip after the strip has been laid out once without room for them.
+    (*snapping)->click();
+    test::Surveyor::Settle();
+    for (QAbstractButton* tool : strip.findChildren<QAbstractButton*>()) tools.emplace_back(tool);
+    EXPECT_TRUE(std::ranges::any_of(tools, [](const auto& tool) { return tool->toolTip() == "More tools"; }));
+    surveyor.CloseWindow();
+  });
+  test::Surveyor::Settle();
+  ASSERT_FALSE(tools.empty());
+  for (const QPointer<QAbstractButton>& tool : tools) EXPECT_TRUE(tool.isNull()) << tool->toolTip().toStdString();
 }
 
 }  // namespace

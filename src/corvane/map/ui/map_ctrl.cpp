@@ -61,8 +61,7 @@ CMapCtrl::CMapCtrl(Window* owner)
 CMapCtrl::~CMapCtrl() {
   StopBasemapPass();
   m_worker.reset();
-  // Destroying the window releases its buttons from the tool strip, which then no longer deletes them.
-  for (const ToolButton& tool : std::exchange(m_tools, {})) delete tool.button;
+  DeleteToolButtons();
 }
 
 CDialogCE* CMapCtrl::OwnerDialog() const {

@@ -464,6 +464,8 @@ class CMapCtrl : public QWidget, public Window {
   int LayOutToolbar(int height);
   /// Offers the tools that the strip has no room for.
   void ShowMoreTools();
+  /// The strip's buttons and its "more" tool, whether or not the strip still holds them.
+  void DeleteToolButtons();
   [[nodiscard]] double SnapTolerance() const;
   /// The snap of the chosen kind on the lines, of which the surveyor picks one where the kind needs a single line.
   [[nodiscard]] std::optional<SnapCandidate> SnapToOneOf(std::vector<const CPolyRecord*> lines, const SnapTap& tap);

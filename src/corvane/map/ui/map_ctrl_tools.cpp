@@ -67,9 +67,14 @@ void CMapCtrl::BindCommands() {
   }
 }
 
+void CMapCtrl::DeleteToolButtons() {
+  // Destroying the window releases its buttons from the tool strip, which then no longer deletes them.
+  for (const ToolButton& tool : std::exchange(m_tools, {})) delete tool.button;
+  delete std::exchange(m_moreTools, nullptr);
+}
+
 void CMapCtrl::ClearToolbar() {
-  m_tools.clear();
-  m_moreTools = nullptr;
+  DeleteToolButtons();
   delete m_toolbar->layout();
   for (QWidget* child : m_toolbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
 }
