@@ -4,11 +4,13 @@
 #include <thread>
 
 #include <QDir>
+#include <QTimer>
 
 #include "kermit/extended_kermit.h"
 #include "kermit/transfer.h"
 #include "linked_ports.h"
 #include "protocol_end.h"
+#include "support/surveyor.h"
 #include "support/test_kit.h"
 
 namespace kermit {
@@ -130,6 +132,38 @@ TEST_F(TransferWalk, ATransferCutOffHalfWayLeavesNoPartOfTheFileOnceThePeerGoesO
   EXPECT_FALSE(QFile::exists(m_ours + "/fetched.job"));
   ASSERT_TRUE(TransferGet("DAY2.JOB", "fetched.job")) << TransferGetLastError();
   EXPECT_EQ(test::ReadFile(m_ours + "/fetched.job"), job);
+}
+
+// The other way round: the library serves, through its interface, a client of our kind until the surveyor stops it.
+TEST(TransferServing, ServesAClientUntilTheSurveyorStopsIt) {
+  const test::FastClock clock(10.0);
+  test::LinkedPorts cable(kClientPort, kServerPort);
+  const QDir home(qEnvironmentVariable("CORVANE_HOME"));
+  ASSERT_TRUE(QDir().mkpath(home.absoluteFilePath("client")));
+  const QByteArray job = RandomBytes(20 * 1024);
+  const QString path = test::WriteFile("client/day 3.job", job);
+  ASSERT_TRUE(TransferSetOtherPlatform(kOurVariant));
+  ASSERT_TRUE(TransferOpenCom(kServerPort, 115200, 0, nullptr));
+  TransferSetInitialFolder(home.absolutePath());
+
+  End client(kClientPort, home.absoluteFilePath("client"));
+  TransferCode sent = TransferCode::Failed;
+  TransferCode fetched = TransferCode::Failed;
+  test::Surveyor surveyor;
+  std::thread clientThread([&] {
+    sent = ExtendedKermit(client.run).SendFile(path, {});
+    fetched = ExtendedKermit(client.run).GetFile("DAY 3.JOB", "again.job");
+    // Stopped from the progress box, once the client is done.
+    QTimer::singleShot(0, qApp, [&] { surveyor.Cancel(); });
+  });
+  EXPECT_FALSE(TransferServer());
+  clientThread.join();
+  EXPECT_EQ(TransferGetLastError(), -3);
+  TransferCloseCom();
+  EXPECT_EQ(sent, TransferCode::Success);
+  EXPECT_EQ(fetched, TransferCode::Success);
+  EXPECT_EQ(test::ReadFile(home.absoluteFilePath("DAY 3.JOB")), job);
+  EXPECT_EQ(test::ReadFile(home.absoluteFilePath("client/again.job")), job);
 }
 
 }  // namespace
