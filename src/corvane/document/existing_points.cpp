@@ -31,10 +31,8 @@ bool SortsAfterAll(const std::vector<QString>& names, const QString& name) {
 }  // namespace
 
 bool IsPointReferenced(const CPointRecord& point) {
-  // The same uses for which the point editors refuse to overwrite a point.
-  constexpr PointUses kReferencingUses =
-      PointUse::OccupiedStation | PointUse::Backsight | PointUse::GnssBase | PointUse::CalibrationPoint;
-  return (GetPointDisplayFlags(point) & kReferencingUses) != PointUses();
+  // The same uses for which the conflict dialogs refuse to overwrite a point.
+  return IsPointReferenced(GetPointDisplayFlags(point));
 }
 
 ExistingPointAnswer ExistingPointAnswers::Decide(const CPointRecord& existing, const ImportedPoint& imported,

@@ -1,6 +1,7 @@
 #include "corvane/editors/ui/point_name_conflicts.h"
 
 #include "corvane/format/format_settings.h"
+#include "corvane/setup/current_setup.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -17,6 +18,7 @@ constexpr ControlId kSkipAll{471};
 constexpr ControlId kRename{1154};
 constexpr ControlId kCompareButton{656};
 constexpr ControlId kCriticalRename{1231};
+constexpr ControlId kCriticalSkip{1230};
 constexpr ControlId kComparison{539};
 
 class PointNameConflicts : public testing::Test {
@@ -117,6 +119,22 @@ TEST_F(PointNameConflicts, TheOccupiedStationIsNeverOverwritten) {
   });
   EXPECT_EQ(ResolveExistingPointName(job.Point("1"), &incoming, name, true, askAgain), PointNameResolution::Rename);
   EXPECT_EQ(name, "1A");
+}
+
+TEST_F(PointNameConflicts, AnEarlierStationThatPointsWereWorkedOutFromIsNeverOverwritten) {
+  // Overwriting would take the station out from under the shot, and the shot's point would lose its place.
+  job.AddPoint("1", {5000, 2000, 100});
+  job.Occupy("1");
+  job.Shoot("10", {5030, 2040, 101});
+  job.GetCurrentSetup().ClearStationSetup();
+  const CNewKeyinPoint incoming("1", "", {1, 1, 1});
+  QString name;
+  bool askAgain = true;
+  surveyor.Expect(kCritical, [&] {
+    EXPECT_EQ(surveyor.Find(kOverwrite), nullptr);
+    surveyor.Click(kCriticalSkip);
+  });
+  EXPECT_EQ(ResolveExistingPointName(job.Point("1"), &incoming, name, true, askAgain), PointNameResolution::Skip);
 }
 
 }  // namespace

@@ -475,6 +475,29 @@ TEST(AsciiImport, APointThatTheSetupUsesIsSkippedOrRenamedAndAnyOtherAnswerStops
   }
 }
 
+TEST(AsciiImport, AnEarlierStationIsNeverOverwrittenNotEvenByAnOverwriteOfAll) {
+  // No setup is in force, but point 10 was worked out from a setup on 1: overwriting 1 would leave it nowhere.
+  StationJob job;
+  job.AddPoint("1", {100, 200, 10});
+  job.AddPoint("2", {150, 250, 11});
+  job.Occupy("1");
+  job.Shoot("10", {130, 240, 11});
+  job.GetCurrentSetup().ClearStationSetup();
+  const QString path = test::WriteFile("again.csv", "2,8,8,8,\n1,9,9,9,\n");
+  QStringList asked;
+  const AskAboutExistingPoint ask = [&](const CPointRecord& existing, const ImportedPoint&, bool isReferenced,
+                                        const QString&) {
+    asked.append(existing.GetName() + (isReferenced ? " referenced" : ""));
+    return Reply(ExistingPointAnswer::Overwrite, /*forAll=*/true);
+  };
+  ImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), ask, counts));
+  EXPECT_EQ(asked, QStringList({"2", "1 referenced"}));
+  EXPECT_EQ(counts.overwritten, 1);
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({100, 200, 10}));
+  EXPECT_THAT(job.Point("10").GetGridLocation(), IsAt({130, 240, 11}, 0.001));
+}
+
 TEST(AsciiImport, ComparesGeodeticPositions) {
   CTemporaryPointRecord first("1", {}, CLocation::InitNull(), {0.5, 1.0, 10});
   CTemporaryPointRecord near("1", {}, CLocation::InitNull(), {0.5 + 1e-11, 1.0, kUnset});

@@ -49,9 +49,6 @@ constexpr TextId kAnd{1414};
 
 constexpr int kGeodeticDecimals = 5;
 
-const PointUses kCriticalUses =
-    PointUse::OccupiedStation | PointUse::Backsight | PointUse::GnssBase | PointUse::CalibrationPoint;
-
 QString Text(TextId id) {
   return LoadResourceString(id);
 }
@@ -210,7 +207,8 @@ void CReplaceInvalidPointNameDlg::DoDataExchange(CDataExchange& dx) {
 
 bool IsCriticalPointName(const QString& name) {
   const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
-  return point && (GetPointDisplayFlags(*point) & kCriticalUses);
+  // Every role that a setup, a calibration or the points worked out from it rest on: overwriting would pull it away.
+  return point && IsPointReferenced(GetPointDisplayFlags(*point));
 }
 
 PointNameResolution ResolveExistingPointName(const CPointRecord& existing, const CNewKeyinPoint* newPoint,
