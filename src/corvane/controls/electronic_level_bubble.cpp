@@ -7,6 +7,8 @@
 #include <QPainter>
 
 #include "corvane/namespace.h"
+#include "framework/text/resource_strings.h"
+#include "instruments/units.h"
 
 namespace corvane {
 namespace {
@@ -27,6 +29,8 @@ struct BubbleScale {
 constexpr BubbleScale kCompact{64, 18, 8, 2.874396135265701, 12.5, 5.5, 7.8, 5.5};
 constexpr BubbleScale kFull{105, 32, 16, 3.449275362318841, 20.5, 6, 10, 10};
 
+constexpr TextId kNotLevel{7720};
+
 const QColor kLevelVial{0xd8, 0xf2, 0xc8};
 const QColor kOutOfLevelVial{0xf8, 0xd0, 0xc8};
 const QColor kLevelRing{0x1e, 0x7a, 0x3a};
@@ -46,15 +50,32 @@ const BubbleScale& ScaleOf(bool compact) {
 C3dLevelBubbleCtrl::C3dLevelBubbleCtrl(bool compact)
     : C2dBubbleCtrl({ScaleOf(compact).picture, ScaleOf(compact).picture}), m_compact(compact) {}
 
-void C3dLevelBubbleCtrl::SetTilt(double x, double y) {
+void C3dLevelBubbleCtrl::SetTilt(double x, double y, const LevelBubbleReport& report) {
   m_tiltX = x;
   m_tiltY = y;
+  Report(report);
   if (!IsSet(x) || !IsSet(y)) return;
   if (IsLevel()) {
     g_lastWasLevel = true;
   } else if (std::abs(x) > kOutOfLevelLimit || std::abs(y) > kOutOfLevelLimit) {
     g_lastWasLevel = false;
   }
+}
+
+bool C3dLevelBubbleCtrl::SetPoleTilt(const std::array<double, 2>& radians, const LevelBubbleReport& report) {
+  const auto& [x, y] = radians;
+  if (!IsSet(x) || !IsSet(y)) return false;
+  SetTilt(x / instruments::kRadiansPerGon, y / instruments::kRadiansPerGon, report);
+  return true;
+}
+
+void C3dLevelBubbleCtrl::Report(const LevelBubbleReport& report) const {
+  const bool level = IsLevel();
+  if (report.outOfLevel) *report.outOfLevel = !level;
+  if (report.outOfLevelAt && !level) *report.outOfLevelAt = Clock::now();
+  const QString text = level ? QString() : LoadResourceString(kNotLevel);
+  if (report.text) *report.text = text;
+  if (report.label) report.label->SetWindowText(text);
 }
 
 bool C3dLevelBubbleCtrl::IsLevel() const {
@@ -109,7 +130,7 @@ void C3dLevelBubbleCtrl::Draw(QPainter& painter) const {
   painter.drawLine(QPointF(centre.x(), vial.top()), QPointF(centre.x(), vial.bottom()));
 
   const std::optional<QRect> bubble = BubblePlace();
-  if (!bubble) return;
+  if (!bubble || !m_showBubble) return;
   painter.setPen(QPen(ring, 2));
   painter.setBrush(Qt::white);
   painter.drawEllipse(*bubble);

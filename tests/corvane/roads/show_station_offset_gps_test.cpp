@@ -106,5 +106,15 @@ TEST_F(GnssShowStationOffset, AStoredOrOccupiedPointIsNotProposedUnderABasesName
   }
 }
 
+TEST_F(GnssShowStationOffset, TheLevelBubbleTellsWhenThePoleLeans) {
+  rover->m_hasBubble = true;
+  RunFromTheTile([&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CShowStationOffsetGps::kBubblePageId));
+    ExpectTheBubbleToFollowThePole();
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

@@ -118,9 +118,11 @@ void CShowStationOffsetGps::ShowView(View view) {
 
 void CShowStationOffsetGps::DrawLevelBubble() {
   if (!GetDlgItem(kLevelBubble)) return;
-  const bool shown = m_hasFix && IsSet(m_position.m_tilt[0]) && IsSet(m_position.m_tilt[1]);
-  if (shown) m_levelBubble.SetTilts({.m_trunnion = m_position.m_tilt[0], .m_sighting = m_position.m_tilt[1]});
-  m_levelBubble.update();
+  // The receiver gives the tilts in radians, the display takes gon; without them it shows the vial alone.
+  const bool shown = m_hasFix && m_levelBubble.SetPoleTilt(m_position.m_tilt,
+                                                           {.text = &m_bubbleText, .label = GetDlgItem(kBubbleText)});
+  m_levelBubble.ShowBubble(shown);
+  m_levelBubble.Refresh();
 }
 
 void CShowStationOffsetGps::FillStakePoint(CNewGpsStakeoutLinePoint& point) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/roads/line_station_offset.h"
 #include "corvane/roads/ui/road_gps_base.h"
 #include "corvane/roads/ui/show_station_offset.h"
-#include "instruments/ui/bubble_controls.h"
 
 namespace corvane {
 
@@ -38,7 +38,7 @@ class CShowStationOffsetGps : public CRoadGpsBaseClass {
 
   CMiniPreviewMapCtrl m_map;
   CSimpleScrollButton m_viewSelector;
-  instruments::C3dLevelBubbleCtrl m_levelBubble;
+  C3dLevelBubbleCtrl m_levelBubble;
   QString m_bubbleText;
   LineStationOffset m_result;
   double m_lastZoomDistance = 0.0;

@@ -1,5 +1,6 @@
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
 
+#include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/document/gnss_observation.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
@@ -7,6 +8,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "framework/text/resource_strings.h"
 #include "placed_receiver.h"
 
 namespace corvane {
@@ -24,6 +26,10 @@ constexpr ControlId kParameter{520};
 constexpr ControlId kStart{705};
 constexpr ControlId kAccept{807};
 constexpr TextId kNoPositions{2290};
+constexpr DialogId kOccupationWithBubble{1938};
+constexpr ControlId kLevelBubble{1110};
+constexpr ControlId kBubbleLabel{1199};
+constexpr TextId kNotLevel{7720};
 
 /// The occupation screen as data and feature collection open it, over a receiver at the interface, on a job on UTM
 /// zone 32 without a GNSS base.
@@ -141,6 +147,44 @@ TEST_F(Occupation, LoggingByDistanceStoresAPointOnceTheRoverHasMovedFarEnough) {
   EXPECT_FALSE(stored("22"));
   const double moved = job.Point("20").GetGridLocation().HorizontalDistanceTo(job.Point("21").GetGridLocation());
   EXPECT_NEAR(moved, 7, 0.1);
+}
+
+TEST_F(Occupation, LoggingWhileLevelCountsOnlyWhileThePoleIsLevel) {
+  using namespace std::chrono_literals;
+  GetGlobals().SetFeatureCollectionSettings({});
+  rover->m_hasBubble = true;
+  rover->Lean(0.2, 0.1);
+  const auto stored = [&](const char* name) { return job.GetPointDatabase().FindPointByName(name) != nullptr; };
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "30");
+    surveyor.Type(kDescription, "Ditch");
+    surveyor.Choose(kMethod, "Time interval while level");
+    surveyor.Type(kParameter, "2");
+    surveyor.Expect(kOccupationWithBubble, [&] {
+      const auto* bubble = dynamic_cast<const C3dLevelBubbleCtrl*>(surveyor.Find(kLevelBubble));
+      ASSERT_NE(bubble, nullptr);
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept) && bubble->IsLevel(); }));
+      EXPECT_EQ(surveyor.Text(kBubbleLabel), "");
+      surveyor.Click(kAccept);
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return stored("30"); }));
+      // 2 gon is 0.0314 rad; the pole is level only within 5/6 gon.
+      rover->Lean(2, 0);
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !bubble->IsLevel(); }));
+      EXPECT_EQ(surveyor.Text(kBubbleLabel), LoadResourceString(kNotLevel));
+      const Clock::time_point leaned = Clock::now();
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return Clock::now() - leaned > 5s; }));
+      EXPECT_FALSE(stored("31")) << "the interval does not run while the pole leans";
+      rover->Lean(0.5, -0.5);
+      const Clock::time_point levelled = Clock::now();
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return stored("31"); }));
+      EXPECT_GE(Clock::now() - levelled, 2s) << "the interval starts again when the pole is level";
+      EXPECT_EQ(surveyor.Text(kBubbleLabel), "");
+      surveyor.Cancel();
+    });
+    surveyor.Click(kStart);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kFeatureCollection));
 }
 
 }  // namespace

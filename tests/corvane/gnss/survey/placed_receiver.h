@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <mutex>
+#include <numbers>
 #include <optional>
 
 #include "corvane/coordsys/job_projection.h"
@@ -40,7 +43,17 @@ class PlacedReceiver : public rtk::test::TestReceiver {
       position.m_basePosition = *m_base;
       position.m_baseline.m_delta = m_vector;
     }
+    const std::scoped_lock lock(m_tiltLock);
+    position.m_tilt = m_tilt;
     return result;
+  }
+  [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override {
+    return query == rtkReceiverCaps::BubbleLevel && m_hasBubble ? 1 : TestReceiver::GetCaps(query);
+  }
+  /// Leans the pole by these tilts in gon, which the receiver reports in radians.
+  void Lean(double x, double y) {
+    const std::scoped_lock lock(m_tiltLock);
+    m_tilt = {x * std::numbers::pi / 200, y * std::numbers::pi / 200};
   }
   rtkReceiverError StartDataCollection(CRtkInputData /*input*/) override { return rtkReceiverError::Ok; }
   rtkReceiverError StopDataCollection(CRtkRawOutputData& /*raw*/, CRtkPositionOutputData& position) override {
@@ -54,6 +67,12 @@ class PlacedReceiver : public rtk::test::TestReceiver {
   /// The earth-centred vector from the base's antenna to the rover's that a position from the base carries. A job
   /// that has recorded the rover places its points by it, not by `m_position`.
   Vector3 m_vector{1, 2, 3};
+  /// Whether the receiver has a level bubble, which reports the pole's tilts.
+  bool m_hasBubble = false;
+
+ private:
+  std::mutex m_tiltLock;
+  std::array<double, 2> m_tilt{kUnset, kUnset};
 };
 
 /// The placed receiver as the active one, open, on a job on UTM zone 32 without a GNSS base, in GNSS mode with the

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <mutex>
+#include <numbers>
 
+#include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
@@ -10,6 +14,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "framework/text/resource_strings.h"
 #include "platform/system/clock.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
@@ -30,10 +35,18 @@ class PlacedRover : public rtk::test::TestReceiver {
     position.m_verticalPrecision = 0.02;
     position.m_pdop = 1.5;
     position.m_satellitesUsed = 10;
+    const std::scoped_lock lock(m_tiltLock);
+    position.m_tilt = m_tilt;
     return result;
   }
   [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override {
+    if (query == rtkReceiverCaps::BubbleLevel) return m_hasBubble ? 1 : 0;
     return query == rtkReceiverCaps::Surveys && m_surveys ? 1 : TestReceiver::GetCaps(query);
+  }
+  /// Leans the pole by these tilts in gon, which the receiver reports in radians.
+  void Lean(double x, double y) {
+    const std::scoped_lock lock(m_tiltLock);
+    m_tilt = {x * std::numbers::pi / 200, y * std::numbers::pi / 200};
   }
   rtkReceiverError StartDataCollection(CRtkInputData input) override {
     m_started = input;
@@ -52,6 +65,12 @@ class PlacedRover : public rtk::test::TestReceiver {
   CRtkInputData m_started;
   int m_starts = 0;
   int m_stops = 0;
+  /// Whether the rover has a level bubble, which reports the pole's tilts.
+  bool m_hasBubble = false;
+
+ private:
+  std::mutex m_tiltLock;
+  std::array<double, 2> m_tilt{kUnset, kUnset};
 };
 
 /// The program's GNSS point prompt, as the frame hands it to the document.
@@ -127,6 +146,29 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
     });
     action();
     return proposed;
+  }
+
+  /// The level bubble of the page in front and its line follow the pole as it leans and stands level again.
+  void ExpectTheBubbleToFollowThePole() {
+    static constexpr ControlId kLevelBubble{1110};
+    static constexpr ControlId kBubbleText{1199};
+    static constexpr TextId kNotLevel{7720};
+    const auto* bubble = dynamic_cast<const C3dLevelBubbleCtrl*>(surveyor.Find(kLevelBubble));
+    ASSERT_NE(bubble, nullptr);
+    struct Lean {
+      double x, y;  // gon
+      bool level;
+    };
+    // A gon is 0.0157 rad: the receiver's 0.0314 rad of a 2 gon lean is well beyond the 5/6 gon of a level pole.
+    for (const Lean lean : {Lean{2, 0, false}, Lean{0.5, -0.5, true}, Lean{0, -1, false}}) {
+      rover->Lean(lean.x, lean.y);
+      const QString text = lean.level ? QString() : LoadResourceString(kNotLevel);
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+        return bubble->IsLevel() == lean.level && surveyor.Text(kBubbleText) == text;
+      })) << lean.x
+          << ", " << lean.y << " gon";
+      EXPECT_TRUE(surveyor.IsVisible(kLevelBubble));
+    }
   }
 
   OperatingMode m_modeBefore;

@@ -93,5 +93,20 @@ TEST_F(GnssPolylineStaking, TheRoversStationOffsetAndCutAreShownAndItsStakeKeeps
   EXPECT_NEAR(stakes.front()->m_DesignElevation, RoverGrid().z - 0.5, 0.001);
 }
 
+TEST_F(GnssPolylineStaking, TheLevelBubbleTellsWhenThePoleLeans) {
+  constexpr ControlId kStakeToPolyline{32817};
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  rover->m_hasBubble = true;
+  surveyor.Expect(CStakeToPolylineSetup::kPageId, [&] {
+    SetUpStraightLine();
+    ASSERT_TRUE(surveyor.IsOpen(CStakeToPolylineGps::kBubblePageId));
+    ExpectTheBubbleToFollowThePole();
+    surveyor.Picture("stake_to_polyline_gps_bubble");
+    surveyor.CloseWindow();
+  });
+  commands.Run(kStakeToPolyline);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -71,7 +71,7 @@ void CGpsControlScreen::DoDataExchange(CDataExchange& dx) {
 }
 
 void CGpsControlScreen::OnInitDialog() {
-  if (HasBubble()) AttachLevelBubble(&m_levelBubble);
+  if (HasBubble()) AttachLevelBubble(&m_levelBubble, {.text = &m_bubbleText, .label = GetDlgItem(kBubbleText)});
   CGpsMeasurementBaseClass::OnInitDialog();
   EnableDlgItem(kStore, false);  // until there is a position to store
 }

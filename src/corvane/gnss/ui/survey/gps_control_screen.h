@@ -2,9 +2,9 @@
 
 #include <initializer_list>
 
+#include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
-#include "instruments/ui/bubble_controls.h"
 
 namespace corvane {
 
@@ -54,7 +54,7 @@ class CGpsControlScreen : public CGpsMeasurementBaseClass {
   void ShowWaiting(TextId waiting, int count);
 
   Layout m_layout;
-  instruments::C3dLevelBubbleCtrl m_levelBubble;
+  C3dLevelBubbleCtrl m_levelBubble;
   CGpsStatusNEZButton m_statusButton{true};
   QString m_bubbleText;
   QString m_elapsedText;

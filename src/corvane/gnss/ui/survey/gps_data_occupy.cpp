@@ -243,7 +243,13 @@ void CGpsDataOccupy::OnInitDialog() {
   SetDlgItemText(kAccept, AcceptTextOf(m_occupationKind));
   ShowDlgItem(kMethodLabel, IsAutomaticLogging(m_occupationKind));
   if (IsAutomaticLogging(m_occupationKind)) SetDlgItemText(kMethodLabel, kAutomaticMethod);
-  if ((GetDlgItem(kLevelBubble) != nullptr)) AttachLevelBubble(&m_levelBubble);
+  if ((GetDlgItem(kLevelBubble) != nullptr)) {
+    // Logging while level counts its interval from the last reading that was not level.
+    AttachLevelBubble(&m_levelBubble, {.outOfLevel = &m_outOfLevel,
+                                       .outOfLevelAt = RequiresLevel() ? &m_intervalStart : nullptr,
+                                       .text = &m_bubbleText,
+                                       .label = GetDlgItem(kBubbleLabel)});
+  }
   LayoutForReceiver();
   UpdateAcceptButton();
   LoadControls();
@@ -276,8 +282,6 @@ void CGpsDataOccupy::OnUpdateTick() {
   bool polled = false;
   if (HasTiltSensor()) {
     UpdateLevelBubble();
-    m_outOfLevel = !m_levelBubble.IsFine();
-    if (m_outOfLevel && RequiresLevel()) m_intervalStart = Clock::now();
     if (!PollPosition()) return;
     polled = true;
   }

@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/controls/scroll_button.h"
 #include "corvane/core/location.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
-#include "instruments/ui/bubble_controls.h"
 #include "platform/system/clock.h"
 
 namespace framework {
@@ -116,7 +116,7 @@ class CGpsDataOccupy : public CGpsMeasurementBaseClass {
   [[nodiscard]] double SecondsSince(Clock::time_point start) const;
 
   std::unique_ptr<CPreviewMapCtrl> m_map;
-  instruments::C3dLevelBubbleCtrl m_levelBubble;
+  C3dLevelBubbleCtrl m_levelBubble;
   CGpsStatusNEZButton m_statusButton{true};
   CSimpleScrollButton m_viewToggle;
   bool m_mapEnlarged = true;

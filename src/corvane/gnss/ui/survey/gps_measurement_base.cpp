@@ -22,7 +22,6 @@
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
-#include "instruments/ui/bubble_controls.h"
 
 namespace corvane {
 namespace {
@@ -193,10 +192,10 @@ void CGpsMeasurementBaseClass::EndAfterReceiverError(TextId message) {
 }
 
 void CGpsMeasurementBaseClass::UpdateLevelBubble() {
-  const bool shown = m_hasFix && IsSet(m_position.m_tilt[0]) && IsSet(m_position.m_tilt[1]);
-  if (shown) m_levelBubble->SetTilts({.m_trunnion = m_position.m_tilt[0], .m_sighting = m_position.m_tilt[1]});
+  // The receiver gives the tilts in radians, the display takes gon.
+  const bool shown = m_hasFix && m_levelBubble->SetPoleTilt(m_position.m_tilt, m_levelReport);
   m_levelBubble->ShowWindow(shown);
-  m_levelBubble->update();
+  m_levelBubble->Refresh();
 }
 
 void CGpsMeasurementBaseClass::OnProgramSettings() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
@@ -10,10 +11,6 @@
 #include "framework/ui/precise_timer.h"
 #include "rtk/records/input_data.h"
 #include "rtk/rtk.h"
-
-namespace instruments {
-class C3dLevelBubbleCtrl;
-}
 
 namespace corvane {
 
@@ -37,8 +34,11 @@ class CGpsMeasurementBaseClass : public CDialogCE {
   /// Stops the updates while another screen covers this one, and starts them again when it returns.
   bool Pause(bool pause);
 
-  /// The display that shows the receiver's tilt, when the receiver has a level bubble.
-  virtual void AttachLevelBubble(instruments::C3dLevelBubbleCtrl* display) { m_levelBubble = display; }
+  /// The display that shows the receiver's tilt, when the receiver has a level bubble, and where it reports the level.
+  virtual void AttachLevelBubble(C3dLevelBubbleCtrl* display, const LevelBubbleReport& report = {}) {
+    m_levelBubble = display;
+    m_levelReport = report;
+  }
   [[nodiscard]] virtual bool IsMeasuring() const { return false; }
   virtual void CloseWithResult(DialogResult result);
   virtual void OnUpdateTick();
@@ -102,7 +102,8 @@ class CGpsMeasurementBaseClass : public CDialogCE {
   [[nodiscard]] bool FailPoll(rtkReceiverError code);
   void EndAfterReceiverError(TextId message);
 
-  instruments::C3dLevelBubbleCtrl* m_levelBubble = nullptr;
+  C3dLevelBubbleCtrl* m_levelBubble = nullptr;
+  LevelBubbleReport m_levelReport;
 };
 
 /// What the store of the point where the rover stands works on, of the screen that stores.

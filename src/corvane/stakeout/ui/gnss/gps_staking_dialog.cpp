@@ -152,7 +152,7 @@ void CGpsStakingDlg::DoDataExchange(CDataExchange& dx) {
 }
 
 void CGpsStakingDlg::OnInitDialog() {
-  AttachLevelBubble(&m_levelBubble);
+  AttachLevelBubble(&m_levelBubble, {.text = &m_bubbleText, .label = GetDlgItem(kBubbleLabel)});
   CAntenna antenna;
   if (rtkGetReceiverAntenna(ActiveReceiver(), antenna) != rtkReceiverError::Ok ||
       rtkVerifyRxAndAntennaMatch(ActiveReceiver(), antenna) != rtkReceiverError::Ok) {

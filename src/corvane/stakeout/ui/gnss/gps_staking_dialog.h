@@ -2,13 +2,13 @@
 
 #include <memory>
 
+#include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/controls/stakeout/stakeout_direction.h"
 #include "corvane/core/location.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/stakeout/gnss/gnss_stake_guidance.h"
 #include "corvane/stakeout/gnss/walking_track.h"
-#include "instruments/ui/bubble_controls.h"
 #include "jobfile/db_id.h"
 
 namespace corvane {
@@ -100,7 +100,7 @@ class CGpsStakingDlg : public CGpsMeasurementBaseClass {
   QString m_referenceText;
   QString m_bubbleText;
   CStakeoutDirectionCtrl m_indicator;
-  instruments::C3dLevelBubbleCtrl m_levelBubble;
+  C3dLevelBubbleCtrl m_levelBubble;
   std::unique_ptr<CMiniPreviewMapCtrl> m_map;
 };
 

@@ -281,10 +281,11 @@ void CStakeToPolylineGps::ResetPagePosition() {
 
 void CStakeToPolylineGps::DrawLevelBubble() {
   if (!GetDlgItem(kLevelBubble)) return;
-  const bool shown = m_hasFix && IsSet(m_position.m_tilt[0]) && IsSet(m_position.m_tilt[1]);
-  if (shown) m_levelBubble.SetTilts({.m_trunnion = m_position.m_tilt[0], .m_sighting = m_position.m_tilt[1]});
+  // The receiver gives the tilts in radians, the display takes gon.
+  const bool shown = m_hasFix && m_levelBubble.SetPoleTilt(m_position.m_tilt,
+                                                           {.text = &m_bubbleText, .label = GetDlgItem(kBubbleText)});
   ShowDlgItems({kLevelBubble, kBubbleText}, shown);
-  m_levelBubble.update();
+  m_levelBubble.Refresh();
 }
 
 bool CStakeToPolylineGps::IsPageAvailable(bool forward) {

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/controls/scroll_button.h"
 #include "corvane/stakeout/polyline/stake_to_polyline_data.h"
 #include "corvane/stakeout/ui/gnss/gps_staking_wizard_page.h"
-#include "instruments/ui/bubble_controls.h"
 
 namespace corvane {
 
@@ -96,7 +96,7 @@ class CStakeToPolylineGps : public CGpsStakingWizardPage, public CStakeToPolylin
   [[nodiscard]] bool IsOccupying() const;
 
   CSimpleScrollButton m_measureModeButton;
-  instruments::C3dLevelBubbleCtrl m_levelBubble;
+  C3dLevelBubbleCtrl m_levelBubble;
   CLocation m_lastDrawnLocation = CLocation::InitNull();
   QString m_bubbleText;
   bool m_controlsReady = false;
