@@ -236,7 +236,7 @@ double MedianWorkAtPlaces(const std::vector<ShotTime>& shots, int shotsPerTurn, 
 void ShotInLargeJob(benchmark::State& state) {
   constexpr int kSmallJob = 100;
   constexpr int kLargeJob = 100'000;
-  constexpr int kTurns = 10;
+  constexpr int kTurns = 30;
   constexpr int kShotsPerTurn = 20;
   StartApplication();
   for ([[maybe_unused]] auto run : state) {
