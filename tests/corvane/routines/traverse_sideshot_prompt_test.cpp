@@ -15,6 +15,7 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/map/ui/map_commands.h"
+#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "support/program/job_builder.h"
@@ -198,7 +199,9 @@ TEST_F(TraverseSideshotPrompt, TheTargetsAreManagedFromTheTargetRowOnlyWhereTheC
     surveyor.Ok();
   };
 
-  // The map's survey tool bar sets up the target, and may manage the targets.
+  // The map's survey tool bar sets up the target, and may manage the targets. The map screen remembers for the run
+  // whether it was left in survey mode; here it opens without, so that switching it on shows its tip.
+  GetGlobals().m_screens.mainMapInSurveyMode = false;
   constexpr ControlId kMapCommand{101};
   constexpr DialogId kMapScreen{146};
   constexpr ControlId kSurveyMode{3819};
