@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/projection_engine.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
@@ -103,8 +104,17 @@ CNewKeyinPoint MakeKeyin(const CPointRecord* model, const EditedPoint& edit, boo
   return keyin;
 }
 
+/// The elevation that the third field gives: itself on the grid, else the height taken through the coordinate system
+/// (its geoid among it) at the point's latitude and longitude; the height as it stands where nothing converts it.
+double ElevationOf(const EditedPoint& edit) {
+  if (edit.kind == CoordinateKind::Grid) return edit.fields.third;
+  CHvnProjection& engine = GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+  const CoordinateFields grid = ConvertCoordinateFields(engine, edit.fields, edit.kind, CoordinateKind::Grid);
+  return grid.AllSet() ? grid.third : edit.fields.third;
+}
+
 CNewVerticalKeyinPoint MakeVerticalKeyin(const CPointRecord* model, const EditedPoint& edit) {
-  CNewVerticalKeyinPoint keyin(edit.name, edit.description, edit.fields.third);
+  CNewVerticalKeyinPoint keyin(edit.name, edit.description, ElevationOf(edit));
   keyin.m_layerId = edit.layerId;
   keyin.m_attributes = edit.attributes;
   keyin.m_classification = ClassificationOnLayer(model, edit.layerId);

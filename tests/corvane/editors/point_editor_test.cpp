@@ -7,6 +7,7 @@
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/pictures/picture_database.h"
@@ -15,6 +16,8 @@
 #include "framework/ui/dialog_messages.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
+#include "jobfile/records/projection_record.h"
+#include "rtk/records/output_data.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/station_job.h"
 #include "support/still_camera.h"
@@ -228,6 +231,37 @@ TEST_F(PointEditor, AMeasuredPointIsLockedUntilTheSurveyorOpensIt) {
   job.Reopen();
   EXPECT_TRUE(job.Point("2").IsKeyedIn());
   EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({5030, 2040, 99}, 1e-3));
+}
+
+TEST_F(PointEditor, ANewHeightOfAGnssPointBecomesItsElevationThroughTheGeoid) {
+  // UTM zone 32 with a geoid 40 m above the ellipsoid: an elevation is the height less 40 m.
+  test::WriteGeoidFile("flat.ggf", "Flat", {45, 5, 55, 15}, 40);
+  CMorwickProjectionRecord zone = test::RecordsOf(test::Utm32());
+  ASSERT_EQ(zone.SetGeoid("Flat", "flat.ggf"), ResultCode::Ok);
+  job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+      static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.StoreProjection(zone, {}));
+  CNewGpsPoint measured("G", "GNSS");
+  auto position = std::make_shared<CRtkPositionOutputData>();
+  position->m_position = {geodesy::ToRadians(50), geodesy::ToRadians(10), 400};
+  position->m_solutionType = SolutionType::Fixed;
+  measured.m_position = position;
+  ASSERT_TRUE(job.StoreGnssObservation(measured));
+  ASSERT_NEAR(job.Point("G").GetElevation(), 360, 1e-3);
+
+  constexpr ControlId kUnlockSecond{3964};
+  const QString height = "410";
+  Edit(job.Point("G"), [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Expect(kLocationPrompt, [&] { surveyor.Click(kUnlockSecond); });
+    surveyor.Click(kChangeLocation);
+    surveyor.Type(kElevation, height);
+    surveyor.Ok();
+  });
+  job.Reopen();
+  const CPointRecord& point = job.Point("G");
+  EXPECT_NEAR(point.GetElevation(), 370, 1e-3);
+  EXPECT_NEAR(point.GetLatitude(), geodesy::ToRadians(50), 1e-10) << "the position stays the receiver's";
 }
 
 TEST_F(PointEditor, MovingTheStationAsksFirstAndEndsTheSetupOnlyOnceStored) {
