@@ -13,6 +13,7 @@
 #include "framework/angles.h"
 #include "framework/system/tick_count.h"
 #include "framework/ui/easy_tab.h"
+#include "instruments/library_settings.h"
 #include "instruments/messages.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
@@ -294,6 +295,29 @@ TEST_F(RemoteCoordinates, AStoredPointStaysInSightForTenSecondsWhileTheDistanceI
         surveyor.Cancel();
       },
       kShotEverything, "11");
+}
+
+TEST_F(RemoteCoordinates, TheInstrumentsDisplayShowsTheLastDistancesAndClearsTheStoredOnesAfterTenSeconds) {
+  using namespace std::chrono_literals;
+  const test::HeldClock clock;
+  const CLocation mark{1030, 1040, 12.5};  // 50 m away on the level
+  const CLocation farther{1060, 1080, 12.5};
+  const auto displayed = [] { return instruments::GetLibrarySettings().m_displayedShot.m_horizontalDistance; };
+  std::ignore = TakeShot([&](CRemoteControl&) {
+    auto& results = PageAt<CRemoteControlResults>(0);
+    results.ShowShot(Live(farther));
+    results.ShowShot(Live(farther, /*withDistance=*/false));
+    EXPECT_NEAR(displayed(), 100, 1e-6) << "the live distance last shown";
+
+    results.SetMeasuredDistances(Live(mark));
+    clock.Advance(9s);
+    results.ShowShot(Live(mark, false));
+    EXPECT_NEAR(displayed(), 50, 1e-6) << "the stored distance, while it is in sight";
+    clock.Advance(1001ms);
+    for (int cycle = 0; cycle < 2; ++cycle) results.ShowShot(Live(mark, false));
+    EXPECT_FALSE(IsSet(displayed())) << "the stored distance is gone from the instrument's display too";
+    surveyor.Cancel();
+  });
 }
 
 TEST(RemoteTargetLocation, NeedsABacksightAndADistanceAndTakesTheBacksightsOwnHeightInBacksightMode) {

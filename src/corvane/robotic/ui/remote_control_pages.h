@@ -49,6 +49,8 @@ class CRemoteControlResults : public CEasyTabPage {
   std::array<QString, 3> m_storedTexts;
   std::array<double, 3> m_storedValues{kUnset, kUnset, kUnset};
   Clock::time_point m_storedTime;
+  /// The distances last shown, live or stored, which the instrument's own display shows beside the live angles.
+  std::array<double, 3> m_lastValues{kUnset, kUnset, kUnset};
   TargetTypes m_rememberedTargetType;
 };
 

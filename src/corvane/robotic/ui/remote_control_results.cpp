@@ -140,16 +140,18 @@ void CRemoteControlResults::ShowShot(const CShotData& shot) {
     if (m_dialog.GetEdmMode().m_fast && hasDistance) {
       std::ignore = ReduceShotForDisplay(shot);
     } else {
-      iSetDisplayMode_Shotdata(shot.m_horizontalAngle, shot.m_zenithAngle, m_storedValues[1], m_storedValues[2],
-                               m_storedValues[0]);
+      iSetDisplayMode_Shotdata(shot.m_horizontalAngle, shot.m_zenithAngle, m_lastValues[1], m_lastValues[2],
+                               m_lastValues[0]);
     }
     if (hasDistance) {
-      ShowDistances(DistancesOf(shot), FormatDistances(shot), true);
+      m_lastValues = DistancesOf(shot);
+      ShowDistances(m_lastValues, FormatDistances(shot), true);
     } else if (Clock::now() - m_storedTime < kStoredDistancesShown) {
       // Just measured: the stored distances stay in sight, in normal weight, while the prism is sought again.
       ShowDistances(m_storedValues, m_storedTexts, false);
     } else {
-      ShowDistances({kUnset, kUnset, kUnset}, {unset, unset, unset}, true);
+      m_lastValues = {kUnset, kUnset, kUnset};
+      ShowDistances(m_lastValues, {unset, unset, unset}, true);
     }
   }
   SetDlgItemText(kInstrumentHeight, FormatDistance3Decimals(Setup().GetInstrumentHeight()));
@@ -159,6 +161,7 @@ void CRemoteControlResults::SetMeasuredDistances(const CShotData& shot) {
   m_storedTime = Clock::now();
   m_storedTexts = FormatDistances(shot);
   m_storedValues = DistancesOf(shot);
+  m_lastValues = m_storedValues;
 }
 
 bool CRemoteControlResults::OnInstrumentMessage(Param code, Param lParam) {
