@@ -33,6 +33,8 @@ class RecordSelection : public testing::Test {
   void SetUp() override {
     // The client outlives each test's home.
     ASSERT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
+    // What the last test chose stays in memory, as a new program would not have it.
+    GetCoordinateSystemChoices() = {};
     program.StartWithNewJob("First");
     CProjectionRecordSelection::GetRememberedSelection() = {};
   }
@@ -70,6 +72,33 @@ class RecordSelection : public testing::Test {
   test::RunningProgram program;
   CCoordinateSystemSelect& m_database = CCoordinateSystemSelect::Instance();
 };
+
+TEST_F(RecordSelection, TheRememberedZoneGivesTheNewJobItsAzimuthsAndGridDirection) {
+  constexpr ControlId kAzimuths{395};
+  constexpr ControlId kGridDirection{3722};
+  constexpr ControlId kFirstLabel{2870};
+  CCvanProjectionRecord southern = test::Utm32();
+  southern.m_bSouthAzimuth = true;
+  southern.m_bSouthGrid = true;
+  southern.m_bWestGrid = true;
+  StoreZone(southern, "Southern", "Zone 32 SW");
+  ASSERT_TRUE(WriteProfileString("GLOBALS", "Zone Group Name", "Southern"));
+  ASSERT_TRUE(WriteProfileString("GLOBALS", "Zone Name", "Zone 32 SW"));
+  ASSERT_TRUE(WriteProfileInt("New Project", "SelectProjectionForNewJob", 1));
+
+  program.Expect(kNamePage, [&] {
+    program.Type(kJobName, "Southern");
+    program.Next();
+    EXPECT_EQ(program.Text(kAzimuths), "South azimuth");
+    EXPECT_EQ(program.Text(kGridDirection), "South and west");
+    program.Next();
+    program.Next();
+    program.Next();
+    EXPECT_EQ(program.Text(kFirstLabel), "South");
+    program.Cancel();
+  });
+  program.RunCommand(commands::kNewJob);
+}
 
 TEST_F(RecordSelection, AZoneComesWithItsOwnDatumAndTheExactRememberedName) {
   StoreZone(test::Utm32(), "UTM", "Zone 32");

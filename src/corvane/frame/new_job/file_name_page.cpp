@@ -1,3 +1,5 @@
+#include "corvane/coordsys/database/coordinate_system_select.h"
+#include "corvane/coordsys/records/record_wrapper.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/format/unit_names.h"
@@ -68,6 +70,18 @@ void AddSelectedSystem(ResultLines& summary, const RememberedSelection& selectio
   if (!selection.geoidName.isEmpty()) summary.AddLine(kGeoid, selection.geoidName);
 }
 
+/// How the remembered zone counts azimuths and coordinates; nothing when the database no longer has it.
+std::optional<OrientationFlags> OrientationOfRememberedZone(const RememberedSelection& selection) {
+  CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
+  if (selection.zoneName.isEmpty() || !database.GetDatabase() ||
+      Failed(database.FindZoneInGroup(selection.zoneGroupName, selection.zoneName))) {
+    return std::nullopt;
+  }
+  const CMorwickProjectionRecord zone(database.GetAddRefInterface());
+  database.ReleaseCurrentRecord();
+  return zone.HasRecord() ? zone.GetOrientationFlags() : std::nullopt;
+}
+
 }  // namespace
 
 CNewProjectWizardFilename::CNewProjectWizardFilename(NewJobAnswers& answers) : NewJobPage(kLayout, answers) {
@@ -84,7 +98,17 @@ void CNewProjectWizardFilename::DoDataExchange(CDataExchange& dx) {
 
 void CNewProjectWizardFilename::OnInitDialog() {
   NewJobPage::OnInitDialog();
+  TakeOrientationOfRememberedZone();
   FillSummary();
+}
+
+// The zone fixes them, so the answers follow it and the other pages show them so.
+void CNewProjectWizardFilename::TakeOrientationOfRememberedZone() {
+  if (!m_answers.UseSelectedProjection()) return;
+  const auto flags = OrientationOfRememberedZone(CProjectionRecordSelection::GetRememberedSelection());
+  if (!flags) return;
+  m_answers.southAzimuth = flags->southAzimuth;
+  m_answers.southWestGrid = flags->southGrid && flags->westGrid;
 }
 
 // The job can be created from this page, so its summary has to show what was changed on the others.

@@ -32,6 +32,7 @@ class CNewProjectWizardFilename : public NewJobPage {
  private:
   [[nodiscard]] bool ValidateJobFile();
   void OnBrowseJobFile();
+  void TakeOrientationOfRememberedZone();
   void FillSummary();
 
   CResultListControl m_summary;
