@@ -1,6 +1,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "corvane/controls/rows/compound_control.h"
 #include "corvane/editors/raw_data/setup_record_edit.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/setup_records.h"
@@ -16,6 +17,7 @@ constexpr DialogId kSetupEditor{21120};
 constexpr ControlId kHeight{2954};
 constexpr ControlId kBacksight{334};
 constexpr ControlId kDirectionEdit{395};
+constexpr ControlId kPointEdit{538};
 constexpr ControlId kUserPpm{3821};
 constexpr ControlId kPpm{1092};
 constexpr TextId kSetupWillEnd{6974};
@@ -73,6 +75,24 @@ TEST_F(SetupRecordEditor, AHigherInstrumentAndATurnedBacksightMoveEveryShot) {
   const auto* stored = job.FindRecord<CSurveyFileRecordStationSetup>(setupId);
   ASSERT_NE(stored, nullptr);
   EXPECT_NE(stored->GetPreviousVersion(), nullptr);
+}
+
+TEST_F(SetupRecordEditor, ABacksightPointInPlaceOfTheAzimuthTurnsEveryShotOntoIt) {
+  // The circle read 0 along the azimuth 0; on a backsight point 30 degrees round, every shot turns by as much.
+  const CDbId setupId = StoredSetup().GetId();
+  job.AddPoint("B", Polar(100, 30 * kDegree, 100));
+  job.Shoot("S", Polar(40, 50 * kDegree, 101));
+  EditSetup(setupId, [&] {
+    for (int click = 0; click < 4 && !surveyor.Text({kBacksight, kRowOptionButton}).contains("oint"); ++click)
+      surveyor.Click({kBacksight, kRowOptionButton});
+    ASSERT_TRUE(surveyor.Text({kBacksight, kRowOptionButton}).contains("oint"));
+    surveyor.Type({kBacksight, kPointEdit}, "B");
+    surveyor.ExpectMessage(kSetupWillEnd, DialogResult::Ok);
+    surveyor.ExpectMessage(kPointsWillMove, DialogResult::Ok);
+    surveyor.Ok();
+  });
+  job.Reopen();
+  EXPECT_THAT(job.Point("S").GetGridLocation(), IsAt(Polar(40, 80 * kDegree, 101), 1e-4));
 }
 
 TEST_F(SetupRecordEditor, OnlyWhatWasChangedIsWritten) {
