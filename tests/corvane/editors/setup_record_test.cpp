@@ -95,6 +95,23 @@ TEST_F(SetupRecordEditor, ABacksightPointInPlaceOfTheAzimuthTurnsEveryShotOntoIt
   EXPECT_THAT(job.Point("S").GetGridLocation(), IsAt(Polar(40, 80 * kDegree, 101), 1e-4));
 }
 
+TEST_F(SetupRecordEditor, ATypedPpmLengthensEveryDistanceOfTheSetup) {
+  // 100 ppm makes 40 m of slope 40.004 m; the shot is level, so its horizontal distance grows as much.
+  const CDbId setupId = StoredSetup().GetId();
+  job.Shoot("S", Polar(40, 50 * kDegree, kStation.z + StationJob::kInstrumentHeight - StationJob::kTargetHeight));
+  EditSetup(setupId, [&] {
+    surveyor.Check(kUserPpm);
+    surveyor.Type(kPpm, "100");
+    surveyor.ExpectMessage(kSetupWillEnd, DialogResult::Ok);
+    surveyor.ExpectMessage(kPointsWillMove, DialogResult::Ok);
+    surveyor.Ok();
+  });
+  job.Reopen();
+  EXPECT_THAT(
+      job.Point("S").GetGridLocation(),
+      IsAt(Polar(40.004, 50 * kDegree, kStation.z + StationJob::kInstrumentHeight - StationJob::kTargetHeight), 1e-4));
+}
+
 TEST_F(SetupRecordEditor, OnlyWhatWasChangedIsWritten) {
   // A setup taped on the slant, with curvature alone and an unusual refraction factor.
   CSurveyFileRecordStationSetup slanted = StoredSetup();
