@@ -13,6 +13,12 @@ constexpr double kThousand = 1000;
 constexpr int kHundredsRestDigits = 2;
 constexpr int kThousandsRestDigits = 3;
 
+/// The size of the rest as the number engine writes it: rounded to the decimals when they are fixed.
+double ShownMagnitude(double rest, int decimalPlaces) {
+  const double magnitude = std::fabs(rest);
+  return decimalPlaces < 0 ? magnitude : RoundHalfUp(magnitude, decimalPlaces);
+}
+
 }  // namespace
 
 CStationingEngine::CStationingEngine() {
@@ -61,12 +67,13 @@ Result CStationingEngine::FormatTo(double meters, CTextBuilder& builder) {
   // Whole stations as a double: a long length has more of them than an integer holds.
   double station = std::trunc(value / divisor);
   double rest = value - divisor * station;
-  // A rest within the tolerance of a whole station carries into it.
-  if (GreaterWithTolerance(rest, divisor)) {
-    ++station;
+  // A rest that is written as a whole station, within the tolerance or once rounded to the decimals shown, carries
+  // into it, so that 2599.6 at no decimals is 26+00 and never 25+100; one written as zero carries no sign.
+  const double restShown = ShownMagnitude(rest, Number().DecimalPlaces());
+  if (GreaterWithTolerance(restShown, divisor)) {
+    station += rest > 0 ? 1 : -1;
     rest = 0;
-  } else if (GreaterWithTolerance(-divisor, rest)) {
-    --station;
+  } else if (restShown == 0) {
     rest = 0;
   }
 

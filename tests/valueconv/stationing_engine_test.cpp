@@ -36,7 +36,10 @@ TEST(StationingEngineTest, WritesStationsAndTheirRest) {
       {rxfStationingFormat::rxfHundredsPlus, -100, "-1+00"},
       {rxfStationingFormat::rxfThousandsSlash, 25370, "25/370"},
       {rxfStationingFormat::rxfThousandsSlash, 5, "0/005"},
-      {rxfStationingFormat::rxfHundredsPlus, 2599.6, "25+100"},
+      {rxfStationingFormat::rxfHundredsPlus, 2599.6, "26+00"},
+      {rxfStationingFormat::rxfHundredsPlus, -99.6, "-1+00"},
+      {rxfStationingFormat::rxfHundredsPlus, -0.4, "0+00"},
+      {rxfStationingFormat::rxfThousandsSlash, 1999.5, "2/000"},
       {rxfStationingFormat::rxfHundredsSlash, 1234, "12/34"},
       {rxfStationingFormat::rxfThousandsPlus, 1234, "1+234"},
       {rxfStationingFormat::rxfHundredsPlus, 1e13, "100000000000+00"},
@@ -62,6 +65,21 @@ TEST(StationingEngineTest, WritesStationsAndTheirRest) {
 
   EXPECT_EQ(engine.SetOutputFormat(0), Result::InvalidArgument);
   EXPECT_EQ(engine.SetOutputFormat(6), Result::InvalidArgument);
+}
+
+TEST(StationingEngineTest, ARestRoundedToAWholeStationCarriesIntoIt) {
+  CStationingEngine engine = InMeters(rxfStationingFormat::rxfHundredsPlus);
+  ASSERT_EQ(engine.Number().SetDecimalPlaces(2), Result::Ok);
+  ASSERT_EQ(engine.Number().SetTrailingZeros(2), Result::Ok);
+  EXPECT_EQ(Formatted(engine, 2599.996), "26+00.00");
+  EXPECT_EQ(Formatted(engine, 2599.994), "25+99.99");
+  EXPECT_EQ(Formatted(engine, -150.25), "-1+50.25");
+  EXPECT_EQ(Formatted(engine, -199.999), "-2+00.00");
+  EXPECT_EQ(Formatted(engine, -0.004), "0+00.00");
+  // A thousand US survey feet is 1200000/3937 m.
+  ASSERT_EQ(engine.SetUnit(static_cast<int>(rxfLengthUnits::rxfUSSurveyFeet)), Result::Ok);
+  EXPECT_EQ(Formatted(engine, 1200000.0 / 3937), "10+00.00");
+  EXPECT_NEAR(Parsing(engine, "10+00.00").value, 1200000.0 / 3937, 1e-9);
 }
 
 TEST(StationingEngineTest, ANewEngineWritesAPlainLengthWithItsSymbol) {
