@@ -20,8 +20,10 @@ constexpr double kWindowDays = 71680.0;  // 10240 weeks
 bool CGpsDateTimeEngine::ConvertGPSToDate(std::int32_t weeks, double seconds, double& date) const {
   if (seconds > units::kSecondsPerWeek || seconds < 0) {
     weeks += static_cast<std::int32_t>(std::floor(seconds * units::kWeeksPerSecond));
-    seconds = seconds >= 0 ? std::fmod(seconds, units::kSecondsPerWeek)
-                           : units::kSecondsPerWeek - std::fmod(std::fabs(seconds), units::kSecondsPerWeek);
+    // Whole weeks back are all taken by the week number: -604800 seconds is the week before, at its start.
+    const double back = std::fmod(std::fabs(seconds), units::kSecondsPerWeek);
+    seconds =
+        seconds >= 0 ? std::fmod(seconds, units::kSecondsPerWeek) : (back == 0 ? 0.0 : units::kSecondsPerWeek - back);
   }
   date = weeks * kDaysPerWeek + kGpsEpoch + seconds * units::kDaysPerSecond;
   if (weeks < 0 || weeks >= kWeeksAccepted) return false;

@@ -100,6 +100,39 @@ TEST(GpsDateTimeEngineTest, ConvertsWeeksAndSecondsWithTheCycleRule) {
   EXPECT_NEAR(date, 36394.0 + 1.0 / 24, 1e-9);
 }
 
+TEST(GpsDateTimeEngineTest, AgreesWithCalendarArithmeticAcrossWeekEndsAndRollovers) {
+  // Dates worked out with a calendar library: the epoch plus the weeks and seconds, on the GPS time scale.
+  struct GpsCase {
+    double startDate;
+    std::int32_t weeks;
+    double seconds;
+    double date;
+  };
+  const GpsCase cases[]{
+      {0, 2000, 0, 43226.0},                 // 6 May 2018
+      {0, 2, -604800, 29233.0},              // the start of week 1
+      {0, 3, -1209600, 29233.0},             // two weeks back
+      {0, 2, -1, 29239.999988425927},        // the last second of week 1
+      {0, 2047, 604800, 43562.0},            // the second rollover, 7 April 2019
+      {0, 2238, 302418, 44895.50020833333},  // 30 November 2022, 12:00:18
+      {43562, 100, 345600, 44266.0},         // week 100 after the second rollover
+  };
+  for (const GpsCase& gps : cases) {
+    CGpsDateTimeEngine engine;
+    engine.SetStartDate(gps.startDate);
+    double date = 0;
+    EXPECT_TRUE(engine.ConvertGPSToDate(gps.weeks, gps.seconds, date)) << gps.weeks << " " << gps.seconds;
+    EXPECT_NEAR(date, gps.date, 1e-9) << gps.weeks << " " << gps.seconds;
+    std::int32_t weeks = 0;
+    double seconds = 0;
+    // The week back from a date counts from the epoch, not from the rollover, so it is checked by the date.
+    ASSERT_TRUE(engine.ConvertDateToGPS(gps.date, weeks, seconds));
+    EXPECT_GE(seconds, 0);
+    EXPECT_LT(seconds, 604800);
+    EXPECT_NEAR(29226.0 + weeks * 7 + seconds / 86400, gps.date, 1e-9) << gps.weeks << " " << gps.seconds;
+  }
+}
+
 TEST(GpsDateTimeEngineTest, ConvertsDatesInsideTheWindowOfTheStartDate) {
   CGpsDateTimeEngine engine;
   std::int32_t weeks = -5;
