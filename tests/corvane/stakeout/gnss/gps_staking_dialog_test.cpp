@@ -1,11 +1,13 @@
 #include "corvane/stakeout/ui/gnss/gps_staking_dialog.h"
 
+#include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/stake_handover.h"
+#include "corvane/routines/ui/pick_reference_dialog.h"
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
@@ -37,6 +39,10 @@ constexpr ControlId kMap{584};
 constexpr ControlId kStoreHere{1191};
 constexpr DialogId kPointPrompt{2030};
 constexpr ControlId kPointName{538};
+constexpr ControlId kReferenceLine{1161};
+constexpr ControlId kPickReference{1160};
+constexpr DialogId kPickReferenceDialog{2020};
+constexpr ControlId kReference{1162};
 
 /// The staking screen opens as soon as a stake wizard reaches its GNSS stake page.
 class GpsStakingScreen : public GnssStaking {
@@ -249,6 +255,31 @@ TEST_F(GpsStakingScreen, StoreDoesNotNameThePointAsABase) {
   });
   EXPECT_EQ(proposed, "2");
   EXPECT_NE(job.GetPointDatabase().FindPointByName("2"), nullptr);
+}
+
+// The reference that the guidance turns to is read whole, however long its point's name, beside the button that
+// changes it.
+TEST_F(GpsStakingScreen, TheReferenceIsShownWholeBesideTheButtonThatChangesIt) {
+  const QString longest = "REFERENCEMARKONTHENORTHWALL12345";
+  job.AddPoint("D1", RoverGrid().Add({5, 5, 0}));
+  job.AddPoint(longest, RoverGrid().Add({50, 5, 0}));
+  StakeDesignPoint("D1", [&] {
+    WaitForGuidance();
+    EXPECT_EQ(surveyor.Text(kReferenceLine), "Reference " + FormatAzimuth(GetStakeReference().direction));
+    surveyor.Expect(kPickReferenceDialog, [&] {
+      surveyor.Click({kReference, kRowOptionButton});
+      surveyor.Type({kReference, PointOrDirectionRow::kPointEdit}, longest);
+      surveyor.Ok();
+    });
+    surveyor.Click(kPickReference);
+    EXPECT_EQ(surveyor.Text(kReferenceLine), "Reference " + longest);
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("gps_staking_reference_%1").arg(size.width()));
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
+    }
+    surveyor.Cancel();
+  });
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ constexpr ControlId kStore{1191};
 constexpr ControlId kMode{1175};
 constexpr ControlId kPosition{662};
 constexpr ControlId kReference{1160};
+constexpr ControlId kReferenceLine{1161};
 constexpr ControlId kFirstValue{1104};
 constexpr ControlId kSecondValue{1105};
 constexpr ControlId kFirstLabel{1102};
@@ -196,7 +197,8 @@ void CGpsStakingDlg::ShowCaption() {
 
 void CGpsStakingDlg::ShowReferenceText() {
   const QString what = m_referencePoint ? m_referencePoint->GetName() : FormatAzimuth(m_referenceAzimuth);
-  SetDlgItemText(kReference, Format("%s %s...", LoadResourceString(kReferenceText), what));
+  // Shown whole, wrapped on a narrow screen, beside the button that changes it.
+  SetDlgItemText(kReferenceLine, Format("%s %s", LoadResourceString(kReferenceText), what));
 }
 
 bool CGpsStakingDlg::SwitchFiveHz(bool on) {

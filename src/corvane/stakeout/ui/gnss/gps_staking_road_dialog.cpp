@@ -16,6 +16,7 @@ constexpr ControlId kSectionView{1335};
 constexpr ControlId kDesignCaption{4044};
 constexpr ControlId kReference{1160};
 constexpr ControlId kReferenceIcon{965};
+constexpr ControlId kReferenceLine{1161};
 constexpr TextId kStationText{2305};
 constexpr IconId kTargetIcon{21443};
 constexpr IconId kRoverIcon{21444};
@@ -44,7 +45,7 @@ void CGpsStakingRoadDlg::DoDataExchange(CDataExchange& dx) {
 void CGpsStakingRoadDlg::OnInitDialog() {
   CGpsStakingDlg::OnInitDialog();
   // The section takes the place of the reference, which the road's direction gives.
-  ShowDlgItems({kDesignCaption, kReference, kReferenceIcon}, false);
+  ShowDlgItems({kDesignCaption, kReference, kReferenceIcon, kReferenceLine}, false);
   ShowDlgItem(kSectionView, true);
 }
 
