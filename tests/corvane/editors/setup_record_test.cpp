@@ -112,6 +112,21 @@ TEST_F(SetupRecordEditor, ATypedPpmLengthensEveryDistanceOfTheSetup) {
       IsAt(Polar(40.004, 50 * kDegree, kStation.z + StationJob::kInstrumentHeight - StationJob::kTargetHeight), 1e-4));
 }
 
+TEST_F(SetupRecordEditor, RefractionTurnedOnRaisesALongLevelShotByCurvatureLessRefraction) {
+  // A level sight of 1000 m: the earth falls away by D^2 / 2R, of which refraction gives back k; with R 6371 km and
+  // k 0.14 that is 0.86 * 1e6 / 12742000 = 0.0675 m.
+  const CDbId setupId = StoredSetup().GetId();
+  const double level = kStation.z + StationJob::kInstrumentHeight - StationJob::kTargetHeight;
+  job.Shoot("Far", Polar(1000, 0, level));
+  EditSetup(setupId, [&] {
+    surveyor.Choose(ControlId{3772}, "Coefficient 0.14");
+    surveyor.ExpectMessage(kSetupWillEnd, DialogResult::Ok);
+    surveyor.ExpectMessage(kPointsWillMove, DialogResult::Ok);
+    surveyor.Ok();
+  });
+  EXPECT_NEAR(job.Point("Far").GetElevation(), level + 0.0675, 0.0005);
+}
+
 TEST_F(SetupRecordEditor, OnlyWhatWasChangedIsWritten) {
   // A setup taped on the slant, with curvature alone and an unusual refraction factor.
   CSurveyFileRecordStationSetup slanted = StoredSetup();
