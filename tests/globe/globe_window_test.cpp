@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <numbers>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
@@ -74,6 +78,68 @@ TEST_F(GlobeWindowTest, MouseEventsReportTheGeographicPosition) {
   // Off the disc in a corner: 10, 10, and Click still follows.
   QTest::mouseClick(window_, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(2, 2), 1000);
   EXPECT_EQ(events_->log, (QStringList{"MouseDown 2 3 1000 1000", "MouseUp 2 3 1000 1000", "Click"}));
+}
+
+/// The positions of the presses, unrounded.
+class PressLog : public DGlobeEvents {
+ public:
+  void MouseDown(std::int16_t, std::int16_t, double latitude, double longitude) override {
+    presses.push_back({latitude, longitude});
+  }
+  std::vector<std::pair<double, double>> presses;
+};
+
+// The pixel of a position, worked out by hand from the orthographic view of a globe of radius 100 centred on
+// (40 N, 100 W) in the 200 by 200 window, is reported back as that position; past the limb is off the globe.
+TEST(GlobeWindowPositionTest, APressReportsThePositionOfTheOrthographicView) {
+  constexpr double kDegree = std::numbers::pi / 180;
+  constexpr double kCentreLatitude = 40 * kDegree, kCentreLongitude = -100 * kDegree;
+  QWidget container;
+  container.resize(240, 240);
+  GlobeView control;
+  ASSERT_EQ(control.SetBorderVisible(kFalse), Result::Ok);  // the window's pixels are the drawing area's
+  ASSERT_EQ(control.SetCentralLatitude(kCentreLatitude), Result::Ok);
+  ASSERT_EQ(control.SetCentralLongitude(kCentreLongitude), Result::Ok);
+  QWidget* window = control.InPlaceActivate(&container);
+  window->setGeometry(0, 0, 200, 200);
+  container.show();
+  (void)window->grab();
+  const auto presses = std::make_shared<PressLog>();
+  (void)control.Advise(presses);
+  const auto view = [&](double latitude, double longitude) {
+    const double dl = longitude - kCentreLongitude;
+    return std::array{
+        std::cos(latitude) * std::sin(dl),
+        std::sin(latitude) * std::cos(kCentreLatitude) - std::cos(latitude) * std::cos(dl) * std::sin(kCentreLatitude),
+        std::sin(latitude) * std::sin(kCentreLatitude) + std::cos(latitude) * std::cos(dl) * std::cos(kCentreLatitude)};
+  };
+  // The centre; 50 N 90 W, in the upper right; a point 80 degrees from the centre, close to the limb.
+  const std::pair<double, double> positions[]{
+      {40 * kDegree, -100 * kDegree}, {50 * kDegree, -90 * kDegree}, {-30 * kDegree, -110 * kDegree}};
+  for (const auto& [latitude, longitude] : positions) {
+    const auto [x, y, z] = view(latitude, longitude);
+    ASSERT_GT(z, 0);
+    const QPoint pixel(static_cast<int>(std::lround(100 + 100 * x)), static_cast<int>(std::lround(100 - 100 * y)));
+    presses->presses.clear();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, pixel, 1000);
+    ASSERT_EQ(presses->presses.size(), 1u);
+    // Half a pixel is 0.005 of the radius, more in angle where the globe turns away.
+    const double tolerance = 0.006 / std::max(z, 0.15);
+    EXPECT_NEAR(presses->presses[0].first, latitude, tolerance)
+        << pixel.x() << "," << pixel.y() << " " << presses->presses[0].first / kDegree << " "
+        << presses->presses[0].second / kDegree;
+    EXPECT_NEAR(presses->presses[0].second, longitude, tolerance) << pixel.x() << "," << pixel.y();
+  }
+  // Just inside the limb at the right the position is 90 degrees from the centre less acos(0.99); on it, none.
+  presses->presses.clear();
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(199, 100), 1000);
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(200, 100), 1000);
+  ASSERT_EQ(presses->presses.size(), 2u);
+  const auto [x, y, z] = view(presses->presses[0].first, presses->presses[0].second);
+  EXPECT_NEAR(x, 0.99, 1e-9);
+  EXPECT_NEAR(y, 0, 1e-9);
+  EXPECT_NEAR(z, std::sqrt(1 - 0.99 * 0.99), 1e-9);
+  EXPECT_EQ(presses->presses[1], std::pair(10.0, 10.0));
 }
 
 TEST_F(GlobeWindowTest, AReleaseOutsideTheWindowGivesNoClick) {
