@@ -202,6 +202,36 @@ TEST_F(JobCoordinateSystem, ARecordThatTheProjectionRefusesChangesNothing) {
   EXPECT_EQ(engine.GetGeoidName(), "Level");
 }
 
+// A job on another datum is merged only once the surveyor has been told: its grid points come as they are, and its
+// measured positions keep their latitude and longitude, on this job's grid.
+TEST_F(JobCoordinateSystem, AJobOnAnotherSystemIsMergedOnlyAfterAWarning) {
+  StoreZone();
+  job.AddGeodeticPoint("G", {ToRadians(50), ToRadians(10), 400});
+  job.AddPoint("N", {kEasting, kNorthing, 400 - kSeparation});
+  const QString otherPath = job.GetJobFilePath();
+  job.StartJob("Second");
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
+  job.AddPoint("1", {500000, 5500000, 10});
+  const QByteArray before = test::ReadFile(job.GetJobFilePath());
+
+  surveyor.ExpectMessage(TextId{4260}, DialogResult::Cancel);
+  EXPECT_FALSE(job.MergeJobFile(otherPath, ImportMode::Merge, true, true, otherPath));
+  EXPECT_EQ(test::ReadFile(job.GetJobFilePath()), before);
+  EXPECT_EQ(job.PointNames(), "1");
+
+  surveyor.ExpectMessage(TextId{4260}, DialogResult::Ok);
+  ASSERT_TRUE(job.MergeJobFile(otherPath, ImportMode::Merge, true, true, otherPath));
+  job.Reopen();
+  EXPECT_EQ(engine.GetDatumName(), "Potsdam");
+  EXPECT_THAT(job.Point("N").GetGridLocation(), IsAt({kEasting, kNorthing, 400 - kSeparation}));
+  const CPointRecord& geodetic = job.Point("G");
+  ASSERT_TRUE(geodetic.HasGeodeticPosition());
+  EXPECT_NEAR(geodetic.GetLatitude(), ToRadians(50), 1e-9);
+  EXPECT_NEAR(geodetic.GetLongitude(), ToRadians(10), 1e-9);
+  // On the old datum the same place lies some hundred metres off.
+  EXPECT_GT(std::hypot(geodetic.GetGridLocation().x - kEasting, geodetic.GetGridLocation().y - kNorthing), 50);
+}
+
 TEST_F(JobCoordinateSystem, AnotherJobsSystemIsOfferedToAJobWithoutOne) {
   StoreZone();
   const CSurveyFileRecordProjection other = *job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>().back();

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include "corvane/document/job_screens.h"
@@ -360,6 +361,35 @@ TEST_F(JobFile, AJobCutOffInItsLastWriteOpensWithoutAWord) {
   job.AddPoint("2", {4, 5, 6});
   job.Reopen();
   EXPECT_EQ(job.PointNames(), "1 2");
+}
+
+// The program may be killed at any byte of a point's write: what opens is the job as it was, or with the point whole.
+TEST_F(JobFile, AJobCutAnywhereInItsLastPointOpensWithEverythingBeforeIt) {
+  job.AddPoint("1", {1, 2, 3}, "fence");
+  job.AddPoint("2", {4, 5, 6});
+  job.DeleteContents();
+  const QByteArray before = test::ReadFile(path);
+  ASSERT_TRUE(job.OnOpenDocument(path));
+  job.AddPoint("3", {7, 8, 9}, "kerb");
+  job.DeleteContents();
+  const QByteArray whole = test::ReadFile(path);
+  const qsizetype start = before.size();
+  ASSERT_LT(start, whole.size());
+
+  const auto openCutAt = [&](qsizetype size) {
+    SCOPED_TRACE(size);
+    test::WriteFile(GetFileNameFromPath(path), whole.left(size));
+    ASSERT_TRUE(job.OnOpenDocument(path));
+    const QString names = job.PointNames();
+    EXPECT_TRUE(names == "1 2" || names == "1 2 3") << names.toStdString();
+    EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({1, 2, 3}));
+    EXPECT_EQ(job.Point("1").GetDescription(), "fence");
+    EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({4, 5, 6}));
+    if (names.endsWith("3")) EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({7, 8, 9}));
+    job.DeleteContents();
+  };
+  for (qsizetype size = start; size < whole.size(); ++size) openCutAt(size);
+  openCutAt(start + QRandomGenerator::global()->bounded(whole.size() - start));
 }
 
 TEST_F(JobFile, OpeningCompactsOnlyAFileWithMuchDeadSpace) {

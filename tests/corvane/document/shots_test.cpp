@@ -398,6 +398,24 @@ TEST_F(Shots, AFullDiskLeavesNoPointThatTheFileLacks) {
   EXPECT_EQ(job.PointNames(), "1 2 4");
 }
 
+// The backsight due north moves due east: the circle was set to its azimuth, so every shot turns a quarter clockwise
+// about the station, and keeps its distance and height.
+TEST_F(Shots, TurnWithTheirBacksightWhenItIsKeyedInAfresh) {
+  job.AddPoint("B", {5000, 2500, 90});
+  job.Occupy("1", "B");
+  job.Shoot("10", {5100, 2100, 101});
+  job.Shoot("11", {4970, 1960, 99});
+
+  CNewKeyinPoint moved("B", {}, {5400, 2000, 90});
+  surveyor.ExpectMessage("Point B has moved: set up the station again.");
+  ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("B"), moved));
+  EXPECT_THAT(At("10"), IsAt({5100, 1900, 101}));
+  EXPECT_THAT(At("11"), IsAt({4960, 2030, 99}));
+  job.Reopen();
+  EXPECT_THAT(At("10"), IsAt({5100, 1900, 101}));
+  EXPECT_THAT(At("11"), IsAt({4960, 2030, 99}));
+}
+
 TEST_F(Shots, DependentsFollowEveryChangeOfTheJob) {
   EXPECT_FALSE(HasDependentPoints(job.Point("1")));
   job.Shoot("2", kMark);
