@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include "diagreport/report_output.h"
 #include "diagreport/ui/about_dialog.h"
@@ -88,6 +89,29 @@ TEST(ReportWindowTest, PrintingHandsThePrintProgramTheReportAsUtf8Text) {
   EXPECT_EQ(::test::ReadFile(printed), frame.ReportText().toUtf8());
   qputenv("PATH", path);
   qunsetenv("TEMP");
+}
+
+// While a report is collected no command of the window can start, and the progress dialog's Cancel still answers.
+TEST(ReportWindowTest, CancelWhileTheWindowCollectsEndsTheReportAsAborted) {
+  CReportFrame frame;
+  ::test::Surveyor surveyor;
+  bool cancelled = false;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (cancelled || !surveyor.IsOpen(DialogId{131})) return;
+    cancelled = true;
+    EXPECT_FALSE(frame.menuBar()->isEnabled());
+    EXPECT_FALSE(frame.View().isEnabled());
+    surveyor.Cancel();
+  });
+  watch.start();
+  frame.show();
+  ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !frame.ReportText().isEmpty(); }));
+  EXPECT_TRUE(cancelled);
+  EXPECT_TRUE(frame.ReportText().endsWith("\r\n[Report Aborted]\r\n"));
+  EXPECT_TRUE(frame.menuBar()->isEnabled());
+  EXPECT_TRUE(frame.View().isEnabled());
 }
 
 TEST(ReportWindowTest, TheProgressDialogShowsItsRowsAndCancelAsksTheWorkerToStop) {

@@ -1,16 +1,20 @@
 #include <atomic>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include "diagreport/report_builder.h"
 #include "diagreport/report_text.h"
 #include "diagreport/ui/scan_progress_dialog.h"
 #include "platform/system/clock.h"
 #include "platform/system/ui_thread.h"
+#include "platform/ui/layer.h"
 
 namespace diagreport {
 namespace {
@@ -26,6 +30,31 @@ void PauseServingEvents(Clock::duration time) {
   pause.exec();
 }
 
+/// While a report is collected, the parts of the owner are disabled, so that no command can start. The owner itself
+/// stays enabled: the progress dialog lies on a layer over it, which disabling the owner would disable too, Cancel
+/// with it; and that layer takes every key and tap anyway.
+class OwnerDisabled {
+ public:
+  explicit OwnerDisabled(Window* owner) {
+    if (!owner) return;
+    for (QWidget* part : owner->Widget().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!part->isEnabled() || dynamic_cast<platform::Layer*>(part)) continue;
+      part->setEnabled(false);
+      m_parts.emplace_back(part);
+    }
+  }
+  ~OwnerDisabled() {
+    for (const QPointer<QWidget>& part : m_parts) {
+      if (part) part->setEnabled(true);
+    }
+  }
+  OwnerDisabled(const OwnerDisabled&) = delete;
+  OwnerDisabled& operator=(const OwnerDisabled&) = delete;
+
+ private:
+  std::vector<QPointer<QWidget>> m_parts;
+};
+
 /// The worker's part of a collection. The report text is the worker's until it returns.
 HResult ReportThreadProc(CReportBuilder& builder) {
   builder.BuildReport();
@@ -37,7 +66,7 @@ HResult ReportThreadProc(CReportBuilder& builder) {
 QString CReportBuilder::Collect(Window* owner, ReportMode mode) {
   CScanProgressDlg dialog(mode, owner);
   if (!dialog.CreateModeless(kLayout)) return {};
-  if (owner) owner->EnableWindow(false);
+  const OwnerDisabled ownerDisabled(owner);
 
   CReportBuilder builder(&dialog, mode);
   std::atomic<bool> done = false;
@@ -63,7 +92,6 @@ QString CReportBuilder::Collect(Window* owner, ReportMode mode) {
   if (worker.joinable()) worker.join();
 
   PauseServingEvents(kLastLook);
-  if (owner) owner->EnableWindow(true);
   dialog.Close();
   return builder.m_text;
 }
