@@ -9,6 +9,7 @@
 #include "corvane/namespace.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/units.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
@@ -30,6 +31,12 @@ constexpr BubbleScale kCompact{64, 18, 8, 2.874396135265701, 12.5, 5.5, 7.8, 5.5
 constexpr BubbleScale kFull{105, 32, 16, 3.449275362318841, 20.5, 6, 10, 10};
 
 constexpr TextId kNotLevel{7720};
+/// What a level pole's line says of the receiver's own calibration of its bubble, for the two states that want the
+/// surveyor's attention.
+constexpr TextId kCalibrationDue{7730};
+constexpr TextId kCalibrationRunOut{7731};
+constexpr RxLevelBubbleCalibStatus kDueStatus{3};
+constexpr RxLevelBubbleCalibStatus kRunOutStatus{4};
 
 const QColor kLevelVial{0xd8, 0xf2, 0xc8};
 const QColor kOutOfLevelVial{0xf8, 0xd0, 0xc8};
@@ -43,6 +50,16 @@ bool g_lastWasLevel = false;
 
 const BubbleScale& ScaleOf(bool compact) {
   return compact ? kCompact : kFull;
+}
+
+/// The line under a level display: what the active receiver says of its bubble's calibration, empty when it is
+/// good or the receiver cannot tell.
+QString LevelText() {
+  RxLevelBubbleCalibStatus status{};
+  if (!rtkElectronicLevelBubbleCalibStatus(rtkGetInstrument({}), status)) return {};
+  if (status == kDueStatus) return LoadResourceString(kCalibrationDue);
+  if (status == kRunOutStatus) return LoadResourceString(kCalibrationRunOut);
+  return {};
 }
 
 }  // namespace
@@ -73,7 +90,8 @@ void C3dLevelBubbleCtrl::Report(const LevelBubbleReport& report) const {
   const bool level = IsLevel();
   if (report.outOfLevel) *report.outOfLevel = !level;
   if (report.outOfLevelAt && !level) *report.outOfLevelAt = Clock::now();
-  const QString text = level ? QString() : LoadResourceString(kNotLevel);
+  if (!report.text && !report.label) return;
+  const QString text = level ? LevelText() : LoadResourceString(kNotLevel);
   if (report.text) *report.text = text;
   if (report.label) report.label->SetWindowText(text);
 }

@@ -18,7 +18,8 @@ struct LevelBubbleReport {
   bool* outOfLevel = nullptr;
   /// Takes the time of each reading that is not level.
   Clock::time_point* outOfLevelAt = nullptr;
-  /// The line under the display: a request to level the pole while it is not level, else empty.
+  /// The line under the display: a request to level the pole while it is not level; while it is level, a word on the
+  /// receiver's calibration of its bubble when that is due or has run out, else empty.
   QString* text = nullptr;
   /// The label that shows the line.
   Window* label = nullptr;

@@ -22,6 +22,8 @@ using enum components::CoordinateKind;
 
 constexpr DialogId kResultsPage{20784};
 constexpr ControlId kVerdictText{2655};
+constexpr ControlId kMeasureCheckPoint{3231};
+constexpr ControlId kShowDetails{1577};
 constexpr TextId kRemoveBlunder{4912};
 constexpr TextId kExactFit{4893};
 constexpr TextId kCannotCheck{4914};
@@ -114,6 +116,8 @@ TEST_F(ProjectionResults, AGoodFitIsStoredWhenTheSurveyorAcceptsIt) {
     surveyor.Expect(kResultsPage, [&] {
       EXPECT_TRUE(surveyor.Text(kVerdictText).startsWith(LoadResourceString(kHorizontalGood).section('%', 0, 0)))
           << surveyor.Text(kVerdictText).toStdString();
+      EXPECT_EQ(surveyor.Text(kMeasureCheckPoint), "Check point");
+      EXPECT_EQ(surveyor.Text(kShowDetails), "Details");
       surveyor.Picture("quick_start_projection_results_page");
       surveyor.Finish();
     });

@@ -30,6 +30,8 @@ constexpr DialogId kOccupationWithBubble{1938};
 constexpr ControlId kLevelBubble{1110};
 constexpr ControlId kBubbleLabel{1199};
 constexpr TextId kNotLevel{7720};
+constexpr TextId kCalibrationDue{7730};
+constexpr TextId kCalibrationRunOut{7731};
 
 /// The occupation screen as data and feature collection open it, over a receiver at the interface, on a job on UTM
 /// zone 32 without a GNSS base.
@@ -185,6 +187,44 @@ TEST_F(Occupation, LoggingWhileLevelCountsOnlyWhileThePoleIsLevel) {
     surveyor.Cancel();
   });
   EXPECT_TRUE(commands.Run(kFeatureCollection));
+}
+
+TEST_F(Occupation, ALevelPoleShowsWhatTheReceiverSaysOfItsBubblesCalibration) {
+  rover->m_hasBubble = true;
+  rover->Lean(0.2, 0.1);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "40");
+    surveyor.Type(kDescription, "Post");
+    surveyor.Expect(kOccupationWithBubble, [&] {
+      const auto* bubble = dynamic_cast<const C3dLevelBubbleCtrl*>(surveyor.Find(kLevelBubble));
+      ASSERT_NE(bubble, nullptr);
+      struct Case {
+        int state;
+        double lean;  // gon
+        QString text;
+      };
+      const Case cases[] = {
+          {3, 0.2, LoadResourceString(kCalibrationDue)},
+          {4, 0.2, LoadResourceString(kCalibrationRunOut)},
+          {1, 0.2, ""},
+          {PlacedReceiver::kCannotTell, 0.2, ""},
+          {3, 2, LoadResourceString(kNotLevel)},  // leaning, the pole must be levelled first
+      };
+      for (const Case& c : cases) {
+        rover->m_bubbleCalibration = c.state;
+        rover->Lean(c.lean, 0.1);
+        EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+          return bubble->IsLevel() == (c.lean < 1) && surveyor.Text(kBubbleLabel) == c.text;
+        })) << "state "
+            << c.state << ", " << c.lean << " gon: " << surveyor.Text(kBubbleLabel).toStdString();
+        if (c.state == 4) surveyor.Picture("gnss_occupation_bubble_calibration_run_out");
+      }
+      surveyor.Cancel();
+    });
+    surveyor.Click(kMeasure);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kDataCollection));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -55,6 +56,12 @@ class PlacedReceiver : public rtk::test::TestReceiver {
     const std::scoped_lock lock(m_tiltLock);
     m_tilt = {x * std::numbers::pi / 200, y * std::numbers::pi / 200};
   }
+  bool ElectronicLevelBubbleCalibStatus(RxLevelBubbleCalibStatus& status) override {
+    const int state = m_bubbleCalibration;
+    if (state == kCannotTell) return false;
+    status = RxLevelBubbleCalibStatus{state};
+    return true;
+  }
   rtkReceiverError StartDataCollection(CRtkInputData /*input*/) override { return rtkReceiverError::Ok; }
   rtkReceiverError StopDataCollection(CRtkRawOutputData& /*raw*/, CRtkPositionOutputData& position) override {
     return ReturnGpsPosition(position);
@@ -69,6 +76,9 @@ class PlacedReceiver : public rtk::test::TestReceiver {
   Vector3 m_vector{1, 2, 3};
   /// Whether the receiver has a level bubble, which reports the pole's tilts.
   bool m_hasBubble = false;
+  static constexpr int kCannotTell = -1;
+  /// The state of the bubble's calibration as the receiver numbers it, or `kCannotTell`.
+  std::atomic<int> m_bubbleCalibration = kCannotTell;
 
  private:
   std::mutex m_tiltLock;
