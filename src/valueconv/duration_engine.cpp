@@ -243,12 +243,12 @@ Result CDurationEngine::FormatTo(double value, CTextBuilder& builder) {
     ClearFloatingPointStatus();
     return Result::InvalidArgument;
   }
-  if (value < 0) {
-    builder.Append(m_number.NegativePrefix());
-    value = -value;
-  }
-  FieldValues items = SplitIntoFields(value);
+  FieldValues items = SplitIntoFields(std::fabs(value));
   Carry(items);
+  // A duration that rounds to nothing is written without a sign, as numbers and angles are.
+  if (value < 0 && std::ranges::any_of(items, [](double item) { return item != 0; })) {
+    builder.Append(m_number.NegativePrefix());
+  }
   Render(items, ShownFields(items), builder);
   return Result::Ok;
 }

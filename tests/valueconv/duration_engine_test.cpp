@@ -43,6 +43,9 @@ TEST(DurationEngineTest, WritesTheFieldsOfItsMaskWithCarryAndTrimming) {
       {"w'w'd'd'h'h'm'm's's'n'ms'", 0, false, "0w0d0h0m0s0ms"},
       {"w'w'd'd'h'h'm'm's's'n'ms'", 0, true, "0ms"},
       {"w'w'd'd'h'h'm'm's's'n'ms'", -0.0, false, "0w0d0h0m0s0ms"},
+      {"w'w'd'd'h'h'm'm's's'n'ms'", -0.4 * kMillisecond, false, "0w0d0h0m0s0ms"},  // nothing left to be negative
+      {"hh:mm:ss", -0.4 * kSecond, false, "00:00:00"},
+      {"hh:mm:ss", -0.6 * kSecond, false, "-00:00:01"},
       {"w'w'd'd'h'h'm'm's's'n'ms'", 1, true, "1d0h0m0s0ms"},
       {"w'w'd'd'h'h'm'm's's'n'ms'", 15 + 999.6 * kMillisecond, false, "2w1d0h0m1s0ms"},
       {"hh'h 'mm'm'", 1.5, false, "36h 00m"},
