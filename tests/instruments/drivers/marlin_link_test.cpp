@@ -104,6 +104,25 @@ TEST_F(MarlinLinkTest, TheCompactDataEventGivesTheRecordWithTheCircleAdjustment)
   EXPECT_EQ(Driver().GetEdmType(), TargetTypes::Prism);
 }
 
+TEST_F(MarlinLinkTest, ADataEventCutShortIsNoRecordAndNoShot) {
+  CompactEvent event;
+  event.m_state = IMSTATE_MEASURE;
+  event.m_flags = 0x08 | 0x01;  // a completed measurement with a new distance
+  event.m_angles = {1'000'000, 1'000'000, 0, 0};
+  event.m_slope = 12'345'678;
+  const QByteArray whole = event.Message().GetData().toByteArray();
+  for (const qsizetype cut : {qsizetype{1}, qsizetype{9}, whole.size() - 3}) {
+    Driver().OnFIEvent(Incoming(EV_SECOND_DATA | kEventKind, whole.mid(2, whole.size() - 2 - cut)));
+    EXPECT_TRUE(Driver().GetLatestDataRecord().m_noData) << cut;
+    EXPECT_TRUE(Driver().GetLastMeasurementRecord().m_noData) << cut;
+  }
+  EXPECT_THAT(Messages(), testing::Not(testing::Contains(22)));
+
+  Driver().OnFIEvent(event.Message());
+  EXPECT_DOUBLE_EQ(Driver().GetLastMeasurementRecord().m_slopeDistance, 123.45678);
+  EXPECT_THAT(Messages(), testing::Contains(22));
+}
+
 TEST_F(MarlinLinkTest, TheFullDataEventAndANewDistanceMakeAShot) {
   ByteWriter out;
   for (const std::uint8_t byte : {std::uint8_t{9}, std::uint8_t{1}}) out.Write<std::uint8_t>(byte);

@@ -452,6 +452,16 @@ TEST_F(QSeriesCircleTest, ADataRecordWithANewDistanceHandsOverTheMeasuredValuesT
   EXPECT_FALSE(IsSet(Driver().GetShotMsgData().m_slopeDistance));
 }
 
+TEST_F(QSeriesLinkTest, ADataEventCutShortHandsOverNoShot) {
+  ASSERT_TRUE(BecomesConnected());
+  const double before = Driver().GetLatestDataRecord().m_slopeDistance;
+  Messages();
+  const DataEvent event{.m_flags = kNewDistance, .m_angles = {1'000'000, 1'000'000, 0, 0}, .m_slope = 12'345'678};
+  Server().Event(EV_DATA, event.Payload().chopped(4));
+  EXPECT_EQ(Driver().GetLatestDataRecord().m_slopeDistance, before);
+  EXPECT_THAT(Messages(), testing::Not(testing::Contains(static_cast<int>(InstrumentEvent::ShotDelivered))));
+}
+
 TEST_F(QSeriesLinkTest, TheBatteryIsAnnouncedAsItRunsLowAndTheKeysAsTheirButtonsGoUp) {
   ASSERT_TRUE(BecomesConnected());
   Messages();

@@ -216,15 +216,17 @@ void CCvMarlin::HandOverShot(const RoboticDataRecord& record) {
 }
 
 void CCvMarlin::OnDataEvent(const FIMessage& message) {
-  RoboticDataRecord record = ReadDataEvent(message, GetCircleAdjustment());
-  if (record.m_lockState == RoboticDataRecord::kNoLock) NoteLockLost();
-  OnDataRecord(record);
+  const std::optional<RoboticDataRecord> record = ReadDataEvent(message, GetCircleAdjustment());
+  if (!record) return;
+  if (record->m_lockState == RoboticDataRecord::kNoLock) NoteLockLost();
+  OnDataRecord(*record);
 }
 
 void CCvMarlin::OnCompactDataEvent(const FIMessage& message) {
-  RoboticDataRecord record = ReadCompactDataEvent(message, GetCircleAdjustment());
-  if (record.m_lockState != RoboticDataRecord::kLockedFine) NoteLockLost();
-  OnDataRecord(record);
+  const std::optional<RoboticDataRecord> record = ReadCompactDataEvent(message, GetCircleAdjustment());
+  if (!record) return;
+  if (record->m_lockState != RoboticDataRecord::kLockedFine) NoteLockLost();
+  OnDataRecord(*record);
 }
 
 void CCvMarlin::OnDataRecord(RoboticDataRecord record) {

@@ -285,7 +285,9 @@ void CMorwickQx::OnInstrumentErrorEvent() {
 }
 
 void CMorwickQx::DecodeDataEvent(const FIMessage& message) {
-  RoboticDataRecord record = ReadDataEvent(message, GetCircleAdjustment());
+  std::optional<RoboticDataRecord> read = ReadDataEvent(message, GetCircleAdjustment());
+  if (!read) return;
+  RoboticDataRecord& record = *read;
   // Bit 6 of the flags marks angles of high resolution here, which nothing reads; these instruments predict nothing.
   record.m_newPredictedDistance = false;
   record.m_newPredictedAngles = false;

@@ -70,6 +70,12 @@ void ReadAngles(FIMessage& in, RoboticDataRecord& record, double circleAdjustmen
   record.m_idleZenithAngle = Angle(in.ReadU32(), "SNP IM: WARNING: Bad ZA Idle Angle");
 }
 
+std::optional<RoboticDataRecord> Complete(const FIMessage& in, const RoboticDataRecord& record) {
+  if (!in.IsOverrun()) return record;
+  WriteTrafficLog("SNP IM: WARNING: Short data event");
+  return std::nullopt;
+}
+
 FIMessage AtPayload(const FIMessage& message) {
   FIMessage copy;
   copy.SetBytes(message);
@@ -79,7 +85,7 @@ FIMessage AtPayload(const FIMessage& message) {
 
 }  // namespace
 
-RoboticDataRecord ReadDataEvent(const FIMessage& message, double circleAdjustment) {
+std::optional<RoboticDataRecord> ReadDataEvent(const FIMessage& message, double circleAdjustment) {
   FIMessage in = AtPayload(message);
   RoboticDataRecord record;
   record.m_leadingByte = in.ReadU8();
@@ -95,10 +101,10 @@ RoboticDataRecord ReadDataEvent(const FIMessage& message, double circleAdjustmen
   record.m_temperature = in.ReadU16() / kTenths;
   record.m_pressure = in.ReadU16() / kTenths;
   record.m_locked = record.m_lockState == RoboticDataRecord::kLockedFine;
-  return record;
+  return Complete(in, record);
 }
 
-RoboticDataRecord ReadCompactDataEvent(const FIMessage& message, double circleAdjustment) {
+std::optional<RoboticDataRecord> ReadCompactDataEvent(const FIMessage& message, double circleAdjustment) {
   FIMessage in = AtPayload(message);
   RoboticDataRecord record;
   const std::uint8_t packed = in.ReadU8();
@@ -112,7 +118,7 @@ RoboticDataRecord ReadCompactDataEvent(const FIMessage& message, double circleAd
   record.m_secondDistance = in.ReadU16() * kMetresPerCount;
   record.m_temperature = static_cast<std::int16_t>(in.ReadU16()) / kTenths;
   record.m_locked = record.m_lockState == RoboticDataRecord::kLockedFine;
-  return record;
+  return Complete(in, record);
 }
 
 bool DiffersFrom(const RoboticDataRecord& record, const RoboticDataRecord& previous) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/unset.h"
 
@@ -55,9 +56,10 @@ struct RoboticDataRecord {
 };
 
 /// The full data event (EV_DATA) and the compact one. Each angle beyond a full circle is read as 0, with a warning
-/// in the trace; `circleAdjustment` (radians) is added to both horizontal angles.
-[[nodiscard]] RoboticDataRecord ReadDataEvent(const FIMessage& message, double circleAdjustment);
-[[nodiscard]] RoboticDataRecord ReadCompactDataEvent(const FIMessage& message, double circleAdjustment);
+/// in the trace; `circleAdjustment` (radians) is added to both horizontal angles. An event shorter than its layout is
+/// refused with a warning, since the zeros that stand for its missing bytes would read as angles and a distance.
+[[nodiscard]] std::optional<RoboticDataRecord> ReadDataEvent(const FIMessage& message, double circleAdjustment);
+[[nodiscard]] std::optional<RoboticDataRecord> ReadCompactDataEvent(const FIMessage& message, double circleAdjustment);
 
 /// Whether the record says something that the previous one did not, and so is worth a line in the trace.
 [[nodiscard]] bool DiffersFrom(const RoboticDataRecord& record, const RoboticDataRecord& previous);
