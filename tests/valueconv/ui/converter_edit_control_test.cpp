@@ -1,5 +1,8 @@
 #include "valueconv/objects/converter_edit_control.h"
 
+#include <cmath>
+#include <numbers>
+
 #include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
@@ -132,6 +135,57 @@ TEST_F(EditControlTest, LeavingTheBoxReadsItsText) {
   EXPECT_EQ(control.Valid(), kTrue);
   // The caption holds the initial text only.
   EXPECT_TRUE(control.Caption().isEmpty());
+}
+
+/// Types into a box of the control's kind and leaves it: the box shows `shown`, and the control's own converter reads
+/// that back as `value`, worked out by hand in the converter's base unit.
+struct TypedCase {
+  const char* typed;
+  const char* shown;
+  double value;
+};
+
+template <typename Control, typename Converter>
+void ExpectTypedReadsBack(QLineEdit& other, std::initializer_list<TypedCase> cases) {
+  Control control;
+  QWidget* window = control.InPlaceActivate(other.parentWidget(), kPosition);
+  ASSERT_NE(window, nullptr);
+  QLineEdit& editBox = *window->findChild<QLineEdit*>();
+  const auto converter = std::dynamic_pointer_cast<Converter>(std::shared_ptr<Control>(&control, [](auto*) {}));
+  ASSERT_NE(converter, nullptr);
+  for (const TypedCase& typed : cases) {
+    editBox.setFocus();
+    editBox.clear();
+    QTest::keyClicks(&editBox, QString::fromUtf8(typed.typed));
+    other.setFocus();
+    EXPECT_EQ(control.Valid(), kTrue) << typed.typed;
+    EXPECT_EQ(editBox.text(), QString::fromUtf8(typed.shown)) << typed.typed;
+    double value = 0;
+    VariantBool success = kFalse;
+    ASSERT_EQ(converter->Parse(editBox.text(), value, success), Result::Ok);
+    EXPECT_EQ(success, kTrue) << typed.shown;
+    EXPECT_NEAR(value, typed.value, 1e-9 * std::max(1.0, std::fabs(typed.value))) << typed.shown;
+  }
+}
+
+TEST_F(EditControlTest, WhatIsTypedIsShownAsTheConverterWritesItAndReadsBack) {
+  constexpr double kDegree = std::numbers::pi / 180;
+  // The user's locale: two decimals, trailing zeros dropped.
+  ExpectTypedReadsBack<LatitudeEdit, ILatitudeConverter>(
+      *other_, {{"45 30 15 S", "45°30'15\"S", -(45 + 30 / 60.0 + 15 / 3600.0) * kDegree},
+                {"-12 0 0.5", "12°00'00.5\"S", -(12 + 0.5 / 3600) * kDegree}});
+  ExpectTypedReadsBack<LongitudeEdit, ILongitudeConverter>(
+      *other_, {{"179 59 59.999", "180°00'00\"E", 180 * kDegree}, {"181", "179°00'00\"W", -179 * kDegree}});
+  ExpectTypedReadsBack<AzimuthEdit, IAzimuthConverter>(
+      *other_, {{"S 10 0 0 W", "190°00'00\"", 190 * kDegree}, {"-30", "330°00'00\"", 330 * kDegree}});
+  ExpectTypedReadsBack<LengthEdit, ILengthConverter>(*other_, {{"1234.567", "1,234.57", 1234.57}});
+  ExpectTypedReadsBack<StationingEdit, IStationingConverter>(*other_,
+                                                             {{"12+50.5", "1250.5", 1250.5}, {"-0+50", "-50", -50}});
+  // 1 h 30 min is 1.5/24 of a day.
+  ExpectTypedReadsBack<DurationEdit, IDurationConverter>(*other_, {{"90m", "0w0d1h30m0s0ms", 1.5 / 24}});
+  // 29 February 2024 is day 45351 after 30 December 1899.
+  ExpectTypedReadsBack<DateTimeEdit, IDateTimeConverter>(*other_,
+                                                         {{"29/02/24 06:00:00 PM", "29/02/24 06:00:00 PM", 45351.75}});
 }
 
 // A box of quadrant bearings takes back what it shows for due east and due west, and nothing past them.
