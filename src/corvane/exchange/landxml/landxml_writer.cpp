@@ -1,5 +1,6 @@
 #include "corvane/exchange/landxml/landxml_writer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QDateTime>
@@ -184,9 +185,12 @@ CLocation CVSaveXML::Scaled(const CLocation& location) const {
 }
 
 void CVSaveXML::WriteCgPoint(const QString& name, const QString& description, CLocation location,
-                             const CKdlAttributeBuffer* buffer) {
-  // A point element cannot hold a feature, so a point with attributes gets a group of its own.
-  const bool hasFeatures = buffer && !buffer->Values().empty();
+                             std::span<const CKdlAttributeBuffer> buffers) {
+  // A point element cannot hold a feature, so a point with attributes gets a group of its own. It is written once
+  // whatever the number of its codes: a reader takes a second point of the same name for a fault of the file.
+  const auto holdsAttributes = [](const CKdlAttributeBuffer& buffer) { return !buffer.Values().empty(); };
+  const bool hasFeatures = std::ranges::any_of(buffers, holdsAttributes);
+  m_writtenPoints.insert(name);
   if (hasFeatures) BeginElement("CgPoints");
   location = Scaled(location);
   XmlAttributes attributes{MakeAttribute("name", name)};
@@ -197,9 +201,15 @@ void CVSaveXML::WriteCgPoint(const QString& name, const QString& description, CL
                                      : Format("%lf %lf", location.y, location.x));
   EndElement();
   if (hasFeatures) {
-    WriteFeatureAttributes(*buffer);
+    for (const CKdlAttributeBuffer& buffer : buffers) {
+      if (holdsAttributes(buffer)) WriteFeatureAttributes(buffer);
+    }
     EndElement();
   }
+}
+
+QString CVSaveXML::ReferenceTo(const QString& pointName) const {
+  return m_writtenPoints.contains(pointName) ? pointName : QString();
 }
 
 void CVSaveXML::WritePointElement(const QString& name, const QString& pntRef, CLocation location) {
@@ -238,7 +248,7 @@ void CVSaveXML::WritePolylineAlignment(const CPolyRecord& polyline) {
 void CVSaveXML::WriteAlignmentRecord(const CPolyRecord& alignment) {
   WriteAlignmentStart(alignment);
   if (const QString start = alignment.GetStartPointName(); !start.isEmpty())
-    WritePointElement("Start", start, alignment.GetStartPointLocation());
+    WritePointElement("Start", ReferenceTo(start), alignment.GetStartPointLocation());
   WriteCoordGeom(alignment, true);
   if (alignment.HasVerticalSegments()) WriteProfile(alignment);
   WriteFeatureEntries(alignment);
@@ -259,7 +269,7 @@ void CVSaveXML::WriteCoordGeom(const CPolyRecord& polyline, bool withoutPointNam
   for (const auto& segment : polyline.HorizontalSegments()) {
     if (!segment || segment->GetKind() == SegmentKind::Point) continue;
     const auto nameOf = [&](const CPointRecord* point) {
-      return withoutPointNames || !point ? QString() : point->GetName();
+      return withoutPointNames || !point ? QString() : ReferenceTo(point->GetName());
     };
     const QString startName = nameOf(segment->GetStartPoint());
     const QString endName = nameOf(segment->GetEndPoint());
@@ -528,16 +538,15 @@ void CVDataFileSaveXML::WritePoints(ProgressScope& progress) {
       }
       CUserCodeAndLineworkCommandStringsPair codes;
       const bool isCoded = !features.GetLinks(point->GetMetaDataId()).empty();
+      std::vector<CKdlAttributeBuffer> buffers;
       if (isCoded && m_document->GetPointFeatureCodes(features, point->GetName(), codes)) {
-        // A point is written once for each code whose attributes could be read.
         for (const UserCodeAndCommand& code : codes) {
           CKdlAttributeBuffer buffer;
           if (m_document->LoadFeatureAttributes(features, point->GetName(), code.code, buffer) == 1)
-            WriteCgPoint(point->GetName(), point->GetDescription(), point->GetGridLocation(), &buffer);
+            buffers.push_back(std::move(buffer));
         }
-      } else {
-        WriteCgPoint(point->GetName(), point->GetDescription(), point->GetGridLocation(), nullptr);
       }
+      WriteCgPoint(point->GetName(), point->GetDescription(), point->GetGridLocation(), buffers);
       if (count > 0) progress.SetPosition(ScaleToPercent(kFullScale, done++, count));
       if (Cancelled(progress)) break;
     }

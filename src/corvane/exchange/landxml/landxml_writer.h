@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <QSaveFile>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -64,8 +66,9 @@ class CVSaveXML {
   void WriteAlignmentRecord(const CPolyRecord& alignment);
   void WriteCoordGeom(const CPolyRecord& polyline, bool withoutPointNames);
   void WriteProfile(const CPolyRecord& alignment);
+  /// The point once, in a group of its own with a feature for each buffer that holds attributes, when there is one.
   void WriteCgPoint(const QString& name, const QString& description, CLocation location,
-                    const CKdlAttributeBuffer* buffer);
+                    std::span<const CKdlAttributeBuffer> buffers = {});
   void WriteFeatureAttributes(const CKdlAttributeBuffer& buffer);
   void WriteParcel(const CPolyRecord& polyline);
 
@@ -81,7 +84,12 @@ class CVSaveXML {
   void WritePvi(const QString& element, const XmlAttributes& attributes, double station, double elevation);
   [[nodiscard]] CLocation Scaled(const CLocation& location) const;
 
+  /// The name a point element refers to the point by: none for a point that the file does not hold.
+  [[nodiscard]] QString ReferenceTo(const QString& pointName) const;
+
   QStringList m_elements;
+  /// The names of the points written, which lines and alignments may refer to.
+  QSet<QString> m_writtenPoints;
 
   friend class CVDataFileSaveXML;
 };
