@@ -49,6 +49,9 @@ class C3dLevelBubbleCtrl : public instruments::C2dBubbleCtrl {
   [[nodiscard]] bool IsLevel() const;
   /// The vial shows the level colour: within the level limit, or between the limits after a level display.
   [[nodiscard]] bool ShowsLevelVial() const;
+  /// The tilts shown, in the caller's unit; unset while there is no reading.
+  [[nodiscard]] double GetTiltX() const { return m_tiltX; }
+  [[nodiscard]] double GetTiltY() const { return m_tiltY; }
   /// The bubble's place in the picture; nothing while a tilt is unset.
   [[nodiscard]] std::optional<QRect> BubblePlace() const;
 

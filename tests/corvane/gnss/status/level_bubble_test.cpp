@@ -24,6 +24,7 @@ constexpr ControlId kWarning{2542};
 constexpr TextId kNoSuchFunction{5499};
 constexpr ControlId kLevelText{1199};
 constexpr TextId kNotLevel{7720};
+constexpr TextId kCalibrationRunOut{7731};
 
 TEST(LevelBubbleCalibrationAge, CountsDownToTheLimitAndUpAfterIt) {
   struct Case {
@@ -44,6 +45,8 @@ TEST(LevelBubbleCalibrationAge, CountsDownToTheLimitAndUpAfterIt) {
 class BubbleReceiver : public rtk::test::TestReceiver {
  public:
   static constexpr int kBrand = 54;
+  /// The state of the bubble's calibration that this receiver reports: it has run out.
+  static constexpr int kRunOut = 4;
   using TestReceiver::TestReceiver;
 
   [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override {
@@ -56,6 +59,10 @@ class BubbleReceiver : public rtk::test::TestReceiver {
     return rtkReceiverError::Ok;
   }
   bool ToggleElectronLevelBubble(bool on) override { return on; }
+  bool ElectronicLevelBubbleCalibStatus(RxLevelBubbleCalibStatus& status) override {
+    status = RxLevelBubbleCalibStatus{kRunOut};
+    return true;
+  }
   bool ElectronicLevelBubbleGetInfo(int& ageLimit, int& age, int& method, int& fourth) override {
     ageLimit = 2;
     age = 2879;
@@ -131,7 +138,7 @@ TEST_F(LevelBubble, ThePoleIsLevelWithinFiveSixthsOfAGonAndKeepsItsColourUpToSev
       EXPECT_EQ(bubble.ShowsLevelVial(), reading.levelVial);
       EXPECT_EQ(bubble.BubblePlace(), reading.bubble);
       ::test::Surveyor::Settle();
-      EXPECT_EQ(surveyor.Text(kLevelText) == LoadResourceString(kNotLevel), !reading.level);
+      EXPECT_EQ(surveyor.Text(kLevelText), LoadResourceString(reading.level ? kCalibrationRunOut : kNotLevel));
     }
     surveyor.Cancel();
   });

@@ -1,13 +1,9 @@
 #include "corvane/gnss/ui/status/level_bubble.h"
 
-#include <numbers>
-
-#include "corvane/format/number_format.h"
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/status/level_bubble_calib.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "framework/system/main_window.h"
-#include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -23,14 +19,11 @@ constexpr ControlId kSmallBubble{1196};
 constexpr ControlId kText{1199};
 constexpr ControlId kSecondText{1200};
 
-constexpr TextId kNotLevel{7720};
-constexpr TextId kLevelTilts{7966};
 constexpr TextId kNoSuchFunction{5499};
 
 /// The receiver's own key that accepts, besides Enter.
 constexpr VirtualKey kAcceptKey = static_cast<VirtualKey>(static_cast<int>(VirtualKey::F1) + 12);
 constexpr int kInfoReadTries = 3;
-constexpr double kGonPerRadian = 200 / std::numbers::pi;
 
 bool HasLevelBubble() {
   return rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::BubbleLevel) != 0;
@@ -104,14 +97,13 @@ void CCvLevelBubble::OnTimerTick() {
 }
 
 void CCvLevelBubble::ShowTilt() {
-  const auto& [x, y] = m_position.m_tilt;
-  if (!IsSet(x) || !IsSet(y)) return m_bubble.SetTilt(kUnset, kUnset);
-  m_dTiltX = x * kGonPerRadian;
-  m_dTiltY = y * kGonPerRadian;
-  m_bubble.SetTilt(m_dTiltX, m_dTiltY);
-  m_strText = m_bubble.IsLevel()
-                  ? FormatResourceStringValue(kLevelTilts, FormatNumber(m_dTiltX, 4), FormatNumber(m_dTiltY, 4))
-                  : LoadResourceString(kNotLevel);
+  // The display writes the line under it: the receiver's word on its calibration while level, else a request to
+  // level the pole. Without both tilts it shows the vial alone.
+  const bool shown = m_bubble.SetPoleTilt(m_position.m_tilt, {.text = &m_strText, .label = GetDlgItem(kText)});
+  m_bubble.ShowBubble(shown);
+  if (!shown) return;
+  m_dTiltX = m_bubble.GetTiltX();
+  m_dTiltY = m_bubble.GetTiltY();
 }
 
 void CCvLevelBubble::OnGpsStatus() {

@@ -44,8 +44,6 @@ class CGpsControlOccupy : public CGpsControlScreen {
   /// The job's coordinate system is put at the control point when it has none yet; false when that fails.
   [[nodiscard]] bool DefineProjectionIfNone();
 
-  instruments::C3dLevelBubbleCtrl m_levelBubble;
-  QString m_bubbleText;
   QString m_elapsedText;
   QString m_solutionText;
   QString m_latitudeText;
