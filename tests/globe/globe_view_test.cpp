@@ -1,7 +1,10 @@
 #include "globe/globe_view.h"
 
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/GeodesicLine.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 #include <QFont>
@@ -14,6 +17,20 @@ namespace globe {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+
+constexpr double kDegree = kPi / 180;
+
+/// The unit sphere, on which geodesics are great circles.
+const GeographicLib::Geodesic kSphere(1.0, 0.0);
+
+/// The orthographic view of a position, worked out directly: X = cos φ sin Δλ, Y = sin φ cos φ0 − cos φ cos Δλ sin φ0,
+/// Z = sin φ sin φ0 + cos φ cos Δλ cos φ0.
+ViewVector Orthographic(double centreLatitude, double centreLongitude, double latitude, double longitude) {
+  const double dl = longitude - centreLongitude;
+  return {std::cos(latitude) * std::sin(dl),
+          std::sin(latitude) * std::cos(centreLatitude) - std::cos(latitude) * std::cos(dl) * std::sin(centreLatitude),
+          std::sin(latitude) * std::sin(centreLatitude) + std::cos(latitude) * std::cos(dl) * std::cos(centreLatitude)};
+}
 
 QImage Render(GlobeView& view, int width, int height) {
   QImage target(width, height, QImage::Format_RGB32);
@@ -282,6 +299,61 @@ TEST(GlobeViewTest, PaintHandlersDrawLinesWithThePenAndTextWithTheFont) {
   EXPECT_NEAR((left + right) / 2.0, 120.0, 4.0);
   // Outside a paint pass there is nothing to draw on.
   EXPECT_EQ(view.hDC(), nullptr);
+}
+
+// A host that draws a line in its paint handler sees it on the pixels of the orthographic view of the great circle,
+// up to the limb and no further.
+TEST(GlobeViewTest, ADrawnGeodesicLiesOnTheGreatCircleInTheOrthographicView) {
+  constexpr int kSize = 300;
+  constexpr double kCentreLatitude = 40 * kDegree, kCentreLongitude = -100 * kDegree;
+  constexpr double kRadius = kSize / 2.0;
+  GlobeView view;
+  ASSERT_EQ(view.SetCentralLatitude(kCentreLatitude), Result::Ok);
+  ASSERT_EQ(view.SetCentralLongitude(kCentreLongitude), Result::Ok);
+  ASSERT_EQ(view.SetForeColor(0x0000FF), Result::Ok);  // red
+  // From North America, over the pole to a point behind the globe.
+  struct {
+    double latitude1, longitude1, latitude2, longitude2;  // degrees
+  } const line{30, -120, 20, 100};
+  (void)view.Advise(std::make_shared<PaintWith>([&] {
+    EXPECT_EQ(view.DrawGeodesicLine(line.latitude1 * kDegree, line.longitude1 * kDegree, line.latitude2 * kDegree,
+                                    line.longitude2 * kDegree),
+              Result::Ok);
+  }));
+  QImage image(kSize, kSize, QImage::Format_RGB32);
+  image.fill(Qt::gray);
+  {
+    QPainter painter(&image);
+    ASSERT_EQ(view.OnDraw(painter, QRect(0, 0, kSize, kSize)), Result::Ok);
+  }
+  const auto redNear = [&](double x, double y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        const QPoint pixel(static_cast<int>(std::floor(x + 0.5)) + dx, static_cast<int>(std::floor(y + 0.5)) + dy);
+        if (image.valid(pixel) && image.pixel(pixel) == qRgb(255, 0, 0)) return true;
+      }
+    }
+    return false;
+  };
+  const GeographicLib::GeodesicLine reference =
+      kSphere.InverseLine(line.latitude1, line.longitude1, line.latitude2, line.longitude2);
+  int near = 0, far = 0;
+  for (int step = 0; step <= 40; ++step) {
+    double latitude = 0, longitude = 0;
+    reference.Position(reference.Distance() * step / 40, latitude, longitude);
+    const ViewVector v = Orthographic(kCentreLatitude, kCentreLongitude, latitude * kDegree, longitude * kDegree);
+    const double x = kRadius + v.x * kRadius, y = kRadius - v.y * kRadius;
+    if (v.z > 0.05) {
+      ++near;
+      EXPECT_TRUE(redNear(x, y)) << latitude << " " << longitude;
+    } else if (v.z < -0.05) {
+      ++far;
+      // The far side's point seen through the globe is not drawn.
+      EXPECT_FALSE(redNear(x, y)) << latitude << " " << longitude;
+    }
+  }
+  EXPECT_GT(near, 5);
+  EXPECT_GT(far, 5);
 }
 
 TEST(GlobeViewTest, ARectangleAcrossTheDateLineIsDrawnTheShortWay) {

@@ -1,5 +1,7 @@
 #include "globe/projection.h"
 
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/GeodesicLine.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +13,10 @@ namespace globe {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+constexpr double kDegree = kPi / 180;
+
+/// The unit sphere, on which geodesics are great circles.
+const GeographicLib::Geodesic kSphere(1.0, 0.0);
 
 TEST(GlobeProjectionTest, RadiusAndCentreFollowTheZoomAndTheSmallerSide) {
   const Projection view(0.0, 0.0, 1.0, 200, 100);
@@ -121,6 +127,36 @@ TEST(GlobeCurvesTest, GreatCirclesAreSolvedOnTheUnitSphere) {
   EXPECT_NEAR(there.longitude, b.longitude, 1e-12);
   // Past the date line the longitude comes back into range.
   EXPECT_NEAR(SolveDirect({0, 3.0}, kPi / 2, 0.5).longitude, 3.5 - 2 * kPi, 1e-12);
+}
+
+struct Line {
+  double latitude1, longitude1, latitude2, longitude2;  // degrees
+};
+
+TEST(GlobeCurvesTest, GreatCirclesAgreeWithGeographicLibsSphere) {
+  const Line lines[]{
+      {0, 0, 0, 90},         {30, -120, 55, -60},     {-33.9, 151.2, 51.5, -0.1}, {89, 0, 88, 170},
+      {-45, 170, -40, -170}, {10, 20, 10.000001, 20}, {60, 10, -60, 100},
+  };
+  for (const Line& line : lines) {
+    double distance = 0, azimuth = 0, reverse = 0;
+    kSphere.Inverse(line.latitude1, line.longitude1, line.latitude2, line.longitude2, distance, azimuth, reverse);
+    const GreatCircle found = SolveInverse({line.latitude1 * kDegree, line.longitude1 * kDegree},
+                                           {line.latitude2 * kDegree, line.longitude2 * kDegree});
+    EXPECT_NEAR(found.distance, distance, 1e-12) << line.latitude1 << " " << line.longitude1;
+    EXPECT_NEAR(std::remainder(found.azimuth - azimuth * kDegree, 2 * kPi), 0, 1e-9) << line.latitude1;
+    // Along the way, the direct problem lands where GeographicLib's line does.
+    const GeographicLib::GeodesicLine reference =
+        kSphere.InverseLine(line.latitude1, line.longitude1, line.latitude2, line.longitude2);
+    for (const double fraction : {0.25, 0.5, 0.9}) {
+      double latitude = 0, longitude = 0;
+      reference.Position(fraction * distance, latitude, longitude);
+      const Geographic there =
+          SolveDirect({line.latitude1 * kDegree, line.longitude1 * kDegree}, found.azimuth, fraction * found.distance);
+      EXPECT_NEAR(there.latitude, latitude * kDegree, 1e-12) << fraction;
+      EXPECT_NEAR(std::remainder(there.longitude - longitude * kDegree, 2 * kPi), 0, 1e-9) << fraction;
+    }
+  }
 }
 
 TEST(GlobeCurvesTest, AGeodesicOffTheEquatorBendsTowardsThePole) {
