@@ -175,6 +175,15 @@ TEST_F(RoboticOperationsTest, AShotOfAnglesTakesTheNextRecordsAnglesWithoutADist
   EXPECT_TRUE(Words(Driver(), F_START_MEASURE).empty());
 }
 
+TEST_F(RoboticOperationsTest, AShotOfAnglesFailsOnARecordWithoutAngles) {
+  m_feeder.Stand(Measuring(0, 1'000'000));
+  AwaitStandingRecord();
+  CShotData shot(kShotAngles);
+  EXPECT_FALSE(Driver().TakeShot(shot));
+  EXPECT_FALSE(IsSet(shot.m_horizontalAngle));
+  EXPECT_FALSE(IsSet(shot.m_zenithAngle));
+}
+
 TEST_F(RoboticOperationsTest, AShotWithADistanceStartsTheMeasurementAndSkipsACompletionWithoutADistance) {
   CompactEvent withoutDistance = Measuring(kComplete | kNewAngles);
   withoutDistance.m_angles[0] = 3 * kQuarterCircle;

@@ -150,6 +150,7 @@ bool CRoboticInstrument::Shoot(CShotData& shot) {
     CheckMeasurementProgress();
 
     if (!waitForCompletion) {
+      const bool anglesTaken = record->m_newAngles || record->m_newIdleAngles;
       if (record->m_newAngles) {
         shot.m_horizontalAngle = record->m_horizontalAngle;
         shot.m_zenithAngle = record->m_zenithAngle;
@@ -161,7 +162,8 @@ bool CRoboticInstrument::Shoot(CShotData& shot) {
       }
       const bool hasDistance = record->m_newDistance || (!IsMarlinDriver() && HasRecentDistance());
       shot.m_slopeDistance = hasDistance ? record->m_slopeDistance : kUnset;
-      return true;
+      // A shot without the angles it asked for is no shot, even though the instrument answered.
+      return anglesTaken || !shot.Wants(kShotAngles) || shot.Wants(kShotAnglesOptional);
     }
 
     if (WaitForFirstEvent({&m_measurementCompleteEvent},
