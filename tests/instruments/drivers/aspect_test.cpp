@@ -1,6 +1,8 @@
+#include <future>
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <thread>
 
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
@@ -148,6 +150,54 @@ TEST_F(AspectTest, AnglesMissingFromTheDistanceReplyAreAskedFor) {
   EXPECT_NEAR(shot.m_horizontalAngle, 123.4567 * kPi / 200, 1e-9);
   EXPECT_NEAR(shot.m_zenithAngle, kPi / 2, 1e-9);
   EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"$DNX", "!TGTN", "$MSR", "$DOF", "?HAN", "?VAN"}));
+}
+
+TEST_F(AspectTest, RepliesAreReadInTheLibrarysUnits) {
+  constexpr double kUsFoot = 1200.0 / 3937.0;
+  const struct {
+    DistanceUnit distances;
+    AngleUnit angles;
+    QByteArray reply;
+    double slope;
+    double horizontal;
+    double zenith;
+  } cases[] = {
+      // Face two: the zenith angle is beyond half a turn.
+      {DistanceUnit::Metres, AngleUnit::Degrees, "SD 1234570 HA 24528100 VA 27015300", 123.457, Degrees(245, 28, 10),
+       Degrees(270, 15, 30)},
+      {DistanceUnit::InternationalFeet, AngleUnit::Gons, "SD 0012345 HA 39999000 VA 30000000", 12.345 * 0.3048,
+       399.99 * kPi / 200, 1.5 * kPi},
+      // A reading just short of zero comes signed, and a full turn is none.
+      {DistanceUnit::UsSurveyFeet, AngleUnit::Degrees, "SD 1000000 HA -0010000 VA 36000000", 1000 * kUsFoot,
+       Degrees(359, 50), 0},
+  };
+  AspectWire wire(aspect::kAspect7);
+  for (const auto& c : cases) {
+    iSetAngleUnits(c.angles);
+    iSetSurveyUnits(c.distances);
+    wire.Answer("$MSR", {Reply(c.reply)});
+    CShotData shot;
+    ASSERT_TRUE(iTakeShot(wire, shot)) << c.reply.constData();
+    EXPECT_NEAR(shot.m_slopeDistance, c.slope, 1e-9) << c.reply.constData();
+    EXPECT_NEAR(shot.m_horizontalAngle, c.horizontal, 1e-9) << c.reply.constData();
+    EXPECT_NEAR(shot.m_zenithAngle, c.zenith, 1e-9) << c.reply.constData();
+  }
+}
+
+TEST_F(AspectTest, AReplyInTwoPiecesIsReadWhole) {
+  AspectWire wire(aspect::kAspect7);
+  const QByteArray reply = Reply("SD 1234570 HA 24528100 VA 09015300");
+  const qsizetype cut = reply.indexOf("VA");
+  wire.Answer("$MSR", {reply.left(cut)});
+  CShotData shot;
+  std::future<bool> taken = std::async(std::launch::async, [&] { return iTakeShot(wire, shot); });
+  ASSERT_TRUE(wire.WaitFor(NikonFrame("$MSR")));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a pause between the two pieces
+  wire.Send(reply.mid(cut));
+  ASSERT_TRUE(taken.get());
+  EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+  EXPECT_NEAR(shot.m_zenithAngle, Degrees(90, 15, 30), 1e-9);
+  EXPECT_FALSE(wire.Commands().contains("?VAN")) << "the zenith angle came with the rest of the reply";
 }
 
 TEST_F(AspectTest, TheSimpleModelReadsDistancesInTenthsOfAMillimetreAndNeverAverages) {

@@ -153,6 +153,42 @@ TEST_F(RangemarkTest, ADistanceShotTriggersTheDistanceMeterAndReadsGons) {
   EXPECT_FALSE(wire.Commands().contains("RG,32"));
 }
 
+TEST_F(RangemarkTest, GonsAreReducedToOneTurnAndAZenithBeyondHalfATurnIsFaceTwo) {
+  const struct {
+    QByteArray reply;
+    double horizontal;
+    double zenith;
+    bool faceTwo;
+  } cases[] = {
+      {"7=-0.5 8=300.0 9=12.3\x04", Gons(399.5), Gons(300), true},
+      {"7=400.0 8=99.5 9=12.3\x04", 0, Gons(99.5), false},
+      {"7=450.25 8=200.01 9=12.3\x04", Gons(50.25), Gons(200.01), true},
+  };
+  RangemarkWire wire;
+  iSetSurveyUnits(DistanceUnit::InternationalFeet);
+  for (const auto& c : cases) {
+    wire.On(Command("RG"), c.reply);
+    CShotData shot;
+    ASSERT_TRUE(iTakeShot(wire, shot)) << c.reply.constData();
+    EXPECT_NEAR(shot.m_horizontalAngle, c.horizontal, 1e-12) << c.reply.constData();
+    EXPECT_NEAR(shot.m_zenithAngle, c.zenith, 1e-12) << c.reply.constData();
+    EXPECT_NEAR(shot.m_slopeDistance, 12.3, 1e-12) << "metres whatever the library's unit";
+    EXPECT_EQ(iGetCaps(wire, static_cast<InstCaps>(24)), c.faceTwo ? 1u : 0u) << c.reply.constData();
+  }
+}
+
+TEST_F(RangemarkTest, TheLabelModelReadsTheLibrarysUnits) {
+  RangemarkWire wire(CRangemark::kLabelModel);
+  iSetSurveyUnits(DistanceUnit::InternationalFeet);
+  iSetAngleUnits(AngleUnit::Gons);
+  wire.On("RG\r\n", "7=-50.0000 8=250.0000 9=100.0\x04");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, Gons(350), 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, Gons(250), 1e-12);
+  EXPECT_NEAR(shot.m_slopeDistance, 30.48, 1e-12);
+}
+
 TEST_F(RangemarkTest, TrackingModesAreNotTriggered) {
   RangemarkWire wire;
   wire.On(Command("RG"), "7=1.0 8=100.0 9=20.25\x04");
