@@ -39,6 +39,7 @@ RecordCounts SurveyFileReader::PreScan() {
 
 LoadResult SurveyFileReader::Load() {
   if (!ReadContents()) return LoadResult::Failed;
+  m_droppedUnfinishedWrite = false;
   LoadResult result = LoadResult::Complete;
   ReadProgress progress{.position = m_file.m_firstRecord, .counts = {}};
 
@@ -99,11 +100,12 @@ FilePosition SurveyFileReader::SkipDamage(FilePosition damage) const {
 }
 
 /// A write that the program was stopped in the middle of was never reported as done, so what it left is not damage: it
-/// goes without a word, and the file is whole again. Bytes that can be anything else are left for SkipDamage().
+/// goes without a support copy, and the file is whole again. Bytes that can be anything else are left for SkipDamage().
 bool SurveyFileReader::DropUnfinishedWriteAt(FilePosition position) {
   if (!IsUnfinishedRecordAt(position) || SkipDamage(position) != m_contents->size()) return false;
   if (!m_file.DropUnfinishedWrite(position)) return false;
   m_contents->truncate(position);
+  m_droppedUnfinishedWrite = true;
   return true;
 }
 

@@ -55,6 +55,8 @@ class SurveyFileReader {
   /// Of the units and projection records that the load kept, those that were written last; none if there are none.
   [[nodiscard]] CDbId GetLastUnitsRecordId() const { return FindLastWritten(RecordType::Units); }
   [[nodiscard]] CDbId GetLastProjectionRecordId() const { return FindLastWritten(RecordType::Projection); }
+  /// Whether the last load dropped a record that a stop in the middle of writing it had cut off.
+  [[nodiscard]] bool DroppedUnfinishedWrite() const { return m_droppedUnfinishedWrite; }
 
  private:
   bool ReadContents();
@@ -73,6 +75,7 @@ class SurveyFileReader {
   ProgressCallback m_onProgress;
   std::optional<QByteArray> m_contents;
   DbIdList m_unitsAndProjections;  ///< In the order of the file.
+  bool m_droppedUnfinishedWrite = false;
 };
 
 }  // namespace jobfile

@@ -4,6 +4,8 @@
 #include <random>
 
 #include "corvane/jobdata/point_database.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box_dialog.h"
 #include "killed_process.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -36,6 +38,21 @@ CLocation MarkOf(int number) {
   _exit(0);
 }
 
+/// Opens the job again after a kill. A kill in the middle of a write leaves a record cut off at the end of the job,
+/// which the program tells of as the change that it lost: that is the one message the opening may show.
+void ReopenAfterKill(StationJob& job) {
+  constexpr TextId kUnfinishedChange{9463};
+  const QString lost = framework::LoadResourceString(kUnfinishedChange).section("%s", 0, 0);
+  framework::CDialogCEShared::SetModalDriver([&](framework::CDialogCEShared& dialog) {
+    const auto* box = dynamic_cast<framework::CMessageBoxCE*>(&dialog);
+    if (!box || !box->GetText().startsWith(lost))
+      ADD_FAILURE() << "Nothing expected " << dialog.GetWindowText().toStdString();
+    dialog.EndDialog(DialogResult::Ok);
+  });
+  job.Reopen();
+  ::test::RefuseUnexpectedDialogs();
+}
+
 // A surveyor's computer can lose its power in the middle of any shot. Each time the job opens again, without a word of
 // damage, every shot that was reported as stored is there, at the place it was measured to.
 TEST(KilledSurvey, KeepsEveryShotThatWasReportedAsStored) {
@@ -56,7 +73,7 @@ TEST(KilledSurvey, KeepsEveryShotThatWasReportedAsStored) {
     ASSERT_TRUE(killed.killed) << "The surveyor's process failed by itself, after shot " << lastReported;
     if (lastReported >= kShotsBetweenCompactions) ++compactedRuns;
 
-    job.Reopen();
+    ReopenAfterKill(job);
     for (int number = 1; number <= lastReported; ++number) {
       const CPointRecord* point = job.GetPointDatabase().FindPointByName(QString::number(number));
       ASSERT_TRUE(point) << "Killed after shot " << lastReported << ", the job lost shot " << number;

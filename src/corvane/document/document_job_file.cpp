@@ -1,4 +1,5 @@
 #include <cmath>
+#include <tuple>
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +36,7 @@ constexpr TextId kCreatedNote{7228};
 constexpr TextId kOpenedNote{7229};
 constexpr TextId kUpgradeBackupFolder{7243};
 constexpr TextId kOpenedUncompacted{9460};
+constexpr TextId kUnfinishedChange{9463};
 
 constexpr std::uint16_t kFirstCountableVersion = 200;
 constexpr std::int64_t kCompactionDeadPercent = 20;
@@ -97,6 +99,15 @@ std::optional<QString> KeepSupportCopy(const CSurveyFile& file) {
   PlayFeedbackSound(FeedbackSound::Error);
   MessageBoxTextType(text, MessageStyle::Error);
   return text;
+}
+
+/// A change that the program was stopped in the middle of storing was never reported as stored, yet the surveyor may
+/// have seen it go in: it is told of, and noted, so that it is not missed.
+void TellOfUnfinishedChange(CCorvaneDoc& document) {
+  const QString text = FormatResourceStringValue(kUnfinishedChange, document.GetJobFile().GetFileName());
+  MessageBoxTextType(text, MessageStyle::Warning);
+  // The job opens whether or not the note is written; the note of the opening meets the same disk.
+  std::ignore = document.AddNote(NoteType::Program, text);
 }
 
 CurvatureRefraction CurvatureOf(const CSurveyFileRecordStationSetup& setup) {
@@ -191,6 +202,8 @@ bool CCorvaneDoc::LoadJobRecords() {
   } else if (result != LoadResult::Complete) {
     return false;
   }
+  // A damaged file is told of as such, and its last work is to be checked anyway.
+  if (result == LoadResult::Complete && reader.DroppedUnfinishedWrite()) TellOfUnfinishedChange(*this);
   m_UnitsRecordId = reader.GetLastUnitsRecordId();
   return true;
 }

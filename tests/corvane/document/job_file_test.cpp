@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +42,7 @@ constexpr TextId kJobWasDamaged{7061};
 constexpr TextId kOpenedUncompacted{9460};
 constexpr TextId kJobIsReadOnly{9461};
 constexpr TextId kJobIsLocked{9462};
+constexpr TextId kUnfinishedChange{9463};
 
 constexpr qsizetype kVersionOffset = 30;
 
@@ -348,22 +351,8 @@ TEST_F(JobFile, AJobDamagedInsideIsKeptForSupportAndRepaired) {
   EXPECT_THAT(job.Notes(), Contains(Mentioning(".1.support")));
 }
 
-// The program was stopped in the middle of storing a note: the job opens as it was before, and takes the next point.
-TEST_F(JobFile, AJobCutOffInItsLastWriteOpensWithoutAWord) {
-  job.AddPoint("1", {1, 2, 3});
-  ASSERT_TRUE(job.AddNote(NoteType::User, "The battery died here"));
-  TamperWith([](QByteArray& bytes) { bytes.chop(9); });
-
-  ASSERT_TRUE(job.OnOpenDocument(path));
-  EXPECT_EQ(job.PointNames(), "1");
-  EXPECT_THAT(job.Notes(), testing::Not(Contains(Mentioning("battery"))));
-  EXPECT_THAT(QDir(GetProgramFolder()).entryList({"*.support"}), IsEmpty());
-  job.AddPoint("2", {4, 5, 6});
-  job.Reopen();
-  EXPECT_EQ(job.PointNames(), "1 2");
-}
-
-// The program may be killed at any byte of a point's write: what opens is the job as it was, or with the point whole.
+// The program may be killed at any byte of a point's write: what opens is the job as it was, with the surveyor told
+// that a change was lost, or with the point whole.
 TEST_F(JobFile, AJobCutAnywhereInItsLastPointOpensWithEverythingBeforeIt) {
   job.AddPoint("1", {1, 2, 3}, "fence");
   job.AddPoint("2", {4, 5, 6});
@@ -373,12 +362,14 @@ TEST_F(JobFile, AJobCutAnywhereInItsLastPointOpensWithEverythingBeforeIt) {
   job.AddPoint("3", {7, 8, 9}, "kerb");
   job.DeleteContents();
   const QByteArray whole = test::ReadFile(path);
-  const qsizetype start = before.size();
-  ASSERT_LT(start, whole.size());
+  const std::set<qsizetype> ends = RecordEndsOf(whole);
+  ASSERT_LT(before.size(), whole.size());
 
   const auto openCutAt = [&](qsizetype size) {
     SCOPED_TRACE(size);
     test::WriteFile(GetFileNameFromPath(path), whole.left(size));
+    const bool isUnfinished = !ends.contains(size);
+    if (isUnfinished) surveyor.ExpectMessage(kUnfinishedChange);
     ASSERT_TRUE(job.OnOpenDocument(path));
     const QString names = job.PointNames();
     EXPECT_TRUE(names == "1 2" || names == "1 2 3") << names.toStdString();
@@ -386,10 +377,21 @@ TEST_F(JobFile, AJobCutAnywhereInItsLastPointOpensWithEverythingBeforeIt) {
     EXPECT_EQ(job.Point("1").GetDescription(), "fence");
     EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({4, 5, 6}));
     if (names.endsWith("3")) EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({7, 8, 9}));
+    EXPECT_EQ(std::ranges::count_if(job.Notes(), [](const QString& note) { return note.contains("stopped"); }),
+              isUnfinished ? 1 : 0);
+    EXPECT_THAT(QDir(GetProgramFolder()).entryList({"*.support"}), IsEmpty());
     job.DeleteContents();
   };
-  for (qsizetype size = start; size < whole.size(); ++size) openCutAt(size);
-  openCutAt(start + QRandomGenerator::global()->bounded(whole.size() - start));
+  for (qsizetype size = before.size(); size < whole.size(); ++size) openCutAt(size);
+  openCutAt(before.size() + QRandomGenerator::global()->bounded(whole.size() - before.size()));
+
+  // Cut back to its last whole record, the job takes the next point after it.
+  surveyor.ExpectMessage(kUnfinishedChange);
+  test::WriteFile(GetFileNameFromPath(path), whole.chopped(9));
+  ASSERT_TRUE(job.OnOpenDocument(path));
+  job.AddPoint("4", {1, 1, 1});
+  job.Reopen();
+  EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt({1, 1, 1}));
 }
 
 TEST_F(JobFile, OpeningCompactsOnlyAFileWithMuchDeadSpace) {

@@ -13,6 +13,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/angles.h"
+#include "framework/files/path_names.h"
 #include "rtk/records/output_data.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -26,6 +27,7 @@ constexpr CLocation kStation{5000, 2000, 100};
 /// 50 m from the station; its sight runs 0.6 east and 0.8 north.
 constexpr CLocation kMark{5030, 2040, 102.5};
 constexpr TextId kFarFromExistingPoint{6986};
+constexpr TextId kUnfinishedChange{9463};
 
 QString NamesOf(const PointList& points) {
   QStringList names;
@@ -414,6 +416,40 @@ TEST_F(Shots, TurnWithTheirBacksightWhenItIsKeyedInAfresh) {
   job.Reopen();
   EXPECT_THAT(At("10"), IsAt({5100, 1900, 101}));
   EXPECT_THAT(At("11"), IsAt({4960, 2030, 99}));
+}
+
+// The program may be killed anywhere in the writes of a shot: the job opens as it was, told of the lost change, or
+// with the shot and its point.
+TEST_F(Shots, AJobCutAnywhereInItsLastShotOpensWithEverythingBeforeIt) {
+  job.AddPoint("B", {5000, 2500, 90});
+  job.Occupy("1", "B");
+  job.Shoot("2", kMark);
+  const QString path = job.GetJobFilePath();
+  job.Reopen();
+  job.DeleteContents();
+  const QByteArray before = test::ReadFile(path);
+  ASSERT_TRUE(job.OnOpenDocument(path));
+  job.Shoot("3", {5100, 2100, 100});
+  job.DeleteContents();
+  const QByteArray whole = test::ReadFile(path);
+  const std::set<qsizetype> ends = RecordEndsOf(whole);
+  ASSERT_LT(before.size(), whole.size());
+
+  for (qsizetype size = before.size(); size < whole.size(); ++size) {
+    SCOPED_TRACE(size);
+    test::WriteFile(GetFileNameFromPath(path), whole.left(size));
+    if (!ends.contains(size)) surveyor.ExpectMessage(kUnfinishedChange);
+    ASSERT_TRUE(job.OnOpenDocument(path));
+    const QString names = job.PointNames();
+    EXPECT_TRUE(names == "1 2 B" || names == "1 2 3 B") << names.toStdString();
+    EXPECT_THAT(At("2"), IsAt(kMark));
+    if (names.contains('3')) EXPECT_THAT(At("3"), IsAt({5100, 2100, 100}));
+    EXPECT_EQ(All<Observation>().size(), names.contains('3') ? 2U : 1U);
+    job.Shoot("4", {5010, 2010, 100});
+    job.Reopen();
+    EXPECT_THAT(At("4"), IsAt({5010, 2010, 100}));
+    job.DeleteContents();
+  }
 }
 
 TEST_F(Shots, DependentsFollowEveryChangeOfTheJob) {
