@@ -52,7 +52,8 @@ struct LinearUnit {
   double metres;
 };
 
-// In the order of their index; anything else, and "meter", is the third.
+// In the order of their index; anything else, and "meter", is the third. The names count in any case, as for a
+// surface read from the same file: a "Foot" taken as metres would make every distance 3.28 times too long.
 constexpr LinearUnit kLinearUnits[] = {
     {u"millimeter", 0.001}, {u"centimeter", 0.01}, {u"meter", 1.0},
     {u"kilometer", 1000.0}, {u"foot", 0.3048},     {u"USSurveyFoot", 1200.0 / 3937.0},
@@ -62,7 +63,7 @@ constexpr int kMetreIndex = 2;
 
 int UnitIndex(const QString& name) {
   for (int k = 0; k < static_cast<int>(std::size(kLinearUnits)); ++k) {
-    if (kLinearUnits[k].name == name) return k;
+    if (kLinearUnits[k].name.compare(name, Qt::CaseInsensitive) == 0) return k;
   }
   return kMetreIndex;
 }
@@ -90,10 +91,7 @@ SpiralKind SpiralKindOf(const QString& type) {
 }  // namespace
 
 double MetresPerLinearUnit(const QString& name) {
-  for (const LinearUnit& unit : kLinearUnits) {
-    if (QStringView(unit.name).compare(name, Qt::CaseInsensitive) == 0) return unit.metres;
-  }
-  return 1.0;
+  return kLinearUnits[UnitIndex(name)].metres;
 }
 
 double CVLoadXML::UnitFactor(double value) const {

@@ -296,6 +296,16 @@ TEST(LandXmlOfficeFiles, ARoadWithCrossSectionsAndAStationEquationReadsThroughTh
   }
 }
 
+TEST(LandXmlOfficeFiles, TheLinearUnitIsReadInAnyCaseAsTheSurfacesOfTheFileAre) {
+  test::RunningProgram program;
+  program.StartWithNewJob("Site");
+  Import(program, InJobFolder("feet.xml", R"(<?xml version="1.0"?><LandXML version="1.2"><Units>
+    <Imperial linearUnit="Foot" areaUnit="squareFoot" volumeUnit="cubicFeet" temperatureUnit="fahrenheit"
+      pressureUnit="inHG"/></Units><CgPoints><CgPoint name="201">1000 2000 100</CgPoint></CgPoints></LandXML>)"));
+  EXPECT_THAT(GetJobDocument()->GetPointDatabase().FindPointByName("201")->GetGridLocation(),
+              IsAt({609.6, 304.8, 30.48}, 1e-9));
+}
+
 /// A job whose lines use a point of its reference file and whose point carries two coded features.
 void FillJobThatExports() {
   CCorvaneDoc& job = *GetJobDocument();
