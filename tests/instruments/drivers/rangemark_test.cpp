@@ -334,6 +334,18 @@ TEST_F(RangemarkTest, FlippingTurnsToTheOtherFace) {
   EXPECT_TRUE(wire.Commands().contains("PV,7=133.33333#311.11111"));
 }
 
+TEST_F(RangemarkTest, AFlipFailsWithoutThePointingOrWhenTheTurnIsRefused) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  EXPECT_FALSE(iFlipScope(wire)) << "the angles are not answered";
+  EXPECT_FALSE(wire.Received().contains("PV,7=")) << "so the telescope is not turned";
+
+  wire.On(Command("RG"), "7=333.33333 8=88.88889\x04");
+  wire.On(Command("PV,7=133.33333#311.11111"), "0\r\n160\r\n240\r\n");
+  EXPECT_FALSE(iFlipScope(wire));
+  EXPECT_TRUE(wire.Commands().contains("PV,7=133.33333#311.11111"));
+}
+
 TEST_F(RangemarkTest, WithoutTheMotorsNothingTurns) {
   RangemarkWire wire(CRangemark::kLabelModel, {"TurnMotor=0"});
   ASSERT_TRUE(iCheckOpenCom(wire));

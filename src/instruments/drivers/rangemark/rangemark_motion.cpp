@@ -206,7 +206,8 @@ bool CRangemark::FlipScope() {
   double zenith = 0;
   const bool wasLocked = m_locked;
   if (IsParameterModel()) {
-    std::ignore = ReadAngles(&zenith, &horizontal);
+    // Without the pointing there is no other face to turn to: one made of nothing would point at the zenith.
+    if (!ReadAngles(&zenith, &horizontal)) return false;
   } else {
     const std::uint32_t flags = m_shot.m_flags;
     m_shot.m_flags = kShotAngles;
@@ -217,7 +218,7 @@ bool CRangemark::FlipScope() {
     zenith = m_shot.m_zenithAngle;
   }
   const double newZenith = mod2PI(2 * kPi - zenith);
-  std::ignore = TurnTo(mod2PI(horizontal + kPi), newZenith, 0);
+  if (!TurnTo(mod2PI(horizontal + kPi), newZenith, 0)) return false;
   if (IsParameterModel() && wasLocked && newZenith < kPi) {
     Clock::Sleep(1000ms);
     std::ignore = Track();
