@@ -24,13 +24,15 @@ struct ShiftGrid {
   int code;
   int base;
   const char* name;
+  /// The grid files are named by this and "_LAT" or "_LON": at most 8 characters, as the coordinate-system
+  /// manager's datum grids take them.
   const char* fileStem;
 };
 
-constexpr ShiftGrid kShiftGrids[] = {{15949, 4314, "DHDN (BeTA2007 grid)", "BETA2007"},
-                                     {15960, 4275, "NTF (IGN grid)", "ntf_r93"},
-                                     {7788, 4149, "CH1903 (CHENyx06 grid)", "CHENYX06"},
-                                     {1670, 4272, "NZGD49 (LINZ grid)", "nzgd2k"}};
+constexpr ShiftGrid kShiftGrids[] = {{15949, 4314, "DHDN (BeTA2007 grid)", "BETA"},
+                                     {15960, 4275, "NTF (IGN grid)", "NTF"},
+                                     {7788, 4149, "CH1903 (CHENyx06 grid)", "CH06"},
+                                     {1670, 4272, "NZGD49 (LINZ grid)", "NZ2K"}};
 
 double Width(const Extent& area) {
   return area.east - area.west + (area.east < area.west ? geodesy::kTwoPi : 0);
@@ -201,8 +203,8 @@ std::vector<std::shared_ptr<DatumRecord>> EpsgDatums::MakeGridDatums() {
   std::vector<std::shared_ptr<DatumRecord>> datums;
   for (const ShiftGrid& grid : kShiftGrids) {
     auto datum = std::make_shared<GridDatumRecord>();
-    datum->SetLatitudeFile(grid.fileStem + QString("_lat.dgf"));
-    datum->SetLongitudeFile(grid.fileStem + QString("_lon.dgf"));
+    datum->SetLatitudeFile(grid.fileStem + QString("_LAT.dgf"));
+    datum->SetLongitudeFile(grid.fileStem + QString("_LON.dgf"));
     datum->SetEllipsoid(m_ellipsoids.at(Base(grid.base).ellipsoid));
     m_names.Name(*datum, grid.name, grid.code);
     datums.push_back(datum);

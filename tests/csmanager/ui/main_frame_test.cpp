@@ -8,9 +8,11 @@
 #include <QTest>
 #include <QtEndian>
 
+#include "components/geodata_folder.h"
 #include "cscore/document/app_manager.h"
 #include "cscore/entries/group_entries.h"
 #include "cscore/entries/system_entries.h"
+#include "cscore/records/datum_records.h"
 #include "cscore/records/zone_record.h"
 #include "csmanager/manager_kit.h"
 #include "csmanager/ui/application.h"
@@ -46,6 +48,15 @@ constexpr ControlId kCopy{57634};
 constexpr ControlId kPaste{57637};
 constexpr TextId kNoCsibWithoutDatum{162};
 constexpr TextId kSaveChanges{394};
+constexpr ControlId kAddDatumGrid{32834};
+constexpr DialogId kDatumGroupLayout{2176};
+constexpr ControlId kCreateNewGroup{2229};
+constexpr DialogId kDatumSheetLayout{100};
+constexpr ControlId kDatumName{1039};
+constexpr ControlId kDatumEllipsoid{1041};
+constexpr ControlId kDatumExportName{1042};
+constexpr ControlId kLatitudeFile{1054};
+constexpr ControlId kLongitudeFile{1055};
 constexpr char kSettingsKey[] = "Software\\Morwick\\VARNU\\Settings";
 
 CVARNURecord* RowsEntry(const CVARNUListView& view, const QString& name) {
@@ -490,6 +501,36 @@ TEST_F(MainFrameTest, AnEntryChosenWithTheMouseFromTheItemMenuIsCarriedOutAndThe
   });
   ASSERT_TRUE(choose(kDuplicate));
   EXPECT_EQ(RowsOf(Left()), QStringList{"Quarry North"});
+}
+
+TEST_F(MainFrameTest, ANewDatumGridTakesTheGridFilesThatShipWithTheProgram) {
+  // The manager works in the folder where the field program keeps its grids, by default the home's, which takes the
+  // shipped grids.
+  ASSERT_TRUE(platform::Registry::User().Set("Software\\Morwick\\Share", "CurrentGeoDataDirectory", QString()));
+  GetAppManager().SetResourceDirectory(components::GeodataFolder());
+  surveyor.Expect(kDatumGroupLayout, [&] {
+    surveyor.Check(kCreateNewGroup);
+    surveyor.Ok();
+  });
+  surveyor.Expect(kDatumSheetLayout, [&] {
+    EXPECT_EQ(surveyor.Entries(kLatitudeFile),
+              (QStringList{"BETA_LAT.dgf", "BETA_LON.dgf", "CH06_LAT.dgf", "CH06_LON.dgf", "NTF_LAT.dgf", "NTF_LON.dgf",
+                           "NZ2K_LAT.dgf", "NZ2K_LON.dgf"}));
+    surveyor.Type(kDatumName, "DHDN grid");
+    surveyor.Type(kDatumExportName, "DHDNGRID");
+    surveyor.Choose(kDatumEllipsoid, "Bessel");
+    surveyor.Choose(kLatitudeFile, "BETA_LAT.dgf");
+    surveyor.Choose(kLongitudeFile, "BETA_LON.dgf");
+    surveyor.Ok();
+  });
+  frame->SendCommand(kAddDatumGrid);
+  const tDatumGridRecord* made = nullptr;
+  for (const tDatumConversionRecord* datum : document->GetDatabase()->GetDatumConversions()) {
+    if (datum->GetName() == "DHDN grid") made = dynamic_cast<const tDatumGridRecord*>(datum);
+  }
+  ASSERT_NE(made, nullptr) << "the sheet took the shipped files";
+  EXPECT_EQ(made->GetLatitudeFile(), "BETA_LAT.dgf");
+  EXPECT_EQ(made->GetLongitudeFile(), "BETA_LON.dgf");
 }
 
 }  // namespace
