@@ -1,5 +1,7 @@
 #include "corvane/gnss/ui/controlimport/control_import_wizard.h"
 
+#include <GeographicLib/TransverseMercator.hpp>
+
 #include <QAbstractItemView>
 #include <QFileInfo>
 
@@ -300,6 +302,46 @@ TEST_F(ControlImportWizard, ASinglePointShowsItsMarkAndItsControlBeforeItIsStore
   });
   EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_AA0001");
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("CP2_AA0001"), nullptr);
+}
+
+TEST_F(ControlImportWizard, AMarkOfADatasheetIsStoredAtItsLatitudeLongitudeAndHeightOnTheJobsGrid) {
+  // A mark just south of the equator, beside a job point on the same side.
+  constexpr char kSouth[] = R"( CC0003  DESIGNATION -  SOUTH
+ CC0003* NAD 83(2011)- 00 00 01.00(S) 009 00 00.50(E)   ADJUSTED
+ CC0003* NAVD 88 -     97.5    (meters)    319.9   (feet) ADJUSTED
+ CC0003  ELLIP HEIGHT-    123.45  (meters)        (02/10/07)   GPS OBS
+)";
+  constexpr double kLatitude = -1.0 / 3600;
+  constexpr double kLongitude = 9 + 0.5 / 3600;
+  constexpr double kHeight = 123.45;
+  ASSERT_TRUE(job.DeletePoint(&job.Point("CP1")));
+  ASSERT_TRUE(job.DeletePoint(&job.Point("CP2")));
+  job.AddPoint("CP3", {500015, -31, 120});
+  const QString folder = QFileInfo(test::WriteFile("south/marks.txt", QByteArray(kHeader) + kSouth)).path() + "/";
+  std::ignore = framework::WriteProfileString("GpsImport", "NGS", folder);
+  ImportFromTheMenu([&] {
+    surveyor.Choose(kSource, "NGS datasheets");
+    ChooseAllPoints();
+    surveyor.Next();
+    ASSERT_EQ(CurrentPage(), kPickPage);
+    EXPECT_EQ(surveyor.Text(kMarks), "CC0003");
+    surveyor.Next();
+    surveyor.Choose(kAction, 2);
+    surveyor.Finish();
+  });
+  job.Reopen();
+  const CPointRecord& mark = job.Point("CP3_CC0003");
+  constexpr double kDegree = 3.141592653589793 / 180;
+  EXPECT_NEAR(mark.GetLatitude(), kLatitude * kDegree, 1e-12);
+  EXPECT_NEAR(mark.GetLongitude(), kLongitude * kDegree, 1e-12);
+  EXPECT_NEAR(mark.GetGeodeticHeight(), kHeight, kMillimetre);
+  double easting = 0;
+  double northing = 0;
+  GeographicLib::TransverseMercator::UTM().Forward(9, kLatitude, kLongitude, easting, northing);
+  const CLocation grid = mark.GetGridLocation();
+  EXPECT_NEAR(grid.x, 500000 + easting, kMillimetre);
+  EXPECT_NEAR(grid.y, northing, kMillimetre) << "south of the equator without a false northing, as the job's zone has";
+  EXPECT_EQ(job.Point("CP3").GetCalibrationPartnerText(), "CP3_CC0003");
 }
 
 TEST_F(ControlImportWizard, StartingAGnssSurveyAfterTheImportLeavesTheCalibrationAlone) {

@@ -197,5 +197,64 @@ TEST_F(GnssOffset, TwoDistancesFromJobPointsGiveTwoSolutionsOfWhichTheChosenOneI
   EXPECT_NEAR(offset.z, 40, 0.01);
 }
 
+TEST_F(GnssOffset, TwoPointsGiveTheLineThatTheOffsetContinuesOrTurnsFromAndTheJobKeepsItAfterReopening) {
+  constexpr DialogId kPointEditor{1857};
+  constexpr ControlId kNorthing{380};
+  constexpr ControlId kFirstMenu{1163};
+  constexpr ControlId kSecondMenu{1164};
+  constexpr ControlId kSightKeyIn{485};
+  constexpr ControlId kTurn{523};
+  constexpr ControlId kNewPoint{279};
+  const auto keyInPoint = [&](ControlId menu, const QString& northing) {
+    surveyor.ExpectMenu(kNewPoint);
+    surveyor.Expect(kPointEditor, [&] {
+      if (!northing.isEmpty()) {
+        surveyor.Choose(ControlId{489}, "Location");
+        surveyor.Type(kNorthing, northing);
+      }
+      surveyor.Ok();
+    });
+    surveyor.Click(menu);
+  };
+  // The second point stands 10 m south of the first, so the line runs north through the first.
+  struct Case {
+    int turn;
+    double east;
+    double north;
+  };
+  const std::array cases{Case{0, 0, 5}, Case{1, -5, 0}, Case{2, 5, 0}, Case{3, 0, -5}};
+  GetGlobals().m_currentPointName = "99";
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Choose(kMethod, "Two points");
+    keyInPoint(kFirstMenu, {});              // "100", where point 99 is
+    keyInPoint(kSecondMenu, "5759990.000");  // "101", 10 m south of it
+    surveyor.Expect(kPrompt, [&] {
+      surveyor.Type(kZenith, "0");  // a level sight, as a vertical angle
+      surveyor.Type(kSlopeDistance, "5");
+      surveyor.Type(kInstrumentHeight, "1.5");
+      surveyor.Type(kTargetHeight, "2");
+      surveyor.Ok();
+    });
+    surveyor.Click(kSightKeyIn);
+    for (const Case& each : cases) {
+      surveyor.Choose(kTurn, each.turn);
+      surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+      surveyor.Click(kStore);
+    }
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssOffset);
+
+  job.Reopen();
+  for (int index = 0; index < static_cast<int>(cases.size()); ++index) {
+    SCOPED_TRACE(index);
+    const CLocation offset = job.Point(QString::number(102 + index)).GetGridLocation();
+    // The job scales no distance, so the 5 m sight is 5 m on the grid.
+    EXPECT_NEAR(offset.x, 500000 + cases[index].east, 0.001);
+    EXPECT_NEAR(offset.y, 5760000 + cases[index].north, 0.001);
+    EXPECT_NEAR(offset.z, 40 + 1.5 - 2, 0.001);
+  }
+}
+
 }  // namespace
 }  // namespace corvane
