@@ -106,6 +106,8 @@ bool CCorvaneDoc::UndeletePoint(CPointRecord* point) {
   const CSurveyFileDelayWriteHelper writes;
   if (auto deleted = m_DeletedPoints.extract(metaData->GetId()))
     GetPointDatabase().AddPoint(std::move(deleted.mapped()));
+  // The point is back whether or not each of its pictures is: a picture left deleted can be attached again.
+  std::ignore = RestorePicturesOfPoint(metaData->GetId());
   // A history note; the point is restored in the job whether or not it is written.
   std::ignore = AddNote(NoteType::Program, ChangeNote("undeleted"), metaData->GetId());
   Recalculate(m_RecordIndex.GetFirstPosition());

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "framework/files/file_operations.h"
 #include "framework/text/resource_strings.h"
@@ -42,6 +43,22 @@ bool IsWorthKeeping(const QString& description) {
   return !description.isEmpty() && !SameName(description, LoadResourceString(kDefaultDescription));
 }
 
+/// The index entry of a picture's record, its names taken apart as they were formed: with the job's name and a marker,
+/// with the job's name, or alone.
+CPictureRecord PictureRecordOf(const CCorvaneDoc& document, const CSurveyFileRecordExternalFile& record) {
+  const QString name = QFileInfo(PlainFileName(record.m_fileName)).completeBaseName();
+  const QString jobPrefix = QFileInfo(document.GetJobFilePath()).completeBaseName() + u'_';
+  CPictureRecord picture{PictureNamingKind::NameOnly, name, PointNameOf(document, record)};
+  if (name.startsWith(jobPrefix + kMarker, Qt::CaseInsensitive)) {
+    picture.namingKind = PictureNamingKind::JobAndMarker;
+    picture.pictureName = name.sliced(jobPrefix.size() + kMarker.size());
+  } else if (name.startsWith(jobPrefix, Qt::CaseInsensitive)) {
+    picture.namingKind = PictureNamingKind::Job;
+    picture.pictureName = name.sliced(jobPrefix.size());
+  }
+  return picture;
+}
+
 }  // namespace
 
 CSurveyFileRecordExternalFile* CCorvaneDoc::FindPictureFileRecord(const QString& pointName,
@@ -70,19 +87,35 @@ PictureNotes CCorvaneDoc::GetPictureNotes(const QString& pointName, const QStrin
 }
 
 void CCorvaneDoc::LoadPictureRecord(const CSurveyFileRecordExternalFile& record) {
-  if (!IsLivePicture(record)) return;
-  // The file's name says how it was formed: with the job's name and a marker, with the job's name, or alone.
-  const QString name = QFileInfo(PlainFileName(record.m_fileName)).completeBaseName();
-  const QString jobPrefix = QFileInfo(GetJobFilePath()).completeBaseName() + u'_';
-  CPictureRecord picture{PictureNamingKind::NameOnly, name, PointNameOf(*this, record)};
-  if (name.startsWith(jobPrefix + kMarker, Qt::CaseInsensitive)) {
-    picture.namingKind = PictureNamingKind::JobAndMarker;
-    picture.pictureName = name.sliced(jobPrefix.size() + kMarker.size());
-  } else if (name.startsWith(jobPrefix, Qt::CaseInsensitive)) {
-    picture.namingKind = PictureNamingKind::Job;
-    picture.pictureName = name.sliced(jobPrefix.size());
+  if (IsLivePicture(record)) GetPictureDatabase().Add(PictureRecordOf(*this, record));
+}
+
+bool CCorvaneDoc::DeletePictureFileRecordWithPoint(CSurveyFileRecordExternalFile& record) {
+  const CSurveyFileDelayWriteHelper writes;
+  bool marked = true;
+  for (CSurveyFileRecordNote* note : FindNotesOfRecord(record)) {
+    if (!note->IsDeleted()) marked = m_JobFile.DeleteRecord(*note) && marked;
   }
-  GetPictureDatabase().Add(picture);
+  return m_JobFile.DeleteRecord(record) && marked;
+}
+
+bool CCorvaneDoc::RestorePicturesOfPoint(const CDbId& metaDataId) {
+  const CSurveyFileDelayWriteHelper writes;
+  bool restored = true;
+  for (CSurveyFileRecordExternalFile* record : m_RecordIndex.FindAll<CSurveyFileRecordExternalFile>()) {
+    const bool wentWithPoint = record->m_type == ExternalFileType::Picture && record->IsDeleted() &&
+                               !record->IsSuperseded() && record->m_linkedRecord == metaDataId;
+    if (!wentWithPoint) continue;
+    if (!m_JobFile.UndeleteRecord(*record)) {
+      restored = false;
+      continue;
+    }
+    for (CSurveyFileRecordNote* note : FindNotesOfRecord(*record)) {
+      if (note->IsDeleted() && !note->IsSuperseded()) restored = m_JobFile.UndeleteRecord(*note) && restored;
+    }
+    GetPictureDatabase().RestorePictureOfPoint(PictureRecordOf(*this, *record));
+  }
+  return restored;
 }
 
 bool CCorvaneDoc::StorePointPictures(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,

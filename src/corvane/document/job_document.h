@@ -613,6 +613,10 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] CSurveyFileRecordExternalFile* FindPictureFileRecord(const QString& pointName,
                                                                      const QString& fileName) const override;
   bool DeletePictureFileRecord(CSurveyFileRecordExternalFile& record) override;
+  bool DeletePictureFileRecordWithPoint(CSurveyFileRecordExternalFile& record) override;
+  /// Restores the pictures, with their notes, that went with the point when it was deleted. False when a mark could
+  /// not be cleared in the job file.
+  bool RestorePicturesOfPoint(const CDbId& metaDataId);
   [[nodiscard]] PictureNotes GetPictureNotes(const QString& pointName, const QString& fileName) const override;
   /// Enters a picture of the job file into the picture index.
   void LoadPictureRecord(const CSurveyFileRecordExternalFile& record);

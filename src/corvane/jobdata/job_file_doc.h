@@ -172,6 +172,8 @@ class CJobFileDoc : public JobContext {
   }
   /// Deletes the picture's notes with it.
   virtual bool DeletePictureFileRecord(CSurveyFileRecordExternalFile& /*record*/) { return false; }
+  /// Marks the picture's record and its notes deleted with its point, so that restoring the point restores them.
+  virtual bool DeletePictureFileRecordWithPoint(CSurveyFileRecordExternalFile& /*record*/) { return false; }
   [[nodiscard]] virtual PictureNotes GetPictureNotes(const QString& /*pointName*/, const QString& /*fileName*/) const {
     return {};
   }

@@ -96,6 +96,41 @@ TEST_F(Pictures, DeletingAPictureDeletesItsFileUnlessAnotherPointHasIt) {
   EXPECT_THAT(job.Notes(), testing::Contains("Picture detached, file kept: Kerb.jpg, 1"));
 }
 
+TEST_F(Pictures, RestoringADeletedPointBringsBackItsPicturesWithTheirNotes) {
+  job.AddPoint("1", {1, 2, 3});
+  job.AddPoint("2", {1, 2, 3});
+  const QString gate = AddPicture("Site_PIC_Gate.jpg", "1");
+  AddPicture("Kerb.jpg", "2");
+  job.Reopen();
+  const auto pointsOfPictures = [&] {
+    QStringList points;
+    for (const CPictureRecord& picture : job.GetPictureDatabase().Pictures())
+      points << picture.pictureName + "@" + picture.pointName;
+    return points;
+  };
+
+  const CDbId first = job.Point("1").GetMetaDataId();
+  ASSERT_TRUE(job.DeletePoint(&job.Point("1")));
+  EXPECT_EQ(pointsOfPictures(), (QStringList{"Gate@", "Kerb@2"}));
+  EXPECT_EQ(job.GetPictureNotes("1", "Site_PIC_Gate.jpg").description, "");
+  job.Reopen();
+  EXPECT_EQ(pointsOfPictures(), (QStringList{"Kerb@2"}));
+
+  // Restored after reopening, and again straight after a second deletion.
+  ASSERT_TRUE(job.UndeletePoint(job.FindDeletedPoint(first)));
+  EXPECT_EQ(pointsOfPictures(), (QStringList{"Kerb@2", "Gate@1"}));
+  ASSERT_TRUE(job.DeletePoint(&job.Point("1")));
+  ASSERT_TRUE(job.UndeletePoint(job.FindDeletedPoint(first)));
+  EXPECT_EQ(pointsOfPictures(), (QStringList{"Kerb@2", "Gate@1"}));
+  EXPECT_EQ(job.Point("1").GetPictures().m_entries.size(), 1U);
+  job.Reopen();
+  EXPECT_EQ(pointsOfPictures(), (QStringList{"Gate@1", "Kerb@2"}));
+  const PictureNotes notes = job.GetPictureNotes("1", "Site_PIC_Gate.jpg");
+  EXPECT_EQ(notes.note, "Taken at the gate");
+  EXPECT_EQ(notes.description, "Hinge side");
+  EXPECT_TRUE(QFileInfo::exists(gate));
+}
+
 TEST_F(Pictures, EachPictureShowsTheIconOfItsPointsRole) {
   job.AddPoint("1", {1, 2, 3});
   job.AddPoint("2", {1, 2, 3});

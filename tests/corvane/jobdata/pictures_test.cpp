@@ -27,6 +27,11 @@ class JobWithPictures : public MemoryJob {
   }
 
   bool DeletePictureFileRecord(CSurveyFileRecordExternalFile& record) override {
+    record.SetRecordFlags(RecordFlag::Deleted | RecordFlag::Superseded);
+    return true;
+  }
+
+  bool DeletePictureFileRecordWithPoint(CSurveyFileRecordExternalFile& record) override {
     record.SetRecordFlags(RecordFlag::Deleted);
     return true;
   }
@@ -58,7 +63,8 @@ TEST(Pictures, GoWithTheirPoint) {
   EXPECT_EQ(pictures.Find("north", ""), nullptr);
   pictures.DeletePicturesOfPoint("A1");
   EXPECT_NE(pictures.Find("north", ""), nullptr);
-  EXPECT_TRUE(north.IsDeleted());
+  EXPECT_TRUE(north.IsDeleted() && !north.IsSuperseded()) << "kept for the point's restoring";
+  EXPECT_TRUE(pin.IsSuperseded());
   EXPECT_FALSE(otherPin.IsDeleted());
   const auto notes = job.GetRecordIndex().FindAll<CSurveyFileRecordNote>();
   ASSERT_EQ(notes.size(), 1U);

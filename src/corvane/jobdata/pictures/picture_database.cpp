@@ -63,10 +63,24 @@ void CPictureDatabase::DeletePicturesOfPoint(const QString& pointName) {
       std::ignore = m_document.AddNote(NoteType::Program,
                                        BuildPictureRemovedNote(PictureState::RemoveKeepFile, fileName, pointName),
                                        record->m_linkedRecord);
-      m_document.DeletePictureFileRecord(*record);
+      m_document.DeletePictureFileRecordWithPoint(*record);
     }
     picture.pointName.clear();
   }
+}
+
+void CPictureDatabase::RestorePictureOfPoint(CPictureRecord picture) {
+  if (Find(picture.pictureName, picture.pointName)) return;
+  // Deleting the point left the picture here as one of no point, unless the job has such a picture of its own.
+  const QString fileName = GetPictureFileName(picture.namingKind, picture.pictureName);
+  const auto detached = std::ranges::find_if(m_pictures, [&](const CPictureRecord& entry) {
+    return IsNamed(entry, picture.pictureName) && entry.pointName.isEmpty();
+  });
+  if (detached != m_pictures.end() && !m_document.FindPictureFileRecord({}, fileName)) {
+    detached->pointName = picture.pointName;
+    return;
+  }
+  m_pictures.push_back(std::move(picture));
 }
 
 const CPictureRecord* CPictureDatabase::Find(const QString& pictureName, const QString& pointName) const {

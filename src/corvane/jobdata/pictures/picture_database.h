@@ -29,9 +29,11 @@ class CPictureDatabase {
   bool Add(CPictureRecord picture);
   /// Drops the picture from the index and deletes its job record; the file stays. False when it is not in the index.
   bool Remove(const QString& pictureName, const QString& pointName);
-  /// For a point that is being deleted: notes the loss of its pictures and deletes their job records. They stay in the
-  /// index as pictures of no point, and their files stay too.
+  /// For a point that is being deleted: notes the loss of its pictures and marks their job records deleted. They stay
+  /// in the index as pictures of no point, and their files stay too.
   void DeletePicturesOfPoint(const QString& pointName);
+  /// For a point that is being restored: gives it back a picture that its deletion left as one of no point.
+  void RestorePictureOfPoint(CPictureRecord picture);
   void RenamePoint(const QString& oldName, const QString& newName);
   void DeleteAll() { m_pictures.clear(); }
 
