@@ -33,6 +33,17 @@ void CopyGeodeticPosition(const Reduction& from, Reduction& to) {
   to.m_currentHeight = from.m_currentHeight;
 }
 
+/// The height that goes with an elevation of a record that gives only an elevation, at the point's place: through the
+/// coordinate system, its geoid among it. Where nothing converts it, the height stays as it was.
+void TakeHeightFromElevation(const CCorvaneDoc& document, Reduction& candidate) {
+  const CLocation grid(&candidate);
+  CHvnProjection& engine = document.GetCurrentSetup().GetProjectionEngine();
+  if (!grid.HasPosition3D() || !(engine.IsTransformerReady() || engine.HasActiveTransformer())) return;
+  const auto geodetic =
+      engine.Convert(components::CoordinateKind::Grid, {grid.y, grid.x, grid.z}, components::CoordinateKind::Wgs84);
+  if (geodetic) candidate.m_currentHeight = geodetic->third;
+}
+
 /// Completes the candidate with what the point keeps: its plan position under a source that gives only an elevation,
 /// and such an elevation under any other source.
 void MergeWithCurrent(const CCorvaneDoc& document, const Reduction& current, bool isVerticalOnly,
@@ -60,6 +71,9 @@ void MergeWithCurrent(const CCorvaneDoc& document, const Reduction& current, boo
     candidate.m_pointFlags |= PointFlag::HasGeodetic;
     CopyGeodeticPosition(current, candidate);
   }
+  // The receiver's latitude and longitude stay; its height gives way to the elevation that governs the point, so that
+  // the point's geodetic and grid positions agree.
+  if (candidate.m_verticalSource) TakeHeightFromElevation(document, candidate);
 }
 
 void TakePosition(const Reduction& candidate, Reduction& current) {

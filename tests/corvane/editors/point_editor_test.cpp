@@ -261,7 +261,9 @@ TEST_F(PointEditor, ANewHeightOfAGnssPointBecomesItsElevationThroughTheGeoid) {
   job.Reopen();
   const CPointRecord& point = job.Point("G");
   EXPECT_NEAR(point.GetElevation(), 370, 1e-3);
+  EXPECT_NEAR(point.GetGeodeticHeight(), 410, 1e-3) << "the height is the one keyed in, as the elevation says";
   EXPECT_NEAR(point.GetLatitude(), geodesy::ToRadians(50), 1e-10) << "the position stays the receiver's";
+  EXPECT_NEAR(point.GetLongitude(), geodesy::ToRadians(10), 1e-10);
 }
 
 TEST_F(PointEditor, MovingTheStationAsksFirstAndEndsTheSetupOnlyOnceStored) {
