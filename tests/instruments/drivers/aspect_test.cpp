@@ -490,6 +490,16 @@ TEST_F(AspectTest, LabelsArePlainTextAndADistanceMayBeOptional) {
   EXPECT_GE(commands.count("RG"), 5);
 }
 
+TEST_F(AspectTest, AGarbledLabelIsNoValue) {
+  Aspect10Wire wire;
+  wire.Labels("7=10.0000 8=90.0000 9=-");
+  CShotData optional(kShotAngles | kShotDistanceOptional);
+  EXPECT_FALSE(iTakeShot(wire, optional)) << "a garbled distance is not a missing one";
+  wire.Labels("7=10.0000 8=x 9=5.000");
+  CShotData angles(kShotAngles);
+  EXPECT_FALSE(iTakeShot(wire, angles));
+}
+
 TEST_F(AspectTest, TheTrackingModeTakesTheSecondReply) {
   Aspect10Wire wire({"EdmMode=1"});
   wire.Labels("7=10.0000 8=90.0000 9=5.000");

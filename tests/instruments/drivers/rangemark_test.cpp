@@ -189,6 +189,19 @@ TEST_F(RangemarkTest, TheLabelModelReadsTheLibrarysUnits) {
   EXPECT_NEAR(shot.m_slopeDistance, 30.48, 1e-12);
 }
 
+TEST_F(RangemarkTest, AGarbledValueFailsTheShotInsteadOfReadingAsZero) {
+  RangemarkWire wire;
+  for (const QByteArray reply : {"7=123.45 8=? 9=10.5\x04", "7=#3.45 8=98.76 9=10.5\x04", "7=123.45 8=98.76 9=.\x04"}) {
+    wire.On(Command("RG"), reply);
+    CShotData shot;
+    shot.m_horizontalAngle = 1;
+    EXPECT_FALSE(iTakeShot(wire, shot)) << reply.constData();
+    EXPECT_EQ(shot.m_horizontalAngle, 1) << "nothing is stored";
+  }
+  CShotData continuous(kShotAngles | kShotDistanceOptional);
+  EXPECT_FALSE(iTakeShot(wire, continuous)) << "a garbled distance is not a missing one";
+}
+
 TEST_F(RangemarkTest, TrackingModesAreNotTriggered) {
   RangemarkWire wire;
   wire.On(Command("RG"), "7=1.0 8=100.0 9=20.25\x04");

@@ -228,9 +228,10 @@ bool CAspect10::ParseResults(const QString& reply, std::uint32_t flags, CShotDat
     shot.m_horizontalAngle = AngleToRadians(*horizontal);
   }
   if (flags & (kShotSlopeDistance | kShotDistanceOptional)) {
-    const std::optional<double> slope = LabelValue(reply, "9=");
-    shot.m_slopeDistance = slope ? DistanceToMetres(*slope) : 0;
-    if (!slope) return (flags & kShotDistanceOptional) != 0;
+    const LabelReading slope = ReadLabel(reply, "9=");
+    if (slope.m_found && !slope.m_value) return false;
+    shot.m_slopeDistance = slope.m_value ? DistanceToMetres(*slope.m_value) : 0;
+    if (!slope.m_value) return (flags & kShotDistanceOptional) != 0;
   }
   return true;
 }

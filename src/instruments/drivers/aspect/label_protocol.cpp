@@ -70,10 +70,15 @@ bool MeasureWithLabels(CInstrument& instrument, bool distance, LabelEdmMode mode
   }
 }
 
-std::optional<double> LabelValue(const QString& reply, const QString& label) {
+LabelReading ReadLabel(const QString& reply, const QString& label) {
   const qsizetype at = reply.indexOf(label);
   if (at < 0) return {};
-  return ToDouble(QStringView(reply).mid(at + label.size()));
+  const auto number = ReadLeadingDouble(QStringView(reply).mid(at + label.size()));
+  return {true, number ? std::optional(number->value) : std::nullopt};
+}
+
+std::optional<double> LabelValue(const QString& reply, const QString& label) {
+  return ReadLabel(reply, label).m_value;
 }
 
 bool WriteLabelCircle(CInstrument& instrument, double horizontalAngle) {

@@ -26,7 +26,13 @@ struct LabelExchange {
 [[nodiscard]] bool MeasureWithLabels(CInstrument& instrument, bool distance, LabelEdmMode mode,
                                      const LabelExchange& exchange);
 
-/// The number that directly follows the first occurrence of the label, which may be part of a longer one.
+/// What follows the first occurrence of a label, which may be part of a longer one.
+struct LabelReading {
+  bool m_found = false;
+  std::optional<double> m_value;  ///< Empty when what follows the label is no number, as in a garbled reply.
+};
+[[nodiscard]] LabelReading ReadLabel(const QString& reply, const QString& label);
+/// The number that directly follows the label; empty when the label is missing or its value is no number.
 [[nodiscard]] std::optional<double> LabelValue(const QString& reply, const QString& label);
 
 /// Writes the circle reading to label 21, which the instrument does not answer; false when it could not be sent.

@@ -3,6 +3,7 @@
 
 #include "framework/angles.h"
 #include "framework/ui/wait_cursor.h"
+#include "instruments/drivers/aspect/label_protocol.h"
 #include "instruments/drivers/rangemark/rangemark.h"
 #include "instruments/port_io.h"
 #include "instruments/units.h"
@@ -270,16 +271,16 @@ double CRangemark::ReceivedAngle(double value) const {
 bool CRangemark::ParseAngles(const QString& reply, std::uint32_t bits) {
   const auto now = Clock::now();
   if (bits & kShotZenithAngle) {
-    const qsizetype label = reply.indexOf("8=");
-    if (label < 0) return false;
-    m_shot.m_zenithAngle = ReceivedAngle(ToDouble(QStringView(reply).mid(label + 2)));
+    const std::optional<double> zenith = LabelValue(reply, "8=");
+    if (!zenith) return false;
+    m_shot.m_zenithAngle = ReceivedAngle(*zenith);
     m_lastZenith = {m_shot.m_zenithAngle, now};
     m_faceTwo = m_shot.m_zenithAngle > std::numbers::pi;
   }
   if (bits & kShotHorizontalAngle) {
-    const qsizetype label = reply.indexOf("7=");
-    if (label < 0) return false;
-    m_shot.m_horizontalAngle = ReceivedAngle(ToDouble(QStringView(reply).mid(label + 2)));
+    const std::optional<double> horizontal = LabelValue(reply, "7=");
+    if (!horizontal) return false;
+    m_shot.m_horizontalAngle = ReceivedAngle(*horizontal);
     m_lastHorizontal = {m_shot.m_horizontalAngle, now};
   }
   return true;
@@ -293,9 +294,11 @@ bool CRangemark::ParseResults(const QString& reply, bool* startsWithEight) {
 
   const bool beginsWithEight = reply.startsWith('8');
   if (m_shot.Wants(kShotSlopeDistance | kShotDistanceOptional)) {
-    const qsizetype label = reply.indexOf("9=");
-    if (label >= 0) {
-      const double value = ToDouble(QStringView(reply).mid(label + 2));
+    const LabelReading slope = ReadLabel(reply, "9=");
+    // A value that is no number is a garbled reply, not a missing distance.
+    if (slope.m_found && !slope.m_value) return false;
+    if (slope.m_value) {
+      const double value = *slope.m_value;
       m_shot.m_slopeDistance = Model() == kLabelModel ? DistanceToMetres(value) : value;
       m_lastSlope = {m_shot.m_slopeDistance, Clock::now()};
     } else {
