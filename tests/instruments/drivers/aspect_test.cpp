@@ -267,6 +267,13 @@ TEST_F(AspectTest, SettingTheCircleMarksTheConditionRecord) {
   EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"!HAN0980715", "$HAN", "?CND"})) << "already marked";
 }
 
+TEST_F(AspectTest, AConditionRecordCutShortIsNotWrittenBack) {
+  AspectWire wire(aspect::kAspect4);
+  wire.Answer("?CND", {Reply("CND 0123456789AB")});
+  EXPECT_FALSE(iSetCircle(wire, 0));
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"!HAN0000000", "$HAN", "?CND", "?CND"}));
+}
+
 TEST_F(AspectTest, TheCircleIsSetWhenTheConditionRecordIsNeverAcknowledged) {
   AspectWire wire(aspect::kAspect4);
   wire.Silence("?CND");

@@ -22,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr char kEtx = 0x03;
 constexpr char kEot = 0x04;
 constexpr char kAck = 0x06;
 constexpr char kNak = 0x15;
@@ -555,13 +556,19 @@ bool CAspect4::ReadCondition(bool& result) {
     return false;
   }
   const qsizetype tag = reply.indexOf("CND");
-  if (tag + kConditionMark < reply.size() && reply[tag + kConditionMark] == 'V') {
+  // The record ends with the frame; what lies beyond it is the frame's own bytes, never part of the record.
+  const qsizetype end = reply.indexOf(QChar::fromLatin1(kEtx), tag);
+  if (end < tag + kConditionStart + kConditionLength) {
+    // Written back, a record cut short would fill the instrument's conditions with whatever stood in its place.
+    result = false;
+    return false;
+  }
+  if (reply[tag + kConditionMark] == 'V') {
     result = true;
     return true;
   }
   // The instrument keeps the circle that was set only while this mark stands in its condition record.
   Clock::Sleep(kGuideLightSettle);
-  if (tag + kConditionMark >= reply.size()) reply = reply.leftJustified(tag + kConditionMark + 1);
   reply[tag + kConditionMark] = 'V';
   const QByteArray record = "!CND" + reply.mid(tag + kConditionStart, kConditionLength).toLatin1();
   constexpr int kSends = 2;
