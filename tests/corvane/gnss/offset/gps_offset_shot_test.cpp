@@ -1,5 +1,7 @@
 #include "corvane/gnss/ui/offset/gps_offset_shot.h"
 
+#include <GeographicLib/TransverseMercator.hpp>
+
 #include <cmath>
 
 #include "../survey/gnss_survey_fixture.h"
@@ -140,6 +142,40 @@ TEST_F(GnssOffset, AMagneticAzimuthIsTurnedToTheGridAndTheResultsSayBy) {
     surveyor.Cancel();
   });
   RunFromTheMenu(kGnssOffset);
+}
+
+TEST_F(GnssOffset, AMagneticAzimuthIsStoredAlongTheGridAzimuthThatTheDeclinationAndTheConvergenceGive) {
+  ::test::ScriptedInstrument rangefinder;
+  UseAsRangefinder();
+  static constexpr double kDeclination = 10;  // degrees east
+  rangefinder.Change([](::test::ScriptedState& state) { state.m_magneticDeclination = kDeclination; });
+  // Magnetic north, 12 m away on the level.
+  rangefinder.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 12});
+  GetGlobals().m_currentPointName = "99";
+  surveyor.Expect(kSolutionDialog, [&] {
+    KeyInTwelveMetreSight();
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssOffset);
+
+  // True north lies 10° west of magnetic north's sight; grid north lies the convergence clockwise of true north,
+  // which GeographicLib gives for the rover, 4° west of the zone's meridian.
+  const LatLngHt rover = rtk::CDemoReceiver::SimulatedPosition();
+  double easting = 0;
+  double northing = 0;
+  double convergence = 0;
+  double scale = 0;
+  GeographicLib::TransverseMercator::UTM().Forward(9, rover.latitude * 180 / M_PI, rover.longitude * 180 / M_PI,
+                                                   easting, northing, convergence, scale);
+  ASSERT_LT(convergence, -3) << "far enough from the meridian for a wrong sign to show";
+  const double gridAzimuth = (kDeclination - convergence) * M_PI / 180;
+  job.Reopen();
+  const CLocation reference = job.Point("100_REF").GetGridLocation();
+  const CLocation offset = job.Point("100").GetGridLocation();
+  EXPECT_NEAR(offset.x - reference.x, 12 * std::sin(gridAzimuth), 0.002);
+  EXPECT_NEAR(offset.y - reference.y, 12 * std::cos(gridAzimuth), 0.002);
 }
 
 TEST_F(GnssOffset, TwoDistancesFromJobPointsGiveTwoSolutionsOfWhichTheChosenOneIsStored) {
