@@ -120,6 +120,20 @@ TEST_F(OffsetStaking, TheEdgesOfASectionAreStakedAlongTheLineAndTheSectionIsReme
   EXPECT_EQ(GetGlobals().m_offsetStake.pointKind, static_cast<int>(OffsetPointKind::RightEdge));
 }
 
+TEST_F(OffsetStaking, ALineFromTheOccupiedPointIsOnlyReadAndTheSetupStays) {
+  CPolyRecord fromStation(PolyKind::Polyline);
+  ASSERT_EQ(fromStation.BuildFromText("1,B"), PointListResult::Built);
+  GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(fromStation);
+  StakeOffsets([&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSetupPage)) << "the line is taken without a question";
+    surveyor.Cancel();
+  });
+  const CurrentSetup& setup = job.GetCurrentSetup();
+  ASSERT_TRUE(setup.HasOccupiedPoint()) << "the station setup is still in force";
+  EXPECT_EQ(setup.GetOccupiedPoint()->GetName(), "1");
+}
+
 TEST_F(OffsetStaking, AutoAdvanceMovesAcrossTheSectionAfterEachStoredPoint) {
   StakeOffsets([&] {
     GiveSection();

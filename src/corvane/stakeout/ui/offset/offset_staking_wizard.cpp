@@ -735,6 +735,8 @@ PageChoice COffsetStakingPickStation::OnWizardBack() {
 COffsetStakingWizardBaseClass::COffsetStakingWizardBaseClass() {
   SetTitle(Text(kTitle));
   m_pickLinePage.m_wizard = this;
+  // Staking from the line only reads its points, so a setup on one of them stays in force.
+  m_pickLinePage.m_checkLinePoints = false;
   m_setupPage.m_wizard = this;
   m_stationCaption = Text(kStationCaption);
   m_offsetCaption = Text(kOffsetCaption);
