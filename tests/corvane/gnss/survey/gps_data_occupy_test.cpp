@@ -151,6 +151,42 @@ TEST_F(Occupation, LoggingByDistanceStoresAPointOnceTheRoverHasMovedFarEnough) {
   EXPECT_NEAR(moved, 7, 0.1);
 }
 
+TEST_F(Occupation, LoggingByDistanceAlongAWalkStoresAPointEachTimeTheLastIsPassedByMoreThanTheDistance) {
+  GetGlobals().SetFeatureCollectionSettings({});
+  // Steps of 2 m north, as the meridian's radius of curvature at 52° (6 375 km) makes them: a 5 m distance is passed
+  // on the third step after each stored point, 6 m on.
+  constexpr double kStep = 2 / 6'375'000.0;
+  constexpr int kSteps = 7;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "20");
+    surveyor.Type(kDescription, "Kerb");
+    surveyor.Choose(kMethod, "Horizontal distance");
+    surveyor.Type(kParameter, "5");
+    surveyor.Expect(kOccupation, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+      surveyor.Click(kAccept);
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return job.GetPointDatabase().FindPointByName("20"); }));
+      const auto& screen = dynamic_cast<const CGpsDataOccupy&>(surveyor.Front());
+      for (int step = 0; step < kSteps; ++step) {
+        rover->m_position.latitude += kStep;
+        const int reads = screen.GetReadCount();
+        WaitForReads(reads + 1);
+      }
+      surveyor.Cancel();
+    });
+    surveyor.Click(kStart);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kFeatureCollection));
+  const CPointDatabase& points = job.GetPointDatabase();
+  ASSERT_TRUE(points.FindPointByName("21") && points.FindPointByName("22"));
+  EXPECT_FALSE(points.FindPointByName("23")) << "14 m walked is 2 m past the last point";
+  for (const auto& [from, to] : {std::pair{"20", "21"}, std::pair{"21", "22"}}) {
+    EXPECT_NEAR(job.Point(from).GetGridLocation().HorizontalDistanceTo(job.Point(to).GetGridLocation()), 6, 0.02)
+        << from << " to " << to;
+  }
+}
+
 TEST_F(Occupation, LoggingWhileLevelCountsOnlyWhileThePoleIsLevel) {
   using namespace std::chrono_literals;
   GetGlobals().SetFeatureCollectionSettings({});
