@@ -1,6 +1,7 @@
 #include "jobfile/survey_file.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -61,14 +62,41 @@ bool CSurveyFile::Close() {
 }
 
 bool CSurveyFile::MoveTo(const QString& path) {
+  return MoveToPath(path, nullptr);
+}
+
+/// `holder`, when it is open at the path, holds the lock of the file that is replaced.
+bool CSurveyFile::MoveToPath(const QString& path, const CSurveyFile* holder) {
   if (!IsOpen() || !Sync()) return false;
   const QString target = QFileInfo(ResolvePath(path)).absoluteFilePath();
   if (target == m_path) return true;
   // Locked until the rename, so that no program takes up the job that is replaced in between.
+  const bool isHeld = holder && holder->IsOpen() && holder->m_path == target;
   File replaced;
-  if (replaced.Open(path, OpenMode::Read) && !replaced.TryLock()) return false;
+  if (!isHeld && replaced.Open(path, OpenMode::Read) && !replaced.TryLock()) return false;
   const bool isDurable = MoveFileOver(m_path, path);
   if (isDurable || !QFileInfo::exists(m_path)) m_path = target;
+  return isDurable;
+}
+
+bool CSurveyFile::HandOver(const QString& path, CSurveyFile& job) {
+  const bool isDurable = MoveToPath(path, &job);
+  if (m_path != QFileInfo(ResolvePath(path)).absoluteFilePath()) return false;
+  // What the file that `job` had open may have failed to take, this one holds.
+  std::ignore = job.Close();
+  job.m_file = std::move(m_file);
+  job.m_path = std::move(m_path);
+  job.m_version = m_version;
+  job.m_headerTime = m_headerTime;
+  job.m_firstRecord = m_firstRecord;
+  job.m_position = m_position;
+  job.m_size = m_size;
+  job.m_isWritable = m_isWritable;
+  job.m_flushEachRecord = m_flushEachRecord;
+  job.m_hasUnsyncedWrites = m_hasUnsyncedWrites;
+  job.m_endsInDamage = m_endsInDamage;
+  std::ignore = Abandon();
+  m_path.clear();
   return isDurable;
 }
 

@@ -47,6 +47,10 @@ class CSurveyFile {
   /// job; the lock goes with it. False if the new name may not have reached the disk, and then the file takes the name
   /// only if the rename was made.
   [[nodiscard]] bool MoveTo(const QString& path);
+  /// Moves the open file to the path as MoveTo() does, over `job` itself when `job` is open there, and makes `job` work
+  /// on it in place of the file that `job` had open, whose lock holds until then. This object is left closed. False as
+  /// MoveTo() is; `job` is handed the file only if the rename was made.
+  [[nodiscard]] bool HandOver(const QString& path, CSurveyFile& job);
 
   /// Of the file opened last.
   [[nodiscard]] const QString& GetFilePath() const { return m_path; }
@@ -94,6 +98,7 @@ class CSurveyFile {
   friend class SurveyFileReader;
 
   bool Attach(const QString& path, OpenMode mode);
+  bool MoveToPath(const QString& path, const CSurveyFile* holder);
   bool Abandon();
   bool ReadHeader();
   QByteArray EncodeHeader() const;

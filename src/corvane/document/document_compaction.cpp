@@ -44,12 +44,8 @@ bool CCorvaneDoc::CopyJobToFile(const QString& path, TimeStamp headerTime) {
   const bool isComplete = WriteJobInto(copy);
   EndProgress();
 
-  const bool isCommitted = isComplete && copy.Commit();
+  const bool isCommitted = isComplete && copy.CommitTo(m_JobFile);
   if (!copy.IsInPlace()) return false;
-
-  // Whatever the old file may have failed to take, the copy holds.
-  std::ignore = m_JobFile.Close();
-  if (!m_JobFile.Open(path, JobFileMode::ReadWrite)) return false;
   copy.AdoptPositions();
   m_RecordIndex.SetDeadBytes(0);
   m_isCompactionDue = false;

@@ -60,6 +60,14 @@ bool JobFileCopy::Commit() {
   return isDurable;
 }
 
+bool JobFileCopy::CommitTo(CSurveyFile& job) {
+  // Brought to the disk, and written record by record from now on, as the job's own file.
+  if (!m_file.SetDelayedWrite(false)) return false;
+  const bool isDurable = m_file.HandOver(m_targetPath, job);
+  m_isInPlace = isDurable || !FileExists(m_temporaryPath);
+  return isDurable;
+}
+
 void JobFileCopy::AdoptPositions() {
   for (const Placement& placement : m_placements) {
     placement.record->SetFilePosition(placement.position);

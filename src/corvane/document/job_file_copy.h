@@ -29,6 +29,9 @@ class JobFileCopy {
 
   /// False when the copy may not have reached the disk under the target's name.
   [[nodiscard]] bool Commit();
+  /// Commits as Commit() does, and hands the copy, still open and locked, to `job`, which carries on in it. The file
+  /// that `job` had open keeps its lock until the copy has its name, so that no other program can take the job up.
+  [[nodiscard]] bool CommitTo(CSurveyFile& job);
   /// Whether the target is the copy now. That can be so even after a failed commit.
   [[nodiscard]] bool IsInPlace() const { return m_isInPlace; }
   /// Tells all that was written where it lies in the copy; for a job that carries on in it.

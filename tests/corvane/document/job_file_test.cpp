@@ -17,6 +17,8 @@
 #include "jobfile/records/map_records.h"
 #include "jobfile/records/projection_record.h"
 #include "jobfile/records/setup_records.h"
+#include "platform/files/file_changes.h"
+#include "support/job_file_records.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -362,13 +364,13 @@ TEST_F(JobFile, AJobCutAnywhereInItsLastPointOpensWithEverythingBeforeIt) {
   job.AddPoint("3", {7, 8, 9}, "kerb");
   job.DeleteContents();
   const QByteArray whole = test::ReadFile(path);
-  const std::set<qsizetype> ends = RecordEndsOf(whole);
+  const std::vector<qsizetype> starts = test::RecordStarts(whole);
   ASSERT_LT(before.size(), whole.size());
 
   const auto openCutAt = [&](qsizetype size) {
     SCOPED_TRACE(size);
     test::WriteFile(GetFileNameFromPath(path), whole.left(size));
-    const bool isUnfinished = !ends.contains(size);
+    const bool isUnfinished = std::ranges::find(starts, size) == starts.end();
     if (isUnfinished) surveyor.ExpectMessage(kUnfinishedChange);
     ASSERT_TRUE(job.OnOpenDocument(path));
     const QString names = job.PointNames();
@@ -434,6 +436,42 @@ TEST_F(JobFile, AJobThatCannotBeCompactedOnOpeningOpensAsItIs) {
   EXPECT_FALSE(job.m_isCompactionDue);
   EXPECT_EQ(job.PointNames(), "1 2 3");
   EXPECT_EQ(screens.jobChoices, 0);
+}
+
+// Another program that opens the job just as the compacted copy takes its name, or a saved copy its own, finds it in
+// use: the job is never without its lock.
+TEST_F(JobFile, AJobBeingCompactedOrSavedIsNeverFreeForAnotherProgram) {
+  struct OtherProgram : platform::FileChangeObserver {
+    void Opened(int, const QByteArray&, bool) override {}
+    void Written(int, std::int64_t, QByteArrayView) override {}
+    void Resized(int, std::int64_t) override {}
+    void Synced(int) override {}
+    void Renamed(const QByteArray&, const QByteArray& target) override { TryToOpen(target); }
+    void FolderSynced(const QByteArray&) override {}
+    void Removed(const QByteArray&) override {}
+    void TryToOpen(const QByteArray& path) {
+      if (!QString::fromUtf8(path).endsWith(".survey")) return;
+      ++tries;
+      CSurveyFile file;
+      if (file.Open(QString::fromUtf8(path), JobFileMode::ReadWrite)) ++openedInBetween;
+    }
+    int tries = 0;
+    int openedInBetween = 0;
+  } other;
+
+  job.AddPoint("1", {1, 2, 3});
+  LeaveDeadSpace(500);
+  platform::SetFileChangeObserver(&other);
+  const bool compacted = job.CompactJob();
+  const bool saved = job.OnSaveDocument(JobBuilder::PathOf("Copy"));
+  platform::SetFileChangeObserver(nullptr);
+  EXPECT_TRUE(compacted);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(other.tries, 2);
+  EXPECT_EQ(other.openedInBetween, 0);
+  job.AddPoint("2", {4, 5, 6});
+  job.Reopen();
+  EXPECT_EQ(job.PointNames(), "1 2");
 }
 
 TEST_F(JobFile, CompactionKeepsHistorySurfacesAndTheCreationTime) {

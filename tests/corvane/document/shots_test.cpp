@@ -15,6 +15,7 @@
 #include "framework/angles.h"
 #include "framework/files/path_names.h"
 #include "rtk/records/output_data.h"
+#include "support/job_file_records.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -432,13 +433,13 @@ TEST_F(Shots, AJobCutAnywhereInItsLastShotOpensWithEverythingBeforeIt) {
   job.Shoot("3", {5100, 2100, 100});
   job.DeleteContents();
   const QByteArray whole = test::ReadFile(path);
-  const std::set<qsizetype> ends = RecordEndsOf(whole);
+  const std::vector<qsizetype> starts = test::RecordStarts(whole);
   ASSERT_LT(before.size(), whole.size());
 
   for (qsizetype size = before.size(); size < whole.size(); ++size) {
     SCOPED_TRACE(size);
     test::WriteFile(GetFileNameFromPath(path), whole.left(size));
-    if (!ends.contains(size)) surveyor.ExpectMessage(kUnfinishedChange);
+    if (std::ranges::find(starts, size) == starts.end()) surveyor.ExpectMessage(kUnfinishedChange);
     ASSERT_TRUE(job.OnOpenDocument(path));
     const QString names = job.PointNames();
     EXPECT_TRUE(names == "1 2 B" || names == "1 2 3 B") << names.toStdString();

@@ -12,6 +12,7 @@ namespace corvane {
 namespace {
 
 constexpr TextId kJobWasDamaged{7061};
+constexpr TextId kUnfinishedChange{9463};
 
 class DamagedJobExport : public testing::Test {
  protected:
@@ -55,6 +56,7 @@ class DamagedJobExport : public testing::Test {
 
 TEST_F(DamagedJobExport, AJobWhosePointWasCutOffInItsLastRecordTakesMoreAndExports) {
   // The last point's records were written in one go, and its last one did not reach the disk whole.
+  program.ExpectMessage(kUnfinishedChange);
   Reopen([](QByteArray& bytes) { bytes.truncate(test::RecordStarts(bytes).back() + RecordHead::kSize + 4); });
   Store("4");
   const QByteArray file = Exported("3");

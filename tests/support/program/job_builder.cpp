@@ -7,10 +7,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "framework/files/path_names.h"
-#include "jobfile/record_index.h"
 #include "jobfile/records/job_records.h"
-#include "jobfile/survey_file.h"
-#include "jobfile/survey_file_reader.h"
 #include "support/program/map_pictures.h"
 
 namespace corvane {
@@ -82,18 +79,6 @@ testing::Matcher<CLocation> IsAt(const CLocation& expected, double tolerance) {
   return testing::AllOf(Field("x", &CLocation::x, DoubleNear(expected.x, tolerance)),
                         Field("y", &CLocation::y, DoubleNear(expected.y, tolerance)),
                         Field("z", &CLocation::z, DoubleNear(expected.z, tolerance)));
-}
-
-std::set<qsizetype> RecordEndsOf(const QByteArray& contents) {
-  CSurveyFile file;
-  if (!file.Open(test::WriteFile("Record ends/Job.survey", contents), JobFileMode::Read)) return {};
-  std::set<qsizetype> ends{static_cast<qsizetype>(CSurveyFile::kHeaderSize)};
-  SurveyFileDatabase index;
-  std::ignore = SurveyFileReader(file, index, [&](const ReadProgress& read) {
-                  ends.insert(static_cast<qsizetype>(read.position));
-                  return true;
-                }).Load();
-  return ends;
 }
 
 }  // namespace corvane

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <set>
-
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "support/test_kit.h"
@@ -54,8 +52,5 @@ class JobBuilder : public CCorvaneDoc {
 
 /// Matches a location whose three coordinates are each within the tolerance, or unset as expected.
 testing::Matcher<CLocation> IsAt(const CLocation& expected, double tolerance = 1e-4);
-
-/// The lengths at which a job file's bytes end with a whole record: a cut there leaves no write unfinished.
-std::set<qsizetype> RecordEndsOf(const QByteArray& contents);
 
 }  // namespace corvane
