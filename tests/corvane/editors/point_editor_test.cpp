@@ -602,6 +602,8 @@ TEST_F(PointEditorPictures, PicturesAttachedAndRemovedAreFiledWithThePointAndOut
 
   Edit(job.Point("8"), [&] {
     EXPECT_EQ(surveyor.Entries({kPictures, kPictureList}), QStringList{"Door"});
+    EXPECT_EQ(surveyor.Text({kPictures, kPictureNote}), "Hinge side") << "a stored picture shows its note";
+    EXPECT_TRUE(surveyor.IsVisible({kPictures, kPictureNote}));
     surveyor.Type(kName, "8A");
     Attach(JobTitle() + "_Gate.jpg");
     surveyor.Type({kPictures, kPictureNote}, "north gate");

@@ -208,8 +208,9 @@ void CCompoundStillPictureControl::ShowEntry(const QString& name) {
   const auto state = m_pictures.m_entries.GetState(name, m_strPointName);
   const bool listed = state == PictureState::New || state == PictureState::Stored;
   if (state) StillPictureState() = static_cast<int>(*state);
-  SetDlgItemText(kDescription,
-                 listed ? m_pictures.m_entries.GetDescription(name, m_strPointName).value_or(QString()) : QString());
+  // Kept in the member as well, which the row's data exchange puts into the edit.
+  m_strDescription = listed ? m_pictures.m_entries.GetDescription(name, m_strPointName).value_or(QString()) : QString();
+  SetDlgItemText(kDescription, m_strDescription);
   ShowDlgItems({kDescription, kDescriptionLabel}, listed);
   EnableDlgItem(kDescription, state == PictureState::New);
 }
