@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 
+#include "corvane/core/polylines/poly_record_data.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
@@ -170,6 +171,49 @@ bool FreeName(CCorvaneDoc& document, const QString& name, const CPointRecord* ke
   return !namesake || namesake == keep || document.DeletePoint(namesake);
 }
 
+/// Holds the lines through a point while it gives way to a new point of its name, which they then run through as
+/// through a point that has moved. Lines that no new point takes over lose the vertex, as at any deletion.
+class LinesThroughReplacedPoint {
+ public:
+  explicit LinesThroughReplacedPoint(CPointRecord* point) : m_point(point) {
+    if (!m_point) return;
+    m_standIn.CopyFrom(*m_point);
+    // A line written meanwhile still names the point that it ran through.
+    m_standIn.SetMetaDataId(m_point->GetMetaDataId());
+    CPolyRecordData::OnPointReplaced(*m_point, m_standIn, false);
+  }
+  LinesThroughReplacedPoint(const LinesThroughReplacedPoint&) = delete;
+  LinesThroughReplacedPoint& operator=(const LinesThroughReplacedPoint&) = delete;
+  ~LinesThroughReplacedPoint() {
+    if (m_point) CPolyRecordData::OnPointDeleted(m_standIn, true);
+  }
+
+  /// The point was not deleted after all: the lines run through it again.
+  void GiveBack() { HandTo(m_point, false); }
+  void HandTo(CPointRecord* successor, bool report = true) {
+    if (!m_point || !successor) return;
+    CPolyRecordData::OnPointReplaced(m_standIn, *successor, report);
+    m_point = nullptr;
+  }
+
+ private:
+  CPointRecord* m_point;
+  CTemporaryPointRecord m_standIn;
+};
+
+/// Stores a point in place of the one that has its name, if any: the lines through that one run through the new one.
+bool StoreInPlaceOfNamesake(CCorvaneDoc& document, CNewRecordData& data, auto store) {
+  CPointRecord* namesake = document.GetPointDatabase().FindPointByName(data.m_name);
+  LinesThroughReplacedPoint lines(namesake && !namesake->IsTemporary() ? namesake : nullptr);
+  if (namesake && !document.DeletePoint(namesake)) {
+    lines.GiveBack();
+    return false;
+  }
+  if (!store()) return false;
+  lines.HandTo(document.GetPointDatabase().FindPointByName(data.m_name));
+  return true;
+}
+
 }  // namespace
 
 NewPointRecords CCorvaneDoc::AddPointRecords(const CNewRecordData& data) {
@@ -225,11 +269,11 @@ bool CCorvaneDoc::StoreVerticalKeyinPoint(CNewVerticalKeyinPoint& data) {
 }
 
 bool CCorvaneDoc::ReplacePoint(CNewKeyinPoint& data) {
-  return FreeName(*this, data.m_name) && StoreKeyinPoint(data);
+  return StoreInPlaceOfNamesake(*this, data, [&] { return StoreKeyinPoint(data); });
 }
 
 bool CCorvaneDoc::ReplaceVerticalPoint(CNewVerticalKeyinPoint& data) {
-  return FreeName(*this, data.m_name) && StoreVerticalKeyinPoint(data);
+  return StoreInPlaceOfNamesake(*this, data, [&] { return StoreVerticalKeyinPoint(data); });
 }
 
 bool CCorvaneDoc::StoreUnpositionedPoint(CNewRecordData& data, const CDbId& source) {

@@ -6,6 +6,7 @@
 #include "corvane/core/segments/spiral_segment.h"
 #include "corvane/core/segments/vertical_segments.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/record_database.h"
 #include "jobfile/records/line_records.h"
@@ -223,6 +224,26 @@ TEST_F(JobLines, AMergedPolylineRunsThroughThePointsThatItsPointsBecame) {
   for (int position = 0; const CPointRecord* point = merged->GetNextPoint(position);) names.append(point->GetName());
   EXPECT_THAT(names, ElementsAre("1", "20", "3"));
   job.SetScreens(nullptr);
+}
+
+// A point that gives way to a new one of its name hands its place in a line over, and the arc that ended there,
+// which no longer fits, becomes a straight; a point deleted on its own takes its vertex with it.
+TEST_F(JobLines, AReplacedPointKeepsItsPlaceInALineAndADeletedOneTakesItsVertex) {
+  AddPoints();
+  CPolyRecord polyline = MakePolyline("Fence");
+  ASSERT_TRUE(job.SavePolyline(polyline));
+  CNewKeyinPoint moved("3", {}, {1250, 2150, 13});
+  ASSERT_TRUE(job.ReplacePoint(moved));
+  ASSERT_TRUE(job.DeletePoint(&job.Point("1")));
+  job.Reopen();
+
+  const CPolyRecord* fence = Line("Fence");
+  ASSERT_TRUE(fence);
+  QStringList names;
+  for (int position = 0; const CPointRecord* point = fence->GetNextPoint(position);) names.append(point->GetName());
+  EXPECT_THAT(names, ElementsAre("2", "3"));
+  EXPECT_EQ(fence->GetHorizontalSegment(0)->GetKind(), SegmentKind::Line);
+  EXPECT_THAT(fence->GetVertexLocation(1), IsAt({1250, 2150, 13}));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "framework/files/path_names.h"
 #include "jobfile/records/job_records.h"
 #include "platform/ui/theme.h"
+#include "support/program/job_lines.h"
 #include "support/program/running_program.h"
 
 namespace corvane {
@@ -33,6 +35,9 @@ constexpr ControlId kUseDescription{1360};
 constexpr ControlId kNorthing{438};
 constexpr ControlId kPreviewButton{1189};
 constexpr ControlId kSkipAll{471};
+constexpr ControlId kOverwrite{1149};
+constexpr ControlId kSkip{470};
+constexpr ControlId kRename{1154};
 
 /// The width a combo box needs to show its choice whole: the text, the padding at both sides, and the arrow.
 int WidthToShow(const QComboBox& combo) {
@@ -191,6 +196,35 @@ TEST_F(ImportWizard, ReadsThePointsOfADcFile) {
   ASSERT_TRUE(Point("DC1"));
   EXPECT_EQ(Point("DC1")->GetNorthing(), 100);
   EXPECT_EQ(Point("DC1")->GetEasting(), 200);
+}
+
+// An overwritten point keeps its place in the lines through it, which then run through its new position, in the job
+// and in the job file; a point skipped or stored under another name leaves them as they were.
+TEST_F(ImportWizard, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
+  const struct {
+    ControlId answer;
+    CLocation vertex;
+  } cases[] = {{kOverwrite, {300, 400, 5}}, {kSkip, {100, 200, 1}}, {kRename, {100, 200, 1}}};
+  for (const auto& [answer, vertex] : cases) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    program.StartWithNewJob(QString("Kerbs %1").arg(static_cast<int>(answer)));
+    CNewKeyinPoint first("20", {}, {100, 200, 1});
+    CNewKeyinPoint second("21", {}, {150, 250, 2});
+    ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(first) && GetJobDocument()->StoreKeyinPoint(second));
+    ASSERT_TRUE(test::StoreLine(*GetJobDocument(), "Kerb", {"20", "21"}));
+    test::WriteFile(Folder() + "office.csv", "20,400,300,5\n");
+    Import("CSV file (*.csv)", "office.csv", [&] {
+      program.Check(kMetres);
+      program.Check(kGrid);
+      program.Next();
+      program.Expect(kExistingPoint, [&] { program.Click(answer); });
+      program.Expect(kSummary, [&] { program.Cancel(); });
+      program.Finish();
+    });
+    test::ExpectLine(*GetJobDocument(), "Kerb", {"20", "21"}, {vertex, {150, 250, 2}});
+    ASSERT_TRUE(GetJobDocument()->OpenJob(GetJobDocument()->GetJobFilePath()));
+    test::ExpectLine(*GetJobDocument(), "Kerb", {"20", "21"}, {vertex, {150, 250, 2}});
+  }
 }
 
 // Leaving the wizard or the question about a name that the job has is the surveyor's choice, not a failed import:

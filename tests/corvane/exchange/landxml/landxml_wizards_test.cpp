@@ -9,6 +9,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "platform/ui/theme.h"
 #include "support/program/job_builder.h"
+#include "support/program/job_lines.h"
 #include "support/program/running_program.h"
 
 namespace corvane {
@@ -29,6 +30,7 @@ constexpr DialogId kReplacePoint{282};
 constexpr ControlId kOverwrite{1149};
 constexpr ControlId kSkip{470};
 constexpr ControlId kSkipAll{471};
+constexpr ControlId kRename{1154};
 
 /// Pictures of the page at the usual size and the smallest, with nothing cut.
 void LookAt(test::RunningProgram& program, const QString& name) {
@@ -52,6 +54,17 @@ void Import(test::RunningProgram& program, const QString& path, const test::Surv
     program.Click(kImportByMethod);
   });
   program.RunCommand(kImport);
+}
+
+/// A LandXML file beside the job with one point of that name, a pin at 3100 N 2100 E 11 m; gives its path.
+QString WritePointFile(const QString& name, const QString& point) {
+  const QString file = QDir(QFileInfo(GetJobDocument()->GetJobFilePath()).path()).filePath(name);
+  test::WriteFile(file, QString(R"(<?xml version="1.0"?><LandXML version="1.0"><Units><Metric linearUnit="meter"
+      areaUnit="squareMeter" volumeUnit="cubicMeter" temperatureUnit="celsius" pressureUnit="HPA"/></Units>
+      <CgPoints><CgPoint name="%1" desc="Pin">3100 2100 11</CgPoint></CgPoints></LandXML>)")
+                            .arg(point)
+                            .toUtf8());
+  return file;
 }
 
 TEST(LandXmlWizards, ExportTheJobAndImportItIntoAnother) {
@@ -102,10 +115,7 @@ TEST(LandXmlWizards, APointThatTheJobHasIsReplacedOrRenamedButNeverSkipped) {
   program.StartWithNewJob("Site");
   CNewKeyinPoint pin("2", "Pin", {2000, 3000, 10.5});
   ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(pin));
-  const QString file = QDir(QFileInfo(GetJobDocument()->GetJobFilePath()).path()).filePath("moved.xml");
-  test::WriteFile(file, R"(<?xml version="1.0"?><LandXML version="1.0"><Units><Metric linearUnit="meter"
-      areaUnit="squareMeter" volumeUnit="cubicMeter" temperatureUnit="celsius" pressureUnit="HPA"/></Units>
-      <CgPoints><CgPoint name="2" desc="Pin">3100 2100 11</CgPoint></CgPoints></LandXML>)");
+  const QString file = WritePointFile("moved.xml", "2");
 
   Import(program, file, [&] {
     program.Next();
@@ -118,6 +128,35 @@ TEST(LandXmlWizards, APointThatTheJobHasIsReplacedOrRenamedButNeverSkipped) {
     program.Finish();
   });
   EXPECT_THAT(GetJobDocument()->GetPointDatabase().FindPointByName("2")->GetGridLocation(), IsAt({2100, 3100, 11}));
+}
+
+// The lines through an overwritten point run through its new position, also once the job is opened again; a point
+// stored under another name leaves them as they were.
+TEST(LandXmlWizards, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
+  test::RunningProgram program;
+  const struct {
+    ControlId answer;
+    CLocation vertex;
+  } cases[] = {{kOverwrite, {2100, 3100, 11}}, {kRename, {2000, 3000, 10.5}}};
+  for (const auto& [answer, vertex] : cases) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    program.StartWithNewJob(QString("Kerbs %1").arg(static_cast<int>(answer)));
+    CNewKeyinPoint pin("20", "Pin", {2000, 3000, 10.5});
+    CNewKeyinPoint next("21", "Pin", {2050, 3050, 10});
+    ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(pin) && GetJobDocument()->StoreKeyinPoint(next));
+    ASSERT_TRUE(test::StoreLine(*GetJobDocument(), "Kerb", {"20", "21"}));
+    const QString file = WritePointFile("office.xml", "20");
+
+    Import(program, file, [&] {
+      program.Next();
+      program.Expect(kReplacePoint, [&] { program.Click(answer); });
+      program.Expect(DialogId{20549}, [&] { program.Cancel(); });
+      program.Finish();
+    });
+    test::ExpectLine(*GetJobDocument(), "Kerb", {"20", "21"}, {vertex, {2050, 3050, 10}});
+    ASSERT_TRUE(GetJobDocument()->OpenJob(GetJobDocument()->GetJobFilePath()));
+    test::ExpectLine(*GetJobDocument(), "Kerb", {"20", "21"}, {vertex, {2050, 3050, 10}});
+  }
 }
 
 }  // namespace
