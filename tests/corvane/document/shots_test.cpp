@@ -1,4 +1,5 @@
 #include <cmath>
+#include <map>
 
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/dual_prism_solution.h"
@@ -14,6 +15,8 @@
 #include "corvane/setup/gnss_setup.h"
 #include "framework/angles.h"
 #include "framework/files/path_names.h"
+#include "jobfile/record_codec.h"
+#include "jobfile/records/job_records.h"
 #include "rtk/records/output_data.h"
 #include "support/job_file_records.h"
 #include "support/program/station_job.h"
@@ -451,6 +454,53 @@ TEST_F(Shots, AJobCutAnywhereInItsLastShotOpensWithEverythingBeforeIt) {
     EXPECT_THAT(At("4"), IsAt({5010, 2010, 100}));
     job.DeleteContents();
   }
+}
+
+// Each record of the job, with every earlier copy that it keeps, comes back byte for byte from the file: after the
+// job is opened again, and after it is compacted.
+TEST_F(Shots, EveryRecordOutlastsReopeningAndCompactionByteForByte) {
+  job.AddPoint("B", {5000, 2500, 90});
+  job.Occupy("1", "B");
+  job.Shoot("2", kMark);
+  job.Shoot("3", {5100, 2100, 100});
+  job.Shoot("4", {4970, 1960, 99});
+  ASSERT_TRUE(job.AddNote(NoteType::User, "Fence corner, under the hedge"));
+  CSurveyFileRecordNote* const purged = job.AddNoteRecord(NoteType::User, "Mistaken note");
+  const CDbId four = job.Point("4").GetMetaDataId();
+  ASSERT_TRUE(job.DeletePoint(&job.Point("3")));
+  ASSERT_TRUE(job.DeletePoint(&job.Point("4")));
+  ASSERT_TRUE(job.UndeletePoint(job.FindDeletedPoint(four)));
+  ASSERT_TRUE(job.PurgeRecord(purged));
+  CNewKeyinPoint moved("B", {}, {5400, 2000, 90});
+  surveyor.ExpectMessage("Point B has moved: set up the station again.");
+  ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("B"), moved));
+
+  const auto snapshot = [&] {
+    std::map<std::uint32_t, std::vector<QByteArray>> records;
+    for (const CSurveyFileRecord& record : job.GetRecordIndex()) {
+      for (const CSurveyFileRecord* copy = &record; copy; copy = copy->GetPreviousVersion())
+        records[record.GetId().GetNumber()].push_back(EncodeRecord(*copy));
+    }
+    return records;
+  };
+  const auto stored = snapshot();
+  ASSERT_GT(stored.size(), 15U);
+  job.Reopen();
+  auto reopened = snapshot();
+  // Every opening notes itself.
+  ASSERT_EQ(reopened.size(), stored.size() + 1);
+  reopened.erase(std::prev(reopened.end()));
+  EXPECT_EQ(reopened, stored);
+
+  ASSERT_TRUE(job.CompactJob());
+  job.Reopen();
+  auto compacted = snapshot();
+  ASSERT_EQ(compacted.size(), stored.size() + 2);
+  compacted.erase(std::prev(compacted.end()));
+  compacted.erase(std::prev(compacted.end()));
+  EXPECT_EQ(compacted, stored);
+  EXPECT_EQ(job.PointNames(), "1 2 4 B");
+  EXPECT_EQ(job.GetDeletedPoints().size(), 1U);
 }
 
 TEST_F(Shots, DependentsFollowEveryChangeOfTheJob) {
