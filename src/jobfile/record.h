@@ -8,6 +8,7 @@
 
 #include "jobfile/db_id.h"
 #include "jobfile/namespace.h"
+#include "platform/system/large_pages.h"
 #include "platform/unset.h"
 
 namespace jobfile {
@@ -84,10 +85,14 @@ using FilePosition = std::int64_t;
 /// The base of every job record: what the record's head holds, and where the record lies in its file.
 ///
 /// The fields of a record are the public members of its class (see records/). Distances are metres and angles radians.
-/// A copy keeps every field and all of the head, the id and the file position included.
+/// A copy keeps every field and all of the head, the id and the file position included. Records made with `new` lie
+/// in the heap of large pages, as a job holds them by the hundred thousand.
 class CSurveyFileRecord {
  public:
   virtual ~CSurveyFileRecord();
+
+  static void* operator new(std::size_t size) { return platform::large_pages::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { platform::large_pages::Free(block, size); }
 
   [[nodiscard]] virtual RecordType GetTypeId() const = 0;
   [[nodiscard]] virtual std::unique_ptr<CSurveyFileRecord> Clone() const = 0;

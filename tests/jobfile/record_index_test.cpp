@@ -5,6 +5,7 @@
 
 #include "jobfile/record_codec.h"
 #include "jobfile/records/job_records.h"
+#include "platform/system/large_pages.h"
 #include "support/test_kit.h"
 
 namespace jobfile {
@@ -46,6 +47,20 @@ TEST(RecordIndex, KeepsAReplacedCopyOrCountsItAsDead) {
     EXPECT_EQ(second->GetPreviousVersion(), withoutHistory.contains(id) ? nullptr : first);
     EXPECT_EQ(index.GetDeadBytes(), withoutHistory.contains(id) ? 100 : 0);
   }
+}
+
+TEST(RecordIndex, HoldsALargeJobsRecordsInLargePagesAndGivesThemBackWithTheJob) {
+  constexpr std::uint32_t kRecords = 60'000;
+  const std::size_t blocksBefore = platform::large_pages::GetUsage().liveBlocks;
+  {
+    SurveyFileDatabase index;
+    for (std::uint32_t number = 1; number <= kRecords; ++number) index.Insert(Numbered(number, RecordType::KeyinPoint));
+    const auto usage = platform::large_pages::GetUsage();
+    EXPECT_EQ(usage.liveBlocks, blocksBefore + kRecords);
+    EXPECT_GE(usage.regions, 2U);
+  }
+  EXPECT_EQ(platform::large_pages::GetUsage().liveBlocks, blocksBefore);
+  if (blocksBefore == 0) EXPECT_EQ(platform::large_pages::GetUsage().regions, 1U);
 }
 
 TEST(RecordIndex, ACopyStoredUnderANewNumberHasNoHistory) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <new>
 
+#include "platform/system/large_pages.h"
 #include "platform/system/prefetch.h"
 
 namespace corvane {
@@ -48,7 +49,7 @@ struct FreeList {
   }
 
   void ReleaseAll() {
-    while (head) ::operator delete(Pop());
+    while (head) platform::large_pages::Free(Pop(), size);
     size = 0;
   }
 };
@@ -98,7 +99,7 @@ void* RecycledObject::operator new(std::size_t size) {
   if (recycler.scopes > 0) {
     if (FreeList* list = recycler.ListOf(size, false); list && list->head) return list->Pop();
   }
-  return ::operator new(size);
+  return platform::large_pages::Allocate(size);
 }
 
 void RecycledObject::operator delete(void* block, std::size_t size) noexcept {
@@ -109,7 +110,7 @@ void RecycledObject::operator delete(void* block, std::size_t size) noexcept {
       return;
     }
   }
-  ::operator delete(block);
+  platform::large_pages::Free(block, size);
 }
 
 }  // namespace corvane
