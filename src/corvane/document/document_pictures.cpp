@@ -29,6 +29,11 @@ bool IsLivePicture(const CSurveyFileRecordExternalFile& record) {
   return record.m_type == ExternalFileType::Picture && !record.IsDeleted();
 }
 
+/// Deleted with what it belonged to, and so still to be had back; a purged record is not.
+bool IsMarkedDeleted(const CSurveyFileRecord& record) {
+  return record.IsDeleted() && !record.IsSuperseded();
+}
+
 bool SameName(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -99,23 +104,52 @@ bool CCorvaneDoc::DeletePictureFileRecordWithPoint(CSurveyFileRecordExternalFile
   return m_JobFile.DeleteRecord(record) && marked;
 }
 
+std::vector<CSurveyFileRecordExternalFile*> CCorvaneDoc::PicturesThatWentWithPoint(const CDbId& metaDataId) const {
+  std::vector<CSurveyFileRecordExternalFile*> pictures;
+  for (CSurveyFileRecordExternalFile* record : m_RecordIndex.FindAll<CSurveyFileRecordExternalFile>()) {
+    if (record->m_type == ExternalFileType::Picture && IsMarkedDeleted(*record) && record->m_linkedRecord == metaDataId)
+      pictures.push_back(record);
+  }
+  return pictures;
+}
+
 bool CCorvaneDoc::RestorePicturesOfPoint(const CDbId& metaDataId) {
   const CSurveyFileDelayWriteHelper writes;
   bool restored = true;
-  for (CSurveyFileRecordExternalFile* record : m_RecordIndex.FindAll<CSurveyFileRecordExternalFile>()) {
-    const bool wentWithPoint = record->m_type == ExternalFileType::Picture && record->IsDeleted() &&
-                               !record->IsSuperseded() && record->m_linkedRecord == metaDataId;
-    if (!wentWithPoint) continue;
+  for (CSurveyFileRecordExternalFile* record : PicturesThatWentWithPoint(metaDataId)) {
     if (!m_JobFile.UndeleteRecord(*record)) {
       restored = false;
       continue;
     }
     for (CSurveyFileRecordNote* note : FindNotesOfRecord(*record)) {
-      if (note->IsDeleted() && !note->IsSuperseded()) restored = m_JobFile.UndeleteRecord(*note) && restored;
+      if (IsMarkedDeleted(*note)) restored = m_JobFile.UndeleteRecord(*note) && restored;
     }
     GetPictureDatabase().RestorePictureOfPoint(PictureRecordOf(*this, *record));
   }
   return restored;
+}
+
+bool CCorvaneDoc::HandOverPicturesOfPoint(const CDbId& replacedMetaDataId, const CDbId& metaDataId) {
+  const auto* successor = FindRecord<CSurveyFileRecordPointMetaData>(metaDataId);
+  if (!successor || !replacedMetaDataId) return false;
+  const CSurveyFileDelayWriteHelper writes;
+  bool handed = true;
+  // The replaced point's records stay as its history; the pictures are filed anew, with their notes, for the mark.
+  for (const CSurveyFileRecordExternalFile* former : PicturesThatWentWithPoint(replacedMetaDataId)) {
+    const QString pictureName = PictureRecordOf(*this, *former).pictureName;
+    if (GetPictureDatabase().Find(pictureName, successor->m_pointName)) continue;  // the new point brought it
+    const CDbId filed = AddExternalFileRecord(former->m_fileName, ExternalFileType::Picture, metaDataId);
+    const auto* record = FindRecord<CSurveyFileRecordExternalFile>(filed);
+    if (!record) {
+      handed = false;
+      continue;
+    }
+    for (const CSurveyFileRecordNote* note : FindNotesOfRecord(*former)) {
+      if (IsMarkedDeleted(*note)) handed = AddNote(note->m_type, note->m_text, filed) && handed;
+    }
+    GetPictureDatabase().RestorePictureOfPoint(PictureRecordOf(*this, *record));
+  }
+  return handed;
 }
 
 bool CCorvaneDoc::StorePointPictures(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,

@@ -204,13 +204,19 @@ class LinesThroughReplacedPoint {
 /// Stores a point in place of the one that has its name, if any: the lines through that one run through the new one.
 bool StoreInPlaceOfNamesake(CCorvaneDoc& document, CNewRecordData& data, auto store) {
   CPointRecord* namesake = document.GetPointDatabase().FindPointByName(data.m_name);
-  LinesThroughReplacedPoint lines(namesake && !namesake->IsTemporary() ? namesake : nullptr);
+  const bool isReplaced = namesake && !namesake->IsTemporary();
+  const CDbId replaced = isReplaced ? namesake->GetMetaDataId() : CDbId{};
+  LinesThroughReplacedPoint lines(isReplaced ? namesake : nullptr);
   if (namesake && !document.DeletePoint(namesake)) {
     lines.GiveBack();
     return false;
   }
   if (!store()) return false;
-  lines.HandTo(document.GetPointDatabase().FindPointByName(data.m_name));
+  CPointRecord* successor = document.GetPointDatabase().FindPointByName(data.m_name);
+  lines.HandTo(successor);
+  // The pictures of the mark stay with it; the point is stored even when one of them is not.
+  if (replaced && successor && !document.HandOverPicturesOfPoint(replaced, successor->GetMetaDataId()))
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
   return true;
 }
 

@@ -617,6 +617,9 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Restores the pictures, with their notes, that went with the point when it was deleted. False when a mark could
   /// not be cleared in the job file.
   bool RestorePicturesOfPoint(const CDbId& metaDataId);
+  /// Files for a point the pictures, with their notes, that went with the point it replaced, unless it has such a
+  /// picture already. False when one could not be written.
+  bool HandOverPicturesOfPoint(const CDbId& replacedMetaDataId, const CDbId& metaDataId);
   [[nodiscard]] PictureNotes GetPictureNotes(const QString& pointName, const QString& fileName) const override;
   /// Enters a picture of the job file into the picture index.
   void LoadPictureRecord(const CSurveyFileRecordExternalFile& record);
@@ -869,6 +872,8 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] DbIdList GetGpsBasePointIds() const;
 
  private:
+  /// The pictures' records that were marked deleted with the point, and can be had back.
+  [[nodiscard]] std::vector<CSurveyFileRecordExternalFile*> PicturesThatWentWithPoint(const CDbId& metaDataId) const;
   /// A job without a projection whose calibration holds points converts through a best fit of them. Whether the
   /// projection took one.
   bool RebuildSiteCalibration();

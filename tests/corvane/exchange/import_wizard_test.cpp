@@ -3,6 +3,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "framework/files/path_names.h"
 #include "jobfile/records/job_records.h"
@@ -225,6 +226,47 @@ TEST_F(ImportWizard, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
     ASSERT_TRUE(GetJobDocument()->OpenJob(GetJobDocument()->GetJobFilePath()));
     test::ExpectLine(*GetJobDocument(), "Kerb", {"20", "21"}, {vertex, {150, 250, 2}});
   }
+}
+
+// An overwritten point is the same mark: its pictures, with their notes, stay with it in the job and after reopening.
+// Its old records are the replaced point's history and are not filed twice.
+TEST_F(ImportWizard, AnOverwrittenPointKeepsItsPictures) {
+  CCorvaneDoc& job = *GetJobDocument();
+  CNewKeyinPoint gate("20", {}, {100, 200, 1});
+  ASSERT_TRUE(job.StoreKeyinPoint(gate));
+  const CPicture_Property hinge{PictureNamingKind::JobAndMarker, PictureState::New, "20", "Hinge", "Hinge side"};
+  ASSERT_TRUE(job.StorePictureProperty(hinge, "20", Point("20")->GetMetaDataId(), /*writeNotes=*/true));
+  const CDbId oldPoint = Point("20")->GetMetaDataId();
+  const QString file = job.GetPictureDatabase().GetPictureFileName(hinge.namingKind, hinge.pictureName);
+  const PictureNotes taken = job.GetPictureNotes("20", file);
+  ASSERT_FALSE(taken.note.isEmpty());
+
+  test::WriteFile(Folder() + "office.csv", "20,400,300,5\n");
+  Import("CSV file (*.csv)", "office.csv", [&] {
+    program.Check(kMetres);
+    program.Check(kGrid);
+    program.Next();
+    program.Expect(kExistingPoint, [&] { program.Click(kOverwrite); });
+    program.Expect(kSummary, [&] { program.Cancel(); });
+    program.Finish();
+  });
+  const auto expectPictureWithNewPoint = [&] {
+    ASSERT_TRUE(Point("20"));
+    EXPECT_NE(Point("20")->GetMetaDataId(), oldPoint);
+    EXPECT_EQ(Point("20")->GetNorthing(), 400);
+    ASSERT_EQ(job.GetPictureDatabase().Pictures().size(), 1U);
+    EXPECT_TRUE(job.GetPictureDatabase().Find("Hinge", "20"));
+    const CSurveyFileRecordExternalFile* record = job.FindPictureFileRecord("20", file);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->m_linkedRecord, Point("20")->GetMetaDataId());
+    const PictureNotes notes = job.GetPictureNotes("20", file);
+    EXPECT_EQ(notes.note, taken.note);
+    EXPECT_EQ(notes.description, "Hinge side");
+    EXPECT_EQ(Point("20")->GetPictures().m_entries.size(), 1U);
+  };
+  expectPictureWithNewPoint();
+  ASSERT_TRUE(job.OpenJob(job.GetJobFilePath()));
+  expectPictureWithNewPoint();
 }
 
 // Leaving the wizard or the question about a name that the job has is the surveyor's choice, not a failed import:
