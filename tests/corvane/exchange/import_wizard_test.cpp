@@ -67,6 +67,18 @@ class ImportWizard : public testing::Test {
     program.RunCommand(kImport);
   }
 
+  /// Imports a file of grid points in metres, giving the answer to the question about a name that the job has.
+  void ImportGridCsv(const QString& file, ControlId answer) {
+    Import("CSV file (*.csv)", file, [&] {
+      program.Check(kMetres);
+      program.Check(kGrid);
+      program.Next();
+      program.Expect(kExistingPoint, [&] { program.Click(answer); });
+      program.Expect(kSummary, [&] { program.Cancel(); });
+      program.Finish();
+    });
+  }
+
   static QString Folder() { return QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/"; }
   static CPointRecord* Point(const QString& name) { return GetJobDocument()->GetPointDatabase().FindPointByName(name); }
 
@@ -214,14 +226,7 @@ TEST_F(ImportWizard, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
     ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(first) && GetJobDocument()->StoreKeyinPoint(second));
     ASSERT_TRUE(test::StoreLine(*GetJobDocument(), "Kerb", {"20", "21"}));
     test::WriteFile(Folder() + "office.csv", "20,400,300,5\n");
-    Import("CSV file (*.csv)", "office.csv", [&] {
-      program.Check(kMetres);
-      program.Check(kGrid);
-      program.Next();
-      program.Expect(kExistingPoint, [&] { program.Click(answer); });
-      program.Expect(kSummary, [&] { program.Cancel(); });
-      program.Finish();
-    });
+    ImportGridCsv("office.csv", answer);
     test::ExpectLine(*GetJobDocument(), "Kerb", {"20", "21"}, {vertex, {150, 250, 2}});
     ASSERT_TRUE(GetJobDocument()->OpenJob(GetJobDocument()->GetJobFilePath()));
     test::ExpectLine(*GetJobDocument(), "Kerb", {"20", "21"}, {vertex, {150, 250, 2}});
@@ -242,14 +247,7 @@ TEST_F(ImportWizard, AnOverwrittenPointKeepsItsPictures) {
   ASSERT_FALSE(taken.note.isEmpty());
 
   test::WriteFile(Folder() + "office.csv", "20,400,300,5\n");
-  Import("CSV file (*.csv)", "office.csv", [&] {
-    program.Check(kMetres);
-    program.Check(kGrid);
-    program.Next();
-    program.Expect(kExistingPoint, [&] { program.Click(kOverwrite); });
-    program.Expect(kSummary, [&] { program.Cancel(); });
-    program.Finish();
-  });
+  ImportGridCsv("office.csv", kOverwrite);
   const auto expectPictureWithNewPoint = [&] {
     ASSERT_TRUE(Point("20"));
     EXPECT_NE(Point("20")->GetMetaDataId(), oldPoint);
