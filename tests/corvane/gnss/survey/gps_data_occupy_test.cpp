@@ -203,20 +203,30 @@ TEST_F(Occupation, LoggingWhileLevelCountsOnlyWhileThePoleIsLevel) {
       ASSERT_NE(bubble, nullptr);
       ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept) && bubble->IsLevel(); }));
       EXPECT_EQ(surveyor.Text(kBubbleLabel), "");
+      // The clock stands but for the steps below, so that the interval cannot end before the screen has read a lean.
+      const auto& screen = dynamic_cast<const CGpsDataOccupy&>(surveyor.Front());
+      const auto step = [&](Clock::duration time) {
+        const int reads = screen.GetReadCount();
+        Clock::Advance(time);
+        return ::test::Surveyor::WaitUntil([&] { return screen.GetReadCount() > reads; });
+      };
+      Clock::Hold();
       surveyor.Click(kAccept);
       ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return stored("30"); }));
       // 2 gon is 0.0314 rad; the pole is level only within 5/6 gon.
       rover->Lean(2, 0);
       EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !bubble->IsLevel(); }));
       EXPECT_EQ(surveyor.Text(kBubbleLabel), LoadResourceString(kNotLevel));
-      const Clock::time_point leaned = Clock::now();
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return Clock::now() - leaned > 5s; }));
+      for (int second = 0; second < 5; ++second) ASSERT_TRUE(step(1s));
       EXPECT_FALSE(stored("31")) << "the interval does not run while the pole leans";
       rover->Lean(0.5, -0.5);
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return bubble->IsLevel(); }));
       const Clock::time_point levelled = Clock::now();
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return stored("31"); }));
+      while (!stored("31") && Clock::now() - levelled < 10s) ASSERT_TRUE(step(250ms));
+      EXPECT_TRUE(stored("31"));
       EXPECT_GE(Clock::now() - levelled, 2s) << "the interval starts again when the pole is level";
       EXPECT_EQ(surveyor.Text(kBubbleLabel), "");
+      Clock::SetSpeed(25);
       surveyor.Cancel();
     });
     surveyor.Click(kStart);
