@@ -54,6 +54,23 @@ class GnssOffset : public GnssSurvey {
     surveyor.Click(kKeyIn);
   }
 
+  /// Keys in a new reference point from a reference row's menu: where the rover stands, or moved to `value` in the
+  /// coordinate box `coordinate` when a value is given.
+  void KeyInReferencePoint(ControlId menu, ControlId coordinate = {}, const QString& value = {}) {
+    constexpr DialogId kPointEditor{1857};
+    constexpr ControlId kNewPoint{279};
+    constexpr ControlId kKeyInMethod{489};
+    surveyor.ExpectMenu(kNewPoint);
+    surveyor.Expect(kPointEditor, [&] {
+      if (!value.isEmpty()) {
+        surveyor.Choose(kKeyInMethod, "Location");
+        surveyor.Type(coordinate, value);
+      }
+      surveyor.Ok();
+    });
+    surveyor.Click(menu);
+  }
+
   /// The solution's result lines, each its label and value.
   QString ResultText() const {
     const auto* results = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(ControlId{1187}));
@@ -179,25 +196,12 @@ TEST_F(GnssOffset, AMagneticAzimuthIsStoredAlongTheGridAzimuthThatTheDeclination
 }
 
 TEST_F(GnssOffset, TwoDistancesFromJobPointsGiveTwoSolutionsOfWhichTheChosenOneIsStored) {
-  constexpr DialogId kPointEditor{1857};
   constexpr ControlId kEasting{512};
   constexpr ControlId kFirstMenu{4123};
   constexpr ControlId kSecondMenu{4124};
   constexpr ControlId kFirstSight{4113};
   constexpr ControlId kSecondSight{4114};
   constexpr ControlId kSolution{4116};
-  constexpr ControlId kNewPoint{279};
-  const auto keyInPoint = [&](ControlId menu, const QString& easting) {
-    surveyor.ExpectMenu(kNewPoint);
-    surveyor.Expect(kPointEditor, [&] {
-      if (!easting.isEmpty()) {
-        surveyor.Choose(ControlId{489}, "Location");
-        surveyor.Type(kEasting, easting);
-      }
-      surveyor.Ok();
-    });
-    surveyor.Click(menu);
-  };
   const auto keyInSight = [&](ControlId button) {
     surveyor.Expect(kPrompt, [&] {
       surveyor.Type(kZenith, "0");  // a level sight, as a vertical angle
@@ -211,8 +215,8 @@ TEST_F(GnssOffset, TwoDistancesFromJobPointsGiveTwoSolutionsOfWhichTheChosenOneI
   GetGlobals().m_currentPointName = "99";
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Choose(kMethod, "Two distances");
-    keyInPoint(kFirstMenu, {});             // "100", where point 99 is
-    keyInPoint(kSecondMenu, "500010.000");  // "101", 10 m east of it
+    KeyInReferencePoint(kFirstMenu);                           // "100", where point 99 is
+    KeyInReferencePoint(kSecondMenu, kEasting, "500010.000");  // "101", 10 m east of it
     keyInSight(kFirstSight);
     keyInSight(kSecondSight);
     EXPECT_EQ(surveyor.Entries(kSolution).size(), 2);
@@ -234,24 +238,11 @@ TEST_F(GnssOffset, TwoDistancesFromJobPointsGiveTwoSolutionsOfWhichTheChosenOneI
 }
 
 TEST_F(GnssOffset, TwoPointsGiveTheLineThatTheOffsetContinuesOrTurnsFromAndTheJobKeepsItAfterReopening) {
-  constexpr DialogId kPointEditor{1857};
   constexpr ControlId kNorthing{380};
   constexpr ControlId kFirstMenu{1163};
   constexpr ControlId kSecondMenu{1164};
   constexpr ControlId kSightKeyIn{485};
   constexpr ControlId kTurn{523};
-  constexpr ControlId kNewPoint{279};
-  const auto keyInPoint = [&](ControlId menu, const QString& northing) {
-    surveyor.ExpectMenu(kNewPoint);
-    surveyor.Expect(kPointEditor, [&] {
-      if (!northing.isEmpty()) {
-        surveyor.Choose(ControlId{489}, "Location");
-        surveyor.Type(kNorthing, northing);
-      }
-      surveyor.Ok();
-    });
-    surveyor.Click(menu);
-  };
   // The second point stands 10 m south of the first, so the line runs north through the first.
   struct Case {
     int turn;
@@ -262,8 +253,8 @@ TEST_F(GnssOffset, TwoPointsGiveTheLineThatTheOffsetContinuesOrTurnsFromAndTheJo
   GetGlobals().m_currentPointName = "99";
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Choose(kMethod, "Two points");
-    keyInPoint(kFirstMenu, {});              // "100", where point 99 is
-    keyInPoint(kSecondMenu, "5759990.000");  // "101", 10 m south of it
+    KeyInReferencePoint(kFirstMenu);                             // "100", where point 99 is
+    KeyInReferencePoint(kSecondMenu, kNorthing, "5759990.000");  // "101", 10 m south of it
     surveyor.Expect(kPrompt, [&] {
       surveyor.Type(kZenith, "0");  // a level sight, as a vertical angle
       surveyor.Type(kSlopeDistance, "5");
