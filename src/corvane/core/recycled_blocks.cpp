@@ -1,6 +1,6 @@
 #include "corvane/core/recycled_blocks.h"
 
-#include <sanitizer/asan_interface.h>
+#include "platform/system/memory_poisoning.h"
 
 #include <array>
 #include <new>
@@ -34,7 +34,7 @@ struct FreeList {
     tail = block;
     ++count;
     // Under the address sanitizer, a read or write of a kept block beyond its link is reported as of freed memory.
-    ASAN_POISON_MEMORY_REGION(block + 1, size - sizeof(FreeBlock));
+    platform::PoisonMemory(block + 1, size - sizeof(FreeBlock));
   }
 
   void* Pop() {
@@ -42,7 +42,7 @@ struct FreeList {
     head = block->next;
     if (!head) tail = nullptr;
     --count;
-    ASAN_UNPOISON_MEMORY_REGION(block, size);
+    platform::UnpoisonMemory(block, size);
     // The next allocation of this size takes the next block: its read overlaps with this one's use.
     platform::Prefetch(head, size);
     return block;

@@ -1,6 +1,6 @@
 #include "platform/system/large_pages.h"
 
-#include <sanitizer/asan_interface.h>
+#include "platform/system/memory_poisoning.h"
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -57,7 +57,7 @@ Region TakeRegion(bool mapping) {
 }
 
 void GiveBack(const Region& region) {
-  ASAN_UNPOISON_MEMORY_REGION(region.memory, kRegionSize);
+  platform::UnpoisonMemory(region.memory, kRegionSize);
   if (region.mapped) {
     munmap(region.memory, kRegionSize);
   } else {
@@ -87,7 +87,7 @@ class Heap {
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = m_free[sizeClass];
     m_free[sizeClass] = freed;
-    ASAN_POISON_MEMORY_REGION(block, BlockSize(sizeClass));
+    platform::PoisonMemory(block, BlockSize(sizeClass));
   }
 
   Usage GetUsage() {
@@ -106,7 +106,7 @@ class Heap {
   void* Pop(std::size_t sizeClass) {
     FreeBlock* block = m_free[sizeClass];
     if (!block) return nullptr;
-    ASAN_UNPOISON_MEMORY_REGION(block, BlockSize(sizeClass));
+    platform::UnpoisonMemory(block, BlockSize(sizeClass));
     m_free[sizeClass] = block->next;
     return block;
   }
@@ -117,11 +117,11 @@ class Heap {
       m_regions.reserve(m_regions.size() + 1);
       m_regions.push_back(TakeRegion(m_mapping));
       m_used = 0;
-      ASAN_POISON_MEMORY_REGION(m_regions.back().memory, kRegionSize);
+      platform::PoisonMemory(m_regions.back().memory, kRegionSize);
     }
     void* block = static_cast<char*>(m_regions.back().memory) + m_used;
     m_used += bytes;
-    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+    platform::UnpoisonMemory(block, bytes);
     return block;
   }
 
@@ -132,7 +132,7 @@ class Heap {
     for (std::size_t region = 1; region < m_regions.size(); ++region) GiveBack(m_regions[region]);
     m_regions.resize(1);
     m_used = 0;
-    ASAN_POISON_MEMORY_REGION(m_regions.front().memory, kRegionSize);
+    platform::PoisonMemory(m_regions.front().memory, kRegionSize);
   }
 
   std::mutex m_mutex;
