@@ -422,6 +422,25 @@ TEST_F(RemoteControlTest, TheAimPadTurnsByItsAnglesAndByOffsetsOnceADistanceIsKn
   });
 }
 
+TEST_F(RemoteControlTest, TheAimPadTurnsFromWhereTheTelescopeNowPointsAndNotFromAnEarlierReading) {
+  const CLocation mark{1030, 1040, 12.5};
+  const double circle = LockOnWithoutRetracking(mark);
+  std::ignore = TakeShot([&](CRemoteControl&) {
+    surveyor.Choose(kTabs, "Aim");
+    auto& aim = PageAt<CRemoteControlAim>(2);
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] {
+      CShotData live(kShotAngles);
+      return CCorvaneApp::GetShotDataContinuous(live) && std::abs(live.m_horizontalAngle - circle) < 1e-9;
+    }));
+    // The surveyor turns the telescope by hand while the next reading is still far off.
+    instrument.SetCaps(InstCaps::ContinuousShotIntervalMs, 1500);
+    instrument.AimAt({circle + 1, job.Sight(mark).m_zenithAngle});
+    aim.AimByOffsets(kPi / 6, 0);
+    EXPECT_NEAR(instrument.State().m_pointing.m_circle, mod2PI(circle + 1 + kPi / 6), 1e-9);
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RemoteControlTest, ADisconnectedInstrumentIsConnectedAgainOrTheDialogCloses) {
   for (const bool reachable : {true, false}) {
     PrismAt({1030, 1040, 12.5});

@@ -17,6 +17,7 @@
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
+#include "framework/system/tick_count.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/cancel_dialog.h"
 #include "framework/ui/message_box.h"
@@ -83,6 +84,16 @@ bool WaitForInstrument() {
     Clock::Sleep(kPoll);
   }
   progress.Close();
+  return true;
+}
+
+/// The live reading, once one taken after `tick` has come: one from before may show where the telescope pointed before
+/// a turn by the pad, the joystick or the surveyor's hand.
+bool FetchReadingAfter(std::uint32_t tick, CShotData& shot) {
+  CShotData latest(shot.m_flags);
+  if (!CCorvaneApp::GetShotDataContinuous(latest)) return false;
+  if (static_cast<std::int32_t>(latest.m_timeStamp - tick) <= 0) return false;
+  shot = latest;
   return true;
 }
 
@@ -380,10 +391,11 @@ void CRemoteControlAim::AimByOffsets(double horizontal, double vertical) {
   const InstrumentHandle instrument = iGetInstrument();
   const CWaitDialog wait(*message);
   std::ignore = iStop(instrument);
+  const std::uint32_t stopped = GetTickCountNoWrap();
   CShotData pointing(kShotAngles);
   const Deadline deadline(kShotLimit);
   bool havePointing = false;
-  while (!(havePointing = CCorvaneApp::GetShotDataContinuous(pointing)) && !deadline.HasPassed()) {
+  while (!(havePointing = FetchReadingAfter(stopped, pointing)) && !deadline.HasPassed()) {
     Clock::Sleep(kShotPoll);
   }
   if (!havePointing) {
