@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include <QDir>
@@ -178,9 +179,14 @@ TEST_F(DxfReader, RefusesAMissingOrDamagedFile) {
   }
 }
 
-/// Blocks B1 to B`levels`: B1 holds `copies` points, and each further block inserts the one before it `copies` times.
-/// The drawing inserts the last block once, and so places `copies` to the power of `levels` points.
-QByteArray NestedInserts(int levels, int copies) {
+/// A point at the east given.
+QByteArray PointAt(const QByteArray& east) {
+  return Dxf({{0, "POINT"}, {8, "0"}, {10, east.constData()}, {20, "0"}});
+}
+
+/// Blocks B1 to B`levels`: B1 holds `copies` leaves (points unless told), and each further block inserts the one before
+/// it `copies` times. The drawing inserts the last block once, and so places `copies` to the power of `levels` leaves.
+QByteArray NestedInserts(int levels, int copies, const std::function<QByteArray(const QByteArray&)>& leaf = PointAt) {
   QByteArray text = Dxf({{0, "SECTION"}, {2, "BLOCKS"}});
   for (int level = 1; level <= levels; ++level) {
     const QByteArray name = "B" + QByteArray::number(level);
@@ -188,7 +194,7 @@ QByteArray NestedInserts(int levels, int copies) {
     text += Dxf({{0, "BLOCK"}, {8, "0"}, {2, name.constData()}, {70, "0"}, {10, "0"}, {20, "0"}});
     for (int copy = 0; copy < copies; ++copy) {
       const QByteArray east = QByteArray::number(copy);
-      text += level == 1 ? Dxf({{0, "POINT"}, {8, "0"}, {10, east.constData()}, {20, "0"}})
+      text += level == 1 ? leaf(east)
                          : Dxf({{0, "INSERT"}, {8, "0"}, {2, inner.constData()}, {10, east.constData()}, {20, "0"}});
     }
     text += Dxf({{0, "ENDBLK"}, {8, "0"}});
@@ -247,6 +253,70 @@ TEST_F(DxfReader, InsertsThatMultiplyPastAnyRealDrawingAreRefusedBeforeTheyAreMa
   const test::PluginModule::Read plan = m_plugin.ReadAll(test::WriteFile("plan.dxf", NestedInserts(2, 1000)));
   ASSERT_EQ(plan.elements.size(), 1u);
   EXPECT_EQ(CountPoints(*plan.elements[0]), 1'000'000u);
+}
+
+/// One light polyline of `vertices` vertices running east from the east given.
+QByteArray PolylineAt(const QByteArray& east, int vertices) {
+  QByteArray text = Dxf({{0, "LWPOLYLINE"}, {8, "0"}, {90, QByteArray::number(vertices).constData()}, {70, "0"}});
+  for (int vertex = 0; vertex < vertices; ++vertex) {
+    const QByteArray x = QByteArray::number(east.toInt() * 1000 + vertex);
+    text += Dxf({{10, x.constData()}, {20, "0"}});
+  }
+  return text;
+}
+
+std::size_t CountVertices(const CCADElement& element) {
+  if (const auto* block = dynamic_cast<const geometry::CCADBlock*>(&element)) {
+    std::size_t count = 0;
+    for (int i = 0; i < block->GetNumElements(); ++i) count += CountVertices(*block->GetElement(i));
+    return count;
+  }
+  const auto* polyline = dynamic_cast<const geometry::CCADPolyline*>(&element);
+  return polyline ? static_cast<std::size_t>(polyline->m_Polyline.GetNumPoints()) : 0;
+}
+
+TEST_F(DxfReader, InsertsAreBoundedByTheVerticesTheyMakeAndByTheBlockAsLastDefined) {
+  // A block of one polyline of 6,000 vertices, placed a thousand times in three levels of ten, makes six million
+  // vertices from a file of 1 MB.
+  const auto longLine = [](const QByteArray& east) { return PolylineAt(east, 6000); };
+  const QByteArray manyVertices = NestedInserts(3, 10, longLine);
+
+  // B3 is a point when the first entities insert it, and then, defined again, three levels of 200: eight million.
+  const QByteArray redefined =
+      Dxf({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},  {8, "0"},       {2, "B3"},       {70, "0"},
+           {10, "0"},      {20, "0"},     {0, "POINT"},  {8, "0"},       {10, "0"},       {20, "0"},
+           {0, "ENDBLK"},  {8, "0"},      {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"},
+           {8, "0"},       {2, "B3"},     {10, "0"},     {20, "0"},      {0, "ENDSEC"}}) +
+      NestedInserts(3, 200);
+  for (const auto& [what, bytes] :
+       std::map<const char*, QByteArray>{{"many vertices", manyVertices}, {"a block defined again", redefined}}) {
+    SCOPED_TRACE(what);
+    const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("multiplied.dxf", bytes));
+    EXPECT_EQ(read.handle, imaging::kNoFile);
+    EXPECT_EQ(read.error, kNotUnderstood);
+  }
+
+  // A thousand symbols of a hundred vertices each are read whole.
+  const auto symbol = [](const QByteArray& east) { return PolylineAt(east, 100); };
+  const test::PluginModule::Read plan = m_plugin.ReadAll(test::WriteFile("plan.dxf", NestedInserts(2, 32, symbol)));
+  ASSERT_EQ(plan.elements.size(), 1u);
+  EXPECT_EQ(CountVertices(*plan.elements[0]), 32u * 32u * 100u);
+}
+
+TEST_F(DxfReader, ElementsReachingFartherThanAnyDrawingArePassedOver) {
+  const QByteArray text = Dxf({
+      {0, "SECTION"},   {2, "BLOCKS"},  {0, "BLOCK"},    {8, "0"},      {2, "MARK"},   {70, "0"},     {10, "0"},
+      {20, "0"},        {0, "POINT"},   {8, "0"},        {10, "10"},    {20, "10"},    {0, "ENDBLK"}, {8, "0"},
+      {0, "ENDSEC"},    {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"},  {8, "0"},      {10, "5"},     {20, "6"},
+      {0, "ARC"},       {8, "0"},       {10, "1"},       {20, "2"},     {40, "1e308"}, {50, "0"},     {51, "90"},
+      {0, "CIRCLE"},    {8, "0"},       {10, "1"},       {20, "2"},     {40, "1e308"}, {0, "INSERT"}, {8, "0"},
+      {2, "MARK"},      {10, "0"},      {20, "0"},       {41, "1e308"}, {42, "1e308"}, {0, "LINE"},   {8, "0"},
+      {10, "-1.7e308"}, {20, "0"},      {11, "1.7e308"}, {21, "0"},     {0, "ENDSEC"}, {0, "EOF"},
+  });
+  const test::PluginModule::Read read = m_plugin.ReadAll(test::WriteFile("far.dxf", text));
+  ASSERT_GE(read.handle, 0);
+  ASSERT_EQ(read.elements.size(), 1u);
+  EXPECT_EQ(read.elements[0]->GetType(), CAD_TYPE::CAD_POINT);
 }
 
 TEST_F(DxfReader, ADrawingCutOffAnywhereIsRefused) {

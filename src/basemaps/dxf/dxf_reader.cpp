@@ -27,8 +27,10 @@ using platform::ColorRef;
 
 constexpr int kMostNestedInserts = 8;
 // Inserts multiply: a block that inserts itself, or a few nested ones, make copies by the hundred million from a file
-// of a few hundred bytes. A large survey drawing places a few hundred thousand; past this the file is refused unread.
-constexpr std::uint64_t kMostInsertedElements = 2'000'000;
+// of a few hundred bytes, and one polyline of many vertices in a block multiplies them all. A large survey drawing
+// places a few hundred thousand symbols of a few vertices each; past this many elements, vertices and attributes
+// made inside inserts the file is refused unread.
+constexpr std::uint64_t kMostInsertedParts = 5'000'000;
 constexpr double kFullCircle = 360;
 // Made on the heap, not kept in the module, since elements outlive what the plug-in holds.
 const QString kDefaultLayer = QString::fromLatin1("0");
@@ -65,6 +67,18 @@ std::optional<std::vector<Group>> ReadGroups(const QByteArray& bytes) {
   // A line left over can only be the empty remainder after the last line break.
   if (lines.size() % 2 == 1 && !lines.back().trimmed().isEmpty()) return std::nullopt;
   return groups;
+}
+
+/// A million kilometres in metres, or a thousand in millimetres: no drawing reaches so far from its origin, and an
+/// element that does, such as an arc of radius 1e308 or a block scaled by it, has extents that overflow when the map
+/// is zoomed or panned to it. It is passed over.
+constexpr double kFarthestReach = 1e12;
+
+bool IsWithinReach(const CCADElement& element) {
+  const geometry::CRect2D extents = element.GetExtents();
+  if (extents.IsRectNull()) return true;
+  const auto near = [](double value) { return std::abs(value) <= kFarthestReach; };  // false for NaN
+  return near(extents.minX) && near(extents.maxX) && near(extents.minY) && near(extents.maxY);
 }
 
 class DxfParser {
@@ -169,18 +183,21 @@ class DxfParser {
       const QString name = Text(entity, kName).trimmed();
       ForEachEntityUntil("ENDBLK", [&](const Entity& inner) { block.entities.push_back(ReadWithFollowers(inner)); });
       m_blocks.insert(name, std::move(block));
+      // A block defined again, in this section or a later one, changes what every block that inserts it makes.
+      m_blockCounts.clear();
     });
   }
 
   void ReadEntities(Drawing& drawing) {
     ForEachEntityUntil("ENDSEC", [&](const Entity& entity) {
       const Compound compound = ReadWithFollowers(entity);
-      m_insertedElements += CountInserted(compound, 0);
-      if (m_insertedElements > kMostInsertedElements) {
+      m_insertedParts += CountInserted(compound, 0);
+      if (m_insertedParts > kMostInsertedParts) {
         m_damaged = true;
         return;
       }
-      if (std::unique_ptr<CCADElement> element = MakeElement(compound, {}, 0)) drawing.push_back(std::move(element));
+      std::unique_ptr<CCADElement> element = MakeElement(compound, {}, 0);
+      if (element && IsWithinReach(*element)) drawing.push_back(std::move(element));
     });
   }
 
@@ -214,12 +231,18 @@ class DxfParser {
     return compound;
   }
 
-  /// At most how many elements placing this entity makes inside its inserts, as MakeInsert would make them: counted
-  /// before any is made, and no further than just past the bound.
+  /// At most how many elements, vertices and attributes placing this entity makes inside its inserts, as MakeInsert
+  /// would make them: counted before any is made, and no further than just past the bound.
   std::uint64_t CountInserted(const Compound& compound, int depth) {
     if (compound.entity.type != "INSERT" || depth >= kMostNestedInserts) return 0;
     return std::min(CountBlock(Text(compound.entity, kName).trimmed(), depth) + compound.followers.size(),
-                    kMostInsertedElements + 1);
+                    kMostInsertedParts + 1);
+  }
+  /// The element itself and its vertices.
+  static std::uint64_t CountParts(const Compound& compound) {
+    if (compound.entity.type == "POLYLINE") return 1 + compound.followers.size();
+    if (compound.entity.type != "LWPOLYLINE") return 1;
+    return 1 + std::ranges::count_if(compound.entity.groups, [](const Group& group) { return group.code == kX; });
   }
   std::uint64_t CountBlock(const QString& name, int depth) {
     const auto block = m_blocks.constFind(name);
@@ -228,7 +251,7 @@ class DxfParser {
     if (const auto known = m_blockCounts.constFind(key); known != m_blockCounts.cend()) return *known;
     std::uint64_t count = 0;
     for (const Compound& inner : block->entities) {
-      count = std::min(count + 1 + CountInserted(inner, depth + 1), kMostInsertedElements + 1);
+      count = std::min(count + CountParts(inner) + CountInserted(inner, depth + 1), kMostInsertedParts + 1);
     }
     m_blockCounts.insert(key, count);
     return count;
@@ -377,7 +400,7 @@ class DxfParser {
         if (!element) continue;
         element->Move(-block->base.x(), -block->base.y(), 0);
         element->ScaleAndRotate(CPoint2D(0, 0), sx, sy, turn);
-        placed->AddObject(std::move(element));
+        if (IsWithinReach(*element)) placed->AddObject(std::move(element));
       }
     }
     // Attributes stand where the file puts them.
@@ -385,7 +408,7 @@ class DxfParser {
       std::unique_ptr<CCADElement> text = MakeElement({attribute, {}}, inherited, depth + 1);
       if (!text) continue;
       text->Move(-at.x(), -at.y(), 0);
-      placed->AddObject(std::move(text));
+      if (IsWithinReach(*text)) placed->AddObject(std::move(text));
     }
     return placed->GetNumElements() > 0 ? std::move(placed) : nullptr;
   }
@@ -398,7 +421,7 @@ class DxfParser {
   QHash<QString, Block> m_blocks;
   /// By block name and depth.
   QHash<QString, std::uint64_t> m_blockCounts;
-  std::uint64_t m_insertedElements = 0;
+  std::uint64_t m_insertedParts = 0;
 };
 
 }  // namespace
