@@ -64,6 +64,8 @@ TEST_F(OsmReader, GivesWaysAndTaggedNodesOnTheLayersOfTheirMainTags) {
 TEST_F(OsmReader, RefusesWhatIsNoStreetMap) {
   QByteArray badLatitude = kStreets;
   badLatitude.replace(R"(lat="51.5010" lon="-0.1190")", R"(lat="151.5" lon="-0.1190")");
+  QByteArray twoPlaces = kStreets;
+  twoPlaces.replace(R"(<node id="4" lat="51.5000")", R"(<node id="2" lat="51.5000")");
   QByteArray notANumber = kStreets;
   notANumber.replace(R"(lon="-0.1200")", R"(lon="west")");
   const std::map<const char*, QByteArray> damaged{
@@ -71,6 +73,7 @@ TEST_F(OsmReader, RefusesWhatIsNoStreetMap) {
       {"another kind of file", "<gpx><trk/></gpx>"},
       {"a latitude past the pole", badLatitude},
       {"a longitude that is no number", notANumber},
+      {"two nodes of one id", twoPlaces},
       {"nothing to draw", R"(<osm><node id="1" lat="1" lon="2"/></osm>)"},
       {"empty", ""},
   };

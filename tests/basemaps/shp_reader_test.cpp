@@ -1,8 +1,13 @@
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtEndian>
 
 #include "geometry/elements/shapes.h"
 #include "plugin_module.h"
@@ -30,6 +35,41 @@ QString MakeShapeFile(const QString& name, const QByteArray& features) {
 
 QByteArray Feature(const char* geometry) {
   return QByteArray(R"({"type":"Feature","properties":{"name":"x"},"geometry":)") + geometry + "}";
+}
+
+/// The bytes of a shape file's head, which its index shares: `words` is the file's length in 16-bit words.
+QByteArray ShapeHead(int words, int type) {
+  QByteArray head(100, '\0');
+  qToBigEndian<qint32>(9994, head.data());
+  qToBigEndian<qint32>(words, head.data() + 24);
+  qToLittleEndian<qint32>(1000, head.data() + 28);
+  qToLittleEndian<qint32>(type, head.data() + 32);
+  return head;
+}
+
+/// Writes a file of single points, with its index, by hand, and gives its path.
+QString WritePointFile(const QString& name, const std::vector<std::pair<double, double>>& points) {
+  constexpr int kPointType = 1;
+  constexpr int kRecordWords = 14;  // the record's head of 8 bytes and its 20 bytes of type and position
+  constexpr int kHeadWords = 50;
+  const int count = static_cast<int>(points.size());
+  QByteArray shapes = ShapeHead(kHeadWords + count * kRecordWords, kPointType);
+  QByteArray index = ShapeHead(kHeadWords + count * 4, kPointType);
+  for (int i = 0; i < count; ++i) {
+    QByteArray record(28, '\0');
+    qToBigEndian<qint32>(i + 1, record.data());
+    qToBigEndian<qint32>(10, record.data() + 4);
+    qToLittleEndian<qint32>(kPointType, record.data() + 8);
+    qToLittleEndian<double>(points[i].first, record.data() + 12);
+    qToLittleEndian<double>(points[i].second, record.data() + 20);
+    QByteArray entry(8, '\0');
+    qToBigEndian<qint32>(kHeadWords + i * kRecordWords, entry.data());
+    qToBigEndian<qint32>(10, entry.data() + 4);
+    shapes += record;
+    index += entry;
+  }
+  ::test::WriteFile(name + ".shx", index);
+  return ::test::WriteFile(name + ".shp", shapes);
 }
 
 class ShpReader : public testing::Test {
@@ -78,6 +118,16 @@ TEST_F(ShpReader, GivesSinglePointsAndPolygonRings) {
   ASSERT_EQ(rings.elements.size(), 2u);
   EXPECT_EQ(rings.elements[0]->GetNumPoints(), 5);
   EXPECT_EQ(rings.elements[1]->GetExtents(), geometry::CRect2D(2, 4, 2, 4));
+}
+
+TEST_F(ShpReader, PassesOverPointsThatAreNoPosition) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const QString path = WritePointFile("marks", {{1, 2}, {std::nan(""), 5}, {3, kInfinity}, {-kInfinity, 0}, {7, 8}});
+  const test::PluginModule::Read read = m_plugin.ReadAll(path);
+  ASSERT_GE(read.handle, 0) << read.error;
+  ASSERT_EQ(read.elements.size(), 2u);
+  EXPECT_EQ(dynamic_cast<const geometry::CCADPoint&>(*read.elements[0]).m_Point.x(), 1);
+  EXPECT_EQ(dynamic_cast<const geometry::CCADPoint&>(*read.elements[1]).m_Point.x(), 7);
 }
 
 TEST_F(ShpReader, RefusesAMissingIndexAndADamagedFile) {

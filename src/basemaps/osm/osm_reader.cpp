@@ -55,7 +55,8 @@ bool ReadOsmDrawing(const QByteArray& text, Drawing& drawing, VectorError& error
     const std::optional<double> longitude = Coordinate(node, "lon", kMostLongitude);
     if (!latitude || !longitude) return false;
     const CPoint3D position(*longitude, *latitude);
-    positions.emplace(node.attribute("id").value(), position);
+    // Two nodes of one id leave the ways through it with no one place to go.
+    if (!positions.emplace(node.attribute("id").value(), position).second) return false;
     if (const std::optional<QString> layer = MainTag(node)) {
       auto point = std::make_unique<geometry::CCADPoint>(position);
       point->SetLayerName(*layer);

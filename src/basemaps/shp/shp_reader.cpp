@@ -2,6 +2,7 @@
 
 #include <shapefil.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -36,7 +37,13 @@ bool HasZ(int type) {
 }
 
 CPoint3D Vertex(const SHPObject& shape, int i) {
-  return {shape.padfX[i], shape.padfY[i], HasZ(shape.nSHPType) ? shape.padfZ[i] : geometry::kUnset};
+  const bool hasZ = HasZ(shape.nSHPType) && std::isfinite(shape.padfZ[i]);
+  return {shape.padfX[i], shape.padfY[i], hasZ ? shape.padfZ[i] : geometry::kUnset};
+}
+
+/// A position of NaN or infinity is no position: it cannot be drawn, and its extents would swallow the map's.
+bool IsPlaced(const SHPObject& shape, int i) {
+  return std::isfinite(shape.padfX[i]) && std::isfinite(shape.padfY[i]);
 }
 
 void AddShape(const SHPObject& shape, const QString& layer, Drawing& drawing) {
@@ -51,7 +58,9 @@ void AddShape(const SHPObject& shape, const QString& layer, Drawing& drawing) {
     case SHPT_MULTIPOINT:
     case SHPT_MULTIPOINTZ:
     case SHPT_MULTIPOINTM:
-      for (int i = 0; i < shape.nVertices; ++i) add(std::make_unique<geometry::CCADPoint>(Vertex(shape, i)));
+      for (int i = 0; i < shape.nVertices; ++i) {
+        if (IsPlaced(shape, i)) add(std::make_unique<geometry::CCADPoint>(Vertex(shape, i)));
+      }
       break;
     case SHPT_ARC:
     case SHPT_ARCZ:
@@ -63,8 +72,14 @@ void AddShape(const SHPObject& shape, const QString& layer, Drawing& drawing) {
         const int first = shape.nParts > 0 ? shape.panPartStart[part] : 0;
         const int end = part + 1 < shape.nParts ? shape.panPartStart[part + 1] : shape.nVertices;
         auto polyline = std::make_unique<geometry::CCADPolyline>();
-        for (int i = std::max(first, 0); i < std::min(end, shape.nVertices); ++i) polyline->AddPoint(Vertex(shape, i));
-        if (polyline->GetNumPoints() > 0) add(std::move(polyline));
+        bool placed = true;
+        for (int i = std::max(first, 0); i < std::min(end, shape.nVertices); ++i) {
+          placed = placed && IsPlaced(shape, i);
+          polyline->AddPoint(Vertex(shape, i));
+        }
+        // A part with a vertex that is no position is passed over whole, since leaving the vertex out changes its
+        // shape.
+        if (placed && polyline->GetNumPoints() > 0) add(std::move(polyline));
       }
       break;
     default:
