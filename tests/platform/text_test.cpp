@@ -47,6 +47,80 @@ TEST(Numbers, RefuseWhatIsNotOne) {
   EXPECT_FALSE(ReadWholeDouble(u"1.5 m"));
 }
 
+TEST(Numbers, FromOutsideAreWhollyNumbersWhateverTheLocale) {
+  const test::DecimalCommaLocale locale;
+  const struct {
+    QString text;
+    double value;
+  } numbers[] = {{" 12.5 ", 12.5}, {"\t-0.5\r\n", -0.5}, {"+.5", 0.5}, {"5.", 5.0},  {"1E3", 1000.0},
+                 {"2e+2", 200.0},  {"1e-3", 0.001},      {"007", 7.0}, {"-0", -0.0}, {"1e-400", 0.0}};
+  for (const auto& [text, value] : numbers) {
+    const NumberReading<double> reading = ReadNumber(text);
+    ASSERT_TRUE(reading) << text.toStdString();
+    EXPECT_EQ(*reading, value) << text.toStdString();
+  }
+  const struct {
+    QString text;
+    NumberFault fault;
+  } faults[] = {{"", NumberFault::Empty},
+                {" \t\r\n", NumberFault::Empty},
+                {"abc", NumberFault::NotANumber},
+                {"5000abc", NumberFault::NotANumber},
+                {"5,5", NumberFault::NotANumber},
+                {"0x10", NumberFault::NotANumber},
+                {"1e", NumberFault::NotANumber},
+                {"1e+", NumberFault::NotANumber},
+                {".", NumberFault::NotANumber},
+                {"-", NumberFault::NotANumber},
+                {"+-1", NumberFault::NotANumber},
+                {"1..2", NumberFault::NotANumber},
+                {"1.2.3", NumberFault::NotANumber},
+                {"5 000", NumberFault::NotANumber},
+                {"1d5", NumberFault::NotANumber},
+                {"\u22125", NumberFault::NotANumber},  // a minus sign, not a hyphen
+                {"\uFF15", NumberFault::NotANumber},   // a full-width digit
+                {"nan", NumberFault::NotANumber},
+                {"-inf", NumberFault::NotANumber},
+                {"infinity", NumberFault::NotANumber},
+                {"1e400", NumberFault::NotFinite},
+                {"-1e99999999999999999999", NumberFault::NotFinite}};
+  for (const auto& [text, fault] : faults) {
+    const NumberReading<double> reading = ReadNumber(text);
+    EXPECT_FALSE(reading) << text.toStdString();
+    EXPECT_EQ(reading.fault, fault) << text.toStdString();
+  }
+}
+
+TEST(Numbers, FromOutsideAreInTheirFieldsRangeAndNameTheField) {
+  EXPECT_EQ(ReadNumber(u"0", NumberRange::Above(0)).fault, NumberFault::OutOfRange);
+  EXPECT_EQ(*ReadNumber(u"1e-9", NumberRange::Above(0)), 1e-9);
+  EXPECT_EQ(*ReadNumber(u"-90", NumberRange::Between(-90, 90)), -90.0);
+  EXPECT_EQ(ReadNumber(u"90.0000001", NumberRange::Between(-90, 90)).fault, NumberFault::OutOfRange);
+  EXPECT_EQ(ReadNumber(u"1", NumberRange::Below(1)).fault, NumberFault::OutOfRange);
+
+  EXPECT_EQ(DescribeNumberFault(u"Latitude", u" 91", NumberFault::OutOfRange, NumberRange::Between(-90, 90)),
+            "Latitude 91 is out of range: it must be from -90 to 90");
+  EXPECT_EQ(DescribeNumberFault(u"RoadScaleFactor", u"0", NumberFault::OutOfRange, NumberRange::Above(0)),
+            "RoadScaleFactor 0 is out of range: it must be above 0");
+  EXPECT_EQ(DescribeNumberFault(u"Line 12", u"5000abc", NumberFault::NotANumber),
+            "Line 12 \"5000abc\" is not a number");
+  EXPECT_EQ(DescribeNumberFault(u"North", u"1e400", NumberFault::NotFinite), "North \"1e400\" is not a finite number");
+  EXPECT_EQ(DescribeNumberFault(u"East", u"", NumberFault::Empty), "East holds no number");
+}
+
+TEST(Numbers, IntegersFromOutsideHaveNoPointNorExponent) {
+  EXPECT_EQ(*ReadIntegerNumber(u" +7 "), 7);
+  EXPECT_EQ(*ReadIntegerNumber(u"-2147483648", INT32_MIN, INT32_MAX), INT32_MIN);
+  EXPECT_EQ(*ReadIntegerNumber(u"fF", 0, 255, 16), 255);
+  EXPECT_EQ(ReadIntegerNumber(u"2147483648", INT32_MIN, INT32_MAX).fault, NumberFault::OutOfRange);
+  EXPECT_EQ(ReadIntegerNumber(u"99999999999999999999").fault, NumberFault::OutOfRange);
+  for (const QString text : {"1.0", "1e3", "0x10", "- 7", "7-", "g", "\uFF17", "1 000"}) {
+    EXPECT_EQ(ReadIntegerNumber(text).fault, NumberFault::NotANumber) << text.toStdString();
+  }
+  EXPECT_EQ(ReadIntegerNumber(u"g", 0, 100, 16).fault, NumberFault::NotANumber);
+  EXPECT_EQ(ReadIntegerNumber(u" ").fault, NumberFault::Empty);
+}
+
 TEST(CodePages, ConvertBothWays) {
   const struct {
     int codePage;
