@@ -147,4 +147,28 @@ std::span<const CatalogueRow> DataModemCatalogue() {
   return kCatalogue;
 }
 
+unsigned ModemUsage(int type) {
+  using namespace modem_usage;
+  // A radio, a cable or a Bluetooth link carries one base's corrections to its rovers; a receive-only radio hears them;
+  // a connection to the internet reaches a caster or a correction server; a cell modem that dials also calls a base;
+  // a link with an address of its own, or a modem inside the receiver, also lets a base serve the network.
+  constexpr int kReceiveOnly[] = {51, 53, 61, 67, 68};
+  constexpr int kInternet[] = {14, 19, 28, 29, 34, 47};
+  constexpr int kDialling[] = {11, 13, 31, 33, 38, 41, 43, 45, 46, 60};
+  constexpr int kInternetWithAddress[] = {48, 63, 64};
+  constexpr int kStaticAddress[] = {40, 56};
+  constexpr int kCableOrDevice[] = {0, 55};
+  constexpr int kCorrectionServiceOnly = 69;
+  const auto in = [type](std::span<const int> types) { return std::ranges::find(types, type) != types.end(); };
+  if (!FindCatalogueRow(type)) return 0;
+  if (in(kReceiveOnly)) return kRover;
+  if (in(kInternet)) return kRover | kNetworkRover;
+  if (in(kDialling)) return kBase | kRover | kNetworkRover;
+  if (in(kInternetWithAddress)) return kRover | kNetworkRover | kNetworkBase;
+  if (in(kStaticAddress)) return kBase | kNetworkBase;
+  if (in(kCableOrDevice)) return kBase | kRover | kNetworkBase;
+  if (type == kCorrectionServiceOnly) return kCorrectionService;
+  return kBase | kRover;
+}
+
 }  // namespace rtk

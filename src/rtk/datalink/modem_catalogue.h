@@ -35,6 +35,21 @@ struct CatalogueRow {
   bool keepsTexts = true;
 };
 
+/// The setups that a link serves, one bit a setup type, as a receiver answers them for its links.
+namespace modem_usage {
+constexpr unsigned kBase = 0x1;
+constexpr unsigned kRover = 0x2;
+/// A rover of a network; also what marks a link as a network link.
+constexpr unsigned kNetworkRover = 0x4;
+/// A base that sends to a caster or serves on its own address.
+constexpr unsigned kNetworkBase = 0x8;
+/// A rover of a correction service, for a link that serves no network rover.
+constexpr unsigned kCorrectionService = 0x40;
+}  // namespace modem_usage
+
+/// The setups that a link of this type serves, whichever receiver holds it; 0 for a type that names no link.
+[[nodiscard]] unsigned ModemUsage(int type);
+
 /// The row of a type that names a link; none for the others.
 [[nodiscard]] const CatalogueRow* FindCatalogueRow(int type);
 /// Every row, by type.

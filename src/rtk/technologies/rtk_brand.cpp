@@ -4,6 +4,7 @@
 #include "framework/settings/ini_file.h"
 #include "platform/text/format.h"
 #include "platform/ui/wait_cursor.h"
+#include "rtk/datalink/modem_catalogue.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/library/receiver_messages.h"
 
@@ -15,6 +16,15 @@ constexpr auto kBrandOptionKey = "RtkBrandOption_%s";
 constexpr auto kCacheDataKey = "CacheData%d";
 constexpr int kScreenOptionCount = 5;
 constexpr int kInitialCorrectionFormat = static_cast<int>(CorrectionFormat::Qtr);
+
+/// The usage bit of each setup type that a board names a default link for.
+constexpr std::pair<rtkSetupType, unsigned> kUsageOfSetupType[] = {
+    {rtkSetupType::Rover, modem_usage::kRover},
+    {rtkSetupType::Base, modem_usage::kBase},
+    {rtkSetupType::NetworkRover, modem_usage::kNetworkRover},
+    {rtkSetupType::NetworkBase, modem_usage::kNetworkBase},
+    {rtkSetupType::CorrectionServiceRover, modem_usage::kCorrectionService},
+};
 
 framework::CComProvider& Port() {
   return ReceiverLibrary().ReceiverPort();
@@ -374,6 +384,30 @@ int CRtkBrand::GetModemConnectionKind(int type) const {
 rtkReceiverError CRtkBrand::GetModemList(std::vector<int>& types) {
   types.clear();
   return m_technology ? m_technology->GetModemList(types) : rtkReceiverError::NoReceiver;
+}
+
+void CRtkBrand::FillModemTypeList(std::vector<CRtkOptionPair>& types) const {
+  types.clear();
+  std::vector<int> links;
+  if (!m_technology || m_technology->GetModemList(links) != rtkReceiverError::Ok) return;
+  for (const int type : links) {
+    types.push_back({m_technology->GetModemName(type), QString::number(type)});
+  }
+}
+
+unsigned CRtkBrand::GetModemCaps(int type) const {
+  std::vector<int> links;
+  if (!m_technology || m_technology->GetModemList(links) != rtkReceiverError::Ok) return 0;
+  if (std::ranges::find(links, type) == links.end()) return 0;
+  unsigned usage = ModemUsage(type);
+  for (const auto& [setupType, bit] : kUsageOfSetupType) {
+    if (m_technology->GetDefaultModem(setupType) == type) usage |= bit;
+  }
+  return usage;
+}
+
+void CRtkBrand::GetModemCommDefaults(int type, int& port, int& baudRate, int& parity) const {
+  if (m_technology) std::ignore = m_technology->GetDefaultModemPortSettings(type, port, baudRate, parity);
 }
 
 rtkReceiverError CRtkBrand::GetModemPortSettings(int type, int& port, int& baudRate, int& parity) {

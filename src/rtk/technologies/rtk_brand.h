@@ -91,6 +91,11 @@ class CRtkBrand : public CRtkReceiver {
   [[nodiscard]] QString GetCurrentModemName() const override;
   [[nodiscard]] int GetModemConnectionKind(int type) const;
   rtkReceiverError GetModemList(std::vector<int>& types);
+  /// The board's links with their names, in the board's order.
+  void FillModemTypeList(std::vector<CRtkOptionPair>& types) const override;
+  /// What a link of the board serves, and always the setups for which the board makes it the default.
+  [[nodiscard]] unsigned GetModemCaps(int type) const override;
+  void GetModemCommDefaults(int type, int& port, int& baudRate, int& parity) const override;
   rtkReceiverError GetModemPortSettings(int type, int& port, int& baudRate, int& parity);
   rtkReceiverError GetDefaultModemPortSettings(int type, int& port, int& baudRate, int& parity);
   void SetModemPort(int port) override;

@@ -24,6 +24,7 @@ constexpr int kMeridia25 = 0;
 constexpr int kMeridia35 = 1;
 constexpr int kMarkon200 = 3;
 constexpr int kPort = 3;
+constexpr int kNotALinkType = 12;
 
 /// The maker's brand with fake technologies for the models a test joins, and test links as its data modems.
 class Brand : public COrvalisPrecisionBrand {
@@ -107,6 +108,115 @@ TEST_F(MakersModelsTest, AnOv4ReceiverOffersItsOwnLinksAndProtectionButSaysWhyIt
   ASSERT_EQ(brand.SwitchTechnology(TechnologyModel::OV60, changed), rtkReceiverError::Ok);
   EXPECT_EQ(brand.GetTechnology()->GetModelNumber(), TechnologyModel::OV60);
   EXPECT_EQ(brand.GetInstModel(), 10);
+}
+
+/// The links of a receiver that suit a setup type, in the order the Data link page lists them.
+std::vector<int> LinksFor(const CRtkReceiver& receiver, rtkSetupType setupType) {
+  std::vector<CRtkOptionPair> types;
+  receiver.FillModemTypeList(types);
+  std::vector<int> suited;
+  for (const CRtkOptionPair& type : types) {
+    if (receiver.IsModemTypeAllowed(type.m_value.toInt(), setupType)) suited.push_back(type.m_value.toInt());
+  }
+  return suited;
+}
+
+CRtkReceiver& Registered(const QString& name) {
+  return *const_cast<CRtkReceiver*>(static_cast<const CRtkReceiver*>(rtkGetInstrument(name)));
+}
+
+TEST_F(MakersModelsTest, EachModelOffersItsBoardsLinksForBaseRoverAndNetwork) {
+  JoinBoardFamilies();
+  struct Expected {
+    int model;
+    std::vector<int> rover, base, networkRover, networkBase;
+  };
+  const Expected table[] = {
+      {.model = kMeridia25,
+       .rover = {0, 23, 1, 37, 19, 29, 38},
+       .base = {0, 23, 1, 37, 38, 40},
+       .networkRover = {19, 29, 38},
+       .networkBase = {0, 40}},
+      {.model = kMeridia35,
+       .rover = {0, 34, 36, 38, 37},
+       .base = {0, 36, 38, 40, 37},
+       .networkRover = {34, 38},
+       .networkBase = {0, 40}},
+      {.model = kMarkon200,
+       .rover = {47, 57, 55, 60},
+       .base = {57, 55, 60},
+       .networkRover = {47, 60},
+       .networkBase = {55}},
+      {.model = 5,  // Markon 800
+       .rover = {19, 48, 49, 50, 58, 51, 52, 53, 54, 55},
+       .base = {49, 50, 58, 52, 54, 56, 55},
+       .networkRover = {19, 48},
+       .networkBase = {48, 56, 55}},
+  };
+  for (const Expected& expected : table) {
+    SCOPED_TRACE(expected.model);
+    const COrvalisPrecisionBrand brand("Rover", expected.model);
+    EXPECT_EQ(LinksFor(brand, rtkSetupType::Rover), expected.rover);
+    EXPECT_EQ(LinksFor(brand, rtkSetupType::Base), expected.base);
+    EXPECT_EQ(LinksFor(brand, rtkSetupType::NetworkRover), expected.networkRover);
+    EXPECT_EQ(LinksFor(brand, rtkSetupType::NetworkBase), expected.networkBase);
+  }
+
+  // Every model of the list: the board's links by name, and the default of each setup type among those it suits.
+  for (int model = 0; model < COrvalisPrecisionBrand::kModelCount; ++model) {
+    COrvalisPrecisionBrand brand("Rover", model);
+    SCOPED_TRACE(brand.GetInstModelName().toStdString());
+    std::vector<int> boardLinks;
+    ASSERT_EQ(brand.GetTechnology()->GetModemList(boardLinks), rtkReceiverError::Ok);
+    ASSERT_FALSE(boardLinks.empty());
+    std::vector<CRtkOptionPair> offered;
+    brand.FillModemTypeList(offered);
+    ASSERT_EQ(offered.size(), boardLinks.size());
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+      EXPECT_EQ(offered[i].m_value.toInt(), boardLinks[i]);
+      EXPECT_FALSE(offered[i].m_name.isEmpty()) << boardLinks[i];
+      EXPECT_EQ(brand.GetModemName(boardLinks[i]), offered[i].m_name);
+    }
+    EXPECT_FALSE(LinksFor(brand, rtkSetupType::Rover).empty());
+    EXPECT_FALSE(LinksFor(brand, rtkSetupType::NetworkRover).empty());
+    for (const rtkSetupType setupType : {rtkSetupType::Rover, rtkSetupType::Base, rtkSetupType::NetworkRover,
+                                         rtkSetupType::NetworkBase, rtkSetupType::CorrectionServiceRover}) {
+      const int fallback = brand.GetDefaultModem(setupType);
+      if (std::ranges::find(boardLinks, fallback) == boardLinks.end()) continue;
+      EXPECT_TRUE(brand.IsModemTypeAllowed(fallback, setupType)) << fallback;
+    }
+    EXPECT_EQ(brand.GetModemCaps(kNotALinkType), 0U) << "a type the board lacks serves nothing";
+  }
+}
+
+TEST_F(MakersModelsTest, AStoredLinkIsKeptAcrossLoadsAndANetworkLinkIsTakenForOne) {
+  JoinBoardFamilies();
+  struct Case {
+    int model;
+    rtkSetupType setupType;
+    int link;
+    bool network;
+  };
+  for (const Case& c :
+       {Case{kMeridia25, rtkSetupType::Rover, 37, false}, Case{kMeridia25, rtkSetupType::NetworkRover, 29, true},
+        Case{kMeridia35, rtkSetupType::NetworkRover, 34, true}, Case{kMarkon200, rtkSetupType::NetworkRover, 60, true},
+        Case{5, rtkSetupType::Base, 58, false}}) {
+    SCOPED_TRACE(c.link);
+    Restart();
+    ASSERT_TRUE(Add("Field", COrvalisPrecisionBrand::kBrand, c.model));
+    CRtkReceiver& receiver = Registered("Field");
+    receiver.SetSetupType(c.setupType);
+    receiver.SaveCurrentDataModem(c.link);
+    ASSERT_EQ(receiver.SaveSettings(), rtkReceiverError::Ok);
+    rtkSaveInstrumentSettingsToIniFile();
+
+    Restart();
+    CRtkReceiver& loaded = Registered("Field");
+    EXPECT_EQ(loaded.GetSetupType(), c.setupType);
+    EXPECT_EQ(loaded.GetCurrentModemType(), c.link);
+    EXPECT_EQ(loaded.IsNetworkModem(), c.network);
+    ASSERT_TRUE(rtkDeleteRegisteredInstrument("Field"));
+  }
 }
 
 TEST_F(BrandTest, AReceiverWithoutTechnologyAnswersNoReceiverAndNeutralValues) {

@@ -311,6 +311,21 @@ rtkReceiverError CMorwickTechnology::GetModemList(std::vector<int>& types) {
   return rtkReceiverError::Ok;
 }
 
+QString CMorwickTechnology::GetModemName(int modemType) const {
+  struct Name {
+    int type;
+    TextId text;
+  };
+  static constexpr std::array kNames{
+      Name{0, TextId{1050}},  Name{1, TextId{1430}},  Name{5, TextId{1430}},  Name{18, TextId{1379}},
+      Name{19, TextId{1378}}, Name{23, TextId{1462}}, Name{29, TextId{1451}}, Name{37, TextId{1532}},
+      Name{38, TextId{1465}}, Name{39, TextId{1577}}, Name{40, TextId{1573}}, Name{44, TextId{1577}},
+      Name{65, TextId{1621}}, Name{66, TextId{1622}}, Name{67, TextId{1682}}, Name{68, TextId{1693}},
+  };
+  const auto* found = std::ranges::find(kNames, modemType, &Name::type);
+  return found == kNames.end() ? QString() : LoadResourceString(found->text);
+}
+
 int CMorwickTechnology::GetModemConnectionKind(int modemType) const {
   switch (modemType) {
     case 5:

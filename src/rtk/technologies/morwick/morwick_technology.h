@@ -77,7 +77,7 @@ class CMorwickTechnology : public CRtkTechnology {
   rtkReceiverError SetInternalRadioPower(bool /*on*/) override { return rtkReceiverError::NotSupported; }
   rtkReceiverError SetGgaOutput(int receiverPort, bool on) override;
   rtkReceiverError GetModemList(std::vector<int>& types) override;
-  [[nodiscard]] QString GetModemName(int /*modemType*/) const override { return {}; }
+  [[nodiscard]] QString GetModemName(int modemType) const override;
   [[nodiscard]] int GetModemConnectionKind(int modemType) const override;
   rtkReceiverError GetDefaultModemPortSettings(int modemType, int& port, int& baudRate, int& parity) override;
   rtkReceiverError GetModemPortSettings(int /*type*/, int& /*port*/, int& /*baud*/, int& /*parity*/) override {
