@@ -70,10 +70,11 @@ QByteArray DirectoryEntry(const QByteArray& name, std::uint32_t size) {
   return entry;
 }
 
-QByteArray SerialReply(const QByteArray& serial, const QByteArray& model = "M25") {
+QByteArray SerialReply(const QByteArray& serial, const QByteArray& model = "M25",
+                       const QByteArray& secondVersion = "00379") {
   QByteArray data;
   data += serial.leftJustified(8, '\0', true) + model.leftJustified(8, '\0', true);
-  data += QByteArray("00410") + QByteArray("00379") + QByteArray("00100");
+  data += QByteArray("00410") + secondVersion.leftJustified(5, '\0', true) + QByteArray("00100");
   data += QByteArray(8 + 2 + 2 + 2, '\0');
   return data;
 }
@@ -381,6 +382,51 @@ TEST_F(MorwickTest, StreamedOutputGivesPositionsAndSatellites) {
   EXPECT_NEAR(satellites.m_satellites[0].m_zenithDistance, std::numbers::pi / 3, 1e-12);
   EXPECT_DOUBLE_EQ(satellites.m_satellites[0].m_signal, 40);
   std::ignore = m_receiver.CloseCom();
+}
+
+/// A fixed solution's time, position, dilutions and sigmas, as the board streams them.
+QByteArray FixedSolution(const std::array<float, 4>& dops, float sigma) {
+  QByteArray output = QByteArray::fromHex("000000");
+  output += QByteArray::fromHex("010a0000c350083409090700");
+  platform::ByteWriter position(std::endian::big);
+  for (const double value : {0.8, -0.1, 123.25}) position.Write<double>(value);
+  output += QByteArray::fromHex("0218") + position.Bytes();
+  platform::ByteWriter dilutions(std::endian::big);
+  for (const float dop : dops) dilutions.Write<float>(dop);
+  output += QByteArray::fromHex("0910") + dilutions.Bytes();
+  platform::ByteWriter sigmas(std::endian::big);
+  for (const float value : {0.01F, sigma, sigma, 0.0F, sigma, 0.0F, 0.0F, 0.0F, 0.5F}) sigmas.Write<float>(value);
+  sigmas.Write<std::uint16_t>(1);
+  return output + QByteArray::fromHex("0c26") + sigmas.Bytes();
+}
+
+TEST_F(MorwickTest, ZeroSigmasOrDilutionsGiveNoPrecisionRatherThanAPerfectOne) {
+  struct Case {
+    const char* firmware;
+    std::array<float, 4> dops;
+    float sigma;
+  };
+  constexpr std::array<float, 4> kDops{1.5F, 0.9F, 1.2F, 0.8F};
+  constexpr std::array<float, 4> kNoDops{0, 0, 0, 0};
+  for (const Case& c : {Case{"", kDops, 0}, Case{"00400", kDops, 0}, Case{"", kNoDops, 0.01F},
+                        Case{"00400", kNoDops, 0.01F}, Case{"00200", kNoDops, 0.01F}}) {
+    SCOPED_TRACE(testing::Message() << "firmware '" << c.firmware << "', sigma " << c.sigma);
+    m_board.m_serial = SerialReply("5012345", "M25", c.firmware);
+    ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+    CRtkReceiverInfo info;
+    ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+    m_board.Send(Packet(64, FixedSolution(c.dops, c.sigma)));
+    CRtkPositionOutputData result;
+    for (int i = 0; i < 200 && m_receiver.ReturnGpsPosition(result) != rtkReceiverError::Ok; ++i) {
+      platform::Clock::Sleep(10ms);
+    }
+    ASSERT_EQ(result.m_error, rtkReceiverError::Ok);
+    EXPECT_DOUBLE_EQ(result.m_position.height, 123.25);
+    // As a receiver that reports none.
+    EXPECT_EQ(result.m_horizontalPrecision, -1);
+    EXPECT_EQ(result.m_verticalPrecision, -1);
+    std::ignore = m_receiver.CloseCom();
+  }
 }
 
 TEST_F(MorwickTest, ABaseSetupSendsItsStationAndRtcmMessages) {

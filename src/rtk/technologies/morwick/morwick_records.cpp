@@ -554,9 +554,10 @@ rtkReceiverError CHandRmsCalculator::Compute(const CZwokPdopInfo& pdop, const CZ
     horizontal = hd * ratio;
     vertical = vd * ratio;
   }
-  // Sigmas of zero leave the scale without a value, and a precision that is not a number would pass every
-  // tolerance: there is then no precision at all.
-  if (!std::isfinite(horizontal) || !std::isfinite(vertical) || !std::isfinite(scale) || !std::isfinite(ratio)) {
+  // Sigmas or dilutions of zero leave the scale without a value or make the precision nothing, and a precision that
+  // is not a number or is nil would pass every tolerance: there is then no precision at all.
+  const auto measured = [](double value) { return std::isfinite(value) && value > 0; };
+  if (!measured(horizontal) || !measured(vertical) || !std::isfinite(scale) || !std::isfinite(ratio)) {
     m_horizontalPrecision = m_verticalPrecision = m_varianceScale = m_errorScale = kUnset;
     return rtkReceiverError::Failed;
   }
