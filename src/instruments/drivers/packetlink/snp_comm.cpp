@@ -6,6 +6,7 @@
 #include "instruments/drivers/packetlink/snp_bt_socket.h"
 #include "instruments/drivers/packetlink/snp_radio.h"
 #include "instruments/drivers/packetlink/snp_serial.h"
+#include "instruments/drivers/packetlink/snp_usb.h"
 #include "instruments/logs.h"
 
 namespace instruments {
@@ -16,12 +17,13 @@ constexpr int kHexadecimal = 16;
 
 }  // namespace
 
-SNPComm::SNPComm() = default;
+SNPComm::SNPComm() : m_usb(std::make_unique<SNPUSB>()) {}
 
 SNPComm::~SNPComm() {
   WriteTrafficLog("SNPComm::~SNPComm...\n");
   m_instrument = nullptr;
   DeleteAll();
+  m_usb.reset();
 }
 
 void SNPComm::GiveConsumers(LyraCommsLayer& transport) const {
@@ -37,6 +39,7 @@ void SNPComm::SetConsumers(CInstrument* instrument, SNPMessageConsumer* messages
   m_connectConsumer = connecting;
   m_housekeepingConsumer = housekeeping;
   if (m_serial) GiveConsumers(*m_serial);
+  GiveConsumers(*m_usb);
   if (m_bluetoothSerial) {
     GiveConsumers(*m_bluetoothSerial);
     m_bluetoothSerial->SetOwningInstrument(instrument);
@@ -126,6 +129,11 @@ bool SNPComm::Connect(const RadioConnectRequest& request) {
     GiveConsumers(*m_radio);
     m_radio->setRadioConfig(config);
     connected = m_radio->Connect(request.m_cancelA, request.m_cancelB);
+  } else if (type == LinkType::SNP_USB) {
+    WriteTrafficLog("SNPComm::Connect... SNP_USB\n");
+    const std::scoped_lock lock(m_lock);
+    connected = m_usb->Connect();
+    GiveConsumers(*m_usb);
   } else if (type == LinkType::SNP_RADIO_BT_SOCKET) {
     WriteTrafficLog("SNPComm::Connect... SNP_RADIO_BT_SOCKET\n");
     const std::scoped_lock lock(m_lock);
@@ -138,7 +146,6 @@ bool SNPComm::Connect(const RadioConnectRequest& request) {
       connected = m_bridgeRadio->Connect(request.m_cancelA, request.m_cancelB);
     }
   }
-  // A USB link never connects: the computer has no driver for the instrument's USB port.
   m_connected = connected;
   return connected;
 }
@@ -155,6 +162,8 @@ LyraCommsLayer* SNPComm::ActiveTransport() const {
       return m_radio.get();
     case LinkType::SNP_RADIO_BT_SOCKET:
       return m_bridgeRadio.get();
+    case LinkType::SNP_USB:
+      return m_usb.get();
     default:
       return nullptr;
   }

@@ -18,6 +18,7 @@ class SNPBTSocket;
 class SNPRadio;
 class SNPRadio_BtSocket;
 class SNPSerial;
+class SNPUSB;
 class SNP_BtSerial;
 
 /// The link types of the packet link.
@@ -79,6 +80,8 @@ class SNPComm {
   std::unique_ptr<SNPBTSocket> m_bluetoothSocket;
   std::unique_ptr<SNPRadio> m_radio;
   std::unique_ptr<SNPRadio_BtSocket> m_bridgeRadio;
+  /// Made with the manager and kept for its whole life: each USB connect uses it again.
+  std::unique_ptr<SNPUSB> m_usb;
   QString m_connectionText;
   std::recursive_mutex m_lock;
   SNPMessageConsumer* m_messageConsumer = nullptr;

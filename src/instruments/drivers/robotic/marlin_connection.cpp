@@ -5,6 +5,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/drivers/packetlink/snp_comm.h"
+#include "instruments/drivers/packetlink/usb_devices.h"
 #include "instruments/drivers/robotic/marlin.h"
 #include "instruments/logs.h"
 #include "instruments/messages.h"
@@ -241,6 +242,8 @@ bool CCvMarlin::WatchLinkLayers(int& watchedType) {
   watchedType = type;
   switch (static_cast<MarlinLinkType>(type)) {
     case MarlinLinkType::Cable:
+      // A bus that cannot be watched leaves the cable to the serial port.
+      std::ignore = USB::Instance().Initialise();
       WriteTrafficLog("Watching for a USB connection...");
       if (!EnableLinkLayerAndWatch(LinkLayer::Usb)) return false;
       WriteTrafficLog("Watching for a RS232 connection...");
@@ -592,6 +595,7 @@ void CCvMarlin::OnPowerEventResume() {
   const std::scoped_lock lock(m_powerLock);
   m_resumePending = true;
   WriteTrafficLog("-----> Received resume event. Restarting the connection.");
+  (void)USB::Instance();
   WriteTrafficLog("CCvMarlin::OnPowerEventResume   InitialiseSeed to zero");
   SetLastError(InstError::PortNotOpen);
   if (m_ConnectionState == CVM_CON_SUSPENDED) {

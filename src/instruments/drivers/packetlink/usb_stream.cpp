@@ -1,0 +1,143 @@
+#include "instruments/drivers/packetlink/usb_stream.h"
+
+#include "instruments/logs.h"
+
+namespace instruments {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint8_t kConfigurationDescriptor = 2;
+constexpr int kConfigurationArea = 2047;
+constexpr int kMaximumTransfer = 65'535;
+constexpr int kPipesOfAnInstrument = 2;
+/// The address fields of the two endpoint descriptors that follow the configuration and the interface descriptor.
+constexpr qsizetype kFirstEndpointAt = 20;
+constexpr qsizetype kSecondEndpointAt = 27;
+constexpr std::uint8_t kDirectionIn = 0x80;
+constexpr auto kReadWait = 10ms;
+constexpr auto kWriteWait = 1000ms;
+
+}  // namespace
+
+USBStream::~USBStream() {
+  Close();
+}
+
+bool USBStream::Fail(const char* trace) {
+  WriteTrafficLog(trace);
+  const std::scoped_lock lock(m_deviceLock);
+  m_device.reset();
+  return false;
+}
+
+bool USBStream::Open(const QString& deviceName) {
+  Close();
+  std::unique_ptr<platform::UsbDevice> device = platform::Usb().Open(deviceName);
+  if (!device) return Fail("USBStream::Open CreateFile failed.\n");
+  {
+    const std::scoped_lock lock(m_deviceLock);
+    m_device = std::move(device);
+  }
+  const std::optional<QByteArray> configuration =
+      m_device->ReadDescriptor(kConfigurationDescriptor, 0, 0, kConfigurationArea);
+  if (!configuration || configuration->size() <= kSecondEndpointAt) {
+    return Fail("USBStream::Open      Get config failed.\n");
+  }
+  if (!m_device->SetConfiguration(0, 0, 0)) return Fail("USBStream::Open      SetDeviceConfig failed.\n");
+  if (m_device->PipeCount() != kPipesOfAnInstrument) {
+    return Fail("USBStream::Open      GetConfigurationInfo failed.\n");
+  }
+  const auto first = static_cast<std::uint8_t>((*configuration)[kFirstEndpointAt]);
+  const auto second = static_cast<std::uint8_t>((*configuration)[kSecondEndpointAt]);
+  const bool firstIsIn = (first & kDirectionIn) != 0;
+  m_inEndpoint = firstIsIn ? first : second;
+  m_outEndpoint = firstIsIn ? second : first;
+
+  if (m_input) {
+    m_input->Reset();
+    m_output->Reset();
+  } else {
+    m_input = std::make_unique<InBuffer>();
+    m_output = std::make_unique<OutBuffer>();
+  }
+  const bool started = startThisThread();
+  Flush();
+  return started;
+}
+
+void USBStream::Close() {
+  if (!isDead()) stopAndWait();
+  const std::scoped_lock lock(m_deviceLock);
+  m_device.reset();
+}
+
+void USBStream::Flush() {
+  WriteTrafficLog("USBStream::Flush\n");
+}
+
+bool USBStream::IsOpen() const {
+  const std::scoped_lock lock(m_deviceLock);
+  return m_device != nullptr && !isDead();
+}
+
+std::optional<QByteArray> USBStream::read(std::uint32_t n) {
+  if (!m_input || n == 0) return {};
+  QByteArray bytes(n, '\0');
+  bytes.truncate(m_input->Pop(bytes.data(), n));
+  return bytes;
+}
+
+std::uint32_t USBStream::GetLengthInReadBuffer() const {
+  return m_input ? m_input->Count() : 0;
+}
+
+bool USBStream::writeBlock(QByteArrayView bytes) {
+  if (!m_output || bytes.size() > kMaximumTransfer) return false;
+  return m_output->Append(bytes) == bytes.size();
+}
+
+bool USBStream::startRead() {
+  const std::optional<std::uint32_t> got =
+      m_input->StartRead([this](std::span<char> into) -> std::optional<std::uint32_t> {
+        if (into.empty()) return 0;
+        const std::optional<qsizetype> read = m_device->BulkRead(m_inEndpoint, into, kReadWait);
+        if (!read) return {};
+        return static_cast<std::uint32_t>(*read);
+      });
+  if (!got) return false;
+  m_input->ReadCompleted(*got);
+  if (*got > 0) {
+    if (StreamEventSink* sink = m_sink) sink->onData(*this);
+  }
+  return true;
+}
+
+bool USBStream::startWrite() {
+  const std::optional<std::uint32_t> written =
+      m_output->OverlappedWrite([this](std::span<const char> bytes) -> std::optional<std::uint32_t> {
+        const std::optional<qsizetype> count =
+            m_device->BulkWrite(m_outEndpoint, QByteArrayView(bytes.data(), std::ssize(bytes)), kWriteWait);
+        if (!count) return {};
+        return static_cast<std::uint32_t>(*count);
+      });
+  if (!written) return false;
+  std::ignore = m_output->WriteCompleted(*written);
+  return true;
+}
+
+void USBStream::threadMain() {
+  if (StreamEventSink* sink = m_sink) sink->onConnection(*this);
+  while (!isClosing()) {
+    if (!startWrite()) {
+      WriteTrafficLog("USBStream: write start failed\n");
+      stop();
+    } else if (!startRead()) {
+      WriteTrafficLog("USBStream: read start failed\n");
+      stop();
+    }
+  }
+  // The device is released by Close, which waits for this thread first.
+}
+
+}  // namespace instruments
