@@ -15,8 +15,7 @@ constexpr TextId kSegment{1885};
 }  // namespace
 
 std::optional<PointAlongLine> LocateOnLine(const CLocation& point, const CPolyRecord& line) {
-  auto projection = line.FindNearestSegment(point);
-  if (!projection || !projection->segment) projection = line.StationOffsetOutsideSegments(point);
+  const std::optional<Projection> projection = line.FindNearestPlace(point);
   if (!projection) return std::nullopt;
   PointAlongLine located{.projection = *projection};
   if (const auto profile = line.ElevationAtStation(projection->station)) located.lineElevation = profile->elevation;

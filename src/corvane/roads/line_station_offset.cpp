@@ -27,11 +27,7 @@ const QString kNoValue = "---";
 bool ComputeLineStationOffset(const CPolyRecord& line, const CLocation& position, double onLine,
                               LineStationOffset& result) {
   result.elevationText = position.HasPosition3D() ? FormatDistance(position.z) : kNoValue;
-  std::optional<Projection> projection;
-  if (position.HasPosition()) {
-    projection = line.FindNearestSegment(position);
-    if (!projection) projection = line.StationOffsetOutsideSegments(position);
-  }
+  const std::optional<Projection> projection = line.FindNearestPlace(position);
   if (!projection) {
     result.foot = CLocation::InitNull();
     result.beyondEnds = true;

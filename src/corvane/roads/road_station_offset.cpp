@@ -85,12 +85,6 @@ void LabelBySign(double difference, TextId above, TextId below, QString& label) 
   return found ? found->index : -1;
 }
 
-/// Where the point falls on the alignment, or on its extensions.
-[[nodiscard]] std::optional<Projection> ProjectOnAlignment(const CPolyRecord& alignment, const CLocation& point) {
-  if (std::optional<Projection> nearest = alignment.FindNearestSegment(point)) return nearest;
-  return alignment.StationOffsetOutsideSegments(point);
-}
-
 /// The vertical differences that need only the centreline's design elevation.
 void ShowDesignDifference(const CLocation& measured, double onLine, StationOffsetResult& result) {
   const double designElevation = result.foot.z;
@@ -239,7 +233,7 @@ void ShowSide(double offset, double onLine, StationOffsetFlavour flavour, Statio
   line.SetDeferRecompute(true);
   line.AppendLocation(measured);
   line.AppendLocation(*centre);
-  const std::optional<Projection> projection = ProjectOnAlignment(line, point);
+  const std::optional<Projection> projection = line.FindNearestPlace(point);
   if (!projection) return kUnset;
   return projection->offset;
 }
@@ -299,8 +293,7 @@ bool ComputeStationOffset(CRoadRecord& road, const CLocation& measured, double o
   result.viewBox = {};
 
   const CPolyRecord& alignment = road.GetAlignment();
-  const std::optional<Projection> projection =
-      measured.HasPosition() ? ProjectOnAlignment(alignment, measured) : std::nullopt;
+  const std::optional<Projection> projection = alignment.FindNearestPlace(measured);
   result.foot = projection ? projection->foot : CLocation::InitNull();
   result.beyondEnds = !projection || !projection->segment;
   // The receiver's screen takes the centreline's design from the profile alone: off the profile there is none.

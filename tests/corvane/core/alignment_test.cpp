@@ -195,6 +195,140 @@ TEST(Corners, AreMitredAndMeasuredFrom) {
   EXPECT_NEAR(skewed.offset, 8, 1e-9);
 }
 
+/// The nearest place on a line of straight sides, found by looking at every side and both extensions in turn, with
+/// nothing of the polyline's own: the station, the signed offset (right positive) and the foot.
+struct NearestByHand {
+  double station = 0;
+  double offset = 0;
+  CLocation foot;
+  double runnerUp = 1e300;  ///< The distance to the nearest place of another station.
+};
+
+NearestByHand NearestOnSides(const std::vector<CLocation>& vertices, double startStation, const CLocation& point) {
+  struct Place {
+    double distance, station, offset;
+    CLocation foot;
+  };
+  std::vector<Place> places;
+  const auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
+  double station = startStation;
+  const std::size_t last = vertices.size() - 2;
+  for (std::size_t side = 0; side <= last; ++side) {
+    const CLocation& from = vertices[side];
+    const CLocation& to = vertices[side + 1];
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    const double ux = (to.x - from.x) / length;
+    const double uy = (to.y - from.y) / length;
+    const double along = (point.x - from.x) * ux + (point.y - from.y) * uy;
+    // The first side runs on backwards without end, the last forwards; the others stop at their corners.
+    const double lowest = side == 0 ? -1e300 : 0.0;
+    const double clamped = std::clamp(along, lowest, side == last ? 1e300 : length);
+    const CLocation foot{from.x + clamped * ux, from.y + clamped * uy};
+    const double distance = std::hypot(point.x - foot.x, point.y - foot.y);
+    double sign = cross(ux, uy, point.x - foot.x, point.y - foot.y) > 0 ? -1.0 : 1.0;
+    const bool atCorner = (clamped == 0 && side > 0) || (clamped == length && side < last);
+    if (atCorner) {
+      // Outside a corner: to the right of a left turn, to the left of a right turn.
+      const CLocation& before = clamped == 0 ? vertices[side - 1] : from;
+      const CLocation& corner = clamped == 0 ? from : to;
+      const CLocation& after = clamped == 0 ? to : vertices[side + 2];
+      sign = cross(corner.x - before.x, corner.y - before.y, after.x - corner.x, after.y - corner.y) > 0 ? 1.0 : -1.0;
+    }
+    places.push_back({distance, station + clamped, sign * distance, foot});
+    station += length;
+  }
+  std::ranges::sort(places, [](const Place& a, const Place& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.station < b.station;
+  });
+  NearestByHand nearest{places[0].station, places[0].offset, places[0].foot};
+  for (const Place& place : places) {
+    if (std::abs(place.station - nearest.station) > 1e-6) nearest.runnerUp = std::min(nearest.runnerUp, place.distance);
+  }
+  return nearest;
+}
+
+TEST(NearestPlace, IsOnASideAtACornerOrOnAnExtensionWhicheverIsNearest) {
+  // East 100 m from station 0, then north 100 m.
+  const CPolyRecord bend = Figure({{0, 0}, {100, 0}, {100, 100}});
+  // Round three sides, the last running back west towards the start.
+  CPolyRecord hook = Figure({{0, 0}, {100, 0}, {100, 100}, {20, 100}});
+  hook.SetStartStation(1000);
+  const struct {
+    const char* what;
+    const CPolyRecord& line;
+    CLocation point;
+    double station, offset;
+    CLocation foot;
+    bool beyondEnds;
+  } cases[] = {
+      {"past the end, beside the first side far off", bend, {95, 110}, 210, -5, {100, 110}, true},
+      {"exactly at the corner", bend, {100, 0}, 100, 0, {100, 0}, false},
+      {"on the extension before the start", bend, {-20, 0}, -20, 0, {-20, 0}, true},
+      {"on the extension past the end", bend, {100, 130}, 230, 0, {100, 130}, true},
+      {"equally far from both sides, inside the bend", bend, {60, 40}, 60, -40, {60, 0}, false},
+      {"outside the corner of a left turn", bend, {110, -10}, 100, std::hypot(10, 10), {100, 0}, false},
+      {"before the start, nearer the extension than the start", bend, {-30, -40}, -30, 40, {-30, 0}, true},
+      {"on the start itself", bend, {0, 0}, 0, 0, {0, 0}, false},
+      {"before the start, beside the middle side far off", hook, {-5, 60}, 1305, -40, {-5, 100}, true},
+      {"equally far from the start's and the end's extension", hook, {-10, 50}, 990, -50, {-10, 0}, true},
+  };
+  for (const auto& [what, line, point, station, offset, foot, beyondEnds] : cases) {
+    SCOPED_TRACE(what);
+    const Projection place = line.FindNearestPlace(point).value();
+    EXPECT_NEAR(place.station, station, 1e-9);
+    EXPECT_NEAR(place.offset, offset, 1e-9);
+    EXPECT_THAT(place.foot, LiesAt(foot.x, foot.y));
+    EXPECT_EQ(place.segment == nullptr, beyondEnds);
+  }
+  EXPECT_FALSE(bend.FindNearestPlace(CLocation::InitNull()));
+  EXPECT_FALSE(CPolyRecord().FindNearestPlace({1, 1}));
+}
+
+TEST(NearestPlace, PastTheEndOfAnArcFollowsItsTangent) {
+  // East 100 m, then a quarter circle of radius 100 turning left about (100, 100), ending at (200, 100) heading north.
+  const CPolyRecord line = Alignment({0, 0}, Line(0, 100), Arc(100, kHalfPi, Turn::Left));
+  const double arcLength = 100 * kHalfPi;
+  const Projection place = line.FindNearestPlace({95, 160}).value();
+  EXPECT_NEAR(place.station, 100 + arcLength + 60, 1e-6);
+  EXPECT_NEAR(place.offset, -105, 1e-6);
+  EXPECT_THAT(place.foot, LiesAt(200, 160));
+  EXPECT_EQ(place.segment, nullptr);
+
+  const Projection onArc = line.FindNearestPlace({100 + 110 * std::cos(-0.5), 100 + 110 * std::sin(-0.5)}).value();
+  EXPECT_NEAR(onArc.station, 100 + 100 * (kHalfPi - 0.5), 1e-6);
+  EXPECT_NEAR(onArc.offset, 10, 1e-6);
+}
+
+TEST(NearestPlace, AgreesWithEverySideLookedAtInTurnOnRandomLines) {
+  std::mt19937 random(65);
+  std::uniform_real_distribution<double> coordinate(-500, 500);
+  std::uniform_int_distribution<int> sides(1, 5);
+  int compared = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    std::vector<CLocation> vertices;
+    const int count = sides(random) + 1;
+    while (static_cast<int>(vertices.size()) < count) {
+      const CLocation vertex = kGridOrigin.AddScaledVector(1, coordinate(random), coordinate(random));
+      if (vertices.empty() || vertex.HorizontalDistanceTo(vertices.back()) > 1) vertices.push_back(vertex);
+    }
+    CPolyRecord line;
+    for (const CLocation& vertex : vertices) line.AppendLocation(vertex.WithElevation(kUnset));
+    line.SetStartStation(2000);
+    for (int shot = 0; shot < 10; ++shot) {
+      const CLocation point = kGridOrigin.AddScaledVector(1, 2 * coordinate(random), 2 * coordinate(random));
+      const NearestByHand expected = NearestOnSides(vertices, 2000, point);
+      const Projection place = line.FindNearestPlace(point).value();
+      ASSERT_NEAR(std::abs(place.offset), std::abs(expected.offset), 1e-6) << "trial " << trial << " shot " << shot;
+      if (expected.runnerUp - std::abs(expected.offset) < 1e-6) continue;  // Two places equally near.
+      ++compared;
+      ASSERT_NEAR(place.station, expected.station, 1e-6) << "trial " << trial << " shot " << shot;
+      ASSERT_NEAR(place.offset, expected.offset, 1e-6) << "trial " << trial << " shot " << shot;
+      ASSERT_THAT(place.foot, LiesAt(expected.foot.x, expected.foot.y));
+    }
+  }
+  EXPECT_GT(compared, 3900);
+}
+
 /// Three sides of a rectangle, closed by an arc that is tangent to neither neighbour.
 CPolyRecord Lot(const CLocation& origin) {
   const auto at = [&](double east, double north) { return origin.AddScaledVector(1, east, north); };

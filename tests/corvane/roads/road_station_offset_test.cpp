@@ -179,6 +179,13 @@ TEST_F(StationOffset, BesideTheArcAndOverTheCrestTheStationOffsetAndHeightsComeF
     EXPECT_EQ(result.texts.templateLabel, Text(each.measured.z > each.template_ ? 1729 : 1408))
         << each.station << " " << each.offset;
   }
+
+  // Past the end, 110 m right of the last straight carried on, and 210 m beside the first straight.
+  const StationOffsetResult beyond = Compute({1210, 5090, 100});
+  EXPECT_NEAR(beyond.station, 200 + kArcLength + 10, 1e-6);
+  EXPECT_NEAR(beyond.offset, 110, 1e-6);
+  EXPECT_TRUE(beyond.beyondEnds);
+  EXPECT_EQ(beyond.texts.alignmentElement, Text(1796));
 }
 
 TEST_F(StationOffset, InCutBeyondATemplateWithADitchTheDitchIsPartOfTheTemplate) {

@@ -110,6 +110,8 @@ TEST_F(SurfaceStakeSolution, TheCentreLineGivesStationOffsetAndTheSegmentFaced) 
       // In the wedge outside the corner the foot is the corner itself, on the first segment.
       {{5033, 2007}, 30, 3 * std::numbers::sqrt2, "4.243", kRight, {5030, 2010}, false},
       {{5031, 2045}, 65, 1, "1.000", kRight, {5030, 2045}, true},
+      // Past the end and far beside the first segment: the last one carried on is nearer.
+      {{5025, 2048}, 68, -5, "5.000", kLeft, {5030, 2048}, true},
   };
   for (const Case& test : cases) {
     const SurfaceStakeTexts texts = Solve(test.measured, &line);

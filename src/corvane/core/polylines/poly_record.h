@@ -294,6 +294,10 @@ class CPolyRecord : public CRecord {
   /// For a point that no segment reaches: measured from the corner outside which it lies, or else along the extension
   /// of the first or last segment, and then without a segment.
   [[nodiscard]] std::optional<Projection> StationOffsetOutsideSegments(const CLocation& point) const;
+  /// The nearest place on the line: the foot on a segment, a corner outside which the point lies, or the foot on the
+  /// extension of the first or last segment, which has no segment. Of places equally near, the one of lower station.
+  /// This is where a point lies along a line for every station-and-offset routine and every stake to a line.
+  [[nodiscard]] std::optional<Projection> FindNearestPlace(const CLocation& point) const;
   [[nodiscard]] std::vector<CLocation> IntersectWithLine(const CLocation& point, double direction) const;
   [[nodiscard]] Perimeter GetPerimeter() const;
   /// The area enclosed when the last vertex is joined to the first.

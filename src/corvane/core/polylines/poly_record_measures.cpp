@@ -29,6 +29,20 @@ void KeepNearer(std::optional<Projection>& nearest, const std::optional<Projecti
   if (candidate && (!nearest || std::abs(candidate->offset) < std::abs(nearest->offset))) nearest = candidate;
 }
 
+/// Places whose distances differ by less than this are equally near: far below what a survey measures, far above
+/// the rounding of distances worked out from grid coordinates.
+constexpr double kEquallyNear = 1e-9;  // metres
+
+void KeepNearerOrEarlier(std::optional<Projection>& nearest, const std::optional<Projection>& candidate) {
+  if (!candidate) return;
+  if (!nearest) {
+    nearest = candidate;
+    return;
+  }
+  const double nearer = std::abs(nearest->offset) - std::abs(candidate->offset);
+  if (nearer > kEquallyNear || (nearer >= -kEquallyNear && candidate->station < nearest->station)) nearest = candidate;
+}
+
 /// For a point in the wedge outside the corner where two segments meet.
 std::optional<Projection> ProjectOntoCorner(const CSegment& before, const CSegment& after, const CLocation& point) {
   const double arriving = before.GetEndDirection();
@@ -114,6 +128,22 @@ std::optional<Projection> CPolyRecord::StationOffsetOutsideSegments(const CLocat
   if (nearest) return nearest;
   KeepNearer(nearest, ProjectOntoExtension(*segments.front(), true, point));
   KeepNearer(nearest, ProjectOntoExtension(*segments.back(), false, point));
+  return nearest;
+}
+
+std::optional<Projection> CPolyRecord::FindNearestPlace(const CLocation& point) const {
+  if (!point.HasPosition()) return std::nullopt;
+  std::optional<Projection> nearest;
+  for (int position = 0; const CSegment* segment = GetNextSegment(position);) {
+    KeepNearerOrEarlier(nearest, segment->ProjectPoint(point));
+  }
+  const SegmentPointers segments = SegmentsWithLength(*this);
+  if (segments.empty()) return nearest;
+  for (std::size_t index = 1; index < segments.size(); ++index) {
+    KeepNearerOrEarlier(nearest, ProjectOntoCorner(*segments[index - 1], *segments[index], point));
+  }
+  KeepNearerOrEarlier(nearest, ProjectOntoExtension(*segments.front(), true, point));
+  KeepNearerOrEarlier(nearest, ProjectOntoExtension(*segments.back(), false, point));
   return nearest;
 }
 

@@ -92,16 +92,11 @@ bool CStakeLine::SolveTwoPoints(const CLocation& rod, double& station, CLocation
 void CStakeLine::SolvePolyline(const CLocation& rod, double& station, CLocation& linePoint, bool& left) {
   m_alongDirection = kUnset;
   double offset = 0;
-  if (const std::optional<Projection> nearest = m_polyline.FindNearestSegment(rod)) {
+  if (const std::optional<Projection> nearest = m_polyline.FindNearestPlace(rod)) {
     station = nearest->station;
     offset = nearest->offset;
     linePoint = nearest->foot;
     m_currentSegment = nearest->segment;
-  } else if (const std::optional<Projection> outside = m_polyline.StationOffsetOutsideSegments(rod)) {
-    station = outside->station;
-    offset = outside->offset;
-    linePoint = outside->foot;
-    m_currentSegment = outside->segment;
   } else {
     linePoint = CLocation::InitNull();
   }

@@ -95,8 +95,7 @@ bool CStakeDTMSolution::SolveSurface(const CDtm* surface) {
 void CStakeDTMSolution::SolveCentreLine(const CPolyRecord& line) {
   ClearCentreLine();
   if (!m_measured.HasPosition()) return;
-  std::optional<Projection> projection = line.FindNearestSegment(m_measured);
-  if (!projection) projection = line.StationOffsetOutsideSegments(m_measured);
+  const std::optional<Projection> projection = line.FindNearestPlace(m_measured);
   if (!projection || !projection->foot.HasPosition()) return;
   m_foot = projection->foot;
   m_station = projection->station;
