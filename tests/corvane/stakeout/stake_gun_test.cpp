@@ -240,7 +240,11 @@ TEST_F(StakeGunTest, AnInstrumentThatShowsTheStakeoutIsSentTheDesignPointBeforeT
       instrumentStaking);
   const std::optional<CStakeoutData> sent = instrument.State().m_stakeout;
   ASSERT_TRUE(sent);
-  EXPECT_NEAR(sent->m_horizontalDistance, 30, 1e-9);
+  // From the axis to the prism 2.25 + 1.8 − 1.55 = 2.5 up; the instrument reads 0.03 more along the slope than the
+  // 30.1040 between them, which is 0.03 × 30 / 30.1040 more across and 0.03 × 2.5 / 30.1040 more up.
+  EXPECT_NEAR(sent->m_horizontalDistance, 30 + 0.03 * 30 / std::hypot(30, 2.5), 1e-9);
+  EXPECT_NEAR(sent->m_verticalDistance, 2.5 + 0.03 * 2.5 / std::hypot(30, 2.5), 1e-9);
+  EXPECT_EQ(sent->m_instrumentHeight, 0);
   EXPECT_NEAR(sent->m_horizontalAngle, StationJob::kBacksightCircle, 1e-9) << "due north, where the circle reads 0.25";
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "corvane/setup/stake_guidance.h"
 #include "instruments/records.h"
 
@@ -17,7 +20,15 @@ struct SetOutValues {
 [[nodiscard]] SetOutValues ComputeSetOutValues(const StakeStation& station, const CLocation& design,
                                                double prismConstant);
 
-/// The instrument's stakeout record of the design location.
-[[nodiscard]] CStakeoutData BuildInstrumentStakeoutData(const StakeStation& station, const CLocation& design);
+/// The setup's reduction of a grid distance to what the instrument measures, given the horizontal distance and the
+/// height difference; nothing leaves the distance as it is.
+using StakeDistanceAdjustment = std::function<std::optional<double>(double horizontal, double vertical)>;
+
+/// The instrument's stakeout record of the target: no heights of its own (they are in the vertical distance), the
+/// circle reading to the target, the horizontal and vertical distance from the instrument's axis to the prism along the
+/// slope less the prism constant (in metres), and the occupied point. A missing elevation of the station or of the
+/// target is taken as the other's ground elevation, so that only the two heights make the difference.
+[[nodiscard]] CStakeoutData MakeStakeoutData(const StakeStation& station, const CLocation& target, double prismConstant,
+                                             const StakeDistanceAdjustment& adjust = {});
 
 }  // namespace corvane

@@ -101,8 +101,13 @@ void CInstrumentStakingDlg::FillTexts() {
 
 void CInstrumentStakingDlg::Send() {
   if (const std::optional<StakeStation> station = GetStakeStation()) {
+    const CSmartTarget* target = Setup().GetCurrentTarget();
+    const double constant = target ? target->m_dPrismConstant / kMillimetresPerMetre : 0;
+    const auto toGround = [](double horizontal, double vertical) {
+      return Setup().GridToGroundAtStation(horizontal, vertical, true);
+    };
     // Unheard, the instrument shows no point to set out, and the surveyor sends it again.
-    std::ignore = iSendStakeoutData(iGetInstrument(), BuildInstrumentStakeoutData(*station, m_designLocation));
+    std::ignore = iSendStakeoutData(iGetInstrument(), MakeStakeoutData(*station, m_designLocation, constant, toGround));
   }
   m_targetHeightAtSend = Setup().GetTargetHeight();
 }

@@ -1,0 +1,75 @@
+#include "corvane/stakeout/wizard/instrument_stakeout.h"
+
+#include <cmath>
+
+#include "framework/angles.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+/// On 1000, 1000, 10 with the instrument 1.5 and the prism 2.0 high; the circle reads 0.25 towards grid north.
+StakeStation Station(CLocation occupied = {1000, 1000, 10}, bool horizontalOnly = false) {
+  return {.occupied = occupied,
+          .backsightCircle = 0.25,
+          .backsightAzimuth = kHalfPi,
+          .instrumentHeight = 1.5,
+          .targetHeight = 2.0,
+          .horizontalOnly = horizontalOnly};
+}
+
+// Worked by hand: the target 30 east and 40 north is 50 away, at 0.25 + π/2 − atan2(40, 30) = 0.8935 on the circle.
+// At 12.5 the prism stands 14.5, the instrument's axis 11.5: 3 m up, √2509 = 50.08992 along the slope. A prism
+// constant of −30 mm makes the instrument read 0.03 more along the slope, which is 0.03 × 50 / √2509 = 0.02995 across
+// and 0.03 × 3 / √2509 = 0.00180 up.
+TEST(MakeStakeoutData, SendsTheCircleReadingAndTheDistancesToThePrismLessItsConstant) {
+  const CStakeoutData data = MakeStakeoutData(Station(), {1030, 1040, 12.5}, -0.030);
+  EXPECT_EQ(data.m_instrumentHeight, 0) << "the heights are in the vertical distance";
+  EXPECT_EQ(data.m_reflectorHeight, 0);
+  EXPECT_NEAR(data.m_horizontalAngle, 0.893501, 1e-6);
+  EXPECT_NEAR(data.m_horizontalDistance, 50.029946, 1e-6);
+  EXPECT_NEAR(data.m_verticalDistance, 3.001797, 1e-6);
+  EXPECT_EQ(data.m_stationEasting, 1000);
+  EXPECT_EQ(data.m_stationNorthing, 1000);
+  EXPECT_EQ(data.m_stationElevation, 10) << "the ground mark, not the axis";
+}
+
+TEST(MakeStakeoutData, AMissingElevationIsTheOtherGroundSoThatOnlyTheHeightsDiffer) {
+  struct Case {
+    const char* what;
+    StakeStation station;
+    CLocation target;
+  };
+  const CLocation noElevation{1030, 1040};
+  for (const Case& c : {Case{"target without elevation", Station(), noElevation},
+                        Case{"station without elevation", Station({1000, 1000}), {1030, 1040, 12.5}},
+                        Case{"horizontal-only setup", Station({1000, 1000, 10}, true), {1030, 1040, 12.5}},
+                        Case{"neither", Station({1000, 1000}), noElevation}}) {
+    const CStakeoutData data = MakeStakeoutData(c.station, c.target, 0);
+    // 2.0 − 1.5 = 0.5 up over 50 across.
+    EXPECT_NEAR(data.m_horizontalDistance, 50, 1e-9) << c.what;
+    EXPECT_NEAR(data.m_verticalDistance, 0.5, 1e-9) << c.what;
+  }
+}
+
+TEST(MakeStakeoutData, TheSetupsDistanceReductionChangesTheHorizontalDistanceAlone) {
+  double heightGiven = 0;
+  const auto toGround = [&](double horizontal, double vertical) -> std::optional<double> {
+    heightGiven = vertical;
+    return horizontal * 1.0001;
+  };
+  const CStakeoutData data = MakeStakeoutData(Station(), {1030, 1040, 10.5}, 0, toGround);
+  EXPECT_NEAR(data.m_horizontalDistance, 50.005, 1e-9);
+  EXPECT_NEAR(data.m_verticalDistance, 1.0, 1e-9);
+  EXPECT_NEAR(heightGiven, 1.0, 1e-9);
+  const auto lost = [](double, double) -> std::optional<double> { return std::nullopt; };
+  EXPECT_NEAR(MakeStakeoutData(Station(), {1030, 1040, 10.5}, 0, lost).m_horizontalDistance, 50, 1e-9)
+      << "a setup that cannot reduce leaves the distance";
+
+  const CStakeoutData onStation = MakeStakeoutData(Station(), {1000, 1000, 10}, 0);
+  EXPECT_NEAR(onStation.m_horizontalDistance, 0, 1e-9) << "straight up from the axis to the prism";
+  EXPECT_NEAR(onStation.m_verticalDistance, 0.5, 1e-9);
+}
+
+}  // namespace
+}  // namespace corvane
