@@ -21,7 +21,8 @@ inline constexpr double kLowestWrittenValue = -9.99e7;
 [[nodiscard]] QString FormatFloat(float value, int decimals);
 
 /// The longest leading number, after white space: " 12.5m" gives 12.5, a text without one gives 0, and an empty text
-/// gives kUnset. "nan", "inf" and hexadecimal are not numbers.
+/// gives kUnset. "nan", "inf" and hexadecimal are not numbers. This is the exchange vocabulary's lenient reading, kept
+/// for texts that this module wrote itself; numbers from outside files go through platform::ReadNumber.
 [[nodiscard]] double ParseDouble(QStringView text);
 [[nodiscard]] float ParseFloat(QStringView text);
 

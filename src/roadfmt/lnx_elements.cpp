@@ -17,6 +17,13 @@ bool ReadElevationPoint(const pugi::xml_node& parent, const char* name, LnxRepor
   return true;
 }
 
+/// A radius of 0 describes no curve; the sign is left as the file has it.
+bool ReadRadius(const pugi::xml_node& element, LnxReport& report, double& radius) {
+  if (!LnxReadRequiredNumber(element, "Radius", report, radius)) return false;
+  if (radius != 0) return true;
+  return report.BadNumber(QStringLiteral("Radius"), TextOf(element.child("Radius")), platform::NumberFault::OutOfRange);
+}
+
 /// Optional children are read without a word when they are missing.
 void ReadOptionalText(const pugi::xml_node& element, const char* name, QString& text) {
   LnxReport silent = LnxReport::Silent();
@@ -67,15 +74,17 @@ bool CLnxStraight::Read(const pugi::xml_node& element, const QString& name, LnxR
 
 bool CLnxArc::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
   if (!ReadStart(element, report, *this) || !ReadTurnsLeft(element, report, m_turnsLeft) ||
-      !LnxReadRequiredNumber(element, "Length", report, m_length) ||
-      !LnxReadRequiredNumber(element, "Radius", report, m_radius) ||
+      !LnxReadRequiredNumber(element, "Length", report, m_length) || !ReadRadius(element, report, m_radius) ||
       !LnxReadRequiredNumber(element, "Angle", report, m_angle) || !ReadEnd(element, report, *this))
     return report.InElement(name);
   m_tangentialToPrevious = LnxReadFlag(element, "TangentialToPrevious");
   if (!report.IsStrict()) m_matchingRadiiToPrevious = LnxReadFlag(element, "MatchingRadiiToPrevious");
   ReadOptionalText(element, "EndCoordinatesFromPoint", m_endPointName);
-  LnxReport silent = LnxReport::Silent();
-  (void)LnxReadCoordinate(element, "CentrePointCoordinate", silent, m_centreNorth, m_centreEast);
+  // The centre is optional and its parts may be missing or empty, but a part that is there is a number.
+  const pugi::xml_node centre = element.child("CentrePointCoordinate");
+  if (centre && (!LnxReadOptionalNumber(centre, "North", report, m_centreNorth, kUnset) ||
+                 !LnxReadOptionalNumber(centre, "East", report, m_centreEast, kUnset)))
+    return report.InElement(name);
   ReadOptionalText(element, "CentreCoordinatesFromPoint", m_centrePointName);
   m_largeArc = LnxReadFlag(element, "LargeArc");
   return true;
@@ -85,9 +94,8 @@ bool CLnxSpiral::Read(const pugi::xml_node& element, const QString& name, LnxRep
   if (!ReadStart(element, report, *this) || !ReadTurnsLeft(element, report, m_turnsLeft) ||
       !LnxReadRequiredNumber(element, "Length", report, m_length))
     return report.InElement(name);
-  LnxReport silent = LnxReport::Silent();
-  if (!LnxReadNumber(element, "TransitionXc", silent, m_transitionXc)) m_transitionXc = kUnset;
-  if (!LnxReadNumber(element, "StartRadius", report, m_startRadius) ||
+  if (!LnxReadOptionalNumber(element, "TransitionXc", report, m_transitionXc, kUnset) ||
+      !LnxReadNumber(element, "StartRadius", report, m_startRadius) ||
       !LnxReadNumber(element, "EndRadius", report, m_endRadius) || !ReadEnd(element, report, *this))
     return report.InElement(name);
   m_tangentialToPrevious = LnxReadFlag(element, "TangentialToPrevious");
@@ -106,7 +114,10 @@ bool CLnxVerticalPoint::Read(const pugi::xml_node& element, const QString& name,
 
 bool CLnxVerticalParabola::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
   // The document reader needs the grades and the K factor; the import layer takes them empty.
-  const auto readGrade = report.IsStrict() ? LnxReadNumber : LnxReadRequiredNumber;
+  const auto readGrade = [strict = report.IsStrict()](const pugi::xml_node& parent, const char* child, LnxReport& into,
+                                                      double& value) {
+    return strict ? LnxReadNumber(parent, child, into, value) : LnxReadRequiredNumber(parent, child, into, value);
+  };
   if (!LnxReadKeyinMethod(element, report, m_keyin) ||
       !ReadElevationPoint(element, "IntersectionPoint", report, m_intersection) ||
       !LnxReadRequiredNumber(element, "Length", report, m_length) ||
@@ -126,8 +137,7 @@ bool CLnxVerticalParabola::Read(const pugi::xml_node& element, const QString& na
 bool CLnxVerticalArc::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
   if (!LnxReadKeyinMethod(element, report, m_keyin) ||
       !ReadElevationPoint(element, "IntersectionPoint", report, m_intersection) ||
-      !LnxReadRequiredNumber(element, "Radius", report, m_radius) ||
-      !LnxReadRequiredNumber(element, "Length", report, m_length) ||
+      !ReadRadius(element, report, m_radius) || !LnxReadRequiredNumber(element, "Length", report, m_length) ||
       !ReadElevationPoint(element, "StartPoint", report, m_start) ||
       !ReadElevationPoint(element, "EndPoint", report, m_end) ||
       !ReadElevationPoint(element, "CentrePoint", report, m_centre))

@@ -165,8 +165,10 @@ bool RoadReader::Read(const Element& root) {
     m_report.NoteMissing(QStringLiteral("MorwickRoad: StationInterval error"));
     return false;
   }
-  LnxReport silent = LnxReport::Silent();
-  if (!LnxReadRequiredNumber(root, "RoadScaleFactor", silent, m_road.m_RoadScaleFactor)) m_road.m_RoadScaleFactor = 1.0;
+  // A missing or empty scale factor is 1; one of 0 or below would scale every distance of the road away.
+  if (!LnxReadOptionalNumber(root, "RoadScaleFactor", m_report, m_road.m_RoadScaleFactor, 1.0,
+                             platform::NumberRange::Above(0)))
+    return false;
   m_road.m_Name = name;
   if (Cancelled()) return false;
 
@@ -442,7 +444,12 @@ bool RoadReader::AddSegment(const Element& element, bool gradeForm, CSurveyFileL
     return m_report.InElement(name);
   if (gradeForm) segment.m_SourceA *= kGradePerCent;
 
-  if (!LnxReadNumber(element, "RolloverGrade", m_report, segment.m_RolloverGrade)) segment.m_RolloverGrade = kUnset;
+  if (!element.child("RolloverGrade")) {
+    m_report.NoteMissing(QStringLiteral("RolloverGrade"));
+    segment.m_RolloverGrade = kUnset;
+  } else if (!LnxReadNumber(element, "RolloverGrade", m_report, segment.m_RolloverGrade)) {
+    return m_report.InElement(name);
+  }
   group.m_segments.push_back(segment);
   return true;
 }

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/text/format.h"
-#include "roadfmt/exchange_numbers.h"
+#include "platform/unset.h"
 #include "roadfmt/xml_file.h"
 
 namespace roadfmt {
@@ -50,6 +50,14 @@ bool LnxReport::InvalidKeyinMethod() {
   return false;
 }
 
+bool LnxReport::BadNumber(const QString& name, QStringView text, platform::NumberFault fault,
+                          const platform::NumberRange& range) {
+  const QString message = platform::DescribeNumberFault(name, text, fault, range);
+  if (m_error) *m_error = message;
+  if (m_list) m_list->append(message);
+  return false;
+}
+
 bool LnxReport::InElement(const QString& element) {
   if (m_error) *m_error = element + u':' + *m_error;
   if (m_list) m_list->append(m_host->Text(LnxText::ErrorGettingElement) + element);
@@ -77,15 +85,34 @@ bool LnxReadText(const pugi::xml_node& parent, const char* name, LnxReport& repo
   return true;
 }
 
-bool LnxReadNumber(const pugi::xml_node& parent, const char* name, LnxReport& report, double& value) {
+bool LnxReadNumber(const pugi::xml_node& parent, const char* name, LnxReport& report, double& value,
+                   const platform::NumberRange& range) {
   QString text;
   if (!LnxReadText(parent, name, report, text)) return false;
-  value = ParseDouble(text);
+  const platform::NumberReading<double> reading = platform::ReadNumber(text);
+  if (reading.fault == platform::NumberFault::Empty || (reading && *reading == kUnset)) {
+    value = kUnset;
+    return true;
+  }
+  if (reading && !range.Contains(*reading))
+    return report.BadNumber(QString::fromLatin1(name), text, platform::NumberFault::OutOfRange, range);
+  if (!reading) return report.BadNumber(QString::fromLatin1(name), text, reading.fault);
+  value = *reading;
   return true;
 }
 
-bool LnxReadRequiredNumber(const pugi::xml_node& parent, const char* name, LnxReport& report, double& value) {
-  if (!LnxReadNumber(parent, name, report, value)) return false;
+bool LnxReadOptionalNumber(const pugi::xml_node& parent, const char* name, LnxReport& report, double& value,
+                           double fallback, const platform::NumberRange& range) {
+  value = fallback;
+  if (!parent.child(name)) return true;
+  if (!LnxReadNumber(parent, name, report, value, range)) return false;
+  if (value == kUnset) value = fallback;
+  return true;
+}
+
+bool LnxReadRequiredNumber(const pugi::xml_node& parent, const char* name, LnxReport& report, double& value,
+                           const platform::NumberRange& range) {
+  if (!LnxReadNumber(parent, name, report, value, range)) return false;
   if (value == kUnset) return report.IsNull(QString::fromLatin1(name));
   return true;
 }

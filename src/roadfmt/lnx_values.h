@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/text/numbers.h"
 #include "roadfmt/lnx_host.h"
 #include "roadfmt/namespace.h"
 
@@ -30,6 +31,9 @@ class LnxReport {
   bool MissingForRead(const QString& name);  ///< A coordinate or key-in method that is not there.
   bool IsNull(const QString& name);
   bool InvalidKeyinMethod();
+  /// A text that is not wholly a number, or one outside the element's range: both modes say it in fixed words.
+  bool BadNumber(const QString& name, QStringView text, platform::NumberFault fault,
+                 const platform::NumberRange& range = {});
   /// After a child's failure: the list gets a line for the element too, the error text the element's name in front.
   bool InElement(const QString& element);
   /// A line in the list only, for a problem that fails nothing: strict readers never say it.
@@ -68,11 +72,17 @@ enum class LnxKeyinCode {
 
 [[nodiscard]] pugi::xml_node LnxFindChild(const pugi::xml_node& parent, const char* name, LnxReport& report);
 [[nodiscard]] bool LnxReadText(const pugi::xml_node& parent, const char* name, LnxReport& report, QString& text);
-/// Empty text gives kUnset.
-[[nodiscard]] bool LnxReadNumber(const pugi::xml_node& parent, const char* name, LnxReport& report, double& value);
+/// Empty text, and the unset value written out, give kUnset. Any other text must be wholly a number, finite and within
+/// the range, or the read fails with a message that names the element.
+[[nodiscard]] bool LnxReadNumber(const pugi::xml_node& parent, const char* name, LnxReport& report, double& value,
+                                 const platform::NumberRange& range = {});
 /// Fails on empty text, and on the unset value written out.
 [[nodiscard]] bool LnxReadRequiredNumber(const pugi::xml_node& parent, const char* name, LnxReport& report,
-                                         double& value);
+                                         double& value, const platform::NumberRange& range = {});
+/// A number that may be missing or empty, which then gives `fallback` without a word; a text that is no number, or one
+/// outside the range, fails as in LnxReadNumber.
+[[nodiscard]] bool LnxReadOptionalNumber(const pugi::xml_node& parent, const char* name, LnxReport& report,
+                                         double& value, double fallback, const platform::NumberRange& range = {});
 [[nodiscard]] bool LnxReadCoordinate(const pugi::xml_node& parent, const char* name, LnxReport& report, double& north,
                                      double& east);
 [[nodiscard]] bool LnxReadKeyinMethod(const pugi::xml_node& parent, LnxReport& report, LnxKeyinCode& code);

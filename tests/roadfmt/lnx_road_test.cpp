@@ -1,12 +1,15 @@
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
+#include <sstream>
 
 #include <QFile>
 #include <QProcess>
 
 #include "framework/angles.h"
 #include "jobfile/records/line_records.h"
+#include "platform/text/numbers.h"
 #include "roadfmt/lnx_importer.h"
 #include "roadfmt/lnx_road_reader.h"
 #include "roadfmt/lnx_road_writer.h"
@@ -541,6 +544,190 @@ TEST_F(LnxImport, LinksPolylinesToThePointsOfTheJob) {
 
   ASSERT_TRUE(Import(Line("ROAD", start, {}), record, error));
   EXPECT_EQ(record->GetTypeId(), RecordType::LnxRoad);
+}
+
+/// A road with every kind of element and every number the format has, written by hand.
+constexpr const char* kEveryNumber = R"(<?xml version="1.0"?>
+<MorwickRoad><Name>R</Name><StationInterval>20</StationInterval><RoadScaleFactor>0.9998</RoadScaleFactor>
+<Type>Road</Type>
+<HorizontalAlignment spiralType="NSWCubicParabola"><StartStation>0</StartStation><EndStation>300</EndStation>
+ <StartPoint><KeyinMethod>UserDefinedCoordinates</KeyinMethod><StartStation>0</StartStation>
+  <StartCoordinate><North>1000</North><East>500</East></StartCoordinate></StartPoint>
+ <Straight><KeyinMethod>AzimuthAndLength</KeyinMethod><StartStation>0</StartStation><StartAzimuth>0</StartAzimuth>
+  <StartCoordinate><North>1000</North><East>500</East></StartCoordinate><Length>100</Length>
+  <EndStation>100</EndStation><EndAzimuth>0</EndAzimuth><EndCoordinate><North>1100</North><East>500</East>
+  </EndCoordinate></Straight>
+ <EntrySpiral><KeyinMethod>RadiusAndLength</KeyinMethod><StartStation>100</StartStation>
+  <StartAzimuth>0</StartAzimuth><StartCoordinate><North>1100</North><East>500</East></StartCoordinate>
+  <Direction>Right</Direction><Length>50</Length><TransitionXc>49.9</TransitionXc><StartRadius></StartRadius>
+  <EndRadius>200</EndRadius><EndStation>150</EndStation><EndAzimuth>7.16</EndAzimuth>
+  <EndCoordinate><North>1150</North><East>502</East></EndCoordinate></EntrySpiral>
+ <Arc><KeyinMethod>RadiusAndLength</KeyinMethod><StartStation>150</StartStation><StartAzimuth>7.16</StartAzimuth>
+  <StartCoordinate><North>1150</North><East>502</East></StartCoordinate><Direction>Right</Direction>
+  <Length>100</Length><Radius>200</Radius><Angle>28.65</Angle><EndStation>250</EndStation>
+  <EndAzimuth>35.81</EndAzimuth><EndCoordinate><North>1245</North><East>535</East></EndCoordinate>
+  <CentrePointCoordinate><North>1125</North><East>700</East></CentrePointCoordinate></Arc>
+ <ExitSpiral><KeyinMethod>RadiusAndLength</KeyinMethod><StartStation>250</StartStation>
+  <StartAzimuth>35.81</StartAzimuth><StartCoordinate><North>1245</North><East>535</East></StartCoordinate>
+  <Direction>Right</Direction><Length>50</Length><StartRadius>200</StartRadius><EndRadius></EndRadius>
+  <EndStation>300</EndStation><EndAzimuth>42.97</EndAzimuth>
+  <EndCoordinate><North>1285</North><East>565</East></EndCoordinate></ExitSpiral>
+</HorizontalAlignment>
+<VerticalAlignment><StartStation>0</StartStation><EndStation>300</EndStation>
+ <VerticalPoint><KeyinMethod>VPI</KeyinMethod><IntersectionPoint><Station>0</Station><Elevation>50</Elevation>
+  </IntersectionPoint><GradeIn></GradeIn><GradeOut>1.5</GradeOut></VerticalPoint>
+ <VerticalArc><KeyinMethod>VPI</KeyinMethod><IntersectionPoint><Station>80</Station><Elevation>51.2</Elevation>
+  </IntersectionPoint><Radius>3000</Radius><Length>60</Length><StartPoint><Station>50</Station>
+  <Elevation>50.75</Elevation></StartPoint><EndPoint><Station>110</Station><Elevation>51.05</Elevation></EndPoint>
+  <CentrePoint><Station>95</Station><Elevation>3051</Elevation></CentrePoint><GradeIn>1.5</GradeIn>
+  <GradeOut>-0.5</GradeOut><KFactor>30</KFactor></VerticalArc>
+ <VerticalParabola><KeyinMethod>VPI</KeyinMethod><IntersectionPoint><Station>160</Station>
+  <Elevation>50.8</Elevation></IntersectionPoint><Length>40</Length><StartPoint><Station>140</Station>
+  <Elevation>50.9</Elevation></StartPoint><EndPoint><Station>180</Station><Elevation>51</Elevation></EndPoint>
+  <SagSummitPoint><Station>150</Station><Elevation>50.88</Elevation></SagSummitPoint><GradeIn>-0.5</GradeIn>
+  <GradeOut>1</GradeOut><KFactor>26.7</KFactor></VerticalParabola>
+ <VerticalAsymmetricParabola><KeyinMethod>VPI</KeyinMethod><IntersectionPoint><Station>240</Station>
+  <Elevation>51.8</Elevation></IntersectionPoint><LengthIn>30</LengthIn><LengthOut>20</LengthOut>
+  <StartPoint><Station>210</Station><Elevation>51.5</Elevation></StartPoint><EndPoint><Station>260</Station>
+  <Elevation>51.7</Elevation></EndPoint><SagSummitPoint><Station>235</Station><Elevation>51.65</Elevation>
+  </SagSummitPoint><GradeIn>1</GradeIn><GradeOut>-0.5</GradeOut><KFactor>33.3</KFactor>
+ </VerticalAsymmetricParabola>
+</VerticalAlignment>
+<TemplatePositioning crosssectionInterpolationMethod="CrossSlope"><ApplyTemplates><Station>0</Station>
+ <LeftSide><Type>UserDefined</Type><Name>Lanes</Name></LeftSide><RightSide><Type>None</Type></RightSide>
+ </ApplyTemplates></TemplatePositioning>
+<SuperelevationAndWidening><ApplySuperelevation><Station>120</Station><Pivot>Crown</Pivot><LeftSide>
+ <Superelevation>2.5</Superelevation><Widening>0.1</Widening></LeftSide><RightSide>
+ <Superelevation>-2.5</Superelevation><Widening>0</Widening></RightSide></ApplySuperelevation>
+</SuperelevationAndWidening>
+<StationEquations><ApplyStationEquation><BackStation>200</BackStation><AheadStation>210</AheadStation>
+ <Direction>Increasing</Direction><InternalStation>200</InternalStation></ApplyStationEquation></StationEquations>
+<AdditionalPoints><AdditionalPoint><Station>50</Station><Offset>-7.5</Offset><Elevation>49.2</Elevation>
+ <Code>Hydrant</Code></AdditionalPoint></AdditionalPoints>
+<TemplateRecord><Name>Lanes</Name>
+ <DistanceAndGrade><Code>EP</Code><ApplySuperelevation>true</ApplySuperelevation><ApplyWidening>false
+ </ApplyWidening><HorizontalDistance>3.5</HorizontalDistance><Grade>-2.5</Grade><ApplyRollover>true
+ </ApplyRollover><RolloverGrade>4</RolloverGrade></DistanceAndGrade>
+ <DistanceAndVerticalDistance><Code>KB</Code><ApplySuperelevation>false</ApplySuperelevation><ApplyWidening>false
+ </ApplyWidening><HorizontalDistance>0.15</HorizontalDistance><VerticalDistance>0.15</VerticalDistance>
+ <RolloverGrade></RolloverGrade></DistanceAndVerticalDistance>
+ <SideSlope><Code>SS</Code><CutGrade>2</CutGrade><FillGrade>-3</FillGrade><CutDitchWidth>0.6</CutDitchWidth>
+ </SideSlope>
+</TemplateRecord>
+</MorwickRoad>
+)";
+
+/// Every element of the file whose text is a number.
+std::vector<pugi::xml_node> NumberElements(const pugi::xml_document& document) {
+  std::vector<pugi::xml_node> numbers;
+  std::function<void(const pugi::xml_node&)> visit = [&](const pugi::xml_node& node) {
+    for (const pugi::xml_node& child : node.children()) {
+      if (child.type() != pugi::node_element) continue;
+      if (child.first_child().type() == pugi::node_pcdata && !child.first_child().next_sibling() &&
+          platform::ReadWholeDouble(QString::fromUtf8(child.text().get())))
+        numbers.push_back(child);
+      visit(child);
+    }
+  };
+  visit(document);
+  return numbers;
+}
+
+QByteArray Saved(const pugi::xml_document& document) {
+  std::ostringstream text;
+  document.save(text, "", pugi::format_raw);
+  return QByteArray::fromStdString(text.str());
+}
+
+std::unique_ptr<CSurveyFileRecordLnxRoad> ReadRoad(const QByteArray& contents, QStringList& messages) {
+  const QString path = test::WriteFile("roads/numbers.lnx", contents);
+  std::unique_ptr<CSurveyFileRecordLnxRoad> road;
+  messages.clear();
+  if (!LnxReadRoadFile(path, road, &messages, kHost)) road.reset();
+  return road;
+}
+
+TEST(LnxRoadReader, EveryNumberIsWhollyANumberAndNamesItsElement) {
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_string(kEveryNumber));
+  QStringList messages;
+  const auto road = ReadRoad(kEveryNumber, messages);
+  ASSERT_TRUE(road) << messages.join('\n').toStdString();
+  EXPECT_EQ(road->m_RoadScaleFactor, 0.9998);
+  EXPECT_EQ(road->m_horizontalElements.size(), 4u);
+  EXPECT_EQ(road->m_verticalElements.size(), 4u);
+
+  const std::vector<pugi::xml_node> numbers = NumberElements(document);
+  ASSERT_GE(numbers.size(), 100u);
+  for (const pugi::xml_node& element : numbers) {
+    const std::string kept = element.text().get();
+    const QString name = QString::fromUtf8(element.name());
+    for (const char* bad : {"5000abc", "abc", "5,5", "0x10", "1 000", "+-1", "1e", "1.2.3", "nan", "-inf", "1e400",
+                            "\xEF\xBC\x95" /* a full-width 5 */}) {
+      element.text().set(bad);
+      const QString said = name + " \"" + QString::fromUtf8(bad) + "\" is not a";
+      EXPECT_FALSE(ReadRoad(Saved(document), messages)) << name.toStdString() << " " << bad;
+      EXPECT_TRUE(messages.join('\n').contains(said)) << said.toStdString() << "\n"
+                                                      << messages.join('\n').toStdString();
+    }
+    // White space around a number is no part of it.
+    element.text().set((" \t\r\n" + kept + "\n ").c_str());
+    EXPECT_TRUE(ReadRoad(Saved(document), messages)) << name.toStdString() << messages.join('\n').toStdString();
+    element.text().set(kept.c_str());
+  }
+}
+
+TEST(LnxRoadReader, RefusesAScaleFactorOrRadiusOfNothing) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"<RoadScaleFactor>0.9998<", "<RoadScaleFactor>0<", "RoadScaleFactor 0 is out of range: it must be above 0"},
+      {"<RoadScaleFactor>0.9998<", "<RoadScaleFactor>-1<", "RoadScaleFactor -1 is out of range: it must be above 0"},
+      {"<Radius>200<", "<Radius>0.0<", "Radius 0.0 is out of range"},
+      {"<Radius>3000<", "<Radius>-0<", "Radius -0 is out of range"},
+  };
+  for (const auto& c : cases) {
+    QByteArray contents = kEveryNumber;
+    contents.replace(c.from, c.to);
+    QStringList messages;
+    EXPECT_FALSE(ReadRoad(contents, messages)) << c.to;
+    EXPECT_TRUE(messages.contains(c.message)) << c.to << "\n" << messages.join('\n').toStdString();
+  }
+  // Missing or empty, the scale factor is 1.
+  for (const char* scale : {"<RoadScaleFactor/>", "<RoadScaleFactor> </RoadScaleFactor>", ""}) {
+    QByteArray contents = kEveryNumber;
+    contents.replace("<RoadScaleFactor>0.9998</RoadScaleFactor>", scale);
+    QStringList messages;
+    const auto road = ReadRoad(contents, messages);
+    ASSERT_TRUE(road) << scale;
+    EXPECT_EQ(road->m_RoadScaleFactor, 1.0);
+  }
+}
+
+TEST_F(LnxImport, RefusesWhatIsNoNumberNamingTheElement) {
+  const QByteArray start = "<KeyinMethod>UserDefinedCoordinates</KeyinMethod>";
+  const struct {
+    const char* from;
+    const char* to;
+    const char* error;
+  } cases[] = {
+      {"<Radius>80<", "<Radius>80abc<", "HorizontalAlignment:Arc:Radius \"80abc\" is not a number"},
+      {"<Radius>80<", "<Radius>0<", "HorizontalAlignment:Arc:Radius 0 is out of range"},
+      {"<North>1040<", "<North>1e400<", "HorizontalAlignment:Arc:North \"1e400\" is not a finite number"},
+      {"<StartStation>100</StartStation><StartPoint>", "<StartStation>5,5</StartStation><StartPoint>",
+       "HorizontalAlignment:StartStation \"5,5\" is not a number"},
+  };
+  for (const auto& c : cases) {
+    QByteArray contents = Line("Alignment", start, Arc("RadiusAndLength", "Left", 0));
+    ASSERT_TRUE(contents.contains(c.from)) << c.from;
+    contents.replace(c.from, c.to);
+    std::unique_ptr<CSurveyFileRecord> record;
+    QString error;
+    EXPECT_FALSE(Import(contents, record, error)) << c.to;
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 }  // namespace
