@@ -130,6 +130,9 @@ bool CSurveyFileWriter::ReadCoordinates(const Element& parent, const CoordinateE
     if (!number.present) return Fail(elements[at].missing);
     if (!number.value)
       return Fail(Format("The %s of point %s is not a number: %s!", elements[at].name, point, number.refused));
+    if (IsSet(*number.value) && !elements[at].range.Contains(*number.value))
+      return Fail(Format("The %s of point %s is out of range: %s is not %s!", elements[at].name, point,
+                         Format("%1", *number.value), elements[at].range.Describe()));
     values[at] = *number.value;
   }
   return true;
@@ -148,9 +151,11 @@ bool CSurveyFileWriter::ReadGridCoordinates(const Element& grid, const QString& 
 
 bool CSurveyFileWriter::ReadGeodeticCoordinates(const Element& geodetic, const QString& point,
                                                 CSurveyFileRecordKeyinPoint& keyin) {
-  static constexpr CoordinateElements kElements{{{"Latitude", "No Latitude in the QWF Reductions Point WGS84!"},
-                                                 {"Longitude", "No Longitude in the QWF Reductions Point WGS84!"},
-                                                 {"Height", "No Height in the QWF Reductions Point WGS84!"}}};
+  // Longitudes are written east of Greenwich from 0 to 360 as well as from -180 to 180.
+  static constexpr CoordinateElements kElements{
+      {{"Latitude", "No Latitude in the QWF Reductions Point WGS84!", platform::NumberRange::Between(-90, 90)},
+       {"Longitude", "No Longitude in the QWF Reductions Point WGS84!", platform::NumberRange::Between(-360, 360)},
+       {"Height", "No Height in the QWF Reductions Point WGS84!"}}};
   Coordinates values{};
   if (!ReadCoordinates(geodetic, kElements, point, values)) return false;
   const auto radians = [](double degrees) { return IsSet(degrees) ? degrees * kPi / 180 : kUnset; };

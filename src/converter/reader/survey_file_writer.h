@@ -18,6 +18,7 @@
 #include "converter/namespace.h"
 #include "converter/reader/new_job_file.h"
 #include "jobfile/records/projection_record.h"
+#include "platform/text/numbers.h"
 #include "roadfmt/lnx_importer.h"
 
 namespace jobfile {
@@ -72,10 +73,11 @@ class CSurveyFileWriter {
   struct CoordinateElement {
     const char* name;
     const char* missing;  ///< The message when there is no such element.
+    platform::NumberRange range{};
   };
   using CoordinateElements = std::array<CoordinateElement, 3>;
   using Coordinates = std::array<double, 3>;
-  /// The three coordinates of the point: each element must be there, and be empty or a number.
+  /// The three coordinates of the point: each element must be there, and be empty or a number in its range.
   [[nodiscard]] bool ReadCoordinates(const Element& parent, const CoordinateElements& elements, const QString& point,
                                      Coordinates& values);
   [[nodiscard]] bool ReadGridCoordinates(const Element& grid, const QString& point, CSurveyFileRecordKeyinPoint& keyin);

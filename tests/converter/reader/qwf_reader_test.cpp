@@ -1,6 +1,10 @@
+#include <pugixml.hpp>
+
 #include <cmath>
 #include <numbers>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "converter/cvqwf.h"
 #include "converter/library/converter_paths.h"
@@ -13,6 +17,7 @@
 #include "jobfile/records/road_records.h"
 #include "jobfile/survey_file.h"
 #include "jobfile/survey_file_reader.h"
+#include "platform/text/numbers.h"
 #include "support/test_kit.h"
 
 namespace converter {
@@ -422,6 +427,147 @@ TEST(QwfReader, ReadsDatumsAndAdjustments) {
   QByteArray withoutRotation = WithCoordinateSystem(system);
   withoutRotation.replace("<RotationY>2</RotationY>", "");
   EXPECT_EQ(ConvertText(withoutRotation).messages, QStringList{"No RotationY in the QWF CoordinateSystem Datum!"});
+}
+
+/// A coordinate system with every number that the reader takes, and a time zone, written by hand.
+QByteArray EveryEnvironmentNumber() {
+  const QByteArray system =
+      "<SystemName>Site</SystemName><ZoneName>Works</ZoneName>"
+      "<Ellipsoid><EarthRadius>6378137</EarthRadius><Flattening>0.0033528106647474805</Flattening></Ellipsoid>"
+      "<Projection><Type>LambertConicConformal2SP</Type><Scale>0.9996</Scale><CentralLatitude>46.8</CentralLatitude>"
+      "<CentralLongitude>352.5</CentralLongitude><FalseNorthing>200000</FalseNorthing><FalseEasting>600000"
+      "</FalseEasting><Parallel1>45.9</Parallel1><Parallel2>-47.7</Parallel2><Azimuth>12.5</Azimuth>"
+      "<FerroConstant>-17.66</FerroConstant><SouthAzimuth>false</SouthAzimuth><GridOrientation>"
+      "IncreasingNorthEast</GridOrientation></Projection>"
+      "<LocalSite><Type>KeyedInGroundScaleFactor</Type><ProjectLocationLatitude>-33.9</ProjectLocationLatitude>"
+      "<ProjectLocationLongitude>-151.2</ProjectLocationLongitude><ProjectLocationHeight>55</ProjectLocationHeight>"
+      "<GroundScaleFactor>1.0001</GroundScaleFactor><NorthingOffset>1000</NorthingOffset><EastingOffset>2000"
+      "</EastingOffset></LocalSite>"
+      "<Datum><Type>SevenParameter</Type><RotationX>1</RotationX><RotationY>2</RotationY><RotationZ>3</RotationZ>"
+      "<Scale>1.000002</Scale><TranslationX>10</TranslationX><TranslationY>20</TranslationY>"
+      "<TranslationZ>30</TranslationZ></Datum>"
+      "<HorizontalAdjustment><Type>PlaneAdjustment</Type><OriginNorth>5000</OriginNorth><OriginEast>1000</OriginEast>"
+      "<TranslationNorth>1</TranslationNorth><TranslationEast>2</TranslationEast><Rotation>0.5</Rotation>"
+      "<ScaleFactor>1.00001</ScaleFactor></HorizontalAdjustment>"
+      "<VerticalAdjustment><Type>InclinedPlane</Type><OriginNorth>5000</OriginNorth><OriginEast>1000</OriginEast>"
+      "<SlopeNorthPerUnit>0.0001</SlopeNorthPerUnit><SlopeEastPerUnit>-0.0002</SlopeEastPerUnit>"
+      "<ConstantAdjustment>0.25</ConstantAdjustment></VerticalAdjustment>";
+  QByteArray contents = WithCoordinateSystem(system);
+  contents.replace("<HoursToUTC>0.0</HoursToUTC>", "<HoursToUTC>-5.5</HoursToUTC>");
+  return contents;
+}
+
+/// Every element of the environment whose text is a number, as "Parent Name" for the messages.
+std::vector<std::pair<pugi::xml_node, QString>> EnvironmentNumbers(const pugi::xml_document& document) {
+  std::vector<std::pair<pugi::xml_node, QString>> numbers;
+  const pugi::xml_node environment = document.child("JOBFile").child("Environment");
+  for (const pugi::xml_node& section : environment.child("CoordinateSystem").children())
+    for (const pugi::xml_node& leaf : section.children())
+      if (platform::ReadWholeDouble(QString::fromUtf8(leaf.text().get())))
+        numbers.emplace_back(leaf, QString("CoordinateSystem %1 %2").arg(section.name(), leaf.name()));
+  numbers.emplace_back(environment.child("TimeZone").child("HoursToUTC"), "TimeZone HoursToUTC");
+  return numbers;
+}
+
+QByteArray Saved(const pugi::xml_document& document) {
+  std::ostringstream text;
+  document.save(text, "", pugi::format_raw);
+  return QByteArray::fromStdString(text.str());
+}
+
+TEST(QwfReader, EveryNumberOfTheEnvironmentIsWhollyANumberAndNamesItsElement) {
+  const Conversion good = ConvertText(EveryEnvironmentNumber());
+  ASSERT_TRUE(good.converted) << good.messages.join('\n').toStdString();
+  EXPECT_DOUBLE_EQ(good.Projection().m_originLongitude, 352.5 * pi / 180);
+  EXPECT_EQ(good.All<CSurveyFileRecordUnits>().at(0)->m_timeZoneOffset, -5.5f);
+
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_string(EveryEnvironmentNumber().constData()));
+  const auto numbers = EnvironmentNumbers(document);
+  ASSERT_EQ(numbers.size(), 36u);
+  for (const auto& [element, name] : numbers) {
+    const std::string kept = element.text().get();
+    for (const char* bad : {"5000abc", "5,5", "0x10", "1 000", "1e", "nan", "-inf", "1e400"}) {
+      element.text().set(bad);
+      const Conversion result = ConvertText(Saved(document));
+      EXPECT_FALSE(result.converted) << name.toStdString() << " " << bad;
+      const QString fault = QByteArray(bad) == "1e400" ? "finite number" : "number";
+      EXPECT_EQ(result.messages, QStringList{"The QWF " + name + " \"" + bad + "\" is not a " + fault + "!"});
+    }
+    element.text().set((" \t\r\n" + kept + "\n").c_str());
+    EXPECT_TRUE(ConvertText(Saved(document)).converted) << name.toStdString();
+    element.text().set(kept.c_str());
+  }
+}
+
+TEST(QwfReader, RefusesAnEnvironmentOutsideTheRangeOfItsElements) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"<Scale>0.9996<", "<Scale>0<", "CoordinateSystem Projection Scale 0 is out of range: it must be above 0"},
+      {"<EarthRadius>6378137<", "<EarthRadius>0<",
+       "CoordinateSystem Ellipsoid EarthRadius 0 is out of range: it must be above 0"},
+      {"<EarthRadius>6378137<", "<EarthRadius>-6378137<",
+       "CoordinateSystem Ellipsoid EarthRadius -6378137 is out of range: it must be above 0"},
+      {"<Flattening>0.0033528106647474805<", "<Flattening>1<",
+       "CoordinateSystem Ellipsoid Flattening 1 is out of range: it must be at least 0 and below 1"},
+      {"<Flattening>0.0033528106647474805<", "<Flattening>-5<",
+       "CoordinateSystem Ellipsoid Flattening -5 is out of range: it must be at least 0 and below 1"},
+      {"<HoursToUTC>-5.5<", "<HoursToUTC>99999<",
+       "TimeZone HoursToUTC 99999 is out of range: it must be from -14 to 14"},
+      {"<CentralLatitude>46.8<", "<CentralLatitude>91<",
+       "CoordinateSystem Projection CentralLatitude 91 is out of range: it must be from -90 to 90"},
+      {"<CentralLongitude>352.5<", "<CentralLongitude>720<",
+       "CoordinateSystem Projection CentralLongitude 720 is out of range: it must be from -360 to 360"},
+      {"<Parallel2>-47.7<", "<Parallel2>-90.5<",
+       "CoordinateSystem Projection Parallel2 -90.5 is out of range: it must be from -90 to 90"},
+      {"<ProjectLocationLatitude>-33.9<", "<ProjectLocationLatitude>-1000<",
+       "CoordinateSystem LocalSite ProjectLocationLatitude -1000 is out of range: it must be from -90 to 90"},
+      {"<GroundScaleFactor>1.0001<", "<GroundScaleFactor>-0<",
+       "CoordinateSystem LocalSite GroundScaleFactor -0 is out of range: it must be above 0"},
+      {"<ScaleFactor>1.00001<", "<ScaleFactor>0.0<",
+       "CoordinateSystem HorizontalAdjustment ScaleFactor 0.0 is out of range: it must be above 0"},
+  };
+  for (const auto& c : cases) {
+    QByteArray contents = EveryEnvironmentNumber();
+    ASSERT_TRUE(contents.contains(c.from)) << c.from;
+    contents.replace(c.from, c.to);
+    const Conversion result = ConvertText(contents);
+    EXPECT_FALSE(result.converted) << c.to;
+    EXPECT_EQ(result.messages, QStringList{QString("The QWF ") + c.message + "!"});
+  }
+  // Empty, a number is unset, as a job without an ellipsoid or a time zone writes it.
+  QByteArray empty = EveryEnvironmentNumber();
+  empty.replace("<EarthRadius>6378137</EarthRadius><Flattening>0.0033528106647474805</Flattening>",
+                "<EarthRadius/><Flattening> </Flattening>");
+  empty.replace("<HoursToUTC>-5.5</HoursToUTC>", "<HoursToUTC></HoursToUTC>");
+  const Conversion result = ConvertText(empty);
+  ASSERT_TRUE(result.converted) << result.messages.join('\n').toStdString();
+  EXPECT_EQ(result.Projection().m_ellipseA, kUnset);
+  EXPECT_EQ(result.Projection().m_ellipse1f, kUnset);
+  EXPECT_EQ(result.All<CSurveyFileRecordUnits>().at(0)->m_timeZoneOffset, static_cast<float>(kUnset));
+}
+
+TEST(QwfReader, RefusesAGeodeticPointOffTheEarth) {
+  const auto point = [](const char* latitude, const char* longitude) {
+    return QByteArray("<Point><Name>G1</Name><Code/><WGS84><Latitude>") + latitude + "</Latitude><Longitude>" +
+           longitude + "</Longitude><Height>4</Height></WGS84></Point>";
+  };
+  const struct {
+    const char* latitude;
+    const char* longitude;
+    const char* message;
+  } cases[] = {
+      {"91", "8", "The Latitude of point G1 is out of range: 91 is not from -90 to 90!"},
+      {"-1000", "8", "The Latitude of point G1 is out of range: -1000 is not from -90 to 90!"},
+      {"47", "720", "The Longitude of point G1 is out of range: 720 is not from -360 to 360!"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ConvertText(WithPoints(point(c.latitude, c.longitude))).messages, QStringList{c.message});
+  for (const auto& [latitude, longitude] : {std::pair{"90", "-360"}, {"-90", "359.99"}, {"", ""}})
+    EXPECT_TRUE(ConvertText(WithPoints(point(latitude, longitude))).converted) << latitude << " " << longitude;
 }
 
 int g_calls = 0;
