@@ -18,6 +18,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "framework/files/file_operations.h"
 #include "framework/system/profile.h"
 #include "framework/text/resource_strings.h"
@@ -308,6 +309,7 @@ void CCorvaneDoc::SetUpJob() {
   LoadDescriptions(*this);
   GetGlobals().ResetForNewJob();
   ProposeNextPointNames(*this);
+  GetCurrentSetup().GetGnssSetup().RebuildGnssSetup();
   GetCurrentSetup().GetLevelLoops().ResetLevelLoops();
   RebuildLevelLoops();
   LoadJobFeatureLibrary();

@@ -70,6 +70,33 @@ CSurveyFileRecordGpsBase DescribeBase(const GnssBaseLink& link, const CNTRIPServ
   return base;
 }
 
+/// The antenna as its record describes it, with the data of its type from the antenna file, set up for the receiver of
+/// that serial number.
+CAntenna RecordedAntenna(const AntennaRecord& record, const QString& receiverSerialNumber) {
+  CAntenna antenna;
+  antenna.m_name = record.m_IniType;
+  rtkGetAntennaParameters(antenna);
+  antenna.m_typeIndex = static_cast<int>(record.m_IniIndex);
+  antenna.m_serialNumber = record.m_SerialNumber;
+  antenna.m_measureToIndex = record.m_MeasureMethod;
+  antenna.m_measureToName = rtkGetAntennaMeasureMarkName(record.m_IniType, record.m_MeasureMethod);
+  antenna.m_measuredHeight = record.m_Measured;
+  antenna.m_verticalOffset = record.m_PhaseCenterOffset;
+  antenna.m_slantRadius = record.m_SlantRadius;
+  antenna.m_brand = receiverSerialNumber;
+  return antenna;
+}
+
+/// The job's records of one kind that are in force, oldest first.
+template <class Record>
+std::vector<const Record*> LiveRecords(const CCorvaneDoc& document) {
+  std::vector<const Record*> live;
+  for (const Record* record : document.GetRecordIndex().FindAll<Record>()) {
+    if (!record->IsDeleted()) live.push_back(record);
+  }
+  return live;
+}
+
 }  // namespace
 
 std::optional<GnssReceiverIdentity> FindGnssReceiverIdentity(const QString& name, const CRtkReceiverInfo& info) {
@@ -215,6 +242,47 @@ const AntennaRecord* GnssSetup::GetGnssStaticAntennaRecord() {
                            m_staticAntennaId);
 }
 
+void GnssSetup::RebuildGnssSetup() {
+  ClearGnssSetup();
+  const auto receiverOf = [&](const CDbId& id) { return m_document.FindRecord<CSurveyFileRecordGpsInstrument>(id); };
+
+  // The base last recorded on a point that the job still holds, with its antenna.
+  const CSurveyFileRecordGpsBase* base = nullptr;
+  const AntennaRecord* baseAntenna = nullptr;
+  for (const auto* each : LiveRecords<CSurveyFileRecordGpsBase>(m_document)) {
+    const auto* antenna = m_document.FindRecord<AntennaRecord>(each->m_BaseAntenna);
+    if (!antenna || !m_document.GetPointDatabase().FindPointById(each->m_BasePoint)) continue;
+    base = each;
+    baseAntenna = antenna;
+  }
+  if (base) {
+    const auto* receiver = receiverOf(baseAntenna->m_GpsInstrument);
+    m_baseReceiverId = receiver ? receiver->GetId() : CDbId();
+    m_baseReceiverName = receiver ? receiver->m_ProfileName : QString();
+    m_baseAntenna = RecordedAntenna(*baseAntenna, receiver ? receiver->m_SerialNumber : QString());
+    m_baseMeasureType = baseAntenna->m_MeasureType;
+    m_hasBaseAntenna = true;
+    m_baseId = base->GetId();
+  }
+
+  // The rover is the receiver recorded last after the base, other than the base's own, with the antenna that was
+  // recorded for it last.
+  const CSurveyFileRecordGpsInstrument* rover = nullptr;
+  for (const auto* each : LiveRecords<CSurveyFileRecordGpsInstrument>(m_document)) {
+    if (base && (each->GetId() < base->GetId() || each->GetId() == m_baseReceiverId)) continue;
+    rover = each;
+  }
+  if (!rover) return;
+  m_roverReceiverName = rover->m_ProfileName;
+  m_roverReceiverId = rover->GetId();
+  for (const auto* each : LiveRecords<AntennaRecord>(m_document)) {
+    if (each->m_GpsInstrument != m_roverReceiverId || (baseAntenna && each->GetId() == baseAntenna->GetId())) continue;
+    m_roverAntenna = RecordedAntenna(*each, rover->m_SerialNumber);
+    m_roverAntennaId = each->GetId();
+    m_roverAntennaRebuilt = true;
+  }
+}
+
 void GnssSetup::ClearGnssSetup() {
   ClearGnssBaseSetup(true);
   m_ntripService.InitData();
@@ -235,6 +303,7 @@ void GnssSetup::ClearGnssBaseSetup(bool all) {
 
 void GnssSetup::ClearGnssRoverSetup() {
   m_roverReceiverName.clear();
+  m_roverAntennaRebuilt = false;
   m_roverAntenna.InitData();
   m_roverReceiverId = m_roverAntennaId = CDbId();
 }

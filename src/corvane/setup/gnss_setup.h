@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "corvane/core/location.h"
 #include "jobfile/records/gnss_records.h"
 #include "rtk/antennas/antenna.h"
@@ -82,6 +84,11 @@ class GnssSetup {
   [[nodiscard]] const CSurveyFileRecordGpsAntenna* GetGnssRoverAntennaRecord();
   [[nodiscard]] const CSurveyFileRecordGpsAntenna* GetGnssStaticAntennaRecord();
 
+  /// Takes up again, from the job's records, the base and the rover that the job last recorded, with their antennas,
+  /// as a job that is opened goes on where it was left. Forgets what was in force first.
+  void RebuildGnssSetup();
+  /// True once after a rebuild that took up the rover's antenna, which its receiver may have forgotten since.
+  [[nodiscard]] bool TakeRebuiltRoverAntenna() { return std::exchange(m_roverAntennaRebuilt, false); }
   /// All but the static receiver.
   void ClearGnssSetup();
   /// The rover goes with its base; the base's receiver only with `all`.
@@ -111,6 +118,7 @@ class GnssSetup {
 
   QString m_roverReceiverName;
   bool m_hasRoverNote = false;
+  bool m_roverAntennaRebuilt = false;
   CDbId m_roverReceiverId;
   CDbId m_roverAntennaId;
   CDbId m_staticReceiverId;

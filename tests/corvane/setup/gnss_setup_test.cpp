@@ -57,8 +57,13 @@ TEST_F(GnssReceivers, TheRoversAntennaIsWrittenOnlyWhenItChanges) {
     EXPECT_EQ(gnss.GetGnssRoverAntennaRecord(), nullptr) << "the old height must not stand in for the new";
   }
   EXPECT_EQ(gnss.GetGnssRoverAntennaRecord()->m_Measured, 2.5);
+  // The job opened again goes on with the rover and the antenna that it recorded last.
   job.Reopen();
-  EXPECT_FALSE(gnss.IsGnssRoverSetupComplete());
+  EXPECT_TRUE(gnss.IsGnssRoverSetupComplete());
+  EXPECT_EQ(gnss.GetRoverReceiverName(), "Two");
+  EXPECT_EQ(gnss.m_roverAntenna.m_measuredHeight, 2.5);
+  EXPECT_TRUE(gnss.TakeRebuiltRoverAntenna());
+  EXPECT_FALSE(gnss.TakeRebuiltRoverAntenna()) << "given to the receiver once";
 }
 
 TEST_F(GnssReceivers, AReceiverIsKnownAsTheRoverBeforeTheBaseAndOnlyByItsExactName) {

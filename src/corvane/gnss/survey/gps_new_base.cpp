@@ -80,6 +80,8 @@ bool RecordRover(const std::optional<GnssReceiverIdentity>& rover, const CAntenn
   GnssSetup& gnss = Gnss();
   if (!rover || !gnss.SetGnssRoverReceiver(*rover, {})) return false;
   gnss.m_roverAntenna = antenna;
+  // Recorded now, so that the job opened again goes on with the rover's antenna.
+  std::ignore = gnss.GetGnssRoverAntennaRecord();
   return true;
 }
 

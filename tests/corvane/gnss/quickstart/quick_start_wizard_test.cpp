@@ -1782,4 +1782,55 @@ TEST_F(QuickStartSurvey, ABaseThatTheReceiverCallsVirtualIsRecordedAsOne) {
 }
 
 }  // namespace
+// The job opened again after a restart of the program goes on over its base, with the antennas that it recorded.
+TEST_F(QuickStartSurvey, AResumedSurveyKeepsItsBaseAndBothAntennasAcrossARestart) {
+  const ::test::FastClock fast;
+  const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
+  job.AddGeodeticPoint("CP1", {simulated.latitude, simulated.longitude, simulated.height - 1});
+  GetGlobals().m_lastGnssPointName = "CP1";
+  const auto giveAntenna = [](const QString& name, double height) {
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(height);
+    antenna.m_brand = rtkGetSerialNumber(rtkGetInstrument(name));
+    ASSERT_EQ(rtkSetReceiverAntenna(rtkGetInstrument(name), antenna), rtkReceiverError::Ok);
+  };
+  Register("Rover");
+  giveAntenna("Field", 1.62);
+  giveAntenna("Rover", 2.0);
+  rtkSetSetupType(receiver, rtkSetupType::Base);
+  surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kBasePage, [&] {
+    AverageTheBase();
+    surveyor.Expect(kConnectionPrompt, [&] { Connect("Rover"); });
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverPage));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardFinish); }));
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+  ASSERT_TRUE(Gnss().IsGnssSetupComplete());
+
+  // A new program: the receiver library starts again from its files, and the rover has forgotten its antenna.
+  Restart();
+  receiver = rtkSetActiveInstrument("Rover");
+  ASSERT_NE(receiver, nullptr);
+  giveAntenna("Rover", 0.0);
+  ASSERT_EQ(rtkOpenCom(receiver), rtkReceiverError::Ok);
+  job.Reopen();
+
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("CP1")) << "the base point keeps its base";
+  EXPECT_NEAR(Gnss().GetBaseAntenna().AntennaHeightReferencePc(), 1.62, 1e-9);
+  EXPECT_EQ(Gnss().GetBaseReceiverName(), "Field");
+  // Going on asks nothing: no new base, no rover alone, and the rover measures 2 m up again.
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection();
+  EXPECT_TRUE(Gnss().IsGnssSetupComplete());
+  EXPECT_EQ(Gnss().GetRoverReceiverName(), "Rover");
+  CAntenna rover;
+  ASSERT_EQ(rtkGetReceiverAntenna(receiver, rover), rtkReceiverError::Ok);
+  EXPECT_NEAR(rover.m_measuredHeight, 2.0, 1e-9);
+}
+
 }  // namespace corvane

@@ -1227,6 +1227,8 @@ bool CGpsEasyStartSurveyWizard::RecordBaseSetup() {
   const std::optional<GnssReceiverIdentity> rover = IdentityOf(m_roverReceiverName, m_roverReceiverInfo);
   if (!rover || !gnss.SetGnssRoverReceiver(*rover, m_loggingName)) return false;
   gnss.m_roverAntenna = m_roverAntenna;
+  // Recorded now, so that the job opened again goes on with the rover's antenna.
+  std::ignore = gnss.GetGnssRoverAntennaRecord();
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
 #include "corvane/gnss/ui/receivers/gnss_link_connection.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
@@ -24,6 +25,8 @@ constexpr TextId kNewBaseDescription{7220};
 constexpr TextId kRoverOnlyHeading{7057};
 constexpr TextId kRoverOnlyDescription{7221};
 constexpr TextId kConfirmRoverOnly{7056};
+constexpr TextId kSameBaseHeading{7886};
+constexpr TextId kSameBaseDescription{7887};
 constexpr TextId kNewRoverQuestion{7321};
 constexpr TextId kRoverSetUpWithoutSystem{7322};
 constexpr TextId kNewRoverLabel{1268};
@@ -52,23 +55,43 @@ bool IsRecordedRoverConnected() {
          gnss.CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) == GnssReceiverRole::Rover;
 }
 
+/// A receiver that goes on as the rover of a job opened again measures with the antenna that the job recorded for it,
+/// which it may have forgotten since, as after a restart. Once given, the antenna is the surveyor's to change.
+void GiveRoverItsRecordedAntenna() {
+  GnssSetup& gnss = Setup().GetGnssSetup();
+  const ReceiverHandle receiver = ActiveReceiver();
+  if (!gnss.m_roverAntenna.IsSet() || gnss.GetRoverReceiverName() != rtkGetActiveInstrumentName()) return;
+  if (!gnss.TakeRebuiltRoverAntenna() || rtkCompareAntennas(receiver, gnss.m_roverAntenna) == rtkReceiverError::Ok)
+    return;
+  // A receiver that refuses it keeps its own, which the routines then show with each measurement.
+  std::ignore = rtkSetReceiverAntenna(receiver, gnss.m_roverAntenna);
+}
+
 enum class StartChoice { Stop, Wizard, RoverOnly, GoOn };
 
 /// The job has a coordinate system but no base: a new base through the wizard, or the rover alone.
 StartChoice AskForBaseOrRover() {
-  if (IsGnssReceiverRecorded()) return StartChoice::GoOn;
+  if (IsGnssReceiverRecorded()) {
+    GiveRoverItsRecordedAntenna();
+    return StartChoice::GoOn;
+  }
   CGenericYesNoPromptDialog prompt;
   prompt.SetWindowText(LoadResourceString(kWizardTitle));
   prompt.m_firstCaption = LoadResourceString(kNewBaseHeading);
   prompt.m_firstDescription = LoadResourceString(kNewBaseDescription);
   prompt.m_firstButton = LoadResourceString(kNewBaseHeading);
-  prompt.m_secondCaption = LoadResourceString(kRoverOnlyHeading);
-  prompt.m_secondDescription = LoadResourceString(kRoverOnlyDescription);
-  prompt.m_secondButton = LoadResourceString(kRoverOnlyHeading);
+  // With a base in force the rover alone goes on over it, so its points are not without a base.
+  const CPointRecord* base = Setup().GetGnssSetup().GetGnssBasePoint();
+  const TextId secondHeading = base ? kSameBaseHeading : kRoverOnlyHeading;
+  prompt.m_secondCaption = LoadResourceString(secondHeading);
+  prompt.m_secondDescription = base ? FormatResourceStringValue(kSameBaseDescription, base->GetName())
+                                    : LoadResourceString(kRoverOnlyDescription);
+  prompt.m_secondButton = LoadResourceString(secondHeading);
   switch (prompt.DoModal()) {
     case DialogResult::Yes:
       return StartChoice::Wizard;
     case DialogResult::No:
+      if (base) return StartChoice::RoverOnly;
       return MessageBoxOptional(kConfirmRoverOnly, MessageStyle::OkCancel) == DialogResult::Cancel
                  ? StartChoice::Stop
                  : StartChoice::RoverOnly;
@@ -126,7 +149,10 @@ bool StartGnssSurvey(int flag) {
     if (!PromptGnssConnection(GnssConnectionKind::RtkSurvey)) return false;
     matches = IsRecordedRoverConnected();
   }
-  if (matches && CanTransform()) return OpenActiveReceiverPort(true);
+  if (matches && CanTransform()) {
+    GiveRoverItsRecordedAntenna();
+    return OpenActiveReceiverPort(true);
+  }
   if (Setup().GetGnssSetup().IsGnssSetupComplete()) kind = EasyStartKind::ContinueSurvey;
 
   CGpsEasyStartSurveyWizard wizard(SetupModeForReceiver(rtkGetSetupType(ActiveReceiver())), kind);
