@@ -482,7 +482,9 @@ constexpr DialogId kCalibrationLayout{2078};
 constexpr ControlId kIsCalibration{3767};
 constexpr ControlId kPartner{3765};
 constexpr ControlId kHorizontally{1307};
+constexpr ControlId kVertically{1309};
 constexpr TextId kPartnerMustBeGnss{6561};
+constexpr TextId kReplacePair{6564};
 
 TEST_F(PointEditor, PairsAPointWithItsGnssPartnerForTheCalibration) {
   job.AddPoint("C1", {2000, 5000, 100});
@@ -498,7 +500,9 @@ TEST_F(PointEditor, PairsAPointWithItsGnssPartnerForTheCalibration) {
       surveyor.ExpectMessage(kPartnerMustBeGnss);
       surveyor.Ok();
       surveyor.Type(kPartner, "C1_GNSS");
-      surveyor.Check(kHorizontally);
+      EXPECT_TRUE(surveyor.IsChecked(kHorizontally)) << "a new calibration point is used both ways";
+      EXPECT_TRUE(surveyor.IsChecked(kVertically));
+      surveyor.Check(kVertically, false);
       surveyor.Ok();
     });
     surveyor.Click(kCalibrationButton);
@@ -523,6 +527,39 @@ TEST_F(PointEditor, PairsAPointWithItsGnssPartnerForTheCalibration) {
   });
   job.Reopen();
   EXPECT_FALSE(job.Point("C1").IsCalibrationPoint());
+}
+
+TEST_F(PointEditor, PairingWithAPointThatHasAPartnerAsksBeforeTakingItsPair) {
+  job.AddPoint("C2", {2100, 5000, 100});
+  job.AddGeodeticPoint("C2_GNSS", {0.7, -1.5, 50});
+  job.AddGeodeticPoint("C2G", {0.7, -1.5, 50.01});
+  job.PairForCalibration("C2", "C2_GNSS", true, true);
+  const auto pairWithC2 = [&](DialogResult answer) {
+    Edit(job.Point("C2G"), [&] {
+      surveyor.Choose(kTabs, "Location");
+      surveyor.Expect(kCalibrationLayout, [&] {
+        surveyor.Check(kIsCalibration);
+        surveyor.Type(kPartner, "C2");
+        surveyor.ExpectMessage(kReplacePair, answer);
+        surveyor.Ok();
+        if (answer == DialogResult::No) surveyor.Cancel();
+      });
+      surveyor.Click(kCalibrationButton);
+      surveyor.Ok();
+    });
+    job.Reopen();
+  };
+
+  pairWithC2(DialogResult::No);
+  EXPECT_EQ(job.Point("C2").GetCalibrationPartnerText(), "C2_GNSS") << "the measured pair stays";
+  EXPECT_FALSE(job.Point("C2G").IsCalibrationPoint());
+
+  pairWithC2(DialogResult::Yes);
+  const CPointRecord& grid = job.Point("C2");
+  EXPECT_EQ(grid.GetCalibrationPartnerText(), "C2G");
+  EXPECT_TRUE(grid.IsCalibrationHorizontal());
+  EXPECT_TRUE(grid.IsCalibrationVertical());
+  EXPECT_FALSE(job.Point("C2_GNSS").IsCalibrationPoint());
 }
 
 }  // namespace

@@ -22,6 +22,14 @@ constexpr TextId kGridPartner{6612};
 constexpr TextId kGnssPartner{6613};
 constexpr TextId kPartnerMustBeGnss{6561};
 constexpr TextId kPartnerMustBeGrid{6562};
+constexpr TextId kReplacePair{6564};
+
+/// The point with which the partner is paired now, when that is not the edited point.
+QString OtherPartnerOf(const CPointRecord& partner, const QString& editedName) {
+  if (!partner.IsCalibrationPoint()) return {};
+  const QString current = partner.GetCalibrationPartnerText();
+  return current.compare(editedName, Qt::CaseInsensitive) == 0 ? QString() : current;
+}
 
 }  // namespace
 
@@ -29,6 +37,12 @@ CGpsControlPointManualFlags::CGpsControlPointManualFlags(Window* owner) : CDialo
   ShowOkCancelButtons();
   OnClick(kCalibration, [this] {
     m_choice.isCalibration = !m_choice.isCalibration;
+    // A pair used neither way does nothing, so a point that becomes a calibration point is used both ways until the
+    // surveyor says otherwise.
+    if (m_choice.isCalibration && !IsDlgButtonChecked(kHorizontal) && !IsDlgButtonChecked(kVertical)) {
+      CheckDlgButton(kHorizontal);
+      CheckDlgButton(kVertical);
+    }
     UpdateControls();
   });
 }
@@ -64,6 +78,9 @@ void CGpsControlPointManualFlags::OnOK() {
       MessageBoxByIdType(m_kind == CoordinateKind::Grid ? kPartnerMustBeGnss : kPartnerMustBeGrid, MessageStyle::Error);
       return;
     }
+    // Pairing takes the partner from the point that it is paired with now, which the surveyor is to agree to.
+    const QString replaced = OtherPartnerOf(*partner, m_pointName);
+    if (!replaced.isEmpty() && !AskYesNo(FormatResourceStringValue(kReplacePair, partner->GetName(), replaced))) return;
   }
   EndDialog(DialogResult::Ok);
 }

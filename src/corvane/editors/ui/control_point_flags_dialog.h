@@ -14,6 +14,8 @@ class CGpsControlPointManualFlags : public CDialogCE {
 
   /// Of the edited point: grid or geodetic.
   CoordinateKind m_kind = CoordinateKind::Grid;
+  /// Of the edited point; empty for a new one.
+  QString m_pointName;
   CalibrationChoice m_choice;
 
  protected:
