@@ -124,6 +124,33 @@ TEST_F(GnssOffset, AnOffsetEastOfAMeasuredReferenceIsStoredWithTheReferenceBesid
   EXPECT_NEAR(job.Point("100_REF").GetGridLocation().x, rover.x, 0.01) << "the measured reference is stored too";
 }
 
+// The grid's scale shortens the sight on the grid, but the horizontal distance is the one measured on the ground.
+TEST_F(GnssOffset, TheHorizontalDistanceIsTheMeasuredOneAndTheGridDistanceIsNamedAsSuch) {
+  job.GetCurrentSetup().SetScaleMode(ScaleMode::Fixed, 0.99984, kUnset, kUnset, kUnset);
+  GetGlobals().m_currentPointName = "99";
+  QString results;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kMeasureReference);
+    surveyor.Expect(kPrompt, [&] {
+      surveyor.Type(kDirection, "120");
+      surveyor.Type(kZenith, "0");
+      surveyor.Type(kSlopeDistance, "12.5");
+      surveyor.Ok();
+    });
+    surveyor.Click(kKeyIn);
+    results = ResultText();
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssOffset);
+  EXPECT_TRUE(results.contains("Horizontal distance 12.500")) << results.toStdString();
+  // On the grid, the sight is as long as the offset lies from its reference.
+  const double onGrid = job.Point("100").GetGridLocation().HorizontalDistanceTo(job.Point("100_REF").GetGridLocation());
+  EXPECT_NEAR(onGrid, 12.498, 0.0005);
+  EXPECT_TRUE(results.contains(QString("Grid distance %1").arg(onGrid, 0, 'f', 3))) << results.toStdString();
+}
+
 TEST_F(GnssOffset, ARangefinderMeasuresTheSightAsThePromptOpens) {
   ::test::ScriptedInstrument rangefinder;
   UseAsRangefinder();

@@ -78,6 +78,9 @@ constexpr TextId kReferenceFormat{7846};
 constexpr TextId kSightFormat{7844};
 constexpr TextId kMeasuredFormat{7847};
 constexpr TextId kHorizontalShort{3606};
+constexpr TextId kGridDistanceLabel{7888};
+/// Below this a grid distance shows as the same as the horizontal distance.
+constexpr double kSameDistance = 0.0005;
 
 constexpr ColorRef kSightColour = MakeColor(0, 0, 255);
 constexpr ColorRef kBaseLineColour = MakeColor(0, 200, 0);
@@ -125,6 +128,11 @@ void AddMapLine(CMiniPreviewMapCtrl& map, const CLocation& from, const CLocation
 
 QString DistanceText(double distance) {
   return distance > 0 ? FormatDistance(distance) : QStringLiteral("---");
+}
+
+/// The horizontal distance of the sight as it was measured, before the grid's scale; unset without a sight.
+double MeasuredHorizontal(double zenith, double slope) {
+  return IsSet(zenith) && IsSet(slope) ? slope * std::sin(zenith) : kUnset;
 }
 
 }  // namespace
@@ -314,7 +322,12 @@ void CGpsOffsetPage::AddSightLines(ResultLines& lines, double zenith, double slo
                                    double instrumentHeight, double targetHeight) {
   if (IsSet(zenith)) lines.AddAngleLine(kZenithLabel, zenith);
   if (IsSet(slope)) lines.AddDistanceLine(kSlopeLabel, slope);
-  if (IsSet(horizontal)) lines.AddDistanceLine(kHorizontalLabel, horizontal);
+  // The surveyor measured the horizontal distance on the ground; the offset is laid out on the grid, which the grid
+  // distance shows where a projection's scale makes it another.
+  const double measured = MeasuredHorizontal(zenith, slope);
+  if (IsSet(horizontal)) lines.AddDistanceLine(kHorizontalLabel, IsSet(measured) ? measured : horizontal);
+  if (IsSet(horizontal) && IsSet(measured) && std::abs(measured - horizontal) >= kSameDistance)
+    lines.AddDistanceLine(kGridDistanceLabel, horizontal);
   if (IsSet(vertical)) lines.AddDistanceLine(kVerticalLabel, vertical);
   if (IsSet(instrumentHeight)) lines.AddDistanceLine(kInstrumentHeightLabel, instrumentHeight);
   if (IsSet(targetHeight)) lines.AddDistanceLine(kTargetHeightLabel, targetHeight);
@@ -386,9 +399,10 @@ void CGpsOffsetDistAzPage::DrawMap(CMiniPreviewMapCtrl& map) {
   if (reference) DrawReference(map, m_references[0], kFirstReferenceIcon);
   if (m_offset.HasPosition()) map.AddPreviewLocationWithLabel(m_offset, GetOffsetPointCode(), kOffsetPointIcon);
   const QString direction = IsSet(m_gridAzimuth) ? FormatAzimuth(m_gridAzimuth) : QStringLiteral("---");
-  map.AddAnchorText(Format("%s: %s\n%s: %s", LoadResourceString(kBearingLabel), direction,
-                           LoadResourceString(kHorizontalShort), DistanceText(m_horizontalDistance)),
-                    CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kBottom);
+  map.AddAnchorText(
+      Format("%s: %s\n%s: %s", LoadResourceString(kBearingLabel), direction, LoadResourceString(kHorizontalShort),
+             DistanceText(IsSet(m_horizontalDistance) ? MeasuredHorizontal(m_zenithAngle, m_slopeDistance) : kUnset)),
+      CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kBottom);
 }
 
 TextId CGpsOffsetDistAzPage::GetFailureMessage() const {
@@ -530,9 +544,10 @@ void CGpsOffset2PointPage::DrawMap(CMiniPreviewMapCtrl& map) {
   if (first) DrawReference(map, m_references[0], kFirstReferenceIcon);
   if (m_offset.HasPosition()) map.AddPreviewLocationWithLabel(m_offset, GetOffsetPointCode(), kOffsetPointIcon);
   const QString direction = IsSet(m_direction) ? FormatAzimuth(mod2PI(m_direction)) : QStringLiteral("---");
-  map.AddAnchorText(Format("%s: %s\n%s: %s", LoadResourceString(kBearingLabel), direction,
-                           LoadResourceString(kHorizontalShort), DistanceText(m_horizontalDistance)),
-                    CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kBottom);
+  map.AddAnchorText(
+      Format("%s: %s\n%s: %s", LoadResourceString(kBearingLabel), direction, LoadResourceString(kHorizontalShort),
+             DistanceText(IsSet(m_horizontalDistance) ? MeasuredHorizontal(m_zenithAngle, m_slopeDistance) : kUnset)),
+      CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kBottom);
 }
 
 TextId CGpsOffset2PointPage::GetFailureMessage() const {
