@@ -330,5 +330,63 @@ TEST(TraverseSideshotRobotic, SearchesStopsAndChangesFace) {
   EXPECT_EQ(instrument.Count("Stop"), 1);
 }
 
+TEST(TraverseSideshotRobotic, FeatureCodesKeyedInOnTheRemoteControlsCoordinatesGiveTheStoredPointItsAttributes) {
+  test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic);
+  StationJob job;
+  CodedScreens<PromptScreens> coded;
+  job.SetScreens(&coded);
+  job.AddPoint("1", {5000, 5000, 100});
+  job.AddPoint("2", {5000, 5100, 100});
+  job.GetCurrentSetup().Initialise();
+  job.Occupy("1", "2");
+  ASSERT_TRUE(job.SelectPoleAsTarget());
+  ASSERT_TRUE(LoadFenceLibrary(job));
+  instrument.SetCaps(InstCaps::RemoteControl);
+  instrument.SetCaps(InstCaps::OperatedFromRod);
+  const CShotData sight = job.Sight({5030, 5040, 101});
+  instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+  instrument.Change([](test::ScriptedState& state) {
+    state.m_locked = true;
+    state.m_edmMode = {"Tracking", true};
+  });
+  const SurveyingSettings kept = GetSettings().m_surveying;
+  GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
+  GetSettings().m_surveying.promptLayer = GetSettings().m_surveying.promptStillPicture = false;
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+
+  test::Surveyor surveyor;
+  CommandTable commands;
+  RegisterRoutineCommands(commands);
+  surveyor.Expect(kRoutineScreen, [&] {
+    surveyor.Expect(DialogId{1887}, [&] {
+      surveyor.Choose(ControlId{489}, "Foresight");
+      surveyor.Type(kDescription, "FENCE st");
+      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+        surveyor.Resize(size);
+        test::Surveyor::Settle();
+        surveyor.Picture(QString("remote_coordinates_codes_%1").arg(size.width()));
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      }
+      // A code that draws lines brings up the point prompt, though nothing else is prompted.
+      surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+      surveyor.Click(ControlId{606});
+      surveyor.Cancel();
+    });
+    surveyor.Click(ControlId{648});
+    EXPECT_EQ(surveyor.Text(kDescription), "FENCE st") << "the routine's row shows what was keyed in on the page";
+    surveyor.Cancel();
+  });
+  commands.Run(kTraverseSideshotCommand);
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  GetSettings().m_surveying = kept;
+  job.SetScreens(nullptr);
+
+  EXPECT_THAT(coded.edited, testing::ElementsAre("FENCE FENCE"));
+  CKdlAttributeBuffer stored;
+  EXPECT_EQ(job.LoadFeatureAttributes("3", "FENCE", stored), 1);
+  EXPECT_EQ(stored, coded.answer);
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5030, 5040, 101}, 1e-6));
+}
+
 }  // namespace
 }  // namespace corvane

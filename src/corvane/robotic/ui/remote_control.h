@@ -10,6 +10,7 @@
 
 namespace corvane {
 
+class CCompoundSmartDescCtrl;
 class CRemoteControlAim;
 class CRemoteControlMap;
 class CRemoteControlNEZ;
@@ -39,8 +40,9 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   /// In: its flags say what a measurement must deliver. Out: the stored measurement.
   CShotData m_resultShot;
   QString m_caption;
-  /// Given, the point's description is entered on the coordinates page, and the caller reads it back here.
-  QString* m_callerDescription = nullptr;
+  /// The caller's description row, not owned. Given, the point's description, or its feature codes with their
+  /// attributes, is entered on the coordinates page, which mirrors this row and writes back into it.
+  CCompoundSmartDescCtrl* m_callerDescription = nullptr;
   /// Set, measuring first sets the horizontal circle to it (radians).
   double m_presetCircle = kUnset;
   QString m_pointName;

@@ -61,7 +61,7 @@ bool HasDistance(const CShotData& shot) {
 }  // namespace
 
 CRemoteControlNEZ::CRemoteControlNEZ(CRemoteControl& dialog)
-    : CEasyTabPage(kLayout), m_dialog(dialog), m_name(dialog.m_pointName) {
+    : CEasyTabPage(kLayout), m_dialog(dialog), m_name(dialog.m_pointName), m_descriptionRow(dialog.m_pointName) {
   m_caption = LoadResourceString(kForesightCaption);
   const QString unset = FormatCoordinate(kUnset);
   m_coordinates.fill(unset);
@@ -70,10 +70,14 @@ CRemoteControlNEZ::CRemoteControlNEZ(CRemoteControl& dialog)
 
 void CRemoteControlNEZ::DoDataExchange(CDataExchange& dx) {
   CEasyTabPage::DoDataExchange(dx);
-  if (m_dialog.m_callerDescription && (dx.IsSaving() || !m_created)) {
-    if (!m_created) m_description = *m_dialog.m_callerDescription;
-    DDX_Text(dx, kDescription, m_description);
-    if (dx.IsSaving()) g_lastDescription = *m_dialog.m_callerDescription = m_description;
+  if (CCompoundSmartDescCtrl* caller = m_dialog.m_callerDescription; caller && (dx.IsSaving() || !m_created)) {
+    if (!m_created) TakeCallersDescription();
+    DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
+    if (dx.IsSaving()) {
+      g_lastDescription = m_description;
+      caller->SetDescriptionText(m_description);
+      caller->m_featureCodeInfos = m_descriptionRow.m_featureCodeInfos;
+    }
   }
   DDX_Text(dx, kCaption, m_caption);
   DDX_Text(dx, kName, m_name);
@@ -182,8 +186,15 @@ void CRemoteControlNEZ::SaveDescription() {
 
 void CRemoteControlNEZ::RestoreDescription() {
   if (!m_created || !m_dialog.m_callerDescription) return;
-  m_description = *m_dialog.m_callerDescription;
-  SetDlgItemText(kDescription, m_description);
+  TakeCallersDescription();
+  m_descriptionRow.SetDescriptionText(m_description);
+}
+
+void CRemoteControlNEZ::TakeCallersDescription() {
+  const CCompoundSmartDescCtrl& caller = *m_dialog.m_callerDescription;
+  ScrollItemType mode{};
+  m_description = caller.GetDescriptionText(mode);
+  m_descriptionRow.m_featureCodeInfos = caller.m_featureCodeInfos;
 }
 
 void CRemoteControlNEZ::Refresh() {

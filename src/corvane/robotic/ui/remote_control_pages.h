@@ -4,6 +4,7 @@
 
 #include "corvane/controls/scroll_button.h"
 #include "corvane/core/location.h"
+#include "corvane/features/ui/description_rows.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/robotic/aim_offsets.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
@@ -88,6 +89,8 @@ class CRemoteControlNEZ : public CEasyTabPage {
   [[nodiscard]] TextId LiveCaption() const;
   void SetCoordinatesBold(bool bold);
   void Refresh();
+  /// The page's row takes the caller's description and the values entered for its codes.
+  void TakeCallersDescription();
 
   CRemoteControl& m_dialog;
   QString m_caption;
@@ -95,6 +98,7 @@ class CRemoteControlNEZ : public CEasyTabPage {
   std::array<QString, 3> m_coordinates;
   std::array<QString, 3> m_labels;
   QString m_targetText;
+  CCompoundSmartDescCtrl_Long m_descriptionRow;
   QString m_description;
   QString m_rememberedCaption;
   QString m_rememberedName;

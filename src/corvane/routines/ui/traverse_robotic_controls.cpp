@@ -192,7 +192,7 @@ void CTraverseSideshot::OnRemoteControl() {
   m_summary->DeleteAllLines();
   if (CResultListControl* results = GetResultList()) results->DeleteAllLines();
   CRemoteControl dialog(m_pointName, false, true, this);
-  dialog.m_callerDescription = &m_descriptionText;
+  dialog.m_callerDescription = &m_descriptionRow;
   dialog.m_measuringAllowed = true;
   dialog.m_resultShot = CShotData(kShotEverything);
   dialog.m_closeAfterMeasuring =
