@@ -22,6 +22,7 @@
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/setup/gnss_setup.h"
 #include "corvane/setup/ui/gnss_receiver_list.h"
 #include "framework/text/resource_strings.h"
@@ -102,6 +103,7 @@ constexpr ControlId kFoundPoints{3241};
 constexpr ControlId kFoundName{3216};
 constexpr DialogId kControlPrompt{20782};
 constexpr ControlId kControlPointName{538};
+constexpr TextId kReferencePointTaken{3031};
 constexpr ControlId kVerticalUse{3227};
 constexpr TextId kMeasureControlQuestion{6602};
 constexpr TextId kNoElevation{1476};
@@ -1617,6 +1619,32 @@ TEST_F(BaseChangeUnderTheProjectionPages, AControlPointMeasuredFromTheStatusPage
   });
   RunGpsDataCollection();
   ExpectPairedHorizontally("CP1", 20);
+}
+
+TEST_F(BaseChangeUnderTheProjectionPages, APointOfTheLinkedFileIsStoredInTheJobBeforeItIsPaired) {
+  const ::test::FastClock fast;
+  job.Add(CSurveyFileRecordExternalFile(ExternalFileType::ReferenceLink, "C:\\Control\\Site.survey", {}));
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
+    // Linked once the base is set up, so that it is not taken for the base's point.
+    ASSERT_NE(job.GetPointDatabase().AddPoint(std::make_unique<CExtRefPointRecord>("R1", "Pin", CLocation{10, 20, 41})),
+              nullptr);
+    surveyor.Expect(kControlPrompt, [&] {
+      ChooseControlPoint("R1", true, true);
+      surveyor.Check(kVerticalUse, false);
+      surveyor.ExpectMessage(kReferencePointTaken);
+      OccupyTheControlPoint();
+    });
+    surveyor.Click(kMeasureControlButton);
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+  EXPECT_FALSE(job.Point("R1").IsTemporary()) << "the pair holds a point of the job, not one of the linked file";
+  ExpectPairedHorizontally("R1", 20);
 }
 
 TEST_F(BaseChangeUnderTheProjectionPages, ACheckPointMeasuredFromTheCheckPageIsStoredAsTheCompanionOfItsGridPoint) {

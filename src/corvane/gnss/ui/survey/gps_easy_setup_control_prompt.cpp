@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
+#include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/gnss_point_name.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/ui/distance_fields.h"
@@ -136,7 +137,7 @@ bool CGpsEasySetupControlPrompt::ApplyAntenna() {
 
 void CGpsEasySetupControlPrompt::OnOK() {
   if (!UpdateData() || !ApplyAntenna()) return;
-  CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_controlPointName);
+  CPointRecord* point = ResolveControlPoint();
   if (!point) return;
   // The uses on the screen are the ones confirmed, even where the row tells of the point only during the measurement.
   m_usesFollow = point->GetName();
@@ -148,6 +149,18 @@ void CGpsEasySetupControlPrompt::OnOK() {
   const std::optional<DialogResult> result =
       m_checkMode ? CheckPoint(*point, gnssName, pairing) : OccupyPoint(*point, gnssName, pairing);
   if (result) EndDialog(*result);
+}
+
+CPointRecord* CGpsEasySetupControlPrompt::ResolveControlPoint() {
+  CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  CPointRecord* point = points.FindPointByName(m_controlPointName);
+  if (!point || !point->IsTemporary()) return point;
+  // A point of a linked file becomes a point of the job before it is paired or checked.
+  QString stored;
+  if (!KeyInPointWithDialog(point, stored)) return nullptr;
+  m_controlPointName = stored;
+  std::ignore = UpdateData(false);
+  return points.FindPointByName(stored);
 }
 
 // A calibration pair must not use a coordinate that its grid point does not have.

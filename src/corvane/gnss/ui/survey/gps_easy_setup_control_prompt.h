@@ -41,6 +41,9 @@ class CGpsEasySetupControlPrompt : public CDialogCE {
   void OnOK() override;
 
  private:
+  /// The point named in the prompt, made a point of the job first when it comes from a linked file; none when the
+  /// surveyor declined that.
+  [[nodiscard]] CPointRecord* ResolveControlPoint();
   /// Says why not when a use asked for needs a coordinate that the point lacks.
   [[nodiscard]] bool CanBeUsedAsAsked(const CPointRecord& point) const;
   [[nodiscard]] std::optional<DialogResult> OccupyPoint(CPointRecord& point, const QString& gnssName,
