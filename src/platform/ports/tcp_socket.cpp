@@ -1,19 +1,51 @@
 #include "platform/ports/tcp_socket.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace platform {
 namespace {
 
 constexpr std::uint32_t kNoAddress = 0xFFFFFFFF;
 constexpr auto kBroadcast = "255.255.255.255";
+/// A connection that is still under way is looked at again this often, so that a sped-up clock ends it soon.
+constexpr Clock::duration kConnectSlice = std::chrono::milliseconds(100);
+
+bool SetBlocking(int descriptor, bool blocking) {
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags < 0) return false;
+  return ::fcntl(descriptor, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
+}
+
+/// Waits for a connection under way on a socket that does not block: true once it is made, false when it failed or
+/// the time is up.
+bool AwaitConnection(int descriptor, Clock::duration limit) {
+  const Deadline deadline(limit);
+  for (;;) {
+    pollfd watched{.fd = descriptor, .events = POLLOUT, .revents = 0};
+    const auto slice = std::min(deadline.Remaining(), kConnectSlice);
+    const int ready = ::poll(
+        &watched, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(Clock::RealTime(slice)).count()));
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready > 0) {
+      int error = 0;
+      socklen_t size = sizeof error;
+      return ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+    if (deadline.HasPassed()) return false;
+  }
+}
 
 }  // namespace
 
@@ -32,16 +64,20 @@ std::uint32_t TcpSocket::ResolveAddress(const QString& host) {
   return address;
 }
 
-bool TcpSocket::Connect(const QString& host, int port) {
+bool TcpSocket::Connect(const QString& host, int port, Clock::duration limit) {
   const std::uint32_t address = ResolveAddress(host);
   if (address == kNoAddress || port <= 0 || port > 0xFFFF) return false;
-  const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Without a limit of its own, a server that drops the packets would hold the caller for the system's retries.
+  const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (descriptor < 0) return false;
   sockaddr_in server{};
   server.sin_family = AF_INET;
   server.sin_port = htons(static_cast<std::uint16_t>(port));
   server.sin_addr.s_addr = htonl(address);
-  if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
+  const bool connected = ::connect(descriptor, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0 ||
+                         (errno == EINPROGRESS && AwaitConnection(descriptor, limit));
+  // Reads and writes wait as the channel tells them.
+  if (!connected || !SetBlocking(descriptor, true)) {
     ::close(descriptor);
     return false;
   }

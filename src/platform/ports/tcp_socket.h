@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "platform/ports/channel.h"
+#include "platform/system/clock.h"
 
 namespace platform {
 
@@ -16,8 +17,12 @@ class TcpSocket : public Channel {
   /// for an empty text, for "255.255.255.255" and for a name that cannot be looked up.
   [[nodiscard]] static std::uint32_t ResolveAddress(const QString& host);
 
-  /// One attempt at a connection; false when the address is unknown or the server refuses.
-  [[nodiscard]] bool Connect(const QString& host, int port);
+  /// How long a connection is waited for unless the caller says otherwise.
+  static constexpr Clock::duration kConnectLimit = std::chrono::seconds(10);
+
+  /// One attempt at a connection; false when the address is unknown, the server refuses, or it has not answered
+  /// within the limit. It waits, so a caller with a window to serve makes it on another thread.
+  [[nodiscard]] bool Connect(const QString& host, int port, Clock::duration limit = kConnectLimit);
   /// Shuts the connection down both ways and closes it. False when it was not open.
   bool Disconnect();
 };

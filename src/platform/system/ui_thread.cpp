@@ -1,5 +1,6 @@
 #include "platform/system/ui_thread.h"
 
+#include <atomic>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 namespace platform {
 namespace {
@@ -73,6 +75,24 @@ bool WaitServingWorkers(const std::function<bool()>& done, Clock::duration limit
     Clock::Sleep(kPollInterval);
   }
   return true;
+}
+
+void RunOffUiThread(const std::function<void()>& work) {
+  if (!IsUiThread() || !QCoreApplication::instance()) {
+    work();
+    return;
+  }
+  QEventLoop loop;
+  std::atomic<bool> done = false;
+  std::thread worker([&] {
+    work();
+    done = true;
+    // A call posted to the loop is dropped with it, should the loop never have run.
+    QMetaObject::invokeMethod(
+        &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+  if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  worker.join();
 }
 
 }  // namespace platform

@@ -20,4 +20,9 @@ void ServeWorkerCalls();
 /// meanwhile, so it is the way to wait for a worker that may put a question to the surveyor.
 bool WaitServingWorkers(const std::function<bool()>& done, Clock::duration limit = std::chrono::hours(24));
 
+/// Runs the work on a thread of its own and returns when it is done. On the user-interface thread the windows keep
+/// painting, their timers run and workers' calls are served meanwhile; the surveyor's input waits until the work is
+/// done. It is the way to make a call that can wait on the network from a screen. The work must touch no window.
+void RunOffUiThread(const std::function<void()>& work);
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "rtk/datalink/socket_port.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/system/clock.h"
@@ -30,7 +31,8 @@ bool CSocketPort::Connect(const QString& host, int port) {
   m_host = host;
   m_port = port;
   const Deadline deadline(kConnectTimeout);
-  while (!m_socket.Connect(host, port)) {
+  // Each attempt ends with the time left, so that a server that never answers is given up at the limit.
+  while (!m_socket.Connect(host, port, std::max(deadline.Remaining(), Clock::duration{1}))) {
     if (deadline.HasPassed()) return false;
     Clock::Sleep(kConnectRetry);
   }

@@ -27,4 +27,24 @@ int FreeLoopbackPort() {
   return probe.port;
 }
 
+UnansweringLoopbackPort::UnansweringLoopbackPort() : m_listener(ListenOnLoopback(0)) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(m_listener.port));
+  // The first takes the queue's one place; the second is left waiting, as every later one is.
+  for (int i = 0; i < 2; ++i) {
+    const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    std::ignore = ::connect(filler, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    m_fillers.push_back(filler);
+  }
+  constexpr useconds_t kUntilQueued = 100'000;
+  ::usleep(kUntilQueued);
+}
+
+UnansweringLoopbackPort::~UnansweringLoopbackPort() {
+  for (const int filler : m_fillers) ::close(filler);
+  ::close(m_listener.descriptor);
+}
+
 }  // namespace rtk::test

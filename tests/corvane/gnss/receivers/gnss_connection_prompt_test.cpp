@@ -1,15 +1,19 @@
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include "corvane/gnss/receivers/gnss_networks_manager.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/easy_tab.h"
+#include "platform/ports/tcp_socket.h"
+#include "platform/system/clock.h"
 #include "rtk/datalink/collector_modems.h"
 #include "rtk/library/receiver_library.h"
 #include "support/rtk/casters.h"
+#include "support/rtk/loopback.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
 
@@ -265,6 +269,42 @@ TEST_F(GnssConnectionPromptTest, ANetworkRoverLogsInToAMountPointOfTheCasterAndI
   QString password;
   ASSERT_TRUE(GetGnssNetworksManager().GetNetworkLogin("Caster", user, password));
   EXPECT_TRUE(user.isEmpty() && password.isEmpty()) << "a password the surveyor did not keep is not stored";
+}
+
+TEST_F(GnssConnectionPromptTest, ACasterThatNeverAnswersIsToldWithinTheLimitWhileTheWindowKeepsServing) {
+  const ::test::FastClock fast;  // the connection's limit of ten seconds takes half a second
+  const rtk::test::UnansweringLoopbackPort silent;
+  ConnectingReceiver* rover = Register("Network L", rtkSetupType::NetworkRover, kCanBeNetworkRover);
+  ASSERT_NE(rtkSetActiveInstrument("Network L"), nullptr);
+  ASSERT_EQ(rover->ChangeCurrentModem(rtk::CWindowsNetwork::kType), rtkReceiverError::Ok);
+  AddNetwork("Silent", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster, "127.0.0.1", silent.Port());
+
+  using RealClock = std::chrono::steady_clock;
+  std::vector<RealClock::time_point> ticks;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(RealClock::now()); });
+  std::optional<RealClock::time_point> told;
+  surveyor.Expect(kPrompt, [&] {
+    surveyor.Choose(kNetworks, "Silent");
+    surveyor.ExpectMessage("could not be reached", [&] {
+      told = RealClock::now();
+      surveyor.Press(Qt::Key_Return);
+    });
+    timer.start(std::chrono::milliseconds(10));
+    const auto asked = RealClock::now();
+    surveyor.Click(kConnect);
+    timer.stop();
+    ASSERT_TRUE(told);
+    const auto limit =
+        std::chrono::duration_cast<RealClock::duration>(platform::Clock::RealTime(platform::TcpSocket::kConnectLimit));
+    EXPECT_LT(*told - asked, limit + std::chrono::seconds(2)) << "the refusal is told once the limit has passed";
+    ASSERT_FALSE(ticks.empty());
+    auto longestGap = ticks.front() - asked;
+    for (std::size_t i = 1; i < ticks.size(); ++i) longestGap = std::max(longestGap, ticks[i] - ticks[i - 1]);
+    EXPECT_LT(longestGap, limit / 2) << "the window served its events while the caster was waited for";
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(PromptGnssConnection(GnssConnectionKind::RtkSurvey));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/ui/gnss_position_wait.h"
+#include "corvane/gnss/receivers/caster_requests.h"
 #include "corvane/gnss/receivers/gnss_connection_choices.h"
 #include "corvane/gnss/receivers/gnss_networks_manager.h"
 #include "corvane/gnss/ui/receivers/ntrip_services_prompt.h"
@@ -98,7 +99,7 @@ bool ConnectNetworkRover(bool useLastService, RTKMODEM_SELECTION link) {
   if (useLastService) {
     CNTRIPServiceData service;
     if (!CheckRtkResult(rtkGetLastNTRIPService(network.m_address, network.m_port, service))) return false;
-    if (!CheckRtkLinkResult(rtkSetNTRIPService(receiver, &service, link), link)) return false;
+    if (!CheckRtkLinkResult(OpenCasterService(receiver, &service, link), link)) return false;
     KeepService(service);
     kind = DetectedNetworkType::Caster;
   } else if (kind == DetectedNetworkType::Stream) {
@@ -132,7 +133,7 @@ bool ConnectNvqCorrectionService(RTKMODEM_SELECTION link) {
   block.m_correctionFormat = CorrectionFormat::Nvq;
   block.m_sendRoverGga = service.GetGGARequired();
   if (!CheckRtkResult(rtkSetSurveySettings(receiver, block, link))) return false;
-  if (!CheckRtkResult(rtkSetNTRIPService(receiver, &service, link))) return false;
+  if (!CheckRtkResult(OpenCasterService(receiver, &service, link))) return false;
   KeepService(service);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "corvane/gnss/ui/receivers/ntrip_services_prompt.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/gnss/receivers/caster_requests.h"
 #include "corvane/gnss/receivers/gnss_networks_manager.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/setup/current_setup.h"
@@ -85,7 +86,7 @@ bool CGpsNtripServicesPrompt::FillList() {
   CNTRIPServiceList services;
   {
     const CWaitCursor wait;
-    if (!CheckRtkLinkResult(rtkGetNTRIPServices(rtkGetInstrument({}), services, m_link), m_link)) return false;
+    if (!CheckRtkLinkResult(ListCasterServices(rtkGetInstrument({}), services, m_link), m_link)) return false;
   }
   const QString last = GetProfileString(kProfileSection, kLastServiceKey);
   const CGnssNetworkData network = CurrentNetwork();
@@ -152,7 +153,7 @@ void CGpsNtripServicesPrompt::OnOK() {
     service->SetPassword(m_password);
     service->SetSavePassword(m_savePassword);
   }
-  if (!CheckRtkLinkResult(rtkSetNTRIPService(rtkGetInstrument({}), service, m_link), m_link)) return;
+  if (!CheckRtkLinkResult(OpenCasterService(rtkGetInstrument({}), service, m_link), m_link)) return;
   CGnssNetworksManager& manager = GetGnssNetworksManager();
   const bool keep = m_savePassword && service->GetPasswordRequired();
   manager.SetNetworkLogin(manager.GetCurrentNetwork(), keep ? m_userName : QString(), keep ? m_password : QString());

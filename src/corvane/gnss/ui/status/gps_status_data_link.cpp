@@ -3,6 +3,7 @@
 #include <array>
 
 #include "corvane/format/number_format.h"
+#include "corvane/gnss/receivers/caster_requests.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
@@ -194,7 +195,7 @@ void CGpsStatusCellModem::OnHangUp() {
 void CGpsStatusCellModem::OnDial() {
   const PausedUpdates paused(*this);
   const CWaitCursor wait;
-  SoundOutcome(CheckRtkResult(rtkDialCurrentModem(ActiveReceiver(), m_modem)));
+  SoundOutcome(CheckRtkResult(DialLink(ActiveReceiver(), m_modem)));
 }
 
 void CGpsStatusCellModem::OnInternalRadioSettings() {
