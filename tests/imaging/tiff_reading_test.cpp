@@ -158,6 +158,42 @@ TEST(TiffStrips, ANoisyGroup4StripLongerThanTwiceItsPixelsIsRead) {
   ExpectSamePixels(*bitmap, test::DecodeWithTiffLibrary(path), 1, kSide);
 }
 
+/// A file of the given size and compression, written small: its one strip is the bytes given.
+test::TiffBuilder Claiming(std::uint32_t columns, std::uint32_t rows, std::uint16_t bits, std::uint16_t compression) {
+  test::TiffBuilder file(8, 8, bits, 1, bits == 1 ? 0 : 1);
+  file.Integers(256, test::TiffBuilder::Long, {columns}).Integers(257, test::TiffBuilder::Long, {rows});
+  return std::move(file.Integers(259, test::TiffBuilder::Short, {compression}));
+}
+
+TEST(TiffStrips, AStripIsRefusedAtOpenWhenItsBytesCannotGiveItsLines) {
+  constexpr std::uint16_t kPackBits = 32773;
+  constexpr std::uint16_t kGroup4 = 4;
+  const QByteArray fewBytes("\x81\x00\x81\x00\x81\x00\x81\x00", 8);  // four runs of 128 zeros
+  struct Case {
+    const char* what;
+    test::TiffBuilder file;
+    bool opens;
+    bool byteCounts = true;
+  };
+  const Case cases[] = {
+      // A gigabyte of lines from eight bytes: PackBits gives at most 128 bytes from two.
+      {"packbits", Claiming(32768, 32768, 8, kPackBits), false},
+      {"packbits without byte counts", Claiming(32768, 32768, 8, kPackBits), false, false},
+      {"packbits of exactly its bytes", Claiming(16, 32, 8, kPackBits), true},
+      // A Group 4 line takes a bit at least, so eight bytes give 64 lines.
+      {"group 4", Claiming(8192, 100000, 1, kGroup4), false},
+      {"group 4 of 64 lines", Claiming(8192, 64, 1, kGroup4), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TiffBuilder file = c.file;
+    const QByteArray bytes = file.Strips(0xFFFFFFFF, {fewBytes}, c.byteCounts).Bytes();
+    ASSERT_LT(bytes.size(), 300);
+    imaging::TIFFImage image;
+    EXPECT_EQ(image.Open(test::WriteFile("claims.tif", bytes), false), c.opens);
+  }
+}
+
 TEST(TiffLineCache, ReadsOneUncompressedStripInBlocksOfTheCacheSize) {
   const QString path = test::TiffBuilder(100, 1000).Write("one_strip.tif");
   imaging::TIFFImage image;

@@ -25,6 +25,10 @@ constexpr std::uint64_t kLargestLine = std::uint64_t{1} << 28;
 constexpr std::uint64_t kLargestBlock = std::uint64_t{1} << 30;
 /// Without byte counts a compressed strip is read up to twice its decoded size, and a little more for PackBits runs.
 constexpr std::size_t kSlackWithoutByteCounts = 1024;
+/// The most a compressed strip can give: a PackBits run of two bytes repeats a byte 128 times, and a Group 4 line,
+/// however wide, takes at least one bit.
+constexpr std::uint64_t kMostPackBitsExpansion = 64;
+constexpr std::uint64_t kLeastGroup4BitsALine = 1;
 
 enum class TiffTag : std::uint16_t {
   ImageWidth = 256,
@@ -310,15 +314,27 @@ bool TIFFImage::CheckSizes() const {
   for (std::uint32_t strip = 0; strip < strips; ++strip) {
     const std::uint64_t offset = m_stripOffsets[strip];
     if (offset >= std::uint64_t(m_fileSize)) return false;
-    if (!IsCompressed()) {
-      const std::uint64_t rows =
-          std::min<std::uint64_t>(RowsPerStrip(), m_rows - std::uint64_t{strip} * RowsPerStrip());
-      if (offset + rows * m_lineLength > std::uint64_t(m_fileSize)) return false;
-    }
+    const std::uint64_t rows = std::min<std::uint64_t>(RowsPerStrip(), m_rows - std::uint64_t{strip} * RowsPerStrip());
+    if (!IsCompressed() && offset + rows * m_lineLength > std::uint64_t(m_fileSize)) return false;
+    if (IsCompressed() && !CanHoldStrip(strip, rows)) return false;
   }
   // A palette image needs its colours, two at least.
   if (m_photometric == std::uint32_t(PHOTOMETRIC_INTERPRETATION::Palette) && GetColorMapNumColors() < 2) return false;
   return true;
+}
+
+// A strip's buffer is as large as its decoded lines, so a file of a few hundred bytes could ask for the largest block:
+// one whose compressed bytes cannot give that many lines is damaged.
+bool TIFFImage::CanHoldStrip(std::uint32_t strip, std::uint64_t rows) const {
+  const std::uint64_t input = CompressedStripBytes(strip, rows * m_lineLength);
+  switch (COMPRESSION_TYPE(m_compression)) {
+    case COMPRESSION_TYPE::PackBits:
+      return rows * m_lineLength <= input * kMostPackBitsExpansion;
+    case COMPRESSION_TYPE::Group4:
+      return rows * kLeastGroup4BitsALine <= input * kBitsPerByte;
+    default:
+      return true;
+  }
 }
 
 bool TIFFImage::IsSupportedFormat() const {
@@ -554,13 +570,16 @@ bool TIFFImage::LoadBlock(std::uint32_t row) {
   }
 }
 
-std::optional<QByteArray> TIFFImage::CompressedStrip(std::uint32_t strip, std::size_t decodedSize) const {
+std::uint64_t TIFFImage::CompressedStripBytes(std::uint32_t strip, std::uint64_t decodedSize) const {
   const std::uint64_t offset = m_stripOffsets[strip];
   const std::uint64_t left = std::uint64_t(m_fileSize) - std::min<std::uint64_t>(offset, m_fileSize);
-  const std::uint64_t size = strip < m_stripByteCounts.size()
-                                 ? m_stripByteCounts[strip]
-                                 : 2 * std::uint64_t{decodedSize} + kSlackWithoutByteCounts;
-  return ReadAt(offset, std::min(size, left));
+  const std::uint64_t size =
+      strip < m_stripByteCounts.size() ? m_stripByteCounts[strip] : 2 * decodedSize + kSlackWithoutByteCounts;
+  return std::min(size, left);
+}
+
+std::optional<QByteArray> TIFFImage::CompressedStrip(std::uint32_t strip, std::size_t decodedSize) const {
+  return ReadAt(m_stripOffsets[strip], CompressedStripBytes(strip, decodedSize));
 }
 
 }  // namespace imaging

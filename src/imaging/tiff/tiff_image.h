@@ -81,8 +81,12 @@ class TIFFImage : public CImage {
   std::optional<QByteArray> ReadAt(std::uint64_t offset, std::uint64_t size) const;
   /// Decodes the block of lines that holds the row into the cache.
   [[nodiscard]] bool LoadBlock(std::uint32_t row);
-  /// The compressed bytes of a strip: its byte count where the file gives one, never beyond the end of the file.
+  /// How many compressed bytes of a strip are read: its byte count where the file gives one, else as many as it may
+  /// need, never beyond the end of the file.
+  std::uint64_t CompressedStripBytes(std::uint32_t strip, std::uint64_t decodedSize) const;
   std::optional<QByteArray> CompressedStrip(std::uint32_t strip, std::size_t decodedSize) const;
+  /// Whether the strip's compressed bytes can give its rows.
+  [[nodiscard]] bool CanHoldStrip(std::uint32_t strip, std::uint64_t rows) const;
   std::uint32_t RowsPerStrip() const;
   [[nodiscard]] bool ComputeGeoreference(CAffine& affine) const;
 
