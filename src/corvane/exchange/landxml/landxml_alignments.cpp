@@ -2,7 +2,6 @@
 
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "framework/text/resource_strings.h"
-#include "platform/text/numbers.h"
 
 namespace corvane {
 namespace {
@@ -24,7 +23,7 @@ constexpr QStringView kUnreadableSpirals[] = {
 };
 
 bool IsPositive(const CXMLElement& element, const char* name) {
-  const std::optional<double> value = element.GetAttributeDouble(name);
+  const std::optional<double> value = AcceptableNumber(element, name);
   return value && *value > 0;
 }
 
@@ -47,7 +46,7 @@ bool CLandXMLProfAlignComponent::IsAcceptable(const CXMLElement& element) const 
     case ProfAlignKind::UnsymParaCurve:
       return IsPositive(element, "lengthIn") && IsPositive(element, "lengthOut");
     case ProfAlignKind::CircCurve: {
-      const std::optional<double> radius = element.GetAttributeDouble("radius");
+      const std::optional<double> radius = AcceptableNumber(element, "radius");
       return IsPositive(element, "length") && radius && std::abs(*radius) > 0;
     }
   }
@@ -62,27 +61,24 @@ bool CLandXMLProfAlignComponent::Read(const CXMLElement& node, CLandXML* documen
     case ProfAlignKind::Pvi:
       break;
     case ProfAlignKind::ParaCurve:
-      m_length = *GetAttributeDouble("length");
+      m_length = *AttributeNumber(*this, "length");
       break;
     case ProfAlignKind::UnsymParaCurve:
-      m_length = *GetAttributeDouble("lengthIn");
-      m_lengthOutOrRadius = *GetAttributeDouble("lengthOut");
+      m_length = *AttributeNumber(*this, "lengthIn");
+      m_lengthOutOrRadius = *AttributeNumber(*this, "lengthOut");
       break;
     case ProfAlignKind::CircCurve:
-      m_length = *GetAttributeDouble("length");
-      m_lengthOutOrRadius = *GetAttributeDouble("radius");
+      m_length = *AttributeNumber(*this, "length");
+      m_lengthOutOrRadius = *AttributeNumber(*this, "radius");
       break;
   }
   return true;
 }
 
 std::optional<StationElevation> CLandXMLProfAlignComponent::GetStationElevation(double factor) const {
-  const QStringList tokens = GetText().split(u' ', Qt::SkipEmptyParts);
+  const QStringList tokens = SplitXmlList(GetText());
   if (tokens.size() != 2) return std::nullopt;
-  const auto station = platform::ReadLeadingDouble(tokens[0]);
-  const auto elevation = platform::ReadLeadingDouble(tokens[1]);
-  if (!station || !elevation) return std::nullopt;
-  return StationElevation{station->value * factor, elevation->value * factor};
+  return StationElevation{ListNumber(*this, tokens[0]) * factor, ListNumber(*this, tokens[1]) * factor};
 }
 
 void CLandXMLProfAlign::Clear() {
@@ -145,9 +141,9 @@ bool CLandXMLStaEquation::IsAcceptable(const CXMLElement& element) const {
 
 bool CLandXMLStaEquation::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
-  const std::optional<double> ahead = GetAttributeDouble("staAhead");
-  const std::optional<double> back = GetAttributeDouble("staBack");
-  const std::optional<double> internal = GetAttributeDouble("staInternal");
+  const std::optional<double> ahead = AttributeNumber(*this, "staAhead");
+  const std::optional<double> back = AttributeNumber(*this, "staBack");
+  const std::optional<double> internal = AttributeNumber(*this, "staInternal");
   if (!ahead || !back || !internal) return false;
   m_staAhead = *ahead;
   m_staBack = *back;
@@ -171,8 +167,8 @@ void CLandXMLAlignment::Clear() {
 }
 
 bool CLandXMLAlignment::IsAcceptable(const CXMLElement& element) const {
-  return element.GetTagName() == u"Alignment" && element.GetAttributeDouble("length") &&
-         element.GetAttributeDouble("staStart");
+  return element.GetTagName() == u"Alignment" && AcceptableNumber(element, "length") &&
+         AcceptableNumber(element, "staStart");
 }
 
 bool CLandXMLAlignment::Read(const CXMLElement& node, CLandXML* document) {
@@ -190,7 +186,7 @@ bool CLandXMLAlignment::Read(const CXMLElement& node, CLandXML* document) {
     if (!ReadOtherChild(*next, document)) return false;
   }
 
-  m_staStart = *GetAttributeDouble("staStart");
+  m_staStart = *AttributeNumber(*this, "staStart");
   const QString name = GetAttribute("name");
   if (!name.isEmpty() && document) {
     if (document->FindAlignment(name)) Fail(FormatResourceStringValue(kNameTaken, QuotedName(u"Alignment"), name));

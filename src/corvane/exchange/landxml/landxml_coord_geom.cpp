@@ -6,7 +6,6 @@
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/exchange/landxml/landxml_features.h"
 #include "framework/text/resource_strings.h"
-#include "platform/text/numbers.h"
 
 namespace corvane {
 namespace {
@@ -30,10 +29,6 @@ constexpr QStringView kSpiralTypes[] = {
     u"revBiquadratic", u"revBloss",      u"revCosine", u"revSinusoid", u"sineHalfWave", u"biquadraticParabola",
     u"cubicParabola",  u"japaneseCubic", u"radioid",   u"weinerBogen",
 };
-
-QStringList SplitAtBlanks(const QString& text) {
-  return text.split(u' ', Qt::SkipEmptyParts);
-}
 
 double HorizontalDistance(const CLocation& a, const CLocation& b) {
   return std::hypot(b.x - a.x, b.y - a.y);
@@ -101,7 +96,7 @@ bool IsPositiveNumber(const std::optional<double>& value) {
 
 bool IsRadius(const CXMLElement& element, const char* name) {
   const std::optional<QString> text = element.GetAttributeText(name);
-  return text && (*text == u"INF" || IsPositiveNumber(element.GetAttributeDouble(name)));
+  return text && (*text == u"INF" || IsPositiveNumber(AcceptableNumber(element, name)));
 }
 
 bool IsTurn(const CXMLElement& element) {
@@ -119,7 +114,9 @@ bool CLandXMLPnt2DList::IsAcceptable(const CXMLElement& element) const {
 
 bool CLandXMLPnt2DList::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
-  m_tokens = SplitAtBlanks(GetText());
+  m_tokens = SplitXmlList(GetText());
+  // Checked whole here, so that a list that is no list refuses the file at once and not where it is drawn.
+  for (const QString& token : m_tokens) (void)ListNumber(*this, token);
   m_position = 0;
   return true;
 }
@@ -129,9 +126,7 @@ std::optional<CLandXMLPnt2DList::Values> CLandXMLPnt2DList::TakeGroup(qsizetype&
   Values values{kUnset, kUnset, kUnset};
   for (int k = 0; k < GetDimension(); ++k) {
     if (position >= m_tokens.size()) return std::nullopt;
-    const auto number = platform::ReadLeadingDouble(m_tokens.at(position++));
-    if (!number) return std::nullopt;
-    values.at(k) = number->value * factor;
+    values.at(k) = ListNumber(*this, m_tokens.at(position++)) * factor;
   }
   return values;
 }
@@ -317,7 +312,7 @@ std::optional<CurveArc> CLandXMLCoordGeomCurve::GetArc(double factor) const {
 }
 
 bool CLandXMLCoordGeomSpiral::IsAcceptable(const CXMLElement& element) const {
-  if (element.GetTagName() != u"Spiral" || !IsPositiveNumber(element.GetAttributeDouble("length"))) return false;
+  if (element.GetTagName() != u"Spiral" || !IsPositiveNumber(AcceptableNumber(element, "length"))) return false;
   if (!IsRadius(element, "radiusEnd") || !IsRadius(element, "radiusStart") || !IsTurn(element)) return false;
   const QString type = element.GetAttributeText("spiType").value_or(QString());
   return std::ranges::any_of(kSpiralTypes,
@@ -334,18 +329,15 @@ bool CLandXMLCoordGeomSpiral::Read(const CXMLElement& node, CLandXML* document) 
 bool CLandXMLCoordGeomChain::IsAcceptable(const CXMLElement& element) const {
   if (element.GetTagName() != u"Chain") return false;
   const CLandXML* document = GetDocument();
-  const QStringList names = SplitAtBlanks(element.GetText());
+  const QStringList names = SplitXmlList(element.GetText());
   if (names.isEmpty()) return true;
   if (!document || !document->IsLoaded()) return false;
-  return std::ranges::all_of(names, [&](const QString& name) {
-    return !name.contains(u'"') &&
-           document->SelectSingleElement(QStringLiteral(R"(CgPoints//CgPoint[@name="%1"])").arg(name));
-  });
+  return std::ranges::all_of(names, [&](const QString& name) { return document->HoldsCgPoint(name); });
 }
 
 bool CLandXMLCoordGeomChain::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
-  m_names = SplitAtBlanks(GetText());
+  m_names = SplitXmlList(GetText());
   m_position = 0;
   return true;
 }

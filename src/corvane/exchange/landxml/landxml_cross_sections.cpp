@@ -63,7 +63,7 @@ void CLandXMLCrossSect::Clear() {
 }
 
 bool CLandXMLCrossSect::IsAcceptable(const CXMLElement& element) const {
-  return element.GetTagName() == u"CrossSect" && element.GetAttributeDouble("sta").has_value();
+  return element.GetTagName() == u"CrossSect" && AcceptableNumber(element, "sta").has_value();
 }
 
 bool CLandXMLCrossSect::Read(const CXMLElement& node, CLandXML* document) {
@@ -73,7 +73,7 @@ bool CLandXMLCrossSect::Read(const CXMLElement& node, CLandXML* document) {
     if (!m_surfs.emplace_back(std::make_unique<CLandXMLCrossSectSurf>())->Read(child, document))
       Fail(FormatResourceStringValue(kChildUnreadable, QuotedName(u"CrossSect"), QuotedName(u"CrossSectSurf")));
   }
-  m_sta = *GetAttributeDouble("sta");
+  m_sta = *AttributeNumber(*this, "sta");
   return true;
 }
 

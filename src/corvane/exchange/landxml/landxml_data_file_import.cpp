@@ -257,7 +257,7 @@ bool CVDataFileLoadXML::ImportAlignment(const CLandXMLAlignment& alignment, cons
     m_cancelled = true;
     return false;
   }
-  const double startStation = UnitFactor(alignment.GetAttributeDouble("staStart").value_or(0.0));
+  const double startStation = UnitFactor(AttributeNumber(alignment, "staStart").value_or(0.0));
   const QString lineName =
       m_lineNameSource == NameSource::Name ? alignment.GetAttribute("name") : alignment.GetAttribute("desc");
   return StorePolyline(
@@ -456,7 +456,7 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildAlignment(const CLandXMLAli
   const CLandXMLProfAlign* chosen = nullptr;
   std::unique_ptr<CPolyRecord> built;
   for (const auto& profile : alignment.GetProfiles()) {
-    const std::optional<double> profileStart = profile->GetAttributeDouble("staStart");
+    const std::optional<double> profileStart = AttributeNumber(*profile, "staStart");
     if (profileStart && std::abs(*profileStart * f - startStation) >= kTolerance) continue;
     for (const auto& profAlign : profile->GetProfAligns()) {
       if (profAlign->GetComponents().empty()) continue;

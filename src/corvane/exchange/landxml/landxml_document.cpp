@@ -33,6 +33,7 @@ constexpr TextId kNoAreaUnit{5179};
 constexpr TextId kNoVolumeUnit{5392};
 constexpr TextId kNoTemperatureUnit{5534};
 constexpr TextId kNoPressureUnit{5419};
+constexpr TextId kTooLongAChain{9410};
 
 constexpr int kFullScale = 100;
 
@@ -136,7 +137,10 @@ QString CLandXMLUnits::GetPressureUnit() const {
 }
 
 CLandXML::PointBeingRead::PointBeingRead(CLandXML* document, const CXMLElement& node) : m_document(document) {
-  if (m_document) m_document->m_pointsBeingRead.push_back(node);
+  if (!m_document) return;
+  if (m_document->m_pointsBeingRead.size() >= kMostChainedPoints)
+    Fail(FormatResourceStringValue(kTooLongAChain, PointLabel(node), kMostChainedPoints), node);
+  m_document->m_pointsBeingRead.push_back(node);
 }
 
 CLandXML::PointBeingRead::~PointBeingRead() {
@@ -152,6 +156,8 @@ CLandXML::~CLandXML() {
 }
 
 void CLandXML::Clear() {
+  m_cgPointElements.reset();
+  m_warnings.clear();
   m_cgPointGroups.clear();
   m_alignmentIndex.clear();
   m_alignmentSets.clear();
@@ -192,7 +198,8 @@ bool CLandXML::LoadFile(const QString& path, QString& warnings) {
     Clear();
     return false;
   }
-  warnings = message;
+  if (!message.isEmpty()) m_warnings.prepend(message);
+  warnings = m_warnings.join(u'\n');
   m_path = path;
   return true;
 }
@@ -298,13 +305,41 @@ bool CLandXML::IsBeingRead(const CXMLElement& node) const {
 
 CLandXMLCgPoint* CLandXML::FindCgPoint(const QString& name, bool loadOnDemand) {
   if (const auto found = m_namedPoints.find(name); found != m_namedPoints.end()) return found->second.get();
-  // A name with a double quote cannot stand in the query, and points are looked for only where they are read.
-  if (!loadOnDemand || !m_loadPoints || !IsLoaded() || name.contains(u'"')) return nullptr;
-  const CXMLElement node = SelectSingleElement(QStringLiteral(R"(CgPoints//CgPoint[@name="%1"])").arg(name));
-  if (!node || IsBeingRead(node)) return nullptr;
+  // Points are looked for only where they are read.
+  if (!loadOnDemand || !m_loadPoints || !IsLoaded()) return nullptr;
+  const auto found = CgPointElements().constFind(name);
+  if (found == CgPointElements().cend() || IsBeingRead(*found)) return nullptr;
+  const CXMLElement node = *found;
   auto point = std::make_unique<CLandXMLCgPoint>();
   if (!point->Read(node, this)) return nullptr;
   return AddCgPoint(std::move(point));
+}
+
+bool CLandXML::HoldsCgPoint(const QString& name) const {
+  return IsLoaded() && CgPointElements().contains(name);
+}
+
+// The elements that the query "CgPoints//CgPoint[@name=...]" would find, by name, the first in document order.
+const QHash<QString, CXMLElement>& CLandXML::CgPointElements() const {
+  if (m_cgPointElements) return *m_cgPointElements;
+  QHash<QString, CXMLElement>& elements = m_cgPointElements.emplace();
+  std::vector<CXMLElement> toWalk;
+  for (const CXMLElement& child : GetChildElements()) {
+    if (child.GetTagName() == u"CgPoints") toWalk.push_back(child);
+  }
+  // Depth first, the later siblings below, so that elements come off in document order.
+  std::ranges::reverse(toWalk);
+  while (!toWalk.empty()) {
+    const CXMLElement element = toWalk.back();
+    toWalk.pop_back();
+    if (element.GetTagName() == u"CgPoint") {
+      const std::optional<QString> name = element.GetAttributeText("name");
+      if (name && !elements.contains(*name)) elements.insert(*name, element);
+    }
+    std::vector<CXMLElement> children = element.GetChildElements();
+    toWalk.insert(toWalk.end(), children.rbegin(), children.rend());
+  }
+  return elements;
 }
 
 CLandXMLCgPoint* CLandXML::AddCgPoint(std::unique_ptr<CLandXMLCgPoint> point) {

@@ -2,7 +2,10 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include <QHash>
 
 #include "corvane/exchange/landxml/landxml_element.h"
 #include "corvane/exchange/landxml/landxml_points.h"
@@ -72,6 +75,13 @@ class CLandXML final : public CLandXMLElement {
   /// The point of that name, compared without regard to case. With `loadOnDemand`, one that has not been read yet is
   /// looked for below the "CgPoints" of the file and read.
   [[nodiscard]] CLandXMLCgPoint* FindCgPoint(const QString& name, bool loadOnDemand);
+  /// Whether a "CgPoint" of exactly that name lies below the "CgPoints" of the file, read or not.
+  [[nodiscard]] bool HoldsCgPoint(const QString& name) const;
+  /// How many points a "pntRef" may lead through, each naming the next, before the file is refused: a survey names a
+  /// point through one or two others, and each step is a read that waits for the next.
+  static constexpr int kMostChainedPoints = 1000;
+  /// Adds a line to the warnings that LoadFile() gives: something was read, but not all of it.
+  void AddWarning(const QString& warning) { m_warnings.append(warning); }
   /// Takes over a point that has been read, under its name or among the unnamed points.
   CLandXMLCgPoint* AddCgPoint(std::unique_ptr<CLandXMLCgPoint> point);
   [[nodiscard]] CLandXMLAlignment* FindAlignment(const QString& name) const;
@@ -110,6 +120,9 @@ class CLandXML final : public CLandXMLElement {
   [[nodiscard]] bool ReadSecondPass(ProgressScope& progress);
   [[nodiscard]] bool ReadSurvey(const CXMLElement& survey);
   [[nodiscard]] bool IsBeingRead(const CXMLElement& node) const;
+  /// The first "CgPoint" element of each name below the "CgPoints" of the file, gathered in one walk when a point is
+  /// first looked for, so that each "pntRef" costs a look-up and not a search of the file.
+  const QHash<QString, CXMLElement>& CgPointElements() const;
   void StopIfCancelled(ProgressScope& progress) const;
 
   CLandXMLUnits m_units;
@@ -122,6 +135,8 @@ class CLandXML final : public CLandXMLElement {
   std::map<QString, std::unique_ptr<CLandXMLCgPoint>, NoCase> m_namedPoints;
   std::map<QString, CLandXMLAlignment*, NoCase> m_alignmentIndex;
   std::vector<CXMLElement> m_pointsBeingRead;
+  QStringList m_warnings;
+  mutable std::optional<QHash<QString, CXMLElement>> m_cgPointElements;
 };
 
 /// Checks, before anything is read, that the "LandXML" element has one "Units" and nothing that cannot be read. The

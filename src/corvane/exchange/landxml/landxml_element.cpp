@@ -1,9 +1,5 @@
 #include "corvane/exchange/landxml/landxml_element.h"
 
-#include <set>
-
-#include <QRegularExpression>
-
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/exchange/landxml/landxml_features.h"
 #include "corvane/exchange/landxml/landxml_points.h"
@@ -17,6 +13,8 @@ constexpr TextId kElementRefused{5417};
 constexpr TextId kNoSuchPoint{9400};
 constexpr TextId kNestedTooDeeply{9402};
 constexpr TextId kUnreadableCoordinates{9403};
+constexpr TextId kListItemNoNumber{9405};
+constexpr TextId kAttributeNoNumber{9406};
 
 thread_local int g_nesting = 0;
 
@@ -103,11 +101,47 @@ LandXmlNesting::~LandXmlNesting() {
   --g_nesting;
 }
 
+QStringList SplitXmlList(QStringView text) {
+  QStringList items;
+  const auto isWhiteSpace = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  qsizetype start = -1;
+  for (qsizetype at = 0; at <= text.size(); ++at) {
+    const bool apart = at == text.size() || isWhiteSpace(text[at]);
+    if (!apart && start < 0) start = at;
+    if (apart && start >= 0) {
+      items.append(text.sliced(start, at - start).toString());
+      start = -1;
+    }
+  }
+  return items;
+}
+
+double ListNumber(const CXMLElement& element, const QString& item) {
+  const std::optional<double> number = platform::ReadWholeDouble(item);
+  if (!number)
+    CXMLElement::Fail(FormatResourceStringValue(kListItemNoNumber, QuotedName(element.GetTagName()), item), element);
+  return *number;
+}
+
+std::optional<double> AttributeNumber(const CXMLElement& element, const QString& name) {
+  const std::optional<QString> text = element.GetAttributeText(name);
+  if (!text || text->trimmed().isEmpty()) return std::nullopt;
+  const std::optional<double> number = platform::ReadWholeDouble(*text);
+  if (!number)
+    CXMLElement::Fail(
+        FormatResourceStringValue(kAttributeNoNumber, QuotedName(name), QuotedName(element.GetTagName()), *text),
+        element);
+  return number;
+}
+
+std::optional<double> AcceptableNumber(const CXMLElement& element, const QString& name) {
+  const std::optional<QString> text = element.GetAttributeText(name);
+  return text ? platform::ReadWholeDouble(*text) : std::nullopt;
+}
+
 std::optional<CLocation> ParseCoordinateText(const QString& text) {
   std::vector<double> numbers;
-  // The format puts any white space between the numbers: blanks, tabs or line ends, one or several.
-  static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
-  for (const QString& token : text.split(whiteSpace, Qt::SkipEmptyParts)) {
+  for (const QString& token : SplitXmlList(text)) {
     const std::optional<double> number = platform::ReadWholeDouble(token);
     if (!number || numbers.size() == kMostCoordinates) return std::nullopt;
     numbers.push_back(*number);
@@ -118,6 +152,7 @@ std::optional<CLocation> ParseCoordinateText(const QString& text) {
 
 void CLandXMLPointType::Clear() {
   m_referencedPoint = nullptr;
+  m_referencedCoordinates.reset();
   CLandXMLElement::Clear();
 }
 
@@ -139,30 +174,40 @@ bool CLandXMLPointType::Read(const CXMLElement& node, CLandXML* document) {
   if (!referenced) Fail(FormatResourceStringValue(kNoSuchPoint, pntRef));
   const std::optional<CLocation> theirs = referenced->GetCoordinates();
   if (!theirs) return false;
-  if (!own || AgreeWith(*own, *theirs)) m_referencedPoint = referenced;
+  if (!own || AgreeWith(*own, *theirs)) {
+    m_referencedPoint = referenced;
+    m_referencedCoordinates = theirs;
+  }
   return true;
 }
 
-std::optional<CLocation> CLandXMLPointType::GetCoordinates(double factor) const {
-  std::optional<CLocation> location = ParseCoordinateText(GetText());
-  if (!location) return m_referencedPoint ? m_referencedPoint->GetCoordinates(factor) : std::nullopt;
-  location->x *= factor;
-  location->y *= factor;
-  if (location->HasElevation()) location->z *= factor;
+namespace {
+
+CLocation Scaled(CLocation location, double factor) {
+  location.x *= factor;
+  location.y *= factor;
+  if (location.HasElevation()) location.z *= factor;
   return location;
 }
 
+}  // namespace
+
+std::optional<CLocation> CLandXMLPointType::GetCoordinates(double factor) const {
+  if (const std::optional<CLocation> own = ParseCoordinateText(GetText())) return Scaled(*own, factor);
+  return GetReferencedCoordinates(factor);
+}
+
+// A point links only to one whose reading has ended, and a point being read is not found again, so references
+// never run round in a circle.
 bool CLandXMLPointType::HasReference() const {
-  std::set<const CLandXMLPointType*> met;
-  for (const CLandXMLPointType* point = m_referencedPoint; point; point = point->m_referencedPoint) {
-    if (!met.insert(point).second) return false;
-  }
   return m_referencedPoint != nullptr;
 }
 
+// The referenced point's coordinates were taken when the link was made, so a chain of points each naming the next is
+// not walked again for every point along it.
 std::optional<CLocation> CLandXMLPointType::GetReferencedCoordinates(double factor) const {
-  if (!HasReference()) return std::nullopt;
-  return m_referencedPoint->GetCoordinates(factor);
+  if (!m_referencedCoordinates) return std::nullopt;
+  return Scaled(*m_referencedCoordinates, factor);
 }
 
 }  // namespace corvane

@@ -103,6 +103,18 @@ class CLandXMLCgPoint;
 /// A point by its name or its id, or by its element when it has neither, for a message.
 [[nodiscard]] QString PointLabel(const CXMLElement& node);
 
+/// The items of a list in an element's text, apart by any XML white space: blanks, tabs and line ends, one or several.
+[[nodiscard]] QStringList SplitXmlList(QStringView text);
+/// An item of a list in the element's text as a number: one that is not wholly a number ("5000abc", "nan", "1e999")
+/// refuses the file with a message that names the element.
+[[nodiscard]] double ListNumber(const CXMLElement& element, const QString& item);
+/// The attribute as a number; nothing when it is absent or blank. One that is not wholly a number ("100abc", "5,5",
+/// "0x10") refuses the file with a message that names the element and the attribute.
+[[nodiscard]] std::optional<double> AttributeNumber(const CXMLElement& element, const QString& name);
+/// The attribute as a number when it is wholly one, and nothing otherwise: for an element's acceptance, whose refusal
+/// names the element.
+[[nodiscard]] std::optional<double> AcceptableNumber(const CXMLElement& element, const QString& name);
+
 /// Northing, easting and, when there is one, elevation from the text of a point element: two or three numbers apart
 /// by any white space. Nothing for fewer than two numbers, a fourth, or a word that is not
 /// wholly a number ("5000abc", "nan", "1e999").
@@ -122,7 +134,7 @@ class CLandXMLPointType : public CLandXMLElement {
   /// Easting and northing times `factor`, and the elevation when it is set. From the referenced point when the
   /// element has no coordinates of its own. Nothing when neither gives any.
   [[nodiscard]] std::optional<CLocation> GetCoordinates(double factor = 1.0) const;
-  /// The coordinates of the referenced point; nothing without one or when the references run round in a circle.
+  /// The coordinates of the referenced point; nothing without one.
   [[nodiscard]] std::optional<CLocation> GetReferencedCoordinates(double factor = 1.0) const;
   [[nodiscard]] bool HasReference() const;
   [[nodiscard]] const CLandXMLCgPoint* GetReferencedPoint() const { return m_referencedPoint; }
@@ -135,6 +147,8 @@ class CLandXMLPointType : public CLandXMLElement {
   QString m_elementName;
   /// The CgPoint that "pntRef" links this one to, when their coordinates agree; owned by the document.
   CLandXMLCgPoint* m_referencedPoint = nullptr;
+  /// Its coordinates in the file's units, taken when the link is made.
+  std::optional<CLocation> m_referencedCoordinates;
 };
 
 }  // namespace corvane

@@ -41,6 +41,7 @@ constexpr TextId kProfileEndStation{6441};
 constexpr TextId kAlignmentEndStation{6442};
 constexpr TextId kCrossSectionsDropped{7070};
 constexpr TextId kCrossSectionsDroppedAfter{7071};
+constexpr TextId kUnknownUnit{9407};
 
 constexpr double kTolerance = 0.001;
 /// Grades closer than this meet without a curve.
@@ -52,8 +53,9 @@ struct LinearUnit {
   double metres;
 };
 
-// In the order of their index; anything else, and "meter", is the third. The names count in any case, as for a
-// surface read from the same file: a "Foot" taken as metres would make every distance 3.28 times too long.
+// In the order of their index; no unit, and "meter", is the third. The names count in any case, as for a surface
+// read from the same file: a "Foot" taken as metres would make every distance 3.28 times too long, and a unit that is
+// not here refuses the file for the same reason.
 constexpr LinearUnit kLinearUnits[] = {
     {u"millimeter", 0.001}, {u"centimeter", 0.01}, {u"meter", 1.0},
     {u"kilometer", 1000.0}, {u"foot", 0.3048},     {u"USSurveyFoot", 1200.0 / 3937.0},
@@ -62,10 +64,11 @@ constexpr LinearUnit kLinearUnits[] = {
 constexpr int kMetreIndex = 2;
 
 int UnitIndex(const QString& name) {
+  if (name.trimmed().isEmpty()) return kMetreIndex;
   for (int k = 0; k < static_cast<int>(std::size(kLinearUnits)); ++k) {
-    if (kLinearUnits[k].name.compare(name, Qt::CaseInsensitive) == 0) return k;
+    if (kLinearUnits[k].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return k;
   }
-  return kMetreIndex;
+  CXMLElement::Fail(FormatResourceStringValue(kUnknownUnit, name), CXMLElement());
 }
 
 bool Apart(const CLocation& a, const CLocation& b) {
@@ -310,8 +313,9 @@ bool CVLoadXML::AddSpiral(const CLandXMLCoordGeomComponent& spiral, const CLocat
   const double f = UnitFactor(1.0);
   const QString radiusStart = spiral.GetAttribute("radiusStart");
   const QString radiusEnd = spiral.GetAttribute("radiusEnd");
-  const std::optional<double> startRadius = spiral.GetAttributeDouble("radiusStart");
-  const std::optional<double> endRadius = spiral.GetAttributeDouble("radiusEnd");
+  const std::optional<double> startRadius =
+      radiusStart == u"INF" ? std::nullopt : AttributeNumber(spiral, "radiusStart");
+  const std::optional<double> endRadius = radiusEnd == u"INF" ? std::nullopt : AttributeNumber(spiral, "radiusEnd");
   std::optional<double> radius;
   SpiralSense sense = SpiralSense::Entry;
   if (radiusStart == u"INF") {
@@ -321,7 +325,7 @@ bool CVLoadXML::AddSpiral(const CLandXMLCoordGeomComponent& spiral, const CLocat
     sense = SpiralSense::Exit;
   }
   const std::optional<CLocation> pi = spiral.GetPI(f);
-  const std::optional<double> length = spiral.GetAttributeDouble("length");
+  const std::optional<double> length = AttributeNumber(spiral, "length");
   if (!pi || !length) {
     Log(FormatResourceStringValue(kTakenAsChord, spiral.GetTagName()));
     return false;

@@ -37,7 +37,8 @@ class CPointRecord;
 class CPolyRecord;
 class ProgressScope;
 
-/// Metres in one of the file's linear unit, named as LandXML names it in any case; 1 for a name it does not know.
+/// Metres in one of the file's linear unit, named as LandXML names it in any case, and 1 when the file names none. A
+/// unit that LandXML does not know raises CXMLException with a message that names it.
 [[nodiscard]] double MetresPerLinearUnit(const QString& name);
 
 /// The options of one import, in the order the callers give them.

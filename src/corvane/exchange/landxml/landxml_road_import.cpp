@@ -96,11 +96,12 @@ std::optional<CSurveyFileLnxHorzAlignSeg> CurveElement(const CLandXMLCoordGeomCu
   return element;
 }
 
+/// None for the "INF" of a spiral's straight end.
 std::optional<double> ReadRadius(const CLandXMLCoordGeomComponent& spiral, const char* attribute, double factor) {
-  bool ok = false;
-  const double radius = spiral.GetAttribute(attribute).toDouble(&ok);
-  if (!ok) return std::nullopt;
-  return radius * factor;
+  if (spiral.GetAttribute(attribute) == u"INF") return std::nullopt;
+  const std::optional<double> radius = AttributeNumber(spiral, attribute);
+  if (!radius) return std::nullopt;
+  return *radius * factor;
 }
 
 std::optional<LnxSpiralType> SpiralTypeOf(const QString& type) {
@@ -124,7 +125,7 @@ std::optional<CSurveyFileLnxHorzAlignSeg> SpiralElement(const CLandXMLCoordGeomC
   element.m_Type = decreasing ? LnxHorizontalType::EntrySpiral : LnxHorizontalType::ExitSpiral;
   element.m_KeyinMethod = LnxHorizontalKeyin::SpiralRadiusAndLength;
   element.m_StartStation = station;
-  element.m_Length = spiral.GetAttribute("length").toDouble() * factor;
+  element.m_Length = AttributeNumber(spiral, "length").value_or(0) * factor;
   element.m_EndStation = station + element.m_Length;
   element.m_StartAzimuth = mod2PI(start.InverseTo(*pi).direction);
   element.m_EndAzimuth = mod2PI(pi->InverseTo(end).direction);

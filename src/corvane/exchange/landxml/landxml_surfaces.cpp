@@ -3,14 +3,17 @@
 #include <cmath>
 #include <limits>
 
+#include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/format/progress_scope.h"
-#include "platform/text/numbers.h"
+#include "framework/text/resource_strings.h"
 
 namespace corvane {
 namespace {
 
 constexpr TextId kReadingPoints{5208};
 constexpr TextId kReadingFaces{5507};
+constexpr TextId kNoPointNumber{9408};
+constexpr TextId kFacesOutside{9409};
 
 constexpr int kFullScale = 100;
 constexpr int kLeastSurfacePoints = 3;
@@ -45,25 +48,23 @@ bool ReadEach(const std::vector<CXMLElement>& nodes, CLandXML* document, Contain
 }  // namespace
 
 bool CLandXMLSurfaceP::IsAcceptable(const CXMLElement& element) const {
-  const std::optional<double> id = element.GetAttributeDouble("id");
+  const std::optional<double> id = AcceptableNumber(element, "id");
   return id && WholeNumber(*id);
 }
 
 bool CLandXMLSurfaceP::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
-  m_id = *WholeNumber(*GetAttributeDouble("id"));
+  m_id = *WholeNumber(*AttributeNumber(*this, "id"));
   return true;
 }
 
 bool CLandXMLSurfaceF::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
-  const QStringList tokens = GetText().split(u' ', Qt::SkipEmptyParts);
+  const QStringList tokens = SplitXmlList(GetText());
   if (tokens.size() < kLeastFacePoints || tokens.size() > kMostFacePoints) return false;
   for (qsizetype k = 0; k < tokens.size(); ++k) {
-    const auto number = platform::ReadLeadingDouble(tokens[k]);
-    if (!number) return false;
-    const std::optional<int> id = WholeNumber(std::trunc(number->value));
-    if (!id) return false;
+    const std::optional<int> id = WholeNumber(std::trunc(ListNumber(*this, tokens[k])));
+    if (!id) Fail(FormatResourceStringValue(kNoPointNumber, tokens[k]));
     m_pointIds.at(k) = *id;
   }
   m_pointCount = static_cast<int>(tokens.size());
@@ -84,6 +85,14 @@ bool CLandXMLSurfaceFaces::Read(const CXMLElement& node, CLandXML* document) {
   ProgressScope progress;
   progress.ShowById(kReadingFaces);
   return ReadEach<CLandXMLSurfaceF>(SelectNodes("F"), document, m_faces, progress, false) && !m_faces.empty();
+}
+
+int CLandXMLSurfaceFaces::CountFacesOutside(const CLandXMLSurfacePnts& points) const {
+  // A surface is built of the triangles of the first three points of each face.
+  return static_cast<int>(std::ranges::count_if(m_faces, [&](const auto& face) {
+    return !std::all_of(face->GetPointIds().begin(), face->GetPointIds().begin() + kLeastFacePoints,
+                        [&](int id) { return points.FindPoint(id) != nullptr; });
+  }));
 }
 
 void CLandXMLSurfacePnts::Clear() {
@@ -139,6 +148,12 @@ bool CLandXMLSurfaceDefinition::Read(const CXMLElement& node, CLandXML* document
   return true;
 }
 
+int CLandXMLSurfaceDefinition::CountFacesOutsidePoints() const {
+  int outside = 0;
+  for (const auto& faces : m_faceLists) outside += faces->CountFacesOutside(m_pnts);
+  return outside;
+}
+
 void CLandXMLSurface::Clear() {
   m_name.clear();
   m_definition.Clear();
@@ -155,7 +170,12 @@ bool CLandXMLSurface::Read(const CXMLElement& node, CLandXML* document) {
   progress.Show({});
   m_name = GetAttribute("name");
   const CXMLElement definition = SelectSingleElement("Definition");
-  return definition && m_definition.Read(definition, document);
+  if (!definition || !m_definition.Read(definition, document)) return false;
+  // The faces stay as the file gives them, for the surface import refuses a surface that cannot be whole; the file's
+  // reader is told at once.
+  if (const int outside = m_definition.CountFacesOutsidePoints(); outside > 0 && document)
+    document->AddWarning(FormatResourceStringValue(kFacesOutside, outside, m_name));
+  return true;
 }
 
 void CLandXMLSurfaces::Clear() {

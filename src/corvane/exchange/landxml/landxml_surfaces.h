@@ -8,8 +8,9 @@
 #include "corvane/exchange/landxml/landxml_element.h"
 
 // The triangulated surfaces of a LandXML file: "Surfaces" collections of named "Surface" elements, whose "Definition"
-// holds the points by id and the faces that name three or four of them. These readers raise no messages of their
-// own: a surface or face list that cannot be read is passed over, and the reading can be cancelled.
+// holds the points by id and the faces that name three or four of them. A surface or face list that cannot be read is
+// passed over, and the reading can be cancelled; a number that is no number, or a face that names no possible point,
+// refuses the file with a message, and faces that name points the surface lacks are kept and warned of.
 
 namespace corvane {
 
@@ -39,6 +40,8 @@ class CLandXMLSurfaceF final : public CLandXMLElement {
   int m_pointCount = 0;
 };
 
+class CLandXMLSurfacePnts;
+
 /// A "Faces" list.
 class CLandXMLSurfaceFaces final : public CLandXMLElementWithFeatures {
  public:
@@ -47,6 +50,8 @@ class CLandXMLSurfaceFaces final : public CLandXMLElementWithFeatures {
   [[nodiscard]] bool IsAcceptable(const CXMLElement& element) const override;
 
   [[nodiscard]] const std::vector<std::unique_ptr<CLandXMLSurfaceF>>& GetFaces() const { return m_faces; }
+  /// How many faces have a triangle that names a point the list does not hold.
+  [[nodiscard]] int CountFacesOutside(const CLandXMLSurfacePnts& points) const;
 
  private:
   std::vector<std::unique_ptr<CLandXMLSurfaceF>> m_faces;
@@ -78,6 +83,8 @@ class CLandXMLSurfaceDefinition final : public CLandXMLElementWithFeatures {
   [[nodiscard]] const CLandXMLSurfacePnts& GetPoints() const { return m_pnts; }
   [[nodiscard]] const std::vector<std::unique_ptr<CLandXMLSurfaceFaces>>& GetFaceLists() const { return m_faceLists; }
   [[nodiscard]] SurfaceType GetSurfaceType() const { return m_surfType; }
+  /// How many faces have a triangle that names a point the definition does not hold.
+  [[nodiscard]] int CountFacesOutsidePoints() const;
 
  private:
   CLandXMLSurfacePnts m_pnts;

@@ -6,6 +6,7 @@
 #include "corvane/exchange/landxml/landxml_alignments.h"
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/exchange/landxml/landxml_features.h"
+#include "corvane/exchange/landxml/landxml_import.h"
 #include "corvane/exchange/landxml/landxml_parcels.h"
 #include "corvane/exchange/landxml/landxml_surfaces.h"
 #include "framework/text/resource_strings.h"
@@ -422,6 +423,176 @@ TEST(LandXmlSurfaces, KeepThePointsByIdAndPassOverWhatCannotBeRead) {
           [](CLandXML& document) { document.m_loadSurfaces = true; })
           .message,
       FormatResourceStringValue(TextId{5417}, QString("P")));
+}
+
+// Every way that XML lets a list's items stand apart: blanks, tabs and line ends as written, as character references
+// (which the parser does not fold into blanks), one or several, and around the list.
+const QByteArray kXmlWhiteSpace[] = {" ", "\t", "\n", "\r\n", "  ", " \t\r\n ", "&#9;", "&#10;", "&#13;", "&#13;&#10;"};
+
+QByteArray Joined(std::initializer_list<const char*> items, const QByteArray& apart) {
+  QByteArray text = apart;
+  for (const char* item : items) text += item + apart;
+  return text;
+}
+
+TEST(LandXmlLists, ItemsApartByAnyXmlWhiteSpaceAreReadAlike) {
+  for (const QByteArray& apart : kXmlWhiteSpace) {
+    SCOPED_TRACE(apart.toStdString());
+    const QByteArray numbers = Joined({"1", "2", "3", "4", "5", "6", "7", "8", "9"}, apart);
+    const QByteArray file = LandXml(
+        "<CgPoints><CgPoint name=\"A\">" + Joined({"5000", "4000", "100"}, apart) + "</CgPoint><CgPoint name=\"B\">" +
+        Joined({"5010", "4000"}, apart) + "</CgPoint><CgPoint name=\"C\">5010 4010</CgPoint></CgPoints>" +
+        "<Parcels><Parcel name=\"p\"><CoordGeom><IrregularLine><Start>1 2 3</Start><End>7 8 9</End><PntList3D>" +
+        numbers + "</PntList3D></IrregularLine></CoordGeom></Parcel><Parcel name=\"q\"><CoordGeom><Chain>" +
+        Joined({"A", "B", "C"}, apart) +
+        "</Chain></CoordGeom></Parcel></Parcels><Alignments><Alignment name=\"M\" length=\"10\" staStart=\"0\">"
+        "<CoordGeom><Line><Start>0 0</Start><End>0 10</End></Line></CoordGeom><Profile><ProfAlign name=\"FG\"><PVI>" +
+        Joined({"100", "50"}, apart) + "</PVI><PVI>" + Joined({"200", "55.5"}, apart) +
+        "</PVI></ProfAlign></Profile></Alignment></Alignments><Surfaces><Surface name=\"G\"><Definition "
+        "surfType=\"TIN\"><Pnts><P id=\"1\">0 0 1</P><P id=\"2\">0 10 1</P><P id=\"3\">10 0 1</P></Pnts><Faces><F>" +
+        Joined({"1", "2", "3"}, apart) + "</F></Faces></Definition></Surface></Surfaces>");
+    const Loaded loaded = Load(file, [](CLandXML& document) { document.m_loadSurfaces = true; });
+    ASSERT_TRUE(loaded.read) << loaded.message.toStdString();
+    const CLandXML& document = *loaded.document;
+
+    const CLandXMLCgPoint& a = *loaded.document->FindCgPoint("A", false);
+    ExpectLocation(a.GetCoordinates(), 4000, 5000, 100);
+    ExpectLocation(loaded.document->FindCgPoint("B", false)->GetCoordinates(), 4000, 5010, kUnset);
+
+    const auto& parcels = document.GetParcelSets()[0]->GetParcels();
+    const auto& components = parcels[0]->GetCoordGeom().GetComponents();
+    CLandXMLPnt2DList& list = *dynamic_cast<const CLandXMLCoordGeomIrreLine&>(*components[0]).GetPointList();
+    EXPECT_EQ(list.GetNextPoint(), (CLandXMLPnt2DList::Values{1, 2, 3}));
+    EXPECT_EQ(list.GetNextPoint(), (CLandXMLPnt2DList::Values{4, 5, 6}));
+    EXPECT_EQ(list.GetNextPoint(), (CLandXMLPnt2DList::Values{7, 8, 9}));
+    EXPECT_FALSE(list.GetNextPoint());
+    const auto& chain = dynamic_cast<const CLandXMLCoordGeomChain&>(*parcels[1]->GetCoordGeom().GetComponents()[0]);
+    EXPECT_EQ(chain.GetChainPoints().size(), 3U);
+
+    const auto& pvis = document.FindAlignment("M")->GetProfiles()[0]->GetProfAligns()[0]->GetComponents();
+    ASSERT_EQ(pvis.size(), 2U);
+    EXPECT_EQ(pvis[1]->GetStationElevation()->station, 200);
+    EXPECT_EQ(pvis[1]->GetStationElevation()->elevation, 55.5);
+
+    const auto& faces = document.GetSurfaceSets()[0]->GetSurfaces()[0]->GetDefinition().GetFaceLists()[0]->GetFaces();
+    ASSERT_EQ(faces.size(), 1U);
+    EXPECT_EQ(faces[0]->GetPointCount(), 3);
+    EXPECT_EQ(faces[0]->GetPointIds()[2], 3);
+  }
+}
+
+TEST(LandXmlLists, AnItemOrAttributeThatIsNotWhollyANumberRefusesTheFileNamingItsElement) {
+  const auto listItem = [](const char* element, const char* item) {
+    return FormatResourceStringValue(TextId{9405}, QuotedName(QString(element)), QString(item));
+  };
+  const QByteArray line = "<CoordGeom><Line><Start>0 0</Start><End>0 10</End></Line></CoordGeom>";
+  const auto profile = [&](const char* pvi) {
+    return "<Alignments><Alignment name=\"A\" length=\"10\" staStart=\"0\">" + line +
+           "<Profile><ProfAlign name=\"p\"><PVI>" + pvi + "</PVI><PVI>20 3</PVI></ProfAlign></Profile></Alignment>" +
+           "</Alignments>";
+  };
+  const auto irregular = [](const char* list) {
+    return QByteArray(
+               "<Parcels><Parcel name=\"p\"><CoordGeom><IrregularLine><Start>1 2 3</Start><End>4 5 6</End>"
+               "<PntList3D>") +
+           list + "</PntList3D></IrregularLine></CoordGeom></Parcel></Parcels>";
+  };
+  const auto face = [](const char* corners) {
+    return QByteArray(
+               "<Surfaces><Surface name=\"G\"><Definition surfType=\"TIN\"><Pnts><P id=\"1\">0 0 1</P>"
+               "<P id=\"2\">0 10 1</P><P id=\"3\">10 0 1</P></Pnts><Faces><F>") +
+           corners + "</F></Faces></Definition></Surface></Surfaces>";
+  };
+  const auto alignment = [&](const char* attributes, const QByteArray& children) {
+    return QByteArray("<Alignments><Alignment name=\"A\" ") + attributes + ">" + line + children +
+           "</Alignment></Alignments>";
+  };
+  const struct {
+    QByteArray body;
+    QString message;
+  } refused[] = {
+      {irregular("1 2 3abc 4 5 6"), listItem("PntList3D", "3abc")},
+      {irregular("1 2 3 nan 5 6"), listItem("PntList3D", "nan")},
+      {irregular("1\t2\t1e999"), listItem("PntList3D", "1e999")},
+      {profile("100 5,5"), listItem("PVI", "5,5")},
+      {profile("0x10 50"), listItem("PVI", "0x10")},
+      {profile("inf 50"), listItem("PVI", "inf")},
+      {face("1 2 abc"), listItem("F", "abc")},
+      {face("1 2 2147483648"), FormatResourceStringValue(TextId{9408}, QString("2147483648"))},
+      {alignment("length=\"10\" staStart=\"0\"", "<StaEquation staAhead=\"100abc\" staBack=\"90\" staInternal=\"5\"/>"),
+       FormatResourceStringValue(TextId{9406}, QString("'staAhead'"), QString("'StaEquation'"), QString("100abc"))},
+      // Attributes that an element must have to be accepted refuse it when they are no number.
+      {alignment("length=\"5,5\" staStart=\"0\"", {}), FormatResourceStringValue(TextId{5417}, QString("Alignment"))},
+      {alignment("length=\"10\" staStart=\"100abc\"", {}),
+       FormatResourceStringValue(TextId{5417}, QString("Alignment"))},
+      {alignment("length=\"10\" staStart=\"0\"", "<CrossSects><CrossSect sta=\"0x10\"/></CrossSects>"),
+       FormatResourceStringValue(TextId{5417}, QString("CrossSect"))},
+  };
+  for (const auto& [body, message] : refused) {
+    const Loaded loaded = Load(LandXml(body), [](CLandXML& document) { document.m_loadSurfaces = true; });
+    EXPECT_FALSE(loaded.read) << body.toStdString();
+    EXPECT_EQ(loaded.message, message) << body.toStdString();
+  }
+}
+
+/// Points 1 to `count`, each but the last naming the next by "pntRef" when `forward`, or each but the first naming the
+/// one before it; only the end that is named by none has coordinates.
+QByteArray PointChain(int count, bool forward) {
+  QByteArray points = "<CgPoints>";
+  for (int k = 1; k <= count; ++k) {
+    const int named = forward ? k + 1 : k - 1;
+    const QByteArray name = QByteArray::number(k);
+    points += named < 1 || named > count
+                  ? "<CgPoint name=\"" + name + "\">5000 4000 100</CgPoint>"
+                  : "<CgPoint name=\"" + name + "\" pntRef=\"" + QByteArray::number(named) + "\"/>";
+  }
+  return points + "</CgPoints>";
+}
+
+TEST(LandXmlDocument, AChainOfReferencesIsFollowedOnceAndOnlySoFar) {
+  // Each names the one before: a chain as long as the file, read through once.
+  constexpr int kLongChain = 20'000;
+  const Loaded backward = Load(LandXml(PointChain(kLongChain, false)));
+  ASSERT_TRUE(backward.read) << backward.message.toStdString();
+  const CLandXMLCgPoint& last = *backward.document->FindCgPoint(QString::number(kLongChain), false);
+  ExpectLocation(last.GetCoordinates(0.5), 2000, 2500, 50);
+  EXPECT_TRUE(last.HasReference());
+  EXPECT_EQ(last.GetReferencedPoint()->GetName(), QString::number(kLongChain - 1));
+
+  // Each names the next, so that each is read while the one before it waits: as far as the bound, and no further.
+  const Loaded bounded = Load(LandXml(PointChain(CLandXML::kMostChainedPoints, true)));
+  ASSERT_TRUE(bounded.read) << bounded.message.toStdString();
+  ExpectLocation(bounded.document->FindCgPoint("1", false)->GetCoordinates(), 4000, 5000, 100);
+  const Loaded tooLong = Load(LandXml(PointChain(CLandXML::kMostChainedPoints + 2, true)));
+  EXPECT_FALSE(tooLong.read);
+  EXPECT_EQ(tooLong.message, FormatResourceStringValue(TextId{9410}, QString::number(CLandXML::kMostChainedPoints + 1),
+                                                       CLandXML::kMostChainedPoints));
+}
+
+TEST(LandXmlSurfaces, FacesThatNameMissingPointsAreWarnedOf) {
+  const Loaded loaded = Load(LandXml(R"(<Surfaces><Surface name="Ground"><Definition surfType="TIN"><Pnts>
+      <P id="1">0 0 1</P><P id="2">0 10 1</P><P id="3">10 0 1</P><P id="4">10 10 1</P></Pnts>
+      <Faces><F>1 2 3</F><F>2 3 9</F><F>7 8 9</F><F>2 3 4</F></Faces></Definition></Surface></Surfaces>)"),
+                             [](CLandXML& document) { document.m_loadSurfaces = true; });
+  ASSERT_TRUE(loaded.read) << loaded.message.toStdString();
+  const auto& faces =
+      loaded.document->GetSurfaceSets()[0]->GetSurfaces()[0]->GetDefinition().GetFaceLists()[0]->GetFaces();
+  EXPECT_EQ(faces.size(), 4U);
+  EXPECT_EQ(loaded.warnings, FormatResourceStringValue(TextId{9409}, 2, QString("Ground")));
+}
+
+TEST(LandXmlUnits, AUnitThatIsNotKnownIsRefusedAndNeverTakenAsMetres) {
+  EXPECT_EQ(MetresPerLinearUnit("USSurveyFoot"), 1200.0 / 3937.0);
+  EXPECT_EQ(MetresPerLinearUnit("Foot"), 0.3048);
+  EXPECT_EQ(MetresPerLinearUnit(""), 1.0);
+  for (const char* unit : {"furlong", "metre", "feet"}) {
+    try {
+      (void)MetresPerLinearUnit(unit);
+      ADD_FAILURE() << unit << " was read";
+    } catch (const CXMLException& error) {
+      EXPECT_EQ(error.GetMessage(), FormatResourceStringValue(TextId{9407}, QString(unit)));
+    }
+  }
 }
 
 TEST(LandXmlFeatures, ReadTheProgramsAttributeBlocksWithTheirTypes) {
