@@ -23,6 +23,7 @@ constexpr ControlId kEditor{33102};
 constexpr ControlId kStop{33140};
 constexpr ControlId kSearch{33141};
 constexpr ControlId kInstrumentPower{33167};
+constexpr ControlId kCollimation{33459};
 constexpr TextId kEditQuickPicks{4108};
 constexpr TextId kSwitchOff{4477};
 constexpr TextId kConnect{4503};
@@ -30,7 +31,8 @@ constexpr TextId kConnect{4503};
 constexpr int kBrandWithPowerSwitch = 15;
 constexpr InstCaps kTracksWithoutLock{76};
 
-constexpr int kDefaults[] = {101, 32948, 32945, 32944, 32781, 32947, 33240, 33268, 33152, 32946, 33140, 33141, 33167};
+constexpr int kDefaults[] = {101,   32948, 32945, 32944, 32781, 32947, 33240,
+                             33268, 33152, 32946, 33459, 33140, 33141, 33167};
 
 QString Section() {
   const OperatingMode mode = GetSettings().m_general.operatingMode;
@@ -46,6 +48,7 @@ bool SuitsInstrument(ControlId command) {
   const auto can = [](InstCaps capability) { return iGetCaps(iGetInstrument(), capability) != 0; };
   if (command == kStop) return can(InstCaps::AutoLock) || can(kTracksWithoutLock);
   if (command == kSearch) return can(can(InstCaps::SmartConnection) ? kTracksWithoutLock : InstCaps::AutoLock);
+  if (command == kCollimation) return can(InstCaps::Collimates);
   if (command != kInstrumentPower) return true;
   const CInstHeader* instrument = iGetInstrumentHeader();
   return instrument && instrument->GetInstBrand() == kBrandWithPowerSwitch && instrument->GetModel() == 0;

@@ -1,4 +1,7 @@
+#include "corvane/frame/main_frame.h"
+#include "corvane/frame/quick_picks.h"
 #include "instruments/instruments.h"
+#include "platform/ui/menu.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/running_program.h"
 #include "support/test_kit.h"
@@ -63,6 +66,22 @@ TEST_F(CollimationCommand, CollimatesTheTelescopeOnBothFacesOnTheLibrarysScreen)
     program.Cancel();
   });
   program.RunCommand(kCollimation);
+}
+
+TEST_F(CollimationCommand, TheDefaultQuickPicksOfferItForAnInstrumentThatIsCollimatedFromTheController) {
+  CQuickPicks picks;
+  picks.SetDefaults();
+  for (const bool collimates : {false, true}) {
+    instrument->SetCaps(InstCaps::Collimates, collimates ? 1 : 0);
+    Menu menu;
+    picks.FillMenu(menu, program.Frame().GetCommands());
+    const QAction* item = menu.FindItem(kCollimation);
+    ASSERT_EQ(item != nullptr, collimates) << "only where the controller collimates the instrument";
+    if (item) {
+      EXPECT_EQ(item->text(), "Collimation");
+      EXPECT_TRUE(item->isEnabled());
+    }
+  }
 }
 
 }  // namespace
