@@ -781,8 +781,13 @@ rtkReceiverError CRtkReceiver::BuildGgaSentence(QString& sentence) {
   if (Has(GetUpdateMask(), UpdateMask::Position)) {
     const std::scoped_lock lock(m_cacheLock);
     position = m_cachedPosition;
-  } else if (const rtkReceiverError result = ReturnGpsPosition(position); result != rtkReceiverError::Ok) {
-    return result;
+  } else {
+    // Asked of the receiver under the library's lock, as every exchange with it is, so that no other caller talks on
+    // the port meanwhile; tried rather than waited for, as the caller is a link's thread that a holder of the lock
+    // may be waiting to stop. Busy then, and the next interval asks again.
+    const std::unique_lock library(ReceiverLibrary().LibraryLock(), std::try_to_lock);
+    if (!library) return rtkReceiverError::Busy;
+    if (const rtkReceiverError result = ReturnGpsPosition(position); result != rtkReceiverError::Ok) return result;
   }
   std::optional<GgaPositionOverride> place;
   if (const DebugOptions& debug = ReceiverLibrary().GetDebugOptions(); debug.m_spoofGga) {

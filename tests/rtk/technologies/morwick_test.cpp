@@ -1,4 +1,5 @@
 #include <functional>
+#include <future>
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -427,6 +428,51 @@ TEST_F(MorwickTest, ZeroSigmasOrDilutionsGiveNoPrecisionRatherThanAPerfectOne) {
     EXPECT_EQ(result.m_verticalPrecision, -1);
     std::ignore = m_receiver.CloseCom();
   }
+}
+
+/// The maker's receiver with its board's technology, noting each time the board is asked for a position while the
+/// library's lock is free.
+class LockNotingReceiver : public COrvalisPrecisionBrand {
+ public:
+  using COrvalisPrecisionBrand::COrvalisPrecisionBrand;
+
+  rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override {
+    // Another thread can take the lock only while nobody holds it.
+    const bool free = std::async(std::launch::async, [] {
+                        const std::unique_lock library(ReceiverLibrary().LibraryLock(), std::try_to_lock);
+                        return library.owns_lock();
+                      }).get();
+    if (free) ++m_askedUnlocked;
+    return COrvalisPrecisionBrand::ReturnGpsPosition(position);
+  }
+
+  std::atomic<int> m_askedUnlocked = 0;
+};
+
+TEST_F(MorwickTest, TheRoversPositionForACasterIsAskedOfTheBoardUnderTheLibrarysLock) {
+  LockNotingReceiver rover("Caster rover", kMeridia25Model);
+  rover.SetComPort(kPort);
+  ASSERT_EQ(rover.OpenPort(true), rtkReceiverError::Ok);
+  m_board.Send(Packet(64, FixedSolution({1.5F, 0.9F, 1.2F, 0.8F}, 0.01F)));
+  // From a thread of its own, as the caster link sends the position.
+  const auto buildOnLinkThread = [&rover](QString& sentence) {
+    return std::async(std::launch::async, [&] { return rover.BuildGgaSentence(sentence); }).get();
+  };
+  QString sentence;
+  rtkReceiverError built = rtkReceiverError::Failed;
+  for (int i = 0; i < 200 && (built = buildOnLinkThread(sentence)) != rtkReceiverError::Ok; ++i) {
+    platform::Clock::Sleep(10ms);
+  }
+  ASSERT_EQ(built, rtkReceiverError::Ok);
+  EXPECT_TRUE(sentence.contains("GGA,")) << sentence.toStdString();
+  EXPECT_EQ(rover.m_askedUnlocked, 0) << "no other caller may talk on the port meanwhile";
+
+  // While the program holds the lock, the link does not wait for it: it sends at the next interval.
+  {
+    const std::scoped_lock held(ReceiverLibrary().LibraryLock());
+    EXPECT_EQ(buildOnLinkThread(sentence), rtkReceiverError::Busy);
+  }
+  std::ignore = rover.CloseCom();
 }
 
 TEST_F(MorwickTest, ABaseSetupSendsItsStationAndRtcmMessages) {
