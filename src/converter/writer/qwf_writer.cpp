@@ -246,7 +246,8 @@ bool CQwfJobWriter::WriteReductionPoint(const Element& reductions, const CSurvey
       const Element grid(element.GetFile(), &element, "Grid");
       WriteNorthEastElevation(grid, reduction->m_currentNorth, reduction->m_currentEast, reduction->m_currentElevation);
     }
-    if (reduction->m_pointFlags.testFlag(PointFlag::HasGeodetic)) {
+    // A point measured or keyed in as latitude and longitude carries its position with the second flag alone.
+    if (reduction->m_pointFlags & (PointFlag::HasGeodetic | PointFlag::GeodeticSource)) {
       const Element wgs84(element.GetFile(), &element, "WGS84");
       WriteLatitudeLongitudeHeight(wgs84, reduction->m_currentLatitude, reduction->m_currentLongitude,
                                    reduction->m_currentHeight);

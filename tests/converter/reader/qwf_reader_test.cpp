@@ -570,6 +570,26 @@ TEST(QwfReader, RefusesAGeodeticPointOffTheEarth) {
     EXPECT_TRUE(ConvertText(WithPoints(point(latitude, longitude))).converted) << latitude << " " << longitude;
 }
 
+TEST(QwfReader, AGeodeticPointKeepsItsPositionThroughTheNextRoundTrip) {
+  const QByteArray point =
+      "<Point><Name>G1</Name><Code/><WGS84><Latitude>47.5</Latitude><Longitude>-8.25</Longitude><Height>410.5"
+      "</Height></WGS84></Point>";
+  const QString input = test::WriteFile("in/geodetic.qwf", WithPoints(point));
+  const QString job = GetFolder(input) + "../out/geodetic.survey";
+  ASSERT_TRUE(Convert(input, job).converted);
+  const QString exported = GetFolder(input) + "../out/geodetic.qwf";
+  ASSERT_TRUE(Convert(job, exported).converted);
+  EXPECT_TRUE(QString::fromUtf8(test::ReadFile(exported)).contains("<Latitude>47.5"));
+
+  const Conversion again = Convert(exported, GetFolder(input) + "../again/geodetic.survey");
+  ASSERT_TRUE(again.converted) << again.messages.join('\n').toStdString();
+  const auto* g1 = again.Reduction("G1");
+  ASSERT_NE(g1, nullptr);
+  EXPECT_DOUBLE_EQ(g1->m_currentLatitude, 47.5 * pi / 180);
+  EXPECT_DOUBLE_EQ(g1->m_currentLongitude, -8.25 * pi / 180);
+  EXPECT_EQ(g1->m_currentHeight, 410.5);
+}
+
 int g_calls = 0;
 
 bool CancelAtOnce(int, int, wchar_t**) {
