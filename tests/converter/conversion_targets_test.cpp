@@ -1,5 +1,7 @@
 // What a conversion does to the files at and beside its target, in each of its three directions.
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include <QDir>
 
@@ -194,6 +196,67 @@ TEST(DamagedJob, IsConvertedAsFarAsItCanBeReadAndSaysWhatIsLeftOut) {
       EXPECT_TRUE(written.contains("5001")) << target.toStdString();
       EXPECT_FALSE(written.contains(QByteArray::number(5000 + QByteArray(leftOut).toInt()))) << target.toStdString();
     }
+  }
+}
+
+// A file that reads whole but holds a reference to nothing, or a point placed at NaN or infinity: both exports leave
+// out that point alone and say so, where before the first refused the whole job and the second wrote an empty north.
+TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const auto strayKeyin = [](test::ExchangeJob& job) {
+    const test::JobPoint point = job.AddPoint("2", 5002, 1000, 100);
+    CSurveyFileRecordKeyinPoint keyin;
+    keyin.m_sourceType = KeyinSourceType::Grid;
+    keyin.SetGridPosition(5002, 1000, 100);
+    keyin.m_metaData = CDbId(9999);
+    test::ExchangeJob::SetSource(point, job.Add(keyin));
+  };
+  const auto at = [](double north, double east, double elevation) {
+    return [=](test::ExchangeJob& job) { job.AddKeyinPoint("2", north, east, elevation); };
+  };
+  const QString lost = "Point 2 is left out: part of it was lost from the survey file.";
+  const QString noNumber = "Point 2 is left out: a coordinate of it in the survey file is not a number.";
+  const struct {
+    const char* damage;
+    std::function<void(test::ExchangeJob&)> make;
+    QString message;
+  } cases[] = {
+      {"a key-in naming no point", strayKeyin, lost},
+      {"a north of NaN", at(std::nan(""), 1000, 100), noNumber},
+      {"an east of infinity", at(5002, kInfinity, 100), noNumber},
+      {"an elevation of minus infinity", at(5002, 1000, -kInfinity), noNumber},
+  };
+  for (const auto& [damage, make, message] : cases) {
+    SCOPED_TRACE(damage);
+    test::ExchangeJob job;
+    job.AddUnits();
+    job.AddProjection();
+    job.AddKeyinPoint("1", 5001, 1000, 100);
+    make(job);
+    job.AddKeyinPoint("3", 5003, 1000, 100);
+    job.Save();
+    for (const auto& [target, convert] : {std::pair<QString, Export>{"out/Lot 7.qwf", cvqwfConvertFiles},
+                                          std::pair<QString, Export>{"out/Lot 7.raw", ToRaw}}) {
+      const Outcome outcome = Convert(convert, job.Path(), ::test::WriteFile(target, {}));
+      ASSERT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
+      EXPECT_EQ(outcome.messages, QStringList{message}) << target.toStdString();
+      const QByteArray written = ::test::ReadFile(target);
+      EXPECT_TRUE(written.contains("5001") && written.contains("5003")) << target.toStdString();
+      EXPECT_FALSE(written.contains("5002")) << target.toStdString();
+    }
+  }
+
+  // A feature that names no point is no part of any point, and goes without a word.
+  test::ExchangeJob job;
+  job.AddUnits();
+  job.AddProjection();
+  const test::JobPoint point = job.AddKeyinPoint("1", 5001, 1000, 100);
+  job.AddFeature(point, "FENCE").m_pointMetadata = CDbId(9999);
+  job.Save();
+  for (const Export& convert : {Export(cvqwfConvertFiles), Export(ToRaw)}) {
+    const Outcome outcome = Convert(convert, job.Path(), ::test::WriteFile("out/Lot 7.out", {}));
+    EXPECT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
+    EXPECT_TRUE(outcome.messages.isEmpty()) << outcome.messages.join('\n').toStdString();
   }
 }
 

@@ -1,5 +1,7 @@
 #include "converter/document/survey_file_document.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -38,6 +40,7 @@ void CSurveyFileDocument::Clear() {
   m_headerTime = 0;
   m_wasDamaged = false;
   m_incompletePoints.clear();
+  m_pointsWithoutNumbers.clear();
   m_records.DeleteAllRecords();
 }
 
@@ -55,23 +58,21 @@ bool CSurveyFileDocument::Load(const QString& path) {
   SurveyFileReader reader(file, m_records,
                           [this](const ReadProgress& progress) { return ReportReading(progress.position); });
   const LoadResult result = reader.Load();
-  // The reader leaves out a write that was cut off, as the program does, and reads the file as that much shorter.
-  const bool wasCutOff = file.GetSize() < m_fileLength;
   // Opened for reading only.
   (void)file.Close();
   // A job whose damage the reader got past is still all that can be converted of it.
   if (result != LoadResult::Complete && result != LoadResult::GotPastDamage) return false;
   m_wasDamaged = result == LoadResult::GotPastDamage;
-  DropIncompletePoints(m_wasDamaged || wasCutOff);
+  DropIncompletePoints();
   return true;
 }
 
 /// A point is its name record, its reduction record and the record that placed it, which the program writes in one
 /// go. A cut or damage can leave some of them, and the program keeps what it read when it repairs the job; the rest
-/// refer to what is missing, and no writer could follow them. The point's key-ins and features go with it. Where
-/// this file lost records, so also do the key-ins and features of a point whose name record is lost; in a whole file
-/// those are faults that the writers report.
-void CSurveyFileDocument::DropIncompletePoints(bool hasLostRecords) {
+/// refer to what is missing, and no writer could follow them. A damaged reference does the same in a file that reads
+/// whole. The point's key-ins and features go with it, and so do those whose name record is not there. A point placed
+/// at NaN or infinity, which no file can hold, is left out too, so that no writer gives it an empty coordinate.
+void CSurveyFileDocument::DropIncompletePoints() {
   std::set<std::uint32_t> dropped;
   for (const CSurveyFileRecord& record : m_records) {
     const auto* point = RecordCast<CSurveyFileRecordPointMetaData>(&record);
@@ -80,26 +81,54 @@ void CSurveyFileDocument::DropIncompletePoints(bool hasLostRecords) {
     const bool hasLostSource = reduction && !m_records.Find(reduction->m_horizontalSource) &&
                                !m_records.Find(reduction->m_verticalSource) &&
                                (IsLost(reduction->m_horizontalSource) || IsLost(reduction->m_verticalSource));
-    if (!IsLost(point->m_reduction) && !hasLostSource) continue;
+    const auto namesNoPoint = [this](const CDbId& source) {
+      const CSurveyFileRecord* found = LookupRecord(source);
+      return found && NamesNoPoint(*found);
+    };
+    const bool hasStraySource =
+        reduction && (namesNoPoint(reduction->m_horizontalSource) || namesNoPoint(reduction->m_verticalSource));
+    const bool isIncomplete = IsLost(point->m_reduction) || hasLostSource || hasStraySource;
+    const bool isWithoutNumbers = !isIncomplete && reduction && HasNonFinitePosition(*reduction);
+    if (!isIncomplete && !isWithoutNumbers) continue;
     dropped.insert(point->GetId().GetNumber());
-    if (!point->IsDeleted()) m_incompletePoints.append(point->m_pointName);
+    if (!point->IsDeleted()) (isIncomplete ? m_incompletePoints : m_pointsWithoutNumbers).append(point->m_pointName);
   }
 
-  const auto goesWith = [&](const CDbId& point) {
-    return dropped.contains(point.GetNumber()) || (hasLostRecords && IsLost(point));
-  };
   std::vector<CDbId> removed;
   for (const CSurveyFileRecord& record : m_records) {
     const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(&record);
     const auto* vertical = RecordCast<CSurveyFileRecordVerticalKeyinPoint>(&record);
     const auto* feature = RecordCast<CSurveyFileRecordFeature>(&record);
-    if (dropped.contains(record.GetId().GetNumber()) || (keyin && goesWith(keyin->m_metaData)) ||
-        (vertical && goesWith(vertical->m_metaData)) || (feature && goesWith(feature->m_pointMetadata))) {
+    const CDbId* point = keyin      ? &keyin->m_metaData
+                         : vertical ? &vertical->m_metaData
+                         : feature  ? &feature->m_pointMetadata
+                                    : nullptr;
+    if (dropped.contains(record.GetId().GetNumber()) || (point && dropped.contains(point->GetNumber())) ||
+        NamesNoPoint(record))
       removed.push_back(record.GetId());
-    }
   }
   // Each id was taken from the list just now, so its node is there to remove.
   for (const CDbId& id : removed) std::ignore = m_records.RemoveNode(m_records.FindNode(id));
+}
+
+bool CSurveyFileDocument::NamesNoPoint(const CSurveyFileRecord& record) const {
+  const auto isPoint = [this](const CDbId& id) { return LookupRecord<CSurveyFileRecordPointMetaData>(id) != nullptr; };
+  if (const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(&record)) return !isPoint(keyin->m_metaData);
+  if (const auto* vertical = RecordCast<CSurveyFileRecordVerticalKeyinPoint>(&record))
+    return !isPoint(vertical->m_metaData);
+  if (const auto* feature = RecordCast<CSurveyFileRecordFeature>(&record)) return !isPoint(feature->m_pointMetadata);
+  return false;
+}
+
+bool CSurveyFileDocument::HasNonFinitePosition(const CSurveyFileRecordPointReduction& reduction) const {
+  const auto finite = [](std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); });
+  };
+  if (!finite({reduction.m_currentNorth, reduction.m_currentEast, reduction.m_currentElevation,
+               reduction.m_currentLatitude, reduction.m_currentLongitude, reduction.m_currentHeight}))
+    return true;
+  const auto* keyin = LookupRecord<CSurveyFileRecordKeyinPoint>(reduction.m_horizontalSource);
+  return keyin && !finite({keyin->m_sourceA, keyin->m_sourceB, keyin->m_sourceC});
 }
 
 bool CSurveyFileDocument::ReportReading(FilePosition position) {

@@ -10,6 +10,10 @@
 #include "converter/namespace.h"
 #include "jobfile/record_index.h"
 
+namespace jobfile {
+struct CSurveyFileRecordPointReduction;
+}
+
 namespace converter {
 
 /// One job file, loaded whole and read-only, for the writers to walk and to follow references in. Loading reports the
@@ -34,8 +38,10 @@ class CSurveyFileDocument {
   [[nodiscard]] bool Load(const QString& path);
   /// Whether the load got past damage, which the field program would repair.
   [[nodiscard]] bool WasDamaged() const { return m_wasDamaged; }
-  /// The names of the points that the load left out, in the job's order.
+  /// The names of the points that the load left out for a record lost or a reference to nothing, in the job's order.
   [[nodiscard]] const QStringList& GetIncompletePoints() const { return m_incompletePoints; }
+  /// The names of the points that the load left out for a coordinate of NaN or infinity, in the job's order.
+  [[nodiscard]] const QStringList& GetPointsWithoutNumbers() const { return m_pointsWithoutNumbers; }
 
   [[nodiscard]] const SurveyFileDatabase& GetRecords() const { return m_records; }
   /// Without its folder; empty until a load.
@@ -53,8 +59,11 @@ class CSurveyFileDocument {
 
  private:
   void Clear();
-  void DropIncompletePoints(bool hasLostRecords);
+  void DropIncompletePoints();
   [[nodiscard]] bool IsLost(const CDbId& id) const { return !id.IsNone() && !m_records.Find(id); }
+  /// A key-in, vertical key-in or feature whose point record is not there.
+  [[nodiscard]] bool NamesNoPoint(const CSurveyFileRecord& record) const;
+  [[nodiscard]] bool HasNonFinitePosition(const CSurveyFileRecordPointReduction& reduction) const;
   [[nodiscard]] bool ReportReading(FilePosition position);
 
   SurveyFileDatabase m_records;
@@ -65,6 +74,7 @@ class CSurveyFileDocument {
   std::int64_t m_fileLength = 0;
   bool m_wasDamaged = false;
   QStringList m_incompletePoints;
+  QStringList m_pointsWithoutNumbers;
 };
 
 }  // namespace converter

@@ -22,6 +22,7 @@ constexpr TextId kCannotLoadJob{3005};
 constexpr TextId kNewerJobFile{3010};
 constexpr TextId kDamagedJob{3011};
 constexpr TextId kIncompletePoint{3012};
+constexpr TextId kPointWithoutNumbers{3013};
 
 void Say(QStringList& messages, TextId text, const QString& argument) {
   messages.append(Format(LoadResourceText(text), argument));
@@ -31,6 +32,7 @@ void Say(QStringList& messages, TextId text, const QString& argument) {
 void SayWhatWasLeftOut(const CSurveyFileDocument& document, const QString& inputPath, QStringList& messages) {
   if (document.WasDamaged()) Say(messages, kDamagedJob, GetFileName(inputPath));
   for (const QString& point : document.GetIncompletePoints()) Say(messages, kIncompletePoint, point);
+  for (const QString& point : document.GetPointsWithoutNumbers()) Say(messages, kPointWithoutNumbers, point);
 }
 
 }  // namespace

@@ -185,15 +185,6 @@ TEST(RawFile, FailuresNameTheRecordAndLeaveNoFile) {
          MarkDeleted(job.AddProjection());
          return QString();
        }},
-      {"a feature without its point",
-       [](ExchangeJob& job) {
-         job.AddUnits();
-         job.AddProjection();
-         const JobPoint point = job.AddKeyinPoint("1", 1, 1, 1);
-         auto& feature = job.AddFeature(point, "TREE");
-         feature.m_pointMetadata = CDbId(9999);
-         return "No point metadata record in feature record lookup: record " + NumberOf(feature) + " !";
-       }},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
