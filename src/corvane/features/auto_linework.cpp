@@ -138,9 +138,7 @@ bool CAutoLinework::AddPointToOngoingFeature(bool defer, const QString& code, co
 
   const CPointRecord* record = m_job.GetPointDatabase().FindPointById(pointId);
   if (!record) return false;
-  // When stored, codes the library lacks go by the point rules.
-  Node* node = feature->ProcessPoint(
-      point, record->GetName(), feature->GetType() == FeatureType::Line || feature->GetType() == FeatureType::Polygon);
+  Node* node = feature->ProcessPoint(point, record->GetName(), feature->UsesLineRules());
   if (!node) return false;
   if (RedrawChainEnd(*node)) return true;
   Node* start = FindChainStart(*node);
@@ -151,7 +149,8 @@ bool CAutoLinework::AddPointToOngoingFeature(bool defer, const QString& code, co
       ProcessChainPoint(*start, start->key);
       return true;
     }
-    return false;
+    // A close right after a start adds two nodes to a chain that was not drawn yet, which a rebuild draws too.
+    if (!PointExists(start->pointId)) return false;
   }
   RedrawChain(*start);
   return true;
@@ -218,14 +217,14 @@ bool CAutoLinework::RebuildAllLinework(std::vector<std::unique_ptr<CKdlFeatureOn
     if (place < previous.size()) ReleaseFeature(std::move(previous[place]));
     const std::unique_ptr<CKdlFeatureOnMap>& feature = features[place];
     feature->ClearProcessed();
-    const bool pointRules = feature->GetType() == FeatureType::Point;
     const std::vector<CEachOngoingFeature_Unprocessed>& unprocessed = feature->Unprocessed();
     // The points are all looked up before any is read, so that the processor can wait for many at once; the
     // drawing reads the points themselves.
     for (const CEachOngoingFeature_Unprocessed& point : unprocessed) {
       // Only a join reads the point's name.
       if (const CPointRecord* record = FindPoint(point.pointId))
-        feature->ProcessPoint(point, point.code == JoinToPoint ? record->GetName() : QString(), !pointRules);
+        feature->ProcessPoint(point, point.code == JoinToPoint ? record->GetName() : QString(),
+                              feature->UsesLineRules());
     }
     const CKdlFeatureOnMap* released = place + 1 < previous.size() ? previous[place + 1].get() : nullptr;
     ReleaseLookAhead ahead(m_job.GetRecordDatabase(), released);
@@ -444,7 +443,7 @@ CPolyRecord* CAutoLinework::DrawChainPoint(Node& node, const QString& key) {
   if (!node.polyline) return nullptr;
 
   Node* s = node.successor;
-  if (s && s->start && s->code == Start && s->predecessor == &node) {
+  if (s && BeginsFigure(*s) && s->predecessor == &node) {
     s->predecessor = nullptr;
     node.successor = nullptr;
     s = nullptr;

@@ -48,8 +48,10 @@ int ArcModeOf(LineworkAction code) {
   return 0;
 }
 
-Node* ChainStartOf(Node* node) {
-  while (node && node->predecessor) node = node->predecessor;
+/// The first node of the figure that the node belongs to: the chain's start, or the Start after which the drawing
+/// cuts the chain, which it may not have done yet.
+Node* FigureStartOf(Node* node) {
+  while (node && node->predecessor && !BeginsFigure(*node)) node = node->predecessor;
   return node;
 }
 
@@ -90,10 +92,10 @@ void CKdlFeatureOnMap::AddJoin(const QString& from, const QString& to) {
   if (!known) m_joins.push_back({m_key, from, to, nullptr});
 }
 
-// Closing joins the point back to the first point of the chain it ends, which gets a second, closing node.
+// Closing joins the point back to the first point of the figure it ends, which gets a second, closing node.
 Node* CKdlFeatureOnMap::CloseFigure(const CEachOngoingFeature_Unprocessed& point, Node* last) {
   Node& node = AppendNode(point);
-  Node* first = ChainStartOf(last);
+  Node* first = FigureStartOf(last);
   if (!first || !first->start) {
     node.start = true;
     return &node;

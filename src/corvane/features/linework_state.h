@@ -45,6 +45,12 @@ struct CEachOngoingFeature_Processed : RecycledObject {
   int drawnSegments = -1;
 };
 
+/// A Start that follows a point of an open line begins a figure of its own: the drawing cuts its link to that point,
+/// and a close after it goes back to it, whether the chain is drawn point by point or all at once.
+[[nodiscard]] inline bool BeginsFigure(const CEachOngoingFeature_Processed& node) {
+  return node.start && node.code == LineworkAction::Start;
+}
+
 /// A separate two-point line from a JoinToPoint code.
 struct CJoinPointsPair {
   QString key;
@@ -62,6 +68,10 @@ class CKdlFeatureOnMap {
       : m_type(type), m_code(std::move(code)), m_key(std::move(key)) {}
 
   [[nodiscard]] FeatureType GetType() const { return m_type; }
+  /// Lines, polygons and codes the library lacks join every point; the points of point features join only between a
+  /// code that opens a line and one that ends it. Storing and rebuilding both go by this, so that a job draws the same
+  /// when it is opened again.
+  [[nodiscard]] bool UsesLineRules() const { return m_type != FeatureType::Point; }
   [[nodiscard]] const QString& GetCode() const { return m_code; }
   [[nodiscard]] const QString& GetKey() const { return m_key; }
   [[nodiscard]] bool IsLineOpen() const { return m_lineOpen; }
