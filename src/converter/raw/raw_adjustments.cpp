@@ -57,8 +57,8 @@ bool CRawWriter::WriteAdjustment(const CSurveyFileRecordAdjustments& adjustment)
       const auto* reduction = point ? LookupRecord<CSurveyFileRecordPointReduction>(point->m_reduction) : nullptr;
       if (!reduction) continue;
       const QString line = Format("AP,PN%s,N %s,E %s,EL%s,--", GetRawPointName(point),
-                                  m_format.FormatDistance6(OrZero(reduction->m_currentNorth)),
-                                  m_format.FormatDistance6(OrZero(reduction->m_currentEast)),
+                                  m_format.FormatDistance6(reduction->m_currentNorth),
+                                  m_format.FormatDistance6(reduction->m_currentEast),
                                   m_format.FormatDistance(reduction->m_currentElevation, 3));
       if (!WritePointLine(*point, line, QStringLiteral("--"))) return false;
     }
@@ -70,11 +70,10 @@ bool CRawWriter::WriteAdjustment(const CSurveyFileRecordAdjustments& adjustment)
 bool CRawWriter::WriteOffsetPointLine(const Record& offset, const CSurveyFileRecordPointMetaData& point,
                                       const CSurveyFileRecordPointReduction& reduction) {
   const QString prefix = offset.IsDeleted() || point.IsDeleted() ? QStringLiteral("--") : QString();
-  return WriteLine(Format("%sSP,PN%s,N %s,E %s,EL%s,--%s\n", prefix, GetRawPointName(&point),
-                          m_format.FormatDistance6(OrZero(reduction.m_currentNorth)),
-                          m_format.FormatDistance6(OrZero(reduction.m_currentEast)),
-                          m_format.FormatDistance(reduction.m_currentElevation, 3),
-                          CommentText(point.m_pointDescription)));
+  return WriteLine(
+      Format("%sSP,PN%s,N %s,E %s,EL%s,--%s\n", prefix, GetRawPointName(&point),
+             m_format.FormatDistance6(reduction.m_currentNorth), m_format.FormatDistance6(reduction.m_currentEast),
+             m_format.FormatDistance(reduction.m_currentElevation, 3), CommentText(point.m_pointDescription)));
 }
 
 bool CRawWriter::WriteDualPrismOffset(const CSurveyFileRecordConventionalDualPrismOffset& offset) {

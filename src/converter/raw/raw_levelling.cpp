@@ -228,14 +228,14 @@ bool CRawWriter::WriteLevelStakeout(const CSurveyFileRecordStakeoutLevelPoint& s
   const double cut = IsSet(designElevation) && IsSet(delta) ? designElevation - delta : kUnset;
   QString lines =
       Format("%sSP,PN%s,N %s,E %s,EL%s,--%s\n", prefix, GetRawPointName(point),
-             m_format.FormatDistance6(OrZero(reduction->m_currentNorth)),
-             m_format.FormatDistance6(OrZero(reduction->m_currentEast)),
+             m_format.FormatDistance6(reduction->m_currentNorth), m_format.FormatDistance6(reduction->m_currentEast),
              m_format.FormatDistance6(reduction->m_currentElevation), CommentText(point->m_pointDescription));
   lines +=
       Format("%sCF,EL%s,GD%s\n", prefix, m_format.FormatDistance6(cut), m_format.FormatDistance(designElevation, 3));
-  lines += Format("%sDE,PN%s,N %s,E %s,EL%s,--%s\n", prefix, GetRawPointName(design), m_format.FormatDistance6(0),
-                  m_format.FormatDistance6(0), m_format.FormatDistance(designElevation, 3),
-                  design ? CommentText(design->m_pointDescription) : QString());
+  // The design is an elevation: its line gives no position, which a reader would take for the origin.
+  lines +=
+      Format("%sDE,PN%s,N ,E ,EL%s,--%s\n", prefix, GetRawPointName(design),
+             m_format.FormatDistance(designElevation, 3), design ? CommentText(design->m_pointDescription) : QString());
   lines += Format("%sSD,ND,ED,LD%s\n", prefix, m_format.FormatDistance(delta, 3));
   return WriteLine(lines) && (!HasPendingNotes(stakeout) || WriteNotes(stakeout));
 }

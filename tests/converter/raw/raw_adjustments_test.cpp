@@ -32,9 +32,14 @@ TEST(RawAdjustments, AdjustmentsNameThePointsTheyMovedAndLevellingGivesAdjustedP
   CSurveyFileRecordVerticalKeyinPoint level;
   level.m_metaData = c.Id();
   level.m_Elevation = 102.004;
+  // A benchmark with an elevation alone has no north or east to give.
+  const JobPoint benchmark = job.AddKeyinPoint("BM", kUnset, kUnset, 98.5);
+  CSurveyFileRecordVerticalKeyinPoint benchmarkLevel;
+  benchmarkLevel.m_metaData = benchmark.Id();
+  benchmarkLevel.m_Elevation = 98.5;
   CSurveyFileRecordAdjustments levelling;
   levelling.m_AdjustType = AdjustmentType::LevelLoop;
-  levelling.m_AdjustedSet = {job.Add(level).GetId()};
+  levelling.m_AdjustedSet = {job.Add(level).GetId(), job.Add(benchmarkLevel).GetId()};
   job.Add(levelling);
   job.Add(CSurveyFileRecordAdjustments{});
   job.Save();
@@ -44,9 +49,9 @@ TEST(RawAdjustments, AdjustmentsNameThePointsTheyMovedAndLevellingGivesAdjustedP
   ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
   EXPECT_THAT(exported.RecordLines().mid(5),
               ElementsAre("--Adjustment: Traverse", "--Closed to 4 mm", "--Point(s) adjusted: A, B_2, C",
-                          "--Point(s) replaced: A",  //
+                          "--Point(s) replaced: A", "SP,PNBM,N ,E ,EL98.500,--",  //
                           "--Adjustment: Leveling", "AP,PNC,N 5002.000000,E 1002.000000,EL102.000,--BM", "FC,PNC,FNBM",
-                          "--Nail", "--Point(s) adjusted: C",  //
+                          "--Nail", "AP,PNBM,N ,E ,EL98.500,--", "--Point(s) adjusted: C, BM",  //
                           "--"));
 }
 

@@ -94,5 +94,32 @@ TEST(RawLevelling, ALoopGivesItsReadingsSightsAndClose) {
                                  MatchesRegex("LL,NAL2,PNBM1,EL100\\.000000" + when + "Morning")));
 }
 
+// A point with an elevation alone gives its line no north or east, which a reader would take for the origin.
+TEST(RawLevelling, AStakedElevationGivesNoPosition) {
+  ExchangeJob job;
+  job.AddUnits();
+  job.AddProjection();
+  const JobPoint design = job.AddKeyinPoint("D1", kUnset, kUnset, 100.1, "Slab");
+  const JobPoint staked = job.AddKeyinPoint("S1", kUnset, kUnset, 100.095);
+  CSurveyFileRecordLevelingReduced shot;
+  shot.m_eBacksightOrForesight = LevelSight::Foresight;
+  shot.m_PointObserved = staked.Id();
+  shot.m_FSEL = 100.095;
+  CSurveyFileRecordStakeoutLevelPoint stakeout;
+  stakeout.m_AsStakedObservation = job.Add(shot).GetId();
+  stakeout.m_DesignPointId = design.Id();
+  stakeout.m_DesignElevation = 100.1;
+  stakeout.m_DeltaElevation = 0.005;
+  job.Add(stakeout);
+  job.Save();
+
+  RawExport exported;
+  ExportRaw(job, exported);
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
+  const QStringList lines = exported.RecordLines();
+  EXPECT_TRUE(lines.contains("SP,PNS1,N ,E ,EL100.095000,--")) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.contains("DE,PND1,N ,E ,EL100.100,--Slab")) << lines.join('\n').toStdString();
+}
+
 }  // namespace
 }  // namespace converter::test
