@@ -84,6 +84,52 @@ TEST(StillPictureRow, AFileFromElsewhereIsCopiedInAndACancelTakesAwayOnlyThatCop
   EXPECT_TRUE(QFile::exists(outside));
 }
 
+// Cameras number their pictures alike: a picture from another card whose name the job folder holds comes in under a
+// free name, and neither takes the place of the picture there nor goes with a cancel.
+TEST(StillPictureRow, AFileFromElsewhereNeverTakesThePlaceOfAPictureOfItsName) {
+  JobBuilder job("Survey7");
+  test::Surveyor surveyor;
+  const QString held = QDir(JobFolder(job)).filePath("IMG_0001.jpg");
+  const QString taken = QDir(JobFolder(job)).filePath("IMG_0001_2.jpg");
+  for (const QString& path : {held, taken}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(path == held ? "first card" : "taken");
+  }
+  const QString secondCard = test::WriteFile("Card2/IMG_0001.jpg", "second card");
+  const QString sameAgain = test::WriteFile("Backup/IMG_0001.jpg", "first card");
+  CCompoundStillPictureControl row;
+  CStillPictureBuffer pictures;
+  RowScreen screen({"Pictures"}, [&](CDataExchange& dx) { DDX_CompoundStillPicture(dx, kRow, row, pictures); });
+  const auto attach = [&](const QString& path) {
+    surveyor.Expect(kFileDialog, [&] {
+      surveyor.Type(kFileName, QDir(JobFolder(job)).relativeFilePath(path));
+      surveyor.Ok();
+    });
+    surveyor.Click({kRow, kAttach});
+  };
+  surveyor.Run(screen, [&] {
+    attach(secondCard);
+    EXPECT_EQ(surveyor.Entries({kRow, kPictures}), QStringList({"IMG_0001_3"}));
+    attach(sameAgain);
+    EXPECT_EQ(surveyor.Entries({kRow, kPictures}), QStringList({"IMG_0001_3", "IMG_0001"}))
+        << "the same picture is the one the folder holds";
+    surveyor.Ok();
+  });
+  const QString copy = QDir(JobFolder(job)).filePath("IMG_0001_3.jpg");
+  const auto contents = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  EXPECT_EQ(contents(copy), "second card");
+  EXPECT_EQ(contents(held), "first card");
+  EXPECT_EQ(contents(taken), "taken");
+
+  row.DeleteListedPictureFiles();
+  EXPECT_FALSE(QFile::exists(copy));
+  EXPECT_TRUE(QFile::exists(held)) << "the picture that was there stays";
+}
+
 TEST(StillPictureRow, RemovingTheOnlyPictureLeavesThePlaceholder) {
   JobBuilder job("Survey7");
   test::Surveyor surveyor;

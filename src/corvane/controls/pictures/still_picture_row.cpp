@@ -180,14 +180,44 @@ void CCompoundStillPictureControl::Attach() {
   // The job finds a picture by its name in its own folder, so a file from elsewhere is copied there first.
   const QDir folder(JobFolder());
   if (QFileInfo(folder.absolutePath()) != QFileInfo(chosen.absolutePath())) {
-    const QString target = folder.filePath(GetStillPictureFileName(kind, name, JobName()));
-    if (!QFile::exists(target) && !QFile::copy(chosen.absoluteFilePath(), target)) {
-      MessageBoxTextType(FormatResourceToString(kCopyFailed, target), MessageStyle::Error);
-      return;
+    QString target = folder.filePath(GetStillPictureFileName(kind, name, JobName()));
+    // Cards number their pictures alike: a file of that name in the job folder is another picture, unless it is this
+    // one, so the chosen file goes in under a free name rather than take the other's place or its file.
+    if (QFile::exists(target) && !HaveSameContents(target, chosen.absoluteFilePath())) {
+      name = FreePictureName(kind, name);
+      target = folder.filePath(GetStillPictureFileName(kind, name, JobName()));
     }
-    m_createdFiles << target;
+    if (!QFile::exists(target)) {
+      if (!QFile::copy(chosen.absoluteFilePath(), target)) {
+        MessageBoxTextType(FormatResourceToString(kCopyFailed, target), MessageStyle::Error);
+        return;
+      }
+      m_createdFiles << target;
+    }
   }
   AddPicture(name, kind);
+}
+
+bool CCompoundStillPictureControl::HaveSameContents(const QString& first, const QString& second) {
+  QFile one(first);
+  QFile other(second);
+  if (!one.open(QIODevice::ReadOnly) || !other.open(QIODevice::ReadOnly) || one.size() != other.size()) return false;
+  constexpr qint64 kChunk = 1 << 16;
+  while (!one.atEnd()) {
+    if (one.read(kChunk) != other.read(kChunk)) return false;
+  }
+  return true;
+}
+
+QString CCompoundStillPictureControl::FreePictureName(PictureNamingKind kind, const QString& name) {
+  const QDir folder(JobFolder());
+  const auto& combo = Item<CCustomComboBox>(kPictures);
+  for (int number = 2;; ++number) {
+    const QString candidate = QStringLiteral("%1_%2").arg(name).arg(number);
+    if (combo.FindStringExact(-1, candidate) < 0 &&
+        !QFile::exists(folder.filePath(GetStillPictureFileName(kind, candidate, JobName()))))
+      return candidate;
+  }
 }
 
 void CCompoundStillPictureControl::AddPicture(const QString& name, PictureNamingKind kind) {

@@ -40,6 +40,9 @@ class CCompoundStillPictureControl : public CCompoundControl {
   void Capture();
   void Attach();
   void AddPicture(const QString& name, PictureNamingKind kind);
+  /// The name with the first number after it that neither the list nor a file of the job folder has.
+  [[nodiscard]] QString FreePictureName(PictureNamingKind kind, const QString& name);
+  [[nodiscard]] static bool HaveSameContents(const QString& first, const QString& second);
   void View();
   void Remove();
   void OnDescriptionTyped();
