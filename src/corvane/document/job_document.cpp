@@ -203,6 +203,7 @@ void CCorvaneDoc::OnRecordAdded(CRecord& record) {
 }
 
 void CCorvaneDoc::OnRecordRemoved(CRecord& record) {
+  if (const CPolyRecord* polyline = AsPolyline(&record)) GetOngoingFeatures().ForgetPolyline(polyline);
   const CPointRecord* point = AsPoint(&record);
   if (!point) return;
   GetCurrentTraverse().RemovePoint(*point);

@@ -342,6 +342,7 @@ CPolyRecord* CAutoLinework::CreateChainPolyline(Node& start, const QString& key)
 
 void CAutoLinework::DeletePolyline(CPolyRecord* polyline) {
   if (!polyline) return;
+  const auto own = m_features.RemovingOwnPolyline();
   CRecordDatabase& records = m_job.GetRecordDatabase();
   if (records.ContainsRecord(polyline))
     std::unique_ptr<CRecord> deleted = records.DeleteRecordAt(records.FindRecord(polyline));

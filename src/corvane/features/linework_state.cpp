@@ -252,6 +252,21 @@ std::vector<std::unique_ptr<CKdlFeatureOnMap>> OngoingFeaturesList::TakeFeatures
   return std::exchange(m_features, {});
 }
 
+void OngoingFeaturesList::ForgetPolyline(const CPolyRecord* polyline) {
+  if (m_removingOwn || !polyline) return;
+  for (const std::unique_ptr<CKdlFeatureOnMap>& feature : m_features) {
+    for (const std::unique_ptr<Node>& node : feature->Nodes()) {
+      if (node->polyline == polyline) {
+        node->polyline = nullptr;
+        node->drawnSegments = -1;
+      }
+    }
+    for (CJoinPointsPair& join : feature->Joins()) {
+      if (join.polyline == polyline) join.polyline = nullptr;
+    }
+  }
+}
+
 void OngoingFeaturesList::RecordNumberSet::Insert(std::uint32_t number) {
   if (number >= kLargestDenseNumber) {
     m_sparse.insert(number);

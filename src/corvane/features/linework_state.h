@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QHash>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QString>
 
@@ -140,6 +141,12 @@ class OngoingFeaturesList {
     return m_usedPoints.Contains(pointId.GetNumber());
   }
 
+  /// The job took a polyline out, as it does with one that lost its last points: the nodes and joins that drew into it
+  /// let go of it, so that nothing deletes it again. A feature that takes out its own drawing holds
+  /// RemovingOwnPolyline, and lets go of it itself.
+  void ForgetPolyline(const CPolyRecord* polyline);
+  [[nodiscard]] QScopedValueRollback<bool> RemovingOwnPolyline() { return QScopedValueRollback(m_removingOwn, true); }
+
   /// Counts the tangent points and arc centres that the nodes of the features have made and not yet removed.
   void CountTemporaryPoint(int change) { m_temporaryPoints += change; }
   [[nodiscard]] int GetTemporaryPointCount() const { return m_temporaryPoints; }
@@ -174,6 +181,7 @@ class OngoingFeaturesList {
   RecordNumberSet m_usedPoints;
   CDbId m_lastUsedPoint;  ///< the point added last, while it is in the set
   int m_temporaryPoints = 0;
+  bool m_removingOwn = false;
 };
 
 }  // namespace corvane

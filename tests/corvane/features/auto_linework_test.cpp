@@ -7,6 +7,7 @@
 #include "corvane/core/recycled_blocks.h"
 #include "corvane/core/segments/arc_segment.h"
 #include "corvane/features/feature_library.h"
+#include "corvane/features/feature_state.h"
 #include "corvane/features/linework_queries.h"
 #include "corvane/features/parse_kdl.h"
 #include "corvane/jobdata/layer_database.h"
@@ -49,6 +50,7 @@ class Linework : public testing::Test {
   Linework() {
     QStringList messages;
     EXPECT_TRUE(CParseKDL(m_library).ParseContents(kLibrary, QStringLiteral("test.kdl"), messages));
+    m_features.Clear();
   }
 
   void Store(std::initializer_list<CodedPoint> points) {
@@ -113,7 +115,8 @@ class Linework : public testing::Test {
 
   JobBuilder m_job;
   CKdlData m_library;
-  OngoingFeaturesList m_features;
+  /// The program's list, which the job tells of the polylines that it takes out.
+  OngoingFeaturesList& m_features = GetOngoingFeatures();
   std::vector<Stored> m_stored;
 };
 
@@ -356,6 +359,13 @@ TEST_F(Linework, RebuildingAfterADeletionDrawsAsIfThePointNeverWas) {
          {"7", 10, 20, "FENCE", ""}});
   ASSERT_TRUE(m_job.DeletePoint(&m_job.Point("3"), false));
   ASSERT_TRUE(m_job.DeletePoint(&m_job.Point("6"), false));
+  // The fence's line lost its start, and the job took it out: no node holds it still, to delete it again.
+  const std::vector<CPolyRecord*> filed = Polylines();
+  for (const auto& feature : m_features.Features()) {
+    for (const auto& node : feature->Nodes()) {
+      if (node->polyline) EXPECT_THAT(filed, testing::Contains(node->polyline)) << feature->GetKey().toStdString();
+    }
+  }
   Rebuild();
   EXPECT_THAT(Drawn(), ElementsAre("BLD: 1 2 4 5 1"));
 }
