@@ -1,11 +1,10 @@
 #include "corvane/core/recycled_blocks.h"
 
-#include "platform/system/memory_poisoning.h"
-
 #include <array>
 #include <new>
 
 #include "platform/system/large_pages.h"
+#include "platform/system/memory_poisoning.h"
 #include "platform/system/prefetch.h"
 
 namespace corvane {

@@ -1,6 +1,5 @@
 #include "platform/system/large_pages.h"
 
-#include "platform/system/memory_poisoning.h"
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -10,6 +9,8 @@
 #include <mutex>
 #include <new>
 #include <vector>
+
+#include "platform/system/memory_poisoning.h"
 
 namespace platform::large_pages {
 namespace {
