@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -235,6 +236,51 @@ class CInstrument : public CInstHeader {
   [[nodiscard]] InstError GetLastErrorCode() const { return m_lastError; }
   void SetInstErrorText(const QString& text) { m_errorText.Set(text); }
   [[nodiscard]] QString GetInstErrorText() const { return m_errorText.Get(); }
+
+  // Operations that some drivers offer and that only drivers call. By default an instrument has none of them: each
+  // answers nothing or false.
+
+  virtual std::optional<int> GetOperatingOption() { return {}; }
+  virtual bool SetOperatingOption(int) { return false; }
+  virtual std::optional<int> GetInstrumentClass() { return {}; }
+  virtual std::optional<int> GetOptionFlags() { return {}; }
+  virtual std::optional<int> GetHardwareFlags() { return {}; }
+  virtual std::optional<int> GetConfigurationFlags() { return {}; }
+  virtual std::optional<int> GetMeasureModeCode() { return {}; }
+  virtual bool SetMeasureModeParameter(double) { return false; }
+  virtual std::optional<double> GetStatusValue() { return {}; }
+  /// By default the empty text.
+  virtual std::optional<QString> GetStatusText() { return QString(); }
+  virtual bool IsSearchRunning() { return false; }
+  virtual bool SetTrackingMode(int) { return false; }
+  virtual bool SetTrackingSpeed(int) { return false; }
+  virtual std::optional<int> GetTrackingSpeed() { return {}; }
+  virtual bool SetSearchRange(double /*horizontal*/, double /*vertical*/) { return false; }
+  virtual bool SwitchRadioToCommandMode() { return false; }
+  virtual bool ResetPortLine() { return false; }
+  virtual std::optional<int> GetRadioChannel() { return {}; }
+  virtual bool SetRadioParameters(int, const QString&, int) { return false; }
+  virtual std::optional<bool> IsRadioLinkUp() { return {}; }
+  virtual bool SetAuxiliaryMode(bool) { return false; }
+  virtual bool SetIlluminationMode(bool) { return false; }
+  virtual std::optional<bool> IsLaserPlummetOn() { return {}; }
+  virtual std::optional<bool> IsSplitVisionOn() { return {}; }
+  virtual bool IsFirmwareIncompatible() { return false; }
+  virtual std::optional<bool> GetInstrumentStatusFlag() { return {}; }
+  virtual bool IsTargetIDSupported() { return false; }
+  /// True without a word on the model: the caller's flag stays as it was.
+  virtual bool IsSpecialModel(bool& /*special*/) { return true; }
+  virtual bool SetRegisterValue(int) { return false; }
+  virtual std::optional<int> GetRegisterValue() { return {}; }
+  virtual std::optional<QString> ReadInstrumentValue(int /*register*/, QChar /*type*/) { return {}; }
+  virtual bool SendCommandText(int, const QString&, int, const QString&, int) { return false; }
+  /// The collimation as a driver's own pages run it: the three values are the horizontal and vertical collimation and
+  /// the trunnion-axis error, in radians.
+  virtual bool RunCollimation() { return false; }
+  virtual std::optional<std::array<double, 3>> GetCollimationValues() { return {}; }
+  virtual bool SetCollimationValues(double) { return false; }
+  virtual std::optional<std::array<double, 3>> GetNewCollimationValues() { return {}; }
+  virtual bool CancelCollimation() { return false; }
 
   // Logging, cancelling and the worker.
 

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
+#include "branding/branding_info.h"
 #include "framework/comm/com_provider.h"
 #include "framework/system/usage_log.h"
+#include "framework/text/locale_settings.h"
+#include "framework/version.h"
 #include "instruments/drivers/manual/manual.h"
 #include "instruments/exports/commands.h"
 #include "instruments/library_settings.h"
 #include "instruments/logs.h"
 #include "instruments/worker.h"
+#include "platform/files/home.h"
+#include "platform/files/paths.h"
 #include "platform/resources.h"
 #include "platform/system/ui_thread.h"
 
@@ -18,6 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kSettingsFileName = "Instruments.ini";
+constexpr auto kInstanceLockName = "HvnInstruments.DLL is Loaded";
 constexpr auto kLineSettleTime = 100ms;
 
 /// The cable port, at the settings in which an instrument that connects by itself expects to find it free.
@@ -60,6 +66,16 @@ CHvnInstrumentsApp::~CHvnInstrumentsApp() {
 
 bool CHvnInstrumentsApp::InitializeInstruments() {
   if (!LoadResourceModule(ResourceModule::Instruments)) return false;
+  // The usage log is the program's when it runs one already; the library only adds its events then.
+  if (CTumblerLog* log = GetTumblerLog()) {
+    std::ignore = log->Initialize("HvnInstrumentsPortrait", GetModuleFileVersion(),
+                                  branding::CHvnBrandingInfo::Instance()->GetAppName(), "PC", GetCurrentLanguage());
+  }
+  if (!m_instanceLock) {
+    m_instanceLock = std::make_unique<QLockFile>(HomePath(PlainFileName(kInstanceLockName) + ".lock"));
+    m_instanceLock->setStaleLockTime(0);  // Only the lock of a process that has died is stale.
+    m_firstInstance = m_instanceLock->tryLock();
+  }
 
   m_settingsFile.SetFileNextToProgram(kSettingsFileName);
   // Without its file the library still measures; the failure shows when the settings are saved.
@@ -75,6 +91,9 @@ bool CHvnInstrumentsApp::InitializeInstruments() {
 
 void CHvnInstrumentsApp::Shutdown() {
   DetachAllInstruments();
+  if (CTumblerLog* log = GetTumblerLog()) std::ignore = log->Flush();
+  m_instanceLock.reset();
+  m_firstInstance = true;
   m_registered.clear();
   m_ports.CloseAll();
   m_catalogue.DeletePrototypes();
@@ -114,7 +133,7 @@ bool CHvnInstrumentsApp::EditRegisteredInstrument(const QString& name, int brand
 
   const bool wasActive = instrument == m_active;
   const bool wasLogging = instrument->IsCommLogging();
-  DetachInstrument(*instrument);
+  DeactivateAndDetach(*instrument);
   if (replacement) {
     RemoveRegisteredInstrument(*instrument);
     Configure(*replacement, model, connection);
@@ -144,7 +163,7 @@ bool CHvnInstrumentsApp::DeleteRegisteredInstrument(const QString& name) {
   if (!instrument || IsDefaultName(name)) return false;
 
   if (instrument == m_active) SetActiveInstrument(CManual::Name(), false);
-  DetachInstrument(*instrument);
+  DeactivateAndDetach(*instrument);
   m_settingsFile.DeleteSection(CInstHeader::SectionName(instrument->GetUserAssignedName()));
   RemoveRegisteredInstrument(*instrument);
   return true;
@@ -185,7 +204,7 @@ std::unique_ptr<CInstrument> CHvnInstrumentsApp::RemoveRegisteredInstrument(cons
 CInstrument* CHvnInstrumentsApp::SetActiveInstrument(const QString& name, bool logCommunication) {
   CInstrument* instrument = FindRegisteredInstrument(name);
   if (instrument == m_active) return instrument;
-  if (m_active) DetachInstrument(*m_active);
+  if (m_active) DeactivateAndDetach(*m_active);
   if (!instrument) return nullptr;
 
   AttachInstrument(*instrument);
@@ -193,7 +212,7 @@ CInstrument* CHvnInstrumentsApp::SetActiveInstrument(const QString& name, bool l
   if (instrument->Has(InstCaps::SmartConnection) && !instrument->Port()) ReleaseIdlePort(kCablePort);
   if (!instrument->ApplyConnectionSettings()) {
     m_active = nullptr;
-    DetachInstrument(*instrument);
+    std::ignore = DetachInstrumentByName(name);
     return nullptr;
   }
 
@@ -206,12 +225,20 @@ CInstrument* CHvnInstrumentsApp::SetActiveInstrument(const QString& name, bool l
 bool CHvnInstrumentsApp::DeactivateInstrument(const QString& name) {
   if (!m_active) return true;
   if (!SameName(m_active->GetUserAssignedName(), name)) return false;
-  DetachInstrument(*m_active);
+  Deactivate(*m_active);
+  std::ignore = DetachInstrumentByName(name);
   return true;
 }
 
+bool CHvnInstrumentsApp::DetachInstrumentByName(const QString& name) {
+  const auto found = std::ranges::find_if(
+      m_attached, [&](const CInstrument* instrument) { return SameName(instrument->GetUserAssignedName(), name); });
+  return found != m_attached.end() && DetachInstrument(*found);
+}
+
 void CHvnInstrumentsApp::DetachAllInstruments() {
-  while (!m_attached.empty()) DetachInstrument(*m_attached.front());
+  if (m_active) Deactivate(*m_active);
+  while (!m_attached.empty()) std::ignore = DetachInstrument(m_attached.front());
 }
 
 void CHvnInstrumentsApp::AttachInstrument(CInstrument& instrument) {
@@ -222,28 +249,37 @@ void CHvnInstrumentsApp::AttachInstrument(CInstrument& instrument) {
   instrument.Worker().StartWorker();
 }
 
-void CHvnInstrumentsApp::DetachInstrument(CInstrument& instrument) {
-  if (!IsAttached(instrument)) return;
+void CHvnInstrumentsApp::Deactivate(CInstrument& instrument) {
+  if (&instrument != m_active) return;
+  instrument.Worker().Cancel();
+  instrument.Worker().WaitUntilIdle();
+  Run(&instrument, &CInstrument::StopDistanceMeter);
+  ChangeState(instrument, InstStates::Attached);
+  m_active = nullptr;
+}
 
-  if (&instrument == m_active) {
-    instrument.Worker().Cancel();
-    instrument.Worker().WaitUntilIdle();
-    Run(&instrument, &CInstrument::StopDistanceMeter);
-    m_active = nullptr;
-  }
-  instrument.OnDeactivate();
-  instrument.Worker().StopWorker();
-  if (instrument.Port()) {
+void CHvnInstrumentsApp::DeactivateAndDetach(CInstrument& instrument) {
+  Deactivate(instrument);
+  std::ignore = DetachInstrument(&instrument);
+}
+
+bool CHvnInstrumentsApp::DetachInstrument(CInstrument* instrument) {
+  if (!instrument || !IsAttached(*instrument) || instrument == m_active) return false;
+
+  instrument->OnDeactivate();
+  instrument->Worker().StopWorker();
+  if (instrument->Port()) {
     Clock::Sleep(kLineSettleTime);
-    ReleasePort(instrument);
+    ReleasePort(*instrument);
   }
-  ChangeState(instrument, InstStates::Registered);
-  std::erase(m_attached, &instrument);
+  ChangeState(*instrument, InstStates::Registered);
+  std::erase(m_attached, instrument);
 
-  if (instrument.IsCommLogging()) {
+  if (instrument->IsCommLogging()) {
     WriteTrafficLog("End CommLogging.");
-    instrument.EndCommLogging();
+    instrument->EndCommLogging();
   }
+  return true;
 }
 
 bool CHvnInstrumentsApp::SuspendInstrument(CInstrument& instrument) {
@@ -269,9 +305,21 @@ void CHvnInstrumentsApp::SetPortSettings(CInstrument& instrument, int port, int 
 
   const bool wasActive = &instrument == m_active;
   const bool wasLogging = instrument.IsCommLogging();
-  DetachInstrument(instrument);
+  DeactivateAndDetach(instrument);
   instrument.SetConnection(connection);
   if (wasActive) SetActiveInstrument(instrument.GetUserAssignedName(), wasLogging);
+}
+
+int CHvnInstrumentsApp::GetInstrumentPort(const CInstrument& instrument) {
+  return instrument.GetConnection().m_port;
+}
+
+int CHvnInstrumentsApp::GetInstrumentBaudRate(const CInstrument& instrument) {
+  return instrument.GetConnection().m_baudRate;
+}
+
+Parity CHvnInstrumentsApp::GetInstrumentParity(const CInstrument& instrument) {
+  return instrument.GetConnection().m_parity;
 }
 
 bool CHvnInstrumentsApp::ReleasePort(CInstrument& instrument) {

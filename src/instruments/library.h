@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <QLockFile>
 #include <QString>
 
 #include "framework/settings/ini_file.h"
@@ -49,6 +50,12 @@ class CHvnInstrumentsApp {
   CInstrument* SetActiveInstrument(const QString& name, bool logCommunication);
   /// False when another instrument is the active one.
   bool DeactivateInstrument(const QString& name);
+  /// Stops the worker of an attached instrument that is not the active one, and gives its port back. False for none,
+  /// for one that is not attached, and for the active one, which must be deactivated first.
+  bool DetachInstrument(CInstrument* instrument);
+  /// The same for the attached instrument of that name.
+  bool DetachInstrumentByName(const QString& name);
+  /// Deactivates the active instrument first.
   void DetachAllInstruments();
   /// The attached instrument's worker finishes its operation and starts no other until resumed. False when the
   /// instrument is not attached, or is not suspended when resumed.
@@ -61,6 +68,9 @@ class CHvnInstrumentsApp {
   void SetPortSettings(CInstrument& instrument, int port, int baudRate, Parity parity);
   /// Takes the port from the instrument, and closes it unless another attached instrument names it.
   bool ReleasePort(CInstrument& instrument);
+  [[nodiscard]] static int GetInstrumentPort(const CInstrument& instrument);
+  [[nodiscard]] static int GetInstrumentBaudRate(const CInstrument& instrument);
+  [[nodiscard]] static Parity GetInstrumentParity(const CInstrument& instrument);
 
   // The instrument file, and what older versions left in the registry.
 
@@ -68,6 +78,10 @@ class CHvnInstrumentsApp {
   bool ConvertRegistryTo40(int oldBrand, int model);
   bool ConvertRegistryToIni();
   void AfterInstrumentFileLoaded(const QString& name);
+
+  /// Whether no other process had the library started in this home when this one started it. It changes nothing of
+  /// the start.
+  [[nodiscard]] bool IsFirstInstance() const { return m_firstInstance; }
 
   /// The tab that a settings dialog was last closed on with OK; the first tab after each start of the library.
   [[nodiscard]] int LastSettingsTab() const { return m_lastSettingsTab; }
@@ -79,8 +93,10 @@ class CHvnInstrumentsApp {
   std::unique_ptr<CInstrument> RemoveRegisteredInstrument(const CInstrument& instrument);
   void AttachInstrument(CInstrument& instrument);
   [[nodiscard]] bool IsAttached(const CInstrument& instrument) const;
-  /// Deactivates it first, if need be.
-  void DetachInstrument(CInstrument& instrument);
+  /// Ends the instrument's work as the active one: it stops measuring and is no longer active, but stays attached.
+  void Deactivate(CInstrument& instrument);
+  /// Deactivates it first, if need be, and detaches it.
+  void DeactivateAndDetach(CInstrument& instrument);
   void ReleaseIdlePort(const Connection& connection);
   void RegisterSection(const QString& section);
 
@@ -91,6 +107,8 @@ class CHvnInstrumentsApp {
   std::vector<CInstrument*> m_attached;
   CInstrument* m_active = nullptr;
   int m_lastSettingsTab = 0;
+  std::unique_ptr<QLockFile> m_instanceLock;
+  bool m_firstInstance = true;
 };
 
 CHvnInstrumentsApp& Library();

@@ -168,7 +168,8 @@ void CHvnInstrumentsApp::AfterInstrumentFileLoaded(const QString& name) {
   if (!instrument || instrument->GetInstBrand() != brand::kTopconLegacy) return;
 
   const QString section = CInstHeader::SectionName(instrument->GetUserAssignedName());
-  DetachInstrument(*instrument);
+  Deactivate(*instrument);
+  std::ignore = DetachInstrumentByName(name);
   RemoveRegisteredInstrument(*instrument);
   RegisterSection(section);
 }

@@ -113,6 +113,33 @@ TEST_F(Commands, AtmosphericValuesReachTheDiskAtOnce) {
   EXPECT_EQ(iGetPpmValues(station), booked);
 }
 
+TEST_F(Commands, AnInstrumentWithoutTheDriversOwnOperationsAnswersNothingForThem) {
+  EXPECT_FALSE(driver.GetOperatingOption());
+  EXPECT_FALSE(driver.SetOperatingOption(1));
+  EXPECT_FALSE(driver.GetInstrumentClass());
+  EXPECT_FALSE(driver.GetOptionFlags() || driver.GetHardwareFlags() || driver.GetConfigurationFlags());
+  EXPECT_FALSE(driver.GetMeasureModeCode());
+  EXPECT_FALSE(driver.SetMeasureModeParameter(0.5));
+  EXPECT_FALSE(driver.GetStatusValue());
+  EXPECT_EQ(driver.GetStatusText(), QString()) << "an empty status, which is an answer";
+  EXPECT_FALSE(driver.IsSearchRunning() || driver.SetTrackingMode(1) || driver.SetTrackingSpeed(2));
+  EXPECT_FALSE(driver.GetTrackingSpeed());
+  EXPECT_FALSE(driver.SetSearchRange(0.1, 0.1) || driver.SwitchRadioToCommandMode() || driver.ResetPortLine());
+  EXPECT_FALSE(driver.GetRadioChannel() || driver.IsRadioLinkUp());
+  EXPECT_FALSE(driver.SetRadioParameters(1, "net", 2) || driver.SetAuxiliaryMode(true) ||
+               driver.SetIlluminationMode(true));
+  EXPECT_FALSE(driver.IsLaserPlummetOn() || driver.IsSplitVisionOn() || driver.GetInstrumentStatusFlag());
+  EXPECT_FALSE(driver.IsFirmwareIncompatible() || driver.IsTargetIDSupported());
+  bool special = true;
+  EXPECT_TRUE(driver.IsSpecialModel(special));
+  EXPECT_TRUE(special) << "left as the caller set it";
+  EXPECT_FALSE(driver.SetRegisterValue(3) || driver.GetRegisterValue());
+  EXPECT_FALSE(driver.ReadInstrumentValue(7, 'D'));
+  EXPECT_FALSE(driver.SendCommandText(1, "a", 2, "b", 3));
+  EXPECT_FALSE(driver.RunCollimation() || driver.SetCollimationValues(0) || driver.CancelCollimation());
+  EXPECT_FALSE(driver.GetCollimationValues() || driver.GetNewCollimationValues());
+}
+
 TEST(NullHandle, GivesNeutralAnswers) {
   CShotData shot;
   EXPECT_FALSE(iTakeShot(nullptr, shot));

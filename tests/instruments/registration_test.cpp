@@ -1,5 +1,8 @@
+#include <QLockFile>
+
 #include "framework/settings/ini_file.h"
 #include "instruments/example_driver.h"
+#include "instruments/library.h"
 #include "platform/files/home.h"
 #include "platform/system/registry.h"
 #include "support/surveyor.h"
@@ -82,6 +85,45 @@ TEST_F(Registration, OneInstrumentIsActiveAtATime) {
 
   iDetachAllInstruments();
   EXPECT_EQ(iGetActiveInstrumentName(), "");
+}
+
+/// A driver whose stored connection settings cannot be taken over.
+class RefusingDriver : public ExampleDriver {
+ public:
+  using ExampleDriver::ExampleDriver;
+  bool ApplyConnectionSettings() override { return false; }
+};
+
+TEST_F(Registration, OnlyAnInstrumentThatIsNoLongerActiveIsDetachedAndAFailedActivationLeavesNoneAttached) {
+  CHvnInstrumentsApp& app = Library();
+  ASSERT_TRUE(Add("A", {.m_port = 3, .m_baudRate = 4800, .m_parity = Parity::Even}));
+  EXPECT_FALSE(app.DetachInstrumentByName("A")) << "not attached";
+  EXPECT_FALSE(app.DetachInstrument(nullptr));
+  ASSERT_TRUE(iSetActiveInstrument("A", false));
+  EXPECT_FALSE(app.DetachInstrumentByName("a")) << "the active instrument is deactivated first";
+  EXPECT_FALSE(app.DetachInstrument(iGetInstrument()));
+  EXPECT_EQ(app.Attached().size(), 1U);
+
+  const CInstrument& active = *iGetInstrument();
+  EXPECT_EQ(CHvnInstrumentsApp::GetInstrumentPort(active), 3);
+  EXPECT_EQ(CHvnInstrumentsApp::GetInstrumentBaudRate(active), 4800);
+  EXPECT_EQ(CHvnInstrumentsApp::GetInstrumentParity(active), Parity::Even);
+
+  ASSERT_TRUE(iDeactivateInstrument("A"));
+  EXPECT_TRUE(app.Attached().empty()) << "deactivated, it is detached by its name";
+  EXPECT_EQ(iGetInstrumentHeader("A")->GetActive(), InstStates::Registered);
+
+  const test::TestDriver refusing(brand::kLeica, MakeDriver<RefusingDriver>);
+  ASSERT_TRUE(iRegisterInstrument("R", brand::kLeica, 0, {.m_port = 2}));
+  EXPECT_EQ(iSetActiveInstrument("R", false), nullptr);
+  EXPECT_TRUE(app.Attached().empty());
+  EXPECT_EQ(iGetInstrumentHeader("R")->GetActive(), InstStates::Registered);
+}
+
+TEST_F(Registration, TheLibraryKnowsWhetherItIsTheFirstToStartInThisHome) {
+  EXPECT_TRUE(Library().IsFirstInstance());
+  QLockFile other(platform::HomePath("HvnInstruments.DLL is Loaded.lock"));
+  EXPECT_FALSE(other.tryLock()) << "held while the library runs";
 }
 
 TEST_F(Registration, AnEditKeepsTheInstrumentActiveAndOneThatFailsChangesNothing) {

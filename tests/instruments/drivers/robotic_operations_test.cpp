@@ -421,7 +421,7 @@ TEST_F(RoboticOperationsTest, TheCollimationAsksOnceOfANearTargetAndStoresTheIns
   EXPECT_EQ(Driver().MeasureCollimationPoint(), Face::One);  // asked only for the first pointing
   ASSERT_TRUE(Driver().FinishCollimation());
 
-  const CRoboticInstrument::CollimationValues values = Driver().GetCollimationValues();
+  const CRoboticInstrument::CollimationValues values = Driver().GetCollimationProgress();
   constexpr double kRadiansPerCc = kPi / 2'000'000;
   EXPECT_NEAR(values.m_BeginCollErrorV, -200 * kRadiansPerCc, 1e-15);
   EXPECT_NEAR(values.m_FinalTrunnionErr, 30 * kRadiansPerCc, 1e-15);
@@ -430,6 +430,14 @@ TEST_F(RoboticOperationsTest, TheCollimationAsksOnceOfANearTargetAndStoresTheIns
   for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
   EXPECT_THAT(functions,
               ElementsAre(F_STOP, F_START_CORRECTION, F_MEASURE_CORRECTION, F_MEASURE_CORRECTION, F_STORE_CORRECTION));
+
+  // A collimation is ended through the instrument's own interface as well.
+  Driver().ClearSent();
+  CInstrument& instrument = Driver();
+  EXPECT_TRUE(instrument.CancelCollimation());
+  functions.clear();
+  for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
+  EXPECT_THAT(functions, ElementsAre(F_STOP));
 }
 
 TEST_F(RoboticOperationsTest, ACollimationPointingOnANearTargetIsNotMeasuredWhenTheSurveyorSaysNo) {
@@ -516,7 +524,7 @@ TEST_F(RoboticOperationsTest, TheTrackerCollimationRefusesANearPrismAndStoresThe
   std::vector<std::uint16_t> functions;
   for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
   EXPECT_THAT(functions, ElementsAre(F_SWITCH_FACE, F_STORE_CORRECTION));
-  const CRoboticInstrument::CollimationValues values = Driver().GetCollimationValues();
+  const CRoboticInstrument::CollimationValues values = Driver().GetCollimationProgress();
   EXPECT_NEAR(values.m_BeginTrackerMPixelX, 5 * kPi / 2'000'000, 1e-15);
   EXPECT_NEAR(values.m_EndTrackerMPixelY, -7 * kPi / 2'000'000, 1e-15);
 }
@@ -555,7 +563,7 @@ TEST_F(RoboticOperationsTest, TheTrackerCollimationPromptsForEachFaceAndStoresTh
   for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
   EXPECT_EQ(std::ranges::count(functions, F_MEASURE_CORRECTION), 2);
   EXPECT_EQ(functions.back(), F_STORE_CORRECTION);
-  EXPECT_NEAR(Driver().GetCollimationValues().m_EndTrackerMPixelX, 7 * kPi / 2'000'000, 1e-15);
+  EXPECT_NEAR(Driver().GetCollimationProgress().m_EndTrackerMPixelX, 7 * kPi / 2'000'000, 1e-15);
 
   // Cancelling the first prompt starts nothing.
   Driver().ClearSent();

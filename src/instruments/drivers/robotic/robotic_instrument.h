@@ -94,7 +94,7 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   bool WaitTrunnionCollimationResult() { return WaitHVCollimationResult(); }
   bool StoreCollimation();
   /// Ends a collimation that runs, without the guard that keeps a stop from interrupting one.
-  bool CancelCollimation();
+  bool CancelCollimation() override;
   /// Turns the telescope to the other face for a collimation; with `onlyIfFaceTwo`, only from face two.
   bool ChangeFaceForCorrection(bool onlyIfFaceTwo);
 
@@ -112,7 +112,7 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
     std::array<double, 4> m_endCompensator{kUnset, kUnset, kUnset, kUnset};
     double m_measureCorrectionDistance = 0;
   };
-  [[nodiscard]] CollimationValues GetCollimationValues() const { return m_collimation.Get(); }
+  [[nodiscard]] CollimationValues GetCollimationProgress() const { return m_collimation.Get(); }
   /// The horizontal, vertical and trunnion-axis errors, in radians, that the instrument held when the collimation
   /// started, and those that it found.
   [[nodiscard]] std::array<double, 3> GetCollimationStartValues() const;

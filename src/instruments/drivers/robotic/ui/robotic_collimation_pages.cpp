@@ -287,7 +287,7 @@ void RoboticCollimationsDlg::OnInitDialog() {
   } else if (IsMarlin()) {
     (void)RunRobotic(m_instrument, [](CRoboticInstrument& robotic) { return robotic.StartTrunnionCollimation(); });
   }
-  const CRoboticInstrument::CollimationValues start = m_instrument.GetCollimationValues();
+  const CRoboticInstrument::CollimationValues start = m_instrument.GetCollimationProgress();
   m_current = {start.m_BeginCollErrorH, start.m_BeginCollErrorV, start.m_BeginTrunnionErr};
   for (std::size_t i = 0; i < m_current.size(); ++i) {
     if (!IsSet(m_current[i])) m_current[i] = 0;
@@ -427,7 +427,7 @@ std::optional<DialogResult> RoboticCollimationsDlg::Result() {
   }
   if (const std::optional<DialogResult> refused = ErrorAfterResult()) return refused;
 
-  const CRoboticInstrument::CollimationValues end = m_instrument.GetCollimationValues();
+  const CRoboticInstrument::CollimationValues end = m_instrument.GetCollimationProgress();
   if (!IsSet(end.m_FinalCollErrorH) || !IsSet(end.m_FinalCollErrorV)) return {};
   QString text;
   if (m_collimationStep) {
