@@ -8,6 +8,7 @@
 
 #include "rtk/datalink/collector_modems.h"
 #include "rtk/datalink/ntrip_protocol.h"
+#include "rtk/technologies/orvalis_precision_brand.h"
 #include "support/fake_device.h"
 #include "support/rtk/casters.h"
 #include "support/rtk/correction_frames.h"
@@ -446,6 +447,20 @@ TEST_F(CasterLink, EachRefusalOfAVersion2CasterOrOfNoCasterIsToldInItsOwnWords) 
   EXPECT_TRUE(nobody->GetErrorText(rtkReceiverError::NoResponseCheckConnection).contains("could not be reached"));
   CNTRIPServiceList services;
   EXPECT_EQ(nobody->GetNTRIPServices(services), rtkReceiverError::NoResponseCheckConnection);
+}
+
+TEST_F(CasterLink, AMountPointNameThatCannotBeSentIsRefusedAndToldOnOneLine) {
+  JoinBoardFamilies();
+  COrvalisPrecisionBrand rover("Rover", /*Meridia 25*/ 0);
+  StandInCaster caster("ICY 200 OK\r\n");
+  const auto link = LinkTo(rover, caster.Port(), "user", "password");
+  CNTRIPServiceData service;
+  service.SetServiceName("VRS32\r\nX-Forwarded-For: 10.0.0.1\r\n");
+  EXPECT_EQ(link->SetNTRIPService(service), rtkReceiverError::CasterCommandFailed);
+  EXPECT_EQ(link->GetErrorText(rtkReceiverError::CasterCommandFailed),
+            "The NTRIP caster at 127.0.0.1 has no mount point VRS32  X-Forwarded-For: 10.0.0.1. Choose one from its "
+            "list again.");
+  EXPECT_TRUE(caster.Heard().isEmpty()) << "nothing of the name reached the caster";
 }
 
 TEST_F(CasterLink, ADirectNetworkSendsTheCorrectionsOutOnTheDataCollectorsSerialPort) {

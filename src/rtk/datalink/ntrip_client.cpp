@@ -50,6 +50,16 @@ CasterProblem ProblemOf(CasterAnswer answer) {
   }
 }
 
+/// A name as the surveyor's messages show it: a line break or another control character that a refused name holds
+/// would break the message's line, so each reads as a blank.
+QString ShownName(const QString& name) {
+  QString shown = name;
+  for (QChar& c : shown) {
+    if (c.category() == QChar::Other_Control) c = u' ';
+  }
+  return shown.trimmed();
+}
+
 }  // namespace
 
 rtkReceiverError CNtripClient::Fail(CasterProblem problem) {
@@ -117,7 +127,10 @@ rtkReceiverError CNtripClient::FetchSourceTable(const CasterAddress& caster, CNT
 }
 
 rtkReceiverError CNtripClient::Open(const CasterAddress& caster, const QString& mountPoint) {
-  m_mountPoint = mountPoint;
+  m_mountPoint = ShownName(mountPoint);
+  // A refusal before anything is sent still names the caster.
+  m_host = caster.host;
+  m_port = caster.port;
   const std::optional<QByteArray> request = StreamRequest(caster, mountPoint);
   if (!request) return Fail(CasterProblem::UnknownMountPoint);
   CasterReply reply;
