@@ -1,5 +1,6 @@
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -7,6 +8,7 @@
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
+#include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/easy_tab.h"
 #include "platform/ports/tcp_socket.h"
 #include "platform/system/clock.h"
@@ -269,6 +271,68 @@ TEST_F(GnssConnectionPromptTest, ANetworkRoverLogsInToAMountPointOfTheCasterAndI
   QString password;
   ASSERT_TRUE(GetGnssNetworksManager().GetNetworkLogin("Caster", user, password));
   EXPECT_TRUE(user.isEmpty() && password.isEmpty()) << "a password the surveyor did not keep is not stored";
+}
+
+/// The data collector's network link, whose caster lists one mount point of each solution type.
+class ListedNetwork : public rtk::CWindowsNetwork {
+ public:
+  using CWindowsNetwork::CWindowsNetwork;
+  rtkReceiverError GetNTRIPServices(CNTRIPServiceList& services) override {
+    services.RemoveAllServices();
+    for (const auto& [name, solution] : {std::pair{"SINGLE", 0}, std::pair{"TABLE", 1}, std::pair{"NET", 2},
+                                         std::pair{"UNSAID", -1}, std::pair{"ODD", 7}}) {
+      CNTRIPServiceData service;
+      service.SetServiceName(name);
+      service.SetSolutionType(static_cast<rtkNTRIPSolutionTypes>(solution));
+      services.AddTailService(service);
+    }
+    return rtkReceiverError::Ok;
+  }
+};
+
+class ListingReceiver : public ConnectingReceiver {
+ public:
+  static constexpr int kBrand = 55;
+  explicit ListingReceiver(const QString& name) : ConnectingReceiver(name) { SetInstBrand(kBrand); }
+  std::unique_ptr<CRtkDataModem> CreateDataModem(int type) override {
+    if (type == rtk::CWindowsNetwork::kType) return std::make_unique<ListedNetwork>(this);
+    return ConnectingReceiver::CreateDataModem(type);
+  }
+};
+
+TEST_F(GnssConnectionPromptTest, TheMountPointsShowTheirSolutionTypes) {
+  JoinReceiverBrand(ListingReceiver::kBrand,
+                    [](int, const QString& name) { return std::make_unique<ListingReceiver>(name); });
+  const auto leave = qScopeGuard([] { LeaveReceiverBrand(ListingReceiver::kBrand); });
+  Restart();
+  ASSERT_TRUE(rtkRegisterInstrument({.m_name = "Network M",
+                                     .m_brand = ListingReceiver::kBrand,
+                                     .m_model = 1,
+                                     .m_type = InstType::GnssReceiver,
+                                     .m_capabilities = kCanBeNetworkRover,
+                                     .m_serialNumber = "M-serial",
+                                     .m_port = 1,
+                                     .m_baudRate = 9600}));
+  rtkSetSetupType(rtkGetInstrument("Network M"), rtkSetupType::NetworkRover);
+  auto* rover = dynamic_cast<ListingReceiver*>(ReceiverLibrary().FindRegisteredReceiver("Network M"));
+  ASSERT_NE(rover, nullptr);
+  ASSERT_NE(rtkSetActiveInstrument("Network M"), nullptr);
+  ASSERT_EQ(rover->ChangeCurrentModem(rtk::CWindowsNetwork::kType), rtkReceiverError::Ok);
+  AddNetwork("Listed", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster, "127.0.0.1", 2101);
+  surveyor.Expect(kPrompt, [&] {
+    surveyor.Choose(kNetworks, "Listed");
+    surveyor.Expect(kServicesLayout, [&] {
+      const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kServices));
+      ASSERT_NE(list, nullptr);
+      QStringList solutions;
+      for (int row = 0; row < list->GetItemCount(); ++row) solutions << list->GetItemText(row, 1);
+      EXPECT_EQ(solutions, QStringList({"Single base", "Network solution", "Network", "--", "--"}));
+      surveyor.Cancel();
+    });
+    surveyor.Click(kConnect);
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(PromptGnssConnection(GnssConnectionKind::RtkSurvey));
 }
 
 TEST_F(GnssConnectionPromptTest, ACasterThatNeverAnswersIsToldWithinTheLimitWhileTheWindowKeepsServing) {

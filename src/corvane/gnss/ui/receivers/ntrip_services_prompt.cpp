@@ -27,6 +27,9 @@ constexpr TextId kNoServiceChosen{4598};
 constexpr TextId kServiceWithoutFormat{4964};
 constexpr TextId kSingleBaseSolution{4604};
 constexpr TextId kNetworkSolution{4633};
+constexpr TextId kTableNetworkSolution{4621};
+/// The source table's own number for a network solution, which a service stored by an older version keeps.
+constexpr auto kTableNetwork = static_cast<rtkNTRIPSolutionTypes>(1);
 
 constexpr auto kProfileSection = "NTRIPService";
 constexpr auto kLastServiceKey = "LastService";
@@ -38,7 +41,7 @@ QString SolutionText(rtkNTRIPSolutionTypes type) {
     case rtkNTRIPSolutionTypes::Network:
       return LoadResourceString(kNetworkSolution);
     default:
-      return "--";
+      return type == kTableNetwork ? LoadResourceString(kTableNetworkSolution) : QString("--");
   }
 }
 
