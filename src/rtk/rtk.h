@@ -157,8 +157,9 @@ void rtkSetSetupType(ReceiverHandle receiver, rtkSetupType setupType);
 [[nodiscard]] bool rtkIsNetworkBase(ReceiverHandle receiver);
 [[nodiscard]] bool rtkIsNvqRover(ReceiverHandle receiver);
 [[nodiscard]] QString rtkGetSetupTypeString(rtkSetupType setupType);
-void rtkGetSurveySettings(ReceiverHandle receiver, CSurveySettingsBlock& block,
-                          RTKMODEM_SELECTION link = RTKMODEM_SELECTION::Primary);
+/// NoReceiver, with the block as it was, when there is no receiver to read.
+rtkReceiverError rtkGetSurveySettings(ReceiverHandle receiver, CSurveySettingsBlock& block,
+                                      RTKMODEM_SELECTION link = RTKMODEM_SELECTION::Primary);
 rtkReceiverError rtkSetSurveySettings(ReceiverHandle receiver, const CSurveySettingsBlock& block,
                                       RTKMODEM_SELECTION link = RTKMODEM_SELECTION::Primary);
 /// Resets the link of the setup type, or of the type given, and the antenna.

@@ -89,13 +89,14 @@ QString rtkGetSetupTypeString(rtkSetupType setupType) {
   return LoadResourceString(kSetupTypeNames[index]);
 }
 
-void rtkGetSurveySettings(ReceiverHandle handle, CSurveySettingsBlock& block, RTKMODEM_SELECTION link) {
-  if (!handle) return;
+rtkReceiverError rtkGetSurveySettings(ReceiverHandle handle, CSurveySettingsBlock& block, RTKMODEM_SELECTION link) {
+  if (!handle) return rtkReceiverError::NoReceiver;
   if (link == RTKMODEM_SELECTION::Backup) {
     block = Receiver(handle)->GetBackupRtkSettings();
   } else {
     Receiver(handle)->GetSurveySettings(block);
   }
+  return rtkReceiverError::Ok;
 }
 
 rtkReceiverError rtkSetSurveySettings(ReceiverHandle handle, const CSurveySettingsBlock& block,

@@ -609,7 +609,8 @@ bool CGpsEasyStartSurveyWizard::SetUpBase() {
 bool CGpsEasyStartSurveyWizard::ChooseQbsnMountPoint() {
   const ReceiverHandle receiver = ActiveReceiver();
   CSurveySettingsBlock settings;
-  rtkGetSurveySettings(receiver, settings);
+  // Settings that cannot be read say nothing of the mode, so the step is not passed over on them.
+  if (!CheckRtkResult(rtkGetSurveySettings(receiver, settings))) return false;
   if (settings.m_baseNetworkMode != kCorrectionServiceBaseMode) return true;
   const CSuspendWizTimer paused(*this);
   CGnssQbsnMountPoint dialog(this);
