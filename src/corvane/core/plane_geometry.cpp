@@ -11,6 +11,16 @@ constexpr double kNoLength = 1e-12;
 constexpr double kBetweenSlack = 1e-6;
 constexpr double kTangentDiscriminant = 0.001;
 
+/// Circles that miss or overlap by less than this share of the size of their coordinates touch: a thousand times and
+/// more the rounding of a distance worked out from grid coordinates, and a few micrometres at the largest of them.
+constexpr double kTouchingShare = 1e-12;
+
+double TouchingTolerance(const CLocation& firstCentre, double firstRadius, const CLocation& secondCentre,
+                         double secondRadius) {
+  return kTouchingShare * std::max({1.0, std::abs(firstCentre.x), std::abs(firstCentre.y), std::abs(secondCentre.x),
+                                    std::abs(secondCentre.y), std::abs(firstRadius), std::abs(secondRadius)});
+}
+
 double AngleOpposite(double opposite, double first, double second) {
   const double cosine = (first * first + second * second - opposite * opposite) / (2 * first * second);
   return std::acos(std::clamp(cosine, -1.0, 1.0));
@@ -92,12 +102,20 @@ std::vector<CLocation> IntersectLineCircle(const CLocation& from, const CLocatio
 std::vector<CLocation> IntersectCircles(const CLocation& firstCentre, double firstRadius, const CLocation& secondCentre,
                                         double secondRadius) {
   const auto [apart, direction] = firstCentre.InverseTo(secondCentre);
-  const double reach = firstRadius + secondRadius;
-  if (apart < kLengthTolerance || apart > reach || apart < std::abs(firstRadius - secondRadius)) return {};
+  if (apart < kLengthTolerance) return {};
+  const double tolerance = TouchingTolerance(firstCentre, firstRadius, secondCentre, secondRadius);
+  const double gapOutside = apart - (firstRadius + secondRadius);
+  const double gapInside = std::abs(firstRadius - secondRadius) - apart;
+  if (gapOutside > tolerance || gapInside > tolerance) return {};
+
+  const CLocation start = firstCentre.WithElevation(kUnset);
+  if (gapOutside >= -tolerance) return {start.PointAtDirectionDistance(direction, firstRadius)};
+  // Touching from inside: on the far side of the smaller circle from the larger one's centre.
+  if (gapInside >= -tolerance)
+    return {start.PointAtDirectionDistance(direction, firstRadius >= secondRadius ? firstRadius : -firstRadius)};
 
   const double along = (firstRadius * firstRadius - secondRadius * secondRadius + apart * apart) / (2 * apart);
-  const CLocation foot = firstCentre.WithElevation(kUnset).PointAtDirectionDistance(direction, along);
-  if (apart == reach) return {foot};
+  const CLocation foot = start.PointAtDirectionDistance(direction, along);
   const double halfChord = std::sqrt(std::max(0.0, firstRadius * firstRadius - along * along));
   const double across = along < 0 ? direction - kHalfPi : direction + kHalfPi;
   return {foot.PointAtDirectionDistance(across, halfChord), foot.PointAtDirectionDistance(across, -halfChord)};

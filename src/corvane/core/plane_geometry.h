@@ -43,7 +43,8 @@ struct LineCrossing {
 [[nodiscard]] std::vector<CLocation> IntersectLineCircle(const CLocation& from, const CLocation& to,
                                                          const CLocation& centre, double radius);
 /// Up to two points. The first lies left of the line from the first centre to the second, unless the crossings lie
-/// behind the first centre, where it lies to the right.
+/// behind the first centre, where it lies to the right. Circles that touch, from outside or inside, within the rounding
+/// of their coordinates give one point; concentric circles none.
 [[nodiscard]] std::vector<CLocation> IntersectCircles(const CLocation& firstCentre, double firstRadius,
                                                       const CLocation& secondCentre, double secondRadius);
 

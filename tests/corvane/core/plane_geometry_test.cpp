@@ -1,5 +1,7 @@
 #include "corvane/core/plane_geometry.h"
 
+#include <random>
+
 #include "corvane/core/curve_completion.h"
 #include "corvane/core/curve_solver.h"
 #include "corvane/core/geometry_matchers.h"
@@ -34,6 +36,77 @@ TEST(Intersections, OfCircles) {
   EXPECT_THAT(IntersectCircles({0, 0}, 3, {8, 0}, 5), ElementsAre(LiesAt(3, 0)));
   EXPECT_THAT(IntersectCircles({0, 0}, 30, {4, 0}, 5), IsEmpty());
   EXPECT_THAT(IntersectCircles({0, 0}, 5, {0, 0}, 5), IsEmpty());
+}
+
+TEST(Intersections, OfCirclesThatTouchOrMissAtTheirEdges) {
+  const auto at = [](double east, double north) { return kGridOrigin.AddScaledVector(1, east, north); };
+  // A base of 100.008 m at grid coordinates, heading 3-4-5 north-east, as the difference of the coordinates gives it.
+  const CLocation from = at(0, 0);
+  const CLocation to = at(60.0048, 80.0064);
+  const double base = std::hypot(to.x - from.x, to.y - from.y);
+  const auto onBase = [&](double distance) {
+    return from.AddScaledVector(distance / base, to.x - from.x, to.y - from.y);
+  };
+  const struct {
+    const char* what;
+    CLocation firstCentre;
+    double firstRadius;
+    CLocation secondCentre;
+    double secondRadius;
+    std::vector<CLocation> expected;
+  } cases[] = {
+      {"crossing", at(0, 0), 5, at(8, 0), 5, {at(4, 3), at(4, -3)}},
+      {"touching from outside", at(0, 0), 3, at(8, 0), 5, {at(3, 0)}},
+      {"touching from inside, the first larger", at(0, 0), 10, at(4, 0), 6, {at(10, 0)}},
+      {"touching from inside, the first smaller", at(0, 0), 6, at(4, 0), 10, {at(-6, 0)}},
+      {"concentric and equal", at(0, 0), 5, at(0, 0), 5, {}},
+      {"concentric", at(0, 0), 5, at(0, 0), 7, {}},
+      {"one inside the other", at(0, 0), 30, at(4, 0), 5, {}},
+      {"apart", at(0, 0), 3, at(8, 0), 4.99, {}},
+      {"missing from outside by rounding", from, 40, to, base - 40 + 5e-11, {onBase(40)}},
+      {"missing from inside by rounding", from, 40, to, base + 40 + 5e-11, {onBase(-40)}},
+      {"a tenth of a millimetre apart", from, 40, to, base - 40 - 1e-4, {}},
+      {"a tenth of a millimetre inside", from, 40, to, base + 40 + 1e-4, {}},
+  };
+  for (const auto& [what, firstCentre, firstRadius, secondCentre, secondRadius, expected] : cases) {
+    SCOPED_TRACE(what);
+    const std::vector<CLocation> found = IntersectCircles(firstCentre, firstRadius, secondCentre, secondRadius);
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t index = 0; index < found.size(); ++index) {
+      EXPECT_THAT(found[index], LiesAt(expected[index].x, expected[index].y));
+    }
+  }
+}
+
+TEST(Intersections, OfRandomCirclesLieOnBothAndLeftOfTheBaseFirst) {
+  std::mt19937 random(65);
+  std::uniform_real_distribution<double> coordinate(-200, 200);
+  std::uniform_real_distribution<double> radius(1, 300);
+  int crossings = 0;
+  for (int trial = 0; trial < 5000; ++trial) {
+    const CLocation first = kGridOrigin.AddScaledVector(1, coordinate(random), coordinate(random));
+    const CLocation second = kGridOrigin.AddScaledVector(1, coordinate(random), coordinate(random));
+    const double r1 = radius(random);
+    const double r2 = radius(random);
+    const double apart = std::hypot(second.x - first.x, second.y - first.y);
+    const std::vector<CLocation> found = IntersectCircles(first, r1, second, r2);
+    if (apart > r1 + r2 + 1e-6 || apart < std::abs(r1 - r2) - 1e-6) {
+      EXPECT_THAT(found, IsEmpty());
+      continue;
+    }
+    if (apart > r1 + r2 - 1e-6 || apart < std::abs(r1 - r2) + 1e-6) continue;  // Too near touching to say.
+    // By the cosine rule, the angle at the first centre between the base and each crossing.
+    const double angle = std::acos((r1 * r1 + apart * apart - r2 * r2) / (2 * r1 * apart));
+    const double base = std::atan2(second.y - first.y, second.x - first.x);
+    const double along = r1 * std::cos(angle);
+    // The first lies left of the base, or right of it when the crossings lie behind the first centre.
+    const double firstSide = along < 0 ? -angle : angle;
+    ASSERT_EQ(found.size(), 2U) << "trial " << trial;
+    ++crossings;
+    EXPECT_THAT(found[0], LiesAt(first.x + r1 * std::cos(base + firstSide), first.y + r1 * std::sin(base + firstSide)));
+    EXPECT_THAT(found[1], LiesAt(first.x + r1 * std::cos(base - firstSide), first.y + r1 * std::sin(base - firstSide)));
+  }
+  EXPECT_GT(crossings, 1000);
 }
 
 TEST(Angles, AtACornerAndAcrossTheSeam) {
