@@ -79,9 +79,14 @@ bool CurveSolver::CompleteRadiusAndDelta() {
   if (m_given[kDelta]) {
     radius = std::abs(*derived);
   } else {
-    delta = largeArc ? mod2PI(kTwoPi - *derived) : *derived;
+    delta = largeArc && FitsEitherArc() ? mod2PI(kTwoPi - *derived) : *derived;
   }
   return true;
+}
+
+bool CurveSolver::FitsEitherArc() const {
+  // The central angle comes from the first part given in the order length, chord, tangent, external, middle ordinate.
+  return !m_given[kLength] && (m_given[kChord] || m_given[kTangent]);
 }
 
 std::optional<double> CurveSolver::RadiusFromDelta() const {

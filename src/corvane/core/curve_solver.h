@@ -26,7 +26,9 @@ class CurveSolver : public CurveParts {
   double segmentArea = 0.0;  ///< Between the arc and its chord.
   double sectorArea = 0.0;
   double tangentArea = 0.0;  ///< Between the arc and its tangents; unset for a half circle.
-  bool largeArc = false;     ///< Take the rest of the circle when the central angle is derived from the radius.
+  /// Take the rest of the circle when the central angle is derived from the radius and a chord or a tangent, which an
+  /// arc shares with the rest of its circle. A length, external or middle ordinate tells the two apart by itself.
+  bool largeArc = false;
 
   void SetRadius(double value) { Give(kRadius, radius, value); }
   void SetDelta(double value) { Give(kDelta, delta, value); }
@@ -59,6 +61,8 @@ class CurveSolver : public CurveParts {
   bool CompleteRadiusAndDelta();
   [[nodiscard]] std::optional<double> RadiusFromDelta() const;
   [[nodiscard]] std::optional<double> DeltaFromRadius() const;
+  /// The part that gives the central angle with the radius is the same for the arc and for the rest of its circle.
+  [[nodiscard]] bool FitsEitherArc() const;
   bool ComputeParts();
   void ComputeTangentParts();
 

@@ -234,6 +234,38 @@ TEST(CurveSolver, SolvesHalfCirclesAndMajorArcs) {
   EXPECT_EQ(half.tangent, kUnset);
 }
 
+TEST(CurveSolver, TakesTheRestOfTheCircleOnlyWhereTheGivenPartLeavesItOpen) {
+  constexpr double kDegree = kPi / 180;
+  const struct {
+    const char* what;
+    Setter set;
+    double given;
+    bool largeArc;
+    double delta;  ///< Worked out by hand from the radius and the part given.
+  } cases[] = {
+      {"a length longer than half the circle", &CurveSolver::SetLength, 3308.114, true, 3308.114 / 839.569},
+      {"a length shorter than half the circle", &CurveSolver::SetLength, 1967.05, true, 1967.05 / 839.569},
+      {"a middle ordinate of a minor arc", &CurveSolver::SetMiddleOrdinate, 839.569 * (1 - std::cos(45 * kDegree)),
+       true, 90 * kDegree},
+      {"a middle ordinate of a major arc", &CurveSolver::SetMiddleOrdinate, 839.569 * (1 + std::cos(45 * kDegree)),
+       false, 270 * kDegree},
+      {"an external", &CurveSolver::SetExternal, 839.569 * (1 / std::cos(45 * kDegree) - 1), true, 90 * kDegree},
+      {"a chord, the major arc", &CurveSolver::SetChord, 2 * 839.569 * std::sin(45 * kDegree), true, 270 * kDegree},
+      {"a chord, the minor arc", &CurveSolver::SetChord, 2 * 839.569 * std::sin(45 * kDegree), false, 90 * kDegree},
+      {"a tangent, the major arc", &CurveSolver::SetTangent, 839.569, true, 270 * kDegree},
+  };
+  for (const auto& [what, set, given, largeArc, delta] : cases) {
+    SCOPED_TRACE(what);
+    const CurveSolver curve = Solved(&CurveSolver::SetRadius, 839.569, set, given, largeArc);
+    EXPECT_NEAR(curve.delta, delta, 1e-9);
+    // Every part agrees with the radius and the central angle, the part given among them.
+    const double half = curve.delta / 2;
+    EXPECT_NEAR(curve.length, 839.569 * curve.delta, 1e-6);
+    EXPECT_NEAR(curve.chord, 2 * 839.569 * std::sin(half), 1e-6);
+    EXPECT_NEAR(curve.middleOrdinate, 839.569 * (1 - std::cos(half)), 1e-6);
+  }
+}
+
 TEST(CurveSolver, RefusesAnArcThatGoesRoundMoreThanOnce) {
   const struct {
     Setter first;
