@@ -120,6 +120,10 @@ LineSlopeSolution SolveLineSlope(const CLocation& rod, const CLocation& previous
     fromHinge -= roadSide->ditchWidth;
     solution.fromSlopeStart = fromHinge;
   }
+  if (!IsSet(slope)) {
+    solution.slopeUnknown = true;
+    return solution;
+  }
   const double rise = cut ? 1.0 : -1.0;
   const double run = solution.left ? -slope : slope;
   const double slopeDirection = std::atan2(rise, run);

@@ -82,6 +82,8 @@ struct LineSlopeSolution {
   bool valid = false;
   /// On a road: the side has no template points to hinge on, so nothing is solved.
   bool withoutTemplate = false;
+  /// The slope in force has no value, as a road's template may lack one: nothing is solved until it is given.
+  bool slopeUnknown = false;
   /// On a road, with the rod outside the outermost cut hinge: the ditch's width, and the rod's height above the
   /// hinge while it stands in the ditch.
   double ditchWidth = kUnset;

@@ -113,6 +113,42 @@ TEST(LineSlopeSolution, TheObservedSlopeIsTheRunOverTheRiseFromTheHinge) {
   EXPECT_NEAR(solution.observedSlope, 3 / 0.59, 1e-9);
 }
 
+TEST(LineSlopeSolution, ASlopeWithoutAValueSolvesNothingOnItsSideAndKind) {
+  // The right cut slope and the left fill slope have no value; the hinges are those of the plain section.
+  constexpr LineSlopes kPartly{.leftCut = 2, .rightCut = kUnset, .leftFill = kUnset, .rightFill = 3};
+  const RoadSlopeSides ditchOnTheRight{.right = {.cutHingeIsLast = true, .ditchWidth = 1}};
+  const struct {
+    const char* what;
+    CLocation rod;
+    const RoadSlopeSides* road;
+    SlopeKind kind;
+    bool unknown;
+    double toHinge;  ///< Above the hinge (3, -0.09) on the right or (-3.5, -0.07) on the left.
+  } cases[] = {
+      {"10 out and 3 up, in right cut", {10, 3}, nullptr, SlopeKind::Cut, true, 3.09},
+      {"in left fill", {-8, -2}, nullptr, SlopeKind::Fill, true, -1.93},
+      {"in right cut beyond a ditch", {10, 3}, &ditchOnTheRight, SlopeKind::Cut, true, 3.09},
+      {"in right fill, whose slope is given", {6, -2}, nullptr, SlopeKind::Fill, false, -1.91},
+      {"in left cut, whose slope is given", {-8, 2}, nullptr, SlopeKind::Cut, false, 2.07},
+  };
+  for (const auto& [what, rod, road, kind, unknown, toHinge] : cases) {
+    SCOPED_TRACE(what);
+    const LineSlopeSolution solution =
+        SolveLineSlope(rod, CLocation::InitNull(), ComputeLineSlopeHinges(Section(false), 0), kPartly,
+                       SlopeKindChoice::Automatic, road);
+    EXPECT_EQ(solution.kind, kind);
+    EXPECT_EQ(solution.slopeUnknown, unknown);
+    EXPECT_EQ(solution.valid, !unknown);
+    EXPECT_EQ(IsSet(solution.cutFill), !unknown);
+    EXPECT_EQ(solution.catchDistance.has_value(), !unknown);
+    EXPECT_NEAR(solution.toHinge, toHinge, 1e-9);
+  }
+  const LineSlopeSolution forced = SolveLineSlope(
+      {6, -2}, CLocation::InitNull(), ComputeLineSlopeHinges(Section(false), 0), kPartly, SlopeKindChoice::Cut);
+  EXPECT_TRUE(forced.slopeUnknown);
+  EXPECT_FALSE(forced.valid);
+}
+
 TEST(SectionProjection, ALocationLeftOfTheStationHasANegativeOffset) {
   const CLocation station{1000, 1000, 10};
   const std::optional<CLocation> left = ProjectOntoSection(station, 0, {994, 1003, 11});

@@ -39,6 +39,7 @@ constexpr ControlId kMoveCaption{1329};
 constexpr ControlId kStationDifference{1327};
 constexpr ControlId kStationCaption{1328};
 constexpr ControlId kOffset{1324};
+constexpr ControlId kDesignSlope{1333};
 constexpr ControlId kRoadSlopeStaking{32920};
 constexpr TextId kStationOffTheRoad{2081};
 constexpr TextId kNextAfterStore{2090};
@@ -148,7 +149,10 @@ class RoadSlopeStakingWithADitch : public RoadSlopeStaking {
     none.m_TemplateName = "None";
     bare.m_templates.push_back(none);
     bare.m_templateApplications[0].m_RightSideName = "None";
-    for (CSurveyFileRecordLnxRoad* road : {&ditched, &bare}) {
+    // As a road read from cross sections comes: its template has no side slopes.
+    CSurveyFileRecordLnxRoad unsloped = sample::StraightRoad("Unsloped");
+    unsloped.m_templates[0].m_SideSlopeCutGrade = unsloped.m_templates[0].m_SideSlopeFillGrade = kUnset;
+    for (CSurveyFileRecordLnxRoad* road : {&ditched, &bare, &unsloped}) {
       EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(*road), true));
     }
     RegisterStakeoutCommands(commands);
@@ -224,6 +228,28 @@ TEST_F(RoadSlopeStakingWithADitch, ASideWithoutTemplatePointsGivesNoSolution) {
     EXPECT_EQ(surveyor.Text(kVerticalResult), "0.360");
     surveyor.Cancel();
   });
+}
+
+TEST_F(RoadSlopeStakingWithADitch, ATemplateWithoutSideSlopesStakesNothingAndSaysWhy) {
+  StakeFromTheTile("Unsloped", "50", [&] {
+    // 10 out and 3 up, 3.11 above the right shoulder's edge: in cut, with no cut slope to compare it with.
+    KeyInShotTo({1010, 5050, 103});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kSideCaption), "Right Cut slope:");
+    EXPECT_EQ(surveyor.Text(kVerticalCaption), "No slope to stake:");
+    for (const ControlId id : {kVerticalResult, kCatchDistance, kDesignSlope})
+      EXPECT_EQ(surveyor.Text(id), "---") << static_cast<int>(id);
+    EXPECT_EQ(surveyor.Text(kToHinge), "3.110");
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("road_slope_staking_no_slope_%1").arg(size.width()));
+    }
+    surveyor.ExpectMessage(TextId{22541});
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kGunPage));
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>().empty());
 }
 
 TEST_F(RoadSlopeStakingWithADitch, BeyondTheRoadsEndTheStationIsMeasuredFromTheSection) {

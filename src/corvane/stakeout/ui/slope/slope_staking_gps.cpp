@@ -10,7 +10,6 @@ namespace corvane {
 namespace {
 
 constexpr TextId kStakedPointCaption{1237};
-constexpr TextId kNoStakedPosition{2505};
 constexpr int kStakeSurveyStart = 1;
 
 }  // namespace
@@ -40,7 +39,7 @@ void CSlopeStakingGps::ResetPosition() {
 
 bool CSlopeStakingGps::CanFinishPage() {
   if (HasStakedPosition()) return true;
-  MessageBoxById(kNoStakedPosition);
+  SayWhyNothingIsStaked();
   return false;
 }
 

@@ -118,6 +118,8 @@ constexpr TextId kCutOn{1111};
 constexpr TextId kFillOn{1947};
 constexpr TextId kOnSlope{3136};
 constexpr TextId kNoStakedPosition{2505};
+constexpr TextId kNoSlopeCaption{22540};
+constexpr TextId kSlopeWithoutValue{22541};
 constexpr IconId kTrackedRodIcon{297};
 constexpr IconId kMeasuredIcon{21444};
 constexpr IconId kHingeIcon{15079};
@@ -524,6 +526,11 @@ void SlopeStakingDisplay<Base>::ShowTexts() {
 }
 
 template <class Base>
+void SlopeStakingDisplay<Base>::SayWhyNothingIsStaked() const {
+  MessageBoxById(m_slopeUnknown ? kSlopeWithoutValue : kNoStakedPosition);
+}
+
+template <class Base>
 std::optional<double> SlopeStakingDisplay<Base>::GetMeasuredStation() const {
   if (const std::optional<Projection> nearest = m_wizard.m_line.FindNearestSegment(m_measured)) return nearest->station;
   // Beyond the line's ends the station is measured square to the section through the left cut hinge.
@@ -555,7 +562,7 @@ void SlopeStakingDisplay<Base>::ShowStation() {
 
 template <class Base>
 void SlopeStakingDisplay<Base>::SolveSlope() {
-  m_solutionValid = false;
+  m_solutionValid = m_slopeUnknown = false;
   m_wizard.m_measuredStationText.clear();
   m_wizard.m_measuredPair = CLocation::InitNull();
   const std::optional<CLocation> pair =
@@ -581,7 +588,7 @@ void SlopeStakingDisplay<Base>::SolveSlope() {
   QString kindText = ":";
   if (solution.kind != SlopeKind::Undecided) kindText = Text(cut ? kCutSlopeCaption : kFillSlopeCaption);
   t.sideCaption = Text(solution.left ? kLeftSide : kRightSide) + ' ' + kindText;
-  t.designSlope = solution.kind == SlopeKind::Undecided ? kNone : FormatDistanceValue(solution.slope);
+  t.designSlope = IsSet(solution.slope) ? FormatDistanceValue(solution.slope) : kNone;
   t.offset = FormatDistance(std::abs(solution.offset));
   t.height = FormatVerticalDistance(std::abs(solution.height));
   t.heightCaption = FormatResourceStringValue(kHeightFormat, Text(solution.height <= 0 ? kFillWord : kCutWord));
@@ -607,6 +614,11 @@ void SlopeStakingDisplay<Base>::SolveSlope() {
       t.verticalResult = FormatVerticalDistance(std::abs(solution.heightInDitch));
       t.verticalCaption =
           FormatResourceStringValue(solution.heightInDitch > 0 ? kCutOn : kFillOn, Text(kOnSlope)) + ':';
+    }
+    if (solution.slopeUnknown) {
+      // Nothing can be staked against a slope that has no value: the template gave none, and none was keyed in.
+      m_slopeUnknown = true;
+      t.verticalCaption = Text(kNoSlopeCaption);
     }
     if (solution.valid) {
       t.verticalResult = FormatVerticalDistance(std::abs(solution.cutFill));
@@ -685,7 +697,7 @@ void SlopeStakingDisplay<Base>::DrawPlanView() {
 template <class Base>
 void SlopeStakingDisplay<Base>::OpenResults() {
   if (!HasStakedPosition()) {
-    MessageBoxById(kNoStakedPosition);
+    SayWhyNothingIsStaked();
     return;
   }
   CSlopeStakingResultsDlg results(this);
@@ -745,7 +757,7 @@ bool SlopeStakingMeasuringPage<InstrumentPage>::HasMeasurement() const {
 template <class InstrumentPage>
 bool SlopeStakingMeasuringPage<InstrumentPage>::CanFinishPage() {
   if (this->HasStakedPosition()) return true;
-  MessageBoxById(kNoStakedPosition);
+  this->SayWhyNothingIsStaked();
   return false;
 }
 
@@ -766,7 +778,7 @@ bool SlopeStakingMeasuringPage<InstrumentPage>::IsPageAvailable(bool forward) {
 template <class InstrumentPage>
 PageChoice SlopeStakingMeasuringPage<InstrumentPage>::OnWizardNext() {
   if (!this->HasStakedPosition()) {
-    MessageBoxById(kNoStakedPosition);
+    this->SayWhyNothingIsStaked();
     return kStayOnPage;
   }
   const PageChoice choice = InstrumentPage::OnWizardNext();

@@ -101,6 +101,9 @@ class SlopeStakingDisplay : public Base {
   CSlopeStakingWizardBaseClass& m_wizard;
   CLocation m_measured = CLocation::InitNull();
 
+  /// Why there is nothing to stake yet: no rod where a slope applies, or a slope without a value.
+  void SayWhyNothingIsStaked() const;
+
  private:
   void ClearSolutionTexts();
   void DrawSectionView();
@@ -115,6 +118,7 @@ class SlopeStakingDisplay : public Base {
   CLocation m_liveLocation = CLocation::InitNull();
   std::vector<CLocation> m_history;
   bool m_solutionValid = false;
+  bool m_slopeUnknown = false;  ///< The last rod met a slope without a value.
   CSimpleScrollButton m_viewButton;
   CSimpleScrollButton m_kindButton;
   std::unique_ptr<CMiniPreviewMapCtrl> m_sectionMap;
