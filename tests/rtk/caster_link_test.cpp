@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include "rtk/datalink/collector_modems.h"
@@ -447,6 +448,87 @@ TEST_F(CasterLink, EachRefusalOfAVersion2CasterOrOfNoCasterIsToldInItsOwnWords) 
   EXPECT_TRUE(nobody->GetErrorText(rtkReceiverError::NoResponseCheckConnection).contains("could not be reached"));
   CNTRIPServiceList services;
   EXPECT_EQ(nobody->GetNTRIPServices(services), rtkReceiverError::NoResponseCheckConnection);
+}
+
+TEST(NtripDigest, AnswersTheChallengesOfTheStandardsExample) {
+  // RFC 7616, section 3.9.1: the same challenge with either algorithm, and the responses that the standard gives.
+  const QByteArray challenge =
+      "realm=\"http-auth@example.org\", qop=\"auth, auth-int\", "
+      "nonce=\"7ypf/xlj9XXwfDPEoM4URrv/xwf94BcCAzFZH4GiTo0v\", "
+      "opaque=\"FQhe/qaU925kfnzjCev0ciny7QMkPqMAFRtzCUYo5tdS\"\r\n";
+  const QByteArray head = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest algorithm=MD5, " + challenge +
+                          "WWW-Authenticate: Digest algorithm=SHA-256, " + challenge;
+  const CasterAddress mufasa{.host = "example.org", .port = 80, .user = "Mufasa", .password = "Circle of Life"};
+  const QByteArray clientNonce = "f2/wE4q74E6zIJEtWaHKaf5wv/H5QzzpXusqGemxURZJ";
+
+  const std::optional<DigestChallenge> preferred = ReadDigestChallenge(head);
+  ASSERT_TRUE(preferred);
+  EXPECT_EQ(preferred->algorithm, DigestChallenge::Algorithm::Sha256) << "the stronger of the two offered";
+  EXPECT_EQ(DigestAuthorization(*preferred, mufasa, "/dir/index.html", clientNonce, 1),
+            "Digest username=\"Mufasa\", realm=\"http-auth@example.org\", uri=\"/dir/index.html\", algorithm=SHA-256, "
+            "nonce=\"7ypf/xlj9XXwfDPEoM4URrv/xwf94BcCAzFZH4GiTo0v\", nc=00000001, "
+            "cnonce=\"f2/wE4q74E6zIJEtWaHKaf5wv/H5QzzpXusqGemxURZJ\", qop=auth, "
+            "response=\"753927fa0e85d155564e2e272a28d1802ca10daf4496794697cf8db5856cb6c1\", "
+            "opaque=\"FQhe/qaU925kfnzjCev0ciny7QMkPqMAFRtzCUYo5tdS\"");
+  const std::optional<DigestChallenge> md5 =
+      ReadDigestChallenge("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest algorithm=MD5, " + challenge);
+  ASSERT_TRUE(md5);
+  EXPECT_TRUE(DigestAuthorization(*md5, mufasa, "/dir/index.html", clientNonce, 1)
+                  .contains("response=\"8ca523f5e9506fed4657c9700eebdbec\""));
+
+  // What cannot be answered is no challenge: another scheme, an algorithm not known, a protection other than "auth".
+  for (const char* refusal : {"WWW-Authenticate: Basic realm=\"x\"",
+                              "WWW-Authenticate: Digest realm=\"x\", nonce=\"n\", algorithm=SHA-512-256",
+                              "WWW-Authenticate: Digest realm=\"x\", nonce=\"n\", qop=\"auth-int\"",
+                              "WWW-Authenticate: Digest realm=\"x\""}) {
+    EXPECT_FALSE(ReadDigestChallenge(QByteArray("HTTP/1.1 401 Unauthorized\r\n") + refusal)) << refusal;
+  }
+  // Without a quality of protection, the response of RFC 2069: MD5(HA1:nonce:HA2).
+  const std::optional<DigestChallenge> plain =
+      ReadDigestChallenge("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n\"");
+  ASSERT_TRUE(plain);
+  const QByteArray header = DigestAuthorization(*plain, {.user = "u", .password = "p"}, "/M", "c", 1);
+  EXPECT_FALSE(header.contains("qop"));
+  const auto md5Hex = [](const QByteArray& text) {
+    return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+  };
+  EXPECT_TRUE(header.contains("response=\"" + md5Hex(md5Hex("u:r:p") + ":n:" + md5Hex("GET:/M")) + '"'));
+}
+
+TEST_F(CasterLink, ACasterThatAsksForDigestIsAnsweredInDigestAndItsStreamComes) {
+  const QByteArray frames = SampleRtcm3Stream();
+  for (const bool md5Only : {false, true}) {
+    SCOPED_TRACE(md5Only ? "MD5 alone" : "SHA-256 and MD5");
+    DigestCaster caster(frames, md5Only);
+    CollectingReceiver receiver;
+    CWindowsNetwork& link = UseCaster(receiver, caster.Port(), DigestCaster::kUser, DigestCaster::kPassword);
+    CNTRIPServiceList services;
+    ASSERT_EQ(link.GetNTRIPServices(services), rtkReceiverError::Ok)
+        << link.GetErrorText(rtkReceiverError::CasterCommandFailed).toStdString();
+    ASSERT_EQ(services.GetServiceCount(), 1);
+    const CNTRIPServiceData service = services.GetServiceAt(services.GetHeadServicePosition());
+    EXPECT_EQ(service.GetAuthType(), rtkNTRIPAuthTypes::Digest);
+
+    ASSERT_EQ(rtkSetNTRIPService(&receiver, &service, RTKMODEM_SELECTION::Primary), rtkReceiverError::Ok);
+    ASSERT_TRUE(WaitFor([&] { return receiver.Received().size() >= frames.size(); }));
+    EXPECT_EQ(receiver.Received(), frames);
+    EXPECT_EQ(caster.Admitted(), (std::vector<QByteArray>{md5Only ? "MD5" : "SHA-256", md5Only ? "MD5" : "SHA-256"}));
+    const std::vector<QByteArray> requests = caster.Requests();
+    ASSERT_EQ(requests.size(), 4U) << "the table and the stream, each asked again with the answer";
+    EXPECT_FALSE(requests[2].contains("Authorization")) << "the table said Digest, so no login goes in the clear";
+    std::ignore = link.Disconnect();
+  }
+}
+
+TEST_F(CasterLink, AWrongPasswordForADigestCasterIsARefusedLogin) {
+  DigestCaster caster(SampleRtcm3Stream());
+  CollectingReceiver receiver;
+  CWindowsNetwork& link = UseCaster(receiver, caster.Port(), DigestCaster::kUser, "guessed");
+  CNTRIPServiceList services;
+  EXPECT_EQ(link.GetNTRIPServices(services), rtkReceiverError::CasterCommandFailed);
+  EXPECT_TRUE(link.GetErrorText(rtkReceiverError::CasterCommandFailed).contains("refused the user name"));
+  EXPECT_TRUE(caster.Admitted().empty());
+  EXPECT_EQ(caster.Requests().size(), 2U) << "asked once more, with the answer, and no further";
 }
 
 TEST_F(CasterLink, AMountPointNameThatCannotBeSentIsRefusedAndToldOnOneLine) {

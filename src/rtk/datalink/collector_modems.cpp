@@ -179,7 +179,9 @@ CasterAddress CWindowsNetwork::CasterOf(const CNTRIPServiceData& service) const 
   CasterAddress caster{.host = service.GetIPAddress(),
                        .port = service.GetPort(),
                        .user = service.GetUserNameW(),
-                       .password = service.GetPassword()};
+                       .password = service.GetPassword(),
+                       // The table says so: the login waits for the caster's challenge rather than go in the clear.
+                       .digest = service.GetAuthType() == rtkNTRIPAuthTypes::Digest};
   if (caster.host.isEmpty()) {
     caster.host = GetFeatureText(Feature::ServerAddress);
     caster.port = GetFeatureChoice(Feature::ServerPort);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <QRandomGenerator>
+
 #include "framework/text/resource_strings.h"
 #include "platform/system/clock.h"
 
@@ -24,6 +26,17 @@ constexpr auto kReadGap = 20ms;
 constexpr qsizetype kReadSize = 4096;
 /// The head of an answer is a few lines.
 constexpr qsizetype kLongestHead = 16 * 1024;
+/// A refusal's head, in which a challenge may follow its status line, is waited for this long at most.
+constexpr auto kRestOfRefusal = 2000ms;
+constexpr auto kHeadEnd = "\r\n\r\n";
+/// The bytes of the client's nonce for a Digest answer.
+constexpr int kClientNonceBytes = 16;
+
+QByteArray ClientNonce() {
+  QByteArray bytes(kClientNonceBytes, Qt::Uninitialized);
+  QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), kClientNonceBytes / 4);
+  return bytes.toHex();
+}
 
 rtkReceiverError ErrorOf(CasterProblem problem) {
   switch (problem) {
@@ -92,6 +105,7 @@ rtkReceiverError CNtripClient::Ask(const CasterAddress& caster, const QByteArray
     const std::optional<qsizetype> got = m_socket.Read(buffer, kReadSlice, kReadGap);
     if (got) m_received.append(buffer.data(), *got);
     reply = ReadCasterReply(m_received);
+    if (reply.answer == CasterAnswer::LoginRefused) ReadRestOfHead();
     if (reply.answer != CasterAnswer::Incomplete) return rtkReceiverError::Ok;
     // A caster that closes before its head is complete has said all it will.
     if (!got) return Fail(m_received.isEmpty() ? CasterProblem::NoAnswer : CasterProblem::NotACaster);
@@ -99,12 +113,38 @@ rtkReceiverError CNtripClient::Ask(const CasterAddress& caster, const QByteArray
   return Fail(m_received.size() > kLongestHead ? CasterProblem::NotACaster : CasterProblem::NoAnswer);
 }
 
+void CNtripClient::ReadRestOfHead() {
+  const Deadline deadline(kRestOfRefusal);
+  std::array<char, kReadSize> buffer{};
+  while (!m_received.contains(kHeadEnd) && !deadline.HasPassed() && m_received.size() <= kLongestHead) {
+    const std::optional<qsizetype> got = m_socket.Read(buffer, kReadSlice, kReadGap);
+    if (!got) return;
+    m_received.append(buffer.data(), *got);
+  }
+}
+
+rtkReceiverError CNtripClient::AskWithLogin(const CasterAddress& caster, const QByteArray& path,
+                                            const RequestFor& request, CasterReply& reply) {
+  if (const rtkReceiverError asked = Ask(caster, *request({}), reply); asked != rtkReceiverError::Ok) return asked;
+  // A caster that wants Digest refuses the first request with its challenge, which the login then answers.
+  const bool hasLogin = !caster.user.isEmpty() || !caster.password.isEmpty();
+  if (reply.answer != CasterAnswer::LoginRefused || !hasLogin) return rtkReceiverError::Ok;
+  const qsizetype headEnd = m_received.indexOf(kHeadEnd);
+  const std::optional<DigestChallenge> challenge =
+      ReadDigestChallenge(headEnd < 0 ? QByteArrayView(m_received) : QByteArrayView(m_received).first(headEnd));
+  if (!challenge) return rtkReceiverError::Ok;
+  return Ask(caster, *request(DigestAuthorization(*challenge, caster, path, ClientNonce(), 1)), reply);
+}
+
 rtkReceiverError CNtripClient::FetchSourceTable(const CasterAddress& caster, CNTRIPServiceList& services) {
   services.RemoveAllServices();
-  const std::optional<QByteArray> request = SourceTableRequest(caster);
-  if (!request) return Fail(CasterProblem::Unreachable);
+  if (!SourceTableRequest(caster)) return Fail(CasterProblem::Unreachable);
   CasterReply reply;
-  if (const rtkReceiverError asked = Ask(caster, *request, reply); asked != rtkReceiverError::Ok) return asked;
+  const auto request = [&](const QByteArray& authorization) { return SourceTableRequest(caster, authorization); };
+  if (const rtkReceiverError asked = AskWithLogin(caster, RequestPath({}), request, reply);
+      asked != rtkReceiverError::Ok) {
+    return asked;
+  }
   if (reply.answer != CasterAnswer::SourceTable) return Fail(ProblemOf(reply.answer));
   if (reply.chunked) m_chunks.emplace();
   QByteArray table;
@@ -131,10 +171,15 @@ rtkReceiverError CNtripClient::Open(const CasterAddress& caster, const QString& 
   // A refusal before anything is sent still names the caster.
   m_host = caster.host;
   m_port = caster.port;
-  const std::optional<QByteArray> request = StreamRequest(caster, mountPoint);
-  if (!request) return Fail(CasterProblem::UnknownMountPoint);
+  if (!StreamRequest(caster, mountPoint)) return Fail(CasterProblem::UnknownMountPoint);
   CasterReply reply;
-  if (const rtkReceiverError asked = Ask(caster, *request, reply); asked != rtkReceiverError::Ok) return asked;
+  const auto request = [&](const QByteArray& authorization) {
+    return StreamRequest(caster, mountPoint, authorization);
+  };
+  if (const rtkReceiverError asked = AskWithLogin(caster, RequestPath(mountPoint), request, reply);
+      asked != rtkReceiverError::Ok) {
+    return asked;
+  }
   // A version 1 caster answers a mount point it does not have with its source table.
   if (reply.answer == CasterAnswer::SourceTable) return Fail(CasterProblem::UnknownMountPoint);
   if (reply.answer != CasterAnswer::Stream) return Fail(ProblemOf(reply.answer));

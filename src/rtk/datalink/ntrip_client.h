@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -46,8 +47,16 @@ class CNtripClient {
   [[nodiscard]] QString LastProblemText() const;
 
  private:
+  /// A request with that authorization in place of the Basic login; the request's text has been checked.
+  using RequestFor = std::function<std::optional<QByteArray>(const QByteArray& authorization)>;
+
   /// Connects and sends the request; the answer's head is left in m_received.
   rtkReceiverError Ask(const CasterAddress& caster, const QByteArray& request, CasterReply& reply);
+  /// Asks, and asks again with a Digest answer when the caster refuses with a Digest challenge (RFC 7616).
+  rtkReceiverError AskWithLogin(const CasterAddress& caster, const QByteArray& path, const RequestFor& request,
+                                CasterReply& reply);
+  /// After a refusal's status line, the rest of its head as far as it comes soon.
+  void ReadRestOfHead();
   rtkReceiverError Fail(CasterProblem problem);
 
   platform::TcpSocket m_socket;

@@ -1,5 +1,6 @@
 #include "rtk/datalink/ntrip_protocol.h"
 
+#include <QCryptographicHash>
 #include <QList>
 
 #include "branding/branding_info.h"
@@ -51,12 +52,14 @@ bool IsPlainRequestText(const QString& text) {
   return std::ranges::none_of(text, [](QChar c) { return c.unicode() <= u' ' || c.unicode() >= 0x7F; });
 }
 
-QByteArray Request(const QByteArray& path, const CasterAddress& caster) {
+QByteArray Request(const QByteArray& path, const CasterAddress& caster, const QByteArray& authorization) {
   QByteArray request = "GET " + path + " HTTP/1.1" + kLineEnd;
   request += "Host: " + caster.host.toLatin1() + ':' + QByteArray::number(caster.port) + kLineEnd;
   request += QByteArray("Ntrip-Version: Ntrip/2.0") + kLineEnd;
   request += "User-Agent: " + UserAgent() + kLineEnd;
-  if (!caster.user.isEmpty() || !caster.password.isEmpty()) {
+  if (!authorization.isEmpty()) {
+    request += "Authorization: " + authorization + kLineEnd;
+  } else if (!caster.digest && (!caster.user.isEmpty() || !caster.password.isEmpty())) {
     const QByteArray login = (caster.user + u':' + caster.password).toUtf8();
     request += "Authorization: Basic " + login.toBase64() + kLineEnd;
   }
@@ -92,21 +95,152 @@ CasterAnswer AnswerOfRefusal(int status) {
   }
 }
 
+/// The values of every header of that name, without regard to its case.
+QList<QByteArray> HeaderValues(QByteArrayView head, QByteArrayView name) {
+  QList<QByteArray> values;
+  for (QByteArrayView line : head.toByteArray().split('\n')) {
+    line = line.trimmed();
+    const qsizetype colon = line.indexOf(':');
+    if (colon > 0 && line.first(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+      values.append(line.sliced(colon + 1).trimmed().toByteArray());
+  }
+  return values;
+}
+
+/// The parameters of a challenge, "name=value" or "name=\"quoted value\"", separated by commas.
+QList<std::pair<QByteArray, QByteArray>> ChallengeParameters(QByteArrayView text) {
+  QList<std::pair<QByteArray, QByteArray>> parameters;
+  qsizetype at = 0;
+  const auto skipBlanks = [&] {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == ',')) ++at;
+  };
+  for (skipBlanks(); at < text.size(); skipBlanks()) {
+    const qsizetype equals = text.indexOf('=', at);
+    if (equals < 0) break;
+    QByteArray name = text.sliced(at, equals - at).trimmed().toByteArray().toLower();
+    at = equals + 1;
+    QByteArray value;
+    if (at < text.size() && text[at] == '"') {
+      for (++at; at < text.size() && text[at] != '"'; ++at) {
+        if (text[at] == '\\' && at + 1 < text.size()) ++at;
+        value += text[at];
+      }
+      ++at;
+    } else {
+      const qsizetype comma = text.indexOf(',', at);
+      const qsizetype end = comma < 0 ? text.size() : comma;
+      value = text.sliced(at, end - at).trimmed().toByteArray();
+      at = end;
+    }
+    parameters.append({std::move(name), std::move(value)});
+  }
+  return parameters;
+}
+
+std::optional<DigestChallenge> ReadChallenge(QByteArrayView value) {
+  constexpr QByteArrayView kScheme = "Digest";
+  if (value.size() <= kScheme.size() || !value.first(kScheme.size()).toByteArray().startsWith(kScheme) ||
+      (value[kScheme.size()] != ' ' && value[kScheme.size()] != '\t')) {
+    return std::nullopt;
+  }
+  DigestChallenge challenge;
+  bool known = true;
+  bool qopOffered = false;
+  for (const auto& [name, text] : ChallengeParameters(value.sliced(kScheme.size()))) {
+    if (name == "realm") {
+      challenge.realm = text;
+    } else if (name == "nonce") {
+      challenge.nonce = text;
+    } else if (name == "opaque") {
+      challenge.opaque = text;
+    } else if (name == "stale") {
+      challenge.stale = text.compare("true", Qt::CaseInsensitive) == 0;
+    } else if (name == "qop") {
+      qopOffered = true;
+      for (const QByteArray& each : text.split(',')) challenge.qopAuth |= each.trimmed() == "auth";
+    } else if (name == "algorithm") {
+      QByteArray algorithm = text.toUpper();
+      challenge.session = algorithm.endsWith("-SESS");
+      if (challenge.session) algorithm.chop(5);
+      if (algorithm == "SHA-256") {
+        challenge.algorithm = DigestChallenge::Algorithm::Sha256;
+      } else if (algorithm != "MD5") {
+        known = false;
+      }
+    }
+  }
+  // A caster that offers only a protection other than "auth" cannot be answered.
+  if (!known || challenge.nonce.isEmpty() || (qopOffered && !challenge.qopAuth)) return std::nullopt;
+  return challenge;
+}
+
+QByteArray Hash(DigestChallenge::Algorithm algorithm, const QByteArray& text) {
+  return QCryptographicHash::hash(text, algorithm == DigestChallenge::Algorithm::Sha256 ? QCryptographicHash::Sha256
+                                                                                        : QCryptographicHash::Md5)
+      .toHex();
+}
+
+/// A value as a quoted string of a header.
+QByteArray Quoted(const QByteArray& value) {
+  QByteArray quoted = value;
+  quoted.replace('\\', "\\\\").replace('"', "\\\"");
+  return '"' + quoted + '"';
+}
+
 bool StartsWith(QByteArrayView received, QByteArrayView word) {
   return received.size() >= word.size() ? received.startsWith(word) : word.startsWith(received);
 }
 
 }  // namespace
 
-std::optional<QByteArray> SourceTableRequest(const CasterAddress& caster) {
+std::optional<QByteArray> SourceTableRequest(const CasterAddress& caster, const QByteArray& authorization) {
   if (!IsPlainRequestText(caster.host)) return {};
-  return Request("/", caster);
+  return Request(RequestPath({}), caster, authorization);
 }
 
-std::optional<QByteArray> StreamRequest(const CasterAddress& caster, const QString& mountPoint) {
+QByteArray RequestPath(const QString& mountPoint) {
+  return '/' + mountPoint.toLatin1();
+}
+
+std::optional<DigestChallenge> ReadDigestChallenge(QByteArrayView head) {
+  std::optional<DigestChallenge> chosen;
+  for (const QByteArray& value : HeaderValues(head, "WWW-Authenticate")) {
+    const std::optional<DigestChallenge> challenge = ReadChallenge(value);
+    if (!challenge) continue;
+    if (!chosen || (chosen->algorithm == DigestChallenge::Algorithm::Md5 &&
+                    challenge->algorithm == DigestChallenge::Algorithm::Sha256)) {
+      chosen = challenge;
+    }
+  }
+  return chosen;
+}
+
+QByteArray DigestAuthorization(const DigestChallenge& challenge, const CasterAddress& caster, const QByteArray& path,
+                               const QByteArray& clientNonce, int nonceCount) {
+  const auto h = [&](const QByteArray& text) { return Hash(challenge.algorithm, text); };
+  const QByteArray user = caster.user.toUtf8();
+  const QByteArray count = QByteArray::number(nonceCount, 16).rightJustified(8, '0');
+  QByteArray first = h(user + ':' + challenge.realm + ':' + caster.password.toUtf8());
+  if (challenge.session) first = h(first + ':' + challenge.nonce + ':' + clientNonce);
+  const QByteArray second = h("GET:" + path);
+  const QByteArray response =
+      challenge.qopAuth ? h(first + ':' + challenge.nonce + ':' + count + ':' + clientNonce + ":auth:" + second)
+                        : h(first + ':' + challenge.nonce + ':' + second);
+  QByteArray algorithm = challenge.algorithm == DigestChallenge::Algorithm::Sha256 ? "SHA-256" : "MD5";
+  if (challenge.session) algorithm += "-sess";
+  QByteArray header = "Digest username=" + Quoted(user) + ", realm=" + Quoted(challenge.realm) +
+                      ", uri=" + Quoted(path) + ", algorithm=" + algorithm + ", nonce=" + Quoted(challenge.nonce);
+  if (challenge.qopAuth) header += ", nc=" + count + ", cnonce=" + Quoted(clientNonce) + ", qop=auth";
+  header += ", response=" + Quoted(response);
+  if (!challenge.opaque.isEmpty()) header += ", opaque=" + Quoted(challenge.opaque);
+  return header;
+}
+
+std::optional<QByteArray> StreamRequest(const CasterAddress& caster, const QString& mountPoint,
+                                        const QByteArray& authorization) {
   if (mountPoint.isEmpty() || !IsPlainRequestText(mountPoint) || !IsPlainRequestText(caster.host)) return {};
   // The login travels encoded, so any character may be in it.
-  return Request('/' + mountPoint.toLatin1(), caster);
+  return Request(RequestPath(mountPoint), caster, authorization);
 }
 
 CasterReply ReadCasterReply(QByteArrayView received) {

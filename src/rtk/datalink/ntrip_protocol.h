@@ -17,6 +17,23 @@ struct CasterAddress {
   int port = 0;
   QString user;
   QString password;
+  /// The caster's table says that it wants Digest: the login is not sent in the clear before it asks.
+  bool digest = false;
+};
+
+/// What a caster that wants Digest authentication asks for (RFC 7616), from its refusal.
+struct DigestChallenge {
+  enum class Algorithm { Md5, Sha256 };
+  Algorithm algorithm = Algorithm::Md5;
+  /// The "-sess" variant, whose first hash takes the nonces in as well.
+  bool session = false;
+  QByteArray realm;
+  QByteArray nonce;
+  QByteArray opaque;
+  /// Whether the caster offers quality of protection "auth"; without it the response is that of RFC 2069.
+  bool qopAuth = false;
+  /// Whether the caster said that the nonce was stale rather than the login wrong.
+  bool stale = false;
 };
 
 /// What the head of a caster's answer says.
@@ -42,10 +59,23 @@ struct CasterReply {
 
 /// The request for a caster's source table, written in version 2, which version 1 casters also understand; none when
 /// the host could change the request.
-[[nodiscard]] std::optional<QByteArray> SourceTableRequest(const CasterAddress& caster);
+/// With an authorization, that header's value is sent in place of the Basic login.
+[[nodiscard]] std::optional<QByteArray> SourceTableRequest(const CasterAddress& caster,
+                                                           const QByteArray& authorization = {});
 /// The request for a mount point's stream; none when the host or the mount point could change the request, such as
 /// a name with a blank or a line break.
-[[nodiscard]] std::optional<QByteArray> StreamRequest(const CasterAddress& caster, const QString& mountPoint);
+[[nodiscard]] std::optional<QByteArray> StreamRequest(const CasterAddress& caster, const QString& mountPoint,
+                                                      const QByteArray& authorization = {});
+/// The path that a request for the mount point names, "/" for the source table.
+[[nodiscard]] QByteArray RequestPath(const QString& mountPoint);
+
+/// The Digest challenge of a refusal's head that this client can answer, SHA-256 before MD5 where the caster offers
+/// both; none when the head asks for no Digest that it knows.
+[[nodiscard]] std::optional<DigestChallenge> ReadDigestChallenge(QByteArrayView head);
+/// The value of the Authorization header that answers the challenge for a GET of the path (RFC 7616, section 3.4),
+/// with the client's nonce and the count of its uses of the caster's nonce.
+[[nodiscard]] QByteArray DigestAuthorization(const DigestChallenge& challenge, const CasterAddress& caster,
+                                             const QByteArray& path, const QByteArray& clientNonce, int nonceCount);
 
 /// Reads the head of a caster's answer from what has come so far.
 [[nodiscard]] CasterReply ReadCasterReply(QByteArrayView received);

@@ -1,6 +1,14 @@
 #include "support/rtk/casters.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <map>
 #include <thread>
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
 
 #include "platform/ports/tcp_socket.h"
 #include "support/rtk/correction_frames.h"
@@ -15,7 +23,121 @@ using namespace std::chrono_literals;
 constexpr auto kPatience = 10s;
 constexpr auto kPollStep = 20ms;
 
+constexpr auto kNonce = "dcd98b7102dd2f0e8b11d0f600bfb0c093";
+constexpr auto kOpaque = "5ccc069c403ebaf9f0171e9517f40e41";
+
+/// The parameters of an Authorization header's Digest answer, each as it was quoted or not.
+std::map<QByteArray, QByteArray> DigestFields(const QByteArray& request) {
+  std::map<QByteArray, QByteArray> fields;
+  const qsizetype at = request.indexOf("Authorization: Digest ");
+  if (at < 0) return fields;
+  const QByteArray line = request.mid(at, request.indexOf("\r\n", at) - at);
+  static const QRegularExpression field(R"re((\w+)=(?:"([^"]*)"|([^,\s]+)))re");
+  for (auto match = field.globalMatch(QString::fromLatin1(line)); match.hasNext();) {
+    const QRegularExpressionMatch each = match.next();
+    fields[each.captured(1).toLatin1()] = (each.captured(2).isNull() ? each.captured(3) : each.captured(2)).toLatin1();
+  }
+  return fields;
+}
+
+/// What the answer's response must be, worked out as RFC 7616 section 3.4.1 says.
+QByteArray ExpectedResponse(const std::map<QByteArray, QByteArray>& fields, const QByteArray& password) {
+  const auto value = [&](const char* name) {
+    const auto found = fields.find(name);
+    return found == fields.end() ? QByteArray() : found->second;
+  };
+  const auto kind = value("algorithm") == "SHA-256" ? QCryptographicHash::Sha256 : QCryptographicHash::Md5;
+  const auto h = [kind](const QByteArray& text) { return QCryptographicHash::hash(text, kind).toHex(); };
+  const QByteArray a1 = h(value("username") + ':' + value("realm") + ':' + password);
+  const QByteArray a2 = h("GET:" + value("uri"));
+  return h(a1 + ':' + value("nonce") + ':' + value("nc") + ':' + value("cnonce") + ':' + value("qop") + ':' + a2);
+}
+
 }  // namespace
+
+DigestCaster::DigestCaster(QByteArray stream, bool md5Only) : m_stream(std::move(stream)), m_md5Only(md5Only) {
+  const LoopbackListener listener = ListenOnLoopback(4);
+  m_listener = listener.descriptor;
+  m_port = listener.port;
+  m_thread = std::thread([this] { Serve(); });
+}
+
+DigestCaster::~DigestCaster() {
+  m_stop = true;
+  m_thread.join();
+  ::close(m_listener);
+}
+
+std::vector<QByteArray> DigestCaster::Requests() const {
+  const std::scoped_lock lock(m_lock);
+  return m_requests;
+}
+
+std::vector<QByteArray> DigestCaster::Admitted() const {
+  const std::scoped_lock lock(m_lock);
+  return m_admitted;
+}
+
+void DigestCaster::Serve() {
+  while (!m_stop) {
+    pollfd waiting{m_listener, POLLIN, 0};
+    if (::poll(&waiting, 1, static_cast<int>(kPollStep.count())) <= 0) continue;
+    const int client = ::accept(m_listener, nullptr, nullptr);
+    if (client < 0) continue;
+    QByteArray request;
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (!request.contains("\r\n\r\n") && std::chrono::steady_clock::now() < end && !m_stop) {
+      pollfd readable{client, POLLIN, 0};
+      if (::poll(&readable, 1, static_cast<int>(kPollStep.count())) <= 0) continue;
+      char buffer[1024];
+      const ssize_t got = ::read(client, buffer, sizeof buffer);
+      if (got <= 0) break;
+      request.append(buffer, got);
+    }
+    {
+      const std::scoped_lock lock(m_lock);
+      m_requests.push_back(request);
+    }
+    Answer(client, request);
+    ::close(client);
+  }
+}
+
+void DigestCaster::Answer(int client, const QByteArray& request) {
+  const auto send = [client](const QByteArray& bytes) {
+    std::ignore = ::write(client, bytes.constData(), bytes.size());
+  };
+  const std::map<QByteArray, QByteArray> fields = DigestFields(request);
+  const auto field = [&](const char* name) {
+    const auto found = fields.find(name);
+    return found == fields.end() ? QByteArray() : found->second;
+  };
+  const bool admitted = !fields.empty() && field("username") == kUser && field("realm") == kRealm &&
+                        field("nonce") == kNonce && field("opaque") == kOpaque && field("qop") == "auth" &&
+                        field("response") == ExpectedResponse(fields, kPassword) &&
+                        (!m_md5Only || field("algorithm") == "MD5");
+  if (!admitted) {
+    QByteArray refusal = "HTTP/1.1 401 Unauthorized\r\n";
+    const QByteArray challenge =
+        QByteArray(" realm=\"") + kRealm + "\", qop=\"auth\", nonce=\"" + kNonce + "\", opaque=\"" + kOpaque + "\"\r\n";
+    if (!m_md5Only) refusal += "WWW-Authenticate: Digest algorithm=SHA-256," + challenge;
+    refusal += "WWW-Authenticate: Digest algorithm=MD5," + challenge;
+    send(refusal + "Content-Length: 0\r\n\r\n");
+    return;
+  }
+  {
+    const std::scoped_lock lock(m_lock);
+    m_admitted.push_back(field("algorithm"));
+  }
+  if (request.startsWith("GET / ")) {
+    send(QByteArray("HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\n\r\nSTR;") + kMountPoint +
+         ";Test;RTCM 3.2;1004(1);2;GPS;NET;DEU;48.1;11.5;0;0;test;none;D;N;0;\r\nENDSOURCETABLE\r\n");
+  } else if (request.startsWith(QByteArray("GET /") + kMountPoint + ' ')) {
+    send("ICY 200 OK\r\n" + m_stream);
+  } else {
+    send("HTTP/1.1 404 Not Found\r\n\r\n");
+  }
+}
 
 void CollectedCorrections::Append(const CCorrectionDataBlock& block) {
   const std::scoped_lock lock(m_lock);

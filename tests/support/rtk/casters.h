@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <QProcess>
@@ -37,6 +39,43 @@ class Str2StrCaster {
  private:
   int m_port;
   QProcess m_process;
+};
+
+/// A caster of the tests' own that asks for Digest authentication (RFC 7616) and lets in only "user" with "password",
+/// for its source table of one mount point and that mount point's stream. It challenges with SHA-256 and with MD5,
+/// or with MD5 alone, checks each answer with its own hashes, and serves any number of connections, one at a time.
+class DigestCaster {
+ public:
+  static constexpr auto kMountPoint = "DIGEST";
+  static constexpr auto kUser = "user";
+  static constexpr auto kPassword = "password";
+  static constexpr auto kRealm = "corrections@caster.test";
+
+  /// `stream` follows the answer to a mount point's request.
+  explicit DigestCaster(QByteArray stream, bool md5Only = false);
+  ~DigestCaster();
+  DigestCaster(const DigestCaster&) = delete;
+  DigestCaster& operator=(const DigestCaster&) = delete;
+
+  [[nodiscard]] int Port() const { return m_port; }
+  /// Every request heard so far, whole.
+  [[nodiscard]] std::vector<QByteArray> Requests() const;
+  /// The algorithms of the answers that it let in.
+  [[nodiscard]] std::vector<QByteArray> Admitted() const;
+
+ private:
+  void Serve();
+  void Answer(int client, const QByteArray& request);
+
+  QByteArray m_stream;
+  bool m_md5Only;
+  int m_listener = -1;
+  int m_port = 0;
+  std::atomic<bool> m_stop = false;
+  mutable std::mutex m_lock;
+  std::vector<QByteArray> m_requests;
+  std::vector<QByteArray> m_admitted;
+  std::thread m_thread;
 };
 
 /// The corrections that a receiver's board was handed, from any thread.
