@@ -72,6 +72,8 @@ void SNPUSB::DeviceRemoved(const QString& name) {
 
 void SNPUSB::ResetActiveConnection() {
   WriteTrafficLog("SNPUSB::ResetActiveConnection...\n");
+  // A link that has dropped was reported lost already: told again, the driver would start over while it connects.
+  if (!m_stream.IsOpen()) return;
   // The link is closed next, whatever the answer.
   std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kUsbTimeouts.m_deregister);
   m_stream.Close();
