@@ -11,6 +11,7 @@ namespace {
 
 using namespace test_cogo;
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr ControlId kIntersection{32785};
 constexpr ControlId kFirstPoint{631};
@@ -133,10 +134,44 @@ TEST_F(IntersectionPage, ADirectionAndADistanceTakeTheNearerCrossingFirst) {
     surveyor.Type({kFirstSide, kRowEdit}, "90");
     surveyor.Type({kSecondSide, kRowEdit}, "50");
     Store("D");
+    SolveAndReturn();
+    EXPECT_FALSE(Stored("D").HasPosition()) << "both are shown before one is stored";
     surveyor.Click(kSolve);
+    EXPECT_THAT(Results(), HasSubstr("Stored as D"));
     surveyor.Cancel();
   });
   EXPECT_THAT(Stored("D"), LiesAt(1050, 1000));
+}
+
+TEST_F(IntersectionPage, WithStoreTickedBeforeTheFirstSolveOnlyThePointChosenAfterIsStored) {
+  const int pointsBefore = job.GetPointDatabase().GetCount();
+  Run(kIntersection, [&] {
+    FromBothPoints();
+    ShowAs(kFirstSide, "Distance");
+    ShowAs(kSecondSide, "Distance");
+    surveyor.Type({kFirstSide, kRowEdit}, "60");
+    surveyor.Type({kSecondSide, kRowEdit}, "80");
+    Store("S");
+    SolveAndReturn();
+    EXPECT_THAT(Results(), HasSubstr("nothing is stored yet"));
+    EXPECT_THAT(Results(), Not(HasSubstr("Stored as")));
+    EXPECT_EQ(job.GetPointDatabase().GetCount(), pointsBefore);
+    TakePictures("intersection_choose_then_store");
+    // Other distances give other solutions, which must be seen again before one is stored.
+    surveyor.Type({kSecondSide, kRowEdit}, "70");
+    surveyor.Click({kSolution, ChoiceRow::kSecondChoice});
+    SolveAndReturn();
+    EXPECT_EQ(job.GetPointDatabase().GetCount(), pointsBefore);
+    surveyor.Type({kSecondSide, kRowEdit}, "80");
+    SolveAndReturn();
+    EXPECT_EQ(job.GetPointDatabase().GetCount(), pointsBefore);
+    surveyor.Click(kSolve);
+    const std::string report = Results();
+    EXPECT_LT(report.find("Solution 2"), report.find("Stored as S"));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), pointsBefore + 1);
+  EXPECT_THAT(Stored("S"), LiesAt(1036, 952));
 }
 
 }  // namespace

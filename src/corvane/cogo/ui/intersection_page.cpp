@@ -1,5 +1,7 @@
 #include "corvane/cogo/ui/intersection_page.h"
 
+#include <algorithm>
+
 #include "corvane/cogo/intersection.h"
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/ui/curve_page_support.h"
@@ -31,11 +33,18 @@ constexpr TextId kAzimuthFrom{22304};
 constexpr TextId kBearingFrom{22305};
 constexpr TextId kDistanceFrom{22306};
 constexpr TextId kDescription{22307};
+constexpr TextId kChooseThenStore{22370};
+constexpr TextId kStoredAs{22371};
 
 IntersectionSide SideFrom(const CLocation& point, double value, bool isDistance, double offset) {
   using Kind = IntersectionSide::Kind;
   if (isDistance) return {.point = point, .kind = Kind::Distance, .distance = value};
   return {.point = point, .kind = Kind::Direction, .direction = value, .offset = offset};
+}
+
+/// Whether the surveyor has seen these solutions offered, and so has chosen among them.
+bool AreTheSame(const std::vector<CLocation>& solutions, const std::vector<CLocation>& shown) {
+  return std::ranges::equal(solutions, shown, &CLocation::HorizontalEquals);
 }
 
 }  // namespace
@@ -88,17 +97,25 @@ bool CIntersection::Solve(ResultLines& report, CPreviewMapCtrl* map) {
       Intersect(SideFrom(firstPoint->GetGridLocation(), m_first.value, m_first.isDistance, m_first.offset),
                 SideFrom(secondPoint->GetGridLocation(), m_second.value, m_second.isDistance, m_second.offset));
   EnableDlgItem(kSolution, solutions.size() > 1);
+  // Of two solutions, one is stored only once the surveyor has seen both and could choose.
+  const bool chosenFromThese = solutions.size() < 2 || AreTheSame(solutions, m_shownSolutions);
+  m_shownSolutions = solutions;
   if (solutions.empty()) {
     MessageBoxById(kNoIntersection);
     return false;
   }
   const std::size_t chosen = solutions.size() > 1 && !m_firstSolution ? 1 : 0;
-  CurvePointToStore point[] = {{m_storeName, solutions[chosen], kDescription, m_store}};
+  CurvePointToStore point[] = {{m_storeName, solutions[chosen], kDescription, m_store && chosenFromThese}};
   if (!StoreComputedPoints(point)) return false;
 
+  if (m_store && !chosenFromThese) {
+    report.AddLine(kChooseThenStore);
+    report.AddBlankLine();
+  }
   for (std::size_t index = 0; index < solutions.size(); ++index) {
     if (index > 0) report.AddBlankLine();
     if (solutions.size() > 1) report.AddLine(kSolutionLabels[index]);
+    if (index == chosen && point[0].stored) report.AddLine(kStoredAs, point[0].stored->GetName());
     report.AddCoordinatesLines({}, solutions[index]);
     for (const CPointRecord* known : {firstPoint, secondPoint}) {
       const QString name = known->GetName();
@@ -121,9 +138,11 @@ bool CIntersection::Solve(ResultLines& report, CPreviewMapCtrl* map) {
     DrawConstructionLine(*map, firstPoint->GetGridLocation(), solutions[chosen]);
     DrawConstructionLine(*map, secondPoint->GetGridLocation(), solutions[chosen]);
   }
-  RenewStoreNames(point);
-  m_storeName = point[0].name;
-  m_store = point[0].store;
+  if (chosenFromThese) {
+    RenewStoreNames(point);
+    m_storeName = point[0].name;
+    m_store = point[0].store;
+  }
   LoadControls();
   return true;
 }

@@ -24,7 +24,7 @@ class CSolutionChoiceRow : public ChoiceRow {
 };
 
 /// Where a direction or a distance from one known point meets one from another. Both solutions of a circle are shown;
-/// the surveyor picks which one is stored.
+/// the surveyor picks which one is stored, and nothing is stored before both have been shown.
 class CIntersection : public CogoPage {
  public:
   CIntersection();
@@ -56,6 +56,7 @@ class CIntersection : public CogoPage {
   Side m_first;
   Side m_second;
   bool m_firstSolution = true;
+  std::vector<CLocation> m_shownSolutions;  ///< Of the last solve, among which the surveyor chooses.
   QString m_storeName;
   bool m_store = false;
 };
