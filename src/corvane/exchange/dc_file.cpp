@@ -27,6 +27,7 @@ constexpr TextId kBadAngleUnit{7761};
 constexpr TextId kUnsupportedOption{7762};
 constexpr TextId kOptionNeedsMode{7763};
 constexpr TextId kGridChanged{7764};
+constexpr TextId kNoNumber{9411};
 
 constexpr int kUnknownCode = 98;
 constexpr int kDeletedCode = 25;
@@ -69,10 +70,11 @@ constexpr qsizetype kLongestProgressName = 16;
 using ZoneType = jobfile::ZoneType;
 using ProjectionFlag = jobfile::ProjectionFlag;
 
-/// The columns of a line, counted from 1 as the format counts them.
+/// The columns of a line, counted from 1 as the format counts them. A number field that is not wholly a number reads
+/// as unset, and its text goes to `badNumber` when one is given.
 class DcLine {
  public:
-  explicit DcLine(QStringView line) : m_line(line) {}
+  explicit DcLine(QStringView line, QString* badNumber = nullptr) : m_line(line), m_badNumber(badNumber) {}
 
   [[nodiscard]] QString Text(qsizetype first, qsizetype last) const {
     return m_line.mid(first - 1, last - first + 1).toString();
@@ -80,13 +82,17 @@ class DcLine {
   [[nodiscard]] QString TrimmedText(qsizetype first, qsizetype last) const { return Text(first, last).trimmed(); }
   /// Unset when blank.
   [[nodiscard]] double Number(qsizetype first) const {
-    return ParseNumberOrUnset(Text(first, first + kNumberWidth - 1));
+    const QString text = Text(first, first + kNumberWidth - 1);
+    const std::optional<double> number = ParseNumberOrUnset(text);
+    if (!number && m_badNumber && m_badNumber->isEmpty()) *m_badNumber = text.trimmed();
+    return number.value_or(kUnset);
   }
   [[nodiscard]] QChar Flag(qsizetype column) const { return column <= m_line.size() ? m_line[column - 1] : u'0'; }
   [[nodiscard]] qsizetype Size() const { return m_line.size(); }
 
  private:
   QStringView m_line;
+  QString* m_badNumber;
 };
 
 bool IsSet(double value) {
@@ -158,8 +164,8 @@ class DcConversion {
                CSurveyFileRecordProjection& projection, const CConvDcFile::DatumLookup& lookup)
       : m_messages(messages), m_points(points), m_projection(projection), m_lookup(lookup) {}
 
-  /// False when the conversion must stop.
-  [[nodiscard]] bool Read(int type, QStringView line);
+  /// False when the conversion must stop: also for a line that holds a number field that is not wholly a number.
+  [[nodiscard]] bool Read(int type, QStringView line, int lineNumber);
   void Finish();
 
  private:
@@ -170,6 +176,7 @@ class DcConversion {
   static double Degrees(double value) { return DegreesToRadians(value); }
   void Fail(TextId message) { m_messages.append(LoadResourceString(message)); }
 
+  [[nodiscard]] bool ReadRecord(int type, QStringView line);
   [[nodiscard]] bool Apply(const DcHeaderRecord& record);
   void Apply(const DcDatumTransformationRecord& record);
   void Apply(const DcHorizontalAdjustmentRecord& record);
@@ -195,33 +202,48 @@ class DcConversion {
   bool m_eastFirst = false;
   ImportedNames m_names;
   int m_pointCount = 0;
+  /// The first number field of the line being read that is not wholly a number.
+  QString m_badNumber;
 };
 
-bool DcConversion::Read(int type, QStringView line) {
+bool DcConversion::Read(int type, QStringView line, int lineNumber) {
+  m_badNumber.clear();
+  const std::size_t pointsBefore = m_points ? m_points->size() : 0;
+  const bool goOn = ReadRecord(type, line);
+  if (m_badNumber.isEmpty()) return goOn;
+  // The record is refused whole, and with it the file: a coordinate read as 0 or a scale as nothing would move every
+  // point.
+  if (m_points) m_points->resize(pointsBefore);
+  m_messages.append(FormatResourceStringValue(kNoNumber, lineNumber, m_badNumber));
+  return false;
+}
+
+bool DcConversion::ReadRecord(int type, QStringView line) {
   switch (type) {
     case kHeader:
       return Apply(CDcFile::ParseHeaderRecord(line));
     case kDatumTransformation:
-      Apply(CDcFile::ParseDatumTransformationRecord(line));
+      Apply(CDcFile::ParseDatumTransformationRecord(line, &m_badNumber));
       return true;
     case kHorizontalAdjustment:
-      Apply(CDcFile::ParseHorizontalAdjustmentRecord(line));
+      Apply(CDcFile::ParseHorizontalAdjustmentRecord(line, &m_badNumber));
       return true;
     case kProjection:
-      Apply(CDcFile::ParseProjectionRecord(line));
+      Apply(CDcFile::ParseProjectionRecord(line, &m_badNumber));
       return true;
     case kExtendedProjection:
-      Apply(CDcFile::ParseExtendedProjectionRecord(line));
+      Apply(CDcFile::ParseExtendedProjectionRecord(line, &m_badNumber));
       return true;
     case kEllipsoid:
-      Apply(CDcFile::ParseEllipsoidRecord(line));
+      Apply(CDcFile::ParseEllipsoidRecord(line, &m_badNumber));
       return true;
     case kGeodeticPoint:
-      return !m_points || ReadGeodeticPoint(CDcFile::ParseGeodeticPointRecord(line), kBadGeodeticPoint);
+      return !m_points || ReadGeodeticPoint(CDcFile::ParseGeodeticPointRecord(line, &m_badNumber), kBadGeodeticPoint);
     case kShortGeodeticPoint:
-      return !m_points || ReadGeodeticPoint(CDcFile::ParseShortGeodeticPointRecord(line), kBadShortGeodeticPoint);
+      return !m_points ||
+             ReadGeodeticPoint(CDcFile::ParseShortGeodeticPointRecord(line, &m_badNumber), kBadShortGeodeticPoint);
     case kGridPoint:
-      if (m_points) ReadGridPoint(CDcFile::ParseGridPointRecord(line));
+      if (m_points) ReadGridPoint(CDcFile::ParseGridPointRecord(line, &m_badNumber));
       return true;
     case kDatumByName:
       Apply(CDcFile::ParseDatumGridRecord(line));
@@ -230,13 +252,13 @@ bool DcConversion::Read(int type, QStringView line) {
     case kProjectionModeToo:
       return Apply(CDcFile::ParseProjectionModeRecord(line));
     case kVerticalAdjustment:
-      Apply(CDcFile::ParseVerticalAdjustmentRecord(line));
+      Apply(CDcFile::ParseVerticalAdjustmentRecord(line, &m_badNumber));
       return true;
     case kSystemByName:
       Apply(CDcFile::ParseCoordinateSystemNameRecord(line));
       return true;
     case kGroundCoordinates:
-      Apply(CDcFile::ParseGroundScaleRecord(line));
+      Apply(CDcFile::ParseGroundScaleRecord(line, &m_badNumber));
       return true;
     case kGridFile:
       Apply(CDcFile::ParseGridFileRecord(line));
@@ -500,27 +522,27 @@ DcHeaderRecord CDcFile::ParseHeaderRecord(QStringView text) {
   return {line.TrimmedText(25, 40), line.Size() >= kHeaderFlagsEnd, line.Flag(41), line.Flag(42), line.Flag(45)};
 }
 
-DcDatumTransformationRecord CDcFile::ParseDatumTransformationRecord(QStringView text) {
-  const DcLine line(text);
+DcDatumTransformationRecord CDcFile::ParseDatumTransformationRecord(QStringView text, QString* badNumber) {
+  const DcLine line(text, badNumber);
   return {line.Flag(5),    line.Number(6),  line.Number(22), line.Number(38),
           line.Number(54), line.Number(70), line.Number(86), line.Number(102)};
 }
 
-DcHorizontalAdjustmentRecord CDcFile::ParseHorizontalAdjustmentRecord(QStringView text) {
-  const DcLine line(text);
+DcHorizontalAdjustmentRecord CDcFile::ParseHorizontalAdjustmentRecord(QStringView text, QString* badNumber) {
+  const DcLine line(text, badNumber);
   return {line.Number(5), line.Number(21), line.Number(37), line.Number(53), line.Number(69), line.Number(85)};
 }
 
-DcProjectionRecord CDcFile::ParseProjectionRecord(QStringView text) {
-  const DcLine line(text);
+DcProjectionRecord CDcFile::ParseProjectionRecord(QStringView text, QString* badNumber) {
+  const DcLine line(text, badNumber);
   return {line.Flag(5),    line.Number(6),  line.Number(22),  line.Number(38),  line.Number(54),
           line.Number(70), line.Number(86), line.Number(102), line.Number(118), line.Number(134)};
 }
 
-DcExtendedProjectionRecord CDcFile::ParseExtendedProjectionRecord(QStringView text) {
-  const DcLine line(text);
+DcExtendedProjectionRecord CDcFile::ParseExtendedProjectionRecord(QStringView text, QString* badNumber) {
+  const DcLine line(text, badNumber);
   DcExtendedProjectionRecord record;
-  static_cast<DcProjectionRecord&>(record) = ParseProjectionRecord(text);
+  static_cast<DcProjectionRecord&>(record) = ParseProjectionRecord(text, badNumber);
   record.originCentre = line.Flag(150);
   record.azimuthFormat = line.Flag(151);
   record.rectify = line.Flag(152);
@@ -530,23 +552,23 @@ DcExtendedProjectionRecord CDcFile::ParseExtendedProjectionRecord(QStringView te
   return record;
 }
 
-DcEllipsoidRecord CDcFile::ParseEllipsoidRecord(QStringView text) {
-  const DcLine line(text);
+DcEllipsoidRecord CDcFile::ParseEllipsoidRecord(QStringView text, QString* badNumber) {
+  const DcLine line(text, badNumber);
   return {line.Number(5), line.Number(21)};
 }
 
-std::optional<DcPointRecord> CDcFile::ParseGeodeticPointRecord(QStringView text) {
-  const DcLine line(text);
+std::optional<DcPointRecord> CDcFile::ParseGeodeticPointRecord(QStringView text, QString* badNumber) {
+  const DcLine line(text, badNumber);
   if (line.Size() <= kTypeAndCodeSize) return std::nullopt;
   return ParsePoint(line);
 }
 
-std::optional<DcPointRecord> CDcFile::ParseShortGeodeticPointRecord(QStringView text) {
-  return ParseGeodeticPointRecord(text);
+std::optional<DcPointRecord> CDcFile::ParseShortGeodeticPointRecord(QStringView text, QString* badNumber) {
+  return ParseGeodeticPointRecord(text, badNumber);
 }
 
-DcPointRecord CDcFile::ParseGridPointRecord(QStringView text) {
-  return ParsePoint(DcLine(text));
+DcPointRecord CDcFile::ParseGridPointRecord(QStringView text, QString* badNumber) {
+  return ParsePoint(DcLine(text, badNumber));
 }
 
 DcDatumGridRecord CDcFile::ParseDatumGridRecord(QStringView text) {
@@ -558,8 +580,8 @@ DcProjectionModeRecord CDcFile::ParseProjectionModeRecord(QStringView text) {
   return {line.Flag(5) == u'2' ? 2 : 1, line.Flag(6)};
 }
 
-DcVerticalAdjustmentRecord CDcFile::ParseVerticalAdjustmentRecord(QStringView text) {
-  const DcLine line(text);
+DcVerticalAdjustmentRecord CDcFile::ParseVerticalAdjustmentRecord(QStringView text, QString* badNumber) {
+  const DcLine line(text, badNumber);
   return {line.Flag(5) != u'2', line.Number(6),  line.Number(22),          line.Number(38),
           line.Number(54),      line.Number(70), line.TrimmedText(86, 117)};
 }
@@ -569,8 +591,8 @@ DcCoordinateSystemNameRecord CDcFile::ParseCoordinateSystemNameRecord(QStringVie
   return {line.Flag(5), line.TrimmedText(6, 37), line.TrimmedText(38, 69), line.TrimmedText(70, 101)};
 }
 
-DcGroundScaleRecord CDcFile::ParseGroundScaleRecord(QStringView text) {
-  const DcLine line(text);
+DcGroundScaleRecord CDcFile::ParseGroundScaleRecord(QStringView text, QString* badNumber) {
+  const DcLine line(text, badNumber);
   return {line.Number(5), line.Number(21), line.Number(37), line.Number(53), line.Number(69), line.Number(85)};
 }
 
@@ -597,7 +619,9 @@ bool CConvDcFile::Convert(const QString& path, QStringList& messages,
 
   DcConversion conversion(messages, points, projection, m_lookup);
   QString line;
+  int lineNumber = 0;
   while (file.ReadLine(line)) {
+    ++lineNumber;
     if (line.isEmpty()) continue;
     if (progress.IsCancelled()) {
       messages.append(LoadResourceString(kCancelled));
@@ -605,7 +629,7 @@ bool CConvDcFile::Convert(const QString& path, QStringList& messages,
     }
     progress.SetPosition(length > 0 ? static_cast<int>(file.GetPosition() * 100 / length) : 0);
     if (CDcFile::GetCodeIndex(line) == kDeletedCode) continue;
-    if (!conversion.Read(CDcFile::GetRecordType(line), line)) return false;
+    if (!conversion.Read(CDcFile::GetRecordType(line), line, lineNumber)) return false;
   }
   conversion.Finish();
   return true;

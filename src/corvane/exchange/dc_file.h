@@ -156,22 +156,29 @@ class CDcFile : public framework::CFileCE {
   /// The place of the line's code in the table of codes; 98 for one that is not there.
   [[nodiscard]] static int GetCodeIndex(QStringView line);
 
-  // Each takes the fields of its record from the columns of a line; fields beyond the line are blank.
+  // Each takes the fields of its record from the columns of a line; fields beyond the line are blank. A number field
+  // that is not wholly a number is unset, and the first such field's text goes to `badNumber` when one is given.
   [[nodiscard]] static DcHeaderRecord ParseHeaderRecord(QStringView line);
-  [[nodiscard]] static DcDatumTransformationRecord ParseDatumTransformationRecord(QStringView line);
-  [[nodiscard]] static DcHorizontalAdjustmentRecord ParseHorizontalAdjustmentRecord(QStringView line);
-  [[nodiscard]] static DcProjectionRecord ParseProjectionRecord(QStringView line);
-  [[nodiscard]] static DcEllipsoidRecord ParseEllipsoidRecord(QStringView line);
+  [[nodiscard]] static DcDatumTransformationRecord ParseDatumTransformationRecord(QStringView line,
+                                                                                  QString* badNumber = nullptr);
+  [[nodiscard]] static DcHorizontalAdjustmentRecord ParseHorizontalAdjustmentRecord(QStringView line,
+                                                                                    QString* badNumber = nullptr);
+  [[nodiscard]] static DcProjectionRecord ParseProjectionRecord(QStringView line, QString* badNumber = nullptr);
+  [[nodiscard]] static DcEllipsoidRecord ParseEllipsoidRecord(QStringView line, QString* badNumber = nullptr);
   /// Nothing for a line that holds no more than its type and code.
-  [[nodiscard]] static std::optional<DcPointRecord> ParseGeodeticPointRecord(QStringView line);
-  [[nodiscard]] static std::optional<DcPointRecord> ParseShortGeodeticPointRecord(QStringView line);
-  [[nodiscard]] static DcPointRecord ParseGridPointRecord(QStringView line);
+  [[nodiscard]] static std::optional<DcPointRecord> ParseGeodeticPointRecord(QStringView line,
+                                                                             QString* badNumber = nullptr);
+  [[nodiscard]] static std::optional<DcPointRecord> ParseShortGeodeticPointRecord(QStringView line,
+                                                                                  QString* badNumber = nullptr);
+  [[nodiscard]] static DcPointRecord ParseGridPointRecord(QStringView line, QString* badNumber = nullptr);
   [[nodiscard]] static DcDatumGridRecord ParseDatumGridRecord(QStringView line);
   [[nodiscard]] static DcProjectionModeRecord ParseProjectionModeRecord(QStringView line);
-  [[nodiscard]] static DcVerticalAdjustmentRecord ParseVerticalAdjustmentRecord(QStringView line);
+  [[nodiscard]] static DcVerticalAdjustmentRecord ParseVerticalAdjustmentRecord(QStringView line,
+                                                                                QString* badNumber = nullptr);
   [[nodiscard]] static DcCoordinateSystemNameRecord ParseCoordinateSystemNameRecord(QStringView line);
-  [[nodiscard]] static DcExtendedProjectionRecord ParseExtendedProjectionRecord(QStringView line);
-  [[nodiscard]] static DcGroundScaleRecord ParseGroundScaleRecord(QStringView line);
+  [[nodiscard]] static DcExtendedProjectionRecord ParseExtendedProjectionRecord(QStringView line,
+                                                                                QString* badNumber = nullptr);
+  [[nodiscard]] static DcGroundScaleRecord ParseGroundScaleRecord(QStringView line, QString* badNumber = nullptr);
   [[nodiscard]] static DcGridFileRecord ParseGridFileRecord(QStringView line);
 };
 

@@ -64,8 +64,8 @@ bool IsBlankText(const QString& text) {
   return text.trimmed().isEmpty();
 }
 
-double ParseNumberOrUnset(const QString& text) {
-  return IsBlankText(text) ? kUnset : platform::ToDouble(text);
+std::optional<double> ParseNumberOrUnset(const QString& text) {
+  return IsBlankText(text) ? kUnset : platform::ReadWholeDouble(text);
 }
 
 QString FormatFixedField(double value, int decimals) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -23,8 +25,9 @@ namespace corvane {
 [[nodiscard]] QString DecodeTextFile(const QByteArray& bytes);
 
 [[nodiscard]] bool IsBlankText(const QString& text);
-/// Unset for a blank text; otherwise the number that the text starts with, or 0.
-[[nodiscard]] double ParseNumberOrUnset(const QString& text);
+/// Unset for a blank text; otherwise the number that the text wholly is, and nothing for one that is not ("12.5ft",
+/// "abc", "nan", "1e400").
+[[nodiscard]] std::optional<double> ParseNumberOrUnset(const QString& text);
 /// Right-aligned in 16 characters and cut to them; one blank for an unset value.
 [[nodiscard]] QString FormatFixedField(double value, int decimals);
 

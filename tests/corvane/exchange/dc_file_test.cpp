@@ -99,6 +99,26 @@ TEST(DcFile, FillsTheCoordinateSystem) {
   EXPECT_EQ(read.messages, QStringList({"There are no points in the file."}));
 }
 
+TEST(DcFile, ANumberFieldThatIsNotWhollyANumberStopsTheConversionNamingItsLine) {
+  for (const char* bad : {"nan", "inf", "1e400", "abc", "12.5ft", "5000,5", "0x10"}) {
+    SCOPED_TRACE(bad);
+    const QString field = QString(bad).rightJustified(16);
+    const QString message = QString(
+                                "Line 2 of the file holds \"%1\" where a number belongs. Correct the file and "
+                                "import it again.")
+                                .arg(bad);
+    for (const QString& line :
+         {Line("69KI", {{5, "P1"}, {21, Number(1)}, {37, field}, {53, Number(3)}}),
+          Line("66KI", {{5, "G1"}, {21, field}, {37, Number(151)}}),
+          Line("64KI", {{5, "1"}, {6, Number(12)}, {102, field}}), Line("65KI", {{5, Number(6378137)}, {21, field}})}) {
+      const Converted read = Convert({Header('1', '1', '1'), line, Line("69KI", {{5, "P2"}, {21, Number(1)}})});
+      EXPECT_FALSE(read.ok) << line.toStdString();
+      EXPECT_EQ(read.messages.value(read.messages.size() - 1), message);
+      EXPECT_TRUE(read.points.empty());
+    }
+  }
+}
+
 TEST(DcFile, StopsWhereTheFileCannotBeRead) {
   Converted read = Convert({Line("69KI", {{5, "1"}, {21, Number(1)}, {37, Number(2)}}), Header('3', '1', '1')});
   EXPECT_FALSE(read.ok);

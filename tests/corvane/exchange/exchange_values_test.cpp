@@ -18,8 +18,10 @@ TEST(ExchangeValues, ConvertAnglesLengthsAndNumbers) {
   EXPECT_EQ(DistanceToMetres(10, 7), 10);
 
   EXPECT_EQ(ParseNumberOrUnset("  "), kUnset);
-  EXPECT_EQ(ParseNumberOrUnset("12.5ft"), 12.5);
-  EXPECT_EQ(ParseNumberOrUnset("abc"), 0);
+  EXPECT_EQ(ParseNumberOrUnset("    -12.5 "), -12.5);
+  for (const char* text : {"12.5ft", "abc", "nan", "inf", "1e400", "5000,5", "0x10"}) {
+    EXPECT_FALSE(ParseNumberOrUnset(text)) << text;
+  }
 
   EXPECT_EQ(FormatFixedField(kUnset, 3), " ");
   EXPECT_EQ(FormatFixedField(-12.34567, 3), "         -12.346");
