@@ -176,6 +176,11 @@ std::optional<double> ReadElevation(QStringView field, const AsciiImportOptions&
 std::optional<double> ReadAngle(QStringView field, double largest, AsciiCoordinates coordinates, PointFields& point) {
   const std::optional<double> value = ReadNumber(field, point);
   if (!value || std::abs(*value) > largest) return std::nullopt;
+  // 45.0099 would be 45° 00' 99": a packed angle of 60 minutes or seconds and more is no angle, and is told as text.
+  if (coordinates == AsciiCoordinates::GeodeticDms && !IsPackedDms(*value)) {
+    if (point.notANumber.isEmpty()) point.notANumber = field.trimmed().toString();
+    return std::nullopt;
+  }
   const double degrees = coordinates == AsciiCoordinates::GeodeticDegrees ? *value : SignedDmsToDegrees(*value);
   // Signed, as southern latitudes and western longitudes are.
   return corvane::DegreesToRadians(degrees);

@@ -29,6 +29,12 @@ QString WithDecimalPoint(QString text, const CIXLCustomImporter& definition) {
   return text;
 }
 
+/// A part of an angle: nothing when empty, and wholly a number otherwise.
+std::optional<double> ReadPart(const QString& text) {
+  if (text.trimmed().isEmpty()) return 0.0;
+  return platform::ReadWholeDouble(text);
+}
+
 /// Degrees, minutes and seconds marked by their signs, in the packed form DDD.MMSS; the sign holds for the whole.
 std::optional<double> ReadMarkedDms(const QString& text) {
   const qsizetype degreeAt = text.indexOf(kDegreeSign);
@@ -49,9 +55,18 @@ std::optional<double> ReadMarkedDms(const QString& text) {
     seconds = text.mid(from, secondAt - from);
   }
   if (degrees.trimmed().isEmpty() && minutes.trimmed().isEmpty() && seconds.trimmed().isEmpty()) return std::nullopt;
+  const std::optional<double> d = ReadPart(degrees);
+  const std::optional<double> m = ReadPart(minutes);
+  // Without a minute sign the seconds text starts at the beginning, degrees and all, and its leading number is taken,
+  // as the definitions written for the format expect: 12°30" is 12° 00' 12".
+  const bool secondsFromStart = minuteAt < 0 && degreeAt >= 0;
+  const std::optional<double> s = secondsFromStart ? platform::ToDouble(seconds) : ReadPart(seconds);
+  if (!d || !m || !s) return std::nullopt;
   const bool negative = text.trimmed().startsWith(u'-');
-  const double magnitude = std::abs(ToDouble(degrees)) + std::abs(ToDouble(minutes)) / kMinutesPerPackedDegree +
-                           std::abs(ToDouble(seconds)) / kSecondsPerPackedDegree;
+  const double magnitude =
+      std::abs(*d) + std::abs(*m) / kMinutesPerPackedDegree + std::abs(*s) / kSecondsPerPackedDegree;
+  // 45° 99' would read as a packed 45.99, some 46° 39'.
+  if (!IsPackedDms(magnitude)) return std::nullopt;
   return negative ? -magnitude : magnitude;
 }
 
@@ -108,7 +123,9 @@ std::optional<double> CIXLMatch::GetNumber(const QStringList& lines, const CIXLC
   const std::optional<QString> text = GetComponentsText(lines, definition, /*numberMode=*/true);
   if (!text) return std::nullopt;
   if (text->isEmpty()) return kUnset;
-  return ToDouble(WithDecimalPoint(*text, definition));
+  // Wholly a number: "12.5ft", "nan", "1e400" or the half of a quoted "5000,5" that a comma cut off fail the record,
+  // which is counted and passed over, rather than reading as 0 or as the number they start with.
+  return platform::ReadWholeDouble(WithDecimalPoint(*text, definition));
 }
 
 std::optional<double> CIXLMatch::GetAngle(const QStringList& lines, const CIXLCustomImporter& definition) const {
@@ -116,7 +133,9 @@ std::optional<double> CIXLMatch::GetAngle(const QStringList& lines, const CIXLCu
   if (!text) return std::nullopt;
   if (!definition.HasDmsAngles()) {
     if (text->isEmpty()) return kUnset;
-    return corvane::DegreesToRadians(ToDouble(WithDecimalPoint(*text, definition)));
+    const std::optional<double> degrees = platform::ReadWholeDouble(WithDecimalPoint(*text, definition));
+    if (!degrees) return std::nullopt;
+    return corvane::DegreesToRadians(*degrees);
   }
   const std::optional<double> packed = ReadMarkedDms(WithDecimalPoint(*text, definition));
   if (!packed) return std::nullopt;

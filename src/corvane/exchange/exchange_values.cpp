@@ -1,5 +1,6 @@
 #include "corvane/exchange/exchange_values.h"
 
+#include <cmath>
 #include <numbers>
 
 #include "corvane/jobdata/point_names.h"
@@ -21,6 +22,12 @@ constexpr double kGonsPerHalfTurn = 200.0;
 constexpr qsizetype kFixedFieldWidth = 16;
 constexpr qsizetype kLongestStem = 31;
 constexpr qsizetype kShortenedStem = 29;
+constexpr double kPackedFieldScale = 100;
+constexpr double kSixty = 60;
+// 10.30 is held as 10.2999…: as where packed angles are unpacked, the nudge makes it 30 whole minutes.
+constexpr double kDegreeNudge = 5e-14;
+/// Seconds this close to 60 are 60, written to the digits a file holds: a millionth of a second is past any of them.
+constexpr double kSecondsTolerance = 1e-6;
 
 bool IsSet(double value) {
   return value > kLowestSetValue;
@@ -66,6 +73,15 @@ bool IsBlankText(const QString& text) {
 
 std::optional<double> ParseNumberOrUnset(const QString& text) {
   return IsBlankText(text) ? kUnset : platform::ReadWholeDouble(text);
+}
+
+bool IsPackedDms(double packed) {
+  if (!std::isfinite(packed)) return false;
+  double degrees = 0;
+  double minutes = 0;
+  const double fraction = std::modf(std::abs(packed), &degrees) + kDegreeNudge;
+  const double seconds = std::modf(fraction * kPackedFieldScale, &minutes) * kPackedFieldScale;
+  return minutes < kSixty && seconds < kSixty - kSecondsTolerance;
 }
 
 QString FormatFixedField(double value, int decimals) {

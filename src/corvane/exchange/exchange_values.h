@@ -28,6 +28,8 @@ namespace corvane {
 /// Unset for a blank text; otherwise the number that the text wholly is, and nothing for one that is not ("12.5ft",
 /// "abc", "nan", "1e400").
 [[nodiscard]] std::optional<double> ParseNumberOrUnset(const QString& text);
+/// Whether the minutes and the seconds of a packed angle D.MMSS are each below 60: 45.0099 and 10.75 are no angle.
+[[nodiscard]] bool IsPackedDms(double packed);
 /// Right-aligned in 16 characters and cut to them; one blank for an unset value.
 [[nodiscard]] QString FormatFixedField(double value, int decimals);
 

@@ -132,6 +132,17 @@ TEST(AsciiImport, ReadsTheFieldsOfALine) {
   ASSERT_TRUE(point);
   EXPECT_THAT(point->GetGeodeticPosition(), IsAt({-45.5 * kRadiansPerDegree, -120.25 * kRadiansPerDegree}, 1e-12));
   EXPECT_FALSE(ReadAsciiPoint(u"G,91,0,1", geodetic));
+  // Minutes or seconds of 60 and more are no angle, nor read as the next degree or minute.
+  for (const char16_t* line :
+       {u"G,45.0099,10,1", u"G,45.6000,10,1", u"G,45.0060,10,1", u"G,-45.9959,10,1", u"G,45,10.0075,1"}) {
+    QString notANumber;
+    EXPECT_FALSE(ReadAsciiPoint(QString::fromUtf16(line), geodetic, &notANumber))
+        << QString::fromUtf16(line).toStdString();
+    EXPECT_FALSE(notANumber.isEmpty());
+  }
+  EXPECT_THAT(
+      ReadAsciiPoint(u"G,45.5959999,10.0059,1", geodetic)->GetGeodeticPosition(),
+      IsAt({(45 + 59 / 60.0 + 59.999 / 3600) * kRadiansPerDegree, (10 + 59 / 3600.0) * kRadiansPerDegree, 1}, 1e-12));
   EXPECT_EQ(SplitAsciiLine("  1   2 3", u' '), QStringList({"1", "2", "3"}));
   EXPECT_EQ(SplitAsciiLine(",a,,b,", u','), QStringList({"", "a", "", "b"})) << "none after the last separator";
   EXPECT_EQ(SplitAsciiLine(" 1 ;2", u','), QStringList({" 1 ;2"}));

@@ -113,7 +113,9 @@ TEST(CustomImportReader, TakesFieldsOutOfLines) {
                       "<NullValue>-</NullValue></Elevation><WGS84Latitude><CSVField>3</CSVField></WGS84Latitude>"));
   const CIXLMatch& elevation = *comma.Field(IxlField::Elevation);
   EXPECT_EQ(elevation.GetNumber({"P;1,5"}, comma), 1.5);
-  EXPECT_EQ(elevation.GetNumber({"P;abc"}, comma), 0);
+  for (const char* text : {"P;abc", "P;12,5ft", "P;nan", "P;inf", "P;1e400", "P;1,5,5", "P;\"5000,5\""}) {
+    EXPECT_EQ(elevation.GetNumber({text}, comma), std::nullopt) << text;
+  }
   EXPECT_EQ(elevation.GetNumber({"P;"}, comma), std::nullopt);
   EXPECT_EQ(elevation.GetNumber({"P;-"}, comma), kUnset);
   EXPECT_EQ(elevation.GetNumber({"P;1"}, comma), 1);
@@ -127,6 +129,7 @@ TEST(CustomImportReader, TakesFieldsOutOfLines) {
   EXPECT_NEAR(dms("12°30\"").value(), (12 + 12 / 3600.0) * kRadiansPerDegree, 1e-12);
   EXPECT_NEAR(dms("-45°30'").value(), -45.5 * kRadiansPerDegree, 1e-12);
   EXPECT_EQ(dms("30'45°"), std::nullopt);
+  for (const char* text : {"45°99'", "45°30'60\"", "45x°", "45°3O'"}) EXPECT_EQ(dms(text), std::nullopt) << text;
   EXPECT_EQ(dms("45,5"), std::nullopt);
 }
 
@@ -137,8 +140,9 @@ TEST(CustomImportReader, FindsTheRecordsAmongTheLines) {
                  "<Omit><CSVField>1</CSVField><Text>ONE</Text><NumberOfLinesToOmit>0</NumberOfLinesToOmit></Omit>"));
   EXPECT_EQ(NamesOf(ReadAll(matched, {"H", "P1,1,2", "X", "P2,3,4", "SKIP", "P3,5,6", "P4,7,8", "ONE", "P5,9,9"})),
             QStringList({"P1", "P2", "P5"}));
-  const auto points = ReadAll(matched, {"P1,1,2", "P2,3", "P3,x,y"});
-  EXPECT_EQ(NamesOf(points), QStringList({"P1", "P3"}));
+  // A record whose numbers are not numbers is passed over, also one whose quoted number a comma cut in two.
+  const auto points = ReadAll(matched, {"P1,1,2", "P2,3", "P3,x,y", "P4,\"5000,5\",2", "P5,nan,1", "P6,3,4"});
+  EXPECT_EQ(NamesOf(points), QStringList({"P1", "P6"}));
   EXPECT_THAT(points.at(0).location, IsAt({2, 1}));
 
   const CIXLCustomImporter fixed = Load(Definition(

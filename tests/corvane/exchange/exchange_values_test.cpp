@@ -1,5 +1,6 @@
 #include "corvane/exchange/exchange_values.h"
 
+#include <cmath>
 #include <numbers>
 
 #include "platform/unset.h"
@@ -26,6 +27,26 @@ TEST(ExchangeValues, ConvertAnglesLengthsAndNumbers) {
   EXPECT_EQ(FormatFixedField(kUnset, 3), " ");
   EXPECT_EQ(FormatFixedField(-12.34567, 3), "         -12.346");
   EXPECT_EQ(FormatFixedField(123456789012.5, 6), "123456789012.500");
+}
+
+TEST(ExchangeValues, APackedAngleHasMinutesAndSecondsBelowSixty) {
+  // Every whole second of a few degrees, as a file writes it with four decimals, and each with 60 to 99 minutes or
+  // seconds in place of its own.
+  for (const int degrees : {0, 1, 45, 179, 359}) {
+    for (int part = 0; part < 100; ++part) {
+      const bool below = part < 60;
+      for (const int other : {0, 30, 59}) {
+        const double seconds = degrees + (other * 100 + part) / 1e4;
+        const double minutes = degrees + (part * 100 + other) / 1e4;
+        ASSERT_EQ(IsPackedDms(seconds), below) << seconds;
+        ASSERT_EQ(IsPackedDms(-seconds), below) << -seconds;
+        ASSERT_EQ(IsPackedDms(minutes), below) << minutes;
+      }
+    }
+  }
+  EXPECT_TRUE(IsPackedDms(45.5959999));
+  EXPECT_FALSE(IsPackedDms(10.75));
+  EXPECT_FALSE(IsPackedDms(std::nan("")));
 }
 
 TEST(ExchangeValues, MakeImportedNamesValidAndUnique) {
