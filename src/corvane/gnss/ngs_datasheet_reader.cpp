@@ -70,6 +70,19 @@ bool InRange(double value, double low, double high) {
   return value >= low && value <= high;
 }
 
+struct Dms {
+  double degrees, minutes, seconds;
+};
+
+/// The three parts of an angle, each wholly a number: "40x" or "nan" is no angle, where it was read as 40 or 0.
+std::optional<Dms> ReadDms(const QString& degrees, const QString& minutes, const QString& seconds) {
+  const std::optional<double> d = platform::ReadWholeDouble(degrees);
+  const std::optional<double> m = platform::ReadWholeDouble(minutes);
+  const std::optional<double> s = platform::ReadWholeDouble(seconds);
+  if (!d || !m || !s) return std::nullopt;
+  return Dms{*d, *m, *s};
+}
+
 double DegreesToRadians(double degrees) {
   return degrees * std::numbers::pi / 180;
 }
@@ -117,7 +130,10 @@ bool ReadVerticalControl(const QString& line, CGpsDataSheetPoint& point) {
   const Words height = TakeWords(text.mid(dash + 1), 1);
   if (height.words.isEmpty()) return true;
   const QString& value = height.words.front();
-  if (const auto metres = platform::ReadLeadingDouble(value)) point.SetOrthometricHeight(metres->value);
+  // A height that is no number makes the sheet unreadable, as a bad position does, rather than a height of 0.
+  const std::optional<double> metres = platform::ReadWholeDouble(value);
+  if (!metres) return false;
+  point.SetOrthometricHeight(*metres);
   point.AddProperty({"VERTICAL CONTROL", value});
   const Words skipped = TakeWords(height.rest, kHeightWordsSkipped);
   if (skipped.words.size() < kHeightWordsSkipped) return false;
@@ -156,11 +172,11 @@ bool ReadHorizontalControl(framework::CFileCE& file, const QString& line, CGpsDa
 }
 
 bool ReadEllipsoidHeight(const QString& line, CGpsDataSheetPoint& point) {
-  const QString word = FirstWord(ValueOf(line));
-  if (word.isEmpty()) return false;
+  const std::optional<double> metres = platform::ReadWholeDouble(FirstWord(ValueOf(line)));
+  if (!metres) return false;
   DataSheetPosition preferred;
   if (point.GetPreferredPosition(preferred)) {
-    preferred.height = platform::ToDouble(word);
+    preferred.height = *metres;
     std::ignore = point.SetPreferredPosition(preferred);
   }
   return true;
@@ -173,9 +189,9 @@ bool IsSheetHeader(const QString& line) {
 }  // namespace
 
 bool ParseLatitudeDms(const QString& degrees, const QString& minutes, const QString& seconds, double& radians) {
-  const double d = platform::ToDouble(degrees);
-  const double m = platform::ToDouble(minutes);
-  const double s = platform::ToDouble(seconds);
+  const std::optional<Dms> parts = ReadDms(degrees, minutes, seconds);
+  if (!parts) return false;
+  const auto [d, m, s] = *parts;
   if (!InRange(d, -kMaxLatitudeDegrees, kMaxLatitudeDegrees) || !InRange(m, 0, kMaxMinutesOrSeconds) ||
       !InRange(s, 0, kMaxMinutesOrSeconds))
     return false;
@@ -188,9 +204,9 @@ bool ParseLatitudeDms(const QString& degrees, const QString& minutes, const QStr
 }
 
 bool ParseLongitudeDms(const QString& degrees, const QString& minutes, const QString& seconds, double& radians) {
-  const double d = platform::ToDouble(degrees);
-  const double m = platform::ToDouble(minutes);
-  const double s = platform::ToDouble(seconds);
+  const std::optional<Dms> parts = ReadDms(degrees, minutes, seconds);
+  if (!parts) return false;
+  const auto [d, m, s] = *parts;
   if (!InRange(d, 0, kMaxLongitudeDegrees) || !InRange(m, 0, kMaxMinutesOrSeconds) ||
       !InRange(s, 0, kMaxMinutesOrSeconds))
     return false;

@@ -18,6 +18,7 @@ namespace {
 
 constexpr TextId kCannotParseAtLine{6610};
 constexpr TextId kCannotParse{6611};
+constexpr TextId kNotANumber{9412};
 
 constexpr char kRootName[] = "OPUS_SOLUTION";
 constexpr char kPositionName[] = "POSITION";
@@ -25,6 +26,10 @@ constexpr char kPositionName[] = "POSITION";
 constexpr char kPreferredFrameMark[] = "NAD";
 constexpr char kMetres[] = "m";
 constexpr double kDegreesPerTurn = 360;
+constexpr double kMinutesPerDegree = 60;
+constexpr double kSecondsPerDegree = 3600;
+constexpr auto kAnyNumber = platform::NumberRange{};
+constexpr auto kMinutesOrSeconds = platform::NumberRange{0, 60, false, true};
 
 /// The text of every descendant, as the document object model gives an element's text.
 class TextGatherer : public pugi::xml_tree_walker {
@@ -58,16 +63,36 @@ QString AttributeOf(const pugi::xml_node& element, const char* name) {
   return QString::fromUtf8(element.attribute(name).value());
 }
 
-/// Degrees, minutes and seconds as the report writes them; the minutes and seconds take the sign of the degrees, also
-/// of a "-0".
-std::optional<double> DegreesOf(const pugi::xml_node& angle) {
-  const auto degrees = Required(angle, {"DEGREES"});
-  const auto minutes = Required(angle, {"MINUTES"});
-  const auto seconds = Required(angle, {"SECONDS"});
+/// The element's text as a number within the range; a text that is none refuses the report with a message that
+/// names the element.
+std::optional<double> NumberOf(const pugi::xml_node& element, const platform::NumberRange& range = kAnyNumber) {
+  const QString text = TextOf(element);
+  const platform::NumberReading<double> reading = platform::ReadNumber(text, range);
+  if (reading.value) return reading.value;
+  QString field = QString::fromUtf8(element.name());
+  if (const pugi::xml_node parent = element.parent(); parent && parent.type() == pugi::node_element)
+    field = QString::fromUtf8(parent.name()) + u' ' + field;
+  framework::MessageBoxTextType(framework::FormatResourceStringValue(
+                                    kNotANumber, platform::DescribeNumberFault(field, text, reading.fault, range)),
+                                framework::MessageStyle::Error);
+  return std::nullopt;
+}
+
+/// Degrees, minutes and seconds as the report writes them, within the range; the minutes and seconds take the sign of
+/// the degrees, also of a "-0".
+std::optional<double> DegreesOf(const pugi::xml_node& angle, const platform::NumberRange& range) {
+  const pugi::xml_node degrees = angle.child("DEGREES");
+  const pugi::xml_node minutes = angle.child("MINUTES");
+  const pugi::xml_node seconds = angle.child("SECONDS");
   if (!degrees || !minutes || !seconds) return std::nullopt;
-  const double d = platform::ToDouble(*degrees);
-  const double magnitude = std::abs(d) + platform::ToDouble(*minutes) / 60 + platform::ToDouble(*seconds) / 3600;
-  return std::signbit(d) ? -magnitude : magnitude;
+  const std::optional<double> d = NumberOf(degrees, range);
+  if (!d) return std::nullopt;
+  const std::optional<double> m = NumberOf(minutes, kMinutesOrSeconds);
+  if (!m) return std::nullopt;
+  const std::optional<double> s = NumberOf(seconds, kMinutesOrSeconds);
+  if (!s) return std::nullopt;
+  const double magnitude = std::abs(*d) + *m / kMinutesPerDegree + *s / kSecondsPerDegree;
+  return std::signbit(*d) ? -magnitude : magnitude;
 }
 
 constexpr double Radians(double degrees) {
@@ -86,17 +111,21 @@ std::optional<FramePosition> ReadPosition(const pugi::xml_node& element) {
   const pugi::xml_node coordinates = element.child("COORD_SET").child("ELLIP_COORD");
   const pugi::xml_node height = coordinates.child("EL_HEIGHT");
   if (!frame || !coordinates || !height) return std::nullopt;
-  const auto latitude = DegreesOf(coordinates.child("LAT"));
-  const auto eastLongitude = DegreesOf(coordinates.child("EAST_LONG"));
-  if (!latitude || !eastLongitude) return std::nullopt;
+  const auto latitude = DegreesOf(coordinates.child("LAT"), platform::NumberRange::Between(-90, 90));
+  if (!latitude) return std::nullopt;
+  const auto eastLongitude = DegreesOf(coordinates.child("EAST_LONG"), platform::NumberRange::Between(0, 360));
+  if (!eastLongitude) return std::nullopt;
   // Heights are metres inside; a report in another unit is refused rather than read wrongly.
   const QString unit = AttributeOf(height, "UNIT");
   if (height.attribute("UNIT") && unit != QLatin1String(kMetres)) return std::nullopt;
 
+  const std::optional<double> metres = NumberOf(height);
+  if (!metres) return std::nullopt;
+
   const auto epoch = Required(element, {"EPOCH"});
   FramePosition result;
   result.key = epoch ? *frame + ' ' + *epoch : *frame;
-  result.position = {Radians(*latitude), Radians(*eastLongitude - kDegreesPerTurn), platform::ToDouble(TextOf(height))};
+  result.position = {Radians(*latitude), Radians(*eastLongitude - kDegreesPerTurn), *metres};
   return result;
 }
 

@@ -128,7 +128,7 @@ TEST(OpusSolutionReport, TakesTheSignOfTheDegreesForMinutesAndSeconds) {
       {"-33", "12", "30.0", -(33 + 12.0 / 60 + 30.0 / 3600)},
       {"0", "30", "0", 0.5},
       {"-0", "30", "0", -0.5},  // a mark just south of the equator
-      {"12abc", "x", "", 12},   // a text that is no number counts as 0, as the report's own readers take it
+      {" 40 ", "\n30\n", "\t15.5\t", 40 + 30.0 / 60 + 15.5 / 3600},
   };
   for (const auto& [degrees, minutes, seconds, expected] : cases) {
     CGpsDataSheet sheet;
@@ -194,6 +194,24 @@ TEST(OpusSolutionReport, RefusesCutDamagedAndIncompleteReports) {
     incomplete.replace(missing, "");
     ASSERT_NE(incomplete, report) << missing;
     EXPECT_FALSE(sheet.Open(test::WriteFile("incomplete.xml", incomplete))) << missing;
+  }
+  // A number that is not wholly one, or out of its range, is refused with the element that holds it.
+  const struct {
+    QByteArray from, to, message;
+  } numbers[] = {
+      {"<DEGREES>40</DEGREES>", "<DEGREES>40abc</DEGREES>", "LAT DEGREES \"40abc\" is not a number"},
+      {"<MINUTES>30</MINUTES>", "<MINUTES>x</MINUTES>", "LAT MINUTES \"x\" is not a number"},
+      {"<SECONDS>15.5</SECONDS>", "<SECONDS>nan</SECONDS>", "LAT SECONDS \"nan\" is not a number"},
+      {"<SECONDS>15.5</SECONDS>", "<SECONDS>60</SECONDS>", "LAT SECONDS 60 is out of range"},
+      {"<DEGREES>40</DEGREES>", "<DEGREES>91</DEGREES>", "LAT DEGREES 91 is out of range"},
+      {"<DEGREES>254</DEGREES>", "<DEGREES>1e400</DEGREES>", "EAST_LONG DEGREES \"1e400\" is not a finite number"},
+      {">1600.512<", ">1600,512<", "ELLIP_COORD EL_HEIGHT \"1600,512\" is not a number"},
+  };
+  for (const auto& [from, to, message] : numbers) {
+    QByteArray bad = report;
+    bad.replace(bad.indexOf(from), from.size(), to);
+    surveyor.ExpectMessage(QString::fromUtf8(message));
+    EXPECT_FALSE(sheet.Open(test::WriteFile("bad_number.xml", bad))) << to.constData();
   }
   // A height in feet is refused rather than taken as metres.
   QByteArray feet = report;

@@ -112,6 +112,9 @@ TEST(NgsDatasheet, DropsTheMarkOfABrokenSheetAndKeepsTheOthers) {
       {"a vertical line missing its words in feet", QByteArray(mesa).replace("5306.8 (feet) ADJUSTED", "")},
       {"an ellipsoid height without a value",
        QByteArray(mesa).replace("   1600.51  (meters)        (02/10/07)   GPS OBS", "")},
+      {"an ellipsoid height that is no number",
+       QByteArray(mesa).replace("   1600.51  (meters)", "   1600.5l  (meters)")},
+      {"an orthometric height that is no number", QByteArray(mesa).replace("- 1617.5 (meters)", "- inf (meters)")},
       {"a horizontal line that ends the sheet", mesa.left(mesa.indexOf(" AA1234* NAVD"))},
   };
   for (const auto& [fault, broken] : cases) {
@@ -169,7 +172,12 @@ TEST(NgsDatasheet, ChecksTheRangeOfEachPartOfAnAngle) {
       {"360", "60", "60", false, 0, true, 1 + 1.0 / 60},
       {"359", "60", "60", false, 0, true, 1.0 / 60},
       {"10", "-1", "0", false, 0, false, 0},
-      {"N", "", "", true, 0, true, 0},
+      // Each part is wholly a number, where it was read as its leading number or 0.
+      {"N", "", "", false, 0, false, 0},
+      {"40x", "30", "0", false, 0, false, 0},
+      {"40", "30", "nan", false, 0, false, 0},
+      {"1e400", "0", "0", false, 0, false, 0},
+      {"40", "3,5", "0", false, 0, false, 0},
   };
   for (const auto& [degrees, minutes, seconds, latitudeRead, latitude, longitudeRead, longitude] : cases) {
     double radians = 0;
