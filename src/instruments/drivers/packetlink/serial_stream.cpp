@@ -52,13 +52,7 @@ bool OverlappedSerialStream::Open(const QString& portName) {
     WriteTrafficLog("OverlappedSerialStream: %s could not be opened\n", portName);
     return false;
   }
-  if (m_input) {
-    m_input->Reset();
-    m_output->Reset();
-  } else {
-    m_input = std::make_unique<InBuffer>();
-    m_output = std::make_unique<OutBuffer>();
-  }
+  m_buffers.Prepare();
   WriteTrafficLog("OverlappedSerialStream: %s opened\n", portName);
   m_lines = m_device.ReadModemLines();
   return startThisThread();
@@ -81,30 +75,25 @@ std::optional<platform::ModemLines> OverlappedSerialStream::GetModemStatus() con
 }
 
 std::optional<QByteArray> OverlappedSerialStream::read(std::uint32_t n) {
-  if (!m_input || n == 0) return {};
-  QByteArray bytes(n, '\0');
-  bytes.truncate(m_input->Pop(bytes.data(), n));
-  return bytes;
+  return m_buffers.Read(n);
 }
 
 std::uint32_t OverlappedSerialStream::GetLengthInReadBuffer() const {
-  return m_input ? m_input->Count() : 0;
+  return m_buffers.Waiting();
 }
 
 bool OverlappedSerialStream::writeBlock(QByteArrayView bytes) {
-  if (!m_output) return false;
-  return m_output->Append(bytes) == bytes.size();
+  return m_buffers.Write(bytes);
 }
 
 bool OverlappedSerialStream::startRead() {
-  std::optional<std::uint32_t> got = m_input->StartRead([this](std::span<char> into) -> std::optional<std::uint32_t> {
+  const std::optional<std::uint32_t> got = m_buffers.Fill([this](std::span<char> into) -> std::optional<std::uint32_t> {
     if (into.empty()) return 0;
     const std::optional<qsizetype> read = m_device.Read(into, kReadWait, kReadGap);
     if (!read) return {};
     return static_cast<std::uint32_t>(*read);
   });
   if (!got) return false;
-  m_input->ReadCompleted(*got);
   if (*got > 0) {
     if (StreamEventSink* sink = m_sink) sink->onData(*this);
   }
@@ -112,16 +101,12 @@ bool OverlappedSerialStream::startRead() {
 }
 
 bool OverlappedSerialStream::startWrite() {
-  const std::optional<std::uint32_t> written =
-      m_output->OverlappedWrite([this](std::span<const char> bytes) -> std::optional<std::uint32_t> {
-        const std::optional<qsizetype> count = m_device.Write(QByteArrayView(bytes.data(), std::ssize(bytes)));
-        if (!count) return {};
-        return static_cast<std::uint32_t>(*count);
-      });
-  if (!written) return false;
   // Bytes that the port did not take yet stay held for the next pass.
-  std::ignore = m_output->WriteCompleted(*written);
-  return true;
+  return m_buffers.Drain([this](std::span<const char> bytes) -> std::optional<std::uint32_t> {
+    const std::optional<qsizetype> count = m_device.Write(QByteArrayView(bytes.data(), std::ssize(bytes)));
+    if (!count) return {};
+    return static_cast<std::uint32_t>(*count);
+  });
 }
 
 void OverlappedSerialStream::watchModemLines() {

@@ -60,8 +60,7 @@ class OverlappedSerialStream : public SimpleSerialStream, public Thread {
   void watchModemLines();
 
   platform::SerialDevice m_device;
-  std::unique_ptr<InBuffer> m_input;
-  std::unique_ptr<OutBuffer> m_output;
+  StreamBuffers m_buffers;
   std::atomic<StreamEventSink*> m_sink = nullptr;
   std::optional<platform::ModemLines> m_lines;
 };

@@ -117,4 +117,43 @@ bool OutBuffer::Send(const DeviceWrite& send) {
   return true;
 }
 
+void StreamBuffers::Prepare() {
+  if (m_input) {
+    m_input->Reset();
+    m_output->Reset();
+    return;
+  }
+  m_input = std::make_unique<InBuffer>();
+  m_output = std::make_unique<OutBuffer>();
+}
+
+std::optional<QByteArray> StreamBuffers::Read(std::uint32_t n) {
+  if (!m_input || n == 0) return {};
+  QByteArray bytes(n, '\0');
+  bytes.truncate(m_input->Pop(bytes.data(), n));
+  return bytes;
+}
+
+std::uint32_t StreamBuffers::Waiting() const {
+  return m_input ? m_input->Count() : 0;
+}
+
+bool StreamBuffers::Write(QByteArrayView bytes) {
+  if (!m_output) return false;
+  return m_output->Append(bytes) == bytes.size();
+}
+
+std::optional<std::uint32_t> StreamBuffers::Fill(const DeviceRead& read) {
+  const std::optional<std::uint32_t> got = m_input->StartRead(read);
+  if (got) m_input->ReadCompleted(*got);
+  return got;
+}
+
+bool StreamBuffers::Drain(const DeviceWrite& write) {
+  const std::optional<std::uint32_t> written = m_output->OverlappedWrite(write);
+  if (!written) return false;
+  std::ignore = m_output->WriteCompleted(*written);
+  return true;
+}
+
 }  // namespace instruments

@@ -3,11 +3,13 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include <QByteArray>
 #include <QByteArrayView>
 
 // The input and output buffers of a byte stream of the packet link. Both are linear: the bytes held start at the
@@ -78,6 +80,26 @@ class OutBuffer {
   std::vector<char> m_data;
   std::atomic<bool> m_WritePending = false;
   mutable std::mutex m_dataLock;
+};
+
+/// The two buffers of a stream whose own thread moves the bytes between them and its device. They are made at the
+/// first Prepare and emptied at each later one, so that they outlive a close of the device.
+class StreamBuffers {
+ public:
+  void Prepare();
+  /// Takes the first `n` bytes that arrived; nothing before the first Prepare.
+  [[nodiscard]] std::optional<QByteArray> Read(std::uint32_t n);
+  [[nodiscard]] std::uint32_t Waiting() const;
+  /// Queues the bytes for the device; true when all were taken.
+  bool Write(QByteArrayView bytes);
+  /// Reads what the device holds into the input: the bytes read, or nothing when the device failed.
+  [[nodiscard]] std::optional<std::uint32_t> Fill(const DeviceRead& read);
+  /// Writes out what waits; false when the device failed. What the device did not take yet waits for the next pass.
+  [[nodiscard]] bool Drain(const DeviceWrite& write);
+
+ private:
+  std::unique_ptr<InBuffer> m_input;
+  std::unique_ptr<OutBuffer> m_output;
 };
 
 }  // namespace instruments

@@ -54,13 +54,7 @@ bool USBStream::Open(const QString& deviceName) {
   m_inEndpoint = firstIsIn ? first : second;
   m_outEndpoint = firstIsIn ? second : first;
 
-  if (m_input) {
-    m_input->Reset();
-    m_output->Reset();
-  } else {
-    m_input = std::make_unique<InBuffer>();
-    m_output = std::make_unique<OutBuffer>();
-  }
+  m_buffers.Prepare();
   const bool started = startThisThread();
   Flush();
   return started;
@@ -82,31 +76,26 @@ bool USBStream::IsOpen() const {
 }
 
 std::optional<QByteArray> USBStream::read(std::uint32_t n) {
-  if (!m_input || n == 0) return {};
-  QByteArray bytes(n, '\0');
-  bytes.truncate(m_input->Pop(bytes.data(), n));
-  return bytes;
+  return m_buffers.Read(n);
 }
 
 std::uint32_t USBStream::GetLengthInReadBuffer() const {
-  return m_input ? m_input->Count() : 0;
+  return m_buffers.Waiting();
 }
 
 bool USBStream::writeBlock(QByteArrayView bytes) {
-  if (!m_output || bytes.size() > kMaximumTransfer) return false;
-  return m_output->Append(bytes) == bytes.size();
+  return bytes.size() <= kMaximumTransfer && m_buffers.Write(bytes);
 }
 
 bool USBStream::startRead() {
-  const std::optional<std::uint32_t> got =
-      m_input->StartRead([this](std::span<char> into) -> std::optional<std::uint32_t> {
-        if (into.empty()) return 0;
-        const std::optional<qsizetype> read = m_device->BulkRead(m_inEndpoint, into, kReadWait);
-        if (!read) return {};
-        return static_cast<std::uint32_t>(*read);
-      });
+  const std::optional<std::uint32_t> got = m_buffers.Fill([this](std::span<char> into) -> std::optional<std::uint32_t> {
+    if (into.empty()) return 0;
+    const std::optional<qsizetype> read = m_device->BulkRead(m_inEndpoint, into, kReadWait);
+    if (!read) return {};
+    return static_cast<std::uint32_t>(*read);
+  });
   if (!got) return false;
-  m_input->ReadCompleted(*got);
+  // Each transfer is one packet, which the sink takes at once.
   if (*got > 0) {
     if (StreamEventSink* sink = m_sink) sink->onData(*this);
   }
@@ -114,16 +103,12 @@ bool USBStream::startRead() {
 }
 
 bool USBStream::startWrite() {
-  const std::optional<std::uint32_t> written =
-      m_output->OverlappedWrite([this](std::span<const char> bytes) -> std::optional<std::uint32_t> {
-        const std::optional<qsizetype> count =
-            m_device->BulkWrite(m_outEndpoint, QByteArrayView(bytes.data(), std::ssize(bytes)), kWriteWait);
-        if (!count) return {};
-        return static_cast<std::uint32_t>(*count);
-      });
-  if (!written) return false;
-  std::ignore = m_output->WriteCompleted(*written);
-  return true;
+  return m_buffers.Drain([this](std::span<const char> bytes) -> std::optional<std::uint32_t> {
+    const std::optional<qsizetype> count =
+        m_device->BulkWrite(m_outEndpoint, QByteArrayView(bytes.data(), std::ssize(bytes)), kWriteWait);
+    if (!count) return {};
+    return static_cast<std::uint32_t>(*count);
+  });
 }
 
 void USBStream::threadMain() {

@@ -50,8 +50,7 @@ class USBStream : public SimpleStream, public Thread {
   std::unique_ptr<platform::UsbDevice> m_device;
   std::uint8_t m_inEndpoint = 0;
   std::uint8_t m_outEndpoint = 0;
-  std::unique_ptr<InBuffer> m_input;
-  std::unique_ptr<OutBuffer> m_output;
+  StreamBuffers m_buffers;
   std::atomic<StreamEventSink*> m_sink = nullptr;
 };
 
