@@ -1,7 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <numeric>
 #include <optional>
+#include <random>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -11,10 +16,12 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/exchange/ascii_import.h"
 #include "corvane/exchange/exchange_file_readers.h"
 #include "corvane/exchange/landxml/landxml_writer.h"
+#include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/features/feature_code_info.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -30,6 +37,7 @@ namespace {
 constexpr int kPoints = 100'000;
 constexpr int kPointsPerRow = 250;
 constexpr double kSpacingMetres = 10.0;
+constexpr unsigned kShuffleSeed = 67;
 
 void StartApplication() {
   static int argumentCount = 0;
@@ -235,6 +243,69 @@ void LandXmlCodedExportGrowth(benchmark::State& state) {
   TimeLandXmlExportGrowth(state, /*coded=*/true);
 }
 BENCHMARK(LandXmlCodedExportGrowth)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// A legacy coordinate file of the size given, in the sequential layout: its points numbered on from 1, or the same
+/// numbers in an order of their own.
+QByteArray Cr5FileOf(qsizetype bytes, int order) {
+  QByteArray file("CVCE", 4);
+  file.resize(kCr5HeaderSize, '\0');
+  const int count = static_cast<int>((bytes - kCr5HeaderSize) / kCr5RecordSize);
+  const std::int32_t last = count;
+  const std::int32_t sequential = -1;
+  std::memcpy(file.data() + 30, &last, sizeof last);
+  std::memcpy(file.data() + 34, &sequential, sizeof sequential);
+  std::vector<int> numbers(static_cast<std::size_t>(count));
+  std::iota(numbers.begin(), numbers.end(), 1);
+  if (order == 1) std::shuffle(numbers.begin(), numbers.end(), std::mt19937(kShuffleSeed));
+  if (order == 2) std::ranges::transform(numbers, numbers.begin(), [](int number) { return number % 1000 + 1; });
+  for (const int point : numbers) {
+    const auto [row, column] = std::div(point, kPointsPerRow);
+    file += EncodeCr5Point({point, {kSpacingMetres * column, kSpacingMetres * row, 100}, "Fence"}, 0);
+  }
+  return file;
+}
+
+/// Importing a legacy coordinate file of 2 MB into a new job, against one of 0.5 MB: the counter "ratio" is 4 when the
+/// import grows linearly. The argument 1 numbers the points in an order of their own.
+void LegacyCoordinateFileImportGrowth(benchmark::State& state) {
+  const int order = static_cast<int>(state.range(0));
+  constexpr qsizetype kSmall = 512 * 1024;
+  constexpr qsizetype kLarge = 2 * 1024 * 1024;
+  StartApplication();
+  QTemporaryDir folder(QDir::current().filePath("imports-XXXXXX"));
+  int run = 0;
+  const auto timeImport = [&](qsizetype bytes) {
+    const QString path = folder.filePath(QString("points%1.cr5").arg(bytes));
+    if (!ReplaceFile(path, Cr5FileOf(bytes, order))) state.SkipWithError("The file could not be written.");
+    CCorvaneDoc job;
+    NewJobOptions jobOptions;
+    jobOptions.jobPath = folder.filePath(QString("Cr5%1.").arg(++run) +
+                                         branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
+    if (!job.CreateNewJob(jobOptions)) state.SkipWithError("The job could not be created.");
+    // As the import command runs it: the points wait for the disk once, and the job is compacted and recalculated.
+    QElapsedTimer timer;
+    timer.start();
+    {
+      CSurveyFileDelayWriteHelper writes;
+      CCR5File file(0);
+      if (!file.Open(path, job.GetLayerDatabase().GetDefaultLayerId(), /*import=*/true) ||
+          (order != 2 && job.GetPointDatabase().GetCount() < (bytes - kCr5HeaderSize) / kCr5RecordSize) ||
+          !writes.Finish()) {
+        state.SkipWithError("The points were not all imported.");
+      }
+    }
+    job.CompactAndRecalculate();
+    return timer.nsecsElapsed() / 1e9;
+  };
+  for ([[maybe_unused]] auto iteration : state) {
+    const double small = timeImport(kSmall);
+    const double large = timeImport(kLarge);
+    state.counters["small_s"] = small;
+    state.counters["large_s"] = large;
+    state.counters["ratio"] = large / small;
+  }
+}
+BENCHMARK(LegacyCoordinateFileImportGrowth)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace corvane
