@@ -20,6 +20,7 @@
 #include "corvane/document/new_job_options.h"
 #include "corvane/exchange/ascii_import.h"
 #include "corvane/exchange/exchange_file_readers.h"
+#include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/exchange/landxml/landxml_writer.h"
 #include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/features/feature_code_info.h"
@@ -244,6 +245,18 @@ void LandXmlCodedExportGrowth(benchmark::State& state) {
 }
 BENCHMARK(LandXmlCodedExportGrowth)->Iterations(1)->Unit(benchmark::kSecond);
 
+/// Times the small and the large input in each run, and reports both and the counter "ratio" of large to small.
+template <typename Size, typename Time>
+void ReportGrowth(benchmark::State& state, const Time& time, Size small, Size large) {
+  for ([[maybe_unused]] auto iteration : state) {
+    const double smallSeconds = time(small);
+    const double largeSeconds = time(large);
+    state.counters["small_s"] = smallSeconds;
+    state.counters["large_s"] = largeSeconds;
+    state.counters["ratio"] = largeSeconds / smallSeconds;
+  }
+}
+
 /// A legacy coordinate file of the size given, in the sequential layout: its points numbered on from 1, or the same
 /// numbers in an order of their own.
 QByteArray Cr5FileOf(qsizetype bytes, int order) {
@@ -297,15 +310,43 @@ void LegacyCoordinateFileImportGrowth(benchmark::State& state) {
     job.CompactAndRecalculate();
     return timer.nsecsElapsed() / 1e9;
   };
-  for ([[maybe_unused]] auto iteration : state) {
-    const double small = timeImport(kSmall);
-    const double large = timeImport(kLarge);
-    state.counters["small_s"] = small;
-    state.counters["large_s"] = large;
-    state.counters["ratio"] = large / small;
-  }
+  ReportGrowth(state, timeImport, kSmall, kLarge);
 }
 BENCHMARK(LegacyCoordinateFileImportGrowth)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// A LandXML file of points each naming the one before it by "pntRef"; only the first has coordinates.
+QByteArray LandXmlChainOf(int count) {
+  QByteArray text = R"(<?xml version="1.0"?><LandXML><Units><Metric linearUnit="meter" areaUnit="squareMeter" )"
+                    R"(volumeUnit="cubicMeter" temperatureUnit="celsius" pressureUnit="milliBars"/></Units>)"
+                    R"(<CgPoints><CgPoint name="1">5000 4000 100</CgPoint>)";
+  for (int point = 2; point <= count; ++point) {
+    text += "<CgPoint name=\"" + QByteArray::number(point) + "\" pntRef=\"" + QByteArray::number(point - 1) + "\"/>";
+  }
+  return text + "</CgPoints></LandXML>";
+}
+
+/// Reading a LandXML chain of 100,000 points, each naming the one before, against one of 10,000: the counter "ratio" is
+/// 10 when the reading grows linearly.
+void LandXmlReferenceChainGrowth(benchmark::State& state) {
+  constexpr int kSmall = 10'000;
+  constexpr int kLarge = 100'000;
+  StartApplication();
+  QTemporaryDir folder(QDir::current().filePath("imports-XXXXXX"));
+  const auto timeLoad = [&](int count) {
+    const QString path = folder.filePath(QString("chain%1.xml").arg(count));
+    if (!ReplaceFile(path, LandXmlChainOf(count))) state.SkipWithError("The file could not be written.");
+    QElapsedTimer timer;
+    timer.start();
+    CLandXML document;
+    QString warnings;
+    if (!document.LoadFile(path, warnings) || document.GetCgPointCount() != count) {
+      state.SkipWithError("The chain was not read.");
+    }
+    return timer.nsecsElapsed() / 1e9;
+  };
+  ReportGrowth(state, timeLoad, kSmall, kLarge);
+}
+BENCHMARK(LandXmlReferenceChainGrowth)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace corvane
