@@ -47,6 +47,30 @@ bool CrossesASide(std::span<const CLocation> corners, const CLocation& from, con
   return false;
 }
 
+bool AreOnePoint(const CLocation& first, const CLocation& second) {
+  return first.HorizontalDistanceTo(second) < kOnTheCut;
+}
+
+bool IsFigureCorner(std::span<const CLocation> corners, const CLocation& point) {
+  return std::ranges::any_of(corners, [&](const CLocation& corner) { return AreOnePoint(corner, point); });
+}
+
+/// The piece with a point that falls on one of the figure's corners moved onto it, and each corner kept once: where
+/// the cut runs through a corner, the sides beside it are cut there too.
+void KeepEachCornerOnce(std::vector<CLocation>& piece, std::span<const CLocation> corners) {
+  for (CLocation& point : piece) {
+    for (const CLocation& corner : corners) {
+      if (AreOnePoint(point, corner)) point = corner.WithElevation(kUnset);
+    }
+  }
+  std::vector<CLocation> once;
+  for (const CLocation& point : piece) {
+    if (once.empty() || !AreOnePoint(once.back(), point)) once.push_back(point);
+  }
+  while (once.size() > 1 && AreOnePoint(once.back(), once.front())) once.pop_back();
+  piece = std::move(once);
+}
+
 /// The part of the figure that lies within `depth` of the line through `from` and `to`, on the figure's inner side of
 /// it, with the corners that lie on its far edge.
 AreaCut ClipToStrip(std::span<const CLocation> corners, const CLocation& from, const CLocation& to, double inward,
@@ -57,10 +81,22 @@ AreaCut ClipToStrip(std::span<const CLocation> corners, const CLocation& from, c
   const CLocation edgeTo = to.PointAtDirectionDistance(direction, depth);
   AreaCut cut;
   cut.piece = inward > 0 ? ClipPolygonLeftOf(corners, edgeTo, edgeFrom) : ClipPolygonLeftOf(corners, edgeFrom, edgeTo);
+  for (CLocation& corner : cut.piece) corner.z = kUnset;
+  KeepEachCornerOnce(cut.piece, corners);
   const double length = edgeFrom.HorizontalDistanceTo(edgeTo);
-  for (CLocation& corner : cut.piece) {
-    corner.z = kUnset;
-    if (std::abs(Cross(edgeTo, edgeFrom, corner)) / length < kOnTheCut) cut.newCorners.push_back(corner);
+  std::vector<CLocation> onTheCut;
+  for (const CLocation& corner : cut.piece) {
+    if (std::abs(Cross(edgeTo, edgeFrom, corner)) / length < kOnTheCut) onTheCut.push_back(corner);
+  }
+  // The cutting line runs between the first and the last of its points along it.
+  const auto along = [&](const CLocation& point) { return Dot(point, edgeFrom, edgeTo); };
+  if (!onTheCut.empty()) {
+    const auto [first, last] = std::ranges::minmax_element(onTheCut, {}, along);
+    cut.cutFrom = *first;
+    cut.cutTo = *last;
+  }
+  for (const CLocation& point : onTheCut) {
+    if (!IsFigureCorner(corners, point)) cut.newCorners.push_back(point);
   }
   cut.area = std::abs(SignedFigureArea(cut.piece));
   return cut;
@@ -123,8 +159,15 @@ std::optional<AreaCut> CutHingedAtCorner(std::span<const CLocation> corners, int
       const CLocation cutPoint = Interpolate(near, far, (area - swept) / triangle);
       // Round a bend of the figure the line from the hinge would run outside it.
       if (CrossesASide(corners, corner(0), cutPoint)) return std::nullopt;
-      cut.piece.push_back(cutPoint);
-      cut.newCorners.push_back(cutPoint);
+      // A cut that ends on a corner of the side adds none: the piece runs to that corner.
+      if (AreOnePoint(cutPoint, far)) {
+        cut.piece.push_back(far);
+      } else if (!AreOnePoint(cutPoint, near)) {
+        cut.piece.push_back(cutPoint);
+        cut.newCorners.push_back(cutPoint);
+      }
+      cut.cutFrom = corner(0);
+      cut.cutTo = cut.piece.back();
       cut.area = std::abs(SignedFigureArea(cut.piece));
       return cut;
     }

@@ -12,9 +12,13 @@ namespace corvane {
 
 /// The piece cut off and the corners that the cut adds to the figure.
 struct AreaCut {
-  std::vector<CLocation> newCorners;  ///< Where the cutting line meets the figure's sides, without elevations.
-  std::vector<CLocation> piece;       ///< The corners of the piece cut off, in the figure's order.
-  double area = 0.0;                  ///< Of the piece, worked out again from its corners.
+  /// Where the cutting line meets the figure's sides, without elevations: none where it meets a corner of the figure,
+  /// so a cut through one corner adds one and a cut from corner to corner adds none.
+  std::vector<CLocation> newCorners;
+  std::vector<CLocation> piece;  ///< The corners of the piece cut off, in the figure's order, each once.
+  CLocation cutFrom;             ///< The ends of the cutting line, new corners or the figure's own.
+  CLocation cutTo;
+  double area = 0.0;  ///< Of the piece, worked out again from its corners.
 };
 
 /// The area of a closed figure whose last corner joins its first; positive when the corners run counter-clockwise.

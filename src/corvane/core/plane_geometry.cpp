@@ -130,7 +130,9 @@ std::vector<CLocation> ClipPolygonLeftOf(std::span<const CLocation> polygon, con
     const double here = Cross(to, from, current);
     const double there = Cross(to, from, next);
     if (here >= 0) kept.push_back(current);
-    if ((here >= 0) != (there >= 0)) kept.push_back(Interpolate(current, next, here / (here - there)));
+    // A corner on the line is kept once, as itself: only a side that passes from one side to the other is cut.
+    if ((here > 0 && there < 0) || (here < 0 && there > 0))
+      kept.push_back(Interpolate(current, next, here / (here - there)));
   }
   return kept;
 }

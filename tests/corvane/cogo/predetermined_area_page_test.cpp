@@ -6,12 +6,14 @@
 #include "corvane/core/geometry_matchers.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/remembered_line.h"
+#include "corvane/setup/current_setup.h"
 
 namespace corvane {
 namespace {
 
 using namespace test_cogo;
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr ControlId kPreDeterminedArea{32811};
 constexpr ControlId kAreaCommand{32782};
@@ -19,6 +21,7 @@ constexpr ControlId kMethod{405};
 constexpr ControlId kCorner{631};
 constexpr ControlId kArea{401};
 constexpr ControlId kStore{551};
+constexpr ControlId kAreaOn{406};
 constexpr TextId kNotACorner{22353};
 constexpr TextId kNoStraightCut{22360};
 
@@ -132,6 +135,44 @@ TEST_F(PredeterminedAreaPage, ANotchedFigureIsCutOnlyWhereTheCutStaysInsideIt) {
 
 // A figure given open is cut as closed, and its map draws the side from its last corner back to its first beside the
 // line of the cut.
+TEST_F(PredeterminedAreaPage, ACutFromCornerToCornerStoresNoPoint) {
+  const int pointsBefore = job.GetPointDatabase().GetCount();
+  Run(kPreDeterminedArea, [&] {
+    // From A, the triangle A, B, C holds half the rectangle: the cut ends on C itself.
+    Cut(false, "A", "2500");
+    StoreFrom("H1");
+    surveyor.Click(kSolve);
+    EXPECT_THAT(Results(), HasSubstr("adds no new corner"));
+    EXPECT_THAT(Results(), Not(HasSubstr("New corner")));
+    EXPECT_THAT(Results(), HasSubstr("Area cut off 2,500.000 m²"));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), pointsBefore);
+}
+
+TEST_F(PredeterminedAreaPage, AnAreaOnTheGroundIsCutAsTheGridAreaThatTheScaleMakesOfIt) {
+  // Grid = ground x 0.9996, so a square metre on the ground is 0.9996² = 0.99920016 m² on the grid.
+  job.GetCurrentSetup().SetScaleMode(ScaleMode::Fixed, 0.9996, kUnset, kUnset, kUnset);
+  Run(kPreDeterminedArea, [&] {
+    Cut(true, "A", "1000");
+    surveyor.Click({kAreaOn, ChoiceRow::kSecondChoice});
+    StoreFrom("G1");
+    surveyor.Click(kSolve);
+    EXPECT_THAT(Results(), HasSubstr("Area cut off 999.200 m²"));
+    EXPECT_THAT(Results(), HasSubstr("Area cut off Ground 1,000.000 m²"));
+    TakePictures("predetermined_area_ground");
+    surveyor.Cancel();
+  });
+  EXPECT_THAT(job.Point("G1").GetGridLocation(), IsAt({1100, 1000 + 9.9920016, kUnset}));
+}
+
+TEST_F(PredeterminedAreaPage, WithoutAScaleTheAreaIsOnTheGrid) {
+  Run(kPreDeterminedArea, [&] {
+    EXPECT_FALSE(surveyor.IsEnabled({kAreaOn, ChoiceRow::kSecondChoice}));
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(PredeterminedAreaPage, TheMapClosesAnOpenFigure) {
   UseFigure("A,B,C,D");
   Run(kPreDeterminedArea, [&] {

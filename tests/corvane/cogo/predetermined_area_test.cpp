@@ -1,6 +1,8 @@
 #include "corvane/cogo/predetermined_area.h"
 
 #include <cmath>
+#include <numbers>
+#include <random>
 #include <vector>
 
 #include "corvane/core/geometry_matchers.h"
@@ -74,6 +76,92 @@ TEST(PredeterminedArea, AnIrregularFigureKeepsTheAreaWhenItsPieceIsRecomputed) {
     ASSERT_TRUE(hinged);
     EXPECT_NEAR(ShoelaceArea(hinged->piece), whole / 4, 1e-3);
   }
+}
+
+/// No two corners of the piece, next to each other or first and last, lie on one point.
+bool HasEachCornerOnce(const std::vector<CLocation>& piece) {
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    if (piece[i].HorizontalDistanceTo(piece[(i + 1) % piece.size()]) < 1e-6) return false;
+  }
+  return true;
+}
+
+TEST(PredeterminedArea, ACutThroughCornersAddsOnlyTheCornersItMakes) {
+  // A house of a 100 by 20 base and a 20 m roof; a square of 100 with a corner raised to 30; an L.
+  const std::vector<CLocation> house{{0, 0}, {100, 0}, {100, 20}, {50, 40}, {0, 20}};
+  const std::vector<CLocation> tilted{{0, 0}, {100, 0}, {100, 30}, {0, 20}};
+  const std::vector<CLocation> ell{{0, 0}, {100, 0}, {100, 20}, {50, 20}, {50, 50}, {0, 50}};
+  const struct {
+    const char* what;
+    const std::vector<CLocation>& figure;
+    bool parallel;
+    int corner;
+    double area;
+    std::vector<CLocation> newCorners;  ///< Worked out by hand.
+    CLocation cutFrom, cutTo;
+  } cases[] = {
+      {"parallel, through two corners", house, true, 0, 2000, {}, {0, 20}, {100, 20}},
+      {"parallel, through one corner", tilted, true, 0, 2000, {{100, 20}}, {0, 20}, {100, 20}},
+      {"parallel, along an edge", ell, true, 0, 2000, {{0, 20}}, {0, 20}, {100, 20}},
+      {"parallel, through no corner", house, true, 0, 1000, {{100, 10}, {0, 10}}, {0, 10}, {100, 10}},
+      // From (0, 0): the triangle to (100, 0) and (100, 50) holds 2500, the next to (0, 50) 2500 more.
+      {"hinged, onto the far corner", kRectangle, false, 0, 2500, {}, {0, 0}, {100, 50}},
+      {"hinged, onto a side", kRectangle, false, 0, 1000, {{100, 20}}, {0, 0}, {100, 20}},
+      // From (100, 0) round the house: the triangle to (100, 20) and (50, 40) holds 500, the next to (0, 20) 1500.
+      {"hinged, onto the corner after the first", house, false, 1, 2000, {}, {100, 0}, {0, 20}},
+      {"hinged, two thirds along the next side",
+       house,
+       false,
+       1,
+       1500,
+       {{50 - 100.0 / 3, 40 - 40.0 / 3}},
+       {100, 0},
+       {50 - 100.0 / 3, 40 - 40.0 / 3}},
+  };
+  for (const auto& [what, figure, parallel, corner, area, newCorners, cutFrom, cutTo] : cases) {
+    SCOPED_TRACE(what);
+    const auto cut = parallel ? CutParallelToSide(figure, corner, area) : CutHingedAtCorner(figure, corner, area);
+    ASSERT_TRUE(cut);
+    EXPECT_NEAR(ShoelaceArea(cut->piece), area, 1e-6);
+    EXPECT_TRUE(HasEachCornerOnce(cut->piece));
+    ASSERT_EQ(cut->newCorners.size(), newCorners.size());
+    for (std::size_t i = 0; i < newCorners.size(); ++i) {
+      EXPECT_THAT(cut->newCorners[i], LiesAt(newCorners[i].x, newCorners[i].y));
+    }
+    const bool sameWay = cut->cutFrom.HorizontalDistanceTo(cutFrom) < cut->cutFrom.HorizontalDistanceTo(cutTo);
+    EXPECT_THAT(cut->cutFrom, LiesAt(sameWay ? cutFrom.x : cutTo.x, sameWay ? cutFrom.y : cutTo.y));
+    EXPECT_THAT(cut->cutTo, LiesAt(sameWay ? cutTo.x : cutFrom.x, sameWay ? cutTo.y : cutFrom.y));
+  }
+}
+
+TEST(PredeterminedArea, CutsOfRandomFiguresHoldTheAreaAndAddNoCornerTwice) {
+  std::mt19937 random(65);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int cuts = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    // A figure round a centre at grid coordinates, its corners at rising angles and random distances: never crossing.
+    const int count = 3 + trial % 6;
+    std::vector<CLocation> figure;
+    for (int i = 0; i < count; ++i) {
+      const double angle = 2 * std::numbers::pi * (i + 0.8 * unit(random)) / count;
+      const double reach = 20 + 80 * unit(random);
+      figure.push_back(kGridOrigin.AddScaledVector(reach, std::cos(angle), std::sin(angle)).WithElevation(kUnset));
+    }
+    const double whole = ShoelaceArea(figure);
+    const int corner = trial % count;
+    const double area = whole * (0.05 + 0.9 * unit(random));
+    for (const bool parallel : {true, false}) {
+      const auto cut = parallel ? CutParallelToSide(figure, corner, area) : CutHingedAtCorner(figure, corner, area);
+      if (!cut) continue;  // The side's line runs on through the figure, or the line from the corner leaves it.
+      ++cuts;
+      EXPECT_NEAR(ShoelaceArea(cut->piece), area, 1e-6 * whole) << trial;
+      EXPECT_TRUE(HasEachCornerOnce(cut->piece)) << trial;
+      for (const CLocation& added : cut->newCorners) {
+        for (const CLocation& old : figure) EXPECT_GT(added.HorizontalDistanceTo(old), 1e-6) << trial;
+      }
+    }
+  }
+  EXPECT_GT(cuts, 300);
 }
 
 TEST(PredeterminedArea, RefusesAnAreaThatTheFigureCannotGive) {

@@ -13,6 +13,7 @@
 #include "corvane/format/units.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/setup/results/ground_values.h"
 #include "corvane/setup/results/result_lines.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -22,10 +23,12 @@ namespace {
 
 constexpr DialogId kLayout{22350};
 constexpr DialogId kMethodLayout{22392};
+constexpr DialogId kAreaOnLayout{22393};
 constexpr ControlId kFigure{1255};
 constexpr ControlId kMethod{405};
 constexpr ControlId kCorner{631};
 constexpr ControlId kArea{401};
+constexpr ControlId kAreaOn{406};
 constexpr ControlId kStore{551};
 
 constexpr TextId kTitle{22350};
@@ -39,6 +42,8 @@ constexpr TextId kAreaLeft{22357};
 constexpr TextId kCornerDescription{22358};
 constexpr TextId kTooFewCorners{22359};
 constexpr TextId kNoStraightCut{22360};
+constexpr TextId kNoNewCorner{22361};
+constexpr TextId kNoGroundScale{22362};
 
 /// The figure's corners once round, without the closing corner where it returns onto its start.
 std::vector<CLocation> CornersOf(const CPolyRecord& figure) {
@@ -60,9 +65,23 @@ double SquareMetres(double displayArea) {
   return DisplayDistanceToMeters(DisplayDistanceToMeters(displayArea));
 }
 
+bool JobHasScale() {
+  return GetJobGroundValues().GetScaleMode() != ScaleMode::None;
+}
+
+/// The grid area of an area on the ground at a place: a grid metre is `ground` metres there, so a square metre on
+/// the ground is 1 / ground² on the grid. Nothing where the scale cannot be worked out there.
+std::optional<double> GridAreaOfGround(double area, const CLocation& place) {
+  const auto ground = GetJobGroundValues().GridToGroundDistance(1.0, place, kUnset);
+  if (!ground || !(*ground > 0)) return std::nullopt;
+  return area / (*ground * *ground);
+}
+
 }  // namespace
 
 CAreaCutRow::CAreaCutRow() : ChoiceRow(kMethodLayout) {}
+
+CAreaOnRow::CAreaOnRow() : ChoiceRow(kAreaOnLayout) {}
 
 CPreDeterminedArea::CPreDeterminedArea() : LinePage(kLayout, kTitle, kFigure), m_areaRow(3) {
   QString* names[] = {&m_firstName};
@@ -76,12 +95,15 @@ void CPreDeterminedArea::DoDataExchange(CDataExchange& dx) {
   DDX_CompoundFlag(dx, kMethod, m_methodRow, m_parallel);
   DDX_CompoundText(dx, kCorner, m_cornerRow, m_cornerName);
   DDX_CompoundDouble(dx, kArea, m_areaRow, m_area);
+  DDX_CompoundFlag(dx, kAreaOn, m_areaOnRow, m_onGrid);
   DDX_CompoundStorePoint(dx, kStore, m_storeRow, m_firstName, m_store);
 }
 
 void CPreDeterminedArea::OnInitDialog() {
   LinePage::OnInitDialog();
   m_areaRow.SetLabel(FormatResourceStringValue(kAreaLabel, GetSmallAreaUnitName()));
+  // Without a scale the ground is the grid.
+  EnableDlgItem(kAreaOn, JobHasScale());
 }
 
 bool CPreDeterminedArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
@@ -101,7 +123,14 @@ bool CPreDeterminedArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
     MessageBoxById(kNotACorner);
     return false;
   }
-  const double wanted = SquareMetres(m_area);
+  const bool onGround = !m_onGrid && JobHasScale();
+  const std::optional<double> wantedOnGrid =
+      onGround ? GridAreaOfGround(SquareMetres(m_area), cornerPoint->GetGridLocation()) : SquareMetres(m_area);
+  if (!wantedOnGrid) {
+    MessageBoxById(kNoGroundScale);
+    return false;
+  }
+  const double wanted = *wantedOnGrid;
   const std::optional<AreaCut> cut =
       m_parallel ? CutParallelToSide(corners, *corner, wanted) : CutHingedAtCorner(corners, *corner, wanted);
   const double whole = std::abs(SignedFigureArea(corners));
@@ -118,22 +147,26 @@ bool CPreDeterminedArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   std::vector<CurvePointToStore> points = NamedInTurn(cut->newCorners, m_firstName, kCornerDescription, m_store);
   if (!StoreComputedPoints(points)) return false;
 
+  if (points.empty()) {
+    report.AddLine(kNoNewCorner);
+    report.AddBlankLine();
+  }
   for (const CurvePointToStore& point : points) {
     report.AddLine(kNewCorner, m_store ? point.name : QString());
     report.AddCoordinatesLines({}, point.location);
     report.AddBlankLine();
   }
-  report.AddAreaLines(kAreaCut, cut->area);
-  report.AddAreaLines(kAreaLeft, whole - cut->area);
+  const CLocation& place = cornerPoint->GetGridLocation();
+  report.AddAreaWithGroundLines(kAreaCut, cut->area, place);
+  report.AddAreaWithGroundLines(kAreaLeft, whole - cut->area, place);
 
   if (map) {
     DrawClosedFigure(*map, m_line);
-    const CLocation& from = m_parallel ? points.front().location : corners[*corner];
-    DrawResultLine(*map, from, points.back().location);
+    DrawResultLine(*map, cut->cutFrom, cut->cutTo);
     for (const CurvePointToStore& point : points)
       point.stored ? map->AddPreviewPoint(*point.stored) : DrawLabelledLocation(*map, point.location, kNewCorner);
   }
-  if (m_store) {
+  if (m_store && !points.empty()) {
     m_firstName = GetNextFreePointName(points.back().name);
     m_store = false;
     LoadControls();

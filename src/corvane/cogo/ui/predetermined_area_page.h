@@ -13,8 +13,15 @@ class CAreaCutRow : public ChoiceRow {
   CAreaCutRow();
 };
 
+/// Whether the wanted area is one on the grid (true) or on the ground.
+class CAreaOnRow : public ChoiceRow {
+ public:
+  CAreaOnRow();
+};
+
 /// Cuts a wanted area off a closed figure of straight sides, by a line parallel to the side that leaves a chosen
-/// corner or by a line from that corner, and stores the new corners when asked.
+/// corner or by a line from that corner, and stores the new corners when asked. The area may be given on the grid or,
+/// where the job has a scale, on the ground.
 class CPreDeterminedArea : public LinePage {
  public:
   CPreDeterminedArea();
@@ -29,10 +36,12 @@ class CPreDeterminedArea : public LinePage {
   CAreaCutRow m_methodRow;
   CCompoundExistingPointControl m_cornerRow;
   CCompoundDoubleControl m_areaRow;
+  CAreaOnRow m_areaOnRow;
   CCompoundStorePointControl m_storeRow;
   bool m_parallel = true;
   QString m_cornerName;
-  double m_area = 0.0;  ///< In the job's small area unit, as the surveyor typed it.
+  double m_area = 0.0;   ///< In the job's small area unit, as the surveyor typed it.
+  bool m_onGrid = true;  ///< The area is one on the grid; else on the ground, where the job has a scale.
   QString m_firstName;
   bool m_store = false;
 };
