@@ -31,19 +31,10 @@ QString ChangeNote(const QString& change) {
                 now.time().second(), now.date().month(), now.date().day(), now.date().year());
 }
 
-/// The points, by their metadata ids, from which a record's own positions are computed directly.
 DbIdList GetKnownPoints(const CSurveyFileRecord& record) {
-  if (const auto* setup = RecordCast<CSurveyFileRecordStationSetup>(&record)) {
-    return {setup->m_occupyPoint, setup->m_backsightPoint};
-  }
-  if (const auto* known = RecordCast<CSurveyFileRecordResectionPoint>(&record)) return {known->m_Point};
-  if (const auto* base = RecordCast<CSurveyFileRecordGpsBase>(&record)) return {base->m_BasePoint};
-  if (const auto* computed = RecordCast<CSurveyFileRecordPointInDirection>(&record)) return {computed->m_Source};
-  if (const auto* offset = RecordCast<CSurveyFileRecordGpsOffset>(&record)) return {offset->m_ReferencePoint};
-  if (const auto* offset = RecordCast<CSurveyFileRecordGpsDistDistOffset>(&record)) {
-    return {offset->m_ReferencePoint1, offset->m_ReferencePoint2};
-  }
-  return {};
+  DbIdList points;
+  for (const CDbId* field : GetKnownPointFields(record)) points.push_back(*field);
+  return points;
 }
 
 bool IsAnythingComputedFrom(const SurveyFileDatabase& index, const CDbId& point) {

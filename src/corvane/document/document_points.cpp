@@ -2,8 +2,10 @@
 #include <cmath>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "corvane/core/polylines/poly_record_data.h"
+#include "corvane/document/derivation_index.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
@@ -201,6 +203,29 @@ class LinesThroughReplacedPoint {
   CTemporaryPointRecord m_standIn;
 };
 
+/// The records that work points out from a point that a new one of its name replaced work them out from the new one,
+/// and the points are recalculated. False when a record could not be written; those before it are handed over.
+bool HandOverDerivedRecords(CCorvaneDoc& document, const CDbId& replaced, const CDbId& successor) {
+  const CSurveyFileDelayWriteHelper writes;
+  bool isHandedOver = false;
+  for (CSurveyFileRecord& record : document.GetRecordIndex()) {
+    if (record.IsDeleted()) continue;
+    std::vector<CDbId*> fields = GetKnownPointFields(record);
+    std::erase_if(fields, [&](const CDbId* field) { return *field != replaced; });
+    if (fields.empty()) continue;
+    for (CDbId* field : fields) *field = successor;
+    if (!document.GetJobFile().WriteRecord(record)) {
+      for (CDbId* field : fields) *field = replaced;
+      return false;
+    }
+    isHandedOver = true;
+  }
+  if (!isHandedOver) return true;
+  document.GetDerivationIndex().Invalidate();
+  document.Recalculate(document.GetRecordIndex().GetFirstPosition());
+  return true;
+}
+
 /// Stores a point in place of the one that has its name, if any: the lines through that one run through the new one.
 bool StoreInPlaceOfNamesake(CCorvaneDoc& document, CNewRecordData& data, auto store) {
   CPointRecord* namesake = document.GetPointDatabase().FindPointByName(data.m_name);
@@ -214,8 +239,11 @@ bool StoreInPlaceOfNamesake(CCorvaneDoc& document, CNewRecordData& data, auto st
   if (!store()) return false;
   CPointRecord* successor = document.GetPointDatabase().FindPointByName(data.m_name);
   lines.HandTo(successor);
-  // The pictures of the mark stay with it; the point is stored even when one of them is not.
+  // The pictures of the mark stay with it, and so do the points worked out from it; the point is stored even when one
+  // of those records is not.
   if (replaced && successor && !document.HandOverPicturesOfPoint(replaced, successor->GetMetaDataId()))
+    MessageBoxByIdType(kNotStored, MessageStyle::Error);
+  if (replaced && successor && !HandOverDerivedRecords(document, replaced, successor->GetMetaDataId()))
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "corvane/document/position_sources.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "corvane/jobdata/point_record.h"
 #include "jobfile/records/gnss_records.h"
@@ -84,6 +85,38 @@ bool Differ(double a, double b, double tolerance) {
 }
 
 }  // namespace
+
+namespace {
+
+template <class Record>
+auto KnownPointFields(Record& record) {
+  using Id = std::conditional_t<std::is_const_v<Record>, const CDbId, CDbId>;
+  std::vector<Id*> fields;
+  if (auto* setup = RecordCast<CSurveyFileRecordStationSetup>(&record)) {
+    fields = {&setup->m_occupyPoint, &setup->m_backsightPoint};
+  } else if (auto* known = RecordCast<CSurveyFileRecordResectionPoint>(&record)) {
+    fields = {&known->m_Point};
+  } else if (auto* base = RecordCast<CSurveyFileRecordGpsBase>(&record)) {
+    fields = {&base->m_BasePoint};
+  } else if (auto* computed = RecordCast<CSurveyFileRecordPointInDirection>(&record)) {
+    fields = {&computed->m_Source};
+  } else if (auto* offset = RecordCast<CSurveyFileRecordGpsOffset>(&record)) {
+    fields = {&offset->m_ReferencePoint};
+  } else if (auto* ranges = RecordCast<CSurveyFileRecordGpsDistDistOffset>(&record)) {
+    fields = {&ranges->m_ReferencePoint1, &ranges->m_ReferencePoint2};
+  }
+  return fields;
+}
+
+}  // namespace
+
+std::vector<CDbId*> GetKnownPointFields(CSurveyFileRecord& record) {
+  return KnownPointFields(record);
+}
+
+std::vector<const CDbId*> GetKnownPointFields(const CSurveyFileRecord& record) {
+  return KnownPointFields(record);
+}
 
 CDbId GetSourcePointId(const CSurveyFileRecord& source) {
   switch (source.GetTypeId()) {

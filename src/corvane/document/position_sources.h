@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "corvane/namespace.h"
 #include "jobfile/records/point_records.h"
@@ -18,6 +19,12 @@ class CPointRecord;
 /// Coordinates that differ by less count as the same.
 inline constexpr double kSameCoordinateMetres = 1e-7;
 inline constexpr double kSameCoordinateRadians = 2.42e-11;
+
+/// The fields through which a record names, by their metadata ids, the points from which it works out positions
+/// directly: a setup's station and backsight, a resection's known point, a base, the source of a point in a direction,
+/// the reference points of offsets.
+[[nodiscard]] std::vector<CDbId*> GetKnownPointFields(CSurveyFileRecord& record);
+[[nodiscard]] std::vector<const CDbId*> GetKnownPointFields(const CSurveyFileRecord& record);
 
 /// The metadata id of the point that the record positions; none for a record that is no source.
 [[nodiscard]] CDbId GetSourcePointId(const CSurveyFileRecord& source);

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <QRegularExpression>
 
 #include "corvane/document/job_scopes.h"
@@ -13,6 +15,7 @@
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/setup_records.h"
 #include "support/program/job_builder.h"
+#include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -99,6 +102,45 @@ TEST_F(JobPoints, APointInADirectionFollowsItsOwnSourceThroughDeletionAndNotANam
   ASSERT_TRUE(job.DeletePoint(&job.Point("S")));
   job.AddPoint("S", {500, 600, 70});
   expectAt(CLocation::InitNull());
+}
+
+// A point keyed in again under its name is the same mark with better coordinates: the shots from a station on it and
+// the points measured from it are worked out from the new point, also after reopening.
+TEST(ReplacedPoints, WhatIsWorkedOutFromAPointFollowsThePointThatReplacesIt) {
+  StationJob job;
+  const CLocation backsight{5000, 2100, 100};
+  const CLocation oldStation{5000, 2000, 100};
+  const CLocation shot{5030, 2040, 101};
+  job.AddPoint("S", oldStation);
+  job.AddPoint("B", backsight);
+  job.Occupy("S", "B");
+  job.Shoot("Q", shot);
+  CNewPointInDirection beside("P");
+  beside.m_sourcePoint = &job.Point("S");
+  beside.m_azimuth = 0;
+  beside.m_horizontalDistance = 10;
+  beside.m_vdElevation = -1;
+  ASSERT_TRUE(beside.Store());
+
+  const CLocation newStation{5010, 2000, 100};
+  CNewKeyinPoint again("S", {}, newStation);
+  ASSERT_TRUE(job.ReplacePoint(again));
+
+  // The shot keeps its angle from the backsight and its distance: turned and moved with the station.
+  const auto angleOf = [](double x, double y) { return std::atan2(y, x); };
+  const double turned = angleOf(shot.x - oldStation.x, shot.y - oldStation.y) -
+                        angleOf(backsight.x - oldStation.x, backsight.y - oldStation.y) +
+                        angleOf(backsight.x - newStation.x, backsight.y - newStation.y);
+  const double distance = std::hypot(shot.x - oldStation.x, shot.y - oldStation.y);
+  const CLocation movedShot{newStation.x + distance * std::cos(turned), newStation.y + distance * std::sin(turned),
+                            shot.z};
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    SCOPED_TRACE(reopened ? "reopened" : "as replaced");
+    EXPECT_THAT(job.Point("S").GetGridLocation(), IsAt(newStation));
+    EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(newStation.Add({10, 0, -1})));
+    EXPECT_THAT(job.Point("Q").GetGridLocation(), IsAt(movedShot, 1e-3));
+  }
 }
 
 TEST_F(JobPoints, APointWhoseMarkCannotBeWrittenStaysInView) {
