@@ -11,6 +11,10 @@
 namespace rtk {
 namespace {
 
+constexpr TextId kNoNetworkManager{15306};
+constexpr TextId kNoSuchEntry{15307};
+constexpr TextId kDialFailed{15308};
+
 using Feature = enumRtkDataModemFeature;
 
 constexpr std::array kNetworkOptions{Feature::DialUpConnection, Feature::ServerAddress, Feature::ServerPort,
@@ -137,11 +141,23 @@ rtkReceiverError CWindowsNetwork::Dial() {
     if (!NeedsNetwork(GetFeatureText(Feature::ServerAddress))) return rtkReceiverError::Ok;
     return IsInternetConnected() ? rtkReceiverError::Ok : rtkReceiverError::NotOnline;
   }
+  m_dialProblem.clear();
+  if (!CRasManager::IsPhoneBookAvailable()) {
+    m_dialProblem = FormatResourceStringValue(kNoNetworkManager, entry);
+    return rtkReceiverError::NotOnline;
+  }
   std::ignore = m_ras.ConfigureEntry(entry, GetFeatureText(Feature::AccessPointName));
   DialParameters parameters;
   bool passwordSaved = false;
-  if (!m_ras.GetDialParams(entry, parameters, passwordSaved)) return rtkReceiverError::NoDialParameters;
-  return m_ras.Dial(parameters, m_connection) ? rtkReceiverError::Ok : rtkReceiverError::NotOnline;
+  if (!m_ras.GetDialParams(entry, parameters, passwordSaved)) {
+    m_dialProblem = FormatResourceStringValue(kNoSuchEntry, entry);
+    return rtkReceiverError::NoDialParameters;
+  }
+  if (!m_ras.Dial(parameters, m_connection)) {
+    m_dialProblem = FormatResourceStringValue(kDialFailed, entry);
+    return rtkReceiverError::NotOnline;
+  }
+  return rtkReceiverError::Ok;
 }
 
 void CWindowsNetwork::HangUp() {
@@ -216,6 +232,8 @@ rtkReceiverError CWindowsNetwork::SetNTRIPService(const CNTRIPServiceData& servi
 }
 
 QString CWindowsNetwork::GetErrorText(rtkReceiverError error) const {
+  const bool fromDialling = error == rtkReceiverError::NotOnline || error == rtkReceiverError::NoDialParameters;
+  if (fromDialling && !m_dialProblem.isEmpty()) return m_dialProblem;
   const CNtripClient& asked = *m_lastAsked;
   const bool fromCaster = error != rtkReceiverError::Ok && error == asked.LastError();
   return fromCaster ? asked.LastProblemText() : CatalogueModem::GetErrorText(error);

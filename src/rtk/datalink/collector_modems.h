@@ -105,9 +105,12 @@ class CWindowsNetwork : public CatalogueModem<CDataCollectorModem, 19> {
   /// told. What was read is kept for the stream.
   rtkReceiverError DetectCorrectionType(CorrectionFormat& format) override;
 
-  /// NotOnline when the system is offline or dialling fails, NoDialParameters for an entry without them.
+  /// NotOnline when the system is offline or dialling fails, NoDialParameters for an entry that the phone book lacks;
+  /// the error's text then says which and why.
   rtkReceiverError Dial();
   void HangUp();
+  /// The state of the dial-up connection that the link opened; Disconnected when it opened none.
+  [[nodiscard]] RasConnectionState DialUpState() const { return m_connection.GetState(); }
 
  protected:
   [[nodiscard]] std::span<const enumRtkDataModemFeature> StoredFeatures() const override;
@@ -137,6 +140,8 @@ class CWindowsNetwork : public CatalogueModem<CDataCollectorModem, 19> {
   CNTRIPServiceData m_service;
   CRasManager m_ras;
   CRasConnection m_connection;
+  /// Why the last dial failed, in the surveyor's words; empty after one that succeeded.
+  QString m_dialProblem;
   CSocketPort m_socket;
   CWindowsMobileInternet m_mobileInternet;
 };

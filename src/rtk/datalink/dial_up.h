@@ -17,7 +17,7 @@ struct DialParameters {
 };
 
 /// The connection states that the system reports.
-enum class RasConnectionState : unsigned { Connected = 8192, Disconnected = 8193 };
+enum class RasConnectionState : unsigned { Dialling = 0, Connected = 8192, Disconnected = 8193 };
 
 /// A dial-up connection, made by this library or found running. One that the library dialled is hung up when the
 /// object goes.
@@ -48,13 +48,15 @@ class CRasConnection {
   bool m_owned = false;
 };
 
-/// The system's phone book of dial-up connections. Its first entry stands for the connection that the system has
-/// already, and is never dialled. This system has no dial-up networking: the phone book holds that entry alone, and
-/// nothing can be dialled.
+/// The system's phone book of dial-up connections: the network manager's connections of mobile broadband and of
+/// dial-up over Bluetooth, dialled by activating them. Its first entry stands for the connection that the system has
+/// already, and is never dialled; without a network manager it is the only entry.
 class CRasManager {
  public:
   /// The entry that stands for the connection that the system has.
   [[nodiscard]] static QString ExistingConnectionEntry();
+  /// Whether the system's network manager answers, without which nothing can be dialled.
+  [[nodiscard]] static bool IsPhoneBookAvailable();
 
   void GetEntryNames(QStringList& names) const;
   /// In any case.
@@ -63,7 +65,8 @@ class CRasManager {
   [[nodiscard]] bool SetDialParams(const QString& entryName, const DialParameters& parameters, bool removePassword);
   /// Takes the settings that a network link builds and changes nothing.
   [[nodiscard]] bool ConfigureEntry(const QString& entryName, const QString& settings);
-  /// The existing connection, or an entry that is already the system's connection, needs no dialling.
+  /// The existing connection, or an entry that is already the system's connection, needs no dialling. Waits until the
+  /// connection is up or has failed.
   [[nodiscard]] bool Dial(const DialParameters& parameters, CRasConnection& connection);
   [[nodiscard]] bool CreateEntry(QString& entryName);
   [[nodiscard]] bool FindActiveConnection(CRasConnection& connection) const;
