@@ -9,6 +9,7 @@
 #include "platform/files/file.h"
 #include "platform/files/paths.h"
 #include "platform/text/format.h"
+#include "platform/text/numbers.h"
 
 namespace imaging {
 namespace {
@@ -39,13 +40,13 @@ double MetersPerUnit(LINEAR_UNITS units) {
   return 1.0;
 }
 
-/// Every number of every line, in file order; a piece that is not a number ends its line.
+/// Every number of every line, in file order; a piece that is not wholly a number ("-0.5m", "1e400") ends its line.
 std::vector<double> ReadWorldFileNumbers(const QByteArray& contents) {
   std::vector<double> numbers;
   for (const QByteArray& line : contents.split('\n')) {
     framework::CStringTokenizer pieces(QString::fromLatin1(line).trimmed(), QStringLiteral(","));
     while (!pieces.AtEnd()) {
-      const std::optional<double> number = pieces.GetNextTokenDouble();
+      const std::optional<double> number = platform::ReadWholeDouble(pieces.GetNextToken().value_or(QString()));
       if (!number) break;
       numbers.push_back(*number);
     }

@@ -134,6 +134,11 @@ const WorldFile kWorldFiles[] = {
     {"jpeg_extension", "jgw", "0.5\n0\n0\n-0.5\n1000\n2000\n", true},
     {"five_numbers", "tfw", "0.5\n0\n0\n-0.5\n1000\n", false},
     {"letters_in_the_fourth_line", "tfw", "0.5\n0\n0\nminus a half\n1000\n2000\n", false},
+    // A number followed by text is no number, nor is one past the largest: the line adds nothing.
+    {"letters_after_a_number", "tfw", "0.5\n0\n0\n-0.5m\n1000\n2000\n", false},
+    {"a_decimal_comma", "tfw", "0.5\n0\n0\n-0.5\n1000\n2000,5\n", false},
+    {"too_large", "tfw", "0.5\n0\n0\n-0.5\n1e400\n2000\n", false},
+    {"blanks_around_the_numbers", "tfw", " 0.5 \n\t0\n0\n -0.5\r\n1000 \n2000\n", true},
     {"zero_scale", "tfw", "0\n0\n0\n-0.5\n1000\n2000\n", false},
     {"none", "txt", "0.5\n0\n0\n-0.5\n1000\n2000\n", false},
 };
