@@ -22,6 +22,15 @@ QString JobFolder(const JobBuilder& job) {
   return QFileInfo(job.GetJobFilePath()).absolutePath();
 }
 
+/// Attaches the file as the surveyor does, through the file dialog that starts in the job folder.
+void Attach(test::Surveyor& surveyor, const JobBuilder& job, const QString& path) {
+  surveyor.Expect(kFileDialog, [&] {
+    surveyor.Type(kFileName, QDir(JobFolder(job)).relativeFilePath(path));
+    surveyor.Ok();
+  });
+  surveyor.Click({kRow, kAttach});
+}
+
 TEST(StillPictureRow, APictureFileNameTellsItsNameAndHowItWasMade) {
   const struct {
     const char* file;
@@ -56,13 +65,7 @@ TEST(StillPictureRow, AFileFromElsewhereIsCopiedInAndACancelTakesAwayOnlyThatCop
   CCompoundStillPictureControl row;
   CStillPictureBuffer pictures;
   RowScreen screen({"Pictures"}, [&](CDataExchange& dx) { DDX_CompoundStillPicture(dx, kRow, row, pictures); });
-  const auto attach = [&](const QString& path) {
-    surveyor.Expect(kFileDialog, [&] {
-      surveyor.Type(kFileName, QDir(JobFolder(job)).relativeFilePath(path));
-      surveyor.Ok();
-    });
-    surveyor.Click({kRow, kAttach});
-  };
+  const auto attach = [&](const QString& path) { Attach(surveyor, job, path); };
   surveyor.Run(screen, [&] {
     EXPECT_FALSE(row.HasPictures());
     attach(outside);
@@ -101,13 +104,7 @@ TEST(StillPictureRow, AFileFromElsewhereNeverTakesThePlaceOfAPictureOfItsName) {
   CCompoundStillPictureControl row;
   CStillPictureBuffer pictures;
   RowScreen screen({"Pictures"}, [&](CDataExchange& dx) { DDX_CompoundStillPicture(dx, kRow, row, pictures); });
-  const auto attach = [&](const QString& path) {
-    surveyor.Expect(kFileDialog, [&] {
-      surveyor.Type(kFileName, QDir(JobFolder(job)).relativeFilePath(path));
-      surveyor.Ok();
-    });
-    surveyor.Click({kRow, kAttach});
-  };
+  const auto attach = [&](const QString& path) { Attach(surveyor, job, path); };
   surveyor.Run(screen, [&] {
     attach(secondCard);
     EXPECT_EQ(surveyor.Entries({kRow, kPictures}), QStringList({"IMG_0001_3"}));

@@ -25,6 +25,16 @@ using Reduction = CSurveyFileRecordPointReduction;
 using Shot = CSurveyFileRecordConventionalObservation;
 using testing::ElementsAre;
 
+/// Stores a point 10 m east of the source and 1 m below it, by direction and distance.
+bool StoreTenMetresEastOf(const JobBuilder& job, const QString& source, const QString& name) {
+  CNewPointInDirection beside(name);
+  beside.m_sourcePoint = &job.Point(source);
+  beside.m_azimuth = 0;
+  beside.m_horizontalDistance = 10;
+  beside.m_vdElevation = -1;
+  return beside.Store();
+}
+
 class JobPoints : public testing::Test {
  protected:
   /// Offers the point the position that a source would reduce to.
@@ -81,12 +91,7 @@ TEST_F(JobPoints, ADeletedPointCanBeRestoredAfterReopeningUnlessItsNameIsTaken) 
 TEST_F(JobPoints, APointInADirectionFollowsItsOwnSourceThroughDeletionAndNotANamesake) {
   constexpr CLocation kSource{100, 200, 10};
   const CDbId sourceId = job.AddPoint("S", kSource).GetMetaDataId();
-  CNewPointInDirection beside("P");
-  beside.m_sourcePoint = &job.Point("S");
-  beside.m_azimuth = 0;
-  beside.m_horizontalDistance = 10;
-  beside.m_vdElevation = -1;
-  ASSERT_TRUE(beside.Store());
+  ASSERT_TRUE(StoreTenMetresEastOf(job, "S", "P"));
   const auto expectAt = [&](const CLocation& location) {
     EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(location));
     job.Reopen();
@@ -115,12 +120,7 @@ TEST(ReplacedPoints, WhatIsWorkedOutFromAPointFollowsThePointThatReplacesIt) {
   job.AddPoint("B", backsight);
   job.Occupy("S", "B");
   job.Shoot("Q", shot);
-  CNewPointInDirection beside("P");
-  beside.m_sourcePoint = &job.Point("S");
-  beside.m_azimuth = 0;
-  beside.m_horizontalDistance = 10;
-  beside.m_vdElevation = -1;
-  ASSERT_TRUE(beside.Store());
+  ASSERT_TRUE(StoreTenMetresEastOf(job, "S", "P"));
 
   const CLocation newStation{5010, 2000, 100};
   CNewKeyinPoint again("S", {}, newStation);
