@@ -58,6 +58,8 @@ QString TextOf(const CXMLElement& parent, const char* name) {
 std::optional<int> IntegerOf(const CXMLElement& parent, const char* name) {
   const CXMLElement child = parent.SelectSingleElement(name);
   if (!child) return std::nullopt;
+  // A definition's integers are the digits they start with, and 0 without any, as the definitions written for the
+  // format are read: the surveyor's own file of settings, not data that becomes points.
   return ToInt(child.GetText().trimmed());
 }
 
