@@ -26,6 +26,14 @@ bool Differ(double a, double b) {
   return std::abs(a - b) >= kSamePlace;
 }
 
+/// Easting and northing times the factor, and the elevation when it is set.
+CLocation Scaled(CLocation location, double factor) {
+  location.x *= factor;
+  location.y *= factor;
+  if (location.HasElevation()) location.z *= factor;
+  return location;
+}
+
 /// Whether the coordinates of a point element agree with those of the point it names, so that it may stand for it.
 bool AgreeWith(const CLocation& own, const CLocation& referenced) {
   if (Differ(own.x, referenced.x) || Differ(own.y, referenced.y)) return false;
@@ -180,17 +188,6 @@ bool CLandXMLPointType::Read(const CXMLElement& node, CLandXML* document) {
   }
   return true;
 }
-
-namespace {
-
-CLocation Scaled(CLocation location, double factor) {
-  location.x *= factor;
-  location.y *= factor;
-  if (location.HasElevation()) location.z *= factor;
-  return location;
-}
-
-}  // namespace
 
 std::optional<CLocation> CLandXMLPointType::GetCoordinates(double factor) const {
   if (const std::optional<CLocation> own = ParseCoordinateText(GetText())) return Scaled(*own, factor);
