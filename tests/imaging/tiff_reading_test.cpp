@@ -183,6 +183,8 @@ TEST(TiffStrips, AStripIsRefusedAtOpenWhenItsBytesCannotGiveItsLines) {
       // A Group 4 line takes a bit at least, so eight bytes give 64 lines.
       {"group 4", Claiming(8192, 100000, 1, kGroup4), false},
       {"group 4 of 64 lines", Claiming(8192, 64, 1, kGroup4), true},
+      // 64 white lines a million pixels wide are eight bytes too, but no scan is so wide: 8 MB from 8 bytes.
+      {"group 4 of lines wider than any scan", Claiming(1 << 20, 64, 1, kGroup4), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

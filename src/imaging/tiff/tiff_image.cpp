@@ -29,6 +29,10 @@ constexpr std::size_t kSlackWithoutByteCounts = 1024;
 /// however wide, takes at least one bit.
 constexpr std::uint64_t kMostPackBitsExpansion = 64;
 constexpr std::uint64_t kLeastGroup4BitsALine = 1;
+/// A white Group 4 line below a white one takes that one bit, so a blank strip gives as many bytes a byte as it is
+/// pixels wide; past this width (an A0 sheet at 2,800 dots an inch) no scan reaches, and a file of a few hundred bytes
+/// cannot ask for a gigabyte of white.
+constexpr std::uint64_t kMostGroup4Expansion = std::uint64_t{1} << 17;
 
 enum class TiffTag : std::uint16_t {
   ImageWidth = 256,
@@ -331,7 +335,8 @@ bool TIFFImage::CanHoldStrip(std::uint32_t strip, std::uint64_t rows) const {
     case COMPRESSION_TYPE::PackBits:
       return rows * m_lineLength <= input * kMostPackBitsExpansion;
     case COMPRESSION_TYPE::Group4:
-      return rows * kLeastGroup4BitsALine <= input * kBitsPerByte;
+      return rows * kLeastGroup4BitsALine <= input * kBitsPerByte &&
+             rows * m_lineLength <= input * kMostGroup4Expansion;
     default:
       return true;
   }
