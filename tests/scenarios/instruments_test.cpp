@@ -3,9 +3,12 @@
 #include <QTest>
 
 #include "corvane/document/job_document.h"
+#include "corvane/frame/preconditions.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/robotic/ui/remote_control.h"
 #include "corvane/settings/ui/instrument_selection_page.h"
 #include "corvane/settings/ui/program_settings.h"
+#include "instruments/drivers/marlin_usb_fakes.h"
 #include "support/fake_device.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/instruments/qseries_instrument.h"
@@ -148,6 +151,84 @@ TEST(Instruments, ARoboticInstrumentOnItsCableIsCollimatedAndItsNewErrorsStored)
   program.RunCommand(kCollimation);
   EXPECT_EQ(instrument.CountOf(instruments::F_MEASURE_CORRECTION), 2);
   EXPECT_EQ(instrument.CountOf(instruments::F_STORE_CORRECTION), 1);
+}
+
+// A Marlin on its USB cable: found on the bus as the program starts it, measured from the sideshot screen, lost when
+// the cable is pulled, and measured again from the same screen once it is plugged in again.
+TEST(Instruments, AMarlinOnItsUsbCableIsMeasuredLostWhenThePlugIsPulledAndMeasuredAgainOnceItIsBack) {
+  using namespace instruments::marlin_fakes;
+  constexpr DialogId kRemoteControl{1887};
+  constexpr ControlId kRemoteMeasure{606};
+  constexpr std::uint32_t kFiftyMetres = 5'000'000;
+  const QString first = "/dev/bus/usb/001/009";
+  const QString again = "/dev/bus/usb/001/010";
+
+  test::RunningProgram program;
+  program.StartWithNewJob("On the USB cable");
+  test::ScriptedUsbHost bus;
+  bus.Plug(first, UsbInstrument());
+  std::optional<DataEvents> events(std::in_place, bus, first, kFiftyMetres);
+  test::WiredInstrument cable(instruments::brand::kMarlin, instruments::aspect::kMarlinModel);
+  ASSERT_TRUE(test::Eventually([&] { return instruments::iSmartDetect(cable); })) << "never connected";
+  EXPECT_EQ(instruments::iGetConnectionStatus(cable), "Connected to Rover by cable");
+
+  // A robotic instrument is levelled as the setup starts.
+  program.Expect(kSetupTypePage, [&] {
+    program.Type(kStation, "1");
+    program.Type(kInstrumentHeight, "1.500");
+    program.Next();
+    program.ExpectMenu(kChooseAzimuth);
+    program.Click({kBacksight, kRowOptionButton});
+    program.Type(kBacksight, "30");
+    program.Next();
+    program.Finish();
+  });
+  // The program opens the level screen once the instrument is connected; it closes with the compensator left off.
+  const auto expectLevelling = [&] {
+    program.Expect(instruments::DialogId{5070}, [&] {
+      program.Check(ControlId{5095}, false);
+      program.Cancel();
+    });
+  };
+  expectLevelling();
+  program.RunCommand(kStationSetup);
+  const auto storeSideshot = [&](const QString& name) {
+    program.Expect(kRoutineScreen, [&] {
+      program.Type(kPoint, name);
+      // The robotic instrument measures on the remote control; the routine then stores through its point prompt.
+      program.Expect(kRemoteControl, [&] {
+        auto& remote = dynamic_cast<CRemoteControl&>(program.Front());
+        EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return remote.GetCycle().IsShotComplete(); }));
+        program.Click(kRemoteMeasure);
+      });
+      program.Expect(kPointPrompt, [&] { program.Ok(); });
+      program.Click(kStore);
+      program.Cancel();
+    });
+    program.RunCommand(kSideshot);
+  };
+  storeSideshot("10");
+  ASSERT_TRUE(GetJobDocument()->GetPointDatabase().FindPointByName("10"));
+
+  events.reset();
+  bus.Unplug(first);
+  EXPECT_TRUE(test::Eventually([&] { return !instruments::iSmartDetect(cable); }));
+
+  // Plugged in again, at another address on the bus: found again as the program connects, and levelled again.
+  bus.Plug(again, UsbInstrument());
+  events.emplace(bus, again, kFiftyMetres);
+  bool levelled = false;
+  program.Expect(instruments::DialogId{5070}, [&] {
+    program.Check(ControlId{5095}, false);
+    program.Cancel();
+    levelled = true;
+  });
+  ASSERT_TRUE(SmartConnectActiveInstrument());
+  EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return levelled; }));
+  storeSideshot("11");
+  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName("11");
+  ASSERT_TRUE(point) << "measured again";
+  EXPECT_NEAR(point->GetGridLocation().HorizontalDistanceTo({5000, 5000}), 50, 0.01);
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <thread>
+
+#include "instruments/drivers/marlin_fakes.h"
+#include "instruments/drivers/packetlink/usb_devices.h"
+#include "instruments/drivers/packetlink_fakes.h"
+#include "support/instruments/scripted_usb.h"
+
+// A Marlin on its USB cable, as a scripted bus holds it.
+namespace instruments::marlin_fakes {
+
+inline constexpr std::uint8_t kLinkFlags = 0x0B;
+inline constexpr std::uint8_t kFunctionFlags = 0x03;
+inline constexpr std::uint8_t kLinkStateCommand = 9;
+inline constexpr std::uint32_t kQuarterCircle = 1'000'000;
+inline constexpr std::uint8_t kComplete = 0x01;
+inline constexpr std::uint8_t kNewAngles = 0x04;
+inline constexpr std::uint8_t kNewDistance = 0x08;
+
+/// The function-interface message as one transfer on the instrument's in pipe.
+inline QByteArray Transfer(const FIMessage& message) {
+  return packetlink_fakes::Message(kFunctionFlags, message.GetData()).Write();
+}
+
+/// A Marlin on its USB cable: its link layer answers the link commands and says it is ready once the link is up; its
+/// function interface answers as the instrument does while the driver connects, and every other request with TS_OK.
+inline test::ScriptedUsbDevice UsbInstrument() {
+  return {.m_vendor = kMakerUsbVendorId, .m_product = 0x0203, .m_answer = [](const QByteArray& transfer) {
+            SNPMsg request;
+            QList<QByteArray> replies;
+            if (!request.ReadMessage(transfer) || request.GetDataLength() == 0) return replies;
+            if (request.GetFlags() == kLinkFlags) {
+              for (const QByteArray& data :
+                   packetlink_fakes::LinkReplies(request.GetData(), 1, 5, {packetlink_fakes::Bytes({6, 2, 1})})) {
+                replies << packetlink_fakes::Message(kLinkFlags, data).Write();
+              }
+              if (request.GetData()[0] == kLinkStateCommand) replies << Transfer(kInstrumentReady);
+              return replies;
+            }
+            FIMessage fi;
+            fi.SetBytes(request.GetData());
+            const std::uint16_t function = fi.GetIdentifier();
+            const InstrumentRecords records;
+            if (function == F_GET_CAPABILITIES) {
+              replies << Transfer(Incoming(function | kResponseKind, CapabilityReply(records)));
+            } else if (function == F_GET_CONFIGURATION) {
+              replies << Transfer(Incoming(function | kResponseKind, ConfigurationReply(records)));
+            } else if (function == F_GET_SERVICE_TIME) {
+              replies << Transfer(
+                  Incoming(function | kResponseKind, QByteArray("\x00\xEB\x07\x06\x1E\x10\x00\x00\x00", 9)));
+            } else {
+              replies << Transfer(Response(function, TS_OK));
+            }
+            return replies;
+          }};
+}
+
+/// The instrument's data events on its in pipe, several times a second, while the test runs: it points a quarter
+/// circle round and level.
+class DataEvents {
+ public:
+  /// With a slope distance, in hundredths of a millimetre, each record is a completed measurement with that distance.
+  DataEvents(test::ScriptedUsbHost& bus, const QString& device, std::uint32_t slope = 0)
+      : m_thread([&bus, device, slope](std::stop_token stop) {
+          CompactEvent event;
+          event.m_state = IMSTATE_MEASURE;
+          event.m_flags = slope > 0 ? kComplete | kNewAngles | kNewDistance : kNewAngles;
+          event.m_slope = slope;
+          event.m_angles = {kQuarterCircle, kQuarterCircle, kQuarterCircle, kQuarterCircle};
+          while (!stop.stop_requested()) {
+            bus.Send(device, Transfer(event.Message()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+        }) {}
+
+ private:
+  std::jthread m_thread;
+};
+
+}  // namespace instruments::marlin_fakes
