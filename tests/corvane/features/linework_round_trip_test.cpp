@@ -237,5 +237,30 @@ TEST_F(LineworkRoundTrip, RandomCodeSequencesDrawTheirFiguresAsStoredAndAfterReo
   }
 }
 
+// Arcs are worked out from the points' positions, which the figure model leaves aside: what matters here is that the
+// job draws the same geometry after reopening as when the points were stored.
+TEST_F(LineworkRoundTrip, RandomSequencesWithArcsDrawTheSameGeometryAfterReopening) {
+  constexpr int kSequences = 60;
+  constexpr int kPoints = 30;
+  constexpr const char* kArcCommands[] = {"", "", "", "st", "close", "end", "sa", "ea", "na", "eoa"};
+  std::mt19937 random(67);
+  std::uniform_int_distribution<std::size_t> key(0, 2);
+  std::uniform_int_distribution<std::size_t> command(0, std::size(kArcCommands) - 1);
+  for (int sequence = 0; sequence < kSequences; ++sequence) {
+    StartJob(QStringLiteral("Arcs%1").arg(sequence));
+    std::vector<CodedPoint> points;
+    std::string codes;
+    for (int number = 1; number <= kPoints; ++number) {
+      points.push_back({std::to_string(number), kKeys[key(random)], kArcCommands[command(random)]});
+      codes += ' ' + points.back().key + (points.back().command.empty() ? "" : ' ' + points.back().command);
+    }
+    SCOPED_TRACE("codes:" + codes);
+    Store(points, random);
+    const std::vector<std::string> stored = DrawnGeometry(m_job);
+    m_job.Reopen();
+    ASSERT_EQ(DrawnGeometry(m_job), stored);
+  }
+}
+
 }  // namespace
 }  // namespace corvane
