@@ -35,7 +35,8 @@ class CLandXMLHvnFeaProperty final : public CLandXMLProperty {
 
   /// Text when "CVFeaType" is absent.
   [[nodiscard]] FeaPropertyType GetType() const;
-  /// The "CVFeaDecimal" count; 0 when it is absent or no number.
+  /// The "CVFeaDecimal" count; 0 when it is absent or no number. Only the digits it starts with count, the text up to a
+  /// comma, as the program's own files have written it: a count of decimals to show, not a value of the survey.
   [[nodiscard]] int GetDecimals() const { return GetAttributeInt("CVFeaDecimal").value_or(0); }
 };
 
