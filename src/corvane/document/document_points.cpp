@@ -206,7 +206,7 @@ class LinesThroughReplacedPoint {
 /// The records that work points out from a point that a new one of its name replaced work them out from the new one,
 /// and the points are recalculated. False when a record could not be written; those before it are handed over.
 bool HandOverDerivedRecords(CCorvaneDoc& document, const CDbId& replaced, const CDbId& successor) {
-  const CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes;
   bool isHandedOver = false;
   for (CSurveyFileRecord& record : document.GetRecordIndex()) {
     if (record.IsDeleted()) continue;
@@ -220,10 +220,10 @@ bool HandOverDerivedRecords(CCorvaneDoc& document, const CDbId& replaced, const 
     }
     isHandedOver = true;
   }
-  if (!isHandedOver) return true;
+  if (!isHandedOver) return writes.Finish();
   document.GetDerivationIndex().Invalidate();
   document.Recalculate(document.GetRecordIndex().GetFirstPosition());
-  return true;
+  return writes.Finish();
 }
 
 /// Stores a point in place of the one that has its name, if any: the lines through that one run through the new one.
