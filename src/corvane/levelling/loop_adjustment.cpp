@@ -91,9 +91,12 @@ QString Text(TextId id) {
   return framework::LoadResourceString(id);
 }
 
-/// Elevations at full precision, as shown and as noted.
+/// Elevations as the report shows them, at the job's decimals; the notes keep them at full precision.
 QString Elev(double metres) {
-  return FormatElevation(metres, {.edit = true});
+  return FormatElevation(metres);
+}
+QString ElevWithUnit(double metres) {
+  return FormatElevation(metres, {.withUnit = true});
 }
 QString ElevNote(double metres) {
   return FormatElevation(metres, {.edit = true, .regional = false});
@@ -103,6 +106,9 @@ QString ElevAtJobDecimals(double metres) {
 }
 QString Dist(double metres, bool regional) {
   return FormatDistanceValue(metres, {.edit = true, .regional = regional});
+}
+QString DistShown(double metres) {
+  return FormatDistanceValue(metres, {.withUnit = true});
 }
 
 void AddTo(double& sum, double distance) {
@@ -264,16 +270,16 @@ class LoopAdjustment {
   }
 
   void ReportTotals() {
-    Line(Text(kKnownElevation), Elev(m_known));
-    Line(Text(kComputedElevation), Elev(m_computed));
-    Line(Text(kMisclosure), Elev(m_misclosure));
+    Line(Text(kKnownElevation), ElevWithUnit(m_known));
+    Line(Text(kComputedElevation), ElevWithUnit(m_computed));
+    Line(Text(kMisclosure), ElevWithUnit(m_misclosure));
     Note(framework::FormatResourceStringValue(kKnownElevationNote, ElevNote(m_known)));
     Note(framework::FormatResourceStringValue(kComputedElevationNote, ElevNote(m_computed)));
     Note(framework::FormatResourceStringValue(kMisclosureNote, ElevNote(m_misclosure)));
     if (m_byDistance) {
-      Line(Text(kBacksightDistances), Dist(m_backsights, true));
-      Line(Text(kForesightDistances), Dist(m_foresights, true));
-      Line(Text(kAllDistances), Dist(m_backsights + m_foresights, true));
+      Line(Text(kBacksightDistances), DistShown(m_backsights));
+      Line(Text(kForesightDistances), DistShown(m_foresights));
+      Line(Text(kAllDistances), DistShown(m_backsights + m_foresights));
       Note(framework::FormatResourceStringValue(kBacksightDistancesNote, Dist(m_backsights, false)));
       Note(framework::FormatResourceStringValue(kForesightDistancesNote, Dist(m_foresights, false)));
       Note(framework::FormatResourceStringValue(kAllDistancesNote, Dist(m_backsights + m_foresights, false)));
@@ -281,7 +287,7 @@ class LoopAdjustment {
       const QString count = QString::number(m_foresightCount);
       Line(Text(kForesightCount), count);
       Note(framework::FormatResourceStringValue(kForesightCountNote, count));
-      Line(Text(kShare), Elev(m_misclosure / m_foresightCount));
+      Line(Text(kShare), ElevWithUnit(m_misclosure / m_foresightCount));
       Note(framework::FormatResourceStringValue(kShareNote, ElevNote(m_misclosure / m_foresightCount)));
     }
   }
@@ -344,11 +350,13 @@ class LoopAdjustment {
   }
 
   int AdjustLevelTurningPoint(const LEV_Shot_Record& shot) {
-    if (!m_job.GetPointDatabase().FindPointByName(shot.pointName)) {
+    // A turning point is no point of the job, so it is shown adjusted but not stored.
+    const bool inJob = m_job.GetPointDatabase().FindPointByName(shot.pointName) != nullptr;
+    if (!inJob && !IsTurningPointName(shot.pointName)) {
       ++m_missing;
       return 0;
     }
-    ReportMissing();
+    if (inJob) ReportMissing();
     double correction = 0;
     if (m_byDistance) {
       const double run = m_backsights + m_foresights;
@@ -360,7 +368,7 @@ class LoopAdjustment {
     const double elevation = shot.height;
     const double adjusted = elevation + correction;
     Line(QStringLiteral("'%1' %2").arg(shot.pointName, Elev(elevation)), Elev(correction), Elev(adjusted));
-    AddAdjustedLevelPoint(shot.pointName, adjusted);
+    if (inJob) AddAdjustedLevelPoint(shot.pointName, adjusted);
     const QString before =
         m_byDistance ? (IsSet(elevation) ? ElevAtJobDecimals(elevation) : QStringLiteral("---")) : ElevNote(elevation);
     Note(QStringLiteral("%1    %2    %3    %4").arg(shot.pointName, before, ElevNote(correction), ElevNote(adjusted)));

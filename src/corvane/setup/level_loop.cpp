@@ -204,8 +204,17 @@ const LEV_Records_Other_Than_LL_node* CLevelLoopObject::FindPreviousEntry(int in
   return nullptr;
 }
 
+namespace {
+constexpr QStringView kTurningPointPrefix = u"$TP";
+}  // namespace
+
 QString MakeTurningPointName(long number) {
-  return QStringLiteral("$TP%1").arg(number);
+  return kTurningPointPrefix.toString() + QString::number(number);
+}
+
+bool IsTurningPointName(const QString& name) {
+  if (!name.startsWith(kTurningPointPrefix) || name.size() == kTurningPointPrefix.size()) return false;
+  return std::ranges::all_of(QStringView(name).mid(kTurningPointPrefix.size()), [](QChar c) { return c.isDigit(); });
 }
 
 }  // namespace corvane

@@ -260,5 +260,7 @@ class CLevelLoopObject {
 
 /// "$TP" and the number.
 [[nodiscard]] QString MakeTurningPointName(long number);
+/// Whether the name is one that `MakeTurningPointName` gives.
+[[nodiscard]] bool IsTurningPointName(const QString& name);
 
 }  // namespace corvane

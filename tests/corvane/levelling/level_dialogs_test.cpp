@@ -320,3 +320,28 @@ TEST_F(LevelDialogs, AKeyedReadingBelowAMillimetreIsRefused) {
 
 }  // namespace
 }  // namespace corvane::test_levelling
+
+namespace corvane::test_levelling {
+namespace {
+
+// The run's book tab, shown before the sight and again after it.
+TEST_F(LevelDialogs, TheRunsBookTabShowsAnIntermediateSightTakenWhileItWasOpen) {
+  constexpr ControlId kTabs{597};
+  constexpr ControlId kRunBook{1187};
+  GetSettings().m_levelGrid.style = 0;
+  OpenLoop();
+  ObserveTheOpenLoop([&] {
+    surveyor.Choose(kTabs, 1);
+    surveyor.Choose(kTabs, 0);
+    ExpectTurn(kTurnToTurningPoint, {{"1.234", "20"}, {"0.934", "20"}});
+    ExpectTurn(kSideshot, {{"1.512", "20"}, {"2.012", "10"}}, "S2");
+    surveyor.Choose(kTabs, 1);
+    const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kRunBook)));
+    EXPECT_TRUE(rows.contains("S2 2.012 99.800")) << rows.join('\n').toStdString();
+    surveyor.Choose(kTabs, 0);
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane::test_levelling

@@ -197,3 +197,64 @@ TEST_F(LevelRunScreens, TheRunsTabTitlesFitASmallWindow) {
 
 }  // namespace
 }  // namespace corvane::test_levelling
+
+namespace corvane::test_levelling {
+namespace {
+
+// Four setups through three turning points, with an intermediate sight of 5 m on 20 m sights in the second, back to
+// BM2 at its known 100.000: BM1 100.000 +1.234 -0.934, +1.512 -1.100, +1.300 -1.200, +1.400 -2.212 gives 100.000.
+TEST_F(LevelRunScreens, FourSetupsAreCountedAsFourAndTheKnownPointIsOfferedToCloseOn) {
+  LevelSettings& level = GetSettings().m_level;
+  level.checkSightBalancePerSetup = true;
+  level.sightBalancePerSetup = 5;
+  OpenLoop();
+  ObserveTheOpenLoop([&] {
+    ExpectTurn(kTurnToTurningPoint, {{"1.234", "20"}, {"0.934", "20"}});
+    // The intermediate sight is 15 m shorter than its backsight, and carries no height on: no balance to ask about.
+    ExpectTurn(kSideshot, {{"1.512", "20"}, {"2.012", "5"}}, "S1");
+    EXPECT_FALSE(surveyor.Messages().join('\n').contains("do not balance"))
+        << surveyor.Messages().join('\n').toStdString();
+    ExpectTurn(kTurnToTurningPoint, {{"1.100", "20"}});
+    ExpectTurn(kTurnToTurningPoint, {{"1.300", "20"}, {"1.200", "20"}});
+    ExpectPrompt({{"1.400", "20"}, {"2.212", "20"}});
+    surveyor.Expect(kResultWithBacksight, [&] {
+      surveyor.Expect(kPointPrompt, [&] {
+        surveyor.Type(kPointName, "BM2");
+        // Enter takes the choice that a run reaching a known point is there for.
+        surveyor.Expect(kPointExists, [&] { surveyor.Press(Qt::Key_Return); });
+        surveyor.Ok();
+      });
+      surveyor.Expect(kCloseLoop, [&] { surveyor.Click(kCloseLoopButton); });
+      surveyor.ExpectMessage(kLoopClosed);
+      surveyor.Click(kStore);
+    });
+    surveyor.Click(kTurnToBenchmark);
+    EXPECT_TRUE(surveyor.Text(kLoopSummary).endsWith("setups: 4.")) << surveyor.Text(kLoopSummary).toStdString();
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(Loop().m_closed);
+}
+
+// The loop closes 0.004 high where 0.003 is allowed: with the misclosure checked, Close asks first.
+TEST_F(LevelRunScreens, ClosingOutOfToleranceAsksWhileTheMisclosureIsChecked) {
+  constexpr TextId kCloseOutOfTolerance{4461};
+  GetSettings().m_level.checkMaxLoopMisclosure = true;
+  OpenLoop();
+  ObserveTheOpenLoop([&] {
+    ExpectTurn(kTurnToTurningPoint, {{"1.234", "20"}, {"0.934", "20"}});
+    ExpectTurn(kTurnToBenchmark, {{"1.512", "20"}, {"1.808", "20"}}, "BM2", true, [&] {
+      surveyor.ExpectMessage(kCloseOutOfTolerance, DialogResult::No);
+      surveyor.Click(kCloseLoopButton);
+      EXPECT_TRUE(surveyor.IsOpen(kCloseLoop)) << "the loop stays open";
+      EXPECT_FALSE(Loop().m_closed);
+      surveyor.ExpectMessage(kCloseOutOfTolerance, DialogResult::Yes);
+    });
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(Loop().m_closed);
+  EXPECT_TRUE(surveyor.Messages().join('\n').contains("0.004 m is more than the 0.003 m allowed"))
+      << surveyor.Messages().join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace corvane::test_levelling

@@ -63,6 +63,7 @@ class LevelScreensTest : public testing::Test {
     level.levelSequence = false;
     level.checkSightBalancePerSetup = level.checkSightBalancePerLoop = false;
     level.checkMaxSightLength = level.checkMinGroundClearance = level.checkWireReadings = false;
+    level.checkMaxLoopMisclosure = false;
     job.SetScreens(&screens);
     job.AddPoint("BM1", {5000, 2000, 100.000}, "Pin in kerb");
     job.AddPoint("BM2", {5400, 2100, 100.000}, "Bolt in wall");

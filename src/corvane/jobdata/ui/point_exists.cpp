@@ -16,6 +16,7 @@ constexpr ControlId kFreeName{572};
 constexpr ControlId kOverwrite{574};
 constexpr ControlId kTakenName{576};
 constexpr ControlId kWhyNoOverwrite{579};
+constexpr ControlId kCloseLoop{2697};
 constexpr TextId kPointMayBeInUse{2050};
 constexpr TextId kPointIsProtected{1452};
 
@@ -29,7 +30,7 @@ constexpr std::array kChoices{
     Choice{kOverwrite, ExistingPointAction::Overwrite},
     Choice{ControlId{577}, ExistingPointAction::CheckShot},
     Choice{ControlId{578}, ExistingPointAction::StoreToExisting},
-    Choice{ControlId{2697}, ExistingPointAction::CloseLevelLoop},
+    Choice{kCloseLoop, ExistingPointAction::CloseLevelLoop},
     Choice{ControlId{2877}, ExistingPointAction::LevelToExisting},
     Choice{ControlId{3739}, ExistingPointAction::AverageOnGrid},
     Choice{ControlId{3741}, ExistingPointAction::AddDifferenceNotes},
@@ -63,6 +64,8 @@ void PointExistsDialog::OnInitDialog() {
   SetDlgItemText(kTakenName, m_takenName);
   SetDlgItemText(kFreeName, m_freeName);
   for (const Choice& choice : kChoices) ShowDlgItem(choice.button, std::ranges::count(m_offered, choice.action) > 0);
+  // A level run that reaches a known point is there to close on it.
+  if (std::ranges::count(m_offered, ExistingPointAction::CloseLevelLoop) > 0) SetDefaultButton(kCloseLoop);
 
   const QString why = WhyNotOverwritten();
   const bool refused = !why.isEmpty() && Item(kOverwrite).IsShown();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -11,6 +12,7 @@
 #include "corvane/setup/level_checks.h"
 #include "corvane/setup/level_run.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 
 namespace corvane {
 namespace {
@@ -41,6 +43,7 @@ constexpr TextId kLoopLength{4424};
 constexpr TextId kAllowedMisclosure{4425};
 constexpr TextId kMisclosure{4426};
 constexpr TextId kOutOfTolerance{7348};
+constexpr TextId kCloseOutOfTolerance{4461};
 
 QString Marked(TextId label, bool marked) {
   const QString text = framework::LoadResourceString(label);
@@ -53,7 +56,17 @@ CLevelCloseLoopDlg::CLevelCloseLoopDlg(QString loopName, LevelLoopTotals& totals
     : CDialogCE(kLayout), m_loopName(std::move(loopName)), m_totals(totals) {
   ShowCancelButton();
   m_results.SetBoldText(false);
-  OnClick(kCloseLoop, [this] { CloseDialog(DialogResult::Ok); });
+  OnClick(kCloseLoop, [this] { OnCloseLoop(); });
+}
+
+// A loop closed out of tolerance is closed only once the surveyor has agreed to it, while the level settings check
+// the misclosure; the list marks it either way.
+void CLevelCloseLoopDlg::OnCloseLoop() {
+  if (!m_misclosureOverAllowed.isEmpty() && GetSettings().m_level.checkMaxLoopMisclosure &&
+      !framework::AskYesNo(m_misclosureOverAllowed)) {
+    return;
+  }
+  CloseDialog(DialogResult::Ok);
 }
 
 void CLevelCloseLoopDlg::DoDataExchange(CDataExchange& dx) {
@@ -120,6 +133,11 @@ void CLevelCloseLoopDlg::FillClosingList() {
     // Marked whatever the switch of the misclosure check: closing the loop is the moment to see it.
     const bool exceeds = ExceedsAllowedMisclosure(misclosure, allowance.allowed);
     m_results.AddLine(Marked(kMisclosure, exceeds), allowance.misclosureText, GetDistanceUnitName());
+    if (exceeds) {
+      const auto withUnit = [](double length) { return FormatDistance(length) + u' ' + GetDistanceUnitName(); };
+      m_misclosureOverAllowed =
+          framework::FormatResourceStringValue(kCloseOutOfTolerance, withUnit(misclosure), withUnit(allowance.allowed));
+    }
   }
   m_results.AutoSizeColumns();
   LoadControls();

@@ -21,8 +21,11 @@ class CLevelCloseLoopDlg : public CDialogCE {
 
  private:
   void FillClosingList();
+  void OnCloseLoop();
 
   CResultListControl m_results;
+  /// The misclosure and its allowance, as shown, when the one is more than the other.
+  QString m_misclosureOverAllowed;
   QString m_loopName;
   LevelLoopTotals& m_totals;
 };

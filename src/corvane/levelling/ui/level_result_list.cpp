@@ -226,8 +226,6 @@ int CLevelResultListControl::AddForesightRow(const QString& name, const QString&
 
 int CLevelResultListControl::AddSideshotRow(const QString& name, const QString& reading, const QString& distance,
                                             const QString& elevation, const QString& description, const CDbId& id) {
-  const CCorvaneDoc* job = GetJobDocument();
-  if (!job || !job->GetPointDatabase().FindPointByName(name)) return -1;
   const int row = InsertRow(name, id);
   SetCell(row, kIntermediate, reading);
   SetCell(row, kIntermediateDistance, distance);
@@ -306,6 +304,12 @@ bool CLevelResultListControl::FillLoop(CLevelResultListControl* list, const QStr
         break;
       case LevelEntryKind::SideShot:
       case LevelEntryKind::Stakeout:
+        // An intermediate sight whose point is gone from the job is no longer booked. One being stored is, by the
+        // result screen, before its point reaches the job.
+        if (!job->GetPointDatabase().FindPointByName(shot->pointName)) {
+          row = -1;
+          break;
+        }
         row = list->AddSideshotRow(shot->pointName, Elevation(shot->reading), Distance(shot->distance),
                                    Elevation(shot->height), shot->description, entry->recordId);
         break;

@@ -37,7 +37,6 @@ class CLevelResultListControl : public CEasyListCtrl, public LevelBook {
                            const CDbId& id);
   int AddForesightRow(const QString& name, const QString& reading, const QString& distance, const QString& elevation,
                       const QString& description, const CDbId& id) override;
-  /// Nothing, and -1, for a point that the job no longer has.
   int AddSideshotRow(const QString& name, const QString& reading, const QString& distance, const QString& elevation,
                      const QString& description, const CDbId& id) override;
   int AddSumsRow(const QString& name, const QString& backsightSum, const QString& backsightDistanceSum,

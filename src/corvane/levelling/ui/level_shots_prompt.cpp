@@ -511,7 +511,13 @@ int CLevelShotsPromptBaseClass::RunChecks(bool sequence, int position, const Lev
                                                : CheckBacksightRepeat(record.distance, record.reading);
       },
       [&] { return ToCode(CheckLevelSightLength(position, set, record.distance)); },
-      [&] { return ToCode(CheckLevelSightBalance(position, set, record.distance, true, Loop())); },
+      [&] {
+        // An intermediate sight carries no height on, so its length need not balance the backsight's.
+        const bool intermediate =
+            (m_promptKind == kSideshot || m_promptKind == kStakeout) && IsForesightPosition(position);
+        return intermediate ? kCheckPassed
+                            : ToCode(CheckLevelSightBalance(position, set, record.distance, true, Loop()));
+      },
       [&] {
         return m_bCheckLoopBalance ? ToCode(CheckLevelSightBalance(position, set, record.distance, false, Loop()))
                                    : kCheckPassed;

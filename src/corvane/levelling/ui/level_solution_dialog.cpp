@@ -206,8 +206,12 @@ void CLevelStart::Refresh() {
     return entry->kind == LevelEntryKind::Backsight || entry->kind == LevelEntryKind::Foresight ||
            entry->kind == LevelEntryKind::SideShot || entry->kind == LevelEntryKind::Stakeout;
   });
+  // Each setup of the instrument begins with its backsight, whether the turn before it was to a turning point or to
+  // a benchmark on the way.
+  const auto setups = std::ranges::count_if(loop->Entries(),
+                                            [](const auto& entry) { return entry->kind == LevelEntryKind::Backsight; });
   m_summary = framework::FormatResourceStringValue(kLoopSummary, last, static_cast<int>(observations),
-                                                   loop->m_turningPointTurns);
+                                                   static_cast<int>(setups));
 }
 
 void CLevelStart::RunStep(const std::function<bool(CLevelLoopObject&, CLevelResultListControl&)>& step) {
