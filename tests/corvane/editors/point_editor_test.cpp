@@ -529,6 +529,35 @@ TEST_F(PointEditor, PairsAPointWithItsGnssPartnerForTheCalibration) {
   EXPECT_FALSE(job.Point("C1").IsCalibrationPoint());
 }
 
+// A new point proposed from a selected calibration partner takes its place to start from, and nothing of its pair.
+TEST_F(PointEditor, ANewPointFromACalibrationPointIsNoCalibrationPoint) {
+  constexpr ControlId kKind{3723};
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  job.AddPoint("C2", {571666.4475, 5539109.8153, 400});
+  job.AddGeodeticPoint("C2G", {geodesy::ToRadians(50), geodesy::ToRadians(10), 400});
+  job.PairForCalibration("C2", "C2G", true, true);
+  FromThePointList(
+      kNewPoint,
+      [&] {
+        surveyor.Choose(kTabs, "Location");
+        surveyor.Choose(kKind, "Grid");
+        EXPECT_EQ(surveyor.Text(kKind), "Grid") << "no pair holds the new point to geodetic coordinates";
+        surveyor.Expect(kCalibrationLayout, [&] {
+          EXPECT_FALSE(surveyor.IsChecked(kIsCalibration));
+          surveyor.Cancel();
+        });
+        surveyor.Click(kCalibrationButton);
+        surveyor.Ok();
+      },
+      [&] { surveyor.Choose(kList, "C2G"); });
+  const CPointRecord& stored = job.Point("C2G1");
+  EXPECT_FALSE(stored.IsCalibrationPoint());
+  EXPECT_NEAR(stored.GetGridLocation().y, 5539109.8153, 0.003);
+  EXPECT_EQ(job.Point("C2").GetCalibrationPartnerText(), "C2G");
+}
+
 TEST_F(PointEditor, PairingWithAPointThatHasAPartnerAsksBeforeTakingItsPair) {
   job.AddPoint("C2", {2100, 5000, 100});
   job.AddGeodeticPoint("C2_GNSS", {0.7, -1.5, 50});

@@ -275,7 +275,8 @@ void CEditPointLocation::OnKindChosen() {
   };
   if (chosen == current) return;
 
-  if (m_point.IsCalibrationPoint()) {
+  // Only a point that is paired keeps its kind; a new point made from one is no calibration point.
+  if (m_existing && m_point.IsCalibrationPoint()) {
     if (chosen == CoordinateKind::LocalGeodetic) MessageBoxById(kCalibrationNotLocal);
     if (chosen == CoordinateKind::Geodetic) MessageBoxById(kCalibrationStaysGrid);
     if (chosen == CoordinateKind::Grid) MessageBoxById(kCalibrationStaysGeodetic);
