@@ -405,5 +405,49 @@ TEST_F(SegmentDialog, NewOnTheListMakesAnAlignmentThroughTheEditorAndAsksAgainWi
   EXPECT_EQ(stored->GetVerticalSegmentCount(), 1);
 }
 
+// A new alignment keeps the name typed on its General tab through the line prompt, and an arc added after its line
+// goes on from it at a tangent; the job opened again holds both.
+TEST_F(SegmentDialog, ANewAlignmentKeepsItsNameAndAnArcAfterALineIsTangentToIt) {
+  constexpr int kGeneralTab = 3;
+  constexpr ControlId kName{336};
+  constexpr ControlId kPromptName{456};
+  surveyor.Expect(kListLayout, [&] {
+    surveyor.Expect(kEditorLayout, [&] {
+      KeyInStartAt1000East2000North();
+      surveyor.Choose(kTabs, kGeneralTab);
+      surveyor.Type(kName, "CL");
+      AtTheEnd(kHorizontalTab, [&] {
+        surveyor.Type(kLength, "30");
+        surveyor.Type(kDirection, "60");
+        surveyor.Ok();
+      });
+      AtTheEnd(kHorizontalTab, [&] {
+        surveyor.Choose(kTabs, kArcTab);
+        EXPECT_TRUE(surveyor.IsChecked(kTangent)) << "an arc after a line goes on from it";
+        surveyor.Type({kFirstPart, kRowEdit}, "50");
+        surveyor.Type({kSecondPart, kRowEdit}, "20");
+        surveyor.Ok();
+      });
+      surveyor.Ok();
+    });
+    surveyor.Expect(kLinePromptLayout, [&] {
+      EXPECT_EQ(surveyor.Text(kPromptName), "CL");
+      surveyor.CloseWindow();
+    });
+    surveyor.Click(kNew);
+    surveyor.Cancel();
+  });
+  RunTheListCommand();
+  job.Reopen();
+  const auto alignments = StoredAlignments(job);
+  ASSERT_EQ(alignments.size(), 1U);
+  const CPolyRecord& stored = *alignments.front();
+  EXPECT_EQ(stored.GetName(), "CL");
+  ASSERT_EQ(stored.GetHorizontalSegmentCount(), 2);
+  const CSegment& line = *stored.GetHorizontalSegment(0);
+  const CSegment& arc = *stored.GetHorizontalSegment(1);
+  EXPECT_NEAR(line.GetEndDirection(), arc.GetStartDirection(), 1e-9) << "the arc leaves in the line's direction";
+}
+
 }  // namespace
 }  // namespace corvane

@@ -156,6 +156,11 @@ void CEditAlignmentSegmentPage::PrepareTangent(bool& tangent) const {
   if (m_dialog.PrecedingEndDirection() == kUnset) tangent = false;
 }
 
+void CEditAlignmentSegmentPage::RememberTangent(bool tangent) const {
+  // A segment with none before it cannot be tangent; that says nothing of the choice for the next one.
+  if (m_dialog.PrecedingEndDirection() != kUnset) RememberSegmentValue(kTangentKey, tangent ? 1 : 0);
+}
+
 void CEditAlignmentSegmentPage::RefreshDirection(CCompoundControl& directionRow) {
   const bool continues = m_dialog.PrecedingEndDirection() != kUnset;
   EnableDlgItem(kTangent, continues);
@@ -237,7 +242,7 @@ void CEditAlignmentSegmentLine::DoDataExchange(CDataExchange& dx) {
   DDX_CompoundDouble(dx, kDirection, m_directionRow, m_direction);
   if (!dx.IsSaving()) return;
   RememberSegmentValue(kLineLengthKey, m_length);
-  RememberSegmentValue(kTangentKey, m_tangent ? 1 : 0);
+  RememberTangent(m_tangent);
   RememberSegmentValue(kLineDirectionKey, m_direction);
   if (!dx.IsQuiet() && std::abs(m_length) < kShortest) Refuse(dx, kLength, kTooSmall);
 }
@@ -313,7 +318,7 @@ void CEditAlignmentSegmentArc::DoDataExchange(CDataExchange& dx) {
   RememberSegmentValue(kArcFirstKey, m_first);
   RememberSegmentValue(kArcSecondKey, m_second);
   RememberSegmentValue(kArcTurnKey, m_turnsLeft ? 1 : 0);
-  RememberSegmentValue(kTangentKey, m_tangent ? 1 : 0);
+  RememberTangent(m_tangent);
   RememberSegmentValue(kArcDirectionKey, m_direction);
   if (dx.IsQuiet()) return;
   const auto checkPart = [&](const CurvePartRow& row, ControlId id, double value) {
@@ -401,7 +406,7 @@ void CEditAlignmentSegmentSpiral::DoDataExchange(CDataExchange& dx) {
   RememberSegmentValue(kSpiralLengthKey, m_length);
   RememberSegmentValue(kSpiralTurnKey, m_turnsLeft ? 1 : 0);
   RememberSegmentValue(kSpiralInOutKey, m_into ? 1 : 0);
-  RememberSegmentValue(kTangentKey, m_tangent ? 1 : 0);
+  RememberTangent(m_tangent);
   RememberSegmentValue(kSpiralDirectionKey, m_direction);
   if (dx.IsQuiet()) return;
   if (std::abs(m_radius) < kShortest) Refuse(dx, kRadius, kTooSmall);

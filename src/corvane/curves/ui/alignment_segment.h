@@ -39,6 +39,8 @@ class CEditAlignmentSegmentPage : public CEasyTabPage {
   void OnInitDialog() override;
   /// The first segment of a chain continues none: its tangent box is cleared and disabled.
   void PrepareTangent(bool& tangent) const;
+  /// Kept for the next segment only where the choice was open.
+  void RememberTangent(bool tangent) const;
   /// A tangent segment takes the preceding one's direction into the row, which it disables.
   void RefreshDirection(CCompoundControl& directionRow);
   /// The segment that the values make, or null when they make none.
