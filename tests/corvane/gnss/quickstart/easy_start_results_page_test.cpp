@@ -114,6 +114,7 @@ TEST_F(ProjectionResults, AGoodFitIsStoredWhenTheSurveyorAcceptsIt) {
   const CLocation before = GridAt(0, 0);
   Calibrate([&] {
     surveyor.Expect(kResultsPage, [&] {
+      EXPECT_EQ(surveyor.Title(), "Site calibration");
       EXPECT_TRUE(surveyor.Text(kVerdictText).startsWith(LoadResourceString(kHorizontalGood).section('%', 0, 0)))
           << surveyor.Text(kVerdictText).toStdString();
       EXPECT_EQ(surveyor.Text(kMeasureCheckPoint), "Check point");
@@ -147,6 +148,7 @@ TEST_F(ProjectionResults, ThreeControlsOfATurnedScaledAndShiftedSiteGiveThatSite
   const CLocation expected = site(GridAt(350, -300));
   Calibrate([&] {
     surveyor.Expect(kResultsPage, [&] {
+      EXPECT_EQ(surveyor.Title(), "Site calibration");
       EXPECT_TRUE(surveyor.Text(kVerdictText).startsWith(LoadResourceString(kHorizontalGood).section('%', 0, 0)))
           << surveyor.Text(kVerdictText).toStdString();
       surveyor.Finish();
