@@ -257,8 +257,19 @@ TEST_F(RoadSlopeStakingWithADitch, BeyondTheRoadsEndTheStationIsMeasuredFromTheS
     // The road ends at station 200, a metre behind the rod.
     KeyInShotTo({1010, 5201, 105});
     surveyor.Click(kMeasure);
-    EXPECT_EQ(surveyor.Text(kStationCaption), "Ahead");
+    EXPECT_EQ(surveyor.Text(kStationCaption), "Go back");
     EXPECT_EQ(surveyor.Text(kStationDifference), "2.000");
+    surveyor.Cancel();
+  });
+}
+
+// The caption says which way to go: a rod short of the station to stake goes forward to it.
+TEST_F(RoadSlopeStakingWithADitch, ARodShortOfTheStationIsSentForward) {
+  StakeFromTheTile("Main", "100", [&] {
+    KeyInShotTo({1010, 5094.188, 103});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kStationCaption), "Go forward");
+    EXPECT_EQ(surveyor.Text(kStationDifference), "5.812");
     surveyor.Cancel();
   });
 }

@@ -99,9 +99,9 @@ constexpr TextId kDataView{1406};
 constexpr TextId kAutomatic{1718};
 constexpr TextId kCutChoice{2983};
 constexpr TextId kFillChoice{2649};
-constexpr TextId kBack{1235};
+constexpr TextId kGoForward{1235};
 constexpr TextId kOnStation{2982};
-constexpr TextId kAhead{1183};
+constexpr TextId kGoBack{1183};
 constexpr TextId kOffTheLine{3125};
 constexpr TextId kSideUnknown{2359};
 constexpr TextId kLeftSide{1160};
@@ -509,7 +509,7 @@ void SlopeStakingDisplay<Base>::ResetSolution() {
 template <class Base>
 void SlopeStakingDisplay<Base>::ClearSolutionTexts() {
   Texts& t = m_texts;
-  t.stationCaption = Text(kBack);
+  t.stationCaption = Text(kGoForward);
   for (QString* text : {&t.verticalResult, &t.catchDistance, &t.stationDifference, &t.toHinge, &t.fromHinge, &t.offset,
                         &t.height, &t.observedSlope, &t.designSlope}) {
     *text = kNone;
@@ -552,7 +552,8 @@ void SlopeStakingDisplay<Base>::ShowStation() {
     t.stationCaption = Text(kOnStation);
     t.stationDifference.clear();
   } else {
-    t.stationCaption = Text(delta < 0 ? kBack : kAhead);
+    // Said as the way to go: a rod short of the station goes forward to it.
+    t.stationCaption = Text(delta < 0 ? kGoForward : kGoBack);
     t.stationDifference = FormatDistance(std::abs(delta));
   }
   m_wizard.m_measuredStationText =
