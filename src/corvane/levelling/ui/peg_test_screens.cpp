@@ -6,6 +6,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/levelling_method.h"
 #include "corvane/format/number_format.h"
+#include "corvane/format/units.h"
 #include "corvane/frame/application.h"
 #include "corvane/levelling/level_deviation_texts.h"
 #include "corvane/levelling/reading_order_texts.h"
@@ -380,7 +381,31 @@ constexpr ControlId kCollimation{2735};
 constexpr std::array kMeanReadings{ControlId{2674}, ControlId{2677}, ControlId{2680}, ControlId{2684}};
 constexpr std::array kMeanDistances{ControlId{2672}, ControlId{2675}, ControlId{2678}, ControlId{2682}};
 constexpr std::array kDeviations{ControlId{2673}, ControlId{2676}, ControlId{2679}, ControlId{2683}};
-constexpr int kCollimationDecimals = 10;
+constexpr ControlId kCorrectedReading{2685};
+constexpr auto kA2 = static_cast<std::size_t>(PegSet::A2);
+constexpr auto kB2 = static_cast<std::size_t>(PegSet::B2);
+constexpr TextId kCollimationFormat{4462};
+constexpr TextId kSightRises{4464};
+constexpr TextId kSightFalls{4465};
+constexpr TextId kSightLevel{4449};
+constexpr TextId kCorrectedFormat{4450};
+/// The length that the error is given over, in the job's unit.
+constexpr double kPerLength = 100;
+constexpr double kArcSecondsPerRadian = 206264.80624709636;
+constexpr int kSecondsDecimals = 1;
+/// Below this the line of sight is level as far as the readings tell: a tenth of a millimetre in 100 m.
+constexpr double kLevelBelow = 1e-6;
+
+/// The error as the rise of the line of sight over 100 of the job's unit, and as the angle it makes with the
+/// horizontal; a positive error reads too high, as a line of sight that rises does.
+QString DescribeCollimation(double error) {
+  const double over = DisplayDistanceToMeters(kPerLength);
+  const TextId way = std::abs(error) < kLevelBelow ? kSightLevel : error > 0 ? kSightRises : kSightFalls;
+  const QString seconds = FormatNumber(std::atan(error) * kArcSecondsPerRadian, kSecondsDecimals);
+  return framework::FormatResourceStringValue(
+      kCollimationFormat, FormatVerticalDistance(error * over, {.withUnit = true}),
+      FormatDistance(over, {.withUnit = true}), seconds, framework::LoadResourceString(way));
+}
 
 }  // namespace
 
@@ -402,9 +427,17 @@ void CPegTestResult::OnInitDialog() {
       framework::SetWindowBoldFont(*text, IsSet(deviation) && deviation > tolerance);
     }
   }
-  SetDlgItemText(kCollimation, IsSet(m_result.collimationError)
-                                   ? FormatNumber(m_result.collimationError, kCollimationDecimals)
-                                   : QStringLiteral("---"));
+  const double error = m_result.collimationError;
+  SetDlgItemText(kCollimation, IsSet(error) ? DescribeCollimation(error) : QStringLiteral("---"));
+  // The far staff from the second setup, as the level would read it with a horizontal line of sight.
+  const std::size_t far = m_result.meanDistance[kA2] >= m_result.meanDistance[kB2] ? kA2 : kB2;
+  const double reading = m_result.meanReading[far];
+  const double distance = m_result.meanDistance[far];
+  SetDlgItemText(kCorrectedReading,
+                 IsSet(error) && IsSet(reading) && IsSet(distance)
+                     ? framework::FormatResourceStringValue(kCorrectedFormat, far == kA2 ? u"A" : u"B",
+                                                            FormatVerticalDistance(reading - error * distance))
+                     : QStringLiteral("---"));
 }
 
 bool CPegTestResult::StoreResults() {
