@@ -269,5 +269,15 @@ TEST_F(ProjectionResults, TheSettingsTurnTheResultsToAKeyedInCalibrationThatIsAc
   });
 }
 
+// The job opened again keeps its calibrated zone, so Calibrate opens the calibration at once, as before.
+TEST_F(ProjectionResults, AfterReopeningCalibrateOpensTheCalibrationAtOnce) {
+  AddFourControls();
+  Calibrate([&] { surveyor.Expect(kResultsPage, [&] { surveyor.Finish(); }); });
+  ASSERT_TRUE(engine.HasHorizontalAdjustment());
+  job.Reopen();
+  Calibrate([&] { surveyor.Expect(kResultsPage, [&] { surveyor.Finish(); }); });
+  EXPECT_TRUE(engine.HasHorizontalAdjustment());
+}
+
 }  // namespace
 }  // namespace corvane
