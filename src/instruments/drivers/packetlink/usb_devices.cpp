@@ -50,8 +50,9 @@ void DeviceList::Clear() {
 }
 
 USB& USB::Instance() {
-  static USB usb;
-  return usb;
+  // Never destroyed: a driver's transport may still let go of it as the other statics of the process end.
+  static USB* const usb = new USB;
+  return *usb;
 }
 
 bool USB::Initialise() {
