@@ -84,5 +84,18 @@ TEST_F(CollimationCommand, TheDefaultQuickPicksOfferItForAnInstrumentThatIsColli
   }
 }
 
+TEST_F(CollimationCommand, TheSurveyorFindsItAmongTheQuickPicksOfAFreshInstallation) {
+  constexpr ControlId kQuickPickMenu{57340};
+  instrument->SetCaps(InstCaps::Collimates);
+  bool opened = false;
+  program.ExpectMenu(kCollimation);
+  program.Expect(kCollimationScreen, [&] {
+    opened = true;
+    program.Cancel();
+  });
+  program.RunCommand(kQuickPickMenu);
+  EXPECT_TRUE(test::Eventually([&] { return opened; }));
+}
+
 }  // namespace
 }  // namespace corvane
