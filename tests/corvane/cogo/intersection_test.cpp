@@ -69,5 +69,17 @@ TEST(Intersection, FarFromTheGridOriginTheDigitsHold) {
   EXPECT_THAT(Intersect(Direction(a, 45), Direction(b, 315)), ElementsAre(LiesAt(a.x + 50, a.y + 50)));
 }
 
+TEST(Intersection, CirclesThatTouchGiveTheirOnePointAtGridCoordinates) {
+  // A base of 100.008 east, as the coordinates far from the origin give it: 40 and 60.008 touch from outside,
+  // 40 and 140.008 from inside, whatever the last digits of the base.
+  const CLocation a = kGridOrigin.WithElevation(kUnset);
+  const CLocation b = a.Add({100.008, 0, 0});
+  const double base = b.x - a.x;
+  EXPECT_THAT(Intersect(Distance(a, 40), Distance(b, 60.008)), ElementsAre(LiesAt(a.x + 40, a.y)));
+  EXPECT_THAT(Intersect(Distance(a, 40), Distance(b, base - 40 + 3e-11)), ElementsAre(LiesAt(a.x + 40, a.y)));
+  EXPECT_THAT(Intersect(Distance(a, 40), Distance(b, 140.008)), ElementsAre(LiesAt(a.x - 40, a.y)));
+  EXPECT_THAT(Intersect(Distance(b, 140.008), Distance(a, 40)), ElementsAre(LiesAt(a.x - 40, a.y)));
+}
+
 }  // namespace
 }  // namespace corvane
