@@ -77,7 +77,7 @@ class UsbLinkTest : public testing::Test {
     manager.SetConsumers(nullptr, &driver, nullptr, &driver);
   }
 
-  bool ConnectUsb() { return manager.Connect(RadioConnectRequest{.m_linkType = LinkType::SNP_USB}); }
+  bool ConnectUsb() { return manager.Connect(LinkType::SNP_USB); }
 
   const test::InstrumentLibrary library;
   test::ScriptedUsbHost bus;

@@ -62,6 +62,8 @@ class SNPComm {
   bool Connect(LinkType type, const QString& text, const QString& pin);
   /// For the links over the radio and USB.
   bool Connect(const RadioConnectRequest& request);
+  /// With the default request of the link type: port, channel and lockout key 1, no bridge. The driver's USB link.
+  bool Connect(LinkType type) { return Connect(RadioConnectRequest{.m_linkType = type}); }
   /// Sends one function-interface message on the link in use; false when none is connected.
   bool SendData(std::uint8_t priority, std::uint8_t addressee, std::uint8_t sender, const QByteArray& fiMessage);
   void ResetActiveConnection();

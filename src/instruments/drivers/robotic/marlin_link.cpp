@@ -80,7 +80,7 @@ bool CCvMarlin::ConnectLinkLayer(LinkLayer layer) {
     case LinkLayer::Serial:
       return m_comm->Connect(LinkType::SNP_SERIAL, kCablePort, {});
     case LinkLayer::Usb:
-      return m_comm->Connect(RadioConnectRequest{.m_linkType = LinkType::SNP_USB});
+      return m_comm->Connect(LinkType::SNP_USB);
   }
   return false;
 }
