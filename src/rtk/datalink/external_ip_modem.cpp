@@ -3,6 +3,7 @@
 #include <array>
 
 #include "framework/settings/ini_file.h"
+#include "rtk/receiver/rtk_receiver.h"
 
 namespace rtk {
 namespace {
@@ -16,6 +17,12 @@ constexpr auto kDisconnectString = "DissconnectString";  // Spelt as existing fi
 
 using Feature = enumRtkDataModemFeature;
 constexpr std::array kFeatures{Feature::ServerAddress, Feature::ServerPort};
+
+constexpr auto kLineEnd = "\r";
+/// The modem's word for a connection made.
+constexpr auto kConnected = "CONNECT";
+/// Said after a pause, it takes a connected modem back to its commands.
+constexpr auto kEscape = "+++";
 
 }  // namespace
 
@@ -45,6 +52,106 @@ void CExternalIpModem::CopyDefinition(const CExternalIpModem& other) {
   SetName(other.GetName());
   m_connectString = other.m_connectString;
   m_disconnectString = other.m_disconnectString;
+}
+
+// The dial command is the connect string followed by the caster's address, "host:port", as the modem dials a TCP
+// connection (its default "ATE0&D0DT" dials without echo).
+rtkReceiverError CExternalIpNtripModem::Connect() {
+  CRtkReceiver* receiver = GetReceiver();
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  if (m_connected) return rtkReceiverError::Ok;
+  const CasterAddress caster = CasterOf(m_service);
+  const QString dial = GetConnectString() + caster.host + u':' + QString::number(caster.port) + kLineEnd;
+  QString reply;
+  const rtkReceiverError answered = receiver->WaitForModemReply(dial, reply);
+  if (answered != rtkReceiverError::Ok || !reply.contains(QLatin1String(kConnected))) {
+    SetReply(reply);
+    return Fail(CasterProblem::Unreachable);
+  }
+  m_connected = true;
+  SetOnline(true);
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CExternalIpNtripModem::Disconnect() {
+  CRtkReceiver* receiver = GetReceiver();
+  SetOnline(false);
+  if (!receiver || !m_connected) return rtkReceiverError::Ok;
+  m_connected = false;
+  QString reply;
+  std::ignore = receiver->WaitForModemReply(kEscape, reply);
+  return receiver->WaitForModemReply(GetDisconnectString() + kLineEnd, reply);
+}
+
+rtkReceiverError CExternalIpNtripModem::Fail(CasterProblem problem) {
+  m_problem = problem;
+  return CasterProblemError(problem);
+}
+
+CasterAddress CExternalIpNtripModem::CasterOf(const CNTRIPServiceData& service) const {
+  CasterAddress caster{.host = GetFeatureText(Feature::ServerAddress),
+                       .port = GetFeatureChoice(Feature::ServerPort),
+                       .user = service.GetUserNameW(),
+                       .password = service.GetPassword(),
+                       .digest = service.GetAuthType() == rtkNTRIPAuthTypes::Digest};
+  return caster;
+}
+
+rtkReceiverError CExternalIpNtripModem::AskCaster(const QByteArray& request, CasterReply& reply, QByteArray& answer) {
+  CRtkReceiver* receiver = GetReceiver();
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  m_problem = CasterProblem::None;
+  if (const rtkReceiverError dialled = Connect(); dialled != rtkReceiverError::Ok) return dialled;
+  QString text;
+  const rtkReceiverError answered = receiver->WaitForModemReply(QString::fromLatin1(request), text);
+  answer = text.toLatin1();
+  reply = ReadCasterReply(answer);
+  if (answered == rtkReceiverError::NoModemAnswer) return Fail(CasterProblem::NoAnswer);
+  if (reply.answer == CasterAnswer::Incomplete)
+    return Fail(answer.isEmpty() ? CasterProblem::NoAnswer : CasterProblem::NotACaster);
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CExternalIpNtripModem::GetNTRIPServices(CNTRIPServiceList& services) {
+  services.RemoveAllServices();
+  const CasterAddress caster = CasterOf({});
+  const std::optional<QByteArray> request = SourceTableRequest(caster);
+  if (!request) return Fail(CasterProblem::Unreachable);
+  CasterReply reply;
+  QByteArray answer;
+  const rtkReceiverError asked = AskCaster(*request, reply, answer);
+  // The caster ends the connection after its table, and the modem goes back to its commands.
+  std::ignore = Disconnect();
+  if (asked != rtkReceiverError::Ok) return asked;
+  if (reply.answer != CasterAnswer::SourceTable) return Fail(CasterProblemOf(reply.answer));
+  ParseSourceTable(QByteArrayView(answer).sliced(reply.headLength), caster, services);
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CExternalIpNtripModem::SetNTRIPService(const CNTRIPServiceData& service) {
+  m_mountPoint = service.GetServiceName();
+  const std::optional<QByteArray> request = StreamRequest(CasterOf(service), service.GetServiceName());
+  if (!request) return Fail(CasterProblem::UnknownMountPoint);
+  CasterReply reply;
+  QByteArray answer;
+  const rtkReceiverError asked = AskCaster(*request, reply, answer);
+  if (asked == rtkReceiverError::Ok && reply.answer == CasterAnswer::Stream) {
+    m_service = service;
+    return rtkReceiverError::Ok;
+  }
+  std::ignore = Disconnect();
+  if (asked != rtkReceiverError::Ok) return asked;
+  // A version 1 caster answers a mount point it does not have with its source table.
+  return Fail(reply.answer == CasterAnswer::SourceTable ? CasterProblem::UnknownMountPoint
+                                                        : CasterProblemOf(reply.answer));
+}
+
+QString CExternalIpNtripModem::GetErrorText(rtkReceiverError error) const {
+  if (error != rtkReceiverError::Ok && m_problem != CasterProblem::None && error == CasterProblemError(m_problem)) {
+    return CasterProblemText(m_problem, GetFeatureText(Feature::ServerAddress), GetFeatureChoice(Feature::ServerPort),
+                             m_mountPoint);
+  }
+  return CatalogueModem::GetErrorText(error);
 }
 
 }  // namespace rtk

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "rtk/datalink/cell_modems.h"
+#include "rtk/datalink/ntrip_client.h"
 
 namespace rtk {
 
@@ -33,15 +34,37 @@ class CExternalIpModem : public CatalogueModem<CAtStringBasedModem, 14> {
   QStringList m_resultWords;
 };
 
-/// An external IP modem whose link is a caster's client.
+/// An external IP modem on a port of the receiver whose link is a caster's client. The dialogue with the modem and
+/// the caster goes through the receiver's modem port (`CRtkReceiver::WaitForModemReply`); once the caster streams,
+/// the receiver takes the corrections from its port itself.
 class CExternalIpNtripModem : public CatalogueModem<CExternalIpModem, 29> {
  public:
   using CatalogueModem::CatalogueModem;
 
   [[nodiscard]] const CNTRIPServiceData* GetNTRIPServiceData() const override { return &m_service; }
 
+  /// Dials the caster's address with the connect string; Ok once the modem says CONNECT.
+  rtkReceiverError Connect() override;
+  /// Hangs the modem up with the disconnect string.
+  rtkReceiverError Disconnect() override;
+  [[nodiscard]] bool IsConnected() const override { return m_connected; }
+  /// The caster's source table, asked through the modem, which is hung up again.
+  rtkReceiverError GetNTRIPServices(CNTRIPServiceList& services) override;
+  /// Asks for the mount point's stream through the modem, with the service's login.
+  rtkReceiverError SetNTRIPService(const CNTRIPServiceData& service) override;
+  /// The caster's or the modem's words for what went wrong last.
+  [[nodiscard]] QString GetErrorText(rtkReceiverError error) const override;
+
  private:
+  [[nodiscard]] CasterAddress CasterOf(const CNTRIPServiceData& service) const;
+  /// The caster's answer to the request, through the modem; the problem is kept for the surveyor.
+  rtkReceiverError AskCaster(const QByteArray& request, CasterReply& reply, QByteArray& answer);
+  rtkReceiverError Fail(CasterProblem problem);
+
   CNTRIPServiceData m_service;
+  bool m_connected = false;
+  CasterProblem m_problem = CasterProblem::None;
+  QString m_mountPoint;
 };
 
 }  // namespace rtk

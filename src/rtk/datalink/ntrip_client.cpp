@@ -221,23 +221,35 @@ rtkReceiverError CNtripClient::LastError() const {
 }
 
 QString CNtripClient::LastProblemText() const {
-  switch (m_problem) {
+  return CasterProblemText(m_problem, m_host, m_port, m_mountPoint);
+}
+
+QString CasterProblemText(CasterProblem problem, const QString& host, int port, const QString& mountPoint) {
+  switch (problem) {
     case CasterProblem::None:
       return {};
     case CasterProblem::Unreachable:
-      return FormatResourceStringValue(kUnreachable, m_host, m_port);
+      return FormatResourceStringValue(kUnreachable, host, port);
     case CasterProblem::NoAnswer:
-      return FormatResourceStringValue(kNoAnswer, m_host, m_port);
+      return FormatResourceStringValue(kNoAnswer, host, port);
     case CasterProblem::NotACaster:
-      return FormatResourceStringValue(kNotACaster, m_host, m_port);
+      return FormatResourceStringValue(kNotACaster, host, port);
     case CasterProblem::LoginRefused:
-      return FormatResourceStringValue(kLoginRefused, m_host);
+      return FormatResourceStringValue(kLoginRefused, host);
     case CasterProblem::UnknownMountPoint:
-      return FormatResourceStringValue(kUnknownMountPoint, m_mountPoint, m_host);
+      return FormatResourceStringValue(kUnknownMountPoint, ShownName(mountPoint), host);
     case CasterProblem::Dropped:
-      return FormatResourceStringValue(kDropped, m_mountPoint, m_host);
+      return FormatResourceStringValue(kDropped, ShownName(mountPoint), host);
   }
   return {};
+}
+
+rtkReceiverError CasterProblemError(CasterProblem problem) {
+  return ErrorOf(problem);
+}
+
+CasterProblem CasterProblemOf(CasterAnswer answer) {
+  return ProblemOf(answer);
 }
 
 }  // namespace rtk

@@ -15,6 +15,14 @@ namespace rtk {
 /// Why the last request to a caster failed, in the words the surveyor is told.
 enum class CasterProblem { None, Unreachable, NoAnswer, NotACaster, LoginRefused, UnknownMountPoint, Dropped };
 
+/// The surveyor's words for a problem with the caster at that address.
+[[nodiscard]] QString CasterProblemText(CasterProblem problem, const QString& host, int port,
+                                        const QString& mountPoint);
+/// The error that a problem gives.
+[[nodiscard]] rtkReceiverError CasterProblemError(CasterProblem problem);
+/// The problem of an answer that is neither a stream nor a table.
+[[nodiscard]] CasterProblem CasterProblemOf(CasterAnswer answer);
+
 /// The client of one NTRIP caster over TCP: it fetches the source table, opens a mount point's stream, reads the
 /// corrections and sends the rover's position. One thread reads the stream while another may send positions or
 /// close it; the requests themselves are for one thread at a time.

@@ -2,10 +2,14 @@
 #include <cmath>
 #include <numbers>
 
+#include <QScopeGuard>
+
 #include "framework/system/tick_count.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
+#include "rtk/datalink/ntrip_protocol.h"
 #include "rtk/library/receiver_library.h"
+#include "rtk/receiver/correction_detection.h"
 #include "rtk/technologies/rtk_brand.h"
 
 // The brand-level receiver's results: positions, status and satellites from the board's typed values, the steady
@@ -27,6 +31,8 @@ constexpr double kWeekSeconds = 604800;
 /// The L1 wavelength that the variance's millicycles are counted in, metres.
 constexpr double kL1Wavelength = 0.19;
 constexpr int kModemReadSize = 1024;
+/// A modem behind the receiver, and the caster behind the modem, have this long for their answer.
+constexpr auto kModemReplyLimit = std::chrono::milliseconds(10000);
 constexpr qsizetype kModemCommandLimit = 1023;
 constexpr auto kIdlePoll = 10ms;
 constexpr auto kIdleLimit = 5000ms;
@@ -468,6 +474,30 @@ rtkReceiverError CRtkBrand::ModemCommand(const QString& command, QString& reply,
     }
   }
   return rtkReceiverError::ModemReplyNotRecognised;
+}
+
+rtkReceiverError CRtkBrand::WaitForModemReply(const QString& command, QString& reply) {
+  const std::lock_guard lock(m_brandLock);
+  reply.clear();
+  if (!m_technology) return rtkReceiverError::NoReceiver;
+  m_technology->SetModemPort(GetModemPort());
+  if (const rtkReceiverError error = m_technology->StartModemPassThrough(); error != rtkReceiverError::Ok) return error;
+  // Afterwards the board takes the modem's data again: a caster's stream, once it has begun, goes to the board.
+  const auto passBack = qScopeGuard([this] { std::ignore = m_technology->StopModemPassThrough(); });
+  m_technology->FlushModemData();
+  if (!command.isEmpty()) {
+    if (const rtkReceiverError error = WriteModemText(command); error != rtkReceiverError::Ok) return error;
+  }
+  const platform::Deadline deadline(kModemReplyLimit);
+  while (!deadline.HasPassed()) {
+    if (!AppendModemBytes(reply)) continue;
+    // A caster's refusal carries none of the modem's words, and is complete with its status line.
+    const CasterAnswer caster = ReadCasterReply(reply.toLatin1()).answer;
+    if (caster == CasterAnswer::LoginRefused || caster == CasterAnswer::UnknownMountPoint) return rtkReceiverError::Ok;
+    if (CheckModemReply(reply) != rtkReceiverError::Ok || ParseModemReply(command, reply)) continue;
+    return rtkReceiverError::Ok;
+  }
+  return reply.isEmpty() ? rtkReceiverError::NoModemAnswer : rtkReceiverError::ModemReplyNotRecognised;
 }
 
 rtkReceiverError CRtkBrand::ModemCommandLine(const QString& command, QString& reply, std::chrono::milliseconds limit) {

@@ -105,6 +105,9 @@ class CRtkBrand : public CRtkReceiver {
   rtkReceiverError StartModemPassThrough();
   rtkReceiverError StopModemPassThrough();
   rtkReceiverError SendBoardModemCommand(const QString& command, QString& reply) override;
+  /// Sends the command to the data modem through the board's pass-through and reads its answer, or a caster's
+  /// behind it, until the answer is whole; the pass-through is closed again afterwards.
+  rtkReceiverError WaitForModemReply(const QString& command, QString& reply) override;
   rtkReceiverError WriteCorrectionData(const CCorrectionDataBlock& block) override;
 
   // Satellites.

@@ -11,6 +11,7 @@
 #include "platform/files/file.h"
 #include "platform/files/paths.h"
 #include "platform/system/messages.h"
+#include "rtk/datalink/external_ip_modem.h"
 #include "rtk/earth_centred.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/technologies/morwick/morwick_models.h"
@@ -116,6 +117,8 @@ class MorwickBoard {
   std::optional<int> m_statedSize;
   /// The directory's replies, in order.
   std::vector<QByteArray> m_directory;
+  /// The data modem on the board's data port: its answer to what the handheld writes to it through the board.
+  std::function<QByteArray(const QByteArray&)> m_modem;
 
  private:
   QByteArray Respond(QByteArray& input);
@@ -175,6 +178,13 @@ QByteArray MorwickBoard::Answer(std::uint8_t type, const QByteArray& data) const
       for (const float value : {0.0F, 0.0F, 1.5F}) base.Write<float>(value);
       base.WriteBytes(QByteArray(3, '\0'));
       return Packet(53, base.Bytes());
+    }
+    case 133: {
+      // The pass-through's data, as the board forwards it from the modem after its header of four bytes.
+      constexpr char kData = 4;
+      if (data.size() < 4 || data[2] != kData || !m_modem) return Ack();
+      const QByteArray answer = m_modem(data.mid(4));
+      return answer.isEmpty() ? Ack() : Ack() + Packet(133, data.left(4) + answer);
     }
     case 153:
       if (data.startsWith(QByteArray::fromHex("0aae"))) {
@@ -473,6 +483,68 @@ TEST_F(MorwickTest, TheRoversPositionForACasterIsAskedOfTheBoardUnderTheLibrarys
     EXPECT_EQ(buildOnLinkThread(sentence), rtkReceiverError::Busy);
   }
   std::ignore = rover.CloseCom();
+}
+
+/// An external IP modem with a caster behind it, as the board's data port has them: it dials on its connect
+/// string, answers the caster's table and stream, and notes what it was sent.
+struct ScriptedIpModem {
+  QByteArray operator()(const QByteArray& written) {
+    heard.push_back(written);
+    if (written.startsWith("ATE0&D0DT")) return "\r\nCONNECT\r\n";
+    if (written == "+++" || written.startsWith("ATH0")) return "\r\nOK\r\n";
+    if (written.startsWith("GET / ")) {
+      return "SOURCETABLE 200 OK\r\n\r\nSTR;MOUNT;Pullach;RTCM 3.2;1004(1);2;GPS;NET;DEU;48.1;11.5;1;0;x;none;B;N;0;"
+             "\r\nENDSOURCETABLE\r\n";
+    }
+    if (!written.startsWith("GET /MOUNT ")) return "HTTP/1.1 404 Not Found\r\n\r\n";
+    return written.contains("Authorization: Basic dXNlcjpwYXNzd29yZA==") ? "ICY 200 OK\r\n"
+                                                                         : "HTTP/1.1 401 Unauthorized\r\n\r\n";
+  }
+  std::vector<QByteArray> heard;
+};
+
+TEST_F(MorwickTest, AnExternalIpModemsCasterIsAskedThroughTheReceiversModemPort) {
+  const ::test::FastClock fast;
+  auto modem = std::make_shared<ScriptedIpModem>();
+  m_board.Change(
+      [&](MorwickBoard& board) { board.m_modem = [modem](const QByteArray& written) { return (*modem)(written); }; });
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  CExternalIpNtripModem link(&m_receiver);
+  link.SetConnectString("ATE0&D0DT");
+  link.SetDisconnectString("ATH0");
+  ASSERT_EQ(link.SetFeatureText(enumRtkDataModemFeature::ServerAddress, "caster.example"), rtkReceiverError::Ok);
+  ASSERT_EQ(link.SetFeatureChoice(enumRtkDataModemFeature::ServerPort, 2101), rtkReceiverError::Ok);
+
+  CNTRIPServiceList services;
+  ASSERT_EQ(link.GetNTRIPServices(services), rtkReceiverError::Ok)
+      << link.GetErrorText(rtkReceiverError::CasterCommandFailed).toStdString();
+  ASSERT_EQ(services.GetServiceCount(), 1);
+  CNTRIPServiceData service = services.GetServiceAt(services.GetHeadServicePosition());
+  EXPECT_EQ(service.GetServiceName(), "MOUNT");
+  EXPECT_EQ(service.GetCorrectionType(), CorrectionFormat::Rtcm32);
+  EXPECT_FALSE(link.IsConnected()) << "hung up after the table";
+  ASSERT_GE(modem->heard.size(), 4U);
+  EXPECT_EQ(modem->heard[0], "ATE0&D0DTcaster.example:2101\r");
+  EXPECT_TRUE(modem->heard[1].startsWith("GET / HTTP/1.1\r\n"));
+  EXPECT_EQ(modem->heard[2], "+++");
+
+  service.SetUserName("user");
+  service.SetPassword("guessed");
+  EXPECT_EQ(link.SetNTRIPService(service), rtkReceiverError::CasterCommandFailed);
+  EXPECT_EQ(link.GetErrorText(rtkReceiverError::CasterCommandFailed),
+            "The NTRIP caster at caster.example refused the user name or password. Check the login of the network and "
+            "try again.");
+  service.SetPassword("password");
+  ASSERT_EQ(link.SetNTRIPService(service), rtkReceiverError::Ok);
+  EXPECT_TRUE(link.IsConnected());
+  EXPECT_EQ(link.GetNTRIPServiceData()->GetServiceName(), "MOUNT");
+  // Each exchange opened the board's pass-through and closed it again, so the stream now goes to the board.
+  const std::vector<QByteArray> switches = m_board.RequestsOf(133);
+  ASSERT_FALSE(switches.empty());
+  EXPECT_EQ(switches.back().at(2), 1) << "the pass-through is closed";
+  std::ignore = m_receiver.CloseCom();
 }
 
 TEST_F(MorwickTest, ABaseSetupSendsItsStationAndRtcmMessages) {
