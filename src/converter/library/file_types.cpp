@@ -2,6 +2,9 @@
 
 #include <array>
 #include <optional>
+#include <span>
+
+#include <QStringDecoder>
 
 #include "framework/files/buffered_file.h"
 #include "jobfile/survey_file.h"
@@ -37,9 +40,39 @@ bool FirstLineStartsWith(const QString& path, QStringView start) {
   return line.size() >= start.size() && line.startsWith(start);
 }
 
+/// The encoding of a file that starts with the byte-order mark of UTF-16, which an 8-bit reading of its lines cannot
+/// see into. Exchange and road files may be saved so; their XML parser reads them by the mark.
+std::optional<QStringDecoder::Encoding> Utf16EncodingOf(QByteArrayView start) {
+  if (start.startsWith("\xFF\xFE")) return QStringDecoder::Utf16LE;
+  if (start.startsWith("\xFE\xFF")) return QStringDecoder::Utf16BE;
+  return std::nullopt;
+}
+
+/// Decodes the file a block at a time, so that a large file is searched in little memory; the end of each block is
+/// kept for a text that spans two.
+bool Utf16TextContains(CFileCE& file, QStringDecoder::Encoding encoding, QStringView text) {
+  constexpr qsizetype kBlock = 64 * 1024;
+  QStringDecoder decode(encoding);
+  QByteArray block(kBlock, '\0');
+  QString window;
+  for (qsizetype got = kBlock; got == kBlock;) {
+    if (!file.Read(std::span<char>(block.data(), block.size()), got)) return false;
+    window += decode(QByteArrayView(block.constData(), got));
+    if (window.contains(text)) return true;
+    window = window.right(text.size() - 1);
+  }
+  return false;
+}
+
 bool SomeLineContains(const QString& path, QStringView text) {
   CFileCE file;
   if (!file.Open(path, OpenMode::Read)) return false;
+  std::array<char, 2> mark{};
+  qsizetype got = 0;
+  if (!file.Read(mark, got)) return false;
+  if (const auto encoding = Utf16EncodingOf(QByteArrayView(mark.data(), got)))
+    return Utf16TextContains(file, *encoding, text);
+  if (!file.SeekToBegin()) return false;
   for (QString line; file.ReadString(line);)
     if (line.contains(text)) return true;
   return false;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <QStringEncoder>
+
 #include "converter/cvqwf.h"
 #include "converter/library/converter_paths.h"
 #include "jobfile/record_index.h"
@@ -588,6 +590,24 @@ TEST(QwfReader, AGeodeticPointKeepsItsPositionThroughTheNextRoundTrip) {
   EXPECT_DOUBLE_EQ(g1->m_currentLatitude, 47.5 * pi / 180);
   EXPECT_DOUBLE_EQ(g1->m_currentLongitude, -8.25 * pi / 180);
   EXPECT_EQ(g1->m_currentHeight, 410.5);
+}
+
+TEST(QwfReader, ReadsAFileOfUtf16ByItsByteOrderMark) {
+  QString text = QString::fromUtf8(Sample());
+  text.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+  for (const QStringConverter::Encoding encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+    QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
+    const QByteArray bytes = encode(text);
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"));
+    const Conversion result = ConvertText(bytes);
+    ASSERT_TRUE(result.converted) << result.messages.join('\n').toStdString();
+    ASSERT_NE(result.Reduction("1"), nullptr);
+    EXPECT_EQ(result.All<CSurveyFileRecordPointMetaData>().size(), 3u);
+  }
+  // A mark alone, or one before a file of another kind, is still no exchange file.
+  for (const QByteArray& other : {QByteArray("\xFF\xFE"), QByteArray("\xFF\xFE") + QByteArray("J\0O\0B\0", 6)}) {
+    EXPECT_FALSE(ConvertText(other).converted);
+  }
 }
 
 int g_calls = 0;
