@@ -4,6 +4,7 @@
 #include <limits>
 
 #include <QDir>
+#include <QProcess>
 
 #include "converter/cvqwf.h"
 #include "converter/library/converter_paths.h"
@@ -125,6 +126,41 @@ TEST(ConversionTargets, ATargetIsTheFileNamedAndNeverOneThatDiffersInCase) {
     EXPECT_GT(::test::ReadFile(target).size(), 100);
     EXPECT_THAT(FilesBeside(target), testing::UnorderedElementsAre(GetFileName(other), GetFileName(target)));
     EXPECT_TRUE(QFile::remove(target) && QFile::remove(other));
+  }
+}
+
+/// The number of a process that has ended.
+qint64 EndedProcess() {
+  QProcess process;
+  process.start("sh", {"-c", "echo $$"});
+  EXPECT_TRUE(process.waitForFinished());
+  return process.readAllStandardOutput().trimmed().toLongLong();
+}
+
+// A converter killed while it wrote over a job left its unfinished copy beside the target: the next conversion there
+// removes it, and leaves the copies of converters that still run and every other file alone.
+TEST(ConversionTargets, AConversionRemovesWhatAKilledOneLeftBesideItsTarget) {
+  test::ExchangeJob job;
+  SaveJob(job, 3);
+  for (const Direction& direction : Directions(job)) {
+    SCOPED_TRACE(direction.name);
+    const QString target = ::test::WriteFile(direction.target, "yesterday's");
+    const QString name = GetFileName(target);
+    QProcess running;
+    running.start("sleep", {"30"});
+    ASSERT_TRUE(running.waitForStarted());
+    const QString killed = QString("%1.%2-1.tmp").arg(name).arg(EndedProcess());
+    const QString stillWriting = QString("%1.%2-1.tmp").arg(name).arg(running.processId());
+    const QStringList kept = {name + ".1-x.tmp", name + ".notes", stillWriting};
+    for (const QString& file : QStringList{killed} + kept)
+      ::test::WriteFile(GetFolder(direction.target) + file, "part");
+
+    const Outcome outcome = Convert(direction.convert, direction.input, target);
+    EXPECT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
+    EXPECT_THAT(FilesBeside(target), testing::UnorderedElementsAreArray(kept + QStringList{name}));
+    running.kill();
+    running.waitForFinished();
+    for (const QString& file : kept + QStringList{name}) EXPECT_TRUE(QFile::remove(GetFolder(target) + file));
   }
 }
 

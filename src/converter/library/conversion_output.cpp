@@ -4,7 +4,18 @@
 
 namespace converter {
 
-ConversionOutput::ConversionOutput(QString target) : m_target(std::move(target)), m_path(UniqueNameBeside(m_target)) {}
+namespace {
+
+/// What a converter that was killed while it wrote left beside the target goes before the next one writes there.
+QString NameBesideAfterLeftovers(const QString& target) {
+  RemoveLeftoversBeside(target);
+  return UniqueNameBeside(target);
+}
+
+}  // namespace
+
+ConversionOutput::ConversionOutput(QString target)
+    : m_target(std::move(target)), m_path(NameBesideAfterLeftovers(m_target)) {}
 
 ConversionOutput::~ConversionOutput() {
   // Only the unfinished copy beside the target; the target itself is untouched.

@@ -1,6 +1,7 @@
 #include "platform/files/file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,10 +10,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "platform/files/file_changes.h"
 #include "platform/files/paths.h"
@@ -79,6 +83,24 @@ void SetFileChangeObserver(FileChangeObserver* observer) {
 QString UniqueNameBeside(const QString& path) {
   static std::atomic<unsigned> serial;
   return Format("%1.%2-%3.tmp", path, ::getpid(), ++serial);
+}
+
+void RemoveLeftoversBeside(const QString& path) {
+  const QFileInfo target(path);
+  const QString prefix = target.fileName() + u'.';
+  static const QRegularExpression kLeftover(QStringLiteral(R"(^(\d+)-\d+\.tmp$)"));
+  for (const QFileInfo& entry : target.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+    const QString name = entry.fileName();
+    if (!name.startsWith(prefix)) continue;
+    const QRegularExpressionMatch match = kLeftover.match(QStringView(name).sliced(prefix.size()));
+    if (!match.hasMatch()) continue;
+    bool isNumber = false;
+    const pid_t writer = static_cast<pid_t>(match.captured(1).toLong(&isNumber));
+    // A process that runs, or that runs under another user, may still be writing it.
+    if (!isNumber || writer <= 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH) continue;
+    // A leftover that cannot go costs only its space, and is tried again next time.
+    std::ignore = RemoveFile(entry.filePath());
+  }
 }
 
 File::File(File&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}

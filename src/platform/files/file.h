@@ -67,6 +67,9 @@ class File {
 
 /// A name beside the path, for a file that is to take its place, that no other file of this or another process has.
 [[nodiscard]] QString UniqueNameBeside(const QString& path);
+/// Removes the files beside the path that UniqueNameBeside named for a process that has ended, and that a kill or a
+/// power cut left there. Those of running processes are theirs to finish or remove.
+void RemoveLeftoversBeside(const QString& path);
 
 /// Renames a finished, synced file over `target`, spelt as given, in one durable step. Both must be on the same volume.
 [[nodiscard]] bool MoveFileOver(const QString& source, const QString& target);
