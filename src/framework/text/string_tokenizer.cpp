@@ -39,6 +39,8 @@ void CStringTokenizer::SkipRestOfSeparator(QChar delimiter) {
   SkipWhiteSpace();
 }
 
+// The tokenizer reads a token's leading number, as the C library's conversion does: its callers' formats ask for that
+// reading. A field of outside data that must be wholly a number is read with platform::ReadNumber instead.
 std::optional<double> CStringTokenizer::GetNextTokenDouble() {
   const auto number = ReadLeadingDouble(GetNextToken().value_or(QString()));
   if (!number) return Error();
@@ -49,6 +51,7 @@ std::optional<std::int64_t> CStringTokenizer::TakeInteger(int base) {
   constexpr int kHexadecimal = 16;
   QString token = GetNextToken().value_or(QString()).trimmed();
   if (base == kHexadecimal && token.startsWith(u"0x", Qt::CaseInsensitive)) token.remove(0, 2);
+  // The leading number, as for GetNextTokenDouble.
   const auto number = ReadLeadingInteger(token, base);
   if (!number) return Error();
   return number->value;

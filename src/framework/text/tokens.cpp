@@ -23,6 +23,8 @@ QString NextToken(const QString& text, const QString& delimiters, int& position)
   return QString(start, end - start);
 }
 
+// The leading number of the token, or 0, as the C library's conversion gives it: the formats that split their lines
+// with these ask for that reading.
 double NextTokenAsDouble(const QString& text, const QString& delimiters, int& position) {
   return ToDouble(NextToken(text, delimiters, position));
 }
