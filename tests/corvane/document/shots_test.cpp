@@ -1,6 +1,9 @@
 #include <cmath>
 #include <map>
 
+#include <QDateTime>
+#include <QThread>
+
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/dual_prism_solution.h"
 #include "corvane/document/job_screens.h"
@@ -475,16 +478,25 @@ TEST_F(Shots, EveryRecordOutlastsReopeningAndCompactionByteForByte) {
   surveyor.ExpectMessage("Point B has moved: set up the station again.");
   ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("B"), moved));
 
-  const auto snapshot = [&] {
+  // A compaction writes each point reduction anew, and a reduction takes the time of each writing: after one, the
+  // reductions are compared without their times.
+  const auto snapshot = [&](bool withReductionTimes = true) {
     std::map<std::uint32_t, std::vector<QByteArray>> records;
     for (const CSurveyFileRecord& record : job.GetRecordIndex()) {
-      for (const CSurveyFileRecord* copy = &record; copy; copy = copy->GetPreviousVersion())
-        records[record.GetId().GetNumber()].push_back(EncodeRecord(*copy));
+      for (const CSurveyFileRecord* copy = &record; copy; copy = copy->GetPreviousVersion()) {
+        std::unique_ptr<CSurveyFileRecord> compared = copy->Clone();
+        if (!withReductionTimes && compared->GetTypeId() == RecordType::PointReduction) compared->SetTimeStamp(0);
+        records[record.GetId().GetNumber()].push_back(EncodeRecord(*compared));
+      }
     }
     return records;
   };
   const auto stored = snapshot();
+  const auto storedWithoutReductionTimes = snapshot(false);
   ASSERT_GT(stored.size(), 15U);
+  // Records are stamped to the second: opened in a later second, a record that the opening wrote again would show it.
+  const qint64 writtenAt = QDateTime::currentSecsSinceEpoch();
+  while (QDateTime::currentSecsSinceEpoch() == writtenAt) QThread::msleep(20);
   job.Reopen();
   auto reopened = snapshot();
   // Every opening notes itself.
@@ -494,11 +506,11 @@ TEST_F(Shots, EveryRecordOutlastsReopeningAndCompactionByteForByte) {
 
   ASSERT_TRUE(job.CompactJob());
   job.Reopen();
-  auto compacted = snapshot();
+  auto compacted = snapshot(false);
   ASSERT_EQ(compacted.size(), stored.size() + 2);
   compacted.erase(std::prev(compacted.end()));
   compacted.erase(std::prev(compacted.end()));
-  EXPECT_EQ(compacted, stored);
+  EXPECT_EQ(compacted, storedWithoutReductionTimes);
   EXPECT_EQ(job.PointNames(), "1 2 4 B");
   EXPECT_EQ(job.GetDeletedPoints().size(), 1U);
 }
