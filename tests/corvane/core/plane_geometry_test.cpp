@@ -266,6 +266,41 @@ TEST(CurveSolver, TakesTheRestOfTheCircleOnlyWhereTheGivenPartLeavesItOpen) {
   }
 }
 
+TEST(CurveSolver, GivesBackRandomArcsFromTheirRadiusAndOneMorePartWhateverTheFlagSays) {
+  std::mt19937 random(65);
+  std::uniform_real_distribution<double> radius(10, 2000);
+  std::uniform_real_distribution<double> angle(0.05, kTwoPi - 0.05);
+  for (int trial = 0; trial < 2000; ++trial) {
+    const double r = radius(random);
+    const double delta = angle(random);
+    if (std::abs(delta - kPi) < 0.05) continue;
+    const bool major = delta > kPi;
+    const double half = delta / 2;
+    // Each part from first principles; a chord and a tangent are the same for the arc and the rest of its circle, so
+    // the flag must say which is meant. The external of a major arc is not the one the solver takes.
+    const struct {
+      Setter set;
+      double value;
+      bool flag;
+    } parts[] = {
+        {&CurveSolver::SetLength, r * delta, !major},
+        {&CurveSolver::SetMiddleOrdinate, r * (1 - std::cos(half)), !major},
+        {&CurveSolver::SetChord, 2 * r * std::sin(half), major},
+        {&CurveSolver::SetTangent, std::abs(r * std::tan(half)), major},
+        {&CurveSolver::SetExternal, major ? 0.0 : r * (1 / std::cos(half) - 1), true},
+    };
+    for (const auto& [set, value, flag] : parts) {
+      if (value == 0) continue;
+      CurveSolver curve;
+      curve.SetRadius(r);
+      (curve.*set)(value);
+      curve.largeArc = flag;
+      ASSERT_TRUE(curve.Solve()) << "trial " << trial;
+      ASSERT_NEAR(curve.delta, delta, 1e-7) << "trial " << trial << " radius " << r << " value " << value;
+    }
+  }
+}
+
 TEST(CurveSolver, RefusesAnArcThatGoesRoundMoreThanOnce) {
   const struct {
     Setter first;
