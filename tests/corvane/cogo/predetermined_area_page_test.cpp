@@ -161,6 +161,11 @@ TEST_F(PredeterminedAreaPage, AnAreaOnTheGroundIsCutAsTheGridAreaThatTheScaleMak
     EXPECT_THAT(Results(), HasSubstr("Area cut off 999.200 m²"));
     EXPECT_THAT(Results(), HasSubstr("Area cut off Ground 1,000.000 m²"));
     TakePictures("predetermined_area_ground");
+    // More than the figure holds is refused with what it holds on the ground: 5000 / 0.99920016 = 5,004.002 m².
+    surveyor.Choose(kTabs, "Input");
+    surveyor.Type({kArea, kRowEdit}, "5005");
+    surveyor.ExpectMessage(QString("5,004.002 m²"));
+    surveyor.Click(kSolve);
     surveyor.Cancel();
   });
   EXPECT_THAT(job.Point("G1").GetGridLocation(), IsAt({1100, 1000 + 9.9920016, kUnset}));

@@ -69,12 +69,12 @@ bool JobHasScale() {
   return GetJobGroundValues().GetScaleMode() != ScaleMode::None;
 }
 
-/// The grid area of an area on the ground at a place: a grid metre is `ground` metres there, so a square metre on
-/// the ground is 1 / ground² on the grid. Nothing where the scale cannot be worked out there.
-std::optional<double> GridAreaOfGround(double area, const CLocation& place) {
+/// How many square metres on the ground a square metre of the grid is at a place: a grid metre is `ground` metres
+/// there. Nothing where the scale cannot be worked out there.
+std::optional<double> GroundPerGridArea(const CLocation& place) {
   const auto ground = GetJobGroundValues().GridToGroundDistance(1.0, place, kUnset);
   if (!ground || !(*ground > 0)) return std::nullopt;
-  return area / (*ground * *ground);
+  return *ground * *ground;
 }
 
 }  // namespace
@@ -123,14 +123,14 @@ bool CPreDeterminedArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
     MessageBoxById(kNotACorner);
     return false;
   }
-  const bool onGround = !m_onGrid && JobHasScale();
-  const std::optional<double> wantedOnGrid =
-      onGround ? GridAreaOfGround(SquareMetres(m_area), cornerPoint->GetGridLocation()) : SquareMetres(m_area);
-  if (!wantedOnGrid) {
+  // An area on the ground is cut as the grid area that the scale makes of it.
+  const std::optional<double> groundPerGrid =
+      !m_onGrid && JobHasScale() ? GroundPerGridArea(cornerPoint->GetGridLocation()) : 1.0;
+  if (!groundPerGrid) {
     MessageBoxById(kNoGroundScale);
     return false;
   }
-  const double wanted = *wantedOnGrid;
+  const double wanted = SquareMetres(m_area) / *groundPerGrid;
   const std::optional<AreaCut> cut =
       m_parallel ? CutParallelToSide(corners, *corner, wanted) : CutHingedAtCorner(corners, *corner, wanted);
   const double whole = std::abs(SignedFigureArea(corners));
@@ -139,7 +139,9 @@ bool CPreDeterminedArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
     return false;
   }
   if (!cut) {
-    MessageBoxText(FormatResourceStringValue(kAreaOutOfReach, FormatSmallArea(whole) + u' ' + GetSmallAreaUnitName()));
+    const double shownWhole = whole * *groundPerGrid;
+    MessageBoxText(
+        FormatResourceStringValue(kAreaOutOfReach, FormatSmallArea(shownWhole) + u' ' + GetSmallAreaUnitName()));
     return false;
   }
   RememberLine();
