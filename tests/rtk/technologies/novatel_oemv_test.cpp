@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <thread>
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 
 #include "framework/comm/com_provider.h"
 #include "oemv_messages.h"
+#include "platform/files/bytes.h"
 #include "platform/system/clock.h"
 #include "platform/system/computer_clock.h"
 #include "rtk/records/correction_data_block.h"
@@ -441,6 +443,114 @@ TEST_F(NovatelOemvTest, DopsSatellitesAndTheDataLinkComeFromTheirOwnLogs) {
         AwaitParameter<int>(m_board, RtkParameters::LinkQuality, [&](int quality) { return quality == percent; }))
         << parityErrors << " parity errors in 1000 characters";
   }
+}
+
+/// Waits, in real time, until the board's latest logs satisfy the condition.
+bool AwaitLogs(const CNovatelOEMV& board, const std::function<bool(const OemvLatestLogs&)>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition(board.LatestLogs())) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+TEST_F(NovatelOemvTest, VelocityBaselineVisibilityTrackingAndTheNmeaCourseAreReadAsTheyStream) {
+  const QByteArray header = ",COM1,0,60.0,FINESTEERING,1500,2.500,00000000,0,4000;";
+  m_device.Send(AsciiLog("BESTVELA" + header + "SOL_COMPUTED,RTKFIXED,0.250,1.000,0.4321,270.125,-0.0103,0.0"));
+  m_device.Send(
+      AsciiLog("BSLNXYZA" + header +
+               "SOL_COMPUTED,NARROW_INT,-1.2345,678.9012,-3.4567,0.0011,0.0022,0.0033,\"AAAA\",12,10,10,9,0,01,0,33"));
+  m_device.Send(
+      AsciiLog("SATVISA" + header +
+               "TRUE,TRUE,3,7,0,0,45.5,120.25,-512.3,-510.1,12,0,0,10.0,300.0,88.1,90.2,7,0,0,46.0,121.0,-1.0,-1.0"));
+  m_device.Send(AsciiLog("TRACKSTATA" + header +
+                         "SOL_COMPUTED,NARROW_INT,10.0,3,"
+                         "5,0,0810BC04,21000000.125,-1234.5,48.5,1000.0,0.12,GOOD,0.9,"
+                         "5,0,01303C0B,21000001.0,-1234.6,40.0,900.0,0.5,GOOD,0.5,"
+                         "0,0,00000000,0.0,0.0,0.0,0.0,0.0,NA,0.0"));
+  m_device.Send(Nmea("GPGSA,A,3,05,12,,,,,,,,,,,1.9,1.2,1.5"));
+  m_device.Send(Nmea("GLGSA,A,3,67,,,,,,,,,,,,1.9,1.2,1.5"));
+  m_device.Send(Nmea("GPVTG,54.7,T,34.4,M,5.5,N,10.2,K,A"));
+  ASSERT_TRUE(AwaitLogs(m_board, [](const OemvLatestLogs& logs) {
+    return logs.bestvel.m_received != platform::Clock::time_point{} && logs.vtg.HasReceived() &&
+           logs.trackstat.m_channelCount == 3 && logs.gsa.m_count == 3;
+  }));
+  const OemvLatestLogs logs = m_board.LatestLogs();
+  EXPECT_EQ(logs.bestvel.m_velocityType, oemv_position::kRtkFixed);
+  EXPECT_DOUBLE_EQ(logs.bestvel.m_horizontalSpeed, 0.4321);
+  EXPECT_DOUBLE_EQ(logs.bestvel.m_trackOverGround, 270.125);
+  EXPECT_DOUBLE_EQ(logs.bestvel.m_verticalSpeed, -0.0103);
+  EXPECT_DOUBLE_EQ(logs.bestvel.m_latency, 0.25);
+
+  EXPECT_EQ(logs.bslnxyz.m_baselineType, oemv_position::kNarrowInteger);
+  EXPECT_DOUBLE_EQ(logs.bslnxyz.m_y, 678.9012);
+  EXPECT_DOUBLE_EQ(logs.bslnxyz.m_zSigma, 0.0033);
+  EXPECT_EQ(logs.bslnxyz.m_stationId, "AAAA");
+  EXPECT_EQ(logs.bslnxyz.m_l1L2InSolution, 9);
+
+  EXPECT_TRUE(logs.satvis.m_visibilityValid);
+  ASSERT_EQ(logs.satvis.m_satellites.size(), 2U);
+  EXPECT_DOUBLE_EQ(logs.satvis.m_satellites.at(7).m_elevation, 46.0) << "the later entry of satellite 7";
+  EXPECT_DOUBLE_EQ(logs.satvis.m_satellites.at(12).m_azimuth, 300.0);
+
+  ASSERT_EQ(logs.trackstat.m_satellites.size(), 1U) << "the first channel of satellite 5, and no empty channel";
+  const COemvTrackstat_Satellite& five = logs.trackstat.m_satellites.at(5);
+  EXPECT_EQ(five.m_trackingStatus, 0x0810BC04U);
+  EXPECT_DOUBLE_EQ(five.m_carrierToNoise, 48.5);
+  EXPECT_EQ(five.m_reject, 0);
+
+  EXPECT_EQ(logs.gsa.m_fixType, 3);
+  EXPECT_EQ((std::vector<int>(logs.gsa.m_satellites.begin(), logs.gsa.m_satellites.begin() + 3)),
+            (std::vector<int>{5, 12, 40}))
+      << "GLONASS 67 is satellite 40 in the library's numbering";
+  EXPECT_DOUBLE_EQ(logs.gsa.m_vdop, 1.5);
+  EXPECT_DOUBLE_EQ(logs.vtg.m_trueTrack, 54.7);
+  EXPECT_DOUBLE_EQ(logs.vtg.m_kilometresPerHour, 10.2);
+  EXPECT_EQ(logs.vtg.m_mode, u'A');
+}
+
+TEST(OemvRecordsTest, VelocityVisibilityAndTrackingAreReadInBinaryAndACountPastTheBodyIsRefused) {
+  platform::ByteWriter velocity(std::endian::little);
+  velocity.Write<std::uint32_t>(0);
+  velocity.Write<std::uint32_t>(oemv_position::kRtkFloat);
+  velocity.Write<float>(0.25F);
+  velocity.Write<float>(1.0F);
+  for (const double value : {1.5, 90.0, -0.25}) velocity.Write<double>(value);
+  velocity.Write<float>(0);
+  COemvBestvel bestvel;
+  ASSERT_TRUE(bestvel.ReadBinary(velocity.Bytes()));
+  EXPECT_EQ(bestvel.m_velocityType, oemv_position::kRtkFloat);
+  EXPECT_DOUBLE_EQ(bestvel.m_trackOverGround, 90.0);
+  EXPECT_FALSE(bestvel.ReadBinary(velocity.Bytes().first(20)));
+
+  platform::ByteWriter tracking(std::endian::little);
+  tracking.Write<std::uint32_t>(0);
+  tracking.Write<std::uint32_t>(oemv_position::kSingle);
+  tracking.Write<float>(10.0F);
+  tracking.Write<std::uint32_t>(2);
+  for (const std::int16_t number : {std::int16_t{9}, std::int16_t{9}}) {
+    tracking.Write<std::int16_t>(number);
+    tracking.Write<std::int16_t>(0);
+    tracking.Write<std::uint32_t>(0x1234);
+    tracking.Write<double>(2.0e7);
+    for (const float value : {-10.0F, 45.0F, 100.0F, 0.5F}) tracking.Write<float>(value);
+    tracking.Write<std::uint32_t>(0);
+    tracking.Write<float>(1.0F);
+  }
+  COemvTrackstat trackstat;
+  ASSERT_TRUE(trackstat.ReadBinary(tracking.Bytes()));
+  EXPECT_EQ(trackstat.m_satellites.size(), 1U);
+  EXPECT_DOUBLE_EQ(trackstat.m_satellites.at(9).m_carrierToNoise, 45.0);
+  EXPECT_FALSE(trackstat.ReadBinary(tracking.Bytes().first(tracking.Bytes().size() - 1)))
+      << "two channels that the body does not hold";
+
+  platform::ByteWriter visibility(std::endian::little);
+  visibility.Write<std::uint32_t>(1);
+  visibility.Write<std::uint32_t>(0);
+  visibility.Write<std::uint32_t>(100000);
+  COemvSatvis satvis;
+  EXPECT_FALSE(satvis.ReadBinary(visibility.Bytes())) << "a count that no body of the log holds";
 }
 
 TEST(NmeaRecordsTest, SatellitesInViewAreOrderedAndTheGroupClosesAfterAPause) {

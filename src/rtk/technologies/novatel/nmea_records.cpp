@@ -10,6 +10,12 @@ namespace {
 constexpr qsizetype kGgaFields = 15;
 constexpr qsizetype kGsvHeaderFields = 4;
 constexpr qsizetype kGsvFieldsPerSatellite = 4;
+constexpr qsizetype kGsaFirstSatellite = 3;
+constexpr qsizetype kGsaSatelliteFields = 12;
+/// The name, mode, fix type, twelve satellites and three dilutions.
+constexpr qsizetype kGsaFields = kGsaFirstSatellite + kGsaSatelliteFields + 3;
+/// The name and four values with their units.
+constexpr qsizetype kVtgFields = 9;
 
 /// The fields of a sentence, its name first, without the checksum.
 QStringList SentenceFields(QByteArrayView sentence) {
@@ -97,11 +103,36 @@ bool CNmeaGSV::Read(QByteArrayView sentence) {
   return true;
 }
 
-void CompleteNmeaGroup(CNmeaGSV& inProgress, CNmeaGSV& complete) {
-  if (!inProgress.HasReceived() || platform::Clock::now() - inProgress.m_received <= kNmeaGroupPause) return;
-  if (complete.m_received >= inProgress.m_received) return;
-  complete = inProgress;
-  inProgress = {};
+bool CNmeaGSA::Read(QByteArrayView sentence) {
+  const QStringList fields = SentenceFields(sentence);
+  if (!NamedAtThirdCharacter(fields, u"GSA") || fields.size() < kGsaFields) return false;
+  m_received = platform::Clock::now();
+  m_selectionMode = Letter(fields[1]);
+  m_fixType = Integer(fields[2]);
+  for (qsizetype at = kGsaFirstSatellite; at < kGsaFirstSatellite + kGsaSatelliteFields; ++at) {
+    const int number = Integer(fields[at]);
+    if (number <= 0 || m_count >= kSlots) continue;
+    m_satellites[static_cast<std::size_t>(m_count++)] = NmeaSatelliteNumber(number);
+  }
+  constexpr qsizetype kPdop = kGsaFirstSatellite + kGsaSatelliteFields;
+  m_pdop = Decimal(fields[kPdop]);
+  m_hdop = Decimal(fields[kPdop + 1]);
+  m_vdop = Decimal(fields[kPdop + 2]);
+  return true;
+}
+
+bool CNmeaVTG::Read(QByteArrayView sentence) {
+  *this = {};
+  const QStringList fields = SentenceFields(sentence);
+  if (!NamedAtThirdCharacter(fields, u"VTG") || fields.size() < kVtgFields) return false;
+  m_received = platform::Clock::now();
+  // Each value is followed by its unit letter, which says nothing more.
+  m_trueTrack = Decimal(fields[1]);
+  m_magneticTrack = Decimal(fields[3]);
+  m_knots = Decimal(fields[5]);
+  m_kilometresPerHour = Decimal(fields[7]);
+  m_mode = Letter(fields.value(9));
+  return true;
 }
 
 }  // namespace rtk

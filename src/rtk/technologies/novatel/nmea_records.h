@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include <QByteArrayView>
@@ -62,11 +63,59 @@ struct CNmeaGSV {
   [[nodiscard]] bool HasReceived() const { return m_received != platform::Clock::time_point{}; }
 };
 
+/// The satellites used and the dilutions of precision (GSA). The sentences of one epoch, one a satellite system, add
+/// their satellites to one record.
+struct CNmeaGSA {
+  static constexpr int kSlots = 50;
+
+  platform::Clock::time_point m_received;
+  QChar m_selectionMode;
+  /// 1 no fix, 2 a 2D fix, 3 a 3D fix.
+  int m_fixType = 1;
+  int m_count = 0;
+  /// In the library's numbering; -1 in a slot not filled. Satellites past the last slot are not kept.
+  std::array<int, kSlots> m_satellites = FilledSlots();
+  double m_pdop = 0;
+  double m_hdop = 0;
+  double m_vdop = 0;
+
+  /// Adds the satellites of one sentence and takes its dilutions; false when it is no GSA.
+  bool Read(QByteArrayView sentence);
+  [[nodiscard]] bool HasReceived() const { return m_received != platform::Clock::time_point{}; }
+
+ private:
+  static constexpr std::array<int, kSlots> FilledSlots() {
+    std::array<int, kSlots> empty{};
+    empty.fill(-1);
+    return empty;
+  }
+};
+
+/// The course and speed over ground (VTG), in degrees, knots and kilometres an hour.
+struct CNmeaVTG {
+  platform::Clock::time_point m_received;
+  double m_trueTrack = kUnset;
+  double m_magneticTrack = kUnset;
+  double m_knots = kUnset;
+  double m_kilometresPerHour = kUnset;
+  QChar m_mode;
+
+  /// A whole sentence; false, with the record reset, when it is no VTG.
+  bool Read(QByteArrayView sentence);
+  [[nodiscard]] bool HasReceived() const { return m_received != platform::Clock::time_point{}; }
+};
+
 /// A group of sentences ends when none has come for this long.
 inline constexpr std::chrono::milliseconds kNmeaGroupPause{250};
 
 /// Makes the group in progress the complete one once its sentences have stopped coming, and starts a new one.
-void CompleteNmeaGroup(CNmeaGSV& inProgress, CNmeaGSV& complete);
+template <class Group>
+void CompleteNmeaGroup(Group& inProgress, Group& complete) {
+  if (!inProgress.HasReceived() || platform::Clock::now() - inProgress.m_received <= kNmeaGroupPause) return;
+  if (complete.m_received >= inProgress.m_received) return;
+  complete = inProgress;
+  inProgress = {};
+}
 
 /// A satellite number of NMEA (GPS 1-32, SBAS 33-64, GLONASS 65-96) as the library numbers it; -1 for another.
 [[nodiscard]] int NmeaSatelliteNumber(int nmeaNumber);

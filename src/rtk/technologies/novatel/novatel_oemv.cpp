@@ -517,6 +517,18 @@ void CNovatelOEMV::HandleBinaryMessage(const OemvFrame& frame) {
   } else if (id == COemvRefstation::kId) {
     const std::lock_guard lock(m_dataLock);
     TakeRefstation(m_refstation.ReadBinary(body));
+  } else if (id == COemvBestvel::kId) {
+    const std::lock_guard lock(m_dataLock);
+    std::ignore = m_bestvel.ReadBinary(body);
+  } else if (id == COemvBslnxyz::kId) {
+    const std::lock_guard lock(m_dataLock);
+    std::ignore = m_bslnxyz.ReadBinary(body);
+  } else if (id == COemvSatvis::kId) {
+    const std::lock_guard lock(m_dataLock);
+    std::ignore = m_satvis.ReadBinary(body);
+  } else if (id == COemvTrackstat::kId) {
+    const std::lock_guard lock(m_dataLock);
+    std::ignore = m_trackstat.ReadBinary(body);
   } else if (std::ranges::find(kPassThroughIds, id) != kPassThroughIds.end()) {
     constexpr qsizetype kCountLength = 4;
     if (body.size() < kCountLength) return;
@@ -553,6 +565,18 @@ void CNovatelOEMV::HandleAsciiMessage(const OemvFrame& frame) {
   } else if (frame.name == u"REFSTATIONA") {
     const std::lock_guard lock(m_dataLock);
     TakeRefstation(m_refstation.ReadAscii(OemvLogFields(frame.bytes)));
+  } else if (frame.name == u"BESTVELA") {
+    const std::lock_guard lock(m_dataLock);
+    std::ignore = m_bestvel.ReadAscii(OemvLogFields(frame.bytes));
+  } else if (frame.name == u"BSLNXYZA") {
+    const std::lock_guard lock(m_dataLock);
+    std::ignore = m_bslnxyz.ReadAscii(OemvLogFields(frame.bytes));
+  } else if (frame.name == u"SATVISA") {
+    const std::lock_guard lock(m_dataLock);
+    std::ignore = m_satvis.ReadAscii(OemvLogFields(frame.bytes));
+  } else if (frame.name == u"TRACKSTATA") {
+    const std::lock_guard lock(m_dataLock);
+    std::ignore = m_trackstat.ReadAscii(OemvLogFields(frame.bytes));
   }
 }
 
@@ -565,11 +589,31 @@ void CNovatelOEMV::HandleNmeaSentence(const OemvFrame& frame) {
     // A sentence after a pause belongs to the next epoch's group.
     CompleteNmeaGroups();
     std::ignore = m_gsvInProgress.Read(frame.bytes);
+  } else if (kind == u"GSA") {
+    CompleteNmeaGroups();
+    std::ignore = m_gsaInProgress.Read(frame.bytes);
+  } else if (frame.name == u"GPVTG") {
+    std::ignore = m_vtg.Read(frame.bytes);
   }
 }
 
 void CNovatelOEMV::CompleteNmeaGroups() {
   CompleteNmeaGroup(m_gsvInProgress, m_gsvComplete);
+  CompleteNmeaGroup(m_gsaInProgress, m_gsaComplete);
+}
+
+OemvLatestLogs CNovatelOEMV::LatestLogs() const {
+  const std::lock_guard lock(m_dataLock);
+  // A group whose sentences have stopped counts as complete, even before the next one begins.
+  CNmeaGSA inProgress = m_gsaInProgress;
+  CNmeaGSA complete = m_gsaComplete;
+  CompleteNmeaGroup(inProgress, complete);
+  return {.bestvel = m_bestvel,
+          .bslnxyz = m_bslnxyz,
+          .satvis = m_satvis,
+          .trackstat = m_trackstat,
+          .gsa = complete,
+          .vtg = m_vtg};
 }
 
 void CNovatelOEMV::TakePortstats(const COemvPortstats& portstats) {
@@ -911,6 +955,13 @@ rtkReceiverError CNovatelOEMV::StartCommunication() {
     m_gga = {};
     m_gsvInProgress = {};
     m_gsvComplete = {};
+    m_bestvel = {};
+    m_bslnxyz = {};
+    m_satvis = {};
+    m_trackstat = {};
+    m_gsaInProgress = {};
+    m_gsaComplete = {};
+    m_vtg = {};
     m_logWeek = 0;
     m_logMilliseconds = 0;
   }

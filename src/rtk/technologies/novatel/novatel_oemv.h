@@ -50,6 +50,18 @@ struct COemvVersion_Component {
 [[nodiscard]] std::uint32_t OemvCaps(rtkReceiverCaps capability, std::uint32_t defaultBaud,
                                      std::span<const std::uint32_t> oneCaps);
 
+/// The last of the logs and sentences that the board streams beside its positions: velocity, baseline, visibility,
+/// tracking, and the NMEA satellites used and course over ground.
+struct OemvLatestLogs {
+  COemvBestvel bestvel;
+  COemvBslnxyz bslnxyz;
+  COemvSatvis satvis;
+  COemvTrackstat trackstat;
+  /// The last complete group of the epoch's GSA sentences.
+  CNmeaGSA gsa;
+  CNmeaVTG vtg;
+};
+
 /// The technology of receivers built on an OEMV board, which speaks the board maker's ASCII commands and abbreviated
 /// replies, with a few binary commands. The board's port COM1 is where the controller is connected; corrections and
 /// the modem go through the data port, COM2 unless the receiver says otherwise.
@@ -58,6 +70,8 @@ struct COemvVersion_Component {
 /// already accepted stays, so a failed setup is repeated whole.
 class CNovatelOEMV : public CRtkTechnology {
  public:
+  /// A copy, taken under the data lock.
+  [[nodiscard]] OemvLatestLogs LatestLogs() const;
   /// The part of a correction block that one SENDHEX carries, and the pause behind it.
   static constexpr qsizetype kCorrectionPiece = 700;
   static constexpr std::chrono::milliseconds kCorrectionPause{10};
@@ -405,6 +419,13 @@ class CNovatelOEMV : public CRtkTechnology {
   /// 0 to 1, from the last two port statistics.
   double m_dataLinkQuality = 0;
   CNmeaGSV m_gsvInProgress;
+  COemvBestvel m_bestvel;
+  COemvBslnxyz m_bslnxyz;
+  COemvSatvis m_satvis;
+  COemvTrackstat m_trackstat;
+  CNmeaGSA m_gsaInProgress;
+  CNmeaGSA m_gsaComplete;
+  CNmeaVTG m_vtg;
   /// The GPS time in the header of the last log.
   std::uint16_t m_logWeek = 0;
   std::uint32_t m_logMilliseconds = 0;

@@ -22,6 +22,17 @@ constexpr qsizetype kPsrdopFixedLength = 28;
 constexpr qsizetype kPortstatsFieldsPerPort = 10;
 constexpr qsizetype kPortstatsBytesPerPort = 40;
 constexpr qsizetype kCountLength = 4;
+constexpr qsizetype kBestvelFields = 7;
+constexpr qsizetype kBestvelBodyLength = 40;
+constexpr qsizetype kBslnxyzFields = 13;
+constexpr qsizetype kBslnxyzBodyLength = 52;
+constexpr qsizetype kSatvisFixedFields = 3;
+constexpr qsizetype kSatvisFieldsPerSatellite = 7;
+constexpr qsizetype kSatvisBytesPerSatellite = 40;
+constexpr qsizetype kTrackstatFixedFields = 4;
+constexpr qsizetype kTrackstatFieldsPerChannel = 10;
+constexpr qsizetype kTrackstatBytesPerChannel = 40;
+constexpr qsizetype kTrackstatFixedLength = 16;
 
 const COemvEnumList& PositionTypes() {
   static const COemvEnumList types = [] {
@@ -113,6 +124,19 @@ double Number(const QString& field) {
   return ok ? value : kUnset;
 }
 
+/// The count of a repeated group, which the groups that follow must hold; none when they do not.
+std::optional<int> GroupCount(const QStringList& fields, qsizetype at, qsizetype fieldsPerGroup) {
+  bool ok = false;
+  const int count = fields.value(at).toInt(&ok);
+  if (!ok || count < 0 || fields.size() < at + 1 + count * fieldsPerGroup) return std::nullopt;
+  return count;
+}
+
+std::optional<int> GroupCount(std::uint32_t count, qsizetype left, qsizetype bytesPerGroup) {
+  if (count > static_cast<std::uint32_t>(left / bytesPerGroup)) return std::nullopt;
+  return static_cast<int>(count);
+}
+
 }  // namespace
 
 bool COemvBestpos::ReadAscii(const QStringList& fields) {
@@ -160,6 +184,186 @@ bool COemvBestpos::ReadBinary(QByteArrayView body) {
   m_satellitesInSolution = reader.Next<std::uint8_t>();
   m_l1InSolution = reader.Next<std::uint8_t>();
   m_l1L2InSolution = reader.Next<std::uint8_t>();
+  return true;
+}
+
+bool COemvBestvel::ReadAscii(const QStringList& fields) {
+  *this = {};
+  if (fields.size() < kBestvelFields) return false;
+  m_received = platform::Clock::now();
+  m_solutionStatus = SolutionStatuses().FindValue(fields[0]);
+  m_velocityType = PositionTypes().FindValue(fields[1]);
+  m_latency = Number(fields[2]);
+  m_age = Number(fields[3]);
+  m_horizontalSpeed = Number(fields[4]);
+  m_trackOverGround = Number(fields[5]);
+  m_verticalSpeed = Number(fields[6]);
+  return true;
+}
+
+bool COemvBestvel::ReadBinary(QByteArrayView body) {
+  *this = {};
+  if (body.size() < kBestvelBodyLength) return false;
+  m_received = platform::Clock::now();
+  BodyReader reader(body);
+  m_solutionStatus = static_cast<int>(reader.Next<std::uint32_t>());
+  m_velocityType = static_cast<int>(reader.Next<std::uint32_t>());
+  m_latency = reader.Next<float>();
+  m_age = reader.Next<float>();
+  m_horizontalSpeed = reader.Next<double>();
+  m_trackOverGround = reader.Next<double>();
+  m_verticalSpeed = reader.Next<double>();
+  return true;
+}
+
+bool COemvBslnxyz::ReadAscii(const QStringList& fields) {
+  *this = {};
+  if (fields.size() < kBslnxyzFields) return false;
+  m_received = platform::Clock::now();
+  m_solutionStatus = SolutionStatuses().FindValue(fields[0]);
+  m_baselineType = PositionTypes().FindValue(fields[1]);
+  m_x = Number(fields[2]);
+  m_y = Number(fields[3]);
+  m_z = Number(fields[4]);
+  m_xSigma = Number(fields[5]);
+  m_ySigma = Number(fields[6]);
+  m_zSigma = Number(fields[7]);
+  m_stationId = fields[8];
+  m_stationId.remove(u'"');
+  m_satellitesTracked = fields[9].toInt();
+  m_satellitesInSolution = fields[10].toInt();
+  m_l1InSolution = fields[11].toInt();
+  m_l1L2InSolution = fields[12].toInt();
+  return true;
+}
+
+bool COemvBslnxyz::ReadBinary(QByteArrayView body) {
+  *this = {};
+  if (body.size() < kBslnxyzBodyLength) return false;
+  m_received = platform::Clock::now();
+  BodyReader reader(body);
+  m_solutionStatus = static_cast<int>(reader.Next<std::uint32_t>());
+  m_baselineType = static_cast<int>(reader.Next<std::uint32_t>());
+  m_x = reader.Next<double>();
+  m_y = reader.Next<double>();
+  m_z = reader.Next<double>();
+  m_xSigma = reader.Next<float>();
+  m_ySigma = reader.Next<float>();
+  m_zSigma = reader.Next<float>();
+  m_stationId = reader.Text(4);
+  m_satellitesTracked = reader.Next<std::uint8_t>();
+  m_satellitesInSolution = reader.Next<std::uint8_t>();
+  m_l1InSolution = reader.Next<std::uint8_t>();
+  m_l1L2InSolution = reader.Next<std::uint8_t>();
+  return true;
+}
+
+bool COemvSatvis::ReadAscii(const QStringList& fields) {
+  *this = {};
+  const std::optional<int> count = GroupCount(fields, kSatvisFixedFields - 1, kSatvisFieldsPerSatellite);
+  if (!count) return false;
+  m_received = platform::Clock::now();
+  m_visibilityValid = fields[0] == u"TRUE";
+  m_completeAlmanac = fields[1] == u"TRUE";
+  m_count = static_cast<std::uint32_t>(*count);
+  for (int i = 0; i < *count; ++i) {
+    const qsizetype at = kSatvisFixedFields + i * kSatvisFieldsPerSatellite;
+    COemvSatvis_Satellite satellite;
+    satellite.m_number = fields[at].toInt();
+    satellite.m_glonassFrequency = fields[at + 1].toInt();
+    satellite.m_health = fields[at + 2].toUInt();
+    satellite.m_elevation = Number(fields[at + 3]);
+    satellite.m_azimuth = Number(fields[at + 4]);
+    satellite.m_trueDoppler = Number(fields[at + 5]);
+    satellite.m_apparentDoppler = Number(fields[at + 6]);
+    m_satellites[satellite.m_number] = satellite;
+  }
+  return true;
+}
+
+bool COemvSatvis::ReadBinary(QByteArrayView body) {
+  *this = {};
+  constexpr qsizetype kFixedLength = 12;
+  if (body.size() < kFixedLength) return false;
+  BodyReader reader(body);
+  const bool valid = reader.Next<std::uint32_t>() != 0;
+  const bool complete = reader.Next<std::uint32_t>() != 0;
+  const std::optional<int> count = GroupCount(reader.Next<std::uint32_t>(), reader.Left(), kSatvisBytesPerSatellite);
+  if (!count) return false;
+  m_received = platform::Clock::now();
+  m_visibilityValid = valid;
+  m_completeAlmanac = complete;
+  m_count = static_cast<std::uint32_t>(*count);
+  for (int i = 0; i < *count; ++i) {
+    COemvSatvis_Satellite satellite;
+    satellite.m_number = reader.Next<std::int16_t>();
+    satellite.m_glonassFrequency = reader.Next<std::int16_t>();
+    satellite.m_health = reader.Next<std::uint32_t>();
+    satellite.m_elevation = reader.Next<double>();
+    satellite.m_azimuth = reader.Next<double>();
+    satellite.m_trueDoppler = reader.Next<double>();
+    satellite.m_apparentDoppler = reader.Next<double>();
+    m_satellites[satellite.m_number] = satellite;
+  }
+  return true;
+}
+
+bool COemvTrackstat::ReadAscii(const QStringList& fields) {
+  *this = {};
+  const std::optional<int> count = GroupCount(fields, kTrackstatFixedFields - 1, kTrackstatFieldsPerChannel);
+  if (!count) return false;
+  m_received = platform::Clock::now();
+  m_solutionStatus = SolutionStatuses().FindValue(fields[0]);
+  m_positionType = PositionTypes().FindValue(fields[1]);
+  m_elevationCutoff = Number(fields[2]);
+  m_channelCount = *count;
+  for (int i = 0; i < *count; ++i) {
+    const qsizetype at = kTrackstatFixedFields + i * kTrackstatFieldsPerChannel;
+    COemvTrackstat_Satellite channel;
+    channel.m_number = fields[at].toInt();
+    if (channel.m_number == 0 || m_satellites.contains(channel.m_number)) continue;
+    channel.m_glonassFrequency = fields[at + 1].toInt();
+    channel.m_trackingStatus = fields[at + 2].toUInt(nullptr, kHexBase);
+    channel.m_pseudorange = Number(fields[at + 3]);
+    channel.m_doppler = Number(fields[at + 4]);
+    channel.m_carrierToNoise = Number(fields[at + 5]);
+    channel.m_lockTime = Number(fields[at + 6]);
+    channel.m_pseudorangeResidual = Number(fields[at + 7]);
+    channel.m_reject = fields[at + 8] == u"GOOD" ? 0 : 1;
+    channel.m_pseudorangeWeight = Number(fields[at + 9]);
+    m_satellites[channel.m_number] = channel;
+  }
+  return true;
+}
+
+bool COemvTrackstat::ReadBinary(QByteArrayView body) {
+  *this = {};
+  if (body.size() < kTrackstatFixedLength) return false;
+  BodyReader reader(body);
+  const auto status = static_cast<int>(reader.Next<std::uint32_t>());
+  const auto type = static_cast<int>(reader.Next<std::uint32_t>());
+  const double cutoff = reader.Next<float>();
+  const std::optional<int> count = GroupCount(reader.Next<std::uint32_t>(), reader.Left(), kTrackstatBytesPerChannel);
+  if (!count) return false;
+  m_received = platform::Clock::now();
+  m_solutionStatus = status;
+  m_positionType = type;
+  m_elevationCutoff = cutoff;
+  m_channelCount = *count;
+  for (int i = 0; i < *count; ++i) {
+    COemvTrackstat_Satellite channel;
+    channel.m_number = reader.Next<std::int16_t>();
+    channel.m_glonassFrequency = reader.Next<std::int16_t>();
+    channel.m_trackingStatus = reader.Next<std::uint32_t>();
+    channel.m_pseudorange = reader.Next<double>();
+    channel.m_doppler = reader.Next<float>();
+    channel.m_carrierToNoise = reader.Next<float>();
+    channel.m_lockTime = reader.Next<float>();
+    channel.m_pseudorangeResidual = reader.Next<float>();
+    channel.m_reject = static_cast<int>(reader.Next<std::uint32_t>());
+    channel.m_pseudorangeWeight = reader.Next<float>();
+    if (channel.m_number != 0 && !m_satellites.contains(channel.m_number)) m_satellites[channel.m_number] = channel;
+  }
   return true;
 }
 

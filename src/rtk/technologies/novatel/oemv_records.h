@@ -103,6 +103,104 @@ struct COemvPsrdop {
   void ComputeVdop();
 };
 
+/// The board's best velocity (BESTVEL): speed over ground in metres a second, track over ground in degrees.
+struct COemvBestvel {
+  static constexpr std::uint16_t kId = 99;
+
+  platform::Clock::time_point m_received;
+  int m_solutionStatus = -1;
+  int m_velocityType = -1;
+  double m_latency = kUnset;
+  double m_age = kUnset;
+  double m_horizontalSpeed = kUnset;
+  double m_trackOverGround = kUnset;
+  double m_verticalSpeed = kUnset;
+
+  bool ReadAscii(const QStringList& fields);
+  bool ReadBinary(QByteArrayView body);
+};
+
+/// The board's baseline from its base (BSLNXYZ), earth-centred, in metres.
+struct COemvBslnxyz {
+  static constexpr std::uint16_t kId = 686;
+
+  platform::Clock::time_point m_received;
+  int m_solutionStatus = -1;
+  int m_baselineType = -1;
+  double m_x = kUnset;
+  double m_y = kUnset;
+  double m_z = kUnset;
+  double m_xSigma = kUnset;
+  double m_ySigma = kUnset;
+  double m_zSigma = kUnset;
+  QString m_stationId;
+  int m_satellitesTracked = 0;
+  int m_satellitesInSolution = 0;
+  int m_l1InSolution = 0;
+  int m_l1L2InSolution = 0;
+
+  bool ReadAscii(const QStringList& fields);
+  bool ReadBinary(QByteArrayView body);
+};
+
+/// One satellite of the board's visibility list, in degrees and hertz.
+struct COemvSatvis_Satellite {
+  int m_number = 0;
+  int m_glonassFrequency = 0;
+  std::uint32_t m_health = 0;
+  double m_elevation = kUnset;
+  double m_azimuth = kUnset;
+  double m_trueDoppler = kUnset;
+  double m_apparentDoppler = kUnset;
+};
+
+/// The satellites that the board's almanac puts above the horizon (SATVIS), by satellite number.
+struct COemvSatvis {
+  static constexpr std::uint16_t kId = 48;
+
+  platform::Clock::time_point m_received;
+  bool m_visibilityValid = false;
+  bool m_completeAlmanac = false;
+  std::uint32_t m_count = 0;
+  /// A later entry of a number takes the place of an earlier one.
+  std::map<int, COemvSatvis_Satellite> m_satellites;
+
+  bool ReadAscii(const QStringList& fields);
+  bool ReadBinary(QByteArrayView body);
+};
+
+/// One channel of the board's tracking status.
+struct COemvTrackstat_Satellite {
+  int m_number = 0;
+  int m_glonassFrequency = 0;
+  std::uint32_t m_trackingStatus = 0;
+  double m_pseudorange = kUnset;
+  double m_doppler = kUnset;
+  /// Carrier to noise density, dB-Hz.
+  double m_carrierToNoise = kUnset;
+  double m_lockTime = kUnset;
+  double m_pseudorangeResidual = kUnset;
+  /// 0 when the observation was good.
+  int m_reject = 0;
+  double m_pseudorangeWeight = kUnset;
+};
+
+/// How the board tracks each satellite (TRACKSTAT), by satellite number.
+struct COemvTrackstat {
+  static constexpr std::uint16_t kId = 83;
+
+  platform::Clock::time_point m_received;
+  int m_solutionStatus = -1;
+  int m_positionType = -1;
+  double m_elevationCutoff = kUnset;
+  int m_channelCount = 0;
+  /// The first channel of a satellite; channels without a satellite are left out.
+  std::map<int, COemvTrackstat_Satellite> m_satellites;
+
+  bool ReadAscii(const QStringList& fields);
+  bool ReadBinary(QByteArrayView body);
+};
+
 /// The counters of one of the board's ports, in the order the log gives them.
 struct COemvPortstats_Port {
   int m_port = -1;
