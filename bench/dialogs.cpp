@@ -7,6 +7,7 @@
 #include "framework/ui/cancel_dialog.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "platform/resources.h"
+#include "targets.h"
 
 namespace {
 
@@ -26,9 +27,12 @@ void CancelCheck(benchmark::State& state) {
 }
 BENCHMARK(CancelCheck);
 
-/// How long after the surveyor's Cancel a loop that only asks `PumpAndCheckClosed` notices it.
+/// How long after the surveyor's Cancel a loop that only asks `PumpAndCheckClosed` notices it, on average held to
+/// `kTargetMs`.
 void CancelSeen(benchmark::State& state) {
+  constexpr double kTargetMs = 200;
   StartApplication();
+  double seenSeconds = 0;
   for (auto _ : state) {
     CCancelDialog progress;
     progress.Create("Import", "Reading points");
@@ -38,8 +42,11 @@ void CancelSeen(benchmark::State& state) {
         qApp, [&progress] { progress.SendCommand(kIdCancel); }, Qt::QueuedConnection);
     while (!progress.PumpAndCheckClosed()) {
     }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count());
+    const double seen = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+    state.SetIterationTime(seen);
+    seenSeconds += seen;
   }
+  HoldAtMost(state, "seen_ms", 1000 * seenSeconds / static_cast<double>(state.iterations()), kTargetMs);
 }
 BENCHMARK(CancelSeen)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

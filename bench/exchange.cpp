@@ -12,6 +12,7 @@
 #include "roadfmt/lnx_host.h"
 #include "roadfmt/lnx_road_reader.h"
 #include "roadfmt/lnx_road_writer.h"
+#include "targets.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ bool Convert(const QString& input, const QString& output) {
   return converted;
 }
 
-/// Converting an exchange-XML job of 100,000 points to a job file, against pugixml's parse of the same file alone. The
-/// ratio should be at most 8.
+/// Converting an exchange-XML job to a job file, against pugixml's parse of the same file alone. For 100,000 points
+/// the ratio is held to `kTargetRatio`.
 void ExchangeReadVsParse(benchmark::State& state) {
   const QTemporaryDir folder = FolderOnDisk();
   const QString input = folder.filePath("big.qwf");
@@ -91,7 +92,12 @@ void ExchangeReadVsParse(benchmark::State& state) {
     });
   }
   if (!ok) state.SkipWithError("A conversion failed");
-  state.counters["ratio"] = converting / parsing;
+  constexpr int kTargetPoints = 100'000;
+  constexpr double kTargetRatio = 2.0;
+  if (state.range(0) == kTargetPoints)
+    HoldAtMost(state, "ratio", converting / parsing, kTargetRatio);
+  else
+    state.counters["ratio"] = converting / parsing;
   state.counters["parse_ms"] = 1000 * parsing.count() / static_cast<double>(state.iterations());
   state.counters["points"] = static_cast<double>(state.range(0));
 }

@@ -20,6 +20,7 @@
 #include "corvane/document/new_job_options.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "targets.h"
 
 namespace corvane {
 namespace {
@@ -110,9 +111,10 @@ void StartApplication() {
 
 /// Storing the 2,000th point of one line, against its 200th. A store ends with the disk's sync, whose wait varies far
 /// more than the program's work, so each line is judged by the median of the processor time of the points stored
-/// either side of that one ("ratio"); "wall_ratio" compares the medians on the clock.
+/// either side of that one ("ratio", held to `kTargetRatio`); "wall_ratio" compares the medians on the clock.
 void StoreAtTheEndOfALongLine(benchmark::State& state) {
   constexpr int kTimedStores = 21;
+  constexpr double kTargetRatio = 1.3;
   StartApplication();
   const auto timeStoresAround = [&](int point) {
     CodedJob job(state);
@@ -131,18 +133,19 @@ void StoreAtTheEndOfALongLine(benchmark::State& state) {
     const auto [largeWall, largeWork] = timeStoresAround(1999);
     state.counters["large_ms"] = largeWall * 1000;
     state.counters["large_work_ms"] = largeWork * 1000;
-    state.counters["ratio"] = largeWork / smallWork;
+    HoldAtMost(state, "ratio", largeWork / smallWork, kTargetRatio);
     state.counters["wall_ratio"] = largeWall / smallWall;
   }
 }
 BENCHMARK(StoreAtTheEndOfALongLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// Drawing the lines of 20,000 coded points again, against 2,000. Each job is judged by the median of five rebuilds
-/// in processor time ("ratio"), one a turn: the two are opened by turns, each in a new document that draws its lines
-/// once as it opens, so that both meet the allocator and the caches in the same state.
+/// in processor time ("ratio", held to `kTargetRatio`), one a turn: the two are opened by turns, each in a new document
+/// that draws its lines once as it opens, so that both meet the allocator and the caches in the same state.
 void RebuildJobLinework(benchmark::State& state) {
   constexpr int kRebuilds = 5;
   constexpr int kPointsPerLine = 200;
+  constexpr double kTargetRatio = 11;
   StartApplication();
   const auto makeJob = [&](int lines) {
     CodedJob job(state);
@@ -160,7 +163,7 @@ void RebuildJobLinework(benchmark::State& state) {
     }
     state.counters["small_s"] = Median(small);
     state.counters["large_s"] = Median(large);
-    state.counters["ratio"] = Median(large) / Median(small);
+    HoldAtMost(state, "ratio", Median(large) / Median(small), kTargetRatio);
   }
 }
 BENCHMARK(RebuildJobLinework)->Iterations(1)->Unit(benchmark::kSecond);

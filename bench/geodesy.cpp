@@ -6,6 +6,7 @@
 #include "components/database/database.h"
 #include "geodesy/context.h"
 #include "platform/files/home.h"
+#include "targets.h"
 
 namespace {
 
@@ -25,8 +26,9 @@ double SecondsFor(const std::vector<tGeodeticPosition>& track, Work work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-/// To the grid and back in UTM zone 32. `ratio` is our time over PROJ's, and should not pass 2.
+/// To the grid and back in UTM zone 32. `ratio` is our time over PROJ's, held to `kTargetRatio`.
 void ProjectionVsProj(benchmark::State& state) {
+  constexpr double kTargetRatio = 0.5;
   const auto track = Track(100'000);
   const ProjectionParameters utm{ProjectionKind::TransverseMercator, {{0, ToRadians(9)}, {0, 500000}, 0.9996}};
   const auto ours = tCsibContext::Create({.projection = utm}, {});
@@ -41,7 +43,7 @@ void ProjectionVsProj(benchmark::State& state) {
       return proj_trans(theirs.get(), PJ_INV, grid);
     });
   }
-  state.counters["ratio"] = ourSeconds / theirSeconds;
+  HoldAtMost(state, "ratio", ourSeconds / theirSeconds, kTargetRatio);
 }
 BENCHMARK(ProjectionVsProj)->Unit(benchmark::kMillisecond);
 

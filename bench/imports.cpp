@@ -31,6 +31,7 @@
 #include "corvane/jobdata/quick_access_map.h"
 #include "corvane/settings/settings.h"
 #include "platform/files/file.h"
+#include "targets.h"
 
 namespace corvane {
 namespace {
@@ -108,7 +109,8 @@ void ImportVsOgr(benchmark::State& state) {
     ogrSeconds += ogr.value_or(0);
     state.ResumeTiming();
   }
-  state.counters["ratio"] = ogrSeconds > 0 ? importSeconds / ogrSeconds : 0;
+  constexpr double kTargetRatio = 0.30;
+  HoldAtMost(state, "ratio", ogrSeconds > 0 ? importSeconds / ogrSeconds : 0, kTargetRatio);
   state.counters["import_s"] = importSeconds / std::max(run, 1);
   state.counters["ogr2ogr_s"] = ogrSeconds / std::max(run, 1);
 }

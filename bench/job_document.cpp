@@ -20,6 +20,7 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
+#include "targets.h"
 
 namespace corvane {
 namespace {
@@ -162,9 +163,12 @@ OpeningTime Median(const std::vector<OpeningTime>& openings) {
 /// single opening of the small one is short enough for a busy machine to upset the ratio. The two jobs are opened by
 /// turns, so that both meet the machine in the same state, each in a document of its own that has opened it once
 /// before, as one that held the large job leaves its indexes at their size. The counter "ratio" compares the
-/// processor time, which other work on the machine disturbs less; "wall_ratio" compares the time on the clock.
+/// processor time, which other work on the machine disturbs less; "wall_ratio" compares the time on the clock. The
+/// ratio is held to `kTargetRatio` and the peak of memory to `kTargetPeakMebibytes`.
 void OpenGrowth(benchmark::State& state) {
   constexpr int kOpenings = 5;
+  constexpr double kTargetRatio = 12;
+  constexpr double kTargetPeakMebibytes = 300;
   StartApplication();
   for ([[maybe_unused]] auto run : state) {
     const QTemporaryDir folder(QDir::current().filePath(kJobFolder));
@@ -181,9 +185,9 @@ void OpenGrowth(benchmark::State& state) {
     state.counters["small_work_s"] = small.work;
     state.counters["large_s"] = large.wall;
     state.counters["large_work_s"] = large.work;
-    state.counters["ratio"] = large.work / small.work;
+    HoldAtMost(state, "ratio", large.work / small.work, kTargetRatio);
     state.counters["wall_ratio"] = large.wall / small.wall;
-    state.counters["peak_MiB"] = GetPeakMebibytes();
+    HoldAtMost(state, "peak_MiB", GetPeakMebibytes(), kTargetPeakMebibytes);
   }
 }
 BENCHMARK(OpenGrowth)->Iterations(1)->Unit(benchmark::kSecond);
@@ -232,8 +236,11 @@ double MedianWorkAtPlaces(const std::vector<ShotTime>& shots, int shotsPerTurn, 
 /// time, so that both meet the disk in the same state, and each is judged by the median of its shots. The counter
 /// "ratio" compares the program's own work (its processor time); "wall_ratio" compares the time on the clock, which
 /// adds the wait for the disk's sync. Beside them, "first_ratio" compares the first shots after each opening, which
-/// meet the caches as the opening left them, and "steady_ratio" the shots from the sixth of each turn on.
+/// meet the caches as the opening left them, and "steady_ratio" the shots from the sixth of each turn on. The ratio is
+/// held to `kTargetRatio` and the first shots' to `kTargetFirstRatio`.
 void ShotInLargeJob(benchmark::State& state) {
+  constexpr double kTargetRatio = 1.05;
+  constexpr double kTargetFirstRatio = 1.3;
   constexpr int kSmallJob = 100;
   constexpr int kLargeJob = 100'000;
   constexpr int kTurns = 30;
@@ -261,14 +268,14 @@ void ShotInLargeJob(benchmark::State& state) {
     }
     Report(state, "small", small);
     Report(state, "large", large);
-    state.counters["ratio"] = state.counters["large_work_ms"] / state.counters["small_work_ms"];
+    HoldAtMost(state, "ratio", state.counters["large_work_ms"] / state.counters["small_work_ms"], kTargetRatio);
     state.counters["wall_ratio"] = state.counters["large_ms"] / state.counters["small_ms"];
     constexpr int kFirstSteadyPlace = 5;  // the sixth shot of a turn
     const auto ratioAtPlaces = [&](int first, int last) {
       return MedianWorkAtPlaces(large, kShotsPerTurn, first, last) /
              MedianWorkAtPlaces(small, kShotsPerTurn, first, last);
     };
-    state.counters["first_ratio"] = ratioAtPlaces(0, 1);
+    HoldAtMost(state, "first_ratio", ratioAtPlaces(0, 1), kTargetFirstRatio);
     state.counters["steady_ratio"] = ratioAtPlaces(kFirstSteadyPlace, kShotsPerTurn);
   }
 }

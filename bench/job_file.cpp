@@ -15,6 +15,7 @@
 #include "jobfile/records/point_records.h"
 #include "jobfile/survey_file.h"
 #include "jobfile/survey_file_reader.h"
+#include "targets.h"
 
 namespace jobfile {
 namespace {
@@ -34,8 +35,9 @@ Seconds Timed(const auto& work) {
   return std::chrono::steady_clock::now() - start;
 }
 
-/// Storing one shot durably, against a bare write and sync of as many bytes. The ratio should be at most 2.
+/// Storing one shot durably, against a bare write and sync of as many bytes, held to a ratio of `kTargetRatio`.
 void AppendVsSync(benchmark::State& state) {
+  constexpr double kTargetRatio = 2.0;
   const QTemporaryDir folder = FolderOnDisk();
   CSurveyFile job;
   const int bare = ::open(QFile::encodeName(folder.filePath("bare")).constData(), O_WRONLY | O_CREAT, 0600);
@@ -52,7 +54,7 @@ void AppendVsSync(benchmark::State& state) {
   }
   ::close(bare);
   if (!ok) state.SkipWithError("A write failed");
-  state.counters["ratio"] = storing / syncing;
+  HoldAtMost(state, "ratio", storing / syncing, kTargetRatio);
 }
 BENCHMARK(AppendVsSync)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

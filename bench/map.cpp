@@ -9,6 +9,7 @@
 #include "corvane/map/scene_builder.h"
 #include "corvane/map/scene_painter.h"
 #include "support/program/memory_job.h"
+#include "targets.h"
 
 namespace corvane {
 namespace {
@@ -65,9 +66,10 @@ void DrawCrosses(QImage& image) {
 }
 
 /// A full redraw of 100,000 points, from the job to the finished layer, against a bare loop that draws as many
-/// crosses. The ratio should stay at 5 or below. Of the redraw, only the copy of what lies in view runs on the
+/// crosses, held to a ratio of `kTargetRatio`. Of the redraw, only the copy of what lies in view runs on the
 /// user-interface thread, which answers again once it is made; `ui_ms` is that share.
 void MapVsPainter(benchmark::State& state) {
+  constexpr double kTargetRatio = 1.3;
   static int argc = 0;
   if (!QCoreApplication::instance()) new QGuiApplication(argc, nullptr);
   MemoryJob& job = JobOfPoints();
@@ -83,7 +85,7 @@ void MapVsPainter(benchmark::State& state) {
     DrawCrosses(image);
     painterSeconds += SecondsSince(start);
   }
-  state.counters["ratio"] = mapSeconds / painterSeconds;
+  HoldAtMost(state, "ratio", mapSeconds / painterSeconds, kTargetRatio);
   state.counters["map_ms"] = 1000 * mapSeconds / static_cast<double>(state.iterations());
   state.counters["painter_ms"] = 1000 * painterSeconds / static_cast<double>(state.iterations());
   state.counters["ui_ms"] = 1000 * copySeconds / static_cast<double>(state.iterations());

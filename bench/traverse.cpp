@@ -29,6 +29,7 @@
 #include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
+#include "targets.h"
 
 namespace corvane {
 namespace {
@@ -124,9 +125,10 @@ Seconds Median(std::vector<Seconds> times) {
 /// Detection of the traverses among 20,000 sideshots on 200 stations, against 2,000 on 20. Both jobs stay open and
 /// are searched by turns, so that each search meets the processor's caches and the allocator as a search of the other
 /// left them, and each job is judged by the median of its searches, as one search of the small job is short enough for
-/// a busy machine, or the first call of each function, to upset the ratio.
+/// a busy machine, or the first call of each function, to upset the ratio. The ratio is held to `kTargetRatio`.
 void DetectionGrowth(benchmark::State& state) {
   constexpr int kTurns = 51;
+  constexpr double kTargetRatio = 11;
   StartApplication();
   for ([[maybe_unused]] auto run : state) {
     TraverseJob small(state, 20, 100);
@@ -141,7 +143,7 @@ void DetectionGrowth(benchmark::State& state) {
     const Seconds largeMedian = Median(largeTimes);
     state.counters["small_s"] = smallMedian.count();
     state.counters["large_s"] = largeMedian.count();
-    state.counters["ratio"] = largeMedian / smallMedian;
+    HoldAtMost(state, "ratio", largeMedian / smallMedian, kTargetRatio);
   }
 }
 BENCHMARK(DetectionGrowth)->Iterations(1)->Unit(benchmark::kSecond);
