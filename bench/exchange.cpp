@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <pugixml.hpp>
 
 #include <chrono>
@@ -18,7 +19,10 @@ namespace {
 
 using Seconds = std::chrono::duration<double>;
 
+/// Times `work` from a heap that has handed its free memory back to the system, so that what it allocates it meets as
+/// fresh pages, whatever the work before it freed.
 Seconds Timed(const auto& work) {
+  (void)malloc_trim(0);
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::steady_clock::now() - start;
@@ -74,7 +78,9 @@ bool Convert(const QString& input, const QString& output) {
 }
 
 /// Converting an exchange-XML job to a job file, against pugixml's parse of the same file alone. For 100,000 points
-/// the ratio is held to `kTargetRatio`.
+/// the ratio is held to `kTargetRatio`. Each side starts from a heap that has given back what the other freed: a
+/// parse that met the pages a conversion had just freed took a quarter of the time of one that met fresh pages, and
+/// which of the two it met turned on how the conversion's last allocations lay, not on its speed.
 void ExchangeReadVsParse(benchmark::State& state) {
   const QTemporaryDir folder = FolderOnDisk();
   const QString input = folder.filePath("big.qwf");

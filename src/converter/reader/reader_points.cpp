@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "converter/reader/reader_elements.h"
 #include "converter/reader/survey_file_writer.h"
 #include "converter/vocabulary/exchange_values.h"
@@ -39,7 +41,7 @@ bool NeedsPointNames(const pugi::xml_node& root) {
 
 bool CSurveyFileWriter::ReadReductions(const Element& root) {
   m_pointNames.clear();
-  m_convertedNames.clear();
+  m_convertedPoints.clear();
   const Element reductions = root.child("Reductions");
   if (!reductions) return Fail("No Reductions element in QWF file!");
 
@@ -51,10 +53,12 @@ bool CSurveyFileWriter::ReadReductions(const Element& root) {
   // Only calibration pairs and road files look points up by name; without them a large job keeps no table.
   m_keepsPointNames = NeedsPointNames(root);
   if (m_keepsPointNames) m_pointNames.reserve(m_pointsTotal);
+  m_convertedPoints.reserve(static_cast<std::size_t>(m_pointsTotal));
   for (const Element& child : reductions.children()) {
     if (!ReportProgress(kConvertingStage, true)) return false;
     if (IsPoint(child) && !ReadReductionPoint(child)) return false;
   }
+  TellOfRepeatedNames();
   m_pointsDone = m_pointsTotal;
   (void)ReportProgress(kFinishedStage, false);
   return true;
@@ -117,10 +121,32 @@ bool CSurveyFileWriter::ReadReductionPoint(const Element& point) {
   keyin.m_metaData = metadata.GetId();
   if (!WriteOrSay(reduction) || !WriteOrSay(metadata) || !WriteOrSay(keyin)) return false;
   // Both are stored, as a job may hold two points of one name, but the surveyor is told.
-  if (!m_convertedNames.insert(*name).second)
-    m_messages.append(Format("Point %s is in the QWF file more than once: each one is converted.", *name));
+  m_convertedPoints.push_back({qHash(*name), static_cast<std::uint32_t>(m_convertedPoints.size()), point});
   if (m_keepsPointNames) m_pointNames.insert(metadata.m_pointName, metadata.GetId());
   return true;
+}
+
+void CSurveyFileWriter::TellOfRepeatedNames() {
+  std::ranges::stable_sort(m_convertedPoints, {}, &ConvertedPoint::nameHash);
+  std::vector<std::pair<std::uint32_t, QString>> repeated;
+  for (auto first = m_convertedPoints.begin(); first != m_convertedPoints.end();) {
+    const auto end = std::find_if(first, m_convertedPoints.end(),
+                                  [&](const ConvertedPoint& other) { return other.nameHash != first->nameHash; });
+    // Hashes agree for one name, or, rarely, for names that differ: each point against those before it.
+    if (end - first > 1) {
+      QStringList names;
+      for (auto at = first; at != end; ++at) {
+        QString name = ChildText(at->point, "Name").value_or(QString());
+        if (names.contains(name)) repeated.emplace_back(at->order, name);
+        names.append(std::move(name));
+      }
+    }
+    first = end;
+  }
+  m_convertedPoints.clear();
+  std::ranges::sort(repeated, {}, &std::pair<std::uint32_t, QString>::first);
+  for (const auto& [order, name] : repeated)
+    m_messages.append(Format("Point %s is in the QWF file more than once: each one is converted.", name));
 }
 
 bool CSurveyFileWriter::ReadCoordinates(const Element& parent, const CoordinateElements& elements, const QString& point,

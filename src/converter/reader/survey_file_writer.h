@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include <QHash>
 #include <QString>
@@ -70,6 +70,8 @@ class CSurveyFileWriter {
   // The points.
   [[nodiscard]] bool ReadReductions(const Element& root);
   [[nodiscard]] bool ReadReductionPoint(const Element& point);
+  /// Tells, in the order of the file, of each point converted under a name that a point before it had.
+  void TellOfRepeatedNames();
   struct CoordinateElement {
     const char* name;
     const char* missing;  ///< The message when there is no such element.
@@ -105,8 +107,15 @@ class CSurveyFileWriter {
   CDbId m_controlLayer;
   CSurveyFileRecordProjection m_projection;
   PointNameTable m_pointNames;
-  /// Every name converted, also where no table is kept, to tell of one that comes twice.
-  std::unordered_set<QString> m_convertedNames;
+  /// Every point converted, also where no table is kept, by the hash of its name, to tell of a name that comes twice
+  /// once all are read. The name itself is read again from the element only where hashes agree, which spares a job of
+  /// many points a copy of each name kept to the end.
+  struct ConvertedPoint {
+    std::size_t nameHash;
+    std::uint32_t order;
+    Element point;
+  };
+  std::vector<ConvertedPoint> m_convertedPoints;
   bool m_keepsPointNames = true;
   int m_pointsTotal = 0;
   int m_pointsDone = 0;

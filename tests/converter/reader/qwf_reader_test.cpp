@@ -285,6 +285,19 @@ TEST(QwfReader, ACoordinateThatIsNoNumberStopsWithItsPointAndLeavesNoJob) {
   EXPECT_EQ(result.Reduction("7")->m_currentElevation, kUnset);
 }
 
+TEST(QwfReader, TellsOfEachPointWhoseNameCameBeforeInTheOrderOfTheFile) {
+  QByteArray points;
+  for (const char* name : {"A", "B", "a", "B", "A", "B", "Ab"})
+    points += QByteArray("<Point><Name>") + name +
+              "</Name><Code/><Grid><North>1</North><East>2</East><Elevation>3</Elevation></Grid></Point>";
+  const Conversion result = ConvertText(WithPoints(points));
+  ASSERT_TRUE(result.converted) << result.messages.join('\n').toStdString();
+  EXPECT_EQ(result.messages, (QStringList{"Point B is in the QWF file more than once: each one is converted.",
+                                          "Point A is in the QWF file more than once: each one is converted.",
+                                          "Point B is in the QWF file more than once: each one is converted."}));
+  EXPECT_EQ(result.All<CSurveyFileRecordPointMetaData>().size(), 7U);
+}
+
 TEST(QwfReader, ReadsGeodeticPointsAndCalibrationPairs) {
   const QByteArray points =
       "<Point><Name>G1</Name><Code/><WGS84><Latitude>47.5</Latitude><Longitude>-8.25</Longitude><Height>410.5</Height>"
