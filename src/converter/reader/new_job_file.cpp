@@ -16,8 +16,8 @@ bool NewJobFile::Create(const QString& path) {
   CSurveyFile header;
   if (!header.Create(path) || !header.Close()) return false;
   m_failed = false;
-  m_pending.clear();
-  m_pending.reserve(2 * kBlockSize);
+  m_pending.Clear();
+  m_pending.Reserve(2 * kBlockSize);
   m_now = QDateTime::currentSecsSinceEpoch();
   return m_file.Open(path, OpenMode::ReadWrite) && m_file.Seek(m_file.Size());
 }
@@ -26,13 +26,13 @@ bool NewJobFile::WriteRecord(CSurveyFileRecord& record) {
   if (!IsOpen() || m_failed) return false;
   record.NumberIfNew();
   if (record.GetTimeStamp() == 0) record.SetTimeStamp(m_now);
-  m_pending += EncodeRecord(record);
-  return m_pending.size() < kBlockSize || Flush();
+  (void)EncodeRecordInto(record, m_pending);
+  return m_pending.Size() < kBlockSize || Flush();
 }
 
 bool NewJobFile::Flush() {
-  if (!m_pending.isEmpty() && !m_file.Write(m_pending)) m_failed = true;
-  m_pending.clear();
+  if (m_pending.Size() > 0 && !m_file.Write(m_pending.Bytes())) m_failed = true;
+  m_pending.Clear();
   return !m_failed;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include "converter/namespace.h"
 #include "jobfile/record.h"
+#include "platform/files/bytes.h"
 #include "platform/files/file.h"
 
 namespace converter {
@@ -25,7 +25,8 @@ class NewJobFile {
   [[nodiscard]] bool Flush();
 
   File m_file;
-  QByteArray m_pending;
+  /// The records not yet written, encoded one after another into room that the blocks before used.
+  platform::ByteWriter m_pending;
   bool m_failed = false;
   TimeStamp m_now = 0;
 };
