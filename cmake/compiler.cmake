@@ -24,6 +24,12 @@ endif()
 add_compile_options(${CORVANE_CODE_FLAGS} -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wimplicit-fallthrough
                     -Wno-missing-field-initializers -Werror)
 add_link_options(-fuse-ld=mold)
+# The archiver is binutils', which comes with the compiler's package. CMake would take whichever LLVM archiver the
+# machine has, from a package that a fresh machine lacks, and keeps its first choice in a folder configured before.
+find_program(CORVANE_AR ar REQUIRED)
+find_program(CORVANE_RANLIB ranlib REQUIRED)
+set(CMAKE_AR "${CORVANE_AR}")
+set(CMAKE_RANLIB "${CORVANE_RANLIB}")
 include_directories("${PROJECT_SOURCE_DIR}/src")
 
 # Paths are made relative to the checkout, so that every checkout on a machine shares one cache.

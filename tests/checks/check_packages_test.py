@@ -1,6 +1,6 @@
 """The package check names each package that the build uses and a list lacks, with one file of it.
 
-    check_packages_test.py BUILD_DIR
+    check_packages_test.py BUILD_DIR [GROUPS]
 
 Runs tools/check-packages on the build with the project's list less a header library, two programs that the tests
 start, a Python module that a test's script imports, and a package that another one of the list pulls in."""
@@ -12,6 +12,7 @@ import unittest
 
 ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 BUILD = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "dev")
+GROUPS = sys.argv.pop(1) if len(sys.argv) > 1 else "build,test"  # those that the build may use
 
 # Each package left out, with the file that the check must name for it.
 LEFT_OUT = {
@@ -30,8 +31,8 @@ class PackageCheck(unittest.TestCase):
         with tempfile.NamedTemporaryFile("w", suffix=".txt") as fixture:
             fixture.writelines(lines)
             fixture.flush()
-            return subprocess.run([os.path.join(ROOT, "tools", "check-packages"), "--packages", fixture.name, BUILD],
-                                  capture_output=True, text=True)
+            return subprocess.run([os.path.join(ROOT, "tools", "check-packages"), "--groups", GROUPS, "--packages",
+                                   fixture.name, BUILD], capture_output=True, text=True)
 
     def test_names_each_package_that_the_list_lacks_and_one_of_its_files(self):
         check = self.run_check(set(LEFT_OUT) | {PULLED_IN})
