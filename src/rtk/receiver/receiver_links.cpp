@@ -1,6 +1,7 @@
 #include "framework/settings/ini_file.h"
 #include "framework/ui/message_box.h"
 #include "rtk/datalink/external_ip_modem.h"
+#include "rtk/datalink/modem_catalogue.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/receiver/rtk_receiver.h"
 
@@ -19,13 +20,7 @@ constexpr int kLowestRadioSensitivity = 0;
 constexpr int kHighestRadioSensitivity = 4;
 constexpr int kMiddleRadioSensitivity = 2;
 
-namespace caps {
-constexpr unsigned kBase = 1;
-constexpr unsigned kRover = 2;
-constexpr unsigned kNetworkRover = 4;
-constexpr unsigned kNetworkBase = 8;
-constexpr unsigned kAlsoNetworkRover = 64;
-}  // namespace caps
+namespace caps = modem_usage;
 
 /// The bit that each setup type needs of a link; the last setup type takes either of two.
 constexpr unsigned kCapsOfSetupType[] = {caps::kRover, caps::kBase, caps::kNetworkRover, caps::kNetworkBase};
@@ -65,7 +60,7 @@ void CRtkReceiver::SaveCurrentDataModem(int type) {
 bool CRtkReceiver::IsModemTypeAllowed(int type, rtkSetupType setupType) const {
   const unsigned bits = GetModemCaps(type);
   if (setupType == rtkSetupType::CorrectionServiceRover) {
-    return (bits & (caps::kNetworkRover | caps::kAlsoNetworkRover)) != 0;
+    return (bits & (caps::kNetworkRover | caps::kCorrectionService)) != 0;
   }
   const auto index = static_cast<int>(setupType);
   if (index < 0 || index >= static_cast<int>(std::size(kCapsOfSetupType))) return false;

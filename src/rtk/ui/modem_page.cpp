@@ -9,6 +9,7 @@
 #include "framework/ui/message_box.h"
 #include "platform/ui/controls.h"
 #include "rtk/datalink/data_modem.h"
+#include "rtk/datalink/modem_catalogue.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/receiver/rtk_receiver.h"
 #include "rtk/ui/settings_dialog.h"
@@ -31,13 +32,7 @@ constexpr TextId kChooseDefinition{1307};
 
 constexpr auto kModemKeys = "Data Modem";
 
-namespace usage {
-constexpr unsigned kBase = 0x1;
-constexpr unsigned kRover = 0x2;
-constexpr unsigned kNetworkRover = 0x4;
-constexpr unsigned kNetworkBase = 0x8;
-constexpr unsigned kCorrectionService = 0x40;
-}  // namespace usage
+namespace usage = modem_usage;
 
 /// The usage bit that each setup type needs of a link, from setup type 0 on.
 constexpr std::array kUsageOfSetupType{usage::kRover, usage::kBase, usage::kNetworkRover, usage::kNetworkBase,
