@@ -1,6 +1,7 @@
 #include "corvane/jobdata/record_database.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/polylines/poly_record_data.h"
@@ -119,12 +120,21 @@ void CRecordDatabase::DestroyRecords() {
   for (const auto& list : lists) {
     for (const CRecord* record : list) record->m_filing.m_database = nullptr;
   }
+  // What each record is, and whether it is owned, is read before any record goes: a borrowed record, such as a road's
+  // centre line, dies with the record that holds it.
+  struct Ending {
+    CRecord* record;
+    const CPointRecord* point;
+    bool owned;
+  };
+  std::vector<Ending> endings;
   for (const auto& list : lists | std::views::reverse) {
-    for (CRecord* record : list) {
-      // A polyline that is not filed here, such as the remembered line, outlives the job and must let go of its points.
-      if (const CPointRecord* point = AsPoint(record)) CPolyRecordData::OnPointDeleted(*point, false);
-      if (record->m_filing.m_owned) delete record;
-    }
+    for (CRecord* record : list) endings.push_back({record, AsPoint(record), record->m_filing.m_owned});
+  }
+  for (const Ending& ending : endings) {
+    // A polyline that is not filed here, such as the remembered line, outlives the job and must let go of its points.
+    if (ending.point) CPolyRecordData::OnPointDeleted(*ending.point, false);
+    if (ending.owned) delete ending.record;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "corvane/jobdata/selection.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/roads/road_record.h"
 #include "corvane/settings/settings.h"
 #include "platform/text/format.h"
 #include "support/program/memory_job.h"
@@ -217,6 +218,19 @@ TEST_F(JobDatabases, APolylineGoesWithItsLastSegment) {
   EXPECT_EQ(records.GetRecordCount(RecordKind::Polyline), 1);
   EXPECT_EQ(records.FindPolylineByKey(centreLine), &centreLine);
   job.DeleteContents();
+}
+
+// A road's centre line is borrowed from the road, whose end takes it along: the job is closed without looking at it
+// again (the address sanitizer reports a read of the freed road otherwise), and opened again as often as it is closed.
+TEST_F(JobDatabases, ARoadAndTheCentreLineThatItLendsGoOnceWhenTheJobCloses) {
+  for (int opening = 0; opening < 2; ++opening) {
+    CRoadRecord* road = records.AddRecord(std::make_unique<CRoadRecord>());
+    ASSERT_TRUE(road);
+    ASSERT_TRUE(records.AddBorrowedRecord(road->GetAlignment()));
+    ASSERT_EQ(records.GetRecordCount(RecordKind::Road | RecordKind::Polyline), 2);
+    job.DeleteContents();
+    EXPECT_EQ(records.GetRecordCount(RecordKind::All), 0);
+  }
 }
 
 TEST_F(JobDatabases, ALineThatOutlivesTheJobLetsGoOfItsPoints) {
