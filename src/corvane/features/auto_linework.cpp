@@ -1,6 +1,7 @@
 #include "corvane/features/auto_linework.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "corvane/core/known_point_positions.h"
 #include "corvane/core/polylines/poly_record.h"
@@ -283,15 +284,18 @@ void CAutoLinework::CreateJoinToPointLines() {
 void CAutoLinework::ClearFeatureGraphics(CKdlFeatureOnMap& feature) {
   constexpr std::size_t kNodesFetchedAhead = 4;
   const std::vector<std::unique_ptr<Node>>& nodes = feature.Nodes();
+  // A chain may hold more than one start, each with the chain's polyline: each polyline goes once, at its first start,
+  // and one that has gone is not looked at again.
+  std::unordered_set<const CPolyRecord*> deleted;
   for (std::size_t index = 0; index < nodes.size(); ++index) {
     if (index + kNodesFetchedAhead < nodes.size()) platform::Prefetch(nodes[index + kNodesFetchedAhead].get());
     Node* node = nodes[index].get();
-    if (node->start) DeletePolyline(node->polyline);
+    if (node->start && node->polyline && deleted.insert(node->polyline).second) DeletePolyline(node->polyline);
     node->polyline = nullptr;
     RemoveTemporaryPoint(*node);
   }
   for (CJoinPointsPair& join : feature.Joins()) {
-    DeletePolyline(join.polyline);
+    if (join.polyline && deleted.insert(join.polyline).second) DeletePolyline(join.polyline);
     join.polyline = nullptr;
   }
 }
