@@ -1,5 +1,7 @@
 #include "corvane/roads/job_roads.h"
 
+#include <algorithm>
+
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/roads/road_record.h"
@@ -104,7 +106,9 @@ TEST_F(JobRoads, DeletingARoadTakesItsRecordAndCentreLineAndForgetsItAsTheCurren
 
   ASSERT_TRUE(GetJobRoads(job).Delete(road));
   EXPECT_EQ(road, nullptr);
-  EXPECT_FALSE(job.GetRecordDatabase().ContainsRecord(centreLine));
+  // The centre line went with its road, so it is looked for by its address only.
+  EXPECT_TRUE(std::ranges::none_of(job.GetRecordDatabase().Records(RecordKind::Polyline),
+                                   [&](const CRecord* record) { return record == centreLine; }));
   EXPECT_EQ(GetGlobals().GetValidatedRecord(), nullptr);
   EXPECT_EQ(GetJobRoads(job).Roads().size(), 1u);
   EXPECT_FALSE(GetJobRoads(job).Delete(road));
