@@ -12,7 +12,7 @@ build:
 
 run:
 	@tools/install-packages build
-	cmake --preset release -DBUILD_TESTING=OFF && cmake --build --preset release
+	cmake --preset release && cmake --build --preset release
 	build/release/bin/corvane
 
 test: build
@@ -20,7 +20,7 @@ test: build
 
 bench:
 	@tools/install-packages build test
-	cmake --preset release -DBUILD_TESTING=ON && cmake --build --preset release --target run_benchmarks
+	cmake --preset bench && cmake --build --preset bench --target run_benchmarks
 
 sanitize:
 	@tools/install-packages build test sanitize
