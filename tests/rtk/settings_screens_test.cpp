@@ -609,5 +609,39 @@ TEST_F(Ov4ReceiverSettings, AnOv80IsSetUpWithoutTheReceiverOnThePagesOfItsFeatur
   EXPECT_EQ(rtkShowUserSettings(ov80, false, UserSettingsPage::Survey, changed), rtkReceiverError::Failed);
 }
 
+using MakersReceiverSettings = ReceiverLibraryTest;
+
+TEST_F(MakersReceiverSettings, TheDataLinkPageOfAMeridia25OffersItsBoardsRoverLinks) {
+  constexpr ControlId kLinkTypes{1043};
+  constexpr int kExternalRadio = 37;
+  constexpr int kRoversDefault = 23;
+  JoinBoardFamilies();
+  ASSERT_TRUE(Add("Field", COrvalisPrecisionBrand::kBrand, /*Meridia 25*/ 0));
+  const ReceiverHandle meridia = rtkSetActiveInstrument("Field");
+  ASSERT_NE(meridia, nullptr);
+  rtkSetSetupType(meridia, rtkSetupType::Rover);
+  const auto* receiver = static_cast<const CRtkReceiver*>(meridia);
+  ::test::Surveyor surveyor;
+  surveyor.ExpectMessage(kContinueOffline, DialogResult::Yes);
+  surveyor.Expect(kSettings, [&] {
+    surveyor.Choose(kPages, "Data link");
+    EXPECT_THAT(surveyor.Entries(kLinkTypes),
+                ElementsAre("No data modem", "Internal radio", "Receiver's internal radio", "External radio",
+                            "Network connection", "External IP modem with caster", "Cellular modem (AT commands)"))
+        << "the rover's links of the board, without its static-address base";
+    surveyor.Choose(kLinkTypes, "External radio");
+    EXPECT_EQ(receiver->GetCurrentModemType(), kExternalRadio) << "the link chosen is the receiver's at once";
+    for (const auto& [size, suffix] : {std::pair{QSize(480, 560), "_small"}, std::pair{QSize(900, 700), ""}}) {
+      surveyor.Resize(size);
+      EXPECT_THAT(surveyor.MissingTexts(), IsEmpty());
+      surveyor.Picture(QString("meridia25_data_link") + suffix);
+    }
+    surveyor.Cancel();
+  });
+  bool changed = false;
+  EXPECT_EQ(rtkShowUserSettings(meridia, false, UserSettingsPage::Survey, changed), rtkReceiverError::Failed);
+  EXPECT_EQ(receiver->GetCurrentModemType(), kRoversDefault) << "Cancel puts the link back";
+}
+
 }  // namespace
 }  // namespace rtk::test
