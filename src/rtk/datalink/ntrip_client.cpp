@@ -30,12 +30,12 @@ constexpr qsizetype kLongestHead = 16 * 1024;
 constexpr auto kRestOfRefusal = 2000ms;
 constexpr auto kHeadEnd = "\r\n\r\n";
 /// The bytes of the client's nonce for a Digest answer.
-constexpr int kClientNonceBytes = 16;
+constexpr std::size_t kClientNonceBytes = 16;
 
 QByteArray ClientNonce() {
-  QByteArray bytes(kClientNonceBytes, Qt::Uninitialized);
-  QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), kClientNonceBytes / 4);
-  return bytes.toHex();
+  std::array<quint32, kClientNonceBytes / sizeof(quint32)> words{};
+  QRandomGenerator::system()->fillRange(words.data(), words.size());
+  return QByteArray(reinterpret_cast<const char*>(words.data()), kClientNonceBytes).toHex();
 }
 
 rtkReceiverError ErrorOf(CasterProblem problem) {
