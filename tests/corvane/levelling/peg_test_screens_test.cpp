@@ -18,6 +18,7 @@ constexpr DialogId kPegResult{20642};
 constexpr ControlId kStepMeasure{2754};
 constexpr ControlId kCollimation{2735};
 constexpr ControlId kCorrectedReading{2685};
+constexpr ControlId kLean{2686};
 constexpr ControlId kDeviationA1{2673};
 constexpr ControlId kMeanReadingB2{2684};
 constexpr TextId kLeaveReadings{4096};
@@ -73,8 +74,8 @@ TEST_F(PegTestScreens, FourSetsGiveTheCollimationErrorAndAreStored) {
   surveyor.Expect(kPegResult, [&] {
     // -0.004 / 30 is 0.0133 m in 100 m, an angle of atan(-0.004 / 30) = -27.5": the readings are too low, so the
     // far staff B, 35 m from the second setup, reads 1.246 + 35 x 0.004 / 30 = 1.2507 with the line of sight level.
-    EXPECT_EQ(surveyor.Text(kCollimation),
-              "-0.013 m in 100.000 m (-27.5\"): the line of sight falls; readings are too low");
+    EXPECT_EQ(surveyor.Text(kCollimation), "-0.013 m in 100.000 m (-27.5\")");
+    EXPECT_EQ(surveyor.Text(kLean), "Falls: readings are too low");
     EXPECT_EQ(surveyor.Text(kCorrectedReading), "Staff B from the second setup should read 1.251");
     EXPECT_EQ(surveyor.Text(kDeviationA1), "-0.001");
     EXPECT_EQ(surveyor.Text(kMeanReadingB2), "1.246(3)");

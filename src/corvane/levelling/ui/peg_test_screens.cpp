@@ -382,6 +382,7 @@ constexpr std::array kMeanReadings{ControlId{2674}, ControlId{2677}, ControlId{2
 constexpr std::array kMeanDistances{ControlId{2672}, ControlId{2675}, ControlId{2678}, ControlId{2682}};
 constexpr std::array kDeviations{ControlId{2673}, ControlId{2676}, ControlId{2679}, ControlId{2683}};
 constexpr ControlId kCorrectedReading{2685};
+constexpr ControlId kLean{2686};
 constexpr auto kA2 = static_cast<std::size_t>(PegSet::A2);
 constexpr auto kB2 = static_cast<std::size_t>(PegSet::B2);
 constexpr TextId kCollimationFormat{4462};
@@ -397,14 +398,20 @@ constexpr int kSecondsDecimals = 1;
 constexpr double kLevelBelow = 1e-6;
 
 /// The error as the rise of the line of sight over 100 of the job's unit, and as the angle it makes with the
-/// horizontal; a positive error reads too high, as a line of sight that rises does.
+/// horizontal.
 QString DescribeCollimation(double error) {
   const double over = DisplayDistanceToMeters(kPerLength);
-  const TextId way = std::abs(error) < kLevelBelow ? kSightLevel : error > 0 ? kSightRises : kSightFalls;
   const QString seconds = FormatNumber(std::atan(error) * kArcSecondsPerRadian, kSecondsDecimals);
-  return framework::FormatResourceStringValue(
-      kCollimationFormat, FormatVerticalDistance(error * over, {.withUnit = true}),
-      FormatDistance(over, {.withUnit = true}), seconds, framework::LoadResourceString(way));
+  return framework::FormatResourceStringValue(kCollimationFormat,
+                                              FormatVerticalDistance(error * over, {.withUnit = true}),
+                                              FormatDistance(over, {.withUnit = true}), seconds);
+}
+
+/// Which way the line of sight leans: a positive error reads too high, as a line of sight that rises does.
+QString DescribeLean(double error) {
+  return framework::LoadResourceString(std::abs(error) < kLevelBelow ? kSightLevel
+                                       : error > 0                   ? kSightRises
+                                                                     : kSightFalls);
 }
 
 }  // namespace
@@ -429,6 +436,7 @@ void CPegTestResult::OnInitDialog() {
   }
   const double error = m_result.collimationError;
   SetDlgItemText(kCollimation, IsSet(error) ? DescribeCollimation(error) : QStringLiteral("---"));
+  SetDlgItemText(kLean, IsSet(error) ? DescribeLean(error) : QStringLiteral("---"));
   // The far staff from the second setup, as the level would read it with a horizontal line of sight.
   const std::size_t far = m_result.meanDistance[kA2] >= m_result.meanDistance[kB2] ? kA2 : kB2;
   const double reading = m_result.meanReading[far];
