@@ -31,6 +31,7 @@ struct PegStep {
   DialogId layout;
   std::vector<QString> readings;
   QString distance;
+  QString set;
 };
 
 // Setup 1 midway, 20 m to each staff; setup 2 between the pegs near A, 5 m to A and 35 m to B.
@@ -41,15 +42,17 @@ struct PegStep {
 // Rise A to B: 0.200 from setup 1, 0.204 from setup 2. A reading carries c for each metre of its sight, so the rise
 // read changes by c times the change in (sight to B - sight to A): (35 - 5) - (20 - 20) = 30 m, and
 // c = ((1.246 - 1.450) - (1.300 - 1.500)) / 30 = -0.004 / 30 = -0.000133333.
-const std::vector<PegStep> kSteps{{kStepA1, {"1.499", "1.500", "1.501"}, "20"},
-                                  {kStepB1, {"1.300", "1.300", "1.300"}, "20"},
-                                  {kStepA2, {"1.450", "1.451", "1.449"}, "5"},
-                                  {kStepB2, {"1.246", "1.245", "1.247"}, "35"}};
+const std::vector<PegStep> kSteps{{kStepA1, {"1.499", "1.500", "1.501"}, "20", "A1"},
+                                  {kStepB1, {"1.300", "1.300", "1.300"}, "20", "B1"},
+                                  {kStepA2, {"1.450", "1.451", "1.449"}, "5", "A2"},
+                                  {kStepB2, {"1.246", "1.245", "1.247"}, "35", "B2"}};
 
 class PegTestScreens : public LevelScreensTest {
  protected:
   void ExpectStep(const PegStep& step) {
     surveyor.Expect(step.layout, [this, step] {
+      // Each reading is numbered after its set, so that set A2's first is not called A1.
+      EXPECT_EQ(surveyor.Text(kReadingToTake), step.set + "-1");
       surveyor.Expect(kShotsPrompt, [this, step] {
         for (const QString& reading : step.readings) {
           // The order marks the reading to take next in bold, the first as every later one.
@@ -214,9 +217,9 @@ TEST_F(PegTestScreens, TheSecondSetupFindsThePegsWhereTheFirstDidBetweenOrBeyond
   GetSettings().m_level.checkSightBalancePerSetup = true;
   for (const Case& test : cases) {
     SCOPED_TRACE(test.where);
-    ExpectStep({kStepA1, {"1.500"}, "20"});
-    ExpectStep({kStepB1, {"1.300"}, "20"});
-    ExpectStep({kStepA2, {"1.450"}, test.toA});
+    ExpectStep({kStepA1, {"1.500"}, "20", "A1"});
+    ExpectStep({kStepB1, {"1.300"}, "20", "B1"});
+    ExpectStep({kStepA2, {"1.450"}, test.toA, "A2"});
     surveyor.Expect(kStepB2, [&] {
       surveyor.Expect(kShotsPrompt, [&] {
         surveyor.Expect(kManualShot, [&] {

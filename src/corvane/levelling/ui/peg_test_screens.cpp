@@ -103,6 +103,12 @@ QString Letter(PegSet set) {
   return IsStaffA(set) ? QStringLiteral("A") : QStringLiteral("B");
 }
 
+/// The readings of a set are numbered after the set, A2-1, A2-2, so that the first reading of set A2 is not taken
+/// for set A1.
+QString ReadingLabel(PegSet set) {
+  return Letter(set) + QString::number(SetupOf(set)) + u'-';
+}
+
 void ShowInstrumentError() {
   const InstrumentHandle instrument = iGetInstrument();
   if (iGetLastError(instrument) != InstError::ReportedByInstrument) return;
@@ -152,7 +158,7 @@ void CLevelPegTestShotsPrompt::OnInitDialog() {
 
 void CLevelPegTestShotsPrompt::UpdateTexts() {
   const bool staffA = IsStaffA(m_index);
-  const ReadingOrderTexts order = FormatSingleSeriesOrder(Letter(m_index), m_readingsPerSet, m_readingNumber);
+  const ReadingOrderTexts order = FormatSingleSeriesOrder(ReadingLabel(m_index), m_readingsPerSet, m_readingNumber);
   m_before = order.before;
   m_current = order.current;
   m_after = order.after;
@@ -304,7 +310,7 @@ void CPegTestStep::DoDataExchange(CDataExchange& dx) {
 }
 
 void CPegTestStep::OnInitDialog() {
-  const ReadingOrderTexts order = FormatSingleSeriesOrder(Letter(m_index), m_readingsPerSet, 1);
+  const ReadingOrderTexts order = FormatSingleSeriesOrder(ReadingLabel(m_index), m_readingsPerSet, 1);
   m_before = order.before;
   m_current = order.current;
   m_after = order.after;
