@@ -1,28 +1,72 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <utility>
 
 #include "geodesy/ellipsoid.h"
+#include "geodesy/polynomial.h"
 
 namespace geodesy {
 
+/// An angle with its sine and cosine, which the series of a projection need again and again.
+struct SineCosine {
+  static SineCosine Of(double angle) {
+    SineCosine result{angle};
+    ::sincos(angle, &result.sine, &result.cosine);
+    return result;
+  }
+
+  SineCosine Doubled() const { return {2 * angle, 2 * sine * cosine, (cosine - sine) * (cosine + sine)}; }
+
+  double angle = 0;
+  double sine = 0;
+  double cosine = 1;
+};
+
 /// Distance along a meridian from one latitude, by Helmert's series in the third flattening and its reversion.
-/// Both are good to 0.001 mm on the earth.
+/// Both are good to 0.001 mm on the earth. They are defined here, where the projections that call them for every
+/// point can inline them.
 class MeridianArc {
  public:
   MeridianArc(const Ellipsoid& ellipsoid, double fromLatitude);
 
   /// Negative towards the south.
-  double DistanceTo(double latitude) const;
-  double LatitudeAt(double distance) const;
+  double DistanceTo(const SineCosine& latitude) const {
+    return m_rectifyingRadius * (latitude.angle + AddSeries(m_toRectifying, latitude.Doubled()) - m_startRectifying);
+  }
+
+  /// The latitude at a distance, with its sine and cosine. The reversion moves the rectifying latitude by less than
+  /// 0.003 rad on the earth, so that the sum of the angles gives the footpoint's sine and cosine from those of the
+  /// rectifying latitude, with series for the small angle whose first term left out is below 1e-20.
+  SineCosine FootpointAt(double distance) const {
+    const SineCosine rectifying = SineCosine::Of(m_startRectifying + distance * m_inverseRectifyingRadius);
+    const double shift = AddSeries(m_fromRectifying, rectifying.Doubled());
+    const double shift2 = Square(shift);
+    const double shiftSine = shift * Polynomial(shift2, {1, -1.0 / 6, 1.0 / 120});
+    const double shiftCosine = Polynomial(shift2, {1, -1.0 / 2, 1.0 / 24, -1.0 / 720});
+    return {rectifying.angle + shift, rectifying.sine * shiftCosine + rectifying.cosine * shiftSine,
+            rectifying.cosine * shiftCosine - rectifying.sine * shiftSine};
+  }
 
  private:
   /// The coefficients of sin 2x, sin 4x, ...
   using SineSeries = std::array<double, 4>;
 
-  static double AddSeries(const SineSeries& series, double angle);
+  /// The sum of the series at x, from the sine and cosine of `doubled`, which is 2x. Clenshaw's summation needs no
+  /// further sine or cosine.
+  static double AddSeries(const SineSeries& series, const SineCosine& doubled) {
+    const double twiceCosine = 2 * doubled.cosine;
+    double sum = 0;
+    double previous = 0;
+    for (auto coefficient = series.rbegin(); coefficient != series.rend(); ++coefficient) {
+      previous = std::exchange(sum, *coefficient + twiceCosine * sum - previous);
+    }
+    return sum * doubled.sine;
+  }
 
   double m_rectifyingRadius = 0;
+  double m_inverseRectifyingRadius = 0;
   SineSeries m_toRectifying = {};
   SineSeries m_fromRectifying = {};
   double m_startRectifying = 0;

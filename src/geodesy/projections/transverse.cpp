@@ -8,14 +8,26 @@
 namespace geodesy {
 namespace {
 
+/// What the series need of the ellipsoid, worked out once.
+struct Shape {
+  explicit Shape(const Ellipsoid& ellipsoid)
+      : secondEccentricitySquared(ellipsoid.SecondEccentricitySquared()),
+        polarRadius(Square(ellipsoid.a) / ellipsoid.b) {}
+
+  double secondEccentricitySquared;
+  /// Of curvature: a²/b.
+  double polarRadius;
+};
+
 /// What the series need of one latitude.
 struct Parallel {
-  Parallel(const Ellipsoid& ellipsoid, double latitude)
-      : cosine(std::cos(latitude)),
-        tangent(std::sin(latitude) / cosine),
+  Parallel(const Shape& shape, const SineCosine& latitude)
+      : cosine(latitude.cosine),
+        secant(1 / cosine),
+        tangent(latitude.sine * secant),
         t2(Square(tangent)),
-        eta2(ellipsoid.SecondEccentricitySquared() * Square(cosine)),
-        radius(Square(ellipsoid.a) / ellipsoid.b / std::sqrt(1 + eta2)) {}
+        eta2(shape.secondEccentricitySquared * Square(cosine)),
+        radius(shape.polarRadius / std::sqrt(1 + eta2)) {}
 
   /// A polynomial in tan²φ whose coefficients are polynomials in η².
   double Series(std::initializer_list<double> ofOne, std::initializer_list<double> ofT2,
@@ -24,6 +36,7 @@ struct Parallel {
   }
 
   double cosine;
+  double secant;
   double tangent;
   double t2;
   double eta2;
@@ -33,15 +46,19 @@ struct Parallel {
 
 /// Thomas's series ("Conformal Projections in Geodesy and Cartography", 1952) to the eighth power of the longitude.
 /// Against the exact projection they are good to 0.003 mm at 3.5° from the central meridian, 0.4 mm at 6° and 14 mm
-/// at 9°.
+/// at 9°. Its divisions by constants are multiplications by their reciprocals, which cost less.
 class TransverseMercator : public MapProjection {
  public:
   TransverseMercator(const ProjectionHead& head, const Ellipsoid& ellipsoid)
-      : MapProjection(head, ellipsoid, Status::TransverseMercatorLatitude), m_arc(ellipsoid, head.origin.latitude) {}
+      : MapProjection(head, ellipsoid, Status::TransverseMercatorLatitude),
+        m_arc(ellipsoid, head.origin.latitude),
+        m_shape(ellipsoid),
+        m_inverseScale(1 / head.scaleFactor) {}
 
  private:
   Result<GridPoint> Project(const LatLon& place) const override {
-    const Parallel at(m_ellipsoid, place.latitude);
+    const SineCosine latitude = SineCosine::Of(place.latitude);
+    const Parallel at(m_shape, latitude);
     const double across = Departure(place) * at.cosine;
 
     const double east3 = at.Series({1, 1}, {-1});
@@ -55,15 +72,17 @@ class TransverseMercator : public MapProjection {
                                     {543, 9219, 49644, 121800, 151872, 94080, 23040}, -1);
 
     const double across2 = Square(across);
-    const double easting = across * Polynomial(across2, {1, east3 / 6, east5 / 120, east7 / 5040});
-    const double rise = at.tangent * Polynomial(across2, {0, 1.0 / 2, north4 / 24, north6 / 720, north8 / 40320});
-    return GridPoint{m_arc.DistanceTo(place.latitude) + at.radius * rise, at.radius * easting} * m_head.scaleFactor;
+    const double easting =
+        across * Polynomial(across2, {1, east3 * (1.0 / 6), east5 * (1.0 / 120), east7 * (1.0 / 5040)});
+    const double rise = at.tangent * Polynomial(across2, {0, 1.0 / 2, north4 * (1.0 / 24), north6 * (1.0 / 720),
+                                                          north8 * (1.0 / 40320)});
+    return GridPoint{m_arc.DistanceTo(latitude) + at.radius * rise, at.radius * easting} * m_head.scaleFactor;
   }
 
   Result<LatLon> Unproject(const GridPoint& point) const override {
-    const double footpoint = m_arc.LatitudeAt(point.northing / m_head.scaleFactor);
-    const Parallel at(m_ellipsoid, footpoint);
-    const double across = point.easting / m_head.scaleFactor / at.radius;
+    const SineCosine footpoint = m_arc.FootpointAt(point.northing * m_inverseScale);
+    const Parallel at(m_shape, footpoint);
+    const double across = point.easting * m_inverseScale / at.radius;
 
     const double east3 = at.Series({1, 1}, {2});
     const double east5 = at.Series({5, 6, -3, -4}, {28, 8, 4, 24}, {24});
@@ -74,13 +93,15 @@ class TransverseMercator : public MapProjection {
     const double north8 = at.Series({1385}, {3633}, {4095}, 1575);
 
     const double across2 = Square(across);
-    const double departure = across * Polynomial(across2, {1, -east3 / 6, east5 / 120, -east7 / 5040}) / at.cosine;
-    const double fall = Polynomial(across2, {0, 1.0 / 2, -north4 / 24, north6 / 720, -north8 / 40320});
-    return LatLon{footpoint - at.tangent * (1 + at.eta2) * fall, m_head.origin.longitude + departure};
+    const double departure =
+        across * Polynomial(across2, {1, east3 * (-1.0 / 6), east5 * (1.0 / 120), east7 * (-1.0 / 5040)}) * at.secant;
+    const double fall =
+        Polynomial(across2, {0, 1.0 / 2, north4 * (-1.0 / 24), north6 * (1.0 / 720), north8 * (-1.0 / 40320)});
+    return LatLon{footpoint.angle - at.tangent * (1 + at.eta2) * fall, m_head.origin.longitude + departure};
   }
 
   Result<double> ScaleFactorFormula(const LatLon& place) const override {
-    const Parallel at(m_ellipsoid, place.latitude);
+    const Parallel at(m_shape, SineCosine::Of(place.latitude));
     const double fourth = at.Series({5, 14, 13, 4}, {-4, -28, -48, -24});
     const double sixth = at.Series({61}, {-148}, {16});
     return m_head.scaleFactor *
@@ -88,37 +109,43 @@ class TransverseMercator : public MapProjection {
   }
 
   MeridianArc m_arc;
+  Shape m_shape;
+  double m_inverseScale;
 };
 
 /// Good to 1 mm within 1° of the central meridian. Its scale depends on the direction, so it has no scale factor.
 class Cassini : public MapProjection {
  public:
   Cassini(const ProjectionHead& head, const Ellipsoid& ellipsoid)
-      : MapProjection(head, ellipsoid, Status::CassiniLatitude), m_arc(ellipsoid, head.origin.latitude) {}
+      : MapProjection(head, ellipsoid, Status::CassiniLatitude),
+        m_arc(ellipsoid, head.origin.latitude),
+        m_shape(ellipsoid) {}
 
  private:
   Result<GridPoint> Project(const LatLon& place) const override {
-    const Parallel at(m_ellipsoid, place.latitude);
+    const SineCosine latitude = SineCosine::Of(place.latitude);
+    const Parallel at(m_shape, latitude);
     const double across = Departure(place) * at.cosine;
     const double across2 = Square(across);
     const double rise = at.tangent * Polynomial(across2, {0, 1.0 / 2, (5 - at.t2 + 6 * at.eta2) / 24});
     const double easting = across * Polynomial(across2, {1, -at.t2 / 6, -(8 - at.t2 + 8 * at.eta2) * at.t2 / 120});
-    return GridPoint{m_arc.DistanceTo(place.latitude) + at.radius * rise, at.radius * easting} * m_head.scaleFactor;
+    return GridPoint{m_arc.DistanceTo(latitude) + at.radius * rise, at.radius * easting} * m_head.scaleFactor;
   }
 
   Result<LatLon> Unproject(const GridPoint& point) const override {
-    const double footpoint = m_arc.LatitudeAt(point.northing / m_head.scaleFactor);
-    const Parallel at(m_ellipsoid, footpoint);
+    const SineCosine footpoint = m_arc.FootpointAt(point.northing / m_head.scaleFactor);
+    const Parallel at(m_shape, footpoint);
     const double across = point.easting / m_head.scaleFactor / at.radius;
     const double across2 = Square(across);
     const double fall = Polynomial(across2, {0, 1.0 / 2, -(1 + 3 * at.t2) / 24});
     const double departure = across * Polynomial(across2, {1, -at.t2 / 3, (1 + 3 * at.t2) * at.t2 / 15}) / at.cosine;
-    return LatLon{footpoint - at.tangent * (1 + at.eta2) * fall, m_head.origin.longitude + departure};
+    return LatLon{footpoint.angle - at.tangent * (1 + at.eta2) * fall, m_head.origin.longitude + departure};
   }
 
   Result<double> ScaleFactorFormula(const LatLon&) const override { return Status::NoScaleFactor; }
 
   MeridianArc m_arc;
+  Shape m_shape;
 };
 
 }  // namespace
