@@ -204,6 +204,8 @@ void SceneBuilder::AddPointPass(SceneLayer& layer, const CJobFileDoc& job, const
     if (m_rules.matters && !facts.back().notable) facts.back().notable = m_rules.matters(*point);
   }
 
+  // Each point in view adds an item: growing the layer as they come would move it and its labels several times.
+  layer.items.reserve(layer.items.size() + facts.size() + (centredPoint.isEmpty() ? 0 : 1));
   std::unordered_set<const CPointRecord*> drawnFirst;
   const CPointRecord* centred = centredPoint.isEmpty() ? nullptr : job.GetPointDatabase().FindPointByName(centredPoint);
   if (centred) {
