@@ -64,6 +64,7 @@ tRegistrationResult RegisterServer() {
       {ClassKey("VersionIndependantProgID"), kVersionIndependentProgramId},
   }};
   for (const auto& [key, value] : values) SetDefault(key, value);
+  // Registering reports no failure; a value left unwritten is written again by the next registration.
   (void)batch.Commit();
   return tRegistrationResult::Ok;
 }

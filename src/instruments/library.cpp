@@ -91,6 +91,7 @@ bool CHvnInstrumentsApp::InitializeInstruments() {
 
 void CHvnInstrumentsApp::Shutdown() {
   DetachAllInstruments();
+  // The log's last lines on the way out; a failure has no one left to be told to.
   if (CTumblerLog* log = GetTumblerLog()) std::ignore = log->Flush();
   m_instanceLock.reset();
   m_firstInstance = true;

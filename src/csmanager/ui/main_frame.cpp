@@ -488,6 +488,7 @@ void CMainFrame::SaveLayout() {
                          .arg(normal.top())
                          .arg(normal.right() + 1)
                          .arg(normal.bottom() + 1));
+  // The layout is remembered for convenience only; one that cannot be saved gives the default at the next start.
   (void)batch.Commit();
 }
 

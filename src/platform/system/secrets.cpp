@@ -76,6 +76,7 @@ std::optional<QByteArray> KeyFromStore(SecretKeyStore& store, const QString& hom
   if (!store.Keep(homeId, key)) return std::nullopt;
   // Read back, so that a store that only seems to keep it does not lose the secrets along with the file.
   if (store.Find(homeId) != key) return std::nullopt;
+  // The store holds the key now and is asked first; a key file that cannot be removed is not read while it does.
   if (fromFile) (void)RemoveFile(keyFile);
   return key;
 }

@@ -100,6 +100,7 @@ CGnssNetworksManager::CGnssNetworksManager() {
 }
 
 CGnssNetworksManager::~CGnssNetworksManager() {
+  // Each change was saved when it was made; this last try on the way out has no one left to tell.
   if (m_file.IsChanged()) static_cast<void>(m_file.Save());
   m_file.Close();
 }
@@ -127,6 +128,7 @@ void CGnssNetworksManager::Start() {
   static_cast<void>(m_file.Save());
 
   CGnssNetworkData existing;
+  // A built-in entry that the file cannot take is kept in memory for the run and written again at the next start.
   if (!ReadNetwork(kServiceBase, existing)) static_cast<void>(WriteNetwork(kServiceBase, ServiceBaseEntry()));
   if (!ReadNetwork(kServiceRover, existing)) static_cast<void>(WriteNetwork(kServiceRover, ServiceRoverEntry()));
 }
@@ -143,6 +145,7 @@ void CGnssNetworksManager::UpgradeFromFirstFormat() {
     if (rtkGetLastNTRIPService(address, port, service) != rtkReceiverError::Ok) continue;
     if (!service.GetPasswordRequired() || !service.GetSavePassword()) continue;
     m_file.WriteString(name, kUserNameKey, service.GetUserNameW());
+    // A password that cannot be sealed is left out, and the surveyor types it at the next connection.
     static_cast<void>(WritePassword(name, service.GetPassword()));
   }
 }

@@ -152,6 +152,7 @@ std::optional<std::uint32_t> StreamBuffers::Fill(const DeviceRead& read) {
 bool StreamBuffers::Drain(const DeviceWrite& write) {
   const std::optional<std::uint32_t> written = m_output->OverlappedWrite(write);
   if (!written) return false;
+  // Bytes that the device has not taken yet stay in the buffer for the next drain.
   std::ignore = m_output->WriteCompleted(*written);
   return true;
 }

@@ -43,6 +43,7 @@ void CGpsEasyStartSurveyPromptProjection::DoDataExchange(CDataExchange& dx) {
 }
 
 void CGpsEasyStartSurveyPromptProjection::RememberAnswer(Answer answer) const {
+  // A remembered answer only; one that cannot be kept leaves the prompt to ask again.
   std::ignore =
       WriteProfileInt(kOptionalDialogPromptsSection, ProfileKey(), static_cast<int>(m_remember ? answer : Answer::Ask));
 }

@@ -297,6 +297,7 @@ void CBaseMapListDlg::OnEdit() {
   const BasemapDisplaySettings style = basemap->GetDisplaySettings();
   record->SetStyle(style.lineColor, style.fillColor, style.filled, style.pointSymbol);
   record->SetVisible(basemap->IsVisible());
+  // The base map at this row is loaded; layers it has lost stay in the record, which is written all the same.
   (void)SyncLayersFromBasemap(*record, m_basemaps);
   WriteIfChanged(*record);
   m_list.RedrawItems();
