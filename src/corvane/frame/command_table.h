@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <map>
+#include <type_traits>
 #include <vector>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "platform/ui/command.h"
 
@@ -39,10 +41,15 @@ class CommandTable {
   /// for a routine that another command hands over to.
   CommandEntry& Replace(ControlId command, std::function<void()> action);
 
-  /// Makes the dialog or wizard from the arguments and runs it.
+  /// Makes the dialog or wizard from the arguments and runs it. A screen that works on the job is given it first,
+  /// as the job open when the command runs: `Screen(job, arguments...)`.
   template <class Screen, class... Arguments>
   CommandEntry& AddScreen(ControlId command, Arguments... arguments) {
-    return Add(command, [arguments...] { Screen(arguments...).DoModal(); });
+    if constexpr (std::is_constructible_v<Screen, const JobHandle&, Arguments...>) {
+      return Add(command, [arguments...] { Screen(JobHandle::OpenJob(), arguments...).DoModal(); });
+    } else {
+      return Add(command, [arguments...] { Screen(arguments...).DoModal(); });
+    }
   }
 
   /// The same for a screen that deletes itself, and so can take another's place when a hardware key opens it.

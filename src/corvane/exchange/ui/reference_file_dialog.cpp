@@ -61,7 +61,8 @@ bool BringIntoJobFolder(const QString& path, const QString& jobFolder) {
 
 }  // namespace
 
-CExtReferenceFileDlg::CExtReferenceFileDlg(Window* owner) : CDialogCE(kLayout, owner) {
+CExtReferenceFileDlg::CExtReferenceFileDlg(const JobHandle& job, Window* owner)
+    : CDialogCE(kLayout, owner), m_job(job) {
   ShowCloseButton();
   OnClick(kChoose, &CExtReferenceFileDlg::OnBrowse);
   OnClick(kRemove, &CExtReferenceFileDlg::OnRemove);
@@ -78,7 +79,7 @@ void CExtReferenceFileDlg::DoDataExchange(CDataExchange& dx) {
 }
 
 void CExtReferenceFileDlg::UpdateControls() {
-  const CSurveyFileRecordExternalFile* link = GetJobDocument()->GetReferenceLinkRecord();
+  const CSurveyFileRecordExternalFile* link = m_job.Document().GetReferenceLinkRecord();
   SetDlgItemText(kFileName, link ? GetFileNameFromPath(link->m_fileName) : LoadResourceString(kNoFile));
   m_showPoints = link && link->m_fileFlags.testFlag(ExternalFileFlag::InUse);
   EnableDlgItems({kShowPoints, kRemove}, link != nullptr);
@@ -87,7 +88,7 @@ void CExtReferenceFileDlg::UpdateControls() {
 
 void CExtReferenceFileDlg::OnBrowse() {
   if (!UpdateData()) return;
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   const QString jobFolder = GetFolderFromPath(document.GetJobFilePath());
   const std::optional<QString> path = ChooseReferenceFile(jobFolder);
   if (!path || !BringIntoJobFolder(*path, jobFolder)) return;
@@ -112,13 +113,13 @@ void CExtReferenceFileDlg::OnBrowse() {
 
 void CExtReferenceFileDlg::OnRemove() {
   const CWaitCursor wait;
-  if (!GetJobDocument()->UnlinkReferenceFile()) MessageBoxByIdType(kNotUnlinked, MessageStyle::Error);
+  if (!m_job.Document().UnlinkReferenceFile()) MessageBoxByIdType(kNotUnlinked, MessageStyle::Error);
   UpdateControls();
 }
 
 void CExtReferenceFileDlg::OnShowPoints() {
   if (!UpdateData()) return;
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   if (!document.GetReferenceLinkRecord()) return;
   if (m_showPoints) {
     if (!document.ReloadReferenceFile()) UpdateControls();

@@ -33,9 +33,8 @@ constexpr QStringView kUnknown = u"---";
 /// The images of the list, in the order they are added.
 enum Image { kPointImage = 0, kLineImage = 1, kPolygonImage = 2, kUnknownImage = 3 };
 
-const CPointRecord* PointOf(const Node& node) {
-  const CCorvaneDoc* job = GetJobDocument();
-  return job ? job->GetPointDatabase().FindPointById(node.pointId) : nullptr;
+const CPointRecord* PointOf(const CCorvaneDoc& job, const Node& node) {
+  return job.GetPointDatabase().FindPointById(node.pointId);
 }
 
 const CKdlFeatureDefinition* DefinitionOf(const CKdlFeatureOnMap& feature) {
@@ -89,7 +88,8 @@ QString UndrawnState(const Node& start, const CKdlFeatureDefinition* definition)
 
 }  // namespace
 
-CKdlAutoLineworkMgr::CKdlAutoLineworkMgr(Window* parent) : CDialogCE(kLayout, parent) {
+CKdlAutoLineworkMgr::CKdlAutoLineworkMgr(const JobHandle& job, Window* parent)
+    : CDialogCE(kLayout, parent), m_job(job) {
   ShowSettingsButton();
   OnNotify(kLines, Notification::Select, [this] { UpdateViewButton(); });
   OnNotify(kLines, Notification::DoubleClick, [this] { OnView(); });
@@ -99,8 +99,7 @@ CKdlAutoLineworkMgr::CKdlAutoLineworkMgr(Window* parent) : CDialogCE(kLayout, pa
 
 void CKdlAutoLineworkMgr::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  const CCorvaneDoc* job = GetJobDocument();
-  m_hasLibraryFile = job && job->HasFeatureLibrary();
+  m_hasLibraryFile = m_job.Document().HasFeatureLibrary();
   auto& list = Item<CEasyListCtrl>(kLines);
   if (m_hasLibraryFile) {
     list.AddIcon(GetFeatureKindIcon(nullptr));
@@ -118,7 +117,7 @@ void CKdlAutoLineworkMgr::FillList() {
   Item<CEasyListCtrl>(kLines).DeleteAllItems();
   for (const auto& feature : GetOngoingFeatures().Features()) {
     for (const auto& node : feature->Nodes()) {
-      if (!node->start || !PointOf(*node)) continue;
+      if (!node->start || !PointOf(m_job.Document(), *node)) continue;
       if (node->polyline && !node->predecessor) AddLineRow(*feature, *node);
       if (!node->polyline) AddStartRow(*feature, *node);
     }
@@ -129,9 +128,9 @@ void CKdlAutoLineworkMgr::FillList() {
 
 void CKdlAutoLineworkMgr::AddLineRow(const CKdlFeatureOnMap& feature, const Node& start) {
   const CKdlFeatureDefinition* definition = DefinitionOf(feature);
-  QString points = PointOf(start)->GetName();
+  QString points = PointOf(m_job.Document(), start)->GetName();
   for (const Node* node = start.successor; node; node = node->successor) {
-    const CPointRecord* point = PointOf(*node);
+    const CPointRecord* point = PointOf(m_job.Document(), *node);
     if (!point) continue;
     points += u',' + point->GetName();
     if (node->code == JoinToPoint) points += u'-' + node->target;
@@ -152,7 +151,7 @@ void CKdlAutoLineworkMgr::AddStartRow(const CKdlFeatureOnMap& feature, const Nod
                                   m_hasLibraryFile ? ImageOf(definition) + 1 : -1);
   list.SetItemText(row, 1, feature.GetKey());
   list.SetItemText(row, 2, UndrawnState(start, definition));
-  list.SetItemText(row, 3, PointOf(start)->GetName());
+  list.SetItemText(row, 3, PointOf(m_job.Document(), start)->GetName());
 }
 
 CPolyRecord* CKdlAutoLineworkMgr::GetSelectedLine() const {

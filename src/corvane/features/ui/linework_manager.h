@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
 
@@ -13,7 +14,7 @@ struct CEachOngoingFeature_Processed;
 /// each line, how far it has come and its points. It only reads the open feature lines.
 class CKdlAutoLineworkMgr : public CDialogCE {
  public:
-  explicit CKdlAutoLineworkMgr(Window* parent = nullptr);
+  explicit CKdlAutoLineworkMgr(const JobHandle& job, Window* parent = nullptr);
 
  protected:
   void OnInitDialog() override;
@@ -28,6 +29,7 @@ class CKdlAutoLineworkMgr : public CDialogCE {
   void OnView();
   void OnSettings();
 
+  JobHandle m_job;
   bool m_hasLibraryFile = false;
 };
 

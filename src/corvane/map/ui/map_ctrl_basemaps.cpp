@@ -51,7 +51,7 @@ bool CMapCtrl::ShowBasemapList() {
   if (!m_pBasemaps || CBaseMapListDlg::GetOpenCount() > 0 || !GetJob()) return false;
   StopRender();
   {
-    CBaseMapListDlg list(*m_pBasemaps, this);
+    CBaseMapListDlg list(JobHandle::OpenJob(), *m_pBasemaps, this);
     (void)list.DoModal();
   }
   RedrawAll();

@@ -95,7 +95,8 @@ bool AddToJob(CCorvaneDoc& document, std::unique_ptr<CDtm> surface) {
 
 }  // namespace
 
-CDtmListDlg::CDtmListDlg() : CDialogCE(kLayout) {
+CDtmListDlg::CDtmListDlg(const JobHandle& job)
+    : CDialogCE(kLayout), m_job(job), m_surfaces(GetDtmDatabase(job.Document())) {
   ShowCloseButton();
   OnNotify(kList, Notification::Select, [this] { UpdateButtons(); });
   OnClick(kImport, [this] { OnImport(); });
@@ -110,7 +111,6 @@ CDtmListDlg::CDtmListDlg() : CDialogCE(kLayout) {
 
 void CDtmListDlg::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  if (CCorvaneDoc* document = GetJobDocument()) m_surfaces = &GetDtmDatabase(*document);
   Item<CEasyListCtrl>(kList).SetTextSource([this](int row, int column) -> QString {
     if (row < 0 || row >= static_cast<int>(m_rows.size())) return {};
     const CDtm& surface = *m_rows[static_cast<std::size_t>(row)];
@@ -129,9 +129,7 @@ void CDtmListDlg::OnInitDialog() {
 
 void CDtmListDlg::FillList() {
   m_rows.clear();
-  if (m_surfaces != nullptr) {
-    for (CDtm* surface : m_surfaces->Surfaces()) m_rows.push_back(surface);
-  }
+  for (CDtm* surface : m_surfaces.Surfaces()) m_rows.push_back(surface);
   auto& list = Item<CEasyListCtrl>(kList);
   list.SetItemCount(static_cast<int>(m_rows.size()));
   list.ClearSelection();
@@ -161,41 +159,39 @@ void CDtmListDlg::UpdateButtons() {
   EnableDlgItems({kDelete, kExport}, surface != nullptr);
   EnableDlgItem(kEdit, surface != nullptr && surface->GetSourceType() == SurfaceSourceType::Layer);
   EnableDlgItem(kView3D, surface != nullptr);
-  EnableDlgItems({kImport, kNew}, m_surfaces != nullptr);
 }
 
 void CDtmListDlg::OnNewSurface() {
-  CCorvaneDoc* document = GetJobDocument();
-  if (document == nullptr || m_surfaces == nullptr) return;
+  CCorvaneDoc& document = m_job.Document();
   CDtmAddLayerDlg definition;
   if (definition.DoModal() != DialogResult::Ok) return;
 
   const CDbId layer = definition.m_layer;
   int onLayer = 0;
-  for (const CDtm* surface : m_surfaces->Surfaces()) onLayer += surface->GetLayerId() == layer ? 1 : 0;
-  auto surface = std::make_unique<CDtm>(document->GetLayerDatabase().GetZeroLayerId());
+  for (const CDtm* surface : m_surfaces.Surfaces()) onLayer += surface->GetLayerId() == layer ? 1 : 0;
+  auto surface = std::make_unique<CDtm>(document.GetLayerDatabase().GetZeroLayerId());
   surface->SetBoundaryId(definition.m_useBoundary ? definition.m_boundary.GetRecordDbId() : CDbId());
   surface->SetBreaklineIds(definition.m_breaklines);
   QString error;
   bool built = false;
   {
     CWaitDialog wait(kBuilding);
-    built = surface->BuildFromLayer(*document, layer, error);
+    built = surface->BuildFromLayer(document, layer, error);
   }
   if (!built) {
     MessageBoxTextType(error.isEmpty() ? LoadResourceString(kCannotBuild) : error, MessageStyle::Error);
     return;
   }
-  const QString layerName = document->GetLayerDatabase().GetLayerName(layer);
+  const QString layerName = document.GetLayerDatabase().GetLayerName(layer);
   surface->SetName(onLayer == 0 ? layerName : QString("%1 (%2)").arg(layerName).arg(onLayer));
-  std::ignore = AddToJob(*document, std::move(surface));  // which says when the job cannot take it
+  std::ignore = AddToJob(document, std::move(surface));  // which says when the job cannot take it
   FillList();
 }
 
 void CDtmListDlg::OnEditSurface() {
-  CCorvaneDoc* document = GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   CDtm* surface = SelectedSurface();
-  if (document == nullptr || surface == nullptr) return FillList();
+  if (surface == nullptr) return FillList();
   CDtmAddLayerDlg definition;
   definition.SetSurfaceSource(surface->GetLayerId(), surface->GetBoundaryId(), surface->GetBreaklineIds());
   if (definition.DoModal() != DialogResult::Ok) return;
@@ -216,29 +212,26 @@ void CDtmListDlg::OnEditSurface() {
       CWaitDialog wait(kBuilding);
       QString error;
       // A surface that no longer builds keeps its definition; it says why when it is next used.
-      std::ignore = surface->Rebuild(*document, error);
+      std::ignore = surface->Rebuild(document, error);
     }
-    if (!GetJobSurfaces(*document).Store(*surface)) MessageBoxByIdType(kCannotStore, MessageStyle::Error);
+    if (!GetJobSurfaces(document).Store(*surface)) MessageBoxByIdType(kCannotStore, MessageStyle::Error);
   }
   FillList();
 }
 
 void CDtmListDlg::OnDeleteSurface() {
-  CCorvaneDoc* document = GetJobDocument();
-  if (CDtm* surface = SelectedSurface(); document != nullptr && surface != nullptr) {
-    if (!GetJobSurfaces(*document).Delete(*surface)) MessageBoxByIdType(kCannotStore, MessageStyle::Error);
+  if (CDtm* surface = SelectedSurface(); surface != nullptr) {
+    if (!GetJobSurfaces(m_job.Document()).Delete(*surface)) MessageBoxByIdType(kCannotStore, MessageStyle::Error);
   }
   FillList();
 }
 
 void CDtmListDlg::OnImport() {
-  const CCorvaneDoc* document = GetJobDocument();
-  if (document == nullptr) return;
   const QString filter =
       LoadResourceString(kXmlFiles) + LoadResourceString(kDxfFiles) + LoadResourceString(kSurfaceFiles) + u'|';
   CFileDialogCE chooser(true, LastImportExtension(), {},
                         FileDialogFlags::FolderMustExist | FileDialogFlags::FileMustExist, filter);
-  if (chooser.m_strInitialFolder.isEmpty()) chooser.m_strInitialFolder = JobFolder(*document);
+  if (chooser.m_strInitialFolder.isEmpty()) chooser.m_strInitialFolder = JobFolder(m_job.Document());
   if (chooser.DoModal() != DialogResult::Ok) return;
   const QString path = chooser.GetPathName();
   const QString extension = GetFileExtension(path);
@@ -248,7 +241,7 @@ void CDtmListDlg::OnImport() {
 }
 
 void CDtmListDlg::ImportLandXml(const QString& path) {
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   CLandXML model;
   QStringList names;
   ProgressScope progress;
@@ -281,7 +274,7 @@ void CDtmListDlg::ImportLandXml(const QString& path) {
 void CDtmListDlg::ImportSurfaceFile(const QString& path, const QString& extension) {
   CDtmUnitDlg units;
   if (units.DoModal() != DialogResult::Ok) return;
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   auto surface = std::make_unique<CDtm>(document.GetLayerDatabase().GetZeroLayerId());
   QString error;
   bool imported = false;
@@ -301,10 +294,9 @@ void CDtmListDlg::ImportSurfaceFile(const QString& path, const QString& extensio
 }
 
 void CDtmListDlg::OnExport() {
-  const CCorvaneDoc* document = GetJobDocument();
   const CDtm* surface = SelectedSurface();
-  if (document == nullptr || surface == nullptr || surface->GetTriangleCount() == 0) return;
-  const QString jobPath = document->GetJobFilePath();
+  if (surface == nullptr || surface->GetTriangleCount() == 0) return;
+  const QString jobPath = m_job.Document().GetJobFilePath();
   CFileDialogCE chooser(false, "xml", SurfaceExportFileName(jobPath, surface->GetName()),
                         FileDialogFlags::AskBeforeOverwriting | FileDialogFlags::FolderMustExist,
                         LoadResourceString(kXmlFiles) + LoadResourceString(kAllFiles) + u'|');

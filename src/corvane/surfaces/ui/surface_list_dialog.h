@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
 
@@ -10,12 +11,12 @@ namespace corvane {
 class CDtm;
 class CDtmDatabase;
 
-/// The surfaces of the open job: the surveyor builds one from a layer's points, changes its boundary and breaklines,
+/// The surfaces of a job: the surveyor builds one from a layer's points, changes its boundary and breaklines,
 /// deletes it, imports one from a surface file, a DXF drawing or a LandXML file, and exports one as LandXML. The
 /// surface of the one selected row becomes the program's current surface.
 class CDtmListDlg : public CDialogCE {
  public:
-  CDtmListDlg();
+  explicit CDtmListDlg(const JobHandle& job);
 
  protected:
   void OnInitDialog() override;
@@ -34,8 +35,8 @@ class CDtmListDlg : public CDialogCE {
   void ImportSurfaceFile(const QString& path, const QString& extension);
   void OnExport();
 
-  /// The job's surfaces; none while no job is open.
-  CDtmDatabase* m_surfaces = nullptr;
+  JobHandle m_job;
+  CDtmDatabase& m_surfaces;
   /// The surfaces in the rows' order.
   std::vector<CDtm*> m_rows;
 };

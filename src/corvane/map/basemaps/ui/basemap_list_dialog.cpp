@@ -52,19 +52,15 @@ constexpr int kShownColumn = 1;
 
 int g_openLists = 0;
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
-}
-
 /// A record that the surveyor changed goes into the job at once; one that the job cannot take is said so.
-void WriteIfChanged(CBasemapRecord& record) {
-  if (record.IsChanged() && !GetJobBasemaps(Document()).Write(record)) {
+void WriteIfChanged(CCorvaneDoc& job, CBasemapRecord& record) {
+  if (record.IsChanged() && !GetJobBasemaps(job).Write(record)) {
     framework::MessageBoxByIdType(kNotStored, framework::MessageStyle::Error);
   }
 }
 
-CBasemapDatabase& Records() {
-  return GetBasemapDatabase(Document());
+CBasemapDatabase& Records(CCorvaneDoc& job) {
+  return GetBasemapDatabase(job);
 }
 
 QString Text(TextId id) {
@@ -107,11 +103,11 @@ bool CopyWithCompanions(const QString& name, const QString& sourceFolder, const 
 
 }  // namespace
 
-CBaseMapListDlg::CBaseMapListDlg(CBasemapSet& basemaps, Window* owner)
-    : CDialogCE(kLayout, owner), m_basemaps(basemaps) {
+CBaseMapListDlg::CBaseMapListDlg(const JobHandle& job, CBasemapSet& basemaps, Window* owner)
+    : CDialogCE(kLayout, owner), m_job(job), m_basemaps(basemaps) {
   ++g_openLists;
   ShowCloseButton();
-  LoadJobBasemaps(Document());
+  LoadJobBasemaps(m_job.Document());
   OnClick(kAdd, [this] { OnAdd(); });
   OnClick(kDelete, [this] { OnDelete(); });
   OnClick(kEdit, [this] { OnEdit(); });
@@ -159,7 +155,7 @@ CBasemap* CBaseMapListDlg::BasemapAt(int row) const {
 }
 
 CBasemapRecord* CBaseMapListDlg::RecordAt(int row) const {
-  return row >= 0 && row < RowCount() ? Records().Find(PositionOf(row)) : nullptr;
+  return row >= 0 && row < RowCount() ? Records(m_job.Document()).Find(PositionOf(row)) : nullptr;
 }
 
 QString CBaseMapListDlg::CellText(int row, int column) const {
@@ -204,11 +200,11 @@ std::int32_t CBaseMapListDlg::AddBasemapFile() {
 
   const QString chosen = chooser.GetPathName();
   const QString sourceFolder = framework::GetFolderFromPath(chosen);
-  const QString jobFolder = framework::GetFolderFromPath(Document().GetJobFilePath());
+  const QString jobFolder = framework::GetFolderFromPath(m_job.Document().GetJobFilePath());
   const QString name = framework::GetFileNameFromPath(chosen);
   settings.m_files.lastUsedBasemapExtension = framework::GetFileExtension(name);
 
-  for (const CBasemapRecord* record : Records().Records()) {
+  for (const CBasemapRecord* record : Records(m_job.Document()).Records()) {
     if (record->GetFileName().compare(name, Qt::CaseInsensitive) == 0) {
       framework::MessageBoxTextType(platform::Format(Text(kAlreadyABasemap), name), framework::MessageStyle::Error);
       return 0;
@@ -236,7 +232,7 @@ std::int32_t CBaseMapListDlg::AddBasemapFile() {
   framework::CCancelDialog progress;
   (void)progress.Create(Text(kLoadingTitle), Text(kPleaseWait));
   m_basemaps.SetProgressCallback([&progress](int percent) { return BasemapLoadProgress(percent, progress); });
-  m_basemaps.SetGeodeticConverter(JobGeodeticConverter(Document()));
+  m_basemaps.SetGeodeticConverter(JobGeodeticConverter(m_job.Document()));
   BasemapStatus status = BasemapStatus::Failed;
   const std::int32_t id = m_basemaps.LoadBasemap(path, MetresPerUnit(GetJobUnits().distance), status);
   m_basemaps.SetProgressCallback({});
@@ -259,7 +255,7 @@ void CBaseMapListDlg::OnAdd() {
   auto made = std::make_unique<CBasemapRecord>(
       id, m_basemaps.GetCount() - 1, framework::GetFileNameFromPath(basemap->GetFilePath()), basemap->IsVisible(),
       style.lineColor, style.filled, style.fillColor, style.pointSymbol);
-  CBasemapRecord* record = GetJobBasemaps(Document()).Add(std::move(made));
+  CBasemapRecord* record = GetJobBasemaps(m_job.Document()).Add(std::move(made));
   if (!record) {
     (void)m_basemaps.Unload(id);
     Refill(0);
@@ -283,7 +279,7 @@ void CBaseMapListDlg::OnAdd() {
                                                  : CBasemapRecord::LayerFlags();
     (void)record->AddLayer(name, flags);
   }
-  WriteIfChanged(*record);
+  WriteIfChanged(m_job.Document(), *record);
   Refill(0);
 }
 
@@ -299,7 +295,7 @@ void CBaseMapListDlg::OnEdit() {
   record->SetVisible(basemap->IsVisible());
   // The base map at this row is loaded; layers it has lost stay in the record, which is written all the same.
   (void)SyncLayersFromBasemap(*record, m_basemaps);
-  WriteIfChanged(*record);
+  WriteIfChanged(m_job.Document(), *record);
   m_list.RedrawItems();
 }
 
@@ -314,7 +310,7 @@ void CBaseMapListDlg::OnDelete() {
     CBasemap* basemap = BasemapAt(row);
     CBasemapRecord* record = RecordAt(row);
     if (basemap) (void)m_basemaps.Unload(basemap->GetId());
-    if (record && !GetJobBasemaps(Document()).Delete(*record)) isDeleted = false;
+    if (record && !GetJobBasemaps(m_job.Document()).Delete(*record)) isDeleted = false;
     m_list.DeleteItem(row);
   }
   Refill(-1);
@@ -328,7 +324,7 @@ void CBaseMapListDlg::OnMoveUp() {
   if (!basemap || row <= 0) return;
   const int position = PositionOf(row);
   if (!m_basemaps.MoveUp(basemap->GetId())) return;
-  (void)Records().MoveUp(position);
+  (void)Records(m_job.Document()).MoveUp(position);
   Refill(row - 1);
 }
 
@@ -338,7 +334,7 @@ void CBaseMapListDlg::OnMoveDown() {
   if (!basemap || row >= RowCount() - 1) return;
   const int position = PositionOf(row);
   if (!m_basemaps.MoveDown(basemap->GetId())) return;
-  (void)Records().MoveDown(position);
+  (void)Records(m_job.Document()).MoveDown(position);
   Refill(row + 1);
 }
 
@@ -361,7 +357,7 @@ void CBaseMapListDlg::OnOrient() {
   CBasemapOrientWizard wizard(*basemap, record);
   (void)wizard.DoModal();
   for (const auto& [other, visible] : shown) other->SetVisible(visible);
-  WriteIfChanged(*record);
+  WriteIfChanged(m_job.Document(), *record);
   m_list.RedrawItems();
 }
 
@@ -373,7 +369,7 @@ void CBaseMapListDlg::OnItemClick(int row, int column) {
   basemap->SetVisible(!basemap->IsVisible());
   if (record) {
     record->SetVisible(basemap->IsVisible());
-    WriteIfChanged(*record);
+    WriteIfChanged(m_job.Document(), *record);
   }
   m_list.RedrawItems();
 }

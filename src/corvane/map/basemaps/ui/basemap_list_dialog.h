@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/dialog.h"
@@ -12,13 +13,13 @@ class CBasemap;
 class CBasemapRecord;
 class CBasemapSet;
 
-/// The job's base maps, the one drawn on top first: add a file, edit, delete, reorder and place them, and show or hide
+/// A job's base maps, the one drawn on top first: add a file, edit, delete, reorder and place them, and show or hide
 /// one by tapping its second column. Every action is written to the job at once, so closing undoes nothing. Only one
 /// list is open at a time.
 class CBaseMapListDlg : public CDialogCE {
  public:
   /// Loads the base maps of the job that are not loaded yet.
-  explicit CBaseMapListDlg(CBasemapSet& basemaps, Window* owner = nullptr);
+  CBaseMapListDlg(const JobHandle& job, CBasemapSet& basemaps, Window* owner = nullptr);
   ~CBaseMapListDlg() override;
 
   /// How many lists exist.
@@ -50,6 +51,7 @@ class CBaseMapListDlg : public CDialogCE {
   void OnOrient();
   void OnItemClick(int row, int column);
 
+  JobHandle m_job;
   CBasemapSet& m_basemaps;
   CEasyListCtrl m_list;
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "corvane/namespace.h"
+
+namespace corvane {
+
+class CCorvaneDoc;
+class CSettings;
+class CurrentSetup;
+
+/// The job that a screen works on: its document, the station setup in force on it, and the program's settings. The
+/// command table hands one to each screen that it opens, and a screen hands its own to the screens that it opens, so
+/// that what a screen works on is said in its constructor.
+class JobHandle {
+ public:
+  JobHandle(CCorvaneDoc& document, CSettings& settings) : m_document(&document), m_settings(&settings) {}
+
+  /// The job open in the program, with the program's settings. For those that start screens and are handed no job
+  /// themselves: the command table, the frame. There must be an open job.
+  [[nodiscard]] static JobHandle OpenJob();
+
+  [[nodiscard]] CCorvaneDoc& Document() const { return *m_document; }
+  [[nodiscard]] CurrentSetup& Setup() const;
+  [[nodiscard]] CSettings& Settings() const { return *m_settings; }
+
+ private:
+  CCorvaneDoc* m_document;
+  CSettings* m_settings;
+};
+
+}  // namespace corvane
