@@ -11,19 +11,17 @@ namespace {
 
 constexpr QStringView kNoCodes = u"---";
 
-bool CollectCodes(const QuickAccessMap& links, const QString& pointName,
+bool CollectCodes(const CCorvaneDoc& job, const QuickAccessMap& links, const QString& pointName,
                   CUserCodeAndLineworkCommandStringsPair& pairs) {
-  const CCorvaneDoc* job = GetJobDocument();
-  if (!job) return false;
-  return job->GetStoredFeatureCodes(links, job->GetPointDatabase().FindPointByName(pointName), pairs);
+  return job.GetStoredFeatureCodes(links, job.GetPointDatabase().FindPointByName(pointName), pairs);
 }
 
 }  // namespace
 
-PointCodeCounts CountPointFeatureCodes(const QuickAccessMap& links, const QString& pointName) {
+PointCodeCounts CountPointFeatureCodes(const CCorvaneDoc& job, const QuickAccessMap& links, const QString& pointName) {
   PointCodeCounts counts;
   CUserCodeAndLineworkCommandStringsPair pairs;
-  if (!CollectCodes(links, pointName, pairs)) return counts;
+  if (!CollectCodes(job, links, pointName, pairs)) return counts;
   const CKdlData* library = GetFeatureLibrary();
   for (const UserCodeAndCommand& pair : pairs) {
     const CKdlFeatureDefinition* feature = library ? library->FindFeatureDefinition(pair.code) : nullptr;
@@ -38,10 +36,9 @@ PointCodeCounts CountPointFeatureCodes(const QuickAccessMap& links, const QStrin
   return counts;
 }
 
-QString FormatPointFeatureCodes(const QString& pointName) {
-  const CCorvaneDoc* job = GetJobDocument();
+QString FormatPointFeatureCodes(const CCorvaneDoc& job, const QString& pointName) {
   CUserCodeAndLineworkCommandStringsPair pairs;
-  if (!job || !CollectCodes(job->CollectLinkedRecords(RecordType::Feature), pointName, pairs) || pairs.empty())
+  if (!CollectCodes(job, job.CollectLinkedRecords(RecordType::Feature), pointName, pairs) || pairs.empty())
     return kNoCodes.toString();
   QStringList codes;
   for (const UserCodeAndCommand& pair : pairs) codes.append(pair.code);
@@ -49,7 +46,7 @@ QString FormatPointFeatureCodes(const QString& pointName) {
 }
 
 void AddCodesToRecentCodes(const QStringList& codes) {
-  if (!GetJobDocument() || !GetFeatureLibrary()) return;
+  if (!GetFeatureLibrary()) return;
   CCorvaneDoc::AddRecentCodes(codes);
 }
 

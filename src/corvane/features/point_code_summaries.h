@@ -7,6 +7,7 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class QuickAccessMap;
 
 /// How many of a point's codes the library draws as points, as lines, and how many it does not know.
@@ -16,11 +17,12 @@ struct PointCodeCounts {
   int otherCodes = 0;
 };
 
-/// Counts the codes of the named point through the job's feature records, collected in `links`.
-[[nodiscard]] PointCodeCounts CountPointFeatureCodes(const QuickAccessMap& links, const QString& pointName);
+/// Counts the codes of the job's named point through the job's feature records, collected in `links`.
+[[nodiscard]] PointCodeCounts CountPointFeatureCodes(const CCorvaneDoc& job, const QuickAccessMap& links,
+                                                     const QString& pointName);
 /// The point's codes joined by ", ", or "---" when the job gives it none.
-[[nodiscard]] QString FormatPointFeatureCodes(const QString& pointName);
-/// Counts the codes as used; nothing without a job or a feature library.
+[[nodiscard]] QString FormatPointFeatureCodes(const CCorvaneDoc& job, const QString& pointName);
+/// Counts the codes as used; nothing without a feature library.
 void AddCodesToRecentCodes(const QStringList& codes);
 
 }  // namespace corvane

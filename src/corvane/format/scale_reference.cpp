@@ -7,13 +7,11 @@
 
 namespace corvane {
 
-bool ResetScaleToProjectLocation() {
-  CCorvaneDoc* document = GetJobDocument();
-  if (!document) return false;
-  CHvnProjection& engine = document->GetCurrentSetup().GetProjectionEngine();
+bool ResetScaleToProjectLocation(CCorvaneDoc& document) {
+  CHvnProjection& engine = document.GetCurrentSetup().GetProjectionEngine();
   const Coordinates reference = engine.GetScaleOrigin();
-  return document->SetScaleFactor(ScaleMode::Projection, kUnset, reference.first, reference.second, reference.third,
-                                  !engine.UsesGroundCoordinates());
+  return document.SetScaleFactor(ScaleMode::Projection, kUnset, reference.first, reference.second, reference.third,
+                                 !engine.UsesGroundCoordinates());
 }
 
 }  // namespace corvane

@@ -9,16 +9,14 @@
 
 namespace corvane {
 
-LevelLoopCounts CountJobLevelLoops() {
-  const CCorvaneDoc* document = GetJobDocument();
-  if (!document) return {};
-  const LevelRun& run = document->GetCurrentSetup().GetLevelLoops().GetLevelRun();
+LevelLoopCounts CountJobLevelLoops(const CCorvaneDoc& document) {
+  const LevelRun& run = document.GetCurrentSetup().GetLevelLoops().GetLevelRun();
   LevelLoopCounts counts;
   run.GetLevelLoopCounts(counts.loops, counts.open);
   // While the run's log holds an error its counts are unknown; the job's records still tell of the loops.
   counts.loops = std::max(counts.loops, 0);
   counts.open = std::max(counts.open, 0);
-  for (const CSurveyFileRecord& record : document->GetRecordIndex()) {
+  for (const CSurveyFileRecord& record : document.GetRecordIndex()) {
     const auto* opening = RecordCast<jobfile::CSurveyFileRecordLeveling_LL_LevelOpenLoop>(&record);
     if (!opening || opening->IsDeleted() || run.FindLevelLoopById(opening->GetId())) continue;
     ++counts.loops;
@@ -27,8 +25,8 @@ LevelLoopCounts CountJobLevelLoops() {
   return counts;
 }
 
-bool JobHasLevelLoops() {
-  const LevelLoopCounts counts = CountJobLevelLoops();
+bool JobHasLevelLoops(const CCorvaneDoc& document) {
+  const LevelLoopCounts counts = CountJobLevelLoops(document);
   return counts.loops > 0 || counts.open > 0;
 }
 

@@ -229,12 +229,12 @@ TEST_F(FeatureRecords, CodeListsCountEachCodeOnceAndEachRecord) {
 
 TEST_F(FeatureRecords, SummariesCountAndListAPointsCodes) {
   StorePoint("1", {0, 0, 0}, {Item("EOP", "st"), Item("TREE"), Item("POLE")});
-  const PointCodeCounts counts = CountPointFeatureCodes(m_job.CollectLinkedRecords(RecordType::Feature), "1");
+  const PointCodeCounts counts = CountPointFeatureCodes(m_job, m_job.CollectLinkedRecords(RecordType::Feature), "1");
   EXPECT_EQ(counts.lineCodes, 1);
   EXPECT_EQ(counts.pointCodes, 1);
   EXPECT_EQ(counts.otherCodes, 1);
-  EXPECT_EQ(FormatPointFeatureCodes("1"), "EOP, TREE, POLE");
-  EXPECT_EQ(FormatPointFeatureCodes("2"), "---");
+  EXPECT_EQ(FormatPointFeatureCodes(m_job, "1"), "EOP, TREE, POLE");
+  EXPECT_EQ(FormatPointFeatureCodes(m_job, "2"), "---");
 }
 
 TEST_F(FeatureRecords, CopyingTheLastValuesTakesThoseEnteredLast) {

@@ -154,7 +154,7 @@ class LineworkRoundTrip : public testing::Test {
                   .arg(at.x, 0, 'f', 4)
                   .arg(at.y, 0, 'f', 4)
                   .arg(at.z, 0, 'f', 4)
-                  .arg(FormatPointFeatureCodes(point->GetName()));
+                  .arg(FormatPointFeatureCodes(m_job, point->GetName()));
     }
     return list;
   }

@@ -22,7 +22,7 @@ TEST(ProjectionScale, AFixedScaleGoesBackToTheProjectionAtItsLastReference) {
   ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Projection, kUnset, kLatitude, kLongitude, 300, true));
   ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Fixed, 0.9998, kUnset, kUnset, kUnset, true));
 
-  ASSERT_TRUE(ResetScaleToProjectLocation());
+  ASSERT_TRUE(ResetScaleToProjectLocation(job));
   job.Reopen();
   const CHvnProjection& reopened = job.GetCurrentSetup().GetProjectionEngine();
   EXPECT_EQ(static_cast<ScaleMode>(reopened.GetScaleMode()), ScaleMode::Projection);

@@ -12,19 +12,19 @@ namespace {
 
 TEST(JobLevelLoops, CountTheRunsLoopsAndEveryOpeningRecordTheRunHasNotBuilt) {
   JobBuilder job;
-  EXPECT_FALSE(JobHasLevelLoops());
+  EXPECT_FALSE(JobHasLevelLoops(job));
   job.AddPoint("BM1", {5000, 2000, 100.000});
   LevelRun& run = job.GetCurrentSetup().GetLevelLoops().GetLevelRun();
   ASSERT_TRUE(CreateLevelLoop(job, run, "Loop1", "Drainage", "BM1"));
-  LevelLoopCounts counts = CountJobLevelLoops();
+  LevelLoopCounts counts = CountJobLevelLoops(job);
   EXPECT_EQ(counts.loops, 1) << "the loop's own opening record is not counted again";
   EXPECT_EQ(counts.open, 1);
 
   job.Add<jobfile::CSurveyFileRecordLeveling_LL_LevelOpenLoop>();
-  counts = CountJobLevelLoops();
+  counts = CountJobLevelLoops(job);
   EXPECT_EQ(counts.loops, 2);
   EXPECT_EQ(counts.open, 2);
-  EXPECT_TRUE(JobHasLevelLoops());
+  EXPECT_TRUE(JobHasLevelLoops(job));
 }
 
 }  // namespace

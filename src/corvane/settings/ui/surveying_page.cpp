@@ -43,7 +43,8 @@ void CProgramSettingsSurveying::DoDataExchange(CDataExchange& dx) {
   DDX_OptionList(dx, kOptions, m_options);
   DDX_Control(dx, kCurvatureMenu, m_curvatureMenu);
   // Level readings were booked with the old correction, so changing it needs the surveyor's consent.
-  if (dx.IsSaving() && m_curvature != GetSettings().GetEarthCurvatureRefraction() && JobHasLevelLoops() &&
+  const CCorvaneDoc* job = GetJobDocument();
+  if (dx.IsSaving() && m_curvature != GetSettings().GetEarthCurvatureRefraction() && job && JobHasLevelLoops(*job) &&
       MessageBoxByIdType(kJobHasLevelLoops, MessageStyle::OkCancel) != DialogResult::Ok)
     dx.Fail();
 }

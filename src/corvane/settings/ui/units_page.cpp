@@ -41,7 +41,8 @@ constexpr TextId kReversedOrders[] = {TextId{6011}, TextId{5770}, TextId{6012}, 
 const QString kFractionBases[] = {"2", "4", "8", "16", "32", "64"};
 
 bool ConfirmWithLevelLoops(TextId question) {
-  return !JobHasLevelLoops() || MessageBoxByIdType(question, MessageStyle::OkCancel) == DialogResult::Ok;
+  const CCorvaneDoc* job = GetJobDocument();
+  return !job || !JobHasLevelLoops(*job) || MessageBoxByIdType(question, MessageStyle::OkCancel) == DialogResult::Ok;
 }
 
 }  // namespace
