@@ -7,6 +7,7 @@
 #include "corvane/frame/command_table.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "jobfile/records/point_records.h"
+#include "platform/ui/theme.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -246,6 +247,25 @@ TEST_F(PointListScreen, ThePointsMenuDeletesAPointAndRestoresIt) {
     surveyor.Cancel();
   });
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("2"), &two);
+}
+
+TEST_F(PointListScreen, TheControlColumnNamesTheCalibrationsKnownPoints) {
+  constexpr int kControlColumn = 6;
+  job.AddPoint("C1", {5000, 2000, 100});
+  job.AddGeodeticPoint("C1_GNSS", {0.7, -1.5, 50});
+  job.AddPoint("5", {5010, 2000, 100});
+  job.PairForCalibration("C1", "C1_GNSS", true, true);
+  Open(false, [&] {
+    surveyor.Resize(kUsualWindow);
+    surveyor.Picture("point_list_control_column");
+    surveyor.Resize(kSmallestWindow);
+    surveyor.Picture("point_list_control_column_small");
+    ASSERT_EQ(Names(), QStringList({"5", "C1", "C1_GNSS"}));
+    QStringList control;
+    for (int row = 0; row < List().GetItemCount(); ++row) control.append(List().GetItemText(row, kControlColumn));
+    EXPECT_EQ(control, QStringList({"No", "Yes", "No"})) << "the known point is control, its measurement is not";
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(PointListScreen, InViewModeOnlyDetailsOpen) {

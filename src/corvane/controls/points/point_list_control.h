@@ -13,7 +13,7 @@ class CRecord;
 class CSelection;
 
 /// The list of points that screens embed: icon, name, description, the coordinates in the surveyor's order,
-/// elevation, layer and whether the point is on the control layer. It shows a selection in the job's order, a list that
+/// elevation, layer and whether the point is control. It shows a selection in the job's order, a list that
 /// its owner keeps, or else every listed point of the job in name order, and never sorts. Its menu opens a point's
 /// details, raw data and map and, with kAllowDeleting, deletes and restores points.
 ///
