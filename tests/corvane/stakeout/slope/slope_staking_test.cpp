@@ -133,5 +133,69 @@ TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
   EXPECT_NEAR(GetGlobals().m_staking.fillSlope, 3, 1e-12);
 }
 
+/// A hook: north from A at 1010, 1020 to B at 1010, 1120 (stations 0 to 100), east to C at 1040, 1120 (to 130) and
+/// south to D at 1040, 1100 (to 150), staked at station 140, where the section runs east and west through 1110.
+class SlopeStakingNearTheEndOfAHook : public StakeWizardTest {
+ protected:
+  SlopeStakingNearTheEndOfAHook() {
+    job.AddPoint("A", {1010, 1020, 10});
+    job.AddPoint("B", {1010, 1120, 10});
+    job.AddPoint("C", {1040, 1120, 10});
+    job.AddPoint("D", {1040, 1100, 10});
+    CPolyRecord line(PolyKind::Polyline);
+    EXPECT_EQ(line.BuildFromText("A,B,C,D"), PointListResult::Built);
+    line.SetName("Hook");
+    EXPECT_TRUE(job.SavePolyline(line));
+    GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(line);
+    GetGlobals().m_offsetStake = {};
+    GetGlobals().m_staking.useCurbDitch = 0;
+  }
+};
+
+TEST_F(SlopeStakingNearTheEndOfAHook, TheRodsStationIsTakenFromTheNearestPlaceOnTheLine) {
+  constexpr ControlId kSlopeStaking{32864};
+  constexpr ControlId kStationDifference{1327};
+  constexpr ControlId kStationCaption{1328};
+  struct Case {
+    const char* where;
+    CLocation rod;
+    const char* caption;
+    const char* difference;
+  };
+  const Case cases[] = {
+      // 1 m beside the last side's extension, 5 past D: station 155, 15 past the section at 140 (measured square
+      // to it). The first side's perpendicular reaches it too, 31 m off, at station 75.
+      {"past the end beside the first side", {1041, 1095, 10}, "Go back", "15.000"},
+      // 1 m west of the last side, 2 m short of the section: station 138.
+      {"beside the last side", {1039, 1112, 10}, "Go forward", "2.000"},
+      // Outside the corner at C, which no side's perpendicular reaches: the corner's station 130 (the section would
+      // give 128).
+      {"outside the corner", {1042, 1122, 10}, "Go forward", "10.000"},
+  };
+  StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
+    ASSERT_TRUE(surveyor.IsOpen(kPickLinePage));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
+    surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
+    surveyor.Type(kLeftSlope, "-2");
+    surveyor.Type({kRightWidth, kRowEdit}, "3");
+    surveyor.Type(kRightSlope, "-3");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Type({kStation, kRowEdit}, "140");
+    surveyor.Type(kCutSlope, "2");
+    surveyor.Type(kFillSlope, "3");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+    for (const Case& c : cases) {
+      KeyInShotTo(c.rod);
+      surveyor.Click(kMeasure);
+      EXPECT_EQ(surveyor.Text(kStationCaption), c.caption) << c.where;
+      EXPECT_EQ(surveyor.Text(kStationDifference), c.difference) << c.where;
+    }
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

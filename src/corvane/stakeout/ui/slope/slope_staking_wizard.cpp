@@ -532,8 +532,12 @@ void SlopeStakingDisplay<Base>::SayWhyNothingIsStaked() const {
 
 template <class Base>
 std::optional<double> SlopeStakingDisplay<Base>::GetMeasuredStation() const {
-  if (const std::optional<Projection> nearest = m_wizard.m_line.FindNearestSegment(m_measured)) return nearest->station;
-  // Beyond the line's ends the station is measured square to the section through the left cut hinge.
+  // The nearest place on the line, so that a rod past an end is never given the station of a farther segment that
+  // its perpendicular happens to reach. A foot on a segment or a corner gives its station; beyond the line's ends
+  // (the nearest place on an extension, which has no segment) the station is measured square to the section through
+  // the left cut hinge.
+  const std::optional<Projection> nearest = m_wizard.m_line.FindNearestPlace(m_measured);
+  if (nearest && nearest->segment) return nearest->station;
   return StationBesideSection(m_wizard.m_station, m_wizard.m_hingePoints.leftCut, m_wizard.GetSectionDirection(),
                               m_measured);
 }
