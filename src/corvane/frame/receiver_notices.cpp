@@ -1,4 +1,5 @@
 #include "corvane/frame/application.h"
+#include "corvane/gnss/receivers/caster_requests.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
@@ -22,7 +23,8 @@ void Warn(TextId text) {
 /// The receiver's data link has gone down; with the surveyor's consent the receiver dials its modem again.
 void OfferToDialAgain() {
   if (MessageBoxByIdType(kDialAgain, MessageStyle::YesNo | MessageStyle::Warning) != DialogResult::Yes) return;
-  const rtk::rtkReceiverError result = rtk::rtkDialCurrentModem(rtk::rtkGetInstrument({}), RTKMODEM_SELECTION::Primary);
+  // Dialled off the window's thread: a caster that does not answer holds the window only until the link gives up.
+  const rtk::rtkReceiverError result = DialLink(rtk::rtkGetInstrument({}), RTKMODEM_SELECTION::Primary);
   PlayFeedbackSound(CheckRtkLinkResult(result, RTKMODEM_SELECTION::Primary) ? FeedbackSound::Success
                                                                             : FeedbackSound::Error);
 }

@@ -1,10 +1,19 @@
+#include <QTimer>
+
 #include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/smart_target_store.h"
 #include "instruments/messages.h"
+#include "platform/ports/tcp_socket.h"
+#include "platform/system/clock.h"
+#include "rtk/datalink/collector_modems.h"
+#include "rtk/library/receiver_library.h"
 #include "rtk/library/receiver_messages.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/running_program.h"
+#include "support/rtk/loopback.h"
+#include "support/rtk/test_receiver.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -19,16 +28,16 @@ class InstrumentNotices : public testing::Test {
  protected:
   void SetUp() override {
     program.StartWithNewJob("North Road");
-    instrument = std::make_unique<test::ScriptedInstrument>(test::ScriptedInstrument::Kind::Robotic);
+    instrument = std::make_unique<::test::ScriptedInstrument>(::test::ScriptedInstrument::Kind::Robotic);
   }
 
   void Notice(InstrumentEvent event, Param value = {}) {
     PostInstrumentMessage(event, value);
-    test::Surveyor::Settle();
+    ::test::Surveyor::Settle();
   }
 
-  test::RunningProgram program;
-  std::unique_ptr<test::ScriptedInstrument> instrument;
+  ::test::RunningProgram program;
+  std::unique_ptr<::test::ScriptedInstrument> instrument;
 };
 
 TEST_F(InstrumentNotices, AreToldWhenNoScreenTakesThem) {
@@ -44,7 +53,7 @@ TEST_F(InstrumentNotices, AreToldWhenNoScreenTakesThem) {
 }
 
 TEST_F(InstrumentNotices, ACriticalErrorIsToldOnceInThirtySeconds) {
-  const test::HeldClock clock;
+  const ::test::HeldClock clock;
   program.ExpectMessage(kCriticalError);
   Notice(InstrumentEvent::CriticalError);
   clock.Advance(10s);
@@ -58,7 +67,7 @@ TEST_F(InstrumentNotices, TheInstrumentsOwnTargetTypeWins) {
   CSmartTargetStore& targets = GetJobDocument()->GetCurrentSetup().GetTargetStore();
   ASSERT_TRUE(targets.SelectTargetOfType(TargetTypes::Reflectorless));
   // The notice says reflectorless, but the instrument measures to a prism.
-  instrument->Change([](test::ScriptedState& state) { state.m_targetType = TargetTypes::Prism; });
+  instrument->Change([](::test::ScriptedState& state) { state.m_targetType = TargetTypes::Prism; });
   Notice(InstrumentEvent::EdmTypeChanged, Param(TargetTypes::Reflectorless));
   ASSERT_TRUE(targets.GetCurrent());
   EXPECT_EQ(targets.GetCurrent()->m_nType, TargetTypes::Prism);
@@ -67,12 +76,85 @@ TEST_F(InstrumentNotices, TheInstrumentsOwnTargetTypeWins) {
 TEST_F(InstrumentNotices, TheReceiversWarningsAreToldAndADroppedLinkMayBeDialledAgain) {
   program.ExpectMessage(TextId{7425});
   rtk::PostAutoMessage(rtk::ReceiverEvent::TechnologyNotice);
-  test::Surveyor::Settle();
+  ::test::Surveyor::Settle();
 
   program.ExpectMessage(TextId{7456}, DialogResult::No);
   rtk::PostAutoMessage(rtk::ReceiverEvent::LinkStateNotice);
-  test::Surveyor::Settle();
+  ::test::Surveyor::Settle();
   rtk::CancelDelayedAutoMessage(rtk::ReceiverEvent::LinkStateNotice);
+}
+
+/// A receiver that dials its data link again as the maker's receivers do: by connecting the link.
+class DiallingReceiver : public rtk::test::TestReceiver {
+ public:
+  static constexpr int kBrand = 56;
+  using TestReceiver::TestReceiver;
+  ~DiallingReceiver() override { HangUpLinks(); }
+  DiallingReceiver(const DiallingReceiver&) = delete;
+  DiallingReceiver& operator=(const DiallingReceiver&) = delete;
+
+  rtkReceiverError DialCurrentModem(RTKMODEM_SELECTION /*link*/) override {
+    rtk::CRtkDataModem* link = GetDataModem();
+    return link ? link->Connect() : rtkReceiverError::NoModemSelected;
+  }
+};
+
+/// The program with a receiver whose data link is the data collector's network connection to a caster that never
+/// answers: a port on the loopback address whose queue is full.
+class ReceiverLinkNotices : public rtk::test::ReceiverLibraryTest {
+ protected:
+  ReceiverLinkNotices() {
+    JoinReceiverBrand(DiallingReceiver::kBrand,
+                      [](int, const QString& name) { return std::make_unique<DiallingReceiver>(name); });
+  }
+  ~ReceiverLinkNotices() override { LeaveReceiverBrand(DiallingReceiver::kBrand); }
+
+  void SetUp() override {
+    program.StartWithNewJob("North Road");  // which starts the receiver library, told to the program's window
+    ASSERT_TRUE(Add("Rover", DiallingReceiver::kBrand));
+    ASSERT_NE(rtkSetActiveInstrument("Rover"), nullptr);
+    auto* rover = dynamic_cast<DiallingReceiver*>(rtk::ReceiverLibrary().FindRegisteredReceiver("Rover"));
+    ASSERT_NE(rover, nullptr);
+    ASSERT_EQ(rover->ChangeCurrentModem(rtk::CWindowsNetwork::kType), rtkReceiverError::Ok);
+    rtk::CRtkDataModem* link = rover->GetDataModem();
+    ASSERT_NE(link, nullptr);
+    std::ignore = link->SetFeatureText(enumRtkDataModemFeature::ServerAddress, "127.0.0.1");
+    std::ignore = link->SetFeatureChoice(enumRtkDataModemFeature::ServerPort, silent.Port());
+  }
+
+  const rtk::test::UnansweringLoopbackPort silent;
+  ::test::RunningProgram program;
+};
+
+TEST_F(ReceiverLinkNotices, DiallingADroppedLinkAgainKeepsTheWindowServingUntilTheRefusalIsTold) {
+  const ::test::FastClock fast;  // the connection's limit of ten seconds takes half a second
+  using RealClock = std::chrono::steady_clock;
+  std::vector<RealClock::time_point> ticks;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(RealClock::now()); });
+  std::optional<RealClock::time_point> asked;
+  std::optional<RealClock::time_point> told;
+  program.ExpectMessage("data link has dropped", [&] {
+    rtk::CancelDelayedAutoMessage(rtk::ReceiverEvent::LinkStateNotice);  // told once
+    timer.start(std::chrono::milliseconds(10));
+    asked = RealClock::now();
+    program.Answer(DialogResult::Yes);
+  });
+  program.ExpectMessage("did not respond", [&] {
+    told = RealClock::now();
+    program.Press(Qt::Key_Return);
+  });
+  rtk::PostAutoMessage(rtk::ReceiverEvent::LinkStateNotice);
+  ::test::Surveyor::Settle();
+  timer.stop();
+  ASSERT_TRUE(asked && told);
+  const auto limit =
+      std::chrono::duration_cast<RealClock::duration>(platform::Clock::RealTime(platform::TcpSocket::kConnectLimit));
+  EXPECT_LT(*told - *asked, limit + std::chrono::seconds(2)) << "the refusal is told once the limit has passed";
+  ASSERT_FALSE(ticks.empty());
+  auto longestGap = ticks.front() - *asked;
+  for (std::size_t i = 1; i < ticks.size(); ++i) longestGap = std::max(longestGap, ticks[i] - ticks[i - 1]);
+  EXPECT_LT(longestGap, limit / 2) << "the window served its events while the link was dialled";
 }
 
 }  // namespace
