@@ -181,7 +181,8 @@ void CImportCr5::OnOK() {
   EndDialog(DialogResult::Ok);
 }
 
-CImportMethodChooser::CImportMethodChooser(Window* owner) : CDialogCE(kChooserLayout, owner) {
+CImportMethodChooser::CImportMethodChooser(const JobHandle& job, Window* owner)
+    : CDialogCE(kChooserLayout, owner), m_job(job) {
   ShowCancelButtonOnly();
   OnClick(kImportByMethod, &CImportMethodChooser::OnImportByMethod);
   OnClick(kCustomImport, &CImportMethodChooser::OnCustomImport);
@@ -251,7 +252,7 @@ void CImportMethodChooser::OnImportByMethod() {
     // The chooser stays open when exchange XML cannot be read here; the check says why.
     if (HasExtension(*path, u"qwf") && !IsXmlDomAvailable()) return;
     RememberImportFolder(*path);
-    CCorvaneDoc& document = *GetJobDocument();
+    CCorvaneDoc& document = m_job.Document();
     const bool isImported =
         HasExtension(*path, u"qwf")   ? document.ImportQwfJob(*path, ImportMode::Merge, true, true, *path)
         : HasExtension(*path, u"job") ? document.ImportLegacyJob(*path, true, *path)
@@ -264,7 +265,7 @@ void CImportMethodChooser::OnImportByMethod() {
   if (layer.DoModal() != DialogResult::Ok) return;
   if (HasExtension(*path, u"dc")) {
     RememberImportFolder(*path);
-    if (!GetJobDocument()->ImportDcFile(ImportMode::Merge, layer.m_layerId, true, true, *path))
+    if (!m_job.Document().ImportDcFile(ImportMode::Merge, layer.m_layerId, true, true, *path))
       ReportFailedImport(*path);
     EndDialog(DialogResult::Cancel);
     return;

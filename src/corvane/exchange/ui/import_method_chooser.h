@@ -1,15 +1,16 @@
 #pragma once
 
 #include "corvane/controls/rows/layer_row.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/exchange/custom_import_definition.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
 
-/// Chooses the kind of file to import and the file; the file's extension decides which import runs.
+/// Chooses the kind of file to import into the job and the file; the file's extension decides which import runs.
 class CImportMethodChooser : public CDialogCE {
  public:
-  explicit CImportMethodChooser(Window* owner = nullptr);
+  explicit CImportMethodChooser(const JobHandle& job, Window* owner = nullptr);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -21,6 +22,7 @@ class CImportMethodChooser : public CDialogCE {
   void OnImportByMethod();
   void OnCustomImport();
 
+  JobHandle m_job;
   int m_method = 0;
   int m_definition = 0;
   /// Those of the IXL folder that could be read.

@@ -38,8 +38,8 @@ constexpr TextId kClose{2812};
 constexpr unsigned kHelpId = 33406;
 constexpr double kSamePlaceWithin = 0.001;
 
-CPointRecord* FindPoint(const QString& name) {
-  return GetJobDocument()->GetPointDatabase().FindPointByName(name);
+CPointRecord* FindPoint(const CCorvaneDoc& job, const QString& name) {
+  return job.GetPointDatabase().FindPointByName(name);
 }
 
 bool IsJobPoint(const CPointRecord& point) {
@@ -108,8 +108,8 @@ void CFixStationSetupRotate::DoDataExchange(CDataExchange& dx) {
 }
 
 void CFixStationSetupRotate::ShowCurrentAzimuth() {
-  const CPointRecord* first = FindPoint(m_firstRow.GetPointName());
-  const CPointRecord* second = FindPoint(m_secondRow.GetPointName());
+  const CPointRecord* first = FindPoint(m_wizard.m_job.Document(), m_firstRow.GetPointName());
+  const CPointRecord* second = FindPoint(m_wizard.m_job.Document(), m_secondRow.GetPointName());
   const double azimuth = first && second && first != second
                              ? first->GetGridLocation().InverseTo(second->GetGridLocation()).direction
                              : kUnset;
@@ -122,8 +122,8 @@ PageChoice CFixStationSetupRotate::OnWizardBack() {
 
 PageChoice CFixStationSetupRotate::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
-  const CPointRecord* first = FindPoint(m_wizard.m_fix.m_pointA);
-  const CPointRecord* second = FindPoint(m_wizard.m_fix.m_pointB);
+  const CPointRecord* first = FindPoint(m_wizard.m_job.Document(), m_wizard.m_fix.m_pointA);
+  const CPointRecord* second = FindPoint(m_wizard.m_job.Document(), m_wizard.m_fix.m_pointB);
   if (!first || !second || !CheckPair(*first, *second)) return kStayOnPage;
   if (SamePlace(*first, *second)) {
     MessageBoxByIdType(kSamePlace, MessageStyle::Error);
@@ -146,8 +146,8 @@ PageChoice CFixStationSetupTranslate::OnWizardBack() {
 
 PageChoice CFixStationSetupTranslate::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
-  const CPointRecord* measured = FindPoint(m_wizard.m_fix.m_measuredPoint);
-  const CPointRecord* known = FindPoint(m_wizard.m_fix.m_knownPoint);
+  const CPointRecord* measured = FindPoint(m_wizard.m_job.Document(), m_wizard.m_fix.m_measuredPoint);
+  const CPointRecord* known = FindPoint(m_wizard.m_job.Document(), m_wizard.m_fix.m_knownPoint);
   if (!measured || !known || !CheckPair(*measured, *known)) return kStayOnPage;
   if (!IsKeyedIn(*known)) {
     MessageBoxByIdType(kNotKeyedIn, MessageStyle::Error);
@@ -195,7 +195,7 @@ bool CFixStationSetupPreview::OnWizardFinish() {
   return false;
 }
 
-CFixStationSetupWizard::CFixStationSetupWizard() : m_fix(*GetJobDocument()) {
+CFixStationSetupWizard::CFixStationSetupWizard(const JobHandle& job) : m_job(job), m_fix(job.Document()) {
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButton();
   for (CWizardCEPage* page :

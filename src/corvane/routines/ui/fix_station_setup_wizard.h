@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/routines/fix_station_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/wizard.h"
@@ -84,11 +85,12 @@ class CFixStationSetupPreview : public CWizardCEPage {
 /// and a recomputed job.
 class CFixStationSetupWizard : public CWizardCE {
  public:
-  CFixStationSetupWizard();
+  explicit CFixStationSetupWizard(const JobHandle& job);
 
   /// Previews the correction, or with `apply` makes it.
   [[nodiscard]] bool Compute(bool apply);
 
+  JobHandle m_job;
   bool m_rotate = false;
   bool m_translate = false;
   CFixStationSetup m_fix;

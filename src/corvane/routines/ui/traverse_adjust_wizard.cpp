@@ -151,7 +151,7 @@ void CTraverseAdjustSetup::OfferElevations() {
 }
 
 void CTraverseAdjustSetup::PickDetectedTraverse() {
-  CTraverseAdjustPickTraverse pick;
+  CTraverseAdjustPickTraverse pick(m_wizard.m_job);
   if (pick.DoModal() != DialogResult::Ok || pick.GetChosenPoints().isEmpty()) return;
   m_pointList = pick.GetChosenPoints();
   SetDlgItemText(kPoints, m_pointList);
@@ -177,13 +177,13 @@ PageChoice CTraverseAdjustSetup::OnWizardNext() {
 }
 
 bool CTraverseAdjustSetup::ReadTraverse(CPolyRecord& traverse) {
-  CPointListIterator points(GetJobDocument()->GetPointDatabase(), m_pointList);
+  CPointListIterator points(m_wizard.m_job.Document().GetPointDatabase(), m_pointList);
   while (CPointRecord* point = points.NextPoint()) traverse.AppendPoint(*point);
   return traverse.GetPointCount() > 0;
 }
 
 bool CTraverseAdjustSetup::ValidateTraversePoints(const CPolyRecord& traverse) {
-  const DbIdList occupied = GetJobDocument()->GetOccupiedPointIds();
+  const DbIdList occupied = m_wizard.m_job.Document().GetOccupiedPointIds();
   NameList unoccupied;
   NameList protectedPoints;
   NameList averaged;
@@ -325,7 +325,7 @@ bool CTraverseAdjustSolve::OnWizardFinish() {
   return false;
 }
 
-CTraverseAdjustWizard::CTraverseAdjustWizard() {
+CTraverseAdjustWizard::CTraverseAdjustWizard(const JobHandle& job) : m_job(job) {
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButton();
   for (CWizardCEPage* page :
@@ -347,8 +347,9 @@ bool CTraverseAdjustWizard::RunAdjustment(bool store) {
   return store ? m_adjustment.Store() : m_adjustment.Preview();
 }
 
-CTraverseAdjustPickTraverse::CTraverseAdjustPickTraverse()
+CTraverseAdjustPickTraverse::CTraverseAdjustPickTraverse(const JobHandle& job)
     : CDialogCE(kPickLayout),
+      m_job(job),
       m_planMap(std::make_unique<CMiniPreviewMapCtrl>()),
       m_profileMap(std::make_unique<CMiniPreviewMapCtrl>()) {
   ShowOkCancelButtons();
@@ -377,7 +378,7 @@ void CTraverseAdjustPickTraverse::ShowPreview() {
 
 void CTraverseAdjustPickTraverse::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  m_traverses = DetectTraverses(*GetJobDocument());
+  m_traverses = DetectTraverses(m_job.Document());
   auto& list = Item<CEasyListCtrl>(kTraverseList);
   for (const CDetectedTraverse& traverse : m_traverses) {
     const CPolyRecord& line = *traverse.m_polyline;

@@ -5,6 +5,7 @@
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/core/polylines/poly_record.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/routines/traverse_adjustment.h"
 #include "corvane/routines/traverse_detection.h"
 #include "corvane/setup/results/ui/result_list.h"
@@ -99,11 +100,12 @@ class CTraverseAdjustSolve : public CWizardCEPage {
 /// Adjusts a closed traverse by the angle rule, the compass rule or both, from a preview to the store.
 class CTraverseAdjustWizard : public CWizardCE {
  public:
-  CTraverseAdjustWizard();
+  explicit CTraverseAdjustWizard(const JobHandle& job);
 
   /// Previews the adjustment, or stores it after a backup of the job.
   [[nodiscard]] bool RunAdjustment(bool store);
 
+  JobHandle m_job;
   CPolyRecord m_traverse{PolyStorage::Temporary};
   bool m_adjustElevations = false;
   bool m_adjustAngles = false;
@@ -123,7 +125,7 @@ class CTraverseAdjustWizard : public CWizardCE {
 /// Offers the closed traverses found in the job's records, the most precise first.
 class CTraverseAdjustPickTraverse : public CDialogCE {
  public:
-  CTraverseAdjustPickTraverse();
+  explicit CTraverseAdjustPickTraverse(const JobHandle& job);
   ~CTraverseAdjustPickTraverse() override;
 
   /// The chosen traverse's points, as a list of names.
@@ -137,6 +139,7 @@ class CTraverseAdjustPickTraverse : public CDialogCE {
  private:
   void ShowPreview();
 
+  JobHandle m_job;
   std::vector<CDetectedTraverse> m_traverses;
   QString m_chosen;
   std::unique_ptr<CMiniPreviewMapCtrl> m_planMap;
