@@ -1,7 +1,12 @@
 #include "corvane/map/scene_builder.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
+#include <numeric>
 #include <unordered_set>
 
 #include "corvane/core/polylines/poly_record.h"
@@ -88,7 +93,72 @@ PointFacts FactsOf(const CPointRecord& point) {
           metaData};
 }
 
+/// How many points ahead of its labels' copy a point's texts are asked for, and before them its metadata record, which
+/// holds them.
+constexpr std::size_t kLabelTextsAhead = 8;
+constexpr std::size_t kMetaDataAhead = 2 * kLabelTextsAhead;
+
+/// Asks for the records and texts that the labels of the points ahead will copy, which would otherwise wait on memory
+/// for each: the points come by place, and their records and texts lie in the order in which they were stored. The
+/// count of a text lies beside its characters.
+void PrefetchLabelTexts(const std::vector<PointFacts>& facts, std::size_t index) {
+  if (index + kMetaDataAhead < facts.size()) {
+    if (const auto* metaData = facts[index + kMetaDataAhead].metaData) {
+      __builtin_prefetch(&metaData->m_pointName);
+      __builtin_prefetch(&metaData->m_pointDescription);
+    }
+  }
+  if (index + kLabelTextsAhead >= facts.size()) return;
+  if (const auto* metaData = facts[index + kLabelTextsAhead].metaData) {
+    __builtin_prefetch(metaData->m_pointName.constData());
+    __builtin_prefetch(metaData->m_pointDescription.constData());
+  }
+}
+
 }  // namespace
+
+namespace {
+
+/// The places of the points, in the order of the points' addresses: a radix sort of a byte at a time, which takes a
+/// fraction of a comparison sort's time for the tens of thousands of points of a view.
+std::vector<std::size_t> InAddressOrder(const std::vector<CPointRecord*>& points) {
+  using Entry = std::pair<std::uintptr_t, std::size_t>;
+  std::vector<Entry> entries;
+  entries.reserve(points.size());
+  for (std::size_t index = 0; index < points.size(); ++index) {
+    entries.emplace_back(reinterpret_cast<std::uintptr_t>(points[index]), index);
+  }
+  std::vector<Entry> sorted(entries.size());
+  constexpr int kDigitBits = 8;
+  constexpr std::uintptr_t kDigitMask = (1U << kDigitBits) - 1;
+  for (int shift = 0; shift < std::numeric_limits<std::uintptr_t>::digits; shift += kDigitBits) {
+    std::array<std::size_t, kDigitMask + 2> starts{};
+    for (const Entry& entry : entries) ++starts[((entry.first >> shift) & kDigitMask) + 1];
+    // A byte that every address shares leaves the order as it is.
+    if (std::ranges::find(starts, entries.size()) != starts.end()) continue;
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    for (const Entry& entry : entries) sorted[starts[(entry.first >> shift) & kDigitMask]++] = entry;
+    entries.swap(sorted);
+  }
+  std::vector<std::size_t> order;
+  order.reserve(entries.size());
+  for (const Entry& entry : entries) order.push_back(entry.second);
+  return order;
+}
+
+}  // namespace
+
+// The points come by place, their records lie in memory in the order in which they were stored: read in that order,
+// each record comes from the processor's cache far more often than from memory.
+std::vector<PointFacts> SceneBuilder::FactsInViewOf(const std::vector<CPointRecord*>& inView) const {
+  std::vector<PointFacts> facts(inView.size());
+  for (const std::size_t index : InAddressOrder(inView)) {
+    const CPointRecord& point = *inView[index];
+    PointFacts& fact = facts[index] = FactsOf(point);
+    if (m_rules.matters && !fact.notable) fact.notable = m_rules.matters(point);
+  }
+  return facts;
+}
 
 SceneBuilder::SceneBuilder(const CViewTransform& view, QRect mapRect, const MapDisplayOptions& options,
                            SceneRules rules)
@@ -197,12 +267,7 @@ void SceneBuilder::AddPointPass(SceneLayer& layer, const CJobFileDoc& job, const
     }
   }
 
-  std::vector<PointFacts> facts;
-  facts.reserve(inView.size());
-  for (const CPointRecord* point : inView) {
-    facts.push_back(FactsOf(*point));
-    if (m_rules.matters && !facts.back().notable) facts.back().notable = m_rules.matters(*point);
-  }
+  const std::vector<PointFacts> facts = FactsInViewOf(inView);
 
   // Each point in view adds an item: growing the layer as they come would move it and its labels several times.
   layer.items.reserve(layer.items.size() + facts.size() + (centredPoint.isEmpty() ? 0 : 1));
@@ -219,7 +284,9 @@ void SceneBuilder::AddPointPass(SceneLayer& layer, const CJobFileDoc& job, const
     AddPoint(layer, point, map_colours::kNotablePoint, true);
     drawnFirst.insert(point.point);
   }
-  for (const PointFacts& point : facts) {
+  for (std::size_t index = 0; index < facts.size(); ++index) {
+    PrefetchLabelTexts(facts, index);
+    const PointFacts& point = facts[index];
     if (drawnFirst.empty() || !drawnFirst.contains(point.point)) {
       AddPoint(layer, point, map_colours::kBlack, false);
     }
