@@ -23,6 +23,13 @@ ColorRef Darker(ColorRef colour) {
   return (colour >> 1) & 0x7F7F7F;
 }
 
+/// QRect::intersects, inline for the valid rectangles that every point is tested against.
+bool Overlap(const QRect& first, const QRect& second) {
+  if (!first.isValid() || !second.isValid()) return first.intersects(second);
+  return first.left() <= second.right() && second.left() <= first.right() && first.top() <= second.bottom() &&
+         second.top() <= first.bottom();
+}
+
 }  // namespace
 
 template <class Visit>
@@ -49,7 +56,7 @@ bool LabelSpace::Intersects(const QRect& rect) const {
   ForEachBucket(rect, [&](std::int64_t key) {
     const auto bucket = m_buckets.find(key);
     found = bucket != m_buckets.end() &&
-            std::ranges::any_of(bucket->second, [&](const QRect& other) { return other.intersects(rect); });
+            std::ranges::any_of(bucket->second, [&](const QRect& other) { return Overlap(other, rect); });
     return found;
   });
   return found;
