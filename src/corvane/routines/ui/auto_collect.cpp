@@ -120,10 +120,6 @@ RememberedTrigger& Remembered() {
   return *remembered;
 }
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
@@ -140,10 +136,11 @@ bool StartContinuousMeasuring() {
 
 // The setup page.
 
-CAutoCollectSetup::CAutoCollectSetup()
+CAutoCollectSetup::CAutoCollectSetup(const JobHandle& job)
     : CWizardCEPage(kSetupLayout),
       m_description(GetGlobals().m_lastDescription),
       m_pointName(GetNextFreePointName(GetGlobals().m_currentPointName)),
+      m_job(job),
       m_pointRow(m_pointName),
       m_interval(Remembered().interval),
       m_distance(Remembered().distance),
@@ -185,7 +182,7 @@ void CAutoCollectSetup::RefreshSetupText() {
 PageChoice CAutoCollectSetup::OnWizardNext() {
   if (!EnsureStationSetup(false)) return kStayOnPage;
   if (!UpdateData()) return kStayOnPage;
-  if (GetTrigger() == AutoCollectTrigger::Elevation && Setup().IsHorizontalOnlySetup()) {
+  if (GetTrigger() == AutoCollectTrigger::Elevation && m_job.Setup().IsHorizontalOnlySetup()) {
     MessageBoxByIdType(kNeedsElevations, MessageStyle::Error);
     return kStayOnPage;
   }
@@ -332,7 +329,7 @@ bool CAutoCollectCollect::TriggerHasPassed() const {
 }
 
 CLocation CAutoCollectCollect::PrismPosition(const CShotData& shot) const {
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_setup.Job().Setup();
   const CPointRecord* station = setup.GetOccupiedPoint();
   if (!station) return CLocation::InitNull();
   const double direction =
@@ -378,7 +375,7 @@ void CAutoCollectCollect::UpdateLiveDisplay() {
 }
 
 void CAutoCollectCollect::ShowShot(bool fetched) {
-  const CPointRecord* station = Setup().GetOccupiedPoint();
+  const CPointRecord* station = m_setup.Job().Setup().GetOccupiedPoint();
   if (fetched) {
     SetDlgItemText(kHorizontalAngle, FormatAngle(m_shot.m_reducedHorizontalAngle, kSettingsDecimals));
     SetDlgItemText(kZenithAngle, FormatAngleDefault(m_shot.m_reducedZenithAngle));
@@ -389,7 +386,7 @@ void CAutoCollectCollect::ShowShot(bool fetched) {
       SetDlgItemText(kSlopeDistance, LoadResourceString(kNoDistanceLive));
       if (++m_noDistanceTicks == kNoDistanceWarning) PlayFeedbackSound(FeedbackSound::Warning);
       if (station) {
-        const CurrentSetup& setup = Setup();
+        const CurrentSetup& setup = m_setup.Job().Setup();
         const CPointRecord* backsight = setup.BacksightRecordExists() ? setup.GetBacksightPoint() : nullptr;
         const double length = backsight ? station->GetGridLocation().HorizontalDistanceTo(backsight->GetGridLocation())
                                         : kSightWithoutBacksight;
@@ -515,7 +512,7 @@ void CAutoCollectCollect::SearchOrTrack() {
 
 void CAutoCollectCollect::OnStartStop() {
   if (m_collecting) return StopCollecting();
-  if (Can(InstCaps::AutoLock) && Setup().GetCurrentTargetType() == TargetTypes::Prism) SearchOrTrack();
+  if (Can(InstCaps::AutoLock) && m_setup.Job().Setup().GetCurrentTargetType() == TargetTypes::Prism) SearchOrTrack();
   StartCollecting();
 }
 
@@ -590,11 +587,11 @@ void CAutoCollectCollect::StorePoint(const CShotData& shot) {
   const bool first = m_collectionCount == 0;
   CCompoundSmartDescCtrl& descriptionRow = m_setup.GetDescriptionRow();
   CNewTrssPoint point(m_pointName, m_setup.m_description, shot);
-  point.m_target = Setup().GetCurrentTarget();
+  point.m_target = m_setup.Job().Setup().GetCurrentTarget();
   point.m_prompts = {};
-  point.m_prompts.attributes = first && GetSettings().ShouldPromptForAttributes();
+  point.m_prompts.attributes = first && m_setup.Job().Settings().ShouldPromptForAttributes();
   TakeKdlAttributesFromControl(point.m_attributes, &descriptionRow);
-  FeedGpsAssistFromTracking(Setup(), m_shot, /*isShot=*/true, /*countUnusable=*/true);
+  FeedGpsAssistFromTracking(m_setup.Job().Setup(), m_shot, /*isShot=*/true, /*countUnusable=*/true);
   if (!first) {
     point.m_attributes = m_attributes;
   } else if (point.m_prompts.NeedsPrompt()) {
@@ -607,8 +604,8 @@ void CAutoCollectCollect::StorePoint(const CShotData& shot) {
     point.ReportIfNotWritten();
     return StopCollecting();
   }
-  if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
+  if (m_setup.Job().Settings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
+    m_setup.Job().Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());
   m_pointName = IncrementPointNameInJob(stored->GetName(), /*untilFree=*/true);
   m_setup.m_pointName = m_pointName;
   if (first) m_attributes = point.m_attributes;
@@ -622,7 +619,7 @@ void CAutoCollectCollect::StorePoint(const CShotData& shot) {
 bool CAutoCollectCollect::OnInstrumentMessage(Param code, Param /*value*/) {
   const int event = code.As<int>();
   if (event == kTargetLost) {
-    if (Can(InstCaps::AutoLock) && Setup().GetCurrentTargetType() == TargetTypes::Prism) {
+    if (Can(InstCaps::AutoLock) && m_setup.Job().Setup().GetCurrentTargetType() == TargetTypes::Prism) {
       StopLiveUpdates();
       SearchOrTrack();
       StartLiveUpdates();
@@ -642,7 +639,7 @@ bool CAutoCollectCollect::OnInstrumentMessage(Param code, Param /*value*/) {
 
 // The wizard.
 
-CAutoCollectWizard::CAutoCollectWizard() {
+CAutoCollectWizard::CAutoCollectWizard(const JobHandle& job) : m_setupPage(job) {
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButton();
   ShowSettingsButton();

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "framework/ui/precise_timer.h"
@@ -26,7 +27,7 @@ enum class AutoCollectTrigger { Time = 0, Distance = 1, Elevation = 2 };
 /// The target, description, first point name and trigger of the collection.
 class CAutoCollectSetup : public CWizardCEPage {
  public:
-  CAutoCollectSetup();
+  explicit CAutoCollectSetup(const JobHandle& job);
 
   bool IsPageAvailable(bool forward) override;
   PageChoice OnWizardNext() override;
@@ -37,6 +38,7 @@ class CAutoCollectSetup : public CWizardCEPage {
   /// Metres: the horizontal distance or the elevation change.
   [[nodiscard]] double GetDistance() const { return m_distance; }
   [[nodiscard]] CCompoundSmartDescCtrl& GetDescriptionRow() { return m_descriptionRow; }
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
   QString m_description;
   QString m_pointName;
@@ -50,6 +52,7 @@ class CAutoCollectSetup : public CWizardCEPage {
   void OnStationSetup();
   void OnTriggerChosen();
 
+  JobHandle m_job;
   CCompoundSmartTargetsCtrl m_targetRow;
   CCompoundSmartDescCtrl m_descriptionRow;
   CCompoundStorePointNoOptionControl m_pointRow;
@@ -130,7 +133,7 @@ class CAutoCollectCollect : public CWizardCEPage {
 /// Stores sideshots one after another while the surveyor walks with the prism, by time, distance or height change.
 class CAutoCollectWizard : public CWizardCE {
  public:
-  CAutoCollectWizard();
+  explicit CAutoCollectWizard(const JobHandle& job);
 
   [[nodiscard]] CAutoCollectSetup& GetSetupPage() { return m_setupPage; }
   [[nodiscard]] CAutoCollectCollect& GetCollectPage() { return m_collectPage; }
