@@ -67,7 +67,8 @@ bool IsControlPoint(const CPointRecord& point) {
   if (keyin && keyin->m_classification == PointClassification::Control) return true;
   if (!point.IsCalibrationPoint()) return false;
   const CJobFileDoc* document = point.GetOwnerDocument();
-  const auto* pair = document->FindRecord<CSurveyFileRecordGpsControl>(document->FindCalibrationControl(point.GetName()));
+  const auto* pair =
+      document->FindRecord<CSurveyFileRecordGpsControl>(document->FindCalibrationControl(point.GetName()));
   return pair && pair->m_GridPoint == point.GetMetaDataId();
 }
 

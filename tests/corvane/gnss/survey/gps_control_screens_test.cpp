@@ -206,6 +206,50 @@ TEST_F(FirstControlWithoutProjection, TheFirstControlPointPlacesTheCoordinateSys
   EXPECT_EQ(job.Point("CP1").GetCalibrationPartnerText(), "CP1_GNSS");
 }
 
+TEST_F(ControlCollection, AControlPointFarFromWhereTheOthersPlaceItIsSaidSo) {
+  // Two control points known where the zone puts their measurements; the third is known 475 m east of where it is
+  // measured, as when the surveyor stands on the wrong mark.
+  const auto placeAt = [&](const QString& name, double north, double east) {
+    CRtkPositionOutputData position;
+    position.m_position = {kHere.latitude + north, kHere.longitude + east, kHere.height};
+    const CLocation grid = *ComputeGridOfPosition(position);
+    job.AddGeodeticPoint(name + "_GNSS", {position.m_position.latitude, position.m_position.longitude, kHere.height});
+    job.AddPoint(name, grid);
+    job.PairForCalibration(name, name + "_GNSS", true, false);
+  };
+  placeAt("CP1", 2e-5, 0);
+  placeAt("CP2", 0, 3e-5);
+  const CLocation here = GridHere();
+  struct Case {
+    double eastOff;
+    bool warned;
+  };
+  for (const Case& test : {Case{0.02, false}, Case{475, true}}) {
+    const QString name = test.warned ? "C2" : "CP3";
+    job.AddPoint(name, {here.x + test.eastOff, here.y, here.z});
+    const int messagesBefore = std::ssize(surveyor.Messages());
+    OnTheScreen([&] {
+      ChooseControlPoint(name);
+      surveyor.ExpectMessage(kMeasureControl);
+      surveyor.Expect(kOccupation, StoreUsing(true, false));
+      // CP3, 0.02 m off, is within what a calibration point may be, and shifts where the others place C2 by 0.01.
+      if (test.warned) {
+        surveyor.ExpectMessage("the other control points place", [&] {
+          surveyor.Picture("gnss_control_far_from_the_others");
+          surveyor.Press(Qt::Key_Return);
+        });
+      }
+      surveyor.Click(kMeasure);
+    });
+    EXPECT_TRUE(job.Point(name).IsCalibrationPoint()) << "the pair is stored all the same";
+    const QStringList told = surveyor.Messages().mid(messagesBefore);
+    const bool warned = !told.filter("the other control points place").isEmpty();
+    EXPECT_EQ(warned, test.warned) << told.join('\n').toStdString();
+    if (test.warned)
+      EXPECT_FALSE(told.filter("C2 lies 474.990 m horizontally").isEmpty()) << told.join('\n').toStdString();
+  }
+}
+
 TEST_F(ControlCollection, ACheckIsStoredBesideThePointWithANoteOfTheDifferences) {
   const CLocation here = GridHere();
   job.AddPoint("CP1", {here.x + 0.25, here.y - 0.5, kUnset}, "Bolt");

@@ -1,11 +1,14 @@
 #include "corvane/gnss/ui/survey/gps_control_collection.h"
 
 #include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/coordsys/calibration/job_calibration_pairs.h"
+#include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_dialog.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/coordinate_file_dialog.h"
 #include "corvane/editors/ui/outside_points.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_point_name.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/raw_logging_interval.h"
@@ -57,6 +60,14 @@ constexpr TextId kNoCoordinates{2742};
 constexpr TextId kCannotLog{5499};
 constexpr TextId kNoLoggingInterval{5454};
 constexpr TextId kAntennaUnreadable{2289};
+constexpr TextId kFarHorizontally{6567};
+constexpr TextId kFarVertically{6573};
+
+// How far a calibration point may lie from where the others place it: the outer limits by which the site
+// calibration's results judge a pair's residuals.
+constexpr double kHorizontalMisfitLimit = 0.03;
+constexpr double kVerticalMisfitLimit = 0.04;
+constexpr TextForm kWithUnit{.withUnit = true};
 
 constexpr IconId kGnssBaseSymbol{15065};
 constexpr IconId kUsedBothWaysSymbol{1769};
@@ -85,6 +96,60 @@ CRtkInputData CollectionFor(const QString& siteName) {
   input.m_siteName = GetValidSiteId(siteName, false);
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   return input;
+}
+
+/// How far the control point's known coordinates lie from where the job's other calibration pairs place its new
+/// measurement; unset in a direction where those pairs are too few to place it.
+struct Misfit {
+  double horizontal = kUnset;
+  double vertical = kUnset;
+};
+
+Misfit MisfitAgainstOtherPairs(const QString& controlName) {
+  CHvnLocalizer others;
+  FillCalibrationPairs(Document(), others);
+  std::vector<CCalibrationPoint>& pairs = others.GetPairs();
+  const auto own = std::ranges::find_if(
+      pairs, [&](const CCalibrationPoint& pair) { return pair.name.compare(controlName, Qt::CaseInsensitive) == 0; });
+  if (own == pairs.end() || Engine().HasNoProjection()) return {};
+  const CCalibrationPoint measured = *own;
+  pairs.erase(own);
+  if (Failed(Engine().ReadLocalizerRecord(others))) return {};
+
+  const int needHorizontal = std::max(1, Engine().GetCalibrationStartHint());
+  const int needVertical = Engine().GetRequiredVerticalPoints();
+  others.SetHorizontalEnabled(true);
+  others.SetVerticalEnabled(needVertical > 0 && others.CountVerticalPairs() >= needVertical);
+  if (others.CountHorizontalPairs() < needHorizontal || !others.SolveHorizontal()) return {};
+  if (others.IsVerticalEnabled() && !others.SolveVertical()) others.SetVerticalEnabled(false);
+  if (Failed(others.ApplyAdjustments())) return {};
+
+  double north = kUnset;
+  double east = kUnset;
+  double elevation = kUnset;
+  if (!others.ConvertToGrid(measured.latitude, measured.longitude, measured.height, north, east, elevation)) return {};
+  Misfit misfit;
+  if (measured.useHorizontal) misfit.horizontal = std::hypot(measured.northing - north, measured.easting - east);
+  if (measured.useVertical && others.IsVerticalEnabled() && IsSet(measured.elevation) && IsSet(elevation)) {
+    misfit.vertical = std::abs(measured.elevation - elevation);
+  }
+  return misfit;
+}
+
+/// Tells the surveyor when a control point just measured lies farther from where the other control points place it
+/// than a calibration point may: a wrong point, known coordinates keyed wrong, or a wrong antenna height.
+void WarnOfMisfit(const QString& controlName) {
+  const Misfit misfit = MisfitAgainstOtherPairs(controlName);
+  QStringList warnings;
+  if (IsSet(misfit.horizontal) && misfit.horizontal > kHorizontalMisfitLimit) {
+    warnings << FormatResourceStringValue(kFarHorizontally, controlName, FormatDistance(misfit.horizontal, kWithUnit),
+                                          FormatDistance(kHorizontalMisfitLimit, kWithUnit));
+  }
+  if (IsSet(misfit.vertical) && misfit.vertical > kVerticalMisfitLimit) {
+    warnings << FormatResourceStringValue(kFarVertically, controlName, FormatElevation(misfit.vertical, kWithUnit),
+                                          FormatElevation(kVerticalMisfitLimit, kWithUnit));
+  }
+  if (!warnings.isEmpty()) MessageBoxTextType(warnings.join(u"\n\n"), MessageStyle::Warning);
 }
 
 }  // namespace
@@ -251,6 +316,7 @@ void CGpsControlCollection::OnMeasure() {
     }
     if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
     UpdateControlPointSymbol(control);
+    WarnOfMisfit(control->GetName());
   }
   if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
   SaveLastControlPoint();
