@@ -1647,6 +1647,32 @@ TEST_F(BaseChangeUnderTheProjectionPages, APointOfTheLinkedFileIsStoredInTheJobB
   ExpectPairedHorizontally("R1", 20);
 }
 
+TEST_F(BaseChangeUnderTheProjectionPages, TheLinkedFilesOnePointTakenForTheBaseIsStoredInTheJobBeforeItIsPaired) {
+  const ::test::FastClock fast;
+  // The job holds no point of its own and no coordinate system: the linked file's one grid point is where the base
+  // can only stand.
+  job.Add(CSurveyFileRecordExternalFile(ExternalFileType::ReferenceLink, "C:\\Control\\Site.survey", {}));
+  ASSERT_NE(job.GetPointDatabase().AddPoint(std::make_unique<CExtRefPointRecord>("R1", "Pin", CLocation{10, 20, 41})),
+            nullptr);
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.ExpectMessage(kReferencePointTaken);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+  const CPointRecord& grid = job.Point("R1");
+  EXPECT_FALSE(grid.IsTemporary()) << "the pair holds a point of the job, not one of the linked file";
+  EXPECT_EQ(grid.GetNorthing(), 20) << "the grid point keeps its coordinates";
+  EXPECT_EQ(grid.GetCalibrationPartnerText(), "R1_GNSS");
+  EXPECT_TRUE(grid.IsCalibrationHorizontal());
+  EXPECT_TRUE(grid.IsCalibrationVertical());
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("R1_GNSS"));
+}
+
 TEST_F(BaseChangeUnderTheProjectionPages, ACheckPointMeasuredFromTheCheckPageIsStoredAsTheCompanionOfItsGridPoint) {
   const ::test::FastClock fast;
   job.AddPoint("CP1", {10, 20, 41});

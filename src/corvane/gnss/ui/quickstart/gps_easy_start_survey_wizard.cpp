@@ -7,6 +7,7 @@
 #include "corvane/coordsys/ui/calibration_settings_dialog.h"
 #include "corvane/coordsys/ui/projection_prompts.h"
 #include "corvane/document/job_document.h"
+#include "corvane/editors/ui/outside_points.h"
 #include "corvane/exchange/data_output_senders.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
@@ -1056,6 +1057,8 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
     if (!point) return false;
     if (IsCalibrationBase()) {
       if (!point->HasGeodeticPosition()) {
+        point = TakeIntoJobForPairing(*point);
+        if (!point) return false;
         const CPointRecord* companion = StoreGnssCompanion(*point);
         if (!companion) return false;
         m_basePointName = companion->GetName();
@@ -1115,6 +1118,17 @@ bool CGpsEasyStartSurveyWizard::IsCalibrationBase() const {
 bool CGpsEasyStartSurveyWizard::NeedsGnssCompanion(const CPointRecord& point) const {
   if (point.IsTemporary()) return !point.HasGeodeticPosition();
   return point.IsKeyedIn() && !point.IsKeyedInGeodetic();
+}
+
+// A calibration pair is kept in the job, so a point that the job holds only in memory, such as one of a linked
+// file, becomes a point of the job before it is paired.
+const CPointRecord* CGpsEasyStartSurveyWizard::TakeIntoJobForPairing(const CPointRecord& point) {
+  if (!point.IsTemporary()) return &point;
+  const CSuspendWizTimer paused(*this);
+  QString stored;
+  if (!KeyInPointWithDialog(FindPoint(point.GetName()), stored)) return nullptr;
+  m_basePointName = stored;
+  return FindPoint(stored);
 }
 
 // In a local system the companion and the known point become a calibration pair, on which the job's coordinate system

@@ -181,6 +181,7 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   [[nodiscard]] bool IsCalibrationBase() const;
   [[nodiscard]] bool NeedsGnssCompanion(const CPointRecord& point) const;
   void RecordLogFilesOnCollector(bool withReceiver);
+  const CPointRecord* TakeIntoJobForPairing(const CPointRecord& point);
   [[nodiscard]] CPointRecord* StoreGnssCompanion(const CPointRecord& known);
   [[nodiscard]] bool RecordBaseSetup();
   [[nodiscard]] bool RecordBaseAtKnownPoint();
