@@ -12,11 +12,13 @@ namespace {
 struct Shape {
   explicit Shape(const Ellipsoid& ellipsoid)
       : secondEccentricitySquared(ellipsoid.SecondEccentricitySquared()),
-        polarRadius(Square(ellipsoid.a) / ellipsoid.b) {}
+        polarRadius(Square(ellipsoid.a) / ellipsoid.b),
+        inversePolarRadius(1 / polarRadius) {}
 
   double secondEccentricitySquared;
   /// Of curvature: a²/b.
   double polarRadius;
+  double inversePolarRadius;
 };
 
 /// What the series need of one latitude.
@@ -27,7 +29,8 @@ struct Parallel {
         tangent(latitude.sine * secant),
         t2(Square(tangent)),
         eta2(shape.secondEccentricitySquared * Square(cosine)),
-        radius(shape.polarRadius / std::sqrt(1 + eta2)) {}
+        root(std::sqrt(1 + eta2)),
+        radius(shape.polarRadius / root) {}
 
   /// A polynomial in tan²φ whose coefficients are polynomials in η².
   double Series(std::initializer_list<double> ofOne, std::initializer_list<double> ofT2,
@@ -40,6 +43,8 @@ struct Parallel {
   double tangent;
   double t2;
   double eta2;
+  /// √(1 + η²), the polar radius of curvature over the radius in the prime vertical.
+  double root;
   /// In the prime vertical.
   double radius;
 };
@@ -82,7 +87,8 @@ class TransverseMercator : public MapProjection {
   Result<LatLon> Unproject(const GridPoint& point) const override {
     const SineCosine footpoint = m_arc.FootpointAt(point.northing * m_inverseScale);
     const Parallel at(m_shape, footpoint);
-    const double across = point.easting * m_inverseScale / at.radius;
+    // The easting over the radius, by multiplications alone: the inverse's divisions follow one another.
+    const double across = point.easting * m_inverseScale * at.root * m_shape.inversePolarRadius;
 
     const double east3 = at.Series({1, 1}, {2});
     const double east5 = at.Series({5, 6, -3, -4}, {28, 8, 4, 24}, {24});
