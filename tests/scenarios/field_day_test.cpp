@@ -199,6 +199,7 @@ class FieldDay : public testing::Test {
         program.Type(kFileName, fileName);
         program.Ok();
       });
+      if (format == "Exchange XML job") program.ExpectMessage("The job is exported to " + fileName);
       program.Finish();
     });
     program.RunCommand(kExport);

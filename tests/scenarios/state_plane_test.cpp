@@ -147,6 +147,7 @@ TEST(StatePlane, AKeyedInLatitudeAndLongitudeLandsWhereProjPutsIt) {
         program.Type(kFileName, fileName);
         program.Ok();
       });
+      if (format == "Exchange XML job") program.ExpectMessage("The job is exported to " + fileName);
       program.Finish();
     });
     program.RunCommand(kExport);

@@ -215,6 +215,7 @@ TEST_F(ExportWizard, WritesTheWholeJobAsExchangeXml) {
     program.Choose(kFormat, "Exchange XML job");
     EXPECT_FALSE(program.IsVisible(kPoints));
     SaveAs("site");
+    program.ExpectMessage("The job is exported to site.QWF.");
     program.Finish();
   });
   program.RunCommand(kExport);

@@ -83,6 +83,7 @@ constexpr TextId kCr5Filter{2246};
 constexpr TextId kExportFailed{2491};
 constexpr TextId kExchangeXmlFilter{3878};
 constexpr TextId kExportCancelled{6117};
+constexpr TextId kExported{6574};
 constexpr TextId kConversionFailed{3884};
 constexpr TextId kJobFilter{6576};
 constexpr TextId kLegacyJobFilter{3664};
@@ -331,6 +332,7 @@ bool CExportCoordinates::ExportExchangeXmlFile() {
   QStringList reasons;
   switch (ExportExchangeXml(path, &reasons)) {
     case ConverterExportResult::Written:
+      MessageBoxTextType(FormatResourceStringValue(kExported, QFileInfo(path).fileName()), MessageStyle::Information);
       break;
     case ConverterExportResult::Cancelled:
       MessageBoxTextType(LoadResourceString(kExportCancelled), MessageStyle::Information);
