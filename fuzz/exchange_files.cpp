@@ -36,6 +36,12 @@ bool Convert(const QString& input, const QString& output) {
   return isConverted;
 }
 
+QByteArray ContentsOf(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) std::abort();
+  return file.readAll();
+}
+
 /// The file without its time stamps: a record whose time the exchange file does not give is stamped with the time of
 /// reading, which may be a second later the next time.
 QByteArray ContentsWithoutTimes(const QString& path) {
@@ -59,7 +65,7 @@ void CheckRoundTrip(const QString& job) {
 }  // namespace
 
 // A received road or exchange file, whatever it holds, is read or refused: never a crash. A road or an exchange file
-// that reads must write and read again, the same.
+// that reads must write and read again, the same: the road written from what it read is written again the same.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QString road = Place("fuzzed.lnx", data, size);
   const roadfmt::LnxHost host{[](roadfmt::LnxText) { return QStringLiteral("%s %d"); }, nullptr};
@@ -67,9 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QStringList messages;
   if (roadfmt::LnxReadRoadFile(road, record, &messages, host) && record) {
     const QString again = QDir::temp().filePath("fuzzed again.lnx");
+    const QString third = QDir::temp().filePath("fuzzed third.lnx");
     std::unique_ptr<roadfmt::CSurveyFileRecordLnxRoad> back;
     if (!roadfmt::CLnxRoadWriter(*record, again, false).Write() ||
-        !roadfmt::LnxReadRoadFile(again, back, nullptr, host))
+        !roadfmt::LnxReadRoadFile(again, back, nullptr, host) || !back ||
+        !roadfmt::CLnxRoadWriter(*back, third, false).Write() || ContentsOf(again) != ContentsOf(third))
       std::abort();
   }
 

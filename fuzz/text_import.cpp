@@ -3,9 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include "corvane/exchange/ascii_import.h"
 #include "corvane/exchange/text_file_reader.h"
+#include "platform/unset.h"
 
 namespace {
 
@@ -42,9 +44,53 @@ corvane::AsciiImportOptions OptionsOf(std::uint8_t choice) {
   return options;
 }
 
+/// Every point read, as the names and numbers of a file in metres with the same separator: a number's shortest text
+/// that reads back the same, and an unset one left empty. Points whose text could not stand in such a line are left
+/// out, and so is any when the first read was of latitudes and longitudes.
+QByteArray Rewritten(const std::vector<std::unique_ptr<corvane::CTemporaryPointRecord>>& points, QChar separator) {
+  QByteArray text;
+  const auto number = [](double value) { return platform::IsSet(value) ? QString::number(value, 'g', 17) : QString(); };
+  const auto fits = [separator](const QString& field) {
+    return !field.contains(separator) && !field.contains(u'"') && !field.contains(u'\r') && !field.contains(u'\n') &&
+           field == field.trimmed();
+  };
+  for (const auto& point : points) {
+    if (!fits(point->GetName()) || point->GetName().isEmpty() || !fits(point->GetDescription())) continue;
+    const auto location = point->GetGridLocation();
+    // Runs of blanks are one separator, so a blank-separated line cannot hold an empty number.
+    const bool hasEmptyNumber =
+        !platform::IsSet(location.x) || !platform::IsSet(location.y) || !platform::IsSet(location.z);
+    if (separator == u' ' && hasEmptyNumber) continue;
+    text += QStringList{point->GetName(), number(location.y), number(location.x), number(location.z),
+                        point->GetDescription()}
+                .join(separator)
+                .toUtf8() +
+            "\r\n";
+  }
+  return text;
+}
+
+/// The points of the rewritten file must be those that were written, to the last bit.
+void CheckRoundTrip(const std::vector<std::unique_ptr<corvane::CTemporaryPointRecord>>& points,
+                    const corvane::AsciiImportOptions& first) {
+  corvane::AsciiImportOptions options = first;
+  options.fileUnit = 0;
+  options.skipFirstLine = false;
+  options.missingElevation.reset();
+  const QByteArray text = Rewritten(points, options.separator);
+  const QString path = Place("rewritten.csv", text);
+  corvane::AsciiPointReader reader(options);
+  if (!reader.Open(path)) std::abort();
+  std::vector<std::unique_ptr<corvane::CTemporaryPointRecord>> again;
+  for (auto read = reader.ReadPoints(100); !read.empty(); read = reader.ReadPoints(100))
+    for (auto& point : read) again.push_back(std::move(point));
+  if (reader.BadLines() != 0 || Rewritten(again, options.separator) != text) std::abort();
+}
+
 }  // namespace
 
 // A text file, whatever it holds, gives points or counts its lines as bad: never a crash, and never a line read twice.
+// The grid points that it gives, written back as text, read back the same.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const corvane::AsciiImportOptions options = OptionsOf(data[0]);
@@ -54,9 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ignore = corvane::ScanAsciiColumns(path, options.separator, options.skipFirstLine);
   corvane::AsciiPointReader reader(options);
   if (!reader.Open(path)) std::abort();
-  while (!reader.ReadPoints(2).empty()) {
-  }
+  std::vector<std::unique_ptr<corvane::CTemporaryPointRecord>> points;
+  for (auto read = reader.ReadPoints(2); !read.empty(); read = reader.ReadPoints(2))
+    for (auto& point : read) points.push_back(std::move(point));
   if (reader.CharactersRead() > reader.FileLength() + 1) std::abort();
+  if (options.coordinates == corvane::AsciiCoordinates::Grid) CheckRoundTrip(points, options);
 
   corvane::CTextFileReader viewer;
   viewer.m_headerRow = options.skipFirstLine;
