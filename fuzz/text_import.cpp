@@ -1,4 +1,5 @@
 // Delimited text files of points, as the import reads them and the text viewer shows them.
+#include <algorithm>
 #include <array>
 
 #include <QDir>
@@ -50,9 +51,11 @@ corvane::AsciiImportOptions OptionsOf(std::uint8_t choice) {
 QByteArray Rewritten(const std::vector<std::unique_ptr<corvane::CTemporaryPointRecord>>& points, QChar separator) {
   QByteArray text;
   const auto number = [](double value) { return platform::IsSet(value) ? QString::number(value, 'g', 17) : QString(); };
+  // Printable ASCII only: the round trip is about lines and numbers, not about how a file's bytes are decoded.
   const auto fits = [separator](const QString& field) {
-    return !field.contains(separator) && !field.contains(u'"') && !field.contains(u'\r') && !field.contains(u'\n') &&
-           field == field.trimmed();
+    return field == field.trimmed() && std::all_of(field.begin(), field.end(), [separator](QChar c) {
+             return c >= u' ' && c <= u'~' && c != separator && c != u'"';
+           });
   };
   for (const auto& point : points) {
     if (!fits(point->GetName()) || point->GetName().isEmpty() || !fits(point->GetDescription())) continue;
