@@ -55,6 +55,19 @@ TEST_F(Chooser, BrowsesAndOpensWhateverTheCase) {
   EXPECT_EQ(dialog.GetPathName(), folder + "b.TXT");
 }
 
+// A filter may name several patterns, as the pictures' "*.jpg;*.jpeg;*.png" does: a file of each is listed.
+TEST_F(Chooser, ListsTheFilesOfEachPatternOfAFilterThatNamesSeveral) {
+  for (const char* name : {"IMG_0001.jpg", "IMG_0002.JPEG", "sketch.png"})
+    test::WriteFile(QString("Site/") + name, "1");
+  CFileDialogCE dialog(true, "jpeg", {}, FileDialogFlags::FileMustExist, "Pictures|*.jpg;*.jpeg;*.png|All files|*.*||");
+  Run(dialog, [&] {
+    EXPECT_THAT(surveyor.Entries(kFiles), ElementsAre("Zone", "IMG_0001.jpg", "IMG_0002.JPEG", "sketch.png"));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(FileFilters("Pictures|*.jpg;*.jpeg;*.png|Drawings|*.dxf||").IndexFor("dxf"), 1);
+  EXPECT_EQ(FileFilters("Drawings|*.dxf|Pictures|*.jpg;*.jpeg;*.png||").IndexFor("png"), 1);
+}
+
 TEST_F(Chooser, AFullPathTypedAsTheNameOpensFromItsOwnFolder) {
   CFileDialogCE dialog(true, "txt", {}, FileDialogFlags::FileMustExist, kFilters);
   const DialogResult result = Run(dialog, [&] {

@@ -1,5 +1,7 @@
 #include "framework/ui/choosers/folder_contents.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QStorageInfo>
 
@@ -17,6 +19,11 @@ bool IsUserVolume(const QStorageInfo& volume) {
   return volume.isReady() && std::ranges::any_of(kMountFolders, [&](const char* at) { return root.startsWith(at); });
 }
 
+/// A filter's pattern may name several, as "*.jpg;*.jpeg;*.png" does: each is a pattern of its own.
+QStringList SplitPattern(const QString& pattern) {
+  return pattern.split(';', Qt::SkipEmptyParts);
+}
+
 }  // namespace
 
 FileFilters::FileFilters(const QString& text) {
@@ -28,7 +35,9 @@ FileFilters::FileFilters(const QString& text) {
 
 int FileFilters::IndexFor(const QString& extension) const {
   const auto found = std::ranges::find_if(patterns, [&](const QString& pattern) {
-    return QStringList{"*." + extension, extension}.contains(pattern, Qt::CaseInsensitive);
+    return std::ranges::any_of(SplitPattern(pattern), [&](const QString& one) {
+      return QStringList{"*." + extension, extension}.contains(one, Qt::CaseInsensitive);
+    });
   });
   return extension.isEmpty() || found == patterns.end() ? 0 : static_cast<int>(found - patterns.begin());
 }
@@ -37,8 +46,10 @@ QFileInfoList ListFolder(const QString& folder, const QString& pattern) {
   const QDir directory(ResolvePath(folder));
   QFileInfoList entries = directory.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, kByName);
   if (pattern.isEmpty()) return entries;
+  QStringList names = SplitPattern(pattern);
   // On a field computer "*.*" also matches a name without a dot.
-  return entries + directory.entryInfoList({pattern == "*.*" ? "*" : pattern}, QDir::Files | QDir::Hidden, kByName);
+  std::ranges::replace(names, QString("*.*"), QString("*"));
+  return entries + directory.entryInfoList(names, QDir::Files | QDir::Hidden, kByName);
 }
 
 QString FormatListedSize(qint64 bytes) {
