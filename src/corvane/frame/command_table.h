@@ -55,7 +55,11 @@ class CommandTable {
   /// The same for a screen that deletes itself, and so can take another's place when a hardware key opens it.
   template <class Screen, class... Arguments>
   CommandEntry& AddReplacingScreen(ControlId command, Arguments... arguments) {
-    return Add(command, [arguments...] { RunReplacingScreen<Screen>(arguments...); });
+    if constexpr (std::is_constructible_v<Screen, const JobHandle&, Arguments...>) {
+      return Add(command, [arguments...] { RunReplacingScreen<Screen>(JobHandle::OpenJob(), arguments...); });
+    } else {
+      return Add(command, [arguments...] { RunReplacingScreen<Screen>(arguments...); });
+    }
   }
 
   template <class Screen, class... Arguments>
