@@ -113,7 +113,7 @@ void CGpsEasySetupControlPrompt::OnAntennaHeight() {
 void CGpsEasySetupControlPrompt::OnPointChanged(const CPointRecord* point) {
   // A point told of again keeps the uses that the surveyor chose for it.
   const QString name = point ? point->GetName() : QString();
-  if (m_usesFollow == name) return;
+  if (m_usesConfirmed || m_usesFollow == name) return;
   m_usesFollow = name;
   if (!point) {
     m_useHorizontal = m_useVertical = true;
@@ -137,6 +137,14 @@ bool CGpsEasySetupControlPrompt::ApplyAntenna() {
 
 void CGpsEasySetupControlPrompt::OnOK() {
   if (!UpdateData() || !ApplyAntenna()) return;
+  // The uses on the screen are the ones confirmed. Keying a linked file's point into the job replaces the point that
+  // the row holds, and the row may tell of that at any time before the measurement ends.
+  m_usesConfirmed = true;
+  MeasureConfirmedPoint();
+  m_usesConfirmed = false;
+}
+
+void CGpsEasySetupControlPrompt::MeasureConfirmedPoint() {
   CPointRecord* point = ResolveControlPoint();
   if (!point) return;
   // The uses on the screen are the ones confirmed, even where the row tells of the point only during the measurement.

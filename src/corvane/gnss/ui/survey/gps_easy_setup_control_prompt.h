@@ -50,6 +50,8 @@ class CGpsEasySetupControlPrompt : public CDialogCE {
                                                         GnssControlPairing pairing);
   [[nodiscard]] std::optional<DialogResult> CheckPoint(CPointRecord& point, const QString& gnssName,
                                                        GnssControlPairing pairing);
+  /// Stores the point in the job where it must be, and occupies or checks it; the dialog ends when that is done.
+  void MeasureConfirmedPoint();
   void OnPointChanged(const CPointRecord* point);
   void OnAntennaHeight();
   void RefreshAntenna();
@@ -59,6 +61,8 @@ class CGpsEasySetupControlPrompt : public CDialogCE {
   QString m_controlPointName;
   /// The point whose coordinates set the use boxes last.
   std::optional<QString> m_usesFollow;
+  /// While the point confirmed is stored and measured: the row may tell of it again then, which changes no use.
+  bool m_usesConfirmed = false;
   bool m_useHorizontal = true;
   bool m_useVertical = true;
   CAntenna m_antenna;
