@@ -1,4 +1,5 @@
 #include <numbers>
+#include <optional>
 
 #include "instruments/drivers/robotic/packet_link_server.h"
 #include "instruments/drivers/robotic/qseries.h"
@@ -34,7 +35,8 @@ class QSeriesCableTest : public testing::Test {
     return Clock::now() - start;
   }
 
-  const test::FastClock m_clock{20};
+  /// Connecting and falling silent take seconds on the program's clock, so it runs fast.
+  std::optional<test::FastClock> m_clock{std::in_place, 20};
   test::WiredInstrument m_wire{brand::kMorwickQx};
   test::qseries::QSeriesInstrument m_instrument{m_wire};
 };
@@ -50,6 +52,9 @@ TEST_F(QSeriesCableTest, TheInstrumentIsFoundOnTheCableRegisteredAndMeasures) {
 
   m_instrument.horizontal = 1'500'000;  // 135 degrees
   m_instrument.slope = 12'345'678;
+  // A shot waits a second for each data record, which comes every 20 ms; on the fast clock that second is 50 ms, less
+  // than a loaded machine may hold a record back, so the shot is taken in real time as in the field.
+  m_clock.reset();
   CShotData shot;
   ASSERT_TRUE(iTakeShot(m_wire, shot));
   EXPECT_EQ(m_instrument.CountOf(F_START_MEASURE), 1);
