@@ -181,7 +181,7 @@ void CCompoundSelectPointsControl::RefreshSelection() {
 }
 
 bool SelectPointsOfLayer(bool reportNone, CSelection& set, bool offerReservedLayer) {
-  CImportChooseLayer chooser(kLayerTitle);
+  CImportChooseLayer chooser(JobHandle::OpenJob(), kLayerTitle);
   chooser.OfferReferenceLayer(offerReservedLayer);
   if (chooser.DoModal() != DialogResult::Ok) return false;
   int added = 0;

@@ -134,7 +134,7 @@ void CAsciiImportSetting::DoDataExchange(CDataExchange& dx) {
 
 PageChoice CAsciiImportSetting::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
-  if (m_fileUnit != m_jobDistanceUnit) {
+  if (m_fileUnit != static_cast<int>(m_wizard.Job().Settings().GetSurveyUnits())) {
     CUnitConflictDlg conflict(FileNameOf(m_wizard.GetPath()), static_cast<DistanceUnit>(m_fileUnit));
     if (conflict.DoModal() != DialogResult::Ok) return kStayOnPage;
   }
@@ -352,7 +352,8 @@ void CAsciiPreviewDlg::OnInitDialog() {
 
 // The wizard.
 
-CAsciiImportWizard::CAsciiImportWizard(QString path, CDbId layer) : m_path(std::move(path)), m_layer(layer) {
+CAsciiImportWizard::CAsciiImportWizard(const JobHandle& job, QString path, CDbId layer)
+    : m_job(job), m_path(std::move(path)), m_layer(layer) {
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButtonOnly();
   AddPage(m_settings);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/document/job_handle.h"
 #include "corvane/exchange/ascii_import.h"
 #include "corvane/exchange/ui/ascii_file_setting.h"
 #include "corvane/settings/globals_groups.h"
@@ -63,11 +64,12 @@ class CAsciiPreviewDlg : public CDialogCE {
   std::vector<AsciiField> m_fields;
 };
 
-/// Reads points from a delimited text file into the open job.
+/// Reads points from a delimited text file into the job, on its layer.
 class CAsciiImportWizard : public CWizardCE {
  public:
-  CAsciiImportWizard(QString path, CDbId layer);
+  CAsciiImportWizard(const JobHandle& job, QString path, CDbId layer);
 
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
   [[nodiscard]] const QString& GetPath() const { return m_path; }
   /// Scans the file again when the separator or the first line has changed; nothing when it cannot be read.
   [[nodiscard]] std::optional<int> ScanColumns();
@@ -84,6 +86,7 @@ class CAsciiImportWizard : public CWizardCE {
   void OnInitDialog() override;
 
  private:
+  JobHandle m_job;
   QString m_path;
   CDbId m_layer;
   QChar m_scannedSeparator;

@@ -116,19 +116,18 @@ void ShowImportSummary(const QStringList& summary, TextId title = kImportTitle) 
 
 }  // namespace
 
-bool RunAsciiImport(const QString& path, const CDbId& layer) {
-  CAsciiImportWizard wizard(path, layer);
+bool RunAsciiImport(const JobHandle& job, const QString& path, const CDbId& layer) {
+  CAsciiImportWizard wizard(job, path, layer);
   if (wizard.DoModal() != DialogResult::Ok) return !wizard.ImportFailed();
   const QStringList& summary = wizard.GetSummary();
   // A history note; the summary is shown next, and the points are stored.
-  std::ignore = GetJobDocument()->AddNote(NoteType::Program, summary.join(", "));
+  std::ignore = job.Document().AddNote(NoteType::Program, summary.join(", "));
   ShowImportSummary(summary);
   return true;
 }
 
 /// Reads the file into the job on the layer, notes it, and compacts and recalculates the job after it.
-bool ImportCr5File(CCR5File& file, const QString& path, const CDbId& layer, DistanceUnit unit) {
-  CCorvaneDoc& document = *GetJobDocument();
+bool ImportCr5File(CCorvaneDoc& document, CCR5File& file, const QString& path, const CDbId& layer, DistanceUnit unit) {
   {
     // The points wait for the disk once, at the end.
     CSurveyFileDelayWriteHelper writes;
@@ -145,12 +144,12 @@ bool ImportCr5File(CCR5File& file, const QString& path, const CDbId& layer, Dist
   return true;
 }
 
-bool RunCr5Import(const QString& path, const CDbId& layer) {
-  CImportCr5 units(path);
+bool RunCr5Import(const JobHandle& job, const QString& path, const CDbId& layer) {
+  CImportCr5 units(job, path);
   if (units.DoModal() != DialogResult::Ok) return false;
   CCR5File file(units.m_unit);
   file.SetExistingPointQuestion(AskAboutExistingAsciiPoint);
-  if (!ImportCr5File(file, path, layer, static_cast<DistanceUnit>(units.m_unit))) {
+  if (!ImportCr5File(job.Document(), file, path, layer, static_cast<DistanceUnit>(units.m_unit))) {
     MessageBoxTextType(LoadResourceString(kCr5Failed) + path, MessageStyle::Error);
     return false;
   }
@@ -158,8 +157,11 @@ bool RunCr5Import(const QString& path, const CDbId& layer) {
   return true;
 }
 
-CImportCr5::CImportCr5(QString path, Window* owner)
-    : CDialogCE(kCr5Layout, owner), m_unit(static_cast<int>(GetSettings().GetSurveyUnits())), m_path(std::move(path)) {
+CImportCr5::CImportCr5(const JobHandle& job, QString path, Window* owner)
+    : CDialogCE(kCr5Layout, owner),
+      m_unit(static_cast<int>(job.Settings().GetSurveyUnits())),
+      m_job(job),
+      m_path(std::move(path)) {
   ShowOkCancelButtons();
 }
 
@@ -174,7 +176,7 @@ void CImportCr5::DoDataExchange(CDataExchange& dx) {
 
 void CImportCr5::OnOK() {
   if (!UpdateData()) return;
-  if (m_unit != static_cast<int>(GetSettings().GetSurveyUnits())) {
+  if (m_unit != static_cast<int>(m_job.Settings().GetSurveyUnits())) {
     CUnitConflictDlg conflict(QFileInfo(m_path).fileName(), static_cast<DistanceUnit>(m_unit));
     if (conflict.DoModal() != DialogResult::Ok) return;
   }
@@ -222,7 +224,7 @@ void CImportMethodChooser::OnCustomImport() {
   Memory().definition = DescribeDefinition(*definition);
   const std::optional<QString> path = ChooseImportFile(DefinitionFilter(*definition));
   if (!path) return;
-  CImportChooseLayer layer;
+  CImportChooseLayer layer(m_job);
   if (layer.DoModal() != DialogResult::Ok) return;
   RememberImportFolder(*path);
   if (const std::optional<QStringList> summary =
@@ -261,7 +263,7 @@ void CImportMethodChooser::OnImportByMethod() {
     EndDialog(DialogResult::Cancel);
     return;
   }
-  CImportChooseLayer layer;
+  CImportChooseLayer layer(m_job);
   if (layer.DoModal() != DialogResult::Ok) return;
   if (HasExtension(*path, u"dc")) {
     RememberImportFolder(*path);
@@ -271,21 +273,21 @@ void CImportMethodChooser::OnImportByMethod() {
     return;
   }
   if (HasExtension(*path, u"cr5")) {
-    if (!RunCr5Import(*path, layer.m_layerId)) return;
+    if (!RunCr5Import(m_job, *path, layer.m_layerId)) return;
     RememberImportFolder(*path);
     EndDialog(DialogResult::Cancel);
     return;
   }
   RememberImportFolder(*path);
-  if (!RunAsciiImport(*path, layer.m_layerId)) {
+  if (!RunAsciiImport(m_job, *path, layer.m_layerId)) {
     MessageBoxTextType(FormatResourceStringValue(kCannotImport, *path), MessageStyle::Error);
   }
   EndDialog(DialogResult::Cancel);
 }
 
-CImportChooseLayer::CImportChooseLayer(TextId prompt, Window* owner)
+CImportChooseLayer::CImportChooseLayer(const JobHandle& job, TextId prompt, Window* owner)
     : CDialogCE(kLayerLayout, owner),
-      m_layerId(GetJobDocument()->GetLayerDatabase().GetDefaultLayerId()),
+      m_layerId(job.Document().GetLayerDatabase().GetDefaultLayerId()),
       m_prompt(prompt) {
   ShowOkCancelButtons();
 }

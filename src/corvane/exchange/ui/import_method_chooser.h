@@ -29,10 +29,10 @@ class CImportMethodChooser : public CDialogCE {
   std::vector<CIXLCustomImporter> m_definitions;
 };
 
-/// The layer that imported points go on.
+/// The layer of the job that imported points go on.
 class CImportChooseLayer : public CDialogCE {
  public:
-  explicit CImportChooseLayer(TextId prompt = {}, Window* owner = nullptr);
+  explicit CImportChooseLayer(const JobHandle& job, TextId prompt = {}, Window* owner = nullptr);
   /// Lists the job's reference-file layer too, before the dialog opens.
   void OfferReferenceLayer(bool offer) { m_layerRow.m_cboLayer.m_listReferenceLayer = offer; }
 
@@ -47,10 +47,10 @@ class CImportChooseLayer : public CDialogCE {
   CCompoundLayerControl m_layerRow;
 };
 
-/// The distance unit of a legacy coordinate file, which the file does not say.
+/// The distance unit of a legacy coordinate file, which the file does not say; the job's unit to start with.
 class CImportCr5 : public CDialogCE {
  public:
-  explicit CImportCr5(QString path, Window* owner = nullptr);
+  CImportCr5(const JobHandle& job, QString path, Window* owner = nullptr);
 
   /// 0 metres, 1 international feet, 2 US survey feet.
   int m_unit;
@@ -61,14 +61,15 @@ class CImportCr5 : public CDialogCE {
   void OnOK() override;
 
  private:
+  JobHandle m_job;
   QString m_path;
 };
 
-/// Runs the ASCII import of the file onto the layer, then shows what it did and notes it in the job. False when the
-/// file could not be read or its points could not be stored; a wizard that the surveyor cancels is no failure.
-[[nodiscard]] bool RunAsciiImport(const QString& path, const CDbId& layer);
-/// Asks for the file's unit, imports the legacy coordinate file onto the layer and shows what it did. False when the
-/// surveyor cancels.
-[[nodiscard]] bool RunCr5Import(const QString& path, const CDbId& layer);
+/// Runs the ASCII import of the file onto the job's layer, then shows what it did and notes it in the job. False when
+/// the file could not be read or its points could not be stored; a wizard that the surveyor cancels is no failure.
+[[nodiscard]] bool RunAsciiImport(const JobHandle& job, const QString& path, const CDbId& layer);
+/// Asks for the file's unit, imports the legacy coordinate file onto the job's layer and shows what it did. False when
+/// the surveyor cancels.
+[[nodiscard]] bool RunCr5Import(const JobHandle& job, const QString& path, const CDbId& layer);
 
 }  // namespace corvane
