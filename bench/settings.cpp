@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "corvane/document/job_document.h"
 #include "corvane/settings/ui/program_settings.h"
 
 namespace corvane {
@@ -18,8 +19,9 @@ void StartApplication() {
 void OpenWholeSettings(benchmark::State& state) {
   StartApplication();
   GetSettings().m_general.operatingMode = static_cast<OperatingMode>(state.range());
+  CCorvaneDoc job;
   for ([[maybe_unused]] auto run : state) {
-    CProgramSettings dialog(settings_pages::kWholeSet);
+    CProgramSettings dialog({job, GetSettings()}, settings_pages::kWholeSet);
     dialog.CreateModeless(DialogId{158});
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(dialog.Widget().grab());

@@ -399,7 +399,7 @@ void CCompoundControl::ScaleGroundToGrid() {
   if (!engine.UsesProjection()) {
     if (MessageBoxByIdType(kOfferScaleSettings, MessageStyle::YesNo) != DialogResult::Yes) return;
     // The scale factor has a settings page of its own; there the surveyor can put one in force.
-    CProgramSettings(settings_pages::kScaleFactor).DoModal();
+    CProgramSettings(JobHandle::OpenJob(), settings_pages::kScaleFactor).DoModal();
     if (!engine.UsesProjection()) {
       MessageBoxById(kNoScaleInForce);
       return;

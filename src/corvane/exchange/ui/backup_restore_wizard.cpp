@@ -367,7 +367,7 @@ CBackupRestore::CBackupRestore()
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButtonOnly();
   ShowSettingsButton();
-  OnClick(kIdSettings, [] { CProgramSettings(settings_pages::kGeneral).DoModal(); });
+  OnClick(kIdSettings, [] { CProgramSettings(JobHandle::OpenJob(), settings_pages::kGeneral).DoModal(); });
   AddPage(m_page1);
   AddPage(m_page2);
 }

@@ -173,7 +173,7 @@ void CKdlAutoLineworkMgr::OnView() {
 }
 
 void CKdlAutoLineworkMgr::OnSettings() {
-  CProgramSettings(settings_pages::kFiles).DoModal();
+  CProgramSettings(m_job, settings_pages::kFiles).DoModal();
   // Accepted settings may have drawn the linework anew, which leaves the rows' lines behind.
   FillList();
   UpdateViewButton();

@@ -282,7 +282,7 @@ void CLevelStart::OnSettings() {
     }
     return;
   }
-  CProgramSettings settings(settings_pages::kLevel);
+  CProgramSettings settings(JobHandle::OpenJob(), settings_pages::kLevel);
   settings.DoModal();
   Refresh();
   LoadControls();

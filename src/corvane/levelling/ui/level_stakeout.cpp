@@ -142,7 +142,7 @@ CLevelStakeoutSelectWithKnownBS::CLevelStakeoutSelectWithKnownBS(CLevelResultLis
       m_designPointName = loop->m_nextStakeoutName;
   }
   OnClick(kStake, [this] { OnStake(); });
-  OnClick(kIdSettings, [] { CProgramSettings(settings_pages::kLevel).DoModal(); });
+  OnClick(kIdSettings, [] { CProgramSettings(JobHandle::OpenJob(), settings_pages::kLevel).DoModal(); });
 }
 
 void CLevelStakeoutSelectWithKnownBS::DoDataExchange(CDataExchange& dx) {

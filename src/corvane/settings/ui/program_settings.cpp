@@ -114,7 +114,7 @@ std::uint32_t WholeSetOfPages() {
 }
 
 void OpenProgramSettings(std::uint32_t pages) {
-  CProgramSettings(pages).DoModal();
+  CProgramSettings(JobHandle::OpenJob(), pages).DoModal();
 }
 
 std::uint32_t WidenPageMask(std::uint32_t pages) {
@@ -127,8 +127,9 @@ std::uint32_t WidenPageMask(std::uint32_t pages) {
   return pages;
 }
 
-CProgramSettings::CProgramSettings(std::uint32_t pages)
+CProgramSettings::CProgramSettings(const JobHandle& job, std::uint32_t pages)
     : CDialogCE(kLayout),
+      m_job(job),
       m_instruments(std::make_unique<CProgramSettingsInstrumentSelection>()),
       m_receivers(std::make_unique<CProgramSettingsGnssReceivers>()),
       m_networks(std::make_unique<CProgramSettingsGnssNetworks>()),
@@ -173,7 +174,7 @@ void CProgramSettings::OnInitDialog() {
 }
 
 CProgramSettingsPage* CProgramSettings::StakeoutPageOfMode() const {
-  switch (GetSettings().m_general.operatingMode) {
+  switch (m_job.Settings().m_general.operatingMode) {
     case OperatingMode::Gnss:
       return m_stakeoutGps.get();
     case OperatingMode::Levelling:
@@ -288,12 +289,12 @@ void CProgramSettings::ApplyPages() {
 }
 
 void CProgramSettings::StoreAndSave() {
-  CCorvaneDoc* document = GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   // The program's settings hold the units too; the job's record of them is written again at each confirmation. A
   // copy that the job could not take matters only when the surveyor changed what it holds.
-  const bool notWritten = document && document->UpdateUnitsRecord() == UnitsUpdate::NotWritten;
-  if (notWritten && !document->UnitsRecordIsUpToDate()) MessageBoxByIdType(kUnitsNotStored, MessageStyle::Error);
-  GetSettings().LoadSave(true);
+  const bool notWritten = document.UpdateUnitsRecord() == UnitsUpdate::NotWritten;
+  if (notWritten && !document.UnitsRecordIsUpToDate()) MessageBoxByIdType(kUnitsNotStored, MessageStyle::Error);
+  m_job.Settings().LoadSave(true);
 }
 
 bool CProgramSettings::StationFormatChanged() const {
@@ -309,27 +310,26 @@ void CProgramSettings::FollowAppliedPages() {
 }
 
 void CProgramSettings::ReloadDescriptionFiles() {
-  CCorvaneDoc* document = GetJobDocument();
-  if (!document) return;
-  document->RebuildDescriptionDatabase();
+  CCorvaneDoc& document = m_job.Document();
+  document.RebuildDescriptionDatabase();
   // A file that cannot be read is forgotten, so that the next job does not stumble over it again.
-  DescriptionSettings& descriptions = GetSettings().m_descriptions;
-  if (!descriptions.codeFile.isEmpty() && !document->LoadCodedDescriptions(descriptions.codeFile))
+  DescriptionSettings& descriptions = m_job.Settings().m_descriptions;
+  if (!descriptions.codeFile.isEmpty() && !document.LoadCodedDescriptions(descriptions.codeFile))
     descriptions.codeFile.clear();
-  if (!descriptions.listFile.isEmpty() && !document->LoadDescriptionList(descriptions.listFile))
+  if (!descriptions.listFile.isEmpty() && !document.LoadDescriptionList(descriptions.listFile))
     descriptions.listFile.clear();
 }
 
 void CProgramSettings::HandFeatureLibraryToJob() {
-  CCorvaneDoc* document = GetJobDocument();
-  if (!document || (!m_files->FeatureLibraryChanged() && !m_files->JobHadNoFeatureLibrary())) return;
-  FeatureSettings& features = GetSettings().m_features;
+  if (!m_files->FeatureLibraryChanged() && !m_files->JobHadNoFeatureLibrary()) return;
+  CCorvaneDoc& document = m_job.Document();
+  FeatureSettings& features = m_job.Settings().m_features;
   if (!m_files->FeatureLibraryChanged()) features.resultingShowAutoLinework = features.alwaysShowAutoLineworkByDefault;
   // The document tells of a mark that it could not write.
-  std::ignore = document->LoadFeatureLibrary(GetFileNameFromPath(m_files->GetLibraryPath()));
+  std::ignore = document.LoadFeatureLibrary(GetFileNameFromPath(m_files->GetLibraryPath()));
   if (m_files->FeatureLibraryChanged())
-    features.resultingShowAutoLinework = document->HasFeatureLibrary() || features.alwaysShowAutoLineworkByDefault;
-  document->RefreshLinework();
+    features.resultingShowAutoLinework = document.HasFeatureLibrary() || features.alwaysShowAutoLineworkByDefault;
+  document.RefreshLinework();
 }
 
 }  // namespace corvane

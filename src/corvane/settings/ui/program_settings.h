@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "framework/ui/easy_tab.h"
 
@@ -79,7 +80,7 @@ class CProgramSettingsUnits;
 class CProgramSettings : public CDialogCE {
  public:
   /// `pages` is a mask of `settings_pages`; the whole set becomes the pages of the operating mode.
-  explicit CProgramSettings(std::uint32_t pages);
+  CProgramSettings(const JobHandle& job, std::uint32_t pages);
   ~CProgramSettings() override;
 
   [[nodiscard]] std::uint32_t GetPageMask() const { return m_pages; }
@@ -118,6 +119,7 @@ class CProgramSettings : public CDialogCE {
   void HandFeatureLibraryToJob();
   [[nodiscard]] CProgramSettingsPage* StakeoutPageOfMode() const;
 
+  JobHandle m_job;
   CEasyTab m_tabs;
   std::unique_ptr<CProgramSettingsInstrumentSelection> m_instruments;
   std::unique_ptr<CProgramSettingsGnssReceivers> m_receivers;
@@ -145,7 +147,7 @@ class CProgramSettings : public CDialogCE {
   bool m_wholeSet;
 };
 
-/// Runs the settings on the pages of `pages`, as a screen's settings button does.
+/// Runs the settings of the open job on the pages of `pages`, as a screen's settings button does.
 void OpenProgramSettings(std::uint32_t pages);
 
 /// The mask of the whole set in the current operating mode.

@@ -65,7 +65,8 @@ bool CStationCheckWizard::CanCloseAll(bool opening) {
 }
 
 void CStationCheckWizard::OnSettings() {
-  if (CProgramSettings(kCheckSettingsPages).DoModal() == DialogResult::Ok) m_checkPage.SendMessage(kMsgSettingsChanged);
+  if (CProgramSettings(JobHandle::OpenJob(), kCheckSettingsPages).DoModal() == DialogResult::Ok)
+    m_checkPage.SendMessage(kMsgSettingsChanged);
 }
 
 }  // namespace corvane

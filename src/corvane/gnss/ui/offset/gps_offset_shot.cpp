@@ -287,7 +287,9 @@ ControlId CGpsDataOffsetShot::ShowReferencePointMenu(const Window* button, bool 
 void CGpsDataOffsetShot::OnProgramSettings() {
   StopUpdates();
   ShowWaiting(1);
-  CProgramSettings(settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass).DoModal();
+  CProgramSettings(JobHandle::OpenJob(),
+                   settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass)
+      .DoModal();
   SetCriteriaModeForReferences();
   StartUpdates();
 }

@@ -407,7 +407,7 @@ bool CGpsEasyStartSurveyWizard::ApplySettingsOfPage() {
   const CLeaveEasySetup_HandleDetectChangeOfBase baseWatch(*this);
   const CSuspendWizTimer paused(*this);
   if (page == &m_nvqPage) {
-    CProgramSettings(settings_pages::kGpsMode).DoModal();
+    CProgramSettings(JobHandle::OpenJob(), settings_pages::kGpsMode).DoModal();
     return false;
   }
   CProjectionCalibrationSettings settings(m_calibration, m_kind == EasyStartKind::ProjectionResults, this);

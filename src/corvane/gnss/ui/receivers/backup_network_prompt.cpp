@@ -72,7 +72,7 @@ void CBackupRTKNetworkPrompt::OnNetworkChosen() {
 }
 
 void CBackupRTKNetworkPrompt::OnEditNetworks() {
-  CProgramSettings settings(settings_pages::kGnssNetworks);
+  CProgramSettings settings(JobHandle::OpenJob(), settings_pages::kGnssNetworks);
   settings.DoModal();
   Refresh();
 }

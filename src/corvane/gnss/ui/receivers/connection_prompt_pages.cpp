@@ -152,7 +152,7 @@ void CGnssNetworkRtkTabPage::OnNetworkChosen() {
 }
 
 void CGnssNetworkRtkTabPage::OnEditNetworks() {
-  CProgramSettings settings(settings_pages::kGnssNetworks);
+  CProgramSettings settings(JobHandle::OpenJob(), settings_pages::kGnssNetworks);
   settings.DoModal();
   Refresh();
 }

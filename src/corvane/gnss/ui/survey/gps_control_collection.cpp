@@ -423,7 +423,9 @@ void CGpsControlCollection::OnCoordinateFiles() {
 void CGpsControlCollection::OnProgramSettings() {
   PauseForCommand();
   // The settings may change what is shown, but a cancelled dialog has changed nothing to read again.
-  CProgramSettings(settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass).DoModal();
+  CProgramSettings(JobHandle::OpenJob(),
+                   settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass)
+      .DoModal();
   StartUpdates();
 }
 

@@ -328,7 +328,9 @@ void CGpsDataCollection::OnAntennaHeight() {
 void CGpsDataCollection::OnProgramSettings() {
   StopUpdates();
   ShowWaiting(1);
-  CProgramSettings(settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass).DoModal();
+  CProgramSettings(JobHandle::OpenJob(),
+                   settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass)
+      .DoModal();
   MarkEnterButton();
   StartUpdates();
 }

@@ -109,8 +109,8 @@ CGpsDataFeatureCollection::CGpsDataFeatureCollection(const QString& pointName, W
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnSelect(kMethod, [this] { OnMethodChanged(); });
   OnClick(kIdSettings, [] {
-    CProgramSettings(settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kFormat |
-                     settings_pages::kCompass)
+    CProgramSettings(JobHandle::OpenJob(), settings_pages::kGpsMode | settings_pages::kSurveying |
+                                               settings_pages::kFormat | settings_pages::kCompass)
         .DoModal();
   });
 }

@@ -202,7 +202,7 @@ void CGpsMeasurementBaseClass::OnProgramSettings() {
   StopUpdates();
   m_statusText = LoadResourceString(kNoPosition);
   ClearPosition(true);
-  CProgramSettings(m_settingsPages).DoModal();
+  CProgramSettings(JobHandle::OpenJob(), m_settingsPages).DoModal();
   StartUpdates();
 }
 

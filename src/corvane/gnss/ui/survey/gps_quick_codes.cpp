@@ -279,7 +279,9 @@ void CGpsQuickCodes::OnAntennaHeight() {
 void CGpsQuickCodes::OnProgramSettings() {
   StopUpdates();
   ShowWaiting(1);
-  CProgramSettings(settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass).DoModal();
+  CProgramSettings(JobHandle::OpenJob(),
+                   settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass)
+      .DoModal();
   StartUpdates();
 }
 

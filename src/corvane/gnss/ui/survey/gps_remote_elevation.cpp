@@ -439,7 +439,7 @@ void CGpsRemoteElevation::OnBaseDetails() {
 
 void CGpsRemoteElevation::OnProgramSettings() {
   StopUpdates();
-  CProgramSettings(settings_pages::kGpsMode | settings_pages::kCompass).DoModal();
+  CProgramSettings(JobHandle::OpenJob(), settings_pages::kGpsMode | settings_pages::kCompass).DoModal();
   StartUpdates();
 }
 

@@ -329,7 +329,7 @@ void CRadialSideshots_BS::OnAccept() {
 }
 
 void CRadialSideshots_BS::OnSettings() {
-  CProgramSettings settings(kSettingsPages);
+  CProgramSettings settings(JobHandle::OpenJob(), kSettingsPages);
   settings.DoModal();
   m_distanceMode = *m_distanceModeVariable =
       GetSettings().m_repetition.backsightDistance ? kAnglesAndDistance : kAnglesOnly;
