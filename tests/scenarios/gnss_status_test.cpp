@@ -23,6 +23,10 @@ constexpr ControlId kFreeMemory{884};
 constexpr ControlId kLoggingState{462};
 constexpr ControlId kLoggingFreeMemory{933};
 constexpr TextId kNotLogging{4015};
+// The data link tab.
+constexpr ControlId kLinkType{881};
+constexpr ControlId kLinkQuality{827};
+constexpr ControlId kCorrectionAge{805};
 
 QString PageText(const test::RunningProgram& program, ControlId id) {
   auto& status = dynamic_cast<CGpsStatus&>(program.Front());
@@ -58,6 +62,26 @@ TEST(SimulatedReceiverStatus, AgreesWithItselfAndShowsDashesForWhatItDoesNotTell
     program.Cancel();
   });
   program.RunCommand(kGnssStatus);
+}
+
+// The simulated receiver as a rover hears its simulated base: its link is a rover's, and the corrections that arrive
+// have an age and a quality.
+TEST(SimulatedReceiverStatus, ARoverThatHearsItsBaseShowsItsLinkAndTheAgeOfTheCorrections) {
+  test::RunningProgram program;
+  program.StartWithNewJob("Simulated rover");
+  ASSERT_EQ(rtkInitializeRover(rtkGetInstrument({})), rtkReceiverError::Ok);
+  GetGlobals().m_lastGnssStatusTab = 0;
+  program.Expect(kStatusScreen, [&] {
+    program.Choose(kTabs, "Data link");
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !PageText(program, kCorrectionAge).isEmpty(); }));
+    EXPECT_EQ(PageText(program, kLinkType), "Rover");
+    EXPECT_EQ(PageText(program, kCorrectionAge), "1.00 s");
+    EXPECT_EQ(PageText(program, kLinkQuality), "100 %");
+    program.Picture("simulated-rover-data-link");
+    program.Cancel();
+  });
+  program.RunCommand(kGnssStatus);
+  ASSERT_EQ(rtkTurnReceiverToOffMode(rtkGetInstrument({})), rtkReceiverError::Ok);
 }
 
 }  // namespace

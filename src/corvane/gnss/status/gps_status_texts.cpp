@@ -17,6 +17,7 @@ constexpr TextId kLinkOff{1813};
 constexpr TextId kPostProcessingLink{1298};
 constexpr TextId kCorrectionServiceLink{3420};
 constexpr TextId kUnknownLink{2731};
+constexpr int kLinkOffType = 3;
 
 constexpr TextId kEpochsPerSecond{2705};
 constexpr TextId kEverySeconds{3162};
@@ -61,11 +62,11 @@ QString Alternating(int n, int from, TextId text, TextId more) {
 
 QString GetLinkTypeText(int linkType) {
   switch (linkType) {
-    case 1:
+    case kRoverLinkType:
       return LoadResourceString(kRoverLink);
-    case 2:
+    case kBaseLinkType:
       return LoadResourceString(kBaseLink);
-    case 3:
+    case kLinkOffType:
       return LoadResourceString(kLinkOff);
     case 4:
       return LoadResourceString(kPostProcessingLink);
@@ -73,6 +74,20 @@ QString GetLinkTypeText(int linkType) {
       return LoadResourceString(kCorrectionServiceLink);
     default:
       return LoadResourceString(kUnknownLink);
+  }
+}
+
+int GetLinkType(const CRtkStatusOutputData& status) {
+  if (status.m_linkType != 0) return status.m_linkType;
+  switch (status.m_receiverMode) {
+    case rtkReceiverMode::Rover:
+      return kRoverLinkType;
+    case rtkReceiverMode::Base:
+      return kBaseLinkType;
+    case rtkReceiverMode::Off:
+      return kLinkOffType;
+    default:
+      return 0;
   }
 }
 

@@ -14,6 +14,12 @@ namespace corvane {
 /// How the receiver gets its corrections, from the status record's link type.
 [[nodiscard]] QString GetLinkTypeText(int linkType);
 
+/// The status record's link type: 1 rover, 2 base, 3 off, as `GetLinkTypeText` names them. A receiver that does not
+/// tell its link works over the link of its mode, which every receiver reports.
+[[nodiscard]] int GetLinkType(const CRtkStatusOutputData& status);
+inline constexpr int kRoverLinkType = 1;
+inline constexpr int kBaseLinkType = 2;
+
 /// A logging interval in seconds: "n epochs per second" below one second, else "every n s" in whole seconds; "---" for
 /// an interval the receiver does not give.
 [[nodiscard]] QString FormatLoggingInterval(double seconds);

@@ -48,6 +48,8 @@ constexpr int kSatellitesInView = static_cast<int>(kSky.size());
 // A fixed solution over a baseline of half a kilometre, as a good radio link gives it.
 constexpr double kFixedHorizontalPrecisionMetres = 0.010;
 constexpr double kFixedVerticalPrecisionMetres = 0.020;
+constexpr double kHeardCorrectionAgeSeconds = 1;
+constexpr int kHeardLinkQualityPercent = 100;
 /// The simulated base's mark from the rover's: north, east and up, in metres.
 constexpr double kBaseNorthMetres = 300;
 constexpr double kBaseEastMetres = 400;
@@ -217,6 +219,11 @@ rtkReceiverError CDemoReceiver::ReturnReceiverStatus(CRtkStatusOutputData& statu
   FixOnHeardBase(status);
   status.m_receiverMode = m_mode;
   status.m_receivingCorrections = m_mode == rtkReceiverMode::Rover;
+  if (status.m_receivingCorrections) {
+    // The simulated base broadcasts once a second, and every message arrives.
+    status.m_correctionAgeSeconds = kHeardCorrectionAgeSeconds;
+    status.m_linkQualityPercent = kHeardLinkQualityPercent;
+  }
   return rtkReceiverError::Ok;
 }
 

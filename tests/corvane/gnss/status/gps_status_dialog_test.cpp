@@ -354,7 +354,7 @@ TEST_F(GnssStatusScreen, ThePositionTabShowsGridCoordinatesInTheDisplayOrder) {
 
 TEST_F(GnssStatusScreen, TheLinkQualityReadsAsACellModemOrARadioShowsIt) {
   CRtkStatusOutputData linked = GoodStatus();
-  linked.m_linkType = 2;
+  linked.m_linkType = 1;
   linked.m_receivingCorrections = true;
   linked.m_linkQualityPercent = 7;
   linked.m_correctionAgeSeconds = 1.25;

@@ -41,8 +41,10 @@ constexpr TextId kNotReceiving{3397};
 constexpr TextId kSeconds{2278};
 constexpr TextId kNetworkWord{6178};
 
-/// The link of a rover whose radio is off carries no values.
-constexpr int kRoverLink = 1;
+/// A base sends corrections and hears none, so its link has no quality or age to show.
+bool HearsNoCorrections(const CRtkStatusOutputData& status) {
+  return GetLinkType(status) == kBaseLinkType;
+}
 
 /// A receiver that gives no age leaves it negative.
 QString CorrectionAgeText(double seconds) {
@@ -88,8 +90,8 @@ rtkReceiverError CGpsStatusDataLink::FetchRecord() {
 }
 
 void CGpsStatusDataLink::ShowRecord() {
-  SetDlgItemText(kLinkType, GetLinkTypeText(m_record.m_linkType));
-  if (m_record.m_linkType == kRoverLink) {
+  SetDlgItemText(kLinkType, GetLinkTypeText(GetLinkType(m_record)));
+  if (HearsNoCorrections(m_record)) {
     SetDlgItemText(kLinkQuality, QString());
     SetDlgItemText(kCorrectionAge, QString());
   } else if (m_record.m_receivingCorrections) {
@@ -155,9 +157,9 @@ rtkReceiverError CGpsStatusCellModem::FetchRecord() {
 }
 
 void CGpsStatusCellModem::ShowRecord() {
-  SetDlgItemText(kLinkType, GetLinkTypeText(m_record.m_linkType));
+  SetDlgItemText(kLinkType, GetLinkTypeText(GetLinkType(m_record)));
   SetDlgItemText(kSolution, GetSolutionTypeText(m_record.m_solutionType));
-  if (m_record.m_linkType == kRoverLink) {
+  if (HearsNoCorrections(m_record)) {
     SetDlgItemText(kLinkQuality, QString());
     SetDlgItemText(kCorrectionAge, QString());
     ShowDlgItems({kHangUp, kDial}, false);

@@ -75,7 +75,7 @@ void CGpsStatusReceiver::ShowRecord() {
   SetDlgItemText(kFreeMemory, FormatFreeMemory(m_record.m_freeMemoryBytes));
   SetDlgItemText(kSatellitesUsed, FormatSatelliteCount(m_record.m_satellitesUsed));
   SetDlgItemText(kSatellitesTracked, FormatSatelliteCount(m_record.m_satellitesTracked));
-  SetDlgItemText(kLinkType, GetLinkTypeText(m_record.m_linkType));
+  SetDlgItemText(kLinkType, GetLinkTypeText(GetLinkType(m_record)));
   SetDlgItemText(kSolution, GetSolutionTypeText(m_record.m_solutionType));
   ShowBaselineRow();
 
