@@ -107,7 +107,7 @@ TEST(ResultLines, AnAngleIsAlsoGivenFromTheStraight) {
 
 TEST(SolutionTypeText, MarksWhatLacksItsBase) {
   EXPECT_EQ(GetSolutionTypeText(rtk::SolutionType::NetworkFixed, false), "~Network Fixed");
-  EXPECT_EQ(GetSolutionTypeShortText(rtk::SolutionType::NetworkFixed, true), "Net Fix");
+  EXPECT_EQ(GetSolutionTypeShortText(rtk::SolutionType::NetworkFixed, true), "Net Fixed");
   EXPECT_EQ(GetSolutionTypeText(rtk::SolutionType::Autonomous, false), "Autonomous");
 }
 

@@ -1,6 +1,8 @@
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 
 #include "corvane/gnss/survey/gnss_survey_fixture.h"
+#include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/ui/survey/gps_control_collection.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 
 namespace corvane {
@@ -30,6 +32,31 @@ TEST_F(GnssStatusButton, TheDataCollectionSumsUpTheReceiverAndOpensTheStatusScre
     surveyor.Cancel();
   });
   RunGpsDataCollection();
+}
+
+// The simulated rover's fix has one word on the compact button of the control collection and on the larger one of
+// the data collection, the word of the status screen.
+TEST_F(GnssStatusButton, AFixHasOneWordOnEveryButton) {
+  ASSERT_EQ(rtkInitializeRover(receiver), rtkReceiverError::Ok);
+  const auto solutionOn = [&](auto* button) {
+    ::test::Surveyor::WaitUntil([&] { return button && !button->GetTexts().front().isEmpty(); });
+    return button ? button->GetTexts().front() : QString();
+  };
+  QString compact;
+  QString large;
+  surveyor.Expect(kSolutionDialog, [&] {
+    compact = solutionOn(dynamic_cast<const CGpsStatusButton*>(surveyor.Find(ControlId{1114})));
+    surveyor.Cancel();
+  });
+  RunGpsControlCollection();
+  surveyor.Expect(kSolutionDialog, [&] {
+    large = solutionOn(dynamic_cast<const CGpsStatusNEZButton*>(surveyor.Find(kStatusButton)));
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+  EXPECT_EQ(compact, GetSolutionTypeText(SolutionType::Fixed));
+  EXPECT_EQ(large, GetSolutionTypeText(SolutionType::Fixed));
+  EXPECT_EQ(rtkTurnReceiverToOffMode(receiver), rtkReceiverError::Ok);
 }
 
 /// The buttons as a screen builds them.
