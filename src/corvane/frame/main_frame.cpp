@@ -16,6 +16,8 @@
 #include "corvane/map/stake_handover.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "framework/files/path_names.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/layer.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/theme.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
@@ -37,6 +40,7 @@ constexpr ControlId kLayoutTest{33443};
 
 constexpr TextId kTimeForBackup{1125};
 constexpr TextId kAboutFileTransfer{6084};
+constexpr TextId kLeaveGnssSurvey{7896};
 
 constexpr MessageId kMsgEnterMoves{0xA717};
 constexpr int kWindowIconSide = 128;
@@ -111,6 +115,19 @@ void LoadControlFile() {
   CLoadControl(loadJob, loadLegacyJob).DoModal();
 }
 
+/// A GNSS survey runs while the job has its base and rover and the receiver is connected.
+bool IsGnssSurveyRunning() {
+  const CCorvaneDoc* document = GetJobDocument();
+  return document && document->HasJob() && document->GetCurrentSetup().GetGnssSetup().IsGnssSetupComplete() &&
+         rtkPortIsOpen(rtkGetInstrument({}));
+}
+
+/// Leaving the program ends a running GNSS survey, which the question says, and how to go on with it.
+bool ConfirmExitFromJob() {
+  if (!IsGnssSurveyRunning()) return ConfirmExit();
+  return MessageBoxByIdType(kLeaveGnssSurvey, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes;
+}
+
 }  // namespace
 
 void CMainFrame::RegisterFrameCommands() {
@@ -119,7 +136,7 @@ void CMainFrame::RegisterFrameCommands() {
     if (!m_app.WelcomeLoop(/*force=*/true) && !GetJobDocument()->HasJob()) close();
   });
   m_commands.Add(commands::kExit, [this] {
-    if (ConfirmExit()) close();
+    if (ConfirmExitFromJob()) close();
   });
   m_commands.AddScreen<CAboutDlg>(commands::kAbout);
   m_commands.Add(commands::kLoadControlFile, [] { LoadControlFile(); });

@@ -7,11 +7,14 @@
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "framework/system/profile.h"
 #include "platform/files/file.h"
 #include "platform/files/home.h"
 #include "platform/files/paths.h"
 #include "platform/ui/theme.h"
+#include "rtk/rtk.h"
 #include "support/program/running_program.h"
 #include "support/test_kit.h"
 
@@ -22,6 +25,7 @@ constexpr DialogId kWelcome{162};
 constexpr ControlId kRecentJobs{1535};
 constexpr ControlId kOpenSelected{1536};
 constexpr TextId kLeaveProgram{3110};
+constexpr TextId kLeaveGnssSurvey{7896};
 
 class StartUp : public testing::Test {
  protected:
@@ -137,6 +141,36 @@ TEST_F(StartUp, CancellingTheChoiceOfAJobKeepsTheOpenOneAndExitAsksFirst) {
   EXPECT_TRUE(program.Frame().isVisible());
   EXPECT_EQ(program.Title(), "Open - Corvane");
 
+  program.ExpectMessage(kLeaveProgram, DialogResult::Yes);
+  program.RunCommand(commands::kExit);
+  EXPECT_FALSE(program.Frame().isVisible());
+}
+
+TEST_F(StartUp, ExitDuringAGnssSurveySaysThatItEndsTheSurveyAndHowToGoOn) {
+  program.StartWithNewJob("Survey");
+  // The simulated receiver as the rover over a base on point 1, connected.
+  const ReceiverHandle receiver = rtkSetActiveInstrument(rtkGetDefaultInstrumentName());
+  ASSERT_EQ(rtkOpenCom(receiver), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(rtkGetReceiverInfo(receiver, info), rtkReceiverError::Ok);
+  const std::optional<GnssReceiverIdentity> identity = FindGnssReceiverIdentity(rtkGetActiveInstrumentName(), info);
+  ASSERT_TRUE(identity);
+  GnssSetup& gnss = GetJobDocument()->GetCurrentSetup().GetGnssSetup();
+  CAntenna antenna;
+  antenna.SetUnknownAntenna(1.5);
+  ASSERT_TRUE(gnss.SetGnssBaseReceiver(*identity, {}));
+  ASSERT_TRUE(gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw));
+  ASSERT_TRUE(gnss.SetGnssBase("1", {}, /*positionFromReceiver=*/false));
+  ASSERT_TRUE(gnss.SetGnssRoverReceiver(*identity, {}));
+  gnss.m_roverAntenna = antenna;
+  ASSERT_TRUE(gnss.IsGnssSetupComplete());
+
+  program.ExpectMessage(kLeaveGnssSurvey, DialogResult::No);
+  program.RunCommand(commands::kExit);
+  EXPECT_TRUE(program.Frame().isVisible());
+
+  // With the receiver gone the survey no longer runs, and Exit asks as ever.
+  rtkCloseCom(receiver);
   program.ExpectMessage(kLeaveProgram, DialogResult::Yes);
   program.RunCommand(commands::kExit);
   EXPECT_FALSE(program.Frame().isVisible());
