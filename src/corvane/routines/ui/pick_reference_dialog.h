@@ -1,5 +1,7 @@
 #pragma once
 
+#include <numbers>
+
 #include <QString>
 
 #include "corvane/controls/rows/point_or_direction_row.h"
@@ -12,7 +14,7 @@ namespace corvane {
 struct StakeReference {
   QString pointName;
   bool pointMode = true;
-  double direction = 0;  ///< Radians counter-clockwise from east.
+  double direction = std::numbers::pi / 2;  ///< Radians counter-clockwise from east; north until one is chosen.
   bool option = false;
 };
 [[nodiscard]] const StakeReference& GetStakeReference();

@@ -24,13 +24,13 @@ double WalkingTrack::MinimumDistance() {
 
 void WalkingTrack::Clear() {
   m_history.clear();
-  m_direction = 0;
+  m_direction = kNorth;
 }
 
 WalkingTrack::Step WalkingTrack::Update(const CLocation& rover, double distanceToDesign) {
   if (m_history.empty()) {
     m_history.push_back(rover);
-    m_direction = 0;
+    m_direction = kNorth;
     return {.valid = false, .direction = m_direction};
   }
   const Inverse move = m_history.back().InverseTo(rover);

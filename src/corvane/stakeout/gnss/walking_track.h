@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <numbers>
 
 #include "corvane/core/location.h"
 
@@ -29,11 +30,13 @@ class WalkingTrack {
 
  private:
   static constexpr std::size_t kHistory = 3;
+  /// Before the rover has walked, the indicator is north up: an azimuth of 0.
+  static constexpr double kNorth = std::numbers::pi / 2;
 
   [[nodiscard]] double FitDirection() const;
 
   std::deque<CLocation> m_history;
-  double m_direction = 0;
+  double m_direction = kNorth;
 };
 
 /// The program's track.

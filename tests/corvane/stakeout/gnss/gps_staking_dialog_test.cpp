@@ -94,8 +94,8 @@ TEST_F(GpsStakingScreen, LeadsToTheDesignPointAndHandsBackTheAcceptedPosition) {
     QString firstLabel, firstValue, secondLabel, secondValue, cutFillLabel, cutFillValue;
   };
   // By hand: 3 north and 4 west with the design 0.25 above the rover is go north 3, go west 4 and fill 0.25; the same
-  // as direction and distance is an azimuth of atan2(3, -4) and 5 m; 2 m due south, 0.4 below, with the reference
-  // due east is 2 m ahead... only within 3 m, where the rover walks along the reference: 0 ahead, 2 to the right.
+  // as direction and distance is an azimuth of atan2(3, -4) and 5 m; 2 m due east, 0.4 below, with the reference north
+  // as it starts is 2 m ahead... only within 3 m, where the rover walks along the reference: 0 ahead, 2 to the right.
   const Case cases[] = {
       {0,
        {-4, 3, 0.25},
@@ -114,7 +114,7 @@ TEST_F(GpsStakingScreen, LeadsToTheDesignPointAndHandsBackTheAcceptedPosition) {
        "Cut",
        FormatVerticalDistance(0.5)},
       {2,
-       {0, -2, -0.4},
+       {2, 0, -0.4},
        "Go ahead",
        FormatDistance(0),
        "Go right",
@@ -194,6 +194,26 @@ TEST_F(GpsStakingScreen, TheViewButtonCyclesIndicatorReferenceAndMap) {
       surveyor.Click(kView);
     }
     EXPECT_EQ(screen.GetView(), first);
+    surveyor.Cancel();
+  });
+}
+
+// Before the rover has walked and before a reference is chosen, the indicator is north up: a design point due east of
+// the rover lies a quarter turn clockwise from the top, in the walking view and in the reference view alike.
+TEST_F(GpsStakingScreen, TheIndicatorIsNorthUpUntilTheRoverWalksOrAReferenceIsChosen) {
+  job.AddPoint("E1", RoverGrid().Add({5, 0, 0}));
+  StakeDesignPoint("E1", [&] {
+    const CGpsStakingDlg& screen = Screen();
+    const auto* indicator = dynamic_cast<const CStakeoutDirectionCtrl*>(surveyor.Find(kIndicator));
+    ASSERT_TRUE(indicator);
+    WaitForGuidance();
+    for (const GnssStakeView view : {GnssStakeView::Walking, GnssStakeView::Reference}) {
+      while (screen.GetView() != view) surveyor.Click(kView);
+      ::test::Surveyor::Settle();
+      EXPECT_NEAR(indicator->GetArrowDirection(), std::numbers::pi / 2, 1e-9) << static_cast<int>(view);
+    }
+    EXPECT_EQ(surveyor.Text(kReferenceLine), "Reference " + FormatAzimuth(std::numbers::pi / 2));
+    while (screen.GetView() != GnssStakeView::Walking) surveyor.Click(kView);
     surveyor.Cancel();
   });
 }
