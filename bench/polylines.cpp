@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/temporary_point_record.h"
 
 namespace corvane {

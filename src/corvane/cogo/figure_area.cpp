@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "corvane/core/plane_geometry.h"
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/segment.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/segment.h"
 #include "corvane/setup/results/result_lines.h"
 
 namespace corvane {

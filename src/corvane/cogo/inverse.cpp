@@ -4,9 +4,9 @@
 
 #include "corvane/cogo/station_offset.h"
 #include "corvane/core/plane_geometry.h"
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/segment.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/segment.h"
 #include "corvane/setup/results/ground_values.h"
 #include "corvane/setup/results/result_lines.h"
 #include "framework/text/resource_strings.h"

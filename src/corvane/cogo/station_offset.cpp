@@ -1,6 +1,6 @@
 #include "corvane/cogo/station_offset.h"
 
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/setup/results/result_lines.h"
 
 namespace corvane {

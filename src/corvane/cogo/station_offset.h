@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "corvane/core/location.h"
-#include "corvane/core/segments/segment.h"
+#include "corvane/jobdata/segments/segment.h"
 
 namespace corvane {
 

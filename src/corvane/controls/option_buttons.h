@@ -2,7 +2,7 @@
 
 #include "corvane/controls/scroll_button.h"
 #include "corvane/core/curve_solver.h"
-#include "corvane/core/segments/arc_segment.h"
+#include "corvane/jobdata/segments/arc_segment.h"
 
 // The option buttons of the input rows.
 namespace corvane {

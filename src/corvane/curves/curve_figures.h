@@ -12,8 +12,8 @@
 #include "corvane/core/curve_solver.h"
 #include "corvane/core/directions.h"
 #include "corvane/core/location.h"
-#include "corvane/core/segments/arc_segment.h"
 #include "corvane/core/tolerances.h"
+#include "corvane/jobdata/segments/arc_segment.h"
 #include "platform/resource_ids.h"
 
 namespace corvane {

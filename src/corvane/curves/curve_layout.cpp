@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "corvane/core/plane_geometry.h"
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/line_segment.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
 
 namespace corvane {
 namespace {

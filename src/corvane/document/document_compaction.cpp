@@ -3,11 +3,11 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "framework/files/path_names.h"
 

@@ -10,7 +10,6 @@
 #include <QHash>
 
 #include "corvane/core/known_point_positions.h"
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/recycled_blocks.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
@@ -19,6 +18,7 @@
 #include "corvane/features/feature_state.h"
 #include "corvane/features/parse_kdl.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/settings/settings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"

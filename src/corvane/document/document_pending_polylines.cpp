@@ -1,7 +1,7 @@
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "framework/ui/wait_cursor.h"
 

@@ -1,7 +1,6 @@
 #include <tuple>
 
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/core/polylines/poly_record_data.h"
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
@@ -9,6 +8,7 @@
 #include "corvane/features/feature_state.h"
 #include "corvane/features/linework_state.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record_data.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"

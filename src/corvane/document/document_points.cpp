@@ -4,7 +4,6 @@
 #include <span>
 #include <vector>
 
-#include "corvane/core/polylines/poly_record_data.h"
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
@@ -13,6 +12,7 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record_data.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"

@@ -5,7 +5,6 @@
 
 #include "branding/branding_info.h"
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_screens.h"
@@ -14,6 +13,7 @@
 #include "corvane/features/feature_state.h"
 #include "corvane/features/linework_state.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "corvane/core/location.h"
-#include "corvane/core/segments/segment.h"
+#include "corvane/jobdata/segments/segment.h"
 
 namespace corvane {
 

@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/custom_import_definition.h"
 #include "corvane/exchange/exchange_values.h"
@@ -12,6 +11,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_names.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/files/file.h"

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "basemaps/dxf/dxf_writer.h"
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/arc_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/progress_scope.h"
 #include "corvane/format/units.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/quick_access_map.h"
+#include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/jobdata/selection.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/record.h"

@@ -4,14 +4,14 @@
 #include <unordered_set>
 
 #include "corvane/core/known_point_positions.h"
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/features/linework_geometry.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/point_records.h"

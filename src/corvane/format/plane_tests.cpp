@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "corvane/core/location.h"
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 
 namespace corvane {
 namespace {

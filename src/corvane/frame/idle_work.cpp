@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <QThread>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/segment.h"
 #include "corvane/jobdata/selection.h"
 #include "framework/ui/dialog_shared.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "corvane/core/polylines/poly_record_data.h"
 #include "corvane/jobdata/job_file_doc.h"
+#include "corvane/jobdata/polylines/poly_record_data.h"
 #include "corvane/jobdata/record_database.h"
 
 namespace corvane {

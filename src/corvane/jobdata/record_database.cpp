@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/polylines/poly_record_data.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record_data.h"
 #include "corvane/jobdata/selection.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
 

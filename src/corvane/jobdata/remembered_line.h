@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 
 namespace corvane {
 

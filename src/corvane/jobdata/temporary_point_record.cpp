@@ -1,8 +1,8 @@
 #include "corvane/jobdata/temporary_point_record.h"
 
-#include "corvane/core/polylines/poly_record_data.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record_data.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "corvane/core/plan_extents.h"
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/segment_geometry.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/segment_geometry.h"
 #include "framework/text/resource_strings.h"
 #include "platform/text/format.h"
 

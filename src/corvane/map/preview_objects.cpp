@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "corvane/core/plan_extents.h"
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/roads/road_edges.h"
 #include "corvane/roads/road_record.h"
 

@@ -9,9 +9,9 @@
 #include <numeric>
 #include <unordered_set>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/quick_access_map.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/spatial/mapping_database.h"

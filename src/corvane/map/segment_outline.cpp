@@ -5,10 +5,10 @@
 #include <numbers>
 
 #include "corvane/core/plan_extents.h"
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/segment_geometry.h"
-#include "corvane/core/segments/spiral_segment.h"
 #include "corvane/core/tolerances.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/segment_geometry.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/map/view_transform.h"
 #include "framework/angles.h"
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "corvane/core/plane_geometry.h"
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/segment_geometry.h"
-#include "corvane/core/segments/spiral_segment.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/segment_geometry.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
 
 namespace corvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "corvane/core/location.h"
-#include "corvane/core/segments/segment.h"
+#include "corvane/jobdata/segments/segment.h"
 #include "corvane/namespace.h"
 #include "platform/resource_ids.h"
 

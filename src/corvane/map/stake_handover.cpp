@@ -1,6 +1,6 @@
 #include "corvane/map/stake_handover.h"
 
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 
 namespace corvane {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/spiral_segment.h"
-#include "corvane/core/segments/vertical_segments.h"
 #include "corvane/core/transition_curves.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
+#include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/roads/road_to_lnx.h"
 #include "framework/angles.h"
 #include "jobfile/records/road_records.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 
 namespace corvane {
 

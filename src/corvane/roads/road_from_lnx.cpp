@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/line_segment.h"
-#include "corvane/core/segments/spiral_segment.h"
-#include "corvane/core/segments/vertical_segments.h"
 #include "corvane/core/tolerances.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
+#include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/roads/road_record.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"

@@ -11,8 +11,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/station_equations.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/road_in_force.h"
 #include "corvane/roads/legacy_road_files.h"
 #include "corvane/roads/road_station_list.h"

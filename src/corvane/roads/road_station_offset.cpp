@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "corvane/core/plan_extents.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/roads/road_record.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"

@@ -13,7 +13,7 @@
 #include <QString>
 
 #include "corvane/core/location.h"
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/roads/road_template.h"
 
 namespace corvane {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/line_segment.h"
-#include "corvane/core/segments/vertical_segments.h"
 #include "corvane/core/tolerances.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/jobdata/segments/vertical_segments.h"
 
 namespace corvane {
 namespace {

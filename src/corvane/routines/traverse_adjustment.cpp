@@ -1,11 +1,11 @@
 #include "corvane/routines/traverse_adjustment.h"
 
 #include "corvane/core/plane_geometry.h"
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/surfaces/delaunay_triangulation.h"
 #include "framework/text/resource_strings.h"

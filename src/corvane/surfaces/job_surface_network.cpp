@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <map>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/surfaces/dtm.h"
 #include "framework/text/resource_strings.h"

@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/surfaces/triangle_cut_fill.h"
 

@@ -4,10 +4,10 @@
 #include "corvane/cogo/figure_area.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/surface_row.h"
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/remembered_line.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/job_surfaces.h"
 

@@ -1,7 +1,7 @@
 #include "corvane/cogo/offset_line.h"
 
 #include "corvane/core/geometry_matchers.h"
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "support/program/job_builder.h"
 #include "support/test_kit.h"
 

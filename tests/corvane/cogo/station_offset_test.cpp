@@ -1,6 +1,6 @@
 #include "corvane/cogo/station_offset.h"
 
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "support/test_kit.h"
 
 namespace corvane {

@@ -5,11 +5,11 @@
 #include <QTest>
 
 #include "corvane/controls/lines/alignment_elements.h"
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/line_segment.h"
-#include "corvane/core/segments/spiral_segment.h"
-#include "corvane/core/segments/vertical_segments.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
+#include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/map/basemaps/basemap_set.h"
 #include "corvane/map/basemaps/job_basemap_store.h"
 #include "corvane/map/map_view_state.h"

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/line_segment.h"
-#include "corvane/core/segments/vertical_segments.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/jobdata/segments/vertical_segments.h"
 #include "support/program/job_builder.h"
 #include "support/test_kit.h"
 

@@ -1,6 +1,6 @@
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/editors/ui/critical_points_dialog.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/selection.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/setup/current_setup.h"

@@ -1,10 +1,10 @@
 #include <map>
 #include <numbers>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/exchange/custom_import_definition.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "platform/unset.h"
 #include "support/program/job_builder.h"

@@ -9,10 +9,10 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/spiral_segment.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/jobdata/selection.h"
 #include "jobfile/records/point_records.h"
 #include "support/program/job_builder.h"

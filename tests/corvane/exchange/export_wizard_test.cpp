@@ -1,10 +1,10 @@
 #include <QDir>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/ascii_file.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/settings/globals.h"
 #include "framework/files/path_names.h"
 #include "jobfile/records/point_records.h"

@@ -3,16 +3,16 @@
 #include <cmath>
 #include <numbers>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/core/recycled_blocks.h"
-#include "corvane/core/segments/arc_segment.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/features/linework_queries.h"
 #include "corvane/features/parse_kdl.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/arc_segment.h"
 #include "drawn_lines.h"
 #include "support/program/job_builder.h"
 

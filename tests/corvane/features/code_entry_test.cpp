@@ -3,7 +3,6 @@
 #include <QFileInfo>
 
 #include "corvane/controls/row_screen.h"
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
@@ -12,6 +11,7 @@
 #include "corvane/features/ui/linework_command_chooser.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/settings.h"
 #include "drawn_lines.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/arc_segment.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/arc_segment.h"
 
 namespace corvane {
 

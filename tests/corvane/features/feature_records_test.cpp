@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/features/feature_code_bar.h"
 #include "corvane/features/feature_library.h"
@@ -15,6 +14,7 @@
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/quick_access_map.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/settings.h"

@@ -3,12 +3,12 @@
 #include <QFileInfo>
 
 #include "corvane/controls/prompters/prompter.h"
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/features/quick_code_pages.h"
 #include "corvane/features/ui/features_commands.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/routines/routine_fixture.h"
 #include "corvane/settings/settings.h"

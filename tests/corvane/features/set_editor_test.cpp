@@ -4,7 +4,7 @@
 
 #include "corvane/controls/lines/line_rows.h"
 #include "corvane/controls/row_screen.h"
-#include "corvane/core/segments/arc_segment.h"
+#include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/map/map_view_state.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "corvane/core/location.h"
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "support/test_kit.h"
 
 namespace corvane {

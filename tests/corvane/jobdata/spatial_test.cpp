@@ -4,8 +4,8 @@
 #include <ranges>
 #include <set>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/arc_segment.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/jobdata/spatial/spatial_dtm_line_list.h"
 #include "corvane/jobdata/spatial/spatial_polyline_list.h"

@@ -2,11 +2,11 @@
 
 #include <QFileInfo>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/arc_segment.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/map/basemaps/basemap_set.h"
 #include "corvane/map/basemaps/job_basemap_store.h"

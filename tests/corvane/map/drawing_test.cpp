@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/line_segment.h"
-#include "corvane/core/segments/spiral_segment.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/map/hit_grid.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/scene_builder.h"

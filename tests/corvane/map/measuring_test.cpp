@@ -1,4 +1,4 @@
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "map_fixture.h"

@@ -1,6 +1,6 @@
 #include <QWidget>
 
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/plan_map_ctrl.h"
 #include "map_fixture.h"

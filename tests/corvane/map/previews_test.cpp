@@ -1,6 +1,6 @@
 #include "corvane/core/plan_extents.h"
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/line_segment.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/preview_map_ctrl.h"

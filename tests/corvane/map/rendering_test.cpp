@@ -1,10 +1,10 @@
 #include <functional>
 #include <numbers>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/line_segment.h"
-#include "corvane/core/segments/spiral_segment.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/setup/current_setup.h"

@@ -1,7 +1,7 @@
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/stake_handover.h"
 #include "corvane/setup/current_setup.h"

@@ -1,7 +1,7 @@
 #include "corvane/curves/ui/alignment_pob_prompt.h"
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "corvane/core/segments/segment.h"
+#include "corvane/jobdata/segments/segment.h"
 #include "corvane/roads/road_record.h"
 #include "framework/text/resource_strings.h"
 #include "support/test_kit.h"

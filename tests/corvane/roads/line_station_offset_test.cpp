@@ -1,7 +1,7 @@
 #include "corvane/roads/line_station_offset.h"
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "framework/text/resource_strings.h"
 #include "support/test_kit.h"
 

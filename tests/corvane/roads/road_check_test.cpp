@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "corvane/core/segments/line_segment.h"
-#include "corvane/core/segments/vertical_segments.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/roads/road_record.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/road_records.h"

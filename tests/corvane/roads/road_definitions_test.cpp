@@ -1,5 +1,5 @@
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/segment.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/segment.h"
 #include "corvane/roads/road_definition.h"
 #include "corvane/roads/road_template.h"
 #include "support/test_kit.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <numbers>
 
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/line_segment.h"
-#include "corvane/core/segments/spiral_segment.h"
-#include "corvane/core/segments/vertical_segments.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
+#include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/roads/road_record.h"
 #include "jobfile/records/road_records.h"
 #include "support/test_kit.h"

@@ -8,11 +8,11 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/settings.h"
 #include "support/program/station_job.h"

@@ -1,9 +1,9 @@
 #include "corvane/stakeout/ui/wizard/stake_gun.h"
 
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"

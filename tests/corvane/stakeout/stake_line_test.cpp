@@ -1,6 +1,6 @@
 #include "corvane/stakeout/polyline/stake_line.h"
 
-#include "corvane/core/segments/line_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/stakeout/polyline/polyline_stake_solution.h"
 #include "support/program/job_builder.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/line_segment.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "support/program/job_builder.h"
 #include "support/test_kit.h"
 

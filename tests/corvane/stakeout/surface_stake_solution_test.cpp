@@ -2,8 +2,8 @@
 
 #include <numbers>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/surfaces/dtm.h"
 #include "platform/resources.h"

@@ -1,9 +1,9 @@
 #include <QLabel>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"

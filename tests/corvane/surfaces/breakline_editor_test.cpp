@@ -1,5 +1,5 @@
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/job_surfaces.h"
 #include "corvane/surfaces/ui/surface_definition_dialog.h"

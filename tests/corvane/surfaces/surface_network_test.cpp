@@ -1,7 +1,7 @@
 #include <numbers>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/stakeout/surface/stake_surface_network.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/job_surface_network.h"

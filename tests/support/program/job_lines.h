@@ -4,8 +4,8 @@
 
 #include <QStringList>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 
 namespace test {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 
 namespace corvane {

@@ -2,7 +2,7 @@
 
 #include "corvane/cogo/ui/cogo_page.h"
 #include "corvane/controls/lines/line_rows.h"
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 
 namespace corvane {
 

@@ -1,7 +1,7 @@
 #include "corvane/controls/lines/alignment_elements.h"
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/spiral_segment.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
 
 namespace corvane {
 

@@ -2,7 +2,7 @@
 
 #include "corvane/controls/clever_edit.h"
 #include "corvane/controls/rows/compound_exchange.h"
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/controls/small_icon.h"

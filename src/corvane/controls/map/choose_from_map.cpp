@@ -6,10 +6,10 @@
 #include <QPainter>
 
 #include "corvane/core/plan_extents.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/basemaps/basemap_set.h"
 #include "corvane/map/map_scene.h"
 #include "corvane/map/pick_mask.h"

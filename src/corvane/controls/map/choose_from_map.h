@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/selection.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/preview_map_ctrl.h"

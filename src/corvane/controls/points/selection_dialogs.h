@@ -6,7 +6,7 @@
 #include "corvane/controls/points/select_points_row.h"
 #include "corvane/controls/rows/layer_row.h"
 #include "corvane/controls/rows/point_rows.h"
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/selection.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "framework/ui/dialog.h"

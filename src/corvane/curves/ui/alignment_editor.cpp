@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/segment.h"
-#include "corvane/core/segments/spiral_segment.h"
-#include "corvane/core/segments/vertical_segments.h"
 #include "corvane/curves/ui/alignment_list.h"
 #include "corvane/curves/ui/alignment_segment.h"
 #include "corvane/document/job_document.h"
@@ -15,6 +11,10 @@
 #include "corvane/format/number_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/segment.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
+#include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"

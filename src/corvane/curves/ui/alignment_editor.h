@@ -5,7 +5,7 @@
 #include "corvane/controls/rows/layer_row.h"
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/controls/rows/station_rows.h"
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/namespace.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/dialog.h"

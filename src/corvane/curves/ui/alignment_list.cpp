@@ -5,7 +5,6 @@
 #include <QFileInfo>
 
 #include "corvane/controls/lines/alignment_elements.h"
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/curves/ui/alignment_editor.h"
 #include "corvane/curves/ui/alignment_pob_prompt.h"
 #include "corvane/curves/ui/alignment_points_prompt.h"
@@ -16,6 +15,7 @@
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/roads/job_roads.h"

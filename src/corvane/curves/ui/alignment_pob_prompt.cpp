@@ -1,9 +1,9 @@
 #include "corvane/curves/ui/alignment_pob_prompt.h"
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/format/point_naming.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/ui/point_description.h"
 #include "framework/system/main_window.h"

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "corvane/controls/rows/compound_control.h"
-#include "corvane/core/segments/line_segment.h"
-#include "corvane/core/segments/spiral_segment.h"
-#include "corvane/core/segments/vertical_segments.h"
 #include "corvane/core/tolerances.h"
 #include "corvane/curves/curve_figures.h"
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/format/units.h"
+#include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
+#include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "corvane/coordsys/ui/scale_reference_dialog.h"
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/units.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/results/ui/result_list.h"

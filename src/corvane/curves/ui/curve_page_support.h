@@ -13,7 +13,7 @@
 #include "corvane/controls/scroll_item_type.h"
 #include "corvane/core/curve_solver.h"
 #include "corvane/core/location.h"
-#include "corvane/core/segments/arc_segment.h"
+#include "corvane/jobdata/segments/arc_segment.h"
 #include "platform/system/messages.h"
 
 namespace corvane {

@@ -1,11 +1,11 @@
 #include "corvane/curves/ui/curve_traverse_arc.h"
 
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/format/units.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/text/resource_strings.h"

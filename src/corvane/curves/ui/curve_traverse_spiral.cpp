@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "corvane/core/segments/spiral_segment.h"
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/spiral_figures.h"
 #include "corvane/curves/ui/curve_page_support.h"
@@ -10,6 +9,7 @@
 #include "corvane/format/units.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/text/resource_strings.h"

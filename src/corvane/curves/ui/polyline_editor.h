@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
 

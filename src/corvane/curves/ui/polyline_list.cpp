@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/segment.h"
 #include "corvane/curves/ui/polyline_editor.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/line_prompt.h"
 #include "framework/text/resource_strings.h"

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/line_segment.h"
-#include "corvane/core/segments/vertical_segments.h"
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/curves/vertical_curves.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/units.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/text/resource_strings.h"

@@ -1,10 +1,10 @@
 #include "corvane/editors/ui/critical_points_dialog.h"
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/editors/point_editing.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/selection.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"

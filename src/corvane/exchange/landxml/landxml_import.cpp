@@ -5,11 +5,6 @@
 
 #include <QFileInfo>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/line_segment.h"
-#include "corvane/core/segments/spiral_segment.h"
-#include "corvane/core/segments/vertical_segments.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/landxml/landxml_alignments.h"
 #include "corvane/exchange/landxml/landxml_document.h"
@@ -17,6 +12,11 @@
 #include "corvane/exchange/landxml/landxml_surfaces.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/progress_scope.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
+#include "corvane/jobdata/segments/vertical_segments.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"

@@ -5,13 +5,13 @@
 #include <map>
 #include <optional>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/segment.h"
 #include "corvane/exchange/landxml/landxml_alignments.h"
 #include "corvane/exchange/landxml/landxml_coord_geom.h"
 #include "corvane/exchange/landxml/landxml_cross_sections.h"
 #include "corvane/exchange/landxml/landxml_points.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/segment.h"
 #include "corvane/roads/road_record.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"

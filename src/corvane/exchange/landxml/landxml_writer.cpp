@@ -7,10 +7,6 @@
 #include <QFileInfo>
 
 #include "branding/branding_info.h"
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/spiral_segment.h"
-#include "corvane/core/segments/vertical_segments.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/landxml/landxml_features.h"
 #include "corvane/features/feature_code_info.h"
@@ -21,8 +17,12 @@
 #include "corvane/format/progress_scope.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/quick_access_map.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
+#include "corvane/jobdata/segments/vertical_segments.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/format.h"
 

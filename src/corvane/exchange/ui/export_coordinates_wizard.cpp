@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/exchange_folders.h"
 #include "corvane/exchange/exchange_xml_export.h"
@@ -17,6 +16,7 @@
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_list_iterator.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/selection.h"
 #include "corvane/settings/globals.h"

@@ -1,12 +1,12 @@
 #include "corvane/features/ui/linework_manager.h"
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/curves/ui/polyline_editor.h"
 #include "corvane/document/job_document.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/features/ui/feature_icons.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"

@@ -2,7 +2,7 @@
 
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/point_rows.h"
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "framework/ui/dialog.h"
 

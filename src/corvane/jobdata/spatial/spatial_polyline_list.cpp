@@ -4,9 +4,9 @@
 #include <array>
 
 #include "corvane/core/plan_extents.h"
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/segment_geometry.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/segment_geometry.h"
 
 namespace corvane {
 namespace {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/line_segment.h"
-#include "corvane/core/segments/vertical_segments.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/map/basemaps/basemap.h"
 #include "corvane/map/basemaps/basemap_record.h"
 #include "geometry/elements/shapes.h"

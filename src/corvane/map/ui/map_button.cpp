@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/screen_metrics.h"

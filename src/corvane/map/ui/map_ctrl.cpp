@@ -7,11 +7,11 @@
 #include <QPainter>
 #include <QRubberBand>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/basemaps/job_basemap_store.h"
 #include "corvane/map/map_scene.h"

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <limits>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/map/basemaps/basemap_lines.h"

@@ -2,10 +2,10 @@
 
 #include "corvane/cogo/inverse.h"
 #include "corvane/core/plane_geometry.h"
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_ctrl.h"

@@ -1,7 +1,6 @@
 #include <QContextMenuEvent>
 
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/note_dialog.h"
@@ -13,6 +12,7 @@
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/pick_mask.h"

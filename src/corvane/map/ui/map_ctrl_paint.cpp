@@ -4,12 +4,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/job_context.h"
 #include "corvane/format/units.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/scene_builder.h"

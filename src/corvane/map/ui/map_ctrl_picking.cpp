@@ -1,9 +1,9 @@
 #include <cmath>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_candidate_chooser.h"

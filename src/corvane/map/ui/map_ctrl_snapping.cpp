@@ -1,8 +1,8 @@
 #include <array>
 #include <cmath>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/pick_mask.h"

@@ -1,12 +1,12 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/frame/dialogs/zoom_to_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/map/ui/map_options.h"
 #include "corvane/map/ui/map_tools.h"

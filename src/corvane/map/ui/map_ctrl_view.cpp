@@ -6,10 +6,10 @@
 #include <QSize>
 
 #include "corvane/core/plan_extents.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/surfaces/dtm.h"

@@ -3,9 +3,9 @@
 #include <QPainter>
 
 #include "corvane/core/plan_extents.h"
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/scene_builder.h"

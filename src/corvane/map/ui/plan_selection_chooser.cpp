@@ -1,6 +1,6 @@
 #include "corvane/map/ui/plan_selection_chooser.h"
 
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
 

@@ -5,7 +5,6 @@
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/core/plan_extents.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
@@ -17,6 +16,7 @@
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/ui/plan_zoom.h"

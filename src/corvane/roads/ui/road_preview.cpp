@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/roads/road_record.h"
 #include "framework/system/main_window.h"

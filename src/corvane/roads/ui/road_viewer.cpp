@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/axis_labels.h"
@@ -11,6 +10,7 @@
 #include "corvane/format/format_settings.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/ui/road_element_lists.h"

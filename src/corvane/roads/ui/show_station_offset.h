@@ -5,7 +5,7 @@
 #include "corvane/controls/buttons/edm_mode_button.h"
 #include "corvane/controls/lines/line_rows.h"
 #include "corvane/controls/rows/station_rows.h"
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/namespace.h"
 #include "corvane/roads/line_station_offset.h"

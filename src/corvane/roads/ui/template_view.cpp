@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/roads/road_template.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/road_records.h"

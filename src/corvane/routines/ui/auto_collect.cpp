@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "corvane/controls/action_dialog.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -17,6 +16,7 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/robotic/gnss_assist_feed.h"

@@ -1,7 +1,6 @@
 #include "corvane/routines/ui/define_location_wizard.h"
 
 #include "corvane/controls/rows/compound_exchange.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -12,6 +11,7 @@
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/stake_handover.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/define_location_gps.h"

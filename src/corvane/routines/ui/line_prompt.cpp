@@ -1,12 +1,12 @@
 #include "corvane/routines/ui/line_prompt.h"
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_document.h"
 #include "corvane/features/point_code_summaries.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"

@@ -1,6 +1,5 @@
 #include "corvane/routines/ui/remote_elevation.h"
 
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/point_naming.h"
@@ -8,6 +7,7 @@
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/current_setup.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "corvane/controls/rows/scale_params.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/setup_helpers.h"
@@ -11,6 +10,7 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/offsets/offset_preview.h"
 #include "corvane/routines/ui/routine_page_support.h"

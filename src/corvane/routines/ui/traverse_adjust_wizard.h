@@ -4,8 +4,8 @@
 
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/location_row.h"
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/document/job_handle.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/routines/traverse_adjustment.h"
 #include "corvane/routines/traverse_detection.h"
 #include "corvane/setup/results/ui/result_list.h"

@@ -1,9 +1,9 @@
 #include "corvane/routines/ui/traverse_drawing.h"
 
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/setup/current_setup.h"
 #include "platform/color.h"

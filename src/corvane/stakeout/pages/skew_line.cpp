@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "corvane/core/segments/line_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "framework/angles.h"
 
 namespace corvane {

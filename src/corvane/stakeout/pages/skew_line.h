@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 
 // A skew line: a straight line that crosses a base line at one of its stations, turned clockwise from the base line's
 // forward direction by the skew angle. Its stations are 0 at the crossing, negative on the first half. Metres and

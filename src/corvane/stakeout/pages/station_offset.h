@@ -1,7 +1,7 @@
 #pragma once
 
 #include "corvane/core/location.h"
-#include "corvane/core/segments/segment.h"
+#include "corvane/jobdata/segments/segment.h"
 #include "platform/resource_ids.h"
 
 // Where a station and an offset along a line lie on the ground, for the station-and-offset stake wizards. Distances

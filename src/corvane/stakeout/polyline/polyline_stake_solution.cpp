@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "corvane/core/segments/segment.h"
+#include "corvane/jobdata/segments/segment.h"
 #include "framework/angles.h"
 
 namespace corvane {

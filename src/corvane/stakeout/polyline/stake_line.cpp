@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "corvane/core/plane_geometry.h"
-#include "corvane/core/segments/segment.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/segment.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 
 // The line that staking to a polyline stakes, and how a rod position relates to it. Directions are radians
 // counter-clockwise from grid east; offsets are negative left and positive right of the direction of increasing

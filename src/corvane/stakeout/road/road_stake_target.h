@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "corvane/core/location.h"
-#include "corvane/core/segments/segment.h"
+#include "corvane/jobdata/segments/segment.h"
 #include "corvane/roads/road_template.h"
 #include "corvane/stakeout/wizard/auto_advance_walk.h"
 

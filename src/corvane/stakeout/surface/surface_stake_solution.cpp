@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/surfaces/dtm.h"
 #include "instruments/shot_data.h"

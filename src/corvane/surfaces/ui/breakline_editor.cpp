@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/curves/ui/polyline_editor.h"
 #include "corvane/curves/ui/polyline_list.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"

@@ -4,7 +4,7 @@
 
 #include "corvane/controls/lines/line_rows.h"
 #include "corvane/controls/rows/layer_row.h"
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/namespace.h"
 #include "corvane/surfaces/dtm.h"
 #include "framework/ui/dialog.h"

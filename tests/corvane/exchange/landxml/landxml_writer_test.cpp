@@ -10,10 +10,6 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/line_segment.h"
-#include "corvane/core/segments/vertical_segments.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/exchange/landxml/landxml_alignments.h"
@@ -24,7 +20,11 @@
 #include "corvane/features/feature_code_info.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/jobdata/segments/vertical_segments.h"
 #include "support/program/coded_screens.h"
 #include "support/program/job_builder.h"
 #include "support/test_kit.h"

@@ -1,9 +1,9 @@
 #include "corvane/stakeout/ui/gnss/gnss_stake_wizards.h"
 
 #include "corvane/controls/rows/compound_control.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/pages/skew_line.h"
 #include "corvane/stakeout/ui/pages/skew_line_setup.h"

@@ -1,9 +1,9 @@
 #include "corvane/stakeout/ui/slope/slope_staking_gps.h"
 
 #include "corvane/controls/rows/compound_control.h"
-#include "corvane/core/polylines/poly_record.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"

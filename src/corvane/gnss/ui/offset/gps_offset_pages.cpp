@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/gps_offset_geometry.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
@@ -16,6 +15,7 @@
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "corvane/core/polylines/poly_record.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/angle_format.h"
@@ -15,6 +13,8 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/routines/ui/solution_dialog.h"

@@ -1,6 +1,5 @@
 #include "corvane/routines/ui/offsets/dual_prism_offset.h"
 
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
@@ -11,6 +10,7 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/offsets/prism_pair.h"
 #include "corvane/routines/ui/routine_page_support.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "corvane/core/segments/line_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"

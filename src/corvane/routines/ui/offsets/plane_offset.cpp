@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -12,6 +11,7 @@
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/offsets/plane_intersection.h"
 #include "corvane/routines/ui/routine_page_support.h"

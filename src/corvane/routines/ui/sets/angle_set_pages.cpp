@@ -1,8 +1,8 @@
 #include "corvane/routines/ui/sets/angle_set_pages.h"
 
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/sets/radial_sideshots.h"
 #include "corvane/settings/settings.h"

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/compass_heading.h"
@@ -11,6 +10,7 @@
 #include "corvane/format/point_naming.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/pick_reference_dialog.h"
 #include "corvane/settings/globals.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "corvane/controls/rows/compound_exchange.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
@@ -13,6 +12,7 @@
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/units.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/globals.h"

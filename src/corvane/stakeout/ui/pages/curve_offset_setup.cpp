@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "corvane/core/segments/arc_segment.h"
 #include "corvane/curves/curve_figures.h"
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/document/job_document.h"
@@ -10,6 +9,7 @@
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"

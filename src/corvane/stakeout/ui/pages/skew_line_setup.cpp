@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "corvane/core/segments/arc_segment.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/jobdata/segments/arc_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/scene_builder.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/settings/globals.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/core/tolerances.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
@@ -11,6 +10,7 @@
 #include "corvane/format/setup_helpers.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/settings/globals.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/polyline/polyline_stake_solution.h"

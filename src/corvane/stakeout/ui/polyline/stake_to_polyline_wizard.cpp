@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "corvane/controls/rows/compound_exchange.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/point_naming.h"
@@ -13,6 +12,7 @@
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/stake_handover.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "corvane/core/segments/line_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/roads/road_template.h"
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "corvane/controls/rows/compound_exchange.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
@@ -15,6 +14,7 @@
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/road_station_offset.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "corvane/controls/rows/compound_exchange.h"
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
@@ -14,6 +13,7 @@
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/station_setup_command.h"

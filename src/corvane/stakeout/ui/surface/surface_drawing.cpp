@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "corvane/core/segments/line_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/scene_builder.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/surfaces/dtm.h"

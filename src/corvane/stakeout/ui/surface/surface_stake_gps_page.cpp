@@ -1,6 +1,5 @@
 #include "corvane/stakeout/ui/surface/surface_stake_gps_page.h"
 
-#include "corvane/core/segments/line_segment.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/file_naming.h"
@@ -10,6 +9,7 @@
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/scene_builder.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/settings/globals.h"

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "corvane/controls/rows/surface_row.h"
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/stakeout/ui/surface/surface_stake_gps_page.h"
 #include "corvane/stakeout/ui/surface/surface_stake_shot_page.h"

@@ -1,7 +1,7 @@
 #include "corvane/stakeout/ui/wizard/auto_advance_dialog.h"
 
 #include "corvane/controls/rows/compound_exchange.h"
-#include "corvane/core/segments/line_segment.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/settings/globals.h"

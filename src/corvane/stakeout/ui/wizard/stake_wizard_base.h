@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "corvane/controls/rows/scale_params.h"
-#include "corvane/core/polylines/poly_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/stakeout/wizard/stake_target.h"
 #include "framework/ui/wizard.h"
 
