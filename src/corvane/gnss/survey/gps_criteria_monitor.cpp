@@ -593,9 +593,9 @@ QString CGpsCriteriaMonitor::GetEpochsText() const {
   const SolutionType type = Solution();
   if (IsNoPosition(type)) return {};
   if (!IsFixedSolutionType(type)) return LoadResourceString(kMeasuring);
-  const CQualityControl& quality = m_position.m_qualityControl;
-  if (quality.IsValid() && quality.m_epochCount > 0)
-    return Format("%s: %d", LoadResourceString(kFixedEpochs), quality.m_epochCount);
+  // The count that the duration is judged by: the receiver's own, or while it keeps none the seconds occupied.
+  if (const int epochs = GetEpochsCounted(); epochs > 0)
+    return Format("%s: %d", LoadResourceString(kFixedEpochs), epochs);
   return LoadResourceString(kFixedEpochs);
 }
 

@@ -44,6 +44,7 @@ constexpr ControlId kViewToggle{811};
 constexpr ControlId kStatusButton{1114};
 constexpr ControlId kOffset{505};
 constexpr ControlId kStatusLine{823};
+constexpr ControlId kValueLine{821};
 constexpr ControlId kAntennaLine{1457};
 constexpr double kMillimetre = 0.001;
 
@@ -243,6 +244,29 @@ TEST_F(GnssDataCollection, TheOccupationHeaderLabelsTheSolutionAndPrecisions) {
     surveyor.Cancel();
   });
   RunGpsDataCollection();
+}
+
+// The simulated rover's fix, counted once a second: the time on the point and the fixed epochs that its duration is
+// judged by, side by side.
+TEST_F(GnssDataCollection, TheOccupationCountsTheFixedEpochsBesideItsTime) {
+  ASSERT_EQ(rtkInitializeRover(receiver), rtkReceiverError::Ok);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kOccupation, [&] {
+      WaitForPosition();
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kValueLine).contains("epochs: 2"); }));
+      EXPECT_EQ(surveyor.Text(kValueLine), "0:02   Fixed epochs: 2");
+      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+        surveyor.Resize(size);
+        surveyor.Picture(QString("gnss_occupation_epochs_%1").arg(size.width()));
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
+      }
+      surveyor.Cancel();
+    });
+    surveyor.Click(kMeasure);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+  EXPECT_EQ(rtkTurnReceiverToOffMode(receiver), rtkReceiverError::Ok);
 }
 
 TEST_F(GnssDataCollection, ThePageDoesNotOpenWithTheAntennaOfAnotherReceiver) {

@@ -143,6 +143,13 @@ QString FormatRemainingDistance(double metres) {
   return FormatDistance(metres, {.withUnit = true});
 }
 
+/// How long the point has been occupied, and the epochs that count towards its duration.
+QString OccupationText(const CGpsCriteriaMonitor& monitor) {
+  const QString time = FormatMinutesSeconds(monitor.GetElapsedSeconds());
+  const QString epochs = monitor.GetEpochsText();
+  return epochs.isEmpty() ? time : time + "   " + epochs;
+}
+
 }  // namespace
 
 bool IsAutomaticLogging(OccupationKind kind) {
@@ -386,7 +393,7 @@ bool CGpsDataOccupy::ShowPosition() {
   } else if (IsSinglePoint(m_occupationKind)) {
     const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true, {.withUnit = true});
     m_statusText = Format("%s  %s %s  %s %s", texts.solution, kHorizontalLabel, texts.hrms, kVerticalLabel, texts.vrms);
-    m_valueText = FormatMinutesSeconds(m_monitor.GetElapsedSeconds());
+    m_valueText = OccupationText(m_monitor);
   } else {
     m_statusText = LoadResourceString(kPressToStart);
     m_valueText.clear();
