@@ -17,6 +17,7 @@
 #include "rtk/technologies/morwick/morwick_models.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
 #include "support/fake_device.h"
+#include "support/rtk/morwick_board.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
 
@@ -28,41 +29,6 @@ using namespace std::chrono_literals;
 constexpr int kPort = 5;
 constexpr int kMeridia25Model = 0;
 
-QByteArray Packet(std::uint8_t type, const QByteArray& data, std::uint8_t status = 0) {
-  QByteArray packet;
-  packet.append(char{0x02}).append(static_cast<char>(status)).append(static_cast<char>(type));
-  packet.append(static_cast<char>(data.size())).append(data);
-  unsigned sum = status + type + static_cast<unsigned>(data.size());
-  for (const char byte : data) sum += static_cast<std::uint8_t>(byte);
-  return packet.append(static_cast<char>(sum)).append(char{0x03});
-}
-
-QByteArray Ack() {
-  return QByteArray(1, char{0x06});
-}
-
-/// Page 0 of the options: four ports, RTCM in and out, logging.
-QByteArray OptionsPage() {
-  QByteArray page(49, '\0');
-  page[0] = 'A';
-  page[7] = 4;
-  page[20] = 1;
-  page[22] = 1;
-  page[42] = 0x01;
-  return page;
-}
-
-QByteArray SurveyStatus(bool logging, const QByteArray& file, int intervalSeconds) {
-  QByteArray data(52, '\0');
-  data[4] = logging ? 1 : 0;
-  data.replace(8, 4, "RUN1");
-  data[24] = static_cast<char>(intervalSeconds >> 8);
-  data[25] = static_cast<char>(intervalSeconds);
-  data.replace(30, file.size(), file);
-  data[47] = 1;
-  return data;
-}
-
 /// A directory entry of 31 bytes.
 QByteArray DirectoryEntry(const QByteArray& name, std::uint32_t size) {
   QByteArray entry(31, '\0');
@@ -70,185 +36,6 @@ QByteArray DirectoryEntry(const QByteArray& name, std::uint32_t size) {
   entry.replace(1, name.size(), name);
   for (int i = 0; i < 4; ++i) entry[15 + i] = static_cast<char>(size >> (24 - 8 * i));
   return entry;
-}
-
-QByteArray SerialReply(const QByteArray& serial, const QByteArray& model = "M25",
-                       const QByteArray& secondVersion = "00379") {
-  QByteArray data;
-  data += serial.leftJustified(8, '\0', true) + model.leftJustified(8, '\0', true);
-  data += QByteArray("00410") + secondVersion.leftJustified(5, '\0', true) + QByteArray("00100");
-  data += QByteArray(8 + 2 + 2 + 2, '\0');
-  return data;
-}
-
-/// A board with the parent maker's core on a pseudo-terminal: it answers identity, options, serial and RTK-status
-/// queries, and acknowledges every command.
-class MorwickBoard {
- public:
-  explicit MorwickBoard(int port) : m_device(port) {
-    m_device.SetResponder([this](QByteArray& input) { return Respond(input); });
-  }
-  // The device's thread answers until the device goes, after the answers below: it must let go of them first.
-  ~MorwickBoard() { m_device.SetResponder({}); }
-
-  [[nodiscard]] std::vector<QByteArray> Requests() const {
-    const std::lock_guard lock(m_lock);
-    return m_requests;
-  }
-  /// The data of the requests of that type.
-  [[nodiscard]] std::vector<QByteArray> RequestsOf(std::uint8_t type) const;
-  void Send(const QByteArray& bytes) { m_device.Send(bytes); }
-  /// Changes the answers below, which the device's thread reads, under the board's lock.
-  void Change(const std::function<void(MorwickBoard&)>& change) {
-    const std::lock_guard lock(m_lock);
-    change(*this);
-  }
-
-  QByteArray m_identity = "PRODUCT,Meridia 25;PORT,1,38400,0,0,0,N,F;VERSION,1.2,3,4,5;SERIAL,5012345;NAME,Rover25;";
-  QByteArray m_serial = SerialReply("5012345");
-  QByteArray m_options = OptionsPage();
-  /// The survey status: logging flag, file name and logging interval in seconds.
-  QByteArray m_surveyStatus = SurveyStatus(false, "", 1);
-  /// The battery percent of the receiver status, as three digits.
-  QByteArray m_battery = "080";
-  QByteArray m_companionProduct = "Markon700";
-  /// The one file that the receiver holds, and the size it states for it when that is another.
-  QByteArray m_file;
-  std::optional<int> m_statedSize;
-  /// The directory's replies, in order.
-  std::vector<QByteArray> m_directory;
-  /// The data modem on the board's data port: its answer to what the handheld writes to it through the board.
-  std::function<QByteArray(const QByteArray&)> m_modem;
-
- private:
-  QByteArray Respond(QByteArray& input);
-  QByteArray Answer(std::uint8_t type, const QByteArray& data) const;
-  /// The file's blocks from the asked offset on, then a last reply without data.
-  QByteArray FileBlocks(const QByteArray& request) const;
-
-  ::test::FakeDevice m_device;
-  mutable std::mutex m_lock;
-  std::vector<QByteArray> m_requests;
-};
-
-std::vector<QByteArray> MorwickBoard::RequestsOf(std::uint8_t type) const {
-  std::vector<QByteArray> found;
-  for (const QByteArray& request : Requests()) {
-    if (static_cast<std::uint8_t>(request[2]) == type) found.push_back(request.mid(4, request.size() - 6));
-  }
-  return found;
-}
-
-QByteArray MorwickBoard::Respond(QByteArray& input) {
-  const qsizetype start = input.indexOf(char{0x02});
-  if (start < 0) {
-    input.clear();
-    return {};
-  }
-  input.remove(0, start);
-  if (input.size() < 6 || input.size() < static_cast<std::uint8_t>(input[3]) + 6) return {};
-  const QByteArray request = input.left(static_cast<std::uint8_t>(input[3]) + 6);
-  input.remove(0, request.size());
-  const std::lock_guard lock(m_lock);
-  m_requests.push_back(request);
-  return Answer(static_cast<std::uint8_t>(request[2]), request.mid(4, request.size() - 6));
-}
-
-QByteArray MorwickBoard::Answer(std::uint8_t type, const QByteArray& data) const {
-  switch (type) {
-    case 111:
-      return Packet(110, m_identity);
-    case 74:
-      return data.isEmpty() ? Packet(75, m_options) : QByteArray();
-    case 122:
-      return Packet(122, m_surveyStatus);
-    case 192:
-      return Packet(83, QByteArray::fromHex("800000"));
-    case 163:
-      return data.size() == 1 ? Packet(163, QByteArray::fromHex("000400")) : Ack();
-    case 8:
-      return Packet(9, QByteArray(2, '\0') + "00000" + m_battery + "0000" + QByteArray(1, '\0') + "ABCD00");
-    case 52: {
-      platform::ByteWriter base(std::endian::big);
-      base.Write<std::uint8_t>(1);
-      base.WriteBytes(QByteArray("REF1").leftJustified(8, '\0'));
-      base.WriteBytes(QByteArray(50 + 16, '\0'));
-      base.Write<std::uint8_t>(0);
-      for (const double coordinate : {4000000.0, 500000.0, 4900000.0}) base.Write<double>(coordinate);
-      for (const float value : {0.0F, 0.0F, 1.5F}) base.Write<float>(value);
-      base.WriteBytes(QByteArray(3, '\0'));
-      return Packet(53, base.Bytes());
-    }
-    case 133: {
-      // The pass-through's data, as the board forwards it from the modem after its header of four bytes.
-      constexpr char kData = 4;
-      if (data.size() < 4 || data[2] != kData || !m_modem) return Ack();
-      const QByteArray answer = m_modem(data.mid(4));
-      return answer.isEmpty() ? Ack() : Ack() + Packet(133, data.left(4) + answer);
-    }
-    case 153:
-      if (data.startsWith(QByteArray::fromHex("0aae"))) {
-        return Packet(153, QByteArray::fromHex("0aaf") + m_companionProduct.leftJustified(15, '\0') +
-                               QByteArray("7000123").leftJustified(15, '\0') + QByteArray::fromHex("02050901") +
-                               QByteArray("EXTRA").leftJustified(10, '\0'));
-      }
-      if (data.startsWith(QByteArray::fromHex("0a01"))) {
-        return Packet(153, QByteArray::fromHex("0a01") + QByteArray("M50").leftJustified(16, '\0') +
-                               QByteArray("5012345").leftJustified(16, '\0') + QByteArray::fromHex("030104"));
-      }
-      return Ack();
-    case 156: {
-      if (!data.startsWith(QByteArray::fromHex("025c00"))) {
-        QByteArray size(16, '\0');
-        const auto stated = static_cast<std::uint32_t>(m_statedSize.value_or(m_file.size()));
-        for (int i = 0; i < 4; ++i) size.append(static_cast<char>(stated >> (24 - 8 * i)));
-        return Packet(157, size);
-      }
-      QByteArray replies;
-      for (const QByteArray& reply : m_directory) replies += Packet(157, reply);
-      return replies;
-    }
-    case 150:
-      return data.startsWith('\0') ? Ack() : FileBlocks(data);
-    case 6:
-      return Packet(7, m_serial);
-    case 50:
-      if (data.size() == 2) {
-        return data[0] == 2 ? Packet(51, QByteArray::fromHex("02010000"))
-                            : Packet(51, QByteArray(16, '\0').replace(0, 1, "\x03"));
-      }
-      return Ack();
-    default:
-      return Ack();
-  }
-}
-
-/// A file-data packet, whose length takes two bytes.
-QByteArray FilePacket(std::uint8_t flags, std::uint32_t offset, const QByteArray& data) {
-  platform::ByteWriter body(std::endian::big);
-  body.Write<std::uint8_t>(flags);
-  body.Write<std::uint32_t>(offset);
-  body.Write<std::uint16_t>(static_cast<std::uint16_t>(data.size()));
-  body.WriteBytes(data);
-  const QByteArray& bytes = body.Bytes();
-  QByteArray packet;
-  packet.append(char{0x02}).append(char{0}).append(static_cast<char>(149));
-  packet.append(static_cast<char>(bytes.size() >> 8)).append(static_cast<char>(bytes.size())).append(bytes);
-  unsigned sum = 149 + (bytes.size() >> 8) + (bytes.size() & 0xFF);
-  for (const char byte : bytes) sum += static_cast<std::uint8_t>(byte);
-  return packet.append(static_cast<char>(sum)).append(char{0x03});
-}
-
-QByteArray MorwickBoard::FileBlocks(const QByteArray& request) const {
-  const qsizetype nameEnd = request.indexOf('\0');
-  platform::ByteReader reader(QByteArrayView(request).sliced(nameEnd + 1), std::endian::big);
-  auto offset = reader.Read<std::uint32_t>();
-  QByteArray replies;
-  constexpr int kBlock = 1024;
-  for (; offset < static_cast<std::uint32_t>(m_file.size()); offset += kBlock) {
-    replies += FilePacket(1, offset, m_file.mid(offset, kBlock));
-  }
-  return replies + FilePacket(0, offset, {});
 }
 
 /// Answers the download's questions as a test says, and notes them.
@@ -393,22 +180,6 @@ TEST_F(MorwickTest, StreamedOutputGivesPositionsAndSatellites) {
   EXPECT_NEAR(satellites.m_satellites[0].m_zenithDistance, std::numbers::pi / 3, 1e-12);
   EXPECT_DOUBLE_EQ(satellites.m_satellites[0].m_signal, 40);
   std::ignore = m_receiver.CloseCom();
-}
-
-/// A fixed solution's time, position, dilutions and sigmas, as the board streams them.
-QByteArray FixedSolution(const std::array<float, 4>& dops, float sigma) {
-  QByteArray output = QByteArray::fromHex("000000");
-  output += QByteArray::fromHex("010a0000c350083409090700");
-  platform::ByteWriter position(std::endian::big);
-  for (const double value : {0.8, -0.1, 123.25}) position.Write<double>(value);
-  output += QByteArray::fromHex("0218") + position.Bytes();
-  platform::ByteWriter dilutions(std::endian::big);
-  for (const float dop : dops) dilutions.Write<float>(dop);
-  output += QByteArray::fromHex("0910") + dilutions.Bytes();
-  platform::ByteWriter sigmas(std::endian::big);
-  for (const float value : {0.01F, sigma, sigma, 0.0F, sigma, 0.0F, 0.0F, 0.0F, 0.5F}) sigmas.Write<float>(value);
-  sigmas.Write<std::uint16_t>(1);
-  return output + QByteArray::fromHex("0c26") + sigmas.Bytes();
 }
 
 TEST_F(MorwickTest, ZeroSigmasOrDilutionsGiveNoPrecisionRatherThanAPerfectOne) {

@@ -14,8 +14,10 @@
 #include "platform/system/clock.h"
 #include "rtk/datalink/collector_modems.h"
 #include "rtk/library/receiver_library.h"
+#include "rtk/technologies/orvalis_precision_brand.h"
 #include "support/rtk/casters.h"
 #include "support/rtk/loopback.h"
+#include "support/rtk/morwick_board.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
 
@@ -135,6 +137,11 @@ class GnssConnectionPromptTest : public rtk::test::ReceiverLibraryTest {
     QTest::mouseClick(list.GetBarAt(position), Qt::LeftButton);
     ::test::Surveyor::Settle();
   }
+
+  /// Connects the active receiver, a network rover on the data collector's network link, to a caster at an address
+  /// that never answers: the refusal is told once the connection's limit has passed, and the window serves its events
+  /// all the while.
+  void ExpectASilentCasterToldWhileTheWindowServes();
 
   ::test::Surveyor surveyor;
 };
@@ -335,12 +342,9 @@ TEST_F(GnssConnectionPromptTest, TheMountPointsShowTheirSolutionTypes) {
   EXPECT_FALSE(PromptGnssConnection(GnssConnectionKind::RtkSurvey));
 }
 
-TEST_F(GnssConnectionPromptTest, ACasterThatNeverAnswersIsToldWithinTheLimitWhileTheWindowKeepsServing) {
+void GnssConnectionPromptTest::ExpectASilentCasterToldWhileTheWindowServes() {
   const ::test::FastClock fast;  // the connection's limit of ten seconds takes half a second
   const rtk::test::UnansweringLoopbackPort silent;
-  ConnectingReceiver* rover = Register("Network L", rtkSetupType::NetworkRover, kCanBeNetworkRover);
-  ASSERT_NE(rtkSetActiveInstrument("Network L"), nullptr);
-  ASSERT_EQ(rover->ChangeCurrentModem(rtk::CWindowsNetwork::kType), rtkReceiverError::Ok);
   AddNetwork("Silent", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster, "127.0.0.1", silent.Port());
 
   using RealClock = std::chrono::steady_clock;
@@ -369,6 +373,35 @@ TEST_F(GnssConnectionPromptTest, ACasterThatNeverAnswersIsToldWithinTheLimitWhil
     surveyor.Cancel();
   });
   EXPECT_FALSE(PromptGnssConnection(GnssConnectionKind::RtkSurvey));
+}
+
+TEST_F(GnssConnectionPromptTest, ACasterThatNeverAnswersIsToldWithinTheLimitWhileTheWindowKeepsServing) {
+  ConnectingReceiver* rover = Register("Network L", rtkSetupType::NetworkRover, kCanBeNetworkRover);
+  ASSERT_NE(rtkSetActiveInstrument("Network L"), nullptr);
+  ASSERT_EQ(rover->ChangeCurrentModem(rtk::CWindowsNetwork::kType), rtkReceiverError::Ok);
+  ExpectASilentCasterToldWhileTheWindowServes();
+}
+
+TEST_F(GnssConnectionPromptTest, AMeridia25AsksACasterThatNeverAnswersWithoutHoldingTheWindow) {
+  constexpr int kBoardPort = 6;
+  rtk::test::MorwickBoard board(kBoardPort);
+  const rtk::test::FixedSolutionStream solutions(board);  // a network rover tells the caster where it is
+  ASSERT_TRUE(rtkRegisterInstrument({.m_name = "Meridia",
+                                     .m_brand = rtk::COrvalisPrecisionBrand::kBrand,
+                                     .m_model = /*Meridia 25*/ 0,
+                                     .m_type = InstType::GnssReceiver,
+                                     .m_capabilities = kCanBeNetworkRover,
+                                     .m_serialNumber = "5012345",
+                                     .m_port = kBoardPort,
+                                     .m_baudRate = 38400}));
+  const ReceiverHandle meridia = rtkGetInstrument("Meridia");
+  rtkSetSetupType(meridia, rtkSetupType::NetworkRover);
+  ASSERT_NE(rtkSetActiveInstrument("Meridia"), nullptr);
+  auto* receiver = ReceiverLibrary().FindRegisteredReceiver("Meridia");
+  ASSERT_NE(dynamic_cast<rtk::COrvalisPrecisionBrand*>(receiver), nullptr);
+  ASSERT_EQ(receiver->ChangeCurrentModem(rtk::CWindowsNetwork::kType), rtkReceiverError::Ok)
+      << "the board offers the data collector's network link to a network rover";
+  ExpectASilentCasterToldWhileTheWindowServes();
 }
 
 }  // namespace
