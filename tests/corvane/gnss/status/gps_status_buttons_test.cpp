@@ -38,8 +38,10 @@ TEST_F(GnssStatusButton, TheDataCollectionSumsUpTheReceiverAndOpensTheStatusScre
 // the data collection, the word of the status screen.
 TEST_F(GnssStatusButton, AFixHasOneWordOnEveryButton) {
   ASSERT_EQ(rtkInitializeRover(receiver), rtkReceiverError::Ok);
+  const QString fixed = GetSolutionTypeText(SolutionType::Fixed);
+  // The button may say that it waits before the first position arrives; the solution follows.
   const auto solutionOn = [&](auto* button) {
-    ::test::Surveyor::WaitUntil([&] { return button && !button->GetTexts().front().isEmpty(); });
+    ::test::Surveyor::WaitUntil([&] { return button && button->GetTexts().front().contains("Fix"); });
     return button ? button->GetTexts().front() : QString();
   };
   QString compact;
@@ -54,8 +56,8 @@ TEST_F(GnssStatusButton, AFixHasOneWordOnEveryButton) {
     surveyor.Cancel();
   });
   RunGpsDataCollection();
-  EXPECT_EQ(compact, GetSolutionTypeText(SolutionType::Fixed));
-  EXPECT_EQ(large, GetSolutionTypeText(SolutionType::Fixed));
+  EXPECT_EQ(compact, fixed);
+  EXPECT_EQ(large, fixed);
   EXPECT_EQ(rtkTurnReceiverToOffMode(receiver), rtkReceiverError::Ok);
 }
 

@@ -254,7 +254,8 @@ TEST_F(GnssDataCollection, TheOccupationCountsTheFixedEpochsBesideItsTime) {
     surveyor.Expect(kOccupation, [&] {
       WaitForPosition();
       ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kValueLine).contains("epochs: 2"); }));
-      EXPECT_EQ(surveyor.Text(kValueLine), "0:02   Fixed epochs: 2");
+      // The time and the count are read a moment apart, which may straddle the turn of a second.
+      EXPECT_THAT(surveyor.Text(kValueLine).toStdString(), testing::MatchesRegex("0:0[12]   Fixed epochs: 2"));
       for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
         surveyor.Resize(size);
         surveyor.Picture(QString("gnss_occupation_epochs_%1").arg(size.width()));
