@@ -224,6 +224,8 @@ rtkReceiverError CRtkBrand::RoverReceiverSet(CRtkInputData& input) {
   if (SetReceiverAntenna(input.m_collectionAntenna) == rtkReceiverError::Ok) {
     std::ignore = m_technology->SetAntenna(input.m_collectionAntenna);
   }
+  // The rover's positions are laid off from the base as the surveyor knows it; without it they have no baseline.
+  SetBaseFromInput(input);
   FillSetupInput(input);
   platform::Clock::Sleep(kRoverSettleTime);
   return HandleLogging(input);

@@ -166,7 +166,8 @@ QByteArray MorwickBoard::FileBlocks(const QByteArray& request) const {
   return replies + FilePacket(0, offset, {});
 }
 
-QByteArray FixedSolution(const std::array<float, 4>& dops, float sigma, const std::array<double, 3>& place) {
+QByteArray FixedSolution(const std::array<float, 4>& dops, float sigma, const std::array<double, 3>& place,
+                         const std::optional<std::array<double, 3>>& baseline) {
   QByteArray output = QByteArray::fromHex("000000");
   output += QByteArray::fromHex("010a0000c350083409090700");
   platform::ByteWriter position(std::endian::big);
@@ -178,11 +179,21 @@ QByteArray FixedSolution(const std::array<float, 4>& dops, float sigma, const st
   platform::ByteWriter sigmas(std::endian::big);
   for (const float value : {0.01F, sigma, sigma, 0.0F, sigma, 0.0F, 0.0F, 0.0F, 0.5F}) sigmas.Write<float>(value);
   sigmas.Write<std::uint16_t>(1);
-  return output + QByteArray::fromHex("0c26") + sigmas.Bytes();
+  output += QByteArray::fromHex("0c26") + sigmas.Bytes();
+  if (!baseline) return output;
+  platform::ByteWriter delta(std::endian::big);
+  for (const double value : *baseline) delta.Write<double>(value);
+  output += QByteArray::fromHex("0618") + delta.Bytes();
+  // Position RMS, the covariance XX XY XZ YY YZ ZZ in square metres, the unit variance, one epoch.
+  platform::ByteWriter covariance(std::endian::big);
+  for (const float value : {0.01F, 1e-4F, 0.0F, 0.0F, 1e-4F, 0.0F, 4e-4F, 1.0F}) covariance.Write<float>(value);
+  covariance.Write<std::uint16_t>(1);
+  return output + QByteArray::fromHex("0b22") + covariance.Bytes();
 }
 
-FixedSolutionStream::FixedSolutionStream(MorwickBoard& board, const std::array<double, 3>& position)
-    : m_sender([&board, packet = Packet(64, FixedSolution({1.5F, 0.9F, 1.2F, 0.8F}, 0.01F, position))](
+FixedSolutionStream::FixedSolutionStream(MorwickBoard& board, const std::array<double, 3>& position,
+                                         const std::optional<std::array<double, 3>>& baseline)
+    : m_sender([&board, packet = Packet(64, FixedSolution({1.5F, 0.9F, 1.2F, 0.8F}, 0.01F, position, baseline))](
                    const std::stop_token& stop) {
         while (!stop.stop_requested()) {
           board.Send(packet);

@@ -79,15 +79,18 @@ class MorwickBoard {
   std::vector<QByteArray> m_requests;
 };
 
-/// A fixed solution's time, position (radians and metres), dilutions and sigmas, as the board streams them.
+/// A fixed solution's time, position (radians and metres), dilutions and sigmas, as the board streams them; with a
+/// baseline (earth-centred, from the base to the rover, metres), its vector and covariance records too.
 [[nodiscard]] QByteArray FixedSolution(const std::array<float, 4>& dops, float sigma,
-                                       const std::array<double, 3>& position = {0.8, -0.1, 123.25});
+                                       const std::array<double, 3>& position = {0.8, -0.1, 123.25},
+                                       const std::optional<std::array<double, 3>>& baseline = std::nullopt);
 
 /// The board streams a fixed solution at that place ten times a second, as a receiver with a solution does, for as long
 /// as this lives. Its own thread sends, on the real clock.
 class FixedSolutionStream {
  public:
-  explicit FixedSolutionStream(MorwickBoard& board, const std::array<double, 3>& position = {0.8, -0.1, 123.25});
+  explicit FixedSolutionStream(MorwickBoard& board, const std::array<double, 3>& position = {0.8, -0.1, 123.25},
+                               const std::optional<std::array<double, 3>>& baseline = std::nullopt);
 
  private:
   std::jthread m_sender;

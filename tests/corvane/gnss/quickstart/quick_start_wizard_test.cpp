@@ -28,9 +28,12 @@
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "rtk/drivers/demo/demo_receiver.h"
+#include "rtk/earth_centred.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/records/datum_messages.h"
+#include "rtk/technologies/orvalis_precision_brand.h"
 #include "support/program/coordinate_systems.h"
+#include "support/rtk/morwick_board.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -1833,6 +1836,98 @@ TEST_F(QuickStartSurvey, ABaseThatTheReceiverCallsVirtualIsRecordedAsOne) {
   ASSERT_NE(base, nullptr);
   EXPECT_TRUE(base->m_BaseFlags.testFlag(GpsBaseFlag::VirtualBase));
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_1"));
+}
+
+/// The quick start in a job without a coordinate system, with a Meridia 25 on the Morwick board as the rover: the board
+/// streams a fixed solution and hears its base 40 m north of it.
+class QuickStartWithAMeridia25 : public GnssSurvey {
+ protected:
+  static constexpr int kBoardPort = 7;
+  static constexpr int kCanBeRover = 0x01;
+  static constexpr int kPortOutputOption = 18;
+  static constexpr int kCable = 0;
+
+  QuickStartWithAMeridia25() {
+    job.GetCurrentSetup().GetProjectionEngine().Reset();
+    EXPECT_TRUE(job.DeletePoint(&job.Point("99")));
+    board.Change([&](rtk::test::MorwickBoard& b) {
+      b.m_baseEcef = {baseEcef.x, baseEcef.y, baseEcef.z};
+      b.m_options[kPortOutputOption] = 1;  // a rover tells its board which outputs go to which port
+    });
+    EXPECT_TRUE(rtkRegisterInstrument({.m_name = "Meridia",
+                                       .m_brand = rtk::COrvalisPrecisionBrand::kBrand,
+                                       .m_model = /*Meridia 25*/ 0,
+                                       .m_type = InstType::GnssReceiver,
+                                       .m_capabilities = kCanBeRover,
+                                       .m_serialNumber = "5012345",
+                                       .m_port = kBoardPort,
+                                       .m_baudRate = 38400}));
+    receiver = rtkSetActiveInstrument("Meridia");
+    rtkSetSetupType(receiver, rtkSetupType::Rover);
+    // The corrections come by cable from a radio beside it.
+    rtk::ReceiverLibrary().FindRegisteredReceiver("Meridia")->SaveCurrentDataModem(kCable);
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(2);
+    antenna.m_brand = rtkGetSerialNumber(receiver);
+    EXPECT_EQ(rtkSetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
+    EXPECT_EQ(rtkOpenCom(receiver), rtkReceiverError::Ok);
+    job.GetCurrentSetup().GetGnssSetup().ClearGnssSetup();
+  }
+
+  static constexpr std::array<double, 3> kRoverAt{0.8856, 0.1243, 120};
+  const framework::Vector3 baseEcef = rtk::GeodeticToEcef({kRoverAt[0] + kBaseNorth, kRoverAt[1], kRoverAt[2] + 1.5});
+  const framework::Vector3 roverEcef = rtk::GeodeticToEcef({kRoverAt[0], kRoverAt[1], kRoverAt[2]});
+  rtk::test::MorwickBoard board{kBoardPort};
+  const rtk::test::FixedSolutionStream solutions{
+      board, kRoverAt, std::array{roverEcef.x - baseEcef.x, roverEcef.y - baseEcef.y, roverEcef.z - baseEcef.z}};
+};
+
+TEST_F(QuickStartWithAMeridia25, APointOfTheLinkedFileIsStoredInTheJobBeforeItIsPaired) {
+  const ::test::FastClock fast;
+  job.Add(CSurveyFileRecordExternalFile(ExternalFileType::ReferenceLink, "C:\\Control\\Site.survey", {}));
+  surveyor.ExpectMessage(kNoCoordinateSystem, DialogResult::Yes);
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kProjectionPrompt, [&] {
+    surveyor.Expect(kHeightsPage, [&] { surveyor.Finish(); });
+    surveyor.Click(kLocalSystem);
+  });
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+    // The board tells the base's position but not its antenna, which the surveyor gives.
+    surveyor.Expect(kAntennaDialog, [&] {
+      surveyor.Type(kAntennaHeight, "1.5");
+      surveyor.Ok();
+    });
+    surveyor.Click(kPageAntennaButton);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
+    ASSERT_NE(job.GetPointDatabase().AddPoint(std::make_unique<CExtRefPointRecord>("R1", "Pin", CLocation{10, 20, 41})),
+              nullptr);
+    surveyor.Expect(kControlPrompt, [&] {
+      surveyor.Type(kControlPointName, "R1");
+      ::test::Surveyor::Settle();
+      surveyor.Check(kVerticalUse, false);
+      surveyor.ExpectMessage(kReferencePointTaken);
+      surveyor.ExpectMessage(kMeasureControlQuestion);
+      surveyor.Expect(kOccupation, [&] {
+        WaitForPosition();
+        surveyor.Click(kOccupationAccept);
+      });
+      surveyor.Ok();
+    });
+    surveyor.Click(kMeasureControlButton);
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection();
+  const CPointRecord& grid = job.Point("R1");
+  EXPECT_FALSE(grid.IsTemporary()) << "the pair holds a point of the job, not one of the linked file";
+  EXPECT_EQ(grid.GetCalibrationPartnerText(), "R1_GNSS");
+  EXPECT_TRUE(grid.IsCalibrationHorizontal());
+  EXPECT_NEAR(job.Point("R1_GNSS").GetLatitude(), kRoverAt[0], 1e-7) << "measured where the board stands";
 }
 
 }  // namespace

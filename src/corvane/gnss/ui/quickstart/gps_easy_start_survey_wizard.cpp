@@ -1079,9 +1079,12 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
     // A base receiver set up here stays recorded.
     Gnss().ClearGnssBaseSetup(!IsSettingUpBase());
   }
-  const LatLngHt started = m_receivedBasePosition.IsValid() ? m_receivedBasePosition : m_baseSetupPosition;
+  // The base is recorded as the rover heard it, its antenna too, however little of the antenna the receiver tells (a
+  // board may give its height alone): the rover's later reads are compared with just that.
+  const bool heard = m_receivedBasePosition.IsValid();
+  const LatLngHt started = heard ? m_receivedBasePosition : m_baseSetupPosition;
   Gnss().m_startedBasePosition = CLocation(started.latitude, started.longitude, started.height);
-  Gnss().m_startedBaseAntenna = m_knownBaseAntenna.IsSet() ? m_knownBaseAntenna : m_baseAntenna;
+  Gnss().m_startedBaseAntenna = heard ? m_knownBaseAntenna : m_baseAntenna;
   RecordLogFilesOnCollector(withReceiver);
   // The baselines that the output is sent from now on refer to the last base that it was sent.
   const CPointRecord* base = FindPoint(m_basePointName);
