@@ -23,6 +23,7 @@
 #include "corvane/settings/ui/settings_commands.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
+#include "corvane/stakeout/wizard/design_points.h"
 #include "corvane/surfaces/job_surfaces.h"
 #include "corvane/surfaces/ui/surface_commands.h"
 
@@ -35,6 +36,7 @@ void RegisterAreaCompanions() {
   DataOutputEcho::Register();
   JobReferenceStations::Register();
   GpsAssistJobReset::Register();
+  JobDesignPoints::Register();
   RegisterExchangeFileReaders();
 }
 

@@ -74,18 +74,9 @@ void CGlobals::ResetForNewJob() {
   m_lastShotStation.clear();
   m_featureCodeInfos.clear();
   m_lastPointListName.clear();
-  RebuildDesignPoints();
 
   m_noteHistory.Load();
   Load();
-}
-
-void CGlobals::RebuildDesignPoints() {
-  m_designPoints.Detach();
-  CJobFileDoc* job = GetJobDocumentSettings();
-  if (!job) return;
-  m_designPoints.Attach(job->GetRecordDatabase());
-  job->SelectMarkedDesignPoints(m_designPoints);
 }
 
 CFeatureCodeInfoItem* CGlobals::FindFeatureCodeInfo(const QString& code) {

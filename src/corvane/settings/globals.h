@@ -1,14 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <deque>
 #include <memory>
 
 #include "corvane/features/feature_code_info.h"
 #include "corvane/jobdata/notes/note_records.h"
 #include "corvane/jobdata/road_in_force.h"
-#include "corvane/jobdata/selection.h"
 #include "corvane/settings/globals_groups.h"
 #include "corvane/setup/rep_set.h"
 #include "instruments/shot_data.h"
@@ -37,8 +34,6 @@ class CGlobals {
 
   /// Forgets what belonged to the last job, then reads the stored values again.
   void ResetForNewJob();
-  /// The design point list becomes the job's points that carry the design mark.
-  void RebuildDesignPoints();
 
   void SetFeatureCollectionSettings(const FeatureCollectionValues& values) { m_featureCollection = values; }
   [[nodiscard]] FeatureCollectionValues GetFeatureCollectionSettings() const;
@@ -106,17 +101,12 @@ class CGlobals {
   std::shared_ptr<GpsAssistEngine> m_gpsAssist;  ///< The GNSS assist, built on first use.
   QString m_lastDescription;
   StationSteppingValues m_stationStepping;
-  /// The points that the surveyor means to stake: those of the job with the design mark, and those added since.
-  CSelection m_designPoints;
-  int m_designPointFilter = 0;  ///< Which design points the manage dialog shows, 0 to 2.
-  std::array<int, 2> m_designListColumnWidths{};
   QString m_lastPointListName;    ///< Emptied for each job.
   QString m_lastStakeTargetName;  ///< The point that a stake routine stakes now.
   StakeLineValues m_stakeLine;
   /// The line staked last, sharing its data; null before one.
   std::shared_ptr<CPolyRecord> m_lastLine;
   BacksightSets m_backsightSets;              ///< Emptied whenever the setup changes.
-  std::deque<double> m_calcStack;             ///< The calculator's, from the bottom up.
   KdlFeatureCodeInfoList m_featureCodeInfos;  ///< Emptied for each job, whose records its entries name.
 
  private:

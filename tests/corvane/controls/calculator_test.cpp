@@ -45,7 +45,7 @@ constexpr TextId kTangentOfRightAngle{1187};
 constexpr TextId kResultOutOfRange{3437};
 
 const std::deque<double>& Stack() {
-  return GetGlobals().m_calcStack;
+  return CalculatorStackOfTheRun();
 }
 
 /// Keys typed with the keyboard, and keys of the calculator tapped, in turn; then the calculator is closed.
@@ -110,7 +110,7 @@ TEST_F(Calculator, WorksOutWhatIsKeyedAsBcDoes) {
   };
   for (const Keying& keying : keyings) {
     SCOPED_TRACE(keying.name);
-    GetGlobals().m_calcStack.clear();
+    CalculatorStackOfTheRun().clear();
     GetGlobals().m_screens.calculatorMode = 0;
     Calculate([&] {
       for (const auto& key : keying.keys) Key(key);
@@ -140,7 +140,7 @@ TEST_F(Calculator, RefusesWhatHasNoResultAndKeepsTheOperands) {
   };
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.name);
-    GetGlobals().m_calcStack.clear();
+    CalculatorStackOfTheRun().clear();
     Calculate([&] {
       for (std::size_t i = 0; i + 1 < refusal.keys.size(); ++i) Key(refusal.keys[i]);
       surveyor.ExpectMessage(refusal.message);
@@ -152,7 +152,7 @@ TEST_F(Calculator, RefusesWhatHasNoResultAndKeepsTheOperands) {
 }
 
 TEST_F(Calculator, TheStackHoldsAHundredAndLastsFromOneOpeningToTheNext) {
-  RpnStack stack(GetGlobals().m_calcStack);
+  RpnStack stack(CalculatorStackOfTheRun());
   for (int value = 1; value <= 101; ++value) stack.Push(value);
   EXPECT_EQ(stack.Size(), RpnStack::kCapacity);
   EXPECT_EQ(Stack().front(), 2) << "the oldest went";

@@ -1,6 +1,5 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/wizard/design_points_dialog.h"
 #include "stake_wizard_fixture.h"
 
@@ -22,8 +21,7 @@ class DesignPoints : public StakeWizardTest {
   DesignPoints() {
     for (int i = 2; i <= 5; ++i) job.AddPoint(QString::number(i), {1000.0 + i, 1010, 10});
     for (const char* name : {"2", "3", "4"}) EXPECT_TRUE(SetStakeMarks(job.Point(name), true, name == QString("3")));
-    GetGlobals().RebuildDesignPoints();
-    GetGlobals().m_designPointFilter = 0;
+    GetJobDesignPoints(job).Rebuild();
   }
 
   /// Opens the list from its command under the script, which must close it.
@@ -40,7 +38,7 @@ class DesignPoints : public StakeWizardTest {
     return names;
   }
 
-  CSelection& designPoints = GetGlobals().m_designPoints;
+  CSelection& designPoints = GetDesignPointList(job);
 };
 
 TEST_F(DesignPoints, TheListIsTheJobsMarkedPointsAndAPointAddedGetsItsMarkWhenTheDialogCloses) {
@@ -58,7 +56,7 @@ TEST_F(DesignPoints, TheListIsTheJobsMarkedPointsAndAPointAddedGetsItsMarkWhenTh
     surveyor.CloseWindow();
   });
   EXPECT_TRUE(job.Point("5").IsDesignPoint());
-  GetGlobals().RebuildDesignPoints();
+  GetJobDesignPoints(job).Rebuild();
   EXPECT_EQ(CountDesignPoints(designPoints).total, 4) << "as the job is opened again";
 }
 

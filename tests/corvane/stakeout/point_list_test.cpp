@@ -48,7 +48,7 @@ class PointList : public StakeWizardTest {
     job.AddPoint("22", {1021, 1031, 11});
     job.AddPoint("23", {1050, 1050, 11});
     for (const char* name : {"21", "23"}) EXPECT_TRUE(SetStakeMarks(job.Point(name), true, false));
-    GetGlobals().RebuildDesignPoints();
+    GetJobDesignPoints(job).Rebuild();
     GetSettings().m_stake.setupTypeChoice = 0;
     GetSettings().m_stake.nextPointChoice = 0;
     GetSettings().m_stake.stakePointIncrement = 1;

@@ -134,7 +134,7 @@ double ReadStartingValue(const QString& text) {
 
 }  // namespace
 
-CCalculator::CCalculator(Window* parent) : CDialogCE(kLayout, parent), m_stack(GetGlobals().m_calcStack) {
+CCalculator::CCalculator(Window* parent) : CDialogCE(kLayout, parent), m_stack(CalculatorStackOfTheRun()) {
   m_nAngleMode = std::clamp(GetGlobals().m_screens.calculatorMode, 0, kAngleModes - 1);
   BindKeys();
 }

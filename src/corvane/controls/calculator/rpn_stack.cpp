@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/angles.h"
+#include "framework/run_memory.h"
 #include "platform/unset.h"
 
 namespace corvane {
@@ -226,6 +227,11 @@ std::optional<TextId> RpnStack::Apply(Operation operation, Mode mode) {
   m_values.resize(m_values.size() - needed);
   for (const double result : results) Push(result);
   return std::nullopt;
+}
+
+std::deque<double>& CalculatorStackOfTheRun() {
+  static framework::RunMemory<std::deque<double>> stack;
+  return *stack;
 }
 
 }  // namespace corvane

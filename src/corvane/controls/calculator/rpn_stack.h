@@ -69,6 +69,10 @@ class RpnStack {
   std::deque<double>& m_values;
 };
 
+/// The calculator's numbers, from the bottom up, which last from one opening to the next for the rest of the program's
+/// run; a new job keeps them.
+[[nodiscard]] std::deque<double>& CalculatorStackOfTheRun();
+
 /// D.MMSS arithmetic: the sum or difference of two packed angles, carried over a whole degree that it falls a hair
 /// short of.
 [[nodiscard]] double AddPackedDms(double y, double x);

@@ -1,6 +1,7 @@
 #include "corvane/stakeout/wizard/design_points.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
@@ -51,6 +52,27 @@ std::vector<CPointRecord*> ListDesignPoints(const CSelection& list, DesignPointF
 bool SetStakeMarks(CPointRecord& point, bool isDesignPoint, bool isStaked) {
   CCorvaneDoc* job = GetJobDocument();
   return job && job->SetPointStakeMarks(point, isDesignPoint, isStaked);
+}
+
+void JobDesignPoints::Register() {
+  RegisterJobCompanion("design points", [](CCorvaneDoc& job) { return std::make_unique<JobDesignPoints>(job); });
+}
+
+CSelection& JobDesignPoints::List() {
+  if (!m_list.IsAttached()) Rebuild();
+  return m_list;
+}
+
+void JobDesignPoints::Rebuild() {
+  m_list.Detach();
+  m_list.Attach(m_job.GetRecordDatabase());
+  m_job.SelectMarkedDesignPoints(m_list);
+}
+
+JobDesignPoints& GetJobDesignPoints(const CCorvaneDoc& job) {
+  JobDesignPoints* points = job.FindCompanion<JobDesignPoints>();
+  assert(points && "the stakeout registers its companion with the other areas'");
+  return *points;
 }
 
 }  // namespace corvane

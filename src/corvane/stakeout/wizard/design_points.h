@@ -2,14 +2,43 @@
 
 #include <vector>
 
-#include "corvane/namespace.h"
+#include "corvane/document/job_companion.h"
+#include "corvane/jobdata/selection.h"
 
-// The design point list: the job's points that the surveyor means to stake, held program-wide as a selection. Each
+// The design point list: the job's points that the surveyor means to stake, held beside the job as a selection. Each
 // point carries two marks in the job, the design mark and the staked mark.
 namespace corvane {
 
 class CPointRecord;
-class CSelection;
+
+/// The stakeout's companion of a document, which holds its design point list: the points with the design mark as the
+/// job opens, and those added since. The list lets go of the job as it closes.
+class JobDesignPoints final : public JobCompanion {
+ public:
+  explicit JobDesignPoints(CCorvaneDoc& job) : m_job(job) {}
+
+  /// Makes every document keep its design points.
+  static void Register();
+
+  /// The list, made again from the job's marks when it holds no job.
+  [[nodiscard]] CSelection& List();
+  /// The list becomes the job's points that carry the design mark, as when the job opens.
+  void Rebuild();
+
+  void JobOpened() override { Rebuild(); }
+  void JobClosing() override { m_list.Detach(); }
+
+ private:
+  CCorvaneDoc& m_job;
+  CSelection m_list;
+};
+
+/// The stakeout's companion of the job, which must be registered.
+[[nodiscard]] JobDesignPoints& GetJobDesignPoints(const CCorvaneDoc& job);
+/// The job's design point list.
+[[nodiscard]] inline CSelection& GetDesignPointList(const CCorvaneDoc& job) {
+  return GetJobDesignPoints(job).List();
+}
 
 struct DesignPointCounts {
   int total = 0;

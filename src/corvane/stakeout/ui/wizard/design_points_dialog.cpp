@@ -4,13 +4,14 @@
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/polylines/poly_record.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "framework/run_memory.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -60,6 +61,17 @@ QString Count(int count) {
   return Format("%d", count);
 }
 
+/// What the list keeps for the rest of the program's run, whatever job is open.
+struct DesignListMemory {
+  DesignPointFilter filter = DesignPointFilter::All;
+  std::array<int, 2> columnWidths{};  ///< Of the names and the descriptions; 0 until the list is first closed.
+};
+
+DesignListMemory& ListMemory() {
+  static framework::RunMemory<DesignListMemory> memory;
+  return *memory;
+}
+
 /// The list and its counts stand as the surveyor left them; the job's file must be told that it does not.
 void SayMarksNotStored() {
   MessageBoxByIdType(kMarksNotStored, MessageStyle::Error);
@@ -71,7 +83,7 @@ void SayMarksNotStored() {
 
 CDesignPointListControl::~CDesignPointListControl() {
   for (int column = 0; column < std::min(GetColumnCount(), 2); ++column) {
-    GetGlobals().m_designListColumnWidths.at(column) = GetColumnWidth(column);
+    ListMemory().columnWidths.at(column) = GetColumnWidth(column);
   }
 }
 
@@ -83,7 +95,7 @@ void CDesignPointListControl::Init(const std::vector<CPointRecord*>& points) {
   m_imageBacksight = AddIcon(kBacksightIcon);
   AddColumn(LoadResourceString(kNameHeading));
   AddColumn(LoadResourceString(kDescriptionHeading));
-  const std::array<int, 2>& widths = GetGlobals().m_designListColumnWidths;
+  const std::array<int, 2>& widths = ListMemory().columnWidths;
   if (widths[0] > 0 && widths[1] > 0) {
     SetColumnWidth(0, widths[0]);
     SetColumnWidth(1, widths[1]);
@@ -124,7 +136,7 @@ int CDesignPointListControl::GetItemImage(int row) const {
 CManageDesignPointsDlg::CManageDesignPointsDlg(CSelection& designList, Window* opener)
     : CDialogCE(kLayout, opener),
       m_list(*this),
-      m_filter(static_cast<DesignPointFilter>(GetGlobals().m_designPointFilter)),
+      m_filter(ListMemory().filter),
       m_designList(designList),
       m_opener(opener) {
   ShowCloseButton();
@@ -285,7 +297,7 @@ void CManageDesignPointsDlg::OnRemoveAllShown() {
 
 void CManageDesignPointsDlg::OnFilterChosen() {
   if (!UpdateData()) return;
-  GetGlobals().m_designPointFilter = static_cast<int>(m_filter);
+  ListMemory().filter = m_filter;
   RebuildShownPoints();
   ShowRowCount();
   m_list.ClearSelection();
@@ -355,9 +367,7 @@ bool CManageDesignPointsDlg::QueryCancel() {
 namespace corvane {
 
 void RunManageDesignPoints() {
-  CSelection& designPoints = GetGlobals().m_designPoints;
-  if (!designPoints.IsAttached()) GetGlobals().RebuildDesignPoints();
-  CManageDesignPointsDlg dialog(designPoints);
+  CManageDesignPointsDlg dialog(GetDesignPointList(JobHandle::OpenJob().Document()));
   std::ignore = dialog.DoModal();
 }
 

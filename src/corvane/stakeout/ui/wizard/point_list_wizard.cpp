@@ -114,9 +114,7 @@ CPointRecord* FindPoint(const QString& name) {
 }
 
 CSelection& DesignList() {
-  CSelection& list = GetGlobals().m_designPoints;
-  if (!list.IsAttached()) GetGlobals().RebuildDesignPoints();
-  return list;
+  return GetDesignPointList(*GetJobDocument());
 }
 
 QString StakeDescription(const CPointRecord& point) {
