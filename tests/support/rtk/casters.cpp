@@ -55,7 +55,8 @@ QByteArray ExpectedResponse(const std::map<QByteArray, QByteArray>& fields, cons
 
 }  // namespace
 
-DigestCaster::DigestCaster(QByteArray stream, bool md5Only) : m_stream(std::move(stream)), m_md5Only(md5Only) {
+DigestCaster::DigestCaster(QByteArray stream, bool md5Only, QByteArray format)
+    : m_stream(std::move(stream)), m_md5Only(md5Only), m_format(std::move(format)) {
   const LoopbackListener listener = ListenOnLoopback(4);
   m_listener = listener.descriptor;
   m_port = listener.port;
@@ -130,8 +131,8 @@ void DigestCaster::Answer(int client, const QByteArray& request) {
     m_admitted.push_back(field("algorithm"));
   }
   if (request.startsWith("GET / ")) {
-    send(QByteArray("HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\n\r\nSTR;") + kMountPoint +
-         ";Test;RTCM 3.2;1004(1);2;GPS;NET;DEU;48.1;11.5;0;0;test;none;D;N;0;\r\nENDSOURCETABLE\r\n");
+    send(QByteArray("HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\n\r\nSTR;") + kMountPoint + ";Test;" +
+         m_format + ";1004(1);2;GPS;NET;DEU;48.1;11.5;0;0;test;none;D;N;0;\r\nENDSOURCETABLE\r\n");
   } else if (request.startsWith(QByteArray("GET /") + kMountPoint + ' ')) {
     send("ICY 200 OK\r\n" + m_stream);
   } else {

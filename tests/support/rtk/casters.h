@@ -42,8 +42,9 @@ class Str2StrCaster {
 };
 
 /// A caster of the tests' own that asks for Digest authentication (RFC 7616) and lets in only "user" with "password",
-/// for its source table of one mount point and that mount point's stream. It challenges with SHA-256 and with MD5,
-/// or with MD5 alone, checks each answer with its own hashes, and serves any number of connections, one at a time.
+/// for its source table of one mount point and that mount point's stream. It
+/// challenges with SHA-256 and with MD5, or with MD5 alone, checks each answer with its own hashes, and serves any
+/// number of connections, one at a time.
 class DigestCaster {
  public:
   static constexpr auto kMountPoint = "DIGEST";
@@ -51,8 +52,8 @@ class DigestCaster {
   static constexpr auto kPassword = "password";
   static constexpr auto kRealm = "corrections@caster.test";
 
-  /// `stream` follows the answer to a mount point's request.
-  explicit DigestCaster(QByteArray stream, bool md5Only = false);
+  /// `stream` follows the answer to a mount point's request; the table gives the mount point's format as `format`.
+  explicit DigestCaster(QByteArray stream, bool md5Only = false, QByteArray format = "RTCM 3.2");
   ~DigestCaster();
   DigestCaster(const DigestCaster&) = delete;
   DigestCaster& operator=(const DigestCaster&) = delete;
@@ -69,6 +70,7 @@ class DigestCaster {
 
   QByteArray m_stream;
   bool m_md5Only;
+  QByteArray m_format;
   int m_listener = -1;
   int m_port = 0;
   std::atomic<bool> m_stop = false;

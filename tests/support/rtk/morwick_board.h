@@ -44,6 +44,8 @@ class MorwickBoard {
   /// The data of the requests of that type.
   [[nodiscard]] std::vector<QByteArray> RequestsOf(std::uint8_t type) const;
   void Send(const QByteArray& bytes) { m_device.Send(bytes); }
+  /// Waits, for five real seconds at most, until the board has been sent these bytes.
+  [[nodiscard]] bool WaitFor(const QByteArray& bytes) const { return m_device.WaitFor(bytes); }
   /// Changes the answers below, which the device's thread reads, under the board's lock.
   void Change(const std::function<void(MorwickBoard&)>& change) {
     const std::lock_guard lock(m_lock);

@@ -382,26 +382,57 @@ TEST_F(GnssConnectionPromptTest, ACasterThatNeverAnswersIsToldWithinTheLimitWhil
   ExpectASilentCasterToldWhileTheWindowServes();
 }
 
-TEST_F(GnssConnectionPromptTest, AMeridia25AsksACasterThatNeverAnswersWithoutHoldingTheWindow) {
-  constexpr int kBoardPort = 6;
-  rtk::test::MorwickBoard board(kBoardPort);
-  const rtk::test::FixedSolutionStream solutions(board);  // a network rover tells the caster where it is
-  ASSERT_TRUE(rtkRegisterInstrument({.m_name = "Meridia",
-                                     .m_brand = rtk::COrvalisPrecisionBrand::kBrand,
-                                     .m_model = /*Meridia 25*/ 0,
-                                     .m_type = InstType::GnssReceiver,
-                                     .m_capabilities = kCanBeNetworkRover,
-                                     .m_serialNumber = "5012345",
-                                     .m_port = kBoardPort,
-                                     .m_baudRate = 38400}));
-  const ReceiverHandle meridia = rtkGetInstrument("Meridia");
-  rtkSetSetupType(meridia, rtkSetupType::NetworkRover);
-  ASSERT_NE(rtkSetActiveInstrument("Meridia"), nullptr);
-  auto* receiver = ReceiverLibrary().FindRegisteredReceiver("Meridia");
-  ASSERT_NE(dynamic_cast<rtk::COrvalisPrecisionBrand*>(receiver), nullptr);
-  ASSERT_EQ(receiver->ChangeCurrentModem(rtk::CWindowsNetwork::kType), rtkReceiverError::Ok)
-      << "the board offers the data collector's network link to a network rover";
+/// A Meridia 25 of the maker's brand with its real technology on the scripted Morwick board, registered as the active
+/// network rover on the data collector's network link, which its board offers a network rover. The board streams a
+/// fixed solution, as a network rover tells the caster where it is.
+class MeridiaNetworkRover : public GnssConnectionPromptTest {
+ protected:
+  static constexpr int kBoardPort = 6;
+
+  MeridiaNetworkRover() {
+    EXPECT_TRUE(rtkRegisterInstrument({.m_name = "Meridia",
+                                       .m_brand = rtk::COrvalisPrecisionBrand::kBrand,
+                                       .m_model = /*Meridia 25*/ 0,
+                                       .m_type = InstType::GnssReceiver,
+                                       .m_capabilities = kCanBeNetworkRover,
+                                       .m_serialNumber = "5012345",
+                                       .m_port = kBoardPort,
+                                       .m_baudRate = 38400}));
+    rtkSetSetupType(rtkGetInstrument("Meridia"), rtkSetupType::NetworkRover);
+    EXPECT_NE(rtkSetActiveInstrument("Meridia"), nullptr);
+    auto* receiver = dynamic_cast<rtk::COrvalisPrecisionBrand*>(ReceiverLibrary().FindRegisteredReceiver("Meridia"));
+    EXPECT_NE(receiver, nullptr);
+    if (receiver) EXPECT_EQ(receiver->ChangeCurrentModem(rtk::CWindowsNetwork::kType), rtkReceiverError::Ok);
+  }
+
+  rtk::test::MorwickBoard board{kBoardPort};
+  const rtk::test::FixedSolutionStream solutions{board};
+};
+
+TEST_F(MeridiaNetworkRover, AsksACasterThatNeverAnswersWithoutHoldingTheWindow) {
   ExpectASilentCasterToldWhileTheWindowServes();
+}
+
+TEST_F(MeridiaNetworkRover, LogsInToACasterThatAsksForDigestAndItsStreamReachesTheBoard) {
+  const QByteArray frames = rtk::test::SampleRtcm3Stream();
+  // RTCM 3.0, which the board takes as it comes; it wraps 3.1 in packets of its own and does not take 3.2.
+  const rtk::test::DigestCaster caster(frames, /*md5Only=*/false, "RTCM 3.0");
+  AddNetwork("Digest", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster, "127.0.0.1", caster.Port());
+  // The caster shows even its table only to a login, which the network keeps.
+  ASSERT_TRUE(GetGnssNetworksManager().SetNetworkLogin("Digest", rtk::test::DigestCaster::kUser,
+                                                       rtk::test::DigestCaster::kPassword));
+  surveyor.Expect(kPrompt, [&] {
+    surveyor.Choose(kNetworks, "Digest");
+    surveyor.Expect(kServicesLayout, [&] {
+      ASSERT_EQ(surveyor.Entries(kServices), QStringList{rtk::test::DigestCaster::kMountPoint});
+      surveyor.Choose(kServices, rtk::test::DigestCaster::kMountPoint);
+      surveyor.Ok();
+    });
+    surveyor.Click(kConnect);
+  });
+  ASSERT_TRUE(PromptGnssConnection(GnssConnectionKind::RtkSurvey));
+  EXPECT_TRUE(board.WaitFor(frames)) << "the caster's stream reaches the board byte for byte";
+  EXPECT_FALSE(caster.Admitted().empty()) << "let in on a Digest answer";
 }
 
 }  // namespace
