@@ -1,16 +1,13 @@
 #include "support/rtk/morwick_board.h"
 
 #include "platform/files/bytes.h"
+#include "rtk/decoders/correction_decoders.h"
+#include "support/rtk/correction_frames.h"
 
 namespace rtk::test {
 
 QByteArray Packet(std::uint8_t type, const QByteArray& data, std::uint8_t status) {
-  QByteArray packet;
-  packet.append(char{0x02}).append(static_cast<char>(status)).append(static_cast<char>(type));
-  packet.append(static_cast<char>(data.size())).append(data);
-  unsigned sum = status + type + static_cast<unsigned>(data.size());
-  for (const char byte : data) sum += static_cast<std::uint8_t>(byte);
-  return packet.append(static_cast<char>(sum)).append(char{0x03});
+  return KpatPacket(type, data, status);
 }
 
 QByteArray Ack() {
@@ -145,13 +142,7 @@ QByteArray FilePacket(std::uint8_t flags, std::uint32_t offset, const QByteArray
   body.Write<std::uint32_t>(offset);
   body.Write<std::uint16_t>(static_cast<std::uint16_t>(data.size()));
   body.WriteBytes(data);
-  const QByteArray& bytes = body.Bytes();
-  QByteArray packet;
-  packet.append(char{0x02}).append(char{0}).append(static_cast<char>(149));
-  packet.append(static_cast<char>(bytes.size() >> 8)).append(static_cast<char>(bytes.size())).append(bytes);
-  unsigned sum = 149 + (bytes.size() >> 8) + (bytes.size() & 0xFF);
-  for (const char byte : bytes) sum += static_cast<std::uint8_t>(byte);
-  return packet.append(static_cast<char>(sum)).append(char{0x03});
+  return KpatPacket(CKpatDecoder::kLongPacketType, body.Bytes(), 0);
 }
 
 QByteArray MorwickBoard::FileBlocks(const QByteArray& request) const {
