@@ -64,7 +64,7 @@ void CurvePartScroll::SetValueTexts(const CurveParts& curve) {
   for (const auto& [kind, angle] : {std::pair(Kind::Delta, curve.delta),
                                     {Kind::DegreeArc, curve.degreeArc},
                                     {Kind::DegreeChord, curve.degreeChord}}) {
-    SetItemValueText(kind, FormatAngleDefault(angle, kEditForm));
+    SetItemValueText(kind, FormatAngleDefault(angle, kFieldForm));
   }
   for (const auto& [kind, distance] : {std::pair(Kind::Radius, curve.radius),
                                        {Kind::ArcLength, curve.length},

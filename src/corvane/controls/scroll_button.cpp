@@ -24,18 +24,18 @@ QString ZeroText(ScrollItemType kind) {
     case Direction:
     case Azimuth:
     case ChordAzimuth:
-      return FormatAzimuth(DisplayAzimuthToDirection(0), kEditForm);
+      return FormatAzimuth(DisplayAzimuthToDirection(0), kFieldForm);
     case Bearing:
     case ChordBearing:
-      return FormatBearing(DisplayAzimuthToDirection(0), kEditForm);
+      return FormatBearing(DisplayAzimuthToDirection(0), kFieldForm);
     case HorizontalAngle:
     case HorizontalAngleLeft:
     case DegreeArc:
     case DegreeChord:
     case Delta:
-      return FormatAngleDefault(0, kEditForm);
+      return FormatAngleDefault(0, kFieldForm);
     case Zenith:
-      return FormatAngleDefault(kHalfPi, kEditForm);
+      return FormatAngleDefault(kHalfPi, kFieldForm);
     case HorizontalDistance:
     case VerticalDistance:
     case SlopeDistance:

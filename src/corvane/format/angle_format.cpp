@@ -26,6 +26,13 @@ constexpr int kArcSecondDecimals = 5;
 constexpr double kArcSecondsPerDegree = 3600;
 constexpr double kFullTurnGrads = 400;
 
+/// An angle field filled from a value shows it as lists do, with its marks and the job's decimals, which the angle
+/// readers take back; only an unset angle is empty, as in edit form.
+TextForm ShownForm(TextForm form) {
+  if (!form.edit || !form.displayDecimals) return form;
+  return {.withUnit = form.withUnit, .regional = form.regional, .grouping = false};
+}
+
 int SecondsDecimals(int decimals, TextForm form) {
   if (decimals == kSettingsDecimals) decimals = GetFormatSettings().m_angle;
   return std::clamp(decimals, form.edit ? kMinEditDecimals : 0, kMaxDecimals);
@@ -117,18 +124,21 @@ double ConvertIfSet(double (*convert)(double), double angle) {
 
 QString FormatDisplayAngle(double angle, int decimals, TextForm form) {
   if (HasNoText(angle)) return FormatUnset(form);
+  form = ShownForm(form);
   if (IsGradsJob()) return FormatGrads(angle, SecondsDecimals(decimals, form), form);
   return FormatDmsAngle(angle, decimals, form);
 }
 
 QString FormatDisplayAngleHalfSecond(double angle, TextForm form) {
   if (HasNoText(angle)) return FormatUnset(form);
+  form = ShownForm(form);
   if (IsGradsJob()) return FormatDisplayAngle(angle, 0, form);
   return FormatRoundedDms(RoundPackedDmsToHalfSecond(angle), 1, form);
 }
 
 QString FormatDmsAngle(double packed, int decimals, TextForm form) {
   if (HasNoText(packed)) return FormatUnset(form);
+  form = ShownForm(form);
   decimals = SecondsDecimals(decimals, form);
   return FormatRoundedDms(RoundPackedDms(packed, decimals), decimals, form);
 }

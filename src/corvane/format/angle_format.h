@@ -4,7 +4,8 @@
 #include "framework/packed_angles.h"
 
 // Angles, directions, latitudes and longitudes as text: degrees, minutes and seconds with their marks (packed and
-// without marks in edit form), or grads. Rounding carries, so no text shows 60 seconds, 60 minutes or a full turn.
+// without marks in edit form), or grads. In field form (kFieldForm) an angle is written as in display form, and an
+// unset one as an empty text. Rounding carries, so no text shows 60 seconds, 60 minutes or a full turn.
 
 namespace corvane {
 

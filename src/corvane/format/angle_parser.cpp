@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include <QRegularExpression>
@@ -19,6 +20,11 @@ namespace corvane {
 namespace {
 
 constexpr std::array kAngleUnitWords{TextId{3541}, TextId{3542}, TextId{3543}, TextId{3544}, TextId{3545}};
+/// The first two words name decimal degrees, the others grads.
+constexpr std::size_t kDegreeWords = 2;
+constexpr char16_t kDegreeSign = u'°';
+constexpr double kDegreesPerHalfTurn = 180;
+constexpr double kGradsPerHalfTurn = 200;
 
 /// A right angle in grads; bearings in degrees are allowed as much.
 constexpr double kLargestBearing = 100;
@@ -51,6 +57,26 @@ QString PackedText(const QRegularExpressionMatch& match) {
   return text + match.captured("f");
 }
 
+bool NamesDegrees(const QString& word) {
+  if (word == kDegreeSign) return true;
+  const auto degrees = std::span(kAngleUnitWords).first(kDegreeWords);
+  return std::ranges::any_of(degrees,
+                             [&word](TextId keyword) { return word.toLower() == LoadResourceString(keyword); });
+}
+
+/// "45.5 deg", "45.5°" and "50 gon": a plain number and a unit, decimal degrees or grads whatever the job's unit, as
+/// the display angle of the job's unit.
+std::optional<double> ParseAngleWithUnit(const QString& text) {
+  static const QRegularExpression kNumberAndUnit(QRegularExpression::anchoredPattern(R"((-?[0-9]*\.?[0-9]+) *(\S+))"));
+  const QRegularExpressionMatch match = kNumberAndUnit.match(GetLocaleSettings().DelocalizeDecimal(text.trimmed()));
+  const QString unit = match.captured(2);
+  if (!match.hasMatch() || (!IsKeyword(unit) && unit != kDegreeSign)) return {};
+  const std::optional<double> number = ParseRealRaw(match.captured(1));
+  if (!number) return {};
+  const double perHalfTurn = NamesDegrees(unit) ? kDegreesPerHalfTurn : kGradsPerHalfTurn;
+  return RadiansToDisplayAngleSigned(*number * kPi / perHalfTurn);
+}
+
 double BearingToDirection(bool north, double angle, bool east) {
   const double meridian = north ? kHalfPi : 3 * kHalfPi;
   return north == east ? meridian - angle : meridian + angle;
@@ -80,7 +106,8 @@ bool IsKeyword(const QString& text) {
 }
 
 std::optional<double> ParseAngleOfKind(const QString& text, AngleKind kind) {
-  const std::optional<double> angle = ParseDisplayAngle(text);
+  std::optional<double> angle = ParseDisplayAngle(text);
+  if (!angle) angle = ParseAngleWithUnit(text);
   if (!angle) return {};
 
   switch (kind) {

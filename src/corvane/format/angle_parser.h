@@ -29,7 +29,8 @@ enum class AngleKind {
 /// Whether the text is one of the words for an angle unit.
 [[nodiscard]] bool IsKeyword(const QString& text);
 
-/// A plain angle.
+/// A plain angle in the job's unit, or a number followed by a unit word ("45.5 deg", "50 gon") or a degree sign after
+/// decimal degrees ("45.5°").
 [[nodiscard]] std::optional<double> ParseAngleOfKind(const QString& text, AngleKind kind);
 /// A bearing by quadrant number, 1 north-east to 4 north-west: "2 45.3000". Only azimuth fields take it.
 [[nodiscard]] std::optional<double> ParseBearingQuadrant(const QString& text, AngleKind kind);

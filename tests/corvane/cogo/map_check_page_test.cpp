@@ -24,7 +24,10 @@ constexpr TextId kNoCourses{22328};
 
 class MapCheckPage : public CogoTest {
  protected:
-  void SetUp() override { job.AddPoint("A", {1000, 1000, 50}); }
+  void SetUp() override {
+    job.AddPoint("A", {1000, 1000, 50});
+    surveyor.ActivateEachDialog();  // so that the page sees the focus leave a field
+  }
 
   void AddLine(const QString& azimuth, const QString& distance) {
     surveyor.Click({kKind, ChoiceRow::kFirstChoice});
@@ -98,6 +101,65 @@ TEST_F(MapCheckPage, AnArcCourseAddsItsBulgeAndTheFigureCloses) {
     EXPECT_THAT(report, HasSubstr("Perimeter 457.080 m"));
     EXPECT_THAT(report, HasSubstr("Area 13,926.991 m²"));
     EXPECT_THAT(report, HasSubstr("Radius 50.000 m"));
+    surveyor.Cancel();
+  });
+}
+
+// An angle typed in any form that the job reads shows, once the surveyor moves on, as the job shows angles: the job's
+// unit and decimals, with the marks of degrees, minutes and seconds.
+TEST_F(MapCheckPage, ATypedDirectionShowsInTheJobsAngleFormatOnceLeft) {
+  const struct {
+    AngleUnit unit;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {AngleUnit::Degrees, "45", "45°00'00\""},
+      {AngleUnit::Degrees, "45.3015", "45°30'15\""},
+      {AngleUnit::Degrees, "45°30'15\"", "45°30'15\""},
+      {AngleUnit::Degrees, "45 30 15", "45°30'15\""},
+      {AngleUnit::Degrees, "45.5 deg", "45°30'00\""},
+      {AngleUnit::Degrees, "45.5°", "45°30'00\""},
+      {AngleUnit::Degrees, "50 gon", "45°00'00\""},
+      {AngleUnit::Degrees, "N45.3015E", "45°30'15\""},
+      {AngleUnit::Degrees, "S45W", "225°00'00\""},
+      {AngleUnit::Degrees, "359.595999", "0°00'00\""},
+      {AngleUnit::Gons, "50", "50.0000"},
+      {AngleUnit::Gons, "50.12346", "50.1235"},
+      {AngleUnit::Gons, "45 deg", "50.0000"},
+  };
+  for (const auto& c : cases) {
+    job.SetUnits({DistanceUnit::Metres, c.unit});
+    Run(kMapCheck, [&] {
+      surveyor.Type({kStart, kRowEdit}, "A");
+      surveyor.Type({kDirection, kRowEdit}, c.typed);
+      surveyor.Type({kDistance, kRowEdit}, "100");
+      EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}).toStdString(), c.shown) << c.typed;
+      // Read back as shown, it is the same direction: the course lists it so.
+      surveyor.Click(kAdd);
+      EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}).toStdString(), c.shown) << c.typed;
+      surveyor.Choose(kTabs, "Report");
+      EXPECT_THAT(Results(), HasSubstr(std::string("Azimuth ") + c.shown)) << c.typed;
+      surveyor.Cancel();
+    });
+  }
+}
+
+// A direction holds what was typed, though the field shows it to the job's whole seconds; taking the shown text back
+// does not round it.
+TEST_F(MapCheckPage, ADirectionShownRoundedKeepsWhatWasTyped) {
+  Run(kMapCheck, [&] {
+    surveyor.Type({kStart, kRowEdit}, "A");
+    // 0.4" at 1000 m moves the end 1.9 mm: 1000 sin(45°30'15.4") = 713.303 east of the start, 713.301 at 15".
+    surveyor.Type({kDirection, kRowEdit}, "45.30154");
+    surveyor.Type({kDistance, kRowEdit}, "1000");
+    EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}), "45°30'15\"");
+    surveyor.Click(kAdd);
+    surveyor.Type({kDistance, kRowEdit}, "1000");
+    surveyor.Click(kAdd);
+    surveyor.Click(kSolve);
+    const std::string report = Results();
+    EXPECT_THAT(report, HasSubstr("Easting 1,713.303 m"));
+    EXPECT_THAT(report, HasSubstr("Easting 2,426.606 m"));
     surveyor.Cancel();
   });
 }

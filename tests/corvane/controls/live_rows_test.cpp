@@ -67,7 +67,7 @@ TEST_F(LiveRows, OneRowAtATimeShowsWhatIsMeasured) {
   surveyor.Run(screen, [&] {
     surveyor.Click({kRow, kRowLiveButton});
     DeliverShot();
-    EXPECT_EQ(surveyor.Text(kRow), "90.0000");
+    EXPECT_EQ(surveyor.Text(kRow), "90°00'00\"");
     EXPECT_EQ(distance.m_dValue, 0);
     direction.SendCommand(kLiveMeasureKey);
     EXPECT_EQ(fullShots, 0);
@@ -82,7 +82,7 @@ TEST_F(LiveRows, OneRowAtATimeShowsWhatIsMeasured) {
 
     surveyor.ExpectMenu(row_command::kBacksightDirection);
     surveyor.Click({kRow, kRowMenuButton});
-    EXPECT_EQ(surveyor.Text(kRow), "0.0000");
+    EXPECT_EQ(surveyor.Text(kRow), "0°00'00\"");
 
     surveyor.Click({kThirdRow, kRowLiveButton});
     DeliverShot();

@@ -90,7 +90,7 @@ TEST_F(ValueRows, TheAngleMenuAddsToWhatWasTyped) {
   surveyor.Run(angle.screen, [&] {
     surveyor.Type(kRow, "");
     ChooseFromMenu(kRow, kSubtractQuarterTurn);
-    EXPECT_EQ(surveyor.Text(kRow), "-90.0000");
+    EXPECT_EQ(surveyor.Text(kRow), "-90°00'00\"");
     // Half a degree, although the text begins with a zero.
     surveyor.Type(kRow, "0 30 00");
     surveyor.Expect(CPrompter::kLayout, [&] {
@@ -98,7 +98,7 @@ TEST_F(ValueRows, TheAngleMenuAddsToWhatWasTyped) {
       surveyor.Ok();
     });
     ChooseFromMenu(kRow, kAddAngle);
-    EXPECT_EQ(surveyor.Text(kRow), "11.1500");
+    EXPECT_EQ(surveyor.Text(kRow), "11°15'00\"");
     surveyor.ExpectMenu(kOtherSideAngle);
     surveyor.Press(Qt::Key_Down, Qt::ControlModifier);
     surveyor.Ok();
@@ -131,9 +131,9 @@ TEST_F(ValueRows, ADirectionOpensInThePreferredFormAndTurnsClockwise) {
     EXPECT_TRUE(surveyor.Text(kRow).startsWith('S'));
     EXPECT_FALSE(direction.screen.IsModified());
     StepOption(kRow);
-    EXPECT_EQ(surveyor.Text(kRow), "135.0000");
+    EXPECT_EQ(surveyor.Text(kRow), "135°00'00\"");
     ChooseFromMenu(kRow, kQuarterTurnRight);
-    EXPECT_EQ(surveyor.Text(kRow), "225.0000");
+    EXPECT_EQ(surveyor.Text(kRow), "225°00'00\"");
 
     surveyor.Type(kRow, "up");
     StepOption(kRow);
@@ -150,12 +150,12 @@ TEST_F(ValueRows, TheChordLiesHalfTheCurveFromTheTangent) {
     curve.row.SetTurnData(kPi / 3, true);
     curve.row.SetDirection(0);
     curve.row.SelectOption(ScrollItemType::ChordAzimuth);
-    EXPECT_EQ(surveyor.Text(kRow), "60.0000");
+    EXPECT_EQ(surveyor.Text(kRow), "60°00'00\"");
     curve.row.SetDirection(0);
     curve.row.SelectOption(ScrollItemType::Azimuth);
-    EXPECT_EQ(surveyor.Text(kRow), "120.0000");
+    EXPECT_EQ(surveyor.Text(kRow), "120°00'00\"");
     surveyor.Click({kRow, ControlId{3666}});
-    EXPECT_EQ(surveyor.Text(kRow), "30.0000");
+    EXPECT_EQ(surveyor.Text(kRow), "30°00'00\"");
     surveyor.Cancel();
   });
 }

@@ -71,13 +71,15 @@ TEST_F(Fields, ReadTheirNotationsAndShowWhatTheyWorkedOut) {
       {DDX_PrismConstant, "-3 cm", -30, "-30.0"},
       {DDX_Grade, "1-2", 0.1, "10.0"},
       {DDX_RoadStation, "12+05.5:2", 1205.5, "12+05.5:2"},
-      {Azimuth, "N30E", 60 * kDegree, "N30E"},
-      {Azimuth, "1-2", std::atan(4.0 / 3), "36.521163"},
-      {Bearing, "120", 330 * kDegree, "S60.0000E"},
-      {DDX_ZenithAngle, "100", -10 * kDegree, "100"},
-      {DDX_ZenithAngle, "180", -90 * kDegree, "180"},
-      {DDX_AngleUpToHalfTurn, "180", kPi, "180"},
-      {DDX_AngleFromHalfTurn, "180", kPi, "180"},
+      // An angle or a direction, however typed, shows as the job shows angles.
+      {Azimuth, "N30E", 60 * kDegree, "30°00'00\""},
+      {Azimuth, "1-2", std::atan(4.0 / 3), "36°52'12\""},
+      {Bearing, "120", 330 * kDegree, "S60°00'00\"E"},
+      {DDX_ZenithAngle, "100", -10 * kDegree, "100°00'00\""},
+      {DDX_ZenithAngle, "180", -90 * kDegree, "180°00'00\""},
+      {DDX_AngleUpToHalfTurn, "180", kPi, "180°00'00\""},
+      {DDX_AngleFromHalfTurn, "180", kPi, "180°00'00\""},
+      {DDX_Angle, "-12.3015", -12.50416666666667 * kDegree, "-12°30'15\""},
       {DDX_Angle, "450", 450 * kDegree, "450"},  // more than a turn is what it says, not 90°
       {DDX_Angle, "-400.3000", -400.5 * kDegree, "-400.3000"},
       {Latitude, "45.3000 s", -45.5 * kDegree, "45.3000 s"},
@@ -146,7 +148,8 @@ TEST_F(Fields, ADisabledFieldKeepsItsMember) {
 
 TEST_F(Fields, AnUntouchedFieldGivesItsValueBackInEveryUnitAndRegion) {
   constexpr double kHalfMillimetre = 0.00051;
-  constexpr double kTwentiethOfASecond = 2.5e-7;
+  // An angle field shows the job's seconds, which are whole unless the format settings say otherwise.
+  constexpr double kHalfASecond = 2.43e-6;
   const struct {
     Field field;
     double low, high, tolerance;
@@ -160,11 +163,11 @@ TEST_F(Fields, AnUntouchedFieldGivesItsValueBackInEveryUnitAndRegion) {
       {DDX_Station, -500, 1e5, kHalfMillimetre},
       {DDX_RoadStation, -500, 1e5, kHalfMillimetre},
       {DDX_Grade, -2, 2, 1e-8},
-      {DDX_Angle, -6.28, 6.28, kTwentiethOfASecond},
-      {DDX_ZenithAngle, -1.57, 1.57, kTwentiethOfASecond},
-      {DDX_VerticalAngle, -1.57, 1.57, kTwentiethOfASecond},
-      {Azimuth, 0.001, 6.28, kTwentiethOfASecond},
-      {Bearing, 0.001, 6.28, kTwentiethOfASecond},
+      {DDX_Angle, -6.28, 6.28, kHalfASecond},
+      {DDX_ZenithAngle, -1.57, 1.57, kHalfASecond},
+      {DDX_VerticalAngle, -1.57, 1.57, kHalfASecond},
+      {Azimuth, 0.001, 6.28, kHalfASecond},
+      {Bearing, 0.001, 6.28, kHalfASecond},
       {Latitude, -1.57, 1.57, 1e-10},
       {Longitude, -3.14, 3.14, 1e-10},
   };

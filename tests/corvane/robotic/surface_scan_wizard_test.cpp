@@ -182,7 +182,7 @@ TEST_F(SurfaceScanWizard, ACornerWithoutADistanceStillGivesItsDirection) {
     EXPECT_NEAR(corner.horizontal, 0.5, 1e-9);
     EXPECT_NEAR(corner.zenith, 1.4, 1e-9);
     EXPECT_FALSE(corner.location.HasPosition());
-    EXPECT_EQ(surveyor.Text(kCorner1Horizontal), "28.38524");  // 28°38'52.4"
+    EXPECT_EQ(surveyor.Text(kCorner1Horizontal), "28°38'52\"");  // 28°38'52.4", in the job's whole seconds
     surveyor.Cancel();
   });
   // The second try asked for the angles alone.

@@ -5,6 +5,7 @@
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/controls/rows/row_layouts.h"
 #include "corvane/format/angle_format.h"
+#include "corvane/format/angle_parser.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/units.h"
 #include "corvane/settings/settings.h"
@@ -16,6 +17,14 @@ constexpr MenuId kZenithMenu{1828};
 constexpr ControlId kTurnLeftButton{3666};
 constexpr ControlId kTurnRightButton{3667};
 
+/// The angle of a row's text without the letters of a bearing.
+QString AngleOfText(const QString& text) {
+  const auto isLetter = [](QChar character) { return character.isLetter(); };
+  QString angle = text.sliced(std::ranges::find_if_not(text, isLetter) - text.begin());
+  while (!angle.isEmpty() && isLetter(angle.back())) angle.chop(1);
+  return angle;
+}
+
 }  // namespace
 
 CCompoundAngleControl::CCompoundAngleControl()
@@ -25,6 +34,17 @@ CCompoundAngleControl::CCompoundAngleControl()
 
 void CCompoundAngleControl::DoDataExchange(CDataExchange& dx) {
   DDX_Angle(dx, kRowEdit, m_dValue);
+}
+
+std::optional<double> CCompoundAngleControl::ReadNumberForEntryAid() {
+  if (!UpdateData()) return {};
+  return ReadAngleNumber(GetDlgItemText(kRowEdit));
+}
+
+// The calculator takes an angle as the edit form writes it, packed, where the row shows it with its marks.
+double CCompoundAngleControl::ReadAngleNumber(const QString& text) {
+  const QString angle = AngleOfText(text);
+  return ParseDisplayAngle(angle).value_or(ReadNumber(angle));
 }
 
 CCompoundZenithControl::CCompoundZenithControl()
@@ -57,12 +77,9 @@ void DirectionRow::OnOptionChanged(ScrollItemType) {
   if (!GetDlgItemText(kRowEdit).isEmpty() && UpdateDataWithMode(false)) LoadControls();
 }
 
-// The letters of a bearing fall away.
 std::optional<double> DirectionRow::ReadNumberForEntryAid() {
   if (!UpdateData()) return {};
-  const QString text = GetDlgItemText(kRowEdit);
-  const auto number = std::ranges::find_if_not(text, [](QChar character) { return character.isLetter(); });
-  return ReadNumber(text.sliced(number - text.begin()));
+  return CCompoundAngleControl::ReadAngleNumber(GetDlgItemText(kRowEdit));
 }
 
 CCompoundDirectionControl::CCompoundDirectionControl() {
@@ -86,10 +103,10 @@ bool CCompoundTangentOrChordDirectionControl::IsChord() const {
 void CCompoundTangentOrChordDirectionControl::SetDirection(double direction) {
   const double tangent = IsChord() ? direction - m_tangentToChord : direction;
   const double chord = tangent + m_tangentToChord;
-  m_btnOption.SetItemValueText(ScrollItemType::Azimuth, FormatAzimuth(tangent, kEditForm));
-  m_btnOption.SetItemValueText(ScrollItemType::Bearing, FormatBearing(tangent, kEditForm));
-  m_btnOption.SetItemValueText(ScrollItemType::ChordAzimuth, FormatAzimuth(chord, kEditForm));
-  m_btnOption.SetItemValueText(ScrollItemType::ChordBearing, FormatBearing(chord, kEditForm));
+  m_btnOption.SetItemValueText(ScrollItemType::Azimuth, FormatAzimuth(tangent, kFieldForm));
+  m_btnOption.SetItemValueText(ScrollItemType::Bearing, FormatBearing(tangent, kFieldForm));
+  m_btnOption.SetItemValueText(ScrollItemType::ChordAzimuth, FormatAzimuth(chord, kFieldForm));
+  m_btnOption.SetItemValueText(ScrollItemType::ChordBearing, FormatBearing(chord, kFieldForm));
   if (!IsChord()) SelectOption(GetPreferredOption());
   ShowValue(direction);
 }

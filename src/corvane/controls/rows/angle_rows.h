@@ -13,8 +13,12 @@ class CCompoundAngleControl : public CCompoundControl {
 
   void SetAngle(double angle) override { ShowValue(angle); }
 
+  /// The number of an angle's text for the entry aids: packed degrees (or grads), without the letters of a bearing.
+  [[nodiscard]] static double ReadAngleNumber(const QString& text);
+
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  std::optional<double> ReadNumberForEntryAid() override;
 };
 
 class CCompoundZenithControl : public CCompoundControl {

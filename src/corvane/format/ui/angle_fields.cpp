@@ -21,10 +21,25 @@ void FailUnless(CDataExchange& dx, bool acceptable, TextId message = kNotAValue)
   if (dx.IsSaving() && !acceptable) FailDataExchange(dx, message);
 }
 
+/// A shown angle stands for the one typed where it reads back within the rounding of its seconds. More than a turn,
+/// which the angle formats reduce, does not.
+constexpr double kShownAngleRounding = kOneArcSecond / 2 + kAngleRounding;
+
+/// Whether `shown` reads back as `angle`; directions, which go round, within a turn.
+bool ReadsBackAs(const QString& shown, double angle, AngleKind kind) {
+  const std::optional<double> read = ParseAngle(shown, kind);
+  if (!read) return false;
+  const double difference = kind == AngleKind::Azimuth ? mod2PI(*read - angle + kPi) - kPi : *read - angle;
+  return std::abs(difference) <= kShownAngleRounding;
+}
+
+// An angle field shows its angle as the job shows angles, also once it has been typed in another form and left, so
+// that 45 reads 45°00'00" and the surveyor sees the angle that the job holds.
 MeasuredField SignedAngleField(AngleKind kind, Check check = nullptr, int decimals = kSettingsDecimals) {
   return {.parse = [kind](const QString& text) { return ParseAngleOrPoints(text, kind); },
-          .format = [decimals](double angle) { return FormatSignedAngle(angle, decimals, kEditForm); },
-          .check = check};
+          .format = [decimals](double angle) { return FormatSignedAngle(angle, decimals, kFieldForm); },
+          .check = check,
+          .showsTyped = [kind](const QString& shown, double angle) { return ReadsBackAs(shown, angle, kind); }};
 }
 
 void CheckNonZero(CDataExchange& dx, double angle) {
@@ -115,24 +130,24 @@ void DDX_VerticalAngle(CDataExchange& dx, ControlId id, double& verticalAngle) {
 void DDX_ZenithAngle(CDataExchange& dx, ControlId id, double& verticalAngle) {
   MeasuredField field = SignedAngleField(AngleKind::Zenith, CheckVertical);
   field.format = [](double angle) {
-    return FormatAngleDefault(IsSet(angle) ? ZenithFromVerticalAngle(angle) : kUnset, kEditForm);
+    return FormatAngleDefault(IsSet(angle) ? ZenithFromVerticalAngle(angle) : kUnset, kFieldForm);
   };
   field.Exchange(dx, id, verticalAngle);
 }
 
 bool DDX_Direction(CDataExchange& dx, ControlId id, double& direction, DirectionStyle style, bool showMessage) {
   const bool asBearing = style == DirectionStyle::Bearing;
-  const auto parse = [asBearing](const QString& text) {
-    std::optional<ParsedValue> parsed = ParseAngleOrPoints(text, AngleKind::Azimuth);
-    // However it was typed, a bearing field shows a bearing.
-    if (parsed && asBearing) parsed->derived = true;
-    return parsed;
-  };
+  const auto parse = [](const QString& text) { return ParseAngleOrPoints(text, AngleKind::Azimuth); };
   const auto format = [asBearing](double value) {
-    return asBearing ? FormatBearing(value, kEditForm) : FormatAzimuth(value, kEditForm);
+    return asBearing ? FormatBearing(value, kFieldForm) : FormatAzimuth(value, kFieldForm);
   };
-  return MeasuredField{.parse = parse, .format = format, .message = showMessage ? kNotAValue : TextId{}}.Exchange(
-      dx, id, direction);
+  // However it was typed, an azimuth field shows an azimuth and a bearing field a bearing.
+  const auto showsTyped = [](const QString& shown, double value) {
+    return ReadsBackAs(shown, value, AngleKind::Azimuth);
+  };
+  return MeasuredField{
+      .parse = parse, .format = format, .message = showMessage ? kNotAValue : TextId{}, .showsTyped = showsTyped}
+      .Exchange(dx, id, direction);
 }
 
 void DDX_Latitude(CDataExchange& dx, ControlId id, double& latitude, int decimals) {

@@ -3,8 +3,9 @@
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/settings/settings_groups.h"
 
-// Fields of angles and directions; members are radians. Each takes the notations of point_parser.h, shows a value that
-// it derived from points in its own form, and skips a disabled control when saving.
+// Fields of angles and directions; members are radians. Each takes the notations of point_parser.h, shows its value in
+// the job's angle format (kFieldForm), a typed or derived one too once it is read, and skips a disabled control when
+// saving. Latitudes, longitudes and degree angles keep their own forms.
 
 namespace corvane {
 

@@ -21,7 +21,13 @@ bool MeasuredField::Exchange(CDataExchange& dx, ControlId id, double& value) con
 
   value = field.Require(parsed, message).value;
   if (check) check(dx, value);
-  if (parsed->derived && ShouldRewriteField(dx)) field.SetText(format(value));
+  if (!ShouldRewriteField(dx)) return true;
+  if (parsed->derived) {
+    field.SetText(format(value));
+  } else if (showsTyped) {
+    const QString shown = format(value);
+    if (showsTyped(shown, value)) field.SetText(shown);
+  }
   return true;
 }
 
