@@ -199,7 +199,7 @@ class FieldDay : public testing::Test {
         program.Type(kFileName, fileName);
         program.Ok();
       });
-      if (format == "Exchange XML job") program.ExpectMessage("The job is exported to " + fileName);
+      program.ExpectMessage(" exported to " + fileName + " in ");
       program.Finish();
     });
     program.RunCommand(kExport);
@@ -257,6 +257,7 @@ TEST_F(FieldDay, AKnownPointSetupAndASideshotGiveTheTextbookPoint) {
       program.Type(kFileName, "field-day");
       program.Ok();
     });
+    program.ExpectMessage(", with its settings in field-day.job.");
     program.Next();
   });
   program.RunCommand(kExport);

@@ -103,7 +103,10 @@ TEST(FullDisk, ABackupAndAnExportAreToldAndLeaveTheOldFilesWhole) {
         if (replace) program.ExpectMessage("already exists", DialogResult::Yes);
         program.Ok();
       });
-      if (!replace) return program.Finish();
+      if (!replace) {
+        program.ExpectMessage(" exported to points.csv in ");
+        return program.Finish();
+      }
       program.ExpectMessage(kExportNotWritten);
       program.Finish();
       program.Cancel();

@@ -125,6 +125,7 @@ TEST(StatePlane, AKeyedInLatitudeAndLongitudeLandsWhereProjPutsIt) {
       program.Type(kFileName, "austin.dxf");
       program.Ok();
     });
+    program.ExpectMessage(" exported to austin.dxf in ");
     program.Finish();
   });
   program.RunCommand(kExport);
@@ -147,7 +148,7 @@ TEST(StatePlane, AKeyedInLatitudeAndLongitudeLandsWhereProjPutsIt) {
         program.Type(kFileName, fileName);
         program.Ok();
       });
-      if (format == "Exchange XML job") program.ExpectMessage("The job is exported to " + fileName);
+      program.ExpectMessage(" exported to " + fileName + " in ");
       program.Finish();
     });
     program.RunCommand(kExport);

@@ -117,7 +117,8 @@ QString FormatAsciiLine(const CPointRecord& point, const AsciiExportOptions& opt
   return JoinFields(options, [&](AsciiField field) { return FormatField(point, field, options.coordinates); });
 }
 
-bool WriteAsciiFile(const QString& path, const AsciiExportOptions& options, const CSelection* selection) {
+bool WriteAsciiFile(const QString& path, const AsciiExportOptions& options, const CSelection* selection,
+                    bool* cancelled) {
   const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
   const auto count =
       std::ranges::count_if(points.Points(), [&](const CPointRecord* point) { return IsExported(*point, selection); });
@@ -140,6 +141,7 @@ bool WriteAsciiFile(const QString& path, const AsciiExportOptions& options, cons
     // The lines written so far are kept, as the surveyor has seen them go.
     if (progress.IsCancelled()) break;
   }
+  if (cancelled) *cancelled = progress.IsCancelled();
   progress.End();
 
   if (ReplaceFile(path, text)) return true;

@@ -29,8 +29,8 @@ void PutAsciiColumnFirst(AsciiColumns& columns, AsciiField first, AsciiField sec
 
 /// Writes the job's points in name order, or those of the selection, with progress that the surveyor may cancel.
 /// The file at `path` is replaced only by a complete file (or by the lines written before a cancel), and stays as it
-/// was after a failure, which the surveyor is told of.
+/// was after a failure, which the surveyor is told of. `cancelled` learns whether the surveyor stopped it.
 [[nodiscard]] bool WriteAsciiFile(const QString& path, const AsciiExportOptions& options,
-                                  const CSelection* selection = nullptr);
+                                  const CSelection* selection = nullptr, bool* cancelled = nullptr);
 
 }  // namespace corvane

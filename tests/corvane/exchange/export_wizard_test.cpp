@@ -47,6 +47,12 @@ class ExportWizard : public testing::Test {
 
   QString JobFolder() const { return QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/"; }
 
+  /// The word after an export: what was written, and in which folder.
+  void ExpectExported(const QString& what, const QString& name, const QString& after = ".") {
+    const QString folder = QDir::toNativeSeparators(QDir(JobFolder()).absolutePath());
+    program.ExpectMessage(QString("%1 exported to %2 in %3%4").arg(what, name, folder, after));
+  }
+
   test::RunningProgram program;
 };
 
@@ -66,6 +72,7 @@ TEST_F(ExportWizard, WritesTheChosenPointsToATextFile) {
     program.Check(kEastingFirst);
     program.Picture("export_ascii_columns");
     SaveAs("points");
+    ExpectExported("The chosen points are", "points.txt");
     program.Finish();
   });
   program.RunCommand(kExport);
@@ -91,6 +98,7 @@ TEST_F(ExportWizard, ACsvFileHasCommasAndKeepsTheRememberedSeparator) {
     program.Next();
     EXPECT_FALSE(program.IsEnabled(kLatitudeFirst));
     SaveAs("points");
+    ExpectExported("The chosen points are", "points.csv");
     program.Finish();
   });
   program.RunCommand(kExport);
@@ -121,6 +129,7 @@ TEST_F(ExportWizard, ACsvFileQuotesTheFieldsThatHoldCommasQuotesOrLineBreaksAndT
     program.Check(kHeaderLine, false);
     program.Next();
     SaveAs("points");
+    ExpectExported("The chosen points are", "points.csv");
     program.Finish();
   });
   program.RunCommand(kExport);
@@ -165,6 +174,7 @@ TEST_F(ExportWizard, LatitudesAndLongitudesAreOfferedWhereAPointHasThem) {
     program.Next();
     EXPECT_TRUE(program.IsEnabled(kLatitudeFirst));
     SaveAs("points");
+    ExpectExported("The chosen points are", "points.csv");
     program.Finish();
   });
   program.RunCommand(kExport);
@@ -181,6 +191,7 @@ TEST_F(ExportWizard, WritesALegacyCoordinateFileAndReadsItBack) {
     EXPECT_EQ(program.Text(ControlId{993}), "3");
     program.Picture("export_cr5");
     SaveAs("points");
+    ExpectExported("The chosen points are", "points.cr5");
     program.Finish();
   });
   program.RunCommand(kExport);
@@ -215,7 +226,7 @@ TEST_F(ExportWizard, WritesTheWholeJobAsExchangeXml) {
     program.Choose(kFormat, "Exchange XML job");
     EXPECT_FALSE(program.IsVisible(kPoints));
     SaveAs("site");
-    program.ExpectMessage("The job is exported to site.QWF.");
+    ExpectExported("The job is", "site.QWF");
     program.Finish();
   });
   program.RunCommand(kExport);
@@ -243,6 +254,7 @@ TEST_F(ExportWizard, WritesTheChosenPointsAsANewJob) {
     program.Choose(kFormat, "Job file");
     program.Type(kPoints, "2");
     SaveAs("part");
+    ExpectExported("The chosen points and their lines are", "part.survey");
     program.Finish();
   });
   program.RunCommand(kExport);
@@ -271,6 +283,7 @@ TEST_F(ExportWizard, RefusesToWriteOverTheOpenJob) {
     program.Finish();
     // Still on the wizard, which writes the points elsewhere.
     SaveAs("part");
+    ExpectExported("The chosen points and their lines are", "part.survey");
     program.Finish();
   });
   program.RunCommand(kExport);
@@ -287,6 +300,7 @@ TEST_F(ExportWizard, WritesTheWholeJobAsRawBesideALegacyJob) {
     program.Choose(kFormat, "RAW data file");
     EXPECT_FALSE(program.IsVisible(kPoints));
     SaveAs("site");
+    ExpectExported("The job is", "site.RAW", ", with its settings in site.job.");
     program.Next();
   });
   program.RunCommand(kExport);
@@ -360,6 +374,7 @@ TEST_F(ExportWizard, DrawsThePointsAndLabelsThemWithTheRememberedSizes) {
     EXPECT_FALSE(program.IsEnabled(kDescriptions));
     program.Picture("export_dxf");
     SaveAs("plain");
+    ExpectExported("The chosen points and their lines are", "plain.dxf");
     program.Finish();
   });
   program.RunCommand(kExport);
@@ -377,6 +392,7 @@ TEST_F(ExportWizard, DrawsThePointsAndLabelsThemWithTheRememberedSizes) {
     program.Type(kTextHeight, "2.5");
     program.Type(kLineSpacing, "1");
     SaveAs("named");
+    ExpectExported("The chosen points and their lines are", "named.dxf");
     program.Finish();
   });
   program.RunCommand(kExport);
@@ -424,6 +440,7 @@ TEST_F(ExportWizard, TakesTheLinesBetweenTheChosenPointsIntoADrawingAndAllLinesI
     // The page keeps an earlier export's choice for the run: plain points are counted here.
     program.Check(kNameBlocks, false);
     SaveAs("two");
+    ExpectExported("The chosen points and their lines are", "two.dxf");
     program.Finish();
   });
   program.RunCommand(kExport);
@@ -434,6 +451,7 @@ TEST_F(ExportWizard, TakesTheLinesBetweenTheChosenPointsIntoADrawingAndAllLinesI
   program.Expect(kFormatPage, [&] {
     program.Choose(kFormat, "Job file");
     SaveAs("all");
+    ExpectExported("The chosen points and their lines are", "all.survey");
     program.Finish();
   });
   program.RunCommand(kExport);

@@ -65,7 +65,7 @@ class RoundTrip : public testing::Test {
       program.Choose(kFormat, format);
       if (pages) pages();
       ChooseFile(name);
-      if (format == "Exchange XML job") program.ExpectMessage("The job is exported to");
+      program.ExpectMessage("The job is exported to " + name);
       program.Finish();
     });
     program.RunCommand(kExport);

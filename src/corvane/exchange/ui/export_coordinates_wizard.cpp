@@ -84,6 +84,9 @@ constexpr TextId kExportFailed{2491};
 constexpr TextId kExchangeXmlFilter{3878};
 constexpr TextId kExportCancelled{6117};
 constexpr TextId kExported{6574};
+constexpr TextId kExportedWithSettings{6588};
+constexpr TextId kPointsExported{6600};
+constexpr TextId kPointsAndLinesExported{6601};
 constexpr TextId kConversionFailed{3884};
 constexpr TextId kJobFilter{6576};
 constexpr TextId kLegacyJobFilter{3664};
@@ -164,6 +167,13 @@ bool HasOpenLineFeatures() {
   return std::ranges::any_of(features.Features(), [](const auto& feature) { return feature->IsLineOpen(); });
 }
 
+/// Tells the surveyor what an export wrote, by the file's name, and where, by its folder.
+void SayExported(TextId words, const QString& path) {
+  const QFileInfo file(path);
+  MessageBoxTextType(FormatResourceStringValue(words, file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
+                     MessageStyle::Information);
+}
+
 void DeleteFiles(const QStringList& paths) {
   for (const QString& path : paths) {
     if (QFileInfo::exists(path)) std::ignore = RemoveFile(path);  // the leavings of an export that failed
@@ -196,8 +206,15 @@ bool ExportRawWithLegacyJob(bool featureRecords) {
     MessageBoxTextType(FormatResourceStringValue(kConversionFailed, chosen.fileName()), MessageStyle::Error);
     isWritten = false;
   }
-  if (!isWritten) DeleteFiles(run.writtenFiles + QStringList(written));
-  return isWritten;
+  if (!isWritten) {
+    DeleteFiles(run.writtenFiles + QStringList(written));
+    return false;
+  }
+  const QFileInfo raw(rawPath);
+  MessageBoxTextType(FormatResourceStringValue(kExportedWithSettings, raw.fileName(),
+                                               QDir::toNativeSeparators(raw.absolutePath()), chosen.fileName()),
+                     MessageStyle::Information);
+  return true;
 }
 
 /// The formats that take the job's lines with its points: every line with every point, or else the lines whose points
@@ -320,7 +337,9 @@ bool CExportCoordinates::OnWizardFinish() {
 
 bool CExportCoordinates::ExportJobFile() {
   const QString path = ChooseExportFile(LoadResourceString(kJobFilter), "survey", /*withJobName=*/false);
-  return !path.isEmpty() && GetJobDocument()->ExportJobFile(path, m_wizard.GetSelection());
+  if (path.isEmpty() || !GetJobDocument()->ExportJobFile(path, m_wizard.GetSelection())) return false;
+  SayExported(kPointsAndLinesExported, path);
+  return true;
 }
 
 bool CExportCoordinates::ExportExchangeXmlFile() {
@@ -332,7 +351,7 @@ bool CExportCoordinates::ExportExchangeXmlFile() {
   QStringList reasons;
   switch (ExportExchangeXml(path, &reasons)) {
     case ConverterExportResult::Written:
-      MessageBoxTextType(FormatResourceStringValue(kExported, QFileInfo(path).fileName()), MessageStyle::Information);
+      SayExported(kExported, path);
       break;
     case ConverterExportResult::Cancelled:
       MessageBoxTextType(LoadResourceString(kExportCancelled), MessageStyle::Information);
@@ -470,7 +489,15 @@ bool CAsciiExportColumnSetting::OnWizardFinish() {
                          : IsTurkish() ? LoadResourceString(kTextFilter) + LoadResourceString(kTurkishTextFilter)
                                        : LoadResourceString(kTextFilter);
   const QString path = ChooseExportFile(filter, csv ? "csv" : "txt", /*withJobName=*/true);
-  return !path.isEmpty() && WriteAsciiFile(path, options, &m_wizard.GetSelection());
+  bool cancelled = false;
+  if (path.isEmpty() || !WriteAsciiFile(path, options, &m_wizard.GetSelection(), &cancelled)) return false;
+  // A cancelled export keeps the lines written before the cancel, which are not all the chosen points.
+  if (cancelled) {
+    MessageBoxTextType(LoadResourceString(kExportCancelled), MessageStyle::Information);
+  } else {
+    SayExported(kPointsExported, path);
+  }
+  return true;
 }
 
 // The legacy coordinate file.
@@ -505,7 +532,11 @@ bool CExportCoordinatesCr5::OnWizardFinish() {
   if (path.isEmpty()) return false;
   CCR5File file;
   file.SetKeepNumbers(m_layout == 0);
-  if (file.WriteFromJob(path, &m_wizard.GetSelection())) return file.Close();
+  if (file.WriteFromJob(path, &m_wizard.GetSelection())) {
+    if (!file.Close()) return false;
+    SayExported(kPointsExported, path);
+    return true;
+  }
   MessageBoxTextType(LoadResourceString(kExportFailed), MessageStyle::Error);
   return false;
 }
@@ -550,6 +581,7 @@ bool CXMLExportSetting::OnWizardFinish() {
     MessageBoxTextType(FormatResourceStringValue(kCannotCreateFile, path), MessageStyle::Error);
     return false;
   }
+  SayExported(kExported, path);
   return true;
 }
 
@@ -591,6 +623,7 @@ bool CExportCoordinatesDxf::OnWizardFinish() {
   if (path.isEmpty()) return false;
   switch (WriteDrawingFile(path, m_wizard.GetSelection(), m_options)) {
     case DrawingExportResult::Written:
+      SayExported(kPointsAndLinesExported, path);
       return true;
     case DrawingExportResult::Cancelled:
       MessageBoxTextType(LoadResourceString(kExportCancelled), MessageStyle::Information);

@@ -196,6 +196,7 @@ QString Export(test::RunningProgram& program) {
       program.Type(kFileName, "back.xml");
       program.Ok();
     });
+    program.ExpectMessage("The job is exported to back.xml in ");
     program.Finish();
   });
   program.RunCommand(kExport);

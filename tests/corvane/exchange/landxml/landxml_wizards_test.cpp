@@ -84,6 +84,7 @@ TEST(LandXmlWizards, ExportTheJobAndImportItIntoAnother) {
       program.Type(kFileName, "site.xml");
       program.Ok();
     });
+    program.ExpectMessage("The job is exported to site.xml in ");
     program.Finish();
   });
   program.RunCommand(kExport);
