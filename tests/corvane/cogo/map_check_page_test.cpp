@@ -20,6 +20,7 @@ constexpr ControlId kTurn{633};
 constexpr ControlId kAdd{476};
 constexpr ControlId kRemoveLast{477};
 constexpr ControlId kStore{551};
+constexpr ControlId kCourses{478};
 constexpr TextId kNoCourses{22328};
 
 class MapCheckPage : public CogoTest {
@@ -57,8 +58,13 @@ TEST_F(MapCheckPage, ATraverseThatRunsLongMissesByItsOverrunAndStoresItsCorners)
     AddLine("90", "100");
     AddLine("180", "100");
     AddLine("270", "100");
+    // The input page lists the courses as they are keyed, to be checked against the plan.
+    EXPECT_EQ(surveyor.Text(kCourses),
+              "4 added\n1. 0°00'00\", 100.000 m\n2. 90°00'00\", 100.000 m\n3. 180°00'00\", 100.000 m\n"
+              "4. 270°00'00\", 100.000 m");
     // A slip of the pen: the last course is 100.02, not 100.
     surveyor.Click(kRemoveLast);
+    EXPECT_EQ(surveyor.Text(kCourses).split('\n').size(), 4);
     EXPECT_THAT(Results(), testing::Not(HasSubstr("Course 4")));
     AddLine("270", "100.02");
     surveyor.Check({kStore, kRowCheckBox});
@@ -92,6 +98,9 @@ TEST_F(MapCheckPage, AnArcCourseAddsItsBulgeAndTheFigureCloses) {
     for (int click = 0; click < 4 && surveyor.Text({kDirection, kRowOptionButton}) != "Chord azimuth"; ++click)
       surveyor.Click({kDirection, kRowOptionButton});
     AddArc("90", "50", "180", true);
+    // Keyed by its chord, the arc is listed by the tangent it leaves on.
+    EXPECT_THAT(surveyor.Text({kCourses}).toStdString(),
+                HasSubstr("2. 0°00'00\", an arc of radius 50.000 m through 180°00'00\" to the right"));
     AddLine("180", "100");
     AddLine("270", "100");
     surveyor.Click(kSolve);

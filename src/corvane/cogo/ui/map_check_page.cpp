@@ -7,6 +7,8 @@
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -51,9 +53,23 @@ constexpr TextId kRadius{22335};
 constexpr TextId kCentralAngle{22336};
 constexpr TextId kEndOfCourse{22337};
 constexpr TextId kCoursesSoFar{22338};
+constexpr TextId kLineCourse{22339};
+constexpr TextId kArcCourseLeft{22346};
+constexpr TextId kArcCourseRight{22347};
 
 /// The next course is a line unless the surveyor says otherwise.
 constexpr double kDefaultLineDistance = 0.0;
+
+/// A course as it was keyed, on one line: its number, its direction and its length, or an arc's radius, central angle
+/// and turn, so that the surveyor can check it against the plan while keying the next.
+QString DescribeCourse(int number, const MapCheckCourse& course) {
+  const QString direction = FormatDirection(course.direction);
+  if (course.kind == MapCheckCourse::Kind::Line) {
+    return FormatResourceStringValue(kLineCourse, number, direction, FormatDistance(course.distance, kWithUnit));
+  }
+  return FormatResourceStringValue(course.turn == Turn::Left ? kArcCourseLeft : kArcCourseRight, number, direction,
+                                   FormatDistance(course.radius, kWithUnit), FormatAngleDefault(course.delta));
+}
 
 }  // namespace
 
@@ -94,7 +110,10 @@ void CMapCheck::ShowCourseRows() {
     EnableDlgItem(row, used);
   }
   EnableDlgItem(kRemoveLast, !m_courses.empty());
-  SetDlgItemText(kCourseCount, FormatResourceStringValue(kCoursesSoFar, static_cast<int>(m_courses.size())));
+  QStringList lines{FormatResourceStringValue(kCoursesSoFar, static_cast<int>(m_courses.size()))};
+  for (std::size_t index = 0; index < m_courses.size(); ++index)
+    lines << DescribeCourse(static_cast<int>(index + 1), m_courses[index]);
+  SetDlgItemText(kCourseCount, lines.join(u'\n'));
 }
 
 std::optional<MapCheckCourse> CMapCheck::ReadCourse() {
