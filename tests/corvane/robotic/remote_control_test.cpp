@@ -447,9 +447,13 @@ TEST_F(RemoteControlTest, ADisconnectedInstrumentIsConnectedAgainOrTheDialogClos
     const test::SoundRecorder heard;
     const std::optional<CShotData> shot = TakeShot([&](CRemoteControl& dialog) {
       instrument.Change([&](test::ScriptedState& state) { state.m_reachable = reachable; });
+      const int connections = instrument.Count("SmartConnect");
       instrument.QueueFailure(InstError::PortNotOpen);
-      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return iGetLastError(instrument) == InstError::PortNotOpen; }));
-      // The dialog's own tick may have come first; either way the failure is handled once.
+      // The dialog's own tick may come first and connect again, which ends the failure before it is seen here; either
+      // way the failure is handled once.
+      ASSERT_TRUE(test::Surveyor::WaitUntil([&] {
+        return iGetLastError(instrument) == InstError::PortNotOpen || instrument.Count("SmartConnect") > connections;
+      }));
       dialog.OnPreciseTimer();
       EXPECT_EQ(dialog.HasEnded(), !reachable);
       if (reachable) {
