@@ -33,7 +33,8 @@ TEST_F(Ports, AReceiverOpensTheLibrarysPortAndClosesIt) {
 
   device.On("MODE?\r", "MODE,2\r\n");
   rtkReceiverMode mode = rtkReceiverMode::Unknown;
-  ::test::FastClock fast;
+  // A reply is what came in the half second after the command, in real time as in the field: on a fast clock that is
+  // a few milliseconds, less than a loaded machine may take to pass the fake device's reply on.
   EXPECT_EQ(receiver->GetReceiverMode(mode), rtkReceiverError::Ok);
   EXPECT_EQ(mode, rtkReceiverMode::Rover);
 
@@ -133,7 +134,7 @@ TEST_F(Ports, AutoDetectionKeepsTheLineOnWhichTheReceiverAnswers) {
     input.clear();
     return asked && device.BaudRate() == 9600 ? "MODE,1\r\n" : "";
   });
-  ::test::FastClock fast;
+  // In real time, as the reply must come within the pause after each command (see above).
   const auto receiver = WiredOn(kPort, 4800);
   receiver->m_maxBaudRate = 38400;
   receiver->m_reportedPort = 1;
@@ -149,7 +150,7 @@ TEST_F(Ports, AutoDetectionKeepsTheLineOnWhichTheReceiverAnswers) {
 
 TEST_F(Ports, SendAndReceiveRefusesMissingBuffersAndTakesWhatCame) {
   ::test::FakeDevice device(kPort);
-  ::test::FastClock fast;
+  // In real time, as the reply must come within the pause after each command (see above).
   const auto receiver = WiredOn(kPort);
   ASSERT_EQ(receiver->OpenPort(true), rtkReceiverError::Ok);
   QByteArray none;
