@@ -127,7 +127,6 @@ class ReceiverLinkNotices : public rtk::test::ReceiverLibraryTest {
 };
 
 TEST_F(ReceiverLinkNotices, DiallingADroppedLinkAgainKeepsTheWindowServingUntilTheRefusalIsTold) {
-  const ::test::FastClock fast;  // the connection's limit of ten seconds takes half a second
   using RealClock = std::chrono::steady_clock;
   std::vector<RealClock::time_point> ticks;
   QTimer timer;
@@ -135,7 +134,6 @@ TEST_F(ReceiverLinkNotices, DiallingADroppedLinkAgainKeepsTheWindowServingUntilT
   std::optional<RealClock::time_point> asked;
   std::optional<RealClock::time_point> told;
   program.ExpectMessage("data link has dropped", [&] {
-    rtk::CancelDelayedAutoMessage(rtk::ReceiverEvent::LinkStateNotice);  // told once
     timer.start(std::chrono::milliseconds(10));
     asked = RealClock::now();
     program.Answer(DialogResult::Yes);
@@ -145,6 +143,10 @@ TEST_F(ReceiverLinkNotices, DiallingADroppedLinkAgainKeepsTheWindowServingUntilT
     program.Press(Qt::Key_Return);
   });
   rtk::PostAutoMessage(rtk::ReceiverEvent::LinkStateNotice);
+  // Told once: the notice's repeat a second later is another test's. It is taken back before the clock runs fast,
+  // where the repeat would come 50 ms later, sooner than a loaded machine may show the first notice.
+  rtk::CancelDelayedAutoMessage(rtk::ReceiverEvent::LinkStateNotice);
+  const ::test::FastClock fast;  // the connection's limit of ten seconds takes half a second
   ::test::Surveyor::Settle();
   timer.stop();
   ASSERT_TRUE(asked && told);
