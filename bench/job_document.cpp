@@ -276,6 +276,9 @@ void ShotInLargeJob(benchmark::State& state) {
              MedianWorkAtPlaces(small, kShotsPerTurn, first, last);
     };
     HoldAtMost(state, "first_ratio", ratioAtPlaces(0, 1), kTargetFirstRatio);
+    // Each side of the first shots' ratio, which tells whether it moved with the large job or the small one.
+    state.counters["first_large_work_ms"] = MedianWorkAtPlaces(large, kShotsPerTurn, 0, 1);
+    state.counters["first_small_work_ms"] = MedianWorkAtPlaces(small, kShotsPerTurn, 0, 1);
     state.counters["steady_ratio"] = ratioAtPlaces(kFirstSteadyPlace, kShotsPerTurn);
   }
 }

@@ -110,6 +110,13 @@ void TellOfUnfinishedChange(CCorvaneDoc& document) {
   std::ignore = document.AddNote(NoteType::Program, text);
 }
 
+/// A reference file whose points were shown is linked again; one that cannot be is left unloaded.
+void RestoreReferenceFile(CCorvaneDoc& document) {
+  const CSurveyFileRecordExternalFile* link = document.GetReferenceLinkRecord();
+  if (!link || !link->m_fileFlags.testFlag(ExternalFileFlag::InUse)) return;
+  if (!document.RelinkReferenceFile()) document.UnloadReferencePoints();
+}
+
 CurvatureRefraction CurvatureOf(const CSurveyFileRecordStationSetup& setup) {
   if (!setup.m_setupFlags.testFlag(SetupFlag::EarthCurvature)) return CurvatureRefraction::None;
   const bool isStandard = std::abs(setup.m_earthRefractionCorrectionFactor - kStandardRefraction) < kSameRefraction;
@@ -175,6 +182,17 @@ bool CCorvaneDoc::OpenJobFile(const QString& path) {
   }
   RestoreCurrentSetup();
   Recalculate();
+  GetLayerDatabase().CreateDefaultLayers();
+  SendUnitsToInstruments();
+  m_bNoJob = false;
+  RestoreReferenceFile(*this);
+  SetUpJob();
+  // The calibration pairs are known only now; the points follow the localization made of them.
+  if (RebuildSiteCalibration()) Recalculate();
+  // The note of the opening is the job's last work before the surveyor's, once all else has walked the job: storing it
+  // takes the way that the next shot takes, through the record index and the file's write to the disk's sync, so that
+  // this shot finds that way as the shot before it would have left it, not as reading a large job and walking its
+  // points left it, far outside the processor's caches.
   return AddNote(NoteType::Program, VersionNote(isUpgraded ? kUpgradedNote : kOpenedNote));
 }
 

@@ -167,13 +167,6 @@ std::optional<QString> ChooseConversionTarget(const QString& legacyPath, JobScre
   return chosen ? std::optional(WithJobExtension(*chosen)) : std::nullopt;
 }
 
-/// A reference file whose points were shown is linked again; one that cannot be is left unloaded.
-void RestoreReferenceFile(CCorvaneDoc& document) {
-  const CSurveyFileRecordExternalFile* link = document.GetReferenceLinkRecord();
-  if (!link || !link->m_fileFlags.testFlag(ExternalFileFlag::InUse)) return;
-  if (!document.RelinkReferenceFile()) document.UnloadReferencePoints();
-}
-
 /// A file that cannot be read is forgotten.
 void LoadDescriptions(CCorvaneDoc& document) {
   document.RebuildDescriptionDatabase();
@@ -266,13 +259,6 @@ bool CCorvaneDoc::OpenJob(const QString& path) {
     MessageBoxText(FormatResourceStringValue(failure, GetFileNameFromPath(jobPath)));
     return false;
   }
-  GetLayerDatabase().CreateDefaultLayers();
-  SendUnitsToInstruments();
-  m_bNoJob = false;
-  RestoreReferenceFile(*this);
-  SetUpJob();
-  // The calibration pairs are known only now; the points follow the localization made of them.
-  if (RebuildSiteCalibration()) Recalculate();
   return true;
 }
 
