@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <utility>
 
 #include "geodesy/ellipsoid.h"
 #include "geodesy/polynomial.h"
@@ -53,16 +52,17 @@ class MeridianArc {
   /// The coefficients of sin 2x, sin 4x, ...
   using SineSeries = std::array<double, 4>;
 
-  /// The sum of the series at x, from the sine and cosine of `doubled`, which is 2x. Clenshaw's summation needs no
-  /// further sine or cosine.
+  /// The sum of the series at x, from the sine and cosine of `doubled`, which is 2x. The sines of 4x, 6x and 8x come
+  /// from those of 2x by the sums of angles, two steps deep, and the terms are then independent of one another, where
+  /// Clenshaw's summation has each step wait for the one before.
   static double AddSeries(const SineSeries& series, const SineCosine& doubled) {
-    const double twiceCosine = 2 * doubled.cosine;
-    double sum = 0;
-    double previous = 0;
-    for (auto coefficient = series.rbegin(); coefficient != series.rend(); ++coefficient) {
-      previous = std::exchange(sum, *coefficient + twiceCosine * sum - previous);
-    }
-    return sum * doubled.sine;
+    const double sine2 = doubled.sine;
+    const double cosine2 = doubled.cosine;
+    const double sine4 = 2 * sine2 * cosine2;
+    const double cosine4 = (cosine2 - sine2) * (cosine2 + sine2);
+    const double sine6 = sine4 * cosine2 + cosine4 * sine2;
+    const double sine8 = 2 * sine4 * cosine4;
+    return series[0] * sine2 + series[1] * sine4 + series[2] * sine6 + series[3] * sine8;
   }
 
   double m_rectifyingRadius = 0;

@@ -1,5 +1,8 @@
 // The two projections that are built on the central meridian.
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <initializer_list>
 
 #include "geodesy/projections/kinds.h"
 #include "geodesy/projections/map_projection.h"
@@ -21,6 +24,16 @@ struct Shape {
   double inversePolarRadius;
 };
 
+/// The sum of c₀ + c₁x + c₂x² + ... from the powers of x, of which there are at least as many as coefficients. The
+/// terms are independent of one another, where Horner's rule would have each wait for the one before.
+template <std::size_t Count>
+double SumOfPowers(const std::array<double, Count>& powers, std::initializer_list<double> coefficients) {
+  double sum = 0;
+  const double* power = powers.data();
+  for (const double coefficient : coefficients) sum += coefficient * *power++;
+  return sum;
+}
+
 /// What the series need of one latitude.
 struct Parallel {
   Parallel(const Shape& shape, const SineCosine& latitude)
@@ -30,12 +43,20 @@ struct Parallel {
         t2(Square(tangent)),
         eta2(shape.secondEccentricitySquared * Square(cosine)),
         root(std::sqrt(1 + eta2)),
-        radius(shape.polarRadius / root) {}
+        radius(shape.polarRadius / root) {
+    const double eta4 = Square(eta2);
+    const double eta8 = Square(eta4);
+    etaPowers = {1, eta2, eta4, eta4 * eta2, eta8, eta8 * eta2, eta8 * eta4};
+    const double t4 = Square(t2);
+    t2Powers = {t2, t4, t4 * t2};
+  }
 
-  /// A polynomial in tan²φ whose coefficients are polynomials in η².
+  /// A polynomial in tan²φ whose coefficients are polynomials in η², from the powers of both, which every series of
+  /// the latitude shares.
   double Series(std::initializer_list<double> ofOne, std::initializer_list<double> ofT2,
                 std::initializer_list<double> ofT4 = {}, double ofT6 = 0) const {
-    return Polynomial(t2, {Polynomial(eta2, ofOne), Polynomial(eta2, ofT2), Polynomial(eta2, ofT4), ofT6});
+    return SumOfPowers(etaPowers, ofOne) + t2Powers[0] * SumOfPowers(etaPowers, ofT2) +
+           t2Powers[1] * SumOfPowers(etaPowers, ofT4) + t2Powers[2] * ofT6;
   }
 
   double cosine;
@@ -47,7 +68,17 @@ struct Parallel {
   double root;
   /// In the prime vertical.
   double radius;
+  /// η⁰ to η¹², the highest power that a series takes.
+  std::array<double, 7> etaPowers{};
+  /// tan²φ, tan⁴φ and tan⁶φ.
+  std::array<double, 3> t2Powers{};
 };
+
+/// 1, x, x², x³ and x⁴.
+std::array<double, 5> PowersOf(double x) {
+  const double x2 = Square(x);
+  return {1, x, x2, x2 * x, Square(x2)};
+}
 
 /// Thomas's series ("Conformal Projections in Geodesy and Cartography", 1952) to the eighth power of the longitude.
 /// Against the exact projection they are good to 0.003 mm at 3.5° from the central meridian, 0.4 mm at 6° and 14 mm
@@ -76,10 +107,10 @@ class TransverseMercator : public MapProjection {
                                     {-3111, -32802, -129087, -252084, -263088, -140928, -30528},
                                     {543, 9219, 49644, 121800, 151872, 94080, 23040}, -1);
 
-    const double across2 = Square(across);
+    const std::array powers = PowersOf(Square(across));
     const double easting =
-        across * Polynomial(across2, {1, east3 * (1.0 / 6), east5 * (1.0 / 120), east7 * (1.0 / 5040)});
-    const double rise = at.tangent * Polynomial(across2, {0, 1.0 / 2, north4 * (1.0 / 24), north6 * (1.0 / 720),
+        across * SumOfPowers(powers, {1, east3 * (1.0 / 6), east5 * (1.0 / 120), east7 * (1.0 / 5040)});
+    const double rise = at.tangent * SumOfPowers(powers, {0, 1.0 / 2, north4 * (1.0 / 24), north6 * (1.0 / 720),
                                                           north8 * (1.0 / 40320)});
     return GridPoint{m_arc.DistanceTo(latitude) + at.radius * rise, at.radius * easting} * m_head.scaleFactor;
   }
@@ -98,11 +129,11 @@ class TransverseMercator : public MapProjection {
     const double north6 = at.Series({61, 46, -3, 100, 88}, {90, -252, -66, 84, -192}, {45, -90, 225});
     const double north8 = at.Series({1385}, {3633}, {4095}, 1575);
 
-    const double across2 = Square(across);
+    const std::array powers = PowersOf(Square(across));
     const double departure =
-        across * Polynomial(across2, {1, east3 * (-1.0 / 6), east5 * (1.0 / 120), east7 * (-1.0 / 5040)}) * at.secant;
+        across * SumOfPowers(powers, {1, east3 * (-1.0 / 6), east5 * (1.0 / 120), east7 * (-1.0 / 5040)}) * at.secant;
     const double fall =
-        Polynomial(across2, {0, 1.0 / 2, north4 * (-1.0 / 24), north6 * (1.0 / 720), north8 * (-1.0 / 40320)});
+        SumOfPowers(powers, {0, 1.0 / 2, north4 * (-1.0 / 24), north6 * (1.0 / 720), north8 * (-1.0 / 40320)});
     return LatLon{footpoint.angle - at.tangent * (1 + at.eta2) * fall, m_head.origin.longitude + departure};
   }
 
