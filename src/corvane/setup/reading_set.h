@@ -140,7 +140,8 @@ struct WorstReading {
     if (!reading || excluded) return;
     lastExcludedFlag = &excluded;
     lastDeviation = reading->Reading() - mean;
-    if (std::abs(lastDeviation) > std::abs(deviation)) {
+    // Two readings as far from the mean either side differ in their last bits; the first of them stays the worst.
+    if (std::abs(lastDeviation) > std::abs(deviation) + kSameDeviation) {
       deviation = lastDeviation;
       flag = &excluded;
     }
@@ -152,6 +153,9 @@ struct WorstReading {
     deviation = lastDeviation;
   }
   [[nodiscard]] double Deviation() const { return flag ? deviation : platform::kUnset; }
+
+  /// Far below a staff's least count (0.1 mm), far above the rounding of a mean of a few readings.
+  static constexpr double kSameDeviation = 1e-9;
 
   double deviation = 0;
   bool* flag = nullptr;

@@ -29,15 +29,15 @@ class LevelReadings : public LevelScreensTest {
   }
 };
 
-// Three foresights of 2.010, 2.000 and 2.020: the mean 2.010, the worst 2.020 is 0.010 off, and leaving it out
-// gives 2.005 from the two left, which is as few as may stay.
+// Three foresights of 2.010, 2.000 and 2.020: the mean 2.010; 2.000 and 2.020 are both 0.010 off, and the first of
+// the two is the worst (-0.010); leaving it out gives 2.015 from the two left, which is as few as may stay.
 TEST_F(LevelReadings, TheWorstReadingIsShownAndCanBeLeftOut) {
   OnSideshotScreen({{"2.010", "10"}, {"2.000", "10"}, {"2.020", "10"}}, [&] {
     EXPECT_EQ(surveyor.Text(kMeanReading), "2.010(3)");
-    EXPECT_EQ(surveyor.Text(kResidual), "0.010");
+    EXPECT_EQ(surveyor.Text(kResidual), "-0.010");
     EXPECT_TRUE(surveyor.IsEnabled(kDropWorst));
     surveyor.Click(kDropWorst);
-    EXPECT_EQ(surveyor.Text(kMeanReading), "2.005(2)");
+    EXPECT_EQ(surveyor.Text(kMeanReading), "2.015(2)");
     EXPECT_EQ(surveyor.Text(kResidual), "---.---");
     EXPECT_FALSE(surveyor.IsEnabled(kDropWorst));
     surveyor.ExpectMessage(kLeaveReadings, DialogResult::Yes);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace corvane {
 namespace {
 
@@ -117,6 +119,28 @@ TEST(LevelReadingSet, ReadingOrderGroupsMeanBothSidesAndSkipUnreducedPointings) 
   EXPECT_NEAR(set.m_meanBacksightDistance, 41, 1e-12);
   EXPECT_NEAR(set.m_meanForesightReading, 0.70, 1e-12);
   EXPECT_NEAR(set.m_foresightReadingMeanForHeights, 0.70, 1e-12);
+}
+
+// Of two readings as far from the mean either side, the first is the worst, whatever the last bits of the mean say:
+// 1.611, 1.612, 1.613 and 1.519, 1.520, 1.521 both give -0.001; a reading further off is still found.
+TEST(LevelReadingSet, TheWorstOfTwoReadingsAsFarFromTheMeanIsTheFirst) {
+  struct Case {
+    std::array<double, 3> readings;
+    double worst;
+  };
+  const Case cases[] = {{{1.611, 1.612, 1.613}, -0.001},
+                        {{1.519, 1.520, 1.521}, -0.001},
+                        {{2.347, 2.348, 2.349}, -0.001},
+                        {{0.101, 0.102, 0.103}, -0.001},
+                        {{1.519, 1.520, 1.5225}, 1.5225 - (1.519 + 1.520 + 1.5225) / 3}};
+  for (const Case& c : cases) {
+    LEV_Residual_Set set(QStringLiteral("LOOP1"));
+    for (const double reading : c.readings) ASSERT_TRUE(set.AddBNode(Backsight(Reading::Electronic(reading, 30))));
+    ASSERT_TRUE(set.ComputeBMeans());
+    ASSERT_TRUE(set.ComputeBReadingMean());
+    const WorstReading worst = FindWorstReading(set, false);
+    EXPECT_NEAR(worst.Deviation(), c.worst, 1e-9) << c.readings[0];
+  }
 }
 
 TEST(LevelReadingSet, ClearFreesTheReadingsAndAcceptedExceedances) {
