@@ -12,6 +12,7 @@
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/gnss/ui/status/gps_status.h"
+#include "corvane/gnss/ui/status/gps_status_refresh_page.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -45,7 +46,6 @@ class StatusReceiver : public rtk::test::TestReceiver {
   // The reads go through; the record says whether it holds data.
   rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override {
     const std::scoped_lock lock(s_lock);
-    ++s_reads;
     status = s_status;
     return rtkReceiverError::Ok;
   }
@@ -83,7 +83,6 @@ class StatusReceiver : public rtk::test::TestReceiver {
   static inline std::mutex s_lock;
   static inline CRtkStatusOutputData s_status;
   static inline CRtkSvOutputData s_satellites;
-  static inline int s_reads = 0;
 };
 
 CRtkStatusOutputData GoodStatus() {
@@ -261,18 +260,25 @@ TEST_F(GnssStatusScreen, AReceiverThatStopsAnsweringIsAskedAgainBetweenTheWindow
   CRtkStatusOutputData silent;
   silent.m_error = rtkReceiverError::BadReply;
   StatusReceiver::SetStatus(silent);
+  // On the real clock, a page that held the window while it retried would hold one pass of the event loop for the
+  // read's whole second; one that waits for its retries on a timer gives each pass back at once. The limit of half
+  // that second stands well clear of what a loaded machine adds to a pass.
+  Clock::SetSpeed(1);
   OpenStatus([&] {
-    // Each pass of the event loop lets the page try once more (twice, where a new second's read begins as the last
-    // one ends), rather than holding the window for a second of retries.
-    int mostReadsInAPass = 0;
-    for (int pass = 0; pass < 20; ++pass) {
-      const int before = StatusReceiver::s_reads;
+    auto* page = dynamic_cast<CGpsStatusRefreshPage*>(Status().GetTabs().GetActivePage());
+    ASSERT_TRUE(page);
+    using Steady = std::chrono::steady_clock;
+    Steady::duration longestPass{};
+    bool retrying = false;
+    for (const auto end = Steady::now() + 3 * CGpsStatusRefreshPage::kRefreshEvery / 2; Steady::now() < end;) {
+      const auto passStart = Steady::now();
       QCoreApplication::processEvents();
-      mostReadsInAPass = std::max(mostReadsInAPass, StatusReceiver::s_reads - before);
+      longestPass = std::max(longestPass, Steady::now() - passStart);
+      retrying = retrying || page->IsReading();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_GT(StatusReceiver::s_reads, 2) << "the page does retry";
-    EXPECT_LE(mostReadsInAPass, 2);
+    EXPECT_TRUE(retrying) << "the page tries the silent receiver again";
+    EXPECT_LT(longestPass, CGpsStatusRefreshPage::kRefreshEvery / 2);
     surveyor.Cancel();
   });
 }
