@@ -44,6 +44,10 @@ class CSeacliffModemBaseClass : public CRtkDataModem {
   explicit CSeacliffModemBaseClass(CRtkReceiver* receiver);
 
   [[nodiscard]] int GetModemType() const override { return 1; }
+  // A radio passes corrections as soon as it is on, and its own settings session programs its channel, so starting or
+  // stopping the link has nothing to send.
+  rtkReceiverError Connect() override { return rtkReceiverError::Ok; }
+  rtkReceiverError Disconnect() override { return rtkReceiverError::Ok; }
   /// A radio that the library configures tells which serial settings it uses.
   [[nodiscard]] bool CanReadPortSettings() const override { return HasModemSettings(); }
   [[nodiscard]] QString GetFeatureValueText(enumRtkDataModemFeature feature, int value) const override;
@@ -147,6 +151,10 @@ class CSeacliffHarrierRover : public CatalogueModem<CSeacliffOspreyModem, 67> {
 class CMorwickModem : public CRtkDataModem {
  public:
   explicit CMorwickModem(CRtkReceiver* receiver);
+  // A radio passes corrections as soon as it is on, and its own settings session programs its channel, so starting or
+  // stopping the link has nothing to send.
+  rtkReceiverError Connect() override { return rtkReceiverError::Ok; }
+  rtkReceiverError Disconnect() override { return rtkReceiverError::Ok; }
 
   [[nodiscard]] QString GetFeatureValueText(enumRtkDataModemFeature feature, int value) const override;
   rtkReceiverError GetFeatureChoices(enumRtkDataModemFeature feature, CGenericSettingsList& list) const override;

@@ -1845,7 +1845,7 @@ class QuickStartWithAMeridia25 : public GnssSurvey {
   static constexpr int kBoardPort = 7;
   static constexpr int kCanBeRover = 0x01;
   static constexpr int kPortOutputOption = 18;
-  static constexpr int kCable = 0;
+  static constexpr int kInternalRadio = 23;
 
   QuickStartWithAMeridia25() {
     job.GetCurrentSetup().GetProjectionEngine().Reset();
@@ -1864,8 +1864,8 @@ class QuickStartWithAMeridia25 : public GnssSurvey {
                                        .m_baudRate = 38400}));
     receiver = rtkSetActiveInstrument("Meridia");
     rtkSetSetupType(receiver, rtkSetupType::Rover);
-    // The corrections come by cable from a radio beside it.
-    rtk::ReceiverLibrary().FindRegisteredReceiver("Meridia")->SaveCurrentDataModem(kCable);
+    EXPECT_EQ(rtk::ReceiverLibrary().FindRegisteredReceiver("Meridia")->GetCurrentModemType(), kInternalRadio)
+        << "the rover's link is its default, the radio inside it";
     CAntenna antenna;
     antenna.SetUnknownAntenna(2);
     antenna.m_brand = rtkGetSerialNumber(receiver);
