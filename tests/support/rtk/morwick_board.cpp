@@ -2,6 +2,8 @@
 
 #include "platform/files/bytes.h"
 #include "rtk/decoders/correction_decoders.h"
+#include "rtk/rtk.h"
+#include "rtk/technologies/orvalis_precision_brand.h"
 #include "support/rtk/correction_frames.h"
 
 namespace rtk::test {
@@ -180,6 +182,19 @@ QByteArray FixedSolution(const std::array<float, 4>& dops, float sigma, const st
   for (const float value : {0.01F, 1e-4F, 0.0F, 0.0F, 1e-4F, 0.0F, 4e-4F, 1.0F}) covariance.Write<float>(value);
   covariance.Write<std::uint16_t>(1);
   return output + QByteArray::fromHex("0b22") + covariance.Bytes();
+}
+
+bool RegisterMeridia25(const QString& name, int port, int capabilities) {
+  constexpr int kMeridia25 = 0;
+  constexpr int kBoardBaudRate = 38400;
+  return rtkRegisterInstrument({.m_name = name,
+                                .m_brand = COrvalisPrecisionBrand::kBrand,
+                                .m_model = kMeridia25,
+                                .m_type = InstType::GnssReceiver,
+                                .m_capabilities = capabilities,
+                                .m_serialNumber = "5012345",
+                                .m_port = port,
+                                .m_baudRate = kBoardBaudRate});
 }
 
 FixedSolutionStream::FixedSolutionStream(MorwickBoard& board, const std::array<double, 3>& position,

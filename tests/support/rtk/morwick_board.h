@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QString>
 
 #include "support/fake_device.h"
 
@@ -80,6 +81,10 @@ class MorwickBoard {
   mutable std::mutex m_lock;
   std::vector<QByteArray> m_requests;
 };
+
+/// Registers a Meridia 25 of the maker's brand, with its real technology, as the receiver of that name on the board's
+/// port, with those bits of the identity's setup types, as the add-receiver wizard does for one on a cable.
+[[nodiscard]] bool RegisterMeridia25(const QString& name, int port, int capabilities);
 
 /// A fixed solution's time, position (radians and metres), dilutions and sigmas, as the board streams them; with a
 /// baseline (earth-centred, from the base to the rover, metres), its vector and covariance records too.

@@ -31,7 +31,6 @@
 #include "rtk/earth_centred.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/records/datum_messages.h"
-#include "rtk/technologies/orvalis_precision_brand.h"
 #include "support/program/coordinate_systems.h"
 #include "support/rtk/morwick_board.h"
 #include "support/surveyor.h"
@@ -1854,14 +1853,7 @@ class QuickStartWithAMeridia25 : public GnssSurvey {
       b.m_baseEcef = {baseEcef.x, baseEcef.y, baseEcef.z};
       b.m_options[kPortOutputOption] = 1;  // a rover tells its board which outputs go to which port
     });
-    EXPECT_TRUE(rtkRegisterInstrument({.m_name = "Meridia",
-                                       .m_brand = rtk::COrvalisPrecisionBrand::kBrand,
-                                       .m_model = /*Meridia 25*/ 0,
-                                       .m_type = InstType::GnssReceiver,
-                                       .m_capabilities = kCanBeRover,
-                                       .m_serialNumber = "5012345",
-                                       .m_port = kBoardPort,
-                                       .m_baudRate = 38400}));
+    EXPECT_TRUE(rtk::test::RegisterMeridia25("Meridia", kBoardPort, kCanBeRover));
     receiver = rtkSetActiveInstrument("Meridia");
     rtkSetSetupType(receiver, rtkSetupType::Rover);
     EXPECT_EQ(rtk::ReceiverLibrary().FindRegisteredReceiver("Meridia")->GetCurrentModemType(), kInternalRadio)

@@ -390,14 +390,7 @@ class MeridiaNetworkRover : public GnssConnectionPromptTest {
   static constexpr int kBoardPort = 6;
 
   MeridiaNetworkRover() {
-    EXPECT_TRUE(rtkRegisterInstrument({.m_name = "Meridia",
-                                       .m_brand = rtk::COrvalisPrecisionBrand::kBrand,
-                                       .m_model = /*Meridia 25*/ 0,
-                                       .m_type = InstType::GnssReceiver,
-                                       .m_capabilities = kCanBeNetworkRover,
-                                       .m_serialNumber = "5012345",
-                                       .m_port = kBoardPort,
-                                       .m_baudRate = 38400}));
+    EXPECT_TRUE(rtk::test::RegisterMeridia25("Meridia", kBoardPort, kCanBeNetworkRover));
     rtkSetSetupType(rtkGetInstrument("Meridia"), rtkSetupType::NetworkRover);
     EXPECT_NE(rtkSetActiveInstrument("Meridia"), nullptr);
     auto* receiver = dynamic_cast<rtk::COrvalisPrecisionBrand*>(ReceiverLibrary().FindRegisteredReceiver("Meridia"));
