@@ -343,7 +343,9 @@ TEST_F(GnssConnectionPromptTest, TheMountPointsShowTheirSolutionTypes) {
 }
 
 void GnssConnectionPromptTest::ExpectASilentCasterToldWhileTheWindowServes() {
-  const ::test::FastClock fast;  // the connection's limit of ten seconds takes half a second
+  // The connection's limit of ten seconds takes two: a window held for the wait would miss a whole second of its
+  // timer, well beyond what a loaded machine's scheduling takes from it.
+  const ::test::FastClock fast(5.0);
   const rtk::test::UnansweringLoopbackPort silent;
   AddNetwork("Silent", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster, "127.0.0.1", silent.Port());
 
