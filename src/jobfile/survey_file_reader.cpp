@@ -90,9 +90,12 @@ FilePosition SurveyFileReader::SkipDamage(FilePosition damage) const {
   const FilePosition end = m_contents->size();
 
   // A record of an unknown type is passed by its length, if that leads somewhere. Any other length is under suspicion.
+  // A length that leads to a write cut off at the end leads to the end, as the load will cut that write off: the next
+  // load then passes the record by its length too, and finds what this one found.
   if (const auto head = DecodeRecordHead(BytesFrom(damage)); head && !IsKnownRecordType(head->type)) {
     const FilePosition next = damage + head->GetRecordSize();
-    if (next == end || (next < end && IsCredibleRecordAt(next))) return next;
+    const bool leadsToCutOffWrite = next < end && IsUnfinishedRecordAt(next) && SkipDamage(next) == end;
+    if (next == end || (next < end && IsCredibleRecordAt(next)) || leadsToCutOffWrite) return next;
   }
   FilePosition next = damage + 1;
   while (next < end && !IsCredibleRecordAt(next)) ++next;

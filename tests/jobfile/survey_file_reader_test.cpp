@@ -134,6 +134,33 @@ TEST_F(Reader, DoesNotLookForRecordsInsideOneOfAnUnknownType) {
   EXPECT_EQ(m_index.GetCount(), 0U);
 }
 
+// A record of an unknown type whose length ends where a write was cut off swallows the records inside it on the load
+// that cuts the write off, as on every load after: the surveyor never sees records that the next opening loses.
+TEST_F(Reader, ARecordOfAnUnknownTypeThatEndsAtACutOffWriteIsReadAlikeBeforeAndAfterTheCut) {
+  WriteNote("one");
+  const qsizetype unknownAt = Contents().size();
+  CSurveyFileRecordNote two = Note("two");
+  CSurveyFileRecordNote three = Note("three");
+  CSurveyFileRecord* const inside[] = {&two, &three};
+  ASSERT_TRUE(m_file.WriteRecords(inside));
+  CSurveyFileRecordNote last = Note("cut off");
+  last.SetId(CDbId(4));
+  last.SetTimeStamp(1'700'000'000);
+  const QByteArray cutOff = EncodeRecord(last).chopped(3);
+  QByteArray contents = Contents();
+  // The head of the second note, its type made unknown and its length stretched over the third.
+  const auto span = static_cast<std::uint32_t>(contents.size() - unknownAt - RecordHead::kSize);
+  contents[unknownAt] = 0x38;
+  contents.replace(unknownAt + RecordHead::kLengthOffset, 4, QByteArray(reinterpret_cast<const char*>(&span), 4));
+  contents += cutOff;
+
+  EXPECT_EQ(ReopenWith(contents), LoadResult::GotPastDamage);
+  EXPECT_THAT(LoadedNotes(), ElementsAre("one"));
+  EXPECT_EQ(Contents(), contents.chopped(cutOff.size()));
+  EXPECT_EQ(Reopen(), LoadResult::GotPastDamage);
+  EXPECT_THAT(LoadedNotes(), ElementsAre("one"));
+}
+
 TEST_F(Reader, AcceptsAddedFieldsOnlyFromALaterVersion) {
   WriteNote("x");
   QByteArray contents = Contents() + "more";
