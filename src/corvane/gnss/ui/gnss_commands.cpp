@@ -59,7 +59,7 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kImportControl, RunGpsImportControl);
   commands.Add(kRemoteElevation, RunGpsRemoteElevation).ChecksMode();
   commands.Add(kGnssQuickCodes, RunGpsQuickCodes).ChecksMode();
-  commands.Add(kGnssOffset, RunGpsDataOffsetShot).ChecksMode();
+  commands.Add(kGnssOffset, [] { RunGpsDataOffsetShot(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kGnssStatus, [] { ShowGnssStatus(nullptr); }).Needs([] { return OpenReceiverPort(true); });
   commands.Add(kLevelBubble, RunLevelBubble).ChecksMode().Needs([] { return OpenReceiverPort(true); });
   commands.Add(kEndGnssSurvey, RunEndGpsSurvey);
@@ -68,8 +68,8 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kReceiverFiles, RunReceiverFiles).ChecksMode();
   commands.Add(kEndPostProcessing, RunEndPostProcessing).ChecksMode();
   commands.Add(kNmeaNavigator, RunNmeaNavigator).ChecksMode().Needs([] { return OpenReceiverPort(true); });
-  commands.Add(kPostProcessBase, RunPostProcessBase).ChecksMode();
-  commands.Add(kPostProcessRover, RunPostProcessRover).ChecksMode();
+  commands.Add(kPostProcessBase, [] { RunPostProcessBase(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kPostProcessRover, [] { RunPostProcessRover(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kQuickStartSurvey, RunQuickStartGnssSurvey).ChecksMode();
   commands.Add(kStartGnssSurvey, RunStartGnssSurvey).ChecksMode();
   commands.Add(kAntiTheft, RunAntiTheftSwitch).ChecksMode();

@@ -88,10 +88,6 @@ constexpr ColorRef kCircleColour = MakeColor(255, 0, 0);
 constexpr int kLineWidth = 2;
 constexpr int kCircleChords = 72;
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
-}
-
 /// Stores the offset point, and tells the surveyor when the job could not take it.
 template <class Builder>
 CPointRecord* StoreAndReport(Builder& point) {
@@ -116,10 +112,11 @@ CLocation OffsetFrom(CLocation start, double instrumentHeight, double direction,
 }
 
 /// The reduced sight from the station, or none without a distance.
-std::optional<LaserSight> SightFrom(const CPointRecord* station, double direction, double zenith, double slope) {
+std::optional<LaserSight> SightFrom(CCorvaneDoc& document, const CPointRecord* station, double direction, double zenith,
+                                    double slope) {
   if (!(slope > 0) || !IsSet(zenith)) return std::nullopt;
   const CLocation at = station ? station->GetGridLocation() : CLocation();
-  return ReduceLaserSight(Document(), at, direction, zenith, slope);
+  return ReduceLaserSight(document, at, direction, zenith, slope);
 }
 
 void AddMapLine(CMiniPreviewMapCtrl& map, const CLocation& from, const CLocation& to, ColorRef colour) {
@@ -148,6 +145,10 @@ CGpsOffsetPage::CGpsOffsetPage(DialogId layout, CGpsDataOffsetShot& routine)
 }
 
 CGpsOffsetPage::~CGpsOffsetPage() = default;
+
+const JobHandle& CGpsOffsetPage::Job() const {
+  return m_routine.Job();
+}
 
 void CGpsOffsetPage::DoDataExchange(CDataExchange& dx) {
   CEasyTabPage::DoDataExchange(dx);
@@ -263,7 +264,7 @@ void CGpsOffsetPage::StoreOffset() {
   CGlobals& globals = GetGlobals();
   CNewGpsOffsetPoint proposal(GetGnssCollectionNameAfter(globals.m_currentPointName), GetOffsetPointCode());
   proposal.m_prompts.name = proposal.m_prompts.description = true;
-  proposal.m_prompts.attributes = GetSettings().ShouldPromptForAttributes();
+  proposal.m_prompts.attributes = Job().Settings().ShouldPromptForAttributes();
   if (!AskForMeasuredPointDetails(proposal, {})) return resume();
   if (!StoreMeasuredReferences(proposal.m_name)) {
     PlayFeedbackSound(FeedbackSound::Error);
@@ -273,8 +274,8 @@ void CGpsOffsetPage::StoreOffset() {
     m_lastStored = stored;
     GetOffsetPointCode() = proposal.m_description;
     globals.m_currentPointName = proposal.m_name;
-    if (GetSettings().m_descriptions.addNewDescription)
-      Document().GetDescriptionDatabase().AddDescription(proposal.m_description);
+    if (Job().Settings().m_descriptions.addNewDescription)
+      Job().Document().GetDescriptionDatabase().AddDescription(proposal.m_description);
     if (CPreviewMapCtrl* map = m_routine.GetMapCtrl()) {
       map->AddPreviewPoint(*stored);
       map->ZoomToPreviewExtents(true);
@@ -353,14 +354,14 @@ bool CGpsOffsetDistAzPage::Compute() {
   m_convergence = kUnset;
   m_offset = CLocation::InitNull();
   if (IsSet(m_gridAzimuth) && m_usesDeclination && reference) {
-    const auto factors =
-        Document().GetCurrentSetup().GetProjectionEngine().GetPointGridScaleAndConvergence(*reference, false);
+    const auto factors = Job().Setup().GetProjectionEngine().GetPointGridScaleAndConvergence(*reference, false);
     if (factors) {
       m_convergence = factors->convergence;
       m_gridAzimuth = mod2PI(m_azimuth - m_magneticDeclination + m_convergence);
     }
   }
-  const std::optional<LaserSight> sight = SightFrom(reference, m_gridAzimuth, m_zenithAngle, m_slopeDistance);
+  const std::optional<LaserSight> sight =
+      SightFrom(Job().Document(), reference, m_gridAzimuth, m_zenithAngle, m_slopeDistance);
   if (sight) {
     m_horizontalDistance = sight->horizontal;
     m_verticalDistance = sight->vertical;
@@ -502,7 +503,7 @@ bool CGpsOffset2PointPage::Compute() {
   m_offset = CLocation::InitNull();
   m_pointsCoincide = false;
   // The direction of the sight does not change its distances.
-  const std::optional<LaserSight> sight = SightFrom(first, 0, m_zenithAngle, m_slopeDistance);
+  const std::optional<LaserSight> sight = SightFrom(Job().Document(), first, 0, m_zenithAngle, m_slopeDistance);
   if (sight) {
     m_horizontalDistance = sight->horizontal;
     m_verticalDistance = sight->vertical;
@@ -614,7 +615,7 @@ bool CGpsOffsetDistDistPage::Compute() {
     sight.horizontal = sight.vertical = kUnset;
     // The direction of a sight does not change its distances.
     if (const std::optional<LaserSight> reduced =
-            SightFrom(m_references[index].point, kHalfPi, sight.zenithAngle, sight.slopeDistance)) {
+            SightFrom(Job().Document(), m_references[index].point, kHalfPi, sight.zenithAngle, sight.slopeDistance)) {
       sight.horizontal = reduced->horizontal;
       sight.vertical = reduced->vertical;
     }

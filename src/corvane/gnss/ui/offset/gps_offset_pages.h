@@ -12,6 +12,7 @@
 namespace corvane {
 
 class CGpsDataOffsetShot;
+class JobHandle;
 class CMiniPreviewMapCtrl;
 class ResultLines;
 
@@ -70,6 +71,8 @@ class CGpsOffsetPage : public CEasyTabPage {
   [[nodiscard]] bool KeyInSight(double& slopeDistance, double& zenithAngle, double& instrumentHeight,
                                 double& targetHeight);
   [[nodiscard]] CGpsDataOffsetShot& Routine() { return m_routine; }
+  /// The routine's job.
+  [[nodiscard]] const JobHandle& Job() const;
   /// The reference's lines: its name, description, grid and geodetic place.
   static void AddReferenceLines(ResultLines& lines, const QString& label, const Reference& reference);
   /// The reference's symbol, with its name and description.

@@ -69,10 +69,6 @@ constexpr auto kPositionRetry = 50ms;
 /// A measured base position this close to the job's, with the same antenna, is the job's base.
 constexpr double kSameBase = 0.02;
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
-}
-
 GnssValues& Remembered() {
   return GetGlobals().m_gnss;
 }
@@ -83,8 +79,7 @@ int IndexOf(CGpsDataOffsetShot::Method method) {
 }
 
 /// The position's baseline is measured against the job's base; one from another base is computed again.
-void RecomputeBaselineFromOtherBase(CRtkPositionOutputData& position) {
-  const GnssSetup& gnss = Document().GetCurrentSetup().GetGnssSetup();
+void RecomputeBaselineFromOtherBase(const GnssSetup& gnss, CRtkPositionOutputData& position) {
   const CPointRecord* base = gnss.GetGnssBasePoint();
   if (!gnss.IsGnssSetupComplete() || !base) return;
   const LatLngHt& carried = position.m_basePosition;
@@ -96,8 +91,9 @@ void RecomputeBaselineFromOtherBase(CRtkPositionOutputData& position) {
 
 }  // namespace
 
-CGpsDataOffsetShot::CGpsDataOffsetShot(Window* owner)
+CGpsDataOffsetShot::CGpsDataOffsetShot(const JobHandle& job, Window* owner)
     : CGpsRoutinePage(kLayout, owner),
+      m_job(job),
       m_distanceAzimuthPage(std::make_unique<CGpsOffsetDistAzPage>(*this)),
       m_twoPointPage(std::make_unique<CGpsOffset2PointPage>(*this)),
       m_distanceDistancePage(std::make_unique<CGpsOffsetDistDistPage>(*this)),
@@ -218,20 +214,20 @@ CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) 
       name, code,
       position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data);
   point.m_geodeticPosition = GeodeticOf(position);
-  point.m_prompts.attributes = GetSettings().ShouldPromptForAttributes();
+  point.m_prompts.attributes = m_job.Settings().ShouldPromptForAttributes();
   if (!point.SetGnssPosition(position, true, nullptr)) {
     point.ReportIfNotWritten();
     return resume(nullptr);
   }
-  if (GetSettings().m_descriptions.addNewDescription) Document().GetDescriptionDatabase().AddDescription(code);
+  if (m_job.Settings().m_descriptions.addNewDescription) m_job.Document().GetDescriptionDatabase().AddDescription(code);
   GetGlobals().m_currentPointName = point.m_name;
-  return resume(Document().GetPointDatabase().FindPointByName(point.m_name));
+  return resume(m_job.Document().GetPointDatabase().FindPointByName(point.m_name));
 }
 
 CPointRecord* CGpsDataOffsetShot::StoreReferencePosition(const QString& name, const QString& description,
                                                          CRtkPositionOutputData position) {
-  if (Document().GetPointDatabase().FindPointByName(name)) return nullptr;
-  RecomputeBaselineFromOtherBase(position);
+  if (m_job.Document().GetPointDatabase().FindPointByName(name)) return nullptr;
+  RecomputeBaselineFromOtherBase(m_job.Setup().GetGnssSetup(), position);
   CNewGpsPoint point(name, description);
   point.m_geodeticPosition = GeodeticOf(position);
   point.m_prompts = PointPrompts{};
@@ -239,12 +235,12 @@ CPointRecord* CGpsDataOffsetShot::StoreReferencePosition(const QString& name, co
     point.ReportIfNotWritten();
     return nullptr;
   }
-  return Document().GetPointDatabase().FindPointByName(name);
+  return m_job.Document().GetPointDatabase().FindPointByName(name);
 }
 
 CPointRecord* CGpsDataOffsetShot::KeyInNewPoint() {
   // The new point starts from the last point stored, where the surveyor is likely to be.
-  const CPointRecord* last = Document().GetPointDatabase().FindPointByName(GetGlobals().m_currentPointName);
+  const CPointRecord* last = m_job.Document().GetPointDatabase().FindPointByName(GetGlobals().m_currentPointName);
   CTemporaryPointRecord proposal(last ? GetGnssCollectionNameAfter(last->GetName()) : GetNextFreePointName("1"),
                                  last ? last->GetDescription() : LoadResourceString(kNewPointDescription),
                                  last ? last->GetGridLocation() : CLocation(0, 0, 0));
@@ -274,7 +270,7 @@ ControlId CGpsDataOffsetShot::ShowReferencePointMenu(const Window* button, bool 
   } else if (*command == kByDescription) {
     CSelectPointByDescription picker(this);
     if (picker.DoModal() == DialogResult::Ok)
-      chosen = Document().GetPointDatabase().FindPointByName(picker.m_chosenName);
+      chosen = m_job.Document().GetPointDatabase().FindPointByName(picker.m_chosenName);
   } else if (*command == kStoreReferences || *command == kPositionOnly) {
     Remembered().offsetOccupySideshot = *command == kStoreReferences;
     SetCriteriaModeForReferences();
@@ -287,17 +283,15 @@ ControlId CGpsDataOffsetShot::ShowReferencePointMenu(const Window* button, bool 
 void CGpsDataOffsetShot::OnProgramSettings() {
   StopUpdates();
   ShowWaiting(1);
-  CProgramSettings(JobHandle::OpenJob(),
-                   settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass)
-      .DoModal();
+  CProgramSettings(m_job, settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass).DoModal();
   SetCriteriaModeForReferences();
   StartUpdates();
 }
 
-void RunGpsDataOffsetShot() {
+void RunGpsDataOffsetShot(const JobHandle& job) {
   if (!StartGnssSurvey(0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
-  std::ignore = RunSolutionPage(new CGpsDataOffsetShot());
+  std::ignore = RunSolutionPage(new CGpsDataOffsetShot(job));
 }
 
 }  // namespace corvane

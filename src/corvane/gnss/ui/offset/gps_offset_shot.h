@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_routine_page.h"
@@ -21,10 +22,11 @@ class CGpsDataOffsetShot : public CGpsRoutinePage {
   /// The methods, by the command that chooses each.
   enum class Method { DistanceDistance = 57328, TwoPoint = 57329, DistanceAzimuth = 57330 };
 
-  explicit CGpsDataOffsetShot(Window* owner = nullptr);
+  explicit CGpsDataOffsetShot(const JobHandle& job, Window* owner = nullptr);
   ~CGpsDataOffsetShot() override;
 
   [[nodiscard]] QString GetTitle() const override;
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
   /// Reference points are occupied and stored as GNSS points, rather than taken from one position.
   [[nodiscard]] bool StoresReferencePoints() const;
@@ -57,6 +59,7 @@ class CGpsDataOffsetShot : public CGpsRoutinePage {
   void SetCriteriaModeForReferences();
   [[nodiscard]] CPointRecord* KeyInNewPoint();
 
+  JobHandle m_job;
   CEasyTab m_tabs{TabPresentation::Invisible};
   std::unique_ptr<CGpsOffsetPage> m_distanceAzimuthPage;
   std::unique_ptr<CGpsOffsetPage> m_twoPointPage;
@@ -68,6 +71,6 @@ class CGpsDataOffsetShot : public CGpsRoutinePage {
 };
 
 /// The main frame's command, and the data collection's: the routine once the GNSS survey runs.
-void RunGpsDataOffsetShot();
+void RunGpsDataOffsetShot(const JobHandle& job);
 
 }  // namespace corvane

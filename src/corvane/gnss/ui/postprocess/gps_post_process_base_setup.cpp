@@ -51,17 +51,13 @@ bool Has(rtkReceiverCaps capability) {
   return rtkGetCaps(Receiver(), capability) != 0;
 }
 
-GnssSetup& JobGnssSetup() {
-  return GetJobDocument()->GetCurrentSetup().GetGnssSetup();
-}
-
 QString NextFreePointName() {
   return GetNextFreePointName({});
 }
 
 /// Runs the static occupation screen; once it has started an occupation, the receiver's logging is shown.
-void RunStaticOccupationScreen(Window* parent, bool warnIfIdle, const QString& receiverId) {
-  CGpsPostProcessStatic occupation(NextFreePointName(), parent);
+void RunStaticOccupationScreen(const JobHandle& job, Window* parent, bool warnIfIdle, const QString& receiverId) {
+  CGpsPostProcessStatic occupation(job, NextFreePointName(), parent);
   (void)occupation.DoModal();
   if (warnIfIdle) {
     const CGpsPostProcessSession* session = FindPostProcessSession(GetPostProcessSessions(), receiverId);
@@ -70,8 +66,8 @@ void RunStaticOccupationScreen(Window* parent, bool warnIfIdle, const QString& r
   if (occupation.IsStarted()) std::ignore = ShowGnssStatus(parent, gnss_status_tabs::kStaticKinematic);
 }
 
-void RunStopGoOccupationScreen(Window* parent) {
-  CGpsPostProcessStopGo occupation(NextFreePointName(), parent);
+void RunStopGoOccupationScreen(const JobHandle& job, Window* parent) {
+  CGpsPostProcessStopGo occupation(job, NextFreePointName(), parent);
   (void)occupation.DoModal();
 }
 
@@ -85,14 +81,14 @@ bool RefuseRole(GnssReceiverRole role) {
   return false;
 }
 
-GnssReceiverRole ActiveRole() {
-  return JobGnssSetup().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName());
+GnssReceiverRole ActiveRole(const JobHandle& job) {
+  return job.Setup().GetGnssSetup().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName());
 }
 
 }  // namespace
 
-CGpsPostProcessBaseSetup::CGpsPostProcessBaseSetup(int mode, Window* parent)
-    : CDialogCE(kLayout, parent), m_mode(mode) {
+CGpsPostProcessBaseSetup::CGpsPostProcessBaseSetup(const JobHandle& job, int mode, Window* parent)
+    : CDialogCE(kLayout, parent), m_job(job), m_mode(mode) {
   ShowCancelButton();
   const int current = RawLoggingInterval::Get();
   for (const int interval : RawLoggingInterval::SupportedByActiveReceiver()) {
@@ -160,7 +156,7 @@ bool CGpsPostProcessBaseSetup::RecordGnssReceiver() {
   if (!CheckRtkResult(rtkGetReceiverInfo(Receiver(), info))) return false;
   const std::optional<GnssReceiverIdentity> identity = FindGnssReceiverIdentity(rtkGetActiveInstrumentName(), info);
   // The receiver logs already; without its record the office cannot tell what logged the file.
-  if (identity && !JobGnssSetup().SetGnssStaticReceiver(*identity, {}, true))
+  if (identity && !m_job.Setup().GetGnssSetup().SetGnssStaticReceiver(*identity, {}, true))
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
   return true;
 }
@@ -169,14 +165,14 @@ void CGpsPostProcessBaseSetup::StartStaticLogging() {
   if (!UpdateData()) return;
   if (Has(rtkReceiverCaps::ConfiguresLoggingAtOccupation)) {
     MessageBoxById(kConfiguredAtOccupation);
-    RunStaticOccupationScreen(this, true, m_receiverId);
+    RunStaticOccupationScreen(m_job, this, true, m_receiverId);
     return CloseDialog(DialogResult::Ok);
   }
   if (!ConfigureLogging(CollectionMode::Static)) return;
   AddOrReplacePostProcessSession(GetPostProcessSessions(), {.m_receiverId = m_receiverId, .m_isStatic = true});
   if (!RecordGnssReceiver()) return;
   MessageBoxById(kLoggingStarted);
-  RunStaticOccupationScreen(this, true, m_receiverId);
+  RunStaticOccupationScreen(m_job, this, true, m_receiverId);
   CloseDialog(DialogResult::Ok);
 }
 
@@ -184,31 +180,32 @@ void CGpsPostProcessBaseSetup::StartStopGoLogging() {
   if (!UpdateData() || !ConfigureLogging(CollectionMode::Kinematic) || !RecordGnssReceiver()) return;
   MessageBoxById(kStopGoLoggingStarted);
   AddOrReplacePostProcessSession(GetPostProcessSessions(), {.m_receiverId = m_receiverId, .m_isStatic = false});
-  RunStopGoOccupationScreen(this);
+  RunStopGoOccupationScreen(m_job, this);
   CloseDialog(DialogResult::Ok);
 }
 
-void RunPostProcessBase() {
+void RunPostProcessBase(const JobHandle& job) {
   if (!PromptGnssConnection(GnssConnectionKind::PostProcessed)) return;
-  if (const GnssReceiverRole role = ActiveRole(); role != GnssReceiverRole::None) {
+  if (const GnssReceiverRole role = ActiveRole(job); role != GnssReceiverRole::None) {
     std::ignore = RefuseRole(role);
     return;
   }
   const std::optional<PostProcessState> state = SyncPostProcessSessions();
   if (!state) return;
   if (!state->logging) {
-    CGpsPostProcessBaseSetup setup(CGpsPostProcessBaseSetup::kStaticChoice | CGpsPostProcessBaseSetup::kStopGoChoice);
+    CGpsPostProcessBaseSetup setup(job,
+                                   CGpsPostProcessBaseSetup::kStaticChoice | CGpsPostProcessBaseSetup::kStopGoChoice);
     (void)setup.DoModal();
   } else if (state->isStatic) {
-    RunStaticOccupationScreen(nullptr, false, {});
+    RunStaticOccupationScreen(job, nullptr, false, {});
   } else {
-    RunStopGoOccupationScreen(nullptr);
+    RunStopGoOccupationScreen(job, nullptr);
   }
 }
 
-void RunPostProcessRover() {
+void RunPostProcessRover(const JobHandle& job) {
   if (!PromptGnssConnection(GnssConnectionKind::PostProcessed)) return;
-  if (ActiveRole() == GnssReceiverRole::Base) {
+  if (ActiveRole(job) == GnssReceiverRole::Base) {
     std::ignore = RefuseRole(GnssReceiverRole::Base);
     return;
   }
@@ -217,12 +214,12 @@ void RunPostProcessRover() {
   if (!state->logging) {
     MessageBoxTextType(rtkGetErrorString(rtkReceiverError::NoFileOpen), MessageStyle::Error);
   } else if (state->isStatic) {
-    RunStaticOccupationScreen(nullptr, false, {});
-  } else if (ActiveRole() == GnssReceiverRole::Rover) {
-    CGpsPostProcessRover occupation({});
+    RunStaticOccupationScreen(job, nullptr, false, {});
+  } else if (ActiveRole(job) == GnssReceiverRole::Rover) {
+    CGpsPostProcessRover occupation(job, {});
     (void)occupation.DoModal();
   } else {
-    RunStopGoOccupationScreen(nullptr);
+    RunStopGoOccupationScreen(job, nullptr);
   }
 }
 

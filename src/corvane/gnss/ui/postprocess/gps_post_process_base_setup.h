@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
 #include "rtk/records/input_data.h"
@@ -17,7 +18,7 @@ class CGpsPostProcessBaseSetup : public CDialogCE {
   static constexpr int kStaticChoice = 1;
   static constexpr int kStopGoChoice = 2;
 
-  explicit CGpsPostProcessBaseSetup(int mode, Window* parent = nullptr);
+  CGpsPostProcessBaseSetup(const JobHandle& job, int mode, Window* parent = nullptr);
 
   /// The intervals offered, in the order of the logging-interval table.
   [[nodiscard]] const std::vector<int>& GetIntervals() const { return m_intervals; }
@@ -36,6 +37,7 @@ class CGpsPostProcessBaseSetup : public CDialogCE {
   [[nodiscard]] bool RecordGnssReceiver();
   void RunStaticOccupation();
 
+  JobHandle m_job;
   int m_mode;
   QString m_receiverId;
   std::vector<int> m_intervals;
@@ -43,7 +45,7 @@ class CGpsPostProcessBaseSetup : public CDialogCE {
 };
 
 /// The main menu's post-processing at the base, and at the rover.
-void RunPostProcessBase();
-void RunPostProcessRover();
+void RunPostProcessBase(const JobHandle& job);
+void RunPostProcessRover(const JobHandle& job);
 
 }  // namespace corvane

@@ -63,10 +63,6 @@ bool Has(rtkReceiverCaps capability) {
   return rtkGetCaps(Receiver(), capability) != 0;
 }
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
-}
-
 /// The input of a static occupation: the site, its description and antenna, at the interval of the run.
 CRtkInputData StaticInput(const QString& site, const QString& description, const CAntenna& antenna) {
   return OccupationInput(CollectionMode::Static, site, description, antenna);
@@ -74,8 +70,8 @@ CRtkInputData StaticInput(const QString& site, const QString& description, const
 
 }  // namespace
 
-CGpsPostProcessStatic::CGpsPostProcessStatic(const QString& suggestedName, Window* parent)
-    : GpsPostProcessScreen(kLayout, parent, suggestedName) {
+CGpsPostProcessStatic::CGpsPostProcessStatic(const JobHandle& job, const QString& suggestedName, Window* parent)
+    : GpsPostProcessScreen(job, kLayout, parent, suggestedName) {
   OnClick(kStart, [this] { OnStart(); });
   OnClick(kEnd, [this] { EndStaticSurvey(); });
 }
@@ -183,7 +179,7 @@ bool CGpsPostProcessStatic::StartOccupation() {
   const CAntenna before = m_antenna;
   CGpsPostProcessSession* session = Session();
   if (!UpdateData()) return false;
-  CPointRecord* existing = Document().GetPointDatabase().FindPointByName(m_pointName, true);
+  CPointRecord* existing = Job().Document().GetPointDatabase().FindPointByName(m_pointName, true);
   if (!ConfirmFarPoint(status)) return false;
   EnableStartAndAntenna(false);
   if (!CheckSiteName() || !CheckOccupationDescription()) return false;
@@ -216,7 +212,7 @@ bool CGpsPostProcessStatic::StartOccupation() {
 bool CGpsPostProcessStatic::StartInReceiver(const CAntenna& before, CGpsPostProcessSession* session) {
   const ReceiverHandle receiver = Receiver();
   CRtkInputData input = StaticInput(m_pointName, DescriptionFromControl(), m_antenna);
-  Document().GetCurrentSetup().GetGnssSetup().m_staticAntenna = m_antenna;
+  Job().Setup().GetGnssSetup().m_staticAntenna = m_antenna;
   const bool occupying = session && session->m_occupying;
   if ((!(m_antenna == before) || !occupying) && !CheckRtkResult(rtkSetReceiverAntenna(receiver, m_antenna)))
     return false;
@@ -267,7 +263,7 @@ void CGpsPostProcessStatic::NoteNewPoint(const CPointRecord& point) {
     note = codes.isEmpty() ? NoteArguments(kNewPointNoCodeNote) : NoteArguments(kNewPointAttributesNote, codes);
   }
   // The point is stored; the note only describes its occupation.
-  std::ignore = Document().AddNote(NoteType::Program, note, point.GetMetaDataId());
+  std::ignore = Job().Document().AddNote(NoteType::Program, note, point.GetMetaDataId());
 }
 
 bool CGpsPostProcessStatic::TakeExistingPoint(CPointRecord& point, bool codeChanged) {
@@ -278,9 +274,9 @@ bool CGpsPostProcessStatic::TakeExistingPoint(CPointRecord& point, bool codeChan
   }
   PlayFeedbackSound(FeedbackSound::Success);
   // The point is kept; the note only describes its occupation.
-  std::ignore =
-      Document().AddNote(NoteType::Program, NoteArguments(IsCodeMode() ? kExistingPointCodeNote : kExistingPointNote),
-                         point.GetMetaDataId());
+  std::ignore = Job().Document().AddNote(NoteType::Program,
+                                         NoteArguments(IsCodeMode() ? kExistingPointCodeNote : kExistingPointNote),
+                                         point.GetMetaDataId());
   return true;
 }
 
@@ -328,7 +324,7 @@ void CGpsPostProcessStatic::ChangeAntenna() {
       CRtkInputData input = StaticInput(m_pointName, DescriptionFromControl(), m_antenna);
       if (!CheckRtkResult(rtkStartPostProcessDataCollection(receiver, input, true))) return StartUpdates();
       // A history note; the occupation is logged by the receiver.
-      std::ignore = Document().AddNote(
+      std::ignore = Job().Document().AddNote(
           NoteType::Program, FormatResourceStringValue(IsCodeMode() ? kAntennaChangedCodeNote : kAntennaChangedNote,
                                                        m_receiverId, m_pointName, m_description));
       PlayFeedbackSound(FeedbackSound::Success);

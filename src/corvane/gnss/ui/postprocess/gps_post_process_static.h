@@ -13,7 +13,7 @@ struct CGpsPostProcessSession;
 /// screen has closed, and the next opening shows it.
 class CGpsPostProcessStatic : public GpsPostProcessScreen {
  public:
-  explicit CGpsPostProcessStatic(const QString& suggestedName, Window* parent = nullptr);
+  CGpsPostProcessStatic(const JobHandle& job, const QString& suggestedName, Window* parent = nullptr);
   ~CGpsPostProcessStatic() override;
 
   /// An occupation was started here; the opener then shows the receiver's logging.

@@ -76,10 +76,6 @@ bool Has(rtkReceiverCaps capability) {
   return rtkGetCaps(Receiver(), capability) != 0;
 }
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
-}
-
 /// The input of a stop-and-go occupation of `site`; an empty one stops the occupation.
 CRtkInputData KinematicInput(const QString& site = {}, const QString& description = {}, const CAntenna& antenna = {},
                              double minutes = 0.0) {
@@ -88,8 +84,8 @@ CRtkInputData KinematicInput(const QString& site = {}, const QString& descriptio
 
 }  // namespace
 
-CGpsPostProcessStopGo::CGpsPostProcessStopGo(const QString& suggestedName, Window* parent)
-    : GpsPostProcessScreen(kLayout, parent, suggestedName) {
+CGpsPostProcessStopGo::CGpsPostProcessStopGo(const JobHandle& job, const QString& suggestedName, Window* parent)
+    : GpsPostProcessScreen(job, kLayout, parent, suggestedName) {
   m_pointName = suggestedName;
   OnClick(kStart, [this] { OnStart(); });
   OnClick(kStop, [this] { OnStop(); });
@@ -165,7 +161,7 @@ bool CGpsPostProcessStopGo::OpenOccupation() {
   const CGpsPostProcessSession* session = Session();
   if (session && session->m_occupying) {
     m_antenna = session->m_antenna;
-    if (const CPointRecord* point = Document().GetPointDatabase().FindPointByName(session->m_siteName, true))
+    if (const CPointRecord* point = Job().Document().GetPointDatabase().FindPointByName(session->m_siteName, true))
       m_storedPoint = point->GetMetaDataId();
   }
   if (m_pointName.isEmpty()) {
@@ -270,7 +266,7 @@ bool CGpsPostProcessStopGo::StartOccupation() {
   const CAntenna before = m_antenna;
   bool isNew = true;
   if (!MayStart(isNew) || !UpdateData()) return false;
-  const bool existing = Document().GetPointDatabase().FindPointByName(m_pointName, true) != nullptr;
+  const bool existing = Job().Document().GetPointDatabase().FindPointByName(m_pointName, true) != nullptr;
   if (!ConfirmFarPoint(status)) return false;
   if (!CheckSiteName() || !CheckOccupationDescription()) return false;
   if (!m_antenna.IsSet()) {
@@ -282,7 +278,7 @@ bool CGpsPostProcessStopGo::StartOccupation() {
 
   const double duration = ChooseDuration();
   CRtkInputData input = KinematicInput(m_pointName, DescriptionFromControl(), m_antenna, duration);
-  Document().GetCurrentSetup().GetGnssSetup().m_staticAntenna = m_antenna;
+  Job().Setup().GetGnssSetup().m_staticAntenna = m_antenna;
   if (!CheckRtkResult(rtkStartPostProcessDataCollection(Receiver(), input, !isNew))) {
     m_timedActive = false;
     return false;
@@ -332,11 +328,11 @@ void CGpsPostProcessStopGo::Stopped() {
 
 void CGpsPostProcessStopGo::AddOccupationNote(const QString& note, const CDbId& point) {
   // A history note; the occupation is logged by the receiver and its file's record.
-  std::ignore = Document().AddNote(NoteType::Program, note, point);
+  std::ignore = Job().Document().AddNote(NoteType::Program, note, point);
 }
 
 CDbId CGpsPostProcessStopGo::StorePoint(const CRtkStatusOutputData& status) {
-  CPointRecord* point = Document().GetPointDatabase().FindPointByName(m_pointName, true);
+  CPointRecord* point = Job().Document().GetPointDatabase().FindPointByName(m_pointName, true);
   const bool isNew = point == nullptr;
   if (isNew) point = StoreOccupiedPoint(status);
   const TextId note = isNew ? (IsCodeMode() ? kNewPointCodeNote : kNewPointNote)
@@ -418,8 +414,8 @@ bool SyncReceiverAntenna(const CAntenna& antenna) {
   return current == antenna || CheckRtkResult(rtkSetReceiverAntenna(receiver, antenna));
 }
 
-CGpsPostProcessRover::CGpsPostProcessRover(const QString& suggestedName, Window* parent)
-    : CGpsPostProcessStopGo(suggestedName, parent) {}
+CGpsPostProcessRover::CGpsPostProcessRover(const JobHandle& job, const QString& suggestedName, Window* parent)
+    : CGpsPostProcessStopGo(job, suggestedName, parent) {}
 
 TextId CGpsPostProcessRover::Title() const {
   return kRoverTitle;

@@ -13,7 +13,7 @@ namespace corvane {
 /// running and the next opening finds it.
 class CGpsPostProcessStopGo : public GpsPostProcessScreen {
  public:
-  explicit CGpsPostProcessStopGo(const QString& suggestedName, Window* parent = nullptr);
+  CGpsPostProcessStopGo(const JobHandle& job, const QString& suggestedName, Window* parent = nullptr);
   ~CGpsPostProcessStopGo() override;
 
   void OnUpdateTick() override;
@@ -81,7 +81,7 @@ class CGpsPostProcessStopGo : public GpsPostProcessScreen {
 /// later status, the screen waits for that before it offers the next step.
 class CGpsPostProcessRover : public CGpsPostProcessStopGo {
  public:
-  explicit CGpsPostProcessRover(const QString& suggestedName, Window* parent = nullptr);
+  CGpsPostProcessRover(const JobHandle& job, const QString& suggestedName, Window* parent = nullptr);
 
   /// The description that the screen opens with.
   void SetDescription(QString text) { m_description = std::move(text); }

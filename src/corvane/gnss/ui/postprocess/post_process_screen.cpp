@@ -81,8 +81,9 @@ CRtkInputData OccupationInput(CollectionMode mode, const QString& site, const QS
   return input;
 }
 
-GpsPostProcessScreen::GpsPostProcessScreen(DialogId layout, Window* parent, const QString& suggestedName)
-    : CDialogCE(layout, parent), m_pointRow(suggestedName), m_descriptionRow(suggestedName) {
+GpsPostProcessScreen::GpsPostProcessScreen(const JobHandle& job, DialogId layout, Window* parent,
+                                           const QString& suggestedName)
+    : CDialogCE(layout, parent), m_job(job), m_pointRow(suggestedName), m_descriptionRow(suggestedName) {
   ShowCancelButton();
   OnClick(kChangeAntenna, [this] { ChangeAntenna(); });
   OnClick(kAntennaButton, [this] { ChangeAntenna(); });
@@ -162,7 +163,7 @@ void GpsPostProcessScreen::WarnOfShortfalls() {
 }
 
 bool GpsPostProcessScreen::ConfirmFarPoint(const CRtkStatusOutputData& status) {
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName, true);
+  const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(m_pointName, true);
   if (!point || !point->HasGeodeticPosition()) return true;
   const LatLngHt& here = status.m_position;
   if (point->GetGeodeticPosition().IsWithinTolerance({here.latitude, here.longitude, here.height}, kOccupationNearby))
@@ -254,7 +255,7 @@ void GpsPostProcessScreen::ExchangePoint(CDataExchange& dx) {
     // Start asks about a point of the name far from here, so the row asks only about a point that has no position on
     // the globe to compare.
     const QString typed = m_pointRow.IsWindow() ? m_pointRow.GetPointName() : m_pointName;
-    const CPointRecord* named = GetJobDocument()->GetPointDatabase().FindPointByName(typed, true);
+    const CPointRecord* named = m_job.Document().GetPointDatabase().FindPointByName(typed, true);
     const bool askedAtStart = named && named->HasGeodeticPosition();
     m_pointRow.m_takenName =
         IsNameFreeOrNearby(typed, m_position) || askedAtStart ? TakenName::Accept : TakenName::OfferOverwrite;
@@ -324,9 +325,9 @@ CPointRecord* GpsPostProcessScreen::StoreOccupiedPoint(const CRtkStatusOutputDat
   builder.m_prompts = PointPrompts::ForMeasuredPoints();
   builder.m_geodeticPosition = {status.m_position.latitude, status.m_position.longitude, status.m_position.height};
   if (!StoreGnssPoint(builder, status, &m_descriptionRow)) return nullptr;
-  CPointRecord* stored = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName, true);
+  CPointRecord* stored = m_job.Document().GetPointDatabase().FindPointByName(m_pointName, true);
   if (stored && GetSettings().m_descriptions.addNewDescription && !m_description.isEmpty())
-    std::ignore = GetJobDocument()->GetDescriptionDatabase().AddDescription(m_description);  // a pick list only
+    std::ignore = m_job.Document().GetDescriptionDatabase().AddDescription(m_description);  // a pick list only
   return stored;
 }
 

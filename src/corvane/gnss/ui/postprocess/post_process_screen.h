@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/gnss/postprocess/post_process_occupation.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
@@ -47,8 +48,10 @@ class GpsPostProcessScreen : public CDialogCE {
 
  protected:
   /// The rows start from the suggested name; the point's name is the screen's own choice.
-  GpsPostProcessScreen(DialogId layout, Window* parent, const QString& suggestedName);
+  GpsPostProcessScreen(const JobHandle& job, DialogId layout, Window* parent, const QString& suggestedName);
 
+  /// The job that the occupied points go into.
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
   /// Asks for another antenna, and tells the receiver where the occupation needs it.
   virtual void ChangeAntenna() = 0;
 
@@ -98,6 +101,7 @@ class GpsPostProcessScreen : public CDialogCE {
   /// Stores the occupied point, new to the job, from the status, as a post-processed point; null when none was stored.
   [[nodiscard]] CPointRecord* StoreOccupiedPoint(const CRtkStatusOutputData& status);
 
+  JobHandle m_job;
   QString m_receiverId;
   QString m_pointName;
   QString m_description;

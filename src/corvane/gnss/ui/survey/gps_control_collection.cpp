@@ -374,7 +374,8 @@ void CGpsControlCollection::OnPostProcessOccupation() {
     MessageBoxById(kNoLoggingInterval);
     return StartUpdates();
   }
-  CGpsPostProcessRover occupation(control ? control->GetName() : GetGnssCollectionStartName(), this);
+  CGpsPostProcessRover occupation(JobHandle::OpenJob(), control ? control->GetName() : GetGnssCollectionStartName(),
+                                  this);
   if (control) occupation.SetDescription(control->GetDescription());
   (void)occupation.DoModal();
   if (CResultListControl* results = GetResultList()) {

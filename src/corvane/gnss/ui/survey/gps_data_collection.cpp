@@ -342,7 +342,7 @@ void CGpsDataCollection::OnOffset() {
   ShowWaiting(1);
   m_skipTextExchange = true;
   if (!UpdateData() || !CheckAntennaIsSet() || !ApplyAntenna()) return StartUpdates();
-  std::ignore = RunSolutionPage(new CGpsDataOffsetShot(this));
+  std::ignore = RunSolutionPage(new CGpsDataOffsetShot(JobHandle::OpenJob(), this));
   if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
   m_pointName = GetGnssCollectionNameAfter(GetGlobals().m_lastGnssPointName);
   LoadControls();
