@@ -170,7 +170,7 @@ void CProjectionDlgPlane::OnCalibrate() {
                        MessageStyle::Error);
     return;
   }
-  CGpsEasyStartSurveyWizard wizard;
+  CGpsEasyStartSurveyWizard wizard(JobHandle::OpenJob());
   std::ignore = wizard.Run(0);
   Refresh();
 }
@@ -272,7 +272,7 @@ void CProjectionDlg::RunCalibrationWizard() {
   }
   const CWaitCursor wait;
   if (Engine().GetHorizontalMode() == kLocalization) {
-    CGpsEasyStartSurveyWizard calibration;
+    CGpsEasyStartSurveyWizard calibration(JobHandle::OpenJob());
     std::ignore = calibration.Run(0);
   } else {
     CProjectionWizard wizard;

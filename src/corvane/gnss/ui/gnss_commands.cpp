@@ -70,8 +70,8 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kNmeaNavigator, RunNmeaNavigator).ChecksMode().Needs([] { return OpenReceiverPort(true); });
   commands.Add(kPostProcessBase, [] { RunPostProcessBase(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kPostProcessRover, [] { RunPostProcessRover(JobHandle::OpenJob()); }).ChecksMode();
-  commands.Add(kQuickStartSurvey, RunQuickStartGnssSurvey).ChecksMode();
-  commands.Add(kStartGnssSurvey, RunStartGnssSurvey).ChecksMode();
+  commands.Add(kQuickStartSurvey, [] { RunQuickStartGnssSurvey(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kStartGnssSurvey, [] { RunStartGnssSurvey(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kAntiTheft, RunAntiTheftSwitch).ChecksMode();
   SetLevelBubblePrompt([](const CRtkStatusOutputData& status, CRtkPositionOutputData& position) {
     return static_cast<int>(RunLevelBubbleForMeasurement(status, position));

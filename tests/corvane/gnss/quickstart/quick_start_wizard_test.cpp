@@ -1036,7 +1036,8 @@ TEST_F(QuickStartSurvey, TheCalibrationSettingsKeepToControlPointsUntilABaseIsSe
 // The wizard is built here to judge its rule alone on states that the command reaches only through a whole base set-up
 // each; it is never shown.
 TEST_F(QuickStartSurvey, ANewBaseIsCalibratedOnlyOverTheOneKnownStationItIsSetUpOn) {
-  CGpsEasyStartSurveyWizard baseAndRover(EasyStartSetupMode::BaseAndRover, EasyStartKind::StartSurvey);
+  CGpsEasyStartSurveyWizard baseAndRover(JobHandle(job, GetSettings()), EasyStartSetupMode::BaseAndRover,
+                                         EasyStartKind::StartSurvey);
   baseAndRover.m_basePointKind = 0;
   EXPECT_TRUE(baseAndRover.IsBaseNotCalibrated()) << "no station stands where the base is";
   baseAndRover.m_matchingStations = {"PILLAR"};

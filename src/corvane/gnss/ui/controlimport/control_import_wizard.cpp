@@ -593,7 +593,7 @@ bool CGpsImportControlWizard::Apply() {
   if (!job || !m_import.Apply(*job, action)) return false;
   if (action == ControlImportAction::StartGnssSurvey) {
     // The calibration from the new control is shown, and stored only when the surveyor accepts it.
-    CGpsEasyStartSurveyWizard calibration;
+    CGpsEasyStartSurveyWizard calibration(JobHandle::OpenJob());
     std::ignore = calibration.Run(0);
   }
   return true;

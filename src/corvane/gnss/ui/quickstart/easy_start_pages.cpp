@@ -115,6 +115,10 @@ CGpsEasyStartSurveyWizardPage::CGpsEasyStartSurveyWizardPage(CGpsEasyStartSurvey
   OnClick(kStatusButton, [this] { OnStatusButton(); });
 }
 
+const JobHandle& CGpsEasyStartSurveyWizardPage::Job() const {
+  return m_wizard.Job();
+}
+
 void CGpsEasyStartSurveyWizardPage::DoDataExchange(CDataExchange& dx) {
   CWizardCEPage::DoDataExchange(dx);
   DDX_Control(dx, kStatusButton, m_statusButton);

@@ -8,6 +8,8 @@
 
 namespace corvane {
 
+class JobHandle;
+
 class CGpsEasyStartSurveyWizard;
 
 /// A page of the quick-start survey wizard: polls the active receiver once a second while it is shown and shows its
@@ -39,6 +41,8 @@ class CGpsEasyStartSurveyWizardPage : public CWizardCEPage {
   /// Opens the GNSS status over the page. When the surveyor ended the job's base there, the wizard goes back to set
   /// it up again, or ends when there is nowhere to go back to.
   void OnStatusButton();
+  /// The wizard's job.
+  [[nodiscard]] const JobHandle& Job() const;
   /// A growing row of dots, restarted after five.
   [[nodiscard]] QString ProgressDots();
 

@@ -111,16 +111,12 @@ constexpr TextId kExactFit{4893};
 constexpr TextId kNoSolution{4915};
 constexpr TextId kNotStored{8984};
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
+CHvnProjection& Engine(const JobHandle& job) {
+  return job.Setup().GetProjectionEngine();
 }
 
-CHvnProjection& Engine() {
-  return Document().GetCurrentSetup().GetProjectionEngine();
-}
-
-bool IsLocalisationMode() {
-  return Engine().GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization);
+bool IsLocalisationMode(const JobHandle& job) {
+  return Engine(job).GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization);
 }
 
 /// A calibration that fits exactly the control it was given leaves no pair with a residual, used or left out.
@@ -131,16 +127,16 @@ bool HasResidualsToCheck(const CHvnLocalizer& calibration) {
   });
 }
 
-QString CurrentBaseName() {
-  const CPointRecord* base = Document().GetCurrentSetup().GetGnssSetup().GetGnssBasePoint();
+QString CurrentBaseName(const JobHandle& job) {
+  const CPointRecord* base = job.Setup().GetGnssSetup().GetGnssBasePoint();
   return base ? base->GetName() : QString();
 }
 
 /// The grid halves of the horizontal pairs, in name order, without the pair at the job's GNSS base.
-QStringList HorizontalControlNames() {
-  const QString base = CurrentBaseName();
+QStringList HorizontalControlNames(const JobHandle& job) {
+  const QString base = CurrentBaseName(job);
   QStringList names;
-  for (const CPointRecord* point : Document().GetPointDatabase().Points()) {
+  for (const CPointRecord* point : job.Document().GetPointDatabase().Points()) {
     if (point->GetSourceCode() != CoordinateKind::Grid || !point->IsCalibrationPoint() ||
         !point->IsCalibrationHorizontal()) {
       continue;
@@ -171,7 +167,7 @@ IconId IconOf(VerdictIcon icon) {
 
 CGpsEasyStartSurveyProjectionPage::PromptOutcome CGpsEasyStartSurveyProjectionPage::MeasureControlPoint(
     bool checkMode, CProjectionTransformer* transformer) {
-  const GnssSetup& gnss = Document().GetCurrentSetup().GetGnssSetup();
+  const GnssSetup& gnss = Job().Setup().GetGnssSetup();
   const bool hadBase = gnss.GetGnssBasePoint() != nullptr;
   m_wizard.StopStatusTimer();
   CGpsEasySetupControlPrompt prompt(0, this);
@@ -207,7 +203,7 @@ void CGpsEasyStartSurveyProjectionStatusPage::DoDataExchange(CDataExchange& dx) 
 
 bool CGpsEasyStartSurveyProjectionStatusPage::IsPageAvailable(bool forward) {
   if (forward) {
-    const CPointRecord* base = Document().GetPointDatabase().FindPointByName(m_wizard.m_basePointName);
+    const CPointRecord* base = Job().Document().GetPointDatabase().FindPointByName(m_wizard.m_basePointName);
     m_bBaseVertical = base && base->IsCalibrationVertical();
   }
   RefreshStatus();
@@ -215,7 +211,7 @@ bool CGpsEasyStartSurveyProjectionStatusPage::IsPageAvailable(bool forward) {
 }
 
 void CGpsEasyStartSurveyProjectionStatusPage::RefreshStatus() {
-  if (CanUseOnePointCalibration(Document(), CurrentBaseName())) {
+  if (CanUseOnePointCalibration(Job().Document(), CurrentBaseName(Job()))) {
     ShowOnePointStart();
   } else {
     ShowShortfall();
@@ -224,7 +220,7 @@ void CGpsEasyStartSurveyProjectionStatusPage::RefreshStatus() {
 }
 
 void CGpsEasyStartSurveyProjectionStatusPage::ShowOnePointStart() {
-  const CPointRecord* base = Document().GetCurrentSetup().GetGnssSetup().GetGnssBasePoint();
+  const CPointRecord* base = Job().Setup().GetGnssSetup().GetGnssBasePoint();
   SetDlgItemText(kPageText, LoadResourceString(kOnePointPageText));
   SetDlgItemText(kFinish, LoadResourceString(kFinishOnePoint));
   SetDlgItemText(kMeasureControl, LoadResourceString(kMeasureControlText));
@@ -285,10 +281,10 @@ void CGpsEasyStartSurveyProjectionStatusPage::ShowShortfall() {
 
 void CGpsEasyStartSurveyProjectionStatusPage::OnToggleBaseVertical() {
   m_bBaseVertical = !m_bBaseVertical;
-  const CPointRecord* base = Document().GetPointDatabase().FindPointByName(m_wizard.m_basePointName);
+  const CPointRecord* base = Job().Document().GetPointDatabase().FindPointByName(m_wizard.m_basePointName);
   if (!base) return;
   // The box stays as tapped: leaving the page writes it again, and stays while it cannot.
-  if (base->IsCalibrationPoint() && !Document().SetCalibrationVertical(base->GetName(), m_bBaseVertical))
+  if (base->IsCalibrationPoint() && !Job().Document().SetCalibrationVertical(base->GetName(), m_bBaseVertical))
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
   RefreshStatus();
 }
@@ -324,7 +320,7 @@ void CGpsEasyStartSurveyProjectionCheckPage::OnInitDialog() {
 }
 
 bool CGpsEasyStartSurveyProjectionCheckPage::IsPageAvailable(bool forward) {
-  if (!Document().GetPointDatabase().FindPointByName(m_wizard.m_basePointName)) return false;
+  if (!Job().Document().GetPointDatabase().FindPointByName(m_wizard.m_basePointName)) return false;
   SetDlgItemText(kBaseName, m_wizard.m_basePointName);
   ShowControlPoints();
   RefreshCheck();
@@ -333,9 +329,9 @@ bool CGpsEasyStartSurveyProjectionCheckPage::IsPageAvailable(bool forward) {
 }
 
 void CGpsEasyStartSurveyProjectionCheckPage::ShowControlPoints() {
-  const QStringList names = HorizontalControlNames();
+  const QStringList names = HorizontalControlNames(Job());
   const bool notCalibrated = m_wizard.IsBaseNotCalibrated();
-  const bool localisation = IsLocalisationMode();
+  const bool localisation = IsLocalisationMode(Job());
   const bool second = notCalibrated && localisation;
   ShowDlgItem(kFirstCaption);
   ShowDlgItem(kFirstName);
@@ -366,15 +362,15 @@ void CGpsEasyStartSurveyProjectionCheckPage::RefreshCheck() {
     SetDlgItemText(kMeasureCheck, LoadResourceString(kNextText));
     return;
   }
-  if (!IsLocalisationMode() || needHorizontal != 1) {
-    const bool second = m_wizard.IsBaseNotCalibrated() && IsLocalisationMode();
+  if (!IsLocalisationMode(Job()) || needHorizontal != 1) {
+    const bool second = m_wizard.IsBaseNotCalibrated() && IsLocalisationMode(Job());
     ShowDlgItem(kSecondCaption, second);
     ShowDlgItem(kSecondName, second);
     SetDlgItemText(kFinish, LoadResourceString(kFinishCreatesSite));
     SetDlgItemText(kPageText, LoadResourceString(kCalibrationPageText));
   } else {
     SetDlgItemText(kPageText,
-                   FormatResourceStringValue(kOnePointCheckText, FindFirstHorizontalControlPoint(Document())));
+                   FormatResourceStringValue(kOnePointCheckText, FindFirstHorizontalControlPoint(Job().Document())));
     SetDlgItemText(kFinish, LoadResourceString(kFinishOnePoint));
     ShowDlgItem(kSecondCaption, false);
     ShowDlgItem(kSecondName, false);
@@ -579,7 +575,7 @@ void CGpsEasyStartSurveyProjectionResultsPage::OnShowDetails() {
   if (!UpdateData()) return;
   CMorwickProjectionRecord record;
   if (!m_wizard.BuildCalibrationRecord(record)) {
-    MessageBoxTextType(Engine().GetErrorText(), MessageStyle::Error);
+    MessageBoxTextType(Engine(Job()).GetErrorText(), MessageStyle::Error);
     return;
   }
   m_wizard.StopStatusTimer();

@@ -37,36 +37,32 @@ constexpr auto kMapSiteGroup = "Site";
 /// A site name, as a record holds it.
 constexpr int kRecordNameLength = 32;
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
+CHvnProjection& Engine(const JobHandle& job) {
+  return job.Setup().GetProjectionEngine();
 }
 
-CHvnProjection& Engine() {
-  return Document().GetCurrentSetup().GetProjectionEngine();
+GnssSetup& Gnss(const JobHandle& job) {
+  return job.Setup().GetGnssSetup();
 }
 
-GnssSetup& Gnss() {
-  return Document().GetCurrentSetup().GetGnssSetup();
+bool IsLocalisationMode(const JobHandle& job) {
+  return Engine(job).GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization);
 }
 
-bool IsLocalisationMode() {
-  return Engine().GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization);
-}
-
-CPointRecord* FindPoint(const QString& name) {
-  return name.isEmpty() ? nullptr : Document().GetPointDatabase().FindPointByName(name);
+CPointRecord* FindPoint(const JobHandle& job, const QString& name) {
+  return name.isEmpty() ? nullptr : job.Document().GetPointDatabase().FindPointByName(name);
 }
 
 /// The zone name of a site that the job makes for itself.
-QString SiteNameFromJob() {
-  return GetFileNameFromPath(Document().GetJobFilePath()).section('.', 0, 0).left(kRecordNameLength);
+QString SiteNameFromJob(const JobHandle& job) {
+  return GetFileNameFromPath(job.Document().GetJobFilePath()).section('.', 0, 0).left(kRecordNameLength);
 }
 
 /// The mean grid position of the job's points other than `except`; none when no other point has one.
-std::optional<geodesy::GridPoint> MeanGridOfOtherPoints(const CPointRecord* except) {
+std::optional<geodesy::GridPoint> MeanGridOfOtherPoints(const JobHandle& job, const CPointRecord* except) {
   geodesy::GridPoint sum;
   int count = 0;
-  for (const CPointRecord* point : Document().GetPointDatabase().Points()) {
+  for (const CPointRecord* point : job.Document().GetPointDatabase().Points()) {
     if (point == except || !point->HasHorizontal()) continue;
     sum.northing += point->GetNorthing();
     sum.easting += point->GetEasting();
@@ -76,28 +72,28 @@ std::optional<geodesy::GridPoint> MeanGridOfOtherPoints(const CPointRecord* exce
   return geodesy::GridPoint{sum.northing / count, sum.easting / count};
 }
 
-void ShowEngineError() {
-  MessageBoxTextType(Engine().GetErrorText(), MessageStyle::Error);
+void ShowEngineError(const JobHandle& job) {
+  MessageBoxTextType(Engine(job).GetErrorText(), MessageStyle::Error);
 }
 
 }  // namespace
 
 EasyStartCalibrationCounts CGpsEasyStartSurveyWizard::CountCalibrationPoints() const {
-  return CountEasyStartCalibrationPoints(Document(), m_basePointName, m_statusPage.UsesBaseVertically());
+  return CountEasyStartCalibrationPoints(m_job.Document(), m_basePointName, m_statusPage.UsesBaseVertically());
 }
 
 int CGpsEasyStartSurveyWizard::RequiredHorizontalPoints() const {
-  return Engine().GetCalibrationStartHint();
+  return Engine(m_job).GetCalibrationStartHint();
 }
 
 int CGpsEasyStartSurveyWizard::RequiredVerticalPoints() const {
-  return Engine().GetRequiredVerticalPoints();
+  return Engine(m_job).GetRequiredVerticalPoints();
 }
 
 bool CGpsEasyStartSurveyWizard::IsBaseNotCalibrated() const {
   // A new base is on the grid only when it is being set up over the one known station found where it stands.
   if (m_basePointKind == 0) return !(IsSettingUpBase() && HasSingleStationCandidate());
-  const CPointRecord* point = FindPoint(m_basePointName);
+  const CPointRecord* point = FindPoint(m_job, m_basePointName);
   if (!point) return true;
   if (point->IsAutonomousGnss()) return !point->IsCalibrationPoint();
   return !point->IsCalibrationPoint() && !point->HasHorizontal();
@@ -107,7 +103,7 @@ PageChoice CGpsEasyStartSurveyWizard::ChooseProjectionPage() {
   const EasyStartCalibrationCounts counts = CountCalibrationPoints();
   const int needHorizontal = RequiredHorizontalPoints();
   const int needVertical = RequiredVerticalPoints();
-  if (CanUseOnePointCalibration(Document(), m_basePointName) || counts.horizontal < needHorizontal ||
+  if (CanUseOnePointCalibration(m_job.Document(), m_basePointName) || counts.horizontal < needHorizontal ||
       counts.vertical < needVertical) {
     return kStatusPageId;
   }
@@ -117,8 +113,8 @@ PageChoice CGpsEasyStartSurveyWizard::ChooseProjectionPage() {
 }
 
 bool CGpsEasyStartSurveyWizard::SolveCalibration() {
-  CHvnProjection& engine = Engine();
-  FillCalibrationPairs(Document(), m_calibration);
+  CHvnProjection& engine = Engine(m_job);
+  FillCalibrationPairs(m_job.Document(), m_calibration);
   if (m_calibration.GetPairs().empty()) {
     // Without pairs there is nothing to solve, but a calibration keyed in from the settings still starts from the
     // job's own.
@@ -150,7 +146,7 @@ bool CGpsEasyStartSurveyWizard::SolveCalibration() {
 
 bool CGpsEasyStartSurveyWizard::BuildCalibrationRecord(CMorwickProjectionRecord& record) const {
   CMorwickProjectionRecord first;
-  if (!Engine().GetZoneRecords(first, record)) return false;
+  if (!Engine(m_job).GetZoneRecords(first, record)) return false;
   const auto horizontal = m_calibration.IsHorizontalEnabled() ? m_calibration.GetHorizontalAdjustment() : std::nullopt;
   const auto vertical = m_calibration.IsVerticalEnabled() ? m_calibration.GetVerticalAdjustment() : std::nullopt;
   if (horizontal && Failed(record.SetHorizontalAdjustment(*horizontal))) return false;
@@ -159,8 +155,8 @@ bool CGpsEasyStartSurveyWizard::BuildCalibrationRecord(CMorwickProjectionRecord&
 
 bool CGpsEasyStartSurveyWizard::StoreCalibration() {
   CMorwickProjectionRecord record;
-  if (!BuildCalibrationRecord(record) || !Document().StoreCalibration(record, {}, m_calibration)) {
-    ShowEngineError();
+  if (!BuildCalibrationRecord(record) || !m_job.Document().StoreCalibration(record, {}, m_calibration)) {
+    ShowEngineError(m_job);
     return false;
   }
   return true;
@@ -173,15 +169,15 @@ bool CGpsEasyStartSurveyWizard::FinishCalibrationCheck() {
 bool CGpsEasyStartSurveyWizard::HasCalibrationChanged() const {
   CMorwickProjectionRecord calibrated;
   if (!BuildCalibrationRecord(calibrated)) return true;
-  const CMorwickProjectionRecord current = Engine().GetProjectionRecord(false);
+  const CMorwickProjectionRecord current = Engine(m_job).GetProjectionRecord(false);
   return !current.HasRecord() || !calibrated.IsSiteEqual(current, {.names = false, .geoid = true});
 }
 
 void CGpsEasyStartSurveyWizard::ApplyCalibrationPointUse() {
-  CCorvaneDoc& document = Document();
+  CCorvaneDoc& document = m_job.Document();
   bool written = true;
   for (const CCalibrationPoint& pair : m_calibration.GetPairs()) {
-    const CPointRecord* point = FindPoint(pair.name);
+    const CPointRecord* point = FindPoint(m_job, pair.name);
     if (!point || !point->IsCalibrationPoint()) continue;
     if (point->IsCalibrationHorizontal() != pair.useHorizontal)
       written = document.SetCalibrationHorizontal(pair.name, pair.useHorizontal) && written;
@@ -193,29 +189,29 @@ void CGpsEasyStartSurveyWizard::ApplyCalibrationPointUse() {
 
 bool CGpsEasyStartSurveyWizard::SolveOnePointCalibration() {
   const CPointRecord* point = nullptr;
-  for (const CPointRecord* candidate : Document().GetPointDatabase().Points()) {
+  for (const CPointRecord* candidate : m_job.Document().GetPointDatabase().Points()) {
     if (candidate->IsCalibrationPoint() && candidate->HasGeodeticPosition()) {
       point = candidate;
       break;
     }
   }
   if (!point) return false;
-  const CPointRecord* partner = FindPoint(point->GetCalibrationPartnerText());
+  const CPointRecord* partner = FindPoint(m_job, point->GetCalibrationPartnerText());
   if (!partner) return false;
-  if (Engine().CalibrateOnPoint(point, true, partner->HasElevation())) {
+  if (Engine(m_job).CalibrateOnPoint(point, true, partner->HasElevation())) {
     PlayFeedbackSound(FeedbackSound::Success);
     return true;
   }
   StopStatusTimer();
-  ShowEngineError();
+  ShowEngineError(m_job);
   std::ignore = StartStatusTimer();
   return false;
 }
 
 bool CGpsEasyStartSurveyWizard::CreateSiteProjectionAtBase() {
-  CHvnProjection& engine = Engine();
+  CHvnProjection& engine = Engine(m_job);
   if (!CCoordinateSystemSelect::Instance().GetDatabase()) return false;
-  const CPointRecord* base = Gnss().GetGnssBasePoint();
+  const CPointRecord* base = Gnss(m_job).GetGnssBasePoint();
   geodesy::GridPoint grid;
   if (base && base->HasHorizontal()) grid = {base->GetNorthing(), base->GetEasting()};
   CLocation geodetic =
@@ -235,15 +231,16 @@ bool CGpsEasyStartSurveyWizard::CreateSiteProjectionAtBase() {
   CMorwickProjectionRecord first;
   CMorwickProjectionRecord site;
   if (!engine.GetZoneRecords(first, site)) {
-    ShowEngineError();
+    ShowEngineError(m_job);
     return false;
   }
   QString zoneName = first.GetName();
   QString groupName = first.GetZoneGroupName();
   if (!first.IsZoneBasedSite()) {
-    zoneName = SiteNameFromJob();
-    groupName = IsLocalisationMode() ? branding::CHvnBrandingInfo::Instance()->GetHvnLocalizationModeZoneGroupName()
-                                     : QString(kMapSiteGroup);
+    zoneName = SiteNameFromJob(m_job);
+    groupName = IsLocalisationMode(m_job)
+                    ? branding::CHvnBrandingInfo::Instance()->GetHvnLocalizationModeZoneGroupName()
+                    : QString(kMapSiteGroup);
   }
 
   StopStatusTimer();
@@ -257,22 +254,22 @@ bool CGpsEasyStartSurveyWizard::CreateSiteProjectionAtBase() {
   // The site's origin is the base: where the projection puts it, or in a localisation its grid coordinates, which
   // for an autonomous base are the middle of the job's other points.
   geodesy::GridPoint origin = grid;
-  if (!IsLocalisationMode()) {
+  if (!IsLocalisationMode(m_job)) {
     const auto converted = engine.ConvertWgs84ToGrid({geodetic.x, geodetic.y, geodetic.z});
     origin = converted ? geodesy::GridPoint{converted->first, converted->second} : geodesy::GridPoint{};
   } else if (autonomous) {
-    origin = MeanGridOfOtherPoints(base).value_or(grid);
+    origin = MeanGridOfOtherPoints(m_job, base).value_or(grid);
   }
   const geodesy::HorizontalAdjustment horizontal{.origin = origin, .translation = {}, .rotation = 0, .scale = 1};
   const geodesy::VerticalAdjustment vertical{.origin = origin};
   if (Failed(site.SetHorizontalAdjustment(horizontal)) || Failed(site.SetVerticalAdjustment(vertical)) ||
       Failed(site.SetZoneGroupName(zoneName, groupName))) {
-    ShowEngineError();
+    ShowEngineError(m_job);
     return false;
   }
   const QString note = FormatResourceStringValue(kSiteNote, CHvnProjection::GetLocalizationWord(false));
-  if (!Document().StoreProjection(site, {note})) {
-    ShowEngineError();
+  if (!m_job.Document().StoreProjection(site, {note})) {
+    ShowEngineError(m_job);
     return false;
   }
   return true;

@@ -121,29 +121,25 @@ ReceiverHandle ActiveReceiver() {
   return rtkGetInstrument({});
 }
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
+GnssSetup& Gnss(const JobHandle& job) {
+  return job.Setup().GetGnssSetup();
 }
 
-GnssSetup& Gnss() {
-  return Document().GetCurrentSetup().GetGnssSetup();
-}
-
-bool CanTransform() {
-  return Document().GetCurrentSetup().GetProjectionEngine().HasUsableCoordinateSystem();
+bool CanTransform(const JobHandle& job) {
+  return job.Setup().GetProjectionEngine().HasUsableCoordinateSystem();
 }
 
 /// The job's datum comes with the corrections, so the rover applies the transformation that they carry.
-bool UsesRealTimeDatum() {
-  return Document().GetCurrentSetup().GetProjectionEngine().UsesRtdDatum();
+bool UsesRealTimeDatum(const JobHandle& job) {
+  return job.Setup().GetProjectionEngine().UsesRtdDatum();
 }
 
-bool HasProjection() {
-  return Document().GetCurrentSetup().GetProjectionEngine().HasProjection();
+bool HasProjection(const JobHandle& job) {
+  return job.Setup().GetProjectionEngine().HasProjection();
 }
 
-CPointRecord* FindPoint(const QString& name) {
-  return name.isEmpty() ? nullptr : Document().GetPointDatabase().FindPointByName(name);
+CPointRecord* FindPoint(const JobHandle& job, const QString& name) {
+  return name.isEmpty() ? nullptr : job.Document().GetPointDatabase().FindPointByName(name);
 }
 
 LatLngHt LatLngOf(const CLocation& position) {
@@ -157,8 +153,8 @@ LatLngHt GeodeticOf(const CPointRecord& point) {
 
 /// A grid point on the ellipsoid through the job's coordinate system. A point without an elevation takes the height
 /// of the receiver's position, which is near enough to place it.
-std::optional<LatLngHt> GeodeticOfGridPoint(const CPointRecord& point, const LatLngHt& receiver) {
-  CHvnProjection& engine = Document().GetCurrentSetup().GetProjectionEngine();
+std::optional<LatLngHt> GeodeticOfGridPoint(const JobHandle& job, const CPointRecord& point, const LatLngHt& receiver) {
+  CHvnProjection& engine = job.Setup().GetProjectionEngine();
   if (!point.HasHorizontal() || !engine.HasUsableCoordinateSystem()) return std::nullopt;
   const bool withElevation = point.HasElevation();
   const auto converted =
@@ -198,8 +194,9 @@ EasyStartSetupMode SetupModeForReceiver(rtkSetupType type) {
   }
 }
 
-CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(EasyStartSetupMode mode, EasyStartKind kind)
-    : m_mode(mode),
+CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(const JobHandle& job, EasyStartSetupMode mode, EasyStartKind kind)
+    : m_job(job),
+      m_mode(mode),
       m_kind(kind),
       m_basePage(*this),
       m_roverPage(*this),
@@ -210,7 +207,7 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(EasyStartSetupMode mode, Ea
       m_checkPage(*this),
       m_resultsPage(*this, m_calibration) {
   SetTitle(LoadResourceString(kTitle));
-  m_jobHadBasePoint = Gnss().GetGnssBasePoint() != nullptr;
+  m_jobHadBasePoint = Gnss(m_job).GetGnssBasePoint() != nullptr;
   g_wizardOpen = true;
   OnMessage(kMsgPreciseTick, [this] { OnStatusTick(); });
   ShowSettingsButton();
@@ -233,8 +230,8 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(EasyStartSetupMode mode, Ea
   AddProjectionPages();
   // A survey that goes on over the job's base starts where its coordinate system is settled.
   if ((m_kind == EasyStartKind::ContinueSurvey || m_kind == EasyStartKind::StartSurvey) &&
-      Gnss().IsGnssSetupComplete()) {
-    if (const CPointRecord* base = Gnss().GetGnssBasePoint()) {
+      Gnss(m_job).IsGnssSetupComplete()) {
+    if (const CPointRecord* base = Gnss(m_job).GetGnssBasePoint()) {
       m_basePointName = base->GetName();
       m_basePointKind = 1;
       SetStartPage(m_statusPage);
@@ -242,8 +239,9 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(EasyStartSetupMode mode, Ea
   }
 }
 
-CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard()
-    : m_mode(EasyStartSetupMode::None),
+CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(const JobHandle& job)
+    : m_job(job),
+      m_mode(EasyStartSetupMode::None),
       m_kind(EasyStartKind::ProjectionResults),
       m_basePage(*this),
       m_roverPage(*this),
@@ -254,7 +252,7 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard()
       m_checkPage(*this),
       m_resultsPage(*this, m_calibration) {
   SetTitle(LoadResourceString(kTitle));
-  m_jobHadBasePoint = Gnss().GetGnssBasePoint() != nullptr;
+  m_jobHadBasePoint = Gnss(m_job).GetGnssBasePoint() != nullptr;
   g_wizardOpen = true;
   OnMessage(kMsgPreciseTick, [this] { OnStatusTick(); });
   ShowSettingsButton();
@@ -262,8 +260,10 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard()
   AddPage(m_resultsPage);
 }
 
-CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(const LatLngHt& basePosition, const CAntenna& baseAntenna)
-    : m_mode(EasyStartSetupMode::None),
+CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(const JobHandle& job, const LatLngHt& basePosition,
+                                                     const CAntenna& baseAntenna)
+    : m_job(job),
+      m_mode(EasyStartSetupMode::None),
       m_kind(EasyStartKind::KnownBase),
       m_basePage(*this),
       m_roverPage(*this),
@@ -274,7 +274,7 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(const LatLngHt& basePositio
       m_checkPage(*this),
       m_resultsPage(*this, m_calibration) {
   SetTitle(LoadResourceString(kTitle));
-  m_jobHadBasePoint = Gnss().GetGnssBasePoint() != nullptr;
+  m_jobHadBasePoint = Gnss(m_job).GetGnssBasePoint() != nullptr;
   g_wizardOpen = true;
   OnMessage(kMsgPreciseTick, [this] { OnStatusTick(); });
   ShowSettingsButton();
@@ -306,20 +306,21 @@ int CGpsEasyStartSurveyWizard::Run(int /*unused*/) {
   if (m_kind == EasyStartKind::ProjectionResults) return DoModal() == DialogResult::Ok ? kGoOn : kRefused;
   if (m_kind == EasyStartKind::KnownBase) return RunForHeardBase();
   if (m_mode == EasyStartSetupMode::None) return kRefused;
-  if (!HasProjection() && !Gnss().IsGnssSetupComplete() && !AskHowToSetUpCoordinates()) return kRefused;
+  if (!HasProjection(m_job) && !Gnss(m_job).IsGnssSetupComplete() && !AskHowToSetUpCoordinates()) return kRefused;
   if (m_kind < EasyStartKind::Measure || m_kind > EasyStartKind::BaseSetup) return kRefused;
   if (!CanWaitForBroadcastDatum()) return kRefused;
 
-  if (m_kind == EasyStartKind::StartSurvey && Gnss().IsGnssSetupComplete() && CanTransform()) {
+  if (m_kind == EasyStartKind::StartSurvey && Gnss(m_job).IsGnssSetupComplete() && CanTransform(m_job)) {
     CRtkReceiverInfo info;
     if (rtkGetReceiverInfo(ActiveReceiver(), info) == rtkReceiverError::Ok) {
-      if (Gnss().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) == GnssReceiverRole::Rover) return kGoOn;
+      if (Gnss(m_job).CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) == GnssReceiverRole::Rover)
+        return kGoOn;
       MessageBoxByIdType(kNotTheJobsRover, MessageStyle::Error);
     }
   }
   if (m_mode == EasyStartSetupMode::Rover &&
-      (m_kind == EasyStartKind::Measure || m_kind == EasyStartKind::ContinueSurvey) && Gnss().HasGnssBase()) {
-    m_baseAntenna = Gnss().GetBaseAntenna();
+      (m_kind == EasyStartKind::Measure || m_kind == EasyStartKind::ContinueSurvey) && Gnss(m_job).HasGnssBase()) {
+    m_baseAntenna = Gnss(m_job).GetBaseAntenna();
   }
   const bool rover = m_mode == EasyStartSetupMode::Rover || m_mode == EasyStartSetupMode::CorrectionServiceRover;
   if (m_kind != EasyStartKind::ContinueSurvey && rover && !InitializeRover()) return kRefused;
@@ -333,7 +334,7 @@ int CGpsEasyStartSurveyWizard::RunForHeardBase() {
 }
 
 bool CGpsEasyStartSurveyWizard::IsProjectionComplete() const {
-  const CHvnProjection& engine = Document().GetCurrentSetup().GetProjectionEngine();
+  const CHvnProjection& engine = m_job.Setup().GetProjectionEngine();
   return !engine.UsesRtdDatum() || engine.HasRtdFileName();
 }
 
@@ -358,7 +359,7 @@ bool CGpsEasyStartSurveyWizard::CanWaitForBroadcastDatum() const {
 // A job without a coordinate system keeps its own, or takes one from the database, as the surveyor says or said.
 bool CGpsEasyStartSurveyWizard::AskHowToSetUpCoordinates() {
   using Answer = CGpsEasyStartSurveyPromptProjection::Answer;
-  CHvnProjection& engine = Document().GetCurrentSetup().GetProjectionEngine();
+  CHvnProjection& engine = m_job.Setup().GetProjectionEngine();
   const bool localisationMode = engine.GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization);
   Answer answer = CGpsEasyStartSurveyPromptProjection::GetRememberedAnswer();
   if (answer == Answer::Database && localisationMode) answer = Answer::Ask;
@@ -407,7 +408,7 @@ bool CGpsEasyStartSurveyWizard::ApplySettingsOfPage() {
   const CLeaveEasySetup_HandleDetectChangeOfBase baseWatch(*this);
   const CSuspendWizTimer paused(*this);
   if (page == &m_nvqPage) {
-    CProgramSettings(JobHandle::OpenJob(), settings_pages::kGpsMode).DoModal();
+    CProgramSettings(m_job, settings_pages::kGpsMode).DoModal();
     return false;
   }
   CProjectionCalibrationSettings settings(m_calibration, m_kind == EasyStartKind::ProjectionResults, this);
@@ -449,13 +450,13 @@ void CGpsEasyStartSurveyWizard::CloseWithCancel() {
 }
 
 bool CGpsEasyStartSurveyWizard::QueryCancel() {
-  const bool baseGivenUp = m_jobHadBasePoint && !Gnss().GetGnssBasePoint();
+  const bool baseGivenUp = m_jobHadBasePoint && !Gnss(m_job).GetGnssBasePoint();
   if (!baseGivenUp) {
     StopStatusTimer();
     const QString question =
         m_kind == EasyStartKind::ProjectionResults
             ? FormatResourceStringValue(kLeaveCoordinateSystem,
-                                        Document().GetCurrentSetup().GetProjectionEngine().DescribeCoordinateSystem())
+                                        m_job.Setup().GetProjectionEngine().DescribeCoordinateSystem())
             : LoadResourceString(kCancelQuestion);
     const bool cancel =
         MessageBoxTextType(question, MessageStyle::OkCancel | MessageStyle::Question) == DialogResult::Ok;
@@ -467,7 +468,7 @@ bool CGpsEasyStartSurveyWizard::QueryCancel() {
       std::ignore = rtkSetReceiverAntenna(ActiveReceiver(), m_roverPage.m_antenna);  // the survey is cancelled
     std::ignore = rtkAbortRoverInitialization(ActiveReceiver());                     // the survey is cancelled
   }
-  if (!Gnss().GetGnssBasePoint()) Gnss().ClearGnssSetup();
+  if (!Gnss(m_job).GetGnssBasePoint()) Gnss(m_job).ClearGnssSetup();
   return true;
 }
 
@@ -478,23 +479,23 @@ bool CGpsEasyStartSurveyWizard::IsSettingUpBase() const {
 // Whether rover positions will get grid coordinates with the chosen base.
 bool CGpsEasyStartSurveyWizard::IsGridAvailable() const {
   const DialogId page = GetCurrentPageId();
-  const bool localMode = Document().GetCurrentSetup().GetProjectionEngine().HasLocalization();
+  const bool localMode = m_job.Setup().GetProjectionEngine().HasLocalization();
   const auto withPoint = [&](bool transformable) {
-    const CPointRecord* point = FindPoint(m_basePointName);
-    if (localMode) return CanTransform();
+    const CPointRecord* point = FindPoint(m_job, m_basePointName);
+    if (localMode) return CanTransform(m_job);
     if (!point || !point->HasGeodeticPosition()) return transformable;
     return transformable && !point->IsAutonomousGnss();
   };
-  if (!GetCurrentPage()) return CanTransform();
+  if (!GetCurrentPage()) return CanTransform(m_job);
   if (IsSettingUpBase()) {
-    if (m_basePointKind == 0) return HasSingleStationCandidate() && CanTransform();
-    return m_basePointKind == 1 && withPoint(CanTransform());
+    if (m_basePointKind == 0) return HasSingleStationCandidate() && CanTransform(m_job);
+    return m_basePointKind == 1 && withPoint(CanTransform(m_job));
   }
-  if (page == kRoverPageId) return withPoint(HasProjection());
-  if (page == kNvqPageId) return CanTransform();
+  if (page == kRoverPageId) return withPoint(HasProjection(m_job));
+  if (page == kNvqPageId) return CanTransform(m_job);
   if (page == kRoverBasePointPageId) {
-    if (m_basePointKind == 0) return CanTransform();
-    return m_basePointKind == 1 && withPoint(HasProjection());
+    if (m_basePointKind == 0) return CanTransform(m_job);
+    return m_basePointKind == 1 && withPoint(HasProjection(m_job));
   }
   return false;
 }
@@ -521,10 +522,10 @@ PageChoice CGpsEasyStartSurveyWizard::GetNextPageId() {
     return SetUpRover() ? ChooseProjectionPage() : kStayOnPage;
   }
   if (page == kStatusPageId) {
-    const CPointRecord* base = FindPoint(m_basePointName);
+    const CPointRecord* base = FindPoint(m_job, m_basePointName);
     const bool vertical = m_statusPage.UsesBaseVertically();
     if (!IsBaseNotCalibrated() && base && base->IsCalibrationPoint() && base->IsCalibrationVertical() != vertical &&
-        !Document().SetCalibrationVertical(m_basePointName, vertical)) {
+        !m_job.Document().SetCalibrationVertical(m_basePointName, vertical)) {
       MessageBoxByIdType(kNotStored, MessageStyle::Error);
       return kStayOnPage;
     }
@@ -570,8 +571,8 @@ bool CGpsEasyStartSurveyWizard::FinishPage() {
     return TakeBasePointName(m_roverBasePointPage) && TakeRoverBaseAntenna() && SetUpRover();
   }
   if (page == kStatusPageId) {
-    return CanUseOnePointCalibration(Document(), m_basePointName) ? SolveOnePointCalibration()
-                                                                  : CreateSiteProjectionAtBase();
+    return CanUseOnePointCalibration(m_job.Document(), m_basePointName) ? SolveOnePointCalibration()
+                                                                        : CreateSiteProjectionAtBase();
   }
   if (page == kCheckPageId) return FinishCalibrationCheck();
   if (page == kNvqPageId) {
@@ -589,10 +590,10 @@ bool CGpsEasyStartSurveyWizard::FinishPage() {
 // A calibration point without a GNSS reduction cannot carry the base: its GNSS partner does.
 bool CGpsEasyStartSurveyWizard::TakeBasePointName(CGpsEasyStartSurveySelectBasePointPage& page) {
   m_basePointName = page.GetBasePointName();
-  const CPointRecord* point = FindPoint(m_basePointName);
+  const CPointRecord* point = FindPoint(m_job, m_basePointName);
   if (!point || !point->IsCalibrationPoint() || point->HasGeodeticPosition()) return true;
   const QString partner = point->GetCalibrationPartnerText();
-  if (partner.isEmpty() || !FindPoint(partner)) return true;
+  if (partner.isEmpty() || !FindPoint(m_job, partner)) return true;
   MessageBoxTextType(FormatResourceStringValue(TextId{6609}, m_basePointName, partner), MessageStyle::Error);
   m_basePointName = partner;
   page.SetBasePointName(partner);
@@ -625,10 +626,10 @@ bool CGpsEasyStartSurveyWizard::ChooseQbsnMountPoint() {
 }
 
 bool CGpsEasyStartSurveyWizard::WarnBaseChange() {
-  const CPointRecord* point = FindPoint(m_basePointName);
-  const bool hasGnssData = Gnss().HasGnssBase();
+  const CPointRecord* point = FindPoint(m_job, m_basePointName);
+  const bool hasGnssData = Gnss(m_job).HasGnssBase();
   if (!hasGnssData) return false;
-  if (point && (point->HasGeodeticPosition() || CanTransform())) return false;
+  if (point && (point->HasGeodeticPosition() || CanTransform(m_job))) return false;
   StopStatusTimer();
   const bool cancelled =
       MessageBoxByIdType(kBaseChangeWarning, MessageStyle::OkCancel | MessageStyle::Warning) != DialogResult::Ok;
@@ -652,15 +653,15 @@ bool CGpsEasyStartSurveyWizard::ResolveBaseLocation() {
     m_storeAsGnssPoint = IsSettingUpBase() && !HasSingleStationCandidate();
     return true;
   }
-  const CPointRecord* point = FindPoint(m_basePointName);
+  const CPointRecord* point = FindPoint(m_job, m_basePointName);
   if (!point) return false;
   // A known point with a position of its own on the ellipsoid, or one that the job's coordinate system gives its grid
   // coordinates, is where the base stands, unless the receiver is far from it and the surveyor thinks again.
   if (point->HasGeodeticPosition()) return TakeKnownBasePosition(GeodeticOf(*point), candidate);
-  if (point->HasHorizontal() && CanTransform()) {
-    const std::optional<LatLngHt> known = GeodeticOfGridPoint(*point, candidate);
+  if (point->HasHorizontal() && CanTransform(m_job)) {
+    const std::optional<LatLngHt> known = GeodeticOfGridPoint(m_job, *point, candidate);
     if (!known) {
-      MessageBoxTextType(Document().GetCurrentSetup().GetProjectionEngine().GetErrorText(), MessageStyle::Error);
+      MessageBoxTextType(m_job.Setup().GetProjectionEngine().GetErrorText(), MessageStyle::Error);
       return false;
     }
     if (!known->IsValid()) {
@@ -725,7 +726,7 @@ bool CGpsEasyStartSurveyWizard::SetUpBaseReceiver() {
 
 bool CGpsEasyStartSurveyWizard::RecordBaseReceiver() {
   const std::optional<GnssReceiverIdentity> identity = IdentityOf(m_baseReceiverName, m_baseReceiverInfo);
-  return identity && Gnss().SetGnssBaseReceiver(*identity, m_baseLoggingName);
+  return identity && Gnss(m_job).SetGnssBaseReceiver(*identity, m_baseLoggingName);
 }
 
 bool CGpsEasyStartSurveyWizard::ConnectRoverAfterBase() {
@@ -734,7 +735,7 @@ bool CGpsEasyStartSurveyWizard::ConnectRoverAfterBase() {
     for (;;) {
       if (!PromptGnssConnection(GnssConnectionKind::RoverForJobBase)) break;
       if (InitializeRover()) {
-        GetSettings().SetActiveReceiverName(rtkGetActiveInstrumentName());
+        m_job.Settings().SetActiveReceiverName(rtkGetActiveInstrumentName());
         std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), m_roverAntenna);
         std::ignore = StartStatusTimer();
         return true;
@@ -755,7 +756,7 @@ bool CGpsEasyStartSurveyWizard::InitializeRover() {
   m_receivedBasePosition = {};
   m_knownBaseAntenna = {};
   m_status.InitBase();
-  rtkSetUseRTCM3Transform(receiver, UsesRealTimeDatum());
+  rtkSetUseRTCM3Transform(receiver, UsesRealTimeDatum(m_job));
   if (!CheckRtkResult(rtkTurnReceiverToOffMode(receiver))) return false;
   if (!CheckRtkResult(rtkInitializeRover(receiver))) return false;
   m_roverStartTime = 0;
@@ -777,7 +778,7 @@ PageChoice CGpsEasyStartSurveyWizard::LeaveRoverPage() {
 // The base receiver is connected again, so that the surveyor can set the base up otherwise.
 bool CGpsEasyStartSurveyWizard::ReturnToBaseReceiver() {
   StopStatusTimer();
-  const QString base = Gnss().GetBaseReceiverName();
+  const QString base = Gnss(m_job).GetBaseReceiverName();
   if (base.isEmpty()) return false;
   const QString rover = rtkGetActiveInstrumentName();
   if (!ActivateReceiver(base) || !OpenReceiverPort(true)) {
@@ -806,7 +807,7 @@ bool CGpsEasyStartSurveyWizard::SetUpRoverReceiver() {
   input.m_baseAntenna.m_brand = serial;
   input.m_basePosition = m_baseSetupPosition;
   input.m_loggingIntervalSeconds = m_roverPage.m_loggingInterval;
-  input.m_useRtcmTransformation = UsesRealTimeDatum();
+  input.m_useRtcmTransformation = UsesRealTimeDatum(m_job);
   RawLoggingInterval::Set(m_roverPage.m_loggingInterval);
   StopStatusTimer();
   const rtkReceiverError result = rtkRoverReceiverSet(receiver, input);
@@ -825,7 +826,7 @@ bool CGpsEasyStartSurveyWizard::SetUpCorrectionServiceRover() {
   input.m_collectionAntenna = m_roverAntenna;
   input.m_collectionAntenna.m_brand = rtkGetSerialNumber(receiver);
   input.m_loggingIntervalSeconds = m_nvqPage.m_loggingInterval;
-  input.m_useRtcmTransformation = UsesRealTimeDatum();
+  input.m_useRtcmTransformation = UsesRealTimeDatum(m_job);
   RawLoggingInterval::Set(m_nvqPage.m_loggingInterval);
   StopStatusTimer();
   const rtkReceiverError result = rtkRoverReceiverSet(receiver, input);
@@ -834,8 +835,8 @@ bool CGpsEasyStartSurveyWizard::SetUpCorrectionServiceRover() {
   m_loggingName = input.m_fileName;
   m_roverReceiverName = rtkGetActiveInstrumentName();
   const std::optional<GnssReceiverIdentity> identity = IdentityOf(m_roverReceiverName, m_roverReceiverInfo);
-  if (!identity || !Gnss().SetGnssRoverReceiver(*identity, m_loggingName)) return false;
-  Gnss().m_roverAntenna = m_roverAntenna;
+  if (!identity || !Gnss(m_job).SetGnssRoverReceiver(*identity, m_loggingName)) return false;
+  Gnss(m_job).m_roverAntenna = m_roverAntenna;
   return true;
 }
 
@@ -922,7 +923,7 @@ bool CGpsEasyStartSurveyWizard::CheckBaseLocation() {
     m_baseChanged = false;
     return true;
   }
-  Gnss().ClearGnssSetup();
+  Gnss(m_job).ClearGnssSetup();
   StopStatusTimer();
   const bool keep = AskYesNo(LoadResourceString(kBaseMoved), LoadResourceString(kKeepMovedBase),
                              LoadResourceString(kCancelMovedBase));
@@ -957,14 +958,14 @@ bool CGpsEasyStartSurveyWizard::IdentifyBase() {
   if (m_networkBase) {
     // A network's own station is known only where a job point stands exactly under its antenna, which the point
     // gives when the network does not say.
-    const QString atBase = FindBasePointAtPosition(Document(), m_receivedBasePosition, m_knownBaseAntenna);
+    const QString atBase = FindBasePointAtPosition(m_job.Document(), m_receivedBasePosition, m_knownBaseAntenna);
     if (!atBase.isEmpty()) m_matchingPoints = {atBase};
     m_baseFoundInJob = !atBase.isEmpty();
   } else {
     const LatLngHt candidate = LoweredBy(m_receivedBasePosition, m_knownBaseAntenna);
-    m_matchingPoints = FindJobPointsNearPosition(Document(), candidate, kBasePointMetres);
+    m_matchingPoints = FindJobPointsNearPosition(m_job.Document(), candidate, kBasePointMetres);
     if (!m_matchingPoints.isEmpty()) {
-      const CPointRecord* first = FindPoint(m_matchingPoints.front());
+      const CPointRecord* first = FindPoint(m_job, m_matchingPoints.front());
       const CLocation at(candidate.latitude, candidate.longitude, candidate.height);
       m_baseFoundInJob = first && first->IsAt(at, kSamePlaceMetres);
     }
@@ -999,7 +1000,7 @@ bool CGpsEasyStartSurveyWizard::IsBaseAntennaConfirmed() const {
   if (m_baseFoundInJob) {
     station = FindReferenceStationAt(m_matchingPoints.front(), m_receivedBasePosition);
   } else {
-    if (m_matchingStations.size() != 1 || FindPoint(m_matchingStations.front())) return false;
+    if (m_matchingStations.size() != 1 || FindPoint(m_job, m_matchingStations.front())) return false;
     station = GetGnssRefStationManager().FindStationByName(m_matchingStations.front());
   }
   if (!station) return false;
@@ -1030,7 +1031,7 @@ void CGpsEasyStartSurveyWizard::AdoptIdentifiedBase() {
   } else if (m_matchingStations.size() == 1) {
     m_basePointKind = 0;
     const QString& name = m_matchingStations.front();
-    m_basePointName = Document().m_alphanumericPointNames ? name : GetNextFreePointName(QStringLiteral("1"));
+    m_basePointName = m_job.Document().m_alphanumericPointNames ? name : GetNextFreePointName(QStringLiteral("1"));
     if (const CGnssRefStnData* station = GetGnssRefStationManager().FindStationByName(name)) {
       m_baseAntenna = station->GetAntenna();
     }
@@ -1040,7 +1041,7 @@ void CGpsEasyStartSurveyWizard::AdoptIdentifiedBase() {
 // --- Base point and records --------------------------------------------------------------------------------------
 
 bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
-  CCorvaneDoc& document = Document();
+  CCorvaneDoc& document = m_job.Document();
   rtkBaseType type = rtkBaseType::ThisReceiver;
   if (withReceiver && (!CheckRtkResult(rtkGetBaseType(ActiveReceiver(), type)) || type == rtkBaseType::Unknown)) {
     MessageBoxTextType(rtkGetErrorString(rtkReceiverError::Busy), MessageStyle::Error);
@@ -1053,7 +1054,7 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
     if (!point) return false;
     m_basePointName = point->GetName();
   } else if (m_basePointKind == 1) {
-    const CPointRecord* point = FindPoint(m_basePointName);
+    const CPointRecord* point = FindPoint(m_job, m_basePointName);
     if (!point) return false;
     if (IsCalibrationBase()) {
       if (!point->HasGeodeticPosition()) {
@@ -1072,22 +1073,22 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
     return false;
   }
 
-  if (Gnss().IsGnssBaseSameAs(m_basePointName, m_baseAntenna)) {
+  if (Gnss(m_job).IsGnssBaseSameAs(m_basePointName, m_baseAntenna)) {
     // A history note; the base records say which base the job uses.
     std::ignore = document.AddNote(NoteType::Program, FormatResourceStringValue(kSameBaseNote, m_basePointName));
   } else {
     // A base receiver set up here stays recorded.
-    Gnss().ClearGnssBaseSetup(!IsSettingUpBase());
+    Gnss(m_job).ClearGnssBaseSetup(!IsSettingUpBase());
   }
   // The base is recorded as the rover heard it, its antenna too, however little of the antenna the receiver tells (a
   // board may give its height alone): the rover's later reads are compared with just that.
   const bool heard = m_receivedBasePosition.IsValid();
   const LatLngHt started = heard ? m_receivedBasePosition : m_baseSetupPosition;
-  Gnss().m_startedBasePosition = CLocation(started.latitude, started.longitude, started.height);
-  Gnss().m_startedBaseAntenna = heard ? m_knownBaseAntenna : m_baseAntenna;
+  Gnss(m_job).m_startedBasePosition = CLocation(started.latitude, started.longitude, started.height);
+  Gnss(m_job).m_startedBaseAntenna = heard ? m_knownBaseAntenna : m_baseAntenna;
   RecordLogFilesOnCollector(withReceiver);
   // The baselines that the output is sent from now on refer to the last base that it was sent.
-  const CPointRecord* base = FindPoint(m_basePointName);
+  const CPointRecord* base = FindPoint(m_job, m_basePointName);
   if (!base) return false;
   // A refusal is told with the status timer paused, which runs on afterwards only when it ran before.
   const bool updating = IsUpdating();
@@ -1111,7 +1112,7 @@ void CGpsEasyStartSurveyWizard::RecordLogFilesOnCollector(bool withReceiver) {
 // A base in a local system that the job cannot yet put on the grid, or that is a site, starts or extends the
 // calibration: its point pairs with a GNSS companion.
 bool CGpsEasyStartSurveyWizard::IsCalibrationBase() const {
-  const CHvnProjection& engine = Document().GetCurrentSetup().GetProjectionEngine();
+  const CHvnProjection& engine = m_job.Setup().GetProjectionEngine();
   const bool localisation = engine.GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization);
   return localisation && (!IsGridAvailable() || engine.IsSiteRecord());
 }
@@ -1129,9 +1130,9 @@ const CPointRecord* CGpsEasyStartSurveyWizard::TakeIntoJobForPairing(const CPoin
   if (!point.IsTemporary()) return &point;
   const CSuspendWizTimer paused(*this);
   QString stored;
-  if (!KeyInPointWithDialog(FindPoint(point.GetName()), stored)) return nullptr;
+  if (!KeyInPointWithDialog(FindPoint(m_job, point.GetName()), stored)) return nullptr;
   m_basePointName = stored;
-  return FindPoint(stored);
+  return FindPoint(m_job, stored);
 }
 
 // In a local system the companion and the known point become a calibration pair, on which the job's coordinate system
@@ -1143,11 +1144,11 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreGnssCompanion(const CPointRecord& 
   const geodesy::GridPoint grid{known.GetNorthing(), known.GetEasting()};
   CPointRecord* companion = StoreBaseAsNewPoint(knownName + kGnssCompanionSuffix, false);
   if (!companion) return nullptr;
-  CHvnProjection& engine = Document().GetCurrentSetup().GetProjectionEngine();
+  CHvnProjection& engine = m_job.Setup().GetProjectionEngine();
   if (engine.GetHorizontalMode() != static_cast<int>(HorizontalProjectionMode::Localization)) return companion;
   if (!horizontal && !vertical) return companion;
   const QString name = companion->GetName();
-  CCorvaneDoc& document = Document();
+  CCorvaneDoc& document = m_job.Document();
   if (!document.AddCalibrationPair(knownName, name, false) || !document.SetCalibrationHorizontal(name, horizontal) ||
       !document.SetCalibrationVertical(name, vertical)) {
     return nullptr;
@@ -1156,7 +1157,7 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreGnssCompanion(const CPointRecord& 
     const LocalizationBase at{m_baseSetupPosition.latitude, m_baseSetupPosition.longitude, m_baseSetupPosition.height};
     if (!engine.CreateSiteFromPosition(at, grid, name, true)) return nullptr;
   }
-  return FindPoint(name);
+  return FindPoint(m_job, name);
 }
 
 CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsNewPoint(const QString& name, bool quiet) {
@@ -1166,7 +1167,7 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsNewPoint(const QString& name
 // The base set up here is stored as a GNSS position of the base receiver, with the quality of the last status. The
 // surveyor confirms a name other than the one chosen, and every name where the caller is not quiet.
 CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsGnssPoint(const QString& name, bool quiet) {
-  const bool taken = FindPoint(name) != nullptr;
+  const bool taken = FindPoint(m_job, name) != nullptr;
   CNewGpsPoint builder(taken ? GetNextFreePointName(name) : name, LoadResourceString(kGnssBaseDescription));
   builder.m_prompts = {};
   if (taken || !quiet) builder.m_promptTitle = taken ? kGnssBaseNameTakenTitle : kGnssBaseTitle;
@@ -1184,7 +1185,8 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsGnssPoint(const QString& nam
   CPointRecord* stored = builder.FindNamedPoint();
   // The base point is stored; the note only says how it was found.
   if (stored)
-    std::ignore = Document().AddNote(NoteType::Program, LoadResourceString(kGnssBaseNote), stored->GetMetaDataId());
+    std::ignore =
+        m_job.Document().AddNote(NoteType::Program, LoadResourceString(kGnssBaseNote), stored->GetMetaDataId());
   return stored;
 }
 
@@ -1200,15 +1202,15 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& na
     return nullptr;
   }
   // The base point is stored; the note only says how it was found.
-  std::ignore =
-      Document().AddNote(NoteType::Program, LoadResourceString(IsSettingUpBase() ? kBaseNoteSetUp : kBaseNoteFound),
-                         stored->GetMetaDataId());
+  std::ignore = m_job.Document().AddNote(NoteType::Program,
+                                         LoadResourceString(IsSettingUpBase() ? kBaseNoteSetUp : kBaseNoteFound),
+                                         stored->GetMetaDataId());
   return stored;
 }
 
 // The companion of a known point is always named by the surveyor, after being told why it is stored.
 CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseWithPrompt(const QString& name) {
-  const bool taken = FindPoint(name) != nullptr;
+  const bool taken = FindPoint(m_job, name) != nullptr;
   const CLocation position(m_baseSetupPosition.latitude, m_baseSetupPosition.longitude, m_baseSetupPosition.height);
   CNewCogoPointPromptAll point(GetNextFreePointName(name), LoadResourceString(kBasePointDescription), position);
   point.m_coordinateKind = CoordinateKind::Geodetic;
@@ -1224,14 +1226,14 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseWithPrompt(const QString& name
   // The point is stored; the note only says where it came from.
   if (stored)
     std::ignore =
-        Document().AddNote(NoteType::Program, LoadResourceString(kGnssCompanionStored), stored->GetMetaDataId());
+        m_job.Document().AddNote(NoteType::Program, LoadResourceString(kGnssCompanionStored), stored->GetMetaDataId());
   return stored;
 }
 
 bool CGpsEasyStartSurveyWizard::RecordBaseSetup() {
-  GnssSetup& gnss = Gnss();
+  GnssSetup& gnss = Gnss(m_job);
   if (!gnss.HasGnssBase()) {
-    if (!FindPoint(m_basePointName)) return false;
+    if (!FindPoint(m_job, m_basePointName)) return false;
     if (!gnss.SetGnssBaseAntenna(m_baseAntenna, AntennaMeasureType::Raw)) return false;
     CSurveySettingsBlock settings;
     rtkGetSurveySettings(rtkGetInstrument(m_roverReceiverName), settings);
@@ -1240,7 +1242,7 @@ bool CGpsEasyStartSurveyWizard::RecordBaseSetup() {
     if (m_storedVirtualBase) link.networkMode = GnssBaseLink::kVirtualBase;
     if (!gnss.SetGnssBase(m_basePointName, link, !IsSettingUpBase())) return false;
     // A history note; the base records say which base the job uses.
-    if (m_baseChanged) std::ignore = Document().AddNote(NoteType::Program, LoadResourceString(kBaseNoteChanged));
+    if (m_baseChanged) std::ignore = m_job.Document().AddNote(NoteType::Program, LoadResourceString(kBaseNoteChanged));
   }
   const std::optional<GnssReceiverIdentity> rover = IdentityOf(m_roverReceiverName, m_roverReceiverInfo);
   if (!rover || !gnss.SetGnssRoverReceiver(*rover, m_loggingName)) return false;
@@ -1251,8 +1253,8 @@ bool CGpsEasyStartSurveyWizard::RecordBaseSetup() {
 }
 
 bool CGpsEasyStartSurveyWizard::RecordBaseAtKnownPoint() {
-  GnssSetup& gnss = Gnss();
-  if (!FindPoint(m_basePointName)) return false;
+  GnssSetup& gnss = Gnss(m_job);
+  if (!FindPoint(m_job, m_basePointName)) return false;
   if (gnss.IsGnssBaseSameAs(m_basePointName, m_baseAntenna)) return true;
   if (!gnss.SetGnssBaseAntenna(m_baseAntenna, AntennaMeasureType::Raw)) return false;
   CSurveySettingsBlock settings;
@@ -1267,7 +1269,7 @@ class NewBaseQuickStartSurvey : public NewBaseSurvey {
  public:
   [[nodiscard]] bool IsRunning() const override { return CGpsEasyStartSurveyWizard::IsOpen(); }
   [[nodiscard]] bool Run(const LatLngHt& base, const CAntenna& antenna) override {
-    CGpsEasyStartSurveyWizard wizard(base, antenna);
+    CGpsEasyStartSurveyWizard wizard(JobHandle::OpenJob(), base, antenna);
     return wizard.Run(0) == CGpsEasyStartSurveyWizard::kGoOn;
   }
 };

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "corvane/coordsys/calibration/site_calibration.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/gnss/quickstart/easy_start_calibration.h"
 #include "corvane/gnss/ui/quickstart/easy_start_nvq_page.h"
 #include "corvane/gnss/ui/quickstart/easy_start_pages.h"
@@ -46,12 +47,15 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   static constexpr int kGoOn = 1;
   static constexpr int kRefused = 2;
 
-  CGpsEasyStartSurveyWizard(EasyStartSetupMode mode, EasyStartKind kind);
+  CGpsEasyStartSurveyWizard(const JobHandle& job, EasyStartSetupMode mode, EasyStartKind kind);
   /// Only the results of the job's calibration, from the coordinate-system screens.
-  CGpsEasyStartSurveyWizard();
+  explicit CGpsEasyStartSurveyWizard(const JobHandle& job);
   /// The rover now hears a base at this position with this antenna, in place of the job's.
-  CGpsEasyStartSurveyWizard(const LatLngHt& basePosition, const CAntenna& baseAntenna);
+  CGpsEasyStartSurveyWizard(const JobHandle& job, const LatLngHt& basePosition, const CAntenna& baseAntenna);
   ~CGpsEasyStartSurveyWizard() override;
+
+  /// The job that the survey is set up on, which the pages work on too.
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
   /// Whether a wizard is open; a second start is refused while one is.
   [[nodiscard]] static bool IsOpen();
@@ -194,6 +198,7 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   [[nodiscard]] bool TakeKnownBasePosition(const LatLngHt& known, const LatLngHt& candidate);
   void AddProjectionPages();
 
+  JobHandle m_job;
   EasyStartSetupMode m_mode;
   EasyStartKind m_kind;
   /// Declared before the results page, which shows it.

@@ -155,7 +155,7 @@ bool StartGnssSurvey(int flag) {
   }
   if (Setup().GetGnssSetup().IsGnssSetupComplete()) kind = EasyStartKind::ContinueSurvey;
 
-  CGpsEasyStartSurveyWizard wizard(SetupModeForReceiver(rtkGetSetupType(ActiveReceiver())), kind);
+  CGpsEasyStartSurveyWizard wizard(JobHandle::OpenJob(), SetupModeForReceiver(rtkGetSetupType(ActiveReceiver())), kind);
   return wizard.Run(flag) == CGpsEasyStartSurveyWizard::kGoOn;
 }
 

@@ -70,13 +70,13 @@ void CollectFrom(const QString& startName) {
 
 }  // namespace
 
-void RunQuickStartGnssSurvey() {
+void RunQuickStartGnssSurvey(const JobHandle& job) {
   if (!PromptGnssConnection(GnssConnectionKind::RtkSurvey)) return;
   const EasyStartKind kind = Gnss().IsGnssSetupComplete() ? EasyStartKind::ContinueSurvey : EasyStartKind::Measure;
   GetSettings().SetActiveReceiverName(rtkGetActiveInstrumentName());
   if (!HasProjectionForBase()) return;
   {
-    CGpsEasyStartSurveyWizard wizard(SetupModeForReceiver(rtkGetSetupType(ActiveReceiver())), kind);
+    CGpsEasyStartSurveyWizard wizard(job, SetupModeForReceiver(rtkGetSetupType(ActiveReceiver())), kind);
     if (wizard.Run(0) != CGpsEasyStartSurveyWizard::kGoOn) {
       UpdateViewForMode();
       return;
@@ -85,7 +85,7 @@ void RunQuickStartGnssSurvey() {
   if (IsGnssBaseReady() || IsGnssRoverReady()) CollectFrom(GetGnssCollectionStartName());
 }
 
-void RunStartGnssSurvey() {
+void RunStartGnssSurvey(const JobHandle& job) {
   if (rtkIsNetworkRover(ActiveReceiver())) {
     MessageBoxByIdType(kNetworkRoverCannotStart, MessageStyle::Error);
     return;
@@ -102,7 +102,7 @@ void RunStartGnssSurvey() {
     return;
   }
   {
-    CGpsEasyStartSurveyWizard wizard(EasyStartSetupMode::BaseAndRover, EasyStartKind::BaseSetup);
+    CGpsEasyStartSurveyWizard wizard(job, EasyStartSetupMode::BaseAndRover, EasyStartKind::BaseSetup);
     std::ignore = wizard.Run(0);
   }
   // The job's next name may be a base's, as after a restart with the base last in name order.
