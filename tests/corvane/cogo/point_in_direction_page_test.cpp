@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QTest>
 
 #include "cogo_screens.h"
 #include "corvane/controls/rows/compound_control.h"
@@ -111,6 +112,31 @@ TEST_F(PointInDirectionPage, TurnsAnAngleRightFromABacksightToAnElevation) {
   ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("A"), moved));
   job.Reopen();
   EXPECT_THAT(job.Point("P2").GetGridLocation(), IsAt({2020, 3000, 70}));
+}
+
+// Ticking Store gives the name its focus; the surveyor who then taps the proposed name and types one of his own gets
+// his own, not the two run together.
+TEST_F(PointInDirectionPage, ANameTypedAfterATapIntoTheProposedNameReplacesIt) {
+  surveyor.ActivateEachDialog();
+  Run(kPointInDirection, [&] {
+    surveyor.Type({kFrom, kRowEdit}, "A");
+    surveyor.Type({kDirection, kRowEdit}, "30");
+    surveyor.Type({kDistance, kRowEdit}, "100");
+    surveyor.Click({kStore, kRowCheckBox});
+    ASSERT_TRUE(surveyor.HasFocus({kStore, kRowEdit}));
+    ASSERT_EQ(surveyor.Text({kStore, kRowEdit}), "1");
+    QWidget& name = surveyor.Find({kStore, kRowEdit})->Widget();
+    QTest::mouseClick(&name, Qt::LeftButton, {}, name.rect().center());
+    surveyor.TypeText("S1");
+    EXPECT_EQ(surveyor.Text({kStore, kRowEdit}), "S1");
+    // A second tap places the caret, to mend a name in the middle.
+    QTest::mouseClick(&name, Qt::LeftButton, {}, QPoint(name.width() - 2, name.height() / 2));
+    surveyor.TypeText("0");
+    EXPECT_EQ(surveyor.Text({kStore, kRowEdit}), "S10");
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(job.GetPointDatabase().FindPointByName("S10"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "framework/ui/controls/easy_edit.h"
 
+#include <utility>
+
 #include <QFocusEvent>
 
 #include "framework/system/main_window.h"
@@ -33,12 +35,23 @@ void CEasyEdit::focusInEvent(QFocusEvent* event) {
   SetUpperCase(!m_noUpperCase && AskMainWindow(MainWindowQuestion::UpperCaseEntry));
   if (event->reason() == Qt::PopupFocusReason) return;
   m_typedSinceFocus = false;
+  m_tappedSinceFocus = false;
   Defer([this] { OnPostGetFocus(); });
 }
 
 void CEasyEdit::focusOutEvent(QFocusEvent* event) {
   EditBox::focusOutEvent(event);
   if (event->reason() != Qt::PopupFocusReason) SendToParent(kMsgEditLostFocus);
+}
+
+// A screen that gives a field the focus, as ticking Store gives it to the name, has its text selected; the tap with
+// which the surveyor then goes to type in it would put the caret into a proposed name, and what is typed would run on
+// from it. So the first tap selects the text again, unless it selected some itself; the next places the caret.
+void CEasyEdit::mouseReleaseEvent(QMouseEvent* event) {
+  EditBox::mouseReleaseEvent(event);
+  if (m_selectAllOnFocus && !std::exchange(m_tappedSinceFocus, true) && !m_typedSinceFocus && !hasSelectedText()) {
+    selectAll();
+  }
 }
 
 CEasyPasswordEdit::CEasyPasswordEdit() {

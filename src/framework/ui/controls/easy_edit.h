@@ -5,8 +5,9 @@
 
 namespace framework {
 
-/// <edit>. It selects its text on getting the focus, so that typing replaces the value; types in capitals when the
-/// program is set to; and sends its parent kMsgEditLostFocus.
+/// <edit>. It selects its text on getting the focus, and again at the first tap after a screen gave it the focus, so
+/// that typing replaces the value; types in capitals when the program is set to; and sends its parent
+/// kMsgEditLostFocus.
 class CEasyEdit : public EditBox {
  public:
   /// Arrow keys are offered to the program first, as a joystick.
@@ -23,12 +24,14 @@ class CEasyEdit : public EditBox {
   void ApplyLayout(const LayoutNode& node) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   bool m_routeArrowKeys = false;
   bool m_noUpperCase = false;
   bool m_selectAllOnFocus = true;
   bool m_typedSinceFocus = false;
+  bool m_tappedSinceFocus = false;
 };
 
 /// <password>. Unless it is always masked, it hides a stored password but shows one that is typed anew.
