@@ -3,6 +3,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/ui/levelling_commands.h"
+#include "corvane/settings/globals.h"
 #include "corvane/setup/loop_totals.h"
 #include "jobfile/records/level_records.h"
 #include "level_screens_kit.h"
@@ -46,6 +47,7 @@ class LevelRunScreens : public LevelScreensTest {
 //   BM2 foresight 1.808 at 31 m:          100.004, against its known 100.000 a misclosure of +0.004
 // Sights: backsights 55 m, foresights 59 m (the sideshot is no part of the run), a loop of 114 m.
 TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
+  GetGlobals().m_lastDescription = "Kerb";
   ChooseALoop(
       [&] {
         surveyor.Expect(kNewSetup, [&] {
@@ -113,6 +115,8 @@ TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
 
   EXPECT_NEAR(job.Point("S1").GetElevation(), 99.234, kHeights);
   EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.000, kHeights);  // a loop closes on its known elevation
+  // The run's descriptions stay with the run: the points measured next are still proposed as before it.
+  EXPECT_EQ(GetGlobals().m_lastDescription, "Kerb");
   EXPECT_TRUE(Loop().m_closed);
   LevelLoopTotals totals;
   ASSERT_EQ(ComputeLoopTotals(Loop(), job.GetPointDatabase(), totals), LevelTotalsResult::Complete);
