@@ -1,5 +1,7 @@
 #include "corvane/cogo/ui/cogo_commands.h"
+#include "corvane/controls/calculator/rpn_stack.h"
 #include "corvane/controls/controls_commands.h"
+#include "corvane/controls/pictures/remembered_pictures.h"
 #include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/curves/ui/curve_commands.h"
 #include "corvane/document/ui/document_commands.h"
@@ -37,6 +39,8 @@ void RegisterAreaCompanions() {
   JobReferenceStations::Register();
   GpsAssistJobReset::Register();
   JobDesignPoints::Register();
+  RememberStillPictures();
+  RememberCalculatorAngleMode();
   RegisterExchangeFileReaders();
 }
 

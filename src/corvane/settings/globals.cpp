@@ -7,6 +7,7 @@
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/settings/remembered_values.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/road_records.h"
@@ -16,9 +17,6 @@ namespace {
 
 constexpr TextId kAutonomousLayer{1801};
 constexpr TextId kScanDescription{4708};
-
-constexpr int kMaxPictureSeedLength = 32;
-constexpr int kMaxPictureNoteLength = 127;
 
 struct LayerMemory {
   QString LayerNames::*name;
@@ -46,11 +44,6 @@ LayerMemory LayerMemoryOf(LayerUse use) {
 
 }  // namespace
 
-void StillPictureValues::LimitTexts() {
-  fileSeed.truncate(kMaxPictureSeedLength);
-  customNote = customNote.trimmed().left(kMaxPictureNoteLength);
-}
-
 void CGlobals::InitStrings() {
   m_layers.gnssAutonomous = LoadResourceString(kAutonomousLayer);
   m_layers.gnssData.clear();
@@ -69,12 +62,12 @@ void CGlobals::ResetForNewJob() {
   m_gnss.staticMinutes = 0;
   m_gnss.staticSeconds = 0;
 
-  m_stillPictures = {.fileSeed = m_stillPictures.fileSeed.trimmed(), .customNote = m_stillPictures.customNote};
   m_screens.mainMapInSurveyMode = false;
   m_lastShotStation.clear();
   m_featureCodeInfos.clear();
   m_lastPointListName.clear();
 
+  ForgetRememberedJobValues();
   m_noteHistory.Load();
   Load();
 }

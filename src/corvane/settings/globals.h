@@ -87,7 +87,6 @@ class CGlobals {
   SurfaceScanValues m_surfaceScan;
   AsciiValues m_ascii;
   ProjectionValues m_projection;
-  StillPictureValues m_stillPictures;
   ScreenValues m_screens;
 
   CNoteRecords m_noteHistory;  ///< Read for each job; the note screen saves it after each change.

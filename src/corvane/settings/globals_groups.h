@@ -234,19 +234,8 @@ struct ProjectionValues {
   double scaleReferenceHeight = 0.0;
 };
 
-struct StillPictureValues {
-  /// Cuts the texts to what a file name and a note can hold.
-  void LimitTexts();
-
-  int count = 0;
-  int filePatternType = 1;
-  QString fileSeed;
-  QString customNote;
-};
-
 /// What single screens and input rows were last set to.
 struct ScreenValues {
-  int calculatorMode = 0;  ///< The calculator's angle unit; 0 is degrees.
   int noteSortOrder = 0;
   int noteTab = 0;
   double selectDistanceMetres = 0.01;

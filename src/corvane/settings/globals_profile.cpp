@@ -2,6 +2,7 @@
 
 #include "corvane/settings/globals.h"
 #include "corvane/settings/profile_exchange.h"
+#include "corvane/settings/remembered_values.h"
 #include "instruments/instruments.h"
 
 namespace corvane {
@@ -176,15 +177,7 @@ void Exchange(const ProfileSection& section, ProjectionValues& values) {
   section.Exchange("LastScaleReferenceHeight", values.scaleReferenceHeight);
 }
 
-void Exchange(const ProfileSection& section, StillPictureValues& values) {
-  section.Exchange("StillPicCount", values.count);
-  section.Exchange("StillPicFilePatternType", values.filePatternType);
-  section.Exchange("StillPicFileSeed", values.fileSeed);
-  section.Exchange("StillPicCustomNote", values.customNote);
-}
-
 void Exchange(const ProfileSection& section, ScreenValues& values) {
-  section.Exchange("CalcMode", values.calculatorMode);
   section.Exchange("NoteRecordSortOrder", values.noteSortOrder);
   section.Exchange("NoteTabOrder", values.noteTab);
   section.Exchange("SelectByDistanceInitValueInMeter", values.selectDistanceMetres);
@@ -199,15 +192,14 @@ void Exchange(const ProfileSection& section, ScreenValues& values) {
 
 void CGlobals::LoadSave(bool save) {
   const ProfileExchange profile(save);
-  const ProfileSection section = profile.Section("GLOBALS");
+  const ProfileSection section = profile.Section(kGlobalsSection);
   const auto exchange = [&section](auto&... groups) { (Exchange(section, groups), ...); };
 
-  m_stillPictures.LimitTexts();
   exchange(m_sunShot, m_codes, m_bluetooth, m_setup, m_featureCollection, m_autoCollect, m_gnss, m_layers,
-           m_housekeeping, m_staking, m_levelling, m_surfaceScan, m_ascii, m_projection, m_stillPictures, m_screens);
+           m_housekeeping, m_staking, m_levelling, m_surfaceScan, m_ascii, m_projection, m_screens);
+  ExchangeRememberedValues(section);
   if (save) return;
 
-  m_stillPictures.LimitTexts();
   iSetMarlinBluetoothAddress(m_bluetooth.marlinAddress, m_bluetooth.marlinPin);
 }
 

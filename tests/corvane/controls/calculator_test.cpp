@@ -6,7 +6,6 @@
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/frame/command_table.h"
-#include "corvane/settings/globals.h"
 #include "row_screen.h"
 
 namespace corvane {
@@ -111,7 +110,7 @@ TEST_F(Calculator, WorksOutWhatIsKeyedAsBcDoes) {
   for (const Keying& keying : keyings) {
     SCOPED_TRACE(keying.name);
     CalculatorStackOfTheRun().clear();
-    GetGlobals().m_screens.calculatorMode = 0;
+    CalculatorAngleModeOfTheRun() = 0;
     Calculate([&] {
       for (const auto& key : keying.keys) Key(key);
       surveyor.Cancel();
@@ -166,7 +165,7 @@ TEST_F(Calculator, TheStackHoldsAHundredAndLastsFromOneOpeningToTheNext) {
     surveyor.Cancel();
   });
   EXPECT_EQ(Stack(), std::deque<double>({42})) << "closing enters the keyed number";
-  EXPECT_EQ(GetGlobals().m_screens.calculatorMode, 2);
+  EXPECT_EQ(CalculatorAngleModeOfTheRun(), 2);
   // A row hands its own value over, which the next opening finds on top of the kept stack.
   CCompoundDoubleControl row(3);
   double value = 7.5;

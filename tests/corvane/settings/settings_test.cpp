@@ -1,9 +1,11 @@
 #include "corvane/settings/settings.h"
 
+#include "corvane/controls/pictures/remembered_pictures.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/features/parse_kdl.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/settings/globals.h"
 #include "framework/system/profile.h"
 #include "platform/system/registry.h"
@@ -48,6 +50,8 @@ RegistryValue Changed(const RegistryValue& value, int serial) {
 }
 
 TEST(Settings, EveryStoredKeyComesBackExactly) {
+  // The areas keep values of their own, which the profile holds with the globals.
+  RegisterAreaCompanions();
   const auto loadAndSave = [] {
     CSettings settings;
     CGlobals globals;
@@ -164,11 +168,12 @@ TEST(Globals, ANewJobResetsWhatTheProfileLacks) {
                 {"GLOBALS/StillPicCustomNote", QString("  " + QString(200, 'n'))}});
   CGlobals globals;
   globals.InitStrings();
-  globals.m_stillPictures.count = 12;
+  RememberStillPictures();
+  RememberedStillPictures().count = 12;
   globals.ResetForNewJob();
 
-  EXPECT_EQ(globals.m_stillPictures.count, 0);
-  EXPECT_EQ(globals.m_stillPictures.customNote, QString(127, 'n'));
+  EXPECT_EQ(RememberedStillPictures().count, 0);
+  EXPECT_EQ(RememberedStillPictures().customNote, QString(127, 'n'));
   EXPECT_TRUE(globals.m_gnss.staticLogUntil);
   EXPECT_EQ(globals.m_gnss.staticMinutes, 20);
   EXPECT_EQ(globals.m_layers.gnssAutonomous, "Autonomous");

@@ -5,7 +5,6 @@
 #include "corvane/format/number_format.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
-#include "corvane/settings/globals.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/locale_settings.h"
@@ -135,7 +134,7 @@ double ReadStartingValue(const QString& text) {
 }  // namespace
 
 CCalculator::CCalculator(Window* parent) : CDialogCE(kLayout, parent), m_stack(CalculatorStackOfTheRun()) {
-  m_nAngleMode = std::clamp(GetGlobals().m_screens.calculatorMode, 0, kAngleModes - 1);
+  m_nAngleMode = std::clamp(CalculatorAngleModeOfTheRun(), 0, kAngleModes - 1);
   BindKeys();
 }
 
@@ -145,7 +144,7 @@ CCalculator::CCalculator(double value, Window* parent) : CCalculator(parent) {
 }
 
 CCalculator::~CCalculator() {
-  GetGlobals().m_screens.calculatorMode = m_nAngleMode;
+  CalculatorAngleModeOfTheRun() = m_nAngleMode;
 }
 
 void CCalculator::BindKeys() {

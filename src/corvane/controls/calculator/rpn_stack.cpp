@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "corvane/settings/profile_exchange.h"
+#include "corvane/settings/remembered_values.h"
 #include "framework/angles.h"
 #include "framework/run_memory.h"
 #include "platform/unset.h"
@@ -232,6 +234,17 @@ std::optional<TextId> RpnStack::Apply(Operation operation, Mode mode) {
 std::deque<double>& CalculatorStackOfTheRun() {
   static framework::RunMemory<std::deque<double>> stack;
   return *stack;
+}
+
+int& CalculatorAngleModeOfTheRun() {
+  static framework::RunMemory<int> mode;
+  return *mode;
+}
+
+void RememberCalculatorAngleMode() {
+  RememberWithTheGlobals("calculator", {.exchange = [](const ProfileSection& section) {
+                           section.Exchange("CalcMode", CalculatorAngleModeOfTheRun());
+                         }});
 }
 
 }  // namespace corvane

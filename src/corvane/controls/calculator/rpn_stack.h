@@ -72,6 +72,11 @@ class RpnStack {
 /// The calculator's numbers, from the bottom up, which last from one opening to the next for the rest of the program's
 /// run; a new job keeps them.
 [[nodiscard]] std::deque<double>& CalculatorStackOfTheRun();
+/// The angle unit that the calculator was left in, a `CalculatorAngleMode` as the profile holds it, which
+/// `RememberCalculatorAngleMode` has read and written with the globals.
+[[nodiscard]] int& CalculatorAngleModeOfTheRun();
+/// Has the calculator's angle unit read and written with the globals.
+void RememberCalculatorAngleMode();
 
 /// D.MMSS arithmetic: the sum or difference of two packed angles, carried over a whole degree that it falls a hair
 /// short of.

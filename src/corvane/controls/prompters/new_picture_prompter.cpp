@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "corvane/settings/globals.h"
+#include "corvane/controls/pictures/remembered_pictures.h"
 #include "framework/ui/message_box.h"
 
 namespace corvane {
@@ -28,7 +28,7 @@ CNewStillPicturePrompter::CNewStillPicturePrompter(QString prefix, QString name)
 }
 
 void CNewStillPicturePrompter::OnInitDialog() {
-  m_strNote = GetGlobals().m_stillPictures.customNote.left(kMaxNoteLength);
+  m_strNote = RememberedStillPictures().customNote.left(kMaxNoteLength);
   SetDlgItemText(kPrefix, m_prefix);
   ShowDlgItem(kPrefix, !m_prefix.isEmpty());
   ShowDlgItem(kPoint, m_bPointShown);
@@ -53,7 +53,7 @@ bool CNewStillPicturePrompter::QueryCancel() {
 }
 
 void CNewStillPicturePrompter::OnDestroy() {
-  GetGlobals().m_stillPictures.customNote = GetDlgItemText(kNote).trimmed().left(kMaxNoteLength);
+  RememberedStillPictures().customNote = GetDlgItemText(kNote).trimmed().left(kMaxNoteLength);
   CDialogCE::OnDestroy();
 }
 
