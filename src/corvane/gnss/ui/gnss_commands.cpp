@@ -51,14 +51,14 @@ constexpr ControlId kAntiTheft{33418};
 }  // namespace
 
 void RegisterGnssCommands(CommandTable& commands) {
-  commands.Add(kGnssDataCollection, RunGpsDataCollection).ChecksMode();
+  commands.Add(kGnssDataCollection, [] { RunGpsDataCollection(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kGnssFeatureCollection, RunGpsFeatureCollection).ChecksMode();
-  commands.Add(kGnssControlCollection, RunGpsControlCollection).ChecksMode();
+  commands.Add(kGnssControlCollection, [] { RunGpsControlCollection(JobHandle::OpenJob()); }).ChecksMode();
   commands.AddScreen<CReferenceStationDlg>(kReferenceStations);
   commands.Add(kReceiverInformation, RunReceiverInformation).ChecksMode().Needs([] { return OpenReceiverPort(true); });
   commands.Add(kImportControl, RunGpsImportControl);
-  commands.Add(kRemoteElevation, RunGpsRemoteElevation).ChecksMode();
-  commands.Add(kGnssQuickCodes, RunGpsQuickCodes).ChecksMode();
+  commands.Add(kRemoteElevation, [] { RunGpsRemoteElevation(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kGnssQuickCodes, [] { RunGpsQuickCodes(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kGnssOffset, [] { RunGpsDataOffsetShot(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kGnssStatus, [] { ShowGnssStatus(nullptr); }).Needs([] { return OpenReceiverPort(true); });
   commands.Add(kLevelBubble, RunLevelBubble).ChecksMode().Needs([] { return OpenReceiverPort(true); });

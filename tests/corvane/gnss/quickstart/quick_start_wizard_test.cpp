@@ -504,7 +504,7 @@ class QuickStartSurvey : public GnssSurvey {
       surveyor.Finish();
     });
     surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-    RunGpsDataCollection();
+    RunGpsDataCollection(Job());
     ASSERT_EQ(Gnss().GetGnssBasePoint(), &job.Point("BASE_1"));
     QuickStartReceiver::MoveHeardBaseHundredMetresEast();
   }
@@ -567,7 +567,7 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCo
     surveyor.Finish();
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
 
   const CPointRecord& base = job.Point("BASE_1");
   EXPECT_TRUE(base.IsKeyedIn()) << "a base heard, not set up here, is keyed in where the rover hears it";
@@ -603,7 +603,7 @@ TEST_F(QuickStartSurvey, ARoverThatFindsItsCorrectionFormatIsPresetOnceOnItsPage
     surveyor.Finish();
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_EQ(QuickStartReceiver::s_presets, 1);
   EXPECT_TRUE(Gnss().IsGnssSetupComplete());
 }
@@ -622,7 +622,7 @@ TEST_F(QuickStartSurvey, TheRoverLogsRawDataAtAnIntervalItSupports) {
     surveyor.Finish();
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_EQ(QuickStartReceiver::s_roverInput.m_loggingIntervalSeconds, 5);
   EXPECT_EQ(RawLoggingInterval::Get(), 5) << "the interval stays for the rest of the run";
   EXPECT_EQ(LogFilesOnCollector(), QStringList{QuickStartReceiver::kRoverLogFile})
@@ -640,7 +640,7 @@ TEST_F(QuickStartSurvey, ARoverThatLogsNothingNamesNoFileOnTheCollector) {
     surveyor.Finish();
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_TRUE(Gnss().IsGnssSetupComplete());
   EXPECT_EQ(LogFilesOnCollector(), QStringList());
 }
@@ -662,7 +662,7 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAKnownStationStartsOnItWithoutAsking) {
     surveyor.Finish();
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   const CPointRecord* base = Gnss().GetGnssBasePoint();
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(base->GetName(), "PILLAR") << "the new base point takes the station's name";
@@ -863,7 +863,7 @@ TEST_F(QuickStartSurvey, ABaseAveragedOverAJobPointAndItsRoverStartTheSurvey) {
     surveyor.Finish();
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
 
   const CLocation at = job.Point("CP1").GetGeodeticPosition();
   EXPECT_NEAR(QuickStartReceiver::s_baseInput.m_basePosition.latitude, at.x, 1e-12) << "the base stands on CP1";
@@ -893,7 +893,7 @@ TEST_F(QuickStartSurvey, ABaseThatWouldLogToTheDataCollectorIsRefused) {
     surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
 }
 
 TEST_F(QuickStartSurvey, ABaseFinishedAloneThatLogsToTheDataCollectorIsNamedInTheJob) {
@@ -910,7 +910,7 @@ TEST_F(QuickStartSurvey, ABaseFinishedAloneThatLogsToTheDataCollectorIsNamedInTh
     surveyor.Finish();
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_EQ(QuickStartReceiver::s_mode, rtkReceiverMode::Base);
   EXPECT_EQ(LogFilesOnCollector(), QStringList{QuickStartReceiver::kBaseLogFile});
 
@@ -991,7 +991,7 @@ TEST_F(QuickStartSurvey, TheRoverAloneIsRecordedWithoutTheWizardAndWithoutABase)
     surveyor.Click(kRoverOnly);
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_EQ(Gnss().GetRoverReceiverName(), "Field");
   EXPECT_FALSE(Gnss().HasGnssBase());
   EXPECT_EQ(QuickStartReceiver::s_mode, rtkReceiverMode::Unknown) << "the receiver was not set up";
@@ -1007,7 +1007,7 @@ TEST_F(QuickStartSurvey, CancellingAsksFirstAndLeavesTheJobWithoutASetup) {
     surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_FALSE(Gnss().HasGnssBase());
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("BASE_1"), nullptr);
 }
@@ -1029,15 +1029,14 @@ TEST_F(QuickStartSurvey, TheCalibrationSettingsKeepToControlPointsUntilABaseIsSe
     surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_FALSE(Gnss().HasGnssBase());
 }
 
 // The wizard is built here to judge its rule alone on states that the command reaches only through a whole base set-up
 // each; it is never shown.
 TEST_F(QuickStartSurvey, ANewBaseIsCalibratedOnlyOverTheOneKnownStationItIsSetUpOn) {
-  CGpsEasyStartSurveyWizard baseAndRover(JobHandle(job, GetSettings()), EasyStartSetupMode::BaseAndRover,
-                                         EasyStartKind::StartSurvey);
+  CGpsEasyStartSurveyWizard baseAndRover(Job(), EasyStartSetupMode::BaseAndRover, EasyStartKind::StartSurvey);
   baseAndRover.m_basePointKind = 0;
   EXPECT_TRUE(baseAndRover.IsBaseNotCalibrated()) << "no station stands where the base is";
   baseAndRover.m_matchingStations = {"PILLAR"};
@@ -1074,7 +1073,7 @@ TEST_F(QuickStartSurvey, AKeyedInCalibrationFromTheSettingsSettlesTheCoordinateS
     surveyor.Click(ControlId{0xDFFF});
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_TRUE(engine.HasHorizontalAdjustment()) << "the keyed-in calibration is the job's";
   EXPECT_TRUE(Gnss().IsGnssSetupComplete());
   // The site stands at the base, which the keyed-in shift moves to 1000 N, 2000 E.
@@ -1110,7 +1109,7 @@ TEST_F(QuickStartSurvey, ABaseWithoutGridCoordinatesFinishesWithALocalSiteAtTheB
     surveyor.Click(kProjectionFinish);
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
 
   ASSERT_TRUE(engine.HasProjection());
   EXPECT_TRUE(engine.HasHorizontalAdjustment());
@@ -1146,7 +1145,7 @@ TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStarts
     surveyor.Click(kProjectionFinish);
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
 
   const CPointRecord& companion = job.Point("KNOWN_GNSS");
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &companion) << "the base stands on a point with a GNSS position";
@@ -1197,7 +1196,7 @@ TEST_F(QuickStartSurvey, ABaseOnAKeyedInGridPointGetsACompanionThatTheSurveyorNa
     surveyor.Finish();
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
 
   const CPointRecord& companion = job.Point("KNOWN_GNSS1");
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &companion) << "the base stands on a point with a geodetic position";
@@ -1234,7 +1233,7 @@ TEST_F(QuickStartSurvey, CancellingTheSiteAtTheBaseStoresNothing) {
     surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_FALSE(engine.HasHorizontalAdjustment());
 }
 
@@ -1518,7 +1517,7 @@ TEST_F(QuickStartSurvey, ABaseThatChangesUnderTheProjectionPagesIsNamedAgain) {
     surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
 }
 
 /// The base moves under the projection status page of a survey in a local system.
@@ -1544,7 +1543,7 @@ class BaseChangeUnderTheProjectionPages : public QuickStartSurvey {
       EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kProjectionStatusPage); }))
           << "the wizard ends";
     });
-    RunGpsDataCollection();
+    RunGpsDataCollection(Job());
   }
 
   /// Types the name into the control prompt; the use boxes follow what the point has.
@@ -1620,7 +1619,7 @@ TEST_F(BaseChangeUnderTheProjectionPages, AControlPointMeasuredFromTheStatusPage
     surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   ExpectPairedHorizontally("CP1", 20);
 }
 
@@ -1645,7 +1644,7 @@ TEST_F(BaseChangeUnderTheProjectionPages, APointOfTheLinkedFileIsStoredInTheJobB
     surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_FALSE(job.Point("R1").IsTemporary()) << "the pair holds a point of the job, not one of the linked file";
   ExpectPairedHorizontally("R1", 20);
 }
@@ -1666,7 +1665,7 @@ TEST_F(BaseChangeUnderTheProjectionPages, TheLinkedFilesOnePointTakenForTheBaseI
     surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   const CPointRecord& grid = job.Point("R1");
   EXPECT_FALSE(grid.IsTemporary()) << "the pair holds a point of the job, not one of the linked file";
   EXPECT_EQ(grid.GetNorthing(), 20) << "the grid point keeps its coordinates";
@@ -1731,7 +1730,7 @@ TEST_F(BaseChangeUnderTheProjectionPages, ACheckPointMeasuredFromTheCheckPageIsS
     surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   ExpectPairedHorizontally("CP4", 80);
   for (const auto* note : job.GetRecordIndex().FindAll<CSurveyFileRecordNote>())
     EXPECT_FALSE(note->m_text.startsWith("Check of CP4")) << "a check of the calibration notes nothing of its own";
@@ -1831,7 +1830,7 @@ TEST_F(QuickStartSurvey, ABaseThatTheReceiverCallsVirtualIsRecordedAsOne) {
     surveyor.Finish();
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   const CSurveyFileRecordGpsBase* base = Gnss().GetBaseRecord();
   ASSERT_NE(base, nullptr);
   EXPECT_TRUE(base->m_BaseFlags.testFlag(GpsBaseFlag::VirtualBase));
@@ -1915,7 +1914,7 @@ TEST_F(QuickStartWithAMeridia25, APointOfTheLinkedFileIsStoredInTheJobBeforeItIs
     surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   const CPointRecord& grid = job.Point("R1");
   EXPECT_FALSE(grid.IsTemporary()) << "the pair holds a point of the job, not one of the linked file";
   EXPECT_EQ(grid.GetCalibrationPartnerText(), "R1_GNSS");
@@ -1951,7 +1950,7 @@ TEST_F(QuickStartSurvey, AResumedSurveyKeepsItsBaseAndBothAntennasAcrossARestart
     surveyor.Finish();
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   ASSERT_TRUE(Gnss().IsGnssSetupComplete());
 
   // A new program: the receiver library starts again from its files, and the rover has forgotten its antenna.
@@ -1967,7 +1966,7 @@ TEST_F(QuickStartSurvey, AResumedSurveyKeepsItsBaseAndBothAntennasAcrossARestart
   EXPECT_EQ(Gnss().GetBaseReceiverName(), "Field");
   // Going on asks nothing: no new base, no rover alone, and the rover measures 2 m up again.
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_TRUE(Gnss().IsGnssSetupComplete());
   EXPECT_EQ(Gnss().GetRoverReceiverName(), "Rover");
   CAntenna rover;

@@ -31,7 +31,7 @@ TEST_F(GnssStatusButton, TheDataCollectionSumsUpTheReceiverAndOpensTheStatusScre
     EXPECT_TRUE(surveyor.IsOpen(kSolutionDialog)) << "the routine goes on";
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
 }
 
 // The simulated rover's fix has one word on the compact button of the control collection and on the larger one of
@@ -50,12 +50,12 @@ TEST_F(GnssStatusButton, AFixHasOneWordOnEveryButton) {
     compact = solutionOn(dynamic_cast<const CGpsStatusButton*>(surveyor.Find(ControlId{1114})));
     surveyor.Cancel();
   });
-  RunGpsControlCollection();
+  RunGpsControlCollection(Job());
   surveyor.Expect(kSolutionDialog, [&] {
     large = solutionOn(dynamic_cast<const CGpsStatusNEZButton*>(surveyor.Find(kStatusButton)));
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_EQ(compact, fixed);
   EXPECT_EQ(large, fixed);
   EXPECT_EQ(rtkTurnReceiverToOffMode(receiver), rtkReceiverError::Ok);

@@ -70,6 +70,9 @@ class GnssSurvey : public rtk::test::ReceiverLibraryTest {
     EXPECT_TRUE(commands.Run(command));
   }
 
+  /// The job as the command table hands it to the screens it opens.
+  [[nodiscard]] JobHandle Job() { return {job, GetSettings()}; }
+
   /// Waits until the occupation screen has a position to accept.
   void WaitForPosition() {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kOccupationAccept); }));

@@ -37,7 +37,7 @@ TEST_F(AntennaHeight, TheRoverModeTellsTheReceiverOnlyOfAChange) {
     surveyor.Click(kAntennaButton);
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_NEAR(ReceiverAntenna().m_measuredHeight, 1.75, kMillimetre);
   EXPECT_EQ(ReceiverAntenna().m_brand, rtkGetSerialNumber(receiver)) << "the antenna is this receiver's";
 }

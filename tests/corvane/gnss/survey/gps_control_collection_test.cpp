@@ -34,7 +34,7 @@ TEST_F(GnssControlCollection, MeasuringNeedsABase) {
     surveyor.Picture("gnss_control_collection");
     surveyor.Cancel();
   });
-  RunGpsControlCollection();
+  RunGpsControlCollection(Job());
   EXPECT_FALSE(job.Point("CP1").IsCalibrationPoint());
 }
 
@@ -46,7 +46,7 @@ TEST_F(GnssControlCollection, APostProcessedOccupationNeedsALoggingInterval) {
     EXPECT_TRUE(surveyor.IsOpen(kSolutionDialog));
     surveyor.Cancel();
   });
-  RunGpsControlCollection();
+  RunGpsControlCollection(Job());
   EXPECT_TRUE(job.Notes().filter("occupation").isEmpty());
 }
 
@@ -61,18 +61,18 @@ TEST_F(GnssControlCollection, ACheckIsStoredBesideThePointWhichThePageOffersNext
     surveyor.Click(kCheck);
     surveyor.Cancel();
   });
-  RunGpsControlCollection();
+  RunGpsControlCollection(Job());
 
   EXPECT_EQ(job.Point("CP1").GetGridLocation().y, 5760020) << "a check moves nothing";
   const auto notes = job.GetRecordIndex().FindAll<CSurveyFileRecordNote>();
   EXPECT_TRUE(std::ranges::any_of(notes, [](const auto* note) { return note->m_text.startsWith("Check of CP1: "); }));
   EXPECT_EQ(GetProfileString("Control Point", "Last Point"), "CP1");
-  EXPECT_EQ(CGpsControlCollection::LoadLastControlPoint(), "CP1");
+  EXPECT_EQ(CGpsControlCollection::LoadLastControlPoint(job), "CP1");
 }
 
 TEST_F(GnssControlCollection, ALastPointThatIsGoneIsNotOffered) {
   ASSERT_TRUE(WriteProfileString("Control Point", "Last Point", "Gone"));
-  EXPECT_EQ(CGpsControlCollection::LoadLastControlPoint(), "");
+  EXPECT_EQ(CGpsControlCollection::LoadLastControlPoint(job), "");
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(GnssDataCollection, AMeasuredPointLandsInTheJobWithItsObservation) {
     surveyor.Picture("gnss_data_collection");
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
 
   const CPointRecord& point = job.Point("100");
   EXPECT_EQ(point.GetDescription(), "Fence");
@@ -92,7 +92,7 @@ TEST_F(GnssDataCollection, TheFirstPointOfADayAfterABaseIsNotOfferedABasesName) 
     EXPECT_EQ(surveyor.Text(kPoint), "2");
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
 }
 
 TEST_F(GnssDataCollection, AMeasuredPointThatTheJobCannotTakeIsSaidSoAndItsNameOfferedAgain) {
@@ -108,7 +108,7 @@ TEST_F(GnssDataCollection, AMeasuredPointThatTheJobCannotTakeIsSaidSoAndItsNameO
     EXPECT_EQ(surveyor.Text(kPoint), "100") << "the name is still free";
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("100"), nullptr);
 }
 
@@ -131,7 +131,7 @@ TEST_F(GnssDataCollection, AfterItsPromptAPointThatTheJobCannotTakeIsSaidSoWhere
     EXPECT_EQ(surveyor.Text(kPoint), "7") << "the name is still free";
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("7"), nullptr);
 }
 
@@ -148,7 +148,7 @@ TEST_F(GnssDataCollection, StoringAtOnceAsksForTheDescriptionWhenTheSettingsWant
     EXPECT_EQ(surveyor.Text(kPoint), "8");
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_EQ(job.Point("7").GetDescription(), "Kerb");
   EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(job.Point("7").GetHorizontalSourceRecord()), nullptr);
 }
@@ -163,7 +163,7 @@ TEST_F(GnssDataCollection, TheAntennaHeightGoesToTheReceiver) {
     surveyor.Click(kAntennaButton);
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   CAntenna antenna;
   ASSERT_EQ(rtkGetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
   EXPECT_NEAR(antenna.m_measuredHeight, 7, kMillimetre);
@@ -181,7 +181,7 @@ TEST_F(GnssDataCollection, TheAntennaLineSaysHowItsHeightWasMeasured) {
       EXPECT_EQ(surveyor.Text(kAntennaLine), said);
       surveyor.Cancel();
     });
-    RunGpsDataCollection();
+    RunGpsDataCollection(Job());
   }
 }
 
@@ -198,7 +198,7 @@ TEST_F(GnssDataCollection, AnOffsetIsReducedWithTheAntennaHeightJustTyped) {
     EXPECT_EQ(surveyor.Text(kFieldHeight), "1.500 m") << "the height stays as typed";
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_NEAR(job.GetCurrentSetup().GetGnssSetup().m_roverAntenna.m_measuredHeight, 1.5, kMillimetre);
 }
 
@@ -221,7 +221,7 @@ TEST_F(GnssDataCollection, TheOccupationOpensOnTheLargeMapAndSwitchesToTheStatus
     surveyor.Click(kMeasure);
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
 }
 
 // The simulated receiver's autonomous position fails every limit, so the marker flashes on each value; without it
@@ -243,7 +243,7 @@ TEST_F(GnssDataCollection, TheOccupationHeaderLabelsTheSolutionAndPrecisions) {
     surveyor.Click(kMeasure);
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
 }
 
 // The simulated rover's fix, counted once a second: the time on the point and the fixed epochs that its duration is
@@ -266,7 +266,7 @@ TEST_F(GnssDataCollection, TheOccupationCountsTheFixedEpochsBesideItsTime) {
     surveyor.Click(kMeasure);
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_EQ(rtkTurnReceiverToOffMode(receiver), rtkReceiverError::Ok);
 }
 
@@ -275,7 +275,7 @@ TEST_F(GnssDataCollection, ThePageDoesNotOpenWithTheAntennaOfAnotherReceiver) {
   another.SetUnknownAntenna(2);
   another.m_brand = "another receiver";
   ASSERT_EQ(rtkSetReceiverAntenna(receiver, another), rtkReceiverError::Ok);
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_FALSE(job.GetPointDatabase().FindPointByName("100"));
 }
 
@@ -289,7 +289,7 @@ TEST_F(GnssDataCollection, CancellingTheOccupationStoresNothingAndEndsIt) {
     EXPECT_EQ(surveyor.Text(kPoint), "100");
     surveyor.Cancel();
   });
-  RunGpsDataCollection();
+  RunGpsDataCollection(Job());
   EXPECT_FALSE(job.GetPointDatabase().FindPointByName("100"));
   EXPECT_FALSE(GetGnssOccupationState().occupying);
   EXPECT_FALSE(job.IsReservedPointName("100"));

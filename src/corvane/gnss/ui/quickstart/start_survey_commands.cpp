@@ -65,7 +65,7 @@ void UpdateViewForMode() {
 }
 
 void CollectFrom(const QString& startName) {
-  std::ignore = RunSolutionPage(new CGpsDataCollection(startName));
+  std::ignore = RunSolutionPage(new CGpsDataCollection(JobHandle::OpenJob(), startName));
 }
 
 }  // namespace

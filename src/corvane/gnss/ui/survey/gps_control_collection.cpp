@@ -78,18 +78,6 @@ constexpr IconId kCalibrationPointSymbol{1770};
 constexpr auto kProfileSection = "Control Point";
 constexpr auto kLastPointKey = "Last Point";
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
-}
-
-CHvnProjection& Engine() {
-  return Document().GetCurrentSetup().GetProjectionEngine();
-}
-
-CPointRecord* GnssBasePoint() {
-  return Document().GetCurrentSetup().GetGnssSetup().GetGnssBasePoint();
-}
-
 /// The receiver's collection for a measurement under the site name, with the rover's antenna.
 CRtkInputData CollectionFor(const QString& siteName) {
   CRtkInputData input;
@@ -105,19 +93,20 @@ struct Misfit {
   double vertical = kUnset;
 };
 
-Misfit MisfitAgainstOtherPairs(const QString& controlName) {
+Misfit MisfitAgainstOtherPairs(const JobHandle& job, const QString& controlName) {
+  CHvnProjection& engine = job.Setup().GetProjectionEngine();
   CHvnLocalizer others;
-  FillCalibrationPairs(Document(), others);
+  FillCalibrationPairs(job.Document(), others);
   std::vector<CCalibrationPoint>& pairs = others.GetPairs();
   const auto own = std::ranges::find_if(
       pairs, [&](const CCalibrationPoint& pair) { return pair.name.compare(controlName, Qt::CaseInsensitive) == 0; });
-  if (own == pairs.end() || Engine().HasNoProjection()) return {};
+  if (own == pairs.end() || engine.HasNoProjection()) return {};
   const CCalibrationPoint measured = *own;
   pairs.erase(own);
-  if (Failed(Engine().ReadLocalizerRecord(others))) return {};
+  if (Failed(engine.ReadLocalizerRecord(others))) return {};
 
-  const int needHorizontal = std::max(1, Engine().GetCalibrationStartHint());
-  const int needVertical = Engine().GetRequiredVerticalPoints();
+  const int needHorizontal = std::max(1, engine.GetCalibrationStartHint());
+  const int needVertical = engine.GetRequiredVerticalPoints();
   others.SetHorizontalEnabled(true);
   others.SetVerticalEnabled(needVertical > 0 && others.CountVerticalPairs() >= needVertical);
   if (others.CountHorizontalPairs() < needHorizontal || !others.SolveHorizontal()) return {};
@@ -138,8 +127,8 @@ Misfit MisfitAgainstOtherPairs(const QString& controlName) {
 
 /// Tells the surveyor when a control point just measured lies farther from where the other control points place it
 /// than a calibration point may: a wrong point, known coordinates keyed wrong, or a wrong antenna height.
-void WarnOfMisfit(const QString& controlName) {
-  const Misfit misfit = MisfitAgainstOtherPairs(controlName);
+void WarnOfMisfit(const JobHandle& job, const QString& controlName) {
+  const Misfit misfit = MisfitAgainstOtherPairs(job, controlName);
   QStringList warnings;
   if (IsSet(misfit.horizontal) && misfit.horizontal > kHorizontalMisfitLimit) {
     warnings << FormatResourceStringValue(kFarHorizontally, controlName, FormatDistance(misfit.horizontal, kWithUnit),
@@ -154,8 +143,8 @@ void WarnOfMisfit(const QString& controlName) {
 
 }  // namespace
 
-CGpsControlCollection::CGpsControlCollection(Window* owner)
-    : CGpsRoutinePage(kLayout, owner), m_monitor(m_position, m_measurementKind) {
+CGpsControlCollection::CGpsControlCollection(const JobHandle& job, Window* owner)
+    : CGpsRoutinePage(kLayout, owner), m_job(job), m_monitor(m_position, m_measurementKind) {
   ShowSettingsButton();
   m_monitor.SetCriteriaMode(GnssCriteriaMode::Topo);
   OnClick(kMeasure, [this] { OnMeasure(); });
@@ -173,9 +162,9 @@ QString CGpsControlCollection::GetTitle() const {
   return LoadResourceString(kTitle);
 }
 
-QString CGpsControlCollection::LoadLastControlPoint() {
+QString CGpsControlCollection::LoadLastControlPoint(const CCorvaneDoc& document) {
   const QString name = GetProfileString(kProfileSection, kLastPointKey);
-  const CPointRecord* point = Document().GetPointDatabase().FindPointByName(name);
+  const CPointRecord* point = document.GetPointDatabase().FindPointByName(name);
   return point && (point->IsValid() || point->HasElevation()) ? name : QString();
 }
 
@@ -198,9 +187,9 @@ void CGpsControlCollection::OnInitDialog() {
     CloseRoutine(DialogResult::Cancel);
     return;
   }
-  m_horizontalMarks = Engine().GetHorizontalMode() == 0;
-  m_verticalMarks = Engine().GetVerticalMode() == 0;
-  m_controlPointName = LoadLastControlPoint();
+  m_horizontalMarks = m_job.Setup().GetProjectionEngine().GetHorizontalMode() == 0;
+  m_verticalMarks = m_job.Setup().GetProjectionEngine().GetVerticalMode() == 0;
+  m_controlPointName = LoadLastControlPoint(m_job.Document());
   LoadControls();
   ShowControlPoints();
   StartUpdates();
@@ -240,14 +229,14 @@ void CGpsControlCollection::RefreshAntenna() {
 }
 
 CPointRecord* CGpsControlCollection::ResolveControlPoint() {
-  CPointRecord* point = Document().GetPointDatabase().FindPointByName(m_controlPointName);
+  CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(m_controlPointName);
   if (!point || !point->IsTemporary()) return point;
   // A point of a linked file becomes a point of the job before it is paired or checked.
   QString stored;
   if (!KeyInPointWithDialog(point, stored)) return nullptr;
   m_controlPointName = stored;
   LoadControls();
-  return Document().GetPointDatabase().FindPointByName(stored);
+  return m_job.Document().GetPointDatabase().FindPointByName(stored);
 }
 
 IconId CGpsControlCollection::CalibrationSymbolOf(const CPointRecord& point) const {
@@ -263,10 +252,11 @@ void CGpsControlCollection::ShowControlPoints() {
   CPreviewMapCtrl* map = GetMapCtrl();
   if (!map) return;
   map->ClearPreviewAndRedraw(true);
-  CPointRecord* base = GnssBasePoint();
+  CPointRecord* base = m_job.Setup().GetGnssSetup().GetGnssBasePoint();
   if (base && base->HasHorizontal()) map->AddPreviewPoint(*base, kGnssBaseSymbol);
-  const CPointDatabase& points = Document().GetPointDatabase();
-  for (const CSurveyFileRecordGpsControl* pair : Document().GetRecordIndex().FindAll<CSurveyFileRecordGpsControl>()) {
+  const CPointDatabase& points = m_job.Document().GetPointDatabase();
+  for (const CSurveyFileRecordGpsControl* pair :
+       m_job.Document().GetRecordIndex().FindAll<CSurveyFileRecordGpsControl>()) {
     CPointRecord* grid = points.FindPointById(pair->m_GridPoint);
     if (!grid || !grid->IsCalibrationPoint() || grid == base) continue;
     map->AddPreviewPoint(*grid, CalibrationSymbolOf(*grid));
@@ -305,7 +295,7 @@ void CGpsControlCollection::OnMeasure() {
   ShowVentrixReceiverNotice();
   if (!CheckRtkResult(occupation.StartDataCollection(CollectionFor(gnssName)))) return StartUpdates();
   occupation.SetControlPoint(control);
-  CPointRecord* oldPartner = Document().GetPointDatabase().FindPointByName(control->GetCalibrationPartnerText());
+  CPointRecord* oldPartner = m_job.Document().GetPointDatabase().FindPointByName(control->GetCalibrationPartnerText());
 
   if (occupation.DoModal() == DialogResult::Ok) {
     CPreviewMapCtrl* map = GetMapCtrl();
@@ -316,7 +306,7 @@ void CGpsControlCollection::OnMeasure() {
     }
     if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
     UpdateControlPointSymbol(control);
-    WarnOfMisfit(control->GetName());
+    WarnOfMisfit(m_job, control->GetName());
   }
   if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
   SaveLastControlPoint();
@@ -325,7 +315,8 @@ void CGpsControlCollection::OnMeasure() {
 
 void CGpsControlCollection::OnCheck() {
   PauseForCommand();
-  if (!Engine().IsTransformerReady() && !Engine().HasActiveTransformer()) {
+  if (!m_job.Setup().GetProjectionEngine().IsTransformerReady() &&
+      !m_job.Setup().GetProjectionEngine().HasActiveTransformer()) {
     MessageBoxByIdType(kCannotConvert, MessageStyle::Error);
     return StartUpdates();
   }
@@ -363,7 +354,7 @@ void CGpsControlCollection::OnPostProcessOccupation() {
   PauseForCommand();
   UpdateDataWithMode(true);
   const CPointRecord* control = nullptr;
-  if (Document().GetPointDatabase().FindPointByName(m_controlPointName)) {
+  if (m_job.Document().GetPointDatabase().FindPointByName(m_controlPointName)) {
     control = ResolveControlPoint();
     if (!control) return StartUpdates();
   }
@@ -374,8 +365,7 @@ void CGpsControlCollection::OnPostProcessOccupation() {
     MessageBoxById(kNoLoggingInterval);
     return StartUpdates();
   }
-  CGpsPostProcessRover occupation(JobHandle::OpenJob(), control ? control->GetName() : GetGnssCollectionStartName(),
-                                  this);
+  CGpsPostProcessRover occupation(m_job, control ? control->GetName() : GetGnssCollectionStartName(), this);
   if (control) occupation.SetDescription(control->GetDescription());
   (void)occupation.DoModal();
   if (CResultListControl* results = GetResultList()) {
@@ -406,8 +396,8 @@ void CGpsControlCollection::OnCoordinateSystem() {
   UpdateDataWithMode(true);
   CProjectionDlg(this).DoModal();
   if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
-  m_horizontalMarks = Engine().GetHorizontalMode() == 0;
-  m_verticalMarks = Engine().GetVerticalMode() == 0;
+  m_horizontalMarks = m_job.Setup().GetProjectionEngine().GetHorizontalMode() == 0;
+  m_verticalMarks = m_job.Setup().GetProjectionEngine().GetVerticalMode() == 0;
   ShowControlPoints();
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->ZoomToPreviewExtents(true);
   RefreshAntenna();
@@ -424,22 +414,20 @@ void CGpsControlCollection::OnCoordinateFiles() {
 void CGpsControlCollection::OnProgramSettings() {
   PauseForCommand();
   // The settings may change what is shown, but a cancelled dialog has changed nothing to read again.
-  CProgramSettings(JobHandle::OpenJob(),
-                   settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass)
-      .DoModal();
+  CProgramSettings(m_job, settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass).DoModal();
   StartUpdates();
 }
 
-void RunGpsControlCollection() {
+void RunGpsControlCollection(const JobHandle& job) {
   // With the job's base and rover set up the control points are measured at once: the job needs no coordinate system
   // yet, as the first control point occupied defines one. Otherwise the survey is started first.
-  const GnssSetup& gnss = Document().GetCurrentSetup().GetGnssSetup();
+  const GnssSetup& gnss = job.Setup().GetGnssSetup();
   const bool isRoverOfTheJob =
       gnss.IsGnssSetupComplete() &&
       gnss.CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) == GnssReceiverRole::Rover;
   if (!isRoverOfTheJob && !StartGnssSurvey(0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
-  std::ignore = RunSolutionPage(new CGpsControlCollection());
+  std::ignore = RunSolutionPage(new CGpsControlCollection(job));
 }
 
 }  // namespace corvane

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_routine_page.h"
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CPointRecord;
 
 /// The GNSS control collection routine: the surveyor picks a control point with known grid coordinates, checks the
@@ -15,13 +17,13 @@ class CPointRecord;
 /// used, and the GNSS base.
 class CGpsControlCollection : public CGpsRoutinePage {
  public:
-  explicit CGpsControlCollection(Window* owner = nullptr);
+  explicit CGpsControlCollection(const JobHandle& job, Window* owner = nullptr);
   ~CGpsControlCollection() override;
 
   [[nodiscard]] QString GetTitle() const override;
 
   /// The control point that the page starts with: the last one used, while the job still has it.
-  [[nodiscard]] static QString LoadLastControlPoint();
+  [[nodiscard]] static QString LoadLastControlPoint(const CCorvaneDoc& document);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -51,6 +53,7 @@ class CGpsControlCollection : public CGpsRoutinePage {
   void UpdateControlPointSymbol(CPointRecord* point);
   [[nodiscard]] IconId CalibrationSymbolOf(const CPointRecord& point) const;
 
+  JobHandle m_job;
   CCompoundExistingPointControl m_pointRow;
   QString m_controlPointName;
   QString m_antennaText;
@@ -63,6 +66,6 @@ class CGpsControlCollection : public CGpsRoutinePage {
 };
 
 /// The main frame's command.
-void RunGpsControlCollection();
+void RunGpsControlCollection(const JobHandle& job);
 
 }  // namespace corvane

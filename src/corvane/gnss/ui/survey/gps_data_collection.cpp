@@ -59,14 +59,6 @@ constexpr TextId kSiteIdChanged{3293};
 constexpr TextId kDescriptionRefused{2778};
 constexpr TextId kAntennaNotApplied{4919};
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
-}
-
-GnssSetup& Gnss() {
-  return Document().GetCurrentSetup().GetGnssSetup();
-}
-
 /// The kinds of point name that measure an existing point again, whose description the receiver then takes.
 bool MeasuresExistingPoint(ExistingPointAction action) {
   return action == ExistingPointAction::CheckShot || action == ExistingPointAction::AverageOnGrid;
@@ -74,8 +66,9 @@ bool MeasuresExistingPoint(ExistingPointAction action) {
 
 }  // namespace
 
-CGpsDataCollection::CGpsDataCollection(const QString& pointName, Window* owner)
+CGpsDataCollection::CGpsDataCollection(const JobHandle& job, const QString& pointName, Window* owner)
     : CGpsRoutinePage(kLayout, owner),
+      m_job(job),
       m_description(GetGlobals().m_lastDescription),
       m_pointRow(pointName),
       m_pointName(pointName),
@@ -118,7 +111,8 @@ void CGpsDataCollection::OnInitDialog() {
   MarkEnterButton();
   StartUpdates();
   if (CPreviewMapCtrl* map = GetMapCtrl()) {
-    if (CPointRecord* base = Gnss().GetGnssBasePoint(); base && base->HasHorizontal()) map->AddPreviewPoint(*base);
+    if (CPointRecord* base = m_job.Setup().GetGnssSetup().GetGnssBasePoint(); base && base->HasHorizontal())
+      map->AddPreviewPoint(*base);
   }
   OfferMapSnapping();
 }
@@ -139,7 +133,7 @@ bool CGpsDataCollection::CanCloseAll(bool opening) {
 }
 
 void CGpsDataCollection::MarkEnterButton() {
-  SetDefaultButton(GetSettings().m_surveying.activeMapEnterButtonTopoShot ? kStoreNow : kMeasure);
+  SetDefaultButton(m_job.Settings().m_surveying.activeMapEnterButtonTopoShot ? kStoreNow : kMeasure);
 }
 
 void CGpsDataCollection::ShowStatus() {
@@ -213,7 +207,7 @@ void CGpsDataCollection::OnMeasure() {
   input.m_sessionKind = 0;
   input.m_siteName = m_pointName;
   input.m_description = m_description;
-  CPointRecord* existing = Document().GetPointDatabase().FindPointByName(m_pointName);
+  CPointRecord* existing = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
   if (existing && MeasuresExistingPoint(m_pointEntryMode)) input.m_description = existing->GetDescription();
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   ShowVentrixReceiverNotice();
@@ -223,8 +217,8 @@ void CGpsDataCollection::OnMeasure() {
     ShowStoredPoint(occupation.GetStoredPoint(), occupation.GetPosition(), existing);
     m_pointName = occupation.m_pointName;
     m_description = occupation.m_description;
-    if (GetSettings().m_descriptions.addNewDescription)
-      Document().GetDescriptionDatabase().AddDescription(m_description);
+    if (m_job.Settings().m_descriptions.addNewDescription)
+      m_job.Document().GetDescriptionDatabase().AddDescription(m_description);
   }
   ResumeAfterScreen();
 }
@@ -274,7 +268,7 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
       m_position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
   const std::optional<CLocation> grid = ComputeGridOfPosition(m_position);
   if (!grid) return StartUpdates();
-  const SurveyingSettings& settings = GetSettings().m_surveying;
+  const SurveyingSettings& settings = m_job.Settings().m_surveying;
   m_builder.m_geodeticPosition = GeodeticOf(m_position);
   m_builder.m_location = *grid;
   m_builder.m_name = m_pointName;
@@ -285,19 +279,21 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
   m_builder.m_pictures.Clear();
   m_builder.m_prompts = PointPrompts{};
   m_builder.m_prompts.description = settings.promptDesc;
-  m_builder.m_prompts.attributes = m_descriptionRow.ApplyCodeToLinework() || GetSettings().ShouldPromptForAttributes();
+  m_builder.m_prompts.attributes =
+      m_descriptionRow.ApplyCodeToLinework() || m_job.Settings().ShouldPromptForAttributes();
   m_builder.m_prompts.picture = settings.promptStillPicture;
   m_builder.m_prompts.layer = settings.promptLayer;
   m_builder.m_existingPointAction = m_pointEntryMode;
 
-  CPointRecord* existing = Document().GetPointDatabase().FindPointByName(m_pointName);
+  CPointRecord* existing = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
   if (!StoreGnssPoint(m_builder, m_position, &m_descriptionRow)) return StartUpdates();
   if (existing) {
     if (CPreviewMapCtrl* map = GetMapCtrl()) std::ignore = map->RemovePreviewPoint(*existing);  // the preview only
   }
-  m_storedPoint = Document().GetPointDatabase().FindPointByName(m_builder.m_name);
+  m_storedPoint = m_job.Document().GetPointDatabase().FindPointByName(m_builder.m_name);
   m_description = m_builder.m_description;
-  if (GetSettings().m_descriptions.addNewDescription) Document().GetDescriptionDatabase().AddDescription(m_description);
+  if (m_job.Settings().m_descriptions.addNewDescription)
+    m_job.Document().GetDescriptionDatabase().AddDescription(m_description);
   StartUpdates();
   ShowStoredPoint(m_storedPoint, m_position, nullptr);
 
@@ -328,9 +324,7 @@ void CGpsDataCollection::OnAntennaHeight() {
 void CGpsDataCollection::OnProgramSettings() {
   StopUpdates();
   ShowWaiting(1);
-  CProgramSettings(JobHandle::OpenJob(),
-                   settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass)
-      .DoModal();
+  CProgramSettings(m_job, settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass).DoModal();
   MarkEnterButton();
   StartUpdates();
 }
@@ -342,7 +336,7 @@ void CGpsDataCollection::OnOffset() {
   ShowWaiting(1);
   m_skipTextExchange = true;
   if (!UpdateData() || !CheckAntennaIsSet() || !ApplyAntenna()) return StartUpdates();
-  std::ignore = RunSolutionPage(new CGpsDataOffsetShot(JobHandle::OpenJob(), this));
+  std::ignore = RunSolutionPage(new CGpsDataOffsetShot(m_job, this));
   if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
   m_pointName = GetGnssCollectionNameAfter(GetGlobals().m_lastGnssPointName);
   LoadControls();
@@ -350,12 +344,12 @@ void CGpsDataCollection::OnOffset() {
   StartUpdates();
 }
 
-void RunGpsDataCollection() {
+void RunGpsDataCollection(const JobHandle& job) {
   if (!StartGnssSurvey(0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
   // As the quick start and the feature collection do, a topo point is not offered the name of a base just stored.
   const QString start = GetGnssCollectionNameAfter(GetGlobals().m_lastGnssPointName);
-  std::ignore = RunSolutionPage(new CGpsDataCollection(start));
+  std::ignore = RunSolutionPage(new CGpsDataCollection(job, start));
 }
 
 }  // namespace corvane

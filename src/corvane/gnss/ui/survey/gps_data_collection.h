@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
@@ -14,7 +15,7 @@ namespace corvane {
 /// reads the receiver's status once a second and ends the routine when the receiver is lost.
 class CGpsDataCollection : public CGpsRoutinePage {
  public:
-  explicit CGpsDataCollection(const QString& pointName, Window* owner = nullptr);
+  CGpsDataCollection(const JobHandle& job, const QString& pointName, Window* owner = nullptr);
   ~CGpsDataCollection() override;
 
   [[nodiscard]] QString GetTitle() const override;
@@ -41,6 +42,7 @@ class CGpsDataCollection : public CGpsRoutinePage {
   void ShowStoredPoint(CPointRecord* point, const CRtkPositionOutputData& position, CPointRecord* replaced);
   void ResumeAfterScreen();
 
+  JobHandle m_job;
   CCompoundSmartDescCtrl_Long m_descriptionRow;
   QString m_description;
   QString m_antennaText;
@@ -57,6 +59,6 @@ class CGpsDataCollection : public CGpsRoutinePage {
 };
 
 /// The main frame's command: the routine in a new solution dialog, numbering on from the last GNSS point.
-void RunGpsDataCollection();
+void RunGpsDataCollection(const JobHandle& job);
 
 }  // namespace corvane

@@ -52,18 +52,15 @@ constexpr TextId kDescriptionRefused{2778};
 constexpr TextId kFeatureCodesHint{7424};
 constexpr TextId kDescriptionsHint{6120};
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
-}
-
 bool AddsDescriptions(bool features) {
   return !features && GetSettings().m_descriptions.addNewDescription;
 }
 
 }  // namespace
 
-CGpsQuickCodes::CGpsQuickCodes(const QString& pointName, Window* owner)
+CGpsQuickCodes::CGpsQuickCodes(const JobHandle& job, const QString& pointName, Window* owner)
     : CGpsRoutinePage(kLayout, owner),
+      m_job(job),
       m_pointRow(pointName),
       m_pointName(pointName),
       m_monitor(m_position, m_measurementKind),
@@ -100,7 +97,7 @@ void CGpsQuickCodes::OnInitDialog() {
   m_keypad.Show();
   StartUpdates();
   if (CPreviewMapCtrl* map = GetMapCtrl()) {
-    CPointRecord* base = Document().GetCurrentSetup().GetGnssSetup().GetGnssBasePoint();
+    CPointRecord* base = m_job.Setup().GetGnssSetup().GetGnssBasePoint();
     if (base && base->HasHorizontal()) map->AddPreviewPoint(*base);
   }
   OfferMapSnapping();
@@ -121,7 +118,7 @@ bool CGpsQuickCodes::CanCloseAll(bool opening) {
     StopUpdates();
   } else {
     // What covered the page may have taken the name it offers.
-    if (Document().GetPointDatabase().FindPointByName(m_pointName)) {
+    if (m_job.Document().GetPointDatabase().FindPointByName(m_pointName)) {
       m_pointName = GetNextFreePointName(m_pointName);
       m_pointRow.SetPointName(m_pointName);
     }
@@ -148,7 +145,7 @@ void CGpsQuickCodes::RefreshAntenna() {
 }
 
 void CGpsQuickCodes::MeasureCode(const QString& code) {
-  if (GetSettings().m_surveying.occupyPointInQuickCodes) {
+  if (m_job.Settings().m_surveying.occupyPointInQuickCodes) {
     Occupy(code);
   } else {
     StoreAtOnce(code);
@@ -159,7 +156,7 @@ void CGpsQuickCodes::TakeFeatureCode(const QString& code) {
   m_builder.m_attributes.clear();
   GetFeatureCodeState().recentCodes.Use(code.trimmed());
   if (code.isEmpty() || !GetFeatureLibrary()) return;
-  std::ignore = Document().ApplyCodeToItems(code, m_builder.m_attributes);
+  std::ignore = m_job.Document().ApplyCodeToItems(code, m_builder.m_attributes);
 }
 
 void CGpsQuickCodes::StoreAtOnce(const QString& code) {
@@ -186,12 +183,12 @@ void CGpsQuickCodes::StoreAtOnce(const QString& code) {
   m_builder.m_pictures.Clear();
   m_builder.m_attributes.clear();
   if (features) TakeFeatureCode(code);
-  CPointRecord* replaced = Document().GetPointDatabase().FindPointByName(m_pointName);
+  CPointRecord* replaced = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
   if (!StoreGnssPoint(m_builder, m_position)) return StartUpdates();
 
-  if (AddsDescriptions(features)) Document().GetDescriptionDatabase().AddDescription(code);
+  if (AddsDescriptions(features)) m_job.Document().GetDescriptionDatabase().AddDescription(code);
   StartUpdates();
-  ShowStoredPoint(Document().GetPointDatabase().FindPointByName(m_builder.m_name), m_position, replaced, true);
+  ShowStoredPoint(m_job.Document().GetPointDatabase().FindPointByName(m_builder.m_name), m_position, replaced, true);
   GetGlobals().m_currentPointName = m_builder.m_name;
   m_pointName = GetNextFreePointName(m_builder.m_name);
   m_entryMode = ExistingPointAction::None;
@@ -234,11 +231,11 @@ void CGpsQuickCodes::Occupy(const QString& code) {
   ShowVentrixReceiverNotice();
   if (!CheckRtkResult(occupation.StartDataCollection(input))) return StartUpdates();
 
-  CPointRecord* replaced = Document().GetPointDatabase().FindPointByName(m_pointName);
+  CPointRecord* replaced = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
   if (occupation.DoModal() == DialogResult::Ok) {
     ShowStoredPoint(occupation.GetStoredPoint(), occupation.GetPosition(), replaced, false);
     m_pointName = occupation.m_pointName;
-    if (AddsDescriptions(features)) Document().GetDescriptionDatabase().AddDescription(code);
+    if (AddsDescriptions(features)) m_job.Document().GetDescriptionDatabase().AddDescription(code);
   }
   if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
   m_entryMode = ExistingPointAction::None;
@@ -279,17 +276,15 @@ void CGpsQuickCodes::OnAntennaHeight() {
 void CGpsQuickCodes::OnProgramSettings() {
   StopUpdates();
   ShowWaiting(1);
-  CProgramSettings(JobHandle::OpenJob(),
-                   settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass)
-      .DoModal();
+  CProgramSettings(m_job, settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass).DoModal();
   StartUpdates();
 }
 
-void RunGpsQuickCodes() {
+void RunGpsQuickCodes(const JobHandle& job) {
   if (!StartGnssSurvey(0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
   // The last point may be the base that the quick start has just stored, whose name a coded point does not take.
-  std::ignore = RunSolutionPage(new CGpsQuickCodes(GetGnssCollectionNameAfter(GetGlobals().m_currentPointName)));
+  std::ignore = RunSolutionPage(new CGpsQuickCodes(job, GetGnssCollectionNameAfter(GetGlobals().m_currentPointName)));
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/features/ui/quick_code_keypad.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
@@ -15,7 +16,7 @@ namespace corvane {
 /// ask for that.
 class CGpsQuickCodes : public CGpsRoutinePage {
  public:
-  explicit CGpsQuickCodes(const QString& pointName, Window* owner = nullptr);
+  CGpsQuickCodes(const JobHandle& job, const QString& pointName, Window* owner = nullptr);
   ~CGpsQuickCodes() override;
 
   [[nodiscard]] QString GetTitle() const override;
@@ -43,6 +44,7 @@ class CGpsQuickCodes : public CGpsRoutinePage {
   /// The hint on how to use the codes, over the page as soon as it shows.
   void ShowHintOnceShown();
 
+  JobHandle m_job;
   CCompoundForesightControl m_pointRow;
   QString m_pointName;
   ExistingPointAction m_entryMode = ExistingPointAction::None;
@@ -56,6 +58,6 @@ class CGpsQuickCodes : public CGpsRoutinePage {
 };
 
 /// The main frame's command: the routine numbering on from the last point.
-void RunGpsQuickCodes();
+void RunGpsQuickCodes(const JobHandle& job);
 
 }  // namespace corvane

@@ -77,21 +77,14 @@ constexpr TextId kNotStored{8984};
 
 constexpr int kStatusUpdates = 2;
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
-}
-
-CHvnProjection& Engine() {
-  return Document().GetCurrentSetup().GetProjectionEngine();
-}
-
 QString WithUnit(double elevation) {
   return FormatElevation(elevation) + ' ' + GetDistanceUnitName();
 }
 
 }  // namespace
 
-CGpsRemoteElevation::CGpsRemoteElevation(Window* parent) : CDialogCE(kLayout, parent) {
+CGpsRemoteElevation::CGpsRemoteElevation(const JobHandle& job, Window* parent)
+    : CDialogCE(kLayout, parent), m_job(job) {
   ShowCancelButton();
   ShowSettingsButton();
   m_computedText = LoadResourceString(kNotComputed) + ' ';
@@ -123,7 +116,7 @@ void CGpsRemoteElevation::DoDataExchange(CDataExchange& dx) {
   DDX_Check(dx, kNewBenchmark, m_newBenchmark);
   DDX_CompoundText(dx, kBenchmark, m_benchmarkRow, m_benchmarkName);
   // A new benchmark takes no name that the job has.
-  if (dx.IsSaving() && m_newBenchmark && Document().GetPointDatabase().FindPointByName(m_benchmarkName)) {
+  if (dx.IsSaving() && m_newBenchmark && m_job.Document().GetPointDatabase().FindPointByName(m_benchmarkName)) {
     MessageBoxTextType(FormatResourceStringValue(kNameTaken, m_benchmarkName), MessageStyle::Error);
     dx.Fail();
   }
@@ -145,7 +138,7 @@ void CGpsRemoteElevation::OnInitDialog() {
     CloseDialog(DialogResult::Cancel);
     return;
   }
-  m_basePoint = Document().GetCurrentSetup().GetGnssSetup().GetGnssBasePoint();
+  m_basePoint = m_job.Setup().GetGnssSetup().GetGnssBasePoint();
   if (!m_basePoint) {
     CloseDialog(DialogResult::Cancel);
     return;
@@ -153,7 +146,7 @@ void CGpsRemoteElevation::OnInitDialog() {
   m_baseNameText = FormatResourceStringValue(kBaseNameFormat, m_basePoint->GetName());
   m_baseHeightText = WithUnit(m_basePoint->GetGeodeticHeight());
   m_baseElevationText = WithUnit(m_basePoint->GetElevation());
-  std::ignore = Engine().ReadLocalizerRecord(m_calibration);
+  std::ignore = m_job.Setup().GetProjectionEngine().ReadLocalizerRecord(m_calibration);
   m_calibration.SetHorizontalEnabled(false);
   SetDlgItemText(kExplanation, kExplanationText);
   m_computedText += GetDistanceUnitName();
@@ -253,7 +246,7 @@ void CGpsRemoteElevation::OnNewBenchmarkSwitch() {
 bool CGpsRemoteElevation::ApplyAntenna() {
   if (CheckRtkResult(rtkCompareAntennas(ActiveReceiver(), m_antenna))) return true;
   if (!CheckRtkResult(rtkSetReceiverAntenna(ActiveReceiver(), m_antenna))) return false;
-  Document().GetCurrentSetup().GetGnssSetup().m_roverAntenna = m_antenna;
+  m_job.Setup().GetGnssSetup().m_roverAntenna = m_antenna;
   return true;
 }
 
@@ -267,7 +260,7 @@ bool CGpsRemoteElevation::StoreNewBenchmark() {
     north = east = kUnset;
   CNewCogoPointPromptAll point(m_benchmarkName, LoadResourceString(kNewBenchmarkDescription),
                                CLocation(east, north, m_typedElevation));
-  point.m_layerId = Document().GetLayerDatabase().GetDefaultLayerId();
+  point.m_layerId = m_job.Document().GetLayerDatabase().GetDefaultLayerId();
   point.m_prompts = PointPrompts{};
   if (!point.Store()) {
     point.ReportIfNotWritten();
@@ -280,7 +273,7 @@ bool CGpsRemoteElevation::StoreNewBenchmark() {
 }
 
 CPointRecord* CGpsRemoteElevation::CheckBenchmark() {
-  CPointRecord* benchmark = Document().GetPointDatabase().FindPointByName(m_benchmarkName);
+  CPointRecord* benchmark = m_job.Document().GetPointDatabase().FindPointByName(m_benchmarkName);
   if (!benchmark) {
     MessageBoxTextType(
         FormatResourceStringValue(kNoSuchPoint, m_benchmarkName) + ' ' + LoadResourceString(kChooseAPoint),
@@ -351,7 +344,7 @@ bool CGpsRemoteElevation::StoreObservation(CPointRecord& benchmark) {
 }
 
 void CGpsRemoteElevation::ClearOtherVerticalMarks(const CPointRecord& benchmark) {
-  CCorvaneDoc& document = Document();
+  CCorvaneDoc& document = m_job.Document();
   const QString name = benchmark.GetName();
   const QString partner = benchmark.GetCalibrationPartnerText();
   QStringList marked;
@@ -370,8 +363,8 @@ void CGpsRemoteElevation::ClearOtherVerticalMarks(const CPointRecord& benchmark)
 bool CGpsRemoteElevation::SolveAdjustment() {
   m_calibration.GetPairs().clear();
   m_computedBaseElevation = kUnset;
-  const CPointRecord* benchmark = Document().GetPointDatabase().FindPointByName(m_benchmarkName);
-  const CPointRecord* gnss = Document().GetPointDatabase().FindPointByName(m_gnssName);
+  const CPointRecord* benchmark = m_job.Document().GetPointDatabase().FindPointByName(m_benchmarkName);
+  const CPointRecord* gnss = m_job.Document().GetPointDatabase().FindPointByName(m_gnssName);
   if (!benchmark || !gnss) {
     m_calibration.ClearVerticalToZero();
     return false;
@@ -399,7 +392,7 @@ void CGpsRemoteElevation::OnAccept() {
     MessageBoxByIdType(kNothingMeasured, MessageStyle::Error);
     return;
   }
-  CPointRecord* benchmark = Document().GetPointDatabase().FindPointByName(m_benchmarkName);
+  CPointRecord* benchmark = m_job.Document().GetPointDatabase().FindPointByName(m_benchmarkName);
   if (!m_basePoint || !benchmark) return;
   if (!m_calibration.IsVerticalComplete()) {
     MessageBoxByIdType(kNoAdjustment, MessageStyle::Error);
@@ -407,7 +400,7 @@ void CGpsRemoteElevation::OnAccept() {
   }
   // The engine solves the same shift from the benchmark and its partner, and keeps it with the job's projection; a
   // store that the job refuses it shows itself.
-  if (!Engine().CalibrateOnPoint(benchmark, false, true)) return;
+  if (!m_job.Setup().GetProjectionEngine().CalibrateOnPoint(benchmark, false, true)) return;
   PlayFeedbackSound(FeedbackSound::Success);
   StopUpdates();
   CloseDialog(DialogResult::Ok);
@@ -439,13 +432,13 @@ void CGpsRemoteElevation::OnBaseDetails() {
 
 void CGpsRemoteElevation::OnProgramSettings() {
   StopUpdates();
-  CProgramSettings(JobHandle::OpenJob(), settings_pages::kGpsMode | settings_pages::kCompass).DoModal();
+  CProgramSettings(m_job, settings_pages::kGpsMode | settings_pages::kCompass).DoModal();
   StartUpdates();
 }
 
-void RunGpsRemoteElevation() {
+void RunGpsRemoteElevation(const JobHandle& job) {
   if (!StartGnssSurvey(0)) return;
-  CHvnProjection& engine = Engine();
+  CHvnProjection& engine = job.Setup().GetProjectionEngine();
   if (engine.HasSiteAdjustment() || !engine.HasUsableCoordinateSystem()) {
     MessageBoxByIdType(kCalibrated, MessageStyle::Error);
     return;
@@ -454,7 +447,7 @@ void RunGpsRemoteElevation() {
     MessageBoxByIdType(kNoGnssBase, MessageStyle::Error);
     return;
   }
-  CGpsRemoteElevation().DoModal();
+  CGpsRemoteElevation(job).DoModal();
 }
 
 }  // namespace corvane

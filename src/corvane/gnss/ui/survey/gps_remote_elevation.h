@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/gnss/survey/gnss_read_policy.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "framework/ui/dialog.h"
@@ -21,7 +22,7 @@ class CGpsRemoteElevation : public CDialogCE {
  public:
   static constexpr std::chrono::milliseconds kStatusEvery{1000};
 
-  explicit CGpsRemoteElevation(Window* parent = nullptr);
+  explicit CGpsRemoteElevation(const JobHandle& job, Window* parent = nullptr);
   ~CGpsRemoteElevation() override;
 
   void StartUpdates() override;
@@ -58,6 +59,7 @@ class CGpsRemoteElevation : public CDialogCE {
   void ClearOtherVerticalMarks(const CPointRecord& benchmark);
   [[nodiscard]] bool SolveAdjustment();
 
+  JobHandle m_job;
   CPointRecord* m_basePoint = nullptr;
   CCompoundExistingPointControl m_benchmarkRow;
   QString m_benchmarkName;
@@ -84,6 +86,6 @@ class CGpsRemoteElevation : public CDialogCE {
 };
 
 /// The main frame's command: the screen, on a job without a calibration that has a GNSS base.
-void RunGpsRemoteElevation();
+void RunGpsRemoteElevation(const JobHandle& job);
 
 }  // namespace corvane
