@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <map>
+#include <vector>
 
 #include <QString>
 
@@ -19,18 +19,18 @@ class CSpatialPointList;
 /// The job's points by name, in natural order.
 using PointNameIndex = std::map<QString, CPointRecord*, PointNameLess>;
 
-/// A point on the map's grid, with the easting that its column does not tell.
+/// A point on the map's grid, where it lay when it was filed.
 struct PointMapEntry {
-  CPointRecord* point;
+  double northing;
   double easting;
+  CPointRecord* point;
 };
-/// A column of the map's grid: its points by northing, and the northing of the northmost, with which a point is
-/// compared before any point of the column is read: most come north of them all, along a line or on the edge of a
-/// growing job.
+/// A column of the map's grid: its points in one array from the south, those of one northing in the order in which
+/// they came, which a search walks through in the order of memory where the nodes of a tree lay anywhere in the heap.
+/// Most points come north of them all, along a line or on the edge of a growing job, and go in at the end.
 struct PointMapColumn {
-  using Points = std::multimap<double, PointMapEntry>;
+  using Points = std::vector<PointMapEntry>;
   Points points;
-  double northmost = -std::numeric_limits<double>::infinity();
 };
 /// The map's columns by their number from the west.
 using PointMapColumns = std::map<std::int64_t, PointMapColumn>;
@@ -62,7 +62,8 @@ class PointIndexPlaces {
   CDbId m_id;
   Owner m_map;  ///< The map's grid that holds the point.
   PointMapColumns::iterator m_column;
-  PointMapColumn::Points::iterator m_entry;
+  /// Where the point lay when the map filed it, by which its entry is found in its column.
+  double m_northing = 0;
 };
 
 }  // namespace corvane

@@ -27,14 +27,13 @@ void CSpatialPointList::Build(const CRecordDatabase& records) {
   Clear();
   struct Placed {
     std::int64_t column;
-    double northing;
     Entry entry;
   };
   std::vector<Placed> points;
   for (CRecord* record : records.Records(RecordKind::Point)) {
     CPointRecord* point = AsPoint(record);
     const CLocation location = point->GetGridLocation();
-    if (location.HasPosition()) points.push_back({0, location.y, Entry{point, location.x}});
+    if (location.HasPosition()) points.push_back({0, Entry{location.y, location.x, point}});
   }
   if (points.size() > 1) {
     const auto [west, east] =
@@ -46,13 +45,12 @@ void CSpatialPointList::Build(const CRecordDatabase& records) {
   // In the order of the columns and, in each, from the south, every point goes in at the end, without a search. Points
   // of the same northing keep the order of the records.
   for (Placed& placed : points) placed.column = ColumnOf(placed.entry.easting);
-  std::ranges::stable_sort(points, {}, [](const Placed& placed) { return std::pair(placed.column, placed.northing); });
+  std::ranges::stable_sort(points, {},
+                           [](const Placed& placed) { return std::pair(placed.column, placed.entry.northing); });
   for (const Placed& placed : points) {
     const auto column = m_columns.try_emplace(m_columns.end(), placed.column);
-    Column& filled = column->second;
-    NotePlace(*placed.entry.point, column,
-              filled.points.emplace_hint(filled.points.end(), placed.northing, placed.entry));
-    filled.northmost = placed.northing;
+    column->second.points.push_back(placed.entry);
+    NotePlace(*placed.entry.point, column, placed.entry.northing);
   }
   for (auto column = m_columns.begin(); column != m_columns.end(); ++column) {
     if (Cover(column->first)) *SlotOf(column->first) = column;
@@ -68,22 +66,17 @@ bool CSpatialPointList::AddPoint(CPointRecord& point) {
   if (Holds(point)) Erase(point);
   const auto column = MakeColumn(ColumnOf(location.x));
   Column& placed = column->second;
-  NotePlace(point, column,
-            placed.points.emplace_hint(PlaceNear(placed, location.y), location.y, Entry{&point, location.x}));
-  // A point that leaves the column does not lower it, which costs only a look at the southmost point.
-  placed.northmost = std::max(placed.northmost, location.y);
+  placed.points.insert(PlaceFor(placed, location.y), Entry{location.y, location.x, &point});
+  NotePlace(point, column, location.y);
   return true;
 }
 
-/// Where a point of that northing goes in without a search of the column: after the points of the column when it lies
-/// as far north as any has lain or beyond, before them when it lies south of them all, and elsewhere where a search
-/// puts it, after the points of its northing. Points stored along a line, or on the edge of a growing job, mostly come
-/// at one end of their column, so the nodes of its middle, which a shot would find outside the processor's cache, are
-/// not read. The place is a hint only, which the column checks against the point beside it: whatever the northmost
-/// northing noted, every point lands in the order of the northings.
-CSpatialPointList::Column::Points::iterator CSpatialPointList::PlaceNear(Column& column, double northing) {
-  if (!(northing < column.northmost)) return column.points.end();
-  return northing < column.points.begin()->first ? column.points.begin() : column.points.end();
+/// Points stored along a line, or on the edge of a growing job, mostly come north of every point of their column, and
+/// go in at its end with one look at the northmost; any other is placed by a search.
+CSpatialPointList::Column::Points::iterator CSpatialPointList::PlaceFor(Column& column, double northing) {
+  Column::Points& points = column.points;
+  if (points.empty() || !(northing < points.back().northing)) return points.end();
+  return std::ranges::upper_bound(points, northing, {}, &Entry::northing);
 }
 
 bool CSpatialPointList::RemovePoint(const CPointRecord& point) {
@@ -96,19 +89,22 @@ bool CSpatialPointList::Holds(const CPointRecord& point) const {
   return point.m_indexPlaces.m_map == AsOwner();
 }
 
-void CSpatialPointList::NotePlace(CPointRecord& point, Columns::iterator column, Column::Points::iterator entry) {
+void CSpatialPointList::NotePlace(CPointRecord& point, Columns::iterator column, double northing) {
   PointIndexPlaces& places = point.m_indexPlaces;
   places.m_map = AsOwner();
   places.m_column = column;
-  places.m_entry = entry;
+  places.m_northing = northing;
 }
 
 void CSpatialPointList::Erase(const CPointRecord& point) {
   PointIndexPlaces& places = point.m_indexPlaces;
   places.m_map = {};
-  Column& column = places.m_column->second;
-  column.points.erase(places.m_entry);
-  if (!column.points.empty()) return;
+  Column::Points& points = places.m_column->second.points;
+  // The point lies among those of the northing that it was filed at.
+  const auto [first, last] = std::ranges::equal_range(points, places.m_northing, {}, &Entry::northing);
+  const auto entry = std::ranges::find(first, last, &point, &Entry::point);
+  if (entry != last) points.erase(entry);
+  if (!points.empty()) return;
   if (Columns::iterator* slot = SlotOf(places.m_column->first)) *slot = m_columns.end();
   m_columns.erase(places.m_column);
 }
@@ -155,15 +151,15 @@ std::vector<CPointRecord*> CSpatialPointList::QueryRect(const CLocation& topLeft
   std::vector<CPointRecord*> found;
   if (!(topLeft.x <= bottomRight.x && bottomRight.y <= topLeft.y)) return found;
 
-  // Each range is searched for from its start only and walked to its end, which a small rectangle reaches within a
-  // few steps: a second search would read as many nodes again, which in a large job lie beyond the processor's caches.
+  // Each column's range is searched for from its south end only and walked to its north end, which a small rectangle
+  // reaches within a few steps: a second search would read as many entries again.
   const std::int64_t eastColumn = ColumnOf(bottomRight.x);
   for (auto column = FirstColumnFrom(ColumnOf(topLeft.x)); column != m_columns.end() && column->first <= eastColumn;
        ++column) {
     const Column::Points& rows = column->second.points;
-    for (auto row = rows.lower_bound(bottomRight.y); row != rows.end() && row->first <= topLeft.y; ++row) {
-      const Entry& entry = row->second;
-      if (topLeft.x <= entry.easting && entry.easting <= bottomRight.x) found.push_back(entry.point);
+    for (auto row = std::ranges::lower_bound(rows, bottomRight.y, {}, &Entry::northing);
+         row != rows.end() && row->northing <= topLeft.y; ++row) {
+      if (topLeft.x <= row->easting && row->easting <= bottomRight.x) found.push_back(row->point);
     }
   }
   return found;

@@ -29,14 +29,15 @@ class CSpatialPointList {
 
  private:
   using Entry = PointMapEntry;
-  /// A column's points by northing, which makes the rows of the grid as fine as the points need.
+  /// A column's points from the south, which makes the rows of the grid as fine as the points need.
   using Column = PointMapColumn;
   using Columns = PointMapColumns;
 
   [[nodiscard]] std::int64_t ColumnOf(double easting) const;
   /// The column of that number, made when it has no points yet.
   Columns::iterator MakeColumn(std::int64_t number);
-  [[nodiscard]] static Column::Points::iterator PlaceNear(Column& column, double northing);
+  /// After the points of the column of that northing or south of it, which for most is the end.
+  [[nodiscard]] static Column::Points::iterator PlaceFor(Column& column, double northing);
   /// Widens the directory to the column unless that makes it far wider than the columns need; false when it does.
   bool Cover(std::int64_t number);
   [[nodiscard]] Columns::iterator* SlotOf(std::int64_t number);
@@ -44,7 +45,7 @@ class CSpatialPointList {
   [[nodiscard]] Columns::const_iterator FirstColumnFrom(std::int64_t number) const;
   [[nodiscard]] PointIndexPlaces::Owner AsOwner() const { return {this, m_filling}; }
   [[nodiscard]] bool Holds(const CPointRecord& point) const;
-  void NotePlace(CPointRecord& point, Columns::iterator column, Column::Points::iterator entry);
+  void NotePlace(CPointRecord& point, Columns::iterator column, double northing);
   /// Takes the point out of its column, and the column out when that leaves it empty.
   void Erase(const CPointRecord& point);
 
