@@ -85,7 +85,7 @@ class ShotJob : public CCorvaneDoc {
     shot.m_shot.m_zenithAngle = kHalfPi;
     shot.m_shot.m_slopeDistance = (ring + 1) * kRingSpacingMetres;
     shot.m_noFeedbackSound = true;
-    const CPointRecord* point = shot.StorePoint();
+    const CPointRecord* point = StorePoint(shot);
     Check(point && point->Has3DPosition());
   }
 

@@ -99,7 +99,7 @@ class TraverseJob : public CCorvaneDoc {
     shot.m_shot.m_zenithAngle = kHalfPi;
     shot.m_shot.m_slopeDistance = distance;
     shot.m_noFeedbackSound = true;
-    Check(shot.StorePoint() != nullptr);
+    Check(StorePoint(shot) != nullptr);
   }
 
   void Check(bool isDone) {

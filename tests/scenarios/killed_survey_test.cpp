@@ -31,7 +31,8 @@ CLocation MarkOf(int number) {
 /// number of each one that the document reported as stored. Runs in a process of its own until it is killed.
 [[noreturn]] void ShootUntilKilled(StationJob& job, int reports) {
   for (int number = 1; number <= kMostShots; ++number) {
-    if (!job.Aim(QString::number(number), MarkOf(number)).StorePoint()) _exit(1);
+    auto shot = job.Aim(QString::number(number), MarkOf(number));
+    if (!job.StorePoint(shot)) _exit(1);
     if (write(reports, &number, sizeof number) != sizeof number) _exit(1);
     if (number % kShotsBetweenCompactions == 0 && !job.CompactJob()) _exit(1);
   }

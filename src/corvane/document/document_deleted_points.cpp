@@ -8,6 +8,7 @@
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/position_sources.h"
 #include "corvane/features/feature_state.h"
+#include "corvane/jobdata/builders/new_record_data.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "framework/text/resource_strings.h"
@@ -104,6 +105,14 @@ bool CCorvaneDoc::UndeletePoint(CPointRecord* point) {
   Recalculate(m_RecordIndex.GetFirstPosition());
   RefreshLinework();
   return true;
+}
+
+CPointRecord* CCorvaneDoc::StoreOverNamesake(CNewRecordData& data, const std::function<bool()>& store) {
+  CPointRecord* namesake = data.FindNamedPoint();
+  if (namesake && !DeletePoint(namesake)) return data.Written(nullptr);
+  if (store()) return data.Written(data.FindNamedPoint());
+  UndeletePoint(namesake);
+  return data.Written(nullptr);
 }
 
 bool CCorvaneDoc::CanUndeletePoint(const CPointRecord* point) const {

@@ -68,7 +68,7 @@ CSurveyFileRecord* CCorvaneDoc::StoreGnssObservation(CNewGpsPoint& data) {
   const std::optional<NewPointRecords> point = PointRecordsFor(*this, data, isNewPoint);
   if (!point) return nullptr;
 
-  GnssSetup& setup = GetCurrentSetup().GetGnssSetup();
+  GnssSetup& setup = m_pCurrentSetup->GetGnssSetup();
   std::unique_ptr<GnssObservationRecord> made =
       MakeGnssObservation(*data.m_position, data.m_kind, setup, data.m_isPostProcessed);
   if (!made) return nullptr;

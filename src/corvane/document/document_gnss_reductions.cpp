@@ -89,7 +89,7 @@ bool CCorvaneDoc::ReduceGpsObservation(const CSurveyFileRecordGpsObservation& ve
   if (!AllSet({mark.first, mark.second, mark.third})) return false;
   if (const double roverHeight = AntennaHeight(roverAntenna); IsSet(roverHeight)) mark.third -= roverHeight;
 
-  CHvnProjection& engine = GetCurrentSetup().GetProjectionEngine();
+  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
   StoreGeodetic(engine, engine.IsTransformerReady(), mark, result);
   result.m_horizontalSource = vector.GetId();
   return true;
@@ -100,7 +100,7 @@ bool CCorvaneDoc::ReduceGpsObservationCoordinate(const CSurveyFileRecordGpsObser
   if (!FindRecord<MetaData>(position.m_PointMetaData)) return false;
   const double antennaHeight = AntennaHeight(FindRecord<CSurveyFileRecordGpsAntenna>(position.m_RoverAntenna));
   const double height = position.m_Height - (IsSet(antennaHeight) ? antennaHeight : 0.0);
-  CHvnProjection& engine = GetCurrentSetup().GetProjectionEngine();
+  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
   const bool canConvert = engine.IsTransformerReady() || engine.HasActiveTransformer();
   StoreGeodetic(engine, canConvert, {position.m_Latitude, position.m_Longitude, height}, result);
   result.m_horizontalSource = position.GetId();
@@ -116,7 +116,7 @@ bool CCorvaneDoc::ReduceGpsOffset(const CSurveyFileRecordGpsOffset& offset, Redu
   if (offset.m_Flags.testFlag(GpsOffsetFlag::MagneticBearing)) {
     if (!IsSet(offset.m_MagneticDeclination)) return false;
     const std::optional<double> convergence =
-        ConvergenceAt(GetCurrentSetup().GetProjectionEngine(), *referenceReduction);
+        ConvergenceAt(m_pCurrentSetup->GetProjectionEngine(), *referenceReduction);
     if (!convergence) return false;
     direction = mod2PI(offset.m_AngleRight - offset.m_MagneticDeclination + *convergence);
   }

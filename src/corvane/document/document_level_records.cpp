@@ -5,6 +5,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/document/level_replay.h"
 #include "corvane/document/sight_recompute.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -20,6 +21,8 @@
 namespace corvane {
 
 using Reduced = CSurveyFileRecordLevelingReduced;
+
+constexpr TextId kNewPointTitle{2779};
 
 namespace {
 
@@ -89,7 +92,7 @@ CDbId CCorvaneDoc::StoreLevelingReduced(Reduced sight) {
   if (!id || sight.m_eShotType == LevelShotType::PegTest) return id;
   MarkLevelPointChanged(*this, sight.m_PointObserved);
 
-  LevelLoopBook& loops = GetCurrentSetup().GetLevelLoops();
+  LevelLoopBook& loops = m_pCurrentSetup->GetLevelLoops();
   if (const CDbId latest = loops.GetLatestLevelObservation(sight.m_LoopIdObserved)) {
     loops.LinkLevelObservation(id, latest);
   } else {
@@ -131,8 +134,21 @@ bool CCorvaneDoc::DeleteLevelLoopOfReduced(const CDbId& reducedId, bool recalcul
   if (!loopRecord) return true;
   if (!RecordCast<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(loopRecord)) return false;
   if (!GetJobFile().DeleteRecord(*loopRecord)) return false;
-  GetCurrentSetup().GetLevelLoops().RemoveLevelLoop(sight->m_LoopIdObserved);
+  m_pCurrentSetup->GetLevelLoops().RemoveLevelLoop(sight->m_LoopIdObserved);
   if (recalculate) RecalculateFrom(sight->m_LoopIdObserved);
+  return true;
+}
+
+bool CCorvaneDoc::PromptForPointData(CNewLevelShotPoint& data) {
+  // A level has no target, and the name alone is reason enough to ask.
+  data.m_prompts.target = false;
+  if (!data.m_prompts.name && !data.m_prompts.NeedsPrompt()) return true;
+
+  CNewLevelShotPoint answers = data;
+  if (!GetScreens().AskForLevelShotDetails(answers, kNewPointTitle)) return false;
+  if (answers.m_pointKind == ExistingPointAction::None) answers.m_pointKind = ExistingPointAction::UseNewName;
+  data = answers;
+  data.RememberLayer();
   return true;
 }
 
@@ -196,7 +212,7 @@ bool CCorvaneDoc::RecomputeReducedLevel(const Reduced& record) {
   if (!figures) return false;
   // The loops' order of observations says which sights build on which.
   RebuildLevelLoops();
-  LevelLoopBook& loops = GetCurrentSetup().GetLevelLoops();
+  LevelLoopBook& loops = m_pCurrentSetup->GetLevelLoops();
 
   CSurveyFileDelayWriteHelper writes;
   std::unique_ptr<Reduced> recomputed = NextVersionOf(sight);
@@ -249,13 +265,13 @@ bool CCorvaneDoc::ReduceLevelingReduced(const CSurveyFileRecord& record, CSurvey
 }
 
 void CCorvaneDoc::RebuildLevelLoops() {
-  LevelLoopBook& loops = GetCurrentSetup().GetLevelLoops();
+  LevelLoopBook& loops = m_pCurrentSetup->GetLevelLoops();
   if (loops.GetLevelRun().m_loopsBuilt) return;
   ReplayLevelRuns(*this, loops.GetLevelRun());
 }
 
 void CCorvaneDoc::RebuildLevelLoopsIfRequested() {
-  LevelLoopBook& loops = GetCurrentSetup().GetLevelLoops();
+  LevelLoopBook& loops = m_pCurrentSetup->GetLevelLoops();
   if (!loops.m_rebuildRequested) return;
   loops.ResetLevelLoops();
   RebuildLevelLoops();

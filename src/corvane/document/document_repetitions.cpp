@@ -86,7 +86,7 @@ CDbId CCorvaneDoc::StoreRemoteElevation(const QString& pointName, RemoteElevatio
     record.m_RepSets.push_back(set.m_setRecordId);
   }
   record.m_Metadata = point->GetMetaDataId();
-  if (withSetup) record.m_Setup = GetCurrentSetup().GetStationSetupRecordId();
+  if (withSetup) record.m_Setup = m_pCurrentSetup->GetStationSetupRecordId();
   record.m_BenchmarkElevation = data.m_benchmarkElevation;
   record.m_RemoteElevUpdate = data.m_mode;
 
@@ -106,7 +106,7 @@ bool CCorvaneDoc::SetRemoteElevationSetup(const CDbId& id) {
   const RemoteElevation* record = FindRecord<RemoteElevation>(id);
   if (!record) return false;
   std::unique_ptr changed = MakeNewVersion(*record);
-  changed->m_Setup = GetCurrentSetup().GetStationSetupRecordId();
+  changed->m_Setup = m_pCurrentSetup->GetStationSetupRecordId();
   return StoreRecord(std::move(changed));
 }
 

@@ -1,16 +1,26 @@
+#include <cmath>
+
+#include <QDateTime>
+
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/document/shot_reductions.h"
 #include "corvane/document/traverse.h"
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/format/time_format.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/rep_set.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
 
 namespace corvane {
@@ -22,6 +32,17 @@ using Reduction = CSurveyFileRecordPointReduction;
 using Residual = CSurveyFileRecordResidual;
 
 constexpr TextId kShotFromTwoEnds{2232};
+constexpr TextId kNewPointTitle{2779};
+constexpr TextId kCheckOrAverageTitle{2804};
+constexpr TextId kExistingPointTitle{4293};
+constexpr TextId kFarFromExistingPoint{6986};
+constexpr TextId kAverage{4974};
+constexpr TextId kCancel{15003};
+constexpr TextId kDateAndTime{6826};
+constexpr TextId kCheckShotNote{4024};
+
+/// Two inches.
+constexpr double kAveragingToleranceMetres = 0.0508;
 
 DbIdList GetSetIds(const CRepSetList* sets) {
   DbIdList ids;
@@ -110,18 +131,148 @@ void AcknowledgeShot(const CNewTrssPoint& data, bool withSound) {
   if (data.m_rememberDescription) GetGlobals().m_lastDescription = data.m_description;
 }
 
-void AcknowledgeNewPoint(const CNewTrssPoint& data, bool withSound = true) {
+void AcknowledgeNewPoint(CCorvaneDoc& document, const CNewTrssPoint& data, bool withSound = true) {
   AcknowledgeShot(data, withSound);
   const CPointRecord* point = data.FindNamedPoint();
   if (point && point->HasHorizontal()) GetCurrentTraverse().AddMeasuredPoint(*point);
-  GetJobDocument()->ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
+  document.ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
 }
 
 }  // namespace
 
+bool CCorvaneDoc::PromptForPointData(CNewTrssPoint& data) {
+  if (data.m_fromSetObservations) data.m_prompts.target = false;
+  if (!data.m_prompts.NeedsPrompt()) {
+    if (!AskForCodeAttributes(data)) return false;
+    // The row stays in step with the codes, as the prompt would have left it.
+    if (data.m_descriptionControl && GetSettings().m_features.useKdlInsteadOfDesc)
+      GetScreens().GiveCodesToDescriptionRow(*data.m_descriptionControl, data.m_attributes);
+    return true;
+  }
+
+  CNewTrssPoint answers = data;
+  TextId title = kNewPointTitle;
+  if (data.m_storeAsCheckShot || data.m_averageWithExistingPoint || data.m_storeToExistingPoint) {
+    title = data.m_storeToExistingPoint ? kExistingPointTitle : kCheckOrAverageTitle;
+    answers.m_prompts = {.picture = data.m_prompts.picture, .target = data.m_prompts.target};
+  }
+  if (answers.m_prompts.NeedsPrompt() && !GetScreens().AskForShotDetails(answers, title)) return false;
+
+  answers.m_prompts = data.m_prompts;
+  if (!AskForCodeAttributes(answers)) return false;
+  data = answers;
+  data.m_target = m_pCurrentSetup->GetCurrentTarget();
+  data.RememberLayer();
+  return true;
+}
+
+bool CCorvaneDoc::AskForCodeAttributes(CNewTrssPoint& data) {
+  if (!data.m_attributes.empty() || !GetSettings().m_features.useKdlInsteadOfDesc ||
+      data.m_description.trimmed().isEmpty())
+    return true;
+  if (!ApplyCodeToItems(data.m_description, data.m_attributes) ||
+      PromptForCodeAttributes(data.m_name, false, data.m_attributes))
+    return true;
+  data.m_attributes.clear();
+  return false;
+}
+
+namespace {
+
+/// Whether the shot repeats the last one from the current station: it is then dropped, not stored twice.
+bool IsRepeatedShot(const CCorvaneDoc& document, const CNewTrssPoint& data) {
+  const CPointRecord* station = document.GetCurrentSetup().GetOccupiedPoint();
+  return data.IsRepeatedShot(station ? station->GetName() : QString());
+}
+
+/// Where the builder's raw shot, or the mean of its sets, comes down; leaves the reduced values in the builder.
+CLocation ReduceAndLocate(const CCorvaneDoc& document, CNewTrssPoint& data) {
+  if (data.m_setObservations) MeanOfRepSets(*data.m_setObservations, data.m_shot);
+  const bool isReduced = document.GetCurrentSetup().ReduceShot(data.m_shot, data.m_target);
+  return isReduced ? document.ComputeShotLocation(data) : CLocation::InitNull();
+}
+
+/// Asks before a shot that misses the point by more than two inches is averaged with it.
+bool MayAverageWithNamedPoint(const CCorvaneDoc& document, CNewTrssPoint& data) {
+  const CPointRecord* point = data.FindNamedPoint();
+  if (!point) return true;
+  const CLocation known = point->GetGridLocation();
+  const CLocation observed = ReduceAndLocate(document, data);
+  const double horizontal = known.HorizontalDistanceTo(observed);
+  const double vertical = known.HasElevation() && observed.HasElevation() ? std::abs(known.z - observed.z) : 0.0;
+  if (horizontal <= kAveragingToleranceMetres && vertical <= kAveragingToleranceMetres) return true;
+  return AskYesNo(
+      FormatResourceStringValue(kFarFromExistingPoint, FormatDistance(horizontal), FormatVerticalDistance(vertical)),
+      LoadResourceString(kAverage), LoadResourceString(kCancel));
+}
+
+/// Notes, under the builder's observation, by how much the named point lies from the shot.
+void AddCheckShotNotes(CCorvaneDoc& document, CNewTrssPoint& data) {
+  const CPointRecord* point = data.FindNamedPoint();
+  const CLocation observed = point ? ReduceAndLocate(document, data) : CLocation::InitNull();
+  if (!observed.HasPosition()) return;
+
+  const CSurveyFileDelayWriteHelper writes;
+  const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+  const QString time = FormatResourceStringValue(kDateAndTime, FormatDate(now.date()), FormatTimeOfDayMs(now.time()));
+  const CDbId heading =
+      document.AddNoteGetId(NoteType::Program, FormatResourceStringValue(kCheckShotNote, time), data.m_observationId);
+  if (!heading) return;
+  // The point is stored; the note only gives its differences.
+  std::ignore = document.AddNote(NoteType::Program,
+                                 FormatCoordinateDifferences(point->GetGridLocation().Difference(observed)), heading);
+}
+
+}  // namespace
+
+CPointRecord* CCorvaneDoc::StorePoint(CNewTrssPoint& data) {
+  // A routine may hold an offset or a shot from both ends as a plain shot; each is stored as its kind.
+  if (auto* taped = dynamic_cast<CNewOffsetDistancePoint*>(&data)) return StorePoint(*taped);
+  if (auto* turned = dynamic_cast<CNewOffsetAnglePoint*>(&data)) return StorePoint(*turned);
+  if (auto* pole = dynamic_cast<CNewDualPrismOffsetPoint*>(&data)) return StorePoint(*pole);
+  if (auto* bothEnds = dynamic_cast<CNewShootFromTwoEndsPoint*>(&data)) return StorePoint(*bothEnds);
+  if (IsRepeatedShot(*this, data)) return data.Discarded();
+  if (data.m_storeAsCheckShot || data.m_addDifferenceNotes || data.m_storeToExistingPoint) {
+    if (!StoreShotToExistingPoint(data)) return data.Written(nullptr);
+    if (data.m_storeAsCheckShot || data.m_addDifferenceNotes) AddCheckShotNotes(*this, data);
+    return data.Written(data.FindNamedPoint());
+  }
+  if (data.m_averageWithExistingPoint) {
+    if (!MayAverageWithNamedPoint(*this, data)) return data.Discarded();
+    return data.Written(StoreShotAveragedOnGrid(data) ? data.FindNamedPoint() : nullptr);
+  }
+  return StoreOverNamesake(data, [&] { return StoreShotPoint(data); });
+}
+
+CPointRecord* CCorvaneDoc::StorePoint(CNewOffsetDistancePoint& data) {
+  if (IsRepeatedShot(*this, data)) return data.Discarded();
+  return StoreOverNamesake(data, [&] { return StoreOffsetDistancePoint(data); });
+}
+
+CPointRecord* CCorvaneDoc::StorePoint(CNewOffsetAnglePoint& data) {
+  if (IsRepeatedShot(*this, data)) return data.Discarded();
+  return StoreOverNamesake(data, [&] { return StoreOffsetAnglePoint(data); });
+}
+
+CPointRecord* CCorvaneDoc::StorePoint(CNewDualPrismOffsetPoint& data) {
+  return StoreOverNamesake(data, [&] { return StoreDualPrismOffsetPoint(data); });
+}
+
+CPointRecord* CCorvaneDoc::StorePoint(CNewShootFromTwoEndsPoint& data) {
+  if (IsRepeatedShot(*this, data)) return data.Discarded();
+  return StoreOverNamesake(data, [&] { return StoreShootFromTwoEndsPoint(data); });
+}
+
+CLocation CCorvaneDoc::ComputeShotLocation(const CNewTrssPoint& data) const {
+  if (!IsSet(data.m_shot.m_horizontalDistance)) return CLocation::InitNull();
+  const std::optional<OrientedStation> station = FindOrientedStation(m_pCurrentSetup->GetStationSetupRecordId());
+  if (!station) return CLocation::InitNull();
+  return station->Locate(data.m_shot, data.m_target ? ZeroIfUnset(data.m_target->GetTotalHeight()) : 0.0);
+}
+
 std::optional<Observation> CCorvaneDoc::PrepareObservation(const CShotData& shot, const CSmartTarget* target) {
   Observation observation;
-  observation.m_setupRecord = GetCurrentSetup().GetStationSetupRecordId();
+  observation.m_setupRecord = m_pCurrentSetup->GetStationSetupRecordId();
   if (!observation.m_setupRecord || !target) return std::nullopt;
   observation.m_targetRecord = StoreTarget(*target);
   observation.m_classification = ObservationClassification::Normal;
@@ -142,7 +293,7 @@ bool CCorvaneDoc::StoreShotPoint(CNewTrssPoint& data) {
 
   TellCompanions(
       [&](JobCompanion& each) { each.ShotStored(DataOutputShot::Sideshot, data.m_shot, data.FindNamedPoint()); });
-  AcknowledgeNewPoint(data, !data.m_noFeedbackSound);
+  AcknowledgeNewPoint(*this, data, !data.m_noFeedbackSound);
   return true;
 }
 
@@ -226,7 +377,7 @@ bool CCorvaneDoc::StoreOffsetDistancePoint(CNewOffsetDistancePoint& data) {
     return ReduceDistanceOffsetObservation(record, result, &data.m_offsetShot);
   };
   if (!StorePointOf(*this, data, offset, &ConventionalOffsetRecord::m_PointMetadata, reduce)) return false;
-  AcknowledgeNewPoint(data);
+  AcknowledgeNewPoint(*this, data);
   return true;
 }
 
@@ -238,7 +389,7 @@ bool CCorvaneDoc::StoreOffsetAnglePoint(CNewOffsetAnglePoint& data) {
     return ReduceAngleOffsetObservation(record, result, &data.m_offsetShot);
   };
   if (!StorePointOf(*this, data, offset, &ConventionalOffsetRecord::m_PointMetadata, reduce)) return false;
-  AcknowledgeNewPoint(data);
+  AcknowledgeNewPoint(*this, data);
   return true;
 }
 
@@ -247,20 +398,20 @@ bool CCorvaneDoc::StoreDualPrismOffsetPoint(CNewDualPrismOffsetPoint& data) {
   Offset offset;
   offset.m_PrismAObservation = data.m_prismAObservationId;
   offset.m_PrismBObservation = data.m_prismBObservationId;
-  offset.m_setup = GetCurrentSetup().GetStationSetupRecordId();
+  offset.m_setup = m_pCurrentSetup->GetStationSetupRecordId();
   offset.m_DualPrismOffsetFlags =
       data.m_prismAIsHeightPrism ? DualPrismFlag::PrismAHeightKnown : DualPrismFlag::PrismBHeightKnown;
   const auto reduce = [&](const Offset& record, Reduction& result) {
     return ReduceDualPrismOffset(record, result, &data);
   };
   if (!StorePointOf(*this, data, offset, &Offset::m_PointMetaData, reduce)) return false;
-  AcknowledgeNewPoint(data);
+  AcknowledgeNewPoint(*this, data);
   return true;
 }
 
 bool CCorvaneDoc::StoreShootFromTwoEndsPoint(CNewShootFromTwoEndsPoint& data) {
   CSurveyFileRecordShootFromTwoEnds sets;
-  sets.m_setup = GetCurrentSetup().GetStationSetupRecordId();
+  sets.m_setup = m_pCurrentSetup->GetStationSetupRecordId();
   sets.m_PreTraverseSets = GetSetIds(data.m_preTraverseSets);
   sets.m_PostTraverseSets = GetSetIds(data.m_postTraverseSets);
   sets.m_PostTraverseHeightOfInstrument = data.m_postTraverseInstrumentHeight;

@@ -101,7 +101,7 @@ bool CCorvaneDoc::StoreStakeoutPoint(CNewStakeoutPoint& data) {
 bool CCorvaneDoc::StoreGpsStakeoutPoint(CNewGpsStakeoutPoint& data) {
   if (!data.m_position) return false;
   CSurveyFileDelayWriteHelper writes;
-  std::unique_ptr measured = MakeGnssObservation(*data.m_position, data.m_kind, GetCurrentSetup().GetGnssSetup());
+  std::unique_ptr measured = MakeGnssObservation(*data.m_position, data.m_kind, m_pCurrentSetup->GetGnssSetup());
   if (!measured) return false;
   const CDbId observation = StoreStake(*this, data, std::move(measured), &GnssObservationRecord::m_PointMetaData);
   if (!observation) return false;

@@ -340,6 +340,9 @@ class CCorvaneDoc : public CJobFileDoc {
   bool DeletePoint(CPointRecord* point, bool refreshLinework = true);
   /// False also while another point has the name.
   bool UndeletePoint(CPointRecord* point);
+  /// Runs `store` with the point of the builder's name deleted, and brings that back if the store fails. Gives the new
+  /// point, and notes the outcome in the builder.
+  CPointRecord* StoreOverNamesake(CNewRecordData& data, const std::function<bool()>& store);
   /// Whether the deleted point may come back. When what its position rests on is gone too, the surveyor decides.
   [[nodiscard]] bool CanUndeletePoint(const CPointRecord* point) const;
   [[nodiscard]] CPointRecord* FindDeletedPoint(const CDbId& metaDataId) const;
@@ -475,7 +478,26 @@ class CCorvaneDoc : public CJobFileDoc {
   /// True when the record is a levelling foresight that gives its point an elevation, and `result` holds it.
   [[nodiscard]] bool ReduceLevelingReduced(const CSurveyFileRecord& record, CSurveyFileRecordPointReduction& result);
 
-  // Total-station shots (document_shots.cpp), from the current setup. Routines call the builder's own `StorePoint`.
+  // Total-station shots (document_shots.cpp), from the current setup. A routine hands its builder to `StorePoint`,
+  // which notes the outcome in the builder; the functions after it write the records of one way of storing.
+
+  /// Lets the surveyor complete the point, if its prompts ask for that. False, with nothing changed, when cancelled.
+  [[nodiscard]] bool PromptForPointData(CNewTrssPoint& data);
+  /// While descriptions take feature codes, asks for the attributes of the description's code where the code needs
+  /// them. False when the surveyor cancels.
+  [[nodiscard]] bool AskForCodeAttributes(CNewTrssPoint& data);
+  /// Stores the shot as the builder's flags say, and otherwise as a new point in the place of one that has its name.
+  /// Gives the point; null after a failure, and when the surveyor takes the shot back, as the builder then tells.
+  CPointRecord* StorePoint(CNewTrssPoint& data);
+  // The same for the offsets and the shot from both ends, always as a new point.
+  CPointRecord* StorePoint(CNewOffsetDistancePoint& data);
+  CPointRecord* StorePoint(CNewOffsetAnglePoint& data);
+  CPointRecord* StorePoint(CNewDualPrismOffsetPoint& data);
+  CPointRecord* StorePoint(CNewShootFromTwoEndsPoint& data);
+  /// Where the builder's shot, which must have been reduced, puts its point from the current setup; null without one.
+  [[nodiscard]] CLocation ComputeShotLocation(const CNewTrssPoint& data) const;
+  /// As PromptForPointData, for a levelled point; then gives in the builder's `m_pointKind` what the name is used for.
+  [[nodiscard]] bool PromptForPointData(CNewLevelShotPoint& data);
 
   [[nodiscard]] bool StoreShotPoint(CNewTrssPoint& data);
   [[nodiscard]] bool StoreShotToExistingPoint(CNewTrssPoint& data);

@@ -1,10 +1,28 @@
 #include "corvane/format/axis_labels.h"
 
+#include <array>
+
+#include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/format/job_context.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {
 namespace {
+
+struct DifferenceTexts {
+  TextId northEastGrid;
+  TextId southWestGrid;
+  bool isNorthFirst;
+};
+
+/// By CoordinateDisplayOrder.
+constexpr std::array<DifferenceTexts, 4> kDifferenceTexts{{
+    {TextId{5967}, TextId{6009}, true},
+    {TextId{5968}, TextId{6010}, false},
+    {TextId{5969}, TextId{5970}, false},
+    {TextId{5970}, TextId{5969}, true},
+}};
 
 QString Label(TextId normal, TextId reversed, const char* separator = "") {
   return LoadResourceString(IsGridReversed() ? reversed : normal) + separator;
@@ -160,6 +178,16 @@ QString GetFirstCoordinateNamePlain() {
 }
 QString GetSecondCoordinateNamePlain() {
   return Label(TextId{5783}, TextId{5784});
+}
+
+QString FormatCoordinateDifferences(const CLocation& differences) {
+  const auto order = static_cast<std::size_t>(GetCoordinateDisplayOrder());
+  const DifferenceTexts& texts = kDifferenceTexts[order < kDifferenceTexts.size() ? order : 0];
+  const QString north = FormatDistance(differences.y);
+  const QString east = FormatDistance(differences.x);
+  return FormatResourceStringValue(IsGridReversed() ? texts.southWestGrid : texts.northEastGrid,
+                                   texts.isNorthFirst ? north : east, texts.isNorthFirst ? east : north,
+                                   FormatVerticalDistance(differences.z));
 }
 
 }  // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "corvane/core/location.h"
+
 // Labels that follow the grid's orientation: on a grid that grows to the south and west, a northing is a southing and
 // the axes X and Y trade names. "First" is the axis of the northing and "second" that of the easting.
 
@@ -35,6 +37,8 @@ namespace corvane {
 [[nodiscard]] QString GetResultEastLabel();
 [[nodiscard]] QString GetResultFirstCoordinateLabel();
 [[nodiscard]] QString GetResultSecondCoordinateLabel();
+/// For a note: the three differences with their labels, in the order in which the surveyor reads coordinates.
+[[nodiscard]] QString FormatCoordinateDifferences(const CLocation& differences);
 
 // Coordinate differences on the GNSS screens.
 [[nodiscard]] QString GetGnssNorthLabel();

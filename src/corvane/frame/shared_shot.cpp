@@ -144,7 +144,7 @@ bool RunCallersPart(const ShotOptions& options) {
     if (options.callerResult) *options.callerResult = result;
     return true;
   }
-  return !options.point || options.point->PromptForPointData();
+  return !options.point || GetJobDocument()->PromptForPointData(*options.point);
 }
 
 /// The remote control measures, and returns when the surveyor has measured; false when it was closed without.

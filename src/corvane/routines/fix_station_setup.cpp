@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/job_backup.h"
+#include "corvane/format/axis_labels.h"
 #include "corvane/format/point_derivation.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"

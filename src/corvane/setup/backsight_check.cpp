@@ -164,7 +164,7 @@ bool BacksightCheck::ReportFullCheck(const CShotData& shot, bool withSound) {
   check.m_target = setup.GetBacksightTarget();
   check.m_storeAsCheckShot = true;
   check.m_noFeedbackSound = !withSound;
-  if (!check.StorePoint()) check.ReportIfNotWritten();
+  if (!m_document.StorePoint(check)) check.ReportIfNotWritten();
 
   m_lines.AddLine(kAngleError, FormatAngle(error, 0), GetAngleUnitName(true));
   m_lines.AddDistanceLine(kDistanceError, distanceError);
@@ -224,7 +224,7 @@ bool BacksightCheck::ReportPointCheck(const CShotData& shot, const QString& poin
     check.m_target = setup.GetCurrentTarget();
     check.m_storeAsCheckShot = true;
     check.m_noFeedbackSound = true;
-    if (!check.StorePoint()) check.ReportIfNotWritten();
+    if (!m_document.StorePoint(check)) check.ReportIfNotWritten();
   }
 
   AddDifferenceLines(differences);

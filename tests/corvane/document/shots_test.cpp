@@ -74,7 +74,7 @@ TEST_F(Shots, ComeBackThroughThreeSetupsAndFollowTheFirstStation) {
   job.Occupy("2", "1");
   auto reversed = job.Aim("3", third);
   reversed.m_shot = StationJob::OnFace2(reversed.m_shot);
-  ASSERT_TRUE(reversed.StorePoint());
+  ASSERT_TRUE(job.StorePoint(reversed));
   job.Occupy("3", "2");
   EXPECT_THAT(job.Shoot("4", last).GetGridLocation(), IsAt(last));
   EXPECT_EQ(GetGlobals().m_currentPointName, "4");
@@ -135,7 +135,7 @@ TEST_F(Shots, ReplaceTheirNamesakeOnlyWhenTheyAreStored) {
   job.AddPoint("2", {1, 2, 3});
   auto untargeted = job.Aim("2", kMark);
   untargeted.m_target = nullptr;
-  EXPECT_FALSE(untargeted.StorePoint());
+  EXPECT_FALSE(job.StorePoint(untargeted));
   EXPECT_THAT(At("2"), IsAt({1, 2, 3}));
 
   job.Shoot("2", kMark);
@@ -157,13 +157,13 @@ TEST_F(Shots, ThePromptOfACheckShotAsksOnlyForTheTargetAndCanBeCancelled) {
   auto shot = job.Aim("2", kMark);
   shot.m_prompts = {.description = true, .target = true};
   shot.m_storeAsCheckShot = true;
-  EXPECT_FALSE(shot.PromptForPointData());
+  EXPECT_FALSE(job.PromptForPointData(shot));
   EXPECT_TRUE(screens.asked.target && !screens.asked.description);
   EXPECT_EQ(shot.m_description, "");
 
   shot.m_storeAsCheckShot = false;
   screens.accept = true;
-  EXPECT_TRUE(shot.PromptForPointData());
+  EXPECT_TRUE(job.PromptForPointData(shot));
   EXPECT_EQ(shot.m_description, "Typed");
   job.SetScreens(nullptr);
 }
@@ -172,7 +172,7 @@ TEST_F(Shots, ACheckShotLeavesThePointAndNotesTheDifferences) {
   job.Shoot("2", kMark);
   auto check = job.Aim("2", kMark.Add({0.01, -0.03, 0.02}));
   check.m_storeAsCheckShot = true;
-  ASSERT_TRUE(check.StorePoint());
+  ASSERT_TRUE(job.StorePoint(check));
   EXPECT_THAT(At("2"), IsAt(kMark));
   EXPECT_EQ(job.FindRecord<Observation>(check.m_observationId)->m_classification, ObservationClassification::Check);
   EXPECT_EQ(job.Notes().last(), "dN 0.030, dE -0.010, dZ -0.020");
@@ -182,7 +182,7 @@ TEST_F(Shots, AreAveragedAndAskWhenFarOff) {
   const auto average = [&](const QString& name, const CLocation& mark) {
     auto shot = job.Aim(name, mark);
     shot.m_averageWithExistingPoint = true;
-    return shot.StorePoint() != nullptr;
+    return job.StorePoint(shot) != nullptr;
   };
   job.Shoot("2", kMark);
   CNewPointInDirection beside("3");
@@ -213,7 +213,7 @@ TEST_F(Shots, AnAverageFollowsItsStationAsASingleShotDoes) {
   job.Shoot("3", kMark.Add({5, 0, 0}));
   auto second = job.Aim("2", kMark.Add({0.02, 0, 0}));
   second.m_averageWithExistingPoint = true;
-  ASSERT_TRUE(second.StorePoint());
+  ASSERT_TRUE(job.StorePoint(second));
   ASSERT_THAT(At("2"), IsAt(kMark.Add({0.01, 0, 0})));
 
   constexpr CLocation kMove{10, -20, 1};
@@ -228,7 +228,7 @@ TEST_F(Shots, AnAverageThatTheSurveyorMovesStaysWhereItWasPut) {
   job.Shoot("2", kMark);
   auto second = job.Aim("2", kMark.Add({0.02, 0, 0}));
   second.m_averageWithExistingPoint = true;
-  ASSERT_TRUE(second.StorePoint());
+  ASSERT_TRUE(job.StorePoint(second));
   const CLocation kPut = kMark.Add({0.5, 0.5, 0});
   CNewKeyinPoint edited("2", {}, kPut);
   edited.m_classification = PointClassification::Averaged;
@@ -246,7 +246,7 @@ TEST_F(Shots, OffsetsAreTapedOrTurnedFromThePrism) {
   taped.m_tapeInOut = 5;
   taped.m_tapeRightLeft = 10;
   taped.m_tapeUpDown = -0.5;
-  ASSERT_TRUE(taped.StorePoint());
+  ASSERT_TRUE(job.StorePoint(taped));
   const CLocation tapedTo = kMark.Add({3 + 8, 4 - 6, -0.5});
   EXPECT_NEAR(taped.m_offsetShot.m_slopeDistance, job.Sight(tapedTo).m_slopeDistance, 1e-6);
 
@@ -255,11 +255,11 @@ TEST_F(Shots, OffsetsAreTapedOrTurnedFromThePrism) {
   auto turned = job.Aim<CNewOffsetAnglePoint>("3", kMark);
   turned.m_shot = StationJob::OnFace2(turned.m_shot);
   turned.m_offsetHorizontalAngle = StationJob::OnFace2(job.Sight(tree)).m_horizontalAngle;
-  ASSERT_TRUE(turned.StorePoint());
+  ASSERT_TRUE(job.StorePoint(turned));
 
   auto above = job.Aim<CNewOffsetAnglePoint>("4", kMark);
   above.m_offsetZenithAngle = job.Sight(kMark.WithElevation(120), 0).m_zenithAngle;
-  ASSERT_TRUE(above.StorePoint());
+  ASSERT_TRUE(job.StorePoint(above));
 
   EXPECT_THAT(At("2"), IsAt(tapedTo));
   job.Reopen();
@@ -278,7 +278,7 @@ TEST_F(Shots, TwoPrismsPointAtTheTipOfALeaningPole) {
     pole.m_prismAObservationId = read(toPrismA);
     pole.m_prismBObservationId = read(toPrismB);
     pole.m_prismAIsHeightPrism = isAKnown;
-    return pole.StorePoint() != nullptr;
+    return job.StorePoint(pole) != nullptr;
   };
   EXPECT_TRUE(storeTip("2", 1.8, 1.3, true));
   EXPECT_TRUE(storeTip("3", 2.4, 1.8, false));
@@ -298,7 +298,7 @@ TEST_F(Shots, TheMeanOfSetsFollowsItsSets) {
   auto mean = job.Aim("2", kStation);
   mean.m_setObservations = &sets;
   mean.m_fromSetObservations = true;
-  ASSERT_TRUE(mean.StorePoint());
+  ASSERT_TRUE(job.StorePoint(mean));
   EXPECT_THAT(At("2"), IsAt(kMark));
   EXPECT_EQ(job.FindRepetitionStoreOfObservation(sets[1].m_observationIds[2]), mean.m_setRecordId);
 
@@ -323,7 +323,8 @@ TEST_F(Shots, AShotFromTwoEndsSplitsTheirDifference) {
   CRepSetList backward;
   backward.push_back(job.MeasureSet(back));
 
-  ASSERT_TRUE(CNewShootFromTwoEndsPoint("2", {}, &forward, &backward, 1.4).StorePoint());
+  CNewShootFromTwoEndsPoint mean("2", {}, &forward, &backward, 1.4);
+  ASSERT_TRUE(job.StorePoint(mean));
   job.Reopen();
   EXPECT_THAT(At("2"), IsAt(kMark.WithElevation(102.51), 3e-4));
 }
@@ -398,7 +399,8 @@ TEST_F(Shots, AFullDiskLeavesNoPointThatTheFileLacks) {
   {
     // Room for the first of the shot's three records at most.
     const test::FullDisk full(job.GetJobFile().GetSize() + 100);
-    EXPECT_FALSE(job.Aim("3", kMark).StorePoint());
+    auto repeated = job.Aim("3", kMark);
+    EXPECT_FALSE(job.StorePoint(repeated));
   }
   job.Shoot("4", kMark);
   job.ReduceAllRecords();

@@ -34,7 +34,7 @@ TEST(RawFieldDay, AMorningsShotsSetsAndStakeHaveTheirLinesAsWorkedOutByHand) {
   job.Shoot("3,a", {5030, 2040, 101});
   auto kerb = job.Aim("4", {5010, 2010, 99});
   kerb.m_description = "kerb, \"east\"";
-  ASSERT_TRUE(kerb.StorePoint());
+  ASSERT_TRUE(job.StorePoint(kerb));
   job.Shoot("5", {4990, 2020, 100});
   ASSERT_TRUE(GetJobDocument()->DeletePoint(GetJobDocument()->GetPointDatabase().FindPointByName("5")));
   ASSERT_TRUE(GetJobDocument()->AddNote(NoteType::User, "rain, heavy\nstopped at 11"));
@@ -45,7 +45,7 @@ TEST(RawFieldDay, AMorningsShotsSetsAndStakeHaveTheirLinesAsWorkedOutByHand) {
   auto mean = job.Aim("6", {5050, 2050, 100});
   mean.m_setObservations = &sets;
   mean.m_fromSetObservations = true;
-  ASSERT_TRUE(mean.StorePoint());
+  ASSERT_TRUE(job.StorePoint(mean));
   ASSERT_FALSE(GetJobDocument()->StoreRepetitionRadial(RepetitionType::Repetition, {mean.m_setRecordId}).IsNone());
 
   // Point 4 staked 2 cm south, 1 cm east and 5 mm high of where it was measured.

@@ -81,7 +81,7 @@ class FixStationSetup : public testing::Test {
         mod2PI(AzimuthOf(trueStation, mark) - trueBacksightAzimuth + StationJob::kBacksightCircle);
     point.m_shot.m_zenithAngle = std::atan2(horizontal, vertical);
     point.m_shot.m_slopeDistance = std::hypot(horizontal, vertical) - StationJob::kPrismConstant;
-    ASSERT_TRUE(point.StorePoint());
+    ASSERT_TRUE(job.StorePoint(point));
   }
 
   CLocation At(const QString& name) const { return job.Point(name).GetGridLocation(); }

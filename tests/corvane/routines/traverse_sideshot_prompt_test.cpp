@@ -252,7 +252,7 @@ TEST_F(TraverseSideshotPrompt, ALevelledPointIsNamedWithoutATargetAndMayCloseThe
     EXPECT_FALSE(surveyor.IsVisible(kTarget));
     surveyor.Ok();
   });
-  ASSERT_TRUE(level.PromptForPointData());
+  ASSERT_TRUE(job.PromptForPointData(level));
   EXPECT_EQ(level.m_pointKind, ExistingPointAction::UseNewName) << "a free name makes a new point";
   EXPECT_EQ(level.m_name, "BM2");
 
@@ -261,7 +261,7 @@ TEST_F(TraverseSideshotPrompt, ALevelledPointIsNamedWithoutATargetAndMayCloseThe
     surveyor.Expect(kMeasuredPointExists, [&] { surveyor.Click(kCloseLoop); });
     surveyor.Ok();
   });
-  ASSERT_TRUE(level.PromptForPointData());
+  ASSERT_TRUE(job.PromptForPointData(level));
   EXPECT_EQ(level.m_pointKind, ExistingPointAction::CloseLevelLoop);
   EXPECT_EQ(level.m_name, "BM1");
   EXPECT_EQ(level.m_reducedLevel, 99.5);
@@ -272,7 +272,7 @@ TEST_F(TraverseSideshotPrompt, ALevelledPointIsNamedWithoutATargetAndMayCloseThe
     surveyor.Type(kName, "BM4");
     surveyor.Cancel();
   });
-  EXPECT_FALSE(level.PromptForPointData());
+  EXPECT_FALSE(job.PromptForPointData(level));
   EXPECT_EQ(level.m_name, "BM3") << "a cancelled prompt changes nothing";
   EXPECT_EQ(level.m_pointKind, ExistingPointAction::None);
   EXPECT_EQ(level.m_reducedLevel, kUnset);

@@ -72,7 +72,7 @@ TEST_F(ConventionalSource, AnObservationIsShownAsTheInstrumentShowedItOnEitherFa
   job.Shoot("2", mark);
   CNewTrssPoint reversed = job.Aim("3", mark);
   reversed.m_shot = StationJob::OnFace2(reversed.m_shot);
-  ASSERT_TRUE(reversed.StorePoint());
+  ASSERT_TRUE(job.StorePoint(reversed));
   job.Reopen();
 
   AddPointDerivationReport(lines, &job.Point("2"));

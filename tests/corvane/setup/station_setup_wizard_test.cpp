@@ -235,7 +235,7 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
     EXPECT_TRUE(setup.ReduceShot(shot));
     CNewTrssPoint sideshot(newName, {}, shot);
     sideshot.m_target = setup.GetCurrentTarget();
-    EXPECT_TRUE(sideshot.StorePoint());
+    EXPECT_TRUE(job.StorePoint(sideshot));
     return job.Point(newName).GetGridLocation();
   }
 

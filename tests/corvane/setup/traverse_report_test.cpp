@@ -37,20 +37,22 @@ class TraverseReport : public testing::Test {
 
 TEST_F(TraverseReport, ASideshotShowsThePointAndThenItsShot) {
   const CNewTrssPoint shot = Reduced("2", kMark);
-  ASSERT_TRUE(CNewTrssPoint(shot).StorePoint());
-  lines.AddTraverseObservationReport(job.Point("2"), shot, /*compact=*/false);
+  CNewTrssPoint stored = shot;
+  ASSERT_TRUE(job.StorePoint(stored));
+  const CLocation observed = job.ComputeShotLocation(shot);
+  lines.AddTraverseObservationReport(job.Point("2"), shot, observed, /*compact=*/false);
   const QStringList point{"Point|2|", "Northing:|2,040.000|m", "Easting:|5,030.000|m", "Elevation:|102.500|m"};
   // The sight runs at 36°52'12" from a circle that reads 14°19'26" on north, and rises by 2.75 m over 50 m.
   const QStringList angles{"Horizontal angle right|51°11'38\"|", "Zenith angle|86°51'07\"|"};
   const QStringList distances{"Slope distance|50.076|m", "Horizontal distance|50.000|m", "Vertical distance|2.750|m"};
   EXPECT_EQ(Take(lines), point + QStringList{"||"} + angles + distances);
 
-  lines.AddTraverseObservationReport(job.Point("2"), shot, /*compact=*/true);
+  lines.AddTraverseObservationReport(job.Point("2"), shot, observed, /*compact=*/true);
   EXPECT_EQ(Take(lines), point + angles + distances);
 
   CNewTrssPoint anglesOnly = shot;
   anglesOnly.m_shot.m_flags = kShotAngles;
-  lines.AddTraversePointLines(job.Point("2"), anglesOnly);
+  lines.AddTraversePointLines(job.Point("2"), anglesOnly, observed);
   EXPECT_THAT(Take(lines), ElementsAreArray(angles + QStringList{"Elevation|102.500|m", "Point|2|"}));
 }
 
@@ -58,8 +60,9 @@ TEST_F(TraverseReport, ACheckShotEndsWithKnownLessObserved) {
   job.AddPoint("2", kMark);
   CNewTrssPoint check = Reduced("2", kMark.Add({0.01, -0.02, 0.03}));
   check.m_storeAsCheckShot = true;
-  ASSERT_TRUE(CNewTrssPoint(check).StorePoint());
-  lines.AddTraversePointLines(job.Point("2"), check);
+  CNewTrssPoint stored = check;
+  ASSERT_TRUE(job.StorePoint(stored));
+  lines.AddTraversePointLines(job.Point("2"), check, job.ComputeShotLocation(check));
   EXPECT_THAT(Take(lines), ElementsAre(testing::_, testing::_, testing::_, "Measured point|2|", "||",
                                        "Δ North|0.020 m|", "Δ East|-0.010 m|", "Δ Elevation|-0.030 m|"));
 }
@@ -68,7 +71,7 @@ TEST_F(TraverseReport, AnAveragedShotShowsWhereItAloneWouldPutThePoint) {
   job.AddPoint("2", kMark);
   CNewTrssPoint shot = Reduced("2", kMark.Add({0.002, 0, 0}));
   shot.m_averageWithExistingPoint = true;
-  lines.AddTraverseObservationReport(job.Point("2"), shot, /*compact=*/true);
+  lines.AddTraverseObservationReport(job.Point("2"), shot, job.ComputeShotLocation(shot), /*compact=*/true);
   const QStringList report = Take(lines);
   ASSERT_GE(report.size(), 14);
   EXPECT_EQ(
@@ -80,7 +83,8 @@ TEST_F(TraverseReport, AnAveragedShotShowsWhereItAloneWouldPutThePoint) {
 
 TEST_F(TraverseReport, TheRawReportShowsWhatTheInstrumentRead) {
   const CNewTrssPoint shot = Reduced("2", kMark, /*face2=*/true);
-  ASSERT_TRUE(CNewTrssPoint(shot).StorePoint());
+  CNewTrssPoint stored = shot;
+  ASSERT_TRUE(job.StorePoint(stored));
   lines.AddRawTraverseObservationReport(job.Point("2"), shot, /*compact=*/true);
   EXPECT_THAT(Take(lines),
               ElementsAre("Point|2|", "Horizontal angle right|231°11'38\"|", "Zenith angle|273°08'53\"|",

@@ -54,7 +54,8 @@ CShotData StationJob::OnFace2(CShotData shot) {
 }
 
 CPointRecord& StationJob::Shoot(const QString& name, const CLocation& mark) {
-  EXPECT_TRUE(Aim(name, mark).StorePoint());
+  CNewTrssPoint shot = Aim(name, mark);
+  EXPECT_TRUE(StorePoint(shot));
   return Point(name);
 }
 

@@ -63,7 +63,7 @@ void CQuickCodes::MeasureCode(const QString& code) {
   point.m_storeAsCheckShot = m_entryMode == ExistingPointAction::CheckShot;
   point.m_averageWithExistingPoint = m_entryMode == ExistingPointAction::AverageOnGrid;
   if (features && !TakeFeatureCode(code, point)) return;
-  const CPointRecord* stored = point.StorePoint();
+  const CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) return point.ReportIfNotWritten();
   if (!features && GetSettings().m_descriptions.addNewDescription && !code.isEmpty())
     GetJobDocument()->GetDescriptionDatabase().AddDescription(code);

@@ -11,6 +11,7 @@
 namespace corvane {
 
 class CCompoundSmartDescCtrl;
+class CCorvaneDoc;
 class CPointRecord;
 
 /// What the surveyor chose to do on finding that a new point's name is taken.
@@ -56,7 +57,7 @@ struct PointPrompts {
 };
 
 /// The base of the builders through which every routine stores a point. A builder is filled by its screen, lives for
-/// one store, and is read by the job document's store operation of its kind.
+/// one store, and is handed to the job document's store operation of its kind, which notes its outcome here.
 class CNewRecordData {
  public:
   /// Starts on the job's default layer.
@@ -86,6 +87,8 @@ class CNewRecordData {
   CDbId m_storedRecordId;
 
  protected:
+  friend class CCorvaneDoc;
+
   /// Runs `store` with the point of this name deleted, and brings that back if the store fails. Gives the new point.
   CPointRecord* StoreOverNamesake(const std::function<bool()>& store);
   /// A store's last step: notes whether the job took the point, and passes the point on.

@@ -6,37 +6,25 @@
 #include "corvane/jobdata/builders/new_record_data.h"
 #include "instruments/shot_data.h"
 
-// The builders of points measured with a total station or a level. Targets and set lists are borrowed.
+// The builders of points measured with a total station or a level. Targets and set lists are borrowed. A routine fills
+// one and hands it to the job document, which prompts for it and stores it.
 namespace corvane {
 
 class CRepSetList;
 class CSmartTarget;
 
-/// For a note: the three differences with their labels, in the order in which the surveyor reads coordinates.
-[[nodiscard]] QString FormatCoordinateDifferences(const CLocation& differences);
-
-/// A sideshot or traverse observation, to a new point or to one that exists.
+/// A sideshot or traverse observation, to a new point or to one that exists. The flags below say how the document
+/// stores it.
 class CNewTrssPoint : public CNewRecordData {
  public:
   explicit CNewTrssPoint(QString name = {}, QString description = {}, const CShotData& shot = {});
 
   /// Readies the builder for another point; the description, the attributes and the pictures stay.
   virtual void SetDefaults();
-  /// Lets the surveyor complete the point, if `m_prompts` asks for that. False, with nothing changed, when cancelled.
-  [[nodiscard]] bool PromptForPointData();
-  /// While descriptions take feature codes, asks for the attributes of the description's code where the code needs
-  /// them. False when the surveyor cancels.
-  [[nodiscard]] bool AskForCodeAttributes();
-  /// Stores the shot as the flags below say, and otherwise as a new point in the place of one that has its name. Gives
-  /// the point; null after a failure, and when the surveyor takes the shot back, as GetStoreOutcome then tells.
-  virtual CPointRecord* StorePoint();
-
-  /// From the current setup; `m_shot` must have been reduced.
-  [[nodiscard]] CLocation ComputeShotLocation() const;
-  /// Asks before a shot that misses the point by more than two inches is averaged with it.
-  [[nodiscard]] bool CheckAgainstExistingPoint();
-  /// Notes, with `m_observationId`, by how much the point lies from the shot.
-  void AddCheckShotNotes();
+  /// Whether the shot repeats the last one from the station, which is then dropped rather than stored twice.
+  [[nodiscard]] bool IsRepeatedShot(const QString& stationName) const;
+  /// Keeps the point's layer for the next shot.
+  void RememberLayer() const;
 
   const CSmartTarget* m_target = nullptr;
   CShotData m_shot;
@@ -58,9 +46,6 @@ class CNewTrssPoint : public CNewRecordData {
   // Written by the document.
   CDbId m_setRecordId;    ///< the repetition store of a mean
   CDbId m_observationId;  ///< the observation to a point that exists
-
- protected:
-  [[nodiscard]] bool IsDiscardedAsDuplicate() const;
 };
 
 /// A point taped from the target. Offsets are positive away from the instrument, to its right, and up.
@@ -73,8 +58,6 @@ class CNewOffsetDistancePoint : public CNewTrssPoint {
         m_tapeInOut(inOut),
         m_tapeRightLeft(rightLeft),
         m_tapeUpDown(upDown) {}
-
-  CPointRecord* StorePoint() override;
 
   double m_tapeInOut = kUnset;
   double m_tapeRightLeft = kUnset;
@@ -92,8 +75,6 @@ class CNewOffsetAnglePoint : public CNewTrssPoint {
         m_offsetHorizontalAngle(horizontalAngle),
         m_offsetZenithAngle(zenithAngle) {}
 
-  CPointRecord* StorePoint() override;
-
   double m_offsetHorizontalAngle = kUnset;
   double m_offsetZenithAngle = kUnset;
   CShotData m_offsetShot;  ///< written by the document: the equivalent shot to the point itself
@@ -102,8 +83,6 @@ class CNewOffsetAnglePoint : public CNewTrssPoint {
 /// The tip of a pole that was observed through two prisms.
 class CNewDualPrismOffsetPoint : public CNewTrssPoint {
  public:
-  CPointRecord* StorePoint() override;
-
   CDbId m_prismAObservationId;
   CDbId m_prismBObservationId;
   bool m_prismAIsHeightPrism = false;
@@ -128,8 +107,6 @@ class CNewShootFromTwoEndsPoint : public CNewTrssPoint {
         m_postTraverseInstrumentHeight(postTraverseInstrumentHeight) {}
 
   void SetDefaults() override;
-  CPointRecord* StorePoint() override;
-
   const CRepSetList* m_preTraverseSets = nullptr;
   const CRepSetList* m_postTraverseSets = nullptr;
   double m_postTraverseInstrumentHeight = kUnset;
@@ -157,7 +134,7 @@ class CLevelObservationScreen {
   ~CLevelObservationScreen() = default;
 };
 
-/// A point observed with a level.
+/// A point observed with a level; the document stores it through the level screen that takes its observation.
 class CNewLevelShotPoint : public CNewRecordData {
  public:
   static constexpr std::size_t kLevelScreenCount = 4;
@@ -169,12 +146,8 @@ class CNewLevelShotPoint : public CNewRecordData {
 
   /// Readies the builder for another point; the description, the attributes and the pictures stay.
   virtual void SetDefaults();
-  /// Lets the surveyor complete the point, if `m_prompts` asks for that, and then gives in `m_pointKind` what the
-  /// name is used for. False, with nothing changed, when cancelled.
-  [[nodiscard]] bool PromptForPointData();
-
-  /// Stores the point through the job document, which hands the observation to the level screen set below.
-  [[nodiscard]] bool StorePoint();
+  /// Keeps the point's layer for the next point.
+  void RememberLayer() const;
 
   CDbId m_levelRecordId;
   double m_reducedLevel = kUnset;

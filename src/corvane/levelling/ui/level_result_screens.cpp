@@ -66,13 +66,13 @@ void CLevelSideshotResult::OnStore() {
   point.m_levelRecordId = m_levelLoop->m_loopId;
   point.m_levelScreens[m_hasBacksight ? CNewLevelShotPoint::kSideshotWithBacksight : CNewLevelShotPoint::kSideshot] =
       this;
-  if (!point.PromptForPointData()) return;
+  if (!job->PromptForPointData(point)) return;
   m_foresightName = point.m_name;
   m_descriptionToStore = point.m_description;
   m_levelLoop->m_sideshotDescription = point.m_description;
   const bool exists = job->GetPointDatabase().FindPointByName(point.m_name) != nullptr;
   point.m_pointKind = exists ? ExistingPointAction::LevelToExisting : ExistingPointAction::UseNewName;
-  if (point.StorePoint()) {
+  if (job->StoreLevelShotPoint(point)) {
     m_levelLoop->m_nextSideshotName =
         exists ? IncrementPointNameInJob(point.m_name, false, 1) : GetNextFreePointName(point.m_name);
     if (!exists) m_levelLoop->m_sideshotDescription = point.m_description;
@@ -138,12 +138,12 @@ void CLevelTurn2BMResult::OnStore() {
   point.m_allowExistingName = true;
   point.m_levelScreens[m_hasBacksight ? CNewLevelShotPoint::kTurnToBenchmarkWithBacksight
                                       : CNewLevelShotPoint::kTurnToBenchmark] = this;
-  if (!point.PromptForPointData()) return;
+  if (!Job()->PromptForPointData(point)) return;
   m_foresightName = point.m_name;
   m_descriptionToStore = point.m_description;
   m_levelLoop->m_benchmarkDescription = point.m_description;
   const QString loopName = m_loopName;
-  if (!point.StorePoint()) {
+  if (!Job()->StoreLevelShotPoint(point)) {
     if (!point.m_storeCancelled) CloseDialog(DialogResult::Cancel);
     return;
   }

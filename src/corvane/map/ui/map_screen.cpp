@@ -248,7 +248,7 @@ void CViewMap::StoreCurrentPosition() {
     return;
   }
   point.m_shot = shot;
-  if (!point.PromptForPointData()) return;
+  if (!GetJobDocument()->PromptForPointData(point)) return;
   StoreConventionalPoint(point);
   m_map.RedrawRecordsAndPreview();
 }
@@ -286,7 +286,7 @@ void CViewMap::FillSurveyPoint(CNewTrssPoint& point) {
 }
 
 void CViewMap::StoreConventionalPoint(CNewTrssPoint& builder) {
-  CPointRecord* stored = builder.StorePoint();
+  CPointRecord* stored = GetJobDocument()->StorePoint(builder);
   if (!stored) return builder.ReportIfNotWritten();
   const CPointRecord& point = *stored;
   GetGlobals().m_lastDescription = m_surveyRow.m_strDescription;

@@ -68,7 +68,7 @@ StoredScanPoint ScanJobHost::StoreOnUiThread(const CShotData& shot, const QStrin
   builder.m_prompts = {};
   builder.m_prompts.name = firstPoint;
   builder.m_noFeedbackSound = true;
-  const CPointRecord* point = builder.StorePoint();
+  const CPointRecord* point = GetJobDocument()->StorePoint(builder);
   if (!point) {
     // A prompt the surveyor cancelled measures the node again; a job that cannot take the point ends the scan.
     builder.ReportIfNotWritten();

@@ -595,10 +595,10 @@ void CAutoCollectCollect::StorePoint(const CShotData& shot) {
   if (!first) {
     point.m_attributes = m_attributes;
   } else if (point.m_prompts.NeedsPrompt()) {
-    if (!point.PromptForPointData()) return StopCollecting();
+    if (!GetJobDocument()->PromptForPointData(point)) return StopCollecting();
     m_setup.m_description = point.m_description;
   }
-  const CPointRecord* stored = point.StorePoint();
+  const CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) {
     PlayFeedbackSound(FeedbackSound::Error);
     point.ReportIfNotWritten();

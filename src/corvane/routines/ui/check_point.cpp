@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
+#include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/setup_helpers.h"
@@ -146,7 +147,7 @@ bool CCheckPoint::MeasureCheckShot() {
   check.m_rememberDescription = false;
   check.m_prompts = {};
   // The shot counts only once it is in the job.
-  const CPointRecord* stored = check.StorePoint();
+  const CPointRecord* stored = GetJobDocument()->StorePoint(check);
   if (!stored) {
     PlayFeedbackSound(FeedbackSound::Error);
     check.ReportIfNotWritten();

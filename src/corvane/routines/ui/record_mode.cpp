@@ -216,8 +216,9 @@ bool CRecordMode::StoreShot(CShotData shot) {
   point.m_prompts.description = promptDescription;
   point.m_prompts.attributes = GetSettings().ShouldPromptForAttributes();
   TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
-  if ((point.m_prompts.description || point.m_prompts.attributes) && !point.PromptForPointData()) return false;
-  const CPointRecord* stored = point.StorePoint();
+  if ((point.m_prompts.description || point.m_prompts.attributes) && !GetJobDocument()->PromptForPointData(point))
+    return false;
+  const CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

@@ -148,13 +148,14 @@ void TrSs_TapeIn::OnStore() {
                      .target = prompts.promptHR};
   m_descriptionRow.SetPointName(m_pointName);
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
-  if ((point.m_prompts.description || point.m_prompts.attributes) && !point.PromptForPointData()) return;
+  if ((point.m_prompts.description || point.m_prompts.attributes) && !GetJobDocument()->PromptForPointData(point))
+    return;
   if (point.m_prompts.description) {
     m_description = point.m_description;
     m_descriptionRow.SetDescriptionText(m_description);
   }
   if (results) results->AddBlankLine();
-  CPointRecord* stored = point.StorePoint();
+  CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) return point.ReportIfNotWritten();
   BlankRowAttributes(m_descriptionRow);
 

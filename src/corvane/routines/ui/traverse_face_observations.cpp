@@ -291,11 +291,12 @@ bool CTraverseSideshot::IsPointingAccepted(const CShotData& pointing, bool& retr
 }
 
 void CTraverseSideshot::ShowAcceptedPointing(CNewTrssPoint& point, std::size_t startingCount) {
-  auto preview = std::make_unique<CTemporaryPointRecord>(QString(), QString(), point.ComputeShotLocation());
+  const CLocation observed = GetJobDocument()->ComputeShotLocation(point);
+  auto preview = std::make_unique<CTemporaryPointRecord>(QString(), QString(), observed);
   CResultListControl* results = GetResultList();
   if (results && startingCount == 0) results->DeleteAllLines();
   if (m_observations.size() < 2) m_summary->DeleteAllLines();
-  m_summary->AddTraversePointLines(*preview, point);
+  m_summary->AddTraversePointLines(*preview, point, observed);
   if (results) {
     results->AddTrssPreviewLines(point, /*withShot=*/false);
     if (preview->GetGridLocation().HasPosition()) results->AddCoordinatesLines({}, preview->GetGridLocation());
@@ -385,7 +386,7 @@ void CTraverseSideshot::StoreSingleObservation() {
   CNewTrssPoint point;
   PrepareShot(point, ShotKind::Sideshot);
   point.m_shot = pointing;
-  if (!point.PromptForPointData()) return;
+  if (!GetJobDocument()->PromptForPointData(point)) return;
   m_descriptionText = point.m_description;
   if (!StoreBuiltPoint(point)) return;
   RefreshAfterStore();
@@ -443,7 +444,7 @@ void CTraverseSideshot::StoreRounds() {
   PrepareShot(point, ShotKind::Sideshot);
   std::vector<const CRepSet*> face1, face2, backsightFace1, backsightFace2;
   if (!CollectRounds(face1, face2, backsightFace1, backsightFace2)) return;
-  if (!point.PromptForPointData()) return;
+  if (!GetJobDocument()->PromptForPointData(point)) return;
   m_summary->DeleteAllLines();
   m_descriptionText = point.m_description;
 

@@ -214,7 +214,7 @@ bool CTraverseSideshot::OnStoreFromRemoteControl(CRemoteControl& dialog) {
   PrepareShot(point, ShotKind::Sideshot);
   point.m_description = m_descriptionText;
   GetGlobals().m_lastDescription = m_descriptionText;
-  if (!point.PromptForPointData()) return false;
+  if (!GetJobDocument()->PromptForPointData(point)) return false;
   m_descriptionText = point.m_description;
   const std::uint32_t flags = point.m_shot.m_flags;
   point.m_shot = dialog.m_resultShot;

@@ -261,7 +261,7 @@ bool CTraverseSideshot::TakeShot(CNewTrssPoint& point, ShotKind kind) {
 }
 
 CPointRecord* CTraverseSideshot::StoreBuiltPoint(CNewTrssPoint& point) {
-  CPointRecord* stored = point.StorePoint();
+  CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return nullptr;
@@ -277,10 +277,11 @@ CPointRecord* CTraverseSideshot::StoreBuiltPoint(CNewTrssPoint& point) {
 
 void CTraverseSideshot::ShowStoredPoint(const CPointRecord& point, const CNewTrssPoint& builder) {
   m_summary->DeleteAllLines();
-  m_summary->AddTraversePointLines(point, builder);
+  const CLocation observed = GetJobDocument()->ComputeShotLocation(builder);
+  m_summary->AddTraversePointLines(point, builder, observed);
   if (CResultListControl* results = GetResultList()) {
     results->AddBlankLine();
-    results->AddTraverseObservationReport(point, builder, /*compact=*/false);
+    results->AddTraverseObservationReport(point, builder, observed, /*compact=*/false);
   }
 }
 
@@ -318,7 +319,7 @@ void CTraverseSideshot::OnStore() {
     if (!TakeShot(point, ShotKind::AnglesOnly)) return;
     PrepareShot(point, ShotKind::Sideshot);
     point.m_shot.m_flags = kShotAngles;
-    if (!point.PromptForPointData()) return;
+    if (!GetJobDocument()->PromptForPointData(point)) return;
   } else if (!TakeShot(point, ShotKind::Sideshot)) {
     return;
   }

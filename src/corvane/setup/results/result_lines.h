@@ -139,15 +139,17 @@ class ResultLines {
   void AddStoredPointList(const QStringList& names);
 
   // Shots of a total station, after they are stored (result_lines_traverse.cpp). A check shot is compared with the
-  // point it checks, and a shot averaged with a point with that point and with where the shot alone puts it.
+  // point it checks, and a shot averaged with a point with that point and with where the shot alone puts it:
+  // `observed`, which the job document computes from the builder.
 
   /// The reduced angles, and the slope distance where one was measured.
   void AddShotAngleLines(const instruments::CShotData* shot);
-  void AddTraversePointLines(const CPointRecord& point, const CNewTrssPoint& builder);
+  void AddTraversePointLines(const CPointRecord& point, const CNewTrssPoint& builder, const CLocation& observed);
   /// A point not yet stored, as its builder has it: name, description and codes, and with `withShot` its shot.
   void AddTrssPreviewLines(const CNewTrssPoint& builder, bool withShot);
   /// `compact` leaves out the blank line between the point and its shot.
-  void AddTraverseObservationReport(const CPointRecord& point, const CNewTrssPoint& builder, bool compact);
+  void AddTraverseObservationReport(const CPointRecord& point, const CNewTrssPoint& builder, const CLocation& observed,
+                                    bool compact);
   /// The angles and the slope distance as the instrument read them.
   void AddRawTraverseObservationReport(const CPointRecord& point, const CNewTrssPoint& builder, bool compact);
 

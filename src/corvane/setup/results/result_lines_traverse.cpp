@@ -68,14 +68,15 @@ void ResultLines::AddShotAngleLines(const CShotData* shot) {
   if (HasDistance(*shot)) AddDistanceLine3(kSlopeDistance, shot->m_reducedSlopeDistance);
 }
 
-void ResultLines::AddTraversePointLines(const CPointRecord& point, const CNewTrssPoint& builder) {
+void ResultLines::AddTraversePointLines(const CPointRecord& point, const CNewTrssPoint& builder,
+                                        const CLocation& observed) {
   AddShotAngleLines(&builder.m_shot);
   if (!builder.m_storeAsCheckShot && point.HasElevation()) AddConvertedDistanceLine(kElevation, point.GetElevation());
   AddShotTitleLine(point, builder);
   AddDescriptionAndCodesLines(point);
   if (!builder.m_storeAsCheckShot) return;
   AddBlankLine();
-  AddCheckDifferenceLines(point, builder.ComputeShotLocation());
+  AddCheckDifferenceLines(point, observed);
 }
 
 void ResultLines::AddTrssPreviewLines(const CNewTrssPoint& builder, bool withShot) {
@@ -102,20 +103,20 @@ void ResultLines::AddShotDistanceLines(const CShotData& shot, double horizontalA
   AddDistanceLine2(kVerticalDistance, shot.m_verticalDistance);
 }
 
-void ResultLines::AddTraverseObservationReport(const CPointRecord& point, const CNewTrssPoint& builder, bool compact) {
+void ResultLines::AddTraverseObservationReport(const CPointRecord& point, const CNewTrssPoint& builder,
+                                               const CLocation& observed, bool compact) {
   AddShotTitleLine(point, builder);
   const CShotData& shot = builder.m_shot;
   if (builder.m_storeAsCheckShot) {
     AddDescriptionAndCodesLines(point);
     AddBlankLine();
-    AddCheckDifferenceLines(point, builder.ComputeShotLocation());
+    AddCheckDifferenceLines(point, observed);
   } else if (builder.m_averageWithExistingPoint) {
     AddDescriptionAndCodesLines(point);
     AddBlankLine();
     AddLine(kAverage);
     AddCoordinatesLines({}, point.GetGridLocation(), /*colon=*/true);
     AddLine(kDifferences, LoadResourceString(kKnownLessMeasured));
-    const CLocation observed = builder.ComputeShotLocation();
     AddCheckDifferenceLines(point, observed);
     AddBlankLine();
     AddLine(kShot);

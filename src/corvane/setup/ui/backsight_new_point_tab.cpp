@@ -115,7 +115,7 @@ bool CBacksightNewPointTab::StoreBacksightPoint(const CShotData& shot) {
   CNewTrssPoint point(GetNextFreePointName(GetGlobals().m_currentPointName), LoadResourceString(kNewPointDescription),
                       shot);
   point.m_target = setup.GetCurrentTarget();
-  const CPointRecord* stored = point.StorePoint();
+  const CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

@@ -469,8 +469,8 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
     point.m_rememberDescription = false;
   }
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
-  if (!point.PromptForPointData()) return false;
-  const CPointRecord* stored = point.StorePoint();
+  if (!GetJobDocument()->PromptForPointData(point)) return false;
+  const CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

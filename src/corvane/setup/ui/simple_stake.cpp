@@ -653,8 +653,8 @@ void CSimpleStakeDlg::StoreAsSideshot() {
   if (!HasStorableShot(kNoDistanceForSideshot) || !UpdateData()) return;
   CNewTrssPoint point(GetNextFreePointName({}), GetGlobals().m_lastDescription, GetHeldShotCopy());
   point.m_target = Setup().GetCurrentTarget();
-  if (!point.PromptForPointData()) return;
-  if (!point.StorePoint()) return point.ReportIfNotWritten();
+  if (!GetJobDocument()->PromptForPointData(point)) return;
+  if (!GetJobDocument()->StorePoint(point)) return point.ReportIfNotWritten();
   m_measured = false;
   ForgetHeldDistance();
 }

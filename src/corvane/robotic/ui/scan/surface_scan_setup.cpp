@@ -487,7 +487,8 @@ void CSurfaceScanSetupDis::MeasurePoint(int index) {
     builder.m_prompts = {};
     builder.m_prompts.name = builder.m_prompts.description = true;
     const Clock::time_point start = Clock::now();
-    const CPointRecord* point = builder.PromptForPointData() ? builder.StorePoint() : nullptr;
+    const CPointRecord* point =
+        GetJobDocument()->PromptForPointData(builder) ? GetJobDocument()->StorePoint(builder) : nullptr;
     if (point) {
       ScanTimings::Program().Record(ScanTimings::Kind::Store, start, Clock::now());
       name = point->GetName();

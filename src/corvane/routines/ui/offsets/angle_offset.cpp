@@ -229,10 +229,10 @@ bool COffsetShotAngle::StoreOffsetPoint() {
   point.m_prompts.attributes = GetSettings().ShouldPromptForAttributes();
   m_descriptionRow.SetPointName(m_pointName);
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
-  if (!point.PromptForPointData()) return false;
+  if (!GetJobDocument()->PromptForPointData(point)) return false;
   m_description = point.m_description;
   point.m_shot = m_distanceShot;
-  CPointRecord* stored = point.StorePoint();
+  CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

@@ -175,9 +175,10 @@ bool COffsetShotDistance::MeasureOffsetPoint() {
                      .target = prompts.promptHR};
   m_descriptionRow.SetPointName(m_pointName);
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
-  if ((point.m_prompts.description || point.m_prompts.attributes) && !point.PromptForPointData()) return false;
+  if ((point.m_prompts.description || point.m_prompts.attributes) && !GetJobDocument()->PromptForPointData(point))
+    return false;
   if (point.m_prompts.description) m_description = point.m_description;
-  CPointRecord* stored = point.StorePoint();
+  CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

@@ -198,8 +198,8 @@ bool CDualPrismOffset::StoreDualPrismPoint() {
   point.m_prompts.attributes = GetSettings().ShouldPromptForAttributes();
   m_descriptionRow.SetPointName(m_pointName);
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
-  if (!point.PromptForPointData()) return false;
-  CPointRecord* stored = point.StorePoint();
+  if (!GetJobDocument()->PromptForPointData(point)) return false;
+  CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) {
     // The pair was solved above, so only the job can have refused the point.
     point.ReportIfNotWritten();

@@ -136,14 +136,14 @@ bool CAnglesOnlyMeasurement::MeasureSingleShot() {
   CNewTrssPoint point;
   PreparePoint(point);
   point.m_fromSetObservations = false;
-  if (!point.PromptForPointData()) return false;
+  if (!GetJobDocument()->PromptForPointData(point)) return false;
   m_description = point.m_description;
   // Whatever distance the instrument gave along with the angles is not part of this observation.
   shot.m_slopeDistance = shot.m_reducedSlopeDistance = shot.m_horizontalDistance = shot.m_verticalDistance = kUnset;
   shot.m_groundHorizontalDistance = kUnset;
   shot.m_flags = kShotAngles;
   point.m_shot = shot;
-  const CPointRecord* stored = point.StorePoint();
+  const CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

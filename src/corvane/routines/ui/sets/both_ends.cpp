@@ -179,9 +179,9 @@ bool CShootFromBothEnds::MeasureFromBothEnds() {
   point.m_isSideshot = false;
   point.m_isTraverseForesight = true;
   point.m_rememberDescription = false;
-  if (!point.PromptForPointData()) return FailAfterMove();
+  if (!GetJobDocument()->PromptForPointData(point)) return FailAfterMove();
   m_description = point.m_description;
-  CPointRecord* stored = point.StorePoint();
+  CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return FailAfterMove();

@@ -231,10 +231,10 @@ bool CMultipleSideshots::StoreFromSets() {
   if (!MeanOfRepSets(m_foresightSets, point.m_shot)) return false;
   PreparePoint(point);
   point.m_fromSetObservations = true;
-  if (!point.PromptForPointData()) return false;
+  if (!GetJobDocument()->PromptForPointData(point)) return false;
   m_description = point.m_description;
   point.m_setObservations = &m_foresightSets;
-  const CPointRecord* stored = point.StorePoint();
+  const CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

@@ -267,8 +267,8 @@ bool CRadialSideshots::StorePoints() {
     point.m_prompts.attributes = PromptsForAttributes(*list);
     point.m_prompts.name = point.m_prompts.NeedsPrompt();
     CurrentFeatureCodeText() = list->m_codeMode ? list->m_codeText : QString();
-    if (!point.PromptForPointData()) continue;
-    if (!point.StorePoint()) {
+    if (!GetJobDocument()->PromptForPointData(point)) continue;
+    if (!GetJobDocument()->StorePoint(point)) {
       stored = false;
       break;
     }

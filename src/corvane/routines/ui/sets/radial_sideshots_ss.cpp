@@ -338,7 +338,7 @@ void CRadialSideshots_SS::ShowResults(const CShotData& raw, const CShotData& pre
 
   CNewTrssPoint point(m_pointName, m_sets->m_codeMode ? QString() : m_sets->m_description, preview);
   TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
-  const CLocation location = withDistance ? point.ComputeShotLocation() : CLocation::InitNull();
+  const CLocation location = withDistance ? GetJobDocument()->ComputeShotLocation(point) : CLocation::InitNull();
   const CTemporaryPointRecord temporary(m_pointName, point.m_description, location);
   if (GetSettings().m_descriptions.addNewDescription && !point.m_description.isEmpty())
     GetJobDocument()->GetDescriptionDatabase().AddDescription(point.m_description);

@@ -423,8 +423,8 @@ bool CRepetitionShots::StorePoint(bool traverse) {
     point.m_prompts.description = true;
     point.m_rememberDescription = false;
   }
-  if (!point.PromptForPointData()) return false;
-  const CPointRecord* stored = point.StorePoint();
+  if (!GetJobDocument()->PromptForPointData(point)) return false;
+  const CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

@@ -480,7 +480,7 @@ void CRemoteStakingDlg::StoreSideshot() {
   }
   CNewTrssPoint point(GetNextFreePointName(GetJobDocument()->m_lastPointName), GetGlobals().m_lastDescription, m_shot);
   point.m_target = Setup().GetCurrentTarget();
-  if (point.PromptForPointData() && !point.StorePoint()) point.ReportIfNotWritten();
+  if (GetJobDocument()->PromptForPointData(point) && !GetJobDocument()->StorePoint(point)) point.ReportIfNotWritten();
 }
 
 void CRemoteStakingDlg::OpenInstrumentSettings() {

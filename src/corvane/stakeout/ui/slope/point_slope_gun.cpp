@@ -175,7 +175,7 @@ void PointSlopeMeasuringPage<InstrumentPage>::StoreSideshot() {
   CNewTrssPoint point(GetNextFreePointName(GetJobDocument()->m_lastPointName),
                       m_data.FormatDescription(LoadResourceString(kSideshotCaption)), shot);
   point.m_target = Setup().GetCurrentTarget();
-  if (point.PromptForPointData() && !point.StorePoint()) point.ReportIfNotWritten();
+  if (GetJobDocument()->PromptForPointData(point) && !GetJobDocument()->StorePoint(point)) point.ReportIfNotWritten();
 }
 
 template <class InstrumentPage>

@@ -419,7 +419,7 @@ void CStakeGun::StoreAsPoint() {
   if (!CheckTargetHeight()) return;
   CNewTrssPoint point(GetNextFreePointName(GetJobDocument()->m_lastPointName), GetGlobals().m_lastDescription, m_shot);
   point.m_target = Setup().GetCurrentTarget();
-  if (point.PromptForPointData() && !point.StorePoint()) point.ReportIfNotWritten();
+  if (GetJobDocument()->PromptForPointData(point) && !GetJobDocument()->StorePoint(point)) point.ReportIfNotWritten();
 }
 
 void CStakeGun::TurnToTarget() {
