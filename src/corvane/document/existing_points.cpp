@@ -79,8 +79,9 @@ QStringList ImportCounts::Describe(const QString& fileName, bool isReference) co
   return lines + problems;
 }
 
-ImportedPointStore::ImportedPointStore(AskAboutExistingPoint ask, CDbId layer, QString startName)
-    : m_answers(std::move(ask)),
+ImportedPointStore::ImportedPointStore(CCorvaneDoc& document, AskAboutExistingPoint ask, CDbId layer, QString startName)
+    : m_document(document),
+      m_answers(std::move(ask)),
       m_layer(layer),
       m_savedBase(startName.isEmpty() ? QStringLiteral("1") : std::move(startName)) {}
 
@@ -97,7 +98,7 @@ bool ImportedPointStore::Finish() {
 }
 
 bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSame) {
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_document;
   QString base = m_savedBase;
   QString name = point.name;
   // A name that one of the points held back has is judged against that point, which the job must then hold.
@@ -164,7 +165,7 @@ void ImportedPointStore::HoldBack(CNewKeyinPoint point) {
 
 bool ImportedPointStore::StoreHeldBack() {
   if (m_heldBack.empty()) return true;
-  const bool isStored = GetJobDocument()->StoreNewKeyinPoints(m_heldBack);
+  const bool isStored = m_document.StoreNewKeyinPoints(m_heldBack);
   if (!isStored) {
     counts.stored -= static_cast<int>(m_heldBack.size());
     m_isAdditionOnly = false;

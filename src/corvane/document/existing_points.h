@@ -81,14 +81,14 @@ struct ImportCounts {
   [[nodiscard]] QStringList Describe(const QString& fileName, bool isReference = false) const;
 };
 
-/// Stores the points of one import as keyed-in points on a layer, and settles names that the job has with the
-/// surveyor. Points put onto the control layer are control points.
+/// Stores the points of one import into the job as keyed-in points on a layer, and settles names that the job has
+/// with the surveyor. Points put onto the control layer are control points.
 class ImportedPointStore {
  public:
   /// Whether the job's point already is what the import brings, so that it needs no storing.
   using IsSameAs = std::function<bool(const CPointRecord& existing, const ImportedPoint& point)>;
 
-  ImportedPointStore(AskAboutExistingPoint ask, CDbId layer, QString startName = {});
+  ImportedPointStore(CCorvaneDoc& document, AskAboutExistingPoint ask, CDbId layer, QString startName = {});
   ImportedPointStore(const ImportedPointStore&) = delete;
   ImportedPointStore& operator=(const ImportedPointStore&) = delete;
   /// Ends as Finish() does when that was not called: an import that stops keeps the points before the stop, those
@@ -117,6 +117,7 @@ class ImportedPointStore {
   /// Stores the points held back. False when they could not be stored, and then none is.
   [[nodiscard]] bool StoreHeldBack();
 
+  CCorvaneDoc& m_document;
   CSurveyFileDelayWriteHelper m_writes;
   std::optional<CSurveyFileDelayCalculationHelper> m_calculation{std::in_place};
   ExistingPointAnswers m_answers;

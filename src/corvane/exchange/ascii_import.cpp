@@ -405,7 +405,7 @@ bool ImportAsciiPoints(const QString& path, const AsciiImportOptions& options, c
   progress.SetTitle(LoadResourceString(kImportTitle));
   progress.ShowById(kImporting);
 
-  ImportedPointStore store(ask, layer, options.startName);
+  ImportedPointStore store(*GetJobDocument(), ask, layer, options.startName);
   const auto isSame = [geodetic](const CPointRecord& existing, const ImportedPoint& point) {
     const CTemporaryPointRecord imported(point.name, point.description,
                                          geodetic ? CLocation::InitNull() : point.position,

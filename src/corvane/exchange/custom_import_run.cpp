@@ -139,7 +139,7 @@ std::optional<QStringList> CIXLCustomImporter::Import(const QString& path, const
     return DescribeLines(ImportLines(*this, std::move(lines), progress, length), fileName);
 
   CustomRecordReader reader(*this, std::move(lines));
-  ImportedPointStore store(ask, layer);
+  ImportedPointStore store(*GetJobDocument(), ask, layer);
   while (std::optional<CustomImportPoint> point = reader.ReadNextPointRecord()) {
     progress.SetPosition(static_cast<int>(reader.CharactersRead() * 100 / length));
     if (progress.IsCancelled()) break;

@@ -416,7 +416,7 @@ bool CCR5File::ImportIntoJob(const QString& path, const CDbId& layer) {
     progress.Show(FormatResourceStringValue(kImporting, kFormatWord.toString()));
   }
 
-  ImportedPointStore store(m_ask, layer);
+  ImportedPointStore store(*GetJobDocument(), m_ask, layer);
   bool isFirstRecord = true;
   int counter = 0;
   while (const std::optional<Cr5Point> record = ReadRecord()) {
