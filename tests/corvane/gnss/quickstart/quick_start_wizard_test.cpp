@@ -185,6 +185,7 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   rtkReceiverError FixFromHeardBase(CRtkPositionOutputData& position) {
     if (s_mode != rtkReceiverMode::Rover || !s_heardBase.IsValid()) return rtkReceiverError::Ok;
     position.m_position.longitude += s_roverEast;
+    position.m_position.latitude += s_roverNorth;
     position.m_solutionType = SolutionType::Fixed;
     position.m_horizontalPrecision = 0.01;
     position.m_verticalPrecision = 0.02;
@@ -304,6 +305,8 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   static inline LatLngHt s_heardBase;
   /// How far east of its simulated position the rover has walked, in radians of longitude.
   static inline double s_roverEast = 0;
+  /// How far north, in radians of latitude.
+  static inline double s_roverNorth = 0;
   static inline CRtkInputData s_roverInput;
   static inline CRtkInputData s_baseInput;
   static inline bool s_logsToCollector = false;
@@ -344,6 +347,7 @@ class QuickStartSurvey : public GnssSurvey {
     QuickStartReceiver::s_mode = rtkReceiverMode::Unknown;
     QuickStartReceiver::s_heardBase = {};
     QuickStartReceiver::s_roverEast = 0;
+    QuickStartReceiver::s_roverNorth = 0;
     QuickStartReceiver::s_logsToCollector = false;
     QuickStartReceiver::s_baseType = rtkBaseType::SingleBase;
     QuickStartReceiver::s_backupLink = false;
@@ -1737,6 +1741,93 @@ TEST_F(BaseChangeUnderTheProjectionPages, ACheckPointMeasuredFromTheCheckPageIsS
   CAntenna antenna;
   ASSERT_EQ(rtkGetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
   EXPECT_NEAR(antenna.m_measuredHeight, 1.8, 0.001) << "the antenna typed in the prompt goes to the receiver";
+}
+
+// The day's path: a site calibrated on four control points in the quick start, the job closed and opened again.
+// The coordinate system comes back as it was, and Calibrate opens the calibration at once, asking nothing.
+TEST_F(BaseChangeUnderTheProjectionPages, ASiteCalibratedInTheQuickStartComesBackWhenTheJobIsOpenedAgain) {
+  constexpr DialogId kResultsPage{20784};
+  constexpr ControlId kLocalisationPage{469};
+  constexpr ControlId kLocalisationCalibrate{356};
+  constexpr TextId kLeaveCoordinateSystem{4842};
+  const ::test::FastClock fast;
+  const double metreEast = 1.0 / (6378000.0 * std::cos(kSimulatedLatitude * M_PI / 180));
+  // Four control points at the corners of a rectangle on a local grid, where the rover is taken to each.
+  struct Control {
+    const char* name;
+    double north;
+    double east;
+  };
+  const Control controls[] = {{"C1", 0, 0}, {"C2", 0, 12}, {"C3", 10, 12}, {"C4", 10, 0}};
+  for (const Control& control : controls) job.AddPoint(control.name, {3000 + control.east, 5000 + control.north, 41});
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
+    for (const Control& control : controls) {
+      if (surveyor.IsOpen(kResultsPage)) break;
+      QuickStartReceiver::s_roverEast = control.east * metreEast;
+      QuickStartReceiver::s_roverNorth = control.north / 6378000.0;
+      // Two control points place the site; the check page measures the others, and each joins the calibration.
+      const bool check = surveyor.IsOpen(kProjectionCheckPage);
+      surveyor.Expect(kControlPrompt, [&] {
+        ChooseControlPoint(control.name, true, true);
+        if (!check) {
+          OccupyTheControlPoint();
+          return;
+        }
+        surveyor.ExpectMessage(kMeasureControlQuestion);
+        surveyor.Expect(kCheckMeasurement, [&] {
+          EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kCheckStore); }));
+          surveyor.Click(kCheckStore);
+        });
+        surveyor.Ok();
+      });
+      surveyor.Click(check ? kMeasureCheckButton : kMeasureControlButton);
+      ::test::Surveyor::Settle();
+    }
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsOpen(kResultsPage); }));
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection(Job());
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  constexpr int kLocalisation = static_cast<int>(HorizontalProjectionMode::Localization);
+  ASSERT_EQ(engine.GetHorizontalMode(), kLocalisation) << "the job was started in a local system";
+  const QString described = engine.DescribeCoordinateSystem();
+  ASSERT_TRUE(engine.HasHorizontalAdjustment()) << described.toStdString();
+  for (const Control& control : controls)
+    EXPECT_EQ(job.Point(control.name).GetCalibrationPartnerText(), QString(control.name) + "_GNSS");
+  const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
+  const Coordinates middle{simulated.latitude, simulated.longitude, simulated.height};
+  const auto before = engine.ConvertWgs84ToGrid(middle);
+
+  job.Reopen();
+  EXPECT_EQ(engine.GetHorizontalMode(), kLocalisation);
+  EXPECT_EQ(engine.DescribeCoordinateSystem(), described);
+  EXPECT_TRUE(engine.HasHorizontalAdjustment());
+  const auto after = engine.ConvertWgs84ToGrid(middle);
+  ASSERT_TRUE(before && after);
+  EXPECT_NEAR(after->first, before->first, 0.001);
+  EXPECT_NEAR(after->second, before->second, 0.001);
+
+  // The localisation page's Calibrate; any other question, such as whether to give the coordinate system up, fails
+  // the script as unexpected.
+  bool calibrationOpened = false;
+  surveyor.Expect(kProjectionDialog, [&] {
+    surveyor.Expect(kResultsPage, [&] {
+      calibrationOpened = true;
+      surveyor.ExpectMessage(FormatResourceStringValue(kLeaveCoordinateSystem, described));
+      surveyor.Cancel();
+    });
+    surveyor.Click({kLocalisationPage, kLocalisationCalibrate});
+    surveyor.Cancel();
+  });
+  CommandTable commands;
+  RegisterCoordinateSystemCommands(commands);
+  EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
+  EXPECT_TRUE(calibrationOpened);
 }
 
 TEST_F(QuickStartSurvey, ABaseThatMovesUnderTheCalibrationResultsClearsTheSetup) {
