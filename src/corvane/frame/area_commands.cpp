@@ -8,6 +8,7 @@
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/exchange/data_output_echo.h"
 #include "corvane/exchange/exchange_file_readers.h"
+#include "corvane/exchange/remembered_ascii.h"
 #include "corvane/exchange/ui/exchange_commands.h"
 #include "corvane/features/ui/features_commands.h"
 #include "corvane/frame/command_table.h"
@@ -41,6 +42,7 @@ void RegisterAreaCompanions() {
   JobDesignPoints::Register();
   RememberStillPictures();
   RememberCalculatorAngleMode();
+  RememberAsciiLayout();
   RegisterExchangeFileReaders();
 }
 

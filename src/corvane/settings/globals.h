@@ -85,7 +85,6 @@ class CGlobals {
   StakingValues m_staking;
   LevellingValues m_levelling;
   SurfaceScanValues m_surfaceScan;
-  AsciiValues m_ascii;
   ProjectionValues m_projection;
   ScreenValues m_screens;
 

@@ -205,27 +205,6 @@ struct SurfaceScanValues {
   double zenithAngle2 = kHalfPi + 0.01;
 };
 
-/// The layout of coordinate files. Columns count from 1.
-struct AsciiValues {
-  QChar delimiter = u',';
-  int importUnit = 0;
-  int importFormat = 0;
-  bool skipFirstLine = false;
-  bool importName = true;
-  bool importElevation = true;
-  bool importDescription = true;
-  int nameColumn = 1;
-  int northingColumn = 2;
-  int eastingColumn = 3;
-  int elevationColumn = 4;
-  int descriptionColumn = 5;
-  int columns = -1;  ///< -1 while not known.
-  bool useMissingElevation = false;
-  double missingElevationValue = -9.99e7;
-  bool latitudeFirst = true;
-  int exportType = 0;
-};
-
 struct ProjectionValues {
   int horizontalMode = 0;
   int verticalMode = 0;

@@ -149,26 +149,6 @@ void Exchange(const ProfileSection& section, SurfaceScanValues& values) {
   section.Exchange("iSurfaceScanAngleZA2", values.zenithAngle2);
 }
 
-void Exchange(const ProfileSection& section, AsciiValues& values) {
-  section.Exchange("AsciiDelimiter", values.delimiter);
-  section.Exchange("AsciiImportUnit", values.importUnit);
-  section.Exchange("AsciiImportFormat", values.importFormat);
-  section.Exchange("AsciiImportSkipFirstList", values.skipFirstLine);
-  section.Exchange("AsciiFileImportName", values.importName);
-  section.Exchange("AsciiFileImportElev", values.importElevation);
-  section.Exchange("AsciiFileImportDesc", values.importDescription);
-  section.Exchange("AsciiFileNameColumn", values.nameColumn);
-  section.Exchange("AsciiFileNorthingColumn", values.northingColumn);
-  section.Exchange("AsciiFileEastingColumn", values.eastingColumn);
-  section.Exchange("AsciiFileElevColumn", values.elevationColumn);
-  section.Exchange("AsciiFileDescColumn", values.descriptionColumn);
-  section.Exchange("AsciiFileColumns", values.columns);
-  section.Exchange("AsciiFileUseMissingElevation", values.useMissingElevation);
-  section.Exchange("AsciiFileMissingElevationValue", values.missingElevationValue);
-  section.Exchange("AsciiFileExportOrderLatiLong", values.latitudeFirst);
-  section.Exchange("ExportCoordToFileType", values.exportType);
-}
-
 void Exchange(const ProfileSection& section, ProjectionValues& values) {
   section.Exchange("HorizontalProjectionMode", values.horizontalMode);
   section.Exchange("VerticalProjectionMode", values.verticalMode);
@@ -196,7 +176,7 @@ void CGlobals::LoadSave(bool save) {
   const auto exchange = [&section](auto&... groups) { (Exchange(section, groups), ...); };
 
   exchange(m_sunShot, m_codes, m_bluetooth, m_setup, m_featureCollection, m_autoCollect, m_gnss, m_layers,
-           m_housekeeping, m_staking, m_levelling, m_surfaceScan, m_ascii, m_projection, m_screens);
+           m_housekeeping, m_staking, m_levelling, m_surfaceScan, m_projection, m_screens);
   ExchangeRememberedValues(section);
   if (save) return;
 

@@ -2,10 +2,10 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/ascii_file.h"
+#include "corvane/exchange/remembered_ascii.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
-#include "corvane/settings/globals.h"
 #include "framework/files/path_names.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/projection_record.h"
@@ -83,7 +83,7 @@ TEST_F(ExportWizard, WritesTheChosenPointsToATextFile) {
 TEST_F(ExportWizard, ACsvFileHasCommasAndKeepsTheRememberedSeparator) {
   // Latitudes and longitudes were exported last, but the job has no coordinate system, so its points have none:
   // the export offers only grid coordinates.
-  GetGlobals().m_ascii.importFormat = static_cast<int>(AsciiCoordinates::GeodeticDegrees);
+  RememberedAsciiLayout().importFormat = static_cast<int>(AsciiCoordinates::GeodeticDegrees);
   program.Expect(kFormatPage, [&] {
     program.Choose(kFormat, "CSV file");
     program.Type(kPoints, "nothing");
@@ -104,7 +104,7 @@ TEST_F(ExportWizard, ACsvFileHasCommasAndKeepsTheRememberedSeparator) {
   program.RunCommand(kExport);
   EXPECT_EQ(test::ReadFile(JobFolder() + "points.csv"),
             "1,5000.000,5000.000,100.000,Start\r\n2,3000.000,2000.000,10.500,Pin\r\n");
-  EXPECT_EQ(GetGlobals().m_ascii.importFormat, static_cast<int>(AsciiCoordinates::GeodeticDegrees));
+  EXPECT_EQ(RememberedAsciiLayout().importFormat, static_cast<int>(AsciiCoordinates::GeodeticDegrees));
 }
 
 TEST_F(ExportWizard, ACsvFileQuotesTheFieldsThatHoldCommasQuotesOrLineBreaksAndTheImportReadsThemBack) {

@@ -1,7 +1,7 @@
 #include "corvane/exchange/ui/ascii_file_setting.h"
 
+#include "corvane/exchange/remembered_ascii.h"
 #include "corvane/format/ui/field_checks.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 
 namespace corvane {
@@ -24,7 +24,7 @@ constexpr QChar kDefaultOther = u':';
 }  // namespace
 
 CAsciiFileSetting::CAsciiFileSetting(DialogId layout) : CWizardCEPage(layout) {
-  const AsciiValues& remembered = GetGlobals().m_ascii;
+  const AsciiValues& remembered = RememberedAsciiLayout();
   switch (remembered.delimiter.unicode()) {
     case u' ':
       m_separatorChoice = kBlankChoice;
@@ -49,7 +49,7 @@ CAsciiFileSetting::CAsciiFileSetting(DialogId layout) : CWizardCEPage(layout) {
 }
 
 CAsciiFileSetting::~CAsciiFileSetting() {
-  AsciiValues& remembered = GetGlobals().m_ascii;
+  AsciiValues& remembered = RememberedAsciiLayout();
   const bool hasSeparator = m_separatorChoice != kOtherChoice || !m_other.isEmpty();
   if (!m_csv && hasSeparator) remembered.delimiter = AsciiSeparatorOf(m_separatorChoice, m_other);
   // Grid coordinates forced by a job without latitudes are no choice of the surveyor's.

@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/point_name_conflicts.h"
+#include "corvane/exchange/remembered_ascii.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
@@ -13,7 +14,6 @@
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/format/ui/point_name_fields.h"
 #include "corvane/frame/dialogs/unit_conflict_dialog.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -119,10 +119,10 @@ ExistingPointReply AskAboutExistingPointWithoutSkipping(const CPointRecord& exis
 // The settings page.
 
 CAsciiImportSetting::CAsciiImportSetting(CAsciiImportWizard& wizard)
-    : CAsciiFileSetting(kSettingsPage), m_wizard(wizard), m_fileUnit(GetGlobals().m_ascii.importUnit) {}
+    : CAsciiFileSetting(kSettingsPage), m_wizard(wizard), m_fileUnit(RememberedAsciiLayout().importUnit) {}
 
 CAsciiImportSetting::~CAsciiImportSetting() {
-  GetGlobals().m_ascii.importUnit = m_fileUnit;
+  RememberedAsciiLayout().importUnit = m_fileUnit;
 }
 
 void CAsciiImportSetting::DoDataExchange(CDataExchange& dx) {
@@ -154,7 +154,7 @@ PageChoice CAsciiImportSetting::OnWizardNext() {
 // The columns page.
 
 CAsciiImportColumnSetting::CAsciiImportColumnSetting(CAsciiImportWizard& wizard)
-    : CWizardCEPage(kColumnsPage), m_wizard(wizard), m_remembered(GetGlobals().m_ascii) {
+    : CWizardCEPage(kColumnsPage), m_wizard(wizard), m_remembered(RememberedAsciiLayout()) {
   m_nameMode = m_remembered.importName ? kColumnMode : kAutomaticNames;
   OnClick(kPreview, &CAsciiImportColumnSetting::OnPreview);
   for (const ControlId check : {kUseElevation, kUseDescription, kUseThreshold}) {

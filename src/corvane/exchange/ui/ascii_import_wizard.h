@@ -2,8 +2,8 @@
 
 #include "corvane/document/job_handle.h"
 #include "corvane/exchange/ascii_import.h"
+#include "corvane/exchange/remembered_ascii.h"
 #include "corvane/exchange/ui/ascii_file_setting.h"
-#include "corvane/settings/globals_groups.h"
 #include "framework/ui/dialog.h"
 #include "jobfile/db_id.h"
 

@@ -8,6 +8,7 @@
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/exchange/landxml/landxml_writer.h"
 #include "corvane/exchange/legacy_coordinate_file.h"
+#include "corvane/exchange/remembered_ascii.h"
 #include "corvane/features/linework_state.h"
 #include "corvane/format/job_context.h"
 #include "corvane/format/ui/field_checks.h"
@@ -19,7 +20,6 @@
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/selection.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "framework/files/file_operations.h"
 #include "framework/run_memory.h"
@@ -443,11 +443,11 @@ CAsciiExportColumnSetting::CAsciiExportColumnSetting(CExportCoordinatesWizard& w
     : CWizardCEPage(kAsciiColumnsPage), m_wizard(wizard) {
   const CoordOrder order = GetSettings().GetCoordOrder();
   m_gridOrder = order == CoordOrder::NorthEast || order == CoordOrder::NorthEastByAxis ? 0 : 1;
-  m_geodeticOrder = GetGlobals().m_ascii.latitudeFirst ? 0 : 1;
+  m_geodeticOrder = RememberedAsciiLayout().latitudeFirst ? 0 : 1;
 }
 
 CAsciiExportColumnSetting::~CAsciiExportColumnSetting() {
-  GetGlobals().m_ascii.latitudeFirst = m_geodeticOrder == 0;
+  RememberedAsciiLayout().latitudeFirst = m_geodeticOrder == 0;
 }
 
 void CAsciiExportColumnSetting::OnInitDialog() {
