@@ -47,12 +47,8 @@ ReceiverHandle ActiveReceiver() {
   return rtkGetInstrument({});
 }
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
-}
-
-GnssSetup& Gnss() {
-  return Document().GetCurrentSetup().GetGnssSetup();
+GnssSetup& Gnss(CCorvaneDoc& document) {
+  return document.GetCurrentSetup().GetGnssSetup();
 }
 
 CLocation AsLocation(const LatLngHt& position) {
@@ -60,11 +56,11 @@ CLocation AsLocation(const LatLngHt& position) {
 }
 
 /// The job's rover is the active receiver, the coordinate system can take GNSS positions, and the receiver answers.
-bool CanTakeNewBase(rtkBaseType& type, CRtkStatusOutputData& status) {
-  GnssSetup& gnss = Gnss();
+bool CanTakeNewBase(CCorvaneDoc& document, rtkBaseType& type, CRtkStatusOutputData& status) {
+  GnssSetup& gnss = Gnss(document);
   if (!gnss.IsGnssSetupComplete()) return false;
   if (gnss.CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) != GnssReceiverRole::Rover) return false;
-  if (!Document().GetCurrentSetup().GetProjectionEngine().HasActiveTransformer()) return false;
+  if (!document.GetCurrentSetup().GetProjectionEngine().HasActiveTransformer()) return false;
   const ReceiverHandle receiver = ActiveReceiver();
   if (!CheckRtkResult(rtkGetBaseType(receiver, type))) return false;
   return CheckRtkResult(rtkReturnReceiverStatus(receiver, status));
@@ -76,8 +72,8 @@ std::optional<GnssReceiverIdentity> RoverIdentity() {
   return FindGnssReceiverIdentity(rtkGetActiveInstrumentName(), info);
 }
 
-bool RecordRover(const std::optional<GnssReceiverIdentity>& rover, const CAntenna& antenna) {
-  GnssSetup& gnss = Gnss();
+bool RecordRover(CCorvaneDoc& document, const std::optional<GnssReceiverIdentity>& rover, const CAntenna& antenna) {
+  GnssSetup& gnss = Gnss(document);
   if (!rover || !gnss.SetGnssRoverReceiver(*rover, {})) return false;
   gnss.m_roverAntenna = antenna;
   // Recorded now, so that the job opened again goes on with the rover's antenna.
@@ -95,16 +91,17 @@ GnssBaseLink LinkOfStatus(const CRtkStatusOutputData& status) {
 }
 
 /// The first known station at the base, with the antenna that it stands with there.
-bool TakeReferenceStation(const LatLngHt& base, const CAntenna& antenna, const CRtkStatusOutputData& status) {
+bool TakeReferenceStation(CCorvaneDoc& document, const LatLngHt& base, const CAntenna& antenna,
+                          const CRtkStatusOutputData& status) {
   CGnssRefStationManager& stations = GetGnssRefStationManager();
   QStringList names;
   stations.FindStationsAt(AsLocation(base), antenna, names);
   const CGnssRefStnData* station = names.isEmpty() ? nullptr : stations.FindStationByName(names.front());
   if (!station) return false;
-  const CPointRecord* point = Document().GetPointDatabase().FindPointByName(station->m_name);
+  const CPointRecord* point = document.GetPointDatabase().FindPointByName(station->m_name);
   if (!point) return false;
 
-  GnssSetup& gnss = Gnss();
+  GnssSetup& gnss = Gnss(document);
   gnss.ClearGnssBaseSetup(true);
   gnss.m_startedBasePosition = AsLocation(base);
   gnss.m_startedBaseAntenna = antenna;
@@ -114,12 +111,12 @@ bool TakeReferenceStation(const LatLngHt& base, const CAntenna& antenna, const C
   const CSurveyFileRecordGpsBase* record = gnss.GetBaseRecord();
   // A history note; the base records say which base the job uses.
   std::ignore =
-      Document().AddNote(NoteType::Program, LoadResourceString(kStationTaken), record ? record->GetId() : CDbId());
+      document.AddNote(NoteType::Program, LoadResourceString(kStationTaken), record ? record->GetId() : CDbId());
 
   const std::optional<GnssReceiverIdentity> rover = RoverIdentity();
   CAntenna roverAntenna;
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), roverAntenna);
-  if (!RecordRover(rover, roverAntenna)) return false;
+  if (!RecordRover(document, rover, roverAntenna)) return false;
   CRtkInputData input;
   const CLocation mark = station->GetPosition();
   input.m_basePosition = {mark.x, mark.y, mark.z};
@@ -129,18 +126,17 @@ bool TakeReferenceStation(const LatLngHt& base, const CAntenna& antenna, const C
 }
 
 /// The name that a network's virtual base is offered under; none where the job's point names are numbers only.
-QString VirtualBaseName() {
+QString VirtualBaseName(const CCorvaneDoc& document) {
   const QString seed = kVirtualBaseName;
-  const bool numericOnly = !Document().m_alphanumericPointNames;
+  const bool numericOnly = !document.m_alphanumericPointNames;
   const bool allDigits = std::ranges::all_of(seed, [](QChar c) { return c.isDigit(); });
   return numericOnly && !allDigits ? QString() : seed;
 }
 
 /// The base point of a network's virtual base, at the mark under the reported antenna. None when the surveyor
 /// declines it, or it cannot be stored.
-CPointRecord* StoreVirtualBasePoint(const LatLngHt& mark) {
-  CCorvaneDoc& document = Document();
-  const QString offered = VirtualBaseName();
+CPointRecord* StoreVirtualBasePoint(CCorvaneDoc& document, const LatLngHt& mark) {
+  const QString offered = VirtualBaseName(document);
   // A point of the job already has the base's name: the base takes the next free one, which the surveyor confirms.
   const bool taken = !offered.isEmpty() && document.GetPointDatabase().FindPointByName(offered) != nullptr;
   const QString name = GetNextFreePointName(offered);
@@ -159,7 +155,8 @@ CPointRecord* StoreVirtualBasePoint(const LatLngHt& mark) {
 }
 
 /// A network's virtual base: the rover is set up over it, and it is stored as a new point and made the job's base.
-bool TakeVirtualBase(const LatLngHt& base, const CAntenna& reported, const CRtkStatusOutputData& status) {
+bool TakeVirtualBase(CCorvaneDoc& document, const LatLngHt& base, const CAntenna& reported,
+                     const CRtkStatusOutputData& status) {
   const ReceiverHandle receiver = ActiveReceiver();
   CAntenna antenna = reported;
   antenna.m_manufacturer = kUnknownAntennaMaker;
@@ -181,10 +178,9 @@ bool TakeVirtualBase(const LatLngHt& base, const CAntenna& reported, const CRtkS
   rtkBaseType type = rtkBaseType::Unknown;
   if (!CheckRtkResult(rtkGetBaseType(receiver, type)) || type == rtkBaseType::Unknown) return false;
 
-  CPointRecord* point = StoreVirtualBasePoint(mark);
+  CPointRecord* point = StoreVirtualBasePoint(document, mark);
   if (!point) return false;
-  CCorvaneDoc& document = Document();
-  GnssSetup& gnss = Gnss();
+  GnssSetup& gnss = Gnss(document);
   if (gnss.IsGnssBaseSameAs(point->GetName(), antenna)) {
     // A history note; the base records say which base the job uses.
     std::ignore = document.AddNote(NoteType::Program, FormatResourceStringValue(kSameBaseNote, point->GetName()));
@@ -211,12 +207,12 @@ bool TakeVirtualBase(const LatLngHt& base, const CAntenna& reported, const CRtkS
     std::ignore =
         document.AddNote(NoteType::Program, LoadResourceString(kBaseNotSetUpHere), record ? record->GetId() : CDbId());
   }
-  return RecordRover(rover, roverAntenna);
+  return RecordRover(document, rover, roverAntenna);
 }
 
 }  // namespace
 
-bool WaitForBaseAntenna(LatLngHt& base, CAntenna& antenna) {
+bool WaitForBaseAntenna(GnssSetup& gnss, LatLngHt& base, CAntenna& antenna) {
   const ReceiverHandle receiver = ActiveReceiver();
   const std::chrono::milliseconds delay{rtkGetBaseAntennaDelay(receiver)};
   if (delay.count() == 0) return true;
@@ -234,7 +230,7 @@ bool WaitForBaseAntenna(LatLngHt& base, CAntenna& antenna) {
   CRtkStatusOutputData status;
   if (const rtkReceiverError result = rtkReturnReceiverStatus(receiver, status); result != rtkReceiverError::Ok) {
     MessageBoxTextType(rtkGetErrorString(result), MessageStyle::Error);
-    Gnss().ClearGnssSetup();
+    gnss.ClearGnssSetup();
     return false;
   }
   base = status.m_basePosition;
@@ -242,12 +238,12 @@ bool WaitForBaseAntenna(LatLngHt& base, CAntenna& antenna) {
   return true;
 }
 
-bool StoreNewBase(const LatLngHt& base, const CAntenna& antenna) {
+bool StoreNewBase(CCorvaneDoc& document, const LatLngHt& base, const CAntenna& antenna) {
   rtkBaseType type = rtkBaseType::Unknown;
   CRtkStatusOutputData status;
-  if (!CanTakeNewBase(type, status)) return false;
-  if (rtkBackupRtkEnabled(ActiveReceiver())) return TakeReferenceStation(base, antenna, status);
-  return type == rtkBaseType::VirtualReference && TakeVirtualBase(base, antenna, status);
+  if (!CanTakeNewBase(document, type, status)) return false;
+  if (rtkBackupRtkEnabled(ActiveReceiver())) return TakeReferenceStation(document, base, antenna, status);
+  return type == rtkBaseType::VirtualReference && TakeVirtualBase(document, base, antenna, status);
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/gnss/survey/gps_new_base.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
@@ -103,11 +104,11 @@ BaseChange CheckBaseChange(const LatLngHt& base, const CAntenna& antenna) {
   LatLngHt newBase = base;
   CAntenna newAntenna = antenna;
   if (rtkGetCaps(rtkGetInstrument({}), rtkReceiverCaps::ReportsBaseAntennaAtOnce) == 0 &&
-      !WaitForBaseAntenna(newBase, newAntenna)) {
+      !WaitForBaseAntenna(*setup, newBase, newAntenna)) {
     return BaseChange::WaitFailed;
   }
   const bool surveyRunning = g_newBaseSurvey && g_newBaseSurvey->IsRunning();
-  if (!surveyRunning && StoreNewBase(newBase, newAntenna)) return BaseChange::Taken;
+  if (!surveyRunning && StoreNewBase(JobHandle::OpenJob().Document(), newBase, newAntenna)) return BaseChange::Taken;
 
   // The rover now works against another base, so the observations that follow cannot be reduced with the setup's
   // until the survey has been set up over the new one.

@@ -40,11 +40,6 @@ constexpr int kRowHeight = 48;
 constexpr int kGeodeticDecimals = 5;
 constexpr int kAntennaDecimals = 3;
 
-const GnssSetup* JobGnssSetup() {
-  const CCorvaneDoc* document = GetJobDocument();
-  return document ? &document->GetCurrentSetup().GetGnssSetup() : nullptr;
-}
-
 /// The note on a virtual base of a network, when the rover works in such a network.
 std::optional<TextId> NetworkNote(const CSurveyFileRecordGpsBase& base) {
   RoverNetworkMode mode = RoverNetworkMode::SingleBase;
@@ -57,12 +52,12 @@ std::optional<TextId> NetworkNote(const CSurveyFileRecordGpsBase& base) {
 
 }  // namespace
 
-CCurrentBaseTabPage::CCurrentBaseTabPage() : CEasyTabPage(kCurrentBaseLayout) {}
+CCurrentBaseTabPage::CCurrentBaseTabPage(const JobHandle& job) : CEasyTabPage(kCurrentBaseLayout), m_job(job) {}
 
 void CCurrentBaseTabPage::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
-  const GnssSetup* setup = JobGnssSetup();
-  const CPointRecord* point = setup ? setup->GetGnssBasePoint() : nullptr;
+  const GnssSetup& setup = m_job.Setup().GetGnssSetup();
+  const CPointRecord* point = setup.GetGnssBasePoint();
   ShowDlgItem(kNetworkNote, false);
   if (!point) {
     SetDlgItemText(kBaseName, kNoBase);
@@ -74,7 +69,7 @@ void CCurrentBaseTabPage::OnInitDialog() {
   SetDlgItemText(kLatitude, FormatLatitude(position.x, kGeodeticDecimals));
   SetDlgItemText(kLongitude, FormatLongitude(position.y, kGeodeticDecimals));
   SetDlgItemText(kHeight, FormatElevation(position.z, {.withUnit = true}));
-  const CAntenna& antenna = setup->GetBaseAntenna();
+  const CAntenna& antenna = setup.GetBaseAntenna();
   if (!antenna.IsSet()) {
     m_wantsClose = true;
     return;
@@ -88,7 +83,7 @@ void CCurrentBaseTabPage::OnInitDialog() {
                      FormatDistanceDecimalsWithUnit(antenna.m_measuredHeight, kAntennaDecimals, UnitText::JobUnit),
                      offset, antenna.m_measureToName));
   SetDlgItemText(kBaseName, FormatResourceStringValue(kBaseOnPoint, point->GetName()));
-  if (const CSurveyFileRecordGpsBase* base = setup->GetBaseRecord()) {
+  if (const CSurveyFileRecordGpsBase* base = setup.GetBaseRecord()) {
     if (const std::optional<TextId> note = NetworkNote(*base)) {
       SetDlgItemText(kNetworkNote, *note);
       ShowDlgItem(kNetworkNote, true);
@@ -104,7 +99,8 @@ void CRefStationListTabPage::OnInitDialog() {
   m_stations.FillStations();
 }
 
-CReferenceStationDlg::CReferenceStationDlg(Window* owner) : CDialogCE(kLayout, owner) {
+CReferenceStationDlg::CReferenceStationDlg(const JobHandle& job, Window* owner)
+    : CDialogCE(kLayout, owner), m_currentBase(job) {
   ShowCloseButton();
 }
 

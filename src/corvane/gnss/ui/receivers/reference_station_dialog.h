@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/document/job_handle.h"
 #include "corvane/gnss/ui/receivers/gnss_ref_stns_control.h"
 #include "framework/ui/easy_tab.h"
 
@@ -8,7 +9,7 @@ namespace corvane {
 /// The job's current GNSS base: its point, position, antenna and network.
 class CCurrentBaseTabPage : public CEasyTabPage {
  public:
-  CCurrentBaseTabPage();
+  explicit CCurrentBaseTabPage(const JobHandle& job);
 
   /// The job's base has no antenna set, so there is nothing to show.
   [[nodiscard]] bool WantsClose() const { return m_wantsClose; }
@@ -17,6 +18,7 @@ class CCurrentBaseTabPage : public CEasyTabPage {
   void OnInitDialog() override;
 
  private:
+  JobHandle m_job;
   bool m_wantsClose = false;
 };
 
@@ -36,7 +38,7 @@ class CRefStationListTabPage : public CEasyTabPage {
 /// stations.
 class CReferenceStationDlg : public CDialogCE {
  public:
-  explicit CReferenceStationDlg(Window* owner = nullptr);
+  explicit CReferenceStationDlg(const JobHandle& job, Window* owner = nullptr);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
