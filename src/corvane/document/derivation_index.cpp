@@ -70,6 +70,13 @@ void DerivationIndex::OnPointAdded(const CPointRecord& point) {
   if (m_isBuilt) Enter(point);
 }
 
+void DerivationIndex::OnPointRemoved(const CPointRecord& point) {
+  const std::scoped_lock lock(m_mutex);
+  if (!m_isBuilt || point.IsTemporary()) return;
+  if (GetSourcePointIds(m_job, point, BacksightScope::All).empty() && !StationOf(point)) return;
+  m_isBuilt = false;
+}
+
 void DerivationIndex::OnRecordChanged(const CSurveyFileRecord& record) {
   const RecordType type = record.GetTypeId();
   if (GetSourcePointId(record) || type == RecordType::ResectionPoint || type == RecordType::GpsBase) Invalidate();
@@ -92,9 +99,14 @@ void DerivationIndex::Enter(const CPointRecord& point) {
   for (const CDbId& source : GetSourcePointIds(m_job, point, BacksightScope::All)) {
     m_derived[source].push_back(point.GetMetaDataId());
   }
+  if (const std::optional<CDbId> station = StationOf(point)) m_stations.insert(*station);
+}
+
+std::optional<CDbId> DerivationIndex::StationOf(const CPointRecord& point) const {
   const CSurveyFileRecord* measurement = m_job.FindRecord(point.GetHorizontalSourceId());
   const Setup* setup = measurement ? m_job.FindRecord<Setup>(GetShotSetupId(*measurement)) : nullptr;
-  if (setup && setup->m_occupyPoint != point.GetMetaDataId()) m_stations.insert(setup->m_occupyPoint);
+  if (!setup || setup->m_occupyPoint == point.GetMetaDataId()) return std::nullopt;
+  return setup->m_occupyPoint;
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -31,6 +32,9 @@ class DerivationIndex {
   [[nodiscard]] bool IsStation(const CDbId& point);
 
   void OnPointAdded(const CPointRecord& point);
+  /// A point that is worked out from no other and was measured from no setup is in no list, so its going changes
+  /// nothing: a job whose keyed-in points are replaced one by one is not walked through again for each.
+  void OnPointRemoved(const CPointRecord& point);
   /// For a record that is replaced or purged.
   void OnRecordChanged(const CSurveyFileRecord& record);
   void Invalidate();
@@ -38,6 +42,8 @@ class DerivationIndex {
  private:
   void EnsureBuilt();
   void Enter(const CPointRecord& point);
+  /// The station of the setup that the point was measured from, when that is another point.
+  [[nodiscard]] std::optional<CDbId> StationOf(const CPointRecord& point) const;
 
   const CJobFileDoc& m_job;
   std::mutex m_mutex;

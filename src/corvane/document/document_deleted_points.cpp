@@ -39,7 +39,7 @@ DbIdList GetKnownPoints(const CSurveyFileRecord& record) {
 }
 
 bool IsAnythingComputedFrom(const SurveyFileDatabase& index, const CDbId& point) {
-  for (const CSurveyFileRecord& record : index) {
+  for (const CSurveyFileRecord& record : index.From(RecordPosition(), MayNameKnownPoints)) {
     if (!record.IsDeleted() && std::ranges::count(GetKnownPoints(record), point) > 0) return true;
   }
   return false;
@@ -67,7 +67,7 @@ std::optional<QString> FindDeletedSupport(const CCorvaneDoc& document, const CSu
 
 }  // namespace
 
-bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework) {
+bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework, KnownPointUse use) {
   CSurveyFileRecordPointMetaData* metaData = point ? point->GetMetaDataRecord() : nullptr;
   if (!metaData || point->IsTemporary()) return false;
   if (metaData->IsDeleted()) return true;
@@ -85,7 +85,8 @@ bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework) {
   TellCompanions([&](JobCompanion& companion) { companion.LayerPointsChanged(layer); });
   // A history note; the point is deleted in the job whether or not it is written.
   std::ignore = AddNote(NoteType::Program, ChangeNote("deleted"), id);
-  if (IsAnythingComputedFrom(m_RecordIndex, id)) Recalculate(m_RecordIndex.GetFirstPosition());
+  if (use == KnownPointUse::Possible && IsAnythingComputedFrom(m_RecordIndex, id))
+    Recalculate(m_RecordIndex.GetFirstPosition());
   return true;
 }
 
@@ -126,6 +127,15 @@ bool CCorvaneDoc::CanUndeletePoint(const CPointRecord* point) const {
   const QString question = FormatResourceStringValue(kRestoreWithoutPosition, point->GetName(), *deleted);
   return MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault) ==
          DialogResult::Yes;
+}
+
+std::unordered_set<CDbId> CCorvaneDoc::CollectKnownPoints() const {
+  std::unordered_set<CDbId> points;
+  for (const CSurveyFileRecord& record : m_RecordIndex.From(RecordPosition(), MayNameKnownPoints)) {
+    if (record.IsDeleted()) continue;
+    for (const CDbId* field : GetKnownPointFields(record)) points.insert(*field);
+  }
+  return points;
 }
 
 CPointRecord* CCorvaneDoc::FindDeletedPoint(const CDbId& metaDataId) const {

@@ -208,7 +208,7 @@ class LinesThroughReplacedPoint {
 bool HandOverDerivedRecords(CCorvaneDoc& document, const CDbId& replaced, const CDbId& successor) {
   CSurveyFileDelayWriteHelper writes;
   bool isHandedOver = false;
-  for (CSurveyFileRecord& record : document.GetRecordIndex()) {
+  for (CSurveyFileRecord& record : document.GetRecordIndex().From(RecordPosition(), MayNameKnownPoints)) {
     if (record.IsDeleted()) continue;
     std::vector<CDbId*> fields = GetKnownPointFields(record);
     std::erase_if(fields, [&](const CDbId* field) { return *field != replaced; });
@@ -227,12 +227,13 @@ bool HandOverDerivedRecords(CCorvaneDoc& document, const CDbId& replaced, const 
 }
 
 /// Stores a point in place of the one that has its name, if any: the lines through that one run through the new one.
-bool StoreInPlaceOfNamesake(CCorvaneDoc& document, CNewRecordData& data, auto store) {
+bool StoreInPlaceOfNamesake(CCorvaneDoc& document, CNewRecordData& data, auto store,
+                            KnownPointUse use = KnownPointUse::Possible) {
   CPointRecord* namesake = document.GetPointDatabase().FindPointByName(data.m_name);
   const bool isReplaced = namesake && !namesake->IsTemporary();
   const CDbId replaced = isReplaced ? namesake->GetMetaDataId() : CDbId{};
   LinesThroughReplacedPoint lines(isReplaced ? namesake : nullptr);
-  if (namesake && !document.DeletePoint(namesake)) {
+  if (namesake && !document.DeletePoint(namesake, /*refreshLinework=*/true, use)) {
     lines.GiveBack();
     return false;
   }
@@ -243,7 +244,8 @@ bool StoreInPlaceOfNamesake(CCorvaneDoc& document, CNewRecordData& data, auto st
   // of those records is not.
   if (replaced && successor && !document.HandOverPicturesOfPoint(replaced, successor->GetMetaDataId()))
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
-  if (replaced && successor && !HandOverDerivedRecords(document, replaced, successor->GetMetaDataId()))
+  if (use == KnownPointUse::Possible && replaced && successor &&
+      !HandOverDerivedRecords(document, replaced, successor->GetMetaDataId()))
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
   return true;
 }
@@ -304,6 +306,11 @@ bool CCorvaneDoc::StoreVerticalKeyinPoint(CNewVerticalKeyinPoint& data) {
 
 bool CCorvaneDoc::ReplacePoint(CNewKeyinPoint& data) {
   return StoreInPlaceOfNamesake(*this, data, [&] { return StoreKeyinPoint(data); });
+}
+
+bool CCorvaneDoc::ReplacePoint(CNewKeyinPoint& data, KnownPointUse use) {
+  return StoreInPlaceOfNamesake(
+      *this, data, [&] { return StoreKeyinPoint(data); }, use);
 }
 
 bool CCorvaneDoc::ReplaceVerticalPoint(CNewVerticalKeyinPoint& data) {

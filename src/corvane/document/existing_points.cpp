@@ -140,11 +140,22 @@ bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSam
     return m_heldBack.size() < kPointsWrittenTogether || StoreHeldBack();
   }
   // A name that the job has goes through its point's deletion; a free one needs no look-up for it.
-  if (!(existing ? document.ReplacePoint(data) : document.StoreKeyinPoint(data))) {
+  if (!(existing ? Overwrite(data, *existing) : document.StoreKeyinPoint(data))) {
     m_isAdditionOnly = false;
     return false;
   }
   ++counts.stored;
+  return true;
+}
+
+bool ImportedPointStore::Overwrite(CNewKeyinPoint& data, const CPointRecord& existing) {
+  CCorvaneDoc& document = *GetJobDocument();
+  if (!m_knownPoints) m_knownPoints = document.CollectKnownPoints();
+  const bool isKnown = m_knownPoints->contains(existing.GetMetaDataId());
+  if (!document.ReplacePoint(data, isKnown ? KnownPointUse::Possible : KnownPointUse::None)) return false;
+  // The records that named the point it replaced name the new one now.
+  const CPointRecord* successor = isKnown ? document.GetPointDatabase().FindPointByName(data.m_name) : nullptr;
+  if (successor) m_knownPoints->insert(successor->GetMetaDataId());
   return true;
 }
 

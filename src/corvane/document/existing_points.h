@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include <QString>
@@ -116,6 +117,8 @@ class ImportedPointStore {
   void HoldBack(CNewKeyinPoint point);
   /// Stores the points held back. False when they could not be stored, and then none is.
   [[nodiscard]] bool StoreHeldBack();
+  /// Stores the point in place of the job's point of its name, and keeps `m_knownPoints` as the job's.
+  [[nodiscard]] bool Overwrite(CNewKeyinPoint& data, const CPointRecord& existing);
 
   CCorvaneDoc& m_document;
   CSurveyFileDelayWriteHelper m_writes;
@@ -127,6 +130,10 @@ class ImportedPointStore {
   bool m_isFinished = false;
   std::vector<CNewKeyinPoint> m_heldBack;  ///< In the file's order, under names that the job does not have.
   std::vector<QString> m_heldBackNames;    ///< Theirs, in name order.
+  /// The points that the job's records name as known points, gathered at the first overwrite, so that an overwrite of
+  /// a point that none names walks through no records: a file that overwrites a point a record costs in proportion to
+  /// its length. The import's own records name none.
+  std::optional<std::unordered_set<CDbId>> m_knownPoints;
 };
 
 }  // namespace corvane

@@ -207,7 +207,7 @@ void CCorvaneDoc::OnRecordRemoved(CRecord& record) {
   const CPointRecord* point = AsPoint(&record);
   if (!point) return;
   GetCurrentTraverse().RemovePoint(*point);
-  if (!point->IsTemporary()) m_derivations->Invalidate();
+  m_derivations->OnPointRemoved(*point);
 }
 
 }  // namespace corvane

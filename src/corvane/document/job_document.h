@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include <QString>
@@ -144,6 +145,11 @@ enum class ProgressMode { Import = 0, Link = 1, Open = 2 };
 /// How an import takes another file's data: as the start of a new job, whose points become control points; as the
 /// job's reference file, whose points are shown but not stored; or merged into the open job with its layers and lines.
 enum class ImportMode { NewJob = 0, Reference = 1, Merge = 2 };
+
+/// Whether a record of the job may name a point as a known point: a setup's station or backsight, a resection's known
+/// point, a base, the source of a direction or of an offset. A caller that knows that none does says `None`, which
+/// spares the point's deletion or replacement a walk through the job's records.
+enum class KnownPointUse { Possible, None };
 
 /// The program's one open job, and the only way in which screens and routines change a job. Every change is appended
 /// to the job file as it happens, and coordinates follow from the raw records through `Recalculate`. The object lives
@@ -337,7 +343,7 @@ class CCorvaneDoc : public CJobFileDoc {
   // Deleting and restoring points (document_deleted_points.cpp).
 
   /// The point object lives on among the deleted points. False for one that is not stored in the job.
-  bool DeletePoint(CPointRecord* point, bool refreshLinework = true);
+  bool DeletePoint(CPointRecord* point, bool refreshLinework = true, KnownPointUse use = KnownPointUse::Possible);
   /// False also while another point has the name.
   bool UndeletePoint(CPointRecord* point);
   /// Runs `store` with the point of the builder's name deleted, and brings that back if the store fails. Gives the new
@@ -353,6 +359,8 @@ class CCorvaneDoc : public CJobFileDoc {
   /// well.
   [[nodiscard]] std::optional<QString> FindDeletedSetupPoint(const CDbId& setupId, const CDbId& excludedPoint) const;
   [[nodiscard]] std::optional<QString> FindDeletedBasePoint(const CDbId& baseId) const;
+  /// The metadata ids of the points that records of the job, deleted ones aside, name as known points.
+  [[nodiscard]] std::unordered_set<CDbId> CollectKnownPoints() const;
 
   // Keyed-in points (document_points.cpp). Each store gives the builder the id of the point's metadata record.
 
@@ -368,6 +376,7 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool StoreVerticalKeyinPoint(CNewVerticalKeyinPoint& data);
   /// These two first delete the point that has the name.
   [[nodiscard]] bool ReplacePoint(CNewKeyinPoint& data) override;
+  [[nodiscard]] bool ReplacePoint(CNewKeyinPoint& data, KnownPointUse use);
   [[nodiscard]] bool ReplaceVerticalPoint(CNewVerticalKeyinPoint& data);
   /// A point that `source` will position at the caller's next recalculation.
   [[nodiscard]] bool StoreUnpositionedPoint(CNewRecordData& data, const CDbId& source);

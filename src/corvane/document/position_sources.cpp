@@ -118,6 +118,12 @@ std::vector<const CDbId*> GetKnownPointFields(const CSurveyFileRecord& record) {
   return KnownPointFields(record);
 }
 
+bool MayNameKnownPoints(RecordType type) {
+  return CSurveyFileRecordStationSetup::Includes(type) || CSurveyFileRecordResectionPoint::Includes(type) ||
+         CSurveyFileRecordGpsBase::Includes(type) || CSurveyFileRecordPointInDirection::Includes(type) ||
+         CSurveyFileRecordGpsOffset::Includes(type) || CSurveyFileRecordGpsDistDistOffset::Includes(type);
+}
+
 CDbId GetSourcePointId(const CSurveyFileRecord& source) {
   switch (source.GetTypeId()) {
     case RecordType::KeyinPoint:

@@ -25,6 +25,8 @@ inline constexpr double kSameCoordinateRadians = 2.42e-11;
 /// the reference points of offsets.
 [[nodiscard]] std::vector<CDbId*> GetKnownPointFields(CSurveyFileRecord& record);
 [[nodiscard]] std::vector<const CDbId*> GetKnownPointFields(const CSurveyFileRecord& record);
+/// Whether records of the type have such fields: a walk that looks for known points need read no other record.
+[[nodiscard]] bool MayNameKnownPoints(RecordType type);
 
 /// The metadata id of the point that the record positions; none for a record that is no source.
 [[nodiscard]] CDbId GetSourcePointId(const CSurveyFileRecord& source);

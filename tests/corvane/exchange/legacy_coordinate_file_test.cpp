@@ -1,5 +1,6 @@
 #include "corvane/exchange/legacy_coordinate_file.h"
 
+#include <chrono>
 #include <cstring>
 
 #include <QFileInfo>
@@ -7,7 +8,9 @@
 
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "jobfile/records/setup_records.h"
 #include "support/program/job_builder.h"
+#include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -51,11 +54,12 @@ bool Export(const QString& path, bool keepNumbers) {
   return file.WriteFromJob(path, nullptr) && file.Close();
 }
 
-/// Opens the file and imports it onto the default layer, skipping names that the job has.
-std::optional<QStringList> Import(const QString& path, int unit) {
+/// Opens the file and imports it onto the default layer, skipping names that the job has, or overwriting them.
+std::optional<QStringList> Import(const QString& path, int unit,
+                                  ExistingPointAnswer answer = ExistingPointAnswer::Skip) {
   CCR5File file(unit);
-  file.SetExistingPointQuestion([](const CPointRecord&, const ImportedPoint&, bool, const QString&) {
-    return ExistingPointReply{ExistingPointAnswer::Skip, {}, true};
+  file.SetExistingPointQuestion([answer](const CPointRecord&, const ImportedPoint&, bool, const QString&) {
+    return ExistingPointReply{answer, {}, true};
   });
   if (!file.Open(path, GetJobDocument()->GetLayerDatabase().GetDefaultLayerId(), /*import=*/true)) return {};
   return file.GetSummary();
@@ -156,6 +160,48 @@ TEST(LegacyCoordinateFile, ExportThenImportKeepsThePoints) {
   EXPECT_EQ(job.PointNames(), "10 11");
   EXPECT_THAT(job.Point("10").GetGridLocation(), IsAt({-2000.125, 5000.5, 12.25}, 1e-9));
   EXPECT_EQ(job.Point("10").GetDescription(), "Été");
+}
+
+// A file that names its points again and again, each time elsewhere, overwrites them: each overwrite costs about the
+// same however far the import has come (30,000 took minutes when each walked through the whole job), and a record that
+// named a point that was overwritten names the point that took its place.
+TEST(LegacyCoordinateFile, AFileThatOverwritesItsPointsAgainAndAgainIsImportedInProportionToItsLength) {
+  StationJob job;
+  job.AddPoint("1", {2000, 5000, 100});
+  job.AddPoint("2", {2000, 5100, 100});
+  job.AddPoint("3", {2100, 5000, 100});
+  // Nothing was measured from the setup on 1, and the one in force is on 3: 1 may be overwritten.
+  job.Occupy("1", "2");
+  job.Occupy("3", "2");
+  constexpr int kRounds = 300;
+  constexpr int kFirst = 10;
+  constexpr int kLast = 108;
+  QByteArray file = Header(kLast, -1);
+  file += Record(1, 5001, 2001, 101, "Moved");
+  for (int round = 1; round <= kRounds; ++round) {
+    for (int number = kFirst; number <= kLast; ++number) file += Record(number, 6000 + round, 3000 + number, 50, "");
+  }
+  file += Record(1, 5002, 2002, 102, "Moved again");
+  constexpr int kRecords = 2 + kRounds * (kLast - kFirst + 1);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Import(test::WriteFile("again.cr5", file), 0, ExistingPointAnswer::Overwrite),
+            QStringList({"File: again.cr5", QString("Points stored: %1").arg(kRecords),
+                         QString("Points overwritten: %1").arg(kRecords - (kLast - kFirst + 1))}));
+  // A few seconds on a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    SCOPED_TRACE(reopened ? "reopened" : "as imported");
+    EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({2002, 5002, 102}));
+    EXPECT_THAT(job.Point("57").GetGridLocation(), IsAt({3057, 6000 + kRounds, 50}));
+    std::vector<CDbId> stations;
+    for (const auto* setup : GetJobDocument()->GetRecordIndex().FindAll<CSurveyFileRecordStationSetup>()) {
+      if (!setup->IsDeleted()) stations.push_back(setup->m_occupyPoint);
+    }
+    EXPECT_THAT(stations,
+                testing::UnorderedElementsAre(job.Point("1").GetMetaDataId(), job.Point("3").GetMetaDataId()));
+  }
 }
 
 TEST(LegacyCoordinateFile, FindsReplacesAndDeletesRecordsInPlace) {
