@@ -112,7 +112,7 @@ class ResectionJob : public CCorvaneDoc {
       solver.AddObservation(observation);
     }
     solver.m_stationName = block.m_occupiedPointName;
-    Check(solver.Solve() == ResectionResult::Solved && solver.StoreStationPoint(false));
+    Check(solver.Solve() == ResectionResult::Solved && solver.StoreStationPoint(*this, false));
     block.m_resection = &solver;
     Check(GetCurrentSetup().ApplyStationSetup(block));
   }

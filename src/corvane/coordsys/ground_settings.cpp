@@ -127,15 +127,12 @@ std::optional<Coordinates> GroundTransformers::OriginOnGrid(const GroundDefiniti
   return grid;
 }
 
-QString GetGroundJobName() {
-  const CCorvaneDoc* document = GetJobDocument();
-  return document ? GetFileNameFromPath(document->GetJobFilePath()).section('.', 0, 0) : QString();
+QString GetGroundJobName(const CCorvaneDoc& job) {
+  return GetFileNameFromPath(job.GetJobFilePath()).section('.', 0, 0);
 }
 
-bool ApplyGroundSettings(const GroundDefinition& ground) {
-  CCorvaneDoc* document = GetJobDocument();
-  if (!document) return false;
-  CHvnProjection& engine = document->GetCurrentSetup().GetProjectionEngine();
+bool ApplyGroundSettings(CCorvaneDoc& job, const GroundDefinition& ground) {
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   CMorwickProjectionRecord current;
   CMorwickProjectionRecord working;
   if (!engine.GetZoneRecords(current, working)) return ShowEngineError(engine);
@@ -147,20 +144,18 @@ bool ApplyGroundSettings(const GroundDefinition& ground) {
     setup.projectHeight = IsSet(ground.height) ? ground.height : 0;
   }
   const bool wasSite = current.IsZoneBasedSite();
-  const QString name = wasSite ? current.GetName() : GetGroundJobName().left(kRecordNameLength);
+  const QString name = wasSite ? current.GetName() : GetGroundJobName(job).left(kRecordNameLength);
   const QString group = wasSite ? current.GetZoneGroupName() : QString(kSiteGroupName);
   if (Failed(working.SetGroundSetup(setup))) return false;
   // A calibration was solved on the old ground, so it moves with the scale.
   if (HasAdjustment(current) && Failed(working.AdoptSiteAdjustment(current))) return false;
   if (Failed(working.SetZoneGroupName(name, group))) return false;
-  return StoreWithProjectionScale(*document, working, {ground.latitude, ground.longitude, ground.height},
+  return StoreWithProjectionScale(job, working, {ground.latitude, ground.longitude, ground.height},
                                   LoadResourceString(kGroundSetUp));
 }
 
-bool RemoveGroundSettings() {
-  CCorvaneDoc* document = GetJobDocument();
-  if (!document) return false;
-  CHvnProjection& engine = document->GetCurrentSetup().GetProjectionEngine();
+bool RemoveGroundSettings(CCorvaneDoc& job) {
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   if (!engine.IsSiteRecord()) return true;
   CMorwickProjectionRecord current;
   CMorwickProjectionRecord working;
@@ -170,7 +165,7 @@ bool RemoveGroundSettings() {
   if (Failed(working.ClearGroundSetup())) return false;
   if (HasAdjustment(current) && Failed(working.AdoptSiteAdjustment(current))) return false;
   if (Failed(working.SetZoneGroupName(name, group))) return false;
-  return StoreWithProjectionScale(*document, working, engine.GetScaleOrigin(), LoadResourceString(kGroundRemoved));
+  return StoreWithProjectionScale(job, working, engine.GetScaleOrigin(), LoadResourceString(kGroundRemoved));
 }
 
 }  // namespace corvane

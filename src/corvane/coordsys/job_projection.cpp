@@ -65,9 +65,8 @@ QString WithConsequence(QString text, TextId consequence) {
   return text + LoadResourceString(consequence);
 }
 
-/// Whether the open job's GNSS base stands on a position that it measured alone.
-bool IsBaseOnAutonomousPosition() {
-  const CCorvaneDoc* document = GetJobDocument();
+/// Whether the job's GNSS base stands on a position that it measured alone.
+bool IsBaseOnAutonomousPosition(const CCorvaneDoc* document) {
   const CPointRecord* base = document ? document->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() : nullptr;
   if (!base) return false;
   const auto* source = RecordCast<GnssObservationRecord>(document->FindRecord(base->GetHorizontalSourceId()));
@@ -82,6 +81,14 @@ CoordinateSystemChoices& GetCoordinateSystemChoices() {
 }
 
 CHvnProjection::CHvnProjection() {
+  Start();
+}
+
+CHvnProjection::CHvnProjection(CCorvaneDoc& job) : CProjectionEngine(job) {
+  Start();
+}
+
+void CHvnProjection::Start() {
   SetHorizontalMode(kLocalization);
   SetVerticalMode(0);
   ClearError();
@@ -410,7 +417,7 @@ void CHvnProjection::ReportAndClear(const QString& text) {
 }
 
 bool CHvnProjection::IsTransformerReady() {
-  if (GetHorizontalMode() == kMapProjection && IsBaseOnAutonomousPosition()) return HasHorizontalAdjustment();
+  if (GetHorizontalMode() == kMapProjection && IsBaseOnAutonomousPosition(GetJob())) return HasHorizontalAdjustment();
   return CProjectionEngine::IsTransformerReady();
 }
 

@@ -66,7 +66,10 @@ class CHvnProjection : public CProjectionEngine {
   /// The database that the engine names before the document gives it one, in the program's own folder.
   static constexpr auto kInitialDatabaseFile = "Complete.zcf";
 
+  /// An engine of no job, bound to the database alone.
   CHvnProjection();
+  /// The engine of that job, as its current setup holds it.
+  explicit CHvnProjection(CCorvaneDoc& job);
   ~CHvnProjection() override;
 
   /// The database's lists follow the mode: a localization offers only the localizations, a map projection the rest.
@@ -141,7 +144,7 @@ class CHvnProjection : public CProjectionEngine {
     int vertical = 0;
   };
   /// The points that take part in the calibration, and how.
-  [[nodiscard]] static CalibrationCounts CountCalibrationPoints();
+  [[nodiscard]] CalibrationCounts CountCalibrationPoints() const;
 
   // Quantities at a point of the job (job_projection_point.cpp), through the given transformer, which need not be in
   // force, or else through the job's own. A point is taken by its geodetic position where it has one. A failure leaves
@@ -206,6 +209,7 @@ class CHvnProjection : public CProjectionEngine {
   [[nodiscard]] bool SyncOrientationFlags();
 
  private:
+  void Start();
   /// The point on the local datum, through the transformer or else the engine.
   [[nodiscard]] std::optional<Coordinates> LocalPlaceOf(const CPointRecord& point, CProjectionTransformer* transformer);
   template <class Value, class Computation>

@@ -112,7 +112,7 @@ bool CHvnProjection::CheckLocalGeoid() {
     m_geoidGridKind = grid.GetKind();
   }
   if (m_geoidGridKind != GeoidGridKind::Local || record.IsWgs84Equivalent()) return ClearError();
-  const CCorvaneDoc* document = GetJobDocument();
+  const CCorvaneDoc* document = GetJob();
   if (!document || !document->GetScreens().AskToUseLocalGeoidGlobally()) return ClearError();
 
   const QString globalName = GlobalGeoidName(record.GetGeoidName());

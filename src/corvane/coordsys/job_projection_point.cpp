@@ -33,7 +33,7 @@ int CHvnProjection::GetCalibrationStartHint() {
   constexpr int kCanStart = 1;
   constexpr int kMeasureFirst = 2;
   if (GetHorizontalMode() != static_cast<int>(HorizontalProjectionMode::Localization)) return kCanStart;
-  const CCorvaneDoc* document = GetJobDocument();
+  const CCorvaneDoc* document = GetJob();
   if (!document || document->GetPointDatabase().GetCount() != 2) return kMeasureFirst;
   // Of the two points, those that have a position decide.
   for (const CPointRecord* point : document->GetPointDatabase().Points()) {
@@ -49,9 +49,9 @@ int CHvnProjection::GetRequiredVerticalPoints() const {
   return HasGeoid() || HasGeoidName() ? kBesideGeoid : kForPlane;
 }
 
-CHvnProjection::CalibrationCounts CHvnProjection::CountCalibrationPoints() {
+CHvnProjection::CalibrationCounts CHvnProjection::CountCalibrationPoints() const {
   CalibrationCounts counts;
-  const CCorvaneDoc* document = GetJobDocument();
+  const CCorvaneDoc* document = GetJob();
   if (!document) return counts;
   for (const CPointRecord* point : document->GetPointDatabase().Points()) {
     if (!point->IsCalibrationPoint()) continue;

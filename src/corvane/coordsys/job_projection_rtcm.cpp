@@ -57,7 +57,7 @@ bool CHvnProjection::ApplyRtcmTransformation(const CDatumRTCMParameters& paramet
     return false;
   };
   if (save && !file->Save()) return keepFormerSystem();
-  CCorvaneDoc* document = GetJobDocument();
+  CCorvaneDoc* document = GetJob();
   if (!changed) {
     // The same file with new contents: the transformer reads it again, and the job follows.
     if (!InitTransformer()) return false;

@@ -7,7 +7,6 @@
 #include "corvane/format/unit_names.h"
 #include "corvane/format/units.h"
 #include "corvane/settings/globals.h"
-#include "corvane/setup/current_setup.h"
 #include "framework/files/path_names.h"
 #include "framework/system/profile.h"
 #include "framework/text/resource_strings.h"
@@ -63,16 +62,15 @@ constexpr auto kSouthAzimuthKey = "AzimuthFormat";
 constexpr auto kSouthGridKey = "IsSGrid";
 constexpr auto kWestGridKey = "IsWGrid";
 
-QString JobFileName() {
-  const CCorvaneDoc* document = GetJobDocument();
+QString JobFileName(const CProjectionEngine& engine) {
+  const CCorvaneDoc* document = engine.GetJob();
   return document ? GetFileNameFromPath(document->GetJobFilePath()) : QString();
 }
 
-/// The engine is the open job's, so that a change of scale goes into its projection record.
+/// The engine's job, while one is open in it, so that a change of scale goes into its projection record.
 CCorvaneDoc* JobOf(const CProjectionEngine& engine) {
-  CCorvaneDoc* document = GetJobDocument();
-  if (!document || !document->HasJob()) return nullptr;
-  return &document->GetCurrentSetup().GetProjectionEngine() == &engine ? document : nullptr;
+  CCorvaneDoc* document = engine.GetJob();
+  return document && document->HasJob() ? document : nullptr;
 }
 
 }  // namespace
@@ -89,7 +87,7 @@ void CHvnProjection::SaveGroundSettings(const RememberedGround& ground) const {
   // Remembered for convenience only; a failure costs the surveyor nothing but choosing again.
   std::ignore = WriteProfileInt(kGroundSection, "Computed Scale", ground.computedScale ? 1 : 0);
   for (const auto& [key, value] : kGroundDoubles) std::ignore = WriteProfileDouble(kGroundSection, key, ground.*value);
-  std::ignore = WriteProfileString(kGroundSection, "Ground Job Name", JobFileName());
+  std::ignore = WriteProfileString(kGroundSection, "Ground Job Name", JobFileName(*this));
   std::ignore = WriteProfileString(kGroundSection, "Ground Zone Record", GetRecordName());
 }
 
@@ -99,7 +97,7 @@ bool CHvnProjection::GroundSettingsMatchJob() const {
   const QString jobName = GetProfileString(kGroundSection, "Ground Job Name", kNotSet);
   const QString recordName = GetProfileString(kGroundSection, "Ground Zone Record", kNotSet);
   if (jobName == kNotSet || recordName == kNotSet) return false;
-  return jobName == JobFileName() && recordName == GetRecordName();
+  return jobName == JobFileName(*this) && recordName == GetRecordName();
 }
 
 bool CHvnProjection::SetGroundCoordinates(const RememberedGround& ground) {

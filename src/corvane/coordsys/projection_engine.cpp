@@ -15,6 +15,10 @@ CProjectionEngine::CProjectionEngine() {
   Reset();
 }
 
+CProjectionEngine::CProjectionEngine(CCorvaneDoc& job) : m_job(&job) {
+  Reset();
+}
+
 CProjectionEngine::~CProjectionEngine() {
   ResetRecords();
 }

@@ -15,6 +15,7 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CHvnLocalizer;
 class CPointRecord;
 class CTemporaryPointRecord;
@@ -25,10 +26,14 @@ class CTemporaryPointRecord;
 /// northing, easting, elevation.
 class CProjectionEngine {
  public:
+  /// An engine of no job, whose operations on the job's records and points act as without a job.
   CProjectionEngine();
   CProjectionEngine(const CProjectionEngine&) = delete;
   CProjectionEngine& operator=(const CProjectionEngine&) = delete;
   virtual ~CProjectionEngine();
+
+  /// The job whose coordinate system this engine holds, which it outlives not; null for an engine of no job.
+  [[nodiscard]] CCorvaneDoc* GetJob() const { return m_job; }
 
   /// Back to a job without a coordinate system: no records, modes 0, no scale, north-east grid, north azimuths.
   void Reset();
@@ -222,6 +227,9 @@ class CProjectionEngine {
   [[nodiscard]] static bool IsGridFileZoneKind(ZoneType kind);
 
  protected:
+  /// The engine of that job.
+  explicit CProjectionEngine(CCorvaneDoc& job);
+
   bool ClearError();
   bool Fail(ProjectionErrorKind kind = ProjectionErrorKind::General);
   bool FailFrom(const CProjectionTransformer& transformer);
@@ -242,6 +250,7 @@ class CProjectionEngine {
   [[nodiscard]] std::optional<double> GetElevationFactorHeight(const std::optional<CLocation>& location,
                                                                double heightDifference);
 
+  CCorvaneDoc* m_job = nullptr;
   int m_horizontalMode = 0;
   int m_verticalMode = 0;
   CMorwickProjectionRecord m_primary;

@@ -13,7 +13,6 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/temporary_point_record.h"
-#include "corvane/setup/current_setup.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -35,12 +34,10 @@ constexpr auto kBestFitGroupName = "BestFitGroup";
 /// A local site made at a position, when no grid coordinates are given.
 constexpr geodesy::GridPoint kDefaultLocalOrigin{100'000, 100'000};
 
-/// The open job, when the engine is its own.
+/// The engine's job, while one is open in it.
 CCorvaneDoc* JobHolding(const CProjectionEngine& engine) {
-  CCorvaneDoc* document = GetJobDocument();
-  if (!document || !document->HasJob()) return nullptr;
-  const CProjectionEngine& held = document->GetCurrentSetup().GetProjectionEngine();
-  return &held == &engine ? document : nullptr;
+  CCorvaneDoc* document = engine.GetJob();
+  return document && document->HasJob() ? document : nullptr;
 }
 
 /// A site's name from the job file's name, as a record name can hold it.

@@ -9,7 +9,7 @@
 
 #include "corvane/document/existing_points.h"
 #include "corvane/document/new_job_options.h"
-#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "jobfile/survey_file_reader.h"
 #include "platform/resource_ids.h"
 

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "corvane/document/job_scopes.h"
-#include "corvane/features/feature_code_info.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/polylines/poly_station_walker.h"
 

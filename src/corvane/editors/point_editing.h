@@ -6,7 +6,7 @@
 
 #include "corvane/core/location.h"
 #include "corvane/document/point_uses.h"
-#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/point_record.h"
 #include "jobfile/records/point_records.h"
 

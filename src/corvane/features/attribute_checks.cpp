@@ -4,9 +4,9 @@
 #include <QFileInfo>
 
 #include "corvane/features/feature_library.h"
-#include "corvane/features/kdl_attribute_buffer.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/value_parser.h"
+#include "corvane/jobdata/kdl_attribute_buffer.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {

@@ -227,4 +227,13 @@ bool IsSameFeatureCode(const QString& first, const QString& second) {
   return !bare.isEmpty() && bare.compare(BareCode(second), Qt::CaseInsensitive) == 0;
 }
 
+bool HasRequiredAttribute(const CKdlData* library, const KdlFeatureCodeInfoList& items) {
+  if (!library) return false;
+  return std::ranges::any_of(items, [library](const CFeatureCodeInfoItem& item) {
+    const CKdlFeatureDefinition* feature = library->LookupFeature(item.definedName);
+    if (!feature) feature = library->FindFeatureDefinition(item.userCode);
+    return feature && std::ranges::any_of(feature->attributes, &CKdlAttributeDefinition::IsRequired);
+  });
+}
+
 }  // namespace corvane

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "corvane/features/kdl_attribute_buffer.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "corvane/namespace.h"
 
 namespace corvane {
@@ -167,5 +167,8 @@ struct CodeAndCommand {
 
 [[nodiscard]] std::optional<CodeAndCommand> SplitCodeAndCommand(const CKdlData* library, const QString& code,
                                                                 const QString& text);
+
+/// Whether the library gives any of the items' codes an attribute that must be entered.
+[[nodiscard]] bool HasRequiredAttribute(const CKdlData* library, const KdlFeatureCodeInfoList& items);
 
 }  // namespace corvane

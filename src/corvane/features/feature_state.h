@@ -4,9 +4,9 @@
 
 #include <QString>
 
-#include "corvane/features/feature_code_info.h"
 #include "corvane/features/linework_state.h"
 #include "corvane/features/recent_codes.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "corvane/namespace.h"
 
 namespace corvane {

@@ -6,8 +6,8 @@
 #include <QStringList>
 
 #include "corvane/core/location.h"
-#include "corvane/features/feature_code_info.h"
 #include "corvane/format/job_context.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/record.h"
 #include "jobfile/record_index.h"
 #include "jobfile/survey_file_reader.h"

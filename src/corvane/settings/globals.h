@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/notes/note_records.h"
 #include "corvane/jobdata/road_in_force.h"
 #include "corvane/settings/globals_groups.h"

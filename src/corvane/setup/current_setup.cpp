@@ -68,7 +68,7 @@ bool IsSameReference(const Coordinates& engine, const ScaleSetting& setting) {
 
 CurrentSetup::CurrentSetup(CCorvaneDoc& document)
     : m_document(document),
-      m_projection(std::make_unique<CHvnProjection>()),
+      m_projection(std::make_unique<CHvnProjection>(document)),
       m_gridScaling(std::make_unique<ProjectionGridScaling>(*m_projection)),
       m_levelLoops(document),
       m_gnss(std::make_unique<GnssSetup>(document)),

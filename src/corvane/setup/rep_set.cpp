@@ -160,9 +160,9 @@ RepSetVerdict CRepSet::ReduceForesightSet(const RepSetPrompt& prompt) {
   return Judge(*this, prompt);
 }
 
-bool StoreNewRepSets(CRepSetList& sets) {
+bool StoreNewRepSets(CCorvaneDoc& job, CRepSetList& sets) {
   for (CRepSet& set : sets) {
-    if (!set.m_setRecordId) set.m_setRecordId = GetJobDocument()->StoreRepetitionSet(set);
+    if (!set.m_setRecordId) set.m_setRecordId = job.StoreRepetitionSet(set);
     if (!set.m_setRecordId) return false;
   }
   return true;

@@ -5,6 +5,7 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CNewCogoPoint;
 
 enum class ResectionResult { Solved = 0, NoStartingPosition = 1, Singular = 2, NotConverged = 3, NegativeVariance = 4 };
@@ -33,10 +34,10 @@ class ResectionEngineV2 : public KnownPointSolver {
 
   /// The computed point of the solved station, with its name and description, as StoreStationPoint stores it.
   [[nodiscard]] CNewCogoPoint MakeStationPoint() const;
-  /// Stores the solved station in the open job, in the place of a point that has its name, with the setup record from
+  /// Stores the solved station in the job, in the place of a point that has its name, with the setup record from
   /// which it derives, once the point prompt has been answered. A failure leaves that point in the job.
-  [[nodiscard]] bool StoreStationPoint(bool withSound);
-  [[nodiscard]] bool StoreStationPoint(bool withSound, CNewCogoPoint& point);
+  [[nodiscard]] bool StoreStationPoint(CCorvaneDoc& job, bool withSound);
+  [[nodiscard]] bool StoreStationPoint(CCorvaneDoc& job, bool withSound, CNewCogoPoint& point);
   /// The station's standard errors north, east and up, and each point's residuals in distance and angle.
   [[nodiscard]] CSurveyFileRecordResidual MakeResidualRecord(const CDbId& id) const;
 

@@ -13,26 +13,25 @@ CNewCogoPoint ResectionEngineV2::MakeStationPoint() const {
   return CNewCogoPoint(m_stationName, m_stationDescription, m_solution.station);
 }
 
-bool ResectionEngineV2::StoreStationPoint(bool withSound) {
+bool ResectionEngineV2::StoreStationPoint(CCorvaneDoc& job, bool withSound) {
   CNewCogoPoint point = MakeStationPoint();
-  return StoreStationPoint(withSound, point);
+  return StoreStationPoint(job, withSound, point);
 }
 
-bool ResectionEngineV2::StoreStationPoint(bool withSound, CNewCogoPoint& data) {
-  CCorvaneDoc* document = GetJobDocument();
-  if (!document || !m_solution.station.HasPosition()) return false;
+bool ResectionEngineV2::StoreStationPoint(CCorvaneDoc& job, bool withSound, CNewCogoPoint& data) {
+  if (!m_solution.station.HasPosition()) return false;
   if (!data.PromptForPointData()) return false;
   m_stationName = data.m_name;
 
   CPointRecord* namesake = data.FindNamedPoint();
-  if (namesake && !namesake->IsTemporary() && !document->DeletePoint(namesake)) return false;
-  if (!document->StoreStationPoint(*this, data)) {
-    if (namesake) document->UndeletePoint(namesake);
+  if (namesake && !namesake->IsTemporary() && !job.DeletePoint(namesake)) return false;
+  if (!job.StoreStationPoint(*this, data)) {
+    if (namesake) job.UndeletePoint(namesake);
     return false;
   }
 
   if (withSound) PlayFeedbackSound(FeedbackSound::PointStored);
-  if (const CPointRecord* station = data.FindNamedPoint()) document->OfferDescriptionOf(*station);
+  if (const CPointRecord* station = data.FindNamedPoint()) job.OfferDescriptionOf(*station);
   GetGlobals().m_currentPointName = data.m_name;
   return true;
 }

@@ -29,10 +29,9 @@ StakeNearness Grade(double distance, const StakeBands& bands) {
 
 }  // namespace
 
-std::optional<StakeStation> GetStakeStation() {
-  const CCorvaneDoc* job = GetJobDocument();
-  if (!job || !job->HasJob()) return std::nullopt;
-  const CurrentSetup& setup = job->GetCurrentSetup();
+std::optional<StakeStation> GetStakeStation(const CCorvaneDoc& job) {
+  if (!job.HasJob()) return std::nullopt;
+  const CurrentSetup& setup = job.GetCurrentSetup();
   const CPointRecord* station = setup.GetOccupiedPoint();
   if (!station || !station->HasHorizontal() || !setup.IsBacksightKnown()) return std::nullopt;
   StakeStation result{.occupied = station->GetGridLocation(),

@@ -9,6 +9,8 @@
 // directions counter-clockwise from grid east.
 namespace corvane {
 
+class CCorvaneDoc;
+
 /// The station as staking needs it, taken from the current setup.
 struct StakeStation {
   CLocation occupied;
@@ -19,8 +21,8 @@ struct StakeStation {
   bool horizontalOnly = false;  ///< Elevations are left alone.
 };
 
-/// Empty without an occupied point with a position, or without a backsight.
-[[nodiscard]] std::optional<StakeStation> GetStakeStation();
+/// The job's station; empty without an open job, an occupied point with a position, or a backsight.
+[[nodiscard]] std::optional<StakeStation> GetStakeStation(const CCorvaneDoc& job);
 
 /// How near the rod or the line of sight is to the design point, which chooses the arrow drawn.
 enum class StakeNearness { Far, Near, OnLine };

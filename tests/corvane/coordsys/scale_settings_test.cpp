@@ -67,7 +67,7 @@ class ScaleSettings : public testing::Test {
     ground.longitude = 0.17;
     ground.height = 300;
     ground.scale = 1.0002;
-    ASSERT_TRUE(ApplyGroundSettings(ground));
+    ASSERT_TRUE(ApplyGroundSettings(job, ground));
     ASSERT_TRUE(Engine().UsesGroundCoordinates());
   }
 

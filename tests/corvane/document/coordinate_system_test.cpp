@@ -130,7 +130,7 @@ TEST_F(JobCoordinateSystem, ACalibrationStartsAtOnceOnlyFromAMeasuredPosition) {
   EXPECT_EQ(engine.GetCalibrationStartHint(), 2);
   job.AddPoint("B", {1100, 2000, 10});
   EXPECT_EQ(engine.GetCalibrationStartHint(), 2);
-  EXPECT_EQ(CHvnProjection::CountCalibrationPoints().points, 0);
+  EXPECT_EQ(engine.CountCalibrationPoints().points, 0);
   StoreZone();
   EXPECT_EQ(engine.GetCalibrationStartHint(), 1);
   EXPECT_EQ(engine.GetVerticalHint(), 1);

@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "corvane/features/feature_library.h"
-#include "corvane/features/kdl_attribute_buffer.h"
+#include "corvane/jobdata/kdl_attribute_buffer.h"
 #include "framework/text/resource_strings.h"
 #include "support/test_kit.h"
 

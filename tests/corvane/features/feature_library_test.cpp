@@ -1,7 +1,7 @@
 #include "corvane/features/feature_library.h"
 
-#include "corvane/features/feature_code_info.h"
 #include "corvane/features/parse_kdl.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "support/test_kit.h"
 
 namespace corvane {

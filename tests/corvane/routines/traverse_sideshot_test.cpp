@@ -5,7 +5,7 @@
 
 #include "corvane/document/job_screens.h"
 #include "corvane/document/traverse.h"
-#include "corvane/features/kdl_attribute_buffer.h"
+#include "corvane/jobdata/kdl_attribute_buffer.h"
 #include "corvane/routines/ui/traverse_now.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/settings.h"

@@ -179,7 +179,7 @@ TEST_F(StationSetup, ATargetIsWrittenAgainOnlyWhenItHasChanged) {
 
 TEST_F(StationSetup, AStoredResectionFollowsItsKnownPoints) {
   ResectionEngineV2& solver = Resect("E");
-  ASSERT_TRUE(solver.StoreStationPoint(false));
+  ASSERT_TRUE(solver.StoreStationPoint(job, false));
   EXPECT_THAT(job.Point("E").GetGridLocation(), IsAt(station.mark));
   StationSetupParameterBlock block = IdealStation::Block("E", SetupFlag::Resection);
   block.m_resection = &solver;
@@ -203,7 +203,7 @@ TEST_F(StationSetup, AStoredResectionFollowsItsKnownPoints) {
 TEST_F(StationSetup, AStationThatCannotBeStoredLeavesItsNamesake) {
   ResectionEngineV2& solver = Resect("E");
   const test::FullDisk full(job.GetJobFile().GetSize());
-  EXPECT_FALSE(solver.StoreStationPoint(false));
+  EXPECT_FALSE(solver.StoreStationPoint(job, false));
   EXPECT_THAT(job.Point("E").GetGridLocation(), IsAt({4990, 2025, 101}));
 }
 

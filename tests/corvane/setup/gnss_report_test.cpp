@@ -140,14 +140,14 @@ TEST(GnssReport, ACalibrationPointIsComparedWithItsPartner) {
   position.m_position = {latitude - 0.001 / radius, (-75 * kPi / 180) + 0.001 / radius / std::cos(latitude), 100.005};
   ResultLines lines;
   lines.AddLine("Earlier");
-  lines.AddCalibrationPointReport(grid, position, kPartnerKind);
+  lines.AddCalibrationPointReport(job, grid, position, kPartnerKind);
   const QStringList report = Take(lines);
   EXPECT_EQ(report.mid(0, 13),
             (QStringList{"GNSS point|G1|", "Grid point|C1|", "||", "Average||", "Latitude|45°00'00.00000\" N|",
                          "Longitude|75°00'00.00000\" W|", "Height|100.000 m|", "Differences|known − measured|",
                          "Δ North|0.001 m|", "Δ East|-0.001 m|", "Δ Elevation|-0.005 m|", "||", "GNSS position||"}));
   EXPECT_THAT(report, Contains("Solution|~Fixed|"));
-  lines.AddCalibrationPointReport(grid, position, kCheckKind);
+  lines.AddCalibrationPointReport(job, grid, position, kCheckKind);
   EXPECT_THAT(Take(lines), IsSupersetOf({"GNSS point|G1|", "Grid point|C1|", "GNSS position||"}));
 }
 
@@ -156,7 +156,7 @@ TEST(GnssReport, StoredPointsAreListedWithTheirDescriptions) {
   job.AddPoint("1", {0, 0, 0}, "Fence");
   job.AddPoint("2", {1, 1, 0});
   ResultLines lines;
-  lines.AddStoredPointList({"1", "2", "gone"});
+  lines.AddStoredPointList(job, {"1", "2", "gone"});
   EXPECT_THAT(Take(lines), ElementsAre("Stored points||", "1|Fence|", "2||", "gone||"));
 }
 

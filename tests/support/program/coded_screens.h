@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "corvane/document/job_screens.h"
-#include "corvane/features/kdl_attribute_buffer.h"
+#include "corvane/jobdata/kdl_attribute_buffer.h"
 #include "support/program/job_builder.h"
 
 namespace corvane {

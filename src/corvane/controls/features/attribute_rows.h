@@ -1,8 +1,8 @@
 #pragma once
 
 #include "corvane/controls/rows/compound_exchange.h"
-#include "corvane/features/feature_code_info.h"
 #include "corvane/features/ui/feature_code_bar.h"
+#include "corvane/jobdata/feature_code_info.h"
 
 namespace corvane {
 

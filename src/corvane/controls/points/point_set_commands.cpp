@@ -5,7 +5,7 @@
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/document/job_document.h"
-#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_list_iterator.h"
 #include "corvane/jobdata/point_record.h"

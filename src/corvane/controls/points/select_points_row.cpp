@@ -11,7 +11,7 @@
 #include "corvane/document/point_uses.h"
 #include "corvane/editors/ui/critical_points_dialog.h"
 #include "corvane/exchange/ui/import_method_chooser.h"
-#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_list_iterator.h"
 #include "corvane/jobdata/point_record.h"

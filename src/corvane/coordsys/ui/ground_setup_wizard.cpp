@@ -89,8 +89,12 @@ constexpr int kScaleDecimals = 9;
 /// In the display unit: a ground origin far enough from zero that no coordinate of the site turns negative.
 constexpr double kDefaultWantedCoordinate = 5000;
 
+CCorvaneDoc& Job() {
+  return *GetJobDocument();
+}
+
 CHvnProjection& Engine() {
-  return GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+  return Job().GetCurrentSetup().GetProjectionEngine();
 }
 
 bool ShowTransformerError(const CProjectionTransformer& transformer) {
@@ -153,7 +157,7 @@ bool TakeOriginAtPoint(CWizardCEPage& page, ControlId pointField, const QString&
 bool AskToUseRememberedGround() {
   const CHvnProjection& engine = Engine();
   return engine.GroundSettingsMatchJob() &&
-         AskYesNo(FormatResourceStringValue(kUseRememberedGround, engine.GetRecordName(), GetGroundJobName()),
+         AskYesNo(FormatResourceStringValue(kUseRememberedGround, engine.GetRecordName(), GetGroundJobName(Job())),
                   LoadResourceString(kUseRemembered), LoadResourceString(kSetUpAgain));
 }
 
@@ -237,7 +241,7 @@ PageChoice CProjectionGroundFirstPage::SwitchGroundOff() {
   if (engine.IsSiteRecord() && engine.GetScaleMode() != static_cast<int>(ScaleMode::Projection)) {
     MessageBoxById(kScaleFollowsProjection);
   }
-  if (RemoveGroundSettings()) m_wizard.CloseDialog(DialogResult::Ok);
+  if (RemoveGroundSettings(Job())) m_wizard.CloseDialog(DialogResult::Ok);
   return kStayOnPage;
 }
 
@@ -441,7 +445,7 @@ bool CProjectionGroundSetupFinish::IsPageAvailable(bool) {
 
 bool CProjectionGroundSetupFinish::OnWizardFinish() {
   if (!UpdateData()) return false;
-  if (!ApplyGroundSettings(m_wizard.m_ground)) return false;
+  if (!ApplyGroundSettings(Job(), m_wizard.m_ground)) return false;
   if (Engine().GetScaleMode() != static_cast<int>(ScaleMode::Projection)) {
     MessageBoxText(LoadResourceString(kGroundNeedsProjectionScale) + ' ' + LoadResourceString(kScaleFollowsProjection));
   }

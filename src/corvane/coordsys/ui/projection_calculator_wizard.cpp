@@ -181,7 +181,7 @@ bool CProjectionCalculatorFirstPage::IsPageAvailable(bool) {
 }
 
 bool CProjectionCalculatorFirstPage::FindChosenPoint() {
-  m_wizard.m_point = FindJobPointPlaces(m_pointName);
+  m_wizard.m_point = FindJobPointPlaces(*GetJobDocument(), m_pointName);
   if (m_wizard.m_point) return true;
   FocusDlgItem(kPoint);
   m_nextPage = kStayOnPage;

@@ -40,8 +40,12 @@ constexpr TextId kCombinedFactorLine{5495};
 
 constexpr int kFactorDecimals = 6;
 
+CCorvaneDoc& Job() {
+  return *GetJobDocument();
+}
+
 CHvnProjection& Engine() {
-  return GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+  return Job().GetCurrentSetup().GetProjectionEngine();
 }
 
 bool ShowTransformerError(const CProjectionTransformer& transformer) {
@@ -149,7 +153,7 @@ bool CProjectionScaleGroundFinish::OnWizardFinish() {
   GroundDefinition& ground = m_wizard.m_ground;
   ground.falseNorth = m_gridNorth - m_wantedNorth;
   ground.falseEast = m_gridEast - m_wantedEast;
-  return ApplyGroundSettings(ground);
+  return ApplyGroundSettings(Job(), ground);
 }
 
 // The wizard.
@@ -190,7 +194,7 @@ CProjectionScaleGroundSetupWizard::Remembered CProjectionScaleGroundSetupWizard:
   CHvnProjection& engine = Engine();
   if (engine.UsesGroundCoordinates()) return Remembered::NotOffered;
   if (!AskToUseRememberedGround()) return Remembered::Declined;
-  return ApplyGroundSettings(m_ground) ? Remembered::Stored : Remembered::Refused;
+  return ApplyGroundSettings(Job(), m_ground) ? Remembered::Stored : Remembered::Refused;
 }
 
 bool CProjectionScaleGroundSetupWizard::QueryCancel() {

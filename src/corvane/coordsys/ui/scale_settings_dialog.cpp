@@ -352,7 +352,7 @@ void CScaleSettingsDlg::OnOK() {
       if (m_ground && !usesGround) {
         CProjectionScaleGroundSetupWizard wizard;
         if (wizard.DoModal() != DialogResult::Ok) return;
-      } else if (!m_ground && usesGround && !RemoveGroundSettings()) {
+      } else if (!m_ground && usesGround && !RemoveGroundSettings(Job())) {
         return;
       }
       m_factor = kUnset;

@@ -2,8 +2,8 @@
 
 #include "corvane/controls/map/choose_from_map.h"
 #include "corvane/controls/prompters/point_prompters.h"
-#include "corvane/features/feature_code_info.h"
 #include "corvane/features/ui/set_editor.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"

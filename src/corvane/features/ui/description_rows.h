@@ -3,7 +3,7 @@
 #include "corvane/controls/clever_edit.h"
 #include "corvane/controls/option_buttons.h"
 #include "corvane/controls/rows/compound_exchange.h"
-#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/feature_code_info.h"
 
 namespace corvane {
 

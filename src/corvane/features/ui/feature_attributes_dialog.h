@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "corvane/features/kdl_attribute_buffer.h"
 #include "corvane/features/ui/attribute_list.h"
+#include "corvane/jobdata/kdl_attribute_buffer.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "corvane/features/feature_code_bar.h"
-#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "framework/ui/dialog_shared.h"
 
 namespace corvane {

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "corvane/features/feature_code_info.h"
 #include "corvane/features/ui/feature_code_bar.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "framework/ui/easy_tab.h"
 
 namespace corvane {

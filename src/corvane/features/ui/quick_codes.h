@@ -4,9 +4,9 @@
 #include <QStringList>
 
 #include "corvane/controls/rows/point_rows.h"
-#include "corvane/features/feature_code_info.h"
 #include "corvane/features/ui/quick_code_keypad.h"
 #include "corvane/jobdata/builders/new_record_data.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "corvane/routines/ui/solution_input.h"
 
 namespace corvane {

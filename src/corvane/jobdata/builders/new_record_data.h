@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/pictures/still_picture_buffer.h"
 
 namespace corvane {

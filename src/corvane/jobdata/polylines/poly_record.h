@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/polylines/poly_types.h"
 #include "corvane/jobdata/record.h"
 #include "corvane/jobdata/segments/line_segment.h"

@@ -9,7 +9,7 @@
 #include "corvane/core/directions.h"
 #include "corvane/core/location.h"
 #include "corvane/core/recycled_blocks.h"
-#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/feature_code_info.h"
 
 namespace corvane {
 

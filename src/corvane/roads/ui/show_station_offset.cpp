@@ -254,7 +254,7 @@ void CShowStationOffsetGun::Measure() {
 }
 
 void CShowStationOffsetGun::ComputePositionFromShot() {
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   if (!HasShotDistance() || !station || !m_pLine) {
     m_horizontalAngle = m_zenith = m_slopeDistance = kNoValue;
     LoadControls();

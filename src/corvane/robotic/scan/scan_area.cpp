@@ -82,7 +82,7 @@ bool HasDistances(const CShotData& shot) {
 }  // namespace
 
 std::optional<ScanStation> GetScanStation() {
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   const CCorvaneDoc* job = GetJobDocument();
   if (!station || !job) return std::nullopt;
   const CPointRecord* occupied = job->GetCurrentSetup().GetOccupiedPoint();

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "corvane/core/location.h"
-#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "corvane/setup/rep_set.h"
 #include "corvane/setup/smart_target.h"
 

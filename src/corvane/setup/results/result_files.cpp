@@ -67,14 +67,13 @@ void ResultsLog::End() {
   m_file.Close();
 }
 
-bool ExportResults(const QString& path, ExportMode mode, const QString& caption,
+bool ExportResults(CCorvaneDoc& job, const QString& path, ExportMode mode, const QString& caption,
                    const std::vector<QStringList>& lines) {
   if (!WriteExport(path, mode, caption, lines)) return false;
-  CCorvaneDoc* job = GetJobDocument();
-  if (!job || !job->GetJobFile().IsOpen()) return true;
+  if (!job.GetJobFile().IsOpen()) return true;
   const QString name = GetFileNameFromPath(path);
-  if (mode == ExportMode::Replace) job->PurgeExternalFileRecords(name);
-  job->AddExternalFileRecord(name, ExternalFileType::Results);
+  if (mode == ExportMode::Replace) job.PurgeExternalFileRecords(name);
+  job.AddExternalFileRecord(name, ExternalFileType::Results);
   return true;
 }
 

@@ -20,6 +20,7 @@ struct CRtkPositionOutputData;
 
 namespace corvane {
 
+class CJobFileDoc;
 class CNewTrssPoint;
 class CPointRecord;
 class CSegment;
@@ -133,10 +134,11 @@ class ResultLines {
   /// Neither clears the list nor fits the columns. Without `pointOnly`, the receiver's position and quality follow.
   void AddGnssPointReport(const CPointRecord& point, const rtk::CRtkPositionOutputData& position, int kind,
                           bool pointOnly);
-  /// Replaces the lines.
-  void AddCalibrationPointReport(const CPointRecord& point, const rtk::CRtkPositionOutputData& position, int kind);
+  /// Replaces the lines. A calibration point's partner is looked for in the job.
+  void AddCalibrationPointReport(const CJobFileDoc& job, const CPointRecord& point,
+                                 const rtk::CRtkPositionOutputData& position, int kind);
   /// The job's points of those names, with their descriptions and codes.
-  void AddStoredPointList(const QStringList& names);
+  void AddStoredPointList(const CJobFileDoc& job, const QStringList& names);
 
   // Shots of a total station, after they are stored (result_lines_traverse.cpp). A check shot is compared with the
   // point it checks, and a shot averaged with a point with that point and with where the shot alone puts it:

@@ -1,10 +1,10 @@
 // Reports on points measured with a GNSS receiver.
-#include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/unit_names.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/results/ground_values.h"
@@ -60,9 +60,8 @@ double Difference(double known, double measured) {
   return IsSet(known) && IsSet(measured) ? known - measured : kUnset;
 }
 
-CPointRecord* FindJobPoint(const QString& name) {
-  CCorvaneDoc* document = GetJobDocument();
-  return document && document->HasJob() ? document->GetPointDatabase().FindPointByName(name) : nullptr;
+const CPointRecord* FindJobPoint(const CJobFileDoc& job, const QString& name) {
+  return job.GetPointDatabase().FindPointByName(name);
 }
 
 /// From the start of the occupation to its end, across as many weeks as lie between them.
@@ -179,14 +178,14 @@ void ResultLines::AddGnssPointReport(const CPointRecord& point, const rtk::CRtkP
   AddSolutionLines(position);
 }
 
-void ResultLines::AddCalibrationPointReport(const CPointRecord& point, const rtk::CRtkPositionOutputData& position,
-                                            int kind) {
+void ResultLines::AddCalibrationPointReport(const CJobFileDoc& job, const CPointRecord& point,
+                                            const rtk::CRtkPositionOutputData& position, int kind) {
   DeleteAllLines();
   const QString partnerName = point.GetCalibrationPartnerText();
   AddLine(kGnssPoint, partnerName);
   AddLine(kGridPoint, point.GetName());
   // A partner that is no longer in the job has nothing to compare.
-  if (const CPointRecord* partner = kind == kCalibrationPartnerKind ? FindJobPoint(partnerName) : nullptr) {
+  if (const CPointRecord* partner = kind == kCalibrationPartnerKind ? FindJobPoint(job, partnerName) : nullptr) {
     const CLocation geodetic = partner->GetGeodeticPosition();
     const auto& measured = position.m_position;
     AddBlankLine();
@@ -210,10 +209,10 @@ void ResultLines::AddCalibrationPointReport(const CPointRecord& point, const rtk
   AutoSizeColumns();
 }
 
-void ResultLines::AddStoredPointList(const QStringList& names) {
+void ResultLines::AddStoredPointList(const CJobFileDoc& job, const QStringList& names) {
   AddLine(kStoredPoints);
   for (const QString& name : names) {
-    const CPointRecord* point = FindJobPoint(name);
+    const CPointRecord* point = FindJobPoint(job, name);
     const bool showsCodes = point && !point->IsTemporary();
     AddLine(name, point ? point->GetDescription() : QString(), showsCodes ? point->GetCodesText() : QString());
   }

@@ -1,6 +1,6 @@
 // Reports on the shots of a total station, once they are stored.
-#include "corvane/features/feature_code_info.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/results/ground_values.h"

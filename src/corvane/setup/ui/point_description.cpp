@@ -1,8 +1,8 @@
 #include "corvane/setup/ui/point_description.h"
 
-#include "corvane/features/feature_code_info.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/jobdata/builders/new_record_data.h"
+#include "corvane/jobdata/feature_code_info.h"
 
 namespace corvane {
 

@@ -232,7 +232,7 @@ void CSimpleStakeResults::Clear() {
 }
 
 bool CSimpleStakeResults::UpdateGuidance(const CShotData& shot) {
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   m_sight = station && m_point ? ComputeStakeSight(*station, m_design) : std::nullopt;
   if (m_state == State::NoPoint || !m_sight) {
     Clear();
@@ -563,7 +563,7 @@ void CSimpleStakeDlg::ZeroCircleOnDesignPoint() {
     MessageBoxById(kCircleCannotBeSet);
     return;
   }
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   const std::optional<StakeSight> sight =
       station && m_guidance.GetStakePoint() ? ComputeStakeSight(*station, m_guidance.GetStakePoint()->GetGridLocation())
                                             : std::nullopt;

@@ -197,7 +197,7 @@ bool CStationSetupResectionSolved::StoreSetup() {
     TakeDescriptionRow(point, typePage.GetResectionTab().GetDescriptionRow(), PromptGroup::General);
     // The station's name is held from other screens, where the point prompt would find it taken.
     typePage.ReleaseStationName();
-    if (!resection->StoreStationPoint(true, point)) {
+    if (!resection->StoreStationPoint(*GetJobDocument(), true, point)) {
       typePage.ReserveStationName(resection->m_stationName);
       return false;
     }

@@ -10,8 +10,8 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
-#include "corvane/features/feature_code_info.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"

@@ -301,7 +301,8 @@ void CGpsControlCollection::OnMeasure() {
     CPreviewMapCtrl* map = GetMapCtrl();
     if (map && oldPartner) std::ignore = map->RemovePreviewPoint(*oldPartner);  // the preview only
     if (CResultListControl* results = GetResultList()) {
-      results->AddCalibrationPointReport(*control, occupation.GetPosition(), static_cast<int>(pairing));
+      results->AddCalibrationPointReport(m_job.Document(), *control, occupation.GetPosition(),
+                                         static_cast<int>(pairing));
       results->AutoSizeColumns();
     }
     if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);

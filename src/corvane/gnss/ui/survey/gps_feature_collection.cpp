@@ -334,7 +334,7 @@ void CGpsDataFeatureCollection::ShowLoggedPoints() {
   }
   if (results) {
     results->DeleteAllLines();
-    results->AddStoredPointList(m_loggedNames);
+    results->AddStoredPointList(document, m_loggedNames);
   }
   if (GetSettings().m_descriptions.addNewDescription) document.GetDescriptionDatabase().AddDescription(m_description);
   if (results) results->AutoSizeColumns();

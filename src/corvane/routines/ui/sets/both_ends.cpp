@@ -76,7 +76,7 @@ CurrentSetup& Setup() {
 /// Measures the sets of one end and writes their records; false when none was kept.
 bool MeasureEnd(CRepSetList& sets, int count, RepetitionFlags measured, const QString& pointName) {
   if (!MeasureRepetitionSetsMask(sets, count, measured, pointName)) return false;
-  if (!StoreNewRepSets(sets)) return false;
+  if (!StoreNewRepSets(*GetJobDocument(), sets)) return false;
   CShotData mean;
   return MeanOfRepSets(sets, mean);
 }

@@ -168,7 +168,7 @@ void ExportLinesToText(const QString& caption, const std::vector<QStringList>& l
   const auto path = AskExportPath(caption);
   const auto mode = path ? AskExportMode(*path) : std::nullopt;
   if (!mode) return;
-  if (ExportResults(*path, *mode, caption, lines)) {
+  if (ExportResults(*GetJobDocument(), *path, *mode, caption, lines)) {
     PlayFeedbackSound(FeedbackSound::Success);
   } else {
     MessageBoxText(FormatResourceToString(kCannotOpenFile, *path));

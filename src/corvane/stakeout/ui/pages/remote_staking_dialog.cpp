@@ -347,7 +347,7 @@ void CRemoteStakingDlg::ClearGuidance() {
 }
 
 void CRemoteStakingDlg::ComputeGuidance() {
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   const bool measured = IsSet(m_shot.m_reducedSlopeDistance) && m_shot.m_reducedSlopeDistance > 0;
   const std::optional<RemoteStakeGuidance> guidance =
       station && measured ? ComputeRemoteStakeGuidance(*station, m_designLocation, m_shot, IsReferenceFromRod())
@@ -383,7 +383,7 @@ void CRemoteStakingDlg::DrawRoadSection(const CLocation& rodInPlan) {
   if (!road) return;
   CMiniPreviewMapCtrl& map = *m_ctlSectionMap;
   map.ClearPreviewAndRedraw(true);
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   const CLocation rod = station ? LocateShotRod(*station, m_shot) : rodInPlan;
   RoadStakeChoice choice = m_roadSection->choice;
   const std::optional<RoadStakeSection> section =

@@ -99,7 +99,7 @@ PageChoice CStakeSolved::OnWizardNext() {
 void CStakeSolved::ComputeStakeSolution() {
   m_solution = {};
   m_turnAngle = m_zenith = m_horizontalDistance = m_verticalDistance = FormatUnset();
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   if (!station || !m_designLocation.HasPosition()) return;
   const StakeTurnValues values = ComputeStakeTurnValues(*station, m_designLocation);
   m_solution = {.turnAngle = values.horizontalAngle,
@@ -141,7 +141,7 @@ void CStakeSolved::OrientCircle() {
     return;
   }
   CStakeWizardBaseClass* wizard = GetStakeWizard();
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   if (!wizard || !station || !IsSet(m_solution.turnAngle)) return;
   if (!wizard->m_forgetSetupOnClose) {
     PlayFeedbackSound(FeedbackSound::KeyClick);

@@ -93,7 +93,7 @@ void CStakeToPolylineGunBaseClass::ShowUnsolved() {
 
 void CStakeToPolylineGunBaseClass::SolveRodPosition(const CLocation& rod) {
   const CWaitCursor wait;
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   const bool elevations = station && GivesElevations(*station);
   const std::optional<PolylineStakeSolution> solution =
       corvane::SolveRodPosition(m_stakeWizard.m_stakeLine, station, rod, m_stakeWizard.m_shot.m_horizontalDistance,

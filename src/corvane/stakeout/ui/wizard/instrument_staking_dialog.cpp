@@ -81,7 +81,7 @@ void CInstrumentStakingDlg::FillTexts() {
   m_setupText = GetCurrentSetupText(false);
   const TextId format = DesignLineFormat(IsGridReversed());
   const QString name = GetGlobals().m_lastStakeTargetName;
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   if (!m_designLocation.HasPosition() || !station) {
     m_designLine = FormatResourceToString(format, kNoValue, kNoValue, kNoValue, kNoValue);
     m_setOutLine = FormatResourceToString(kNoSetOutFormat, kNoValue, kNoValue, kNoValue);
@@ -100,7 +100,7 @@ void CInstrumentStakingDlg::FillTexts() {
 }
 
 void CInstrumentStakingDlg::Send() {
-  if (const std::optional<StakeStation> station = GetStakeStation()) {
+  if (const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument())) {
     const CSmartTarget* target = Setup().GetCurrentTarget();
     const double constant = target ? target->m_dPrismConstant / kMillimetresPerMetre : 0;
     const auto toGround = [](double horizontal, double vertical) {

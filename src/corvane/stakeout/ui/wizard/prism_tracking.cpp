@@ -83,7 +83,7 @@ void PrismTracking::Tick() {
   if (iWaitingForAsyncOp(instrument)) return;
   if (!ManualUpdating()) ShowStatus(StatusOrNone(iGetStatusContinuous(instrument).m_status));
   CShotData shot(kShotEverything);
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   if (CCorvaneApp::GetShotDataContinuous(shot) && IsSet(shot.m_reducedSlopeDistance) &&
       shot.m_reducedSlopeDistance > 0) {
     m_onTracked(station ? LocateShotRod(*station, shot) : CLocation::InitNull(), shot);

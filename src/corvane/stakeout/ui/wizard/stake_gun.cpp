@@ -176,7 +176,7 @@ bool CStakeGun::IsPageAvailable(bool /*forward*/) {
   ReadEdmMode();
   if (Can(InstCaps::ShowsStakeout)) m_zeroStakeoutData = true;
 
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   const bool elevations = station && GivesElevations(*station);
   EnableDlgItem(kEditDesignElevation, elevations);
   // A station without an elevation gives none to the rod, so there is no cut or fill to tell.
@@ -272,7 +272,7 @@ void CStakeGun::Measure() {
 
 void CStakeGun::ComputeGuidance() {
   if (!HasShotDistance()) return;
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   if (!station) return;
   CStakeWizardBaseClass& wizard = Wizard();
   const std::optional<PointStakeGuidance> guidance =
@@ -353,7 +353,7 @@ bool CStakeGun::AdjustShotToDesignDistance(CLocation& location) {
   const CurrentSetup& setup = Setup();
   setup.UnreduceShot(m_shot);
   if (!setup.ReduceShot(m_shot)) return false;
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   location = station ? LocateShotRod(*station, m_shot) : CLocation::InitNull();
   return true;
 }

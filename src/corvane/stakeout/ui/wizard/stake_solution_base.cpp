@@ -131,7 +131,7 @@ void CStakeSolutionBaseClass::SetMeasuredShot(const CShotData& shot) {
 }
 
 bool CStakeSolutionBaseClass::UpdateMeasuredSummary() {
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   const bool measured = station && IsSet(m_shot->m_reducedSlopeDistance) &&
                         m_shot->m_reducedSlopeDistance >= kMeasuredAtLeast && m_designLocation.HasPosition();
   ShowDlgItems({kMeasuredHeading, kMeasuredClock, kMeasuredDistance}, measured);

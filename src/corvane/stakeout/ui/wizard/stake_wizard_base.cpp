@@ -152,7 +152,7 @@ CStakeWizardBaseClass::~CStakeWizardBaseClass() {
 bool CStakeWizardBaseClass::ComputeTurnValues(const CLocation& location, double& horizontalAngle, double& zenith,
                                               double& horizontalDistance, double& verticalDistance) const {
   if (IsGnssMode()) return true;
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   const StakeTurnValues values = station ? ComputeStakeTurnValues(*station, location) : StakeTurnValues{};
   horizontalAngle = values.horizontalAngle;
   zenith = values.zenith;

@@ -92,7 +92,7 @@ void StakingShotPage::OnInitDialog() {
 }
 
 void StakingShotPage::ComputeMeasuredLocation(CLocation& location, const CShotData& shot) {
-  const std::optional<StakeStation> station = GetStakeStation();
+  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   location = station ? LocateShotRod(*station, shot) : CLocation::InitNull();
 }
 

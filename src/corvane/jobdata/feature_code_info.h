@@ -6,13 +6,11 @@
 #include <QStringList>
 
 #include "corvane/core/location.h"
-#include "corvane/features/kdl_attribute_buffer.h"
+#include "corvane/jobdata/kdl_attribute_buffer.h"
 #include "corvane/namespace.h"
 #include "jobfile/db_id.h"
 
 namespace corvane {
-
-class CKdlData;
 
 /// One feature code of a point or line, with the values entered for it.
 struct CFeatureCodeInfoItem {
@@ -57,7 +55,5 @@ void CopyKdlAttributes(KdlFeatureCodeInfoList& target, const KdlFeatureCodeInfoL
 void CopyKdlAttributeNames(KdlFeatureCodeInfoList& target, const KdlFeatureCodeInfoList& source);
 /// The codes of the items as the surveyor entered them, in order.
 [[nodiscard]] QStringList UserCodesOf(const KdlFeatureCodeInfoList& items);
-/// Whether the library gives any of the items' codes an attribute that must be entered.
-[[nodiscard]] bool HasRequiredAttribute(const CKdlData* library, const KdlFeatureCodeInfoList& items);
 
 }  // namespace corvane

@@ -1,8 +1,6 @@
-#include "corvane/features/feature_code_info.h"
+#include "corvane/jobdata/feature_code_info.h"
 
 #include <algorithm>
-
-#include "corvane/features/feature_library.h"
 
 namespace corvane {
 namespace {
@@ -27,15 +25,6 @@ void CopyKdlAttributeNames(KdlFeatureCodeInfoList& target, const KdlFeatureCodeI
 
 void CKdlAttributeBuffer::BlankValues() {
   std::ranges::transform(m_values, m_values.begin(), Blanked);
-}
-
-bool HasRequiredAttribute(const CKdlData* library, const KdlFeatureCodeInfoList& items) {
-  if (!library) return false;
-  return std::ranges::any_of(items, [library](const CFeatureCodeInfoItem& item) {
-    const CKdlFeatureDefinition* feature = library->LookupFeature(item.definedName);
-    if (!feature) feature = library->FindFeatureDefinition(item.userCode);
-    return feature && std::ranges::any_of(feature->attributes, &CKdlAttributeDefinition::IsRequired);
-  });
 }
 
 QStringList UserCodesOf(const KdlFeatureCodeInfoList& items) {
