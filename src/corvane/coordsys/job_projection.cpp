@@ -5,12 +5,11 @@
 #include "corvane/coordsys/database/database_links.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/files/grid_file_search.h"
+#include "corvane/coordsys/projection_job.h"
 #include "corvane/coordsys/records/job_record_conversion.h"
-#include "corvane/document/job_document.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
-#include "corvane/setup/current_setup.h"
-#include "corvane/setup/gnss_setup.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -66,10 +65,10 @@ QString WithConsequence(QString text, TextId consequence) {
 }
 
 /// Whether the job's GNSS base stands on a position that it measured alone.
-bool IsBaseOnAutonomousPosition(const CCorvaneDoc* document) {
-  const CPointRecord* base = document ? document->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() : nullptr;
+bool IsBaseOnAutonomousPosition(const ProjectionJob* job) {
+  const CPointRecord* base = job ? job->GetGnssBasePoint() : nullptr;
   if (!base) return false;
-  const auto* source = RecordCast<GnssObservationRecord>(document->FindRecord(base->GetHorizontalSourceId()));
+  const auto* source = RecordCast<GnssObservationRecord>(job->GetJobData().FindRecord(base->GetHorizontalSourceId()));
   return source && source->m_SurveyMethod == GnssSurveyMethod::Autonomous;
 }
 
@@ -84,7 +83,7 @@ CHvnProjection::CHvnProjection() {
   Start();
 }
 
-CHvnProjection::CHvnProjection(CCorvaneDoc& job) : CProjectionEngine(job) {
+CHvnProjection::CHvnProjection(std::unique_ptr<ProjectionJob> job) : CProjectionEngine(std::move(job)) {
   Start();
 }
 

@@ -68,8 +68,8 @@ class CHvnProjection : public CProjectionEngine {
 
   /// An engine of no job, bound to the database alone.
   CHvnProjection();
-  /// The engine of that job, as its current setup holds it.
-  explicit CHvnProjection(CCorvaneDoc& job);
+  /// The engine of the job that `job` stands for, as the job's current setup makes it.
+  explicit CHvnProjection(std::unique_ptr<ProjectionJob> job);
   ~CHvnProjection() override;
 
   /// The database's lists follow the mode: a localization offers only the localizations, a map projection the rest.

@@ -2,8 +2,7 @@
 #include "corvane/coordsys/database/database_links.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/document/job_document.h"
-#include "corvane/document/job_screens.h"
+#include "corvane/coordsys/projection_job.h"
 #include "framework/ui/message_box.h"
 
 namespace corvane {
@@ -112,8 +111,8 @@ bool CHvnProjection::CheckLocalGeoid() {
     m_geoidGridKind = grid.GetKind();
   }
   if (m_geoidGridKind != GeoidGridKind::Local || record.IsWgs84Equivalent()) return ClearError();
-  const CCorvaneDoc* document = GetJob();
-  if (!document || !document->GetScreens().AskToUseLocalGeoidGlobally()) return ClearError();
+  ProjectionJob* job = GetJob();
+  if (!job || !job->AskToUseLocalGeoidGlobally()) return ClearError();
 
   const QString globalName = GlobalGeoidName(record.GetGeoidName());
   if (!Database().GetGeoidRecord(globalName) && Failed(Database().MakeGlobalGeoid(record.GetGeoidName(), globalName))) {

@@ -1,5 +1,6 @@
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/document/job_document.h"
+#include "corvane/coordsys/projection_job.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "framework/ui/message_box.h"
@@ -22,8 +23,8 @@ Coordinates GridOf(const CPointRecord& point) {
 }
 
 /// A point whose position a receiver measured alone.
-bool IsAutonomousGnssPoint(const CCorvaneDoc& document, const CPointRecord& point) {
-  const auto* source = RecordCast<GnssObservationRecord>(document.FindRecord(point.GetHorizontalSourceId()));
+bool IsAutonomousGnssPoint(const CJobFileDoc& job, const CPointRecord& point) {
+  const auto* source = RecordCast<GnssObservationRecord>(job.FindRecord(point.GetHorizontalSourceId()));
   return source && source->m_SurveyMethod == GnssSurveyMethod::Autonomous;
 }
 
@@ -33,11 +34,12 @@ int CHvnProjection::GetCalibrationStartHint() {
   constexpr int kCanStart = 1;
   constexpr int kMeasureFirst = 2;
   if (GetHorizontalMode() != static_cast<int>(HorizontalProjectionMode::Localization)) return kCanStart;
-  const CCorvaneDoc* document = GetJob();
-  if (!document || document->GetPointDatabase().GetCount() != 2) return kMeasureFirst;
+  if (!GetJob()) return kMeasureFirst;
+  const CJobFileDoc& job = GetJob()->GetJobData();
+  if (job.GetPointDatabase().GetCount() != 2) return kMeasureFirst;
   // Of the two points, those that have a position decide.
-  for (const CPointRecord* point : document->GetPointDatabase().Points()) {
-    if (!point->GetHorizontalSourceId().IsNone() && IsAutonomousGnssPoint(*document, *point)) return kCanStart;
+  for (const CPointRecord* point : job.GetPointDatabase().Points()) {
+    if (!point->GetHorizontalSourceId().IsNone() && IsAutonomousGnssPoint(job, *point)) return kCanStart;
   }
   return kMeasureFirst;
 }
@@ -51,9 +53,8 @@ int CHvnProjection::GetRequiredVerticalPoints() const {
 
 CHvnProjection::CalibrationCounts CHvnProjection::CountCalibrationPoints() const {
   CalibrationCounts counts;
-  const CCorvaneDoc* document = GetJob();
-  if (!document) return counts;
-  for (const CPointRecord* point : document->GetPointDatabase().Points()) {
+  if (!GetJob()) return counts;
+  for (const CPointRecord* point : GetJob()->GetJobData().GetPointDatabase().Points()) {
     if (!point->IsCalibrationPoint()) continue;
     ++counts.points;
     if (point->IsCalibrationHorizontal()) ++counts.horizontal;

@@ -2,8 +2,8 @@
 
 #include "corvane/coordsys/files/rtd_file.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/projection_job.h"
 #include "corvane/coordsys/system_tolerances.h"
-#include "corvane/document/job_document.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -57,11 +57,11 @@ bool CHvnProjection::ApplyRtcmTransformation(const CDatumRTCMParameters& paramet
     return false;
   };
   if (save && !file->Save()) return keepFormerSystem();
-  CCorvaneDoc* document = GetJob();
+  ProjectionJob* job = GetJob();
   if (!changed) {
     // The same file with new contents: the transformer reads it again, and the job follows.
     if (!InitTransformer()) return false;
-    if (document) document->ReduceAllRecords();
+    if (job) job->ReduceAllRecords();
     return true;
   }
   if (!HasRecord()) return true;
@@ -71,7 +71,7 @@ bool CHvnProjection::ApplyRtcmTransformation(const CDatumRTCMParameters& paramet
     MessageBoxText(FormatResourceStringValue(kDatumReplaced, LoadResourceString(kNewTransformation),
                                              DisplayName(file->GetName())));
   }
-  if (!document || !document->StoreProjection(zone, {FormatResourceStringValue(kReceivedNote, file->GetName())}))
+  if (!job || !job->StoreProjection(zone, {FormatResourceStringValue(kReceivedNote, file->GetName())}))
     return keepFormerSystem();
   return true;
 }

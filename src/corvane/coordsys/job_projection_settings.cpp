@@ -2,10 +2,11 @@
 #include <tuple>
 
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/document/job_document.h"
+#include "corvane/coordsys/projection_job.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/format/units.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "corvane/settings/globals.h"
 #include "framework/files/path_names.h"
 #include "framework/system/profile.h"
@@ -63,14 +64,14 @@ constexpr auto kSouthGridKey = "IsSGrid";
 constexpr auto kWestGridKey = "IsWGrid";
 
 QString JobFileName(const CProjectionEngine& engine) {
-  const CCorvaneDoc* document = engine.GetJob();
-  return document ? GetFileNameFromPath(document->GetJobFilePath()) : QString();
+  const ProjectionJob* job = engine.GetJob();
+  return job ? GetFileNameFromPath(job->GetJobData().GetJobFilePath()) : QString();
 }
 
 /// The engine's job, while one is open in it, so that a change of scale goes into its projection record.
-CCorvaneDoc* JobOf(const CProjectionEngine& engine) {
-  CCorvaneDoc* document = engine.GetJob();
-  return document && document->HasJob() ? document : nullptr;
+ProjectionJob* JobOf(const CProjectionEngine& engine) {
+  ProjectionJob* job = engine.GetJob();
+  return job && job->HasJob() ? job : nullptr;
 }
 
 }  // namespace
@@ -198,9 +199,8 @@ void CHvnProjection::SaveCoordinateSystemSettings() {
 
 void CHvnProjection::ChangeScaleMode(ScaleMode mode, double factor, const Coordinates& origin,
                                      bool withoutProjectPoint) {
-  if (CCorvaneDoc* document = JobOf(*this);
-      document &&
-      document->StoreScaleFactor(mode, factor, origin.first, origin.second, origin.third, withoutProjectPoint)) {
+  if (ProjectionJob* job = JobOf(*this);
+      job && job->StoreScaleFactor(mode, factor, origin.first, origin.second, origin.third, withoutProjectPoint)) {
     return;
   }
   SetScaleMode(static_cast<int>(mode), factor, origin);

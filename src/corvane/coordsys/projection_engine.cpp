@@ -1,5 +1,7 @@
 #include "corvane/coordsys/projection_engine.h"
 
+#include "corvane/coordsys/projection_job.h"
+
 namespace corvane {
 
 using components::CoordinateKind;
@@ -15,7 +17,7 @@ CProjectionEngine::CProjectionEngine() {
   Reset();
 }
 
-CProjectionEngine::CProjectionEngine(CCorvaneDoc& job) : m_job(&job) {
+CProjectionEngine::CProjectionEngine(std::unique_ptr<ProjectionJob> job) : m_job(std::move(job)) {
   Reset();
 }
 

@@ -15,9 +15,9 @@
 
 namespace corvane {
 
-class CCorvaneDoc;
 class CHvnLocalizer;
 class CPointRecord;
+class ProjectionJob;
 class CTemporaryPointRecord;
 
 /// The coordinate system in force for the open job: its database record, the transformers built from it, the job's
@@ -32,8 +32,8 @@ class CProjectionEngine {
   CProjectionEngine& operator=(const CProjectionEngine&) = delete;
   virtual ~CProjectionEngine();
 
-  /// The job whose coordinate system this engine holds, which it outlives not; null for an engine of no job.
-  [[nodiscard]] CCorvaneDoc* GetJob() const { return m_job; }
+  /// The job whose coordinate system this engine holds; null for an engine of no job.
+  [[nodiscard]] ProjectionJob* GetJob() const { return m_job.get(); }
 
   /// Back to a job without a coordinate system: no records, modes 0, no scale, north-east grid, north azimuths.
   void Reset();
@@ -227,8 +227,8 @@ class CProjectionEngine {
   [[nodiscard]] static bool IsGridFileZoneKind(ZoneType kind);
 
  protected:
-  /// The engine of that job.
-  explicit CProjectionEngine(CCorvaneDoc& job);
+  /// The engine of the job that `job` stands for.
+  explicit CProjectionEngine(std::unique_ptr<ProjectionJob> job);
 
   bool ClearError();
   bool Fail(ProjectionErrorKind kind = ProjectionErrorKind::General);
@@ -250,7 +250,7 @@ class CProjectionEngine {
   [[nodiscard]] std::optional<double> GetElevationFactorHeight(const std::optional<CLocation>& location,
                                                                double heightDifference);
 
-  CCorvaneDoc* m_job = nullptr;
+  std::unique_ptr<ProjectionJob> m_job;
   int m_horizontalMode = 0;
   int m_verticalMode = 0;
   CMorwickProjectionRecord m_primary;

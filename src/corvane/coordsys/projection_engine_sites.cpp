@@ -7,9 +7,9 @@
 #include "corvane/coordsys/database/database_links.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/projection_engine.h"
-#include "corvane/document/job_document.h"
-#include "corvane/document/job_screens.h"
+#include "corvane/coordsys/projection_job.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/temporary_point_record.h"
@@ -35,15 +35,15 @@ constexpr auto kBestFitGroupName = "BestFitGroup";
 constexpr geodesy::GridPoint kDefaultLocalOrigin{100'000, 100'000};
 
 /// The engine's job, while one is open in it.
-CCorvaneDoc* JobHolding(const CProjectionEngine& engine) {
-  CCorvaneDoc* document = engine.GetJob();
-  return document && document->HasJob() ? document : nullptr;
+ProjectionJob* JobHolding(const CProjectionEngine& engine) {
+  ProjectionJob* job = engine.GetJob();
+  return job && job->HasJob() ? job : nullptr;
 }
 
 /// A site's name from the job file's name, as a record name can hold it.
-QString JobSiteName(const CCorvaneDoc* document) {
-  if (!document) return {};
-  return GetFileNameFromPath(document->GetJobFilePath()).section('.', 0, 0).left(kRecordNameLength);
+QString JobSiteName(const ProjectionJob* job) {
+  if (!job) return {};
+  return GetFileNameFromPath(job->GetJobData().GetJobFilePath()).section('.', 0, 0).left(kRecordNameLength);
 }
 
 }  // namespace
@@ -77,9 +77,9 @@ bool CProjectionEngine::CreateSiteFromPosition(const LocalizationBase& base, con
   }
   (void)AttachExistingDatumAndEllipsoid(CCoordinateSystemSelect::Instance(), m_primary);
   const QString note = FormatResourceStringValue(kSiteMadeAtPoint, m_primary.GetName());
-  CCorvaneDoc* document = JobHolding(*this);
-  if (!document || !document->StoreProjection(m_primary.GetZoneRecord(), {note})) {
-    if (!document) Fail(ProjectionErrorKind::NoCoordinateSystem);
+  ProjectionJob* job = JobHolding(*this);
+  if (!job || !job->StoreProjection(m_primary.GetZoneRecord(), {note})) {
+    if (!job) Fail(ProjectionErrorKind::NoCoordinateSystem);
     MessageBoxTextType(GetStoreFailureText(), MessageStyle::Error);
     return false;
   }
@@ -107,9 +107,9 @@ bool CProjectionEngine::CalibrateOnPoint(const CPointRecord* point, bool horizon
   if (!GetZoneRecords(first, second)) return false;
   QString name = first.GetName();
   QString group = first.GetZoneGroupName();
-  CCorvaneDoc* document = JobHolding(*this);
+  ProjectionJob* job = JobHolding(*this);
   if (!first.IsZoneBasedSite()) {
-    name = JobSiteName(document);
+    name = JobSiteName(job);
     group = HasMapProjection() ? QString(kMapSiteGroup)
                                : branding::CHvnBrandingInfo::Instance()->GetHvnLocalizationModeZoneGroupName();
   }
@@ -135,8 +135,8 @@ bool CProjectionEngine::CalibrateOnPoint(const CPointRecord* point, bool horizon
   second.m_bRecordFlag = false;
   const QString note = FormatResourceStringValue(kCalibratedOnPoint, FormatElevation(point->GetGeodeticHeight()));
   // A calibration that the job did not keep is no calibration: the surveyor is told, and the caller too.
-  if (!document || !document->StoreProjection(second, {note})) {
-    if (!document) Fail(ProjectionErrorKind::NoCoordinateSystem);
+  if (!job || !job->StoreProjection(second, {note})) {
+    if (!job) Fail(ProjectionErrorKind::NoCoordinateSystem);
     MessageBoxTextType(GetStoreFailureText(), MessageStyle::Error);
     return false;
   }
@@ -195,8 +195,8 @@ bool CProjectionEngine::OfferZoneToDatabase() {
   switch (MessageBoxByIds(kOfferSiteToDatabase, MessageStyle::YesNoCancel | MessageStyle::Question, kStoreSite,
                           kDoNotStoreSite)) {
     case DialogResult::Yes: {
-      CCorvaneDoc* document = JobHolding(*this);
-      return document && document->GetScreens().SaveJobCoordinateSystem();
+      ProjectionJob* job = JobHolding(*this);
+      return job && job->SaveJobCoordinateSystem();
     }
     case DialogResult::No:
       return true;

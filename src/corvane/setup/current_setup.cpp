@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/projection_job.h"
 #include "corvane/coordsys/system_tolerances.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
 #include "corvane/jobdata/point_database.h"
@@ -38,6 +40,36 @@ constexpr TextId kNoCombinedFactor{1926};
 constexpr TextId kNoteNotStored{8984};
 constexpr int kFactorDecimals = 8;
 
+/// The document, as the setup's coordinate-system engine asks it of its job.
+class DocumentProjectionJob final : public ProjectionJob {
+ public:
+  DocumentProjectionJob(CCorvaneDoc& document, const CurrentSetup& setup) : m_document(document), m_setup(setup) {}
+
+  [[nodiscard]] bool HasJob() const override { return m_document.HasJob(); }
+  [[nodiscard]] const CJobFileDoc& GetJobData() const override { return m_document; }
+  [[nodiscard]] const CPointRecord* GetGnssBasePoint() const override {
+    return m_setup.GetGnssSetup().GetGnssBasePoint();
+  }
+
+  [[nodiscard]] bool StoreProjection(const CMorwickProjectionRecord& record, QStringList notes) override {
+    return m_document.StoreProjection(record, std::move(notes));
+  }
+  [[nodiscard]] bool StoreScaleFactor(ScaleMode mode, double factor, double latitude, double longitude, double height,
+                                      bool withoutProjectPoint) override {
+    return m_document.StoreScaleFactor(mode, factor, latitude, longitude, height, withoutProjectPoint);
+  }
+  void ReduceAllRecords() override { m_document.ReduceAllRecords(); }
+
+  [[nodiscard]] bool AskToUseLocalGeoidGlobally() override {
+    return m_document.GetScreens().AskToUseLocalGeoidGlobally();
+  }
+  [[nodiscard]] bool SaveJobCoordinateSystem() override { return m_document.GetScreens().SaveJobCoordinateSystem(); }
+
+ private:
+  CCorvaneDoc& m_document;
+  const CurrentSetup& m_setup;
+};
+
 template <class Solver>
 Solver& EnsureSolver(std::unique_ptr<Solver>& solver) {
   if (!solver) solver = std::make_unique<Solver>();
@@ -68,7 +100,7 @@ bool IsSameReference(const Coordinates& engine, const ScaleSetting& setting) {
 
 CurrentSetup::CurrentSetup(CCorvaneDoc& document)
     : m_document(document),
-      m_projection(std::make_unique<CHvnProjection>(document)),
+      m_projection(std::make_unique<CHvnProjection>(std::make_unique<DocumentProjectionJob>(document, *this))),
       m_gridScaling(std::make_unique<ProjectionGridScaling>(*m_projection)),
       m_levelLoops(document),
       m_gnss(std::make_unique<GnssSetup>(document)),

@@ -1,10 +1,10 @@
 #include "corvane/coordsys/ui/projection_show_details.h"
 
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/coordsys/record_report.h"
 #include "corvane/document/job_document.h"
 #include "corvane/frame/coordinate_system_store.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/results/record_report.h"
 #include "framework/ui/message_box.h"
 
 namespace corvane {

@@ -1,4 +1,4 @@
-#include "corvane/coordsys/record_report.h"
+#include "corvane/setup/results/record_report.h"
 
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/datum_scale.h"
