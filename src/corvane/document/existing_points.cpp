@@ -149,7 +149,7 @@ bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSam
 }
 
 bool ImportedPointStore::Overwrite(CNewKeyinPoint& data, const CPointRecord& existing) {
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_document;
   if (!m_knownPoints) m_knownPoints = document.CollectKnownPoints();
   const bool isKnown = m_knownPoints->contains(existing.GetMetaDataId());
   if (!document.ReplacePoint(data, isKnown ? KnownPointUse::Possible : KnownPointUse::None)) return false;
