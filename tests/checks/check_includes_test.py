@@ -1,0 +1,100 @@
+"""The include check refuses a kernel model that fetches the open job through a global accessor, and says where, but
+passes the accessors' declarations, their own definitions, a member of the same name and a screen that fetches it.
+
+Runs tools/check-includes on a small tree: a kernel of two areas, with the lists of a tree whose models are all handed
+their job."""
+import os
+import pathlib
+import subprocess
+import tempfile
+import unittest
+
+ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+TREE = {
+    "src/CMakeLists.txt": "corvane_add_folders(corvane)\n",
+    "src/corvane/CMakeLists.txt": "set(kernel_areas core document)\n",
+    "tools/kernel-reach.txt": "# none\n",
+    "tools/kernel-globals.txt": "# none: every model is handed its job\n",
+    "src/corvane/document/job_document.h": """\
+class CCorvaneDoc {
+ public:
+  [[nodiscard]] CurrentSetup& GetCurrentSetup() const { return *m_setup; }
+  CurrentSetup* m_setup;
+};
+[[nodiscard]] CCorvaneDoc* GetJobDocument();
+CGlobals& GetGlobals();
+""",
+    "src/corvane/document/job_document.cpp": """\
+CCorvaneDoc* GetJobDocument() {
+  return g_document;
+}
+
+void CCorvaneDoc::Close() {
+  Forget(m_setup);  // GetGlobals() is told by its companion, not here
+}
+""",
+    "src/corvane/document/job_handle.cpp": """\
+JobHandle JobHandle::OpenJob() {
+  return {*GetJobDocument(), GetSettings()};
+}
+""",
+    "src/corvane/core/station.cpp": """\
+double StationHeight(const CCorvaneDoc& document) {
+  return document.GetCurrentSetup().m_height;
+}
+""",
+    "src/corvane/core/ui/station_page.cpp": """\
+void StationPage::Show() {
+  Fill(GetJobDocument()->GetCurrentSetup());
+}
+""",
+}
+
+# A model that fetches, on lines 2 and 4: the document, then the open job's handle.
+FETCHING = """\
+double StationHeight() {
+  const CCorvaneDoc* document = GetJobDocument();
+  if (!document) return 0;
+  return corvane::JobHandle::OpenJob().Setup().m_height;
+}
+"""
+
+
+class IncludeCheck(unittest.TestCase):
+    def run_check(self, **changed):
+        with tempfile.TemporaryDirectory() as folder:
+            for name, text in {**TREE, **changed}.items():
+                path = pathlib.Path(folder, name)
+                path.parent.mkdir(parents=True, exist_ok=True)
+                path.write_text(text)
+            return subprocess.run([os.path.join(ROOT, "tools", "check-includes"), folder], capture_output=True,
+                                  text=True)
+
+    def test_passes_declarations_definitions_members_and_screens(self):
+        check = self.run_check()
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        self.assertIn("0 models of the job kernel fetch the job, its setup or the globals, 0 times in all.",
+                      check.stdout)
+
+    def test_refuses_a_model_that_fetches_and_names_its_lines(self):
+        check = self.run_check(**{"src/corvane/core/station.cpp": FETCHING})
+        self.assertEqual(check.returncode, 1, check.stdout + check.stderr)
+        self.assertIn("src/corvane/core/station.cpp: fetches the job, its setup or the globals 2 times, where "
+                      "tools/kernel-globals.txt allows 0", check.stdout)
+        self.assertIn("  src/corvane/core/station.cpp:2\n  src/corvane/core/station.cpp:4\n", check.stdout)
+
+    def test_a_listed_model_may_fetch_as_often_as_its_line_says(self):
+        check = self.run_check(**{"src/corvane/core/station.cpp": FETCHING,
+                                  "tools/kernel-globals.txt": "corvane/core/station.cpp 2\n"})
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+
+    def test_an_accessor_called_outside_its_own_definition_is_a_call(self):
+        source = TREE["src/corvane/document/job_handle.cpp"] + "\nCGlobals& Globals() {\n  return GetGlobals();\n}\n"
+        check = self.run_check(**{"src/corvane/document/job_handle.cpp": source})
+        self.assertEqual(check.returncode, 1, check.stdout + check.stderr)
+        self.assertIn("  src/corvane/document/job_handle.cpp:6\n", check.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
