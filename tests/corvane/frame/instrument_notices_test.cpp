@@ -4,9 +4,9 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/smart_target_store.h"
 #include "instruments/messages.h"
-#include "platform/ports/tcp_socket.h"
 #include "platform/system/clock.h"
 #include "rtk/datalink/collector_modems.h"
+#include "rtk/datalink/socket_port.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/library/receiver_messages.h"
 #include "support/instruments/scripted_instrument.h"
@@ -144,18 +144,27 @@ TEST_F(ReceiverLinkNotices, DiallingADroppedLinkAgainKeepsTheWindowServingUntilT
   });
   rtk::PostAutoMessage(rtk::ReceiverEvent::LinkStateNotice);
   // Told once: the notice's repeat a second later is another test's. It is taken back before the clock runs fast,
-  // where the repeat would come 50 ms later, sooner than a loaded machine may show the first notice.
+  // where the repeat would come sooner than a loaded machine may show the first notice.
   rtk::CancelDelayedAutoMessage(rtk::ReceiverEvent::LinkStateNotice);
-  const ::test::FastClock fast;  // the connection's limit of ten seconds takes half a second
+  // The link gives a caster that never answers its 30 seconds, which take three here: long enough that a window held
+  // by the dial stands out from the pauses of a loaded machine.
+  const ::test::FastClock fast(10);
   ::test::Surveyor::Settle();
   timer.stop();
   ASSERT_TRUE(asked && told);
   const auto limit =
-      std::chrono::duration_cast<RealClock::duration>(platform::Clock::RealTime(platform::TcpSocket::kConnectLimit));
-  EXPECT_LT(*told - *asked, limit + std::chrono::seconds(2)) << "the refusal is told once the limit has passed";
-  ASSERT_FALSE(ticks.empty());
-  auto longestGap = ticks.front() - *asked;
-  for (std::size_t i = 1; i < ticks.size(); ++i) longestGap = std::max(longestGap, ticks[i] - ticks[i - 1]);
+      std::chrono::duration_cast<RealClock::duration>(platform::Clock::RealTime(rtk::CSocketPort::kConnectTimeout));
+  EXPECT_GE(*told - *asked, limit) << "the refusal waits for the link to give up";
+  EXPECT_LT(*told - *asked, limit + std::chrono::seconds(2)) << "the refusal is told once the link has given up";
+  // The window's longest pause between asking and telling; one held by the dial would pause for all of it.
+  auto longestGap = RealClock::duration::zero();
+  RealClock::time_point last = *asked;
+  for (const RealClock::time_point tick : ticks) {
+    if (tick > *told) break;
+    longestGap = std::max(longestGap, tick - last);
+    last = tick;
+  }
+  longestGap = std::max(longestGap, *told - last);
   EXPECT_LT(longestGap, limit / 2) << "the window served its events while the link was dialled";
 }
 
