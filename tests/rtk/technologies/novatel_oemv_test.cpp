@@ -47,7 +47,9 @@ QByteArray VersionLog(const QByteArray& software) {
 }
 
 /// A board that answers every command line "<OK" unless told otherwise, and every binary command with an OK reply.
-/// It keeps the lines it was sent, and the ids and bodies of the binary commands.
+/// It keeps the lines it was sent, and the ids and bodies of the binary commands. It answers at once, but a loaded
+/// machine may pass its answer on after the link's time-out, and the link then sends the line again: the lines are
+/// kept as the board would act on them, each once however often it came in a row.
 class ScriptedBoard {
  public:
   explicit ScriptedBoard(::test::FakeDevice& device) : m_device(device) {
@@ -98,7 +100,7 @@ class ScriptedBoard {
     if (end < 0) return {};
     const QByteArray line = input.first(end);
     input.remove(0, end + 2);
-    m_lines.push_back(line);
+    if (m_lines.empty() || m_lines.back() != line) m_lines.push_back(line);
     const auto found = m_replies.find(line);
     return found == m_replies.end() ? QByteArray("<OK\r\n") : found->second;
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QtEndian>
 
 #include "framework/comm/com_provider.h"
@@ -262,6 +264,29 @@ TEST_F(OemvLinkTest, ACommandIsTriedSixTimesUnlessItsRefusalIsFinal) {
 
   EXPECT_EQ(m_link.SendAsciiCommand("RESET 0\r\n", 1), rtkReceiverError::NoFreshData);
   EXPECT_EQ(TimesSent("RESET"), 2);
+}
+
+TEST_F(OemvLinkTest, ABoardThatAnswersLateGivesEachCommandItsOwnAnswer) {
+  // In real time: the board answers the first attempt after the link has written the second, and the second just
+  // after the link, taking the first answer, would have gone on to the next command.
+  platform::Clock::SetSpeed(1);
+  int attempts = 0;
+  m_device.SetResponder([&attempts](QByteArray& input) -> QByteArray {
+    const qsizetype end = input.indexOf("\r\n");
+    if (end < 0) return {};
+    const QByteArray line = input.first(end);
+    input.remove(0, end + 2);
+    if (line != "SAVECONFIG") return "<ERROR:PRN already locked out\r\n";
+    ++attempts;
+    std::this_thread::sleep_for(attempts == 1 ? 2000ms : 300ms);
+    return "<OK\r\n";
+  });
+  EXPECT_EQ(m_link.SendAsciiCommand("SAVECONFIG\r\n"), rtkReceiverError::Ok);
+  EXPECT_EQ(m_link.SendAsciiCommand("LOCKOUT 5\r\n"), rtkReceiverError::SatelliteAlreadyLockedOut)
+      << "the answer owed to the resent command is not the next command's";
+  m_device.SetResponder({});
+  EXPECT_EQ(TimesSent("SAVECONFIG"), 2);
+  EXPECT_EQ(TimesSent("LOCKOUT"), 1);
 }
 
 TEST_F(OemvLinkTest, AnAnswerThatCameBeforeTheCommandIsNotItsAnswer) {

@@ -283,6 +283,7 @@ void OemvLink::Dispatch(const OemvFrame& frame) {
   if (frame.kind != OemvMessageKind::AbbreviatedReply && !binaryReply && m_handler) m_handler(frame);
   const std::lock_guard lock(m_waitLock);
   m_lastReceived = frame.received;
+  if (frame.kind == OemvMessageKind::AbbreviatedReply) ++m_textReplies;
   if (m_arrived.size() == kMaxArrived) m_arrived.erase(m_arrived.begin());
   m_arrived.push_back(frame);
   m_signalled.notify_all();
@@ -355,8 +356,25 @@ rtkReceiverError OemvLink::AwaitReply(Awaited what, std::uint16_t messageId, COe
   return rtkReceiverError::Ok;
 }
 
+std::uint64_t OemvLink::TextRepliesSoFar() const {
+  const std::lock_guard lock(m_waitLock);
+  return m_textReplies;
+}
+
+void OemvLink::AwaitOwedTextReplies(std::uint64_t repliesBefore, int attempts, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(m_waitLock);
+  const auto answered = [&] { return m_textReplies - repliesBefore >= static_cast<std::uint64_t>(attempts); };
+  while (!answered()) {
+    const auto deadline = std::chrono::steady_clock::now() + platform::Clock::RealTime(timeout);
+    const std::uint64_t seen = m_textReplies;
+    // An attempt that the board never heard owes nothing: the wait ends when no answer comes within the time-out.
+    if (!m_signalled.wait_until(lock, deadline, [&] { return m_textReplies != seen; })) return;
+  }
+}
+
 rtkReceiverError OemvLink::SendAsciiCommand(QByteArrayView line, int retries, std::chrono::milliseconds timeout) {
   const std::lock_guard lock(m_commandLock);
+  const std::uint64_t repliesBefore = TextRepliesSoFar();
   rtkReceiverError result = rtkReceiverError::NoFreshData;
   for (int attempt = 0; attempt <= retries; ++attempt) {
     if (attempt > 0) platform::Clock::Sleep(m_retryPause);
@@ -364,6 +382,7 @@ rtkReceiverError OemvLink::SendAsciiCommand(QByteArrayView line, int retries, st
     COemvResponse reply;
     result = AwaitReply(Awaited::AsciiReply, 0, reply, timeout);
     if (result != rtkReceiverError::Ok) continue;
+    AwaitOwedTextReplies(repliesBefore, attempt + 1, timeout);
     const OemvReplyVerdict verdict = JudgeOemvReply(reply.m_text);
     result = verdict.result;
     if (!verdict.retry) return result;
@@ -374,6 +393,7 @@ rtkReceiverError OemvLink::SendAsciiCommand(QByteArrayView line, int retries, st
 rtkReceiverError OemvLink::SendAsciiLogRequest(QByteArrayView line, const QString& logName, OemvFrame& log, int retries,
                                                std::chrono::milliseconds timeout) {
   const std::lock_guard lock(m_commandLock);
+  const std::uint64_t repliesBefore = TextRepliesSoFar();
   rtkReceiverError result = rtkReceiverError::NoFreshData;
   for (int attempt = 0; attempt <= retries; ++attempt) {
     if (attempt > 0) platform::Clock::Sleep(m_retryPause);
@@ -382,6 +402,7 @@ rtkReceiverError OemvLink::SendAsciiLogRequest(QByteArrayView line, const QStrin
     COemvResponse reply;
     result = AwaitReply(Awaited::AsciiReply, 0, reply, timeout);
     if (result != rtkReceiverError::Ok) continue;
+    AwaitOwedTextReplies(repliesBefore, attempt + 1, timeout);
     if (reply.m_status != COemvResponse::kOk) {
       result = rtkReceiverError::CommandRefused;
       continue;

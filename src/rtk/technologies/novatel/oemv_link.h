@@ -155,6 +155,10 @@ class OemvLink {
                          std::chrono::milliseconds timeout);
   rtkReceiverError AwaitReply(Awaited what, std::uint16_t messageId, COemvResponse& reply,
                               std::chrono::milliseconds timeout);
+  [[nodiscard]] std::uint64_t TextRepliesSoFar() const;
+  /// A text reply names no command, so a board that answered an attempt late still owes the answers to the attempts
+  /// after it: they are waited for, each up to the time-out, so that none is taken for the next command's answer.
+  void AwaitOwedTextReplies(std::uint64_t repliesBefore, int attempts, std::chrono::milliseconds timeout);
 
   MessageHandler m_handler;
   framework::CComProvider* m_provider = nullptr;
@@ -169,6 +173,8 @@ class OemvLink {
   std::condition_variable m_signalled;
   platform::Clock::time_point m_lastSend;
   platform::Clock::time_point m_lastReceived;
+  /// Every text reply the board has sent, whether an exchange took it or a later write passed over it.
+  std::uint64_t m_textReplies = 0;
   /// What came since the last write, newest last: replies and logs that an exchange may wait for.
   std::vector<OemvFrame> m_arrived;
 };
