@@ -66,18 +66,15 @@ bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
 
-CSmartTargetStore& Store() {
-  return GetJobDocument()->GetCurrentSetup().GetTargetStore();
-}
-
 bool IsValidTargetName(const QString& name) {
   return !name.contains(u'[') && !name.contains(u']') && !name.contains(u'\r') && !name.contains(u'\n');
 }
 
 }  // namespace
 
-CSmartTargetDialog::CSmartTargetDialog(CSmartTarget* target)
+CSmartTargetDialog::CSmartTargetDialog(const JobHandle& job, CSmartTarget* target)
     : CDialogCE(kLayout),
+      m_job(job),
       m_target(target),
       m_values(target ? *target : CSmartTarget(LoadResourceString(kNewTargetName), TargetTypes::Prism)) {
   ShowOkCancelButtons();
@@ -165,11 +162,15 @@ void CSmartTargetDialog::OnSlantHeight() {
   if (!vertical) return;
   m_values.m_dHeight = *vertical;
   // A history note; the target keeps the height that the surveyor chose.
-  std::ignore = GetJobDocument()->AddNote(
+  std::ignore = m_job.Document().AddNote(
       NoteType::Program, FormatResourceStringValue(kSlantNote, m_values.m_strName, FormatSlantHeight(slant),
                                                    FormatSlantHeight(*vertical)));
   LoadControls();
   FocusDlgItem(kHeight);
+}
+
+CSmartTargetStore& CSmartTargetDialog::Store() const {
+  return m_job.Setup().GetTargetStore();
 }
 
 void CSmartTargetDialog::ArrangeControls() {

@@ -1,6 +1,5 @@
 #include "corvane/robotic/ui/smart_target_manager.h"
 
-#include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
 #include "corvane/robotic/ui/smart_target_dialog.h"
@@ -39,21 +38,13 @@ constexpr IconId kCurrentIcon{1789};
 constexpr IconId kUsedIcon{212};
 constexpr int kConstantDecimals = 1;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
-CSmartTargetStore& Store() {
-  return Setup().GetTargetStore();
-}
-
 QString NoValue() {
   return QStringLiteral("---");
 }
 
 }  // namespace
 
-CSmartTargetManagerDialog::CSmartTargetManagerDialog() : CDialogCE(kLayout) {
+CSmartTargetManagerDialog::CSmartTargetManagerDialog(const JobHandle& job) : CDialogCE(kLayout), m_job(job) {
   ShowCloseButton();
   OnClick(kNew, [this] { OnNew(); });
   OnClick(kEdit, [this] { OnEdit(); });
@@ -64,8 +55,11 @@ CSmartTargetManagerDialog::CSmartTargetManagerDialog() : CDialogCE(kLayout) {
 }
 
 CSmartTargetManagerDialog::~CSmartTargetManagerDialog() {
-  if (CCorvaneDoc* document = GetJobDocument()) [[maybe_unused]]
-    const bool saved = document->GetCurrentSetup().GetTargetStore().Save();
+  [[maybe_unused]] const bool saved = Store().Save();
+}
+
+CSmartTargetStore& CSmartTargetManagerDialog::Store() const {
+  return m_job.Setup().GetTargetStore();
 }
 
 void CSmartTargetManagerDialog::DoDataExchange(CDataExchange& dx) {
@@ -75,7 +69,7 @@ void CSmartTargetManagerDialog::DoDataExchange(CDataExchange& dx) {
 void CSmartTargetManagerDialog::OnInitDialog() {
   CDialogCE::OnInitDialog();
   // A measurement holds its target.
-  if (Setup().m_targetsLocked) {
+  if (m_job.Setup().m_targetsLocked) {
     EndDialog(DialogResult::Ok);
     return;
   }
@@ -91,7 +85,7 @@ bool CSmartTargetManagerDialog::PreTranslateMessage(const KeyEvent& key) {
 }
 
 bool CSmartTargetManagerDialog::IsBacksightTargetInForce(const CSmartTarget& target) const {
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_job.Setup();
   return setup.HasBacksightTarget() && setup.GetBacksightTarget()->m_strName == target.m_strName;
 }
 
@@ -132,7 +126,7 @@ CSmartTarget* CSmartTargetManagerDialog::SelectedTarget() const {
 }
 
 void CSmartTargetManagerDialog::OnNew() {
-  CSmartTargetDialog dialog(nullptr);
+  CSmartTargetDialog dialog(m_job, nullptr);
   if (dialog.DoModal() == DialogResult::Ok) FillList();
 }
 
@@ -144,7 +138,7 @@ void CSmartTargetManagerDialog::OnEdit() {
     MessageBoxByIdType(kBacksightTargetNotEditable, MessageStyle::Warning);
     return;
   }
-  CSmartTargetDialog dialog(target);
+  CSmartTargetDialog dialog(m_job, target);
   if (dialog.DoModal() == DialogResult::Ok) FillList();
 }
 

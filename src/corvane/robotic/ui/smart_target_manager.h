@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/dialog.h"
@@ -7,12 +8,14 @@
 namespace corvane {
 
 class CSmartTarget;
+class CSmartTargetStore;
 
 /// The surveyor's targets with their settings: new, edit, use, sort and delete. The file of targets is written as it
 /// closes.
 class CSmartTargetManagerDialog : public CDialogCE {
  public:
-  CSmartTargetManagerDialog();
+  /// Works on the targets of the job's setup.
+  explicit CSmartTargetManagerDialog(const JobHandle& job);
   ~CSmartTargetManagerDialog() override;
 
   /// Opened from a backsight row, which may edit the backsight's own target.
@@ -24,6 +27,7 @@ class CSmartTargetManagerDialog : public CDialogCE {
   bool PreTranslateMessage(const KeyEvent& key) override;
 
  private:
+  [[nodiscard]] CSmartTargetStore& Store() const;
   void FillList();
   [[nodiscard]] CSmartTarget* SelectedTarget() const;
   [[nodiscard]] bool IsBacksightTargetInForce(const CSmartTarget& target) const;
@@ -33,6 +37,7 @@ class CSmartTargetManagerDialog : public CDialogCE {
   void OnSort();
   void OnDelete();
 
+  JobHandle m_job;
   CEasyListCtrl m_list;
 };
 

@@ -157,7 +157,7 @@ void CCompoundSmartTargetsCtrl::PickTarget(int index) {
 }
 
 void CCompoundSmartTargetsCtrl::OnManageTargets() {
-  CSmartTargetManagerDialog manager;
+  CSmartTargetManagerDialog manager(JobHandle::OpenJob());
   manager.m_bBacksightControl = m_bBacksightControl;
   manager.DoModal();
   LoadControls();

@@ -28,20 +28,16 @@ constexpr TextId kTurnBack{6814};
 constexpr TextId kTurnBackYes{6815};
 constexpr TextId kTurnBackNo{6816};
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
 
 }  // namespace
 
-CStationSetupBacksightCheckOrStart::CStationSetupBacksightCheckOrStart(CStationSetupWizard* wizard)
-    : CStationSetupBacksightCheck(wizard, kCheckOrStartLayout) {
+CStationSetupBacksightCheckOrStart::CStationSetupBacksightCheckOrStart(const JobHandle& job, CStationSetupWizard* wizard)
+    : CStationSetupBacksightCheck(job, wizard, kCheckOrStartLayout) {
   OnClick(kResetCircle, [this] { OnResetCircle(); });
-  OnClick(kRemoteControl, [] { RunBacksightRemoteControl(Setup().HasBacksightTarget()); });
+  OnClick(kRemoteControl, [this] { RunBacksightRemoteControl(m_job.Setup().HasBacksightTarget()); });
 }
 
 void CStationSetupBacksightCheckOrStart::OnInitDialog() {
@@ -73,7 +69,7 @@ bool CStationSetupBacksightCheckOrStart::MeasureAngleCheck() {
 }
 
 bool CStationSetupBacksightCheckOrStart::MeasureFullCheck() {
-  CurrentSetup& setup = Setup();
+  CurrentSetup& setup = m_job.Setup();
   if (!setup.BacksightRecordExists()) return CStationSetupBacksightCheck::MeasureFullCheck();
   m_results.DeleteAllLines();
   const BacksightTargetScope target(setup);
@@ -97,7 +93,7 @@ bool CStationSetupBacksightCheckOrStart::MeasurePointCheck() {
 }
 
 bool CStationSetupBacksightCheckOrStart::TurnToPoint(const QString& name) {
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
+  const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(name);
   if (!point || !Can(InstCaps::CanTurn) || Can(InstCaps::RemoteLink)) return false;
   CShotData pointing(kShotAngles);
   {
@@ -111,7 +107,7 @@ bool CStationSetupBacksightCheckOrStart::TurnToPoint(const QString& name) {
   m_lastZenith = pointing.m_zenithAngle;
   m_turned = true;
 
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_job.Setup();
   const bool toBacksight = setup.HasBacksightTarget() && setup.GetBacksightPoint() == point;
   if (const auto readings = GetCircleAndZenithToPoint(*point, toBacksight); readings && IsSet(readings->zenith)) {
     TurnInstrumentTo(readings->circle, readings->zenith);
@@ -139,7 +135,7 @@ bool CStationSetupBacksightCheckOrStart::TurnBack(bool ask) {
 
 void CStationSetupBacksightCheckOrStart::OnResetCircle() {
   if (MessageBoxByIdType(kSightBacksight, MessageStyle::OkCancel) != DialogResult::Ok) return;
-  CurrentSetup& setup = Setup();
+  CurrentSetup& setup = m_job.Setup();
   const double circle = setup.GetBacksightCircle();
   if (!Can(InstCaps::KeyedIn)) {
     const CWaitCursor wait;

@@ -504,7 +504,7 @@ void CSimpleShotDlg::OnStationCheck() {
     PlayFeedbackSound(FeedbackSound::Error);
     return;
   }
-  CStationCheckWizard check;
+  CStationCheckWizard check(JobHandle::OpenJob());
   std::ignore = check.DoModal();
   RefreshSetupText();
 }

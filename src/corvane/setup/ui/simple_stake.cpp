@@ -529,7 +529,7 @@ void CSimpleStakeDlg::Restake() {
 void CSimpleStakeDlg::OnStationCheck() {
   const PauseScope pause(*this);
   if (!Setup().IsBacksightKnown()) return PlayFeedbackSound(FeedbackSound::Error);
-  CStationCheckWizard check;
+  CStationCheckWizard check(JobHandle::OpenJob());
   std::ignore = check.DoModal();
   RefreshSetupText();
 }

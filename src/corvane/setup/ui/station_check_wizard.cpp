@@ -24,7 +24,7 @@ int s_openChecks = 0;
 
 }  // namespace
 
-CStationCheckWizard::CStationCheckWizard() {
+CStationCheckWizard::CStationCheckWizard(const JobHandle& job) : m_job(job), m_checkPage(job, nullptr) {
   ++s_openChecks;
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButton();
@@ -33,7 +33,7 @@ CStationCheckWizard::CStationCheckWizard() {
   // The wizard answers for its page, unless the instrument's notice has asked it to give way.
   OnMessage(kMsgMayCover, [this] { return CanCloseAll(true); });
   m_checkPage.m_hostedByStationCheck = true;
-  if (const CPointRecord* backsight = GetJobDocument()->GetCurrentSetup().GetBacksightPoint())
+  if (const CPointRecord* backsight = m_job.Setup().GetBacksightPoint())
     m_checkPage.m_pointName = backsight->GetName();
   AddPage(m_checkPage);
 }
@@ -65,7 +65,7 @@ bool CStationCheckWizard::CanCloseAll(bool opening) {
 }
 
 void CStationCheckWizard::OnSettings() {
-  if (CProgramSettings(JobHandle::OpenJob(), kCheckSettingsPages).DoModal() == DialogResult::Ok)
+  if (CProgramSettings(m_job, kCheckSettingsPages).DoModal() == DialogResult::Ok)
     m_checkPage.SendMessage(kMsgSettingsChanged);
 }
 

@@ -9,7 +9,7 @@ namespace corvane {
 /// The instrument's level bubble may be shown over it when the instrument tilts or connects again.
 class CStationCheckWizard : public CWizardCE {
  public:
-  CStationCheckWizard();
+  explicit CStationCheckWizard(const JobHandle& job);
   ~CStationCheckWizard() override;
 
   /// Agrees once to give way after the instrument asked for its level bubble.
@@ -22,7 +22,8 @@ class CStationCheckWizard : public CWizardCE {
  private:
   void OnSettings();
 
-  CStationSetupBacksightCheckOrStart m_checkPage{nullptr};
+  JobHandle m_job;
+  CStationSetupBacksightCheckOrStart m_checkPage;
   bool m_closeRequested = false;
 };
 

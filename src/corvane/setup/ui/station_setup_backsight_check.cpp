@@ -41,18 +41,15 @@ constexpr MenuChoice<BacksightCheckMode> kModes[] = {
     {BacksightCheckMode::Point, ControlId{57328}, TextId{6313}, TextId{6314}},
 };
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
 
 }  // namespace
 
-CStationSetupBacksightCheck::CStationSetupBacksightCheck(CStationSetupWizard* wizard, DialogId layout)
-    : CWizardCEPage(layout), m_wizard(wizard) {
+CStationSetupBacksightCheck::CStationSetupBacksightCheck(const JobHandle& job, CStationSetupWizard* wizard,
+                                                         DialogId layout)
+    : CWizardCEPage(layout), m_job(job), m_wizard(wizard) {
   m_results.SetExportAllowed(false);
   m_results.SetRecordPastResults(false);
   for (const MenuChoice<BacksightCheckMode>& entry : kModes) {
@@ -79,11 +76,11 @@ void CStationSetupBacksightCheck::OnInitDialog() {
 
 bool CStationSetupBacksightCheck::IsPageAvailable(bool forward) {
   m_setupText = GetCurrentSetupText(false);
-  if (Setup().BacksightRecordExists()) ChooseMode(BacksightCheckMode::Full);
+  if (m_job.Setup().BacksightRecordExists()) ChooseMode(BacksightCheckMode::Full);
   ShowSummary();
   const bool backsightIsNewPoint = m_wizard && m_wizard->m_backsightType == BacksightType::NewPoint;
   if (backsightIsNewPoint) {
-    const CPointRecord* backsight = Setup().BacksightRecordExists() ? Setup().GetBacksightPoint() : nullptr;
+    const CPointRecord* backsight = m_job.Setup().BacksightRecordExists() ? m_job.Setup().GetBacksightPoint() : nullptr;
     SetDlgItemText(kNote,
                    backsight ? FormatResourceStringValue(kNewPointNotMeasured, backsight->GetName()) : QString());
   }
@@ -91,7 +88,7 @@ bool CStationSetupBacksightCheck::IsPageAvailable(bool forward) {
   ShowDlgItems({kMeasure, kModeButton}, !backsightIsNewPoint);
   ShowDlgItem(kTargetRow, !backsightIsNewPoint);
   // The row was laid out for the setup in force when the wizard opened; the new one is stored by now.
-  m_targetRow.Layout(Setup().IsHorizontalOnlySetup());
+  m_targetRow.Layout(m_job.Setup().IsHorizontalOnlySetup());
   // Once, however often the page is entered without being left.
   GetMeasureKeyHandler().UnregisterDialog(*this);
   GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First | MeasureKey::SecondTarget);
@@ -111,7 +108,7 @@ void CStationSetupBacksightCheck::OnDestroy() {
 
 void CStationSetupBacksightCheck::ShowSummary() {
   m_results.DeleteAllLines();
-  BacksightCheck check(*GetJobDocument(), m_results);
+  BacksightCheck check(m_job.Document(), m_results);
   check.AddSetupSummaryLines();
   const CRepSetList& sets = GetGlobals().m_backsightSets.sets;
   if (!sets.empty()) {
@@ -122,7 +119,7 @@ void CStationSetupBacksightCheck::ShowSummary() {
 }
 
 void CStationSetupBacksightCheck::OnAddSet() {
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_job.Setup();
   QString name;
   int kind = 0;
   if (m_wizard) {
@@ -142,12 +139,12 @@ void CStationSetupBacksightCheck::ChooseMode(BacksightCheckMode mode) {
   SelectMenuChoice<BacksightCheckMode>(m_modeButton, kModes, mode);
   ShowDlgItem(kPoint, mode == BacksightCheckMode::Point);
   const bool showsTarget =
-      mode == BacksightCheckMode::Point || (mode == BacksightCheckMode::Full && !Setup().HasBacksightTarget());
+      mode == BacksightCheckMode::Point || (mode == BacksightCheckMode::Full && !m_job.Setup().HasBacksightTarget());
   ShowDlgItem(kTargetRow, showsTarget);
 }
 
 void CStationSetupBacksightCheck::OnMeasure() {
-  CurrentSetup& setup = Setup();
+  CurrentSetup& setup = m_job.Setup();
   if (!setup.IsBacksightKnown()) {
     MessageBoxById(kNoStationSetup);
     return;
@@ -169,15 +166,15 @@ void CStationSetupBacksightCheck::OnMeasure() {
 }
 
 bool CStationSetupBacksightCheck::TakeShotOfBacksight(CShotData& shot) const {
-  return CCorvaneApp::TakeShot(shot, Setup().HasBacksightTarget(), true, false, false, m_pointName);
+  return CCorvaneApp::TakeShot(shot, m_job.Setup().HasBacksightTarget(), true, false, false, m_pointName);
 }
 
 bool CStationSetupBacksightCheck::MeasureAngleCheck() {
-  const BacksightTargetScope target(Setup());
+  const BacksightTargetScope target(m_job.Setup());
   CShotData shot(kShotHorizontalAngle);
   if (!TakeShotOfBacksight(shot)) return false;
   m_results.DeleteAllLines();
-  BacksightCheck(*GetJobDocument(), m_results).ReportAngleCheck(shot);
+  BacksightCheck(m_job.Document(), m_results).ReportAngleCheck(shot);
   m_results.AutoSizeColumns();
   PlayFeedbackSound(FeedbackSound::Success);
   return true;
@@ -195,16 +192,16 @@ bool CStationSetupBacksightCheck::TakeBacksightShot(CShotData& shot) {
 
 void CStationSetupBacksightCheck::ReportFullCheck(const CShotData& shot, bool withSound) {
   m_results.DeleteAllLines();
-  BacksightCheck(*GetJobDocument(), m_results).ReportFullCheck(shot, withSound);
+  BacksightCheck(m_job.Document(), m_results).ReportFullCheck(shot, withSound);
   m_results.AutoSizeColumns();
 }
 
 bool CStationSetupBacksightCheck::MeasureFullCheck() {
-  if (!Setup().BacksightRecordExists()) {
+  if (!m_job.Setup().BacksightRecordExists()) {
     MessageBoxById(kNoBacksightRecord);
     return false;
   }
-  const BacksightTargetScope target(Setup());
+  const BacksightTargetScope target(m_job.Setup());
   CShotData shot(kShotEverything);
   if (!TakeBacksightShot(shot)) return false;
   ReportFullCheck(shot, false);
@@ -216,12 +213,12 @@ bool CStationSetupBacksightCheck::MeasurePointCheck() {
   if (!UpdateData()) return false;
   if (!StoreUnstoredPoint(m_pointName)) return false;
   m_pointRow.SetPointName(m_pointName);
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
+  const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
   if (!point || point->IsTemporary()) return false;
   CShotData shot(kShotEverything);
   if (!CCorvaneApp::TakeShot(shot, false, true, false, true, m_pointName)) return false;
   m_results.DeleteAllLines();
-  BacksightCheck(*GetJobDocument(), m_results).ReportPointCheck(shot, m_pointName);
+  BacksightCheck(m_job.Document(), m_results).ReportPointCheck(shot, m_pointName);
   m_results.AutoSizeColumns();
   PlayFeedbackSound(FeedbackSound::Success);
   return true;

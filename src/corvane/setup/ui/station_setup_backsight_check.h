@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/controls/menu_button.h"
@@ -18,8 +19,8 @@ enum class BacksightCheckMode { Angle = 0, Full = 1, Point = 2 };
 /// agrees with the setup. The results are also noted in the job. Finish ends the wizard here.
 class CStationSetupBacksightCheck : public CWizardCEPage {
  public:
-  /// `wizard` is null outside the station setup wizard.
-  explicit CStationSetupBacksightCheck(CStationSetupWizard* wizard, DialogId layout = kLayout);
+  /// Checks the setup of `job`; `wizard` is null outside the station setup wizard.
+  CStationSetupBacksightCheck(const JobHandle& job, CStationSetupWizard* wizard, DialogId layout = kLayout);
 
   bool IsPageAvailable(bool forward) override;
   bool OnWizardFinish() override { return true; }
@@ -48,6 +49,7 @@ class CStationSetupBacksightCheck : public CWizardCEPage {
   [[nodiscard]] bool TakeShotOfBacksight(CShotData& shot) const;
   void ReportFullCheck(const CShotData& shot, bool withSound);
 
+  JobHandle m_job;
   CStationSetupWizard* m_wizard;
   CResultListControl m_results;
 
@@ -68,7 +70,7 @@ class CStationSetupBacksightCheck : public CWizardCEPage {
 /// can reset the circle. Next leaves the setup and starts a new one.
 class CStationSetupBacksightCheckOrStart : public CStationSetupBacksightCheck {
  public:
-  explicit CStationSetupBacksightCheckOrStart(CStationSetupWizard* wizard);
+  CStationSetupBacksightCheckOrStart(const JobHandle& job, CStationSetupWizard* wizard);
 
   PageChoice OnWizardNext() override;
 

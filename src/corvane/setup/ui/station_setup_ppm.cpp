@@ -261,7 +261,7 @@ CStationSetupPpm::CStationSetupPpm(CStationSetupWizard& wizard)
   m_tabs.SetValidateOnPageChange(TabValidation::SelectedPage);
   OnClick(kByProgram, [this] { ChooseState(PpmState::AppliedByProgram); });
   OnClick(kByInstrument, [this] { ChooseState(PpmState::AppliedByInstrument); });
-  OnClick(kCheckSetup, [] { CommandTable::RunReplacingScreen<CStationCheckWizard>(); });
+  OnClick(kCheckSetup, [] { CommandTable::RunReplacingScreen<CStationCheckWizard>(JobHandle::OpenJob()); });
 }
 
 void CStationSetupPpm::DoDataExchange(CDataExchange& dx) {

@@ -58,7 +58,7 @@ CStationSetupType::CStationSetupType(CStationSetupWizard& wizard)
   m_tabs.SetValidateOnPageChange(TabValidation::SelectedPage);
   for (const MenuChoice<SetupType>& entry : kTypes)
     OnClick(entry.command, [this, type = entry.value] { ChooseType(type); });
-  OnClick(kCheckSetup, [] { CommandTable::RunReplacingScreen<CStationCheckWizard>(); });
+  OnClick(kCheckSetup, [] { CommandTable::RunReplacingScreen<CStationCheckWizard>(JobHandle::OpenJob()); });
 }
 
 void CStationSetupType::DoDataExchange(CDataExchange& dx) {

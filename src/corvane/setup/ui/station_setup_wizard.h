@@ -106,8 +106,8 @@ class CStationSetupWizard : public CWizardCE {
   CStationSetupPpm m_ppmPage{*this};
   CStationSetupType m_typePage{*this};
   CStationSetupBacksight m_backsightPage{*this};
-  CStationSetupBacksightCheck m_checkPage{this};
-  CStationSetupBacksightCheckOrStart m_checkOrStartPage{this};
+  CStationSetupBacksightCheck m_checkPage{JobHandle::OpenJob(), this};
+  CStationSetupBacksightCheckOrStart m_checkOrStartPage{JobHandle::OpenJob(), this};
   CStationSetupResectionObs m_observationsPage{*this};
   CStationSetupResectionSolved m_solutionPage{*this};
 };
