@@ -172,15 +172,13 @@ QString SourcePrefix(const CSurveyFileRecord& source) {
   return kind ? LoadResourceString(kind->heading) + ' ' : QString();
 }
 
-const CPointRecord* FindPoint(const CDbId& id) {
-  const CCorvaneDoc* document = GetJobDocument();
-  return document && document->HasJob() ? document->GetPointDatabase().FindPointById(id) : nullptr;
+const CPointRecord* FindPoint(const CCorvaneDoc& job, const CDbId& id) {
+  return job.HasJob() ? job.GetPointDatabase().FindPointById(id) : nullptr;
 }
 
 template <class Record>
-const Record* FindJobRecord(const CDbId& id) {
-  const CCorvaneDoc* document = GetJobDocument();
-  return document && document->HasJob() ? dynamic_cast<const Record*>(document->FindRecord(id)) : nullptr;
+const Record* FindJobRecord(const CCorvaneDoc& job, const CDbId& id) {
+  return job.HasJob() ? dynamic_cast<const Record*>(job.FindRecord(id)) : nullptr;
 }
 
 void AddTape(ResultLines& lines, const TapeDirections& directions, double length) {
@@ -190,21 +188,22 @@ void AddTape(ResultLines& lines, const TapeDirections& directions, double length
 }
 
 /// What the observation tells, once its setup and target are found; false when either is missing.
-bool AddObservationLines(ResultLines& lines, const CDbId& setupId, const CDbId& targetId, double horizontalAngle,
-                         double zenithAngle, double slopeDistance, const std::function<void()>& extra = {}) {
-  const auto* setup = FindJobRecord<CSurveyFileRecordStationSetup>(setupId);
-  const auto* target = FindJobRecord<CSurveyFileRecordConventionalTarget>(targetId);
+bool AddObservationLines(const CCorvaneDoc& job, ResultLines& lines, const CDbId& setupId, const CDbId& targetId,
+                         double horizontalAngle, double zenithAngle, double slopeDistance,
+                         const std::function<void()>& extra = {}) {
+  const auto* setup = FindJobRecord<CSurveyFileRecordStationSetup>(job, setupId);
+  const auto* target = FindJobRecord<CSurveyFileRecordConventionalTarget>(job, targetId);
   if (!setup || !target) return false;
   AddReducedObservationLines(lines, setup, target, horizontalAngle, zenithAngle, slopeDistance);
   if (extra) extra();
   AddTargetLines(lines, target);
-  AddSetupLines(lines, setup);
+  AddSetupLines(job, lines, setup);
   return true;
 }
 
 }  // namespace
 
-void AddPointDerivationReport(ResultLines& lines, const CPointRecord* point) {
+void AddPointDerivationReport(const CCorvaneDoc& job, ResultLines& lines, const CPointRecord* point) {
   lines.DeleteAllLines();
   if (!point) return;
   lines.AddLine(kType, GetPointStatusText(*point));
@@ -223,34 +222,35 @@ void AddPointDerivationReport(ResultLines& lines, const CPointRecord* point) {
       lines.AddLine(kSource, GetRecordTypeName(vertical->GetTypeId()));
       lines.AddLine(kMethod, point->GetVerticalMethodText());
     }
-    AddHorizontalSourceLines(lines, horizontal);
-    AddVerticalSourceLines(lines, vertical);
+    AddHorizontalSourceLines(job, lines, horizontal);
+    AddVerticalSourceLines(job, lines, vertical);
   }
   lines.AutoSizeColumns();
 }
 
-void AddHorizontalSourceLines(ResultLines& lines, const CSurveyFileRecord* source) {
+void AddHorizontalSourceLines(const CCorvaneDoc& job, ResultLines& lines, const CSurveyFileRecord* source) {
   if (!source) return;
   lines.AddBlankLine();
   AddKeyinPointSourceLines(lines, dynamic_cast<const CSurveyFileRecordKeyinPoint*>(source));
-  AddConventionalObservationSourceLines(lines, dynamic_cast<const CSurveyFileRecordConventionalObservation*>(source));
-  AddOffsetDistanceSourceLines(lines, dynamic_cast<const CSurveyFileRecordConventionalOffsetDist*>(source));
-  AddOffsetAngleSourceLines(lines, dynamic_cast<const CSurveyFileRecordConventionalOffsetAngle*>(source));
-  AddPointInDirectionSourceLines(lines, dynamic_cast<const CSurveyFileRecordPointInDirection*>(source));
-  AddDualPrismOffsetSourceLines(lines, dynamic_cast<const CSurveyFileRecordConventionalDualPrismOffset*>(source));
-  AddGpsOffsetSourceLines(lines, dynamic_cast<const CSurveyFileRecordGpsOffset*>(source));
-  AddGpsObservationSourceLines(lines, dynamic_cast<const CSurveyFileRecordGpsObservation*>(source));
-  AddGpsCoordinateSourceLines(lines, dynamic_cast<const CSurveyFileRecordGpsObservationCoordinate*>(source));
-  AddGpsDistDistOffsetSourceLines(lines, dynamic_cast<const CSurveyFileRecordGpsDistDistOffset*>(source));
-  AddResectionSourceLines(lines, dynamic_cast<const CSurveyFileRecordStationSetup*>(source));
+  AddConventionalObservationSourceLines(job, lines,
+                                        dynamic_cast<const CSurveyFileRecordConventionalObservation*>(source));
+  AddOffsetDistanceSourceLines(job, lines, dynamic_cast<const CSurveyFileRecordConventionalOffsetDist*>(source));
+  AddOffsetAngleSourceLines(job, lines, dynamic_cast<const CSurveyFileRecordConventionalOffsetAngle*>(source));
+  AddPointInDirectionSourceLines(job, lines, dynamic_cast<const CSurveyFileRecordPointInDirection*>(source));
+  AddDualPrismOffsetSourceLines(job, lines, dynamic_cast<const CSurveyFileRecordConventionalDualPrismOffset*>(source));
+  AddGpsOffsetSourceLines(job, lines, dynamic_cast<const CSurveyFileRecordGpsOffset*>(source));
+  AddGpsObservationSourceLines(job, lines, dynamic_cast<const CSurveyFileRecordGpsObservation*>(source));
+  AddGpsCoordinateSourceLines(job, lines, dynamic_cast<const CSurveyFileRecordGpsObservationCoordinate*>(source));
+  AddGpsDistDistOffsetSourceLines(job, lines, dynamic_cast<const CSurveyFileRecordGpsDistDistOffset*>(source));
+  AddResectionSourceLines(job, lines, dynamic_cast<const CSurveyFileRecordStationSetup*>(source));
 }
 
-void AddVerticalSourceLines(ResultLines& lines, const CSurveyFileRecord* source) {
+void AddVerticalSourceLines(const CCorvaneDoc& job, ResultLines& lines, const CSurveyFileRecord* source) {
   if (!source) return;
   lines.AddBlankLine();
   AddRemoteElevationSourceLines(lines, dynamic_cast<const CSurveyFileRecordRemoteElevation*>(source));
   AddVerticalKeyinSourceLines(lines, dynamic_cast<const CSurveyFileRecordVerticalKeyinPoint*>(source));
-  AddLevelingSourceLines(lines, dynamic_cast<const CSurveyFileRecordLevelingReduced*>(source));
+  AddLevelingSourceLines(job, lines, dynamic_cast<const CSurveyFileRecordLevelingReduced*>(source));
 }
 
 void AddKeyinPointSourceLines(ResultLines& lines, const CSurveyFileRecordKeyinPoint* keyin) {
@@ -267,10 +267,11 @@ void AddKeyinPointSourceLines(ResultLines& lines, const CSurveyFileRecordKeyinPo
   }
 }
 
-void AddPointInDirectionSourceLines(ResultLines& lines, const CSurveyFileRecordPointInDirection* direction) {
+void AddPointInDirectionSourceLines(const CCorvaneDoc& job, ResultLines& lines,
+                                    const CSurveyFileRecordPointInDirection* direction) {
   if (!direction) return;
   lines.AddLine(kPosition, LoadResourceString(kPointInDirection));
-  const CPointRecord* from = FindPoint(direction->m_Source);
+  const CPointRecord* from = FindPoint(job, direction->m_Source);
   if (!from) return;
   lines.AddLine(kFromPoint, from->GetName());
   lines.AddAzimuthBearingLines(direction->m_Azimuth);
@@ -295,16 +296,16 @@ void AddVerticalKeyinSourceLines(ResultLines& lines, const CSurveyFileRecordVert
   lines.AddConvertedDistanceLine(kKeyedInElevation, keyin->m_Elevation);
 }
 
-void AddLevelingSourceLines(ResultLines& lines, const CSurveyFileRecordLevelingReduced* observation) {
+void AddLevelingSourceLines(const CCorvaneDoc& job, ResultLines& lines,
+                            const CSurveyFileRecordLevelingReduced* observation) {
   if (!observation) return;
   lines.AddLine(kElevation, LoadResourceString(kLevelled));
-  const auto* loop = FindJobRecord<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(observation->m_LoopIdObserved);
+  const auto* loop = FindJobRecord<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(job, observation->m_LoopIdObserved);
   if (!loop) return;
   lines.AddLine(kLevelLoop, loop->m_NA_LoopName);
-  const auto* reading =
-      observation->m_ObservationList.empty()
-          ? nullptr
-          : FindJobRecord<CSurveyFileRecordLevelingObservation>(observation->m_ObservationList.front());
+  const auto* reading = observation->m_ObservationList.empty() ? nullptr
+                                                               : FindJobRecord<CSurveyFileRecordLevelingObservation>(
+                                                                     job, observation->m_ObservationList.front());
   if (!reading) return;
   lines.AddLine(kMethod, TextOf(kLevelMethods, reading->m_eMethod));
   lines.AddLine(kType, TextOf(kLevelShotTypes, observation->m_eShotType));
@@ -331,20 +332,21 @@ void AddLevelingSourceLines(ResultLines& lines, const CSurveyFileRecordLevelingR
   }
 }
 
-void AddConventionalObservationSourceLines(ResultLines& lines,
+void AddConventionalObservationSourceLines(const CCorvaneDoc& job, ResultLines& lines,
                                            const CSurveyFileRecordConventionalObservation* observation) {
   if (!observation) return;
   lines.AddLine(kPosition, LoadResourceString(kObservation));
   lines.AddLine(kClassification, GetObservationClassificationText(observation));
-  AddObservationLines(lines, observation->m_setupRecord, observation->m_targetRecord, observation->m_angleRight,
+  AddObservationLines(job, lines, observation->m_setupRecord, observation->m_targetRecord, observation->m_angleRight,
                       observation->m_zenithAngle, observation->m_slopeDistance);
 }
 
-void AddOffsetAngleSourceLines(ResultLines& lines, const CSurveyFileRecordConventionalOffsetAngle* offset) {
+void AddOffsetAngleSourceLines(const CCorvaneDoc& job, ResultLines& lines,
+                               const CSurveyFileRecordConventionalOffsetAngle* offset) {
   if (!offset) return;
   lines.AddLine(kPosition, LoadResourceString(kAngleOffset));
   lines.AddLine(kClassification, LoadResourceString(kNormal));
-  AddObservationLines(lines, offset->m_Setup, offset->m_TargetRecord, offset->m_AngleRight, offset->m_ZenithAngle,
+  AddObservationLines(job, lines, offset->m_Setup, offset->m_TargetRecord, offset->m_AngleRight, offset->m_ZenithAngle,
                       offset->m_SlopeDistance, [&] {
                         if (IsSet(offset->m_OffsetHorizAngle)) {
                           lines.AddAngleLine(kOffsetHorizontalAngle, offset->m_OffsetHorizAngle);
@@ -355,11 +357,12 @@ void AddOffsetAngleSourceLines(ResultLines& lines, const CSurveyFileRecordConven
                       });
 }
 
-void AddOffsetDistanceSourceLines(ResultLines& lines, const CSurveyFileRecordConventionalOffsetDist* offset) {
+void AddOffsetDistanceSourceLines(const CCorvaneDoc& job, ResultLines& lines,
+                                  const CSurveyFileRecordConventionalOffsetDist* offset) {
   if (!offset) return;
   lines.AddLine(kPosition, LoadResourceString(kDistanceOffset));
   lines.AddLine(kClassification, LoadResourceString(kNormal));
-  AddObservationLines(lines, offset->m_Setup, offset->m_TargetRecord, offset->m_AngleRight, offset->m_ZenithAngle,
+  AddObservationLines(job, lines, offset->m_Setup, offset->m_TargetRecord, offset->m_AngleRight, offset->m_ZenithAngle,
                       offset->m_SlopeDistance, [&] {
                         AddTape(lines, kInOut, offset->m_TapeInOut);
                         AddTape(lines, kRightLeft, offset->m_TapeRightLeft);
@@ -367,13 +370,16 @@ void AddOffsetDistanceSourceLines(ResultLines& lines, const CSurveyFileRecordCon
                       });
 }
 
-void AddDualPrismOffsetSourceLines(ResultLines& lines, const CSurveyFileRecordConventionalDualPrismOffset* offset) {
+void AddDualPrismOffsetSourceLines(const CCorvaneDoc& job, ResultLines& lines,
+                                   const CSurveyFileRecordConventionalDualPrismOffset* offset) {
   if (!offset) return;
-  const auto* setup = FindJobRecord<CSurveyFileRecordStationSetup>(offset->m_setup);
-  const auto* prismA = FindJobRecord<CSurveyFileRecordRepetitionObservation>(offset->m_PrismAObservation);
-  const auto* prismB = FindJobRecord<CSurveyFileRecordRepetitionObservation>(offset->m_PrismBObservation);
-  const auto* targetA = prismA ? FindJobRecord<CSurveyFileRecordConventionalTarget>(prismA->m_targetRecord) : nullptr;
-  const auto* targetB = prismB ? FindJobRecord<CSurveyFileRecordConventionalTarget>(prismB->m_targetRecord) : nullptr;
+  const auto* setup = FindJobRecord<CSurveyFileRecordStationSetup>(job, offset->m_setup);
+  const auto* prismA = FindJobRecord<CSurveyFileRecordRepetitionObservation>(job, offset->m_PrismAObservation);
+  const auto* prismB = FindJobRecord<CSurveyFileRecordRepetitionObservation>(job, offset->m_PrismBObservation);
+  const auto* targetA =
+      prismA ? FindJobRecord<CSurveyFileRecordConventionalTarget>(job, prismA->m_targetRecord) : nullptr;
+  const auto* targetB =
+      prismB ? FindJobRecord<CSurveyFileRecordConventionalTarget>(job, prismB->m_targetRecord) : nullptr;
   if (!setup || !targetA || !targetB) return;
   lines.AddLine(kPosition, LoadResourceString(kDualPrismOffset));
   lines.AddLine(kClassification, LoadResourceString(kNormal));
@@ -387,7 +393,7 @@ void AddDualPrismOffsetSourceLines(ResultLines& lines, const CSurveyFileRecordCo
   } else if (offset->m_DualPrismOffsetFlags.testFlag(DualPrismFlag::PrismBHeightKnown)) {
     lines.AddLine(kHeightFrom, LoadResourceString(kPrismB));
   }
-  AddSetupLines(lines, setup);
+  AddSetupLines(job, lines, setup);
 }
 
 void AddReducedObservationLines(ResultLines& lines, const CSurveyFileRecordStationSetup* setup,
@@ -440,22 +446,24 @@ void AddTargetLines(ResultLines& lines, const CSurveyFileRecordConventionalTarge
   if (IsSet(height)) lines.AddDistanceLine2(kTargetHeight, height);
 }
 
-void AddSetupLines(ResultLines& lines, const CSurveyFileRecordStationSetup* setup) {
+void AddSetupLines(const CCorvaneDoc& job, ResultLines& lines, const CSurveyFileRecordStationSetup* setup) {
   if (!setup) return;
-  if (const CPointRecord* station = FindPoint(setup->m_occupyPoint)) lines.AddLine(kOccupiedPoint, station->GetName());
+  if (const CPointRecord* station = FindPoint(job, setup->m_occupyPoint))
+    lines.AddLine(kOccupiedPoint, station->GetName());
   if (IsSet(setup->m_heightOfInstrumentMeasured)) {
     lines.AddDistanceLine2(kInstrumentHeight, setup->m_heightOfInstrumentMeasured);
   }
   if (IsSet(setup->m_backsightAzimuth)) {
     lines.AddDirectionLine(kBacksightAzimuth, kBacksightBearing, setup->m_backsightAzimuth);
   }
-  if (const CPointRecord* backsight = setup->m_backsightPoint.IsNone() ? nullptr : FindPoint(setup->m_backsightPoint)) {
+  if (const CPointRecord* backsight =
+          setup->m_backsightPoint.IsNone() ? nullptr : FindPoint(job, setup->m_backsightPoint)) {
     lines.AddLine(kBacksight, backsight->GetName());
   }
   lines.AddAngleLine(kCircleOnBacksight, setup->GetCorrectedInstrumentCircle());
 }
 
-void AddResectionSourceLines(ResultLines& lines, const CSurveyFileRecordStationSetup* setup) {
+void AddResectionSourceLines(const CCorvaneDoc& job, ResultLines& lines, const CSurveyFileRecordStationSetup* setup) {
   if (!setup || !setup->m_setupFlags.testFlag(SetupFlag::Resection)) return;
   lines.AddLine(kPosition, LoadResourceString(kResection));
   lines.AddLine(kClassification, LoadResourceString(kNormal));
@@ -464,22 +472,22 @@ void AddResectionSourceLines(ResultLines& lines, const CSurveyFileRecordStationS
     return FormatResourceStringValue(format, LoadResourceString(used ? kUsed : kNotUsed));
   };
   for (const CDbId& id : setup->m_resectionPoints) {
-    const auto* known = FindJobRecord<CSurveyFileRecordResectionPoint>(id);
+    const auto* known = FindJobRecord<CSurveyFileRecordResectionPoint>(job, id);
     if (!known) continue;
     const ResectionPointFlags use = known->m_PointFlags;
     const bool horizontal = use & (ResectionPointFlag::UseBoth | ResectionPointFlag::UseHorizontally);
     const bool vertical = use & (ResectionPointFlag::UseBoth | ResectionPointFlag::UseVertically);
-    const auto* name = FindJobRecord<CSurveyFileRecordPointMetaData>(known->m_Point);
+    const auto* name = FindJobRecord<CSurveyFileRecordPointMetaData>(job, known->m_Point);
     if (!name) return;
     lines.AddLine(name->m_pointName,
                   useText(kHorizontalUse, horizontal) + QStringLiteral(", ") + useText(kVerticalUse, vertical));
   }
 }
 
-void AddGpsOffsetSourceLines(ResultLines& lines, const CSurveyFileRecordGpsOffset* offset) {
+void AddGpsOffsetSourceLines(const CCorvaneDoc& job, ResultLines& lines, const CSurveyFileRecordGpsOffset* offset) {
   if (!offset) return;
   lines.AddLine(kPosition, LoadResourceString(kGnssOffset));
-  const CPointRecord* from = FindPoint(offset->m_ReferencePoint);
+  const CPointRecord* from = FindPoint(job, offset->m_ReferencePoint);
   if (!from) return;
   lines.AddLine(kFromPoint, from->GetName());
   lines.AddAzimuthBearingLines(offset->m_AngleRight);
@@ -490,12 +498,13 @@ void AddGpsOffsetSourceLines(ResultLines& lines, const CSurveyFileRecordGpsOffse
   if (IsSet(offset->m_MagneticDeclination)) lines.AddAngleLine(kMagneticDeclination, offset->m_MagneticDeclination);
 }
 
-void AddGpsObservationSourceLines(ResultLines& lines, const CSurveyFileRecordGpsObservation* observation) {
+void AddGpsObservationSourceLines(const CCorvaneDoc& job, ResultLines& lines,
+                                  const CSurveyFileRecordGpsObservation* observation) {
   if (!observation) return;
   lines.AddLine(kPosition, LoadResourceString(kGnssObservation));
-  AddBasePointLine(lines, FindJobRecord<CSurveyFileRecordGpsBase>(observation->m_GpsBase));
+  AddBasePointLine(job, lines, FindJobRecord<CSurveyFileRecordGpsBase>(job, observation->m_GpsBase));
   AddAntennaLines(lines, LoadResourceString(kRoverAntenna),
-                  FindJobRecord<CSurveyFileRecordGpsAntenna>(observation->m_RoverAntenna));
+                  FindJobRecord<CSurveyFileRecordGpsAntenna>(job, observation->m_RoverAntenna));
   lines.AddLine(Heading(kVector));
   lines.AddDistanceLine(kDeltaX, observation->m_DeltaX);
   lines.AddDistanceLine(kDeltaY, observation->m_DeltaY);
@@ -505,11 +514,12 @@ void AddGpsObservationSourceLines(ResultLines& lines, const CSurveyFileRecordGps
   lines.AddDistanceLine2(kVerticalPrecision, observation->m_VerticalPrecision);
 }
 
-void AddGpsCoordinateSourceLines(ResultLines& lines, const CSurveyFileRecordGpsObservationCoordinate* observation) {
+void AddGpsCoordinateSourceLines(const CCorvaneDoc& job, ResultLines& lines,
+                                 const CSurveyFileRecordGpsObservationCoordinate* observation) {
   if (!observation) return;
   lines.AddLine(kPosition, LoadResourceString(kGnssCoordinates));
   AddAntennaLines(lines, LoadResourceString(kAntenna),
-                  FindJobRecord<CSurveyFileRecordGpsAntenna>(observation->m_RoverAntenna));
+                  FindJobRecord<CSurveyFileRecordGpsAntenna>(job, observation->m_RoverAntenna));
   lines.AddLine(Heading(kAntennaPosition));
   lines.AddGeodeticPositionLines({},
                                  CLocation(observation->m_Latitude, observation->m_Longitude, observation->m_Height));
@@ -518,11 +528,12 @@ void AddGpsCoordinateSourceLines(ResultLines& lines, const CSurveyFileRecordGpsO
   lines.AddDistanceLine2(kVerticalPrecision, observation->m_VerticalPrecision);
 }
 
-void AddGpsDistDistOffsetSourceLines(ResultLines& lines, const CSurveyFileRecordGpsDistDistOffset* offset) {
+void AddGpsDistDistOffsetSourceLines(const CCorvaneDoc& job, ResultLines& lines,
+                                     const CSurveyFileRecordGpsDistDistOffset* offset) {
   if (!offset) return;
   lines.AddLine(LoadIndentedLabel(kPosition, 0), LoadResourceString(kGnssOffset));
-  const CPointRecord* first = FindPoint(offset->m_ReferencePoint1);
-  const CPointRecord* second = FindPoint(offset->m_ReferencePoint2);
+  const CPointRecord* first = FindPoint(job, offset->m_ReferencePoint1);
+  const CPointRecord* second = FindPoint(job, offset->m_ReferencePoint2);
   if (!first || !second) return;
   const struct {
     const CPointRecord* point;
@@ -553,9 +564,9 @@ void AddAntennaLines(ResultLines& lines, const QString& title, const CSurveyFile
   lines.AddDistanceLine2(kMeasuredHeight, antenna->m_Measured);
 }
 
-void AddBasePointLine(ResultLines& lines, const CSurveyFileRecordGpsBase* base) {
+void AddBasePointLine(const CCorvaneDoc& job, ResultLines& lines, const CSurveyFileRecordGpsBase* base) {
   if (!base) return;
-  if (const CPointRecord* point = FindPoint(base->m_BasePoint)) lines.AddLine(kBasePoint, point->GetName());
+  if (const CPointRecord* point = FindPoint(job, base->m_BasePoint)) lines.AddLine(kBasePoint, point->GetName());
 }
 
 }  // namespace corvane

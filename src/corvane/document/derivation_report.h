@@ -12,48 +12,57 @@
 // without its record, and stops where a record or point that it names is missing.
 namespace corvane {
 
+class CCorvaneDoc;
 class CPointRecord;
 class ResultLines;
 
 /// Replaces the lines; with no point it only clears them.
-void AddPointDerivationReport(ResultLines& lines, const CPointRecord* point);
+void AddPointDerivationReport(const CCorvaneDoc& job, ResultLines& lines, const CPointRecord* point);
 /// A blank line and the details, by the kind of record.
-void AddHorizontalSourceLines(ResultLines& lines, const CSurveyFileRecord* source);
-void AddVerticalSourceLines(ResultLines& lines, const CSurveyFileRecord* source);
+void AddHorizontalSourceLines(const CCorvaneDoc& job, ResultLines& lines, const CSurveyFileRecord* source);
+void AddVerticalSourceLines(const CCorvaneDoc& job, ResultLines& lines, const CSurveyFileRecord* source);
 
 void AddKeyinPointSourceLines(ResultLines& lines, const CSurveyFileRecordKeyinPoint* keyin);
-void AddPointInDirectionSourceLines(ResultLines& lines, const CSurveyFileRecordPointInDirection* direction);
+void AddPointInDirectionSourceLines(const CCorvaneDoc& job, ResultLines& lines,
+                                    const CSurveyFileRecordPointInDirection* direction);
 void AddRemoteElevationSourceLines(ResultLines& lines, const CSurveyFileRecordRemoteElevation* remote);
 void AddVerticalKeyinSourceLines(ResultLines& lines, const CSurveyFileRecordVerticalKeyinPoint* keyin);
 /// The loop, method and kind of sight, and the heights it gave: a backsight always shows its reading, a foresight
 /// only what it has.
-void AddLevelingSourceLines(ResultLines& lines, const CSurveyFileRecordLevelingReduced* observation);
+void AddLevelingSourceLines(const CCorvaneDoc& job, ResultLines& lines,
+                            const CSurveyFileRecordLevelingReduced* observation);
 
 // Positions that a GNSS receiver gave.
 
-void AddGpsOffsetSourceLines(ResultLines& lines, const CSurveyFileRecordGpsOffset* offset);
-void AddGpsObservationSourceLines(ResultLines& lines, const CSurveyFileRecordGpsObservation* observation);
-void AddGpsCoordinateSourceLines(ResultLines& lines, const CSurveyFileRecordGpsObservationCoordinate* observation);
-void AddGpsDistDistOffsetSourceLines(ResultLines& lines, const CSurveyFileRecordGpsDistDistOffset* offset);
+void AddGpsOffsetSourceLines(const CCorvaneDoc& job, ResultLines& lines, const CSurveyFileRecordGpsOffset* offset);
+void AddGpsObservationSourceLines(const CCorvaneDoc& job, ResultLines& lines,
+                                  const CSurveyFileRecordGpsObservation* observation);
+void AddGpsCoordinateSourceLines(const CCorvaneDoc& job, ResultLines& lines,
+                                 const CSurveyFileRecordGpsObservationCoordinate* observation);
+void AddGpsDistDistOffsetSourceLines(const CCorvaneDoc& job, ResultLines& lines,
+                                     const CSurveyFileRecordGpsDistDistOffset* offset);
 void AddAntennaLines(ResultLines& lines, const QString& title, const CSurveyFileRecordGpsAntenna* antenna);
-void AddBasePointLine(ResultLines& lines, const CSurveyFileRecordGpsBase* base);
+void AddBasePointLine(const CCorvaneDoc& job, ResultLines& lines, const CSurveyFileRecordGpsBase* base);
 
 // The details of a total-station observation: reduced with its setup and target as the instrument would have shown
 // them, the target, and the setup.
 
-void AddConventionalObservationSourceLines(ResultLines& lines,
+void AddConventionalObservationSourceLines(const CCorvaneDoc& job, ResultLines& lines,
                                            const CSurveyFileRecordConventionalObservation* observation);
-void AddOffsetAngleSourceLines(ResultLines& lines, const CSurveyFileRecordConventionalOffsetAngle* offset);
-void AddOffsetDistanceSourceLines(ResultLines& lines, const CSurveyFileRecordConventionalOffsetDist* offset);
+void AddOffsetAngleSourceLines(const CCorvaneDoc& job, ResultLines& lines,
+                               const CSurveyFileRecordConventionalOffsetAngle* offset);
+void AddOffsetDistanceSourceLines(const CCorvaneDoc& job, ResultLines& lines,
+                                  const CSurveyFileRecordConventionalOffsetDist* offset);
 /// Nothing at all unless the setup, both observations and both targets are in the job.
-void AddDualPrismOffsetSourceLines(ResultLines& lines, const CSurveyFileRecordConventionalDualPrismOffset* offset);
+void AddDualPrismOffsetSourceLines(const CCorvaneDoc& job, ResultLines& lines,
+                                   const CSurveyFileRecordConventionalDualPrismOffset* offset);
 /// Nothing when the reduction fails. A face-2 observation is shown as read on face 2.
 void AddReducedObservationLines(ResultLines& lines, const CSurveyFileRecordStationSetup* setup,
                                 const CSurveyFileRecordConventionalTarget* target, double horizontalAngle,
                                 double zenithAngle, double slopeDistance);
 void AddTargetLines(ResultLines& lines, const CSurveyFileRecordConventionalTarget* target);
-void AddSetupLines(ResultLines& lines, const CSurveyFileRecordStationSetup* setup);
+void AddSetupLines(const CCorvaneDoc& job, ResultLines& lines, const CSurveyFileRecordStationSetup* setup);
 /// Only for a resection: its known points, each with whether it was used for the position and for the elevation.
-void AddResectionSourceLines(ResultLines& lines, const CSurveyFileRecordStationSetup* setup);
+void AddResectionSourceLines(const CCorvaneDoc& job, ResultLines& lines, const CSurveyFileRecordStationSetup* setup);
 
 }  // namespace corvane

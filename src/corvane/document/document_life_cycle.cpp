@@ -263,7 +263,7 @@ bool CCorvaneDoc::OpenJob(const QString& path) {
 }
 
 bool CCorvaneDoc::RebuildSiteCalibration() {
-  CHvnProjection& engine = GetCurrentSetup().GetProjectionEngine();
+  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
   if (!engine.HasNoProjection()) return false;
   // The NMEA navigator's pairs calibrate the job; a job without them keeps the best fit of its other pairs.
   CHvnLocalizer calibration;
@@ -295,8 +295,8 @@ void CCorvaneDoc::SetUpJob() {
   LoadDescriptions(*this);
   GetGlobals().ResetForNewJob();
   ProposeNextPointNames(*this);
-  GetCurrentSetup().GetGnssSetup().RebuildGnssSetup();
-  GetCurrentSetup().GetLevelLoops().ResetLevelLoops();
+  m_pCurrentSetup->GetGnssSetup().RebuildGnssSetup();
+  m_pCurrentSetup->GetLevelLoops().ResetLevelLoops();
   RebuildLevelLoops();
   LoadJobFeatureLibrary();
   TellCompanions([](JobCompanion& each) { each.JobOpened(); });

@@ -157,7 +157,7 @@ void CCorvaneDoc::PositionUnwrittenPoint(const CSurveyFileRecord& source, Reduct
 
 void CCorvaneDoc::OnPointPositionChanged(const CPointRecord& point, const PositionChange& change) {
   if (!m_bEquivalentCalibration && MovesCalibration(*this, point, change)) m_bCalculationWarning = true;
-  CurrentSetup& setup = GetCurrentSetup();
+  CurrentSetup& setup = *m_pCurrentSetup;
   QStringList consequences;
   if (change.plan && setup.IsBacksightKnown() &&
       (&point == setup.GetOccupiedPoint() || &point == setup.GetBacksightPoint())) {

@@ -50,7 +50,7 @@ std::optional<OrientedStation> CCorvaneDoc::FindOrientedStation(const CDbId& set
   const Reduction* position = FindReduction(*this, occupied);
   if (!position) return std::nullopt;
 
-  OrientedStation station{*setup, CLocation(position), setup->m_backsightAzimuth, GetCurrentSetup().GetGridScaling()};
+  OrientedStation station{*setup, CLocation(position), setup->m_backsightAzimuth, m_pCurrentSetup->GetGridScaling()};
   if (!IsSet(station.backsightDirection)) {
     const Reduction* backsight = FindReduction(*this, FindRecord<MetaData>(setup->m_backsightPoint));
     if (!backsight) return std::nullopt;

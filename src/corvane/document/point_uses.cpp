@@ -123,11 +123,16 @@ IconId SetupPointIcon(PointUses uses, IconId own) {
   return IconId{0};
 }
 
+/// The job document that holds the point; null for a point of a job in memory that is no job document, as a job read
+/// for a merge is. The program has one job document, the open one.
+const CCorvaneDoc* JobDocumentOf(const CPointRecord& point) {
+  return dynamic_cast<const CCorvaneDoc*>(point.GetOwnerDocument());
+}
+
 /// A point of the open job that the instrument stood on and measured from, the setup in force aside.
 bool IsEarlierStation(const CPointRecord& point) {
-  const CCorvaneDoc* job = GetJobDocument();
-  return job && point.GetOwnerDocument() == job && !point.IsTemporary() &&
-         job->GetDerivationIndex().IsStation(point.GetMetaDataId());
+  const CCorvaneDoc* job = JobDocumentOf(point);
+  return job && !point.IsTemporary() && job->GetDerivationIndex().IsStation(point.GetMetaDataId());
 }
 
 /// The roles that a list shows beside those of the flag word: a station of the survey, a control point that lies off
@@ -150,9 +155,9 @@ PointUses GetPointDisplayFlags(const CPointRecord& point) {
   if (point.IsExternalReference()) uses |= PointUse::ReferenceFile;
   if (point.IsTemporary()) return uses | PointUse::NotInJob;
 
-  // A point of a job that is not the program's open one, as a test's, plays no role in the survey in hand.
-  const CCorvaneDoc* job = GetJobDocument();
-  if (!job || point.GetOwnerDocument() != job) return uses | GetSourceUses(point);
+  // A point of a job that is not the program's open one plays no role in the survey in hand.
+  const CCorvaneDoc* job = JobDocumentOf(point);
+  if (!job) return uses | GetSourceUses(point);
   const CurrentSetup& setup = job->GetCurrentSetup();
   if (setup.HasOccupiedPoint() && IsSamePoint(setup.GetOccupiedPoint(), point)) uses |= PointUse::OccupiedStation;
   if (setup.HasOccupiedPoint() && setup.IsSetupReferencePoint(point)) uses |= PointUse::Backsight;
@@ -171,22 +176,21 @@ PointUses GetPointDisplayFlags(const CPointRecord& point) {
   return uses | GetSourceUses(point);
 }
 
-PointUses GetPointDisplayFlagsByName(const QString& name) {
-  const CCorvaneDoc* job = GetJobDocument();
-  const CPointRecord* point = job ? job->GetPointDatabase().FindPointByName(name) : nullptr;
+PointUses GetPointDisplayFlagsByName(const CCorvaneDoc& job, const QString& name) {
+  const CPointRecord* point = job.GetPointDatabase().FindPointByName(name);
   return point ? GetPointDisplayFlags(*point) : PointUses();
 }
 
-bool IsSetupCriticalPoint(const QString& name) {
-  return IsSetupCriticalFlag(GetPointDisplayFlagsByName(name));
+bool IsSetupCriticalPoint(const CCorvaneDoc& job, const QString& name) {
+  return IsSetupCriticalFlag(GetPointDisplayFlagsByName(job, name));
 }
 
-bool IsCalibrationCriticalPoint(const QString& name) {
-  return IsCalibrationCriticalFlag(GetPointDisplayFlagsByName(name));
+bool IsCalibrationCriticalPoint(const CCorvaneDoc& job, const QString& name) {
+  return IsCalibrationCriticalFlag(GetPointDisplayFlagsByName(job, name));
 }
 
-bool IsCriticalPoint(const QString& name) {
-  return IsPointReferenced(GetPointDisplayFlagsByName(name));
+bool IsCriticalPoint(const CCorvaneDoc& job, const QString& name) {
+  return IsPointReferenced(GetPointDisplayFlagsByName(job, name));
 }
 
 IconId GetPointIconId(const CPointRecord& point) {

@@ -9,6 +9,7 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CPointRecord;
 
 /// What a point is to the survey in hand: the roles that make a change of its coordinates reach further than itself,
@@ -50,8 +51,8 @@ inline constexpr PointUses kCalibrationCriticalUses =
     PointUse::CalibrationPoint | PointUse::ElevationFromLevelShotType4 | PointUse::ElevationFromLevelSideshot;
 
 [[nodiscard]] PointUses GetPointDisplayFlags(const CPointRecord& point);
-/// The flags of the point of exactly that name in the open job; none without such a point.
-[[nodiscard]] PointUses GetPointDisplayFlagsByName(const QString& name);
+/// The flags of the point of exactly that name in the job; none without such a point.
+[[nodiscard]] PointUses GetPointDisplayFlagsByName(const CCorvaneDoc& job, const QString& name);
 
 [[nodiscard]] inline bool IsOccupiedOrBacksightFlag(PointUses uses) {
   return uses & (PointUse::OccupiedStation | PointUse::Backsight);
@@ -71,9 +72,9 @@ inline constexpr PointUses kCalibrationCriticalUses =
 [[nodiscard]] inline bool IsPointReferenced(PointUses uses) {
   return IsSetupCriticalFlag(uses) || IsCalibrationCriticalFlag(uses);
 }
-[[nodiscard]] bool IsSetupCriticalPoint(const QString& name);
-[[nodiscard]] bool IsCalibrationCriticalPoint(const QString& name);
-[[nodiscard]] bool IsCriticalPoint(const QString& name);
+[[nodiscard]] bool IsSetupCriticalPoint(const CCorvaneDoc& job, const QString& name);
+[[nodiscard]] bool IsCalibrationCriticalPoint(const CCorvaneDoc& job, const QString& name);
+[[nodiscard]] bool IsCriticalPoint(const CCorvaneDoc& job, const QString& name);
 
 /// The list icon of the point's role in the current operating mode; none (0) for a point without one.
 [[nodiscard]] IconId GetPointIconId(const CPointRecord& point);

@@ -160,7 +160,7 @@ void FillPointDetails(ResultLines& lines, const CPointRecord& point) {
 }
 
 void FillPointDerivation(ResultLines& lines, const CPointRecord& point) {
-  AddPointDerivationReport(lines, &point);
+  AddPointDerivationReport(*GetJobDocument(), lines, &point);
   for (const CPointRecord* source : GetSourcePoints(point)) lines.AddLine(kFromPoint, source->GetName());
 }
 

@@ -52,16 +52,16 @@ TEST_F(PointRoles, EachPointGetsTheIconAndStateOfItsFirstRole) {
     EXPECT_EQ(GetPointIconId(point).number, each.icon);
     EXPECT_EQ(GetPointMapSymbol(point).number, each.icon) << "the map shows the same symbol";
     EXPECT_EQ(GetPointStatusText(point), Text(each.stateName));
-    EXPECT_EQ(IsSetupCriticalPoint(each.point), each.setupCritical);
-    EXPECT_EQ(IsCalibrationCriticalPoint(each.point), each.calibrationCritical);
-    EXPECT_EQ(IsCriticalPoint(each.point), each.setupCritical || each.calibrationCritical);
+    EXPECT_EQ(IsSetupCriticalPoint(job, each.point), each.setupCritical);
+    EXPECT_EQ(IsCalibrationCriticalPoint(job, each.point), each.calibrationCritical);
+    EXPECT_EQ(IsCriticalPoint(job, each.point), each.setupCritical || each.calibrationCritical);
   }
 
   EXPECT_TRUE(GetPointDisplayFlags(job.Point("1")).testFlag(PointUse::HasDependents));
   EXPECT_FALSE(GetPointDisplayFlags(job.Point("3")).testFlag(PointUse::HasDependents));
   EXPECT_TRUE(GetPointDisplayFlags(job.Point("P")).testFlag(PointUse::FromKeyin));
   EXPECT_TRUE(GetPointDisplayFlags(job.Point("3")).testFlag(PointUse::FromOtherSource));
-  EXPECT_EQ(GetPointDisplayFlagsByName("nowhere"), PointUses());
+  EXPECT_EQ(GetPointDisplayFlagsByName(job, "nowhere"), PointUses());
   EXPECT_FALSE(IsFreelyChangeableFlag(GetPointDisplayFlags(job.Point("1"))));
   EXPECT_TRUE(IsFreelyChangeableFlag(GetPointDisplayFlags(job.Point("C1"))));
 }

@@ -18,14 +18,14 @@ TEST(DerivationReport, FollowsThePositionAndTheElevationToTheirRecords) {
   JobBuilder job;
   CPointRecord& point = job.AddPoint("1", {10, 20, 30});
   ResultLines lines;
-  AddPointDerivationReport(lines, &point);
+  AddPointDerivationReport(job, lines, &point);
   EXPECT_THAT(Take(lines), ElementsAre("Type|In the job|", "Position:||", "Source|Grid Keyed-in point|",
                                        "Method|Normal|", "||", "Position|Keyed-in point|", "Method|Normal|", "Grid||",
                                        "Northing|20.000|m", "Easting|10.000|m", "Elevation|30.000|m"));
 
   ASSERT_TRUE(CNewVerticalKeyinPoint("1", {}, 50).ResolveExistingPoint(point, false, true));
   job.Reopen();
-  AddPointDerivationReport(lines, &job.Point("1"));
+  AddPointDerivationReport(job, lines, &job.Point("1"));
   const QStringList report = Take(lines);
   ASSERT_GE(report.size(), 17);
   EXPECT_EQ(report.mid(4, 3), (QStringList{"Vertical:||", "Source|Keyed-in elevation|", report[6]}));
@@ -33,12 +33,13 @@ TEST(DerivationReport, FollowsThePositionAndTheElevationToTheirRecords) {
 }
 
 TEST(DerivationReport, APointOutsideTheJobSaysSoAndNoMore) {
+  const JobBuilder job;
   ResultLines lines;
   lines.AddLine("Earlier");
-  AddPointDerivationReport(lines, nullptr);
+  AddPointDerivationReport(job, lines, nullptr);
   EXPECT_TRUE(lines.GetCache().empty());
   const CTemporaryPointRecord point("P", "", {1, 2, 3});
-  AddPointDerivationReport(lines, &point);
+  AddPointDerivationReport(job, lines, &point);
   EXPECT_THAT(Take(lines), ElementsAre("Type|Not in the job|", "Method|Not in the job|"));
 }
 
@@ -75,12 +76,12 @@ TEST_F(ConventionalSource, AnObservationIsShownAsTheInstrumentShowedItOnEitherFa
   ASSERT_TRUE(job.StorePoint(reversed));
   job.Reopen();
 
-  AddPointDerivationReport(lines, &job.Point("2"));
+  AddPointDerivationReport(job, lines, &job.Point("2"));
   const QStringList face1 = Take(lines);
   EXPECT_THAT(face1, IsSupersetOf({"Position|Observation|", "Classification|Normal|", "Horizontal angle|51°11'38\"|",
                                    "Zenith angle|86°51'07\"|", "Slope distance|50.076|m", "Target|Prism|", "Name|Pole|",
                                    "Target height|1.800|m", "Occupied point|1|", "Instrument height|1.550|m"}));
-  AddPointDerivationReport(lines, &job.Point("3"));
+  AddPointDerivationReport(job, lines, &job.Point("3"));
   EXPECT_THAT(Take(lines),
               IsSupersetOf({"Horizontal angle|231°11'38\"|", "Zenith angle|273°08'53\"|", "Slope distance|50.076|m"}));
 }
@@ -97,7 +98,7 @@ TEST_F(ConventionalSource, TapesAreNamedByTheirSides) {
   offset.m_TapeInOut = 1.5;
   offset.m_TapeRightLeft = 0;
   offset.m_TapeUpDown = -0.25;
-  AddOffsetDistanceSourceLines(lines, &offset);
+  AddOffsetDistanceSourceLines(job, lines, &offset);
   const QStringList report = Take(lines);
   ASSERT_GE(report.size(), 8);
   EXPECT_EQ(report.mid(0, 2), (QStringList{"Position|Distance offset|", "Classification|Normal|"}));
@@ -105,7 +106,7 @@ TEST_F(ConventionalSource, TapesAreNamedByTheirSides) {
 
   // Without its setup, an offset says only what it is.
   offset.m_Setup = CDbId();
-  AddOffsetDistanceSourceLines(lines, &offset);
+  AddOffsetDistanceSourceLines(job, lines, &offset);
   EXPECT_EQ(Take(lines), (QStringList{"Position|Distance offset|", "Classification|Normal|"}));
 }
 
@@ -113,7 +114,7 @@ TEST_F(ConventionalSource, ADualPrismOffsetWithoutBothPrismsShowsNothing) {
   job.Shoot("2", {5030, 2040, 102.5});
   CSurveyFileRecordConventionalDualPrismOffset offset;
   offset.m_setup = Observation("2").m_setupRecord;
-  AddDualPrismOffsetSourceLines(lines, &offset);
+  AddDualPrismOffsetSourceLines(job, lines, &offset);
   EXPECT_TRUE(lines.GetCache().empty());
 }
 
@@ -130,11 +131,11 @@ TEST(GnssSource, ADistanceDistanceOffsetNamesBothPointsAndItsIntersection) {
   offset.m_SlopeDistance1 = 12.5;
   offset.m_LaserHI1 = 1.2;
   ResultLines lines;
-  AddGpsDistDistOffsetSourceLines(lines, &offset);
+  AddGpsDistDistOffsetSourceLines(job, lines, &offset);
   EXPECT_EQ(Take(lines), QStringList{"Position:|GNSS offset|"});
 
   offset.m_ReferencePoint2 = job.AddPoint("B", {10, 0, 0}).GetMetaDataId();
-  AddGpsDistDistOffsetSourceLines(lines, &offset);
+  AddGpsDistDistOffsetSourceLines(job, lines, &offset);
   const QStringList report = Take(lines);
   ASSERT_EQ(report.size(), 14);
   EXPECT_EQ(report.mid(0, 5), (QStringList{"Position:|GNSS offset|", "Point 1:|A|", "Measurement 1:||",
@@ -171,7 +172,7 @@ TEST_F(SetupSource, AResectionListsItsKnownPointsAndWhatEachGave) {
                              Known(&job.AddPoint("B", {10, 0, 0}), ResectionPointFlag::UseHorizontally),
                              Known(&job.AddPoint("C", {0, 10, 0}), ResectionPointFlag::UseVertically),
                              Known(&job.AddPoint("D", {10, 10, 0}), {})};
-  AddHorizontalSourceLines(lines, &setup);
+  AddHorizontalSourceLines(job, lines, &setup);
   EXPECT_EQ(Take(lines),
             (QStringList{"||", "Position|Resection|", "Classification|Normal|", "Known points|5|",
                          "A|Horizontal used, vertical used|", "B|Horizontal used, vertical not used|",
@@ -179,12 +180,12 @@ TEST_F(SetupSource, AResectionListsItsKnownPointsAndWhatEachGave) {
 
   // A point whose name cannot be found ends the list.
   setup.m_resectionPoints.insert(setup.m_resectionPoints.begin() + 2, Known(nullptr, ResectionPointFlag::UseBoth));
-  AddResectionSourceLines(lines, &setup);
+  AddResectionSourceLines(job, lines, &setup);
   EXPECT_EQ(Take(lines).mid(3), QStringList{"A|Horizontal used, vertical used|"});
 
   // A setup on a known point is no source of its own.
   setup.m_setupFlags = SetupFlag::MultipleBacksights;
-  AddHorizontalSourceLines(lines, &setup);
+  AddHorizontalSourceLines(job, lines, &setup);
   EXPECT_EQ(Take(lines), QStringList{"||"});
 }
 
@@ -201,7 +202,7 @@ TEST_F(SetupSource, ALevelledElevationShowsItsLoopMethodAndSight) {
   backsight.m_BSEL = 100;
   backsight.m_ComputedHeightOfInstrument = 101.234;
   backsight.m_HD_BS = 30;
-  AddVerticalSourceLines(lines, &backsight);
+  AddVerticalSourceLines(job, lines, &backsight);
   // The backsight's elevation is the benchmark's, not its height of instrument; an unset reading still shows.
   EXPECT_EQ(Take(lines), (QStringList{"||", "Vertical|Levelled|", "Level loop|North loop|", "Method|Electronic|",
                                       "Type|Benchmark|", "Elevation|100.000|m", "Backsight reading|---|m",
@@ -214,13 +215,13 @@ TEST_F(SetupSource, ALevelledElevationShowsItsLoopMethodAndSight) {
   foresight.m_FSEL = 99.734;
   foresight.m_ComputedHeightOfInstrument = kUnset;
   foresight.m_HD_BS = kUnset;
-  AddLevelingSourceLines(lines, &foresight);
+  AddLevelingSourceLines(job, lines, &foresight);
   EXPECT_EQ(Take(lines).mid(3),
             (QStringList{"Type|Turning point|", "Foresight reading|1.500|m", "Elevation|99.734|m"}));
 
   // Without its loop, the sight says only what it is.
   foresight.m_LoopIdObserved = CDbId(900000);
-  AddLevelingSourceLines(lines, &foresight);
+  AddLevelingSourceLines(job, lines, &foresight);
   EXPECT_EQ(Take(lines), QStringList{"Vertical|Levelled|"});
 }
 

@@ -66,7 +66,7 @@ TEST_F(SimpleShot, StoresTheHeldShotWhereThePolarComputationPutsItOnEitherFace) 
   // The derivation tells the same shot, target and setup after the job is opened again.
   job.Reopen();
   ResultLines lines;
-  AddPointDerivationReport(lines, &job.Point("11"));
+  AddPointDerivationReport(job, lines, &job.Point("11"));
   const CShotData face2 = StationJob::OnFace2(job.Sight(second));
   EXPECT_THAT(Take(lines),
               testing::IsSupersetOf({"Horizontal angle|" + FormatAngleDefault(face2.m_horizontalAngle) + "|",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "corvane/document/job_document.h"
 #include "corvane/document/point_uses.h"
 #include "framework/text/resource_strings.h"
 
@@ -77,7 +78,8 @@ void PointExistsDialog::OnInitDialog() {
 QString PointExistsDialog::WhyNotOverwritten() const {
   if (m_otherDialogIsModal) return LoadResourceString(kPointMayBeInUse);
   // A station, a backsight or a point that others rest on would take what was measured from it along.
-  const PointUses uses = GetPointDisplayFlagsByName(m_takenName);
+  const CCorvaneDoc* job = GetJobDocument();
+  const PointUses uses = job ? GetPointDisplayFlagsByName(*job, m_takenName) : PointUses();
   if (uses && !IsFreelyChangeableFlag(uses))
     return FormatResourceStringValue(kPointIsProtected, LoadResourceString(GetPointStateNameId(uses)));
   return {};
