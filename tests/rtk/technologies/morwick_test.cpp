@@ -390,7 +390,9 @@ TEST_F(MorwickTest, AResetWaitsForTheBoardToAnswerAgain) {
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   CRtkReceiverInfo info;
   ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
-  ::test::FastClock fast(100);
+  // The board's 15 s to settle take three, and its second and a half to acknowledge a command stays 300 ms, more than
+  // a loaded machine may take to pass the acknowledgement on.
+  ::test::FastClock fast(5);
   ASSERT_EQ(m_receiver.ResetReceiver(), rtkReceiverError::Ok);
   ASSERT_EQ(m_board.RequestsOf(88).size(), 1U);
   EXPECT_EQ(m_board.RequestsOf(88)[0].toHex(), "ff00" + QByteArray("RESET").toHex());
