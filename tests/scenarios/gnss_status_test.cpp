@@ -1,5 +1,4 @@
 #include "corvane/gnss/ui/status/gps_status.h"
-#include "corvane/settings/globals.h"
 #include "framework/text/resource_strings.h"
 #include "platform/ui/theme.h"
 #include "support/program/running_program.h"
@@ -38,7 +37,7 @@ QString PageText(const test::RunningProgram& program, ControlId id) {
 TEST(SimulatedReceiverStatus, AgreesWithItselfAndShowsDashesForWhatItDoesNotTell) {
   test::RunningProgram program;
   program.StartWithNewJob("Simulated receiver");
-  GetGlobals().m_lastGnssStatusTab = 0;
+  LastShownGnssStatusTab() = 0;
   program.Expect(kStatusScreen, [&] {
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !PageText(program, kPdop).isEmpty(); }));
     EXPECT_EQ(PageText(program, kSatellitesUsed), "8");
@@ -70,7 +69,7 @@ TEST(SimulatedReceiverStatus, ARoverThatHearsItsBaseShowsItsLinkAndTheAgeOfTheCo
   test::RunningProgram program;
   program.StartWithNewJob("Simulated rover");
   ASSERT_EQ(rtkInitializeRover(rtkGetInstrument({})), rtkReceiverError::Ok);
-  GetGlobals().m_lastGnssStatusTab = 0;
+  LastShownGnssStatusTab() = 0;
   program.Expect(kStatusScreen, [&] {
     program.Choose(kTabs, "Data link");
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !PageText(program, kCorrectionAge).isEmpty(); }));

@@ -14,6 +14,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/assist/gps_assist_job.h"
 #include "corvane/gnss/receivers/job_reference_stations.h"
+#include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/jobdata/ui/jobdata_commands.h"
 #include "corvane/levelling/ui/levelling_commands.h"
@@ -43,6 +44,7 @@ void RegisterAreaCompanions() {
   RememberStillPictures();
   RememberCalculatorAngleMode();
   RememberAsciiLayout();
+  RememberGnssValues();
   RegisterExchangeFileReaders();
 }
 

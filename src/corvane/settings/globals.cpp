@@ -55,13 +55,6 @@ void CGlobals::ResetForNewJob() {
   m_codes.quickCodeSection.clear();
   m_codes.quickFeatureSection.clear();
 
-  m_gnss.offsetType = 0;
-  m_gnss.offsetOccupySideshot = false;
-  m_gnss.staticLogUntil = true;
-  m_gnss.staticStorePointMethod = 1;
-  m_gnss.staticMinutes = 0;
-  m_gnss.staticSeconds = 0;
-
   m_screens.mainMapInSurveyMode = false;
   m_lastShotStation.clear();
   m_featureCodeInfos.clear();

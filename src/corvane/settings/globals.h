@@ -15,7 +15,6 @@ namespace corvane {
 
 class CPolyRecord;
 class CRoadRecord;
-class GpsAssistEngine;
 
 /// The kinds of new record that each remember their layer.
 enum class LayerUse { GnssData, GnssStakeout, GnssAutonomous, Survey, Cogo, Lines };
@@ -79,7 +78,6 @@ class CGlobals {
   BluetoothValues m_bluetooth;
   SetupValues m_setup;
   AutoCollectValues m_autoCollect;
-  GnssValues m_gnss;
   LayerNames m_layers;
   HousekeepingValues m_housekeeping;
   StakingValues m_staking;
@@ -95,8 +93,6 @@ class CGlobals {
   QString m_lastStakedPointName;
   QString m_nextStakePointName;  ///< The point that staking, or the search for the next point, goes to next.
   QString m_lastGnssPointName;   ///< From which GNSS screens number on.
-  int m_lastGnssStatusTab = 0;   ///< The tab that the GNSS status screen opens on when no tab is asked for.
-  std::shared_ptr<GpsAssistEngine> m_gpsAssist;  ///< The GNSS assist, built on first use.
   QString m_lastDescription;
   StationSteppingValues m_stationStepping;
   QString m_lastPointListName;    ///< Emptied for each job.

@@ -76,19 +76,6 @@ struct AutoCollectValues {
   double distanceInterval = 30.48;
 };
 
-struct GnssValues {
-  int staticStorePointMethod = 0;
-  bool staticLogUntil = false;  ///< Log for a set time.
-  int staticMinutes = 0;
-  int staticSeconds = 0;
-  int recordInterval = 0;
-  int offsetType = 0;
-  bool offsetOccupySideshot = false;
-  QString activeNetwork;
-  QString lastRoverNetwork;
-  QString lastBaseNetwork;
-};
-
 /// The layer last chosen for each kind of new record.
 struct LayerNames {
   QString gnssData;

@@ -69,19 +69,6 @@ void Exchange(const ProfileSection& section, AutoCollectValues& values) {
   section.Exchange("AcDistanceInterval", values.distanceInterval);
 }
 
-void Exchange(const ProfileSection& section, GnssValues& values) {
-  section.Exchange("GpsStaticStorePointMethod", values.staticStorePointMethod);
-  section.Exchange("GpsStaticLogUntil", values.staticLogUntil);
-  section.Exchange("GpsStaticDurationMin", values.staticMinutes);
-  section.Exchange("GpsStaticDurationSec", values.staticSeconds);
-  section.Exchange("RecordInterval", values.recordInterval);
-  section.Exchange("GpsOffsetType", values.offsetType);
-  section.Exchange("GpsOffsetOccupySS", values.offsetOccupySideshot);
-  section.Exchange("ActiveNetwork", values.activeNetwork);
-  section.Exchange("LastRoverNetwork", values.lastRoverNetwork);
-  section.Exchange("LastBaseNetwork", values.lastBaseNetwork);
-}
-
 void Exchange(const ProfileSection& section, LayerNames& values) {
   section.Exchange("RtkDataCollectLayerName", values.gnssData);
   section.Exchange("RtkStakeOutLayerName", values.gnssStakeout);
@@ -175,8 +162,8 @@ void CGlobals::LoadSave(bool save) {
   const ProfileSection section = profile.Section(kGlobalsSection);
   const auto exchange = [&section](auto&... groups) { (Exchange(section, groups), ...); };
 
-  exchange(m_sunShot, m_codes, m_bluetooth, m_setup, m_featureCollection, m_autoCollect, m_gnss, m_layers,
-           m_housekeeping, m_staking, m_levelling, m_surfaceScan, m_projection, m_screens);
+  exchange(m_sunShot, m_codes, m_bluetooth, m_setup, m_featureCollection, m_autoCollect, m_layers, m_housekeeping,
+           m_staking, m_levelling, m_surfaceScan, m_projection, m_screens);
   ExchangeRememberedValues(section);
   if (save) return;
 

@@ -6,6 +6,7 @@
 #include "corvane/features/parse_kdl.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/settings/globals.h"
 #include "framework/system/profile.h"
 #include "platform/system/registry.h"
@@ -169,13 +170,14 @@ TEST(Globals, ANewJobResetsWhatTheProfileLacks) {
   CGlobals globals;
   globals.InitStrings();
   RememberStillPictures();
+  RememberGnssValues();
   RememberedStillPictures().count = 12;
   globals.ResetForNewJob();
 
   EXPECT_EQ(RememberedStillPictures().count, 0);
   EXPECT_EQ(RememberedStillPictures().customNote, QString(127, 'n'));
-  EXPECT_TRUE(globals.m_gnss.staticLogUntil);
-  EXPECT_EQ(globals.m_gnss.staticMinutes, 20);
+  EXPECT_TRUE(RememberedGnssValues().staticLogUntil);
+  EXPECT_EQ(RememberedGnssValues().staticMinutes, 20);
   EXPECT_EQ(globals.m_layers.gnssAutonomous, "Autonomous");
   EXPECT_EQ(globals.GetFeatureCollectionSettings().updateRate, 0);
 }

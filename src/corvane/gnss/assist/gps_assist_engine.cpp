@@ -4,16 +4,17 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/core/location.h"
 #include "corvane/document/job_document.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/run_memory.h"
 #include "instruments/instruments.h"
 #include "platform/system/clock.h"
 #include "rtk/rtk.h"
@@ -463,8 +464,10 @@ void GpsAssistEngine::WaitForGnssPositions(int count) {
 }
 
 GpsAssistEngine& GetGpsAssist() {
-  auto& engine = GetGlobals().m_gpsAssist;
-  if (!engine) engine = std::make_shared<GpsAssistEngine>();
+  // One for the run, built on first use; its job companion starts it afresh with each job.
+  static framework::RunMemory<std::unique_ptr<GpsAssistEngine>> assist;
+  std::unique_ptr<GpsAssistEngine>& engine = *assist;
+  if (!engine) engine = std::make_unique<GpsAssistEngine>();
   return *engine;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "../survey/gnss_survey_fixture.h"
+#include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/offset/gps_offset_prompt.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/routines/ui/solution_dialog.h"
@@ -35,7 +36,7 @@ constexpr TextId kNoReference{7801};
 class GnssOffset : public GnssSurvey {
  protected:
   GnssOffset() {
-    GetGlobals().m_gnss = {};
+    RememberedGnssValues() = {};
     GetOffsetPromptMemory() = {};
   }
 

@@ -13,7 +13,6 @@
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/status/gps_status_refresh_page.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/locale_settings.h"
@@ -108,7 +107,6 @@ class GnssStatusScreen : public rtk::test::ActiveReceiverTest<StatusReceiver> {
     StatusReceiver::s_tracking = 0x1;
     StatusReceiver::SetStatus(GoodStatus());
     StatusReceiver::s_satellites = {};
-    GetGlobals().m_lastGnssStatusTab = 0;
     EXPECT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok);
     Clock::SetSpeed(25);
     RegisterGnssCommands(commands);
@@ -188,20 +186,20 @@ TEST_F(GnssStatusScreen, TheTabsFollowWhatTheReceiverCanShow) {
 
 TEST_F(GnssStatusScreen, ItOpensOnTheTabAskedForOrElseOnTheOneShownLast) {
   EXPECT_EQ(Open(3).shown, 0);
-  EXPECT_EQ(GetGlobals().m_lastGnssStatusTab, 3);
+  EXPECT_EQ(LastShownGnssStatusTab(), 3);
   EXPECT_EQ(Open().shown, 3);
 
   // A tab asked for, as the base's occupation asks for the post-processing one, leaves the remembered one alone; one
   // that is not there falls back to it.
   StatusReceiver::s_caps = {rtkReceiverCaps::ExtendedCapabilities};
   EXPECT_EQ(Open(1, tabs::kStaticKinematic).shown, 2);
-  EXPECT_EQ(GetGlobals().m_lastGnssStatusTab, 3);
+  EXPECT_EQ(LastShownGnssStatusTab(), 3);
   StatusReceiver::s_caps.clear();
   EXPECT_EQ(Open(-1, tabs::kStaticKinematic).shown, 3);
 
-  GetGlobals().m_lastGnssStatusTab = 6;
+  LastShownGnssStatusTab() = 6;
   EXPECT_EQ(Open().shown, 0);
-  GetGlobals().m_lastGnssStatusTab = -1;
+  LastShownGnssStatusTab() = -1;
   EXPECT_EQ(Open().shown, 0);
 }
 

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "corvane/format/raw_logging_interval.h"
+#include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/offset/gps_offset_prompt.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "gnss_survey_fixture.h"
@@ -33,7 +34,7 @@ class GnssNamesAfterABase : public GnssSurvey {
     job.AddPoint("BASE_1", {500020, 5760020, 40});
     job.m_lastPointName = "BASE_2";  // as opening the job numbers on from its last point in name order
     GetGlobals().m_lastGnssPointName = GetGlobals().m_currentPointName = "BASE_1";
-    GetGlobals().m_gnss = {};
+    RememberedGnssValues() = {};
     GetOffsetPromptMemory() = {};
   }
 

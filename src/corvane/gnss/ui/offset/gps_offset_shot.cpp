@@ -9,6 +9,7 @@
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/offset/gps_offset_pages.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
@@ -70,7 +71,7 @@ constexpr auto kPositionRetry = 50ms;
 constexpr double kSameBase = 0.02;
 
 GnssValues& Remembered() {
-  return GetGlobals().m_gnss;
+  return RememberedGnssValues();
 }
 
 int IndexOf(CGpsDataOffsetShot::Method method) {

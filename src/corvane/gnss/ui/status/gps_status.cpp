@@ -1,7 +1,7 @@
 #include "corvane/gnss/ui/status/gps_status.h"
 
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
-#include "corvane/settings/globals.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {
@@ -48,7 +48,7 @@ void CGpsStatus::OnInitDialog() {
   AddTabs();
   int chosen = m_requestedIndex;
   if (m_wRequestedTab == tabs::kLastShown || chosen < 0) {
-    chosen = GetGlobals().m_lastGnssStatusTab;
+    chosen = LastShownGnssStatusTab();
     if (chosen < 0 || chosen >= m_tabCtrl.GetItemCount()) chosen = 0;
   }
   // The receiver page ignored its activation while the screen was hidden; it starts now. Another tab is turned to once
@@ -121,8 +121,13 @@ void CGpsStatus::OnDestroy() {
   if (rtkIsAsyncUpdateThreadRunning(receiver)) {
     rtkChangeAsyncUpdateDataToUpdate(receiver, static_cast<unsigned>(UpdateMask::None));
   }
-  if (m_wRequestedTab == tabs::kLastShown) GetGlobals().m_lastGnssStatusTab = m_tabCtrl.GetCurSel();
+  if (m_wRequestedTab == tabs::kLastShown) LastShownGnssStatusTab() = m_tabCtrl.GetCurSel();
   CDialogCE::OnDestroy();
+}
+
+int& LastShownGnssStatusTab() {
+  static framework::RunMemory<int> tab;
+  return *tab;
 }
 
 bool ShowGnssStatus(Window* parent, std::uint16_t requestedTab) {

@@ -67,6 +67,9 @@ class CGpsStatus : public CDialogCE {
   int m_requestedIndex = -1;
 };
 
+/// The tab that the status screen opens on when no tab is asked for: the one shown last in this run.
+[[nodiscard]] int& LastShownGnssStatusTab();
+
 /// Opens the GNSS status screen over a screen, on every tab the receiver has and the tab shown last. The screen's own
 /// updates are stopped meanwhile by the framework's notice. False when the receiver's port was closed while it was
 /// open, so that the screen can end.
