@@ -1,8 +1,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "corvane/core/job_context.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/job_context.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
 #include "point_list_ids.h"

@@ -1,8 +1,8 @@
 #include <QFileInfo>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/core/job_context.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/job_context.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/setup/current_setup.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "corvane/core/units.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/angle_parser.h"
 #include "corvane/format/feet_inches.h"
 #include "corvane/format/number_format.h"
-#include "corvane/format/units.h"
 #include "corvane/setup/results/ground_values.h"
 #include "corvane/setup/results/result_lines.h"
 #include "framework/angles.h"

@@ -3,9 +3,9 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/projection_job.h"
+#include "corvane/core/units.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/unit_names.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/settings/globals.h"
 #include "framework/files/path_names.h"

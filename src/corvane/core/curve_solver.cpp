@@ -5,7 +5,7 @@
 
 #include "corvane/core/directions.h"
 #include "corvane/core/tolerances.h"
-#include "corvane/format/units.h"
+#include "corvane/core/units.h"
 
 namespace corvane {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <tuple>
 
-#include "corvane/format/job_context.h"
+#include "corvane/core/job_context.h"
 #include "framework/system/profile.h"
 #include "framework/text/resource_strings.h"
 

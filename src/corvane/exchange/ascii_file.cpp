@@ -1,9 +1,9 @@
 #include "corvane/exchange/ascii_file.h"
 
+#include "corvane/core/units.h"
 #include "corvane/exchange/exchange_values.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/format/units.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "basemaps/dxf/dxf_writer.h"
+#include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/progress_scope.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/polylines/poly_record.h"

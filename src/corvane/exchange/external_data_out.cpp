@@ -5,8 +5,8 @@
 #include <QTimeZone>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/core/job_context.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/job_context.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"

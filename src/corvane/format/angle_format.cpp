@@ -5,9 +5,9 @@
 
 #include <QRegularExpression>
 
+#include "corvane/core/units.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/format/units.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"

@@ -9,8 +9,8 @@
 #include <QRegularExpression>
 
 #include "corvane/core/tolerances.h"
+#include "corvane/core/units.h"
 #include "corvane/format/axis_labels.h"
-#include "corvane/format/units.h"
 #include "corvane/format/value_parser.h"
 #include "framework/angles.h"
 #include "framework/text/locale_settings.h"

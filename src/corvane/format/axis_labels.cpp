@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "corvane/core/job_context.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/format/job_context.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {

@@ -1,10 +1,10 @@
 #include "corvane/format/distance_format.h"
 
 #include "corvane/core/station_equations.h"
+#include "corvane/core/units.h"
 #include "corvane/format/feet_inches.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/unit_names.h"
-#include "corvane/format/units.h"
 #include "corvane/settings/globals.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/instruments.h"

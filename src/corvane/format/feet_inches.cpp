@@ -6,10 +6,10 @@
 
 #include <QRegularExpression>
 
+#include "corvane/core/units.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/past_results.h"
 #include "corvane/format/unit_names.h"
-#include "corvane/format/units.h"
 #include "corvane/format/value_parser.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"

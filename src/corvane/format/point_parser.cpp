@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "corvane/core/directions.h"
+#include "corvane/core/units.h"
 #include "corvane/format/feet_inches.h"
-#include "corvane/format/units.h"
 #include "corvane/format/value_parser.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <tuple>
 
-#include "corvane/format/units.h"
+#include "corvane/core/units.h"
 #include "framework/system/profile.h"
 
 namespace corvane {

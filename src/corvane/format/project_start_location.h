@@ -1,7 +1,7 @@
 #pragma once
 
+#include "corvane/core/job_context.h"
 #include "corvane/core/location.h"
-#include "corvane/format/job_context.h"
 
 // Where a new job, and a point made without a position, start: remembered per distance unit in round numbers of that
 // unit, 5000 north, 5000 east and 100 high until the surveyor keeps another. Values are metres.

@@ -1,6 +1,6 @@
 #include "corvane/format/unit_names.h"
 
-#include "corvane/format/units.h"
+#include "corvane/core/units.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {

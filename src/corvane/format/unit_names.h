@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "corvane/format/job_context.h"
+#include "corvane/core/job_context.h"
 
 // The names of the job's units. An unknown unit code has an empty name.
 

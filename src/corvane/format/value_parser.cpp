@@ -4,8 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "corvane/core/units.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/format/units.h"
 #include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
 #include "platform/text/numbers.h"

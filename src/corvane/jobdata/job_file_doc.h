@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "corvane/core/job_context.h"
 #include "corvane/core/location.h"
-#include "corvane/format/job_context.h"
 #include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/record.h"
 #include "jobfile/record_index.h"

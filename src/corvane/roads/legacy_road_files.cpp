@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "corvane/core/units.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/jobdata/segments/spiral_segment.h"

@@ -1,6 +1,6 @@
 #include "corvane/robotic/gnss_assist_feed.h"
 
-#include "corvane/format/units.h"
+#include "corvane/core/units.h"
 #include "corvane/gnss/assist/gps_assist_engine.h"
 #include "corvane/robotic/remote_target_location.h"
 #include "corvane/settings/settings.h"

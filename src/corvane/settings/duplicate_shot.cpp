@@ -1,5 +1,5 @@
 #include "corvane/core/directions.h"
-#include "corvane/format/units.h"
+#include "corvane/core/units.h"
 #include "corvane/jobdata/point_names.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/format/job_context.h"
+#include "corvane/core/job_context.h"
 #include "corvane/settings/gnss_criteria.h"
 #include "corvane/settings/settings_groups.h"
 #include "corvane/settings/travel_tracker.h"

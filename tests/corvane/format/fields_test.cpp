@@ -1,11 +1,11 @@
 #include <cmath>
 #include <random>
 
+#include "corvane/core/units.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/plain_fields.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/pictures/still_picture_buffer.h"
 #include "corvane/settings/settings.h"
 #include "field_screen.h"

@@ -1,3 +1,4 @@
+#include "corvane/core/units.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
@@ -6,7 +7,6 @@
 #include "corvane/format/size_format.h"
 #include "corvane/format/time_format.h"
 #include "corvane/format/unit_names.h"
-#include "corvane/format/units.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
 #include "support/program/job_units.h"

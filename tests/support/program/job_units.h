@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/format/job_context.h"
+#include "corvane/core/job_context.h"
 
 namespace test {
 

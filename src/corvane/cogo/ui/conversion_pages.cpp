@@ -1,6 +1,6 @@
 #include "corvane/cogo/ui/conversion_pages.h"
 
-#include "corvane/format/units.h"
+#include "corvane/core/units.h"
 #include "framework/ui/data_exchange.h"
 #include "framework/ui/message_box.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "corvane/cogo/ui/cogo_page_support.h"
+#include "corvane/core/units.h"
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/point_names.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "corvane/cogo/ui/cogo_page_support.h"
-#include "corvane/format/units.h"
+#include "corvane/core/units.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "framework/ui/message_box.h"
 

@@ -1,8 +1,8 @@
 #include "corvane/controls/points/selection_dialogs.h"
 
+#include "corvane/core/units.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/distance_fields.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"

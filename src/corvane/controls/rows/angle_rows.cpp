@@ -4,10 +4,10 @@
 
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/controls/rows/row_layouts.h"
+#include "corvane/core/units.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/angle_parser.h"
 #include "corvane/format/ui/angle_fields.h"
-#include "corvane/format/units.h"
 #include "corvane/settings/settings.h"
 
 namespace corvane {

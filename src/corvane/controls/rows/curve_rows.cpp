@@ -6,9 +6,9 @@
 
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/controls/rows/row_layouts.h"
+#include "corvane/core/units.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/distance_fields.h"
-#include "corvane/format/units.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {

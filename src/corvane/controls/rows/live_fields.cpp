@@ -2,9 +2,9 @@
 #include "corvane/controls/rows/live_fields.h"
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/setup_helpers.h"
-#include "corvane/format/units.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "framework/ui/controls/buttons.h"

@@ -7,11 +7,11 @@
 #include <QPainterPath>
 
 #include "corvane/controls/stakeout/direction_geometry.h"
+#include "corvane/core/units.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/compass_heading.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/unit_names.h"
-#include "corvane/format/units.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
 #include "framework/ui/screen_metrics.h"

@@ -5,9 +5,9 @@
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/core/tolerances.h"
+#include "corvane/core/units.h"
 #include "corvane/curves/curve_figures.h"
 #include "corvane/curves/ui/curve_page_support.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/jobdata/segments/vertical_segments.h"

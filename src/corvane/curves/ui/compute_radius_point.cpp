@@ -1,9 +1,9 @@
 #include "corvane/curves/ui/compute_radius_point.h"
 
+#include "corvane/core/units.h"
 #include "corvane/curves/curve_figures.h"
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/ui/curve_page_support.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/ui/result_list.h"

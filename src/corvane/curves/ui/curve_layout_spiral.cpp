@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "corvane/coordsys/ui/scale_reference_dialog.h"
+#include "corvane/core/units.h"
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/units.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/results/ui/result_list.h"

@@ -1,11 +1,11 @@
 #include "corvane/curves/ui/curve_solve_arc.h"
 
 #include "corvane/coordsys/ui/scale_reference_dialog.h"
+#include "corvane/core/units.h"
 #include "corvane/curves/curve_figures.h"
 #include "corvane/curves/ui/curve_layout_arc.h"
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/curves/ui/curve_traverse_arc.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"

@@ -1,8 +1,8 @@
 #include "corvane/curves/ui/curve_traverse_arc.h"
 
+#include "corvane/core/units.h"
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/ui/curve_page_support.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/jobdata/segments/line_segment.h"

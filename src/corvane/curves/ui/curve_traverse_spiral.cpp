@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "corvane/core/units.h"
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/spiral_figures.h"
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/spiral_segment.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "corvane/coordsys/ui/scale_reference_dialog.h"
+#include "corvane/core/units.h"
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/curves/ui/parabolic_layout.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/jobdata/segments/vertical_segments.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "corvane/core/units.h"
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/curves/vertical_curves.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/jobdata/segments/vertical_segments.h"

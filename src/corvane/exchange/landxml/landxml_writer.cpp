@@ -7,11 +7,11 @@
 #include <QFileInfo>
 
 #include "branding/branding_info.h"
+#include "corvane/core/job_context.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/landxml/landxml_features.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
-#include "corvane/format/job_context.h"
 #include "corvane/format/progress_scope.h"
 #include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/kdl_attribute_buffer.h"

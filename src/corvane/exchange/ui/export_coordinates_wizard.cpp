@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "corvane/core/job_context.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/exchange_folders.h"
 #include "corvane/exchange/exchange_xml_export.h"
@@ -10,7 +11,6 @@
 #include "corvane/exchange/legacy_coordinate_file.h"
 #include "corvane/exchange/remembered_ascii.h"
 #include "corvane/features/linework_state.h"
-#include "corvane/format/job_context.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/format/ui/point_name_fields.h"

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
+#include "corvane/core/units.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/feet_inches.h"
 #include "corvane/format/past_results.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/format/unit_names.h"
-#include "corvane/format/units.h"
 #include "corvane/settings/settings.h"
 #include "framework/run_memory.h"
 #include "framework/text/locale_settings.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "corvane/core/tolerances.h"
+#include "corvane/core/units.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_parser.h"
 #include "corvane/format/ui/measured_field.h"
-#include "corvane/format/units.h"
 #include "corvane/format/value_parser.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/settings/globals.h"

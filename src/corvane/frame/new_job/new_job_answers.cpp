@@ -4,8 +4,8 @@
 
 #include <QDate>
 
+#include "corvane/core/units.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/format/units.h"
 #include "corvane/frame/job_files.h"
 #include "corvane/settings/settings.h"
 #include "framework/files/path_names.h"

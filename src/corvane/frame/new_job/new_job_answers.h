@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "corvane/core/job_context.h"
 #include "corvane/document/new_job_options.h"
-#include "corvane/format/job_context.h"
 
 namespace corvane {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "corvane/core/units.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/size_format.h"
-#include "corvane/format/units.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {

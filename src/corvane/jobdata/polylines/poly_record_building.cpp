@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "corvane/core/plane_geometry.h"
-#include "corvane/format/units.h"
+#include "corvane/core/units.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/polylines/poly_record.h"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/levelling_method.h"
 #include "corvane/format/number_format.h"
-#include "corvane/format/units.h"
 #include "corvane/frame/application.h"
 #include "corvane/levelling/level_deviation_texts.h"
 #include "corvane/levelling/reading_order_texts.h"

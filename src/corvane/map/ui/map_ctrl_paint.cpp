@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "corvane/core/job_context.h"
+#include "corvane/core/units.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/job_context.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/polylines/poly_record.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvane/core/units.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/unit_names.h"
-#include "corvane/format/units.h"
 #include "corvane/roads/road_record.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/road_records.h"

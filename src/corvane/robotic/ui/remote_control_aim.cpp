@@ -4,12 +4,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/unit_names.h"
-#include "corvane/format/units.h"
 #include "corvane/frame/application.h"
 #include "corvane/robotic/ui/remote_control.h"
 #include "corvane/robotic/ui/remote_control_pages.h"

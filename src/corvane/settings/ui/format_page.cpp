@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "corvane/core/units.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
-#include "corvane/format/units.h"
 #include "framework/ui/controls/combo_box.h"
 
 namespace corvane {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "corvane/controls/small_controls.h"
-#include "corvane/format/job_context.h"
+#include "corvane/core/job_context.h"
 #include "corvane/settings/settings_groups.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "framework/ui/controls/menu_button.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "corvane/core/units.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
-#include "corvane/format/units.h"
 #include "corvane/settings/settings.h"
 
 namespace corvane {

@@ -1,10 +1,10 @@
 #include "corvane/setup/results/result_lines.h"
 
+#include "corvane/core/units.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/unit_names.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/results/ground_values.h"

@@ -1,11 +1,11 @@
 // Reports on the geometry between points.
 #include <cmath>
 
+#include "corvane/core/units.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/unit_names.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/segment.h"
 #include "corvane/setup/results/coordinate_order.h"

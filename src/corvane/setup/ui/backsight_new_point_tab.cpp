@@ -2,10 +2,10 @@
 
 #include <numbers>
 
+#include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"

@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "corvane/core/tolerances.h"
+#include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"

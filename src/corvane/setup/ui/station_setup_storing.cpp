@@ -5,9 +5,9 @@
 
 #include "corvane/coordsys/ui/scale_reference_dialog.h"
 #include "corvane/core/tolerances.h"
+#include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"

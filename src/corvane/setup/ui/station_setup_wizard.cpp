@@ -1,8 +1,8 @@
 #include "corvane/setup/ui/station_setup_wizard.h"
 
+#include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/outside_points.h"
-#include "corvane/format/units.h"
 #include "corvane/frame/preconditions.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"

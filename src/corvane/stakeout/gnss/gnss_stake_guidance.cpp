@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "corvane/core/units.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/units.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"

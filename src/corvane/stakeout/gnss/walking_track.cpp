@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "corvane/format/units.h"
+#include "corvane/core/units.h"
 
 namespace corvane {
 namespace {

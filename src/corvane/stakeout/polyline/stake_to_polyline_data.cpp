@@ -1,6 +1,6 @@
 #include "corvane/stakeout/polyline/stake_to_polyline_data.h"
 
-#include "corvane/format/units.h"
+#include "corvane/core/units.h"
 #include "corvane/settings/settings.h"
 
 namespace corvane {

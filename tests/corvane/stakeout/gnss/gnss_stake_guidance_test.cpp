@@ -1,7 +1,7 @@
 #include "corvane/stakeout/gnss/gnss_stake_guidance.h"
 
+#include "corvane/core/units.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/units.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
 #include "support/program/job_builder.h"

@@ -1,9 +1,9 @@
 #include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
 
+#include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/plain_fields.h"
-#include "corvane/format/units.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"

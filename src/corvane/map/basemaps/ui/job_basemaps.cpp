@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "corvane/core/job_context.h"
+#include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/job_context.h"
-#include "corvane/format/units.h"
 #include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/map/basemaps/basemap_loading.h"
 #include "corvane/map/basemaps/basemap_set.h"

@@ -1,10 +1,10 @@
 #include "corvane/robotic/ui/scan/surface_scan_stats.h"
 
+#include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/units.h"
 #include "corvane/robotic/scan/scan_job_host.h"
 #include "corvane/robotic/scan/surface_scan_worker.h"
 #include "corvane/robotic/ui/scan/surface_scan_wizard.h"

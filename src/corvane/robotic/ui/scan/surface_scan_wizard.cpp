@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/format/unit_names.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/settings/globals.h"
 #include "framework/text/resource_strings.h"

@@ -1,10 +1,10 @@
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 
 #include "corvane/controls/prompters/prompter.h"
+#include "corvane/core/units.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/units.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/ui/status/gps_status.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
@@ -10,7 +11,6 @@
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/field_checks.h"
-#include "corvane/format/units.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"

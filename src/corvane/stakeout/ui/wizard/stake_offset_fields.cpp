@@ -1,10 +1,10 @@
 #include "corvane/stakeout/ui/wizard/stake_offset_fields.h"
 
 #include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/core/units.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/field_checks.h"
-#include "corvane/format/units.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {

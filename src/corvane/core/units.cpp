@@ -1,4 +1,4 @@
-#include "corvane/format/units.h"
+#include "corvane/core/units.h"
 
 #include <cmath>
 

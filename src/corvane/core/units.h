@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/format/job_context.h"
+#include "corvane/core/job_context.h"
 #include "framework/lengths.h"
 
 // Conversions between stored values (metres, radians, directions counter-clockwise from east) and the job's units.

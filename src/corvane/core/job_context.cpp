@@ -1,4 +1,4 @@
-#include "corvane/format/job_context.h"
+#include "corvane/core/job_context.h"
 
 namespace corvane {
 namespace {
