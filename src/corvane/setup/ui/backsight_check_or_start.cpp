@@ -34,7 +34,8 @@ bool Can(InstCaps capability) {
 
 }  // namespace
 
-CStationSetupBacksightCheckOrStart::CStationSetupBacksightCheckOrStart(const JobHandle& job, CStationSetupWizard* wizard)
+CStationSetupBacksightCheckOrStart::CStationSetupBacksightCheckOrStart(const JobHandle& job,
+                                                                       CStationSetupWizard* wizard)
     : CStationSetupBacksightCheck(job, wizard, kCheckOrStartLayout) {
   OnClick(kResetCircle, [this] { OnResetCircle(); });
   OnClick(kRemoteControl, [this] { RunBacksightRemoteControl(m_job.Setup().HasBacksightTarget()); });

@@ -33,8 +33,7 @@ CStationCheckWizard::CStationCheckWizard(const JobHandle& job) : m_job(job), m_c
   // The wizard answers for its page, unless the instrument's notice has asked it to give way.
   OnMessage(kMsgMayCover, [this] { return CanCloseAll(true); });
   m_checkPage.m_hostedByStationCheck = true;
-  if (const CPointRecord* backsight = m_job.Setup().GetBacksightPoint())
-    m_checkPage.m_pointName = backsight->GetName();
+  if (const CPointRecord* backsight = m_job.Setup().GetBacksightPoint()) m_checkPage.m_pointName = backsight->GetName();
   AddPage(m_checkPage);
 }
 
