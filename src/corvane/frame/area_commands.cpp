@@ -17,14 +17,17 @@
 #include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/jobdata/ui/jobdata_commands.h"
+#include "corvane/levelling/remembered_levelling.h"
 #include "corvane/levelling/ui/levelling_commands.h"
 #include "corvane/map/basemaps/job_basemap_store.h"
 #include "corvane/map/ui/map_commands.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/ui/road_commands.h"
 #include "corvane/robotic/ui/robotic_commands.h"
+#include "corvane/routines/remembered_routines.h"
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/settings/ui/settings_commands.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/wizard/design_points.h"
@@ -45,6 +48,9 @@ void RegisterAreaCompanions() {
   RememberCalculatorAngleMode();
   RememberAsciiLayout();
   RememberGnssValues();
+  RememberSetupChoices();
+  RememberRoutineValues();
+  RememberLevellingValues();
   RegisterExchangeFileReaders();
 }
 

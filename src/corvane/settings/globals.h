@@ -73,15 +73,11 @@ class CGlobals {
   RoadStakeValues m_roadStake;
   OffsetStakeValues m_offsetStake;
 
-  SunShotValues m_sunShot;
   CodeValues m_codes;
   BluetoothValues m_bluetooth;
-  SetupValues m_setup;
-  AutoCollectValues m_autoCollect;
   LayerNames m_layers;
   HousekeepingValues m_housekeeping;
   StakingValues m_staking;
-  LevellingValues m_levelling;
   SurfaceScanValues m_surfaceScan;
   ProjectionValues m_projection;
   ScreenValues m_screens;

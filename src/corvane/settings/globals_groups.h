@@ -10,28 +10,6 @@
 
 namespace corvane {
 
-/// The inputs of a sun observation.
-struct SunShotValues {
-  int method = 0;
-  double hourAngleAt0h = 3.07992386854;  ///< Of the sun at Greenwich.
-  double hourAngleAt24h = 3.08020603011;
-  double declinationAt0h = -0.216640447844;
-  double declinationAt24h = -0.210573489439;
-  double semiDiameter = 0.00471675230351;
-  double latitude = 0.653625804872;
-  double longitude = 1.71947898652;
-  int aim = 0;
-  int listSetsIndex = 2;
-  bool reverseEnabled = true;
-  bool useNonLinearity = true;
-  bool useStateGrid = false;
-  double centralMeridian = 0.0;
-  bool useZoneConstant = false;
-  double zoneConstant = 0.0;
-  int hoursToGmt = 0;
-  double dut = 0.0;  ///< UT1 less UTC, in seconds.
-};
-
 struct CodeValues {
   QString quickCodeSection;     ///< The open page of the quick codes.
   QString quickFeatureSection;  ///< The same while feature codes are used.
@@ -47,18 +25,6 @@ struct BluetoothValues {
   QString marlinPin;  ///< Sealed in the profile.
 };
 
-/// The choices last made in station setups and angle sets.
-struct SetupValues {
-  int resectionOption = 0;
-  int resectionShotsPerSet = 1;
-  int resectionReverseShotOption = 0;
-  int repetitionSets = 1;
-  int performBsRepSet = 0;
-  int lastBacksightType = 0;
-  int lastSetupType = 0;
-  bool anglesOnlyDirectAndReverse = false;
-};
-
 /// Continuous GNSS collection.
 struct FeatureCollectionValues {
   int method = 0;
@@ -67,13 +33,6 @@ struct FeatureCollectionValues {
   int levelBubbleInterval = 3;
   int stopInterval = 3;
   int updateRate = 0;  ///< 1 for five positions a second, otherwise 0.
-};
-
-/// Continuous collection with a total station.
-struct AutoCollectValues {
-  int intervalType = 0;
-  int timeInterval = 10;
-  double distanceInterval = 30.48;
 };
 
 /// The layer last chosen for each kind of new record.
@@ -163,11 +122,6 @@ struct OffsetStakeValues {
   int curbShape = 0;
   double autoAdvanceStart = kUnset;
   double autoAdvanceEnd = kUnset;
-};
-
-struct LevellingValues {
-  int backsightOrForesight = 0;
-  int trigAlternateSequence = 0;
 };
 
 struct SurfaceScanValues {

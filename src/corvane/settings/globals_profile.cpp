@@ -8,27 +8,6 @@
 namespace corvane {
 namespace {
 
-void Exchange(const ProfileSection& section, SunShotValues& values) {
-  section.Exchange("nMethod", values.method);
-  section.Exchange("dGHA0", values.hourAngleAt0h);
-  section.Exchange("dGHA24", values.hourAngleAt24h);
-  section.Exchange("dDecl0", values.declinationAt0h);
-  section.Exchange("dDecl24", values.declinationAt24h);
-  section.Exchange("dSemiDia", values.semiDiameter);
-  section.Exchange("dLatitude", values.latitude);
-  section.Exchange("dLongitude", values.longitude);
-  section.Exchange("nAim", values.aim);
-  section.Exchange("nListSetsIndex", values.listSetsIndex);
-  section.Exchange("bReverseEnabled", values.reverseEnabled);
-  section.Exchange("bUseNonLinearity", values.useNonLinearity);
-  section.Exchange("bUseStateGrid", values.useStateGrid);
-  section.Exchange("dCenterMeridian", values.centralMeridian);
-  section.Exchange("bZoneConstant", values.useZoneConstant);
-  section.Exchange("dZoneConstant", values.zoneConstant);
-  section.Exchange("nHrsToGmt", values.hoursToGmt);
-  section.Exchange("dDUT", values.dut);
-}
-
 void Exchange(const ProfileSection& section, CodeValues& values) {
   section.Exchange("strQuickCodeCurrentSection_Code", values.quickCodeSection);
   section.Exchange("strQuickCodeCurrentSection_Feature", values.quickFeatureSection);
@@ -43,17 +22,6 @@ void Exchange(const ProfileSection& section, BluetoothValues& values) {
   section.ExchangeSecret("strMarlinBluetoothPIN", values.marlinPin);
 }
 
-void Exchange(const ProfileSection& section, SetupValues& values) {
-  section.Exchange("nResectionOption", values.resectionOption);
-  section.Exchange("nResectionShotsPerSet", values.resectionShotsPerSet);
-  section.Exchange("nResectionReverseShotOption", values.resectionReverseShotOption);
-  section.Exchange("iRepetitionSets", values.repetitionSets);
-  section.Exchange("PerformBsRepSet", values.performBsRepSet);
-  section.Exchange("LastBacksightType", values.lastBacksightType);
-  section.Exchange("LastSetupType", values.lastSetupType);
-  section.Exchange("AnglesOnlyDirectAndReverse", values.anglesOnlyDirectAndReverse);
-}
-
 void Exchange(const ProfileSection& section, FeatureCollectionValues& values) {
   section.Exchange("FeatureCollectionMethod", values.method);
   section.Exchange("FeatureCollectionInterval", values.distanceInterval);
@@ -61,12 +29,6 @@ void Exchange(const ProfileSection& section, FeatureCollectionValues& values) {
   section.Exchange("FeatureCollectionIntervalTimeLevelBubble", values.levelBubbleInterval);
   section.Exchange("FeatureCollectionIntervalTimeByStop", values.stopInterval);
   section.Exchange("FeatureCollectionUpdateRate", values.updateRate);
-}
-
-void Exchange(const ProfileSection& section, AutoCollectValues& values) {
-  section.Exchange("AcIntervalType", values.intervalType);
-  section.Exchange("AcTimeInterval", values.timeInterval);
-  section.Exchange("AcDistanceInterval", values.distanceInterval);
 }
 
 void Exchange(const ProfileSection& section, LayerNames& values) {
@@ -107,11 +69,6 @@ void Exchange(const ProfileSection& section, StakingValues& values) {
   section.Exchange("StakeoutAutoAdvancePattern", values.autoAdvancePattern);
   section.Exchange("StakeMapModeGnss", values.gnssMapMode);
   section.Exchange("StakeMapMode", values.mapMode);
-}
-
-void Exchange(const ProfileSection& section, LevellingValues& values) {
-  section.Exchange("iBorF", values.backsightOrForesight);
-  section.Exchange("iTrigAlternateSequence", values.trigAlternateSequence);
 }
 
 void Exchange(const ProfileSection& section, SurfaceScanValues& values) {
@@ -162,8 +119,8 @@ void CGlobals::LoadSave(bool save) {
   const ProfileSection section = profile.Section(kGlobalsSection);
   const auto exchange = [&section](auto&... groups) { (Exchange(section, groups), ...); };
 
-  exchange(m_sunShot, m_codes, m_bluetooth, m_setup, m_featureCollection, m_autoCollect, m_layers, m_housekeeping,
-           m_staking, m_levelling, m_surfaceScan, m_projection, m_screens);
+  exchange(m_codes, m_bluetooth, m_featureCollection, m_layers, m_housekeeping, m_staking, m_surfaceScan, m_projection,
+           m_screens);
   ExchangeRememberedValues(section);
   if (save) return;
 

@@ -3,8 +3,8 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/description_database.h"
+#include "corvane/routines/remembered_routines.h"
 #include "corvane/settings/clock_changes.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "platform/system/computer_clock.h"
 #include "settings_screen.h"
@@ -135,7 +135,7 @@ TEST_F(FileAndClockPages, TheClockIsSetAtOnceAndEachChangeIsNotedInTheJob) {
   });
   EXPECT_EQ(job.Notes().mid(1), QStringList({"The UTC time was changed from 23:59:50 to 00:00:10 (-23:59:40).",
                                              "The clock was rounded to the second (+300 ms)."}));
-  EXPECT_DOUBLE_EQ(GetGlobals().m_sunShot.dut, -0.35);
+  EXPECT_DOUBLE_EQ(RememberedSunShot().dut, -0.35);
 }
 
 TEST_F(FileAndClockPages, AClockChangeThatTheJobCannotNoteIsSaidSo) {

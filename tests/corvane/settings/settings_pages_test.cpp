@@ -5,6 +5,7 @@
 #include "corvane/controls/small_controls.h"
 #include "corvane/format/controller_compass.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/routines/remembered_routines.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/simple_screens.h"
@@ -97,7 +98,7 @@ TEST_F(SettingsPages, ConfirmingTheWholeSetUntouchedChangesNoSetting) {
   GetSettings().m_level.maxSightLength = 61.23456;
   GetSettings().m_compass.magneticDeclination = 0.0123456789;
   GetSettings().m_gnssCriteria.data.hrms = 0.0123456;
-  GetGlobals().m_sunShot.dut = -0.123456;
+  RememberedSunShot().dut = -0.123456;
   for (const OperatingMode mode :
        {OperatingMode::Conventional, OperatingMode::Gnss, OperatingMode::Levelling, OperatingMode::ConventionalOnly}) {
     SetMode(mode);

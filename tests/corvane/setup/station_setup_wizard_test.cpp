@@ -20,6 +20,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/field_work.h"
 #include "corvane/setup/resection_engine.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "framework/angles.h"
 #include "jobfile/records/job_records.h"
@@ -129,7 +130,7 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
     *setup.GetCurrentTarget() = IdealStation::Prism();
     GetSettings().m_surveying.trueAz = GetParam();
     GetSettings().m_surveying.promptForPpmInStationSetupWizard = false;
-    GetGlobals().m_setup.performBsRepSet = 0;
+    RememberedSetupChoices().performBsRepSet = 0;
     RegisterSetupCommands(commands);
   }
 

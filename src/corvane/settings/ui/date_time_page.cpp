@@ -3,8 +3,8 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
+#include "corvane/routines/remembered_routines.h"
 #include "corvane/settings/clock_changes.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/ui/tolerance_fields.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
@@ -50,8 +50,7 @@ QString SignOf(const ClockChange& change) {
 
 }  // namespace
 
-CProgramSettingsDateTime::CProgramSettingsDateTime()
-    : CProgramSettingsPage(kLayout), m_dut(GetGlobals().m_sunShot.dut) {
+CProgramSettingsDateTime::CProgramSettingsDateTime() : CProgramSettingsPage(kLayout), m_dut(RememberedSunShot().dut) {
   ProposeNextMinute();
   OnSelect(kZone, [this] { OnZoneChanged(); });
   OnClick(kSetDate, [this] { OnSetDate(); });
@@ -73,7 +72,7 @@ void CProgramSettingsDateTime::DoDataExchange(CDataExchange& dx) {
       dx, kDut, m_dut, [](CDataExchange& inner, ControlId id, double& dut) { DDX_Real(inner, id, dut, kDutDecimals); });
   if (!dx.IsSaving()) return;
   DDV_MinMaxDouble(dx, m_dut, -kLargestDut, kLargestDut);
-  GetGlobals().m_sunShot.dut = m_dut;
+  RememberedSunShot().dut = m_dut;
 }
 
 void CProgramSettingsDateTime::OnInitDialog() {

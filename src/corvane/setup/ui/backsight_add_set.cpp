@@ -13,6 +13,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/backsight_sets.h"
 #include "corvane/setup/ui/instrument_steps.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
@@ -79,7 +80,7 @@ QString DistanceText(double distance) {
 CStationSetupBacksight_AddSet::CStationSetupBacksight_AddSet(QString backsightName, int mode)
     : CDialogCE(kLayout), m_backsightName(std::move(backsightName)), m_mode(mode) {
   ShowCloseButton();
-  m_setCount = std::max(1, GetGlobals().m_setup.repetitionSets);
+  m_setCount = std::max(1, RememberedSetupChoices().repetitionSets);
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kDelete, [this] { OnDelete(); });
   OnClick(kTurn, [this] { OnTurnToBacksight(); });
@@ -154,7 +155,7 @@ void CStationSetupBacksight_AddSet::Refresh(bool keepSelection) {
 
 void CStationSetupBacksight_AddSet::OnMeasure() {
   if (!UpdateData()) return;
-  GetGlobals().m_setup.repetitionSets = m_setCount;
+  RememberedSetupChoices().repetitionSets = m_setCount;
   const QString name = m_mode == 1 ? m_backsightName : LoadResourceString(kBacksightWord);
   if (MeasureBacksightSets(m_setCount, m_mode, name)) Refresh(false);
 }

@@ -4,8 +4,8 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_names.h"
 #include "corvane/robotic/ui/remote_control_launch.h"
-#include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
@@ -68,13 +68,13 @@ CStationSetupBacksight::CStationSetupBacksight(CStationSetupWizard& wizard)
   OnMessage(kMsgRowPointChosen, [this] { OnBacksightPointChosen(); });
   OnMessage(kMsgRowEdited, [this] { OnAzimuthEdited(); });
   OnClick(kRemoteControl, [this] { RunBacksightRemoteControl(m_wizard.m_useBacksightTarget); });
-  m_measureSets = GetGlobals().m_setup.performBsRepSet != 0;
+  m_measureSets = RememberedSetupChoices().performBsRepSet != 0;
 }
 
 void CStationSetupBacksight::DoDataExchange(CDataExchange& dx) {
   DDX_EasyTab(dx, kTabs, m_tabs);
   DDX_Check(dx, kMeasureSets, m_measureSets);
-  if (dx.IsSaving()) GetGlobals().m_setup.performBsRepSet = m_measureSets ? 1 : 0;
+  if (dx.IsSaving()) RememberedSetupChoices().performBsRepSet = m_measureSets ? 1 : 0;
   if (!HasBacksightRow(m_wizard.m_backsightType)) return;
   QString name = m_wizard.m_backsightType == BacksightType::Point ? m_wizard.m_backsightName : QString();
   double azimuth = m_wizard.m_backsightAzimuth;

@@ -9,10 +9,10 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
 #include "corvane/jobdata/point_database.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/instrument_steps.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
@@ -154,7 +154,7 @@ bool CStationSetupWizard::StoreSetup() {
   if (m_remoteElevationId && m_remoteElevationPoint == m_occupiedName)
     std::ignore = GetJobDocument()->SetRemoteElevationSetup(m_remoteElevationId);
 
-  SetupValues& remembered = GetGlobals().m_setup;
+  SetupChoices& remembered = RememberedSetupChoices();
   if (m_backsightType <= BacksightType::NewPoint) remembered.lastBacksightType = static_cast<int>(m_backsightType);
   if (ownTarget) {
     setup.SetBacksightTarget(m_backsightTargetName);

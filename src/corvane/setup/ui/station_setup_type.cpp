@@ -7,9 +7,9 @@
 #include "corvane/format/ui/menu_choices.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
-#include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/resection_engine.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/station_check_wizard.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/text/resource_strings.h"
@@ -182,7 +182,7 @@ PageChoice CStationSetupType::OnWizardNext() {
   DropResectionWork();
   setup.DeleteMultiBacksightEngine();
   if (backsight == BacksightType::LastUsed || backsight == BacksightType::Traverse)
-    backsight = static_cast<BacksightType>(GetGlobals().m_setup.lastBacksightType);
+    backsight = static_cast<BacksightType>(RememberedSetupChoices().lastBacksightType);
   return kAdjacentPage;
 }
 

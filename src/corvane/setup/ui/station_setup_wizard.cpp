@@ -5,9 +5,9 @@
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/frame/preconditions.h"
 #include "corvane/jobdata/point_database.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
@@ -57,7 +57,7 @@ CStationSetupWizard::CStationSetupWizard(const QString& proposedName, StationSet
   m_backsightType = m_backsightName.isEmpty() ? BacksightType::Azimuth : BacksightType::Point;
   RememberTargets();
   m_stationName = proposedName;
-  const SetupValues& remembered = GetGlobals().m_setup;
+  const SetupChoices& remembered = RememberedSetupChoices();
   m_shotsPerSet = remembered.resectionShotsPerSet;
   m_reverseOption = remembered.resectionReverseShotOption;
   AddPages();

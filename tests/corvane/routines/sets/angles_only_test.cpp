@@ -6,6 +6,7 @@
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "framework/angles.h"
 #include "jobfile/records/observation_records.h"
 
@@ -28,20 +29,17 @@ constexpr TextId kNotBackOnFace1{2836};
 
 class AnglesOnly : public SetRoutineFixture {
  protected:
-  ~AnglesOnly() override { GetGlobals().m_setup = m_setup; }
-
   [[nodiscard]] const CSurveyFileRecordConventionalObservation& LastObservation() const {
     const auto observations = job.GetRecordIndex().FindAll<CSurveyFileRecordConventionalObservation>();
     EXPECT_FALSE(observations.empty());
     return *observations.back();
   }
 
-  SetupValues m_setup = GetGlobals().m_setup;
   const CLocation mark{5030, 5040, 101};
 };
 
 TEST_F(AnglesOnly, ASingleShotIsStoredWithoutItsDistance) {
-  GetGlobals().m_setup.anglesOnlyDirectAndReverse = false;
+  RememberedSetupChoices().anglesOnlyDirectAndReverse = false;
   const CShotData sight = job.Sight(mark);
   surveyor.Expect(kSolutionDialog, [&] {
     EXPECT_FALSE(surveyor.IsEnabled(kSetCount));
@@ -60,7 +58,7 @@ TEST_F(AnglesOnly, ASingleShotIsStoredWithoutItsDistance) {
 }
 
 TEST_F(AnglesOnly, AShotToAPointThatExistsMayBeCheckedAgainstItAndLeavesThePoint) {
-  GetGlobals().m_setup.anglesOnlyDirectAndReverse = false;
+  RememberedSetupChoices().anglesOnlyDirectAndReverse = false;
   job.AddPoint("9", {5031, 5040, 101});
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Type(kPoint, "9");
@@ -76,7 +74,7 @@ TEST_F(AnglesOnly, AShotToAPointThatExistsMayBeCheckedAgainstItAndLeavesThePoint
 
 TEST_F(AnglesOnly, TheModeButtonsNeverCheckTheSetCountAndTheChoicesAreKept) {
   MeasureBacksightSets(2);
-  GetGlobals().m_setup.anglesOnlyDirectAndReverse = true;
+  RememberedSetupChoices().anglesOnlyDirectAndReverse = true;
   surveyor.Expect(kSolutionDialog, [&] {
     EXPECT_EQ(surveyor.Text(kSetCount), "2");
     surveyor.Type(kSetCount, "5");
@@ -93,12 +91,12 @@ TEST_F(AnglesOnly, TheModeButtonsNeverCheckTheSetCountAndTheChoicesAreKept) {
     surveyor.Cancel();
   });
   RunRoutine(kAnglesOnlyCommand, "3");
-  EXPECT_FALSE(GetGlobals().m_setup.anglesOnlyDirectAndReverse);
+  EXPECT_FALSE(RememberedSetupChoices().anglesOnlyDirectAndReverse);
 }
 
 TEST_F(AnglesOnly, AngleSetsGiveTheCircleReadingOfTheirMean) {
   MeasureBacksightSets(2);
-  GetGlobals().m_setup.anglesOnlyDirectAndReverse = true;
+  RememberedSetupChoices().anglesOnlyDirectAndReverse = true;
   const CShotData face1 = job.Sight(mark);
   const CShotData face2 = StationJob::OnFace2(face1);
   surveyor.Expect(kSolutionDialog, [&] {

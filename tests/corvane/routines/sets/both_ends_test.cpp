@@ -6,9 +6,9 @@
 
 #include "corvane/document/traverse.h"
 #include "corvane/routines/routine_fixture.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "framework/angles.h"
 #include "jobfile/records/observation_records.h"
 #include "support/program/job_builder.h"
@@ -40,7 +40,6 @@ class BothEnds : public RoutineFixture {
   ~BothEnds() override {
     GetSettings().m_surveying = m_surveying;
     GetSettings().m_repetition = m_repetition;
-    GetGlobals().m_setup = m_setup;
   }
 
   void AnswerPointings(const CShotData& face1, int sets) {
@@ -75,7 +74,6 @@ class BothEnds : public RoutineFixture {
   static constexpr double kSecondHeight = 1.62;
   SurveyingSettings m_surveying = GetSettings().m_surveying;
   RepetitionSettings m_repetition = GetSettings().m_repetition;
-  SetupValues m_setup = GetGlobals().m_setup;
   const CLocation mark{5030, 5040, 101.2};
 };
 
@@ -102,7 +100,7 @@ TEST_F(BothEnds, TheNewPointIsTheMeanOfBothEndsAndTheNextStation) {
   EXPECT_EQ(GetCurrentTraverse().Stations().back().m_occupiedPoint->GetName(), "3");
   // The wizard on the new point was cancelled: the old setup holds.
   EXPECT_EQ(job.GetCurrentSetup().GetStationSetupRecordId(), setup);
-  EXPECT_EQ(GetGlobals().m_setup.repetitionSets, 2);
+  EXPECT_EQ(RememberedSetupChoices().repetitionSets, 2);
 }
 
 TEST_F(BothEnds, TheSetupHoldsUntilTheInstrumentMoves) {

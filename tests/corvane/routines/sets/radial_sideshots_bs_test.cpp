@@ -5,8 +5,8 @@
 #include "corvane/routines/routine_fixture.h"
 #include "corvane/routines/sets/radial_sideshots.h"
 #include "corvane/routines/ui/solution_dialog.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/observation_records.h"
@@ -38,7 +38,6 @@ class BacksightPointing : public RoutineFixture {
   ~BacksightPointing() override {
     GetSettings().m_repetition = m_repetition;
     GetSettings().m_surveying = m_surveying;
-    GetGlobals().m_setup = m_setup;
   }
 
   /// The surveyor takes the next pointing on the instrument.
@@ -64,13 +63,12 @@ class BacksightPointing : public RoutineFixture {
 
   RepetitionSettings m_repetition = GetSettings().m_repetition;
   SurveyingSettings m_surveying = GetSettings().m_surveying;
-  SetupValues m_setup = GetGlobals().m_setup;
   const CShotData face1 = job.Sight({5000, 5100, 100});
   const CShotData mark = job.Sight({5030, 5040, 101});
 };
 
 TEST_F(BacksightPointing, MeasuringAgainReplacesThePointingAndAcceptWaitsForOne) {
-  GetGlobals().m_setup.repetitionSets = 2;
+  RememberedSetupChoices().repetitionSets = 2;
   surveyor.Expect(kSolutionDialog, [&] {
     EXPECT_FALSE(surveyor.IsEnabled(kAccept));
     surveyor.Type(kSetCount, "100");
@@ -94,11 +92,11 @@ TEST_F(BacksightPointing, MeasuringAgainReplacesThePointingAndAcceptWaitsForOne)
     surveyor.Cancel();
   });
   RunRoutine(kRadialSideshots);
-  EXPECT_EQ(GetGlobals().m_setup.repetitionSets, 3);
+  EXPECT_EQ(RememberedSetupChoices().repetitionSets, 3);
 }
 
 TEST_F(BacksightPointing, AFace2PointingIsAnglesOnlyWhenReverseDistancesAreOff) {
-  GetGlobals().m_setup.repetitionSets = 1;
+  RememberedSetupChoices().repetitionSets = 1;
   GetSettings().m_repetition.reverseDistance = false;
   surveyor.Expect(kSolutionDialog, [&] {
     Point(face1);

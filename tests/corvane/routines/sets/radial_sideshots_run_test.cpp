@@ -6,6 +6,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/sets/radial_sideshots.h"
 #include "corvane/routines/sets/set_routine_fixture.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/observation_records.h"
@@ -37,8 +38,6 @@ class AngleSetRun : public SetRoutineFixture {
     GetSettings().m_repetition.reverseDistance = true;
     GetSettings().m_repetition.rssMode = false;
   }
-  ~AngleSetRun() override { GetGlobals().m_setup = m_setup; }
-
   /// The sight to the mark on the face, as an instrument with a collimation error of 10" reads it.
   [[nodiscard]] CShotData Reading(const CLocation& mark, int face) const {
     const CShotData face1 = job.Sight(mark);
@@ -96,11 +95,10 @@ class AngleSetRun : public SetRoutineFixture {
   const CLocation kBacksight{5000, 5100, 100};
   const CLocation first{5030, 5040, 101};
   const CLocation second{4980, 5060, 99.5};
-  SetupValues m_setup = GetGlobals().m_setup;
 };
 
 TEST_F(AngleSetRun, TwoSetsStoreEachPointAtItsMarkWithTheCollimationCancelled) {
-  GetGlobals().m_setup.repetitionSets = 2;
+  RememberedSetupChoices().repetitionSets = 2;
   MeasureSet(true, {first, second});
   MeasureSet(false, {first, second});
   RunRadialSideshots();
@@ -123,7 +121,7 @@ TEST_F(AngleSetRun, TwoSetsStoreEachPointAtItsMarkWithTheCollimationCancelled) {
 TEST_F(AngleSetRun, OnlyTheFirstPointingOnFace2AsksForTheTelescopeToBeTurned) {
   constexpr ControlId kPromptText{589};
   const QString turnOver = LoadResourceString(TextId{3139}).trimmed();
-  GetGlobals().m_setup.repetitionSets = 1;
+  RememberedSetupChoices().repetitionSets = 1;
   std::vector<bool> asksToTurn;
   const auto pointRecordingPrompt = [&](const CShotData& shot) {
     surveyor.Expect(kShotPrompt, [&, shot] {
@@ -169,7 +167,7 @@ TEST_F(AngleSetRun, ANameTakenInTheRunIsRefusedAndACancelInTheFirstSetStoresNoth
 }
 
 TEST_F(AngleSetRun, ACancelThatKeepsTheCompleteSetsStoresFromThemAlone) {
-  GetGlobals().m_setup.repetitionSets = 2;
+  RememberedSetupChoices().repetitionSets = 2;
   MeasureSet(true, {first});
   Backsight(0);
   Sideshot(first, 0);
@@ -190,7 +188,7 @@ TEST_F(AngleSetRun, ACancelThatKeepsTheCompleteSetsStoresFromThemAlone) {
 
 TEST_F(AngleSetRun, WithTheFace2OrderReversedAPointDroppedInALaterSetLeavesTheOthers) {
   GetSettings().m_repetition.rssMode = true;
-  GetGlobals().m_setup.repetitionSets = 2;
+  RememberedSetupChoices().repetitionSets = 2;
   // Set 1: face 2 comes back from the last point to the first.
   Backsight(0);
   Sideshot(first, 0);

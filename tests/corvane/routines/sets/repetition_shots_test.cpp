@@ -10,6 +10,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/sets/set_routine_fixture.h"
 #include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/repetition_dialogs.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
@@ -230,7 +231,7 @@ TEST_F(RepetitionShots, ABadDistanceIsDroppedAndThePointStoredFromTheRest) {
   const auto radials = All<CSurveyFileRecordRepetitionRadial>();
   ASSERT_EQ(radials.size(), 1u);
   EXPECT_EQ(radials[0]->m_storeList, DbIdList{stores[0]->GetId()});
-  EXPECT_EQ(GetGlobals().m_setup.repetitionSets, 3);
+  EXPECT_EQ(RememberedSetupChoices().repetitionSets, 3);
 }
 
 TEST_F(RepetitionShots, SetsStartedAgainForANewTargetStillSeeAChangedSetup) {

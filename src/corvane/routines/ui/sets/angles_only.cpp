@@ -8,10 +8,10 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/repetition_measure.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -55,7 +55,7 @@ class ManualPointingScope {
 
 CAnglesOnlyMeasurement::CAnglesOnlyMeasurement(const QString& pointName)
     : CMultipleSideshots(kLayout, pointName),
-      m_mode(GetGlobals().m_setup.anglesOnlyDirectAndReverse ? Mode::AngleSets : Mode::SingleShot) {
+      m_mode(RememberedSetupChoices().anglesOnlyDirectAndReverse ? Mode::AngleSets : Mode::SingleShot) {
   OnClick(kSingleShot, &CAnglesOnlyMeasurement::OnModeClicked);
   OnClick(kAngleSets, &CAnglesOnlyMeasurement::OnModeClicked);
 }
@@ -88,8 +88,8 @@ void CAnglesOnlyMeasurement::DoDataExchange(CDataExchange& dx) {
     DDX_CompoundTextModePreset(dx, kPoint, m_pointRow, m_pointName, m_entryMode);
     if (dx.IsSaving()) {
       GetSettings().m_features.useKdlInsteadOfDesc = m_descriptionRow.IsFeatureCodeMode();
-      GetGlobals().m_setup.repetitionSets = m_setCount;
-      GetGlobals().m_setup.anglesOnlyDirectAndReverse = sets;
+      RememberedSetupChoices().repetitionSets = m_setCount;
+      RememberedSetupChoices().anglesOnlyDirectAndReverse = sets;
     }
   }
   EnableDlgItem(kSetCount, m_mode == Mode::AngleSets);

@@ -26,6 +26,7 @@
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/smart_target.h"
 #include "corvane/setup/smart_target_store.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/repetition_measure.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/text/resource_strings.h"
@@ -85,7 +86,7 @@ bool MeasureEnd(CRepSetList& sets, int count, RepetitionFlags measured, const QS
 
 CShootFromBothEnds::CShootFromBothEnds(const QString& pointName)
     : CSolutionInput(kLayout),
-      m_setCount(std::max(1, GetGlobals().m_setup.repetitionSets)),
+      m_setCount(std::max(1, RememberedSetupChoices().repetitionSets)),
       m_description(LoadResourceString(kTraverseStation)),
       m_pointName(pointName),
       m_pointRow(pointName),
@@ -113,7 +114,7 @@ void CShootFromBothEnds::DoDataExchange(CDataExchange& dx) {
   DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
   if (dx.IsSaving()) {
     GetGlobals().m_lastDescription = m_description;
-    GetGlobals().m_setup.repetitionSets = m_setCount;
+    RememberedSetupChoices().repetitionSets = m_setCount;
   }
 }
 

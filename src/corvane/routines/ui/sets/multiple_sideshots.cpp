@@ -22,6 +22,7 @@
 #include "corvane/setup/smart_target.h"
 #include "corvane/setup/ui/backsight_add_set.h"
 #include "corvane/setup/ui/point_description.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/repetition_measure.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/system/main_window.h"
@@ -71,7 +72,7 @@ CMultipleSideshots::CMultipleSideshots(const QString& pointName) : CMultipleSide
 CMultipleSideshots::CMultipleSideshots(DialogId layout, const QString& pointName)
     : CSolutionInput(layout),
       m_description(GetGlobals().m_lastDescription),
-      m_setCount(std::max(1, GetGlobals().m_setup.repetitionSets)),
+      m_setCount(std::max(1, RememberedSetupChoices().repetitionSets)),
       m_pointName(pointName),
       m_pointRow(pointName),
       m_summary(std::make_unique<CResultListControl>()) {
@@ -173,7 +174,7 @@ void CMultipleSideshots::RedrawTraverse() {
 void CMultipleSideshots::OnMeasure() {
   if (!EnsureStationSetup(true)) return RefreshSetupText();
   if (!UpdateData()) return;
-  GetGlobals().m_setup.repetitionSets = m_setCount;
+  RememberedSetupChoices().repetitionSets = m_setCount;
   if (MeasurePoint()) MoveToNextPoint();
   LoadControls();
   FocusDlgItem(kMeasure);

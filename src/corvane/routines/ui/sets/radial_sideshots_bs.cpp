@@ -13,12 +13,12 @@
 #include "corvane/routines/sets/radial_sideshots.h"
 #include "corvane/routines/ui/sets/angle_set_pages.h"
 #include "corvane/routines/ui/traverse_drawing.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/smart_target.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/repetition_shots.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
@@ -125,7 +125,7 @@ void CRadialSideshots_BS::DoDataExchange(CDataExchange& dx) {
   DDX_TextInt(dx, kSetCount, *m_setCount);
   if (dx.IsSaving()) {
     DDV_MinMaxInt(dx, *m_setCount, 1, kMostSets);
-    GetGlobals().m_setup.repetitionSets = *m_setCount;
+    RememberedSetupChoices().repetitionSets = *m_setCount;
   }
 }
 

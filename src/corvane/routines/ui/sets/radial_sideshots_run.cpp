@@ -15,6 +15,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/repetition_shots.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -77,7 +78,7 @@ bool PromptsForAttributes(const CRadialSideshotSetList& list) {
 }  // namespace
 
 void CRadialSideshots::Run() {
-  m_setCount = GetGlobals().m_setup.repetitionSets < 1 ? kDefaultSetCount : GetGlobals().m_setup.repetitionSets;
+  m_setCount = RememberedSetupChoices().repetitionSets < 1 ? kDefaultSetCount : RememberedSetupChoices().repetitionSets;
   auto preparing = std::make_unique<CWaitDialog>(kPreparing);
   AngleSetState state = AngleSetState::GoOn;
   for (m_currentSet = 0; m_currentSet < m_setCount && state == AngleSetState::GoOn; ++m_currentSet) {

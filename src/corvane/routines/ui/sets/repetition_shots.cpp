@@ -24,6 +24,7 @@
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/repetition_measure.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/angles.h"
@@ -175,7 +176,7 @@ double RepetitionStatistics::ResidualOf(const CRepSet& set, RepetitionFlag compo
 
 CRepetitionShots::CRepetitionShots(const QString& pointName)
     : CSolutionInput(kLayout),
-      m_setCount(std::max(1, GetGlobals().m_setup.repetitionSets)),
+      m_setCount(std::max(1, RememberedSetupChoices().repetitionSets)),
       m_pointName(pointName),
       m_pointRow(pointName) {
   ShowSettingsButton();
@@ -208,7 +209,7 @@ void CRepetitionShots::DoDataExchange(CDataExchange& dx) {
   if (dx.IsSaving()) DDV_MinMaxInt(dx, m_setCount, 1, kMostSets);
   DDX_CompoundControl(dx, kTarget, m_targetRow);
   if (!dx.IsSaving() || m_validateName) DDX_CompoundTextMode(dx, kPoint, m_pointRow, m_pointName, m_pointDecision);
-  if (dx.IsSaving()) GetGlobals().m_setup.repetitionSets = m_setCount;
+  if (dx.IsSaving()) RememberedSetupChoices().repetitionSets = m_setCount;
 }
 
 void CRepetitionShots::OnInitDialog() {
