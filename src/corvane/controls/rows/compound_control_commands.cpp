@@ -17,6 +17,7 @@
 #include "corvane/core/plane_geometry.h"
 #include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/format/distance_format.h"
@@ -241,8 +242,9 @@ void CCompoundControl::BindMenuCommands() {
   OnClick(kMeasureGnssPoint, [this] {
     // The row's name is where numbering goes on from; an empty row goes on from the last GNSS point.
     const QString after = GetPointName();
-    const QString measured = MeasureGnssPointForControl(after.isEmpty() ? QString{} : GetNextFreePointName(after),
-                                                        GetGlobals().m_lastDescription);
+    const QString measured =
+        MeasureGnssPointForControl(JobHandle::OpenJob(), after.isEmpty() ? QString{} : GetNextFreePointName(after),
+                                   GetGlobals().m_lastDescription);
     CJobFileDoc* job = GetJobDocumentSettings();
     if (CPointRecord* point = measured.isEmpty() || !job ? nullptr : job->GetPointDatabase().FindPointByName(measured))
       TakeNewPoint(*point);

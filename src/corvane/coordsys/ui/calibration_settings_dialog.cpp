@@ -346,7 +346,7 @@ void CCalibrationSettingsCalculatorHTab::OnSolveFromControlPoint() {
   // Only the rotation is kept from what the page holds; the point gives the position.
   UpdateDataWithMode(true);
 
-  CGpsEasySetupControlPrompt prompt(static_cast<int>(ControlOccupationKind::Calibration), this);
+  CGpsEasySetupControlPrompt prompt(JobHandle::OpenJob(), static_cast<int>(ControlOccupationKind::Calibration), this);
   if (prompt.DoModal() != DialogResult::Ok) {
     if (!Gnss().GetGnssBasePoint()) m_dialog.CloseDialog(DialogResult::Cancel);
     return;

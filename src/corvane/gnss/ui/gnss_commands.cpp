@@ -52,22 +52,26 @@ constexpr ControlId kAntiTheft{33418};
 
 void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kGnssDataCollection, [] { RunGpsDataCollection(JobHandle::OpenJob()); }).ChecksMode();
-  commands.Add(kGnssFeatureCollection, RunGpsFeatureCollection).ChecksMode();
+  commands.Add(kGnssFeatureCollection, [] { RunGpsFeatureCollection(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kGnssControlCollection, [] { RunGpsControlCollection(JobHandle::OpenJob()); }).ChecksMode();
   commands.AddScreen<CReferenceStationDlg>(kReferenceStations);
   commands.Add(kReceiverInformation, RunReceiverInformation).ChecksMode().Needs([] { return OpenReceiverPort(true); });
-  commands.Add(kImportControl, RunGpsImportControl);
+  commands.Add(kImportControl, [] { RunGpsImportControl(JobHandle::OpenJob()); });
   commands.Add(kRemoteElevation, [] { RunGpsRemoteElevation(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kGnssQuickCodes, [] { RunGpsQuickCodes(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kGnssOffset, [] { RunGpsDataOffsetShot(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kGnssStatus, [] { ShowGnssStatus(nullptr); }).Needs([] { return OpenReceiverPort(true); });
   commands.Add(kLevelBubble, RunLevelBubble).ChecksMode().Needs([] { return OpenReceiverPort(true); });
-  commands.Add(kEndGnssSurvey, RunEndGpsSurvey);
-  commands.Add(kReceiverTerminal, RunReceiverTerminal).ChecksMode().Needs([] { return OpenReceiverPort(true); });
+  commands.Add(kEndGnssSurvey, [] { RunEndGpsSurvey(JobHandle::OpenJob()); });
+  commands.Add(kReceiverTerminal, [] { RunReceiverTerminal(JobHandle::OpenJob()); }).ChecksMode().Needs([] {
+    return OpenReceiverPort(true);
+  });
   // A receiver that cannot be reached still leaves the data collector's copies of its files.
-  commands.Add(kReceiverFiles, RunReceiverFiles).ChecksMode();
-  commands.Add(kEndPostProcessing, RunEndPostProcessing).ChecksMode();
-  commands.Add(kNmeaNavigator, RunNmeaNavigator).ChecksMode().Needs([] { return OpenReceiverPort(true); });
+  commands.Add(kReceiverFiles, [] { RunReceiverFiles(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kEndPostProcessing, [] { RunEndPostProcessing(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kNmeaNavigator, [] { RunNmeaNavigator(JobHandle::OpenJob()); }).ChecksMode().Needs([] {
+    return OpenReceiverPort(true);
+  });
   commands.Add(kPostProcessBase, [] { RunPostProcessBase(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kPostProcessRover, [] { RunPostProcessRover(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kQuickStartSurvey, [] { RunQuickStartGnssSurvey(JobHandle::OpenJob()); }).ChecksMode();

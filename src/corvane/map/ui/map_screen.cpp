@@ -423,7 +423,7 @@ void CViewMap::MeasureGnss() {
   if (existing && (action == ExistingPointAction::CheckShot || action == ExistingPointAction::AverageOnGrid))
     description = existing->GetDescription();
   CCompoundSmartDescCtrl& codes = m_surveyRow.GetDescriptionRow();
-  CGpsDataOccupy occupation(false, m_surveyRow.m_strPointName, description, false, &codes, this);
+  CGpsDataOccupy occupation(JobHandle::OpenJob(), false, m_surveyRow.m_strPointName, description, false, &codes, this);
   occupation.m_measurementKind = static_cast<int>(action);
   CRtkInputData input;
   input.m_siteName = m_surveyRow.m_strPointName;

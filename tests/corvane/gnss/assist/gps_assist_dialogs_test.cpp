@@ -39,7 +39,6 @@ class AssistSettings : public rtk::test::ActiveReceiverTest<rtk::test::TestRecei
     GetSettings().m_general.operatingMode = OperatingMode::Conventional;
     GetSettings().m_gnssAssistOn = GetSettings().m_gnssAssistOption = false;
   }
-  ~AssistSettings() override { GetSettings().m_gnssAssistOn = GetSettings().m_gnssAssistOption = false; }
 
   /// Runs the settings command, turns to the instruments page and taps the assist's button; the script works the
   /// assist's screen and must close it. The program settings are then left with Cancel.
@@ -128,7 +127,6 @@ class AssistStatusScreen : public rtk::test::ActiveReceiverTest<rtk::test::TestR
     EXPECT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok);
     GetSettings().m_gnssAssistOn = true;
   }
-  ~AssistStatusScreen() override { GetSettings().m_gnssAssistOn = false; }
 
   ::test::ScriptedInstrument instrument;
   StationJob job;

@@ -536,10 +536,7 @@ struct DataOutputFile {
   }
   DataOutputFile(const DataOutputFile&) = delete;
   DataOutputFile& operator=(const DataOutputFile&) = delete;
-  ~DataOutputFile() {
-    CExternalDataOut::DestroyInstance();
-    GetSettings().m_dataOut = {};
-  }
+  ~DataOutputFile() { CExternalDataOut::DestroyInstance(); }
   /// What the output wrote, once it is closed.
   QString Text() const {
     CExternalDataOut::DestroyInstance();

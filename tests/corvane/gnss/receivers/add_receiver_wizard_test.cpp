@@ -92,7 +92,6 @@ class AddReceiverWizardTest : public rtk::test::ReceiverLibraryTest {
     AddedReceiver::s_answers = true;
     AddedReceiver::s_overBluetooth = false;
     LeaveReceiverBrand(AddedReceiver::kBrand);
-    GetSettings().m_general.operatingMode = m_modeBefore;
   }
 
   /// On the receivers page of the device settings, the row that adds a receiver opens the wizard, which the script
@@ -123,7 +122,6 @@ class AddReceiverWizardTest : public rtk::test::ReceiverLibraryTest {
     ADD_FAILURE() << "no brand Added among " << surveyor.Entries(kBrands).join(", ").toStdString();
   }
 
-  OperatingMode m_modeBefore = GetSettings().m_general.operatingMode;
   JobBuilder job;
   ::test::Surveyor surveyor;
   /// The wizard while it is open.

@@ -64,7 +64,6 @@ class GnssCommSettings : public rtk::test::ReceiverLibraryTest {
     PortReceiver::s_bluetooth = true;
     PortReceiver::s_noPortSettings = false;
     LeaveReceiverBrand(PortReceiver::kBrand);
-    GetSettings().m_general.operatingMode = m_modeBefore;
   }
 
   /// On the receivers page of the device settings, the connection button of the receiver's row opens its connection
@@ -91,7 +90,6 @@ class GnssCommSettings : public rtk::test::ReceiverLibraryTest {
     return block;
   }
 
-  OperatingMode m_modeBefore = GetSettings().m_general.operatingMode;
   JobBuilder job;
   ::test::Surveyor surveyor;
 };

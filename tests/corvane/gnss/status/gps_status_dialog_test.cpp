@@ -111,10 +111,7 @@ class GnssStatusScreen : public rtk::test::ActiveReceiverTest<StatusReceiver> {
     Clock::SetSpeed(25);
     RegisterGnssCommands(commands);
   }
-  ~GnssStatusScreen() override {
-    Clock::SetSpeed(1);
-    GetLocaleSettings().SetDateStyle(0);
-  }
+  ~GnssStatusScreen() override { Clock::SetSpeed(1); }
 
   /// The titles of the tabs that the screen opens with, and the one it shows first.
   struct Opened {

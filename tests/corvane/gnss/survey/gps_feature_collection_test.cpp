@@ -49,7 +49,7 @@ TEST_F(GnssFeatureCollection, LogsPointsByTimeAndShowsThemAfterwards) {
     surveyor.Picture("gnss_feature_collection");
     surveyor.Cancel();
   });
-  RunGpsFeatureCollection();
+  RunGpsFeatureCollection(Job());
   for (const QString name : {"ab1", "ab2"})
     EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(job.Point(name).GetHorizontalSourceRecord()), nullptr);
   EXPECT_EQ(GetGlobals().GetFeatureCollectionSettings().timeInterval, 1) << "the interval is remembered";
@@ -62,7 +62,7 @@ TEST_F(GnssFeatureCollection, RefusesToStartWhileAnotherScreenLogs) {
     surveyor.Click(kStart);
     surveyor.Cancel();
   });
-  RunGpsFeatureCollection();
+  RunGpsFeatureCollection(Job());
   GetGnssOccupationState().logging = false;
   EXPECT_FALSE(job.GetPointDatabase().FindPointByName("ab1"));
 }
@@ -74,7 +74,7 @@ TEST_F(GnssFeatureCollection, AStartNameOfABaseGivesWayToTheFirstFreeNumber) {
       EXPECT_EQ(surveyor.Text(kPoint), "1") << last;
       surveyor.Cancel();
     });
-    RunGpsFeatureCollection();
+    RunGpsFeatureCollection(Job());
   }
 }
 

@@ -36,11 +36,10 @@ class InformedReceiver : public rtk::test::TestReceiver {
 
 class ReceiverInformation : public rtk::test::ActiveReceiverTest<InformedReceiver> {
  protected:
-  ReceiverInformation() : m_modeBefore(GetSettings().m_general.operatingMode) {
+  ReceiverInformation() {
     InformedReceiver::s_capabilities = 0;
     GetSettings().m_general.operatingMode = OperatingMode::Gnss;
   }
-  ~ReceiverInformation() override { GetSettings().m_general.operatingMode = m_modeBefore; }
 
   /// Runs the command as its tile does, under the script, which works the screen.
   void ShowFromTheMenu(const ::test::Surveyor::Script& script) {
@@ -54,7 +53,6 @@ class ReceiverInformation : public rtk::test::ActiveReceiverTest<InformedReceive
     EXPECT_TRUE(commands.Run(kReceiverInformation));
   }
 
-  OperatingMode m_modeBefore;
   ::test::Surveyor surveyor;
 };
 

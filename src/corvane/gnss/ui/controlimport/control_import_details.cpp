@@ -81,8 +81,8 @@ void CGpsDataSheetPointShowDetails::OnInitDialog() {
 // One import point.
 
 CWPageGpsImportControlImportPointDetails::CWPageGpsImportControlImportPointDetails(
-    const CGpsImportControlPointContainer* importPoint)
-    : CWizardCEPage(kDetailsPage), m_importPoint(importPoint) {
+    const JobHandle& job, const CGpsImportControlPointContainer* importPoint)
+    : CWizardCEPage(kDetailsPage), m_job(job), m_importPoint(importPoint) {
   m_lines.SetRecordPastResults(false);
 }
 
@@ -100,16 +100,14 @@ void CWPageGpsImportControlImportPointDetails::OnInitDialog() {
 }
 
 void CWPageGpsImportControlImportPointDetails::Fill(const CGpsImportControlPointContainer& importPoint) {
-  const CCorvaneDoc* job = GetJobDocument();
-  if (!job) return;
-  FillImportPointDetails(m_lines, importPoint, job->GetPointDatabase());
+  FillImportPointDetails(m_lines, importPoint, m_job.Document().GetPointDatabase());
   m_lines.AutoSizeColumns();
 }
 
 // The result for one point.
 
 CWPageGpsImportControlResultSinglePoint::CWPageGpsImportControlResultSinglePoint(CGpsImportControlWizard& wizard)
-    : m_wizard(wizard) {}
+    : CWPageGpsImportControlImportPointDetails(wizard.Job()), m_wizard(wizard) {}
 
 void CWPageGpsImportControlResultSinglePoint::OnInitDialog() {
   CWPageGpsImportControlImportPointDetails::OnInitDialog();
@@ -151,8 +149,8 @@ bool CWPageGpsImportControlResultSinglePoint::OnWizardFinish() {
 // The details of a row.
 
 CGpsImportControlShowImportPointDetailsWizard::CGpsImportControlShowImportPointDetailsWizard(
-    const CGpsImportControlPointContainer& importPoint, Window* parent)
-    : CWizardCE(parent), m_page(&importPoint) {
+    const JobHandle& job, const CGpsImportControlPointContainer& importPoint, Window* parent)
+    : CWizardCE(parent), m_page(job, &importPoint) {
   SetTitle(LoadResourceString(kDetailsTitle));
   AddPage(m_page);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/document/job_handle.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/dialog.h"
@@ -31,7 +32,8 @@ class CGpsDataSheetPointShowDetails : public CDialogCE {
 class CWPageGpsImportControlImportPointDetails : public CWizardCEPage {
  public:
   /// The import point is borrowed; without one the page shows nothing until a derived page fills it.
-  explicit CWPageGpsImportControlImportPointDetails(const CGpsImportControlPointContainer* importPoint = nullptr);
+  explicit CWPageGpsImportControlImportPointDetails(const JobHandle& job,
+                                                    const CGpsImportControlPointContainer* importPoint = nullptr);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -39,6 +41,7 @@ class CWPageGpsImportControlImportPointDetails : public CWizardCEPage {
   void Fill(const CGpsImportControlPointContainer& importPoint);
 
  private:
+  JobHandle m_job;
   const CGpsImportControlPointContainer* m_importPoint;
   CResultListControl m_lines;
 };
@@ -63,8 +66,9 @@ class CWPageGpsImportControlResultSinglePoint : public CWPageGpsImportControlImp
 /// The details of one import point, from a row of the results of several.
 class CGpsImportControlShowImportPointDetailsWizard : public CWizardCE {
  public:
-  explicit CGpsImportControlShowImportPointDetailsWizard(const CGpsImportControlPointContainer& importPoint,
-                                                         Window* parent = nullptr);
+  CGpsImportControlShowImportPointDetailsWizard(const JobHandle& job,
+                                                const CGpsImportControlPointContainer& importPoint,
+                                                Window* parent = nullptr);
 
   bool QueryCancel() override { return true; }
 

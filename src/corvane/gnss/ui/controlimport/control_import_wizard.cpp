@@ -96,13 +96,8 @@ constexpr double kSphereRadius = 6378137;
 
 enum KeyinMethod { kGrid = 0, kLocalGeodetic = 1, kGlobalGeodetic = 2 };
 
-CCorvaneDoc* Job() {
-  return GetJobDocument();
-}
-
-const CPointRecord* FindJobPoint(const QString& name) {
-  CCorvaneDoc* job = Job();
-  return job ? job->GetPointDatabase().FindPointByName(name) : nullptr;
+const CPointRecord* FindJobPoint(const CCorvaneDoc& job, const QString& name) {
+  return job.GetPointDatabase().FindPointByName(name);
 }
 
 /// East, north and up from a geodetic position to another, on a sphere: enough to tell a mark near its point.
@@ -275,7 +270,8 @@ void CWPageGpsImportControlPickDataSheet::Refresh() {
 
   m_SelectedIndex = -1;
   double nearest = kNearbyMetres;
-  if (const CPointRecord* point = FindJobPoint(importPoint->GetName()); point && point->HasGeodeticPosition()) {
+  if (const CPointRecord* point = FindJobPoint(m_wizard.Job().Document(), importPoint->GetName());
+      point && point->HasGeodeticPosition()) {
     const auto& marks = m_wizard.Import().DataSheetPoints();
     for (int index = 0; index < static_cast<int>(marks.size()); ++index) {
       DataSheetPosition position;
@@ -316,7 +312,7 @@ PageChoice CWPageGpsImportControlPickDataSheet::OnWizardNext() {
     return kStayOnPage;
   }
   CGpsImportControlPointContainer* importPoint = m_wizard.Import().FirstUnassigned();
-  const CPointRecord* point = importPoint ? FindJobPoint(importPoint->GetName()) : nullptr;
+  const CPointRecord* point = importPoint ? FindJobPoint(m_wizard.Job().Document(), importPoint->GetName()) : nullptr;
   if (!point || !point->HasGeodeticPosition()) return kStayOnPage;
   const CLocation offset = LocalOffset(point->GetGeodeticPosition(), position);
   const double distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
@@ -468,7 +464,7 @@ void CWPageGpsImportControlResultMultiPoint::OnRedo() {
 
 void CWPageGpsImportControlResultMultiPoint::OnShowDetails() {
   if (const CGpsImportControlPointContainer* importPoint = ChosenImportPoint()) {
-    std::ignore = CGpsImportControlShowImportPointDetailsWizard(*importPoint, this).DoModal();
+    std::ignore = CGpsImportControlShowImportPointDetailsWizard(m_wizard.Job(), *importPoint, this).DoModal();
   }
 }
 
@@ -496,7 +492,7 @@ void CWPageGpsImportControlResultMultiPoint::FillList() {
     list.AddColumn(LoadResourceString(kMarkFile));
   }
   for (const auto& importPoint : m_wizard.Import().ImportPoints()) {
-    const CPointRecord* point = FindJobPoint(importPoint->GetName());
+    const CPointRecord* point = FindJobPoint(m_wizard.Job().Document(), importPoint->GetName());
     if (!point) continue;
     const CLocation grid = importPoint->GetLocation();
     const CLocation geodetic = point->GetGeodeticPosition();
@@ -533,11 +529,13 @@ bool CWPageGpsImportControlResultMultiPoint::OnWizardFinish() {
 
 // The wizard.
 
-CGpsImportControlWizard::CGpsImportControlWizard()
-    : m_Source(GetProfileInt(kWizardSection, "Source", 0)), m_Action(GetProfileInt(kWizardSection, "Action", 0)) {
+CGpsImportControlWizard::CGpsImportControlWizard(const JobHandle& job)
+    : m_Source(GetProfileInt(kWizardSection, "Source", 0)),
+      m_Action(GetProfileInt(kWizardSection, "Action", 0)),
+      m_job(job) {
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButton();
-  if (CCorvaneDoc* job = Job()) m_Selection.Attach(job->GetRecordDatabase());
+  m_Selection.Attach(m_job.Document().GetRecordDatabase());
   for (CWizardCEPage* page : std::initializer_list<CWizardCEPage*>{&m_selectPage, &m_keyinPage, &m_pickPage,
                                                                    &m_singleResultPage, &m_resultPage})
     AddPage(*page);
@@ -556,7 +554,7 @@ unsigned CGpsImportControlWizard::GetHelpId() const {
 void CGpsImportControlWizard::OnInitDialog() {
   CWizardCE::OnInitDialog();
   // Without a system that converts, keyed-in grid coordinates still go in; each geodetic conversion tells why it fails.
-  if (CCorvaneDoc* job = Job()) std::ignore = m_import.SetUpTransformer(job->GetCurrentSetup().GetProjectionEngine());
+  std::ignore = m_import.SetUpTransformer(m_job.Setup().GetProjectionEngine());
 }
 
 bool CGpsImportControlWizard::QueryCancel() {
@@ -588,12 +586,11 @@ PageChoice CGpsImportControlWizard::NextAfterAssignment() const {
 }
 
 bool CGpsImportControlWizard::Apply() {
-  CCorvaneDoc* job = Job();
   const auto action = static_cast<ControlImportAction>(m_Action);
-  if (!job || !m_import.Apply(*job, action)) return false;
+  if (!m_import.Apply(m_job.Document(), action)) return false;
   if (action == ControlImportAction::StartGnssSurvey) {
     // The calibration from the new control is shown, and stored only when the surveyor accepts it.
-    CGpsEasyStartSurveyWizard calibration(JobHandle::OpenJob());
+    CGpsEasyStartSurveyWizard calibration(m_job);
     std::ignore = calibration.Run(0);
   }
   return true;
@@ -601,8 +598,8 @@ bool CGpsImportControlWizard::Apply() {
 
 // Imported control takes its grid coordinates from the job's map projection, so a job without one has nothing to
 // place it with.
-void RunGpsImportControl() {
-  const CHvnProjection& engine = GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+void RunGpsImportControl(const JobHandle& job) {
+  const CHvnProjection& engine = job.Setup().GetProjectionEngine();
   if (engine.GetHorizontalMode() != static_cast<int>(HorizontalProjectionMode::MapProjection)) {
     MessageBoxByIdType(kNeedsMapProjection, MessageStyle::Error);
     return;
@@ -611,7 +608,7 @@ void RunGpsImportControl() {
     MessageBoxByIdType(kNeedsProjection, MessageStyle::Error);
     return;
   }
-  CGpsImportControlWizard wizard;
+  CGpsImportControlWizard wizard(job);
   wizard.DoModal();
 }
 

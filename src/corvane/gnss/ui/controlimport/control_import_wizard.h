@@ -119,8 +119,10 @@ class CWPageGpsImportControlResultMultiPoint : public CWizardCEPage {
 /// calibration, then recomputes the calibration, or stops.
 class CGpsImportControlWizard : public CWizardCE {
  public:
-  CGpsImportControlWizard();
+  explicit CGpsImportControlWizard(const JobHandle& job);
   ~CGpsImportControlWizard() override;
+
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
   [[nodiscard]] unsigned GetHelpId() const override;
   bool QueryCancel() override;
@@ -143,6 +145,7 @@ class CGpsImportControlWizard : public CWizardCE {
  private:
   friend class CWPageGpsImportControlSelect;
 
+  JobHandle m_job;
   GpsControlImport m_import;
   CWPageGpsImportControlSelect m_selectPage{*this};
   CWPageGpsImportControlKeyin m_keyinPage{*this};
@@ -152,6 +155,6 @@ class CGpsImportControlWizard : public CWizardCE {
 };
 
 /// Command 33165.
-void RunGpsImportControl();
+void RunGpsImportControl(const JobHandle& job);
 
 }  // namespace corvane

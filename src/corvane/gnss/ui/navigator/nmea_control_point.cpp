@@ -67,9 +67,8 @@ constexpr std::chrono::milliseconds kBetweenPositions{1000};
 const QString kGnssSuffix = QStringLiteral("_GPS");
 constexpr int kRotationDecimals = 5;
 
-[[nodiscard]] CPointRecord* FindJobPoint(const QString& name) {
-  CCorvaneDoc* document = GetJobDocument();
-  return document && !name.isEmpty() ? document->GetPointDatabase().FindPointByName(name) : nullptr;
+[[nodiscard]] CPointRecord* FindJobPoint(CCorvaneDoc& document, const QString& name) {
+  return name.isEmpty() ? nullptr : document.GetPointDatabase().FindPointByName(name);
 }
 
 [[nodiscard]] CHvnProjection& Engine(CCorvaneDoc& document) {
@@ -95,8 +94,8 @@ void LoadNavigatorPairs(CCorvaneDoc& document, CHvnLocalizer& localizer) {
 
 // The prompt.
 
-CNmeaGpsControlPrompt::CNmeaGpsControlPrompt(CHvnLocalizer& localizer, Window* parent)
-    : CDialogCE(kControlLayout, parent), m_localizer(localizer), m_list(localizer) {
+CNmeaGpsControlPrompt::CNmeaGpsControlPrompt(const JobHandle& job, CHvnLocalizer& localizer, Window* parent)
+    : CDialogCE(kControlLayout, parent), m_job(job), m_localizer(localizer), m_list(localizer) {
   ShowOkButton();
   ShowCancelButton();
   m_list.SetShowHorizontal(true);
@@ -144,14 +143,13 @@ bool CNmeaGpsControlPrompt::ConfirmPoint(const CPointRecord& point) const {
 void CNmeaGpsControlPrompt::OnOK() {
   if (!UpdateData()) return;
   if (!m_name.isEmpty()) {
-    CCorvaneDoc* document = GetJobDocument();
-    const CPointRecord* point = FindJobPoint(m_name);
-    if (!document || !point) return;
+    const CPointRecord* point = FindJobPoint(m_job.Document(), m_name);
+    if (!point) return;
     if (!point->HasHorizontal()) {
       MessageBoxByIdType(kNoGridPosition, MessageStyle::Error);
       return EndDialog(DialogResult::Cancel);
     }
-    if (point == document->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint()) {
+    if (point == m_job.Setup().GetGnssSetup().GetGnssBasePoint()) {
       MessageBoxByIdType(kIsGnssBase, MessageStyle::Error);
       return EndDialog(DialogResult::Cancel);
     }
@@ -162,21 +160,21 @@ void CNmeaGpsControlPrompt::OnOK() {
 }
 
 bool CNmeaGpsControlPrompt::ApplyCalibrationFlags() {
-  CCorvaneDoc* document = GetJobDocument();
-  if (!document || !ShowsList()) return false;
+  CCorvaneDoc& document = m_job.Document();
+  if (!ShowsList()) return false;
   bool changed = false;
   bool written = true;
   for (const CCalibrationPoint& pair : m_localizer.GetPairs()) {
-    const CPointRecord* point = FindJobPoint(pair.name);
+    const CPointRecord* point = FindJobPoint(document, pair.name);
     if (!point || !point->IsNavigatorCalibrationPoint() || point->IsCalibrationHorizontal() == pair.useHorizontal) {
       continue;
     }
     if (!changed) {
       // A program note only: the flags below are what the solution uses.
-      std::ignore = document->AddNote(NoteType::Program, LoadResourceString(kUseChanged), point->GetMetaDataId());
+      std::ignore = document.AddNote(NoteType::Program, LoadResourceString(kUseChanged), point->GetMetaDataId());
     }
     changed = true;
-    written = document->SetCalibrationHorizontal(pair.name, pair.useHorizontal) && written;
+    written = document.SetCalibrationHorizontal(pair.name, pair.useHorizontal) && written;
   }
   if (!written) TellNotStored(kChangeNotStored);
   return changed;
@@ -185,11 +183,9 @@ bool CNmeaGpsControlPrompt::ApplyCalibrationFlags() {
 // The navigator's side.
 
 void CNmeaNavigator::OnMeasureControl() {
-  CCorvaneDoc* document = GetJobDocument();
-  if (!document) return;
   CHvnLocalizer localizer;
-  LoadNavigatorPairs(*document, localizer);
-  CNmeaGpsControlPrompt prompt(localizer, this);
+  LoadNavigatorPairs(m_job.Document(), localizer);
+  CNmeaGpsControlPrompt prompt(m_job, localizer, this);
   if (prompt.DoModal() != DialogResult::Ok) return;
   CRtkPositionOutputData position;
   if (!prompt.m_name.isEmpty() && MeasureControlPosition(position) != ControlMeasurement::Complete) return;
@@ -197,8 +193,6 @@ void CNmeaNavigator::OnMeasureControl() {
 }
 
 CNmeaNavigator::ControlMeasurement CNmeaNavigator::MeasureControlPosition(CRtkPositionOutputData& position) {
-  CCorvaneDoc* document = GetJobDocument();
-  if (!document) return ControlMeasurement::Cancelled;
   const bool watchesBase = WatchesBase();
   CCancelDialog progress(this);
   std::ignore = progress.Create(LoadResourceString(kAveragingTitle), LoadResourceString(kAveragingText), true, 1,
@@ -208,7 +202,7 @@ CNmeaNavigator::ControlMeasurement CNmeaNavigator::MeasureControlPosition(CRtkPo
     std::ignore = progress.SetProgress(average.GetCount());
     const rtkReceiverError read = ReadGpsPosition(ActiveReceiver(), position);
     if (watchesBase) {
-      if (!document->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint()) {
+      if (!m_job.Setup().GetGnssSetup().GetGnssBasePoint()) {
         EndDialog(DialogResult::Cancel);
         return ControlMeasurement::NavigatorClosed;
       }
@@ -227,7 +221,7 @@ CNmeaNavigator::ControlMeasurement CNmeaNavigator::MeasureControlPosition(CRtkPo
 }
 
 CPointRecord* CNmeaNavigator::StoreControlGnssPoint(CPointRecord& control, CRtkPositionOutputData position) {
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   CNewGpsPoint builder(GetNextFreePointName(control.GetName() + kGnssSuffix), control.GetName(), GnssPointKind::Data);
   position.m_baseline = {};
   builder.m_geodeticPosition = GeodeticOf(position);
@@ -244,20 +238,20 @@ CPointRecord* CNmeaNavigator::StoreControlGnssPoint(CPointRecord& control, CRtkP
 
 bool CNmeaNavigator::PairWithControl(const QString& controlName, const CRtkPositionOutputData& position,
                                      QString& gnssName) {
-  CCorvaneDoc& document = *GetJobDocument();
-  CPointRecord* control = FindJobPoint(controlName);
+  CCorvaneDoc& document = m_job.Document();
+  CPointRecord* control = FindJobPoint(document, controlName);
   if (!control) return false;
   // A point of a linked file becomes a point of the job before it is paired.
   if (control->IsTemporary()) {
     QString stored;
     if (!KeyInPointWithDialog(control, stored)) return false;
-    control = FindJobPoint(stored);
+    control = FindJobPoint(document, stored);
     if (!control) return false;
   }
   const QString name = control->GetName();
   if (const QString partner = control->GetCalibrationPartnerText(); !partner.isEmpty()) {
     // The old partner makes way for the new one; one that stayed would be solved beside it.
-    CPointRecord* old = FindJobPoint(partner);
+    CPointRecord* old = FindJobPoint(document, partner);
     if ((old && !document.DeletePoint(old)) || !document.RemoveCalibrationPoint(name)) {
       TellNotStored(kPointNotStored);
       return false;
@@ -274,7 +268,7 @@ bool CNmeaNavigator::PairWithControl(const QString& controlName, const CRtkPosit
     TellNotStored(kPairNotStored);
     return false;
   }
-  if (const CPointRecord* paired = FindJobPoint(name)) {
+  if (const CPointRecord* paired = FindJobPoint(document, name)) {
     // A program note only: the pair is stored.
     std::ignore = document.AddNote(NoteType::Program, LoadResourceString(kControlMeasured), paired->GetMetaDataId());
   }
@@ -283,13 +277,12 @@ bool CNmeaNavigator::PairWithControl(const QString& controlName, const CRtkPosit
 
 void CNmeaNavigator::StoreControlPoint(CHvnLocalizer& localizer, const QString& controlName,
                                        const CRtkPositionOutputData& position) {
-  CCorvaneDoc* document = GetJobDocument();
-  if (!document) return;
+  CCorvaneDoc& document = m_job.Document();
   QString gnssName;
   if (!controlName.isEmpty() && !PairWithControl(controlName, position, gnssName)) return;
-  LoadNavigatorPairs(*document, localizer);
+  LoadNavigatorPairs(document, localizer);
 
-  CHvnProjection& engine = Engine(*document);
+  CHvnProjection& engine = Engine(document);
   if (engine.HasActiveTransformer()) {
     std::ignore = localizer.LoadFromRecord(ConvertingRecord(engine));
     localizer.SetHorizontalEnabled(!localizer.GetPairs().empty());
@@ -298,20 +291,20 @@ void CNmeaNavigator::StoreControlPoint(CHvnLocalizer& localizer, const QString& 
     if (!localizer.SolveHorizontal()) {
       MessageBoxTextType(localizer.GetErrorText(), MessageStyle::Error);
       // The point that the solution could not take goes again, so that the next solution does not meet it.
-      CPointRecord* gnss = FindJobPoint(gnssName);
-      if (gnss && (!document->RemoveCalibrationPoint(gnssName) || !document->DeletePoint(gnss)))
+      CPointRecord* gnss = FindJobPoint(document, gnssName);
+      if (gnss && (!document.RemoveCalibrationPoint(gnssName) || !document.DeletePoint(gnss)))
         TellNotStored(kChangeNotStored);
       return;
     }
     bool written = true;
     for (const CCalibrationPoint& pair : localizer.GetPairs()) {
-      written = document->SetCalibrationHorizontal(pair.name, pair.useHorizontal) && written;
-      written = document->SetCalibrationVertical(pair.name, pair.useVertical) && written;
+      written = document.SetCalibrationHorizontal(pair.name, pair.useHorizontal) && written;
+      written = document.SetCalibrationVertical(pair.name, pair.useVertical) && written;
     }
     if (!written) TellNotStored(kChangeNotStored);
   }
-  document->ReduceAllRecords();
-  ReportCalibration(*document);
+  document.ReduceAllRecords();
+  ReportCalibration(document);
 }
 
 void CNmeaNavigator::ReportCalibration(CCorvaneDoc& document) {

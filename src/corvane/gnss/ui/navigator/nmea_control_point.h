@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/coordsys/ui/calibration_point_list.h"
+#include "corvane/document/job_handle.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
@@ -12,7 +13,7 @@ class CHvnLocalizer;
 /// surveyor switch their horizontal use on or off. The localizer is borrowed; it holds the navigator's pairs.
 class CNmeaGpsControlPrompt : public CDialogCE {
  public:
-  CNmeaGpsControlPrompt(CHvnLocalizer& localizer, Window* parent = nullptr);
+  CNmeaGpsControlPrompt(const JobHandle& job, CHvnLocalizer& localizer, Window* parent = nullptr);
 
   /// Empty: the surveyor changed the list only.
   QString m_name;
@@ -30,6 +31,7 @@ class CNmeaGpsControlPrompt : public CDialogCE {
   /// False when the surveyor answered No to measuring the point.
   [[nodiscard]] bool ConfirmPoint(const CPointRecord& point) const;
 
+  JobHandle m_job;
   CHvnLocalizer& m_localizer;
   CCompoundExistingPointControl m_pointRow;
   CLocalizationListCtrl m_list;

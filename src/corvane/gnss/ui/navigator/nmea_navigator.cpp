@@ -103,14 +103,12 @@ constexpr int kLatLongDecimals = 5;
 constexpr std::uint16_t kPositionOnlyTabs =
     gnss_status_tabs::kSatelliteView | gnss_status_tabs::kSatelliteInfo | gnss_status_tabs::kPosition;
 
-[[nodiscard]] CHvnProjection* JobProjection() {
-  CCorvaneDoc* document = GetJobDocument();
-  return document ? &document->GetCurrentSetup().GetProjectionEngine() : nullptr;
+[[nodiscard]] CHvnProjection& JobProjection(const JobHandle& job) {
+  return job.Setup().GetProjectionEngine();
 }
 
-[[nodiscard]] CPointRecord* FindPoint(const QString& name) {
-  CCorvaneDoc* document = GetJobDocument();
-  return document && !name.isEmpty() ? document->GetPointDatabase().FindPointByName(name) : nullptr;
+[[nodiscard]] CPointRecord* FindPoint(const JobHandle& job, const QString& name) {
+  return name.isEmpty() ? nullptr : job.Document().GetPointDatabase().FindPointByName(name);
 }
 
 [[nodiscard]] bool SendsPositionsOnly() {
@@ -118,11 +116,9 @@ constexpr std::uint16_t kPositionOnlyTabs =
 }
 
 /// The receiver's position on the grid without a word: none when the conversion fails.
-[[nodiscard]] std::optional<CLocation> GridOf(const LatLngHt& position) {
-  CHvnProjection* projection = JobProjection();
-  if (!projection) return std::nullopt;
+[[nodiscard]] std::optional<CLocation> GridOf(const JobHandle& job, const LatLngHt& position) {
   const double height = IsSet(position.height) ? position.height : 0.0;
-  const auto grid = projection->ConvertWgs84ToGrid({position.latitude, position.longitude, height});
+  const auto grid = JobProjection(job).ConvertWgs84ToGrid({position.latitude, position.longitude, height});
   if (!grid) return std::nullopt;
   return CLocation{grid->second, grid->first, grid->third};
 }
@@ -151,9 +147,8 @@ constexpr std::uint16_t kPositionOnlyTabs =
 
 }  // namespace
 
-bool CanPutPositionsOnGrid() {
-  CHvnProjection* projection = JobProjection();
-  return projection && projection->HasActiveTransformer();
+bool CanPutPositionsOnGrid(const JobHandle& job) {
+  return JobProjection(job).HasActiveTransformer();
 }
 
 // Pages.
@@ -182,7 +177,7 @@ void CNmeaNavigatorTabPageMap::DoDataExchange(CDataExchange& dx) {
 void CNmeaNavigatorTabPageMap::OnActivate(bool active) {
   CNmeaNavigatorTabPage::OnActivate(active);
   // Outside the GNSS mode the receiver gives the map its positions only.
-  if (active && GetSettings().m_general.operatingMode != OperatingMode::Gnss) {
+  if (active && m_navigator.Job().Settings().m_general.operatingMode != OperatingMode::Gnss) {
     m_map.SetSourceKind(TrackSource::PositionReceiver);
   }
 }
@@ -241,7 +236,7 @@ void CNmeaNavigatorTabPageTarget::UpdatePage() {
   SetDlgItemText(kFirstValue, kNoValue);
   SetDlgItemText(kSecondValue, kNoValue);
   ShowTargetLine();
-  if (!CanPutPositionsOnGrid()) return;
+  if (!CanPutPositionsOnGrid(m_navigator.Job())) return;
   const CLocation& target = m_navigator.GetTargetLocation();
   ShowDlgItem(kIndicator, target.HasPosition());
   if (!target.HasPosition()) return;
@@ -274,7 +269,7 @@ void CNmeaNavigatorTabPageTarget::ShowOffsets(const TargetGuidance& guidance) {
 
 void CNmeaNavigatorTabPageTarget::ShowDirectionAndDistance(const TargetGuidance& guidance) {
   const double direction = std::numbers::pi / 2 - guidance.targetAzimuth;
-  const bool azimuths = GetSettings().m_units.direction == DirectionStyle::Azimuth;
+  const bool azimuths = m_navigator.Job().Settings().m_units.direction == DirectionStyle::Azimuth;
   SetDlgItemText(kFirstLabel, azimuths ? kAzimuthLabel : kBearingLabel);
   SetDlgItemText(kFirstValue, azimuths ? FormatAzimuth(direction) : FormatBearing(direction));
   SetDlgItemText(kSecondLabel, kDistanceLabel);
@@ -311,8 +306,7 @@ void CNmeaNavigatorTabPagePosition::UpdateCoordinateLabels() {
     SetDlgItemText(kHeading, kGeodeticHeading);
     labels = {LoadResourceString(kLatitude), LoadResourceString(kLongitude), LoadResourceString(kHeight)};
   } else {
-    CHvnProjection* projection = JobProjection();
-    const QString prefix = projection ? projection->GetStatusWord() : QString();
+    const QString prefix = JobProjection(m_navigator.Job()).GetStatusWord();
     SetDlgItemText(kHeading, (prefix.isEmpty() ? QString() : prefix + u' ') + LoadResourceString(kGridHeading));
     labels = GridLabels();
   }
@@ -339,7 +333,8 @@ void CNmeaNavigatorTabPagePosition::UpdatePage() {
                IsSet(at.height) ? FormatElevation(at.height) : kNoValue);
     return;
   }
-  const std::optional<CLocation> grid = CanPutPositionsOnGrid() ? GridOf(at) : std::nullopt;
+  const JobHandle& job = m_navigator.Job();
+  const std::optional<CLocation> grid = CanPutPositionsOnGrid(job) ? GridOf(job, at) : std::nullopt;
   if (!grid) {
     ShowValues(kNoValue, kNoValue, kNoValue);
     return;
@@ -363,7 +358,7 @@ void CNmeaNavigatorTabPagePosition::OnShowGeodetic() {
 
 void CNmeaNavigatorTabPagePosition::OnShowGrid() {
   if (m_kind == Kind::Grid) return;
-  if (!CanPutPositionsOnGrid()) {
+  if (!CanPutPositionsOnGrid(m_navigator.Job())) {
     MessageBoxByIdType(kNoGrid, MessageStyle::Error);
     CheckDlgButton(kShowGrid, false);
     CheckDlgButton(kShowGeodetic, true);
@@ -402,8 +397,9 @@ void CNmeaGpsPointPrompt::OnInitDialog() {
 
 // The navigator.
 
-CNmeaNavigator::CNmeaNavigator(Window* parent)
+CNmeaNavigator::CNmeaNavigator(const JobHandle& job, Window* parent)
     : CDialogCE(kLayout, parent),
+      m_job(job),
       m_mapPage(*this),
       m_targetPage(*this),
       m_positionPage(*this),
@@ -430,7 +426,7 @@ void CNmeaNavigator::OnInitDialog() {
   m_tabs.AddPage(LoadResourceString(kPositionCaption), m_positionPage);
   TakeTarget(m_targetName);
   // The navigator calibrates only a job that has no projection of its own.
-  ShowDlgItem(kMeasureControl, JobProjection() && JobProjection()->HasNoProjection());
+  ShowDlgItem(kMeasureControl, JobProjection(m_job).HasNoProjection());
   // The first page was added while the screen was hidden, so it is told now.
   m_mapPage.OnActivate(true);
   StartUpdates();
@@ -464,7 +460,7 @@ std::optional<CLocation> CNmeaNavigator::ReadGridPosition(bool& hasPosition) {
   hasPosition =
       CheckRtkResult(ReadGpsPosition(ActiveReceiver(), position), true) && position.m_error == rtkReceiverError::Ok;
   if (!hasPosition) return std::nullopt;
-  return GridOf(position.m_position);
+  return GridOf(m_job, position.m_position);
 }
 
 bool CNmeaNavigator::ShowReceiverStatus() {
@@ -481,7 +477,7 @@ bool CNmeaNavigator::ShowReceiverStatus() {
 }
 
 void CNmeaNavigator::TakeTarget(const QString& name) {
-  const CPointRecord* point = FindPoint(name);
+  const CPointRecord* point = FindPoint(m_job, name);
   CTrackMapCtrl& map = m_mapPage.GetMap();
   if (!point || !point->HasHorizontal()) {
     m_targetName.clear();
@@ -495,7 +491,7 @@ void CNmeaNavigator::TakeTarget(const QString& name) {
 }
 
 void CNmeaNavigator::OnSelectTarget() {
-  if (!CanPutPositionsOnGrid()) {
+  if (!CanPutPositionsOnGrid(m_job)) {
     MessageBoxByIdType(kNoGrid, MessageStyle::Error);
     return;
   }
@@ -506,19 +502,17 @@ void CNmeaNavigator::OnSelectTarget() {
   m_targetPage.UpdatePage();
 }
 
-bool CNmeaNavigator::WatchesBase() {
-  CCorvaneDoc* document = GetJobDocument();
-  return document && !SendsPositionsOnly() && document->GetCurrentSetup().GetGnssSetup().IsGnssSetupComplete() &&
-         document->GetCurrentSetup().GetProjectionEngine().IsTransformerReady();
+bool CNmeaNavigator::WatchesBase() const {
+  return !SendsPositionsOnly() && m_job.Setup().GetGnssSetup().IsGnssSetupComplete() &&
+         m_job.Setup().GetProjectionEngine().IsTransformerReady();
 }
 
 bool CNmeaNavigator::ReadPositionToStore(CRtkPositionOutputData& position) {
   // The read watches the base of a complete GNSS setup; when the surveyor lets that base go, the job has none, and
   // the navigator ends.
-  CCorvaneDoc* document = GetJobDocument();
   const bool watchesBase = WatchesBase();
   if (!CheckRtkResult(ReadGpsPosition(ActiveReceiver(), position))) return false;
-  if (watchesBase && !document->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint()) {
+  if (watchesBase && !m_job.Setup().GetGnssSetup().GetGnssBasePoint()) {
     EndDialog(DialogResult::Cancel);
     return false;
   }
@@ -526,7 +520,7 @@ bool CNmeaNavigator::ReadPositionToStore(CRtkPositionOutputData& position) {
 }
 
 void CNmeaNavigator::OnStorePoint() {
-  if (!CanPutPositionsOnGrid()) {
+  if (!CanPutPositionsOnGrid(m_job)) {
     MessageBoxByIdType(kNoGrid, MessageStyle::Error);
     return;
   }
@@ -558,14 +552,14 @@ void CNmeaNavigator::OnStorePoint() {
   m_mapPage.GetMap().RedrawAll();
 }
 
-void RunNmeaNavigator() {
+void RunNmeaNavigator(const JobHandle& job) {
   const ReceiverHandle receiver = ActiveReceiver();
   if (!rtkIsAsyncUpdateThreadRunning(receiver)) {
     MessageBoxByIdType(kNoUpdates, MessageStyle::Error);
     return;
   }
   rtkChangeAsyncUpdateDataToUpdate(receiver, static_cast<unsigned>(UpdateMask::Position));
-  CNmeaNavigator navigator;
+  CNmeaNavigator navigator(job);
   std::ignore = navigator.DoModal();
 }
 

@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/controls/stakeout/stakeout_direction.h"
 #include "corvane/core/location.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/gnss/navigator/nmea_guidance.h"
 #include "corvane/map/ui/track_map_ctrl.h"
 #include "framework/ui/dialog.h"
@@ -124,8 +125,10 @@ class CNmeaNavigator : public CDialogCE {
  public:
   static constexpr std::chrono::milliseconds kUpdateEvery{1000};
 
-  explicit CNmeaNavigator(Window* parent = nullptr);
+  explicit CNmeaNavigator(const JobHandle& job, Window* parent = nullptr);
   ~CNmeaNavigator() override;
+
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
   void StartUpdates() override;
   void StopUpdates() override;
@@ -152,7 +155,7 @@ class CNmeaNavigator : public CDialogCE {
   void TakeTarget(const QString& name);
   [[nodiscard]] bool ReadPositionToStore(CRtkPositionOutputData& position);
   /// Whether a read checks the job's GNSS base, which the surveyor may let go meanwhile.
-  [[nodiscard]] static bool WatchesBase();
+  [[nodiscard]] bool WatchesBase() const;
 
   // The control measurement (nmea_control_point.cpp).
   enum class ControlMeasurement { Complete, Cancelled, NavigatorClosed };
@@ -169,6 +172,7 @@ class CNmeaNavigator : public CDialogCE {
   [[nodiscard]] CPointRecord* StoreControlGnssPoint(CPointRecord& control, CRtkPositionOutputData position);
   void ReportCalibration(CCorvaneDoc& document);
 
+  JobHandle m_job;
   CEasyTab m_tabs;
   CNmeaNavigatorTabPageMap m_mapPage;
   CNmeaNavigatorTabPageTarget m_targetPage;
@@ -179,9 +183,9 @@ class CNmeaNavigator : public CDialogCE {
 };
 
 /// The navigator command: runs the navigator while the receiver's updates run, otherwise says why it cannot.
-void RunNmeaNavigator();
+void RunNmeaNavigator(const JobHandle& job);
 
 /// Whether the job can put GNSS positions on the grid.
-[[nodiscard]] bool CanPutPositionsOnGrid();
+[[nodiscard]] bool CanPutPositionsOnGrid(const JobHandle& job);
 
 }  // namespace corvane

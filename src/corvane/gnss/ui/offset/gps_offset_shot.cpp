@@ -93,8 +93,7 @@ void RecomputeBaselineFromOtherBase(const GnssSetup& gnss, CRtkPositionOutputDat
 }  // namespace
 
 CGpsDataOffsetShot::CGpsDataOffsetShot(const JobHandle& job, Window* owner)
-    : CGpsRoutinePage(kLayout, owner),
-      m_job(job),
+    : CGpsRoutinePage(job, kLayout, owner),
       m_distanceAzimuthPage(std::make_unique<CGpsOffsetDistAzPage>(*this)),
       m_twoPointPage(std::make_unique<CGpsOffset2PointPage>(*this)),
       m_distanceDistancePage(std::make_unique<CGpsOffsetDistDistPage>(*this)),
@@ -200,7 +199,7 @@ CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) 
     MessageBoxById(kDescriptionRefused);
     return resume(nullptr);
   }
-  CGpsDataOccupy occupation(false, name, code, false, nullptr, this);
+  CGpsDataOccupy occupation(m_job, false, name, code, false, nullptr, this);
   occupation.m_measurementKind = static_cast<int>(ExistingPointAction::Overwrite);
   occupation.SetOccupationKind(OccupationKind::MeasureForCaller);
   CRtkInputData input;

@@ -59,7 +59,6 @@ class CGpsDataOffsetShot : public CGpsRoutinePage {
   void SetCriteriaModeForReferences();
   [[nodiscard]] CPointRecord* KeyInNewPoint();
 
-  JobHandle m_job;
   CEasyTab m_tabs{TabPresentation::Invisible};
   std::unique_ptr<CGpsOffsetPage> m_distanceAzimuthPage;
   std::unique_ptr<CGpsOffsetPage> m_twoPointPage;

@@ -52,10 +52,6 @@ constexpr TextId kLaterLabel{4722};
 /// The modem capability of a link that is hung up however it answers.
 constexpr unsigned kHangUpAlways = 0x20;
 
-GnssSetup& JobGnssSetup() {
-  return GetJobDocument()->GetCurrentSetup().GetGnssSetup();
-}
-
 bool IsOnlineCellModem(ReceiverHandle receiver, RTKMODEM_SELECTION link) {
   return rtkIsACellModem(receiver, link) && rtkIsCellModemOnline(receiver, link);
 }
@@ -77,8 +73,8 @@ void ReportHangUp(rtkReceiverError result) {
 
 }  // namespace
 
-CEndGpsSurvey::CEndGpsSurvey(const CRtkReceiverInfo& info, GnssEndRole role, Window* parent)
-    : CDialogCE(kLayout, parent), m_info(info), m_role(role) {
+CEndGpsSurvey::CEndGpsSurvey(const JobHandle& job, const CRtkReceiverInfo& info, GnssEndRole role, Window* parent)
+    : CDialogCE(kLayout, parent), m_job(job), m_info(info), m_role(role) {
   ShowCancelButton();
   OnClick(kEnd, [this] { EndSurvey(); });
 }
@@ -102,7 +98,7 @@ void CEndGpsSurvey::OnInitDialog() {
 QString CEndGpsSurvey::DescribeRtkEnd() const {
   const ReceiverHandle receiver = ActiveReceiver();
   QString lines;
-  const GnssSetup& setup = JobGnssSetup();
+  const GnssSetup& setup = m_job.Setup().GetGnssSetup();
   if (setup.IsGnssSetupComplete()) lines += LoadResourceString(kSetupForgotten);
   if (setup.HasGnssBase()) lines += LoadResourceString(kBaseForgotten);
   if (IsOnlineCellModem(receiver, RTKMODEM_SELECTION::Primary)) {
@@ -153,7 +149,7 @@ void CEndGpsSurvey::EndSurvey() {
   if (IsRtkEnd()) {
     HangUpDataLinks();
     std::ignore = rtkTurnReceiverToOffMode(receiver);  // the survey ends either way
-    JobGnssSetup().ClearGnssSetup();
+    m_job.Setup().GetGnssSetup().ClearGnssSetup();
   }
   if (m_disableAntiTheft) std::ignore = rtkDisableAntiTheft();  // its own dialog reports
 
@@ -182,7 +178,7 @@ void CEndGpsSurvey::OfferDownload() {
     return;
   }
   if (MessageBoxByIds(kDownloadNow, MessageStyle::YesNo, kDownloadLabel, kLaterLabel) != DialogResult::Yes) return;
-  CRxFileManagmentDlg files(RxFileLocation::Receiver, this);
+  CRxFileManagmentDlg files(m_job, RxFileLocation::Receiver, this);
   (void)files.DoModal();
 }
 
@@ -232,29 +228,30 @@ bool CEndGpsSurvey::EndSession() {
 void CEndGpsSurvey::NoteLoggingEnded() {
   // A history note; the logged files have records of their own.
   std::ignore =
-      GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kLoggingEndedNote, m_info.m_serialNumber));
+      m_job.Document().AddNote(NoteType::Program, FormatResourceStringValue(kLoggingEndedNote, m_info.m_serialNumber));
 }
 
-void RunEndGpsSurvey() {
-  const GnssReceiverRole role = JobGnssSetup().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName());
+void RunEndGpsSurvey(const JobHandle& job) {
+  GnssSetup& gnss = job.Setup().GetGnssSetup();
+  const GnssReceiverRole role = gnss.CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName());
   const ReceiverHandle receiver = ActiveReceiver();
   CRtkReceiverInfo info;
   if (CheckRtkResult(rtkGetReceiverInfo(receiver, info))) {
-    CEndGpsSurvey end(info, static_cast<GnssEndRole>(role));
+    CEndGpsSurvey end(job, info, static_cast<GnssEndRole>(role));
     (void)end.DoModal();
     return;
   }
   // A receiver that has gone away still leaves the job to be freed of its survey.
   if (MessageBoxByIdType(kForgetJobSetup, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes) return;
   const CWaitCursor wait;
-  JobGnssSetup().ClearGnssSetup();
+  gnss.ClearGnssSetup();
   if (IsOnlineCellModem(receiver, RTKMODEM_SELECTION::Primary))
     std::ignore = rtkHangUpCurrentModem(receiver, RTKMODEM_SELECTION::Primary);  // the job has let the survey go
 }
 
-void RunEndPostProcessing() {
+void RunEndPostProcessing(const JobHandle& job) {
   if (!PromptGnssConnection(GnssConnectionKind::PostProcessed)) return;
-  const GnssReceiverRole role = JobGnssSetup().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName());
+  const GnssReceiverRole role = job.Setup().GetGnssSetup().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName());
   if (role != GnssReceiverRole::None) {
     PlayFeedbackSound(FeedbackSound::Error);
     MessageBoxTextType(
@@ -274,7 +271,7 @@ void RunEndPostProcessing() {
     MessageBoxByIdType(kNoIdentity, MessageStyle::Error);
     return;
   }
-  CEndGpsSurvey end(info, GnssEndRole::PostProcessing);
+  CEndGpsSurvey end(job, info, GnssEndRole::PostProcessing);
   (void)end.DoModal();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
 #include "rtk/records/receiver_info.h"
@@ -14,7 +15,7 @@ enum class GnssEndRole { Other = 0, Base = 1, Rover = 2, PostProcessing = 4 };
 /// off, ends a running occupation and stops the logging for post-processing, and notes the end in the job.
 class CEndGpsSurvey : public CDialogCE {
  public:
-  CEndGpsSurvey(const CRtkReceiverInfo& info, GnssEndRole role, Window* parent = nullptr);
+  CEndGpsSurvey(const JobHandle& job, const CRtkReceiverInfo& info, GnssEndRole role, Window* parent = nullptr);
 
   [[nodiscard]] const QString& GetSummary() const { return m_summary; }
 
@@ -33,6 +34,7 @@ class CEndGpsSurvey : public CDialogCE {
   /// The receiver's logged files, when it keeps them for download.
   void OfferDownload();
 
+  JobHandle m_job;
   CRtkReceiverInfo m_info;
   GnssEndRole m_role;
   bool m_logging = false;
@@ -42,8 +44,8 @@ class CEndGpsSurvey : public CDialogCE {
 };
 
 /// The main menu's end of a GNSS survey.
-void RunEndGpsSurvey();
+void RunEndGpsSurvey(const JobHandle& job);
 /// The main menu's end of post-processed logging on a receiver that is neither the job's base nor its rover.
-void RunEndPostProcessing();
+void RunEndPostProcessing(const JobHandle& job);
 
 }  // namespace corvane

@@ -141,7 +141,7 @@ bool CGpsPostProcessBaseSetup::ConfigureLogging(CollectionMode mode) {
   const rtkReceiverError result = rtkConfigurePostProcessReceiver(receiver, input);
   if (Has(rtkReceiverCaps::FileManagement) && result == rtkReceiverError::MemoryNotReady) {
     // The receiver's memory is full: its files can be cleared out before the logging is started again.
-    CRxFileManagmentDlg(RxFileLocation::Receiver, this).DoModal();
+    CRxFileManagmentDlg(m_job, RxFileLocation::Receiver, this).DoModal();
     return false;
   }
   if (!CheckRtkResult(result)) return false;

@@ -309,7 +309,7 @@ void CGpsPostProcessStatic::EndStaticSurvey() {
       !rtkIsLogToDC(receiver) &&
       MessageBoxByIds(kDownloadNow, MessageStyle::YesNo | MessageStyle::Question, kDownloadLabel, kLaterLabel) ==
           DialogResult::Yes) {
-    CRxFileManagmentDlg(RxFileLocation::Receiver, this).DoModal();
+    CRxFileManagmentDlg(Job(), RxFileLocation::Receiver, this).DoModal();
   }
   CloseDialog(DialogResult::Ok);
 }

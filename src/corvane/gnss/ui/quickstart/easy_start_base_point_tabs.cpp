@@ -4,6 +4,7 @@
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/gnss/ui/quickstart/easy_start_pages.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_names.h"
@@ -144,7 +145,7 @@ void CGpsEasyStartSurveySelectBasePointNewOrKnownTabPage::DoDataExchange(CDataEx
   DDX_CompoundText(dx, kKnownPointName, m_knownPointRow, m_name);
   if (!dx.IsSaving()) return;
   m_name = m_name.trimmed();
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_name);
+  const CPointRecord* point = m_owner.Job().Document().GetPointDatabase().FindPointByName(m_name);
   if (!point || !HasUsablePosition(*point)) {
     if (!dx.IsQuiet()) MessageBoxByIdType(kNoUsablePosition, MessageStyle::Error);
     dx.Fail();

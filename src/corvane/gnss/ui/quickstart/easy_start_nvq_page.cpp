@@ -115,7 +115,7 @@ bool CGpsEasyStartSurveySetNvqPage::PollReceiver() {
 
 void CGpsEasyStartSurveySetNvqPage::OnQuickStart() {
   m_wizard.StopStatusTimer();
-  CNvqQuickStartDlg dialog;
+  CNvqQuickStartDlg dialog(Job());
   dialog.m_antenna = m_antenna;
   dialog.DoModal();
   std::ignore = m_wizard.StartStatusTimer();

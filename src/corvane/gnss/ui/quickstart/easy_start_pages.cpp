@@ -125,7 +125,7 @@ void CGpsEasyStartSurveyWizardPage::DoDataExchange(CDataExchange& dx) {
 }
 
 void CGpsEasyStartSurveyWizardPage::OnStatusButton() {
-  const auto hasBase = [] { return GetJobDocument()->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() != nullptr; };
+  const auto hasBase = [this] { return Job().Setup().GetGnssSetup().GetGnssBasePoint() != nullptr; };
   const bool hadBase = hasBase();
   m_wizard.StopStatusTimer();
   m_statusButton.ShowWaiting(1);
@@ -174,7 +174,7 @@ PageChoice CGpsEasyStartSurveyWizardPage::GoBackToTheChangedBase() {
   if (!m_wizard.RereadChangedBase()) return kStayOnPage;
   if (!AskYesNo(LoadResourceString(kNameTheNewBase), LoadResourceString(kNameTheNewBaseLabel),
                 LoadResourceString(kClearTheSetupLabel))) {
-    GetJobDocument()->GetCurrentSetup().GetGnssSetup().ClearGnssSetup();
+    Job().Setup().GetGnssSetup().ClearGnssSetup();
     m_wizard.CloseWithCancel();
     return kStayOnPage;
   }
@@ -184,7 +184,7 @@ PageChoice CGpsEasyStartSurveyWizardPage::GoBackToTheChangedBase() {
 }
 
 bool CGpsEasyStartSurveyWizardPage::CheckBaseUnchanged(const LatLngHt& base, const CAntenna& antenna) {
-  GnssSetup& gnss = GetJobDocument()->GetCurrentSetup().GetGnssSetup();
+  GnssSetup& gnss = Job().Setup().GetGnssSetup();
   const CLocation& started = gnss.m_startedBasePosition;
   const LatLngHt recorded{started.x, started.y, started.z};
   if (!recorded.IsValid() || !base.IsValid()) return true;
@@ -398,7 +398,7 @@ bool CGpsEasyStartSurveySetRoverPage::IsPageAvailable(bool forward) {
 void CGpsEasyStartSurveySetRoverPage::TakeStationNameFree() {
   const QStringList& stations = m_wizard.m_matchingStations;
   if (m_wizard.m_baseFoundInJob || stations.size() != 1) return;
-  if (!GetJobDocument()->GetPointDatabase().FindPointByName(stations.front())) return;
+  if (!Job().Document().GetPointDatabase().FindPointByName(stations.front())) return;
   m_wizard.StopStatusTimer();
   MessageBoxTextType(FormatResourceStringValue(kStationNameTaken, stations.front()), MessageStyle::Ok);
   std::ignore = m_wizard.StartStatusTimer();
@@ -626,10 +626,10 @@ void CGpsEasyStartSurveySelectBasePointPage::FillFromFoundPoints() {
 }
 
 void CGpsEasyStartSurveySelectBasePointPage::FillWithNothingFound() {
-  if (IsSingleGridPointJob(*GetJobDocument())) {
+  if (IsSingleGridPointJob(Job().Document())) {
     // The job's one point is the only place that the base can stand.
     BasePointKind() = 1;
-    m_newOrKnownTab.m_name = (*GetJobDocument()->GetPointDatabase().Points().begin())->GetName();
+    m_newOrKnownTab.m_name = (*Job().Document().GetPointDatabase().Points().begin())->GetName();
   } else {
     BasePointKind() = 0;
     m_newOrKnownTab.m_name = ProposeNewBaseName();
@@ -647,7 +647,7 @@ QString CGpsEasyStartSurveySelectBasePointPage::ProposeNewBaseName() const {
   if (candidate.isEmpty() || !IsValidPointName(candidate)) candidate = QStringLiteral("BASE_1");
   const bool digits = std::ranges::all_of(candidate, [](QChar c) { return c.isDigit(); });
   // A job of numbered points starts from its own next number.
-  if (!GetJobDocument()->m_alphanumericPointNames && !digits) candidate.clear();
+  if (!Job().Document().m_alphanumericPointNames && !digits) candidate.clear();
   return GetNextFreePointName(candidate);
 }
 
@@ -659,7 +659,7 @@ bool CGpsEasyStartSurveySetBaseSelectBasePointPage::IsPageAvailable(bool forward
   if (forward && !m_confirmed) {
     m_wizard.m_networkBase = m_wizard.m_baseFoundInJob = m_wizard.m_baseSearchSkipped = false;
     m_wizard.m_matchingStations.clear();
-    m_wizard.m_matchingPoints = FindJobPointsNearPosition(*GetJobDocument(), m_wizard.m_basePagePosition,
+    m_wizard.m_matchingPoints = FindJobPointsNearPosition(Job().Document(), m_wizard.m_basePagePosition,
                                                           kNearbyHorizontalMetres, kNearbyVerticalMetres);
     if (m_wizard.m_matchingPoints.isEmpty()) TakeStationsNearBase();
     FillFromSearch();

@@ -23,6 +23,9 @@ class CGpsEasyStartSurveyWizardPage : public CWizardCEPage {
 
   CGpsEasyStartSurveyWizardPage(CGpsEasyStartSurveyWizard& wizard, DialogId layout);
 
+  /// The wizard's job.
+  [[nodiscard]] const JobHandle& Job() const;
+
   /// One refresh from the receiver; false when the wizard has been ended.
   virtual bool PollReceiver();
 
@@ -41,8 +44,6 @@ class CGpsEasyStartSurveyWizardPage : public CWizardCEPage {
   /// Opens the GNSS status over the page. When the surveyor ended the job's base there, the wizard goes back to set
   /// it up again, or ends when there is nowhere to go back to.
   void OnStatusButton();
-  /// The wizard's job.
-  [[nodiscard]] const JobHandle& Job() const;
   /// A growing row of dots, restarted after five.
   [[nodiscard]] QString ProgressDots();
 

@@ -170,7 +170,7 @@ CGpsEasyStartSurveyProjectionPage::PromptOutcome CGpsEasyStartSurveyProjectionPa
   const GnssSetup& gnss = Job().Setup().GetGnssSetup();
   const bool hadBase = gnss.GetGnssBasePoint() != nullptr;
   m_wizard.StopStatusTimer();
-  CGpsEasySetupControlPrompt prompt(0, this);
+  CGpsEasySetupControlPrompt prompt(Job(), 0, this);
   prompt.SetCheckMode(transformer, checkMode);
   const bool measured = prompt.DoModal() == DialogResult::Ok;
   if (hadBase && !gnss.GetGnssBasePoint()) {

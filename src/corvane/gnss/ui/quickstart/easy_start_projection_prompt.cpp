@@ -21,13 +21,10 @@ QString ProfileKey() {
   return QString::number(kLayout.number);
 }
 
-CHvnProjection& Engine() {
-  return GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
-}
-
 }  // namespace
 
-CGpsEasyStartSurveyPromptProjection::CGpsEasyStartSurveyPromptProjection(Window* parent) : CDialogCE(kLayout, parent) {
+CGpsEasyStartSurveyPromptProjection::CGpsEasyStartSurveyPromptProjection(const JobHandle& job, Window* parent)
+    : CDialogCE(kLayout, parent), m_job(job) {
   ShowCancelButtonOnly();
   OnClick(kLocalisation, [this] { OnLocalisation(); });
   OnClick(kDatabase, [this] { OnDatabase(); });
@@ -51,7 +48,7 @@ void CGpsEasyStartSurveyPromptProjection::RememberAnswer(Answer answer) const {
 void CGpsEasyStartSurveyPromptProjection::OnLocalisation() {
   if (!UpdateData()) return;
   RememberAnswer(Answer::Localisation);
-  CHvnProjection& engine = Engine();
+  CHvnProjection& engine = m_job.Setup().GetProjectionEngine();
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
   if (!engine.HasProjection()) {
     CVerticalProjectionWizard heights;
@@ -63,14 +60,14 @@ void CGpsEasyStartSurveyPromptProjection::OnLocalisation() {
 void CGpsEasyStartSurveyPromptProjection::OnDatabase() {
   if (!UpdateData()) return;
   RememberAnswer(Answer::Database);
-  CHvnProjection& engine = Engine();
+  CHvnProjection& engine = m_job.Setup().GetProjectionEngine();
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
   if (!engine.HasMapProjection()) {
     CProjectionWizard wizard;
     if (wizard.DoModal() != DialogResult::Ok || !engine.HasMapProjection()) return;
   }
   // The job file keeps the mode with the system.
-  if (!GetJobDocument()->WriteFreshProjectionRecord()) {
+  if (!m_job.Document().WriteFreshProjectionRecord()) {
     MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
     return;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
 
@@ -12,7 +13,7 @@ class CGpsEasyStartSurveyPromptProjection : public CDialogCE {
   /// The remembered answers, in the program profile under the prompt's id.
   enum class Answer { Ask = 0, Localisation = 1, Database = 2 };
 
-  explicit CGpsEasyStartSurveyPromptProjection(Window* parent = nullptr);
+  explicit CGpsEasyStartSurveyPromptProjection(const JobHandle& job, Window* parent = nullptr);
 
   [[nodiscard]] static Answer GetRememberedAnswer();
 
@@ -24,6 +25,7 @@ class CGpsEasyStartSurveyPromptProjection : public CDialogCE {
   void OnLocalisation();
   void OnDatabase();
 
+  JobHandle m_job;
   bool m_remember = false;
 };
 

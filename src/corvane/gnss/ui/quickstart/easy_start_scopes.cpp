@@ -8,9 +8,8 @@
 namespace corvane {
 namespace {
 
-bool JobHasGnssBasePoint() {
-  const CCorvaneDoc* job = GetJobDocument();
-  return job && job->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() != nullptr;
+bool JobHasGnssBasePoint(const JobHandle& job) {
+  return job.Setup().GetGnssSetup().GetGnssBasePoint() != nullptr;
 }
 
 }  // namespace
@@ -24,7 +23,7 @@ CSuspendWizTimer::~CSuspendWizTimer() {
 }
 
 CLeaveEasySetup_HandleDetectChangeOfBase::CLeaveEasySetup_HandleDetectChangeOfBase(CGpsEasyStartSurveyWizard& wizard)
-    : m_wizard(wizard), m_hadBase(JobHasGnssBasePoint()) {}
+    : m_wizard(wizard), m_hadBase(JobHasGnssBasePoint(wizard.Job())) {}
 
 CLeaveEasySetup_HandleDetectChangeOfBase::~CLeaveEasySetup_HandleDetectChangeOfBase() {
   if (!BaseLost()) return;
@@ -37,7 +36,7 @@ CLeaveEasySetup_HandleDetectChangeOfBase::~CLeaveEasySetup_HandleDetectChangeOfB
 }
 
 bool CLeaveEasySetup_HandleDetectChangeOfBase::BaseLost() const {
-  return m_hadBase && !JobHasGnssBasePoint();
+  return m_hadBase && !JobHasGnssBasePoint(m_wizard.Job());
 }
 
 }  // namespace corvane

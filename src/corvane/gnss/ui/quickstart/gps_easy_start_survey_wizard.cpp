@@ -365,7 +365,7 @@ bool CGpsEasyStartSurveyWizard::AskHowToSetUpCoordinates() {
   if (answer == Answer::Database && localisationMode) answer = Answer::Ask;
   if (answer == Answer::Database) return engine.HasMapProjection() || EnsureProjectionDefined();
   if (answer == Answer::Localisation && localisationMode) return true;
-  CGpsEasyStartSurveyPromptProjection prompt;
+  CGpsEasyStartSurveyPromptProjection prompt(m_job);
   return prompt.DoModal() == DialogResult::Ok;
 }
 

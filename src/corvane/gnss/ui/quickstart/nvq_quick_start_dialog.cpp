@@ -74,7 +74,7 @@ double PrecisionTolerance() {
 
 }  // namespace
 
-CNvqQuickStartDlg::CNvqQuickStartDlg(Window* parent) : CDialogCE(kLayout, parent) {
+CNvqQuickStartDlg::CNvqQuickStartDlg(const JobHandle& job, Window* parent) : CDialogCE(kLayout, parent), m_job(job) {
   ShowCancelButtonOnly();
   OnClick(kStartStop, [this] { OnStartStop(); });
   OnClick(kAntennaButton, [this] {
@@ -104,7 +104,7 @@ void CNvqQuickStartDlg::DoDataExchange(CDataExchange& dx) {
   CDialogCE::DoDataExchange(dx);
   DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
   if (dx.IsSaving() && !dx.IsQuiet()) {
-    const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
+    const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
     if (!point || !point->HasGeodeticPosition()) {
       StopTimer();
       MessageBoxTextType(FormatResourceStringValue(kNoGeodeticPosition, m_pointName), MessageStyle::Error);
@@ -227,7 +227,7 @@ bool CNvqQuickStartDlg::StartQuickStartAtPoint() {
     MessageBoxById(kAlreadyFailed);
     return false;
   }
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
+  const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
   if (!point) return false;
   const CLocation at = point->GetGeodeticPosition();
   return CheckRtkResult(rtkStartNvqQuickStart(receiver, at.x, at.y, at.z, m_antenna));

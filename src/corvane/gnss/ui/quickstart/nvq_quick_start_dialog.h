@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/precise_timer.h"
 #include "rtk/antennas/antenna.h"
@@ -16,7 +17,7 @@ class CNvqQuickStartDlg : public CDialogCE {
   /// Good polls beyond which the position counts as converged.
   static constexpr int kConvergedPolls = 5;
 
-  explicit CNvqQuickStartDlg(Window* parent = nullptr);
+  explicit CNvqQuickStartDlg(const JobHandle& job, Window* parent = nullptr);
   ~CNvqQuickStartDlg() override;
 
   bool QueryCancel() override;
@@ -47,6 +48,7 @@ class CNvqQuickStartDlg : public CDialogCE {
   [[nodiscard]] bool CheckStatusResult();
   void FollowConvergence();
 
+  JobHandle m_job;
   CCompoundExistingPointControl m_pointRow;
   QString m_pointName;
   CRtkStatusOutputData m_status;

@@ -46,7 +46,7 @@ class PausedTerminal {
 
 }  // namespace
 
-CTerminalDlg::CTerminalDlg() : CDialogCE(kLayout) {
+CTerminalDlg::CTerminalDlg(const JobHandle& job) : CDialogCE(kLayout), m_job(job) {
   SetCloseWithOthers(false);
   ShowCloseButton();
   OnClick(kSend, [this] { OnSend(); });
@@ -189,7 +189,7 @@ void CTerminalDlg::ShowLine(const QString& text, Line kind) {
   const bool follow = kind == Line::Sent || FollowsNewLines();
   lines.AddRow({text}, m_nLineCounter, static_cast<int>(kind));
 
-  CCorvaneDoc& job = *GetJobDocument();
+  CCorvaneDoc& job = m_job.Document();
   if (!m_idHeadingNote) m_idHeadingNote = job.AddNoteGetId(NoteType::User, LoadResourceString(kHeadingNote));
   const QString arrow = kind == Line::Received ? QStringLiteral("<--- [") : QStringLiteral("---> [");
   // A copy of what the terminal shows; a line that the job cannot take is lost alone.
@@ -208,13 +208,13 @@ void CTerminalDlg::ShowLine(const QString& text, Line kind) {
   ++m_nLineCounter;
 }
 
-void RunReceiverTerminal() {
+void RunReceiverTerminal(const JobHandle& job) {
   const ReceiverHandle receiver = ActiveReceiver();
   if (rtkGetCaps(receiver, rtkReceiverCaps::Terminal) == 0) {
     MessageBoxByIdType(kNoTerminal, MessageStyle::Error);
     return;
   }
-  CTerminalDlg terminal;
+  CTerminalDlg terminal(job);
   (void)terminal.DoModal();
 }
 

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/precise_timer.h"
@@ -19,7 +20,7 @@ class CTerminalDlg : public CDialogCE {
   static constexpr int kMostLinesShown = 25;
   static constexpr int kMostLinesReadATick = 10;
 
-  CTerminalDlg();
+  explicit CTerminalDlg(const JobHandle& job);
   ~CTerminalDlg() override;
 
   void StartUpdates() override;
@@ -50,6 +51,7 @@ class CTerminalDlg : public CDialogCE {
   QString m_strCommand = QStringLiteral("$PVTXQ,RID");
   std::deque<QString> m_listPending;
   CPreciseTimer m_timer;
+  JobHandle m_job;
   CDbId m_idHeadingNote;
   int m_nLineCounter = 0;
   int m_nWidestLine = 0;
@@ -60,6 +62,6 @@ class CTerminalDlg : public CDialogCE {
 };
 
 /// The main frame's receiver terminal, on a receiver that has one.
-void RunReceiverTerminal();
+void RunReceiverTerminal(const JobHandle& job);
 
 }  // namespace corvane

@@ -88,8 +88,8 @@ bool Has(rtkReceiverCaps capability) {
 
 }  // namespace
 
-CRxFileManagmentDlg::CRxFileManagmentDlg(RxFileLocation location, Window* parent)
-    : CDialogCE(kLayout, parent), m_nLocation(location) {
+CRxFileManagmentDlg::CRxFileManagmentDlg(const JobHandle& job, RxFileLocation location, Window* parent)
+    : CDialogCE(kLayout, parent), m_job(job), m_nLocation(location) {
   ShowCloseButton();
   OnSelect(kLocation, [this] { OnLocationChanged(); });
   OnSelect(kTabs, [this] { OnTabChanged(); });
@@ -230,8 +230,7 @@ CRxFileManagmentDlg::LoggingStop CRxFileManagmentDlg::StopLogging() {
     MessageBoxByIdType(kNoIdentityToStop, MessageStyle::Error);
     return LoggingStop::NoIdentity;
   }
-  const GnssReceiverRole role =
-      GetJobDocument()->GetCurrentSetup().GetGnssSetup().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName());
+  const GnssReceiverRole role = m_job.Setup().GetGnssSetup().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName());
   return StopPostProcessLogging(role == GnssReceiverRole::Base) ? LoggingStop::Stopped : LoggingStop::Refused;
 }
 
@@ -377,7 +376,7 @@ void CRxFileManagmentDlg::OnCancel() {
 
 // A receiver that does not answer leaves the data collector's copies to look at; so does one whose files are kept
 // there.
-void RunReceiverFiles() {
+void RunReceiverFiles(const JobHandle& job) {
   const ReceiverHandle receiver = ActiveReceiver();
   if (!rtkPortIsOpen(receiver)) std::ignore = OpenReceiverPort(false);
   CRtkReceiverInfo info;
@@ -396,7 +395,7 @@ void RunReceiverFiles() {
   const bool stores = rtkGetCaps(receiver, rtkReceiverCaps::StoreLocations) != 0;
   const RxFileLocation location =
       offline ? RxFileLocation::DataCollector : (stores ? RxFileLocation::FirstStore : RxFileLocation::Receiver);
-  CRxFileManagmentDlg files(location);
+  CRxFileManagmentDlg files(job, location);
   (void)files.DoModal();
 }
 

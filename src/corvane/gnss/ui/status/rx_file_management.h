@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/gnss/ui/status/rx_file_list.h"
 #include "framework/ui/dialog.h"
 #include "rtk/receiver/rtk_receiver.h"
@@ -23,7 +24,7 @@ enum class RxFileLocation {
 /// store. A file that the receiver still logs to is touched only after the surveyor agrees to stop the logging.
 class CRxFileManagmentDlg : public CDialogCE {
  public:
-  explicit CRxFileManagmentDlg(RxFileLocation location, Window* parent = nullptr);
+  CRxFileManagmentDlg(const JobHandle& job, RxFileLocation location, Window* parent = nullptr);
 
   [[nodiscard]] CRxFileListCtrl& Files() { return m_pageFiles.Files(); }
   [[nodiscard]] RxFileLocation GetLocation() const { return m_nLocation; }
@@ -53,6 +54,7 @@ class CRxFileManagmentDlg : public CDialogCE {
   [[nodiscard]] bool Transfer(const CRxReceiverFileInfo& file);
   void DeleteDownloaded(const std::vector<const CRxReceiverFileInfo*>& files);
 
+  JobHandle m_job;
   CEasyTab m_tabCtrl;
   CRxFileManagmentTab m_pageFiles;
   CRxFileManagmentTab m_pageDeleted;
@@ -63,6 +65,6 @@ class CRxFileManagmentDlg : public CDialogCE {
 };
 
 /// The main menu's receiver files.
-void RunReceiverFiles();
+void RunReceiverFiles(const JobHandle& job);
 
 }  // namespace corvane

@@ -110,8 +110,9 @@ TextId NoteFormatOf(CoordinateDisplayOrder order) {
 
 }  // namespace
 
-CGpsControlCheckpoint::CGpsControlCheckpoint(const QString& pointName, const QString& description, Window* parent)
-    : CGpsControlScreen(pointName, kLayouts, GnssCriteriaMode::Check, parent),
+CGpsControlCheckpoint::CGpsControlCheckpoint(const JobHandle& job, const QString& pointName, const QString& description,
+                                             Window* parent)
+    : CGpsControlScreen(job, pointName, kLayouts, GnssCriteriaMode::Check, parent),
       m_pointName(pointName),
       m_description(description) {
   // A check may be made on an autonomous position once the surveyor agrees to it.
@@ -143,7 +144,7 @@ void CGpsControlCheckpoint::OnInitDialog() {
                  m_showHorizontal);
     ShowDlgItems({kElevationDifferenceLabel, kElevationDifference}, m_showVertical);
   }
-  const QString prefix = GetJobDocument()->GetCurrentSetup().GetProjectionEngine().GetStatusWord();
+  const QString prefix = m_job.Setup().GetProjectionEngine().GetStatusWord();
   SetDlgItemText(kGridKind, prefix + LoadResourceString(kGridCoordinates) + ':');
   // The differences stay in sight either way; the bubble takes the place of the position.
   ShowRowsForReceiver(
@@ -239,7 +240,7 @@ void CGpsControlCheckpoint::AddCheckNote(const CDbId& record) {
   const bool eastFirst = EastFirst(order);
   const QString note = FormatResourceStringValue(NoteFormatOf(order), m_pointName, eastFirst ? east : north,
                                                  eastFirst ? north : east, elevation);
-  std::ignore = GetJobDocument()->AddNote(NoteType::Program, note, record);  // a program note; the check is stored
+  std::ignore = m_job.Document().AddNote(NoteType::Program, note, record);  // a program note; the check is stored
 }
 
 }  // namespace corvane

@@ -13,7 +13,8 @@ class CProjectionTransformer;
 /// confirms the check: the caller reads the position and stores what it needs.
 class CGpsControlCheckpoint : public CGpsControlScreen {
  public:
-  CGpsControlCheckpoint(const QString& pointName, const QString& description, Window* parent = nullptr);
+  CGpsControlCheckpoint(const JobHandle& job, const QString& pointName, const QString& description,
+                        Window* parent = nullptr);
   ~CGpsControlCheckpoint() override;
 
   /// Borrowed; null for the job's own coordinate system.

@@ -144,7 +144,7 @@ void WarnOfMisfit(const JobHandle& job, const QString& controlName) {
 }  // namespace
 
 CGpsControlCollection::CGpsControlCollection(const JobHandle& job, Window* owner)
-    : CGpsRoutinePage(kLayout, owner), m_job(job), m_monitor(m_position, m_measurementKind) {
+    : CGpsRoutinePage(job, kLayout, owner), m_monitor(m_position, m_measurementKind) {
   ShowSettingsButton();
   m_monitor.SetCriteriaMode(GnssCriteriaMode::Topo);
   OnClick(kMeasure, [this] { OnMeasure(); });
@@ -287,7 +287,7 @@ void CGpsControlCollection::OnMeasure() {
   const QString gnssName = GetGnssMeasurePointName(m_controlPointName);
   if (gnssName.isEmpty()) return StartUpdates();
 
-  CGpsControlOccupy occupation(gnssName, this);
+  CGpsControlOccupy occupation(m_job, gnssName, this);
   const bool again = pairing == GnssControlPairing::AveragePartner && control->IsCalibrationPoint();
   occupation.SetUse(again ? control->IsCalibrationHorizontal() : control->HasHorizontal(),
                     again ? control->IsCalibrationVertical() : control->HasElevation());
@@ -328,7 +328,7 @@ void CGpsControlCollection::OnCheck() {
     MessageBoxById(kNoCoordinates);
     return StartUpdates();
   }
-  CGpsControlCheckpoint check(control->GetName(), control->GetDescription(), this);
+  CGpsControlCheckpoint check(m_job, control->GetName(), control->GetDescription(), this);
   ShowVentrixReceiverNotice();
   if (!CheckRtkResult(check.StartDataCollection(CollectionFor(control->GetName())))) return StartUpdates();
   check.SetKnownCoordinates(control->GetGridLocation());

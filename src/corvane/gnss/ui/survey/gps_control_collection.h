@@ -53,7 +53,6 @@ class CGpsControlCollection : public CGpsRoutinePage {
   void UpdateControlPointSymbol(CPointRecord* point);
   [[nodiscard]] IconId CalibrationSymbolOf(const CPointRecord& point) const;
 
-  JobHandle m_job;
   CCompoundExistingPointControl m_pointRow;
   QString m_controlPointName;
   QString m_antennaText;

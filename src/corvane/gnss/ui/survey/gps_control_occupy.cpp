@@ -36,14 +36,14 @@ bool IsNoPosition(SolutionType type) {
 }
 
 /// The job's vertical mode 0 keeps heights by geoid or calibration; only then can a point be used vertically.
-bool JobTakesVerticalCalibration() {
-  return GetJobDocument()->GetCurrentSetup().GetProjectionEngine().GetVerticalMode() == 0;
+bool JobTakesVerticalCalibration(const JobHandle& job) {
+  return job.Setup().GetProjectionEngine().GetVerticalMode() == 0;
 }
 
 }  // namespace
 
-CGpsControlOccupy::CGpsControlOccupy(const QString& gnssName, Window* parent)
-    : CGpsControlScreen(gnssName, kLayouts, GnssCriteriaMode::Control, parent), m_gnssName(gnssName) {
+CGpsControlOccupy::CGpsControlOccupy(const JobHandle& job, const QString& gnssName, Window* parent)
+    : CGpsControlScreen(job, gnssName, kLayouts, GnssCriteriaMode::Control, parent), m_gnssName(gnssName) {
   m_readsControls = true;
 }
 
@@ -76,7 +76,7 @@ void CGpsControlOccupy::ShowUseBoxes() {
     return;
   }
   ShowDlgItem(kUseHorizontal, m_controlPoint && m_controlPoint->HasHorizontal());
-  ShowDlgItem(kUseVertical, JobTakesVerticalCalibration() && m_controlPoint && m_controlPoint->HasElevation());
+  ShowDlgItem(kUseVertical, JobTakesVerticalCalibration(m_job) && m_controlPoint && m_controlPoint->HasElevation());
 }
 
 bool CGpsControlOccupy::ShowPosition() {
@@ -106,8 +106,8 @@ bool CGpsControlOccupy::StorePosition() {
     return false;
   }
   if (m_kind == ControlOccupationKind::Pair && !DefineProjectionIfNone()) return false;
-  if (!m_controlPoint || !StoreCalibrationPartner(*m_controlPoint, m_gnssName, m_measurementKind, m_position,
-                                                  m_useHorizontal, m_useVertical)) {
+  if (!m_controlPoint || !StoreCalibrationPartner(m_job.Document(), *m_controlPoint, m_gnssName, m_measurementKind,
+                                                  m_position, m_useHorizontal, m_useVertical)) {
     CloseWithResult(DialogResult::Cancel);
     return false;
   }
@@ -116,7 +116,7 @@ bool CGpsControlOccupy::StorePosition() {
 }
 
 bool CGpsControlOccupy::DefineProjectionIfNone() {
-  CHvnProjection& engine = GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+  CHvnProjection& engine = m_job.Setup().GetProjectionEngine();
   if (!engine.HasNoProjection() || !m_controlPoint) return true;
   // The first control point occupied on a job without a coordinate system places a local site there. The engine has
   // shown why it could not; the screen stays open for the surveyor to cancel.
@@ -126,9 +126,8 @@ bool CGpsControlOccupy::DefineProjectionIfNone() {
                                        m_controlPoint->GetName(), true);
 }
 
-bool StoreCalibrationPartner(CPointRecord& control, const QString& gnssName, int pairMode,
+bool StoreCalibrationPartner(CCorvaneDoc& document, CPointRecord& control, const QString& gnssName, int pairMode,
                              const CRtkPositionOutputData& position, bool horizontal, bool vertical) {
-  CCorvaneDoc& document = *GetJobDocument();
   const bool averages = pairMode == static_cast<int>(GnssControlPairing::AveragePartner);
   const auto refuse = [](TextId why) {
     MessageBoxByIdType(why, MessageStyle::Error);

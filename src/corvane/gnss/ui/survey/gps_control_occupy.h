@@ -19,7 +19,7 @@ enum class ControlOccupationKind {
 /// (`m_measurementKind`) and the use flags, and starts the data collection before it runs the screen.
 class CGpsControlOccupy : public CGpsControlScreen {
  public:
-  explicit CGpsControlOccupy(const QString& gnssName, Window* parent = nullptr);
+  CGpsControlOccupy(const JobHandle& job, const QString& gnssName, Window* parent = nullptr);
   ~CGpsControlOccupy() override;
 
   void SetControlPoint(CPointRecord* point) { m_controlPoint = point; }
@@ -65,7 +65,8 @@ class CGpsControlOccupy : public CGpsControlScreen {
 /// the partner that the point has, any other mode takes the place of a point of that name and pairs it anew. The pair
 /// is then marked as used horizontally and vertically as asked. False, once the surveyor has been told, when the point
 /// or its pair could not be stored.
-[[nodiscard]] bool StoreCalibrationPartner(CPointRecord& control, const QString& gnssName, int pairMode,
-                                           const CRtkPositionOutputData& position, bool horizontal, bool vertical);
+[[nodiscard]] bool StoreCalibrationPartner(CCorvaneDoc& document, CPointRecord& control, const QString& gnssName,
+                                           int pairMode, const CRtkPositionOutputData& position, bool horizontal,
+                                           bool vertical);
 
 }  // namespace corvane

@@ -39,9 +39,10 @@ QString BlinkingWaitText(TextId waiting, int count, int firstShown) {
   return text;
 }
 
-CGpsControlScreen::CGpsControlScreen(const QString& pointName, const Layout& layout, GnssCriteriaMode criteria,
-                                     Window* parent)
-    : CGpsMeasurementBaseClass(false, pointName, nullptr, HasTiltSensor() ? layout.withBubble : layout.plain, parent),
+CGpsControlScreen::CGpsControlScreen(const JobHandle& job, const QString& pointName, const Layout& layout,
+                                     GnssCriteriaMode criteria, Window* parent)
+    : CGpsMeasurementBaseClass(job, false, pointName, nullptr, HasTiltSensor() ? layout.withBubble : layout.plain,
+                               parent),
       m_layout(layout) {
   ShowCancelButton();
   m_monitor.SetCriteriaMode(criteria);

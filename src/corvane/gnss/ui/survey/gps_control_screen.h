@@ -22,7 +22,8 @@ class CGpsControlScreen : public CGpsMeasurementBaseClass {
     ControlId pdop;
   };
 
-  CGpsControlScreen(const QString& pointName, const Layout& layout, GnssCriteriaMode criteria, Window* parent);
+  CGpsControlScreen(const JobHandle& job, const QString& pointName, const Layout& layout, GnssCriteriaMode criteria,
+                    Window* parent);
   ~CGpsControlScreen() override;
 
  protected:

@@ -67,8 +67,7 @@ bool MeasuresExistingPoint(ExistingPointAction action) {
 }  // namespace
 
 CGpsDataCollection::CGpsDataCollection(const JobHandle& job, const QString& pointName, Window* owner)
-    : CGpsRoutinePage(kLayout, owner),
-      m_job(job),
+    : CGpsRoutinePage(job, kLayout, owner),
       m_description(GetGlobals().m_lastDescription),
       m_pointRow(pointName),
       m_pointName(pointName),
@@ -201,7 +200,7 @@ void CGpsDataCollection::OnMeasure() {
   m_description = m_descriptionRow.GetDescriptionText(mode);
   if (!CheckAntennaIsSet() || !ApplyAntenna() || !CheckReceiverTakesPoint()) return StartUpdates();
 
-  CGpsDataOccupy occupation(false, m_pointName, m_description, false, &m_descriptionRow, this);
+  CGpsDataOccupy occupation(m_job, false, m_pointName, m_description, false, &m_descriptionRow, this);
   occupation.m_measurementKind = m_measurementKind;
   CRtkInputData input;
   input.m_sessionKind = 0;

@@ -42,7 +42,6 @@ class CGpsDataCollection : public CGpsRoutinePage {
   void ShowStoredPoint(CPointRecord* point, const CRtkPositionOutputData& position, CPointRecord* replaced);
   void ResumeAfterScreen();
 
-  JobHandle m_job;
   CCompoundSmartDescCtrl_Long m_descriptionRow;
   QString m_description;
   QString m_antennaText;

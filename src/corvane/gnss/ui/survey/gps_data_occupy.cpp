@@ -166,10 +166,11 @@ bool IsAutomaticLogging(OccupationKind kind) {
   }
 }
 
-CGpsDataOccupy::CGpsDataOccupy(bool requireLevel, const QString& pointName, const QString& description,
-                               bool closeButton, CCompoundSmartDescCtrl* descriptionControl, Window* parent)
-    : CGpsMeasurementBaseClass(requireLevel, pointName, descriptionControl, HasTiltSensor() ? kLevelLayout : kLayout,
-                               parent),
+CGpsDataOccupy::CGpsDataOccupy(const JobHandle& job, bool requireLevel, const QString& pointName,
+                               const QString& description, bool closeButton, CCompoundSmartDescCtrl* descriptionControl,
+                               Window* parent)
+    : CGpsMeasurementBaseClass(job, requireLevel, pointName, descriptionControl,
+                               HasTiltSensor() ? kLevelLayout : kLayout, parent),
       m_pointName(pointName),
       m_description(description),
       m_map(std::make_unique<CPreviewMapCtrl>()),
@@ -669,7 +670,7 @@ bool CGpsDataOccupy::StorePoint() {
       m_position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
   if (m_newPoint.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
   if (!StoreGnssPoint(m_newPoint, m_position, m_descriptionControl)) return false;
-  m_storedPoint = GetJobDocument()->GetPointDatabase().FindPointByName(m_newPoint.m_name);
+  m_storedPoint = m_job.Document().GetPointDatabase().FindPointByName(m_newPoint.m_name);
   m_description = m_newPoint.m_description;
   m_pointName = m_newPoint.m_name;
   ResetCounts();

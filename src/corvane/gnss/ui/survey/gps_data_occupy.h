@@ -42,8 +42,8 @@ enum class OccupationKind {
 /// stores a sequence of points until the surveyor closes it.
 class CGpsDataOccupy : public CGpsMeasurementBaseClass {
  public:
-  CGpsDataOccupy(bool requireLevel, const QString& pointName, const QString& description, bool closeButton,
-                 CCompoundSmartDescCtrl* descriptionControl, Window* parent = nullptr);
+  CGpsDataOccupy(const JobHandle& job, bool requireLevel, const QString& pointName, const QString& description,
+                 bool closeButton, CCompoundSmartDescCtrl* descriptionControl, Window* parent = nullptr);
   ~CGpsDataOccupy() override;
 
   void SetOccupationKind(OccupationKind kind);

@@ -52,8 +52,8 @@ CRtkInputData CollectionFor(const QString& siteName) {
 
 }  // namespace
 
-CGpsEasySetupControlPrompt::CGpsEasySetupControlPrompt(int kind, Window* parent)
-    : CDialogCE(kLayout, parent), m_kind(kind) {
+CGpsEasySetupControlPrompt::CGpsEasySetupControlPrompt(const JobHandle& job, int kind, Window* parent)
+    : CDialogCE(kLayout, parent), m_job(job), m_kind(kind) {
   ShowOkCancelButtons();
   OnClick(kAntennaButton, [this] { OnAntennaHeight(); });
   OnMessage(kMsgRowPointChosen, [this](Param row, Param point) {
@@ -131,7 +131,7 @@ void CGpsEasySetupControlPrompt::OnPointChanged(const CPointRecord* point) {
 bool CGpsEasySetupControlPrompt::ApplyAntenna() {
   if (rtkCompareAntennas(ActiveReceiver(), m_antenna) == rtkReceiverError::Ok) return true;
   if (!CheckRtkResult(rtkSetReceiverAntenna(ActiveReceiver(), m_antenna))) return false;
-  if (CCorvaneDoc* document = GetJobDocument()) document->GetCurrentSetup().GetGnssSetup().m_roverAntenna = m_antenna;
+  m_job.Setup().GetGnssSetup().m_roverAntenna = m_antenna;
   return true;
 }
 
@@ -160,7 +160,7 @@ void CGpsEasySetupControlPrompt::MeasureConfirmedPoint() {
 }
 
 CPointRecord* CGpsEasySetupControlPrompt::ResolveControlPoint() {
-  CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  CPointDatabase& points = m_job.Document().GetPointDatabase();
   CPointRecord* point = points.FindPointByName(m_controlPointName);
   if (!point || !point->IsTemporary()) return point;
   // A point of a linked file becomes a point of the job before it is paired or checked.
@@ -186,7 +186,7 @@ bool CGpsEasySetupControlPrompt::CanBeUsedAsAsked(const CPointRecord& point) con
 
 std::optional<DialogResult> CGpsEasySetupControlPrompt::OccupyPoint(CPointRecord& point, const QString& gnssName,
                                                                     GnssControlPairing pairing) {
-  CGpsControlOccupy screen(gnssName, this);
+  CGpsControlOccupy screen(m_job, gnssName, this);
   screen.SetKind(static_cast<ControlOccupationKind>(m_kind));
   // A partner that is averaged keeps the use that its pair has.
   if (pairing == GnssControlPairing::AveragePartner && point.IsCalibrationPoint()) {
@@ -205,7 +205,7 @@ std::optional<DialogResult> CGpsEasySetupControlPrompt::OccupyPoint(CPointRecord
 
 std::optional<DialogResult> CGpsEasySetupControlPrompt::CheckPoint(CPointRecord& point, const QString& gnssName,
                                                                    GnssControlPairing pairing) {
-  CGpsControlCheckpoint screen(point.GetName(), point.GetDescription(), this);
+  CGpsControlCheckpoint screen(m_job, point.GetName(), point.GetDescription(), this);
   screen.SetTransformer(m_transformer);
   screen.SetComponentFlags(m_useHorizontal, m_useVertical);
   screen.SetKnownCoordinates(point.GetGridLocation());
@@ -215,8 +215,8 @@ std::optional<DialogResult> CGpsEasySetupControlPrompt::CheckPoint(CPointRecord&
   m_position = screen.GetPosition();
   if (result != DialogResult::Ok) return result;
   // The check measured the companion, which pairs with the grid point for the calibration.
-  const bool stored =
-      StoreCalibrationPartner(point, gnssName, static_cast<int>(pairing), m_position, m_useHorizontal, m_useVertical);
+  const bool stored = StoreCalibrationPartner(m_job.Document(), point, gnssName, static_cast<int>(pairing), m_position,
+                                              m_useHorizontal, m_useVertical);
   return stored ? DialogResult::Ok : DialogResult::Cancel;
 }
 

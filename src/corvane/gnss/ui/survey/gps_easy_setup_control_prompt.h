@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "framework/ui/dialog.h"
 #include "rtk/antennas/antenna.h"
 #include "rtk/records/output_data.h"
@@ -18,7 +19,7 @@ enum class GnssControlPairing;
 /// calibration settings'. The prompt ends with the measuring screen's result.
 class CGpsEasySetupControlPrompt : public CDialogCE {
  public:
-  explicit CGpsEasySetupControlPrompt(int kind, Window* parent = nullptr);
+  CGpsEasySetupControlPrompt(const JobHandle& job, int kind, Window* parent = nullptr);
   ~CGpsEasySetupControlPrompt() override;
 
   /// Checks the point against a GNSS measurement through the transformer, which the caller keeps.
@@ -57,6 +58,7 @@ class CGpsEasySetupControlPrompt : public CDialogCE {
   void RefreshAntenna();
   void ShowAntennaName();
 
+  JobHandle m_job;
   CCompoundExistingPointControl m_pointRow;
   QString m_controlPointName;
   /// The point whose coordinates set the use boxes last.

@@ -100,17 +100,18 @@ bool IsByDistance(OccupationKind kind) {
 /// Base and correction station names are the receiver's, never a feature's.
 }  // namespace
 
-CGpsDataFeatureCollection::CGpsDataFeatureCollection(const QString& pointName, Window* owner)
+CGpsDataFeatureCollection::CGpsDataFeatureCollection(const JobHandle& job, const QString& pointName, Window* owner)
     : CSolutionInput(kLayout, owner),
+      m_job(job),
       m_description(GetGlobals().m_lastDescription),
       m_pointRow(pointName),
       m_pointName(pointName) {
   ShowSettingsButton();
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnSelect(kMethod, [this] { OnMethodChanged(); });
-  OnClick(kIdSettings, [] {
-    CProgramSettings(JobHandle::OpenJob(), settings_pages::kGpsMode | settings_pages::kSurveying |
-                                               settings_pages::kFormat | settings_pages::kCompass)
+  OnClick(kIdSettings, [this] {
+    CProgramSettings(m_job, settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kFormat |
+                                settings_pages::kCompass)
         .DoModal();
   });
 }
@@ -226,7 +227,7 @@ void CGpsDataFeatureCollection::OnMethodChanged() {
 }
 
 QString CGpsDataFeatureCollection::BuildInfoText() const {
-  const SurveyingSettings& settings = GetSettings().m_surveying;
+  const SurveyingSettings& settings = m_job.Settings().m_surveying;
   QString text = LoadResourceString(kInfoStart);
   if (settings.promptLayer) text += LoadResourceString(settings.promptAttr ? kInfoLayerAndAttributes : kInfoLayer);
   if (settings.promptAttr) text += LoadResourceString(kInfoAttributes);
@@ -300,7 +301,7 @@ void CGpsDataFeatureCollection::OnMeasure() {
     return;
   }
 
-  CGpsDataOccupy occupation(Method() == OccupationKind::LogByTimeWhileLevel, m_pointName, m_description, true,
+  CGpsDataOccupy occupation(m_job, Method() == OccupationKind::LogByTimeWhileLevel, m_pointName, m_description, true,
                             &m_descriptionRow, this);
   occupation.m_measurementKind = static_cast<int>(m_pointEntryMode);
   CRtkInputData input;
@@ -325,7 +326,7 @@ void CGpsDataFeatureCollection::ShowLoggedPoints() {
   if (map) map->ClearPreviewAndRedraw(true);
   if (m_loggedNames.isEmpty()) return;
 
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   if (map) {
     for (const QString& name : m_loggedNames) {
       if (CPointRecord* point = document.GetPointDatabase().FindPointByName(name)) map->AddPreviewPoint(*point);
@@ -336,7 +337,8 @@ void CGpsDataFeatureCollection::ShowLoggedPoints() {
     results->DeleteAllLines();
     results->AddStoredPointList(document, m_loggedNames);
   }
-  if (GetSettings().m_descriptions.addNewDescription) document.GetDescriptionDatabase().AddDescription(m_description);
+  if (m_job.Settings().m_descriptions.addNewDescription)
+    document.GetDescriptionDatabase().AddDescription(m_description);
   if (results) results->AutoSizeColumns();
   CGlobals& globals = GetGlobals();
   globals.m_lastGnssPointName = m_pointName;
@@ -348,10 +350,10 @@ void CGpsDataFeatureCollection::ShowLoggedPoints() {
   if (m_descriptionRow.IsFeatureCodeMode()) m_descriptionRow.RebuildMenuInFeatureMode();
 }
 
-void RunGpsFeatureCollection() {
+void RunGpsFeatureCollection(const JobHandle& job) {
   if (!StartGnssSurvey(0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
-  std::ignore = RunSolutionPage(new CGpsDataFeatureCollection(GetGnssCollectionStartName()));
+  std::ignore = RunSolutionPage(new CGpsDataFeatureCollection(job, GetGnssCollectionStartName()));
 }
 
 }  // namespace corvane

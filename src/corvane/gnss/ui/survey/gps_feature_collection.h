@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
 #include "corvane/routines/ui/solution_input.h"
@@ -12,7 +13,7 @@ namespace corvane {
 /// after a run it shows the logged points.
 class CGpsDataFeatureCollection : public CSolutionInput {
  public:
-  explicit CGpsDataFeatureCollection(const QString& pointName, Window* owner = nullptr);
+  CGpsDataFeatureCollection(const JobHandle& job, const QString& pointName, Window* owner = nullptr);
   ~CGpsDataFeatureCollection() override;
 
   [[nodiscard]] QString GetTitle() const override;
@@ -38,6 +39,7 @@ class CGpsDataFeatureCollection : public CSolutionInput {
   void ShowLoggedPoints();
   [[nodiscard]] OccupationKind Method() const { return static_cast<OccupationKind>(m_method); }
 
+  JobHandle m_job;
   CCompoundSmartDescCtrl_Long m_descriptionRow;
   QString m_description;
   CCompoundForesightControl m_pointRow;
@@ -55,6 +57,6 @@ class CGpsDataFeatureCollection : public CSolutionInput {
 };
 
 /// The main frame's command: the routine in a new solution dialog, from a name in capitals that is not a base's.
-void RunGpsFeatureCollection();
+void RunGpsFeatureCollection(const JobHandle& job);
 
 }  // namespace corvane

@@ -41,9 +41,10 @@ QString DescriptionOf(CCompoundSmartDescCtrl* control) {
 
 }  // namespace
 
-CGpsMeasurementBaseClass::CGpsMeasurementBaseClass(bool requireLevel, const QString& pointName,
+CGpsMeasurementBaseClass::CGpsMeasurementBaseClass(const JobHandle& job, bool requireLevel, const QString& pointName,
                                                    CCompoundSmartDescCtrl* description, DialogId layout, Window* parent)
     : CDialogCE(layout, parent),
+      m_job(job),
       m_requireLevel(requireLevel),
       m_monitor(m_position, m_measurementKind),
       m_link(m_monitor),
@@ -202,7 +203,7 @@ void CGpsMeasurementBaseClass::OnProgramSettings() {
   StopUpdates();
   m_statusText = LoadResourceString(kNoPosition);
   ClearPosition(true);
-  CProgramSettings(JobHandle::OpenJob(), m_settingsPages).DoModal();
+  CProgramSettings(m_job, m_settingsPages).DoModal();
   StartUpdates();
 }
 
@@ -272,7 +273,7 @@ bool CGpsMeasurementBaseClass::StoreAtCurrentPosition(const PointPrompts& prompt
                                        [this] { return IsConnectionLost(); }, [this] { StartUpdates(); },
                                        [this] { CloseWithResult(DialogResult::Cancel); }},
                                       prompts);
-  if (stored) m_storedPoint = GetJobDocument()->GetPointDatabase().FindPointByName(GetGlobals().m_lastGnssPointName);
+  if (stored) m_storedPoint = m_job.Document().GetPointDatabase().FindPointByName(GetGlobals().m_lastGnssPointName);
   return stored;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "corvane/controls/electronic_level_bubble.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
@@ -24,8 +25,8 @@ class CGpsMeasurementBaseClass : public CDialogCE {
   static constexpr std::chrono::milliseconds kTick = GnssMeasuringLink::kTick;
   static constexpr std::chrono::milliseconds kUpdateInterval{1000};
 
-  CGpsMeasurementBaseClass(bool requireLevel, const QString& pointName, CCompoundSmartDescCtrl* description,
-                           DialogId layout, Window* parent = nullptr);
+  CGpsMeasurementBaseClass(const JobHandle& job, bool requireLevel, const QString& pointName,
+                           CCompoundSmartDescCtrl* description, DialogId layout, Window* parent = nullptr);
   ~CGpsMeasurementBaseClass() override;
 
   void StartUpdates() override;
@@ -82,6 +83,7 @@ class CGpsMeasurementBaseClass : public CDialogCE {
   void OnGpsStatus();
   void ResetCounts() { m_readCount = m_fixCount = 0; }
 
+  JobHandle m_job;
   bool m_requireLevel;
   CRtkPositionOutputData m_position;
   CRtkPositionOutputData m_polledPosition;

@@ -59,8 +59,7 @@ bool AddsDescriptions(bool features) {
 }  // namespace
 
 CGpsQuickCodes::CGpsQuickCodes(const JobHandle& job, const QString& pointName, Window* owner)
-    : CGpsRoutinePage(kLayout, owner),
-      m_job(job),
+    : CGpsRoutinePage(job, kLayout, owner),
       m_pointRow(pointName),
       m_pointName(pointName),
       m_monitor(m_position, m_measurementKind),
@@ -221,7 +220,7 @@ void CGpsQuickCodes::Occupy(const QString& code) {
 
   const bool features = QuickCodeKeypad::IsFeatureMode();
   const QString description = features ? QString() : code;
-  CGpsDataOccupy occupation(false, m_pointName, description, false, nullptr, this);
+  CGpsDataOccupy occupation(m_job, false, m_pointName, description, false, nullptr, this);
   occupation.SetOccupationKind(OccupationKind::MeasureAndStoreQuickCode);
   occupation.m_measurementKind = m_measurementKind;
   CRtkInputData input;

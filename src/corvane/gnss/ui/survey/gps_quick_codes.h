@@ -44,7 +44,6 @@ class CGpsQuickCodes : public CGpsRoutinePage {
   /// The hint on how to use the codes, over the page as soon as it shows.
   void ShowHintOnceShown();
 
-  JobHandle m_job;
   CCompoundForesightControl m_pointRow;
   QString m_pointName;
   ExistingPointAction m_entryMode = ExistingPointAction::None;

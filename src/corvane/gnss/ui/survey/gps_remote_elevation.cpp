@@ -314,7 +314,7 @@ void CGpsRemoteElevation::OnMeasure() {
   if (!benchmark) return StartUpdates();
 
   m_measured = false;
-  CGpsControlOccupy occupation({}, this);
+  CGpsControlOccupy occupation(m_job, {}, this);
   occupation.SetControlPoint(benchmark);
   occupation.SetKind(ControlOccupationKind::OccupyOnly);
   occupation.m_measurementKind = m_pairMode;
@@ -335,8 +335,8 @@ void CGpsRemoteElevation::OnMeasure() {
 }
 
 bool CGpsRemoteElevation::StoreObservation(CPointRecord& benchmark) {
-  if (!StoreCalibrationPartner(benchmark, m_gnssName, m_pairMode, m_position, benchmark.IsCalibrationHorizontal(),
-                               true)) {
+  if (!StoreCalibrationPartner(m_job.Document(), benchmark, m_gnssName, m_pairMode, m_position,
+                               benchmark.IsCalibrationHorizontal(), true)) {
     return false;
   }
   ClearOtherVerticalMarks(benchmark);

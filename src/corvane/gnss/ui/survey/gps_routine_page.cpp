@@ -34,7 +34,8 @@ constexpr int kStatusUpdates = 2;
 
 }  // namespace
 
-CGpsRoutinePage::CGpsRoutinePage(DialogId layout, Window* owner) : CSolutionInput(layout, owner) {
+CGpsRoutinePage::CGpsRoutinePage(const JobHandle& job, DialogId layout, Window* owner)
+    : CSolutionInput(layout, owner), m_job(job) {
   OnClick(kStatusButton, [this] { RunGpsStatus(); });
   OnMessage(kMsgPreciseTick, [this] {
     PollReceiverStatus();
@@ -139,7 +140,7 @@ bool CGpsRoutinePage::CheckAntennaIsSet() const {
 bool CGpsRoutinePage::ApplyAntenna() {
   if (rtkCompareAntennas(ActiveReceiver(), m_antenna) == rtkReceiverError::Ok) return true;
   if (!CheckRtkResult(rtkSetReceiverAntenna(ActiveReceiver(), m_antenna))) return false;
-  GetJobDocument()->GetCurrentSetup().GetGnssSetup().m_roverAntenna = m_antenna;
+  m_job.Setup().GetGnssSetup().m_roverAntenna = m_antenna;
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/document/job_handle.h"
 #include "corvane/gnss/survey/gnss_read_policy.h"
 #include "corvane/routines/ui/solution_input.h"
 #include "framework/ui/precise_timer.h"
@@ -15,7 +16,7 @@ class CGpsRoutinePage : public CSolutionInput {
  public:
   static constexpr std::chrono::milliseconds kStatusEvery{1000};
 
-  explicit CGpsRoutinePage(DialogId layout, Window* owner = nullptr);
+  CGpsRoutinePage(const JobHandle& job, DialogId layout, Window* owner = nullptr);
   ~CGpsRoutinePage() override;
 
   void StartUpdates() override;
@@ -48,6 +49,7 @@ class CGpsRoutinePage : public CSolutionInput {
   /// to the new antenna, and refuses when it has not. False also when the routine ends meanwhile.
   [[nodiscard]] bool ApplyAntennaAndVerify();
 
+  JobHandle m_job;
   CAntenna m_antenna;
   CRtkStatusOutputData m_status;
 

@@ -37,18 +37,18 @@ bool ReceiverTakes(const CNewGpsPoint& point) {
 
 }  // namespace
 
-QString MeasureGnssPointForControl(const QString& name, const QString& description) {
+QString MeasureGnssPointForControl(const JobHandle& job, const QString& name, const QString& description) {
   if (!StartGnssSurvey(0)) return {};
   CNewGpsPoint point(name.isEmpty() ? GetGnssCollectionNameAfter(GetGlobals().m_lastGnssPointName) : name, description);
   point.m_prompts.name = true;
-  if (!GetJobDocument()->GetScreens().AskForGnssPointDetails(point, LoadResourceString(kPointDetailsTitle)) ||
+  if (!job.Document().GetScreens().AskForGnssPointDetails(point, LoadResourceString(kPointDetailsTitle)) ||
       !ReceiverTakes(point)) {
     return {};
   }
   // The details are asked for already: the store takes them as they are.
   point.m_prompts = PointPrompts{};
 
-  CGpsDataOccupy occupation(false, point.m_name, point.m_description, false, nullptr);
+  CGpsDataOccupy occupation(job, false, point.m_name, point.m_description, false, nullptr);
   occupation.SetOccupationKind(OccupationKind::MeasureForProgram);
   CRtkInputData input;
   input.m_siteName = point.m_name;

@@ -102,7 +102,8 @@ CPointDatabase& Points() {
 CGpsStakingDlg::CGpsStakingDlg(const CLocation& design, Window* parent) : CGpsStakingDlg(kLayout, design, parent) {}
 
 CGpsStakingDlg::CGpsStakingDlg(DialogId layout, const CLocation& design, Window* parent)
-    : CGpsMeasurementBaseClass(false, GetNextFreePointName(GetGlobals().m_lastGnssPointName), nullptr, layout, parent),
+    : CGpsMeasurementBaseClass(JobHandle::OpenJob(), false, GetNextFreePointName(GetGlobals().m_lastGnssPointName),
+                               nullptr, layout, parent),
       m_designLocation(design),
       m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
   ShowCancelButton();

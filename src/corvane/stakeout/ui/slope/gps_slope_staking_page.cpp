@@ -83,7 +83,7 @@ bool CGpsSlopeStakingPage::RunOccupation() {
     MessageBoxById(kFiveHzStaysOn);
     return false;
   }
-  CGpsDataOccupy occupation(false, GetGnssCollectionStartName(), {}, false, nullptr, this);
+  CGpsDataOccupy occupation(JobHandle::OpenJob(), false, GetGnssCollectionStartName(), {}, false, nullptr, this);
   occupation.SetOccupationKind(OccupationKind::MeasureForStaking);
   CRtkInputData input;
   input.m_siteName = kOccupationName;
