@@ -4,7 +4,7 @@
 
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/point_derivation.h"
+#include "corvane/document/point_derivation.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
@@ -172,7 +172,7 @@ PointUses GetPointDisplayFlags(const CPointRecord& point) {
   if (!lastGnssPoint.isEmpty() && point.GetName().compare(lastGnssPoint, Qt::CaseInsensitive) == 0)
     uses |= PointUse::LastGnssPoint;
   if (setup.GetLevelLoops().GetLevelRun().IsPointInLevelLoops(point.GetName())) uses |= PointUse::LevelLoopPoint;
-  if (HasDependentPoints(point)) uses |= PointUse::HasDependents;
+  if (HasDependentPoints(*job, point)) uses |= PointUse::HasDependents;
   return uses | GetSourceUses(point);
 }
 

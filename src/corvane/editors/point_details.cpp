@@ -5,11 +5,11 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/derivation_report.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/point_derivation.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/format/number_format.h"
-#include "corvane/format/point_derivation.h"
 #include "corvane/format/time_format.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/pictures/picture_database.h"
@@ -161,7 +161,8 @@ void FillPointDetails(ResultLines& lines, const CPointRecord& point) {
 
 void FillPointDerivation(ResultLines& lines, const CPointRecord& point) {
   AddPointDerivationReport(*GetJobDocument(), lines, &point);
-  for (const CPointRecord* source : GetSourcePoints(point)) lines.AddLine(kFromPoint, source->GetName());
+  for (const CPointRecord* source : GetSourcePoints(*GetJobDocument(), point))
+    lines.AddLine(kFromPoint, source->GetName());
 }
 
 QStringList GetNoteLines(const CSurveyFileRecordNote& note) {

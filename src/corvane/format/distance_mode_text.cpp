@@ -1,10 +1,8 @@
 #include "corvane/format/distance_mode_text.h"
 
 #include "corvane/core/units.h"
-#include "corvane/document/job_document.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/unit_names.h"
-#include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/instruments.h"
 
@@ -22,10 +20,8 @@ constexpr TextId kNoRange{1196};
 
 constexpr int kRangeDecimals = 1;
 
-bool WantsReflectorlessDistance(unsigned wanted) {
-  const CCorvaneDoc* job = GetJobDocument();
-  return (wanted & static_cast<unsigned>(WantedValues::Distances)) != 0 && job &&
-         job->GetCurrentSetup().GetCurrentTargetType() == TargetTypes::Reflectorless;
+bool WantsReflectorlessDistance(unsigned wanted, TargetTypes target) {
+  return (wanted & static_cast<unsigned>(WantedValues::Distances)) != 0 && target == TargetTypes::Reflectorless;
 }
 
 bool Can(InstCaps capability) {
@@ -38,8 +34,8 @@ QString FormatRange(double metres) {
 
 }  // namespace
 
-QString GetDistanceModeLabel(unsigned wanted) {
-  if (!WantsReflectorlessDistance(wanted)) return LoadResourceString(kMeasuring);
+QString GetDistanceModeLabel(unsigned wanted, TargetTypes target) {
+  if (!WantsReflectorlessDistance(wanted, target)) return LoadResourceString(kMeasuring);
   QString name = LoadResourceString(kReflectorless);
   if (Can(InstCaps::Reflectorless)) {
     name = instruments::iGetReflectorlessName(instruments::iGetInstrument()).value_or(name);
@@ -47,8 +43,9 @@ QString GetDistanceModeLabel(unsigned wanted) {
   return FormatResourceStringValue(kDistanceMode, name);
 }
 
-QString GetReflectorlessRangeText(unsigned wanted) {
-  if (!WantsReflectorlessDistance(wanted) || !Can(InstCaps::Reflectorless) || !Can(InstCaps::ReflectorlessScanRange)) {
+QString GetReflectorlessRangeText(unsigned wanted, TargetTypes target) {
+  if (!WantsReflectorlessDistance(wanted, target) || !Can(InstCaps::Reflectorless) ||
+      !Can(InstCaps::ReflectorlessScanRange)) {
     return LoadResourceString(kNoRange);
   }
   const instruments::InstrumentHandle instrument = instruments::iGetInstrument();

@@ -1,7 +1,5 @@
 #include "corvane/format/stake_mode_buttons.h"
 
-#include "corvane/document/job_document.h"
-#include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/instruments.h"
 
@@ -42,11 +40,6 @@ constexpr IconId kWithoutPrismImage{20999};
 
 bool Can(InstCaps capability) {
   return instruments::iGetCaps(instruments::iGetInstrument(), capability) != 0;
-}
-
-TargetTypes CurrentTargetType() {
-  const CCorvaneDoc* job = GetJobDocument();
-  return job ? job->GetCurrentSetup().GetCurrentTargetType() : TargetTypes::Unknown;
 }
 
 }  // namespace
@@ -95,14 +88,14 @@ IconId GetStakeModeImage5() {
   return kStopImage;
 }
 
-IconId GetTargetImage(TargetTypes type) {
+IconId GetTargetImage(TargetTypes type, TargetTypes current) {
   switch (type) {
     case TargetTypes::Reflectorless:
       return kReflectorlessImage;
     case TargetTypes::LongRangePrism:
       return kLongRangePrismImage;
     default:
-      return CurrentTargetType() == TargetTypes::Reflectorless ? kWithoutPrismImage : kPrismImage;
+      return current == TargetTypes::Reflectorless ? kWithoutPrismImage : kPrismImage;
   }
 }
 

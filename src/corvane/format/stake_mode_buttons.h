@@ -27,7 +27,8 @@ namespace corvane {
 [[nodiscard]] IconId GetStakeModeImage4();
 [[nodiscard]] IconId GetStakeModeImage5();
 
-/// The picture of a target kind; a kind without its own picture shows whether the setup measures without a prism.
-[[nodiscard]] IconId GetTargetImage(instruments::TargetTypes type);
+/// The picture of a target kind; a kind without its own picture shows whether the setup measures without a prism, to
+/// the `current` kind.
+[[nodiscard]] IconId GetTargetImage(instruments::TargetTypes type, instruments::TargetTypes current);
 
 }  // namespace corvane

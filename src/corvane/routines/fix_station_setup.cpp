@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/point_derivation.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/format/axis_labels.h"
-#include "corvane/format/point_derivation.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -157,7 +157,7 @@ bool RootsAgree(const CSurveyFileRecord& first, const CSurveyFileRecord& second)
 void CFixStationSetup::AddDependentPoints(ResultLines& lines, const CPointRecord* station) const {
   lines.AddLine(kDependentPoints);
   if (!station) return;
-  PointList dependents = GetDependentPoints(*station);
+  PointList dependents = GetDependentPoints(m_document, *station);
   SortPointListByName(dependents);
   for (const CPointRecord* point : dependents) lines.AddNamedObjectLine(kPointLabel, point);
 }
@@ -206,7 +206,8 @@ bool CFixStationSetup::PrepareToApply(bool touchesCurrentSetup, const QString& s
     if (MessageBoxTextType(text, MessageStyle::OkCancel) != DialogResult::Ok) return false;
     current.ClearStationSetup();
   }
-  if (!stationName.isEmpty() && !ConfirmChangeOfUsedPoint(stationName, LoadResourceString(kStationMoves))) return false;
+  if (!stationName.isEmpty() && !ConfirmChangeOfUsedPoint(m_document, stationName, LoadResourceString(kStationMoves)))
+    return false;
   // The correction goes on whether or not the backup could be made; the surveyor is told either way.
   BackupJob(kBackupName);
   return true;

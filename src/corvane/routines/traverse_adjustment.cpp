@@ -91,8 +91,8 @@ bool CTraverseAdjustment::LoadPoints() {
   while (CPointRecord* point = m_traverse ? m_traverse->GetNextPoint(position) : nullptr) {
     const CLocation location = point->GetGridLocation();
     if (!location.HasPosition()) return false;
-    m_points.push_back(
-        {point, location, location, location, m_points.empty() ? PointList() : GetDependentPoints(*point)});
+    m_points.push_back({point, location, location, location,
+                        m_points.empty() ? PointList() : GetDependentPoints(*GetJobDocument(), *point)});
   }
   return m_points.size() > 1 && (!m_closeOnKnownLocation || m_knownClosingLocation.HasPosition());
 }

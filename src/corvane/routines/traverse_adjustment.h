@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "corvane/core/location.h"
-#include "corvane/format/point_derivation.h"
+#include "corvane/document/point_derivation.h"
 #include "jobfile/db_id.h"
 
 namespace corvane {

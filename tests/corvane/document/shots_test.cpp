@@ -7,9 +7,9 @@
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/dual_prism_solution.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/document/point_derivation.h"
 #include "corvane/document/remote_elevation_engine.h"
 #include "corvane/document/traverse.h"
-#include "corvane/format/point_derivation.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -518,27 +518,27 @@ TEST_F(Shots, EveryRecordOutlastsReopeningAndCompactionByteForByte) {
 }
 
 TEST_F(Shots, DependentsFollowEveryChangeOfTheJob) {
-  EXPECT_FALSE(HasDependentPoints(job.Point("1")));
+  EXPECT_FALSE(HasDependentPoints(job, job.Point("1")));
   job.Shoot("2", kMark);
   job.AddPoint("B", {5000, 2500, 90});
   job.Occupy("2", "B");
   job.Shoot("10", {5100, 2100, 100});
   job.Shoot("9", {5110, 2100, 100});
-  EXPECT_EQ(NamesOf(GetDependentPoints(job.Point("1"))), "2 9 10");
-  EXPECT_EQ(NamesOf(CollectAllSourcePoints(job.Point("9"))), "2 1 B");
-  EXPECT_EQ(NamesOf(GetSourcePoints(job.Point("9"))), "2 B");
-  EXPECT_TRUE(IsPointDerivedFrom(job.Point("B"), job.Point("9")));
-  EXPECT_FALSE(IsPointDerivedFrom(job.Point("1"), job.Point("9")));
+  EXPECT_EQ(NamesOf(GetDependentPoints(job, job.Point("1"))), "2 9 10");
+  EXPECT_EQ(NamesOf(CollectAllSourcePoints(job, job.Point("9"))), "2 1 B");
+  EXPECT_EQ(NamesOf(GetSourcePoints(job, job.Point("9"))), "2 B");
+  EXPECT_TRUE(IsPointDerivedFrom(job, job.Point("B"), job.Point("9")));
+  EXPECT_FALSE(IsPointDerivedFrom(job, job.Point("1"), job.Point("9")));
 
   surveyor.ExpectMessage("  9, 10\n", DialogResult::Cancel);
-  EXPECT_FALSE(ConfirmChangeOfUsedPoint("B", {}));
-  EXPECT_TRUE(ConfirmChangeOfUsedPoint("9", {}));
+  EXPECT_FALSE(ConfirmChangeOfUsedPoint(job, "B", {}));
+  EXPECT_TRUE(ConfirmChangeOfUsedPoint(job, "9", {}));
 
   CNewKeyinPoint fixed("2", {}, kMark);
   ASSERT_TRUE(job.AddKeyinSource(job.Point("2"), fixed));
-  EXPECT_FALSE(HasDependentPoints(job.Point("1")));
+  EXPECT_FALSE(HasDependentPoints(job, job.Point("1")));
   ASSERT_TRUE(job.DeletePoint(&job.Point("9")) && job.DeletePoint(&job.Point("10")));
-  EXPECT_FALSE(HasDependentPoints(job.Point("B")));
+  EXPECT_FALSE(HasDependentPoints(job, job.Point("B")));
 }
 
 // A levelled point has an elevation but no horizontal source: it is computed from no point, so it gives no other point
@@ -550,11 +550,11 @@ TEST_F(Shots, ALevelledPointWithoutAPositionDependsOnNoPoint) {
   levelled.SetVerticalSourceId(job.Add(CSurveyFileRecordLevelingReduced()).GetId());
   job.GetDerivationIndex().Invalidate();
 
-  EXPECT_FALSE(IsPointDerivedFrom(job.Point("1"), levelled));
-  EXPECT_FALSE(IsPointDerivedFrom(job.Point("2"), levelled));
-  EXPECT_FALSE(HasDependentPoints(job.Point("2")));
-  EXPECT_EQ(NamesOf(GetDependentPoints(job.Point("1"))), "2");
-  EXPECT_TRUE(GetSourcePoints(levelled).empty());
+  EXPECT_FALSE(IsPointDerivedFrom(job, job.Point("1"), levelled));
+  EXPECT_FALSE(IsPointDerivedFrom(job, job.Point("2"), levelled));
+  EXPECT_FALSE(HasDependentPoints(job, job.Point("2")));
+  EXPECT_EQ(NamesOf(GetDependentPoints(job, job.Point("1"))), "2");
+  EXPECT_TRUE(GetSourcePoints(job, levelled).empty());
 }
 
 }  // namespace

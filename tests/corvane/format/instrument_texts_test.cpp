@@ -27,6 +27,7 @@ class DistanceModeText : public testing::Test {
     CSmartTargetStore& store = job.GetCurrentSetup().GetTargetStore();
     ASSERT_TRUE(store.SelectTarget(&store.AddTarget(CSmartTarget("Target", type)), /*force=*/true));
   }
+  [[nodiscard]] TargetTypes Target() const { return job.GetCurrentSetup().GetCurrentTargetType(); }
 
   JobBuilder job;
   ::test::ScriptedInstrument instrument;
@@ -36,13 +37,13 @@ TEST_F(DistanceModeText, AReflectorlessDistanceIsNamedAsTheInstrumentNamesIt) {
   instrument.SetCaps(InstCaps::Reflectorless);
   instrument.Change([](::test::ScriptedState& state) { state.m_reflectorlessName = "Laser"; });
   UseTarget(TargetTypes::Prism);
-  EXPECT_EQ(GetDistanceModeLabel(kAnglesAndDistance), "Measuring");
+  EXPECT_EQ(GetDistanceModeLabel(kAnglesAndDistance, Target()), "Measuring");
 
   UseTarget(TargetTypes::Reflectorless);
-  EXPECT_EQ(GetDistanceModeLabel(kAnglesOnly), "Measuring");
-  EXPECT_EQ(GetDistanceModeLabel(kAnglesAndDistance), "Distance: Laser");
+  EXPECT_EQ(GetDistanceModeLabel(kAnglesOnly, Target()), "Measuring");
+  EXPECT_EQ(GetDistanceModeLabel(kAnglesAndDistance, Target()), "Distance: Laser");
   instrument.SetCaps(InstCaps::Reflectorless, 0);
-  EXPECT_EQ(GetDistanceModeLabel(kAnglesAndDistance), "Distance: Reflectorless");
+  EXPECT_EQ(GetDistanceModeLabel(kAnglesAndDistance, Target()), "Distance: Reflectorless");
 }
 
 TEST_F(DistanceModeText, TheReflectorlessRangeIsShownInTheJobsUnitOnlyWhenTheInstrumentKnowsIt) {
@@ -51,13 +52,13 @@ TEST_F(DistanceModeText, TheReflectorlessRangeIsShownInTheJobsUnitOnlyWhenTheIns
   UseTarget(TargetTypes::Reflectorless);
   instrument.SetCaps(InstCaps::Reflectorless);
   instrument.Change([](::test::ScriptedState& state) { state.m_reflectorlessRange = {{1.5, 304.8}}; });
-  EXPECT_EQ(GetReflectorlessRangeText(kAnglesAndDistance), "No range known");
+  EXPECT_EQ(GetReflectorlessRangeText(kAnglesAndDistance, Target()), "No range known");
 
   instrument.SetCaps(InstCaps::ReflectorlessScanRange);
-  EXPECT_EQ(GetReflectorlessRangeText(kAnglesAndDistance), "No range known") << "without a deviation";
+  EXPECT_EQ(GetReflectorlessRangeText(kAnglesAndDistance, Target()), "No range known") << "without a deviation";
   instrument.Change([](::test::ScriptedState& state) { state.m_reflectorlessDeviation = 0.003; });
-  EXPECT_EQ(GetReflectorlessRangeText(kAnglesAndDistance), "Reflectorless from 4.9 to 1,000.0 ift");
-  EXPECT_EQ(GetReflectorlessRangeText(kAnglesOnly), "No range known");
+  EXPECT_EQ(GetReflectorlessRangeText(kAnglesAndDistance, Target()), "Reflectorless from 4.9 to 1,000.0 ift");
+  EXPECT_EQ(GetReflectorlessRangeText(kAnglesOnly, Target()), "No range known");
 }
 
 class SharedSerialLink : public rtk::test::ReceiverLibraryTest {

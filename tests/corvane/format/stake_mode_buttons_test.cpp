@@ -98,18 +98,19 @@ TEST(StakeModeButtons, EachCommandShowsThePictureOfWhatItDoes) {
 TEST(StakeModeButtons, ATargetKindWithoutItsOwnPictureShowsWhetherThePrismIsInUse) {
   JobBuilder job;
   ::test::ScriptedInstrument instrument;
-  const IconId reflectorless = GetTargetImage(TargetTypes::Reflectorless);
-  const IconId longRangePrism = GetTargetImage(TargetTypes::LongRangePrism);
-  const IconId prism = GetTargetImage(TargetTypes::Prism);
+  const CurrentSetup& setup = job.GetCurrentSetup();
+  const IconId reflectorless = GetTargetImage(TargetTypes::Reflectorless, setup.GetCurrentTargetType());
+  const IconId longRangePrism = GetTargetImage(TargetTypes::LongRangePrism, setup.GetCurrentTargetType());
+  const IconId prism = GetTargetImage(TargetTypes::Prism, setup.GetCurrentTargetType());
   EXPECT_EQ((std::set<IconId>{reflectorless, longRangePrism, prism}.size()), 3U);
-  EXPECT_EQ(GetTargetImage(TargetTypes::LongRangeReflectorless), prism);
+  EXPECT_EQ(GetTargetImage(TargetTypes::LongRangeReflectorless, setup.GetCurrentTargetType()), prism);
 
   CSmartTargetStore& store = job.GetCurrentSetup().GetTargetStore();
   ASSERT_TRUE(store.SelectTarget(&store.AddTarget(CSmartTarget("Laser", TargetTypes::Reflectorless)), /*force=*/true));
-  const IconId withoutPrism = GetTargetImage(TargetTypes::Prism);
+  const IconId withoutPrism = GetTargetImage(TargetTypes::Prism, setup.GetCurrentTargetType());
   EXPECT_EQ((std::set<IconId>{reflectorless, longRangePrism, prism, withoutPrism}.size()), 4U);
-  EXPECT_EQ(GetTargetImage(TargetTypes::Unknown), withoutPrism);
-  EXPECT_EQ(GetTargetImage(TargetTypes::Reflectorless), reflectorless);
+  EXPECT_EQ(GetTargetImage(TargetTypes::Unknown, setup.GetCurrentTargetType()), withoutPrism);
+  EXPECT_EQ(GetTargetImage(TargetTypes::Reflectorless, setup.GetCurrentTargetType()), reflectorless);
 }
 
 }  // namespace

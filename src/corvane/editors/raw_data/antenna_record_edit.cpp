@@ -145,7 +145,7 @@ PointList CollectBaseAffectedPoints(const CCorvaneDoc& document, const CRecordSe
       CPointRecord* point = RecordPoint(document, measured.record, kind);
       if (!point || std::ranges::find(affected, point) != affected.end()) continue;
       affected.push_back(point);
-      AppendUniquePoints(affected, GetDependentPoints(*point));
+      AppendUniquePoints(affected, GetDependentPoints(document, *point));
     }
   }
   return affected;
@@ -156,7 +156,7 @@ QString BuildRoverAntennaChangeText(const CCorvaneDoc& document, const CRecordSe
   for (const CRecordSelection& user : selection) {
     QString kind;
     const CPointRecord* point = user.m_checked ? RecordPoint(document, user.record, kind) : nullptr;
-    const PointList dependents = point ? GetDependentPoints(*point) : PointList();
+    const PointList dependents = point ? GetDependentPoints(document, *point) : PointList();
     if (dependents.empty()) continue;
     text +=
         FormatResourceStringValue(kPointHasDependents, kind, point->GetName(), static_cast<int>(dependents.size())) +

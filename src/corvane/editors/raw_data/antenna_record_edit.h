@@ -4,8 +4,8 @@
 
 #include <QString>
 
+#include "corvane/document/point_derivation.h"
 #include "corvane/editors/raw_data/record_selection.h"
-#include "corvane/format/point_derivation.h"
 #include "jobfile/records/gnss_records.h"
 
 // The correction of a stored GNSS antenna, for all the records that use it or only for some of them.

@@ -1,7 +1,7 @@
 #include "corvane/editors/ui/gnss_base_record_dialog.h"
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/point_derivation.h"
+#include "corvane/document/point_derivation.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/setup/current_setup.h"
@@ -73,7 +73,7 @@ bool CEditGpsBaseRecordDlg::Store() {
     const QString question = FormatResourceStringValue(kBaseInForce, base ? base->GetName() : m_pointNameAtOpening);
     if (MessageBoxTextType(question, MessageStyle::OkCancel) != DialogResult::Ok) return false;
   }
-  if (!ConfirmChangeOfUsedPoint(m_pointNameAtOpening, LoadResourceString(kPointsWillMove))) return false;
+  if (!ConfirmChangeOfUsedPoint(Document(), m_pointNameAtOpening, LoadResourceString(kPointsWillMove))) return false;
 
   auto moved = std::make_unique<CSurveyFileRecordGpsBase>(m_record);
   moved->SetTimeStamp(0);

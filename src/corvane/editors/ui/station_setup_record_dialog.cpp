@@ -3,9 +3,9 @@
 #include <tuple>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/point_derivation.h"
 #include "corvane/editors/ui/ppm_calculator_dialog.h"
 #include "corvane/format/number_format.h"
-#include "corvane/format/point_derivation.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -143,7 +143,7 @@ bool CEditStationSetupRecordDlg::Store() {
   if (isCurrent) {
     if (MessageBoxByIdType(kSetupWillEnd, MessageStyle::OkCancel) != DialogResult::Ok) return false;
   }
-  if (!ConfirmChangeOfUsedPoint(m_before->station, LoadResourceString(kPointsWillMove))) return false;
+  if (!ConfirmChangeOfUsedPoint(Document(), m_before->station, LoadResourceString(kPointsWillMove))) return false;
 
   std::unique_ptr<CSurveyFileRecordStationSetup> changed = MakeChangedSetup(Document(), m_record, *m_before, m_values);
   if (changed && changed->m_setupFlags.testFlag(SetupFlag::MultipleBacksights) &&

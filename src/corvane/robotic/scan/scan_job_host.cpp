@@ -2,11 +2,11 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/target_selection.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/target_selection.h"
 #include "framework/files/file_operations.h"
 #include "framework/files/path_names.h"
 #include "framework/ui/message_box.h"
@@ -60,7 +60,7 @@ StoredScanPoint ScanJobHost::StorePoint(const CShotData& shot, const QString& de
 
 StoredScanPoint ScanJobHost::StoreOnUiThread(const CShotData& shot, const QString& description, bool firstPoint) {
   CCorvaneDoc* job = GetJobDocument();
-  if (!job || !job->HasJob() || !EnsureTargetSelected()) return {};
+  if (!job || !job->HasJob() || !EnsureTargetSelected(job->GetCurrentSetup())) return {};
   CNewTrssPoint builder(GetNextFreePointName(NextName()), description, shot);
   builder.m_layerId = job->GetLayerDatabase().GetLayerIdByName(m_layerName);
   builder.m_target = job->GetCurrentSetup().GetCurrentTarget();

@@ -5,11 +5,11 @@
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_dialog.h"
+#include "corvane/document/gnss_point_name.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/coordinate_file_dialog.h"
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/gnss_point_name.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/format/ui/distance_fields.h"
@@ -284,7 +284,7 @@ void CGpsControlCollection::OnMeasure() {
   if (!control) return StartUpdates();
   GnssControlPairing pairing = GnssControlPairing::New;
   if (!CheckGridPointForGnssMeasure(m_controlPointName, pairing)) return StartUpdates();
-  const QString gnssName = GetGnssMeasurePointName(m_controlPointName);
+  const QString gnssName = GetGnssMeasurePointName(m_job.Document(), m_controlPointName);
   if (gnssName.isEmpty()) return StartUpdates();
 
   CGpsControlOccupy occupation(m_job, gnssName, this);

@@ -2,9 +2,9 @@
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/document/gnss_point_name.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/outside_points.h"
-#include "corvane/format/gnss_point_name.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
@@ -152,7 +152,7 @@ void CGpsEasySetupControlPrompt::MeasureConfirmedPoint() {
   GnssControlPairing pairing = GnssControlPairing::New;
   if (!CheckGridPointForGnssMeasure(m_controlPointName, pairing) || !CanBeUsedAsAsked(*point)) return;
   // The measurement is stored beside the grid point, under the name of its GNSS companion.
-  const QString gnssName = GetGnssMeasurePointName(m_controlPointName);
+  const QString gnssName = GetGnssMeasurePointName(*GetJobDocument(), m_controlPointName);
   if (gnssName.isEmpty()) return;
   const std::optional<DialogResult> result =
       m_checkMode ? CheckPoint(*point, gnssName, pairing) : OccupyPoint(*point, gnssName, pairing);

@@ -2,10 +2,10 @@
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/gnss_point_name.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/gnss_point_name.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/unit_names.h"
@@ -287,7 +287,7 @@ CPointRecord* CGpsRemoteElevation::CheckBenchmark() {
   GnssControlPairing pairing = GnssControlPairing::New;
   if (!CheckGridPointForGnssMeasure(m_benchmarkName, pairing)) return nullptr;
   m_pairMode = static_cast<int>(pairing);
-  m_gnssName = GetGnssMeasurePointName(m_benchmarkName);
+  m_gnssName = GetGnssMeasurePointName(m_job.Document(), m_benchmarkName);
   if (m_gnssName.isEmpty()) return nullptr;
   if (!benchmark->HasElevation()) {
     MessageBoxByIdType(kNoElevation, MessageStyle::Error);

@@ -6,7 +6,6 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/target_selection.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -23,6 +22,7 @@
 #include "corvane/robotic/ui/scan/surface_scan_wizard.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/target_selection.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/cancel_dialog.h"
 #include "framework/ui/message_box.h"
@@ -155,7 +155,7 @@ CornerShot MeasureCornerShot(CShotData& shot) {
   CActionDialog progress;
   if (!progress.RunAction(InstrumentAction::Measuring, true)) return CornerShot::Failed;
   shot = CShotData(kShotEverything);
-  std::ignore = EnsureTargetSelected();
+  std::ignore = EnsureTargetSelected(GetJobDocument()->GetCurrentSetup());
   bool timedOut = false;
   if (iShotAsync(instrument, kShotEverything)) {
     if (!WaitWhileOpen(progress, ShotLimit(), timedOut)) {
@@ -460,7 +460,7 @@ void CSurfaceScanSetupDis::MeasurePoint(int index) {
   CActionDialog progress;
   bool measured = false;
   if (progress.RunAction(InstrumentAction::Measuring, true)) {
-    std::ignore = EnsureTargetSelected();
+    std::ignore = EnsureTargetSelected(GetJobDocument()->GetCurrentSetup());
     observation = CShotData(kShotEverything);
     const Clock::time_point start = Clock::now();
     bool timedOut = false;

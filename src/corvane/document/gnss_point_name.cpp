@@ -1,4 +1,4 @@
-#include "corvane/format/gnss_point_name.h"
+#include "corvane/document/gnss_point_name.h"
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
@@ -29,8 +29,7 @@ bool IsGnssBase(const CCorvaneDoc& document, const CPointRecord& point) {
 
 }  // namespace
 
-QString GetGnssMeasurePointName(const QString& gridName) {
-  CCorvaneDoc& document = *GetJobDocument();
+QString GetGnssMeasurePointName(CCorvaneDoc& document, const QString& gridName) {
   const CPointRecord* grid = document.GetPointDatabase().FindPointByName(gridName);
   if (!grid) return {};
   const CPointRecord* partner = FindGnssPartner(document, *grid);

@@ -1,9 +1,8 @@
-#include "corvane/format/shot_averager.h"
+#include "corvane/setup/shot_averager.h"
 
 #include <cmath>
 #include <tuple>
 
-#include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 
@@ -66,13 +65,13 @@ bool CShotAverager::AddShot(const CShotData& shot) {
   return true;
 }
 
-CShotData CShotAverager::GetAverageShot() const {
+CShotData CShotAverager::GetAverageShot(const CurrentSetup& setup) const {
   CShotData shot(m_wantedValues);
   shot.m_horizontalAngle = m_circle.Mean();
   shot.m_zenithAngle = m_zenith.Mean();
   shot.m_slopeDistance = m_distance.Mean();
   // A failure shows in the reduced values, which stay unset.
-  if (const CCorvaneDoc* document = GetJobDocument()) std::ignore = document->GetCurrentSetup().ReduceShot(shot);
+  std::ignore = setup.ReduceShot(shot);
   return shot;
 }
 

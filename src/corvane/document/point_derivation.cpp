@@ -1,4 +1,4 @@
-#include "corvane/format/point_derivation.h"
+#include "corvane/document/point_derivation.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -19,8 +19,8 @@ constexpr TextId kChangeThemAll{7104};
 constexpr std::size_t kMostNamesListed = 10;
 
 /// Every point that `next` leads to from `start`, depth first. A long traverse is too deep for recursion.
-PointList CollectReachable(const CPointRecord& start, auto next) {
-  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+PointList CollectReachable(const CCorvaneDoc& document, const CPointRecord& start, auto next) {
+  const CPointDatabase& points = document.GetPointDatabase();
   std::unordered_set<CDbId> seen{start.GetMetaDataId()};
   PointList reached;
   DbIdList waiting;
@@ -40,8 +40,8 @@ PointList CollectReachable(const CPointRecord& start, auto next) {
   return reached;
 }
 
-DbIdList GetDirectSources(const CPointRecord& point) {
-  return GetSourcePointIds(*GetJobDocument(), point, BacksightScope::ReferenceOnly);
+DbIdList GetDirectSources(const CCorvaneDoc& document, const CPointRecord& point) {
+  return GetSourcePointIds(document, point, BacksightScope::ReferenceOnly);
 }
 
 QString ListFirstNames(const PointList& points) {
@@ -54,33 +54,34 @@ QString ListFirstNames(const PointList& points) {
 
 }  // namespace
 
-PointList GetSourcePoints(const CPointRecord& point) {
+PointList GetSourcePoints(const CCorvaneDoc& document, const CPointRecord& point) {
   PointList sources;
-  for (const CDbId& id : GetDirectSources(point)) {
-    CPointRecord* source = GetJobDocument()->GetPointDatabase().FindPointById(id);
+  for (const CDbId& id : GetDirectSources(document, point)) {
+    CPointRecord* source = document.GetPointDatabase().FindPointById(id);
     if (source && std::ranges::count(sources, source) == 0) sources.push_back(source);
   }
   return sources;
 }
 
-PointList CollectAllSourcePoints(const CPointRecord& point) {
-  return CollectReachable(point, GetDirectSources);
+PointList CollectAllSourcePoints(const CCorvaneDoc& document, const CPointRecord& point) {
+  return CollectReachable(document, point,
+                          [&](const CPointRecord& derived) { return GetDirectSources(document, derived); });
 }
 
-bool IsPointDerivedFrom(const CPointRecord& source, const CPointRecord& derived) {
-  const DbIdList sources = GetSourcePointIds(*GetJobDocument(), derived, BacksightScope::All);
+bool IsPointDerivedFrom(const CCorvaneDoc& document, const CPointRecord& source, const CPointRecord& derived) {
+  const DbIdList sources = GetSourcePointIds(document, derived, BacksightScope::All);
   return !source.IsDeleted() && std::ranges::count(sources, source.GetMetaDataId()) > 0;
 }
 
-bool HasDependentPoints(const CPointRecord& point) {
+bool HasDependentPoints(const CCorvaneDoc& document, const CPointRecord& point) {
   return !point.IsTemporary() && !point.IsDeleted() &&
-         GetJobDocument()->GetDerivationIndex().HasDerivedPoints(point.GetMetaDataId());
+         document.GetDerivationIndex().HasDerivedPoints(point.GetMetaDataId());
 }
 
-PointList GetDependentPoints(const CPointRecord& point) {
-  if (!HasDependentPoints(point)) return {};
-  PointList dependents = CollectReachable(point, [](const CPointRecord& source) {
-    return GetJobDocument()->GetDerivationIndex().GetDerivedPoints(source.GetMetaDataId());
+PointList GetDependentPoints(const CCorvaneDoc& document, const CPointRecord& point) {
+  if (!HasDependentPoints(document, point)) return {};
+  PointList dependents = CollectReachable(document, point, [&](const CPointRecord& source) {
+    return document.GetDerivationIndex().GetDerivedPoints(source.GetMetaDataId());
   });
   SortPointListByName(dependents);
   return dependents;
@@ -90,9 +91,9 @@ void SortPointListByName(PointList& points) {
   std::ranges::sort(points, PointNameLess(), &CPointRecord::GetName);
 }
 
-bool ConfirmChangeOfUsedPoint(const QString& name, const QString& text) {
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
-  const PointList dependents = point ? GetDependentPoints(*point) : PointList();
+bool ConfirmChangeOfUsedPoint(const CCorvaneDoc& document, const QString& name, const QString& text) {
+  const CPointRecord* point = document.GetPointDatabase().FindPointByName(name);
+  const PointList dependents = point ? GetDependentPoints(document, *point) : PointList();
   if (dependents.empty()) return true;
   const QString question = FormatResourceStringValue(kPointIsUsed, text, name, static_cast<int>(dependents.size())) +
                            "  " + ListFirstNames(dependents) + u'\n' + LoadResourceString(kChangeThemAll);

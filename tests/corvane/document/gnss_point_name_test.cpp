@@ -1,4 +1,4 @@
-#include "corvane/format/gnss_point_name.h"
+#include "corvane/document/gnss_point_name.h"
 
 #include "corvane/document/job_screens.h"
 #include "corvane/format/gnss_receiver_state.h"
@@ -37,8 +37,8 @@ class GnssPointName : public testing::Test {
 
 TEST_F(GnssPointName, FollowsTheJobsNamingAndAsksOnlyWhenTheNameIsTaken) {
   job.AddPoint("12", {100, 200, 10});
-  EXPECT_EQ(GetGnssMeasurePointName("99"), "") << "an unknown grid point";
-  EXPECT_EQ(GetGnssMeasurePointName("12"), "12_GNSS");
+  EXPECT_EQ(GetGnssMeasurePointName(job, "99"), "") << "an unknown grid point";
+  EXPECT_EQ(GetGnssMeasurePointName(job, "12"), "12_GNSS");
 
   job.AddPoint("12_GNSS", {100, 200, 10});
   surveyor.Expect(kPrompt, [&] {
@@ -49,21 +49,21 @@ TEST_F(GnssPointName, FollowsTheJobsNamingAndAsksOnlyWhenTheNameIsTaken) {
     surveyor.Type(kName, "G12");
     surveyor.Ok();
   });
-  EXPECT_EQ(GetGnssMeasurePointName("12"), "G12");
+  EXPECT_EQ(GetGnssMeasurePointName(job, "12"), "G12");
   surveyor.Expect(kPrompt, [&] { surveyor.Cancel(); });
-  EXPECT_EQ(GetGnssMeasurePointName("12"), "");
+  EXPECT_EQ(GetGnssMeasurePointName(job, "12"), "");
 
   // Where names are numbers, the measurement takes the next free one.
   job.m_alphanumericPointNames = false;
   job.AddPoint("13", {100, 200, 10});
-  EXPECT_EQ(GetGnssMeasurePointName("12"), "14");
+  EXPECT_EQ(GetGnssMeasurePointName(job, "12"), "14");
 }
 
 TEST_F(GnssPointName, ACalibrationPointKeepsItsPartnerUnlessThePartnerIsTheBase) {
   job.AddPoint("5", {100, 200, 10});
   job.AddGeodeticPoint("5G", {0.8, 0.2, 290});
   ASSERT_TRUE(job.AddCalibrationPair("5", "5G", false));
-  EXPECT_EQ(GetGnssMeasurePointName("5"), "5G") << "the partner's name, although it is taken";
+  EXPECT_EQ(GetGnssMeasurePointName(job, "5"), "5G") << "the partner's name, although it is taken";
 
   GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
   ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) && gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) &&
@@ -72,7 +72,7 @@ TEST_F(GnssPointName, ACalibrationPointKeepsItsPartnerUnlessThePartnerIsTheBase)
     EXPECT_EQ(surveyor.Text(kName), "5G1");
     surveyor.Ok();
   });
-  EXPECT_EQ(GetGnssMeasurePointName("5"), "5G1");
+  EXPECT_EQ(GetGnssMeasurePointName(job, "5"), "5G1");
 }
 
 TEST_F(GnssPointName, OnlyAGridPointThatIsNotTheBaseIsMeasuredAsControl) {

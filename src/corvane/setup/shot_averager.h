@@ -5,6 +5,8 @@
 
 namespace corvane {
 
+class CurrentSetup;
+
 /// Averages repeated shots to one target. From the fifth on, a shot more than three standard deviations from the mean
 /// in any of its values is refused.
 class CShotAverager {
@@ -18,8 +20,8 @@ class CShotAverager {
   [[nodiscard]] bool IsAcceptable() const;
 
   bool AddShot(const CShotData& shot);
-  /// Reduced with the current setup.
-  [[nodiscard]] CShotData GetAverageShot() const;
+  /// Reduced with the setup.
+  [[nodiscard]] CShotData GetAverageShot(const CurrentSetup& setup) const;
 
  private:
   /// The running mean and spread of one value, by Welford's method. Unset values are passed over.

@@ -1,6 +1,5 @@
-#include "corvane/format/target_selection.h"
+#include "corvane/setup/target_selection.h"
 
-#include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
 
 namespace corvane {
@@ -14,10 +13,7 @@ constexpr TargetTypes kStoredTargets[] = {TargetTypes::Prism, TargetTypes::Refle
 
 }  // namespace
 
-bool EnsureTargetSelected() {
-  CCorvaneDoc* job = GetJobDocument();
-  if (!job) return false;
-  CurrentSetup& setup = job->GetCurrentSetup();
+bool EnsureTargetSelected(CurrentSetup& setup) {
   // A prism is as good a target as any other; only a setup without a target takes a stored one.
   if (setup.GetCurrentTargetType() != TargetTypes::Unknown) return true;
   for (const TargetTypes type : kStoredTargets) {

@@ -1,11 +1,14 @@
-#include "corvane/format/shot_averager.h"
+#include "corvane/setup/shot_averager.h"
 
+#include "corvane/setup/current_setup.h"
 #include "corvane/setup/field_work.h"
+#include "support/program/job_builder.h"
 
 namespace corvane {
 namespace {
 
 TEST(ShotAverager, AveragesAcrossZeroAndRefusesOutliersFromTheFifthShot) {
+  JobBuilder job;
   CShotAverager averager;
   averager.SetAcceptance(3, 0.001);
   const auto add = [&](double seconds, double distance) {
@@ -21,7 +24,7 @@ TEST(ShotAverager, AveragesAcrossZeroAndRefusesOutliersFromTheFifthShot) {
   EXPECT_FALSE(add(1, 100.008));
   EXPECT_FALSE(add(-11, 100.002));
   EXPECT_TRUE(add(-9, 100.002));
-  const CShotData mean = averager.GetAverageShot();
+  const CShotData mean = averager.GetAverageShot(job.GetCurrentSetup());
   EXPECT_NEAR(mean.m_horizontalAngle, 360 * kDegree - kSecond, 1e-12);
   EXPECT_NEAR(mean.m_slopeDistance, 100.002, 1e-12);
 }

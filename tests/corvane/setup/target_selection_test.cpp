@@ -1,4 +1,4 @@
-#include "corvane/format/target_selection.h"
+#include "corvane/setup/target_selection.h"
 
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/smart_target.h"
@@ -13,16 +13,16 @@ using instruments::TargetTypes;
 
 TEST(TargetSelection, ASetupWithoutATargetTakesAStoredOneAndAPrismStays) {
   JobBuilder job;
-  EXPECT_FALSE(EnsureTargetSelected()) << "without an instrument no target can be set";
-  ::test::ScriptedInstrument instrument;
   CurrentSetup& setup = job.GetCurrentSetup();
+  EXPECT_FALSE(EnsureTargetSelected(setup)) << "without an instrument no target can be set";
+  ::test::ScriptedInstrument instrument;
   ASSERT_EQ(setup.GetCurrentTargetType(), TargetTypes::Unknown);
-  ASSERT_TRUE(EnsureTargetSelected());
+  ASSERT_TRUE(EnsureTargetSelected(setup));
   EXPECT_EQ(setup.GetCurrentTargetType(), TargetTypes::Prism);
 
   CSmartTargetStore& store = setup.GetTargetStore();
   ASSERT_TRUE(store.SelectTarget(&store.AddTarget(CSmartTarget("Pole", TargetTypes::Prism)), /*force=*/true));
-  ASSERT_TRUE(EnsureTargetSelected());
+  ASSERT_TRUE(EnsureTargetSelected(setup));
   ASSERT_NE(setup.GetCurrentTarget(), nullptr);
   EXPECT_EQ(setup.GetCurrentTarget()->m_strName, "Pole") << "a prism is not traded for a reflectorless target";
 }

@@ -1,4 +1,4 @@
-#include "corvane/format/scale_reference.h"
+#include "corvane/document/scale_reference.h"
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
