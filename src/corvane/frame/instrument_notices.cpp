@@ -3,11 +3,11 @@
 
 #include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/main_frame.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/smart_target_store.h"
+#include "corvane/setup/station_readings.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
@@ -123,7 +123,7 @@ void CCorvaneApp::OnInstrumentAutoMessage(InstrumentEvent code, Param value) {
       // The instrument's display shows what it measured, reduced with the current setup.
       CShotData shot = iGetShotMsgData(instrument);
       shot.m_flags = kShotEverything;
-      std::ignore = ReduceShotForDisplay(shot);
+      std::ignore = ReduceShotForDisplay(GetJobDocument()->GetCurrentSetup(), shot);
       return;
     }
     default:

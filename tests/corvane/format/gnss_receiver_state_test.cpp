@@ -4,11 +4,11 @@
 
 #include <QTimer>
 
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/gnss_position_wait.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "corvane/setup/station_readings.h"
 #include "framework/ui/dialog_shared.h"
 #include "jobfile/records/gnss_records.h"
 #include "rtk/antennas/antenna.h"
@@ -136,7 +136,7 @@ TEST_F(GnssReceiverState, TheReceiverBecomesTheJobsRoverWithItsAntennaOnce) {
   EXPECT_TRUE(SetupGnssReceiverAndAntenna());
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordGpsAntenna>().size(), 1U);
 
-  EXPECT_EQ(GetCurrentSetupText(false),
+  EXPECT_EQ(GetCurrentSetupText(job.GetCurrentSetup(), false),
             "Antenna height 2.000, to " + GetAntennaMeasureText(receiver.GetReceiverAntenna(), false));
 
   // A receiver that does not say who it is stops the survey.
@@ -153,7 +153,7 @@ TEST_F(GnssReceiverState, ARoverWhoseAntennaCannotBeSetIsToldAndTheSurveyGoesOn)
   surveyor.ExpectMessage(kRoverNotRecorded);
   EXPECT_TRUE(SetupGnssReceiverAndAntenna());
   EXPECT_FALSE(IsGnssReceiverRecorded());
-  EXPECT_EQ(GetCurrentSetupText(false), "No antenna set");
+  EXPECT_EQ(GetCurrentSetupText(job.GetCurrentSetup(), false), "No antenna set");
 }
 
 TEST_F(GnssReceiverState, ThePortOpensAndTheSurveyIsConnectedOnlyUnderACompleteSetup) {

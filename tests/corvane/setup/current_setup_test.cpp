@@ -2,12 +2,12 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/setup/field_work.h"
 #include "corvane/setup/multi_backsight_engine.h"
 #include "corvane/setup/resection_engine.h"
+#include "corvane/setup/station_readings.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/library_settings.h"
 #include "support/instruments/scripted_instrument.h"
@@ -230,16 +230,16 @@ TEST_F(StationSetup, MultipleBacksightsAreOrientedAgainWhenOneMoves) {
 }
 
 TEST_F(StationSetup, GivesTheReadingsToAPointAndDescribesItself) {
-  EXPECT_FALSE(GetCircleToPoint(job.Point("B")));
+  EXPECT_FALSE(GetCircleToPoint(setup, job.Point("B")));
   ASSERT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
   CShotData seen = station.Sight(job.Point("C").GetGridLocation());
   ASSERT_TRUE(setup.ReduceShot(seen));
   EXPECT_THAT(setup.GetShotLocation(seen), IsAt(job.Point("C").GetGridLocation()));
-  const CircleAndZenith readings = GetCircleAndZenithToPoint(job.Point("C")).value();
+  const CircleAndZenith readings = GetCircleAndZenithToPoint(setup, job.Point("C")).value();
   EXPECT_NEAR(readings.circle, seen.m_horizontalAngle, 1e-12);
   EXPECT_NEAR(readings.zenith, seen.m_zenithAngle, 1e-12);
-  EXPECT_FALSE(GetCircleAndZenithToLocation({5000.0005, 2000, 120}));
-  EXPECT_TRUE(GetCurrentSetupText(false).startsWith("Stn:S, HI:1.500, BS:A, 33°41'24"));
+  EXPECT_FALSE(GetCircleAndZenithToLocation(setup, {5000.0005, 2000, 120}));
+  EXPECT_TRUE(GetCurrentSetupText(setup, false).startsWith("Stn:S, HI:1.500, BS:A, 33°41'24"));
 
   job.AddPoint("S", {5000, 2000});
   EXPECT_TRUE(setup.IsHorizontalOnlySetup());
@@ -247,16 +247,16 @@ TEST_F(StationSetup, GivesTheReadingsToAPointAndDescribesItself) {
   flat.SetBacksightPointName("A");
   flat.m_instrumentCircle = 1;
   ASSERT_TRUE(setup.ApplyStationSetup(flat));
-  EXPECT_FALSE(GetBacksightReadings());
-  EXPECT_NEAR(GetBacksightReadingsOrCircle().value().circle, 1, 1e-12);
-  EXPECT_TRUE(GetCurrentSetupText(false).startsWith("2D Stn:S, BS:A"));
+  EXPECT_FALSE(GetBacksightReadings(setup));
+  EXPECT_NEAR(GetBacksightReadingsOrCircle(setup).value().circle, 1, 1e-12);
+  EXPECT_TRUE(GetCurrentSetupText(setup, false).startsWith("2D Stn:S, BS:A"));
 }
 
 TEST_F(StationSetup, TheInstrumentDisplayShowsTheCircleAsReadWithReducedDistances) {
   const CShotData face2 = station.Sight(job.Point("C").GetGridLocation(), true);
   instruments::SharedLibrarySettings().Update([](auto& settings) { settings.m_displayedShot = {}; });
   ASSERT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
-  ASSERT_TRUE(ReduceShotForDisplay(face2));
+  ASSERT_TRUE(ReduceShotForDisplay(setup, face2));
   CShotData reduced = face2;
   ASSERT_TRUE(setup.ReduceShot(reduced));
   const instruments::DisplayedShot shown = instruments::GetLibrarySettings().m_displayedShot;

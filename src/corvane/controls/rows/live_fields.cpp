@@ -4,8 +4,8 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/station_readings.h"
 #include "framework/angles.h"
 #include "framework/ui/controls/buttons.h"
 #include "framework/ui/controls/easy_edit.h"
@@ -158,7 +158,7 @@ bool CCompoundControl::OnInstrumentMessage(Param code, Param) {
 
   const CurrentSetup& setup = document->GetCurrentSetup();
   CShotData shot = iGetShotMsgData(iGetInstrument());
-  std::ignore = ReduceShotForDisplay(shot);
+  std::ignore = ReduceShotForDisplay(GetJobDocument()->GetCurrentSetup(), shot);
   std::ignore = setup.ReduceShot(shot);
   ShowLiveShot(*this, shot, setup);
   return true;

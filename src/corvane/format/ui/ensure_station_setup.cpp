@@ -1,7 +1,7 @@
 #include "corvane/format/ui/ensure_station_setup.h"
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/setup_helpers.h"
+#include "corvane/document/station_setup_prompt.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/dialog.h"
 
@@ -9,7 +9,7 @@ namespace corvane {
 
 bool EnsureStationSetup(bool stopAfterSetup) {
   if (GetJobDocument()->GetCurrentSetup().IsBacksightKnown()) return true;
-  return !CDialogCE::IsAnyDialogModal() && RunStationSetupIfNeeded() && !stopAfterSetup;
+  return !CDialogCE::IsAnyDialogModal() && RunStationSetupIfNeeded(*GetJobDocument()) && !stopAfterSetup;
 }
 
 }  // namespace corvane

@@ -1,11 +1,12 @@
 #include "corvane/roads/ui/road_offset_gps.h"
 
-#include "corvane/format/setup_helpers.h"
+#include "corvane/document/job_document.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/road_station_offset.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/station_readings.h"
 #include "framework/text/resource_strings.h"
 #include "platform/text/format.h"
 
@@ -48,7 +49,7 @@ bool CRoadStationOffsetGps::IsPageAvailable(bool forward) {
   }
   m_view.m_previewStarted = false;
   m_view.m_lastZoomDistance = 0.0;
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   SetDlgItemText(kSetup, m_setupText);
   return CRoadGpsBaseClass::IsPageAvailable(forward);
 }

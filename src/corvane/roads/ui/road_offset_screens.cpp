@@ -11,7 +11,6 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -28,6 +27,7 @@
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/stake_guidance.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/wizard/robotic_shot.h"
 #include "corvane/stakeout/ui/wizard/stake_store.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
@@ -124,7 +124,7 @@ CPickRoadPage::CPickRoadPage() : CWizardCEPage(kPickRoadLayout), m_pRoad(GetGlob
   });
   OnClick(kStationSetup, [this] {
     RunStationSetupFromRoutine();
-    m_setupText = GetCurrentSetupText(false);
+    m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
     SetDlgItemText(kSetup, m_setupText);
   });
 }
@@ -152,7 +152,7 @@ void CPickRoadPage::OnRoadChosen() {
 }
 
 void CPickRoadPage::ShowRoad() {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   // The road's stations show with its station equations.
   GetGlobals().SetCurrentRoad(m_pRoad);
   m_name = m_pRoad ? m_pRoad->GetName() : QString();
@@ -170,7 +170,7 @@ PageChoice CPickRoadPage::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
   if (IsConventionalMode() && !EnsureStationSetup(false)) return kStayOnPage;
   if (!m_pRoad) return kStayOnPage;
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   GetGlobals().SetCurrentRoad(m_pRoad);
   return PageChoice{m_nextPage};
 }

@@ -6,7 +6,6 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -21,6 +20,7 @@
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/stake_guidance.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/wizard/robotic_shot.h"
 #include "corvane/stakeout/ui/wizard/stake_store.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
@@ -94,7 +94,7 @@ CShowStationOffsetPickupLine::CShowStationOffsetPickupLine()
     : CWizardCEPage(kLineLayout), m_startStation(RememberedStartStation()) {
   OnClick(kStationSetup, [this] {
     RunStationSetupFromRoutine();
-    m_setupText = GetCurrentSetupText(false);
+    m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
     SetDlgItemText(kSetup, m_setupText);
   });
   // The start station follows a line that the surveyor picks; the row tells of it before the wizard's line has it.
@@ -115,7 +115,7 @@ void CShowStationOffsetPickupLine::DoDataExchange(CDataExchange& dx) {
 }
 
 bool CShowStationOffsetPickupLine::IsPageAvailable(bool /*forward*/) {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   if (!IsSet(m_startStation) && m_pLine && !m_pLine->IsEmpty()) m_startStation = m_pLine->GetStartStation();
   // A line keyed in here, as any line, starts at station 0 unless the surveyor says otherwise.
   if (!IsSet(m_startStation)) m_startStation = 0;
@@ -129,7 +129,7 @@ PageChoice CShowStationOffsetPickupLine::OnWizardNext() {
     m_pLine->SetStartStation(m_startStation);
   }
   if (IsConventionalMode() && !EnsureStationSetup(false)) return kStayOnPage;
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   SetDlgItemText(kSetup, m_setupText);
   RememberedStartStation() = m_startStation;
   return kAdjacentPage;

@@ -6,7 +6,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/frame/application.h"
 #include "corvane/robotic/ui/link_recovery.h"
 #include "corvane/robotic/ui/remote_control_pages.h"
@@ -14,6 +13,7 @@
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/smart_target.h"
+#include "corvane/setup/station_readings.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/system/tick_count.h"
@@ -292,7 +292,7 @@ void CRemoteControl::UpdatePages(const QString& pointName, const CShotData& shot
     m_coordinates->ShowShot(pointName, shot);
   }
   // The results page shows the shot on the instrument's display itself.
-  std::ignore = ReduceShotForDisplay(shot);
+  std::ignore = ReduceShotForDisplay(Setup(), shot);
 }
 
 void CRemoteControl::UpdateButtons() {
@@ -371,7 +371,7 @@ bool CRemoteControl::OnInstrumentMessage(Param code, Param /*lParam*/) {
       UpdatePages(m_pointName, m_cycle.GetContinuousShot());
       if (GetTickCountNoWrap() - iGetDisplayMode_ClockTickDistanceAcquired() >
           static_cast<std::uint32_t>(kDisplayDistanceAge.count())) {
-        std::ignore = ReduceShotForDisplay(m_cycle.GetContinuousShot());
+        std::ignore = ReduceShotForDisplay(Setup(), m_cycle.GetContinuousShot());
       }
       return false;  // the results page follows the target too
     case InstrumentEvent::CriticalError:

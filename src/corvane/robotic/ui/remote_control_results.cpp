@@ -3,10 +3,10 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/robotic/ui/remote_control.h"
 #include "corvane/robotic/ui/remote_control_pages.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/station_readings.h"
 #include "devices/inst_header.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -138,7 +138,7 @@ void CRemoteControlResults::ShowShot(const CShotData& shot) {
     SetDlgItemText(kZenith, FormatLiveAngle(shot.m_zenithAngle));
     const bool hasDistance = IsSet(shot.m_reducedSlopeDistance) && shot.m_reducedSlopeDistance > 0;
     if (m_dialog.GetEdmMode().m_fast && hasDistance) {
-      std::ignore = ReduceShotForDisplay(shot);
+      std::ignore = ReduceShotForDisplay(Setup(), shot);
     } else {
       iSetDisplayMode_Shotdata(shot.m_horizontalAngle, shot.m_zenithAngle, m_lastValues[1], m_lastValues[2],
                                m_lastValues[0]);

@@ -3,10 +3,10 @@
 #include "corvane/controls/action_dialog.h"
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/station_readings.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
@@ -117,9 +117,9 @@ void CRemoteControlTurn::OnTurnToPoint() {
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
   std::ignore = iStop(iGetInstrument());
   if (const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName)) {
-    if (const std::optional<CircleAndZenith> angles = GetCircleAndZenithToPoint(*point)) {
+    if (const std::optional<CircleAndZenith> angles = GetCircleAndZenithToPoint(Setup(), *point)) {
       std::ignore = TurnAndWait(angles->circle, angles->zenith, locked);
-    } else if (const std::optional<double> circle = GetCircleToPoint(*point)) {
+    } else if (const std::optional<double> circle = GetCircleToPoint(Setup(), *point)) {
       // A point without an elevation is sighted at the zenith of the shot.
       std::ignore = TurnAndWait(*circle, m_fallbackZenith, locked);
     }
@@ -132,13 +132,13 @@ std::optional<std::pair<double, double>> CRemoteControlTurn::BacksightAngles() c
   if (m_backsightMode) {
     const CPointRecord* backsight = Setup().GetBacksightPoint();
     if (!backsight) return std::nullopt;
-    if (const auto angles = GetCircleAndZenithToPoint(*backsight, true))
+    if (const auto angles = GetCircleAndZenithToPoint(Setup(), *backsight, true))
       return std::pair{angles->circle, angles->zenith};
-    if (const auto circle = GetCircleToPoint(*backsight)) return std::pair{*circle, m_fallbackZenith};
+    if (const auto circle = GetCircleToPoint(Setup(), *backsight)) return std::pair{*circle, m_fallbackZenith};
     return std::nullopt;
   }
-  if (const auto angles = GetBacksightReadings()) return std::pair{angles->circle, angles->zenith};
-  if (const auto angles = GetBacksightReadingsOrCircle()) return std::pair{angles->circle, m_fallbackZenith};
+  if (const auto angles = GetBacksightReadings(Setup())) return std::pair{angles->circle, angles->zenith};
+  if (const auto angles = GetBacksightReadingsOrCircle(Setup())) return std::pair{angles->circle, m_fallbackZenith};
   return std::nullopt;
 }
 

@@ -8,7 +8,6 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -27,6 +26,7 @@
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/station_readings.h"
 #include "framework/angles.h"
 #include "framework/run_memory.h"
 #include "framework/system/main_window.h"
@@ -175,7 +175,7 @@ bool CAutoCollectSetup::IsPageAvailable(bool forward) {
 }
 
 void CAutoCollectSetup::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 

@@ -5,7 +5,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -18,6 +17,7 @@
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "framework/run_memory.h"
@@ -121,7 +121,7 @@ bool CDefLocationSetup::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void CDefLocationSetup::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 

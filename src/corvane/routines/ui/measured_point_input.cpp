@@ -2,13 +2,13 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/station_readings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 
@@ -70,7 +70,7 @@ bool CMeasuredPointInput::CanCloseAll(bool opening) {
 }
 
 void CMeasuredPointInput::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 

@@ -3,7 +3,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/description_database.h"
@@ -18,6 +17,7 @@
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/station_readings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
@@ -132,7 +132,7 @@ bool CRecordMode::OnUncovered() {
 }
 
 void CRecordMode::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 

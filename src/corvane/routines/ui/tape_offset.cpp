@@ -5,7 +5,6 @@
 #include "corvane/controls/rows/scale_params.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/description_database.h"
@@ -21,6 +20,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/grid_scaling.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/setup/ui/point_description.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
@@ -74,7 +74,7 @@ TrSs_TapeIn::TrSs_TapeIn(CSolutionInput& page, const CShotData& shot, QString po
 void TrSs_TapeIn::RefreshLabels() {
   m_rightLeftLabel = LoadResourceString(IsOperatedFromTarget() ? kLeftRightFromTarget : kLeftRightFromInstrument);
   SetDlgItemText(kRightLeftLabel, m_rightLeftLabel);
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 

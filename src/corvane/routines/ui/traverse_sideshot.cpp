@@ -4,7 +4,6 @@
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -24,6 +23,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/smart_target.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/setup/ui/point_description.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "framework/system/main_window.h"
@@ -200,7 +200,7 @@ bool CTraverseSideshot::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void CTraverseSideshot::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
   RefreshObservationList();
 }

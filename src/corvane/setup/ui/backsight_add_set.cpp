@@ -3,7 +3,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/point_record.h"
@@ -11,6 +10,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/setup/backsight_set_summary.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/setup/ui/backsight_sets.h"
 #include "corvane/setup/ui/instrument_steps.h"
 #include "corvane/setup/ui/remembered_setup.h"
@@ -192,7 +192,7 @@ void CStationSetupBacksight_AddSet::OnTurnToBacksight() {
   }
   CShotData pointing(kShotAngles);
   if (!iTakeShot(iGetInstrument(), pointing)) return;
-  const std::optional<CircleAndZenith> readings = GetBacksightReadingsOrCircle();
+  const std::optional<CircleAndZenith> readings = GetBacksightReadingsOrCircle(GetJobDocument()->GetCurrentSetup());
   if (!readings) return;
   iTurnTo(iGetInstrument(), readings->circle, IsSet(readings->zenith) ? readings->zenith : pointing.m_zenithAngle);
 }

@@ -1,11 +1,11 @@
 // The check page of a setup that is in force: it turns a motorised instrument to what it checks, and back.
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/robotic/ui/remote_control_launch.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/setup/ui/instrument_steps.h"
 #include "corvane/setup/ui/station_setup_backsight_check.h"
 #include "framework/system/main_window.h"
@@ -110,11 +110,12 @@ bool CStationSetupBacksightCheckOrStart::TurnToPoint(const QString& name) {
 
   const CurrentSetup& setup = m_job.Setup();
   const bool toBacksight = setup.HasBacksightTarget() && setup.GetBacksightPoint() == point;
-  if (const auto readings = GetCircleAndZenithToPoint(*point, toBacksight); readings && IsSet(readings->zenith)) {
+  if (const auto readings = GetCircleAndZenithToPoint(Setup(), *point, toBacksight);
+      readings && IsSet(readings->zenith)) {
     TurnInstrumentTo(readings->circle, readings->zenith);
     return true;
   }
-  const std::optional<double> circle = GetCircleToPoint(*point);
+  const std::optional<double> circle = GetCircleToPoint(Setup(), *point);
   if (!circle) return false;
   TurnInstrumentTo(*circle, m_lastZenith);
   return true;

@@ -6,12 +6,12 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/observation_order.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/setup/ui/repetition_dialogs.h"
 #include "corvane/setup/ui/repetition_shots.h"
 #include "framework/angles.h"
@@ -187,7 +187,7 @@ bool MeasureShot(Run& run, CRepSet& set, int setIndex, int count, bool backsight
 
 /// Where the backsight is seen from the station, as far as the setup tells.
 Reference BacksightReference() {
-  if (const std::optional<CircleAndZenith> readings = GetBacksightReadings())
+  if (const std::optional<CircleAndZenith> readings = GetBacksightReadings(Setup()))
     return {readings->circle, readings->zenith, false};
   const double circle = Setup().GetBacksightCircle();
   return {circle, IsSet(circle) ? std::numbers::pi / 2 : kUnset, false};

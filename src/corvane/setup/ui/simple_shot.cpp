@@ -8,7 +8,6 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -22,6 +21,7 @@
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/smart_target.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/setup/ui/point_description.h"
 #include "corvane/setup/ui/station_check_wizard.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
@@ -305,7 +305,7 @@ void CSimpleShotDlg::BuildCommandButtons() {
 }
 
 void CSimpleShotDlg::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(true);
+  m_setupText = GetCurrentSetupText(Setup(), true);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
@@ -355,7 +355,7 @@ void CSimpleShotDlg::OnNewShot(const CShotData& shot) {
   m_results.ShowShot(m_held, m_distanceCurrent, m_secondTarget);
   const CSmartTarget* second =
       m_secondTarget ? Setup().GetTargetStore().FindByName(QString::fromLatin1(CSmartTarget::kSecondKeyName)) : nullptr;
-  std::ignore = ReduceShotForDisplay(m_held, second);
+  std::ignore = ReduceShotForDisplay(Setup(), m_held, second);
 }
 
 void CSimpleShotDlg::OnDeliveredShot(const CShotData& delivered) {

@@ -8,7 +8,6 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/dialogs/where_is_next_point.h"
@@ -23,6 +22,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/setup/ui/station_check_wizard.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
@@ -388,7 +388,7 @@ void CSimpleStakeDlg::BuildCommandButtons() {
 }
 
 void CSimpleStakeDlg::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(true);
+  m_setupText = GetCurrentSetupText(Setup(), true);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
@@ -466,7 +466,7 @@ void CSimpleStakeDlg::OnDeliveredShot(const CShotData& delivered) {
     if (!IsSet(shot.m_slopeDistance)) m_held.m_slopeDistance = distance;
   }
   m_guidance.UpdateGuidance(shot);
-  std::ignore = ReduceShotForDisplay(shot);
+  std::ignore = ReduceShotForDisplay(Setup(), shot);
 }
 
 void CSimpleStakeDlg::OnMeasure() {
@@ -501,7 +501,7 @@ void CSimpleStakeDlg::OnMeasured(const CShotData& shot) {
   }
   m_guidance.SetState(CSimpleStakeResults::State::Move);
   m_guidance.UpdateGuidance(shot);
-  std::ignore = ReduceShotForDisplay(shot);
+  std::ignore = ReduceShotForDisplay(Setup(), shot);
 }
 
 void CSimpleStakeDlg::PickStakePoint() {

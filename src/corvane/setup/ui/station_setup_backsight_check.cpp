@@ -3,7 +3,6 @@
 #include <numbers>
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/menu_choices.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/point_database.h"
@@ -11,6 +10,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/setup/backsight_check.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/setup/ui/backsight_add_set.h"
 #include "corvane/setup/ui/instrument_steps.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
@@ -75,7 +75,7 @@ void CStationSetupBacksightCheck::OnInitDialog() {
 }
 
 bool CStationSetupBacksightCheck::IsPageAvailable(bool forward) {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   if (m_job.Setup().BacksightRecordExists()) ChooseMode(BacksightCheckMode::Full);
   ShowSummary();
   const bool backsightIsNewPoint = m_wizard && m_wizard->m_backsightType == BacksightType::NewPoint;
@@ -184,7 +184,7 @@ bool CStationSetupBacksightCheck::TakeBacksightShot(CShotData& shot) {
   // A motorised instrument on a remote link turns to the backsight and measures it by itself.
   if (!Can(InstCaps::CanTurn) || !Can(InstCaps::RemoteLink)) return TakeShotOfBacksight(shot);
   // Where the readings to the backsight cannot be worked out, nothing is measured.
-  const std::optional<CircleAndZenith> readings = GetBacksightReadingsOrCircle();
+  const std::optional<CircleAndZenith> readings = GetBacksightReadingsOrCircle(m_job.Setup());
   if (!readings) return false;
   const double zenith = IsSet(readings->zenith) ? readings->zenith : std::numbers::pi / 2;
   return CCorvaneApp::TakeBacksightPointShot(readings->circle, zenith, shot);

@@ -7,7 +7,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -27,6 +26,7 @@
 #include "corvane/setup/grid_scaling.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/smart_target.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/setup/ui/point_description.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
@@ -123,7 +123,7 @@ bool COffsetShotDistance::OnInstrumentMessage(Param code, Param /*value*/) {
 void COffsetShotDistance::RefreshSetupText() {
   m_rightLeftLabel = LoadResourceString(IsOperatedFromTarget() ? kLeftRightFromTarget : kLeftRightFromInstrument);
   SetDlgItemText(kRightLeftLabel, m_rightLeftLabel);
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 

@@ -5,7 +5,6 @@
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/field_checks.h"
@@ -26,6 +25,7 @@
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/smart_target.h"
 #include "corvane/setup/smart_target_store.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/repetition_measure.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
@@ -134,7 +134,7 @@ bool CShootFromBothEnds::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void CShootFromBothEnds::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 

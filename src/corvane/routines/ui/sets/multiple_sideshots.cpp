@@ -4,7 +4,6 @@
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -20,6 +19,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/smart_target.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/setup/ui/backsight_add_set.h"
 #include "corvane/setup/ui/point_description.h"
 #include "corvane/setup/ui/remembered_setup.h"
@@ -158,7 +158,7 @@ bool CMultipleSideshots::CheckBacksightSets() {
 }
 
 void CMultipleSideshots::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 

@@ -4,7 +4,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -18,6 +17,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/smart_target.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/repetition_shots.h"
 #include "framework/angles.h"
@@ -166,7 +166,7 @@ void CRadialSideshots_BS::OnInitDialog() {
   EnableDlgItem(kSetCount, IsFirstPointing());
   ShowDlgItem(kSetCount, IsFirstPointing());
   ShowAcceptText();
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
   LoadControls();
   if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);

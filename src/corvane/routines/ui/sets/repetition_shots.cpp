@@ -7,7 +7,6 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -24,6 +23,7 @@
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/repetition_measure.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
@@ -239,7 +239,7 @@ bool CRepetitionShots::CanCloseAll(bool opening) {
     m_pointName = next;
     m_pointRow.SetPointName(next);
   }
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
   std::ignore = IsSetupUnchanged();
   return closable;
@@ -251,7 +251,7 @@ bool CRepetitionShots::QueryCancel() {
 }
 
 void CRepetitionShots::RefreshStatistics() {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
   m_statistics = RepetitionStatistics::Of(m_sets);
   const RepetitionSettings& limits = GetSettings().m_repetition;
@@ -483,7 +483,7 @@ void CRepetitionShots::MoveSetupTo(const QString& pointName) {
   wizard->SetAutoDelete();
   if (wizard->DoModal() == DialogResult::Ok && Setup().GetOccupiedPoint() == next)
     GetCurrentTraverse().AddStation(*next);
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
   RedrawTraverse();
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->ZoomToPreviewExtents(false);

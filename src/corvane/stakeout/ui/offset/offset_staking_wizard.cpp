@@ -7,7 +7,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/field_checks.h"
@@ -18,6 +17,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/wizard/auto_advance_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_offset_fields.h"
@@ -247,7 +247,7 @@ void COffsetStakingPickLine::OnInitDialog() {
 
 void COffsetStakingPickLine::RefreshSetupText() {
   if (!m_showSetup) return;
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 

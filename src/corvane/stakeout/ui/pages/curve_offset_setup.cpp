@@ -5,13 +5,13 @@
 #include "corvane/curves/curve_figures.h"
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -89,7 +89,7 @@ bool CStakeCurveSetup::IsPageAvailable(bool /*forward*/) {
 }
 
 void CStakeCurveSetup::RefreshSetupText() {
-  m_strSetupText = GetCurrentSetupText(false);
+  m_strSetupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   SetDlgItemText(kSetupText, m_strSetupText);
 }
 

@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
@@ -116,7 +116,7 @@ bool CStakeToLineAndOffsetSetup::IsPageAvailable(bool forward) {
 }
 
 void CStakeToLineAndOffsetSetup::RefreshSetupText() {
-  m_strSetupText = GetCurrentSetupText(false);
+  m_strSetupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   SetDlgItemText(kSetupText, m_strSetupText);
 }
 

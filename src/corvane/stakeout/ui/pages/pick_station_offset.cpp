@@ -5,7 +5,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/field_checks.h"
@@ -13,6 +12,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/pages/skew_line.h"
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
@@ -104,7 +104,7 @@ bool CPickStationAndOffset::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void CPickStationAndOffset::RefreshSetupText() {
-  m_strSetupText = GetCurrentSetupText(false);
+  m_strSetupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   SetDlgItemText(kSetupText, m_strSetupText);
 }
 

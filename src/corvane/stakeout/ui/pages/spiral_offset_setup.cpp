@@ -5,7 +5,6 @@
 
 #include "corvane/curves/curve_figures.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -14,6 +13,7 @@
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -85,7 +85,7 @@ bool CStakeSpiralSetup::IsPageAvailable(bool /*forward*/) {
 }
 
 void CStakeSpiralSetup::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 

@@ -2,7 +2,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/point_database.h"
@@ -11,6 +10,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/wizard/point_list_search.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
@@ -77,7 +77,7 @@ bool CStakePoint::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void CStakePoint::RefreshSetupText() {
-  m_strSetupText = GetCurrentSetupText(false);
+  m_strSetupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   SetDlgItemText(kSetupText, m_strSetupText);
 }
 

@@ -7,7 +7,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
@@ -16,6 +15,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/stake_guidance.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/pages/skew_line.h"
 #include "corvane/stakeout/ui/wizard/stake_gun.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
@@ -114,7 +114,7 @@ void CStakeSolved::ComputeStakeSolution() {
 }
 
 void CStakeSolved::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(Setup(), false);
 }
 
 void CStakeSolved::RefreshSolution() {

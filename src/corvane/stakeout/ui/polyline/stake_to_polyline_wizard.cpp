@@ -6,7 +6,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
@@ -17,6 +16,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_gps.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_gun.h"
@@ -124,7 +124,7 @@ void CStakeToPolylineSetup::ShowModeControls() {
 }
 
 void CStakeToPolylineSetup::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 

@@ -3,7 +3,6 @@
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/format/value_parser.h"
@@ -13,6 +12,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "framework/angles.h"
@@ -112,7 +112,7 @@ void CPointSlopeStakingSetup::UpdatePreview() {
 }
 
 void CPointSlopeStakingSetup::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 

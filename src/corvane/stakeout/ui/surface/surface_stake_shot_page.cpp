@@ -7,7 +7,6 @@
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/description_database.h"
@@ -24,6 +23,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/result_lines.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/surface/surface_drawing.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/stakeout/ui/wizard/stake_store.h"
@@ -279,7 +279,7 @@ bool CStakeDTMCLShotDlg::IsPageAvailable(bool /*forward*/) {
   m_tracking = false;
   ShowCentreLineTab();
   m_pointName = m_wizard.m_pointName;
-  m_status = GetCurrentSetupText(false);
+  m_status = GetCurrentSetupText(Setup(), false);
   m_solution.Clear();
   m_shot = CShotData(kShotEverything);
   EnableDlgItem(kStore, false);

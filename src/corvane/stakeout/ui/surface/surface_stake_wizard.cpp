@@ -3,7 +3,6 @@
 #include "corvane/controls/points/selection_dialogs.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
@@ -11,6 +10,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/surface/surface_drawing.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
@@ -112,7 +112,7 @@ bool CStakeDTMCL::IsPageAvailable(bool /*forward*/) {
 }
 
 void CStakeDTMCL::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 

@@ -8,10 +8,10 @@
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/smart_target.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/wizard/instrument_stakeout.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -78,7 +78,7 @@ void CInstrumentStakingDlg::DoDataExchange(CDataExchange& dx) {
 }
 
 void CInstrumentStakingDlg::FillTexts() {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(Setup(), false);
   const TextId format = DesignLineFormat(IsGridReversed());
   const QString name = GetGlobals().m_lastStakeTargetName;
   const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());

@@ -4,7 +4,6 @@
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/point_naming.h"
-#include "corvane/format/setup_helpers.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -16,6 +15,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/wizard/design_points_dialog.h"
 #include "corvane/stakeout/wizard/design_points.h"
@@ -248,7 +248,7 @@ bool CStakePointListSetup::IsPageAvailable(bool forward) {
 }
 
 void CStakePointListSetup::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(false);
+  m_setupText = GetCurrentSetupText(Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
