@@ -1,7 +1,7 @@
 #include "corvane/document/gnss_point_name.h"
 
+#include "corvane/document/gnss_survey_state.h"
 #include "corvane/document/job_screens.h"
-#include "corvane/format/gnss_receiver_state.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
 #include "corvane/setup/current_setup.h"
@@ -87,12 +87,12 @@ TEST_F(GnssPointName, OnlyAGridPointThatIsNotTheBaseIsMeasuredAsControl) {
   ASSERT_TRUE(job.StoreGnssObservation(measured));
 
   GnssControlPairing pairing = GnssControlPairing::AveragePartner;
-  EXPECT_FALSE(CheckGridPointForGnssMeasure("Unknown", pairing));
+  EXPECT_FALSE(CheckGridPointForGnssMeasure(job, "Unknown", pairing));
   surveyor.ExpectMessage(TextId{6599});
-  EXPECT_FALSE(CheckGridPointForGnssMeasure("Measured", pairing));
+  EXPECT_FALSE(CheckGridPointForGnssMeasure(job, "Measured", pairing));
 
   surveyor.ExpectMessage(TextId{6602});
-  EXPECT_TRUE(CheckGridPointForGnssMeasure("Plain", pairing));
+  EXPECT_TRUE(CheckGridPointForGnssMeasure(job, "Plain", pairing));
   EXPECT_EQ(pairing, GnssControlPairing::New);
 
   const std::pair<DialogResult, std::optional<GnssControlPairing>> answers[] = {
@@ -101,7 +101,7 @@ TEST_F(GnssPointName, OnlyAGridPointThatIsNotTheBaseIsMeasuredAsControl) {
       {DialogResult::Cancel, std::nullopt}};
   for (const auto& [answer, expected] : answers) {
     surveyor.ExpectMessage(TextId{7048}, answer);
-    EXPECT_EQ(CheckGridPointForGnssMeasure("Grid", pairing), expected.has_value());
+    EXPECT_EQ(CheckGridPointForGnssMeasure(job, "Grid", pairing), expected.has_value());
     if (expected) EXPECT_EQ(pairing, *expected);
   }
 
@@ -109,7 +109,7 @@ TEST_F(GnssPointName, OnlyAGridPointThatIsNotTheBaseIsMeasuredAsControl) {
   ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) && gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) &&
               gnss.SetGnssBase("Plain", {}, false));
   surveyor.ExpectMessage(TextId{1819});
-  EXPECT_FALSE(CheckGridPointForGnssMeasure("Plain", pairing));
+  EXPECT_FALSE(CheckGridPointForGnssMeasure(job, "Plain", pairing));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QTimer>
 
+#include "corvane/document/gnss_survey_state.h"
 #include "corvane/format/ui/gnss_position_wait.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -115,17 +116,17 @@ TEST_F(GnssReceiverState, TheMeasuringModeFollowsWhatTheReceiverCanDo) {
 
 TEST_F(GnssReceiverState, TheReceiverBecomesTheJobsRoverWithItsAntennaOnce) {
   CapableReceiver& receiver = Activate("Rover", {{rtkReceiverCaps::AsksBeforeRover, 1}});
-  EXPECT_FALSE(IsGnssReceiverRecorded());
+  EXPECT_FALSE(IsGnssReceiverRecorded(job));
 
   surveyor.ExpectMessage(kUseReceiverAsRover, DialogResult::No);
-  EXPECT_FALSE(SetupGnssReceiverAndAntenna());
+  EXPECT_FALSE(SetupGnssReceiverAndAntenna(job));
   EXPECT_TRUE(Gnss().GetRoverReceiverName().isEmpty());
 
   surveyor.ExpectMessage(kUseReceiverAsRover, DialogResult::Yes);
-  EXPECT_TRUE(SetupGnssReceiverAndAntenna());
+  EXPECT_TRUE(SetupGnssReceiverAndAntenna(job));
   EXPECT_EQ(Gnss().GetRoverReceiverName(), "Rover");
   EXPECT_TRUE(Gnss().m_roverAntenna.IsSet());
-  EXPECT_TRUE(IsGnssReceiverRecorded());
+  EXPECT_TRUE(IsGnssReceiverRecorded(job));
   // The antenna now names the receiver that it belongs to.
   EXPECT_TRUE(ReceiverMatchesAntenna());
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordGpsAntenna>().size(), 1U);
@@ -133,7 +134,7 @@ TEST_F(GnssReceiverState, TheReceiverBecomesTheJobsRoverWithItsAntennaOnce) {
   EXPECT_THAT(job.Notes().join('\n').toStdString(), testing::HasSubstr("cannot transform"));
 
   // Asked again, nothing is asked or written.
-  EXPECT_TRUE(SetupGnssReceiverAndAntenna());
+  EXPECT_TRUE(SetupGnssReceiverAndAntenna(job));
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordGpsAntenna>().size(), 1U);
 
   EXPECT_EQ(GetCurrentSetupText(job.GetCurrentSetup(), false),
@@ -142,7 +143,7 @@ TEST_F(GnssReceiverState, TheReceiverBecomesTheJobsRoverWithItsAntennaOnce) {
   // A receiver that does not say who it is stops the survey.
   receiver.m_answer = rtkReceiverError::BadReply;
   surveyor.ExpectMessage(QString("Could not talk to the receiver"));
-  EXPECT_FALSE(IsGnssReceiverRecorded());
+  EXPECT_FALSE(IsGnssReceiverRecorded(job));
 }
 
 TEST_F(GnssReceiverState, ARoverWhoseAntennaCannotBeSetIsToldAndTheSurveyGoesOn) {
@@ -151,8 +152,8 @@ TEST_F(GnssReceiverState, ARoverWhoseAntennaCannotBeSetIsToldAndTheSurveyGoesOn)
   ASSERT_TRUE(OpenReceiverPort(false));
   receiver.m_portFails = true;
   surveyor.ExpectMessage(kRoverNotRecorded);
-  EXPECT_TRUE(SetupGnssReceiverAndAntenna());
-  EXPECT_FALSE(IsGnssReceiverRecorded());
+  EXPECT_TRUE(SetupGnssReceiverAndAntenna(job));
+  EXPECT_FALSE(IsGnssReceiverRecorded(job));
   EXPECT_EQ(GetCurrentSetupText(job.GetCurrentSetup(), false), "No antenna set");
 }
 
@@ -160,8 +161,8 @@ TEST_F(GnssReceiverState, ThePortOpensAndTheSurveyIsConnectedOnlyUnderACompleteS
   CapableReceiver& receiver = Activate("Rover");
   EXPECT_TRUE(OpenReceiverPort(true));
   EXPECT_EQ(GetSettings().GetActiveReceiverName(), "Rover");
-  EXPECT_FALSE(IsGnssSurveyReady());
-  EXPECT_FALSE(GetGnssSurveyState().portOpen);
+  EXPECT_FALSE(IsGnssSurveyReady(job));
+  EXPECT_FALSE(GetGnssSurveyState(job).portOpen);
 
   receiver.CloseCom();
   receiver.m_portFails = true;
@@ -226,34 +227,34 @@ TEST(GnssAntennaTexts, TellHowTheHeightIsMeasured) {
 
 TEST_F(GnssReceiverState, ASiteIdTheReceiverRefusesIsMadeValidAndTheSurveyorIsTold) {
   Activate("Rover", {{rtkReceiverCaps::Surveys, 1}});
-  EXPECT_EQ(GetValidSiteId("BASE", false), "BASE");
+  EXPECT_EQ(GetValidSiteId(job, "BASE", false), "BASE");
   EXPECT_TRUE(job.Notes().filter("site ID", Qt::CaseInsensitive).isEmpty());
 
   surveyor.ExpectMessage(kSiteIdChanged);
-  EXPECT_EQ(GetValidSiteId("base12", false), "BASE");
+  EXPECT_EQ(GetValidSiteId(job, "base12", false), "BASE");
   EXPECT_EQ(job.Notes().filter("base12").size(), 1);
 
   // Only the logging asks, and the rover logs nothing: no note.
   surveyor.ExpectMessage(kLoggingSiteIdChanged);
-  EXPECT_EQ(GetValidSiteId("mark7", true), "MARK");
+  EXPECT_EQ(GetValidSiteId(job, "mark7", true), "MARK");
   EXPECT_TRUE(job.Notes().filter("mark7").isEmpty());
 }
 
 TEST_F(GnssReceiverState, ASiteIdIsLeftAloneForAReceiverThatCannotSurvey) {
   Activate("Rover");
-  EXPECT_EQ(GetValidSiteId("base12", false), "base12");
+  EXPECT_EQ(GetValidSiteId(job, "base12", false), "base12");
 }
 
 TEST_F(GnssReceiverState, APostProcessingSessionIsNotedOnlyWhenTheReceiverTakesIt) {
   CapableReceiver& receiver = Activate("Rover");
-  EXPECT_TRUE(SetupPostProcessSession(true, "Site12_0307"));
-  EXPECT_TRUE(SetupPostProcessSession(false, "Site12_0308"));
+  EXPECT_TRUE(SetupPostProcessSession(job, true, "Site12_0307"));
+  EXPECT_TRUE(SetupPostProcessSession(job, false, "Site12_0308"));
   EXPECT_EQ(receiver.m_loggedModes, (std::vector{rtk::CollectionMode::Static, rtk::CollectionMode::Kinematic}));
   EXPECT_EQ(job.Notes().filter("Site12_030").size(), 2);
 
   receiver.m_answer = rtkReceiverError::BadReply;
   surveyor.ExpectMessage(QString("The receiver refused the command"));
-  EXPECT_FALSE(SetupPostProcessSession(true, "Site12_0309"));
+  EXPECT_FALSE(SetupPostProcessSession(job, true, "Site12_0309"));
   EXPECT_TRUE(job.Notes().filter("Site12_0309").isEmpty());
 }
 

@@ -7,6 +7,7 @@
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/curves/ui/alignment_editor.h"
+#include "corvane/document/gnss_survey_state.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/format/axis_labels.h"
@@ -382,7 +383,7 @@ bool CViewMap::BaseOrReceiverChanged() const {
 }
 
 bool CViewMap::EnsureGnssSurvey() {
-  if (IsGnssSurveyConnected()) return true;
+  if (IsGnssSurveyConnected(*GetJobDocument())) return true;
   if (CGpsEasyStartSurveyWizard::IsOpen()) {
     PlayFeedbackSound(FeedbackSound::Success);
     MessageBoxByIdType(kNoGnssSurvey, MessageStyle::Error);
@@ -446,7 +447,7 @@ void CViewMap::MeasureGnss() {
 void CViewMap::StoreGnssPosition() {
   if (!StartMeasuring()) return;
   const QScopedValueRollback blocker(m_measuring, true);
-  if (!IsGnssSurveyConnected()) {
+  if (!IsGnssSurveyConnected(*GetJobDocument())) {
     m_map.ClearReceiverPosition();
     {
       const TrackingPause pause(*this);

@@ -2,6 +2,7 @@
 
 #include "corvane/controls/prompters/two_choice_prompt.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/gnss_survey_state.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
@@ -71,7 +72,7 @@ enum class StartChoice { Stop, Wizard, RoverOnly, GoOn };
 
 /// The job has a coordinate system but no base: a new base through the wizard, or the rover alone.
 StartChoice AskForBaseOrRover() {
-  if (IsGnssReceiverRecorded()) {
+  if (IsGnssReceiverRecorded(*GetJobDocument())) {
     GiveRoverItsRecordedAntenna();
     return StartChoice::GoOn;
   }
@@ -123,12 +124,12 @@ StartChoice AskToSettleCoordinateSystem() {
 
 bool StartGnssSurvey(int flag) {
   if (rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::AsksBeforeRover) != 0) {
-    if (HasActiveTransformer()) return SetupGnssReceiverAndAntenna();
+    if (HasActiveTransformer()) return SetupGnssReceiverAndAntenna(*GetJobDocument());
     MessageBoxByIdType(kNeedsCalibration, MessageStyle::Error);
     return false;
   }
 
-  if (!IsGnssSurveyReady()) {
+  if (!IsGnssSurveyReady(*GetJobDocument())) {
     const StartChoice choice =
         CanTransform() || HasActiveTransformer() ? AskForBaseOrRover() : AskToSettleCoordinateSystem();
     switch (choice) {
@@ -137,7 +138,7 @@ bool StartGnssSurvey(int flag) {
       case StartChoice::GoOn:
         return true;
       case StartChoice::RoverOnly:
-        return SetupGnssReceiverAndAntenna();
+        return SetupGnssReceiverAndAntenna(*GetJobDocument());
       case StartChoice::Wizard:
         break;
     }

@@ -6,6 +6,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_dialog.h"
 #include "corvane/document/gnss_point_name.h"
+#include "corvane/document/gnss_survey_state.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/coordinate_file_dialog.h"
 #include "corvane/editors/ui/outside_points.h"
@@ -81,7 +82,7 @@ constexpr auto kLastPointKey = "Last Point";
 /// The receiver's collection for a measurement under the site name, with the rover's antenna.
 CRtkInputData CollectionFor(const QString& siteName) {
   CRtkInputData input;
-  input.m_siteName = GetValidSiteId(siteName, false);
+  input.m_siteName = GetValidSiteId(*GetJobDocument(), siteName, false);
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   return input;
 }
@@ -283,7 +284,7 @@ void CGpsControlCollection::OnMeasure() {
   CPointRecord* control = ResolveControlPoint();
   if (!control) return StartUpdates();
   GnssControlPairing pairing = GnssControlPairing::New;
-  if (!CheckGridPointForGnssMeasure(m_controlPointName, pairing)) return StartUpdates();
+  if (!CheckGridPointForGnssMeasure(m_job.Document(), m_controlPointName, pairing)) return StartUpdates();
   const QString gnssName = GetGnssMeasurePointName(m_job.Document(), m_controlPointName);
   if (gnssName.isEmpty()) return StartUpdates();
 

@@ -1,6 +1,7 @@
 #include "corvane/gnss/ui/survey/gps_control_occupy.h"
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/gnss_survey_state.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"

@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/gnss_point_name.h"
+#include "corvane/document/gnss_survey_state.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/gnss_receiver_state.h"
@@ -45,7 +46,7 @@ constexpr TextId kNoElevation{1476};
 /// The receiver's collection for a measurement of the named control point, with the rover's antenna.
 CRtkInputData CollectionFor(const QString& siteName) {
   CRtkInputData input;
-  input.m_siteName = GetValidSiteId(siteName, false);
+  input.m_siteName = GetValidSiteId(*GetJobDocument(), siteName, false);
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   return input;
 }
@@ -150,7 +151,8 @@ void CGpsEasySetupControlPrompt::MeasureConfirmedPoint() {
   // The uses on the screen are the ones confirmed, even where the row tells of the point only during the measurement.
   m_usesFollow = point->GetName();
   GnssControlPairing pairing = GnssControlPairing::New;
-  if (!CheckGridPointForGnssMeasure(m_controlPointName, pairing) || !CanBeUsedAsAsked(*point)) return;
+  if (!CheckGridPointForGnssMeasure(*GetJobDocument(), m_controlPointName, pairing) || !CanBeUsedAsAsked(*point))
+    return;
   // The measurement is stored beside the grid point, under the name of its GNSS companion.
   const QString gnssName = GetGnssMeasurePointName(*GetJobDocument(), m_controlPointName);
   if (gnssName.isEmpty()) return;

@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/gnss_point_name.h"
+#include "corvane/document/gnss_survey_state.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/format/distance_format.h"
@@ -285,7 +286,7 @@ CPointRecord* CGpsRemoteElevation::CheckBenchmark() {
     return nullptr;
   }
   GnssControlPairing pairing = GnssControlPairing::New;
-  if (!CheckGridPointForGnssMeasure(m_benchmarkName, pairing)) return nullptr;
+  if (!CheckGridPointForGnssMeasure(m_job.Document(), m_benchmarkName, pairing)) return nullptr;
   m_pairMode = static_cast<int>(pairing);
   m_gnssName = GetGnssMeasurePointName(m_job.Document(), m_benchmarkName);
   if (m_gnssName.isEmpty()) return nullptr;
@@ -319,7 +320,7 @@ void CGpsRemoteElevation::OnMeasure() {
   occupation.SetKind(ControlOccupationKind::OccupyOnly);
   occupation.m_measurementKind = m_pairMode;
   CRtkInputData input;
-  input.m_siteName = GetValidSiteId(m_gnssName, false);
+  input.m_siteName = GetValidSiteId(m_job.Document(), m_gnssName, false);
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   ShowVentrixReceiverNotice();
   if (!CheckRtkResult(occupation.StartDataCollection(input))) return resume();
