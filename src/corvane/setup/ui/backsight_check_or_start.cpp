@@ -110,12 +110,12 @@ bool CStationSetupBacksightCheckOrStart::TurnToPoint(const QString& name) {
 
   const CurrentSetup& setup = m_job.Setup();
   const bool toBacksight = setup.HasBacksightTarget() && setup.GetBacksightPoint() == point;
-  if (const auto readings = GetCircleAndZenithToPoint(Setup(), *point, toBacksight);
+  if (const auto readings = GetCircleAndZenithToPoint(setup, *point, toBacksight);
       readings && IsSet(readings->zenith)) {
     TurnInstrumentTo(readings->circle, readings->zenith);
     return true;
   }
-  const std::optional<double> circle = GetCircleToPoint(Setup(), *point);
+  const std::optional<double> circle = GetCircleToPoint(setup, *point);
   if (!circle) return false;
   TurnInstrumentTo(*circle, m_lastZenith);
   return true;
