@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -217,37 +219,60 @@ TEST(SlipFraming, AnOverrunIsReportedOnceAndStartsAgain) {
   EXPECT_EQ(packets.events.back(), "packet 62");
 }
 
-/// Counts its calls, and sends when told to.
+/// Counts its calls, and sends when told to; it keeps when each call came and whether it sent.
 struct Sender : KeepAliveHandler {
+  using Call = std::pair<std::chrono::steady_clock::time_point, bool>;
+
   void KeepAliveTimeout() override {}
   void SendKeepAlive() override {
-    ++calls;
-    if (sends) monitor->noteSent();
+    // Taken before the send is noted, so that the next call comes an interval after it at the soonest.
+    const auto now = std::chrono::steady_clock::now();
+    const bool sent = sends;
+    if (sent) monitor->noteSent();
+    const std::lock_guard lock(m_lock);
+    m_calls.emplace_back(now, sent);
   }
-  std::atomic<int> calls = 0;
-  bool sends = false;
+  [[nodiscard]] std::vector<Call> Calls() const {
+    const std::lock_guard lock(m_lock);
+    return m_calls;
+  }
+  [[nodiscard]] std::size_t Count() const { return Calls().size(); }
+
+  std::atomic<bool> sends = false;
   KeepAliveMonitor* monitor = nullptr;
+
+ private:
+  mutable std::mutex m_lock;
+  std::vector<Call> m_calls;
 };
 
 TEST(KeepAlive, ASilentLinkIsKeptAliveUntilItSends) {
+  constexpr auto kInterval = 200ms;
   Sender sender;
   KeepAliveMonitor monitor;
   sender.monitor = &monitor;
   monitor.setHandler(&sender);
-  monitor.setKeepAliveInterval(200ms);
+  monitor.setKeepAliveInterval(kInterval);
   monitor.noteSent();
   ASSERT_TRUE(monitor.startThisThread());
   std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(sender.calls, 0) << "not enabled";
+  EXPECT_EQ(sender.Count(), 0U) << "not enabled";
 
   monitor.setEnabled(true);
-  ASSERT_TRUE(test::Eventually([&] { return sender.calls >= 3; })) << "asked on every poll while nothing is sent";
+  ASSERT_TRUE(test::Eventually([&] { return sender.Count() >= 3; })) << "asked on every poll while nothing is sent";
   sender.sends = true;
-  std::this_thread::sleep_for(150ms);
-  const int calls = sender.calls;
-  std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(sender.calls, calls) << "a send quiets it for an interval";
+  // A loaded machine may only make the pauses longer: the call after one that sent comes an interval later at the
+  // soonest, where calls that send nothing come a poll apart.
+  const auto sentAndAskedAgain = [&] {
+    const std::vector<Sender::Call> calls = sender.Calls();
+    const auto sent = std::ranges::find_if(calls, [](const Sender::Call& call) { return call.second; });
+    return sent != calls.end() && sent + 1 != calls.end();
+  };
+  ASSERT_TRUE(test::Eventually(sentAndAskedAgain)) << "asked again an interval after it sent";
   ASSERT_TRUE(monitor.stopAndWait());
+  const std::vector<Sender::Call> calls = sender.Calls();
+  const auto sent = std::ranges::find_if(calls, [](const Sender::Call& call) { return call.second; });
+  EXPECT_GE(std::next(sent)->first - sent->first, kInterval) << "a send quiets it for an interval";
 }
 
 }  // namespace
