@@ -40,12 +40,17 @@ function(corvane_add_version_block target)
   target_sources(${target} PRIVATE "${PROJECT_BINARY_DIR}/version_block.cpp")
 endfunction()
 
-# corvane_add_tests(<area> [FOLDER <sources>] LINKS <libraries>...)
-# Builds <area>_tests. Each test runs in a process of its own and is labelled <area>.
+# corvane_add_tests(<area> [FOLDER <sources>] [TIMEOUT <seconds>] LINKS <libraries>...)
+# Builds <area>_tests. Each test runs in a process of its own and is labelled <area>. A test still running after the
+# time-out (120 s unless told) is taken to hang: an area whose tests walk the whole program gives a longer one, which a
+# loaded machine's run does not reach.
 function(corvane_add_tests area)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FOLDER" "LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FOLDER;TIMEOUT" "LINKS")
   if(NOT arg_FOLDER)
     set(arg_FOLDER "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 120)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${arg_FOLDER}/*.cpp")
   # A headless/ folder holds programs of their own, which run without the kit's application object.
@@ -55,7 +60,7 @@ function(corvane_add_tests area)
   target_link_libraries(${area}_tests PRIVATE ${arg_LINKS} test_support pch_tests)
   set_target_properties(${area}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests/bin")
   gtest_discover_tests(${area}_tests TEST_PREFIX "${area}." NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS ${area} TIMEOUT 120)
+                       PROPERTIES LABELS ${area} TIMEOUT ${arg_TIMEOUT})
 endfunction()
 
 # Adds each listed folder, in order, that has a CMakeLists.txt.
