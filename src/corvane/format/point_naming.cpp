@@ -1,7 +1,6 @@
 #include "corvane/format/point_naming.h"
 
 #include "corvane/jobdata/job_file_doc.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "framework/ui/message_box.h"
 
@@ -32,7 +31,7 @@ QString IncrementPointNameInJob(const QString& name, bool untilFree, int step) {
   return Job().IncrementPointName(name, untilFree, step);
 }
 
-QString MakeDerivedPointName(const QString& designName) {
+QString MakeDerivedPointName(const QString& designName, const QString& nextName) {
   const StakeSettings& stake = GetSettings().m_stake;
   switch (designName.isEmpty() ? PointNaming::NextFree : stake.naming) {
     case PointNaming::Prefix:
@@ -44,7 +43,7 @@ QString MakeDerivedPointName(const QString& designName) {
     case PointNaming::NextFree:
       break;
   }
-  return GetNextFreePointName(GetGlobals().m_currentPointName);
+  return GetNextFreePointName(nextName);
 }
 
 CPointRecord* GetNextPointInJob(const QString& name) {

@@ -1,7 +1,6 @@
 #include "corvane/format/file_naming.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/point_name_fields.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "field_screen.h"
 #include "support/program/station_job.h"
@@ -131,15 +130,15 @@ TEST_F(PointNames, ARoutineLearnsWhatToDoWithItsShot) {
 }
 
 TEST_F(PointNames, StakedPointsAreNamedByTheSurveyorsRule) {
-  GetGlobals().m_currentPointName = "1";
+  const QString next = "1";
   const std::pair<PointNaming, const char*> rules[] = {{PointNaming::NextFree, "3"},
                                                        {PointNaming::Prefix, "STK_100"},
                                                        {PointNaming::Suffix, "100_STK"},
                                                        {PointNaming::AddNumber, "1100"}};
   for (const auto& [rule, expected] : rules) {
     GetSettings().m_stake.naming = rule;
-    EXPECT_EQ(MakeDerivedPointName("100"), expected);
-    EXPECT_EQ(MakeDerivedPointName(""), "3");
+    EXPECT_EQ(MakeDerivedPointName("100", next), expected);
+    EXPECT_EQ(MakeDerivedPointName("", next), "3");
   }
 }
 

@@ -12,6 +12,7 @@
 #include "corvane/levelling/ui/level_result_base.h"
 #include "corvane/levelling/ui/level_result_list.h"
 #include "corvane/levelling/ui/level_screen_support.h"
+#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
@@ -97,7 +98,7 @@ void CLevelStakeoutResult::OnStore() {
   const QString description = GetSettings().m_stake.useDesignPointName
                                   ? framework::LoadResourceString(kStakedPrefix) + design->GetName()
                                   : design->GetDescription();
-  CNewStakeoutLevelPoint point(MakeDerivedPointName(design->GetName()), description);
+  CNewStakeoutLevelPoint point(MakeDerivedPointName(design->GetName(), GetGlobals().m_currentPointName), description);
   point.m_loopId = m_levelLoop->m_loopId;
   point.SetDesignPoint(design);
   point.m_designLocation = design->GetGridLocation();

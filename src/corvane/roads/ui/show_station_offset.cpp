@@ -301,7 +301,7 @@ void CShowStationOffsetGun::UpdatePreviews() {
 }
 
 void CShowStationOffsetGun::StoreResult() {
-  const QString name = MakeDerivedPointName({});
+  const QString name = MakeDerivedPointName({}, GetGlobals().m_currentPointName);
   if (!UpdateData() || !m_pLine) return;
   if (!HasShotDistance()) {
     MessageBoxById(kNoShotToStore);

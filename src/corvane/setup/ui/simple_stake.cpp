@@ -628,7 +628,8 @@ void CSimpleStakeDlg::StoreStakedPoint() {
   if (!UpdateData() || !HasStorableShot(kNoDistanceToStore) || !m_guidance.CheckTargetHeightUnchanged()) return;
   const CPointRecord* design = m_guidance.GetStakePoint();
   if (!design) return;
-  CNewStakeoutPoint stake(MakeDerivedPointName(design->GetName()), m_guidance.GetTitle(), GetHeldShotCopy());
+  CNewStakeoutPoint stake(MakeDerivedPointName(design->GetName(), GetGlobals().m_currentPointName),
+                          m_guidance.GetTitle(), GetHeldShotCopy());
   stake.m_target = Setup().GetCurrentTarget();
   stake.m_location = m_guidance.GetMeasuredLocation();
   stake.SetDesignPoint(design);

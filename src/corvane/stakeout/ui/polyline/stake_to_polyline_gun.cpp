@@ -154,7 +154,7 @@ bool CStakeToPolylineGunBaseClass::StoreStakedPoint(const QString& name) {
 }
 
 bool CStakeToPolylineGunBaseClass::StoreRod(CNewGunStakingWizardPage& page) {
-  const QString name = MakeDerivedPointName({});
+  const QString name = MakeDerivedPointName({}, GetGlobals().m_currentPointName);
   if (!page.UpdateData()) return false;
   if (!m_stakeWizard.m_rodLocation.HasPosition()) {
     MessageBoxById(kNoRodPosition);

@@ -319,7 +319,7 @@ bool CStakeGun::CheckTargetHeight() {
 
 QString CStakeGun::MakeStakeName() const {
   const CPointRecord* design = Wizard().m_designPoint;
-  QString name = MakeDerivedPointName(design ? design->GetName() : QString());
+  QString name = MakeDerivedPointName(design ? design->GetName() : QString(), GetGlobals().m_currentPointName);
   return name.isEmpty() ? GetNextFreePointName({}) : name;
 }
 
