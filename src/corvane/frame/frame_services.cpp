@@ -118,7 +118,7 @@ class FrameJobScreens : public JobScreens {
 
   void RunBackup() override { m_app.GetMainFrame().SendCommand(commands::kBackup); }
   bool AskToUseLocalGeoidGlobally() override { return CPromptLocalGeoid().DoModal() == DialogResult::Ok; }
-  void RunStationSetupWizard() override { corvane::RunStationSetupWizard(); }
+  void RunStationSetupWizard() override { corvane::RunStationSetupWizard(JobHandle::OpenJob()); }
   bool SaveJobCoordinateSystem() override { return corvane::SaveJobCoordinateSystem(); }
   void RequestJobChoice() override { m_app.RequestJobChoice(); }
   void OnJobCreated() override { ActivateSavedDevices(); }

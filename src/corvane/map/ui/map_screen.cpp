@@ -180,7 +180,7 @@ CViewMap::CViewMap()
   OnMessage(map_tools::kMsgSurveyGnssStatus, [this] { ShowGnssStatus(); });
   OnMessage(map_tools::kMsgSurveyStationSetup, [this] {
     const TrackingPause pause(*this);
-    RunStationSetupWizard();
+    RunStationSetupWizard(JobHandle::OpenJob());
   });
   m_map.SetPickMask(map_pick::kNotifyOnly | map_pick::kBasemapPoints | map_pick::kBasemapLines | map_pick::kPoints |
                     map_pick::kPolylines | map_pick::kAlignments);

@@ -123,7 +123,7 @@ CPickRoadPage::CPickRoadPage() : CWizardCEPage(kPickRoadLayout), m_pRoad(GetGlob
     return true;
   });
   OnClick(kStationSetup, [this] {
-    RunStationSetupFromRoutine();
+    RunStationSetupFromRoutine(JobHandle::OpenJob());
     m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
     SetDlgItemText(kSetup, m_setupText);
   });

@@ -93,7 +93,7 @@ double& RememberedStartStation() {
 CShowStationOffsetPickupLine::CShowStationOffsetPickupLine()
     : CWizardCEPage(kLineLayout), m_startStation(RememberedStartStation()) {
   OnClick(kStationSetup, [this] {
-    RunStationSetupFromRoutine();
+    RunStationSetupFromRoutine(JobHandle::OpenJob());
     m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
     SetDlgItemText(kSetup, m_setupText);
   });

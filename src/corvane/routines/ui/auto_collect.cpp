@@ -206,7 +206,7 @@ bool CAutoCollectSetup::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void CAutoCollectSetup::OnStationSetup() {
-  RunStationSetupFromRoutine();
+  RunStationSetupFromRoutine(JobHandle::OpenJob());
   RefreshSetupText();
 }
 

@@ -197,7 +197,7 @@ void CCheckPoint::RedrawTraverse() {
 
 void CCheckPoint::OnStationSetup() {
   const bool hasBacksight = Setup().IsBacksightKnown();
-  auto* wizard = new CStationSetupWizard(GetNextFreePointName({}),
+  auto* wizard = new CStationSetupWizard(JobHandle::OpenJob(), GetNextFreePointName({}),
                                          hasBacksight ? StationSetupMode::SetupExists : StationSetupMode::Full);
   wizard->SetAutoDelete();
   wizard->DoModal();

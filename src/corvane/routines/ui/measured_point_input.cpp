@@ -1,6 +1,7 @@
 #include "corvane/routines/ui/measured_point_input.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/routines/ui/routine_page_support.h"
@@ -90,7 +91,7 @@ bool CMeasuredPointInput::IsReady(bool needsElevations) {
 void CMeasuredPointInput::OnStationSetup() {
   if (!UpdateData()) return;
   const CDbId before = Setup().GetStationSetupRecordId();
-  RunStationSetupFromRoutine();
+  RunStationSetupFromRoutine(JobHandle::OpenJob());
   if (Setup().GetStationSetupRecordId() != before) OnSetupChanged();
   RefreshSetupText();
   RedrawCurrentTraverse(GetMapCtrl());

@@ -257,7 +257,7 @@ void CRecordMode::ShowStoredPoint(const CPointRecord& point, const CShotData& sh
 }
 
 void CRecordMode::OnStationSetup() {
-  RunStationSetupFromRoutine();
+  RunStationSetupFromRoutine(JobHandle::OpenJob());
   RefreshSetupText();
   RedrawTraverse();
 }

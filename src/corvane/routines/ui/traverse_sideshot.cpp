@@ -358,7 +358,7 @@ void CTraverseSideshot::OnTraverse() {
 
 void CTraverseSideshot::MoveSetupTo(CPointRecord& next) {
   CTraverse& traverse = GetCurrentTraverse();
-  auto* wizard = new CStationSetupWizard(StationSetupMode::OnGivenPoint, next.GetName());
+  auto* wizard = new CStationSetupWizard(JobHandle::OpenJob(), StationSetupMode::OnGivenPoint, next.GetName());
   wizard->SetAutoDelete();
   if (wizard->DoModal() == DialogResult::Ok && Setup().GetOccupiedPoint() == &next) traverse.AddStation(next);
 
@@ -374,7 +374,7 @@ void CTraverseSideshot::MoveSetupTo(CPointRecord& next) {
 void CTraverseSideshot::OnStationSetup() {
   const bool hasBacksight = Setup().IsBacksightKnown();
   if (!hasBacksight && IsAnyDialogModal()) return;
-  auto* wizard = new CStationSetupWizard(GetNextFreePointName({}),
+  auto* wizard = new CStationSetupWizard(JobHandle::OpenJob(), GetNextFreePointName({}),
                                          hasBacksight ? StationSetupMode::SetupExists : StationSetupMode::Full);
   wizard->SetAutoDelete();
   wizard->DoModal();

@@ -102,7 +102,7 @@ bool CBacksightNewPointTab::TakeBacksightShot(CShotData& shot) {
   if (!TakeReducedShot(shot)) return false;
   // The circle was set on this pointing, whatever the instrument read before.
   shot.m_horizontalAngle = circle;
-  return GetJobDocument()->GetCurrentSetup().ReduceShot(shot);
+  return m_wizard.Job().Setup().ReduceShot(shot);
 }
 
 bool CBacksightNewPointTab::StoreBacksightPoint(const CShotData& shot) {
@@ -111,11 +111,11 @@ bool CBacksightNewPointTab::StoreBacksightPoint(const CShotData& shot) {
     MessageBoxByIdType(kShotOnFace2, MessageStyle::Error);
     return false;
   }
-  CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  CurrentSetup& setup = m_wizard.Job().Setup();
   CNewTrssPoint point(GetNextFreePointName(GetGlobals().m_currentPointName), LoadResourceString(kNewPointDescription),
                       shot);
   point.m_target = setup.GetCurrentTarget();
-  const CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  const CPointRecord* stored = m_wizard.Job().Document().StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;
@@ -149,10 +149,10 @@ bool CBacksightNewPointTab::MeasureSets() {
   if (!MeasureBacksightSetList(sets, 1, static_cast<int>(BacksightType::NewPoint), {}, &m_wizard, &circle))
     return false;
   CShotData first = sets.front().m_backsightFace1;
-  if (!GetJobDocument()->GetCurrentSetup().ReduceShot(first) || !StoreBacksightPoint(first)) return false;
+  if (!m_wizard.Job().Setup().ReduceShot(first) || !StoreBacksightPoint(first)) return false;
   BacksightSets& remembered = GetGlobals().m_backsightSets;
   for (CRepSet& set : sets) remembered.sets.push_back(std::move(set));
-  remembered.setupId = GetJobDocument()->GetCurrentSetup().GetStationSetupRecordId();
+  remembered.setupId = m_wizard.Job().Setup().GetStationSetupRecordId();
   return true;
 }
 

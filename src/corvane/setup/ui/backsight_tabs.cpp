@@ -71,8 +71,8 @@ bool WithinOneSecond(double first, double second) {
   return std::abs(std::remainder(first - second, 2 * std::numbers::pi)) <= kOneArcSecond;
 }
 
-const CPointRecord* FindPoint(const QString& name) {
-  return name.isEmpty() ? nullptr : GetJobDocument()->GetPointDatabase().FindPointByName(name);
+const CPointRecord* FindPoint(const JobHandle& job, const QString& name) {
+  return name.isEmpty() ? nullptr : job.Document().GetPointDatabase().FindPointByName(name);
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ void BacksightTab::ChooseOwnTarget(bool own) {
 }
 
 void BacksightTab::TakeTargetChoice() {
-  const CSmartTarget* current = GetJobDocument()->GetCurrentSetup().GetCurrentTarget();
+  const CSmartTarget* current = m_wizard.Job().Setup().GetCurrentTarget();
   m_wizard.m_backsightTargetName = m_wizard.m_useBacksightTarget && current ? current->m_strName : QString();
 }
 
@@ -149,8 +149,8 @@ void CBacksightPointTab::Refresh() {
 }
 
 void CBacksightPointTab::Recompute(const QString& backsightName) {
-  const CPointRecord* station = FindPoint(m_wizard.m_occupiedName);
-  const CPointRecord* backsight = FindPoint(backsightName);
+  const CPointRecord* station = FindPoint(m_wizard.Job(), m_wizard.m_occupiedName);
+  const CPointRecord* backsight = FindPoint(m_wizard.Job(), backsightName);
   const bool usable = station && backsight && m_wizard.m_occupiedName != backsightName;
   const double direction =
       usable ? station->GetGridLocation().InverseTo(backsight->GetGridLocation()).direction : kUnset;
@@ -160,13 +160,13 @@ void CBacksightPointTab::Recompute(const QString& backsightName) {
 }
 
 bool CBacksightPointTab::Measure() {
-  if (!StoreUnstoredPoint(m_wizard.m_backsightName)) return false;
+  if (!StoreUnstoredPoint(m_wizard.Job(), m_wizard.m_backsightName)) return false;
   Recompute(m_wizard.m_backsightName);
   return OrientAndStore();
 }
 
 bool CBacksightPointTab::MeasureSets() {
-  if (!StoreUnstoredPoint(m_wizard.m_backsightName)) return false;
+  if (!StoreUnstoredPoint(m_wizard.Job(), m_wizard.m_backsightName)) return false;
   Recompute(m_wizard.m_backsightName);
   return MeasureOneSet(BacksightType::Point, m_wizard.m_backsightName);
 }

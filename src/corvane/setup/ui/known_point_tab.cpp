@@ -99,7 +99,7 @@ void CKnownPointTab::DoDataExchange(CDataExchange& dx) {
     DDX_CompoundDouble(dx, kHeight, m_heightRow, m_wizard.m_instrumentHeight);
   DDX_CompoundText(dx, kStation, m_stationRow, m_wizard.m_occupiedName);
   if (!dx.IsSaving()) return;
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_wizard.m_occupiedName);
+  const CPointRecord* point = m_wizard.Job().Document().GetPointDatabase().FindPointByName(m_wizard.m_occupiedName);
   if (point && !point->HasHorizontal()) {
     MessageBoxByIdType(kNoHorizontalPosition, MessageStyle::Error);
     dx.Fail();
@@ -120,7 +120,7 @@ bool CKnownPointTab::Validate() {
 }
 
 bool CKnownPointTab::StoreTemporaryStation() {
-  CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_wizard.m_occupiedName);
+  CPointRecord* point = m_wizard.Job().Document().GetPointDatabase().FindPointByName(m_wizard.m_occupiedName);
   if (!point || !(point->IsTemporary() || point->IsExternalReference())) return true;
   QString name = m_wizard.m_occupiedName;
   if (!KeyInPointWithDialog(point, name)) return false;
@@ -138,7 +138,7 @@ void CKnownPointTab::OnAction() {
 
 void CKnownPointTab::KeyInStation() {
   const QString name = m_stationRow.GetPointName();
-  CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
+  CPointRecord* point = m_wizard.Job().Document().GetPointDatabase().FindPointByName(name);
   if (!point) {
     m_stationRow.SendCommand(row_command::kNewPoint);
   } else if (!point->HasHorizontal()) {
@@ -173,7 +173,7 @@ bool CKnownPointTab::ReleaseRemoteElevation(bool asking) {
 
 void CKnownPointTab::DeleteRemoteElevation() {
   // The surveyor agreed to its going; one that stays would still give the point its elevation.
-  if (!GetJobDocument()->DeleteRemoteElevation(m_remoteElevationId))
+  if (!m_wizard.Job().Document().DeleteRemoteElevation(m_remoteElevationId))
     MessageBoxByIdType(kNotDeleted, MessageStyle::Error);
   if (m_wizard.m_remoteElevationId == m_remoteElevationId) {
     m_wizard.m_remoteElevationId = {};
@@ -207,7 +207,7 @@ void CKnownPointTab::ShowHeightRow() {
 }
 
 void CKnownPointTab::ShowPoint() {
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_stationRow.GetPointName());
+  const CPointRecord* point = m_wizard.Job().Document().GetPointDatabase().FindPointByName(m_stationRow.GetPointName());
   ShowDlgItem(kMissingPoint, !point);
   m_keyInMode = NeedsKeyIn(point);
   SetDlgItemText(kAction, LoadResourceString(m_keyInMode ? kKeyInText : kRemoteElevationText));

@@ -36,7 +36,7 @@ void CLastUsedTab::Refresh() {
 }
 
 void CLastUsedTab::FillSummary() {
-  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  const CPointDatabase& points = m_wizard.Job().Document().GetPointDatabase();
   m_summary.DeleteAllLines();
   if (m_wizard.m_horizontalOnly) {
     m_summary.AddLine(kHorizontalOnly);

@@ -49,10 +49,6 @@ constexpr auto kSettle = std::chrono::milliseconds(250);
 constexpr int kBothFacesOrder = 7;
 constexpr int kOneFaceOrder = 9;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
@@ -62,8 +58,8 @@ bool Refuse(TextId text) {
   return false;
 }
 
-CDbId StoreShot(const CShotData& shot, RepetitionShotType type) {
-  return GetJobDocument()->StoreRepetitionObservation(shot, type, *Setup().GetCurrentTarget());
+CDbId StoreShot(const JobHandle& job, const CShotData& shot, RepetitionShotType type) {
+  return job.Document().StoreRepetitionObservation(shot, type, *job.Setup().GetCurrentTarget());
 }
 
 }  // namespace
@@ -73,7 +69,8 @@ bool CStationSetupResectionObs::CheckPoint(const CPointRecord& point, bool& isNe
   if (m_mode == Mode::Resection && ComparePointNames(point.GetName(), m_wizard.m_stationName) == 0)
     return Refuse(kIsTheNewStation);
   if (!point.HasHorizontal()) return Refuse(kNoHorizontalPosition);
-  if (CHvnProjection& engine = Setup().GetProjectionEngine(); !engine.CanConvertGridToLocal(point.GetGridLocation())) {
+  if (CHvnProjection& engine = m_wizard.Job().Setup().GetProjectionEngine();
+      !engine.CanConvertGridToLocal(point.GetGridLocation())) {
     MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
     return false;
   }
@@ -99,9 +96,9 @@ void CStationSetupResectionObs::OnMeasure() {
     Refuse(kStationIsBacksight);
     return;
   }
-  if (!StoreUnstoredPoint(m_pointName)) return;
+  if (!StoreUnstoredPoint(m_wizard.Job(), m_pointName)) return;
   m_pointRow.SetPointName(m_pointName);
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
+  const CPointRecord* point = m_wizard.Job().Document().GetPointDatabase().FindPointByName(m_pointName);
   bool isNew = true;
   if (!point || !CheckPoint(*point, isNew)) return;
 
@@ -163,9 +160,10 @@ bool CStationSetupResectionObs::MeasureSets(const CPointRecord& point, CRepSetLi
     }
     const RepSetVerdict verdict = set.ReduceForesightSet([](const QString& text) { return AskAboutSet(text); });
     if (!bothFaces || verdict == RepSetVerdict::Accept) {
-      set.m_observationIds.push_back(StoreShot(face1, RepetitionShotType::ForesightFace1));
-      if (bothFaces) set.m_observationIds.push_back(StoreShot(face2, RepetitionShotType::ForesightFace2));
-      set.m_setRecordId = GetJobDocument()->StoreRepetitionSet(set);
+      set.m_observationIds.push_back(StoreShot(m_wizard.Job(), face1, RepetitionShotType::ForesightFace1));
+      if (bothFaces)
+        set.m_observationIds.push_back(StoreShot(m_wizard.Job(), face2, RepetitionShotType::ForesightFace2));
+      set.m_setRecordId = m_wizard.Job().Document().StoreRepetitionSet(set);
       set.m_status = RepSetStatus::Accepted;
     } else if (verdict == RepSetVerdict::Stop) {
       return false;
@@ -185,15 +183,16 @@ bool CStationSetupResectionObs::MeasureSets(const CPointRecord& point, CRepSetLi
 }
 
 RepSetVerdict CStationSetupResectionObs::CheckDistance(const CRepSet& set, const CPointRecord& point) const {
-  const CPointRecord* station = GetJobDocument()->GetPointDatabase().FindPointByName(m_wizard.m_occupiedName);
+  const CPointRecord* station = m_wizard.Job().Document().GetPointDatabase().FindPointByName(m_wizard.m_occupiedName);
   if (!station) return RepSetVerdict::Accept;
   CShotData mean;
   mean.m_horizontalAngle = set.m_meanHorizontal;
   mean.m_zenithAngle = set.m_meanZenith;
   mean.m_slopeDistance = set.m_meanDistance;
-  ObservationReduction reduction{.m_scaling = Setup().GetGridScaling(), .m_station = station->GetGridLocation()};
+  ObservationReduction reduction{.m_scaling = m_wizard.Job().Setup().GetGridScaling(),
+                                 .m_station = station->GetGridLocation()};
   reduction.SetSetupCorrections(m_wizard.MakeParameterBlock());
-  reduction.SetObservationTarget(Setup().GetCurrentTarget());
+  reduction.SetObservationTarget(m_wizard.Job().Setup().GetCurrentTarget());
   if (!reduction.ReduceObservation(mean) || !IsSet(mean.m_horizontalDistance)) return RepSetVerdict::Accept;
   const double error =
       std::abs(mean.m_horizontalDistance - station->GetGridLocation().HorizontalDistanceTo(point.GetGridLocation()));
@@ -268,7 +267,7 @@ bool CStationSetupResectionObs::MeasureFace(CRepetitionShotsProgress* progress, 
 
 void CStationSetupResectionObs::HandOver(const CPointRecord& point, CRepSetList sets) {
   ResectionEngineDataV2 observation{.m_point = &point, .m_useHorizontal = true, .m_useVertical = true};
-  if (const CSmartTarget* target = Setup().GetCurrentTarget()) observation.m_target = *target;
+  if (const CSmartTarget* target = m_wizard.Job().Setup().GetCurrentTarget()) observation.m_target = *target;
   observation.m_sets = std::move(sets);
   KnownPointSolver& solver = *GetSolver();
   const double firstReading = observation.m_sets.front().m_foresightFace1.m_horizontalAngle;

@@ -19,13 +19,13 @@ constexpr ControlId kSimpleStake{33269};
 
 }  // namespace
 
-void RunStationSetupWizard() {
-  CommandTable::RunReplacingScreen<CStationSetupWizard>(GetNextFreePointName({}), StationSetupMode::Full);
+void RunStationSetupWizard(const JobHandle& job) {
+  CommandTable::RunReplacingScreen<CStationSetupWizard>(job, GetNextFreePointName({}), StationSetupMode::Full);
 }
 
 void RegisterSetupCommands(CommandTable& commands) {
   // A station is set up only for a total station; in the other modes these do nothing and say nothing.
-  commands.Add(kStationSetup, RunStationSetupWizard).Needs(RequireConventionalMode);
+  commands.Add(kStationSetup, [] { RunStationSetupWizard(JobHandle::OpenJob()); }).Needs(RequireConventionalMode);
   commands.AddReplacingScreen<CStationCheckWizard>(kStationCheck).Needs(RequireConventionalMode).Needs([] {
     return EnsureStationSetup(false);
   });

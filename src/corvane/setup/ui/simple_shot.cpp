@@ -432,7 +432,7 @@ void CSimpleShotDlg::OnTraverse() {
   }
   CPointRecord* next = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
   if (!next) return;
-  auto* wizard = new CStationSetupWizard(StationSetupMode::OnGivenPoint, next->GetName());
+  auto* wizard = new CStationSetupWizard(JobHandle::OpenJob(), StationSetupMode::OnGivenPoint, next->GetName());
   wizard->SetAutoDelete();
   if (wizard->DoModal() == DialogResult::Ok && Setup().GetOccupiedPoint() == next)
     GetCurrentTraverse().AddStation(*next);
@@ -491,8 +491,9 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
 
 void CSimpleShotDlg::OnStationSetup() {
   const PauseScope pause(*this);
-  auto* wizard = new CStationSetupWizard(
-      GetNextFreePointName({}), Setup().IsBacksightKnown() ? StationSetupMode::SetupExists : StationSetupMode::Full);
+  auto* wizard =
+      new CStationSetupWizard(JobHandle::OpenJob(), GetNextFreePointName({}),
+                              Setup().IsBacksightKnown() ? StationSetupMode::SetupExists : StationSetupMode::Full);
   wizard->SetAutoDelete();
   std::ignore = wizard->DoModal();
   RefreshSetupText();

@@ -32,10 +32,6 @@ constexpr TextId kNameIsObserved{7687};
 
 constexpr int kMostShotsPerSet = 99;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 void ExchangeSets(CDataExchange& dx, CStationSetupWizard& wizard) {
   DDX_TextInt(dx, kShotsPerSet, wizard.m_shotsPerSet);
   if (dx.IsSaving()) DDV_MinMaxInt(dx, wizard.m_shotsPerSet, 1, kMostShotsPerSet);
@@ -62,7 +58,7 @@ void CResectionTab::DoDataExchange(CDataExchange& dx) {
   ExchangeSets(dx, m_wizard);
   DDX_CompoundText(dx, kNewPoint, m_nameRow, m_wizard.m_stationName);
   if (dx.IsSaving()) {
-    const ResectionEngineV2* solver = Setup().GetResectionEngine();
+    const ResectionEngineV2* solver = m_wizard.Job().Setup().GetResectionEngine();
     if (solver && solver->IsPointObserved(m_wizard.m_stationName)) {
       MessageBoxById(kNameIsObserved);
       dx.Fail();
@@ -79,7 +75,7 @@ void CResectionTab::Refresh() {
 
 bool CResectionTab::Validate() {
   if (!UpdateData() || !EnsureScaleReference()) return false;
-  CurrentSetup& setup = Setup();
+  CurrentSetup& setup = m_wizard.Job().Setup();
   if (!setup.GetResectionEngine()) setup.EnsureResectionEngine();
   ResectionEngineV2& solver = *setup.GetResectionEngine();
   solver.m_stationName = m_wizard.m_stationName;
@@ -104,10 +100,10 @@ void CMultiBsTab::KeyInStation() {
 bool CMultiBsTab::Validate() {
   if (!UpdateData() || !ReleaseRemoteElevation(false) || !EnsureScaleReference()) return false;
   if (!StoreTemporaryStation() || !m_wizard.CheckOccupiedPoint()) return false;
-  CurrentSetup& setup = Setup();
+  CurrentSetup& setup = m_wizard.Job().Setup();
   if (!setup.GetMultiBacksightEngine()) setup.EnsureMultiBacksightEngine();
   CMultiBacksightEngine& solver = *setup.GetMultiBacksightEngine();
-  const CPointRecord* station = GetJobDocument()->GetPointDatabase().FindPointByName(m_wizard.m_occupiedName);
+  const CPointRecord* station = m_wizard.Job().Document().GetPointDatabase().FindPointByName(m_wizard.m_occupiedName);
   solver.m_stationRecordId = station ? station->GetMetaDataId() : CDbId();
   solver.SetParameterBlock(SolverBlock(m_wizard, SetupFlag::MultipleBacksights, setup.HasMultiBacksightObservations()),
                            setup.GetGridScaling());

@@ -28,10 +28,6 @@ constexpr TextId kMeasureSettingCircle{7499};
 constexpr TextId kRemoteToOwnTarget{4685};
 constexpr TextId kRemoteControlText{4684};
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 ScrollItemType RowKindOf(BacksightType type) {
   switch (type) {
     case BacksightType::Azimuth:
@@ -89,7 +85,7 @@ void CStationSetupBacksight::DoDataExchange(CDataExchange& dx) {
     MessageBoxById(kBacksightIsStation);
     dx.Fail();
   }
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
+  const CPointRecord* point = m_wizard.Job().Document().GetPointDatabase().FindPointByName(name);
   if (point && !point->HasHorizontal()) {
     MessageBoxByIdType(kNoHorizontalPosition, MessageStyle::Error);
     dx.Fail();
@@ -107,7 +103,7 @@ void CStationSetupBacksight::OnInitDialog() {
 
 bool CStationSetupBacksight::IsPageAvailable(bool /*forward*/) {
   if (m_wizard.GetMode() == StationSetupMode::OnGivenPoint) m_wizard.m_backsightType = BacksightType::Traverse;
-  [[maybe_unused]] const bool switched = Setup().UseBacksightTarget();
+  [[maybe_unused]] const bool switched = m_wizard.Job().Setup().UseBacksightTarget();
   const bool solved =
       m_wizard.m_setupType == SetupType::Resection || m_wizard.m_setupType == SetupType::MultipleBacksights;
   ShowDlgItem(kIdWizardBack, !solved && m_wizard.m_backsightType != BacksightType::Traverse);
@@ -123,7 +119,7 @@ bool CStationSetupBacksight::IsPageAvailable(bool /*forward*/) {
 }
 
 void CStationSetupBacksight::OnLeave() {
-  [[maybe_unused]] const bool restored = Setup().RestoreForesightTarget();
+  [[maybe_unused]] const bool restored = m_wizard.Job().Setup().RestoreForesightTarget();
   UpdateDataWithMode(false);
   CWizardCEPage::OnLeave();
 }

@@ -211,7 +211,7 @@ bool CStationSetupBacksightCheck::MeasureFullCheck() {
 
 bool CStationSetupBacksightCheck::MeasurePointCheck() {
   if (!UpdateData()) return false;
-  if (!StoreUnstoredPoint(m_pointName)) return false;
+  if (!StoreUnstoredPoint(m_job, m_pointName)) return false;
   m_pointRow.SetPointName(m_pointName);
   const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
   if (!point || point->IsTemporary()) return false;

@@ -281,7 +281,7 @@ void CStationSetupPpm::OnInitDialog() {
   SetDlgItemText(kNotice, kNoSetupNotice);
   ChooseState(m_wizard.m_ppmValues.m_state);
   const bool first = m_wizard.GetMode() == StationSetupMode::Full;
-  const bool hasBacksight = GetJobDocument()->GetCurrentSetup().IsBacksightKnown();
+  const bool hasBacksight = m_wizard.Job().Setup().IsBacksightKnown();
   ShowDlgItem(kCheckSetup, first && hasBacksight);
   ShowDlgItem(kNotice, first && !hasBacksight);
 }

@@ -75,10 +75,6 @@ constexpr auto kErrorPairGap = "    ";
 constexpr auto kSettleAfterTurn = 3000ms;
 constexpr auto kSettlePoll = 10ms;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
@@ -196,7 +192,7 @@ void CStationSetupResectionObs::OnInitDialog() {
 }
 
 bool CStationSetupResectionObs::UpdateMode() {
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_wizard.Job().Setup();
   m_mode = setup.GetResectionEngine()        ? Mode::Resection
            : setup.GetMultiBacksightEngine() ? Mode::MultipleBacksights
                                              : Mode::None;
@@ -204,7 +200,7 @@ bool CStationSetupResectionObs::UpdateMode() {
 }
 
 KnownPointSolver* CStationSetupResectionObs::GetSolver() const {
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_wizard.Job().Setup();
   if (m_mode == Mode::Resection) return setup.GetResectionEngine();
   if (m_mode == Mode::MultipleBacksights) return setup.GetMultiBacksightEngine();
   return nullptr;
@@ -298,7 +294,8 @@ void CStationSetupResectionObs::FillList() {
   if (m_mode == Mode::Resection && solved) {
     const bool canTurn = iGetCaps(iGetInstrument(), InstCaps::CanTurn) != 0;
     ShowDlgItem(kTurn, canTurn);
-    const bool named = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointRow.GetPointName()) != nullptr;
+    const bool named =
+        m_wizard.Job().Document().GetPointDatabase().FindPointByName(m_pointRow.GetPointName()) != nullptr;
     EnableDlgItem(kTurn, canTurn && IsSet(m_lastReferenceAngle) && named);
   }
 }
@@ -354,9 +351,9 @@ PageChoice CStationSetupResectionObs::OnWizardNext() {
 }
 
 void CStationSetupResectionObs::OnTurnToPoint() {
-  auto* resection = Setup().GetResectionEngine();
+  auto* resection = m_wizard.Job().Setup().GetResectionEngine();
   if (!resection || !UpdateData()) return;
-  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  const CPointDatabase& points = m_wizard.Job().Document().GetPointDatabase();
   const CPointRecord* point = points.FindPointByName(m_pointName);
   const CPointRecord* reference = points.FindPointByName(m_lastReferenceName);
   if (!point || !reference || !IsSet(m_lastReferenceAngle)) return;
@@ -379,10 +376,11 @@ void CStationSetupResectionObs::OnTurnToPoint() {
       station.HasElevation() && point->HasElevation() && turnGun != 0 && turnGun != 2 && line.distance >= kShortestTurn;
   bool wasLocked = false;
   if (toTarget) {
-    const double rise =
-        line.dElevation +
-        ZeroIfUnset(Setup().GetCurrentTarget() ? Setup().GetCurrentTarget()->GetTotalHeight() : kUnset) -
-        ZeroIfUnset(resection->GetInstrumentHeight());
+    const double rise = line.dElevation +
+                        ZeroIfUnset(m_wizard.Job().Setup().GetCurrentTarget()
+                                        ? m_wizard.Job().Setup().GetCurrentTarget()->GetTotalHeight()
+                                        : kUnset) -
+                        ZeroIfUnset(resection->GetInstrumentHeight());
     zenith = std::numbers::pi / 2 - std::atan2(rise, line.distance);
     wasLocked = StopTracking();
   }
@@ -400,7 +398,7 @@ bool CStationSetupResectionObs::StopTracking() {
 
 void CStationSetupResectionObs::LockOnAgain() {
   const InstrumentHandle instrument = iGetInstrument();
-  if (!Can(InstCaps::AutoLock) || Setup().GetCurrentTargetType() != TargetTypes::Prism) return;
+  if (!Can(InstCaps::AutoLock) || m_wizard.Job().Setup().GetCurrentTargetType() != TargetTypes::Prism) return;
   // The telescope settles on the point before it looks for the prism there.
   const Deadline settled(kSettleAfterTurn);
   while (!settled.HasPassed()) {

@@ -50,21 +50,17 @@ constexpr TextId kKeepLooking{6786};
 constexpr TextId kCircleNotRead{3538};
 constexpr TextId kCircleNotSet{3539};
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
 
-const CPointRecord* FindPoint(const QString& name) {
-  return GetJobDocument()->GetPointDatabase().FindPointByName(name);
+const CPointRecord* FindPoint(const JobHandle& job, const QString& name) {
+  return job.Document().GetPointDatabase().FindPointByName(name);
 }
 
 /// The azimuth, as the surveyor reads it, from the station to the point.
-double AzimuthTo(const CLocation& station, const QString& name) {
-  const CPointRecord* point = FindPoint(name);
+double AzimuthTo(const JobHandle& job, const CLocation& station, const QString& name) {
+  const CPointRecord* point = FindPoint(job, name);
   const double direction = point ? station.InverseTo(point->GetGridLocation()).direction : kUnset;
   return IsSet(direction) ? mod2PI(DirectionToAzimuthRadians(mod2PI(direction))) : kUnset;
 }
@@ -93,9 +89,9 @@ PageChoice CStationSetupResectionSolved::OnWizardBack() {
 }
 
 void CStationSetupResectionSolved::ShowSolution() {
-  if (Setup().GetResectionEngine()) {
+  if (m_wizard.Job().Setup().GetResectionEngine()) {
     ShowResection();
-  } else if (Setup().GetMultiBacksightEngine()) {
+  } else if (m_wizard.Job().Setup().GetMultiBacksightEngine()) {
     ShowMultipleBacksights();
   }
 }
@@ -104,14 +100,14 @@ void CStationSetupResectionSolved::ShowBacksight(const CLocation& station, const
                                                  double referenceCircle) {
   SetDlgItemText(kInstrumentHeight, FormatDistance3Decimals(m_wizard.m_instrumentHeight));
   SetDlgItemText(kBacksightName, backsightName);
-  const double azimuth = AzimuthTo(station, backsightName);
+  const double azimuth = AzimuthTo(m_wizard.Job(), station, backsightName);
   SetDlgItemText(kBacksightAzimuth, FormatAngle(azimuth, kSettingsDecimals));
   const bool readsAzimuth = GetSettings().m_surveying.trueAz && !Can(InstCaps::CircleCannotBeSet);
   SetDlgItemText(kBacksightCircle, FormatAngle(readsAzimuth ? azimuth : referenceCircle, kSettingsDecimals));
 }
 
 void CStationSetupResectionSolved::ShowResection() {
-  const ResectionEngineV2& solver = *Setup().GetResectionEngine();
+  const ResectionEngineV2& solver = *m_wizard.Job().Setup().GetResectionEngine();
   const ResectionSolution& solution = solver.GetSolution();
   ShowDlgItem(kIdWizardNext);
   // Finish, which stores the setup, is the page's one primary action; Next, to a backsight besides, is the other way
@@ -131,10 +127,10 @@ void CStationSetupResectionSolved::ShowResection() {
 }
 
 void CStationSetupResectionSolved::ShowMultipleBacksights() {
-  const CMultiBacksightEngine& solver = *Setup().GetMultiBacksightEngine();
+  const CMultiBacksightEngine& solver = *m_wizard.Job().Setup().GetMultiBacksightEngine();
   ShowDlgItem(kIdWizardNext, false);
   m_results.DeleteAllLines();
-  const CPointRecord* station = GetJobDocument()->GetPointDatabase().FindPointById(solver.m_stationRecordId);
+  const CPointRecord* station = m_wizard.Job().Document().GetPointDatabase().FindPointById(solver.m_stationRecordId);
   if (station) {
     m_results.AddLine(kPointLabel, station->GetName());
     if (!station->GetDescription().isEmpty()) m_results.AddLine(kDescriptionLabel, station->GetDescription());
@@ -151,8 +147,9 @@ void CStationSetupResectionSolved::ShowMultipleBacksights() {
 }
 
 std::optional<double> CStationSetupResectionSolved::OrientOnTrueAzimuth(const KnownPointSolver& solver) {
-  const CPointRecord* station = FindPoint(m_wizard.m_occupiedName);
-  const double azimuth = station ? AzimuthTo(station->GetGridLocation(), m_wizard.m_backsightName) : kUnset;
+  const CPointRecord* station = FindPoint(m_wizard.Job(), m_wizard.m_occupiedName);
+  const double azimuth =
+      station ? AzimuthTo(m_wizard.Job(), station->GetGridLocation(), m_wizard.m_backsightName) : kUnset;
   if (!IsSet(azimuth)) return std::nullopt;
   if (Can(InstCaps::KeyedIn)) return azimuth;
 
@@ -178,7 +175,7 @@ std::optional<double> CStationSetupResectionSolved::OrientOnTrueAzimuth(const Kn
 }
 
 bool CStationSetupResectionSolved::StoreSetup() {
-  CurrentSetup& setup = Setup();
+  CurrentSetup& setup = m_wizard.Job().Setup();
   ResectionEngineV2* resection = setup.GetResectionEngine();
   CMultiBacksightEngine* backsights = setup.GetMultiBacksightEngine();
   if (!resection && !backsights) return false;
@@ -197,14 +194,15 @@ bool CStationSetupResectionSolved::StoreSetup() {
     TakeDescriptionRow(point, typePage.GetResectionTab().GetDescriptionRow(), PromptGroup::General);
     // The station's name is held from other screens, where the point prompt would find it taken.
     typePage.ReleaseStationName();
-    if (!resection->StoreStationPoint(*GetJobDocument(), true, point)) {
+    if (!resection->StoreStationPoint(m_wizard.Job().Document(), true, point)) {
       typePage.ReserveStationName(resection->m_stationName);
       return false;
     }
     m_wizard.m_occupiedName = resection->m_stationName;
     referenceCircle = resection->m_referenceCircle;
   } else {
-    const CPointRecord* station = GetJobDocument()->GetPointDatabase().FindPointById(backsights->m_stationRecordId);
+    const CPointRecord* station =
+        m_wizard.Job().Document().GetPointDatabase().FindPointById(backsights->m_stationRecordId);
     if (station) m_wizard.m_occupiedName = station->GetName();
     referenceCircle = backsights->GetReferenceBearing();
   }

@@ -33,12 +33,8 @@ constexpr TextId kCircleIsNotTrueAzimuth{6779};
 constexpr double kRefraction014 = 0.14;
 constexpr double kRefraction02 = 0.2;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
-const CPointRecord* FindPoint(const QString& name) {
-  return name.isEmpty() ? nullptr : GetJobDocument()->GetPointDatabase().FindPointByName(name);
+const CPointRecord* FindPoint(const JobHandle& job, const QString& name) {
+  return name.isEmpty() ? nullptr : job.Document().GetPointDatabase().FindPointByName(name);
 }
 
 bool Can(InstCaps capability) {
@@ -82,8 +78,8 @@ void FollowTraverse(const CPointRecord& station, const CPointRecord* inForce, co
 }  // namespace
 
 std::optional<double> CStationSetupWizard::BacksightDirection() const {
-  const CPointRecord* station = FindPoint(m_occupiedName);
-  const CPointRecord* backsight = FindPoint(m_backsightName);
+  const CPointRecord* station = FindPoint(m_job, m_occupiedName);
+  const CPointRecord* backsight = FindPoint(m_job, m_backsightName);
   if (!station || !backsight) return std::nullopt;
   const double direction = station->GetGridLocation().InverseTo(backsight->GetGridLocation()).direction;
   return IsSet(direction) ? std::optional(mod2PI(direction)) : std::nullopt;
@@ -126,13 +122,13 @@ void CStationSetupWizard::SendPpm() const {
 
 bool CStationSetupWizard::StoreSetup() {
   const CWaitCursor wait;
-  const CPointRecord* station = FindPoint(m_occupiedName);
+  const CPointRecord* station = FindPoint(m_job, m_occupiedName);
   if (!station) {
     PlayFeedbackSound(FeedbackSound::Error);
     return false;
   }
 
-  CurrentSetup& setup = Setup();
+  CurrentSetup& setup = m_job.Setup();
   const CPointRecord* inForce = setup.GetOccupiedPoint();
   StationSetupParameterBlock block = MakeParameterBlock();
   block.m_flags.setFlag(SetupFlag::Resection, setup.HasResectionObservations());
@@ -150,9 +146,10 @@ bool CStationSetupWizard::StoreSetup() {
   if (ownTarget) block.m_target = setup.GetTargetStore().FindByName(m_backsightTargetName);
   if (!setup.ApplyStationSetup(block)) return false;
   // Only a setup that was made moves the traverse on.
-  FollowTraverse(*station, inForce, m_mode == StationSetupMode::OnGivenPoint ? FindPoint(m_stationLeft) : nullptr);
+  FollowTraverse(*station, inForce,
+                 m_mode == StationSetupMode::OnGivenPoint ? FindPoint(m_job, m_stationLeft) : nullptr);
   if (m_remoteElevationId && m_remoteElevationPoint == m_occupiedName)
-    std::ignore = GetJobDocument()->SetRemoteElevationSetup(m_remoteElevationId);
+    std::ignore = m_job.Document().SetRemoteElevationSetup(m_remoteElevationId);
 
   SetupChoices& remembered = RememberedSetupChoices();
   if (m_backsightType <= BacksightType::NewPoint) remembered.lastBacksightType = static_cast<int>(m_backsightType);
@@ -208,7 +205,7 @@ bool CStationSetupWizard::ReadCircleAndStore() {
 }
 
 bool CStationSetupWizard::CheckOccupiedPoint() {
-  const CPointRecord* station = FindPoint(m_occupiedName);
+  const CPointRecord* station = FindPoint(m_job, m_occupiedName);
   if (!station) return false;
   // Without an elevation of its own the station's distances are reduced at the scale's reference.
   if (m_horizontalOnly) return EnsureScaleReference();

@@ -36,10 +36,6 @@ constexpr MenuChoice<SetupType> kTypes[] = {
     {SetupType::LastUsed, ControlId{57328}, TextId{6298}, TextId{6299}},
 };
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 }  // namespace
 
 void SetupTypeTab::OnActivate(bool active) {
@@ -68,7 +64,7 @@ void CStationSetupType::DoDataExchange(CDataExchange& dx) {
 
 void CStationSetupType::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
-  const bool hasStation = Setup().GetOccupiedPoint() != nullptr;
+  const bool hasStation = m_wizard.Job().Setup().GetOccupiedPoint() != nullptr;
   for (const MenuChoice<SetupType>& entry : kTypes) {
     if (entry.value == SetupType::LastUsed && !hasStation) continue;
     AddMenuChoice(m_typeButton, entry);
@@ -95,7 +91,7 @@ bool CStationSetupType::IsPageAvailable(bool forward) {
 }
 
 void CStationSetupType::ShowSetupNotice() {
-  const bool hasBacksight = Setup().IsBacksightKnown();
+  const bool hasBacksight = m_wizard.Job().Setup().IsBacksightKnown();
   ShowDlgItem(kNotice, m_isFirstPage && !hasBacksight);
   ShowDlgItem(kCheckSetup, m_isFirstPage && hasBacksight);
 }
@@ -121,8 +117,8 @@ void CStationSetupType::ChooseType(SetupType type) {
 }
 
 void CStationSetupType::DropResectionWork() {
-  CurrentSetup& setup = Setup();
-  CCorvaneDoc& document = *GetJobDocument();
+  CurrentSetup& setup = m_wizard.Job().Setup();
+  CCorvaneDoc& document = m_wizard.Job().Document();
   if (const ResectionEngineV2* solver = setup.GetResectionEngine(); solver && setup.HasResectionObservations()) {
     if (CPointRecord* station = document.GetPointDatabase().FindPointById(solver->m_stationPointId)) {
       const CDbId id = station->GetMetaDataId();
@@ -137,12 +133,12 @@ void CStationSetupType::DropResectionWork() {
 void CStationSetupType::ReserveStationName(const QString& name) {
   ReleaseStationName();
   m_wizard.m_reservedName = name;
-  GetJobDocument()->ReservePointName(name);
+  m_wizard.Job().Document().ReservePointName(name);
 }
 
 void CStationSetupType::ReleaseStationName() {
   if (m_wizard.m_reservedName.isEmpty()) return;
-  GetJobDocument()->ReleasePointName(m_wizard.m_reservedName);
+  m_wizard.Job().Document().ReleasePointName(m_wizard.m_reservedName);
   m_wizard.m_reservedName.clear();
 }
 
@@ -158,7 +154,7 @@ PageChoice CStationSetupType::OnWizardNext() {
   const SetupType type = m_wizard.m_setupType;
   if (!TabOf(type).Validate()) return kStayOnPage;
   if (type != SetupType::LastUsed && !ReleaseRemoteElevations(type)) return kStayOnPage;
-  CurrentSetup& setup = Setup();
+  CurrentSetup& setup = m_wizard.Job().Setup();
   BacksightType& backsight = m_wizard.m_backsightType;
   m_wizard.m_typeChosen = true;
   switch (type) {

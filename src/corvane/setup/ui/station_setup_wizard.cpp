@@ -23,12 +23,8 @@ constexpr TextId kBacksightTargetChanged{7222};
 
 int s_openWizards = 0;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
-const CPointRecord* FindPoint(const QString& name) {
-  return name.isEmpty() ? nullptr : GetJobDocument()->GetPointDatabase().FindPointByName(name);
+const CPointRecord* FindPoint(const JobHandle& job, const QString& name) {
+  return name.isEmpty() ? nullptr : job.Document().GetPointDatabase().FindPointByName(name);
 }
 
 QString NameOf(const CPointRecord* point) {
@@ -37,13 +33,13 @@ QString NameOf(const CPointRecord* point) {
 
 }  // namespace
 
-CStationSetupWizard::CStationSetupWizard(const QString& proposedName, StationSetupMode mode)
-    : m_mode(mode), m_proposedName(proposedName) {
-  CurrentSetup& setup = Setup();
+CStationSetupWizard::CStationSetupWizard(const JobHandle& job, const QString& proposedName, StationSetupMode mode)
+    : m_job(job), m_mode(mode), m_proposedName(proposedName) {
+  CurrentSetup& setup = m_job.Setup();
   if (const CPointRecord* station = setup.GetOccupiedPoint()) {
     m_occupiedName = station->GetName();
     m_horizontalOnly = setup.IsHorizontalOnlySetup();
-  } else if (const auto points = GetJobDocument()->GetPointDatabase().Points(); !points.empty()) {
+  } else if (const auto points = m_job.Document().GetPointDatabase().Points(); !points.empty()) {
     const CPointRecord* first = *points.begin();
     m_occupiedName = first->GetName();
     m_horizontalOnly = first->IsHorizontalOnly();
@@ -63,10 +59,11 @@ CStationSetupWizard::CStationSetupWizard(const QString& proposedName, StationSet
   AddPages();
 }
 
-CStationSetupWizard::CStationSetupWizard(StationSetupMode mode, const QString& occupiedName, double instrumentHeight)
-    : m_occupiedName(occupiedName), m_mode(mode) {
-  CurrentSetup& setup = Setup();
-  const CPointRecord* station = FindPoint(occupiedName);
+CStationSetupWizard::CStationSetupWizard(const JobHandle& job, StationSetupMode mode, const QString& occupiedName,
+                                         double instrumentHeight)
+    : m_occupiedName(occupiedName), m_job(job), m_mode(mode) {
+  CurrentSetup& setup = m_job.Setup();
+  const CPointRecord* station = FindPoint(m_job, occupiedName);
   m_horizontalOnly = station && station->IsHorizontalOnly();
   m_instrumentHeight = IsSet(instrumentHeight) ? instrumentHeight : setup.GetInstrumentHeight();
   // The backsight of a traverse step is the station that the instrument has left.
@@ -87,19 +84,17 @@ CStationSetupWizard::CStationSetupWizard(StationSetupMode mode, const QString& o
 
 CStationSetupWizard::~CStationSetupWizard() {
   --s_openWizards;
-  CCorvaneDoc* document = GetJobDocument();
-  if (!document) return;
-  CurrentSetup& setup = document->GetCurrentSetup();
+  CurrentSetup& setup = m_job.Setup();
   setup.DeleteResectionEngine();
   setup.DeleteMultiBacksightEngine();
   [[maybe_unused]] const bool restored = setup.RestoreForesightTarget();
   if (m_setupStored && setup.HasBacksightTarget()) [[maybe_unused]]
     const bool selected = setup.GetTargetStore().SelectTargetByName(m_foresightTargetName, false);
-  if (!m_reservedName.isEmpty()) document->ReleasePointName(m_reservedName);
+  if (!m_reservedName.isEmpty()) m_job.Document().ReleasePointName(m_reservedName);
 }
 
 void CStationSetupWizard::RememberTargets() {
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_job.Setup();
   m_useBacksightTarget = setup.HasBacksightTarget();
   if (m_useBacksightTarget) {
     m_savedBacksightTarget = *setup.GetBacksightTarget();
@@ -163,7 +158,7 @@ bool CStationSetupWizard::QueryCancel() {
   if (m_setupStored && m_backsightDone) return true;
   // A setup never stored leaves no station elevation measured for it behind: No keeps the wizard open.
   if (!m_setupStored && !m_typePage.ReleaseRemoteElevations(std::nullopt)) return false;
-  CurrentSetup& setup = Setup();
+  CurrentSetup& setup = m_job.Setup();
   if (setup.HasResectionObservations()) {
     if (MessageBoxByIdType(kAbandonObservations, MessageStyle::YesNo | MessageStyle::Warning) != DialogResult::Yes)
       return false;
@@ -175,13 +170,13 @@ bool CStationSetupWizard::QueryCancel() {
   if (m_typeChosen && m_setupChanged) {
     if (MessageBoxByIdType(kSetupLeftIncomplete, MessageStyle::YesNo | MessageStyle::Warning) != DialogResult::Yes)
       return false;
-    Setup().ClearStationSetup();
+    m_job.Setup().ClearStationSetup();
   }
   return true;
 }
 
 void CStationSetupWizard::OnCancel() {
-  CurrentSetup& setup = Setup();
+  CurrentSetup& setup = m_job.Setup();
   if (m_setupChanged) {
     if (MessageBoxByIdType(kAbandonChangedSetup, MessageStyle::OkCancel | MessageStyle::Warning) != DialogResult::Ok)
       return;
@@ -198,8 +193,8 @@ void CStationSetupWizard::OnCancel() {
   CWizardCE::OnCancel();
 }
 
-bool StoreUnstoredPoint(QString& name) {
-  CPointRecord* point = name.isEmpty() ? nullptr : GetJobDocument()->GetPointDatabase().FindPointByName(name);
+bool StoreUnstoredPoint(const JobHandle& job, QString& name) {
+  CPointRecord* point = name.isEmpty() ? nullptr : job.Document().GetPointDatabase().FindPointByName(name);
   if (!point || !(point->IsTemporary() || point->IsExternalReference())) return true;
   QString stored = name;
   if (!KeyInPointWithDialog(point, stored)) return false;

@@ -18,7 +18,7 @@ enum class StationSetupMode {
 
 /// A point that the job holds only in memory or in its reference file is stored in it through the point editor, and
 /// `name` becomes the name it is stored under. False, with `name` kept, when the surveyor cancelled.
-[[nodiscard]] bool StoreUnstoredPoint(QString& name);
+[[nodiscard]] bool StoreUnstoredPoint(const JobHandle& job, QString& name);
 
 /// Sets a conventional instrument up over a station: how the station is known, the backsight on which the circle is
 /// oriented, and a check of that backsight. The pages share the working values below and reach the job only through
@@ -27,10 +27,11 @@ enum class StationSetupMode {
 /// Run it with `SetAutoDelete` and `DoModal`; only one runs at a time.
 class CStationSetupWizard : public CWizardCE {
  public:
-  /// `proposedName` is offered for a point that a resection creates.
-  CStationSetupWizard(const QString& proposedName, StationSetupMode mode);
+  /// Sets up on `job`; `proposedName` is offered for a point that a resection creates.
+  CStationSetupWizard(const JobHandle& job, const QString& proposedName, StationSetupMode mode);
   /// With `OnGivenPoint`, on the point the instrument has moved to; an unset height keeps that of the setup in force.
-  CStationSetupWizard(StationSetupMode mode, const QString& occupiedName, double instrumentHeight = kUnset);
+  CStationSetupWizard(const JobHandle& job, StationSetupMode mode, const QString& occupiedName,
+                      double instrumentHeight = kUnset);
   ~CStationSetupWizard() override;
 
   // The storing operations (station_setup_storing.cpp). Each tells the surveyor why it fails.
@@ -46,6 +47,7 @@ class CStationSetupWizard : public CWizardCE {
 
   /// The station, instrument height and corrections of the working values, as every setup and solver takes them.
   [[nodiscard]] StationSetupParameterBlock MakeParameterBlock() const;
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
   [[nodiscard]] StationSetupMode GetMode() const { return m_mode; }
   [[nodiscard]] const QString& GetProposedName() const { return m_proposedName; }
   [[nodiscard]] CStationSetupBacksight& GetBacksightPage() { return m_backsightPage; }
@@ -100,14 +102,15 @@ class CStationSetupWizard : public CWizardCE {
   [[nodiscard]] bool CheckBacksightGeometry() const;
   [[nodiscard]] std::optional<double> BacksightDirection() const;
 
+  JobHandle m_job;
   StationSetupMode m_mode;
   QString m_proposedName;
   QString m_stationLeft;  ///< The station of the setup in force when a traverse step began.
   CStationSetupPpm m_ppmPage{*this};
   CStationSetupType m_typePage{*this};
   CStationSetupBacksight m_backsightPage{*this};
-  CStationSetupBacksightCheck m_checkPage{JobHandle::OpenJob(), this};
-  CStationSetupBacksightCheckOrStart m_checkOrStartPage{JobHandle::OpenJob(), this};
+  CStationSetupBacksightCheck m_checkPage{m_job, this};
+  CStationSetupBacksightCheckOrStart m_checkOrStartPage{m_job, this};
   CStationSetupResectionObs m_observationsPage{*this};
   CStationSetupResectionSolved m_solutionPage{*this};
 };

@@ -292,7 +292,7 @@ void COffsetShotAngle::ShowResults(const CPointRecord& point, const CNewOffsetAn
 
 void COffsetShotAngle::OnStationSetup() {
   const CDbId before = Setup().GetStationSetupRecordId();
-  RunStationSetupFromRoutine();
+  RunStationSetupFromRoutine(JobHandle::OpenJob());
   if (Setup().GetStationSetupRecordId() != before) {
     m_steps->DeleteAllLines();
     m_distanceShotTaken = m_angleShotTaken = false;

@@ -230,7 +230,7 @@ Param COffsetShotDistance::OnChildRequest(Param wParam, Param /*lParam*/) {
 }
 
 void COffsetShotDistance::OnStationSetup() {
-  RunStationSetupFromRoutine();
+  RunStationSetupFromRoutine(JobHandle::OpenJob());
   RefreshSetupText();
   RedrawTraverse();
 }

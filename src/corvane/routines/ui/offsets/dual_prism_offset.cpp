@@ -257,7 +257,7 @@ void CDualPrismOffset::ShowResults(const CPointRecord& point, const CNewDualPris
 
 void CDualPrismOffset::OnStationSetup() {
   const CDbId before = Setup().GetStationSetupRecordId();
-  RunStationSetupFromRoutine();
+  RunStationSetupFromRoutine(JobHandle::OpenJob());
   if (Setup().GetStationSetupRecordId() != before) {
     m_steps->DeleteAllLines();
     m_prismA.measured = m_prismB.measured = false;

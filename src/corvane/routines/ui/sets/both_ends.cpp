@@ -193,7 +193,8 @@ bool CShootFromBothEnds::MeasureFromBothEnds() {
   if (!Setup().ReduceShot(point.m_finalShot)) return FailAfterMove();
 
   GetCurrentTraverse().AddStation(*stored);
-  auto* wizard = new CStationSetupWizard(StationSetupMode::OnGivenPoint, stored->GetName(), move.m_instrumentHeight);
+  auto* wizard = new CStationSetupWizard(JobHandle::OpenJob(), StationSetupMode::OnGivenPoint, stored->GetName(),
+                                         move.m_instrumentHeight);
   wizard->SetAutoDelete();
   wizard->DoModal();
 
@@ -234,7 +235,7 @@ void CShootFromBothEnds::ShowResults(const CPointRecord& point, const CShotData&
 }
 
 void CShootFromBothEnds::OnStationSetup() {
-  RunStationSetupFromRoutine();
+  RunStationSetupFromRoutine(JobHandle::OpenJob());
   RefreshSetupText();
   RedrawTraverse();
 }

@@ -295,7 +295,7 @@ void CMultipleSideshots::ShowStoredPoint(const CPointRecord& point, const CShotD
 }
 
 void CMultipleSideshots::OnStationSetup() {
-  RunStationSetupFromRoutine();
+  RunStationSetupFromRoutine(JobHandle::OpenJob());
   Refresh();
 }
 

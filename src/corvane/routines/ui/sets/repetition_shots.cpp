@@ -479,7 +479,7 @@ void CRepetitionShots::MoveSetupTo(const QString& pointName) {
   if (chosen != DialogResult::Ok && chosen != CTraverseNow::kTraverseToListedPoint) return;
   CPointRecord* next = GetJobDocument()->GetPointDatabase().FindPointByName(nextName);
   if (!next) return;
-  auto* wizard = new CStationSetupWizard(StationSetupMode::OnGivenPoint, next->GetName());
+  auto* wizard = new CStationSetupWizard(JobHandle::OpenJob(), StationSetupMode::OnGivenPoint, next->GetName());
   wizard->SetAutoDelete();
   if (wizard->DoModal() == DialogResult::Ok && Setup().GetOccupiedPoint() == next)
     GetCurrentTraverse().AddStation(*next);
@@ -490,7 +490,7 @@ void CRepetitionShots::MoveSetupTo(const QString& pointName) {
 }
 
 void CRepetitionShots::OnStationSetup() {
-  RunStationSetupFromRoutine();
+  RunStationSetupFromRoutine(JobHandle::OpenJob());
   std::ignore = IsSetupUnchanged();
   RefreshStatistics();
   RedrawTraverse();

@@ -1,5 +1,6 @@
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 
+#include "corvane/document/job_handle.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
@@ -28,7 +29,7 @@ bool CancelWizard(CWizardCEPage& page) {
 
 bool RunStakeSetupButton(CWizardCEPage& page) {
   if (GetSettings().IsConventionalMode()) {
-    RunStationSetupFromRoutine();
+    RunStationSetupFromRoutine(JobHandle::OpenJob());
     return true;
   }
   if (!IsGnssMode()) return true;

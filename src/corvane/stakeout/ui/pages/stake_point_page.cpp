@@ -1,6 +1,7 @@
 #include "corvane/stakeout/ui/pages/stake_point_page.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -96,7 +97,7 @@ bool CStakePoint::IsPageAvailable(bool forward) {
 }
 
 void CStakePoint::OnStationSetup() {
-  RunStationSetupFromRoutine();
+  RunStationSetupFromRoutine(JobHandle::OpenJob());
   RefreshSetupText();
 }
 

@@ -117,7 +117,7 @@ void CStakeDTMCL::RefreshSetupText() {
 }
 
 void CStakeDTMCL::OnStationSetup() {
-  if (IsConventional(SurveyMode())) RunStationSetupFromRoutine();
+  if (IsConventional(SurveyMode())) RunStationSetupFromRoutine(JobHandle::OpenJob());
   RefreshSetupText();
 }
 
