@@ -175,7 +175,7 @@ bool CAutoCollectSetup::IsPageAvailable(bool forward) {
 }
 
 void CAutoCollectSetup::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 

@@ -80,9 +80,9 @@ constexpr auto kProfileSection = "Control Point";
 constexpr auto kLastPointKey = "Last Point";
 
 /// The receiver's collection for a measurement under the site name, with the rover's antenna.
-CRtkInputData CollectionFor(const QString& siteName) {
+CRtkInputData CollectionFor(CCorvaneDoc& document, const QString& siteName) {
   CRtkInputData input;
-  input.m_siteName = GetValidSiteId(*GetJobDocument(), siteName, false);
+  input.m_siteName = GetValidSiteId(document, siteName, false);
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   return input;
 }
@@ -294,7 +294,7 @@ void CGpsControlCollection::OnMeasure() {
                     again ? control->IsCalibrationVertical() : control->HasElevation());
   occupation.m_measurementKind = static_cast<int>(pairing);
   ShowVentrixReceiverNotice();
-  if (!CheckRtkResult(occupation.StartDataCollection(CollectionFor(gnssName)))) return StartUpdates();
+  if (!CheckRtkResult(occupation.StartDataCollection(CollectionFor(m_job.Document(), gnssName)))) return StartUpdates();
   occupation.SetControlPoint(control);
   CPointRecord* oldPartner = m_job.Document().GetPointDatabase().FindPointByName(control->GetCalibrationPartnerText());
 
@@ -331,7 +331,8 @@ void CGpsControlCollection::OnCheck() {
   }
   CGpsControlCheckpoint check(m_job, control->GetName(), control->GetDescription(), this);
   ShowVentrixReceiverNotice();
-  if (!CheckRtkResult(check.StartDataCollection(CollectionFor(control->GetName())))) return StartUpdates();
+  if (!CheckRtkResult(check.StartDataCollection(CollectionFor(m_job.Document(), control->GetName()))))
+    return StartUpdates();
   check.SetKnownCoordinates(control->GetGridLocation());
 
   if (check.DoModal() == DialogResult::Ok) {

@@ -44,9 +44,9 @@ constexpr TextId kNotAValidPoint{3410};
 constexpr TextId kNoElevation{1476};
 
 /// The receiver's collection for a measurement of the named control point, with the rover's antenna.
-CRtkInputData CollectionFor(const QString& siteName) {
+CRtkInputData CollectionFor(CCorvaneDoc& document, const QString& siteName) {
   CRtkInputData input;
-  input.m_siteName = GetValidSiteId(*GetJobDocument(), siteName, false);
+  input.m_siteName = GetValidSiteId(document, siteName, false);
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   return input;
 }
@@ -151,10 +151,9 @@ void CGpsEasySetupControlPrompt::MeasureConfirmedPoint() {
   // The uses on the screen are the ones confirmed, even where the row tells of the point only during the measurement.
   m_usesFollow = point->GetName();
   GnssControlPairing pairing = GnssControlPairing::New;
-  if (!CheckGridPointForGnssMeasure(*GetJobDocument(), m_controlPointName, pairing) || !CanBeUsedAsAsked(*point))
-    return;
+  if (!CheckGridPointForGnssMeasure(m_job.Document(), m_controlPointName, pairing) || !CanBeUsedAsAsked(*point)) return;
   // The measurement is stored beside the grid point, under the name of its GNSS companion.
-  const QString gnssName = GetGnssMeasurePointName(*GetJobDocument(), m_controlPointName);
+  const QString gnssName = GetGnssMeasurePointName(m_job.Document(), m_controlPointName);
   if (gnssName.isEmpty()) return;
   const std::optional<DialogResult> result =
       m_checkMode ? CheckPoint(*point, gnssName, pairing) : OccupyPoint(*point, gnssName, pairing);
@@ -199,7 +198,7 @@ std::optional<DialogResult> CGpsEasySetupControlPrompt::OccupyPoint(CPointRecord
   screen.SetControlPoint(&point);
   screen.m_measurementKind = static_cast<int>(pairing);
   ShowVentrixReceiverNotice();
-  if (!CheckRtkResult(screen.StartDataCollection(CollectionFor(gnssName)))) return std::nullopt;
+  if (!CheckRtkResult(screen.StartDataCollection(CollectionFor(m_job.Document(), gnssName)))) return std::nullopt;
   const DialogResult result = screen.DoModal();
   m_position = screen.GetPosition();
   return result;
@@ -212,7 +211,7 @@ std::optional<DialogResult> CGpsEasySetupControlPrompt::CheckPoint(CPointRecord&
   screen.SetComponentFlags(m_useHorizontal, m_useVertical);
   screen.SetKnownCoordinates(point.GetGridLocation());
   ShowVentrixReceiverNotice();
-  if (!CheckRtkResult(screen.StartDataCollection(CollectionFor(gnssName)))) return std::nullopt;
+  if (!CheckRtkResult(screen.StartDataCollection(CollectionFor(m_job.Document(), gnssName)))) return std::nullopt;
   const DialogResult result = screen.DoModal();
   m_position = screen.GetPosition();
   if (result != DialogResult::Ok) return result;
