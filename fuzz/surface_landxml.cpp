@@ -4,6 +4,7 @@
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/surfaces/dtm.h"
 #include "framework/ui/dialog_shared.h"
+#include "framework/ui/message_box.h"
 #include "held_progress.h"
 #include "placed_file.h"
 
@@ -27,6 +28,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     box.EndDialog(framework::DialogResult::Ok);
   });
   corvane::fuzzing::HoldProgressOpen();
+  // What Qt sets up when a box is first shown goes among the exit handlers before the held dialog is closed, so that
+  // it is still there when the dialog goes.
+  framework::MessageBoxTextType(QString(), framework::MessageStyle::Error);
+  boxesShown = 0;
+  corvane::fuzzing::CloseProgressFirstAtExit();
   return 0;
 }
 
