@@ -43,6 +43,9 @@ class InstrumentMotion : public testing::Test {
 };
 
 TEST_F(InstrumentMotion, TheDistanceMeterGoesOffAPeriodAfterTheLastShot) {
+  // Ten times fast, not the fixture's two hundred: the usual period takes 3 s, and the bounds' margin of 10 s of the
+  // clock is a second, more than a loaded machine adds to a wait; at 200 times it was 50 ms.
+  const test::FastClock slower(10);
   for (const auto& [quick, period] : {std::pair{false, Clock::duration(30s)}, {true, Clock::duration(1s)}}) {
     instrument.SetCaps(InstCaps::QuickDistanceMeterStop, quick);
     instrument.Change([](test::ScriptedState& state) { state.m_commands.clear(); });
