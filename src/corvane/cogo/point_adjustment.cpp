@@ -72,9 +72,8 @@ std::vector<const CPointRecord*> CPointAdjustment::FromObservations(const std::v
   return observed;
 }
 
-CDbId CPointAdjustment::Store(const std::vector<MovedPoint>& moved) const {
+CDbId CPointAdjustment::Store(CCorvaneDoc& document, const std::vector<MovedPoint>& moved) const {
   if (moved.empty()) return {};
-  CCorvaneDoc& document = *GetJobDocument();
   CSurveyFileDelayWriteHelper writes;
   DbIdList adjusted;
   DbIdList replaced;

@@ -8,6 +8,7 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CPointRecord;
 
 /// Where a point is moved to by scaling, translating or rotating a set of points. Distances in metres, angles in
@@ -45,10 +46,10 @@ class CPointAdjustment {
   /// The moved points whose position comes from an observation, which the key-in would override.
   [[nodiscard]] static std::vector<const CPointRecord*> FromObservations(const std::vector<MovedPoint>& moved);
 
-  /// Writes the moved positions and the adjustment record, and recalculates the job. A key-in that an earlier
+  /// Writes the moved positions and the adjustment record into the job, and recalculates it. A key-in that an earlier
   /// adjustment wrote for a point is replaced. The adjustment record, or none when nothing could be stored, in which
   /// case what was written is taken back.
-  [[nodiscard]] CDbId Store(const std::vector<MovedPoint>& moved) const;
+  [[nodiscard]] CDbId Store(CCorvaneDoc& document, const std::vector<MovedPoint>& moved) const;
 
  private:
   jobfile::AdjustmentType m_type;

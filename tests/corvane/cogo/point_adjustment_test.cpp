@@ -68,12 +68,12 @@ TEST_F(PointAdjustment, MovedPointsAreKeyedInAndListedInOneAdjustmentRecord) {
   ASSERT_EQ(observed.size(), 1u);
   EXPECT_EQ(observed.front()->GetName(), "S");
 
-  const CDbId id = translate.Store(moved);
+  const CDbId id = translate.Store(job, moved);
   ASSERT_TRUE(id);
   EXPECT_THAT(At("K"), IsAt({5012, 5001, 101.5}));
   EXPECT_THAT(At("S"), IsAt({5002, 5021, 102.5}));
   EXPECT_THAT(At("1"), IsAt({5000, 5000, 100}));
-  const auto* record = RecordCast<CSurveyFileRecordAdjustments>(GetJobDocument()->FindRecord(id));
+  const auto* record = RecordCast<CSurveyFileRecordAdjustments>(job.FindRecord(id));
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->m_AdjustType, AdjustmentType::Translate);
   ASSERT_EQ(record->m_AdjustedSet.size(), 2u);
@@ -85,20 +85,20 @@ TEST_F(PointAdjustment, ASecondAdjustmentReplacesTheKeyInOfTheFirst) {
   const CLocation centre(5000, 5000, 0);
   const CPointAdjustment turn(
       AdjustmentType::Rotate, [&](const CLocation& at) { return moves::RotateAbout(at, centre, 90 * kDegree); }, false);
-  ASSERT_TRUE(turn.Store(turn.Preview(Points({"K"}))));
+  ASSERT_TRUE(turn.Store(job, turn.Preview(Points({"K"}))));
   const CDbId first = job.Point("K").GetHorizontalSourceRecord()->GetId();
   EXPECT_THAT(At("K"), IsAt({5000, 4990, 101}));
 
   const CPointAdjustment back(
       AdjustmentType::Rotate, [&](const CLocation& at) { return moves::RotateAbout(at, centre, -90 * kDegree); },
       false);
-  const CDbId second = back.Store(back.Preview(Points({"K"})));
+  const CDbId second = back.Store(job, back.Preview(Points({"K"})));
   ASSERT_TRUE(second);
   EXPECT_THAT(At("K"), IsAt({5010, 5000, 101}));
-  const auto* record = RecordCast<CSurveyFileRecordAdjustments>(GetJobDocument()->FindRecord(second));
+  const auto* record = RecordCast<CSurveyFileRecordAdjustments>(job.FindRecord(second));
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->m_ReplacedSet, DbIdList{first});
-  EXPECT_TRUE(GetJobDocument()->FindRecord(first)->IsDeleted());
+  EXPECT_TRUE(job.FindRecord(first)->IsDeleted());
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ QString NamesOf(const std::vector<const CPointRecord*>& points) {
 
 }  // namespace
 
-CAdjustPointsDialog::CAdjustPointsDialog(DialogId layout) : CDialogCE(layout) {
+CAdjustPointsDialog::CAdjustPointsDialog(const JobHandle& job, DialogId layout) : CDialogCE(layout), m_job(job) {
   ShowOkCancelButtons();
 }
 
@@ -68,6 +68,10 @@ bool CAdjustPointsDialog::MayOverrideObservations(const std::vector<MovedPoint>&
   const QString question = FormatResourceStringValue(kOverrideObservations, NamesOf(observed));
   return MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault) ==
          DialogResult::Yes;
+}
+
+const CPointRecord* CAdjustPointsDialog::PointWithPosition(const QString& name) const {
+  return JobPointWithPosition(m_job.Document(), name);
 }
 
 void CAdjustPointsDialog::OnOK() {
@@ -85,13 +89,13 @@ void CAdjustPointsDialog::OnOK() {
   }
   // Without consent nothing moves: moving only some of the set would pull the figure apart.
   if (!MayOverrideObservations(moved)) return;
-  m_adjustment = adjustment->Store(moved);
+  m_adjustment = adjustment->Store(m_job.Document(), moved);
   if (!m_adjustment) return;
   MessageBoxText(FormatResourceStringValue(kPointsMoved, static_cast<int>(moved.size())));
   CDialogCE::OnOK();
 }
 
-CScale::CScale() : CAdjustPointsDialog(kScaleLayout), m_factorRow(kFactorDecimals) {
+CScale::CScale(const JobHandle& job) : CAdjustPointsDialog(job, kScaleLayout), m_factorRow(kFactorDecimals) {
   OnClick(kUseJobFactor, [this] { OnUseJobFactor(); });
 }
 
@@ -115,7 +119,7 @@ void CScale::OnUseJobFactor() {
 }
 
 std::optional<CPointAdjustment> CScale::MakeAdjustment() {
-  const CPointRecord* base = JobPointWithPosition(m_baseName);
+  const CPointRecord* base = PointWithPosition(m_baseName);
   if (!base) return std::nullopt;
   if (m_useJobFactor) {
     const std::optional<double> factor = JobCombinedFactor();
@@ -137,7 +141,8 @@ std::optional<CPointAdjustment> CScale::MakeAdjustment() {
       elevations);
 }
 
-CTranslate::CTranslate() : CAdjustPointsDialog(kTranslateLayout), m_northRow(false), m_eastRow(false) {
+CTranslate::CTranslate(const JobHandle& job)
+    : CAdjustPointsDialog(job, kTranslateLayout), m_northRow(false), m_eastRow(false) {
   m_northRow.m_bSigned = true;
   m_eastRow.m_bSigned = true;
   OnClick(kByDifferences, [this] { ShowMethodRows(); });
@@ -174,8 +179,8 @@ std::optional<CPointAdjustment> CTranslate::MakeAdjustment() {
   double east = m_east;
   double up = m_up;
   if (m_method != kByFirstMethod) {
-    const CPointRecord* from = JobPointWithPosition(m_fromName);
-    const CPointRecord* to = from ? JobPointWithPosition(m_toName) : nullptr;
+    const CPointRecord* from = PointWithPosition(m_fromName);
+    const CPointRecord* to = from ? PointWithPosition(m_toName) : nullptr;
     if (!to) return std::nullopt;
     const CLocation start = from->GetGridLocation();
     const CLocation end = to->GetGridLocation();
@@ -187,7 +192,7 @@ std::optional<CPointAdjustment> CTranslate::MakeAdjustment() {
       AdjustmentType::Translate, [=](const CLocation& at) { return moves::Translate(at, north, east, up); }, up != 0);
 }
 
-CRotatePoints::CRotatePoints() : CAdjustPointsDialog(kRotateLayout) {
+CRotatePoints::CRotatePoints(const JobHandle& job) : CAdjustPointsDialog(job, kRotateLayout) {
   OnClick(kByAngle, [this] { ShowMethodRows(); });
   OnClick(kByAzimuths, [this] { ShowMethodRows(); });
 }
@@ -218,7 +223,7 @@ void CRotatePoints::ShowMethodRows() {
 }
 
 std::optional<CPointAdjustment> CRotatePoints::MakeAdjustment() {
-  const CPointRecord* centrePoint = JobPointWithPosition(m_centreName);
+  const CPointRecord* centrePoint = PointWithPosition(m_centreName);
   if (!centrePoint) return std::nullopt;
   const CLocation centre = centrePoint->GetGridLocation();
   // Directions run counter-clockwise, so an azimuth grows by as much as its direction shrinks.

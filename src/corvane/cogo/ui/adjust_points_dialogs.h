@@ -7,6 +7,7 @@
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/jobdata/selection.h"
 #include "framework/ui/dialog.h"
 
@@ -16,7 +17,7 @@ namespace corvane {
 /// position that an observation gave is overridden, stores the moved positions and says how many were moved.
 class CAdjustPointsDialog : public CDialogCE {
  public:
-  explicit CAdjustPointsDialog(DialogId layout);
+  CAdjustPointsDialog(const JobHandle& job, DialogId layout);
 
   /// The adjustment record of the last move, or none.
   [[nodiscard]] CDbId GetAdjustment() const { return m_adjustment; }
@@ -27,6 +28,10 @@ class CAdjustPointsDialog : public CDialogCE {
 
   /// The move that the fields describe, or nothing after telling the surveyor what is missing.
   [[nodiscard]] virtual std::optional<CPointAdjustment> MakeAdjustment() = 0;
+  /// The job's point of that name with a grid position, or null after telling the surveyor why there is none.
+  [[nodiscard]] const CPointRecord* PointWithPosition(const QString& name) const;
+
+  JobHandle m_job;
 
  private:
   [[nodiscard]] bool MayOverrideObservations(const std::vector<MovedPoint>& moved) const;
@@ -39,7 +44,7 @@ class CAdjustPointsDialog : public CDialogCE {
 /// Scales a set of points about a base point by a factor, or by the job's combined factor; elevations too if asked.
 class CScale : public CAdjustPointsDialog {
  public:
-  CScale();
+  explicit CScale(const JobHandle& job);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -60,7 +65,7 @@ class CScale : public CAdjustPointsDialog {
 /// Moves a set of points by differences of north, east and elevation, or by the vector from one point to another.
 class CTranslate : public CAdjustPointsDialog {
  public:
-  CTranslate();
+  explicit CTranslate(const JobHandle& job);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -86,7 +91,7 @@ class CTranslate : public CAdjustPointsDialog {
 /// Turns a set of points about a point by an angle, or so that one azimuth becomes another.
 class CRotatePoints : public CAdjustPointsDialog {
  public:
-  CRotatePoints();
+  explicit CRotatePoints(const JobHandle& job);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;

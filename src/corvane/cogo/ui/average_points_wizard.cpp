@@ -100,8 +100,8 @@ bool CAverageResultsPage::OnWizardFinish() {
   return m_wizard.Store();
 }
 
-CAveragePointsWizard::CAveragePointsWizard()
-    : m_name(GetNextFreePointName({})), m_pointsPage(*this), m_resultsPage(*this) {
+CAveragePointsWizard::CAveragePointsWizard(const JobHandle& job)
+    : m_name(GetNextFreePointName({})), m_job(job), m_pointsPage(*this), m_resultsPage(*this) {
   SetTitle(LoadResourceString(kTitle));
   AddPage(m_pointsPage);
   AddPage(m_resultsPage);
@@ -124,7 +124,7 @@ bool CAveragePointsWizard::Compute() {
 
 bool CAveragePointsWizard::Store() {
   if (!m_average) return false;
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   const QString note = FormatResourceStringValue(kAverageNote, NamesOf(*m_average));
   CPointRecord* stored = nullptr;
   if (CPointRecord* existing = document.GetPointDatabase().FindPointByName(m_name)) {

@@ -5,6 +5,7 @@
 #include "corvane/cogo/point_averaging.h"
 #include "corvane/controls/points/select_points_row.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/jobdata/selection.h"
 #include "framework/ui/wizard.h"
 
@@ -47,7 +48,7 @@ class CAverageResultsPage : public CWizardCEPage {
 /// precision of the measurements that placed them.
 class CAveragePointsWizard : public CWizardCE {
  public:
-  CAveragePointsWizard();
+  explicit CAveragePointsWizard(const JobHandle& job);
 
   /// Works out the mean of the chosen points; false after telling the surveyor why there is none.
   [[nodiscard]] bool Compute();
@@ -60,6 +61,7 @@ class CAveragePointsWizard : public CWizardCE {
   std::optional<PointAverage> m_average;
 
  private:
+  JobHandle m_job;
   CAveragePointsPage m_pointsPage;
   CAverageResultsPage m_resultsPage;
 };

@@ -301,7 +301,11 @@ int AnswerScaleRequestAtPoint(Param request, const QString& name) {
 }
 
 const CPointRecord* JobPointWithPosition(const QString& name) {
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
+  return JobPointWithPosition(*GetJobDocument(), name);
+}
+
+const CPointRecord* JobPointWithPosition(CCorvaneDoc& document, const QString& name) {
+  const CPointRecord* point = document.GetPointDatabase().FindPointByName(name);
   if (!point) return nullptr;
   return CheckPointHasPosition(point->GetGridLocation(), name) ? point : nullptr;
 }

@@ -19,6 +19,7 @@
 namespace corvane {
 
 class CCompoundControl;
+class CCorvaneDoc;
 class CPointRecord;
 class CPolyRecord;
 class CPreviewMapCtrl;
@@ -66,6 +67,8 @@ void AddCurveLines(ResultLines& lines, const CurveSolver& curve, const CurveDire
 
 /// The job's point of that name when it has a grid position; null when there is none of that name, and when it has
 /// no position, which the surveyor is told.
+[[nodiscard]] const CPointRecord* JobPointWithPosition(CCorvaneDoc& document, const QString& name);
+/// The same in the open job, for the pages not yet handed one.
 [[nodiscard]] const CPointRecord* JobPointWithPosition(const QString& name);
 
 /// Rows whose values the instrument has no business measuring: they show no live-measurement button.
