@@ -23,13 +23,13 @@ CCompoundLayerControl::CCompoundLayerControl() : CCompoundControl(kLayout, kLaye
 }
 
 void CCompoundLayerControl::ManageLayers() {
-  CLayerManager manager(this);
+  CLayerManager manager(JobHandle::OpenJob(), this);
   std::ignore = manager.DoModal();
   m_cboLayer.Refill();
 }
 
 void CCompoundLayerControl::AddLayer() {
-  CLayerEdit edit(this);
+  CLayerEdit edit(JobHandle::OpenJob(), this);
   if (edit.DoModal() != DialogResult::Ok) return;
   m_cboLayer.Refill();
   m_cboLayer.SelectLayerName(edit.m_name);

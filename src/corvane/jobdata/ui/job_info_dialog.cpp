@@ -37,7 +37,7 @@ int DeadSpacePercent(std::int64_t deadBytes, std::int64_t fileSize) {
   return fileSize > 0 ? static_cast<int>(deadBytes * kWhole / fileSize) : 0;
 }
 
-CJobInfoDlg::CJobInfoDlg(Window* owner) : CDialogCE(kLayout, owner) {
+CJobInfoDlg::CJobInfoDlg(const JobHandle& job, Window* owner) : CDialogCE(kLayout, owner), m_job(job) {
   ShowCloseButton();
   m_lines.SetBoldText(false);
   m_lines.SetTwoColumns();
@@ -51,7 +51,7 @@ void CJobInfoDlg::DoDataExchange(CDataExchange& dx) {
 
 void CJobInfoDlg::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  const CCorvaneDoc& job = *GetJobDocument();
+  const CCorvaneDoc& job = m_job.Document();
   const QFileInfo file(job.GetJobFilePath());
   const JobFileStats stats = job.GetJobFileStats();
   const QLocale locale;
@@ -79,7 +79,7 @@ void CJobInfoDlg::DumpJob() {
   bool isDumped = false;
   {
     const CWaitDialog wait(kCreatingXml);
-    isDumped = GetJobDocument()->DumpJob();
+    isDumped = m_job.Document().DumpJob();
   }
   if (!isDumped) MessageBoxByIdType(kDumpFailed, MessageStyle::Error);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/document/job_handle.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/dialog.h"
 
@@ -9,7 +10,7 @@ namespace corvane {
 /// job out as XML beside it, for support.
 class CJobInfoDlg : public CDialogCE {
  public:
-  explicit CJobInfoDlg(Window* owner = nullptr);
+  explicit CJobInfoDlg(const JobHandle& job, Window* owner = nullptr);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -19,6 +20,7 @@ class CJobInfoDlg : public CDialogCE {
  private:
   void DumpJob();
 
+  JobHandle m_job;
   CResultListControl m_lines;
 };
 

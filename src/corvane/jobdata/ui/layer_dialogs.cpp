@@ -29,23 +29,15 @@ constexpr TextId kCannotChange{4221};
 constexpr TextId kConfirmDelete{4222};
 constexpr TextId kCannotDelete{4224};
 
-CCorvaneDoc& Job() {
-  return *GetJobDocument();
-}
-
-CLayerDatabase& Layers() {
-  return Job().GetLayerDatabase();
-}
-
 }  // namespace
 
-CLayerEdit::CLayerEdit(Window* owner) : CDialogCE(kEditLayout, owner) {
+CLayerEdit::CLayerEdit(const JobHandle& job, Window* owner) : CDialogCE(kEditLayout, owner), m_job(job) {
   ShowOkCancelButtons();
 }
 
 void CLayerEdit::OnInitDialog() {
   if (!m_isNewLayer) {
-    if (const CLayerRecord* layer = Layers().FindLayerById(m_layerId)) {
+    if (const CLayerRecord* layer = m_job.Document().GetLayerDatabase().FindLayerById(m_layerId)) {
       m_name = layer->GetName();
       m_isShown = layer->IsVisible();
     }
@@ -62,14 +54,14 @@ void CLayerEdit::DoDataExchange(CDataExchange& dx) {
 void CLayerEdit::OnOK() {
   if (!UpdateData(true)) return;
   if (m_isNewLayer) {
-    const CDbId created = Job().CreateLayer(m_name, m_isShown ? LayerFlag::Visible : LayerFlags());
+    const CDbId created = m_job.Document().CreateLayer(m_name, m_isShown ? LayerFlag::Visible : LayerFlags());
     if (!created) {
       MessageBoxByIdType(kCannotCreate, MessageStyle::Error);
       return GetDlgItem(kName)->SetFocus();
     }
     m_layerId = created;
   } else {
-    if (!Job().UpdateLayer(m_layerId, m_name, m_isShown)) {
+    if (!m_job.Document().UpdateLayer(m_layerId, m_name, m_isShown)) {
       MessageBoxByIdType(kCannotChange, MessageStyle::Error);
       return GetDlgItem(kName)->SetFocus();
     }
@@ -77,13 +69,17 @@ void CLayerEdit::OnOK() {
   CDialogCE::OnOK();
 }
 
-CLayerManager::CLayerManager(Window* owner) : CDialogCE(kManagerLayout, owner) {
+CLayerManager::CLayerManager(const JobHandle& job, Window* owner) : CDialogCE(kManagerLayout, owner), m_job(job) {
   ShowCloseButton();
   OnNotify(kList, Notification::Select, [this] { UpdateButtons(); });
   OnNotify(kList, Notification::DoubleClick, [this] { OnEdit(); });
   OnClick(kAdd, [this] { OnAdd(); });
   OnClick(kEdit, [this] { OnEdit(); });
   OnClick(kDelete, [this] { OnDelete(); });
+}
+
+CLayerDatabase& CLayerManager::Layers() const {
+  return m_job.Document().GetLayerDatabase();
 }
 
 void CLayerManager::OnInitDialog() {
@@ -115,14 +111,14 @@ CLayerRecord* CLayerManager::SelectedLayer() const {
 }
 
 void CLayerManager::OnAdd() {
-  CLayerEdit edit(this);
+  CLayerEdit edit(m_job, this);
   if (edit.DoModal() == DialogResult::Ok) Refresh(edit.m_layerId);
 }
 
 void CLayerManager::OnEdit() {
   const CLayerRecord* layer = SelectedLayer();
   if (!layer) return;
-  CLayerEdit edit(this);
+  CLayerEdit edit(m_job, this);
   edit.m_isNewLayer = false;
   edit.m_layerId = layer->GetRecordId();
   if (edit.DoModal() == DialogResult::Ok) Refresh(edit.m_layerId);
@@ -136,7 +132,8 @@ void CLayerManager::OnDelete() {
   const QString question = FormatResourceStringValue(kConfirmDelete, layer->GetName());
   if (MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes) return;
   const std::unique_ptr<CLayerRecord> removed = Layers().RemoveLayer(id);
-  if (!removed || !Job().PurgeLayerRecord(removed.get())) MessageBoxByIdType(kCannotDelete, MessageStyle::Error);
+  if (!removed || !m_job.Document().PurgeLayerRecord(removed.get()))
+    MessageBoxByIdType(kCannotDelete, MessageStyle::Error);
   Refresh();
 }
 

@@ -64,7 +64,7 @@ void CMapOptions::DoDataExchange(CDataExchange& dx) {
 }
 
 void CMapOptions::ManageLayers() {
-  CLayerManager manager(this);
+  CLayerManager manager(JobHandle::OpenJob(), this);
   std::ignore = manager.DoModal();
   m_layers.Refill();
   ApplyEnablingRules();
