@@ -5,6 +5,7 @@
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
+#include "corvane/settings/settings.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -32,7 +33,7 @@ class AlignmentPobPrompt : public testing::Test {
 TEST_F(AlignmentPobPrompt, AnAlignmentWithAProfileNeedsAStartWithAnElevation) {
   ASSERT_TRUE(alignment.HasVerticalSegments());
   alignment.SetStartPoint(*flat);
-  CEditAlignmentPromptPOB withoutElevation(true, alignment);
+  CEditAlignmentPromptPOB withoutElevation({job, GetSettings()}, true, alignment);
   EXPECT_EQ(surveyor.Run(withoutElevation,
                          [&] {
                            surveyor.ExpectMessage(kStartNeedsElevation);
@@ -42,7 +43,7 @@ TEST_F(AlignmentPobPrompt, AnAlignmentWithAProfileNeedsAStartWithAnElevation) {
             DialogResult::Cancel);
 
   alignment.SetStartLocation({1000, 5000, 100});
-  CEditAlignmentPromptPOB withElevation(false, alignment);
+  CEditAlignmentPromptPOB withElevation({job, GetSettings()}, false, alignment);
   EXPECT_EQ(surveyor.Run(withElevation, [&] { surveyor.Ok(); }), DialogResult::Ok);
   EXPECT_EQ(alignment.GetName(), "Main");
   EXPECT_FALSE(alignment.IsStartPointLinked());

@@ -247,7 +247,7 @@ void CCompoundLineControl::EditAsSet() {
 }
 
 void CCompoundLineControl::EditAlignment() {
-  CEditAlignmentEditor editor(IsViewOnlyAlignment(m_line), m_line);
+  CEditAlignmentEditor editor(JobHandle::OpenJob(), IsViewOnlyAlignment(m_line), m_line);
   if (editor.DoModal() == DialogResult::Ok && editor.CanEdit()) {
     editor.CopyInto(m_line);
     if (IsStored() && m_line.IsEmpty()) {
@@ -261,7 +261,7 @@ void CCompoundLineControl::EditAlignment() {
 }
 
 void CCompoundLineControl::ChoosePolyline() {
-  CPolylineChooser chooser;
+  CPolylineChooser chooser(JobHandle::OpenJob());
   if (chooser.DoModal() == DialogResult::Ok && chooser.GetChosenPolyline()) {
     m_line.ShareData(*chooser.GetChosenPolyline());
     if (IsStored() && m_line.IsEmpty()) DeleteStoredLine();
@@ -272,7 +272,7 @@ void CCompoundLineControl::ChoosePolyline() {
 
 void CCompoundLineControl::ChooseAlignment() {
   // A row that already holds a stored alignment opens the list on it.
-  CAlignmentChooser chooser(IsStored() && m_line.IsAlignmentRecord() ? &m_line : nullptr);
+  CAlignmentChooser chooser(JobHandle::OpenJob(), IsStored() && m_line.IsAlignmentRecord() ? &m_line : nullptr);
   if (chooser.DoModal() == DialogResult::Ok && chooser.GetChosenAlignment()) {
     m_line.ShareData(*chooser.GetChosenAlignment());
     if (IsStored() && m_line.IsEmpty()) DeleteStoredLine();

@@ -377,7 +377,7 @@ bool CEditAlignmentPOB::CheckStart() {
     MessageBoxById(kStartNeedsElevation);
     return false;
   }
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_startName);
+  const CPointRecord* point = m_editor.Job().Document().GetPointDatabase().FindPointByName(m_startName);
   if (!point) return false;
   if (point->IsExternalReference()) {
     MessageBoxText(framework::FormatResourceStringValue(kReferenceFilePoint, m_startName));
@@ -395,7 +395,8 @@ bool CEditAlignmentPOB::CheckStart() {
 }
 
 void CEditAlignmentPOB::WriteAlignment() {
-  CPointRecord* point = m_startIsPoint ? GetJobDocument()->GetPointDatabase().FindPointByName(m_startName) : nullptr;
+  CPointRecord* point =
+      m_startIsPoint ? m_editor.Job().Document().GetPointDatabase().FindPointByName(m_startName) : nullptr;
   if (point) {
     Alignment().SetStartPoint(*point);
   } else {
@@ -438,8 +439,9 @@ void CEditAlignmentGeneral::DoDataExchange(CDataExchange& dx) {
 
 // The editor.
 
-CEditAlignmentEditor::CEditAlignmentEditor(bool viewOnly, const CPolyRecord& alignment, Window* parent)
-    : CDialogCE(kLayout, parent), m_viewOnly(viewOnly) {
+CEditAlignmentEditor::CEditAlignmentEditor(const JobHandle& job, bool viewOnly, const CPolyRecord& alignment,
+                                           Window* parent)
+    : CDialogCE(kLayout, parent), m_job(job), m_viewOnly(viewOnly) {
   m_alignment.CopySegmentsFrom(alignment, /*copyIdentity=*/true);
   m_alignment.SetIdentityKey(alignment.GetIdentityKey());
   m_horizontalPage = std::make_unique<CEditAlignmentHAL>(*this);
@@ -475,18 +477,18 @@ bool CEditAlignmentEditor::QueryCancel() {
   return MessageBoxByIdType(kDiscardChanges, MessageStyle::YesNo | MessageStyle::Warning) == DialogResult::Yes;
 }
 
-bool EditJobAlignment(CPolyRecord& alignment, Window* parent) {
-  CEditAlignmentEditor editor(IsViewOnlyAlignment(alignment), alignment, parent);
+bool EditJobAlignment(const JobHandle& job, CPolyRecord& alignment, Window* parent) {
+  CEditAlignmentEditor editor(job, IsViewOnlyAlignment(alignment), alignment, parent);
   if (editor.DoModal() != DialogResult::Ok || !editor.CanEdit()) return false;
   editor.CopyInto(alignment);
-  CCorvaneDoc* job = GetJobDocument();
-  return alignment.IsEmpty() ? job->DeletePolyline(alignment) : job->SavePolyline(alignment);
+  CCorvaneDoc& document = job.Document();
+  return alignment.IsEmpty() ? document.DeletePolyline(alignment) : document.SavePolyline(alignment);
 }
 
 bool OpenTappedLine(CRecord* record, Window* parent) {
   auto* alignment = dynamic_cast<CPolyRecord*>(record);
   if (alignment && alignment->IsAlignmentRecord()) {
-    std::ignore = EditJobAlignment(*alignment, parent);
+    std::ignore = EditJobAlignment(JobHandle::OpenJob(), *alignment, parent);
     return true;
   }
   return ViewPolylinePoints(record, parent);

@@ -5,6 +5,7 @@
 #include "corvane/controls/rows/layer_row.h"
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/controls/rows/station_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/namespace.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -126,7 +127,7 @@ class CEditAlignmentGeneral : public CEditAlignmentPage {
 /// station, its name and layer. Nothing reaches the job until the caller copies the result back after OK.
 class CEditAlignmentEditor : public CDialogCE {
  public:
-  CEditAlignmentEditor(bool viewOnly, const CPolyRecord& alignment, Window* parent = nullptr);
+  CEditAlignmentEditor(const JobHandle& job, bool viewOnly, const CPolyRecord& alignment, Window* parent = nullptr);
   ~CEditAlignmentEditor() override;
 
   [[nodiscard]] CPolyRecord& GetWorkingCopy() { return m_alignment; }
@@ -134,6 +135,7 @@ class CEditAlignmentEditor : public CDialogCE {
   /// After OK: the edited alignment, with its name and layer, into the given one.
   void CopyInto(CPolyRecord& alignment) const;
   [[nodiscard]] bool IsViewOnly() const { return m_viewOnly; }
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
   [[nodiscard]] bool CanEdit() const { return !m_viewOnly && !m_alignment.IsTemporaryRecord(); }
 
   bool QueryCancel() override;
@@ -143,6 +145,7 @@ class CEditAlignmentEditor : public CDialogCE {
   void OnInitDialog() override;
 
  private:
+  JobHandle m_job;
   CPolyRecord m_alignment{PolyKind::Alignment};
   bool m_viewOnly;
   CEasyTab m_tabs;
@@ -154,7 +157,7 @@ class CEditAlignmentEditor : public CDialogCE {
 
 /// Runs the editor on an alignment of the job, view-only when it cannot be edited, and on OK writes the change into it
 /// and the job; an alignment left without segments is deleted. True when the alignment was written or deleted.
-bool EditJobAlignment(CPolyRecord& alignment, Window* parent = nullptr);
+bool EditJobAlignment(const JobHandle& job, CPolyRecord& alignment, Window* parent = nullptr);
 
 /// What a line tapped on a map opens: the alignment editor for an alignment, the polyline's points and legs for a
 /// polyline. False for a record of another kind.

@@ -102,15 +102,15 @@ QString StartText(const CPolyRecord& alignment) {
   return StartLocationText(alignment.GetStartPointLocation());
 }
 
-bool IsUsedByRoad(const CPolyRecord& alignment) {
-  const std::vector<CRoadRecord*> roads = GetJobRoads(*GetJobDocument()).Roads();
+bool IsUsedByRoad(CCorvaneDoc& job, const CPolyRecord& alignment) {
+  const std::vector<CRoadRecord*> roads = GetJobRoads(job).Roads();
   return std::ranges::any_of(
       roads, [&](const CRoadRecord* road) { return road->GetAlignment().GetRecordKey() == alignment.GetRecordKey(); });
 }
 
 /// Alignments are named apart from one another without regard to case; those of road-XML roads do not count.
-bool IsAlignmentNameUsed(const QString& name) {
-  for (const CRecord* record : GetJobDocument()->GetRecordDatabase().Records(RecordKind::Polyline)) {
+bool IsAlignmentNameUsed(const CCorvaneDoc& job, const QString& name) {
+  for (const CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
     const auto* line = dynamic_cast<const CPolyRecord*>(record);
     if (line && line->IsAlignmentRecord() && line->GetOwnerKind() != PolyOwnerKind::Road &&
         line->GetName().compare(name, Qt::CaseInsensitive) == 0)
@@ -121,14 +121,15 @@ bool IsAlignmentNameUsed(const QString& name) {
 
 /// The alignment of a legacy road file as a new job alignment on the layer named like the road; none when the file
 /// does not load, the surveyor cancels or the job refuses it.
-CPolyRecord* ImportLegacyRoadAlignment(const QString& path, Window* owner) {
+CPolyRecord* ImportLegacyRoadAlignment(const JobHandle& handle, const QString& path, Window* owner) {
+  CCorvaneDoc& job = handle.Document();
   const QFileInfo file(path);
   CRoadRecord road(file.fileName());
   road.SetFolder(framework::GetFolderFromPath(path));
   QStringList messages;
   if (!road.LoadRd5(&messages)) {
     messages.removeAll(QString());
-    if (!messages.isEmpty()) GetJobDocument()->GetScreens().ShowRoadProblems(messages);
+    if (!messages.isEmpty()) job.GetScreens().ShowRoadProblems(messages);
     return nullptr;
   }
   CPolyRecord& roadAlignment = road.GetAlignment();
@@ -136,11 +137,11 @@ CPolyRecord* ImportLegacyRoadAlignment(const QString& path, Window* owner) {
   roadAlignment.SetName(road.GetName());
   QString name;
   for (;;) {
-    CEditAlignmentPromptPOB prompt(true, roadAlignment, owner);
+    CEditAlignmentPromptPOB prompt(handle, true, roadAlignment, owner);
     prompt.m_name = file.completeBaseName();
     if (prompt.DoModal() != DialogResult::Ok) return nullptr;
     name = roadAlignment.GetName();
-    if (!IsAlignmentNameUsed(name)) break;
+    if (!IsAlignmentNameUsed(job, name)) break;
     PlayFeedbackSound(FeedbackSound::Warning);
     MessageBoxTextType(Format(framework::LoadResourceString(kNameTaken), name), MessageStyle::Warning);
   }
@@ -149,13 +150,12 @@ CPolyRecord* ImportLegacyRoadAlignment(const QString& path, Window* owner) {
   alignment->SetName(name);
   if (alignment->IsEmpty()) return nullptr;
   alignment->SetTemporary(false);
-  CCorvaneDoc* job = GetJobDocument();
-  alignment->SetLayerId(job->FindOrCreateLayer(road.GetName(), /*shown=*/true, /*isDefault=*/false));
-  if (!job->SavePolyline(*alignment)) return nullptr;
+  alignment->SetLayerId(job.FindOrCreateLayer(road.GetName(), /*shown=*/true, /*isDefault=*/false));
+  if (!job.SavePolyline(*alignment)) return nullptr;
   PlayFeedbackSound(FeedbackSound::Success);
   MessageBoxTextType(Format(framework::LoadResourceString(kImported), road.GetName()), MessageStyle::Ok);
   // The job now holds the alignment; the copy made here goes.
-  for (CRecord* record : job->GetRecordDatabase().Records(RecordKind::Polyline)) {
+  for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
     auto* stored = dynamic_cast<CPolyRecord*>(record);
     if (stored && stored->SharesDataWith(*alignment)) return stored;
   }
@@ -169,8 +169,9 @@ bool IsViewOnlyAlignment(const CPolyRecord& alignment) {
          AlignmentHasViewOnlyElements(alignment);
 }
 
-CEditAlignment::CEditAlignment(Window* owner)
+CEditAlignment::CEditAlignment(const JobHandle& job, Window* owner)
     : CDialogCE(kLayout, owner),
+      m_job(job),
       m_plan(std::make_unique<CPreviewMapCtrl>()),
       m_profile(std::make_unique<CPreviewMapCtrl>()) {
   m_list.SetExtendedStyle(ListStyle::MultipleSelection);
@@ -208,9 +209,7 @@ void CEditAlignment::OnInitDialog() {
 
 void CEditAlignment::Fill() {
   m_list.DeleteAllItems();
-  const CCorvaneDoc* job = GetJobDocument();
-  if (!job) return;
-  for (CRecord* record : job->GetRecordDatabase().Records(RecordKind::Polyline)) {
+  for (CRecord* record : m_job.Document().GetRecordDatabase().Records(RecordKind::Polyline)) {
     auto* alignment = dynamic_cast<CPolyRecord*>(record);
     if (!alignment || !alignment->IsAlignmentRecord()) continue;
     if (alignment->IsTemporaryRecord()) {
@@ -218,7 +217,8 @@ void CEditAlignment::Fill() {
       if (owner == PolyOwnerKind::Basemap) continue;
       if (owner == PolyOwnerKind::Road && !ListsTemporaryRoadAlignments()) continue;
     }
-    m_list.AddRow({alignment->GetName(), StartText(*alignment)}, Param(alignment), IsUsedByRoad(*alignment) ? 1 : 0);
+    m_list.AddRow({alignment->GetName(), StartText(*alignment)}, Param(alignment),
+                  IsUsedByRoad(m_job.Document(), *alignment) ? 1 : 0);
   }
 }
 
@@ -289,13 +289,12 @@ bool CEditAlignment::CanCloseAll(bool opening) {
 }
 
 void CEditAlignment::OnNew() {
-  const CCorvaneDoc* job = GetJobDocument();
-  if (!job) return;
+  const CCorvaneDoc& job = m_job.Document();
   CPolyRecord alignment(PolyKind::Alignment);
   for (;;) {
     alignment.SetName(framework::LoadResourceString(kNewAlignmentName));
-    alignment.SetLayerId(job->GetLayerDatabase().GetDefaultLayerId());
-    CEditAlignmentEditor editor(false, alignment, this);
+    alignment.SetLayerId(job.GetLayerDatabase().GetDefaultLayerId());
+    CEditAlignmentEditor editor(m_job, false, alignment, this);
     if (editor.DoModal() != DialogResult::Ok) return;
     editor.CopyInto(alignment);
     if (alignment.IsEmpty()) return;
@@ -314,7 +313,7 @@ void CEditAlignment::OnEdit() {
   CPolyRecord* alignment = GetSelectedAlignment(false);
   if (!alignment) return;
   const int row = m_list.GetSelectedItem();
-  std::ignore = EditJobAlignment(*alignment, this);
+  std::ignore = EditJobAlignment(m_job, *alignment, this);
   FillAndSelectIndex(row);
 }
 
@@ -333,7 +332,7 @@ void CEditAlignment::OnDelete() {
   bool isDeleted = true;
   for (CPolyRecord* alignment : doomed) {
     if (alignment->GetOwnerKind() != PolyOwnerKind::Road)
-      isDeleted = GetJobDocument()->DeletePolyline(*alignment) && isDeleted;
+      isDeleted = m_job.Document().DeletePolyline(*alignment) && isDeleted;
   }
   if (!isDeleted) MessageBoxByIdType(kNotStored, MessageStyle::Error);
   FillAndSelectIndex(rows.front());
@@ -355,7 +354,7 @@ void CEditAlignment::OnImportLegacyRoad() {
   const QFileInfo file(path);
   RememberedRoadImportExtension() = file.suffix();
   if (!file.fileName().endsWith(kLegacyRoadExtension, Qt::CaseInsensitive)) return;
-  const CPolyRecord* imported = ImportLegacyRoadAlignment(path, this);
+  const CPolyRecord* imported = ImportLegacyRoadAlignment(m_job, path, this);
   if (imported) {
     FillAndSelectRecord(imported);
   } else {
@@ -363,8 +362,8 @@ void CEditAlignment::OnImportLegacyRoad() {
   }
 }
 
-CAlignmentChooser::CAlignmentChooser(const CPolyRecord* selected, Window* owner)
-    : CEditAlignment(owner), m_selected(selected) {
+CAlignmentChooser::CAlignmentChooser(const JobHandle& job, const CPolyRecord* selected, Window* owner)
+    : CEditAlignment(job, owner), m_selected(selected) {
   ShowOkCancelButtons();
 }
 

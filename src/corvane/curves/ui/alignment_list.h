@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/controls/menu_button.h"
@@ -20,7 +21,7 @@ class CPreviewMapCtrl;
 /// list borrows the job's records and fills itself again after every change made here.
 class CEditAlignment : public CDialogCE {
  public:
-  explicit CEditAlignment(Window* owner = nullptr);
+  explicit CEditAlignment(const JobHandle& job, Window* owner = nullptr);
   ~CEditAlignment() override;
 
   /// The alignment of the first row chosen; none, after message 2907 unless `quiet`, when no row is.
@@ -49,6 +50,7 @@ class CEditAlignment : public CDialogCE {
   void OnImportLegacyRoad();
   void OnCreatePoints();
 
+  JobHandle m_job;
   CEasyListCtrl m_list;
   std::unique_ptr<CPreviewMapCtrl> m_plan;
   std::unique_ptr<CPreviewMapCtrl> m_profile;
@@ -59,7 +61,7 @@ class CEditAlignment : public CDialogCE {
 class CAlignmentChooser : public CEditAlignment {
  public:
   /// `selected`, when given, is the row chosen on opening.
-  explicit CAlignmentChooser(const CPolyRecord* selected = nullptr, Window* owner = nullptr);
+  explicit CAlignmentChooser(const JobHandle& job, const CPolyRecord* selected = nullptr, Window* owner = nullptr);
 
   /// After OK.
   [[nodiscard]] CPolyRecord* GetChosenAlignment() const { return m_chosen; }

@@ -22,9 +22,11 @@ constexpr double kSameStation = 0.001;
 
 }  // namespace
 
-CEditAlignmentPromptPOB::CEditAlignmentPromptPOB(bool nameEditable, CPolyRecord& alignment, Window* parent)
+CEditAlignmentPromptPOB::CEditAlignmentPromptPOB(const JobHandle& job, bool nameEditable, CPolyRecord& alignment,
+                                                 Window* parent)
     : CDialogCE(kLayout, parent),
       m_name(alignment.GetName()),
+      m_job(job),
       m_alignment(alignment),
       m_nameEditable(nameEditable),
       m_start(alignment.GetStartPointLocation()),
@@ -49,7 +51,7 @@ void CEditAlignmentPromptPOB::OnInitDialog() {
 bool CEditAlignmentPromptPOB::CheckStart() {
   const bool needsElevation = m_alignment.HasVerticalSegments();
   if (m_startIsPoint) {
-    const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_startName);
+    const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(m_startName);
     if (!point) return false;
     if (point->IsExternalReference()) {
       MessageBoxText(FormatResourceStringValue(kReferenceFilePoint, m_startName));
@@ -79,7 +81,7 @@ void CEditAlignmentPromptPOB::OnOK() {
     m_alignment.SetStartStation(m_startStation);
   }
   if (CPointRecord* point =
-          m_startIsPoint ? GetJobDocument()->GetPointDatabase().FindPointByName(m_startName) : nullptr) {
+          m_startIsPoint ? m_job.Document().GetPointDatabase().FindPointByName(m_startName) : nullptr) {
     m_alignment.SetStartPoint(*point);
   } else {
     m_alignment.SetStartLocation(m_start);

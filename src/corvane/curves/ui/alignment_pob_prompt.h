@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/controls/rows/station_rows.h"
+#include "corvane/document/job_handle.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
@@ -14,7 +15,7 @@ class CPolyRecord;
 class CEditAlignmentPromptPOB : public CDialogCE {
  public:
   /// The alignment is the caller's. Without `nameEditable` the name is shown but cannot be changed.
-  CEditAlignmentPromptPOB(bool nameEditable, CPolyRecord& alignment, Window* parent = nullptr);
+  CEditAlignmentPromptPOB(const JobHandle& job, bool nameEditable, CPolyRecord& alignment, Window* parent = nullptr);
 
   /// Proposed from the alignment; a caller may replace the proposal before the run.
   QString m_name;
@@ -28,6 +29,7 @@ class CEditAlignmentPromptPOB : public CDialogCE {
   /// False, after saying why, when the point of beginning cannot start the alignment.
   [[nodiscard]] bool CheckStart();
 
+  JobHandle m_job;
   CPolyRecord& m_alignment;
   bool m_nameEditable;
   CCompoundLocationControl m_startRow;

@@ -61,8 +61,8 @@ QString PointsText(const CPolyRecord& polyline) {
 
 }  // namespace
 
-CEditPolylines::CEditPolylines(bool manyAtOnce, Window* owner)
-    : CDialogCE(kLayout, owner), m_preview(std::make_unique<CPreviewMapCtrl>()) {
+CEditPolylines::CEditPolylines(const JobHandle& job, bool manyAtOnce, Window* owner)
+    : CDialogCE(kLayout, owner), m_job(job), m_preview(std::make_unique<CPreviewMapCtrl>()) {
   if (manyAtOnce) m_list.SetExtendedStyle(ListStyle::MultipleSelection);
   OnNotify(kList, Notification::Select, [this] { UpdateButtons(); });
   OnNotify(kList, Notification::DoubleClick, [this] { OnRowActivated(); });
@@ -89,12 +89,10 @@ void CEditPolylines::OnInitDialog() {
 
 void CEditPolylines::Fill(int selected) {
   m_list.DeleteAllItems();
-  if (const CCorvaneDoc* job = GetJobDocument()) {
-    for (CRecord* record : job->GetRecordDatabase().Records(RecordKind::Polyline)) {
-      auto* polyline = dynamic_cast<CPolyRecord*>(record);
-      if (!polyline || polyline->GetKind() != PolyKind::Polyline) continue;
-      m_list.AddRow({polyline->GetName(), PointsText(*polyline)}, Param(polyline));
-    }
+  for (CRecord* record : m_job.Document().GetRecordDatabase().Records(RecordKind::Polyline)) {
+    auto* polyline = dynamic_cast<CPolyRecord*>(record);
+    if (!polyline || polyline->GetKind() != PolyKind::Polyline) continue;
+    m_list.AddRow({polyline->GetName(), PointsText(*polyline)}, Param(polyline));
   }
   if (m_list.GetItemCount() > 0) m_list.SelectItem(std::clamp(selected, 0, m_list.GetItemCount() - 1));
   m_list.FitColumnsToWidth();
@@ -159,9 +157,9 @@ void CEditPolylines::OnEdit() {
   editor.Load(*polyline);
   if (editor.DoModal() == DialogResult::Ok) {
     editor.CopyInto(*polyline);
-    CCorvaneDoc* job = GetJobDocument();
+    CCorvaneDoc& job = m_job.Document();
     const bool empty = polyline->IsEmpty();
-    if (!(empty ? job->DeletePolyline(*polyline) : job->SavePolyline(*polyline)))
+    if (!(empty ? job.DeletePolyline(*polyline) : job.SavePolyline(*polyline)))
       MessageBoxByIdType(kNotStored, MessageStyle::Error);
   }
   Fill(row);
@@ -176,12 +174,13 @@ void CEditPolylines::OnDelete() {
   std::vector<CPolyRecord*> doomed;
   for (const int row : rows) doomed.push_back(m_list.GetItemData(row).As<CPolyRecord*>());
   bool isDeleted = true;
-  for (CPolyRecord* polyline : doomed) isDeleted = GetJobDocument()->DeletePolyline(*polyline) && isDeleted;
+  for (CPolyRecord* polyline : doomed) isDeleted = m_job.Document().DeletePolyline(*polyline) && isDeleted;
   if (!isDeleted) MessageBoxByIdType(kNotStored, MessageStyle::Error);
   Fill(rows.front());
 }
 
-CPolylineChooser::CPolylineChooser(Window* owner) : CEditPolylines(/*manyAtOnce=*/false, owner) {
+CPolylineChooser::CPolylineChooser(const JobHandle& job, Window* owner)
+    : CEditPolylines(job, /*manyAtOnce=*/false, owner) {
   ShowOkCancelButtons();
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/dialog.h"
@@ -14,7 +15,8 @@ class CPreviewMapCtrl;
 /// The job's polylines, with a preview of the one chosen, to make new ones, edit or delete them.
 class CEditPolylines : public CDialogCE {
  public:
-  explicit CEditPolylines(Window* owner = nullptr) : CEditPolylines(/*manyAtOnce=*/true, owner) {}
+  explicit CEditPolylines(const JobHandle& job, Window* owner = nullptr)
+      : CEditPolylines(job, /*manyAtOnce=*/true, owner) {}
   ~CEditPolylines() override;
 
   /// The polyline of the first row chosen; none, after message 2206 unless `quiet`, when no row is.
@@ -28,7 +30,7 @@ class CEditPolylines : public CDialogCE {
   virtual void OnRowActivated() { OnEdit(); }
 
   /// `manyAtOnce` lets several rows be chosen, to delete them together.
-  CEditPolylines(bool manyAtOnce, Window* owner);
+  CEditPolylines(const JobHandle& job, bool manyAtOnce, Window* owner);
   void Fill(int selected);
 
  private:
@@ -37,6 +39,7 @@ class CEditPolylines : public CDialogCE {
   void OnEdit();
   void OnDelete();
 
+  JobHandle m_job;
   CEasyListCtrl m_list;
   std::unique_ptr<CPreviewMapCtrl> m_preview;
 };
@@ -44,7 +47,7 @@ class CEditPolylines : public CDialogCE {
 /// The job's polylines, to choose one.
 class CPolylineChooser : public CEditPolylines {
  public:
-  explicit CPolylineChooser(Window* owner = nullptr);
+  explicit CPolylineChooser(const JobHandle& job, Window* owner = nullptr);
 
   /// After OK.
   [[nodiscard]] CPolyRecord* GetChosenPolyline() const { return m_chosen; }

@@ -338,7 +338,7 @@ bool CLnxManageRoads::ImportLegacyRoad(const QString& path, QString& roadName) {
     ShowRoadMessages(messages);
     return false;
   }
-  CEditAlignmentPromptPOB prompt(true, road.GetAlignment(), this);
+  CEditAlignmentPromptPOB prompt(JobHandle::OpenJob(), true, road.GetAlignment(), this);
   if (prompt.DoModal() != DialogResult::Ok) return false;
   const QString name = road.GetAlignment().GetName();
   if (IsNameTaken(name)) return false;

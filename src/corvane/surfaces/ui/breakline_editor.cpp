@@ -138,7 +138,7 @@ void CEditBreaklinesDlg::OnRemove() {
 }
 
 void CEditBreaklinesDlg::OnAddExisting() {
-  CPolylineChooser chooser(this);
+  CPolylineChooser chooser(JobHandle::OpenJob(), this);
   if (chooser.DoModal() != DialogResult::Ok || chooser.GetChosenPolyline() == nullptr) return;
   const CDbId id = chooser.GetChosenPolyline()->GetRecordDbId();
   const int previousLast = static_cast<int>(m_rows.size()) - 1;
