@@ -322,7 +322,7 @@ void CCalibrationSettingsCalculatorHTab::OnComputeRotation() {
       !Engine().HasRecord() && !m_dialog.EnsureLocalisationAtBase()) {
     return;
   }
-  CProjectionCalculatorWizard calculator;
+  CProjectionCalculatorWizard calculator(JobHandle::OpenJob());
   calculator.m_kind = CProjectionCalculatorWizard::Kind::Rotation;
   calculator.SetTitle(FormatResourceStringValue(kCalculatorTitle, CHvnProjection::GetLocalizationWord(true)));
   if (calculator.DoModal() != DialogResult::Ok) return;

@@ -181,7 +181,7 @@ bool CProjectionCalculatorFirstPage::IsPageAvailable(bool) {
 }
 
 bool CProjectionCalculatorFirstPage::FindChosenPoint() {
-  m_wizard.m_point = FindJobPointPlaces(*GetJobDocument(), m_pointName);
+  m_wizard.m_point = FindJobPointPlaces(m_wizard.m_job.Document(), m_pointName);
   if (m_wizard.m_point) return true;
   FocusDlgItem(kPoint);
   m_nextPage = kStayOnPage;
@@ -219,12 +219,11 @@ void CProjectionCalculatorFirstPage::OnComputeScale() {
 }
 
 void CProjectionCalculatorFirstPage::ComputeRotationAtOrigin() {
-  CCorvaneDoc* document = GetJobDocument();
-  CHvnProjection* engine = document ? &document->GetCurrentSetup().GetProjectionEngine() : nullptr;
-  const std::optional<Coordinates> origin = engine ? engine->GetLocalizationOrigin() : std::nullopt;
+  CHvnProjection& engine = m_wizard.m_job.Setup().GetProjectionEngine();
+  const std::optional<Coordinates> origin = engine.GetLocalizationOrigin();
   if (!origin) {
     // Only a localisation of the job's own has an origin.
-    if (engine) MessageBoxTextType(engine->GetErrorText(), MessageStyle::Error);
+    MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
     m_nextPage = kStayOnPage;
     return;
   }
@@ -367,7 +366,7 @@ void CProjectionCalculatorFinish::ShowRotation() {
 
 // The wizard.
 
-CProjectionCalculatorWizard::CProjectionCalculatorWizard() {
+CProjectionCalculatorWizard::CProjectionCalculatorWizard(const JobHandle& job) : m_job(job) {
   SetTitle(LoadResourceString(kTitle));
   AddPage(m_zonePage);
   AddPage(m_firstPage);
@@ -382,9 +381,8 @@ unsigned CProjectionCalculatorWizard::GetHelpId() const {
 
 DialogResult CProjectionCalculatorWizard::DoModal() {
   // A job in projection mode works in its own zone, which it must have first.
-  const CCorvaneDoc* document = GetJobDocument();
-  if (document && document->HasJob() &&
-      document->GetCurrentSetup().GetProjectionEngine().GetHorizontalMode() ==
+  if (m_job.Document().HasJob() &&
+      m_job.Setup().GetProjectionEngine().GetHorizontalMode() ==
           static_cast<int>(HorizontalProjectionMode::MapProjection) &&
       !EnsureProjectionDefined()) {
     return DialogResult::Cancel;
@@ -403,9 +401,7 @@ DialogResult CProjectionCalculatorWizard::DoModal() {
 
 void CProjectionCalculatorWizard::TakeJobProjection() {
   m_inJobSystem = false;
-  CCorvaneDoc* const document = GetJobDocument();
-  if (!document) return;
-  const CHvnProjection& engine = document->GetCurrentSetup().GetProjectionEngine();
+  const CHvnProjection& engine = m_job.Setup().GetProjectionEngine();
   if (engine.GetHorizontalMode() != static_cast<int>(HorizontalProjectionMode::MapProjection)) return;
   CMorwickProjectionRecord record = engine.GetProjectionRecord(false);
   // A job in projection mode that has yet no zone works in one chosen from the database.

@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/coordsys/point_factors.h"
 #include "corvane/coordsys/ui/projection_record_selection.h"
+#include "corvane/document/job_handle.h"
 
 namespace corvane {
 
@@ -94,7 +95,7 @@ class CProjectionCalculatorWizard : public CWizardCE {
   /// calibration by hand takes from m_rotation after OK), or the grid factor alone.
   enum class Kind { Show = 0, CombinedFactor = 1, Rotation = 2, GridFactor = 3 };
 
-  CProjectionCalculatorWizard();
+  explicit CProjectionCalculatorWizard(const JobHandle& job);
 
   DialogResult DoModal() override;
   /// A caller that waits for a factor is asked whether it really goes without one.
@@ -114,6 +115,7 @@ class CProjectionCalculatorWizard : public CWizardCE {
   CProjectionTransformer m_transformer;
 
  private:
+  JobHandle m_job;
   CProjectionCalculatorSelectZonePage m_zonePage{*this};
   CProjectionCalculatorFirstPage m_firstPage{*this};
   CProjectionCalculatorScaleOne m_heightPage{*this};

@@ -61,10 +61,6 @@ constexpr TextId kMapProjectionWord{3157};
 constexpr int kLocalization = static_cast<int>(HorizontalProjectionMode::Localization);
 constexpr int kMapProjection = static_cast<int>(HorizontalProjectionMode::MapProjection);
 
-CHvnProjection& Engine() {
-  return GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
-}
-
 /// Where heights come from: the ellipsoid, the geoid, a vertical adjustment, or both.
 QString DescribeHeights(const CHvnProjection& engine) {
   if (engine.GetVerticalMode() == static_cast<int>(VerticalProjectionMode::EllipsoidHeights)) {
@@ -102,7 +98,7 @@ CProjectionDlgLocalization::CProjectionDlgLocalization(CProjectionDlg& owner)
 }
 
 void CProjectionDlgLocalization::Refresh() {
-  CHvnProjection& engine = Engine();
+  CHvnProjection& engine = m_owner.Engine();
   SetDlgItemText(kState, engine.DescribeCoordinateSystem());
   if (engine.HasLocalization()) {
     ShowDlgItem(kHeights);
@@ -123,7 +119,7 @@ void CProjectionDlgLocalization::Refresh() {
 }
 
 void CProjectionDlgLocalization::OnDetails() {
-  CHvnProjection& engine = Engine();
+  CHvnProjection& engine = m_owner.Engine();
   if (!engine.HasProjection()) {
     MessageBoxById(kNoLocalizationToShow);
     return;
@@ -139,7 +135,7 @@ void CProjectionDlgLocalization::OnSetup() {
 
 void CProjectionDlgLocalization::OnHeights() {
   // With a localisation in force the button calibrates it; without one it chooses where heights come from.
-  if (Engine().HasLocalization()) {
+  if (m_owner.Engine().HasLocalization()) {
     m_owner.RunCalibrationWizard();
   } else {
     CVerticalProjectionWizard wizard;
@@ -165,18 +161,18 @@ void CProjectionDlgPlane::OnInitDialog() {
 
 void CProjectionDlgPlane::OnCalibrate() {
   // A calibration fits a map projection to local control, so there must be one to fit.
-  if (!Engine().HasMapProjection()) {
+  if (!m_owner.Engine().HasMapProjection()) {
     MessageBoxTextType(FormatResourceStringValue(kChooseBeforeCalibrating, LoadResourceString(kMapProjectionWord)),
                        MessageStyle::Error);
     return;
   }
-  CGpsEasyStartSurveyWizard wizard(JobHandle::OpenJob());
+  CGpsEasyStartSurveyWizard wizard(m_owner.Job());
   std::ignore = wizard.Run(0);
   Refresh();
 }
 
 void CProjectionDlgPlane::Refresh() {
-  CHvnProjection& engine = Engine();
+  CHvnProjection& engine = m_owner.Engine();
   SetDlgItemText(kState, engine.DescribeCoordinateSystem());
   if (!engine.HasProjection()) {
     SetDlgItemText(kState, kNoMapProjection);
@@ -197,7 +193,7 @@ void CProjectionDlgPlane::Refresh() {
 }
 
 void CProjectionDlgPlane::OnDetails() {
-  CHvnProjection& engine = Engine();
+  CHvnProjection& engine = m_owner.Engine();
   if (!engine.HasMapProjection()) {
     MessageBoxById(kNoZoneToShow);
     return;
@@ -207,7 +203,7 @@ void CProjectionDlgPlane::OnDetails() {
 }
 
 void CProjectionDlgPlane::OnGround() {
-  if (!Engine().HasProjection()) {
+  if (!m_owner.Engine().HasProjection()) {
     MessageBoxByIdType(kNoZoneToShow, MessageStyle::Error);
     return;
   }
@@ -223,7 +219,11 @@ void CProjectionDlgPlane::OnChooseSystem() {
 
 // The dialog.
 
-CProjectionDlg::CProjectionDlg(Window* owner) : CDialogCE(kLayout, owner) {}
+CProjectionDlg::CProjectionDlg(const JobHandle& job, Window* owner) : CDialogCE(kLayout, owner), m_job(job) {}
+
+CHvnProjection& CProjectionDlg::Engine() const {
+  return m_job.Setup().GetProjectionEngine();
+}
 
 void CProjectionDlg::OnInitDialog() {
   CDialogCE::OnInitDialog();
@@ -251,14 +251,14 @@ bool CProjectionDlg::SwitchMode(int mode) {
     notes << LoadResourceString(kSystemGivenUp);
     engine.ResetRecords();
   }
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   {
     const CWaitCursor wait;
     engine.SetHorizontalMode(mode);
     m_currentMode = mode;
     notes << CHvnProjection::DescribeCoordinateSetting(mode, engine.GetVerticalMode());
     const CMorwickProjectionRecord record = engine.GetProjectionRecord(false);
-    if (mode == kLocalization) document.GetCurrentSetup().SetScaleMode(ScaleMode::None, 1, kUnset, kUnset, kUnset);
+    if (mode == kLocalization) m_job.Setup().SetScaleMode(ScaleMode::None, 1, kUnset, kUnset, kUnset);
     if (!document.StoreProjection(record, notes)) MessageBoxTextType(engine.GetStoreFailureText(), MessageStyle::Error);
   }
   ShowPage();
@@ -272,7 +272,7 @@ void CProjectionDlg::RunCalibrationWizard() {
   }
   const CWaitCursor wait;
   if (Engine().GetHorizontalMode() == kLocalization) {
-    CGpsEasyStartSurveyWizard calibration(JobHandle::OpenJob());
+    CGpsEasyStartSurveyWizard calibration(m_job);
     std::ignore = calibration.Run(0);
   } else {
     CProjectionWizard wizard;

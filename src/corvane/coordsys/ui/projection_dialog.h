@@ -1,10 +1,12 @@
 #pragma once
 
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
 
+class CHvnProjection;
 class CProjectionDlg;
 
 /// The page of a job in localisation mode: the localisation in force, its ground height and its heights.
@@ -46,7 +48,10 @@ class CProjectionDlgPlane : public CDialogCE {
 /// and the switch between them.
 class CProjectionDlg : public CDialogCE {
  public:
-  explicit CProjectionDlg(Window* owner = nullptr);
+  explicit CProjectionDlg(const JobHandle& job, Window* owner = nullptr);
+
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
+  [[nodiscard]] CHvnProjection& Engine() const;
 
   /// Asks before a coordinate system in force is given up. False when the surveyor keeps it.
   bool SwitchMode(int mode);
@@ -60,6 +65,7 @@ class CProjectionDlg : public CDialogCE {
   void OnInitDialog() override;
 
  private:
+  JobHandle m_job;
   CProjectionDlgLocalization m_localizationPage{*this};
   CProjectionDlgPlane m_planePage{*this};
   int m_currentMode = 0;

@@ -320,7 +320,7 @@ void CScaleSettingsDlg::OnDefineProjection() {
 
 bool CScaleSettingsDlg::CalculateFactor(bool gridFactorOnly, double& factor) {
   if (!EnsureProjection() || m_mode == static_cast<int>(ScaleMode::Projection)) return false;
-  CProjectionCalculatorWizard calculator;
+  CProjectionCalculatorWizard calculator(JobHandle::OpenJob());
   calculator.m_kind = gridFactorOnly ? CProjectionCalculatorWizard::Kind::GridFactor
                                      : CProjectionCalculatorWizard::Kind::CombinedFactor;
   calculator.SetTitle(LoadResourceString(kCalculatorTitle));

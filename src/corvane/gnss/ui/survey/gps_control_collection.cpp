@@ -397,7 +397,7 @@ void CGpsControlCollection::OnAntennaHeight() {
 void CGpsControlCollection::OnCoordinateSystem() {
   PauseForCommand();
   UpdateDataWithMode(true);
-  CProjectionDlg(this).DoModal();
+  CProjectionDlg(m_job, this).DoModal();
   if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
   m_horizontalMarks = m_job.Setup().GetProjectionEngine().GetHorizontalMode() == 0;
   m_verticalMarks = m_job.Setup().GetProjectionEngine().GetVerticalMode() == 0;
@@ -410,7 +410,7 @@ void CGpsControlCollection::OnCoordinateSystem() {
 void CGpsControlCollection::OnCoordinateFiles() {
   PauseForCommand();
   UpdateDataWithMode(true);
-  CEditCoordinateFileDlg(/*viewOnly=*/true, this).DoModal();
+  CEditCoordinateFileDlg(m_job, /*viewOnly=*/true, this).DoModal();
   StartUpdates();
 }
 
