@@ -100,7 +100,8 @@ TEST_F(DescriptionList, DescriptionsTakenFromThePointsAreNotSaved) {
 }
 
 TEST(DescriptionListWithoutAJob, OpensEmptyAndOffersNothingToChange) {
-  ASSERT_EQ(GetJobDocument(), nullptr);
+  const CCorvaneDoc document;
+  ASSERT_FALSE(document.HasJob());
   test::Surveyor surveyor;
   OpenTheList(surveyor, [&] {
     for (const ControlId button : {kEdit, kAdd, kDeleteSelected, kDeleteAll, kSave, kSaveAs}) {

@@ -233,7 +233,7 @@ void CPointListControl::contextMenuEvent(QContextMenuEvent* event) {
       CPointDetails(point, this).DoModal();
       break;
     case Command::RawData:
-      ShowRawDataOfPoint(*point);
+      ShowRawDataOfPoint(JobHandle::OpenJob(), *point);
       break;
     case Command::Map:
       ShowOnMap(*point);

@@ -46,14 +46,10 @@ std::array<QString, 3>& RememberedSearchTexts() {
   return texts;
 }
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
-}
-
 /// The point that the list opens on: the one stored last, or else the last of the job.
-const CPointRecord* StartingPoint() {
-  const CPointDatabase& points = Document().GetPointDatabase();
-  const CPointRecord* last = points.FindPointByName(Document().GetLastAddedPointName());
+const CPointRecord* StartingPoint(const CCorvaneDoc& document) {
+  const CPointDatabase& points = document.GetPointDatabase();
+  const CPointRecord* last = points.FindPointByName(document.GetLastAddedPointName());
   if (last && !last->IsTemporary()) return last;
   auto position = points.GetLastPosition();
   while (const CPointRecord* point = points.GetPrev(position)) {
@@ -68,8 +64,11 @@ bool IsJobPoint(const CPointRecord& point) {
 
 }  // namespace
 
-CEditCoordinateFileDlg::CEditCoordinateFileDlg(bool viewOnly, Window* owner)
-    : CDialogCE(kLayout, owner), m_viewOnly(viewOnly), m_list(viewOnly ? 0 : CPointListControl::kAllowDeleting) {
+CEditCoordinateFileDlg::CEditCoordinateFileDlg(const JobHandle& job, bool viewOnly, Window* owner)
+    : CDialogCE(kLayout, owner),
+      m_job(job),
+      m_viewOnly(viewOnly),
+      m_list(viewOnly ? 0 : CPointListControl::kAllowDeleting) {
   ShowCloseButton();
   // The list deleted, restored or renamed a point: it takes its place in the order, or leaves the list.
   OnMessage(CPointListControl::kMsgPointChanged, [this](Param, Param point) {
@@ -103,7 +102,7 @@ void CEditCoordinateFileDlg::OnInitDialog() {
   filter.SetCurSel(known ? remembered : 0);
   m_searchBy = static_cast<PointSearch>(GetGlobals().m_screens.lastSearchType);
 
-  m_points.Fill(Document(), static_cast<PointListFilter>(filter.GetCurSel()));
+  m_points.Fill(m_job.Document(), static_cast<PointListFilter>(filter.GetCurSel()));
   m_list.Setup(nullptr, &m_points.Points());
 
   if (m_viewOnly) {
@@ -115,7 +114,7 @@ void CEditCoordinateFileDlg::OnInitDialog() {
   EnableDlgItem(kFindNext, false);
   const auto filterShowsLive =
       m_points.GetFilter() == PointListFilter::Live || m_points.GetFilter() == PointListFilter::All;
-  if (const CPointRecord* start = StartingPoint(); start && filterShowsLive) {
+  if (const CPointRecord* start = StartingPoint(m_job.Document()); start && filterShowsLive) {
     if (const auto row = m_points.FindByName(start->GetName())) {
       SelectRow(row);
     } else {
@@ -138,7 +137,7 @@ std::vector<CPointRecord*> CEditCoordinateFileDlg::SelectedPoints() const {
 }
 
 void CEditCoordinateFileDlg::Refill() {
-  m_points.Fill(Document(), m_points.GetFilter());
+  m_points.Fill(m_job.Document(), m_points.GetFilter());
   m_list.UpdateItemCount();
   m_list.RedrawItems();
 }
@@ -170,7 +169,7 @@ void CEditCoordinateFileDlg::UpdateButtons() {
 void CEditCoordinateFileDlg::OnFilterChosen() {
   const int filter = Item<CCustomComboBox>(kFilter).GetCurSel();
   GetGlobals().m_screens.pointFilterType = filter;
-  m_points.Fill(Document(), static_cast<PointListFilter>(filter));
+  m_points.Fill(m_job.Document(), static_cast<PointListFilter>(filter));
   m_list.UpdateItemCount();
   m_list.ClearSelection();
   if (!m_points.empty()) m_list.EnsureVisible(0);
@@ -199,7 +198,7 @@ void CEditCoordinateFileDlg::OnFindNext() {
   EnableDlgItem(kFindNext, true);
   const int selected = m_list.GetSelectedItem();
   const auto after = selected >= 0 ? std::optional(static_cast<std::size_t>(selected)) : std::nullopt;
-  const auto row = m_points.FindNext(Document(), after, m_searchBy, m_searchText);
+  const auto row = m_points.FindNext(m_job.Document(), after, m_searchBy, m_searchText);
   if (row) return SelectRow(row);
   const TextId kind = m_searchBy == PointSearch::Code ? kByCode : kByDescription;
   MessageBoxText(FormatResourceStringValue(kNothingFound, LoadResourceString(kind)));

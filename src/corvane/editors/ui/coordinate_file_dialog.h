@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/points/point_list_control.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/editors/point_list.h"
 #include "framework/ui/dialog.h"
 
@@ -10,7 +11,7 @@ namespace corvane {
 /// looked at, and whose menu deletes and restores them. In view mode it only shows the details of a point.
 class CEditCoordinateFileDlg : public CDialogCE {
  public:
-  explicit CEditCoordinateFileDlg(bool viewOnly, Window* owner = nullptr);
+  CEditCoordinateFileDlg(const JobHandle& job, bool viewOnly, Window* owner = nullptr);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -30,6 +31,7 @@ class CEditCoordinateFileDlg : public CDialogCE {
   void OnEdit();
   void ShowDetails(CPointRecord& point);
 
+  JobHandle m_job;
   bool m_viewOnly;
   ShownPoints m_points;
   CPointListControl m_list;

@@ -32,12 +32,6 @@ constexpr TextId kTextFiles{3536};
 constexpr TextId kUseAsDescriptionFile{4979};
 constexpr TextId kCannotWrite{1356};
 
-/// The open job's descriptions; none while no job document is open, when the list is shown empty and cannot change.
-CDescriptionDatabase* Descriptions() {
-  CCorvaneDoc* document = GetJobDocument();
-  return document != nullptr ? &document->GetDescriptionDatabase() : nullptr;
-}
-
 void ShowCannotWrite(const QString& path) {
   MessageBoxTextType(FormatResourceStringValue(kCannotWrite, QFileInfo(path).fileName()), MessageStyle::Error);
 }
@@ -57,7 +51,8 @@ void CEditDescriptionDlg::DoDataExchange(CDataExchange& dx) {
   DDX_LongText(dx, kEntry, m_text);
 }
 
-CEditDescriptionList::CEditDescriptionList(Window* owner) : CDialogCE(kListLayout, owner) {
+CEditDescriptionList::CEditDescriptionList(const JobHandle& job, Window* owner)
+    : CDialogCE(kListLayout, owner), m_job(job) {
   ShowCloseButton();
   OnNotify(kList, Notification::Select, [this] { UpdateButtons(); });
   OnNotify(kList, Notification::DoubleClick, [this] { OnEdit(); });
@@ -74,6 +69,11 @@ void CEditDescriptionList::OnInitDialog() {
   Item<CEasyListCtrl>(kList).SetTextSource(
       [this](int row, int) { return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[row] : QString(); });
   Refresh();
+}
+
+CDescriptionDatabase* CEditDescriptionList::Descriptions() const {
+  CCorvaneDoc& document = m_job.Document();
+  return document.HasJob() ? &document.GetDescriptionDatabase() : nullptr;
 }
 
 void CEditDescriptionList::Refresh(const QString& select) {
@@ -96,7 +96,7 @@ void CEditDescriptionList::UpdateButtons() {
   const bool selected = open && !Item<CEasyListCtrl>(kList).GetSelectedItems().empty();
   EnableDlgItems({kEdit, kDeleteSelected}, selected);
   EnableDlgItems({kAdd, kDeleteAll, kSaveAs}, open);
-  const DescriptionSettings& settings = GetSettings().m_descriptions;
+  const DescriptionSettings& settings = m_job.Settings().m_descriptions;
   // Descriptions taken from the job, or added as points are stored, are not the file's to keep.
   EnableDlgItem(kSave,
                 open && !settings.loadFromJobFile && !settings.addNewDescription && !settings.listFile.isEmpty());
@@ -149,7 +149,7 @@ void CEditDescriptionList::OnDeleteAll() {
 void CEditDescriptionList::OnSave() {
   const CDescriptionDatabase* descriptions = Descriptions();
   if (descriptions == nullptr) return;
-  const QString path = GetSettings().m_descriptions.listFile;
+  const QString path = m_job.Settings().m_descriptions.listFile;
   if (!SaveDescriptions(*descriptions, path)) ShowCannotWrite(path);
   UpdateButtons();
 }
@@ -162,9 +162,9 @@ void CEditDescriptionList::OnSaveAs() {
   const QString path = chooser.GetPathName();
   if (!SaveDescriptions(*Descriptions(), path)) return ShowCannotWrite(path);
   if (MessageBoxByIdType(kUseAsDescriptionFile, MessageStyle::YesNoCancel) != DialogResult::Yes) return;
-  DescriptionSettings& settings = GetSettings().m_descriptions;
+  DescriptionSettings& settings = m_job.Settings().m_descriptions;
   settings.listFile = path;
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   document.RebuildDescriptionDatabase();
   if (!document.LoadCodedDescriptions(settings.codeFile)) settings.codeFile.clear();
   if (!document.LoadDescriptionList(settings.listFile)) settings.listFile.clear();

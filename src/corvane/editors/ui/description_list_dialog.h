@@ -4,10 +4,13 @@
 
 #include <QString>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
+
+class CDescriptionDatabase;
 
 /// One description, new or changed.
 class CEditDescriptionDlg : public CDialogCE {
@@ -26,7 +29,7 @@ class CEditDescriptionDlg : public CDialogCE {
 /// file or to another, which may then become the description file.
 class CEditDescriptionList : public CDialogCE {
  public:
-  explicit CEditDescriptionList(Window* owner = nullptr);
+  explicit CEditDescriptionList(const JobHandle& job, Window* owner = nullptr);
 
  protected:
   void OnInitDialog() override;
@@ -41,7 +44,10 @@ class CEditDescriptionList : public CDialogCE {
   void OnDeleteAll();
   void OnSave();
   void OnSaveAs();
+  /// The job's descriptions; none while no job is open, when the list is shown empty and cannot change.
+  [[nodiscard]] CDescriptionDatabase* Descriptions() const;
 
+  JobHandle m_job;
   /// The database in order, taken again after each change, so that rows are found without walking it.
   std::vector<QString> m_rows;
 };

@@ -318,7 +318,7 @@ CEditPointDerivation::CEditPointDerivation(const CPointRecord& point)
 }
 
 void CEditPointDerivation::ShowRawData() {
-  ShowRawDataOfPoint(m_point);
+  ShowRawDataOfPoint(JobHandle::OpenJob(), m_point);
 }
 
 void CEditPointDerivation::DoDataExchange(CDataExchange& dx) {
@@ -337,7 +337,7 @@ CEditPointNotes::CEditPointNotes(const CPointRecord& point) : CEasyTabPage(kNote
 
 void CEditPointNotes::OnAddNote() {
   if (m_point.IsTemporary() || m_point.IsExternalReference()) return static_cast<void>(MessageBoxById(kNotAJobPoint));
-  CRawNote note(m_point.GetMetaDataId(), this);
+  CRawNote note(JobHandle::OpenJob(), m_point.GetMetaDataId(), this);
   note.m_onStored = [this](const CDbId& stored) {
     const auto* record = GetJobDocument()->FindRecord<CSurveyFileRecordNote>(stored);
     if (!record) return;

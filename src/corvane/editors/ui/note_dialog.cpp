@@ -258,8 +258,8 @@ void CRawNoteHistoryTab::OnRemove() {
 
 // The dialog.
 
-CRawNote::CRawNote(const CDbId& record, Window* owner)
-    : CDialogCE(kLayout, owner), m_record(record), m_codePage(*this), m_historyPage(*this) {
+CRawNote::CRawNote(const JobHandle& job, const CDbId& record, Window* owner)
+    : CDialogCE(kLayout, owner), m_job(job), m_record(record), m_codePage(*this), m_historyPage(*this) {
   ShowCloseButton();
   OnClick(kStore, [this] { OnStore(); });
   OnChange(kNote, [this] { OnNoteChanged(); });
@@ -351,7 +351,7 @@ void CRawNote::OnNoteChanged() {
 void CRawNote::OnStore() {
   m_historyPage.ClearSelection();
   const QString text = GetNoteText();
-  const CDbId stored = GetJobDocument()->AddNoteGetId(NoteType::User, text, m_record);
+  const CDbId stored = m_job.Document().AddNoteGetId(NoteType::User, text, m_record);
   if (!stored) {
     // The text stays in the field, to be stored again once the job can take it.
     MessageBoxByIdType(kNoteNotStored, MessageStyle::Error);

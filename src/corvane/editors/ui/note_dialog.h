@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/jobdata/notes/note_codes.h"
 #include "corvane/namespace.h"
 #include "framework/ui/easy_tab.h"
@@ -64,7 +65,7 @@ class CRawNoteHistoryTab : public CEasyTabPage {
 class CRawNote : public CDialogCE {
  public:
   /// Without a record the notes stand alone in the raw data.
-  explicit CRawNote(const CDbId& record = {}, Window* owner = nullptr);
+  explicit CRawNote(const JobHandle& job, const CDbId& record = {}, Window* owner = nullptr);
 
   /// Called with each note that is stored.
   std::function<void(const CDbId&)> m_onStored;
@@ -91,6 +92,7 @@ class CRawNote : public CDialogCE {
   void OnNoteChanged();
   [[nodiscard]] bool IsHistoryShown() const;
 
+  JobHandle m_job;
   CDbId m_record;
   bool m_historyMatch = false;
   NoteSelectionKeeper* m_selectionKeeper = nullptr;

@@ -35,13 +35,9 @@ constexpr TextId kFileNotDeleted{8997};
 
 constexpr int kNamingSchemes = 4;
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
-}
-
-bool ConfirmRemoval(const StillPictureRow& row) {
+bool ConfirmRemoval(const CCorvaneDoc& document, const StillPictureRow& row) {
   const QString fileName = QFileInfo(row.path).fileName();
-  const bool shared = IsFileShared(Document(), row.picture);
+  const bool shared = IsFileShared(document, row.picture);
   const bool ofPoint = !row.picture.pointName.isEmpty();
   const TextId question =
       shared ? (ofPoint ? kRemoveSharedOfPoint : kRemoveShared) : (ofPoint ? kRemoveFileOfPoint : kRemoveFile);
@@ -52,7 +48,8 @@ bool ConfirmRemoval(const StillPictureRow& row) {
 
 }  // namespace
 
-CStillPicturesManageDlg::CStillPicturesManageDlg(Window* owner) : CDialogCE(kLayout, owner) {
+CStillPicturesManageDlg::CStillPicturesManageDlg(const JobHandle& job, Window* owner)
+    : CDialogCE(kLayout, owner), m_job(job) {
   ShowCloseButton();
   OnNotify(kList, Notification::Select, [this] { UpdateButtons(); });
   OnNotify(kList, Notification::DoubleClick, [this] { OnView(); });
@@ -88,7 +85,7 @@ bool CStillPicturesManageDlg::PreTranslateMessage(const KeyEvent& key) {
 }
 
 void CStillPicturesManageDlg::Fill() {
-  m_rows = CollectPictureRows(Document());
+  m_rows = CollectPictureRows(m_job.Document());
   ReapplyPictureSort(m_rows, m_sortState);
   ShowRows();
 }
@@ -97,7 +94,7 @@ void CStillPicturesManageDlg::ShowRows() {
   auto& list = Item<CEasyListCtrl>(kList);
   list.DeleteAllItems();
   const QLocale locale;
-  const CPointDatabase& points = Document().GetPointDatabase();
+  const CPointDatabase& points = m_job.Document().GetPointDatabase();
   for (const StillPictureRow& row : m_rows) {
     // A picture shows the icon of its point's role, so that those of stations and control points stand out.
     const CPointRecord* point =
@@ -131,7 +128,7 @@ void CStillPicturesManageDlg::UpdateButtons() {
 }
 
 void CStillPicturesManageDlg::ShowFreeSpace() {
-  const auto space = GetFreeDiskSpace(QFileInfo(Document().GetJobFilePath()).absolutePath());
+  const auto space = GetFreeDiskSpace(QFileInfo(m_job.Document().GetJobFilePath()).absolutePath());
   if (!space) return;
   SetDlgItemText(kFreeSpace,
                  LoadResourceString(kFreeSpaceLabel) + u' ' + FormatByteCount(static_cast<qint64>(space->freeBytes)));
@@ -149,8 +146,8 @@ void CStillPicturesManageDlg::OnDelete() {
   const int row = list.GetSelectedItem();
   if (row < 0 || row >= static_cast<int>(m_rows.size())) return;
   const StillPictureRow& chosen = m_rows[row];
-  if (!CheckPictureFileExists(chosen.path) || !ConfirmRemoval(chosen)) return;
-  if (!RemovePicture(Document(), chosen.picture)) MessageBoxByIdType(kFileNotDeleted, MessageStyle::Error);
+  if (!CheckPictureFileExists(chosen.path) || !ConfirmRemoval(m_job.Document(), chosen)) return;
+  if (!RemovePicture(m_job.Document(), chosen.picture)) MessageBoxByIdType(kFileNotDeleted, MessageStyle::Error);
   Fill();
   // The next row takes the place of the removed one; after the last, the one above.
   const int count = list.GetItemCount();

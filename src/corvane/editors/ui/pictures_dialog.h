@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "corvane/controls/points/point_icons.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/editors/picture_list.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
@@ -13,7 +14,7 @@ namespace corvane {
 /// named.
 class CStillPicturesManageDlg : public CDialogCE {
  public:
-  explicit CStillPicturesManageDlg(Window* owner = nullptr);
+  explicit CStillPicturesManageDlg(const JobHandle& job, Window* owner = nullptr);
 
  protected:
   void OnInitDialog() override;
@@ -29,6 +30,7 @@ class CStillPicturesManageDlg : public CDialogCE {
   void OnColumnClick(int column);
   void ShowRows();
 
+  JobHandle m_job;
   std::vector<StillPictureRow> m_rows;
   PointIconImages m_pointIcons;
   PictureSortState m_sortState = 0;

@@ -107,16 +107,12 @@ const ControlId kEditingCommands[] = {kEditPoint,      kEditTarget,    kEditSetu
                                       kEditBase,       kEditLevelNote, kEditObservation, kEditRepetition,
                                       kEditMiddleWire, kEditThreeWires};
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
-}
-
 /// The point that a link names, deleted or not.
-CPointRecord* LinkedPoint(const RawDataNode& node) {
+CPointRecord* LinkedPoint(CCorvaneDoc& document, const RawDataNode& node) {
   if (node.kind != RawDataNodeKind::Link) return nullptr;
-  if (!Document().FindRecord<CSurveyFileRecordPointMetaData>(node.record)) return nullptr;
-  if (CPointRecord* point = Document().GetPointDatabase().FindPointById(node.record)) return point;
-  return Document().FindDeletedPoint(node.record);
+  if (!document.FindRecord<CSurveyFileRecordPointMetaData>(node.record)) return nullptr;
+  if (CPointRecord* point = document.GetPointDatabase().FindPointById(node.record)) return point;
+  return document.FindDeletedPoint(node.record);
 }
 
 /// The description of a level run's opening, closing or reduced level; null for other records and deleted ones.
@@ -129,14 +125,14 @@ const QString* LevelDescriptionOf(const CSurveyFileRecord* record) {
 }
 
 /// The name of the level loop that a loop's opening, closing or reduced level belongs to; empty for other records.
-QString LevelLoopNameOf(const CSurveyFileRecord* record) {
+QString LevelLoopNameOf(CCorvaneDoc& document, const CSurveyFileRecord* record) {
   if (!record || record->IsDeleted()) return {};
   CDbId loopId;
   if (const auto* open = RecordCast<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(record)) return open->m_NA_LoopName;
   if (const auto* close = RecordCast<CSurveyFileRecordLeveling_LC_LevelCloseLoop>(record))
     loopId = close->m_LoopIdClosed;
   if (const auto* reduced = RecordCast<CSurveyFileRecordLevelingReduced>(record)) loopId = reduced->m_LoopIdObserved;
-  const auto* open = loopId ? Document().FindRecord<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(loopId) : nullptr;
+  const auto* open = loopId ? document.FindRecord<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(loopId) : nullptr;
   return open ? open->m_NA_LoopName : QString();
 }
 
@@ -287,8 +283,8 @@ class CRawDataTreeCtrl::Model : public QAbstractItemModel {
   mutable std::map<IconId, QIcon> m_icons;
 };
 
-CRawDataTreeCtrl::CRawDataTreeCtrl(const CCorvaneDoc& document)
-    : Window(this), m_tree(document), m_model(std::make_unique<Model>(m_tree)) {
+CRawDataTreeCtrl::CRawDataTreeCtrl(const JobHandle& job)
+    : Window(this), m_job(job), m_tree(job.Document()), m_model(std::make_unique<Model>(m_tree)) {
   setModel(m_model.get());
   setHeaderHidden(true);
   setUniformRowHeights(true);
@@ -398,37 +394,40 @@ void CRawDataTreeCtrl::GoForward() {
 std::vector<ControlId> CRawDataTreeCtrl::CommandsOf(const RawDataNode& node) const {
   std::vector<ControlId> commands;
   if (node.kind == RawDataNodeKind::Record) commands.push_back(kAddNoteToRecord);
-  if (const CPointRecord* point = LinkedPoint(node)) {
+  if (const CPointRecord* point = LinkedPoint(m_job.Document(), node)) {
     commands.push_back(kPointDetails);
     if (!point->IsDeleted()) commands.push_back(kEditPoint);
   }
   if (node.kind == RawDataNodeKind::Link && m_tree.FindTopNode(node.record)) commands.push_back(kGoToRecord);
   const bool isRecord = node.kind == RawDataNodeKind::Record || node.kind == RawDataNodeKind::Link;
-  const auto* setup = isRecord ? Document().FindRecord<CSurveyFileRecordStationSetup>(node.record) : nullptr;
+  const auto* setup = isRecord ? m_job.Document().FindRecord<CSurveyFileRecordStationSetup>(node.record) : nullptr;
   if (setup && !setup->IsDeleted()) commands.push_back(kEditSetup);
-  const auto* target = isRecord ? Document().FindRecord<CSurveyFileRecordConventionalTarget>(node.record) : nullptr;
+  const auto* target =
+      isRecord ? m_job.Document().FindRecord<CSurveyFileRecordConventionalTarget>(node.record) : nullptr;
   if (target && !target->IsDeleted()) commands.push_back(kEditTarget);
-  if (isRecord && !LevelLoopNameOf(Document().FindRecord(node.record)).isEmpty()) commands.push_back(kLevelNotes);
-  if (isRecord && LevelDescriptionOf(Document().FindRecord(node.record))) commands.push_back(kEditLevelNote);
-  const auto* reading = isRecord ? Document().FindRecord<CSurveyFileRecordLevelingObservation>(node.record) : nullptr;
+  if (isRecord && !LevelLoopNameOf(m_job.Document(), m_job.Document().FindRecord(node.record)).isEmpty())
+    commands.push_back(kLevelNotes);
+  if (isRecord && LevelDescriptionOf(m_job.Document().FindRecord(node.record))) commands.push_back(kEditLevelNote);
+  const auto* reading =
+      isRecord ? m_job.Document().FindRecord<CSurveyFileRecordLevelingObservation>(node.record) : nullptr;
   if (const std::optional<ControlId> correct = reading ? LevelReadingCommand(*reading) : std::nullopt) {
     commands.push_back(*correct);
   }
   const auto* observation =
-      isRecord ? Document().FindRecord<CSurveyFileRecordConventionalObservation>(node.record) : nullptr;
-  if (observation && !observation->IsDeleted() && IsKeyedInObservation(Document(), *observation)) {
+      isRecord ? m_job.Document().FindRecord<CSurveyFileRecordConventionalObservation>(node.record) : nullptr;
+  if (observation && !observation->IsDeleted() && IsKeyedInObservation(m_job.Document(), *observation)) {
     commands.push_back(kEditObservation);
   }
   const auto* repetition =
-      isRecord ? Document().FindRecord<CSurveyFileRecordRepetitionObservation>(node.record) : nullptr;
+      isRecord ? m_job.Document().FindRecord<CSurveyFileRecordRepetitionObservation>(node.record) : nullptr;
   if (repetition && !repetition->IsDeleted()) commands.push_back(kEditRepetition);
-  if (node.kind == RawDataNodeKind::Record && Document().FindRecord<CSurveyFileRecordExternalFile>(node.record)) {
+  if (node.kind == RawDataNodeKind::Record && m_job.Document().FindRecord<CSurveyFileRecordExternalFile>(node.record)) {
     commands.push_back(kViewResults);
   }
-  const auto* antenna = isRecord ? Document().FindRecord<CSurveyFileRecordGpsAntenna>(node.record) : nullptr;
+  const auto* antenna = isRecord ? m_job.Document().FindRecord<CSurveyFileRecordGpsAntenna>(node.record) : nullptr;
   if (antenna && !antenna->IsDeleted()) commands.push_back(kEditAntenna);
   // A virtual base is the network's, and no point of the job to move it to.
-  const auto* base = isRecord ? Document().FindRecord<CSurveyFileRecordGpsBase>(node.record) : nullptr;
+  const auto* base = isRecord ? m_job.Document().FindRecord<CSurveyFileRecordGpsBase>(node.record) : nullptr;
   if (base && !base->IsDeleted() && !(base->m_BaseFlags & GpsBaseFlag::VirtualBase)) commands.push_back(kEditBase);
   // Editing is left out while another screen is at work, or where the viewer only shows.
   if (!m_allowEditing || CDialogCE::IsAnyDialogModal()) {
@@ -445,12 +444,13 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
   } else if (command == kGoToRecord) {
     if (const auto row = m_tree.FindTopNode(node.record)) SelectTopNode(*row, /*expand=*/true);
   } else if (command == kPointDetails) {
-    if (CPointRecord* point = LinkedPoint(node)) CPointDetails(point, this).DoModal();
+    if (CPointRecord* point = LinkedPoint(m_job.Document(), node)) CPointDetails(point, this).DoModal();
   } else if (command == kEditSetup) {
-    const auto* setup = Document().FindRecord<CSurveyFileRecordStationSetup>(node.record);
+    const auto* setup = m_job.Document().FindRecord<CSurveyFileRecordStationSetup>(node.record);
     if (setup && CEditStationSetupRecordDlg(*setup, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
   } else if (command == kViewResults) {
-    if (const auto* file = Document().FindRecord<CSurveyFileRecordExternalFile>(node.record)) ShowResultsFile(*file);
+    if (const auto* file = m_job.Document().FindRecord<CSurveyFileRecordExternalFile>(node.record))
+      ShowResultsFile(*file);
   } else if (command == kEditLevelNote) {
     EditLevelNote(node);
   } else if (command == kLevelNotes) {
@@ -460,7 +460,7 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
   } else if (command == kEditAntenna) {
     EditAntenna(node);
   } else if (command == kEditBase) {
-    const auto* base = Document().FindRecord<CSurveyFileRecordGpsBase>(node.record);
+    const auto* base = m_job.Document().FindRecord<CSurveyFileRecordGpsBase>(node.record);
     if (base && CEditGpsBaseRecordDlg(*base, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
   } else if (command == kEditTarget) {
     EditTarget(node);
@@ -469,7 +469,7 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
   } else if (command == kEditRepetition) {
     EditRepetitionObservation(node);
   } else if (command == kEditPoint) {
-    CPointRecord* point = LinkedPoint(node);
+    CPointRecord* point = LinkedPoint(m_job.Document(), node);
     if (point &&
         CEditPointDlg(*point, /*existing=*/true, /*locationLocked=*/false, this).DoModal() == DialogResult::Ok) {
       AppendAndRefresh();
@@ -478,7 +478,7 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
 }
 
 void CRawDataTreeCtrl::ShowPointDetails(const RawDataNode& node) {
-  CPointRecord* point = LinkedPoint(node);
+  CPointRecord* point = LinkedPoint(m_job.Document(), node);
   if (!point) return;
   CPointDetails details(point, this);
   // The raw data of a deleted point is not to be opened from it again.
@@ -487,20 +487,20 @@ void CRawDataTreeCtrl::ShowPointDetails(const RawDataNode& node) {
 }
 
 void CRawDataTreeCtrl::EditPoint(const RawDataNode& node) {
-  CPointRecord* point = LinkedPoint(node);
+  CPointRecord* point = LinkedPoint(m_job.Document(), node);
   if (point && CEditPointDlg(*point, /*existing=*/true, /*locationLocked=*/false, this).DoModal() == DialogResult::Ok) {
     AppendAndRefresh();
   }
 }
 
 void CRawDataTreeCtrl::EditLevelNote(const RawDataNode& node) {
-  const CSurveyFileRecord* record = Document().FindRecord(node.record);
+  const CSurveyFileRecord* record = m_job.Document().FindRecord(node.record);
   const QString* description = LevelDescriptionOf(record);
   if (!description) return;
   CMultiLineTextlDlg editor(LoadResourceString(kLevelNoteTitle), LoadResourceString(kEditNoteText), *description, this);
   if (editor.DoModal() != DialogResult::Ok || editor.m_text == *description) return;
   // A description changes no position, so the job is not worked out again.
-  if (!Document().StoreRecord(WithDescription(*record, editor.m_text))) {
+  if (!m_job.Document().StoreRecord(WithDescription(*record, editor.m_text))) {
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
     return;
   }
@@ -508,25 +508,26 @@ void CRawDataTreeCtrl::EditLevelNote(const RawDataNode& node) {
 }
 
 void CRawDataTreeCtrl::EditAntenna(const RawDataNode& node) {
-  const auto* antenna = Document().FindRecord<CSurveyFileRecordGpsAntenna>(node.record);
+  const auto* antenna = m_job.Document().FindRecord<CSurveyFileRecordGpsAntenna>(node.record);
   if (!antenna) return;
-  CRecordSelectionList users = CollectRecordUsers(Document(), node.record, node.Top().record);
+  CRecordSelectionList users = CollectRecordUsers(m_job.Document(), node.record, node.Top().record);
   if (CEditGpsAntennaRecordDlg(*antenna, users, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
 }
 
 void CRawDataTreeCtrl::EditConventionalObservation(const RawDataNode& node) {
-  const auto* observation = Document().FindRecord<CSurveyFileRecordConventionalObservation>(node.record);
-  if (observation && IsKeyedInObservation(Document(), *observation) && CorrectKeyedInShot(Document(), *observation))
+  const auto* observation = m_job.Document().FindRecord<CSurveyFileRecordConventionalObservation>(node.record);
+  if (observation && IsKeyedInObservation(m_job.Document(), *observation) &&
+      CorrectKeyedInShot(m_job.Document(), *observation))
     AppendAndRefresh();
 }
 
 void CRawDataTreeCtrl::EditRepetitionObservation(const RawDataNode& node) {
-  const auto* repetition = Document().FindRecord<CSurveyFileRecordRepetitionObservation>(node.record);
-  if (repetition && !repetition->IsDeleted() && CorrectKeyedInShot(Document(), *repetition)) AppendAndRefresh();
+  const auto* repetition = m_job.Document().FindRecord<CSurveyFileRecordRepetitionObservation>(node.record);
+  if (repetition && !repetition->IsDeleted() && CorrectKeyedInShot(m_job.Document(), *repetition)) AppendAndRefresh();
 }
 
 void CRawDataTreeCtrl::EditLevelObservation(const RawDataNode& node) {
-  const auto* reading = Document().FindRecord<CSurveyFileRecordLevelingObservation>(node.record);
+  const auto* reading = m_job.Document().FindRecord<CSurveyFileRecordLevelingObservation>(node.record);
   if (!reading || !LevelReadingCommand(*reading)) return;
   const bool threeWires = reading->m_eMethod == LevelMethod::ThreeWire;
   // The entry dialog keeps its reading as the level run's last one, which an old reading corrected here is not.
@@ -547,27 +548,27 @@ void CRawDataTreeCtrl::EditLevelObservation(const RawDataNode& node) {
     changed.SetSingleWireReading(dialog.m_middle);
   }
   // What was stored before a failure stays in the job, so the tree shows it either way.
-  if (!CorrectLevelReading(Document(), changed)) MessageBoxByIdType(kNotStored, MessageStyle::Error);
+  if (!CorrectLevelReading(m_job.Document(), changed)) MessageBoxByIdType(kNotStored, MessageStyle::Error);
   AppendAndRefresh();
 }
 
 void CRawDataTreeCtrl::EditLevelNotes(const RawDataNode& node) {
-  const QString loopName = LevelLoopNameOf(Document().FindRecord(node.record));
+  const QString loopName = LevelLoopNameOf(m_job.Document(), m_job.Document().FindRecord(node.record));
   if (loopName.isEmpty()) return;
   CEditLevelNotesDlg notes(node.record, loopName, this);
   std::ignore = notes.DoModal();
 }
 
 void CRawDataTreeCtrl::EditTarget(const RawDataNode& node) {
-  const auto* target = Document().FindRecord<CSurveyFileRecordConventionalTarget>(node.record);
+  const auto* target = m_job.Document().FindRecord<CSurveyFileRecordConventionalTarget>(node.record);
   if (!target) return;
   // Chosen under an observation, the change is offered for that one; on the target itself, for all.
-  CRecordSelectionList users = CollectTargetUsers(Document(), node.record, node.Top().record);
+  CRecordSelectionList users = CollectTargetUsers(m_job.Document(), node.record, node.Top().record);
   if (CEditTargetRecordDlg(*target, users, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
 }
 
 void CRawDataTreeCtrl::ShowResultsFile(const CSurveyFileRecordExternalFile& record) {
-  const QString path = ResultsFilePath(Document().GetJobFilePath(), record);
+  const QString path = ResultsFilePath(m_job.Document().GetJobFilePath(), record);
   if (!FileExists(path)) return static_cast<void>(MessageBoxByIdType(kResultsFileMissing, MessageStyle::Error));
   if (record.m_type == ExternalFileType::TextResults) return ShowTextResultsFile(path);
   const auto lines = ReadResultsFile(path);
@@ -603,7 +604,7 @@ void CRawDataTreeCtrl::ShowTextResultsFile(const QString& path) {
 }
 
 void CRawDataTreeCtrl::AddNoteToRecord(const CDbId& record) {
-  CRawNote note(record, this);
+  CRawNote note(m_job, record, this);
   note.m_onStored = [this, record](const CDbId& stored) {
     AppendAndRefresh();
     // A note about a record is shown under it; one that stands alone has an entry of its own.
@@ -613,7 +614,7 @@ void CRawDataTreeCtrl::AddNoteToRecord(const CDbId& record) {
 }
 
 bool CRawDataTreeCtrl::AddTimeStampNote() {
-  const CSurveyFileRecordNote* note = Document().AddTimeStampNote();
+  const CSurveyFileRecordNote* note = m_job.Document().AddTimeStampNote();
   if (!note) return false;
   AppendAndRefresh();
   if (const auto row = m_tree.FindTopNode(note->GetId())) SelectTopNode(*row);
@@ -658,12 +659,12 @@ void CRawDataTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 void CRawDataTreeCtrl::OnActivated(RawDataNode& node) {
   if (node.kind != RawDataNodeKind::Link) return;
   if (const auto row = m_tree.FindTopNode(node.record)) return SelectTopNode(*row, /*expand=*/true);
-  if (LinkedPoint(node)) RunCommand(node, kPointDetails);
+  if (LinkedPoint(m_job.Document(), node)) RunCommand(node, kPointDetails);
 }
 
 // The viewer.
 
-CRawDataViewer::CRawDataViewer() : CDialogCE(kLayout), m_tree(*GetJobDocument()) {
+CRawDataViewer::CRawDataViewer(const JobHandle& job) : CDialogCE(kLayout), m_tree(job) {
   ShowCloseButton();
   OnNotify(kTree, Notification::Select, [this] { UpdateButtons(); });
   OnClick(kFirst, [this] {
@@ -791,9 +792,9 @@ void CRawDataViewer::SelectHit() {
   m_tree.SelectTopNode(m_hits[m_hitPosition]);
 }
 
-void ShowRawDataOfPoint(const CPointRecord& point) {
+void ShowRawDataOfPoint(const JobHandle& job, const CPointRecord& point) {
   // Records behind a point that another screen has open are not to change under it.
-  CRawDataViewer viewer;
+  CRawDataViewer viewer(job);
   viewer.SetAllowEditing(false);
   const CDbId source = point.GetHorizontalSourceId();
   viewer.SetStartRecord(source ? source : point.GetVerticalSourceId());

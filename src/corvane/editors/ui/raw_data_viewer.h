@@ -5,6 +5,7 @@
 
 #include <QTreeView>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/editors/raw_data/raw_data_tree.h"
 #include "framework/ui/dialog.h"
 
@@ -21,7 +22,7 @@ class CPointRecord;
 /// right click.
 class CRawDataTreeCtrl : public QTreeView, public Window {
  public:
-  explicit CRawDataTreeCtrl(const CCorvaneDoc& document);
+  explicit CRawDataTreeCtrl(const JobHandle& job);
   ~CRawDataTreeCtrl() override;
 
   void FillTree();
@@ -78,6 +79,7 @@ class CRawDataTreeCtrl : public QTreeView, public Window {
   /// A text file in the text viewer; a map or web page by the desktop.
   void ShowTextResultsFile(const QString& path);
 
+  JobHandle m_job;
   RawDataTree m_tree;
   std::unique_ptr<Model> m_model;
   std::vector<std::size_t> m_history;
@@ -87,7 +89,7 @@ class CRawDataTreeCtrl : public QTreeView, public Window {
 /// The screen on which the surveyor looks through, searches and corrects the job's raw records.
 class CRawDataViewer : public CDialogCE {
  public:
-  CRawDataViewer();
+  explicit CRawDataViewer(const JobHandle& job);
 
   /// The record to open on; without one the last record is selected.
   void SetStartRecord(const CDbId& record) { m_startRecord = record; }
@@ -122,6 +124,6 @@ class CRawDataViewer : public CDialogCE {
 
 /// The raw data behind a point, only to look at: opened on the record that gives its position, with its name as the
 /// point to search for.
-void ShowRawDataOfPoint(const CPointRecord& point);
+void ShowRawDataOfPoint(const JobHandle& job, const CPointRecord& point);
 
 }  // namespace corvane

@@ -52,7 +52,7 @@ void CCompoundDescriptionControl::PrepareMenu(Menu& menu) {
 }
 
 void CCompoundDescriptionControl::EditDescriptionList() {
-  CEditDescriptionList list(this);
+  CEditDescriptionList list(JobHandle::OpenJob(), this);
   list.DoModal();
   m_edit.SetFocus();
 }

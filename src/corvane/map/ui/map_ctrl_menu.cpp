@@ -586,7 +586,7 @@ void CMapCtrl::EditPoint(CPointRecord& point) {
 
 void CMapCtrl::AddNoteTo(CPointRecord& point) {
   if (RefusedForEditing(point)) return;
-  CRawNote note(point.GetMetaDataId(), this);
+  CRawNote note(JobHandle::OpenJob(), point.GetMetaDataId(), this);
   std::ignore = note.DoModal();
 }
 
