@@ -161,9 +161,9 @@ bool EndsOnFirstPage(ExportFormat format) {
 }
 
 /// Whether feature lines that are still open would be written into the RAW file.
-bool HasOpenLineFeatures() {
+bool HasOpenLineFeatures(CCorvaneDoc& document) {
   OngoingFeaturesList features;
-  if (!GetJobDocument()->RebuildLineworkFromFeatureRecords(features)) return false;
+  if (!document.RebuildLineworkFromFeatureRecords(features)) return false;
   return std::ranges::any_of(features.Features(), [](const auto& feature) { return feature->IsLineOpen(); });
 }
 
@@ -182,8 +182,8 @@ void DeleteFiles(const QStringList& paths) {
 
 /// The RAW file beside a legacy job of the same name, which keeps the job's settings. False, with the wizard left
 /// open, unless both were written.
-bool ExportRawWithLegacyJob(bool featureRecords) {
-  const QString jobPath = ChooseExportFile(LoadResourceString(kLegacyJobFilter), "JOB", /*withJobName=*/true);
+bool ExportRawWithLegacyJob(CCorvaneDoc& document, bool featureRecords) {
+  const QString jobPath = ChooseExportFile(document, LoadResourceString(kLegacyJobFilter), "JOB", /*withJobName=*/true);
   if (jobPath.isEmpty()) return false;
   const QFileInfo chosen(jobPath);
   const QString rawPath = chosen.dir().filePath(chosen.completeBaseName() + ".RAW");
@@ -201,7 +201,7 @@ bool ExportRawWithLegacyJob(bool featureRecords) {
   } else if (!run.converted) {
     MessageBoxTextType(FormatResourceStringValue(kConversionFailed, chosen.fileName()), MessageStyle::Error);
   }
-  bool isWritten = run.converted && !run.cancelled && GetJobDocument()->ExportLegacyJob(jobPath, CSelection());
+  bool isWritten = run.converted && !run.cancelled && document.ExportLegacyJob(jobPath, CSelection());
   if (isWritten && !MoveFileOver(written, rawPath)) {
     MessageBoxTextType(FormatResourceStringValue(kConversionFailed, chosen.fileName()), MessageStyle::Error);
     isWritten = false;
@@ -223,8 +223,8 @@ bool CarriesLines(ExportFormat format) {
   return format == ExportFormat::JobFile || format == ExportFormat::LegacyJob || format == ExportFormat::Drawing;
 }
 
-void SelectLinesOfChosenPoints(CSelection& selection) {
-  for (CRecord* record : GetJobDocument()->GetRecordDatabase().Records(RecordKind::Polyline)) {
+void SelectLinesOfChosenPoints(const CCorvaneDoc& document, CSelection& selection) {
+  for (CRecord* record : document.GetRecordDatabase().Records(RecordKind::Polyline)) {
     CPolyRecord* line = AsPolyline(record);
     if (!line || line->IsTemporaryRecord() || !line->IsPolylineRecord() || line->GetPointCount() == 0) continue;
     bool allChosen = true;
@@ -254,14 +254,15 @@ QString DescribeColumns(std::initializer_list<AsciiField> fields) {
 
 }  // namespace
 
-QString ChooseExportFile(const QString& filter, const QString& extension, bool withJobName) {
-  const QString jobName = QFileInfo(GetJobDocument()->GetJobFilePath()).completeBaseName();
+QString ChooseExportFile(const CCorvaneDoc& document, const QString& filter, const QString& extension,
+                         bool withJobName) {
+  const QString jobName = QFileInfo(document.GetJobFilePath()).completeBaseName();
   CFileDialogCE dialog(/*open=*/false, extension, withJobName ? jobName : QString(),
                        FileDialogFlags::AskBeforeOverwriting | FileDialogFlags::FolderMustExist, filter + "|");
   dialog.m_strInitialFolder = GetExportStartFolder();
   if (dialog.DoModal() != DialogResult::Ok) return {};
   // The job would go on writing into its old file, which would have lost its name, and all that follows would be lost.
-  if (IsSameFile(dialog.GetPathName(), GetJobDocument()->GetJobFilePath())) {
+  if (IsSameFile(dialog.GetPathName(), document.GetJobFilePath())) {
     MessageBoxTextType(FormatResourceStringValue(kIsTheOpenJob, dialog.GetPathName()), MessageStyle::Warning);
     return {};
   }
@@ -300,9 +301,9 @@ void CExportCoordinates::DoDataExchange(CDataExchange& dx) {
   if (m_wizard.m_points.isEmpty()) {
     selection.SelectAllOfKind(lines ? RecordKind::Point | RecordKind::Polyline : RecordKind::Point);
   } else {
-    CPointListIterator points(GetJobDocument()->GetPointDatabase(), m_wizard.m_points);
+    CPointListIterator points(m_wizard.Job().Document().GetPointDatabase(), m_wizard.m_points);
     while (CPointRecord* point = points.NextPoint()) selection.SetSelected(*point, true);
-    if (lines) SelectLinesOfChosenPoints(selection);
+    if (lines) SelectLinesOfChosenPoints(m_wizard.Job().Document(), selection);
   }
   if (selection.GetCount() == 0) FailDataExchange(dx, kNoPointsChosen);
 }
@@ -329,21 +330,23 @@ bool CExportCoordinates::OnWizardFinish() {
     case ExportFormat::ExchangeXml:
       return ExportExchangeXmlFile();
     case ExportFormat::RawWithLegacyJob:
-      return ExportRawWithLegacyJob(/*featureRecords=*/false);
+      return ExportRawWithLegacyJob(m_wizard.Job().Document(), /*featureRecords=*/false);
     default:
       return false;
   }
 }
 
 bool CExportCoordinates::ExportJobFile() {
-  const QString path = ChooseExportFile(LoadResourceString(kJobFilter), "survey", /*withJobName=*/false);
-  if (path.isEmpty() || !GetJobDocument()->ExportJobFile(path, m_wizard.GetSelection())) return false;
+  CCorvaneDoc& document = m_wizard.Job().Document();
+  const QString path = ChooseExportFile(document, LoadResourceString(kJobFilter), "survey", /*withJobName=*/false);
+  if (path.isEmpty() || !document.ExportJobFile(path, m_wizard.GetSelection())) return false;
   SayExported(kPointsAndLinesExported, path);
   return true;
 }
 
 bool CExportCoordinates::ExportExchangeXmlFile() {
-  const QString chosen = ChooseExportFile(LoadResourceString(kExchangeXmlFilter), "QWF", /*withJobName=*/true);
+  const QString chosen =
+      ChooseExportFile(m_wizard.Job().Document(), LoadResourceString(kExchangeXmlFilter), "QWF", /*withJobName=*/true);
   if (chosen.isEmpty()) return false;
   const QFileInfo file(chosen);
   const QString path = file.dir().filePath(file.completeBaseName() + ".QWF");
@@ -375,7 +378,7 @@ PageChoice CExportCoordinates::OnWizardNext() {
   if (m_wizard.m_format == ExportFormat::Drawing) return kDxfPage;
   if (m_wizard.m_format == ExportFormat::XmlData) return kXmlPage;
   if (m_wizard.m_format == ExportFormat::RawWithLegacyJob) {
-    if (HasOpenLineFeatures()) return kRawPage;
+    if (HasOpenLineFeatures(m_wizard.Job().Document())) return kRawPage;
     m_wizard.Finish();
   }
   return kStayOnPage;
@@ -383,7 +386,8 @@ PageChoice CExportCoordinates::OnWizardNext() {
 
 // How a RAW file carries the codes of feature lines.
 
-CExportCoordinatesJobRawSettings::CExportCoordinatesJobRawSettings() : CWizardCEPage(kRawPage) {
+CExportCoordinatesJobRawSettings::CExportCoordinatesJobRawSettings(CExportCoordinatesWizard& wizard)
+    : CWizardCEPage(kRawPage), m_wizard(wizard) {
   OnClick(kCodesOnOwnLines, [this] { ShowExplanation(); });
   OnClick(kCodesAsComment, [this] { ShowExplanation(); });
 }
@@ -408,7 +412,7 @@ void CExportCoordinatesJobRawSettings::ShowExplanation() {
 }
 
 bool CExportCoordinatesJobRawSettings::OnWizardFinish() {
-  return UpdateData() && ExportRawWithLegacyJob(/*featureRecords=*/m_choice == 0);
+  return UpdateData() && ExportRawWithLegacyJob(m_wizard.Job().Document(), /*featureRecords=*/m_choice == 0);
 }
 
 // The ASCII pages.
@@ -488,7 +492,7 @@ bool CAsciiExportColumnSetting::OnWizardFinish() {
   const QString filter = csv           ? LoadResourceString(kCsvFilter)
                          : IsTurkish() ? LoadResourceString(kTextFilter) + LoadResourceString(kTurkishTextFilter)
                                        : LoadResourceString(kTextFilter);
-  const QString path = ChooseExportFile(filter, csv ? "csv" : "txt", /*withJobName=*/true);
+  const QString path = ChooseExportFile(m_wizard.Job().Document(), filter, csv ? "csv" : "txt", /*withJobName=*/true);
   bool cancelled = false;
   if (path.isEmpty() || !WriteAsciiFile(path, options, &m_wizard.GetSelection(), &cancelled)) return false;
   // A cancelled export keeps the lines written before the cancel, which are not all the chosen points.
@@ -528,7 +532,8 @@ bool CExportCoordinatesCr5::IsPageAvailable(bool) {
 
 bool CExportCoordinatesCr5::OnWizardFinish() {
   if (!UpdateData()) return false;
-  const QString path = ChooseExportFile(LoadResourceString(kCr5Filter), "cr5", /*withJobName=*/true);
+  const QString path =
+      ChooseExportFile(m_wizard.Job().Document(), LoadResourceString(kCr5Filter), "cr5", /*withJobName=*/true);
   if (path.isEmpty()) return false;
   CCR5File file;
   file.SetKeepNumbers(m_layout == 0);
@@ -543,7 +548,7 @@ bool CExportCoordinatesCr5::OnWizardFinish() {
 
 // The LandXML file.
 
-CXMLExportSetting::CXMLExportSetting() : CWizardCEPage(kXmlPage) {
+CXMLExportSetting::CXMLExportSetting(CExportCoordinatesWizard& wizard) : CWizardCEPage(kXmlPage), m_wizard(wizard) {
   OnClick(kFilterSwitch, [this] { EnableFilter(); });
   OnClick(kOneLayer, [this] { EnableFilter(); });
 }
@@ -569,15 +574,16 @@ void CXMLExportSetting::EnableFilter() {
 
 bool CXMLExportSetting::OnWizardFinish() {
   if (!UpdateData()) return false;
-  const QString path =
-      ChooseExportFile(LoadResourceString(kXmlFilter) + LoadResourceString(kAllFiles), "xml", /*withJobName=*/true);
+  CCorvaneDoc& document = m_wizard.Job().Document();
+  const QString path = ChooseExportFile(document, LoadResourceString(kXmlFilter) + LoadResourceString(kAllFiles), "xml",
+                                        /*withJobName=*/true);
   if (path.isEmpty()) return false;
   LandXmlWriterOptions options = MakeLandXmlWriterOptions(m_choices, GetJobUnits().distance);
   // A greyed tick makes no parcels.
   if (!m_filterSwitch) options.layerFilter = false;
   CVDataFileSaveXML writer;
   writer.SetWriterOptions(options);
-  if (!writer.Write(path, options.unit, *GetJobDocument())) {
+  if (!writer.Write(path, options.unit, document)) {
     MessageBoxTextType(FormatResourceStringValue(kCannotCreateFile, path), MessageStyle::Error);
     return false;
   }
@@ -619,7 +625,8 @@ void CExportCoordinatesDxf::EnableLabelControls() {
 bool CExportCoordinatesDxf::OnWizardFinish() {
   if (!UpdateData()) return false;
   Memory().drawing = m_options;
-  const QString path = ChooseExportFile(LoadResourceString(kDxfFilter), "dxf", /*withJobName=*/true);
+  const QString path =
+      ChooseExportFile(m_wizard.Job().Document(), LoadResourceString(kDxfFilter), "dxf", /*withJobName=*/true);
   if (path.isEmpty()) return false;
   switch (WriteDrawingFile(path, m_wizard.GetSelection(), m_options)) {
     case DrawingExportResult::Written:
@@ -640,9 +647,10 @@ bool CExportCoordinatesDxf::OnWizardFinish() {
 
 // The wizard.
 
-CExportCoordinatesWizard::CExportCoordinatesWizard()
+CExportCoordinatesWizard::CExportCoordinatesWizard(const JobHandle& job)
     : m_format(FindFormat(Memory().format) ? Memory().format : kFormats[0].format),
-      m_selection(&GetJobDocument()->GetRecordDatabase()) {
+      m_job(job),
+      m_selection(&job.Document().GetRecordDatabase()) {
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButtonOnly();
   AddPage(m_formatPage);

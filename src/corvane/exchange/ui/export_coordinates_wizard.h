@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/layer_row.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/exchange/ascii_export.h"
 #include "corvane/exchange/drawing_export.h"
 #include "corvane/exchange/landxml_options.h"
@@ -10,6 +11,7 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CExportCoordinatesWizard;
 
 /// The kinds of file that the export writes, by the code that the first page remembers.
@@ -101,7 +103,7 @@ class CExportCoordinatesCr5 : public CWizardCEPage {
 /// Whether a RAW file gives feature codes lines of their own, and Finish, which writes it.
 class CExportCoordinatesJobRawSettings : public CWizardCEPage {
  public:
-  CExportCoordinatesJobRawSettings();
+  explicit CExportCoordinatesJobRawSettings(CExportCoordinatesWizard& wizard);
 
   bool IsPageAvailable(bool forward) override;
   bool OnWizardFinish() override;
@@ -113,13 +115,14 @@ class CExportCoordinatesJobRawSettings : public CWizardCEPage {
  private:
   void ShowExplanation();
 
+  CExportCoordinatesWizard& m_wizard;
   int m_choice = 0;  ///< 0 codes on lines of their own, 1 codes as the point's comment
 };
 
 /// Which points a LandXML file holds, and where their descriptions go.
 class CXMLExportSetting : public CWizardCEPage {
  public:
-  CXMLExportSetting();
+  explicit CXMLExportSetting(CExportCoordinatesWizard& wizard);
 
   bool IsPageAvailable(bool forward) override;
   bool OnWizardFinish() override;
@@ -130,6 +133,7 @@ class CXMLExportSetting : public CWizardCEPage {
  private:
   void EnableFilter();
 
+  CExportCoordinatesWizard& m_wizard;
   /// Lets the surveyor tick the parcels of one layer; without it no parcels are written.
   bool m_filterSwitch = true;
   XmlExportChoices m_choices;
@@ -157,9 +161,10 @@ class CExportCoordinatesDxf : public CWizardCEPage {
 /// Exports the open job's points, or all of its data, to another kind of file.
 class CExportCoordinatesWizard : public CWizardCE {
  public:
-  CExportCoordinatesWizard();
+  explicit CExportCoordinatesWizard(const JobHandle& job);
   ~CExportCoordinatesWizard() override;
 
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
   [[nodiscard]] CSelection& GetSelection() { return m_selection; }
   [[nodiscard]] CAsciiExportSetting& GetAsciiSettings() { return m_asciiSettings; }
 
@@ -168,18 +173,20 @@ class CExportCoordinatesWizard : public CWizardCE {
   QString m_points;
 
  private:
+  JobHandle m_job;
   CSelection m_selection;
   CExportCoordinates m_formatPage{*this};
-  CXMLExportSetting m_xmlPage;
+  CXMLExportSetting m_xmlPage{*this};
   CAsciiExportSetting m_asciiSettings{*this};
   CAsciiExportColumnSetting m_asciiColumns{*this};
   CExportCoordinatesCr5 m_cr5Page{*this};
-  CExportCoordinatesJobRawSettings m_rawPage;
+  CExportCoordinatesJobRawSettings m_rawPage{*this};
   CExportCoordinatesDxf m_dxfPage{*this};
 };
 
 /// Chooses the file to export to, from files of the filter's pairs ("Text files|*.txt|"), starting in the last export
 /// folder; empty when the surveyor cancels.
-[[nodiscard]] QString ChooseExportFile(const QString& filter, const QString& extension, bool withJobName);
+[[nodiscard]] QString ChooseExportFile(const CCorvaneDoc& document, const QString& filter, const QString& extension,
+                                       bool withJobName);
 
 }  // namespace corvane
