@@ -5,6 +5,8 @@
 #include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/curves/ui/curve_commands.h"
 #include "corvane/document/ui/document_commands.h"
+#include "corvane/editors/note_history.h"
+#include "corvane/editors/remembered_editor_screens.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/exchange/data_output_echo.h"
 #include "corvane/exchange/exchange_file_readers.h"
@@ -20,6 +22,7 @@
 #include "corvane/levelling/remembered_levelling.h"
 #include "corvane/levelling/ui/levelling_commands.h"
 #include "corvane/map/basemaps/job_basemap_store.h"
+#include "corvane/map/remembered_map_mode.h"
 #include "corvane/map/ui/map_commands.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/ui/road_commands.h"
@@ -32,6 +35,7 @@
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/wizard/design_points.h"
 #include "corvane/surfaces/job_surfaces.h"
+#include "corvane/surfaces/remembered_surface_scan.h"
 #include "corvane/surfaces/ui/surface_commands.h"
 
 namespace corvane {
@@ -44,9 +48,13 @@ void RegisterAreaCompanions() {
   JobReferenceStations::Register();
   GpsAssistJobReset::Register();
   JobDesignPoints::Register();
+  JobNoteHistory::Register();
   RememberStillPictures();
   RememberCalculatorAngleMode();
   RememberAsciiLayout();
+  RememberSurfaceScan();
+  RememberEditorScreens();
+  RememberMapSurveyMode();
   RememberGnssValues();
   RememberSetupChoices();
   RememberRoutineValues();

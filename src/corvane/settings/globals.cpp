@@ -16,7 +16,6 @@ namespace corvane {
 namespace {
 
 constexpr TextId kAutonomousLayer{1801};
-constexpr TextId kScanDescription{4708};
 
 struct LayerMemory {
   QString LayerNames::*name;
@@ -48,20 +47,17 @@ void CGlobals::InitStrings() {
   m_layers.gnssAutonomous = LoadResourceString(kAutonomousLayer);
   m_layers.gnssData.clear();
   m_layers.gnssStakeout.clear();
-  m_surfaceScan.description = LoadResourceString(kScanDescription);
 }
 
 void CGlobals::ResetForNewJob() {
   m_codes.quickCodeSection.clear();
   m_codes.quickFeatureSection.clear();
 
-  m_screens.mainMapInSurveyMode = false;
   m_lastShotStation.clear();
   m_featureCodeInfos.clear();
   m_lastPointListName.clear();
 
   ForgetRememberedJobValues();
-  m_noteHistory.Load();
   Load();
 }
 

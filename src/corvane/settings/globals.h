@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "corvane/jobdata/feature_code_info.h"
-#include "corvane/jobdata/notes/note_records.h"
 #include "corvane/jobdata/road_in_force.h"
 #include "corvane/settings/globals_groups.h"
 #include "corvane/setup/rep_set.h"
@@ -78,11 +77,8 @@ class CGlobals {
   LayerNames m_layers;
   HousekeepingValues m_housekeeping;
   StakingValues m_staking;
-  SurfaceScanValues m_surfaceScan;
   ProjectionValues m_projection;
   ScreenValues m_screens;
-
-  CNoteRecords m_noteHistory;  ///< Read for each job; the note screen saves it after each change.
 
   // For this run only.
   QString m_currentPointName;  ///< Offered for the next stored point, or the first free name after it.

@@ -124,28 +124,6 @@ struct OffsetStakeValues {
   double autoAdvanceEnd = kUnset;
 };
 
-struct SurfaceScanValues {
-  int method = 0;
-  QString description;
-  double minTargetRange = 3.048;
-  double maxTargetRange = 152.4;
-  int maxTimeOnShots = 60;
-  double horizontalAngleInterval = 1.0;
-  double verticalAngleInterval = 1.0;
-  double horizontalDistanceInterval = 0.1;
-  double verticalDistanceInterval = 0.1;
-  bool storePoints = false;
-  QString planePoint1;  ///< The points that bound a scan by distance.
-  QString planePoint2;
-  QString planePoint3;
-  QString cornerPoint1;  ///< The points that bound a scan by angle.
-  QString cornerPoint2;
-  double horizontalAngle1 = kPi;
-  double zenithAngle1 = kHalfPi;
-  double horizontalAngle2 = kPi + 0.01;
-  double zenithAngle2 = kHalfPi + 0.01;
-};
-
 struct ProjectionValues {
   int horizontalMode = 0;
   int verticalMode = 0;
@@ -156,14 +134,9 @@ struct ProjectionValues {
 
 /// What single screens and input rows were last set to.
 struct ScreenValues {
-  int noteSortOrder = 0;
-  int noteTab = 0;
   double selectDistanceMetres = 0.01;
   double selectDistanceFeet = 0.03;  ///< Feet.
   int metricFeetPreference = 0;
-  bool mainMapInSurveyMode = false;
-  int lastSearchType = 1;
-  int pointFilterType = 0;
 };
 
 }  // namespace corvane

@@ -71,28 +71,6 @@ void Exchange(const ProfileSection& section, StakingValues& values) {
   section.Exchange("StakeMapMode", values.mapMode);
 }
 
-void Exchange(const ProfileSection& section, SurfaceScanValues& values) {
-  section.Exchange("iSurfaceScanMethod", values.method);
-  section.Exchange("sSurfaceScanDescription", values.description);
-  section.Exchange("dSurfaceScanMinTargetRange", values.minTargetRange);
-  section.Exchange("dSurfaceScanMaxTargetRange", values.maxTargetRange);
-  section.Exchange("iSurfaceScanMaxTimeOnShots", values.maxTimeOnShots);
-  section.Exchange("dSurfaceScanHorizAngleInterval", values.horizontalAngleInterval);
-  section.Exchange("dSurfaceScanVertAngleInterval", values.verticalAngleInterval);
-  section.Exchange("dSurfaceScanHorizDistInterval", values.horizontalDistanceInterval);
-  section.Exchange("dSurfaceScanVertDistInterval", values.verticalDistanceInterval);
-  section.Exchange("iSurfaceScanStorePtsChecked", values.storePoints);
-  section.Exchange("iSurfaceScanDistStrPoint1", values.planePoint1);
-  section.Exchange("iSurfaceScanDistStrPoint2", values.planePoint2);
-  section.Exchange("iSurfaceScanDistStrPoint3", values.planePoint3);
-  section.Exchange("iSurfaceScanAngleStrPoint1", values.cornerPoint1);
-  section.Exchange("iSurfaceScanAngleStrPoint2", values.cornerPoint2);
-  section.Exchange("iSurfaceScanAngleHA1", values.horizontalAngle1);
-  section.Exchange("iSurfaceScanAngleZA1", values.zenithAngle1);
-  section.Exchange("iSurfaceScanAngleHA2", values.horizontalAngle2);
-  section.Exchange("iSurfaceScanAngleZA2", values.zenithAngle2);
-}
-
 void Exchange(const ProfileSection& section, ProjectionValues& values) {
   section.Exchange("HorizontalProjectionMode", values.horizontalMode);
   section.Exchange("VerticalProjectionMode", values.verticalMode);
@@ -102,14 +80,9 @@ void Exchange(const ProfileSection& section, ProjectionValues& values) {
 }
 
 void Exchange(const ProfileSection& section, ScreenValues& values) {
-  section.Exchange("NoteRecordSortOrder", values.noteSortOrder);
-  section.Exchange("NoteTabOrder", values.noteTab);
   section.Exchange("SelectByDistanceInitValueInMeter", values.selectDistanceMetres);
   section.Exchange("SelectByDistanceInitValueInFeet", values.selectDistanceFeet);
   section.Exchange("ForMetricFeetPreference", values.metricFeetPreference);
-  section.Exchange("MainMapInSurveyMode", values.mainMapInSurveyMode);
-  section.Exchange("LastSearchType", values.lastSearchType);
-  section.Exchange("PointFilterType", values.pointFilterType);
 }
 
 }  // namespace
@@ -119,8 +92,7 @@ void CGlobals::LoadSave(bool save) {
   const ProfileSection section = profile.Section(kGlobalsSection);
   const auto exchange = [&section](auto&... groups) { (Exchange(section, groups), ...); };
 
-  exchange(m_codes, m_bluetooth, m_featureCollection, m_layers, m_housekeeping, m_staking, m_surfaceScan, m_projection,
-           m_screens);
+  exchange(m_codes, m_bluetooth, m_featureCollection, m_layers, m_housekeeping, m_staking, m_projection, m_screens);
   ExchangeRememberedValues(section);
   if (save) return;
 

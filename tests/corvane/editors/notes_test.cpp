@@ -1,3 +1,4 @@
+#include "corvane/editors/note_history.h"
 #include "corvane/editors/raw_data/raw_data_tree.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
@@ -43,8 +44,7 @@ class Notes : public testing::Test {
  protected:
   void SetUp() override {
     RegisterEditorCommands(commands);
-    GetGlobals().m_noteHistory.Load();
-    GetGlobals().m_screens.noteTab = 0;
+    GetNoteHistory(job).Load();
   }
 
   [[nodiscard]] std::vector<const CSurveyFileRecordNote*> UserNotes() const {
@@ -67,8 +67,8 @@ class Notes : public testing::Test {
     EXPECT_TRUE(commands.Run(kRawDataCommand));
   }
 
-  [[nodiscard]] static int CountOf(const QString& text) {
-    for (const NoteHistoryEntry& entry : GetGlobals().m_noteHistory.Entries()) {
+  [[nodiscard]] int CountOf(const QString& text) const {
+    for (const NoteHistoryEntry& entry : GetNoteHistory(job).Entries()) {
       if (entry.text.compare(text, Qt::CaseInsensitive) == 0) return entry.count;
     }
     return 0;
@@ -113,9 +113,9 @@ TEST_F(Notes, StoresEachNoteAndKeepsTheHistoryWrittenAsItGoes) {
   EXPECT_EQ(listed.filter("beg").size(), 1) << listed.join('\n').toStdString();
 
   // Read back as another job would: the history has what was stored, in its first capitals, but no quick code.
-  GetGlobals().m_noteHistory.Load();
+  GetNoteHistory(job).Load();
   EXPECT_EQ(CountOf("Pin bent"), 2);
-  EXPECT_EQ(GetGlobals().m_noteHistory.Entries().front().text, "Pin bent");
+  EXPECT_EQ(GetNoteHistory(job).Entries().front().text, "Pin bent");
   EXPECT_EQ(CountOf("beg"), 0);
 }
 
@@ -176,12 +176,12 @@ TEST_F(Notes, ANoteThatTheJobCannotTakeIsSaidSoAndStaysInTheField) {
     surveyor.Cancel();
   });
   EXPECT_TRUE(UserNotes().empty());
-  GetGlobals().m_noteHistory.Load();
+  GetNoteHistory(job).Load();
   EXPECT_EQ(CountOf("Pin bent"), 0);
 }
 
 TEST_F(Notes, QuickCodesGoInAtTheCaretAndAPastNoteReplacesWhatBeganIt) {
-  GetGlobals().m_noteHistory.Add("Fence corner");
+  GetNoteHistory(job).Add("Fence corner");
   AddNote([&] {
     surveyor.Type(kNote, "Stake ");
     surveyor.Click(kBeginCode);

@@ -12,6 +12,7 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/map/map_view_state.h"
+#include "corvane/map/remembered_map_mode.h"
 #include "corvane/map/ui/map_commands.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -157,7 +158,7 @@ class MapScreenSurvey : public FreshSettings {
 };
 
 TEST_F(MapScreenSurvey, MeasuresAndStoresThePointNamedInItsSurveyRow) {
-  GetGlobals().m_screens.mainMapInSurveyMode = false;
+  RememberedMapSurveyMode() = false;
   instrument.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 20});
   GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
   test::Surveyor surveyor;
@@ -210,7 +211,7 @@ bool FastMeasuring() {
 TEST_F(MapScreenSurvey, ADialogOverTheScreenPausesTheTrackingAndLeavesAFreeNameInTheRow) {
   instrument.SetCaps(instruments::InstCaps::Tracks);
   instrument.SetCaps(instruments::InstCaps::AutoLock);
-  GetGlobals().m_screens.mainMapInSurveyMode = true;
+  RememberedMapSurveyMode() = true;
   test::Surveyor surveyor;
   OnTheMapScreen(surveyor, [&] {
     CViewMap& screen = MapScreen(surveyor);
@@ -251,7 +252,7 @@ TEST(MapScreen, TheLaserPointsOnlyAtAPointToBeMeasured) {
   } laser;
   SetDialogHooks(&laser);
   StationJob job;
-  GetGlobals().m_screens.mainMapInSurveyMode = true;
+  RememberedMapSurveyMode() = true;
   test::Surveyor surveyor;
   OnTheMapScreen(surveyor, [&] {
     surveyor.Click(kIdLaserPointer);
@@ -278,7 +279,7 @@ TEST_F(MapScreenSurvey, ALineCodeInTheSurveyRowStoresItsAttributesWithThePoint) 
   GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
   GetSettings().m_features.useKdlInsteadOfDesc = true;
   instrument.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 20});
-  GetGlobals().m_screens.mainMapInSurveyMode = true;
+  RememberedMapSurveyMode() = true;
   test::Surveyor surveyor;
   OnTheMapScreen(surveyor, [&] {
     surveyor.Type(kSurveyName, "10");
@@ -302,7 +303,7 @@ class MapMenuPoint : public FreshSettings {
  protected:
   MapMenuPoint() {
     job.AddPoint("1", {1000, 1000, 10});
-    GetGlobals().m_screens.mainMapInSurveyMode = true;
+    RememberedMapSurveyMode() = true;
   }
 
   /// The point added with the text typed in the survey row.
@@ -372,7 +373,7 @@ int TopOfStatusLines(CMapCtrl& map) {
 
 // The outermost points sit where the labels and the status lines would hide them at the map's edge.
 TEST_F(MapScreenSurvey, ZoomToExtentsShowsEveryPointWithItsLabelClearOfTheEdgesAndTheStatusLines) {
-  GetGlobals().m_screens.mainMapInSurveyMode = true;
+  RememberedMapSurveyMode() = true;
   job.AddPoint("BM1", {900, 950, 10});
   job.AddPoint("CTRL2", {1100, 1080, 10});
   job.AddPoint("3", {1050, 900, 10});
@@ -409,7 +410,7 @@ TEST_F(MapScreenSurvey, ZoomToExtentsShowsEveryPointWithItsLabelClearOfTheEdgesA
 // Every tool of the strip stays in reach on a small screen: on the strip, within the map, or behind its "more" tool.
 TEST_F(MapScreenSurvey, EveryToolOfTheStripIsInReachAtEverySize) {
   for (const bool surveyMode : {true, false}) {
-    GetGlobals().m_screens.mainMapInSurveyMode = surveyMode;
+    RememberedMapSurveyMode() = surveyMode;
     test::Surveyor surveyor;
     OnTheMapScreen(surveyor, [&] {
       CMapCtrl& map = MapScreen(surveyor).GetMap();
@@ -456,7 +457,7 @@ TEST_F(MapScreenSurvey, EveryToolOfTheStripIsInReachAtEverySize) {
 
 // The strip's tools, the one that offers those left over among them, go with the map when its screen closes.
 TEST_F(MapScreenSurvey, TheToolsGoWithTheMapScreen) {
-  GetGlobals().m_screens.mainMapInSurveyMode = false;
+  RememberedMapSurveyMode() = false;
   GetMapViewState().snapping = true;  // as a map before left it
   test::Surveyor surveyor;
   std::vector<QPointer<QAbstractButton>> tools;

@@ -11,6 +11,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/surfaces/remembered_surface_scan.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/instruments.h"
@@ -70,7 +71,6 @@ class SurfaceScanWizard : public testing::Test {
         return across > 0 ? std::optional(across / std::sin(seen.m_zenith)) : std::nullopt;
       };
     });
-    GetGlobals().m_surfaceScan = {};
     GetGlobals().m_layers.surfaceScan = "Wall";
     RegisterRoboticCommands(commands);
   }
@@ -382,8 +382,8 @@ TEST_F(SurfaceScanWizard, TheSettingsShowTheRangesInFeetAndRefuseAMaximumNotAbov
     surveyor.Cancel();
   });
   GetSettings().SetSurveyUnits(DistanceUnit::Metres);
-  EXPECT_NEAR(GetGlobals().m_surfaceScan.minTargetRange, 6.096, 1e-9);
-  EXPECT_NEAR(GetGlobals().m_surfaceScan.maxTargetRange, 9.144, 1e-9);
+  EXPECT_NEAR(RememberedSurfaceScan().minTargetRange, 6.096, 1e-9);
+  EXPECT_NEAR(RememberedSurfaceScan().maxTargetRange, 9.144, 1e-9);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/map/remembered_map_mode.h"
 #include "corvane/map/ui/map_commands.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -201,7 +202,7 @@ TEST_F(TraverseSideshotPrompt, TheTargetsAreManagedFromTheTargetRowOnlyWhereTheC
 
   // The map's survey tool bar sets up the target, and may manage the targets. The map screen remembers for the run
   // whether it was left in survey mode; here it opens without, so that switching it on shows its tip.
-  GetGlobals().m_screens.mainMapInSurveyMode = false;
+  RememberedMapSurveyMode() = false;
   constexpr ControlId kMapCommand{101};
   constexpr DialogId kMapScreen{146};
   constexpr ControlId kSurveyMode{3819};

@@ -5,12 +5,12 @@
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/new_point_defaults.h"
+#include "corvane/editors/remembered_editor_screens.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/edit_points_dialog.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
-#include "corvane/settings/globals.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/buttons.h"
 #include "framework/ui/controls/combo_box.h"
@@ -97,10 +97,10 @@ void CEditCoordinateFileDlg::OnInitDialog() {
   SetWindowText(LoadResourceString(kTitle));
   auto& filter = Item<CCustomComboBox>(kFilter);
   for (const TextId text : kFilterTexts) filter.AddString(text);
-  const int remembered = GetGlobals().m_screens.pointFilterType;
+  const int remembered = RememberedEditorScreens().pointFilterType;
   const bool known = remembered >= 0 && remembered < static_cast<int>(kFilterTexts.size());
   filter.SetCurSel(known ? remembered : 0);
-  m_searchBy = static_cast<PointSearch>(GetGlobals().m_screens.lastSearchType);
+  m_searchBy = static_cast<PointSearch>(RememberedEditorScreens().lastSearchType);
 
   m_points.Fill(m_job.Document(), static_cast<PointListFilter>(filter.GetCurSel()));
   m_list.Setup(nullptr, &m_points.Points());
@@ -168,7 +168,7 @@ void CEditCoordinateFileDlg::UpdateButtons() {
 
 void CEditCoordinateFileDlg::OnFilterChosen() {
   const int filter = Item<CCustomComboBox>(kFilter).GetCurSel();
-  GetGlobals().m_screens.pointFilterType = filter;
+  RememberedEditorScreens().pointFilterType = filter;
   m_points.Fill(m_job.Document(), static_cast<PointListFilter>(filter));
   m_list.UpdateItemCount();
   m_list.ClearSelection();
@@ -185,7 +185,7 @@ void CEditCoordinateFileDlg::OnFind() {
   m_searchText = prompter.m_strText;
   if (m_searchBy == PointSearch::Description) m_searchText = m_searchText.toUpper();
   texts[static_cast<std::size_t>(m_searchBy)] = m_searchText;
-  GetGlobals().m_screens.lastSearchType = static_cast<int>(m_searchBy);
+  RememberedEditorScreens().lastSearchType = static_cast<int>(m_searchBy);
 
   if (m_searchBy != PointSearch::Name) return OnFindNext();
   EnableDlgItem(kFindNext, false);

@@ -6,8 +6,8 @@
 #include <QObject>
 
 #include "corvane/document/job_document.h"
+#include "corvane/editors/remembered_editor_screens.h"
 #include "corvane/exchange/data_output_senders.h"
-#include "corvane/settings/globals.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
@@ -52,14 +52,10 @@ constexpr std::array kSortTexts{TextId{4989}, TextId{4991}, TextId{4992}, TextId
 
 enum class HistoryOrder { TextUp = 0, TextDown = 1, Newest = 2, MostUsed = 3 };
 
-CNoteRecords& History() {
-  return GetGlobals().m_noteHistory;
-}
-
 /// The history is written at once, so that opening another job, which reads it again, loses nothing.
-void SaveHistory() {
+void SaveHistory(const CNoteRecords& history) {
   // The history is a convenience beside the job, which holds the note itself.
-  std::ignore = History().Save();
+  std::ignore = history.Save();
 }
 
 void SaveCodes(const CNoteCodes& codes) {
@@ -163,7 +159,7 @@ void CRawNoteCodeTab::OnReset() {
 
 CRawNoteHistoryTab::CRawNoteHistoryTab(CRawNote& owner) : CEasyTabPage(kHistoryLayout), m_owner(owner) {
   OnSelect(kSortOrder, [this] {
-    GetGlobals().m_screens.noteSortOrder = Item<CCustomComboBox>(kSortOrder).GetCurSel();
+    RememberedEditorScreens().noteSortOrder = Item<CCustomComboBox>(kSortOrder).GetCurSel();
     Fill();
     SelectMatchingEntry(m_owner.GetNoteText());
   });
@@ -182,7 +178,7 @@ void CRawNoteHistoryTab::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
   auto& order = Item<CCustomComboBox>(kSortOrder);
   for (const TextId text : kSortTexts) order.AddString(text);
-  const int remembered = GetGlobals().m_screens.noteSortOrder;
+  const int remembered = RememberedEditorScreens().noteSortOrder;
   order.SetCurSel(remembered >= 0 && remembered < static_cast<int>(kSortTexts.size()) ? remembered : 0);
   Fill();
 }
@@ -190,22 +186,22 @@ void CRawNoteHistoryTab::OnInitDialog() {
 void CRawNoteHistoryTab::SortHistory() {
   switch (static_cast<HistoryOrder>(Item<CCustomComboBox>(kSortOrder).GetCurSel())) {
     case HistoryOrder::TextDown:
-      return History().SortByText(false);
+      return m_owner.History().SortByText(false);
     case HistoryOrder::Newest:
-      return History().SortByDate();
+      return m_owner.History().SortByDate();
     case HistoryOrder::MostUsed:
-      return History().SortByCount();
+      return m_owner.History().SortByCount();
     case HistoryOrder::TextUp:
       break;
   }
-  History().SortByText(true);
+  m_owner.History().SortByText(true);
 }
 
 void CRawNoteHistoryTab::Fill() {
   SortHistory();
   auto& list = Item<CEasyListCtrl>(kHistory);
   list.DeleteAllItems();
-  for (const NoteHistoryEntry& entry : History().Entries()) {
+  for (const NoteHistoryEntry& entry : m_owner.History().Entries()) {
     if (!entry.text.isEmpty()) list.AddRow({entry.text});
   }
   EnableButtons(false);
@@ -249,8 +245,8 @@ void CRawNoteHistoryTab::OnUse() {
 void CRawNoteHistoryTab::OnRemove() {
   const QString text = SelectedText();
   if (text.isEmpty()) return PlayFeedbackSound(FeedbackSound::Error);
-  History().Remove(text);
-  SaveHistory();
+  m_owner.History().Remove(text);
+  SaveHistory(m_owner.History());
   Fill();
   SelectMatchingEntry(m_owner.GetNoteText());
   EnableButtons(false);
@@ -264,7 +260,7 @@ CRawNote::CRawNote(const JobHandle& job, const CDbId& record, Window* owner)
   OnClick(kStore, [this] { OnStore(); });
   OnChange(kNote, [this] { OnNoteChanged(); });
   OnNotify(kNote, Notification::SetFocus, [this] { m_historyPage.ClearSelection(); });
-  int& tab = GetGlobals().m_screens.noteTab;
+  int& tab = RememberedEditorScreens().noteTab;
   if (tab != 0 && tab != 1) tab = 0;
 }
 
@@ -282,7 +278,7 @@ void CRawNote::OnInitDialog() {
   m_tabs.AddPage(LoadResourceString(kCodesTab), m_codePage);
   m_tabs.AddPage(LoadResourceString(kHistoryTab), m_historyPage);
   Refresh();
-  if (GetGlobals().m_screens.noteTab == 1) m_tabs.SetActivePage(1);
+  if (RememberedEditorScreens().noteTab == 1) m_tabs.SetActivePage(1);
   SetStartControl(kNote);
 }
 
@@ -297,7 +293,7 @@ void CRawNote::OnDialogShown() {
 }
 
 void CRawNote::OnDestroy() {
-  GetGlobals().m_screens.noteTab = IsHistoryShown() ? 1 : 0;
+  RememberedEditorScreens().noteTab = IsHistoryShown() ? 1 : 0;
   CDialogCE::OnDestroy();
 }
 
@@ -318,7 +314,7 @@ void CRawNote::Refresh() {
     History().Remove(code.text);
     removed = removed || History().Entries().size() != before;
   }
-  if (removed) SaveHistory();
+  if (removed) SaveHistory(History());
   m_historyPage.Fill();
   m_historyPage.SelectMatchingEntry(GetNoteText());
 }
@@ -365,7 +361,7 @@ void CRawNote::OnStore() {
   note.selectAll();
   if (!m_codePage.IsQuickCode(text)) {
     History().Add(text);
-    SaveHistory();
+    SaveHistory(History());
   }
   Refresh();
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "corvane/document/job_handle.h"
+#include "corvane/editors/note_history.h"
 #include "corvane/jobdata/notes/note_codes.h"
 #include "corvane/namespace.h"
 #include "framework/ui/easy_tab.h"
@@ -91,6 +92,7 @@ class CRawNote : public CDialogCE {
   void OnStore();
   void OnNoteChanged();
   [[nodiscard]] bool IsHistoryShown() const;
+  [[nodiscard]] CNoteRecords& History() const { return GetNoteHistory(m_job.Document()); }
 
   JobHandle m_job;
   CDbId m_record;

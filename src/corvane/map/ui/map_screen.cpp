@@ -32,6 +32,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/map/pick_mask.h"
+#include "corvane/map/remembered_map_mode.h"
 #include "corvane/map/ui/map_tools.h"
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
@@ -147,7 +148,7 @@ class CViewMap::TrackingPause {
 CViewMap::CViewMap()
     : CDialogCE(kLayout),
       m_map(this),
-      m_surveyMode(GetGlobals().m_screens.mainMapInSurveyMode),
+      m_surveyMode(RememberedMapSurveyMode()),
       m_surveyRow(GetNextFreePointName(GetJobDocument() ? GetJobDocument()->GetLastAddedPointName() : QString())) {
   ShowCloseButton();
   if (SurveySettingsPages(GetSettings().m_general.operatingMode)) {
@@ -201,7 +202,7 @@ CViewMap::CViewMap()
 }
 
 CViewMap::~CViewMap() {
-  GetGlobals().m_screens.mainMapInSurveyMode = m_surveyMode;
+  RememberedMapSurveyMode() = m_surveyMode;
 }
 
 void CViewMap::DoDataExchange(CDataExchange& dx) {

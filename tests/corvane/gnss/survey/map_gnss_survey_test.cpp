@@ -1,6 +1,7 @@
 #include "corvane/document/gnss_observation.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/map/remembered_map_mode.h"
 #include "corvane/map/ui/map_commands.h"
 #include "gnss_survey_fixture.h"
 
@@ -20,7 +21,7 @@ const ::test::ControlPath kStorePosition{ControlId{536}, ControlId{33264}};
 using MapGnssSurvey = GnssSurvey;
 
 TEST_F(MapGnssSurvey, TheMapOccupiesThePointOfItsSurveyRowAndStoresWhereTheRoverStands) {
-  GetGlobals().m_screens.mainMapInSurveyMode = false;
+  RememberedMapSurveyMode() = false;
   GetSettings().m_surveying.activeMapEnterButtonTopoShot = true;
   CommandTable commands;
   RegisterMapCommands(commands);

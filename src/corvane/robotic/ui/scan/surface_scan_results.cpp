@@ -6,7 +6,7 @@
 #include "corvane/robotic/scan/surface_scan_data_manager.h"
 #include "corvane/robotic/ui/link_recovery.h"
 #include "corvane/robotic/ui/scan/surface_scan_wizard.h"
-#include "corvane/settings/globals.h"
+#include "corvane/surfaces/remembered_surface_scan.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/instruments.h"
 #include "platform/text/format.h"
@@ -67,12 +67,12 @@ CSurfaceScanResultsTab::CSurfaceScanResultsTab(CSurfaceScanResults& results)
 
 void CSurfaceScanResultsTab::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
-  ShowDlgItem(kPause, GetGlobals().m_surfaceScan.storePoints);
+  ShowDlgItem(kPause, RememberedSurfaceScan().storePoints);
 }
 
 bool CSurfaceScanResultsTab::Refresh() {
   CSurfaceScanDataManager& state = m_results.GetState();
-  const bool storing = GetGlobals().m_surfaceScan.storePoints;
+  const bool storing = RememberedSurfaceScan().storePoints;
   const int total = state.m_columns * state.m_rows;
   const ScanProgress progress = ScanProgress::Read(state, ScanTimings::Program().EstimateSeconds(total, storing));
   // Without storing, a pause would gain nothing.

@@ -23,6 +23,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/target_selection.h"
+#include "corvane/surfaces/remembered_surface_scan.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/cancel_dialog.h"
 #include "framework/ui/message_box.h"
@@ -127,7 +128,7 @@ StakeStation Station() {
 }
 
 std::chrono::seconds ShotLimit() {
-  return std::chrono::seconds(GetGlobals().m_surfaceScan.maxTimeOnShots);
+  return std::chrono::seconds(RememberedSurfaceScan().maxTimeOnShots);
 }
 
 /// Waits while the dialog is open and the instrument busy; false when the dialog was closed.
@@ -238,7 +239,7 @@ bool CheckScanningInstrument() {
 // The angles tab.
 
 CSurfaceScanSetupAngle::CSurfaceScanSetupAngle(CSurfaceScanSetup& setup) : CEasyTabPage(kAngleLayout), m_setup(setup) {
-  const SurfaceScanValues& values = GetGlobals().m_surfaceScan;
+  const SurfaceScanValues& values = RememberedSurfaceScan();
   m_area.horizontalInterval = values.horizontalAngleInterval;
   m_area.verticalInterval = values.verticalAngleInterval;
   m_area.corners[0].pointName = values.cornerPoint1;
@@ -395,7 +396,7 @@ void CSurfaceScanSetupAngle::CheckScanSpacing() {
 // The distances tab.
 
 CSurfaceScanSetupDis::CSurfaceScanSetupDis(CSurfaceScanSetup& setup) : CEasyTabPage(kDistanceLayout), m_setup(setup) {
-  const SurfaceScanValues& values = GetGlobals().m_surfaceScan;
+  const SurfaceScanValues& values = RememberedSurfaceScan();
   m_area.horizontalInterval = values.horizontalDistanceInterval;
   m_area.verticalInterval = values.verticalDistanceInterval;
   m_area.pointNames = {values.planePoint1, values.planePoint2, values.planePoint3};
@@ -523,14 +524,14 @@ void CSurfaceScanSetupDis::CheckScanSpacing() {
 CSurfaceScanSetup::CSurfaceScanSetup(CSurfaceScanWizard& wizard, CSurfaceScanDataManager& state)
     : CWizardCEPage(kLayout), m_wizard(wizard), m_state(state), m_angleTab(*this), m_distanceTab(*this) {
   ShowSettingsButton();
-  m_methodIndex = GetGlobals().m_surfaceScan.method == static_cast<int>(ScanMethod::ByAngles) ? 1 : 0;
+  m_methodIndex = RememberedSurfaceScan().method == static_cast<int>(ScanMethod::ByAngles) ? 1 : 0;
   OnSelect(kMethod, [this] { OnMethodChosen(); });
   OnClick(kSpacingCheck, [this] { RunCheck(false); });
   OnClick(kExtentsCheck, [this] { RunCheck(true); });
 }
 
 CSurfaceScanSetup::~CSurfaceScanSetup() {
-  SurfaceScanValues& values = GetGlobals().m_surfaceScan;
+  SurfaceScanValues& values = RememberedSurfaceScan();
   values.method = m_methodIndex;
   values.horizontalAngleInterval = m_angleTab.m_area.horizontalInterval;
   values.verticalAngleInterval = m_angleTab.m_area.verticalInterval;
@@ -605,7 +606,7 @@ PageChoice CSurfaceScanSetup::OnWizardNext() {
   const int points = prepared->sequence.Count();
   const QString count =
       FormatResourceStringValue(kCountText, points, prepared->sequence.Rows(), prepared->sequence.Columns());
-  const bool storing = GetGlobals().m_surfaceScan.storePoints;
+  const bool storing = RememberedSurfaceScan().storePoints;
   stats.ShowPlan(prepared->areaText, count,
                  FormatScanDuration(ScanTimings::Program().EstimateSeconds(points, storing)));
   return kAdjacentPage;

@@ -11,6 +11,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/surfaces/remembered_surface_scan.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/cancel_dialog.h"
 #include "instruments/instruments.h"
@@ -41,7 +42,7 @@ constexpr TextId kNoStatus{2474};
 }  // namespace
 
 CSurfaceScanStats::CSurfaceScanStats(CSurfaceScanWizard& wizard, CSurfaceScanDataManager& state)
-    : CWizardCEPage(kLayout), m_wizard(wizard), m_state(state), m_store(GetGlobals().m_surfaceScan.storePoints) {
+    : CWizardCEPage(kLayout), m_wizard(wizard), m_state(state), m_store(RememberedSurfaceScan().storePoints) {
   m_status = iGetStatusContinuous(iGetInstrument()).m_status;
   if (m_status.isEmpty()) m_status = LoadResourceString(kNoStatus);
 }
@@ -65,7 +66,7 @@ void CSurfaceScanStats::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kInstrumentStatus, m_status);
   DDX_Text(dx, kProgress, m_progress);
   DDX_CompoundStorePoint(dx, kStorePoint, m_storePointRow, m_storePointName, m_store);
-  GetGlobals().m_surfaceScan.storePoints = m_store;
+  RememberedSurfaceScan().storePoints = m_store;
 }
 
 void CSurfaceScanStats::OnInitDialog() {
@@ -147,7 +148,7 @@ bool CSurfaceScanStats::DrawPreview(const PreparedScan& scan) {
 
 void CSurfaceScanStats::StartScan(PreparedScan scan) {
   m_state.ResetAllEvents();
-  const SurfaceScanValues& values = GetGlobals().m_surfaceScan;
+  const SurfaceScanValues& values = RememberedSurfaceScan();
   const ScanWorkerSettings settings{.shotLimit = std::chrono::seconds(values.maxTimeOnShots),
                                     .minimumRange = values.minTargetRange,
                                     .maximumRange = values.maxTargetRange,

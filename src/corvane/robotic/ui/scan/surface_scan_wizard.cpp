@@ -9,6 +9,7 @@
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/settings/globals.h"
+#include "corvane/surfaces/remembered_surface_scan.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
@@ -66,7 +67,7 @@ void MakeScanLayerDefault() {
 
 CSurfaceScanSettings::CSurfaceScanSettings(Window* owner) : CDialogCE(kSettingsLayout, owner) {
   ShowOkCancelButtons();
-  const SurfaceScanValues& values = GetGlobals().m_surfaceScan;
+  const SurfaceScanValues& values = RememberedSurfaceScan();
   m_description = values.description;
   m_timeLimit = values.maxTimeOnShots;
   m_minimumRange = MetersToDisplayDistance(values.minTargetRange);
@@ -101,7 +102,7 @@ void CSurfaceScanSettings::DoDataExchange(CDataExchange& dx) {
 
 void CSurfaceScanSettings::OnOK() {
   if (!UpdateData()) return;
-  SurfaceScanValues& values = GetGlobals().m_surfaceScan;
+  SurfaceScanValues& values = RememberedSurfaceScan();
   if (const CCorvaneDoc* job = OpenJob()) {
     GetGlobals().m_layers.surfaceScan = job->GetLayerDatabase().GetLayerName(m_layerRow.m_layerId);
   }
@@ -176,7 +177,7 @@ void CSurfaceScanWizard::OnFinish() {
 }
 
 void CSurfaceScanWizard::AddEndNote() {
-  if (!m_scanNoteDue || !GetGlobals().m_surfaceScan.storePoints) return;
+  if (!m_scanNoteDue || !RememberedSurfaceScan().storePoints) return;
   m_scanNoteDue = false;
   if (CCorvaneDoc* job = OpenJob()) {
     // The scan's summary; its points are stored, each said so when it could not be.
