@@ -33,7 +33,6 @@ class CornerRoutines : public RoutineFixture {
     instrument.SetCaps(InstCaps::Reflectorless);
     GetSettings().m_surveying.promptDesc = false;
   }
-  ~CornerRoutines() override { GetSettings().m_surveying = m_surveying; }
 
   void Measure(ControlId button, const std::vector<CLocation>& marks) {
     for (const CLocation& mark : marks) {
@@ -50,7 +49,6 @@ class CornerRoutines : public RoutineFixture {
     return notes;
   }
 
-  SurveyingSettings m_surveying = GetSettings().m_surveying;
   CommandTable commands;
 };
 

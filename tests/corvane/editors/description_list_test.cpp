@@ -42,8 +42,6 @@ class DescriptionList : public testing::Test {
     for (const QString text : {"Fence", "Hydrant", "Tree"}) job.GetDescriptionDatabase().AddDescription(text);
   }
 
-  void TearDown() override { GetSettings().m_descriptions = {}; }
-
   QStringList Texts() const {
     QStringList texts;
     for (const QString& text : job.GetDescriptionDatabase().Descriptions()) texts.append(text);

@@ -62,10 +62,6 @@ class StoreOffsetPoints : public testing::Test {
     GetSettings().m_stake.promptStillPicture = false;
     RegisterEditorCommands(commands);
   }
-  ~StoreOffsetPoints() override {
-    GetSettings().m_general = m_general;
-    GetSettings().m_stake = m_stake;
-  }
 
   /// Through the line page to the section, 3.5 m at -2 % on the left and 3 m at -3 % on the right, and on to the
   /// store page; with `curb`, a curb 0.5 m out and 0.15 m up beyond each edge.
@@ -104,8 +100,6 @@ class StoreOffsetPoints : public testing::Test {
 
   [[nodiscard]] CLocation At(const QString& name) const { return job.Point(name).GetGridLocation(); }
 
-  GeneralSettings m_general = GetSettings().m_general;
-  StakeSettings m_stake = GetSettings().m_stake;
   test::ScriptedInstrument instrument;
   StationJob job;
   test::Surveyor surveyor;

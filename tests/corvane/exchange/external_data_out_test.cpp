@@ -24,10 +24,7 @@ bool PassesXmllint(const QString& path) {
 
 class ExternalDataOut : public testing::Test {
  protected:
-  void TearDown() override {
-    CExternalDataOut::DestroyInstance();
-    GetSettings().m_dataOut = {};
-  }
+  void TearDown() override { CExternalDataOut::DestroyInstance(); }
 
   StationJob job;
 };

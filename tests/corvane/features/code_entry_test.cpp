@@ -61,7 +61,6 @@ class CodeEntry : public testing::Test {
     file.close();
     EXPECT_TRUE(m_job.LoadFeatureLibrary("codes.kdl"));
   }
-  ~CodeEntry() override { GetSettings().m_features.useKdlInsteadOfDesc = false; }
 
   /// The point editor that a button of the point list opens, from the edit points command, after the choice.
   void InThePointEditor(const test::Surveyor::Script& choose, ControlId button, const test::Surveyor::Script& script) {

@@ -10,7 +10,6 @@ namespace {
 class DescriptionRows : public RowTest {
  protected:
   DescriptionRows() { GetSettings().m_features.useKdlInsteadOfDesc = false; }
-  ~DescriptionRows() override { GetSettings().m_features.useKdlInsteadOfDesc = false; }
 };
 
 TEST_F(DescriptionRows, SwitchingOneRowToCodesSwitchesTheOthersAndTheProgram) {

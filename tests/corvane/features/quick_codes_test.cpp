@@ -40,7 +40,6 @@ class QuickCodes : public RoutineFixture {
     EXPECT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
     RegisterFeatureCommands(commands);
   }
-  ~QuickCodes() override { GetSettings().m_features.useKdlInsteadOfDesc = false; }
 };
 
 TEST(QuickCodePages, AnEmptyFileGetsTheStandardPageAndOlderCodesBecomePages) {

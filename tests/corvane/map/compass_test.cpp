@@ -185,7 +185,6 @@ class QtSensorCompass : public testing::Test {
   }
 
   void TearDown() override {
-    GetSettings().m_compass.enabled = false;
     platform::ReplaceCompassDevice(nullptr);
     if (!m_installed.isEmpty()) QSensorManager::unregisterBackend(QCompass::sensorType, m_installed);
   }
