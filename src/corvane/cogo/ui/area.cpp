@@ -12,7 +12,7 @@ constexpr TextId kTitle{22103};
 
 }  // namespace
 
-CArea::CArea() : LinePage(kLayout, kTitle, kFigure) {}
+CArea::CArea(const JobHandle& job) : LinePage(job, kLayout, kTitle, kFigure) {}
 
 CArea::~CArea() = default;
 

@@ -7,7 +7,7 @@ namespace corvane {
 /// The area and perimeter of a closed figure of points, or of a polyline with arcs.
 class CArea : public LinePage {
  public:
-  CArea();
+  explicit CArea(const JobHandle& job);
   ~CArea() override;
 
  protected:

@@ -64,24 +64,25 @@ void RunCornerRoutine() {
 }  // namespace
 
 void RegisterCogoCommands(CommandTable& commands) {
-  commands.Add(kInverseBetweenPoints, [] { RunSolutionPage(new CInverseBetweenPoints); });
-  commands.Add(kInverseByLine, [] { RunSolutionPage(new CInverseByLine); });
-  commands.Add(kCornerAngle, [] { RunSolutionPage(new CCornerAngle); });
-  commands.Add(kInverseBySet, [] { RunSolutionPage(new CInverseBySet); });
-  commands.Add(kInverseMultiple, [] { RunSolutionPage(new CInverseMultiple); });
-  commands.Add(kArea, [] { RunSolutionPage(new CArea); });
-  commands.Add(kSurfaceArea, [] { RunSolutionPage(new CSurfaceArea); });
-  commands.Add(kStationOffset, [] { RunSolutionPage(new CStationOffset); });
-  commands.Add(kInverseByCoordinates, [] { RunSolutionPage(new CInverseByCoordinates); });
-  commands.Add(kIntersection, [] { RunSolutionPage(new CIntersection); });
-  commands.Add(kPointInDirection, [] { RunSolutionPage(new CPointInDirection); });
-  commands.Add(kMapCheck, [] { RunSolutionPage(new CMapCheck); });
-  commands.Add(kTriangleSolutions, [] { RunSolutionPage(new CTriangleSolutions); });
-  commands.Add(kAngleConversion, [] { RunSolutionPage(new CConversionAtoD); });
-  commands.Add(kDistanceConversion, [] { RunSolutionPage(new CConversionDtoA); });
-  commands.Add(kOffsetLine, [] { RunSolutionPage(new COffsetLine(GetNextFreePointName({}))); });
-  commands.Add(kOffsetPoints, [] { RunSolutionPage(new COffsetPoints(GetNextFreePointName({}))); });
-  commands.Add(kPreDeterminedArea, [] { RunSolutionPage(new CPreDeterminedArea); });
+  commands.Add(kInverseBetweenPoints, [] { RunSolutionPage(new CInverseBetweenPoints(JobHandle::OpenJob())); });
+  commands.Add(kInverseByLine, [] { RunSolutionPage(new CInverseByLine(JobHandle::OpenJob())); });
+  commands.Add(kCornerAngle, [] { RunSolutionPage(new CCornerAngle(JobHandle::OpenJob())); });
+  commands.Add(kInverseBySet, [] { RunSolutionPage(new CInverseBySet(JobHandle::OpenJob())); });
+  commands.Add(kInverseMultiple, [] { RunSolutionPage(new CInverseMultiple(JobHandle::OpenJob())); });
+  commands.Add(kArea, [] { RunSolutionPage(new CArea(JobHandle::OpenJob())); });
+  commands.Add(kSurfaceArea, [] { RunSolutionPage(new CSurfaceArea(JobHandle::OpenJob())); });
+  commands.Add(kStationOffset, [] { RunSolutionPage(new CStationOffset(JobHandle::OpenJob())); });
+  commands.Add(kInverseByCoordinates, [] { RunSolutionPage(new CInverseByCoordinates(JobHandle::OpenJob())); });
+  commands.Add(kIntersection, [] { RunSolutionPage(new CIntersection(JobHandle::OpenJob())); });
+  commands.Add(kPointInDirection, [] { RunSolutionPage(new CPointInDirection(JobHandle::OpenJob())); });
+  commands.Add(kMapCheck, [] { RunSolutionPage(new CMapCheck(JobHandle::OpenJob())); });
+  commands.Add(kTriangleSolutions, [] { RunSolutionPage(new CTriangleSolutions(JobHandle::OpenJob())); });
+  commands.Add(kAngleConversion, [] { RunSolutionPage(new CConversionAtoD(JobHandle::OpenJob())); });
+  commands.Add(kDistanceConversion, [] { RunSolutionPage(new CConversionDtoA(JobHandle::OpenJob())); });
+  commands.Add(kOffsetLine, [] { RunSolutionPage(new COffsetLine(JobHandle::OpenJob(), GetNextFreePointName({}))); });
+  commands.Add(kOffsetPoints,
+               [] { RunSolutionPage(new COffsetPoints(JobHandle::OpenJob(), GetNextFreePointName({}))); });
+  commands.Add(kPreDeterminedArea, [] { RunSolutionPage(new CPreDeterminedArea(JobHandle::OpenJob())); });
   commands.AddScreen<CScale>(kScale);
   commands.AddScreen<CTranslate>(kTranslate);
   commands.AddScreen<CRotatePoints>(kRotatePoints);

@@ -12,8 +12,13 @@ constexpr ControlId kSolve{475};
 
 }  // namespace
 
-CogoPage::CogoPage(DialogId layout, TextId title) : CSolutionInput(layout), m_title(title) {
+CogoPage::CogoPage(const JobHandle& job, DialogId layout, TextId title)
+    : CSolutionInput(layout), m_job(job), m_title(title) {
   OnClick(kSolve, [this] { OnSolve(); });
+}
+
+const CPointRecord* CogoPage::PointWithPosition(const QString& name) const {
+  return JobPointWithPosition(m_job.Document(), name);
 }
 
 QString CogoPage::GetTitle() const {

@@ -18,7 +18,7 @@ constexpr TextId kNoDistance{22176};
 
 }  // namespace
 
-CConversionAtoD::CConversionAtoD() : CogoPage(kAngleLayout, kAngleTitle) {}
+CConversionAtoD::CConversionAtoD(const JobHandle& job) : CogoPage(job, kAngleLayout, kAngleTitle) {}
 
 CConversionAtoD::~CConversionAtoD() = default;
 
@@ -38,7 +38,7 @@ bool CConversionAtoD::Solve(ResultLines& report, CPreviewMapCtrl* /*map*/) {
   return true;
 }
 
-CConversionDtoA::CConversionDtoA() : CogoPage(kDistanceLayout, kDistanceTitle) {
+CConversionDtoA::CConversionDtoA(const JobHandle& job) : CogoPage(job, kDistanceLayout, kDistanceTitle) {
   // A feet job starts in its own feet.
   if (IsFeetJob()) {
     m_form = GetJobUnits().distance == DistanceUnit::UsSurveyFeet ? DistanceForm::UsSurveyFeet

@@ -8,7 +8,7 @@ namespace corvane {
 /// An angle typed in one form, shown in all the others.
 class CConversionAtoD : public CogoPage {
  public:
-  CConversionAtoD();
+  explicit CConversionAtoD(const JobHandle& job);
   ~CConversionAtoD() override;
 
   /// A conversion has nothing to draw.
@@ -26,7 +26,7 @@ class CConversionAtoD : public CogoPage {
 /// A distance typed in one unit, shown in all the others, and scaled between ground and grid.
 class CConversionDtoA : public CogoPage {
  public:
-  CConversionDtoA();
+  explicit CConversionDtoA(const JobHandle& job);
   ~CConversionDtoA() override;
 
   /// A conversion has nothing to draw.

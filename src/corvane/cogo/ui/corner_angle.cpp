@@ -16,7 +16,7 @@ constexpr TextId kTitle{22102};
 
 }  // namespace
 
-CCornerAngle::CCornerAngle() : CogoPage(kLayout, kTitle) {}
+CCornerAngle::CCornerAngle(const JobHandle& job) : CogoPage(job, kLayout, kTitle) {}
 
 CCornerAngle::~CCornerAngle() = default;
 
@@ -28,9 +28,9 @@ void CCornerAngle::DoDataExchange(CDataExchange& dx) {
 }
 
 bool CCornerAngle::Solve(ResultLines& report, CPreviewMapCtrl* map) {
-  const CPointRecord* back = JobPointWithPosition(m_backName);
-  const CPointRecord* corner = back ? JobPointWithPosition(m_cornerName) : nullptr;
-  const CPointRecord* ahead = corner ? JobPointWithPosition(m_aheadName) : nullptr;
+  const CPointRecord* back = PointWithPosition(m_backName);
+  const CPointRecord* corner = back ? PointWithPosition(m_cornerName) : nullptr;
+  const CPointRecord* ahead = corner ? PointWithPosition(m_aheadName) : nullptr;
   if (!ahead) return false;
   ReportCornerAngle(report, back->GetGridLocation(), corner->GetGridLocation(), ahead->GetGridLocation());
   if (map) DrawLegs(*map, {back, corner, ahead});

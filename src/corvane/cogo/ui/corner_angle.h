@@ -8,7 +8,7 @@ namespace corvane {
 /// The angle at a point of the job between the lines to two others.
 class CCornerAngle : public CogoPage {
  public:
-  CCornerAngle();
+  explicit CCornerAngle(const JobHandle& job);
   ~CCornerAngle() override;
 
  protected:

@@ -56,7 +56,7 @@ void CIntersectionSideRow::OnOptionChanged(ScrollItemType option) {
 
 CSolutionChoiceRow::CSolutionChoiceRow() : ChoiceRow(kSolutionChoiceLayout) {}
 
-CIntersection::CIntersection() : CogoPage(kLayout, kTitle) {
+CIntersection::CIntersection(const JobHandle& job) : CogoPage(job, kLayout, kTitle) {
   m_second.isDistance = true;
   QString* names[] = {&m_storeName};
   ProposeStoreNames(names);
@@ -90,8 +90,8 @@ void CIntersection::EnableOffsets() {
 }
 
 bool CIntersection::Solve(ResultLines& report, CPreviewMapCtrl* map) {
-  const CPointRecord* firstPoint = JobPointWithPosition(m_first.pointName);
-  const CPointRecord* secondPoint = firstPoint ? JobPointWithPosition(m_second.pointName) : nullptr;
+  const CPointRecord* firstPoint = PointWithPosition(m_first.pointName);
+  const CPointRecord* secondPoint = firstPoint ? PointWithPosition(m_second.pointName) : nullptr;
   if (!secondPoint) return false;
   const std::vector<CLocation> solutions =
       Intersect(SideFrom(firstPoint->GetGridLocation(), m_first.value, m_first.isDistance, m_first.offset),

@@ -27,7 +27,7 @@ class CSolutionChoiceRow : public ChoiceRow {
 /// the surveyor picks which one is stored, and nothing is stored before both have been shown.
 class CIntersection : public CogoPage {
  public:
-  CIntersection();
+  explicit CIntersection(const JobHandle& job);
   ~CIntersection() override;
 
  protected:

@@ -14,7 +14,7 @@ constexpr TextId kTitle{22100};
 
 }  // namespace
 
-CInverseBetweenPoints::CInverseBetweenPoints() : CogoPage(kLayout, kTitle) {}
+CInverseBetweenPoints::CInverseBetweenPoints(const JobHandle& job) : CogoPage(job, kLayout, kTitle) {}
 
 CInverseBetweenPoints::~CInverseBetweenPoints() = default;
 
@@ -25,8 +25,8 @@ void CInverseBetweenPoints::DoDataExchange(CDataExchange& dx) {
 }
 
 bool CInverseBetweenPoints::Solve(ResultLines& report, CPreviewMapCtrl* map) {
-  const CPointRecord* from = JobPointWithPosition(m_fromName);
-  const CPointRecord* to = from ? JobPointWithPosition(m_toName) : nullptr;
+  const CPointRecord* from = PointWithPosition(m_fromName);
+  const CPointRecord* to = from ? PointWithPosition(m_toName) : nullptr;
   if (!to) return false;
   ReportPointToPoint(report, *from, *to);
   if (map) DrawLegs(*map, {from, to});

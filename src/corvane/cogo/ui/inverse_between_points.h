@@ -8,7 +8,7 @@ namespace corvane {
 /// The inverse from one point of the job to another.
 class CInverseBetweenPoints : public CogoPage {
  public:
-  CInverseBetweenPoints();
+  explicit CInverseBetweenPoints(const JobHandle& job);
   ~CInverseBetweenPoints() override;
 
  protected:

@@ -23,7 +23,7 @@ constexpr TextId kNoPosition{22142};
 
 }  // namespace
 
-CInverseByCoordinates::CInverseByCoordinates() : CogoPage(kLayout, kTitle) {
+CInverseByCoordinates::CInverseByCoordinates(const JobHandle& job) : CogoPage(job, kLayout, kTitle) {
   OnClick(kKeyInFrom, [this] { KeyIn(m_from, kFrom, kFromLabel); });
   OnClick(kKeyInTo, [this] { KeyIn(m_to, kTo, kToLabel); });
 }

@@ -9,7 +9,7 @@ namespace corvane {
 /// stored. Each can also be keyed in on a screen of its own, which names it for the report.
 class CInverseByCoordinates : public CogoPage {
  public:
-  CInverseByCoordinates();
+  explicit CInverseByCoordinates(const JobHandle& job);
   ~CInverseByCoordinates() override;
 
  protected:

@@ -23,7 +23,7 @@ constexpr TextId kBeyondReach{22132};
 
 }  // namespace
 
-CInverseByLine::CInverseByLine() : LinePage(kLayout, kTitle, kLine) {
+CInverseByLine::CInverseByLine(const JobHandle& job) : LinePage(job, kLayout, kTitle, kLine) {
   OnSelect(kLineKind, [this] {
     CDataExchange save(*this, /*saving=*/true);
     DDX_Choice(save, kLineKind, m_lineKind);
@@ -55,15 +55,15 @@ void CInverseByLine::ShowLineRows() {
 }
 
 bool CInverseByLine::Solve(ResultLines& report, CPreviewMapCtrl* map) {
-  const CPointRecord* point = JobPointWithPosition(m_pointName);
+  const CPointRecord* point = PointWithPosition(m_pointName);
   if (!point) return false;
   const CLocation location = point->GetGridLocation();
   std::optional<PointOnLine> located;
   const CPointRecord* start = nullptr;
   const CPointRecord* end = nullptr;
   if (m_lineKind == LineKind::TwoPoints) {
-    start = JobPointWithPosition(m_startName);
-    end = start ? JobPointWithPosition(m_endName) : nullptr;
+    start = PointWithPosition(m_startName);
+    end = start ? PointWithPosition(m_endName) : nullptr;
     if (!end) return false;
     located = LocatePointOnLine(location, start->GetGridLocation(), end->GetGridLocation());
     if (!located) MessageBoxById(kLineHasNoLength);

@@ -9,7 +9,7 @@ namespace corvane {
 /// given in a line row.
 class CInverseByLine : public LinePage {
  public:
-  CInverseByLine();
+  explicit CInverseByLine(const JobHandle& job);
   ~CInverseByLine() override;
 
  protected:

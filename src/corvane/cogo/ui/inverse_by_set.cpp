@@ -12,7 +12,7 @@ constexpr TextId kTitle{22104};
 
 }  // namespace
 
-CInverseBySet::CInverseBySet() : LinePage(kLayout, kTitle, kPoints) {}
+CInverseBySet::CInverseBySet(const JobHandle& job) : LinePage(job, kLayout, kTitle, kPoints) {}
 
 CInverseBySet::~CInverseBySet() = default;
 

@@ -7,7 +7,7 @@ namespace corvane {
 /// The courses along a set of points in order, with the distance walked.
 class CInverseBySet : public LinePage {
  public:
-  CInverseBySet();
+  explicit CInverseBySet(const JobHandle& job);
   ~CInverseBySet() override;
 
  protected:

@@ -45,7 +45,7 @@ double SortValue(const InverseToTarget& row, int column) {
 
 }  // namespace
 
-CInverseMultiple::CInverseMultiple() : CogoPage(kLayout, kTitle) {
+CInverseMultiple::CInverseMultiple(const JobHandle& job) : CogoPage(job, kLayout, kTitle) {
   m_targetsRow.m_bCheckCriticalPoints = false;  // the points are only read
   OnNotify(kList, Notification::ColumnClick, [this](const Command& tap) {
     if (tap.column >= 0) SortBy(Column{tap.column});
@@ -87,7 +87,7 @@ QString CInverseMultiple::CellText(int row, Column column) const {
 }
 
 bool CInverseMultiple::Solve(ResultLines& /*report*/, CPreviewMapCtrl* map) {
-  const CPointRecord* from = JobPointWithPosition(m_fromName);
+  const CPointRecord* from = PointWithPosition(m_fromName);
   if (!from) return false;
   std::vector<const CPointRecord*> targets;
   for (CRecord* record : m_targets.GetRecords(RecordKind::Point)) targets.push_back(static_cast<CPointRecord*>(record));

@@ -14,7 +14,7 @@ namespace corvane {
 /// by that column, and which can be written to a text file.
 class CInverseMultiple : public CogoPage {
  public:
-  CInverseMultiple();
+  explicit CInverseMultiple(const JobHandle& job);
   ~CInverseMultiple() override;
 
   /// The rows take the place of the report.

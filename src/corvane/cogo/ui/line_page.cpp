@@ -4,7 +4,8 @@
 
 namespace corvane {
 
-LinePage::LinePage(DialogId layout, TextId title, ControlId lineRow) : CogoPage(layout, title), m_lineRowId(lineRow) {
+LinePage::LinePage(const JobHandle& job, DialogId layout, TextId title, ControlId lineRow)
+    : CogoPage(job, layout, title), m_lineRowId(lineRow) {
   m_lineRow.m_bCheckLinePoints = false;  // the computations only read the points
   if (!RememberedLine().IsEmpty()) m_line.ShareData(RememberedLine());
 }

@@ -10,7 +10,7 @@ namespace corvane {
 /// solves with becomes the one used last.
 class LinePage : public CogoPage {
  protected:
-  LinePage(DialogId layout, TextId title, ControlId lineRow);
+  LinePage(const JobHandle& job, DialogId layout, TextId title, ControlId lineRow);
 
   void DoDataExchange(CDataExchange& dx) override;
   /// Call after a solve that used the line.

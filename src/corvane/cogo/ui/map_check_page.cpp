@@ -75,7 +75,7 @@ QString DescribeCourse(int number, const MapCheckCourse& course) {
 
 CCourseKindRow::CCourseKindRow() : ChoiceRow(kCourseKindLayout) {}
 
-CMapCheck::CMapCheck() : CogoPage(kLayout, kTitle) {
+CMapCheck::CMapCheck(const JobHandle& job) : CogoPage(job, kLayout, kTitle) {
   QString* names[] = {&m_firstCornerName};
   ProposeStoreNames(names);
   OnClick(kAdd, [this] { AddCourse(); });
@@ -154,7 +154,7 @@ void CMapCheck::ShowCoursesSoFar() {
   // The report lists the courses so far, from the grid origin until the start is known.
   if (CResultListControl* results = GetResultList()) {
     ClearSolution(*this);
-    const CPointRecord* start = GetJobDocument()->GetPointDatabase().FindPointByName(m_startName);
+    const CPointRecord* start = Job().Document().GetPointDatabase().FindPointByName(m_startName);
     ListCourses(*results, CheckMap(start ? start->GetGridLocation() : CLocation(), m_courses));
   }
 }
@@ -164,7 +164,7 @@ bool CMapCheck::Solve(ResultLines& report, CPreviewMapCtrl* map) {
     MessageBoxById(kNoCourses);
     return false;
   }
-  const CPointRecord* start = JobPointWithPosition(m_startName);
+  const CPointRecord* start = PointWithPosition(m_startName);
   if (!start) return false;
   // The courses are in plan, so the corners have no elevation of their own.
   const MapCheckClosure closure = CheckMap(start->GetGridLocation().WithElevation(kUnset), m_courses);

@@ -22,7 +22,7 @@ class CCourseKindRow : public ChoiceRow {
 /// misclosure, the precision, the perimeter and the area, and stores the corners when asked.
 class CMapCheck : public CogoPage {
  public:
-  CMapCheck();
+  explicit CMapCheck(const JobHandle& job);
   ~CMapCheck() override;
 
  protected:

@@ -30,8 +30,8 @@ constexpr TextId kPointLabel{22345};
 
 }  // namespace
 
-OffsetFromLinePage::OffsetFromLinePage(DialogId layout, TextId title, const QString& firstName)
-    : LinePage(layout, title, kLine), m_firstName(firstName) {}
+OffsetFromLinePage::OffsetFromLinePage(const JobHandle& job, DialogId layout, TextId title, const QString& firstName)
+    : LinePage(job, layout, title, kLine), m_firstName(firstName) {}
 
 void OffsetFromLinePage::DoDataExchange(CDataExchange& dx) {
   LinePage::DoDataExchange(dx);
@@ -66,8 +66,8 @@ bool OffsetFromLinePage::StoreAndShow(std::span<CurvePointToStore> points, std::
   return true;
 }
 
-COffsetLine::COffsetLine(const QString& firstName)
-    : OffsetFromLinePage(kOffsetLineLayout, kOffsetLineTitle, firstName) {}
+COffsetLine::COffsetLine(const JobHandle& job, const QString& firstName)
+    : OffsetFromLinePage(job, kOffsetLineLayout, kOffsetLineTitle, firstName) {}
 
 COffsetLine::~COffsetLine() = default;
 
@@ -91,8 +91,8 @@ bool COffsetLine::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   return StoreAndShow(points, placed, report, map);
 }
 
-COffsetPoints::COffsetPoints(const QString& firstName)
-    : OffsetFromLinePage(kOffsetPointLayout, kOffsetPointTitle, firstName) {}
+COffsetPoints::COffsetPoints(const JobHandle& job, const QString& firstName)
+    : OffsetFromLinePage(job, kOffsetPointLayout, kOffsetPointTitle, firstName) {}
 
 COffsetPoints::~COffsetPoints() = default;
 

@@ -15,7 +15,7 @@ namespace corvane {
 /// point to store. They store unless the surveyor switches the name off to look first.
 class OffsetFromLinePage : public LinePage {
  protected:
-  OffsetFromLinePage(DialogId layout, TextId title, const QString& firstName);
+  OffsetFromLinePage(const JobHandle& job, DialogId layout, TextId title, const QString& firstName);
 
   void DoDataExchange(CDataExchange& dx) override;
   /// Stores the points marked, lists them with their stations, and draws them beside the line.
@@ -34,7 +34,7 @@ class OffsetFromLinePage : public LinePage {
 /// Points beside a line, square to it, at its ends and at a station interval between them.
 class COffsetLine : public OffsetFromLinePage {
  public:
-  explicit COffsetLine(const QString& firstName);
+  COffsetLine(const JobHandle& job, const QString& firstName);
   ~COffsetLine() override;
 
  protected:
@@ -50,7 +50,7 @@ class COffsetLine : public OffsetFromLinePage {
 /// One point at a station and offset from a line.
 class COffsetPoints : public OffsetFromLinePage {
  public:
-  explicit COffsetPoints(const QString& firstName);
+  COffsetPoints(const JobHandle& job, const QString& firstName);
   ~COffsetPoints() override;
 
  protected:

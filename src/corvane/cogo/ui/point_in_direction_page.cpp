@@ -37,7 +37,7 @@ constexpr TextId kReplacesSource{22309};
 
 }  // namespace
 
-CPointInDirection::CPointInDirection() : CogoPage(kLayout, kTitle) {
+CPointInDirection::CPointInDirection(const JobHandle& job) : CogoPage(job, kLayout, kTitle) {
   QString* names[] = {&m_storeName};
   ProposeStoreNames(names);
   OnClick(kFromBacksight, [this] { ShowDirectionRows(); });
@@ -76,7 +76,7 @@ double CPointInDirection::Direction(const CPointRecord& from) const {
   if (!m_fromBacksight) return m_direction;
   double backsight = m_backsightDirection;
   if (m_backsightIsPoint) {
-    const CPointRecord* point = JobPointWithPosition(m_backsightName);
+    const CPointRecord* point = PointWithPosition(m_backsightName);
     if (!point) return kUnset;
     backsight = from.GetGridLocation().InverseTo(point->GetGridLocation()).direction;
     if (!IsSet(backsight)) {
@@ -99,7 +99,7 @@ bool CPointInDirection::AskForPointDetails(CNewPointInDirection& builder) const 
 }
 
 bool CPointInDirection::Solve(ResultLines& report, CPreviewMapCtrl* map) {
-  const CPointRecord* from = JobPointWithPosition(m_fromName);
+  const CPointRecord* from = PointWithPosition(m_fromName);
   if (!from) return false;
   // The new point is worked out from the other, so it cannot take that one's place.
   if (m_store && m_storeName.compare(from->GetName(), Qt::CaseInsensitive) == 0) {

@@ -15,7 +15,7 @@ class CNewPointInDirection;
 /// worked out, so that it follows its source point.
 class CPointInDirection : public CogoPage {
  public:
-  CPointInDirection();
+  explicit CPointInDirection(const JobHandle& job);
   ~CPointInDirection() override;
 
  protected:

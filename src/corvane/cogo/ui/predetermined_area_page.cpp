@@ -83,7 +83,7 @@ CAreaCutRow::CAreaCutRow() : ChoiceRow(kMethodLayout) {}
 
 CAreaOnRow::CAreaOnRow() : ChoiceRow(kAreaOnLayout) {}
 
-CPreDeterminedArea::CPreDeterminedArea() : LinePage(kLayout, kTitle, kFigure), m_areaRow(3) {
+CPreDeterminedArea::CPreDeterminedArea(const JobHandle& job) : LinePage(job, kLayout, kTitle, kFigure), m_areaRow(3) {
   QString* names[] = {&m_firstName};
   ProposeStoreNames(names);
 }
@@ -116,7 +116,7 @@ bool CPreDeterminedArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
     MessageBoxById(kTooFewCorners);
     return false;
   }
-  const CPointRecord* cornerPoint = JobPointWithPosition(m_cornerName);
+  const CPointRecord* cornerPoint = PointWithPosition(m_cornerName);
   if (!cornerPoint) return false;
   const std::optional<int> corner = CornerIndex(corners, cornerPoint->GetGridLocation());
   if (!corner) {

@@ -24,7 +24,7 @@ class CAreaOnRow : public ChoiceRow {
 /// where the job has a scale, on the ground.
 class CPreDeterminedArea : public LinePage {
  public:
-  CPreDeterminedArea();
+  explicit CPreDeterminedArea(const JobHandle& job);
   ~CPreDeterminedArea() override;
 
  protected:

@@ -20,7 +20,7 @@ constexpr TextId kBeyondReach{22132};
 
 }  // namespace
 
-CStationOffset::CStationOffset() : LinePage(kLayout, kTitle, kLine) {}
+CStationOffset::CStationOffset(const JobHandle& job) : LinePage(job, kLayout, kTitle, kLine) {}
 
 CStationOffset::~CStationOffset() = default;
 
@@ -30,7 +30,7 @@ void CStationOffset::DoDataExchange(CDataExchange& dx) {
 }
 
 bool CStationOffset::Solve(ResultLines& report, CPreviewMapCtrl* map) {
-  const CPointRecord* point = JobPointWithPosition(m_pointName);
+  const CPointRecord* point = PointWithPosition(m_pointName);
   if (!point) return false;
   const CLocation location = point->GetGridLocation();
   const auto located = LocateOnLine(location, m_line);

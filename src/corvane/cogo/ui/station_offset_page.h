@@ -8,7 +8,7 @@ namespace corvane {
 /// The station and offset of a point of the job against a polyline or alignment.
 class CStationOffset : public LinePage {
  public:
-  CStationOffset();
+  explicit CStationOffset(const JobHandle& job);
   ~CStationOffset() override;
 
  protected:

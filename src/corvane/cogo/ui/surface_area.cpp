@@ -35,7 +35,7 @@ std::vector<std::array<CLocation, 3>> TrianglesOf(const CDtm& surface) {
 
 }  // namespace
 
-CSurfaceArea::CSurfaceArea() : LinePage(kLayout, kTitle, kFigure) {
+CSurfaceArea::CSurfaceArea(const JobHandle& job) : LinePage(job, kLayout, kTitle, kFigure) {
   OnClick(kOnSurface, [this] { EnableDlgItem(kSurface, IsDlgButtonChecked(kOnSurface)); });
 }
 
@@ -57,7 +57,7 @@ bool CSurfaceArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   if (m_onSurface) {
     CDtm* surface = nullptr;
     // The surface is built first where it needs it, and a failed build has been shown.
-    if (!GetDtmDatabase(*GetJobDocument()).GetSurface(m_surfaceId, surface) || !surface) return false;
+    if (!GetDtmDatabase(Job().Document()).GetSurface(m_surfaceId, surface) || !surface) return false;
     triangles = TrianglesOf(*surface);
   }
   const auto surface = triangles ? std::optional(std::span<const std::array<CLocation, 3>>(*triangles)) : std::nullopt;

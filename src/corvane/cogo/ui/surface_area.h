@@ -9,7 +9,7 @@ namespace corvane {
 /// job.
 class CSurfaceArea : public LinePage {
  public:
-  CSurfaceArea();
+  explicit CSurfaceArea(const JobHandle& job);
   ~CSurfaceArea() override;
 
  protected:

@@ -57,7 +57,7 @@ void DrawTriangle(CPreviewMapCtrl& map, const Triangle& t) {
 
 }  // namespace
 
-CTriangleSolutions::CTriangleSolutions() : CogoPage(kLayout, kTitle) {
+CTriangleSolutions::CTriangleSolutions(const JobHandle& job) : CogoPage(job, kLayout, kTitle) {
   m_sides.fill(DisplayDistanceToMeters(100));
   m_angles.fill(kPi / 3);
   OnSelect(kKnown, [this] {

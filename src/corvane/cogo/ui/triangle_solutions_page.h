@@ -12,7 +12,7 @@ namespace corvane {
 /// Solves a plane triangle from three of its sides and angles, chosen by which are known; nothing is stored.
 class CTriangleSolutions : public CogoPage {
  public:
-  CTriangleSolutions();
+  explicit CTriangleSolutions(const JobHandle& job);
   ~CTriangleSolutions() override;
 
  protected:

@@ -34,8 +34,8 @@ constexpr double kDefaultRadiusUnits = 100.0;
 
 }  // namespace
 
-CComputeRadiusPoint::CComputeRadiusPoint()
-    : CSolutionInput(kLayout), m_part(DisplayDistanceToMeters(kDefaultRadiusUnits)) {
+CComputeRadiusPoint::CComputeRadiusPoint(const JobHandle& job)
+    : CurvePage(job, kLayout), m_part(DisplayDistanceToMeters(kDefaultRadiusUnits)) {
   m_partRow.AddTangentOption();
   QString* names[] = {&m_radiusPointName, &m_piName};
   ProposeStoreNames(names);
@@ -78,9 +78,9 @@ void CComputeRadiusPoint::Solve() {
   EnableCurveCommands(*this, false);
   ClearSolution(*this);
   if (!UpdateData()) return;
-  const CPointRecord* pcPoint = JobPointWithPosition(m_pcName);
+  const CPointRecord* pcPoint = JobPointWithPosition(Job().Document(), m_pcName);
   if (!pcPoint) return;
-  const CPointRecord* ptPoint = JobPointWithPosition(m_ptName);
+  const CPointRecord* ptPoint = JobPointWithPosition(Job().Document(), m_ptName);
   if (!ptPoint) return;
   const CWaitCursor wait;
   SaveControlStates();
@@ -144,7 +144,7 @@ void CComputeRadiusPoint::Solve() {
 Param CComputeRadiusPoint::OnChildRequest(Param request, Param /*unused*/) {
   // At the PC: the ground distances typed here are scaled to the grid there.
   if (!UpdateDataWithMode(false)) return 0;
-  return AnswerScaleRequestAtPoint(request, m_pcName);
+  return AnswerScaleRequestAtPoint(Job().Document(), request, m_pcName);
 }
 
 }  // namespace corvane

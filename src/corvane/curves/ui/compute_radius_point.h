@@ -5,15 +5,15 @@
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/core/curve_solver.h"
-#include "corvane/routines/ui/solution_input.h"
+#include "corvane/curves/ui/curve_page.h"
 
 namespace corvane {
 
 /// Finds the radius point and the PI of a curve whose PC and PT are points of the job, from its turn, one more part
 /// and whether it is the long way round; stores them when asked.
-class CComputeRadiusPoint : public CSolutionInput {
+class CComputeRadiusPoint : public CurvePage {
  public:
-  CComputeRadiusPoint();
+  explicit CComputeRadiusPoint(const JobHandle& job);
   ~CComputeRadiusPoint() override;
 
   [[nodiscard]] QString GetTitle() const override;

@@ -40,21 +40,21 @@ constexpr ControlId kSpiralLayout{32891};
 }  // namespace
 
 void RegisterCurveCommands(CommandTable& commands) {
-  commands.Add(kCurveSolution, [] { RunSolutionPage(new CCurveSolveArc); });
+  commands.Add(kCurveSolution, [] { RunSolutionPage(new CCurveSolveArc(JobHandle::OpenJob())); });
   commands.AddScreen<CEditPolylines>(kPolylineList);
   commands.AddScreen<CEditAlignment>(kAlignmentList);
-  commands.Add(kTangentToCircles, [] { RunSolutionPage(new CTangentToCircle); }).ChecksMode();
-  commands.Add(kStraightGrade, [] { RunSolutionPage(new CStraightGrade); });
-  commands.Add(kParabolicCurve, [] { RunSolutionPage(new CParabolicCurve); });
-  commands.Add(kKnownPi, [] { RunSolutionPage(new CKnownPIandTangents); }).ChecksMode();
-  commands.Add(kThreePointCurve, [] { RunSolutionPage(new CThrough3Points); }).ChecksMode();
-  commands.Add(kRadiusPoint, [] { RunSolutionPage(new CComputeRadiusPoint); });
-  commands.Add(kSpiralTraverse, [] { RunSolutionPage(new CCurveTraverseSpiral); });
-  commands.Add(kSpiralLayout, [] { RunSolutionPage(new CCurveLayoutSpiral); });
-  commands.Add(kParabolicLayout, [] { RunSolutionPage(new CParabolicLayout); });
-  commands.Add(kCurveLayout, [] { RunSolutionPage(new CCurveLayoutArc); });
-  commands.Add(kCurveTraverse, [] { RunSolutionPage(new CCurveTraverseArc); });
-  commands.Add(kSpiralSolution, [] { RunSolutionPage(new CCurveSolveSpiral); }).ChecksMode();
+  commands.Add(kTangentToCircles, [] { RunSolutionPage(new CTangentToCircle(JobHandle::OpenJob())); }).ChecksMode();
+  commands.Add(kStraightGrade, [] { RunSolutionPage(new CStraightGrade(JobHandle::OpenJob())); });
+  commands.Add(kParabolicCurve, [] { RunSolutionPage(new CParabolicCurve(JobHandle::OpenJob())); });
+  commands.Add(kKnownPi, [] { RunSolutionPage(new CKnownPIandTangents(JobHandle::OpenJob())); }).ChecksMode();
+  commands.Add(kThreePointCurve, [] { RunSolutionPage(new CThrough3Points(JobHandle::OpenJob())); }).ChecksMode();
+  commands.Add(kRadiusPoint, [] { RunSolutionPage(new CComputeRadiusPoint(JobHandle::OpenJob())); });
+  commands.Add(kSpiralTraverse, [] { RunSolutionPage(new CCurveTraverseSpiral(JobHandle::OpenJob())); });
+  commands.Add(kSpiralLayout, [] { RunSolutionPage(new CCurveLayoutSpiral(JobHandle::OpenJob())); });
+  commands.Add(kParabolicLayout, [] { RunSolutionPage(new CParabolicLayout(JobHandle::OpenJob())); });
+  commands.Add(kCurveLayout, [] { RunSolutionPage(new CCurveLayoutArc(JobHandle::OpenJob())); });
+  commands.Add(kCurveTraverse, [] { RunSolutionPage(new CCurveTraverseArc(JobHandle::OpenJob())); });
+  commands.Add(kSpiralSolution, [] { RunSolutionPage(new CCurveSolveSpiral(JobHandle::OpenJob())); }).ChecksMode();
 }
 
 }  // namespace corvane

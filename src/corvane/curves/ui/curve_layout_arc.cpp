@@ -84,8 +84,8 @@ RememberedLayout& Remembered() {
 
 }  // namespace
 
-CCurveLayoutArc::CCurveLayoutArc()
-    : CSolutionInput(kLayout),
+CCurveLayoutArc::CCurveLayoutArc(const JobHandle& job)
+    : CurvePage(job, kLayout),
       m_handed{.extentPart = ArcExtentPart::Delta,
                .curvatureValue = DisplayDistanceToMeters(kDefaultRadiusUnits),
                .extentValue = kHalfPi},

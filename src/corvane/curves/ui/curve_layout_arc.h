@@ -6,16 +6,16 @@
 #include "corvane/core/curve_solver.h"
 #include "corvane/curves/curve_figures.h"
 #include "corvane/curves/curve_layout.h"
-#include "corvane/routines/ui/solution_input.h"
+#include "corvane/curves/ui/curve_page.h"
 
 namespace corvane {
 
 /// Lays out a circular curve by stations: for each station it lists what the chosen method sets the point out with,
 /// and steps along the curve by the interval. The curve is drawn in its own frame, as the layout values do not depend
 /// on where it lies.
-class CCurveLayoutArc : public CSolutionInput {
+class CCurveLayoutArc : public CurvePage {
  public:
-  CCurveLayoutArc();
+  explicit CCurveLayoutArc(const JobHandle& job);
   ~CCurveLayoutArc() override;
 
   /// The curve that the page opens with; before the page opens.

@@ -56,8 +56,8 @@ CLocation Drawn(const SpiralLayoutPoint& point) {
 
 }  // namespace
 
-CCurveLayoutSpiral::CCurveLayoutSpiral()
-    : CSolutionInput(kLayout),
+CCurveLayoutSpiral::CCurveLayoutSpiral(const JobHandle& job)
+    : CurvePage(job, kLayout),
       m_radius(DisplayDistanceToMeters(kDefaultUnits)),
       m_length(DisplayDistanceToMeters(kDefaultUnits)),
       m_interval(IsSet(RememberedInterval()) ? RememberedInterval() : DisplayDistanceToMeters(kDefaultIntervalUnits)) {

@@ -4,16 +4,16 @@
 #include "corvane/controls/rows/station_rows.h"
 #include "corvane/curves/curve_layout.h"
 #include "corvane/curves/spiral_figures.h"
-#include "corvane/routines/ui/solution_input.h"
+#include "corvane/curves/ui/curve_page.h"
 
 namespace corvane {
 
 /// Lays out a clothoid entry spiral by stations: for each station the deflection from the start tangent and the chord
 /// from the TS, and the chord from the station laid out before, stepping along the spiral by the interval. The spiral
 /// is drawn in its own frame, from the TS at the origin along grid east. Nothing is stored.
-class CCurveLayoutSpiral : public CSolutionInput {
+class CCurveLayoutSpiral : public CurvePage {
  public:
-  CCurveLayoutSpiral();
+  explicit CCurveLayoutSpiral(const JobHandle& job);
   ~CCurveLayoutSpiral() override;
 
   /// The spiral that the page opens with, in place of the remembered one; before the page opens. Metres.

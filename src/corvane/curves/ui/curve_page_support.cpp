@@ -6,6 +6,7 @@
 #include "corvane/curves/curve_figures.h"
 #include "corvane/curves/spiral_figures.h"
 #include "corvane/curves/ui/curve_layout_arc.h"
+#include "corvane/curves/ui/curve_page.h"
 #include "corvane/curves/ui/curve_traverse_arc.h"
 #include "corvane/curves/vertical_curves.h"
 #include "corvane/document/job_document.h"
@@ -200,18 +201,19 @@ void EnableCurveCommands(CSolutionInput& page, bool enable) {
   page.EnableDlgItem(kStakeCommand, enable);
 }
 
-void OnCurveCommands(CSolutionInput& page, std::function<std::optional<SolvedCurve>()> solve, ArcExtentPart extent) {
-  page.OnClick(kLayOutCommand, [solve, extent] {
+void OnCurveCommands(CurvePage& page, std::function<std::optional<SolvedCurve>()> solve, ArcExtentPart extent) {
+  const JobHandle job = page.Job();
+  page.OnClick(kLayOutCommand, [job, solve, extent] {
     const std::optional<SolvedCurve> solved = solve();
     if (!solved) return;
-    auto* layout = new CCurveLayoutArc;
+    auto* layout = new CCurveLayoutArc(job);
     layout->SetCurve(DefinitionOf(solved->curve, extent));
     RunSolutionPage(layout);
   });
-  page.OnClick(kTraverseCommand, [solve, extent] {
+  page.OnClick(kTraverseCommand, [job, solve, extent] {
     const std::optional<SolvedCurve> solved = solve();
     if (!solved) return;
-    auto* traverse = new CCurveTraverseArc;
+    auto* traverse = new CCurveTraverseArc(job);
     traverse->SetCurve(DefinitionOf(solved->curve, extent));
     traverse->SetStartPointName(solved->startPointName);
     RunSolutionPage(traverse);
@@ -295,13 +297,9 @@ void HideLiveButtons(std::initializer_list<CCompoundControl*> rows) {
   for (CCompoundControl* row : rows) row->m_bShowLiveButton = false;
 }
 
-int AnswerScaleRequestAtPoint(Param request, const QString& name) {
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
+int AnswerScaleRequestAtPoint(const CCorvaneDoc& document, Param request, const QString& name) {
+  const CPointRecord* point = document.GetPointDatabase().FindPointByName(name);
   return AnswerScaleRequest(request, DistancePlace{point ? point->GetGridLocation() : CLocation::InitNull(), name});
-}
-
-const CPointRecord* JobPointWithPosition(const QString& name) {
-  return JobPointWithPosition(*GetJobDocument(), name);
 }
 
 const CPointRecord* JobPointWithPosition(CCorvaneDoc& document, const QString& name) {

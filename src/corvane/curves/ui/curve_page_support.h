@@ -24,6 +24,7 @@ class CPointRecord;
 class CPolyRecord;
 class CPreviewMapCtrl;
 class CResultListControl;
+class CurvePage;
 class CSegment;
 class CSolutionInput;
 class ResultLines;
@@ -68,15 +69,13 @@ void AddCurveLines(ResultLines& lines, const CurveSolver& curve, const CurveDire
 /// The job's point of that name when it has a grid position; null when there is none of that name, and when it has
 /// no position, which the surveyor is told.
 [[nodiscard]] const CPointRecord* JobPointWithPosition(CCorvaneDoc& document, const QString& name);
-/// The same in the open job, for the pages not yet handed one.
-[[nodiscard]] const CPointRecord* JobPointWithPosition(const QString& name);
 
 /// Rows whose values the instrument has no business measuring: they show no live-measurement button.
 void HideLiveButtons(std::initializer_list<CCompoundControl*> rows);
 
 /// A page's answer to its distance row's question where its distances lie before they are scaled from ground to grid:
 /// at the job's point of that name, or by its name alone when the job has none.
-[[nodiscard]] int AnswerScaleRequestAtPoint(Param request, const QString& name);
+[[nodiscard]] int AnswerScaleRequestAtPoint(const CCorvaneDoc& document, Param request, const QString& name);
 
 /// Every line of a curve placed on the ground, with its tangent and chord directions; its ground values are taken at
 /// its PC.
@@ -109,7 +108,7 @@ struct SolvedCurve {
   CurveSolver curve;
   QString startPointName;
 };
-void OnCurveCommands(CSolutionInput& page, std::function<std::optional<SolvedCurve>()> solve,
+void OnCurveCommands(CurvePage& page, std::function<std::optional<SolvedCurve>()> solve,
                      ArcExtentPart extent = ArcExtentPart::Delta);
 
 /// A profile point's station and elevation.

@@ -39,18 +39,18 @@ constexpr double kDefaultRadiusUnits = 100.0;
 
 }  // namespace
 
-CCurveSolveArc::CCurveSolveArc()
-    : CSolutionInput(kLayout), m_first(DisplayDistanceToMeters(kDefaultRadiusUnits)), m_second(kHalfPi) {
+CCurveSolveArc::CCurveSolveArc(const JobHandle& job)
+    : CurvePage(job, kLayout), m_first(DisplayDistanceToMeters(kDefaultRadiusUnits)), m_second(kHalfPi) {
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kLayOut, [this] {
     if (!Solve(false)) return;
-    auto* page = new CCurveLayoutArc;
+    auto* page = new CCurveLayoutArc(Job());
     page->SetCurve(GetDefinition());
     RunSolutionPage(page);
   });
   OnClick(kTraverse, [this] {
     if (!Solve(false)) return;
-    auto* page = new CCurveTraverseArc;
+    auto* page = new CCurveTraverseArc(Job());
     page->SetCurve(GetDefinition());
     RunSolutionPage(page);
   });

@@ -2,15 +2,15 @@
 
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/core/curve_solver.h"
-#include "corvane/routines/ui/solution_input.h"
+#include "corvane/curves/ui/curve_page.h"
 
 namespace corvane {
 
 /// Solves a circular curve from any two of its parts, without coordinates: it draws the curve about a radius point
 /// at the origin and lists every part.
-class CCurveSolveArc : public CSolutionInput {
+class CCurveSolveArc : public CurvePage {
  public:
-  CCurveSolveArc();
+  explicit CCurveSolveArc(const JobHandle& job);
   ~CCurveSolveArc() override;
 
   [[nodiscard]] QString GetTitle() const override;

@@ -33,21 +33,21 @@ constexpr double kDefaultUnits = 100.0;
 
 }  // namespace
 
-CCurveSolveSpiral::CCurveSolveSpiral()
-    : CSolutionInput(kLayout),
+CCurveSolveSpiral::CCurveSolveSpiral(const JobHandle& job)
+    : CurvePage(job, kLayout),
       m_radius(DisplayDistanceToMeters(kDefaultUnits)),
       m_length(DisplayDistanceToMeters(kDefaultUnits)) {
   HideLiveButtons({&m_radiusRow, &m_lengthRow});
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kTraverse, [this] {
     if (!Solve(false)) return;
-    auto* traverse = new CCurveTraverseSpiral;
+    auto* traverse = new CCurveTraverseSpiral(Job());
     traverse->SetSpiral(m_length, m_radius);
     RunSolutionPage(traverse);
   });
   OnClick(kLayOut, [this] {
     if (!Solve(false)) return;
-    auto* layout = new CCurveLayoutSpiral;
+    auto* layout = new CCurveLayoutSpiral(Job());
     layout->SetSpiral(m_radius, m_length);
     RunSolutionPage(layout);
   });

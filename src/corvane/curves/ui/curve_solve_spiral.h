@@ -2,14 +2,14 @@
 
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/curves/spiral_figures.h"
-#include "corvane/routines/ui/solution_input.h"
+#include "corvane/curves/ui/curve_page.h"
 
 namespace corvane {
 
 /// Solves a clothoid from a tangent into a curve of the given radius, and lists and draws its elements from the TS.
-class CCurveSolveSpiral : public CSolutionInput {
+class CCurveSolveSpiral : public CurvePage {
  public:
-  CCurveSolveSpiral();
+  explicit CCurveSolveSpiral(const JobHandle& job);
   ~CCurveSolveSpiral() override;
 
   [[nodiscard]] QString GetTitle() const override;

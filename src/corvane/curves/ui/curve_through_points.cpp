@@ -55,7 +55,7 @@ Turn TurnAbout(const CLocation& pc, const CLocation& radiusPoint, const CLocatio
 
 }  // namespace
 
-CThrough3Points::CThrough3Points() : CSolutionInput(kLayout) {
+CThrough3Points::CThrough3Points(const JobHandle& job) : CurvePage(job, kLayout) {
   QString* names[] = {&m_radiusPointName, &m_piName};
   ProposeStoreNames(names);
   for (const ControlId choice : {kPointsOnCurve, kRadiusPointPcPt}) {
@@ -112,11 +112,11 @@ void CThrough3Points::Solve() {
   EnableCurveCommands(*this, false);
   ClearSolution(*this);
   if (!UpdateData()) return;
-  const CPointRecord* firstPoint = JobPointWithPosition(m_firstName);
+  const CPointRecord* firstPoint = JobPointWithPosition(Job().Document(), m_firstName);
   if (!firstPoint) return;
-  const CPointRecord* secondPoint = JobPointWithPosition(m_secondName);
+  const CPointRecord* secondPoint = JobPointWithPosition(Job().Document(), m_secondName);
   if (!secondPoint) return;
-  const CPointRecord* ptPoint = JobPointWithPosition(m_ptName);
+  const CPointRecord* ptPoint = JobPointWithPosition(Job().Document(), m_ptName);
   if (!ptPoint) return;
   const CWaitCursor wait;
   SaveControlStates();

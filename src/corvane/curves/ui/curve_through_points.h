@@ -5,18 +5,18 @@
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/core/curve_solver.h"
-#include "corvane/routines/ui/solution_input.h"
+#include "corvane/curves/ui/curve_page.h"
 
 namespace corvane {
 
 /// Finds a circular curve from three points of the job: the PC, a point on the curve and the PT, or the radius point,
 /// the PC and the PT. Lists and draws the curve, and stores its radius point and PI when asked.
-class CThrough3Points : public CSolutionInput {
+class CThrough3Points : public CurvePage {
  public:
   /// Which three points are given.
   enum class Mode { PointsOnCurve = 0, RadiusPointPcPt = 1 };
 
-  CThrough3Points();
+  explicit CThrough3Points(const JobHandle& job);
   ~CThrough3Points() override;
 
   [[nodiscard]] QString GetTitle() const override;

@@ -45,8 +45,8 @@ PlacedCurve TraverseCurve(const CLocation& pc, double backTangent, Turn turn, co
 
 }  // namespace
 
-CCurveTraverseArc::CCurveTraverseArc()
-    : CSolutionInput(kLayout),
+CCurveTraverseArc::CCurveTraverseArc(const JobHandle& job)
+    : CurvePage(job, kLayout),
       m_handed{.extentPart = ArcExtentPart::Delta,
                .curvatureValue = DisplayDistanceToMeters(kDefaultRadiusUnits),
                .extentValue = kHalfPi},
@@ -95,7 +95,7 @@ void CCurveTraverseArc::Solve() {
   if (HasRepeatedName(points) &&
       MessageBoxByIdType(kSameNames, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes)
     return;
-  const CPointRecord* start = JobPointWithPosition(m_startName);
+  const CPointRecord* start = JobPointWithPosition(Job().Document(), m_startName);
   if (!start) return FocusDlgItem(kStart);
   const CWaitCursor wait;
   SaveControlStates();
@@ -156,7 +156,7 @@ void CCurveTraverseArc::Solve() {
 Param CCurveTraverseArc::OnChildRequest(Param request, Param /*unused*/) {
   // At the start point: the ground distances typed here are scaled to the grid there.
   if (!UpdateDataWithMode(false)) return 0;
-  return AnswerScaleRequestAtPoint(request, m_startName);
+  return AnswerScaleRequestAtPoint(Job().Document(), request, m_startName);
 }
 
 }  // namespace corvane

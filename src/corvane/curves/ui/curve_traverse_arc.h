@@ -5,16 +5,16 @@
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/core/curve_solver.h"
 #include "corvane/curves/curve_figures.h"
-#include "corvane/routines/ui/solution_input.h"
+#include "corvane/curves/ui/curve_page.h"
 
 namespace corvane {
 
 /// Runs a circular curve from a known PC: from the direction of its back tangent or of its chord, its turn and two
 /// parts it finds the PT and the radius point, and stores them when asked. A stored PT is the next curve's PC, so that
 /// the surveyor traverses along a chain of curves.
-class CCurveTraverseArc : public CSolutionInput {
+class CCurveTraverseArc : public CurvePage {
  public:
-  CCurveTraverseArc();
+  explicit CCurveTraverseArc(const JobHandle& job);
   ~CCurveTraverseArc() override;
 
   /// The curve that the page opens with, and the point that it starts from; before the page opens.

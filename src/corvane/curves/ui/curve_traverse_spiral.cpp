@@ -56,8 +56,8 @@ constexpr double kDefaultUnits = 100.0;
 
 }  // namespace
 
-CCurveTraverseSpiral::CCurveTraverseSpiral()
-    : CSolutionInput(kLayout),
+CCurveTraverseSpiral::CCurveTraverseSpiral(const JobHandle& job)
+    : CurvePage(job, kLayout),
       m_radius(DisplayDistanceToMeters(kDefaultUnits)),
       m_length(DisplayDistanceToMeters(kDefaultUnits)),
       m_direction(DisplayAzimuthToDirection(0.0)) {
@@ -130,8 +130,8 @@ void CCurveTraverseSpiral::Solve() {
   if (HasRepeatedName(points) &&
       MessageBoxByIdType(kSameNames, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes)
     return;
-  if (!GetJobDocument()->GetPointDatabase().FindPointByName(m_knownName)) return FocusDlgItem(kKnown);
-  const CPointRecord* known = JobPointWithPosition(m_knownName);
+  if (!Job().Document().GetPointDatabase().FindPointByName(m_knownName)) return FocusDlgItem(kKnown);
+  const CPointRecord* known = JobPointWithPosition(Job().Document(), m_knownName);
   if (!known) return FocusDlgItem(kKnown);
   SaveControlStates();
 
@@ -191,7 +191,7 @@ void CCurveTraverseSpiral::Solve() {
 Param CCurveTraverseSpiral::OnChildRequest(Param request, Param /*unused*/) {
   // At the known point: the ground distances typed here are scaled to the grid there.
   if (!UpdateDataWithMode(false)) return 0;
-  return AnswerScaleRequestAtPoint(request, m_knownName);
+  return AnswerScaleRequestAtPoint(Job().Document(), request, m_knownName);
 }
 
 }  // namespace corvane

@@ -3,15 +3,15 @@
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/point_rows.h"
-#include "corvane/routines/ui/solution_input.h"
+#include "corvane/curves/ui/curve_page.h"
 
 namespace corvane {
 
 /// Runs a clothoid spiral from a known TS or CS and the tangent there: it finds the spiral's other end and the foot
 /// of that end's offset on the tangent, and stores them when asked. A stored end is the next traverse's known point.
-class CCurveTraverseSpiral : public CSolutionInput {
+class CCurveTraverseSpiral : public CurvePage {
  public:
-  CCurveTraverseSpiral();
+  explicit CCurveTraverseSpiral(const JobHandle& job);
   ~CCurveTraverseSpiral() override;
 
   /// The spiral that the page opens with; before the page opens.

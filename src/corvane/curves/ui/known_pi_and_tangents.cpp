@@ -47,8 +47,8 @@ constexpr double kDefaultRadiusUnits = 100.0;
 
 }  // namespace
 
-CKnownPIandTangents::CKnownPIandTangents()
-    : CSolutionInput(kLayout), m_part(DisplayDistanceToMeters(kDefaultRadiusUnits)) {
+CKnownPIandTangents::CKnownPIandTangents(const JobHandle& job)
+    : CurvePage(job, kLayout), m_part(DisplayDistanceToMeters(kDefaultRadiusUnits)) {
   HideLiveButtons({&m_aheadRow, &m_backRow});
   m_partRow.RemoveDeltaOption();
   m_partRow.AddTangentOption();
@@ -96,7 +96,7 @@ void CKnownPIandTangents::Solve() {
   EnableCurveCommands(*this, false);
   ClearSolution(*this);
   if (!UpdateData()) return;
-  const CPointRecord* pi = GetJobDocument()->GetPointDatabase().FindPointByName(m_piName);
+  const CPointRecord* pi = Job().Document().GetPointDatabase().FindPointByName(m_piName);
   if (pi && !CheckPointHasPosition(pi->GetGridLocation(), m_piName)) return FocusDlgItem(kPi);
   if (!pi) return FocusDlgItem(kPi);
 
@@ -174,7 +174,7 @@ void CKnownPIandTangents::Solve() {
 Param CKnownPIandTangents::OnChildRequest(Param request, Param /*unused*/) {
   // At the PI: the ground distances typed here are scaled to the grid there.
   if (!UpdateDataWithMode(false)) return 0;
-  return AnswerScaleRequestAtPoint(request, m_piName);
+  return AnswerScaleRequestAtPoint(Job().Document(), request, m_piName);
 }
 
 }  // namespace corvane

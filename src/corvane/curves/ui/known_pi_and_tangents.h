@@ -6,15 +6,15 @@
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/core/curve_solver.h"
-#include "corvane/routines/ui/solution_input.h"
+#include "corvane/curves/ui/curve_page.h"
 
 namespace corvane {
 
 /// Solves the curve between two tangents that meet at a point of the job, from its radius, a degree of curve or its
 /// tangent length, and stores its PC, radius point and PT when asked.
-class CKnownPIandTangents : public CSolutionInput {
+class CKnownPIandTangents : public CurvePage {
  public:
-  CKnownPIandTangents();
+  explicit CKnownPIandTangents(const JobHandle& job);
   ~CKnownPIandTangents() override;
 
   [[nodiscard]] QString GetTitle() const override;

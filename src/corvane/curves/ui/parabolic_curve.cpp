@@ -57,8 +57,8 @@ int g_method = 0;
 
 }  // namespace
 
-CParabolicCurve::CParabolicCurve()
-    : CSolutionInput(kLayout),
+CParabolicCurve::CParabolicCurve(const JobHandle& job)
+    : CurvePage(job, kLayout),
       m_knownPoint(g_knownPoint),
       m_method(g_method),
       m_knownElevation(DisplayDistanceToMeters(kDefaultUnits)),
@@ -163,7 +163,7 @@ bool CParabolicCurve::Solve(bool showResults) {
 
 void CParabolicCurve::LayOut() {
   if (!Solve(false)) return;
-  auto* page = new CParabolicLayout;
+  auto* page = new CParabolicLayout(Job());
   page->SetCurve(*m_solved);
   RunSolutionPage(page);
 }

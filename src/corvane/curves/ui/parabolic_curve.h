@@ -2,16 +2,16 @@
 
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/station_rows.h"
+#include "corvane/curves/ui/curve_page.h"
 #include "corvane/curves/vertical_curves.h"
-#include "corvane/routines/ui/solution_input.h"
 
 namespace corvane {
 
 /// Solves an equal-tangent parabolic vertical curve from its grades, its PVC or PVI, and its length, a point that it
 /// passes through or the elevation of its high or low point; lists and draws its ends and its high or low point.
-class CParabolicCurve : public CSolutionInput {
+class CParabolicCurve : public CurvePage {
  public:
-  CParabolicCurve();
+  explicit CParabolicCurve(const JobHandle& job);
   ~CParabolicCurve() override;
 
   [[nodiscard]] QString GetTitle() const override;

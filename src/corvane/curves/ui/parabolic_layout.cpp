@@ -57,8 +57,8 @@ RememberedLayout& Remembered() {
 
 }  // namespace
 
-CParabolicLayout::CParabolicLayout()
-    : CSolutionInput(kLayout),
+CParabolicLayout::CParabolicLayout(const JobHandle& job)
+    : CurvePage(job, kLayout),
       m_mode(Remembered().mode),
       m_length(DisplayDistanceToMeters(kDefaultUnits)),
       m_interval(IsSet(Remembered().interval) ? Remembered().interval

@@ -5,17 +5,17 @@
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/station_rows.h"
 #include "corvane/curves/curve_layout.h"
+#include "corvane/curves/ui/curve_page.h"
 #include "corvane/curves/vertical_curves.h"
-#include "corvane/routines/ui/solution_input.h"
 
 namespace corvane {
 
 /// Works along a parabolic vertical curve given by its PVC, length and grades: by station it gives the curve's
 /// elevation and grade, stepping by the interval; by elevation, the stations at which the curve reaches it. Nothing is
 /// stored.
-class CParabolicLayout : public CSolutionInput {
+class CParabolicLayout : public CurvePage {
  public:
-  CParabolicLayout();
+  explicit CParabolicLayout(const JobHandle& job);
   ~CParabolicLayout() override;
 
   /// The curve that the page opens with, in place of the remembered one; before the page opens.

@@ -53,8 +53,8 @@ int g_mode = 0;
 
 }  // namespace
 
-CStraightGrade::CStraightGrade()
-    : CSolutionInput(kLayout),
+CStraightGrade::CStraightGrade(const JobHandle& job)
+    : CurvePage(job, kLayout),
       m_mode(g_mode),
       m_endStation(DisplayDistanceToMeters(kDefaultEndUnits)),
       m_endElevation(DisplayDistanceToMeters(kDefaultEndUnits)) {

@@ -2,15 +2,15 @@
 
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/station_rows.h"
-#include "corvane/routines/ui/solution_input.h"
+#include "corvane/curves/ui/curve_page.h"
 
 namespace corvane {
 
 /// Solves one end of a constant grade in profile: the end elevation at a station, or the station at an elevation.
 /// The step buttons walk the given end along by the interval.
-class CStraightGrade : public CSolutionInput {
+class CStraightGrade : public CurvePage {
  public:
-  CStraightGrade();
+  explicit CStraightGrade(const JobHandle& job);
   ~CStraightGrade() override;
 
   [[nodiscard]] QString GetTitle() const override;

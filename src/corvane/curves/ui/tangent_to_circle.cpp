@@ -49,13 +49,6 @@ constexpr double kDefaultRadiusUnits = 100.0;
 /// Offered again by the next page of the program's run.
 int g_kind = 0;
 
-/// The job's point of that name with a grid position; otherwise the surveyor is told, and it is null.
-const CPointRecord* CentreOf(const QString& name) {
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
-  if (!point) return nullptr;
-  return CheckPointHasPosition(point->GetGridLocation(), name) ? point : nullptr;
-}
-
 /// A circle as two half arcs.
 std::unique_ptr<CPolyRecord> Circle(const CLocation& centre, double radius) {
   const CLocation west = centre.PointAtDirectionDistance(kPi, radius, false);
@@ -68,8 +61,8 @@ std::unique_ptr<CPolyRecord> Circle(const CLocation& centre, double radius) {
 
 }  // namespace
 
-CTangentToCircle::CTangentToCircle()
-    : CSolutionInput(kLayout),
+CTangentToCircle::CTangentToCircle(const JobHandle& job)
+    : CurvePage(job, kLayout),
       m_kind(g_kind),
       m_firstRadius(DisplayDistanceToMeters(kDefaultRadiusUnits)),
       m_secondRadius(DisplayDistanceToMeters(kDefaultRadiusUnits)) {
@@ -112,9 +105,9 @@ void CTangentToCircle::Solve() {
   SaveControlStates();
   g_kind = m_kind;
 
-  const CPointRecord* first = CentreOf(m_firstCentre);
+  const CPointRecord* first = JobPointWithPosition(Job().Document(), m_firstCentre);
   if (!first) return;
-  const CPointRecord* second = CentreOf(m_secondCentre);
+  const CPointRecord* second = JobPointWithPosition(Job().Document(), m_secondCentre);
   if (!second) return;
   const CLocation firstCentre = first->GetGridLocation();
   const CLocation secondCentre = second->GetGridLocation();
@@ -165,7 +158,7 @@ void CTangentToCircle::Solve() {
 Param CTangentToCircle::OnChildRequest(Param request, Param /*unused*/) {
   // About the first centre: the ground distances typed here are scaled to the grid there.
   if (!UpdateDataWithMode(false)) return 0;
-  return AnswerScaleRequestAtPoint(request, m_firstCentre);
+  return AnswerScaleRequestAtPoint(Job().Document(), request, m_firstCentre);
 }
 
 }  // namespace corvane

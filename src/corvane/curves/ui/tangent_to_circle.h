@@ -2,15 +2,15 @@
 
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/point_rows.h"
-#include "corvane/routines/ui/solution_input.h"
+#include "corvane/curves/ui/curve_page.h"
 
 namespace corvane {
 
 /// Finds a line tangent to two circles, each about a point of the job, of one of the four kinds of common tangent,
 /// and stores its two tangent points when asked.
-class CTangentToCircle : public CSolutionInput {
+class CTangentToCircle : public CurvePage {
  public:
-  CTangentToCircle();
+  explicit CTangentToCircle(const JobHandle& job);
   ~CTangentToCircle() override;
 
   [[nodiscard]] QString GetTitle() const override;

@@ -28,7 +28,7 @@ void RegisterEditorCommands(CommandTable& commands) {
   commands.AddScreen<CRawNote>(kAddNote);
   commands.AddScreen<CStillPicturesManageDlg>(kPictures);
   commands.AddScreen<CEditDescriptionList>(kDescriptionList);
-  commands.Add(kStoreOffsetPoints, RunStoreOffsetPoints).ChecksMode();
+  commands.Add(kStoreOffsetPoints, [] { RunStoreOffsetPoints(JobHandle::OpenJob()); }).ChecksMode();
 }
 
 }  // namespace corvane

@@ -177,7 +177,7 @@ void CStoreOffsetPointsSetup::OnStore() {
 
 int CStoreOffsetPointsSetup::StoreOffsetPoints() {
   const framework::CWaitCursor wait;
-  const StakeSettings& stake = GetSettings().m_stake;
+  const StakeSettings& stake = m_wizard.Job().Settings().m_stake;
   const OffsetWalkOptions walk{.startStation = m_startStation,
                                .endStation = m_endStation,
                                .interval = g_interval,
@@ -191,7 +191,7 @@ int CStoreOffsetPointsSetup::StoreOffsetPoints() {
   m_descriptionRow.SetPointName(m_pointName);
   TakeDescriptionRow(builder, m_descriptionRow, PromptGroup::General);
   // The staking prompts stand in for those of computed points, but for the description's.
-  builder.m_prompts.description = GetSettings().m_general.promptDesc;
+  builder.m_prompts.description = m_wizard.Job().Settings().m_general.promptDesc;
   builder.m_prompts.layer = stake.promptLayer;
   builder.m_prompts.picture = stake.promptStillPicture;
   const bool answered = builder.PromptForPointData();
@@ -237,7 +237,7 @@ void CViewStoreOffsetPointsDlg::OnInitDialog() {
 
 // ---- The wizard ----
 
-CStoreOffsetPointsWizard::CStoreOffsetPointsWizard() : m_storePage(*this) {
+CStoreOffsetPointsWizard::CStoreOffsetPointsWizard(const JobHandle& job) : m_job(job), m_storePage(*this) {
   SetTitle(LoadResourceString(kTitle));
   AddLinePages();
   // The points are worked out from the line alone, so no instrument needs setting up for them.
@@ -267,10 +267,10 @@ OffsetDefinition CStoreOffsetPointsWizard::Definition() const {
           .secondVertical = m_section.curbHeight};
 }
 
-void RunStoreOffsetPoints() {
+void RunStoreOffsetPoints(const JobHandle& job) {
   constexpr int kSurveyStart = 1;
-  if (!GetSettings().IsConventionalMode() && !StartGnssSurvey(kSurveyStart)) return;
-  CStoreOffsetPointsWizard().DoModal();
+  if (!job.Settings().IsConventionalMode() && !StartGnssSurvey(kSurveyStart)) return;
+  CStoreOffsetPointsWizard(job).DoModal();
 }
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/controls/rows/station_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/editors/offset_points.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
@@ -85,18 +86,20 @@ class CViewStoreOffsetPointsDlg : public CDialogCE {
 /// come from the offset-staking pages, and are remembered for the next run as offset staking remembers them.
 class CStoreOffsetPointsWizard : public COffsetStakingWizardBaseClass {
  public:
-  CStoreOffsetPointsWizard();
+  explicit CStoreOffsetPointsWizard(const JobHandle& job);
   ~CStoreOffsetPointsWizard() override;
 
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
   [[nodiscard]] unsigned GetHelpId() const override;
   /// The section's widths and cross slopes as offsets and grades; the curb or ditch is the second offset.
   [[nodiscard]] OffsetDefinition Definition() const;
 
  private:
+  JobHandle m_job;
   CStoreOffsetPointsSetup m_storePage;
 };
 
 /// Command 32865. In the GNSS mode the survey is started first; nothing opens when it cannot start.
-void RunStoreOffsetPoints();
+void RunStoreOffsetPoints(const JobHandle& job);
 
 }  // namespace corvane
