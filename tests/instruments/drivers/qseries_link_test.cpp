@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <numbers>
 #include <thread>
@@ -591,12 +592,21 @@ TEST_F(QSeriesLinkTest, TheFaceTwoDisplayShowsTheProgramsLinesOrItsShotWithTheMe
 
   // The program's own lines stand one below the other; an empty one takes no room.
   Driver().Face2Lines().Set({{4, 2, "First"}, {4, 30, ""}, {4, 40, "Second"}});
-  ASSERT_TRUE(feedUntilDrawn(DataEvent{}));
-  const std::vector<std::array<int, 4>> lines = take();
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0][0], 4);
-  EXPECT_EQ(lines[0][1], 2);
-  EXPECT_EQ(lines[1][1], 2 + lines[0][3]);
+  // A drawing under way may have begun before the lines were set, so the drawings are looked at until one shows them.
+  take();
+  std::vector<std::array<int, 4>> drawings;
+  const auto firstLine = [&] {
+    return std::ranges::find_if(drawings,
+                                [](const std::array<int, 4>& bitmap) { return bitmap[0] == 4 && bitmap[1] == 2; });
+  };
+  ASSERT_TRUE(test::Eventually([&] {
+    Server().Event(EV_DATA, DataEvent{}.Payload());
+    std::ranges::copy(take(), std::back_inserter(drawings));
+    const auto first = firstLine();
+    return first != drawings.end() && std::next(first) != drawings.end();
+  })) << "the first line is drawn where the program put it";
+  const auto first = firstLine();
+  EXPECT_EQ((*std::next(first))[1], 2 + (*first)[3]) << "the second stands below it";
 }
 
 TEST_F(QSeriesLinkTest, TheTelescopeIsCollimatedInBothFacesAndItsNewErrorsStoredWhenTheSurveyorAgrees) {
