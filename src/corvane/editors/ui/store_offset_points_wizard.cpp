@@ -269,7 +269,7 @@ OffsetDefinition CStoreOffsetPointsWizard::Definition() const {
 
 void RunStoreOffsetPoints(const JobHandle& job) {
   constexpr int kSurveyStart = 1;
-  if (!job.Settings().IsConventionalMode() && !StartGnssSurvey(kSurveyStart)) return;
+  if (!job.Settings().IsConventionalMode() && !StartGnssSurvey(job, kSurveyStart)) return;
   CStoreOffsetPointsWizard(job).DoModal();
 }
 

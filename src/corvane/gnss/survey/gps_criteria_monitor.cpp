@@ -13,6 +13,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "corvane/setup/results/result_lines.h"
+#include "framework/run_memory.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -182,8 +183,8 @@ QString NoBaselineText() {
 }  // namespace
 
 GnssOccupationState& GetGnssOccupationState() {
-  static GnssOccupationState state;
-  return state;
+  static framework::RunMemory<GnssOccupationState> state;
+  return *state;
 }
 
 const GnssCriteria& GetCriteriaOfMode(GnssCriteriaMode mode) {

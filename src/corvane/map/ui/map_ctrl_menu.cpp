@@ -151,7 +151,7 @@ void PostStakeCommand(ControlId command) {
 bool InstrumentReadyToStake() {
   if (GetSettings().IsConventionalMode()) return EnsureStationSetup(false);
   // The survey's start knows when the rover is ready, and then asks nothing.
-  return !CGpsEasyStartSurveyWizard::IsOpen() && StartGnssSurvey(0);
+  return !CGpsEasyStartSurveyWizard::IsOpen() && StartGnssSurvey(JobHandle::OpenJob(), 0);
 }
 
 /// Why the point cannot be staked, or no text when it can. A total station cannot stake the point it stands on.

@@ -390,7 +390,7 @@ bool CViewMap::EnsureGnssSurvey() {
     MessageBoxByIdType(kNoGnssSurvey, MessageStyle::Error);
     return false;
   }
-  if (!StartGnssSurvey(0)) return false;
+  if (!StartGnssSurvey(JobHandle::OpenJob(), 0)) return false;
   m_baseKnown = JobHasGnssBase();
   return true;
 }

@@ -103,7 +103,7 @@ void RunRoadStationOffset() {
   if (GetSettings().IsConventionalMode()) {
     CRoadStationOffsetWizard wizard;
     std::ignore = wizard.DoModal();
-  } else if (StartGnssSurvey(kRoadSurveyStart)) {
+  } else if (StartGnssSurvey(JobHandle::OpenJob(), kRoadSurveyStart)) {
     CRoadStationOffsetGpsWizard wizard;
     std::ignore = wizard.DoModal();
   }

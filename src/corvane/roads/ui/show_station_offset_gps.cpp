@@ -145,7 +145,7 @@ void RunShowStationOffset() {
   if (GetSettings().IsConventionalMode()) {
     CShowStationOffsetWizard wizard;
     std::ignore = wizard.DoModal();
-  } else if (StartGnssSurvey(kRoadSurveyStart)) {
+  } else if (StartGnssSurvey(JobHandle::OpenJob(), kRoadSurveyStart)) {
     CShowStationOffsetGpsWizard wizard;
     std::ignore = wizard.DoModal();
   }

@@ -269,7 +269,7 @@ void RunWithHandedLocation() {
 void RunDefineLocation() {
   if (IsConventional()) {
     RunWithHandedLocation<CDefineLocationWizard>();
-  } else if (StartGnssSurvey(kStakeSurveyStart)) {
+  } else if (StartGnssSurvey(JobHandle::OpenJob(), kStakeSurveyStart)) {
     RunWithHandedLocation<CStakeGpsDefineLocationWizard>();
   }
 }

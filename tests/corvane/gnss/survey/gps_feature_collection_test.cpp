@@ -63,7 +63,6 @@ TEST_F(GnssFeatureCollection, RefusesToStartWhileAnotherScreenLogs) {
     surveyor.Cancel();
   });
   RunGpsFeatureCollection(Job());
-  GetGnssOccupationState().logging = false;
   EXPECT_FALSE(job.GetPointDatabase().FindPointByName("ab1"));
 }
 

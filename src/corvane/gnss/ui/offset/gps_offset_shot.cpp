@@ -289,7 +289,7 @@ void CGpsDataOffsetShot::OnProgramSettings() {
 }
 
 void RunGpsDataOffsetShot(const JobHandle& job) {
-  if (!StartGnssSurvey(0)) return;
+  if (!StartGnssSurvey(job, 0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
   std::ignore = RunSolutionPage(new CGpsDataOffsetShot(job));
 }

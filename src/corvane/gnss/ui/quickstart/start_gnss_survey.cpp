@@ -37,29 +37,23 @@ ReceiverHandle ActiveReceiver() {
   return rtkGetInstrument({});
 }
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
+bool CanTransform(const CurrentSetup& setup) {
+  return setup.GetProjectionEngine().HasUsableCoordinateSystem();
 }
 
-bool CanTransform() {
-  return Setup().GetProjectionEngine().HasUsableCoordinateSystem();
-}
-
-bool HasActiveTransformer() {
-  return Setup().GetProjectionEngine().HasActiveTransformer();
+bool HasActiveTransformer(const CurrentSetup& setup) {
+  return setup.GetProjectionEngine().HasActiveTransformer();
 }
 
 /// The active receiver is the rover of the job's complete setup.
-bool IsRecordedRoverConnected() {
-  const GnssSetup& gnss = Setup().GetGnssSetup();
+bool IsRecordedRoverConnected(const GnssSetup& gnss) {
   return gnss.IsGnssSetupComplete() &&
          gnss.CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) == GnssReceiverRole::Rover;
 }
 
 /// A receiver that goes on as the rover of a job opened again measures with the antenna that the job recorded for it,
 /// which it may have forgotten since, as after a restart. Once given, the antenna is the surveyor's to change.
-void GiveRoverItsRecordedAntenna() {
-  GnssSetup& gnss = Setup().GetGnssSetup();
+void GiveRoverItsRecordedAntenna(GnssSetup& gnss) {
   const ReceiverHandle receiver = ActiveReceiver();
   if (!gnss.m_roverAntenna.IsSet() || gnss.GetRoverReceiverName() != rtkGetActiveInstrumentName()) return;
   if (!gnss.TakeRebuiltRoverAntenna() || rtkCompareAntennas(receiver, gnss.m_roverAntenna) == rtkReceiverError::Ok)
@@ -71,9 +65,9 @@ void GiveRoverItsRecordedAntenna() {
 enum class StartChoice { Stop, Wizard, RoverOnly, GoOn };
 
 /// The job has a coordinate system but no base: a new base through the wizard, or the rover alone.
-StartChoice AskForBaseOrRover() {
-  if (IsGnssReceiverRecorded(*GetJobDocument())) {
-    GiveRoverItsRecordedAntenna();
+StartChoice AskForBaseOrRover(CCorvaneDoc& document, GnssSetup& gnss) {
+  if (IsGnssReceiverRecorded(document)) {
+    GiveRoverItsRecordedAntenna(gnss);
     return StartChoice::GoOn;
   }
   CGenericYesNoPromptDialog prompt;
@@ -82,7 +76,7 @@ StartChoice AskForBaseOrRover() {
   prompt.m_firstDescription = LoadResourceString(kNewBaseDescription);
   prompt.m_firstButton = LoadResourceString(kNewBaseHeading);
   // With a base in force the rover alone goes on over it, so its points are not without a base.
-  const CPointRecord* base = Setup().GetGnssSetup().GetGnssBasePoint();
+  const CPointRecord* base = gnss.GetGnssBasePoint();
   const TextId secondHeading = base ? kSameBaseHeading : kRoverOnlyHeading;
   prompt.m_secondCaption = LoadResourceString(secondHeading);
   prompt.m_secondDescription = base ? FormatResourceStringValue(kSameBaseDescription, base->GetName())
@@ -102,10 +96,10 @@ StartChoice AskForBaseOrRover() {
 }
 
 /// The job has no coordinate system that takes GNSS positions: the wizard may settle one.
-StartChoice AskToSettleCoordinateSystem() {
+StartChoice AskToSettleCoordinateSystem(const GnssSetup& gnss) {
   QString question;
   QString yesLabel;
-  if (Setup().GetGnssSetup().IsGnssSetupComplete()) {
+  if (gnss.IsGnssSetupComplete()) {
     question = LoadResourceString(kRoverSetUpWithoutSystem) + ' ' + LoadResourceString(kNewRoverQuestion);
     yesLabel = LoadResourceString(kNewRoverLabel);
   } else if (CGpsEasyStartSurveyWizard::IsOpen()) {
@@ -122,41 +116,44 @@ StartChoice AskToSettleCoordinateSystem() {
 
 }  // namespace
 
-bool StartGnssSurvey(int flag) {
+bool StartGnssSurvey(const JobHandle& job, int flag) {
+  CurrentSetup& setup = job.Setup();
+  GnssSetup& gnss = setup.GetGnssSetup();
   if (rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::AsksBeforeRover) != 0) {
-    if (HasActiveTransformer()) return SetupGnssReceiverAndAntenna(*GetJobDocument());
+    if (HasActiveTransformer(setup)) return SetupGnssReceiverAndAntenna(job.Document());
     MessageBoxByIdType(kNeedsCalibration, MessageStyle::Error);
     return false;
   }
 
-  if (!IsGnssSurveyReady(*GetJobDocument())) {
-    const StartChoice choice =
-        CanTransform() || HasActiveTransformer() ? AskForBaseOrRover() : AskToSettleCoordinateSystem();
+  if (!IsGnssSurveyReady(job.Document())) {
+    const StartChoice choice = CanTransform(setup) || HasActiveTransformer(setup)
+                                   ? AskForBaseOrRover(job.Document(), gnss)
+                                   : AskToSettleCoordinateSystem(gnss);
     switch (choice) {
       case StartChoice::Stop:
         return false;
       case StartChoice::GoOn:
         return true;
       case StartChoice::RoverOnly:
-        return SetupGnssReceiverAndAntenna(*GetJobDocument());
+        return SetupGnssReceiverAndAntenna(job.Document());
       case StartChoice::Wizard:
         break;
     }
   }
 
   EasyStartKind kind = EasyStartKind::StartSurvey;
-  bool matches = IsRecordedRoverConnected();
+  bool matches = IsRecordedRoverConnected(gnss);
   if (!matches) {
     if (!PromptGnssConnection(GnssConnectionKind::RtkSurvey)) return false;
-    matches = IsRecordedRoverConnected();
+    matches = IsRecordedRoverConnected(gnss);
   }
-  if (matches && CanTransform()) {
-    GiveRoverItsRecordedAntenna();
+  if (matches && CanTransform(setup)) {
+    GiveRoverItsRecordedAntenna(gnss);
     return OpenActiveReceiverPort(true);
   }
-  if (Setup().GetGnssSetup().IsGnssSetupComplete()) kind = EasyStartKind::ContinueSurvey;
+  if (gnss.IsGnssSetupComplete()) kind = EasyStartKind::ContinueSurvey;
 
-  CGpsEasyStartSurveyWizard wizard(JobHandle::OpenJob(), SetupModeForReceiver(rtkGetSetupType(ActiveReceiver())), kind);
+  CGpsEasyStartSurveyWizard wizard(job, SetupModeForReceiver(rtkGetSetupType(ActiveReceiver())), kind);
   return wizard.Run(flag) == CGpsEasyStartSurveyWizard::kGoOn;
 }
 

@@ -34,47 +34,41 @@ ReceiverHandle ActiveReceiver() {
   return rtkGetInstrument({});
 }
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
-GnssSetup& Gnss() {
-  return Setup().GetGnssSetup();
-}
-
 /// The job's base is complete and its positions reach the grid.
-bool IsGnssBaseReady() {
-  return Gnss().IsGnssSetupComplete() && Setup().GetProjectionEngine().HasUsableCoordinateSystem();
+bool IsGnssBaseReady(const JobHandle& job) {
+  return job.Setup().GetGnssSetup().IsGnssSetupComplete() &&
+         job.Setup().GetProjectionEngine().HasUsableCoordinateSystem();
 }
 
 /// The active receiver is the job's rover, with its antenna.
-bool IsGnssRoverReady() {
-  const GnssSetup& gnss = Gnss();
+bool IsGnssRoverReady(const JobHandle& job) {
+  const GnssSetup& gnss = job.Setup().GetGnssSetup();
   return gnss.IsGnssRoverSetupComplete() && gnss.GetRoverReceiverName() == rtkGetActiveInstrumentName();
 }
 
 /// A job on a map projection whose base is recorded needs the projection itself before the wizard can place it.
-bool HasProjectionForBase() {
-  CHvnProjection& engine = Setup().GetProjectionEngine();
+bool HasProjectionForBase(const JobHandle& job) {
+  CHvnProjection& engine = job.Setup().GetProjectionEngine();
   const bool onProjection = engine.GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::MapProjection);
-  return !onProjection || !Gnss().HasGnssBase() || EnsureProjectionDefined();
+  return !onProjection || !job.Setup().GetGnssSetup().HasGnssBase() || EnsureProjectionDefined();
 }
 
 void UpdateViewForMode() {
   if (CCorvaneApp* app = GetApp()) app->GetMainFrame().GetView().UpdateForOperatingMode();
 }
 
-void CollectFrom(const QString& startName) {
-  std::ignore = RunSolutionPage(new CGpsDataCollection(JobHandle::OpenJob(), startName));
+void CollectFrom(const JobHandle& job, const QString& startName) {
+  std::ignore = RunSolutionPage(new CGpsDataCollection(job, startName));
 }
 
 }  // namespace
 
 void RunQuickStartGnssSurvey(const JobHandle& job) {
   if (!PromptGnssConnection(GnssConnectionKind::RtkSurvey)) return;
-  const EasyStartKind kind = Gnss().IsGnssSetupComplete() ? EasyStartKind::ContinueSurvey : EasyStartKind::Measure;
+  const EasyStartKind kind =
+      job.Setup().GetGnssSetup().IsGnssSetupComplete() ? EasyStartKind::ContinueSurvey : EasyStartKind::Measure;
   GetSettings().SetActiveReceiverName(rtkGetActiveInstrumentName());
-  if (!HasProjectionForBase()) return;
+  if (!HasProjectionForBase(job)) return;
   {
     CGpsEasyStartSurveyWizard wizard(job, SetupModeForReceiver(rtkGetSetupType(ActiveReceiver())), kind);
     if (wizard.Run(0) != CGpsEasyStartSurveyWizard::kGoOn) {
@@ -82,7 +76,7 @@ void RunQuickStartGnssSurvey(const JobHandle& job) {
       return;
     }
   }
-  if (IsGnssBaseReady() || IsGnssRoverReady()) CollectFrom(GetGnssCollectionStartName());
+  if (IsGnssBaseReady(job) || IsGnssRoverReady(job)) CollectFrom(job, GetGnssCollectionStartName());
 }
 
 void RunStartGnssSurvey(const JobHandle& job) {
@@ -106,7 +100,7 @@ void RunStartGnssSurvey(const JobHandle& job) {
     std::ignore = wizard.Run(0);
   }
   // The job's next name may be a base's, as after a restart with the base last in name order.
-  if (IsGnssBaseReady()) CollectFrom(GetGnssCollectionStartName());
+  if (IsGnssBaseReady(job)) CollectFrom(job, GetGnssCollectionStartName());
 }
 
 void RunAntiTheftSwitch() {

@@ -428,7 +428,7 @@ void RunGpsControlCollection(const JobHandle& job) {
   const bool isRoverOfTheJob =
       gnss.IsGnssSetupComplete() &&
       gnss.CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) == GnssReceiverRole::Rover;
-  if (!isRoverOfTheJob && !StartGnssSurvey(0)) return;
+  if (!isRoverOfTheJob && !StartGnssSurvey(job, 0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
   std::ignore = RunSolutionPage(new CGpsControlCollection(job));
 }

@@ -344,7 +344,7 @@ void CGpsDataCollection::OnOffset() {
 }
 
 void RunGpsDataCollection(const JobHandle& job) {
-  if (!StartGnssSurvey(0)) return;
+  if (!StartGnssSurvey(job, 0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
   // As the quick start and the feature collection do, a topo point is not offered the name of a base just stored.
   const QString start = GetGnssCollectionNameAfter(GetGlobals().m_lastGnssPointName);

@@ -351,7 +351,7 @@ void CGpsDataFeatureCollection::ShowLoggedPoints() {
 }
 
 void RunGpsFeatureCollection(const JobHandle& job) {
-  if (!StartGnssSurvey(0)) return;
+  if (!StartGnssSurvey(job, 0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
   std::ignore = RunSolutionPage(new CGpsDataFeatureCollection(job, GetGnssCollectionStartName()));
 }

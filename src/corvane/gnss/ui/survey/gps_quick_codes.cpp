@@ -280,7 +280,7 @@ void CGpsQuickCodes::OnProgramSettings() {
 }
 
 void RunGpsQuickCodes(const JobHandle& job) {
-  if (!StartGnssSurvey(0)) return;
+  if (!StartGnssSurvey(job, 0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
   // The last point may be the base that the quick start has just stored, whose name a coded point does not take.
   std::ignore = RunSolutionPage(new CGpsQuickCodes(job, GetGnssCollectionNameAfter(GetGlobals().m_currentPointName)));

@@ -438,7 +438,7 @@ void CGpsRemoteElevation::OnProgramSettings() {
 }
 
 void RunGpsRemoteElevation(const JobHandle& job) {
-  if (!StartGnssSurvey(0)) return;
+  if (!StartGnssSurvey(job, 0)) return;
   CHvnProjection& engine = job.Setup().GetProjectionEngine();
   if (engine.HasSiteAdjustment() || !engine.HasUsableCoordinateSystem()) {
     MessageBoxByIdType(kCalibrated, MessageStyle::Error);

@@ -38,7 +38,7 @@ bool ReceiverTakes(const CNewGpsPoint& point) {
 }  // namespace
 
 QString MeasureGnssPointForControl(const JobHandle& job, const QString& name, const QString& description) {
-  if (!StartGnssSurvey(0)) return {};
+  if (!StartGnssSurvey(job, 0)) return {};
   CNewGpsPoint point(name.isEmpty() ? GetGnssCollectionNameAfter(GetGlobals().m_lastGnssPointName) : name, description);
   point.m_prompts.name = true;
   if (!job.Document().GetScreens().AskForGnssPointDetails(point, LoadResourceString(kPointDetailsTitle)) ||

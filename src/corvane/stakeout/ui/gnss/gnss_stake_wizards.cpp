@@ -22,7 +22,7 @@ template <class Conventional, class Gnss>
 void RunWizardOfMode() {
   if (GetSettings().IsConventionalMode()) {
     Conventional().DoModal();
-  } else if (StartGnssSurvey(kStakeSurveyStart)) {
+  } else if (StartGnssSurvey(JobHandle::OpenJob(), kStakeSurveyStart)) {
     Gnss().DoModal();
   }
 }

@@ -320,7 +320,7 @@ void RunStakeToPolyline() {
   if (IsConventionalMode()) {
     CStakeToPolylineGunWizard wizard;
     RunPresetWizard(wizard);
-  } else if (StartGnssSurvey(kStakeSurveyStart)) {
+  } else if (StartGnssSurvey(JobHandle::OpenJob(), kStakeSurveyStart)) {
     CStakeToPolylineGpsWizard wizard;
     RunPresetWizard(wizard);
   }

@@ -682,7 +682,7 @@ void CStakeRoadWizard::UpdateDescription() {
 
 void RunStakeRoad() {
   // Outside the conventional modes the receiver must be surveying before the wizard opens.
-  if (!IsConventional() && !StartGnssSurvey(1)) return;
+  if (!IsConventional() && !StartGnssSurvey(JobHandle::OpenJob(), 1)) return;
   CStakeRoadWizard wizard;
   std::ignore = wizard.DoModal();
 }

@@ -93,7 +93,7 @@ void RunPointSlopeStaking() {
   if (GetSettings().IsConventionalMode()) {
     CPointSlopeStakingGunWizard wizard;
     std::ignore = wizard.DoModal();
-  } else if (StartGnssSurvey(kStakeSurveyStart)) {
+  } else if (StartGnssSurvey(JobHandle::OpenJob(), kStakeSurveyStart)) {
     CPointSlopeStakingGpsWizard wizard;
     std::ignore = wizard.DoModal();
   }

@@ -160,7 +160,7 @@ PageChoice CStakeDTMCL::OnWizardNext() {
     return kStayOnPage;
   }
   if (!IsConventional(SurveyMode())) {
-    if (!StartGnssSurvey(kStakeSurveyStart)) return kStayOnPage;
+    if (!StartGnssSurvey(JobHandle::OpenJob(), kStakeSurveyStart)) return kStayOnPage;
     m_wizard.m_pendingNotes = {LoadResourceString(kTitle)};
     if (m_wizard.m_useCentreLine) {
       m_wizard.m_pendingNotes += FormatResourceStringValue(kCentreLineNote, m_wizard.m_centreLine.GetName());

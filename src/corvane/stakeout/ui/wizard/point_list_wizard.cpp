@@ -541,7 +541,7 @@ void CStakePointListWizard::PresetPoint(CPointRecord& point) {
 }
 
 void RunStakePointList() {
-  if (!IsConventionalMode() && !StartGnssSurvey(1)) return;
+  if (!IsConventionalMode() && !StartGnssSurvey(JobHandle::OpenJob(), 1)) return;
   StakeHandover& handover = GetStakeHandover();
   CStakePointListWizard wizard;
   if (CPointRecord* picked = FindPoint(handover.point)) wizard.PresetPoint(*picked);
