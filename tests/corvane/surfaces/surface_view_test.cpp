@@ -5,6 +5,7 @@
 #include "corvane/controls/prompters/dtm_prompter.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/settings/settings.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surface_network.h"
@@ -145,7 +146,7 @@ TEST_F(SurfaceView, AJobWithSouthAzimuthsOpensSouthUp) {
     EXPECT_DOUBLE_EQ(View().GetNetwork()->GetViewSettings().rotation, 3 * kPi / 2);
     surveyor.Cancel();
   });
-  RunSurfaceView(mound.GetRecordId());
+  RunSurfaceView({job, GetSettings()}, mound.GetRecordId());
 }
 
 TEST_F(SurfaceView, TheMenuAsksForASurfaceStartingFromTheFirstAndRemembersTheChoice) {
@@ -165,7 +166,7 @@ TEST_F(SurfaceView, TheMenuAsksForASurfaceStartingFromTheFirstAndRemembersTheCho
       EXPECT_EQ(View().GetNetwork()->GetTriangleCount(), mound.GetTriangleCount());
       surveyor.Cancel();
     });
-    PromptAndRunSurfaceView();
+    PromptAndRunSurfaceView({job, GetSettings()});
     EXPECT_EQ(RememberedPromptSurface(), mound.GetRecordId());
   }
 }

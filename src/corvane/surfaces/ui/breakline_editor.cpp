@@ -47,7 +47,7 @@ QString BreaklinePointNames(const CPolyRecord& polyline) {
   return names.join(QStringLiteral(", "));
 }
 
-CEditBreaklinesDlg::CEditBreaklinesDlg() : CDialogCE(kLayout) {
+CEditBreaklinesDlg::CEditBreaklinesDlg(const JobHandle& job) : CDialogCE(kLayout), m_job(job) {
   ShowOkButton();
   m_profileMap.LinkToDocumentScale(true);
   OnClick(kEdit, [this] { OnEdit(); });
@@ -85,11 +85,9 @@ bool CEditBreaklinesDlg::PreTranslateMessage(const KeyEvent& key) {
 
 void CEditBreaklinesDlg::FillList(int select) {
   m_rows.clear();
-  if (const CCorvaneDoc* job = GetJobDocument()) {
-    for (const CDbId& id : m_breaklines) {
-      CPolyRecord* polyline = job->GetRecordDatabase().FindPolylineById(id);
-      if (polyline != nullptr && polyline->IsPolylineRecord()) m_rows.push_back(polyline);
-    }
+  for (const CDbId& id : m_breaklines) {
+    CPolyRecord* polyline = m_job.Document().GetRecordDatabase().FindPolylineById(id);
+    if (polyline != nullptr && polyline->IsPolylineRecord()) m_rows.push_back(polyline);
   }
   m_list.SetItemCount(static_cast<int>(m_rows.size()));
   m_list.ClearSelection();
@@ -138,7 +136,7 @@ void CEditBreaklinesDlg::OnRemove() {
 }
 
 void CEditBreaklinesDlg::OnAddExisting() {
-  CPolylineChooser chooser(JobHandle::OpenJob(), this);
+  CPolylineChooser chooser(m_job, this);
   if (chooser.DoModal() != DialogResult::Ok || chooser.GetChosenPolyline() == nullptr) return;
   const CDbId id = chooser.GetChosenPolyline()->GetRecordDbId();
   const int previousLast = static_cast<int>(m_rows.size()) - 1;
@@ -152,9 +150,8 @@ void CEditBreaklinesDlg::OnNew() {
   if (editor.DoModal() != DialogResult::Ok) return;
   CPolyRecord polyline(PolyKind::Polyline);
   editor.CopyInto(polyline);
-  CCorvaneDoc* job = GetJobDocument();
   // A polyline without segments, or one that cannot be saved, is discarded.
-  if (polyline.IsEmpty() || job == nullptr || !job->SavePolyline(polyline)) return;
+  if (polyline.IsEmpty() || !m_job.Document().SavePolyline(polyline)) return;
   m_breaklines.push_back(polyline.GetRecordDbId());
   FillList(static_cast<int>(m_rows.size()));
 }
@@ -169,10 +166,9 @@ void CEditBreaklinesDlg::OnEdit() {
   editor.Load(polyline);
   if (editor.DoModal() != DialogResult::Ok) return;
   editor.CopyInto(polyline);
-  CCorvaneDoc* job = GetJobDocument();
   if (!polyline.IsEmpty()) {
     // The edit is kept as every polyline edit is, so that the job holds what the surface is built from.
-    if (job != nullptr && !job->SavePolyline(polyline)) MessageBoxByIdType(kNotStored, MessageStyle::Error);
+    if (!m_job.Document().SavePolyline(polyline)) MessageBoxByIdType(kNotStored, MessageStyle::Error);
     FillList(rows.front());
     return;
   }

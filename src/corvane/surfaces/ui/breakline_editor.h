@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/namespace.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -17,7 +18,7 @@ class CPolyRecord;
 /// works on the list it is given, which the caller takes back however it closes; it rebuilds no surface.
 class CEditBreaklinesDlg : public CDialogCE {
  public:
-  CEditBreaklinesDlg();
+  explicit CEditBreaklinesDlg(const JobHandle& job);
 
   /// Record ids, in order. Ids whose polyline is gone keep their place without a row.
   std::vector<CDbId> m_breaklines;
@@ -38,6 +39,7 @@ class CEditBreaklinesDlg : public CDialogCE {
   void ClearMaps();
   [[nodiscard]] std::vector<int> SelectedRows() const;
 
+  JobHandle m_job;
   CEasyListCtrl m_list;
   CMiniPreviewMapCtrl m_planMap;
   CMiniPreviewMapCtrl m_profileMap;

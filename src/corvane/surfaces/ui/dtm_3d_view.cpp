@@ -20,8 +20,8 @@ constexpr TextId kLoading{7526};
 
 }  // namespace
 
-CDTM3DView::CDTM3DView(CCorvaneDTMTin& network)
-    : CDialogCE(kLayout), m_shownSurface(CurrentSurfaceId()), m_network(network), m_view(&network) {
+CDTM3DView::CDTM3DView(const JobHandle& job, CCorvaneDTMTin& network)
+    : CDialogCE(kLayout), m_shownSurface(CurrentSurfaceId()), m_job(job), m_network(network), m_view(&network) {
   OnMessage(kMsgRowEdited, [this](Param row, Param) {
     if (row.As<ControlId>() == kSurface) OnSurfaceChosen();
     return true;
@@ -47,11 +47,9 @@ void CDTM3DView::OnInitDialog() {
 void CDTM3DView::OnSurfaceChosen() {
   if (!UpdateData() || m_chosenSurface == m_shownSurface) return;
   m_shownSurface = m_chosenSurface;
-  CCorvaneDoc* job = GetJobDocument();
   CDtm* surface = nullptr;
-  if (job == nullptr) return;
   // A surface whose build failed is shown still; the database has said why.
-  std::ignore = GetDtmDatabase(*job).GetSurface(m_shownSurface, surface);
+  std::ignore = GetDtmDatabase(m_job.Document()).GetSurface(m_shownSurface, surface);
   if (surface == nullptr) return;
   CurrentSurfaceId() = m_shownSurface;
 
@@ -69,18 +67,18 @@ void CDTM3DView::OnSurfaceChosen() {
   m_view.repaint();
 }
 
-void RunSurfaceView(CDbId surface) {
+void RunSurfaceView(const JobHandle& job, CDbId surface) {
   CCorvaneDTMTin network;
-  CDTM3DView view(network);
+  CDTM3DView view(job, network);
   view.m_shownSurface = surface;
   std::ignore = view.DoModal();
 }
 
-void PromptAndRunSurfaceView() {
+void PromptAndRunSurfaceView(const JobHandle& job) {
   CDtmPrompter prompter;
   if (prompter.DoModal() != DialogResult::Ok || prompter.m_idSurface.IsNone()) return;
   RememberedPromptSurface() = prompter.m_idSurface;
-  RunSurfaceView(prompter.m_idSurface);
+  RunSurfaceView(job, prompter.m_idSurface);
 }
 
 }  // namespace corvane

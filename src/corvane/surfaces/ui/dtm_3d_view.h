@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/surface_row.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/surfaces/ui/surface_view_ctrl.h"
 #include "framework/ui/dialog.h"
 
@@ -12,7 +13,7 @@ class CCorvaneDTMTin;
 /// (south up where azimuths count from south), fitted to the surface. The network is the caller's.
 class CDTM3DView : public CDialogCE {
  public:
-  explicit CDTM3DView(CCorvaneDTMTin& network);
+  CDTM3DView(const JobHandle& job, CCorvaneDTMTin& network);
 
   /// The surface shown first; the surface chosen last by default.
   CDbId m_shownSurface;
@@ -26,6 +27,7 @@ class CDTM3DView : public CDialogCE {
  private:
   void OnSurfaceChosen();
 
+  JobHandle m_job;
   CCorvaneDTMTin& m_network;
   CVisualCtrl m_view;
   CCompoundDtmControl m_surfaceRow;
@@ -33,8 +35,8 @@ class CDTM3DView : public CDialogCE {
 };
 
 /// Shows the surface in the three-dimensional view, in a network made for the run.
-void RunSurfaceView(CDbId surface);
+void RunSurfaceView(const JobHandle& job, CDbId surface);
 /// Asks for a surface and shows it in the three-dimensional view.
-void PromptAndRunSurfaceView();
+void PromptAndRunSurfaceView(const JobHandle& job);
 
 }  // namespace corvane

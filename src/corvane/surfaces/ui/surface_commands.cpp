@@ -17,8 +17,8 @@ constexpr ControlId kView3D{33395};
 
 void RegisterSurfaceCommands(CommandTable& commands) {
   commands.AddScreen<CDtmListDlg>(kManageSurfaces);
-  commands.Add(kView3D, [] { PromptAndRunSurfaceView(); });
-  commands.Add(kVolume, [] { RunSolutionPage(new CDtmVolumeCalc); });
+  commands.Add(kView3D, [] { PromptAndRunSurfaceView(JobHandle::OpenJob()); });
+  commands.Add(kVolume, [] { RunSolutionPage(new CDtmVolumeCalc(JobHandle::OpenJob())); });
 }
 
 }  // namespace corvane

@@ -32,7 +32,7 @@ constexpr int kLeastPoints = 3;
 
 }  // namespace
 
-CDtmAddLayerDlg::CDtmAddLayerDlg() : CDialogCE(kDefinitionLayout) {
+CDtmAddLayerDlg::CDtmAddLayerDlg(const JobHandle& job) : CDialogCE(kDefinitionLayout), m_job(job) {
   ShowOkCancelButtons();
   m_boundaryRow.m_bCheckLinePoints = false;
   OnClick(kUseBoundary, [this] { EnableBoundaryRow(); });
@@ -40,7 +40,7 @@ CDtmAddLayerDlg::CDtmAddLayerDlg() : CDialogCE(kDefinitionLayout) {
 }
 
 void CDtmAddLayerDlg::EditBreaklines() {
-  CEditBreaklinesDlg editor;
+  CEditBreaklinesDlg editor(m_job);
   editor.m_breaklines = m_breaklines;
   std::ignore = editor.DoModal();
   // However the editor closed, its list is the definition's.
@@ -52,11 +52,9 @@ void CDtmAddLayerDlg::SetSurfaceSource(CDbId layer, CDbId boundary, const std::v
   m_editing = true;
   m_useBoundary = false;
   if (!boundary.IsNone()) {
-    if (const CCorvaneDoc* document = GetJobDocument()) {
-      if (const CPolyRecord* polyline = document->GetRecordDatabase().FindPolylineById(boundary)) {
-        m_useBoundary = true;
-        m_boundary.ShareData(*polyline);
-      }
+    if (const CPolyRecord* polyline = m_job.Document().GetRecordDatabase().FindPolylineById(boundary)) {
+      m_useBoundary = true;
+      m_boundary.ShareData(*polyline);
     }
   }
   m_breaklines = breaklines;
@@ -83,8 +81,7 @@ void CDtmAddLayerDlg::EnableBoundaryRow() {
 void CDtmAddLayerDlg::OnOK() {
   if (!UpdateData()) return;
   if (!LayerHasEnoughPoints()) {
-    const CCorvaneDoc* document = GetJobDocument();
-    QString name = document != nullptr ? document->GetLayerDatabase().GetLayerName(m_layer) : QString();
+    QString name = m_job.Document().GetLayerDatabase().GetLayerName(m_layer);
     if (name.isEmpty()) name = QString::number(m_layer.GetNumber());
     MessageBoxTextType(FormatResourceStringValue(kTooFewPoints, name), MessageStyle::Error);
     return;
@@ -94,9 +91,7 @@ void CDtmAddLayerDlg::OnOK() {
 }
 
 bool CDtmAddLayerDlg::LayerHasEnoughPoints() const {
-  const CCorvaneDoc* document = GetJobDocument();
-  if (document == nullptr) return false;
-  const auto points = document->GetPointDatabase().Points();
+  const auto points = m_job.Document().GetPointDatabase().Points();
   return std::ranges::count_if(points, [this](const CPointRecord* point) {
            return point->GetLayerId() == m_layer && point->GetGridLocation().HasPosition3D();
          }) >= kLeastPoints;

@@ -4,6 +4,7 @@
 
 #include "corvane/controls/lines/line_rows.h"
 #include "corvane/controls/rows/layer_row.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/namespace.h"
 #include "corvane/surfaces/dtm.h"
@@ -16,7 +17,7 @@ namespace corvane {
 /// that the triangulation cannot start from. It writes nothing to the job.
 class CDtmAddLayerDlg : public CDialogCE {
  public:
-  CDtmAddLayerDlg();
+  explicit CDtmAddLayerDlg(const JobHandle& job);
 
   /// Fills the dialog for a change of an existing surface, whose layer is then shown but cannot be changed.
   void SetSurfaceSource(CDbId layer, CDbId boundary, const std::vector<CDbId>& breaklines);
@@ -39,6 +40,7 @@ class CDtmAddLayerDlg : public CDialogCE {
   [[nodiscard]] bool LayerHasEnoughPoints() const;
   [[nodiscard]] bool BoundaryIsAccepted() const;
 
+  JobHandle m_job;
   CCompoundLayerControl m_layerRow;
   CCompoundPolyLineControl m_boundaryRow;
 };

@@ -105,7 +105,7 @@ CDtmListDlg::CDtmListDlg(const JobHandle& job)
   OnClick(kDelete, [this] { OnDeleteSurface(); });
   OnClick(kExport, [this] { OnExport(); });
   OnClick(kView3D, [this] {
-    if (const CDtm* surface = SelectedSurface()) RunSurfaceView(surface->GetRecordId());
+    if (const CDtm* surface = SelectedSurface()) RunSurfaceView(m_job, surface->GetRecordId());
   });
 }
 
@@ -163,7 +163,7 @@ void CDtmListDlg::UpdateButtons() {
 
 void CDtmListDlg::OnNewSurface() {
   CCorvaneDoc& document = m_job.Document();
-  CDtmAddLayerDlg definition;
+  CDtmAddLayerDlg definition(m_job);
   if (definition.DoModal() != DialogResult::Ok) return;
 
   const CDbId layer = definition.m_layer;
@@ -192,7 +192,7 @@ void CDtmListDlg::OnEditSurface() {
   CCorvaneDoc& document = m_job.Document();
   CDtm* surface = SelectedSurface();
   if (surface == nullptr) return FillList();
-  CDtmAddLayerDlg definition;
+  CDtmAddLayerDlg definition(m_job);
   definition.SetSurfaceSource(surface->GetLayerId(), surface->GetBoundaryId(), surface->GetBreaklineIds());
   if (definition.DoModal() != DialogResult::Ok) return;
 

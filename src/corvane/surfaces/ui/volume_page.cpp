@@ -31,7 +31,8 @@ constexpr TextId kTotal{6051};
 
 }  // namespace
 
-CDtmVolumeCalc::CDtmVolumeCalc() : CSolutionInput(kLayout), m_firstSurface(CurrentSurfaceId()) {
+CDtmVolumeCalc::CDtmVolumeCalc(const JobHandle& job)
+    : CSolutionInput(kLayout), m_job(job), m_firstSurface(CurrentSurfaceId()) {
   OnClick(kCompute, [this] { OnCompute(); });
   OnClick(kAgainstLevel, [this] { OnModeChanged(); });
   OnClick(kAgainstSurface, [this] { OnModeChanged(); });
@@ -85,7 +86,7 @@ void CDtmVolumeCalc::OnCompute() {
     MessageBoxById(kSameSurfaceTwice);
     return;
   }
-  CDtmDatabase& surfaces = GetDtmDatabase(*GetJobDocument());
+  CDtmDatabase& surfaces = GetDtmDatabase(m_job.Document());
   CDtm* first = nullptr;
   // A surface that cannot be had has had its failure shown by the database.
   if (!surfaces.GetSurface(m_firstSurface, first) || first == nullptr) return;

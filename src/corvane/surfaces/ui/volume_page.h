@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/surface_row.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_input.h"
 
@@ -14,7 +15,7 @@ struct SurfaceVolumes;
 /// above, the fill where it lies below, and their sum, in the job's volume unit.
 class CDtmVolumeCalc : public CSolutionInput {
  public:
-  CDtmVolumeCalc();
+  explicit CDtmVolumeCalc(const JobHandle& job);
   ~CDtmVolumeCalc() override;
 
   [[nodiscard]] QString GetTitle() const override;
@@ -33,6 +34,7 @@ class CDtmVolumeCalc : public CSolutionInput {
   void ListVolumes(const SurfaceVolumes& volumes);
   void ShowSurfaces(const CDtm& first, const CDtm* second);
 
+  JobHandle m_job;
   CCompoundDtmControl m_firstRow;
   CCompoundDtmControl m_secondRow;
   CCompoundElevationControl m_elevationRow;
