@@ -30,9 +30,13 @@ constexpr TextId kNotAllRepointed{8986};
 
 }  // namespace
 
-CEditGpsAntennaRecordDlg::CEditGpsAntennaRecordDlg(const CSurveyFileRecordGpsAntenna& record,
+CEditGpsAntennaRecordDlg::CEditGpsAntennaRecordDlg(const JobHandle& job, const CSurveyFileRecordGpsAntenna& record,
                                                    CRecordSelectionList& selection, Window* owner)
-    : CDialogCE(kLayout, owner), m_record(record), m_selection(selection), m_values(ReadAntennaValues(record)) {
+    : CDialogCE(kLayout, owner),
+      m_job(job),
+      m_record(record),
+      m_selection(selection),
+      m_values(ReadAntennaValues(record)) {
   ShowOkCancelButtons();
   OnClick(kAll, [this] { CheckAll(true); });
   OnClick(kNone, [this] { CheckAll(false); });
@@ -76,7 +80,7 @@ void CEditGpsAntennaRecordDlg::OnOK() {
   const bool anyChecked = std::ranges::any_of(m_selection, &CRecordSelection::m_checked);
   if (!AntennaValuesDiffer(m_record, m_values) || !anyChecked) return EndDialog(DialogResult::Ok);
 
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   GnssSetup& gnss = document.GetCurrentSetup().GetGnssSetup();
   const auto* current = gnss.GetBaseRecord();
   const bool baseInForce = gnss.HasGnssBase() && current && std::ranges::any_of(m_selection, [&](const auto& user) {

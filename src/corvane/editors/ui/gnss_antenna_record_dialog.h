@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/small_controls.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/editors/raw_data/antenna_record_edit.h"
 #include "framework/ui/dialog.h"
 
@@ -10,8 +11,8 @@ namespace corvane {
 /// that the surveyor ticks.
 class CEditGpsAntennaRecordDlg : public CDialogCE {
  public:
-  CEditGpsAntennaRecordDlg(const CSurveyFileRecordGpsAntenna& record, CRecordSelectionList& selection,
-                           Window* owner = nullptr);
+  CEditGpsAntennaRecordDlg(const JobHandle& job, const CSurveyFileRecordGpsAntenna& record,
+                           CRecordSelectionList& selection, Window* owner = nullptr);
 
  protected:
   void OnInitDialog() override;
@@ -22,6 +23,7 @@ class CEditGpsAntennaRecordDlg : public CDialogCE {
   void CheckAll(bool checked);
   void FillMarks();
 
+  JobHandle m_job;
   CSurveyFileRecordGpsAntenna m_record;
   CRecordSelectionList& m_selection;
   AntennaValues m_values;

@@ -24,16 +24,13 @@ constexpr TextId kBaseInForce{1450};
 constexpr TextId kPointsWillMove{6714};
 constexpr TextId kNotStored{8984};
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
-}
-
 }  // namespace
 
-CEditGpsBaseRecordDlg::CEditGpsBaseRecordDlg(const CSurveyFileRecordGpsBase& record, Window* owner)
-    : CDialogCE(kLayout, owner), m_record(record) {
+CEditGpsBaseRecordDlg::CEditGpsBaseRecordDlg(const JobHandle& job, const CSurveyFileRecordGpsBase& record,
+                                             Window* owner)
+    : CDialogCE(kLayout, owner), m_job(job), m_record(record) {
   ShowOkCancelButtons();
-  const CPointRecord* point = Document().GetPointDatabase().FindPointById(record.m_BasePoint);
+  const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointById(record.m_BasePoint);
   m_pointMissing = point == nullptr;
   if (point) m_pointName = point->GetName();
   m_pointNameAtOpening = m_pointName;
@@ -50,7 +47,7 @@ DialogResult CEditGpsBaseRecordDlg::DoModal() {
 void CEditGpsBaseRecordDlg::DoDataExchange(CDataExchange& dx) {
   DDX_CompoundText(dx, kBasePoint, m_basePoint, m_pointName);
   if (!dx.IsSaving() || m_pointName == m_pointNameAtOpening) return;
-  const CPointRecord* point = Document().GetPointDatabase().FindPointByName(m_pointName);
+  const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
   dx.PrepareCtrl(kBasePoint);
   if (!point || point->IsTemporary()) FailDataExchange(dx, kNotInJob);
   if (!point->IsKeyedIn()) FailDataExchange(dx, kNotKeyedIn);
@@ -65,7 +62,7 @@ void CEditGpsBaseRecordDlg::OnOK() {
 }
 
 bool CEditGpsBaseRecordDlg::Store() {
-  GnssSetup& gnss = Document().GetCurrentSetup().GetGnssSetup();
+  GnssSetup& gnss = m_job.Document().GetCurrentSetup().GetGnssSetup();
   const auto* current = gnss.GetBaseRecord();
   const bool isCurrent = gnss.HasGnssBase() && current && current->GetId() == m_record.GetId();
   if (isCurrent) {
@@ -73,19 +70,20 @@ bool CEditGpsBaseRecordDlg::Store() {
     const QString question = FormatResourceStringValue(kBaseInForce, base ? base->GetName() : m_pointNameAtOpening);
     if (MessageBoxTextType(question, MessageStyle::OkCancel) != DialogResult::Ok) return false;
   }
-  if (!ConfirmChangeOfUsedPoint(Document(), m_pointNameAtOpening, LoadResourceString(kPointsWillMove))) return false;
+  if (!ConfirmChangeOfUsedPoint(m_job.Document(), m_pointNameAtOpening, LoadResourceString(kPointsWillMove)))
+    return false;
 
   auto moved = std::make_unique<CSurveyFileRecordGpsBase>(m_record);
   moved->SetTimeStamp(0);
   moved->SetPreviousVersion(nullptr);
-  moved->m_BasePoint = Document().GetPointDatabase().FindPointByName(m_pointName)->GetMetaDataId();
-  if (!Document().StoreRecord(std::move(moved))) {
+  moved->m_BasePoint = m_job.Document().GetPointDatabase().FindPointByName(m_pointName)->GetMetaDataId();
+  if (!m_job.Document().StoreRecord(std::move(moved))) {
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
     return false;
   }
   // The setup in force ends only once the base has moved.
   if (isCurrent) gnss.ClearGnssSetup();
-  Document().ReduceAllRecords();
+  m_job.Document().ReduceAllRecords();
   PlayFeedbackSound(FeedbackSound::PointStored);
   return true;
 }

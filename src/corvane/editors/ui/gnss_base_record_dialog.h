@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "framework/ui/dialog.h"
 #include "jobfile/records/gnss_records.h"
 
@@ -9,7 +10,7 @@ namespace corvane {
 /// Moves a stored GNSS base onto another point, after which the observations from it are worked out again.
 class CEditGpsBaseRecordDlg : public CDialogCE {
  public:
-  explicit CEditGpsBaseRecordDlg(const CSurveyFileRecordGpsBase& record, Window* owner = nullptr);
+  CEditGpsBaseRecordDlg(const JobHandle& job, const CSurveyFileRecordGpsBase& record, Window* owner = nullptr);
 
   DialogResult DoModal() override;
 
@@ -20,6 +21,7 @@ class CEditGpsBaseRecordDlg : public CDialogCE {
  private:
   [[nodiscard]] bool Store();
 
+  JobHandle m_job;
   CSurveyFileRecordGpsBase m_record;
   QString m_pointName;
   QString m_pointNameAtOpening;

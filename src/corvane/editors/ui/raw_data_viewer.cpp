@@ -447,7 +447,7 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
     if (CPointRecord* point = LinkedPoint(m_job.Document(), node)) CPointDetails(point, this).DoModal();
   } else if (command == kEditSetup) {
     const auto* setup = m_job.Document().FindRecord<CSurveyFileRecordStationSetup>(node.record);
-    if (setup && CEditStationSetupRecordDlg(*setup, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
+    if (setup && CEditStationSetupRecordDlg(m_job, *setup, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
   } else if (command == kViewResults) {
     if (const auto* file = m_job.Document().FindRecord<CSurveyFileRecordExternalFile>(node.record))
       ShowResultsFile(*file);
@@ -461,7 +461,7 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
     EditAntenna(node);
   } else if (command == kEditBase) {
     const auto* base = m_job.Document().FindRecord<CSurveyFileRecordGpsBase>(node.record);
-    if (base && CEditGpsBaseRecordDlg(*base, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
+    if (base && CEditGpsBaseRecordDlg(m_job, *base, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
   } else if (command == kEditTarget) {
     EditTarget(node);
   } else if (command == kEditObservation) {
@@ -511,7 +511,7 @@ void CRawDataTreeCtrl::EditAntenna(const RawDataNode& node) {
   const auto* antenna = m_job.Document().FindRecord<CSurveyFileRecordGpsAntenna>(node.record);
   if (!antenna) return;
   CRecordSelectionList users = CollectRecordUsers(m_job.Document(), node.record, node.Top().record);
-  if (CEditGpsAntennaRecordDlg(*antenna, users, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
+  if (CEditGpsAntennaRecordDlg(m_job, *antenna, users, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
 }
 
 void CRawDataTreeCtrl::EditConventionalObservation(const RawDataNode& node) {
@@ -564,7 +564,7 @@ void CRawDataTreeCtrl::EditTarget(const RawDataNode& node) {
   if (!target) return;
   // Chosen under an observation, the change is offered for that one; on the target itself, for all.
   CRecordSelectionList users = CollectTargetUsers(m_job.Document(), node.record, node.Top().record);
-  if (CEditTargetRecordDlg(*target, users, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
+  if (CEditTargetRecordDlg(m_job, *target, users, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
 }
 
 void CRawDataTreeCtrl::ShowResultsFile(const CSurveyFileRecordExternalFile& record) {

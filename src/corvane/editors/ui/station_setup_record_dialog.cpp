@@ -42,14 +42,11 @@ constexpr TextId kNotStored{8984};
 constexpr int kPpmDecimals = 3;
 constexpr double kPpmLimit = 1000;
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
-}
-
 }  // namespace
 
-CEditStationSetupRecordDlg::CEditStationSetupRecordDlg(const CSurveyFileRecordStationSetup& record, Window* owner)
-    : CDialogCE(kLayout, owner), m_record(record), m_before(ReadSetupValues(Document(), record)) {
+CEditStationSetupRecordDlg::CEditStationSetupRecordDlg(const JobHandle& job,
+                                                       const CSurveyFileRecordStationSetup& record, Window* owner)
+    : CDialogCE(kLayout, owner), m_job(job), m_record(record), m_before(ReadSetupValues(m_job.Document(), record)) {
   ShowOkCancelButtons();
   if (m_before) m_values = *m_before;
   OnClick(kUserPpm, [this] { EnableDlgItems({kPpm, kCalculator}, IsDlgButtonChecked(kUserPpm)); });
@@ -85,7 +82,7 @@ void CEditStationSetupRecordDlg::OnCalculator() {
   PpmCorrection weather(m_record);
   CCalcPpmDlg calculator(this);
   AtmosphereValues& values = calculator.m_values;
-  if (const auto units = Document().GetTemperatureAndPressureUnits()) {
+  if (const auto units = m_job.Document().GetTemperatureAndPressureUnits()) {
     values.temperatureUnit = units->temperature;
     values.pressureUnit = units->pressure;
   }
@@ -124,7 +121,7 @@ void CEditStationSetupRecordDlg::DoDataExchange(CDataExchange& dx) {
 void CEditStationSetupRecordDlg::ValidatePoint(CDataExchange& dx, ControlId id, const QString& name,
                                                const QString& before) {
   if (name == before) return;
-  const CPointRecord* point = Document().GetPointDatabase().FindPointByName(name);
+  const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(name);
   dx.PrepareCtrl(id);
   if (!point || point->IsTemporary()) FailDataExchange(dx, kNotInJob);
   // A setup may stand only on points whose position does not itself come from observations.
@@ -138,25 +135,26 @@ void CEditStationSetupRecordDlg::OnOK() {
 }
 
 bool CEditStationSetupRecordDlg::Store() {
-  CurrentSetup& current = Document().GetCurrentSetup();
+  CurrentSetup& current = m_job.Document().GetCurrentSetup();
   const bool isCurrent = current.GetStationSetupRecordId() == m_record.GetId() && current.IsBacksightKnown();
   if (isCurrent) {
     if (MessageBoxByIdType(kSetupWillEnd, MessageStyle::OkCancel) != DialogResult::Ok) return false;
   }
-  if (!ConfirmChangeOfUsedPoint(Document(), m_before->station, LoadResourceString(kPointsWillMove))) return false;
+  if (!ConfirmChangeOfUsedPoint(m_job.Document(), m_before->station, LoadResourceString(kPointsWillMove))) return false;
 
-  std::unique_ptr<CSurveyFileRecordStationSetup> changed = MakeChangedSetup(Document(), m_record, *m_before, m_values);
+  std::unique_ptr<CSurveyFileRecordStationSetup> changed =
+      MakeChangedSetup(m_job.Document(), m_record, *m_before, m_values);
   if (changed && changed->m_setupFlags.testFlag(SetupFlag::MultipleBacksights) &&
-      !Document().RecomputeBacksightCorrections(*changed)) {
+      !m_job.Document().RecomputeBacksightCorrections(*changed)) {
     changed.reset();
   }
-  if (!changed || !Document().StoreRecord(std::move(changed))) {
+  if (!changed || !m_job.Document().StoreRecord(std::move(changed))) {
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
     return false;
   }
   // Only now that the change is in the job does the setup in force end.
   if (isCurrent) current.ClearStationSetup();
-  Document().ReduceAllRecords();
+  m_job.Document().ReduceAllRecords();
   PlayFeedbackSound(FeedbackSound::PointStored);
   return true;
 }

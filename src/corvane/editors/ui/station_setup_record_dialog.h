@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/editors/raw_data/setup_record_edit.h"
 #include "framework/ui/dialog.h"
 
@@ -12,7 +13,8 @@ namespace corvane {
 /// gets a new version under its id, and the job is worked out again from the raw data.
 class CEditStationSetupRecordDlg : public CDialogCE {
  public:
-  CEditStationSetupRecordDlg(const CSurveyFileRecordStationSetup& record, Window* owner = nullptr);
+  CEditStationSetupRecordDlg(const JobHandle& job, const CSurveyFileRecordStationSetup& record,
+                             Window* owner = nullptr);
 
   /// False, after telling the surveyor, when the record names a point that the job no longer has.
   [[nodiscard]] bool CanEdit() const { return m_before.has_value(); }
@@ -29,6 +31,7 @@ class CEditStationSetupRecordDlg : public CDialogCE {
   [[nodiscard]] bool Store();
   [[nodiscard]] bool IsHeightHidden() const { return m_record.m_setupFlags.testFlag(SetupFlag::HorizontalOnly); }
 
+  JobHandle m_job;
   CSurveyFileRecordStationSetup m_record;
   std::optional<SetupValues> m_before;
   SetupValues m_values;

@@ -36,9 +36,13 @@ constexpr double kHolderOffset = 0.158;
 
 }  // namespace
 
-CEditTargetRecordDlg::CEditTargetRecordDlg(const CSurveyFileRecordConventionalTarget& record,
+CEditTargetRecordDlg::CEditTargetRecordDlg(const JobHandle& job, const CSurveyFileRecordConventionalTarget& record,
                                            CRecordSelectionList& selection, Window* owner)
-    : CDialogCE(kLayout, owner), m_record(record), m_selection(selection), m_values(ReadTargetValues(record)) {
+    : CDialogCE(kLayout, owner),
+      m_job(job),
+      m_record(record),
+      m_selection(selection),
+      m_values(ReadTargetValues(record)) {
   ShowOkCancelButtons();
   OnClick(kUseOffset, [this] { EnableDlgItem(kOffset, IsDlgButtonChecked(kUseOffset)); });
   OnClick(kAll, [this] { CheckAll(true); });
@@ -98,7 +102,7 @@ void CEditTargetRecordDlg::OnOK() {
   const bool anyChecked = std::ranges::any_of(m_selection, &CRecordSelection::m_checked);
   if (!TargetValuesDiffer(m_record, m_values) || !anyChecked) return EndDialog(DialogResult::Ok);
   if (MessageBoxByIdType(kConfirmChange, MessageStyle::OkCancel) != DialogResult::Ok) return;
-  const TargetChangeResult result = StoreTargetChange(*GetJobDocument(), m_record, m_values, m_selection);
+  const TargetChangeResult result = StoreTargetChange(m_job.Document(), m_record, m_values, m_selection);
   if (!result.stored) {
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
     return;

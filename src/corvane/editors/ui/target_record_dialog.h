@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/small_controls.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/editors/raw_data/target_record_edit.h"
 #include "framework/ui/dialog.h"
 
@@ -10,8 +11,8 @@ namespace corvane {
 /// surveyor ticks.
 class CEditTargetRecordDlg : public CDialogCE {
  public:
-  CEditTargetRecordDlg(const CSurveyFileRecordConventionalTarget& record, CRecordSelectionList& selection,
-                       Window* owner = nullptr);
+  CEditTargetRecordDlg(const JobHandle& job, const CSurveyFileRecordConventionalTarget& record,
+                       CRecordSelectionList& selection, Window* owner = nullptr);
 
  protected:
   void OnInitDialog() override;
@@ -22,6 +23,7 @@ class CEditTargetRecordDlg : public CDialogCE {
   void CheckAll(bool checked);
   void OnSlantHeight();
 
+  JobHandle m_job;
   CSurveyFileRecordConventionalTarget m_record;
   CRecordSelectionList& m_selection;
   TargetValues m_values;
