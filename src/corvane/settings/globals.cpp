@@ -9,6 +9,7 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/remembered_values.h"
 #include "corvane/settings/settings.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/road_records.h"
 
@@ -137,8 +138,8 @@ CRoadRecord* CGlobals::GetValidatedRecord() const {
 }
 
 CGlobals& GetGlobals() {
-  static CGlobals globals;
-  return globals;
+  static framework::RunMemory<CGlobals> globals;
+  return *globals;
 }
 
 }  // namespace corvane

@@ -45,10 +45,6 @@ class FaceObservations : public RoutineFixture {
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_surveying.promptHR = false;
   }
-  ~FaceObservations() override {
-    GetSettings().m_surveying = m_surveying;
-    GetGlobals().m_backsightSets = {};
-  }
 
   /// Backsight sets as the station setup leaves them, one for each round.
   void MeasureBacksightSets(int count) {
@@ -69,7 +65,6 @@ class FaceObservations : public RoutineFixture {
     return lines;
   }
 
-  SurveyingSettings m_surveying = GetSettings().m_surveying;
   const CLocation mark{5030, 5040, 101};
 };
 

@@ -26,7 +26,6 @@ class BacksightSets : public testing::Test {
     GetSettings().m_repetition.automatic = false;
     EXPECT_TRUE(SetUpOnIdealStation(job, station));
   }
-  ~BacksightSets() override { GetGlobals().m_backsightSets = {}; }
 
   /// Sights A on face 1 and then on face 2; `onFace2` runs as the second pointing is measured.
   void AnswerBothFaces(const std::function<void()>& onFace2 = {}) {

@@ -37,10 +37,6 @@ class BothEnds : public RoutineFixture {
     // The mean of both ends is taken from raw distances, so a prism constant would leave a tenth of a millimetre.
     job.GetCurrentSetup().GetCurrentTarget()->m_dPrismConstant = 0;
   }
-  ~BothEnds() override {
-    GetSettings().m_surveying = m_surveying;
-    GetSettings().m_repetition = m_repetition;
-  }
 
   void AnswerPointings(const CShotData& face1, int sets) {
     for (int set = 0; set < sets; ++set) {
@@ -72,8 +68,6 @@ class BothEnds : public RoutineFixture {
   }
 
   static constexpr double kSecondHeight = 1.62;
-  SurveyingSettings m_surveying = GetSettings().m_surveying;
-  RepetitionSettings m_repetition = GetSettings().m_repetition;
   const CLocation mark{5030, 5040, 101.2};
 };
 

@@ -35,10 +35,6 @@ class BacksightPointing : public RoutineFixture {
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_surveying.promptHR = false;
   }
-  ~BacksightPointing() override {
-    GetSettings().m_repetition = m_repetition;
-    GetSettings().m_surveying = m_surveying;
-  }
 
   /// The surveyor takes the next pointing on the instrument.
   void Point(const CShotData& shot) {
@@ -61,8 +57,6 @@ class BacksightPointing : public RoutineFixture {
     return job.GetRecordIndex().FindAll<CSurveyFileRecordRepetitionObservation>();
   }
 
-  RepetitionSettings m_repetition = GetSettings().m_repetition;
-  SurveyingSettings m_surveying = GetSettings().m_surveying;
   const CShotData face1 = job.Sight({5000, 5100, 100});
   const CShotData mark = job.Sight({5030, 5040, 101});
 };

@@ -7,7 +7,7 @@
 namespace corvane {
 
 /// The routine fixture for the set routines: no point prompt, sets turned by hand, and backsight sets measured as the
-/// station setup leaves them. The settings and the backsight sets are put back afterwards.
+/// station setup leaves them. Each test starts, as a new run of the program, with the settings and globals afresh.
 class SetRoutineFixture : public RoutineFixture {
  protected:
   SetRoutineFixture() {
@@ -15,20 +15,12 @@ class SetRoutineFixture : public RoutineFixture {
     GetSettings().m_surveying.promptHR = false;
     GetSettings().m_repetition.automatic = false;
   }
-  ~SetRoutineFixture() override {
-    GetSettings().m_surveying = m_surveying;
-    GetSettings().m_repetition = m_repetition;
-    GetGlobals().m_backsightSets = {};
-  }
 
   void MeasureBacksightSets(int count) {
     BacksightSets& sets = GetGlobals().m_backsightSets;
     sets.setupId = job.GetCurrentSetup().GetStationSetupRecordId();
     for (int set = 0; set < count; ++set) sets.sets.push_back(job.MeasureSet(job.Sight({5000, 5100, 100})));
   }
-
-  SurveyingSettings m_surveying = GetSettings().m_surveying;
-  RepetitionSettings m_repetition = GetSettings().m_repetition;
 };
 
 }  // namespace corvane
