@@ -29,8 +29,8 @@ void RegisterSetupCommands(CommandTable& commands) {
   commands.AddReplacingScreen<CStationCheckWizard>(kStationCheck).Needs(RequireConventionalMode).Needs([] {
     return EnsureStationSetup(false);
   });
-  commands.Add(kSimpleShot, RunSimpleShot).Needs(SmartConnectActiveInstrument);
-  commands.Add(kSimpleStake, RunSimpleStake);
+  commands.Add(kSimpleShot, [] { RunSimpleShot(JobHandle::OpenJob()); }).Needs(SmartConnectActiveInstrument);
+  commands.Add(kSimpleStake, [] { RunSimpleStake(JobHandle::OpenJob()); });
 }
 
 }  // namespace corvane

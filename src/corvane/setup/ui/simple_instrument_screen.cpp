@@ -86,7 +86,8 @@ CSimpleInstrumentScreen::PauseScope::~PauseScope() {
   m_screen.StartLiveUpdates();
 }
 
-CSimpleInstrumentScreen::CSimpleInstrumentScreen(DialogId layout) : CDialogCE(layout) {
+CSimpleInstrumentScreen::CSimpleInstrumentScreen(const JobHandle& job, DialogId layout)
+    : CDialogCE(layout), m_job(job) {
   ShowSettingsButton();
   for (int button = 0; button < static_cast<int>(kCommandButtons.size()); ++button) {
     OnClick(kCommandButtons[button], [this, button] { OnCommandButton(button); });
@@ -291,7 +292,7 @@ void CSimpleInstrumentScreen::ToggleLaserPointer() {
     std::ignore = iLaserPointer(instrument, ICLaserPointer::Off);
   } else {
     // The laser marks the spot that the reflectorless distance meter measures to.
-    CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+    CurrentSetup& setup = m_job.Setup();
     if (setup.GetCurrentTargetType() == TargetTypes::Prism) {
       // The status icons, refreshed below, show the target that is in use.
       std::ignore = setup.SelectStoredTarget(TargetTypes::Reflectorless);
@@ -308,7 +309,7 @@ void CSimpleInstrumentScreen::ToggleTrackLight() {
 }
 
 void CSimpleInstrumentScreen::ToggleTracking() {
-  if (!Can(InstCaps::AutoLock) || GetJobDocument()->GetCurrentSetup().GetCurrentTargetType() != TargetTypes::Prism) {
+  if (!Can(InstCaps::AutoLock) || m_job.Setup().GetCurrentTargetType() != TargetTypes::Prism) {
     return;
   }
   const PauseScope pause(*this);
@@ -353,7 +354,7 @@ void CSimpleInstrumentScreen::ChangeFace() {
 }
 
 void CSimpleInstrumentScreen::UsePrismForSearch() {
-  CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  CurrentSetup& setup = m_job.Setup();
   // A prism that the instrument refuses stays pending and goes out again with the next shot.
   if (setup.GetCurrentTargetType() != TargetTypes::Prism) std::ignore = setup.SelectStoredTarget(TargetTypes::Prism);
 }

@@ -6,6 +6,7 @@
 
 #include "corvane/controls/buttons/edm_mode_button.h"
 #include "corvane/controls/buttons/flyout_buttons.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/format/ui/distance_text_ctrl.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/precise_timer.h"
@@ -69,7 +70,9 @@ class CSimpleInstrumentScreen : public CDialogCE {
   [[nodiscard]] ControlId GetButtonCommand(int button) const { return m_buttonCommands.at(button); }
 
  protected:
-  explicit CSimpleInstrumentScreen(DialogId layout);
+  JobHandle m_job;
+
+  CSimpleInstrumentScreen(const JobHandle& job, DialogId layout);
 
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;

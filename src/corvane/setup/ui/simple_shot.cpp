@@ -132,17 +132,13 @@ constexpr auto kSecondTargetMark = "*";
 /// Only one simple shot screen is open at a time.
 bool g_isOpen = false;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 CSimpleShotResults::DisplayMode StoredDisplayMode() {
   return static_cast<CSimpleShotResults::DisplayMode>(GetSettings().m_simpleShot.displayMode);
 }
 
 /// The screen measures without storing while no job is open.
-bool IsNoJobMode() {
-  return !GetJobDocument()->HasJob();
+bool IsNoJobMode(const JobHandle& job) {
+  return !job.Document().HasJob();
 }
 
 QString Marked(const QString& value, bool secondTarget, double distance) {
@@ -210,14 +206,14 @@ void CSimpleShotResults::ShowShot(const CShotData& shot, bool current, bool seco
 
 // The screen.
 
-CSimpleShotDlg::CSimpleShotDlg(const QString& pointName)
-    : CSimpleInstrumentScreen(kLayout),
+CSimpleShotDlg::CSimpleShotDlg(const JobHandle& job, const QString& pointName)
+    : CSimpleInstrumentScreen(job, kLayout),
       m_pointName(pointName),
       m_description(GetGlobals().m_lastDescription),
       m_pointRow(pointName),
       m_descriptionRow(pointName),
-      m_lastTargetType(Setup().GetCurrentTargetType()) {
-  if (IsNoJobMode()) ShowCancelButton();
+      m_lastTargetType(m_job.Setup().GetCurrentTargetType()) {
+  if (IsNoJobMode(m_job)) ShowCancelButton();
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kMeasureKey, [this] { OnMeasureKey(); });
   OnClick(kChangeFace, [this] { ChangeFace(); });
@@ -276,7 +272,7 @@ void CSimpleShotDlg::OnDestroy() {
 }
 
 void CSimpleShotDlg::BuildCommandButtons() {
-  const bool noJob = IsNoJobMode();
+  const bool noJob = IsNoJobMode(m_job);
   // Without a job this screen is all the program shows, so nothing may close it in passing.
   SetCloseWithOthers(!noJob);
   const CommandGroup setup = noJob ? CommandGroup{{kZeroCircle, kZeroCircleText, kZeroCircleIcon},
@@ -305,7 +301,7 @@ void CSimpleShotDlg::BuildCommandButtons() {
 }
 
 void CSimpleShotDlg::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(Setup(), true);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), true);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
@@ -340,7 +336,7 @@ void CSimpleShotDlg::OnNewShot(const CShotData& shot) {
     if (m_edmMode.m_fast) m_distanceCurrent = true;
     kept = shot;
     m_lastDistance = Clock::now();
-  } else if ((m_edmMode.m_fast || IsNoJobMode()) && Clock::now() - m_lastDistance > kDistanceLifetime) {
+  } else if ((m_edmMode.m_fast || IsNoJobMode(m_job)) && Clock::now() - m_lastDistance > kDistanceLifetime) {
     m_distanceCurrent = false;
   }
   const double rawDistance = m_held.m_slopeDistance;
@@ -354,14 +350,15 @@ void CSimpleShotDlg::OnNewShot(const CShotData& shot) {
     m_held.m_slopeDistance = IsSet(kept.m_slopeDistance) ? kept.m_slopeDistance : rawDistance;
   m_results.ShowShot(m_held, m_distanceCurrent, m_secondTarget);
   const CSmartTarget* second =
-      m_secondTarget ? Setup().GetTargetStore().FindByName(QString::fromLatin1(CSmartTarget::kSecondKeyName)) : nullptr;
-  std::ignore = ReduceShotForDisplay(Setup(), m_held, second);
+      m_secondTarget ? m_job.Setup().GetTargetStore().FindByName(QString::fromLatin1(CSmartTarget::kSecondKeyName))
+                     : nullptr;
+  std::ignore = ReduceShotForDisplay(m_job.Setup(), m_held, second);
 }
 
 void CSimpleShotDlg::OnDeliveredShot(const CShotData& delivered) {
   CShotData shot = delivered;
   if (!IsSet(shot.m_horizontalAngle) || !IsSet(shot.m_zenithAngle)) return;
-  if (IsSet(shot.m_slopeDistance)) std::ignore = Setup().ReduceShot(shot, Setup().GetCurrentTarget());
+  if (IsSet(shot.m_slopeDistance)) std::ignore = m_job.Setup().ReduceShot(shot, m_job.Setup().GetCurrentTarget());
   OnNewShot(shot);
 }
 
@@ -385,7 +382,8 @@ bool CSimpleShotDlg::MeasureAndHold() {
 
 void CSimpleShotDlg::OnMeasure() {
   const PauseScope pause(*this);
-  if (MeasureAndHold() && GetSettings().m_simpleShot.measureKey == 1 && !IsNoJobMode()) SendCommand(kMeasureAndStore);
+  if (MeasureAndHold() && GetSettings().m_simpleShot.measureKey == 1 && !IsNoJobMode(m_job))
+    SendCommand(kMeasureAndStore);
 }
 
 void CSimpleShotDlg::OnMeasureKey() {
@@ -394,7 +392,7 @@ void CSimpleShotDlg::OnMeasureKey() {
   if (!secondKey) m_targetRow.UpdateData();
   if (!MeasureAndHold()) return;
   m_secondTarget = secondKey;
-  if ((secondKey || GetSettings().m_simpleShot.measureKey == 1) && !IsNoJobMode()) SendCommand(kMeasureAndStore);
+  if ((secondKey || GetSettings().m_simpleShot.measureKey == 1) && !IsNoJobMode(m_job)) SendCommand(kMeasureAndStore);
 }
 
 void CSimpleShotDlg::OnMeasureAndStore() {
@@ -430,11 +428,11 @@ void CSimpleShotDlg::OnTraverse() {
   } else if (chosen != CTraverseNow::kTraverseToListedPoint) {
     return;
   }
-  CPointRecord* next = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
+  CPointRecord* next = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
   if (!next) return;
-  auto* wizard = new CStationSetupWizard(JobHandle::OpenJob(), StationSetupMode::OnGivenPoint, next->GetName());
+  auto* wizard = new CStationSetupWizard(m_job, StationSetupMode::OnGivenPoint, next->GetName());
   wizard->SetAutoDelete();
-  if (wizard->DoModal() == DialogResult::Ok && Setup().GetOccupiedPoint() == next)
+  if (wizard->DoModal() == DialogResult::Ok && m_job.Setup().GetOccupiedPoint() == next)
     GetCurrentTraverse().AddStation(*next);
   RefreshSetupText();
   LoadControls();
@@ -445,10 +443,10 @@ void CSimpleShotDlg::OnTraverse() {
 bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
   CShotData shot = GetHeldShot();
   shot.m_flags = kShotEverything;
-  const CSmartTarget* target = Setup().GetCurrentTarget();
+  const CSmartTarget* target = m_job.Setup().GetCurrentTarget();
   // The shot is reduced again, as the target or the setup may have changed since it was measured.
   if (IsSet(shot.m_horizontalAngle) && IsSet(shot.m_zenithAngle) && IsSet(shot.m_slopeDistance)) {
-    std::ignore = Setup().ReduceShot(shot, target);
+    std::ignore = m_job.Setup().ReduceShot(shot, target);
   }
   const bool complete = IsSet(shot.m_reducedSlopeDistance) && IsSet(shot.m_slopeDistance) &&
                         IsSet(shot.m_horizontalDistance) && IsSet(shot.m_verticalDistance);
@@ -469,8 +467,8 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
     point.m_rememberDescription = false;
   }
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
-  if (!GetJobDocument()->PromptForPointData(point)) return false;
-  const CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  if (!m_job.Document().PromptForPointData(point)) return false;
+  const CPointRecord* stored = m_job.Document().StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;
@@ -481,7 +479,7 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
     GetGlobals().m_lastDescription = m_description;
   }
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty()) {
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
+    m_job.Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());
   }
   m_distanceCurrent = false;
   const std::scoped_lock lock(m_shotLock);
@@ -491,9 +489,9 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
 
 void CSimpleShotDlg::OnStationSetup() {
   const PauseScope pause(*this);
-  auto* wizard =
-      new CStationSetupWizard(JobHandle::OpenJob(), GetNextFreePointName({}),
-                              Setup().IsBacksightKnown() ? StationSetupMode::SetupExists : StationSetupMode::Full);
+  auto* wizard = new CStationSetupWizard(
+      m_job, GetNextFreePointName({}),
+      m_job.Setup().IsBacksightKnown() ? StationSetupMode::SetupExists : StationSetupMode::Full);
   wizard->SetAutoDelete();
   std::ignore = wizard->DoModal();
   RefreshSetupText();
@@ -501,18 +499,18 @@ void CSimpleShotDlg::OnStationSetup() {
 
 void CSimpleShotDlg::OnStationCheck() {
   const PauseScope pause(*this);
-  if (!Setup().IsBacksightKnown() || !EnsureStationSetup(false)) {
+  if (!m_job.Setup().IsBacksightKnown() || !EnsureStationSetup(false)) {
     PlayFeedbackSound(FeedbackSound::Error);
     return;
   }
-  CStationCheckWizard check(JobHandle::OpenJob());
+  CStationCheckWizard check(m_job);
   std::ignore = check.DoModal();
   RefreshSetupText();
 }
 
 void CSimpleShotDlg::OnSettings() {
   const PauseScope pause(*this);
-  const bool noJob = IsNoJobMode();
+  const bool noJob = IsNoJobMode(m_job);
   if (!noJob && !UpdateDataWithMode(true)) return;
   OpenProgramSettings(noJob ? settings_pages::kUnits | settings_pages::kFormat
                             : settings_pages::kSurveying | settings_pages::kQuickShot);
@@ -528,7 +526,7 @@ bool CSimpleShotDlg::OnInstrumentMessage(Param code, Param value) {
     case InstrumentEvent::OverTilt:
     case InstrumentEvent::Connected:
       // The program's notice opens the compensator, which this screen lets cover it once.
-      if (IsNoJobMode()) SetCloseWithOthers(true);
+      if (IsNoJobMode(m_job)) SetCloseWithOthers(true);
       return false;
     default:
       return CSimpleInstrumentScreen::OnInstrumentMessage(code, value);
@@ -536,7 +534,7 @@ bool CSimpleShotDlg::OnInstrumentMessage(Param code, Param value) {
 }
 
 bool CSimpleShotDlg::CanCloseAll(bool opening) {
-  if (IsNoJobMode() && AreAllClosableTogether()) {
+  if (IsNoJobMode(m_job) && AreAllClosableTogether()) {
     SetCloseWithOthers(false);
     if (opening) StopContinuousMeasuring();
     return true;
@@ -545,7 +543,7 @@ bool CSimpleShotDlg::CanCloseAll(bool opening) {
 }
 
 void CSimpleShotDlg::OnCancel() {
-  if (!IsNoJobMode()) return CSimpleInstrumentScreen::OnCancel();
+  if (!IsNoJobMode(m_job)) return CSimpleInstrumentScreen::OnCancel();
   if (!ConfirmExit()) return;
   CDialogCE::OnCancel();
   CCorvaneApp::LeaveWithoutJob();
@@ -583,7 +581,7 @@ void CSimpleShotDlg::OpenJob() {
 }
 
 void CSimpleShotDlg::ShowMenu() {
-  if (!IsNoJobMode()) {
+  if (!IsNoJobMode(m_job)) {
     PostToMainWindow(kMainMenu);
     return;
   }
@@ -610,7 +608,7 @@ void CSimpleShotDlg::RunInstrumentCommand(ControlId command) {
   SetCloseWithOthers(true);
   // A command to the main window, which reports its own refusals.
   std::ignore = main->SendCommand({command, Notification::HardwareKey});
-  SetCloseWithOthers(!IsNoJobMode());
+  SetCloseWithOthers(!IsNoJobMode(m_job));
 }
 
 void CSimpleShotDlg::OnTargetChanged(TargetTypes type) {
@@ -628,10 +626,10 @@ void CSimpleShotDlg::OnTargetChanged(TargetTypes type) {
   m_lastTargetType = type;
 }
 
-void RunSimpleShot() {
+void RunSimpleShot(const JobHandle& job) {
   // The screen open already stays the only one; a second, refused, would never be shown to delete itself.
   if (g_isOpen) return;
-  auto* screen = new CSimpleShotDlg(GetNextFreePointName({}));
+  auto* screen = new CSimpleShotDlg(job, GetNextFreePointName({}));
   screen->SetAutoDelete();
   std::ignore = screen->DoModal();
 }

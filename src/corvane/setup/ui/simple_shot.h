@@ -42,7 +42,7 @@ class CSimpleShotResults : public CDialogCE {
 /// and store commands, and closing it ends the program.
 class CSimpleShotDlg : public CSimpleInstrumentScreen {
  public:
-  explicit CSimpleShotDlg(const QString& pointName);
+  CSimpleShotDlg(const JobHandle& job, const QString& pointName);
 
   DialogResult DoModal() override;
   /// For the measure key and the screen's own commands; the held shot as the screen shows it.
@@ -102,6 +102,6 @@ class CSimpleShotDlg : public CSimpleInstrumentScreen {
 };
 
 /// The main frame's command, for a total station.
-void RunSimpleShot();
+void RunSimpleShot(const JobHandle& job);
 
 }  // namespace corvane

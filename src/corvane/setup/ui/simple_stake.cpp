@@ -132,10 +132,6 @@ constexpr auto kFreshFor = std::chrono::milliseconds(3000);
 constexpr double kCircleCheck = 5 * kOneArcSecond;
 constexpr auto kCircleSettles = std::chrono::milliseconds(1500);
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool FootUnits() {
   return GetSettings().GetSurveyUnits() != DistanceUnit::Metres;
 }
@@ -150,8 +146,8 @@ QString DistanceLine(double distance) {
 }
 
 /// Why the point cannot be staked from this setup, or no text when it can.
-TextId StakeRefusal(const CPointRecord& point) {
-  const CPointRecord* station = Setup().GetOccupiedPoint();
+TextId StakeRefusal(const CurrentSetup& setup, const CPointRecord& point) {
+  const CPointRecord* station = setup.GetOccupiedPoint();
   if (station == &point) return kOccupiedPoint;
   if (station && station->GetGridLocation().HorizontalEquals(point.GetGridLocation())) return kOnTheOccupiedPoint;
   return {};
@@ -161,8 +157,8 @@ TextId StakeRefusal(const CPointRecord& point) {
 
 // The guidance panel.
 
-CSimpleStakeResults::CSimpleStakeResults()
-    : CDialogCE(kGuidanceLayout), m_sideways(kSideways), m_inOut(kInOut), m_cutFill(kCutFill) {}
+CSimpleStakeResults::CSimpleStakeResults(const JobHandle& job)
+    : CDialogCE(kGuidanceLayout), m_job(job), m_sideways(kSideways), m_inOut(kInOut), m_cutFill(kCutFill) {}
 
 void CSimpleStakeResults::DoDataExchange(CDataExchange& dx) {
   CDialogCE::DoDataExchange(dx);
@@ -187,14 +183,14 @@ bool CSimpleStakeResults::IsViewReversed() const {
 }
 
 bool CSimpleStakeResults::SetStakePoint(const QString& name) {
-  CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
+  CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(name);
   TextId refusal{};
   if (!point) {
     PlayFeedbackSound(FeedbackSound::Error);
     MessageBoxText(FormatResourceToString(kPointNotFound, name));
     return false;
   }
-  if (refusal = StakeRefusal(*point); refusal != TextId{}) {
+  if (refusal = StakeRefusal(m_job.Setup(), *point); refusal != TextId{}) {
     PlayFeedbackSound(FeedbackSound::Error);
     MessageBoxById(refusal);
     return false;
@@ -232,7 +228,7 @@ void CSimpleStakeResults::Clear() {
 }
 
 bool CSimpleStakeResults::UpdateGuidance(const CShotData& shot) {
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
+  const std::optional<StakeStation> station = GetStakeStation(m_job.Document());
   m_sight = station && m_point ? ComputeStakeSight(*station, m_design) : std::nullopt;
   if (m_state == State::NoPoint || !m_sight) {
     Clear();
@@ -305,7 +301,7 @@ void CSimpleStakeResults::ShowOnTrackLight(const StakeMove& move) {
 }
 
 bool CSimpleStakeResults::CheckTargetHeightUnchanged() {
-  const double now = Setup().GetTargetHeight();
+  const double now = m_job.Setup().GetTargetHeight();
   const bool same = !IsSet(m_guidanceTargetHeight) || !IsSet(now) || std::abs(now - m_guidanceTargetHeight) <= 0.001;
   if (same) return true;
   MessageBoxById(kTargetHeightChanged);
@@ -315,7 +311,8 @@ bool CSimpleStakeResults::CheckTargetHeightUnchanged() {
 
 // The screen.
 
-CSimpleStakeDlg::CSimpleStakeDlg() : CSimpleInstrumentScreen(kLayout), m_stakeName(GetGlobals().m_lastStakedPointName) {
+CSimpleStakeDlg::CSimpleStakeDlg(const JobHandle& job)
+    : CSimpleInstrumentScreen(job, kLayout), m_stakeName(GetGlobals().m_lastStakedPointName), m_guidance(job) {
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kMeasureKey, [this] { OnMeasureKey(); });
   OnClick(kPickPoint, [this] { PickStakePoint(); });
@@ -364,7 +361,7 @@ void CSimpleStakeDlg::OnInitDialog() {
 void CSimpleStakeDlg::OnDestroy() {
   GetMeasureKeyHandler().UnregisterDialog(*this);
   // A circle set on the stake point holds only for staking from this screen.
-  if (m_circleReoriented) Setup().ClearStationSetup();
+  if (m_circleReoriented) m_job.Setup().ClearStationSetup();
   if (m_stakingLight) std::ignore = iTrackLight(iGetInstrument(), false);
   CSimpleInstrumentScreen::OnDestroy();
 }
@@ -388,16 +385,16 @@ void CSimpleStakeDlg::BuildCommandButtons() {
 }
 
 void CSimpleStakeDlg::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(Setup(), true);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), true);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
 void CSimpleStakeDlg::OnStakePointChanged() {
   const QString name = m_pointRow.GetPointName().trimmed();
   if (m_guidance.GetStakePoint() && name == m_guidance.GetStakePoint()->GetName()) return;
-  const CPointRecord* point = name.isEmpty() ? nullptr : GetJobDocument()->GetPointDatabase().FindPointByName(name);
-  const CPointRecord* backsight = Setup().BacksightRecordExists() ? Setup().GetBacksightPoint() : nullptr;
-  if (!point || point == Setup().GetOccupiedPoint() || point == backsight) return ClearStakePoint();
+  const CPointRecord* point = name.isEmpty() ? nullptr : m_job.Document().GetPointDatabase().FindPointByName(name);
+  const CPointRecord* backsight = m_job.Setup().BacksightRecordExists() ? m_job.Setup().GetBacksightPoint() : nullptr;
+  if (!point || point == m_job.Setup().GetOccupiedPoint() || point == backsight) return ClearStakePoint();
   ChooseStakePoint(name);
 }
 
@@ -455,7 +452,8 @@ void CSimpleStakeDlg::OnDeliveredShot(const CShotData& delivered) {
   if (m_guidance.GetState() == CSimpleStakeResults::State::Move) {
     // In a continuous mode every distance is a measurement; otherwise the guidance stays with the last one.
     if (!m_edmMode.m_fast || !IsSet(shot.m_slopeDistance) || shot.m_slopeDistance <= 0) return;
-    if (!IsSet(shot.m_reducedSlopeDistance) && !Setup().ReduceShot(shot, Setup().GetCurrentTarget())) return;
+    if (!IsSet(shot.m_reducedSlopeDistance) && !m_job.Setup().ReduceShot(shot, m_job.Setup().GetCurrentTarget()))
+      return;
     OnMeasured(shot);
     return;
   }
@@ -466,7 +464,7 @@ void CSimpleStakeDlg::OnDeliveredShot(const CShotData& delivered) {
     if (!IsSet(shot.m_slopeDistance)) m_held.m_slopeDistance = distance;
   }
   m_guidance.UpdateGuidance(shot);
-  std::ignore = ReduceShotForDisplay(Setup(), shot);
+  std::ignore = ReduceShotForDisplay(m_job.Setup(), shot);
 }
 
 void CSimpleStakeDlg::OnMeasure() {
@@ -501,7 +499,7 @@ void CSimpleStakeDlg::OnMeasured(const CShotData& shot) {
   }
   m_guidance.SetState(CSimpleStakeResults::State::Move);
   m_guidance.UpdateGuidance(shot);
-  std::ignore = ReduceShotForDisplay(Setup(), shot);
+  std::ignore = ReduceShotForDisplay(m_job.Setup(), shot);
 }
 
 void CSimpleStakeDlg::PickStakePoint() {
@@ -528,8 +526,8 @@ void CSimpleStakeDlg::Restake() {
 
 void CSimpleStakeDlg::OnStationCheck() {
   const PauseScope pause(*this);
-  if (!Setup().IsBacksightKnown()) return PlayFeedbackSound(FeedbackSound::Error);
-  CStationCheckWizard check(JobHandle::OpenJob());
+  if (!m_job.Setup().IsBacksightKnown()) return PlayFeedbackSound(FeedbackSound::Error);
+  CStationCheckWizard check(m_job);
   std::ignore = check.DoModal();
   RefreshSetupText();
 }
@@ -563,7 +561,7 @@ void CSimpleStakeDlg::ZeroCircleOnDesignPoint() {
     MessageBoxById(kCircleCannotBeSet);
     return;
   }
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
+  const std::optional<StakeStation> station = GetStakeStation(m_job.Document());
   const std::optional<StakeSight> sight =
       station && m_guidance.GetStakePoint() ? ComputeStakeSight(*station, m_guidance.GetStakePoint()->GetGridLocation())
                                             : std::nullopt;
@@ -578,7 +576,7 @@ void CSimpleStakeDlg::ZeroCircleOnDesignPoint() {
     PlayFeedbackSound(FeedbackSound::Error);
     MessageBoxById(reason);
     // The instrument's circle and the setup no longer agree.
-    Setup().ClearStationSetup();
+    m_job.Setup().ClearStationSetup();
     Defer([this] { EndDialog(DialogResult::Cancel); });
   };
   if (!IsManualInstrument()) {
@@ -604,7 +602,7 @@ void CSimpleStakeDlg::ZeroCircleOnDesignPoint() {
     }
     if (difference > kCircleCheck) return giveUp(kCircleCheckFailed);
   }
-  if (!Setup().ReorientStationSetup(newBacksightCircle)) return PlayFeedbackSound(FeedbackSound::Error);
+  if (!m_job.Setup().ReorientStationSetup(newBacksightCircle)) return PlayFeedbackSound(FeedbackSound::Error);
   m_circleReoriented = true;
   m_guidance.UpdateGuidance(GetHeldShotCopy());
   RefreshSetupText();
@@ -630,18 +628,18 @@ void CSimpleStakeDlg::StoreStakedPoint() {
   if (!design) return;
   CNewStakeoutPoint stake(MakeDerivedPointName(design->GetName(), GetGlobals().m_currentPointName),
                           m_guidance.GetTitle(), GetHeldShotCopy());
-  stake.m_target = Setup().GetCurrentTarget();
+  stake.m_target = m_job.Setup().GetCurrentTarget();
   stake.m_location = m_guidance.GetMeasuredLocation();
   stake.SetDesignPoint(design);
   const QString designName = design->GetName();
-  if (!stake.Store() || !Setup().IsBacksightKnown()) return;
+  if (!stake.Store() || !m_job.Setup().IsBacksightKnown()) return;
   m_lastStoredName = stake.m_name;
   GetGlobals().m_lastStakedPointName = designName;
   m_measured = false;
   ForgetHeldDistance();
   // On to the next point of the job, when there is one.
   const QString next = IncrementPointNameInJob(designName, false, 1);
-  if (!next.isEmpty() && next != designName && GetJobDocument()->GetPointDatabase().FindPointByName(next)) {
+  if (!next.isEmpty() && next != designName && m_job.Document().GetPointDatabase().FindPointByName(next)) {
     m_pointRow.SetPointName(next);
     ChooseStakePoint(next);
   } else {
@@ -653,9 +651,9 @@ void CSimpleStakeDlg::StoreAsSideshot() {
   const PauseScope pause(*this);
   if (!HasStorableShot(kNoDistanceForSideshot) || !UpdateData()) return;
   CNewTrssPoint point(GetNextFreePointName({}), GetGlobals().m_lastDescription, GetHeldShotCopy());
-  point.m_target = Setup().GetCurrentTarget();
-  if (!GetJobDocument()->PromptForPointData(point)) return;
-  if (!GetJobDocument()->StorePoint(point)) return point.ReportIfNotWritten();
+  point.m_target = m_job.Setup().GetCurrentTarget();
+  if (!m_job.Document().PromptForPointData(point)) return;
+  if (!m_job.Document().StorePoint(point)) return point.ReportIfNotWritten();
   m_measured = false;
   ForgetHeldDistance();
 }
@@ -673,15 +671,15 @@ void CSimpleStakeDlg::OnSettings() {
   }
 }
 
-void RunSimpleStake() {
+void RunSimpleStake(const JobHandle& job) {
   if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) return PlayFeedbackSound(FeedbackSound::Error);
   if (!EnsureStationSetup(false)) return;
-  if (!Setup().IsBacksightKnown()) {
+  if (!job.Setup().IsBacksightKnown()) {
     MessageBoxById(kNoBacksight);
     return;
   }
   if (!SmartConnectActiveInstrument()) return;
-  auto* screen = new CSimpleStakeDlg;
+  auto* screen = new CSimpleStakeDlg(job);
   screen->SetAutoDelete();
   std::ignore = screen->DoModal();
 }

@@ -17,7 +17,7 @@ class CSimpleStakeResults : public CDialogCE {
  public:
   enum class State { NoPoint = 0, Turn = 1, Move = 2 };
 
-  CSimpleStakeResults();
+  explicit CSimpleStakeResults(const JobHandle& job);
 
   /// Takes the stake point of that name, or tells the surveyor why it cannot be staked; false then.
   bool SetStakePoint(const QString& name);
@@ -53,6 +53,7 @@ class CSimpleStakeResults : public CDialogCE {
   void Emphasise(bool fresh);
   void SetIcon(ControlId id, IconId icon);
 
+  JobHandle m_job;
   State m_state = State::NoPoint;
   const CPointRecord* m_point = nullptr;
   CLocation m_design = CLocation::InitNull();
@@ -70,7 +71,7 @@ class CSimpleStakeResults : public CDialogCE {
 /// instrument as told, measures to the rod and moves it as told, and stores the staked point.
 class CSimpleStakeDlg : public CSimpleInstrumentScreen {
  public:
-  CSimpleStakeDlg();
+  explicit CSimpleStakeDlg(const JobHandle& job);
 
   [[nodiscard]] CSimpleStakeResults& GetGuidance() { return m_guidance; }
 
@@ -123,6 +124,6 @@ class CSimpleStakeDlg : public CSimpleInstrumentScreen {
 };
 
 /// The main frame's command, with a total station that has its station set up.
-void RunSimpleStake();
+void RunSimpleStake(const JobHandle& job);
 
 }  // namespace corvane
