@@ -117,7 +117,7 @@ bool IsUsableLoopName(const QString& name) {
 
 }  // namespace
 
-CLevelOpenNewDlg::CLevelOpenNewDlg() : CDialogCE(kOpenNewLayout) {
+CLevelOpenNewDlg::CLevelOpenNewDlg(const JobHandle& job) : CDialogCE(kOpenNewLayout), m_job(job) {
   ShowCancelButton();
   m_summary.SetBoldText(false);
   OnClick(kNew, [this] { OnNewLoop(); });
@@ -135,24 +135,20 @@ void CLevelOpenNewDlg::DoDataExchange(CDataExchange& dx) {
 
 void CLevelOpenNewDlg::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  CCorvaneDoc* job = GetJobDocument();
-  if (job) {
-    job->RebuildLevelLoopsIfRequested();
-    job->RebuildLevelLoops();
-  }
-  LevelRun* run = JobLevelRun();
+  CCorvaneDoc& job = m_job.Document();
+  job.RebuildLevelLoopsIfRequested();
+  job.RebuildLevelLoops();
+  LevelRun& run = LevelRunOf(m_job);
   QString current;
-  if (run && !run->Loops().empty() && !run->SelectCurrentLevelLoop(current)) current.clear();
+  if (!run.Loops().empty() && !run.SelectCurrentLevelLoop(current)) current.clear();
   int selection = 0;
-  if (run) {
-    for (const auto& loop : run->Loops()) {
-      if (!loop) break;
-      if (loop->m_pegTest || !loop->m_open) continue;
-      const QString& name = loop->m_open->loopName;
-      if (name.isEmpty()) break;
-      const int index = m_loops.AddString(name);
-      if (!current.isEmpty() && name.compare(current, Qt::CaseInsensitive) == 0) selection = index;
-    }
+  for (const auto& loop : run.Loops()) {
+    if (!loop) break;
+    if (loop->m_pegTest || !loop->m_open) continue;
+    const QString& name = loop->m_open->loopName;
+    if (name.isEmpty()) break;
+    const int index = m_loops.AddString(name);
+    if (!current.isEmpty() && name.compare(current, Qt::CaseInsensitive) == 0) selection = index;
   }
   if (m_loops.GetCount() == 0) {
     m_loops.AddString(kNoLoops);
@@ -180,8 +176,7 @@ void CLevelOpenNewDlg::OnLoopChanged() {
     LoadControls();
     return;
   }
-  LevelRun* run = JobLevelRun();
-  const CLevelLoopObject* loop = run ? run->FindLevelLoopByName(name) : nullptr;
+  const CLevelLoopObject* loop = LevelRunOf(m_job).FindLevelLoopByName(name);
   if (loop && loop->m_open && !loop->m_pegTest) loop->m_closed ? ShowClosedLoop(*loop) : ShowOpenLoop(*loop);
   LoadControls();
 }
@@ -192,7 +187,7 @@ void CLevelOpenNewDlg::ShowClosedLoop(const CLevelLoopObject& loop) {
   const LEV_Shot_Record* summaryShot = summaryEntry ? summaryEntry->Shot() : nullptr;
   if (!close || !summaryShot || !summaryShot->summary) return;
   const LevelLoopSummary& summary = *summaryShot->summary;
-  const CCorvaneDoc& job = *GetJobDocument();
+  const CCorvaneDoc& job = m_job.Document();
   EnableDlgItem(kOpen, false);
   EnableDlgItems({kNotes, kNew});
   ShowDlgItem(kText, false);
@@ -238,7 +233,7 @@ void CLevelOpenNewDlg::ShowOpenLoop(const CLevelLoopObject& loop) {
   ShowDlgItem(kText);
   ShowDlgItem(kSummary, false);
   m_summary.DeleteAllLines();
-  const CCorvaneDoc& job = *GetJobDocument();
+  const CCorvaneDoc& job = m_job.Document();
   LevelLoopTotals totals;
   const LevelPendingSetup* none = nullptr;
   const LevelTotalsResult result =
@@ -272,11 +267,11 @@ void CLevelOpenNewDlg::ShowOpenLoop(const CLevelLoopObject& loop) {
 }
 
 void CLevelOpenNewDlg::OnNewLoop() {
-  CLevelNewWizard wizard;
+  CLevelNewWizard wizard(m_job);
   if (wizard.DoModal() != DialogResult::Ok) return;
-  LevelRun* run = JobLevelRun();
+  LevelRun& run = LevelRunOf(m_job);
   QString current;
-  if (!run || !run->SelectCurrentLevelLoop(current)) return;
+  if (!run.SelectCurrentLevelLoop(current)) return;
   ShowSuccess(framework::FormatResourceStringValue(kLoopStarted, current, wizard.GetBenchmarkName()));
   CloseDialog(DialogResult::Ok);
 }
@@ -284,10 +279,10 @@ void CLevelOpenNewDlg::OnNewLoop() {
 void CLevelOpenNewDlg::OnOpenLoop() {
   UpdateData();
   QString name = SelectedName();
-  LevelRun* run = JobLevelRun();
-  if (!run || name.isEmpty()) return;
-  std::ignore = run->Messages().ShowLevelMessages(name, run->m_currentLoopName);
-  if (!run->SelectCurrentLevelLoop(name)) return;
+  LevelRun& run = LevelRunOf(m_job);
+  if (name.isEmpty()) return;
+  std::ignore = run.Messages().ShowLevelMessages(name, run.m_currentLoopName);
+  if (!run.SelectCurrentLevelLoop(name)) return;
   ShowSuccess(framework::FormatResourceStringValue(kLoopOpened, name));
   CloseDialog(DialogResult::Ok);
 }
@@ -300,7 +295,7 @@ void CLevelOpenNewDlg::OnLoopNotes() {
 
 // The new loop wizard
 
-CLevelNewSetup::CLevelNewSetup() : CWizardCEPage(kSetupLayout) {}
+CLevelNewSetup::CLevelNewSetup(const JobHandle& job) : CWizardCEPage(kSetupLayout), m_job(job) {}
 
 void CLevelNewSetup::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kLoopName, m_loopName);
@@ -317,8 +312,7 @@ void CLevelNewSetup::DoDataExchange(CDataExchange& dx) {
 }
 
 bool CLevelNewSetup::CheckBenchmark() const {
-  const CCorvaneDoc* job = GetJobDocument();
-  const CPointRecord* point = job ? job->GetPointDatabase().FindPointByName(m_benchmarkName) : nullptr;
+  const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(m_benchmarkName);
   if (!point) {
     ShowLevelError(framework::FormatResourceStringValue(kNoSuchBenchmark, m_benchmarkName));
     return false;
@@ -336,8 +330,8 @@ bool CLevelNewSetup::CheckBenchmark() const {
 
 PageChoice CLevelNewSetup::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
-  LevelRun* run = JobLevelRun();
-  if (run && run->FindLevelLoopByName(m_loopName)) {
+  LevelRun& run = LevelRunOf(m_job);
+  if (run.FindLevelLoopByName(m_loopName)) {
     ShowLevelError(framework::FormatResourceStringValue(kLoopExists, m_loopName));
     return kStayOnPage;
   }
@@ -345,7 +339,8 @@ PageChoice CLevelNewSetup::OnWizardNext() {
   return PageChoice(kCommitLayout);
 }
 
-CLevelNewCommit::CLevelNewCommit(CLevelNewSetup& setup) : CWizardCEPage(kCommitLayout), m_setup(setup) {}
+CLevelNewCommit::CLevelNewCommit(const JobHandle& job, CLevelNewSetup& setup)
+    : CWizardCEPage(kCommitLayout), m_job(job), m_setup(setup) {}
 
 void CLevelNewCommit::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kNotesEdit, m_notes);
@@ -355,13 +350,13 @@ void CLevelNewCommit::DoDataExchange(CDataExchange& dx) {
 
 bool CLevelNewCommit::IsPageAvailable(bool /*forward*/) {
   m_loopText = framework::FormatResourceStringValue(kLoopText, m_setup.m_loopName);
-  const CCorvaneDoc* job = GetJobDocument();
-  const CPointRecord* point = job ? job->GetPointDatabase().FindPointByName(m_setup.m_benchmarkName) : nullptr;
+  const CCorvaneDoc& job = m_job.Document();
+  const CPointRecord* point = job.GetPointDatabase().FindPointByName(m_setup.m_benchmarkName);
   if (!point) {
     ShowLevelError(framework::FormatResourceStringValue(kNoSuchBenchmark, m_setup.m_benchmarkName));
     return false;
   }
-  const QString layer = job->GetLayerDatabase().GetLayerName(point->GetLayerId());
+  const QString layer = job.GetLayerDatabase().GetLayerName(point->GetLayerId());
   const QString northing = FormatDistance(point->GetNorthing());
   const QString easting = FormatDistance(point->GetEasting());
   const bool southWest = IsGridReversed();
@@ -396,16 +391,14 @@ PageChoice CLevelNewCommit::OnWizardBack() {
 
 bool CLevelNewCommit::OnWizardFinish() {
   if (!UpdateData() || !m_setup.CheckBenchmark()) return false;
-  CCorvaneDoc* job = GetJobDocument();
-  LevelRun* run = JobLevelRun();
-  if (!job || !run) return false;
-  CLevelLoopObject* loop = CreateLevelLoop(*job, *run, m_setup.m_loopName, m_notes, m_setup.m_benchmarkName);
+  CLevelLoopObject* loop =
+      CreateLevelLoop(m_job.Document(), LevelRunOf(m_job), m_setup.m_loopName, m_notes, m_setup.m_benchmarkName);
   if (!loop) return false;
   loop->m_currentPointName = m_setup.m_benchmarkName;
   return true;
 }
 
-CLevelNewWizard::CLevelNewWizard() {
+CLevelNewWizard::CLevelNewWizard(const JobHandle& job) : m_setup(job), m_commit(job, m_setup) {
   SetTitle(framework::LoadResourceString(kWizardTitle));
   ShowCancelButton();
   AddPage(m_setup);

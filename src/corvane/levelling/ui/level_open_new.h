@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/dialog.h"
@@ -16,7 +17,7 @@ class CLevelNewWizard;
 /// started or opened.
 class CLevelOpenNewDlg : public CDialogCE {
  public:
-  CLevelOpenNewDlg();
+  explicit CLevelOpenNewDlg(const JobHandle& job);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -31,6 +32,7 @@ class CLevelOpenNewDlg : public CDialogCE {
   void ShowOpenLoop(const CLevelLoopObject& loop);
   [[nodiscard]] QString SelectedName() const;
 
+  JobHandle m_job;
   CCustomComboBox m_loops;
   int m_selected = -1;
   QString m_text;
@@ -40,7 +42,7 @@ class CLevelOpenNewDlg : public CDialogCE {
 /// The name of a new loop and its control benchmark, a point whose elevation was keyed in.
 class CLevelNewSetup : public CWizardCEPage {
  public:
-  CLevelNewSetup();
+  explicit CLevelNewSetup(const JobHandle& job);
 
   PageChoice OnWizardNext() override;
   /// The benchmark can open a loop; otherwise false, after the reason.
@@ -53,13 +55,14 @@ class CLevelNewSetup : public CWizardCEPage {
   void DoDataExchange(CDataExchange& dx) override;
 
  private:
+  JobHandle m_job;
   CCompoundExistingPointControl m_benchmark;
 };
 
 /// What the new loop will be, and its notes; finishing opens the loop.
 class CLevelNewCommit : public CWizardCEPage {
  public:
-  explicit CLevelNewCommit(CLevelNewSetup& setup);
+  CLevelNewCommit(const JobHandle& job, CLevelNewSetup& setup);
 
   bool IsPageAvailable(bool forward) override;
   PageChoice OnWizardBack() override;
@@ -71,6 +74,7 @@ class CLevelNewCommit : public CWizardCEPage {
   void DoDataExchange(CDataExchange& dx) override;
 
  private:
+  JobHandle m_job;
   CLevelNewSetup& m_setup;
   QString m_loopText;
   QString m_benchmarkText;
@@ -80,13 +84,13 @@ class CLevelNewCommit : public CWizardCEPage {
 /// loop.
 class CLevelNewWizard : public CWizardCE {
  public:
-  CLevelNewWizard();
+  explicit CLevelNewWizard(const JobHandle& job);
 
   [[nodiscard]] const QString& GetBenchmarkName() const { return m_setup.m_benchmarkName; }
 
  private:
   CLevelNewSetup m_setup;
-  CLevelNewCommit m_commit{m_setup};
+  CLevelNewCommit m_commit;
 };
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #include "corvane/levelling/ui/level_screen_support.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_loop_book.h"
@@ -12,6 +13,10 @@ namespace corvane {
 LevelRun* JobLevelRun() {
   CCorvaneDoc* job = GetJobDocument();
   return job ? &job->GetCurrentSetup().GetLevelLoops().GetLevelRun() : nullptr;
+}
+
+LevelRun& LevelRunOf(const JobHandle& job) {
+  return job.Setup().GetLevelLoops().GetLevelRun();
 }
 
 const CPointRecord* FindJobPoint(const QString& name) {

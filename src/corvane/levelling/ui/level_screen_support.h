@@ -8,10 +8,13 @@
 namespace corvane {
 
 class CPointRecord;
+class JobHandle;
 class LevelRun;
 
 /// The level loops of the open job; null without a job.
 [[nodiscard]] LevelRun* JobLevelRun();
+/// The level loops of the job.
+[[nodiscard]] LevelRun& LevelRunOf(const JobHandle& job);
 /// The job's point of that very name, or null.
 [[nodiscard]] const CPointRecord* FindJobPoint(const QString& name);
 /// An error message after the error sound.

@@ -20,13 +20,12 @@ constexpr ControlId kAdjustLoop{33173};
 constexpr ControlId kPegTest{33097};
 
 /// Whether the job has a level loop open to observe in.
-bool HasCurrentLoop() {
-  CCorvaneDoc* job = GetJobDocument();
-  if (!job) return false;
-  job->RebuildLevelLoopsIfRequested();
-  job->RebuildLevelLoops();
+bool HasCurrentLoop(const JobHandle& job) {
+  CCorvaneDoc& document = job.Document();
+  document.RebuildLevelLoopsIfRequested();
+  document.RebuildLevelLoops();
   QString current;
-  return job->GetCurrentSetup().GetLevelLoops().GetLevelRun().SelectCurrentLevelLoop(current);
+  return job.Setup().GetLevelLoops().GetLevelRun().SelectCurrentLevelLoop(current);
 }
 
 void RunLevelStart() {
@@ -35,21 +34,21 @@ void RunLevelStart() {
 }
 
 /// Offers the loops first; goes on to the run only with an open loop.
-void RunOpenOrNewLoop() {
-  CLevelOpenNewDlg loops;
-  if (loops.DoModal() == DialogResult::Ok && HasCurrentLoop()) RunLevelStart();
+void RunOpenOrNewLoop(const JobHandle& job) {
+  CLevelOpenNewDlg loops(job);
+  if (loops.DoModal() == DialogResult::Ok && HasCurrentLoop(job)) RunLevelStart();
 }
 
-void RunLevelRun() {
-  if (HasCurrentLoop()) return RunLevelStart();
-  RunOpenOrNewLoop();
+void RunLevelRun(const JobHandle& job) {
+  if (HasCurrentLoop(job)) return RunLevelStart();
+  RunOpenOrNewLoop(job);
 }
 
 }  // namespace
 
 void RegisterLevellingCommands(CommandTable& commands) {
-  commands.Add(kOpenOrNewLoop, RunOpenOrNewLoop).ChecksMode();
-  commands.Add(kLevelRun, RunLevelRun).ChecksMode();
+  commands.Add(kOpenOrNewLoop, [] { RunOpenOrNewLoop(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kLevelRun, [] { RunLevelRun(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kPegTest, [] { RunPegTest(GetSettings().m_level.numOfSets); }).ChecksMode();
   commands
       .Add(kAdjustLoop,
