@@ -89,14 +89,6 @@ constexpr int kScaleDecimals = 9;
 /// In the display unit: a ground origin far enough from zero that no coordinate of the site turns negative.
 constexpr double kDefaultWantedCoordinate = 5000;
 
-CCorvaneDoc& Job() {
-  return *GetJobDocument();
-}
-
-CHvnProjection& Engine() {
-  return Job().GetCurrentSetup().GetProjectionEngine();
-}
-
 bool ShowTransformerError(const CProjectionTransformer& transformer) {
   MessageBoxTextType(transformer.GetErrorText(), MessageStyle::Error);
   return false;
@@ -138,9 +130,9 @@ double DefaultWantedGroundCoordinate() {
   return DisplayDistanceToMeters(kDefaultWantedCoordinate);
 }
 
-bool TakeOriginAtPoint(CWizardCEPage& page, ControlId pointField, const QString& pointName,
+bool TakeOriginAtPoint(const CCorvaneDoc& job, CWizardCEPage& page, ControlId pointField, const QString& pointName,
                        GroundTransformers& transformers, GroundDefinition& ground) {
-  switch (transformers.TakeOriginAt(GetJobDocument()->GetPointDatabase().FindPointByName(pointName), ground)) {
+  switch (transformers.TakeOriginAt(job.GetPointDatabase().FindPointByName(pointName), ground)) {
     case GroundTransformers::PointOrigin::Taken:
       return true;
     case GroundTransformers::PointOrigin::Failed:
@@ -154,11 +146,12 @@ bool TakeOriginAtPoint(CWizardCEPage& page, ControlId pointField, const QString&
   return false;
 }
 
-bool AskToUseRememberedGround() {
-  const CHvnProjection& engine = Engine();
+bool AskToUseRememberedGround(const JobHandle& job) {
+  const CHvnProjection& engine = job.Setup().GetProjectionEngine();
   return engine.GroundSettingsMatchJob() &&
-         AskYesNo(FormatResourceStringValue(kUseRememberedGround, engine.GetRecordName(), GetGroundJobName(Job())),
-                  LoadResourceString(kUseRemembered), LoadResourceString(kSetUpAgain));
+         AskYesNo(
+             FormatResourceStringValue(kUseRememberedGround, engine.GetRecordName(), GetGroundJobName(job.Document())),
+             LoadResourceString(kUseRemembered), LoadResourceString(kSetUpAgain));
 }
 
 std::optional<double> ComputeGroundScale(CProjectionTransformer& transformer, double latitude, double longitude,
@@ -203,7 +196,7 @@ PageChoice CProjectionGroundFirstPage::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
   if (!m_ground) return SwitchGroundOff();
 
-  if (AskToUseRememberedGround()) {
+  if (AskToUseRememberedGround(m_wizard.Job())) {
     const RememberedGround remembered = CHvnProjection::LoadGroundSettings();
     GroundDefinition& ground = m_wizard.m_ground;
     ground.computedScale = remembered.computedScale;
@@ -237,16 +230,17 @@ PageChoice CProjectionGroundFirstPage::OnWizardNext() {
 
 PageChoice CProjectionGroundFirstPage::SwitchGroundOff() {
   // Removing the ground from a site puts the job's scale on its projection; a plain zone has none to remove.
-  const CHvnProjection& engine = Engine();
+  const CHvnProjection& engine = m_wizard.Engine();
   if (engine.IsSiteRecord() && engine.GetScaleMode() != static_cast<int>(ScaleMode::Projection)) {
     MessageBoxById(kScaleFollowsProjection);
   }
-  if (RemoveGroundSettings(Job())) m_wizard.CloseDialog(DialogResult::Ok);
+  if (RemoveGroundSettings(m_wizard.Job().Document())) m_wizard.CloseDialog(DialogResult::Ok);
   return kStayOnPage;
 }
 
 PageChoice CProjectionGroundFirstPage::TakeOriginFromPoint() {
-  return TakeOriginAtPoint(*this, kPoint, m_pointName, m_wizard.m_transformers, m_wizard.m_ground)
+  return TakeOriginAtPoint(m_wizard.Job().Document(), *this, kPoint, m_pointName, m_wizard.m_transformers,
+                           m_wizard.m_ground)
              ? PageChoice(kScaleLayout)
              : kStayOnPage;
 }
@@ -445,8 +439,8 @@ bool CProjectionGroundSetupFinish::IsPageAvailable(bool) {
 
 bool CProjectionGroundSetupFinish::OnWizardFinish() {
   if (!UpdateData()) return false;
-  if (!ApplyGroundSettings(Job(), m_wizard.m_ground)) return false;
-  if (Engine().GetScaleMode() != static_cast<int>(ScaleMode::Projection)) {
+  if (!ApplyGroundSettings(m_wizard.Job().Document(), m_wizard.m_ground)) return false;
+  if (m_wizard.Engine().GetScaleMode() != static_cast<int>(ScaleMode::Projection)) {
     MessageBoxText(LoadResourceString(kGroundNeedsProjectionScale) + ' ' + LoadResourceString(kScaleFollowsProjection));
   }
   return true;
@@ -454,7 +448,7 @@ bool CProjectionGroundSetupFinish::OnWizardFinish() {
 
 // The wizard.
 
-CProjectionGroundSetupWizard::CProjectionGroundSetupWizard() {
+CProjectionGroundSetupWizard::CProjectionGroundSetupWizard(const JobHandle& job) : m_job(job) {
   ShowCancelButton();
   SetTitle(LoadResourceString(kTitle));
   AddPage(m_firstPage);
@@ -468,8 +462,11 @@ unsigned CProjectionGroundSetupWizard::GetHelpId() const {
   return kHelpId;
 }
 
+CHvnProjection& CProjectionGroundSetupWizard::Engine() const {
+  return m_job.Setup().GetProjectionEngine();
+}
+
 DialogResult CProjectionGroundSetupWizard::DoModal() {
-  if (!GetJobDocument()) return DialogResult::Cancel;
   CHvnProjection& engine = Engine();
   m_ground = LoadGroundDefinition(engine);
   m_firstPage.m_ground = m_ground.enabled;

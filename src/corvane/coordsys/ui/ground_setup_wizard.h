@@ -4,10 +4,13 @@
 
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/coordsys/ground_settings.h"
+#include "corvane/document/job_handle.h"
 #include "framework/ui/wizard.h"
 
 namespace corvane {
 
+class CCorvaneDoc;
+class CHvnProjection;
 class CProjectionGroundSetupWizard;
 
 /// Where the ground's origin comes from.
@@ -123,7 +126,10 @@ class CProjectionGroundSetupFinish : public CWizardCEPage {
 /// reaches the job before Finish, or before Next with ground off.
 class CProjectionGroundSetupWizard : public CWizardCE {
  public:
-  CProjectionGroundSetupWizard();
+  explicit CProjectionGroundSetupWizard(const JobHandle& job);
+
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
+  [[nodiscard]] CHvnProjection& Engine() const;
 
   /// Cancel without a page when the job has no coordinate-system record or its zone cannot be copied.
   DialogResult DoModal() override;
@@ -144,6 +150,7 @@ class CProjectionGroundSetupWizard : public CWizardCE {
   [[nodiscard]] bool SetOrigin(CProjectionTransformer& transformer, components::CoordinateKind kind,
                                const Coordinates& position);
 
+  JobHandle m_job;
   CProjectionGroundFirstPage m_firstPage{*this};
   CProjectionGroundFirstPageBee m_keyedOriginPage{*this};
   CProjectionGroundSecondPage m_scalePage{*this};
@@ -157,11 +164,12 @@ class CProjectionGroundSetupWizard : public CWizardCE {
 
 /// Puts the ground's origin at the job point of that name; tells the surveyor why it cannot, and then puts the focus
 /// into the page's point field.
-[[nodiscard]] bool TakeOriginAtPoint(CWizardCEPage& page, ControlId pointField, const QString& pointName,
-                                     GroundTransformers& transformers, GroundDefinition& ground);
+[[nodiscard]] bool TakeOriginAtPoint(const CCorvaneDoc& job, CWizardCEPage& page, ControlId pointField,
+                                     const QString& pointName, GroundTransformers& transformers,
+                                     GroundDefinition& ground);
 
 /// Whether the program remembers a ground definition for this job and zone, and the surveyor wants it again.
-[[nodiscard]] bool AskToUseRememberedGround();
+[[nodiscard]] bool AskToUseRememberedGround(const JobHandle& job);
 
 /// The scale worked out at an origin: the reciprocal of the combined factor there. An unset height is taken as 0.
 [[nodiscard]] std::optional<double> ComputeGroundScale(CProjectionTransformer& transformer, double latitude,

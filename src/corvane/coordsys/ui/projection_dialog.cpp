@@ -207,7 +207,7 @@ void CProjectionDlgPlane::OnGround() {
     MessageBoxByIdType(kNoZoneToShow, MessageStyle::Error);
     return;
   }
-  CProjectionGroundSetupWizard wizard;
+  CProjectionGroundSetupWizard wizard(m_owner.Job());
   wizard.DoModal();
   Refresh();
 }

@@ -71,8 +71,9 @@ void CProjectionScaleGroundFirstPage::DoDataExchange(CDataExchange& dx) {
 
 PageChoice CProjectionScaleGroundFirstPage::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
-  return TakeOriginAtPoint(*this, kPoint, m_pointName, m_wizard.m_transformers, m_wizard.m_ground) ? kAdjacentPage
-                                                                                                   : kStayOnPage;
+  return TakeOriginAtPoint(Job(), *this, kPoint, m_pointName, m_wizard.m_transformers, m_wizard.m_ground)
+             ? kAdjacentPage
+             : kStayOnPage;
 }
 
 // The factors and the wanted ground coordinates.
@@ -193,7 +194,7 @@ DialogResult CProjectionScaleGroundSetupWizard::DoModal() {
 CProjectionScaleGroundSetupWizard::Remembered CProjectionScaleGroundSetupWizard::OfferRemembered() {
   CHvnProjection& engine = Engine();
   if (engine.UsesGroundCoordinates()) return Remembered::NotOffered;
-  if (!AskToUseRememberedGround()) return Remembered::Declined;
+  if (!AskToUseRememberedGround(JobHandle::OpenJob())) return Remembered::Declined;
   return ApplyGroundSettings(Job(), m_ground) ? Remembered::Stored : Remembered::Refused;
 }
 
