@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopedValueRollback>
 
 #include "corvane/document/job_screens.h"
 #include "corvane/features/feature_code_bar.h"
@@ -467,7 +466,7 @@ TEST_F(FeatureRecords, ClosingTheJobForgetsItsLineworkAndTheNextJobDrawsItsOwn) 
 
 TEST_F(FeatureRecords, HiddenLineworkIsNeitherDrawnNorRebuiltUntilItIsShownAgain) {
   bool& shown = GetSettings().m_features.resultingShowAutoLinework;
-  const QScopedValueRollback restore(shown, false);
+  shown = false;
   StorePoint("1", {0, 0, 0}, {Item("FENCE1", "st")});
   StorePoint("2", {10, 0, 0}, {Item("FENCE1")});
   EXPECT_THAT(Drawn(), IsEmpty());

@@ -117,18 +117,11 @@ TEST(MapScreen, APressHeldOnAPointOpensTheMenu) {
   program.RunCommand(kMapCommand);
 }
 
-/// Each test starts with the settings of a program's first start, and leaves them so.
+/// Coordinates are shown north first, as at a program's first start; the test kit starts each test with the
+/// settings and the globals of one.
 class FreshSettings : public testing::Test {
  protected:
-  FreshSettings() { Reset(); }
-  ~FreshSettings() override { Reset(); }
-
- private:
-  static void Reset() {
-    GetSettings() = CSettings();
-    GetGlobals() = CGlobals();
-    SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
-  }
+  FreshSettings() { SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast); }
 };
 
 /// Opens the map screen from its command, under the script, which must close it.
@@ -275,7 +268,6 @@ TEST_F(MapScreenSurvey, ALineCodeInTheSurveyRowStoresItsAttributesWithThePoint) 
   };
   CodedScreens<PromptedScreens> coded;
   job.SetScreens(&coded);
-  const SurveyingSettings kept = GetSettings().m_surveying;
   GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
   GetSettings().m_features.useKdlInsteadOfDesc = true;
   instrument.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 20});
@@ -288,8 +280,6 @@ TEST_F(MapScreenSurvey, ALineCodeInTheSurveyRowStoresItsAttributesWithThePoint) 
     EXPECT_EQ(surveyor.Text(kSurveyCode), "FENCE st") << "the row keeps the code for the next point";
     surveyor.CloseWindow();
   });
-  GetSettings().m_features.useKdlInsteadOfDesc = false;
-  GetSettings().m_surveying = kept;
   job.SetScreens(nullptr);
 
   EXPECT_THAT(coded.edited, testing::ElementsAre("FENCE FENCE"));
