@@ -13,7 +13,7 @@ ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 TREE = {
     "src/CMakeLists.txt": "corvane_add_folders(corvane)\n",
-    "src/corvane/CMakeLists.txt": "set(kernel_areas core document)\n",
+    "src/corvane/CMakeLists.txt": "set(kernel_areas core jobdata document)\n",
     "tools/kernel-reach.txt": "# none\n",
     "tools/kernel-globals.txt": "# none: every model is handed its job\n",
     "src/corvane/document/job_document.h": """\
@@ -37,6 +37,14 @@ void CCorvaneDoc::Close() {
     "src/corvane/document/job_handle.cpp": """\
 JobHandle JobHandle::OpenJob() {
   return {*GetJobDocument(), GetSettings()};
+}
+""",
+    "src/corvane/jobdata/job_file_doc.h": """\
+[[nodiscard]] CJobFileDoc* GetJobDocumentSettings();
+""",
+    "src/corvane/jobdata/job_file_doc.cpp": """\
+CJobFileDoc* GetJobDocumentSettings() {
+  return g_document;
 }
 """,
     "src/corvane/core/station.cpp": """\
@@ -83,6 +91,19 @@ class IncludeCheck(unittest.TestCase):
         self.assertIn("src/corvane/core/station.cpp: fetches the job, its setup or the globals 2 times, where "
                       "tools/kernel-globals.txt allows 0", check.stdout)
         self.assertIn("  src/corvane/core/station.cpp:2\n  src/corvane/core/station.cpp:4\n", check.stdout)
+
+    def test_refuses_a_model_that_fetches_the_job_in_memory(self):
+        # The job in memory is the same job as the document: a model is handed it too. A call that is dereferenced
+        # and returned is a call, not the declaration of a pointer.
+        source = ("const CJobFileDoc& Job() {\n  return *GetJobDocumentSettings();\n}\n\n"
+                  "QString JobPath() {\n  const CJobFileDoc* job = corvane::GetJobDocumentSettings();\n"
+                  "  return job ? job->GetJobFilePath() : QString();\n}\n")
+        check = self.run_check(**{"src/corvane/jobdata/point_naming.cpp": source})
+        self.assertEqual(check.returncode, 1, check.stdout + check.stderr)
+        self.assertIn("src/corvane/jobdata/point_naming.cpp: fetches the job, its setup or the globals 2 times",
+                      check.stdout)
+        self.assertIn("  src/corvane/jobdata/point_naming.cpp:2\n  src/corvane/jobdata/point_naming.cpp:6\n",
+                      check.stdout)
 
     def test_a_listed_model_may_fetch_as_often_as_its_line_says(self):
         check = self.run_check(**{"src/corvane/core/station.cpp": FETCHING,
