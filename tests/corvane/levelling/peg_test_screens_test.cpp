@@ -85,7 +85,7 @@ TEST_F(PegTestScreens, FourSetsGiveTheCollimationErrorAndAreStored) {
     surveyor.Picture("peg-test-result");
     surveyor.Ok();
   });
-  EXPECT_EQ(RunPegTest(3), 0);
+  EXPECT_EQ(RunPegTest({job, GetSettings()}, 3), 0);
 
   const auto tests = job.GetRecordIndex().FindAll<CSurveyFileRecordLeveling_LP_LevelPegTest>();
   ASSERT_EQ(tests.size(), 1u);
@@ -155,7 +155,7 @@ TEST(PegCollimationTest, GivesBackTheCollimationErrorWhereverTheLevelStands) {
 TEST_F(PegTestScreens, ARebuiltTestWarnsOfAFigureItsSetsDoNotGive) {
   for (const PegStep& step : kSteps) ExpectStep(step);
   surveyor.Expect(kPegResult, [&] { surveyor.Ok(); });
-  RunPegTest(3);
+  RunPegTest({job, GetSettings()}, 3);
   auto* stored = job.GetRecordIndex().FindAll<CSurveyFileRecordLeveling_LP_LevelPegTest>().front();
   CSurveyFileRecordLeveling_LP_LevelPegTest changed = *stored;
   changed.m_B2 = 1.250;  // as though the record had been edited
@@ -174,7 +174,7 @@ TEST_F(PegTestScreens, CancellingTheLastStepWritesNothing) {
     surveyor.ExpectMessage(kLeaveReadings, DialogResult::Yes);
     surveyor.Cancel();
   });
-  EXPECT_EQ(RunPegTest(3), 0);
+  EXPECT_EQ(RunPegTest({job, GetSettings()}, 3), 0);
   EXPECT_EQ(Count<CSurveyFileRecordLevelingObservation>(), 0u);
   EXPECT_EQ(Count<CSurveyFileRecordLeveling_LP_LevelPegTest>(), 0u);
 }
@@ -240,7 +240,7 @@ TEST_F(PegTestScreens, TheSecondSetupFindsThePegsWhereTheFirstDidBetweenOrBeyond
 TEST_F(PegTestScreens, ATotalStationCannotRunIt) {
   GetSettings().m_level.method = LevelMethod::Trigonometric;
   surveyor.ExpectMessage(kNotWithTotalStation);
-  EXPECT_EQ(RunPegTest(3), 0);
+  EXPECT_EQ(RunPegTest({job, GetSettings()}, 3), 0);
 }
 
 }  // namespace

@@ -55,11 +55,9 @@ bool IsClosedLoop(const CLevelLoopObject& loop) {
 
 /// Calls the action for each loop of the job, in order, until an empty one.
 template <typename Action>
-void ForEachLoop(Action action) {
-  LevelRun* run = JobLevelRun();
-  if (!run) return;
+void ForEachLoop(const JobHandle& job, Action action) {
   int index = 0;
-  for (const auto& loop : run->Loops()) {
+  for (const auto& loop : LevelRunOf(job).Loops()) {
     if (!loop) return;
     if (loop->m_pegTest) {
       ++index;
@@ -89,7 +87,7 @@ CCompoundExistingPointNoCreateControl::CCompoundExistingPointNoCreateControl() {
 
 // The setup page
 
-CLevelAdjSetup::CLevelAdjSetup() : CWizardCEPage(kSetupLayout) {
+CLevelAdjSetup::CLevelAdjSetup(const JobHandle& job) : CWizardCEPage(kSetupLayout), m_job(job) {
   m_descriptionText = framework::LoadResourceString(kNoDescription);
   m_elevationText = framework::LoadResourceString(kNoElevation);
   OnSelect(kLoops, [this] { OnSelchangeLoop(); });
@@ -112,7 +110,7 @@ void CLevelAdjSetup::DoDataExchange(CDataExchange& dx) {
 }
 
 void CLevelAdjSetup::ShowStartPoint() {
-  if (const CPointRecord* point = FindJobPoint(m_startPointName)) {
+  if (const CPointRecord* point = FindJobPoint(m_job, m_startPointName)) {
     m_elevationText =
         framework::FormatResourceStringValue(kElevationIs, FormatElevation(point->GetElevation(), kWithUnit));
     m_descriptionText = framework::FormatResourceStringValue(kDescriptionIs, point->GetDescription());
@@ -130,13 +128,13 @@ void CLevelAdjSetup::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   m_loopIndex = -1;
   QString first;
-  const CCorvaneDoc* job = GetJobDocument();
-  ForEachLoop([&](const CLevelLoopObject& loop, int) {
+  const CCorvaneDoc& job = m_job.Document();
+  ForEachLoop(m_job, [&](const CLevelLoopObject& loop, int) {
     if (!IsClosedLoop(loop)) return true;
     m_loops.AddString(loop.GetLoopName());
     if (first.isEmpty()) {
       first = m_loopName = loop.GetLoopName();
-      m_startPointName = GetPointNameById(*job, loop.m_open->benchmark);
+      m_startPointName = GetPointNameById(job, loop.m_open->benchmark);
     }
     return true;
   });
@@ -155,11 +153,11 @@ void CLevelAdjSetup::OnInitDialog() {
 
 void CLevelAdjSetup::SelectLoop(const QString& name) {
   if (name.isEmpty()) return;
-  const CCorvaneDoc* job = GetJobDocument();
-  ForEachLoop([&](const CLevelLoopObject& loop, int index) {
+  const CCorvaneDoc& job = m_job.Document();
+  ForEachLoop(m_job, [&](const CLevelLoopObject& loop, int index) {
     if (!IsClosedLoop(loop) || loop.GetLoopName() != name) return true;
-    const QString benchmark = GetPointNameById(*job, loop.m_open->benchmark);
-    if (!FindJobPoint(benchmark)) return false;
+    const QString benchmark = GetPointNameById(job, loop.m_open->benchmark);
+    if (!FindJobPoint(m_job, benchmark)) return false;
     m_loopName = name;
     m_startPointName = benchmark;
     m_loopIndex = index;
@@ -172,9 +170,9 @@ void CLevelAdjSetup::SelectLoop(const QString& name) {
 
 void CLevelAdjSetup::CollectStartCandidates() {
   m_candidates.clear();
-  LevelRun* run = JobLevelRun();
-  if (!run || m_loopIndex < 0 || m_loopIndex >= static_cast<int>(run->Loops().size())) return;
-  const CLevelLoopObject& loop = *run->Loops()[static_cast<std::size_t>(m_loopIndex)];
+  const LevelRun& run = LevelRunOf(m_job);
+  if (m_loopIndex < 0 || m_loopIndex >= static_cast<int>(run.Loops().size())) return;
+  const CLevelLoopObject& loop = *run.Loops()[static_cast<std::size_t>(m_loopIndex)];
   if (!loop.m_open) return;
   for (const auto& entry : loop.Entries()) {
     const LEV_Shot_Record* shot = entry->Shot();
@@ -208,7 +206,7 @@ void CLevelAdjSetup::OnStartChoice() {
 
 void CLevelAdjSetup::OnStartPointChanged() {
   const QString name = m_startPoint.GetPointName();
-  const CPointRecord* point = FindJobPoint(name);
+  const CPointRecord* point = FindJobPoint(m_job, name);
   if (!point) {
     SetDlgItemText(kDescriptionLine, QString());
     SetDlgItemText(kElevationLine, QString());
@@ -245,7 +243,7 @@ void CLevelAdjCommit::DoDataExchange(CDataExchange& dx) {
 bool CLevelAdjCommit::IsPageAvailable(bool /*forward*/) {
   m_results.DeleteAllLines();
   const QString& start = m_setup.m_startPointName;
-  if (const CPointRecord* point = FindJobPoint(start)) {
+  if (const CPointRecord* point = FindJobPoint(m_setup.Job(), start)) {
     if (!m_setup.IsStartCandidate(start)) {
       const QString& loop = m_setup.m_loopName;
       ShowLevelError(loop.isEmpty() ? framework::FormatResourceStringValue(kNotAPointOfAnyLoop, start)
@@ -257,11 +255,9 @@ bool CLevelAdjCommit::IsPageAvailable(bool /*forward*/) {
       return false;
     }
   }
-  CCorvaneDoc* job = GetJobDocument();
-  LevelRun* run = JobLevelRun();
-  if (!job || !run) return false;
+  const JobHandle& job = m_setup.Job();
   LevelAdjustmentOutcome outcome;
-  const int result = AdjustLevelLoop(*job, *run, m_setup.Request(), outcome, false);
+  const int result = AdjustLevelLoop(job.Document(), LevelRunOf(job), m_setup.Request(), outcome, false);
   ShowLevelAdjustmentReport(outcome, m_results);
   EnableDlgItem(kIdWizardFinish, result > 0);
   return true;
@@ -282,12 +278,10 @@ void CLevelAdjDone::DoDataExchange(CDataExchange& dx) {
 void CLevelAdjDone::OnInitDialog() {
   CDialogCE::OnInitDialog();
   m_results.DeleteAllLines();
-  CCorvaneDoc* job = GetJobDocument();
-  LevelRun* run = JobLevelRun();
-  if (!job || !run) return;
+  const JobHandle& job = m_setup.Job();
   LevelAdjustmentOutcome outcome;
   // A refusal is told by the report; elevations that the job could not take are said besides.
-  const int result = AdjustLevelLoop(*job, *run, m_setup.Request(), outcome, true);
+  const int result = AdjustLevelLoop(job.Document(), LevelRunOf(job), m_setup.Request(), outcome, true);
   ShowLevelAdjustmentReport(outcome, m_results);
   if (result == kLevelAdjustmentNotStored) {
     framework::PlayFeedbackSound(FeedbackSound::Error);
@@ -295,7 +289,7 @@ void CLevelAdjDone::OnInitDialog() {
   }
 }
 
-CLevelAdjWizard::CLevelAdjWizard() {
+CLevelAdjWizard::CLevelAdjWizard(const JobHandle& job) : m_setup(job) {
   SetTitle(framework::LoadResourceString(kTitle));
   ShowCancelButton();
   AddPage(m_setup);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/levelling/loop_adjustment.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/controls/combo_box.h"
@@ -18,7 +19,7 @@ class CCompoundExistingPointNoCreateControl : public CCompoundExistingPointContr
 /// point of the loop) and how the misclosure is shared.
 class CLevelAdjSetup : public CWizardCEPage {
  public:
-  CLevelAdjSetup();
+  explicit CLevelAdjSetup(const JobHandle& job);
 
   PageChoice OnWizardNext() override;
 
@@ -26,6 +27,7 @@ class CLevelAdjSetup : public CWizardCEPage {
   void CollectStartCandidates();
   [[nodiscard]] bool IsStartCandidate(const QString& name) const;
   [[nodiscard]] LevelAdjustmentRequest Request() const;
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
   int m_startMode = 0;  ///< 0 at the control benchmark, 1 elsewhere.
   int m_loopIndex = -1;
@@ -42,6 +44,7 @@ class CLevelAdjSetup : public CWizardCEPage {
   void OnStartPointChanged();
   void ShowStartPoint();
 
+  JobHandle m_job;
   QStringList m_candidates;
   int m_method = 0;
   int m_selected = 0;
@@ -84,7 +87,7 @@ class CLevelAdjDone : public CDialogCE {
 /// The surveyor's way to adjust a closed level loop: choose, preview, store.
 class CLevelAdjWizard : public CWizardCE {
  public:
-  CLevelAdjWizard();
+  explicit CLevelAdjWizard(const JobHandle& job);
 
  private:
   CLevelAdjSetup m_setup;

@@ -24,6 +24,10 @@ const CPointRecord* FindJobPoint(const QString& name) {
   return job ? job->GetPointDatabase().FindPointByName(name) : nullptr;
 }
 
+const CPointRecord* FindJobPoint(const JobHandle& job, const QString& name) {
+  return job.Document().GetPointDatabase().FindPointByName(name);
+}
+
 void ShowLevelError(const QString& text) {
   framework::PlayFeedbackSound(framework::FeedbackSound::Error);
   framework::MessageBoxTextType(text, framework::MessageStyle::Error);

@@ -17,6 +17,7 @@ class LevelRun;
 [[nodiscard]] LevelRun& LevelRunOf(const JobHandle& job);
 /// The job's point of that very name, or null.
 [[nodiscard]] const CPointRecord* FindJobPoint(const QString& name);
+[[nodiscard]] const CPointRecord* FindJobPoint(const JobHandle& job, const QString& name);
 /// An error message after the error sound.
 void ShowLevelError(const QString& text);
 

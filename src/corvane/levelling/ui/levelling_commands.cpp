@@ -49,13 +49,13 @@ void RunLevelRun(const JobHandle& job) {
 void RegisterLevellingCommands(CommandTable& commands) {
   commands.Add(kOpenOrNewLoop, [] { RunOpenOrNewLoop(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kLevelRun, [] { RunLevelRun(JobHandle::OpenJob()); }).ChecksMode();
-  commands.Add(kPegTest, [] { RunPegTest(GetSettings().m_level.numOfSets); }).ChecksMode();
+  commands.Add(kPegTest, [] { RunPegTest(JobHandle::OpenJob(), GetSettings().m_level.numOfSets); }).ChecksMode();
   commands
       .Add(kAdjustLoop,
            [] {
-             CCorvaneDoc* job = GetJobDocument();
-             if (job) job->RebuildLevelLoops();
-             CLevelAdjWizard().DoModal();
+             const JobHandle job = JobHandle::OpenJob();
+             job.Document().RebuildLevelLoops();
+             CLevelAdjWizard(job).DoModal();
            })
       .ChecksMode();
 }

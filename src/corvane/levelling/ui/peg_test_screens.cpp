@@ -422,7 +422,8 @@ QString DescribeLean(double error) {
 
 }  // namespace
 
-CPegTestResult::CPegTestResult(const LEV_PegTest_Set& set) : CDialogCE(kResultLayout), m_set(set), m_result(set) {
+CPegTestResult::CPegTestResult(const JobHandle& job, const LEV_PegTest_Set& set)
+    : CDialogCE(kResultLayout), m_job(job), m_set(set), m_result(set) {
   ShowOkCancelButtons();
 }
 
@@ -455,11 +456,10 @@ void CPegTestResult::OnInitDialog() {
 }
 
 bool CPegTestResult::StoreResults() {
-  CCorvaneDoc* job = GetJobDocument();
-  return job && StorePegTest(*job, m_set, m_result);
+  return StorePegTest(m_job.Document(), m_set, m_result);
 }
 
-int RunPegTest(int readingsPerSet) {
+int RunPegTest(const JobHandle& job, int readingsPerSet) {
   if (IsTrigonometric(GetLevellingMethod())) {
     framework::PlayFeedbackSound(FeedbackSound::Error);
     framework::MessageBoxByIdType(kNotWithTotalStation, MessageStyle::Error);
@@ -478,7 +478,7 @@ int RunPegTest(int readingsPerSet) {
   if (!step(CPegTestB1(readingsPerSet, set, PegReferenceDistance()), PegSet::B1, 0)) return 0;
   if (!step(CPegTestA2(readingsPerSet, set), PegSet::A2, 2)) return 0;
   if (!step(CPegTestB2(readingsPerSet, set), PegSet::B2, 2)) return 0;
-  CPegTestResult result(set);
+  CPegTestResult result(job, set);
   result.DoModal();
   // Four setups of readings are gone with the screen, so a test that the job cannot take is not passed over.
   if (!result.StoreResults()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/document/job_handle.h"
 #include "corvane/document/peg_test.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
@@ -97,9 +98,9 @@ class CPegTestB2 : public CPegTestStep {
 /// The means, deviations and collimation error of the four sets.
 class CPegTestResult : public CDialogCE {
  public:
-  explicit CPegTestResult(const LEV_PegTest_Set& set);
+  CPegTestResult(const JobHandle& job, const LEV_PegTest_Set& set);
 
-  /// Writes the test to the job.
+  /// Writes the test to the job it was given.
   bool StoreResults();
   [[nodiscard]] const PegTestResult& GetResult() const { return m_result; }
 
@@ -107,12 +108,13 @@ class CPegTestResult : public CDialogCE {
   void OnInitDialog() override;
 
  private:
+  JobHandle m_job;
   const LEV_PegTest_Set& m_set;
   PegTestResult m_result;
 };
 
 /// Runs the peg test from its first step to its result, which is stored. Returns 0.
-int RunPegTest(int readingsPerSet);
+int RunPegTest(const JobHandle& job, int readingsPerSet);
 
 /// The distance of the first accepted A1 reading of the last test, which B1 is checked against.
 [[nodiscard]] double& PegReferenceDistance();
