@@ -293,7 +293,7 @@ void CGpsOffsetPage::DrawReference(CMiniPreviewMapCtrl& map, const Reference& re
 bool CGpsOffsetPage::KeyInSight(double& slopeDistance, double& zenithAngle, double& instrumentHeight,
                                 double& targetHeight) {
   m_routine.StopUpdates();
-  CGpsOffsetAzimuthDistancePrompt prompt(this);
+  CGpsOffsetAzimuthDistancePrompt prompt(Job(), this);
   prompt.m_showDirection = false;
   prompt.m_slopeDistance = IsSet(slopeDistance) ? slopeDistance : 0;
   prompt.m_zenithAngle = zenithAngle;
@@ -426,7 +426,7 @@ CPointRecord* CGpsOffsetDistAzPage::StoreOffsetPoint(const QString& name, const 
 
 void CGpsOffsetDistAzPage::KeyIn() {
   Routine().StopUpdates();
-  CGpsOffsetAzimuthDistancePrompt prompt(this);
+  CGpsOffsetAzimuthDistancePrompt prompt(Job(), this);
   prompt.m_direction = m_azimuth;
   prompt.m_slopeDistance = IsSet(m_slopeDistance) ? m_slopeDistance : 0;
   prompt.m_zenithAngle = m_zenithAngle;

@@ -61,7 +61,8 @@ OffsetPromptMemory& GetOffsetPromptMemory() {
   return memory;
 }
 
-CGpsOffsetAzimuthDistancePrompt::CGpsOffsetAzimuthDistancePrompt(Window* parent) : CDialogCE(kLayout, parent) {
+CGpsOffsetAzimuthDistancePrompt::CGpsOffsetAzimuthDistancePrompt(const JobHandle& job, Window* parent)
+    : CDialogCE(kLayout, parent), m_job(job) {
   ShowOkCancelButtons();
   OnClick(kMeasure, [this] { MeasureWithRangefinder(); });
 }
@@ -127,7 +128,7 @@ void CGpsOffsetAzimuthDistancePrompt::MeasureWithRangefinder() {
   m_magneticDeclination = iGetMagneticDeclination(rangefinder) * kPi / 180;
   if (IsSet(shot.m_horizontalAngle)) {
     // The circle reading turns clockwise from north, or from south on a job that counts azimuths from south.
-    const bool southAzimuth = GetJobDocument()->GetCurrentSetup().GetProjectionEngine().IsSouthAzimuth();
+    const bool southAzimuth = m_job.Setup().GetProjectionEngine().IsSouthAzimuth();
     m_direction = mod2PI((southAzimuth ? 3 * kHalfPi : kHalfPi) - shot.m_horizontalAngle);
   }
   m_zenithAngle = shot.m_zenithAngle;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/angle_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/routines/ui/shot_scroll_buttons.h"
 #include "framework/ui/dialog.h"
 
@@ -13,7 +14,7 @@ namespace corvane {
 /// share the one serial port, the port moves to the rangefinder and back to the receiver when the prompt closes.
 class CGpsOffsetAzimuthDistancePrompt : public CDialogCE {
  public:
-  explicit CGpsOffsetAzimuthDistancePrompt(Window* parent = nullptr);
+  explicit CGpsOffsetAzimuthDistancePrompt(const JobHandle& job, Window* parent = nullptr);
   ~CGpsOffsetAzimuthDistancePrompt() override;
 
   bool m_showDirection = true;
@@ -37,6 +38,8 @@ class CGpsOffsetAzimuthDistancePrompt : public CDialogCE {
   void MeasureWithRangefinder();
   void SwitchPortToRangefinder();
   void SwitchPortToReceiver();
+
+  JobHandle m_job;
 
   CCompoundDirectionControl m_directionRow;
   /// The sight is keyed in as a zenith angle, a vertical angle or a vertical distance, with its distance.
