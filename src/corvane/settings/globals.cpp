@@ -90,12 +90,6 @@ void CGlobals::UpdateFeatureCodeInfos(const KdlFeatureCodeInfoList& infos) {
   for (const CFeatureCodeInfoItem& info : infos) UpdateFeatureCodeInfo(info);
 }
 
-FeatureCollectionValues CGlobals::GetFeatureCollectionSettings() const {
-  FeatureCollectionValues values = m_featureCollection;
-  if (values.updateRate != 1) values.updateRate = 0;
-  return values;
-}
-
 CDbId CGlobals::GetRememberedLayerId(LayerUse use) const {
   const CJobFileDoc* job = GetJobDocumentSettings();
   if (!job) return {};

@@ -33,9 +33,6 @@ class CGlobals {
   /// Forgets what belonged to the last job, then reads the stored values again.
   void ResetForNewJob();
 
-  void SetFeatureCollectionSettings(const FeatureCollectionValues& values) { m_featureCollection = values; }
-  [[nodiscard]] FeatureCollectionValues GetFeatureCollectionSettings() const;
-
   /// The layer to propose for a new record: the one last chosen for its kind while the surveyor is asked for layers and
   /// the job has it, otherwise the job's default layer.
   [[nodiscard]] CDbId GetRememberedLayerId(LayerUse use) const;
@@ -96,7 +93,6 @@ class CGlobals {
   KdlFeatureCodeInfoList m_featureCodeInfos;  ///< Emptied for each job, whose records its entries name.
 
  private:
-  FeatureCollectionValues m_featureCollection;
   CShotData m_lastShot;
   QString m_lastShotStation;
   void SetRoadInForce(const CRoadRecord* road, const RoadInForce* asked);

@@ -25,16 +25,6 @@ struct BluetoothValues {
   QString marlinPin;  ///< Sealed in the profile.
 };
 
-/// Continuous GNSS collection.
-struct FeatureCollectionValues {
-  int method = 0;
-  double distanceInterval = 5.0;
-  int timeInterval = 3;
-  int levelBubbleInterval = 3;
-  int stopInterval = 3;
-  int updateRate = 0;  ///< 1 for five positions a second, otherwise 0.
-};
-
 /// The layer last chosen for each kind of new record.
 struct LayerNames {
   QString gnssData;

@@ -22,15 +22,6 @@ void Exchange(const ProfileSection& section, BluetoothValues& values) {
   section.ExchangeSecret("strMarlinBluetoothPIN", values.marlinPin);
 }
 
-void Exchange(const ProfileSection& section, FeatureCollectionValues& values) {
-  section.Exchange("FeatureCollectionMethod", values.method);
-  section.Exchange("FeatureCollectionInterval", values.distanceInterval);
-  section.Exchange("FeatureCollectionIntervalTime", values.timeInterval);
-  section.Exchange("FeatureCollectionIntervalTimeLevelBubble", values.levelBubbleInterval);
-  section.Exchange("FeatureCollectionIntervalTimeByStop", values.stopInterval);
-  section.Exchange("FeatureCollectionUpdateRate", values.updateRate);
-}
-
 void Exchange(const ProfileSection& section, LayerNames& values) {
   section.Exchange("RtkDataCollectLayerName", values.gnssData);
   section.Exchange("RtkStakeOutLayerName", values.gnssStakeout);
@@ -92,7 +83,7 @@ void CGlobals::LoadSave(bool save) {
   const ProfileSection section = profile.Section(kGlobalsSection);
   const auto exchange = [&section](auto&... groups) { (Exchange(section, groups), ...); };
 
-  exchange(m_codes, m_bluetooth, m_featureCollection, m_layers, m_housekeeping, m_staking, m_projection, m_screens);
+  exchange(m_codes, m_bluetooth, m_layers, m_housekeeping, m_staking, m_projection, m_screens);
   ExchangeRememberedValues(section);
   if (save) return;
 

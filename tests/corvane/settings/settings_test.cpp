@@ -179,7 +179,7 @@ TEST(Globals, ANewJobResetsWhatTheProfileLacks) {
   EXPECT_TRUE(RememberedGnssValues().staticLogUntil);
   EXPECT_EQ(RememberedGnssValues().staticMinutes, 20);
   EXPECT_EQ(globals.m_layers.gnssAutonomous, "Autonomous");
-  EXPECT_EQ(globals.GetFeatureCollectionSettings().updateRate, 0);
+  EXPECT_EQ(RememberedFeatureCollection().updateRate, 0);
 }
 
 TEST(Globals, ALayerIsProposedAgainOnlyWhileLayersAreAskedFor) {

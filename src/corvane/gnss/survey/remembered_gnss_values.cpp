@@ -20,6 +20,20 @@ void Exchange(const ProfileSection& section, GnssValues& values) {
   section.Exchange("LastBaseNetwork", values.lastBaseNetwork);
 }
 
+void Exchange(const ProfileSection& section, FeatureCollectionValues& values) {
+  section.Exchange("FeatureCollectionMethod", values.method);
+  section.Exchange("FeatureCollectionInterval", values.distanceInterval);
+  section.Exchange("FeatureCollectionIntervalTime", values.timeInterval);
+  section.Exchange("FeatureCollectionIntervalTimeLevelBubble", values.levelBubbleInterval);
+  section.Exchange("FeatureCollectionIntervalTimeByStop", values.stopInterval);
+  section.Exchange("FeatureCollectionUpdateRate", values.updateRate);
+}
+
+FeatureCollectionValues& FeatureCollection() {
+  static framework::RunMemory<FeatureCollectionValues> values;
+  return *values;
+}
+
 /// What a new job starts from, before the profile's values are read again.
 void ForgetJob(GnssValues& values) {
   values.offsetType = 0;
@@ -37,10 +51,23 @@ GnssValues& RememberedGnssValues() {
   return *values;
 }
 
+FeatureCollectionValues RememberedFeatureCollection() {
+  FeatureCollectionValues values = FeatureCollection();
+  if (values.updateRate != 1) values.updateRate = 0;
+  return values;
+}
+
+void RememberFeatureCollection(const FeatureCollectionValues& values) {
+  FeatureCollection() = values;
+}
+
 void RememberGnssValues() {
-  RememberWithTheGlobals("gnss",
-                         {.exchange = [](const ProfileSection& section) { Exchange(section, RememberedGnssValues()); },
-                          .forgetJob = [] { ForgetJob(RememberedGnssValues()); }});
+  RememberWithTheGlobals("gnss", {.exchange =
+                                      [](const ProfileSection& section) {
+                                        Exchange(section, FeatureCollection());
+                                        Exchange(section, RememberedGnssValues());
+                                      },
+                                  .forgetJob = [] { ForgetJob(RememberedGnssValues()); }});
 }
 
 }  // namespace corvane

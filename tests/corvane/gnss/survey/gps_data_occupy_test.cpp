@@ -4,6 +4,7 @@
 #include "corvane/document/gnss_observation.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
@@ -121,7 +122,7 @@ TEST_F(Occupation, TheCriteriaAcceptByThemselvesOnceTheOccupationHasRunItsTime) 
 }
 
 TEST_F(Occupation, LoggingByDistanceStoresAPointOnceTheRoverHasMovedFarEnough) {
-  GetGlobals().SetFeatureCollectionSettings({});
+  RememberFeatureCollection({});
   // About 7 m north at the rover's latitude.
   const double sevenMetres = 7 / 6378137.0;
   const auto stored = [&](const char* name) { return job.GetPointDatabase().FindPointByName(name) != nullptr; };
@@ -152,7 +153,7 @@ TEST_F(Occupation, LoggingByDistanceStoresAPointOnceTheRoverHasMovedFarEnough) {
 }
 
 TEST_F(Occupation, LoggingByDistanceAlongAWalkStoresAPointEachTimeTheLastIsPassedByMoreThanTheDistance) {
-  GetGlobals().SetFeatureCollectionSettings({});
+  RememberFeatureCollection({});
   // Steps of 2 m north, as the meridian's radius of curvature at 52° (6 375 km) makes them: a 5 m distance is passed
   // on the third step after each stored point, 6 m on.
   constexpr double kStep = 2 / 6'375'000.0;
@@ -189,7 +190,7 @@ TEST_F(Occupation, LoggingByDistanceAlongAWalkStoresAPointEachTimeTheLastIsPasse
 
 TEST_F(Occupation, LoggingWhileLevelCountsOnlyWhileThePoleIsLevel) {
   using namespace std::chrono_literals;
-  GetGlobals().SetFeatureCollectionSettings({});
+  RememberFeatureCollection({});
   rover->m_hasBubble = true;
   rover->Lean(0.2, 0.1);
   const auto stored = [&](const char* name) { return job.GetPointDatabase().FindPointByName(name) != nullptr; };

@@ -2,6 +2,7 @@
 
 #include "corvane/document/gnss_observation.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/jobdata/point_record.h"
 #include "gnss_survey_fixture.h"
 
@@ -26,7 +27,7 @@ class GnssFeatureCollection : public GnssSurvey {
 };
 
 TEST_F(GnssFeatureCollection, LogsPointsByTimeAndShowsThemAfterwards) {
-  GetGlobals().SetFeatureCollectionSettings({});
+  RememberFeatureCollection({});
   surveyor.Expect(kSolutionDialog, [&] {
     EXPECT_EQ(surveyor.Text(kPoint), "ab1") << "the start name keeps the case of the last";
     EXPECT_EQ(surveyor.Entries(kMethod).size(), 7U) << "a receiver without a level bubble has no level logging";
@@ -52,7 +53,7 @@ TEST_F(GnssFeatureCollection, LogsPointsByTimeAndShowsThemAfterwards) {
   RunGpsFeatureCollection(Job());
   for (const QString name : {"ab1", "ab2"})
     EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(job.Point(name).GetHorizontalSourceRecord()), nullptr);
-  EXPECT_EQ(GetGlobals().GetFeatureCollectionSettings().timeInterval, 1) << "the interval is remembered";
+  EXPECT_EQ(RememberedFeatureCollection().timeInterval, 1) << "the interval is remembered";
 }
 
 TEST_F(GnssFeatureCollection, RefusesToStartWhileAnotherScreenLogs) {

@@ -1,8 +1,8 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/jobdata/point_database.h"
-#include "corvane/settings/globals.h"
 #include "corvane/setup/gnss_setup.h"
 #include "placed_receiver.h"
 
@@ -34,7 +34,7 @@ class OccupationCriteria : public PlacedReceiverTest {
     rover->m_solution = SolutionType::Float;
     RecordRoverAndBase(kBase);
     job.m_lastPointName = "k1";
-    GetGlobals().SetFeatureCollectionSettings({});
+    RememberFeatureCollection({});
   }
 
   /// The logging waits for the criteria; the surveyor gives up waiting and the prompt's script answers.

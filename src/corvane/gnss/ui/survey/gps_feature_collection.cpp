@@ -10,6 +10,7 @@
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -170,7 +171,7 @@ void CGpsDataFeatureCollection::FillMethods() {
 void CGpsDataFeatureCollection::OnInitDialog() {
   CSolutionInput::OnInitDialog();
   FillMethods();
-  const FeatureCollectionValues values = GetGlobals().GetFeatureCollectionSettings();
+  const FeatureCollectionValues values = RememberedFeatureCollection();
   // A method that the list does not offer, as the one that needs a level bubble without one, starts the list again.
   const bool offered = Item<CCustomComboBox>(kMethod).FindItemData(Param(values.method)) >= 0;
   m_method = offered ? values.method : static_cast<int>(OccupationKind::LogByTime);
@@ -242,12 +243,12 @@ QString CGpsDataFeatureCollection::BuildInfoText() const {
 }
 
 void CGpsDataFeatureCollection::RememberValues() const {
-  GetGlobals().SetFeatureCollectionSettings({.method = m_method,
-                                             .distanceInterval = m_distance,
-                                             .timeInterval = m_timeInterval,
-                                             .levelBubbleInterval = m_levelInterval,
-                                             .stopInterval = m_stopTime,
-                                             .updateRate = m_fiveHz ? 1 : 0});
+  RememberFeatureCollection({.method = m_method,
+                             .distanceInterval = m_distance,
+                             .timeInterval = m_timeInterval,
+                             .levelBubbleInterval = m_levelInterval,
+                             .stopInterval = m_stopTime,
+                             .updateRate = m_fiveHz ? 1 : 0});
 }
 
 bool CGpsDataFeatureCollection::HasReceiverStatus() const {
