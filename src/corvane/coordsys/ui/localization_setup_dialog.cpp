@@ -67,7 +67,8 @@ double PrimeVerticalRadius(double latitude) {
 
 }  // namespace
 
-CProjectionLocalizationSetup::CProjectionLocalizationSetup(Window* owner) : CDialogCE(kLayout, owner) {
+CProjectionLocalizationSetup::CProjectionLocalizationSetup(const JobHandle& job, Window* owner)
+    : CDialogCE(kLayout, owner), m_job(job) {
   ShowCancelButton();
   m_entered.AddItem(LoadResourceString(kHeightEntered), static_cast<int>(Entered::Height));
   m_entered.AddItem(LoadResourceString(kScaleEntered), static_cast<int>(Entered::Scale));
@@ -82,8 +83,8 @@ CProjectionLocalizationSetup::CProjectionLocalizationSetup(Window* owner) : CDia
   OnClick(kRemoveProjection, &CProjectionLocalizationSetup::OnRemoveProjection);
 }
 
-CHvnProjection& CProjectionLocalizationSetup::Engine() {
-  return GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+CHvnProjection& CProjectionLocalizationSetup::Engine() const {
+  return m_job.Setup().GetProjectionEngine();
 }
 
 void CProjectionLocalizationSetup::DoDataExchange(CDataExchange& dx) {
@@ -108,7 +109,7 @@ void CProjectionLocalizationSetup::OnInitDialog() {
   if (engine.HasLocalization()) {
     m_origin = ReadEngineOrigin();
     m_recordName = engine.GetRecordName();
-  } else if (const CPointRecord* base = GetJobDocument()->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint()) {
+  } else if (const CPointRecord* base = m_job.Setup().GetGnssSetup().GetGnssBasePoint()) {
     TakeOriginFrom(*base);
   }
   Database().FillGeoidCombo(Item<CCustomComboBox>(kGeoid));
@@ -120,7 +121,7 @@ void CProjectionLocalizationSetup::OnInitDialog() {
   ShowEnteredField(static_cast<Entered>(m_entered.GetCurrentItemId()));
 }
 
-CProjectionLocalizationSetup::Origin CProjectionLocalizationSetup::ReadEngineOrigin() {
+CProjectionLocalizationSetup::Origin CProjectionLocalizationSetup::ReadEngineOrigin() const {
   Origin origin;
   if (const auto zone = Engine().GetRecord().GetZoneParameters(GridFileCheck::Off)) {
     origin = {zone->latitude,     zone->longitude, zone->falseNorthing,
@@ -154,7 +155,7 @@ void CProjectionLocalizationSetup::ShowEnteredField(Entered entered) {
 }
 
 void CProjectionLocalizationSetup::OnUseBase() {
-  const CPointRecord* base = GetJobDocument()->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint();
+  const CPointRecord* base = m_job.Setup().GetGnssSetup().GetGnssBasePoint();
   if (!base) {
     MessageBoxById(kNoGnssBase);
     return;
@@ -216,12 +217,12 @@ void CProjectionLocalizationSetup::AcceptUnchanged() {
                                                  MessageStyle::YesNoCancel | MessageStyle::Warning);
   if (answer == DialogResult::Cancel) return;
   if (answer == DialogResult::Yes) {
-    CCorvaneDoc* document = GetJobDocument();
-    const bool noted = document->AddNote(NoteType::Program, FormatResourceStringValue(kCalibrationDiscarded, term),
-                                         engine.GetRecordId());
+    CCorvaneDoc& document = m_job.Document();
+    const bool noted = document.AddNote(NoteType::Program, FormatResourceStringValue(kCalibrationDiscarded, term),
+                                        engine.GetRecordId());
     engine.RemoveProjectionParts(true, true, false);
     // Stored, so that the job opens again without the calibration.
-    if (!document->StoreProjection(engine.GetProjectionRecord(false), {}) || !noted) {
+    if (!document.StoreProjection(engine.GetProjectionRecord(false), {}) || !noted) {
       MessageBoxByIdType(kNotStored, MessageStyle::Error);
     }
   }
@@ -279,7 +280,7 @@ void CProjectionLocalizationSetup::OnRemoveProjection() {
     return;
   engine.ResetRecords();
   // Otherwise the job would open again with the system that the surveyor removed.
-  if (!GetJobDocument()->StoreProjection(engine.GetProjectionRecord(false), {LoadResourceString(kProjectionRemoved)})) {
+  if (!m_job.Document().StoreProjection(engine.GetProjectionRecord(false), {LoadResourceString(kProjectionRemoved)})) {
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
   }
   EndDialog(DialogResult::Ok);

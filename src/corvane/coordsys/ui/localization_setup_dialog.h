@@ -2,6 +2,7 @@
 
 #include "corvane/controls/scroll_button.h"
 #include "corvane/coordsys/records/record_values.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/dialog.h"
@@ -17,7 +18,7 @@ class CPointRecord;
 /// Radians and metres.
 class CProjectionLocalizationSetup : public CDialogCE {
  public:
-  explicit CProjectionLocalizationSetup(Window* owner = nullptr);
+  explicit CProjectionLocalizationSetup(const JobHandle& job, Window* owner = nullptr);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -39,8 +40,8 @@ class CProjectionLocalizationSetup : public CDialogCE {
     double scale = kUnset;
   };
 
-  [[nodiscard]] static CHvnProjection& Engine();
-  [[nodiscard]] static Origin ReadEngineOrigin();
+  [[nodiscard]] CHvnProjection& Engine() const;
+  [[nodiscard]] Origin ReadEngineOrigin() const;
   /// Fills the unset one of height and scale from the other, at the origin's latitude.
   static void CompleteHeightAndScale(Origin& origin);
   void SelectInitialGeoid();
@@ -56,6 +57,7 @@ class CProjectionLocalizationSetup : public CDialogCE {
   void OnNewProjection();
   void OnRemoveProjection();
 
+  JobHandle m_job;
   Origin m_origin;
   CSimpleScrollButton m_entered;
   bool m_useGeoid = false;

@@ -128,7 +128,7 @@ void CProjectionDlgLocalization::OnDetails() {
 }
 
 void CProjectionDlgLocalization::OnSetup() {
-  CProjectionLocalizationSetup setup;
+  CProjectionLocalizationSetup setup(m_owner.Job());
   setup.DoModal();
   Refresh();
 }
