@@ -53,10 +53,6 @@ constexpr TextId kVerticalDistance{2805};
 constexpr TextId kDescriptionLabel{1783};
 constexpr int kTargetChanged = 18;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
@@ -67,8 +63,9 @@ TextId AngleLabel() {
 
 }  // namespace
 
-CRecordMode::CRecordMode(const QString& pointName)
+CRecordMode::CRecordMode(const JobHandle& job, const QString& pointName)
     : CSolutionInput(kLayout),
+      m_job(job),
       m_description(GetGlobals().m_lastDescription),
       m_pointName(pointName),
       m_pointRow(pointName),
@@ -132,7 +129,7 @@ bool CRecordMode::OnUncovered() {
 }
 
 void CRecordMode::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(Setup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
@@ -211,23 +208,23 @@ bool CRecordMode::StoreShot(CShotData shot) {
   if (m_descriptionRow.IsFeatureCodeMode() && !promptDescription) m_description.clear();
   GetGlobals().m_lastDescription = m_description;
   CNewTrssPoint point(m_pointName, m_description, shot);
-  point.m_target = Setup().GetCurrentTarget();
+  point.m_target = m_job.Setup().GetCurrentTarget();
   point.m_prompts = {};
   point.m_prompts.description = promptDescription;
   point.m_prompts.attributes = GetSettings().ShouldPromptForAttributes();
   TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
-  if ((point.m_prompts.description || point.m_prompts.attributes) && !GetJobDocument()->PromptForPointData(point))
+  if ((point.m_prompts.description || point.m_prompts.attributes) && !m_job.Document().PromptForPointData(point))
     return false;
-  const CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  const CPointRecord* stored = m_job.Document().StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;
   }
 
   m_descriptionRow.SetDescriptionText(m_description);
-  std::ignore = Setup().ReduceShot(shot);
+  std::ignore = m_job.Setup().ReduceShot(shot);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
+    m_job.Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());
   if (CPreviewMapCtrl* map = GetMapCtrl()) {
     DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
     map->ZoomToPreviewExtents(false);
@@ -257,17 +254,17 @@ void CRecordMode::ShowStoredPoint(const CPointRecord& point, const CShotData& sh
 }
 
 void CRecordMode::OnStationSetup() {
-  RunStationSetupFromRoutine(JobHandle::OpenJob());
+  RunStationSetupFromRoutine(m_job);
   RefreshSetupText();
   RedrawTraverse();
 }
 
-void RunRecordMode() {
+void RunRecordMode(const JobHandle& job) {
   if (!Can(InstCaps::RecordMode)) {
     MessageBoxById(kNoRecordMode);
     return;
   }
-  RunSolutionPage(new CRecordMode(GetNextFreePointName(GetGlobals().m_currentPointName)));
+  RunSolutionPage(new CRecordMode(job, GetNextFreePointName(GetGlobals().m_currentPointName)));
 }
 
 }  // namespace corvane

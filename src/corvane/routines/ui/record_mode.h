@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/routines/ui/solution_input.h"
@@ -20,7 +21,7 @@ class CResultListControl;
 /// station setup is locked.
 class CRecordMode : public CSolutionInput {
  public:
-  explicit CRecordMode(const QString& pointName);
+  CRecordMode(const JobHandle& job, const QString& pointName);
   ~CRecordMode() override;
 
   [[nodiscard]] QString GetTitle() const override;
@@ -48,6 +49,7 @@ class CRecordMode : public CSolutionInput {
   [[nodiscard]] bool StoreShot(CShotData shot);
   void ShowStoredPoint(const CPointRecord& point, const CShotData& shot);
 
+  JobHandle m_job;
   QString m_setupText;
   QString m_description;
   QString m_pointName;
@@ -62,6 +64,6 @@ class CRecordMode : public CSolutionInput {
 };
 
 /// The main frame's command: the page, for an instrument with a record mode.
-void RunRecordMode();
+void RunRecordMode(const JobHandle& job);
 
 }  // namespace corvane

@@ -101,7 +101,7 @@ void RegisterRoutineCommands(CommandTable& commands) {
   commands.Add(kRemoteElevation, RunRemoteElevation);
   commands.AddScreen<CFixStationSetupWizard>(kFixStationSetup);
   commands.Add(kSolarObservation, RunSolarObservation).ChecksMode();
-  commands.Add(kRecordMode, RunRecordMode).ChecksMode();
+  commands.Add(kRecordMode, [] { RunRecordMode(JobHandle::OpenJob()); }).ChecksMode();
   commands.AddScreen<CAutoCollectWizard>(kAutomaticCollection)
       .ChecksMode()
       .Needs(InstrumentCan(InstCaps::Tracks, kCannotTrack))
