@@ -279,7 +279,7 @@ PageChoice CBackupRestorePage1::OnWizardNext() {
 }
 
 bool CBackupRestorePage1::EnsureJobFolder() const {
-  const QString folder = QFileInfo(GetJobDocument()->GetJobFilePath()).path();
+  const QString folder = QFileInfo(m_wizard.Job().Document().GetJobFilePath()).path();
   if (QFileInfo(folder).isDir()) return true;
   if (!AskYesNo(FormatResourceStringValue(kCreateJobFolder, folder))) return false;
   if (CreateFolderTree(folder)) return true;
@@ -303,7 +303,7 @@ void CBackupRestorePage2::DoDataExchange(CDataExchange& dx) {
 bool CBackupRestorePage2::IsPageAvailable(bool) {
   const bool isRestore = m_wizard.m_mode == BackupMode::Restore;
   const CBackupFile::Entry& entry = m_wizard.GetFile().Entries().at(m_wizard.m_entry);
-  const QString jobPath = GetJobDocument()->GetJobFilePath();
+  const QString jobPath = m_wizard.Job().Document().GetJobFilePath();
   SetDlgItemText(kHeading, LoadResourceString(isRestore ? kRestoreHeading : kBackupHeading));
   SetDlgItemText(kJobName, FileNameOf(jobPath));
   SetDlgItemText(kEntryLabel, LoadResourceString(isRestore ? kRestoreFrom : kBackUpInto));
@@ -321,7 +321,7 @@ bool CBackupRestorePage2::IsPageAvailable(bool) {
     }
     if (!FindFilesThatRestoreReplaces(archive, jobPath).isEmpty()) warning = LoadResourceString(kRestoreReplacesFiles);
   } else {
-    for (const JobBackupSource& source : GetJobBackupSources(*GetJobDocument())) {
+    for (const JobBackupSource& source : GetJobBackupSources(m_wizard.Job().Document())) {
       files.AddRow({source.path}, {}, static_cast<int>(source.type));
     }
     if (CBackupFile::IsEntryUsed(entry)) warning = LoadResourceString(kBackupReplacesBackup);
@@ -357,13 +357,13 @@ bool CBackupRestorePage2::Restore() {
   if (error.isEmpty()) return true;
   ShowError(error);
   // The job may have been reopened from what there was; the wizard has nothing more to offer.
-  return !GetJobDocument()->HasJob();
+  return !m_wizard.Job().Document().HasJob();
 }
 
 // The wizard.
 
-CBackupRestore::CBackupRestore()
-    : m_mode(Memory().mode), m_withSnapshot(Memory().withSnapshot), m_backupPath(GetJobBackupPath()) {
+CBackupRestore::CBackupRestore(const JobHandle& job)
+    : m_mode(Memory().mode), m_withSnapshot(Memory().withSnapshot), m_job(job), m_backupPath(GetJobBackupPath()) {
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButtonOnly();
   ShowSettingsButton();

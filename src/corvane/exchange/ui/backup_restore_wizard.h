@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/exchange/backup_file.h"
 #include "corvane/exchange/job_backups.h"
 #include "framework/ui/wizard.h"
@@ -62,7 +63,7 @@ class CBackupRestorePage2 : public CWizardCEPage {
 /// Keeps named backups of the open job in the file beside it, and puts one back.
 class CBackupRestore : public CWizardCE {
  public:
-  CBackupRestore();
+  explicit CBackupRestore(const JobHandle& job);
   ~CBackupRestore() override;
 
   /// Opens the backup file, or makes it; false, after telling the surveyor, when neither can be done.
@@ -70,6 +71,7 @@ class CBackupRestore : public CWizardCE {
 
   [[nodiscard]] CBackupFile& GetFile() { return m_file; }
   [[nodiscard]] const QString& GetBackupPath() const { return m_backupPath; }
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
   BackupMode m_mode;
   bool m_withSnapshot;
@@ -77,6 +79,7 @@ class CBackupRestore : public CWizardCE {
   int m_entry = -1;
 
  private:
+  JobHandle m_job;
   QString m_backupPath;
   CBackupFile m_file;
   CBackupRestorePage1 m_page1{*this};

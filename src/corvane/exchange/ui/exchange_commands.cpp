@@ -14,15 +14,15 @@ constexpr ControlId kImport{32851};
 constexpr ControlId kExport{32855};
 constexpr ControlId kReferenceFile{33441};
 
-void RunBackupRestore() {
-  CBackupRestore wizard;
+void RunBackupRestore(const JobHandle& job) {
+  CBackupRestore wizard(job);
   if (wizard.OpenBackupFile()) wizard.DoModal();
 }
 
 }  // namespace
 
 void RegisterExchangeCommands(CommandTable& commands) {
-  commands.Add(commands::kBackup, RunBackupRestore);
+  commands.Add(commands::kBackup, [] { RunBackupRestore(JobHandle::OpenJob()); });
   commands.AddScreen<CImportMethodChooser>(kImport);
   commands.AddScreen<CExportCoordinatesWizard>(kExport);
   commands.AddScreen<CExtReferenceFileDlg>(kReferenceFile);
