@@ -244,7 +244,7 @@ void CImportMethodChooser::OnImportByMethod() {
     // The chooser stays open when XML cannot be read here; the check says why. The wizard reports for itself.
     if (!IsXmlDomAvailable()) return;
     RememberImportFolder(*path);
-    CXMLImportWizard wizard(*path, QFileInfo(*path).fileName());
+    CXMLImportWizard wizard(m_job, *path, QFileInfo(*path).fileName());
     wizard.DoModal();
     EndDialog(DialogResult::Cancel);
     return;

@@ -87,7 +87,8 @@ void CXMLImportSetting1::EnableLayer() {
 bool CXMLImportSetting1::OnWizardFinish() {
   if (!UpdateData()) return false;
   // The layer chosen on the first page may have been deleted since, from its row's menu.
-  if (m_choices.allPointsOnOneLayer && !GetJobDocument()->GetLayerDatabase().FindLayerById(m_choices.pointLayerId)) {
+  if (m_choices.allPointsOnOneLayer &&
+      !m_wizard.Job().Document().GetLayerDatabase().FindLayerById(m_choices.pointLayerId)) {
     MessageBoxTextType(LoadResourceString(kLayerIsGone), MessageStyle::Error);
     m_wizard.OnBack();
     return false;
@@ -95,9 +96,9 @@ bool CXMLImportSetting1::OnWizardFinish() {
   return m_wizard.ImportFile();
 }
 
-CXMLImportWizard::CXMLImportWizard(QString path, QString readerName)
-    : m_path(std::move(path)), m_readerName(std::move(readerName)) {
-  m_choices.pointLayerId = GetJobDocument()->GetLayerDatabase().GetDefaultLayerId();
+CXMLImportWizard::CXMLImportWizard(const JobHandle& job, QString path, QString readerName)
+    : m_job(job), m_path(std::move(path)), m_readerName(std::move(readerName)) {
+  m_choices.pointLayerId = m_job.Document().GetLayerDatabase().GetDefaultLayerId();
   SetTitle(LoadResourceString(kTitle));
   AddPage(m_layersPage);
   AddPage(m_contentsPage);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/layer_row.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/exchange/landxml_options.h"
 #include "framework/ui/wizard.h"
 
@@ -47,13 +48,16 @@ class CXMLImportSetting1 : public CWizardCEPage {
 /// Reads a LandXML file into the open job, with the choices of its two pages.
 class CXMLImportWizard : public CWizardCE {
  public:
-  CXMLImportWizard(QString path, QString readerName);
+  CXMLImportWizard(const JobHandle& job, QString path, QString readerName);
+
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
   [[nodiscard]] XmlImportChoices& GetChoices() { return m_choices; }
   /// Imports the file with the pages' choices and shows what it did. True once the import has run.
   [[nodiscard]] bool ImportFile();
 
  private:
+  JobHandle m_job;
   QString m_path;
   QString m_readerName;
   XmlImportChoices m_choices;
