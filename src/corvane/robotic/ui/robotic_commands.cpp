@@ -27,7 +27,7 @@ void RunCollimation() {
 void RegisterRoboticCommands(CommandTable& commands) {
   commands.AddReplacingScreen<CSmartTargetManagerDialog>(kTargets);
   commands.Add(commands::kRemoteControl, RunRemoteControlCommand).ChecksMode().Needs(SmartConnectActiveInstrument);
-  commands.Add(kSurfaceScan, RunSurfaceScanCommand)
+  commands.Add(kSurfaceScan, [] { RunSurfaceScanCommand(JobHandle::OpenJob()); })
       .ChecksMode()
       .Needs(CheckSurfaceScanStation)
       .Needs(CheckReflectorlessSupported);

@@ -46,10 +46,10 @@ bool CheckSurfaceScanStation() {
   return true;
 }
 
-void RunSurfaceScanCommand() {
+void RunSurfaceScanCommand(const JobHandle& job) {
   // Only quicker scanning: an instrument that refuses scans in the mode it has.
   std::ignore = iSetToFastEdmMode(iGetInstrument());
-  CommandTable::RunReplacingScreen<CSurfaceScanWizard>();
+  CommandTable::RunReplacingScreen<CSurfaceScanWizard>(job);
   SwitchOffLaserPointer();
 }
 

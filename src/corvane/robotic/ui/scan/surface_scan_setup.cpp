@@ -118,8 +118,8 @@ bool Report(ScanMethod method, ScanGridResult result) {
   return false;
 }
 
-CPointDatabase& Points() {
-  return GetJobDocument()->GetPointDatabase();
+CPointDatabase& Points(const JobHandle& job) {
+  return job.Document().GetPointDatabase();
 }
 
 StakeStation Station() {
@@ -151,12 +151,12 @@ enum class CornerShot { Measured, Failed, Cancelled };
 
 /// Measures a corner, and falls back to its angles alone when no distance comes in time, so that a corner without a
 /// reflector still gives its direction.
-CornerShot MeasureCornerShot(CShotData& shot) {
+CornerShot MeasureCornerShot(const JobHandle& job, CShotData& shot) {
   const InstrumentHandle instrument = iGetInstrument();
   CActionDialog progress;
   if (!progress.RunAction(InstrumentAction::Measuring, true)) return CornerShot::Failed;
   shot = CShotData(kShotEverything);
-  std::ignore = EnsureTargetSelected(GetJobDocument()->GetCurrentSetup());
+  std::ignore = EnsureTargetSelected(job.Setup());
   bool timedOut = false;
   if (iShotAsync(instrument, kShotEverything)) {
     if (!WaitWhileOpen(progress, ShotLimit(), timedOut)) {
@@ -329,7 +329,7 @@ std::optional<AngleGrid> CSurfaceScanSetupAngle::ReadAndPrepare() {
   SetFlagsFromModes();
   if (!UpdateData()) return std::nullopt;
   AngleGrid grid;
-  const ScanGridResult result = PrepareAngleGrid(m_area, GetScanStation(), Points(), grid);
+  const ScanGridResult result = PrepareAngleGrid(m_area, GetScanStation(), Points(m_setup.Job()), grid);
   if (!m_area.cornerDistancesKnown) m_setup.GetState().m_cornerDistancesKnown = false;
   if (!Report(ScanMethod::ByAngles, result)) return std::nullopt;
   return grid;
@@ -364,7 +364,7 @@ std::optional<PreparedScan> CSurfaceScanSetupAngle::Prepare() {
 void CSurfaceScanSetupAngle::MeasureCorner(int corner) {
   if (!UpdateData()) return;
   ScanCorner& scanCorner = m_area.corners[corner];
-  if (MeasureCornerShot(scanCorner.observation) == CornerShot::Measured) {
+  if (MeasureCornerShot(m_setup.Job(), scanCorner.observation) == CornerShot::Measured) {
     scanCorner.horizontal = scanCorner.observation.m_horizontalAngle;
     scanCorner.zenith = scanCorner.observation.m_zenithAngle;
     PlayFeedbackSound(FeedbackSound::SecondError);
@@ -437,7 +437,7 @@ bool CSurfaceScanSetupDis::OnInstrumentMessage(Param code, Param) {
 std::optional<DistanceGrid> CSurfaceScanSetupDis::ReadAndPrepare() {
   if (!UpdateData()) return std::nullopt;
   DistanceGrid grid;
-  if (!Report(ScanMethod::ByDistances, PrepareDistanceGrid(m_area, GetScanStation(), Points(), grid))) {
+  if (!Report(ScanMethod::ByDistances, PrepareDistanceGrid(m_area, GetScanStation(), Points(m_setup.Job()), grid))) {
     return std::nullopt;
   }
   return grid;
@@ -461,7 +461,7 @@ void CSurfaceScanSetupDis::MeasurePoint(int index) {
   CActionDialog progress;
   bool measured = false;
   if (progress.RunAction(InstrumentAction::Measuring, true)) {
-    std::ignore = EnsureTargetSelected(GetJobDocument()->GetCurrentSetup());
+    std::ignore = EnsureTargetSelected(m_setup.Job().Setup());
     observation = CShotData(kShotEverything);
     const Clock::time_point start = Clock::now();
     bool timedOut = false;
@@ -483,13 +483,13 @@ void CSurfaceScanSetupDis::MeasurePoint(int index) {
   if (measured) {
     // The point is stored before the scan uses it, so that the plane is made of the job's own points.
     CNewTrssPoint builder(name, LoadResourceString(kPlanePointDescriptions[index]), observation);
-    builder.m_target = GetJobDocument()->GetCurrentSetup().GetCurrentTarget();
-    builder.m_layerId = GetJobDocument()->GetLayerDatabase().GetLayerIdByName(GetGlobals().m_layers.surfaceScan);
+    builder.m_target = m_setup.Job().Setup().GetCurrentTarget();
+    builder.m_layerId = m_setup.Job().Document().GetLayerDatabase().GetLayerIdByName(GetGlobals().m_layers.surfaceScan);
     builder.m_prompts = {};
     builder.m_prompts.name = builder.m_prompts.description = true;
     const Clock::time_point start = Clock::now();
     const CPointRecord* point =
-        GetJobDocument()->PromptForPointData(builder) ? GetJobDocument()->StorePoint(builder) : nullptr;
+        m_setup.Job().Document().PromptForPointData(builder) ? m_setup.Job().Document().StorePoint(builder) : nullptr;
     if (point) {
       ScanTimings::Program().Record(ScanTimings::Kind::Store, start, Clock::now());
       name = point->GetName();
@@ -528,6 +528,10 @@ CSurfaceScanSetup::CSurfaceScanSetup(CSurfaceScanWizard& wizard, CSurfaceScanDat
   OnSelect(kMethod, [this] { OnMethodChosen(); });
   OnClick(kSpacingCheck, [this] { RunCheck(false); });
   OnClick(kExtentsCheck, [this] { RunCheck(true); });
+}
+
+const JobHandle& CSurfaceScanSetup::Job() const {
+  return m_wizard.Job();
 }
 
 CSurfaceScanSetup::~CSurfaceScanSetup() {

@@ -14,6 +14,7 @@
 namespace corvane {
 
 class CSurfaceScanDataManager;
+class JobHandle;
 class CSurfaceScanSetup;
 class CSurfaceScanWizard;
 
@@ -95,6 +96,8 @@ class CSurfaceScanSetup : public CWizardCEPage {
   [[nodiscard]] std::optional<PreparedScan> Prepare();
   [[nodiscard]] ScanMethod GetMethod() const { return static_cast<ScanMethod>(m_methodIndex); }
   [[nodiscard]] CSurfaceScanDataManager& GetState() { return m_state; }
+  /// The wizard's job.
+  [[nodiscard]] const JobHandle& Job() const;
   [[nodiscard]] CSurfaceScanSetupAngle& GetAngleTab() { return m_angleTab; }
   [[nodiscard]] CSurfaceScanSetupDis& GetDistanceTab() { return m_distanceTab; }
 

@@ -121,7 +121,7 @@ PageChoice CSurfaceScanStats::OnWizardNext() {
 bool CSurfaceScanStats::DrawPreview(const PreparedScan& scan) {
   CSurfaceScanResults& results = m_wizard.GetResultsPage();
   results.SetFaceView(scan.faceView);
-  const CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  const CurrentSetup& setup = m_wizard.Job().Setup();
   CCancelDialog progress;
   if (!progress.Create(LoadResourceString(kPreviewTitle), LoadResourceString(kPreviewStatus), false)) return true;
   ScanSequence sequence = scan.sequence;
@@ -181,7 +181,7 @@ void CSurfaceScanStats::AddStartNote(const PreparedScan& scan) {
                                      FormatAngle(DisplayAngleToRadians(area.horizontalInterval), 0),
                                      FormatAngle(DisplayAngleToRadians(area.verticalInterval), 0));
   }
-  if (GetJobDocument()->AddNote(NoteType::Program, note)) m_wizard.SetScanNoteDue();
+  if (m_wizard.Job().Document().AddNote(NoteType::Program, note)) m_wizard.SetScanNoteDue();
 }
 
 }  // namespace corvane

@@ -46,14 +46,13 @@ double WholeDisplayDistance(double metres) {
   return std::trunc(MetersToDisplayDistance(metres));
 }
 
-CCorvaneDoc* OpenJob() {
-  CCorvaneDoc* job = GetJobDocument();
-  return job && job->HasJob() ? job : nullptr;
+CCorvaneDoc* OpenJob(const JobHandle& job) {
+  return job.Document().HasJob() ? &job.Document() : nullptr;
 }
 
 /// The scan layer, named by the settings, becomes the job's default layer if the job has it.
-void MakeScanLayerDefault() {
-  CCorvaneDoc* job = OpenJob();
+void MakeScanLayerDefault(const JobHandle& handle) {
+  CCorvaneDoc* job = OpenJob(handle);
   if (!job) return;
   if (const CDbId layer = job->GetLayerDatabase().GetLayerIdByName(GetGlobals().m_layers.surfaceScan)) {
     // Should the job not take the mark, points are stored all the same, on the layer that stays the default.
@@ -65,7 +64,8 @@ void MakeScanLayerDefault() {
 
 // The settings.
 
-CSurfaceScanSettings::CSurfaceScanSettings(Window* owner) : CDialogCE(kSettingsLayout, owner) {
+CSurfaceScanSettings::CSurfaceScanSettings(const JobHandle& job, Window* owner)
+    : CDialogCE(kSettingsLayout, owner), m_job(job) {
   ShowOkCancelButtons();
   const SurfaceScanValues& values = RememberedSurfaceScan();
   m_description = values.description;
@@ -75,8 +75,8 @@ CSurfaceScanSettings::CSurfaceScanSettings(Window* owner) : CDialogCE(kSettingsL
 }
 
 void CSurfaceScanSettings::OnInitDialog() {
-  MakeScanLayerDefault();
-  if (const CCorvaneDoc* job = OpenJob()) m_layerRow.m_layerId = job->GetLayerDatabase().GetDefaultLayerId();
+  MakeScanLayerDefault(m_job);
+  if (const CCorvaneDoc* job = OpenJob(m_job)) m_layerRow.m_layerId = job->GetLayerDatabase().GetDefaultLayerId();
   CDialogCE::OnInitDialog();
   SetDlgItemText(kMinimumUnit, GetDistanceUnitName());
   SetDlgItemText(kMaximumUnit, GetDistanceUnitName());
@@ -103,7 +103,7 @@ void CSurfaceScanSettings::DoDataExchange(CDataExchange& dx) {
 void CSurfaceScanSettings::OnOK() {
   if (!UpdateData()) return;
   SurfaceScanValues& values = RememberedSurfaceScan();
-  if (const CCorvaneDoc* job = OpenJob()) {
+  if (const CCorvaneDoc* job = OpenJob(m_job)) {
     GetGlobals().m_layers.surfaceScan = job->GetLayerDatabase().GetLayerName(m_layerRow.m_layerId);
   }
   values.description = m_description;
@@ -115,21 +115,21 @@ void CSurfaceScanSettings::OnOK() {
 
 // The wizard.
 
-CSurfaceScanWizard::CSurfaceScanWizard() {
+CSurfaceScanWizard::CSurfaceScanWizard(const JobHandle& job) : m_job(job) {
   SetTitle(LoadResourceString(kTitle));
   AddPage(m_setupPage);
   AddPage(m_statsPage);
   AddPage(m_resultsPage);
   ShowSettingsButton();
   // Over the wizard, whose page is told when the settings close.
-  OnClick(kIdSettings, [this] { CSurfaceScanSettings(this).DoModalChecked(); });
+  OnClick(kIdSettings, [this] { CSurfaceScanSettings(m_job, this).DoModalChecked(); });
   PrepareScanLayer();
 }
 
 CSurfaceScanWizard::~CSurfaceScanWizard() {
   // The worker shows its points on the results page, which goes first.
   m_statsPage.StopWorker();
-  CCorvaneDoc* job = OpenJob();
+  CCorvaneDoc* job = OpenJob(m_job);
   if (!job) return;
   if (const CDbId previous = job->GetLayerDatabase().GetLayerIdByName(m_previousDefaultLayer)) {
     // Should the job not take the mark, points are stored all the same, on the layer that stays the default.
@@ -138,7 +138,7 @@ CSurfaceScanWizard::~CSurfaceScanWizard() {
 }
 
 void CSurfaceScanWizard::PrepareScanLayer() {
-  CCorvaneDoc* job = OpenJob();
+  CCorvaneDoc* job = OpenJob(m_job);
   if (!job) return;
   CLayerDatabase& layers = job->GetLayerDatabase();
   m_previousDefaultLayer = layers.GetLayerName(layers.GetDefaultLayerId());
@@ -179,7 +179,7 @@ void CSurfaceScanWizard::OnFinish() {
 void CSurfaceScanWizard::AddEndNote() {
   if (!m_scanNoteDue || !RememberedSurfaceScan().storePoints) return;
   m_scanNoteDue = false;
-  if (CCorvaneDoc* job = OpenJob()) {
+  if (CCorvaneDoc* job = OpenJob(m_job)) {
     // The scan's summary; its points are stored, each said so when it could not be.
     std::ignore = job->AddNote(
         NoteType::Program,

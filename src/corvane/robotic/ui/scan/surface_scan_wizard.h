@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/layer_row.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/robotic/scan/surface_scan_data_manager.h"
 #include "corvane/robotic/ui/scan/surface_scan_results.h"
 #include "corvane/robotic/ui/scan/surface_scan_setup.h"
@@ -13,7 +14,8 @@ namespace corvane {
 /// The layer, description, time limit and distance range of the scan's points.
 class CSurfaceScanSettings : public CDialogCE {
  public:
-  explicit CSurfaceScanSettings(Window* owner = nullptr);
+  /// The job whose layers the scan layer is chosen from.
+  explicit CSurfaceScanSettings(const JobHandle& job, Window* owner = nullptr);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -21,6 +23,7 @@ class CSurfaceScanSettings : public CDialogCE {
   void OnOK() override;
 
  private:
+  JobHandle m_job;
   CCompoundLayerControl m_layerRow;
   QString m_description;
   int m_timeLimit = 60;
@@ -32,12 +35,13 @@ class CSurfaceScanSettings : public CDialogCE {
 /// scan layer.
 class CSurfaceScanWizard : public CWizardCE {
  public:
-  CSurfaceScanWizard();
+  explicit CSurfaceScanWizard(const JobHandle& job);
   /// Makes the layer that was the default before the wizard the default again.
   ~CSurfaceScanWizard() override;
 
   bool QueryCancel() override;
 
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
   [[nodiscard]] CSurfaceScanDataManager& GetState() { return m_state; }
   [[nodiscard]] CSurfaceScanSetup& GetSetupPage() { return m_setupPage; }
   [[nodiscard]] CSurfaceScanStats& GetStatsPage() { return m_statsPage; }
@@ -52,6 +56,7 @@ class CSurfaceScanWizard : public CWizardCE {
   void PrepareScanLayer();
   void AddEndNote();
 
+  JobHandle m_job;
   CSurfaceScanDataManager m_state;
   CSurfaceScanSetup m_setupPage{*this, m_state};
   CSurfaceScanStats m_statsPage{*this, m_state};
