@@ -22,7 +22,11 @@ constexpr ControlId kQuickPickEditor{33102};
 void RegisterFeatureCommands(CommandTable& commands) {
   commands.AddScreen<CKdlAutoLineworkMgr>(kAutomaticLinework);
   commands
-      .Add(kQuickCodes, [] { RunSolutionPage(new CQuickCodes(GetNextFreePointName(GetGlobals().m_currentPointName))); })
+      .Add(kQuickCodes,
+           [] {
+             RunSolutionPage(
+                 new CQuickCodes(JobHandle::OpenJob(), GetNextFreePointName(GetGlobals().m_currentPointName)));
+           })
       .ChecksMode()
       .Needs([] { return EnsureStationSetup(false); });
   commands.Add(kQuickPickEditor, [] {

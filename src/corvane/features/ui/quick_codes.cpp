@@ -23,8 +23,9 @@ constexpr TextId kTitle{4814};
 
 }  // namespace
 
-CQuickCodes::CQuickCodes(QString pointName, Window* owner)
+CQuickCodes::CQuickCodes(const JobHandle& job, QString pointName, Window* owner)
     : CSolutionInput(kLayout, owner),
+      m_job(job),
       m_pointRow(pointName),
       m_pointName(std::move(pointName)),
       m_keypad(*this, [this](const QString& code) { MeasureCode(code); }) {}
@@ -44,7 +45,7 @@ void CQuickCodes::DoDataExchange(CDataExchange& dx) {
 }
 
 bool CQuickCodes::TakeFeatureCode(const QString& code, CNewTrssPoint& point) {
-  CCorvaneDoc& job = *GetJobDocument();
+  CCorvaneDoc& job = m_job.Document();
   point.m_attributes.clear();
   if (code.isEmpty() || !GetFeatureLibrary()) return true;
   return !job.ApplyCodeToItems(code, point.m_attributes) ||
@@ -63,10 +64,10 @@ void CQuickCodes::MeasureCode(const QString& code) {
   point.m_storeAsCheckShot = m_entryMode == ExistingPointAction::CheckShot;
   point.m_averageWithExistingPoint = m_entryMode == ExistingPointAction::AverageOnGrid;
   if (features && !TakeFeatureCode(code, point)) return;
-  const CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  const CPointRecord* stored = m_job.Document().StorePoint(point);
   if (!stored) return point.ReportIfNotWritten();
-  if (!features && GetSettings().m_descriptions.addNewDescription && !code.isEmpty())
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(code);
+  if (!features && m_job.Settings().m_descriptions.addNewDescription && !code.isEmpty())
+    m_job.Document().GetDescriptionDatabase().AddDescription(code);
   if (CResultListControl* results = GetResultList()) {
     results->AddPointLines(*stored);
     results->AddBlankLine();

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/features/ui/quick_code_keypad.h"
 #include "corvane/jobdata/builders/new_record_data.h"
 #include "corvane/jobdata/feature_code_info.h"
@@ -17,7 +18,7 @@ class CNewTrssPoint;
 /// with the code as its description or, in feature-code mode, as its feature code, and the point name moves on.
 class CQuickCodes : public CSolutionInput {
  public:
-  explicit CQuickCodes(QString pointName, Window* owner = nullptr);
+  CQuickCodes(const JobHandle& job, QString pointName, Window* owner = nullptr);
 
   [[nodiscard]] QString GetTitle() const override;
   [[nodiscard]] const QStringList& GetCodes() const { return m_keypad.GetCodes(); }
@@ -31,6 +32,7 @@ class CQuickCodes : public CSolutionInput {
   /// Fills the point's feature codes from the code; false when the surveyor cancels its attributes.
   [[nodiscard]] bool TakeFeatureCode(const QString& code, CNewTrssPoint& point);
 
+  JobHandle m_job;
   CCompoundForesightControl m_pointRow;
   QString m_pointName;
   ExistingPointAction m_entryMode = ExistingPointAction::None;
