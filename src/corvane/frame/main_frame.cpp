@@ -103,8 +103,8 @@ namespace {
 
 /// The points of another job come into the open job as control points, as a new job's control file does; a legacy
 /// job is imported into the open job.
-void LoadControlFile() {
-  CCorvaneDoc& document = *GetJobDocument();
+void LoadControlFile(const JobHandle& job) {
+  CCorvaneDoc& document = job.Document();
   const auto loadJob = [&document](const QString& path) {
     return document.MergeJobFile(path, ImportMode::NewJob, /*offerSystem=*/true, /*report=*/true,
                                  GetFileNameFromPath(path));
@@ -139,8 +139,8 @@ void CMainFrame::RegisterFrameCommands() {
     if (ConfirmExitFromJob()) close();
   });
   m_commands.AddScreen<CAboutDlg>(commands::kAbout);
-  m_commands.Add(commands::kLoadControlFile, [] { LoadControlFile(); });
-  m_commands.Add(kNewStillPicture, [] { std::ignore = TakeNewStillPicture(); });
+  m_commands.Add(commands::kLoadControlFile, [] { LoadControlFile(JobHandle::OpenJob()); });
+  m_commands.Add(kNewStillPicture, [] { std::ignore = TakeNewStillPicture(JobHandle::OpenJob()); });
   m_commands.AddScreen<CWhereIsNextPointWizard>(kWhereIsNextPoint).ChecksMode();
   m_commands.Add(kInstrumentPower, [] { CCorvaneApp::ToggleInstrumentPower(); }).ChecksMode();
   m_commands.AddScreen<CTestLayoutDialog>(kLayoutTest);

@@ -6,6 +6,7 @@
 
 #include "corvane/controls/prompters/new_picture_prompter.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/format/picture_naming.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/pictures/still_picture_buffer.h"
@@ -42,17 +43,18 @@ bool CopyPicture(const QString& chosen, const QString& target) {
 
 }  // namespace
 
-bool TakeStillPicture(const QString& jobFolder, CNewStillPicturePrompter& prompter, PictureNamingKind kind) {
+bool TakeStillPicture(const JobHandle& job, const QString& jobFolder, CNewStillPicturePrompter& prompter,
+                      PictureNamingKind kind) {
   if (prompter.DoModal() != DialogResult::Ok) return false;
   const std::optional<QString> chosen = ChoosePicture(jobFolder);
   if (!chosen) return false;
-  const QString fileName = GetJobDocument()->GetPictureDatabase().GetPictureFileName(kind, prompter.m_strName);
+  const QString fileName = job.Document().GetPictureDatabase().GetPictureFileName(kind, prompter.m_strName);
   return CopyPicture(*chosen, QDir(jobFolder).filePath(fileName));
 }
 
-bool TakeNewStillPicture() {
-  CCorvaneDoc* job = GetJobDocument();
-  if (!job || !job->HasJob()) return false;
+bool TakeNewStillPicture(const JobHandle& handle) {
+  CCorvaneDoc* job = &handle.Document();
+  if (!job->HasJob()) return false;
   const QString folder = QFileInfo(job->GetJobFilePath()).absolutePath();
 
   // A picture taken for no point in particular has no name to start from, so the next free numbered picture name is
@@ -65,7 +67,7 @@ bool TakeNewStillPicture() {
   const QString proposed = RemoveJpgExtension(prepared.fileName.mid(prefix.size()));
 
   CNewStillPicturePrompter prompter(prefix, proposed);
-  if (!TakeStillPicture(folder, prompter, kNamedAfterJob)) return false;
+  if (!TakeStillPicture(handle, folder, prompter, kNamedAfterJob)) return false;
 
   const CPointRecord* point = job->GetPointDatabase().FindPointByName(prompter.m_strPointName);
   const CPicture_Property picture{.namingKind = kNamedAfterJob,

@@ -4,8 +4,10 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/format/picture_naming.h"
 #include "corvane/jobdata/pictures/picture_database.h"
+#include "corvane/settings/settings.h"
 #include "support/program/job_builder.h"
 #include "support/program/running_program.h"
 #include "support/surveyor.h"
@@ -55,7 +57,7 @@ TEST_F(StillPicture, APictureFromTheComputerIsCopiedBesideTheJobAndFiledUnderIts
     surveyor.Type(kFileName, FromJobFolder(picture));
     surveyor.Ok();
   });
-  ASSERT_TRUE(TakeNewStillPicture());
+  ASSERT_TRUE(TakeNewStillPicture({job, GetSettings()}));
   EXPECT_TRUE(QFileInfo::exists(InJobFolder("Test_Gate.jpg")));
   EXPECT_NE(GetJobDocument()->GetPictureDatabase().Find("Gate", "7"), nullptr);
   EXPECT_TRUE(job.Notes().contains("Gate post"));
@@ -67,13 +69,13 @@ TEST_F(StillPicture, APictureFromTheComputerIsCopiedBesideTheJobAndFiledUnderIts
     surveyor.Ok();
   });
   surveyor.ExpectMessage(TextId{1523});
-  EXPECT_FALSE(TakeNewStillPicture());
+  EXPECT_FALSE(TakeNewStillPicture({job, GetSettings()}));
 }
 
 TEST_F(StillPicture, NothingIsFiledWhenNoPictureIsChosen) {
   ExpectPrompter("Gate");
   surveyor.Expect(kFileChooser, [&] { surveyor.Cancel(); });
-  EXPECT_FALSE(TakeNewStillPicture());
+  EXPECT_FALSE(TakeNewStillPicture({job, GetSettings()}));
   EXPECT_FALSE(QFileInfo::exists(InJobFolder("Test_Gate.jpg")));
   EXPECT_EQ(GetJobDocument()->GetPictureDatabase().Find("Gate", "7"), nullptr);
 }
