@@ -117,9 +117,9 @@ TEST(ScaleReference, AResectionOnAProjectionsScaleSaysWhyItAsksAndShowsThePlaceW
   ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
   setup.SetScaleMode(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset);
   // The place last given, which the dialog starts from.
-  GetGlobals().m_projection = {.scaleReferenceLatitude = -(51 + 35.5 / 60) * kRadiansPerDegree,
-                               .scaleReferenceLongitude = -0.25 * kRadiansPerDegree,
-                               .scaleReferenceHeight = 300};
+  RememberedProjection() = {.scaleReferenceLatitude = -(51 + 35.5 / 60) * kRadiansPerDegree,
+                            .scaleReferenceLongitude = -0.25 * kRadiansPerDegree,
+                            .scaleReferenceHeight = 300};
   program.Expect(kSetupTypePage, [&] {
     program.ExpectMenu(kResectionType);
     program.Click(kSetupType);

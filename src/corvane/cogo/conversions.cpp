@@ -128,9 +128,8 @@ std::optional<double> ReadDistanceForm(const QString& text, DistanceForm form) {
   return value ? std::optional(*value * MetresPerDistanceForm(form)) : std::nullopt;
 }
 
-std::optional<double> JobCombinedFactor() {
+std::optional<double> JobCombinedFactor(const GroundValues& ground) {
   // Grid = ground x combined factor. A factor that changes from place to place needs a line to work on.
-  const GroundValues& ground = GetJobGroundValues();
   if (ground.GetScaleMode() != ScaleMode::Fixed) return std::nullopt;
   const auto groundOfOneMetre = ground.GridToGroundDistance(1.0, CLocation::InitNull(), kUnset);
   if (!groundOfOneMetre || *groundOfOneMetre <= 0) return std::nullopt;
@@ -147,7 +146,7 @@ void ReportDistanceForms(ResultLines& lines, double metres) {
   for (const auto& [label, form] : units)
     lines.AddLine(label, Number(metres / MetresPerDistanceForm(form), kDistanceDecimals));
   lines.AddLine(kFeetInches, FormatFeetInches(metres / MetresPerFeetInchesFoot()));
-  const std::optional<double> combined = JobCombinedFactor();
+  const std::optional<double> combined = JobCombinedFactor(lines.GetGroundValues());
   if (!combined) return;
   const double factor = *combined;
   lines.AddBlankLine();

@@ -8,6 +8,7 @@
 
 namespace corvane {
 
+class GroundValues;
 class ResultLines;
 
 /// The forms an angle is read from; a bearing is read as a direction and converted to its azimuth.
@@ -36,6 +37,6 @@ enum class DistanceForm {
 void ReportDistanceForms(ResultLines& lines, double metres);
 
 /// The job's combined factor, grid over ground, where the job keeps one factor for every place; else nothing.
-[[nodiscard]] std::optional<double> JobCombinedFactor();
+[[nodiscard]] std::optional<double> JobCombinedFactor(const GroundValues& ground);
 
 }  // namespace corvane

@@ -52,7 +52,7 @@ void ReportPointToPoint(ResultLines& lines, const CPointRecord& from, const CPoi
   }
   // The factor is that of this line, from its ground length: the job's combined factor where it is fixed, or the one
   // worked out at the line's place and height otherwise.
-  const GroundValues& ground = GetJobGroundValues();
+  const GroundValues& ground = lines.GetGroundValues();
   if (ground.GetScaleMode() == ScaleMode::None || inverse.distance < kShortestLine) return;
   if (const auto groundDistance = ground.GridToGroundDistance(inverse.distance, start, inverse.dElevation)) {
     lines.AddLine(kScaleFactor, QString::number(inverse.distance / *groundDistance, 'f', 8));

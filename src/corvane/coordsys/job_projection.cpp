@@ -9,7 +9,6 @@
 #include "corvane/coordsys/records/job_record_conversion.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/settings/globals.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -257,10 +256,10 @@ bool CHvnProjection::SetLocalizationFromProjectionRecord(const CCvanProjectionRe
 bool CHvnProjection::SetFromJobFileRecord(CSurveyFileRecordProjection& record) {
   SetHorizontalMode(static_cast<int>(record.m_horizontalProjectionMode));
   SetVerticalMode(static_cast<int>(record.m_verticalProjectionMode));
-  ProjectionValues& remembered = GetGlobals().m_projection;
+  ProjectionValues& remembered = RememberedProjection();
   remembered.horizontalMode = GetHorizontalMode();
   remembered.verticalMode = GetVerticalMode();
-  GetGlobals().Save();
+  SaveRememberedProjection();
   const double height = IsSet(record.m_groundProjectHeight) ? record.m_groundProjectHeight : 0;
   SetScaleMode(static_cast<int>(record.GetScaleMode()), record.m_surveyScaleFactor,
                {record.m_groundProjectLatitude, record.m_groundProjectLongitude, height});

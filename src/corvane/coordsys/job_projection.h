@@ -34,6 +34,22 @@ struct CoordinateSystemChoices {
 };
 
 [[nodiscard]] CoordinateSystemChoices& GetCoordinateSystemChoices();
+
+/// What the job's coordinate system was last set to, for the surveyor's next job: the projection modes and the place of
+/// a projection's scale, in radians and metres. The profile keeps them with the globals.
+struct ProjectionValues {
+  int horizontalMode = 0;
+  int verticalMode = 0;
+  double scaleReferenceLatitude = kUnset;
+  double scaleReferenceLongitude = kUnset;
+  double scaleReferenceHeight = 0.0;
+};
+
+[[nodiscard]] ProjectionValues& RememberedProjection();
+/// Adds them to the values remembered with the globals, once, at the program's start.
+void RememberProjectionValues();
+/// Writes them to the profile now.
+void SaveRememberedProjection();
 /// Reads them again from the program profile, where they are written whenever they change.
 CoordinateSystemChoices& ReadCoordinateSystemChoices();
 

@@ -7,8 +7,10 @@
 #include "corvane/format/number_format.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/job_file_doc.h"
-#include "corvane/settings/globals.h"
+#include "corvane/settings/profile_exchange.h"
+#include "corvane/settings/remembered_values.h"
 #include "framework/files/path_names.h"
+#include "framework/run_memory.h"
 #include "framework/system/profile.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -25,7 +27,6 @@ constexpr TextId kGroundAtHeight{4767};
 constexpr TextId kGroundScale{4768};
 
 constexpr auto kGroundSection = "Ground Coordinates";
-constexpr auto kGlobalsSection = "GLOBALS";
 constexpr auto kNotSet = "Not Set";
 constexpr auto kSiteGroupName = "Site";
 constexpr int kGroundScaleDecimals = 6;
@@ -62,6 +63,7 @@ constexpr auto kDatumNameKey = "Datum Name";
 constexpr auto kSouthAzimuthKey = "AzimuthFormat";
 constexpr auto kSouthGridKey = "IsSGrid";
 constexpr auto kWestGridKey = "IsWGrid";
+constexpr auto kRememberedProjectionArea = "coordinate system";
 
 QString JobFileName(const CProjectionEngine& engine) {
   const ProjectionJob* job = engine.GetJob();
@@ -131,6 +133,26 @@ GroundScaleText CHvnProjection::DescribeGroundScale() {
   return described;
 }
 
+ProjectionValues& RememberedProjection() {
+  static framework::RunMemory<ProjectionValues> values;
+  return *values;
+}
+
+void RememberProjectionValues() {
+  RememberWithTheGlobals(kRememberedProjectionArea, {.exchange = [](const ProfileSection& section) {
+                           ProjectionValues& values = RememberedProjection();
+                           section.Exchange("HorizontalProjectionMode", values.horizontalMode);
+                           section.Exchange("VerticalProjectionMode", values.verticalMode);
+                           section.Exchange("LastScaleReferenceLatitude", values.scaleReferenceLatitude);
+                           section.Exchange("LastScaleReferenceLongitude", values.scaleReferenceLongitude);
+                           section.Exchange("LastScaleReferenceHeight", values.scaleReferenceHeight);
+                         }});
+}
+
+void SaveRememberedProjection() {
+  SaveRememberedValues(kRememberedProjectionArea);
+}
+
 CoordinateSystemChoices& ReadCoordinateSystemChoices() {
   CoordinateSystemChoices& choices = GetCoordinateSystemChoices();
   for (const auto& [key, value] : kGeoidTexts) choices.*value = GetProfileString(kGlobalsSection, key);
@@ -165,7 +187,7 @@ void CHvnProjection::WriteCoordinateSystemSettings() {
 }
 
 void CHvnProjection::SaveCoordinateSystemSettings() {
-  ProjectionValues& modes = GetGlobals().m_projection;
+  ProjectionValues& modes = RememberedProjection();
   modes.horizontalMode = GetHorizontalMode();
   modes.verticalMode = GetVerticalMode();
   CoordinateSystemChoices& choices = GetCoordinateSystemChoices();

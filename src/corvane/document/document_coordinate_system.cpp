@@ -13,7 +13,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
@@ -178,10 +177,10 @@ std::optional<CDbId> CCorvaneDoc::StoreNewProjectionRecord(const CMorwickProject
   }
   m_refusedProjection = nullptr;
 
-  ProjectionValues& modes = GetGlobals().m_projection;
+  ProjectionValues& modes = RememberedProjection();
   modes.horizontalMode = engine.GetHorizontalMode();
   modes.verticalMode = engine.GetVerticalMode();
-  GetGlobals().Save();
+  SaveRememberedProjection();
   engine.SaveCoordinateSystemSettings();
   return projectionId;
 }
@@ -289,10 +288,10 @@ bool CCorvaneDoc::ApplyProjection(QByteArrayView block) {
   CCvanProjectionRecord record;
   const bool applied = BlockToProjectionRecord(block, record) ? engine.ApplyScreenData(record) : false;
   if (!applied && block.size() != kProjectionBlockSize) MessageBoxByIdType(kNotApplied, MessageStyle::Error);
-  ProjectionValues& modes = GetGlobals().m_projection;
+  ProjectionValues& modes = RememberedProjection();
   modes.horizontalMode = engine.GetHorizontalMode();
   modes.verticalMode = engine.GetVerticalMode();
-  GetGlobals().Save();
+  SaveRememberedProjection();
   return applied;
 }
 

@@ -2,6 +2,7 @@
 #include "corvane/controls/calculator/rpn_stack.h"
 #include "corvane/controls/controls_commands.h"
 #include "corvane/controls/pictures/remembered_pictures.h"
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/curves/ui/curve_commands.h"
 #include "corvane/document/ui/document_commands.h"
@@ -49,6 +50,7 @@ void RegisterAreaCompanions() {
   GpsAssistJobReset::Register();
   JobDesignPoints::Register();
   JobNoteHistory::Register();
+  RememberProjectionValues();
   RememberStillPictures();
   RememberCalculatorAngleMode();
   RememberAsciiLayout();

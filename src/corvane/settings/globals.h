@@ -6,7 +6,6 @@
 #include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/road_in_force.h"
 #include "corvane/settings/globals_groups.h"
-#include "corvane/setup/rep_set.h"
 #include "instruments/shot_data.h"
 #include "jobfile/db_id.h"
 
@@ -74,7 +73,6 @@ class CGlobals {
   LayerNames m_layers;
   HousekeepingValues m_housekeeping;
   StakingValues m_staking;
-  ProjectionValues m_projection;
   ScreenValues m_screens;
 
   // For this run only.
@@ -89,7 +87,6 @@ class CGlobals {
   StakeLineValues m_stakeLine;
   /// The line staked last, sharing its data; null before one.
   std::shared_ptr<CPolyRecord> m_lastLine;
-  BacksightSets m_backsightSets;              ///< Emptied whenever the setup changes.
   KdlFeatureCodeInfoList m_featureCodeInfos;  ///< Emptied for each job, whose records its entries name.
 
  private:

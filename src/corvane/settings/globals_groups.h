@@ -114,14 +114,6 @@ struct OffsetStakeValues {
   double autoAdvanceEnd = kUnset;
 };
 
-struct ProjectionValues {
-  int horizontalMode = 0;
-  int verticalMode = 0;
-  double scaleReferenceLatitude = kUnset;
-  double scaleReferenceLongitude = kUnset;
-  double scaleReferenceHeight = 0.0;
-};
-
 /// What single screens and input rows were last set to.
 struct ScreenValues {
   double selectDistanceMetres = 0.01;

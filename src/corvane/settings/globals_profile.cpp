@@ -62,14 +62,6 @@ void Exchange(const ProfileSection& section, StakingValues& values) {
   section.Exchange("StakeMapMode", values.mapMode);
 }
 
-void Exchange(const ProfileSection& section, ProjectionValues& values) {
-  section.Exchange("HorizontalProjectionMode", values.horizontalMode);
-  section.Exchange("VerticalProjectionMode", values.verticalMode);
-  section.Exchange("LastScaleReferenceLatitude", values.scaleReferenceLatitude);
-  section.Exchange("LastScaleReferenceLongitude", values.scaleReferenceLongitude);
-  section.Exchange("LastScaleReferenceHeight", values.scaleReferenceHeight);
-}
-
 void Exchange(const ProfileSection& section, ScreenValues& values) {
   section.Exchange("SelectByDistanceInitValueInMeter", values.selectDistanceMetres);
   section.Exchange("SelectByDistanceInitValueInFeet", values.selectDistanceFeet);
@@ -83,7 +75,7 @@ void CGlobals::LoadSave(bool save) {
   const ProfileSection section = profile.Section(kGlobalsSection);
   const auto exchange = [&section](auto&... groups) { (Exchange(section, groups), ...); };
 
-  exchange(m_codes, m_bluetooth, m_layers, m_housekeeping, m_staking, m_projection, m_screens);
+  exchange(m_codes, m_bluetooth, m_layers, m_housekeeping, m_staking, m_screens);
   ExchangeRememberedValues(section);
   if (save) return;
 

@@ -30,6 +30,14 @@ void RememberWithTheGlobals(const char* area, RememberedValues values) {
   areas.back().values.exchange(profile.Section(kGlobalsSection));
 }
 
+void SaveRememberedValues(const char* area) {
+  const auto isArea = [area](const AreaValues& each) { return std::strcmp(each.area, area) == 0; };
+  const auto found = std::ranges::find_if(Areas(), isArea);
+  if (found == Areas().end()) return;
+  const ProfileExchange profile(/*save=*/true);
+  found->values.exchange(profile.Section(kGlobalsSection));
+}
+
 void ExchangeRememberedValues(const ProfileSection& section) {
   for (const AreaValues& each : Areas()) each.values.exchange(section);
 }

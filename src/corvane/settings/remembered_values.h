@@ -27,6 +27,9 @@ struct RememberedValues {
 /// profile at once, since the globals may have been read already.
 void RememberWithTheGlobals(const char* area, RememberedValues values);
 
+/// Writes one area's values to the profile now, as a save of the globals writes them; an area not added writes nothing.
+void SaveRememberedValues(const char* area);
+
 /// For the globals: each area's values, in the order added.
 void ExchangeRememberedValues(const ProfileSection& section);
 void ForgetRememberedJobValues();

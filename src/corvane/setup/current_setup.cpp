@@ -12,12 +12,12 @@
 #include "corvane/format/number_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/settings/globals.h"
 #include "corvane/setup/gnss_setup.h"
 #include "corvane/setup/grid_scaling.h"
 #include "corvane/setup/multi_backsight_engine.h"
 #include "corvane/setup/projection_grid_scaling.h"
 #include "corvane/setup/resection_engine.h"
+#include "corvane/setup/results/ground_values.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -102,6 +102,7 @@ CurrentSetup::CurrentSetup(CCorvaneDoc& document)
     : m_document(document),
       m_projection(std::make_unique<CHvnProjection>(std::make_unique<DocumentProjectionJob>(document, *this))),
       m_gridScaling(std::make_unique<ProjectionGridScaling>(*m_projection)),
+      m_groundValues(MakeEngineGroundValues(*m_projection)),
       m_levelLoops(document),
       m_gnss(std::make_unique<GnssSetup>(document)),
       m_targets({.getBacksightName = [this] { return m_backsightTarget ? m_backsightTarget->m_strName : QString(); },
@@ -195,7 +196,7 @@ bool CurrentSetup::ReorientStationSetup(double backsightCircle) {
 
 void CurrentSetup::ClearStationSetup() {
   RememberStationSetup({});
-  GetGlobals().m_backsightSets = {};
+  m_backsightSets = {};
 }
 
 void CurrentSetup::RememberStationSetup(const CDbId& recordId) {
@@ -315,7 +316,7 @@ const GridScaling* CurrentSetup::GetGridScaling() const {
 void CurrentSetup::SetScaleMode(ScaleMode mode, double factor, double latitude, double longitude, double height) {
   m_projection->SetScaleMode(static_cast<int>(mode), factor, {latitude, longitude, height});
   // Only a reference given is remembered: a mode set without one leaves the last for the reference to be asked for.
-  ProjectionValues& remembered = GetGlobals().m_projection;
+  ProjectionValues& remembered = RememberedProjection();
   if (mode == ScaleMode::Projection && IsSet(latitude) && IsSet(longitude)) {
     remembered.scaleReferenceLatitude = latitude;
     remembered.scaleReferenceLongitude = longitude;

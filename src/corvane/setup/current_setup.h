@@ -6,6 +6,7 @@
 #include "corvane/jobdata/point_names.h"
 #include "corvane/setup/level_loop_book.h"
 #include "corvane/setup/observation_reduction.h"
+#include "corvane/setup/rep_set.h"
 #include "corvane/setup/smart_target_store.h"
 #include "corvane/setup/station_setup_parameters.h"
 #include "jobfile/records/projection_record.h"
@@ -16,6 +17,7 @@ class CCorvaneDoc;
 class CHvnProjection;
 class CPointRecord;
 class GnssSetup;
+class GroundValues;
 class ProjectionGridScaling;
 
 /// A scale setting as the program settings hold it, to be compared with the job's.
@@ -97,6 +99,8 @@ class CurrentSetup {
   [[nodiscard]] CHvnProjection& GetProjectionEngine() const { return *m_projection; }
   /// Null while the job has neither a scale nor a projection.
   [[nodiscard]] const GridScaling* GetGridScaling() const;
+  /// What result lines show of ground values beside grid values, for this job while it is open.
+  [[nodiscard]] const GroundValues& GetGroundValues() const { return *m_groundValues; }
   /// The ground length of a grid distance from the station. Unless `quiet`, a lost station is reported.
   [[nodiscard]] std::optional<double> GridToGroundAtStation(double distance, double heightDifference, bool quiet) const;
   /// Hands the scale to the engine, and remembers its reference, which the next question for one offers again.
@@ -133,6 +137,9 @@ class CurrentSetup {
   [[nodiscard]] LevelLoopBook& GetLevelLoops() { return m_levelLoops; }
   [[nodiscard]] const LevelLoopBook& GetLevelLoops() const { return m_levelLoops; }
   [[nodiscard]] GnssSetup& GetGnssSetup() const { return *m_gnss; }
+  /// The backsight sets measured at the setup in force; emptied whenever the setup changes.
+  [[nodiscard]] BacksightSets& GetBacksightSets() { return m_backsightSets; }
+  [[nodiscard]] const BacksightSets& GetBacksightSets() const { return m_backsightSets; }
 
   // The targets (current_setup_targets.cpp).
 
@@ -174,6 +181,8 @@ class CurrentSetup {
   CCorvaneDoc& m_document;
   std::unique_ptr<CHvnProjection> m_projection;
   std::unique_ptr<ProjectionGridScaling> m_gridScaling;
+  std::unique_ptr<GroundValues> m_groundValues;
+  BacksightSets m_backsightSets;
   CDbId m_setupRecordId;
   bool m_setupValid = false;
   std::unique_ptr<ResectionEngineV2> m_resection;

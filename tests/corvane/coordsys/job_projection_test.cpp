@@ -206,7 +206,7 @@ TEST_F(JobProjection, TheChoicesOfASiteGroupLeaveTheRememberedZoneAlone) {
   engine.SaveCoordinateSystemSettings();
   EXPECT_EQ(GetProfileString("GLOBALS", "Zone Name"), "Zone 32");
   EXPECT_EQ(GetProfileString("GLOBALS", "Datum Name"), "WGS 1984");
-  EXPECT_EQ(GetGlobals().m_projection.horizontalMode, kMapProjection);
+  EXPECT_EQ(RememberedProjection().horizontalMode, kMapProjection);
 
   choices = {};
   engine.LoadCoordinateSystemSettings();

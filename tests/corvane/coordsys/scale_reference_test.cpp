@@ -40,7 +40,7 @@ class ScaleReference : public testing::Test {
  protected:
   void SetUp() override {
     SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
-    GetGlobals().m_projection = {};
+    RememberedProjection() = {};
   }
   void TearDown() override { SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast); }
 
@@ -55,7 +55,7 @@ class ScaleReference : public testing::Test {
   /// reference given; the script runs on it. Says whether the computation may go on.
   bool AskForReference(const ProjectionValues& last, const test::Surveyor::Script& script) {
     job.GetCurrentSetup().SetScaleMode(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset);
-    GetGlobals().m_projection = last;
+    RememberedProjection() = last;
     surveyor.Expect(kScaleReference, script);
     return EnsureScaleReference();
   }

@@ -53,7 +53,7 @@ double Number(const QString& text) {
 
 class ScaleSettings : public testing::Test {
  protected:
-  void SetUp() override { GetGlobals().m_projection = {}; }
+  void SetUp() override { RememberedProjection() = {}; }
 
   void UseProjection() {
     Engine().SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));

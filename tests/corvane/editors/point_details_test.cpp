@@ -10,8 +10,8 @@
 namespace corvane {
 namespace {
 
-QStringList LabelsOf(const CPointRecord& point) {
-  ResultLines details;
+QStringList LabelsOf(const CCorvaneDoc& job, const CPointRecord& point) {
+  ResultLines details(job.GetCurrentSetup().GetGroundValues());
   details.SetRecordPastResults(false);
   FillPointDetails(details, point);
   QStringList labels;
@@ -25,11 +25,11 @@ TEST(PointDetails, UnderGroundCoordinatesTheGeodeticPositionHasAHeadingOfItsOwn)
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
   ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
   job.AddPoint("8", {571666.4475, 5539109.8153, 400});
-  EXPECT_FALSE(LabelsOf(job.Point("8")).contains("Geodetic position"));
+  EXPECT_FALSE(LabelsOf(job, job.Point("8")).contains("Geodetic position"));
 
   ASSERT_TRUE(ApplyGroundSettings(job, {.latitude = 0.87, .longitude = 0.17, .height = 300, .scale = 1.0002}));
   ASSERT_TRUE(engine.UsesGroundCoordinates());
-  const QStringList labels = LabelsOf(job.Point("8"));
+  const QStringList labels = LabelsOf(job, job.Point("8"));
   const qsizetype heading = labels.indexOf("Geodetic position");
   ASSERT_GE(heading, 0) << labels.join(" | ").toStdString();
   EXPECT_TRUE(labels[heading + 1].startsWith("Latitude")) << labels.join(" | ").toStdString();

@@ -10,6 +10,7 @@
 #include "corvane/features/ui/feature_attributes_dialog.h"
 #include "corvane/features/ui/feature_code_bar.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/result_lines.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "support/program/job_builder.h"
@@ -141,7 +142,7 @@ TEST_F(AttributesScreen, EveryKindIsEnteredAndReadBackAfterReopening) {
   EXPECT_THAT(texts[6], Pair("plan.pdf", "File"));
   EXPECT_THAT(texts[7], Pair("IMG1.JPG", "Photo"));
 
-  ResultLines details;
+  ResultLines details(m_job.GetCurrentSetup().GetGroundValues());
   details.SetRecordPastResults(false);
   FillPointDetails(details, m_job.Point("7"));
   std::vector<std::pair<QString, QString>> shown;

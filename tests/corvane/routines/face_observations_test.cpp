@@ -48,7 +48,7 @@ class FaceObservations : public RoutineFixture {
 
   /// Backsight sets as the station setup leaves them, one for each round.
   void MeasureBacksightSets(int count) {
-    BacksightSets& sets = GetGlobals().m_backsightSets;
+    BacksightSets& sets = job.GetCurrentSetup().GetBacksightSets();
     sets.setupId = job.GetCurrentSetup().GetStationSetupRecordId();
     for (int set = 0; set < count; ++set) {
       CRepSet& measured = sets.sets.emplace_back(job.MeasureSet(job.Sight({5000, 5100, 100})));

@@ -127,13 +127,13 @@ TEST_F(FixStationSetup, TheTraverseFollowsItsFirstStationWhenThatIsTurned) {
   fix.m_pointA = "3";
   fix.m_pointB = "4";
   fix.m_correctAzimuth = DirectionOf(marks.at("3"), marks.at("4"));
-  ResultLines preview;
+  ResultLines preview(job.GetCurrentSetup().GetGroundValues());
   ASSERT_TRUE(fix.ComputeRotation(preview, false));
   EXPECT_GT(At("4").HorizontalDistanceTo(marks.at("4")), 1.0);
 
   // Every point of the traverse was measured from station 1, whose setup is not the one in force.
   ExpectApplied();
-  ResultLines applied;
+  ResultLines applied(job.GetCurrentSetup().GetGroundValues());
   ASSERT_TRUE(fix.ComputeRotation(applied, true));
   for (const QString name : {"1", "2", "3", "4", "5"}) {
     SCOPED_TRACE(name.toStdString());
@@ -148,7 +148,7 @@ TEST_F(FixStationSetup, TwoKeyedPointsLeadToNoSetup) {
   CFixStationSetup fix(job);
   fix.m_pointA = "1";
   fix.m_pointB = "K";
-  ResultLines lines;
+  ResultLines lines(job.GetCurrentSetup().GetGroundValues());
   EXPECT_FALSE(fix.ComputeRotation(lines, false));
 }
 
@@ -158,7 +158,7 @@ TEST_F(FixStationSetup, MovingTheFirstStationMovesEveryPointMeasuredFromIt) {
   CFixStationSetup fix(job);
   fix.m_measuredPoint = "2";
   fix.m_knownPoint = "K";
-  ResultLines lines;
+  ResultLines lines(job.GetCurrentSetup().GetGroundValues());
   const CLocation fourBefore = At("4");
   ExpectApplied();
   ASSERT_TRUE(fix.ComputeTranslation(lines, true));

@@ -220,7 +220,7 @@ TEST_F(Traverse, TheAngleAdjustmentHoldsTheFirstLegAndTheCompassRuleClosesOnTheF
 TEST_F(Traverse, TheNoteOfTheCorrectionPerAngleHasADecimalPointInAnyRegion) {
   const RegionalSettings regional = GetLocaleSettings().Regional();
   GetLocaleSettings().SetRegional({.decimalSeparator = ",", .thousandsSeparator = "."});
-  ResultLines lines;
+  ResultLines lines(job.GetCurrentSetup().GetGroundValues());
   adjustment.m_report = [&lines](const CTraverseAdjustment& run) { return WriteTraverseReport(run, lines); };
   adjustment.m_closingAngle = kHalfPi;
   adjustment.m_adjustAngles = true;

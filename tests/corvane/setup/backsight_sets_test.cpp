@@ -5,6 +5,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/setup/field_work.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/surveyor.h"
@@ -49,7 +50,7 @@ TEST_F(BacksightSets, AnAcceptedSetJoinsTheSetupsSets) {
   AnswerBothFaces();
   surveyor.ExpectMessage(kNotBackOnFace1);
   ASSERT_TRUE(MeasureBacksightSets(1, kBacksightToPoint, "A"));
-  const auto& remembered = GetGlobals().m_backsightSets;
+  const auto& remembered = job.GetCurrentSetup().GetBacksightSets();
   ASSERT_EQ(remembered.sets.size(), 1u);
   EXPECT_TRUE(remembered.sets.front().m_setRecordId);
   EXPECT_EQ(remembered.setupId, job.GetCurrentSetup().GetStationSetupRecordId());
@@ -62,7 +63,7 @@ TEST_F(BacksightSets, ASetTheJobRefusesIsToldAndFailsTheRun) {
   surveyor.ExpectMessage(kSetNotStored);
   EXPECT_FALSE(MeasureBacksightSets(1, kBacksightToPoint, "A"));
   full.reset();
-  EXPECT_TRUE(GetGlobals().m_backsightSets.sets.empty());
+  EXPECT_TRUE(job.GetCurrentSetup().GetBacksightSets().sets.empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/setup/result_texts.h"
 #include "corvane/setup/results/result_lines.h"
 #include "support/program/job_builder.h"
@@ -17,7 +18,7 @@ TEST(DerivationReport, FollowsThePositionAndTheElevationToTheirRecords) {
   SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
   JobBuilder job;
   CPointRecord& point = job.AddPoint("1", {10, 20, 30});
-  ResultLines lines;
+  ResultLines lines{job.GetCurrentSetup().GetGroundValues()};
   AddPointDerivationReport(job, lines, &point);
   EXPECT_THAT(Take(lines), ElementsAre("Type|In the job|", "Position:||", "Source|Grid Keyed-in point|",
                                        "Method|Normal|", "||", "Position|Keyed-in point|", "Method|Normal|", "Grid||",
@@ -34,7 +35,7 @@ TEST(DerivationReport, FollowsThePositionAndTheElevationToTheirRecords) {
 
 TEST(DerivationReport, APointOutsideTheJobSaysSoAndNoMore) {
   const JobBuilder job;
-  ResultLines lines;
+  ResultLines lines{job.GetCurrentSetup().GetGroundValues()};
   lines.AddLine("Earlier");
   AddPointDerivationReport(job, lines, nullptr);
   EXPECT_TRUE(lines.GetCache().empty());
@@ -64,7 +65,7 @@ class ConventionalSource : public testing::Test {
   }
 
   StationJob job;
-  ResultLines lines;
+  ResultLines lines{job.GetCurrentSetup().GetGroundValues()};
 };
 
 TEST_F(ConventionalSource, AnObservationIsShownAsTheInstrumentShowedItOnEitherFace) {
@@ -130,7 +131,7 @@ TEST(GnssSource, ADistanceDistanceOffsetNamesBothPointsAndItsIntersection) {
   offset.m_ReferencePoint1 = job.AddPoint("A", {0, 0, 0}).GetMetaDataId();
   offset.m_SlopeDistance1 = 12.5;
   offset.m_LaserHI1 = 1.2;
-  ResultLines lines;
+  ResultLines lines{job.GetCurrentSetup().GetGroundValues()};
   AddGpsDistDistOffsetSourceLines(job, lines, &offset);
   EXPECT_EQ(Take(lines), QStringList{"Position:|GNSS offset|"});
 
@@ -162,7 +163,7 @@ class SetupSource : public testing::Test {
   }
 
   JobBuilder job;
-  ResultLines lines;
+  ResultLines lines{job.GetCurrentSetup().GetGroundValues()};
 };
 
 TEST_F(SetupSource, AResectionListsItsKnownPointsAndWhatEachGave) {

@@ -1,5 +1,6 @@
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/setup/result_texts.h"
 #include "corvane/setup/results/ground_values.h"
 #include "corvane/setup/results/result_lines.h"
@@ -9,6 +10,9 @@
 
 namespace corvane {
 namespace {
+
+/// What result lines show of ground values while no job is open.
+const GroundValues kNoJob{};
 
 using testing::Contains;
 using testing::ElementsAre;
@@ -60,14 +64,14 @@ TEST(GnssReport, AnOccupationLastsFromItsStartToItsStopAcrossEveryWeek) {
       {Occupation(1001, 10, 1000, 604790), ""},
   };
   for (const auto& [quality, duration] : kCases) {
-    ResultLines lines;
+    ResultLines lines(kNoJob);
     lines.AddQualityControlLines(&quality);
     const QStringList others{"Epochs|12|", "Fewest satellites|7|", "HDOP|0.80|", "VDOP|1.25|", "PDOP|1.50|"};
     EXPECT_EQ(Take(lines), duration.isEmpty() ? others : QStringList{"Duration|" + duration + "|s"} + others);
   }
   rtk::CQualityControl unfinished = Occupation(1000, 10, 1000, 20);
   unfinished.m_epochCount = -1;
-  ResultLines lines;
+  ResultLines lines(kNoJob);
   lines.AddQualityControlLines(&unfinished);
   lines.AddQualityControlLines(nullptr);
   EXPECT_TRUE(lines.GetCache().empty());
@@ -82,7 +86,7 @@ TEST(GnssReport, DifferencesComeInTheSurveyorsOrder) {
   };
   for (const auto& [order, expected] : kCases) {
     SetCoordinateDisplayOrder(order);
-    ResultLines lines;
+    ResultLines lines(kNoJob);
     lines.AddCoordinateDifferenceLines(1, 2, -3);
     EXPECT_EQ(Take(lines), expected);
     lines.AddCoordinateDifferenceLines(1, 2, kUnset);
@@ -95,7 +99,7 @@ TEST(GnssReport, AComparedPointShowsKnownLessMeasured) {
   const CPointRecord& point = job.AddPoint("7", {1000, 2000, 50}, "Iron pin");
   FixedGrid grid;
   grid.grid = CLocation(999.99, 2000.02, 50.035);
-  ResultLines lines;
+  ResultLines lines(kNoJob);
   lines.SetGroundValues(grid);
   lines.AddGnssPointReport(point, Fix(), kCheckKind, /*pointOnly=*/true);
   EXPECT_THAT(Take(lines), ElementsAre("Measured point|7|", "Description|Iron pin|", "||",
@@ -117,7 +121,7 @@ TEST(GnssReport, AComparedPointShowsKnownLessMeasured) {
 TEST(GnssReport, APlainPointShowsItsOwnCoordinatesAndOptionallyTheReceiver) {
   const CTemporaryPointRecord point("12", "", {10, 20, 30});
   FixedGrid grid;
-  ResultLines lines;
+  ResultLines lines(kNoJob);
   lines.SetGroundValues(grid);
   lines.AddGnssPointReport(point, Fix(), /*kind=*/0, /*pointOnly=*/true);
   EXPECT_THAT(Take(lines), ElementsAre("Point|12|", "Projected|Grid coordinates|", "  Northing:|20.000|m",
@@ -138,7 +142,7 @@ TEST(GnssReport, ACalibrationPointIsComparedWithItsPartner) {
   // One millimetre north and one west of the partner, on the sphere of the comparison, and 5 mm higher.
   const double radius = 6378000 + 100;
   position.m_position = {latitude - 0.001 / radius, (-75 * kPi / 180) + 0.001 / radius / std::cos(latitude), 100.005};
-  ResultLines lines;
+  ResultLines lines(job.GetCurrentSetup().GetGroundValues());
   lines.AddLine("Earlier");
   lines.AddCalibrationPointReport(job, grid, position, kPartnerKind);
   const QStringList report = Take(lines);
@@ -155,7 +159,7 @@ TEST(GnssReport, StoredPointsAreListedWithTheirDescriptions) {
   JobBuilder job;
   job.AddPoint("1", {0, 0, 0}, "Fence");
   job.AddPoint("2", {1, 1, 0});
-  ResultLines lines;
+  ResultLines lines(job.GetCurrentSetup().GetGroundValues());
   lines.AddStoredPointList(job, {"1", "2", "gone"});
   EXPECT_THAT(Take(lines), ElementsAre("Stored points||", "1|Fence|", "2||", "gone||"));
 }

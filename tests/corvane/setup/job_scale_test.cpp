@@ -25,7 +25,7 @@ TEST(JobScale, DistancesFollowTheEnginesScaleSetting) {
 
   // The elevation factor R / (R + h) at the station's elevation, or at the reference height without one.
   setup.SetScaleMode(ScaleMode::FixedWithElevation, 1, kUnset, kUnset, 250);
-  EXPECT_EQ(GetGlobals().m_projection.scaleReferenceHeight, 250);
+  EXPECT_EQ(RememberedProjection().scaleReferenceHeight, 250);
   EXPECT_DOUBLE_EQ(setup.GetGridScaling()->GetReductionHeight(station).value(), 300);
   EXPECT_DOUBLE_EQ(setup.GetGridScaling()->GetReductionHeight({1000, 2000, kUnset}).value(), 250);
   EXPECT_NEAR(setup.GetGridScaling()->GridToGroundDistance(station, 1000, kUnset).value(),
@@ -42,7 +42,7 @@ TEST(JobScale, TellsWhenTheSettingsAskForAnotherScale) {
   const double latitude = ToRadians(50);
   const double longitude = ToRadians(10);
   setup.SetScaleMode(ScaleMode::Projection, kUnset, latitude, longitude, 400);
-  EXPECT_EQ(GetGlobals().m_projection.scaleReferenceLatitude, latitude);
+  EXPECT_EQ(RememberedProjection().scaleReferenceLatitude, latitude);
 
   struct Case {
     ScaleSetting setting;

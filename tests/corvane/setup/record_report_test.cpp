@@ -5,6 +5,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/results/ground_values.h"
 #include "corvane/setup/results/result_lines.h"
 #include "support/program/coordinate_system_screen.h"
 #include "support/program/coordinate_systems.h"
@@ -14,13 +15,16 @@
 namespace corvane {
 namespace {
 
+/// What result lines show of ground values while no job is open.
+const GroundValues kNoJob{};
+
 using testing::Contains;
 using testing::ElementsAre;
 using testing::Not;
 
 /// The report as "label = value" lines.
 QStringList Report(const CMorwickProjectionRecord& record) {
-  ResultLines lines;
+  ResultLines lines(kNoJob);
   lines.SetRecordPastResults(false);
   ReportProjectionRecord(record, lines);
   ReportProjectionRecord(record, lines);  // a second build replaces the first

@@ -18,6 +18,9 @@
 namespace corvane {
 namespace {
 
+/// What result lines show of ground values while no job is open.
+const GroundValues kNoJob{};
+
 using testing::ContainsRegex;
 using testing::ElementsAre;
 using testing::IsSupersetOf;
@@ -48,7 +51,7 @@ TEST(ResultLines, ValuesFollowTheJobsUnit) {
   test::JobUnitsScope job;
   for (const auto& [unit, expected] : kCases) {
     job.units.distance = unit;
-    ResultLines lines;
+    ResultLines lines(kNoJob);
     lines.AddDistanceLine("Length", 30480);
     lines.AddAreaLines("Lot", 4046.8564224);
     lines.AddVolumeLines("Cut", 764.554857984);
@@ -59,7 +62,7 @@ TEST(ResultLines, ValuesFollowTheJobsUnit) {
 }
 
 TEST(ResultLines, OffsetsNameTheirSideAndAreRememberedInFull) {
-  ResultLines lines;
+  ResultLines lines(kNoJob);
   for (const double offset : {-2.51234, 0.0004, kUnset}) lines.AddSignedDistanceLine("Offset", offset);
   lines.SetRecordPastResults(false);
   lines.AddPercentLine("Grade", 0.125);
@@ -72,7 +75,7 @@ TEST(ResultLines, OffsetsNameTheirSideAndAreRememberedInFull) {
 TEST(ResultLines, GroundValuesScaleOnlyWhatIsHorizontal) {
   const HalfScale scale;
   const CLocation here(10, 20, 5);
-  ResultLines lines;
+  ResultLines lines(kNoJob);
   lines.SetGroundValues(scale);
   lines.AddSlopeDistanceWithGroundLines("Slope", 2.5, here, 2);
   lines.AddVolumeWithGroundLines("Cut", 10, 3, here);
@@ -92,14 +95,14 @@ TEST(ResultLines, CoordinatesComeInTheSurveyorsOrder) {
   };
   for (const auto& [order, expected] : kCases) {
     SetCoordinateDisplayOrder(order);
-    ResultLines lines;
+    ResultLines lines(kNoJob);
     lines.AddCoordinatesLines({}, {1, 2, 3});
     EXPECT_EQ(Take(lines), expected);
   }
 }
 
 TEST(ResultLines, AnAngleIsAlsoGivenFromTheStraight) {
-  ResultLines lines;
+  ResultLines lines(kNoJob);
   lines.AddAngleBetweenLinesReport({.angleRight = 1.5 * kPi});
   EXPECT_THAT(Take(lines),
               IsSupersetOf({"Angle right|270°00'00\"|", "Angle left|90°00'00\"|", "Angle right - 180°|90°00'00\"|"}));

@@ -6,6 +6,7 @@
 #include "corvane/format/ui/distance_text_ctrl.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/setup/result_texts.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "simple_screens.h"
@@ -65,7 +66,7 @@ TEST_F(SimpleShot, StoresTheHeldShotWhereThePolarComputationPutsItOnEitherFace) 
 
   // The derivation tells the same shot, target and setup after the job is opened again.
   job.Reopen();
-  ResultLines lines;
+  ResultLines lines(job.GetCurrentSetup().GetGroundValues());
   AddPointDerivationReport(job, lines, &job.Point("11"));
   const CShotData face2 = StationJob::OnFace2(job.Sight(second));
   EXPECT_THAT(Take(lines),

@@ -18,6 +18,7 @@
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/setup/field_work.h"
 #include "corvane/setup/resection_engine.h"
 #include "corvane/setup/ui/remembered_setup.h"
@@ -765,7 +766,7 @@ TEST_P(StationSetupWizardTest, ABacksightSetOrientsTheCircleAndIsStoredWithTheSe
     surveyor.Finish();
   });
   ASSERT_TRUE(setup.IsBacksightKnown()) << "the wizard finished";
-  const BacksightSets& sets = GetGlobals().m_backsightSets;
+  const BacksightSets& sets = setup.GetBacksightSets();
   ASSERT_EQ(sets.sets.size(), 1u);
   EXPECT_EQ(sets.setupId, setup.GetStationSetupRecordId());
   EXPECT_EQ(sets.sets.front().m_observationIds.size(), 2u);

@@ -32,7 +32,7 @@ class TraverseReport : public testing::Test {
   }
 
   StationJob job;
-  ResultLines lines;
+  ResultLines lines{job.GetCurrentSetup().GetGroundValues()};
 };
 
 TEST_F(TraverseReport, ASideshotShowsThePointAndThenItsShot) {

@@ -4,6 +4,7 @@
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/setup/results/ui/result_list.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/data_exchange.h"
 #include "framework/ui/message_box.h"
@@ -109,12 +110,13 @@ void CScale::DoDataExchange(CDataExchange& dx) {
 
 void CScale::OnInitDialog() {
   CAdjustPointsDialog::OnInitDialog();
-  EnableDlgItem(kUseJobFactor, JobCombinedFactor().has_value());
+  EnableDlgItem(kUseJobFactor, JobCombinedFactor(GroundValuesOfTheOpenJob()).has_value());
 }
 
 void CScale::OnUseJobFactor() {
   const bool use = IsDlgButtonChecked(kUseJobFactor);
-  if (const std::optional<double> factor = JobCombinedFactor(); use && factor) m_factorRow.SetNumber(*factor);
+  if (const std::optional<double> factor = JobCombinedFactor(GroundValuesOfTheOpenJob()); use && factor)
+    m_factorRow.SetNumber(*factor);
   EnableDlgItem(kFactor, !use);
 }
 
@@ -122,7 +124,7 @@ std::optional<CPointAdjustment> CScale::MakeAdjustment() {
   const CPointRecord* base = PointWithPosition(m_baseName);
   if (!base) return std::nullopt;
   if (m_useJobFactor) {
-    const std::optional<double> factor = JobCombinedFactor();
+    const std::optional<double> factor = JobCombinedFactor(GroundValuesOfTheOpenJob());
     if (!factor) {
       MessageBoxById(kNoJobFactor);
       return std::nullopt;

@@ -29,7 +29,7 @@ void CogoPage::OnSolve() {
   ClearSolution(*this);
   if (!UpdateData()) return;
   const CWaitCursor wait;
-  ResultLines unseen;
+  ResultLines unseen(GroundValuesOfTheOpenJob());
   CResultListControl* results = GetResultList();
   if (!Solve(results ? static_cast<ResultLines&>(*results) : unseen, GetMapCtrl())) return;
   SaveControlStates();

@@ -15,6 +15,7 @@
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/ground_values.h"
 #include "corvane/setup/results/result_lines.h"
+#include "corvane/setup/results/ui/result_list.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 
@@ -66,13 +67,13 @@ double SquareMetres(double displayArea) {
 }
 
 bool JobHasScale() {
-  return GetJobGroundValues().GetScaleMode() != ScaleMode::None;
+  return GroundValuesOfTheOpenJob().GetScaleMode() != ScaleMode::None;
 }
 
 /// How many square metres on the ground a square metre of the grid is at a place: a grid metre is `ground` metres
 /// there. Nothing where the scale cannot be worked out there.
 std::optional<double> GroundPerGridArea(const CLocation& place) {
-  const auto ground = GetJobGroundValues().GridToGroundDistance(1.0, place, kUnset);
+  const auto ground = GroundValuesOfTheOpenJob().GridToGroundDistance(1.0, place, kUnset);
   if (!ground || !(*ground > 0)) return std::nullopt;
   return *ground * *ground;
 }

@@ -12,7 +12,6 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/basemaps/basemap.h"
-#include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -139,7 +138,7 @@ void CScaleReferenceDlg::DoDataExchange(CDataExchange& dx) {
 
 void CScaleReferenceDlg::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  const ProjectionValues& last = GetGlobals().m_projection;
+  const ProjectionValues& last = RememberedProjection();
   if (!IsSet(m_latitude)) m_latitude = last.scaleReferenceLatitude;
   if (!IsSet(m_longitude)) m_longitude = last.scaleReferenceLongitude;
   if (!IsSet(m_height)) m_height = last.scaleReferenceHeight;

@@ -282,7 +282,7 @@ bool CScaleSettingsDlg::SwitchToProjectionMode() {
     return false;
   }
   engine.SetHorizontalMode(kProjectionMode);
-  GetGlobals().m_projection.horizontalMode = kProjectionMode;
+  RememberedProjection().horizontalMode = kProjectionMode;
   GetGlobals().Save();
   return true;
 }

@@ -19,6 +19,7 @@
 #include "corvane/map/render_worker.h"
 #include "corvane/map/scene_builder.h"
 #include "corvane/roads/road_record.h"
+#include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/controls/buttons.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/screen_metrics.h"
@@ -41,6 +42,7 @@ CMapCtrl::CMapCtrl(Window* owner)
     : Window(this),
       m_pOwner(owner),
       m_crLabelBackDefault(map_colours::kRecordLabels),
+      m_results(GroundValuesOfTheOpenJob()),
       m_worker(std::make_unique<RenderWorker>()) {
   if (CJobFileDoc* job = GetJob()) {
     m_options = MapDisplayOptions::FromJob(job->m_mapSwitches);

@@ -351,7 +351,7 @@ void CSolarObservationShots::Recompute(bool refreshList) {
     m_run.results = ComputeSolarResults(observation, m_run.shots, *results, false);
     results->AutoSizeColumns();
   } else {
-    ResultLines lines;
+    ResultLines lines(GroundValuesOfTheOpenJob());
     m_run.results = ComputeSolarResults(observation, m_run.shots, lines, false);
   }
   if (refreshList) RefreshList();

@@ -416,7 +416,7 @@ bool CTraverseSideshot::CollectRounds(std::vector<const CRepSet*>& face1, std::v
     MessageBoxById(kNoFace1);
     return false;
   }
-  for (const CRepSet& set : GetGlobals().m_backsightSets.sets) sortBacksights(set);
+  for (const CRepSet& set : Setup().GetBacksightSets().sets) sortBacksights(set);
   if (backsightFace1.size() != backsightFace2.size()) return false;
   if (backsightFace1.size() >= face1.size()) return true;
   const QString question = FormatResourceStringValue(kTooFewBacksightSets, static_cast<int>(face1.size()),

@@ -1,16 +1,16 @@
 #include "corvane/setup/results/ground_values.h"
 
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/document/job_document.h"
-#include "corvane/setup/current_setup.h"
-#include "corvane/setup/gnss_setup.h"
+#include "corvane/coordsys/projection_job.h"
 
 namespace corvane {
 namespace {
 
-/// The open job's projection, quietly.
-class JobGroundValues final : public GroundValues {
+/// The engine's projection while its job is open, quietly.
+class EngineGroundValues final : public GroundValues {
  public:
+  explicit EngineGroundValues(CHvnProjection& engine) : m_engine(engine) {}
+
   [[nodiscard]] ScaleMode GetScaleMode() const override {
     CHvnProjection* engine = Engine();
     return engine ? static_cast<ScaleMode>(engine->GetScaleMode()) : ScaleMode::None;
@@ -56,22 +56,24 @@ class JobGroundValues final : public GroundValues {
   }
 
   [[nodiscard]] bool HasGnssBasePoint() const override {
-    CCorvaneDoc* document = GetJobDocument();
-    return document && document->HasJob() && document->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint();
+    const ProjectionJob* job = OpenJob();
+    return job && job->GetGnssBasePoint();
   }
 
  private:
-  [[nodiscard]] static CHvnProjection* Engine() {
-    CCorvaneDoc* document = GetJobDocument();
-    return document && document->HasJob() ? &document->GetCurrentSetup().GetProjectionEngine() : nullptr;
+  [[nodiscard]] const ProjectionJob* OpenJob() const {
+    const ProjectionJob* job = m_engine.GetJob();
+    return job && job->HasJob() ? job : nullptr;
   }
+  [[nodiscard]] CHvnProjection* Engine() const { return OpenJob() ? &m_engine : nullptr; }
+
+  CHvnProjection& m_engine;
 };
 
 }  // namespace
 
-const GroundValues& GetJobGroundValues() {
-  static const JobGroundValues values;
-  return values;
+std::unique_ptr<GroundValues> MakeEngineGroundValues(CHvnProjection& engine) {
+  return std::make_unique<EngineGroundValues>(engine);
 }
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "components/geodetic/coordinate_transformer.h"
@@ -9,6 +10,7 @@
 
 namespace corvane {
 
+class CHvnProjection;
 class CPointRecord;
 
 /// What result lines ask of a coordinate system, in order to show ground values beside grid values. It shows no
@@ -40,7 +42,7 @@ class GroundValues {
   [[nodiscard]] virtual bool HasGnssBasePoint() const { return false; }
 };
 
-/// Follows whichever job is open.
-[[nodiscard]] const GroundValues& GetJobGroundValues();
+/// The ground values of the engine's coordinate system while its job is open; the base's answers while none is.
+[[nodiscard]] std::unique_ptr<GroundValues> MakeEngineGroundValues(CHvnProjection& engine);
 
 }  // namespace corvane

@@ -63,8 +63,6 @@ QString FormatCubicYards(double volume, TextForm form) {
 
 ResultLabel::ResultLabel(TextId text) : QString(LoadResourceString(text)) {}
 
-ResultLines::ResultLines() : m_ground(&GetJobGroundValues()) {}
-
 void ResultLines::AddLine(const ResultLabel& label, const QString& value, const QString& unit) {
   m_cache.push_back({label, value, unit});
 }

@@ -52,7 +52,8 @@ struct AngleBetweenLines {
 /// them.
 class ResultLines {
  public:
-  ResultLines();
+  /// The ground values are borrowed: those of the setup of the job that the lines are about.
+  explicit ResultLines(const GroundValues& ground) : m_ground(&ground) {}
   virtual ~ResultLines() = default;
 
   /// The way in for every line.
@@ -65,8 +66,9 @@ class ResultLines {
   [[nodiscard]] const CResultsCache& GetCache() const { return m_cache; }
 
   void SetRecordPastResults(bool record) { m_recordPastResults = record; }
-  /// In place of the open job's coordinate system. It is borrowed.
+  /// In place of those it was made with. They are borrowed.
   void SetGroundValues(const GroundValues& values) { m_ground = &values; }
+  [[nodiscard]] const GroundValues& GetGroundValues() const { return *m_ground; }
 
   // One value (result_lines.cpp).
 

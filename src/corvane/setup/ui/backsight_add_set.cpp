@@ -50,7 +50,7 @@ constexpr int kMostSets = 99;
 constexpr int kDistanceDecimals = 3;
 
 BacksightSets& Remembered() {
-  return GetGlobals().m_backsightSets;
+  return GetJobDocument()->GetCurrentSetup().GetBacksightSets();
 }
 
 QString NoValue() {

@@ -150,7 +150,7 @@ bool CBacksightNewPointTab::MeasureSets() {
     return false;
   CShotData first = sets.front().m_backsightFace1;
   if (!m_wizard.Job().Setup().ReduceShot(first) || !StoreBacksightPoint(first)) return false;
-  BacksightSets& remembered = GetGlobals().m_backsightSets;
+  BacksightSets& remembered = m_wizard.Job().Setup().GetBacksightSets();
   for (CRepSet& set : sets) remembered.sets.push_back(std::move(set));
   remembered.setupId = m_wizard.Job().Setup().GetStationSetupRecordId();
   return true;

@@ -181,7 +181,7 @@ bool MeasureBacksightSets(int count, int distanceKind, const QString& name, CSta
                           double* circle) {
   CRepSetList sets;
   if (!MeasureBacksightSetList(sets, count, distanceKind, name, wizard, circle)) return false;
-  BacksightSets& remembered = GetGlobals().m_backsightSets;
+  BacksightSets& remembered = GetJobDocument()->GetCurrentSetup().GetBacksightSets();
   for (CRepSet& set : sets) remembered.sets.push_back(std::move(set));
   remembered.setupId = GetJobDocument()->GetCurrentSetup().GetStationSetupRecordId();
   return true;

@@ -110,7 +110,7 @@ void CStationSetupBacksightCheck::ShowSummary() {
   m_results.DeleteAllLines();
   BacksightCheck check(m_job.Document(), m_results);
   check.AddSetupSummaryLines();
-  const CRepSetList& sets = GetGlobals().m_backsightSets.sets;
+  const CRepSetList& sets = m_job.Setup().GetBacksightSets().sets;
   if (!sets.empty()) {
     m_results.AddBlankLine();
     check.AddSetLines(sets, m_wizard && m_wizard->m_backsightType != BacksightType::Azimuth);

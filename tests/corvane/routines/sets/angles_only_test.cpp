@@ -6,6 +6,7 @@
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/remembered_setup.h"
 #include "framework/angles.h"
 #include "jobfile/records/observation_records.h"
@@ -114,7 +115,7 @@ TEST_F(AnglesOnly, AngleSetsGiveTheCircleReadingOfTheirMean) {
   });
   RunRoutine(kAnglesOnlyCommand, "3");
   // The backsight reads a circle of its own, which the mean must not count twice.
-  ASSERT_NE(GetGlobals().m_backsightSets.sets[0].m_backsightFace1.m_horizontalAngle, 0);
+  ASSERT_NE(job.GetCurrentSetup().GetBacksightSets().sets[0].m_backsightFace1.m_horizontalAngle, 0);
   const CSurveyFileRecordConventionalObservation& observation = LastObservation();
   EXPECT_NEAR(observation.m_angleRight, face1.m_horizontalAngle, 1e-9);
   EXPECT_NEAR(observation.m_zenithAngle, face1.m_zenithAngle, 1e-9);

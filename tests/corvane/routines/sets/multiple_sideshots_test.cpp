@@ -7,6 +7,7 @@
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "jobfile/records/observation_records.h"
 #include "support/program/job_builder.h"
@@ -94,7 +95,7 @@ TEST_F(MultipleSideshots, TheSetCountIsThatOfTheBacksight) {
 
 TEST_F(MultipleSideshots, BacksightSetsOfAnotherSetupAreDropped) {
   MeasureBacksightSets(2);
-  GetGlobals().m_backsightSets.setupId = CDbId{999999};
+  job.GetCurrentSetup().GetBacksightSets().setupId = CDbId{999999};
   surveyor.ExpectMessage(kSetupChanged);
   surveyor.Expect(kSolutionDialog, [&] {
     // With the sets gone there are none to pair with.

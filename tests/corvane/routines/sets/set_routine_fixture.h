@@ -3,6 +3,7 @@
 #include "corvane/routines/routine_fixture.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 
 namespace corvane {
 
@@ -17,7 +18,7 @@ class SetRoutineFixture : public RoutineFixture {
   }
 
   void MeasureBacksightSets(int count) {
-    BacksightSets& sets = GetGlobals().m_backsightSets;
+    BacksightSets& sets = job.GetCurrentSetup().GetBacksightSets();
     sets.setupId = job.GetCurrentSetup().GetStationSetupRecordId();
     for (int set = 0; set < count; ++set) sets.sets.push_back(job.MeasureSet(job.Sight({5000, 5100, 100})));
   }

@@ -4,11 +4,15 @@
 
 #include <cmath>
 
+#include "corvane/setup/results/ground_values.h"
 #include "corvane/setup/results/result_lines.h"
 #include "framework/angles.h"
 
 namespace corvane {
 namespace {
+
+/// What result lines show of ground values while no job is open.
+const GroundValues kNoJob{};
 
 constexpr double kSecond = 4.84813681109536e-6;
 
@@ -138,7 +142,7 @@ class SolarResultsTest : public testing::Test {
   }
 
   SolarObservation observation;
-  ResultLines lines;
+  ResultLines lines{kNoJob};
 };
 
 TEST_F(SolarResultsTest, ShotsAcrossNorthAverageToNorth) {

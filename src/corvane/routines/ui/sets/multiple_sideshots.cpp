@@ -126,7 +126,7 @@ bool CMultipleSideshots::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void CMultipleSideshots::Refresh() {
-  const BacksightSets& remembered = GetGlobals().m_backsightSets;
+  const BacksightSets& remembered = Setup().GetBacksightSets();
   m_backsightSetupId = remembered.setupId;
   m_backsightSets = remembered.sets;
   m_ready = CheckBacksightSets();

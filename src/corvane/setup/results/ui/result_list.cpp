@@ -6,6 +6,8 @@
 #include <QScrollBar>
 
 #include "corvane/document/job_document.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/results/ground_values.h"
 #include "framework/files/path_names.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -52,9 +54,47 @@ std::optional<ExportMode> AskExportMode(const QString& path) {
   return answer == DialogResult::No ? std::optional(ExportMode::Replace) : std::nullopt;
 }
 
+/// The ground values of the open job's setup; the base's answers while there is no document.
+class OpenJobGroundValues final : public GroundValues {
+ public:
+  [[nodiscard]] ScaleMode GetScaleMode() const override { return Values().GetScaleMode(); }
+  [[nodiscard]] std::optional<double> GridToGroundDistance(double distance, const CLocation& start,
+                                                           double heightDifference) const override {
+    return Values().GridToGroundDistance(distance, start, heightDifference);
+  }
+  [[nodiscard]] bool UsesGroundCoordinates() const override { return Values().UsesGroundCoordinates(); }
+  [[nodiscard]] std::optional<CLocation> GridToGround(const CLocation& grid) const override {
+    return Values().GridToGround(grid);
+  }
+  [[nodiscard]] std::optional<components::Inverse3D> Inverse(const CPointRecord& from,
+                                                             const CPointRecord& to) const override {
+    return Values().Inverse(from, to);
+  }
+  [[nodiscard]] std::optional<CLocation> GeodeticToGrid(const rtk::LatLngHt& position) const override {
+    return Values().GeodeticToGrid(position);
+  }
+  [[nodiscard]] std::optional<QString> GetCoordinateKindPrefix() const override {
+    return Values().GetCoordinateKindPrefix();
+  }
+  [[nodiscard]] bool HasGnssBasePoint() const override { return Values().HasGnssBasePoint(); }
+
+ private:
+  [[nodiscard]] const GroundValues& Values() const {
+    const CCorvaneDoc* document = GetJobDocument();
+    return document ? document->GetCurrentSetup().GetGroundValues() : m_none;
+  }
+
+  GroundValues m_none;
+};
+
 }  // namespace
 
-CResultListControl::CResultListControl() {
+const GroundValues& GroundValuesOfTheOpenJob() {
+  static const OpenJobGroundValues values;
+  return values;
+}
+
+CResultListControl::CResultListControl() : ResultLines(GroundValuesOfTheOpenJob()) {
   OnClick(kExport, [this] { OnExportToText(); });
   OnClick(kClear, [this] { DeleteAllLines(); });
 }

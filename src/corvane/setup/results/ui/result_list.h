@@ -8,6 +8,9 @@
 
 namespace corvane {
 
+/// The ground values of whichever job is open, for a screen that was handed no job; a document's setup has its own.
+[[nodiscard]] const GroundValues& GroundValuesOfTheOpenJob();
+
 /// The list in which every routine shows its results; the adders are those of ResultLines. Its columns grow with its
 /// lines. Set the options before `DDX_ResultList` binds it to a <list>.
 class CResultListControl : public CEasyListCtrl, public ResultLines {

@@ -18,6 +18,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "corvane/setup/results/result_lines.h"
+#include "corvane/setup/results/ui/result_list.h"
 #include "corvane/stakeout/ui/surface/surface_drawing.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/stakeout/ui/wizard/stake_store.h"
@@ -320,7 +321,7 @@ void CStakeDTMCLGpsDlg::StoreBuilder(CNewGpsStakeoutPoint& point) {
   if (GetSettings().m_descriptions.addNewDescription) {
     GetJobDocument()->GetDescriptionDatabase().AddDescription(point.m_description);
   }
-  ResultLines results;
+  ResultLines results(GroundValuesOfTheOpenJob());
   results.SetRecordPastResults(true);
   results.AddCoordinatesLines({}, point.m_location);
   m_wizard.m_storedNames += point.m_name;

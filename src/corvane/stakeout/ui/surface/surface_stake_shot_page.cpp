@@ -23,6 +23,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/result_lines.h"
+#include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/surface/surface_drawing.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
@@ -529,7 +530,7 @@ void CStakeDTMCLShotDlg::OnStore() {
 }
 
 void CStakeDTMCLShotDlg::ReportStoredPoint(const CLocation& location) {
-  ResultLines results;
+  ResultLines results(GroundValuesOfTheOpenJob());
   results.SetRecordPastResults(true);
   results.AddCoordinatesLines({}, location);
   results.AddAngleLine(GetSettings().m_surveying.trueAz ? kAzimuthLabel : kHorizontalAngleLabel,
