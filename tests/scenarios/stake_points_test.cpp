@@ -2,8 +2,8 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "jobfile/records/stakeout_records.h"
 #include "platform/ui/theme.h"
 #include "support/program/job_builder.h"
@@ -152,7 +152,7 @@ TEST_F(StakeDay, ARodIsStakedAgainstALineFromTheStationThroughAMeasuredPoint) {
   });
   program.RunCommand(kSideshot);
   GetSettings().m_surveying.promptDesc = false;
-  GetGlobals().m_stakeLine.kind = 1;
+  StakeMemoryOfTheRun().stakeLine.kind = 1;
 
   // The line runs north from the station through 20; the rod 30 m out at 2 degrees right of it stands
   // 30 sin 2 = 1.047 right of the line at station 30 cos 2 = 29.982.

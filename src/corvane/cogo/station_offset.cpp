@@ -23,10 +23,10 @@ std::optional<PointAlongLine> LocateOnLine(const CLocation& point, const CPolyRe
 }
 
 void ReportStationOffset(ResultLines& lines, const CLocation& point, const PointAlongLine& located,
-                         bool withEquations) {
+                         const RoadInForce* road) {
   const Projection& projection = located.projection;
-  withEquations ? lines.AddStationWithZoneLine(kStation, projection.station)
-                : lines.AddStationLine(kStation, projection.station);
+  road ? lines.AddStationWithZoneLine(kStation, projection.station, road)
+       : lines.AddStationLine(kStation, projection.station);
   lines.AddSignedDistanceWithGroundLines(kOffset, projection.offset, point);
   if (IsSet(located.lineElevation)) {
     lines.AddBlankLine();

@@ -5,7 +5,7 @@
 #include "corvane/format/feet_inches.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/unit_names.h"
-#include "corvane/settings/globals.h"
+#include "corvane/jobdata/road_in_force.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/instruments.h"
 #include "jobfile/records/road_records.h"
@@ -216,8 +216,7 @@ QString FormatStation(double metres, TextForm form) {
   return ApplyRegionalForm(InsertStationPlus(number, style == StationStyle::Hundreds ? 2 : 3), form);
 }
 
-QString FormatStationWithZone(double metres, TextForm form) {
-  const RoadInForce* road = GetGlobals().GetRoadInForce();
+QString FormatStationWithZone(const RoadInForce* road, double metres, TextForm form) {
   const CSurveyFileRecordLnxRoad* data = road ? road->GetLnxRecord() : nullptr;
   if (!data || data->m_stationEquations.empty() || ShowsAsUnset(metres)) return FormatStation(metres, form);
   const DisplayStation shown = ToDisplayStation(data->m_stationEquations, metres);

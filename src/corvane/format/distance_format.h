@@ -6,6 +6,8 @@
 
 namespace corvane {
 
+class RoadInForce;
+
 /// What follows, or replaces, the number of a distance.
 enum class UnitText {
   JobUnit = 0,
@@ -57,7 +59,7 @@ enum class UnitText {
 [[nodiscard]] QString FormatVolumeCubicYards(double cubicMetres, TextForm form = {});
 
 [[nodiscard]] QString FormatStation(double metres, TextForm form = {});
-/// A continuous station as the current road shows it: "12+34.567:2" behind a station equation.
-[[nodiscard]] QString FormatStationWithZone(double metres, TextForm form = {});
+/// A continuous station as the road shows it: "12+34.567:2" behind a station equation; a plain station without a road.
+[[nodiscard]] QString FormatStationWithZone(const RoadInForce* road, double metres, TextForm form = {});
 
 }  // namespace corvane

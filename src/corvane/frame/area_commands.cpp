@@ -35,6 +35,7 @@
 #include "corvane/setup/ui/setup_commands.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/wizard/design_points.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "corvane/surfaces/job_surfaces.h"
 #include "corvane/surfaces/remembered_surface_scan.h"
 #include "corvane/surfaces/ui/surface_commands.h"
@@ -61,6 +62,7 @@ void RegisterAreaCompanions() {
   RememberSetupChoices();
   RememberRoutineValues();
   RememberLevellingValues();
+  RememberStakingValues();
   RegisterExchangeFileReaders();
 }
 

@@ -7,7 +7,6 @@
 #include "corvane/jobdata/quick_access_map.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
-#include "corvane/settings/globals.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
 
@@ -42,16 +41,9 @@ CJobFileDoc::CJobFileDoc()
 
 CJobFileDoc::~CJobFileDoc() {
   // The records go first, while all that they may refer to is still there.
-  ForgetCurrentRoad();
   m_records->RemoveAllRecords();
   if (g_document == this) g_document = nullptr;
   if (GetJobContext() == this) SetJobContext(nullptr);
-}
-
-void CJobFileDoc::ForgetCurrentRoad() {
-  // The program remembers the road by its address, which a road of the next job may come to have.
-  const RoadInForce* current = GetGlobals().GetRoadInForce();
-  if (current && m_records->ContainsRecord(&current->AsJobRecord())) GetGlobals().SetCurrentRoad(nullptr);
 }
 
 bool CJobFileDoc::OnNewDocument() {
@@ -60,7 +52,6 @@ bool CJobFileDoc::OnNewDocument() {
 }
 
 void CJobFileDoc::DeleteContents() {
-  ForgetCurrentRoad();
   m_records->RemoveAllRecords();
   m_mapping->Build();
   m_descriptions->Clear();

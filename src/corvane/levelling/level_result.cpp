@@ -14,6 +14,7 @@
 #include "corvane/setup/level_run.h"
 #include "corvane/setup/reading_reduction.h"
 #include "corvane/setup/reading_set.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "platform/text/format.h"
 
@@ -366,7 +367,7 @@ bool LevelResult::StoreTurningPointObservation(CDbId& backsightId, CDbId& foresi
 
 void LevelResult::RememberStakedPoint(const QString& name) {
   GetGlobals().m_currentPointName = name;
-  GetGlobals().m_lastStakedPointName = name;
+  StakeMemoryOfTheRun().lastStakedPointName = name;
 }
 
 bool LevelResult::AddRawReading(LevelSight sight, const LEV_Residual_Raw_Observation_Node& reading,

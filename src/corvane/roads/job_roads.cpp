@@ -11,7 +11,6 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/roads/legacy_road_files.h"
 #include "corvane/roads/road_record.h"
-#include "corvane/settings/globals.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
@@ -136,7 +135,7 @@ bool JobRoads::Delete(CRoadRecord*& road) {
     // purge mark; while the record is still there, the road stays with it.
     if (!m_job.PurgeRecord(record) && m_job.FindRecord(id)) return false;
   }
-  if (GetGlobals().GetCurrentRoad() == road) GetGlobals().SetCurrentRoad(nullptr);
+  if (m_currentRoad == road) m_currentRoad = nullptr;
   CRecordDatabase& database = m_job.GetRecordDatabase();
   // In memory only; a road whose alignment was drawn from the job's own record has no borrowed one to find.
   std::ignore = database.DeleteRecordAt(database.FindRecord(&road->GetAlignment()));
@@ -171,6 +170,24 @@ bool JobRoads::Holds(const CRoadRecord* road) const {
   return road && m_job.GetRecordDatabase().ContainsRecord(road);
 }
 
+CRoadRecord* JobRoads::CurrentRoad() const {
+  // Looked for by its address only, as a road that left the job by another way is gone.
+  const std::vector<CRoadRecord*> roads = Roads();
+  const auto found = std::ranges::find(roads, m_currentRoad);
+  return found == roads.end() ? nullptr : *found;
+}
+
+void JobRoads::SetCurrentRoad(const CRoadRecord* road) {
+  m_currentRoad = road;
+  const CSurveyFileRecordLnxRoad* data = road ? road->GetLnxRecord() : nullptr;
+  if (!data) return;
+  const bool onRoad =
+      IsSet(m_roadStation) && m_roadStation >= data->m_HAL_StartStation && m_roadStation <= data->m_HAL_EndStation;
+  if (onRoad) return;
+  m_roadStation = data->m_HAL_StartStation;
+  m_roadInterval = data->m_StationInterval;
+}
+
 void JobRoads::RecordsRecalculated(const RecordPosition& start, bool /*isWholeJob*/) {
   const std::vector<CRoadRecord*> roads = Roads();
   ForEachLiveRecordFrom<CSurveyFileRecordLnxRoad>(
@@ -202,6 +219,11 @@ JobRoads& GetJobRoads(const CCorvaneDoc& job) {
   JobRoads* roads = job.FindCompanion<JobRoads>();
   assert(roads && "the roads register their companion with their commands");
   return *roads;
+}
+
+CRoadRecord* CurrentRoadOf(const CCorvaneDoc* job) {
+  const JobRoads* roads = job ? job->FindCompanion<JobRoads>() : nullptr;
+  return roads ? roads->CurrentRoad() : nullptr;
 }
 
 }  // namespace corvane

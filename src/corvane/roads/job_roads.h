@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "corvane/document/job_companion.h"
+#include "platform/unset.h"
 
 namespace jobfile {
 struct CSurveyFileRecordLnxRoad;
@@ -50,15 +51,35 @@ class JobRoads final : public JobCompanion {
   [[nodiscard]] CRoadRecord* FindOfAlignment(const CPolyRecord& alignment) const;
   [[nodiscard]] bool Holds(const CRoadRecord* road) const;
 
+  /// The road that stakeout and the road routines work on, not owned: its station equations decide how stations are
+  /// shown and typed. Null when there is none, or when the job no longer holds it; it is forgotten as the job closes.
+  [[nodiscard]] CRoadRecord* CurrentRoad() const;
+  /// A road whose stations do not take in the remembered road station brings its own start station and interval.
+  void SetCurrentRoad(const CRoadRecord* road);
+  /// The station and station interval that the road screens start from, in metres; kept from one job to the next.
+  [[nodiscard]] double RoadStation() const { return m_roadStation; }
+  [[nodiscard]] double RoadInterval() const { return m_roadInterval; }
+  void RememberRoadStation(double station, double interval) {
+    m_roadStation = station;
+    m_roadInterval = interval;
+  }
+
   void RecordsRecalculated(const RecordPosition& start, bool isWholeJob) override;
   /// The road files and their templates go along into the new folder, and the roads are read from there.
   void JobSavedAs(const QString& oldFolder, const QString& newFolder) override;
+  /// The program remembers the road by its address, which a road of the next job may come to have.
+  void JobClosing() override { m_currentRoad = nullptr; }
 
  private:
   CCorvaneDoc& m_job;
+  const CRoadRecord* m_currentRoad = nullptr;
+  double m_roadStation = kUnset;
+  double m_roadInterval = kUnset;
 };
 
 /// The job's roads. Their companion must be registered.
 [[nodiscard]] JobRoads& GetJobRoads(const CCorvaneDoc& job);
+/// The job's current road; null without a job, without roads or without a current one.
+[[nodiscard]] CRoadRecord* CurrentRoadOf(const CCorvaneDoc* job);
 
 }  // namespace corvane

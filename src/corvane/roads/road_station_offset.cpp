@@ -313,7 +313,7 @@ bool ComputeStationOffset(CRoadRecord& road, const CLocation& measured, double o
   result.station = projection->station;
   result.offset = projection->offset;
   result.texts.alignmentElement = projection->segment ? projection->segment->GetTypeName() : Text(kBeyondEnds);
-  result.texts.station = FormatStationWithZone(result.station);
+  result.texts.station = FormatStationWithZone(&road, result.station);
   if (!result.beyondEnds) ComputeCrossSection(road, measured, onLine, result);
   ShowSide(projection->offset, onLine, flavour, result);
   return true;

@@ -11,7 +11,6 @@
 #include "corvane/settings/settings.h"
 #include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
-#include "jobfile/records/road_records.h"
 
 namespace corvane {
 namespace {
@@ -56,7 +55,6 @@ void CGlobals::ResetForNewJob() {
 
   m_lastShotStation.clear();
   m_featureCodeInfos.clear();
-  m_lastPointListName.clear();
 
   ForgetRememberedJobValues();
   Load();
@@ -106,29 +104,6 @@ void CGlobals::RememberLayer(LayerUse use, const CDbId& layer) {
   if (!job || !prompted) return;
 
   if (const CLayerRecord* record = job->GetLayerDatabase().FindLayerById(layer)) m_layers.*name = record->GetName();
-}
-
-void CGlobals::SetRoadInForce(const CRoadRecord* road, const RoadInForce* asked) {
-  m_currentRoad = road;
-  m_roadInForce = asked;
-  const CSurveyFileRecordLnxRoad* data = asked ? asked->GetLnxRecord() : nullptr;
-  if (!data) return;
-  const bool onRoad =
-      IsSet(m_roadStation) && m_roadStation >= data->m_HAL_StartStation && m_roadStation <= data->m_HAL_EndStation;
-  if (onRoad) return;
-  m_roadStation = data->m_HAL_StartStation;
-  m_roadInterval = data->m_StationInterval;
-}
-
-CRoadRecord* CGlobals::GetValidatedRecord() const {
-  const CJobFileDoc* job = GetJobDocumentSettings();
-  if (!job || !m_roadInForce) return nullptr;
-  const CRecord* road = &m_roadInForce->AsJobRecord();
-  for (const CRecord* record : job->GetRecordDatabase().Records(RecordKind::Road)) {
-    // The job holds the road as a record that it may change.
-    if (record == road) return const_cast<CRoadRecord*>(m_currentRoad);
-  }
-  return nullptr;
 }
 
 CGlobals& GetGlobals() {

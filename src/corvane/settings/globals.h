@@ -1,18 +1,11 @@
 #pragma once
 
-#include <cstddef>
-#include <memory>
-
 #include "corvane/jobdata/feature_code_info.h"
-#include "corvane/jobdata/road_in_force.h"
 #include "corvane/settings/globals_groups.h"
 #include "instruments/shot_data.h"
 #include "jobfile/db_id.h"
 
 namespace corvane {
-
-class CPolyRecord;
-class CRoadRecord;
 
 /// The kinds of new record that each remember their layer.
 enum class LayerUse { GnssData, GnssStakeout, GnssAutonomous, Survey, Cogo, Lines };
@@ -48,54 +41,21 @@ class CGlobals {
   void UpdateFeatureCodeInfo(const CFeatureCodeInfoItem& info);
   void UpdateFeatureCodeInfos(const KdlFeatureCodeInfoList& infos);
 
-  /// The road that stakeout and the road routines work on, not owned; its station equations decide how stations are
-  /// shown and typed. Whoever sets it clears it before the road goes. A road whose stations do not take in the
-  /// remembered road station brings its own start station and station interval.
-  /// The road is the roads area's record, which the job knows as a road in force.
-  template <class Road>
-  void SetCurrentRoad(const Road* road) {
-    SetRoadInForce(road, road);
-  }
-  void SetCurrentRoad(std::nullptr_t) { SetRoadInForce(nullptr, nullptr); }
-  [[nodiscard]] const CRoadRecord* GetCurrentRoad() const { return m_currentRoad; }
-  /// The current road as the job knows it; null when there is none.
-  [[nodiscard]] const RoadInForce* GetRoadInForce() const { return m_roadInForce; }
-  /// The current road while the open job still holds it; null otherwise.
-  [[nodiscard]] CRoadRecord* GetValidatedRecord() const;
-  /// The station and station interval of the current road, in metres, for the road screens to start from.
-  double m_roadStation = kUnset;
-  double m_roadInterval = kUnset;
-  RoadStakeValues m_roadStake;
-  OffsetStakeValues m_offsetStake;
-
   CodeValues m_codes;
   BluetoothValues m_bluetooth;
   LayerNames m_layers;
   HousekeepingValues m_housekeeping;
-  StakingValues m_staking;
   ScreenValues m_screens;
 
   // For this run only.
-  QString m_currentPointName;  ///< Offered for the next stored point, or the first free name after it.
-  QString m_lastStakedPointName;
-  QString m_nextStakePointName;  ///< The point that staking, or the search for the next point, goes to next.
-  QString m_lastGnssPointName;   ///< From which GNSS screens number on.
+  QString m_currentPointName;   ///< Offered for the next stored point, or the first free name after it.
+  QString m_lastGnssPointName;  ///< From which GNSS screens number on.
   QString m_lastDescription;
-  StationSteppingValues m_stationStepping;
-  QString m_lastPointListName;    ///< Emptied for each job.
-  QString m_lastStakeTargetName;  ///< The point that a stake routine stakes now.
-  StakeLineValues m_stakeLine;
-  /// The line staked last, sharing its data; null before one.
-  std::shared_ptr<CPolyRecord> m_lastLine;
   KdlFeatureCodeInfoList m_featureCodeInfos;  ///< Emptied for each job, whose records its entries name.
 
  private:
   CShotData m_lastShot;
   QString m_lastShotStation;
-  void SetRoadInForce(const CRoadRecord* road, const RoadInForce* asked);
-
-  const CRoadRecord* m_currentRoad = nullptr;
-  const RoadInForce* m_roadInForce = nullptr;  ///< The same road.
 };
 
 [[nodiscard]] CGlobals& GetGlobals();

@@ -42,26 +42,6 @@ void Exchange(const ProfileSection& section, HousekeepingValues& values) {
   section.Exchange("bCreateSnapshot", values.createSnapshot);
 }
 
-void Exchange(const ProfileSection& section, StakingValues& values) {
-  section.Exchange("bInterpBetwnTmplteByXSlpeNotElv", values.interpolateByCrossSlope);
-  section.Exchange("bStakeUseCurbDitch", values.useCurbDitch);
-  section.Exchange("dStakeCurbHeight", values.curbHeight);
-  section.Exchange("dStakeCurbOffset", values.curbOffset);
-  section.Exchange("dStakeLeftSlope", values.leftSlope);
-  section.Exchange("dStakeLeftWidth", values.leftWidth);
-  section.Exchange("dStakeRightSlope", values.rightSlope);
-  section.Exchange("dStakeRightWidth", values.rightWidth);
-  section.Exchange("dStakeCPOffset", values.catchPointOffset);
-  section.Exchange("dSlopeCut", values.cutSlope);
-  section.Exchange("dSlopeFill", values.fillSlope);
-  section.Exchange("bStakeCoarseMode", values.coarseMode);
-  section.Exchange("bStakeShowResults", values.showResults);
-  section.Exchange("bStakeoutAutoAdvance", values.autoAdvance);
-  section.Exchange("StakeoutAutoAdvancePattern", values.autoAdvancePattern);
-  section.Exchange("StakeMapModeGnss", values.gnssMapMode);
-  section.Exchange("StakeMapMode", values.mapMode);
-}
-
 void Exchange(const ProfileSection& section, ScreenValues& values) {
   section.Exchange("SelectByDistanceInitValueInMeter", values.selectDistanceMetres);
   section.Exchange("SelectByDistanceInitValueInFeet", values.selectDistanceFeet);
@@ -75,7 +55,7 @@ void CGlobals::LoadSave(bool save) {
   const ProfileSection section = profile.Section(kGlobalsSection);
   const auto exchange = [&section](auto&... groups) { (Exchange(section, groups), ...); };
 
-  exchange(m_codes, m_bluetooth, m_layers, m_housekeeping, m_staking, m_screens);
+  exchange(m_codes, m_bluetooth, m_layers, m_housekeeping, m_screens);
   ExchangeRememberedValues(section);
   if (save) return;
 

@@ -3,9 +3,9 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/polylines/poly_record.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -55,8 +55,8 @@ class StoreOffsetPoints : public testing::Test {
     EXPECT_EQ(kerb.BuildFromText("A,B"), PointListResult::Built);
     kerb.SetName("Kerb");
     EXPECT_TRUE(job.SavePolyline(kerb));
-    GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(kerb);
-    GetGlobals().m_staking.useCurbDitch = 0;
+    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);
+    RememberedStakingValues().useCurbDitch = 0;
     GetSettings().m_general.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;

@@ -5,8 +5,8 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/map/ui/map_ctrl.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "geodesy/positions.h"
@@ -63,8 +63,6 @@ class WhereIsNextPoint : public testing::Test {
       ASSERT_TRUE(CNewKeyinPoint(name, {}, location).Store());
     }
     ASSERT_TRUE(CNewKeyinPoint("Far", {}, {ToRadians(50), ToRadians(10), 300}, CoordinateKind::Geodetic).Store());
-    GetGlobals().m_lastStakedPointName.clear();
-    GetGlobals().m_nextStakePointName.clear();
   }
 
   /// Runs the command with the script on its first page, which must close the wizard.
@@ -104,8 +102,8 @@ TEST_F(WhereIsNextPoint, ShowsTheHourDistanceAndDirectionOfTheNextPoint) {
     program.Finish();
   });
   EXPECT_FALSE(program.IsOpen(kSolvedPage));
-  EXPECT_EQ(GetGlobals().m_lastStakedPointName, "1");
-  EXPECT_EQ(GetGlobals().m_nextStakePointName, "3");
+  EXPECT_EQ(StakeMemoryOfTheRun().lastStakedPointName, "1");
+  EXPECT_EQ(StakeMemoryOfTheRun().nextStakePointName, "3");
   GetSettings().m_units.direction = DirectionStyle::Azimuth;
 
   // The next run starts from the pair that was found, facing the same reference.
@@ -144,7 +142,7 @@ TEST_F(WhereIsNextPoint, RefusesPointsWithoutAPlaceAndPointsInOnePlace) {
     }
     program.Cancel();
   });
-  EXPECT_TRUE(GetGlobals().m_nextStakePointName.isEmpty()) << "nothing is remembered from a refused pair";
+  EXPECT_TRUE(StakeMemoryOfTheRun().nextStakePointName.isEmpty()) << "nothing is remembered from a refused pair";
 
   // A direction typed in is faced as it is, here grid north.
   Open([&] {

@@ -6,7 +6,6 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
-#include "corvane/settings/globals.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -23,10 +22,7 @@ struct ResultScreens : JobScreens {
 class JobRoads : public testing::Test {
  protected:
   JobRoads() { job.SetScreens(&screens); }
-  ~JobRoads() override {
-    GetGlobals().SetCurrentRoad(nullptr);
-    job.SetScreens(nullptr);
-  }
+  ~JobRoads() override { job.SetScreens(nullptr); }
 
   bool Store(CSurveyFileRecordLnxRoad record, bool showMessages = true) {
     return GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(std::move(record)), showMessages);
@@ -100,8 +96,8 @@ TEST_F(JobRoads, DeletingARoadTakesItsRecordAndCentreLineAndForgetsItAsTheCurren
   ASSERT_TRUE(Store(sample::StraightRoad("A")));
   ASSERT_TRUE(Store(sample::StraightRoad("B")));
   CRoadRecord* road = GetJobRoads(job).FindNamed("A");
-  GetGlobals().SetCurrentRoad(road);
-  EXPECT_EQ(GetGlobals().GetValidatedRecord(), road);
+  GetJobRoads(job).SetCurrentRoad(road);
+  EXPECT_EQ(GetJobRoads(job).CurrentRoad(), road);
   const CPolyRecord* centreLine = &road->GetAlignment();
 
   ASSERT_TRUE(GetJobRoads(job).Delete(road));
@@ -109,7 +105,7 @@ TEST_F(JobRoads, DeletingARoadTakesItsRecordAndCentreLineAndForgetsItAsTheCurren
   // The centre line went with its road, so it is looked for by its address only.
   EXPECT_TRUE(std::ranges::none_of(job.GetRecordDatabase().Records(RecordKind::Polyline),
                                    [&](const CRecord* record) { return record == centreLine; }));
-  EXPECT_EQ(GetGlobals().GetValidatedRecord(), nullptr);
+  EXPECT_EQ(GetJobRoads(job).CurrentRoad(), nullptr);
   EXPECT_EQ(GetJobRoads(job).Roads().size(), 1u);
   EXPECT_FALSE(GetJobRoads(job).Delete(road));
 
@@ -120,17 +116,17 @@ TEST_F(JobRoads, DeletingARoadTakesItsRecordAndCentreLineAndForgetsItAsTheCurren
 
 TEST_F(JobRoads, TheCurrentRoadBringsItsStartAndIntervalAndIsForgottenWithTheJob) {
   ASSERT_TRUE(Store(sample::StraightRoad("A")));
-  GetGlobals().m_roadStation = 500;
-  GetGlobals().SetCurrentRoad(GetJobRoads(job).Roads().front());
-  EXPECT_EQ(GetGlobals().m_roadStation, 0);
-  EXPECT_EQ(GetGlobals().m_roadInterval, 25);
-  GetGlobals().m_roadStation = 120;
-  GetGlobals().SetCurrentRoad(GetJobRoads(job).Roads().front());
-  EXPECT_EQ(GetGlobals().m_roadStation, 120);
+  GetJobRoads(job).RememberRoadStation(500, kUnset);
+  GetJobRoads(job).SetCurrentRoad(GetJobRoads(job).Roads().front());
+  EXPECT_EQ(GetJobRoads(job).RoadStation(), 0);
+  EXPECT_EQ(GetJobRoads(job).RoadInterval(), 25);
+  GetJobRoads(job).RememberRoadStation(120, 25);
+  GetJobRoads(job).SetCurrentRoad(GetJobRoads(job).Roads().front());
+  EXPECT_EQ(GetJobRoads(job).RoadStation(), 120);
 
   job.Reopen();
   // The road object of the closed job is gone; the one built anew is another.
-  EXPECT_EQ(GetGlobals().GetValidatedRecord(), nullptr);
+  EXPECT_EQ(GetJobRoads(job).CurrentRoad(), nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "corvane/format/distance_format.h"
 #include "corvane/roads/road_record.h"
-#include "corvane/settings/globals.h"
 #include "jobfile/records/road_records.h"
 #include "support/test_kit.h"
 
@@ -229,12 +228,10 @@ TEST(StationEquations, IntervalStationsFollowTheDisplayedStations) {
                              "620 1100:2 XS",       "720 1200:2 XS", "800 1280:2 RE,VPI"};
   EXPECT_EQ(listed, expected);
 
-  // Stations show with their zone while the road is the current one.
-  GetGlobals().SetCurrentRoad(&road);
-  EXPECT_EQ(FormatStationWithZone(620), FormatStation(1100) + ":2");
-  EXPECT_EQ(FormatStationWithZone(400), FormatStation(400) + ":1");
-  GetGlobals().SetCurrentRoad(nullptr);
-  EXPECT_EQ(FormatStationWithZone(620), FormatStation(620));
+  // Stations show with their zone on the road, and plain without one.
+  EXPECT_EQ(FormatStationWithZone(&road, 620), FormatStation(1100) + ":2");
+  EXPECT_EQ(FormatStationWithZone(&road, 400), FormatStation(400) + ":1");
+  EXPECT_EQ(FormatStationWithZone(nullptr, 620), FormatStation(620));
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/roads/ui/road_commands.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/gnss/gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
 
@@ -61,7 +60,6 @@ class GnssRoadStationOffset : public GnssStaking {
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;
   }
-  ~GnssRoadStationOffset() override { GetGlobals().SetCurrentRoad(nullptr); }
 };
 
 TEST_F(GnssRoadStationOffset, TheRoversStationAndOffsetAgainstTheRoadAreShownAndStoredAsALineStake) {
@@ -91,7 +89,6 @@ TEST_F(GnssRoadStationOffset, TheRoversStationAndOffsetAgainstTheRoadAreShownAnd
 class GnssRoadStationOffsetFromTheTile : public GnssStaking {
  protected:
   GnssRoadStationOffsetFromTheTile() { RegisterRoadCommands(commands); }
-  ~GnssRoadStationOffsetFromTheTile() override { GetGlobals().SetCurrentRoad(nullptr); }
 
   /// The sample road, due north, with the rover at `station` and `offset` (right positive) half a metre above it.
   CSurveyFileRecordLnxRoad RoadBesideTheRover(double station, double offset) const {

@@ -8,9 +8,9 @@
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/roads/ui/road_commands.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/stake_wizard_fixture.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/wizard.h"
 #include "jobfile/records/stakeout_records.h"
@@ -66,7 +66,6 @@ class RoadStationOffset : public StakeWizardTest {
     EXPECT_TRUE(
         GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Other")), true));
   }
-  ~RoadStationOffset() override { GetGlobals().SetCurrentRoad(nullptr); }
 
   [[nodiscard]] std::vector<CSurveyFileRecordStakeoutLine*> LineStakes() const {
     return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
@@ -120,7 +119,7 @@ TEST_F(RoadStationOffset, APointMeasuredBesideTheRoadGetsItsStationAndOffsetAndI
   EXPECT_NEAR(stakes.front()->m_DesignOffset, 2, 1e-3);
   EXPECT_EQ(stakes.front()->m_DesignLineId, GetJobRoads(job).FindNamed("Main")->GetRecordDbId());
   EXPECT_THAT(job.Notes(), testing::Contains(Text(3480)));
-  EXPECT_EQ(GetGlobals().GetValidatedRecord(), GetJobRoads(job).FindNamed("Main"));
+  EXPECT_EQ(GetJobRoads(job).CurrentRoad(), GetJobRoads(job).FindNamed("Main"));
 }
 
 TEST_F(RoadStationOffset, AStakeThatTheJobCannotTakeIsSaidSo) {
@@ -159,7 +158,7 @@ TEST_F(RoadStationOffset, ShowStationAndOffsetMeasuresAgainstALineAndStoresTheSt
   ASSERT_EQ(fence.BuildFromText("A,B"), PointListResult::Built);
   fence.SetName("Fence");
   ASSERT_TRUE(job.SavePolyline(fence));
-  GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(fence);
+  StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(fence);
 
   RunFromTheTile(kShowStationOffset, kLinePage, [&] {
     ASSERT_TRUE(surveyor.IsOpen(kLinePage));
@@ -183,7 +182,6 @@ TEST_F(RoadStationOffset, ShowStationAndOffsetMeasuresAgainstALineAndStoresTheSt
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes.front()->m_DesignStation, 1030, 1e-3);
   EXPECT_NEAR(stakes.front()->m_DesignOffset, -1.5, 1e-3);
-  GetGlobals().m_lastLine.reset();
 }
 
 TEST_F(RoadStationOffset, ALineTypedAsPointsStartsAtStationZeroAndAnArcGivesItsStationAndOffset) {
@@ -194,8 +192,6 @@ TEST_F(RoadStationOffset, ALineTypedAsPointsStartsAtStationZeroAndAnArcGivesItsS
   // An arc of radius 100 turning right from P to Q, 100 apart: its centre lies 86.603 east of the chord's middle.
   job.AddPoint("P", {1050, 5000, 100});
   job.AddPoint("Q", {1050, 5100, 100});
-  GetGlobals().m_lastLine.reset();
-  GetGlobals().m_offsetStake.startStation = kUnset;
   RunFromTheTile(kShowStationOffset, kLinePage, [&] {
     surveyor.Expect(kPointList, [&] {
       surveyor.Type(kPointNames, "P(100,R,S)Q");

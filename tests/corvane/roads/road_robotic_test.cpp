@@ -7,9 +7,9 @@
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/roads/ui/road_commands.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/robotic_stake_fixture.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/ui/wizard.h"
 #include "instruments/messages.h"
 #include "jobfile/records/stakeout_records.h"
@@ -52,11 +52,6 @@ class RoadRobotic : public RoboticStakeTest {
     GetSettings().m_stake.promptStillPicture = false;
     EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
   }
-  ~RoadRobotic() override {
-    GetSettings().m_stake.manualUpdating = false;
-    GetGlobals().SetCurrentRoad(nullptr);
-    GetGlobals().m_lastLine.reset();
-  }
 
   [[nodiscard]] std::vector<CSurveyFileRecordStakeoutLine*> LineStakes() const {
     return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
@@ -70,7 +65,7 @@ class RoadRobotic : public RoboticStakeTest {
     ASSERT_EQ(fence.BuildFromText("A,B"), PointListResult::Built);
     fence.SetName("Fence");
     ASSERT_TRUE(job.SavePolyline(fence));
-    GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(fence);
+    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(fence);
   }
 
   /// Long enough for a few ticks of the tracking.

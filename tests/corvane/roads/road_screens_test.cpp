@@ -14,7 +14,6 @@
 #include "corvane/roads/road_xml_files.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/roads/ui/road_commands.h"
-#include "corvane/settings/globals.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -96,10 +95,7 @@ CSurveyFileRecordLnxRoad RampRoad() {
 class RoadScreens : public testing::Test {
  protected:
   RoadScreens() { job.SetScreens(&screens); }
-  ~RoadScreens() override {
-    GetGlobals().SetCurrentRoad(nullptr);
-    job.SetScreens(nullptr);
-  }
+  ~RoadScreens() override { job.SetScreens(nullptr); }
 
   /// A road XML file in the job's folder, written as the program exports one.
   QString WriteRoadFile(const QString& name, const CSurveyFileRecordLnxRoad& road) {
@@ -173,7 +169,7 @@ TEST_F(RoadScreens, ImportsARoadXmlFileListsItNewestFirstAndMakesTheChosenRoadCu
   ASSERT_EQ(GetJobRoads(job).Roads().size(), 2u);
   const CRoadRecord* ramp = GetJobRoads(job).FindNamed("Ramp");
   ASSERT_TRUE(ramp);
-  EXPECT_EQ(GetGlobals().GetValidatedRecord(), ramp);
+  EXPECT_EQ(GetJobRoads(job).CurrentRoad(), ramp);
   EXPECT_EQ(ramp->GetLnxRecord()->m_additionalPoints.size(), 2u);
   EXPECT_THAT(job.Notes(), Contains(HasSubstr("Ramp.lnx")));
 

@@ -9,6 +9,7 @@
 #include "corvane/roads/ui/road_commands.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/gnss/gnss_stake_fixture.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/stakeout_records.h"
 
@@ -47,12 +48,11 @@ class GnssShowStationOffset : public GnssStaking {
     EXPECT_EQ(fence.BuildFromText("A,B"), PointListResult::Built);
     fence.SetName("Fence");
     EXPECT_TRUE(job.SavePolyline(fence));
-    GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(fence);
+    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(fence);
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;
   }
-  ~GnssShowStationOffset() override { GetGlobals().m_lastLine.reset(); }
 };
 
 TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstTheLine) {

@@ -7,8 +7,8 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/frame/dialogs/where_is_next_point.h"
 #include "corvane/jobdata/point_database.h"
-#include "corvane/settings/globals.h"
 #include "corvane/setup/ui/setup_commands.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "simple_screens.h"
@@ -35,7 +35,7 @@ class SimpleStake : public SimpleScreenTest {
   SimpleStake() {
     job.AddPoint("2", {1020, 1030, 11});
     job.AddPoint("3", {990, 1025, 9});
-    GetGlobals().m_lastStakedPointName = "2";
+    StakeMemoryOfTheRun().lastStakedPointName = "2";
     RegisterSetupCommands(commands);
   }
 
@@ -71,7 +71,7 @@ TEST_F(SimpleStake, GuidesToThePointStoresItsStakeAndMovesOnToTheNext) {
     surveyor.CloseWindow();
   });
   EXPECT_EQ(job.GetPointDatabase().GetCount(), 4);
-  EXPECT_EQ(GetGlobals().m_lastStakedPointName, "3");
+  EXPECT_EQ(StakeMemoryOfTheRun().lastStakedPointName, "3");
 }
 
 TEST_F(SimpleStake, InAFeetAndInchesJobTheMoveOutIsDrawnAsFeetInchesAndAFraction) {
@@ -126,7 +126,7 @@ TEST_F(SimpleStake, ZeroingTheCircleOnThePointLastsOnlyAsLongAsTheScreen) {
 }
 
 TEST_F(SimpleStake, TheOccupiedPointGivesNoGuidance) {
-  GetGlobals().m_lastStakedPointName = "1";
+  StakeMemoryOfTheRun().lastStakedPointName = "1";
   surveyor.ExpectMessage(TextId{2222});
   Open([&] {
     EXPECT_EQ(Screen().GetGuidance().GetState(), State::NoPoint);

@@ -5,8 +5,8 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/curves/curve_figures.h"
 #include "corvane/jobdata/record_database.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/pages/curve_offset_setup.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
 
@@ -38,7 +38,6 @@ class CurveStaking : public StakeWizardTest {
  protected:
   CurveStaking() {
     job.AddPoint("PC", {1050, 1000, 10});
-    GetGlobals().m_stationStepping = {};
     GetCurveStakeHandover() = {};
   }
 

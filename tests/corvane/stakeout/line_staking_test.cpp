@@ -1,8 +1,8 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/record_database.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/pages/line_offset_setup.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
@@ -39,9 +39,6 @@ class LineStaking : public StakeWizardTest {
   LineStaking() {
     job.AddPoint("A", {1010, 1020, 10});
     job.AddPoint("B", {1010, 1120, 10});
-    GetGlobals().m_stationStepping = {};
-    GetGlobals().m_stakeLine.kind = 0;
-    GetGlobals().m_lastLine.reset();
   }
 
   /// Runs the wizard from its command under the script, which must close it.
@@ -145,7 +142,7 @@ TEST_F(LineStaking, OnALineOfTheJobTheStationMustLieOnIt) {
   CPolyRecord kerb(PolyKind::Polyline);
   ASSERT_EQ(kerb.BuildFromText("A,B"), PointListResult::Built);
   ASSERT_TRUE(job.SavePolyline(kerb));
-  GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(kerb);
+  StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);
   StakeLine([&] {
     surveyor.Next();
     surveyor.ExpectMessage(FormatResourceStringValue(kStationOutside, FormatStation(105)));

@@ -1,8 +1,8 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/jobdata/record_database.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
 #include "corvane/stakeout/ui/wizard/auto_advance_dialog.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
 
@@ -41,13 +41,8 @@ class OffsetStaking : public StakeWizardTest {
     EXPECT_EQ(kerb.BuildFromText("A,B"), PointListResult::Built);
     kerb.SetName("Kerb");
     EXPECT_TRUE(job.SavePolyline(kerb));
-    GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(kerb);
-    GetGlobals().m_offsetStake = {};
-    GetGlobals().m_roadStake = {};
-    GetGlobals().m_staking.useCurbDitch = 0;
-    GetGlobals().m_staking.autoAdvance = false;
-    GetGlobals().m_staking.autoAdvancePattern = 0;
-    GetGlobals().m_staking.showResults = false;
+    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);
+    RememberedStakingValues().showResults = false;
   }
 
   /// Runs the wizard from its command under the script, which must close it.
@@ -84,7 +79,7 @@ class OffsetStaking : public StakeWizardTest {
 };
 
 TEST_F(OffsetStaking, TheEdgesOfASectionAreStakedAlongTheLineAndTheSectionIsRemembered) {
-  GetGlobals().m_staking.showResults = true;
+  RememberedStakingValues().showResults = true;
   StakeOffsets([&] {
     GiveSection();
     surveyor.Type({kStation, kRowEdit}, "30");
@@ -115,15 +110,15 @@ TEST_F(OffsetStaking, TheEdgesOfASectionAreStakedAlongTheLineAndTheSectionIsReme
   EXPECT_NEAR(stakes[0]->m_DesignElevation, 9.93, 1e-9);
   EXPECT_TRUE(job.Notes().contains("Offset Staking"));
   EXPECT_TRUE(job.Notes().contains("Line: Kerb"));
-  EXPECT_NEAR(GetGlobals().m_staking.leftWidth, 3.5, 1e-9);
-  EXPECT_NEAR(GetGlobals().m_staking.rightSlope, -0.03, 1e-9);
-  EXPECT_EQ(GetGlobals().m_offsetStake.pointKind, static_cast<int>(OffsetPointKind::RightEdge));
+  EXPECT_NEAR(RememberedStakingValues().leftWidth, 3.5, 1e-9);
+  EXPECT_NEAR(RememberedStakingValues().rightSlope, -0.03, 1e-9);
+  EXPECT_EQ(StakeMemoryOfTheRun().offsetStake.pointKind, static_cast<int>(OffsetPointKind::RightEdge));
 }
 
 TEST_F(OffsetStaking, ALineFromTheOccupiedPointIsOnlyReadAndTheSetupStays) {
   CPolyRecord fromStation(PolyKind::Polyline);
   ASSERT_EQ(fromStation.BuildFromText("1,B"), PointListResult::Built);
-  GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(fromStation);
+  StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(fromStation);
   StakeOffsets([&] {
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kSetupPage)) << "the line is taken without a question";
@@ -165,15 +160,15 @@ TEST_F(OffsetStaking, TheAutoAdvanceSettingsRefuseAnEndBeforeTheStartAndRemember
       surveyor.Type(kEndStation, "-10");
       surveyor.ExpectMessage(kEndBeforeStart);
       surveyor.Ok();
-      EXPECT_EQ(GetGlobals().m_staking.autoAdvancePattern, 0) << "not for a range refused";
+      EXPECT_EQ(RememberedStakingValues().autoAdvancePattern, 0) << "not for a range refused";
       surveyor.Type(kEndStation, "0");
       surveyor.Ok();
     });
     surveyor.Click(kAutoAdvanceSettings);
     surveyor.Cancel();
   });
-  EXPECT_DOUBLE_EQ(GetGlobals().m_offsetStake.autoAdvanceEnd, 0) << "an end at the start is a range";
-  EXPECT_EQ(GetGlobals().m_staking.autoAdvancePattern, 2);
+  EXPECT_DOUBLE_EQ(StakeMemoryOfTheRun().offsetStake.autoAdvanceEnd, 0) << "an end at the start is a range";
+  EXPECT_EQ(RememberedStakingValues().autoAdvancePattern, 2);
 }
 
 TEST_F(OffsetStaking, AStationOffTheLineIsRefused) {

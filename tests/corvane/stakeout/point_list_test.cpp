@@ -6,6 +6,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/wizard/design_points.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "jobfile/records/stakeout_records.h"
 #include "platform/ui/theme.h"
 #include "stake_wizard_fixture.h"
@@ -90,8 +91,9 @@ TEST_F(PointList, APointIsStakedThroughTheSolutionAndStakePagesAndTheNextIsOffer
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>();
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_EQ(stakes.front()->m_DesignPointId, job.Point("20").GetMetaDataId());
-  EXPECT_EQ(GetGlobals().m_lastPointListName, "21") << "kept for the next run";
-  EXPECT_EQ(GetGlobals().m_lastStakedPointName, "2") << "numbered on from the point stored last, not from the design";
+  EXPECT_EQ(GetJobDesignPoints(job).LastPointListName(), "21") << "kept for the next run";
+  EXPECT_EQ(StakeMemoryOfTheRun().lastStakedPointName, "2")
+      << "numbered on from the point stored last, not from the design";
 }
 
 TEST_F(PointList, AStakeThatTheJobCannotTakeIsSaidSoAndTheMeasurementStaysForAnotherTry) {

@@ -1,9 +1,9 @@
 #include "corvane/map/ui/map_ctrl.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/pages/remote_staking_guidance.h"
 #include "corvane/stakeout/ui/pages/remote_staking_dialog.h"
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "robotic_stake_fixture.h"
 #include "support/sound_recorder.h"
@@ -71,7 +71,7 @@ TEST_F(RemoteStaking, TheRodIsGuidedFromEachContinuousShotAndOkHandsTheLastOneBa
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "0.000"; }));
     EXPECT_EQ(surveyor.Text(kInOut), "0.000");
     surveyor.Click(kView);
-    EXPECT_EQ(GetGlobals().m_staking.mapMode, 2);
+    EXPECT_EQ(RememberedStakingValues().mapMode, 2);
     const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{584}));
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(test::Surveyor::WaitUntil([&]() -> bool { return map->IsUpToDate(); }));
@@ -83,13 +83,13 @@ TEST_F(RemoteStaking, TheRodIsGuidedFromEachContinuousShotAndOkHandsTheLastOneBa
 }
 
 TEST_F(RemoteStaking, ALostPrismIsToldOnce) {
-  GetGlobals().m_staking.mapMode = 7;
+  RememberedStakingValues().mapMode = 7;
   const test::FastClock clock(50);
   const test::SoundRecorder sounds;
   WalkTo({1020, 1030, 11});
   StakePoint20([&] {
     const auto& staking = dynamic_cast<const CRemoteStakingDlg&>(surveyor.Front());
-    EXPECT_EQ(GetGlobals().m_staking.mapMode, 1) << "an unknown view becomes the arrow";
+    EXPECT_EQ(RememberedStakingValues().mapMode, 1) << "an unknown view becomes the arrow";
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInOut) == "0.000"; }));
     instrument.Change([](test::ScriptedState& state) { state.m_target.reset(); });
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kStatus) == LoadResourceString(kPrismLost); }));

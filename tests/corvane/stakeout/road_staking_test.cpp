@@ -12,11 +12,11 @@
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
@@ -77,14 +77,8 @@ class RoadStaking : public StakeWizardTest {
     job.AddPoint("STN", {1020, 5040, 101});
     job.Occupy("STN");
     EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
-    CGlobals& globals = GetGlobals();
-    globals.m_roadStation = globals.m_roadInterval = kUnset;
-    globals.m_roadStake = {};
-    globals.m_staking.autoAdvance = false;
-    globals.m_staking.autoAdvancePattern = 0;
-    globals.m_staking.showResults = false;
+    RememberedStakingValues().showResults = false;
   }
-  ~RoadStaking() override { GetGlobals().SetCurrentRoad(nullptr); }
 
   void PickRoad() {
     ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
@@ -119,10 +113,10 @@ class RoadStaking : public StakeWizardTest {
 };
 
 TEST_F(RoadStaking, ATemplatePointIsStakedAsALineStakeOfTheRoadAndTheRoadIsNotedOnce) {
-  GetGlobals().m_staking.showResults = true;
+  RememberedStakingValues().showResults = true;
   StakeRoad([&] {
     PickRoad();
-    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), FormatStationWithZone(0));
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), FormatStationWithZone(GetJobRoads(job).CurrentRoad(), 0));
     surveyor.Type({kStation, kRowEdit}, "50");
     surveyor.Click(kPointRight);
     EXPECT_EQ(surveyor.Text(kPointLabel), "Right 1: EP");
@@ -186,7 +180,7 @@ TEST_F(RoadStaking, ATypedStationShowsItsOwnKindsAndTheSolutionPageNamesItsStati
     EXPECT_TRUE(surveyor.IsVisible(kValue2));
     EXPECT_FALSE(surveyor.IsVisible(kLineStationValue));
     EXPECT_EQ(surveyor.Text(kCaption1), Text(2314));
-    EXPECT_EQ(surveyor.Text(kValue1), FormatStationWithZone(50) + "  XS Line");
+    EXPECT_EQ(surveyor.Text(kValue1), FormatStationWithZone(GetJobRoads(job).CurrentRoad(), 50) + "  XS Line");
     EXPECT_EQ(surveyor.Text(kCaption2), Text(1487));
     EXPECT_EQ(surveyor.Text(kValue2), "EP right");
     surveyor.Cancel();
@@ -205,8 +199,9 @@ TEST_F(RoadStaking, TheNextStationButtonStopsAtKeyStationsOnTheWay) {
       stations.push_back(surveyor.Text({kStation, kRowEdit}));
       if (i == 0) EXPECT_TRUE(surveyor.Text(kKinds).contains("VPI"));
     }
-    EXPECT_EQ(stations, (std::vector<QString>{FormatStationWithZone(100), FormatStationWithZone(120),
-                                              FormatStationWithZone(150)}));
+    EXPECT_EQ(stations, (std::vector<QString>{FormatStationWithZone(GetJobRoads(job).CurrentRoad(), 100),
+                                              FormatStationWithZone(GetJobRoads(job).CurrentRoad(), 120),
+                                              FormatStationWithZone(GetJobRoads(job).CurrentRoad(), 150)}));
     surveyor.Cancel();
   });
 }
@@ -251,8 +246,8 @@ TEST_F(RoadStaking, OffsetsAreCheckedAndRemembered) {
     EXPECT_TRUE(surveyor.IsOpen(kSolutionPage));
     surveyor.Cancel();
   });
-  EXPECT_TRUE(GetGlobals().m_roadStake.horizontalOffsetOn) << "the offsets are remembered";
-  EXPECT_NEAR(GetGlobals().m_roadStake.verticalOffset, 0.5, 1e-9);
+  EXPECT_TRUE(StakeMemoryOfTheRun().roadStake.horizontalOffsetOn) << "the offsets are remembered";
+  EXPECT_NEAR(StakeMemoryOfTheRun().roadStake.verticalOffset, 0.5, 1e-9);
 }
 
 TEST_F(RoadStaking, FromTheTileAnOffsetIsScaledFromGroundToGridAtTheRoadsHeight) {
@@ -354,13 +349,10 @@ class RemoteRoadStaking : public RoboticStakeTest {
     job.AddPoint("STN", {1020, 5040, 101});
     job.Occupy("STN");
     EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
-    CGlobals& globals = GetGlobals();
-    globals.SetCurrentRoad(GetJobRoads(job).FindNamed("Main"));
-    globals.m_roadStation = globals.m_roadInterval = kUnset;
-    globals.m_roadStake = {};
-    globals.m_staking.autoAdvance = false;
+    // The road is the current one, with no station to start from.
+    GetJobRoads(job).SetCurrentRoad(GetJobRoads(job).FindNamed("Main"));
+    GetJobRoads(job).RememberRoadStation(kUnset, kUnset);
   }
-  ~RemoteRoadStaking() override { GetGlobals().SetCurrentRoad(nullptr); }
 
   /// The road stake wizard from its command stakes the edge of pavement to the right at station 50 on the remote
   /// staking screen, which the script works.

@@ -5,8 +5,8 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/ui/map_ctrl.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/pages/skew_line_setup.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
 
@@ -53,8 +53,6 @@ class SkewLineStaking : public StakeWizardTest {
   SkewLineStaking() {
     job.AddPoint("A", {1010, 1020, 10});
     job.AddPoint("B", {1010, 1120, 10});
-    GetGlobals().m_stationStepping = {};
-    GetGlobals().m_stakeLine.kind = 0;
   }
 };
 

@@ -1,8 +1,8 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/curves/curve_figures.h"
 #include "corvane/jobdata/record_database.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/pages/spiral_offset_setup.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
 
@@ -35,8 +35,6 @@ class SpiralStaking : public StakeWizardTest {
   SpiralStaking() {
     job.AddPoint("S", {1000, 1100, 12});
     job.AddPoint("FLAT", {1000, 1100});
-    GetGlobals().m_stationStepping = {};
-    GetGlobals().m_stakeLine.spiralLength = kUnset;
     GetCurveStakeHandover() = {};
   }
 
@@ -81,7 +79,7 @@ TEST_F(SpiralStaking, TheEndOfTheSpiralIsStakedAtItsStationAndTheStartPointsElev
   EXPECT_NEAR(stakes[0]->m_DesignStation, 250, 1e-9);
   EXPECT_NEAR(stakes[0]->m_DesignElevation, 12, 1e-9);
   EXPECT_TRUE(job.Notes().contains("Spiral and Offset"));
-  EXPECT_NEAR(GetGlobals().m_stakeLine.spiralLength, 50, 1e-9) << "the length is remembered";
+  EXPECT_NEAR(StakeMemoryOfTheRun().stakeLine.spiralLength, 50, 1e-9) << "the length is remembered";
 }
 
 TEST_F(SpiralStaking, AStartPointWithoutElevationGivesTargetsWithoutDesignElevation) {

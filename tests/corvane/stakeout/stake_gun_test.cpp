@@ -4,9 +4,9 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/ui/wizard.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
@@ -141,7 +141,7 @@ TEST_F(StakeGunTest, StoringKeepsTheStakeWithItsDesignAndMarksTheDesignPointStak
   EXPECT_NEAR(stake.m_DeltaNorthing, 0.9, 0.001);
   EXPECT_NEAR(stake.m_DeltaElevation, -0.3, 0.001);
 
-  const QString staked = GetGlobals().m_lastStakedPointName;
+  const QString staked = StakeMemoryOfTheRun().lastStakedPointName;
   ASSERT_FALSE(staked.isEmpty());
   const CPointRecord* point = job.GetPointDatabase().FindPointByName(staked);
   ASSERT_NE(point, nullptr);
@@ -167,7 +167,7 @@ TEST_F(StakeGunTest, StoringAtTheDesignDistanceMovesTheRodOntoTheFootOfTheDesign
     surveyor.Click(kMeasure);
     surveyor.Click(kStoreAtDesignDistance);
   });
-  const CPointRecord* point = job.GetPointDatabase().FindPointByName(GetGlobals().m_lastStakedPointName);
+  const CPointRecord* point = job.GetPointDatabase().FindPointByName(StakeMemoryOfTheRun().lastStakedPointName);
   ASSERT_NE(point, nullptr);
   // 36.0456 along the sight (20.4, 29.1) / 35.5383 from the station, 0.507 further out than the rod.
   const double along = 1281 / std::hypot(20.4, 29.1);
@@ -183,12 +183,12 @@ TEST_F(StakeGunTest, StoringAtTheDesignDistanceMovesTheRodOntoTheFootOfTheDesign
 TEST_F(StakeGunTest, SkippingStoresNothingAndAChangedTargetHeightRefusesTheStore) {
   CPointRecord& design = job.AddPoint("20", {1020, 1030, 11});
   OnePointWizard wizard(design);
-  GetGlobals().m_lastStakedPointName = "20";
+  StakeMemoryOfTheRun().lastStakedPointName = "20";
   surveyor.Run(wizard, [&] {
     KeyInShotTo({1020.4, 1029.1, 11.3});
     surveyor.Click(kMeasure);
     surveyor.Click(kSkip);
-    EXPECT_TRUE(GetGlobals().m_lastStakedPointName.isEmpty());
+    EXPECT_TRUE(StakeMemoryOfTheRun().lastStakedPointName.isEmpty());
     surveyor.Type(kTarget, "2.0");
     surveyor.ExpectMessage(kTargetHeightChanged);
     surveyor.Click(kStore);
@@ -217,7 +217,7 @@ TEST_F(StakeGunTest, WithoutElevationsTheDesignElevationCannotBeEditedAndThereIs
 TEST_F(StakeGunTest, AnInstrumentThatShowsTheStakeoutIsSentTheDesignPointBeforeTheShot) {
   instrument.SetCaps(InstCaps::ShowsStakeout);
   job.AddPoint("20", {1000, 1030, 12.25});
-  GetGlobals().m_lastStakeTargetName = "20";
+  StakeMemoryOfTheRun().lastStakeTargetName = "20";
   // Measuring starts by itself as the page opens.
   const auto instrumentStaking = [&] {
     surveyor.Expect(DialogId{20725}, [&] {

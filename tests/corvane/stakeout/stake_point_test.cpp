@@ -1,7 +1,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/jobdata/record_database.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/pages/stake_point_page.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
 
@@ -28,7 +28,6 @@ class StakePoint : public StakeWizardTest {
     job.AddPoint("20", {1020, 1030, 11}, "Peg");
     job.AddPoint("21", {1000, 1030, 12});
     job.AddPoint("22", {1000.0005, 1000, 12});
-    GetGlobals().m_lastStakeTargetName.clear();
     GetSettings().m_stake.stakePointIncrement = 1;
   }
 };

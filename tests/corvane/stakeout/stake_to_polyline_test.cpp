@@ -1,9 +1,9 @@
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_gun.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
@@ -37,7 +37,7 @@ class StakeToPolyline : public StakeWizardTest {
   StakeToPolyline() {
     job.AddPoint("A", {1000, 1040, 10});
     job.AddPoint("B", {1040, 1040, 12});
-    GetGlobals().m_stakeLine.kind = 1;
+    StakeMemoryOfTheRun().stakeLine.kind = 1;
   }
 
   void SetUpStraightLine() {
@@ -85,7 +85,7 @@ TEST_F(StakeToPolyline, TheRodsStationOffsetAndCutAreTheLinesAndItsStakeKeepsThe
   ASSERT_GE(notes.size(), notesBefore + 2);
   EXPECT_EQ(notes[notesBefore]->m_text, "Stake out a line");
   EXPECT_EQ(notes[notesBefore + 1]->m_text, "Line: From A through B");
-  EXPECT_EQ(GetGlobals().m_stakeLine.startStation, 100) << "remembered for the next run";
+  EXPECT_EQ(StakeMemoryOfTheRun().stakeLine.startStation, 100) << "remembered for the next run";
 }
 
 TEST_F(StakeToPolyline, ARodOnTheLineBeyondItsEndIsOnTheLineAtAStationPastTheEnd) {
@@ -129,7 +129,7 @@ class StakeToPolylineRobotic : public testing::Test {
     EXPECT_TRUE(job.SelectPoleAsTarget());
     job.AddPoint("A", {1000, 1040, 10});
     job.AddPoint("B", {1040, 1040, 12});
-    GetGlobals().m_stakeLine.kind = 1;
+    StakeMemoryOfTheRun().stakeLine.kind = 1;
     GetSettings().m_stake.manualUpdating = false;
   }
 

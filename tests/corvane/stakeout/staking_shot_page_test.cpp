@@ -1,8 +1,8 @@
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_gun.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/ui/slope/point_slope_gun.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "stake_wizard_fixture.h"
 
 namespace corvane {
@@ -90,7 +90,7 @@ void AddTargets(StationJob& job) {
 /// Each routine starts with the pole at its own height and a line between two points.
 void StartAfresh(StationJob& job) {
   job.GetCurrentSetup().GetCurrentTarget()->m_dHeight = StationJob::kTargetHeight;
-  GetGlobals().m_stakeLine.kind = 1;
+  StakeMemoryOfTheRun().stakeLine.kind = 1;
 }
 
 class StakingShotPages : public StakeWizardTest {
@@ -139,7 +139,6 @@ class RoboticStakingShotPages : public testing::Test {
     GetSettings().m_stake.manualUpdating = false;
     RegisterStakeoutCommands(commands);
   }
-  ~RoboticStakingShotPages() override { GetSettings().m_stake.manualUpdating = false; }
 
   void WalkTo(const CLocation& mark) {
     const CShotData sight = job.Sight(mark);

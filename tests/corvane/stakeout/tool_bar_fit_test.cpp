@@ -3,10 +3,10 @@
 #include <QFontMetrics>
 
 #include "corvane/controls/rows/compound_control.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/pages/line_offset_setup.h"
 #include "corvane/stakeout/ui/slope/point_slope_gun.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/ui/dialog_tool_bar.h"
 #include "platform/text/format.h"
 #include "platform/ui/theme.h"
@@ -57,9 +57,6 @@ class ToolBarFit : public StakeWizardTest {
     job.AddPoint("H", {1000, 1020, 10});
     job.AddPoint("A", {1010, 1020, 10});
     job.AddPoint("B", {1010, 1120, 10});
-    GetGlobals().m_stationStepping = {};
-    GetGlobals().m_stakeLine.kind = 0;
-    GetGlobals().m_lastLine.reset();
   }
 
   /// At each size, no label on the bar is cut, and the measuring button shows its label where there is room for it.

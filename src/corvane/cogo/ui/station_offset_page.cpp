@@ -3,10 +3,11 @@
 #include "corvane/cogo/station_offset.h"
 #include "corvane/cogo/ui/cogo_page_support.h"
 #include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
-#include "corvane/settings/globals.h"
 #include "framework/ui/message_box.h"
 
 namespace corvane {
@@ -40,9 +41,9 @@ bool CStationOffset::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   }
   RememberLine();
   // Stations follow the current road's equations only on that road's own centre line.
-  const CRoadRecord* road = GetGlobals().GetValidatedRecord();
+  const CRoadRecord* road = CurrentRoadOf(GetJobDocument());
   const bool onRoad = road && road->GetAlignment().GetRecordKey() == m_line.GetRecordKey();
-  ReportStationOffset(report, location, *located, onRoad);
+  ReportStationOffset(report, location, *located, onRoad ? road : nullptr);
   if (map) {
     DrawFigure(*map, m_line);
     DrawResultLine(*map, location, located->projection.foot);

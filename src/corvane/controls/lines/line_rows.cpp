@@ -21,7 +21,6 @@
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/ui/road_viewer.h"
-#include "corvane/settings/globals.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
@@ -521,7 +520,7 @@ void CCompoundRoadControl::ViewRoad() {
 }
 
 void CCompoundRoadControl::Remember() {
-  GetGlobals().SetCurrentRoad(m_pRoad);
+  GetJobRoads(*GetJobDocument()).SetCurrentRoad(m_pRoad);
 }
 
 void DDX_CompoundRoadChoice(CDataExchange& dx, ControlId id, CCompoundRoadControl& row, CRoadRecord*& road) {

@@ -4,12 +4,13 @@
 
 #include "corvane/core/tolerances.h"
 #include "corvane/core/units.h"
+#include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_parser.h"
 #include "corvane/format/ui/measured_field.h"
 #include "corvane/format/value_parser.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
-#include "corvane/settings/globals.h"
 #include "rtk/antennas/antenna.h"
 
 namespace corvane {
@@ -211,10 +212,12 @@ void DDX_RoadStation(CDataExchange& dx, ControlId id, double& station) {
     if (!typed) return {};
     // On a road with station equations the typed station is a displayed one, which its zone turns into the road's
     // running station; it is unset when the station does not lie in that zone.
-    const CRoadRecord* road = GetGlobals().GetValidatedRecord();
+    const CRoadRecord* road = CurrentRoadOf(GetJobDocument());
     return ParsedValue{road ? road->ToInternalStation(typed->station, typed->zone) : typed->station};
   };
-  const auto format = [](double value) { return FormatStationWithZone(value, {.grouping = false}); };
+  const auto format = [](double value) {
+    return FormatStationWithZone(CurrentRoadOf(GetJobDocument()), value, {.grouping = false});
+  };
   const auto check = [](CDataExchange& exchange, double value) {
     if (!IsSet(value)) FailDataExchange(exchange, kStationNotInZone);
     CheckSigned(exchange, value);

@@ -11,9 +11,9 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -106,8 +106,8 @@ int ClockHour(double clockwiseAngle) {
 CWhereIsNextPointSetup::CWhereIsNextPointSetup(const QString& currentPoint, const QString& nextPoint,
                                                const QString& reference)
     : CWizardCEPage(kSetupLayout),
-      m_currentPointName(currentPoint.isEmpty() ? GetGlobals().m_lastStakedPointName : currentPoint),
-      m_nextPointName(nextPoint.isEmpty() ? GetGlobals().m_nextStakePointName : nextPoint),
+      m_currentPointName(currentPoint.isEmpty() ? StakeMemoryOfTheRun().lastStakedPointName : currentPoint),
+      m_nextPointName(nextPoint.isEmpty() ? StakeMemoryOfTheRun().nextStakePointName : nextPoint),
       m_increment(Remembered().increment) {
   if (!reference.isEmpty()) {
     m_referenceName = reference;
@@ -166,8 +166,8 @@ CWhereIsNextPointSetup::Refusal CWhereIsNextPointSetup::Validate() {
   m_nextDistance = toNext.distance;
   if (m_nextDistance < kSamePlaceWithin) return RefuseCoincidence(kNextPointHere, Refusal::NextPointHere);
 
-  GetGlobals().m_lastStakedPointName = m_currentPointName;
-  GetGlobals().m_nextStakePointName = m_nextPointName;
+  StakeMemoryOfTheRun().lastStakedPointName = m_currentPointName;
+  StakeMemoryOfTheRun().nextStakePointName = m_nextPointName;
   Remembered() = {.referenceName = m_referenceName, .increment = m_increment};
   return Refusal::None;
 }

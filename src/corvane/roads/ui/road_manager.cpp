@@ -14,7 +14,6 @@
 #include "corvane/roads/road_to_lnx.h"
 #include "corvane/roads/road_xml_files.h"
 #include "corvane/roads/ui/road_viewer.h"
-#include "corvane/settings/globals.h"
 #include "framework/files/path_names.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -131,7 +130,7 @@ void CLnxManageRoads::OnInitDialog() {
   CDialogCE::OnInitDialog();
   m_list.AddIcon(kRoadIcon);
   m_list.AddColumn(framework::LoadResourceString(kNameHeading));
-  const CRoadRecord* current = GetGlobals().GetValidatedRecord();
+  const CRoadRecord* current = CurrentRoadOf(GetJobDocument());
   Fill(0);
   if (current) {
     if (const std::optional<int> row = m_list.SelectItemByData(Param(current))) m_list.EnsureVisible(*row);
@@ -182,7 +181,7 @@ void CLnxManageRoads::UpdatePreviews() {
   EnableDlgItem(kExport, roads.size() == 1);
   if (roads.size() != 1) return;
   CRoadRecord& road = *roads.front();
-  GetGlobals().SetCurrentRoad(&road);
+  GetJobRoads(*GetJobDocument()).SetCurrentRoad(&road);
   m_plan.AddPreviewRoad(road, true, kPreviewColour, kPreviewWidth);
   m_profile.AddPreviewRoad(road, false, kPreviewColour, kPreviewWidth);
   for (CMiniPreviewMapCtrl* preview : {&m_plan, &m_profile}) preview->ZoomToPreviewExtents(true);

@@ -17,6 +17,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_button.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/ui/plan_zoom.h"
 #include "corvane/robotic/ui/remote_control.h"
@@ -117,7 +118,7 @@ void AddRedLine(CMapCtrl& map, const CLocation& from, const CLocation& to) {
 
 // ---- The pick-road page ----
 
-CPickRoadPage::CPickRoadPage() : CWizardCEPage(kPickRoadLayout), m_pRoad(GetGlobals().GetValidatedRecord()) {
+CPickRoadPage::CPickRoadPage() : CWizardCEPage(kPickRoadLayout), m_pRoad(CurrentRoadOf(GetJobDocument())) {
   OnMessage(kMsgRowLineChanged, [this] {
     OnRoadChosen();
     return true;
@@ -154,10 +155,10 @@ void CPickRoadPage::OnRoadChosen() {
 void CPickRoadPage::ShowRoad() {
   m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
   // The road's stations show with its station equations.
-  GetGlobals().SetCurrentRoad(m_pRoad);
+  GetJobRoads(*GetJobDocument()).SetCurrentRoad(m_pRoad);
   m_name = m_pRoad ? m_pRoad->GetName() : QString();
-  m_startStation = m_pRoad ? FormatStationWithZone(m_pRoad->GetAlignment().GetStartStation()) : kNoValue;
-  m_endStation = m_pRoad ? FormatStationWithZone(m_pRoad->GetAlignment().GetEndStation()) : kNoValue;
+  m_startStation = m_pRoad ? FormatStationWithZone(m_pRoad, m_pRoad->GetAlignment().GetStartStation()) : kNoValue;
+  m_endStation = m_pRoad ? FormatStationWithZone(m_pRoad, m_pRoad->GetAlignment().GetEndStation()) : kNoValue;
   LoadControls();
 }
 
@@ -171,7 +172,7 @@ PageChoice CPickRoadPage::OnWizardNext() {
   if (IsConventionalMode() && !EnsureStationSetup(false)) return kStayOnPage;
   if (!m_pRoad) return kStayOnPage;
   m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
-  GetGlobals().SetCurrentRoad(m_pRoad);
+  GetJobRoads(*GetJobDocument()).SetCurrentRoad(m_pRoad);
   return PageChoice{m_nextPage};
 }
 

@@ -24,6 +24,7 @@
 #include "corvane/stakeout/ui/wizard/robotic_shot.h"
 #include "corvane/stakeout/ui/wizard/stake_store.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -83,7 +84,7 @@ const QString kNoValue = "---";
 
 /// The start station keyed last, for the next run of the routine; offset staking's line page keeps the same one.
 double& RememberedStartStation() {
-  return GetGlobals().m_offsetStake.startStation;
+  return StakeMemoryOfTheRun().offsetStake.startStation;
 }
 
 }  // namespace
@@ -376,7 +377,7 @@ bool CShowStationOffsetRemote::OnInstrumentMessage(Param code, Param value) {
 // ---- The wizard ----
 
 ShowStationOffsetWizardBase::ShowStationOffsetWizardBase() {
-  if (const std::shared_ptr<CPolyRecord>& last = GetGlobals().m_lastLine) m_line.ShareData(*last);
+  if (const std::shared_ptr<CPolyRecord>& last = StakeMemoryOfTheRun().lastLine) m_line.ShareData(*last);
   m_linePage.m_pLine = &m_line;
   AddPage(m_linePage);
   SetTitle(Text(kTitle));
@@ -387,7 +388,7 @@ ShowStationOffsetWizardBase::ShowStationOffsetWizardBase() {
 }
 
 ShowStationOffsetWizardBase::~ShowStationOffsetWizardBase() {
-  std::shared_ptr<CPolyRecord>& last = GetGlobals().m_lastLine;
+  std::shared_ptr<CPolyRecord>& last = StakeMemoryOfTheRun().lastLine;
   if (!last) last = std::make_shared<CPolyRecord>(PolyStorage::Temporary);
   last->ShareData(m_line);
 }

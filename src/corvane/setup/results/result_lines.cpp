@@ -97,8 +97,9 @@ void ResultLines::AddStationLine(const ResultLabel& label, double station) {
   AddValue(label, FormatStation, station, GetDistanceUnitName());
 }
 
-void ResultLines::AddStationWithZoneLine(const ResultLabel& label, double station) {
-  AddValue(label, FormatStationWithZone, station, GetDistanceUnitName());
+void ResultLines::AddStationWithZoneLine(const ResultLabel& label, double station, const RoadInForce* road) {
+  const auto format = [road](double metres, TextForm form) { return FormatStationWithZone(road, metres, form); };
+  AddValue(label, format, station, GetDistanceUnitName());
 }
 
 void ResultLines::AddAngleLine(const ResultLabel& label, double angle) {

@@ -25,6 +25,7 @@ class CNewTrssPoint;
 class CPointRecord;
 class CSegment;
 class GroundValues;
+class RoadInForce;
 struct TextForm;
 
 using CPastResultsItem = CPastResults::Result;
@@ -80,7 +81,8 @@ class ResultLines {
   /// For an elevation or a height.
   void AddConvertedDistanceLine(const ResultLabel& label, double elevation);
   void AddStationLine(const ResultLabel& label, double station);
-  void AddStationWithZoneLine(const ResultLabel& label, double station);
+  /// The station as the road shows it, behind its station equations; a plain station without a road.
+  void AddStationWithZoneLine(const ResultLabel& label, double station, const RoadInForce* road);
   void AddAngleLine(const ResultLabel& label, double angle);
   /// For a signed angle.
   void AddAngleLine2(const ResultLabel& label, double angle);

@@ -24,6 +24,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/station_readings.h"
 #include "corvane/setup/ui/station_check_wizard.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -312,7 +313,7 @@ bool CSimpleStakeResults::CheckTargetHeightUnchanged() {
 // The screen.
 
 CSimpleStakeDlg::CSimpleStakeDlg(const JobHandle& job)
-    : CSimpleInstrumentScreen(job, kLayout), m_stakeName(GetGlobals().m_lastStakedPointName), m_guidance(job) {
+    : CSimpleInstrumentScreen(job, kLayout), m_stakeName(StakeMemoryOfTheRun().lastStakedPointName), m_guidance(job) {
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kMeasureKey, [this] { OnMeasureKey(); });
   OnClick(kPickPoint, [this] { PickStakePoint(); });
@@ -401,7 +402,7 @@ void CSimpleStakeDlg::OnStakePointChanged() {
 void CSimpleStakeDlg::ChooseStakePoint(const QString& name) {
   if (!m_guidance.SetStakePoint(name)) return ClearStakePoint();
   m_stakeName = name;
-  GetGlobals().m_lastStakedPointName = name;
+  StakeMemoryOfTheRun().lastStakedPointName = name;
   m_description = m_guidance.GetStakePoint()->GetDescription();
   SetDlgItemText(kDescription, m_description);
   m_measured = false;
@@ -508,7 +509,7 @@ void CSimpleStakeDlg::PickStakePoint() {
   CWhereIsNextPointWizard wizard(m_lastStoredName, current, {});
   if (!m_lastStoredName.isEmpty() && !current.isEmpty()) wizard.StartOnSolutionWhenValid();
   std::ignore = wizard.DoModal();
-  const QString chosen = GetGlobals().m_nextStakePointName;
+  const QString chosen = StakeMemoryOfTheRun().nextStakePointName;
   if (chosen.isEmpty() || chosen == current) return;
   m_pointRow.SetPointName(chosen);
   FocusDlgItem(kStakePoint);
@@ -634,7 +635,7 @@ void CSimpleStakeDlg::StoreStakedPoint() {
   const QString designName = design->GetName();
   if (!stake.Store() || !m_job.Setup().IsBacksightKnown()) return;
   m_lastStoredName = stake.m_name;
-  GetGlobals().m_lastStakedPointName = designName;
+  StakeMemoryOfTheRun().lastStakedPointName = designName;
   m_measured = false;
   ForgetHeldDistance();
   // On to the next point of the job, when there is one.

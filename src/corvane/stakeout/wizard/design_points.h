@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <QString>
+
 #include "corvane/document/job_companion.h"
 #include "corvane/jobdata/selection.h"
 
@@ -25,12 +27,20 @@ class JobDesignPoints final : public JobCompanion {
   /// The list becomes the job's points that carry the design mark, as when the job opens.
   void Rebuild();
 
+  /// The point that the point-list staking went to last in this job, to start from when it opens again.
+  [[nodiscard]] const QString& LastPointListName() const { return m_lastPointListName; }
+  void SetLastPointListName(const QString& name) { m_lastPointListName = name; }
+
   void JobOpened() override { Rebuild(); }
-  void JobClosing() override { m_list.Detach(); }
+  void JobClosing() override {
+    m_list.Detach();
+    m_lastPointListName.clear();
+  }
 
  private:
   CCorvaneDoc& m_job;
   CSelection m_list;
+  QString m_lastPointListName;
 };
 
 /// The stakeout's companion of the job, which must be registered.

@@ -86,7 +86,7 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
  protected:
   static constexpr int kBrand = 53;
 
-  explicit GnssStaking(bool withProjection = true) : m_modeBefore(GetSettings().m_general.operatingMode) {
+  explicit GnssStaking(bool withProjection = true) {
     job.SetScreens(&screens);
     JoinReceiverBrand(kBrand, [](int, const QString& name) { return std::make_unique<PlacedRover>(name); });
     Restart();
@@ -113,8 +113,6 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
     Clock::SetSpeed(25);
   }
   ~GnssStaking() override {
-    // The tests that follow in the same run expect the total station's mode.
-    GetSettings().m_general.operatingMode = m_modeBefore;
     Clock::SetSpeed(1);
     LeaveReceiverBrand(kBrand);
     job.SetScreens(nullptr);
@@ -171,7 +169,6 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
     }
   }
 
-  OperatingMode m_modeBefore;
   JobBuilder job;
   GnssStakeScreens screens;
   PlacedRover* rover = nullptr;

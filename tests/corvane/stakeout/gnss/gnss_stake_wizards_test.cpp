@@ -4,10 +4,10 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/segments/line_segment.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/pages/skew_line.h"
 #include "corvane/stakeout/ui/pages/skew_line_setup.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
@@ -43,9 +43,6 @@ class GnssLineStaking : public GnssStaking {
     const CLocation here = RoverGrid();
     job.AddPoint("A", here.Add({0, -30, 0}));
     job.AddPoint("B", here.Add({0, 70, 0}));
-    GetGlobals().m_stationStepping = {};
-    GetGlobals().m_stakeLine.kind = 0;
-    GetGlobals().m_lastLine.reset();
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;
@@ -176,9 +173,8 @@ TEST_F(GnssLineStaking, OffsetStakingStakesTheStationOnTheGnssPageAndComesBackTo
   ASSERT_EQ(kerb.BuildFromText("A,B"), PointListResult::Built);
   kerb.SetName("Kerb");
   ASSERT_TRUE(job.SavePolyline(kerb));
-  GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(kerb);
-  GetGlobals().m_staking.useCurbDitch = 0;
-  GetGlobals().m_staking.showResults = false;
+  StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);
+  RememberedStakingValues().showResults = false;
   StakeFromTheMenu(kOffsetStaking, kPickLinePage, [&] {
     ASSERT_TRUE(surveyor.IsOpen(kPickLinePage));
     surveyor.Next();

@@ -9,12 +9,12 @@
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/slope/slope_staking_gps.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
 
@@ -48,16 +48,13 @@ class GpsRoadStaking : public GnssStaking {
     const double rise = here.z - 0.3 - 100;
     for (CSurveyFileLnxVertAlignSeg& point : road.m_verticalElements) point.m_IntersectionPoint.elevation += rise;
     EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
-    CGlobals& globals = GetGlobals();
-    globals.SetCurrentRoad(GetJobRoads(job).FindNamed("Main"));
-    // Each test chooses its template point from the centreline, whatever the one before left remembered.
-    globals.m_roadStation = globals.m_roadInterval = kUnset;
-    globals.m_roadStake = {};
-    globals.m_staking.autoAdvance = false;
+    // The road is the current one, with no station to start from; each test chooses its template point from the
+    // centreline.
+    GetJobRoads(job).SetCurrentRoad(GetJobRoads(job).FindNamed("Main"));
+    GetJobRoads(job).RememberRoadStation(kUnset, kUnset);
     centreline = {here.x - 3, here.y, here.z - 0.3};
     RegisterStakeoutCommands(commands);
   }
-  ~GpsRoadStaking() override { GetGlobals().SetCurrentRoad(nullptr); }
 
   /// Runs the command as its tile does, under the script, which works the wizard from its road page.
   void StakeFromTheMenu(ControlId command, const ::test::Surveyor::Script& script) {

@@ -8,8 +8,8 @@
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
 
@@ -43,9 +43,7 @@ class GnssSlopeStaking : public GnssStaking {
     EXPECT_EQ(line.BuildFromText("A,B"), PointListResult::Built);
     line.SetName("Toe");
     EXPECT_TRUE(job.SavePolyline(line));
-    GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(line);
-    GetGlobals().m_offsetStake = {};
-    GetGlobals().m_staking.useCurbDitch = 0;
+    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(line);
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;
@@ -114,7 +112,6 @@ TEST_F(GnssSlopeStaking, OnARoadTheCutSlopeRisesFromTheFarSideOfTheDitch) {
   CSurveyFileRecordLnxRoad road = sample::StraightRoad("Ditched", RoverGrid().Add({-10, -50, -3}));
   road.m_templates[0].m_SideSlopeCutDitchWidth = 2;
   ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
-  GetGlobals().m_roadStation = GetGlobals().m_roadInterval = kUnset;
   CommandTable commands;
   RegisterStakeoutCommands(commands);
   surveyor.Expect(kPickRoadPage, [&] {
@@ -135,7 +132,6 @@ TEST_F(GnssSlopeStaking, OnARoadTheCutSlopeRisesFromTheFarSideOfTheDitch) {
     surveyor.Cancel();
   });
   commands.Run(kRoadSlopeStaking);
-  GetGlobals().SetCurrentRoad(nullptr);
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>();
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes[0]->m_DesignElevation, RoverGrid().z - 1.36, 1e-6);

@@ -7,6 +7,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
 
@@ -88,7 +89,7 @@ TEST_F(GnssStakePage, ShowsTheAcceptedPositionWithTheMovesLeftAndStoresTheStaked
     // The stake itself is the only point after P7, and no point to stake.
     surveyor.ExpectMessage(kLastPointOfJob);
     surveyor.Click(kStore);
-    stakedName = GetGlobals().m_lastStakedPointName;
+    stakedName = StakeMemoryOfTheRun().lastStakedPointName;
     lastElevation = dynamic_cast<const CStakeWizardBaseClass&>(surveyor.Front()).m_lastElevation;
     surveyor.Cancel();
   });

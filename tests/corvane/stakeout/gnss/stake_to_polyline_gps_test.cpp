@@ -6,6 +6,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
 
@@ -36,7 +37,7 @@ class GnssPolylineStaking : public GnssStaking {
     const CLocation here = RoverGrid();
     job.AddPoint("A", here.Add({-10, -2, -1}));
     job.AddPoint("B", here.Add({30, -2, 1}));
-    GetGlobals().m_stakeLine.kind = 1;
+    StakeMemoryOfTheRun().stakeLine.kind = 1;
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;

@@ -7,7 +7,6 @@
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "jobfile/records/stakeout_records.h"
 
@@ -53,9 +52,7 @@ class RoadSlopeStaking : public StakeWizardTest {
     job.AddPoint("STN", {1020, 5040, 101});
     job.Occupy("STN");
     EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
-    GetGlobals().m_roadStation = GetGlobals().m_roadInterval = kUnset;
   }
-  ~RoadSlopeStaking() override { GetGlobals().SetCurrentRoad(nullptr); }
 
   void PickRoadAndStation(const QString& station, const QString& road = "Main") {
     ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));

@@ -3,8 +3,8 @@
 #include "../stake_wizard_fixture.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/jobdata/record_database.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "jobfile/records/stakeout_records.h"
 
 namespace corvane {
@@ -55,9 +55,7 @@ class SlopeStaking : public StakeWizardTest {
     EXPECT_EQ(line.BuildFromText("A,B"), PointListResult::Built);
     line.SetName("Toe");
     EXPECT_TRUE(job.SavePolyline(line));
-    GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(line);
-    GetGlobals().m_offsetStake = {};
-    GetGlobals().m_staking.useCurbDitch = 0;
+    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(line);
   }
 
   void GiveSectionAndStation() {
@@ -129,8 +127,8 @@ TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
   EXPECT_TRUE(stakes[0]->m_DeltaFlags.testFlag(StakeoutDeltaFlag::Current));
   EXPECT_EQ(stakes[0]->GetPreviousVersion(), nullptr) << "the stake is stored once";
   EXPECT_FALSE(job.Notes().join('|').contains("agree")) << job.Notes().join("|").toStdString();
-  EXPECT_NEAR(GetGlobals().m_staking.cutSlope, 2, 1e-12) << "the slopes are remembered";
-  EXPECT_NEAR(GetGlobals().m_staking.fillSlope, 3, 1e-12);
+  EXPECT_NEAR(RememberedStakingValues().cutSlope, 2, 1e-12) << "the slopes are remembered";
+  EXPECT_NEAR(RememberedStakingValues().fillSlope, 3, 1e-12);
 }
 
 /// A hook: north from A at 1010, 1020 to B at 1010, 1120 (stations 0 to 100), east to C at 1040, 1120 (to 130) and
@@ -146,9 +144,7 @@ class SlopeStakingNearTheEndOfAHook : public StakeWizardTest {
     EXPECT_EQ(line.BuildFromText("A,B,C,D"), PointListResult::Built);
     line.SetName("Hook");
     EXPECT_TRUE(job.SavePolyline(line));
-    GetGlobals().m_lastLine = std::make_shared<CPolyRecord>(line);
-    GetGlobals().m_offsetStake = {};
-    GetGlobals().m_staking.useCurbDitch = 0;
+    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(line);
   }
 };
 

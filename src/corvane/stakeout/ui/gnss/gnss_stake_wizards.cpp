@@ -1,9 +1,9 @@
 #include "corvane/stakeout/ui/gnss/gnss_stake_wizards.h"
 
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/pages/skew_line.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {
@@ -86,12 +86,11 @@ CStakeSpiralAndOffsetGpsWizard::CStakeSpiralAndOffsetGpsWizard() {
 
 COffsetStakingGpsWizard::COffsetStakingGpsWizard() {
   m_stationPage.m_wizard = this;
-  const CGlobals& globals = GetGlobals();
-  m_choice.horizontalOffsetOn = globals.m_offsetStake.horizontalOffsetOn;
-  m_choice.horizontalOffset = globals.m_offsetStake.horizontalOffset;
-  m_choice.verticalOffsetOn = globals.m_roadStake.verticalOffsetOn;
-  m_choice.verticalOffset = globals.m_roadStake.verticalOffset;
-  m_showResults = globals.m_staking.showResults;
+  m_choice.horizontalOffsetOn = StakeMemoryOfTheRun().offsetStake.horizontalOffsetOn;
+  m_choice.horizontalOffset = StakeMemoryOfTheRun().offsetStake.horizontalOffset;
+  m_choice.verticalOffsetOn = StakeMemoryOfTheRun().roadStake.verticalOffsetOn;
+  m_choice.verticalOffset = StakeMemoryOfTheRun().roadStake.verticalOffset;
+  m_showResults = RememberedStakingValues().showResults;
   AddLinePages();
   AddPage(m_stationPage);
   AddPage(m_gpsPage);

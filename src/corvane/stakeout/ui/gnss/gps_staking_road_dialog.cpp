@@ -1,10 +1,11 @@
 #include "corvane/stakeout/ui/gnss/gps_staking_road_dialog.h"
 
+#include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/ui/road/road_section_drawing.h"
 #include "framework/text/resource_strings.h"
@@ -55,7 +56,7 @@ void CGpsStakingRoadDlg::UpdateGuidance(bool updateControls) {
 }
 
 void CGpsStakingRoadDlg::DrawSection() {
-  CRoadRecord* road = GetGlobals().GetValidatedRecord();
+  CRoadRecord* road = CurrentRoadOf(GetJobDocument());
   if (!road || !IsWindow()) return;
   CMiniPreviewMapCtrl& view = *m_sectionView;
   view.ClearPreviewAndRedraw(true);

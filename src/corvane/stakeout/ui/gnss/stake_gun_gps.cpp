@@ -19,6 +19,7 @@
 #include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/slope/staking_results_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/data_exchange.h"
@@ -198,7 +199,7 @@ PageChoice CStakeGunGps::OnWizardNext() {
     const PageChoice stored = StoreMeasured();
     if (stored == kStayOnPage) return kStayOnPage;
   } else {
-    GetGlobals().m_lastStakedPointName.clear();
+    StakeMemoryOfTheRun().lastStakedPointName.clear();
   }
   if (m_closeAfterStore) {
     wizard.CloseDialog(DialogResult::Ok);

@@ -14,13 +14,13 @@
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/station_setup_command.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/wizard/auto_advance_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_offset_fields.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
@@ -209,7 +209,7 @@ void DrawLineMark(CMapCtrl& map) {
 // ---- The pick-line page ----
 
 COffsetStakingPickLine::COffsetStakingPickLine()
-    : CWizardCEPage(kPageId), m_startStation(GetGlobals().m_offsetStake.startStation) {
+    : CWizardCEPage(kPageId), m_startStation(StakeMemoryOfTheRun().offsetStake.startStation) {
   OnClick(kSetup, [this] {
     if (RunStakeSetupButton(*this)) RefreshSetupText();
   });
@@ -280,7 +280,7 @@ PageChoice COffsetStakingPickLine::OnWizardNext() {
   if (IsSet(m_startStation) && line.GetStartStation() != m_startStation) line.SetStartStation(m_startStation);
   RefreshSetupText();
   SaveControlStates();
-  GetGlobals().m_offsetStake.startStation = m_startStation;
+  StakeMemoryOfTheRun().offsetStake.startStation = m_startStation;
   m_wizard->m_pendingNotes = {Text(kTitle), FormatResourceStringValue(kLineNote, line.GetName())};
   return PageChoice{COffsetStakingSetup::kPageId};
 }
@@ -381,11 +381,11 @@ PageChoice COffsetStakingSetup::OnWizardNext() {
 
 COffsetStakingPickStation::COffsetStakingPickStation()
     : CWizardCEPage(kPageId),
-      m_interval(GetGlobals().m_offsetStake.interval),
-      m_autoAdvance(GetGlobals().m_staking.autoAdvance),
-      m_autoStart(GetGlobals().m_offsetStake.autoAdvanceStart),
-      m_autoEnd(GetGlobals().m_offsetStake.autoAdvanceEnd),
-      m_advance(static_cast<AutoAdvancePattern>(GetGlobals().m_staking.autoAdvancePattern)),
+      m_interval(StakeMemoryOfTheRun().offsetStake.interval),
+      m_autoAdvance(RememberedStakingValues().autoAdvance),
+      m_autoStart(StakeMemoryOfTheRun().offsetStake.autoAdvanceStart),
+      m_autoEnd(StakeMemoryOfTheRun().offsetStake.autoAdvanceEnd),
+      m_advance(static_cast<AutoAdvancePattern>(RememberedStakingValues().autoAdvancePattern)),
       m_preview(std::make_unique<CMiniPreviewMapCtrl>()) {
   if (!IsSet(m_interval)) m_interval = kDefaultInterval;
   m_offsetRow.m_bSigned = true;
@@ -466,7 +466,7 @@ void COffsetStakingPickStation::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   if (!IsConventional()) SetDlgItemText(kSetup, Text(kAntenna));
   if (m_wizard->SkipsSolutionPage()) SetDlgItemText(kIdWizardNext, Text(kStakeText));
-  m_advance.Restart(static_cast<AutoAdvancePattern>(GetGlobals().m_staking.autoAdvancePattern));
+  m_advance.Restart(static_cast<AutoAdvancePattern>(RememberedStakingValues().autoAdvancePattern));
   m_updating = false;
 }
 
@@ -583,7 +583,7 @@ bool COffsetStakingPickStation::StepStation(double delta) {
 void COffsetStakingPickStation::SetAutoAdvanceLimits() {
   const CPolyRecord& line = m_wizard->m_line;
   if (IsLimit(m_autoStart) && IsLimit(m_autoEnd)) return;
-  OffsetStakeValues& remembered = GetGlobals().m_offsetStake;
+  OffsetStakeValues& remembered = StakeMemoryOfTheRun().offsetStake;
   const double start = line.GetStartStation();
   const double end = line.GetEndStation();
   m_autoStart = IsLimit(remembered.autoAdvanceStart) && remembered.autoAdvanceStart >= start
@@ -617,9 +617,9 @@ void COffsetStakingPickStation::OnOffsetCheck(ControlId check, ControlId value) 
   (check == kHorizontalOffsetOn ? choice.horizontalOffsetOn : choice.verticalOffsetOn) = on;
   if (on && GetDlgItemText(value).trimmed().isEmpty()) {
     if (check == kHorizontalOffsetOn) {
-      m_offsetRow.SetDistance(GetGlobals().m_offsetStake.horizontalOffset);
+      m_offsetRow.SetDistance(StakeMemoryOfTheRun().offsetStake.horizontalOffset);
     } else {
-      SetDlgItemText(value, FormatDistanceNoUnit(GetGlobals().m_roadStake.verticalOffset));
+      SetDlgItemText(value, FormatDistanceNoUnit(StakeMemoryOfTheRun().roadStake.verticalOffset));
     }
   }
   if (check == kHorizontalOffsetOn) ShowKindFields();
@@ -632,8 +632,8 @@ void COffsetStakingPickStation::OnAutoAdvanceSettings() {
   dialog.m_startStation = IsSet(m_autoStart) ? m_autoStart : m_wizard->m_line.GetStartStation();
   dialog.m_endStation = IsSet(m_autoEnd) ? m_autoEnd : m_wizard->m_line.GetEndStation();
   if (dialog.DoModal() != DialogResult::Ok) return;
-  m_autoStart = GetGlobals().m_offsetStake.autoAdvanceStart = dialog.m_startStation;
-  m_autoEnd = GetGlobals().m_offsetStake.autoAdvanceEnd = dialog.m_endStation;
+  m_autoStart = StakeMemoryOfTheRun().offsetStake.autoAdvanceStart = dialog.m_startStation;
+  m_autoEnd = StakeMemoryOfTheRun().offsetStake.autoAdvanceEnd = dialog.m_endStation;
   m_advance.Restart(dialog.m_pattern);
 }
 
@@ -705,7 +705,7 @@ PageChoice COffsetStakingPickStation::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
   if (IsConventional() && !EnsureStationSetup(true)) return kStayOnPage;
   if (!ComputeTarget()) return kStayOnPage;
-  GetGlobals().m_staking.autoAdvance = m_autoAdvance;
+  RememberedStakingValues().autoAdvance = m_autoAdvance;
   if (IsConventional()) {
     double distance = kUnset;
     double height = kUnset;
@@ -717,7 +717,7 @@ PageChoice COffsetStakingPickStation::OnWizardNext() {
   if (std::abs(m_interval) < kSame || std::abs(station - m_stepBase) > std::abs(m_interval)) m_stepBase = station;
   wizard.UpdateDescription();
   SaveControlStates();
-  OffsetStakeValues& remembered = GetGlobals().m_offsetStake;
+  OffsetStakeValues& remembered = StakeMemoryOfTheRun().offsetStake;
   remembered.interval = m_interval;
   remembered.station = station;
   remembered.horizontalOffset = wizard.m_choice.horizontalOffset;
@@ -742,9 +742,8 @@ COffsetStakingWizardBaseClass::COffsetStakingWizardBaseClass() {
   m_offsetCaption = Text(kOffsetCaption);
   m_verticalCaption = Text(kVerticalCaption);
   m_pointTarget = false;
-  const CGlobals& globals = GetGlobals();
-  if (const std::shared_ptr<CPolyRecord>& last = globals.m_lastLine) m_line.ShareData(*last);
-  const StakingValues& staking = globals.m_staking;
+  if (const std::shared_ptr<CPolyRecord>& last = StakeMemoryOfTheRun().lastLine) m_line.ShareData(*last);
+  const StakingValues& staking = RememberedStakingValues();
   m_section = {.useCurb = staking.useCurbDitch != 0,
                .curbHeight = staking.curbHeight,
                .curbOffset = staking.curbOffset,
@@ -752,7 +751,7 @@ COffsetStakingWizardBaseClass::COffsetStakingWizardBaseClass() {
                .rightSlope = staking.rightSlope,
                .leftWidth = staking.leftWidth,
                .rightWidth = staking.rightWidth};
-  const OffsetStakeValues& remembered = globals.m_offsetStake;
+  const OffsetStakeValues& remembered = StakeMemoryOfTheRun().offsetStake;
   m_choice.kind = static_cast<PointKind>(std::clamp(remembered.pointKind, 0, 5));
   m_curbShape = static_cast<CurbShape>(std::clamp(remembered.curbShape, 0, 2));
   m_station = remembered.station;
@@ -764,13 +763,12 @@ void COffsetStakingWizardBaseClass::AddLinePages() {
 }
 
 COffsetStakingWizardBaseClass::~COffsetStakingWizardBaseClass() {
-  CGlobals& globals = GetGlobals();
   if (!m_line.IsEmpty()) {
     auto last = std::make_shared<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
     last->ShareData(m_line);
-    globals.m_lastLine = std::move(last);
+    StakeMemoryOfTheRun().lastLine = std::move(last);
   }
-  StakingValues& staking = globals.m_staking;
+  StakingValues& staking = RememberedStakingValues();
   staking.useCurbDitch = m_section.useCurb ? 1 : 0;
   staking.curbHeight = m_section.curbHeight;
   staking.curbOffset = m_section.curbOffset;
@@ -778,7 +776,7 @@ COffsetStakingWizardBaseClass::~COffsetStakingWizardBaseClass() {
   staking.rightSlope = m_section.rightSlope;
   staking.leftWidth = m_section.leftWidth;
   staking.rightWidth = m_section.rightWidth;
-  OffsetStakeValues& remembered = globals.m_offsetStake;
+  OffsetStakeValues& remembered = StakeMemoryOfTheRun().offsetStake;
   remembered.pointKind = static_cast<int>(m_choice.kind);
   remembered.curbShape = static_cast<int>(m_curbShape);
   remembered.station = m_station;
@@ -839,11 +837,11 @@ void COffsetStakingWizardBaseClass::UpdateDescription() {
 
 COffsetStakingWizard::COffsetStakingWizard() {
   m_stationPage.m_wizard = this;
-  m_choice.horizontalOffsetOn = GetGlobals().m_offsetStake.horizontalOffsetOn;
-  m_choice.horizontalOffset = GetGlobals().m_offsetStake.horizontalOffset;
-  m_choice.verticalOffsetOn = GetGlobals().m_roadStake.verticalOffsetOn;
-  m_choice.verticalOffset = GetGlobals().m_roadStake.verticalOffset;
-  m_showResults = GetGlobals().m_staking.showResults;
+  m_choice.horizontalOffsetOn = StakeMemoryOfTheRun().offsetStake.horizontalOffsetOn;
+  m_choice.horizontalOffset = StakeMemoryOfTheRun().offsetStake.horizontalOffset;
+  m_choice.verticalOffsetOn = StakeMemoryOfTheRun().roadStake.verticalOffsetOn;
+  m_choice.verticalOffset = StakeMemoryOfTheRun().roadStake.verticalOffset;
+  m_showResults = RememberedStakingValues().showResults;
   AddLinePages();
   AddPage(m_stationPage);
   const bool skipsSolution = SkipsSolutionPage();
@@ -856,11 +854,10 @@ COffsetStakingWizard::COffsetStakingWizard() {
 }
 
 COffsetStakingWizard::~COffsetStakingWizard() {
-  CGlobals& globals = GetGlobals();
-  globals.m_offsetStake.horizontalOffsetOn = m_choice.horizontalOffsetOn;
-  globals.m_offsetStake.horizontalOffset = m_choice.horizontalOffset;
-  globals.m_roadStake.verticalOffsetOn = m_choice.verticalOffsetOn;
-  globals.m_roadStake.verticalOffset = m_choice.verticalOffset;
+  StakeMemoryOfTheRun().offsetStake.horizontalOffsetOn = m_choice.horizontalOffsetOn;
+  StakeMemoryOfTheRun().offsetStake.horizontalOffset = m_choice.horizontalOffset;
+  StakeMemoryOfTheRun().roadStake.verticalOffsetOn = m_choice.verticalOffsetOn;
+  StakeMemoryOfTheRun().roadStake.verticalOffset = m_choice.verticalOffset;
 }
 
 Param COffsetStakingSetup::OnChildRequest(Param wParam, Param /*lParam*/) {

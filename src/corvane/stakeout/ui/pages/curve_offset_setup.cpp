@@ -9,10 +9,10 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/arc_segment.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 
@@ -144,7 +144,7 @@ PageChoice CStakeCurveSetup::OnWizardNext() {
   }
   m_line.SetStartStation(m_dStartStation);
   SaveControlStates();
-  StationSteppingValues& stepping = GetGlobals().m_stationStepping;
+  StationSteppingValues& stepping = StakeMemoryOfTheRun().stationStepping;
   if (!IsSet(stepping.nextStation)) stepping.nextStation = m_dStartStation;
   wizard->m_line.ShareData(m_line);
   wizard->m_pendingNotes = {LoadResourceString(kTitle)};

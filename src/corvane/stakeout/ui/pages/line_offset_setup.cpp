@@ -8,10 +8,10 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
@@ -50,7 +50,7 @@ CPointRecord* FindPoint(const QString& name) {
 }  // namespace
 
 CStakeToLineAndOffsetSetup::CStakeToLineAndOffsetSetup() : CWizardCEPage(kPageId) {
-  const StakeLineValues& remembered = GetGlobals().m_stakeLine;
+  const StakeLineValues& remembered = StakeMemoryOfTheRun().stakeLine;
   m_strStartPoint = remembered.startPointName;
   m_strSecondPoint = remembered.secondPointName;
   m_dStartStation = remembered.startStation;
@@ -93,8 +93,8 @@ void CStakeToLineAndOffsetSetup::DoDataExchange(CDataExchange& dx) {
 }
 
 void CStakeToLineAndOffsetSetup::OnInitDialog() {
-  m_nMethod = GetGlobals().m_stakeLine.kind == 0 ? Method::ExistingLine : Method::FromPoints;
-  if (const std::shared_ptr<CPolyRecord>& last = GetGlobals().m_lastLine) m_lineChosen.ShareData(*last);
+  m_nMethod = StakeMemoryOfTheRun().stakeLine.kind == 0 ? Method::ExistingLine : Method::FromPoints;
+  if (const std::shared_ptr<CPolyRecord>& last = StakeMemoryOfTheRun().lastLine) m_lineChosen.ShareData(*last);
   CWizardCEPage::OnInitDialog();
   SetWindowText(LoadResourceString(m_title));
   m_bInitialised = true;
@@ -208,7 +208,7 @@ bool CStakeToLineAndOffsetSetup::HandLineOn() {
     default:
       return false;
   }
-  StakeLineValues& remembered = GetGlobals().m_stakeLine;
+  StakeLineValues& remembered = StakeMemoryOfTheRun().stakeLine;
   remembered.startPointName = m_strStartPoint;
   remembered.secondPointName = m_strSecondPoint;
   remembered.startStation = m_dStartStation;
@@ -219,9 +219,9 @@ bool CStakeToLineAndOffsetSetup::HandLineOn() {
   if (m_nMethod == Method::ExistingLine) {
     auto last = std::make_shared<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
     last->ShareData(m_line);
-    GetGlobals().m_lastLine = std::move(last);
+    StakeMemoryOfTheRun().lastLine = std::move(last);
   }
-  StationSteppingValues& stepping = GetGlobals().m_stationStepping;
+  StationSteppingValues& stepping = StakeMemoryOfTheRun().stationStepping;
   if (!IsSet(stepping.nextStation)) stepping.nextStation = m_dStartStation;
   return true;
 }

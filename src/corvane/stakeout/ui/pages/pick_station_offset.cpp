@@ -9,7 +9,6 @@
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/station_readings.h"
@@ -19,6 +18,7 @@
 #include "corvane/stakeout/ui/pages/stake_solved.h"
 #include "corvane/stakeout/ui/wizard/stake_gun.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
@@ -55,7 +55,7 @@ bool IsGnssMode() {
 }  // namespace
 
 CPickStationAndOffset::CPickStationAndOffset()
-    : CWizardCEPage(kPageId), m_dStationIncrement(GetGlobals().m_stationStepping.interval) {
+    : CWizardCEPage(kPageId), m_dStationIncrement(StakeMemoryOfTheRun().stationStepping.interval) {
   if (!IsSet(m_dStationIncrement)) m_dStationIncrement = 10;
   OnClick(kStepStation, [this] { StepStation(); });
   OnClick(kSetupButton, [this] { OnStationSetup(); });
@@ -109,7 +109,7 @@ void CPickStationAndOffset::RefreshSetupText() {
 }
 
 bool CPickStationAndOffset::IsPageAvailable(bool /*forward*/) {
-  const double proposed = GetGlobals().m_stationStepping.nextStation;
+  const double proposed = StakeMemoryOfTheRun().stationStepping.nextStation;
   if (IsSet(proposed)) m_dStation = proposed;
   if (m_bSkewLine) {
     m_vOffsetGrade.value = 0;
@@ -194,7 +194,7 @@ bool CPickStationAndOffset::ComputeDesignLocation() {
 
 void CPickStationAndOffset::RememberStepping() {
   const CPolyRecord& line = Wizard()->m_line;
-  StationSteppingValues& stepping = GetGlobals().m_stationStepping;
+  StationSteppingValues& stepping = StakeMemoryOfTheRun().stationStepping;
   stepping.startStation = line.GetStartStation();
   stepping.endStation = line.GetEndStation();
   stepping.interval = m_dStationIncrement;

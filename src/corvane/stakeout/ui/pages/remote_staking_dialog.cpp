@@ -11,6 +11,7 @@
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/robotic/gnss_assist_feed.h"
 #include "corvane/robotic/ui/link_recovery.h"
@@ -23,6 +24,7 @@
 #include "corvane/stakeout/pages/skew_line.h"
 #include "corvane/stakeout/ui/road/road_section_drawing.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/buttons.h"
@@ -102,7 +104,7 @@ CurrentSetup& Setup() {
 }
 
 int& StakeMapMode() {
-  return GetGlobals().m_staking.mapMode;
+  return RememberedStakingValues().mapMode;
 }
 
 }  // namespace
@@ -176,7 +178,7 @@ void CRemoteStakingDlg::OnInitDialog() {
   EnableDlgItem(kRemoteControl, remote);
   ShowStatusIcon(remote && !m_bManualUpdating, kIdleIcon);
   // The road's section shows only while the road staked is still in the job.
-  if (!GetGlobals().GetValidatedRecord()) m_roadSection.reset();
+  if (!CurrentRoadOf(GetJobDocument())) m_roadSection.reset();
   m_ctlSectionMap->SetDisplayFlags(false, false);
   m_ctlSectionMap->SetCaption(false);
   ShowDlgItem(kSectionMap, m_roadSection.has_value());
@@ -379,7 +381,7 @@ void CRemoteStakingDlg::ShowGuidance(const RemoteStakeGuidance& guidance) {
 }
 
 void CRemoteStakingDlg::DrawRoadSection(const CLocation& rodInPlan) {
-  CRoadRecord* road = m_roadSection ? GetGlobals().GetValidatedRecord() : nullptr;
+  CRoadRecord* road = m_roadSection ? CurrentRoadOf(GetJobDocument()) : nullptr;
   if (!road) return;
   CMiniPreviewMapCtrl& map = *m_ctlSectionMap;
   map.ClearPreviewAndRedraw(true);

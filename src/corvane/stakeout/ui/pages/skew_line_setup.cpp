@@ -8,8 +8,8 @@
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/scene_builder.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
-#include "corvane/settings/globals.h"
 #include "corvane/stakeout/pages/skew_line.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -68,7 +68,7 @@ void CStakeToSkewLineDefine::DoDataExchange(CDataExchange& dx) {
 
 bool CStakeToSkewLineDefine::IsPageAvailable(bool /*forward*/) {
   m_bLocked = false;
-  const double lineStart = GetGlobals().m_stakeLine.startStation;
+  const double lineStart = StakeMemoryOfTheRun().stakeLine.startStation;
   if (lineStart > m_dStation) m_dStation = lineStart + kInsideStart;
   LoadControls();
   ComputeSkewLine();

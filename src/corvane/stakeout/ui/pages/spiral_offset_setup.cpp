@@ -11,10 +11,10 @@
 #include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/routines/ui/station_setup_command.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 
@@ -69,7 +69,7 @@ void CStakeSpiralSetup::DoDataExchange(CDataExchange& dx) {
 void CStakeSpiralSetup::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   if (!CheckStakeReceiverAntenna(*this)) return;
-  if (const double remembered = GetGlobals().m_stakeLine.spiralLength; IsSet(remembered)) m_length = remembered;
+  if (const double remembered = StakeMemoryOfTheRun().stakeLine.spiralLength; IsSet(remembered)) m_length = remembered;
   // Straight after a spiral solution the spiral staked is the one solved.
   if (const CurveStakeHandover& solved = GetCurveStakeHandover(); solved.flags & CurveStakeHandover::kSpiral) {
     if (IsSet(solved.spiralRadius)) m_radius = solved.spiralRadius;
@@ -158,8 +158,8 @@ PageChoice CStakeSpiralSetup::OnWizardNext() {
   wizard->m_startReferenceName = m_startPointName;
   BuildSpiral(location);
   SaveControlStates();
-  GetGlobals().m_stakeLine.spiralLength = m_length;
-  StationSteppingValues& stepping = GetGlobals().m_stationStepping;
+  StakeMemoryOfTheRun().stakeLine.spiralLength = m_length;
+  StationSteppingValues& stepping = StakeMemoryOfTheRun().stationStepping;
   if (!IsSet(stepping.nextStation)) stepping.nextStation = m_startStation;
   wizard->m_line.ShareData(m_spiral);
   wizard->m_pendingNotes = {LoadResourceString(kTitle)};

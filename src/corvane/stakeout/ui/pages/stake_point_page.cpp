@@ -8,11 +8,11 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/routines/ui/station_setup_command.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/wizard/point_list_search.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
@@ -53,7 +53,7 @@ QString& FirstDesignPointName() {
 
 CStakePoint::CStakePoint()
     : CWizardCEPage(kPageId),
-      m_strPointName(GetGlobals().m_lastStakeTargetName),
+      m_strPointName(StakeMemoryOfTheRun().lastStakeTargetName),
       m_nIncrement(GetSettings().m_stake.stakePointIncrement) {
   OnClick(kNextPoint, [this] { StepToNextPoint(); });
   OnClick(kSetupButton, [this] { OnStationSetup(); });
@@ -136,7 +136,7 @@ void CStakePoint::StepToNextPoint() {
   }
   m_strPointName = point->GetName();
   m_ctlPoint.SetPointName(m_strPointName);
-  GetGlobals().m_lastStakeTargetName = m_strPointName;
+  StakeMemoryOfTheRun().lastStakeTargetName = m_strPointName;
 }
 
 PageChoice CStakePoint::Refuse(TextId reason) {
@@ -170,7 +170,7 @@ PageChoice CStakePoint::OnWizardNext() {
   std::ignore = wizard->ComputeTurnValues(location, wizard->m_turnAngle, wizard->m_turnZenith, distance, height);
   wizard->TurnToDesign(false);
 
-  GetGlobals().m_lastStakeTargetName = GetGlobals().m_nextStakePointName = m_strPointName;
+  StakeMemoryOfTheRun().lastStakeTargetName = StakeMemoryOfTheRun().nextStakePointName = m_strPointName;
   GetSettings().m_stake.stakePointIncrement = m_nIncrement;
   m_bAdvancePending = true;
   wizard->m_pendingNotes = {LoadResourceString(kTitle)};

@@ -12,13 +12,13 @@
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
-#include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/stake_guidance.h"
 #include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/pages/skew_line.h"
 #include "corvane/stakeout/ui/wizard/stake_gun.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
@@ -189,7 +189,7 @@ PageChoice CStakePointSolved::OnWizardNext() {
 }
 
 void StepStationBack() {
-  StationSteppingValues& stepping = GetGlobals().m_stationStepping;
+  StationSteppingValues& stepping = StakeMemoryOfTheRun().stationStepping;
   if (IsSet(stepping.startStation) && IsSet(stepping.endStation) && IsSet(stepping.interval) &&
       stepping.endStation - stepping.startStation >= stepping.interval) {
     stepping.nextStation -= stepping.interval;

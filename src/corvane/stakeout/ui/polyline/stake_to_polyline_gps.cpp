@@ -13,7 +13,6 @@
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/gnss/gnss_stake_guidance.h"
@@ -21,6 +20,7 @@
 #include "corvane/stakeout/ui/polyline/polyline_guidance_map.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/ui/wizard/stake_store.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -391,7 +391,7 @@ bool CStakeToPolylineGps::FillAndStoreStakePoint() {
   stake.m_designOffset = stake.m_asStakedOffset = offset;
   if (!StoreStakeOrSaySo(stake)) return false;
   GetJobDocument()->m_lastPointName = stake.m_name;
-  GetGlobals().m_lastStakedPointName = stake.m_name;
+  StakeMemoryOfTheRun().lastStakedPointName = stake.m_name;
   return true;
 }
 

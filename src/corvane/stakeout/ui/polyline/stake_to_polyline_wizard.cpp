@@ -13,13 +13,13 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/stake_handover.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_gps.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_gun.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -67,7 +67,7 @@ CPointRecord* FindPoint(const QString& name) {
 // The setup page.
 
 CStakeToPolylineSetup::CStakeToPolylineSetup(StakeToPolylineValues& values) : CWizardCEPage(kPageId), m_data(values) {
-  const StakeLineValues& remembered = GetGlobals().m_stakeLine;
+  const StakeLineValues& remembered = StakeMemoryOfTheRun().stakeLine;
   m_startPointName = remembered.startPointName;
   m_secondPointName = remembered.secondPointName;
   m_direction = remembered.direction;
@@ -94,8 +94,8 @@ CStakeToPolylineSetup::CStakeToPolylineSetup(StakeToPolylineValues& values) : CW
 }
 
 void CStakeToPolylineSetup::OnInitDialog() {
-  m_mode = GetGlobals().m_stakeLine.kind != 0 ? Mode::StraightLine : Mode::Polyline;
-  if (const std::shared_ptr<CPolyRecord>& last = GetGlobals().m_lastLine) m_chosenLine.ShareData(*last);
+  m_mode = StakeMemoryOfTheRun().stakeLine.kind != 0 ? Mode::StraightLine : Mode::Polyline;
+  if (const std::shared_ptr<CPolyRecord>& last = StakeMemoryOfTheRun().lastLine) m_chosenLine.ShareData(*last);
   m_modeButton.SetSelectedId(static_cast<int>(m_mode));
   CWizardCEPage::OnInitDialog();
   m_controlsReady = true;
@@ -185,7 +185,7 @@ bool CStakeToPolylineSetup::BuildStraightLine() {
 }
 
 void CStakeToPolylineSetup::Remember() {
-  StakeLineValues& remembered = GetGlobals().m_stakeLine;
+  StakeLineValues& remembered = StakeMemoryOfTheRun().stakeLine;
   remembered.startPointName = m_startPointName;
   remembered.startStation = m_startStation;
   remembered.direction = m_direction;
@@ -194,7 +194,7 @@ void CStakeToPolylineSetup::Remember() {
   remembered.kind = static_cast<int>(m_data.m_values.m_stakeLine.GetKind());
   auto last = std::make_shared<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
   last->ShareData(m_data.m_values.m_stakeLine.GetPolyline());
-  GetGlobals().m_lastLine = std::move(last);
+  StakeMemoryOfTheRun().lastLine = std::move(last);
 }
 
 PageChoice CStakeToPolylineSetup::OnWizardNext() {
@@ -227,18 +227,18 @@ CStakeToPolylineWizardBaseClass::~CStakeToPolylineWizardBaseClass() = default;
 
 void CStakeToPolylineWizardBaseClass::PresetPolyline(const CPolyRecord& polyline) {
   m_setup.m_mode = CStakeToPolylineSetup::Mode::Polyline;
-  GetGlobals().m_stakeLine.kind = 0;
+  StakeMemoryOfTheRun().stakeLine.kind = 0;
   m_stakeLine.SetPolyline(polyline);
   m_stakeLine.SetStartStation(polyline.GetStartStation());
   auto last = std::make_shared<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
   last->ShareData(polyline);
-  GetGlobals().m_lastLine = std::move(last);
+  StakeMemoryOfTheRun().lastLine = std::move(last);
   StartOnMeasuringPage();
 }
 
 void CStakeToPolylineWizardBaseClass::PresetTwoPoints(CPointRecord& first, CPointRecord& second) {
   m_setup.m_mode = CStakeToPolylineSetup::Mode::StraightLine;
-  StakeLineValues& remembered = GetGlobals().m_stakeLine;
+  StakeLineValues& remembered = StakeMemoryOfTheRun().stakeLine;
   remembered.kind = 1;
   m_setup.m_startPointName = first.GetName();
   m_setup.m_secondPointName = second.GetName();

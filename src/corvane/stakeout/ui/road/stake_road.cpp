@@ -16,16 +16,17 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/road_station_offset.h"
 #include "corvane/routines/ui/station_setup_command.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/road/road_section_drawing.h"
 #include "corvane/stakeout/ui/wizard/auto_advance_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_offset_fields.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
@@ -142,13 +143,12 @@ bool IsLimit(double value) {
 // ---- The road page ----
 
 CStakeRoad::CStakeRoad() : CWizardCEPage(kPageId), m_preview(std::make_unique<CMiniPreviewMapCtrl>()) {
-  const CGlobals& globals = GetGlobals();
-  const RoadStakeValues& remembered = globals.m_roadStake;
-  m_interval = globals.m_roadInterval;
-  m_autoAdvance = globals.m_staking.autoAdvance;
+  const RoadStakeValues& remembered = StakeMemoryOfTheRun().roadStake;
+  m_interval = GetJobRoads(*GetJobDocument()).RoadInterval();
+  m_autoAdvance = RememberedStakingValues().autoAdvance;
   m_autoStart = remembered.autoAdvanceStart;
   m_autoEnd = remembered.autoAdvanceEnd;
-  m_advance.Restart(static_cast<AutoAdvancePattern>(globals.m_staking.autoAdvancePattern));
+  m_advance.Restart(static_cast<AutoAdvancePattern>(RememberedStakingValues().autoAdvancePattern));
   // An offset inward from a template point is negative.
   m_offsetRow.m_bSigned = true;
   OnClick(kNextStation, [this] { OnNextStation(); });
@@ -247,8 +247,8 @@ void CStakeRoad::SetStakeTarget(double offset) {
   target.m_side = std::abs(offset) < kSame ? 0 : (offset >= 0 ? 1 : 2);
   target.m_offset = offset;
   const TextId side = target.m_side == 0 ? kOnCentreline : (target.m_side == 1 ? kRightOf : kLeftOf);
-  wizard.m_description =
-      FormatStationWithZone(wizard.m_station) + ' ' + Text(side) + ' ' + FormatDistance(std::abs(offset));
+  wizard.m_description = FormatStationWithZone(CurrentRoadOf(GetJobDocument()), wizard.m_station) + ' ' + Text(side) +
+                         ' ' + FormatDistance(std::abs(offset));
 }
 
 void CStakeRoad::UpdatePointLabel() {
@@ -379,7 +379,9 @@ bool CStakeRoad::StepStation(double delta, bool tell) {
   if (std::abs(m_interval - m_listInterval) >= kSame && IsSet(current)) RebuildStationList();
   const CRoadStationIterator::Step step = m_stationList.FindNextStation(current, target);
   if (!step.found) {
-    if (tell) MessageBoxText(FormatResourceStringValue(kStepOffTheRoad, FormatStationWithZone(target)));
+    if (tell)
+      MessageBoxText(
+          FormatResourceStringValue(kStepOffTheRoad, FormatStationWithZone(CurrentRoadOf(GetJobDocument()), target)));
     ShowStationKinds(m_stepBase);
     return false;
   }
@@ -389,9 +391,9 @@ bool CStakeRoad::StepStation(double delta, bool tell) {
     reached = std::clamp(reached, m_autoStart, m_autoEnd);
     moved = std::abs(reached - current) > kSameStep;
   }
-  GetGlobals().m_roadInterval = m_interval;
-  GetGlobals().m_roadStation = reached;
-  GetGlobals().SetCurrentRoad(m_road);
+  JobRoads& roads = GetJobRoads(*GetJobDocument());
+  roads.RememberRoadStation(reached, m_interval);
+  roads.SetCurrentRoad(m_road);
   SetStationControl(reached);
   ShowStationKinds(reached);
   ComputeStakePoint();
@@ -404,7 +406,7 @@ void CStakeRoad::OnNextStation() {
 
 void CStakeRoad::SetAutoAdvanceLimits() {
   if (!m_road || (IsLimit(m_autoStart) && IsLimit(m_autoEnd))) return;
-  RoadStakeValues& remembered = GetGlobals().m_roadStake;
+  RoadStakeValues& remembered = StakeMemoryOfTheRun().roadStake;
   const double start = RoadStart(*m_road);
   const double end = RoadEnd(*m_road);
   m_autoStart = IsLimit(remembered.autoAdvanceStart) && remembered.autoAdvanceStart >= start
@@ -468,7 +470,7 @@ void CStakeRoad::OnOffsetCheck(ControlId check, ControlId value) {
   }
   UpdatePointLabel();
   if (GetDlgItemText(value).trimmed().isEmpty()) {
-    const RoadStakeValues& remembered = GetGlobals().m_roadStake;
+    const RoadStakeValues& remembered = StakeMemoryOfTheRun().roadStake;
     if (check == kHorizontalOffsetOn) {
       m_offsetRow.SetDistance(remembered.horizontalOffset);
     } else {
@@ -486,8 +488,8 @@ void CStakeRoad::OnAutoAdvanceSettings() {
   dialog.m_startStation = IsSet(m_autoStart) ? m_autoStart : (m_road ? RoadStart(*m_road) : 0);
   dialog.m_endStation = IsSet(m_autoEnd) ? m_autoEnd : (m_road ? RoadEnd(*m_road) : 0);
   if (dialog.DoModal() != DialogResult::Ok) return;
-  m_autoStart = GetGlobals().m_roadStake.autoAdvanceStart = dialog.m_startStation;
-  m_autoEnd = GetGlobals().m_roadStake.autoAdvanceEnd = dialog.m_endStation;
+  m_autoStart = StakeMemoryOfTheRun().roadStake.autoAdvanceStart = dialog.m_startStation;
+  m_autoEnd = StakeMemoryOfTheRun().roadStake.autoAdvanceEnd = dialog.m_endStation;
   m_advance.Restart(dialog.m_pattern);
 }
 
@@ -520,7 +522,7 @@ bool CStakeRoad::IsPageAvailable(bool forward) {
   if (m_lastRoadName.compare(m_road->GetName(), Qt::CaseInsensitive) != 0) {
     // Another road: the range of the last one means nothing here.
     m_autoStart = m_autoEnd = kUnset;
-    GetGlobals().m_roadStake.autoAdvanceStart = GetGlobals().m_roadStake.autoAdvanceEnd = kUnset;
+    StakeMemoryOfTheRun().roadStake.autoAdvanceStart = StakeMemoryOfTheRun().roadStake.autoAdvanceEnd = kUnset;
     m_lastRoadName = m_road->GetName();
   }
   SetAutoAdvanceLimits();
@@ -530,12 +532,11 @@ bool CStakeRoad::IsPageAvailable(bool forward) {
 }
 
 void CStakeRoad::Remember() {
-  CGlobals& globals = GetGlobals();
   const RoadStakeChoice& choice = m_wizard->m_choice;
-  globals.m_roadInterval = m_interval;
-  globals.m_roadStation = m_wizard->m_station;
-  globals.SetCurrentRoad(m_road);
-  globals.m_roadStake.pointIndex = choice.pointIndex;
+  JobRoads& roads = GetJobRoads(*GetJobDocument());
+  roads.RememberRoadStation(m_wizard->m_station, m_interval);
+  roads.SetCurrentRoad(m_road);
+  StakeMemoryOfTheRun().roadStake.pointIndex = choice.pointIndex;
 }
 
 PageChoice CStakeRoad::OnWizardNext() {
@@ -546,7 +547,7 @@ PageChoice CStakeRoad::OnWizardNext() {
     MessageBoxById(kNoTarget);
     return kStayOnPage;
   }
-  GetGlobals().m_staking.autoAdvance = m_autoAdvance;
+  RememberedStakingValues().autoAdvance = m_autoAdvance;
   if (IsConventional()) {
     const CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
     const CPointRecord* occupied = setup.IsBacksightKnown() ? setup.GetOccupiedPoint() : nullptr;
@@ -606,11 +607,11 @@ PageChoice CStakeRoad::OnWizardBack() {
 CStakeRoadWizard::CStakeRoadWizard() {
   SetTitle(Text(kTitle));
   m_pointTarget = true;
-  m_showResults = GetGlobals().m_staking.showResults;
+  m_showResults = RememberedStakingValues().showResults;
   m_captionLine1 = Text(kStationCaption);
   m_captionLine2 = Text(kPointCaption);
-  m_station = GetGlobals().m_roadStation;
-  const RoadStakeValues& remembered = GetGlobals().m_roadStake;
+  m_station = GetJobRoads(*GetJobDocument()).RoadStation();
+  const RoadStakeValues& remembered = StakeMemoryOfTheRun().roadStake;
   m_choice = {.pointIndex = remembered.pointIndex,
               .offsetLeft = remembered.offsetLeft,
               .horizontalOffsetOn = remembered.horizontalOffsetOn,
@@ -637,7 +638,7 @@ CStakeRoadWizard::CStakeRoadWizard() {
 }
 
 CStakeRoadWizard::~CStakeRoadWizard() {
-  RoadStakeValues& remembered = GetGlobals().m_roadStake;
+  RoadStakeValues& remembered = StakeMemoryOfTheRun().roadStake;
   remembered.horizontalOffset = m_choice.horizontalOffset;
   remembered.horizontalOffsetOn = m_choice.horizontalOffsetOn;
   remembered.verticalOffset = m_choice.verticalOffset;
@@ -654,7 +655,7 @@ void CStakeRoadWizard::UpdateDescription() {
     m_textLine1 = m_textLine2 = kNone;
     return;
   }
-  m_textLine1 = FormatStationWithZone(m_station);
+  m_textLine1 = FormatStationWithZone(CurrentRoadOf(GetJobDocument()), m_station);
   if (const CSegment* segment = m_line.GetSegmentAtStation(m_station)) {
     if (const CRoadRecord* road = m_roadPage.Road()) {
       if (const QString kinds = road->GetStationTypeText(m_station); !kinds.isEmpty()) m_textLine1 += "  " + kinds;

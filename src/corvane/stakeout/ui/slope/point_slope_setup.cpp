@@ -9,12 +9,12 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -79,8 +79,8 @@ CPointSlopeStakingSetup::~CPointSlopeStakingSetup() = default;
 
 void CPointSlopeStakingSetup::OnInitDialog() {
   SetAppWindow();
-  m_cutSlope = GetGlobals().m_staking.cutSlope;
-  m_fillSlope = GetGlobals().m_staking.fillSlope;
+  m_cutSlope = RememberedStakingValues().cutSlope;
+  m_fillSlope = RememberedStakingValues().fillSlope;
   m_designPointName = RememberedDesignPointName();
   CWizardCEPage::OnInitDialog();
   UpdatePreview();
@@ -162,8 +162,8 @@ bool CPointSlopeStakingSetup::TakeDesign() {
 }
 
 void CPointSlopeStakingSetup::Remember() const {
-  GetGlobals().m_staking.cutSlope = m_cutSlope;
-  GetGlobals().m_staking.fillSlope = m_fillSlope;
+  RememberedStakingValues().cutSlope = m_cutSlope;
+  RememberedStakingValues().fillSlope = m_fillSlope;
   RememberedDesignPointName() = m_designPointName;
 }
 

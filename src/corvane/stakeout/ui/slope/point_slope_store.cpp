@@ -6,11 +6,11 @@
 #include "corvane/format/point_naming.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
-#include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/slope/point_slope_results.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
@@ -41,7 +41,7 @@ constexpr TextId kStoredUnderOtherName{3472};
 CPointSlopeStakingStore::CPointSlopeStakingStore(CPointSlopeStakingWizardBaseClass& wizard,
                                                  CPointSlopeStakingBaseData& data)
     : CWizardCEPage(kPageId), m_wizard(wizard), m_data(data) {
-  m_referenceOffset = GetGlobals().m_staking.catchPointOffset;
+  m_referenceOffset = RememberedStakingValues().catchPointOffset;
   OnClick(kStore, [this] { Store(); });
   OnClick(kResults, [this] { RunPointSlopeStakingResults(m_wizard); });
   OnClick(kContinue, [this] {
@@ -60,7 +60,7 @@ void CPointSlopeStakingStore::DoDataExchange(CDataExchange& dx) {
     DDX_CompoundText(dx, kPointName, m_nameRow, m_pointName);
   }
   DDX_CompoundDouble(dx, kReferenceOffset, m_offsetRow, m_referenceOffset);
-  if (dx.IsSaving()) GetGlobals().m_staking.catchPointOffset = m_referenceOffset;
+  if (dx.IsSaving()) RememberedStakingValues().catchPointOffset = m_referenceOffset;
 }
 
 void CPointSlopeStakingStore::ShowStored(bool stored) {

@@ -12,9 +12,9 @@
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/routines/ui/station_setup_command.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
@@ -289,7 +289,7 @@ CSlopeStakingRoadPage::CSlopeStakingRoadPage(CSlopeStakingRoadWizardBase& wizard
       m_wizard(wizard),
       m_fillTab(kFillLayout, *this, false),
       m_cutTab(kCutLayout, *this, true),
-      m_interval(GetGlobals().m_roadInterval) {
+      m_interval(GetJobRoads(*GetJobDocument()).RoadInterval()) {
   SetHelpId(kRoadPageHelp);
   OnClick(kNextStation, [this] { StepStation(); });
   OnClick(kSetup, [this] { std::ignore = RunStakeSetupButton(*this); });
@@ -444,12 +444,13 @@ void CSlopeStakingRoadPage::StepStation() {
   const CRoadStationIterator::Step step = m_stationList.FindNextStation(station, target);
   station = step.station;
   if (!step.found) {
-    MessageBoxText(FormatResourceStringValue(kStepOffTheRoad, FormatStationWithZone(target)));
+    MessageBoxText(
+        FormatResourceStringValue(kStepOffTheRoad, FormatStationWithZone(CurrentRoadOf(GetJobDocument()), target)));
     return;
   }
-  GetGlobals().m_roadInterval = m_interval;
-  GetGlobals().m_roadStation = station;
-  GetGlobals().SetCurrentRoad(m_road);
+  JobRoads& roads = GetJobRoads(*GetJobDocument());
+  roads.RememberRoadStation(station, m_interval);
+  roads.SetCurrentRoad(m_road);
   ShowStationKinds(station);
   m_updating = true;
   m_stationRow.SetRoadStation(station, m_road ? m_road->ToDisplayStation(station).zone : 1);
@@ -523,9 +524,9 @@ PageChoice CSlopeStakingRoadPage::OnWizardNext() {
     m_lastInterval = m_interval;
   }
   SaveControlStates();
-  GetGlobals().m_roadInterval = m_interval;
-  GetGlobals().m_roadStation = station;
-  GetGlobals().SetCurrentRoad(m_road);
+  JobRoads& roads = GetJobRoads(*GetJobDocument());
+  roads.RememberRoadStation(station, m_interval);
+  roads.SetCurrentRoad(m_road);
   ShowStationKinds(station);
   if (m_road->GetRecordDbId() != m_notedRoadId) {
     m_wizard.m_pendingNotes = {Text(kTitle), FormatResourceStringValue(kRoadNote, m_road->GetName())};
@@ -543,7 +544,7 @@ PageChoice CSlopeStakingRoadPage::OnWizardBack() {
 
 CSlopeStakingRoadWizardBase::CSlopeStakingRoadWizardBase() {
   SetTitle(Text(kTitle));
-  m_station = GetGlobals().m_roadStation;
+  m_station = GetJobRoads(*GetJobDocument()).RoadStation();
 }
 
 CSlopeStakingRoadWizardBase::~CSlopeStakingRoadWizardBase() = default;

@@ -16,14 +16,16 @@
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/roads/job_roads.h"
+#include "corvane/roads/road_record.h"
 #include "corvane/routines/ui/station_setup_command.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/slope/gps_slope_staking_page.h"
 #include "corvane/stakeout/ui/slope/staking_results_dialog.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
@@ -174,7 +176,7 @@ CSlopeStakingWizardBaseClass::CSlopeStakingWizardBaseClass() {
   SetTitle(Text(kTitle));
   m_pointTarget = true;
   m_captionLine1 = Text(kStationCaption);
-  const StakingValues& remembered = GetGlobals().m_staking;
+  const StakingValues& remembered = RememberedStakingValues();
   m_slopes = {.leftCut = remembered.cutSlope,
               .rightCut = remembered.cutSlope,
               .leftFill = remembered.fillSlope,
@@ -190,7 +192,8 @@ QString CSlopeStakingWizardBaseClass::GetTitleText() const {
 }
 
 QString CSlopeStakingWizardBaseClass::BuildStakeDescription(const QString& prefix) const {
-  const QString station = UsesRoadStations() ? FormatStationWithZone(m_station) : FormatStation(m_station);
+  const QString station =
+      UsesRoadStations() ? FormatStationWithZone(CurrentRoadOf(GetJobDocument()), m_station) : FormatStation(m_station);
   return Format("%s %s %s", prefix, station, Text(m_stakeValues.m_side == 2 ? kLeftWord : kRightWord));
 }
 
@@ -199,8 +202,9 @@ void CSlopeStakingWizardBaseClass::UpdateDescription() {
     m_textLine1 = m_textLine2 = kNone;
     return;
   }
-  m_textLine1 = (UsesRoadStations() ? FormatStationWithZone(m_station) : FormatStation(m_station)) + ' ' +
-                Text(m_stakeValues.m_side == 2 ? kLeftOfLine : kRightOfLine);
+  m_textLine1 = (UsesRoadStations() ? FormatStationWithZone(CurrentRoadOf(GetJobDocument()), m_station)
+                                    : FormatStation(m_station)) +
+                ' ' + Text(m_stakeValues.m_side == 2 ? kLeftOfLine : kRightOfLine);
   if (const CSegment* segment = m_line.GetSegmentAtStation(m_station)) {
     const SegmentKind kind = segment->GetKind();
     m_textLine1 += ' ' + Text(kind == SegmentKind::Arc      ? kArcElement
@@ -256,7 +260,7 @@ void CSlopeStakingWizardBaseClass::DrawLineCrossSection(CMapCtrl& map) const {
 CSlopeStakingPickStation::CSlopeStakingPickStation(CSlopeStakingWizardBaseClass& wizard)
     : CWizardCEPage(kPageId),
       m_wizard(wizard),
-      m_interval(GetGlobals().m_offsetStake.interval),
+      m_interval(StakeMemoryOfTheRun().offsetStake.interval),
       m_preview(std::make_unique<CMiniPreviewMapCtrl>()) {
   if (!IsSet(m_interval)) m_interval = 10;
   m_preview->SetDisplayFlags(false, false);
@@ -413,10 +417,10 @@ PageChoice CSlopeStakingPickStation::OnWizardNext() {
     return kStayOnPage;
   }
   SaveControlStates();
-  GetGlobals().m_offsetStake.interval = m_interval;
-  GetGlobals().m_offsetStake.station = station;
-  GetGlobals().m_staking.fillSlope = m_wizard.m_slopes.leftFill;
-  GetGlobals().m_staking.cutSlope = m_wizard.m_slopes.leftCut;
+  StakeMemoryOfTheRun().offsetStake.interval = m_interval;
+  StakeMemoryOfTheRun().offsetStake.station = station;
+  RememberedStakingValues().fillSlope = m_wizard.m_slopes.leftFill;
+  RememberedStakingValues().cutSlope = m_wizard.m_slopes.leftCut;
   const QString lineName = m_wizard.m_line.GetName();
   if (lineName != m_notedLine || m_wizard.m_pendingNotes.empty()) {
     m_wizard.m_pendingNotes = {Text(kTitle), FormatResourceStringValue(kLineNote, lineName)};
@@ -560,8 +564,9 @@ void SlopeStakingDisplay<Base>::ShowStation() {
     t.stationCaption = Text(delta < 0 ? kGoForward : kGoBack);
     t.stationDifference = FormatDistance(std::abs(delta));
   }
-  m_wizard.m_measuredStationText =
-      m_wizard.UsesRoadStations() ? FormatStationWithZone(*station) : FormatStation(*station);
+  m_wizard.m_measuredStationText = m_wizard.UsesRoadStations()
+                                       ? FormatStationWithZone(CurrentRoadOf(GetJobDocument()), *station)
+                                       : FormatStation(*station);
   m_wizard.m_stakeValues.m_aheadOnStation = delta;
 }
 
@@ -811,7 +816,7 @@ CSlopeStakingRemote::CSlopeStakingRemote(CSlopeStakingWizardBaseClass& wizard)
 // ---- The store page ----
 
 CSlopeStakingStore::CSlopeStakingStore(CSlopeStakingWizardBaseClass& wizard)
-    : CWizardCEPage(kPageId), m_offsetStakeDistance(GetGlobals().m_staking.catchPointOffset), m_wizard(wizard) {
+    : CWizardCEPage(kPageId), m_offsetStakeDistance(RememberedStakingValues().catchPointOffset), m_wizard(wizard) {
   OnClick(kStore, [this] { Store(); });
   OnClick(kResults, [this] {
     CSlopeStakingResultsDlg results(this);
@@ -833,7 +838,7 @@ void CSlopeStakingStore::DoDataExchange(CDataExchange& dx) {
     DDX_CompoundText(dx, kPointName, m_nameRow, m_pointName);
   }
   DDX_CompoundDouble(dx, kOffsetStakeDistance, m_offsetRow, m_offsetStakeDistance);
-  if (dx.IsSaving()) GetGlobals().m_staking.catchPointOffset = m_offsetStakeDistance;
+  if (dx.IsSaving()) RememberedStakingValues().catchPointOffset = m_offsetStakeDistance;
 }
 
 void CSlopeStakingStore::ShowStored(bool stored) {

@@ -5,8 +5,9 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/roads/job_roads.h"
+#include "corvane/roads/road_record.h"
 #include "corvane/roads/road_template.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
@@ -14,6 +15,7 @@
 #include "corvane/stakeout/ui/slope/slope_staking_road.h"
 #include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "platform/text/format.h"
 
@@ -176,7 +178,7 @@ void CStakingResultsDlg::AddSummaryLines() {
     AddRoadSummaryLines(*road);
   }
   if (IsRoadStake()) {
-    m_resultList.AddStationWithZoneLine(kStation, wizard.m_target.m_station);
+    m_resultList.AddStationWithZoneLine(kStation, wizard.m_target.m_station, CurrentRoadOf(GetJobDocument()));
   } else {
     m_resultList.AddStationLine(kStation, wizard.m_target.m_station);
   }
@@ -283,7 +285,7 @@ void CSlopeStakingResultsDlg::AddSummaryLines() {
   const bool road = IsRoadStake();
   const auto stationLine = [&](TextId label, double station) {
     if (road) {
-      m_resultList.AddStationWithZoneLine(label, station);
+      m_resultList.AddStationWithZoneLine(label, station, CurrentRoadOf(GetJobDocument()));
     } else {
       m_resultList.AddStationLine(label, station);
     }
@@ -333,7 +335,7 @@ void CSlopeStakingResultsDlg::AddTemplateCutFillLines() {
 
 void ShowStakingResultsAfterStore(CStakeWizardBaseClass& wizard, Window* owner) {
   const bool listed = dynamic_cast<COffsetStakingWizardBaseClass*>(&wizard) || dynamic_cast<CStakeRoadWizard*>(&wizard);
-  if (!listed || !wizard.m_showResults || !GetGlobals().m_staking.showResults) return;
+  if (!listed || !wizard.m_showResults || !RememberedStakingValues().showResults) return;
   CStakingResultsDlg results(owner);
   results.m_pResultSource = &wizard;
   std::ignore = results.DoModal();

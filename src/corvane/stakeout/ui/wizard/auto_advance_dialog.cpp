@@ -1,10 +1,12 @@
 #include "corvane/stakeout/ui/wizard/auto_advance_dialog.h"
 
 #include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
-#include "corvane/settings/globals.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
@@ -39,7 +41,7 @@ CLocation At(const QPointF& point) {
 
 CStakeoutAutoAdvance_Base::CStakeoutAutoAdvance_Base(Window* owner)
     : CDialogCE(kLayout, owner),
-      m_pattern(static_cast<AutoAdvancePattern>(GetGlobals().m_staking.autoAdvancePattern)),
+      m_pattern(static_cast<AutoAdvancePattern>(RememberedStakingValues().autoAdvancePattern)),
       m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
   ShowOkCancelButtons();
   OnSelect(kPattern, [this] {
@@ -80,7 +82,7 @@ void CStakeoutAutoAdvance_Base::DrawPatternPreview() {
 }
 
 void CStakeoutAutoAdvance_Base::RememberPattern() {
-  GetGlobals().m_staking.autoAdvancePattern = static_cast<int>(m_pattern);
+  RememberedStakingValues().autoAdvancePattern = static_cast<int>(m_pattern);
 }
 
 bool CStakeoutAutoAdvance_Base::CheckOrder() {
@@ -103,7 +105,7 @@ void CStakeoutAutoAdvance_NonRoad::OnOK() {
 }
 
 CStakeoutAutoAdvance_Road::CStakeoutAutoAdvance_Road(Window* owner)
-    : CStakeoutAutoAdvance_Base(owner), m_road(GetGlobals().GetValidatedRecord()) {
+    : CStakeoutAutoAdvance_Base(owner), m_road(CurrentRoadOf(GetJobDocument())) {
   if (m_road) {
     m_firstStation = m_road->GetAlignment().GetStartStation();
     m_lastStation = m_road->GetAlignment().GetEndStation();

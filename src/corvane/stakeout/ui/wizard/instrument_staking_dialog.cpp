@@ -8,11 +8,11 @@
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/smart_target.h"
 #include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/wizard/instrument_stakeout.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
@@ -80,7 +80,7 @@ void CInstrumentStakingDlg::DoDataExchange(CDataExchange& dx) {
 void CInstrumentStakingDlg::FillTexts() {
   m_setupText = GetCurrentSetupText(Setup(), false);
   const TextId format = DesignLineFormat(IsGridReversed());
-  const QString name = GetGlobals().m_lastStakeTargetName;
+  const QString name = StakeMemoryOfTheRun().lastStakeTargetName;
   const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
   if (!m_designLocation.HasPosition() || !station) {
     m_designLine = FormatResourceToString(format, kNoValue, kNoValue, kNoValue, kNoValue);

@@ -12,7 +12,6 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/stake_handover.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/station_readings.h"
@@ -20,6 +19,7 @@
 #include "corvane/stakeout/ui/wizard/design_points_dialog.h"
 #include "corvane/stakeout/wizard/design_points.h"
 #include "corvane/stakeout/wizard/point_list_search.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
@@ -238,7 +238,7 @@ bool CStakePointListSetup::IsPageAvailable(bool forward) {
   m_nextPointButton.SelectItem(m_nextPointMethod == NextPointMethod::Nearest ? kNearest : kByIncrement);
   OnNextPointMethodChosen(m_nextPointMethod);
   RefreshSetupText();
-  if (GetGlobals().m_lastStakedPointName.isEmpty()) GetGlobals().m_lastStakedPointName = m_pointName;
+  if (StakeMemoryOfTheRun().lastStakedPointName.isEmpty()) StakeMemoryOfTheRun().lastStakedPointName = m_pointName;
   RefreshPointInfo();
   RefreshCounts();
   SetDlgItemText(kRemainingCaption, LoadResourceString(kRemainingText));
@@ -470,7 +470,7 @@ PageChoice CStakePointListSetup::OnWizardNext() {
   SetPointTarget(wizard, *point);
   TurnTo(wizard, false);
   // Not the name from which new points are numbered: a stake named after its design would follow it in name order.
-  GetGlobals().m_lastStakeTargetName = m_pointName;
+  StakeMemoryOfTheRun().lastStakeTargetName = m_pointName;
   StakeSettings& stake = GetSettings().m_stake;
   stake.stakePointIncrement = m_increment;
   stake.nextPointChoice = static_cast<int>(m_nextPointMethod);
@@ -509,7 +509,7 @@ QString CStakeGunGpsForPointList::GetDesignPointName() const {
 CStakePointListWizard::CStakePointListWizard() {
   SetTitle(LoadResourceString(kTitle));
   m_allowStoreWithoutShot = false;
-  m_setup.m_pointName = GetGlobals().m_lastPointListName;
+  m_setup.m_pointName = GetJobDesignPoints(*GetJobDocument()).LastPointListName();
   AddPage(m_setup);
   if (!IsConventionalMode()) {
     AddPage(m_gpsGun);
@@ -523,7 +523,7 @@ CStakePointListWizard::CStakePointListWizard() {
 }
 
 CStakePointListWizard::~CStakePointListWizard() {
-  GetGlobals().m_lastPointListName = m_setup.m_pointName;
+  GetJobDesignPoints(*GetJobDocument()).SetLastPointListName(m_setup.m_pointName);
 }
 
 void CStakePointListWizard::PresetPoint(CPointRecord& point) {

@@ -24,6 +24,7 @@
 #include "corvane/stakeout/ui/wizard/instrument_staking_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -388,14 +389,14 @@ PageChoice CStakeGun::OnWizardNext() {
     stored = wizard.StoreStakedPoint(stake);
     if (!stored) {
       // The surveyor has been told; the measurement stays for another try.
-      GetGlobals().m_lastStakedPointName.clear();
+      StakeMemoryOfTheRun().lastStakedPointName.clear();
       return kStayOnPage;
     }
     // The stake is stored; the notes only describe it.
     for (const QString& note : notes)
       std::ignore = GetJobDocument()->AddNote(NoteType::Program, note, stake.m_storedRecordId);
   }
-  if (!stored) GetGlobals().m_lastStakedPointName.clear();
+  if (!stored) StakeMemoryOfTheRun().lastStakedPointName.clear();
   if (stored) ShowStakingResultsAfterStore(wizard, this);
   if (stored && m_closeAfterStore) {
     wizard.CloseDialog(DialogResult::Ok);

@@ -9,13 +9,15 @@
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/settings/globals.h"
+#include "corvane/roads/job_roads.h"
+#include "corvane/roads/road_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "corvane/stakeout/ui/wizard/stake_store.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -276,7 +278,7 @@ void CStakeWizardBaseClass::AfterStore(const QString& name, const CDbId& designI
     PlayFeedbackSound(FeedbackSound::Success);
   } else {
     GetJobDocument()->m_lastPointName = name;
-    GetGlobals().m_lastStakedPointName = name;
+    StakeMemoryOfTheRun().lastStakedPointName = name;
   }
   const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
   CPointRecord* design = designId ? points.FindPointById(designId) : nullptr;
@@ -343,7 +345,8 @@ void CStakeWizardOffsetBaseClass::UpdateDescription() {
     m_stationText = m_offsetText = m_verticalText = kNone;
     return;
   }
-  m_stationText = UsesRoadStations() ? FormatStationWithZone(m_offsetStation) : FormatStation(m_offsetStation);
+  m_stationText = UsesRoadStations() ? FormatStationWithZone(CurrentRoadOf(GetJobDocument()), m_offsetStation)
+                                     : FormatStation(m_offsetStation);
   m_offsetText = FormatDistance(std::abs(m_offsetDistance));
   if (std::abs(m_offsetDistance) >= kOnLine) {
     m_offsetText += LoadResourceString(m_offsetDistance > 0 ? kRightSide : kLeftSide);
