@@ -100,7 +100,7 @@ void RegisterRoutineCommands(CommandTable& commands) {
   // It needs only a station setup with an elevation, whatever the mode.
   commands.Add(kRemoteElevation, RunRemoteElevation);
   commands.AddScreen<CFixStationSetupWizard>(kFixStationSetup);
-  commands.Add(kSolarObservation, RunSolarObservation).ChecksMode();
+  commands.Add(kSolarObservation, [] { RunSolarObservation(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kRecordMode, [] { RunRecordMode(JobHandle::OpenJob()); }).ChecksMode();
   commands.AddScreen<CAutoCollectWizard>(kAutomaticCollection)
       .ChecksMode()

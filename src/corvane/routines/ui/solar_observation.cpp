@@ -232,7 +232,8 @@ void CSolarObservationInput::OnCorrections() {
 
 // The shots page.
 
-CSolarObservationShots::CSolarObservationShots(SolarObservationRun& run) : CSolarObservation(kShotsLayout, run) {
+CSolarObservationShots::CSolarObservationShots(const JobHandle& job, SolarObservationRun& run)
+    : CSolarObservation(kShotsLayout, run), m_job(job) {
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kStartOver, [this] { OnStartOver(); });
   OnClick(kMeasureAgain, [this] { OnMeasureAgain(); });
@@ -460,7 +461,7 @@ bool CSolarObservationShots::QueryCancel() {
 
 void CSolarObservationShots::WriteNotes() {
   Recompute(false);
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   const SolarObservation& observation = m_run.observation;
   const SolarAlmanac& almanac = observation.almanac;
   const QString title = Text(kTitle);
@@ -650,14 +651,14 @@ void CSolarObservationCorrection::OnOK() {
   EndDialog(DialogResult::Ok);
 }
 
-void RunSolarObservation() {
+void RunSolarObservation(const JobHandle& job) {
   SolarObservationRun run;
   const RememberedSolarValues& remembered = Remembered();
   run.observation = remembered.observation;
   run.setsIndex = remembered.setsIndex;
   run.bothFaces = remembered.bothFaces;
   CSolarObservationInput input(run);
-  CSolarObservationShots shots(run);
+  CSolarObservationShots shots(job, run);
   RunSolutionShotsPages(input, shots);
   Remembered() = {run.observation, run.setsIndex, run.bothFaces};
 }

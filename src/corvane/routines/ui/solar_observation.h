@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/routines/solar/sun_azimuth.h"
 #include "corvane/routines/ui/solution_input.h"
 #include "framework/ui/dialog.h"
@@ -52,7 +53,8 @@ class CSolarObservationInput : public CSolarObservation {
 /// The timed readings to the backsight and the sun, set by set, and the backsight azimuth that each sun reading gives.
 class CSolarObservationShots : public CSolarObservation {
  public:
-  explicit CSolarObservationShots(SolarObservationRun& run);
+  /// Writes its notes into the job.
+  CSolarObservationShots(const JobHandle& job, SolarObservationRun& run);
 
   [[nodiscard]] QString GetTabTitle() const override;
   /// Writes the observation and its results to the job as notes.
@@ -81,6 +83,7 @@ class CSolarObservationShots : public CSolarObservation {
   void ShowLine(int line);
   void WriteNotes();
 
+  JobHandle m_job;
   int m_current = 0;
   bool m_allMeasured = false;
   int m_shownSetsIndex = 0;
@@ -131,6 +134,6 @@ class CSolarObservationCorrection : public CDialogCE {
 };
 
 /// The main frame's command: both pages in the solution dialog.
-void RunSolarObservation();
+void RunSolarObservation(const JobHandle& job);
 
 }  // namespace corvane

@@ -6,6 +6,7 @@
 
 #include "corvane/routines/routine_fixture.h"
 #include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/settings.h"
 #include "framework/angles.h"
 #include "jobfile/records/job_records.h"
 
@@ -68,7 +69,7 @@ TEST_F(SolarObservationRoutine, TheBacksightAzimuthFollowsFromATimedSunShotAndIs
   const double backsightReading = DegreesToRadians(10);
   const std::size_t notesBefore = job.GetRecordIndex().FindAll<CSurveyFileRecordNote>().size();
   CSolarObservationInput input(run);
-  CSolarObservationShots shots(run);
+  CSolarObservationShots shots({job, GetSettings()}, run);
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Type(kLatitude, "47 30 00");
     surveyor.Choose(kTabs, "Shots");
@@ -90,7 +91,7 @@ TEST_F(SolarObservationRoutine, TheBacksightAzimuthFollowsFromATimedSunShotAndIs
 TEST_F(SolarObservationRoutine, LeavingWithNothingMeasuredLeavesTheJobUnchanged) {
   const std::size_t recordsBefore = job.GetRecordIndex().GetCount();
   CSolarObservationInput input(run);
-  CSolarObservationShots shots(run);
+  CSolarObservationShots shots({job, GetSettings()}, run);
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Choose(kTabs, "Shots");
     ASSERT_FALSE(surveyor.Entries(kShots).empty());
