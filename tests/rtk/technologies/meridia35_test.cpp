@@ -551,10 +551,13 @@ TEST_F(Meridia35Version10Test, EverySatelliteInViewIsListedAndTheSolutionCountsI
 
 TEST_F(Meridia35Version10Test, EveryCommandIsTriedSixTimesAQuarterSecondApart) {
   m_line.Reply("SAVECONFIG", "<ERROR:Invalid message\r\n");
-  const auto start = std::chrono::steady_clock::now();
+  // Twice as fast, not the fixture's twenty times: the pauses then take 625 ms, and what tells a quarter second from
+  // a half is as long, more than a loaded machine adds.
+  platform::Clock::SetSpeed(2);
+  const auto start = platform::Clock::now();
   EXPECT_EQ(m_board.SaveConfiguration(), Error::CommandRefused);
-  const auto took = platform::Clock::duration(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count() * 20);
+  const auto took = platform::Clock::now() - start;
+  platform::Clock::SetSpeed(20);
   EXPECT_EQ(m_line.Lines().size(), 6U);
   EXPECT_GE(took, 5 * 250ms);
   EXPECT_LT(took, 5 * 500ms);
