@@ -43,7 +43,6 @@ class ConnectionPages : public testing::Test {
   ConnectionPages() {
     job.InitCurrentSetup();
     GetSettings().m_general.operatingMode = OperatingMode::Conventional;
-    GetGlobals().m_bluetooth = {};
     GetGlobals().m_bluetooth.comPort = 0;
     instrument.SetCaps(InstCaps::SmartConnection);
     instrument.Change([](test::ScriptedState& state) { state.m_linkType = kBluetoothLink; });
