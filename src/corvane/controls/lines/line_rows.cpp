@@ -6,6 +6,7 @@
 #include "corvane/curves/ui/alignment_list.h"
 #include "corvane/curves/ui/polyline_list.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/editors/ui/critical_points_dialog.h"
 #include "corvane/features/ui/set_editor.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -514,7 +515,7 @@ void CCompoundRoadControl::PickRoad() {
 
 void CCompoundRoadControl::ViewRoad() {
   if (!m_pRoad) return;
-  CViewRoadsDlg viewer(this);
+  CViewRoadsDlg viewer(JobHandle::OpenJob(), this);
   viewer.m_pRoad = m_pRoad;
   std::ignore = viewer.DoModal();
 }

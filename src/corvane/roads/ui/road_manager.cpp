@@ -62,20 +62,21 @@ QString& RememberedExportFolder() {
   return folder;
 }
 
-void ShowRoadMessages(const QStringList& messages) {
+void ShowRoadMessages(const CCorvaneDoc& job, const QStringList& messages) {
   QStringList shown = messages;
   shown.removeAll(QString());
-  if (!shown.isEmpty()) GetJobDocument()->GetScreens().ShowRoadProblems(shown);
+  if (!shown.isEmpty()) job.GetScreens().ShowRoadProblems(shown);
 }
 
 /// Adds the record to the job and builds its road, under the wait box.
-bool StoreImportedRoad(std::unique_ptr<CSurveyFileRecordLnxRoad> record) {
+bool StoreImportedRoad(const CCorvaneDoc& job, std::unique_ptr<CSurveyFileRecordLnxRoad> record) {
   const framework::CWaitDialog wait(kStoringRoad);
-  return GetJobRoads(*GetJobDocument()).Store(std::move(record), true);
+  return GetJobRoads(job).Store(std::move(record), true);
 }
 
 /// The road-XML record of a road read from a legacy road file, or none after showing why.
-std::unique_ptr<CSurveyFileRecordLnxRoad> ConvertLegacyRoad(CRoadRecord& road, const QString& name) {
+std::unique_ptr<CSurveyFileRecordLnxRoad> ConvertLegacyRoad(const CCorvaneDoc& job, CRoadRecord& road,
+                                                            const QString& name) {
   auto record = std::make_unique<CSurveyFileRecordLnxRoad>();
   record->m_Name = name;
   record->m_StationInterval = kDefaultInterval;
@@ -94,7 +95,7 @@ std::unique_ptr<CSurveyFileRecordLnxRoad> ConvertLegacyRoad(CRoadRecord& road, c
       ConvertApplyTemplatesToLnx(&road, record->m_VAL_StartStation, names, samples, record->m_templateApplications) &&
       ConvertTemplatesToLnx(&road, names, samples, record->m_templates);
   if (converted) return record;
-  ShowRoadMessages(messages);
+  ShowRoadMessages(job, messages);
   return nullptr;
 }
 
@@ -105,7 +106,7 @@ QString& RememberedRoadImportExtension() {
   return extension;
 }
 
-CLnxManageRoads::CLnxManageRoads(Window* owner) : CDialogCE(kLayout, owner) {
+CLnxManageRoads::CLnxManageRoads(const JobHandle& job, Window* owner) : CDialogCE(kLayout, owner), m_job(job) {
   m_list.SetExtendedStyle(ListStyle::MultipleSelection);
   m_profile.SetFixedScale(1.0);
   m_plan.SetDisplayFlags(false, true);
@@ -130,7 +131,7 @@ void CLnxManageRoads::OnInitDialog() {
   CDialogCE::OnInitDialog();
   m_list.AddIcon(kRoadIcon);
   m_list.AddColumn(framework::LoadResourceString(kNameHeading));
-  const CRoadRecord* current = CurrentRoadOf(GetJobDocument());
+  const CRoadRecord* current = GetJobRoads(m_job.Document()).CurrentRoad();
   Fill(0);
   if (current) {
     if (const std::optional<int> row = m_list.SelectItemByData(Param(current))) m_list.EnsureVisible(*row);
@@ -149,7 +150,7 @@ void CLnxManageRoads::Fill(int selected) {
   m_filled = false;
   m_list.DeleteAllItems();
   // The newest road is the first row.
-  const std::vector<CRoadRecord*> roads = GetJobRoads(*GetJobDocument()).Roads();
+  const std::vector<CRoadRecord*> roads = GetJobRoads(m_job.Document()).Roads();
   for (auto road = roads.rbegin(); road != roads.rend(); ++road) {
     m_list.AddRow({(*road)->GetName()}, Param(*road), 0);
   }
@@ -181,7 +182,7 @@ void CLnxManageRoads::UpdatePreviews() {
   EnableDlgItem(kExport, roads.size() == 1);
   if (roads.size() != 1) return;
   CRoadRecord& road = *roads.front();
-  GetJobRoads(*GetJobDocument()).SetCurrentRoad(&road);
+  GetJobRoads(m_job.Document()).SetCurrentRoad(&road);
   m_plan.AddPreviewRoad(road, true, kPreviewColour, kPreviewWidth);
   m_profile.AddPreviewRoad(road, false, kPreviewColour, kPreviewWidth);
   for (CMiniPreviewMapCtrl* preview : {&m_plan, &m_profile}) preview->ZoomToPreviewExtents(true);
@@ -198,7 +199,7 @@ bool CLnxManageRoads::PreTranslateMessage(const KeyEvent& key) {
 void CLnxManageRoads::OnView() {
   const std::vector<CRoadRecord*> roads = SelectedRoads();
   if (roads.size() != 1) return;
-  CViewRoadsDlg viewer(this);
+  CViewRoadsDlg viewer(m_job, this);
   viewer.m_pRoad = roads.front();
   std::ignore = viewer.DoModal();
 }
@@ -211,7 +212,7 @@ void CLnxManageRoads::OnDelete() {
     return;
   }
   bool isDeleted = true;
-  for (CRoadRecord* road : SelectedRoads()) isDeleted = GetJobRoads(*GetJobDocument()).Delete(road) && isDeleted;
+  for (CRoadRecord* road : SelectedRoads()) isDeleted = GetJobRoads(m_job.Document()).Delete(road) && isDeleted;
   if (!isDeleted) MessageBoxByIdType(kNotStored, MessageStyle::Error);
   Fill(rows.front());
 }
@@ -220,7 +221,7 @@ void CLnxManageRoads::OnExport() {
   const std::vector<CRoadRecord*> roads = SelectedRoads();
   const CSurveyFileRecordLnxRoad* data = roads.empty() ? nullptr : roads.front()->GetLnxRecord();
   if (!data) return;
-  const CCorvaneDoc& job = *GetJobDocument();
+  const CCorvaneDoc& job = m_job.Document();
   const QString jobTitle = framework::RemoveFileExtension(framework::GetFileNameFromPath(job.GetJobFilePath()));
   const QString name = jobTitle + "_" + framework::RemoveFileExtension(data->m_Name.trimmed());
   CFileDialogCE dialog(/*open=*/false, "lnx", name,
@@ -265,11 +266,11 @@ void CLnxManageRoads::OnImport() {
                            ? Format(framework::LoadResourceString(kImportedRoadXml), file.completeBaseName(), roadName)
                            : Format(framework::LoadResourceString(kImportedLegacyRoad), roadName);
   // A note of the import only: the road is in the job.
-  std::ignore = GetJobDocument()->AddNote(NoteType::Program, note);
+  std::ignore = m_job.Document().AddNote(NoteType::Program, note);
 }
 
 bool CLnxManageRoads::IsNameTaken(const QString& name) const {
-  const CRoadRecord* namesake = GetJobRoads(*GetJobDocument()).FindNamed(framework::RemoveFileExtension(name));
+  const CRoadRecord* namesake = GetJobRoads(m_job.Document()).FindNamed(framework::RemoveFileExtension(name));
   if (!namesake) return false;
   MessageBoxTextType(Format(framework::LoadResourceString(kNameTaken), namesake->GetName()), MessageStyle::Error);
   return true;
@@ -282,8 +283,8 @@ void CLnxManageRoads::ImportXmlDataFile(const QString& path) {
   LandXmlReaderOptions options;
   options.skipSections = {true, true, false, true, true};
   CVDataFileLoadXML importer(
-      [](const CPointRecord& existing, const ImportedPoint& imported, bool isReferenced, const QString& proposed) {
-        return GetJobDocument()->GetScreens().AskAboutExistingPoint(existing, imported, isReferenced, proposed);
+      [this](const CPointRecord& existing, const ImportedPoint& imported, bool isReferenced, const QString& proposed) {
+        return m_job.Document().GetScreens().AskAboutExistingPoint(existing, imported, isReferenced, proposed);
       },
       [](const QString&, const QString&, const QString&) { return std::optional<ValidPointNameReply>(); });
   importer.SetReaderOptions(options);
@@ -292,7 +293,7 @@ void CLnxManageRoads::ImportXmlDataFile(const QString& path) {
   FillSelecting(title);
   // A note of the import only: the log has said what the job took.
   std::ignore =
-      GetJobDocument()->AddNote(NoteType::Program, Format(framework::LoadResourceString(kImportedXmlData), title));
+      m_job.Document().AddNote(NoteType::Program, Format(framework::LoadResourceString(kImportedXmlData), title));
 }
 
 bool CLnxManageRoads::ImportRoadXml(const QString& path, QString& roadName) {
@@ -300,7 +301,7 @@ bool CLnxManageRoads::ImportRoadXml(const QString& path, QString& roadName) {
   QStringList messages;
   bool cancelled = false;
   if (!ReadRoadXmlFile(path, record, messages, cancelled)) {
-    if (!cancelled) ShowRoadMessages(messages);
+    if (!cancelled) ShowRoadMessages(m_job.Document(), messages);
     return false;
   }
   if (IsNameTaken(record->m_Name)) return false;
@@ -312,7 +313,7 @@ bool CLnxManageRoads::ImportRoadXml(const QString& path, QString& roadName) {
     return false;
   }
   roadName = record->m_Name;
-  return StoreImportedRoad(std::move(record));
+  return StoreImportedRoad(m_job.Document(), std::move(record));
 }
 
 bool CLnxManageRoads::ImportLegacyRoad(const QString& path, QString& roadName) {
@@ -322,7 +323,7 @@ bool CLnxManageRoads::ImportLegacyRoad(const QString& path, QString& roadName) {
   road.SetFolder(framework::GetFolderFromPath(path));
   QStringList messages;
   if (!road.LoadRd5(&messages)) {
-    ShowRoadMessages(messages);
+    ShowRoadMessages(m_job.Document(), messages);
     return false;
   }
   double start = platform::kUnset;
@@ -334,17 +335,17 @@ bool CLnxManageRoads::ImportLegacyRoad(const QString& path, QString& roadName) {
   if (IsSet(start)) road.GetAlignment().SetStartStation(start);
   road.GetAlignment().SetName(road.GetName());
   if (!road.CheckRoad(&messages, true, true)) {
-    ShowRoadMessages(messages);
+    ShowRoadMessages(m_job.Document(), messages);
     return false;
   }
   CEditAlignmentPromptPOB prompt(JobHandle::OpenJob(), true, road.GetAlignment(), this);
   if (prompt.DoModal() != DialogResult::Ok) return false;
   const QString name = road.GetAlignment().GetName();
   if (IsNameTaken(name)) return false;
-  std::unique_ptr<CSurveyFileRecordLnxRoad> record = ConvertLegacyRoad(road, name);
+  std::unique_ptr<CSurveyFileRecordLnxRoad> record = ConvertLegacyRoad(m_job.Document(), road, name);
   if (!record) return false;
   roadName = record->m_Name;
-  return StoreImportedRoad(std::move(record));
+  return StoreImportedRoad(m_job.Document(), std::move(record));
 }
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/document/job_handle.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/namespace.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -16,7 +17,7 @@ class CRoadRecord;
 /// road XML files, and to import road XML files and legacy road files. The road chosen becomes the current road.
 class CLnxManageRoads : public CDialogCE {
  public:
-  explicit CLnxManageRoads(Window* owner = nullptr);
+  explicit CLnxManageRoads(const JobHandle& job, Window* owner = nullptr);
   ~CLnxManageRoads() override;
 
  protected:
@@ -41,6 +42,7 @@ class CLnxManageRoads : public CDialogCE {
   /// Message 2755 when the job has a road of that name.
   [[nodiscard]] bool IsNameTaken(const QString& name) const;
 
+  JobHandle m_job;
   CEasyListCtrl m_list;
   CMiniPreviewMapCtrl m_plan;
   CMiniPreviewMapCtrl m_profile;

@@ -131,7 +131,7 @@ void AddTemplateSection(CMapCtrl& map, const CRoadTemplate& roadTemplate, const 
 
 // ---- The View page ----
 
-CViewRoadsTabView::CViewRoadsTabView() : CEasyTabPage(kViewLayout) {
+CViewRoadsTabView::CViewRoadsTabView(const JobHandle& job) : CEasyTabPage(kViewLayout), m_job(job) {
   m_plan.SetDisplayFlags(false, true);
   m_profile.SetFixedScale(
       std::clamp(GetMapViewState().profileExaggeration, kSmallestProfileScale, kLargestProfileScale));
@@ -210,7 +210,7 @@ void CViewRoadsTabView::StoreAlignment() {
     MessageBoxTextType(Format(Text(kStartsDiffer), name), MessageStyle::Error);
     return;
   }
-  CCorvaneDoc& job = *GetJobDocument();
+  CCorvaneDoc& job = m_job.Document();
   if (job.IsPolylineNameUsed(name)) {
     PlayFeedbackSound(FeedbackSound::Error);
     MessageBoxTextType(Format(Text(kPolylineNameTaken), name), MessageStyle::Error);
@@ -396,7 +396,7 @@ void CViewRoadsTabStnEq::OnInitDialog() {
 
 // ---- The Additional points page ----
 
-CViewRoadsTabAddPoints::CViewRoadsTabAddPoints() : CEasyTabPage(kPointsLayout) {
+CViewRoadsTabAddPoints::CViewRoadsTabAddPoints(const JobHandle& job) : CEasyTabPage(kPointsLayout), m_job(job) {
   OnClick(kStorePoints, [this] { StorePoints(); });
 }
 
@@ -441,12 +441,13 @@ void CViewRoadsTabAddPoints::StorePoints() {
   QStringList lines{Format(Text(kPointsOfRoad), m_pRoad->GetName())};
   if (stored > 0) lines << Format(Text(kPointsStored), stored);
   if (failed > 0) lines << Format(Text(kPointsFailed), failed);
-  GetJobDocument()->GetScreens().ShowResults(kPointsTitle, lines);
+  m_job.Document().GetScreens().ShowResults(kPointsTitle, lines);
 }
 
 // ---- The dialog ----
 
-CViewRoadsDlg::CViewRoadsDlg(Window* owner) : CDialogCE(kLayout, owner) {}
+CViewRoadsDlg::CViewRoadsDlg(const JobHandle& job, Window* owner)
+    : CDialogCE(kLayout, owner), m_view(job), m_points(job) {}
 
 CViewRoadsDlg::~CViewRoadsDlg() = default;
 

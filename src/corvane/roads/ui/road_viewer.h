@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/namespace.h"
 #include "corvane/roads/ui/road_preview.h"
@@ -21,7 +22,7 @@ class CRoadTemplate;
 /// store its centre line as a polyline of the job.
 class CViewRoadsTabView : public CEasyTabPage {
  public:
-  CViewRoadsTabView();
+  explicit CViewRoadsTabView(const JobHandle& job);
 
   CRoadRecord* m_pRoad = nullptr;  ///< Borrowed from the opener.
 
@@ -38,6 +39,7 @@ class CViewRoadsTabView : public CEasyTabPage {
   CMiniHRoadPreviewMapCtrl m_plan;
   CMiniVRoadPreviewMapCtrl m_profile;
   CMenuButton m_menu;
+  JobHandle m_job;
 };
 
 /// One row of the templates page: a station and the templates applied there, with their cross sections.
@@ -90,7 +92,7 @@ class CViewRoadsTabStnEq : public CEasyTabPage {
 /// The road's additional points, which can be stored as points of the job.
 class CViewRoadsTabAddPoints : public CEasyTabPage {
  public:
-  CViewRoadsTabAddPoints();
+  explicit CViewRoadsTabAddPoints(const JobHandle& job);
 
   CRoadRecord* m_pRoad = nullptr;
 
@@ -99,12 +101,13 @@ class CViewRoadsTabAddPoints : public CEasyTabPage {
 
  private:
   void StorePoints();
+  JobHandle m_job;
 };
 
 /// A road of the job, page by page, without changing it. Set the road before running it.
 class CViewRoadsDlg : public CDialogCE {
  public:
-  explicit CViewRoadsDlg(Window* owner = nullptr);
+  explicit CViewRoadsDlg(const JobHandle& job, Window* owner = nullptr);
   ~CViewRoadsDlg() override;
 
   CRoadRecord* m_pRoad = nullptr;  ///< Borrowed; it must carry its road-XML record.
