@@ -27,7 +27,6 @@ class StationIterator : public testing::Test {
     QStringList messages;
     EXPECT_TRUE(road.BuildFromLnxRecord(m_record, messages));
   }
-  ~StationIterator() override { GetSettings().m_stake = {}; }
 
   [[nodiscard]] std::vector<double> Listed() const {
     std::vector<double> stations;

@@ -1,5 +1,6 @@
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
@@ -23,7 +24,7 @@ TEST(StakeWizardGnssStore, AStakedPositionKeepsItsDesignPointAndAStakeWithoutANa
   position->m_position = {0.8, 0.2, 300};
   position->m_solutionType = SolutionType::Fixed;
 
-  CStakeWizardBaseClass wizard;
+  CStakeWizardBaseClass wizard(JobHandle(job, GetSettings()));
   wizard.m_designPoint = &design;
   wizard.m_designLocation = design.GetGridLocation();
   wizard.m_target.m_designElevation = 10;

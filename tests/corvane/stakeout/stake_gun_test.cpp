@@ -33,7 +33,7 @@ constexpr TextId kTargetHeightChanged{1240};
 /// A wizard of the stake page alone, its target set as the map's pick sets it before the wizard starts.
 class OnePointWizard : public CStakeWizardBaseClass {
  public:
-  explicit OnePointWizard(CPointRecord& design) {
+  OnePointWizard(const JobHandle& job, CPointRecord& design) : CStakeWizardBaseClass(job) {
     m_designPoint = &design;
     m_designLocation = design.GetGridLocation();
     m_target.m_designElevation = m_designLocation.z;
@@ -117,7 +117,7 @@ TEST_F(StakeGunTest, AKeyedInShotToTheRodTellsHowToMoveItAndHowMuchToCutOrFill) 
 
 TEST_F(StakeGunTest, StoringKeepsTheStakeWithItsDesignAndMarksTheDesignPointStaked) {
   CPointRecord& design = job.AddPoint("20", {1020, 1030, 11});
-  OnePointWizard wizard(design);
+  OnePointWizard wizard(JobHandle(job, GetSettings()), design);
   wizard.m_stake.m_closeAfterStore = true;
   wizard.m_pendingNotes = {"First note", "Second note"};
   const std::size_t notesBefore = job.GetRecordIndex().FindAll<CSurveyFileRecordNote>().size();
@@ -160,7 +160,7 @@ TEST_F(StakeGunTest, StoringKeepsTheStakeWithItsDesignAndMarksTheDesignPointStak
 
 TEST_F(StakeGunTest, StoringAtTheDesignDistanceMovesTheRodOntoTheFootOfTheDesignPoint) {
   CPointRecord& design = job.AddPoint("20", {1020, 1030, 11});
-  OnePointWizard wizard(design);
+  OnePointWizard wizard(JobHandle(job, GetSettings()), design);
   wizard.m_stake.m_closeAfterStore = true;
   surveyor.Run(wizard, [&] {
     KeyInShotTo({1020.4, 1029.1, 11.3});
@@ -182,7 +182,7 @@ TEST_F(StakeGunTest, StoringAtTheDesignDistanceMovesTheRodOntoTheFootOfTheDesign
 
 TEST_F(StakeGunTest, SkippingStoresNothingAndAChangedTargetHeightRefusesTheStore) {
   CPointRecord& design = job.AddPoint("20", {1020, 1030, 11});
-  OnePointWizard wizard(design);
+  OnePointWizard wizard(JobHandle(job, GetSettings()), design);
   StakeMemoryOfTheRun().lastStakedPointName = "20";
   surveyor.Run(wizard, [&] {
     KeyInShotTo({1020.4, 1029.1, 11.3});
@@ -281,7 +281,7 @@ TEST_F(StakeGunTest, ALineTargetIsStoredWithItsDesignAndAsStakedStationAndOffset
   line.AppendSegment(std::make_unique<CLineSegment>(CLocation{1000, 1040}, CLocation{1040, 1040}));
   line.SetStartStation(100);
   CPointRecord& anyDesign = job.AddPoint("20", {1010, 1039, 11});
-  OnePointWizard wizard(anyDesign);
+  OnePointWizard wizard(JobHandle(job, GetSettings()), anyDesign);
   wizard.m_designPoint = nullptr;
   wizard.m_line.ShareData(line);
   wizard.m_lineDirection = 0;

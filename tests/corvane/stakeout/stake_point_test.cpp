@@ -33,7 +33,7 @@ class StakePoint : public StakeWizardTest {
 };
 
 TEST_F(StakePoint, APointIsStakedAndThePageStepsOnToTheNext) {
-  CStakePointWizard wizard;
+  CStakePointWizard wizard(JobHandle(job, GetSettings()));
   surveyor.Run(wizard, [&] {
     surveyor.Type({kPoint, kRowEdit}, "20");
     surveyor.Next();
@@ -59,7 +59,7 @@ TEST_F(StakePoint, APointIsStakedAndThePageStepsOnToTheNext) {
 }
 
 TEST_F(StakePoint, TheStationItselfAndPointsOnItAreRefused) {
-  CStakePointWizard wizard;
+  CStakePointWizard wizard(JobHandle(job, GetSettings()));
   surveyor.Run(wizard, [&] {
     surveyor.Type({kPoint, kRowEdit}, "1");
     surveyor.ExpectMessage(kOccupiedPoint);

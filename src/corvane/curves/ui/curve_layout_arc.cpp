@@ -295,7 +295,7 @@ void CCurveLayoutArc::ShowStation(double station, const CurveLayoutValues& value
 }
 
 void CCurveLayoutArc::Stake() {
-  if (Solve(false)) RunCurveAndOffsetStaking();
+  if (Solve(false)) RunCurveAndOffsetStaking(Job());
 }
 
 }  // namespace corvane

@@ -218,9 +218,9 @@ void OnCurveCommands(CurvePage& page, std::function<std::optional<SolvedCurve>()
     traverse->SetStartPointName(solved->startPointName);
     RunSolutionPage(traverse);
   });
-  page.OnClick(kStakeCommand, [solve] {
+  page.OnClick(kStakeCommand, [job, solve] {
     // The stakeout starts from the curve that the solve handed over.
-    if (solve()) RunCurveAndOffsetStaking();
+    if (solve()) RunCurveAndOffsetStaking(job);
   });
 }
 

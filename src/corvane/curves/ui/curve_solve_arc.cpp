@@ -55,7 +55,7 @@ CCurveSolveArc::CCurveSolveArc(const JobHandle& job)
     RunSolutionPage(page);
   });
   OnClick(kStake, [this] {
-    if (Solve(false)) RunCurveAndOffsetStaking();
+    if (Solve(false)) RunCurveAndOffsetStaking(Job());
   });
 }
 

@@ -100,7 +100,7 @@ bool CCurveSolveSpiral::Solve(bool showResults) {
 
 void CCurveSolveSpiral::OnStake() {
   // The wizard takes the radius and length from the curves' stake hand-over.
-  if (Solve(false)) RunSpiralAndOffsetStaking();
+  if (Solve(false)) RunSpiralAndOffsetStaking(Job());
 }
 
 void CCurveSolveSpiral::ShowSpiral(const SpiralFigures& spiral) {

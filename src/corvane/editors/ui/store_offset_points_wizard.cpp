@@ -237,7 +237,8 @@ void CViewStoreOffsetPointsDlg::OnInitDialog() {
 
 // ---- The wizard ----
 
-CStoreOffsetPointsWizard::CStoreOffsetPointsWizard(const JobHandle& job) : m_job(job), m_storePage(*this) {
+CStoreOffsetPointsWizard::CStoreOffsetPointsWizard(const JobHandle& job)
+    : COffsetStakingWizardBaseClass(job), m_job(job), m_storePage(*this) {
   SetTitle(LoadResourceString(kTitle));
   AddLinePages();
   // The points are worked out from the line alone, so no instrument needs setting up for them.

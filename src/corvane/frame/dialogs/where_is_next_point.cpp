@@ -5,7 +5,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/point_database.h"
@@ -71,22 +70,15 @@ RememberedChoice& Remembered() {
   return remembered;
 }
 
-CPointRecord* FindPoint(const QString& name) {
-  const CCorvaneDoc* document = GetJobDocument();
-  return document ? document->GetPointDatabase().FindPointByName(name) : nullptr;
+CPointRecord* FindPoint(const JobHandle& job, const QString& name) {
+  return job.Document().GetPointDatabase().FindPointByName(name);
 }
 
 /// The occupied point of a total station's setup.
-QString StationName() {
-  const CCorvaneDoc* document = GetJobDocument();
-  if (!document || !GetSettings().IsConventionalMode()) return {};
-  const CPointRecord* station = document->GetCurrentSetup().GetOccupiedPoint();
+QString StationName(const JobHandle& job) {
+  if (!job.Settings().IsConventionalMode()) return {};
+  const CPointRecord* station = job.Setup().GetOccupiedPoint();
   return station ? station->GetName() : QString();
-}
-
-const CPointRecord* OccupiedPoint() {
-  const CCorvaneDoc* document = GetJobDocument();
-  return document ? document->GetCurrentSetup().GetOccupiedPoint() : nullptr;
 }
 
 bool ReportWithoutPosition(const CLocation& location, const QString& name) {
@@ -103,18 +95,19 @@ int ClockHour(double clockwiseAngle) {
   return hour == 0 ? kHoursOnTheFace : hour;
 }
 
-CWhereIsNextPointSetup::CWhereIsNextPointSetup(const QString& currentPoint, const QString& nextPoint,
-                                               const QString& reference)
+CWhereIsNextPointSetup::CWhereIsNextPointSetup(const JobHandle& job, const QString& currentPoint,
+                                               const QString& nextPoint, const QString& reference)
     : CWizardCEPage(kSetupLayout),
       m_currentPointName(currentPoint.isEmpty() ? StakeMemoryOfTheRun().lastStakedPointName : currentPoint),
       m_nextPointName(nextPoint.isEmpty() ? StakeMemoryOfTheRun().nextStakePointName : nextPoint),
+      m_job(job),
       m_increment(Remembered().increment) {
   if (!reference.isEmpty()) {
     m_referenceName = reference;
   } else if (!Remembered().referenceName.isEmpty()) {
     m_referenceName = Remembered().referenceName;
   } else {
-    m_referenceName = StationName();
+    m_referenceName = StationName(m_job);
   }
   OnClick(kNextPair, [this] { OnNextPair(); });
 }
@@ -142,8 +135,8 @@ PageChoice CWhereIsNextPointSetup::OnWizardNext() {
 
 CWhereIsNextPointSetup::Refusal CWhereIsNextPointSetup::Validate() {
   for (CLocation* location : {&m_currentLocation, &m_nextLocation, &m_referenceLocation}) location->SetNull();
-  const CPointRecord* current = FindPoint(m_currentPointName);
-  const CPointRecord* next = FindPoint(m_nextPointName);
+  const CPointRecord* current = FindPoint(m_job, m_currentPointName);
+  const CPointRecord* next = FindPoint(m_job, m_nextPointName);
   if (!current || !next) return Refusal::PointMissing;
 
   m_currentLocation = current->GetGridLocation();
@@ -152,7 +145,7 @@ CWhereIsNextPointSetup::Refusal CWhereIsNextPointSetup::Validate() {
   if (ReportWithoutPosition(m_currentLocation, current->GetName())) return Refusal::CurrentPointWithoutPosition;
 
   if (m_referenceIsPoint) {
-    const CPointRecord* reference = FindPoint(m_referenceName);
+    const CPointRecord* reference = FindPoint(m_job, m_referenceName);
     if (!reference) return Refusal::ReferenceMissing;
     m_referenceLocation = reference->GetGridLocation();
     if (ReportWithoutPosition(m_referenceLocation, reference->GetName())) return Refusal::ReferenceWithoutPosition;
@@ -193,11 +186,11 @@ std::optional<int> CWhereIsNextPointSetup::ReadIncrement() {
 CPointRecord* CWhereIsNextPointSetup::StepPoint(const QString& name, int increment, ControlId row) {
   CPointRecord* point = nullptr;
   if (increment < 2) {
-    point = GetNextPointInJob(name);
+    point = m_job.Document().GetPointAfter(name);
     if (!point) MessageBoxById(kNoNextPoint);
   } else {
-    const QString stepped = IncrementPointNameInJob(name, false, increment);
-    point = FindPoint(stepped);
+    const QString stepped = m_job.Document().IncrementPointName(name, false, increment);
+    point = FindPoint(m_job, stepped);
     if (!point) MessageBoxText(FormatResourceStringValue(kNoSuchPoint, stepped));
   }
   if (!point) FocusDlgItem(row);
@@ -241,7 +234,7 @@ void CWhereIsNextPointSolved::ShowSolution() {
   DrawMap(clockAngle);
   SetDlgItemText(kClockText, FormatResourceStringValue(kHourText, ClockHour(clockAngle)));
   SetDlgItemText(kDistance, FormatDistance(m_setup.m_nextDistance));
-  const bool azimuths = GetSettings().m_units.direction == DirectionStyle::Azimuth;
+  const bool azimuths = m_setup.Job().Settings().m_units.direction == DirectionStyle::Azimuth;
   SetDlgItemText(kDirectionLabel, azimuths ? kAzimuthLabel : kBearingLabel);
   SetDlgItemText(kDirection,
                  azimuths ? FormatAzimuth(m_setup.m_nextDirection) : FormatBearing(m_setup.m_nextDirection));
@@ -249,7 +242,7 @@ void CWhereIsNextPointSolved::ShowSolution() {
 
 void CWhereIsNextPointSolved::DrawMap(double clockAngle) {
   m_map.ClearPreviewAndRedraw(false);
-  const CPointRecord* station = OccupiedPoint();
+  const CPointRecord* station = m_setup.Job().Setup().GetOccupiedPoint();
   if (station) m_map.AddPreviewPoint(const_cast<CPointRecord&>(*station), kStationIcon);
   if (m_setup.m_referenceIsPoint &&
       (!station || !m_setup.m_referenceLocation.HorizontalEquals(station->GetGridLocation()))) {
@@ -258,7 +251,7 @@ void CWhereIsNextPointSolved::DrawMap(double clockAngle) {
   m_map.AddPreviewInfiniteLine(m_setup.m_currentLocation, m_setup.m_referenceDirection, false, kReferenceLineColour,
                                kReferenceLineWidth);
   for (const QString& name : {m_setup.m_currentPointName, m_setup.m_nextPointName}) {
-    if (CPointRecord* point = FindPoint(name)) m_map.AddPreviewPoint(*point);
+    if (CPointRecord* point = FindPoint(m_setup.Job(), name)) m_map.AddPreviewPoint(*point);
   }
   m_map.AddPreviewLine(std::make_unique<CLineSegment>(m_setup.m_currentLocation, m_setup.m_nextLocation),
                        kNextPointLineColour, kNextPointLineWidth, true);
@@ -270,9 +263,9 @@ void CWhereIsNextPointSolved::DrawMap(double clockAngle) {
   m_clock.Redraw();
 }
 
-CWhereIsNextPointWizard::CWhereIsNextPointWizard(const QString& currentPoint, const QString& nextPoint,
-                                                 const QString& reference)
-    : m_setup(currentPoint, nextPoint, reference) {
+CWhereIsNextPointWizard::CWhereIsNextPointWizard(const JobHandle& job, const QString& currentPoint,
+                                                 const QString& nextPoint, const QString& reference)
+    : m_setup(job, currentPoint, nextPoint, reference) {
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButton();
   AddPage(m_setup);

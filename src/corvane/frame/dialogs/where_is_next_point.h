@@ -4,6 +4,7 @@
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/controls/stakeout/stakeout_direction.h"
 #include "corvane/core/location.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "framework/ui/wizard.h"
 
@@ -26,7 +27,10 @@ class CWhereIsNextPointSetup : public CWizardCEPage {
     CurrentPointWithoutPosition = -8,
   };
 
-  CWhereIsNextPointSetup(const QString& currentPoint, const QString& nextPoint, const QString& reference);
+  CWhereIsNextPointSetup(const JobHandle& job, const QString& currentPoint, const QString& nextPoint,
+                         const QString& reference);
+
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
   /// Works out the solution from the names as they are, and remembers them once it can; a refusal keeps the surveyor
   /// on the page.
@@ -58,6 +62,7 @@ class CWhereIsNextPointSetup : public CWizardCEPage {
   [[nodiscard]] CPointRecord* StepPoint(const QString& name, int increment, ControlId row);
   Refusal RefuseCoincidence(TextId message, Refusal refusal);
 
+  JobHandle m_job;
   CCompoundExistingPointControl m_currentRow;
   CCompoundExistingPointControl m_nextRow;
   CCompoundPointOrDirectionControl m_referenceRow;
@@ -88,8 +93,8 @@ class CWhereIsNextPointSolved : public CWizardCEPage {
 /// run; after it the next point's name stays remembered for staking.
 class CWhereIsNextPointWizard : public CWizardCE {
  public:
-  explicit CWhereIsNextPointWizard(const QString& currentPoint = {}, const QString& nextPoint = {},
-                                   const QString& reference = {});
+  explicit CWhereIsNextPointWizard(const JobHandle& job, const QString& currentPoint = {},
+                                   const QString& nextPoint = {}, const QString& reference = {});
 
   /// For a caller with two names: the wizard opens on the solution when they give one.
   void StartOnSolutionWhenValid();

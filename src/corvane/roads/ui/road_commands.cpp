@@ -1,5 +1,6 @@
 #include "corvane/roads/ui/road_commands.h"
 
+#include "corvane/document/job_handle.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/roads/ui/road_manager.h"
 #include "corvane/roads/ui/road_offset_gps.h"
@@ -16,8 +17,8 @@ constexpr ControlId kShowStationOffset{32916};
 
 void RegisterRoadCommands(CommandTable& commands) {
   commands.AddScreen<CLnxManageRoads>(kManageRoads);
-  commands.Add(kRoadStationOffset, RunRoadStationOffset).ChecksMode();
-  commands.Add(kShowStationOffset, RunShowStationOffset).ChecksMode();
+  commands.Add(kRoadStationOffset, [] { RunRoadStationOffset(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kShowStationOffset, [] { RunShowStationOffset(JobHandle::OpenJob()); }).ChecksMode();
 }
 
 }  // namespace corvane

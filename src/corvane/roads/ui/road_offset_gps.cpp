@@ -85,7 +85,7 @@ void CRoadStationOffsetGps::FillStakePoint(CNewGpsStakeoutLinePoint& point) {
   point.m_designOffset = point.m_asStakedOffset = m_view.m_result.offset;
 }
 
-CRoadStationOffsetGpsWizard::CRoadStationOffsetGpsWizard() {
+CRoadStationOffsetGpsWizard::CRoadStationOffsetGpsWizard(const JobHandle& job) : m_job(job) {
   AddPage(m_pickRoad);
   m_pickRoad.SetNextPage(CRoadStationOffsetGps::kPageId);
   AddPage(m_measure);
@@ -99,12 +99,12 @@ CRoadStationOffsetGpsWizard::CRoadStationOffsetGpsWizard() {
 
 CRoadStationOffsetGpsWizard::~CRoadStationOffsetGpsWizard() = default;
 
-void RunRoadStationOffset() {
-  if (GetSettings().IsConventionalMode()) {
-    CRoadStationOffsetWizard wizard;
+void RunRoadStationOffset(const JobHandle& job) {
+  if (job.Settings().IsConventionalMode()) {
+    CRoadStationOffsetWizard wizard(job);
     std::ignore = wizard.DoModal();
-  } else if (StartGnssSurvey(JobHandle::OpenJob(), kRoadSurveyStart)) {
-    CRoadStationOffsetGpsWizard wizard;
+  } else if (StartGnssSurvey(job, kRoadSurveyStart)) {
+    CRoadStationOffsetGpsWizard wizard(job);
     std::ignore = wizard.DoModal();
   }
 }

@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/roads/ui/road_gps_base.h"
 #include "corvane/roads/ui/road_offset_screens.h"
 
 namespace corvane {
+
+class JobHandle;
 
 /// Measures the rover's station and offset against a road as it moves, on the same plan, cross-section and data pages
 /// as with a total station, and stores the position as a staked point of the road's alignment.
@@ -40,15 +43,16 @@ class CRoadStationOffsetGps : public CRoadGpsBaseClass {
 /// The road station and offset routine with a GNSS receiver: the road, then the rover's station and offset.
 class CRoadStationOffsetGpsWizard : public CWizardCE {
  public:
-  CRoadStationOffsetGpsWizard();
+  explicit CRoadStationOffsetGpsWizard(const JobHandle& job);
   ~CRoadStationOffsetGpsWizard() override;
 
  private:
+  JobHandle m_job;
   CPickRoadPage m_pickRoad;
   CRoadStationOffsetGps m_measure;
 };
 
 /// The main frame's command, with the wizard of the operating mode.
-void RunRoadStationOffset();
+void RunRoadStationOffset(const JobHandle& job);
 
 }  // namespace corvane

@@ -613,7 +613,7 @@ CRoadStationOffsetRemote::CRoadStationOffsetRemote() : RoboticOffsetPage(kRemote
 
 // ---- The wizard ----
 
-CRoadStationOffsetWizard::CRoadStationOffsetWizard() {
+CRoadStationOffsetWizard::CRoadStationOffsetWizard(const JobHandle& job) : m_job(job) {
   const bool robotic = iGetCaps(iGetInstrument(), InstCaps::RemoteControl);
   if (robotic) {
     m_measure = std::make_unique<CRoadStationOffsetRemote>();

@@ -6,6 +6,7 @@
 
 #include "corvane/controls/buttons/edm_mode_button.h"
 #include "corvane/controls/lines/line_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/namespace.h"
 #include "corvane/roads/road_station_offset.h"
@@ -195,12 +196,13 @@ class CRoadStationOffsetRemote : public RoboticOffsetPage<CRoadStationOffsetGun>
 /// when the instrument is remote controlled.
 class CRoadStationOffsetWizard : public CWizardCE {
  public:
-  CRoadStationOffsetWizard();
+  explicit CRoadStationOffsetWizard(const JobHandle& job);
   ~CRoadStationOffsetWizard() override;
 
  private:
   void OnSettings();
 
+  JobHandle m_job;
   CPickRoadPage m_pickRoad;
   std::unique_ptr<CRoadStationOffsetGun> m_measure;
 };

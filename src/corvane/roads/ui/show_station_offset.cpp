@@ -376,7 +376,7 @@ bool CShowStationOffsetRemote::OnInstrumentMessage(Param code, Param value) {
 
 // ---- The wizard ----
 
-ShowStationOffsetWizardBase::ShowStationOffsetWizardBase() {
+ShowStationOffsetWizardBase::ShowStationOffsetWizardBase(const JobHandle& job) : m_job(job) {
   if (const std::shared_ptr<CPolyRecord>& last = StakeMemoryOfTheRun().lastLine) m_line.ShareData(*last);
   m_linePage.m_pLine = &m_line;
   AddPage(m_linePage);
@@ -393,7 +393,7 @@ ShowStationOffsetWizardBase::~ShowStationOffsetWizardBase() {
   last->ShareData(m_line);
 }
 
-CShowStationOffsetWizard::CShowStationOffsetWizard() {
+CShowStationOffsetWizard::CShowStationOffsetWizard(const JobHandle& job) : ShowStationOffsetWizardBase(job) {
   if (iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) {
     m_measure = std::make_unique<CShowStationOffsetRemote>();
   } else {

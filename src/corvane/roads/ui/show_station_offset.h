@@ -5,6 +5,7 @@
 #include "corvane/controls/buttons/edm_mode_button.h"
 #include "corvane/controls/lines/line_rows.h"
 #include "corvane/controls/rows/station_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/namespace.h"
@@ -107,19 +108,25 @@ void DrawStationOffsetPlan(CMiniPreviewMapCtrl& map, const CPolyRecord* line, co
 /// What the show-station-and-offset wizards share: the line page first, and the line, which the next run starts from.
 class ShowStationOffsetWizardBase : public CWizardCE {
  public:
-  ShowStationOffsetWizardBase();
+  explicit ShowStationOffsetWizardBase(const JobHandle& job);
+
+  /// The job that the routine measures on.
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
   ~ShowStationOffsetWizardBase() override;
 
  protected:
   CPolyRecord m_line{PolyStorage::Temporary};
   CShowStationOffsetPickupLine m_linePage;
+
+ private:
+  JobHandle m_job;
 };
 
 /// The show-station-and-offset routine with a total station: the line, then the measurements, on the robotic page
 /// when the instrument is remote controlled.
 class CShowStationOffsetWizard : public ShowStationOffsetWizardBase {
  public:
-  CShowStationOffsetWizard();
+  explicit CShowStationOffsetWizard(const JobHandle& job);
   ~CShowStationOffsetWizard() override;
 
  private:

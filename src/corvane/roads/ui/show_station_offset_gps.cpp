@@ -132,8 +132,9 @@ void CShowStationOffsetGps::FillStakePoint(CNewGpsStakeoutLinePoint& point) {
   point.m_designOffset = point.m_asStakedOffset = m_result.offset;
 }
 
-CShowStationOffsetGpsWizard::CShowStationOffsetGpsWizard()
-    : m_measure(std::make_unique<CShowStationOffsetGps>(HasTiltSensor() ? CShowStationOffsetGps::kBubblePageId
+CShowStationOffsetGpsWizard::CShowStationOffsetGpsWizard(const JobHandle& job)
+    : ShowStationOffsetWizardBase(job),
+      m_measure(std::make_unique<CShowStationOffsetGps>(HasTiltSensor() ? CShowStationOffsetGps::kBubblePageId
                                                                         : CShowStationOffsetGps::kPageId)) {
   m_measure->m_pLine = &m_line;
   AddPage(*m_measure);
@@ -141,12 +142,12 @@ CShowStationOffsetGpsWizard::CShowStationOffsetGpsWizard()
 
 CShowStationOffsetGpsWizard::~CShowStationOffsetGpsWizard() = default;
 
-void RunShowStationOffset() {
-  if (GetSettings().IsConventionalMode()) {
-    CShowStationOffsetWizard wizard;
+void RunShowStationOffset(const JobHandle& job) {
+  if (job.Settings().IsConventionalMode()) {
+    CShowStationOffsetWizard wizard(job);
     std::ignore = wizard.DoModal();
-  } else if (StartGnssSurvey(JobHandle::OpenJob(), kRoadSurveyStart)) {
-    CShowStationOffsetGpsWizard wizard;
+  } else if (StartGnssSurvey(job, kRoadSurveyStart)) {
+    CShowStationOffsetGpsWizard wizard(job);
     std::ignore = wizard.DoModal();
   }
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "corvane/controls/electronic_level_bubble.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/roads/line_station_offset.h"
 #include "corvane/roads/ui/road_gps_base.h"
 #include "corvane/roads/ui/show_station_offset.h"
 
 namespace corvane {
+
+class JobHandle;
 
 /// Shows the station and offset of the rover against the line as it moves, or its coordinates, and stores the
 /// position as a staked point of the line.
@@ -49,7 +52,7 @@ class CShowStationOffsetGps : public CRoadGpsBaseClass {
 /// The show-station-and-offset routine with a GNSS receiver: the line, then the rover's station and offset.
 class CShowStationOffsetGpsWizard : public ShowStationOffsetWizardBase {
  public:
-  CShowStationOffsetGpsWizard();
+  explicit CShowStationOffsetGpsWizard(const JobHandle& job);
   ~CShowStationOffsetGpsWizard() override;
 
  private:
@@ -57,6 +60,6 @@ class CShowStationOffsetGpsWizard : public ShowStationOffsetWizardBase {
 };
 
 /// The main frame's command, with the wizard of the operating mode.
-void RunShowStationOffset();
+void RunShowStationOffset(const JobHandle& job);
 
 }  // namespace corvane

@@ -14,7 +14,7 @@ void CStakeGpsForDefineLocation::OnInitDialog() {
   if (m_singleShot) ShowDlgItems({kIdWizardBack, kSkip}, false);
 }
 
-CStakeGpsDefineLocationWizard::CStakeGpsDefineLocationWizard() {
+CStakeGpsDefineLocationWizard::CStakeGpsDefineLocationWizard(const JobHandle& job) : CStakeWizardBaseClass(job) {
   SetUpDefinitionWizard(*this, m_definition);
   AddPage(m_setupPage);
   AddPage(m_gpsPage);

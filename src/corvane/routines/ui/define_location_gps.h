@@ -18,7 +18,7 @@ class CStakeGpsForDefineLocation : public CStakeGunGps {
 /// of the definition.
 class CStakeGpsDefineLocationWizard : public CStakeWizardBaseClass {
  public:
-  CStakeGpsDefineLocationWizard();
+  explicit CStakeGpsDefineLocationWizard(const JobHandle& job);
 
   /// Starts on the stake page with a location handed over, and ends after one stored point.
   void StakeLocation(const CLocation& location);

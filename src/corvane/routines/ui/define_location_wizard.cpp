@@ -222,7 +222,7 @@ void NoteDefinition(const LocationDefinition& d, const CDbId& storedPoint) {
   std::ignore = GetJobDocument()->AddNote(NoteType::Program, note, storedPoint);
 }
 
-CDefineLocationWizard::CDefineLocationWizard() {
+CDefineLocationWizard::CDefineLocationWizard(const JobHandle& job) : CStakeWizardBaseClass(job) {
   SetUpDefinitionWizard(*this, m_definition);
   AddPage(m_setupPage);
   if (!SkipsSolutionPage()) AddPage(m_solvedPage);
@@ -256,8 +256,8 @@ namespace {
 
 /// Runs the wizard, on the location that the map handed over when it did.
 template <class Wizard>
-void RunWithHandedLocation() {
-  Wizard wizard;
+void RunWithHandedLocation(const JobHandle& job) {
+  Wizard wizard(job);
   CLocation& handed = GetStakeHandover().location;
   if (handed.HasPosition()) wizard.StakeLocation(handed);
   handed = CLocation::InitNull();
@@ -267,10 +267,11 @@ void RunWithHandedLocation() {
 }  // namespace
 
 void RunDefineLocation() {
+  const JobHandle job = JobHandle::OpenJob();
   if (IsConventional()) {
-    RunWithHandedLocation<CDefineLocationWizard>();
-  } else if (StartGnssSurvey(JobHandle::OpenJob(), kStakeSurveyStart)) {
-    RunWithHandedLocation<CStakeGpsDefineLocationWizard>();
+    RunWithHandedLocation<CDefineLocationWizard>(job);
+  } else if (StartGnssSurvey(job, kStakeSurveyStart)) {
+    RunWithHandedLocation<CStakeGpsDefineLocationWizard>(job);
   }
 }
 

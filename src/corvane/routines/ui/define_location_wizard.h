@@ -76,7 +76,7 @@ class CDefineLocationSolved : public CStakeSolved {
 /// note of the definition.
 class CDefineLocationWizard : public CStakeWizardBaseClass {
  public:
-  CDefineLocationWizard();
+  explicit CDefineLocationWizard(const JobHandle& job);
 
   /// Starts on the stake pages with a location handed over, and ends after one stored point.
   void StakeLocation(const CLocation& location);

@@ -506,7 +506,7 @@ void CSimpleStakeDlg::OnMeasured(const CShotData& shot) {
 void CSimpleStakeDlg::PickStakePoint() {
   const PauseScope pause(*this);
   const QString current = m_guidance.GetStakePoint() ? m_guidance.GetStakePoint()->GetName() : QString();
-  CWhereIsNextPointWizard wizard(m_lastStoredName, current, {});
+  CWhereIsNextPointWizard wizard(m_job, m_lastStoredName, current, {});
   if (!m_lastStoredName.isEmpty() && !current.isEmpty()) wizard.StartOnSolutionWhenValid();
   std::ignore = wizard.DoModal();
   const QString chosen = StakeMemoryOfTheRun().nextStakePointName;

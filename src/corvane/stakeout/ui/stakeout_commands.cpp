@@ -1,5 +1,6 @@
 #include "corvane/stakeout/ui/stakeout_commands.h"
 
+#include "corvane/document/job_handle.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/stakeout/ui/gnss/gnss_stake_wizards.h"
 #include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
@@ -33,19 +34,19 @@ constexpr ControlId kRoadSlopeStaking{32920};
 }  // namespace
 
 void RegisterStakeoutCommands(CommandTable& commands) {
-  commands.Add(kStakeSurface, RunSurfaceStaking).ChecksMode();
-  commands.Add(kLineAndOffset, RunLineAndOffsetStaking).ChecksMode();
-  commands.Add(kSkewLine, RunSkewLineStaking).ChecksMode();
-  commands.Add(kCurveAndOffset, RunCurveAndOffsetStaking).ChecksMode();
-  commands.Add(kSpiralAndOffset, RunSpiralAndOffsetStaking).ChecksMode();
-  commands.Add(kManageDesignPoints, RunManageDesignPoints).ChecksMode();
-  commands.Add(kStakeToPolyline, RunStakeToPolyline).ChecksMode();
-  commands.Add(kStakePointList, RunStakePointList).ChecksMode();
-  commands.Add(kPointSlopeStaking, RunPointSlopeStaking).ChecksMode();
-  commands.Add(kStakeRoad, RunStakeRoad).ChecksMode();
-  commands.Add(kOffsetStaking, RunOffsetStaking).ChecksMode();
-  commands.Add(kSlopeStaking, RunSlopeStaking).ChecksMode();
-  commands.Add(kRoadSlopeStaking, RunRoadSlopeStaking).ChecksMode();
+  commands.Add(kStakeSurface, [] { RunSurfaceStaking(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kLineAndOffset, [] { RunLineAndOffsetStaking(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kSkewLine, [] { RunSkewLineStaking(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kCurveAndOffset, [] { RunCurveAndOffsetStaking(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kSpiralAndOffset, [] { RunSpiralAndOffsetStaking(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kManageDesignPoints, [] { RunManageDesignPoints(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kStakeToPolyline, [] { RunStakeToPolyline(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kStakePointList, [] { RunStakePointList(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kPointSlopeStaking, [] { RunPointSlopeStaking(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kStakeRoad, [] { RunStakeRoad(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kOffsetStaking, [] { RunOffsetStaking(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kSlopeStaking, [] { RunSlopeStaking(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kRoadSlopeStaking, [] { RunRoadSlopeStaking(JobHandle::OpenJob()); }).ChecksMode();
 }
 
 }  // namespace corvane

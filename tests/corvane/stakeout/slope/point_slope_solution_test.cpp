@@ -34,7 +34,6 @@ class PointSlopeSolution : public testing::Test {
     values.m_cutSlope = 2;
     values.m_fillSlope = 3;
   }
-  ~PointSlopeSolution() override { GetSettings().m_stake.lineToleranceIndex = 2; }
 
   bool Solve(const CLocation& rod, PointSlopeSideChoice choice = PointSlopeSideChoice::Automatic) {
     values.m_currentPosition = rod;

@@ -19,17 +19,17 @@ constexpr unsigned kSkewLineMeasureHelp = 1959;
 constexpr int kStakeSurveyStart = 1;
 
 template <class Conventional, class Gnss>
-void RunWizardOfMode() {
-  if (GetSettings().IsConventionalMode()) {
-    Conventional().DoModal();
-  } else if (StartGnssSurvey(JobHandle::OpenJob(), kStakeSurveyStart)) {
-    Gnss().DoModal();
+void RunWizardOfMode(const JobHandle& job) {
+  if (job.Settings().IsConventionalMode()) {
+    Conventional(job).DoModal();
+  } else if (StartGnssSurvey(job, kStakeSurveyStart)) {
+    Gnss(job).DoModal();
   }
 }
 
 }  // namespace
 
-CStakeLineAndOffsetGpsWizard::CStakeLineAndOffsetGpsWizard() {
+CStakeLineAndOffsetGpsWizard::CStakeLineAndOffsetGpsWizard(const JobHandle& job) : CStakeWizardOffsetBaseClass(job) {
   SetTitle(LoadResourceString(kLineTitle));
   AddPage(m_setupPage);
   AddPage(m_stationPage);
@@ -41,7 +41,7 @@ CStakeLineAndOffsetGpsWizard::CStakeLineAndOffsetGpsWizard() {
   m_gpsPage.SetPageAfterStore(CPickStationAndOffset::kPageId);
 }
 
-CStakeSkewLineGpsWizard::CStakeSkewLineGpsWizard() {
+CStakeSkewLineGpsWizard::CStakeSkewLineGpsWizard(const JobHandle& job) : CStakeWizardOffsetBaseClass(job) {
   SetTitle(LoadResourceString(kSkewLineTitle));
   AddPage(m_setupPage);
   AddPage(m_definePage);
@@ -64,7 +64,7 @@ CStakeSkewLineGpsWizard::~CStakeSkewLineGpsWizard() {
   memory.savedBaseLine.RemoveAllSegments();
 }
 
-CStakeCurveAndOffsetGpsWizard::CStakeCurveAndOffsetGpsWizard() {
+CStakeCurveAndOffsetGpsWizard::CStakeCurveAndOffsetGpsWizard(const JobHandle& job) : CStakeWizardOffsetBaseClass(job) {
   SetTitle(LoadResourceString(kCurveTitle));
   AddPage(m_setupPage);
   AddPage(m_stationPage);
@@ -74,7 +74,8 @@ CStakeCurveAndOffsetGpsWizard::CStakeCurveAndOffsetGpsWizard() {
   m_gpsPage.SetPageAfterStore(CPickStationAndOffset::kPageId);
 }
 
-CStakeSpiralAndOffsetGpsWizard::CStakeSpiralAndOffsetGpsWizard() {
+CStakeSpiralAndOffsetGpsWizard::CStakeSpiralAndOffsetGpsWizard(const JobHandle& job)
+    : CStakeWizardOffsetBaseClass(job) {
   SetTitle(LoadResourceString(kSpiralTitle));
   AddPage(m_setupPage);
   AddPage(m_stationPage);
@@ -84,7 +85,7 @@ CStakeSpiralAndOffsetGpsWizard::CStakeSpiralAndOffsetGpsWizard() {
   m_gpsPage.SetPageAfterStore(CPickStationAndOffset::kPageId);
 }
 
-COffsetStakingGpsWizard::COffsetStakingGpsWizard() {
+COffsetStakingGpsWizard::COffsetStakingGpsWizard(const JobHandle& job) : COffsetStakingWizardBaseClass(job) {
   m_stationPage.m_wizard = this;
   m_choice.horizontalOffsetOn = StakeMemoryOfTheRun().offsetStake.horizontalOffsetOn;
   m_choice.horizontalOffset = StakeMemoryOfTheRun().offsetStake.horizontalOffset;
@@ -100,24 +101,24 @@ COffsetStakingGpsWizard::COffsetStakingGpsWizard() {
   m_gpsPage.SetPageAfterStore(COffsetStakingPickStation::kPageId);
 }
 
-void RunLineAndOffsetStaking() {
-  RunWizardOfMode<CStakeLineAndOffsetWizard, CStakeLineAndOffsetGpsWizard>();
+void RunLineAndOffsetStaking(const JobHandle& job) {
+  RunWizardOfMode<CStakeLineAndOffsetWizard, CStakeLineAndOffsetGpsWizard>(job);
 }
 
-void RunSkewLineStaking() {
-  RunWizardOfMode<CStakeSkewLineWizard, CStakeSkewLineGpsWizard>();
+void RunSkewLineStaking(const JobHandle& job) {
+  RunWizardOfMode<CStakeSkewLineWizard, CStakeSkewLineGpsWizard>(job);
 }
 
-void RunCurveAndOffsetStaking() {
-  RunWizardOfMode<CStakeCurveAndOffsetWizard, CStakeCurveAndOffsetGpsWizard>();
+void RunCurveAndOffsetStaking(const JobHandle& job) {
+  RunWizardOfMode<CStakeCurveAndOffsetWizard, CStakeCurveAndOffsetGpsWizard>(job);
 }
 
-void RunSpiralAndOffsetStaking() {
-  RunWizardOfMode<CStakeSpiralAndOffsetWizard, CStakeSpiralAndOffsetGpsWizard>();
+void RunSpiralAndOffsetStaking(const JobHandle& job) {
+  RunWizardOfMode<CStakeSpiralAndOffsetWizard, CStakeSpiralAndOffsetGpsWizard>(job);
 }
 
-void RunOffsetStaking() {
-  RunWizardOfMode<COffsetStakingWizard, COffsetStakingGpsWizard>();
+void RunOffsetStaking(const JobHandle& job) {
+  RunWizardOfMode<COffsetStakingWizard, COffsetStakingGpsWizard>(job);
 }
 
 }  // namespace corvane

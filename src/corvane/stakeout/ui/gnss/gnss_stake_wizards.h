@@ -9,6 +9,8 @@
 
 namespace corvane {
 
+class JobHandle;
+
 // The GNSS forms of station-and-offset staking along lines, skew lines, curves and spirals: the input pages of their
 // conventional twins, then the GNSS stake page, which comes back to the station page after each stored or skipped
 // point. The line is the wizard's; the wizards only build and link the pages, and scale the pages' distances at the
@@ -16,7 +18,7 @@ namespace corvane {
 
 class CStakeLineAndOffsetGpsWizard : public CStakeWizardOffsetBaseClass {
  public:
-  CStakeLineAndOffsetGpsWizard();
+  explicit CStakeLineAndOffsetGpsWizard(const JobHandle& job);
   bool GetLineReferencePoint(CLocation& location, QString& name) override {
     return m_setupPage.GetReferencePoint(location, name);
   }
@@ -30,7 +32,7 @@ class CStakeLineAndOffsetGpsWizard : public CStakeWizardOffsetBaseClass {
 /// The base line is back in the wizard's place once it ends, as in the conventional wizard.
 class CStakeSkewLineGpsWizard : public CStakeWizardOffsetBaseClass {
  public:
-  CStakeSkewLineGpsWizard();
+  explicit CStakeSkewLineGpsWizard(const JobHandle& job);
   ~CStakeSkewLineGpsWizard() override;
   bool GetLineReferencePoint(CLocation& location, QString& name) override {
     return m_setupPage.GetReferencePoint(location, name);
@@ -45,7 +47,7 @@ class CStakeSkewLineGpsWizard : public CStakeWizardOffsetBaseClass {
 
 class CStakeCurveAndOffsetGpsWizard : public CStakeWizardOffsetBaseClass {
  public:
-  CStakeCurveAndOffsetGpsWizard();
+  explicit CStakeCurveAndOffsetGpsWizard(const JobHandle& job);
   bool GetLineReferencePoint(CLocation& location, QString& name) override {
     return m_setupPage.GetReferencePoint(location, name);
   }
@@ -59,7 +61,7 @@ class CStakeCurveAndOffsetGpsWizard : public CStakeWizardOffsetBaseClass {
 /// Stations are checked against the whole spiral.
 class CStakeSpiralAndOffsetGpsWizard : public CStakeWizardOffsetBaseClass {
  public:
-  CStakeSpiralAndOffsetGpsWizard();
+  explicit CStakeSpiralAndOffsetGpsWizard(const JobHandle& job);
   bool GetLineReferencePoint(CLocation& location, QString& name) override {
     return m_setupPage.GetReferencePoint(location, name);
   }
@@ -73,7 +75,7 @@ class CStakeSpiralAndOffsetGpsWizard : public CStakeWizardOffsetBaseClass {
 /// Offset staking: the line and its cross section, then the station and section point, staked on the GNSS page.
 class COffsetStakingGpsWizard : public COffsetStakingWizardBaseClass {
  public:
-  COffsetStakingGpsWizard();
+  explicit COffsetStakingGpsWizard(const JobHandle& job);
 
  private:
   COffsetStakingPickStation m_stationPage;
@@ -82,10 +84,10 @@ class COffsetStakingGpsWizard : public COffsetStakingWizardBaseClass {
 
 // The commands of station-and-offset staking. Each runs the conventional wizard with a total station and otherwise,
 // once the GNSS survey has started, the GNSS one; nothing is staked when the survey cannot start.
-void RunLineAndOffsetStaking();
-void RunSkewLineStaking();
-void RunCurveAndOffsetStaking();
-void RunSpiralAndOffsetStaking();
-void RunOffsetStaking();
+void RunLineAndOffsetStaking(const JobHandle& job);
+void RunSkewLineStaking(const JobHandle& job);
+void RunCurveAndOffsetStaking(const JobHandle& job);
+void RunSpiralAndOffsetStaking(const JobHandle& job);
+void RunOffsetStaking(const JobHandle& job);
 
 }  // namespace corvane

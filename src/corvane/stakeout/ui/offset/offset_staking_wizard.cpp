@@ -732,7 +732,7 @@ PageChoice COffsetStakingPickStation::OnWizardBack() {
 
 // ---- The wizards ----
 
-COffsetStakingWizardBaseClass::COffsetStakingWizardBaseClass() {
+COffsetStakingWizardBaseClass::COffsetStakingWizardBaseClass(const JobHandle& job) : CStakeWizardBaseClass(job) {
   SetTitle(Text(kTitle));
   m_pickLinePage.m_wizard = this;
   // Staking from the line only reads its points, so a setup on one of them stays in force.
@@ -835,7 +835,7 @@ void COffsetStakingWizardBaseClass::UpdateDescription() {
     m_stationText += ' ' + Text(ElementText(*segment));
 }
 
-COffsetStakingWizard::COffsetStakingWizard() {
+COffsetStakingWizard::COffsetStakingWizard(const JobHandle& job) : COffsetStakingWizardBaseClass(job) {
   m_stationPage.m_wizard = this;
   m_choice.horizontalOffsetOn = StakeMemoryOfTheRun().offsetStake.horizontalOffsetOn;
   m_choice.horizontalOffset = StakeMemoryOfTheRun().offsetStake.horizontalOffset;

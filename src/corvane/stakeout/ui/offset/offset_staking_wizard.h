@@ -155,7 +155,7 @@ class COffsetStakingGun : public CStakeGun {
 /// run left and given back at the end.
 class COffsetStakingWizardBaseClass : public CStakeWizardBaseClass {
  public:
-  COffsetStakingWizardBaseClass();
+  explicit COffsetStakingWizardBaseClass(const JobHandle& job);
   ~COffsetStakingWizardBaseClass() override;
 
   void UpdateDescription() override;
@@ -182,7 +182,7 @@ class COffsetStakingWizardBaseClass : public CStakeWizardBaseClass {
 /// Offset staking with a total station, from command 32863.
 class COffsetStakingWizard : public COffsetStakingWizardBaseClass {
  public:
-  COffsetStakingWizard();
+  explicit COffsetStakingWizard(const JobHandle& job);
   ~COffsetStakingWizard() override;
 
  private:

@@ -151,7 +151,7 @@ PageChoice CStakeCurveSetup::OnWizardNext() {
   return PageChoice{CPickStationAndOffset::kPageId};
 }
 
-CStakeCurveAndOffsetWizard::CStakeCurveAndOffsetWizard() {
+CStakeCurveAndOffsetWizard::CStakeCurveAndOffsetWizard(const JobHandle& job) : CStakeWizardOffsetBaseClass(job) {
   SetTitle(LoadResourceString(kTitle));
   AddPage(m_setupPage);
   AddPage(m_stationPage);

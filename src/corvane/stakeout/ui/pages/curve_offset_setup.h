@@ -73,7 +73,7 @@ class CStakeCurveAndOffsetSolved : public CStakeSolvedStationAndOffset {
 /// Stakes stations and offsets along a circular curve.
 class CStakeCurveAndOffsetWizard : public CStakeWizardOffsetBaseClass {
  public:
-  CStakeCurveAndOffsetWizard();
+  explicit CStakeCurveAndOffsetWizard(const JobHandle& job);
 
   bool GetLineReferencePoint(CLocation& location, QString& name) override {
     return m_setupPage.GetReferencePoint(location, name);

@@ -234,7 +234,7 @@ PageChoice CStakeToLineAndOffsetSetup::OnWizardNext() {
   return m_nNextPageId ? PageChoice{m_nNextPageId} : kStayOnPage;
 }
 
-CStakeLineAndOffsetWizard::CStakeLineAndOffsetWizard() {
+CStakeLineAndOffsetWizard::CStakeLineAndOffsetWizard(const JobHandle& job) : CStakeWizardOffsetBaseClass(job) {
   SetTitle(LoadResourceString(kTitle));
   AddPage(m_setupPage);
   AddPage(m_stationPage);

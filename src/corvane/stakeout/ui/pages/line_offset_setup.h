@@ -71,7 +71,7 @@ class CStakeToLineAndOffsetSetup : public CWizardCEPage {
 /// Stakes stations and offsets along a line: the set-up, the station and offset, the solution and the measure page.
 class CStakeLineAndOffsetWizard : public CStakeWizardOffsetBaseClass {
  public:
-  CStakeLineAndOffsetWizard();
+  explicit CStakeLineAndOffsetWizard(const JobHandle& job);
 
   bool GetLineReferencePoint(CLocation& location, QString& name) override {
     return m_setupPage.GetReferencePoint(location, name);

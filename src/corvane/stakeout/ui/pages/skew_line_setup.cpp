@@ -143,7 +143,7 @@ PageChoice CStakeToSkewLineDefine::OnWizardNext() {
   return PageChoice{CPickStationAndOffset::kPageId};
 }
 
-CStakeSkewLineWizard::CStakeSkewLineWizard() {
+CStakeSkewLineWizard::CStakeSkewLineWizard(const JobHandle& job) : CStakeWizardOffsetBaseClass(job) {
   SetTitle(LoadResourceString(kTitle));
   AddPage(m_setupPage);
   AddPage(m_definePage);

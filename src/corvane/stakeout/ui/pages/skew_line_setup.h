@@ -58,7 +58,7 @@ class CStakeToSkewLineDefine : public CWizardCEPage {
 /// once it ends.
 class CStakeSkewLineWizard : public CStakeWizardOffsetBaseClass {
  public:
-  CStakeSkewLineWizard();
+  explicit CStakeSkewLineWizard(const JobHandle& job);
   ~CStakeSkewLineWizard() override;
 
   bool GetLineReferencePoint(CLocation& location, QString& name) override {

@@ -166,7 +166,7 @@ PageChoice CStakeSpiralSetup::OnWizardNext() {
   return PageChoice{CPickStationAndOffset::kPageId};
 }
 
-CStakeSpiralAndOffsetWizard::CStakeSpiralAndOffsetWizard() {
+CStakeSpiralAndOffsetWizard::CStakeSpiralAndOffsetWizard(const JobHandle& job) : CStakeWizardOffsetBaseClass(job) {
   SetTitle(LoadResourceString(kTitle));
   AddPage(m_setupPage);
   AddPage(m_stationPage);

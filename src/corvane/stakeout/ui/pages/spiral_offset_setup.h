@@ -77,7 +77,7 @@ class CStakeSpiralAndOffsetSolved : public CStakeSolvedStationAndOffset {
 /// Stakes stations and offsets along a keyed-in transition spiral.
 class CStakeSpiralAndOffsetWizard : public CStakeWizardOffsetBaseClass {
  public:
-  CStakeSpiralAndOffsetWizard();
+  explicit CStakeSpiralAndOffsetWizard(const JobHandle& job);
 
   bool GetLineReferencePoint(CLocation& location, QString& name) override {
     return m_setupPage.GetReferencePoint(location, name);

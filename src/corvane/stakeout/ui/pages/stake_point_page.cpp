@@ -177,7 +177,7 @@ PageChoice CStakePoint::OnWizardNext() {
   return wizard->SkipsSolutionPage() ? kAdjacentPage : PageChoice{CStakeSolved::kPageId};
 }
 
-CStakePointWizard::CStakePointWizard() {
+CStakePointWizard::CStakePointWizard(const JobHandle& job) : CStakeWizardBaseClass(job) {
   SetTitle(LoadResourceString(kTitle));
   AddPage(m_pointPage);
   if (!SkipsSolutionPage()) AddPage(m_solvedPage);

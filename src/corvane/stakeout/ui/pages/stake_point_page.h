@@ -44,7 +44,7 @@ class CStakePoint : public CWizardCEPage {
 /// onto it, and the measure page, which comes back to the point page after each stored stake.
 class CStakePointWizard : public CStakeWizardBaseClass {
  public:
-  CStakePointWizard();
+  explicit CStakePointWizard(const JobHandle& job);
 
  private:
   CStakePoint m_pointPage;

@@ -218,7 +218,8 @@ PageChoice CStakeToPolylineSetup::OnWizardNext() {
 
 // The wizards.
 
-CStakeToPolylineWizardBaseClass::CStakeToPolylineWizardBaseClass() : m_setup(*this) {
+CStakeToPolylineWizardBaseClass::CStakeToPolylineWizardBaseClass(const JobHandle& job)
+    : CStakeWizardBaseClass(job), m_setup(*this) {
   SetTitle(LoadResourceString(kTitle));
   AddPage(m_setup);
 }
@@ -250,7 +251,7 @@ void CStakeToPolylineWizardBaseClass::PresetTwoPoints(CPointRecord& first, CPoin
   StartOnMeasuringPage();
 }
 
-CStakeToPolylineGunWizard::CStakeToPolylineGunWizard() {
+CStakeToPolylineGunWizard::CStakeToPolylineGunWizard(const JobHandle& job) : CStakeToPolylineWizardBaseClass(job) {
   m_gun = std::make_unique<CStakeToPolylineGun>(*this);
   m_remote = std::make_unique<CStakeToPolylineRemote>(*this);
   m_shot.Invalidate();
@@ -276,7 +277,7 @@ void CStakeToPolylineGunWizard::StartOnMeasuringPage() {
   SetStartPage(GetMeasuringPage());
 }
 
-CStakeToPolylineGpsWizard::CStakeToPolylineGpsWizard() {
+CStakeToPolylineGpsWizard::CStakeToPolylineGpsWizard(const JobHandle& job) : CStakeToPolylineWizardBaseClass(job) {
   m_stakePoint.m_kind = GnssPointKind::Stakeout;
   const bool bubble = rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::BubbleLevel) != 0;
   const DialogId layout = bubble ? CStakeToPolylineGps::kBubblePageId : CStakeToPolylineGps::kPageId;
@@ -316,12 +317,12 @@ void RunPresetWizard(CStakeToPolylineWizardBaseClass& wizard) {
 
 }  // namespace
 
-void RunStakeToPolyline() {
-  if (IsConventionalMode()) {
-    CStakeToPolylineGunWizard wizard;
+void RunStakeToPolyline(const JobHandle& job) {
+  if (job.Settings().IsConventionalMode()) {
+    CStakeToPolylineGunWizard wizard(job);
     RunPresetWizard(wizard);
-  } else if (StartGnssSurvey(JobHandle::OpenJob(), kStakeSurveyStart)) {
-    CStakeToPolylineGpsWizard wizard;
+  } else if (StartGnssSurvey(job, kStakeSurveyStart)) {
+    CStakeToPolylineGpsWizard wizard(job);
     RunPresetWizard(wizard);
   }
 }

@@ -13,6 +13,8 @@
 
 namespace corvane {
 
+class JobHandle;
+
 class CStakeToPolylineGps;
 class CStakeToPolylineGun;
 class CStakeToPolylineRemote;
@@ -64,7 +66,7 @@ class CStakeToPolylineSetup : public CWizardCEPage {
 /// Staking to a polyline: the setup page and a measuring page, which share the wizard's values.
 class CStakeToPolylineWizardBaseClass : public CStakeWizardBaseClass, public StakeToPolylineValues {
  public:
-  CStakeToPolylineWizardBaseClass();
+  explicit CStakeToPolylineWizardBaseClass(const JobHandle& job);
   ~CStakeToPolylineWizardBaseClass() override;
 
   [[nodiscard]] CStakeToPolylineSetup& GetSetupPage() { return m_setup; }
@@ -82,7 +84,7 @@ class CStakeToPolylineWizardBaseClass : public CStakeWizardBaseClass, public Sta
 /// With a total station: the conventional measuring page, or the robotic one for an instrument operated remotely.
 class CStakeToPolylineGunWizard : public CStakeToPolylineWizardBaseClass {
  public:
-  CStakeToPolylineGunWizard();
+  explicit CStakeToPolylineGunWizard(const JobHandle& job);
   ~CStakeToPolylineGunWizard() override;
 
   CShotData m_shot{kShotEverything};
@@ -100,7 +102,7 @@ class CStakeToPolylineGunWizard : public CStakeToPolylineWizardBaseClass {
 /// With a GNSS receiver: the GNSS measuring page, with the level bubble of a receiver that has a tilt sensor.
 class CStakeToPolylineGpsWizard : public CStakeToPolylineWizardBaseClass {
  public:
-  CStakeToPolylineGpsWizard();
+  explicit CStakeToPolylineGpsWizard(const JobHandle& job);
   ~CStakeToPolylineGpsWizard() override;
 
   /// The staked point; it keeps its own prompts from one point to the next.
@@ -117,6 +119,6 @@ class CStakeToPolylineGpsWizard : public CStakeToPolylineWizardBaseClass {
 
 /// The main frame's command, with the wizard of the operating mode; the map's pick of a polyline or of two points
 /// presets the wizard.
-void RunStakeToPolyline();
+void RunStakeToPolyline(const JobHandle& job);
 
 }  // namespace corvane

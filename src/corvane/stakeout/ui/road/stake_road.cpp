@@ -604,7 +604,7 @@ PageChoice CStakeRoad::OnWizardBack() {
 
 // ---- The wizard ----
 
-CStakeRoadWizard::CStakeRoadWizard() {
+CStakeRoadWizard::CStakeRoadWizard(const JobHandle& job) : CStakeWizardBaseClass(job) {
   SetTitle(Text(kTitle));
   m_pointTarget = true;
   m_showResults = RememberedStakingValues().showResults;
@@ -681,10 +681,10 @@ void CStakeRoadWizard::UpdateDescription() {
   }
 }
 
-void RunStakeRoad() {
+void RunStakeRoad(const JobHandle& job) {
   // Outside the conventional modes the receiver must be surveying before the wizard opens.
-  if (!IsConventional() && !StartGnssSurvey(JobHandle::OpenJob(), 1)) return;
-  CStakeRoadWizard wizard;
+  if (!job.Settings().IsConventionalMode() && !StartGnssSurvey(job, 1)) return;
+  CStakeRoadWizard wizard(job);
   std::ignore = wizard.DoModal();
 }
 

@@ -14,6 +14,8 @@
 
 namespace corvane {
 
+class JobHandle;
+
 class CMiniPreviewMapCtrl;
 class CRoadRecord;
 class CStakeRoadWizard;
@@ -101,7 +103,7 @@ class CStakeRoad : public CWizardCEPage {
 /// of the operating mode; after each store the road page again.
 class CStakeRoadWizard : public CStakeWizardBaseClass {
  public:
-  CStakeRoadWizard();
+  explicit CStakeRoadWizard(const JobHandle& job);
   ~CStakeRoadWizard() override;
 
   void UpdateDescription() override;
@@ -127,6 +129,6 @@ class CStakeRoadWizard : public CStakeWizardBaseClass {
 };
 
 /// Command 32917: road staking, with the GNSS survey started first outside the conventional modes.
-void RunStakeRoad();
+void RunStakeRoad(const JobHandle& job);
 
 }  // namespace corvane

@@ -22,7 +22,8 @@ constexpr int kStakeSurveyStart = 1;
 
 }  // namespace
 
-CPointSlopeStakingWizardBaseClass::CPointSlopeStakingWizardBaseClass() {
+CPointSlopeStakingWizardBaseClass::CPointSlopeStakingWizardBaseClass(const JobHandle& job)
+    : CStakeWizardBaseClass(job) {
   SetTitle(LoadResourceString(kTitle));
   AddPage(m_setup);
 }
@@ -43,8 +44,9 @@ void CPointSlopeStakingWizardBaseClass::UpdateDescription() {
   m_verticalText.clear();
 }
 
-CPointSlopeStakingGunWizard::CPointSlopeStakingGunWizard()
-    : m_gun(std::make_unique<CPointSlopeStakingGun>(*this)),
+CPointSlopeStakingGunWizard::CPointSlopeStakingGunWizard(const JobHandle& job)
+    : CPointSlopeStakingWizardBaseClass(job),
+      m_gun(std::make_unique<CPointSlopeStakingGun>(*this)),
       m_remote(std::make_unique<CPointSlopeStakingRemote>(*this)),
       m_robotic(iGetCaps(iGetInstrument(), InstCaps::RemoteControl) != 0) {
   m_values.m_shotData.Invalidate();
@@ -75,7 +77,8 @@ CWizardCEPage& CPointSlopeStakingGunWizard::GetMeasuringPage() {
   return *m_gun;
 }
 
-CPointSlopeStakingGpsWizard::CPointSlopeStakingGpsWizard() : m_gps(std::make_unique<CPointSlopeStakingGps>(*this)) {
+CPointSlopeStakingGpsWizard::CPointSlopeStakingGpsWizard(const JobHandle& job)
+    : CPointSlopeStakingWizardBaseClass(job), m_gps(std::make_unique<CPointSlopeStakingGps>(*this)) {
   AddPage(*m_gps);
   AddPage(m_store);
   AddPage(m_stakeGps);
@@ -89,12 +92,12 @@ CPointSlopeStakingGpsWizard::CPointSlopeStakingGpsWizard() : m_gps(std::make_uni
 
 CPointSlopeStakingGpsWizard::~CPointSlopeStakingGpsWizard() = default;
 
-void RunPointSlopeStaking() {
-  if (GetSettings().IsConventionalMode()) {
-    CPointSlopeStakingGunWizard wizard;
+void RunPointSlopeStaking(const JobHandle& job) {
+  if (job.Settings().IsConventionalMode()) {
+    CPointSlopeStakingGunWizard wizard(job);
     std::ignore = wizard.DoModal();
-  } else if (StartGnssSurvey(JobHandle::OpenJob(), kStakeSurveyStart)) {
-    CPointSlopeStakingGpsWizard wizard;
+  } else if (StartGnssSurvey(job, kStakeSurveyStart)) {
+    CPointSlopeStakingGpsWizard wizard(job);
     std::ignore = wizard.DoModal();
   }
 }

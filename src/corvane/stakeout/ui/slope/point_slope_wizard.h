@@ -12,6 +12,8 @@
 
 namespace corvane {
 
+class JobHandle;
+
 class CPointSlopeStakingGps;
 class CPointSlopeStakingGun;
 class CPointSlopeStakingRemote;
@@ -19,7 +21,7 @@ class CPointSlopeStakingRemote;
 /// Point slope staking: owns the values that its pages share and the setup page.
 class CPointSlopeStakingWizardBaseClass : public CStakeWizardBaseClass {
  public:
-  CPointSlopeStakingWizardBaseClass();
+  explicit CPointSlopeStakingWizardBaseClass(const JobHandle& job);
   ~CPointSlopeStakingWizardBaseClass() override;
 
   /// The reference stake's texts on the stake solution page.
@@ -35,7 +37,7 @@ class CPointSlopeStakingWizardBaseClass : public CStakeWizardBaseClass {
 /// then the store page and the point staking pages that stake a reference stake.
 class CPointSlopeStakingGunWizard : public CPointSlopeStakingWizardBaseClass {
  public:
-  CPointSlopeStakingGunWizard();
+  explicit CPointSlopeStakingGunWizard(const JobHandle& job);
   ~CPointSlopeStakingGunWizard() override;
 
   /// The measuring page in use.
@@ -54,7 +56,7 @@ class CPointSlopeStakingGunWizard : public CPointSlopeStakingWizardBaseClass {
 /// stake.
 class CPointSlopeStakingGpsWizard : public CPointSlopeStakingWizardBaseClass {
  public:
-  CPointSlopeStakingGpsWizard();
+  explicit CPointSlopeStakingGpsWizard(const JobHandle& job);
   ~CPointSlopeStakingGpsWizard() override;
 
  private:
@@ -64,6 +66,6 @@ class CPointSlopeStakingGpsWizard : public CPointSlopeStakingWizardBaseClass {
 };
 
 /// The main frame's command, with the wizard of the operating mode.
-void RunPointSlopeStaking();
+void RunPointSlopeStaking(const JobHandle& job);
 
 }  // namespace corvane

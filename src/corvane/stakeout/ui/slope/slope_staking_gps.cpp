@@ -97,7 +97,7 @@ bool TakeGnssMeasurement(const CSlopeStakingGps& page, CLocation& location, CRtk
 
 }  // namespace
 
-CSlopeStakingGpsWizard::CSlopeStakingGpsWizard() {
+CSlopeStakingGpsWizard::CSlopeStakingGpsWizard(const JobHandle& job) : CSlopeStakingWizardBaseClass(job) {
   AddLinePages();
   AddPage(m_stationPage);
   AddPage(m_gpsPage);
@@ -124,7 +124,7 @@ bool CSlopeStakingGpsWizard::GetGnssMeasurement(CLocation& location, CRtkPositio
   return TakeGnssMeasurement(m_gpsPage, location, position);
 }
 
-CSlopeStakingRoadGpsWizard::CSlopeStakingRoadGpsWizard() {
+CSlopeStakingRoadGpsWizard::CSlopeStakingRoadGpsWizard(const JobHandle& job) : CSlopeStakingRoadWizardBase(job) {
   LinkPages(m_gpsPage, CSlopeStakingGps::kPageId);
   AddPage(m_stakePage);
   m_gpsPage.m_backPageId = CSlopeStakingRoadPage::kPageId;
@@ -145,22 +145,22 @@ bool CSlopeStakingRoadGpsWizard::GetGnssMeasurement(CLocation& location, CRtkPos
 namespace {
 
 template <class Conventional, class Gnss>
-void RunWizardOfMode() {
-  if (GetSettings().IsConventionalMode()) {
-    Conventional().DoModal();
-  } else if (StartGnssSurvey(JobHandle::OpenJob(), kStakeSurveyStart)) {
-    Gnss().DoModal();
+void RunWizardOfMode(const JobHandle& job) {
+  if (job.Settings().IsConventionalMode()) {
+    Conventional(job).DoModal();
+  } else if (StartGnssSurvey(job, kStakeSurveyStart)) {
+    Gnss(job).DoModal();
   }
 }
 
 }  // namespace
 
-void RunSlopeStaking() {
-  RunWizardOfMode<CSlopeStakingWizard, CSlopeStakingGpsWizard>();
+void RunSlopeStaking(const JobHandle& job) {
+  RunWizardOfMode<CSlopeStakingWizard, CSlopeStakingGpsWizard>(job);
 }
 
-void RunRoadSlopeStaking() {
-  RunWizardOfMode<CSlopeStakingRoadWizard, CSlopeStakingRoadGpsWizard>();
+void RunRoadSlopeStaking(const JobHandle& job) {
+  RunWizardOfMode<CSlopeStakingRoadWizard, CSlopeStakingRoadGpsWizard>(job);
 }
 
 }  // namespace corvane

@@ -8,6 +8,8 @@
 
 namespace corvane {
 
+class JobHandle;
+
 /// The measuring page of slope staking with GNSS: streamed positions move the rod on the views, and the surveyor
 /// accepts one, or occupies the rod position, and that position is solved for the catch point.
 class CSlopeStakingGps : public SlopeStakingDisplay<CGpsSlopeStakingPage> {
@@ -42,7 +44,7 @@ class CSlopeStakingGps : public SlopeStakingDisplay<CGpsSlopeStakingPage> {
 /// the store page and the GNSS stake page of the offset stake.
 class CSlopeStakingGpsWizard : public CSlopeStakingWizardBaseClass {
  public:
-  CSlopeStakingGpsWizard();
+  explicit CSlopeStakingGpsWizard(const JobHandle& job);
 
   bool GetConventionalMeasurement(CLocation& location, CShotData& shot) override;
   bool GetGnssMeasurement(CLocation& location, CRtkPositionOutputData& position) override;
@@ -55,7 +57,7 @@ class CSlopeStakingGpsWizard : public CSlopeStakingWizardBaseClass {
 /// Slope staking of a road with a GNSS receiver.
 class CSlopeStakingRoadGpsWizard : public CSlopeStakingRoadWizardBase {
  public:
-  CSlopeStakingRoadGpsWizard();
+  explicit CSlopeStakingRoadGpsWizard(const JobHandle& job);
 
   bool GetConventionalMeasurement(CLocation& location, CShotData& shot) override;
   bool GetGnssMeasurement(CLocation& location, CRtkPositionOutputData& position) override;
@@ -67,7 +69,7 @@ class CSlopeStakingRoadGpsWizard : public CSlopeStakingRoadWizardBase {
 
 /// Commands 32864 and 32920: the conventional wizards with a total station, and otherwise, once the GNSS survey has
 /// started, the GNSS ones.
-void RunSlopeStaking();
-void RunRoadSlopeStaking();
+void RunSlopeStaking(const JobHandle& job);
+void RunRoadSlopeStaking(const JobHandle& job);
 
 }  // namespace corvane

@@ -542,7 +542,7 @@ PageChoice CSlopeStakingRoadPage::OnWizardBack() {
 
 // ---- The wizard ----
 
-CSlopeStakingRoadWizardBase::CSlopeStakingRoadWizardBase() {
+CSlopeStakingRoadWizardBase::CSlopeStakingRoadWizardBase(const JobHandle& job) : CSlopeStakingWizardBaseClass(job) {
   SetTitle(Text(kTitle));
   m_station = GetJobRoads(*GetJobDocument()).RoadStation();
 }
@@ -566,8 +566,9 @@ void CSlopeStakingRoadWizardBase::LinkPages(CWizardCEPage& measuring, DialogId m
   m_storePage.m_nextPageId = CSlopeStakingRoadPage::kPageId;
 }
 
-CSlopeStakingRoadWizard::CSlopeStakingRoadWizard()
-    : m_gun(std::make_unique<CSlopeStakingGun>(*this)),
+CSlopeStakingRoadWizard::CSlopeStakingRoadWizard(const JobHandle& job)
+    : CSlopeStakingRoadWizardBase(job),
+      m_gun(std::make_unique<CSlopeStakingGun>(*this)),
       m_remote(std::make_unique<CSlopeStakingRemote>(*this)),
       m_robotic(iGetCaps(iGetInstrument(), InstCaps::RemoteControl) != 0) {
   CWizardCEPage& measuring = m_robotic ? static_cast<CWizardCEPage&>(*m_remote) : *m_gun;

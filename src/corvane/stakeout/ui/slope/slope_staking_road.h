@@ -146,7 +146,7 @@ class CSlopeStakingRoadPage : public CWizardCEPage {
 /// What the road slope staking wizards share: the road and the road slope page, before the measuring pages.
 class CSlopeStakingRoadWizardBase : public CSlopeStakingWizardBaseClass {
  public:
-  CSlopeStakingRoadWizardBase();
+  explicit CSlopeStakingRoadWizardBase(const JobHandle& job);
   ~CSlopeStakingRoadWizardBase() override;
 
   [[nodiscard]] bool UsesRoadStations() const override { return true; }
@@ -173,7 +173,7 @@ class CSlopeStakingRoadWizardBase : public CSlopeStakingWizardBaseClass {
 /// road's templates, then the measuring, store and stake pages of slope staking.
 class CSlopeStakingRoadWizard : public CSlopeStakingRoadWizardBase {
  public:
-  CSlopeStakingRoadWizard();
+  explicit CSlopeStakingRoadWizard(const JobHandle& job);
   ~CSlopeStakingRoadWizard() override;
 
   bool GetConventionalMeasurement(CLocation& location, CShotData& shot) override;

@@ -172,7 +172,7 @@ void AddSegment(CMapCtrl& map, const CLocation& from, const CLocation& to, int w
 
 // ---- The wizard base ----
 
-CSlopeStakingWizardBaseClass::CSlopeStakingWizardBaseClass() {
+CSlopeStakingWizardBaseClass::CSlopeStakingWizardBaseClass(const JobHandle& job) : COffsetStakingWizardBaseClass(job) {
   SetTitle(Text(kTitle));
   m_pointTarget = true;
   m_captionLine1 = Text(kStationCaption);
@@ -962,8 +962,10 @@ PageChoice CSlopeStakingStore::OnWizardBack() {
 
 // ---- The conventional wizard ----
 
-CSlopeStakingWizard::CSlopeStakingWizard()
-    : m_gun(std::make_unique<CSlopeStakingGun>(*this)), m_remote(std::make_unique<CSlopeStakingRemote>(*this)) {
+CSlopeStakingWizard::CSlopeStakingWizard(const JobHandle& job)
+    : CSlopeStakingWizardBaseClass(job),
+      m_gun(std::make_unique<CSlopeStakingGun>(*this)),
+      m_remote(std::make_unique<CSlopeStakingRemote>(*this)) {
   const bool robotic = iGetCaps(iGetInstrument(), InstCaps::RemoteControl) != 0;
   CWizardCEPage& measuring = robotic ? static_cast<CWizardCEPage&>(*m_remote) : *m_gun;
   const DialogId measuringId = robotic ? CSlopeStakingRemote::kPageId : CSlopeStakingGun::kPageId;

@@ -212,7 +212,7 @@ class CSlopeStakingStore : public CWizardCEPage {
 /// Slope staking of a line: the offset staking line and section, then the slopes, the hinges and the catch points.
 class CSlopeStakingWizardBaseClass : public COffsetStakingWizardBaseClass {
  public:
-  CSlopeStakingWizardBaseClass();
+  explicit CSlopeStakingWizardBaseClass(const JobHandle& job);
   ~CSlopeStakingWizardBaseClass() override;
 
   void UpdateDescription() override;
@@ -258,7 +258,7 @@ class CSlopeStakingWizardBaseClass : public COffsetStakingWizardBaseClass {
 /// operated remotely, then the store page and the stake pages of the offset stake.
 class CSlopeStakingWizard : public CSlopeStakingWizardBaseClass {
  public:
-  CSlopeStakingWizard();
+  explicit CSlopeStakingWizard(const JobHandle& job);
   ~CSlopeStakingWizard() override;
 
   bool GetConventionalMeasurement(CLocation& location, CShotData& shot) override;

@@ -160,7 +160,7 @@ PageChoice CStakeDTMCL::OnWizardNext() {
     return kStayOnPage;
   }
   if (!IsConventional(SurveyMode())) {
-    if (!StartGnssSurvey(JobHandle::OpenJob(), kStakeSurveyStart)) return kStayOnPage;
+    if (!StartGnssSurvey(m_wizard.Job(), kStakeSurveyStart)) return kStayOnPage;
     m_wizard.m_pendingNotes = {LoadResourceString(kTitle)};
     if (m_wizard.m_useCentreLine) {
       m_wizard.m_pendingNotes += FormatResourceStringValue(kCentreLineNote, m_wizard.m_centreLine.GetName());
@@ -184,7 +184,8 @@ PageChoice CStakeDTMCL::OnWizardNext() {
 
 // The wizard.
 
-CStakeDTMCLWizard::CStakeDTMCLWizard() : m_surfaceId(CurrentSurfaceId()), m_useCentreLine(Remembered().useCentreLine) {
+CStakeDTMCLWizard::CStakeDTMCLWizard(const JobHandle& job)
+    : m_surfaceId(CurrentSurfaceId()), m_useCentreLine(Remembered().useCentreLine), m_job(job) {
   SetTitle(LoadResourceString(kTitle));
   m_centreLine.ShareData(Remembered().centreLine);
   m_centreLine.SetName(Remembered().centreLine.GetName());
@@ -219,12 +220,12 @@ void CStakeDTMCLWizard::OnSettings() {
 void CStakeDTMCLWizard::WritePendingNotes() {
   // Program notes of the routine; the store that follows says when the job cannot be written.
   while (!m_pendingNotes.isEmpty()) {
-    std::ignore = GetJobDocument()->AddNote(NoteType::Program, m_pendingNotes.takeFirst());
+    std::ignore = m_job.Document().AddNote(NoteType::Program, m_pendingNotes.takeFirst());
   }
 }
 
-void RunSurfaceStaking() {
-  CStakeDTMCLWizard wizard;
+void RunSurfaceStaking(const JobHandle& job) {
+  CStakeDTMCLWizard wizard(job);
   std::ignore = wizard.DoModal();
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "corvane/controls/rows/surface_row.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/stakeout/ui/surface/surface_stake_gps_page.h"
@@ -12,6 +13,8 @@
 #include "framework/ui/wizard.h"
 
 namespace corvane {
+
+class JobHandle;
 
 class CDtm;
 class CMiniPreviewMapCtrl;
@@ -52,8 +55,11 @@ class CStakeDTMCL : public CWizardCEPage {
 /// use. The surface, the centre-line switch and the centre line are remembered for the next run.
 class CStakeDTMCLWizard : public CWizardCE {
  public:
-  CStakeDTMCLWizard();
+  explicit CStakeDTMCLWizard(const JobHandle& job);
   ~CStakeDTMCLWizard() override;
+
+  /// The job that the wizard stakes on, which its pages work on too.
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
   /// Writes the notes that wait for the next stored point, oldest first, and forgets them.
   void WritePendingNotes();
@@ -73,12 +79,13 @@ class CStakeDTMCLWizard : public CWizardCE {
  private:
   void OnSettings();
 
+  JobHandle m_job;
   CStakeDTMCL m_setupPage{*this};
   CStakeDTMCLShotDlg m_shotPage{*this};
   CStakeDTMCLGpsDlg m_gpsPage{*this};
 };
 
 /// The main frame's command.
-void RunSurfaceStaking();
+void RunSurfaceStaking(const JobHandle& job);
 
 }  // namespace corvane

@@ -366,8 +366,8 @@ bool CManageDesignPointsDlg::QueryCancel() {
 
 namespace corvane {
 
-void RunManageDesignPoints() {
-  CManageDesignPointsDlg dialog(GetDesignPointList(JobHandle::OpenJob().Document()));
+void RunManageDesignPoints(const JobHandle& job) {
+  CManageDesignPointsDlg dialog(GetDesignPointList(job.Document()));
   std::ignore = dialog.DoModal();
 }
 

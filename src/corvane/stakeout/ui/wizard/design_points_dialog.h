@@ -10,6 +10,8 @@
 
 namespace corvane {
 
+class JobHandle;
+
 class CManageDesignPointsDlg;
 class CPointRecord;
 
@@ -79,6 +81,6 @@ class CManageDesignPointsDlg : public CDialogCE {
 };
 
 /// The main frame's command: the dialog on the design point list, for no page.
-void RunManageDesignPoints();
+void RunManageDesignPoints(const JobHandle& job);
 
 }  // namespace corvane

@@ -506,7 +506,7 @@ QString CStakeGunGpsForPointList::GetDesignPointName() const {
 
 // The wizard.
 
-CStakePointListWizard::CStakePointListWizard() {
+CStakePointListWizard::CStakePointListWizard(const JobHandle& job) : CStakeWizardBaseClass(job) {
   SetTitle(LoadResourceString(kTitle));
   m_allowStoreWithoutShot = false;
   m_setup.m_pointName = GetJobDesignPoints(*GetJobDocument()).LastPointListName();
@@ -540,11 +540,13 @@ void CStakePointListWizard::PresetPoint(CPointRecord& point) {
   TurnTo(*this, false);
 }
 
-void RunStakePointList() {
-  if (!IsConventionalMode() && !StartGnssSurvey(JobHandle::OpenJob(), 1)) return;
+void RunStakePointList(const JobHandle& job) {
+  if (!job.Settings().IsConventionalMode() && !StartGnssSurvey(job, 1)) return;
   StakeHandover& handover = GetStakeHandover();
-  CStakePointListWizard wizard;
-  if (CPointRecord* picked = FindPoint(handover.point)) wizard.PresetPoint(*picked);
+  CStakePointListWizard wizard(job);
+  CPointRecord* picked =
+      handover.point.isEmpty() ? nullptr : job.Document().GetPointDatabase().FindPointByName(handover.point);
+  if (picked) wizard.PresetPoint(*picked);
   handover.point.clear();
   std::ignore = wizard.DoModal();
 }

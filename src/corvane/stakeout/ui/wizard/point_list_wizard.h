@@ -13,6 +13,8 @@
 
 namespace corvane {
 
+class JobHandle;
+
 class CMiniPreviewMapCtrl;
 struct NextPoint;
 
@@ -91,7 +93,7 @@ class CStakeGunGpsForPointList : public CStakeGunWithDesignPointGps {
 /// receiver in the GNSS mode.
 class CStakePointListWizard : public CStakeWizardBaseClass {
  public:
-  CStakePointListWizard();
+  explicit CStakePointListWizard(const JobHandle& job);
   ~CStakePointListWizard() override;
 
   /// The map's pick: that point alone, from the solution or measuring page; the wizard ends after its store.
@@ -105,6 +107,6 @@ class CStakePointListWizard : public CStakeWizardBaseClass {
 };
 
 /// The main frame's command.
-void RunStakePointList();
+void RunStakePointList(const JobHandle& job);
 
 }  // namespace corvane

@@ -69,10 +69,6 @@ bool Can(InstCaps query) {
   return iGetCaps(iGetInstrument(), query) != 0;
 }
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 /// As-staked station and offset of a measured location, against the line at the design station.
 struct AsStaked {
   double station = kUnset;
@@ -136,25 +132,26 @@ void FillSlopeRecord(Record& record, const StakeTargetRecord& target, const CLoc
 
 }  // namespace
 
-CStakeWizardBaseClass::CStakeWizardBaseClass(Window* owner)
+CStakeWizardBaseClass::CStakeWizardBaseClass(const JobHandle& job, Window* owner)
     : CWizardCE(owner),
       m_captionLine1(LoadResourceString(kPointCaption)),
       m_captionLine2(LoadResourceString(kDescriptionCaption)),
       m_stationCaption(LoadResourceString(kStationCaption)),
       m_offsetCaption(LoadResourceString(kOffsetCaption)),
-      m_verticalCaption(LoadResourceString(kVerticalCaption)) {
+      m_verticalCaption(LoadResourceString(kVerticalCaption)),
+      m_job(job) {
   ShowSettingsButton();
   OnClick(kIdSettings, [this] { OnProgramSettings(); });
 }
 
 CStakeWizardBaseClass::~CStakeWizardBaseClass() {
-  if (m_forgetSetupOnClose && GetJobDocument()) Setup().ClearStationSetup();
+  if (m_forgetSetupOnClose) Setup().ClearStationSetup();
 }
 
 bool CStakeWizardBaseClass::ComputeTurnValues(const CLocation& location, double& horizontalAngle, double& zenith,
                                               double& horizontalDistance, double& verticalDistance) const {
   if (IsGnssMode()) return true;
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
+  const std::optional<StakeStation> station = GetStakeStation(m_job.Document());
   const StakeTurnValues values = station ? ComputeStakeTurnValues(*station, location) : StakeTurnValues{};
   horizontalAngle = values.horizontalAngle;
   zenith = values.zenith;
@@ -206,7 +203,7 @@ void CStakeWizardBaseClass::OnProgramSettings() {
 void CStakeWizardBaseClass::WritePendingNotes() {
   while (!m_pendingNotes.empty()) {
     // History notes of the staking; what was staked is stored with its own records.
-    std::ignore = GetJobDocument()->AddNote(NoteType::Program, m_pendingNotes.front());
+    std::ignore = m_job.Document().AddNote(NoteType::Program, m_pendingNotes.front());
     m_pendingNotes.pop_front();
   }
 }
@@ -262,7 +259,7 @@ bool CStakeWizardBaseClass::StoreByKind(Builder& measured) {
       if (!IsSet(m_target.m_designElevation)) return false;
       PointSlopeStake<Builder> stake;
       startFrom(stake);
-      stake.SetDesignPoint(GetJobDocument()->GetPointDatabase().FindPointByName(m_target.m_text));
+      stake.SetDesignPoint(m_job.Document().GetPointDatabase().FindPointByName(m_target.m_text));
       auto& record = stake.m_slope;
       record.m_DesignAzimuth = m_target.m_designAzimuth;
       FillSlopeRecord(record, m_target, m_designLocation, measured.m_location,
@@ -277,14 +274,14 @@ void CStakeWizardBaseClass::AfterStore(const QString& name, const CDbId& designI
   if (name.isEmpty()) {
     PlayFeedbackSound(FeedbackSound::Success);
   } else {
-    GetJobDocument()->m_lastPointName = name;
+    m_job.Document().m_lastPointName = name;
     StakeMemoryOfTheRun().lastStakedPointName = name;
   }
-  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  const CPointDatabase& points = m_job.Document().GetPointDatabase();
   CPointRecord* design = designId ? points.FindPointById(designId) : nullptr;
   if (!design && !designName.isEmpty()) design = points.FindPointByName(designName);
   // The stake is in the job; a design point whose mark the file refused only shows as not yet staked.
-  if (design) std::ignore = GetJobDocument()->SetPointStakeMarks(*design, design->IsDesignPoint(), true);
+  if (design) std::ignore = m_job.Document().SetPointStakeMarks(*design, design->IsDesignPoint(), true);
 }
 
 bool CStakeWizardBaseClass::StoreStakedPoint(CNewStakeoutPoint& measured) {
@@ -320,7 +317,8 @@ bool CStakeWizardBaseClass::StoreStakedGnssPoint(CNewGpsStakeoutPoint& measured,
 
 // Station-and-offset wizards.
 
-CStakeWizardOffsetBaseClass::CStakeWizardOffsetBaseClass(Window* owner) : CStakeWizardBaseClass(owner) {
+CStakeWizardOffsetBaseClass::CStakeWizardOffsetBaseClass(const JobHandle& job, Window* owner)
+    : CStakeWizardBaseClass(job, owner) {
   m_pointTarget = false;
 }
 
@@ -345,8 +343,9 @@ void CStakeWizardOffsetBaseClass::UpdateDescription() {
     m_stationText = m_offsetText = m_verticalText = kNone;
     return;
   }
-  m_stationText = UsesRoadStations() ? FormatStationWithZone(CurrentRoadOf(GetJobDocument()), m_offsetStation)
-                                     : FormatStation(m_offsetStation);
+  m_stationText = UsesRoadStations()
+                      ? FormatStationWithZone(GetJobRoads(Job().Document()).CurrentRoad(), m_offsetStation)
+                      : FormatStation(m_offsetStation);
   m_offsetText = FormatDistance(std::abs(m_offsetDistance));
   if (std::abs(m_offsetDistance) >= kOnLine) {
     m_offsetText += LoadResourceString(m_offsetDistance > 0 ? kRightSide : kLeftSide);

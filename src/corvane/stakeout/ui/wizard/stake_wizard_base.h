@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "corvane/controls/rows/scale_params.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/stakeout/wizard/stake_target.h"
 #include "framework/ui/wizard.h"
@@ -28,10 +29,13 @@ class CPointRecord;
 /// what the pages share; the design point is borrowed from the job.
 class CStakeWizardBaseClass : public CWizardCE {
  public:
-  explicit CStakeWizardBaseClass(Window* owner = nullptr);
+  explicit CStakeWizardBaseClass(const JobHandle& job, Window* owner = nullptr);
   ~CStakeWizardBaseClass() override;
   CStakeWizardBaseClass(const CStakeWizardBaseClass&) = delete;
   CStakeWizardBaseClass& operator=(const CStakeWizardBaseClass&) = delete;
+
+  /// The job that the wizard stakes on, which its pages work on too.
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
   /// Fills the turn values that point the instrument at the location. The caller makes sure that a conventional
   /// setup exists; in the GNSS mode nothing is written.
@@ -93,6 +97,9 @@ class CStakeWizardBaseClass : public CWizardCE {
  private:
   template <class Builder>
   bool StoreByKind(Builder& measured);
+  [[nodiscard]] CurrentSetup& Setup() const { return m_job.Setup(); }
+
+  JobHandle m_job;
   void AfterStore(const QString& name, const CDbId& designId, const QString& designName);
 };
 
@@ -103,7 +110,7 @@ class CStakeWizardBaseClass : public CWizardCE {
 /// The wizards that stake a station and offset along a line.
 class CStakeWizardOffsetBaseClass : public CStakeWizardBaseClass {
  public:
-  explicit CStakeWizardOffsetBaseClass(Window* owner = nullptr);
+  explicit CStakeWizardOffsetBaseClass(const JobHandle& job, Window* owner = nullptr);
 
   void UpdateDescription() override;
   /// The reference point of the offset line, for a pick on the map and as the place where the pages' distances are
