@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/settings/settings.h"
@@ -158,14 +157,6 @@ RepSetVerdict CRepSet::ReduceForesightSet(const RepSetPrompt& prompt) {
   ClearResults(*this);
   ReduceOneTarget(*this, m_foresightFace1, m_foresightFace2);
   return Judge(*this, prompt);
-}
-
-bool StoreNewRepSets(CCorvaneDoc& job, CRepSetList& sets) {
-  for (CRepSet& set : sets) {
-    if (!set.m_setRecordId) set.m_setRecordId = job.StoreRepetitionSet(set);
-    if (!set.m_setRecordId) return false;
-  }
-  return true;
 }
 
 bool MeanOfRepSets(const CRepSetList& sets, CShotData& mean) {

@@ -11,8 +11,6 @@
 
 namespace corvane {
 
-class CCorvaneDoc;
-
 enum class RepSetStatus { New = 0, Cancelled = 1, Accepted = 2, Rejected = 3 };
 
 /// What is to become of a set that has been reduced.
@@ -79,9 +77,6 @@ struct BacksightSets {
   CRepSetList sets;
   CDbId setupId;
 };
-
-/// Stores, in the job, each set that has no record yet. False at the first that cannot be written.
-[[nodiscard]] bool StoreNewRepSets(CCorvaneDoc& job, CRepSetList& sets);
 
 /// Writes the mean of the accepted sets into the shot's raw values, unset where no set has one. False for no sets.
 bool MeanOfRepSets(const CRepSetList& sets, CShotData& mean);

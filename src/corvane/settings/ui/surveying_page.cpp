@@ -1,8 +1,8 @@
 #include "corvane/settings/ui/surveying_page.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_loops.h"
 #include "corvane/format/ui/menu_choices.h"
-#include "corvane/settings/job_level_loops.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/option_rows.h"
 #include "corvane/setup/current_setup.h"

@@ -2,10 +2,10 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_loops.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/format/unit_names.h"
-#include "corvane/settings/job_level_loops.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"

@@ -1,4 +1,4 @@
-#include "corvane/settings/job_level_loops.h"
+#include "corvane/document/job_level_loops.h"
 
 #include <gtest/gtest.h>
 
