@@ -86,7 +86,7 @@ class CodedJob : public CCorvaneDoc {
     CNewKeyinPoint builder(QString::number(++m_count), {},
                            {point * kPointSpacingMetres, line * kPointSpacingMetres * 10, 100});
     builder.m_attributes = {{.definedName = "EOP", .userCode = key, .lineworkCommand = point == 0 ? "st" : ""}};
-    Check(builder.Store());
+    Check(CCorvaneDoc::StorePoint(builder));
   }
 
   void Check(bool isDone) {

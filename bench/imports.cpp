@@ -181,7 +181,7 @@ bool StoreFencePost() {
   item.definedName = item.userCode = "Fence";
   item.attributes.SetCode("Fence");
   item.attributes.AddReal("Height", 1.25, 2);
-  return post.Store() != nullptr;
+  return GetJobDocument()->StorePoint(post) != nullptr;
 }
 
 /// Seconds that the LandXML writer takes over a job of `count` points imported from a CSV file into `folder`, each

@@ -106,7 +106,7 @@ class ShotJob : public CCorvaneDoc {
 
  private:
   void SetUpStation() {
-    Check(CNewKeyinPoint("Station", "CP", {5000, 2000, 100}).Store());
+    Check(StorePoint(CNewKeyinPoint("Station", "CP", {5000, 2000, 100})));
     StationSetupParameterBlock setup;
     setup.m_occupiedPointName = "Station";
     setup.SetBacksightAzimuth(0);

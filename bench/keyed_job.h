@@ -29,7 +29,7 @@ class KeyedJob : public CCorvaneDoc {
     for (int number = 1; number <= count; ++number) {
       const auto [row, column] = std::div(number, kPointsPerRow);
       CNewKeyinPoint point(QString::number(number), "Fence", {kSpacingMetres * column, kSpacingMetres * row, 100});
-      if (!point.Store()) state.SkipWithError("A point could not be stored.");
+      if (!StorePoint(point)) state.SkipWithError("A point could not be stored.");
     }
   }
 

@@ -87,7 +87,7 @@ class ResectionJob : public CCorvaneDoc {
       const double direction = 2 * std::numbers::pi * index / kKnownPoints;
       const CLocation point{kMiddle.x + kKnownPointRadius * std::cos(direction),
                             kMiddle.y + kKnownPointRadius * std::sin(direction), kMiddle.z + index % 5};
-      Check(CNewKeyinPoint(KnownName(index), "CP", point).Store());
+      Check(StorePoint(CNewKeyinPoint(KnownName(index), "CP", point)));
     }
   }
 

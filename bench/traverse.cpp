@@ -47,8 +47,8 @@ class TraverseJob : public CCorvaneDoc {
     NewJobOptions options;
     options.jobPath = m_folder.filePath("Traverse." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
     Check(CreateNewJob(options));
-    Check(CNewKeyinPoint("S0", {}, {5000, 5000, 100}).Store());
-    Check(CNewKeyinPoint("B", {}, {4950, 5000, 100}).Store());
+    Check(StorePoint(CNewKeyinPoint("S0", {}, {5000, 5000, 100})));
+    Check(StorePoint(CNewKeyinPoint("B", {}, {4950, 5000, 100})));
     const CSurveyFileDelayWriteHelper writes;
     for (int station = 0; station < stations; ++station) {
       Occupy(station);

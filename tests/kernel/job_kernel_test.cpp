@@ -40,8 +40,8 @@ class JobKernel : public testing::Test {
 };
 
 TEST_F(JobKernel, AStoredPointIsReadBackFromTheFileWithItsPositionAndDescription) {
-  ASSERT_TRUE(CNewKeyinPoint("1", "Fence", {1000.25, 2000.5, 50.125}).Store());
-  ASSERT_TRUE(CNewKeyinPoint("2", {}, {1010, 2010, 51}).Store());
+  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint("1", "Fence", {1000.25, 2000.5, 50.125})));
+  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint("2", {}, {1010, 2010, 51})));
   Reopen();
 
   const CPointRecord* point = Point("1");
@@ -53,7 +53,7 @@ TEST_F(JobKernel, AStoredPointIsReadBackFromTheFileWithItsPositionAndDescription
 }
 
 TEST_F(JobKernel, APointFollowsItsEditedRecordThroughRecalculationAndReopening) {
-  ASSERT_TRUE(CNewKeyinPoint("1", {}, {1, 2, 3}).Store());
+  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint("1", {}, {1, 2, 3})));
   CNewKeyinPoint moved("1", {}, {10, 20, 30});
   ASSERT_TRUE(job.UpdateKeyinPoint(*Point("1"), moved));
   job.Recalculate();
@@ -65,7 +65,7 @@ TEST_F(JobKernel, APointFollowsItsEditedRecordThroughRecalculationAndReopening) 
 
 TEST_F(JobKernel, WithoutTheExchangeAreaAnExchangeJobIsNotImportedAndTheJobIsUnchanged) {
   ASSERT_FALSE(GetJobFileReaders().convertExchangeJob);
-  ASSERT_TRUE(CNewKeyinPoint("1", {}, {1, 2, 3}).Store());
+  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint("1", {}, {1, 2, 3})));
   EXPECT_FALSE(job.ImportQwfJob(GetProgramFolder() + "Other.qwf", ImportMode::Merge, false, false, "Other"));
   EXPECT_EQ(job.GetPointDatabase().Points().size(), 1U);
 }

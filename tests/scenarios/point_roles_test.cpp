@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "corvane/controls/rows/row_commands.h"
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "point_list_ids.h"
@@ -60,8 +61,8 @@ class PointRoleDay : public testing::Test {
 
     CNewKeyinPoint control("K", "Control", {5100, 5100, 101});
     control.m_classification = PointClassification::Control;
-    ASSERT_TRUE(control.Store());
-    ASSERT_TRUE(CNewKeyinPoint("P", "Plain", {5200, 5100, 102}).Store());
+    ASSERT_TRUE(GetJobDocument()->StorePoint(control));
+    ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint("P", "Plain", {5200, 5100, 102})));
   }
 
   test::RunningProgram program;

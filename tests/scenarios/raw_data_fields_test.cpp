@@ -72,7 +72,7 @@ TEST(RawDataFields, ShowAnAzimuthAndAHorizontalDistanceAsTheSurveyorReadsThem) {
   point.m_azimuth = (90.0 - 45.5) * std::numbers::pi / 180.0;
   point.m_horizontalDistance = 100.0;
   point.m_vdElevation = 0.0;
-  ASSERT_TRUE(point.Store());
+  ASSERT_TRUE(GetJobDocument()->StorePoint(point));
 
   QStringList fields;
   program.Expect(kRawDataViewer, [&] {
@@ -95,8 +95,8 @@ TEST(RawDataFields, ShowAKeyedInPointsCoordinatesByWhatTheyAre) {
   CNewKeyinPoint grid("10", "Grid", {2000.5, 5000.25, 101.125});
   CNewKeyinPoint geodetic("11", "Geodetic", {51.5 * kRadiansPerDegree, 9.25 * kRadiansPerDegree, 48.5},
                           CoordinateKind::Geodetic);
-  ASSERT_NE(grid.Store(), nullptr);
-  ASSERT_NE(geodetic.Store(), nullptr);
+  ASSERT_NE(GetJobDocument()->StorePoint(grid), nullptr);
+  ASSERT_NE(GetJobDocument()->StorePoint(geodetic), nullptr);
 
   QStringList fields;
   program.Expect(kRawDataViewer, [&] {

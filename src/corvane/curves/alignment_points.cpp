@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
@@ -67,7 +68,7 @@ AlignmentPointsStored StoreAlignmentPoints(const std::vector<CLocation>& places,
   for (const CLocation& place : places) {
     builder.m_name = GetNextFreePointName(builder.m_name);
     builder.m_location = place;
-    CPointRecord* point = builder.Store();
+    CPointRecord* point = GetJobDocument()->StorePoint(builder);
     if (!point) {
       result.failedName = builder.m_name;
       break;

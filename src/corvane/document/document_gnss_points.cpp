@@ -1,15 +1,20 @@
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "corvane/document/gnss_observation.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/document/position_average.h"
+#include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
@@ -27,6 +32,8 @@ using Reduction = CSurveyFileRecordPointReduction;
 using Residual = CSurveyFileRecordResidual;
 
 constexpr TextId kCorrectionServiceDatumNote{4027};
+constexpr TextId kReplaceNamesake{8926};
+constexpr TextId kConfirmPointTitle{3240};
 /// Datum ids of a correction service's solution that name no datum: none known, and the receiver's own choice.
 constexpr int kNoDatum = -1;
 constexpr int kAutomaticDatum = 0;
@@ -60,7 +67,75 @@ std::optional<QString> CorrectionServiceDatumNote(const CRtkPositionOutputData& 
   return FormatResourceStringValue(kCorrectionServiceDatumNote, rtkGetNvqDatumString(static_cast<NVQ_DATUM>(datum)));
 }
 
+/// An offset point takes the place of a point of its name only when the surveyor agrees.
+bool MayReplaceNamesake(const CNewRecordData& point) {
+  if (!point.FindNamedPoint()) return true;
+  const QString question = FormatResourceStringValue(kReplaceNamesake, point.m_name);
+  return MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes;
+}
+
+bool HasReferencePoints(const CCorvaneDoc& document, const CNewGpsOffsetDistDistPoint& data) {
+  return std::ranges::all_of(data.m_sights, [&](const CNewGpsOffsetDistDistPoint::Sight& sight) {
+    return document.GetPointDatabase().FindPointByName(sight.referencePointName);
+  });
+}
+
 }  // namespace
+
+CPointRecord* CCorvaneDoc::StorePoint(CNewGpsPoint& data) {
+  switch (data.m_existingPointAction) {
+    case ExistingPointAction::CheckShot:
+    case ExistingPointAction::StoreToExisting:
+    case ExistingPointAction::AddDifferenceNotes:
+      return data.Written(data.FindNamedPoint() && StoreGnssObservation(data) ? data.FindNamedPoint() : nullptr);
+    case ExistingPointAction::AverageOnGrid:
+      return data.Written(StoreGnssPointAveragedOnGrid(data) ? data.FindNamedPoint() : nullptr);
+    case ExistingPointAction::AverageGeodetic:
+      return data.Written(StoreGnssPointAveragedGeodetic(data) ? data.FindNamedPoint() : nullptr);
+    default:
+      return StoreOverNamesake(data, [&] { return StoreGnssObservation(data) != nullptr; });
+  }
+}
+
+CPointRecord* CCorvaneDoc::StorePoint(CNewGpsOffsetPoint& data) {
+  if (!GetPointDatabase().FindPointByName(data.m_referencePointName)) return data.Written(nullptr);
+  if (!MayReplaceNamesake(data)) return data.Discarded();
+  return StoreOverNamesake(data, [&] { return StoreGnssOffsetPoint(data) != nullptr; });
+}
+
+CPointRecord* CCorvaneDoc::StorePoint(CNewGpsOffsetDistDistPoint& data) {
+  if (!HasReferencePoints(*this, data)) return data.Written(nullptr);
+  if (!MayReplaceNamesake(data)) return data.Discarded();
+  return StoreOverNamesake(data, [&] { return StoreGnssDistDistOffsetPoint(data) != nullptr; });
+}
+
+bool CCorvaneDoc::StoreGnssPosition(CNewGpsPoint& data, const CRtkPositionOutputData& position, bool promptName,
+                                    CCompoundSmartDescCtrl* descriptionControl) {
+  data.m_position = std::make_shared<const CRtkPositionOutputData>(position);
+  data.m_descriptionControl = descriptionControl;
+  if (promptName || data.m_prompts.NeedsPrompt()) {
+    PointPrompts rows = data.m_prompts;
+    rows.name = promptName || rows.name;
+    if (!PromptGnssPoint(data, rows, LoadResourceString(data.m_promptTitle.value_or(kConfirmPointTitle)))) {
+      data.Discarded();
+      return false;
+    }
+  }
+  return StorePoint(data) != nullptr;
+}
+
+bool CCorvaneDoc::PromptForLayer(CNewGpsPoint& data) {
+  return PromptGnssPoint(data, {.name = true, .layer = true}, LoadResourceString(kConfirmPointTitle));
+}
+
+bool CCorvaneDoc::PromptGnssPoint(CNewGpsPoint& data, const PointPrompts& rows, const QString& title) {
+  CNewGpsPoint answers = data;
+  answers.m_prompts = rows;
+  if (!GetScreens().AskForGnssPointDetails(answers, title)) return false;
+  answers.m_prompts = data.m_prompts;
+  static_cast<CNewRecordData&>(data) = answers;
+  return true;
+}
 
 CSurveyFileRecord* CCorvaneDoc::StoreGnssObservation(CNewGpsPoint& data) {
   if (!data.m_position || !m_JobFile.IsOpen()) return nullptr;

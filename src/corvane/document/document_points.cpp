@@ -8,12 +8,16 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/document/position_sources.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_names.h"
 #include "corvane/jobdata/polylines/poly_record_data.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/settings/globals.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
@@ -273,6 +277,57 @@ void CCorvaneDoc::StorePointAttachments(CNewRecordData& data, const CDbId& metaD
   // The point is in the job; a picture that did not follow it would be missed only later, in the office.
   if (!StorePointPictures(&data.m_pictures, data.m_name, metaDataId, writePictureNotes))
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
+}
+
+bool CCorvaneDoc::PromptForPointData(CNewCogoPoint& data) {
+  if (auto* promptAll = dynamic_cast<CNewCogoPointPromptAll*>(&data))
+    return GetScreens().AskForPointDetails(*promptAll, promptAll->m_promptTitle);
+  return !data.m_prompts.NeedsPrompt() || GetScreens().AskForPointDetails(data, {});
+}
+
+CPointRecord* CCorvaneDoc::StorePoint(CNewKeyinPoint& data) {
+  if (auto* computed = dynamic_cast<CNewCogoPoint*>(&data)) return StorePoint(*computed);
+  return data.Written(ReplacePoint(data) ? data.FindNamedPoint() : nullptr);
+}
+
+CPointRecord* CCorvaneDoc::StorePoint(CNewCogoPoint& data) {
+  return StorePoint(data, PointClassification::Construction);
+}
+
+CPointRecord* CCorvaneDoc::StorePoint(CNewCogoPoint& data, PointClassification classification) {
+  data.m_classification = classification;
+  CPointRecord* point = data.Written(ReplacePoint(data) ? data.FindNamedPoint() : nullptr);
+  if (point && !IsGnssCompanionName(data.m_name)) GetGlobals().m_currentPointName = data.m_name;
+  return point;
+}
+
+CPointRecord* CCorvaneDoc::StorePoint(CNewVerticalKeyinPoint& data) {
+  return data.Written(ReplaceVerticalPoint(data) ? data.FindNamedPoint() : nullptr);
+}
+
+bool CCorvaneDoc::StorePoint(CNewPointInDirection& data) {
+  const auto store = [&] { return StorePointInDirection(data); };
+  if (!data.m_storePoint) return store();
+  // A point cannot take the place of the one that it is computed from.
+  if (data.FindNamedPoint() == data.m_sourcePoint) return data.Written(false);
+  return StoreOverNamesake(data, store) != nullptr;
+}
+
+CPointRecord* CCorvaneDoc::ResolveExistingPoint(CPointRecord& point, CNewKeyinPoint& data, bool propertiesChanged,
+                                                bool positionChanged) {
+  if (propertiesChanged && !ChangePointProperties(point, data)) return data.Written(nullptr);
+  if (!positionChanged) return data.Written(&point);
+  const bool stored = point.IsKeyedIn() ? UpdateKeyinPoint(point, data) : AddKeyinSource(point, data);
+  return data.Written(stored ? &point : nullptr);
+}
+
+CPointRecord* CCorvaneDoc::ResolveExistingPoint(CPointRecord& point, CNewVerticalKeyinPoint& data,
+                                                bool propertiesChanged, bool elevationChanged) {
+  if (propertiesChanged && !ChangePointProperties(point, data)) return data.Written(nullptr);
+  if (!elevationChanged) return data.Written(&point);
+  const bool stored =
+      point.IsFromVerticalKeyin() ? UpdateVerticalKeyinPoint(point, data) : AddVerticalKeyinSource(point, data);
+  return data.Written(stored ? &point : nullptr);
 }
 
 bool CCorvaneDoc::StoreKeyinPoint(CNewKeyinPoint& data) {

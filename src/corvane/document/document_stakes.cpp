@@ -2,6 +2,7 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
@@ -18,6 +19,7 @@ constexpr TextId kDeltasOutOfDate{6784};
 constexpr TextId kTheStored{6806};
 constexpr TextId kDeltas{3329};
 constexpr TextId kAgreeAgain{6808};
+constexpr TextId kStakedPointTitle{3432};
 
 struct StoredStake {
   CLocation design;
@@ -84,6 +86,41 @@ CDbId StoreStake(CCorvaneDoc& document, auto& data, std::unique_ptr<Observation>
 }
 
 }  // namespace
+
+bool CCorvaneDoc::StorePoint(CNewStakeoutPoint& data) {
+  const auto store = [&] { return StoreStakeoutPoint(data); };
+  return data.m_name.isEmpty() ? store() : StoreOverNamesake(data, store) != nullptr;
+}
+
+bool CCorvaneDoc::StorePoint(CNewGpsStakeoutPoint& data) {
+  const auto store = [&] { return StoreGpsStakeoutPoint(data); };
+  return data.m_name.isEmpty() ? store() : StoreOverNamesake(data, store) != nullptr;
+}
+
+bool CCorvaneDoc::PromptForPointData(CNewStakeoutPoint& data) {
+  return !data.m_prompts.NeedsPrompt() || GetScreens().AskForStakeDetails(data);
+}
+
+bool CCorvaneDoc::PromptStakePoint(CNewGpsStakeoutPoint& data) {
+  PointPrompts beforeMeasuring = data.m_prompts;
+  beforeMeasuring.layer = false;
+  return PromptGnssPoint(data, beforeMeasuring, LoadResourceString(kStakedPointTitle));
+}
+
+bool CCorvaneDoc::PromptForStore(CNewGpsStakeoutPoint& data) {
+  return PromptGnssPoint(data, data.m_prompts, LoadResourceString(kStakedPointTitle));
+}
+
+bool CCorvaneDoc::PromptForPointData(CNewStakeoutLevelPoint& data) {
+  if (data.m_prompts.name || data.m_prompts.NeedsPrompt()) {
+    const std::optional<QString> name =
+        GetScreens().AskForPointName(data.m_name, LoadResourceString(kStakedPointTitle));
+    if (!name) return false;
+    data.m_name = *name;
+  }
+  data.m_storeMethod = data.FindNamedPoint() ? ExistingPointAction::LevelToExisting : ExistingPointAction::UseNewName;
+  return true;
+}
 
 bool CCorvaneDoc::StoreStakeoutPoint(CNewStakeoutPoint& data) {
   using Observation = CSurveyFileRecordConventionalObservation;

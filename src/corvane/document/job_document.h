@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -56,6 +57,7 @@ enum class AdjustmentType : std::int32_t;
 enum class AttributeType : std::int32_t;
 enum class ExternalFileType : std::int32_t;
 enum class LayerFlag : std::uint16_t;
+enum class PointClassification : std::int32_t;
 enum class RepetitionShotType : std::int32_t;
 enum class RepetitionType : std::int32_t;
 enum class ScaleMode;
@@ -65,23 +67,30 @@ namespace instruments {
 struct CShotData;
 }
 
+namespace rtk {
+struct CRtkPositionOutputData;
+}
+
 namespace framework {
 struct LegacyJobInfo;
 }
 
 namespace corvane {
 
+class CCompoundSmartDescCtrl;
 class CHvnLocalizer;
 class CKdlAttributeBuffer;
 class CLayerRecord;
 class CMorwickProjectionRecord;
 class FeatureCodeBar;
 class OngoingFeaturesList;
+class CNewCogoPoint;
 class CNewDualPrismOffsetPoint;
 class CNewGpsOffsetDistDistPoint;
 class CNewGpsOffsetPoint;
 class CNewGpsPoint;
 class CNewGpsStakeoutPoint;
+class CNewKeyinPoint;
 class CNewLevelShotPoint;
 class CNewStakeoutLevelPoint;
 class CNewOffsetAnglePoint;
@@ -97,6 +106,7 @@ class CSelection;
 class DerivationIndex;
 class RemoteElevationEngine;
 class CNewVerticalKeyinPoint;
+struct PointPrompts;
 class CSmartTarget;
 class CStillPictureBuffer;
 struct CPicture_Property;
@@ -362,7 +372,42 @@ class CCorvaneDoc : public CJobFileDoc {
   /// The metadata ids of the points that records of the job, deleted ones aside, name as known points.
   [[nodiscard]] std::unordered_set<CDbId> CollectKnownPoints() const;
 
-  // Keyed-in points (document_points.cpp). Each store gives the builder the id of the point's metadata record.
+  // Keyed-in and computed points (document_points.cpp). Each store gives the builder the id of the point's metadata
+  // record. A routine hands a computed point to `PromptForPointData` and `StorePoint`, a changed point to
+  // `ResolveExistingPoint`, which note the outcome in the builder.
+
+  /// Shows the point prompt when the builder's prompts need one (a builder that prompts for all, always), and takes
+  /// the answers. False when the surveyor cancels.
+  [[nodiscard]] bool PromptForPointData(CNewCogoPoint& data);
+  /// Stores the point, in the place of one that has its name; a keyed-in point that is a computed one, as one.
+  /// Null when nothing was stored.
+  CPointRecord* StorePoint(CNewKeyinPoint& data);
+  /// Stores the computed point as the method says, in the place of one that has its name. The next name proposed
+  /// follows this one, unless this is the GNSS companion of another point.
+  CPointRecord* StorePoint(CNewCogoPoint& data, PointClassification classification);
+  CPointRecord* StorePoint(CNewCogoPoint& data);
+  CPointRecord* StorePoint(CNewVerticalKeyinPoint& data);
+  /// A builder made for the one store, whose outcome its caller does not ask, is stored as a named one would be.
+  template <class Builder>
+    requires std::is_rvalue_reference_v<Builder&&>
+  decltype(auto) StorePoint(Builder&& data) {
+    return StorePoint(data);
+  }
+  /// Computes the builder's `m_location`, and stores the point, if asked to, in the place of one that has its name,
+  /// save the point that it is computed from.
+  [[nodiscard]] bool StorePoint(CNewPointInDirection& data);
+  /// Writes the builder's name, description and layer, its position, or both to a stored point. Gives the point, or
+  /// null.
+  CPointRecord* ResolveExistingPoint(CPointRecord& point, CNewKeyinPoint& data, bool propertiesChanged,
+                                     bool positionChanged);
+  CPointRecord* ResolveExistingPoint(CPointRecord& point, CNewVerticalKeyinPoint& data, bool propertiesChanged,
+                                     bool elevationChanged);
+  template <class Builder>
+    requires std::is_rvalue_reference_v<Builder&&>
+  CPointRecord* ResolveExistingPoint(CPointRecord& point, Builder&& data, bool propertiesChanged,
+                                     bool positionChanged) {
+    return ResolveExistingPoint(point, data, propertiesChanged, positionChanged);
+  }
 
   /// The two records that every new point has, in the index but without a source and not yet written.
   NewPointRecords AddPointRecords(const CNewRecordData& data);
@@ -531,7 +576,25 @@ class CCorvaneDoc : public CJobFileDoc {
   /// The same for a staked level point, with its stake record.
   [[nodiscard]] bool StoreStakeoutLevelPoint(CNewStakeoutLevelPoint& data);
 
-  // GNSS points (document_gnss_points.cpp). Routines call the builder's own `StorePoint`.
+  // GNSS points (document_gnss_points.cpp). A routine hands its builder to `StorePoint` or `StoreGnssPosition`, which
+  // note the outcome in the builder; the functions after them write the records of one way of storing.
+
+  /// Stores the measurement as the builder's m_existingPointAction says: beside a point of its name as a check or
+  /// another observation, averaged with it on the grid or geodetically, or otherwise as a new point in its place.
+  /// Gives the point; null when nothing could be stored.
+  CPointRecord* StorePoint(CNewGpsPoint& data);
+  /// These two store the point in the place of one that has its name, once the surveyor agrees to that. Null when a
+  /// reference point is missing, the surveyor keeps the point of the name, or the point cannot be placed.
+  CPointRecord* StorePoint(CNewGpsOffsetPoint& data);
+  CPointRecord* StorePoint(CNewGpsOffsetDistDistPoint& data);
+  /// Takes the receiver's position into the builder, asks for the details that its prompts switch on (and the name
+  /// with `promptName`) and stores the point as a GNSS point. The description row, when given, lends its codes and is
+  /// kept in step. False when the surveyor cancels or nothing could be stored, as the builder then tells.
+  [[nodiscard]] bool StoreGnssPosition(CNewGpsPoint& data, const CRtkPositionOutputData& position, bool promptName,
+                                       CCompoundSmartDescCtrl* descriptionControl);
+  /// The confirmation of the point's name and layer before it is stored; the builder keeps the layer chosen. False
+  /// when cancelled.
+  [[nodiscard]] bool PromptForLayer(CNewGpsPoint& data);
 
   /// Stores the measurement, and the point when the job has none of that name. Gives the observation, or null.
   [[nodiscard]] CSurveyFileRecord* StoreGnssObservation(CNewGpsPoint& data);
@@ -547,7 +610,20 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] CPointRecord* StoreGnssOffsetPoint(CNewGpsOffsetPoint& data);
   [[nodiscard]] CPointRecord* StoreGnssDistDistOffsetPoint(CNewGpsOffsetDistDistPoint& data);
 
-  // Stakes (document_stakes.cpp).
+  // Stakes (document_stakes.cpp). A routine hands its builder to the prompts and to `StorePoint`, which store the
+  // stake, and its point in the place of one that has its name; a builder without a name stores the stake alone.
+
+  [[nodiscard]] bool StorePoint(CNewStakeoutPoint& data);
+  [[nodiscard]] bool StorePoint(CNewGpsStakeoutPoint& data);
+  /// Shows the stakeout prompt when the builder's prompts need one, and takes the answers. False when cancelled.
+  [[nodiscard]] bool PromptForPointData(CNewStakeoutPoint& data);
+  /// Before the occupation: the name, and the description and pictures as the prompts ask. False when cancelled.
+  [[nodiscard]] bool PromptStakePoint(CNewGpsStakeoutPoint& data);
+  /// Before storing: the name, and the description, layer and pictures as the prompts ask. False when cancelled.
+  [[nodiscard]] bool PromptForStore(CNewGpsStakeoutPoint& data);
+  /// Asks the name of the staked level point when the prompts want it; gives in the builder's `m_storeMethod` what
+  /// the name is used for. False when cancelled.
+  [[nodiscard]] bool PromptForPointData(CNewStakeoutLevelPoint& data);
 
   /// For every kind of stake that is measured with a total station.
   [[nodiscard]] bool StoreStakeoutPoint(CNewStakeoutPoint& data);
@@ -948,6 +1024,9 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool ConvertLegacyRecords(CJobFile& file, const QString& sourcePath);
   /// The measurements that an averaged point rests on; nothing for a point that was keyed in.
   [[nodiscard]] std::optional<DbIdList> GetAveragedMeasurements(const CPointRecord& point) const;
+  /// Runs the GNSS point prompt with these rows under the title, and takes the answers into the builder, whose own
+  /// rows stay. The prompt's name row offers the next free name for one that another point has. False when cancelled.
+  [[nodiscard]] bool PromptGnssPoint(CNewGpsPoint& data, const PointPrompts& rows, const QString& title);
   template <class Offset>
   CPointRecord* StoreGnssOffsetRecord(CNewRecordData& data, std::unique_ptr<Offset> offset);
   void OnPointPositionChanged(const CPointRecord& point, const PositionChange& change);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
@@ -195,7 +196,7 @@ StoredOffsetPoints StoreOffsetPointSets(const std::vector<OffsetPointSet>& sets,
       // Never over a point of the job: the name moves on to a free one.
       builder.m_name = GetNextFreePointName(builder.m_name);
       builder.m_location = location;
-      CPointRecord* point = builder.Store();
+      CPointRecord* point = GetJobDocument()->StorePoint(builder);
       if (!point) {
         stored.complete = false;
         break;

@@ -138,7 +138,7 @@ CPointRecord* StoreKeyinOf(CPointRecord& point, const EditedPoint& edit, bool wi
   if (!moves) return &point;
   if (withElevation && !PrepareVerticalSource(point, edit)) return nullptr;
   changed = true;
-  return keyin.ResolveExistingPoint(point, /*propertiesChanged=*/false, /*positionChanged=*/true);
+  return GetJobDocument()->ResolveExistingPoint(point, keyin, /*propertiesChanged=*/false, /*positionChanged=*/true);
 }
 
 CPointRecord* StoreElevationOf(CPointRecord& point, const EditedPoint& edit, bool& changed) {
@@ -152,7 +152,7 @@ CPointRecord* StoreElevationOf(CPointRecord& point, const EditedPoint& edit, boo
   }
   if (!moves) return &point;
   changed = true;
-  return keyin.ResolveExistingPoint(point, /*propertiesChanged=*/false, /*elevationChanged=*/true);
+  return GetJobDocument()->ResolveExistingPoint(point, keyin, /*propertiesChanged=*/false, /*elevationChanged=*/true);
 }
 
 }  // namespace
@@ -300,10 +300,10 @@ CPointRecord* StoreNewPoint(const CPointRecord* model, const EditedPoint& edit) 
   CPointRecord* stored = nullptr;
   if (edit.kind == CoordinateKind::Grid && !IsSet(edit.fields.first)) {
     CNewVerticalKeyinPoint keyin = MakeVerticalKeyin(model, edit);
-    stored = keyin.Store();
+    stored = GetJobDocument()->StorePoint(keyin);
   } else {
     CNewKeyinPoint keyin = MakeKeyin(model, edit, /*withElevation=*/true);
-    stored = keyin.Store();
+    stored = GetJobDocument()->StorePoint(keyin);
   }
   if (!writes.Finish()) return nullptr;
   return stored;

@@ -126,7 +126,7 @@ PointsChangeResult StoreEditedPoints(const std::vector<CPointRecord*>& points, c
     bool properties = false;
     std::optional<CNewKeyinPoint> keyin = MakeChange(*point, change, moves, properties);
     if (!keyin) continue;
-    if (keyin->ResolveExistingPoint(*point, properties, moves)) {
+    if (GetJobDocument()->ResolveExistingPoint(*point, *keyin, properties, moves)) {
       ++result.changed;
     } else {
       ++result.failed;

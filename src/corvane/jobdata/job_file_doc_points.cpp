@@ -104,7 +104,7 @@ CPointRecord* CJobFileDoc::FindOrCreatePointAt(QString& name, const CLocation& l
   name = GetNextPointName(name);
   CNewKeyinPoint point(name, description.isEmpty() ? CNewKeyinPoint::GetDefaultDescription() : description, location);
   point.m_attributes = attributes;
-  return point.Store();
+  return ReplacePoint(point) ? GetPointDatabase().FindPointByName(name) : nullptr;
 }
 
 void CJobFileDoc::SelectMarkedDesignPoints(CSelection& selection) const {

@@ -296,7 +296,7 @@ bool CFixStationSetup::ComputeTranslation(ResultLines& lines, bool apply) {
   const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(HorizontalSource(m_document, *stationData));
   CNewKeyinPoint rekeyed(station->GetName(), station->GetDescription(), moved);
   if (keyin) rekeyed.m_classification = keyin->m_classification;
-  if (!rekeyed.ResolveExistingPoint(*station, false, true)) return false;
+  if (!GetJobDocument()->ResolveExistingPoint(*station, rekeyed, false, true)) return false;
   m_document.ReduceAllRecords();
   return true;
 }

@@ -20,7 +20,7 @@ bool ResectionEngineV2::StoreStationPoint(CCorvaneDoc& job, bool withSound) {
 
 bool ResectionEngineV2::StoreStationPoint(CCorvaneDoc& job, bool withSound, CNewCogoPoint& data) {
   if (!m_solution.station.HasPosition()) return false;
-  if (!data.PromptForPointData()) return false;
+  if (!job.PromptForPointData(data)) return false;
   m_stationName = data.m_name;
 
   CPointRecord* namesake = data.FindNamedPoint();

@@ -158,7 +158,7 @@ TEST_F(SelectPoints, ATransformRefusesCalibrationAndAveragedPointsOtherThanItsRe
   job.PairForCalibration("2", "G", /*horizontal=*/true, /*vertical=*/true);
   CNewKeyinPoint mean("Mean", {}, {20, 20, 1});
   mean.m_classification = PointClassification::Averaged;
-  ASSERT_NE(mean.Store(), nullptr);
+  ASSERT_NE(job.StorePoint(mean), nullptr);
 
   struct Case {
     QStringList points;

@@ -287,14 +287,14 @@ TEST_F(GnssPoints, AnOffsetBuilderKeepsAPointOfItsNameWhenTheSurveyorSaysSo) {
   ranges.m_sights[1] = {"R2", 8, M_PI / 2, 1.5, 1.5};
 
   surveyor.ExpectMessage(kReplace, DialogResult::No);
-  EXPECT_EQ(offset.Store(), nullptr);
+  EXPECT_EQ(job.StorePoint(offset), nullptr);
   surveyor.ExpectMessage(kReplace, DialogResult::No);
-  EXPECT_EQ(ranges.Store(), nullptr);
+  EXPECT_EQ(job.StorePoint(ranges), nullptr);
   EXPECT_EQ(job.Point("T").GetDescription(), "Old tree");
   EXPECT_TRUE(All<CSurveyFileRecordGpsOffset>().empty()) << "nothing is stored when the surveyor keeps the point";
 
   offset.m_referencePointName = "Nowhere";
-  EXPECT_EQ(offset.Store(), nullptr) << "no question about a point that cannot be stored";
+  EXPECT_EQ(job.StorePoint(offset), nullptr) << "no question about a point that cannot be stored";
   job.Reopen();
   EXPECT_EQ(job.PointNames(), "R1 R2 T");
   EXPECT_EQ(job.Point("T").GetDescription(), "Old tree");
@@ -387,7 +387,7 @@ TEST_F(GnssPoints, APointThatAnObservationTakesOverPlacesWhatRestsOnIt) {
   beside.m_azimuth = 0;
   beside.m_horizontalDistance = 10;
   beside.m_vdElevation = -1;
-  ASSERT_TRUE(beside.Store());
+  ASSERT_TRUE(job.StorePoint(beside));
   EXPECT_NEAR(job.Point("B").GetElevation(), 399, kMillimetre);
   // The key-in is deleted in the raw data, so that the next measurement of the point takes it over.
   auto deleted = std::make_unique<CSurveyFileRecordKeyinPoint>(
@@ -458,14 +458,14 @@ TEST_F(GnssPoints, OffsetPointsLieAlongTheLaserSightsFromTheirReferences) {
 
 TEST_F(GnssPoints, TheBuildersReplaceOrAverageAsTheSurveyorChose) {
   CNewGpsPoint first = Point("P");
-  ASSERT_TRUE(first.Store());
+  ASSERT_TRUE(job.StorePoint(first));
   auto moved = Measurement();
   moved->m_position = {0.8 + 2e-7, 0.2, 304};
 
   CNewGpsPoint averaged = Point("P");
   averaged.m_position = moved;
   averaged.m_existingPointAction = ExistingPointAction::AverageGeodetic;
-  const CPointRecord* mean = averaged.Store();
+  const CPointRecord* mean = job.StorePoint(averaged);
   ASSERT_TRUE(mean);
   EXPECT_NEAR(mean->GetLatitude(), 0.8 + 1e-7, 1e-12);
   EXPECT_NEAR(mean->GetGeodeticHeight(), 302, kMillimetre);
@@ -473,13 +473,13 @@ TEST_F(GnssPoints, TheBuildersReplaceOrAverageAsTheSurveyorChose) {
   CNewGpsPoint check = Point("P");
   check.m_position = moved;
   check.m_existingPointAction = ExistingPointAction::CheckShot;
-  ASSERT_TRUE(check.Store());
+  ASSERT_TRUE(job.StorePoint(check));
   EXPECT_NEAR(job.Point("P").GetGeodeticHeight(), 302, kMillimetre);
 
   CNewGpsPoint replacing = Point("P");
   replacing.m_position = moved;
   replacing.m_existingPointAction = ExistingPointAction::Overwrite;
-  const CPointRecord* replaced = replacing.Store();
+  const CPointRecord* replaced = job.StorePoint(replacing);
   ASSERT_TRUE(replaced);
   EXPECT_NEAR(replaced->GetGeodeticHeight(), 304, kMillimetre);
 
@@ -493,11 +493,11 @@ TEST_F(GnssPoints, TheBuildersReplaceOrAverageAsTheSurveyorChose) {
   offset.m_heightOfInstrument = offset.m_heightOfRod = 1.2;
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{8926}, DialogResult::Yes);
-  const CPointRecord* stored = offset.Store();
+  const CPointRecord* stored = job.StorePoint(offset);
   ASSERT_TRUE(stored);
   EXPECT_NEAR(stored->GetNorthing(), 2005, kMillimetre);
   offset.m_referencePointName = "Nowhere";
-  EXPECT_FALSE(offset.Store());
+  EXPECT_FALSE(job.StorePoint(offset));
   EXPECT_NEAR(job.Point("Taken").GetNorthing(), 2005, kMillimetre);
 
   job.AddPoint("R2", {1010, 2000, 100});
@@ -505,7 +505,7 @@ TEST_F(GnssPoints, TheBuildersReplaceOrAverageAsTheSurveyorChose) {
   ranges.m_sights[0] = {"R1", 6, M_PI / 2, 1.5, 1.5};
   ranges.m_sights[1] = {"R2", 8, M_PI / 2, 1.5, 1.5};
   surveyor.ExpectMessage(TextId{8926}, DialogResult::Yes);
-  const CPointRecord* fixed = ranges.Store();
+  const CPointRecord* fixed = job.StorePoint(ranges);
   ASSERT_TRUE(fixed);
   EXPECT_NEAR(fixed->GetNorthing(), 1995.2, kMillimetre);
 }

@@ -561,7 +561,7 @@ TEST_F(JobFile, ALegacyJobIsNotConvertedOverAJobThatIsInUse) {
 TEST_F(JobFile, APointThatDoesNotFitOnTheDiskIsNotInTheJob) {
   for (std::int64_t room : {0, 100, 150}) {
     const test::FullDisk disk(job.GetJobFileStats().size + room);
-    EXPECT_FALSE(CNewKeyinPoint("1", {}, {1, 2, 3}).Store()) << room;
+    EXPECT_FALSE(job.StorePoint(CNewKeyinPoint("1", {}, {1, 2, 3}))) << room;
   }
   job.Recalculate();
   EXPECT_EQ(job.PointNames(), "");

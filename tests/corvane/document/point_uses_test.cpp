@@ -25,7 +25,7 @@ class PointRoles : public testing::Test {
     CNewKeyinPoint control("C1", "", {5200, 2000, 99});
     control.m_layerId = job.FindOrCreateLayer("CONTROL", /*shown=*/true, /*isDefault=*/false);
     control.m_classification = PointClassification::Control;
-    EXPECT_TRUE(control.Store());
+    EXPECT_TRUE(job.StorePoint(control));
   }
 
   static QString Text(unsigned id) { return LoadResourceString(TextId{id}); }
@@ -86,7 +86,7 @@ TEST_F(PointRoles, EarlierStationsControlAndMeasuredPointsHaveIconsOfTheirOwn) {
 
   CNewKeyinPoint control("K", "", {5300, 2000, 98});
   control.m_classification = PointClassification::Control;
-  ASSERT_TRUE(control.Store());
+  ASSERT_TRUE(job.StorePoint(control));
 
   CNewGpsPoint gnss("G1", "");
   auto measurement = std::make_shared<CRtkPositionOutputData>();

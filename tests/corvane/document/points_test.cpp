@@ -10,6 +10,7 @@
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/settings/globals.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
@@ -17,6 +18,7 @@
 #include "support/program/job_builder.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -26,13 +28,13 @@ using Shot = CSurveyFileRecordConventionalObservation;
 using testing::ElementsAre;
 
 /// Stores a point 10 m east of the source and 1 m below it, by direction and distance.
-bool StoreTenMetresEastOf(const JobBuilder& job, const QString& source, const QString& name) {
+bool StoreTenMetresEastOf(JobBuilder& job, const QString& source, const QString& name) {
   CNewPointInDirection beside(name);
   beside.m_sourcePoint = &job.Point(source);
   beside.m_azimuth = 0;
   beside.m_horizontalDistance = 10;
   beside.m_vdElevation = -1;
-  return beside.Store();
+  return job.StorePoint(beside);
 }
 
 class JobPoints : public testing::Test {
@@ -66,6 +68,24 @@ class JobPoints : public testing::Test {
 
   JobBuilder job;
 };
+
+TEST_F(JobPoints, AComputedPointReplacesItsNamesakeAsAConstructionPoint) {
+  job.AddPoint("5", {0, 0});
+  const CPointRecord* point = job.StorePoint(CNewCogoPoint("5", "PI", {10, 20}));
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), 1);
+  EXPECT_EQ(point->GetNorthing(), 20);
+  EXPECT_EQ(point->GetHorizontalMethodText(), "Construction");
+
+  ASSERT_NE(job.StorePoint(CNewCogoPoint("5_GNSS", "", {10, 20})), nullptr);
+  EXPECT_EQ(GetGlobals().m_currentPointName, "5");
+}
+
+TEST_F(JobPoints, ARefusedComputedPointGivesNoPoint) {
+  const test::FullDisk disk(job.GetJobFileStats().size);
+  EXPECT_EQ(job.StorePoint(CNewCogoPoint("Q1", "", {0, 0})), nullptr);
+  EXPECT_NE(GetGlobals().m_currentPointName, "Q1");
+}
 
 TEST_F(JobPoints, ADeletedPointCanBeRestoredAfterReopeningUnlessItsNameIsTaken) {
   const CDbId id = job.AddPoint("1", {1, 2, 3}).GetMetaDataId();
@@ -189,10 +209,10 @@ TEST_F(JobPoints, AKeyinIsRewrittenOnlyForARealChangeAndKeepsItsMarks) {
   CPointRecord& point = job.AddPoint("1", {1000, 2000, 30});
   ASSERT_TRUE(job.SetPointStakeMarks(point, true, true));
   const std::int64_t size = FileSize();
-  EXPECT_TRUE(CNewKeyinPoint("1", {}, {1000, 2000 + 5e-8, 30}).ResolveExistingPoint(point, false, true));
+  EXPECT_TRUE(job.ResolveExistingPoint(point, CNewKeyinPoint("1", {}, {1000, 2000 + 5e-8, 30}), false, true));
   EXPECT_EQ(FileSize(), size);
 
-  EXPECT_TRUE(CNewKeyinPoint("1", {}, {1500, 2000, 30}).ResolveExistingPoint(point, false, true));
+  EXPECT_TRUE(job.ResolveExistingPoint(point, CNewKeyinPoint("1", {}, {1500, 2000, 30}), false, true));
   EXPECT_THAT(job.GetMappingDatabase().QueryPoints({1499, 2001}, {1501, 1999}), ElementsAre(&point));
   EXPECT_TRUE(point.IsStaked());
 
@@ -222,7 +242,7 @@ TEST_F(JobPoints, OnlyABetterSourceTakesAShotPointOver) {
   Offer(AddShot(id, MeanTurnedAngle, setup), {5, 5, 5});
   EXPECT_THAT(point.GetGridLocation(), IsAt({5, 5, 5}));
 
-  ASSERT_TRUE(CNewKeyinPoint("1", {}, {6, 6, 6}).ResolveExistingPoint(point, false, true));
+  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewKeyinPoint("1", {}, {6, 6, 6}), false, true));
   Offer(AddShot(id, MeanTurnedAngle, setup), {7, 7, 7});
   EXPECT_THAT(point.GetGridLocation(), IsAt({6, 6, 6}));
 
@@ -237,10 +257,10 @@ TEST_F(JobPoints, OnlyABetterSourceTakesAShotPointOver) {
 
 TEST_F(JobPoints, AnElevationOfItsOwnOutlastsNewPositionsUntilItIsRemoved) {
   CPointRecord& point = job.AddPoint("1", {1, 2, 3});
-  ASSERT_TRUE(CNewVerticalKeyinPoint("1", {}, 50).ResolveExistingPoint(point, false, true));
-  ASSERT_TRUE(CNewKeyinPoint("1", {}, {10, 20, 30}).ResolveExistingPoint(point, false, true));
+  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewVerticalKeyinPoint("1", {}, 50), false, true));
+  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewKeyinPoint("1", {}, {10, 20, 30}), false, true));
   EXPECT_THAT(point.GetGridLocation(), IsAt({10, 20, 50}));
-  ASSERT_TRUE(CNewVerticalKeyinPoint("1", {}, 60).ResolveExistingPoint(point, false, true));
+  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewVerticalKeyinPoint("1", {}, 60), false, true));
   job.Reopen();
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({10, 20, 60}));
 

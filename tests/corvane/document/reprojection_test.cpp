@@ -56,7 +56,7 @@ class Reprojection : public testing::Test {
     data.m_azimuth = azimuth;
     data.m_horizontalDistance = distance;
     data.m_vdElevation = 0;
-    ASSERT_TRUE(data.Store());
+    ASSERT_TRUE(job.StorePoint(data));
   }
 
   test::Surveyor surveyor;
@@ -69,7 +69,7 @@ TEST_F(Reprojection, KeyedInPointsFollowTheNextZone) {
   const CLocation grid{570000, 5540000, 300};
   job.AddPoint("1", grid);
   const CLocation local{ToRadians(50.1), ToRadians(10.2), 350};
-  ASSERT_TRUE(CNewKeyinPoint("2", {}, local, corvane::CoordinateKind::LocalGeodetic).Store());
+  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint("2", {}, local, corvane::CoordinateKind::LocalGeodetic)));
   const CLocation wgs84{ToRadians(50.2), ToRadians(10.1), 360};
   job.AddGeodeticPoint("3", wgs84);
   const CLocation geodeticOfOne = job.Point("1").GetGeodeticPosition();

@@ -190,7 +190,7 @@ TEST_F(Shots, AreAveragedAndAskWhenFarOff) {
   beside.m_azimuth = 0;
   beside.m_horizontalDistance = 10;
   beside.m_vdElevation = -1;
-  ASSERT_TRUE(beside.Store());
+  ASSERT_TRUE(job.StorePoint(beside));
 
   ASSERT_TRUE(average("2", kMark.Add({0.03, 0, 0})));
   surveyor.ExpectMessage(kFarFromExistingPoint, DialogResult::No);
@@ -348,7 +348,7 @@ TEST_F(Shots, ARemoteElevationGovernsUntilItIsDeleted) {
 TEST_F(Shots, AStakeNotesEachTimeItsDeltasStopOrStartHolding) {
   auto stake = job.Aim<CNewStakeoutLinePoint>({}, kMark);
   stake.m_designLocation = kMark.Add({0.02, -0.01, 0.3});
-  ASSERT_TRUE(stake.Store());
+  ASSERT_TRUE(job.StorePoint(stake));
   EXPECT_EQ(job.PointNames(), "1");
   const auto record = [&] { return job.FindRecord<CSurveyFileRecordStakeoutLine>(stake.m_storedRecordId); };
   EXPECT_EQ(record()->m_DeltaFlags, StakeoutDeltaFlag::Current);
@@ -378,7 +378,7 @@ TEST_F(Shots, AGnssStakeIsAVectorOnlyUnderACompleteSetup) {
   antenna.SetUnknownAntenna(2.0);
   ASSERT_TRUE(gnss.SetGnssRoverReceiver({.name = "Rover"}, {}));
   gnss.m_roverAntenna = antenna;
-  ASSERT_TRUE(stake.Store());
+  ASSERT_TRUE(job.StorePoint(stake));
   const auto* position = All<CSurveyFileRecordGpsObservationCoordinate>().at(0);
   EXPECT_DOUBLE_EQ(position->m_Height, 302);
   EXPECT_EQ(position->m_MaximumPdop, 1.7);
@@ -388,7 +388,7 @@ TEST_F(Shots, AGnssStakeIsAVectorOnlyUnderACompleteSetup) {
   job.AddGeodeticPoint("Base", {0.8, 0.2, 290});
   ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
               gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("Base", {}, false));
-  ASSERT_TRUE(stake.Store());
+  ASSERT_TRUE(job.StorePoint(stake));
   const auto* vector = All<CSurveyFileRecordGpsObservation>().at(0);
   EXPECT_EQ(vector->m_DeltaY, 20);
   EXPECT_EQ(job.FindRecord<StakeoutRecord>(stake.m_storedRecordId)->m_AsStakedObservation, vector->GetId());

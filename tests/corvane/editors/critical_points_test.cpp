@@ -24,7 +24,7 @@ class CriticalPoints : public testing::Test {
     job.Occupy("1", "2");
     CNewKeyinPoint control("C1", "", {5200, 2000, 99});
     control.m_layerId = job.FindOrCreateLayer("CONTROL", /*shown=*/true, /*isDefault=*/false);
-    EXPECT_TRUE(control.Store());
+    EXPECT_TRUE(job.StorePoint(control));
   }
 
   CSelection Of(std::initializer_list<CPointRecord*> points) {

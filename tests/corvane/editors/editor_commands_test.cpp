@@ -1,3 +1,4 @@
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "support/program/running_program.h"
 
@@ -34,7 +35,8 @@ TEST(EditorCommands, TheJobMenuLeadsToThePointListAndThePointEditor) {
 TEST(EditorCommands, ATapInThePointListChoosesTheRowAloneAndCtrlAddsOne) {
   test::RunningProgram program;
   program.StartWithNewJob("North Road");
-  for (const QString name : {"2", "3"}) ASSERT_TRUE(CNewKeyinPoint(name, "", {5000, 2000, 100}).Store());
+  for (const QString name : {"2", "3"})
+    ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(name, "", {5000, 2000, 100})));
   program.ExpectMessage(kHowToUse);
   program.Expect(kPointList, [&] {
     // It opens on point 3, stored last.

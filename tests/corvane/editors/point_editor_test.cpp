@@ -311,7 +311,7 @@ TEST_F(PointEditor, MovingAPointOffTheControlLayerNeedsConsent) {
   CNewKeyinPoint keyin("C1", "", {2000, 5000, 100});
   keyin.m_layerId = control;
   keyin.m_classification = PointClassification::Control;
-  ASSERT_TRUE(keyin.Store());
+  ASSERT_TRUE(job.StorePoint(keyin));
   const QString otherLayer = job.GetLayerDatabase().GetLayerName(job.GetLayerDatabase().GetDefaultLayerId());
 
   Edit(job.Point("C1"), [&] {
@@ -663,7 +663,7 @@ TEST_F(PointEditorPictures, PicturesAttachedAndRemovedAreFiledWithThePointAndOut
   const QString door = WritePicture(job, "Door.jpg");
   CNewKeyinPoint keyin("8", "", CLocation(2010, 5000, 100), CoordinateKind::Grid);
   keyin.m_pictures.m_entries.AddOrUpdate({PictureNamingKind::NameOnly, PictureState::New, "8", "Door", "Hinge side"});
-  ASSERT_TRUE(keyin.Store());
+  ASSERT_TRUE(job.StorePoint(keyin));
   ASSERT_EQ(PicturesOf("8"), QStringList{"Door"}) << "a builder's pictures go with its point";
 
   Edit(job.Point("8"), [&] {

@@ -54,7 +54,7 @@ TEST(RawFieldDay, AMorningsShotsSetsAndStakeHaveTheirLinesAsWorkedOutByHand) {
   stake.SetDesignPoint(GetJobDocument()->GetPointDatabase().FindPointByName("4"));
   stake.m_location = {5010.01, 2009.98, 99.005};
   stake.m_designLocation = {5010, 2010, 99};
-  ASSERT_TRUE(stake.Store());
+  ASSERT_TRUE(job.StorePoint(stake));
 
   const QStringList lines = ExportRaw();
   ASSERT_GE(lines.size(), 3);

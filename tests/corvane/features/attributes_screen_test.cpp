@@ -129,7 +129,7 @@ TEST_F(AttributesScreen, EveryKindIsEnteredAndReadBackAfterReopening) {
   CFeatureCodeInfoItem item{.definedName = "FENCE", .userCode = "FENCE2"};
   item.attributes = edited.attributes;
   point.m_attributes = {item};
-  ASSERT_TRUE(point.Store());
+  ASSERT_TRUE(m_job.StorePoint(point));
   m_job.Reopen();
   CKdlAttributeBuffer loaded;
   std::vector<std::pair<QString, QString>> texts;
@@ -269,7 +269,7 @@ TEST_F(AttributesScreen, APhotoIsTakenWithTheCameraAndNamedAfterThePoint) {
   const CKdlAttributeBuffer& values = edited.attributes;
   CNewKeyinPoint point("7", {}, {0, 0, 0});
   point.m_attributes = {CFeatureCodeInfoItem{.definedName = "FENCE", .userCode = "FENCE", .attributes = values}};
-  ASSERT_TRUE(point.Store());
+  ASSERT_TRUE(m_job.StorePoint(point));
   std::vector<std::pair<QString, QString>> texts;
   CKdlAttributeBuffer loaded;
   ASSERT_EQ(m_job.LoadFeatureAttributesForDisplay("7", "FENCE", loaded, &texts), 8);
@@ -283,7 +283,7 @@ TEST_F(AttributesScreen, CopyLastTakesTheValuesStoredLastForTheCode) {
     item.attributes.SetCode("TREE");
     item.attributes.AddReal("Girth", value, 1);
     point.m_attributes = {item};
-    ASSERT_TRUE(point.Store());
+    ASSERT_TRUE(m_job.StorePoint(point));
   }
   const CFeatureCodeInfoItem edited = OnTheBar("TREE", {}, {}, [&] {
     EXPECT_EQ(m_surveyor.Text(Field(0)), "");

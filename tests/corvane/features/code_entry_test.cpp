@@ -150,7 +150,7 @@ TEST_F(CodeEntry, ChooserWantsACommandChosen) {
 TEST_F(CodeEntry, BarRemovesAStoredCodeWithItsRecordAndChangesCommands) {
   CNewKeyinPoint point("1", {}, {0, 0, 0});
   point.m_attributes = {{.definedName = "FENCE", .userCode = "FENCE"}, {.definedName = "EOP", .userCode = "EOP"}};
-  ASSERT_TRUE(point.Store());
+  ASSERT_TRUE(m_job.StorePoint(point));
 
   CUserCodeAndLineworkCommandStringsPair pairs;
   KdlFeatureCodeInfoList items;
@@ -241,10 +241,10 @@ TEST_F(CodeEntry, DescriptionRowOffersRecentCodesAndTakesTheirAttributes) {
 TEST_F(CodeEntry, PointEditorAddsAndRemovesTheCodesOfAStoredPoint) {
   CNewKeyinPoint first("1", {}, {0, 0, 0});
   first.m_attributes = {{.definedName = "EOP", .userCode = "EOP", .lineworkCommand = "st"}};
-  ASSERT_TRUE(first.Store());
+  ASSERT_TRUE(m_job.StorePoint(first));
   CNewKeyinPoint second("2", {}, {10, 0, 0});
   second.m_attributes = {{.definedName = "FENCE", .userCode = "FENCE"}};
-  ASSERT_TRUE(second.Store());
+  ASSERT_TRUE(m_job.StorePoint(second));
 
   InThePointEditor([&] { m_surveyor.Choose(kPoints, "2"); }, kEditPoint,
                    [&] {

@@ -128,7 +128,7 @@ class FeatureRecords : public testing::Test {
   void StorePoint(const QString& name, const CLocation& location, KdlFeatureCodeInfoList items) {
     CNewKeyinPoint point(name, {}, location);
     point.m_attributes = std::move(items);
-    ASSERT_TRUE(point.Store()) << name.toStdString();
+    ASSERT_TRUE(m_job.StorePoint(point)) << name.toStdString();
   }
 
   static CFeatureCodeInfoItem Item(const QString& code, const QString& command = {}) { return CodeItem(code, command); }
@@ -486,7 +486,7 @@ TEST_F(FeatureRecords, TypedCodesOfADescriptionReachTheJob) {
   GetSettings().m_features.useKdlInsteadOfDesc = true;
   for (const auto& [name, description] : {std::pair{"1", "eop st"}, std::pair{"2", "eop"}}) {
     CNewKeyinPoint point(name, description, {std::atof(name) * 10, 0, 0});
-    ASSERT_TRUE(point.Store());
+    ASSERT_TRUE(m_job.StorePoint(point));
   }
   ASSERT_THAT(Records(), SizeIs(2));
   EXPECT_THAT(Drawn(), ElementsAre("eop: 1 2"));
@@ -680,7 +680,7 @@ TEST(CodedShots, LinesFollowThePointsThatARecalculationMoves) {
   EXPECT_EQ(restationed, drawnAnew());
 
   CNewKeyinPoint edited("4", {}, job.Point("4").GetGridLocation().Add({3, -2, 0}));
-  ASSERT_TRUE(edited.Store());
+  ASSERT_TRUE(job.StorePoint(edited));
   const std::vector<std::string> afterEdit = DrawnGeometry(job);
   EXPECT_NE(afterEdit, restationed);
   EXPECT_THAT(afterEdit, ElementsAre(testing::HasSubstr("arc")));

@@ -44,7 +44,7 @@ class LineworkManager : public testing::Test {
     ASSERT_TRUE(GetFeatureLibrary()->ParseCode(code, parsed));
     CNewKeyinPoint point(name, {}, {x, x * x, 0});
     point.m_attributes = {{.definedName = parsed.definedName, .userCode = code, .lineworkCommand = command}};
-    ASSERT_TRUE(point.Store());
+    ASSERT_TRUE(m_job.StorePoint(point));
   }
 
   /// Opens the manager from its command under the script, which must close it.

@@ -140,7 +140,7 @@ class LineworkRoundTrip : public testing::Test {
       item.attributes.SetCode(key);
       CNewKeyinPoint stored(QString::fromStdString(point.name), {}, {coordinate(random), coordinate(random), 10});
       stored.m_attributes = {item};
-      ASSERT_TRUE(stored.Store()) << point.name;
+      ASSERT_TRUE(m_job.StorePoint(stored)) << point.name;
     }
   }
 

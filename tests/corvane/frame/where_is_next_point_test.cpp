@@ -1,6 +1,7 @@
 #include "corvane/frame/dialogs/where_is_next_point.h"
 
 #include "corvane/controls/rows/point_or_direction_row.h"
+#include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -60,9 +61,10 @@ class WhereIsNextPoint : public testing::Test {
              {"R", {5000, 6000, 100}},
              {"Here", {5000, 5000, 110}},
          }) {
-      ASSERT_TRUE(CNewKeyinPoint(name, {}, location).Store());
+      ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(name, {}, location)));
     }
-    ASSERT_TRUE(CNewKeyinPoint("Far", {}, {ToRadians(50), ToRadians(10), 300}, CoordinateKind::Geodetic).Store());
+    ASSERT_TRUE(GetJobDocument()->StorePoint(
+        CNewKeyinPoint("Far", {}, {ToRadians(50), ToRadians(10), 300}, CoordinateKind::Geodetic)));
   }
 
   /// Runs the command with the script on its first page, which must close the wizard.

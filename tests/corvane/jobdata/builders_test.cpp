@@ -10,26 +10,6 @@
 namespace corvane {
 namespace {
 
-TEST(NewPoints, AComputedPointReplacesItsNamesakeAsAConstructionPoint) {
-  MemoryJob job;
-  job.AddPoint("5", {0, 0});
-  const CPointRecord* point = CNewCogoPoint("5", "PI", {10, 20}).Store();
-  ASSERT_NE(point, nullptr);
-  EXPECT_EQ(job.GetPointDatabase().GetCount(), 1);
-  EXPECT_EQ(point->GetNorthing(), 20);
-  EXPECT_EQ(point->GetHorizontalMethodText(), "Construction");
-
-  ASSERT_NE(CNewCogoPoint("5_GNSS", "", {10, 20}).Store(), nullptr);
-  EXPECT_EQ(GetGlobals().m_currentPointName, "5");
-}
-
-TEST(NewPoints, ARefusedStoreGivesNoPoint) {
-  EXPECT_EQ(CNewCogoPoint("1", "", {0, 0}).Store(), nullptr);
-  const CJobFileDoc documentThatCannotStore;
-  EXPECT_EQ(CNewCogoPoint("1", "", {0, 0}).Store(), nullptr);
-  EXPECT_NE(GetGlobals().m_currentPointName, "1");
-}
-
 TEST(NewPoints, AVertexReusesThePointThatLiesThere) {
   MemoryJob job;
   job.AddPoint("A", {10, 19.9999});

@@ -46,12 +46,12 @@ TEST(CogoPrompt, AsksForAllThatTheBuilderPromptsForAndGivesTheAnswersBack) {
     surveyor.Picture("cogo_prompt_all");
     surveyor.Ok();
   });
-  ASSERT_TRUE(point.PromptForPointData());
+  ASSERT_TRUE(job.PromptForPointData(point));
   EXPECT_EQ(point.m_name, "20");
   EXPECT_EQ(point.m_description, "Corner");
 
   surveyor.Expect(kPrompt, [&] { surveyor.Cancel(); });
-  EXPECT_FALSE(point.PromptForPointData());
+  EXPECT_FALSE(job.PromptForPointData(point));
   job.SetScreens(nullptr);
 }
 
@@ -70,7 +70,7 @@ TEST(CogoPrompt, AStakedPointsPicturesFollowTheNameAsTyped) {
     named = stake.m_pictures.m_pointNameSource();
     surveyor.Ok();
   });
-  ASSERT_TRUE(stake.PromptForPointData());
+  ASSERT_TRUE(job.PromptForPointData(stake));
   EXPECT_EQ(named, "S1A");
   EXPECT_EQ(stake.m_name, "S1A");
   EXPECT_FALSE(stake.m_pictures.m_pointNameSource) << "the prompt is gone once it has answered";
@@ -95,7 +95,7 @@ TEST(CogoPrompt, AGnssStakeIsAskedForBeforeMeasuringAndStoringAndKeepsOffOtherPo
     surveyor.Type(kName, "S2");
     surveyor.Ok();
   });
-  ASSERT_TRUE(stake.PromptStakePoint());
+  ASSERT_TRUE(job.PromptStakePoint(stake));
   EXPECT_EQ(stake.m_name, "S2");
 
   // The name of another point is not taken over: the prompt offers the next free one.
@@ -106,7 +106,7 @@ TEST(CogoPrompt, AGnssStakeIsAskedForBeforeMeasuringAndStoringAndKeepsOffOtherPo
     surveyor.Expect(kPointExists, [&] { surveyor.Click(kUseFreeName); });
     surveyor.Ok();
   });
-  ASSERT_TRUE(stake.PromptForStore());
+  ASSERT_TRUE(job.PromptForStore(stake));
   EXPECT_EQ(stake.m_name, "P8");
   EXPECT_EQ(stake.m_description, "Corner");
 
@@ -117,12 +117,12 @@ TEST(CogoPrompt, AGnssStakeIsAskedForBeforeMeasuringAndStoringAndKeepsOffOtherPo
     surveyor.Picture("gnss_stake_confirm_prompt");
     surveyor.Ok();
   });
-  ASSERT_TRUE(stake.PromptForLayer());
+  ASSERT_TRUE(job.PromptForLayer(stake));
   EXPECT_EQ(stake.m_name, "P8");
   EXPECT_TRUE(stake.m_prompts.description) << "the stake's own switches stay";
 
   surveyor.Expect(kPrompt, [&] { surveyor.Cancel(); });
-  EXPECT_FALSE(stake.PromptForStore());
+  EXPECT_FALSE(job.PromptForStore(stake));
   job.SetScreens(nullptr);
 }
 
@@ -140,7 +140,7 @@ TEST(CogoPrompt, AStakedLevelPointIsAskedForItsNameAloneWhateverElseItsPromptsAs
     surveyor.Type(kName, "7B");
     surveyor.Ok();
   });
-  ASSERT_TRUE(point.PromptForPointData());
+  ASSERT_TRUE(job.PromptForPointData(point));
   EXPECT_EQ(point.m_name, "7B");
   job.SetScreens(nullptr);
 }

@@ -55,7 +55,7 @@ class StakeFromMap : public testing::Test {
   }
   CPointRecord& AddPoint(const QString& name, const CLocation& at) {
     CNewKeyinPoint point(name, {}, at);
-    EXPECT_TRUE(point.Store());
+    EXPECT_TRUE(GetJobDocument()->StorePoint(point));
     return *GetJobDocument()->GetPointDatabase().FindPointByName(name);
   }
 

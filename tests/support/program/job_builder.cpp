@@ -36,12 +36,12 @@ void JobBuilder::Reopen() {
 }
 
 CPointRecord& JobBuilder::AddPoint(const QString& name, const CLocation& location, const QString& description) {
-  Require(CNewKeyinPoint(name, description, location).Store(), "store point " + name);
+  Require(StorePoint(CNewKeyinPoint(name, description, location)), "store point " + name);
   return Point(name);
 }
 
 CPointRecord& JobBuilder::AddGeodeticPoint(const QString& name, const CLocation& position) {
-  Require(CNewKeyinPoint(name, {}, position, CoordinateKind::Geodetic).Store(), "store point " + name);
+  Require(StorePoint(CNewKeyinPoint(name, {}, position, CoordinateKind::Geodetic)), "store point " + name);
   return Point(name);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <stdexcept>
 
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/job_file_doc.h"
@@ -32,7 +33,9 @@ class MemoryJob : public CJobFileDoc {
 
   /// Stores a keyed-in point.
   CPointRecord& AddPoint(const QString& name, const CLocation& location = {0, 0, 0}, const QString& description = {}) {
-    return *CNewKeyinPoint(name, description, location).Store();
+    CNewKeyinPoint point(name, description, location);
+    if (!ReplacePoint(point)) throw std::runtime_error("the memory job did not take point " + name.toStdString());
+    return *GetPointDatabase().FindPointByName(name);
   }
 
   bool ReplacePoint(CNewKeyinPoint& point) override {

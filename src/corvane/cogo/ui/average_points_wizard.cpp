@@ -131,12 +131,12 @@ bool CAveragePointsWizard::Store() {
     const QString question = FormatResourceStringValue(kReplacePosition, m_name);
     if (MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes) return false;
     CNewKeyinPoint keyin(m_name, existing->GetDescription(), m_average->mean);
-    stored = keyin.ResolveExistingPoint(*existing, false, true);
+    stored = document.ResolveExistingPoint(*existing, keyin, false, true);
   } else {
     CNewCogoPoint point(m_name, m_average->positions.front().point->GetDescription(), m_average->mean);
     point.m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Cogo);
-    if (!point.PromptForPointData()) return false;
-    stored = point.Store();
+    if (!document.PromptForPointData(point)) return false;
+    stored = document.StorePoint(point);
   }
   if (!stored) return false;
   // The point is stored; the note only says what it averages.

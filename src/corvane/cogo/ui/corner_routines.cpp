@@ -157,8 +157,8 @@ bool CCornerRoutine::StoreCorner(const CornerSolution& solution) {
   CNewCogoPoint point(m_pointName, m_description, solution.corner);
   TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
   point.m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Cogo);
-  if (!point.PromptForPointData()) return false;
-  CPointRecord* stored = point.Store();
+  if (!GetJobDocument()->PromptForPointData(point)) return false;
+  CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

@@ -3,6 +3,7 @@
 #include "corvane/cogo/ui/cogo_page_support.h"
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
@@ -93,7 +94,7 @@ bool CPointInDirection::AskForPointDetails(CNewPointInDirection& builder) const 
   CNewCogoPoint prompt(builder.m_name, builder.m_description);
   prompt.m_prompts.name = false;
   prompt.m_prompts.elevation = false;
-  if (!prompt.PromptForPointData()) return false;
+  if (!GetJobDocument()->PromptForPointData(prompt)) return false;
   static_cast<CNewRecordData&>(builder) = prompt;
   return true;
 }
@@ -117,7 +118,7 @@ bool CPointInDirection::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   builder.m_vdElevation = m_height;
   builder.m_isElevation = m_isElevation;
   if (m_store && !AskForPointDetails(builder)) return false;
-  if (!builder.Store()) {
+  if (!GetJobDocument()->StorePoint(builder)) {
     if (!m_store) MessageBoxById(kNotComputed);
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "corvane/document/job_document.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/settings/settings.h"
@@ -84,7 +85,7 @@ bool CEditAlignmentPromptCreatePoints::PreparePoint() {
   m_point = CNewCogoPoint(m_startName, m_description, m_location);
   m_descriptionRow.SetPointName(m_startName);
   TakeDescriptionRow(m_point, m_descriptionRow, PromptGroup::General);
-  const bool answered = m_point.PromptForPointData();
+  const bool answered = GetJobDocument()->PromptForPointData(m_point);
   // The row goes with the prompt; the points are stored after it has closed.
   m_point.m_descriptionControl = nullptr;
   return answered;

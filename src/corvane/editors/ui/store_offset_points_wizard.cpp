@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "corvane/document/job_document.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
@@ -194,7 +195,7 @@ int CStoreOffsetPointsSetup::StoreOffsetPoints() {
   builder.m_prompts.description = m_wizard.Job().Settings().m_general.promptDesc;
   builder.m_prompts.layer = stake.promptLayer;
   builder.m_prompts.picture = stake.promptStillPicture;
-  const bool answered = builder.PromptForPointData();
+  const bool answered = GetJobDocument()->PromptForPointData(builder);
   builder.m_descriptionControl = nullptr;
   if (!answered) return 0;
 

@@ -14,7 +14,7 @@ constexpr TextId kNotStored{8984};
 
 bool StoreGnssPoint(CNewGpsPoint& point, const rtk::CRtkPositionOutputData& position,
                     CCompoundSmartDescCtrl* descriptionControl, bool promptName) {
-  if (point.SetGnssPosition(position, promptName, descriptionControl)) return true;
+  if (GetJobDocument()->StoreGnssPosition(point, position, promptName, descriptionControl)) return true;
   point.ReportIfNotWritten();
   return false;
 }

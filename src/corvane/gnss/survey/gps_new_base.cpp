@@ -146,8 +146,8 @@ CPointRecord* StoreVirtualBasePoint(CCorvaneDoc& document, const LatLngHt& mark)
   point.m_coordinateKind = CoordinateKind::Geodetic;
   point.m_geodeticPosition = position;
   point.m_layerId = document.FindOrCreateLayer(LoadResourceString(kVirtualBaseLayer), true, false);
-  if (taken && !point.PromptForPointData()) return nullptr;
-  CPointRecord* stored = point.StoreWithMethod(PointClassification::FromBase);
+  if (taken && !document.PromptForPointData(point)) return nullptr;
+  CPointRecord* stored = document.StorePoint(point, PointClassification::FromBase);
   if (!stored) return nullptr;
   // The base point is stored; the note only says where it came from.
   std::ignore = document.AddNote(NoteType::Program, LoadResourceString(kBasePositionNote), stored->GetMetaDataId());

@@ -17,24 +17,10 @@ namespace corvane {
 /// Why a GNSS point was measured.
 enum class GnssPointKind { Check = 1, Data = 2, Stakeout = 6, Autonomous = 7 };
 
-/// A point measured with GNSS.
+/// A point measured with GNSS. The job document prompts for it and stores it.
 class CNewGpsPoint : public CNewRecordData {
  public:
   explicit CNewGpsPoint(QString name = {}, QString description = {}, GnssPointKind kind = GnssPointKind::Data);
-
-  /// Stores the measurement as m_existingPointAction says: beside a point of its name as a check or another
-  /// observation, averaged with it on the grid or geodetically, or otherwise as a new point in its place. Gives the
-  /// point; null when nothing could be stored.
-  CPointRecord* Store();
-  /// Takes the receiver's position, asks for the details that m_prompts switches on (and the name with `promptName`)
-  /// and stores the point. The description row, when given, lends its codes and is kept in step. False when the
-  /// surveyor cancels or nothing could be stored, as GetStoreOutcome then tells.
-  [[nodiscard]] bool SetGnssPosition(const CRtkPositionOutputData& position, bool promptName,
-                                     CCompoundSmartDescCtrl* descriptionControl);
-
-  /// The confirmation of the point's name and layer before it is stored; the builder keeps the layer chosen. False
-  /// when cancelled.
-  [[nodiscard]] bool PromptForLayer();
 
   GnssPointKind m_kind;
   ExistingPointAction m_existingPointAction = ExistingPointAction::None;
@@ -46,21 +32,12 @@ class CNewGpsPoint : public CNewRecordData {
   QString m_referencePointName;  ///< the control point that this one was measured on, if any
   /// The title of the point prompt where it is not the usual one.
   std::optional<TextId> m_promptTitle;
-
- protected:
-  /// Runs the point prompt with these rows under the title, and takes the answers. The prompt's name row offers the
-  /// next free name for one that another point has, as a staked point never takes another's place.
-  [[nodiscard]] bool PromptWith(const PointPrompts& rows, TextId title);
 };
 
 /// A point shot with a rangefinder from a GNSS point.
 class CNewGpsOffsetPoint : public CNewRecordData {
  public:
   explicit CNewGpsOffsetPoint(QString name = {}, QString description = {}, KdlFeatureCodeInfoList attributes = {});
-
-  /// Stores the point in the place of one that has its name, once the surveyor agrees to that. Null when the reference
-  /// point is missing, the surveyor keeps the point of the name, or the point cannot be placed.
-  CPointRecord* Store();
 
   QString m_referencePointName;
   CShotData m_shot;
@@ -83,9 +60,6 @@ class CNewGpsOffsetDistDistPoint : public CNewRecordData {
 
   explicit CNewGpsOffsetDistDistPoint(QString name = {}, QString description = {},
                                       KdlFeatureCodeInfoList attributes = {});
-
-  /// As CNewGpsOffsetPoint::Store.
-  CPointRecord* Store();
 
   std::array<Sight, 2> m_sights;
   int m_solutionIndex = 0;  ///< which of the two intersections was chosen, from 0

@@ -1,6 +1,5 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 
-#include "corvane/document/job_document.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {
@@ -19,34 +18,6 @@ CNewKeyinPoint::CNewKeyinPoint(QString name, QString description, const CLocatio
 
 QString CNewKeyinPoint::GetDefaultDescription() {
   return LoadResourceString(kDefaultDescription);
-}
-
-CPointRecord* CNewKeyinPoint::Store() {
-  CJobFileDoc* document = GetJobDocumentSettings();
-  return Written(document && document->ReplacePoint(*this) ? FindNamedPoint() : nullptr);
-}
-
-CPointRecord* CNewKeyinPoint::ResolveExistingPoint(CPointRecord& point, bool propertiesChanged, bool positionChanged) {
-  CCorvaneDoc& document = *GetJobDocument();
-  if (propertiesChanged && !document.ChangePointProperties(point, *this)) return Written(nullptr);
-  if (!positionChanged) return Written(&point);
-  const bool stored =
-      point.IsKeyedIn() ? document.UpdateKeyinPoint(point, *this) : document.AddKeyinSource(point, *this);
-  return Written(stored ? &point : nullptr);
-}
-
-CPointRecord* CNewVerticalKeyinPoint::Store() {
-  return Written(GetJobDocument()->ReplaceVerticalPoint(*this) ? FindNamedPoint() : nullptr);
-}
-
-CPointRecord* CNewVerticalKeyinPoint::ResolveExistingPoint(CPointRecord& point, bool propertiesChanged,
-                                                           bool elevationChanged) {
-  CCorvaneDoc& document = *GetJobDocument();
-  if (propertiesChanged && !document.ChangePointProperties(point, *this)) return Written(nullptr);
-  if (!elevationChanged) return Written(&point);
-  const bool stored = point.IsFromVerticalKeyin() ? document.UpdateVerticalKeyinPoint(point, *this)
-                                                  : document.AddVerticalKeyinSource(point, *this);
-  return Written(stored ? &point : nullptr);
 }
 
 }  // namespace corvane

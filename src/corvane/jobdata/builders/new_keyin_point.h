@@ -6,7 +6,8 @@
 
 namespace corvane {
 
-/// A point whose position is given, on the grid or geodetic.
+/// A point whose position is given, on the grid or geodetic. The job document stores it, or writes it to a stored
+/// point.
 class CNewKeyinPoint : public CNewRecordData {
  public:
   /// No name or position, and the default description.
@@ -18,11 +19,6 @@ class CNewKeyinPoint : public CNewRecordData {
   [[nodiscard]] static QString GetDefaultDescription();
   /// Readies the builder for another point.
   virtual void SetDefaults() { *this = CNewKeyinPoint(); }
-
-  /// Stores the point, in the place of one that has its name. Null when nothing was stored.
-  virtual CPointRecord* Store();
-  /// Writes the name, description and layer, the position, or both to a stored point. Gives the point, or null.
-  CPointRecord* ResolveExistingPoint(CPointRecord& point, bool propertiesChanged, bool positionChanged);
 
   CoordinateKind m_coordinateKind = CoordinateKind::Grid;
   CLocation m_location = CLocation::InitNull();
@@ -36,10 +32,6 @@ class CNewVerticalKeyinPoint : public CNewRecordData {
   CNewVerticalKeyinPoint() = default;
   CNewVerticalKeyinPoint(QString name, QString description, double elevation)
       : CNewRecordData(std::move(name), std::move(description)), m_elevation(elevation) {}
-
-  /// As those of CNewKeyinPoint.
-  CPointRecord* Store();
-  CPointRecord* ResolveExistingPoint(CPointRecord& point, bool propertiesChanged, bool elevationChanged);
 
   double m_elevation = kUnset;
   PointClassification m_classification = PointClassification::Normal;

@@ -1,6 +1,6 @@
 #include "corvane/jobdata/builders/new_record_data.h"
 
-#include "corvane/document/job_document.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
@@ -50,15 +50,6 @@ CPointRecord* CNewRecordData::FindNamedPoint() const {
 
 void CNewRecordData::ReportIfNotWritten() const {
   if (m_storeOutcome == StoreOutcome::NotWritten) MessageBoxByIdType(kPointNotStored, MessageStyle::Error);
-}
-
-CPointRecord* CNewRecordData::StoreOverNamesake(const std::function<bool()>& store) {
-  CCorvaneDoc& document = *GetJobDocument();
-  CPointRecord* namesake = FindNamedPoint();
-  if (namesake && !document.DeletePoint(namesake)) return Written(nullptr);
-  if (store()) return Written(FindNamedPoint());
-  document.UndeletePoint(namesake);
-  return Written(nullptr);
 }
 
 }  // namespace corvane

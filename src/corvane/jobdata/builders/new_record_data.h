@@ -89,8 +89,6 @@ class CNewRecordData {
  protected:
   friend class CCorvaneDoc;
 
-  /// Runs `store` with the point of this name deleted, and brings that back if the store fails. Gives the new point.
-  CPointRecord* StoreOverNamesake(const std::function<bool()>& store);
   /// A store's last step: notes whether the job took the point, and passes the point on.
   CPointRecord* Written(CPointRecord* point) {
     m_storeOutcome = point ? StoreOutcome::Stored : StoreOutcome::NotWritten;

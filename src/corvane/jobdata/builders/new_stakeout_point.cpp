@@ -1,17 +1,9 @@
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 
-#include "corvane/document/job_document.h"
-#include "corvane/document/job_screens.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
-#include "framework/text/resource_strings.h"
 
 namespace corvane {
-namespace {
-
-constexpr TextId kStakedPointTitle{3432};
-
-}  // namespace
 
 void StakeDesign::SetDesignPoint(const CPointRecord* point) {
   m_designRecordId = point ? point->GetMetaDataId() : CDbId();
@@ -43,15 +35,6 @@ CNewStakeoutPoint::CNewStakeoutPoint(QString name, QString description, const CS
   m_prompts = PointPrompts::ForStakedPoints();
 }
 
-bool CNewStakeoutPoint::PromptForPointData() {
-  return !m_prompts.NeedsPrompt() || GetJobDocument()->GetScreens().AskForStakeDetails(*this);
-}
-
-bool CNewStakeoutPoint::Store() {
-  const auto store = [this] { return GetJobDocument()->StoreStakeoutPoint(*this); };
-  return m_name.isEmpty() ? store() : StoreOverNamesake(store) != nullptr;
-}
-
 CNewGpsStakeoutPoint::CNewGpsStakeoutPoint(QString name, QString description)
     : CNewGpsPoint(std::move(name), std::move(description), GnssPointKind::Stakeout) {
   SetPromptDefaults();
@@ -62,40 +45,9 @@ void CNewGpsStakeoutPoint::SetPromptDefaults() {
   m_prompts = PointPrompts::ForStakedPoints();
 }
 
-bool CNewGpsStakeoutPoint::PromptStakePoint() {
-  PointPrompts beforeMeasuring = m_prompts;
-  beforeMeasuring.layer = false;
-  return PromptWith(beforeMeasuring, kStakedPointTitle);
-}
-
-bool CNewGpsStakeoutPoint::PromptForStore() {
-  return PromptWith(m_prompts, kStakedPointTitle);
-}
-
-bool CNewGpsStakeoutPoint::Store() {
-  const auto store = [this] { return GetJobDocument()->StoreGpsStakeoutPoint(*this); };
-  return m_name.isEmpty() ? store() : StoreOverNamesake(store) != nullptr;
-}
-
 CNewStakeoutLevelPoint::CNewStakeoutLevelPoint(QString name, QString description)
     : CNewRecordData(std::move(name), std::move(description)) {
   m_prompts = PointPrompts::ForStakedPoints();
-}
-
-bool CNewStakeoutLevelPoint::PromptForPointData() {
-  if (m_prompts.name || m_prompts.NeedsPrompt()) {
-    const std::optional<QString> name =
-        GetJobDocument()->GetScreens().AskForPointName(m_name, framework::LoadResourceString(kStakedPointTitle));
-    if (!name) return false;
-    m_name = *name;
-  }
-  m_storeMethod = FindNamedPoint() ? ExistingPointAction::LevelToExisting : ExistingPointAction::UseNewName;
-  return true;
-}
-
-bool CNewStakeoutLevelPoint::Store() {
-  CCorvaneDoc* job = GetJobDocument();
-  return job && job->StoreStakeoutLevelPoint(*this);
 }
 
 std::unique_ptr<StakeoutRecord> CNewStakeoutLevelPoint::MakeStakeRecord() const {

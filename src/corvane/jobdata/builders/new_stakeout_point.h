@@ -5,8 +5,9 @@
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "jobfile/records/stakeout_records.h"
 
-// The builders of staked points: four kinds of stake, each measured with a total station or with GNSS. A builder with
-// an empty name stores the stake without a point.
+// The builders of staked points: four kinds of stake, each measured with a total station or with GNSS. A routine hands
+// one to the job document, which prompts for it and stores it; a builder with an empty name stores the stake without a
+// point.
 namespace corvane {
 
 class CSmartTarget;
@@ -42,11 +43,6 @@ class CNewStakeoutPoint : public CNewRecordData, public StakeDesign {
  public:
   explicit CNewStakeoutPoint(QString name = {}, QString description = {}, const CShotData& shot = {});
 
-  /// Stores the stake, and its point in the place of one that has its name.
-  [[nodiscard]] bool Store();
-  /// Shows the stakeout prompt when m_prompts needs one, and takes the answers. False when the surveyor cancels.
-  [[nodiscard]] bool PromptForPointData();
-
   const CSmartTarget* m_target = nullptr;
   CShotData m_shot;
   CLocation m_location = CLocation::InitNull();  ///< as staked
@@ -57,15 +53,8 @@ class CNewGpsStakeoutPoint : public CNewGpsPoint, public StakeDesign {
  public:
   explicit CNewGpsStakeoutPoint(QString name = {}, QString description = {});
 
-  /// As that of CNewStakeoutPoint.
-  [[nodiscard]] bool Store();
-
   /// Takes the prompt switches of staked points from the settings again, for the next point.
   void SetPromptDefaults();
-  /// Before the occupation: the name, and the description and pictures as the switches ask. False when cancelled.
-  [[nodiscard]] bool PromptStakePoint();
-  /// Before storing: the name, and the description, layer and pictures as the switches ask. False when cancelled.
-  [[nodiscard]] bool PromptForStore();
 };
 
 /// A stake at a station and offset of a line. Offsets are positive to the right.
@@ -126,13 +115,6 @@ class CLevelObservationScreen;
 class CNewStakeoutLevelPoint : public CNewRecordData, public StakeDesign {
  public:
   explicit CNewStakeoutLevelPoint(QString name = {}, QString description = {});
-
-  /// Asks the name of the staked point when the prompts want it; gives in `m_storeMethod` what the name is used for.
-  /// False when cancelled.
-  [[nodiscard]] bool PromptForPointData();
-  /// Stores the point through the job document, which has the level screen that owns the builder write the
-  /// observation.
-  [[nodiscard]] bool Store();
 
   /// The document also links the point that was staked.
   [[nodiscard]] std::unique_ptr<StakeoutRecord> MakeStakeRecord() const override;

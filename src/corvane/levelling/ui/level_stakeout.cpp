@@ -104,11 +104,11 @@ void CLevelStakeoutResult::OnStore() {
   point.m_designLocation = design->GetGridLocation();
   point.m_elevation = ground;
   point.m_owner = this;
-  if (!point.PromptForPointData()) return;
+  if (!GetJobDocument()->PromptForPointData(point)) return;
   m_foresightName = point.m_name;
   m_levelLoop->m_stakeoutDescription = point.m_description;
   if (CheckDifferentPointNames(m_levelLoop->m_currentPointName, point.m_name) != 1) return;
-  if (point.Store()) {
+  if (GetJobDocument()->StoreStakeoutLevelPoint(point)) {
     if (point.m_storeMethod == ExistingPointAction::UseNewName) {
       m_levelLoop->m_nextStakeoutName = GetNextFreePointName(point.m_name);
       m_levelLoop->m_stakeoutDescription = point.m_description;

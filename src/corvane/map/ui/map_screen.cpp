@@ -480,7 +480,7 @@ void CViewMap::StoreGnssPosition() {
   point.m_existingPointAction = m_surveyRow.m_nPointExistsChoice;
   point.m_geodeticPosition = GeodeticOf(position);
   point.m_layerId = GetJobDocument()->GetLayerDatabase().GetDefaultLayerId();
-  if (!point.SetGnssPosition(position, false, &codes)) return point.ReportIfNotWritten();
+  if (!GetJobDocument()->StoreGnssPosition(point, position, false, &codes)) return point.ReportIfNotWritten();
   if (CPointRecord* stored = point.FindNamedPoint()) StoreGnssResult(*stored, position);
   m_surveyRow.m_strPointName = GetNextFreePointName(point.m_name);
   LoadControls();

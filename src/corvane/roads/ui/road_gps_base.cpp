@@ -106,7 +106,7 @@ bool CRoadGpsBaseClass::StartOccupation() {
   if (ReceiverSupportsSurvey()) {
     m_point.m_name = MakeGnssStakePointName({});
     m_point.m_description = m_description;
-    if (!m_point.PromptStakePoint()) return false;
+    if (!GetJobDocument()->PromptStakePoint(m_point)) return false;
     input.m_siteName = m_point.m_name;
     input.m_description = m_point.m_description;
   }
@@ -167,12 +167,13 @@ bool CRoadGpsBaseClass::AcceptPosition() {
   if (collecting && canSurvey) {
     // An autonomous position beside a base is stored only once the surveyor confirms it.
     const bool hasBase = GetJobDocument()->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() != nullptr;
-    if (hasBase && m_position.m_solutionType == SolutionType::Autonomous && !m_point.PromptForStore()) return true;
+    if (hasBase && m_position.m_solutionType == SolutionType::Autonomous && !GetJobDocument()->PromptForStore(m_point))
+      return true;
   } else {
     m_point.m_name = MakeGnssStakePointName({});
     m_point.m_description = m_description;
     if (!m_point.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
-    if (!m_point.PromptForStore()) return true;
+    if (!GetJobDocument()->PromptForStore(m_point)) return true;
   }
   StorePoint();
   m_description = m_point.m_description;

@@ -576,7 +576,7 @@ void CRoadStationOffsetGun::StoreResult() {
     std::ignore = GetJobDocument()->AddNote(NoteType::Program, m_pendingNotes.takeFirst());
   CNewStakeoutLinePoint stake(name, code, m_shot);
   stake.m_target = setup.GetCurrentTarget();
-  if (!stake.PromptForPointData()) return;
+  if (!GetJobDocument()->PromptForPointData(stake)) return;
   stake.m_designStation = m_view.m_result.station;
   stake.m_designOffset = m_view.m_result.offset;
   stake.m_asStakedStation = m_view.m_result.station;

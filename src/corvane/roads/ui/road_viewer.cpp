@@ -430,7 +430,7 @@ void CViewRoadsTabAddPoints::StorePoints() {
     location.z = point.m_Elevation;
     CNewKeyinPoint keyin(GetNextFreePointName(GetGlobals().m_currentPointName), point.m_Code, location);
     keyin.m_classification = PointClassification::Construction;
-    if (const CPointRecord* record = keyin.Store()) {
+    if (const CPointRecord* record = GetJobDocument()->StorePoint(keyin)) {
       GetGlobals().m_currentPointName = record->GetName();
       ++stored;
     } else {

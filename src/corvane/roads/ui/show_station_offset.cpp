@@ -318,7 +318,7 @@ void CShowStationOffsetGun::StoreResult() {
   }
   CNewStakeoutLinePoint stake(name, m_result.description, m_shot);
   stake.m_target = setup.GetCurrentTarget();
-  if (!stake.PromptForPointData()) return;
+  if (!GetJobDocument()->PromptForPointData(stake)) return;
   // Program notes of the routine; the store that follows says when the job cannot be written.
   while (!m_pendingNotes.isEmpty())
     std::ignore = GetJobDocument()->AddNote(NoteType::Program, m_pendingNotes.takeFirst());

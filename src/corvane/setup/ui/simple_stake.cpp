@@ -633,7 +633,7 @@ void CSimpleStakeDlg::StoreStakedPoint() {
   stake.m_location = m_guidance.GetMeasuredLocation();
   stake.SetDesignPoint(design);
   const QString designName = design->GetName();
-  if (!stake.Store() || !m_job.Setup().IsBacksightKnown()) return;
+  if (!m_job.Document().StorePoint(stake) || !m_job.Setup().IsBacksightKnown()) return;
   m_lastStoredName = stake.m_name;
   StakeMemoryOfTheRun().lastStakedPointName = designName;
   m_measured = false;

@@ -231,7 +231,7 @@ CPointRecord* CNmeaNavigator::StoreControlGnssPoint(CPointRecord& control, CRtkP
     if (!IsSet(onGrid.m_position.height)) onGrid.m_position.height = 0;
     if (const std::optional<CLocation> grid = ComputeGridOfPosition(onGrid)) builder.m_location = *grid;
   }
-  CPointRecord* stored = builder.Store();
+  CPointRecord* stored = document.StorePoint(builder);
   if (!stored) MessageBoxTextType(FormatResourceStringValue(kNotStored, builder.m_name), MessageStyle::Error);
   return stored;
 }

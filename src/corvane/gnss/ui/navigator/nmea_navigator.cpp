@@ -543,7 +543,7 @@ void CNmeaNavigator::OnStorePoint() {
   builder.m_geodeticPosition = GeodeticOf(position);
   builder.m_location = *grid;
   position.m_baseline = {};
-  if (builder.SetGnssPosition(position, true, nullptr)) {
+  if (GetJobDocument()->StoreGnssPosition(builder, position, true, nullptr)) {
     globals.m_currentPointName = builder.m_name;
     globals.m_lastDescription = builder.m_description;
   } else {

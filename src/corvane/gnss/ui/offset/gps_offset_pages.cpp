@@ -91,7 +91,7 @@ constexpr int kCircleChords = 72;
 /// Stores the offset point, and tells the surveyor when the job could not take it.
 template <class Builder>
 CPointRecord* StoreAndReport(Builder& point) {
-  CPointRecord* stored = point.Store();
+  CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) point.ReportIfNotWritten();
   return stored;
 }

@@ -215,7 +215,7 @@ CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) 
       position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data);
   point.m_geodeticPosition = GeodeticOf(position);
   point.m_prompts.attributes = m_job.Settings().ShouldPromptForAttributes();
-  if (!point.SetGnssPosition(position, true, nullptr)) {
+  if (!m_job.Document().StoreGnssPosition(point, position, true, nullptr)) {
     point.ReportIfNotWritten();
     return resume(nullptr);
   }
@@ -231,7 +231,7 @@ CPointRecord* CGpsDataOffsetShot::StoreReferencePosition(const QString& name, co
   CNewGpsPoint point(name, description);
   point.m_geodeticPosition = GeodeticOf(position);
   point.m_prompts = PointPrompts{};
-  if (!point.SetGnssPosition(position, false, nullptr)) {
+  if (!m_job.Document().StoreGnssPosition(point, position, false, nullptr)) {
     point.ReportIfNotWritten();
     return nullptr;
   }

@@ -1178,7 +1178,7 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsGnssPoint(const QString& nam
   }
   position.m_error = rtkReceiverError::Ok;
   position.m_position = m_baseSetupPosition;
-  if (!builder.SetGnssPosition(position, taken || !quiet, nullptr)) {
+  if (!m_job.Document().StoreGnssPosition(builder, position, taken || !quiet, nullptr)) {
     builder.ReportIfNotWritten();
     return nullptr;
   }
@@ -1196,7 +1196,7 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& na
                        CoordinateKind::Geodetic);
   point.m_geodeticPosition = position;
   point.m_classification = PointClassification::FromBase;
-  CPointRecord* stored = point.Store();
+  CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return nullptr;
@@ -1219,10 +1219,10 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseWithPrompt(const QString& name
   const bool updating = IsUpdating();
   StopStatusTimer();
   MessageBoxOptional(kGnssCompanionStored);
-  const bool confirmed = point.PromptForPointData();
+  const bool confirmed = m_job.Document().PromptForPointData(point);
   if (updating) std::ignore = StartStatusTimer();
   if (!confirmed) return nullptr;
-  CPointRecord* stored = point.StoreWithMethod(PointClassification::FromBase);
+  CPointRecord* stored = m_job.Document().StorePoint(point, PointClassification::FromBase);
   // The point is stored; the note only says where it came from.
   if (stored)
     std::ignore =

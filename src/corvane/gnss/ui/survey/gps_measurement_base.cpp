@@ -256,7 +256,7 @@ bool StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts, con
   CGlobals& globals = GetGlobals();
   builder.m_name = GetGnssCollectionNameAfter(globals.m_lastGnssPointName);
   builder.m_description = globals.m_lastDescription;
-  if (!builder.SetGnssPosition(parts.storedPosition, true, nullptr)) {
+  if (!GetJobDocument()->StoreGnssPosition(builder, parts.storedPosition, true, nullptr)) {
     builder.ReportIfNotWritten();
     return false;
   }

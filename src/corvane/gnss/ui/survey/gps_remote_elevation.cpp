@@ -263,7 +263,7 @@ bool CGpsRemoteElevation::StoreNewBenchmark() {
                                CLocation(east, north, m_typedElevation));
   point.m_layerId = m_job.Document().GetLayerDatabase().GetDefaultLayerId();
   point.m_prompts = PointPrompts{};
-  if (!point.Store()) {
+  if (!m_job.Document().StorePoint(point)) {
     point.ReportIfNotWritten();
     return false;
   }

@@ -296,8 +296,8 @@ bool CPlaneAndVertAngleOffset::StorePlanePoint() {
   CNewCogoPoint point(m_pointName, m_description, location);
   TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
   point.m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Cogo);
-  if (!point.PromptForPointData()) return false;
-  CPointRecord* stored = point.Store();
+  if (!GetJobDocument()->PromptForPointData(point)) return false;
+  CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

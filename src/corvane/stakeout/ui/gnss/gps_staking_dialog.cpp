@@ -460,7 +460,7 @@ bool CGpsStakingDlg::StartOccupation() {
     const CPointRecord* design = !m_designPointId.IsNone() ? Points().FindPointById(m_designPointId) : nullptr;
     if (!design && !m_designPointName.isEmpty()) design = Points().FindPointByName(m_designPointName);
     if (design) m_stakePoint.SetDesignPoint(design);
-    if (!m_stakePoint.PromptStakePoint()) {
+    if (!GetJobDocument()->PromptStakePoint(m_stakePoint)) {
       if (Supports5Hz() && !SwitchFiveHz(true)) {
         CloseWithResult(DialogResult::Cancel);
         return false;

@@ -2,6 +2,7 @@
 
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/core/units.h"
+#include "corvane/document/job_document.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
@@ -222,7 +223,7 @@ PageChoice CStakeGunGps::StoreMeasured() {
   if (!prompts.description || !prompts.layer || !prompts.attributes || !prompts.picture) {
     PlayFeedbackSound(FeedbackSound::Success);
   }
-  if (!stake.PromptForStore()) return kStayOnPage;
+  if (!GetJobDocument()->PromptForStore(stake)) return kStayOnPage;
   if (!wizard.StoreStakedGnssPoint(stake, std::make_shared<const CRtkPositionOutputData>(m_position)))
     return kStayOnPage;
   ShowStakingResultsAfterStore(wizard, this);

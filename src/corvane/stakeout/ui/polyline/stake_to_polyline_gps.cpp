@@ -331,7 +331,7 @@ bool CStakeToPolylineGps::StartOccupation() {
   if (ReceiverSupportsSurvey()) {
     stake.m_name = MakeGnssStakePointName({});
     stake.m_description = StakeDescription();
-    if (!stake.PromptStakePoint()) return false;
+    if (!GetJobDocument()->PromptStakePoint(stake)) return false;
     input.m_siteName = stake.m_name;
     input.m_description = stake.m_description;
   }
@@ -409,7 +409,7 @@ bool CStakeToPolylineGps::StoreOccupation() {
     stake.m_name = occupying && !name.isEmpty() ? name : MakeGnssStakePointName({});
     stake.m_description = StakeDescription();
     if (!stake.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
-    if (!stake.PromptForStore()) return true;
+    if (!GetJobDocument()->PromptForStore(stake)) return true;
   }
   // A stake that the job cannot take is said so; staking goes on.
   std::ignore = FillAndStoreStakePoint();

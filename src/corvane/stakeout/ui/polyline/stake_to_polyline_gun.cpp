@@ -139,7 +139,7 @@ bool CStakeToPolylineGunBaseClass::StoreStakedPoint(const QString& name) {
                               LoadResourceString(sideWord) + ' ' + FormatDistance(m_data.m_offsetFromLine);
   CNewStakeoutLinePoint stake(name, description, m_stakeWizard.m_shot);
   stake.m_target = Setup().GetCurrentTarget();
-  if (!stake.PromptForPointData()) return false;
+  if (!GetJobDocument()->PromptForPointData(stake)) return false;
   const CPolyRecord& line = m_stakeWizard.m_stakeLine.GetPolyline();
   stake.SetDesignRecord(line.GetRecordDbId());
   stake.m_designLocation = m_stakeWizard.m_rodLocation.WithElevation(m_data.m_lineElevation);

@@ -1,5 +1,6 @@
 #include "corvane/stakeout/ui/slope/gps_slope_staking_page.h"
 
+#include "corvane/document/job_document.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
@@ -90,7 +91,7 @@ bool CGpsSlopeStakingPage::RunOccupation() {
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   if (ReceiverSupportsSurvey()) {
     CNewGpsStakeoutPoint& point = ProposeOccupiedPoint();
-    if (!point.PromptStakePoint()) return false;
+    if (!GetJobDocument()->PromptStakePoint(point)) return false;
     input.m_siteName = point.m_name;
     input.m_description = point.m_description;
     KeepOccupiedPointName(point.m_name);

@@ -158,7 +158,7 @@ bool CPointSlopeStakingGunStore::StoreStakedPoint(const CLocation& staked) {
   CNewStakeoutPoint measured(m_pointName, m_description, shot);
   measured.m_location = staked;
   measured.m_target = GetJobDocument()->GetCurrentSetup().GetCurrentTarget();
-  if (!measured.PromptForPointData()) return false;
+  if (!GetJobDocument()->PromptForPointData(measured)) return false;
   if (!m_wizard.StoreStakedPoint(measured)) return false;
   m_pointName = measured.m_name;
   m_description = measured.m_description;

@@ -885,7 +885,7 @@ bool CSlopeStakingStore::StoreConventional() {
   CNewStakeoutPoint measured(m_pointName, m_description, m_shot);
   measured.m_location = m_location;
   measured.m_target = GetJobDocument()->GetCurrentSetup().GetCurrentTarget();
-  if (!measured.PromptForPointData()) return false;
+  if (!GetJobDocument()->PromptForPointData(measured)) return false;
   m_description = measured.m_description;
   m_wizard.m_target = m_wizard.m_stakeValues;
   if (!m_wizard.StoreStakedPoint(measured)) return false;

@@ -241,7 +241,7 @@ bool CStakeDTMCLGpsDlg::StartCollecting() {
   if (ReceiverSupportsSurvey()) {
     CNewGpsStakeoutPoint point(m_pointName, m_description);
     point.SetPromptDefaults();
-    if (!point.PromptStakePoint()) return false;
+    if (!GetJobDocument()->PromptStakePoint(point)) return false;
     m_pointName = input.m_siteName = point.m_name;
     m_description = input.m_description = point.m_description;
   }
@@ -292,11 +292,11 @@ void CStakeDTMCLGpsDlg::Store() {
   // An autonomous position collected for a point is not stored on a survey with a base: only its layer is asked.
   if (collected && m_position.m_solutionType == SolutionType::Autonomous) {
     if (GetJobDocument()->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() != nullptr)
-      std::ignore = point.PromptForLayer();
+      std::ignore = GetJobDocument()->PromptForLayer(point);
     return;
   }
   point.SetPromptDefaults();
-  if (!collected && !point.PromptForStore()) return;
+  if (!collected && !GetJobDocument()->PromptForStore(point)) return;
   // The position where the collection ended, which is what the receiver measured.
   const std::optional<CLocation> grid = ComputeGridOfPosition(m_position);
   point.m_position = std::make_shared<const CRtkPositionOutputData>(m_position);

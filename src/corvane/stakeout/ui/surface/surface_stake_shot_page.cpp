@@ -502,7 +502,7 @@ void CStakeDTMCLShotDlg::OnStore() {
   point.m_target = Setup().GetCurrentTarget();
   point.m_designLocation = m_solution.m_measured.WithElevation(m_solution.m_designElevation);
   point.m_isSurfaceStake = true;
-  if (!point.PromptForPointData()) return StartTracking();
+  if (!GetJobDocument()->PromptForPointData(point)) return StartTracking();
   m_pointName = point.m_name;
   m_description = point.m_description;
   if (linePoint) {

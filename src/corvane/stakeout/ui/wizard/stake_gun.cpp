@@ -340,8 +340,8 @@ PageChoice CStakeGun::StoreWithoutShot() {
   if (dialog.DoModal() != DialogResult::Ok) return kStayOnPage;
   CNewCogoPoint point(dialog.m_pointName, dialog.m_description,
                       wizard.m_designLocation.WithElevation(dialog.m_elevation));
-  if (!point.PromptForPointData()) return kStayOnPage;
-  if (!point.StoreWithMethod(PointClassification::Construction)) return kStayOnPage;
+  if (!GetJobDocument()->PromptForPointData(point)) return kStayOnPage;
+  if (!GetJobDocument()->StorePoint(point, PointClassification::Construction)) return kStayOnPage;
   return m_pageAfterStore ? PageChoice{m_pageAfterStore} : kStayOnPage;
 }
 
@@ -384,7 +384,7 @@ PageChoice CStakeGun::OnWizardNext() {
     CNewStakeoutPoint stake(MakeStakeName(), wizard.m_description, m_shot);
     stake.m_target = Setup().GetCurrentTarget();
     stake.SetDesignPoint(wizard.m_designPoint);
-    if (!stake.PromptForPointData()) return kStayOnPage;
+    if (!GetJobDocument()->PromptForPointData(stake)) return kStayOnPage;
     stake.m_location = location;
     stored = wizard.StoreStakedPoint(stake);
     if (!stored) {

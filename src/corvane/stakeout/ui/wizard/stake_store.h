@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/document/job_document.h"
 #include "corvane/namespace.h"
 
 namespace corvane {
@@ -10,7 +11,7 @@ void SayStakeNotStored();
 /// Stores a staked point through its builder, saying so when the job could not take it.
 template <class Builder>
 [[nodiscard]] bool StoreStakeOrSaySo(Builder& stake) {
-  if (stake.Store()) return true;
+  if (GetJobDocument()->StorePoint(stake)) return true;
   SayStakeNotStored();
   return false;
 }

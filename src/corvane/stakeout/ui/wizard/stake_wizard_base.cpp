@@ -212,7 +212,7 @@ template <class Builder>
 bool CStakeWizardBaseClass::StoreByKind(Builder& measured) {
   // Each kind's builder starts as a copy of the measuring page's, and hands back what the store wrote.
   const auto store = [&measured](auto& stake) {
-    const bool stored = stake.Store();
+    const bool stored = GetJobDocument()->StorePoint(stake);
     measured.m_storedRecordId = stake.m_storedRecordId;
     measured.m_name = stake.m_name;
     measured.m_designRecordId = stake.m_designRecordId;
@@ -303,7 +303,8 @@ bool CStakeWizardBaseClass::StoreStakedGnssPoint(CNewGpsStakeoutPoint& measured,
   if (measured.m_name.isEmpty()) return false;
   // An autonomous position beside a GNSS base goes to the layer the surveyor names.
   const bool hasBase = Setup().GetGnssSetup().GetGnssBasePoint() != nullptr;
-  if (hasBase && position && position->m_solutionType == SolutionType::Autonomous && !measured.PromptForLayer()) {
+  if (hasBase && position && position->m_solutionType == SolutionType::Autonomous &&
+      !GetJobDocument()->PromptForLayer(measured)) {
     return false;
   }
   if (!StoreByKind(measured)) {
