@@ -10,7 +10,6 @@
 #include "corvane/document/position_average.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/point_database.h"
-#include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
@@ -172,7 +171,7 @@ CSurveyFileRecord* CCorvaneDoc::StoreGnssObservation(CNewGpsPoint& data) {
   const DataOutputShot kind =
       data.m_kind == GnssPointKind::Check ? DataOutputShot::Observation : DataOutputShot::Sideshot;
   TellCompanions([&](JobCompanion& each) { each.GnssPositionStored(kind, *data.m_position, data.FindNamedPoint()); });
-  if (!IsGnssCopyName(data.m_name)) GetGlobals().m_lastGnssPointName = data.m_name;
+  if (!IsGnssCopyName(data.m_name)) m_nextNames.lastGnssPoint = data.m_name;
   ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
   if (!writes.Finish()) return nullptr;
   return FindRecord(id);
@@ -292,7 +291,7 @@ CPointRecord* CCorvaneDoc::StoreGnssOffsetRecord(CNewRecordData& data, std::uniq
   const CDbId metaDataId = metaData.GetId();
   RecalculateFrom(offset.GetId());
   ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
-  GetGlobals().m_lastGnssPointName = data.m_name;
+  m_nextNames.lastGnssPoint = data.m_name;
   if (!writes.Finish()) return nullptr;
   return GetPointDatabase().FindPointById(metaDataId);
 }

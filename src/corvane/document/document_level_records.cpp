@@ -12,7 +12,6 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
 #include "jobfile/records/point_records.h"
@@ -172,8 +171,8 @@ bool CCorvaneDoc::StoreLevelShotPoint(CNewLevelShotPoint& data) {
   if (!writes.Finish()) return false;
 
   PlayFeedbackSound(FeedbackSound::PointStored);
-  GetGlobals().m_currentPointName = data.m_name;
-  if (data.m_rememberDescription) GetGlobals().m_lastDescription = data.m_description;
+  m_nextNames.currentPoint = data.m_name;
+  if (data.m_rememberDescription) m_nextNames.lastDescription = data.m_description;
   return true;
 }
 
@@ -198,7 +197,7 @@ bool CCorvaneDoc::StoreStakeoutLevelPoint(CNewStakeoutLevelPoint& data) {
   if (!writes.Finish()) return false;
 
   if (data.m_playFeedbackSound) PlayFeedbackSound(FeedbackSound::PointStored);
-  GetGlobals().m_currentPointName = data.m_name;
+  m_nextNames.currentPoint = data.m_name;
   return true;
 }
 

@@ -176,7 +176,7 @@ void LoadDescriptions(CCorvaneDoc& document) {
 }
 
 void ProposeNextPointNames(CCorvaneDoc& document) {
-  GetGlobals().m_currentPointName = document.GetNextPointName(kFirstPointName.toString());
+  document.NextNames().currentPoint = document.GetNextPointName(kFirstPointName.toString());
   const CPointRecord* last = document.GetPointBefore({});
   document.m_lastPointName = last ? document.IncrementPointName(last->GetName(), true) : kFirstPointName.toString();
 }
@@ -294,6 +294,7 @@ void CCorvaneDoc::SetUpJob() {
   const CWaitCursor wait;
   LoadDescriptions(*this);
   GetGlobals().ResetForNewJob();
+  GetCurrentSetup().GetRepeatedShots().ForgetStation();
   ProposeNextPointNames(*this);
   m_pCurrentSetup->GetGnssSetup().RebuildGnssSetup();
   m_pCurrentSetup->GetLevelLoops().ResetLevelLoops();

@@ -17,7 +17,6 @@
 #include "corvane/jobdata/point_names.h"
 #include "corvane/jobdata/polylines/poly_record_data.h"
 #include "corvane/jobdata/temporary_point_record.h"
-#include "corvane/settings/globals.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
@@ -297,7 +296,7 @@ CPointRecord* CCorvaneDoc::StorePoint(CNewCogoPoint& data) {
 CPointRecord* CCorvaneDoc::StorePoint(CNewCogoPoint& data, PointClassification classification) {
   data.m_classification = classification;
   CPointRecord* point = data.Written(ReplacePoint(data) ? data.FindNamedPoint() : nullptr);
-  if (point && !IsGnssCompanionName(data.m_name)) GetGlobals().m_currentPointName = data.m_name;
+  if (point && !IsGnssCompanionName(data.m_name)) m_nextNames.currentPoint = data.m_name;
   return point;
 }
 

@@ -14,7 +14,6 @@
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_database.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/rep_set.h"
@@ -125,14 +124,14 @@ Offset MakeOffset(CCorvaneDoc& document, const CNewTrssPoint& data) {
   return offset;
 }
 
-void AcknowledgeShot(const CNewTrssPoint& data, bool withSound) {
+void AcknowledgeShot(CCorvaneDoc& document, const CNewTrssPoint& data, bool withSound) {
   if (withSound) PlayFeedbackSound(FeedbackSound::PointStored);
-  GetGlobals().m_currentPointName = data.m_name;
-  if (data.m_rememberDescription) GetGlobals().m_lastDescription = data.m_description;
+  document.NextNames().currentPoint = data.m_name;
+  if (data.m_rememberDescription) document.NextNames().lastDescription = data.m_description;
 }
 
 void AcknowledgeNewPoint(CCorvaneDoc& document, const CNewTrssPoint& data, bool withSound = true) {
-  AcknowledgeShot(data, withSound);
+  AcknowledgeShot(document, data, withSound);
   const CPointRecord* point = data.FindNamedPoint();
   if (point && point->HasHorizontal()) GetCurrentTraverse().AddMeasuredPoint(*point);
   document.ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
@@ -181,8 +180,9 @@ namespace {
 
 /// Whether the shot repeats the last one from the current station: it is then dropped, not stored twice.
 bool IsRepeatedShot(const CCorvaneDoc& document, const CNewTrssPoint& data) {
-  const CPointRecord* station = document.GetCurrentSetup().GetOccupiedPoint();
-  return data.IsRepeatedShot(station ? station->GetName() : QString());
+  CurrentSetup& setup = document.GetCurrentSetup();
+  const CPointRecord* station = setup.GetOccupiedPoint();
+  return setup.GetRepeatedShots().IsDuplicateShot(data.m_shot, station ? station->GetName() : QString());
 }
 
 /// Where the builder's raw shot, or the mean of its sets, comes down; leaves the reduced values in the builder.
@@ -310,7 +310,7 @@ bool CCorvaneDoc::StoreShotToExistingPoint(CNewTrssPoint& data) {
 
   TellCompanions(
       [&](JobCompanion& each) { each.ShotStored(DataOutputShot::Observation, data.m_shot, data.FindNamedPoint()); });
-  AcknowledgeShot(data, !data.m_noFeedbackSound);
+  AcknowledgeShot(*this, data, !data.m_noFeedbackSound);
   return true;
 }
 
@@ -323,7 +323,7 @@ bool CCorvaneDoc::StoreShotAveragedOnGrid(CNewTrssPoint& data) {
 
   TellCompanions(
       [&](JobCompanion& each) { each.ShotStored(DataOutputShot::Observation, data.m_shot, data.FindNamedPoint()); });
-  AcknowledgeShot(data, !data.m_noFeedbackSound);
+  AcknowledgeShot(*this, data, !data.m_noFeedbackSound);
   return true;
 }
 

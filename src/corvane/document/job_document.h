@@ -161,6 +161,14 @@ enum class ImportMode { NewJob = 0, Reference = 1, Merge = 2 };
 /// spares the point's deletion or replacement a walk through the job's records.
 enum class KnownPointUse { Possible, None };
 
+/// What the screens offer the next point, as the last stores left it. It is kept for the program's run, from one job to
+/// the next; opening a job proposes its next point.
+struct NextPointNames {
+  QString currentPoint;  ///< Offered for the next stored point, or the first free name after it.
+  QString lastDescription;
+  QString lastGnssPoint;  ///< From which GNSS screens number on.
+};
+
 /// The program's one open job, and the only way in which screens and routines change a job. Every change is appended
 /// to the job file as it happens, and coordinates follow from the raw records through `Recalculate`. The object lives
 /// as long as the program and is emptied between jobs. For the user-interface thread only.
@@ -173,6 +181,10 @@ class CCorvaneDoc : public CJobFileDoc {
  public:
   CCorvaneDoc();
   ~CCorvaneDoc() override;
+
+  /// What the next point is offered; the stores write it.
+  [[nodiscard]] NextPointNames& NextNames() { return m_nextNames; }
+  [[nodiscard]] const NextPointNames& NextNames() const { return m_nextNames; }
 
   // The document itself (job_document.cpp).
 
@@ -1037,6 +1049,7 @@ class CCorvaneDoc : public CJobFileDoc {
   QString m_lastAddedPointName;
 
   std::unique_ptr<CurrentSetup> m_pCurrentSetup;
+  NextPointNames m_nextNames;
   std::unique_ptr<DerivationIndex> m_derivations;
   CSurveyFile m_JobFile;
   CDbId m_UnitsRecordId;

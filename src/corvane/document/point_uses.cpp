@@ -7,7 +7,6 @@
 #include "corvane/document/point_derivation.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
@@ -168,7 +167,7 @@ PointUses GetPointDisplayFlags(const CPointRecord& point) {
     uses.setFlag(PointUse::CalibrationHorizontal, point.IsCalibrationHorizontal());
     uses.setFlag(PointUse::CalibrationVertical, point.IsCalibrationVertical());
   }
-  const QString& lastGnssPoint = GetGlobals().m_lastGnssPointName;
+  const QString& lastGnssPoint = job->NextNames().lastGnssPoint;
   if (!lastGnssPoint.isEmpty() && point.GetName().compare(lastGnssPoint, Qt::CaseInsensitive) == 0)
     uses |= PointUse::LastGnssPoint;
   if (setup.GetLevelLoops().GetLevelRun().IsPointInLevelLoops(point.GetName())) uses |= PointUse::LevelLoopPoint;

@@ -366,7 +366,7 @@ bool LevelResult::StoreTurningPointObservation(CDbId& backsightId, CDbId& foresi
 }
 
 void LevelResult::RememberStakedPoint(const QString& name) {
-  GetGlobals().m_currentPointName = name;
+  GetJobDocument()->NextNames().currentPoint = name;
   StakeMemoryOfTheRun().lastStakedPointName = name;
 }
 

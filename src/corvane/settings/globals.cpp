@@ -53,7 +53,6 @@ void CGlobals::ResetForNewJob() {
   m_codes.quickCodeSection.clear();
   m_codes.quickFeatureSection.clear();
 
-  m_lastShotStation.clear();
   m_featureCodeInfos.clear();
 
   ForgetRememberedJobValues();

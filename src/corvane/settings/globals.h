@@ -30,10 +30,6 @@ class CGlobals {
   [[nodiscard]] CDbId GetRememberedLayerId(LayerUse use) const;
   void RememberLayer(LayerUse use, const CDbId& layer);
 
-  /// Whether the surveyor, asked about a shot that repeats the last one from `occupiedPoint`, says that it was a
-  /// mistake. Asks only when the settings want it, and never without a station.
-  [[nodiscard]] bool IsDuplicateShot(const CShotData& shot, const QString& occupiedPoint);
-
   /// The entry of the open linework's code information for `code`, ignoring case; null when it has none.
   [[nodiscard]] CFeatureCodeInfoItem* FindFeatureCodeInfo(const QString& code);
   /// Takes in a code as it is stored: its entry follows the record and location, and leaves the list when the
@@ -48,14 +44,7 @@ class CGlobals {
   ScreenValues m_screens;
 
   // For this run only.
-  QString m_currentPointName;   ///< Offered for the next stored point, or the first free name after it.
-  QString m_lastGnssPointName;  ///< From which GNSS screens number on.
-  QString m_lastDescription;
   KdlFeatureCodeInfoList m_featureCodeInfos;  ///< Emptied for each job, whose records its entries name.
-
- private:
-  CShotData m_lastShot;
-  QString m_lastShotStation;
 };
 
 [[nodiscard]] CGlobals& GetGlobals();

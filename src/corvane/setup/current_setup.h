@@ -7,6 +7,7 @@
 #include "corvane/setup/level_loop_book.h"
 #include "corvane/setup/observation_reduction.h"
 #include "corvane/setup/rep_set.h"
+#include "corvane/setup/repeated_shot_memory.h"
 #include "corvane/setup/smart_target_store.h"
 #include "corvane/setup/station_setup_parameters.h"
 #include "jobfile/records/projection_record.h"
@@ -140,6 +141,8 @@ class CurrentSetup {
   /// The backsight sets measured at the setup in force; emptied whenever the setup changes.
   [[nodiscard]] BacksightSets& GetBacksightSets() { return m_backsightSets; }
   [[nodiscard]] const BacksightSets& GetBacksightSets() const { return m_backsightSets; }
+  /// The last shot from the station, for the check of the next against it.
+  [[nodiscard]] RepeatedShotMemory& GetRepeatedShots() { return m_repeatedShots; }
 
   // The targets (current_setup_targets.cpp).
 
@@ -190,6 +193,7 @@ class CurrentSetup {
   std::map<QString, CDbId, PointNameLess> m_calibrationPairs;
   LevelLoopBook m_levelLoops;
   std::unique_ptr<GnssSetup> m_gnss;
+  RepeatedShotMemory m_repeatedShots;
 
   CSmartTarget* m_backsightTarget = nullptr;
   bool m_backsightTargetInUse = false;

@@ -3,7 +3,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/point_database.h"
-#include "corvane/settings/globals.h"
 #include "corvane/setup/resection_engine.h"
 #include "framework/system/main_window.h"
 
@@ -32,7 +31,7 @@ bool ResectionEngineV2::StoreStationPoint(CCorvaneDoc& job, bool withSound, CNew
 
   if (withSound) PlayFeedbackSound(FeedbackSound::PointStored);
   if (const CPointRecord* station = data.FindNamedPoint()) job.OfferDescriptionOf(*station);
-  GetGlobals().m_currentPointName = data.m_name;
+  job.NextNames().currentPoint = data.m_name;
   return true;
 }
 

@@ -1,4 +1,5 @@
 #include "corvane/controls/actions/action_picker_row.h"
+#include "corvane/document/job_document.h"
 #include "row_screen.h"
 
 namespace corvane {
@@ -66,10 +67,10 @@ TEST_F(ActionPicker, WithoutActionsTheButtonSendsNothing) {
 namespace corvane {
 namespace {
 
-using MapSurveyRow = RowTest;
+using MapSurveyRow = CornerTest<JobBuilder>;  // the row offers the document's next names
 
 TEST_F(MapSurveyRow, OffersTheNameAndTheLastDescriptionAndReadsBothBack) {
-  GetGlobals().m_lastDescription = "fence";
+  GetJobDocument()->NextNames().lastDescription = "fence";
   CCompoundMapSurveyControl row("11");
   RowScreen screen({"Survey"}, [&](CDataExchange& dx) { DDX_CompoundControl(dx, kRow, row); });
   surveyor.Run(screen, [&] {

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
 #include "corvane/document/position_average.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
@@ -145,7 +146,7 @@ TEST_F(GnssPoints, TheLastGnssNameFollowsThePointsButNotTheirGnssCopies) {
     CNewGpsPoint point = Point(name);
     ASSERT_TRUE(job.StoreGnssObservation(point));
   }
-  EXPECT_EQ(GetGlobals().m_lastGnssPointName, "7");
+  EXPECT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "7");
 }
 
 TEST_F(GnssPoints, AnAverageNeedsThePointAndRefusesOneThatWasKeyedIn) {
@@ -267,7 +268,7 @@ TEST_F(GnssPoints, AnOffsetPointNeedsAFreeNameAndItsReferencePoints) {
   EXPECT_EQ(distances->m_SolutionIndex, 1);
   EXPECT_EQ(distances->m_SlopeDistance2, 11);
   EXPECT_EQ(distances->m_ReferencePoint2, job.Point("R2").GetMetaDataId());
-  EXPECT_EQ(GetGlobals().m_lastGnssPointName, "O1_GNSS");
+  EXPECT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "O1_GNSS");
   job.Reopen();
   EXPECT_EQ(All<CSurveyFileRecordGpsDistDistOffset>().size(), 1U);
 }

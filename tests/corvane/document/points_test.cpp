@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/position_average.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
@@ -78,13 +79,13 @@ TEST_F(JobPoints, AComputedPointReplacesItsNamesakeAsAConstructionPoint) {
   EXPECT_EQ(point->GetHorizontalMethodText(), "Construction");
 
   ASSERT_NE(job.StorePoint(CNewCogoPoint("5_GNSS", "", {10, 20})), nullptr);
-  EXPECT_EQ(GetGlobals().m_currentPointName, "5");
+  EXPECT_EQ(GetJobDocument()->NextNames().currentPoint, "5");
 }
 
 TEST_F(JobPoints, ARefusedComputedPointGivesNoPoint) {
   const test::FullDisk disk(job.GetJobFileStats().size);
   EXPECT_EQ(job.StorePoint(CNewCogoPoint("Q1", "", {0, 0})), nullptr);
-  EXPECT_NE(GetGlobals().m_currentPointName, "Q1");
+  EXPECT_NE(GetJobDocument()->NextNames().currentPoint, "Q1");
 }
 
 TEST_F(JobPoints, ADeletedPointCanBeRestoredAfterReopeningUnlessItsNameIsTaken) {

@@ -6,6 +6,7 @@
 
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/dual_prism_solution.h"
+#include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/point_derivation.h"
 #include "corvane/document/remote_elevation_engine.h"
@@ -77,7 +78,7 @@ TEST_F(Shots, ComeBackThroughThreeSetupsAndFollowTheFirstStation) {
   ASSERT_TRUE(job.StorePoint(reversed));
   job.Occupy("3", "2");
   EXPECT_THAT(job.Shoot("4", last).GetGridLocation(), IsAt(last));
-  EXPECT_EQ(GetGlobals().m_currentPointName, "4");
+  EXPECT_EQ(GetJobDocument()->NextNames().currentPoint, "4");
   EXPECT_EQ(GetCurrentTraverse().Stations().at(0).m_measuredPoints.size(), 3u);
 
   job.Reopen();

@@ -1,5 +1,6 @@
 #include <QTabBar>
 
+#include "corvane/document/job_document.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/ui/levelling_commands.h"
@@ -47,7 +48,7 @@ class LevelRunScreens : public LevelScreensTest {
 //   BM2 foresight 1.808 at 31 m:          100.004, against its known 100.000 a misclosure of +0.004
 // Sights: backsights 55 m, foresights 59 m (the sideshot is no part of the run), a loop of 114 m.
 TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
-  GetGlobals().m_lastDescription = "Kerb";
+  GetJobDocument()->NextNames().lastDescription = "Kerb";
   ChooseALoop(
       [&] {
         surveyor.Expect(kNewSetup, [&] {
@@ -116,7 +117,7 @@ TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
   EXPECT_NEAR(job.Point("S1").GetElevation(), 99.234, kHeights);
   EXPECT_NEAR(job.Point("BM2").GetElevation(), 100.000, kHeights);  // a loop closes on its known elevation
   // The run's descriptions stay with the run: the points measured next are still proposed as before it.
-  EXPECT_EQ(GetGlobals().m_lastDescription, "Kerb");
+  EXPECT_EQ(GetJobDocument()->NextNames().lastDescription, "Kerb");
   EXPECT_TRUE(Loop().m_closed);
   LevelLoopTotals totals;
   ASSERT_EQ(ComputeLoopTotals(Loop(), job.GetPointDatabase(), totals), LevelTotalsResult::Complete);

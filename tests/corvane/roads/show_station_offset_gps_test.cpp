@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
@@ -93,7 +94,7 @@ TEST_F(GnssShowStationOffset, AStoredOrOccupiedPointIsNotProposedUnderABasesName
   };
   for (const auto& [what, act] : actions) {
     SCOPED_TRACE(what);
-    GetGlobals().m_currentPointName = "BASE_1";
+    GetJobDocument()->NextNames().currentPoint = "BASE_1";
     QString proposed;
     RunFromTheTile([&] {
       surveyor.Next();

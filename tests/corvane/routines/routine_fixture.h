@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/traverse.h"
 #include "corvane/frame/command_table.h"
@@ -50,7 +51,7 @@ class RoutineFixture : public testing::Test {
 
   /// Runs the command as its tile does, with the point name that the routine is to propose first.
   void RunRoutine(ControlId command, const QString& firstName = {}) {
-    if (!firstName.isEmpty()) GetGlobals().m_currentPointName = firstName;
+    if (!firstName.isEmpty()) GetJobDocument()->NextNames().currentPoint = firstName;
     EXPECT_TRUE(commands.Run(command));
   }
   /// The input page of the solution dialog in front.

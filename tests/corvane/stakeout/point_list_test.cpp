@@ -1,6 +1,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/stake_handover.h"
 #include "corvane/settings/globals.h"
@@ -64,7 +65,7 @@ class PointList : public StakeWizardTest {
 };
 
 TEST_F(PointList, APointIsStakedThroughTheSolutionAndStakePagesAndTheNextIsOfferedOnReturn) {
-  GetGlobals().m_currentPointName = "1";
+  GetJobDocument()->NextNames().currentPoint = "1";
   StakePoints([&] {
     surveyor.Resize(platform::kSmallestWindow);
     surveyor.Type(kJobPoint, "20");
@@ -182,7 +183,7 @@ TEST_F(PointList, ThePointStoredByAStakeIsNeverOfferedAsTheNextToStake) {
   // 30 too.
   job.AddPoint("30", {1030, 1060, 11});
   job.AddPoint("32", {1040, 1070, 11});
-  GetGlobals().m_currentPointName = "30";
+  GetJobDocument()->NextNames().currentPoint = "30";
   for (const bool nearest : {false, true}) {
     SCOPED_TRACE(nearest ? "nearest" : "by increment");
     StakePoints([&] {

@@ -19,6 +19,7 @@
 #include "corvane/cogo/ui/station_offset_page.h"
 #include "corvane/cogo/ui/surface_area.h"
 #include "corvane/cogo/ui/triangle_solutions_page.h"
+#include "corvane/document/job_document.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/frame/preconditions.h"
@@ -58,7 +59,7 @@ constexpr ControlId kCornerAndPlane{32936};
 /// A measuring routine on the next free name after the point last stored, as the survey menu's routines start.
 template <class Routine>
 void RunCornerRoutine() {
-  RunSolutionPage(new Routine(GetNextFreePointName(GetGlobals().m_currentPointName)));
+  RunSolutionPage(new Routine(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
 }
 
 }  // namespace

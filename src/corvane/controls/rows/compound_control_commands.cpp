@@ -244,7 +244,7 @@ void CCompoundControl::BindMenuCommands() {
     const QString after = GetPointName();
     const QString measured =
         MeasureGnssPointForControl(JobHandle::OpenJob(), after.isEmpty() ? QString{} : GetNextFreePointName(after),
-                                   GetGlobals().m_lastDescription);
+                                   GetJobDocument()->NextNames().lastDescription);
     CJobFileDoc* job = GetJobDocumentSettings();
     if (CPointRecord* point = measured.isEmpty() || !job ? nullptr : job->GetPointDatabase().FindPointByName(measured))
       TakeNewPoint(*point);

@@ -1,5 +1,6 @@
 #include "corvane/controls/rows/map_survey_row.h"
 
+#include "corvane/document/job_document.h"
 #include "corvane/settings/globals.h"
 #include "framework/text/resource_strings.h"
 
@@ -16,7 +17,7 @@ constexpr TextId kPointLabel{6989};
 CCompoundMapSurveyControl::CCompoundMapSurveyControl(const QString& pointName)
     : CCompoundControl(kLayout),
       m_strPointName(pointName),
-      m_strDescription(GetGlobals().m_lastDescription),
+      m_strDescription(GetJobDocument()->NextNames().lastDescription),
       m_ctlStorePoint(pointName) {}
 
 void CCompoundMapSurveyControl::DoDataExchange(CDataExchange& dx) {

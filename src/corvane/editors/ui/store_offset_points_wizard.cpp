@@ -56,7 +56,7 @@ constexpr int kLineWidth = 1;
 
 /// The name after the last point stored by any routine, or the first free one.
 QString NextFreeName() {
-  return GetNextFreePointName(GetGlobals().m_currentPointName);
+  return GetNextFreePointName(GetJobDocument()->NextNames().currentPoint);
 }
 
 /// Signed, in metres: positive walks up the line, negative down. Kept for the program's run only.

@@ -1,5 +1,6 @@
 #include "corvane/features/ui/features_commands.h"
 
+#include "corvane/document/job_document.h"
 #include "corvane/features/ui/linework_manager.h"
 #include "corvane/features/ui/quick_codes.h"
 #include "corvane/features/ui/quick_pick_editor.h"
@@ -24,8 +25,8 @@ void RegisterFeatureCommands(CommandTable& commands) {
   commands
       .Add(kQuickCodes,
            [] {
-             RunSolutionPage(
-                 new CQuickCodes(JobHandle::OpenJob(), GetNextFreePointName(GetGlobals().m_currentPointName)));
+             RunSolutionPage(new CQuickCodes(JobHandle::OpenJob(),
+                                             GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
            })
       .ChecksMode()
       .Needs([] { return EnsureStationSetup(false); });

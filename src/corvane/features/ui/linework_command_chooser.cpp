@@ -57,7 +57,7 @@ CKdlLineworkCommandsByList::CKdlLineworkCommandsByList(bool existingPoint, QStri
       m_entries(entries),
       m_library(library) {
   ShowOkCancelButtons();
-  if (m_pointName.isEmpty()) m_pointName = GetNextFreePointName(GetGlobals().m_currentPointName);
+  if (m_pointName.isEmpty()) m_pointName = GetNextFreePointName(GetJobDocument()->NextNames().currentPoint);
   FillCommands();
   if (const CCorvaneDoc* job = GetJobDocument()) {
     FeatureLineState state;

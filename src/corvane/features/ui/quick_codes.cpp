@@ -73,7 +73,7 @@ void CQuickCodes::MeasureCode(const QString& code) {
     results->AddBlankLine();
     results->AutoSizeColumns();
   }
-  GetGlobals().m_currentPointName = stored->GetName();
+  GetJobDocument()->NextNames().currentPoint = stored->GetName();
   m_pointName = GetNextFreePointName(stored->GetName());
   m_entryMode = ExistingPointAction::None;
   LoadControls();

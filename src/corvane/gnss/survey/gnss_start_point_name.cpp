@@ -1,5 +1,6 @@
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 
+#include "corvane/document/job_document.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -24,7 +25,7 @@ QString GetGnssCollectionNameAfter(const QString& last) {
 }
 
 QString MakeGnssStakePointName(const QString& designName) {
-  const QString name = MakeDerivedPointName(designName, GetGlobals().m_currentPointName);
+  const QString name = MakeDerivedPointName(designName, GetJobDocument()->NextNames().currentPoint);
   // A prefix, suffix or increment that the surveyor chose makes the name from the design's on purpose.
   const bool nextFree = designName.isEmpty() || GetSettings().m_stake.naming == PointNaming::NextFree;
   return nextFree && IsReservedGnssStartName(name) ? GetGnssCollectionNameAfter(name) : name;

@@ -31,10 +31,6 @@ void CNewTrssPoint::SetDefaults() {
   *this = fresh;
 }
 
-bool CNewTrssPoint::IsRepeatedShot(const QString& stationName) const {
-  return GetGlobals().IsDuplicateShot(m_shot, stationName);
-}
-
 void CNewTrssPoint::RememberLayer() const {
   GetGlobals().RememberLayer(LayerUse::Survey, m_layerId);
 }

@@ -21,8 +21,6 @@ class CNewTrssPoint : public CNewRecordData {
 
   /// Readies the builder for another point; the description, the attributes and the pictures stay.
   virtual void SetDefaults();
-  /// Whether the shot repeats the last one from the station, which is then dropped rather than stored twice.
-  [[nodiscard]] bool IsRepeatedShot(const QString& stationName) const;
   /// Keeps the point's layer for the next shot.
   void RememberLayer() const;
 

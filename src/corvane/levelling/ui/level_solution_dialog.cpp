@@ -294,7 +294,7 @@ namespace {
 
 /// The name offered for the next point of that kind: the loop's own, or the next free name after the last point.
 QString OfferedName(const QString& loopsNext) {
-  return GetNextFreePointName(loopsNext.isEmpty() ? GetGlobals().m_currentPointName : loopsNext);
+  return GetNextFreePointName(loopsNext.isEmpty() ? GetJobDocument()->NextNames().currentPoint : loopsNext);
 }
 
 int ToStepResult(DialogResult result) {

@@ -98,7 +98,8 @@ void CLevelStakeoutResult::OnStore() {
   const QString description = GetSettings().m_stake.useDesignPointName
                                   ? framework::LoadResourceString(kStakedPrefix) + design->GetName()
                                   : design->GetDescription();
-  CNewStakeoutLevelPoint point(MakeDerivedPointName(design->GetName(), GetGlobals().m_currentPointName), description);
+  CNewStakeoutLevelPoint point(MakeDerivedPointName(design->GetName(), GetJobDocument()->NextNames().currentPoint),
+                               description);
   point.m_loopId = m_levelLoop->m_loopId;
   point.SetDesignPoint(design);
   point.m_designLocation = design->GetGridLocation();

@@ -291,7 +291,7 @@ void CViewMap::StoreConventionalPoint(CNewTrssPoint& builder) {
   CPointRecord* stored = GetJobDocument()->StorePoint(builder);
   if (!stored) return builder.ReportIfNotWritten();
   const CPointRecord& point = *stored;
-  GetGlobals().m_lastDescription = m_surveyRow.m_strDescription;
+  GetJobDocument()->NextNames().lastDescription = m_surveyRow.m_strDescription;
   if (GetSettings().m_descriptions.addNewDescription && !point.GetDescription().isEmpty()) {
     GetJobDocument()->GetDescriptionDatabase().AddDescription(point.GetDescription());
   }
@@ -488,7 +488,7 @@ void CViewMap::StoreGnssPosition() {
 }
 
 void CViewMap::StoreGnssResult(CPointRecord& point, const CRtkPositionOutputData& position) {
-  GetGlobals().m_lastDescription = m_surveyRow.m_strDescription;
+  GetJobDocument()->NextNames().lastDescription = m_surveyRow.m_strDescription;
   if (GetSettings().m_descriptions.addNewDescription && !m_surveyRow.m_strDescription.isEmpty())
     GetJobDocument()->GetDescriptionDatabase().AddDescription(m_surveyRow.m_strDescription);
   const QString label =

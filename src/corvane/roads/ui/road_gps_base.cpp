@@ -197,7 +197,7 @@ void CRoadGpsBaseClass::StorePoint() {
   FillStakePoint(m_point);
   if (!StoreStakeOrSaySo(m_point)) return;
   job.m_lastPointName = m_point.m_name;
-  GetGlobals().m_currentPointName = m_point.m_name;
+  GetJobDocument()->NextNames().currentPoint = m_point.m_name;
 }
 
 }  // namespace corvane

@@ -586,7 +586,7 @@ void CRoadStationOffsetGun::StoreResult() {
   stake.m_location = m_view.m_measured;
   if (!StoreStakeOrSaySo(stake)) return;
   GetJobDocument()->m_lastPointName = stake.m_name;
-  GetGlobals().m_currentPointName = stake.m_name;
+  GetJobDocument()->NextNames().currentPoint = stake.m_name;
   m_view.m_previewStarted = false;
 }
 

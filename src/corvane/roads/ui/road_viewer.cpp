@@ -222,9 +222,9 @@ void CViewRoadsTabView::StoreAlignment() {
   polyline.SetName(name);
   polyline.SetOwnerKind(PolyOwnerKind::None);
   polyline.SetTemporary(false);
-  QString pointName = GetNextFreePointName(GetGlobals().m_currentPointName);
+  QString pointName = GetNextFreePointName(GetJobDocument()->NextNames().currentPoint);
   if (!polyline.ConvertToPoints(pointName, {}, {})) return;
-  GetGlobals().m_currentPointName = pointName;
+  GetJobDocument()->NextNames().currentPoint = pointName;
   polyline.SetLayerId(job.FindOrCreateLayer(name, true, false));
   if (!job.SavePolyline(polyline)) return;
   PlayFeedbackSound(FeedbackSound::Success);
@@ -428,10 +428,10 @@ void CViewRoadsTabAddPoints::StorePoints() {
     }
     CLocation location = onAlignment->AtOffset(point.m_Offset);
     location.z = point.m_Elevation;
-    CNewKeyinPoint keyin(GetNextFreePointName(GetGlobals().m_currentPointName), point.m_Code, location);
+    CNewKeyinPoint keyin(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint), point.m_Code, location);
     keyin.m_classification = PointClassification::Construction;
     if (const CPointRecord* record = GetJobDocument()->StorePoint(keyin)) {
-      GetGlobals().m_currentPointName = record->GetName();
+      GetJobDocument()->NextNames().currentPoint = record->GetName();
       ++stored;
     } else {
       ++failed;

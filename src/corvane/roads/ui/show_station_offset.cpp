@@ -302,7 +302,7 @@ void CShowStationOffsetGun::UpdatePreviews() {
 }
 
 void CShowStationOffsetGun::StoreResult() {
-  const QString name = MakeDerivedPointName({}, GetGlobals().m_currentPointName);
+  const QString name = MakeDerivedPointName({}, GetJobDocument()->NextNames().currentPoint);
   if (!UpdateData() || !m_pLine) return;
   if (!HasShotDistance()) {
     MessageBoxById(kNoShotToStore);
@@ -329,7 +329,7 @@ void CShowStationOffsetGun::StoreResult() {
   stake.m_location = m_position;
   if (!StoreStakeOrSaySo(stake)) return;
   GetJobDocument()->m_lastPointName = stake.m_name;
-  GetGlobals().m_currentPointName = stake.m_name;
+  GetJobDocument()->NextNames().currentPoint = stake.m_name;
   // The next store needs a new measurement.
   m_shot.Invalidate();
   ComputePositionFromShot();

@@ -57,7 +57,7 @@ void RunBacksightRemoteControl(bool toBacksight, const QString& pointName) {
     const CPointRecord* backsight = setup.BacksightRecordExists() ? setup.GetBacksightPoint() : nullptr;
     name = backsight ? backsight->GetName() : GetNextFreePointName({});
   } else if (name.isEmpty()) {
-    name = GetNextFreePointName(GetGlobals().m_currentPointName);
+    name = GetNextFreePointName(GetJobDocument()->NextNames().currentPoint);
   }
   CRemoteControl dialog(name, toBacksight, false);
   std::ignore = dialog.DoModal();
@@ -72,7 +72,7 @@ void RunTurnFromLastShot() {
 
 void RunRemoteControlCommand() {
   if (Can(InstCaps::RemoteControl) && Can(InstCaps::AutoLock)) {
-    CRemoteControl dialog(GetNextFreePointName(GetGlobals().m_currentPointName), false, true);
+    CRemoteControl dialog(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint), false, true);
     std::ignore = dialog.DoModal();
   } else if (Can(InstCaps::CanTurn) && Can(kTurnsOnCommand)) {
     CRemoteControlTurn turn(MeasurePointing());

@@ -138,8 +138,8 @@ bool StartContinuousMeasuring() {
 
 CAutoCollectSetup::CAutoCollectSetup(const JobHandle& job)
     : CWizardCEPage(kSetupLayout),
-      m_description(GetGlobals().m_lastDescription),
-      m_pointName(GetNextFreePointName(GetGlobals().m_currentPointName)),
+      m_description(GetJobDocument()->NextNames().lastDescription),
+      m_pointName(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)),
       m_job(job),
       m_pointRow(m_pointName),
       m_interval(Remembered().interval),

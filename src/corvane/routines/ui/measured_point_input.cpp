@@ -33,7 +33,7 @@ CurrentSetup& Setup() {
 CMeasuredPointInput::CMeasuredPointInput(DialogId layout, const QString& pointName)
     : CSolutionInput(layout),
       m_pointName(pointName),
-      m_description(GetGlobals().m_lastDescription),
+      m_description(GetJobDocument()->NextNames().lastDescription),
       m_pointRow(pointName),
       m_descriptionRow(pointName),
       m_steps(std::make_unique<CResultListControl>()) {

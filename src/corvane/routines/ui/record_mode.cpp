@@ -66,7 +66,7 @@ TextId AngleLabel() {
 CRecordMode::CRecordMode(const JobHandle& job, const QString& pointName)
     : CSolutionInput(kLayout),
       m_job(job),
-      m_description(GetGlobals().m_lastDescription),
+      m_description(GetJobDocument()->NextNames().lastDescription),
       m_pointName(pointName),
       m_pointRow(pointName),
       m_descriptionRow(pointName),
@@ -206,7 +206,7 @@ bool CRecordMode::StoreShot(CShotData shot) {
 
   const bool promptDescription = GetSettings().m_surveying.promptDesc;
   if (m_descriptionRow.IsFeatureCodeMode() && !promptDescription) m_description.clear();
-  GetGlobals().m_lastDescription = m_description;
+  GetJobDocument()->NextNames().lastDescription = m_description;
   CNewTrssPoint point(m_pointName, m_description, shot);
   point.m_target = m_job.Setup().GetCurrentTarget();
   point.m_prompts = {};
@@ -264,7 +264,7 @@ void RunRecordMode(const JobHandle& job) {
     MessageBoxById(kNoRecordMode);
     return;
   }
-  RunSolutionPage(new CRecordMode(job, GetNextFreePointName(GetGlobals().m_currentPointName)));
+  RunSolutionPage(new CRecordMode(job, GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
 }
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #include "corvane/routines/ui/routine_commands.h"
 
+#include "corvane/document/job_document.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/frame/preconditions.h"
@@ -65,37 +66,52 @@ void RegisterRoutineCommands(CommandTable& commands) {
   commands.AddScreen<CTraverseAdjustWizard>(kAdjustTraverse);
   commands
       .Add(kMultipleSideshots,
-           [] { RunSolutionPage(new CMultipleSideshots(GetNextFreePointName(GetGlobals().m_currentPointName))); })
+           [] {
+             RunSolutionPage(new CMultipleSideshots(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
+           })
       .ChecksMode();
   commands
       .Add(kAnglesOnly,
-           [] { RunSolutionPage(new CAnglesOnlyMeasurement(GetNextFreePointName(GetGlobals().m_currentPointName))); })
+           [] {
+             RunSolutionPage(
+                 new CAnglesOnlyMeasurement(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
+           })
       .ChecksMode();
   commands.Add(kShootFromBothEnds, RunShootFromBothEnds).ChecksMode();
   commands
       .Add(kDistanceOffset,
-           [] { RunSolutionPage(new COffsetShotDistance(GetNextFreePointName(GetGlobals().m_currentPointName))); })
+           [] {
+             RunSolutionPage(new COffsetShotDistance(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
+           })
       .ChecksMode();
   for (const bool vertical : {false, true}) {
     commands
         .Add(vertical ? kVerticalAngleOffset : kHorizontalAngleOffset,
              [vertical] {
-               RunSolutionPage(new COffsetShotAngle(GetNextFreePointName(GetGlobals().m_currentPointName), vertical));
+               RunSolutionPage(
+                   new COffsetShotAngle(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint), vertical));
              })
         .ChecksMode();
   }
   commands
       .Add(kDualPrismOffset,
-           [] { RunSolutionPage(new CDualPrismOffset(GetNextFreePointName(GetGlobals().m_currentPointName))); })
+           [] {
+             RunSolutionPage(new CDualPrismOffset(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
+           })
       .ChecksMode();
   commands.Add(kRadialSideshots, RunRadialSideshots).ChecksMode();
   commands
       .Add(kRepetitionShots,
-           [] { RunSolutionPage(new CRepetitionShots(GetNextFreePointName(GetGlobals().m_currentPointName))); })
+           [] {
+             RunSolutionPage(new CRepetitionShots(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
+           })
       .ChecksMode();
   commands
       .Add(kPlaneOffset,
-           [] { RunSolutionPage(new CPlaneAndVertAngleOffset(GetNextFreePointName(GetGlobals().m_currentPointName))); })
+           [] {
+             RunSolutionPage(
+                 new CPlaneAndVertAngleOffset(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
+           })
       .ChecksMode();
   // It needs only a station setup with an elevation, whatever the mode.
   commands.Add(kRemoteElevation, RunRemoteElevation);

@@ -63,7 +63,7 @@ bool IsOffset(double distance) {
 
 TrSs_TapeIn::TrSs_TapeIn(CSolutionInput& page, const CShotData& shot, QString pointName, Window* owner)
     : CDialogCE(kLayout, owner),
-      m_description(GetGlobals().m_lastDescription),
+      m_description(GetJobDocument()->NextNames().lastDescription),
       m_page(page),
       m_shot(shot),
       m_pointName(std::move(pointName)) {

@@ -213,7 +213,7 @@ bool CTraverseSideshot::OnStoreFromRemoteControl(CRemoteControl& dialog) {
   CNewTrssPoint point;
   PrepareShot(point, ShotKind::Sideshot);
   point.m_description = m_descriptionText;
-  GetGlobals().m_lastDescription = m_descriptionText;
+  GetJobDocument()->NextNames().lastDescription = m_descriptionText;
   if (!GetJobDocument()->PromptForPointData(point)) return false;
   m_descriptionText = point.m_description;
   const std::uint32_t flags = point.m_shot.m_flags;

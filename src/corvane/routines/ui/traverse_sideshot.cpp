@@ -85,7 +85,7 @@ bool IsDistanceMeterTracking() {
 CTraverseSideshot::CTraverseSideshot(const QString& pointName)
     : CSolutionInput(kLayout),
       m_pointName(pointName),
-      m_descriptionText(GetGlobals().m_lastDescription),
+      m_descriptionText(GetJobDocument()->NextNames().lastDescription),
       m_pointRow(pointName),
       m_summary(std::make_unique<CResultListControl>()) {
   ShowSettingsButton();

@@ -112,8 +112,8 @@ bool CBacksightNewPointTab::StoreBacksightPoint(const CShotData& shot) {
     return false;
   }
   CurrentSetup& setup = m_wizard.Job().Setup();
-  CNewTrssPoint point(GetNextFreePointName(GetGlobals().m_currentPointName), LoadResourceString(kNewPointDescription),
-                      shot);
+  CNewTrssPoint point(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint),
+                      LoadResourceString(kNewPointDescription), shot);
   point.m_target = setup.GetCurrentTarget();
   const CPointRecord* stored = m_wizard.Job().Document().StorePoint(point);
   if (!stored) {

@@ -627,7 +627,7 @@ void CSimpleStakeDlg::StoreStakedPoint() {
   if (!UpdateData() || !HasStorableShot(kNoDistanceToStore) || !m_guidance.CheckTargetHeightUnchanged()) return;
   const CPointRecord* design = m_guidance.GetStakePoint();
   if (!design) return;
-  CNewStakeoutPoint stake(MakeDerivedPointName(design->GetName(), GetGlobals().m_currentPointName),
+  CNewStakeoutPoint stake(MakeDerivedPointName(design->GetName(), m_job.Document().NextNames().currentPoint),
                           m_guidance.GetTitle(), GetHeldShotCopy());
   stake.m_target = m_job.Setup().GetCurrentTarget();
   stake.m_location = m_guidance.GetMeasuredLocation();
@@ -651,7 +651,7 @@ void CSimpleStakeDlg::StoreStakedPoint() {
 void CSimpleStakeDlg::StoreAsSideshot() {
   const PauseScope pause(*this);
   if (!HasStorableShot(kNoDistanceForSideshot) || !UpdateData()) return;
-  CNewTrssPoint point(GetNextFreePointName({}), GetGlobals().m_lastDescription, GetHeldShotCopy());
+  CNewTrssPoint point(GetNextFreePointName({}), m_job.Document().NextNames().lastDescription, GetHeldShotCopy());
   point.m_target = m_job.Setup().GetCurrentTarget();
   if (!m_job.Document().PromptForPointData(point)) return;
   if (!m_job.Document().StorePoint(point)) return point.ReportIfNotWritten();

@@ -1,3 +1,4 @@
+#include "corvane/document/job_document.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/settings/globals.h"
@@ -47,15 +48,15 @@ class GnssNamesOfTheRover : public GnssStaking {
 // from the last GNSS point of the data collection.
 TEST_F(GnssNamesOfTheRover, TheNavigatorNumbersOnFromTheLastPointStored) {
   job.AddPoint("1", RoverGrid().Add({5, 5, 0}));
-  GetGlobals().m_currentPointName = "20";
-  GetGlobals().m_lastGnssPointName = "1";
+  GetJobDocument()->NextNames().currentPoint = "20";
+  GetJobDocument()->NextNames().lastGnssPoint = "1";
   EXPECT_EQ(StoreTwiceFromTheNavigator(), QStringList({"20", "21"}));
-  EXPECT_EQ(GetGlobals().m_currentPointName, "21");
+  EXPECT_EQ(GetJobDocument()->NextNames().currentPoint, "21");
 }
 
 TEST_F(GnssNamesOfTheRover, TheNavigatorStartsAgainAfterOneWhereTheLastPointIsABase) {
   StoreQuickStartBase();
-  GetGlobals().m_lastGnssPointName = "BASE_1";
+  GetJobDocument()->NextNames().lastGnssPoint = "BASE_1";
   EXPECT_EQ(StoreTwiceFromTheNavigator(), QStringList({"2", "3"}));
 }
 

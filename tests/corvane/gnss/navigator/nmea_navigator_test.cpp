@@ -2,6 +2,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/calibration_point_list.h"
+#include "corvane/document/job_document.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
@@ -149,7 +150,7 @@ TEST_F(NmeaNavigator, ATargetThatIsNotInTheJobIsClearedAndAClearedTargetIsForgot
 }
 
 TEST_F(NmeaNavigator, StoreKeepsTheRoversPositionAsAGnssPointAndRefusesTheZeroPosition) {
-  GetGlobals().m_currentPointName = "10";
+  GetJobDocument()->NextNames().currentPoint = "10";
   Navigate(surveyor, [&](CNmeaNavigator&) {
     // The navigator stores the position that its updates last read.
     const auto readAgain = [&] {
@@ -169,7 +170,7 @@ TEST_F(NmeaNavigator, StoreKeepsTheRoversPositionAsAGnssPointAndRefusesTheZeroPo
   });
   const CPointRecord& point = job.Point("10");
   EXPECT_NEAR(point.GetGridLocation().HorizontalDistanceTo(RoverGrid()), 0, 1e-3);
-  EXPECT_EQ(GetGlobals().m_lastGnssPointName, "10");
+  EXPECT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "10");
 }
 
 constexpr DialogId kControlPrompt{20872};

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "../survey/gnss_survey_fixture.h"
+#include "corvane/document/job_document.h"
 #include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/offset/gps_offset_prompt.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
@@ -90,7 +91,7 @@ class GnssOffset : public GnssSurvey {
 };
 
 TEST_F(GnssOffset, AnOffsetEastOfAMeasuredReferenceIsStoredWithTheReferenceBesideIt) {
-  GetGlobals().m_currentPointName = "99";
+  GetJobDocument()->NextNames().currentPoint = "99";
   surveyor.Expect(kSolutionDialog, [&] {
     EXPECT_EQ(surveyor.Text(kMethod), "Distance and azimuth") << "the method that opens first";
     surveyor.ExpectMessage(kNoReference);
@@ -128,7 +129,7 @@ TEST_F(GnssOffset, AnOffsetEastOfAMeasuredReferenceIsStoredWithTheReferenceBesid
 // The grid's scale shortens the sight on the grid, but the horizontal distance is the one measured on the ground.
 TEST_F(GnssOffset, TheHorizontalDistanceIsTheMeasuredOneAndTheGridDistanceIsNamedAsSuch) {
   job.GetCurrentSetup().SetScaleMode(ScaleMode::Fixed, 0.99984, kUnset, kUnset, kUnset);
-  GetGlobals().m_currentPointName = "99";
+  GetJobDocument()->NextNames().currentPoint = "99";
   QString results;
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Click(kMeasureReference);
@@ -157,7 +158,7 @@ TEST_F(GnssOffset, ARangefinderMeasuresTheSightAsThePromptOpens) {
   UseAsRangefinder();
   // Due north on the circle: grid north, a quarter turn from east.
   rangefinder.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 12});
-  GetGlobals().m_currentPointName = "99";
+  GetJobDocument()->NextNames().currentPoint = "99";
   surveyor.Expect(kSolutionDialog, [&] {
     KeyInTwelveMetreSight();
     surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
@@ -177,7 +178,7 @@ TEST_F(GnssOffset, AMagneticAzimuthIsTurnedToTheGridAndTheResultsSayBy) {
   rangefinder.Change([](::test::ScriptedState& state) { state.m_magneticDeclination = 10; });
   // Magnetic north.
   rangefinder.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 12});
-  GetGlobals().m_currentPointName = "99";
+  GetJobDocument()->NextNames().currentPoint = "99";
   surveyor.Expect(kSolutionDialog, [&] {
     KeyInTwelveMetreSight();
     const QString results = ResultText();
@@ -196,7 +197,7 @@ TEST_F(GnssOffset, AMagneticAzimuthIsStoredAlongTheGridAzimuthThatTheDeclination
   rangefinder.Change([](::test::ScriptedState& state) { state.m_magneticDeclination = kDeclination; });
   // Magnetic north, 12 m away on the level.
   rangefinder.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 12});
-  GetGlobals().m_currentPointName = "99";
+  GetJobDocument()->NextNames().currentPoint = "99";
   surveyor.Expect(kSolutionDialog, [&] {
     KeyInTwelveMetreSight();
     surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
@@ -240,7 +241,7 @@ TEST_F(GnssOffset, TwoDistancesFromJobPointsGiveTwoSolutionsOfWhichTheChosenOneI
     });
     surveyor.Click(button);
   };
-  GetGlobals().m_currentPointName = "99";
+  GetJobDocument()->NextNames().currentPoint = "99";
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Choose(kMethod, "Two distances");
     KeyInReferencePoint(kFirstMenu);                           // "100", where point 99 is
@@ -278,7 +279,7 @@ TEST_F(GnssOffset, TwoPointsGiveTheLineThatTheOffsetContinuesOrTurnsFromAndTheJo
     double north;
   };
   const std::array cases{Case{0, 0, 5}, Case{1, -5, 0}, Case{2, 5, 0}, Case{3, 0, -5}};
-  GetGlobals().m_currentPointName = "99";
+  GetJobDocument()->NextNames().currentPoint = "99";
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Choose(kMethod, "Two points");
     KeyInReferencePoint(kFirstMenu);                             // "100", where point 99 is

@@ -1287,7 +1287,7 @@ TEST_F(QuickStartSurvey, ABaseOfTheCorrectionServiceIsSetUpUnderTheMountPointNam
   const QString longest(CGnssQbsnMountPoint::kLongestMountPoint, u'N');
   const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
   job.AddGeodeticPoint("CP1", {simulated.latitude, simulated.longitude, simulated.height - 1});
-  GetGlobals().m_lastGnssPointName = "CP1";  // the base goes up on the point measured last
+  GetJobDocument()->NextNames().lastGnssPoint = "CP1";  // the base goes up on the point measured last
   Register("Rover");
   rtkSetSetupType(receiver, rtkSetupType::Base);
   surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
@@ -1335,7 +1335,7 @@ TEST_F(QuickStartSurvey, StartGnssSurveyCollectsFromOneWhereTheNextNameIsABases)
   job.AddGeodeticPoint("CP1", {simulated.latitude, simulated.longitude, simulated.height - 1});
   job.AddPoint("BASE_1", {500050, 5760050, 40});
   job.m_lastPointName = "BASE_2";
-  GetGlobals().m_lastGnssPointName = "CP1";
+  GetJobDocument()->NextNames().lastGnssPoint = "CP1";
   Register("Rover");
   rtkSetSetupType(receiver, rtkSetupType::Base);
   surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
@@ -1361,7 +1361,7 @@ TEST_F(QuickStartSurvey, BackFromTheRoverGoesBackToTheBaseReceiver) {
   const ::test::FastClock fast;
   const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
   job.AddGeodeticPoint("CP1", {simulated.latitude, simulated.longitude, simulated.height - 1});
-  GetGlobals().m_lastGnssPointName = "CP1";  // the base goes up on the point measured last
+  GetJobDocument()->NextNames().lastGnssPoint = "CP1";  // the base goes up on the point measured last
   Register("Rover");
   rtkSetSetupType(receiver, rtkSetupType::Base);
   surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
@@ -1394,7 +1394,7 @@ TEST_F(QuickStartSurvey, TheAntennaHeightsOfBaseAndRoverStopAtTheirLimitsAndAppl
   const ::test::FastClock fast;
   const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
   job.AddGeodeticPoint("CP1", {simulated.latitude, simulated.longitude, simulated.height - 1});
-  GetGlobals().m_lastGnssPointName = "CP1";
+  GetJobDocument()->NextNames().lastGnssPoint = "CP1";
   Register("Rover");
   rtkSetSetupType(receiver, rtkSetupType::Base);
   const auto receiverHeight = [] {
@@ -2016,7 +2016,7 @@ TEST_F(QuickStartSurvey, AResumedSurveyKeepsItsBaseAndBothAntennasAcrossARestart
   const ::test::FastClock fast;
   const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
   job.AddGeodeticPoint("CP1", {simulated.latitude, simulated.longitude, simulated.height - 1});
-  GetGlobals().m_lastGnssPointName = "CP1";
+  GetJobDocument()->NextNames().lastGnssPoint = "CP1";
   const auto giveAntenna = [](const QString& name, double height) {
     CAntenna antenna;
     antenna.SetUnknownAntenna(height);

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "corvane/document/job_document.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/offset/gps_offset_prompt.h"
@@ -33,7 +34,7 @@ class GnssNamesAfterABase : public GnssSurvey {
     job.AddPoint("1", {500010, 5760010, 40});
     job.AddPoint("BASE_1", {500020, 5760020, 40});
     job.m_lastPointName = "BASE_2";  // as opening the job numbers on from its last point in name order
-    GetGlobals().m_lastGnssPointName = GetGlobals().m_currentPointName = "BASE_1";
+    GetJobDocument()->NextNames().lastGnssPoint = GetJobDocument()->NextNames().currentPoint = "BASE_1";
     RememberedGnssValues() = {};
     GetOffsetPromptMemory() = {};
   }

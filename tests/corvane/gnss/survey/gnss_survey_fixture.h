@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/gnss_commands.h"
@@ -35,7 +36,7 @@ class GnssSurvey : public rtk::test::ReceiverLibraryTest {
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_surveying.activeMapEnterButtonTopoShot = false;
     job.AddPoint("99", {500000, 5760000, 40});
-    GetGlobals().m_lastGnssPointName = "99";
+    GetJobDocument()->NextNames().lastGnssPoint = "99";
     receiver = rtkSetActiveInstrument(rtkGetDefaultInstrumentName());
     CAntenna antenna;
     antenna.SetUnknownAntenna(2);
@@ -64,7 +65,7 @@ class GnssSurvey : public rtk::test::ReceiverLibraryTest {
 
   /// Runs the command as its tile does, with the point name that it is to propose first.
   static void RunFromTheMenu(ControlId command, const QString& firstName = {}) {
-    if (!firstName.isEmpty()) GetGlobals().m_currentPointName = firstName;
+    if (!firstName.isEmpty()) GetJobDocument()->NextNames().currentPoint = firstName;
     CommandTable commands;
     RegisterGnssCommands(commands);
     EXPECT_TRUE(commands.Run(command));

@@ -5,6 +5,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/gnss_observation.h"
+#include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
@@ -74,7 +75,7 @@ TEST_F(GnssDataCollection, AMeasuredPointLandsInTheJobWithItsObservation) {
   EXPECT_TRUE(point.GetGridLocation().HasPosition3D());
   EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(point.GetHorizontalSourceRecord()), nullptr)
       << "the point rests on the receiver's observation";
-  EXPECT_EQ(GetGlobals().m_lastGnssPointName, "100");
+  EXPECT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "100");
   EXPECT_FALSE(GetGnssOccupationState().occupying) << "the occupation ended with the store";
 
   job.Reopen();
@@ -87,7 +88,7 @@ TEST_F(GnssDataCollection, TheFirstPointOfADayAfterABaseIsNotOfferedABasesName) 
   job.AddPoint("1", {500100, 5760100, 40});
   job.AddPoint("BASE_1", {500300, 5760400, 40});
   job.m_lastPointName = "BASE_1";
-  GetGlobals().m_lastGnssPointName.clear();
+  GetJobDocument()->NextNames().lastGnssPoint.clear();
   surveyor.Expect(kSolutionDialog, [&] {
     EXPECT_EQ(surveyor.Text(kPoint), "2");
     surveyor.Cancel();

@@ -2,6 +2,7 @@
 
 #include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/document/gnss_observation.h"
+#include "corvane/document/job_document.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/survey/remembered_gnss_values.h"
@@ -118,7 +119,7 @@ TEST_F(Occupation, TheCriteriaAcceptByThemselvesOnceTheOccupationHasRunItsTime) 
   const CPointRecord& point = job.Point("5");
   EXPECT_EQ(point.GetDescription(), "Hydrant");
   EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(point.GetHorizontalSourceRecord()), nullptr);
-  EXPECT_EQ(GetGlobals().m_lastGnssPointName, "5");
+  EXPECT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "5");
 }
 
 TEST_F(Occupation, LoggingByDistanceStoresAPointOnceTheRoverHasMovedFarEnough) {

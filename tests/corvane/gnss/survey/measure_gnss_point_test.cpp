@@ -1,3 +1,4 @@
+#include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "gnss_survey_fixture.h"
@@ -22,7 +23,7 @@ class MeasureForRow : public GnssSurvey {
     GetSettings().m_general.operatingMode = OperatingMode::Conventional;
     job.AddPoint("7", {500100, 5760100, 41});
     job.AddPoint("8", {500200, 5760200, 42});
-    GetGlobals().m_lastDescription = "Mark";
+    GetJobDocument()->NextNames().lastDescription = "Mark";
     RegisterSetupCommands(commands);
   }
 
@@ -59,7 +60,7 @@ TEST_F(MeasureForRow, TheStationIsMeasuredUnderTheNextFreeNameAfterTheRowsAndSho
   } cases[] = {{"7", "9"}, {"S1", "S1"}, {"", "100"}};
   for (const auto& [typed, proposed] : cases) {
     SCOPED_TRACE(typed.toStdString());
-    GetGlobals().m_lastGnssPointName = "99";
+    GetJobDocument()->NextNames().lastGnssPoint = "99";
     QString offered, shown, northing;
     MeasureStation(
         typed,
@@ -82,7 +83,7 @@ TEST_F(MeasureForRow, TheStationIsMeasuredUnderTheNextFreeNameAfterTheRowsAndSho
     EXPECT_TRUE(job.Point(proposed).GetGridLocation().HasPosition());
     EXPECT_EQ(shown, proposed);
     EXPECT_EQ(northing, FormatCoordinate(job.Point(proposed).GetGridLocation().y));
-    EXPECT_EQ(GetGlobals().m_lastGnssPointName, proposed);
+    EXPECT_EQ(GetJobDocument()->NextNames().lastGnssPoint, proposed);
   }
 }
 
@@ -92,7 +93,7 @@ TEST_F(MeasureForRow, ACancelledOccupationStoresNothingAndLeavesTheRow) {
       "S1", [&] { surveyor.Ok(); }, [&] { surveyor.Cancel(); }, [&] { shown = surveyor.Text(kStation); });
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("S1"), nullptr);
   EXPECT_EQ(shown, "S1");
-  EXPECT_EQ(GetGlobals().m_lastGnssPointName, "99");
+  EXPECT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "99");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
@@ -130,7 +131,7 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
   void StoreQuickStartBase() {
     job.AddPoint("BASE_1", RoverGrid().Add({40, 40, 0}));
     job.AddPoint("1", RoverGrid().Add({45, 40, 0}));
-    GetGlobals().m_currentPointName = "BASE_1";
+    GetJobDocument()->NextNames().currentPoint = "BASE_1";
   }
 
   /// The name that the stake point prompt proposes when the action opens it; the prompt is cancelled.

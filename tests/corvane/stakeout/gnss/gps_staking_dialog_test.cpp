@@ -1,6 +1,7 @@
 #include "corvane/stakeout/ui/gnss/gps_staking_dialog.h"
 
 #include "corvane/controls/rows/point_or_direction_row.h"
+#include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
@@ -262,7 +263,7 @@ TEST_F(GpsStakingScreen, StoreDoesNotNameThePointAsABase) {
   job.AddPoint("D1", here.Add({1, 1, 0}));
   job.AddPoint("1", here.Add({5, 5, 0}));
   job.AddPoint("BASE_1", here.Add({9, 9, 0}));
-  GetGlobals().m_lastGnssPointName = "BASE_1";
+  GetJobDocument()->NextNames().lastGnssPoint = "BASE_1";
   QString proposed;
   StakeDesignPoint("D1", [&] {
     WaitForGuidance();

@@ -115,7 +115,7 @@ TEST_F(GnssStakePage, TheStakedPointIsNotProposedUnderABasesName) {
     SCOPED_TRACE(c.expected.toStdString());
     GetSettings().m_stake.naming = c.naming;
     GetSettings().m_stake.namingSuffix = "S";
-    GetGlobals().m_currentPointName = "BASE_1";
+    GetJobDocument()->NextNames().currentPoint = "BASE_1";
     QString proposed;
     StakeFromTheTile([&] {
       StakeDesignPoint("BASE_1");

@@ -1,5 +1,6 @@
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_gps.h"
 
+#include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
@@ -60,7 +61,7 @@ TEST_F(GnssPolylineStaking, TheRoversStationOffsetAndCutAreShownAndItsStakeKeeps
   };
   // The quick start left the base as the last point; the staked point is not proposed under the next base's name.
   job.AddPoint("BASE_1", RoverGrid().Add({30, 30, 0}));
-  GetGlobals().m_currentPointName = "BASE_1";
+  GetJobDocument()->NextNames().currentPoint = "BASE_1";
   QString proposed;
   surveyor.Expect(CStakeToPolylineSetup::kPageId, [&] {
     SetUpStraightLine();

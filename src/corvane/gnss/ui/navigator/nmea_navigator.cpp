@@ -525,9 +525,8 @@ void CNmeaNavigator::OnStorePoint() {
     return;
   }
   // The navigator numbers on from the last point that any routine stored, as the conventional routines do.
-  CGlobals& globals = GetGlobals();
-  CNewGpsPoint builder(GetGnssCollectionNameAfter(globals.m_currentPointName), globals.m_lastDescription,
-                       GnssPointKind::Data);
+  NextPointNames& names = GetJobDocument()->NextNames();
+  CNewGpsPoint builder(GetGnssCollectionNameAfter(names.currentPoint), names.lastDescription, GnssPointKind::Data);
   builder.m_prompts = PointPrompts::ForMeasuredPoints();
   CRtkPositionOutputData position;
   if (!ReadPositionToStore(position)) return;
@@ -544,8 +543,8 @@ void CNmeaNavigator::OnStorePoint() {
   builder.m_location = *grid;
   position.m_baseline = {};
   if (GetJobDocument()->StoreGnssPosition(builder, position, true, nullptr)) {
-    globals.m_currentPointName = builder.m_name;
-    globals.m_lastDescription = builder.m_description;
+    names.currentPoint = builder.m_name;
+    names.lastDescription = builder.m_description;
   } else {
     builder.ReportIfNotWritten();
   }

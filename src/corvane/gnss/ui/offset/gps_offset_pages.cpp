@@ -261,8 +261,8 @@ void CGpsOffsetPage::StoreOffset() {
     MessageBoxById(GetFailureMessage());
     return resume();
   }
-  CGlobals& globals = GetGlobals();
-  CNewGpsOffsetPoint proposal(GetGnssCollectionNameAfter(globals.m_currentPointName), GetOffsetPointCode());
+  NextPointNames& names = GetJobDocument()->NextNames();
+  CNewGpsOffsetPoint proposal(GetGnssCollectionNameAfter(names.currentPoint), GetOffsetPointCode());
   proposal.m_prompts.name = proposal.m_prompts.description = true;
   proposal.m_prompts.attributes = Job().Settings().ShouldPromptForAttributes();
   if (!AskForMeasuredPointDetails(proposal, {})) return resume();
@@ -273,7 +273,7 @@ void CGpsOffsetPage::StoreOffset() {
   if (CPointRecord* stored = StoreOffsetPoint(proposal.m_name, proposal.m_description)) {
     m_lastStored = stored;
     GetOffsetPointCode() = proposal.m_description;
-    globals.m_currentPointName = proposal.m_name;
+    names.currentPoint = proposal.m_name;
     if (Job().Settings().m_descriptions.addNewDescription)
       Job().Document().GetDescriptionDatabase().AddDescription(proposal.m_description);
     if (CPreviewMapCtrl* map = m_routine.GetMapCtrl()) {

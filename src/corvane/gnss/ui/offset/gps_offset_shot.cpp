@@ -190,7 +190,7 @@ CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) 
     StartUpdates();
     return stored;
   };
-  QString name = GetGnssCollectionNameAfter(GetGlobals().m_currentPointName);
+  QString name = GetGnssCollectionNameAfter(GetJobDocument()->NextNames().currentPoint);
   if (rtkCheckValidSiteId(ActiveReceiver(), name) != rtkReceiverError::Ok) {
     MessageBoxById(kSiteIdChanged);
     name = rtkMakeValidSiteId(ActiveReceiver(), name);
@@ -220,7 +220,7 @@ CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) 
     return resume(nullptr);
   }
   if (m_job.Settings().m_descriptions.addNewDescription) m_job.Document().GetDescriptionDatabase().AddDescription(code);
-  GetGlobals().m_currentPointName = point.m_name;
+  GetJobDocument()->NextNames().currentPoint = point.m_name;
   return resume(m_job.Document().GetPointDatabase().FindPointByName(point.m_name));
 }
 
@@ -240,7 +240,8 @@ CPointRecord* CGpsDataOffsetShot::StoreReferencePosition(const QString& name, co
 
 CPointRecord* CGpsDataOffsetShot::KeyInNewPoint() {
   // The new point starts from the last point stored, where the surveyor is likely to be.
-  const CPointRecord* last = m_job.Document().GetPointDatabase().FindPointByName(GetGlobals().m_currentPointName);
+  const CPointRecord* last =
+      m_job.Document().GetPointDatabase().FindPointByName(GetJobDocument()->NextNames().currentPoint);
   CTemporaryPointRecord proposal(last ? GetGnssCollectionNameAfter(last->GetName()) : GetNextFreePointName("1"),
                                  last ? last->GetDescription() : LoadResourceString(kNewPointDescription),
                                  last ? last->GetGridLocation() : CLocation(0, 0, 0));

@@ -573,7 +573,7 @@ void CGpsEasyStartSurveySelectBasePointPage::ShowOtherPoint() {
 }
 
 void CGpsEasyStartSurveySelectBasePointPage::WarnWhenNotTheLastGnssPoint(const QString& name) const {
-  if (m_wizard.GetStartKind() == EasyStartKind::BaseSetup && name != GetGlobals().m_lastGnssPointName)
+  if (m_wizard.GetStartKind() == EasyStartKind::BaseSetup && name != GetJobDocument()->NextNames().lastGnssPoint)
     MessageBoxByIdType(kNotTheLastGnssPoint, MessageStyle::Warning);
 }
 
@@ -611,7 +611,7 @@ void CGpsEasyStartSurveySelectBasePointPage::FillFromFoundPoints() {
     // A new base is expected on the point measured last, when it is among those found.
     int chosen = 0;
     if (m_wizard.GetStartKind() == EasyStartKind::BaseSetup) {
-      chosen = static_cast<int>(points.indexOf(GetGlobals().m_lastGnssPointName));
+      chosen = static_cast<int>(points.indexOf(GetJobDocument()->NextNames().lastGnssPoint));
       if (chosen < 0) {
         chosen = 0;
         MessageBoxByIdType(kNotTheLastGnssPoint, MessageStyle::Warning);

@@ -68,7 +68,7 @@ bool MeasuresExistingPoint(ExistingPointAction action) {
 
 CGpsDataCollection::CGpsDataCollection(const JobHandle& job, const QString& pointName, Window* owner)
     : CGpsRoutinePage(job, kLayout, owner),
-      m_description(GetGlobals().m_lastDescription),
+      m_description(GetJobDocument()->NextNames().lastDescription),
       m_pointRow(pointName),
       m_pointName(pointName),
       m_monitor(m_position, m_measurementKind) {
@@ -296,9 +296,9 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
   StartUpdates();
   ShowStoredPoint(m_storedPoint, m_position, nullptr);
 
-  CGlobals& globals = GetGlobals();
-  globals.m_lastGnssPointName = m_pointName;
-  globals.m_lastDescription = m_description;
+  NextPointNames& names = GetJobDocument()->NextNames();
+  names.lastGnssPoint = m_pointName;
+  names.lastDescription = m_description;
   m_pointName = GetNextFreePointName(m_pointName);
   SetExistingPointCheck(false);
   LoadControls();
@@ -337,7 +337,7 @@ void CGpsDataCollection::OnOffset() {
   if (!UpdateData() || !CheckAntennaIsSet() || !ApplyAntenna()) return StartUpdates();
   std::ignore = RunSolutionPage(new CGpsDataOffsetShot(m_job, this));
   if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
-  m_pointName = GetGnssCollectionNameAfter(GetGlobals().m_lastGnssPointName);
+  m_pointName = GetGnssCollectionNameAfter(GetJobDocument()->NextNames().lastGnssPoint);
   LoadControls();
   FocusDlgItem(kPoint);
   StartUpdates();
@@ -347,7 +347,7 @@ void RunGpsDataCollection(const JobHandle& job) {
   if (!StartGnssSurvey(job, 0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
   // As the quick start and the feature collection do, a topo point is not offered the name of a base just stored.
-  const QString start = GetGnssCollectionNameAfter(GetGlobals().m_lastGnssPointName);
+  const QString start = GetGnssCollectionNameAfter(GetJobDocument()->NextNames().lastGnssPoint);
   std::ignore = RunSolutionPage(new CGpsDataCollection(job, start));
 }
 

@@ -599,10 +599,10 @@ bool CGpsDataOccupy::StorePosition() {
     CloseWithResult(DialogResult::Cancel);
     return false;
   }
-  CGlobals& globals = GetGlobals();
-  globals.m_lastGnssPointName = m_pointName;
+  NextPointNames& names = GetJobDocument()->NextNames();
+  names.lastGnssPoint = m_pointName;
   m_pointName = GetNextFreePointName(m_pointName);
-  if (m_occupationKind != OccupationKind::MeasureAndStoreQuickCode) globals.m_lastDescription = m_description;
+  if (m_occupationKind != OccupationKind::MeasureAndStoreQuickCode) names.lastDescription = m_description;
   CloseWithResult(DialogResult::Ok);
   return false;
 }
@@ -684,9 +684,9 @@ bool CGpsDataOccupy::StoreAndContinue() {
   m_intervalStart = now - (now.time_since_epoch() % 1s);
   if (m_storedPoint) m_lastStoredLocation = m_storedPoint->GetGridLocation();
   if (m_storedNames) m_storedNames->append(m_pointName);
-  CGlobals& globals = GetGlobals();
-  globals.m_lastGnssPointName = m_pointName;
-  globals.m_lastDescription = m_description;
+  NextPointNames& names = GetJobDocument()->NextNames();
+  names.lastGnssPoint = m_pointName;
+  names.lastDescription = m_description;
   m_pointName = GetNextFreePointName(m_pointName);
   ClearPosition(true);
   m_map->RedrawAll();

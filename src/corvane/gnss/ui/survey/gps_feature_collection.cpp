@@ -104,7 +104,7 @@ bool IsByDistance(OccupationKind kind) {
 CGpsDataFeatureCollection::CGpsDataFeatureCollection(const JobHandle& job, const QString& pointName, Window* owner)
     : CSolutionInput(kLayout, owner),
       m_job(job),
-      m_description(GetGlobals().m_lastDescription),
+      m_description(GetJobDocument()->NextNames().lastDescription),
       m_pointRow(pointName),
       m_pointName(pointName) {
   ShowSettingsButton();
@@ -341,9 +341,9 @@ void CGpsDataFeatureCollection::ShowLoggedPoints() {
   if (m_job.Settings().m_descriptions.addNewDescription)
     document.GetDescriptionDatabase().AddDescription(m_description);
   if (results) results->AutoSizeColumns();
-  CGlobals& globals = GetGlobals();
-  globals.m_lastGnssPointName = m_pointName;
-  globals.m_lastDescription = m_description;
+  NextPointNames& names = GetJobDocument()->NextNames();
+  names.lastGnssPoint = m_pointName;
+  names.lastDescription = m_description;
   m_pointName = GetNextFreePointName(m_pointName);
   if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
   LoadControls();

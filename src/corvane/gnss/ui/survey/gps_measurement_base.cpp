@@ -253,15 +253,15 @@ bool StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts, con
   parts.rawOutput.m_flags = 0;
   builder.m_geodeticPosition = GeodeticOf(position);
   builder.m_location = *grid;
-  CGlobals& globals = GetGlobals();
-  builder.m_name = GetGnssCollectionNameAfter(globals.m_lastGnssPointName);
-  builder.m_description = globals.m_lastDescription;
+  NextPointNames& names = GetJobDocument()->NextNames();
+  builder.m_name = GetGnssCollectionNameAfter(names.lastGnssPoint);
+  builder.m_description = names.lastDescription;
   if (!GetJobDocument()->StoreGnssPosition(builder, parts.storedPosition, true, nullptr)) {
     builder.ReportIfNotWritten();
     return false;
   }
-  globals.m_lastGnssPointName = builder.m_name;
-  globals.m_lastDescription = builder.m_description;
+  names.lastGnssPoint = builder.m_name;
+  names.lastDescription = builder.m_description;
   builder.m_name = GetNextFreePointName(builder.m_name);
   return true;
 }
@@ -273,7 +273,8 @@ bool CGpsMeasurementBaseClass::StoreAtCurrentPosition(const PointPrompts& prompt
                                        [this] { return IsConnectionLost(); }, [this] { StartUpdates(); },
                                        [this] { CloseWithResult(DialogResult::Cancel); }},
                                       prompts);
-  if (stored) m_storedPoint = m_job.Document().GetPointDatabase().FindPointByName(GetGlobals().m_lastGnssPointName);
+  if (stored)
+    m_storedPoint = m_job.Document().GetPointDatabase().FindPointByName(GetJobDocument()->NextNames().lastGnssPoint);
   return stored;
 }
 

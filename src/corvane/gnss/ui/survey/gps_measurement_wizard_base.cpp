@@ -24,7 +24,8 @@ CGpsMeasurementWizardBaseClass::CGpsMeasurementWizardBaseClass(DialogId layout)
     : CWizardCEPage(layout),
       m_monitor(m_position, m_measurementKind),
       m_link(m_monitor),
-      m_newPoint(GetNextFreePointName(GetGlobals().m_lastGnssPointName), GetGlobals().m_lastDescription) {
+      m_newPoint(GetNextFreePointName(GetJobDocument()->NextNames().lastGnssPoint),
+                 GetJobDocument()->NextNames().lastDescription) {
   OnMessage(kMsgPreciseTick, [this] { OnUpdateTick(); });
   OnClick(kGpsStatusCommand, [this] { OnGpsStatus(); });
 }

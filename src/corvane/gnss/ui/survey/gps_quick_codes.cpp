@@ -188,7 +188,7 @@ void CGpsQuickCodes::StoreAtOnce(const QString& code) {
   if (AddsDescriptions(features)) m_job.Document().GetDescriptionDatabase().AddDescription(code);
   StartUpdates();
   ShowStoredPoint(m_job.Document().GetPointDatabase().FindPointByName(m_builder.m_name), m_position, replaced, true);
-  GetGlobals().m_currentPointName = m_builder.m_name;
+  GetJobDocument()->NextNames().currentPoint = m_builder.m_name;
   m_pointName = GetNextFreePointName(m_builder.m_name);
   m_entryMode = ExistingPointAction::None;
   LoadControls();
@@ -283,7 +283,8 @@ void RunGpsQuickCodes(const JobHandle& job) {
   if (!StartGnssSurvey(job, 0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
   // The last point may be the base that the quick start has just stored, whose name a coded point does not take.
-  std::ignore = RunSolutionPage(new CGpsQuickCodes(job, GetGnssCollectionNameAfter(GetGlobals().m_currentPointName)));
+  std::ignore =
+      RunSolutionPage(new CGpsQuickCodes(job, GetGnssCollectionNameAfter(GetJobDocument()->NextNames().currentPoint)));
 }
 
 }  // namespace corvane

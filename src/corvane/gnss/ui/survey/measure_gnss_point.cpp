@@ -39,7 +39,8 @@ bool ReceiverTakes(const CNewGpsPoint& point) {
 
 QString MeasureGnssPointForControl(const JobHandle& job, const QString& name, const QString& description) {
   if (!StartGnssSurvey(job, 0)) return {};
-  CNewGpsPoint point(name.isEmpty() ? GetGnssCollectionNameAfter(GetGlobals().m_lastGnssPointName) : name, description);
+  CNewGpsPoint point(name.isEmpty() ? GetGnssCollectionNameAfter(GetJobDocument()->NextNames().lastGnssPoint) : name,
+                     description);
   point.m_prompts.name = true;
   if (!job.Document().GetScreens().AskForGnssPointDetails(point, LoadResourceString(kPointDetailsTitle)) ||
       !ReceiverTakes(point)) {
@@ -61,9 +62,9 @@ QString MeasureGnssPointForControl(const JobHandle& job, const QString& name, co
   point.m_kind = position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
   point.m_geodeticPosition = GeodeticOf(position);
   if (!StoreGnssPoint(point, position)) return {};
-  CGlobals& globals = GetGlobals();
-  globals.m_lastGnssPointName = point.m_name;
-  globals.m_lastDescription = point.m_description;
+  NextPointNames& names = GetJobDocument()->NextNames();
+  names.lastGnssPoint = point.m_name;
+  names.lastDescription = point.m_description;
   return point.m_name;
 }
 

@@ -602,7 +602,7 @@ std::optional<PreparedScan> CSurfaceScanSetup::Prepare() {
 PageChoice CSurfaceScanSetup::OnWizardNext() {
   CSurfaceScanStats& stats = m_wizard.GetStatsPage();
   stats.ClearPlan();
-  stats.SetStorePointName(GetNextFreePointName(GetGlobals().m_currentPointName));
+  stats.SetStorePointName(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint));
   // A field that cannot be read has said so itself.
   if (!UpdateData()) return kStayOnPage;
   const std::optional<PreparedScan> prepared = Prepare();

@@ -85,7 +85,7 @@ TextId AngleLabel() {
 
 COffsetShotAngle::COffsetShotAngle(const QString& pointName, bool vertical)
     : CSolutionInput(kLayout),
-      m_description(GetGlobals().m_lastDescription),
+      m_description(GetJobDocument()->NextNames().lastDescription),
       m_pointName(pointName),
       m_pointRow(pointName),
       m_steps(std::make_unique<CResultListControl>()),

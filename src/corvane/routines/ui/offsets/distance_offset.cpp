@@ -75,7 +75,7 @@ double ToGround(const CLocation& station, double distance, double heightDifferen
 
 COffsetShotDistance::COffsetShotDistance(const QString& pointName)
     : CSolutionInput(kLayout),
-      m_description(GetGlobals().m_lastDescription),
+      m_description(GetJobDocument()->NextNames().lastDescription),
       m_pointName(pointName),
       m_pointRow(pointName) {
   ShowSettingsButton();

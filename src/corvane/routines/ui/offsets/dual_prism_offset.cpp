@@ -75,7 +75,7 @@ CurrentSetup& Setup() {
 
 CDualPrismOffset::CDualPrismOffset(const QString& pointName)
     : CSolutionInput(kLayout),
-      m_description(GetGlobals().m_lastDescription),
+      m_description(GetJobDocument()->NextNames().lastDescription),
       m_pointName(pointName),
       m_pointRow(pointName),
       m_steps(std::make_unique<CResultListControl>()) {

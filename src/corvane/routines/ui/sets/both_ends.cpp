@@ -114,7 +114,7 @@ void CShootFromBothEnds::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kDescription, m_description);
   DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
   if (dx.IsSaving()) {
-    GetGlobals().m_lastDescription = m_description;
+    GetJobDocument()->NextNames().lastDescription = m_description;
     RememberedSetupChoices().repetitionSets = m_setCount;
   }
 }
@@ -294,7 +294,7 @@ void RunShootFromBothEnds() {
                        MessageStyle::Error);
     return;
   }
-  RunSolutionPage(new CShootFromBothEnds(GetNextFreePointName(GetGlobals().m_currentPointName)));
+  RunSolutionPage(new CShootFromBothEnds(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
 }
 
 }  // namespace corvane

@@ -71,7 +71,7 @@ CMultipleSideshots::CMultipleSideshots(const QString& pointName) : CMultipleSide
 
 CMultipleSideshots::CMultipleSideshots(DialogId layout, const QString& pointName)
     : CSolutionInput(layout),
-      m_description(GetGlobals().m_lastDescription),
+      m_description(GetJobDocument()->NextNames().lastDescription),
       m_setCount(std::max(1, RememberedSetupChoices().repetitionSets)),
       m_pointName(pointName),
       m_pointRow(pointName),

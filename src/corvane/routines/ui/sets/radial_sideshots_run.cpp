@@ -140,10 +140,10 @@ AngleSetState CRadialSideshots::MeasureSideshotsFace1(int set) {
     if (firstSet) {
       newList = std::make_unique<CRadialSideshotSetList>();
       m_runningPointName = m_runningPointName.isEmpty()
-                               ? GetNextFreePointName(GetGlobals().m_currentPointName)
+                               ? GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)
                                : IncrementPointNameInJob(m_runningPointName, /*untilFree=*/true);
       newList->m_pointName = m_runningPointName;
-      newList->m_description = GetGlobals().m_lastDescription;
+      newList->m_description = GetJobDocument()->NextNames().lastDescription;
       list = newList.get();
     } else {
       list = FindPointListByIndex(index);

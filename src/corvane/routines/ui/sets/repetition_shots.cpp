@@ -409,7 +409,8 @@ bool CRepetitionShots::StorePoint(bool traverse) {
   if (m_sets.empty() || !IsSetupUnchanged()) return false;
   RefreshStatistics();
 
-  CNewTrssPoint point(m_pointName, traverse ? LoadResourceString(kTraverseStation) : GetGlobals().m_lastDescription);
+  CNewTrssPoint point(m_pointName,
+                      traverse ? LoadResourceString(kTraverseStation) : GetJobDocument()->NextNames().lastDescription);
   point.m_isSideshot = !traverse;
   point.m_isTraverseForesight = traverse;
   point.m_storeAsCheckShot = m_pointDecision == ExistingPointAction::CheckShot;

@@ -102,8 +102,9 @@ CPointDatabase& Points() {
 CGpsStakingDlg::CGpsStakingDlg(const CLocation& design, Window* parent) : CGpsStakingDlg(kLayout, design, parent) {}
 
 CGpsStakingDlg::CGpsStakingDlg(DialogId layout, const CLocation& design, Window* parent)
-    : CGpsMeasurementBaseClass(JobHandle::OpenJob(), false, GetNextFreePointName(GetGlobals().m_lastGnssPointName),
-                               nullptr, layout, parent),
+    : CGpsMeasurementBaseClass(JobHandle::OpenJob(), false,
+                               GetNextFreePointName(GetJobDocument()->NextNames().lastGnssPoint), nullptr, layout,
+                               parent),
       m_designLocation(design),
       m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
   ShowCancelButton();

@@ -140,7 +140,7 @@ bool CStakeGunGps::IsPageAvailable(bool /*forward*/) {
 QString CStakeGunGps::MakeStakeName() const {
   const CPointRecord* design = GetWizard() ? Wizard().m_designPoint : nullptr;
   const QString name = MakeGnssStakePointName(design ? design->GetName() : QString());
-  return name.isEmpty() ? GetGnssCollectionNameAfter(GetGlobals().m_lastGnssPointName) : name;
+  return name.isEmpty() ? GetGnssCollectionNameAfter(GetJobDocument()->NextNames().lastGnssPoint) : name;
 }
 
 void CStakeGunGps::OnMeasure() {

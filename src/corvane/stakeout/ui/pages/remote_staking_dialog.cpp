@@ -480,7 +480,8 @@ void CRemoteStakingDlg::StoreSideshot() {
     MessageBoxById(kNoDistanceToStore);
     return;
   }
-  CNewTrssPoint point(GetNextFreePointName(GetJobDocument()->m_lastPointName), GetGlobals().m_lastDescription, m_shot);
+  CNewTrssPoint point(GetNextFreePointName(GetJobDocument()->m_lastPointName),
+                      GetJobDocument()->NextNames().lastDescription, m_shot);
   point.m_target = Setup().GetCurrentTarget();
   if (GetJobDocument()->PromptForPointData(point) && !GetJobDocument()->StorePoint(point)) point.ReportIfNotWritten();
 }

@@ -149,12 +149,12 @@ bool CStakeToPolylineGunBaseClass::StoreStakedPoint(const QString& name) {
   stake.m_location = m_stakeWizard.m_rodLocation;
   if (!StoreStakeOrSaySo(stake)) return false;
   GetJobDocument()->m_lastPointName = stake.m_name;
-  GetGlobals().m_currentPointName = stake.m_name;
+  GetJobDocument()->NextNames().currentPoint = stake.m_name;
   return true;
 }
 
 bool CStakeToPolylineGunBaseClass::StoreRod(CNewGunStakingWizardPage& page) {
-  const QString name = MakeDerivedPointName({}, GetGlobals().m_currentPointName);
+  const QString name = MakeDerivedPointName({}, GetJobDocument()->NextNames().currentPoint);
   if (!page.UpdateData()) return false;
   if (!m_stakeWizard.m_rodLocation.HasPosition()) {
     MessageBoxById(kNoRodPosition);

@@ -71,7 +71,7 @@ CLocation Corner(const DtmVertex& vertex) {
 CStakeDTMCLGpsDlg::CStakeDTMCLGpsDlg(CStakeDTMCLWizard& wizard)
     : CGpsMeasurementWizardBaseClass(kPageId), m_wizard(wizard), m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
   m_monitor.SetCriteriaMode(GnssCriteriaMode::Stakeout);
-  m_description = GetGlobals().m_lastDescription;
+  m_description = GetJobDocument()->NextNames().lastDescription;
   m_texts = m_solution.BuildTexts(nullptr, nullptr);
   OnClick(kStore, [this] { OnStore(); });
   OnSelect(kMeasureMode, [this] { OnMeasureModeChosen(); });
@@ -327,7 +327,7 @@ void CStakeDTMCLGpsDlg::StoreBuilder(CNewGpsStakeoutPoint& point) {
   m_wizard.m_storedNames += point.m_name;
   m_description = point.m_description;
   m_pointName = GetNextFreePointName(point.m_name);
-  GetGlobals().m_lastDescription = m_description;
+  GetJobDocument()->NextNames().lastDescription = m_description;
   if (IsCollecting()) {
     m_modeItem = kIdle;
     Item<CCustomComboBox>(kMeasureMode).SetCurSel(kIdle);

@@ -211,7 +211,7 @@ CStakeDTMCLShotDlg::CStakeDTMCLShotDlg(CStakeDTMCLWizard& wizard)
       m_wizard(wizard),
       m_map(std::make_unique<CMiniPreviewMapCtrl>()),
       m_shot(kShotEverything),
-      m_description(GetGlobals().m_lastDescription) {
+      m_description(GetJobDocument()->NextNames().lastDescription) {
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kStore, [this] { OnStore(); });
   OnClick(kMeasureKey, [] {});
@@ -519,7 +519,7 @@ void CStakeDTMCLShotDlg::OnStore() {
   ReportStoredPoint(point.m_location);
   m_wizard.m_storedNames += point.m_name;
   m_pointName = GetNextFreePointName(point.m_name);
-  GetGlobals().m_lastDescription = m_description;
+  GetJobDocument()->NextNames().lastDescription = m_description;
   if (const Window* measure = GetDlgItem(kMeasure); measure && measure->IsWindowVisible()) FocusDlgItem(kMeasure);
   EnableDlgItem(kStore, false);
   SetStoreDefault(false);

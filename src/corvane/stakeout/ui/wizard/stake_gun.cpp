@@ -320,7 +320,8 @@ bool CStakeGun::CheckTargetHeight() {
 
 QString CStakeGun::MakeStakeName() const {
   const CPointRecord* design = Wizard().m_designPoint;
-  QString name = MakeDerivedPointName(design ? design->GetName() : QString(), GetGlobals().m_currentPointName);
+  QString name =
+      MakeDerivedPointName(design ? design->GetName() : QString(), GetJobDocument()->NextNames().currentPoint);
   return name.isEmpty() ? GetNextFreePointName({}) : name;
 }
 
@@ -418,7 +419,8 @@ void CStakeGun::StoreAsPoint() {
     return;
   }
   if (!CheckTargetHeight()) return;
-  CNewTrssPoint point(GetNextFreePointName(GetJobDocument()->m_lastPointName), GetGlobals().m_lastDescription, m_shot);
+  CNewTrssPoint point(GetNextFreePointName(GetJobDocument()->m_lastPointName),
+                      GetJobDocument()->NextNames().lastDescription, m_shot);
   point.m_target = Setup().GetCurrentTarget();
   if (GetJobDocument()->PromptForPointData(point) && !GetJobDocument()->StorePoint(point)) point.ReportIfNotWritten();
 }

@@ -1,7 +1,8 @@
+#include "corvane/setup/repeated_shot_memory.h"
+
 #include "corvane/core/directions.h"
 #include "corvane/core/units.h"
 #include "corvane/jobdata/point_names.h"
-#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "framework/ui/message_box.h"
 
@@ -30,7 +31,7 @@ bool Repeats(const CShotData& shot, const CShotData& last) {
 
 }  // namespace
 
-bool CGlobals::IsDuplicateShot(const CShotData& shot, const QString& occupiedPoint) {
+bool RepeatedShotMemory::IsDuplicateShot(const CShotData& shot, const QString& occupiedPoint) {
   const CSettings& settings = GetSettings();
   if (!settings.IsConventionalMode() || !settings.m_surveying.detectDupShots || occupiedPoint.isEmpty()) return false;
 

@@ -1,5 +1,7 @@
-#include "corvane/settings/globals.h"
+#include "corvane/setup/repeated_shot_memory.h"
+
 #include "corvane/settings/settings.h"
+#include "framework/angles.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -15,24 +17,24 @@ CShotData Shot(double circleSeconds, double distance) {
   return shot;
 }
 
-TEST(DuplicateShot, AsksOnlyAboutARepeatFromTheSameStation) {
+TEST(RepeatedShotMemory, AsksOnlyAboutARepeatFromTheSameStation) {
   test::Surveyor surveyor;
-  CGlobals globals;
+  RepeatedShotMemory memory;
   GetSettings().m_surveying.detectDupShots = true;
-  EXPECT_FALSE(globals.IsDuplicateShot(Shot(-10, 100), "1"));
+  EXPECT_FALSE(memory.IsDuplicateShot(Shot(-10, 100), "1"));
 
   // Within 30 seconds across the zero of the circle. A discarded shot is not the one to compare with.
   surveyor.ExpectMessage(kDiscardRepeatedShot, DialogResult::Yes);
-  EXPECT_TRUE(globals.IsDuplicateShot(Shot(10, 100.1), "1"));
-  EXPECT_FALSE(globals.IsDuplicateShot(Shot(10, 100.2), "1"));
-  EXPECT_FALSE(globals.IsDuplicateShot(Shot(45, 100.2), "1"));
-  EXPECT_FALSE(globals.IsDuplicateShot(Shot(45, 100.2), "2"));
+  EXPECT_TRUE(memory.IsDuplicateShot(Shot(10, 100.1), "1"));
+  EXPECT_FALSE(memory.IsDuplicateShot(Shot(10, 100.2), "1"));
+  EXPECT_FALSE(memory.IsDuplicateShot(Shot(45, 100.2), "1"));
+  EXPECT_FALSE(memory.IsDuplicateShot(Shot(45, 100.2), "2"));
 
   surveyor.ExpectMessage(kDiscardRepeatedShot, DialogResult::No);
-  EXPECT_FALSE(globals.IsDuplicateShot(Shot(45, kUnset), "2"));
+  EXPECT_FALSE(memory.IsDuplicateShot(Shot(45, kUnset), "2"));
 
   GetSettings().m_general.operatingMode = OperatingMode::Levelling;
-  EXPECT_FALSE(globals.IsDuplicateShot(Shot(45, kUnset), "2"));
+  EXPECT_FALSE(memory.IsDuplicateShot(Shot(45, kUnset), "2"));
 }
 
 }  // namespace
