@@ -10,6 +10,7 @@
 #include "corvane/document/sight_recompute.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
@@ -147,7 +148,7 @@ bool CCorvaneDoc::PromptForPointData(CNewLevelShotPoint& data) {
   if (!GetScreens().AskForLevelShotDetails(answers, kNewPointTitle)) return false;
   if (answers.m_pointKind == ExistingPointAction::None) answers.m_pointKind = ExistingPointAction::UseNewName;
   data = answers;
-  data.RememberLayer();
+  RememberLayer(this, LayerUse::Survey, data.m_layerId);
   return true;
 }
 

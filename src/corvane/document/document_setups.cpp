@@ -144,6 +144,10 @@ void CCorvaneDoc::InitCurrentSetup() {
   m_pCurrentSetup->Initialise();
 }
 
+const CSmartTarget* CCorvaneDoc::GetTargetInForce() const {
+  return m_pCurrentSetup->GetCurrentTarget();
+}
+
 CDbId CCorvaneDoc::FindCalibrationControl(const QString& pointName) const {
   return m_pCurrentSetup->FindCalibrationPair(pointName);
 }

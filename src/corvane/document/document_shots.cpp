@@ -13,6 +13,7 @@
 #include "corvane/format/time_format.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -161,7 +162,7 @@ bool CCorvaneDoc::PromptForPointData(CNewTrssPoint& data) {
   if (!AskForCodeAttributes(answers)) return false;
   data = answers;
   data.m_target = m_pCurrentSetup->GetCurrentTarget();
-  data.RememberLayer();
+  RememberLayer(this, LayerUse::Survey, data.m_layerId);
   return true;
 }
 

@@ -463,6 +463,7 @@ class CCorvaneDoc : public CJobFileDoc {
   // Station setups and targets (document_setups.cpp). Each store gives the id of its record, or none.
 
   [[nodiscard]] CurrentSetup& GetCurrentSetup() const { return *m_pCurrentSetup; }
+  [[nodiscard]] const CSmartTarget* GetTargetInForce() const override;
   /// Once, at the start of the program: loads the targets.
   void InitCurrentSetup();
   [[nodiscard]] CDbId FindCalibrationControl(const QString& pointName) const override;

@@ -78,7 +78,6 @@ void ApplyLoggingSwitches() {
 }
 
 void LoadSettings() {
-  GetGlobals().InitStrings();
   GetSettings().LoadSave(false);
   GetFormatSettings().LoadSave(false);
   GetGlobals().Load();

@@ -19,6 +19,7 @@
 #include "corvane/gnss/receivers/job_reference_stations.h"
 #include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/gnss_commands.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/jobdata/ui/jobdata_commands.h"
 #include "corvane/levelling/remembered_levelling.h"
 #include "corvane/levelling/ui/levelling_commands.h"
@@ -53,6 +54,7 @@ void RegisterAreaCompanions() {
   JobNoteHistory::Register();
   RememberProjectionValues();
   RememberStillPictures();
+  RememberLayers();
   RememberCalculatorAngleMode();
   RememberAsciiLayout();
   RememberSurfaceScan();

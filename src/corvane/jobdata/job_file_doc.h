@@ -31,6 +31,7 @@ class CPictureDatabase;
 class CPointDatabase;
 class CPointRecord;
 class CPolyRecord;
+class CSmartTarget;
 class CRecordDatabase;
 class CSelection;
 class QuickAccessMap;
@@ -160,6 +161,8 @@ class CJobFileDoc : public JobContext {
   virtual void RegisterLineworkPoint(const CDbId& /*pointId*/) {}
   /// Stores a keyed-in point, first deleting the point that has its name.
   [[nodiscard]] virtual bool ReplacePoint(CNewKeyinPoint& /*point*/) { return false; }
+  /// The target that a new shot of the job starts with; the program's document gives its setup's. Null without one.
+  [[nodiscard]] virtual const CSmartTarget* GetTargetInForce() const { return nullptr; }
   virtual CDbId FindOrCreateLayer(const QString& /*name*/, bool /*shown*/, bool /*isDefault*/) { return {}; }
   [[nodiscard]] virtual bool AddNote(NoteType /*type*/, const QString& /*text*/, const CDbId& /*linkedRecord*/) {
     return false;

@@ -5,49 +5,12 @@
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/jobdata/job_file_doc.h"
-#include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/remembered_values.h"
 #include "corvane/settings/settings.h"
 #include "framework/run_memory.h"
-#include "framework/text/resource_strings.h"
 
 namespace corvane {
-namespace {
-
-constexpr TextId kAutonomousLayer{1801};
-
-struct LayerMemory {
-  QString LayerNames::*name;
-  bool prompted;
-};
-
-LayerMemory LayerMemoryOf(LayerUse use) {
-  const CSettings& settings = GetSettings();
-  switch (use) {
-    case LayerUse::GnssData:
-      return {&LayerNames::gnssData, settings.m_surveying.promptLayer};
-    case LayerUse::GnssStakeout:
-      return {&LayerNames::gnssStakeout, settings.m_stake.promptLayer};
-    case LayerUse::GnssAutonomous:
-      return {&LayerNames::gnssAutonomous, settings.m_surveying.promptLayer};
-    case LayerUse::Survey:
-      return {&LayerNames::survey, settings.m_surveying.promptLayer};
-    case LayerUse::Cogo:
-      return {&LayerNames::cogo, settings.m_general.promptLayer};
-    case LayerUse::Lines:
-      break;
-  }
-  return {&LayerNames::lines, settings.m_general.promptLayer};
-}
-
-}  // namespace
-
-void CGlobals::InitStrings() {
-  m_layers.gnssAutonomous = LoadResourceString(kAutonomousLayer);
-  m_layers.gnssData.clear();
-  m_layers.gnssStakeout.clear();
-}
 
 void CGlobals::ResetForNewJob() {
   m_codes.quickCodeSection.clear();
@@ -85,24 +48,6 @@ void CGlobals::UpdateFeatureCodeInfo(const CFeatureCodeInfoItem& info) {
 
 void CGlobals::UpdateFeatureCodeInfos(const KdlFeatureCodeInfoList& infos) {
   for (const CFeatureCodeInfoItem& info : infos) UpdateFeatureCodeInfo(info);
-}
-
-CDbId CGlobals::GetRememberedLayerId(LayerUse use) const {
-  const CJobFileDoc* job = GetJobDocumentSettings();
-  if (!job) return {};
-
-  const CLayerDatabase& layers = job->GetLayerDatabase();
-  const auto [name, prompted] = LayerMemoryOf(use);
-  const CLayerRecord* layer = prompted ? layers.FindLayerByName(m_layers.*name) : nullptr;
-  return layer ? layer->GetRecordId() : layers.GetDefaultLayerId();
-}
-
-void CGlobals::RememberLayer(LayerUse use, const CDbId& layer) {
-  const CJobFileDoc* job = GetJobDocumentSettings();
-  const auto [name, prompted] = LayerMemoryOf(use);
-  if (!job || !prompted) return;
-
-  if (const CLayerRecord* record = job->GetLayerDatabase().FindLayerById(layer)) m_layers.*name = record->GetName();
 }
 
 CGlobals& GetGlobals() {

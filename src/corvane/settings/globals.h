@@ -7,9 +7,6 @@
 
 namespace corvane {
 
-/// The kinds of new record that each remember their layer.
-enum class LayerUse { GnssData, GnssStakeout, GnssAutonomous, Survey, Cogo, Lines };
-
 /// What the routines remember for the surveyor from one run to the next, and what they hand to one another within a
 /// job. Routines read and change the members directly, on the UI thread.
 class CGlobals {
@@ -19,16 +16,8 @@ class CGlobals {
   void Load() { LoadSave(false); }
   void Save() { LoadSave(true); }
 
-  /// Fills in the defaults that are texts of the surveyor's language. Call it once, before the first load.
-  void InitStrings();
-
   /// Forgets what belonged to the last job, then reads the stored values again.
   void ResetForNewJob();
-
-  /// The layer to propose for a new record: the one last chosen for its kind while the surveyor is asked for layers and
-  /// the job has it, otherwise the job's default layer.
-  [[nodiscard]] CDbId GetRememberedLayerId(LayerUse use) const;
-  void RememberLayer(LayerUse use, const CDbId& layer);
 
   /// The entry of the open linework's code information for `code`, ignoring case; null when it has none.
   [[nodiscard]] CFeatureCodeInfoItem* FindFeatureCodeInfo(const QString& code);
@@ -39,7 +28,6 @@ class CGlobals {
 
   CodeValues m_codes;
   BluetoothValues m_bluetooth;
-  LayerNames m_layers;
   HousekeepingValues m_housekeeping;
   ScreenValues m_screens;
 

@@ -25,19 +25,6 @@ struct BluetoothValues {
   QString marlinPin;  ///< Sealed in the profile.
 };
 
-/// The layer last chosen for each kind of new record.
-struct LayerNames {
-  QString gnssData;
-  QString gnssStakeout;
-  QString gnssAutonomous;
-  QString survey;  ///< Traverse points and sideshots.
-  QString cogo;
-  QString lines;  ///< Not stored.
-  QString level;
-  QString levelStakeout;
-  QString surfaceScan;
-};
-
 /// Time stamps and backups.
 struct HousekeepingValues {
   bool autoTimeStamp = false;

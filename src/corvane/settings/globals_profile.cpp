@@ -22,17 +22,6 @@ void Exchange(const ProfileSection& section, BluetoothValues& values) {
   section.ExchangeSecret("strMarlinBluetoothPIN", values.marlinPin);
 }
 
-void Exchange(const ProfileSection& section, LayerNames& values) {
-  section.Exchange("RtkDataCollectLayerName", values.gnssData);
-  section.Exchange("RtkStakeOutLayerName", values.gnssStakeout);
-  section.Exchange("RtkAutonomousLayerName", values.gnssAutonomous);
-  section.Exchange("TRSSLayerName", values.survey);
-  section.Exchange("CogoLayerName", values.cogo);
-  section.Exchange("sLastLevelLayer", values.level);
-  section.Exchange("sLastLevelStakeLayer", values.levelStakeout);
-  section.Exchange("sSurfaceScanLayerName", values.surfaceScan);
-}
-
 void Exchange(const ProfileSection& section, HousekeepingValues& values) {
   section.Exchange("bAutoTimeStamp", values.autoTimeStamp);
   section.Exchange("nAutoTimeStamp", values.timeStampInterval);
@@ -55,7 +44,7 @@ void CGlobals::LoadSave(bool save) {
   const ProfileSection section = profile.Section(kGlobalsSection);
   const auto exchange = [&section](auto&... groups) { (Exchange(section, groups), ...); };
 
-  exchange(m_codes, m_bluetooth, m_layers, m_housekeeping, m_screens);
+  exchange(m_codes, m_bluetooth, m_housekeeping, m_screens);
   ExchangeRememberedValues(section);
   if (save) return;
 

@@ -1,6 +1,7 @@
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "support/program/memory_job.h"
@@ -33,7 +34,7 @@ TEST(NewPoints, APointWithoutCoordinatesIsNamedToTheSurveyor) {
 TEST(NewPoints, EachKindStartsFromItsOwnSettings) {
   MemoryJob job;
   const CDbId topo = job.FindOrCreateLayer("Topo", true, false);
-  GetGlobals().m_layers.survey = GetGlobals().m_layers.cogo = "Topo";
+  RememberedLayerNames().survey = RememberedLayerNames().cogo = "Topo";
   GetSettings().m_surveying.promptLayer = true;
   GetSettings().m_stake.promptAttr = true;
 

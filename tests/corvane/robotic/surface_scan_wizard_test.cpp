@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "corvane/frame/command_table.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/robotic/ui/robotic_commands.h"
 #include "corvane/robotic/ui/scan/surface_scan_command.h"
@@ -71,7 +72,7 @@ class SurfaceScanWizard : public testing::Test {
         return across > 0 ? std::optional(across / std::sin(seen.m_zenith)) : std::nullopt;
       };
     });
-    GetGlobals().m_layers.surfaceScan = "Wall";
+    RememberedLayerNames().surfaceScan = "Wall";
     RegisterRoboticCommands(commands);
   }
 

@@ -7,6 +7,7 @@
 #include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/survey/remembered_gnss_values.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/settings/globals.h"
 #include "framework/system/profile.h"
 #include "platform/system/registry.h"
@@ -168,7 +169,6 @@ TEST(Globals, ANewJobResetsWhatTheProfileLacks) {
                 {"GLOBALS/FeatureCollectionUpdateRate", 5},
                 {"GLOBALS/StillPicCustomNote", QString("  " + QString(200, 'n'))}});
   CGlobals globals;
-  globals.InitStrings();
   RememberStillPictures();
   RememberGnssValues();
   RememberedStillPictures().count = 12;
@@ -178,7 +178,7 @@ TEST(Globals, ANewJobResetsWhatTheProfileLacks) {
   EXPECT_EQ(RememberedStillPictures().customNote, QString(127, 'n'));
   EXPECT_TRUE(RememberedGnssValues().staticLogUntil);
   EXPECT_EQ(RememberedGnssValues().staticMinutes, 20);
-  EXPECT_EQ(globals.m_layers.gnssAutonomous, "Autonomous");
+  EXPECT_EQ(RememberedLayerNames().gnssAutonomous, "Autonomous");
   EXPECT_EQ(RememberedFeatureCollection().updateRate, 0);
 }
 
@@ -186,19 +186,18 @@ TEST(Globals, ALayerIsProposedAgainOnlyWhileLayersAreAskedFor) {
   MemoryJob job;
   const CDbId defaultLayer = job.GetLayerDatabase().GetDefaultLayerId();
   const CDbId kerbs = job.FindOrCreateLayer("Kerbs", true, false);
-  CGlobals globals;
 
   GetSettings().m_surveying.promptLayer = true;
-  globals.RememberLayer(LayerUse::Survey, kerbs);
-  globals.RememberLayer(LayerUse::Survey, CDbId());
-  globals.RememberLayer(LayerUse::Cogo, kerbs);
-  EXPECT_EQ(globals.GetRememberedLayerId(LayerUse::Survey), kerbs);
-  EXPECT_EQ(globals.m_layers.cogo, "");
+  RememberLayer(&job, LayerUse::Survey, kerbs);
+  RememberLayer(&job, LayerUse::Survey, CDbId());
+  RememberLayer(&job, LayerUse::Cogo, kerbs);
+  EXPECT_EQ(GetRememberedLayerId(&job, LayerUse::Survey), kerbs);
+  EXPECT_EQ(RememberedLayerNames().cogo, "");
 
-  globals.m_layers.gnssData = "Of another job";
-  EXPECT_EQ(globals.GetRememberedLayerId(LayerUse::GnssData), defaultLayer);
+  RememberedLayerNames().gnssData = "Of another job";
+  EXPECT_EQ(GetRememberedLayerId(&job, LayerUse::GnssData), defaultLayer);
   GetSettings().m_surveying.promptLayer = false;
-  EXPECT_EQ(globals.GetRememberedLayerId(LayerUse::Survey), defaultLayer);
+  EXPECT_EQ(GetRememberedLayerId(&job, LayerUse::Survey), defaultLayer);
 }
 
 TEST(FeatureCodeInfo, FollowsEachCodeToItsLastRecordUntilACommandEndsItsLine) {

@@ -5,6 +5,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
@@ -134,7 +135,7 @@ bool CAveragePointsWizard::Store() {
     stored = document.ResolveExistingPoint(*existing, keyin, false, true);
   } else {
     CNewCogoPoint point(m_name, m_average->positions.front().point->GetDescription(), m_average->mean);
-    point.m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Cogo);
+    point.m_layerId = GetRememberedLayerId(GetJobDocument(), LayerUse::Cogo);
     if (!document.PromptForPointData(point)) return false;
     stored = document.StorePoint(point);
   }

@@ -1,6 +1,7 @@
 #include "corvane/jobdata/builders/new_cogo_point.h"
 
-#include "corvane/settings/globals.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 
@@ -14,7 +15,7 @@ constexpr TextId kPointHasNoCoordinates{7455};
 CNewCogoPoint::CNewCogoPoint(QString name, QString description, const CLocation& location)
     : CNewKeyinPoint(std::move(name), std::move(description), location) {
   m_prompts = PointPrompts::ForComputedPoints();
-  m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Cogo);
+  m_layerId = GetRememberedLayerId(GetJobDocumentSettings(), LayerUse::Cogo);
 }
 
 CNewCogoPointPromptAll::CNewCogoPointPromptAll(QString name, QString description, const CLocation& location)
@@ -27,7 +28,7 @@ CNewCogoPointPromptAll::CNewCogoPointPromptAll(QString name, QString description
 CNewPointInDirection::CNewPointInDirection(QString name, QString description)
     : CNewRecordData(std::move(name), std::move(description)) {
   m_prompts = PointPrompts::ForComputedPoints();
-  m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Cogo);
+  m_layerId = GetRememberedLayerId(GetJobDocumentSettings(), LayerUse::Cogo);
 }
 
 bool CheckPointHasPosition(const CLocation& location, const QString& pointName) {

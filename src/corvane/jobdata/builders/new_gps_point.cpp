@@ -1,13 +1,14 @@
 #include "corvane/jobdata/builders/new_gps_point.h"
 
-#include "corvane/settings/globals.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
+#include "corvane/jobdata/job_file_doc.h"
 
 namespace corvane {
 namespace {
 
 void StartAsGnssPoint(CNewRecordData& point) {
   point.m_prompts = PointPrompts::ForMeasuredPoints();
-  point.m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::GnssData);
+  point.m_layerId = GetRememberedLayerId(GetJobDocumentSettings(), LayerUse::GnssData);
 }
 
 }  // namespace
@@ -15,7 +16,8 @@ void StartAsGnssPoint(CNewRecordData& point) {
 CNewGpsPoint::CNewGpsPoint(QString name, QString description, GnssPointKind kind)
     : CNewRecordData(std::move(name), std::move(description)), m_kind(kind) {
   StartAsGnssPoint(*this);
-  if (kind == GnssPointKind::Autonomous) m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::GnssAutonomous);
+  if (kind == GnssPointKind::Autonomous)
+    m_layerId = GetRememberedLayerId(GetJobDocumentSettings(), LayerUse::GnssAutonomous);
 }
 
 CNewGpsOffsetPoint::CNewGpsOffsetPoint(QString name, QString description, KdlFeatureCodeInfoList attributes)

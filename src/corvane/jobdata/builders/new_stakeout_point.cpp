@@ -1,7 +1,8 @@
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 
+#include "corvane/jobdata/builders/remembered_layers.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/settings/globals.h"
 
 namespace corvane {
 
@@ -38,7 +39,7 @@ CNewStakeoutPoint::CNewStakeoutPoint(QString name, QString description, const CS
 CNewGpsStakeoutPoint::CNewGpsStakeoutPoint(QString name, QString description)
     : CNewGpsPoint(std::move(name), std::move(description), GnssPointKind::Stakeout) {
   SetPromptDefaults();
-  m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::GnssStakeout);
+  m_layerId = GetRememberedLayerId(GetJobDocumentSettings(), LayerUse::GnssStakeout);
 }
 
 void CNewGpsStakeoutPoint::SetPromptDefaults() {

@@ -1,17 +1,16 @@
 #include "corvane/jobdata/builders/new_trss_point.h"
 
-#include "corvane/document/job_document.h"
-#include "corvane/settings/globals.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "corvane/settings/settings.h"
-#include "corvane/setup/current_setup.h"
 #include "jobfile/records/job_records.h"
 
 namespace corvane {
 namespace {
 
 const CSmartTarget* FindCurrentTarget() {
-  const CCorvaneDoc* document = GetJobDocument();
-  return document ? document->GetCurrentSetup().GetCurrentTarget() : nullptr;
+  const CJobFileDoc* job = GetJobDocumentSettings();
+  return job ? job->GetTargetInForce() : nullptr;
 }
 
 }  // namespace
@@ -20,7 +19,7 @@ CNewTrssPoint::CNewTrssPoint(QString name, QString description, const CShotData&
     : CNewRecordData(std::move(name), std::move(description)), m_target(FindCurrentTarget()), m_shot(shot) {
   m_prompts = PointPrompts::ForMeasuredPoints();
   m_prompts.target = GetSettings().m_surveying.promptHR;
-  m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Survey);
+  m_layerId = GetRememberedLayerId(GetJobDocumentSettings(), LayerUse::Survey);
 }
 
 void CNewTrssPoint::SetDefaults() {
@@ -29,10 +28,6 @@ void CNewTrssPoint::SetDefaults() {
   fresh.m_pictures = std::move(m_pictures);
   fresh.m_descriptionControl = m_descriptionControl;
   *this = fresh;
-}
-
-void CNewTrssPoint::RememberLayer() const {
-  GetGlobals().RememberLayer(LayerUse::Survey, m_layerId);
 }
 
 void CNewShootFromTwoEndsPoint::SetDefaults() {
@@ -54,15 +49,11 @@ CNewLevelShotPoint::CNewLevelShotPoint(QString name, QString description, double
 void CNewLevelShotPoint::SetDefaults() {
   m_name.clear();
   m_reducedLevel = kUnset;
-  m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Survey);
+  m_layerId = GetRememberedLayerId(GetJobDocumentSettings(), LayerUse::Survey);
   m_pointKind = ExistingPointAction::None;
   m_existingPointOption = false;
   m_storeCancelled = false;
   m_levelScreens.fill(nullptr);
-}
-
-void CNewLevelShotPoint::RememberLayer() const {
-  GetGlobals().RememberLayer(LayerUse::Survey, m_layerId);
 }
 
 }  // namespace corvane

@@ -21,8 +21,6 @@ class CNewTrssPoint : public CNewRecordData {
 
   /// Readies the builder for another point; the description, the attributes and the pictures stay.
   virtual void SetDefaults();
-  /// Keeps the point's layer for the next shot.
-  void RememberLayer() const;
 
   const CSmartTarget* m_target = nullptr;
   CShotData m_shot;
@@ -144,8 +142,6 @@ class CNewLevelShotPoint : public CNewRecordData {
 
   /// Readies the builder for another point; the description, the attributes and the pictures stay.
   virtual void SetDefaults();
-  /// Keeps the point's layer for the next point.
-  void RememberLayer() const;
 
   CDbId m_levelRecordId;
   double m_reducedLevel = kUnset;

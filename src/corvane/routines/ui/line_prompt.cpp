@@ -5,6 +5,7 @@
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/ui/plain_fields.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/settings/globals.h"
@@ -49,7 +50,7 @@ CNewLine::CNewLine(const QString& name) {
 void CNewLine::SetDefaults() {
   const GeneralSettings& general = GetSettings().m_general;
   m_description = LoadResourceString(kDefaultLineName);
-  m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Lines);
+  m_layerId = GetRememberedLayerId(GetJobDocument(), LayerUse::Lines);
   m_promptName = general.promptDesc;
   m_promptLayer = general.promptLayer;
   m_promptAttributes = general.promptAttr;
@@ -73,7 +74,7 @@ bool CNewLine::PromptForLineData() {
     m_attributes = prompt.m_attributes;
     AddCodesToRecentCodes(UserCodesOf(m_attributes));
     if (m_descriptionControl) CopyKdlAttributes(m_descriptionControl->m_featureCodeInfos, m_attributes);
-    if (GetSettings().m_general.promptLayer) GetGlobals().RememberLayer(LayerUse::Lines, m_layerId);
+    if (GetSettings().m_general.promptLayer) RememberLayer(GetJobDocument(), LayerUse::Lines, m_layerId);
     return true;
   }
   KdlFeatureCodeInfoList collected = m_attributes;

@@ -12,6 +12,7 @@
 #include "corvane/format/unit_names.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/robotic/scan/scan_checks.h"
@@ -484,7 +485,8 @@ void CSurfaceScanSetupDis::MeasurePoint(int index) {
     // The point is stored before the scan uses it, so that the plane is made of the job's own points.
     CNewTrssPoint builder(name, LoadResourceString(kPlanePointDescriptions[index]), observation);
     builder.m_target = m_setup.Job().Setup().GetCurrentTarget();
-    builder.m_layerId = m_setup.Job().Document().GetLayerDatabase().GetLayerIdByName(GetGlobals().m_layers.surfaceScan);
+    builder.m_layerId =
+        m_setup.Job().Document().GetLayerDatabase().GetLayerIdByName(RememberedLayerNames().surfaceScan);
     builder.m_prompts = {};
     builder.m_prompts.name = builder.m_prompts.description = true;
     const Clock::time_point start = Clock::now();

@@ -5,6 +5,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/robotic/scan/scan_job_host.h"
 #include "corvane/robotic/scan/surface_scan_worker.h"
 #include "corvane/robotic/ui/scan/surface_scan_wizard.h"
@@ -157,7 +158,7 @@ void CSurfaceScanStats::StartScan(PreparedScan scan) {
                                     .storedPointSound = GetSettings().m_general.beepWhenStoringPoints};
   StopWorker();
   m_host =
-      std::make_unique<ScanJobHost>(m_storePointName, GetGlobals().m_layers.surfaceScan, &m_wizard.GetResultsPage());
+      std::make_unique<ScanJobHost>(m_storePointName, RememberedLayerNames().surfaceScan, &m_wizard.GetResultsPage());
   if (values.storePoints) AddStartNote(scan);
   m_worker = std::make_unique<SurfaceScanWorker>(m_state, std::move(scan.sequence), *m_host, settings);
   m_worker->Start();

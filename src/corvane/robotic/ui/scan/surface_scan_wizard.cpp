@@ -7,6 +7,7 @@
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/format/unit_names.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/settings/globals.h"
 #include "corvane/surfaces/remembered_surface_scan.h"
@@ -54,7 +55,7 @@ CCorvaneDoc* OpenJob(const JobHandle& job) {
 void MakeScanLayerDefault(const JobHandle& handle) {
   CCorvaneDoc* job = OpenJob(handle);
   if (!job) return;
-  if (const CDbId layer = job->GetLayerDatabase().GetLayerIdByName(GetGlobals().m_layers.surfaceScan)) {
+  if (const CDbId layer = job->GetLayerDatabase().GetLayerIdByName(RememberedLayerNames().surfaceScan)) {
     // Should the job not take the mark, points are stored all the same, on the layer that stays the default.
     std::ignore = job->SetDefaultLayer(layer);
   }
@@ -104,7 +105,7 @@ void CSurfaceScanSettings::OnOK() {
   if (!UpdateData()) return;
   SurfaceScanValues& values = RememberedSurfaceScan();
   if (const CCorvaneDoc* job = OpenJob(m_job)) {
-    GetGlobals().m_layers.surfaceScan = job->GetLayerDatabase().GetLayerName(m_layerRow.m_layerId);
+    RememberedLayerNames().surfaceScan = job->GetLayerDatabase().GetLayerName(m_layerRow.m_layerId);
   }
   values.description = m_description;
   values.maxTimeOnShots = m_timeLimit;
@@ -142,7 +143,7 @@ void CSurfaceScanWizard::PrepareScanLayer() {
   if (!job) return;
   CLayerDatabase& layers = job->GetLayerDatabase();
   m_previousDefaultLayer = layers.GetLayerName(layers.GetDefaultLayerId());
-  QString& scanLayer = GetGlobals().m_layers.surfaceScan;
+  QString& scanLayer = RememberedLayerNames().surfaceScan;
   // Should the job not take the mark, the scan's points are stored all the same, on the layer that stays the default.
   if (const CLayerRecord* existing = layers.FindLayerByName(scanLayer)) {
     std::ignore = job->SetDefaultLayer(layers.GetLayerIdByName(existing->GetName()));

@@ -9,6 +9,7 @@
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
@@ -295,7 +296,7 @@ bool CPlaneAndVertAngleOffset::StorePlanePoint() {
 
   CNewCogoPoint point(m_pointName, m_description, location);
   TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
-  point.m_layerId = GetGlobals().GetRememberedLayerId(LayerUse::Cogo);
+  point.m_layerId = GetRememberedLayerId(GetJobDocument(), LayerUse::Cogo);
   if (!GetJobDocument()->PromptForPointData(point)) return false;
   CPointRecord* stored = GetJobDocument()->StorePoint(point);
   if (!stored) {
