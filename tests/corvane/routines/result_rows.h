@@ -46,12 +46,16 @@ inline void ScrollResultList(QAbstractItemView& list, QPointingDevice& finger, i
     QCoreApplication::postEvent(&rows, new QWheelEvent(middle, rows.mapToGlobal(middle), {}, QPoint(0, 120 * notches),
                                                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
   }
-  QTest::touchEvent(&rows, &finger).press(0, middle);
-  for (int step = 1; step <= 4; ++step) {
-    QTest::qWait(10);
-    QTest::touchEvent(&rows, &finger).move(0, middle + (up - middle) * step / 4);
+  // A finger lands where the window shows the list, so it drags the list only while its page is in front; on the page
+  // before it, it would take whatever control lies there.
+  if (rows.isVisible()) {
+    QTest::touchEvent(&rows, &finger).press(0, middle);
+    for (int step = 1; step <= 4; ++step) {
+      QTest::qWait(10);
+      QTest::touchEvent(&rows, &finger).move(0, middle + (up - middle) * step / 4);
+    }
+    QTest::touchEvent(&rows, &finger).release(0, up);
   }
-  QTest::touchEvent(&rows, &finger).release(0, up);
   QTest::mousePress(&rows, Qt::LeftButton, {}, middle);
   QTest::mouseMove(&rows, up);
   QTest::mouseRelease(&rows, Qt::LeftButton, {}, up);
