@@ -159,7 +159,7 @@ bool CCorvaneDoc::RecomputeRemoteElevation(const CSurveyFileRecordRemoteElevatio
   if (record.m_Setup ? !setup : !unstoredSetup) return false;
 
   RemoteElevationEngine engine;
-  engine.m_setup = setup ? StationSetupParameterBlock(setup) : *unstoredSetup;
+  engine.m_setup = setup ? StationSetupParameterBlock(GetPointDatabase(), setup) : *unstoredSetup;
   engine.m_benchmarkElevation = record.m_BenchmarkElevation;
   engine.m_mode = record.m_RemoteElevUpdate;
   CDbId targetId;

@@ -61,7 +61,8 @@ std::optional<ResectionEngineDataV2> LoadKnownPoint(const CCorvaneDoc& document,
 /// Gives the solver all that the setup was made from. Points that have left the job are passed over.
 bool LoadSolver(const CCorvaneDoc& document, const Setup& setup, KnownPointSolver& solver) {
   if (!document.FindRecord<CSurveyFileRecordPointMetaData>(setup.m_occupyPoint)) return false;
-  solver.SetParameterBlock(StationSetupParameterBlock(&setup), document.GetCurrentSetup().GetGridScaling());
+  solver.SetParameterBlock(StationSetupParameterBlock(document.GetPointDatabase(), &setup),
+                           document.GetCurrentSetup().GetGridScaling());
   solver.SetPrecisionsFromInstrumentRecord(
       document.FindRecord<CSurveyFileRecordConventionalInstrument>(setup.m_instrument));
 
@@ -112,7 +113,7 @@ bool CCorvaneDoc::RecomputeBacksightCorrections(Setup& setup) const {
   CMultiBacksightEngine solver;
   solver.m_stationRecordId = setup.m_occupyPoint;
   if (!setup.m_setupFlags.testFlag(SetupFlag::MultipleBacksights) || !LoadSolver(*this, setup, solver) ||
-      solver.Solve() != MultiBacksightResult::Solved) {
+      solver.Solve(*this) != MultiBacksightResult::Solved) {
     return false;
   }
   setup.m_face1OrientationCorrection = solver.GetFace1Correction();

@@ -95,7 +95,7 @@ bool LinkPoints(const CPointDatabase& points, const StationSetupParameterBlock& 
   const bool byAzimuth = block.GetBacksightPointName().isEmpty();
   setup.m_occupyPoint = idOf(block.m_occupiedPointName);
   setup.m_backsightPoint = byAzimuth ? CDbId() : idOf(block.GetBacksightPointName());
-  setup.m_backsightAzimuth = byAzimuth ? block.GetBacksightAzimuth() : kUnset;
+  setup.m_backsightAzimuth = byAzimuth ? block.GetBacksightAzimuth(points) : kUnset;
   return setup.m_occupyPoint && (byAzimuth || setup.m_backsightPoint);
 }
 

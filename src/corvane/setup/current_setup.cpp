@@ -183,8 +183,8 @@ bool CurrentSetup::AddStationHeightNote(const CLocation& station, const CDbId& s
 }
 
 bool CurrentSetup::ReorientStationSetup(double backsightCircle) {
-  StationSetupParameterBlock block(GetStationSetupRecord());
-  if (!IsSet(block.GetBacksightAzimuth())) return false;
+  StationSetupParameterBlock block(m_document.GetPointDatabase(), GetStationSetupRecord());
+  if (!IsSet(block.GetBacksightAzimuth(m_document.GetPointDatabase()))) return false;
   block.m_flags &= ~(SetupFlag::Resection | SetupFlag::MultipleBacksights);
   block.m_target = m_backsightTarget;
   block.m_instrumentCircle = backsightCircle;
@@ -243,7 +243,8 @@ bool CurrentSetup::IsSetupReferencePoint(const CPointRecord& point) const {
 }
 
 double CurrentSetup::GetBacksightAzimuth() const {
-  return StationSetupParameterBlock(GetStationSetupRecord()).GetBacksightAzimuth();
+  const CPointDatabase& points = m_document.GetPointDatabase();
+  return StationSetupParameterBlock(points, GetStationSetupRecord()).GetBacksightAzimuth(points);
 }
 
 double CurrentSetup::GetBacksightCircle() const {

@@ -23,10 +23,9 @@ class AngleMean {
   double m_weights = 0;
 };
 
-const CSurveyFileRecordPointReduction* FindReduction(const CDbId& metaDataId) {
-  const CJobFileDoc* job = GetJobDocumentSettings();
-  const auto* metaData = job ? job->FindRecord<CSurveyFileRecordPointMetaData>(metaDataId) : nullptr;
-  return metaData ? job->FindRecord<CSurveyFileRecordPointReduction>(metaData->m_reduction) : nullptr;
+const CSurveyFileRecordPointReduction* FindReduction(const CJobFileDoc& job, const CDbId& metaDataId) {
+  const auto* metaData = job.FindRecord<CSurveyFileRecordPointMetaData>(metaDataId);
+  return metaData ? job.FindRecord<CSurveyFileRecordPointReduction>(metaData->m_reduction) : nullptr;
 }
 
 }  // namespace
@@ -36,9 +35,9 @@ void CMultiBacksightEngine::Reset() {
   m_referenceBearing = m_face1Correction = m_face2Correction = kUnset;
 }
 
-MultiBacksightResult CMultiBacksightEngine::Solve() {
+MultiBacksightResult CMultiBacksightEngine::Solve(const CJobFileDoc& job) {
   m_referenceBearing = m_face1Correction = m_face2Correction = kUnset;
-  const CSurveyFileRecordPointReduction* stationRecord = FindReduction(m_stationRecordId);
+  const CSurveyFileRecordPointReduction* stationRecord = FindReduction(job, m_stationRecordId);
   const CLocation station(stationRecord);
   if (!stationRecord || !ReduceObservations(station, m_scaling)) return MultiBacksightResult::DataMissing;
 

@@ -4,6 +4,8 @@
 
 namespace corvane {
 
+class CJobFileDoc;
+
 enum class MultiBacksightResult { Solved = 0, DataMissing = 2, NoOrientation = 3 };
 
 /// Orients the circle of an instrument on a known point by the weighted mean of several backsights, face by face.
@@ -13,8 +15,8 @@ class CMultiBacksightEngine : public KnownPointSolver {
  public:
   /// Forgets all but the station and the observations.
   void Reset();
-  /// Also makes the first point that is used horizontally the reference.
-  [[nodiscard]] MultiBacksightResult Solve();
+  /// Also makes the first point that is used horizontally the reference. The station is read from `job`.
+  [[nodiscard]] MultiBacksightResult Solve(const CJobFileDoc& job);
 
   /// Unset for a face without readings.
   [[nodiscard]] double GetFace1Correction() const { return m_face1Correction; }
@@ -22,7 +24,7 @@ class CMultiBacksightEngine : public KnownPointSolver {
   /// The azimuth of the reference point, clockwise from grid north.
   [[nodiscard]] double GetReferenceBearing() const { return m_referenceBearing; }
 
-  CDbId m_stationRecordId;  ///< The metadata record of the occupied point, in the open job.
+  CDbId m_stationRecordId;  ///< The metadata record of the occupied point, in the job solved in.
 
  private:
   [[nodiscard]] bool CanWeight() const;

@@ -213,7 +213,7 @@ TEST_F(StationSetup, MultipleBacksightsAreOrientedAgainWhenOneMoves) {
   job.AddPoint("N", {5000, 2100, 100});
   Measure(solver, "AN");
   solver.m_stationRecordId = job.Point("S").GetMetaDataId();
-  ASSERT_EQ(solver.Solve(), MultiBacksightResult::Solved);
+  ASSERT_EQ(solver.Solve(job), MultiBacksightResult::Solved);
   const double readingOnA = std::exchange(block.m_instrumentCircle, solver.GetReferenceBearing());
   block.m_multiBacksight = &solver;
   ASSERT_TRUE(setup.ApplyStationSetup(block));

@@ -99,13 +99,13 @@ TEST_F(Solvers, AResectionFailsWhereGeometryGivesNoAnswer) {
 
 TEST_F(Solvers, BacksightsAreAveragedAcrossHalfATurn) {
   const IdealStation station{.circleOnNorth = kHalfTurn, .bothFaces = true};
-  EXPECT_EQ(backsights.Solve(), MultiBacksightResult::DataMissing);
+  EXPECT_EQ(backsights.Solve(job), MultiBacksightResult::DataMissing);
   backsights.m_stationRecordId = job.AddPoint("S", station.mark).GetMetaDataId();
-  EXPECT_EQ(backsights.Solve(), MultiBacksightResult::NoOrientation);
+  EXPECT_EQ(backsights.Solve(job), MultiBacksightResult::NoOrientation);
 
   backsights.AddObservation(station.Observe(job.Point("A"), -10 * kSecond));
   backsights.AddObservation(station.Observe(job.Point("E"), 20 * kSecond, 0.005));
-  ASSERT_EQ(backsights.Solve(), MultiBacksightResult::Solved);
+  ASSERT_EQ(backsights.Solve(job), MultiBacksightResult::Solved);
   EXPECT_NEAR(backsights.GetFace1Correction(), -kHalfTurn + 5 * kSecond, 1e-10);
   EXPECT_NEAR(backsights.GetFace2Correction(), -kHalfTurn + 5 * kSecond, 1e-10);
   EXPECT_NEAR(backsights.GetReferenceBearing(), std::atan2(100, 150), 1e-12);
@@ -116,7 +116,7 @@ TEST_F(Solvers, BacksightsAreAveragedAcrossHalfATurn) {
   CSurveyFileRecordConventionalInstrument instrument;
   instrument.m_CenteringError = 0.002;
   backsights.SetPrecisionsFromInstrumentRecord(&instrument);
-  ASSERT_EQ(backsights.Solve(), MultiBacksightResult::Solved);
+  ASSERT_EQ(backsights.Solve(job), MultiBacksightResult::Solved);
   EXPECT_NEAR((backsights.GetFace1Correction() - kHalfTurn) / kSecond, -7.99, 0.01);
 }
 

@@ -77,7 +77,7 @@ CurrentSetup& Setup() {
 /// The engine for the current setup, or a blank one without a setup.
 RemoteElevationEngine EngineOfCurrentSetup() {
   RemoteElevationEngine engine;
-  engine.m_setup = StationSetupParameterBlock(Setup().GetStationSetupRecord());
+  engine.m_setup = StationSetupParameterBlock(GetJobDocument()->GetPointDatabase(), Setup().GetStationSetupRecord());
   if (!Setup().GetStationSetupRecord()) engine.m_setup.m_refractionCoefficient = kUnset;
   return engine;
 }

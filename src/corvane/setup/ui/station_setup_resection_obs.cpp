@@ -258,7 +258,7 @@ QString CStationSetupResectionObs::SolveAndDescribe(bool& solved) {
     return LoadResourceString(kMorePointsNeeded);
   }
   auto& backsights = static_cast<CMultiBacksightEngine&>(*solver);
-  const MultiBacksightResult result = backsights.Solve();
+  const MultiBacksightResult result = backsights.Solve(m_wizard.Job().Document());
   if (observations.empty() || (observations.size() == 1 && !observations.front().m_useHorizontal))
     return LoadResourceString(kMorePointsNeeded);
   switch (result) {
