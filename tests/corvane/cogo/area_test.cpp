@@ -49,7 +49,7 @@ class Figures : public CogoTest {
 
   CPolyRecord ThroughPoints(const QString& names) {
     CPolyRecord line(PolyKind::Polyline, PolyStorage::Temporary);
-    EXPECT_EQ(line.BuildFromText(names), PointListResult::Built);
+    EXPECT_EQ(line.BuildFromText(job, names), PointListResult::Built);
     return line;
   }
 };

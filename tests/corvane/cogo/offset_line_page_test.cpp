@@ -40,7 +40,7 @@ class OffsetPages : public CogoTest {
     job.AddPoint("B", {1100, 1000, 52});
     job.AddPoint("C", {1100, 1100, 54});
     CPolyRecord line(PolyKind::Polyline, PolyStorage::Temporary);
-    ASSERT_EQ(line.BuildFromText("A-C"), PointListResult::Built);
+    ASSERT_EQ(line.BuildFromText(job, "A-C"), PointListResult::Built);
     RememberedLine().ShareData(line);
   }
 

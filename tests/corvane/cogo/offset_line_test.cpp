@@ -28,7 +28,7 @@ TEST(OffsetLine, PointsLieSquareToTheLineAndMeetAtItsCorners) {
   job.AddPoint("B", {1100, 1000, 52});
   job.AddPoint("C", {1100, 1100, 54});
   CPolyRecord line(PolyKind::Polyline, PolyStorage::Temporary);
-  ASSERT_EQ(line.BuildFromText("A-C"), PointListResult::Built);
+  ASSERT_EQ(line.BuildFromText(job, "A-C"), PointListResult::Built);
   EXPECT_THAT(CornerStations(line), ElementsAre(0, 100));
   // Heading east, the right is south; the elevation follows the grade of the side, 2 in 100.
   EXPECT_THAT(OffsetFromLine(line, 50, 5, 0.5).value(), IsAt({1050, 995, 51.5}));

@@ -39,7 +39,7 @@ class PredeterminedAreaPage : public CogoTest {
 
   void UseFigure(const QString& names) {
     CPolyRecord figure(PolyKind::Polyline, PolyStorage::Temporary);
-    ASSERT_EQ(figure.BuildFromText(names), PointListResult::Built);
+    ASSERT_EQ(figure.BuildFromText(job, names), PointListResult::Built);
     RememberedLine().ShareData(figure);
   }
 

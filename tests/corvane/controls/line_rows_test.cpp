@@ -52,7 +52,7 @@ CPolyRecord HalfCircle() {
 TEST_F(LineRows, TheSetEditorChangesTheRowsLineOnlyOnOk) {
   CCompoundPolyLineControl row;
   CPolyRecord line(PolyKind::Polyline);
-  ASSERT_EQ(line.BuildFromText("1,2,10"), PointListResult::Built);
+  ASSERT_EQ(line.BuildFromText(job, "1,2,10"), PointListResult::Built);
   RowScreen screen({"Polyline"}, [&](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, row, line); });
   surveyor.Run(screen, [&] {
     for (const bool keep : {false, true}) {
@@ -97,7 +97,7 @@ TEST_F(LineRows, TheAlignmentEditorChangesTheRowsAlignmentOnlyOnOk) {
 TEST_F(LineRows, ReversingTurnsTheLineRoundAndTwiceGivesItBack) {
   CCompoundLineControl row;
   CPolyRecord through(PolyKind::Polyline);
-  ASSERT_EQ(through.BuildFromText("1,2,10"), PointListResult::Built);
+  ASSERT_EQ(through.BuildFromText(job, "1,2,10"), PointListResult::Built);
   row.SetLine(through);
   ASSERT_TRUE(row.Reverse());
   EXPECT_EQ(Vertices(row.GetLine()), "100,0 0,100 0,0");

@@ -33,7 +33,7 @@ class PolylineList : public testing::Test {
 
   void AddPolyline(const QString& points, const QString& name) {
     CPolyRecord polyline(PolyKind::Polyline);
-    EXPECT_EQ(polyline.BuildFromText(points), PointListResult::Built);
+    EXPECT_EQ(polyline.BuildFromText(job, points), PointListResult::Built);
     polyline.SetName(name);
     EXPECT_TRUE(job.SavePolyline(polyline));
   }

@@ -52,7 +52,7 @@ class StoreOffsetPoints : public testing::Test {
     job.AddPoint("A", {1010, 1020, 10});
     job.AddPoint("B", {1010, 1120, 10});
     CPolyRecord kerb(PolyKind::Polyline);
-    EXPECT_EQ(kerb.BuildFromText("A,B"), PointListResult::Built);
+    EXPECT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
     kerb.SetName("Kerb");
     EXPECT_TRUE(job.SavePolyline(kerb));
     StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);

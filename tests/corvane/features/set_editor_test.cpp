@@ -88,7 +88,7 @@ TEST_F(SetEditor, APolylineRowBuildsItsLineOfPointsWithAnArcBetweenTwo) {
 
 TEST_F(SetEditor, ATappedPolylineIsShownUnchangeableAndAnAlignmentLeftAlone) {
   CPolyRecord polyline(PolyKind::Polyline);
-  ASSERT_EQ(polyline.BuildFromText("1,2,3"), PointListResult::Built);
+  ASSERT_EQ(polyline.BuildFromText(job, "1,2,3"), PointListResult::Built);
   surveyor.Expect(kSetEditorLayout, [&] {
     EXPECT_EQ(surveyor.Entries(CSetEditor::kPoints), QStringList({"1", "2", "3"}));
     EXPECT_FALSE(surveyor.IsVisible(CSetEditor::kAdd));

@@ -416,7 +416,7 @@ TEST(ConvertToPoints, StoresEveryBreakAndKeepsTheShape) {
   job.AddPoint("old", {40, 0, 14});
   CPolyRecord line = BrokenLine();
   QString name = "1";
-  ASSERT_TRUE(line.ConvertToPoints(name, "CL", {}));
+  ASSERT_TRUE(line.ConvertToPoints(job, name, "CL", {}));
 
   EXPECT_TRUE(line.IsPolylineRecord());
   EXPECT_EQ(NamesOf(job.GetPointDatabase().Points()), "1 2 3 4 old");
@@ -433,7 +433,7 @@ TEST(ConvertToPoints, KeepsACircularVerticalCurve) {
                                std::make_unique<CVerticalCircCurveSegment>(CLocation(0, 0, 0), CLocation(560, 0, 0),
                                                                            -inclination, inclination, 1000.0));
   QString name = "1";
-  ASSERT_TRUE(line.ConvertToPoints(name, {}, {}));
+  ASSERT_TRUE(line.ConvertToPoints(job, name, {}, {}));
   EXPECT_NEAR(line.ElevationAtStation(280).value().elevation, 60, 1e-6);
 }
 
@@ -441,7 +441,7 @@ TEST(ConvertToPoints, StoresNothingWhenASpiralWouldHaveToBeSplit) {
   MemoryJob job;
   CPolyRecord line = Alignment({0, 0, 0}, Line(0, 10), Spiral(SpiralSense::Entry), Grade(50, 1));
   QString name = "1";
-  EXPECT_FALSE(line.ConvertToPoints(name, {}, {}));
+  EXPECT_FALSE(line.ConvertToPoints(job, name, {}, {}));
   EXPECT_EQ(job.GetPointDatabase().GetCount(), 0);
 }
 

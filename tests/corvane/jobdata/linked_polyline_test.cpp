@@ -47,7 +47,7 @@ class LinkedPolyline : public testing::Test {
   }
 
   CPointRecord& Point(const QString& name) { return *job.GetPointDatabase().FindPointByName(name); }
-  void Build(const QString& list) { ASSERT_EQ(line.BuildFromText(list), PointListResult::Built); }
+  void Build(const QString& list) { ASSERT_EQ(line.BuildFromText(job, list), PointListResult::Built); }
   CTemporaryPointRecord& AddTemporary(const QString& name, const CLocation& location) {
     return *job.GetPointDatabase().AddPoint(std::make_unique<CTemporaryPointRecord>(name, "", location));
   }
@@ -82,7 +82,7 @@ TEST_F(LinkedPolyline, IsBuiltFromATypedList) {
   };
   for (const auto& [text, result, sketch, length] : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(line.BuildFromText(text), result);
+    EXPECT_EQ(line.BuildFromText(job, text), result);
     EXPECT_EQ(Sketch(line), sketch);
     EXPECT_NEAR(line.GetLength(), length, 1e-6);
     EXPECT_EQ(line.IsPolylineRecord(), !line.IsEmpty());
@@ -135,7 +135,7 @@ TEST_F(LinkedPolyline, EveryPolylineThroughADeletedPointLosesItWhicheverWentBefo
   std::vector<std::unique_ptr<CPolyRecord>> lines;
   for (int index = 0; index < 4; ++index) {
     lines.push_back(std::make_unique<CPolyRecord>());
-    ASSERT_EQ(lines.back()->BuildFromText("2,3,4"), PointListResult::Built);
+    ASSERT_EQ(lines.back()->BuildFromText(job, "2,3,4"), PointListResult::Built);
   }
   lines[0].reset();  // the first to use the point
   lines[2].reset();
@@ -236,10 +236,10 @@ TEST_F(LinkedPolyline, ThatBecameAnAlignmentLetsGoOfDeletedPoints) {
 }
 
 TEST_F(LinkedPolyline, StoresItsTemporaryPointsWhenItIsKept) {
-  line.SetTemporary(true);
+  line.MakeTemporary();
   line.AppendPoint(AddTemporary("0pick", {10, 0}));
   line.AppendPoint(AddTemporary("far", {10, 90}));
-  line.SetTemporary(false);
+  line.MakePermanent(job);
   EXPECT_EQ(line.GetFirstPoint(), &Point("2"));
   EXPECT_FALSE(line.GetLastPoint()->IsTemporary());
   EXPECT_THAT(line.GetEndLocation(), LiesAt(10, 90));
@@ -264,7 +264,7 @@ TEST_F(LinkedPolyline, OffsetsIntoNewPoints) {
   CPolyRecord parallel;
   QString name = "100";
   QString error;
-  ASSERT_TRUE(line.CreateOffsetCopy(parallel, 2, true, name, error, {}));
+  ASSERT_TRUE(line.CreateOffsetCopy(job, parallel, 2, true, name, error, {}));
   EXPECT_EQ(Sketch(parallel), "100-101-102");
   EXPECT_THAT(Point("101").GetGridLocation(), LiesAt(40 + 2 * std::tan(std::atan(0.5) / 2), -2));
   EXPECT_EQ(Point("101").GetDescription(), "Offset");

@@ -155,7 +155,7 @@ TEST_F(RoadStationOffset, ShowStationAndOffsetMeasuresAgainstALineAndStoresTheSt
   job.AddPoint("A", {1010, 5000, 100});
   job.AddPoint("B", {1010, 5100, 100});
   CPolyRecord fence(PolyKind::Polyline);
-  ASSERT_EQ(fence.BuildFromText("A,B"), PointListResult::Built);
+  ASSERT_EQ(fence.BuildFromText(job, "A,B"), PointListResult::Built);
   fence.SetName("Fence");
   ASSERT_TRUE(job.SavePolyline(fence));
   StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(fence);

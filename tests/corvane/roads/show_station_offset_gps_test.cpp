@@ -46,7 +46,7 @@ class GnssShowStationOffset : public GnssStaking {
     job.AddPoint("A", here.Add({-2, -30, 0}));
     job.AddPoint("B", here.Add({-2, 70, 0}));
     CPolyRecord fence(PolyKind::Polyline);
-    EXPECT_EQ(fence.BuildFromText("A,B"), PointListResult::Built);
+    EXPECT_EQ(fence.BuildFromText(job, "A,B"), PointListResult::Built);
     fence.SetName("Fence");
     EXPECT_TRUE(job.SavePolyline(fence));
     StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(fence);

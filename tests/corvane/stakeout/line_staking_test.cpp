@@ -140,7 +140,7 @@ TEST_F(LineStaking, ALineFromPointsGrowsToAStationBeyondIt) {
 
 TEST_F(LineStaking, OnALineOfTheJobTheStationMustLieOnIt) {
   CPolyRecord kerb(PolyKind::Polyline);
-  ASSERT_EQ(kerb.BuildFromText("A,B"), PointListResult::Built);
+  ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
   ASSERT_TRUE(job.SavePolyline(kerb));
   StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);
   StakeLine([&] {

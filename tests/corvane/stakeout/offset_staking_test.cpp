@@ -38,7 +38,7 @@ class OffsetStaking : public StakeWizardTest {
     job.AddPoint("A", {1010, 1020, 10});
     job.AddPoint("B", {1010, 1120, 10});
     CPolyRecord kerb(PolyKind::Polyline);
-    EXPECT_EQ(kerb.BuildFromText("A,B"), PointListResult::Built);
+    EXPECT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
     kerb.SetName("Kerb");
     EXPECT_TRUE(job.SavePolyline(kerb));
     StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);
@@ -117,7 +117,7 @@ TEST_F(OffsetStaking, TheEdgesOfASectionAreStakedAlongTheLineAndTheSectionIsReme
 
 TEST_F(OffsetStaking, ALineFromTheOccupiedPointIsOnlyReadAndTheSetupStays) {
   CPolyRecord fromStation(PolyKind::Polyline);
-  ASSERT_EQ(fromStation.BuildFromText("1,B"), PointListResult::Built);
+  ASSERT_EQ(fromStation.BuildFromText(job, "1,B"), PointListResult::Built);
   StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(fromStation);
   StakeOffsets([&] {
     surveyor.Next();

@@ -25,7 +25,7 @@ TEST(StationOffset, TheOffsetLiesRightOfTravelAndTheGradeRisesWithItsSize) {
   job.AddPoint("A", {1000, 1000, 50});
   job.AddPoint("B", {1100, 1000, 50});
   CPolyRecord line(PolyKind::Polyline, PolyStorage::Temporary);
-  ASSERT_EQ(line.BuildFromText("A,B"), PointListResult::Built);
+  ASSERT_EQ(line.BuildFromText(job, "A,B"), PointListResult::Built);
   TextId refusal;
   const std::optional<SolvedStation> solved = SolveStationOnAlignment(line, 50, refusal);
   ASSERT_TRUE(solved);

@@ -66,7 +66,7 @@ class SurfaceStaking : public StakeWizardTest {
     QString error;
     EXPECT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error));
     EXPECT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
-    EXPECT_EQ(kerb.BuildFromText("K1,K2"), PointListResult::Built);
+    EXPECT_EQ(kerb.BuildFromText(job, "K1,K2"), PointListResult::Built);
     kerb.SetName("Kerb");
     EXPECT_TRUE(job.SavePolyline(kerb));
   }

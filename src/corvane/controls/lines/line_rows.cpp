@@ -297,7 +297,9 @@ void CCompoundLineControl::BuildFromList() {
   list.m_bShowHints = true;
   if (list.DoModal() == DialogResult::Ok) {
     CPolyRecord built(PolyKind::Polyline);
-    if (built.BuildFromText(list.m_strText) == PointListResult::Built) TakeLine(built, true);
+    // Without a job no point of the list is found, and nothing is taken.
+    const CCorvaneDoc* job = Job();
+    if (job && built.BuildFromText(*job, list.m_strText) == PointListResult::Built) TakeLine(built, true);
   }
   RefreshLine();
 }
@@ -338,7 +340,7 @@ void CCompoundLineControl::StoreOrDelete(bool isPolylineRow) {
     stored.ShareData(m_line);
   }
   if (!isPolylineRow) stored.SetDirectionMarkers(true);
-  stored.SetTemporary(false);
+  stored.MakePermanent(*job);
   stored.SetName(prompt.m_strName);
   if (stored.HasNoHorizontalSegments()) {
     MessageBoxById(tooFew);

@@ -149,7 +149,7 @@ CPolyRecord* ImportLegacyRoadAlignment(const JobHandle& handle, const QString& p
   alignment->CopySegmentsFrom(roadAlignment, /*copyIdentity=*/false);
   alignment->SetName(name);
   if (alignment->IsEmpty()) return nullptr;
-  alignment->SetTemporary(false);
+  alignment->MakePermanent(job);
   alignment->SetLayerId(job.FindOrCreateLayer(road.GetName(), /*shown=*/true, /*isDefault=*/false));
   if (!job.SavePolyline(*alignment)) return nullptr;
   PlayFeedbackSound(FeedbackSound::Success);

@@ -2,6 +2,7 @@
 
 #include "corvane/controls/map/choose_from_map.h"
 #include "corvane/controls/prompters/point_prompters.h"
+#include "corvane/document/job_document.h"
 #include "corvane/features/ui/set_editor.h"
 #include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/point_record.h"
@@ -115,7 +116,7 @@ void CEditPolylinesEditor::OnPointList() {
   if (list.DoModal() != DialogResult::Ok) return;
   // The list gives the points alone; the polyline keeps its name, layer and codes.
   CPolyRecord built(PolyKind::Polyline);
-  const PointListResult result = built.BuildFromText(list.m_strText);
+  const PointListResult result = built.BuildFromText(*GetJobDocument(), list.m_strText);
   m_polyline.CopySegmentsFrom(built, /*copyIdentity=*/false);
   if (result != PointListResult::Built) MessageBoxById(kPointListFaults[static_cast<int>(result) - 1]);
   Changed();
@@ -150,7 +151,7 @@ void CEditPolylinesEditor::OnOK() {
   if (m_polyline.UsesExternalReferencePoint()) {
     if (MessageBoxByIdType(kUsesReferencePoints, MessageStyle::YesNo) != DialogResult::Yes) return;
     // The reference file's points become job points, to which the polyline is then linked.
-    m_polyline.SetTemporary(false);
+    m_polyline.MakePermanent(*GetJobDocument());
   }
   CDialogCE::OnOK();
 }

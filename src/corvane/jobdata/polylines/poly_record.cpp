@@ -78,6 +78,7 @@ void CPolyRecord::AskForVertexRelease(std::size_t index) const {
 }
 
 void CPolyRecord::MarkChanged() const {
+  // The open job is told of every line's edits, filed or not: a line being drawn for it is reported too.
   CJobFileDoc* job = GetJobDocumentSettings();
   if (job && !m_data->m_isTemporary) job->OnPolylineChanged(*this);
 }
@@ -294,10 +295,11 @@ bool CPolyRecord::UsesExternalReferencePoint() const {
 std::unique_ptr<CPolyRecord> MakeCirclePolyline(const CLocation& centre, double radius) {
   const CLocation start{centre.x + radius, centre.y, centre.z};
   const CLocation end{start.x, start.y - kLengthTolerance, start.z};
-  // Built as a temporary, so that drawing a circle on the map does not make the job modified.
+  // Built as a temporary, so that drawing a circle on the map does not make the job modified. An arc of free ends has
+  // no temporary points to store as it stops being one.
   auto circle = std::make_unique<CPolyRecord>(PolyStorage::Temporary);
   circle->AppendSegment(std::make_unique<CArcSegment>(start, centre, end, Turn::Left));
-  circle->SetTemporary(false);
+  circle->SetTemporaryFlag(false);
   return circle;
 }
 

@@ -52,8 +52,11 @@ class CPolyRecord : public CRecord {
   [[nodiscard]] bool IsPolylineRecord() const { return GetKind() == PolyKind::Polyline; }
   [[nodiscard]] bool IsAlignmentRecord() const { return GetKind() == PolyKind::Alignment; }
   [[nodiscard]] bool IsTemporaryRecord() const;
-  /// Making a linked polyline permanent first stores its temporary and reference points in the job.
-  void SetTemporary(bool isTemporary);
+  /// A temporary line's edits are not reported to the job that holds it.
+  void MakeTemporary();
+  /// The line stops being temporary. A linked polyline first stores its temporary and reference points in `job`, the
+  /// job that is to keep it.
+  void MakePermanent(CJobFileDoc& job);
   [[nodiscard]] PolyOwnerKind GetOwnerKind() const;
   void SetOwnerKind(PolyOwnerKind ownerKind);
   [[nodiscard]] QString GetName() const;
@@ -161,9 +164,9 @@ class CPolyRecord : public CRecord {
   void AppendLocation(const CLocation& location);
   /// Appends the segment where it lies. A linked one gets a grade line unless a vertical segment is given.
   void AppendSegment(std::unique_ptr<CSegment> segment, std::unique_ptr<CSegment> vertical = nullptr);
-  /// These two also tell automatic linework that the points are taken.
-  bool AppendPointAndRegister(CPointRecord& point);
-  void AppendSegmentAndRegister(std::span<const CDbId> pointIds, std::unique_ptr<CSegment> segment,
+  /// These two also tell the automatic linework of `job` that the points are taken.
+  bool AppendPointAndRegister(CJobFileDoc& job, CPointRecord& point);
+  void AppendSegmentAndRegister(CJobFileDoc& job, std::span<const CDbId> pointIds, std::unique_ptr<CSegment> segment,
                                 std::unique_ptr<CSegment> vertical = nullptr);
   [[nodiscard]] bool AppendArcThroughPoint(CPointRecord& start, const CPointRecord& through, CPointRecord& end);
   [[nodiscard]] bool AppendArcAroundCentre(CPointRecord& start, const CPointRecord& centre, CPointRecord& end,
@@ -173,11 +176,12 @@ class CPolyRecord : public CRecord {
                                        bool largeArc);
   /// The job's points from one name to the other, in either order. A range that holds one point appends nothing, and
   /// one that holds none fails.
-  bool AppendPointRange(const QString& firstName, const QString& lastName);
+  bool AppendPointRange(const CJobFileDoc& job, const QString& firstName, const QString& lastName);
   void BuildFromPointList(std::span<CPointRecord* const> points);
   /// Builds and names the polyline from a list such as "1-10,12(13)14". An arc from P to Q is written P(through)Q,
-  /// P(centre,L|R)Q or P(radius,L|R,L|S)Q, turning left or right, large or small. What precedes an error stays.
-  [[nodiscard]] PointListResult BuildFromText(const QString& text);
+  /// P(centre,L|R)Q or P(radius,L|R,L|S)Q, turning left or right, large or small, with the points of `job`. What
+  /// precedes an error stays.
+  [[nodiscard]] PointListResult BuildFromText(const CJobFileDoc& job, const QString& text);
 
   /// The point becomes vertex `index`, in front of an existing one. A curve that ended there becomes straight.
   bool InsertPoint(int index, CPointRecord& point);
@@ -235,13 +239,14 @@ class CPolyRecord : public CRecord {
   void CopyAsAlignment(const CPolyRecord& source, bool copyIdentity);
   /// Appends the parallel `offset` metres to the right, with spirals as their chords and without a profile.
   [[nodiscard]] bool BuildOffset(CPolyRecord& target, double offset, QString& errorText) const;
-  /// Fills the target with the parallel, or the plain copy, and stores its vertices as points when asked.
-  [[nodiscard]] bool CreateOffsetCopy(CPolyRecord& target, double offset, bool storePoints, QString& pointName,
-                                      QString& errorText, const KdlFeatureCodeInfoList& attributes) const;
-  /// Turns an alignment into a linked polyline, with a job point at every horizontal and vertical break. Fails when a
-  /// point cannot be stored or the profile breaks inside a spiral; the points stored by then stay.
+  /// Fills the target with the parallel, or the plain copy, and stores its vertices as points of `job` when asked.
+  [[nodiscard]] bool CreateOffsetCopy(CJobFileDoc& job, CPolyRecord& target, double offset, bool storePoints,
+                                      QString& pointName, QString& errorText,
+                                      const KdlFeatureCodeInfoList& attributes) const;
+  /// Turns an alignment into a linked polyline, with a point of `job` at every horizontal and vertical break. Fails
+  /// when a point cannot be stored or the profile breaks inside a spiral; the points stored by then stay.
   /// `pointName` proposes the first name and comes back as the last one used; the first point gets the attributes.
-  [[nodiscard]] bool ConvertToPoints(QString& pointName, const QString& description,
+  [[nodiscard]] bool ConvertToPoints(CJobFileDoc& job, QString& pointName, const QString& description,
                                      const KdlFeatureCodeInfoList& attributes);
 
   /// For linked polylines only. Applying changes lines into arcs, and curves into lines and grade lines.
@@ -323,12 +328,13 @@ class CPolyRecord : public CRecord {
   void ReleaseData();
   void FinishEdit();
   void CopyFrom(const CPolyRecord& source, bool copyIdentity, bool asAlignment);
-  void StoreTemporaryPoints();
+  void SetTemporaryFlag(bool isTemporary);
+  void StoreTemporaryPoints(CJobFileDoc& job);
   [[nodiscard]] bool ReplaceLinkedSegment(Chain chain, int index, std::unique_ptr<CSegment> segment);
   void MoveIntoChain(CSegment& segment, int index) const;
   void ShiftSegments(Chain chain, int firstIndex, const CLocation& from, const CLocation& to);
   [[nodiscard]] bool SplitToEqualLengths(int index);
-  [[nodiscard]] bool LinkSegmentToPoints(int index, QString& pointName, const QString& description,
+  [[nodiscard]] bool LinkSegmentToPoints(CJobFileDoc& job, int index, QString& pointName, const QString& description,
                                          const KdlFeatureCodeInfoList& attributes);
   [[nodiscard]] double DesignElevation(double station, double segmentElevation) const;
   [[nodiscard]] CLineSegment MakeClosingLine() const;
@@ -341,6 +347,8 @@ class CPolyRecord : public CRecord {
   bool m_isReversed = false;
   bool m_isIterationClosed = false;
   mutable std::optional<CLineSegment> m_closingSegment;
+
+  friend std::unique_ptr<CPolyRecord> MakeCirclePolyline(const CLocation& centre, double radius);
 };
 
 /// The record as a polyline or alignment; null when it is of another kind.

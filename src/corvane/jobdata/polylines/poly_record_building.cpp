@@ -19,17 +19,15 @@ std::unique_ptr<CSegment> ProfileFor(const CSegment& linked) {
   return std::make_unique<CVerticalLineSegment>(*linked.GetStartPoint(), *linked.GetEndPoint());
 }
 
-void RegisterWithLinework(CDbId pointId) {
-  CJobFileDoc* job = GetJobDocumentSettings();
-  if (job && pointId != CDbId()) job->RegisterLineworkPoint(pointId);
+void RegisterWithLinework(CJobFileDoc& job, CDbId pointId) {
+  if (pointId != CDbId()) job.RegisterLineworkPoint(pointId);
 }
 
-/// The point itself when it is stored already, or when no point can be stored for it.
-CPointRecord* StoredPointFor(CPointRecord* point) {
-  CJobFileDoc* job = GetJobDocumentSettings();
-  if (!job || !point || !point->IsTemporary()) return point;
+/// The point itself when it is stored already, or when no point can be stored for it in `job`.
+CPointRecord* StoredPointFor(CJobFileDoc& job, CPointRecord* point) {
+  if (!point || !point->IsTemporary()) return point;
   QString automaticName;
-  CPointRecord* stored = job->FindOrCreatePointAt(automaticName, point->GetGridLocation(), {});
+  CPointRecord* stored = job.FindOrCreatePointAt(automaticName, point->GetGridLocation(), {});
   return stored ? stored : point;
 }
 
@@ -71,16 +69,16 @@ void CPolyRecord::AppendLocation(const CLocation& location) {
   }
 }
 
-bool CPolyRecord::AppendPointAndRegister(CPointRecord& point) {
+bool CPolyRecord::AppendPointAndRegister(CJobFileDoc& job, CPointRecord& point) {
   const bool appended = AppendPoint(point);
-  RegisterWithLinework(point.GetMetaDataId());
+  RegisterWithLinework(job, point.GetMetaDataId());
   return appended;
 }
 
-void CPolyRecord::AppendSegmentAndRegister(std::span<const CDbId> pointIds, std::unique_ptr<CSegment> segment,
-                                           std::unique_ptr<CSegment> vertical) {
+void CPolyRecord::AppendSegmentAndRegister(CJobFileDoc& job, std::span<const CDbId> pointIds,
+                                           std::unique_ptr<CSegment> segment, std::unique_ptr<CSegment> vertical) {
   AppendSegment(std::move(segment), std::move(vertical));
-  std::ranges::for_each(pointIds, RegisterWithLinework);
+  for (const CDbId& pointId : pointIds) RegisterWithLinework(job, pointId);
 }
 
 bool CPolyRecord::AppendArcThroughPoint(CPointRecord& start, const CPointRecord& through, CPointRecord& end) {
@@ -215,16 +213,24 @@ void CPolyRecord::ConvertSpiralsToLines() {
   MarkChanged();
 }
 
-void CPolyRecord::SetTemporary(bool isTemporary) {
-  if (!isTemporary && IsPolylineRecord()) StoreTemporaryPoints();
+void CPolyRecord::SetTemporaryFlag(bool isTemporary) {
   m_data->m_isTemporary = isTemporary;
 }
 
-void CPolyRecord::StoreTemporaryPoints() {
+void CPolyRecord::MakeTemporary() {
+  SetTemporaryFlag(true);
+}
+
+void CPolyRecord::MakePermanent(CJobFileDoc& job) {
+  if (IsPolylineRecord()) StoreTemporaryPoints(job);
+  SetTemporaryFlag(false);
+}
+
+void CPolyRecord::StoreTemporaryPoints(CJobFileDoc& job) {
   for (const Chain chain : {Chain::Horizontal, Chain::Vertical}) {
     for (int index = 0; CSegment* segment = m_data->At(chain, index); ++index) {
-      segment->SetStartPoint(StoredPointFor(segment->GetStartPoint()));
-      segment->SetEndPoint(StoredPointFor(segment->GetEndPoint()));
+      segment->SetStartPoint(StoredPointFor(job, segment->GetStartPoint()));
+      segment->SetEndPoint(StoredPointFor(job, segment->GetEndPoint()));
     }
   }
   m_data->RecomputeStations();

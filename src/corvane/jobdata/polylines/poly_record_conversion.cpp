@@ -79,7 +79,7 @@ bool CPolyRecord::SplitToEqualLengths(int index) {
   return true;
 }
 
-bool CPolyRecord::LinkSegmentToPoints(int index, QString& pointName, const QString& description,
+bool CPolyRecord::LinkSegmentToPoints(CJobFileDoc& job, int index, QString& pointName, const QString& description,
                                       const KdlFeatureCodeInfoList& attributes) {
   CSegment& horizontal = *GetHorizontalSegment(index);
   CSegment* vertical = GetVerticalSegment(index);
@@ -87,10 +87,10 @@ bool CPolyRecord::LinkSegmentToPoints(int index, QString& pointName, const QStri
     horizontal.SetStartLocation(horizontal.GetStartLocation().WithElevation(vertical->GetStartLocation().z));
     horizontal.SetEndLocation(horizontal.GetEndLocation().WithElevation(vertical->GetEndLocation().z));
   }
-  return horizontal.LinkToPoints(pointName, description, index == 0 ? attributes : KdlFeatureCodeInfoList());
+  return horizontal.LinkToPoints(job, pointName, description, index == 0 ? attributes : KdlFeatureCodeInfoList());
 }
 
-bool CPolyRecord::ConvertToPoints(QString& pointName, const QString& description,
+bool CPolyRecord::ConvertToPoints(CJobFileDoc& job, QString& pointName, const QString& description,
                                   const KdlFeatureCodeInfoList& attributes) {
   if (IsPolylineRecord()) return true;
   if (HasNoHorizontalSegments() && HasVerticalSegments()) return false;
@@ -100,7 +100,7 @@ bool CPolyRecord::ConvertToPoints(QString& pointName, const QString& description
     if (!SplitToEqualLengths(index)) return false;
   }
   for (int index = 0; IsValidSegmentIndex(index); ++index) {
-    if (!LinkSegmentToPoints(index, pointName, description, attributes)) return false;
+    if (!LinkSegmentToPoints(job, index, pointName, description, attributes)) return false;
   }
   for (int index = 0; const CSegment* horizontal = GetHorizontalSegment(index); ++index) {
     if (CSegment* vertical = GetVerticalSegment(index)) {

@@ -121,8 +121,9 @@ bool CPolyRecord::BuildOffset(CPolyRecord& target, double offset, QString& error
   return built;
 }
 
-bool CPolyRecord::CreateOffsetCopy(CPolyRecord& target, double offset, bool storePoints, QString& pointName,
-                                   QString& errorText, const KdlFeatureCodeInfoList& attributes) const {
+bool CPolyRecord::CreateOffsetCopy(CJobFileDoc& job, CPolyRecord& target, double offset, bool storePoints,
+                                   QString& pointName, QString& errorText,
+                                   const KdlFeatureCodeInfoList& attributes) const {
   // With no offset, a plain copy serves when it already has the form wanted: linked if points are stored, else free.
   if (IsNear(offset, 0.0) && IsPolylineRecord() == storePoints) {
     target.CopySegmentsFrom(*this, true);
@@ -131,7 +132,7 @@ bool CPolyRecord::CreateOffsetCopy(CPolyRecord& target, double offset, bool stor
   }
   if (!storePoints) return true;
   if (IsAlignmentRecord() && target.HasVerticalSegments()) target.ConvertSpiralsToLines();
-  return target.ConvertToPoints(pointName, LoadResourceString(kOffsetDescription), attributes);
+  return target.ConvertToPoints(job, pointName, LoadResourceString(kOffsetDescription), attributes);
 }
 
 }  // namespace corvane

@@ -22,9 +22,8 @@ QString NameForList(const QString& text) {
   return name.size() > kMaxNameLength ? name.left(kMaxNameLength - ellipsis.size()) + ellipsis : name;
 }
 
-CPointRecord* FindPoint(const QString& name) {
-  const CJobFileDoc* job = GetJobDocumentSettings();
-  return job && IsValidPointName(name) ? job->GetPointDatabase().FindPointByName(name) : nullptr;
+CPointRecord* FindPoint(const CJobFileDoc& job, const QString& name) {
+  return IsValidPointName(name) ? job.GetPointDatabase().FindPointByName(name) : nullptr;
 }
 
 void AppendUnlessLast(CPolyRecord& polyline, CPointRecord& point) {
@@ -41,7 +40,8 @@ std::optional<bool> ReadChoice(const QString& word, QChar first, QChar second) {
 /// Reads a typed point list into a polyline, one comma-separated part at a time.
 class PointListParser {
  public:
-  PointListParser(CPolyRecord& polyline, const QString& text) : m_polyline(polyline), m_text(text.simplified()) {}
+  PointListParser(const CJobFileDoc& job, CPolyRecord& polyline, const QString& text)
+      : m_job(job), m_polyline(polyline), m_text(text.simplified()) {}
 
   PointListResult Parse() {
     PointListResult result = PointListResult::Built;
@@ -72,13 +72,13 @@ class PointListParser {
   PointListResult ParseRange(const QString& firstName) {
     const QString lastName = ReadWord();
     if (!IsValidPointName(firstName) || !IsValidPointName(lastName)) return PointListResult::UnknownPoint;
-    if (CPointRecord* first = FindPoint(firstName)) AppendUnlessLast(m_polyline, *first);
-    m_polyline.AppendPointRange(firstName, lastName);
+    if (CPointRecord* first = FindPoint(m_job, firstName)) AppendUnlessLast(m_polyline, *first);
+    m_polyline.AppendPointRange(m_job, firstName, lastName);
     return PointListResult::Built;
   }
 
   PointListResult ParsePointOrArc(const QString& name) {
-    CPointRecord* point = FindPoint(name);
+    CPointRecord* point = FindPoint(m_job, name);
     if (!point) return PointListResult::UnknownPoint;
     AppendUnlessLast(m_polyline, *point);
     return m_delimiter == u'(' ? ParseArc(*point) : PointListResult::Built;
@@ -89,7 +89,7 @@ class PointListParser {
     while (m_delimiter == u',') arguments << ReadWord();
     if (m_delimiter != u')' || m_next >= m_text.size()) return PointListResult::SyntaxError;
 
-    CPointRecord* end = FindPoint(ReadWord());
+    CPointRecord* end = FindPoint(m_job, ReadWord());
     if (!end) return PointListResult::UnknownPoint;
     if (end == &start) return PointListResult::ArcEndsCoincide;
     if (arguments.size() == 1) return AppendArcThrough(start, arguments[0], *end);
@@ -105,19 +105,20 @@ class PointListParser {
   }
 
   PointListResult AppendArcThrough(CPointRecord& start, const QString& throughName, CPointRecord& end) {
-    const CPointRecord* through = FindPoint(throughName);
+    const CPointRecord* through = FindPoint(m_job, throughName);
     if (!through) return PointListResult::UnknownPoint;
     const bool fits = m_polyline.AppendArcThroughPoint(start, *through, end);
     return fits ? PointListResult::Built : PointListResult::NoCircleThroughPoints;
   }
 
   PointListResult AppendArcAround(CPointRecord& start, const QString& centreName, CPointRecord& end, Turn turn) {
-    const CPointRecord* centre = FindPoint(centreName);
+    const CPointRecord* centre = FindPoint(m_job, centreName);
     if (!centre) return PointListResult::UnknownPoint;
     const bool fits = m_polyline.AppendArcAroundCentre(start, *centre, end, turn);
     return fits ? PointListResult::Built : PointListResult::NoArcAroundCentre;
   }
 
+  const CJobFileDoc& m_job;
   CPolyRecord& m_polyline;
   const QString m_text;
   qsizetype m_next = 0;
@@ -126,12 +127,10 @@ class PointListParser {
 
 }  // namespace
 
-bool CPolyRecord::AppendPointRange(const QString& firstName, const QString& lastName) {
-  const CJobFileDoc* job = GetJobDocumentSettings();
-  if (!job) return false;
+bool CPolyRecord::AppendPointRange(const CJobFileDoc& job, const QString& firstName, const QString& lastName) {
   const bool isDescending = ComparePointNames(firstName, lastName) > 0;
   const auto range =
-      job->GetPointDatabase().PointsBetween(isDescending ? lastName : firstName, isDescending ? firstName : lastName);
+      job.GetPointDatabase().PointsBetween(isDescending ? lastName : firstName, isDescending ? firstName : lastName);
   std::vector<CPointRecord*> points(range.begin(), range.end());
   if (points.size() < 2) return !points.empty();
 
@@ -140,10 +139,10 @@ bool CPolyRecord::AppendPointRange(const QString& firstName, const QString& last
   return true;
 }
 
-PointListResult CPolyRecord::BuildFromText(const QString& text) {
+PointListResult CPolyRecord::BuildFromText(const CJobFileDoc& job, const QString& text) {
   RemoveAllSegments();
   SetName(NameForList(text));
-  return PointListParser(*this, text).Parse();
+  return PointListParser(job, *this, text).Parse();
 }
 
 }  // namespace corvane

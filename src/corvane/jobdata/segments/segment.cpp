@@ -111,11 +111,11 @@ void CSegment::SetEndPoint(CPointRecord* point) {
   if (m_polyline) m_polyline->NotePointUse(point);
 }
 
-bool CSegment::LinkToPoints(QString& name, const QString& description, const KdlFeatureCodeInfoList& attributes) {
+bool CSegment::LinkToPoints(CJobFileDoc& job, QString& name, const QString& description,
+                            const KdlFeatureCodeInfoList& attributes) {
   if (IsLinkedToPoints()) return true;
-  CJobFileDoc* job = GetJobDocumentSettings();
-  CPointRecord* start = job ? job->FindOrCreatePointAt(name, m_start, description, attributes) : nullptr;
-  CPointRecord* end = start ? job->FindOrCreatePointAt(name, m_end, description) : nullptr;
+  CPointRecord* start = job.FindOrCreatePointAt(name, m_start, description, attributes);
+  CPointRecord* end = start ? job.FindOrCreatePointAt(name, m_end, description) : nullptr;
   if (!end) return false;
   SetStartPoint(start);
   SetEndPoint(end);

@@ -13,6 +13,7 @@
 
 namespace corvane {
 
+class CJobFileDoc;
 class CPointRecord;
 class CPolyRecordData;
 class CSegment;
@@ -117,9 +118,10 @@ class CSegment : public RecycledObject {
   }
   void SetStartPoint(CPointRecord* point);
   void SetEndPoint(CPointRecord* point);
-  /// Links both ends to job points, storing new ones where none lies. `name` is the first name to try and comes back
-  /// as the one last used; a new start point gets the attributes. True at once when the segment is linked already.
-  [[nodiscard]] bool LinkToPoints(QString& name, const QString& description, const KdlFeatureCodeInfoList& attributes);
+  /// Links both ends to points of `job`, storing new ones where none lies. `name` is the first name to try and comes
+  /// back as the one last used; a new start point gets the attributes. True at once when the segment is linked already.
+  [[nodiscard]] bool LinkToPoints(CJobFileDoc& job, QString& name, const QString& description,
+                                  const KdlFeatureCodeInfoList& attributes);
   /// Makes the ends free locations, where the linked points are now.
   void Unlink();
 

@@ -221,10 +221,10 @@ void CViewRoadsTabView::StoreAlignment() {
   if (polyline.HasNoHorizontalSegments()) return;
   polyline.SetName(name);
   polyline.SetOwnerKind(PolyOwnerKind::None);
-  polyline.SetTemporary(false);
-  QString pointName = GetNextFreePointName(GetJobDocument()->NextNames().currentPoint);
-  if (!polyline.ConvertToPoints(pointName, {}, {})) return;
-  GetJobDocument()->NextNames().currentPoint = pointName;
+  polyline.MakePermanent(job);
+  QString pointName = GetNextFreePointName(job.NextNames().currentPoint);
+  if (!polyline.ConvertToPoints(job, pointName, {}, {})) return;
+  job.NextNames().currentPoint = pointName;
   polyline.SetLayerId(job.FindOrCreateLayer(name, true, false));
   if (!job.SavePolyline(polyline)) return;
   PlayFeedbackSound(FeedbackSound::Success);

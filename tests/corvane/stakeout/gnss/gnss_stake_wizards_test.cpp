@@ -170,7 +170,7 @@ TEST_F(GnssLineStaking, OffsetStakingStakesTheStationOnTheGnssPageAndComesBackTo
   constexpr DialogId kSetupPage{2071};
   constexpr DialogId kOffsetStationPage{2072};
   CPolyRecord kerb(PolyKind::Polyline);
-  ASSERT_EQ(kerb.BuildFromText("A,B"), PointListResult::Built);
+  ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
   kerb.SetName("Kerb");
   ASSERT_TRUE(job.SavePolyline(kerb));
   StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);

@@ -40,7 +40,7 @@ class GnssSlopeStaking : public GnssStaking {
     job.AddPoint("A", here.Add({-6, -20, -0.5}));
     job.AddPoint("B", here.Add({-6, 80, -0.5}));
     CPolyRecord line(PolyKind::Polyline);
-    EXPECT_EQ(line.BuildFromText("A,B"), PointListResult::Built);
+    EXPECT_EQ(line.BuildFromText(job, "A,B"), PointListResult::Built);
     line.SetName("Toe");
     EXPECT_TRUE(job.SavePolyline(line));
     StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(line);

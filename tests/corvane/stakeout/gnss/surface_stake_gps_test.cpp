@@ -107,7 +107,7 @@ TEST_F(GnssSurfaceStaking, TheTileStartsItInTheGnssModeAndTheOffsetIsWordedForTh
   job.AddPoint("A", here.Add({-3, -10, 0}));
   job.AddPoint("B", here.Add({-3, 10, 0}));
   CPolyRecord line{PolyKind::Polyline};
-  ASSERT_EQ(line.BuildFromText("A,B"), PointListResult::Built);
+  ASSERT_EQ(line.BuildFromText(job, "A,B"), PointListResult::Built);
   line.SetName("Kerb");
   ASSERT_TRUE(job.SavePolyline(line));
   surveyor.Expect(kSetupPage, [&] {

@@ -52,7 +52,7 @@ class SlopeStaking : public StakeWizardTest {
     job.AddPoint("A", {1010, 1020, 10});
     job.AddPoint("B", {1010, 1120, 10});
     CPolyRecord line(PolyKind::Polyline);
-    EXPECT_EQ(line.BuildFromText("A,B"), PointListResult::Built);
+    EXPECT_EQ(line.BuildFromText(job, "A,B"), PointListResult::Built);
     line.SetName("Toe");
     EXPECT_TRUE(job.SavePolyline(line));
     StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(line);
@@ -141,7 +141,7 @@ class SlopeStakingNearTheEndOfAHook : public StakeWizardTest {
     job.AddPoint("C", {1040, 1120, 10});
     job.AddPoint("D", {1040, 1100, 10});
     CPolyRecord line(PolyKind::Polyline);
-    EXPECT_EQ(line.BuildFromText("A,B,C,D"), PointListResult::Built);
+    EXPECT_EQ(line.BuildFromText(job, "A,B,C,D"), PointListResult::Built);
     line.SetName("Hook");
     EXPECT_TRUE(job.SavePolyline(line));
     StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(line);
