@@ -18,8 +18,8 @@ struct Line {
   CLocation to;
 };
 
-std::optional<Line> ParseLine(const QString& text) {
-  const auto points = ParsePointNameList(text, 2);
+std::optional<Line> ParseLine(const CJobFileDoc& job, const QString& text) {
+  const auto points = ParsePointNameList(job, text, 2);
   if (!points) return {};
   return Line{points->front()->GetGridLocation(), points->back()->GetGridLocation()};
 }
@@ -46,8 +46,8 @@ double AngleAtMiddlePoint(const std::vector<CPointRecord*>& points, AngleKind ki
 }
 
 /// Unset when the text is not two points with the coordinates that it takes.
-double DistanceBetweenPoints(const QString& text, DistanceKind kind) {
-  const std::optional<Line> line = ParseLine(text);
+double DistanceBetweenPoints(const CJobFileDoc& job, const QString& text, DistanceKind kind) {
+  const std::optional<Line> line = ParseLine(job, text);
   if (!line) return kUnset;
 
   switch (kind) {
@@ -63,48 +63,56 @@ double DistanceBetweenPoints(const QString& text, DistanceKind kind) {
 
 }  // namespace
 
-std::optional<std::vector<CPointRecord*>> ParsePointNameList(const QString& text, int count) {
-  const CJobFileDoc* job = GetJobDocumentSettings();
+std::optional<std::vector<CPointRecord*>> ParsePointNameList(const CJobFileDoc& job, const QString& text, int count) {
   const QStringList names = text.split(u'-');
-  if (!job || names.size() != count) return {};
+  if (names.size() != count) return {};
 
   std::vector<CPointRecord*> points;
   for (const QString& name : names) {
-    CPointRecord* point = job->GetPointDatabase().FindPointByName(name.trimmed());
+    CPointRecord* point = job.GetPointDatabase().FindPointByName(name.trimmed());
     if (!point || std::ranges::count(points, point) > 0) return {};
     points.push_back(point);
   }
   return points;
 }
 
-std::optional<ParsedValue> ParseAngleOrPoints(const QString& text, AngleKind kind) {
-  if (const std::optional<double> angle = ParseAngle(text, kind)) return ParsedValue{*angle};
-  if (const std::optional<Line> line = ParseLine(text)) return Derived(AngleOfLine(*line, kind));
+std::optional<ParsedValue> ParseAngleValue(const QString& text, AngleKind kind) {
+  const std::optional<double> angle = ParseAngle(text, kind);
+  return angle ? std::optional<ParsedValue>(ParsedValue{*angle}) : std::nullopt;
+}
+
+std::optional<ParsedValue> ParseAngleOrPoints(const CJobFileDoc& job, const QString& text, AngleKind kind) {
+  if (std::optional<ParsedValue> angle = ParseAngleValue(text, kind)) return angle;
+  if (const std::optional<Line> line = ParseLine(job, text)) return Derived(AngleOfLine(*line, kind));
   if (kind != AngleKind::SmallerSide && kind != AngleKind::Horizontal) return {};
 
-  const auto corner = ParsePointNameList(text, 3);
+  const auto corner = ParsePointNameList(job, text, 3);
   return corner ? Derived(AngleAtMiddlePoint(*corner, kind)) : std::nullopt;
 }
 
-std::optional<ParsedValue> ParseDistanceOrPoints(const QString& text, DistanceKind kind,
-                                                 std::optional<double> currentMetres) {
-  if (const auto length = ParseFeetInches(text, true, currentMetres)) return length;
-  if (const auto length = ParseDistanceWithUnit(text)) return length;
-  return Derived(DistanceBetweenPoints(text, kind));
+std::optional<ParsedValue> ParseDistanceValue(const QString& text, std::optional<double> currentMetres) {
+  if (auto length = ParseFeetInches(text, true, currentMetres)) return length;
+  return ParseDistanceWithUnit(text);
 }
 
-std::optional<ParsedValue> ParseGradeOrPoints(const QString& text) {
+std::optional<ParsedValue> ParseDistanceOrPoints(const CJobFileDoc& job, const QString& text, DistanceKind kind,
+                                                 std::optional<double> currentMetres) {
+  if (auto length = ParseDistanceValue(text, currentMetres)) return length;
+  return Derived(DistanceBetweenPoints(job, text, kind));
+}
+
+std::optional<ParsedValue> ParseGradeOrPoints(const CJobFileDoc& job, const QString& text) {
   if (const std::optional<double> grade = ParsePercent(text)) return ParsedValue{*grade};
 
-  const double rise = DistanceBetweenPoints(text, DistanceKind::Vertical);
-  const double run = DistanceBetweenPoints(text, DistanceKind::Horizontal);
+  const double rise = DistanceBetweenPoints(job, text, DistanceKind::Vertical);
+  const double run = DistanceBetweenPoints(job, text, DistanceKind::Horizontal);
   return IsSet(rise) && run > 0 ? Derived(rise / run) : std::nullopt;
 }
 
-std::optional<ParsedValue> ParseSmallLengthOrPoints(const QString& text, DistanceKind kind) {
+std::optional<ParsedValue> ParseSmallLengthOrPoints(const CJobFileDoc& job, const QString& text, DistanceKind kind) {
   if (const auto length = ParseSmallLength(text)) return length;
 
-  std::optional<ParsedValue> length = Derived(DistanceBetweenPoints(text, kind));
+  std::optional<ParsedValue> length = Derived(DistanceBetweenPoints(job, text, kind));
   if (length) length->value *= kMillimetresPerMetre;
   return length;
 }

@@ -13,21 +13,30 @@
 
 namespace corvane {
 
+class CJobFileDoc;
 class CPointRecord;
 
 /// What a distance field takes from two points.
 enum class DistanceKind { Slope = 0, Vertical = 1, Horizontal = 2 };
 
-/// The points of "101-102"; nothing unless the text names exactly `count` different points of the job.
-[[nodiscard]] std::optional<std::vector<CPointRecord*>> ParsePointNameList(const QString& text, int count);
+/// The points of "101-102"; nothing unless the text names exactly `count` different points of `job`.
+[[nodiscard]] std::optional<std::vector<CPointRecord*>> ParsePointNameList(const CJobFileDoc& job, const QString& text,
+                                                                           int count);
 
-[[nodiscard]] std::optional<ParsedValue> ParseAngleOrPoints(const QString& text, AngleKind kind);
-/// Metres, from feet and inches, a number with or without a unit word, or points. See ParseFeetInches for
+/// An angle as typed, without points.
+[[nodiscard]] std::optional<ParsedValue> ParseAngleValue(const QString& text, AngleKind kind);
+[[nodiscard]] std::optional<ParsedValue> ParseAngleOrPoints(const CJobFileDoc& job, const QString& text,
+                                                            AngleKind kind);
+/// Metres, from feet and inches or a number with or without a unit word, without points. See ParseFeetInches for
 /// `currentMetres`.
-[[nodiscard]] std::optional<ParsedValue> ParseDistanceOrPoints(const QString& text, DistanceKind kind,
+[[nodiscard]] std::optional<ParsedValue> ParseDistanceValue(const QString& text, std::optional<double> currentMetres);
+/// As ParseDistanceValue, or from points of `job`.
+[[nodiscard]] std::optional<ParsedValue> ParseDistanceOrPoints(const CJobFileDoc& job, const QString& text,
+                                                               DistanceKind kind,
                                                                std::optional<double> currentMetres = {});
-[[nodiscard]] std::optional<ParsedValue> ParseGradeOrPoints(const QString& text);
+[[nodiscard]] std::optional<ParsedValue> ParseGradeOrPoints(const CJobFileDoc& job, const QString& text);
 /// Millimetres.
-[[nodiscard]] std::optional<ParsedValue> ParseSmallLengthOrPoints(const QString& text, DistanceKind kind);
+[[nodiscard]] std::optional<ParsedValue> ParseSmallLengthOrPoints(const CJobFileDoc& job, const QString& text,
+                                                                  DistanceKind kind);
 
 }  // namespace corvane

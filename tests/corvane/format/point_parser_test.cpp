@@ -26,29 +26,29 @@ class PointsInPlaceOfValues : public testing::Test {
 };
 
 TEST_F(PointsInPlaceOfValues, Lengths) {
-  EXPECT_THAT(ParseDistanceOrPoints("1-2", DistanceKind::Horizontal), IsDerived(50));
-  EXPECT_THAT(ParseDistanceOrPoints("1 - 2", DistanceKind::Slope), IsDerived(130));
-  EXPECT_THAT(ParseDistanceOrPoints("2-1", DistanceKind::Vertical), IsDerived(-120));
-  EXPECT_THAT(ParseSmallLengthOrPoints("1-above1", DistanceKind::Vertical), IsDerived(2000));
-  EXPECT_THAT(ParseGradeOrPoints("1-2"), IsDerived(2.4));
+  EXPECT_THAT(ParseDistanceOrPoints(job, "1-2", DistanceKind::Horizontal), IsDerived(50));
+  EXPECT_THAT(ParseDistanceOrPoints(job, "1 - 2", DistanceKind::Slope), IsDerived(130));
+  EXPECT_THAT(ParseDistanceOrPoints(job, "2-1", DistanceKind::Vertical), IsDerived(-120));
+  EXPECT_THAT(ParseSmallLengthOrPoints(job, "1-above1", DistanceKind::Vertical), IsDerived(2000));
+  EXPECT_THAT(ParseGradeOrPoints(job, "1-2"), IsDerived(2.4));
 
-  EXPECT_FALSE(ParseGradeOrPoints("1-Above1"));
+  EXPECT_FALSE(ParseGradeOrPoints(job, "1-Above1"));
   for (const char* text : {"2-3", "1-1", "1-9", "1-2-3", "1-"}) {
-    EXPECT_FALSE(ParseDistanceOrPoints(text, DistanceKind::Slope)) << text;
+    EXPECT_FALSE(ParseDistanceOrPoints(job, text, DistanceKind::Slope)) << text;
   }
 }
 
 TEST_F(PointsInPlaceOfValues, Angles) {
-  EXPECT_THAT(ParseAngleOrPoints("1-2", AngleKind::Azimuth), IsDerived(std::atan(4.0 / 3)));
-  EXPECT_THAT(ParseAngleOrPoints("2-1", AngleKind::Horizontal), IsDerived(kPi + azimuthOneToTwo));
-  EXPECT_THAT(ParseAngleOrPoints("1-2", AngleKind::Zenith), IsDerived(std::atan(12.0 / 5)));
-  EXPECT_THAT(ParseAngleOrPoints("3-2-1", AngleKind::Horizontal), IsDerived(kPi + azimuthOneToTwo));
-  EXPECT_THAT(ParseAngleOrPoints("3-2-1", AngleKind::SmallerSide), IsDerived(kPi - azimuthOneToTwo));
+  EXPECT_THAT(ParseAngleOrPoints(job, "1-2", AngleKind::Azimuth), IsDerived(std::atan(4.0 / 3)));
+  EXPECT_THAT(ParseAngleOrPoints(job, "2-1", AngleKind::Horizontal), IsDerived(kPi + azimuthOneToTwo));
+  EXPECT_THAT(ParseAngleOrPoints(job, "1-2", AngleKind::Zenith), IsDerived(std::atan(12.0 / 5)));
+  EXPECT_THAT(ParseAngleOrPoints(job, "3-2-1", AngleKind::Horizontal), IsDerived(kPi + azimuthOneToTwo));
+  EXPECT_THAT(ParseAngleOrPoints(job, "3-2-1", AngleKind::SmallerSide), IsDerived(kPi - azimuthOneToTwo));
 
-  EXPECT_FALSE(ParseAngleOrPoints("1-Above1", AngleKind::Azimuth));
-  EXPECT_FALSE(ParseAngleOrPoints("Above1-1-2", AngleKind::Horizontal));
-  EXPECT_FALSE(ParseAngleOrPoints("1-2-3", AngleKind::Azimuth));
-  EXPECT_FALSE(ParseAngleOrPoints("2-3", AngleKind::Vertical));
+  EXPECT_FALSE(ParseAngleOrPoints(job, "1-Above1", AngleKind::Azimuth));
+  EXPECT_FALSE(ParseAngleOrPoints(job, "Above1-1-2", AngleKind::Horizontal));
+  EXPECT_FALSE(ParseAngleOrPoints(job, "1-2-3", AngleKind::Azimuth));
+  EXPECT_FALSE(ParseAngleOrPoints(job, "2-3", AngleKind::Vertical));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/point_parser.h"
 #include "corvane/format/ui/measured_field.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 
@@ -33,10 +34,16 @@ bool ReadsBackAs(const QString& shown, double angle, AngleKind kind) {
   return std::abs(difference) <= kShownAngleRounding;
 }
 
+/// An angle as typed, or from points of the open job ("1-2"); without a job, only as typed.
+std::optional<ParsedValue> ParseAngleField(const QString& text, AngleKind kind) {
+  const CJobFileDoc* job = GetJobDocumentSettings();
+  return job ? ParseAngleOrPoints(*job, text, kind) : ParseAngleValue(text, kind);
+}
+
 // An angle field shows its angle as the job shows angles, also once it has been typed in another form and left, so
 // that 45 reads 45°00'00" and the surveyor sees the angle that the job holds.
 MeasuredField SignedAngleField(AngleKind kind, Check check = nullptr, int decimals = kSettingsDecimals) {
-  return {.parse = [kind](const QString& text) { return ParseAngleOrPoints(text, kind); },
+  return {.parse = [kind](const QString& text) { return ParseAngleField(text, kind); },
           .format = [decimals](double angle) { return FormatSignedAngle(angle, decimals, kFieldForm); },
           .check = check,
           .showsTyped = [kind](const QString& shown, double angle) { return ReadsBackAs(shown, angle, kind); }};
@@ -137,7 +144,7 @@ void DDX_ZenithAngle(CDataExchange& dx, ControlId id, double& verticalAngle) {
 
 bool DDX_Direction(CDataExchange& dx, ControlId id, double& direction, DirectionStyle style, bool showMessage) {
   const bool asBearing = style == DirectionStyle::Bearing;
-  const auto parse = [](const QString& text) { return ParseAngleOrPoints(text, AngleKind::Azimuth); };
+  const auto parse = [](const QString& text) { return ParseAngleField(text, AngleKind::Azimuth); };
   const auto format = [asBearing](double value) {
     return asBearing ? FormatBearing(value, kFieldForm) : FormatAzimuth(value, kFieldForm);
   };

@@ -9,6 +9,7 @@
 #include "corvane/format/point_parser.h"
 #include "corvane/format/ui/measured_field.h"
 #include "corvane/format/value_parser.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "rtk/antennas/antenna.h"
@@ -30,6 +31,13 @@ constexpr TextForm kUngroupedWithUnit{.withUnit = true, .grouping = false};
 
 using Check = void (*)(CDataExchange&, double);
 
+/// A distance as typed, or from points of the open job ("1-2"); without a job, only as typed.
+std::optional<ParsedValue> ParseDistanceField(const QString& text, DistanceKind kind,
+                                              std::optional<double> currentMetres) {
+  const CJobFileDoc* job = GetJobDocumentSettings();
+  return job ? ParseDistanceOrPoints(*job, text, kind, currentMetres) : ParseDistanceValue(text, currentMetres);
+}
+
 QString FormatForEditing(double distance) {
   return FormatDistance(distance, kFieldFormWithUnit);
 }
@@ -44,7 +52,7 @@ QString FormatHeight(double height) {
 
 void ExchangeLength(CDataExchange& dx, ControlId id, double& length, DistanceKind kind,
                     std::function<QString(double)> format, Check check) {
-  const auto parse = [kind, length](const QString& text) { return ParseDistanceOrPoints(text, kind, length); };
+  const auto parse = [kind, length](const QString& text) { return ParseDistanceField(text, kind, length); };
   MeasuredField{parse, std::move(format), check}.Exchange(dx, id, length);
 }
 
@@ -116,7 +124,7 @@ void DDX_SlopeDistance(CDataExchange& dx, ControlId id, double& distance) {
 
 void DDX_OptionalSlopeDistance(CDataExchange& dx, ControlId id, double& distance) {
   const auto parse = [distance](const QString& text) {
-    auto parsed = text.trimmed().isEmpty() ? AsTyped(0) : ParseDistanceOrPoints(text, DistanceKind::Slope, distance);
+    auto parsed = text.trimmed().isEmpty() ? AsTyped(0) : ParseDistanceField(text, DistanceKind::Slope, distance);
     if (parsed && parsed->value >= 0 && parsed->value < kLengthTolerance) parsed->value = kUnset;
     return parsed;
   };
@@ -184,7 +192,7 @@ void DDX_BoundedNorthing(CDataExchange& dx, ControlId id, double& northing) {
 
 void DDX_Elevation(CDataExchange& dx, ControlId id, double& elevation) {
   const auto parse = [elevation](const QString& text) {
-    return text.trimmed().isEmpty() ? AsTyped(kUnset) : ParseDistanceOrPoints(text, DistanceKind::Vertical, elevation);
+    return text.trimmed().isEmpty() ? AsTyped(kUnset) : ParseDistanceField(text, DistanceKind::Vertical, elevation);
   };
   const auto format = [](double value) { return FormatElevation(value, kFieldFormWithUnit); };
   MeasuredField{parse, format, DDV_ElevationRange, kNotAnElevation}.Exchange(dx, id, elevation);
@@ -197,7 +205,11 @@ void DDX_RequiredElevation(CDataExchange& dx, ControlId id, double& elevation) {
 
 void DDX_Grade(CDataExchange& dx, ControlId id, double& ratio) {
   const auto format = [](double value) { return FormatPercent(value, kEditForm); };
-  MeasuredField{ParseGradeOrPoints, format}.Exchange(dx, id, ratio);
+  const auto parse = [](const QString& text) {
+    const CJobFileDoc* job = GetJobDocumentSettings();
+    return job ? ParseGradeOrPoints(*job, text) : AsTyped(ParsePercent(text));
+  };
+  MeasuredField{parse, format}.Exchange(dx, id, ratio);
 }
 
 void DDX_Station(CDataExchange& dx, ControlId id, double& station) {
