@@ -8,13 +8,8 @@
 
 namespace corvane {
 
-QString GetJobFileName() {
-  const CJobFileDoc* job = GetJobDocumentSettings();
-  return job ? job->GetJobFilePath() : QString();
-}
-
-QString MakeSessionNameForDate(QDate date) {
-  return QFileInfo(NormalizeSeparators(GetJobFileName())).completeBaseName() + date.toString(u"_MMdd");
+QString MakeSessionNameForDate(const CJobFileDoc& job, QDate date) {
+  return QFileInfo(NormalizeSeparators(job.GetJobFilePath())).completeBaseName() + date.toString(u"_MMdd");
 }
 
 QString MakeUniqueFileName(const QString& base, const QString& extension) {

@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 
-#include "corvane/format/file_naming.h"
 #include "corvane/jobdata/pictures/still_picture_buffer.h"
 #include "corvane/settings/settings.h"
 #include "framework/system/main_window.h"
@@ -42,12 +41,12 @@ PictureNameSource CurrentSource() {
              : PictureNameSource::PointName;
 }
 
-QString JobTitle() {
-  return QFileInfo(NormalizeSeparators(GetJobFileName())).completeBaseName();
+QString JobTitle(const QString& jobFile) {
+  return QFileInfo(NormalizeSeparators(jobFile)).completeBaseName();
 }
 
-QString InJobFolder(const QString& fileName) {
-  const QString job = NormalizeSeparators(GetJobFileName());
+QString InJobFolder(const QString& jobFile, const QString& fileName) {
+  const QString job = NormalizeSeparators(jobFile);
   return job.isEmpty() ? fileName : QFileInfo(job).absolutePath() + '/' + fileName;
 }
 
@@ -73,7 +72,7 @@ void ChooseBaseName(PictureNameSource source, const CStillPictureBuffer& picture
 }
 
 /// One try at a name after the job and the base name; the first try of a named picture goes without a number.
-NewPictureFile TryJobPictureName(PictureNameSource source, bool firstTry) {
+NewPictureFile TryJobPictureName(const QString& jobFile, PictureNameSource source, bool firstTry) {
   NamingState& state = State();
   state.baseName = SanitizeFileNameText(state.baseName);
   NewPictureFile file;
@@ -84,21 +83,21 @@ NewPictureFile TryJobPictureName(PictureNameSource source, bool firstTry) {
   } else {
     file.shortName = Format("%s %d%s", state.baseName, state.counter, kExtension);
   }
-  file.fileName = JobTitle() + '_' + file.shortName;
-  file.fullPath = InJobFolder(file.fileName);
+  file.fileName = JobTitle(jobFile) + '_' + file.shortName;
+  file.fullPath = InJobFolder(jobFile, file.fileName);
   ++state.counter;
   return file;
 }
 
 /// A numbered name, tried until no file has it; `prefix` goes before the number's part in the file's name.
-NewPictureFile NextNumberedName(const QString& prefix) {
+NewPictureFile NextNumberedName(const QString& jobFile, const QString& prefix) {
   NamingState& state = State();
   state.baseName = SanitizeFileNameText(state.baseName);
   NewPictureFile file;
   do {
     file.shortName = Format("%s%03d%s", state.baseName, state.counter++, kExtension);
     file.fileName = prefix + file.shortName;
-    file.fullPath = InJobFolder(file.fileName);
+    file.fullPath = InJobFolder(jobFile, file.fileName);
   } while (FileExists(file.fullPath));
   return file;
 }
@@ -141,21 +140,21 @@ QString RemoveJpgExtension(const QString& path) {
   return path.endsWith(kExtension, Qt::CaseInsensitive) ? path.chopped(QStringView(u".jpg").size()) : path;
 }
 
-NewPictureFile MakeNewPictureFileName(const CStillPictureBuffer& pictures, const std::optional<QString>& fieldText,
-                                      int& kind) {
+NewPictureFile MakeNewPictureFileName(const QString& jobFile, const CStillPictureBuffer& pictures,
+                                      const std::optional<QString>& fieldText, int& kind) {
   switch (static_cast<PictureNamingKind>(kind)) {
     case PictureNamingKind::JobAndMarker:
-      return NextNumberedName(JobTitle() + '_' + kMarker);
+      return NextNumberedName(jobFile, JobTitle(jobFile) + '_' + kMarker);
     case PictureNamingKind::NameOnly:
-      return NextNumberedName({});
+      return NextNumberedName(jobFile, {});
     case PictureNamingKind::Job:
       break;
   }
   kind = static_cast<int>(PictureNamingKind::Job);
   const PictureNameSource source = CurrentSource();
   ChooseBaseName(source, pictures, fieldText);
-  NewPictureFile file = TryJobPictureName(source, /*firstTry=*/true);
-  while (FileExists(file.fullPath)) file = TryJobPictureName(source, /*firstTry=*/false);
+  NewPictureFile file = TryJobPictureName(jobFile, source, /*firstTry=*/true);
+  while (FileExists(file.fullPath)) file = TryJobPictureName(jobFile, source, /*firstTry=*/false);
   return file;
 }
 

@@ -40,9 +40,10 @@ void SetPictureCounter(int counter);
 /// The path without a final ".jpg" in any case; ".jpeg" stays.
 [[nodiscard]] QString RemoveJpgExtension(const QString& path);
 
-/// A name for a new picture of the point whose buffer is given that no file in the job's folder has yet. `fieldText`
-/// is the text of the field that takes the picture, when it has one. An unknown `kind` becomes the job's own kind.
-[[nodiscard]] NewPictureFile MakeNewPictureFileName(const CStillPictureBuffer& pictures,
+/// A name for a new picture of the point whose buffer is given that no file in the folder of the job at `jobFile` has
+/// yet. `fieldText` is the text of the field that takes the picture, when it has one. An unknown `kind` becomes the
+/// job's own kind.
+[[nodiscard]] NewPictureFile MakeNewPictureFileName(const QString& jobFile, const CStillPictureBuffer& pictures,
                                                     const std::optional<QString>& fieldText, int& kind);
 
 /// Takes a picture with the computer's camera into the new file at `path`. When it could not, the surveyor is told

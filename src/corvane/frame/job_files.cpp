@@ -5,7 +5,7 @@
 #include <QDir>
 
 #include "branding/branding_info.h"
-#include "corvane/format/file_naming.h"
+#include "corvane/document/job_document.h"
 #include "framework/files/file_operations.h"
 #include "framework/files/path_names.h"
 #include "framework/system/host_device.h"
@@ -51,7 +51,8 @@ void RememberJobFolder(const QString& jobPath) {
 }
 
 QString FindJobFolder() {
-  QString folder = GetFolderOrPath(GetJobFileName());
+  const CCorvaneDoc* job = GetJobDocument();
+  QString folder = GetFolderOrPath(job ? job->GetJobFilePath() : QString());
   if (folder.isEmpty()) folder = GetProfileString(kFileSection, kLastJobFolderKey);
   const QString fallback = CreateFolderTree(GetDefaultJobFolder()) ? GetDefaultJobFolder() : QDir::homePath() + '/';
   return !folder.isEmpty() && FolderExists(folder) ? folder : fallback;

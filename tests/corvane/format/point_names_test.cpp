@@ -159,7 +159,7 @@ TEST(FileNames, ASessionIsNamedAfterJobAndDay) {
   struct SavedJob : MemoryJob {
     QString GetJobFilePath() const override { return "/jobs/Site12.survey"; }
   } job;
-  EXPECT_EQ(MakeSessionNameForDate(QDate(2024, 3, 7)), "Site12_0307");
+  EXPECT_EQ(MakeSessionNameForDate(job, QDate(2024, 3, 7)), "Site12_0307");
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ QString& RememberedDescription() {
   return description;
 }
 
+QString JobFile() {
+  const CCorvaneDoc* job = GetJobDocument();
+  return job ? job->GetJobFilePath() : QString();
+}
+
 QString JobName() {
   const CCorvaneDoc* job = GetJobDocument();
   return job ? QFileInfo(job->GetJobFilePath()).completeBaseName() : QString();
@@ -159,7 +164,7 @@ void CCompoundStillPictureControl::Capture() {
   CStillPictureBuffer naming = m_pictures;
   if (naming.m_pointName.isEmpty()) naming.m_pointName = m_strPointName;
   int kind = static_cast<int>(PictureNamingKind::Job);
-  const NewPictureFile file = MakeNewPictureFileName(naming, std::nullopt, kind);
+  const NewPictureFile file = MakeNewPictureFileName(JobFile(), naming, std::nullopt, kind);
   if (file.fullPath.size() > kLongestPath) return;
   if (!CaptureCameraPicture(file.fullPath)) return;
   const QString name = RemoveJpgExtension(file.shortName);

@@ -147,6 +147,11 @@ bool IsMultiLine(const CKdlAttributeDefinition& definition) {
          (!definition.maximumLength || *definition.maximumLength > kLongestSingleLine);
 }
 
+QString JobFile() {
+  const CCorvaneDoc* job = GetJobDocument();
+  return job ? job->GetJobFilePath() : QString();
+}
+
 QString JobFolder() {
   const CCorvaneDoc* job = GetJobDocument();
   return job ? QFileInfo(job->GetJobFilePath()).absolutePath() : QString();
@@ -366,7 +371,7 @@ void CKdlAttributesListCtrl::TakePicture(Window& field) {
   CStillPictureBuffer naming;
   naming.m_pointName = m_pointName;
   int kind = static_cast<int>(PictureNamingKind::Job);
-  const NewPictureFile file = MakeNewPictureFileName(naming, std::nullopt, kind);
+  const NewPictureFile file = MakeNewPictureFileName(JobFile(), naming, std::nullopt, kind);
   if (file.fullPath.size() > kLongestPicturePath) return;
   field.SetFocus();
   if (CaptureCameraPicture(file.fullPath)) field.SetWindowText(file.fileName);

@@ -3,7 +3,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 
-#include "corvane/format/file_naming.h"
+#include "corvane/document/job_document.h"
 #include "corvane/frame/command_table.h"
 #include "framework/files/path_names.h"
 #include "framework/system/main_window.h"
@@ -122,7 +122,10 @@ void CGridMenu::GoBack() {
 
 QString CGridMenu::GetMenuTitle() const {
   if (m_move) return LoadResourceString(kTapNewPlace);
-  if (m_shown == kHome) return RemoveFileExtension(GetFileNameFromPath(GetJobFileName()));
+  if (m_shown == kHome) {
+    const CCorvaneDoc* job = GetJobDocument();
+    return RemoveFileExtension(GetFileNameFromPath(job ? job->GetJobFilePath() : QString()));
+  }
   if (m_shown == kMainMenu) return LoadResourceString(kMainMenuTitle);
   return CMenuMap::Instance().GetMainMenu().at(m_shown).text;
 }

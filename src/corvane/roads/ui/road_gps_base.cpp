@@ -1,7 +1,6 @@
 #include "corvane/roads/ui/road_gps_base.h"
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/file_naming.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
@@ -161,7 +160,7 @@ bool CRoadGpsBaseClass::AcceptPosition() {
   const bool collecting = IsCollecting();
   const bool canSurvey = ReceiverSupportsSurvey();
   m_rawOutput.m_measureMode = GetDefaultGnssMeasureMode();
-  if (canSurvey && collecting && ReceiverHasCapability23()) m_rawOutput.m_fileName = GetJobFileName();
+  if (canSurvey && collecting && ReceiverHasCapability23()) m_rawOutput.m_fileName = GetJobDocument()->GetJobFilePath();
   if (!CheckRtkResult(StopDataCollection(m_rawOutput, m_position))) return true;
   m_point.SetPromptDefaults();
   if (collecting && canSurvey) {

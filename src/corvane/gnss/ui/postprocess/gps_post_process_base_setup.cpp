@@ -135,7 +135,8 @@ bool CGpsPostProcessBaseSetup::ConfigureLogging(CollectionMode mode) {
   CRtkInputData input;
   input.m_loggingIntervalSeconds = RawLoggingInterval::Get();
   input.m_collectionMode = mode;
-  if (Has(rtkReceiverCaps::PostProcessing)) input.m_fileName = MakeSessionNameForDate(QDate::currentDate());
+  if (Has(rtkReceiverCaps::PostProcessing))
+    input.m_fileName = MakeSessionNameForDate(m_job.Document(), QDate::currentDate());
   rtkGetDefaultAntennaParameters(receiver, input.m_baseAntenna);
   input.m_collectionAntenna = input.m_baseAntenna;
   const rtkReceiverError result = rtkConfigurePostProcessReceiver(receiver, input);

@@ -1,6 +1,6 @@
 #include "corvane/gnss/ui/survey/gps_control_screen.h"
 
-#include "corvane/format/file_naming.h"
+#include "corvane/document/job_document.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/time_format.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
@@ -160,7 +160,7 @@ void CGpsControlScreen::OnStore() {
 
 bool CGpsControlScreen::StopCollectionForStore(bool withJobFile) {
   m_rawOutput.m_measureMode = GetDefaultGnssMeasureMode();
-  if (withJobFile) m_rawOutput.m_fileName = GetJobFileName();
+  if (withJobFile) m_rawOutput.m_fileName = m_job.Document().GetJobFilePath();
   if (CheckRtkResult(StopDataCollection(m_rawOutput, m_position))) return true;
   CloseWithResult(DialogResult::Cancel);
   return false;

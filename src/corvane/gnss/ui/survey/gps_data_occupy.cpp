@@ -6,7 +6,6 @@
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/file_naming.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/format/time_format.h"
@@ -585,7 +584,7 @@ void CGpsDataOccupy::KeepAttributesOfFirstPoint() {
 
 bool CGpsDataOccupy::StorePosition() {
   m_rawOutput.m_measureMode = GetDefaultGnssMeasureMode();
-  if (ReceiverHasCapability23()) m_rawOutput.m_fileName = GetJobFileName();
+  if (ReceiverHasCapability23()) m_rawOutput.m_fileName = m_job.Document().GetJobFilePath();
   if (!CheckRtkResult(StopDataCollection(m_rawOutput, m_position))) {
     CloseWithResult(DialogResult::Cancel);
     return false;

@@ -5,7 +5,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/compass_heading.h"
-#include "corvane/format/file_naming.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/jobdata/point_database.h"
@@ -224,7 +223,7 @@ bool CGpsStakingDlg::AcceptPosition() {
   const bool canSurvey = ReceiverSupportsSurvey();
   const bool occupying = IsOccupying();
   m_rawOutput.m_measureMode = GetDefaultGnssMeasureMode();
-  if (occupying && canSurvey && ReceiverHasCapability23()) m_rawOutput.m_fileName = GetJobFileName();
+  if (occupying && canSurvey && ReceiverHasCapability23()) m_rawOutput.m_fileName = m_job.Document().GetJobFilePath();
   if (!CheckRtkResult(StopDataCollection(m_rawOutput, m_position))) {
     StartUpdates();
     return true;

@@ -5,7 +5,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/file_naming.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/point_naming.h"
@@ -399,7 +398,7 @@ bool CStakeToPolylineGps::StoreOccupation() {
   const bool occupying = IsOccupying();
   const bool surveying = ReceiverSupportsSurvey();
   m_rawOutput.m_measureMode = GetDefaultGnssMeasureMode();
-  if (occupying && surveying && ReceiverHasCapability23()) m_rawOutput.m_fileName = GetJobFileName();
+  if (occupying && surveying && ReceiverHasCapability23()) m_rawOutput.m_fileName = GetJobDocument()->GetJobFilePath();
   if (!CheckRtkResult(StopDataCollection(m_rawOutput, m_position))) return true;
   m_monitor.StopOccupation();
   CNewGpsStakeoutLinePoint& stake = m_stakeWizard.m_stakePoint;

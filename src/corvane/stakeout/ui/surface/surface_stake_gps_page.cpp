@@ -2,7 +2,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/axis_labels.h"
-#include "corvane/format/file_naming.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
@@ -273,7 +272,7 @@ void CStakeDTMCLGpsDlg::Store() {
   if (!collected && !UpdateData()) return;
   const CLocation measured = m_solution.m_measured;
   m_rawOutput.m_measureMode = GetDefaultGnssMeasureMode();
-  if (collected && ReceiverHasCapability23()) m_rawOutput.m_fileName = GetJobFileName();
+  if (collected && ReceiverHasCapability23()) m_rawOutput.m_fileName = GetJobDocument()->GetJobFilePath();
   if (!CheckRtkResult(StopDataCollection(m_rawOutput, m_position))) {
     ClearResults(true);
     return;
