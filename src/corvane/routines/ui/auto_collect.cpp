@@ -7,7 +7,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -139,7 +138,7 @@ bool StartContinuousMeasuring() {
 CAutoCollectSetup::CAutoCollectSetup(const JobHandle& job)
     : CWizardCEPage(kSetupLayout),
       m_description(GetJobDocument()->NextNames().lastDescription),
-      m_pointName(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)),
+      m_pointName(job.Document().GetNextPointName(job.Document().NextNames().currentPoint)),
       m_job(job),
       m_pointRow(m_pointName),
       m_interval(Remembered().interval),
@@ -191,7 +190,7 @@ PageChoice CAutoCollectSetup::OnWizardNext() {
 
 bool CAutoCollectSetup::CanCloseAll(bool opening) {
   if (!opening) {
-    const QString next = GetNextFreePointName(m_pointName);
+    const QString next = m_job.Document().GetNextPointName(m_pointName);
     if (next != m_pointName) {
       m_pointName = next;
       m_pointRow.SetPointName(next);
@@ -583,7 +582,7 @@ void CAutoCollectCollect::StoreNow() {
 }
 
 void CAutoCollectCollect::StorePoint(const CShotData& shot) {
-  if (m_pageCount > 0) m_pointName = GetNextFreePointName(m_pointName);
+  if (m_pageCount > 0) m_pointName = m_setup.Job().Document().GetNextPointName(m_pointName);
   const bool first = m_collectionCount == 0;
   CCompoundSmartDescCtrl& descriptionRow = m_setup.GetDescriptionRow();
   CNewTrssPoint point(m_pointName, m_setup.m_description, shot);
@@ -606,7 +605,7 @@ void CAutoCollectCollect::StorePoint(const CShotData& shot) {
   }
   if (m_setup.Job().Settings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
     m_setup.Job().Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());
-  m_pointName = IncrementPointNameInJob(stored->GetName(), /*untilFree=*/true);
+  m_pointName = m_setup.Job().Document().IncrementPointName(stored->GetName(), /*untilFree=*/true);
   m_setup.m_pointName = m_pointName;
   if (first) m_attributes = point.m_attributes;
   m_collected.push_back(stored);

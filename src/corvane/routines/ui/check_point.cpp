@@ -4,7 +4,6 @@
 #include "corvane/document/traverse.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -53,11 +52,11 @@ CurrentSetup& Setup() {
 
 /// The first point in name order, or a free name for a job with one point or none.
 QString FirstCheckPointName() {
-  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
-  if (points.GetCount() > 1) {
-    if (const CPointRecord* first = GetNextPointInJob({})) return first->GetName();
+  const CCorvaneDoc& job = *GetJobDocument();
+  if (job.GetPointDatabase().GetCount() > 1) {
+    if (const CPointRecord* first = job.GetPointAfter({})) return first->GetName();
   }
-  return GetNextFreePointName({});
+  return job.GetNextPointName({});
 }
 
 }  // namespace
@@ -197,7 +196,8 @@ void CCheckPoint::RedrawTraverse() {
 
 void CCheckPoint::OnStationSetup() {
   const bool hasBacksight = Setup().IsBacksightKnown();
-  auto* wizard = new CStationSetupWizard(JobHandle::OpenJob(), GetNextFreePointName({}),
+  const JobHandle job = JobHandle::OpenJob();
+  auto* wizard = new CStationSetupWizard(job, job.Document().GetNextPointName({}),
                                          hasBacksight ? StationSetupMode::SetupExists : StationSetupMode::Full);
   wizard->SetAutoDelete();
   wizard->DoModal();

@@ -3,7 +3,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/features/point_code_summaries.h"
 #include "corvane/features/ui/description_rows.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/jobdata/layer_database.h"
@@ -99,7 +98,7 @@ CLinePrompt::CLinePrompt(bool acceptOnClose, Window* owner)
       m_showLayer(GetSettings().m_general.promptLayer),
       m_showAttributes(GetSettings().m_general.promptAttr),
       m_acceptOnClose(acceptOnClose),
-      m_attributeRow(GetNextFreePointName({}), GetSettings().m_general.promptAttr) {
+      m_attributeRow(GetJobDocument()->GetNextPointName({}), GetSettings().m_general.promptAttr) {
   if (!acceptOnClose) ShowOkCancelButtons();
 }
 

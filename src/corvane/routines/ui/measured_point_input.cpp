@@ -2,7 +2,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_handle.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/routines/ui/station_setup_command.h"
@@ -61,7 +60,7 @@ void CMeasuredPointInput::OnInitDialog() {
 
 bool CMeasuredPointInput::CanCloseAll(bool opening) {
   if (!opening) {
-    const QString next = GetNextFreePointName(m_pointName);
+    const QString next = GetJobDocument()->GetNextPointName(m_pointName);
     if (next != m_pointName) {
       m_pointName = next;
       m_pointRow.SetPointName(next);

@@ -2,7 +2,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/description_database.h"
@@ -120,7 +119,7 @@ bool CRecordMode::CanCloseAll(bool opening) {
 }
 
 bool CRecordMode::OnUncovered() {
-  const QString next = GetNextFreePointName(m_pointName);
+  const QString next = m_job.Document().GetNextPointName(m_pointName);
   if (next != m_pointName) {
     m_pointName = next;
     m_pointRow.SetPointName(next);
@@ -264,7 +263,7 @@ void RunRecordMode(const JobHandle& job) {
     MessageBoxById(kNoRecordMode);
     return;
   }
-  RunSolutionPage(new CRecordMode(job, GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
+  RunSolutionPage(new CRecordMode(job, job.Document().GetNextPointName(job.Document().NextNames().currentPoint)));
 }
 
 }  // namespace corvane

@@ -2,7 +2,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/outside_points.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/point_database.h"
@@ -213,7 +212,7 @@ bool CRemoteElevation::OnInstrumentMessage(Param code, Param /*value*/) {
 
 bool CRemoteElevation::CanCloseAll(bool opening) {
   if (!opening) {
-    const QString next = GetNextFreePointName(m_pointName);
+    const QString next = GetJobDocument()->GetNextPointName(m_pointName);
     if (next != m_pointName) {
       m_pointName = next;
       m_pointRow.SetPointName(next);
@@ -333,7 +332,7 @@ void CRemoteElevationForStationSetup::OnMeasure() {
   m_previousElevationId = station->GetVerticalSourceId();
 
   const bool taken =
-      TakeObservations(m_engine, m_method, m_method == kOneShot ? GetNextFreePointName({}) : stationName);
+      TakeObservations(m_engine, m_method, m_method == kOneShot ? GetJobDocument()->GetNextPointName({}) : stationName);
   if (!taken) {
     if (m_method == kOneShot) m_measured = false;
     return;

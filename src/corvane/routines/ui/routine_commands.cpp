@@ -1,7 +1,6 @@
 #include "corvane/routines/ui/routine_commands.h"
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/frame/preconditions.h"
 #include "corvane/routines/ui/auto_collect.h"
@@ -57,6 +56,12 @@ void CopyPastResult() {
   if (results.DoModal() == DialogResult::Ok) CopyTextToClipboard(results.GetValue());
 }
 
+/// The name proposed for the next point of the open job, or the first free one after it.
+QString ProposedPointName() {
+  const CCorvaneDoc& job = *GetJobDocument();
+  return job.GetNextPointName(job.NextNames().currentPoint);
+}
+
 }  // namespace
 
 void RegisterRoutineCommands(CommandTable& commands) {
@@ -64,55 +69,20 @@ void RegisterRoutineCommands(CommandTable& commands) {
   commands.Add(kTraverseSideshot, RunTraverseSideshot).ChecksMode();
   commands.Add(kCheckPoint, [] { RunSolutionPage(new CCheckPoint); }).ChecksMode();
   commands.AddScreen<CTraverseAdjustWizard>(kAdjustTraverse);
-  commands
-      .Add(kMultipleSideshots,
-           [] {
-             RunSolutionPage(new CMultipleSideshots(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
-           })
-      .ChecksMode();
-  commands
-      .Add(kAnglesOnly,
-           [] {
-             RunSolutionPage(
-                 new CAnglesOnlyMeasurement(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
-           })
-      .ChecksMode();
+  commands.Add(kMultipleSideshots, [] { RunSolutionPage(new CMultipleSideshots(ProposedPointName())); }).ChecksMode();
+  commands.Add(kAnglesOnly, [] { RunSolutionPage(new CAnglesOnlyMeasurement(ProposedPointName())); }).ChecksMode();
   commands.Add(kShootFromBothEnds, RunShootFromBothEnds).ChecksMode();
-  commands
-      .Add(kDistanceOffset,
-           [] {
-             RunSolutionPage(new COffsetShotDistance(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
-           })
-      .ChecksMode();
+  commands.Add(kDistanceOffset, [] { RunSolutionPage(new COffsetShotDistance(ProposedPointName())); }).ChecksMode();
   for (const bool vertical : {false, true}) {
     commands
         .Add(vertical ? kVerticalAngleOffset : kHorizontalAngleOffset,
-             [vertical] {
-               RunSolutionPage(
-                   new COffsetShotAngle(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint), vertical));
-             })
+             [vertical] { RunSolutionPage(new COffsetShotAngle(ProposedPointName(), vertical)); })
         .ChecksMode();
   }
-  commands
-      .Add(kDualPrismOffset,
-           [] {
-             RunSolutionPage(new CDualPrismOffset(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
-           })
-      .ChecksMode();
+  commands.Add(kDualPrismOffset, [] { RunSolutionPage(new CDualPrismOffset(ProposedPointName())); }).ChecksMode();
   commands.Add(kRadialSideshots, RunRadialSideshots).ChecksMode();
-  commands
-      .Add(kRepetitionShots,
-           [] {
-             RunSolutionPage(new CRepetitionShots(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
-           })
-      .ChecksMode();
-  commands
-      .Add(kPlaneOffset,
-           [] {
-             RunSolutionPage(
-                 new CPlaneAndVertAngleOffset(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
-           })
-      .ChecksMode();
+  commands.Add(kRepetitionShots, [] { RunSolutionPage(new CRepetitionShots(ProposedPointName())); }).ChecksMode();
+  commands.Add(kPlaneOffset, [] { RunSolutionPage(new CPlaneAndVertAngleOffset(ProposedPointName())); }).ChecksMode();
   // It needs only a station setup with an elevation, whatever the mode.
   commands.Add(kRemoteElevation, RunRemoteElevation);
   commands.AddScreen<CFixStationSetupWizard>(kFixStationSetup);

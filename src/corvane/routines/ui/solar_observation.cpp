@@ -6,7 +6,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/frame/application.h"
@@ -583,7 +582,7 @@ void CSolarObservationShotDlg::OnMeasure() {
   m_angleFromShot = false;
   if (!read) return;
   CShotData shot(kShotAngles);
-  m_measured = CCorvaneApp::TakeShot(shot, false, true, false, true, GetNextFreePointName({}));
+  m_measured = CCorvaneApp::TakeShot(shot, false, true, false, true, GetJobDocument()->GetNextPointName({}));
   if (!m_measured) return;
   m_copy.horizontalAngle = shot.m_reducedHorizontalAngle;
   LoadControls();

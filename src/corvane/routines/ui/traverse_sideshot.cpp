@@ -3,7 +3,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -176,7 +175,7 @@ bool CTraverseSideshot::CanCloseAll(bool opening) {
     return true;
   }
   // Whatever covered the page may have stored points.
-  const QString next = GetNextFreePointName(m_pointName);
+  const QString next = GetJobDocument()->GetNextPointName(m_pointName);
   if (next != m_pointName) {
     m_pointName = next;
     m_pointRow.SetPointName(next);
@@ -374,7 +373,8 @@ void CTraverseSideshot::MoveSetupTo(CPointRecord& next) {
 void CTraverseSideshot::OnStationSetup() {
   const bool hasBacksight = Setup().IsBacksightKnown();
   if (!hasBacksight && IsAnyDialogModal()) return;
-  auto* wizard = new CStationSetupWizard(JobHandle::OpenJob(), GetNextFreePointName({}),
+  const JobHandle job = JobHandle::OpenJob();
+  auto* wizard = new CStationSetupWizard(job, job.Document().GetNextPointName({}),
                                          hasBacksight ? StationSetupMode::SetupExists : StationSetupMode::Full);
   wizard->SetAutoDelete();
   wizard->DoModal();
@@ -388,7 +388,7 @@ void CTraverseSideshot::RedrawTraverse() {
 
 void RunTraverseSideshot() {
   if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) return PlayFeedbackSound(FeedbackSound::Error);
-  RunSolutionPage(new CTraverseSideshot(GetNextFreePointName({})));
+  RunSolutionPage(new CTraverseSideshot(GetJobDocument()->GetNextPointName({})));
 }
 
 }  // namespace corvane

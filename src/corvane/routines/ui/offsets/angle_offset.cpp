@@ -6,7 +6,6 @@
 #include "corvane/document/traverse.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -171,7 +170,7 @@ void COffsetShotAngle::AddDistanceLines(CResultListControl& list, const CShotDat
 }
 
 void COffsetShotAngle::MeasureDistanceShot() {
-  CTraverseSideshotPrompt prompt(m_vertical ? m_pointName : GetNextFreePointName({}));
+  CTraverseSideshotPrompt prompt(m_vertical ? m_pointName : GetJobDocument()->GetNextPointName({}));
   // The shot to the prism asks at most for its target height; the description and the like are the offset point's.
   prompt.m_prompts = {.target = GetSettings().m_surveying.promptHR};
   CShotData shot(kShotEverything);
@@ -196,7 +195,8 @@ void COffsetShotAngle::MeasureDistanceShot() {
 
 void COffsetShotAngle::MeasureAngleShot() {
   CShotData shot(m_vertical ? kShotAngles : kShotHorizontalAngle);
-  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, m_vertical ? GetNextFreePointName({}) : m_pointName))
+  if (!CCorvaneApp::TakeShot(shot, false, true, false, true,
+                             m_vertical ? GetJobDocument()->GetNextPointName({}) : m_pointName))
     return;
   if (m_vertical && m_distanceShotTaken && IsSet(m_distanceShot.m_horizontalAngle)) {
     double distanceCircle = m_distanceShot.m_horizontalAngle;

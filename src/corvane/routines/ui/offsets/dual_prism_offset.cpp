@@ -3,7 +3,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -141,7 +140,7 @@ void CDualPrismOffset::MeasurePrism(Prism prism) {
   m_steps->DeleteAllLines();
   m_steps->AddLine(prism == Prism::A ? kPrismALabel : kPrismBLabel);
 
-  CTraverseSideshotPrompt prompt(GetNextFreePointName({}));
+  CTraverseSideshotPrompt prompt(GetJobDocument()->GetNextPointName({}));
   // A prism's shot asks at most for its target height, and only the height prism's counts: the description, layer,
   // attributes and picture are the tip's, asked for when it is stored.
   prompt.m_prompts = {.target = !other.heightPrism && GetSettings().m_surveying.promptHR};

@@ -5,7 +5,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
@@ -311,7 +310,7 @@ bool CPlaneAndVertAngleOffset::StorePlanePoint() {
   m_notes.clear();
   m_description = point.m_description;
   ShowStoredPoint(*stored);
-  m_pointName = GetNextFreePointName(stored->GetName());
+  m_pointName = document.GetNextPointName(stored->GetName());
   m_pointRow.SetPointName(m_pointName);
   LoadControls();
   return true;

@@ -5,7 +5,6 @@
 #include "corvane/document/rep_set_store.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/field_checks.h"
@@ -294,7 +293,8 @@ void RunShootFromBothEnds() {
                        MessageStyle::Error);
     return;
   }
-  RunSolutionPage(new CShootFromBothEnds(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
+  const CCorvaneDoc& job = *GetJobDocument();
+  RunSolutionPage(new CShootFromBothEnds(job.GetNextPointName(job.NextNames().currentPoint)));
 }
 
 }  // namespace corvane

@@ -5,7 +5,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/features/ui/description_rows.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/routines/sets/radial_sideshots.h"
@@ -139,9 +138,10 @@ AngleSetState CRadialSideshots::MeasureSideshotsFace1(int set) {
     CRadialSideshotSetList* list = nullptr;
     if (firstSet) {
       newList = std::make_unique<CRadialSideshotSetList>();
+      const CCorvaneDoc& job = *GetJobDocument();
       m_runningPointName = m_runningPointName.isEmpty()
-                               ? GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)
-                               : IncrementPointNameInJob(m_runningPointName, /*untilFree=*/true);
+                               ? job.GetNextPointName(job.NextNames().currentPoint)
+                               : job.IncrementPointName(m_runningPointName, /*untilFree=*/true);
       newList->m_pointName = m_runningPointName;
       newList->m_description = GetJobDocument()->NextNames().lastDescription;
       list = newList.get();

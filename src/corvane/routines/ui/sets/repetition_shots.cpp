@@ -6,7 +6,6 @@
 #include "corvane/document/traverse.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -234,7 +233,7 @@ bool CRepetitionShots::CanCloseAll(bool opening) {
   const bool closable = CSolutionInput::CanCloseAll(opening);
   if (opening) return closable;
   // Whatever covered the page may have stored points, or changed the setup.
-  const QString next = GetNextFreePointName(m_pointName);
+  const QString next = GetJobDocument()->GetNextPointName(m_pointName);
   if (next != m_pointName) {
     m_pointName = next;
     m_pointRow.SetPointName(next);
