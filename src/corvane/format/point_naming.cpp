@@ -31,7 +31,7 @@ QString IncrementPointNameInJob(const QString& name, bool untilFree, int step) {
   return Job().IncrementPointName(name, untilFree, step);
 }
 
-QString MakeDerivedPointName(const QString& designName, const QString& nextName) {
+QString MakeDerivedPointName(const CJobFileDoc& job, const QString& designName, const QString& nextName) {
   const StakeSettings& stake = GetSettings().m_stake;
   switch (designName.isEmpty() ? PointNaming::NextFree : stake.naming) {
     case PointNaming::Prefix:
@@ -39,11 +39,11 @@ QString MakeDerivedPointName(const QString& designName, const QString& nextName)
     case PointNaming::Suffix:
       return designName + stake.namingSuffix;
     case PointNaming::AddNumber:
-      return IncrementPointNameInJob(designName, false, stake.namingAddNumber);
+      return job.IncrementPointName(designName, false, stake.namingAddNumber);
     case PointNaming::NextFree:
       break;
   }
-  return GetNextFreePointName(nextName);
+  return job.GetNextPointName(nextName);
 }
 
 CPointRecord* GetNextPointInJob(const QString& name) {

@@ -137,8 +137,8 @@ TEST_F(PointNames, StakedPointsAreNamedByTheSurveyorsRule) {
                                                        {PointNaming::AddNumber, "1100"}};
   for (const auto& [rule, expected] : rules) {
     GetSettings().m_stake.naming = rule;
-    EXPECT_EQ(MakeDerivedPointName("100", next), expected);
-    EXPECT_EQ(MakeDerivedPointName("", next), "3");
+    EXPECT_EQ(MakeDerivedPointName(job, "100", next), expected);
+    EXPECT_EQ(MakeDerivedPointName(job, "", next), "3");
   }
 }
 

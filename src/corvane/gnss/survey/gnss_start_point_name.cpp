@@ -20,12 +20,14 @@ bool IsReservedGnssStartName(const QString& name) {
 }
 
 QString GetGnssCollectionNameAfter(const QString& last) {
-  const QString next = GetNextFreePointName(last);
-  return IsReservedGnssStartName(next) ? GetNextFreePointName(kRestartName.toString()) : next;
+  const CCorvaneDoc& job = *GetJobDocument();
+  const QString next = job.GetNextPointName(last);
+  return IsReservedGnssStartName(next) ? job.GetNextPointName(kRestartName.toString()) : next;
 }
 
 QString MakeGnssStakePointName(const QString& designName) {
-  const QString name = MakeDerivedPointName(designName, GetJobDocument()->NextNames().currentPoint);
+  const CCorvaneDoc& job = *GetJobDocument();
+  const QString name = MakeDerivedPointName(job, designName, job.NextNames().currentPoint);
   // A prefix, suffix or increment that the surveyor chose makes the name from the design's on purpose.
   const bool nextFree = designName.isEmpty() || GetSettings().m_stake.naming == PointNaming::NextFree;
   return nextFree && IsReservedGnssStartName(name) ? GetGnssCollectionNameAfter(name) : name;

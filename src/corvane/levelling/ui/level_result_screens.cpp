@@ -1,6 +1,5 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/ui/level_close_loop_dialog.h"
@@ -74,7 +73,7 @@ void CLevelSideshotResult::OnStore() {
   point.m_pointKind = exists ? ExistingPointAction::LevelToExisting : ExistingPointAction::UseNewName;
   if (job->StoreLevelShotPoint(point)) {
     m_levelLoop->m_nextSideshotName =
-        exists ? IncrementPointNameInJob(point.m_name, false, 1) : GetNextFreePointName(point.m_name);
+        exists ? Job()->IncrementPointName(point.m_name, false, 1) : Job()->GetNextPointName(point.m_name);
     if (!exists) m_levelLoop->m_sideshotDescription = point.m_description;
     framework::PlayFeedbackSound(FeedbackSound::Success);
   }
@@ -157,11 +156,11 @@ void CLevelTurn2BMResult::OnStore() {
       CloseDialog(kClosedOnBenchmark);
       return;
     case ExistingPointAction::UseNewName:
-      m_levelLoop->m_nextBenchmarkName = GetNextFreePointName(point.m_name);
+      m_levelLoop->m_nextBenchmarkName = Job()->GetNextPointName(point.m_name);
       m_levelLoop->m_benchmarkDescription = point.m_description;
       break;
     case ExistingPointAction::LevelToExisting:
-      m_levelLoop->m_nextBenchmarkName = IncrementPointNameInJob(point.m_name, false, 1);
+      m_levelLoop->m_nextBenchmarkName = Job()->IncrementPointName(point.m_name, false, 1);
       break;
     default:
       break;

@@ -4,7 +4,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/levelling/ui/level_notes_dialogs.h"
@@ -294,7 +293,8 @@ namespace {
 
 /// The name offered for the next point of that kind: the loop's own, or the next free name after the last point.
 QString OfferedName(const QString& loopsNext) {
-  return GetNextFreePointName(loopsNext.isEmpty() ? GetJobDocument()->NextNames().currentPoint : loopsNext);
+  const CCorvaneDoc& job = *GetJobDocument();
+  return job.GetNextPointName(loopsNext.isEmpty() ? job.NextNames().currentPoint : loopsNext);
 }
 
 int ToStepResult(DialogResult result) {

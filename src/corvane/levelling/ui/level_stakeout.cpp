@@ -98,7 +98,7 @@ void CLevelStakeoutResult::OnStore() {
   const QString description = GetSettings().m_stake.useDesignPointName
                                   ? framework::LoadResourceString(kStakedPrefix) + design->GetName()
                                   : design->GetDescription();
-  CNewStakeoutLevelPoint point(MakeDerivedPointName(design->GetName(), GetJobDocument()->NextNames().currentPoint),
+  CNewStakeoutLevelPoint point(MakeDerivedPointName(*Job(), design->GetName(), Job()->NextNames().currentPoint),
                                description);
   point.m_loopId = m_levelLoop->m_loopId;
   point.SetDesignPoint(design);
@@ -111,10 +111,10 @@ void CLevelStakeoutResult::OnStore() {
   if (CheckDifferentPointNames(m_levelLoop->m_currentPointName, point.m_name) != 1) return;
   if (GetJobDocument()->StoreStakeoutLevelPoint(point)) {
     if (point.m_storeMethod == ExistingPointAction::UseNewName) {
-      m_levelLoop->m_nextStakeoutName = GetNextFreePointName(point.m_name);
+      m_levelLoop->m_nextStakeoutName = Job()->GetNextPointName(point.m_name);
       m_levelLoop->m_stakeoutDescription = point.m_description;
     } else {
-      m_levelLoop->m_nextStakeoutName = IncrementPointNameInJob(point.m_name, false, 1);
+      m_levelLoop->m_nextStakeoutName = Job()->IncrementPointName(point.m_name, false, 1);
     }
   }
   framework::PlayFeedbackSound(FeedbackSound::Success);

@@ -302,7 +302,8 @@ void CShowStationOffsetGun::UpdatePreviews() {
 }
 
 void CShowStationOffsetGun::StoreResult() {
-  const QString name = MakeDerivedPointName({}, GetJobDocument()->NextNames().currentPoint);
+  const CCorvaneDoc& job = *GetJobDocument();
+  const QString name = MakeDerivedPointName(job, {}, job.NextNames().currentPoint);
   if (!UpdateData() || !m_pLine) return;
   if (!HasShotDistance()) {
     MessageBoxById(kNoShotToStore);

@@ -627,8 +627,9 @@ void CSimpleStakeDlg::StoreStakedPoint() {
   if (!UpdateData() || !HasStorableShot(kNoDistanceToStore) || !m_guidance.CheckTargetHeightUnchanged()) return;
   const CPointRecord* design = m_guidance.GetStakePoint();
   if (!design) return;
-  CNewStakeoutPoint stake(MakeDerivedPointName(design->GetName(), m_job.Document().NextNames().currentPoint),
-                          m_guidance.GetTitle(), GetHeldShotCopy());
+  CNewStakeoutPoint stake(
+      MakeDerivedPointName(m_job.Document(), design->GetName(), m_job.Document().NextNames().currentPoint),
+      m_guidance.GetTitle(), GetHeldShotCopy());
   stake.m_target = m_job.Setup().GetCurrentTarget();
   stake.m_location = m_guidance.GetMeasuredLocation();
   stake.SetDesignPoint(design);

@@ -154,7 +154,8 @@ bool CStakeToPolylineGunBaseClass::StoreStakedPoint(const QString& name) {
 }
 
 bool CStakeToPolylineGunBaseClass::StoreRod(CNewGunStakingWizardPage& page) {
-  const QString name = MakeDerivedPointName({}, GetJobDocument()->NextNames().currentPoint);
+  const CCorvaneDoc& job = *GetJobDocument();
+  const QString name = MakeDerivedPointName(job, {}, job.NextNames().currentPoint);
   if (!page.UpdateData()) return false;
   if (!m_stakeWizard.m_rodLocation.HasPosition()) {
     MessageBoxById(kNoRodPosition);

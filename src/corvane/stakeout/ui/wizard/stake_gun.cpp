@@ -320,9 +320,9 @@ bool CStakeGun::CheckTargetHeight() {
 
 QString CStakeGun::MakeStakeName() const {
   const CPointRecord* design = Wizard().m_designPoint;
-  QString name =
-      MakeDerivedPointName(design ? design->GetName() : QString(), GetJobDocument()->NextNames().currentPoint);
-  return name.isEmpty() ? GetNextFreePointName({}) : name;
+  const CCorvaneDoc& job = Wizard().Job().Document();
+  QString name = MakeDerivedPointName(job, design ? design->GetName() : QString(), job.NextNames().currentPoint);
+  return name.isEmpty() ? job.GetNextPointName({}) : name;
 }
 
 void CStakeGun::StoreWithMode(StakeStoreMode mode) {
