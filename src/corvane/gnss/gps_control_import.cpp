@@ -6,7 +6,6 @@
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -62,7 +61,7 @@ CGpsImportControlPointContainer* GpsControlImport::FindImportPoint(const QString
 bool GpsControlImport::StorePair(CCorvaneDoc& document, const CGpsImportControlPointContainer& importPoint) {
   const CPointRecord* jobPoint = document.GetPointDatabase().FindPointByName(importPoint.GetName());
   if (!jobPoint || !jobPoint->HasGeodeticPosition()) return false;
-  CNewKeyinPoint control(GetNextFreePointName(importPoint.GetName() + "_" + importPoint.GetDataSheetPointName()),
+  CNewKeyinPoint control(document.GetNextPointName(importPoint.GetName() + "_" + importPoint.GetDataSheetPointName()),
                          importPoint.GetName(), importPoint.GetLocation());
   if (!document.StoreKeyinPoint(control)) return false;
   const CPointRecord* stored = document.GetPointDatabase().FindPointByName(control.m_name);

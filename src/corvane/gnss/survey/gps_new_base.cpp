@@ -6,7 +6,6 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/data_output_senders.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/progress_scope.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
@@ -139,7 +138,7 @@ CPointRecord* StoreVirtualBasePoint(CCorvaneDoc& document, const LatLngHt& mark)
   const QString offered = VirtualBaseName(document);
   // A point of the job already has the base's name: the base takes the next free one, which the surveyor confirms.
   const bool taken = !offered.isEmpty() && document.GetPointDatabase().FindPointByName(offered) != nullptr;
-  const QString name = GetNextFreePointName(offered);
+  const QString name = document.GetNextPointName(offered);
   if (taken) MessageBoxOptional(kNameTaken);
   const CLocation position = AsLocation(mark);
   CNewCogoPointPromptAll point(name, LoadResourceString(kBasePointDescription), position);

@@ -12,7 +12,6 @@
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/gnss/navigator/nmea_guidance.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/navigator/nmea_navigator.h"
@@ -222,7 +221,8 @@ CNmeaNavigator::ControlMeasurement CNmeaNavigator::MeasureControlPosition(CRtkPo
 
 CPointRecord* CNmeaNavigator::StoreControlGnssPoint(CPointRecord& control, CRtkPositionOutputData position) {
   CCorvaneDoc& document = m_job.Document();
-  CNewGpsPoint builder(GetNextFreePointName(control.GetName() + kGnssSuffix), control.GetName(), GnssPointKind::Data);
+  CNewGpsPoint builder(m_job.Document().GetNextPointName(control.GetName() + kGnssSuffix), control.GetName(),
+                       GnssPointKind::Data);
   position.m_baseline = {};
   builder.m_geodeticPosition = GeodeticOf(position);
   builder.m_position = std::make_shared<const CRtkPositionOutputData>(position);

@@ -7,7 +7,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/ui/offset/gps_offset_prompt.h"
 #include "corvane/gnss/ui/offset/gps_offset_shot.h"
@@ -244,7 +243,7 @@ bool CGpsOffsetPage::StoreMeasuredReferences(const QString& pointName) {
   for (int index = 0; index < GetReferenceCount(); ++index) {
     Reference& reference = m_references[index];
     if (!reference.IsMeasured()) continue;
-    name = GetNextFreePointName(name);
+    name = Job().Document().GetNextPointName(name);
     CPointRecord* stored =
         m_routine.StoreReferencePosition(name, LoadResourceString(kReferenceCode), reference.position);
     if (!stored) return false;

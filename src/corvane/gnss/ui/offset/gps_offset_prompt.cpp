@@ -3,7 +3,6 @@
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/frame/application.h"
@@ -121,7 +120,7 @@ void CGpsOffsetAzimuthDistancePrompt::MeasureWithRangefinder() {
   CShotData shot(kRangefinderShot);
   {
     const CWaitCursor waiting;
-    if (!CCorvaneApp::TakeShot(shot, false, true, false, true, GetNextFreePointName({}))) return;
+    if (!CCorvaneApp::TakeShot(shot, false, true, false, true, m_job.Document().GetNextPointName({}))) return;
   }
   const InstrumentHandle rangefinder = iGetInstrument();
   m_usesDeclination = iUsingMagneticDeclination(rangefinder);

@@ -5,7 +5,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
@@ -242,9 +241,10 @@ CPointRecord* CGpsDataOffsetShot::KeyInNewPoint() {
   // The new point starts from the last point stored, where the surveyor is likely to be.
   const CPointRecord* last =
       m_job.Document().GetPointDatabase().FindPointByName(GetJobDocument()->NextNames().currentPoint);
-  CTemporaryPointRecord proposal(last ? GetGnssCollectionNameAfter(last->GetName()) : GetNextFreePointName("1"),
-                                 last ? last->GetDescription() : LoadResourceString(kNewPointDescription),
-                                 last ? last->GetGridLocation() : CLocation(0, 0, 0));
+  CTemporaryPointRecord proposal(
+      last ? GetGnssCollectionNameAfter(last->GetName()) : m_job.Document().GetNextPointName("1"),
+      last ? last->GetDescription() : LoadResourceString(kNewPointDescription),
+      last ? last->GetGridLocation() : CLocation(0, 0, 0));
   CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false, this);
   return editor.DoModal() == DialogResult::Ok ? editor.GetStoredPoint() : nullptr;
 }

@@ -4,7 +4,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/file_naming.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
@@ -51,13 +50,9 @@ bool Has(rtkReceiverCaps capability) {
   return rtkGetCaps(Receiver(), capability) != 0;
 }
 
-QString NextFreePointName() {
-  return GetNextFreePointName({});
-}
-
 /// Runs the static occupation screen; once it has started an occupation, the receiver's logging is shown.
 void RunStaticOccupationScreen(const JobHandle& job, Window* parent, bool warnIfIdle, const QString& receiverId) {
-  CGpsPostProcessStatic occupation(job, NextFreePointName(), parent);
+  CGpsPostProcessStatic occupation(job, job.Document().GetNextPointName({}), parent);
   (void)occupation.DoModal();
   if (warnIfIdle) {
     const CGpsPostProcessSession* session = FindPostProcessSession(GetPostProcessSessions(), receiverId);
@@ -67,7 +62,7 @@ void RunStaticOccupationScreen(const JobHandle& job, Window* parent, bool warnIf
 }
 
 void RunStopGoOccupationScreen(const JobHandle& job, Window* parent) {
-  CGpsPostProcessStopGo occupation(job, NextFreePointName(), parent);
+  CGpsPostProcessStopGo occupation(job, job.Document().GetNextPointName({}), parent);
   (void)occupation.DoModal();
 }
 

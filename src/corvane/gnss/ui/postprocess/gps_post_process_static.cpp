@@ -2,7 +2,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
@@ -109,7 +108,7 @@ void CGpsPostProcessStatic::OnInitDialog() {
   }
   if (m_pointName.isEmpty()) {
     const PostProcessOccupationDefaults& defaults = GetPostProcessOccupationDefaults();
-    m_pointName = GetNextFreePointName(defaults.lastPointName);
+    m_pointName = Job().Document().GetNextPointName(defaults.lastPointName);
     m_description = defaults.lastDescription;
   }
   LoadControls();

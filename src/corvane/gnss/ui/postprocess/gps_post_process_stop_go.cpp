@@ -2,7 +2,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -166,7 +165,7 @@ bool CGpsPostProcessStopGo::OpenOccupation() {
   }
   if (m_pointName.isEmpty()) {
     const PostProcessOccupationDefaults& defaults = GetPostProcessOccupationDefaults();
-    m_pointName = GetNextFreePointName(defaults.lastPointName);
+    m_pointName = Job().Document().GetNextPointName(defaults.lastPointName);
     m_description = defaults.lastDescription;
   }
   if (!m_antenna.IsSet()) LoadReceiverAntenna();
@@ -378,7 +377,7 @@ bool CGpsPostProcessStopGo::StopOccupation() {
 }
 
 void CGpsPostProcessStopGo::MoveToNextPoint() {
-  m_pointName = GetNextFreePointName(m_pointName);
+  m_pointName = Job().Document().GetNextPointName(m_pointName);
   CDataExchange dx(*this, false);
   DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
 }

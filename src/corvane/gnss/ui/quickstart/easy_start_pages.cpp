@@ -5,7 +5,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/gnss/quickstart/base_point_search.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
@@ -403,7 +402,7 @@ void CGpsEasyStartSurveySetRoverPage::TakeStationNameFree() {
   MessageBoxTextType(FormatResourceStringValue(kStationNameTaken, stations.front()), MessageStyle::Ok);
   std::ignore = m_wizard.StartStatusTimer();
   m_wizard.m_basePointKind = 0;
-  m_wizard.m_basePointName = GetNextFreePointName(stations.front());
+  m_wizard.m_basePointName = Job().Document().GetNextPointName(stations.front());
   m_wizard.m_networkBase = false;
 }
 
@@ -605,7 +604,8 @@ void CGpsEasyStartSurveySelectBasePointPage::FillFromFoundPoints() {
   } else if (points.isEmpty()) {
     // A known station alone: its name, or the next free one, for a new point.
     kind = 0;
-    m_foundOneTab.m_name = m_newOrKnownTab.m_name = GetNextFreePointName(m_wizard.m_matchingStations.front());
+    m_foundOneTab.m_name = m_newOrKnownTab.m_name =
+        Job().Document().GetNextPointName(m_wizard.m_matchingStations.front());
     ShowTab(kNewOrKnownTab);
   } else {
     // A new base is expected on the point measured last, when it is among those found.
@@ -648,7 +648,7 @@ QString CGpsEasyStartSurveySelectBasePointPage::ProposeNewBaseName() const {
   const bool digits = std::ranges::all_of(candidate, [](QChar c) { return c.isDigit(); });
   // A job of numbered points starts from its own next number.
   if (!Job().Document().m_alphanumericPointNames && !digits) candidate.clear();
-  return GetNextFreePointName(candidate);
+  return Job().Document().GetNextPointName(candidate);
 }
 
 CGpsEasyStartSurveySetBaseSelectBasePointPage::CGpsEasyStartSurveySetBaseSelectBasePointPage(

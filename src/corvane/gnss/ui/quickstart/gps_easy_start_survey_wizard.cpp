@@ -11,7 +11,6 @@
 #include "corvane/exchange/data_output_senders.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/frame/device_selection.h"
 #include "corvane/gnss/quickstart/base_point_search.h"
@@ -1015,7 +1014,7 @@ bool CGpsEasyStartSurveyWizard::IsBaseAntennaConfirmed() const {
 void CGpsEasyStartSurveyWizard::AdoptIdentifiedBase() {
   if (m_baseSearchSkipped) {
     m_basePointKind = 0;
-    m_basePointName = GetNextFreePointName(QStringLiteral("VRS1"));
+    m_basePointName = m_job.Document().GetNextPointName(QStringLiteral("VRS1"));
     if (m_knownBaseAntenna.IsSet()) {
       m_baseAntenna = m_knownBaseAntenna;
     } else {
@@ -1031,7 +1030,8 @@ void CGpsEasyStartSurveyWizard::AdoptIdentifiedBase() {
   } else if (m_matchingStations.size() == 1) {
     m_basePointKind = 0;
     const QString& name = m_matchingStations.front();
-    m_basePointName = m_job.Document().m_alphanumericPointNames ? name : GetNextFreePointName(QStringLiteral("1"));
+    m_basePointName =
+        m_job.Document().m_alphanumericPointNames ? name : m_job.Document().GetNextPointName(QStringLiteral("1"));
     if (const CGnssRefStnData* station = GetGnssRefStationManager().FindStationByName(name)) {
       m_baseAntenna = station->GetAntenna();
     }
@@ -1168,7 +1168,8 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsNewPoint(const QString& name
 // surveyor confirms a name other than the one chosen, and every name where the caller is not quiet.
 CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsGnssPoint(const QString& name, bool quiet) {
   const bool taken = FindPoint(m_job, name) != nullptr;
-  CNewGpsPoint builder(taken ? GetNextFreePointName(name) : name, LoadResourceString(kGnssBaseDescription));
+  CNewGpsPoint builder(taken ? m_job.Document().GetNextPointName(name) : name,
+                       LoadResourceString(kGnssBaseDescription));
   builder.m_prompts = {};
   if (taken || !quiet) builder.m_promptTitle = taken ? kGnssBaseNameTakenTitle : kGnssBaseTitle;
   CRtkPositionOutputData position;
@@ -1192,7 +1193,7 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsGnssPoint(const QString& nam
 
 CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& name) {
   const CLocation position(m_baseSetupPosition.latitude, m_baseSetupPosition.longitude, m_baseSetupPosition.height);
-  CNewKeyinPoint point(GetNextFreePointName(name), LoadResourceString(kBasePointDescription), position,
+  CNewKeyinPoint point(m_job.Document().GetNextPointName(name), LoadResourceString(kBasePointDescription), position,
                        CoordinateKind::Geodetic);
   point.m_geodeticPosition = position;
   point.m_classification = PointClassification::FromBase;
@@ -1212,7 +1213,8 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& na
 CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseWithPrompt(const QString& name) {
   const bool taken = FindPoint(m_job, name) != nullptr;
   const CLocation position(m_baseSetupPosition.latitude, m_baseSetupPosition.longitude, m_baseSetupPosition.height);
-  CNewCogoPointPromptAll point(GetNextFreePointName(name), LoadResourceString(kBasePointDescription), position);
+  CNewCogoPointPromptAll point(m_job.Document().GetNextPointName(name), LoadResourceString(kBasePointDescription),
+                               position);
   point.m_coordinateKind = CoordinateKind::Geodetic;
   point.m_geodeticPosition = position;
   point.m_promptTitle = LoadResourceString(taken ? kGnssBaseNameTakenTitle : kBaseCompanionTitle);

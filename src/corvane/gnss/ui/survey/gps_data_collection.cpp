@@ -2,7 +2,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
@@ -121,7 +120,7 @@ bool CGpsDataCollection::CanCloseAll(bool opening) {
     StopUpdates();
   } else {
     // Whatever covered the page may have stored the name it offers.
-    const QString next = GetNextFreePointName(m_pointName);
+    const QString next = m_job.Document().GetNextPointName(m_pointName);
     if (next != m_pointName) {
       m_pointName = next;
       m_pointRow.SetPointName(next);
@@ -299,7 +298,7 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
   NextPointNames& names = GetJobDocument()->NextNames();
   names.lastGnssPoint = m_pointName;
   names.lastDescription = m_description;
-  m_pointName = GetNextFreePointName(m_pointName);
+  m_pointName = m_job.Document().GetNextPointName(m_pointName);
   SetExistingPointCheck(false);
   LoadControls();
   FocusDlgItem(kPoint);

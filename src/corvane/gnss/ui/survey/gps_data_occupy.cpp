@@ -7,7 +7,6 @@
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/time_format.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/jobdata/point_database.h"
@@ -600,7 +599,7 @@ bool CGpsDataOccupy::StorePosition() {
   }
   NextPointNames& names = GetJobDocument()->NextNames();
   names.lastGnssPoint = m_pointName;
-  m_pointName = GetNextFreePointName(m_pointName);
+  m_pointName = m_job.Document().GetNextPointName(m_pointName);
   if (m_occupationKind != OccupationKind::MeasureAndStoreQuickCode) names.lastDescription = m_description;
   CloseWithResult(DialogResult::Ok);
   return false;
@@ -658,7 +657,7 @@ PointPrompts CGpsDataOccupy::PromptsForStore() {
 }
 
 bool CGpsDataOccupy::StorePoint() {
-  if (IsLogging(m_occupationKind)) m_pointName = GetNextFreePointName(m_pointName);
+  if (IsLogging(m_occupationKind)) m_pointName = m_job.Document().GetNextPointName(m_pointName);
   m_newPoint.m_name = m_pointName;
   m_newPoint.m_description = DescriptionForStore();
   m_newPoint.m_location = m_currentGrid;
@@ -686,7 +685,7 @@ bool CGpsDataOccupy::StoreAndContinue() {
   NextPointNames& names = GetJobDocument()->NextNames();
   names.lastGnssPoint = m_pointName;
   names.lastDescription = m_description;
-  m_pointName = GetNextFreePointName(m_pointName);
+  m_pointName = m_job.Document().GetNextPointName(m_pointName);
   ClearPosition(true);
   m_map->RedrawAll();
   return true;

@@ -3,7 +3,6 @@
 #include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/format/unit_names.h"
@@ -200,7 +199,7 @@ bool CGpsDataFeatureCollection::CanCloseAll(bool opening) {
 }
 
 void CGpsDataFeatureCollection::MoveNameToFree() {
-  const QString next = GetNextFreePointName(m_pointName);
+  const QString next = m_job.Document().GetNextPointName(m_pointName);
   if (next == m_pointName) return;
   m_pointName = next;
   m_pointRow.SetPointName(next);
@@ -344,7 +343,7 @@ void CGpsDataFeatureCollection::ShowLoggedPoints() {
   NextPointNames& names = GetJobDocument()->NextNames();
   names.lastGnssPoint = m_pointName;
   names.lastDescription = m_description;
-  m_pointName = GetNextFreePointName(m_pointName);
+  m_pointName = m_job.Document().GetNextPointName(m_pointName);
   if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
   LoadControls();
   FocusDlgItem(kPoint);

@@ -5,7 +5,6 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/features/ui/description_rows.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
@@ -262,7 +261,7 @@ bool StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts, con
   }
   names.lastGnssPoint = builder.m_name;
   names.lastDescription = builder.m_description;
-  builder.m_name = GetNextFreePointName(builder.m_name);
+  builder.m_name = GetJobDocument()->GetNextPointName(builder.m_name);
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "corvane/gnss/ui/survey/gps_measurement_wizard_base.h"
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/status/gps_status.h"
@@ -24,7 +23,7 @@ CGpsMeasurementWizardBaseClass::CGpsMeasurementWizardBaseClass(DialogId layout)
     : CWizardCEPage(layout),
       m_monitor(m_position, m_measurementKind),
       m_link(m_monitor),
-      m_newPoint(GetNextFreePointName(GetJobDocument()->NextNames().lastGnssPoint),
+      m_newPoint(GetJobDocument()->GetNextPointName(GetJobDocument()->NextNames().lastGnssPoint),
                  GetJobDocument()->NextNames().lastDescription) {
   OnMessage(kMsgPreciseTick, [this] { OnUpdateTick(); });
   OnClick(kGpsStatusCommand, [this] { OnGpsStatus(); });

@@ -3,7 +3,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/features/feature_state.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
@@ -118,7 +117,7 @@ bool CGpsQuickCodes::CanCloseAll(bool opening) {
   } else {
     // What covered the page may have taken the name it offers.
     if (m_job.Document().GetPointDatabase().FindPointByName(m_pointName)) {
-      m_pointName = GetNextFreePointName(m_pointName);
+      m_pointName = m_job.Document().GetNextPointName(m_pointName);
       m_pointRow.SetPointName(m_pointName);
     }
     StartUpdates();
@@ -189,7 +188,7 @@ void CGpsQuickCodes::StoreAtOnce(const QString& code) {
   StartUpdates();
   ShowStoredPoint(m_job.Document().GetPointDatabase().FindPointByName(m_builder.m_name), m_position, replaced, true);
   GetJobDocument()->NextNames().currentPoint = m_builder.m_name;
-  m_pointName = GetNextFreePointName(m_builder.m_name);
+  m_pointName = m_job.Document().GetNextPointName(m_builder.m_name);
   m_entryMode = ExistingPointAction::None;
   LoadControls();
   FocusDlgItem(kPoint);
