@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "corvane/document/job_document.h"
-#include "corvane/format/point_naming.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/selection.h"
@@ -13,15 +12,15 @@
 namespace corvane {
 namespace {
 
-CPointRecord* FindPoint(const QString& name) {
-  return GetJobDocument()->GetPointDatabase().FindPointByName(name);
+CPointRecord* FindPoint(const CJobFileDoc& job, const QString& name) {
+  return job.GetPointDatabase().FindPointByName(name);
 }
 
 /// The next point in name order, or the previous for a negative direction, that is no record of a stake.
-CPointRecord* StepOverStakes(const QString& from, int direction) {
+CPointRecord* StepOverStakes(const CJobFileDoc& job, const QString& from, int direction) {
   QString name = from;
   for (;;) {
-    CPointRecord* point = direction > 0 ? GetNextPointInJob(name) : GetPreviousPointInJob(name);
+    CPointRecord* point = direction > 0 ? job.GetPointAfter(name) : job.GetPointBefore(name);
     if (!point || !IsAsStakedPoint(*point)) return point;
     name = point->GetName();
   }
@@ -42,33 +41,33 @@ bool IsAsStakedPoint(const CPointRecord& point) {
   return false;
 }
 
-CPointRecord* GetNextDesignInNameOrder(const QString& name) {
-  return StepOverStakes(name, 1);
+CPointRecord* GetNextDesignInNameOrder(const CJobFileDoc& job, const QString& name) {
+  return StepOverStakes(job, name, 1);
 }
 
-CPointRecord* GetPreviousDesignInNameOrder(const QString& name) {
-  return StepOverStakes(name, -1);
+CPointRecord* GetPreviousDesignInNameOrder(const CJobFileDoc& job, const QString& name) {
+  return StepOverStakes(job, name, -1);
 }
 
-CPointRecord* FindDesignByIncrement(const QString& name, int increment) {
-  CPointRecord* found = FindPoint(IncrementPointNameInJob(name, false, increment));
+CPointRecord* FindDesignByIncrement(const CJobFileDoc& job, const QString& name, int increment) {
+  CPointRecord* found = FindPoint(job, job.IncrementPointName(name, false, increment));
   return found && !IsAsStakedPoint(*found) ? found : nullptr;
 }
 
-NextPoint FindJobPointByIncrement(const QString& current, int increment) {
+NextPoint FindJobPointByIncrement(const CJobFileDoc& job, const QString& current, int increment) {
   switch (increment) {
     case 0:
       return {nullptr, NextPointNote::ZeroIncrement};
     case 1:
-      if (CPointRecord* next = GetNextDesignInNameOrder(current)) return {next};
-      return {GetNextDesignInNameOrder({}), NextPointNote::WrappedToFirst};
+      if (CPointRecord* next = GetNextDesignInNameOrder(job, current)) return {next};
+      return {GetNextDesignInNameOrder(job, {}), NextPointNote::WrappedToFirst};
     case -1:
-      if (CPointRecord* previous = GetPreviousDesignInNameOrder(current)) return {previous};
+      if (CPointRecord* previous = GetPreviousDesignInNameOrder(job, current)) return {previous};
       return {nullptr, NextPointNote::NoPrevious};
     default:
       break;
   }
-  CPointRecord* found = FindDesignByIncrement(current, increment);
+  CPointRecord* found = FindDesignByIncrement(job, current, increment);
   if (!found || (increment < 0 && found->GetName() == current)) return {nullptr, NextPointNote::NoIncrementedName};
   return {found};
 }
@@ -95,12 +94,12 @@ NextPoint FindNearestPoint(std::vector<CPointRecord*>& remaining, const CPointRe
   return {nearest};
 }
 
-NextPoint FindDesignPointByIncrement(const CSelection& designList, const CPointRecord& current, int increment,
-                                     const CPointRecord* occupied) {
+NextPoint FindDesignPointByIncrement(const CJobFileDoc& job, const CSelection& designList, const CPointRecord& current,
+                                     int increment, const CPointRecord* occupied) {
   if (increment == 0) return {nullptr, NextPointNote::ZeroIncrement};
   if (designList.GetCount() == 0) return {nullptr, NextPointNote::EmptyDesignList};
   std::vector<CPointRecord*> candidates;
-  for (CPointRecord* point : GetJobDocument()->GetPointDatabase().Points()) {
+  for (CPointRecord* point : job.GetPointDatabase().Points()) {
     const bool unstakedDesign = designList.Contains(*point) && !point->IsStaked() && point != occupied;
     if (unstakedDesign || point == &current) candidates.push_back(point);
   }

@@ -10,6 +10,7 @@
 // offered, among the job's points or among the unstaked design points.
 namespace corvane {
 
+class CJobFileDoc;
 class CPointRecord;
 class CSelection;
 
@@ -36,15 +37,16 @@ struct NextPoint {
 /// Whether the point records where a stake was set out, measured by a stake routine; such a point is never offered as a
 /// design to stake.
 [[nodiscard]] bool IsAsStakedPoint(const CPointRecord& point);
-/// The point after (before) the name in name order, the first (last) for an empty name, passing over as-staked points.
-[[nodiscard]] CPointRecord* GetNextDesignInNameOrder(const QString& name);
-[[nodiscard]] CPointRecord* GetPreviousDesignInNameOrder(const QString& name);
-/// The point of the name advanced by the increment, unless it is an as-staked point.
-[[nodiscard]] CPointRecord* FindDesignByIncrement(const QString& name, int increment);
+/// The point of the job after (before) the name in name order, the first (last) for an empty name, passing over
+/// as-staked points.
+[[nodiscard]] CPointRecord* GetNextDesignInNameOrder(const CJobFileDoc& job, const QString& name);
+[[nodiscard]] CPointRecord* GetPreviousDesignInNameOrder(const CJobFileDoc& job, const QString& name);
+/// The point of the job of the name advanced by the increment, unless it is an as-staked point.
+[[nodiscard]] CPointRecord* FindDesignByIncrement(const CJobFileDoc& job, const QString& name, int increment);
 
 /// Among the job's points in name order, as-staked points passed over: the next or previous for 1 and -1, the point of
 /// the incremented name else.
-[[nodiscard]] NextPoint FindJobPointByIncrement(const QString& current, int increment);
+[[nodiscard]] NextPoint FindJobPointByIncrement(const CJobFileDoc& job, const QString& current, int increment);
 
 /// The point of `remaining` nearest the current one, which leaves the list, as do the occupied point when it is given
 /// and the as-staked points;
@@ -52,8 +54,9 @@ struct NextPoint {
 [[nodiscard]] NextPoint FindNearestPoint(std::vector<CPointRecord*>& remaining, const CPointRecord& current,
                                          const CPointRecord* occupied);
 
-/// A step of `increment` among the unstaked design points, in name order, that are not the occupied point.
-[[nodiscard]] NextPoint FindDesignPointByIncrement(const CSelection& designList, const CPointRecord& current,
-                                                   int increment, const CPointRecord* occupied);
+/// A step of `increment` among the job's unstaked design points, in name order, that are not the occupied point.
+[[nodiscard]] NextPoint FindDesignPointByIncrement(const CJobFileDoc& job, const CSelection& designList,
+                                                   const CPointRecord& current, int increment,
+                                                   const CPointRecord* occupied);
 
 }  // namespace corvane

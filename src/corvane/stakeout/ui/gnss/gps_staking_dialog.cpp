@@ -102,8 +102,8 @@ CGpsStakingDlg::CGpsStakingDlg(const CLocation& design, Window* parent) : CGpsSt
 
 CGpsStakingDlg::CGpsStakingDlg(DialogId layout, const CLocation& design, Window* parent)
     : CGpsMeasurementBaseClass(JobHandle::OpenJob(), false,
-                               GetNextFreePointName(GetJobDocument()->NextNames().lastGnssPoint), nullptr, layout,
-                               parent),
+                               GetJobDocument()->GetNextPointName(GetJobDocument()->NextNames().lastGnssPoint), nullptr,
+                               layout, parent),
       m_designLocation(design),
       m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
   ShowCancelButton();

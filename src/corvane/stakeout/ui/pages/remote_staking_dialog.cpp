@@ -4,7 +4,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_record.h"
@@ -480,8 +479,8 @@ void CRemoteStakingDlg::StoreSideshot() {
     MessageBoxById(kNoDistanceToStore);
     return;
   }
-  CNewTrssPoint point(GetNextFreePointName(GetJobDocument()->m_lastPointName),
-                      GetJobDocument()->NextNames().lastDescription, m_shot);
+  const CCorvaneDoc& job = *GetJobDocument();
+  CNewTrssPoint point(job.GetNextPointName(job.m_lastPointName), GetJobDocument()->NextNames().lastDescription, m_shot);
   point.m_target = Setup().GetCurrentTarget();
   if (GetJobDocument()->PromptForPointData(point) && !GetJobDocument()->StorePoint(point)) point.ReportIfNotWritten();
 }

@@ -2,7 +2,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_handle.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/point_database.h"
@@ -108,11 +107,11 @@ void CStakePoint::StepToNextPoint() {
   QString missingText;
   switch (m_nIncrement) {
     case 1:
-      point = GetNextDesignInNameOrder(m_strPointName);
+      point = GetNextDesignInNameOrder(*GetJobDocument(), m_strPointName);
       missing = kNoNextPoint;
       break;
     case -1:
-      point = GetPreviousDesignInNameOrder(m_strPointName);
+      point = GetPreviousDesignInNameOrder(*GetJobDocument(), m_strPointName);
       missing = kNoPreviousPoint;
       break;
     case 0:
@@ -120,7 +119,7 @@ void CStakePoint::StepToNextPoint() {
       missingText = FormatResourceStringValue(kNoSuchPoint, m_strPointName);
       break;
     default:
-      point = FindDesignByIncrement(m_strPointName, m_nIncrement);
+      point = FindDesignByIncrement(*GetJobDocument(), m_strPointName, m_nIncrement);
       if (point && m_nIncrement < 0 && point->GetName() == m_strPointName) point = nullptr;
       missing = kNoIncrementedPoint;
       break;

@@ -332,7 +332,7 @@ void CStakeToPolylineRemote::OnRemoteControl() {
   const CWaitCursor wait;
   StopTracking();
   std::ignore = UpdateData();
-  CRemoteControl remote(GetNextFreePointName({}), false, false, this);
+  CRemoteControl remote(GetJobDocument()->GetNextPointName({}), false, false, this);
   std::ignore = remote.DoModal();
   ReadEdmMode();
   LoadControls();

@@ -7,7 +7,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"

@@ -4,7 +4,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
@@ -172,7 +171,8 @@ void PointSlopeMeasuringPage<InstrumentPage>::StoreSideshot() {
     return;
   }
   if (!this->CheckTargetHeight()) return;
-  CNewTrssPoint point(GetNextFreePointName(GetJobDocument()->m_lastPointName),
+  const CCorvaneDoc& job = *GetJobDocument();
+  CNewTrssPoint point(job.GetNextPointName(job.m_lastPointName),
                       m_data.FormatDescription(LoadResourceString(kSideshotCaption)), shot);
   point.m_target = Setup().GetCurrentTarget();
   if (GetJobDocument()->PromptForPointData(point) && !GetJobDocument()->StorePoint(point)) point.ReportIfNotWritten();

@@ -3,7 +3,6 @@
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/setup/current_setup.h"
@@ -88,7 +87,7 @@ bool CPointSlopeStakingStore::IsPageAvailable(bool forward) {
 }
 
 void CPointSlopeStakingStore::ProposeNameAndDescription() {
-  m_pointName = GetNextFreePointName({});
+  m_pointName = GetJobDocument()->GetNextPointName({});
   m_description = m_data.FormatDescription(LoadResourceString(kStakedPointCaption));
 }
 

@@ -7,7 +7,6 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/number_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -859,7 +858,7 @@ bool CSlopeStakingStore::IsPageAvailable(bool forward) {
   }
   m_offsetStakeRequested = false;
   if (!m_stored) {
-    m_pointName = GetNextFreePointName({});
+    m_pointName = GetJobDocument()->GetNextPointName({});
     const QString& occupied = m_wizard.m_gpsStakeoutPoint.m_description;
     m_description =
         !IsConventional() && !occupied.isEmpty() ? occupied : m_wizard.BuildStakeDescription(Text(kStakedPointCaption));

@@ -3,7 +3,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/description_database.h"
@@ -325,7 +324,7 @@ void CStakeDTMCLGpsDlg::StoreBuilder(CNewGpsStakeoutPoint& point) {
   results.AddCoordinatesLines({}, point.m_location);
   m_wizard.m_storedNames += point.m_name;
   m_description = point.m_description;
-  m_pointName = GetNextFreePointName(point.m_name);
+  m_pointName = m_wizard.Job().Document().GetNextPointName(point.m_name);
   GetJobDocument()->NextNames().lastDescription = m_description;
   if (IsCollecting()) {
     m_modeItem = kIdle;

@@ -6,7 +6,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/description_database.h"
@@ -452,7 +451,8 @@ void CStakeDTMCLShotDlg::OnMeasure() {
   m_shot = CShotData(kShotEverything);
   m_solution.Clear();
   const std::optional<CEdmMode> before = iGetEdmMode(iGetInstrument());
-  const bool measured = CCorvaneApp::TakeShot(m_shot, false, true, false, true, GetNextFreePointName({}));
+  const bool measured =
+      CCorvaneApp::TakeShot(m_shot, false, true, false, true, m_wizard.Job().Document().GetNextPointName({}));
   if (const std::optional<CEdmMode> after = iGetEdmMode(iGetInstrument()); after && after != before) {
     m_edmMode = *after;
     m_edmButton.SetMode(m_edmMode);
@@ -518,7 +518,7 @@ void CStakeDTMCLShotDlg::OnStore() {
   }
   ReportStoredPoint(point.m_location);
   m_wizard.m_storedNames += point.m_name;
-  m_pointName = GetNextFreePointName(point.m_name);
+  m_pointName = m_wizard.Job().Document().GetNextPointName(point.m_name);
   GetJobDocument()->NextNames().lastDescription = m_description;
   if (const Window* measure = GetDlgItem(kMeasure); measure && measure->IsWindowVisible()) FocusDlgItem(kMeasure);
   EnableDlgItem(kStore, false);

@@ -2,7 +2,6 @@
 
 #include "corvane/controls/points/selection_dialogs.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
@@ -189,7 +188,7 @@ CStakeDTMCLWizard::CStakeDTMCLWizard(const JobHandle& job)
   SetTitle(LoadResourceString(kTitle));
   m_centreLine.ShareData(Remembered().centreLine);
   m_centreLine.SetName(Remembered().centreLine.GetName());
-  m_pointName = GetNextFreePointName({});
+  m_pointName = m_job.Document().GetNextPointName({});
   AddPage(m_setupPage);
   if (IsConventional(SurveyMode())) {
     AddPage(m_shotPage);

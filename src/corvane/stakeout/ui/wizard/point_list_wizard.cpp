@@ -3,7 +3,6 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -359,7 +358,7 @@ void CStakePointListSetup::OnNextPoint() {
   }
   if (m_source == PointListSource::AnyJobPoint) {
     if (!current) return;
-    if (byIncrement) return TakeNextPoint(FindJobPointByIncrement(m_pointName, m_increment));
+    if (byIncrement) return TakeNextPoint(FindJobPointByIncrement(Wizard().Job().Document(), m_pointName, m_increment));
     if (!m_remainingJobPointsBuilt) {
       const auto points = GetJobDocument()->GetPointDatabase().Points();
       m_remainingJobPoints.assign(points.begin(), points.end());
@@ -381,7 +380,7 @@ void CStakePointListSetup::OnNextPoint() {
     return;
   }
   if (byIncrement) {
-    const NextPoint next = FindDesignPointByIncrement(list, *current, m_increment, occupied);
+    const NextPoint next = FindDesignPointByIncrement(Wizard().Job().Document(), list, *current, m_increment, occupied);
     if (next.note == NextPointNote::NoUnstakedLeft) {
       MessageBoxText(FormatResourceToString(kNoUnstakedLeft, m_pointName));
       return;

@@ -230,9 +230,9 @@ bool CStakeGun::HasShotDistance() const {
 bool CStakeGun::TakeStakeShot(CShotData& shot, bool& plain) {
   plain = false;
   const CPointRecord* design = Wizard().m_designPoint;
-  const QString name = design ? design->GetName() : GetNextFreePointName({});
+  const QString name = design ? design->GetName() : Wizard().Job().Document().GetNextPointName({});
   if (Can(InstCaps::RemoteControl) || Can(InstCaps::ManagesRemoteStaking)) {
-    CRemoteStakingDlg staking(design, Wizard().m_designLocation, GetNextFreePointName({}), this);
+    CRemoteStakingDlg staking(design, Wizard().m_designLocation, Wizard().Job().Document().GetNextPointName({}), this);
     if (const auto* road = dynamic_cast<const CStakeRoadWizard*>(&Wizard())) {
       staking.SetRoadSection(road->m_station, road->m_choice);
     }
@@ -419,8 +419,8 @@ void CStakeGun::StoreAsPoint() {
     return;
   }
   if (!CheckTargetHeight()) return;
-  CNewTrssPoint point(GetNextFreePointName(GetJobDocument()->m_lastPointName),
-                      GetJobDocument()->NextNames().lastDescription, m_shot);
+  const CCorvaneDoc& job = Wizard().Job().Document();
+  CNewTrssPoint point(job.GetNextPointName(job.m_lastPointName), GetJobDocument()->NextNames().lastDescription, m_shot);
   point.m_target = Setup().GetCurrentTarget();
   if (GetJobDocument()->PromptForPointData(point) && !GetJobDocument()->StorePoint(point)) point.ReportIfNotWritten();
 }

@@ -4,7 +4,6 @@
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/frame/application.h"
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/settings/settings.h"
@@ -138,7 +137,7 @@ void StakingShotPage::MeasureWithShotCommand() {
   const CWaitCursor wait;
   if (!UpdateData()) return;
   CShotData shot(kShotEverything);
-  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, GetNextFreePointName({}))) return;
+  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, GetJobDocument()->GetNextPointName({}))) return;
   if (!HasDistance(shot)) {
     MessageBoxById(kNoDistance);
     return;
