@@ -10,7 +10,6 @@
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -512,7 +511,7 @@ void CRoadStationOffsetGun::Measure() {
   const framework::CWaitCursor wait;
   if (!UpdateData()) return;
   CShotData shot(kShotEverything);
-  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, GetNextFreePointName({}))) return;
+  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, GetJobDocument()->GetNextPointName({}))) return;
   if (!IsSet(shot.m_reducedSlopeDistance) || shot.m_reducedSlopeDistance <= 0) {
     MessageBoxById(kNoDistance);
     return;
@@ -556,7 +555,8 @@ bool CRoadStationOffsetGun::ComputeAndShow() {
 void CRoadStationOffsetGun::StoreResult() {
   CRoadRecord* road = Road();
   if (!road) return;
-  const QString name = GetNextFreePointName(GetJobDocument()->m_lastPointName);
+  const CCorvaneDoc& job = *GetJobDocument();
+  const QString name = job.GetNextPointName(job.m_lastPointName);
   const QString code = m_view.StakeCode();
   if (!UpdateData()) return;
   if (!HasShotDistance()) {

@@ -8,7 +8,6 @@
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/map/map_view_state.h"
@@ -222,7 +221,7 @@ void CViewRoadsTabView::StoreAlignment() {
   polyline.SetName(name);
   polyline.SetOwnerKind(PolyOwnerKind::None);
   polyline.MakePermanent(job);
-  QString pointName = GetNextFreePointName(job.NextNames().currentPoint);
+  QString pointName = job.GetNextPointName(job.NextNames().currentPoint);
   if (!polyline.ConvertToPoints(job, pointName, {}, {})) return;
   job.NextNames().currentPoint = pointName;
   polyline.SetLayerId(job.FindOrCreateLayer(name, true, false));
@@ -428,7 +427,8 @@ void CViewRoadsTabAddPoints::StorePoints() {
     }
     CLocation location = onAlignment->AtOffset(point.m_Offset);
     location.z = point.m_Elevation;
-    CNewKeyinPoint keyin(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint), point.m_Code, location);
+    CNewKeyinPoint keyin(m_job.Document().GetNextPointName(m_job.Document().NextNames().currentPoint), point.m_Code,
+                         location);
     keyin.m_classification = PointClassification::Construction;
     if (const CPointRecord* record = GetJobDocument()->StorePoint(keyin)) {
       GetJobDocument()->NextNames().currentPoint = record->GetName();

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "corvane/format/point_naming.h"
+#include "corvane/document/job_document.h"
 #include "corvane/robotic/ui/remote_control.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/ui/wizard/prism_tracking.h"
@@ -114,7 +114,7 @@ class RoboticOffsetPage : public GunPage {
   void OpenRemoteControl() {
     if (!iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) return;
     StopMeasuring();
-    CRemoteControl remote(GetNextFreePointName({}), false, true);
+    CRemoteControl remote(GetJobDocument()->GetNextPointName({}), false, true);
     std::ignore = remote.DoModal();
     this->ReadEdmMode();
     this->LoadControls();

@@ -245,7 +245,7 @@ void CShowStationOffsetGun::Measure() {
   const framework::CWaitCursor wait;
   if (!UpdateData()) return;
   CShotData shot(kShotEverything);
-  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, GetNextFreePointName({}))) return;
+  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, GetJobDocument()->GetNextPointName({}))) return;
   if (!IsSet(shot.m_reducedSlopeDistance) || shot.m_reducedSlopeDistance <= 0) {
     MessageBoxById(kNoDistance);
     return;

@@ -1,7 +1,6 @@
 #include "corvane/robotic/scan/scan_job_host.h"
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -61,7 +60,7 @@ StoredScanPoint ScanJobHost::StorePoint(const CShotData& shot, const QString& de
 StoredScanPoint ScanJobHost::StoreOnUiThread(const CShotData& shot, const QString& description, bool firstPoint) {
   CCorvaneDoc* job = GetJobDocument();
   if (!job || !job->HasJob() || !EnsureTargetSelected(job->GetCurrentSetup())) return {};
-  CNewTrssPoint builder(GetNextFreePointName(NextName()), description, shot);
+  CNewTrssPoint builder(job->GetNextPointName(NextName()), description, shot);
   builder.m_layerId = job->GetLayerDatabase().GetLayerIdByName(m_layerName);
   builder.m_target = job->GetCurrentSetup().GetCurrentTarget();
   // Only the first point of a scan may be named by the surveyor; the rest follow it without a prompt.
@@ -77,7 +76,7 @@ StoredScanPoint ScanJobHost::StoreOnUiThread(const CShotData& shot, const QStrin
   const QString name = point->GetName();
   {
     const std::scoped_lock lock(m_mutex);
-    m_nextName = GetNextFreePointName(name);
+    m_nextName = job->GetNextPointName(name);
   }
   if (m_preview) m_preview->AddStoredPoint(name, point->GetDescription(), point->GetGridLocation());
   return {.name = name};

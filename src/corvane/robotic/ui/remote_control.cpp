@@ -5,7 +5,6 @@
 #include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/number_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/frame/application.h"
 #include "corvane/robotic/ui/link_recovery.h"
 #include "corvane/robotic/ui/remote_control_pages.h"
@@ -212,7 +211,7 @@ void CRemoteControl::PauseUpdates(bool pause) {
     m_edmModeButton.SetMode(m_edmMode);
     m_cycle.SetDistanceMode(m_edmMode.m_fast);
   }
-  if (const QString next = GetNextFreePointName(m_pointName); !next.isEmpty() && next != m_pointName) {
+  if (const QString next = GetJobDocument()->GetNextPointName(m_pointName); !next.isEmpty() && next != m_pointName) {
     m_pointName = next;
     UpdatePages(m_pointName, m_cycle.GetContinuousShot());
   }

@@ -1,7 +1,6 @@
 #include "corvane/robotic/ui/remote_control_launch.h"
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/frame/operating_modes.h"
@@ -50,14 +49,15 @@ void RunBacksightRemoteControl(bool toBacksight, const QString& pointName) {
   if (!Can(InstCaps::RemoteControl)) return PlayFeedbackSound(FeedbackSound::Error);
   if (!CheckOperatingMode(commands::kRemoteControl)) return;
 
-  CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  CCorvaneDoc& job = *GetJobDocument();
+  CurrentSetup& setup = job.GetCurrentSetup();
   const BacksightTargetScope target(setup);
   QString name = pointName;
   if (name.isEmpty() && toBacksight) {
     const CPointRecord* backsight = setup.BacksightRecordExists() ? setup.GetBacksightPoint() : nullptr;
-    name = backsight ? backsight->GetName() : GetNextFreePointName({});
+    name = backsight ? backsight->GetName() : job.GetNextPointName({});
   } else if (name.isEmpty()) {
-    name = GetNextFreePointName(GetJobDocument()->NextNames().currentPoint);
+    name = job.GetNextPointName(job.NextNames().currentPoint);
   }
   CRemoteControl dialog(name, toBacksight, false);
   std::ignore = dialog.DoModal();
@@ -72,7 +72,8 @@ void RunTurnFromLastShot() {
 
 void RunRemoteControlCommand() {
   if (Can(InstCaps::RemoteControl) && Can(InstCaps::AutoLock)) {
-    CRemoteControl dialog(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint), false, true);
+    const CCorvaneDoc& job = *GetJobDocument();
+    CRemoteControl dialog(job.GetNextPointName(job.NextNames().currentPoint), false, true);
     std::ignore = dialog.DoModal();
   } else if (Can(InstCaps::CanTurn) && Can(kTurnsOnCommand)) {
     CRemoteControlTurn turn(MeasurePointing());

@@ -5,7 +5,6 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -604,7 +603,8 @@ std::optional<PreparedScan> CSurfaceScanSetup::Prepare() {
 PageChoice CSurfaceScanSetup::OnWizardNext() {
   CSurfaceScanStats& stats = m_wizard.GetStatsPage();
   stats.ClearPlan();
-  stats.SetStorePointName(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint));
+  stats.SetStorePointName(
+      m_wizard.Job().Document().GetNextPointName(m_wizard.Job().Document().NextNames().currentPoint));
   // A field that cannot be read has said so itself.
   if (!UpdateData()) return kStayOnPage;
   const std::optional<PreparedScan> prepared = Prepare();

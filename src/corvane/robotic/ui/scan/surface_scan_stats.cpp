@@ -4,7 +4,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/robotic/scan/scan_job_host.h"
 #include "corvane/robotic/scan/surface_scan_worker.h"
@@ -79,7 +78,7 @@ bool CSurfaceScanStats::CanCloseAll(bool opening) {
   if (opening && IsWindow()) std::ignore = UpdateDataWithMode(false);
   // Back from another screen: the name shown may have been taken meanwhile.
   if (!opening && IsWindow()) {
-    const QString free = GetNextFreePointName(m_storePointName);
+    const QString free = m_wizard.Job().Document().GetNextPointName(m_storePointName);
     if (free != m_storePointName) {
       m_storePointName = free;
       LoadControls();
