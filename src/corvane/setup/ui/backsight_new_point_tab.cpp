@@ -5,7 +5,6 @@
 #include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
@@ -112,8 +111,9 @@ bool CBacksightNewPointTab::StoreBacksightPoint(const CShotData& shot) {
     return false;
   }
   CurrentSetup& setup = m_wizard.Job().Setup();
-  CNewTrssPoint point(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint),
-                      LoadResourceString(kNewPointDescription), shot);
+  const CCorvaneDoc& job = m_wizard.Job().Document();
+  CNewTrssPoint point(job.GetNextPointName(job.NextNames().currentPoint), LoadResourceString(kNewPointDescription),
+                      shot);
   point.m_target = setup.GetCurrentTarget();
   const CPointRecord* stored = m_wizard.Job().Document().StorePoint(point);
   if (!stored) {

@@ -1,6 +1,6 @@
 #include "corvane/setup/ui/setup_commands.h"
 
-#include "corvane/format/point_naming.h"
+#include "corvane/document/job_document.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/frame/preconditions.h"
@@ -20,7 +20,8 @@ constexpr ControlId kSimpleStake{33269};
 }  // namespace
 
 void RunStationSetupWizard(const JobHandle& job) {
-  CommandTable::RunReplacingScreen<CStationSetupWizard>(job, GetNextFreePointName({}), StationSetupMode::Full);
+  CommandTable::RunReplacingScreen<CStationSetupWizard>(job, job.Document().GetNextPointName({}),
+                                                        StationSetupMode::Full);
 }
 
 void RegisterSetupCommands(CommandTable& commands) {

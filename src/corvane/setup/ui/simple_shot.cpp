@@ -7,7 +7,6 @@
 #include "corvane/document/traverse.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -490,7 +489,7 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
 void CSimpleShotDlg::OnStationSetup() {
   const PauseScope pause(*this);
   auto* wizard = new CStationSetupWizard(
-      m_job, GetNextFreePointName({}),
+      m_job, m_job.Document().GetNextPointName({}),
       m_job.Setup().IsBacksightKnown() ? StationSetupMode::SetupExists : StationSetupMode::Full);
   wizard->SetAutoDelete();
   std::ignore = wizard->DoModal();
@@ -570,7 +569,7 @@ void CSimpleShotDlg::OpenJob() {
   if (!app || !app->ShowWelcomeUntilJob()) return;
   // From here on the screen measures into the job.
   BuildCommandButtons();
-  m_pointRow.SetPointName(GetNextFreePointName({}));
+  m_pointRow.SetPointName(m_job.Document().GetNextPointName({}));
   m_pointName = m_pointRow.GetPointName();
   m_pointRow.UpdateData(false);
   m_targetRow.UpdateData(false);
@@ -629,7 +628,7 @@ void CSimpleShotDlg::OnTargetChanged(TargetTypes type) {
 void RunSimpleShot(const JobHandle& job) {
   // The screen open already stays the only one; a second, refused, would never be shown to delete itself.
   if (g_isOpen) return;
-  auto* screen = new CSimpleShotDlg(job, GetNextFreePointName({}));
+  auto* screen = new CSimpleShotDlg(job, job.Document().GetNextPointName({}));
   screen->SetAutoDelete();
   std::ignore = screen->DoModal();
 }

@@ -640,7 +640,7 @@ void CSimpleStakeDlg::StoreStakedPoint() {
   m_measured = false;
   ForgetHeldDistance();
   // On to the next point of the job, when there is one.
-  const QString next = IncrementPointNameInJob(designName, false, 1);
+  const QString next = m_job.Document().IncrementPointName(designName, false, 1);
   if (!next.isEmpty() && next != designName && m_job.Document().GetPointDatabase().FindPointByName(next)) {
     m_pointRow.SetPointName(next);
     ChooseStakePoint(next);
@@ -652,7 +652,8 @@ void CSimpleStakeDlg::StoreStakedPoint() {
 void CSimpleStakeDlg::StoreAsSideshot() {
   const PauseScope pause(*this);
   if (!HasStorableShot(kNoDistanceForSideshot) || !UpdateData()) return;
-  CNewTrssPoint point(GetNextFreePointName({}), m_job.Document().NextNames().lastDescription, GetHeldShotCopy());
+  CNewTrssPoint point(m_job.Document().GetNextPointName({}), m_job.Document().NextNames().lastDescription,
+                      GetHeldShotCopy());
   point.m_target = m_job.Setup().GetCurrentTarget();
   if (!m_job.Document().PromptForPointData(point)) return;
   if (!m_job.Document().StorePoint(point)) return point.ReportIfNotWritten();
