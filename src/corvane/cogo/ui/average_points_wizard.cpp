@@ -3,7 +3,6 @@
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/jobdata/point_database.h"
@@ -102,7 +101,7 @@ bool CAverageResultsPage::OnWizardFinish() {
 }
 
 CAveragePointsWizard::CAveragePointsWizard(const JobHandle& job)
-    : m_name(GetNextFreePointName({})), m_job(job), m_pointsPage(*this), m_resultsPage(*this) {
+    : m_name(job.Document().GetNextPointName({})), m_job(job), m_pointsPage(*this), m_resultsPage(*this) {
   SetTitle(LoadResourceString(kTitle));
   AddPage(m_pointsPage);
   AddPage(m_resultsPage);

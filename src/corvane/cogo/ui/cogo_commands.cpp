@@ -20,7 +20,6 @@
 #include "corvane/cogo/ui/surface_area.h"
 #include "corvane/cogo/ui/triangle_solutions_page.h"
 #include "corvane/document/job_document.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/frame/preconditions.h"
 #include "corvane/routines/ui/solution_dialog.h"
@@ -59,7 +58,8 @@ constexpr ControlId kCornerAndPlane{32936};
 /// A measuring routine on the next free name after the point last stored, as the survey menu's routines start.
 template <class Routine>
 void RunCornerRoutine() {
-  RunSolutionPage(new Routine(GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
+  const CCorvaneDoc& job = *GetJobDocument();
+  RunSolutionPage(new Routine(job.GetNextPointName(job.NextNames().currentPoint)));
 }
 
 }  // namespace
@@ -80,9 +80,14 @@ void RegisterCogoCommands(CommandTable& commands) {
   commands.Add(kTriangleSolutions, [] { RunSolutionPage(new CTriangleSolutions(JobHandle::OpenJob())); });
   commands.Add(kAngleConversion, [] { RunSolutionPage(new CConversionAtoD(JobHandle::OpenJob())); });
   commands.Add(kDistanceConversion, [] { RunSolutionPage(new CConversionDtoA(JobHandle::OpenJob())); });
-  commands.Add(kOffsetLine, [] { RunSolutionPage(new COffsetLine(JobHandle::OpenJob(), GetNextFreePointName({}))); });
-  commands.Add(kOffsetPoints,
-               [] { RunSolutionPage(new COffsetPoints(JobHandle::OpenJob(), GetNextFreePointName({}))); });
+  commands.Add(kOffsetLine, [] {
+    const JobHandle job = JobHandle::OpenJob();
+    RunSolutionPage(new COffsetLine(job, job.Document().GetNextPointName({})));
+  });
+  commands.Add(kOffsetPoints, [] {
+    const JobHandle job = JobHandle::OpenJob();
+    RunSolutionPage(new COffsetPoints(job, job.Document().GetNextPointName({})));
+  });
   commands.Add(kPreDeterminedArea, [] { RunSolutionPage(new CPreDeterminedArea(JobHandle::OpenJob())); });
   commands.AddScreen<CScale>(kScale);
   commands.AddScreen<CTranslate>(kTranslate);

@@ -4,7 +4,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
@@ -172,7 +171,7 @@ bool CCornerRoutine::StoreCorner(const CornerSolution& solution) {
   if (!solution.residuals.empty()) std::ignore = document.AddNote(NoteType::Program, fit, stored->GetMetaDataId());
   m_description = point.m_description;
   ShowCorner(*stored, solution);
-  m_pointName = GetNextFreePointName(stored->GetName());
+  m_pointName = document.GetNextPointName(stored->GetName());
   m_pointRow.SetPointName(m_pointName);
   LoadControls();
   return true;

@@ -3,7 +3,7 @@
 #include "corvane/cogo/offset_line.h"
 #include "corvane/cogo/ui/cogo_page_support.h"
 #include "corvane/curves/ui/curve_page_support.h"
-#include "corvane/format/point_naming.h"
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/result_lines.h"
@@ -60,7 +60,7 @@ bool OffsetFromLinePage::StoreAndShow(std::span<CurvePointToStore> points, std::
     }
   }
   if (m_store) {
-    m_firstName = GetNextFreePointName(points.back().name);
+    m_firstName = Job().Document().GetNextPointName(points.back().name);
     LoadControls();
   }
   return true;

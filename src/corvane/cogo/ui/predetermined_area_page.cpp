@@ -8,8 +8,8 @@
 #include "corvane/core/units.h"
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
@@ -170,7 +170,7 @@ bool CPreDeterminedArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
       point.stored ? map->AddPreviewPoint(*point.stored) : DrawLabelledLocation(*map, point.location, kNewCorner);
   }
   if (m_store && !points.empty()) {
-    m_firstName = GetNextFreePointName(points.back().name);
+    m_firstName = Job().Document().GetNextPointName(points.back().name);
     m_store = false;
     LoadControls();
   }
