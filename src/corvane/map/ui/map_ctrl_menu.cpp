@@ -5,7 +5,6 @@
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/note_dialog.h"
 #include "corvane/features/ui/description_rows.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/main_frame.h"
@@ -553,7 +552,7 @@ void CMapCtrl::ToggleDefaultView() {
 void CMapCtrl::AddPointHere(QPoint pixel, CPointRecord* point) {
   ResetMapCommand(MapCommand::None, true);
   const CLocation location = point ? point->GetGridLocation() : WorldAt(pixel);
-  const QString name = GetNextFreePointName({});
+  const QString name = GetJob()->GetNextPointName({});
   QString description = Text(kNewPointDescription);
   const bool takesCodes = m_codeRow && m_codeRow->IsFeatureCodeMode();
   // What the surveyor has typed there, read or not.

@@ -14,7 +14,6 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
@@ -122,6 +121,12 @@ QString CoordinatesLine(const CPointRecord& point) {
   return Format(kLine, northLabel, northing, eastLabel, easting);
 }
 
+/// The name proposed for the first point measured on the map: the next free one after the point added last.
+QString FirstPointName() {
+  const CCorvaneDoc* job = GetJobDocument();
+  return job ? job->GetNextPointName(job->GetLastAddedPointName()) : QString();
+}
+
 }  // namespace
 
 /// Stops the tracking while a command lets a dialog or the instrument act, and starts it again, from the source that
@@ -146,10 +151,7 @@ class CViewMap::TrackingPause {
 };
 
 CViewMap::CViewMap()
-    : CDialogCE(kLayout),
-      m_map(this),
-      m_surveyMode(RememberedMapSurveyMode()),
-      m_surveyRow(GetNextFreePointName(GetJobDocument() ? GetJobDocument()->GetLastAddedPointName() : QString())) {
+    : CDialogCE(kLayout), m_map(this), m_surveyMode(RememberedMapSurveyMode()), m_surveyRow(FirstPointName()) {
   ShowCloseButton();
   if (SurveySettingsPages(GetSettings().m_general.operatingMode)) {
     ShowSettingsButton();
@@ -258,7 +260,7 @@ void CViewMap::StoreCurrentPosition() {
 void CViewMap::SetUpTarget() {
   if (IsGnssMode()) return SetUpAntenna();
   const TrackingPause pause(*this);
-  CTraverseSideshotPrompt target(GetNextFreePointName({}), /*manageTargets=*/true);
+  CTraverseSideshotPrompt target(GetJobDocument()->GetNextPointName({}), /*manageTargets=*/true);
   std::ignore = target.DoModal();
 }
 
@@ -307,7 +309,7 @@ void CViewMap::StoreConventionalPoint(CNewTrssPoint& builder) {
   m_map.GetResults().AddBlankLine();
   // The codes stay for the next point, their attribute values do not.
   BlankRowAttributes(m_surveyRow.GetDescriptionRow());
-  m_surveyRow.m_strPointName = GetNextFreePointName(point.GetName());
+  m_surveyRow.m_strPointName = GetJobDocument()->GetNextPointName(point.GetName());
   LoadControls();
   m_surveyRow.GetDescriptionRow().SetFocus();
 }
@@ -335,7 +337,7 @@ bool CViewMap::CanCloseAll(bool opening) {
     if (!m_measuring && m_surveyMode) {
       CCompoundForesightControl& row = m_surveyRow.GetPointRow();
       const QString typed = row.GetPointName();
-      if (const QString free = GetNextFreePointName(typed); free != typed) row.SetPointName(free);
+      if (const QString free = GetJobDocument()->GetNextPointName(typed); free != typed) row.SetPointName(free);
     }
     std::ignore = m_map.StartTracking();
     m_map.RedrawAll();
@@ -482,7 +484,7 @@ void CViewMap::StoreGnssPosition() {
   point.m_layerId = GetJobDocument()->GetLayerDatabase().GetDefaultLayerId();
   if (!GetJobDocument()->StoreGnssPosition(point, position, false, &codes)) return point.ReportIfNotWritten();
   if (CPointRecord* stored = point.FindNamedPoint()) StoreGnssResult(*stored, position);
-  m_surveyRow.m_strPointName = GetNextFreePointName(point.m_name);
+  m_surveyRow.m_strPointName = GetJobDocument()->GetNextPointName(point.m_name);
   LoadControls();
   codes.SetFocus();
 }
