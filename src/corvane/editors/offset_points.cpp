@@ -5,7 +5,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -187,16 +186,17 @@ std::vector<CLocation> LocateOffsetPoints(const OffsetPointSet& set, const Offse
   return points;
 }
 
-StoredOffsetPoints StoreOffsetPointSets(const std::vector<OffsetPointSet>& sets, const OffsetDefinition& definition,
-                                        const OffsetPointChoice& choice, CNewCogoPoint& builder) {
+StoredOffsetPoints StoreOffsetPointSets(CCorvaneDoc& job, const std::vector<OffsetPointSet>& sets,
+                                        const OffsetDefinition& definition, const OffsetPointChoice& choice,
+                                        CNewCogoPoint& builder) {
   CSurveyFileDelayWriteHelper writes;
   StoredOffsetPoints stored;
   for (const OffsetPointSet& set : sets) {
     for (const CLocation& location : LocateOffsetPoints(set, definition, choice)) {
       // Never over a point of the job: the name moves on to a free one.
-      builder.m_name = GetNextFreePointName(builder.m_name);
+      builder.m_name = job.GetNextPointName(builder.m_name);
       builder.m_location = location;
-      CPointRecord* point = GetJobDocument()->StorePoint(builder);
+      CPointRecord* point = job.StorePoint(builder);
       if (!point) {
         stored.complete = false;
         break;
@@ -206,7 +206,7 @@ StoredOffsetPoints StoreOffsetPointSets(const std::vector<OffsetPointSet>& sets,
       CopyKdlAttributeNames(blank, builder.m_attributes);
       builder.m_attributes = std::move(blank);
       builder.m_pictures.Clear();  // A picture goes with the first point only.
-      builder.m_name = GetNextFreePointName(builder.m_name);
+      builder.m_name = job.GetNextPointName(builder.m_name);
     }
   }
   if (!writes.Finish()) stored.complete = false;

@@ -7,6 +7,7 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CNewCogoPoint;
 class CPointRecord;
 class CPolyRecord;
@@ -73,9 +74,9 @@ struct StoredOffsetPoints {
   bool complete = true;  ///< False when a point could not be stored, or what was stored did not reach the disk.
 };
 
-/// Stores the points of every set through the builder, each under the next free name from the builder's. A point that
-/// cannot be stored ends its set only. A picture goes with the first point stored.
-[[nodiscard]] StoredOffsetPoints StoreOffsetPointSets(const std::vector<OffsetPointSet>& sets,
+/// Stores the points of every set into the job through the builder, each under the next free name from the builder's.
+/// A point that cannot be stored ends its set only. A picture goes with the first point stored.
+[[nodiscard]] StoredOffsetPoints StoreOffsetPointSets(CCorvaneDoc& job, const std::vector<OffsetPointSet>& sets,
                                                       const OffsetDefinition& definition,
                                                       const OffsetPointChoice& choice, CNewCogoPoint& builder);
 

@@ -135,7 +135,7 @@ TEST(OffsetPoints, TheSetsAreStoredUnderFreeNamesWithThePictureOnTheFirstOnly) {
   const std::vector<OffsetPointSet> sets = PlanOffsetPointSets(Corner(), {0, 10, 10});
   CNewCogoPoint builder("100", "Kerb");
   builder.m_pictures.m_entries.AddOrUpdate({PictureNamingKind::NameOnly, PictureState::New, "100", "Kerb", {}});
-  const StoredOffsetPoints stored = StoreOffsetPointSets(sets, {.leftOffset = 2, .rightOffset = 2}, {}, builder);
+  const StoredOffsetPoints stored = StoreOffsetPointSets(job, sets, {.leftOffset = 2, .rightOffset = 2}, {}, builder);
   ASSERT_EQ(stored.points.size(), 6U);
   EXPECT_TRUE(stored.complete);
   job.Reopen();

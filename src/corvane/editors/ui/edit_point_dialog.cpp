@@ -14,7 +14,6 @@
 #include "corvane/features/ui/point_feature_page.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/field_checks.h"
@@ -383,7 +382,7 @@ void CEditPointDlg::DoDataExchange(CDataExchange& dx) {
 
 void CEditPointDlg::OnInitDialog() {
   const QString name = m_point.GetName();
-  m_general.m_name = m_existing ? name : GetNextFreePointName(name);
+  m_general.m_name = m_existing ? name : GetJobDocument()->GetNextPointName(name);
   m_general.m_firstName = m_existing ? name : QString();
   m_general.m_description = m_point.GetDescription();
   m_general.m_layerId = m_existing ? m_point.GetLayerId() : ProposeLayerForNewPoint(name);
@@ -413,7 +412,7 @@ void CEditPointDlg::OnInitDialog() {
 bool CEditPointDlg::CanCloseAll(bool opening) {
   if (!opening && !m_existing && m_general.IsWindow()) {
     const QString typed = m_general.GetDlgItemText(kName);
-    const QString free = GetNextFreePointName(typed);
+    const QString free = GetJobDocument()->GetNextPointName(typed);
     if (free != typed) m_general.SetDlgItemText(kName, free);
   }
   return CDialogCE::CanCloseAll(opening);

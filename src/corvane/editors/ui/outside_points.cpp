@@ -4,7 +4,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_names.h"
@@ -46,7 +45,7 @@ void NoteTheReferenceFile(const QString& name) {
 
 /// Inside another screen's work the reference point stays, and a copy is stored under a free name.
 bool StoreCopyUnderFreeName(const CPointRecord& point, QString& name) {
-  const QString proposal = GetNextFreePointName(point.GetName());
+  const QString proposal = Document().GetNextPointName(point.GetName());
   if (CPointExists(/*offerOverwrite=*/false).Ask(point.GetName(), proposal) != ExistingPointAction::UseNewName) {
     return false;
   }
@@ -77,7 +76,7 @@ bool KeyInTemporaryPoint(const CPointRecord& point, QString& name) {
   const QString nextName = Document().m_lastPointName;
   QString own = point.GetName();
   while (own.startsWith(u'$')) own.remove(0, 1);
-  const QString proposal = GetNextFreePointName(IsValidPointName(own) ? own : QString());
+  const QString proposal = Document().GetNextPointName(IsValidPointName(own) ? own : QString());
   Document().m_lastPointName = nextName;
 
   CTemporaryPointRecord copy(proposal, point.GetDescription(), point.GetGridLocation(), point.GetGeodeticPosition());

@@ -7,7 +7,6 @@
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/point_name_fields.h"
 #include "corvane/jobdata/point_database.h"
 #include "framework/text/resource_strings.h"
@@ -55,7 +54,8 @@ QString Text(TextId id) {
 
 /// The name to offer: the proposal when it is free, else the next free one; with none, the next after the existing.
 QString ProposeName(const QString& existing, const QString& proposal) {
-  return proposal.isEmpty() ? IncrementPointNameInJob(existing, /*untilFree=*/true) : GetNextFreePointName(proposal);
+  const CCorvaneDoc& job = *GetJobDocument();
+  return proposal.isEmpty() ? job.IncrementPointName(existing, /*untilFree=*/true) : job.GetNextPointName(proposal);
 }
 
 QString CalibrationText(const CPointRecord& point) {

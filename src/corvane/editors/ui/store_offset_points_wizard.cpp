@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
@@ -55,8 +54,8 @@ constexpr ColorRef kLineColour = 0;
 constexpr int kLineWidth = 1;
 
 /// The name after the last point stored by any routine, or the first free one.
-QString NextFreeName() {
-  return GetNextFreePointName(GetJobDocument()->NextNames().currentPoint);
+QString NextFreeName(const CCorvaneDoc& job) {
+  return job.GetNextPointName(job.NextNames().currentPoint);
 }
 
 /// Signed, in metres: positive walks up the line, negative down. Kept for the program's run only.
@@ -69,7 +68,7 @@ double g_interval = 0;
 CStoreOffsetPointsSetup::CStoreOffsetPointsSetup(CStoreOffsetPointsWizard& wizard)
     : CWizardCEPage(kPageId),
       m_wizard(wizard),
-      m_pointName(NextFreeName()),
+      m_pointName(NextFreeName(wizard.Job().Document())),
       m_description(LoadResourceString(kDefaultDescription)) {
   m_nameRow.m_takenName = TakenName::Accept;  // the store moves on to a free name itself
   OnClick(kStore, [this] { OnStore(); });
@@ -128,7 +127,7 @@ void CStoreOffsetPointsSetup::ShowSecondOffsetChecks() {
 }
 
 bool CStoreOffsetPointsSetup::CanCloseAll(bool opening) {
-  if (!opening) ShowName(GetNextFreePointName(m_nameRow.GetPointName()));
+  if (!opening) ShowName(m_wizard.Job().Document().GetNextPointName(m_nameRow.GetPointName()));
   return true;
 }
 
@@ -169,11 +168,11 @@ bool CStoreOffsetPointsSetup::CheckStations() {
 
 void CStoreOffsetPointsSetup::OnStore() {
   if (!UpdateData() || !CheckStations()) return;
-  if (m_pointName.isEmpty()) ShowName(NextFreeName());
+  if (m_pointName.isEmpty()) ShowName(NextFreeName(m_wizard.Job().Document()));
   const int stored = StoreOffsetPoints();
   if (stored > 0) PlayFeedbackSound(FeedbackSound::PointStored);
   CViewStoreOffsetPointsDlg(FormatResourceStringValue(kStoredCount, stored), m_wizard.m_line, m_stored, this).DoModal();
-  ShowName(NextFreeName());
+  ShowName(NextFreeName(m_wizard.Job().Document()));
 }
 
 int CStoreOffsetPointsSetup::StoreOffsetPoints() {
@@ -199,7 +198,8 @@ int CStoreOffsetPointsSetup::StoreOffsetPoints() {
   builder.m_descriptionControl = nullptr;
   if (!answered) return 0;
 
-  const StoredOffsetPoints stored = StoreOffsetPointSets(sets, m_wizard.Definition(), m_choice, builder);
+  const StoredOffsetPoints stored =
+      StoreOffsetPointSets(m_wizard.Job().Document(), sets, m_wizard.Definition(), m_choice, builder);
   m_stored.insert(m_stored.end(), stored.points.begin(), stored.points.end());
   if (!stored.complete) MessageBoxByIdType(kNotStored, MessageStyle::Error);
   // The codes stay for the next run, with their values blanked.
