@@ -4,7 +4,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/point_record.h"
@@ -62,13 +61,14 @@ void MoveAlignmentPoints(std::vector<CLocation>& places, const CLocation& from, 
   }
 }
 
-AlignmentPointsStored StoreAlignmentPoints(const std::vector<CLocation>& places, CNewCogoPoint& builder) {
+AlignmentPointsStored StoreAlignmentPoints(CCorvaneDoc& job, const std::vector<CLocation>& places,
+                                           CNewCogoPoint& builder) {
   CSurveyFileDelayWriteHelper writes;
   AlignmentPointsStored result;
   for (const CLocation& place : places) {
-    builder.m_name = GetNextFreePointName(builder.m_name);
+    builder.m_name = job.GetNextPointName(builder.m_name);
     builder.m_location = place;
-    CPointRecord* point = GetJobDocument()->StorePoint(builder);
+    CPointRecord* point = job.StorePoint(builder);
     if (!point) {
       result.failedName = builder.m_name;
       break;
@@ -77,7 +77,7 @@ AlignmentPointsStored StoreAlignmentPoints(const std::vector<CLocation>& places,
     KdlFeatureCodeInfoList blank;
     CopyKdlAttributeNames(blank, builder.m_attributes);
     builder.m_attributes = std::move(blank);
-    builder.m_name = GetNextFreePointName(builder.m_name);
+    builder.m_name = job.GetNextPointName(builder.m_name);
   }
   // Points that never reached the disk are not stored either: the last one is named as failed.
   if (!writes.Finish() && result.failedName.isEmpty() && !result.points.empty()) {

@@ -8,6 +8,7 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CNewCogoPoint;
 class CPointRecord;
 class CPolyRecord;
@@ -38,8 +39,10 @@ struct AlignmentPointsStored {
   QString failedName;
 };
 
-/// Stores a point at each place through the builder, under its name or the next free one, each next one after the
-/// last stored. The attribute values are blanked after each point, and the job file is written once at the end.
-[[nodiscard]] AlignmentPointsStored StoreAlignmentPoints(const std::vector<CLocation>& places, CNewCogoPoint& builder);
+/// Stores a point at each place into the job through the builder, under its name or the next free one, each next one
+/// after the last stored. The attribute values are blanked after each point, and the job file is written once at the
+/// end.
+[[nodiscard]] AlignmentPointsStored StoreAlignmentPoints(CCorvaneDoc& job, const std::vector<CLocation>& places,
+                                                         CNewCogoPoint& builder);
 
 }  // namespace corvane

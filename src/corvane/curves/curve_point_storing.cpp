@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "framework/text/resource_strings.h"
 
@@ -54,13 +53,13 @@ bool StoreComputedPoints(std::span<CurvePointToStore> points) {
   return StorePoints(points, /*askDescription=*/true);
 }
 
-std::vector<CurvePointToStore> NamedInTurn(std::span<const CLocation> locations, const QString& firstName,
-                                           TextId description, bool store) {
+std::vector<CurvePointToStore> NamedInTurn(const CJobFileDoc& job, std::span<const CLocation> locations,
+                                           const QString& firstName, TextId description, bool store) {
   std::vector<CurvePointToStore> points;
   QString name = firstName;
   for (const CLocation& location : locations) {
     points.push_back({name, location, description, store});
-    name = IncrementPointNameInJob(name, true);
+    name = job.IncrementPointName(name, true);
   }
   return points;
 }
@@ -76,24 +75,24 @@ bool HasRepeatedName(std::span<const CurvePointToStore> points) {
   return false;
 }
 
-void RenewStoreNames(std::span<CurvePointToStore> points) {
+void RenewStoreNames(const CJobFileDoc& job, std::span<CurvePointToStore> points) {
   const bool anyStored =
       std::ranges::any_of(points, [](const CurvePointToStore& point) { return point.stored != nullptr; });
   if (!anyStored) return;
-  QString candidate = GetNextFreePointName({});
+  QString candidate = job.GetNextPointName({});
   for (CurvePointToStore& point : points) {
     if (!point.store) continue;
-    while (NameIsHeld(points, candidate)) candidate = IncrementPointNameInJob(candidate, true);
+    while (NameIsHeld(points, candidate)) candidate = job.IncrementPointName(candidate, true);
     point.name = candidate;
     point.store = false;
   }
 }
 
-void ProposeStoreNames(std::span<QString*> names, const QString& from) {
-  QString name = GetNextFreePointName(from);
+void ProposeStoreNames(const CJobFileDoc& job, std::span<QString*> names, const QString& from) {
+  QString name = job.GetNextPointName(from);
   for (QString* row : names) {
     *row = name;
-    name = IncrementPointNameInJob(name, true);
+    name = job.IncrementPointName(name, true);
   }
 }
 

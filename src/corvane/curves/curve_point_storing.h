@@ -13,6 +13,7 @@
 
 namespace corvane {
 
+class CJobFileDoc;
 class CPointRecord;
 
 struct CurvePointToStore {
@@ -33,17 +34,17 @@ struct CurvePointToStore {
 [[nodiscard]] bool StoreComputedPoints(std::span<CurvePointToStore> points);
 
 /// The locations as points to store, named in turn from `firstName` with names that are free in the job.
-[[nodiscard]] std::vector<CurvePointToStore> NamedInTurn(std::span<const CLocation> locations, const QString& firstName,
-                                                         TextId description, bool store);
+[[nodiscard]] std::vector<CurvePointToStore> NamedInTurn(const CJobFileDoc& job, std::span<const CLocation> locations,
+                                                         const QString& firstName, TextId description, bool store);
 
 /// Whether two of the points to be stored have one name, whatever its case.
 [[nodiscard]] bool HasRepeatedName(std::span<const CurvePointToStore> points);
 
 /// After a store: the names that the rows propose next. A row that stored moves on to the job's next free name that
 /// no row holds, and its store flag is cleared; the other rows keep theirs.
-void RenewStoreNames(std::span<CurvePointToStore> points);
+void RenewStoreNames(const CJobFileDoc& job, std::span<CurvePointToStore> points);
 
 /// The names that a page's store rows start with: the job's next free name, and each next one after the row before.
-void ProposeStoreNames(std::span<QString*> names, const QString& from = {});
+void ProposeStoreNames(const CJobFileDoc& job, std::span<QString*> names, const QString& from = {});
 
 }  // namespace corvane

@@ -132,7 +132,7 @@ TEST(AlignmentPoints, ATangentArcTangentGivesFourPointsNamedOnPastTakenNames) {
   const std::vector<CLocation> places = PlanAlignmentPoints(alignment, {true, false, 0});
   ASSERT_EQ(places.size(), 4U);
   CNewCogoPoint builder("100", "CL");
-  const AlignmentPointsStored stored = StoreAlignmentPoints(places, builder);
+  const AlignmentPointsStored stored = StoreAlignmentPoints(job, places, builder);
   EXPECT_TRUE(stored.failedName.isEmpty());
   ASSERT_EQ(stored.points.size(), 4U);
   job.Reopen();

@@ -5,6 +5,7 @@
 #include "corvane/cogo/intersection.h"
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/result_lines.h"
@@ -59,7 +60,7 @@ CSolutionChoiceRow::CSolutionChoiceRow() : ChoiceRow(kSolutionChoiceLayout) {}
 CIntersection::CIntersection(const JobHandle& job) : CogoPage(job, kLayout, kTitle) {
   m_second.isDistance = true;
   QString* names[] = {&m_storeName};
-  ProposeStoreNames(names);
+  ProposeStoreNames(Job().Document(), names);
   OnMessage(kMsgRowEdited, [this] { EnableOffsets(); });
 }
 
@@ -139,7 +140,7 @@ bool CIntersection::Solve(ResultLines& report, CPreviewMapCtrl* map) {
     DrawConstructionLine(*map, secondPoint->GetGridLocation(), solutions[chosen]);
   }
   if (chosenFromThese) {
-    RenewStoreNames(point);
+    RenewStoreNames(Job().Document(), point);
     m_storeName = point[0].name;
     m_store = point[0].store;
   }

@@ -77,7 +77,7 @@ CCourseKindRow::CCourseKindRow() : ChoiceRow(kCourseKindLayout) {}
 
 CMapCheck::CMapCheck(const JobHandle& job) : CogoPage(job, kLayout, kTitle) {
   QString* names[] = {&m_firstCornerName};
-  ProposeStoreNames(names);
+  ProposeStoreNames(Job().Document(), names);
   OnClick(kAdd, [this] { AddCourse(); });
   OnClick(kRemoveLast, [this] { RemoveLastCourse(); });
   OnMessage(kMsgRowEdited, [this] { ShowCourseRows(); });
@@ -223,10 +223,11 @@ void CMapCheck::StoreCorners(const MapCheckClosure& closure) {
   std::size_t last = closure.corners.size();
   if (closure.misclosure < kLengthTolerance) --last;
   const std::span<const CLocation> after{closure.corners.begin() + 1, closure.corners.begin() + last};
-  std::vector<CurvePointToStore> corners = NamedInTurn(after, m_firstCornerName, kCornerDescription, true);
+  std::vector<CurvePointToStore> corners =
+      NamedInTurn(Job().Document(), after, m_firstCornerName, kCornerDescription, true);
   if (!StoreComputedPoints(corners)) return;
   QString* names[] = {&m_firstCornerName};
-  ProposeStoreNames(names);
+  ProposeStoreNames(Job().Document(), names);
   m_storeCorners = false;
   LoadControls();
 }

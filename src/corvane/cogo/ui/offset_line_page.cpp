@@ -87,7 +87,8 @@ bool COffsetLine::Solve(ResultLines& report, CPreviewMapCtrl* map) {
     locations.push_back(*location);
     placed.push_back(station);
   }
-  std::vector<CurvePointToStore> points = NamedInTurn(locations, m_firstName, kOffsetPointDescription, m_store);
+  std::vector<CurvePointToStore> points =
+      NamedInTurn(Job().Document(), locations, m_firstName, kOffsetPointDescription, m_store);
   return StoreAndShow(points, placed, report, map);
 }
 

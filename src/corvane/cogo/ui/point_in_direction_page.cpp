@@ -40,7 +40,7 @@ constexpr TextId kReplacesSource{22309};
 
 CPointInDirection::CPointInDirection(const JobHandle& job) : CogoPage(job, kLayout, kTitle) {
   QString* names[] = {&m_storeName};
-  ProposeStoreNames(names);
+  ProposeStoreNames(Job().Document(), names);
   OnClick(kFromBacksight, [this] { ShowDirectionRows(); });
 }
 
@@ -136,7 +136,7 @@ bool CPointInDirection::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   }
   if (m_store) {
     QString* names[] = {&m_storeName};
-    ProposeStoreNames(names);
+    ProposeStoreNames(Job().Document(), names);
     m_store = false;
     LoadControls();
   }

@@ -86,7 +86,7 @@ CAreaOnRow::CAreaOnRow() : ChoiceRow(kAreaOnLayout) {}
 
 CPreDeterminedArea::CPreDeterminedArea(const JobHandle& job) : LinePage(job, kLayout, kTitle, kFigure), m_areaRow(3) {
   QString* names[] = {&m_firstName};
-  ProposeStoreNames(names);
+  ProposeStoreNames(Job().Document(), names);
 }
 
 CPreDeterminedArea::~CPreDeterminedArea() = default;
@@ -147,7 +147,8 @@ bool CPreDeterminedArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   }
   RememberLine();
 
-  std::vector<CurvePointToStore> points = NamedInTurn(cut->newCorners, m_firstName, kCornerDescription, m_store);
+  std::vector<CurvePointToStore> points =
+      NamedInTurn(Job().Document(), cut->newCorners, m_firstName, kCornerDescription, m_store);
   if (!StoreComputedPoints(points)) return false;
 
   if (points.empty()) {

@@ -340,7 +340,8 @@ void CEditAlignment::OnDelete() {
 
 void CEditAlignment::OnCreatePoints() {
   // It names the point that could not be stored; the count is for other callers.
-  if (const CPolyRecord* alignment = GetSelectedAlignment(false)) std::ignore = CreateAlignmentPoints(*alignment, this);
+  if (const CPolyRecord* alignment = GetSelectedAlignment(false))
+    std::ignore = CreateAlignmentPoints(m_job, *alignment, this);
 }
 
 void CEditAlignment::OnImportLegacyRoad() {

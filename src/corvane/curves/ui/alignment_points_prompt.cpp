@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/point_naming.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/ui/point_description.h"
@@ -56,7 +56,7 @@ void CEditAlignmentPromptCreatePoints::DoDataExchange(CDataExchange& dx) {
 
 bool CEditAlignmentPromptCreatePoints::CanCloseAll(bool opening) {
   if (!opening) {
-    const QString next = GetNextFreePointName(m_startNameRow.GetPointName());
+    const QString next = GetJobDocument()->GetNextPointName(m_startNameRow.GetPointName());
     if (next != m_startNameRow.GetPointName()) m_startNameRow.SetPointName(next);
   }
   return CDialogCE::CanCloseAll(opening);
@@ -97,15 +97,16 @@ void CEditAlignmentPromptCreatePoints::OnOK() {
   EndDialog(PreparePoint() ? DialogResult::Ok : DialogResult::Cancel);
 }
 
-int CreateAlignmentPoints(const CPolyRecord& alignment, Window* parent) {
+int CreateAlignmentPoints(const JobHandle& job, const CPolyRecord& alignment, Window* parent) {
   const CLocation start = alignment.GetStartPointLocation();
-  CEditAlignmentPromptCreatePoints prompt(GetNextFreePointName({}), start, alignment.HasElevations(), parent);
+  CEditAlignmentPromptCreatePoints prompt(job.Document().GetNextPointName({}), start, alignment.HasElevations(),
+                                          parent);
   if (prompt.DoModal() != DialogResult::Ok) return 0;
 
   const framework::CWaitCursor wait;
   std::vector<CLocation> places = PlanAlignmentPoints(alignment, prompt.GetChoice());
   MoveAlignmentPoints(places, start, prompt.GetLocation());
-  const AlignmentPointsStored stored = StoreAlignmentPoints(places, prompt.GetPoint());
+  const AlignmentPointsStored stored = StoreAlignmentPoints(job.Document(), places, prompt.GetPoint());
   if (!stored.failedName.isEmpty()) {
     MessageBoxText(FormatResourceStringValue(kStoreFailed, stored.failedName, kStoreFailureCode));
   } else {

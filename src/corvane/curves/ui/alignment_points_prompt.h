@@ -11,6 +11,7 @@
 namespace corvane {
 
 class CPolyRecord;
+class JobHandle;
 
 /// Asks how points are to be placed along an alignment: at its break points, at an interval of stations, or both, and
 /// where the alignment's point of beginning is to lie, so that the whole set can be moved there. The choice of places
@@ -52,6 +53,6 @@ class CEditAlignmentPromptCreatePoints : public CDialogCE {
 };
 
 /// Stores points along the alignment as the surveyor chooses in the create-points prompt. Gives the number stored.
-int CreateAlignmentPoints(const CPolyRecord& alignment, Window* parent = nullptr);
+int CreateAlignmentPoints(const JobHandle& job, const CPolyRecord& alignment, Window* parent = nullptr);
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include "corvane/curves/curve_figures.h"
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/ui/result_list.h"
@@ -38,7 +39,7 @@ CComputeRadiusPoint::CComputeRadiusPoint(const JobHandle& job)
     : CurvePage(job, kLayout), m_part(DisplayDistanceToMeters(kDefaultRadiusUnits)) {
   m_partRow.AddTangentOption();
   QString* names[] = {&m_radiusPointName, &m_piName};
-  ProposeStoreNames(names);
+  ProposeStoreNames(Job().Document(), names);
   OnClick(kSolve, [this] { Solve(); });
   OnCurveCommands(
       *this,
@@ -132,7 +133,7 @@ void CComputeRadiusPoint::Solve() {
 
   // The rows move on whether or not anything was stored.
   QString* names[] = {&m_radiusPointName, &m_piName};
-  ProposeStoreNames(names);
+  ProposeStoreNames(Job().Document(), names);
   m_storeRadiusPoint = m_storePi = false;
   m_partRow.SetFromCurve(curve);
   LoadControls();

@@ -6,6 +6,7 @@
 #include "corvane/curves/curve_figures.h"
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/ui/result_list.h"
@@ -57,7 +58,7 @@ Turn TurnAbout(const CLocation& pc, const CLocation& radiusPoint, const CLocatio
 
 CThrough3Points::CThrough3Points(const JobHandle& job) : CurvePage(job, kLayout) {
   QString* names[] = {&m_radiusPointName, &m_piName};
-  ProposeStoreNames(names);
+  ProposeStoreNames(Job().Document(), names);
   for (const ControlId choice : {kPointsOnCurve, kRadiusPointPcPt}) {
     OnClick(choice, [this] {
       UpdateDataWithMode(false);
@@ -176,7 +177,7 @@ void CThrough3Points::Solve() {
 
   // The rows move on whether or not anything was stored.
   QString* names[] = {&m_radiusPointName, &m_piName};
-  ProposeStoreNames(names);
+  ProposeStoreNames(Job().Document(), names);
   m_storeRadiusPoint = m_storePi = false;
   LoadControls();
   ShowSolution(*this, true);

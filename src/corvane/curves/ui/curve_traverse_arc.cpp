@@ -3,6 +3,7 @@
 #include "corvane/core/units.h"
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/jobdata/segments/line_segment.h"
@@ -54,7 +55,7 @@ CCurveTraverseArc::CCurveTraverseArc(const JobHandle& job)
       m_first(m_handed.curvatureValue),
       m_second(kHalfPi) {
   QString* names[] = {&m_ptName, &m_radiusPointName};
-  ProposeStoreNames(names);
+  ProposeStoreNames(Job().Document(), names);
   OnClick(kSolve, [this] { Solve(); });
 }
 
@@ -143,7 +144,7 @@ void CCurveTraverseArc::Solve() {
                   placed.pc);
   }
 
-  RenewStoreNames(points);
+  RenewStoreNames(Job().Document(), points);
   std::tie(m_ptName, m_radiusPointName) = std::tie(points[0].name, points[1].name);
   std::tie(m_storePt, m_storeRadiusPoint) = std::tie(points[0].store, points[1].store);
   m_firstRow.SetFromCurve(curve);

@@ -63,7 +63,7 @@ CCurveTraverseSpiral::CCurveTraverseSpiral(const JobHandle& job)
       m_direction(DisplayAzimuthToDirection(0.0)) {
   HideLiveButtons({&m_radiusRow, &m_lengthRow, &m_directionRow});
   QString* names[] = {&m_endName, &m_tangentName};
-  ProposeStoreNames(names);
+  ProposeStoreNames(Job().Document(), names);
   OnClick(kSolve, [this] { Solve(); });
   OnClick(kCsKnownRadio, [this] { OnKindChanged(); });
   OnClick(kTsKnownRadio, [this] { OnKindChanged(); });
@@ -181,7 +181,7 @@ void CCurveTraverseSpiral::Solve() {
     results->AddAngleLine(kAngleLabel, spiral.theta);
   }
 
-  RenewStoreNames(points);
+  RenewStoreNames(Job().Document(), points);
   std::tie(m_endName, m_tangentName) = std::tie(points[0].name, points[1].name);
   std::tie(m_storeEnd, m_storeTangent) = std::tie(points[0].store, points[1].store);
   LoadControls();

@@ -53,7 +53,7 @@ CKnownPIandTangents::CKnownPIandTangents(const JobHandle& job)
   m_partRow.RemoveDeltaOption();
   m_partRow.AddTangentOption();
   QString* names[] = {&m_pcName, &m_radiusPointName, &m_ptName};
-  ProposeStoreNames(names);
+  ProposeStoreNames(Job().Document(), names);
   OnClick(kSolve, [this] { Solve(); });
   OnCurveCommands(
       *this,
@@ -161,7 +161,7 @@ void CKnownPIandTangents::Solve() {
   handover.backTangent = placed.pcTangent;
   handover.turnsRight = placed.turn == Turn::Right;
 
-  RenewStoreNames(points);
+  RenewStoreNames(Job().Document(), points);
   std::tie(m_pcName, m_radiusPointName, m_ptName) = std::tie(points[0].name, points[1].name, points[2].name);
   std::tie(m_storePc, m_storeRadiusPoint, m_storePt) = std::tie(points[0].store, points[1].store, points[2].store);
   m_partRow.SetFromCurve(curve);

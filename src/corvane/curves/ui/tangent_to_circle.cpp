@@ -68,7 +68,7 @@ CTangentToCircle::CTangentToCircle(const JobHandle& job)
       m_secondRadius(DisplayDistanceToMeters(kDefaultRadiusUnits)) {
   HideLiveButtons({&m_firstRadiusRow, &m_secondRadiusRow});
   QString* names[] = {&m_firstName, &m_secondName};
-  ProposeStoreNames(names);
+  ProposeStoreNames(Job().Document(), names);
   OnClick(kSolve, [this] { Solve(); });
 }
 
@@ -146,7 +146,7 @@ void CTangentToCircle::Solve() {
     results->AddGridGroundDistanceLine(kTangentLength, tangent->onFirst.HorizontalDistanceTo(tangent->onSecond),
                                        firstCentre);
   }
-  RenewStoreNames(points);
+  RenewStoreNames(Job().Document(), points);
   m_firstName = points[0].name;
   m_secondName = points[1].name;
   m_storeFirst = points[0].store;
