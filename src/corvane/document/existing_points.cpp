@@ -4,7 +4,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/point_uses.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -117,7 +116,7 @@ bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSam
         ++counts.skipped;
         return true;
       case ExistingPointAnswer::Rename:
-        name = m_savedBase = GetNextFreePointName(base);
+        name = m_savedBase = document.GetNextPointName(base);
         ++counts.renamed;
         break;
       case ExistingPointAnswer::Overwrite:
@@ -129,7 +128,7 @@ bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSam
         return false;
     }
   } else if (name.isEmpty()) {
-    name = m_savedBase = GetNextFreePointName(base);
+    name = m_savedBase = document.GetNextPointName(base);
   }
 
   CNewKeyinPoint data(name, point.description, point.position, point.kind);

@@ -2,7 +2,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
@@ -39,12 +38,12 @@ QString GetGnssMeasurePointName(CCorvaneDoc& document, const QString& gridName) 
     proposal = partner->GetName();
     clash = IsGnssBase(document, *partner);
   } else {
-    proposal = document.m_alphanumericPointNames ? gridName + kGnssSuffix : GetNextFreePointName(gridName);
+    proposal = document.m_alphanumericPointNames ? gridName + kGnssSuffix : document.GetNextPointName(gridName);
     clash = document.GetPointDatabase().FindPointByName(proposal) != nullptr;
   }
   if (!clash) return proposal;
   return document.GetScreens()
-      .AskForPointName(GetNextFreePointName(proposal), LoadResourceString(kGnssNameTitle))
+      .AskForPointName(document.GetNextPointName(proposal), LoadResourceString(kGnssNameTitle))
       .value_or(QString());
 }
 

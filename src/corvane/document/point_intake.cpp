@@ -3,7 +3,6 @@
 #include "corvane/document/import_cancel.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -61,7 +60,7 @@ bool PointIntake::Take(const IncomingPoint& point, CDbId* jobPoint) {
       ++m_counts.skipped;
       return true;
     case ExistingPointAnswer::Rename:
-      name = m_renameBase = GetNextFreePointName(base);
+      name = m_renameBase = m_document.GetNextPointName(base);
       ++m_counts.renamed;
       break;
     case ExistingPointAnswer::Cancel:

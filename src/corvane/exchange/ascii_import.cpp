@@ -9,7 +9,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/exchange_values.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/progress_scope.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"

@@ -12,7 +12,6 @@
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/features/ui/feature_attributes_dialog.h"
 #include "corvane/features/ui/pick_feature_code.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/coordinate_system_store.h"
 #include "corvane/frame/device_selection.h"
@@ -177,7 +176,7 @@ class FrameLiveMeasuring : public LiveMeasuring {
 
   void TakeFullShot() override {
     CShotData shot(kShotEverything);
-    std::ignore = CCorvaneApp::TakeShot(shot, false, true, true, true, GetNextFreePointName({}));
+    std::ignore = CCorvaneApp::TakeShot(shot, false, true, true, true, GetJobDocument()->GetNextPointName({}));
   }
 };
 

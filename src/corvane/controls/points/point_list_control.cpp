@@ -14,7 +14,6 @@
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/builders/new_record_data.h"
 #include "corvane/jobdata/layer_database.h"
@@ -332,7 +331,7 @@ void CPointListControl::RestorePoint(CPointRecord& point, int row) {
     return;
   }
 
-  CStorePointPrompter prompter(this, GetNextFreePointName(point.GetName()),
+  CStorePointPrompter prompter(this, Job()->GetNextPointName(point.GetName()),
                                FormatResourceToString(kRestoreAs, point.GetName()), LoadResourceString(kRestoreTitle));
   if (prompter.DoModal() != DialogResult::Ok) return;
   const QString name = prompter.m_strPointName;

@@ -22,7 +22,6 @@
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/past_results.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/project_start_location.h"
 #include "corvane/format/ui/arch_unit_conv.h"
 #include "corvane/gnss/ui/survey/measure_gnss_point.h"
@@ -242,9 +241,9 @@ void CCompoundControl::BindMenuCommands() {
   OnClick(kMeasureGnssPoint, [this] {
     // The row's name is where numbering goes on from; an empty row goes on from the last GNSS point.
     const QString after = GetPointName();
-    const QString measured =
-        MeasureGnssPointForControl(JobHandle::OpenJob(), after.isEmpty() ? QString{} : GetNextFreePointName(after),
-                                   GetJobDocument()->NextNames().lastDescription);
+    const QString measured = MeasureGnssPointForControl(
+        JobHandle::OpenJob(), after.isEmpty() ? QString{} : GetJobDocument()->GetNextPointName(after),
+        GetJobDocument()->NextNames().lastDescription);
     CJobFileDoc* job = GetJobDocumentSettings();
     if (CPointRecord* point = measured.isEmpty() || !job ? nullptr : job->GetPointDatabase().FindPointByName(measured))
       TakeNewPoint(*point);

@@ -2,7 +2,6 @@
 
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/controls/rows/row_layouts.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "platform/ui/icons.h"
@@ -90,7 +89,7 @@ void CCompoundDesignPointControl::OnEditKillFocus() {
 }
 
 CCompoundStorePointControl::CCompoundStorePointControl() : SwitchedRow(kStorePointMenu, false) {
-  if (GetJobDocumentSettings()) m_strText = GetNextFreePointName({});
+  if (const CJobFileDoc* job = GetJobDocumentSettings()) m_strText = job->GetNextPointName({});
 }
 
 void CCompoundStorePointControl::SetPointName(const QString& name) {
@@ -138,7 +137,7 @@ void CCompoundStorePointNoOptionControl::SetPointName(const QString& name) {
 }
 
 void CCompoundStorePointNoOptionControl::ProposeNextFreeName() {
-  SetPointName(GetNextFreePointName(GetPointName()));
+  SetPointName(GetJobDocumentSettings()->GetNextPointName(GetPointName()));
 }
 
 void CCompoundStorePointNoOptionControl::DoDataExchange(CDataExchange& dx) {

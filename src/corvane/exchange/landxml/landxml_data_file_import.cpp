@@ -9,7 +9,6 @@
 #include "corvane/exchange/landxml/landxml_parcels.h"
 #include "corvane/exchange/landxml/landxml_road_import.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -150,7 +149,7 @@ QString CVDataFileLoadXML::ResolveLayer(const QString& name) {
 
 QString CVDataFileLoadXML::UniquePointName(const QString& name) const {
   if (!name.isEmpty() && !JobPoints().FindPointByName(name)) return name;
-  return GetNextFreePointName(name.isEmpty() ? QStringLiteral("1") : name);
+  return GetJobDocument()->GetNextPointName(name.isEmpty() ? QStringLiteral("1") : name);
 }
 
 QString CVDataFileLoadXML::NextPointName() const {

@@ -9,7 +9,6 @@
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/format/ui/point_name_fields.h"
@@ -163,7 +162,8 @@ CAsciiImportColumnSetting::CAsciiImportColumnSetting(CAsciiImportWizard& wizard)
   OnSelect(kNameMode, [this] {
     const int old = m_nameMode;
     if (!UpdateDataWithMode(false) || old == m_nameMode) return;
-    m_nameText = m_nameMode == kColumnMode ? QString::number(m_remembered.nameColumn) : GetNextFreePointName({});
+    m_nameText = m_nameMode == kColumnMode ? QString::number(m_remembered.nameColumn)
+                                           : m_wizard.Job().Document().GetNextPointName({});
     SetDlgItemText(kNameText, m_nameText);
   });
 }
@@ -237,7 +237,8 @@ bool CAsciiImportColumnSetting::IsPageAvailable(bool) {
       m_nameMode = kAutomaticNames;
     }
   }
-  m_nameText = m_nameMode == kColumnMode ? QString::number(values.nameColumn) : GetNextFreePointName({});
+  m_nameText =
+      m_nameMode == kColumnMode ? QString::number(values.nameColumn) : m_wizard.Job().Document().GetNextPointName({});
   LoadControls();
   ShowColumnControls();
   return true;

@@ -4,7 +4,6 @@
 #include "corvane/features/ui/linework_manager.h"
 #include "corvane/features/ui/quick_codes.h"
 #include "corvane/features/ui/quick_pick_editor.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/command_table.h"
@@ -25,8 +24,9 @@ void RegisterFeatureCommands(CommandTable& commands) {
   commands
       .Add(kQuickCodes,
            [] {
-             RunSolutionPage(new CQuickCodes(JobHandle::OpenJob(),
-                                             GetNextFreePointName(GetJobDocument()->NextNames().currentPoint)));
+             const JobHandle job = JobHandle::OpenJob();
+             const CCorvaneDoc& document = job.Document();
+             RunSolutionPage(new CQuickCodes(job, document.GetNextPointName(document.NextNames().currentPoint)));
            })
       .ChecksMode()
       .Needs([] { return EnsureStationSetup(false); });

@@ -7,7 +7,6 @@
 #include "corvane/features/feature_state.h"
 #include "corvane/features/linework_queries.h"
 #include "corvane/features/ui/feature_icons.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/settings/globals.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -57,7 +56,10 @@ CKdlLineworkCommandsByList::CKdlLineworkCommandsByList(bool existingPoint, QStri
       m_entries(entries),
       m_library(library) {
   ShowOkCancelButtons();
-  if (m_pointName.isEmpty()) m_pointName = GetNextFreePointName(GetJobDocument()->NextNames().currentPoint);
+  if (m_pointName.isEmpty()) {
+    const CCorvaneDoc& job = *GetJobDocument();
+    m_pointName = job.GetNextPointName(job.NextNames().currentPoint);
+  }
   FillCommands();
   if (const CCorvaneDoc* job = GetJobDocument()) {
     FeatureLineState state;

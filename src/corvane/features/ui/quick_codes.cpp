@@ -3,7 +3,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -74,7 +73,7 @@ void CQuickCodes::MeasureCode(const QString& code) {
     results->AutoSizeColumns();
   }
   GetJobDocument()->NextNames().currentPoint = stored->GetName();
-  m_pointName = GetNextFreePointName(stored->GetName());
+  m_pointName = m_job.Document().GetNextPointName(stored->GetName());
   m_entryMode = ExistingPointAction::None;
   LoadControls();
   GetDlgItem(kPointName)->SetFocus();

@@ -1,6 +1,5 @@
 #include "corvane/format/ui/point_name_fields.h"
 
-#include "corvane/format/point_naming.h"
 #include "corvane/format/ui/edit_field.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
@@ -48,7 +47,7 @@ bool ExchangeValidName(CDataExchange& dx, ControlId id, QString& name) {
 ExistingPointAction Ask(CDataExchange& dx, ControlId id, QString& name, PointExistsDialog&& question) {
   if (dx.IsQuiet()) dx.Fail();
 
-  const QString freeName = GetNextFreePointName(name);
+  const QString freeName = Job().GetNextPointName(name);
   const ExistingPointAction action = question.Ask(name, freeName);
   if (action == ExistingPointAction::None) dx.Fail();
   if (action == ExistingPointAction::UseNewName) {

@@ -6,7 +6,6 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/compass_heading.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/format/point_naming.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
