@@ -9,10 +9,6 @@ namespace {
 
 constexpr TextId kSamePointTwice{2892};
 
-const CJobFileDoc& Job() {
-  return *GetJobDocumentSettings();
-}
-
 bool SameName(const QString& first, const QString& second) {
   return first.compare(second, Qt::CaseInsensitive) == 0;
 }
@@ -22,14 +18,6 @@ bool ConfirmSamePoint() {
 }
 
 }  // namespace
-
-QString GetNextFreePointName(const QString& name) {
-  return Job().GetNextPointName(name);
-}
-
-QString IncrementPointNameInJob(const QString& name, bool untilFree, int step) {
-  return Job().IncrementPointName(name, untilFree, step);
-}
 
 QString MakeDerivedPointName(const CJobFileDoc& job, const QString& designName, const QString& nextName) {
   const StakeSettings& stake = GetSettings().m_stake;
@@ -44,14 +32,6 @@ QString MakeDerivedPointName(const CJobFileDoc& job, const QString& designName, 
       break;
   }
   return job.GetNextPointName(nextName);
-}
-
-CPointRecord* GetNextPointInJob(const QString& name) {
-  return Job().GetPointAfter(name);
-}
-
-CPointRecord* GetPreviousPointInJob(const QString& name) {
-  return Job().GetPointBefore(name);
 }
 
 bool CheckPointNamesDiffer(const QString& first, const QString& second) {
