@@ -19,22 +19,20 @@ bool IsReservedGnssStartName(const QString& name) {
          name.startsWith(kCorrectionStationPrefix, Qt::CaseInsensitive);
 }
 
-QString GetGnssCollectionNameAfter(const QString& last) {
-  const CCorvaneDoc& job = *GetJobDocument();
+QString GetGnssCollectionNameAfter(const CJobFileDoc& job, const QString& last) {
   const QString next = job.GetNextPointName(last);
   return IsReservedGnssStartName(next) ? job.GetNextPointName(kRestartName.toString()) : next;
 }
 
-QString MakeGnssStakePointName(const QString& designName) {
-  const CCorvaneDoc& job = *GetJobDocument();
+QString MakeGnssStakePointName(const CCorvaneDoc& job, const QString& designName) {
   const QString name = MakeDerivedPointName(job, designName, job.NextNames().currentPoint);
   // A prefix, suffix or increment that the surveyor chose makes the name from the design's on purpose.
   const bool nextFree = designName.isEmpty() || GetSettings().m_stake.naming == PointNaming::NextFree;
-  return nextFree && IsReservedGnssStartName(name) ? GetGnssCollectionNameAfter(name) : name;
+  return nextFree && IsReservedGnssStartName(name) ? GetGnssCollectionNameAfter(job, name) : name;
 }
 
-QString GetGnssCollectionStartName() {
-  return GetGnssCollectionNameAfter({});
+QString GetGnssCollectionStartName(const CJobFileDoc& job) {
+  return GetGnssCollectionNameAfter(job, {});
 }
 
 }  // namespace corvane

@@ -103,7 +103,7 @@ bool CRoadGpsBaseClass::StartOccupation() {
   input.m_siteName = kOccupationName;
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   if (ReceiverSupportsSurvey()) {
-    m_point.m_name = MakeGnssStakePointName({});
+    m_point.m_name = MakeGnssStakePointName(*GetJobDocument(), {});
     m_point.m_description = m_description;
     if (!GetJobDocument()->PromptStakePoint(m_point)) return false;
     input.m_siteName = m_point.m_name;
@@ -169,7 +169,7 @@ bool CRoadGpsBaseClass::AcceptPosition() {
     if (hasBase && m_position.m_solutionType == SolutionType::Autonomous && !GetJobDocument()->PromptForStore(m_point))
       return true;
   } else {
-    m_point.m_name = MakeGnssStakePointName({});
+    m_point.m_name = MakeGnssStakePointName(*GetJobDocument(), {});
     m_point.m_description = m_description;
     if (!m_point.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
     if (!GetJobDocument()->PromptForStore(m_point)) return true;

@@ -1278,7 +1278,7 @@ TEST(GnssCollectionStartName, NamesOfBasesAndCorrectionStationsStartAgainAtOne) 
   JobBuilder job;
   for (const Case& c : cases) {
     job.m_lastPointName = c.last;
-    EXPECT_EQ(GetGnssCollectionStartName(), c.start) << c.last.toStdString();
+    EXPECT_EQ(GetGnssCollectionStartName(job), c.start) << c.last.toStdString();
   }
 }
 

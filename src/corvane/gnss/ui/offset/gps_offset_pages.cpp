@@ -261,7 +261,7 @@ void CGpsOffsetPage::StoreOffset() {
     return resume();
   }
   NextPointNames& names = GetJobDocument()->NextNames();
-  CNewGpsOffsetPoint proposal(GetGnssCollectionNameAfter(names.currentPoint), GetOffsetPointCode());
+  CNewGpsOffsetPoint proposal(GetGnssCollectionNameAfter(Job().Document(), names.currentPoint), GetOffsetPointCode());
   proposal.m_prompts.name = proposal.m_prompts.description = true;
   proposal.m_prompts.attributes = Job().Settings().ShouldPromptForAttributes();
   if (!AskForMeasuredPointDetails(proposal, {})) return resume();

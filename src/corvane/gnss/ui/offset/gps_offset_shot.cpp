@@ -189,7 +189,7 @@ CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) 
     StartUpdates();
     return stored;
   };
-  QString name = GetGnssCollectionNameAfter(GetJobDocument()->NextNames().currentPoint);
+  QString name = GetGnssCollectionNameAfter(m_job.Document(), m_job.Document().NextNames().currentPoint);
   if (rtkCheckValidSiteId(ActiveReceiver(), name) != rtkReceiverError::Ok) {
     MessageBoxById(kSiteIdChanged);
     name = rtkMakeValidSiteId(ActiveReceiver(), name);
@@ -242,7 +242,7 @@ CPointRecord* CGpsDataOffsetShot::KeyInNewPoint() {
   const CPointRecord* last =
       m_job.Document().GetPointDatabase().FindPointByName(GetJobDocument()->NextNames().currentPoint);
   CTemporaryPointRecord proposal(
-      last ? GetGnssCollectionNameAfter(last->GetName()) : m_job.Document().GetNextPointName("1"),
+      last ? GetGnssCollectionNameAfter(m_job.Document(), last->GetName()) : m_job.Document().GetNextPointName("1"),
       last ? last->GetDescription() : LoadResourceString(kNewPointDescription),
       last ? last->GetGridLocation() : CLocation(0, 0, 0));
   CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false, this);

@@ -76,7 +76,7 @@ void RunQuickStartGnssSurvey(const JobHandle& job) {
       return;
     }
   }
-  if (IsGnssBaseReady(job) || IsGnssRoverReady(job)) CollectFrom(job, GetGnssCollectionStartName());
+  if (IsGnssBaseReady(job) || IsGnssRoverReady(job)) CollectFrom(job, GetGnssCollectionStartName(job.Document()));
 }
 
 void RunStartGnssSurvey(const JobHandle& job) {
@@ -100,7 +100,7 @@ void RunStartGnssSurvey(const JobHandle& job) {
     std::ignore = wizard.Run(0);
   }
   // The job's next name may be a base's, as after a restart with the base last in name order.
-  if (IsGnssBaseReady(job)) CollectFrom(job, GetGnssCollectionStartName());
+  if (IsGnssBaseReady(job)) CollectFrom(job, GetGnssCollectionStartName(job.Document()));
 }
 
 void RunAntiTheftSwitch() {

@@ -368,7 +368,8 @@ void CGpsControlCollection::OnPostProcessOccupation() {
     MessageBoxById(kNoLoggingInterval);
     return StartUpdates();
   }
-  CGpsPostProcessRover occupation(m_job, control ? control->GetName() : GetGnssCollectionStartName(), this);
+  CGpsPostProcessRover occupation(m_job, control ? control->GetName() : GetGnssCollectionStartName(m_job.Document()),
+                                  this);
   if (control) occupation.SetDescription(control->GetDescription());
   (void)occupation.DoModal();
   if (CResultListControl* results = GetResultList()) {

@@ -336,7 +336,7 @@ void CGpsDataCollection::OnOffset() {
   if (!UpdateData() || !CheckAntennaIsSet() || !ApplyAntenna()) return StartUpdates();
   std::ignore = RunSolutionPage(new CGpsDataOffsetShot(m_job, this));
   if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
-  m_pointName = GetGnssCollectionNameAfter(GetJobDocument()->NextNames().lastGnssPoint);
+  m_pointName = GetGnssCollectionNameAfter(m_job.Document(), m_job.Document().NextNames().lastGnssPoint);
   LoadControls();
   FocusDlgItem(kPoint);
   StartUpdates();
@@ -346,7 +346,7 @@ void RunGpsDataCollection(const JobHandle& job) {
   if (!StartGnssSurvey(job, 0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
   // As the quick start and the feature collection do, a topo point is not offered the name of a base just stored.
-  const QString start = GetGnssCollectionNameAfter(GetJobDocument()->NextNames().lastGnssPoint);
+  const QString start = GetGnssCollectionNameAfter(job.Document(), job.Document().NextNames().lastGnssPoint);
   std::ignore = RunSolutionPage(new CGpsDataCollection(job, start));
 }
 

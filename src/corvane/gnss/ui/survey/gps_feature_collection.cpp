@@ -353,7 +353,7 @@ void CGpsDataFeatureCollection::ShowLoggedPoints() {
 void RunGpsFeatureCollection(const JobHandle& job) {
   if (!StartGnssSurvey(job, 0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
-  std::ignore = RunSolutionPage(new CGpsDataFeatureCollection(job, GetGnssCollectionStartName()));
+  std::ignore = RunSolutionPage(new CGpsDataFeatureCollection(job, GetGnssCollectionStartName(job.Document())));
 }
 
 }  // namespace corvane

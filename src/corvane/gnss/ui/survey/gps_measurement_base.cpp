@@ -253,7 +253,7 @@ bool StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts, con
   builder.m_geodeticPosition = GeodeticOf(position);
   builder.m_location = *grid;
   NextPointNames& names = GetJobDocument()->NextNames();
-  builder.m_name = GetGnssCollectionNameAfter(names.lastGnssPoint);
+  builder.m_name = GetGnssCollectionNameAfter(*GetJobDocument(), names.lastGnssPoint);
   builder.m_description = names.lastDescription;
   if (!GetJobDocument()->StoreGnssPosition(builder, parts.storedPosition, true, nullptr)) {
     builder.ReportIfNotWritten();

@@ -282,8 +282,8 @@ void RunGpsQuickCodes(const JobHandle& job) {
   if (!StartGnssSurvey(job, 0)) return;
   if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
   // The last point may be the base that the quick start has just stored, whose name a coded point does not take.
-  std::ignore =
-      RunSolutionPage(new CGpsQuickCodes(job, GetGnssCollectionNameAfter(GetJobDocument()->NextNames().currentPoint)));
+  std::ignore = RunSolutionPage(
+      new CGpsQuickCodes(job, GetGnssCollectionNameAfter(job.Document(), job.Document().NextNames().currentPoint)));
 }
 
 }  // namespace corvane

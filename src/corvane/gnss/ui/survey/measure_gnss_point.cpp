@@ -39,8 +39,9 @@ bool ReceiverTakes(const CNewGpsPoint& point) {
 
 QString MeasureGnssPointForControl(const JobHandle& job, const QString& name, const QString& description) {
   if (!StartGnssSurvey(job, 0)) return {};
-  CNewGpsPoint point(name.isEmpty() ? GetGnssCollectionNameAfter(GetJobDocument()->NextNames().lastGnssPoint) : name,
-                     description);
+  CNewGpsPoint point(
+      name.isEmpty() ? GetGnssCollectionNameAfter(job.Document(), job.Document().NextNames().lastGnssPoint) : name,
+      description);
   point.m_prompts.name = true;
   if (!job.Document().GetScreens().AskForGnssPointDetails(point, LoadResourceString(kPointDetailsTitle)) ||
       !ReceiverTakes(point)) {

@@ -138,8 +138,9 @@ bool CStakeGunGps::IsPageAvailable(bool /*forward*/) {
 
 QString CStakeGunGps::MakeStakeName() const {
   const CPointRecord* design = GetWizard() ? Wizard().m_designPoint : nullptr;
-  const QString name = MakeGnssStakePointName(design ? design->GetName() : QString());
-  return name.isEmpty() ? GetGnssCollectionNameAfter(GetJobDocument()->NextNames().lastGnssPoint) : name;
+  const CCorvaneDoc& job = *GetJobDocument();
+  const QString name = MakeGnssStakePointName(job, design ? design->GetName() : QString());
+  return name.isEmpty() ? GetGnssCollectionNameAfter(job, job.NextNames().lastGnssPoint) : name;
 }
 
 void CStakeGunGps::OnMeasure() {

@@ -327,7 +327,7 @@ bool CStakeToPolylineGps::StartOccupation() {
   stake = CNewGpsStakeoutLinePoint();
   stake.m_kind = GnssPointKind::Stakeout;
   if (ReceiverSupportsSurvey()) {
-    stake.m_name = MakeGnssStakePointName({});
+    stake.m_name = MakeGnssStakePointName(*GetJobDocument(), {});
     stake.m_description = StakeDescription();
     if (!GetJobDocument()->PromptStakePoint(stake)) return false;
     input.m_siteName = stake.m_name;
@@ -404,7 +404,7 @@ bool CStakeToPolylineGps::StoreOccupation() {
   if (!occupying || !surveying) {
     const QString name = stake.m_name;
     stake = CNewGpsStakeoutLinePoint();
-    stake.m_name = occupying && !name.isEmpty() ? name : MakeGnssStakePointName({});
+    stake.m_name = occupying && !name.isEmpty() ? name : MakeGnssStakePointName(*GetJobDocument(), {});
     stake.m_description = StakeDescription();
     if (!stake.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
     if (!GetJobDocument()->PromptForStore(stake)) return true;

@@ -84,7 +84,8 @@ bool CGpsSlopeStakingPage::RunOccupation() {
     MessageBoxById(kFiveHzStaysOn);
     return false;
   }
-  CGpsDataOccupy occupation(JobHandle::OpenJob(), false, GetGnssCollectionStartName(), {}, false, nullptr, this);
+  const JobHandle job = JobHandle::OpenJob();
+  CGpsDataOccupy occupation(job, false, GetGnssCollectionStartName(job.Document()), {}, false, nullptr, this);
   occupation.SetOccupationKind(OccupationKind::MeasureForStaking);
   CRtkInputData input;
   input.m_siteName = kOccupationName;

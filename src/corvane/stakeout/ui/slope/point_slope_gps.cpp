@@ -1,5 +1,6 @@
 #include "corvane/stakeout/ui/slope/point_slope_gps.h"
 
+#include "corvane/document/job_document.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/stakeout/ui/slope/point_slope_results.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
@@ -102,7 +103,8 @@ void CPointSlopeStakingGps::TakeStakedPosition(const CRtkPositionOutputData& pos
 CNewGpsStakeoutPoint& CPointSlopeStakingGps::ProposeOccupiedPoint() {
   CNewGpsStakeoutPoint& point = m_data.GnssPoint();
   const QString& preset = m_data.PresetPointName();
-  point.m_name = preset.isEmpty() ? MakeGnssStakePointName(m_data.Values().m_designPointName) : preset;
+  point.m_name =
+      preset.isEmpty() ? MakeGnssStakePointName(*GetJobDocument(), m_data.Values().m_designPointName) : preset;
   point.m_description.clear();
   return point;
 }
