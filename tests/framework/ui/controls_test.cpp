@@ -1,3 +1,5 @@
+#include <QAbstractItemView>
+
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/controls/descriptive_menu.h"
 #include "framework/ui/controls/easy_edit.h"
@@ -5,6 +7,7 @@
 #include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/sample_screens.h"
 #include "framework/ui/window_helpers.h"
+#include "platform/ui/drop_down.h"
 
 namespace framework::sample {
 namespace {
@@ -139,6 +142,46 @@ TEST(MenuPlace, APopUpStaysInsideTheProgramsWindowAsFarAsItFits) {
   }
   // Taller than the window: from its top, and out at the bottom only.
   EXPECT_EQ(PlaceInside(window, {500, 300}, {273, 900}), QPoint(500, 50));
+}
+
+TEST(DropDownPlace, AListOpensBelowOrAboveItsControlInsideTheProgramsWindow) {
+  const QRect window(100, 50, 480, 560);  // right edge 579, bottom 609
+  const QSize list(266, 402);
+  struct Case {
+    QRect control;
+    QRect shown;
+  };
+  for (const auto& [control, shown] : {
+           // The list's top or bottom row is the control's.
+           Case{{300, 90, 266, 42}, {300, 131, 266, 402}},   // room below
+           Case{{300, 520, 266, 42}, {300, 119, 266, 402}},  // room above only
+           Case{{300, 168, 266, 42}, {300, 209, 266, 401}},  // room on neither side: the larger one, below
+           Case{{400, 350, 100, 42}, {314, 50, 266, 301}},   // the larger side above, and back from the right edge
+           Case{{300, 309, 266, 42}, {300, 350, 266, 260}},  // as much room on each side: below
+       }) {
+    EXPECT_EQ(PlaceDropDown(window, control, list), shown) << control.x() << ',' << control.y();
+  }
+}
+
+TEST_F(ControlTest, AComboBoxListStaysInsideTheProgramsWindow) {
+  auto& combo = Open<CCustomComboBox>(R"(<combo id="1000"/>)");
+  for (int shift = 0; shift < 12; ++shift) combo.AddString(QString::number(1200 << shift));
+  combo.SetCurSel(11);
+  surveyor.Resize({kSmallestWindow.width(), 300});  // the screen has room below the window, the window has none
+  surveyor.Settle();
+  combo.showPopup();
+  surveyor.Settle();
+  const QRect list = combo.view()->window()->geometry();
+  const QRect window(combo.window()->mapToGlobal(QPoint()), combo.window()->size());
+  const QRect control(combo.mapToGlobal(QPoint()), combo.size());
+  const QRect chosen = combo.view()->visualRect(combo.view()->currentIndex());
+  const bool chosenShown = combo.view()->viewport()->rect().contains(chosen);
+  combo.hidePopup();
+  EXPECT_TRUE(window.contains(list)) << list.y() << '+' << list.height() << " in " << window.y() << '+'
+                                     << window.height();
+  EXPECT_EQ(list.top(), control.bottom());
+  EXPECT_GE(list.height(), 3 * kRowHeight);
+  EXPECT_TRUE(chosenShown) << "the chosen entry is scrolled out of the shortened list";
 }
 
 TEST_F(ControlTest, MenusComeFromFilesAndPostTheChoice) {

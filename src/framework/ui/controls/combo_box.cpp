@@ -3,10 +3,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
 #include "platform/resources.h"
+#include "platform/ui/drop_down.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/layout_node.h"
 #include "platform/ui/theme.h"
@@ -121,6 +123,13 @@ void CCustomComboBox::showPopup() {
   Notify(Notification::DropDown);
   view()->setMinimumWidth(std::min(m_droppedWidth, window()->width()));
   QComboBox::showPopup();
+  // The platform keeps the list on the screen only; like the program's menus, it stays inside the program's window.
+  QWidget& list = *view()->window();
+  const QRect program = QRect(window()->mapToGlobal(QPoint()), window()->size()) & screen()->availableGeometry();
+  if (!program.contains(list.geometry())) {
+    list.setGeometry(PlaceDropDown(program, {mapToGlobal(QPoint()), size()}, list.size()));
+    view()->scrollTo(view()->currentIndex());
+  }
 }
 
 void CCustomComboBox::ApplyLayout(const LayoutNode& node) {
