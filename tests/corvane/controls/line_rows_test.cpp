@@ -1,6 +1,7 @@
 #include "corvane/controls/lines/line_rows.h"
 
 #include <numbers>
+#include <optional>
 
 #include <QTest>
 
@@ -37,6 +38,30 @@ class LineRows : public MapRowTest {
       names << QString("%1,%2").arg(at.x).arg(at.y);
     }
     return names.join(' ');
+  }
+
+  /// A screen of one line row, which notes the vertices of each line that the row tells it of.
+  struct LineRowScreen {
+    LineRowScreen() {
+      screen.OnMessage(kMsgRowLineChanged, [this](Param, Param changed) {
+        told << Vertices(*changed.As<CPolyRecord*>());
+        return 0;
+      });
+    }
+    CCompoundLineControl row;
+    CPolyRecord line;
+    QStringList told;
+    RowScreen screen{{"Line"}, [this](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, row, line); }};
+  };
+
+  /// Types the list into the point-list dialog that the row's menu opens; with a fault, the row is to say it.
+  void BuildFromList(const QString& list, std::optional<TextId> fault = {}) {
+    surveyor.Expect(DialogId{1896}, [&] {
+      surveyor.Type(ControlId{539}, list);
+      surveyor.Ok();
+    });
+    if (fault) surveyor.ExpectMessage(*fault);
+    Choose(ControlId{649});
   }
 };
 
@@ -163,24 +188,14 @@ TEST_F(LineRows, TheMapButtonOffersTheLinesOfABaseMapWhenTheJobHasNone) {
 }
 
 TEST_F(LineRows, ALineBuiltFromAListIsStoredAndDeletedAgain) {
-  CCompoundLineControl row;
-  CPolyRecord line;
-  RowScreen screen({"Line"}, [&](CDataExchange& dx) { DDX_CompoundLine(dx, kRow, row, line); });
-  QStringList told;
-  screen.OnMessage(kMsgRowLineChanged, [&](Param, Param changed) {
-    told << Vertices(*changed.As<CPolyRecord*>());
-    return 0;
-  });
-  surveyor.Run(screen, [&] {
+  LineRowScreen lineScreen;
+  CCompoundLineControl& row = lineScreen.row;
+  surveyor.Run(lineScreen.screen, [&] {
     surveyor.ExpectMessage(kNoLineGiven);
     surveyor.Ok();
 
-    surveyor.Expect(DialogId{1896}, [&] {
-      surveyor.Type(ControlId{539}, "1,2,10");
-      surveyor.Ok();
-    });
-    Choose(ControlId{649});
-    EXPECT_EQ(told, QStringList({"0,0 0,100 100,0"}));
+    BuildFromList("1,2,10");
+    EXPECT_EQ(lineScreen.told, QStringList({"0,0 0,100 100,0"}));
     surveyor.Picture("line_row");
 
     surveyor.Expect(DialogId{195}, [&] {
@@ -198,6 +213,31 @@ TEST_F(LineRows, ALineBuiltFromAListIsStoredAndDeletedAgain) {
     EXPECT_TRUE(row.GetLine().IsEmpty()) << "deleting from the job empties the row";
     surveyor.Cancel();
   });
+}
+
+// A list that makes no whole line is refused with its fault, and the row keeps the line it had: a figure of part of
+// the list (or of the list before it) must not stand for what was typed.
+TEST_F(LineRows, AListThatMakesNoLineIsRefusedWithItsFaultAndTheRowKeepsItsLine) {
+  struct Case {
+    const char* list;
+    TextId fault;
+  };
+  const Case cases[] = {
+      {"1,2,99", TextId{4771}},      // a point not in the job
+      {"1(5,R,S)10", TextId{4781}},  // no arc of radius 5 joins points 100 m apart
+      {"1(2)1", TextId{4780}},       // the arc ends on itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    LineRowScreen lineScreen;
+    surveyor.Run(lineScreen.screen, [&] {
+      BuildFromList("1,2,10");
+      BuildFromList(c.list, c.fault);
+      EXPECT_EQ(lineScreen.told, QStringList({"0,0 0,100 100,0"}));
+      EXPECT_EQ(Vertices(lineScreen.row.GetLine()), "0,0 0,100 100,0");
+      surveyor.Cancel();
+    });
+  }
 }
 
 }  // namespace

@@ -295,11 +295,17 @@ void CCompoundLineControl::PickOnMap() {
 void CCompoundLineControl::BuildFromList() {
   CPointList list(this);
   list.m_bShowHints = true;
-  if (list.DoModal() == DialogResult::Ok) {
+  // Without a job no point of the list is found, and nothing is taken.
+  if (list.DoModal() == DialogResult::Ok && Job()) {
+    const CCorvaneDoc& job = *Job();
     CPolyRecord built(PolyKind::Polyline);
-    // Without a job no point of the list is found, and nothing is taken.
-    const CCorvaneDoc* job = Job();
-    if (job && built.BuildFromText(*job, list.m_strText) == PointListResult::Built) TakeLine(built, true);
+    // A list that makes no whole line is refused with its fault, and the row keeps the line it had, so that no figure
+    // of part of the list stands for the list.
+    if (const PointListResult result = built.BuildFromText(job, list.m_strText); result == PointListResult::Built) {
+      TakeLine(built, true);
+    } else {
+      MessageBoxById(PointListFault(result));
+    }
   }
   RefreshLine();
 }

@@ -8,6 +8,10 @@ namespace {
 constexpr DialogId kPointListLayout{1896};
 constexpr ControlId kLineHints{2997};
 
+/// In the order of PointListResult, from its first fault on.
+constexpr TextId kPointListFaults[] = {TextId{4771}, TextId{4778}, TextId{4779},
+                                       TextId{4780}, TextId{4781}, TextId{4782}};
+
 constexpr DialogId kStorePointLayout{21107};
 constexpr ControlId kStoreLabel{367};
 
@@ -39,6 +43,11 @@ void CPointList::DoDataExchange(CDataExchange& dx) {
   ShowDlgItem(kLineHints, m_bShowHints);
   DDX_PointListText(dx, kList, m_strText);
   if (dx.IsSaving()) g_lastPointList = m_strText;
+}
+
+TextId PointListFault(PointListResult result) {
+  Q_ASSERT(result != PointListResult::Built);
+  return kPointListFaults[static_cast<int>(result) - 1];
 }
 
 CStorePointPrompter::CStorePointPrompter(Window* owner, QString pointName, QString label, const QString& title)

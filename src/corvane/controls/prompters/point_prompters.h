@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/controls/rows/string_row.h"
+#include "corvane/jobdata/polylines/poly_types.h"
 #include "corvane/settings/settings_groups.h"
 
 // Small dialogs that ask about points. Run one, and read its members after OK.
@@ -21,6 +22,9 @@ class CPointList : public CDialogCE {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
 };
+
+/// The message that says why a point list made no line: `result` is any but `PointListResult::Built`.
+TextId PointListFault(PointListResult result);
 
 /// The name of a point that is about to be stored.
 class CStorePointPrompter : public CDialogCE {

@@ -37,10 +37,6 @@ constexpr TextId kDiscardChanges{2042};
 constexpr ColorRef kPolylineColour = MakeColor(255, 0, 0);
 constexpr int kPolylineWidth = 2;
 
-/// The messages for the point list's faults, in the order of PointListResult.
-constexpr TextId kPointListFaults[] = {TextId{4771}, TextId{4778}, TextId{4779},
-                                       TextId{4780}, TextId{4781}, TextId{4782}};
-
 /// A computed point that is not in the job has no place in a stored polyline.
 bool UsesComputedPoint(const CPolyRecord& polyline) {
   const auto computed = [](const CPointRecord* point) {
@@ -118,7 +114,7 @@ void CEditPolylinesEditor::OnPointList() {
   CPolyRecord built(PolyKind::Polyline);
   const PointListResult result = built.BuildFromText(*GetJobDocument(), list.m_strText);
   m_polyline.CopySegmentsFrom(built, /*copyIdentity=*/false);
-  if (result != PointListResult::Built) MessageBoxById(kPointListFaults[static_cast<int>(result) - 1]);
+  if (result != PointListResult::Built) MessageBoxById(PointListFault(result));
   Changed();
 }
 
