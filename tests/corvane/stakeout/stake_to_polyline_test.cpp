@@ -1,6 +1,8 @@
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_gun.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
@@ -118,6 +120,21 @@ TEST_F(StakeToPolyline, AStakeThatTheJobCannotTakeIsSaidSoAndCanBeStoredAgain) {
     EXPECT_EQ(stakes(), 1u) << "the rod stays for another try";
     surveyor.CloseWindow();
   });
+}
+
+// A line through the station's own point is only read: staking to it asks nothing of the points it rests on, and
+// the setup stays in force for the stake.
+TEST_F(StakeToPolyline, ALineThroughTheStationLeavesTheSetupInForce) {
+  StakeMemoryOfTheRun().stakeLine.kind = 0;
+  auto line = std::make_shared<CPolyRecord>(PolyKind::Polyline);
+  ASSERT_EQ(line->BuildFromText(job, "1,B"), PointListResult::Built);
+  StakeMemoryOfTheRun().lastLine = std::move(line);
+  StakeToLine([&] {
+    surveyor.Next();
+    EXPECT_EQ(Wizard(surveyor).GetCurrentPageId(), CStakeToPolylineGun::kPageId);
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(job.GetCurrentSetup().HasOccupiedPoint()) << "the setup on 1 is still in force";
 }
 
 class StakeToPolylineRobotic : public testing::Test {

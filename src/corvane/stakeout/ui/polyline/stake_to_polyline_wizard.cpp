@@ -74,6 +74,8 @@ CStakeToPolylineSetup::CStakeToPolylineSetup(StakeToPolylineValues& values) : CW
   m_startStation = remembered.startStation;
   m_modeButton.AddItem(LoadResourceString(kPolylineMode), static_cast<int>(Mode::Polyline));
   m_modeButton.AddItem(LoadResourceString(kStraightLineMode), static_cast<int>(Mode::StraightLine));
+  // Staking to the line only reads its points, so a setup on one of them stays in force.
+  m_lineRow.m_bCheckLinePoints = false;
   OnClick(kSetup, [this] { OnSetup(); });
   OnMessage(kMsgOptionChanged, [this](Param item, Param control) {
     if (control.As<ControlId>() == kMode && m_controlsReady) {
