@@ -61,7 +61,7 @@ class CodedJob : public CCorvaneDoc {
 
   /// The points of `lines` lines of `length` points each, every line begun with "st".
   void StoreLines(int lines, int length) {
-    const CSurveyFileDelayWriteHelper writes;
+    const CSurveyFileDelayWriteHelper writes(*this);
     for (int line = 0; line < lines; ++line) {
       for (int point = 0; point < length; ++point) StorePoint(line, point);
     }

@@ -301,7 +301,7 @@ void LegacyCoordinateFileImportGrowth(benchmark::State& state) {
     QElapsedTimer timer;
     timer.start();
     {
-      CSurveyFileDelayWriteHelper writes;
+      CSurveyFileDelayWriteHelper writes(job);
       CCR5File file(0);
       if (!file.Open(path, job.GetLayerDatabase().GetDefaultLayerId(), /*import=*/true) ||
           (order != 2 && job.GetPointDatabase().GetCount() < (bytes - kCr5HeaderSize) / kCr5RecordSize) ||

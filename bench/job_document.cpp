@@ -64,7 +64,7 @@ class ShotJob : public CCorvaneDoc {
     Check(CreateNewJob(options));
     SetUpStation();
     m_count = 0;
-    const CSurveyFileDelayWriteHelper writes;
+    const CSurveyFileDelayWriteHelper writes(*this);
     while (m_count < count) StoreNextShot();
   }
 

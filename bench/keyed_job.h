@@ -25,7 +25,7 @@ class KeyedJob : public CCorvaneDoc {
     NewJobOptions options;
     options.jobPath = m_folder.filePath("Keyed." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
     if (!CreateNewJob(options)) state.SkipWithError("The job could not be created.");
-    const CSurveyFileDelayWriteHelper writes;
+    const CSurveyFileDelayWriteHelper writes(*this);
     for (int number = 1; number <= count; ++number) {
       const auto [row, column] = std::div(number, kPointsPerRow);
       CNewKeyinPoint point(QString::number(number), "Fence", {kSpacingMetres * column, kSpacingMetres * row, 100});

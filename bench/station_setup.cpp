@@ -62,7 +62,7 @@ class ResectionJob : public CCorvaneDoc {
     options.jobPath = m_folder.filePath(name + '.' + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
     Check(CreateNewJob(options));
     AddKnownPoints();
-    const CSurveyFileDelayWriteHelper writes;
+    const CSurveyFileDelayWriteHelper writes(*this);
     for (int station = 0; station < stations; ++station) Resect(station, stations);
   }
 

@@ -49,7 +49,7 @@ class TraverseJob : public CCorvaneDoc {
     Check(CreateNewJob(options));
     Check(StorePoint(CNewKeyinPoint("S0", {}, {5000, 5000, 100})));
     Check(StorePoint(CNewKeyinPoint("B", {}, {4950, 5000, 100})));
-    const CSurveyFileDelayWriteHelper writes;
+    const CSurveyFileDelayWriteHelper writes(*this);
     for (int station = 0; station < stations; ++station) {
       Occupy(station);
       for (int shot = 0; shot < sideshotsPerStation; ++shot) {

@@ -74,7 +74,7 @@ std::vector<const CPointRecord*> CPointAdjustment::FromObservations(const std::v
 
 CDbId CPointAdjustment::Store(CCorvaneDoc& document, const std::vector<MovedPoint>& moved) const {
   if (moved.empty()) return {};
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(document);
   DbIdList adjusted;
   DbIdList replaced;
   for (const MovedPoint& point : moved) {

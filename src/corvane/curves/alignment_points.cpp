@@ -63,7 +63,7 @@ void MoveAlignmentPoints(std::vector<CLocation>& places, const CLocation& from, 
 
 AlignmentPointsStored StoreAlignmentPoints(CCorvaneDoc& job, const std::vector<CLocation>& places,
                                            CNewCogoPoint& builder) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(job);
   AlignmentPointsStored result;
   for (const CLocation& place : places) {
     builder.m_name = job.GetNextPointName(builder.m_name);

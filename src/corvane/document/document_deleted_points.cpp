@@ -74,7 +74,7 @@ bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework, KnownPo
   // Marked in the file, and synced, before anything in memory changes: a point that stays must stay in view.
   if (!m_JobFile.DeleteRecord(*metaData)) return false;
 
-  const CSurveyFileDelayWriteHelper writes;
+  const CSurveyFileDelayWriteHelper writes(*this);
   const CDbId id = metaData->GetId();
   const CDbId layer = point->GetLayerId();
   // A pair that lost a point is no pair; the deletion stands even when its mark cannot be written.
@@ -96,7 +96,7 @@ bool CCorvaneDoc::UndeletePoint(CPointRecord* point) {
   if (!metaData->IsDeleted()) return true;
   if (GetPointDatabase().FindPointByName(metaData->m_pointName) || !m_JobFile.UndeleteRecord(*metaData)) return false;
 
-  const CSurveyFileDelayWriteHelper writes;
+  const CSurveyFileDelayWriteHelper writes(*this);
   if (auto deleted = m_DeletedPoints.extract(metaData->GetId()))
     GetPointDatabase().AddPoint(std::move(deleted.mapped()));
   // The point is back whether or not each of its pictures is: a picture left deleted can be attached again.

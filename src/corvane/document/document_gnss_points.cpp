@@ -151,7 +151,7 @@ CSurveyFileRecord* CCorvaneDoc::StoreGnssObservation(CNewGpsPoint& data) {
   data.m_storedRecordId = observation->GetId();
   StorePointAttachments(data, point->metaData.GetId());
 
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   if (isNewPoint) point->reduction.m_horizontalSource = observation->GetId();
   const bool isWritten =
       isNewPoint ? WriteRecords({&point->reduction, &point->metaData, observation}) : WriteRecords({observation});
@@ -221,7 +221,7 @@ bool CCorvaneDoc::AverageGnssPointGeodetic(const CPointRecord& point, const CSur
   keyin->SetGeodeticPosition(mean.m_currentLatitude, mean.m_currentLongitude, mean.m_currentHeight);
   const CDbId keyinId = keyin->GetId();
 
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   if (!StoreRecord(std::move(residuals)) || !StoreRecord(std::move(keyin))) return false;
   // From the point on, not from its average: what rests on the point may be older than that.
   RecalculateFrom(point.GetMetaDataId());
@@ -285,7 +285,7 @@ CPointRecord* CCorvaneDoc::StoreGnssOffsetRecord(CNewRecordData& data, std::uniq
   reduction.m_horizontalSource = offset.GetId();
   StorePointAttachments(data, metaData.GetId());
 
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   if (!WriteRecords({&reduction, &metaData, &offset})) return nullptr;
   data.m_storedRecordId = offset.GetId();
   const CDbId metaDataId = metaData.GetId();

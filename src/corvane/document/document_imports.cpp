@@ -146,10 +146,10 @@ bool CCorvaneDoc::ImportDcFile(ImportMode mode, const CDbId& layer, bool offerSy
                        : mode == ImportMode::NewJob  ? layers.GetControlLayerId()
                                                      : layer;
   PointIntake intake(*this, mode);
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   bool isImported = true;
   {
-    const CSurveyFileDelayCalculationHelper calculation;
+    const CSurveyFileDelayCalculationHelper calculation(*this);
     for (const auto& point : points) {
       IncomingPoint incoming{.name = point->GetName(),
                              .description = point->GetDescription(),
@@ -191,7 +191,7 @@ bool CCorvaneDoc::TakeOverLegacyJobSettings(const LegacyJobInfo& info) {
 }
 
 bool CCorvaneDoc::ConvertLegacyRecords(CJobFile& file, const QString& sourcePath) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   if (!AddNote(NoteType::Program, LoadResourceString(kImportStartedNote))) return false;
   if (!ConvertLegacyJob(file)) return false;
   if (!AddNote(NoteType::Program, FormatResourceStringValue(kMergedNote, GetFileNameFromPath(sourcePath))))
@@ -252,7 +252,7 @@ bool CCorvaneDoc::LinkLegacyJobFile(const QString& path, bool report, bool check
                   : report && !ConfirmLegacyJobProjection(file)) {
     return false;
   }
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   if (!LinkLegacyJob(file) || !writes.Finish()) return false;
   CompactAndRecalculate();
   return true;

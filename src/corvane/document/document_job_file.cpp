@@ -147,7 +147,7 @@ bool KeepJobUncompacted(CCorvaneDoc& document) {
 
 bool CCorvaneDoc::CreateJobFile(const QString& path) {
   if (!m_JobFile.Create(path)) return false;
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
 
   auto& units = AddNewRecord<CSurveyFileRecordUnits>();
   units.m_temperatureUnit = TemperatureUnit::Fahrenheit;

@@ -77,7 +77,7 @@ bool CCorvaneDoc::UpdateLayerOptions(const CDbId& id, const QString& name, bool 
 
 bool CCorvaneDoc::SetDefaultLayer(const CDbId& id) {
   const CDbId former = GetLayerDatabase().GetDefaultLayerId();
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   if (!MarkAsDefault(*this, id, true) || (former && former != id && !MarkAsDefault(*this, former, false))) return false;
   GetLayerDatabase().SetDefaultLayerId(id);
   return writes.Finish();

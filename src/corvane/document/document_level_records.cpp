@@ -103,7 +103,7 @@ CDbId CCorvaneDoc::StoreLevelingReduced(Reduced sight) {
 
 CDbId CCorvaneDoc::StoreLevelingObservation(CSurveyFileRecordLevelingObservation reading, const CSmartTarget* target,
                                             bool storeDeleted) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   if (reading.IsTrigonometric() && target) {
     reading.m_Target = StoreTarget(*target);
     if (!reading.m_Target) return {};
@@ -158,7 +158,7 @@ bool CCorvaneDoc::StoreLevelShotPoint(CNewLevelShotPoint& data) {
   if (screen == data.m_levelScreens.end()) return false;
   const bool isTurn = screen - data.m_levelScreens.begin() < CNewLevelShotPoint::kSideshotWithBacksight;
 
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   const bool isNew = data.m_pointKind == ExistingPointAction::UseNewName;
   const CDbId pointId = LevelledPointId(*this, data, isNew);
   if (!pointId) return false;
@@ -179,7 +179,7 @@ bool CCorvaneDoc::StoreLevelShotPoint(CNewLevelShotPoint& data) {
 
 bool CCorvaneDoc::StoreStakeoutLevelPoint(CNewStakeoutLevelPoint& data) {
   if (!m_JobFile.IsOpen() || !data.m_owner) return false;
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   const bool isNew = data.m_storeMethod == ExistingPointAction::UseNewName;
   const CDbId pointId = LevelledPointId(*this, data, isNew);
   if (!pointId) return false;
@@ -214,7 +214,7 @@ bool CCorvaneDoc::RecomputeReducedLevel(const Reduced& record) {
   RebuildLevelLoops();
   LevelLoopBook& loops = m_pCurrentSetup->GetLevelLoops();
 
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   std::unique_ptr<Reduced> recomputed = NextVersionOf(sight);
   ApplySightFigures(*recomputed, *figures);
   if (!StoreRecord(std::move(recomputed))) return false;

@@ -332,11 +332,11 @@ bool CCorvaneDoc::MergeJobFile(const QString& path, ImportMode mode, bool offerS
   }
 
   const bool keepsNotes = mode != ImportMode::Reference;
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   QStringList summary;
   bool isMerged = false;
   {
-    const CSurveyFileDelayCalculationHelper calculation;
+    const CSurveyFileDelayCalculationHelper calculation(*this);
     isMerged = (!keepsNotes || AddNote(NoteType::Program, LoadResourceString(kMergeStartedNote))) &&
                MergeJobRecords(records, mode, displayName, summary);
   }

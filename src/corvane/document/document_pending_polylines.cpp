@@ -22,7 +22,7 @@ bool CCorvaneDoc::QueuePolylineCopy(const CPolyRecord& polyline) {
 void CCorvaneDoc::FlushPendingPolylines(bool recomputeStations) {
   if (!m_PendingPolylines.empty()) {
     const CWaitCursor wait;
-    const CSurveyFileDelayWriteHelper writes;
+    const CSurveyFileDelayWriteHelper writes(*this);
     // A line stays queued while it is worked on, so that restationing it does not queue it again.
     std::erase_if(m_PendingPolylines, [&](const auto& pending) {
       CPolyRecord& polyline = *pending.second;

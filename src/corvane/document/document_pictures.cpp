@@ -96,7 +96,7 @@ void CCorvaneDoc::LoadPictureRecord(const CSurveyFileRecordExternalFile& record)
 }
 
 bool CCorvaneDoc::DeletePictureFileRecordWithPoint(CSurveyFileRecordExternalFile& record) {
-  const CSurveyFileDelayWriteHelper writes;
+  const CSurveyFileDelayWriteHelper writes(*this);
   bool marked = true;
   for (CSurveyFileRecordNote* note : FindNotesOfRecord(record)) {
     if (!note->IsDeleted()) marked = m_JobFile.DeleteRecord(*note) && marked;
@@ -114,7 +114,7 @@ std::vector<CSurveyFileRecordExternalFile*> CCorvaneDoc::PicturesThatWentWithPoi
 }
 
 bool CCorvaneDoc::RestorePicturesOfPoint(const CDbId& metaDataId) {
-  const CSurveyFileDelayWriteHelper writes;
+  const CSurveyFileDelayWriteHelper writes(*this);
   bool restored = true;
   for (CSurveyFileRecordExternalFile* record : PicturesThatWentWithPoint(metaDataId)) {
     if (!m_JobFile.UndeleteRecord(*record)) {
@@ -132,7 +132,7 @@ bool CCorvaneDoc::RestorePicturesOfPoint(const CDbId& metaDataId) {
 bool CCorvaneDoc::HandOverPicturesOfPoint(const CDbId& replacedMetaDataId, const CDbId& metaDataId) {
   const auto* successor = FindRecord<CSurveyFileRecordPointMetaData>(metaDataId);
   if (!successor || !replacedMetaDataId) return false;
-  const CSurveyFileDelayWriteHelper writes;
+  const CSurveyFileDelayWriteHelper writes(*this);
   bool handed = true;
   // The replaced point's records stay as its history; the pictures are filed anew, with their notes, for the mark.
   for (const CSurveyFileRecordExternalFile* former : PicturesThatWentWithPoint(replacedMetaDataId)) {

@@ -115,7 +115,7 @@ void FileWrittenPoint(CCorvaneDoc& document, auto& data, UnwrittenPoint<Source>&
 /// Stores a new point of either kind of key-in.
 template <class Source>
 bool StoreKeyedPoint(CCorvaneDoc& document, auto& data, CDbId Reduction::*governs) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(document);
   UnwrittenPoint<Source> point = AddKeyedPointRecords<Source>(document, data, governs);
   if (!document.WriteRecords(point.Records())) return false;
   FileWrittenPoint(document, data, point);
@@ -209,7 +209,7 @@ class LinesThroughReplacedPoint {
 /// The records that work points out from a point that a new one of its name replaced work them out from the new one,
 /// and the points are recalculated. False when a record could not be written; those before it are handed over.
 bool HandOverDerivedRecords(CCorvaneDoc& document, const CDbId& replaced, const CDbId& successor) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(document);
   bool isHandedOver = false;
   for (CSurveyFileRecord& record : document.GetRecordIndex().From(RecordPosition(), MayNameKnownPoints)) {
     if (record.IsDeleted()) continue;
@@ -336,7 +336,7 @@ bool CCorvaneDoc::StoreKeyinPoint(CNewKeyinPoint& data) {
 }
 
 bool CCorvaneDoc::StoreNewKeyinPoints(std::span<CNewKeyinPoint> points) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   std::vector<UnwrittenPoint<Keyin>> unwritten;
   std::vector<CSurveyFileRecord*> records;
   unwritten.reserve(points.size());
@@ -372,7 +372,7 @@ bool CCorvaneDoc::ReplaceVerticalPoint(CNewVerticalKeyinPoint& data) {
 }
 
 bool CCorvaneDoc::StoreUnpositionedPoint(CNewRecordData& data, const CDbId& source) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   const auto [reduction, metaData] = AddPointRecords(data);
   reduction.m_horizontalSource = source;
   if (!WriteRecords({&reduction, &metaData})) return false;
@@ -441,7 +441,7 @@ bool CCorvaneDoc::RemovePointVerticalSource(const CDbId& metaDataId, bool recalc
 }
 
 bool CCorvaneDoc::ChangePointProperties(CPointRecord& point, const CNewRecordData& data) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   if (!point.GetMetaDataRecord() || !SetPointLayer(point, data.m_layerId)) return false;
   const QString oldName = point.GetName();
   const bool isRenamed = data.m_name != oldName;

@@ -107,7 +107,7 @@ std::optional<KeyedIn> AverageAgain(CCorvaneDoc& document, const KeyedIn& keyin)
 
 void CCorvaneDoc::Recalculate(RecordPosition start) {
   if (m_bCalculationDeferred || !m_JobFile.IsOpen()) return;
-  const CSurveyFileDelayWriteHelper writes;
+  const CSurveyFileDelayWriteHelper writes(*this);
   {
     const QScopedValueRollback calculating(m_bCalculating, true);
     RunRecalculationPasses(start);

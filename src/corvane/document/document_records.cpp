@@ -33,7 +33,7 @@ bool CCorvaneDoc::WriteRecords(std::initializer_list<CSurveyFileRecord*> records
 }
 
 bool CCorvaneDoc::WriteRecords(std::span<CSurveyFileRecord* const> records) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   std::vector<CSurveyFileRecord*> present;
   std::ranges::copy_if(records, std::back_inserter(present), [](const CSurveyFileRecord* record) { return record; });
   if (m_JobFile.WriteRecords(present)) return writes.Finish();
@@ -78,7 +78,7 @@ void CCorvaneDoc::DropMapRecordFromIndex(const CSurveyFileRecord& record) {
 
 bool CCorvaneDoc::PurgeRecord(CSurveyFileRecord* record) {
   if (!record) return false;
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   // The newest mark alone makes a load drop every version, so a failure further on leaves nothing half purged.
   if (!m_JobFile.PurgeRecord(*record)) return false;
   m_derivations->OnRecordChanged(*record);
@@ -96,7 +96,7 @@ bool CCorvaneDoc::PurgeRecordAndNotes(CSurveyFileRecord* record) {
 
 bool CCorvaneDoc::PurgeLinkedNotes(const CDbId& id) {
   if (id.IsNone()) return true;
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   for (CSurveyFileRecordNote* note : m_RecordIndex.FindAll<CSurveyFileRecordNote>()) {
     const bool isShown = note->m_type == NoteType::Program || note->m_type == NoteType::User;
     if (note->m_linkedRecord == id && isShown && !note->IsDeleted() && !PurgeRecord(note)) return false;

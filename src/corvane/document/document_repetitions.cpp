@@ -78,7 +78,7 @@ CDbId CCorvaneDoc::StoreRemoteElevation(const QString& pointName, RemoteElevatio
   const CPointRecord* point = GetPointDatabase().FindPointByName(pointName);
   if (!point || !point->GetReductionRecord()) return {};
 
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   RemoteElevation record;
   for (CRepSet& set : data.m_sets) {
     set.m_setRecordId = StoreRepetitionSet(set);
@@ -116,7 +116,7 @@ bool CCorvaneDoc::DeleteRemoteElevation(const CDbId& id) {
   const CDbId pointId = record->m_Metadata;
   const DbIdList sets = record->m_RepSets;
 
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   const CPointRecord* point = GetPointDatabase().FindPointById(pointId);
   if (point && point->GetVerticalSourceId() == id && !RemovePointVerticalSource(pointId, false)) return false;
   const auto purgeSet = [this](const CDbId& setId) { return PurgeSetAndReadings(*this, setId); };

@@ -156,7 +156,7 @@ CDbId CCorvaneDoc::StoreStationSetup(const StationSetupParameterBlock& block) {
   std::unique_ptr<Setup> setup = BeginSetupRecord(*this, block);
   if (!m_JobFile.IsOpen() || !setup || !LinkPoints(GetPointDatabase(), block, *setup)) return {};
 
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   FillSetupValues(block, *setup);
   if (!StoreSolution(*this, block, *setup) || !StoreAtmosphereUnits(block.m_ppm)) return {};
   // A setup is good without the description of its instrument.
@@ -199,7 +199,7 @@ CDbId CCorvaneDoc::StoreTarget(const CSmartTarget& target) {
 }
 
 CDbId CCorvaneDoc::StoreStationPoint(ResectionEngineV2& resection, CNewRecordData& data) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   Setup setup;
   setup.SetId(resection.m_setupRecordId);
   setup.NumberIfNew();

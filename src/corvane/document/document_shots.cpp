@@ -101,7 +101,7 @@ bool StorePointOf(CCorvaneDoc& document, CNewRecordData& data, const Source& val
   Reduction result;
   if (!reduce(values, result)) return false;
 
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(document);
   const auto [reduction, metaData] = document.AddPointRecords(data);
   Source& source = document.AddNewRecord(values);
   source.*pointField = metaData.GetId();
@@ -213,7 +213,7 @@ void AddCheckShotNotes(CCorvaneDoc& document, CNewTrssPoint& data) {
   const CLocation observed = point ? ReduceAndLocate(document, data) : CLocation::InitNull();
   if (!observed.HasPosition()) return;
 
-  const CSurveyFileDelayWriteHelper writes;
+  const CSurveyFileDelayWriteHelper writes(document);
   const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
   const QString time = FormatResourceStringValue(kDateAndTime, FormatDate(now.date()), FormatTimeOfDayMs(now.time()));
   const CDbId heading =
@@ -282,7 +282,7 @@ std::optional<Observation> CCorvaneDoc::PrepareObservation(const CShotData& shot
 }
 
 bool CCorvaneDoc::StoreShotPoint(CNewTrssPoint& data) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   const std::optional<ShotRecords> records = PrepareShot(*this, data);
   if (!records) return false;
   const auto [reduction, metaData] = AddPointRecords(data);
@@ -299,7 +299,7 @@ bool CCorvaneDoc::StoreShotPoint(CNewTrssPoint& data) {
 }
 
 bool CCorvaneDoc::StoreShotToExistingPoint(CNewTrssPoint& data) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   const CPointRecord* point = data.FindNamedPoint();
   const CDbId observation = point ? WriteShotToPoint(*this, data, *point) : CDbId();
   if (!observation) return false;
@@ -316,7 +316,7 @@ bool CCorvaneDoc::StoreShotToExistingPoint(CNewTrssPoint& data) {
 }
 
 bool CCorvaneDoc::StoreShotAveragedOnGrid(CNewTrssPoint& data) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   const CPointRecord* point = data.FindNamedPoint();
   if (!point || !GetAveragedMeasurements(*point)) return false;
   const CDbId observation = WriteShotToPoint(*this, data, *point);
@@ -362,7 +362,7 @@ bool CCorvaneDoc::AveragePointOnGrid(const CPointRecord& point, const CDbId& obs
   keyin->m_sourceType = KeyinSourceType::Grid;
   keyin->SetGridPosition(mean.m_currentNorth, mean.m_currentEast, mean.m_currentElevation);
 
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   if (!StoreRecord(std::move(residuals)) || !StoreRecord(std::move(keyin))) return false;
   // From the point on, not from its average: what rests on the point may be older than that.
   RecalculateFrom(point.GetMetaDataId());
@@ -419,7 +419,7 @@ bool CCorvaneDoc::StoreShootFromTwoEndsPoint(CNewShootFromTwoEndsPoint& data) {
   Observation mean;
   if (!MeanObservationFromTwoEnds(sets, mean)) return false;
 
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   const auto [reduction, metaData] = AddPointRecords(data);
   auto& twoEnds = AddNewRecord(sets);
   Observation& observation = AddNewRecord(mean);
@@ -461,7 +461,7 @@ bool CCorvaneDoc::StorePointInDirection(CNewPointInDirection& data) {
 }
 
 CDbId CCorvaneDoc::StoreAdjustment(AdjustmentType type, const DbIdList& adjusted, const DbIdList& replaced) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   auto& adjustment = AddNewRecord<CSurveyFileRecordAdjustments>();
   adjustment.m_AdjustType = type;
   adjustment.m_AdjustedSet = adjusted;

@@ -124,7 +124,7 @@ bool CCorvaneDoc::PromptForPointData(CNewStakeoutLevelPoint& data) {
 
 bool CCorvaneDoc::StoreStakeoutPoint(CNewStakeoutPoint& data) {
   using Observation = CSurveyFileRecordConventionalObservation;
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   std::optional<Observation> shot = PrepareObservation(data.m_shot, data.m_target);
   if (!shot) return false;
   shot->m_classification = ObservationClassification::Stakeout;
@@ -137,7 +137,7 @@ bool CCorvaneDoc::StoreStakeoutPoint(CNewStakeoutPoint& data) {
 
 bool CCorvaneDoc::StoreGpsStakeoutPoint(CNewGpsStakeoutPoint& data) {
   if (!data.m_position) return false;
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*this);
   std::unique_ptr measured = MakeGnssObservation(*data.m_position, data.m_kind, m_pCurrentSetup->GetGnssSetup());
   if (!measured) return false;
   const CDbId observation = StoreStake(*this, data, std::move(measured), &GnssObservationRecord::m_PointMetaData);

@@ -121,8 +121,8 @@ class ImportedPointStore {
   [[nodiscard]] bool Overwrite(CNewKeyinPoint& data, const CPointRecord& existing);
 
   CCorvaneDoc& m_document;
-  CSurveyFileDelayWriteHelper m_writes;
-  std::optional<CSurveyFileDelayCalculationHelper> m_calculation{std::in_place};
+  CSurveyFileDelayWriteHelper m_writes{m_document};
+  std::optional<CSurveyFileDelayCalculationHelper> m_calculation{std::in_place, m_document};
   ExistingPointAnswers m_answers;
   CDbId m_layer;
   QString m_savedBase;

@@ -7,8 +7,8 @@
 
 namespace corvane {
 
-CSurveyFileDelayWriteHelper::CSurveyFileDelayWriteHelper() {
-  CSurveyFile& file = GetJobDocument()->GetJobFile();
+CSurveyFileDelayWriteHelper::CSurveyFileDelayWriteHelper(CCorvaneDoc& document) {
+  CSurveyFile& file = document.GetJobFile();
   if (file.IsFlushEachRecord() && file.SetDelayedWrite(true)) m_delayedFile = &file;
 }
 
@@ -21,7 +21,7 @@ bool CSurveyFileDelayWriteHelper::Finish() {
   return !file || file->SetDelayedWrite(false);
 }
 
-CSurveyFileDelayCalculationHelper::CSurveyFileDelayCalculationHelper() : m_document(*GetJobDocument()) {
+CSurveyFileDelayCalculationHelper::CSurveyFileDelayCalculationHelper(CCorvaneDoc& document) : m_document(document) {
   m_document.m_bCalculationDeferred = true;
 }
 

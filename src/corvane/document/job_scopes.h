@@ -10,10 +10,11 @@ namespace corvane {
 
 class CCorvaneDoc;
 
-/// While it lives, writes to the job file do not wait for the disk; the outermost scope waits once, as it ends.
+/// While it lives, writes to the document's job file do not wait for the disk; the outermost scope waits once, as
+/// it ends.
 class CSurveyFileDelayWriteHelper {
  public:
-  CSurveyFileDelayWriteHelper();
+  explicit CSurveyFileDelayWriteHelper(CCorvaneDoc& document);
   CSurveyFileDelayWriteHelper(const CSurveyFileDelayWriteHelper&) = delete;
   CSurveyFileDelayWriteHelper& operator=(const CSurveyFileDelayWriteHelper&) = delete;
   ~CSurveyFileDelayWriteHelper();
@@ -25,10 +26,11 @@ class CSurveyFileDelayWriteHelper {
   CSurveyFile* m_delayedFile = nullptr;  ///< Null in an inner scope.
 };
 
-/// While it lives, nothing is recalculated; as it ends the whole job is, even inside another such scope.
+/// While it lives, nothing in the document is recalculated; as it ends, the whole job is, even inside another
+/// such scope.
 class CSurveyFileDelayCalculationHelper {
  public:
-  CSurveyFileDelayCalculationHelper();
+  explicit CSurveyFileDelayCalculationHelper(CCorvaneDoc& document);
   CSurveyFileDelayCalculationHelper(const CSurveyFileDelayCalculationHelper&) = delete;
   CSurveyFileDelayCalculationHelper& operator=(const CSurveyFileDelayCalculationHelper&) = delete;
   ~CSurveyFileDelayCalculationHelper();

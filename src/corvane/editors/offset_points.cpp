@@ -189,7 +189,7 @@ std::vector<CLocation> LocateOffsetPoints(const OffsetPointSet& set, const Offse
 StoredOffsetPoints StoreOffsetPointSets(CCorvaneDoc& job, const std::vector<OffsetPointSet>& sets,
                                         const OffsetDefinition& definition, const OffsetPointChoice& choice,
                                         CNewCogoPoint& builder) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(job);
   StoredOffsetPoints stored;
   for (const OffsetPointSet& set : sets) {
     for (const CLocation& location : LocateOffsetPoints(set, definition, choice)) {

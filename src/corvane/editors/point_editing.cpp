@@ -274,7 +274,7 @@ bool ConfirmControlLayerChange(const CPointRecord* point, const EditedPoint& edi
 }
 
 CPointRecord* StoreEditedPoint(CPointRecord& point, const EditedPoint& edit, bool& changed) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*GetJobDocument());
   const bool propertiesChange =
       edit.layerId != point.GetLayerId() || edit.name != point.GetName() || edit.description != point.GetDescription();
   if (propertiesChange) {
@@ -296,7 +296,7 @@ CPointRecord* StoreEditedPoint(CPointRecord& point, const EditedPoint& edit, boo
 }
 
 CPointRecord* StoreNewPoint(const CPointRecord* model, const EditedPoint& edit) {
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*GetJobDocument());
   CPointRecord* stored = nullptr;
   if (edit.kind == CoordinateKind::Grid && !IsSet(edit.fields.first)) {
     CNewVerticalKeyinPoint keyin = MakeVerticalKeyin(model, edit);

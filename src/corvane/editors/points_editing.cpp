@@ -120,7 +120,7 @@ bool ConfirmLayerChanges(const std::vector<CPointRecord*>& points, const CDbId& 
 
 PointsChangeResult StoreEditedPoints(const std::vector<CPointRecord*>& points, const PointsChange& change) {
   PointsChangeResult result;
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*GetJobDocument());
   for (CPointRecord* point : points) {
     bool moves = false;
     bool properties = false;

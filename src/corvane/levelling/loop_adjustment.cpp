@@ -471,7 +471,7 @@ class LoopAdjustment {
     const CDbId adjustment = m_job.StoreAdjustment(AdjustmentType::LevelLoop, adjusted, replaced);
     isStored &= static_cast<bool>(adjustment);
     m_job.ReduceAllRecords();
-    CSurveyFileDelayWriteHelper writes;
+    CSurveyFileDelayWriteHelper writes(m_job);
     for (const QString& note : m_out.notes) {
       if (!note.isEmpty()) isStored &= m_job.AddNote(NoteType::Program, note, adjustment);
     }

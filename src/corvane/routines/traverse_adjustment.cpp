@@ -47,7 +47,7 @@ bool CTraverseAdjustment::Store() {
   BackupJob(kBackupName);
 
   CCorvaneDoc& document = *GetJobDocument();
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(document);
   const bool isStored = StorePositions();
   document.ReduceAllRecords();
   if (isStored) {

@@ -192,7 +192,7 @@ bool GnssSetup::SetGnssBase(const QString& pointName, const GnssBaseLink& link, 
   const CPointRecord* point = m_document.GetPointDatabase().FindPointByName(pointName);
   if (HasGnssBase() || !m_hasBaseAntenna || !point || !point->GetMetaDataId()) return false;
 
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(m_document);
   CSurveyFileRecordGpsBase values = DescribeBase(link, m_ntripService);
   values.m_BaseFlags.setFlag(GpsBaseFlag::FromReceiver, positionFromReceiver);
   const AntennaRecord* antenna =

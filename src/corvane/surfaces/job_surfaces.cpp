@@ -38,7 +38,7 @@ bool JobSurfaces::Store(CDtm& surface) {
     id.AssignNew();
     surface.SetRecordId(id);
   }
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(m_job);
   const FilePosition earlier = surface.GetRecordPosition();
   const std::optional<FilePosition> written = WriteSurfaceRecord(m_job.GetJobFile(), surface);
   if (!written) return false;

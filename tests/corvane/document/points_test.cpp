@@ -274,7 +274,7 @@ TEST_F(JobPoints, AnElevationOfItsOwnOutlastsNewPositionsUntilItIsRemoved) {
 TEST_F(JobPoints, ADelayedCalculationRunsAtItsEndYetNewPointsAreFoundAtOnce) {
   CPointRecord& point = job.AddPoint("1", {1, 2, 3});
   {
-    const CSurveyFileDelayCalculationHelper delay;
+    const CSurveyFileDelayCalculationHelper delay(job);
     CNewKeyinPoint moved("1", {}, {4, 5, 6});
     ASSERT_TRUE(job.UpdateKeyinPoint(point, moved));
     job.AddPoint("2", {7, 8, 9});

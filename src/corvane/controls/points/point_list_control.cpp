@@ -302,8 +302,8 @@ void CPointListControl::DeletePoints(const std::vector<CPointRecord*>& points, i
     // The linework is drawn again once for the whole group, from the positions worked out after it.
     bool lineworkTouched = false;
     {
-      CSurveyFileDelayWriteHelper delayWrites;
-      const CSurveyFileDelayCalculationHelper delayCalculation;
+      CSurveyFileDelayWriteHelper delayWrites(*job);
+      const CSurveyFileDelayCalculationHelper delayCalculation(*job);
       const OngoingFeaturesList& linework = GetOngoingFeatures();
       for (CPointRecord* point : points) {
         lineworkTouched = lineworkTouched || linework.LineworkPointListContains(point->GetMetaDataId());

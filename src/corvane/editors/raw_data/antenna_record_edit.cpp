@@ -209,7 +209,7 @@ AntennaChangeResult StoreAntennaChange(CCorvaneDoc& document, const CSurveyFileR
     changed->m_MeasureMethod = values.measureMethod;
     CompleteFromAntennaFile(*changed);
   }
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(document);
   const bool everyUser = checked == static_cast<std::ptrdiff_t>(selection.size());
   if (!everyUser) changed->SetId({});
   CSurveyFileRecordGpsAntenna& stored = *changed;

@@ -112,7 +112,7 @@ TargetChangeResult StoreTargetChange(CCorvaneDoc& document, const CSurveyFileRec
   }
   changed->m_prismConstant = IsSet(values.prismMm) ? values.prismMm * kMillimetre : kUnset;
 
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(document);
   const bool everyUser = checked == static_cast<std::ptrdiff_t>(selection.size());
   // For some of the users only, the change is a target of its own, to which those are pointed.
   if (!everyUser) changed->SetId({});

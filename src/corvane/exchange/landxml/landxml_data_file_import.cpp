@@ -111,8 +111,9 @@ bool CVDataFileLoadXML::Import(const QString& path, const QString& displayName) 
   m_answers.emplace(m_askExisting);
   bool ran = false;
   {
-    CSurveyFileDelayWriteHelper writes;
-    CSurveyFileDelayCalculationHelper calculation;
+    CCorvaneDoc& job = *GetJobDocument();
+    CSurveyFileDelayWriteHelper writes(job);
+    CSurveyFileDelayCalculationHelper calculation(job);
     ran = Run(document, path, displayName);
     if (!writes.Finish()) ran = false;
   }

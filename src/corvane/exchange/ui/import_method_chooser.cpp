@@ -130,7 +130,7 @@ bool RunAsciiImport(const JobHandle& job, const QString& path, const CDbId& laye
 bool ImportCr5File(CCorvaneDoc& document, CCR5File& file, const QString& path, const CDbId& layer, DistanceUnit unit) {
   {
     // The points wait for the disk once, at the end.
-    CSurveyFileDelayWriteHelper writes;
+    CSurveyFileDelayWriteHelper writes(document);
     if (!file.Open(path, layer, /*import=*/true)) return false;
     // The file was only read.
     std::ignore = file.Close();

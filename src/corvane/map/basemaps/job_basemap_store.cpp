@@ -47,7 +47,7 @@ bool JobBasemapStore::Write(CBasemapRecord& record) {
     id.AssignNew();
     record.SetRecordId(id);
   }
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(m_job);
   CSurveyFile& jobFile = m_job.GetJobFile();
   if (CSurveyFileRecordExternalFile* file = FindBasemapFileRecord(m_job.GetRecordIndex(), record)) {
     if (!file->m_fileFlags.testFlag(ExternalFileFlag::InUse) && !jobFile.MarkExternalFileInUse(*file, true)) {

@@ -281,7 +281,7 @@ void CManageDesignPointsDlg::OnRemoveAllShown() {
   if (MessageBoxByIdType(question, style) != DialogResult::Yes) return;
   const CWaitCursor wait;
   {
-    CSurveyFileDelayWriteHelper writes;
+    CSurveyFileDelayWriteHelper writes(*GetJobDocument());
     bool stored = true;
     for (CPointRecord* point : m_shownPoints) {
       if (m_designList.Contains(*point)) m_designList.SetSelected(*point, false);
@@ -353,7 +353,7 @@ bool CManageDesignPointsDlg::QueryCancel() {
     if (const CPointRecord* point = m_list.GetItemRecord(rows.front())) m_chosenPoint = point->GetMetaDataId();
   }
   const CWaitCursor wait;
-  CSurveyFileDelayWriteHelper writes;
+  CSurveyFileDelayWriteHelper writes(*GetJobDocument());
   bool stored = true;
   for (CPointRecord* point : DesignPointRecords(m_designList)) {
     if (!point->IsDesignPoint()) stored = SetStakeMarks(*point, true, point->IsStaked()) && stored;
