@@ -294,7 +294,7 @@ void CCorvaneDoc::SetUpJob() {
   const CWaitCursor wait;
   LoadDescriptions(*this);
   GetGlobals().ResetForNewJob();
-  GetCurrentSetup().GetRepeatedShots().ForgetStation();
+  m_pCurrentSetup->GetRepeatedShots().ForgetStation();
   ProposeNextPointNames(*this);
   m_pCurrentSetup->GetGnssSetup().RebuildGnssSetup();
   m_pCurrentSetup->GetLevelLoops().ResetLevelLoops();
