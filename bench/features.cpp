@@ -20,6 +20,7 @@
 #include "corvane/document/new_job_options.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/settings/globals.h"
 #include "targets.h"
 
 namespace corvane {
@@ -43,7 +44,8 @@ double ProcessorSeconds() {
 class CodedJob : public CCorvaneDoc {
  public:
   /// A new job, with its library, in a folder of its own.
-  explicit CodedJob(benchmark::State& state) : m_state(state), m_folder(std::make_unique<QTemporaryDir>(kJobFolder)) {
+  explicit CodedJob(benchmark::State& state)
+      : CCorvaneDoc(GetGlobals()), m_state(state), m_folder(std::make_unique<QTemporaryDir>(kJobFolder)) {
     NewJobOptions options;
     options.jobPath = m_folder->filePath("Lines." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
     Check(CreateNewJob(options));
@@ -54,7 +56,9 @@ class CodedJob : public CCorvaneDoc {
     Check(static_cast<bool>(LoadFeatureLibrary("codes.kdl")));
   }
   /// Opens a job that another made, which draws its lines.
-  CodedJob(benchmark::State& state, const QString& path) : m_state(state) { Check(OpenJob(path)); }
+  CodedJob(benchmark::State& state, const QString& path) : CCorvaneDoc(GetGlobals()), m_state(state) {
+    Check(OpenJob(path));
+  }
 
   /// Hands on the folder that holds the job and its library, which goes with the last of its holders.
   [[nodiscard]] std::unique_ptr<QTemporaryDir> TakeFolder() { return std::move(m_folder); }

@@ -29,6 +29,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/quick_access_map.h"
+#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "platform/files/file.h"
 #include "targets.h"
@@ -87,7 +88,7 @@ void ImportVsOgr(benchmark::State& state) {
   int run = 0;
   for ([[maybe_unused]] auto iteration : state) {
     state.PauseTiming();
-    CCorvaneDoc job;
+    CCorvaneDoc job(GetGlobals());
     NewJobOptions jobOptions;
     jobOptions.jobPath = folder.filePath(QString("Import%1.").arg(++run) +
                                          branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
@@ -150,7 +151,7 @@ void DcImportGrowth(benchmark::State& state) {
   const auto timeImport = [&](int count) {
     const QString path = folder.filePath(QString("points%1.dc").arg(count));
     if (!ReplaceFile(path, DcFileOf(count))) state.SkipWithError("The file could not be written.");
-    CCorvaneDoc job;
+    CCorvaneDoc job(GetGlobals());
     NewJobOptions jobOptions;
     jobOptions.jobPath =
         folder.filePath(QString("Dc%1.").arg(++run) + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
@@ -194,7 +195,7 @@ std::optional<double> TimeLandXmlExport(const QTemporaryDir& folder, int count, 
   options.columnCount = 5;
   for (int kind = 0; kind < 5; ++kind) options.columns[kind] = kind + 1;
   options.skipFirstLine = true;
-  CCorvaneDoc job;
+  CCorvaneDoc job(GetGlobals());
   NewJobOptions jobOptions;
   jobOptions.jobPath = folder.filePath(name + '.' + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
   // Descriptions that take feature codes give each imported point a feature record, with an attribute.
@@ -292,7 +293,7 @@ void LegacyCoordinateFileImportGrowth(benchmark::State& state) {
   const auto timeImport = [&](qsizetype bytes) {
     const QString path = folder.filePath(QString("points%1.cr5").arg(bytes));
     if (!ReplaceFile(path, Cr5FileOf(bytes, order))) state.SkipWithError("The file could not be written.");
-    CCorvaneDoc job;
+    CCorvaneDoc job(GetGlobals());
     NewJobOptions jobOptions;
     jobOptions.jobPath = folder.filePath(QString("Cr5%1.").arg(++run) +
                                          branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());

@@ -18,6 +18,7 @@
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "targets.h"
@@ -51,11 +52,13 @@ class ShotJob : public CCorvaneDoc {
  public:
   /// Makes a new job of `count` sideshots in the folder and keeps it open.
   ShotJob(benchmark::State& state, const QTemporaryDir& folder, const QString& name, int count)
-      : m_state(state), m_folder(folder.path()) {
+      : CCorvaneDoc(GetGlobals()), m_state(state), m_folder(folder.path()) {
     Create(name, count);
   }
   /// Opens a job that another made.
-  ShotJob(benchmark::State& state, const QString& path) : m_state(state) { Check(OpenJob(path)); }
+  ShotJob(benchmark::State& state, const QString& path) : CCorvaneDoc(GetGlobals()), m_state(state) {
+    Check(OpenJob(path));
+  }
 
   /// Makes a new job of `count` sideshots in the same folder and keeps it open.
   void Create(const QString& name, int count) {

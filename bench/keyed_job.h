@@ -13,6 +13,7 @@
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/settings/globals.h"
 
 // What the benchmarks of the screens over a large job share: the job, and the application its screens need.
 namespace corvane::bench {
@@ -21,7 +22,8 @@ namespace corvane::bench {
 /// in a folder of its own below the current one, named after `folderStem`, which goes with the job.
 class KeyedJob : public CCorvaneDoc {
  public:
-  KeyedJob(benchmark::State& state, int count, const QString& folderStem) : m_folder(FolderFor(folderStem)) {
+  KeyedJob(benchmark::State& state, int count, const QString& folderStem)
+      : CCorvaneDoc(GetGlobals()), m_folder(FolderFor(folderStem)) {
     NewJobOptions options;
     options.jobPath = m_folder.filePath("Keyed." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
     if (!CreateNewJob(options)) state.SkipWithError("The job could not be created.");

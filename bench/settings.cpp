@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "corvane/document/job_document.h"
+#include "corvane/settings/globals.h"
 #include "corvane/settings/ui/program_settings.h"
 
 namespace corvane {
@@ -19,7 +20,7 @@ void StartApplication() {
 void OpenWholeSettings(benchmark::State& state) {
   StartApplication();
   GetSettings().m_general.operatingMode = static_cast<OperatingMode>(state.range());
-  CCorvaneDoc job;
+  CCorvaneDoc job(GetGlobals());
   for ([[maybe_unused]] auto run : state) {
     CProgramSettings dialog({job, GetSettings()}, settings_pages::kWholeSet);
     dialog.CreateModeless(DialogId{158});

@@ -14,6 +14,7 @@
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/rep_set.h"
 #include "corvane/setup/resection_engine.h"
@@ -54,7 +55,9 @@ CShotData Sight(const CLocation& mark, const CLocation& point, bool face2) {
 /// wizard stores them.
 class ResectionJob : public CCorvaneDoc {
  public:
-  explicit ResectionJob(benchmark::State& state) : m_state(state) { m_target.m_dHeight = kTargetHeight; }
+  explicit ResectionJob(benchmark::State& state) : CCorvaneDoc(GetGlobals()), m_state(state) {
+    m_target.m_dHeight = kTargetHeight;
+  }
 
   /// Makes a new job of `stations` resections in the same folder and keeps it open.
   void Create(const QString& name, int stations) {

@@ -27,6 +27,7 @@
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/traverse_detection.h"
 #include "corvane/routines/ui/traverse_drawing.h"
+#include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "targets.h"
@@ -43,7 +44,8 @@ constexpr double kSideshotMetres = 20;
 /// with a ring of sideshots at every station.
 class TraverseJob : public CCorvaneDoc {
  public:
-  TraverseJob(benchmark::State& state, int stations, int sideshotsPerStation) : m_state(state) {
+  TraverseJob(benchmark::State& state, int stations, int sideshotsPerStation)
+      : CCorvaneDoc(GetGlobals()), m_state(state) {
     NewJobOptions options;
     options.jobPath = m_folder.filePath("Traverse." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
     Check(CreateNewJob(options));

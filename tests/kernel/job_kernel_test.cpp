@@ -8,6 +8,7 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/settings/globals.h"
 #include "framework/files/path_names.h"
 
 namespace corvane {
@@ -36,7 +37,7 @@ class JobKernel : public testing::Test {
     return job.GetPointDatabase().FindPointByName(name);
   }
 
-  CCorvaneDoc job;
+  CCorvaneDoc job{GetGlobals()};
 };
 
 TEST_F(JobKernel, AStoredPointIsReadBackFromTheFileWithItsPositionAndDescription) {

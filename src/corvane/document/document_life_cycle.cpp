@@ -293,7 +293,7 @@ bool CCorvaneDoc::ConvertLegacyJobFile(const QString& legacyPath, const QString&
 void CCorvaneDoc::SetUpJob() {
   const CWaitCursor wait;
   LoadDescriptions(*this);
-  GetGlobals().ResetForNewJob();
+  m_globals.ResetForNewJob();
   m_pCurrentSetup->GetRepeatedShots().ForgetStation();
   ProposeNextPointNames(*this);
   m_pCurrentSetup->GetGnssSetup().RebuildGnssSetup();

@@ -99,8 +99,10 @@ CCorvaneDoc* GetJobDocument() {
   return g_jobDocument;
 }
 
-CCorvaneDoc::CCorvaneDoc()
-    : m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)), m_derivations(std::make_unique<DerivationIndex>(*this)) {
+CCorvaneDoc::CCorvaneDoc(CGlobals& globals)
+    : m_globals(globals),
+      m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)),
+      m_derivations(std::make_unique<DerivationIndex>(*this)) {
   g_jobDocument = this;
   // The database itself is opened when it is first wanted.
   GiveEngineItsDatabase(m_pCurrentSetup->GetProjectionEngine());
@@ -121,7 +123,7 @@ CCorvaneDoc::~CCorvaneDoc() {
 
 void CCorvaneDoc::DeleteContents() {
   FlushPendingPolylines(false);
-  GetGlobals().Save();
+  m_globals.Save();
   GetCurrentTraverse().RemoveAllStations();
   m_derivations->Invalidate();
   TellCompanions([](JobCompanion& companion) { companion.JobClosing(); });

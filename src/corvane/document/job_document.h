@@ -78,6 +78,7 @@ struct LegacyJobInfo;
 namespace corvane {
 
 class CCompoundSmartDescCtrl;
+class CGlobals;
 class CHvnLocalizer;
 class CKdlAttributeBuffer;
 class CLayerRecord;
@@ -173,13 +174,15 @@ struct NextPointNames {
 /// to the job file as it happens, and coordinates follow from the raw records through `Recalculate`. The object lives
 /// as long as the program and is emptied between jobs. For the user-interface thread only.
 ///
+/// It is handed the program's globals, which it resets as each job is set up and saves as each job closes.
+///
 /// Each group of operations below is defined in the source file that its heading names.
 class CCorvaneDoc : public CJobFileDoc {
   friend class JobMerge;
   friend class JobReprojection;
 
  public:
-  CCorvaneDoc();
+  explicit CCorvaneDoc(CGlobals& globals);
   ~CCorvaneDoc() override;
 
   /// What the next point is offered; the stores write it.
@@ -221,7 +224,7 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] IconId GetPointSymbol(const CPointRecord& point) const override;
   void OnRecordAdded(CRecord& record) override;
   void OnRecordRemoved(CRecord& record) override;
-  /// Which points were computed from which; see format/point_derivation.h.
+  /// Which points were computed from which; see document/point_derivation.h.
   [[nodiscard]] DerivationIndex& GetDerivationIndex() const { return *m_derivations; }
   [[nodiscard]] const QString& GetLastAddedPointName() const { return m_lastAddedPointName; }
 
@@ -1049,6 +1052,7 @@ class CCorvaneDoc : public CJobFileDoc {
   JobScreens* m_screens = nullptr;
   QString m_lastAddedPointName;
 
+  CGlobals& m_globals;
   std::unique_ptr<CurrentSetup> m_pCurrentSetup;
   NextPointNames m_nextNames;
   std::unique_ptr<DerivationIndex> m_derivations;

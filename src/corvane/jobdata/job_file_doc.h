@@ -195,8 +195,6 @@ class CJobFileDoc : public JobContext {
   SurveyFileDatabase m_RecordIndex;
 
  private:
-  /// Before the records go: the road that the program remembers may be one of them.
-  void ForgetCurrentRoad();
   [[nodiscard]] bool IsPointNameFree(const QString& name) const;
 
   JobUnits m_units{.distance = DistanceUnit::InternationalFeet};

@@ -9,6 +9,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/document/ui/cancellable_job_progress.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "framework/files/legacy_job_file.h"
 #include "framework/files/path_names.h"
@@ -598,7 +599,7 @@ TEST_F(JobFile, ABackupIsOfferedOnlyForAnOpenJob) {
 
 TEST(JobDocument, UnitsAndMapSwitchesAreRememberedForTheNextRun) {
   {
-    CCorvaneDoc first;
+    CCorvaneDoc first(GetGlobals());
     EXPECT_EQ(first.GetUnits().distance, DistanceUnit::Metres);
     first.SetUnits({DistanceUnit::InternationalFeet, AngleUnit::Gons});
     first.m_mapSwitches.showPointCoordinates = false;
@@ -607,7 +608,7 @@ TEST(JobDocument, UnitsAndMapSwitchesAreRememberedForTheNextRun) {
   EXPECT_EQ(GetProfileInt("Map", "Show Point Coordinate...", -1), 0);
   ASSERT_TRUE(WriteProfileInt("Units", "Angle", 77));
 
-  const CCorvaneDoc second;
+  const CCorvaneDoc second(GetGlobals());
   EXPECT_EQ(second.GetUnits().distance, DistanceUnit::InternationalFeet);
   EXPECT_EQ(second.GetUnits().angle, AngleUnit::Degrees);
   EXPECT_FALSE(second.m_mapSwitches.showPointCoordinates);

@@ -4,6 +4,7 @@
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/description_database.h"
+#include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -98,7 +99,7 @@ TEST_F(DescriptionList, DescriptionsTakenFromThePointsAreNotSaved) {
 }
 
 TEST(DescriptionListWithoutAJob, OpensEmptyAndOffersNothingToChange) {
-  const CCorvaneDoc document;
+  const CCorvaneDoc document(GetGlobals());
   ASSERT_FALSE(document.HasJob());
   test::Surveyor surveyor;
   OpenTheList(surveyor, [&] {
