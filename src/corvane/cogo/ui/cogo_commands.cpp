@@ -58,8 +58,9 @@ constexpr ControlId kCornerAndPlane{32936};
 /// A measuring routine on the next free name after the point last stored, as the survey menu's routines start.
 template <class Routine>
 void RunCornerRoutine() {
-  const CCorvaneDoc& job = *GetJobDocument();
-  RunSolutionPage(new Routine(job.GetNextPointName(job.NextNames().currentPoint)));
+  const JobHandle job = JobHandle::OpenJob();
+  const CCorvaneDoc& document = job.Document();
+  RunSolutionPage(new Routine(job, document.GetNextPointName(document.NextNames().currentPoint)));
 }
 
 }  // namespace

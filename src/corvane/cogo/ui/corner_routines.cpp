@@ -57,10 +57,6 @@ constexpr TextId kDescriptionLabel{2065};
 constexpr ColorRef kFaceColour = 12632256;
 constexpr int kLineWidth = 2;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 QString Text(TextId id) {
   return LoadResourceString(id);
 }
@@ -71,8 +67,9 @@ TextId AngleLabel() {
 
 }  // namespace
 
-CCornerRoutine::CCornerRoutine(const QString& pointName, TextId title, ShotGroup first, ShotGroup second)
-    : CMeasuredPointInput(kLayout, pointName), m_title(title), m_groups{std::move(first), std::move(second)} {
+CCornerRoutine::CCornerRoutine(const JobHandle& job, const QString& pointName, TextId title, ShotGroup first,
+                               ShotGroup second)
+    : CMeasuredPointInput(job, kLayout, pointName), m_title(title), m_groups{std::move(first), std::move(second)} {
   OnClick(kMeasureFirst, [this] { OnMeasure(0); });
   OnClick(kMeasureSecond, [this] { OnMeasure(1); });
   OnClick(kStore, [this] { OnStore(); });
@@ -105,7 +102,7 @@ void CCornerRoutine::EnableButtons() {
 }
 
 CLocation CCornerRoutine::LocationOf(const CShotData& shot) const {
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_job.Setup();
   const CPointRecord* station = setup.GetOccupiedPoint();
   if (!station) return CLocation::InitNull();
   return ShotLocation(shot, station->GetGridLocation(), setup.GetInstrumentHeight(), setup.GetTargetHeight(),
@@ -156,15 +153,15 @@ void CCornerRoutine::OnStore() {
 bool CCornerRoutine::StoreCorner(const CornerSolution& solution) {
   CNewCogoPoint point(m_pointName, m_description, solution.corner);
   TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
-  point.m_layerId = GetRememberedLayerId(GetJobDocument(), LayerUse::Cogo);
-  if (!GetJobDocument()->PromptForPointData(point)) return false;
-  CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  point.m_layerId = GetRememberedLayerId(&m_job.Document(), LayerUse::Cogo);
+  if (!m_job.Document().PromptForPointData(point)) return false;
+  CPointRecord* stored = m_job.Document().StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;
   }
 
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   const QString fit = FormatResourceStringValue(kCornerNote, FormatDistance(solution.rms));
   // The point is stored; the notes only explain how it was found.
   for (const QString& note : m_notes) std::ignore = document.AddNote(NoteType::Program, note, stored->GetMetaDataId());
@@ -220,16 +217,16 @@ void CCornerRoutine::OnStartAgain() {
   EnableButtons();
 }
 
-CCornerAnd2Lines::CCornerAnd2Lines(const QString& pointName)
-    : CCornerRoutine(pointName, kTwoLinesTitle, {kFirstFace}, {kSecondFace}) {}
+CCornerAnd2Lines::CCornerAnd2Lines(const JobHandle& job, const QString& pointName)
+    : CCornerRoutine(job, pointName, kTwoLinesTitle, {kFirstFace}, {kSecondFace}) {}
 
 std::optional<CornerSolution> CCornerAnd2Lines::Solve(const std::vector<CLocation>& first,
                                                       const std::vector<CLocation>& second) const {
   return CornerOfTwoFaces(first, second);
 }
 
-CCornerAndAngle::CCornerAndAngle(const QString& pointName)
-    : CCornerRoutine(pointName, kAngleTitle, {kFace}, {kOtherFace, 1, 1}) {}
+CCornerAndAngle::CCornerAndAngle(const JobHandle& job, const QString& pointName)
+    : CCornerRoutine(job, pointName, kAngleTitle, {kFace}, {kOtherFace, 1, 1}) {}
 
 void CCornerAndAngle::DoDataExchange(CDataExchange& dx) {
   CMeasuredPointInput::DoDataExchange(dx);
@@ -245,8 +242,8 @@ std::optional<CornerSolution> CCornerAndAngle::Solve(const std::vector<CLocation
   return second.empty() ? std::nullopt : CornerOfFaceAndAngle(first, second.front(), m_angle);
 }
 
-CCornerAndDistance::CCornerAndDistance(const QString& pointName)
-    : CCornerRoutine(pointName, kDistanceTitle, {kFace}, {TextId{}, 0, 0}), m_distanceRow(false) {}
+CCornerAndDistance::CCornerAndDistance(const JobHandle& job, const QString& pointName)
+    : CCornerRoutine(job, pointName, kDistanceTitle, {kFace}, {TextId{}, 0, 0}), m_distanceRow(false) {}
 
 void CCornerAndDistance::DoDataExchange(CDataExchange& dx) {
   CMeasuredPointInput::DoDataExchange(dx);
@@ -262,8 +259,8 @@ std::optional<CornerSolution> CCornerAndDistance::Solve(const std::vector<CLocat
   return CornerAlongFace(first, m_distance);
 }
 
-CCornerAndPlane::CCornerAndPlane(const QString& pointName)
-    : CCornerRoutine(pointName, kPlaneTitle, {kPlane, 3, 3}, {kLine, 2, 2}) {}
+CCornerAndPlane::CCornerAndPlane(const JobHandle& job, const QString& pointName)
+    : CCornerRoutine(job, pointName, kPlaneTitle, {kPlane, 3, 3}, {kLine, 2, 2}) {}
 
 std::optional<CornerSolution> CCornerAndPlane::Solve(const std::vector<CLocation>& first,
                                                      const std::vector<CLocation>& second) const {

@@ -10,6 +10,7 @@
 #include "corvane/cogo/building_corners.h"
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/distance_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/routines/ui/measured_point_input.h"
 #include "instruments/shot_data.h"
 
@@ -35,7 +36,7 @@ class CCornerRoutine : public CMeasuredPointInput {
     std::vector<CLocation> shots;
   };
 
-  CCornerRoutine(const QString& pointName, TextId title, ShotGroup first, ShotGroup second);
+  CCornerRoutine(const JobHandle& job, const QString& pointName, TextId title, ShotGroup first, ShotGroup second);
 
   void OnInitDialog() override;
 
@@ -68,7 +69,7 @@ class CCornerRoutine : public CMeasuredPointInput {
 /// Two faces, each measured with two or more shots.
 class CCornerAnd2Lines : public CCornerRoutine {
  public:
-  CCornerAnd2Lines(const QString& pointName);
+  CCornerAnd2Lines(const JobHandle& job, const QString& pointName);
 
  protected:
   std::optional<CornerSolution> Solve(const std::vector<CLocation>& first,
@@ -78,7 +79,7 @@ class CCornerAnd2Lines : public CCornerRoutine {
 /// One face measured with two or more shots, and one shot on the other face, which meets it at the angle keyed in.
 class CCornerAndAngle : public CCornerRoutine {
  public:
-  CCornerAndAngle(const QString& pointName);
+  CCornerAndAngle(const JobHandle& job, const QString& pointName);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -94,7 +95,7 @@ class CCornerAndAngle : public CCornerRoutine {
 /// One face measured with two or more shots, and the corner a taped distance beyond the last of them.
 class CCornerAndDistance : public CCornerRoutine {
  public:
-  CCornerAndDistance(const QString& pointName);
+  CCornerAndDistance(const JobHandle& job, const QString& pointName);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -110,7 +111,7 @@ class CCornerAndDistance : public CCornerRoutine {
 /// A plane through three shots, and the line through two more, which meets it at the corner.
 class CCornerAndPlane : public CCornerRoutine {
  public:
-  CCornerAndPlane(const QString& pointName);
+  CCornerAndPlane(const JobHandle& job, const QString& pointName);
 
  protected:
   std::optional<CornerSolution> Solve(const std::vector<CLocation>& first,

@@ -46,13 +46,8 @@ constexpr ColorRef kMissColour = MakeColor(255, 0, 255);
 constexpr ColorRef kSightColour = MakeColor(0, 0, 255);
 constexpr int kLineWidth = 2;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 /// The first point in name order, or a free name for a job with one point or none.
-QString FirstCheckPointName() {
-  const CCorvaneDoc& job = *GetJobDocument();
+QString FirstCheckPointName(const CCorvaneDoc& job) {
   if (job.GetPointDatabase().GetCount() > 1) {
     if (const CPointRecord* first = job.GetPointAfter({})) return first->GetName();
   }
@@ -61,7 +56,8 @@ QString FirstCheckPointName() {
 
 }  // namespace
 
-CCheckPoint::CCheckPoint() : CSolutionInput(kLayout), m_results(std::make_unique<CResultListControl>()) {
+CCheckPoint::CCheckPoint(const JobHandle& job)
+    : CSolutionInput(kLayout), m_job(job), m_results(std::make_unique<CResultListControl>()) {
   ShowSettingsButton();
   OnClick(kMeasure, &CCheckPoint::OnMeasure);
   OnClick(kStationSetup, &CCheckPoint::OnStationSetup);
@@ -83,7 +79,7 @@ void CCheckPoint::DoDataExchange(CDataExchange& dx) {
 
 void CCheckPoint::OnInitDialog() {
   SetAppWindow();
-  m_checkPointName = FirstCheckPointName();
+  m_checkPointName = FirstCheckPointName(m_job.Document());
   CSolutionInput::OnInitDialog();
   RefreshSetupText();
   ShowTarget();
@@ -103,12 +99,12 @@ bool CCheckPoint::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void CCheckPoint::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(Setup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
 void CCheckPoint::ShowTarget() {
-  SetDlgItemText(kTarget, CurrentTargetText());
+  SetDlgItemText(kTarget, CurrentTargetText(m_job.Setup()));
 }
 
 void CCheckPoint::OnMeasure() {
@@ -124,11 +120,11 @@ bool CCheckPoint::MeasureCheckShot() {
   CResultListControl* solutionResults = GetResultList();
   CPreviewMapCtrl* map = GetMapCtrl();
   if (!solutionResults || !map) return false;
-  const CPointRecord* checkPoint = GetJobDocument()->GetPointDatabase().FindPointByName(m_checkPointName);
+  const CPointRecord* checkPoint = m_job.Document().GetPointDatabase().FindPointByName(m_checkPointName);
   if (!checkPoint) return false;
   const CLocation known = checkPoint->GetGridLocation();
   if (!known.HasPosition()) MessageBoxById(kNoPosition);
-  if (!Setup().GetOccupiedPoint()) return false;
+  if (!m_job.Setup().GetOccupiedPoint()) return false;
 
   m_results->DeleteAllLines();
   if (!m_hasMeasured) solutionResults->DeleteAllLines();
@@ -137,7 +133,7 @@ bool CCheckPoint::MeasureCheckShot() {
   if (!CCorvaneApp::TakeShot(shot, false, true, false, true, m_checkPointName)) return false;
   m_hasMeasured = true;
 
-  const CLocation measured = Setup().GetShotLocation(shot);
+  const CLocation measured = m_job.Setup().GetShotLocation(shot);
   ShowCheckOnMap(*map, *checkPoint, measured);
   ShowDifferences(known, measured, shot);
 
@@ -146,7 +142,7 @@ bool CCheckPoint::MeasureCheckShot() {
   check.m_rememberDescription = false;
   check.m_prompts = {};
   // The shot counts only once it is in the job.
-  const CPointRecord* stored = GetJobDocument()->StorePoint(check);
+  const CPointRecord* stored = m_job.Document().StorePoint(check);
   if (!stored) {
     PlayFeedbackSound(FeedbackSound::Error);
     check.ReportIfNotWritten();
@@ -176,7 +172,7 @@ void CCheckPoint::ShowDifferences(const CLocation& known, const CLocation& measu
 }
 
 void CCheckPoint::ShowCheckOnMap(CPreviewMapCtrl& map, const CPointRecord& checkPoint, const CLocation& measured) {
-  const CPointRecord* station = Setup().GetOccupiedPoint();
+  const CPointRecord* station = m_job.Setup().GetOccupiedPoint();
   if (measured.HasPosition() && checkPoint.GetGridLocation().HasPosition()) {
     map.AddPreviewLine(std::make_unique<CLineSegment>(checkPoint.GetGridLocation(), measured), kMissColour, kLineWidth);
   }
@@ -195,9 +191,8 @@ void CCheckPoint::RedrawTraverse() {
 }
 
 void CCheckPoint::OnStationSetup() {
-  const bool hasBacksight = Setup().IsBacksightKnown();
-  const JobHandle job = JobHandle::OpenJob();
-  auto* wizard = new CStationSetupWizard(job, job.Document().GetNextPointName({}),
+  const bool hasBacksight = m_job.Setup().IsBacksightKnown();
+  auto* wizard = new CStationSetupWizard(m_job, m_job.Document().GetNextPointName({}),
                                          hasBacksight ? StationSetupMode::SetupExists : StationSetupMode::Full);
   wizard->SetAutoDelete();
   wizard->DoModal();

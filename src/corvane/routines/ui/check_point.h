@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/routines/ui/solution_input.h"
 #include "instruments/shot_data.h"
 
@@ -14,7 +15,7 @@ class CResultListControl;
 /// check shot of that point.
 class CCheckPoint : public CSolutionInput {
  public:
-  CCheckPoint();
+  explicit CCheckPoint(const JobHandle& job);
   ~CCheckPoint() override;
 
   [[nodiscard]] QString GetTitle() const override;
@@ -36,6 +37,7 @@ class CCheckPoint : public CSolutionInput {
   void ShowCheckOnMap(CPreviewMapCtrl& map, const CPointRecord& checkPoint, const CLocation& measured);
   void ShowDifferences(const CLocation& known, const CLocation& measured, const CShotData& shot);
 
+  JobHandle m_job;
   QString m_setupText;
   QString m_checkPointName;
   CCompoundExistingPointControl m_pointRow;

@@ -23,16 +23,13 @@ constexpr ControlId kSteps{695};
 constexpr TextId kNeedsElevations{1516};
 constexpr TextId kSetUpWithElevation{6766};
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 }  // namespace
 
-CMeasuredPointInput::CMeasuredPointInput(DialogId layout, const QString& pointName)
+CMeasuredPointInput::CMeasuredPointInput(const JobHandle& job, DialogId layout, const QString& pointName)
     : CSolutionInput(layout),
+      m_job(job),
       m_pointName(pointName),
-      m_description(GetJobDocument()->NextNames().lastDescription),
+      m_description(m_job.Document().NextNames().lastDescription),
       m_pointRow(pointName),
       m_descriptionRow(pointName),
       m_steps(std::make_unique<CResultListControl>()) {
@@ -60,7 +57,7 @@ void CMeasuredPointInput::OnInitDialog() {
 
 bool CMeasuredPointInput::CanCloseAll(bool opening) {
   if (!opening) {
-    const QString next = GetJobDocument()->GetNextPointName(m_pointName);
+    const QString next = m_job.Document().GetNextPointName(m_pointName);
     if (next != m_pointName) {
       m_pointName = next;
       m_pointRow.SetPointName(next);
@@ -70,7 +67,7 @@ bool CMeasuredPointInput::CanCloseAll(bool opening) {
 }
 
 void CMeasuredPointInput::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(Setup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
@@ -79,7 +76,7 @@ bool CMeasuredPointInput::IsReady(bool needsElevations) {
     RefreshSetupText();
     return false;
   }
-  if (needsElevations && Setup().IsHorizontalOnlySetup()) {
+  if (needsElevations && m_job.Setup().IsHorizontalOnlySetup()) {
     MessageBoxTextType(LoadResourceString(kNeedsElevations) + u' ' + LoadResourceString(kSetUpWithElevation),
                        MessageStyle::Error);
     return false;
@@ -89,9 +86,9 @@ bool CMeasuredPointInput::IsReady(bool needsElevations) {
 
 void CMeasuredPointInput::OnStationSetup() {
   if (!UpdateData()) return;
-  const CDbId before = Setup().GetStationSetupRecordId();
-  RunStationSetupFromRoutine(JobHandle::OpenJob());
-  if (Setup().GetStationSetupRecordId() != before) OnSetupChanged();
+  const CDbId before = m_job.Setup().GetStationSetupRecordId();
+  RunStationSetupFromRoutine(m_job);
+  if (m_job.Setup().GetStationSetupRecordId() != before) OnSetupChanged();
   RefreshSetupText();
   RedrawCurrentTraverse(GetMapCtrl());
 }

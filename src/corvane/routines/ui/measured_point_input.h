@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/routines/ui/solution_input.h"
 
@@ -23,7 +24,7 @@ class CMeasuredPointInput : public CSolutionInput {
   bool CanCloseAll(bool opening) override;
 
  protected:
-  CMeasuredPointInput(DialogId layout, const QString& pointName);
+  CMeasuredPointInput(const JobHandle& job, DialogId layout, const QString& pointName);
 
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
@@ -35,6 +36,7 @@ class CMeasuredPointInput : public CSolutionInput {
   virtual void OnSetupChanged() {}
   void RefreshSetupText();
 
+  JobHandle m_job;
   QString m_pointName;
   QString m_description;
   CCompoundStorePointNoOptionControl m_pointRow;

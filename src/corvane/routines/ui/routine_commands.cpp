@@ -56,10 +56,16 @@ void CopyPastResult() {
   if (results.DoModal() == DialogResult::Ok) CopyTextToClipboard(results.GetValue());
 }
 
-/// The name proposed for the next point of the open job, or the first free one after it.
-QString ProposedPointName() {
-  const CCorvaneDoc& job = *GetJobDocument();
+/// The name proposed for the job's next point, or the first free one after it.
+QString ProposedPointName(const CCorvaneDoc& job) {
   return job.GetNextPointName(job.NextNames().currentPoint);
+}
+
+/// Runs the routine's page on the open job, made with the name proposed for its next point.
+template <class Page, class... Arguments>
+void RunNamingPage(Arguments... arguments) {
+  const JobHandle job = JobHandle::OpenJob();
+  RunSolutionPage(new Page(job, ProposedPointName(job.Document()), arguments...));
 }
 
 }  // namespace
@@ -67,22 +73,22 @@ QString ProposedPointName() {
 void RegisterRoutineCommands(CommandTable& commands) {
   commands.Add(kPastResults, CopyPastResult);
   commands.Add(kTraverseSideshot, RunTraverseSideshot).ChecksMode();
-  commands.Add(kCheckPoint, [] { RunSolutionPage(new CCheckPoint); }).ChecksMode();
+  commands.Add(kCheckPoint, [] { RunSolutionPage(new CCheckPoint(JobHandle::OpenJob())); }).ChecksMode();
   commands.AddScreen<CTraverseAdjustWizard>(kAdjustTraverse);
-  commands.Add(kMultipleSideshots, [] { RunSolutionPage(new CMultipleSideshots(ProposedPointName())); }).ChecksMode();
-  commands.Add(kAnglesOnly, [] { RunSolutionPage(new CAnglesOnlyMeasurement(ProposedPointName())); }).ChecksMode();
-  commands.Add(kShootFromBothEnds, RunShootFromBothEnds).ChecksMode();
-  commands.Add(kDistanceOffset, [] { RunSolutionPage(new COffsetShotDistance(ProposedPointName())); }).ChecksMode();
+  commands.Add(kMultipleSideshots, RunNamingPage<CMultipleSideshots>).ChecksMode();
+  commands.Add(kAnglesOnly, RunNamingPage<CAnglesOnlyMeasurement>).ChecksMode();
+  commands.Add(kShootFromBothEnds, [] { RunShootFromBothEnds(JobHandle::OpenJob()); }).ChecksMode();
+  commands.Add(kDistanceOffset, RunNamingPage<COffsetShotDistance>).ChecksMode();
   for (const bool vertical : {false, true}) {
     commands
         .Add(vertical ? kVerticalAngleOffset : kHorizontalAngleOffset,
-             [vertical] { RunSolutionPage(new COffsetShotAngle(ProposedPointName(), vertical)); })
+             [vertical] { RunNamingPage<COffsetShotAngle>(vertical); })
         .ChecksMode();
   }
-  commands.Add(kDualPrismOffset, [] { RunSolutionPage(new CDualPrismOffset(ProposedPointName())); }).ChecksMode();
+  commands.Add(kDualPrismOffset, RunNamingPage<CDualPrismOffset>).ChecksMode();
   commands.Add(kRadialSideshots, RunRadialSideshots).ChecksMode();
-  commands.Add(kRepetitionShots, [] { RunSolutionPage(new CRepetitionShots(ProposedPointName())); }).ChecksMode();
-  commands.Add(kPlaneOffset, [] { RunSolutionPage(new CPlaneAndVertAngleOffset(ProposedPointName())); }).ChecksMode();
+  commands.Add(kRepetitionShots, RunNamingPage<CRepetitionShots>).ChecksMode();
+  commands.Add(kPlaneOffset, RunNamingPage<CPlaneAndVertAngleOffset>).ChecksMode();
   // It needs only a station setup with an elevation, whatever the mode.
   commands.Add(kRemoteElevation, RunRemoteElevation);
   commands.AddScreen<CFixStationSetupWizard>(kFixStationSetup);

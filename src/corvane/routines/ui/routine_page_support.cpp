@@ -1,6 +1,5 @@
 #include "corvane/routines/ui/routine_page_support.h"
 
-#include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_record.h"
@@ -19,8 +18,8 @@ bool IsTargetChangedMessage(Param code) {
   return code.As<int>() == static_cast<int>(InstrumentEvent::TargetChanged);
 }
 
-QString CurrentTargetText() {
-  const CSmartTarget* target = GetJobDocument()->GetCurrentSetup().GetCurrentTarget();
+QString CurrentTargetText(const CurrentSetup& setup) {
+  const CSmartTarget* target = setup.GetCurrentTarget();
   return target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString();
 }
 

@@ -10,6 +10,7 @@ namespace corvane {
 
 class CPointRecord;
 class CPreviewMapCtrl;
+class CurrentSetup;
 class ResultLines;
 
 /// The labels that the measuring routines give a shot's rows in their result lists.
@@ -24,8 +25,9 @@ inline constexpr TextId kSlopeDistance{2063};
 /// Whether an instrument message says that the instrument now measures to another target.
 [[nodiscard]] bool IsTargetChangedMessage(Param code);
 
-/// The current target's name and height, as a routine shows it beside its measure button; empty without a target.
-[[nodiscard]] QString CurrentTargetText();
+/// The setup's current target's name and height, as a routine shows it beside its measure button; empty without a
+/// target.
+[[nodiscard]] QString CurrentTargetText(const CurrentSetup& setup);
 
 /// The lines of a stored point in a routine's results: its name, its description and codes when it has them, and
 /// its coordinates.

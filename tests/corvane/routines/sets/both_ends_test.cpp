@@ -87,7 +87,7 @@ TEST_F(BothEnds, TheNewPointIsTheMeanOfBothEndsAndTheNextStation) {
     surveyor.Picture("both_ends");
     surveyor.Cancel();
   });
-  RunShootFromBothEnds();
+  RunShootFromBothEnds({job, GetSettings()});
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(mark));
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordRepetitionSet>().size(), 4u);
   ASSERT_FALSE(GetCurrentTraverse().Stations().empty());
@@ -112,7 +112,7 @@ TEST_F(BothEnds, TheSetupHoldsUntilTheInstrumentMoves) {
       surveyor.Click(kMeasure);
       surveyor.Cancel();
     });
-    RunShootFromBothEnds();
+    RunShootFromBothEnds({job, GetSettings()});
     EXPECT_EQ(job.GetCurrentSetup().HasOccupiedPoint(), !moved);
     EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
   }

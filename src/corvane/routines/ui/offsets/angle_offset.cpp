@@ -72,19 +72,16 @@ constexpr double kMostAngleDifference = 30 * std::numbers::pi / 180 / 3600;
 constexpr ColorRef kPreviewColour = MakeColor(0, 0, 255);
 constexpr int kPreviewWidth = 1;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 TextId AngleLabel() {
   return GetSettings().m_surveying.trueAz ? kAzimuth : kHorizontalAngle;
 }
 
 }  // namespace
 
-COffsetShotAngle::COffsetShotAngle(const QString& pointName, bool vertical)
+COffsetShotAngle::COffsetShotAngle(const JobHandle& job, const QString& pointName, bool vertical)
     : CSolutionInput(kLayout),
-      m_description(GetJobDocument()->NextNames().lastDescription),
+      m_job(job),
+      m_description(m_job.Document().NextNames().lastDescription),
       m_pointName(pointName),
       m_pointRow(pointName),
       m_steps(std::make_unique<CResultListControl>()),
@@ -128,12 +125,12 @@ bool COffsetShotAngle::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void COffsetShotAngle::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(Setup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
 void COffsetShotAngle::ShowTarget() {
-  SetDlgItemText(kTarget, CurrentTargetText());
+  SetDlgItemText(kTarget, CurrentTargetText(m_job.Setup()));
 }
 
 void COffsetShotAngle::RedrawTraverse() {
@@ -142,7 +139,7 @@ void COffsetShotAngle::RedrawTraverse() {
 
 void COffsetShotAngle::OnMeasure(bool angleShot) {
   if (!EnsureStationSetup(true)) return RefreshSetupText();
-  if (m_vertical && Setup().IsHorizontalOnlySetup()) {
+  if (m_vertical && m_job.Setup().IsHorizontalOnlySetup()) {
     MessageBoxById(kNeedsElevations);
     return;
   }
@@ -162,7 +159,7 @@ void COffsetShotAngle::OnMeasure(bool angleShot) {
 void COffsetShotAngle::AddDistanceLines(CResultListControl& list, const CShotData& shot) {
   list.AddDistanceLine3(kSlopeDistance, shot.m_reducedSlopeDistance);
   list.AddDistanceLine(kHorizontalDistance, shot.m_horizontalDistance);
-  if (Setup().GetGridScaling()) {
+  if (m_job.Setup().GetGridScaling()) {
     list.AddDistanceLine(LoadResourceString(kGround) + u' ' + LoadResourceString(kHorizontalDistance),
                          shot.m_groundHorizontalDistance);
   }
@@ -170,7 +167,7 @@ void COffsetShotAngle::AddDistanceLines(CResultListControl& list, const CShotDat
 }
 
 void COffsetShotAngle::MeasureDistanceShot() {
-  CTraverseSideshotPrompt prompt(m_vertical ? m_pointName : GetJobDocument()->GetNextPointName({}));
+  CTraverseSideshotPrompt prompt(m_vertical ? m_pointName : m_job.Document().GetNextPointName({}));
   // The shot to the prism asks at most for its target height; the description and the like are the offset point's.
   prompt.m_prompts = {.target = GetSettings().m_surveying.promptHR};
   CShotData shot(kShotEverything);
@@ -196,7 +193,7 @@ void COffsetShotAngle::MeasureDistanceShot() {
 void COffsetShotAngle::MeasureAngleShot() {
   CShotData shot(m_vertical ? kShotAngles : kShotHorizontalAngle);
   if (!CCorvaneApp::TakeShot(shot, false, true, false, true,
-                             m_vertical ? GetJobDocument()->GetNextPointName({}) : m_pointName))
+                             m_vertical ? m_job.Document().GetNextPointName({}) : m_pointName))
     return;
   if (m_vertical && m_distanceShotTaken && IsSet(m_distanceShot.m_horizontalAngle)) {
     double distanceCircle = m_distanceShot.m_horizontalAngle;
@@ -229,17 +226,17 @@ bool COffsetShotAngle::StoreOffsetPoint() {
   point.m_prompts.attributes = GetSettings().ShouldPromptForAttributes();
   m_descriptionRow.SetPointName(m_pointName);
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
-  if (!GetJobDocument()->PromptForPointData(point)) return false;
+  if (!m_job.Document().PromptForPointData(point)) return false;
   m_description = point.m_description;
   point.m_shot = m_distanceShot;
-  CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  CPointRecord* stored = m_job.Document().StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;
   }
   BlankRowAttributes(m_descriptionRow);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
+    m_job.Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());
   ShowResults(*stored, point);
   m_pointRow.ProposeNextFreeName();
   m_pointName = m_pointRow.GetPointName();
@@ -249,7 +246,7 @@ bool COffsetShotAngle::StoreOffsetPoint() {
 
 void COffsetShotAngle::ShowResults(const CPointRecord& point, const CNewOffsetAnglePoint& builder) {
   CPreviewMapCtrl* map = GetMapCtrl();
-  const CPointRecord* station = Setup().GetOccupiedPoint();
+  const CPointRecord* station = m_job.Setup().GetOccupiedPoint();
   double radius = kUnset;
   if (map) {
     map->ClearPreviewAndRedraw(true);
@@ -257,10 +254,10 @@ void COffsetShotAngle::ShowResults(const CPointRecord& point, const CNewOffsetAn
   }
   if (!m_vertical && station) {
     const CLocation from = station->GetGridLocation();
-    const double direction = Setup().GetDirectionOfCircle(m_distanceShot.m_reducedHorizontalAngle);
+    const double direction = m_job.Setup().GetDirectionOfCircle(m_distanceShot.m_reducedHorizontalAngle);
     const CLocation prism = from.PointAtDirectionDistance(direction, m_distanceShot.m_horizontalDistance);
     radius = point.GetGridLocation().HorizontalDistanceTo(prism);
-    if (const GridScaling* scaling = Setup().GetGridScaling())
+    if (const GridScaling* scaling = m_job.Setup().GetGridScaling())
       radius = scaling->GridToGroundDistance(point.GetGridLocation(), radius, 0).value_or(radius);
     if (map) {
       map->AddPreviewLine(std::make_unique<CLineSegment>(from, prism), kPreviewColour, kPreviewWidth);
@@ -291,9 +288,9 @@ void COffsetShotAngle::ShowResults(const CPointRecord& point, const CNewOffsetAn
 }
 
 void COffsetShotAngle::OnStationSetup() {
-  const CDbId before = Setup().GetStationSetupRecordId();
-  RunStationSetupFromRoutine(JobHandle::OpenJob());
-  if (Setup().GetStationSetupRecordId() != before) {
+  const CDbId before = m_job.Setup().GetStationSetupRecordId();
+  RunStationSetupFromRoutine(m_job);
+  if (m_job.Setup().GetStationSetupRecordId() != before) {
     m_steps->DeleteAllLines();
     m_distanceShotTaken = m_angleShotTaken = false;
   }

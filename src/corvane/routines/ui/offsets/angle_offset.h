@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/routines/ui/solution_input.h"
 #include "instruments/shot_data.h"
@@ -17,7 +18,7 @@ class CResultListControl;
 /// gives the height above or below the prism, and one distance shot serves any number of angle shots.
 class COffsetShotAngle : public CSolutionInput {
  public:
-  COffsetShotAngle(const QString& pointName, bool vertical);
+  COffsetShotAngle(const JobHandle& job, const QString& pointName, bool vertical);
   ~COffsetShotAngle() override;
 
   [[nodiscard]] QString GetTitle() const override;
@@ -42,6 +43,7 @@ class COffsetShotAngle : public CSolutionInput {
   void ShowTarget();
   void RedrawTraverse();
 
+  JobHandle m_job;
   QString m_setupText;
   QString m_description;
   QString m_pointName;

@@ -59,13 +59,9 @@ constexpr TextId kDescriptionLabel{1783};
 constexpr TextId kHorizontalDistance{1699};
 constexpr TextId kVerticalDistance{2805};
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
-/// The ground length of a taped grid offset at the station; the grid length where the job has no scale.
-double ToGround(const CLocation& station, double distance, double heightDifference) {
-  const GridScaling* scaling = Setup().GetGridScaling();
+/// The ground length of a taped grid offset at the station; the grid length where the setup has no scale.
+double ToGround(const CurrentSetup& setup, const CLocation& station, double distance, double heightDifference) {
+  const GridScaling* scaling = setup.GetGridScaling();
   const std::optional<double> ground =
       scaling ? scaling->GridToGroundDistance(station, distance, heightDifference) : std::nullopt;
   return ground.value_or(distance);
@@ -73,9 +69,10 @@ double ToGround(const CLocation& station, double distance, double heightDifferen
 
 }  // namespace
 
-COffsetShotDistance::COffsetShotDistance(const QString& pointName)
+COffsetShotDistance::COffsetShotDistance(const JobHandle& job, const QString& pointName)
     : CSolutionInput(kLayout),
-      m_description(GetJobDocument()->NextNames().lastDescription),
+      m_job(job),
+      m_description(m_job.Document().NextNames().lastDescription),
       m_pointName(pointName),
       m_pointRow(pointName) {
   ShowSettingsButton();
@@ -111,7 +108,7 @@ void COffsetShotDistance::OnInitDialog() {
   ShowTarget();
   RedrawTraverse();
   OfferMapSnapping();
-  EnableDlgItem(kUpDown, !Setup().IsHorizontalOnlySetup());
+  EnableDlgItem(kUpDown, !m_job.Setup().IsHorizontalOnlySetup());
   GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First | MeasureKey::SecondTarget);
 }
 
@@ -123,12 +120,12 @@ bool COffsetShotDistance::OnInstrumentMessage(Param code, Param /*value*/) {
 void COffsetShotDistance::RefreshSetupText() {
   m_rightLeftLabel = LoadResourceString(IsOperatedFromTarget() ? kLeftRightFromTarget : kLeftRightFromInstrument);
   SetDlgItemText(kRightLeftLabel, m_rightLeftLabel);
-  m_setupText = GetCurrentSetupText(Setup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
 void COffsetShotDistance::ShowTarget() {
-  SetDlgItemText(kTarget, CurrentTargetText());
+  SetDlgItemText(kTarget, CurrentTargetText(m_job.Setup()));
 }
 
 void COffsetShotDistance::RedrawTraverse() {
@@ -149,7 +146,7 @@ void COffsetShotDistance::OnMeasure() {
 
 bool COffsetShotDistance::MeasureOffsetPoint() {
   if (CResultListControl* results = GetResultList()) results->DeleteAllLines();
-  const CPointRecord* station = Setup().GetOccupiedPoint();
+  const CPointRecord* station = m_job.Setup().GetOccupiedPoint();
   if (!station) return false;
   CNewOffsetDistancePoint point(m_pointName, m_description, CShotData(kShotEverything), 0, 0, 0);
   point.m_prompts = {};
@@ -157,14 +154,15 @@ bool COffsetShotDistance::MeasureOffsetPoint() {
 
   const CLocation stationLocation = station->GetGridLocation();
   const CShotData& shot = point.m_shot;
-  const double direction = Setup().GetDirectionOfCircle(shot.m_reducedHorizontalAngle);
+  const double direction = m_job.Setup().GetDirectionOfCircle(shot.m_reducedHorizontalAngle);
   const CLocation target =
-      Setup().IsHorizontalOnlySetup() || !IsSet(shot.m_verticalDistance)
+      m_job.Setup().IsHorizontalOnlySetup() || !IsSet(shot.m_verticalDistance)
           ? stationLocation.PointAtDirectionDistance(direction, shot.m_horizontalDistance, false)
           : stationLocation.PointAtDirectionDistance(direction, shot.m_horizontalDistance)
                 .WithElevation(stationLocation.HasElevation() ? stationLocation.z + shot.m_verticalDistance : kUnset);
-  point.m_tapeInOut = ToGround(stationLocation, m_inOut, m_upDown);
-  point.m_tapeRightLeft = ToGround(stationLocation, IsOperatedFromTarget() ? -m_rightLeft : m_rightLeft, m_upDown);
+  point.m_tapeInOut = ToGround(m_job.Setup(), stationLocation, m_inOut, m_upDown);
+  point.m_tapeRightLeft =
+      ToGround(m_job.Setup(), stationLocation, IsOperatedFromTarget() ? -m_rightLeft : m_rightLeft, m_upDown);
   point.m_tapeUpDown = m_upDown;
 
   const SurveyingSettings& prompts = GetSettings().m_surveying;
@@ -175,17 +173,17 @@ bool COffsetShotDistance::MeasureOffsetPoint() {
                      .target = prompts.promptHR};
   m_descriptionRow.SetPointName(m_pointName);
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
-  if ((point.m_prompts.description || point.m_prompts.attributes) && !GetJobDocument()->PromptForPointData(point))
+  if ((point.m_prompts.description || point.m_prompts.attributes) && !m_job.Document().PromptForPointData(point))
     return false;
   if (point.m_prompts.description) m_description = point.m_description;
-  CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  CPointRecord* stored = m_job.Document().StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;
   }
   BlankRowAttributes(m_descriptionRow);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
+    m_job.Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());
 
   ShowPreview(stationLocation, target, direction);
   ShowResults(*stored, point, stationLocation);
@@ -221,7 +219,7 @@ void COffsetShotDistance::ShowPreview(const CLocation& station, const CLocation&
 Param COffsetShotDistance::OnChildRequest(Param wParam, Param /*lParam*/) {
   auto* params = wParam.As<CCpdCtrlScaleParams*>();
   if (!params || !UpdateDataWithMode(false)) return 0;
-  if (const CPointRecord* station = Setup().GetOccupiedPoint(); station && Setup().HasOccupiedPoint()) {
+  if (const CPointRecord* station = m_job.Setup().GetOccupiedPoint(); station && m_job.Setup().HasOccupiedPoint()) {
     params->text = station->GetName();
     params->location = station->GetGridLocation();
     params->value = IsSet(m_upDown) ? m_upDown : 0.0;
@@ -230,7 +228,7 @@ Param COffsetShotDistance::OnChildRequest(Param wParam, Param /*lParam*/) {
 }
 
 void COffsetShotDistance::OnStationSetup() {
-  RunStationSetupFromRoutine(JobHandle::OpenJob());
+  RunStationSetupFromRoutine(m_job);
   RefreshSetupText();
   RedrawTraverse();
 }

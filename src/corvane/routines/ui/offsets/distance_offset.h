@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/offset_rows.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/routines/ui/solution_input.h"
 
@@ -14,7 +15,7 @@ class CNewOffsetDistancePoint;
 /// the point: along the sight, at right angles to it and in height.
 class COffsetShotDistance : public CSolutionInput {
  public:
-  explicit COffsetShotDistance(const QString& pointName);
+  COffsetShotDistance(const JobHandle& job, const QString& pointName);
 
   [[nodiscard]] QString GetTitle() const override;
   void RefreshSetupText();
@@ -40,6 +41,7 @@ class COffsetShotDistance : public CSolutionInput {
   void ShowTarget();
   void RedrawTraverse();
 
+  JobHandle m_job;
   QString m_setupText;
   QString m_description;
   QString m_rightLeftLabel;

@@ -66,15 +66,12 @@ constexpr ColorRef kPoleColour = MakeColor(255, 0, 0);
 constexpr ColorRef kTipColour = MakeColor(0, 0, 255);
 constexpr int kPreviewWidth = 1;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 }  // namespace
 
-CDualPrismOffset::CDualPrismOffset(const QString& pointName)
+CDualPrismOffset::CDualPrismOffset(const JobHandle& job, const QString& pointName)
     : CSolutionInput(kLayout),
-      m_description(GetJobDocument()->NextNames().lastDescription),
+      m_job(job),
+      m_description(m_job.Document().NextNames().lastDescription),
       m_pointName(pointName),
       m_pointRow(pointName),
       m_steps(std::make_unique<CResultListControl>()) {
@@ -115,12 +112,12 @@ bool CDualPrismOffset::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void CDualPrismOffset::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(Setup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
 void CDualPrismOffset::ShowTarget() {
-  SetDlgItemText(kTarget, CurrentTargetText());
+  SetDlgItemText(kTarget, CurrentTargetText(m_job.Setup()));
 }
 
 void CDualPrismOffset::RedrawTraverse() {
@@ -129,7 +126,7 @@ void CDualPrismOffset::RedrawTraverse() {
 
 void CDualPrismOffset::MeasurePrism(Prism prism) {
   if (!EnsureStationSetup(true)) return RefreshSetupText();
-  if (Setup().IsHorizontalOnlySetup()) {
+  if (m_job.Setup().IsHorizontalOnlySetup()) {
     MessageBoxById(kNeedsElevations);
     return;
   }
@@ -140,7 +137,7 @@ void CDualPrismOffset::MeasurePrism(Prism prism) {
   m_steps->DeleteAllLines();
   m_steps->AddLine(prism == Prism::A ? kPrismALabel : kPrismBLabel);
 
-  CTraverseSideshotPrompt prompt(GetJobDocument()->GetNextPointName({}));
+  CTraverseSideshotPrompt prompt(m_job.Document().GetNextPointName({}));
   // A prism's shot asks at most for its target height, and only the height prism's counts: the description, layer,
   // attributes and picture are the tip's, asked for when it is stored.
   prompt.m_prompts = {.target = !other.heightPrism && GetSettings().m_surveying.promptHR};
@@ -149,9 +146,9 @@ void CDualPrismOffset::MeasurePrism(Prism prism) {
   if (!CCorvaneApp::TakeShotWithDialog(shot, prompt, &result, false, true, true) || result != DialogResult::Ok) return;
   LoadControls();
   if (!other.heightPrism) self.heightPrism = true;
-  const CSmartTarget* target = Setup().GetCurrentTarget();
+  const CSmartTarget* target = m_job.Setup().GetCurrentTarget();
   if (!target) return;
-  self.observation = GetJobDocument()->StoreRepetitionObservation(shot, RepetitionShotType::ForesightFace1, *target);
+  self.observation = m_job.Document().StoreRepetitionObservation(shot, RepetitionShotType::ForesightFace1, *target);
   self.measured = static_cast<bool>(self.observation);
   if (!self.measured) {
     // Without the prism's observation the tip cannot be stored: the prism must be measured again.
@@ -163,7 +160,7 @@ void CDualPrismOffset::MeasurePrism(Prism prism) {
   m_steps->AddAngleLine(kZenithAngle, shot.m_reducedZenithAngle);
   m_steps->AddDistanceLine3(kSlopeDistance, shot.m_reducedSlopeDistance);
   m_steps->AddDistanceLine(kHorizontalDistance, shot.m_horizontalDistance);
-  if (Setup().GetGridScaling()) {
+  if (m_job.Setup().GetGridScaling()) {
     m_steps->AddDistanceLine(LoadResourceString(kGround) + u' ' + LoadResourceString(kHorizontalDistance),
                              shot.m_groundHorizontalDistance);
   }
@@ -197,8 +194,8 @@ bool CDualPrismOffset::StoreDualPrismPoint() {
   point.m_prompts.attributes = GetSettings().ShouldPromptForAttributes();
   m_descriptionRow.SetPointName(m_pointName);
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
-  if (!GetJobDocument()->PromptForPointData(point)) return false;
-  CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  if (!m_job.Document().PromptForPointData(point)) return false;
+  CPointRecord* stored = m_job.Document().StorePoint(point);
   if (!stored) {
     // The pair was solved above, so only the job can have refused the point.
     point.ReportIfNotWritten();
@@ -206,7 +203,7 @@ bool CDualPrismOffset::StoreDualPrismPoint() {
   }
   BlankRowAttributes(m_descriptionRow);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
+    m_job.Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());
   m_description = point.m_description;
   ShowPreview(*stored, point);
   ShowResults(*stored, point);
@@ -255,9 +252,9 @@ void CDualPrismOffset::ShowResults(const CPointRecord& point, const CNewDualPris
 }
 
 void CDualPrismOffset::OnStationSetup() {
-  const CDbId before = Setup().GetStationSetupRecordId();
-  RunStationSetupFromRoutine(JobHandle::OpenJob());
-  if (Setup().GetStationSetupRecordId() != before) {
+  const CDbId before = m_job.Setup().GetStationSetupRecordId();
+  RunStationSetupFromRoutine(m_job);
+  if (m_job.Setup().GetStationSetupRecordId() != before) {
     m_steps->DeleteAllLines();
     m_prismA.measured = m_prismB.measured = false;
   }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/routines/ui/solution_input.h"
 
@@ -18,7 +19,7 @@ class CDualPrismOffset : public CSolutionInput {
  public:
   enum class Prism { A, B };
 
-  explicit CDualPrismOffset(const QString& pointName);
+  CDualPrismOffset(const JobHandle& job, const QString& pointName);
   ~CDualPrismOffset() override;
 
   [[nodiscard]] QString GetTitle() const override;
@@ -45,6 +46,7 @@ class CDualPrismOffset : public CSolutionInput {
   void ShowTarget();
   void RedrawTraverse();
 
+  JobHandle m_job;
   QString m_setupText;
   QString m_description;
   QString m_pointName;

@@ -69,10 +69,6 @@ constexpr ColorRef kPlaneColour = 12632256;
 constexpr ColorRef kSightColour = 255;
 constexpr int kLineWidth = 2;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 QString Text(TextId id) {
   return LoadResourceString(id);
 }
@@ -91,13 +87,13 @@ CLocation Raised(const CLocation& a, const CLocation& b) {
 
 }  // namespace
 
-CPlaneAndVertAngleOffset::CPlaneAndVertAngleOffset(const QString& pointName)
-    : CMeasuredPointInput(kLayout, pointName),
+CPlaneAndVertAngleOffset::CPlaneAndVertAngleOffset(const JobHandle& job, const QString& pointName)
+    : CMeasuredPointInput(job, kLayout, pointName),
       m_angleShot(kShotEverything),
       m_planeShot1(kShotEverything),
       m_planeShot2(kShotEverything),
-      m_planeHeight1(Setup().GetTargetHeight()),
-      m_planeHeight2(Setup().GetTargetHeight()) {
+      m_planeHeight1(m_job.Setup().GetTargetHeight()),
+      m_planeHeight2(m_job.Setup().GetTargetHeight()) {
   ShowSettingsButton();
   OnClick(kDefinePlane, [this] { OnDefinePlane(); });
   OnClick(kMeasurePoint, [this] { OnMeasurePoint(); });
@@ -131,12 +127,12 @@ void CPlaneAndVertAngleOffset::ClearLists() {
 }
 
 double CPlaneAndVertAngleOffset::DirectionOf(const CShotData& shot) const {
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_job.Setup();
   return mod2PI(setup.GetBacksightAzimuth() + setup.GetBacksightCircle() - shot.m_reducedHorizontalAngle);
 }
 
 CLocation CPlaneAndVertAngleOffset::LocationOf(const CShotData& shot, double targetHeight) const {
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_job.Setup();
   const CPointRecord* station = setup.GetOccupiedPoint();
   if (!station) return CLocation::InitNull();
   return ShotLocation(shot, station->GetGridLocation(), setup.GetInstrumentHeight(), targetHeight, DirectionOf(shot),
@@ -146,7 +142,7 @@ CLocation CPlaneAndVertAngleOffset::LocationOf(const CShotData& shot, double tar
 QString CPlaneAndVertAngleOffset::NoteLine(const QString& name, double targetHeight, double horizontal, double zenith,
                                            double slopeDistance) const {
   return QStringLiteral("%1, %2 %3, %4 %5, %6 %7, %8 %9, %10 %11")
-      .arg(name, Text(kInstrumentHeight), FormatElevation(Setup().GetInstrumentHeight()), Text(kTargetHeight),
+      .arg(name, Text(kInstrumentHeight), FormatElevation(m_job.Setup().GetInstrumentHeight()), Text(kTargetHeight),
            FormatElevation(targetHeight), Text(kHorizontalAngle), FormatAngleDefault(mod2PI(horizontal)),
            Text(kZenithLabel), FormatAngleDefault(zenith))
       .arg(Text(kSlopeLabel), FormatOffsetDistance(slopeDistance));
@@ -156,7 +152,7 @@ bool CPlaneAndVertAngleOffset::MeasurePlanePoint(CShotData& shot, double& target
   MessageBoxByIdType(instruction, MessageStyle::Warning);
   CShotData measured(kShotEverything);
   if (!CCorvaneApp::TakeShot(measured, false, true, false, true, m_pointName)) return false;
-  targetHeight = Setup().GetTargetHeight();
+  targetHeight = m_job.Setup().GetTargetHeight();
   shot = measured;
   return true;
 }
@@ -238,7 +234,7 @@ void CPlaneAndVertAngleOffset::OnMeasurePoint() {
 }
 
 bool CPlaneAndVertAngleOffset::StorePlanePoint() {
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_job.Setup();
   const CPointRecord* station = setup.GetOccupiedPoint();
   if (!station) return false;
   const CLocation stationLocation = station->GetGridLocation();
@@ -295,16 +291,16 @@ bool CPlaneAndVertAngleOffset::StorePlanePoint() {
 
   CNewCogoPoint point(m_pointName, m_description, location);
   TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
-  point.m_layerId = GetRememberedLayerId(GetJobDocument(), LayerUse::Cogo);
-  if (!GetJobDocument()->PromptForPointData(point)) return false;
-  CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  point.m_layerId = GetRememberedLayerId(&m_job.Document(), LayerUse::Cogo);
+  if (!m_job.Document().PromptForPointData(point)) return false;
+  CPointRecord* stored = m_job.Document().StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;
   }
 
   m_notes << angleNote << FormatResourceStringValue(kSlopeDistanceOnPlane, FormatOffsetDistance(distance));
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   // The point is stored; the notes only explain how it was found.
   for (const QString& note : m_notes) std::ignore = document.AddNote(NoteType::Program, note, stored->GetMetaDataId());
   m_notes.clear();
@@ -327,7 +323,7 @@ void CPlaneAndVertAngleOffset::ShowStoredPoint(const CPointRecord& point) {
   }
   if (CPreviewMapCtrl* map = GetMapCtrl()) {
     ShowPlane();
-    if (const CPointRecord* station = Setup().GetOccupiedPoint()) {
+    if (const CPointRecord* station = m_job.Setup().GetOccupiedPoint()) {
       map->AddPreviewLocation(station->GetGridLocation(), {});
       map->AddPreviewLine(std::make_unique<CLineSegment>(station->GetGridLocation(), point.GetGridLocation()),
                           kSightColour, kLineWidth, /*arrow=*/true);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/routines/ui/measured_point_input.h"
 #include "instruments/shot_data.h"
@@ -18,7 +19,7 @@ class CResultListControl;
 /// observations that placed it. Needs a setup with a station elevation.
 class CPlaneAndVertAngleOffset : public CMeasuredPointInput {
  public:
-  explicit CPlaneAndVertAngleOffset(const QString& pointName);
+  CPlaneAndVertAngleOffset(const JobHandle& job, const QString& pointName);
   ~CPlaneAndVertAngleOffset() override;
 
   [[nodiscard]] QString GetTitle() const override;

@@ -35,10 +35,6 @@ constexpr int kMostSets = 99;
 constexpr int kForesightOnBothFaces = 7;
 constexpr RepetitionFlags kAngles = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 /// The settings' automatic pointing is off for as long as it lives: the surveyor points at a target without a prism.
 class ManualPointingScope {
  public:
@@ -53,8 +49,8 @@ class ManualPointingScope {
 
 }  // namespace
 
-CAnglesOnlyMeasurement::CAnglesOnlyMeasurement(const QString& pointName)
-    : CMultipleSideshots(kLayout, pointName),
+CAnglesOnlyMeasurement::CAnglesOnlyMeasurement(const JobHandle& job, const QString& pointName)
+    : CMultipleSideshots(job, kLayout, pointName),
       m_mode(RememberedSetupChoices().anglesOnlyDirectAndReverse ? Mode::AngleSets : Mode::SingleShot) {
   OnClick(kSingleShot, &CAnglesOnlyMeasurement::OnModeClicked);
   OnClick(kAngleSets, &CAnglesOnlyMeasurement::OnModeClicked);
@@ -136,21 +132,21 @@ bool CAnglesOnlyMeasurement::MeasureSingleShot() {
   CNewTrssPoint point;
   PreparePoint(point);
   point.m_fromSetObservations = false;
-  if (!GetJobDocument()->PromptForPointData(point)) return false;
+  if (!m_job.Document().PromptForPointData(point)) return false;
   m_description = point.m_description;
   // Whatever distance the instrument gave along with the angles is not part of this observation.
   shot.m_slopeDistance = shot.m_reducedSlopeDistance = shot.m_horizontalDistance = shot.m_verticalDistance = kUnset;
   shot.m_groundHorizontalDistance = kUnset;
   shot.m_flags = kShotAngles;
   point.m_shot = shot;
-  const CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  const CPointRecord* stored = m_job.Document().StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;
   }
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
-  std::ignore = Setup().ReduceShot(point.m_shot);
+    m_job.Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());
+  std::ignore = m_job.Setup().ReduceShot(point.m_shot);
   ShowStoredPoint(*stored, point.m_shot);
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/document/job_handle.h"
 #include "corvane/routines/ui/sets/multiple_sideshots.h"
 
 namespace corvane {
@@ -10,7 +11,7 @@ class CAnglesOnlyMeasurement : public CMultipleSideshots {
  public:
   enum class Mode { SingleShot = 0, AngleSets = 1 };
 
-  explicit CAnglesOnlyMeasurement(const QString& pointName);
+  CAnglesOnlyMeasurement(const JobHandle& job, const QString& pointName);
 
   [[nodiscard]] QString GetTitle() const override;
 

@@ -70,22 +70,19 @@ constexpr RepetitionFlags kEveryValue =
     RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles | RepetitionFlag::Distances;
 constexpr RepetitionFlags kZenithAndDistance = RepetitionFlag::ZenithAngles | RepetitionFlag::Distances;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 /// Measures the sets of one end and writes their records; false when none was kept.
-bool MeasureEnd(CRepSetList& sets, int count, RepetitionFlags measured, const QString& pointName) {
+bool MeasureEnd(CCorvaneDoc& job, CRepSetList& sets, int count, RepetitionFlags measured, const QString& pointName) {
   if (!MeasureRepetitionSetsMask(sets, count, measured, pointName)) return false;
-  if (!StoreNewRepSets(*GetJobDocument(), sets)) return false;
+  if (!StoreNewRepSets(job, sets)) return false;
   CShotData mean;
   return MeanOfRepSets(sets, mean);
 }
 
 }  // namespace
 
-CShootFromBothEnds::CShootFromBothEnds(const QString& pointName)
+CShootFromBothEnds::CShootFromBothEnds(const JobHandle& job, const QString& pointName)
     : CSolutionInput(kLayout),
+      m_job(job),
       m_setCount(std::max(1, RememberedSetupChoices().repetitionSets)),
       m_description(LoadResourceString(kTraverseStation)),
       m_pointName(pointName),
@@ -113,7 +110,7 @@ void CShootFromBothEnds::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kDescription, m_description);
   DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
   if (dx.IsSaving()) {
-    GetJobDocument()->NextNames().lastDescription = m_description;
+    m_job.Document().NextNames().lastDescription = m_description;
     RememberedSetupChoices().repetitionSets = m_setCount;
   }
 }
@@ -134,12 +131,12 @@ bool CShootFromBothEnds::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void CShootFromBothEnds::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(Setup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
 void CShootFromBothEnds::ShowTarget() {
-  SetDlgItemText(kTarget, CurrentTargetText());
+  SetDlgItemText(kTarget, CurrentTargetText(m_job.Setup()));
 }
 
 void CShootFromBothEnds::RedrawTraverse() {
@@ -160,7 +157,7 @@ void CShootFromBothEnds::OnMeasure() {
 }
 
 bool CShootFromBothEnds::FailAfterMove() {
-  Setup().ClearStationSetup();
+  m_job.Setup().ClearStationSetup();
   return false;
 }
 
@@ -169,32 +166,32 @@ bool CShootFromBothEnds::MeasureFromBothEnds() {
   if (CResultListControl* results = GetResultList()) results->DeleteAllLines();
   m_firstEnd.clear();
   m_secondEnd.clear();
-  if (!MeasureEnd(m_firstEnd, m_setCount, kEveryValue, m_pointName)) return false;
+  if (!MeasureEnd(m_job.Document(), m_firstEnd, m_setCount, kEveryValue, m_pointName)) return false;
 
-  CShootFromBothEndsMove move;
+  CShootFromBothEndsMove move(m_job.Setup());
   if (move.DoModal() != DialogResult::Ok) return false;
   LoadControls();
-  if (!MeasureEnd(m_secondEnd, m_setCount, kZenithAndDistance, m_pointName)) return FailAfterMove();
+  if (!MeasureEnd(m_job.Document(), m_secondEnd, m_setCount, kZenithAndDistance, m_pointName)) return FailAfterMove();
 
   CNewShootFromTwoEndsPoint point(m_pointName, m_description, &m_firstEnd, &m_secondEnd, move.m_instrumentHeight);
   point.m_isSideshot = false;
   point.m_isTraverseForesight = true;
   point.m_rememberDescription = false;
-  if (!GetJobDocument()->PromptForPointData(point)) return FailAfterMove();
+  if (!m_job.Document().PromptForPointData(point)) return FailAfterMove();
   m_description = point.m_description;
-  CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  CPointRecord* stored = m_job.Document().StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return FailAfterMove();
   }
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
+    m_job.Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());
   // The shot as the first end sees it, for the results; the setup there is still the one in force.
-  if (!Setup().ReduceShot(point.m_finalShot)) return FailAfterMove();
+  if (!m_job.Setup().ReduceShot(point.m_finalShot)) return FailAfterMove();
 
   GetCurrentTraverse().AddStation(*stored);
-  auto* wizard = new CStationSetupWizard(JobHandle::OpenJob(), StationSetupMode::OnGivenPoint, stored->GetName(),
-                                         move.m_instrumentHeight);
+  auto* wizard =
+      new CStationSetupWizard(m_job, StationSetupMode::OnGivenPoint, stored->GetName(), move.m_instrumentHeight);
   wizard->SetAutoDelete();
   wizard->DoModal();
 
@@ -224,7 +221,7 @@ void CShootFromBothEnds::ShowResults(const CPointRecord& point, const CShotData&
   results->AddAngleLine(kZenithAngle, shot.m_reducedZenithAngle);
   results->AddDistanceLine3(kSlopeDistance, shot.m_reducedSlopeDistance);
   results->AddDistanceLine(kHorizontalDistance, shot.m_horizontalDistance);
-  if (Setup().GetGridScaling()) {
+  if (m_job.Setup().GetGridScaling()) {
     results->AddDistanceLine(LoadResourceString(kGround) + u' ' + LoadResourceString(kHorizontalDistance),
                              shot.m_groundHorizontalDistance);
   }
@@ -235,19 +232,19 @@ void CShootFromBothEnds::ShowResults(const CPointRecord& point, const CShotData&
 }
 
 void CShootFromBothEnds::OnStationSetup() {
-  RunStationSetupFromRoutine(JobHandle::OpenJob());
+  RunStationSetupFromRoutine(m_job);
   RefreshSetupText();
   RedrawTraverse();
 }
 
-CShootFromBothEndsMove::CShootFromBothEndsMove() : CDialogCE(kMoveLayout) {
+CShootFromBothEndsMove::CShootFromBothEndsMove(CurrentSetup& setup) : CDialogCE(kMoveLayout), m_setup(setup) {
   ShowOkCancelButtons();
 }
 
 void CShootFromBothEndsMove::DoDataExchange(CDataExchange& dx) {
   CDialogCE::DoDataExchange(dx);
   if (dx.IsLoading()) {
-    const CSmartTarget* current = Setup().GetCurrentTarget();
+    const CSmartTarget* current = m_setup.GetCurrentTarget();
     m_targetName = current ? current->m_strName : QString();
     m_targetHeight = current ? current->m_dHeight : kUnset;
   }
@@ -266,7 +263,7 @@ void CShootFromBothEndsMove::OnInitDialog() {
 
 void CShootFromBothEndsMove::OnOK() {
   if (!UpdateData()) return;
-  CSmartTargetStore& targets = Setup().GetTargetStore();
+  CSmartTargetStore& targets = m_setup.GetTargetStore();
   if (CSmartTarget* chosen = targets.FindByName(m_targetName)) {
     std::ignore = targets.SelectTarget(chosen, false);  // the target shown stays on failure
     targets.SetTargetHeight(chosen->m_strName, m_targetHeight);
@@ -282,19 +279,19 @@ bool CShootFromBothEndsMove::OnInstrumentMessage(Param code, Param /*value*/) {
 void CShootFromBothEndsMove::FillTargets() {
   auto& combo = Item<CCustomComboBox>(kTarget);
   combo.ResetContent();
-  for (const CSmartTarget* target : Setup().GetTargetStore().Targets())
+  for (const CSmartTarget* target : m_setup.GetTargetStore().Targets())
     if (!target->IsSecondKeyTarget()) combo.AddString(target->m_strName);
 }
 
-void RunShootFromBothEnds() {
+void RunShootFromBothEnds(const JobHandle& job) {
   if (!EnsureStationSetup(false)) return;
-  if (Setup().IsHorizontalOnlySetup()) {
+  if (job.Setup().IsHorizontalOnlySetup()) {
     MessageBoxTextType(LoadResourceString(kNeedsElevations) + u' ' + LoadResourceString(kSetUpWithElevation),
                        MessageStyle::Error);
     return;
   }
-  const CCorvaneDoc& job = *GetJobDocument();
-  RunSolutionPage(new CShootFromBothEnds(job.GetNextPointName(job.NextNames().currentPoint)));
+  const CCorvaneDoc& document = job.Document();
+  RunSolutionPage(new CShootFromBothEnds(job, document.GetNextPointName(document.NextNames().currentPoint)));
 }
 
 }  // namespace corvane

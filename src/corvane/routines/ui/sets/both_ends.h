@@ -5,6 +5,7 @@
 #include "corvane/controls/clever_edit.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/routines/ui/solution_input.h"
 #include "corvane/setup/rep_set.h"
 #include "framework/ui/dialog.h"
@@ -13,13 +14,14 @@ namespace corvane {
 
 class CNewShootFromTwoEndsPoint;
 class CResultListControl;
+class CurrentSetup;
 
 /// Determines a new station by measuring the line to it from both ends: sets to the new point from the station in
 /// force, then, with the instrument moved onto it, sets of zenith angles and distances back. The point is stored from
 /// the mean of both ends and becomes the next station of the traverse.
 class CShootFromBothEnds : public CSolutionInput {
  public:
-  explicit CShootFromBothEnds(const QString& pointName);
+  CShootFromBothEnds(const JobHandle& job, const QString& pointName);
   ~CShootFromBothEnds() override;
 
   [[nodiscard]] QString GetTitle() const override;
@@ -41,6 +43,7 @@ class CShootFromBothEnds : public CSolutionInput {
   void ShowTarget();
   void RedrawTraverse();
 
+  JobHandle m_job;
   QString m_setupText;
   int m_setCount;
   QString m_description;
@@ -55,7 +58,7 @@ class CShootFromBothEnds : public CSolutionInput {
 /// The step between the two ends: the target to sight back with and the instrument's height on the new point.
 class CShootFromBothEndsMove : public CDialogCE {
  public:
-  CShootFromBothEndsMove();
+  explicit CShootFromBothEndsMove(CurrentSetup& setup);
 
   double m_instrumentHeight = kUnset;
 
@@ -68,12 +71,13 @@ class CShootFromBothEndsMove : public CDialogCE {
  private:
   void FillTargets();
 
+  CurrentSetup& m_setup;
   QString m_targetName;
   double m_targetHeight = kUnset;
   CCompound_HI_Control m_heightRow;
 };
 
 /// The main frame's command: refused without a setup, or with one that has no elevations.
-void RunShootFromBothEnds();
+void RunShootFromBothEnds(const JobHandle& job);
 
 }  // namespace corvane

@@ -60,17 +60,15 @@ constexpr int kMostSets = 99;
 /// The observing order that measures the foresight on both faces against backsight readings already taken.
 constexpr int kForesightAfterBacksight = 7;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 }  // namespace
 
-CMultipleSideshots::CMultipleSideshots(const QString& pointName) : CMultipleSideshots(kLayout, pointName) {}
+CMultipleSideshots::CMultipleSideshots(const JobHandle& job, const QString& pointName)
+    : CMultipleSideshots(job, kLayout, pointName) {}
 
-CMultipleSideshots::CMultipleSideshots(DialogId layout, const QString& pointName)
+CMultipleSideshots::CMultipleSideshots(const JobHandle& job, DialogId layout, const QString& pointName)
     : CSolutionInput(layout),
-      m_description(GetJobDocument()->NextNames().lastDescription),
+      m_job(job),
+      m_description(m_job.Document().NextNames().lastDescription),
       m_setCount(std::max(1, RememberedSetupChoices().repetitionSets)),
       m_pointName(pointName),
       m_pointRow(pointName),
@@ -125,7 +123,7 @@ bool CMultipleSideshots::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void CMultipleSideshots::Refresh() {
-  const BacksightSets& remembered = Setup().GetBacksightSets();
+  const BacksightSets& remembered = m_job.Setup().GetBacksightSets();
   m_backsightSetupId = remembered.setupId;
   m_backsightSets = remembered.sets;
   m_ready = CheckBacksightSets();
@@ -140,7 +138,7 @@ void CMultipleSideshots::Refresh() {
 
 bool CMultipleSideshots::CheckBacksightSets() {
   if (!m_backsightSetupId) return false;
-  if (Setup().GetStationSetupRecordId() != m_backsightSetupId) {
+  if (m_job.Setup().GetStationSetupRecordId() != m_backsightSetupId) {
     PlayFeedbackSound(FeedbackSound::Error);
     MessageBoxByIdType(kSetupChanged, MessageStyle::Error);
     m_ready = false;
@@ -157,12 +155,12 @@ bool CMultipleSideshots::CheckBacksightSets() {
 }
 
 void CMultipleSideshots::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(Setup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
 void CMultipleSideshots::ShowTarget() {
-  const CSmartTarget* target = Setup().GetCurrentTarget();
+  const CSmartTarget* target = m_job.Setup().GetCurrentTarget();
   SetDlgItemText(kTarget, target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString());
 }
 
@@ -231,10 +229,10 @@ bool CMultipleSideshots::StoreFromSets() {
   if (!MeanOfRepSets(m_foresightSets, point.m_shot)) return false;
   PreparePoint(point);
   point.m_fromSetObservations = true;
-  if (!GetJobDocument()->PromptForPointData(point)) return false;
+  if (!m_job.Document().PromptForPointData(point)) return false;
   m_description = point.m_description;
   point.m_setObservations = &m_foresightSets;
-  const CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  const CPointRecord* stored = m_job.Document().StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;
@@ -242,14 +240,14 @@ bool CMultipleSideshots::StoreFromSets() {
 
   StoreRadialRecord(point.m_setRecordId);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
-  std::ignore = Setup().ReduceShot(point.m_shot);
+    m_job.Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());
+  std::ignore = m_job.Setup().ReduceShot(point.m_shot);
   ShowStoredPoint(*stored, point.m_shot);
   return true;
 }
 
 bool CMultipleSideshots::PairWithBacksightSets() {
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   // By place in the lists: a foresight set that was not kept leaves its backsight set to the next one.
   for (std::size_t index = 0; index < m_foresightSets.size() && index < m_backsightSets.size(); ++index) {
     CRepSet& foresight = m_foresightSets[index];
@@ -268,7 +266,7 @@ bool CMultipleSideshots::PairWithBacksightSets() {
 
 void CMultipleSideshots::StoreRadialRecord(const CDbId& store) {
   m_storeIds.push_back(store);
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   m_radialId = m_radialId ? document.ReplaceRepetitionRadial(m_radialId, m_storeIds)
                           : document.StoreRepetitionRadial(RepetitionType::UnequalSets, m_storeIds);
 }
@@ -294,14 +292,14 @@ void CMultipleSideshots::ShowStoredPoint(const CPointRecord& point, const CShotD
 }
 
 void CMultipleSideshots::OnStationSetup() {
-  RunStationSetupFromRoutine(JobHandle::OpenJob());
+  RunStationSetupFromRoutine(m_job);
   Refresh();
 }
 
 void CMultipleSideshots::OnAddBacksightSet() {
   if (!EnsureStationSetup(true)) return RefreshSetupText();
   RefreshSetupText();
-  const CPointRecord* backsight = Setup().BacksightRecordExists() ? Setup().GetBacksightPoint() : nullptr;
+  const CPointRecord* backsight = m_job.Setup().BacksightRecordExists() ? m_job.Setup().GetBacksightPoint() : nullptr;
   CStationSetupBacksight_AddSet addSet(backsight ? backsight->GetName() : QString(), backsight ? 1 : 0);
   addSet.DoModal();
   m_backsightSets.clear();

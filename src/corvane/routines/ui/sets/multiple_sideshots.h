@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/routines/ui/solution_input.h"
 #include "corvane/setup/rep_set.h"
@@ -17,7 +18,7 @@ class CResultListControl;
 /// tied together by one radial record.
 class CMultipleSideshots : public CSolutionInput {
  public:
-  explicit CMultipleSideshots(const QString& pointName);
+  CMultipleSideshots(const JobHandle& job, const QString& pointName);
   ~CMultipleSideshots() override;
   CMultipleSideshots(const CMultipleSideshots&) = delete;
   CMultipleSideshots& operator=(const CMultipleSideshots&) = delete;
@@ -29,7 +30,7 @@ class CMultipleSideshots : public CSolutionInput {
   [[nodiscard]] bool MeasurePoint();
 
  protected:
-  CMultipleSideshots(DialogId layout, const QString& pointName);
+  CMultipleSideshots(const JobHandle& job, DialogId layout, const QString& pointName);
 
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
@@ -61,6 +62,7 @@ class CMultipleSideshots : public CSolutionInput {
   void RedrawTraverse();
 
  protected:
+  JobHandle m_job;
   QString m_setupText;
   QString m_description;
   int m_setCount;

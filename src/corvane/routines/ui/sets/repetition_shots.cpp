@@ -82,10 +82,6 @@ constexpr TextId kTraverseStation{3599};
 constexpr int kMostSets = 99;
 constexpr int kTargetChanged = 18;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
@@ -173,8 +169,9 @@ double RepetitionStatistics::ResidualOf(const CRepSet& set, RepetitionFlag compo
   return 0;
 }
 
-CRepetitionShots::CRepetitionShots(const QString& pointName)
+CRepetitionShots::CRepetitionShots(const JobHandle& job, const QString& pointName)
     : CSolutionInput(kLayout),
+      m_job(job),
       m_setCount(std::max(1, RememberedSetupChoices().repetitionSets)),
       m_pointName(pointName),
       m_pointRow(pointName) {
@@ -233,12 +230,12 @@ bool CRepetitionShots::CanCloseAll(bool opening) {
   const bool closable = CSolutionInput::CanCloseAll(opening);
   if (opening) return closable;
   // Whatever covered the page may have stored points, or changed the setup.
-  const QString next = GetJobDocument()->GetNextPointName(m_pointName);
+  const QString next = m_job.Document().GetNextPointName(m_pointName);
   if (next != m_pointName) {
     m_pointName = next;
     m_pointRow.SetPointName(next);
   }
-  m_setupText = GetCurrentSetupText(Setup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
   std::ignore = IsSetupUnchanged();
   return closable;
@@ -250,7 +247,7 @@ bool CRepetitionShots::QueryCancel() {
 }
 
 void CRepetitionShots::RefreshStatistics() {
-  m_setupText = GetCurrentSetupText(Setup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
   m_statistics = RepetitionStatistics::Of(m_sets);
   const RepetitionSettings& limits = GetSettings().m_repetition;
@@ -293,19 +290,19 @@ void CRepetitionShots::ClearSets() {
 }
 
 void CRepetitionShots::RememberSetupAndTarget() {
-  const CSmartTarget* target = Setup().GetCurrentTarget();
+  const CSmartTarget* target = m_job.Setup().GetCurrentTarget();
   m_rememberedTarget = target ? std::optional(*target) : std::nullopt;
-  m_rememberedSetup = Setup().GetStationSetupRecordId();
+  m_rememberedSetup = m_job.Setup().GetStationSetupRecordId();
 }
 
 bool CRepetitionShots::IsTargetUnchanged() const {
-  const CSmartTarget* target = Setup().GetCurrentTarget();
+  const CSmartTarget* target = m_job.Setup().GetCurrentTarget();
   if (!m_rememberedTarget || !target) return m_rememberedTarget.has_value() == (target != nullptr);
   return m_rememberedTarget->IsSameAs(*target, /*report=*/false);
 }
 
 bool CRepetitionShots::IsSetupUnchanged() {
-  if (!m_rememberedSetup || m_rememberedSetup == Setup().GetStationSetupRecordId()) return true;
+  if (!m_rememberedSetup || m_rememberedSetup == m_job.Setup().GetStationSetupRecordId()) return true;
   PlayFeedbackSound(FeedbackSound::Error);
   MessageBoxByIdType(kSetupChanged, MessageStyle::Error);
   ClearSets();
@@ -320,7 +317,7 @@ bool CRepetitionShots::CheckAutomaticRepetition() {
     repetition.automatic = false;
     return true;
   }
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_job.Setup();
   if (setup.HasBacksightTarget()) {
     const CSmartTarget* target = setup.GetCurrentTarget();
     const CSmartTarget* backsight = setup.GetBacksightTarget();
@@ -336,7 +333,7 @@ bool CRepetitionShots::CheckAutomaticRepetition() {
 }
 
 void CRepetitionShots::StoreNewSets() {
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   for (CRepSet& set : m_sets)
     if (!set.m_setRecordId) set.m_setRecordId = document.StoreRepetitionSet(set);
 }
@@ -399,7 +396,7 @@ void CRepetitionShots::OnDropWorst(RepetitionFlag component) {
   const DialogResult answer = AskExcludeSet(set);
   if (answer == DialogResult::Yes) set.m_measureMask = {};
   if (answer == DialogResult::No) set.m_measureMask.setFlag(component, false);
-  if (set.m_setRecordId && !GetJobDocument()->StoreRepetitionSetVersion(set))
+  if (set.m_setRecordId && !m_job.Document().StoreRepetitionSetVersion(set))
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
   RefreshStatistics();
 }
@@ -409,7 +406,7 @@ bool CRepetitionShots::StorePoint(bool traverse) {
   RefreshStatistics();
 
   CNewTrssPoint point(m_pointName,
-                      traverse ? LoadResourceString(kTraverseStation) : GetJobDocument()->NextNames().lastDescription);
+                      traverse ? LoadResourceString(kTraverseStation) : m_job.Document().NextNames().lastDescription);
   point.m_isSideshot = !traverse;
   point.m_isTraverseForesight = traverse;
   point.m_storeAsCheckShot = m_pointDecision == ExistingPointAction::CheckShot;
@@ -424,15 +421,15 @@ bool CRepetitionShots::StorePoint(bool traverse) {
     point.m_prompts.description = true;
     point.m_rememberDescription = false;
   }
-  if (!GetJobDocument()->PromptForPointData(point)) return false;
-  const CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  if (!m_job.Document().PromptForPointData(point)) return false;
+  const CPointRecord* stored = m_job.Document().StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;
   }
-  std::ignore = Setup().ReduceShot(point.m_shot);
+  std::ignore = m_job.Setup().ReduceShot(point.m_shot);
   // The point is in the job; without this record it no longer tells that it was measured in sets.
-  if (GetJobDocument()->StoreRepetitionRadial(RepetitionType::Repetition, {point.m_setRecordId}).IsNone())
+  if (m_job.Document().StoreRepetitionRadial(RepetitionType::Repetition, {point.m_setRecordId}).IsNone())
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
 
   if (CResultListControl* results = GetResultList()) {
@@ -477,20 +474,20 @@ void CRepetitionShots::MoveSetupTo(const QString& pointName) {
   CTraverseNow where(nextName, decision);
   const DialogResult chosen = where.DoModal();
   if (chosen != DialogResult::Ok && chosen != CTraverseNow::kTraverseToListedPoint) return;
-  CPointRecord* next = GetJobDocument()->GetPointDatabase().FindPointByName(nextName);
+  CPointRecord* next = m_job.Document().GetPointDatabase().FindPointByName(nextName);
   if (!next) return;
-  auto* wizard = new CStationSetupWizard(JobHandle::OpenJob(), StationSetupMode::OnGivenPoint, next->GetName());
+  auto* wizard = new CStationSetupWizard(m_job, StationSetupMode::OnGivenPoint, next->GetName());
   wizard->SetAutoDelete();
-  if (wizard->DoModal() == DialogResult::Ok && Setup().GetOccupiedPoint() == next)
+  if (wizard->DoModal() == DialogResult::Ok && m_job.Setup().GetOccupiedPoint() == next)
     GetCurrentTraverse().AddStation(*next);
-  m_setupText = GetCurrentSetupText(Setup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
   RedrawTraverse();
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->ZoomToPreviewExtents(false);
 }
 
 void CRepetitionShots::OnStationSetup() {
-  RunStationSetupFromRoutine(JobHandle::OpenJob());
+  RunStationSetupFromRoutine(m_job);
   std::ignore = IsSetupUnchanged();
   RefreshStatistics();
   RedrawTraverse();

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/routines/ui/solution_input.h"
 #include "corvane/setup/rep_set.h"
@@ -37,7 +38,7 @@ struct RepetitionStatistics {
 /// sideshot or as the next traverse station.
 class CRepetitionShots : public CSolutionInput {
  public:
-  explicit CRepetitionShots(const QString& pointName);
+  CRepetitionShots(const JobHandle& job, const QString& pointName);
   ~CRepetitionShots() override;
 
   [[nodiscard]] QString GetTitle() const override;
@@ -76,6 +77,7 @@ class CRepetitionShots : public CSolutionInput {
   [[nodiscard]] bool IsTargetUnchanged() const;
   void RedrawTraverse();
 
+  JobHandle m_job;
   int m_setCount;
   QString m_pointName;
   ExistingPointAction m_pointDecision = ExistingPointAction::None;
