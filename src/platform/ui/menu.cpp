@@ -105,27 +105,31 @@ void Menu::RemoveItem(ControlId command) {
   delete FindItem(command);
 }
 
-QPoint PlaceInside(const QRect& area, QPoint position, QSize size) {
+QPoint PlaceInside(const QRect& area, QPoint position, QSize size, const QRect& control) {
   // A pop-up larger than the area starts at its top left corner, and runs out only at the right and the bottom.
   const auto within = [](int start, int first, int last, int length) {
     return std::max(first, std::min(start, last + 1 - length));
   };
-  return {within(position.x(), area.left(), area.right(), size.width()),
-          within(position.y(), area.top(), area.bottom(), size.height())};
+  QPoint shown(within(position.x(), area.left(), area.right(), size.width()),
+               within(position.y(), area.top(), area.bottom(), size.height()));
+  if (const int above = control.top() - size.height(); QRect(shown, size).intersects(control) && above >= area.top()) {
+    shown.setY(above);
+  }
+  return shown;
 }
 
-std::optional<ControlId> Menu::Choose(const QPoint& position) {
+std::optional<ControlId> Menu::Choose(const QPoint& position, const QRect& control) {
   if (g_driver) return g_driver(*this);
   const WaitCursorPause pause;
   const QWidget* window = QApplication::activeWindow();
   const QPoint shown =
-      window ? PlaceInside({window->mapToGlobal(QPoint()), window->size()}, position, sizeHint()) : position;
+      window ? PlaceInside({window->mapToGlobal(QPoint()), window->size()}, position, sizeHint(), control) : position;
   const QAction* chosen = exec(shown);
   return chosen ? std::optional(CommandOf(*chosen)) : std::nullopt;
 }
 
-void Menu::TrackPopupMenu(const QPoint& position, Window& owner) {
-  if (const auto command = Choose(position)) owner.PostCommand(*command);
+void Menu::TrackPopupMenu(const QPoint& position, Window& owner, const QRect& control) {
+  if (const auto command = Choose(position, control)) owner.PostCommand(*command);
 }
 
 void SetMenuDriver(std::function<std::optional<ControlId>(Menu&)> driver) {

@@ -37,15 +37,17 @@ class Menu : public QMenu {
   void EnableItem(ControlId command, bool enabled = true);
   void RemoveItem(ControlId command);
 
-  /// Opens the menu at a screen position and waits for the surveyor's choice.
-  [[nodiscard]] std::optional<ControlId> Choose(const QPoint& position);
+  /// Opens the menu at a screen position and waits for the surveyor's choice. A menu that drops from a control, the
+  /// screen rectangle given, opens above it rather than over it when there is no room below.
+  [[nodiscard]] std::optional<ControlId> Choose(const QPoint& position, const QRect& control = {});
   /// The same, and posts the chosen command to the owner.
-  void TrackPopupMenu(const QPoint& position, Window& owner);
+  void TrackPopupMenu(const QPoint& position, Window& owner, const QRect& control = {});
 };
 
 /// Where a pop-up of that size opens for the position asked: moved back into the program's window, the area, as far as
-/// it fits there, so that no part of it stands outside.
-[[nodiscard]] QPoint PlaceInside(const QRect& area, QPoint position, QSize size);
+/// it fits there, so that no part of it stands outside. Where that would cover the control it drops from, it stands on
+/// top of the control instead, if there is room for it there.
+[[nodiscard]] QPoint PlaceInside(const QRect& area, QPoint position, QSize size, const QRect& control = {});
 
 /// Lets a script stand in for the surveyor: `Menu::Choose` asks it and does not open.
 void SetMenuDriver(std::function<std::optional<ControlId>(Menu&)> driver);

@@ -142,6 +142,20 @@ TEST(MenuPlace, APopUpStaysInsideTheProgramsWindowAsFarAsItFits) {
   }
   // Taller than the window: from its top, and out at the bottom only.
   EXPECT_EQ(PlaceInside(window, {500, 300}, {273, 900}), QPoint(500, 50));
+
+  // Dropped from a button at its bottom left corner: above the button rather than over it, where there is room.
+  struct FromButton {
+    QRect button;
+    QSize size;
+    QPoint shown;
+  };
+  for (const auto& [button, size, shown] : {
+           FromButton{{700, 100, 44, 44}, menu, {700, 144}},        // room below
+           FromButton{{700, 700, 44, 44}, menu, {700, 433}},        // none below: it ends on the button's top
+           FromButton{{300, 200, 44, 44}, {273, 600}, {300, 150}},  // room on neither side: over the button
+       }) {
+    EXPECT_EQ(PlaceInside(window, button.bottomLeft() + QPoint(0, 1), size, button), shown) << button.y();
+  }
 }
 
 TEST(DropDownPlace, AListOpensBelowOrAboveItsControlInsideTheProgramsWindow) {

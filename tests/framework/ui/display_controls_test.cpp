@@ -1,8 +1,10 @@
 #include <gtest/gtest-spi.h>
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QtMath>
 
 #include "framework/system/compass.h"
@@ -64,6 +66,29 @@ TEST_F(DisplayControls, TheDialogAdjustsAMenuBeforeItOpensAndGetsTheChoice) {
   ASSERT_EQ(menu.Items().size(), 2U);
   EXPECT_FALSE(menu.FindItem(kThird)->isEnabled());
   EXPECT_EQ(menu.FindItem(kFourth)->iconText(), "Cut & fill!");
+}
+
+TEST_F(DisplayControls, AMenuWithNoRoomBelowItsButtonOpensAboveIt) {
+  Open(R"(<buttons><menubutton id="1000" text="Measure"/></buttons>)");
+  auto& button = screen.Item<CMenuButton>(kControl);
+  Menu menu;
+  for (const ControlId command : {kFirst, kSecond, kThird, kFourth}) menu.AppendItem(command, "Tape offset");
+  button.SetMenu(menu);
+  SetMenuDriver({});  // the real pop-up, which closes as soon as it is seen
+  QRect shown;
+  QTimer::singleShot(0, [&shown] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      shown = popup->geometry();
+      popup->close();
+    }
+  });
+  button.ShowMenu();
+  const QRect pressed(button.mapToGlobal(QPoint()), button.size());
+  const QRect window(button.window()->mapToGlobal(QPoint()), button.window()->size());
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_GT(pressed.bottom() + shown.height(), window.bottom()) << "the menu would fit below";
+  EXPECT_EQ(shown.bottom(), pressed.top() - 1);
+  EXPECT_TRUE(window.contains(shown));
 }
 
 TEST_F(DisplayControls, ADescriptiveButtonShowsTheChoice) {

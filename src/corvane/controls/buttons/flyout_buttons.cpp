@@ -107,7 +107,9 @@ void CFlyoutButton::OpenFlyout() {
   flyout.setStyleSheet(QString("QMenu::item { min-height: %1px; }").arg(height()));
   for (const CFlyoutData& entry : m_entries) flyout.AppendItem(entry.command, entry.text, LoadIcon(entry.icon));
   SetShaded(true);
-  const std::optional<ControlId> chosen = flyout.Choose(FlyoutPosition(flyout.sizeHint()));
+  const QRect button(mapToGlobal(QPoint()), size());
+  const std::optional<ControlId> chosen =
+      flyout.Choose(FlyoutPosition(flyout.sizeHint()), m_direction == Direction::Down ? button : QRect());
   SetShaded(false);
   if (chosen && GetParent()) GetParent()->PostCommand(*chosen);
 }

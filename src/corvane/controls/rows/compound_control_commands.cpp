@@ -330,8 +330,8 @@ void CCompoundControl::DropMenu() {
   UpdateDataWithMode(true);
   Menu menu(m_menu);
   PrepareMenu(menu);
-  const QPoint corner = button->Widget().mapToGlobal(button->Widget().rect().bottomRight());
-  menu.TrackPopupMenu(corner - QPoint(menu.sizeHint().width(), 0), *this);
+  const QRect pressed(button->Widget().mapToGlobal(QPoint()), button->Widget().size());
+  menu.TrackPopupMenu(pressed.bottomRight() - QPoint(menu.sizeHint().width(), 0), *this, pressed);
 }
 
 void CCompoundControl::PrepareMenu(Menu& menu) {

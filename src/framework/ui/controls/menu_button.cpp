@@ -16,6 +16,11 @@ constexpr int kArrowAreaWidth = 24;
 constexpr int kFaceMargin = 4;
 constexpr int kShortestCaption = 72;
 
+/// The button's rectangle on the screen, which its menu stays off.
+QRect OnScreen(const QWidget& button) {
+  return {button.mapToGlobal(QPoint()), button.size()};
+}
+
 bool Ask(Window& target, MessageId question, ControlId command, bool preset) {
   bool answer = preset;
   return target.SendMessage(question, command, &answer) ? answer : preset;
@@ -81,7 +86,7 @@ void CMenuButton::ShowMenu() {
   if (!target) return;
   if (!m_menu) return NotifyTarget(Notification::Clicked);
   LetTargetAdjust(*m_menu, *target);
-  m_menu->TrackPopupMenu(GetMenuPosition(), *target);
+  m_menu->TrackPopupMenu(GetMenuPosition(), *target, OnScreen(*this));
 }
 
 QSize CMenuButton::sizeHint() const {
@@ -163,7 +168,7 @@ bool CDescriptiveMenuButton::SelectItem(ControlId command) {
 void CDescriptiveMenuButton::OnClicked() {
   if (!GetMenu()) return NotifyTarget(Notification::Clicked);
   NotifyTarget(kMenuOpening);
-  if (const auto command = GetMenu()->Choose(GetMenuPosition())) {
+  if (const auto command = GetMenu()->Choose(GetMenuPosition(), OnScreen(*this))) {
     if (Window* target = GetNotifyTarget()) target->PostCommand(*command);
     SelectItem(*command);
   }
