@@ -426,6 +426,10 @@ CRoadStationOffsetGun::CRoadStationOffsetGun(DialogId layout) : CWizardCEPage(la
 
 CRoadStationOffsetGun::~CRoadStationOffsetGun() = default;
 
+const JobHandle& CRoadStationOffsetGun::Job() const {
+  return dynamic_cast<const CRoadStationOffsetWizard&>(*GetWizard()).Job();
+}
+
 void CRoadStationOffsetGun::DoDataExchange(CDataExchange& dx) {
   CWizardCEPage::DoDataExchange(dx);
   DDX_EdmModeButton(dx, kEdmMode, m_edmButton, m_edmMode);

@@ -147,6 +147,9 @@ class CRoadStationOffsetGun : public CWizardCEPage {
  protected:
   explicit CRoadStationOffsetGun(DialogId layout);
 
+  /// The job of the page's wizard.
+  [[nodiscard]] const JobHandle& Job() const;
+
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   bool IsPageAvailable(bool forward) override;
@@ -198,6 +201,9 @@ class CRoadStationOffsetWizard : public CWizardCE {
  public:
   explicit CRoadStationOffsetWizard(const JobHandle& job);
   ~CRoadStationOffsetWizard() override;
+
+  /// The job that the routine measures on.
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
  private:
   void OnSettings();

@@ -26,10 +26,13 @@ class RoboticOffsetPage : public GunPage {
   static constexpr MessageId kMsgSettingsChanged{0x8002};
 
   explicit RoboticOffsetPage(DialogId layout)
-      : GunPage(layout), m_prism(*this, kTrackingPeriod, [this](const CLocation&, const CShotData& shot) {
-          this->m_shot = shot;
-          ShowShot();
-        }) {
+      : GunPage(layout),
+        m_prism(
+            *this, [this]() -> CCorvaneDoc& { return this->Job().Document(); }, kTrackingPeriod,
+            [this](const CLocation&, const CShotData& shot) {
+              this->m_shot = shot;
+              ShowShot();
+            }) {
     // By default a tick without a distance keeps the last shot on show.
     m_prism.m_onNoShot = [this] { ShowShot(); };
     this->OnClick(kRemoteControl, [this] { OpenRemoteControl(); });
@@ -114,7 +117,7 @@ class RoboticOffsetPage : public GunPage {
   void OpenRemoteControl() {
     if (!iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) return;
     StopMeasuring();
-    CRemoteControl remote(GetJobDocument()->GetNextPointName({}), false, true);
+    CRemoteControl remote(this->Job().Document().GetNextPointName({}), false, true);
     std::ignore = remote.DoModal();
     this->ReadEdmMode();
     this->LoadControls();

@@ -153,6 +153,10 @@ CShowStationOffsetGun::CShowStationOffsetGun(DialogId layout) : CWizardCEPage(la
 
 CShowStationOffsetGun::~CShowStationOffsetGun() = default;
 
+const JobHandle& CShowStationOffsetGun::Job() const {
+  return dynamic_cast<const ShowStationOffsetWizardBase&>(*GetWizard()).Job();
+}
+
 void CShowStationOffsetGun::DoDataExchange(CDataExchange& dx) {
   CWizardCEPage::DoDataExchange(dx);
   // While tracking, the instrument's own target reports keep the row up to date.

@@ -47,6 +47,9 @@ class CShowStationOffsetGun : public CWizardCEPage {
  protected:
   explicit CShowStationOffsetGun(DialogId layout);
 
+  /// The job of the page's wizard.
+  [[nodiscard]] const JobHandle& Job() const;
+
   void DoDataExchange(CDataExchange& dx) override;
   bool IsPageAvailable(bool forward) override;
   PageChoice OnWizardBack() override;

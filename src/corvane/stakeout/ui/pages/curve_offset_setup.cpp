@@ -34,8 +34,8 @@ constexpr TextId kNoCurve{2201};
 constexpr TextId kTangentAzimuth{2224};
 constexpr TextId kTangentBearing{1714};
 
-CPointRecord* FindPoint(const QString& name) {
-  return GetJobDocument()->GetPointDatabase().FindPointByName(name);
+CPointRecord* FindPoint(const CStakeWizardBaseClass& wizard, const QString& name) {
+  return wizard.Job().Document().GetPointDatabase().FindPointByName(name);
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ bool CStakeCurveSetup::IsPageAvailable(bool /*forward*/) {
 }
 
 void CStakeCurveSetup::RefreshSetupText() {
-  m_strSetupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+  m_strSetupText = GetCurrentSetupText(Wizard()->Job().Setup(), false);
   SetDlgItemText(kSetupText, m_strSetupText);
 }
 
@@ -98,7 +98,7 @@ void CStakeCurveSetup::OnStationSetup() {
 }
 
 bool CStakeCurveSetup::GetReferencePoint(CLocation& location, QString& name) const {
-  const CPointRecord* pc = FindPoint(m_strPcPoint);
+  const CPointRecord* pc = FindPoint(*Wizard(), m_strPcPoint);
   if (!pc) return false;
   location = pc->GetGridLocation();
   name = pc->GetName();
@@ -118,7 +118,7 @@ PageChoice CStakeCurveSetup::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
   if (GetSettings().IsConventionalMode() && !EnsureStationSetup(true)) return kStayOnPage;
   RefreshSetupText();
-  const CPointRecord* pc = FindPoint(m_strPcPoint);
+  const CPointRecord* pc = FindPoint(*Wizard(), m_strPcPoint);
   if (!pc) return kStayOnPage;
   const CLocation start = pc->GetGridLocation();
   if (!start.HasPosition()) {

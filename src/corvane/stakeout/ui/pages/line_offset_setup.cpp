@@ -43,8 +43,8 @@ constexpr unsigned kSolutionHelp = 33334;
 
 using Method = CStakeToLineAndOffsetSetup::Method;
 
-CPointRecord* FindPoint(const QString& name) {
-  return GetJobDocument()->GetPointDatabase().FindPointByName(name);
+CPointRecord* FindPoint(const CStakeWizardBaseClass& wizard, const QString& name) {
+  return wizard.Job().Document().GetPointDatabase().FindPointByName(name);
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ bool CStakeToLineAndOffsetSetup::IsPageAvailable(bool forward) {
 }
 
 void CStakeToLineAndOffsetSetup::RefreshSetupText() {
-  m_strSetupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+  m_strSetupText = GetCurrentSetupText(Wizard()->Job().Setup(), false);
   SetDlgItemText(kSetupText, m_strSetupText);
 }
 
@@ -130,7 +130,7 @@ void CStakeToLineAndOffsetSetup::OnLineChosen(const CPolyRecord& line) {
 }
 
 bool CStakeToLineAndOffsetSetup::GetReferencePoint(CLocation& location, QString& name) const {
-  const CPointRecord* point = FindPoint(m_strStartPoint);
+  const CPointRecord* point = FindPoint(*Wizard(), m_strStartPoint);
   if (!point) return false;
   location = point->GetGridLocation();
   name = point->GetName();
@@ -139,14 +139,14 @@ bool CStakeToLineAndOffsetSetup::GetReferencePoint(CLocation& location, QString&
 
 bool CStakeToLineAndOffsetSetup::BuildLineFromPoints() {
   CStakeWizardOffsetBaseClass& wizard = *Wizard();
-  const CPointRecord* start = FindPoint(m_strStartPoint);
+  const CPointRecord* start = FindPoint(*Wizard(), m_strStartPoint);
   if (!start) return false;
   wizard.m_startReferenceName = m_strStartPoint;
   wizard.m_endReferenceName.clear();
   const CLocation from = start->GetGridLocation();
   CLocation to;
   if (m_bSecondIsPoint) {
-    const CPointRecord* second = FindPoint(m_strSecondPoint);
+    const CPointRecord* second = FindPoint(*Wizard(), m_strSecondPoint);
     if (!second) return false;
     if (second->GetGridLocation().HorizontalEquals(from)) {
       MessageBoxById(kSecondOnStart);

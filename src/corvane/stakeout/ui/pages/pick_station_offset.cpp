@@ -104,7 +104,7 @@ bool CPickStationAndOffset::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void CPickStationAndOffset::RefreshSetupText() {
-  m_strSetupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+  m_strSetupText = GetCurrentSetupText(Wizard()->Job().Setup(), false);
   SetDlgItemText(kSetupText, m_strSetupText);
 }
 
@@ -174,7 +174,7 @@ bool CPickStationAndOffset::ComputeDesignLocation() {
   const bool onLine = std::abs(m_dOffset) < kSameStation && m_vOffsetGrade.IsZero();
   wizard.m_offsetDistance = onLine ? 0 : m_dOffset;
   wizard.m_verticalOffset = {.value = m_vOffsetGrade.value, .isGrade = m_vOffsetGrade.isGrade};
-  const CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  const CurrentSetup& setup = wizard.Job().Setup();
   if (IsConventional() && setup.IsBacksightKnown()) {
     const CPointRecord* station = setup.GetOccupiedPoint();
     if (station && station->GetGridLocation().HorizontalEquals(design)) {

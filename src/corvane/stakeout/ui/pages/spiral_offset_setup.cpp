@@ -39,8 +39,8 @@ constexpr TextId kStartBearing{1227};
 /// Radii and lengths shorter than this are taken for none.
 constexpr double kShortest = 0.001;
 
-CPointRecord* FindPoint(const QString& name) {
-  return GetJobDocument()->GetPointDatabase().FindPointByName(name);
+CPointRecord* FindPoint(const CStakeWizardBaseClass& wizard, const QString& name) {
+  return wizard.Job().Document().GetPointDatabase().FindPointByName(name);
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ bool CStakeSpiralSetup::IsPageAvailable(bool /*forward*/) {
 }
 
 void CStakeSpiralSetup::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+  m_setupText = GetCurrentSetupText(Wizard()->Job().Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
@@ -94,7 +94,7 @@ void CStakeSpiralSetup::OnStationSetup() {
 }
 
 bool CStakeSpiralSetup::GetReferencePoint(CLocation& location, QString& name) const {
-  const CPointRecord* start = FindPoint(m_startPointName);
+  const CPointRecord* start = FindPoint(*Wizard(), m_startPointName);
   if (!start) return false;
   location = start->GetGridLocation();
   name = start->GetName();
@@ -146,7 +146,7 @@ PageChoice CStakeSpiralSetup::OnWizardNext() {
   if (GetSettings().IsConventionalMode() && !EnsureStationSetup(true)) return kStayOnPage;
   RefreshSetupText();
   if (!CheckFigures()) return kStayOnPage;
-  const CPointRecord* start = FindPoint(m_startPointName);
+  const CPointRecord* start = FindPoint(*Wizard(), m_startPointName);
   if (!start) return kStayOnPage;
   const CLocation location = start->GetGridLocation();
   if (!location.HasPosition()) {

@@ -38,8 +38,8 @@ constexpr TextId kNoPosition{2113};
 constexpr int kTargetChanged = 18;
 constexpr int kLargestIncrement = 1000;
 
-CPointRecord* FindPoint(const QString& name) {
-  return GetJobDocument()->GetPointDatabase().FindPointByName(name);
+CPointRecord* FindPoint(const CCorvaneDoc& job, const QString& name) {
+  return job.GetPointDatabase().FindPointByName(name);
 }
 
 /// The first design point named in this run of the program.
@@ -62,6 +62,10 @@ CStakeWizardBaseClass* CStakePoint::Wizard() const {
   return dynamic_cast<CStakeWizardBaseClass*>(GetWizard());
 }
 
+const JobHandle& CStakePoint::Job() const {
+  return dynamic_cast<const CStakeWizardBaseClass&>(*GetWizard()).Job();
+}
+
 void CStakePoint::DoDataExchange(CDataExchange& dx) {
   CWizardCEPage::DoDataExchange(dx);
   DDX_CompoundControl(dx, kTarget, m_ctlSmartTargets);
@@ -77,7 +81,7 @@ bool CStakePoint::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void CStakePoint::RefreshSetupText() {
-  m_strSetupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+  m_strSetupText = GetCurrentSetupText(Job().Setup(), false);
   SetDlgItemText(kSetupText, m_strSetupText);
 }
 
@@ -96,30 +100,31 @@ bool CStakePoint::IsPageAvailable(bool forward) {
 }
 
 void CStakePoint::OnStationSetup() {
-  RunStationSetupFromRoutine(JobHandle::OpenJob());
+  RunStationSetupFromRoutine(Job());
   RefreshSetupText();
 }
 
 void CStakePoint::StepToNextPoint() {
   if (!UpdateData()) return;
+  const CCorvaneDoc& job = Job().Document();
   CPointRecord* point = nullptr;
   TextId missing;
   QString missingText;
   switch (m_nIncrement) {
     case 1:
-      point = GetNextDesignInNameOrder(*GetJobDocument(), m_strPointName);
+      point = GetNextDesignInNameOrder(job, m_strPointName);
       missing = kNoNextPoint;
       break;
     case -1:
-      point = GetPreviousDesignInNameOrder(*GetJobDocument(), m_strPointName);
+      point = GetPreviousDesignInNameOrder(job, m_strPointName);
       missing = kNoPreviousPoint;
       break;
     case 0:
-      point = FindPoint(m_strPointName);
+      point = FindPoint(job, m_strPointName);
       missingText = FormatResourceStringValue(kNoSuchPoint, m_strPointName);
       break;
     default:
-      point = FindDesignByIncrement(*GetJobDocument(), m_strPointName, m_nIncrement);
+      point = FindDesignByIncrement(job, m_strPointName, m_nIncrement);
       if (point && m_nIncrement < 0 && point->GetName() == m_strPointName) point = nullptr;
       missing = kNoIncrementedPoint;
       break;
@@ -149,9 +154,9 @@ PageChoice CStakePoint::OnWizardNext() {
   RefreshSetupText();
   CStakeWizardBaseClass* wizard = Wizard();
   if (!wizard) return kStayOnPage;
-  CPointRecord* point = FindPoint(m_strPointName);
+  CPointRecord* point = FindPoint(wizard->Job().Document(), m_strPointName);
   if (!point) return Refuse(kNoPosition);
-  const CPointRecord* occupied = GetJobDocument()->GetCurrentSetup().GetOccupiedPoint();
+  const CPointRecord* occupied = wizard->Job().Setup().GetOccupiedPoint();
   if (occupied == point) return Refuse(kOccupiedPoint);
   const CLocation location = point->GetGridLocation();
   if (occupied && location.HorizontalEquals(occupied->GetGridLocation())) return Refuse(kOnStation);

@@ -27,6 +27,8 @@ class CStakePoint : public CWizardCEPage {
 
  private:
   [[nodiscard]] CStakeWizardBaseClass* Wizard() const;
+  /// The job of the page's wizard.
+  [[nodiscard]] const JobHandle& Job() const;
   void RefreshSetupText();
   void OnStationSetup();
   void StepToNextPoint();

@@ -65,10 +65,6 @@ bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 }  // namespace
 
 CStakeSolved::CStakeSolved() : CStakeSolutionBaseClass(kPageId) {
@@ -99,7 +95,7 @@ PageChoice CStakeSolved::OnWizardNext() {
 void CStakeSolved::ComputeStakeSolution() {
   m_solution = {};
   m_turnAngle = m_zenith = m_horizontalDistance = m_verticalDistance = FormatUnset();
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
+  const std::optional<StakeStation> station = GetStakeStation(Job().Document());
   if (!station || !m_designLocation.HasPosition()) return;
   const StakeTurnValues values = ComputeStakeTurnValues(*station, m_designLocation);
   m_solution = {.turnAngle = values.horizontalAngle,
@@ -114,7 +110,7 @@ void CStakeSolved::ComputeStakeSolution() {
 }
 
 void CStakeSolved::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(Setup(), false);
+  m_setupText = GetCurrentSetupText(Job().Setup(), false);
 }
 
 void CStakeSolved::RefreshSolution() {
@@ -131,7 +127,7 @@ void CStakeSolved::RefreshSolution() {
 void CStakeSolved::AbandonSetup(TextId reason) {
   PlayFeedbackSound(FeedbackSound::Error);
   MessageBoxById(reason);
-  Setup().ClearStationSetup();
+  Job().Setup().ClearStationSetup();
   if (CWizardCE* wizard = GetWizard()) wizard->Defer([wizard] { wizard->EndDialog(DialogResult::Cancel); });
 }
 
@@ -141,8 +137,9 @@ void CStakeSolved::OrientCircle() {
     return;
   }
   CStakeWizardBaseClass* wizard = GetStakeWizard();
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
-  if (!wizard || !station || !IsSet(m_solution.turnAngle)) return;
+  if (!wizard) return;
+  const std::optional<StakeStation> station = GetStakeStation(wizard->Job().Document());
+  if (!station || !IsSet(m_solution.turnAngle)) return;
   if (!wizard->m_forgetSetupOnClose) {
     PlayFeedbackSound(FeedbackSound::KeyClick);
     if (MessageBoxByIdType(kAskToReorient, MessageStyle::YesNo | MessageStyle::Warning) != DialogResult::Yes) return;
@@ -175,7 +172,7 @@ void CStakeSolved::OrientCircle() {
     residual = std::abs(read - set);
     if (residual > kCircleCheck) return AbandonSetup(kCircleCheckFailed);
   }
-  if (!Setup().ReorientStationSetup(newBacksightCircle)) return AbandonSetup(kCircleNotSet);
+  if (!wizard->Job().Setup().ReorientStationSetup(newBacksightCircle)) return AbandonSetup(kCircleNotSet);
   wizard->m_forgetSetupOnClose = true;
   m_turnAngle = FormatAngle(residual, kSettingsDecimals);
   SetDlgItemText(kTurnAngle, m_turnAngle);
@@ -207,7 +204,7 @@ void CStakeSolvedStationAndOffset::RefreshMap() {
   const auto* wizard = dynamic_cast<const CStakeWizardOffsetBaseClass*>(GetStakeWizard());
   if (!wizard || (!m_designPoint && !m_designLocation.HasPosition())) return;
   DrawStationSetupOnMap(map, true);
-  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  const CPointDatabase& points = wizard->Job().Document().GetPointDatabase();
   for (const QString& name : {wizard->m_startReferenceName, wizard->m_endReferenceName}) {
     if (CPointRecord* point = name.isEmpty() ? nullptr : points.FindPointByName(name)) map.AddPreviewPoint(*point);
   }

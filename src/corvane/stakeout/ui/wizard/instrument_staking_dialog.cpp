@@ -56,14 +56,10 @@ bool EastingFirst() {
   return order == CoordinateDisplayOrder::EastNorth || order == CoordinateDisplayOrder::EastNorthByAxis;
 }
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 }  // namespace
 
-CInstrumentStakingDlg::CInstrumentStakingDlg(const CLocation& design, Window* owner)
-    : CDialogCE(kLayout, owner), m_designLocation(design) {
+CInstrumentStakingDlg::CInstrumentStakingDlg(const JobHandle& job, const CLocation& design, Window* owner)
+    : CDialogCE(kLayout, owner), m_job(job), m_designLocation(design) {
   ShowCancelButton();
   OnClick(kAccept, [this] { OnAccept(); });
   OnClick(kResend, [this] { OnResend(); });
@@ -81,7 +77,7 @@ void CInstrumentStakingDlg::FillTexts() {
   m_setupText = GetCurrentSetupText(Setup(), false);
   const TextId format = DesignLineFormat(IsGridReversed());
   const QString name = StakeMemoryOfTheRun().lastStakeTargetName;
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
+  const std::optional<StakeStation> station = GetStakeStation(m_job.Document());
   if (!m_designLocation.HasPosition() || !station) {
     m_designLine = FormatResourceToString(format, kNoValue, kNoValue, kNoValue, kNoValue);
     m_setOutLine = FormatResourceToString(kNoSetOutFormat, kNoValue, kNoValue, kNoValue);
@@ -100,10 +96,10 @@ void CInstrumentStakingDlg::FillTexts() {
 }
 
 void CInstrumentStakingDlg::Send() {
-  if (const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument())) {
+  if (const std::optional<StakeStation> station = GetStakeStation(m_job.Document())) {
     const CSmartTarget* target = Setup().GetCurrentTarget();
     const double constant = target ? target->m_dPrismConstant / kMillimetresPerMetre : 0;
-    const auto toGround = [](double horizontal, double vertical) {
+    const auto toGround = [this](double horizontal, double vertical) {
       return Setup().GridToGroundAtStation(horizontal, vertical, true);
     };
     // Unheard, the instrument shows no point to set out, and the surveyor sends it again.

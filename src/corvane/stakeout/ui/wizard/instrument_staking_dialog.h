@@ -1,15 +1,16 @@
 #pragma once
 
+#include "corvane/document/job_handle.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
 
 /// Hands one design point to a total station that shows the stakeout itself: shows the values to set out from the
-/// station, sends them, and ends with OK when the surveyor is ready to measure.
+/// station of the job's setup, sends them, and ends with OK when the surveyor is ready to measure.
 class CInstrumentStakingDlg : public CDialogCE {
  public:
-  explicit CInstrumentStakingDlg(const CLocation& design, Window* owner = nullptr);
+  CInstrumentStakingDlg(const JobHandle& job, const CLocation& design, Window* owner = nullptr);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -21,7 +22,9 @@ class CInstrumentStakingDlg : public CDialogCE {
   void OnResend();
   void Send();
   void FillTexts();
+  [[nodiscard]] CurrentSetup& Setup() const { return m_job.Setup(); }
 
+  JobHandle m_job;
   CCompoundSmartTargetsCtrl m_targetRow;
   QString m_setupText;
   QString m_designLine;

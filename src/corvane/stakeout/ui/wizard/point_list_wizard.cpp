@@ -104,16 +104,8 @@ bool IsConventionalMode() {
   return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
 }
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
-CPointRecord* FindPoint(const QString& name) {
-  return name.isEmpty() ? nullptr : GetJobDocument()->GetPointDatabase().FindPointByName(name);
-}
-
-CSelection& DesignList() {
-  return GetDesignPointList(*GetJobDocument());
+CPointRecord* FindPoint(const CCorvaneDoc& job, const QString& name) {
+  return name.isEmpty() ? nullptr : job.GetPointDatabase().FindPointByName(name);
 }
 
 QString StakeDescription(const CPointRecord& point) {
@@ -247,7 +239,7 @@ bool CStakePointListSetup::IsPageAvailable(bool forward) {
 }
 
 void CStakePointListSetup::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(Setup(), false);
+  m_setupText = GetCurrentSetupText(Wizard().Job().Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
@@ -293,9 +285,9 @@ void CStakePointListSetup::ShowPointName() {
 }
 
 void CStakePointListSetup::RefreshPointInfo() {
-  const CPointRecord* point = FindPoint(m_pointName);
+  const CPointRecord* point = FindPoint(Wizard().Job().Document(), m_pointName);
   const bool conventional = IsConventionalMode();
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = Wizard().Job().Setup();
   const auto show = [this](const QString& description, const QString& warning) {
     const bool warn = !warning.isEmpty();
     ShowDlgItems({kInfoCaption, kInfoDescription}, !warn);
@@ -322,7 +314,7 @@ void CStakePointListSetup::RefreshPointInfo() {
 }
 
 void CStakePointListSetup::RefreshCounts() {
-  const CSelection& list = DesignList();
+  const CSelection& list = GetDesignPointList(Wizard().Job().Document());
   const DesignPointCounts counts = CountDesignPoints(list);
   m_map->ClearPreviewAndRedraw(true);
   for (CPointRecord* point : DesignPointRecords(list)) {
@@ -346,9 +338,10 @@ void CStakePointListSetup::TakeNextPoint(const NextPoint& next) {
 
 void CStakePointListSetup::OnNextPoint() {
   if (!UpdateData()) return;
-  CPointRecord* current = FindPoint(m_pointName);
+  CCorvaneDoc& job = Wizard().Job().Document();
+  CPointRecord* current = FindPoint(job, m_pointName);
   GetSettings().m_stake.nextPointChoice = static_cast<int>(m_nextPointMethod);
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = job.GetCurrentSetup();
   const CPointRecord* occupied = setup.GetOccupiedPoint();
   const bool byIncrement = m_nextPointMethod == NextPointMethod::ByIncrement;
   if (byIncrement && m_increment == 0) {
@@ -358,9 +351,9 @@ void CStakePointListSetup::OnNextPoint() {
   }
   if (m_source == PointListSource::AnyJobPoint) {
     if (!current) return;
-    if (byIncrement) return TakeNextPoint(FindJobPointByIncrement(Wizard().Job().Document(), m_pointName, m_increment));
+    if (byIncrement) return TakeNextPoint(FindJobPointByIncrement(job, m_pointName, m_increment));
     if (!m_remainingJobPointsBuilt) {
-      const auto points = GetJobDocument()->GetPointDatabase().Points();
+      const auto points = job.GetPointDatabase().Points();
       m_remainingJobPoints.assign(points.begin(), points.end());
       m_remainingJobPointsBuilt = true;
     }
@@ -369,7 +362,7 @@ void CStakePointListSetup::OnNextPoint() {
     if (!next.point) m_remainingJobPointsBuilt = false;
     return TakeNextPoint(next);
   }
-  const CSelection& list = DesignList();
+  const CSelection& list = GetDesignPointList(job);
   if (list.GetCount() == 0) {
     MessageBoxById(kEmptyDesignList);
     FocusDlgItem(kDesignPoint);
@@ -380,7 +373,7 @@ void CStakePointListSetup::OnNextPoint() {
     return;
   }
   if (byIncrement) {
-    const NextPoint next = FindDesignPointByIncrement(Wizard().Job().Document(), list, *current, m_increment, occupied);
+    const NextPoint next = FindDesignPointByIncrement(job, list, *current, m_increment, occupied);
     if (next.note == NextPointNote::NoUnstakedLeft) {
       MessageBoxText(FormatResourceToString(kNoUnstakedLeft, m_pointName));
       return;
@@ -412,11 +405,11 @@ void CStakePointListSetup::OnSetup() {
 }
 
 void CStakePointListSetup::OnManageDesignPoints() {
-  CSelection& list = DesignList();
+  CCorvaneDoc& job = Wizard().Job().Document();
+  CSelection& list = GetDesignPointList(job);
   CManageDesignPointsDlg dialog(list, this);
   std::ignore = dialog.DoModal();
-  CPointRecord* chosen =
-      dialog.m_chosenPoint ? GetJobDocument()->GetPointDatabase().FindPointById(dialog.m_chosenPoint) : nullptr;
+  CPointRecord* chosen = dialog.m_chosenPoint ? job.GetPointDatabase().FindPointById(dialog.m_chosenPoint) : nullptr;
   if (!chosen && m_pointName.isEmpty()) {
     const std::vector<CPointRecord*> points = DesignPointRecords(list);
     if (!points.empty()) chosen = points.front();
@@ -436,7 +429,8 @@ PageChoice CStakePointListSetup::OnWizardNext() {
     MessageBoxById(kNoPointName);
     return kStayOnPage;
   }
-  CPointRecord* point = FindPoint(m_pointName);
+  const JobHandle& job = Wizard().Job();
+  CPointRecord* point = FindPoint(job.Document(), m_pointName);
   if (!point) {
     MessageBoxById(kNoSuchPoint);
     return kStayOnPage;
@@ -444,14 +438,14 @@ PageChoice CStakePointListSetup::OnWizardNext() {
   if (point->IsStaked() && GetSettings().m_stake.remindPointAlreadyStaked) {
     MessageBoxByIdType(kAlreadyStaked, MessageStyle::Information);
   }
-  if (m_source == PointListSource::DesignPoints && !DesignList().Contains(*point) &&
+  if (m_source == PointListSource::DesignPoints && !GetDesignPointList(job.Document()).Contains(*point) &&
       MessageBoxOptional(kNotADesignPoint, MessageStyle::YesNo) == DialogResult::No) {
     return kStayOnPage;
   }
   if (IsConventionalMode()) {
     if (!EnsureStationSetup(false)) return kStayOnPage;
     RefreshSetupText();
-    const CPointRecord* occupied = Setup().GetOccupiedPoint();
+    const CPointRecord* occupied = job.Setup().GetOccupiedPoint();
     if (occupied == point) {
       MessageBoxById(kOccupiedPoint);
       return kStayOnPage;
@@ -490,7 +484,7 @@ bool CStakePointListSetup::OnInstrumentMessage(Param code, Param /*value*/) {
 
 void CStakePointListSolved::RefreshSolution() {
   CStakeSolved::RefreshSolution();
-  for (CPointRecord* point : DesignPointRecords(DesignList())) {
+  for (CPointRecord* point : DesignPointRecords(GetDesignPointList(Job().Document()))) {
     if (point == m_designPoint) continue;
     GetMap().AddPreviewPoint(*point, point->IsStaked() ? kStakedIcon : kDesignIcon);
   }
@@ -508,7 +502,7 @@ QString CStakeGunGpsForPointList::GetDesignPointName() const {
 CStakePointListWizard::CStakePointListWizard(const JobHandle& job) : CStakeWizardBaseClass(job) {
   SetTitle(LoadResourceString(kTitle));
   m_allowStoreWithoutShot = false;
-  m_setup.m_pointName = GetJobDesignPoints(*GetJobDocument()).LastPointListName();
+  m_setup.m_pointName = GetJobDesignPoints(job.Document()).LastPointListName();
   AddPage(m_setup);
   if (!IsConventionalMode()) {
     AddPage(m_gpsGun);
@@ -522,7 +516,7 @@ CStakePointListWizard::CStakePointListWizard(const JobHandle& job) : CStakeWizar
 }
 
 CStakePointListWizard::~CStakePointListWizard() {
-  GetJobDesignPoints(*GetJobDocument()).SetLastPointListName(m_setup.m_pointName);
+  GetJobDesignPoints(Job().Document()).SetLastPointListName(m_setup.m_pointName);
 }
 
 void CStakePointListWizard::PresetPoint(CPointRecord& point) {

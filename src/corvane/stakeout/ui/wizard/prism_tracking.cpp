@@ -34,8 +34,8 @@ QString StatusOrNone(const QString& status) {
 
 }  // namespace
 
-PrismTracking::PrismTracking(CDialogCE& page, std::chrono::milliseconds period, TrackedHandler onTracked)
-    : m_page(page), m_period(period), m_onTracked(std::move(onTracked)) {}
+PrismTracking::PrismTracking(CDialogCE& page, JobOfPage job, std::chrono::milliseconds period, TrackedHandler onTracked)
+    : m_page(page), m_job(std::move(job)), m_period(period), m_onTracked(std::move(onTracked)) {}
 
 void PrismTracking::ShowStatus(const QString& text) {
   m_page.SetDlgItemText(kStatus, text);
@@ -83,12 +83,13 @@ void PrismTracking::Tick() {
   if (iWaitingForAsyncOp(instrument)) return;
   if (!ManualUpdating()) ShowStatus(StatusOrNone(iGetStatusContinuous(instrument).m_status));
   CShotData shot(kShotEverything);
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
+  CCorvaneDoc& job = m_job();
+  const std::optional<StakeStation> station = GetStakeStation(job);
   if (CCorvaneApp::GetShotDataContinuous(shot) && IsSet(shot.m_reducedSlopeDistance) &&
       shot.m_reducedSlopeDistance > 0) {
     m_onTracked(station ? LocateShotRod(*station, shot) : CLocation::InitNull(), shot);
     ShowLight(true);
-    if (const CCorvaneDoc* job = GetJobDocument()) FeedGpsAssistFromTracking(job->GetCurrentSetup(), shot);
+    FeedGpsAssistFromTracking(job.GetCurrentSetup(), shot);
   } else {
     ShowLight(false);
     if (m_onNoShot) m_onNoShot();

@@ -10,14 +10,18 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 /// The continuous measuring of a robotic staking page: its timer, the status line (control 1107), the blinking light
 /// (control 33373, when the layout has it) and the measure button (606), which shows only while the surveyor updates
-/// by hand. The page forwards the timer's tick to `Tick`.
+/// by hand. The page forwards the timer's tick to `Tick`. The rods are located from the setup of the page's job, which
+/// the page gives at each tick (a page knows its job only once its wizard holds it).
 class PrismTracking {
  public:
   using TrackedHandler = std::function<void(const CLocation& rod, const CShotData& shot)>;
+  using JobOfPage = std::function<CCorvaneDoc&()>;
 
-  PrismTracking(CDialogCE& page, std::chrono::milliseconds period, TrackedHandler onTracked);
+  PrismTracking(CDialogCE& page, JobOfPage job, std::chrono::milliseconds period, TrackedHandler onTracked);
 
   /// Called each tick that brings no shot; none by default.
   std::function<void()> m_onNoShot;
@@ -34,6 +38,7 @@ class PrismTracking {
 
  private:
   CDialogCE& m_page;
+  JobOfPage m_job;
   std::chrono::milliseconds m_period;
   TrackedHandler m_onTracked;
   CPreciseTimer m_timer;

@@ -241,7 +241,7 @@ bool CStakeGun::TakeStakeShot(CShotData& shot, bool& plain) {
     return true;
   }
   if (Can(InstCaps::ShowsStakeout) && !Can(InstCaps::RemoteControl) && !Can(InstCaps::ManagesRemoteStaking)) {
-    CInstrumentStakingDlg staking(Wizard().m_designLocation, this);
+    CInstrumentStakingDlg staking(Wizard().Job(), Wizard().m_designLocation, this);
     return staking.DoModal() == DialogResult::Ok && CCorvaneApp::TakeShot(shot, false, true, false, true, name);
   }
   if (!CCorvaneApp::TakeShot(shot, false, true, false, true, name)) return false;

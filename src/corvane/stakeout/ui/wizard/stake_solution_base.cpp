@@ -52,6 +52,10 @@ CStakeWizardBaseClass* CStakeSolutionBaseClass::GetStakeWizard() const {
   return dynamic_cast<CStakeWizardBaseClass*>(GetWizard());
 }
 
+const JobHandle& CStakeSolutionBaseClass::Job() const {
+  return dynamic_cast<const CStakeWizardBaseClass&>(*GetWizard()).Job();
+}
+
 void CStakeSolutionBaseClass::DoDataExchange(CDataExchange& dx) {
   CWizardCEPage::DoDataExchange(dx);
   DDX_Control(dx, kMap, *m_map);
@@ -131,7 +135,7 @@ void CStakeSolutionBaseClass::SetMeasuredShot(const CShotData& shot) {
 }
 
 bool CStakeSolutionBaseClass::UpdateMeasuredSummary() {
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
+  const std::optional<StakeStation> station = GetStakeStation(Job().Document());
   const bool measured = station && IsSet(m_shot->m_reducedSlopeDistance) &&
                         m_shot->m_reducedSlopeDistance >= kMeasuredAtLeast && m_designLocation.HasPosition();
   ShowDlgItems({kMeasuredHeading, kMeasuredClock, kMeasuredDistance}, measured);

@@ -169,6 +169,8 @@ class CStakeSolutionBaseClass : public CWizardCEPage {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   [[nodiscard]] CStakeWizardBaseClass* GetStakeWizard() const;
+  /// The job of the stake wizard that the page belongs to.
+  [[nodiscard]] const JobHandle& Job() const;
   [[nodiscard]] CMiniPreviewMapCtrl& GetMap() { return *m_map; }
 
   QString m_captionLine1;

@@ -9,6 +9,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/wizard/robotic_shot.h"
+#include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
@@ -34,17 +35,13 @@ bool Can(InstCaps query) {
   return iGetCaps(iGetInstrument(), query) != 0;
 }
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool HasDistance(const CShotData& shot) {
   return IsSet(shot.m_reducedSlopeDistance) && shot.m_reducedSlopeDistance > 0;
 }
 
 /// How far the target height moved since the shot; none when either is unknown.
-std::optional<double> HeightMoved(double atShot) {
-  const double now = Setup().GetTargetHeight();
+std::optional<double> HeightMoved(const CurrentSetup& setup, double atShot) {
+  const double now = setup.GetTargetHeight();
   if (!IsSet(atShot) || !IsSet(now)) return std::nullopt;
   return std::abs(now - atShot);
 }
@@ -61,9 +58,14 @@ StakingShotPage::StakingShotPage(DialogId layout) : CWizardCEPage(layout) {
 
 StakingShotPage::~StakingShotPage() = default;
 
+const JobHandle& StakingShotPage::Job() const {
+  return dynamic_cast<const CStakeWizardBaseClass&>(*GetWizard()).Job();
+}
+
 void StakingShotPage::TrackPrism(std::chrono::milliseconds period) {
   m_useTargetControl = false;
-  m_tracking = std::make_unique<PrismTracking>(*this, period, [this](const CLocation& rod, const CShotData& shot) {
+  const auto job = [this]() -> CCorvaneDoc& { return Job().Document(); };
+  m_tracking = std::make_unique<PrismTracking>(*this, job, period, [this](const CLocation& rod, const CShotData& shot) {
     TrackedPosition(rod, shot);
     RememberTargetHeight();
   });
@@ -90,23 +92,23 @@ void StakingShotPage::OnInitDialog() {
   if (!m_useTargetControl) ShowDlgItem(kTarget, false);
 }
 
-void StakingShotPage::ComputeMeasuredLocation(CLocation& location, const CShotData& shot) {
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
+void StakingShotPage::ComputeMeasuredLocation(CLocation& location, const CShotData& shot) const {
+  const std::optional<StakeStation> station = GetStakeStation(Job().Document());
   location = station ? LocateShotRod(*station, shot) : CLocation::InitNull();
 }
 
 void StakingShotPage::RememberTargetHeight() {
-  m_targetHeightAtShot = Setup().GetTargetHeight();
+  m_targetHeightAtShot = Job().Setup().GetTargetHeight();
 }
 
 bool StakingShotPage::TargetHeightMovedSinceShot() const {
-  const std::optional<double> moved = HeightMoved(m_targetHeightAtShot);
+  const std::optional<double> moved = HeightMoved(Job().Setup(), m_targetHeightAtShot);
   return moved && *moved >= kSameHeight;
 }
 
 bool StakingShotPage::CheckTargetHeight() {
   if (!m_useTargetControl) return true;
-  const std::optional<double> moved = HeightMoved(m_targetHeightAtShot);
+  const std::optional<double> moved = HeightMoved(Job().Setup(), m_targetHeightAtShot);
   if (!moved || *moved <= kSameHeight) return true;
   MessageBoxById(kTargetHeightChanged);
   ShotRecord().Invalidate();
@@ -116,7 +118,7 @@ bool StakingShotPage::CheckTargetHeight() {
 }
 
 bool StakingShotPage::AskToKeepShotAfterHeightChange(bool forward) const {
-  const std::optional<double> moved = HeightMoved(m_targetHeightAtShot);
+  const std::optional<double> moved = HeightMoved(Job().Setup(), m_targetHeightAtShot);
   if (forward || !moved || *moved < kSameHeight) return true;
   const MessageStyle style = MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault;
   return MessageBoxByIdType(kBackWithOtherHeight, style) == DialogResult::Yes;
@@ -137,7 +139,7 @@ void StakingShotPage::MeasureWithShotCommand() {
   const CWaitCursor wait;
   if (!UpdateData()) return;
   CShotData shot(kShotEverything);
-  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, GetJobDocument()->GetNextPointName({}))) return;
+  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, Job().Document().GetNextPointName({}))) return;
   if (!HasDistance(shot)) {
     MessageBoxById(kNoDistance);
     return;

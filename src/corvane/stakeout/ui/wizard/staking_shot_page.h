@@ -11,6 +11,8 @@
 
 namespace corvane {
 
+class JobHandle;
+
 /// The measuring side that the staking pages of every total-station routine share: the measure command and key, the
 /// distance-meter mode and its button, the target row and the check of its height since the shot, the rod of a shot,
 /// and on a robotic page the tracking of the prism. The two families of staking pages derive from it and give its
@@ -26,7 +28,7 @@ class StakingShotPage : public CWizardCEPage {
   bool CanCloseAll(bool opening) override;
 
   /// The rod of a shot from the current setup; unset without a distance.
-  static void ComputeMeasuredLocation(CLocation& location, const CShotData& shot);
+  void ComputeMeasuredLocation(CLocation& location, const CShotData& shot) const;
   void RememberTargetHeight();
   /// False, after message 1240 and with the shot discarded and its guidance shown again, when the target height
   /// changed since the shot.
@@ -34,6 +36,9 @@ class StakingShotPage : public CWizardCEPage {
 
  protected:
   explicit StakingShotPage(DialogId layout);
+
+  /// The job of the stake wizard that the page belongs to.
+  [[nodiscard]] const JobHandle& Job() const;
 
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
